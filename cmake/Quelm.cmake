@@ -1,0 +1,31 @@
+# quelm_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
+# One GoogleTest executable; its tests are discovered into CTest.
+function(quelm_test name)
+  cmake_parse_arguments(QT "" "" "SOURCES;LIBS;LABELS;PROPERTIES" ${ARGN})
+  add_executable(${name} ${QT_SOURCES})
+  target_link_libraries(${name} PRIVATE ${QT_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  set(props "")
+  if(QT_LABELS)
+    list(APPEND props LABELS "${QT_LABELS}")
+  endif()
+  if(QT_PROPERTIES)
+    list(APPEND props ${QT_PROPERTIES})
+  endif()
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ${props})
+endfunction()
+
+# quelm_library(<name> [STATIC|SHARED] SOURCES <files...> LIBS <targets...>)
+function(quelm_library name)
+  cmake_parse_arguments(QL "STATIC;SHARED" "" "SOURCES;LIBS;PRIVATE_LIBS" ${ARGN})
+  set(kind STATIC)
+  if(QL_SHARED)
+    set(kind SHARED)
+  endif()
+  add_library(${name} ${kind} ${QL_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${QL_LIBS} PRIVATE ${QL_PRIVATE_LIBS})
+endfunction()

@@ -1,0 +1,7 @@
+#include "platform/rtl/sysutils.h"
+
+namespace rtl {
+
+void Abort() { throw EAbort("Operation aborted"); }
+
+}  // namespace rtl
