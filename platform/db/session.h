@@ -1,0 +1,121 @@
+// The database session under the data layer: one connection to the host
+// database, which takes Oracle SQL texts with named binds and answers with
+// rows of Variants. The data layer (TDatabase, TQuery, ...) stands on it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/rtl/sysutils.h"
+#include "platform/rtl/variant.h"
+
+namespace db {
+
+enum class TFieldType {
+  ftUnknown,
+  ftString,
+  ftSmallint,
+  ftInteger,
+  ftWord,
+  ftBoolean,
+  ftFloat,
+  ftCurrency,
+  ftBCD,
+  ftDate,
+  ftTime,
+  ftDateTime,
+  ftBlob,
+  ftMemo,
+  ftGraphic,
+  ftFixedChar,
+  ftLargeint,
+};
+
+// A database error, with the message in Oracle's words
+// ("ORA-00001: unique constraint (QUELM_FIN.PK_CEP) violated").
+class EDatabaseError : public rtl::Exception {
+ public:
+  using rtl::Exception::Exception;
+  std::string ClassName() const override { return "EDatabaseError"; }
+};
+// What the BDE raises for a server error: Message holds the BDE text and the
+// server's message (for example "Key violation.\nORA-00001: ..."); ErrorCode
+// is the ORA number (1, 2292, 1400, 20001, ...), 0 when unknown.
+class EDBEngineError : public EDatabaseError {
+ public:
+  EDBEngineError(std::string message, int errorCode, std::string serverMessage)
+      : EDatabaseError(std::move(message)), ErrorCode(errorCode), ServerMessage(std::move(serverMessage)) {}
+  std::string ClassName() const override { return "EDBEngineError"; }
+  int ErrorCode = 0;
+  std::string ServerMessage;  // the ORA-nnnnn line alone
+};
+
+// One bound value. Blob and memo contents travel as bytes in a string Variant.
+struct BindValue {
+  std::string name;  // as written in the SQL, without the colon
+  TFieldType type = TFieldType::ftUnknown;
+  rtl::Variant value;  // Null or Unassigned binds NULL
+};
+
+struct ColumnInfo {
+  std::string name;  // unquoted names upper case; quoted aliases as written
+  TFieldType type = TFieldType::ftString;
+  int size = 0;       // characters for strings, 0 otherwise
+  int precision = 0;  // numbers: declared precision/scale when known
+  int scale = 0;
+};
+
+struct ResultSet {
+  std::vector<ColumnInfo> columns;
+  std::vector<std::vector<rtl::Variant>> rows;  // numbers as Integer or Float, dates as TDateTime
+  int64_t rowsAffected = 0;  // DML; -1 when not applicable
+};
+
+// Connection settings (never logged). `database` is the PostgreSQL database
+// name, `host` the socket folder.
+struct ConnectParams {
+  std::string host;
+  int port = 5432;
+  std::string database;
+  std::string user;
+  std::string password;
+};
+
+// A statement trace entry (secrets redacted: the password of SET ROLE ...
+// IDENTIFIED BY and bound values named like passwords show as "***").
+struct TraceEntry {
+  std::string oracleSql;
+  std::string translatedSql;
+  std::vector<std::string> binds;  // "NAME=value"
+};
+
+class Session {
+ public:
+  virtual ~Session() = default;
+
+  // Runs one Oracle SQL text: a query, DML, DDL, a PL/SQL anonymous block,
+  // "SET ROLE ...", "lock table ...". Every ":NAME" of the text is taken from
+  // `binds` by name (case-insensitive); a missing one raises EDatabaseError.
+  virtual ResultSet Execute(std::string_view oracleSql, const std::vector<BindValue>& binds) = 0;
+
+  // Explicit transaction; outside one every statement commits by itself.
+  virtual void StartTransaction() = 0;
+  virtual void Commit() = 0;
+  virtual void Rollback() = 0;
+  virtual bool InTransaction() const = 0;
+
+  virtual bool Connected() const = 0;
+  virtual std::string UserName() const = 0;  // the database user, upper case
+
+  // Statement trace; off until enabled.
+  virtual void SetTrace(std::function<void(const TraceEntry&)> sink) = 0;
+};
+
+// Opens a session on the PostgreSQL stand-in of the host database.
+std::unique_ptr<Session> OpenSession(const ConnectParams& params);
+
+}  // namespace db
