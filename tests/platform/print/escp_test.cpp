@@ -17,7 +17,7 @@ namespace {
 
 const std::string ESC = "\x1b";
 
-TPageSetup Setup(int linhas, int colunas, TTamanhoQteLPP lpp, TFonteTamanhoPadrao pitch, TFormatos estilo = 0) {
+TPageSetup Geometry(int linhas, int colunas, TTamanhoQteLPP lpp, TFonteTamanhoPadrao pitch, TFormatos estilo = 0) {
   TPageSetup s;
   s.Linhas = linhas;
   s.Colunas = colunas;
@@ -48,7 +48,7 @@ class FormatBitsTest : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(FormatBitsTest, EffectiveFormatAndItsCommands) {
   const FormatCase& c = GetParam();
-  const TPageSetup setup = Setup(66, 80, Seis, c.pitch, c.estilo);
+  const TPageSetup setup = Geometry(66, 80, Seis, c.pitch, c.estilo);
   EXPECT_EQ(EffectiveFormat(c.formatos, setup), c.effective);
   if (c.pitch != S10cpp || c.estilo != 0) return;
   const std::string plainHeader = ESC + "@" + ESC + "2" + ESC + "C\x42" + ESC + "(t\x03\x00\x01\x03\x00"s + ESC +
@@ -119,26 +119,26 @@ TEST_P(PagePropertiesTest, HeaderAndColumnPositions) {
 INSTANTIATE_TEST_SUITE_P(
     Properties, PagePropertiesTest,
     ::testing::Values(
-        PageCase{Setup(66, 80, Seis, S10cpp), ESC + "2" + ESC + "C\x42|" + ESC + "P\x12" + ESC + "W\x00"s + ESC + "F" +
+        PageCase{Geometry(66, 80, Seis, S10cpp), ESC + "2" + ESC + "C\x42|" + ESC + "P\x12" + ESC + "W\x00"s + ESC + "F" +
                                                   ESC + "5" + ESC + "-\x00"s,
                  11, 60},
-        PageCase{Setup(88, 165, Oito, S20cpp), ESC + "0" + ESC + "C\x58|" + ESC + "M\x0f" + ESC + "W\x00"s + ESC +
+        PageCase{Geometry(88, 165, Oito, S20cpp), ESC + "0" + ESC + "C\x58|" + ESC + "M\x0f" + ESC + "W\x00"s + ESC +
                                                    "F" + ESC + "5" + ESC + "-\x00"s,
                  165, 492},
-        PageCase{Setup(44, 142, Seis, S17cpp), ESC + "2" + ESC + "C\x2c|" + ESC + "P\x0f" + ESC + "W\x00"s + ESC +
+        PageCase{Geometry(44, 142, Seis, S17cpp), ESC + "2" + ESC + "C\x2c|" + ESC + "P\x0f" + ESC + "W\x00"s + ESC +
                                                    "F" + ESC + "5" + ESC + "-\x00"s,
                  8, 25},
-        PageCase{Setup(66, 96, Seis, S12cpp, Negrito), ESC + "2" + ESC + "C\x42|" + ESC + "M\x12" + ESC + "W\x00"s +
+        PageCase{Geometry(66, 96, Seis, S12cpp, Negrito), ESC + "2" + ESC + "C\x42|" + ESC + "M\x12" + ESC + "W\x00"s +
                                                            ESC + "E" + ESC + "5" + ESC + "-\x00"s,
                  13, 60},
-        PageCase{Setup(72, 83, Seis, S05cpp), ESC + "2" + ESC + "C\x48|" + ESC + "P\x12" + ESC + "W\x01" + ESC + "F" +
+        PageCase{Geometry(72, 83, Seis, S05cpp), ESC + "2" + ESC + "C\x48|" + ESC + "P\x12" + ESC + "W\x01" + ESC + "F" +
                                                   ESC + "5" + ESC + "-\x00"s,
                  6, 60},
         // Past 127 lines the length goes in inches (at most 22).
-        PageCase{Setup(130, 80, Seis, S10cpp), ESC + "2" + ESC + "C\x00\x16"s + "|" + ESC + "P\x12" + ESC + "W\x00"s +
+        PageCase{Geometry(130, 80, Seis, S10cpp), ESC + "2" + ESC + "C\x00\x16"s + "|" + ESC + "P\x12" + ESC + "W\x00"s +
                                                    ESC + "F" + ESC + "5" + ESC + "-\x00"s,
                  1, 0},
-        PageCase{Setup(160, 80, Oito, S10cpp), ESC + "0" + ESC + "C\x00\x14"s + "|" + ESC + "P\x12" + ESC + "W\x00"s +
+        PageCase{Geometry(160, 80, Oito, S10cpp), ESC + "0" + ESC + "C\x00\x14"s + "|" + ESC + "P\x12" + ESC + "W\x00"s +
                                                    ESC + "F" + ESC + "5" + ESC + "-\x00"s,
                  2, 6}));
 
@@ -203,7 +203,7 @@ TEST(EscP, TheStreamStartsWithThePageLengthAndEndsEachPageWithAFormFeed) {
 }
 
 TEST(EscP, TextsAreSentInPC850AndCannotCarryCommands) {
-  const TPageSetup setup = Setup(66, 80, Seis, S10cpp);
+  const TPageSetup setup = Geometry(66, 80, Seis, S10cpp);
   const std::string stream = EscPStream({{{1, 1, "Ação ç\x1b@\r\nX", 0}}}, setup);
   EXPECT_NE(stream.find("A\x87\xC6o \x87 @  X"), std::string::npos);
   EXPECT_EQ(stream.find(ESC + "@", 2), std::string::npos);

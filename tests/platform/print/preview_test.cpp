@@ -1,5 +1,6 @@
 // The preview: text rendering, the PDF (read back with poppler's tools) and
 // printing from the preview.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "platform/print/rdprint.h"
@@ -96,10 +97,10 @@ TEST_F(Preview, ThePdfReadsBackAsTheTextRendering) {
   Layout();
   ASSERT_TRUE(rd.Fechar());
   const TReport& r = rd.Reports().at(0);
-  const std::string info = RunOutput("pdfinfo '" + r.PdfFile + "'");
-  EXPECT_NE(info.find("Pages:          2"), std::string::npos) << info;
+  const std::vector<std::string> info = Words(RunOutput("pdfinfo '" + r.PdfFile + "'"));
+  EXPECT_THAT(info, ::testing::Contains("Pages: 2"));
   // 80 columns at 10 cpi by 66 lines at 6 lpi: 8 x 11 inches.
-  EXPECT_NE(info.find("Page size:      576 x 792 pts"), std::string::npos) << info;
+  EXPECT_THAT(info, ::testing::Contains("Page size: 576 x 792 pts"));
   const std::vector<std::string> pdfPages = SplitPages(RunOutput("pdftotext -layout -enc UTF-8 '" + r.PdfFile + "' -"));
   ASSERT_EQ(pdfPages.size(), 2u);
   for (size_t i = 0; i < 2; ++i) {
@@ -118,8 +119,8 @@ TEST_F(Preview, ThePageSizeFollowsTheGeometry) {
   rd.Imp(1, 1, "x");
   ASSERT_TRUE(rd.Fechar());
   // 165 columns at 20 cpi by 88 lines at 8 lpi: 8.25 x 11 inches.
-  const std::string info = RunOutput("pdfinfo '" + rd.Reports().at(0).PdfFile + "'");
-  EXPECT_NE(info.find("Page size:      594 x 792 pts"), std::string::npos) << info;
+  EXPECT_THAT(Words(RunOutput("pdfinfo '" + rd.Reports().at(0).PdfFile + "'")),
+              ::testing::Contains("Page size: 594 x 792 pts"));
 }
 
 struct PrintButtonCase {
@@ -140,7 +141,9 @@ TEST_P(PrintButtonTest, ThePreviewPrintsOnlyThroughAnActiveButton) {
   const TReport& r = rd.Reports().at(0);
   EXPECT_EQ(r.Printed, c.printed);
   EXPECT_EQ(rtl::FileExists(dir / "porta.prn"), c.printed);
-  if (c.printed) EXPECT_EQ(ReadFile(dir / "porta.prn"), EscPStream(r.Pages, r.Setup));
+  if (c.printed) {
+    EXPECT_EQ(ReadFile(dir / "porta.prn"), EscPStream(r.Pages, r.Setup));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, PrintButtonTest,

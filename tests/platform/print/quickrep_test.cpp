@@ -1,8 +1,12 @@
 // The listing report model: pages, bands, printables, PDF and text.
 #include "platform/print/quickrep.h"
 
+#include <iterator>
 #include <map>
+#include <set>
+#include <sstream>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "platform/rtl/datetime.h"
@@ -205,17 +209,21 @@ TEST(QuickRep, DataAndSystemFieldsTakeTheirRowAndPage) {
 TEST(QuickRep, TheTextRenderingAlignsAndCutsToTheWidth) {
   ClockGuard clock(rtl::EncodeDate(2024, 3, 9));
   Listing l;
-  Rows rows({{{"CODIGO", "7"}, {"NOME", "Frigorífico São João de Nome Muito Comprido"}}});
+  Rows rows(std::vector<std::map<std::string, std::string>>{
+      {{"CODIGO", "7"}, {"NOME", "Frigorífico São João de Nome Muito Comprido"}}});
   l.rep.DataSet = &rows;
   l.rep.Prepare();
   const auto text = l.rep.PageText(1);
-  // Header band: lines 2-4 (top 38 px), title: 5-6, column header 7, detail 8.
-  ASSERT_GT(text.size(), 10u);
-  EXPECT_EQ(text[2], "                                              Título do Relatório");
-  EXPECT_EQ(text[5], " Clientes ativos");
-  EXPECT_EQ(text[7], "    Código  Nome");
-  EXPECT_EQ(text[8], "         7  Frigorífico São João de Nome");
-  EXPECT_EQ(text.back(), "                                                  Emissão:  09/03/2024     Página:   1");
+  // Character cells of 8 pixels from the left margin, lines of 16 from the
+  // page top: header band (top 38, 40 high) on lines 2-4, title 5-6, column
+  // header 7, the detail 8, the footer (top 1055) 66-67.
+  ASSERT_EQ(text.size(), 68u);
+  EXPECT_EQ(text[2], std::string(69, ' ') + "Título do Relatório");  // right-aligned in 50 cells from cell 38
+  EXPECT_EQ(text[5], " Clientes ativos");                          // auto-sized, uncut
+  EXPECT_EQ(text[7], "    Código Nome");
+  EXPECT_EQ(text[8], "         7 Frigorífico São João de N");  // cut to 25 cells
+  EXPECT_EQ(text[66], std::string(50, ' ') + "Emissão:  09/03/2024     Página:   1");
+  for (int i : {0, 1, 3, 4, 6, 9, 65, 67}) EXPECT_EQ(text[static_cast<size_t>(i)], "") << i;
 }
 
 TEST(QuickRep, AnEmptyDataSetPrintsTheFrameOrNothing) {
@@ -325,21 +333,26 @@ TEST(QuickRep, PdfHasA4PagesTheTextsAndTheLogoOnce) {
       const std::string pdf = l.rep.ToPdf();
       f.write(pdf.data(), static_cast<std::streamsize>(pdf.size()));
     }
-    const std::string info = RunOutput("pdfinfo '" + path + "'");
-    EXPECT_NE(info.find("Pages:          " + std::to_string(l.rep.PageCount())), std::string::npos) << info;
-    EXPECT_NE(info.find(orientation == poPortrait ? "595.276 x 841.89 pts (A4)" : "841.89 x 595.276 pts (A4)"),
-              std::string::npos)
-        << info;
+    const std::vector<std::string> info = Words(RunOutput("pdfinfo '" + path + "'"));
+    EXPECT_THAT(info, ::testing::Contains("Pages: " + std::to_string(l.rep.PageCount())));
+    EXPECT_THAT(info, ::testing::Contains(orientation == poPortrait ? "Page size: 595.276 x 841.89 pts (A4)"
+                                                                    : "Page size: 841.89 x 595.276 pts (A4)"));
     const std::string text = RunOutput("pdftotext -layout -enc UTF-8 '" + path + "' -");
     EXPECT_NE(text.find("Título do Relatório"), std::string::npos);
     EXPECT_NE(text.find("Cliente 120"), std::string::npos);
     EXPECT_NE(text.find("09/03/2024"), std::string::npos);
-    // One embedded picture, drawn on every page.
-    const std::string images = RunOutput("pdfimages -list '" + path + "'");
-    int lines = 0;
-    for (char c : images) lines += c == '\n';
-    EXPECT_EQ(lines - 2, l.rep.PageCount()) << images;
-    EXPECT_EQ(Words(images).back().find(std::to_string(l.rep.PageCount()) + " 0 image 16 8 rgb 3 8"), 0u) << images;
+    // One embedded picture (one object), drawn on every page.
+    const std::vector<std::string> images = Words(RunOutput("pdfimages -list '" + path + "'"));
+    ASSERT_EQ(images.size(), 2u + static_cast<size_t>(l.rep.PageCount()));
+    std::set<std::string> objects;
+    for (size_t i = 2; i < images.size(); ++i) {
+      std::istringstream row(images[i]);
+      std::vector<std::string> cols{std::istream_iterator<std::string>(row), std::istream_iterator<std::string>()};
+      ASSERT_GE(cols.size(), 11u);
+      EXPECT_EQ(cols[3] + "x" + cols[4], "16x8");
+      objects.insert(cols[10]);
+    }
+    EXPECT_EQ(objects.size(), 1u);
   }
 }
 
