@@ -84,10 +84,11 @@ void TComponent::RemoveComponent(TComponent* c) {
 }
 
 void TComponent::DestroyComponents() {
+  // Last first; the components still left hear of each removal, so none keeps
+  // a pointer to a freed sibling.
   while (!components_.empty()) {
     TComponent* c = components_.back();
-    components_.pop_back();
-    c->owner_ = nullptr;
+    RemoveComponent(c);
     delete c;
   }
 }

@@ -62,15 +62,18 @@ void FloatToDecimal(FloatRec& r, double v, int precision, int decimals) {
   }
   if (v == 0) return;
   r.negative = std::signbit(v);
-  // 18 significant digits of the exact binary value, as the 80-bit FPU gives them.
+  const double a = std::fabs(v);
   char buf[48];
-  const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 17);
-  *res.ptr = 0;
-  r.digits[0] = buf[0];
-  std::memcpy(r.digits + 1, buf + 2, 17);
-  r.digits[18] = 0;
-  const char* e = std::strchr(buf, 'e');
-  const int e10 = std::atoi(e + 1);
+  // The shortest digits that read back as the value: rounding them at a place
+  // within 15 digits gives what the exact digits give, unless they end exactly
+  // on the tie ("...5") there. Then, and for longer places, take the exact ones.
+  auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific);
+  int n = 0;
+  const char* p = buf;
+  for (; *p != 'e' && p < res.ptr; ++p)
+    if (*p != '.') r.digits[n++] = *p;
+  int e10 = 0;
+  std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), res.ptr, e10);
   r.exponent = e10 + 1;
   const long long posl = static_cast<long long>(r.exponent) + decimals;
   if (posl < 0) {
@@ -79,7 +82,15 @@ void FloatToDecimal(FloatRec& r, double v, int precision, int decimals) {
   }
   int pos = static_cast<int>(std::min<long long>(posl, precision));
   if (pos > 18) pos = 18;
-  RoundDigits(r, 18, pos);
+  if (pos > 15 || (n == pos + 1 && r.digits[pos] == '5')) {
+    // 18 significant digits of the exact binary value, as the 80-bit FPU gives them.
+    res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 17);
+    r.digits[0] = buf[0];
+    std::memcpy(r.digits + 1, buf + 2, 17);
+    n = 18;
+  }
+  r.digits[n] = 0;
+  RoundDigits(r, n, pos);
 }
 
 void CurrToDecimal(FloatRec& r, int64_t c, int decimals) {
@@ -490,8 +501,7 @@ std::string FormatImpl(std::string_view f, double v, bool currency, int64_t cur,
     if (z.empty) return General15(v, fs);
     if (z.start != sc.start) sc = ScanSection(f, z.start);
   }
-  std::string out;
-  out.reserve(f.size() + 24);
+  std::string out;  // short results stay in the string's own buffer
   ApplyFormat(f, sc, r, fs, out);
   return out;
 }

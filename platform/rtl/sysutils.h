@@ -181,6 +181,8 @@ struct TVarRec {
   TVarRec(long x) : v(int64_t{x}) {}
   TVarRec(long long x) : v(int64_t{x}) {}
   TVarRec(unsigned x) : v(int64_t{x}) {}
+  TVarRec(unsigned long x) : v(static_cast<int64_t>(x)) {}  // size_t
+  TVarRec(unsigned long long x) : v(static_cast<int64_t>(x)) {}
   TVarRec(double x) : v(x) {}
   TVarRec(const char* s) : v(std::string(s)) {}
   TVarRec(std::string s) : v(std::move(s)) {}

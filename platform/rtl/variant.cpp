@@ -5,8 +5,9 @@
 
 namespace rtl {
 
-const Variant Null = Variant::MakeNull();
-const Variant Unassigned;
+// Constant-initialised, so static objects of other units may use them.
+constinit const Variant Null{Variant::NullInit{}};
+constinit const Variant Unassigned{};
 
 namespace {
 const char* TypeName(VarType t) {

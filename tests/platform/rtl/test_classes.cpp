@@ -320,6 +320,24 @@ TEST_F(ComponentTest, SiblingsHearOfARemovedComponent) {
   EXPECT_EQ(w->target, nullptr);
 }
 
+namespace {
+const TComponent* g_targetAtDestruction = nullptr;
+class RecordingWatcher : public Watcher {
+ public:
+  using Watcher::Watcher;
+  ~RecordingWatcher() override { g_targetAtDestruction = target; }
+};
+}  // namespace
+
+TEST_F(ComponentTest, OwnerDestructionTellsTheSiblingsLeft) {
+  auto* form = new TComponent();
+  auto* w = new RecordingWatcher(form);
+  w->target = new TComponent(form);  // inserted last, so freed first
+  g_targetAtDestruction = w;         // anything but null
+  delete form;
+  EXPECT_EQ(g_targetAtDestruction, nullptr);
+}
+
 TEST_F(ComponentTest, ExtensoOwnedByAForm) {
   auto* form = new Tracked(nullptr, "Form");
   auto* ext = new TExtenso(form);

@@ -179,6 +179,13 @@ TEST(FormatTest, Directives) {
   }
 }
 
+TEST(FormatTest, EveryIntegerTypeIsAnInteger) {
+  const size_t n = 3;
+  const int64_t big = 9000000000LL;
+  const uint16_t w = 7;
+  EXPECT_EQ(Format("%d %d %d %d", {n, big, w, true}), "3 9000000000 7 1");
+}
+
 TEST(FormatTest, WrongOrMissingArgumentRaises) {
   EXPECT_THROW(Format("%d", {"x"}), EConvertError);
   EXPECT_THROW(Format("%s", {1}), EConvertError);
