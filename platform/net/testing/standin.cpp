@@ -216,6 +216,11 @@ std::string TRecordedRequest::QueryValue(std::string_view key) const {
   return {};
 }
 
+uint16_t ClosedLoopbackPort() {
+  TStandInServer s([](const TRecordedRequest&) { return TStandInReply{}; });
+  return s.Port();
+}
+
 std::string UrlDecode(std::string_view value) {
   auto hex = [](char c) -> int {
     if (c >= '0' && c <= '9') return c - '0';

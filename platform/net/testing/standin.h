@@ -76,6 +76,9 @@ class TStandInServer {
   bool tls_ = false;
 };
 
+// A loopback port that nothing listens on (a stand-in's, after it stopped).
+uint16_t ClosedLoopbackPort();
+
 // Decodes %XX and "+" (as a blank).
 std::string UrlDecode(std::string_view value);
 std::string Base64Encode(std::string_view data);

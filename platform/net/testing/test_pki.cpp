@@ -116,4 +116,21 @@ TTlsIdentity TTestPki::SelfSigned(const std::string& commonName, const std::vect
   return {ReadFile(crt), ReadFile(key)};
 }
 
+TStandInOptions TTestPki::ServerOptions(TCertKind kind) {
+  TStandInOptions o;
+  o.Tls = true;
+  switch (kind) {
+    case Trusted:
+      o.Identity = Issue("127.0.0.1", {"DNS:localhost", "IP:127.0.0.1"});
+      break;
+    case Untrusted:
+      o.Identity = SelfSigned("127.0.0.1", {"DNS:localhost", "IP:127.0.0.1"});
+      break;
+    case WrongHost:
+      o.Identity = Issue("other.example", {"DNS:other.example"});
+      break;
+  }
+  return o;
+}
+
 }  // namespace net::testing

@@ -26,6 +26,12 @@ class TTestPki {
   // A server certificate signed by its own key.
   TTlsIdentity SelfSigned(const std::string& commonName, const std::vector<std::string>& altNames);
 
+  // Options of a stand-in on 127.0.0.1 whose certificate a client given
+  // CaFile() accepts (Trusted), refuses as not from a known CA (Untrusted), or
+  // refuses as made for another host (WrongHost).
+  enum TCertKind { Trusted, Untrusted, WrongHost };
+  TStandInOptions ServerOptions(TCertKind kind);
+
  private:
   void Run(const std::vector<std::string>& args);
   std::string WriteExtensions(const std::string& name, const std::vector<std::string>& altNames);

@@ -147,11 +147,7 @@ TEST(HttpClient, ReadTimeOutEndsTheWaitWithinItsTimePlusAMargin) {
 }
 
 TEST(HttpClient, ClosedPortIsAConnectionError) {
-  uint16_t port;
-  {
-    TStandInServer server([](const TRecordedRequest&) { return TStandInReply{}; });
-    port = server.Port();
-  }
+  uint16_t port = ClosedLoopbackPort();
   THttpClient client;
   try {
     client.Get("http://127.0.0.1:" + std::to_string(port) + "/");

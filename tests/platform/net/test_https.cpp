@@ -19,12 +19,11 @@ class Https : public ::testing::Test {
 };
 std::unique_ptr<TTestPki> Https::pki;
 
-enum class Cert { ForLoopback, ForOtherHost, SelfSigned };
 enum class Trust { TestCaInOptions, TestCaAsDefault, SystemRoots };
 
 struct Row {
   const char* name;
-  Cert cert;
+  TTestPki::TCertKind cert;
   Trust trust;
   const char* priorities;  // server's TLS versions; empty: library default
   bool ok;
@@ -37,30 +36,18 @@ struct Row {
 // connection carries no request (so no credentials) to the server.
 TEST_F(Https, CertificateAndHostNameAreVerified) {
   const Row rows[] = {
-      {"trusted", Cert::ForLoopback, Trust::TestCaInOptions, "", true, ""},
-      {"trusted through the installation's bundle", Cert::ForLoopback, Trust::TestCaAsDefault, "", true, ""},
-      {"CA unknown to the system roots", Cert::ForLoopback, Trust::SystemRoots, "", false, "local issuer"},
-      {"certificate for another host", Cert::ForOtherHost, Trust::TestCaInOptions, "", false,
+      {"trusted", TTestPki::Trusted, Trust::TestCaInOptions, "", true, ""},
+      {"trusted through the installation's bundle", TTestPki::Trusted, Trust::TestCaAsDefault, "", true, ""},
+      {"CA unknown to the system roots", TTestPki::Trusted, Trust::SystemRoots, "", false, "local issuer"},
+      {"certificate for another host", TTestPki::WrongHost, Trust::TestCaInOptions, "", false,
        "subject name matches target host name '127.0.0.1'"},
-      {"self-signed", Cert::SelfSigned, Trust::TestCaInOptions, "", false, "self-signed certificate"},
-      {"TLS 1.1 only", Cert::ForLoopback, Trust::TestCaInOptions, "NORMAL:-VERS-ALL:+VERS-TLS1.1", false, ""},
+      {"self-signed", TTestPki::Untrusted, Trust::TestCaInOptions, "", false, "self-signed certificate"},
+      {"TLS 1.1 only", TTestPki::Trusted, Trust::TestCaInOptions, "NORMAL:-VERS-ALL:+VERS-TLS1.1", false, ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    TStandInOptions options;
-    options.Tls = true;
+    TStandInOptions options = pki->ServerOptions(row.cert);
     options.TlsPriorities = row.priorities;
-    switch (row.cert) {
-      case Cert::ForLoopback:
-        options.Identity = pki->Issue("127.0.0.1", {"DNS:localhost", "IP:127.0.0.1"});
-        break;
-      case Cert::ForOtherHost:
-        options.Identity = pki->Issue("other.example", {"DNS:other.example"});
-        break;
-      case Cert::SelfSigned:
-        options.Identity = pki->SelfSigned("127.0.0.1", {"IP:127.0.0.1"});
-        break;
-    }
     TGatewayStandIn gateway(options);
     THttpClient client;
     client.UserName = "edoc";

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <pugixml.hpp>
 #include <sstream>
+#include <stdexcept>
 
 #include "platform/net/kvrcep.h"
 #include "platform/net/soap.h"
@@ -17,6 +18,7 @@ namespace {
 
 std::string Fixture(const std::string& name) {
   std::ifstream in("fixtures/" + name, std::ios::binary);
+  if (!in) throw std::runtime_error("fixture not found (run from tests/platform/net): " + name);
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
@@ -166,12 +168,7 @@ TEST(SoapRpc, FailuresOfTheService) {
       EXPECT_EQ(e.ClassName(), row.exception) << e.Message;
     }
   }
-  uint16_t closedPort;
-  {
-    TStandInServer gone([](const TRecordedRequest&) { return TStandInReply{}; });
-    closedPort = gone.Port();
-  }
-  TKVRCepClient client("http://127.0.0.1:" + std::to_string(closedPort) + std::string(CepServicePath));
+  TKVRCepClient client("http://127.0.0.1:" + std::to_string(ClosedLoopbackPort()) + std::string(CepServicePath));
   EXPECT_THROW(client.ConsultaCep("t", "12345678", "i"), ENetError);
 }
 
