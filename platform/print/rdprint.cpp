@@ -46,6 +46,11 @@ TPitch DefaultPitch(const TPageSetup& setup) {
   return PitchOf(EffectiveFormat(0, plain));
 }
 
+namespace {
+// Pages built by hand (tests, hosts) may hold what Imp would have refused.
+bool OnPage(const TPlacement& p) { return p.Linha >= 1 && p.Linha <= 999 && p.Coluna >= 1; }
+}  // namespace
+
 std::vector<TPlacement> PrintOrder(const TPage& page, const TPageSetup& setup) {
   std::vector<size_t> idx(page.size());
   std::iota(idx.begin(), idx.end(), size_t{0});
@@ -57,7 +62,7 @@ std::vector<TPlacement> PrintOrder(const TPage& page, const TPageSetup& setup) {
   out.reserve(page.size());
   for (size_t i : idx) {
     const TPlacement& p = page[i];
-    if (p.Texto.empty()) continue;
+    if (p.Texto.empty() || !OnPage(p)) continue;
     out.push_back({p.Linha, p.Coluna, p.Texto, EffectiveFormat(p.Formatos, setup)});
   }
   return out;
@@ -65,9 +70,11 @@ std::vector<TPlacement> PrintOrder(const TPage& page, const TPageSetup& setup) {
 
 std::vector<std::string> PageText(const TPage& page, const TPageSetup& setup) {
   int lines = std::max(setup.Linhas, 0);
-  for (const auto& p : page) lines = std::max(lines, p.Linha);
+  for (const auto& p : page)
+    if (OnPage(p)) lines = std::max(lines, p.Linha);
   std::vector<std::u32string> grid(static_cast<size_t>(lines));
   for (const auto& p : page) {
+    if (!OnPage(p)) continue;
     std::u32string& row = grid[static_cast<size_t>(p.Linha - 1)];
     const std::u32string text = rtl::ToChars(p.Texto);
     const size_t start = static_cast<size_t>(p.Coluna - 1);
@@ -151,8 +158,10 @@ bool TRDprint::Setup() {
     case TSetupResposta::Cancelar:
       open_ = false;
       pages_.clear();
+      EndSetupPreview();
       return false;
     case TSetupResposta::Visualizar:
+      if (!OpcoesPreview.Preview) previewFromSetup_ = true;
       OpcoesPreview.Preview = true;
       return true;
     case TSetupResposta::Confirmar:
@@ -226,9 +235,18 @@ void TRDprint::WritePreview(TReport& report) {
   report.Previewed = true;
 }
 
+void TRDprint::EndSetupPreview() {
+  if (previewFromSetup_) OpcoesPreview.Preview = false;
+  previewFromSetup_ = false;
+}
+
 bool TRDprint::Fechar() {
   if (!open_) return false;
   open_ = false;
+  struct Restore {
+    TRDprint* self;
+    ~Restore() { self->EndSetupPreview(); }
+  } restore{this};
   TReport ended;
   ended.Pages = std::move(pages_);
   ended.Setup = PageSetup();

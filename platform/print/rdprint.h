@@ -74,12 +74,14 @@ TPitch PitchOf(TFormatos effective);
 TPitch DefaultPitch(const TPageSetup& setup);  // the width of one column cell
 
 // The placements of a page as they go to paper: ordered by line and then
-// column (call order among equals), formats made effective, empty texts left out.
+// column (call order among equals), formats made effective; empty texts and
+// texts off the page (line outside 1..999, column below 1) left out.
 std::vector<TPlacement> PrintOrder(const TPage& page, const TPageSetup& setup);
 
 // Plain text rendering of a page: one character per column cell, lines 1 to
 // the page's length (or the last used line), trailing blanks cut; where texts
-// overlap, the later call wins; control characters show as blanks.
+// overlap, the later call wins; control characters show as blanks; texts
+// off the page are left out.
 std::vector<std::string> PageText(const TPage& page, const TPageSetup& setup);
 
 // A report from Abrir to Fechar.
@@ -166,7 +168,8 @@ class TRDprint : public rtl::TComponent {
   // Opens a report on page 1 and gives 1; 0 when one is already open.
   int Abrir();
   // The printer-setup dialog: false when cancelled, which drops the open
-  // report; "Visualizar" turns OpcoesPreview.Preview on.
+  // report; "Visualizar" turns OpcoesPreview.Preview on for this report (it
+  // goes back to off when the report ends).
   bool Setup();
   bool Imp(int Linha, int Coluna, const std::string& Texto, TColor Cor = clNone);
   bool ImpF(int Linha, int Coluna, const std::string& Texto, TFormatos Formatos, TColor Cor = clNone);
@@ -194,8 +197,10 @@ class TRDprint : public rtl::TComponent {
   void Error(const std::string& message, bool messageBox);
   void Print(TReport& report);
   void WritePreview(TReport& report);
+  void EndSetupPreview();
 
   bool open_ = false;
+  bool previewFromSetup_ = false;  // Setup turned the preview on for the open report
   std::vector<TPage> pages_;
   std::vector<TReport> reports_;
   std::vector<TRefusal> refusals_;

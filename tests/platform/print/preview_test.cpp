@@ -36,6 +36,14 @@ TEST(PageText, OneCharacterPerCellAndTheLaterTextWins) {
                                                             "                 longo demais"}));
 }
 
+TEST(PageText, TextsOffThePageAreLeftOutOfEveryOutput) {
+  TPageSetup setup;
+  setup.Linhas = 2;
+  const TPage page = {{0, 1, "zero", 0}, {1000, 1, "mil", 0}, {1, -3, "neg", 0}, {1, 1, "ok", 0}};
+  EXPECT_EQ(PageText(page, setup), (std::vector<std::string>{"ok", ""}));
+  EXPECT_EQ(PrintOrder(page, setup), (std::vector<TPlacement>{{1, 1, "ok", Normal10}}));
+}
+
 TEST(PageText, ALineBeyondThePageLengthExtendsThePage) {
   TPageSetup setup;
   setup.Linhas = 2;

@@ -171,6 +171,8 @@ TEST_P(SetupTest, AnswersOfThePrinterSetup) {
   EXPECT_EQ(rd.OpcoesPreview.Preview, c.preview);
   EXPECT_EQ(rd.Imp(2, 1, "depois"), c.stillOpen);
   EXPECT_EQ(rd.Fechar(), c.stillOpen);
+  // The dialog's preview lasts for its report only.
+  EXPECT_FALSE(rd.OpcoesPreview.Preview);
   if (!c.stillOpen) {
     // A dropped report prints nothing.
     EXPECT_TRUE(rd.Reports().empty());
@@ -188,6 +190,20 @@ INSTANTIATE_TEST_SUITE_P(Answers, SetupTest,
                          ::testing::Values(SetupCase{TSetupResposta::Confirmar, true, true, false},
                                            SetupCase{TSetupResposta::Cancelar, false, false, false},
                                            SetupCase{TSetupResposta::Visualizar, true, true, true}));
+
+TEST(TRDprint, APreviewSetByTheLayoutOutlivesTheSetup) {
+  TempDir dir;
+  TRDprint rd;
+  rd.PreviewFolder = dir.path();
+  rd.OpcoesPreview.Preview = true;
+  rd.Dialogs.Setup = [](TRDprint&) { return TSetupResposta::Visualizar; };
+  for (int i = 0; i < 2; ++i) {
+    rd.Abrir();
+    ASSERT_TRUE(rd.Setup());
+    rd.Fechar();
+    EXPECT_TRUE(rd.OpcoesPreview.Preview);
+  }
+}
 
 TEST(TRDprint, SetupWithoutADialogConfirms) {
   PrintSettingsGuard guard;
