@@ -33,9 +33,18 @@ bool TField::CanModify() const { return !ReadOnly && dataSet_->CanModify(); }
 std::string TField::AsString() const { return rtl::VarToStr(Current()); }
 void TField::SetAsString(std::string_view s) { SetValue(rtl::Variant(s)); }
 
+namespace {
+bool IsTextType(TFieldType t) {
+  return t == TFieldType::ftString || t == TFieldType::ftFixedChar || t == TFieldType::ftMemo ||
+         t == TFieldType::ftBlob || t == TFieldType::ftGraphic || t == TFieldType::ftUnknown;
+}
+}  // namespace
+
+// A Null number or date reads as 0; a text converts (and "" fails).
 double TField::AsFloat() const {
   const rtl::Variant& v = Current();
   if (v.IsNumeric() || v.Type() == rtl::VarType::Date) return v.AsFloat();
+  if ((v.IsNull() || v.IsEmpty()) && !IsTextType(dataType_)) return 0.0;
   return rtl::StrToFloat(AsString());
 }
 void TField::SetAsFloat(double v) { SetValue(v); }
@@ -43,6 +52,7 @@ void TField::SetAsFloat(double v) { SetValue(v); }
 int64_t TField::AsInteger() const {
   const rtl::Variant& v = Current();
   if (v.IsNumeric()) return rtl::Round(v.AsFloat());
+  if ((v.IsNull() || v.IsEmpty()) && !IsTextType(dataType_)) return 0;
   return rtl::StrToInt64(AsString());
 }
 void TField::SetAsInteger(int64_t v) { SetValue(static_cast<long long>(v)); }
