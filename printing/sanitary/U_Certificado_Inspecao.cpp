@@ -1,10 +1,9 @@
 #include "printing/sanitary/U_Certificado_Inspecao.h"
 
-#include <memory>
-
 #include "framework/U_Rotinas.h"
 #include "host/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
 #include "platform/db/dbtables.h"
+#include "platform/rtl/variant.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
 #include "printing/sanitary/U_Certificado_Comum.h"
@@ -118,14 +117,7 @@ R AnoEmissao(const TCertificado& c) { return rtl::FormatDateTime("yyyy", Emissao
 
 // The billing method of the installation: "METODO_C" selects the second
 // column of the Mervaso and Melkir frames.
-bool MetodoC() {
-  auto q = std::make_unique<db::TQuery>(nullptr);
-  q->SetDatabaseName("Data_Base");
-  q->SQL().Add("SELECT calculo_faturamento FROM QUELM.CONFIG_QUELM");
-  q->Open();
-  if (q->IsEmpty()) return false;
-  return rtl::VarToStr(q->Fields(0)->Value()) == "METODO_C";
-}
+bool MetodoC() { return rtl::VarToStr(PegaConfig("calculo_faturamento")) == "METODO_C"; }
 
 constexpr TPos X{};  // not printed in that column
 
