@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "platform/db/dbtables.h"
+#include "platform/db/names.h"
 #include "platform/rtl/sysutils.h"
 
 namespace db {
@@ -53,7 +54,7 @@ TDatabase* TSession::Databases(int index) const {
 
 TDatabase* TSession::FindDatabase(std::string_view name) const {
   for (TDatabase* db : databases_)
-    if (rtl::AnsiSameText(db->DatabaseName(), name)) return db;
+    if (SameName(db->DatabaseName(), name)) return db;
   return nullptr;
 }
 
