@@ -61,9 +61,13 @@ class TDatabase : public rtl::TComponent {
 
   const std::string& DatabaseName() const { return databaseName_; }
   void SetDatabaseName(const std::string& name);  // "Duplicate database name 'X'" when taken
+  // Kept for the forms that set them; a database always connects through
+  // SERVER NAME of its Params.
+  std::string AliasName;
   std::string DriverName;
   std::string SessionName = "Default";
   bool LoginPrompt = false;
+  bool HandleShared = false;
 
   // name=value lines; SetParams replaces the whole list.
   rtl::TStringList& Params() { return params_; }
