@@ -14,8 +14,7 @@ SessionFactory& Factory() {
 }
 
 std::unique_ptr<Session> OpenWithFactory(const ConnectParams& p) {
-  if (!Factory()) DatabaseError("No database driver is installed");
-  return Factory()(p);
+  return Factory() ? Factory()(p) : OpenSession(p);
 }
 
 }  // namespace

@@ -45,7 +45,8 @@ TSession& DefaultSession();
 // "USER NAME" and "PASSWORD" the login.
 ConnectParams ConnectParamsFromParams(const rtl::TStringList& params);
 using SessionFactory = std::function<std::unique_ptr<Session>(const ConnectParams&)>;
-// Sets how sessions are opened.
+// Replaces how sessions are opened (tests); an empty function restores the
+// default, OpenSession.
 void SetSessionFactory(SessionFactory factory);
 
 // A named connection. Either it is given a host's open session (SetHandle:
