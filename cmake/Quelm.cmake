@@ -29,3 +29,13 @@ function(quelm_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${QL_LIBS} PRIVATE ${QL_PRIVATE_LIBS})
 endfunction()
+
+# quelm_db_test(<name> SOURCES <files...> LIBS <targets...> [LABELS ...] [PROPERTIES ...])
+# A test that uses the host database stand-in: links the test_hostdb helper
+# (tests/support/test_hostdb.h) and requires the CTest fixture that starts
+# the run's one PostgreSQL cluster.
+function(quelm_db_test name)
+  cmake_parse_arguments(QDT "" "" "SOURCES;LIBS;LABELS;PROPERTIES" ${ARGN})
+  quelm_test(${name} SOURCES ${QDT_SOURCES} LIBS ${QDT_LIBS} test_hostdb LABELS ${QDT_LABELS} hostdb
+             PROPERTIES FIXTURES_REQUIRED hostdb_cluster ${QDT_PROPERTIES})
+endfunction()

@@ -27,6 +27,13 @@ using TNotifyEvent = std::function<void(TObject* Sender)>;
 
 enum class TOperation { opInsert, opRemove };
 
+// A component name clash ("A component named X already exists").
+class EComponentError : public Exception {
+ public:
+  using Exception::Exception;
+  std::string ClassName() const override { return "EComponentError"; }
+};
+
 // A component belongs to its owner, which frees it (in reverse order of
 // insertion) when it is freed itself. Freeing a component removes it from its
 // owner and notifies the components that asked for it.
@@ -132,7 +139,11 @@ class TStringList : public TObject {
   // On a sorted list: true when found; `index` is where it is or would go.
   bool Find(std::string_view s, int& index) const;
 
-  void LoadFromFile(const std::string& path);  // EInOutError when unreadable
+  // OnChange fires once at the outermost EndUpdate instead of per change.
+  void BeginUpdate() { ++updating_; }
+  void EndUpdate();
+
+  void LoadFromFile(const std::string& path);  // EInOutError when unreadable (a UTF-8 BOM is dropped)
   void SaveToFile(const std::string& path) const;
 
   TDuplicates Duplicates = TDuplicates::dupIgnore;
@@ -146,12 +157,16 @@ class TStringList : public TObject {
  private:
   int CompareStrings(std::string_view a, std::string_view b) const;
   void Changed();
+  void SetTextLines(std::string_view text);
+  void SetDelimitedLines(std::string_view text);
+  void QuickSort(int l, int r, const std::function<int(const TStringList&, int, int)>& compare);
   struct Item {
     std::string s;
     TObject* obj = nullptr;
   };
   std::vector<Item> items_;
   bool sorted_ = false;
+  int updating_ = 0;
 };
 
 }  // namespace rtl

@@ -7,7 +7,10 @@
 
 namespace rtl {
 
-// "mil duzentos e trinta e quatro reais e cinquenta e seis centavos".
+// 1234.56 -> "mil, duzentos e trinta e quatro reais e cinquenta e seis centavos":
+// groups of billions, millions, thousands and units joined by ", ", the last
+// one by " e " when it is below 100 or a round hundred; the cents after " e ";
+// "de reais" after whole millions or billions. Cents are rounded half away from zero.
 // Empty for 0, for negative amounts and for 10^12 or more.
 std::string ValorPorExtenso(double value);
 

@@ -50,6 +50,12 @@ class EInOutError : public Exception {
   using Exception::Exception;
   std::string ClassName() const override { return "EInOutError"; }
 };
+// A floating-point value outside what the operation can take (Round/Trunc of a huge value).
+class EInvalidOp : public Exception {
+ public:
+  using Exception::Exception;
+  std::string ClassName() const override { return "EInvalidOp"; }
+};
 
 [[noreturn]] void Abort();  // throws EAbort("Operation aborted")
 
@@ -118,8 +124,10 @@ std::string TrimRight(std::string_view s);
 int CompareStr(std::string_view a, std::string_view b);
 int CompareText(std::string_view a, std::string_view b);  // ASCII case-insensitive
 bool SameText(std::string_view a, std::string_view b);
-int AnsiCompareText(std::string_view a, std::string_view b);
+int AnsiCompareText(std::string_view a, std::string_view b);  // pt-BR collation, case ignored
 bool AnsiSameText(std::string_view a, std::string_view b);
+int AnsiCompareStr(std::string_view a, std::string_view b);   // pt-BR collation, case counts
+bool AnsiSameStr(std::string_view a, std::string_view b);
 bool AnsiContainsText(std::string_view text, std::string_view sub);
 bool AnsiStartsText(std::string_view sub, std::string_view text);
 bool AnsiEndsText(std::string_view sub, std::string_view text);
@@ -160,7 +168,9 @@ int64_t Trunc(double v);
 int64_t Round(double v);  // banker's rounding, as Delphi's Round
 double Frac(double v);
 double Int(double v);
-double RoundTo(double v, int digit);        // Math.RoundTo: half away from zero at 10^digit
+// Half away from zero at 10^digit, on the decimal digits FormatFloat sees
+// (RoundTo(0.125, -2) = 0.13; 1.005 stays 1.00 because the double is below it).
+double RoundTo(double v, int digit);
 double SimpleRoundTo(double v, int digit = -2);
 
 // ---- Format ------------------------------------------------------------------
@@ -171,6 +181,8 @@ struct TVarRec {
   TVarRec(long x) : v(int64_t{x}) {}
   TVarRec(long long x) : v(int64_t{x}) {}
   TVarRec(unsigned x) : v(int64_t{x}) {}
+  TVarRec(unsigned long x) : v(static_cast<int64_t>(x)) {}  // size_t
+  TVarRec(unsigned long long x) : v(static_cast<int64_t>(x)) {}
   TVarRec(double x) : v(x) {}
   TVarRec(const char* s) : v(std::string(s)) {}
   TVarRec(std::string s) : v(std::move(s)) {}

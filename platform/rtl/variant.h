@@ -29,6 +29,9 @@ class Variant {
   Variant(std::string_view s) : v_(std::string(s)) {}
 
   static Variant MakeNull();
+  // Null without dynamic initialisation (for the global constant).
+  struct NullInit {};
+  constexpr explicit Variant(NullInit) : v_(std::in_place_index<1>) {}
 
   VarType Type() const;
   bool IsNull() const { return Type() == VarType::Null; }

@@ -1,0 +1,231 @@
+#!/usr/bin/env bash
+# Private PostgreSQL clusters for the host database stand-in.
+#
+#   hostdb.sh init DIR [--test]     create a cluster in DIR (socket in DIR, no TCP)
+#   hostdb.sh start DIR | stop DIR | status DIR
+#   hostdb.sh createdb DIR NAME     create a database owned by the application user
+#   hostdb.sh load DIR NAME         load the compatibility schema and hostdb/schema/*.sql
+#   hostdb.sh psql DIR [NAME]       an interactive psql as the cluster's superuser
+#   hostdb.sh test-setup DIR        one cluster for a test run: init --test, start, a
+#                                   template database "quelm_template" with the schema
+#                                   and a read-only clone "quelm_shared"
+#   hostdb.sh test-cleanup DIR      stop the cluster and remove DIR
+#   hostdb.sh demo DIR              persistent cluster with database "quelm" (created and
+#                                   loaded the first time), left running
+#
+# Layout of DIR: pgdata/ (the cluster), .s.PGSQL.5432 (the socket), server.log,
+# and secrets/ (mode 0700): app_password (login password of the application
+# user "quelm") and role_password (the password of SET ROLE QUELM_USER). Both
+# are generated when the cluster is made unless QUELM_APP_PASSWORD and
+# QUELM_ROLE_PASSWORD are set. When run as root, the server runs as the OS user
+# "postgres", which must be able to reach DIR.
+set -euo pipefail
+
+HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+PGBIN="${QUELM_PGBIN:-/usr/lib/postgresql/15/bin}"
+PORT=5432
+APP_USER=quelm
+
+die() { printf 'hostdb: %s\n' "$*" >&2; exit 1; }
+log() { printf 'hostdb: %s\n' "$*" >&2; }
+
+abspath() { mkdir -p "$1" && (cd "$1" && pwd); }
+
+# The OS user that owns and runs the cluster.
+server_user() { if [ "$(id -u)" -eq 0 ]; then echo postgres; else id -un; fi; }
+
+as_server() {
+  if [ "$(id -u)" -eq 0 ]; then
+    runuser -u postgres -- "$@"
+  else
+    "$@"
+  fi
+}
+
+# psql as the cluster's superuser (peer authentication over the socket).
+super_psql() {
+  local dir="$1" db="$2"; shift 2
+  as_server "$PGBIN/psql" -X -q -v ON_ERROR_STOP=1 -h "$dir" -p "$PORT" -U "$(server_user)" -d "$db" "$@"
+}
+
+# A psql "\set" line for a value that must not reach a command line.
+psql_set() {
+  local v="$2" q="'"
+  v="${v//\\/\\\\}"
+  v="${v//$q/$q$q}"
+  printf '\\set %s %s%s%s\n' "$1" "$q" "$v" "$q"
+}
+
+random_secret() { head -c 18 /dev/urandom | base64 | tr -d '/+=' ; }
+
+running() { [ -f "$1/pgdata/postmaster.pid" ] && as_server "$PGBIN/pg_ctl" -D "$1/pgdata" status >/dev/null 2>&1; }
+
+cmd_init() {
+  local dir test=0
+  dir="$(abspath "$1")"; shift
+  [ "${1:-}" = "--test" ] && test=1
+  [ -e "$dir/pgdata" ] && die "$dir already holds a cluster"
+  local sock="$dir/.s.PGSQL.$PORT"
+  [ ${#sock} -lt 100 ] || die "socket path too long for a Unix socket: $sock"
+  local su; su="$(server_user)"
+  if [ "$(id -u)" -eq 0 ]; then
+    chown "$su" "$dir"
+    runuser -u postgres -- test -x "$dir" || die "the postgres user cannot reach $dir (check the permissions of its parent folders)"
+  fi
+  chmod 0755 "$dir"
+
+  mkdir -p "$dir/secrets"
+  chmod 0700 "$dir/secrets"
+  [ -f "$dir/secrets/app_password" ] || printf '%s' "${QUELM_APP_PASSWORD:-$(random_secret)}" >"$dir/secrets/app_password"
+  [ -f "$dir/secrets/role_password" ] || printf '%s' "${QUELM_ROLE_PASSWORD:-$(random_secret)}" >"$dir/secrets/role_password"
+  chmod 0600 "$dir/secrets/"*
+
+  as_server "$PGBIN/initdb" -D "$dir/pgdata" -U "$su" -E UTF8 --locale=C.UTF-8 \
+    --auth-local=peer --auth-host=reject >"$dir/initdb.log" 2>&1 || { cat "$dir/initdb.log" >&2; die "initdb failed"; }
+  # The cluster user authenticates by peer, everybody else by password.
+  as_server sh -c "cat > '$dir/pgdata/pg_hba.conf'" <<EOF
+local all $su peer
+local all all scram-sha-256
+EOF
+  {
+    echo "listen_addresses = ''"
+    echo "unix_socket_directories = '$dir'"
+    echo "unix_socket_permissions = 0777"
+    echo "port = $PORT"
+    echo "max_connections = 300"
+    echo "shared_buffers = 64MB"
+    echo "password_encryption = scram-sha-256"
+    echo "datestyle = 'ISO, DMY'"
+    echo "join_collapse_limit = 16"
+    echo "from_collapse_limit = 16"
+    echo "log_min_messages = warning"
+    echo "log_min_error_statement = panic"
+    echo "log_parameter_max_length_on_error = 0"
+    echo "log_statement = 'none'"
+    echo "quelm.server_host = '$(hostname)'"
+    if [ $test -eq 1 ]; then
+      echo "fsync = off"
+      echo "synchronous_commit = off"
+      echo "full_page_writes = off"
+      echo "max_wal_size = 1GB"
+      echo "checkpoint_timeout = 30min"
+    fi
+  } | as_server sh -c "cat >> '$dir/pgdata/postgresql.conf'"
+  [ "$(id -u)" -eq 0 ] && chown "$su" "$dir"
+  log "cluster created in $dir"
+}
+
+cmd_start() {
+  local dir; dir="$(abspath "$1")"
+  [ -d "$dir/pgdata" ] || die "no cluster in $dir"
+  running "$dir" && return 0
+  as_server touch "$dir/server.log"
+  as_server "$PGBIN/pg_ctl" -D "$dir/pgdata" -l "$dir/server.log" -w -t 60 -o "-k $dir" start >/dev/null \
+    || { tail -20 "$dir/server.log" >&2; die "the server did not start"; }
+}
+
+cmd_stop() {
+  local dir; dir="$(cd "$1" 2>/dev/null && pwd)" || return 0
+  [ -f "$dir/pgdata/postmaster.pid" ] || return 0
+  as_server "$PGBIN/pg_ctl" -D "$dir/pgdata" -m fast -w -t 60 stop >/dev/null 2>&1 \
+    || as_server "$PGBIN/pg_ctl" -D "$dir/pgdata" -m immediate -w -t 30 stop >/dev/null 2>&1 || true
+}
+
+cmd_status() {
+  local dir; dir="$(abspath "$1")"
+  if running "$dir"; then echo "running: socket folder $dir, port $PORT"; else echo "stopped"; return 3; fi
+}
+
+# The application user: logs in with its password, may create databases (the
+# test helper clones the template), holds QUELM_USER once the schema is there.
+ensure_app_user() {
+  local dir="$1"
+  {
+    psql_set pw "$(cat "$dir/secrets/app_password")"
+    cat <<'SQL'
+SELECT NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'quelm') AS missing \gset
+\if :missing
+CREATE ROLE quelm LOGIN CREATEDB;
+\endif
+ALTER ROLE quelm PASSWORD :'pw';
+SQL
+  } | super_psql "$dir" postgres -f -
+}
+
+cmd_createdb() {
+  local dir; dir="$(abspath "$1")"
+  local name="$2"
+  ensure_app_user "$dir"
+  super_psql "$dir" postgres -c "CREATE DATABASE \"$name\" OWNER $APP_USER"
+}
+
+cmd_load() {
+  local dir; dir="$(abspath "$1")"
+  local name="$2"
+  local f
+  for f in "$HERE"/compat/*.sql; do
+    super_psql "$dir" "$name" -o /dev/null -f "$f" || die "loading $(basename "$f") failed"
+  done
+  if [ -d "$HERE/schema" ]; then
+    for f in $(ls "$HERE"/schema/*.sql 2>/dev/null | sort); do
+      super_psql "$dir" "$name" -o /dev/null -f "$f" || die "loading schema/$(basename "$f") failed"
+    done
+  fi
+  for f in "$HERE"/compat/post/*.sql; do
+    [ -f "$f" ] || continue
+    { psql_set app_user "$APP_USER"; psql_set role_password "$(cat "$dir/secrets/role_password")"; cat "$f"; } \
+      | super_psql "$dir" "$name" -o /dev/null -f - || die "loading post/$(basename "$f") failed"
+  done
+}
+
+cmd_test_setup() {
+  local dir; dir="$(abspath "$1")"
+  # A cluster left over by an interrupted run goes first.
+  cmd_stop "$dir"
+  rm -rf "${dir:?}/pgdata" "$dir/secrets" "$dir/server.log" "$dir/initdb.log"
+  cmd_init "$dir" --test
+  cmd_start "$dir"
+  cmd_createdb "$dir" quelm_template
+  cmd_load "$dir" quelm_template
+  super_psql "$dir" postgres -c "ALTER DATABASE quelm_template IS_TEMPLATE true" \
+    -c "CREATE DATABASE quelm_shared TEMPLATE quelm_template OWNER $APP_USER"
+  log "test cluster ready in $dir"
+}
+
+cmd_test_cleanup() {
+  local dir; dir="$(cd "$1" 2>/dev/null && pwd)" || return 0
+  cmd_stop "$dir"
+  rm -rf "${dir:?}"
+}
+
+cmd_demo() {
+  local dir; dir="$(abspath "$1")"
+  [ -d "$dir/pgdata" ] || cmd_init "$dir"
+  cmd_start "$dir"
+  if [ "$(super_psql "$dir" postgres -tAc "SELECT count(*) FROM pg_database WHERE datname = 'quelm'")" = 0 ]; then
+    cmd_createdb "$dir" quelm
+    cmd_load "$dir" quelm
+  fi
+  log "demo database 'quelm' running; socket folder $dir"
+}
+
+cmd_psql() {
+  local dir; dir="$(abspath "$1")"
+  as_server "$PGBIN/psql" -X -h "$dir" -p "$PORT" -U "$(server_user)" -d "${2:-postgres}"
+}
+
+cmd="${1:-}"; shift || true
+[ $# -ge 1 ] || die "usage: hostdb.sh init|start|stop|status|createdb|load|psql|test-setup|test-cleanup|demo DIR ..."
+case "$cmd" in
+  init) cmd_init "$@" ;;
+  start) cmd_start "$@" ;;
+  stop) cmd_stop "$@" ;;
+  status) cmd_status "$@" ;;
+  createdb) cmd_createdb "$@" ;;
+  load) cmd_load "$@" ;;
+  psql) cmd_psql "$@" ;;
+  test-setup) cmd_test_setup "$@" ;;
+  test-cleanup) cmd_test_cleanup "$@" ;;
+  demo) cmd_demo "$@" ;;
+  *) die "unknown command: $cmd" ;;
+esac

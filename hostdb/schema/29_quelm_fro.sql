@@ -1,0 +1,3 @@
+-- Schema QUELM_FRO: fleet.
+CREATE SCHEMA IF NOT EXISTS quelm_fro;
+

@@ -1,0 +1,207 @@
+#include <algorithm>
+
+#include "platform/db/dbtables.h"
+#include "platform/rtl/sysutils.h"
+
+namespace db {
+
+namespace {
+
+SessionFactory& Factory() {
+  static SessionFactory f;
+  return f;
+}
+
+std::unique_ptr<Session> OpenWithFactory(const ConnectParams& p) {
+  if (!Factory()) DatabaseError("No database driver is installed");
+  return Factory()(p);
+}
+
+}  // namespace
+
+void SetSessionFactory(SessionFactory factory) { Factory() = std::move(factory); }
+
+ConnectParams ConnectParamsFromParams(const rtl::TStringList& params) {
+  ConnectParams p;
+  std::string server = rtl::Trim(params.Values("SERVER NAME"));
+  size_t slash = server.rfind('/');
+  std::string host = slash == std::string::npos ? std::string() : server.substr(0, slash);
+  p.database = slash == std::string::npos ? server : server.substr(slash + 1);
+  size_t colon = host.rfind(':');
+  if (colon != std::string::npos && colon + 1 < host.size() &&
+      std::all_of(host.begin() + colon + 1, host.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    p.port = rtl::StrToInt(host.substr(colon + 1));
+    host.resize(colon);
+  }
+  p.host = host;
+  p.user = params.Values("USER NAME");
+  p.password = params.Values("PASSWORD");
+  return p;
+}
+
+// ---- TSession ---------------------------------------------------------------------
+
+TSession& DefaultSession() {
+  static TSession session;
+  return session;
+}
+
+TDatabase* TSession::Databases(int index) const {
+  if (index < 0 || index >= DatabaseCount()) throw rtl::EListError("List index out of bounds (" + std::to_string(index) + ")");
+  return databases_[index];
+}
+
+TDatabase* TSession::FindDatabase(std::string_view name) const {
+  for (TDatabase* db : databases_)
+    if (rtl::AnsiSameText(db->DatabaseName(), name)) return db;
+  return nullptr;
+}
+
+TDatabase* TSession::OpenDatabase(std::string_view name) {
+  TDatabase* db = FindDatabase(name);
+  if (!db) DatabaseError("Unknown database '" + std::string(name) + "'");
+  db->Open();
+  return db;
+}
+
+void TSession::Register(TDatabase* db, std::string_view name) {
+  if (name.empty()) return;
+  if (TDatabase* other = FindDatabase(name); other && other != db)
+    DatabaseError("Duplicate database name '" + std::string(name) + "'");
+  if (std::find(databases_.begin(), databases_.end(), db) == databases_.end()) databases_.push_back(db);
+}
+
+void TSession::Unregister(TDatabase* db) {
+  databases_.erase(std::remove(databases_.begin(), databases_.end(), db), databases_.end());
+}
+
+// ---- TDatabase ---------------------------------------------------------------------
+
+TDatabase::TDatabase(rtl::TComponent* AOwner) : rtl::TComponent(AOwner) {}
+
+TDatabase::~TDatabase() {
+  Close();
+  DefaultSession().Unregister(this);
+}
+
+void TDatabase::SetDatabaseName(const std::string& name) {
+  if (name == databaseName_) return;
+  if (Connected()) DatabaseError("Cannot perform this operation on an open database", this);
+  DefaultSession().Register(this, name);  // raises before anything changes
+  if (name.empty()) DefaultSession().Unregister(this);
+  databaseName_ = name;
+}
+
+TDBDataSet* TDatabase::DataSets(int index) const {
+  if (index < 0 || index >= DataSetCount()) throw rtl::EListError("List index out of bounds (" + std::to_string(index) + ")");
+  return dataSets_[index];
+}
+
+void TDatabase::Open() {
+  if (Connected()) return;
+  own_ = OpenWithFactory(ConnectParamsFromParams(params_));
+  session_ = own_.get();
+  if (trace_) session_->SetTrace(trace_);
+  try {
+    if (AfterConnect) AfterConnect(this);
+  } catch (...) {
+    CloseDataSets();
+    session_ = nullptr;
+    own_.reset();
+    throw;
+  }
+}
+
+void TDatabase::CloseDataSets() {
+  for (TDBDataSet* ds : std::vector<TDBDataSet*>(dataSets_)) ds->Close();
+}
+
+void TDatabase::Close() {
+  if (!Connected()) return;
+  CloseDataSets();
+  if (!own_ && trace_) session_->SetTrace({});  // a host's session keeps no trace of ours
+  session_ = nullptr;
+  own_.reset();
+}
+
+void TDatabase::SetHandle(Session* session) {
+  if (session && session == session_) return;
+  Close();
+  if (!session) return;
+  session_ = session;
+  if (trace_) session_->SetTrace(trace_);
+}
+
+void TDatabase::StartTransaction() {
+  if (!Connected()) DatabaseError("Cannot perform this operation on a closed database", this);
+  if (session_->InTransaction()) DatabaseError("A user transaction is already in progress.", this);
+  ++transactionSerial_;
+  session_->StartTransaction();
+}
+
+void TDatabase::Commit() {
+  if (!Connected()) DatabaseError("Cannot perform this operation on a closed database", this);
+  session_->Commit();
+  EndTransaction(true);
+}
+
+void TDatabase::Rollback() {
+  if (!Connected()) DatabaseError("Cannot perform this operation on a closed database", this);
+  try {
+    session_->Rollback();
+  } catch (...) {
+    EndTransaction(false);
+    throw;
+  }
+  EndTransaction(false);
+}
+
+void TDatabase::EndTransaction(bool committed) {
+  const uint64_t serial = transactionSerial_++;
+  for (TDBDataSet* ds : std::vector<TDBDataSet*>(dataSets_)) ds->TransactionEnded(serial, committed);
+}
+
+bool TDatabase::InTransaction() const { return Connected() && session_->InTransaction(); }
+
+void TDatabase::SetTrace(std::function<void(const TraceEntry&)> sink) {
+  trace_ = std::move(sink);
+  if (session_) session_->SetTrace(trace_);
+}
+
+void TDatabase::AddDataSet(TDBDataSet* ds) {
+  if (std::find(dataSets_.begin(), dataSets_.end(), ds) == dataSets_.end()) dataSets_.push_back(ds);
+}
+
+void TDatabase::RemoveDataSet(TDBDataSet* ds) {
+  dataSets_.erase(std::remove(dataSets_.begin(), dataSets_.end(), ds), dataSets_.end());
+}
+
+// ---- TDBDataSet --------------------------------------------------------------------
+
+TDBDataSet::~TDBDataSet() { CloseForDestroy(); }
+
+void TDBDataSet::SetDatabaseName(const std::string& name) {
+  if (name == databaseName_) return;
+  if (Active()) DatabaseError("Cannot perform this operation on an open dataset", this);
+  databaseName_ = name;
+}
+
+TDatabase* TDBDataSet::Database() const { return DefaultSession().FindDatabase(databaseName_); }
+
+TDatabase* TDBDataSet::OpenDatabase() {
+  TDatabase* db = DefaultSession().OpenDatabase(databaseName_);
+  db->AddDataSet(this);
+  openedOn_ = db;
+  return db;
+}
+
+void TDBDataSet::InternalClose() {
+  if (openedOn_) openedOn_->RemoveDataSet(this);
+  openedOn_ = nullptr;
+}
+
+uint64_t TDBDataSet::TransactionSerial() const {
+  return openedOn_ && openedOn_->InTransaction() ? openedOn_->transactionSerial_ : 0;
+}
+
+}  // namespace db

@@ -1,0 +1,774 @@
+#include <algorithm>
+
+#include "platform/db/db.h"
+#include "platform/rtl/sysutils.h"
+
+namespace db {
+
+namespace {
+
+const rtl::Variant& NullValue() {
+  static const rtl::Variant v = rtl::Variant::MakeNull();
+  return v;
+}
+
+bool IsEditState(TDataSetState s) { return s == dsEdit || s == dsInsert; }
+
+std::vector<std::string> SplitNames(std::string_view names) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start <= names.size()) {
+    size_t end = names.find(';', start);
+    if (end == std::string_view::npos) end = names.size();
+    std::string n = rtl::Trim(names.substr(start, end - start));
+    if (!n.empty()) out.push_back(std::move(n));
+    start = end + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+void DatabaseError(const std::string& message, const rtl::TComponent* component) {
+  if (component && !component->Name().empty()) throw EDatabaseError(component->Name() + ": " + message);
+  throw EDatabaseError(message);
+}
+
+// One row. While a change of it is cached, `orig` holds the values the
+// database has for it (empty for a new row); `applied` says the database
+// already holds `values`. `base` is the cache entry as it was before its
+// first write in a transaction that may still roll back.
+struct TDataSet::Record {
+  uint64_t id = 0;
+  std::vector<rtl::Variant> values;
+  std::vector<rtl::Variant> orig;
+  TUpdateStatus status = usUnmodified;
+  uint64_t change = 0;
+  bool applied = false;
+  bool hasBase = false;
+  TUpdateStatus baseStatus = usUnmodified;
+  std::vector<rtl::Variant> baseOrig;
+  uint64_t baseSerial = 0;
+  bool Visible() const { return status != usDeleted; }
+};
+
+struct TDataSet::PeekGuard {
+  TDataSet* ds;
+  const Record* saved;
+  PeekGuard(TDataSet* d, const Record* r) : ds(d), saved(d->peek_) { ds->peek_ = r; }
+  ~PeekGuard() { ds->peek_ = saved; }
+};
+
+TDataSet::TDataSet(rtl::TComponent* AOwner) : rtl::TComponent(AOwner) {}
+
+TDataSet::~TDataSet() {
+  CloseForDestroy();
+  for (TDataSource* ds : std::vector<TDataSource*>(dataSources_)) ds->SetDataSet(nullptr);
+  if (updateObject_ && updateObject_->DataSet() == this) updateObject_->SetDataSet(nullptr);
+}
+
+void TDataSet::CloseForDestroy() {
+  if (state_ == dsInactive) return;
+  SetState(dsInactive);
+  CloseCursor();
+}
+
+// ---- Opening --------------------------------------------------------------------
+
+void TDataSet::SetActive(bool active) {
+  if (active == Active()) return;
+  if (active) {
+    Fire(BeforeOpen);
+    OpenCursor();
+    SetState(dsBrowse);
+    Fire(AfterOpen);
+    if (!IsEmpty()) Fire(AfterScroll);
+  } else {
+    Fire(BeforeClose);
+    SetState(dsInactive);
+    CloseCursor();
+    Fire(AfterClose);
+  }
+}
+
+void TDataSet::OpenCursor() {
+  std::vector<Column> columns;
+  std::vector<std::vector<rtl::Variant>> rows;
+  try {
+    InternalOpen(columns, rows);
+  } catch (...) {
+    InternalClose();
+    throw;
+  }
+  ++generation_;
+  fields_.clear();
+  for (const Column& c : columns) {
+    std::string name = c.name;
+    for (int n = 1; FindField(name); ++n) name = c.name + "_" + std::to_string(n);
+    std::unique_ptr<TField> f;
+    switch (c.type) {
+      case TFieldType::ftSmallint:
+      case TFieldType::ftInteger:
+      case TFieldType::ftWord:
+      case TFieldType::ftFloat:
+      case TFieldType::ftCurrency:
+      case TFieldType::ftBCD:
+      case TFieldType::ftLargeint:
+        f = std::make_unique<TFloatField>(this, name);
+        break;
+      case TFieldType::ftDate:
+      case TFieldType::ftTime:
+      case TFieldType::ftDateTime:
+        f = std::make_unique<TDateTimeField>(this, name);
+        break;
+      case TFieldType::ftBlob:
+      case TFieldType::ftGraphic:
+        f = std::make_unique<TBlobField>(this, name);
+        break;
+      case TFieldType::ftMemo:
+        f = std::make_unique<TMemoField>(this, name);
+        break;
+      default:
+        f = std::make_unique<TStringField>(this, name, c.size);
+        break;
+    }
+    f->index_ = static_cast<int>(fields_.size());
+    fields_.push_back(std::move(f));
+  }
+  rows_.clear();
+  rows_.reserve(rows.size());
+  const size_t width = fields_.size();
+  for (auto& values : rows) {
+    auto r = std::make_unique<Record>();
+    r->id = nextRecordId_++;
+    r->values = std::move(values);
+    r->values.resize(width, NullValue());
+    rows_.push_back(std::move(r));
+  }
+  cursor_ = rows_.empty() ? -1 : 0;
+  bof_ = true;
+  eof_ = rows_.empty();
+  modified_ = false;
+}
+
+void TDataSet::CloseCursor() {
+  InternalClose();
+  peek_ = nullptr;
+  editBuf_.clear();
+  rows_.clear();
+  fields_.clear();
+  cursor_ = -1;
+  insertAt_ = priorCursor_ = -1;
+  bof_ = eof_ = true;
+  modified_ = false;
+}
+
+void TDataSet::SetState(TDataSetState s) {
+  if (state_ == s) return;
+  state_ = s;
+  modified_ = false;
+  DataEvent(deUpdateState);
+}
+
+void TDataSet::CheckActive() const {
+  if (!Active()) DatabaseError("Cannot perform this operation on a closed dataset", this);
+}
+
+// ---- Navigation -------------------------------------------------------------------
+
+int TDataSet::RecordCount() const {
+  int n = 0;
+  for (const auto& r : rows_) n += r->Visible();
+  return n;
+}
+
+int TDataSet::RecNo() const {
+  if (state_ == dsInsert || cursor_ < 0) return -1;
+  int n = 0;
+  for (int i = 0; i <= cursor_; ++i) n += rows_[i]->Visible();
+  return n;
+}
+
+int TDataSet::VisibleIndex(int recNo) const {
+  if (recNo < 1) return -1;
+  for (int i = 0; i < static_cast<int>(rows_.size()); ++i)
+    if (rows_[i]->Visible() && --recNo == 0) return i;
+  return -1;
+}
+
+int TDataSet::NextVisible(int from, int step) const {
+  for (int i = from + step; i >= 0 && i < static_cast<int>(rows_.size()); i += step)
+    if (rows_[i]->Visible()) return i;
+  return -1;
+}
+
+TDataSet::Record* TDataSet::CurrentRecord() const {
+  return cursor_ >= 0 && cursor_ < static_cast<int>(rows_.size()) ? rows_[cursor_].get() : nullptr;
+}
+
+void TDataSet::MoveTo(int index) {
+  Fire(BeforeScroll);
+  cursor_ = index;
+  bof_ = eof_ = false;
+  DataEvent(deDataSetChange);
+  Fire(AfterScroll);
+}
+
+void TDataSet::SetRecNo(int recNo) {
+  CheckBrowseMode();
+  int count = RecordCount();
+  if (count == 0) return;
+  recNo = std::clamp(recNo, 1, count);
+  if (recNo != RecNo()) MoveTo(VisibleIndex(recNo));
+}
+
+void TDataSet::First() {
+  CheckBrowseMode();
+  Fire(BeforeScroll);
+  cursor_ = NextVisible(-1, 1);
+  bof_ = true;
+  eof_ = cursor_ < 0;
+  DataEvent(deDataSetChange);
+  Fire(AfterScroll);
+}
+
+void TDataSet::Last() {
+  CheckBrowseMode();
+  Fire(BeforeScroll);
+  cursor_ = NextVisible(static_cast<int>(rows_.size()), -1);
+  eof_ = true;
+  bof_ = cursor_ < 0;
+  DataEvent(deDataSetChange);
+  Fire(AfterScroll);
+}
+
+int TDataSet::MoveBy(int distance) {
+  CheckBrowseMode();
+  int moved = 0;
+  Fire(BeforeScroll);
+  if ((distance > 0 && !eof_) || (distance < 0 && !bof_)) {
+    bof_ = eof_ = false;
+    const int step = distance > 0 ? 1 : -1;
+    while (moved != distance) {
+      int n = NextVisible(cursor_, step);
+      if (n < 0) {
+        (step > 0 ? eof_ : bof_) = true;
+        break;
+      }
+      cursor_ = n;
+      moved += step;
+    }
+    if (moved != 0) DataEvent(deDataSetScroll, nullptr, moved);
+  }
+  Fire(AfterScroll);
+  return moved;
+}
+
+bool TDataSet::Locate(std::string_view keyFields, const rtl::Variant& keyValue, TLocateOptions options) {
+  return Locate(keyFields, std::vector<rtl::Variant>{keyValue}, options);
+}
+
+bool TDataSet::MatchRecord(const Record& r, const std::vector<TField*>& fields,
+                           const std::vector<rtl::Variant>& values, TLocateOptions options) const {
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const TField* f = fields[i];
+    const rtl::Variant& have = r.values[f->Index()];
+    const rtl::Variant& want = values[i];
+    if (want.IsNull() || want.IsEmpty()) {
+      if (!have.IsNull() && !have.IsEmpty()) return false;
+      continue;
+    }
+    if (have.IsNull() || have.IsEmpty()) return false;
+    if (f->DataType() == TFieldType::ftString || f->DataType() == TFieldType::ftMemo) {
+      std::string a = rtl::VarToStr(have), b = rtl::VarToStr(want);
+      bool ci = options & loCaseInsensitive;
+      if (options & loPartialKey) {
+        if (ci ? !rtl::AnsiStartsText(b, a) : !rtl::StartsStr(b, a)) return false;
+      } else if (ci ? !rtl::AnsiSameText(a, b) : a != b) {
+        return false;
+      }
+    } else if (!(have == f->Coerce(want))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool TDataSet::Locate(std::string_view keyFields, const std::vector<rtl::Variant>& keyValues,
+                      TLocateOptions options) {
+  CheckBrowseMode();
+  std::vector<TField*> fields;
+  for (const std::string& n : SplitNames(keyFields)) fields.push_back(FieldByName(n));
+  if (fields.empty() || fields.size() != keyValues.size())
+    DatabaseError("Locate needs one value per key field", this);
+  Fire(BeforeScroll);
+  for (int i = 0; i < static_cast<int>(rows_.size()); ++i) {
+    if (!rows_[i]->Visible() || !MatchRecord(*rows_[i], fields, keyValues, options)) continue;
+    cursor_ = i;
+    bof_ = eof_ = false;
+    DataEvent(deDataSetChange);
+    Fire(AfterScroll);
+    return true;
+  }
+  return false;
+}
+
+TBookmark TDataSet::GetBookmark() const {
+  const Record* r = state_ == dsInsert ? nullptr : CurrentRecord();
+  if (!r) return {};
+  return TBookmark{r->id, generation_, RecNo()};
+}
+
+bool TDataSet::BookmarkValid(const TBookmark& b) const {
+  if (!Active() || !b.Assigned()) return false;
+  if (b.generation != generation_) return b.recNo <= RecordCount();
+  return std::any_of(rows_.begin(), rows_.end(), [&](const auto& r) { return r->id == b.record && r->Visible(); });
+}
+
+void TDataSet::GotoBookmark(const TBookmark& b) {
+  CheckBrowseMode();
+  if (!b.Assigned()) DatabaseError("Record not found", this);
+  int target = -1;
+  if (b.generation == generation_) {
+    for (int i = 0; i < static_cast<int>(rows_.size()); ++i)
+      if (rows_[i]->id == b.record && rows_[i]->Visible()) target = i;
+  }
+  if (target < 0) {
+    int count = RecordCount();
+    if (count == 0) return;
+    target = VisibleIndex(std::min(b.recNo, count));
+  }
+  MoveTo(target);
+}
+
+void TDataSet::ReadRecord(int recNo, const std::function<void()>& fn) {
+  if (IsEditState(state_) && recNo == RecNo()) {
+    fn();
+    return;
+  }
+  int i = VisibleIndex(recNo);
+  if (i < 0) DatabaseError("Record not found", this);
+  PeekGuard g(this, rows_[i].get());
+  fn();
+}
+
+// ---- Editing ------------------------------------------------------------------------
+
+bool TDataSet::CanModify() const { return cachedUpdates_ && (updateObject_ || OnUpdateRecord); }
+
+void TDataSet::CheckCanModify() const {
+  if (!CanModify()) DatabaseError("Cannot modify a read-only dataset", this);
+}
+
+void TDataSet::Edit() {
+  CheckActive();
+  if (IsEditState(state_)) return;
+  if (IsEmpty()) {
+    Insert();
+    return;
+  }
+  CheckBrowseMode();
+  CheckCanModify();
+  Fire(BeforeEdit);
+  editBuf_ = CurrentRecord()->values;
+  for (auto& f : fields_)
+    if (auto* b = dynamic_cast<TBlobField*>(f.get())) b->modified_ = false;
+  SetState(dsEdit);
+  DataEvent(deRecordChange);
+  Fire(AfterEdit);
+}
+
+void TDataSet::Insert() { InsertRecord(false); }
+void TDataSet::Append() { InsertRecord(true); }
+
+void TDataSet::InsertRecord(bool append) {
+  CheckActive();
+  CheckBrowseMode();
+  CheckCanModify();
+  Fire(BeforeInsert);
+  Fire(BeforeScroll);
+  priorCursor_ = cursor_;
+  insertAt_ = append || cursor_ < 0 ? static_cast<int>(rows_.size()) : cursor_;
+  editBuf_.assign(fields_.size(), NullValue());
+  for (auto& f : fields_)
+    if (auto* b = dynamic_cast<TBlobField*>(f.get())) b->modified_ = false;
+  bof_ = eof_ = false;
+  SetState(dsInsert);
+  try {
+    Fire(OnNewRecord);
+  } catch (...) {
+    editBuf_.clear();
+    cursor_ = priorCursor_;
+    SetState(dsBrowse);
+    eof_ = bof_ = cursor_ < 0;
+    DataEvent(deDataSetChange);
+    throw;
+  }
+  modified_ = false;
+  DataEvent(deDataSetChange);
+  Fire(AfterInsert);
+  Fire(AfterScroll);
+}
+
+void TDataSet::UpdateRecord() {
+  if (!IsEditState(state_)) DatabaseError("Dataset not in edit or insert mode", this);
+  DataEvent(deUpdateRecord);
+}
+
+void TDataSet::Post() {
+  CheckActive();
+  UpdateRecord();
+  DataEvent(deCheckBrowseMode);
+  Fire(BeforePost);
+  for (auto& f : fields_)
+    if (f->Required && (editBuf_[f->Index()].IsNull() || editBuf_[f->Index()].IsEmpty()))
+      DatabaseError("Field '" + f->DisplayName() + "' must have a value");
+  if (state_ == dsEdit) {
+    Record& r = *CurrentRecord();
+    if (cachedUpdates_) {
+      if (r.status == usUnmodified) {
+        r.orig = r.values;
+        r.status = usModified;
+        r.change = nextChange_++;
+      } else if (r.applied) {
+        r.orig = r.values;  // what the database holds now
+        r.status = usModified;
+        r.applied = false;
+        r.change = nextChange_++;
+      }
+    }
+    r.values = std::move(editBuf_);
+  } else {
+    auto r = std::make_unique<Record>();
+    r->id = nextRecordId_++;
+    r->values = std::move(editBuf_);
+    if (cachedUpdates_) {
+      r->status = usInserted;
+      r->change = nextChange_++;
+    }
+    int at = std::clamp(insertAt_, 0, static_cast<int>(rows_.size()));
+    rows_.insert(rows_.begin() + at, std::move(r));
+    cursor_ = at;
+  }
+  editBuf_.clear();
+  SetState(dsBrowse);
+  bof_ = eof_ = false;
+  DataEvent(deDataSetChange);
+  Fire(AfterPost);
+}
+
+void TDataSet::Cancel() {
+  if (!IsEditState(state_)) return;
+  Fire(BeforeCancel);
+  if (state_ == dsInsert) cursor_ = priorCursor_;
+  editBuf_.clear();
+  SetState(dsBrowse);
+  bof_ = eof_ = cursor_ < 0;
+  DataEvent(deDataSetChange);
+  Fire(AfterCancel);
+}
+
+void TDataSet::Delete() {
+  CheckActive();
+  if (state_ == dsInsert) {
+    Cancel();
+    return;
+  }
+  if (IsEmpty()) DatabaseError("Cannot perform this operation on an empty dataset", this);
+  CheckCanModify();
+  DataEvent(deCheckBrowseMode);
+  Fire(BeforeDelete);
+  Fire(BeforeScroll);
+  Record* current = CurrentRecord();
+  RemoveRows([&](Record& r) {
+    if (&r != current) return false;
+    if (r.status == usInserted && !r.applied) return true;
+    if (r.status == usUnmodified || r.applied) {  // the database holds `values`
+      r.orig = r.values;
+      r.applied = false;
+      r.change = nextChange_++;
+    }
+    r.status = usDeleted;
+    return false;
+  });
+  if (CurrentRecord() == current) {  // hidden now: move on
+    int next = NextVisible(cursor_, 1);
+    cursor_ = next >= 0 ? next : NextVisible(cursor_, -1);
+  }
+  editBuf_.clear();
+  SetState(dsBrowse);
+  bof_ = eof_ = cursor_ < 0;
+  DataEvent(deDataSetChange);
+  Fire(AfterDelete);
+  Fire(AfterScroll);
+}
+
+void TDataSet::CheckBrowseMode() {
+  CheckActive();
+  DataEvent(deCheckBrowseMode);
+  if (IsEditState(state_)) {
+    UpdateRecord();
+    if (modified_)
+      Post();
+    else
+      Cancel();
+  }
+}
+
+// ---- Fields ---------------------------------------------------------------------------
+
+TField* TDataSet::Fields(int index) const {
+  if (index < 0 || index >= FieldCount()) throw rtl::EListError("List index out of bounds (" + std::to_string(index) + ")");
+  return fields_[index].get();
+}
+
+TField* TDataSet::FindField(std::string_view name) const {
+  for (const auto& f : fields_)
+    if (rtl::AnsiSameText(f->FieldName(), name)) return f.get();
+  return nullptr;
+}
+
+TField* TDataSet::FieldByName(std::string_view name) const {
+  TField* f = FindField(name);
+  if (!f) DatabaseError("Field '" + std::string(name) + "' not found", this);
+  return f;
+}
+
+void TDataSet::GetFieldNames(rtl::TStringList& list) const {
+  list.Clear();
+  for (const auto& f : fields_) list.Add(f->FieldName());
+}
+
+const rtl::Variant& TDataSet::FieldValue(int index) const {
+  if (peek_) return peek_->values[index];
+  if (IsEditState(state_)) return editBuf_[index];
+  if (const Record* r = CurrentRecord()) return r->values[index];
+  return NullValue();
+}
+
+rtl::Variant TDataSet::FieldOldValue(int index) const {
+  const Record* r = peek_ ? peek_ : (state_ == dsInsert ? nullptr : CurrentRecord());
+  if (!r) return NullValue();
+  if (r->status == usInserted) return r->applied ? r->values[index] : NullValue();
+  return r->orig.empty() ? r->values[index] : r->orig[index];
+}
+
+void TDataSet::SetFieldValue(TField* field, const rtl::Variant& v) {
+  if (!IsEditState(state_) || peek_) DatabaseError("Dataset not in edit or insert mode", this);
+  if (field->ReadOnly) DatabaseError("Field '" + field->DisplayName() + "' cannot be modified");
+  if (field->OnValidate) {
+    field->proposed_ = &v;
+    try {
+      field->OnValidate(field);
+    } catch (...) {
+      field->proposed_ = nullptr;
+      throw;
+    }
+    field->proposed_ = nullptr;
+  }
+  editBuf_[field->Index()] = v;
+  modified_ = true;
+  if (auto* b = dynamic_cast<TBlobField*>(field)) b->modified_ = true;
+  if (field->OnChange) field->OnChange(field);
+  DataEvent(deFieldChange, field);
+}
+
+// ---- Cached updates ---------------------------------------------------------------------
+
+void TDataSet::SetCachedUpdates(bool on) {
+  if (on == cachedUpdates_) return;
+  if (AnyPending()) DatabaseError("Cached updates are pending", this);
+  cachedUpdates_ = on;
+}
+
+void TDataSet::SetUpdateObject(TDataSetUpdateObject* obj) {
+  if (obj == updateObject_) return;
+  TDataSetUpdateObject* old = updateObject_;
+  updateObject_ = obj;
+  if (old && old->DataSet() == this) old->SetDataSet(nullptr);
+  if (obj && obj->DataSet() != this) obj->SetDataSet(this);
+}
+
+bool TDataSet::AnyPending() const {
+  return std::any_of(rows_.begin(), rows_.end(), [](const auto& r) { return r->status != usUnmodified; });
+}
+
+bool TDataSet::UpdatesPending() const { return Active() && AnyPending(); }
+
+TUpdateStatus TDataSet::UpdateStatus() const {
+  if (state_ == dsInsert) return usInserted;
+  const Record* r = CurrentRecord();
+  return r ? r->status : usUnmodified;
+}
+
+void TDataSet::ApplyUpdates() {
+  CheckActive();
+  if (!cachedUpdates_) DatabaseError("Not in cached update mode", this);
+  if (state_ != dsBrowse) Post();
+  std::vector<Record*> todo;
+  for (auto& r : rows_)
+    if (r->status != usUnmodified && !r->applied) todo.push_back(r.get());
+  std::stable_sort(todo.begin(), todo.end(), [](const Record* a, const Record* b) { return a->change < b->change; });
+  for (Record* r : todo) ApplyRecord(*r);
+}
+
+void TDataSet::ApplyRecord(Record& r) {
+  const TUpdateKind kind = r.status == usInserted ? ukInsert : r.status == usDeleted ? ukDelete : ukModify;
+  PeekGuard guard(this, &r);
+  for (;;) {
+    TUpdateAction action = uaFail;
+    try {
+      if (OnUpdateRecord) {
+        OnUpdateRecord(this, kind, action);
+      } else if (updateObject_) {
+        updateObject_->Apply(kind);
+        action = uaApplied;
+      } else {
+        DatabaseError("No update object", this);
+      }
+    } catch (EDatabaseError& e) {
+      if (!OnUpdateError) throw;
+      action = uaFail;
+      OnUpdateError(this, e, kind, action);
+      if (action == uaFail) throw;
+    }
+    switch (action) {
+      case uaApplied: {
+        const uint64_t serial = TransactionSerial();
+        if (serial == 0) {
+          r.hasBase = false;
+        } else if (!r.hasBase || r.baseSerial != serial) {
+          r.hasBase = true;
+          r.baseStatus = r.status;
+          r.baseOrig = r.orig;
+          r.baseSerial = serial;
+        }
+        r.applied = true;
+        return;
+      }
+      case uaSkip:
+        return;
+      case uaRetry:
+        continue;
+      case uaAbort:
+        rtl::Abort();
+      case uaFail:
+        DatabaseError("Update failed", this);
+    }
+  }
+}
+
+void TDataSet::TransactionEnded(uint64_t serial, bool committed) {
+  RemoveRows([&](Record& r) {
+    if (!r.hasBase || r.baseSerial != serial) return false;
+    r.hasBase = false;
+    if (committed) return false;
+    // Rolled back: the change must be written again, as it was cached before.
+    r.applied = false;
+    if (r.status == usDeleted && r.baseStatus == usInserted) return true;
+    if (r.status != usDeleted) r.status = r.baseStatus;
+    r.orig = std::move(r.baseOrig);
+    r.baseOrig.clear();
+    return false;
+  });
+}
+
+void TDataSet::RemoveRows(const std::function<bool(Record&)>& drop) {
+  std::vector<std::unique_ptr<Record>> kept;
+  kept.reserve(rows_.size());
+  auto remap = [&](int oldIndex, size_t keptBefore) { return oldIndex < 0 ? oldIndex : static_cast<int>(keptBefore); };
+  int cursor = -1, prior = priorCursor_, insertAt = insertAt_;
+  bool cursorKept = false;
+  for (int i = 0; i < static_cast<int>(rows_.size()); ++i) {
+    if (i == cursor_) cursor = static_cast<int>(kept.size());
+    if (i == priorCursor_) prior = remap(i, kept.size());
+    if (i == insertAt_) insertAt = remap(i, kept.size());
+    if (drop(*rows_[i])) continue;
+    if (i == cursor_) cursorKept = true;
+    kept.push_back(std::move(rows_[i]));
+  }
+  if (insertAt_ >= static_cast<int>(rows_.size())) insertAt = static_cast<int>(kept.size());
+  rows_ = std::move(kept);
+  priorCursor_ = std::min(prior, static_cast<int>(rows_.size()) - 1);
+  insertAt_ = insertAt;
+  if (cursor_ < 0) return;
+  if (cursorKept) {
+    cursor_ = cursor;
+    return;
+  }
+  // The current record went: the next visible one, else the one before.
+  cursor_ = cursor < static_cast<int>(rows_.size()) && rows_[cursor]->Visible() ? cursor : NextVisible(cursor, 1);
+  if (cursor_ < 0) cursor_ = NextVisible(cursor, -1);
+}
+
+void TDataSet::CommitUpdates() {
+  CheckActive();
+  RemoveRows([](Record& r) {
+    if (r.status == usDeleted) return true;
+    r.status = usUnmodified;
+    r.orig.clear();
+    r.applied = r.hasBase = false;
+    r.baseOrig.clear();
+    return false;
+  });
+}
+
+void TDataSet::CancelUpdates() {
+  CheckActive();
+  Cancel();
+  RemoveRows([](Record& r) {
+    if (r.status == usInserted) return true;
+    if (r.status != usUnmodified && !r.orig.empty()) r.values = std::move(r.orig);
+    r.orig.clear();
+    r.status = usUnmodified;
+    r.applied = r.hasBase = false;
+    r.baseOrig.clear();
+    return false;
+  });
+  bof_ = eof_ = cursor_ < 0;
+  DataEvent(deDataSetChange);
+}
+
+void TDataSet::RevertRecord() {
+  CheckActive();
+  Cancel();
+  Record* current = CurrentRecord();
+  if (!current || current->status == usUnmodified) return;
+  RemoveRows([current](Record& r) {
+    if (&r != current) return false;
+    if (r.status == usInserted) return true;
+    if (!r.orig.empty()) r.values = std::move(r.orig);
+    r.orig.clear();
+    r.status = usUnmodified;
+    r.applied = r.hasBase = false;
+    r.baseOrig.clear();
+    return false;
+  });
+  bof_ = eof_ = cursor_ < 0;
+  DataEvent(deDataSetChange);
+}
+
+// ---- Controls and notifications ------------------------------------------------------------
+
+void TDataSet::DisableControls() {
+  if (disableCount_++ == 0) {
+    disableState_ = state_;
+    enableEvent_ = deDataSetChange;
+  }
+}
+
+void TDataSet::EnableControls() {
+  if (disableCount_ == 0 || --disableCount_ > 0) return;
+  if (disableState_ != state_) DataEvent(deUpdateState);
+  if (disableState_ != dsInactive && state_ != dsInactive) DataEvent(enableEvent_);
+}
+
+void TDataSet::DataEvent(TDataEvent event, TField* field, int info) {
+  if (disableCount_ > 0) {
+    if ((event == deUpdateState && state_ == dsInactive) || event == deLayoutChange) enableEvent_ = deLayoutChange;
+    return;
+  }
+  for (TDataSource* ds : std::vector<TDataSource*>(dataSources_)) ds->DataEvent(event, field, info);
+}
+
+}  // namespace db

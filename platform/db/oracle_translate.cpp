@@ -1,0 +1,881 @@
+#include "platform/db/oracle_translate.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace db::ora {
+
+namespace {
+
+// A token, or a parenthesised group of nodes.
+struct Node {
+  Token t;
+  bool group = false;
+  std::vector<Node> kids;
+};
+using Seq = std::vector<Node>;
+
+Node RawNode(std::string text, bool space = true) {
+  Node n;
+  n.t.type = Tok::Raw;
+  n.t.text = std::move(text);
+  n.t.spaceBefore = space;
+  return n;
+}
+
+Node OpNode(std::string text) {
+  Node n;
+  n.t.type = Tok::Op;
+  n.t.text = std::move(text);
+  return n;
+}
+
+Node GroupNode(Seq kids) {
+  Node n;
+  n.group = true;
+  n.t.type = Tok::Op;
+  n.t.text = "(";
+  n.kids = std::move(kids);
+  return n;
+}
+
+Seq Build(const std::vector<Token>& toks, size_t& i, bool inGroup) {
+  Seq out;
+  while (i < toks.size()) {
+    const Token& t = toks[i];
+    if (t.IsOp("(")) {
+      ++i;
+      Node g;
+      g.group = true;
+      g.t = t;
+      g.kids = Build(toks, i, true);
+      if (i >= toks.size() || !toks[i].IsOp(")")) Raise(907, "missing right parenthesis");
+      ++i;
+      out.push_back(std::move(g));
+      continue;
+    }
+    if (t.IsOp(")")) {
+      if (!inGroup) Raise(933, "SQL command not properly ended");
+      return out;
+    }
+    Node n;
+    n.t = t;
+    out.push_back(std::move(n));
+    ++i;
+  }
+  return out;
+}
+
+bool IsWord(const Node& n, std::string_view w) { return !n.group && n.t.IsWord(w); }
+bool IsOp(const Node& n, std::string_view w) { return !n.group && n.t.IsOp(w); }
+
+bool StartsQuery(const Seq& s) { return !s.empty() && (IsWord(s[0], "SELECT") || IsWord(s[0], "WITH")); }
+
+bool IsPlainName(std::string_view s) {
+  if (s.empty()) return false;
+  unsigned char c0 = static_cast<unsigned char>(s[0]);
+  if (!((c0 >= 'A' && c0 <= 'Z') || c0 == '_')) return false;
+  for (unsigned char c : s)
+    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' || c == '#')) return false;
+  return true;
+}
+
+std::string QuoteIdent(std::string_view s) {
+  std::string r = "\"";
+  for (char c : s) {
+    if (c == '"') r += '"';
+    r += c;
+  }
+  return r + "\"";
+}
+
+std::string QuoteLiteral(std::string_view s) {
+  std::string r = "'";
+  for (char c : s) {
+    if (c == '\'') r += '\'';
+    r += c;
+  }
+  return r + "'";
+}
+
+// The PostgreSQL spelling of one part of a name.
+std::string NamePart(const Token& t) {
+  if (t.type == Tok::QIdent) {
+    if (IsPlainName(t.text)) return QuoteIdent(AsciiLower(t.text));
+    return QuoteIdent(t.text);
+  }
+  if (t.text.find('#') != std::string::npos) return QuoteIdent(AsciiLower(t.text));
+  return AsciiLower(t.text);
+}
+
+// Words that end a FROM item or clause (never an alias).
+bool IsClauseWord(const Node& n) {
+  static const char* const words[] = {"WHERE",  "GROUP",  "ORDER",     "HAVING", "CONNECT", "START", "UNION",
+                                      "INTERSECT", "MINUS", "EXCEPT", "FOR",    "JOIN",    "LEFT",  "RIGHT",
+                                      "INNER",  "FULL",   "CROSS",     "NATURAL", "ON",     "USING", "LIMIT",
+                                      "OFFSET", "FETCH",  "WINDOW",    "RETURNING", "SET", "VALUES", "INTO",
+                                      "OUTER",  "MODEL",  "PIVOT",     "UNPIVOT", "THEN", "ELSE", "END", "WHEN",
+                                      "AND", "OR", "LOOP"};
+  if (n.group || n.t.type != Tok::Ident) return false;
+  for (const char* w : words)
+    if (n.t.IsWord(w)) return true;
+  return false;
+}
+
+class Translator {
+ public:
+  Translation result;
+
+  void Statement(Seq& s) {
+    Rewrite(s);
+    if (result.type == StatementType::Query) {
+      Query(s);
+    } else if (result.type == StatementType::Insert) {
+      for (size_t i = 0; i < s.size(); ++i)
+        if (IsWord(s[i], "SELECT") || IsWord(s[i], "WITH")) {
+          Seq tail(s.begin() + static_cast<long>(i), s.end());
+          Query(tail);
+          s.erase(s.begin() + static_cast<long>(i), s.end());
+          s.insert(s.end(), tail.begin(), tail.end());
+          break;
+        }
+    } else if (result.type == StatementType::Delete) {
+      if (s.size() > 1 && !IsWord(s[1], "FROM")) s.insert(s.begin() + 1, RawNode("FROM"));
+    } else if (result.type == StatementType::Update) {
+      UpdateSet(s);
+    } else if (!s.empty() && (IsWord(s[0], "CREATE") || IsWord(s[0], "ALTER"))) {
+      DdlTypes(s);
+    }
+    CheckLeftovers(s);
+  }
+
+  std::string Print(const Seq& s) {
+    std::string out;
+    PrintTo(s, out);
+    return out;
+  }
+
+ private:
+  std::map<std::string, int> bindNumbers_;
+  int aliasCount_ = 0;
+  std::set<std::string> keep_;
+
+  int BindNumber(const std::string& name) {
+    std::string key = BindKey(name);
+    auto it = bindNumbers_.find(key);
+    if (it != bindNumbers_.end()) return it->second;
+    result.params.push_back(key);
+    int n = static_cast<int>(result.params.size());
+    bindNumbers_[key] = n;
+    return n;
+  }
+
+  static void PrintTo(const Seq& s, std::string& out) {
+    const Node* prev = nullptr;
+    for (const Node& n : s) {
+      bool space = !out.empty();
+      if (prev) {
+        if (IsOp(*prev, ".") || (prev->t.type == Tok::Op && !prev->group && prev->t.text == "(")) space = false;
+      }
+      if (!n.group && (n.t.IsOp(".") || n.t.IsOp(",") || n.t.IsOp(";"))) space = false;
+      if (n.group && prev && !prev->group &&
+          (prev->t.type == Tok::Ident || prev->t.type == Tok::QIdent || prev->t.type == Tok::Raw) &&
+          !IsClauseWord(*prev) && !prev->t.IsWord("IN") && !prev->t.IsWord("EXISTS") && !prev->t.IsWord("AS"))
+        space = false;  // f(x)
+      if (space && !out.empty() && out.back() == '(') space = false;
+      if (space) out += ' ';
+      if (n.group) {
+        out += '(';
+        std::string inner;
+        PrintTo(n.kids, inner);
+        out += inner;
+        out += ')';
+        prev = &n;
+        continue;
+      }
+      switch (n.t.type) {
+        case Tok::String: out += QuoteLiteral(n.t.text); break;
+        case Tok::QIdent:
+        case Tok::Ident: out += NamePart(n.t); break;
+        case Tok::OuterJoin: out += "(+)"; break;
+        case Tok::Bind: out += ":" + n.t.text; break;
+        default: out += n.t.text; break;
+      }
+      prev = &n;
+    }
+  }
+
+  // ---- Token rewrites, inner groups first ------------------------------------
+  void Rewrite(Seq& s) {
+    for (Node& n : s)
+      if (n.group) {
+        Rewrite(n.kids);
+        if (StartsQuery(n.kids)) Query(n.kids);
+      }
+    Seq out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+      Node& n = s[i];
+      if (n.group) {
+        out.push_back(std::move(n));
+        continue;
+      }
+      Token& t = n.t;
+      switch (t.type) {
+        case Tok::String:
+          if (t.text.empty()) {
+            out.push_back(RawNode("NULL"));
+            continue;
+          }
+          break;
+        case Tok::Bind:
+          out.push_back(RawNode("$" + std::to_string(BindNumber(t.text))));
+          continue;
+        case Tok::Op:
+          if (t.text == "!=" || t.text == "^=") t.text = "<>";
+          break;
+        case Tok::QIdent:
+        case Tok::Ident: {
+          if (i > 0 && IsOp(s[i - 1], ".")) break;  // handled with its chain
+          size_t consumed = Name(s, i, out);
+          if (consumed) {
+            i += consumed - 1;
+            continue;
+          }
+          break;
+        }
+        default: break;
+      }
+      out.push_back(std::move(n));
+    }
+    s = std::move(out);
+  }
+
+  // A name chain at s[i] (a.b.c); appends its translation and returns the
+  // nodes used, or 0 to keep the token as it is.
+  size_t Name(Seq& s, size_t i, Seq& out) {
+    std::vector<const Token*> parts{&s[i].t};
+    size_t j = i + 1;
+    while (j + 1 < s.size() && IsOp(s[j], ".") && !s[j + 1].group &&
+           (s[j + 1].t.type == Tok::Ident || s[j + 1].t.type == Tok::QIdent)) {
+      parts.push_back(&s[j + 1].t);
+      j += 2;
+    }
+    size_t used = j - i;
+    bool call = j < s.size() && s[j].group;
+    const Token& last = *parts.back();
+    size_t np = parts.size();
+    auto up = [&](size_t k) { return parts[k]->type == Tok::Ident ? AsciiUpper(parts[k]->text) : parts[k]->text; };
+    auto joined = [&](size_t from, size_t to) {
+      std::string r;
+      for (size_t k = from; k < to; ++k) {
+        if (!r.empty()) r += '.';
+        r += NamePart(*parts[k]);
+      }
+      return r;
+    };
+    if (np >= 2 && last.type == Tok::Ident && (last.IsWord("NEXTVAL") || last.IsWord("CURRVAL"))) {
+      std::string seq = joined(0, np - 1);
+      result.sequences.push_back(seq);
+      out.push_back(RawNode((last.IsWord("NEXTVAL") ? "nextval(" : "currval(") + QuoteLiteral(seq) + ")"));
+      return used;
+    }
+    if ((np == 1 && up(0) == "DUAL") || (np == 2 && up(1) == "DUAL" && (up(0) == "QUELM" || up(0) == "SYS" || up(0) == "PUBLIC"))) {
+      out.push_back(RawNode("quelm_compat.dual"));
+      return used;
+    }
+    if (np == 3 && parts[1]->type == Tok::Ident && up(1).rfind("PKG_", 0) == 0) {
+      out.push_back(RawNode(NamePart(*parts[0]) + "." + AsciiLower(parts[1]->text) + "__" + AsciiLower(parts[2]->text) +
+                            (call ? "" : "()")));
+      return used;
+    }
+    if (np == 2 && parts[0]->type == Tok::Ident && (up(0).rfind("DBMS_", 0) == 0 || up(0).rfind("UTL_", 0) == 0)) {
+      out.push_back(RawNode("quelm_compat." + AsciiLower(parts[0]->text) + "__" + AsciiLower(parts[1]->text) +
+                            (call ? "" : "()")));
+      return used;
+    }
+    if (np == 1 && last.type == Tok::Ident) {
+      std::string w = up(0);
+      if (!call && w == "USER") {
+        out.push_back(RawNode("quelm_compat.ora_user()"));
+        return 1;
+      }
+      if (!call && w == "SYSDATE") {
+        out.push_back(RawNode("quelm_compat.sysdate()"));
+        return 1;
+      }
+      if (!call && w == "SYSTIMESTAMP") {
+        out.push_back(RawNode("quelm_compat.systimestamp()"));
+        return 1;
+      }
+      if (w == "MINUS") {
+        out.push_back(RawNode("EXCEPT"));
+        return 1;
+      }
+      if (call && w == "NVL") {
+        out.push_back(RawNode("coalesce"));
+        return 1;
+      }
+      if (call && w == "RAISE_APPLICATION_ERROR") {
+        out.push_back(RawNode("quelm_compat.raise_application_error"));
+        return 1;
+      }
+      if (call && w == "TRIM") {
+        bool plain = true;
+        for (const Node& k : s[i + 1].kids)
+          if (IsWord(k, "LEADING") || IsWord(k, "TRAILING") || IsWord(k, "BOTH") || IsWord(k, "FROM")) plain = false;
+        if (plain) {
+          out.push_back(RawNode("quelm_compat.trim"));
+          return 1;
+        }
+      }
+      if (call && (w == "DECODE" || w == "NVL2")) {
+        std::vector<Seq> args = SplitArgs(s[i + 1].kids);
+        out.push_back(w == "DECODE" ? Decode(args) : Nvl2(args));
+        return 2;
+      }
+    }
+    if (np == 1) return 0;
+    // a plain chain: keep it, parts translated at print time
+    for (size_t k = i; k < j; ++k) out.push_back(std::move(s[k]));
+    return used;
+  }
+
+  static std::vector<Seq> SplitArgs(Seq& kids) {
+    std::vector<Seq> args(1);
+    for (Node& k : kids) {
+      if (IsOp(k, ",")) {
+        args.emplace_back();
+        continue;
+      }
+      args.back().push_back(std::move(k));
+    }
+    if (args.size() == 1 && args[0].empty()) args.clear();
+    return args;
+  }
+
+  static bool IsSimpleLiteral(const Seq& a) {
+    return a.size() == 1 && !a[0].group && (a[0].t.type == Tok::String || a[0].t.type == Tok::Number);
+  }
+
+  Node Decode(std::vector<Seq>& a) {
+    if (a.size() < 3) Raise(938, "not enough arguments for function");
+    Seq c{RawNode("CASE")};
+    size_t pairs = (a.size() - 1) / 2;
+    for (size_t p = 0; p < pairs; ++p) {
+      Seq& search = a[1 + 2 * p];
+      Seq& res = a[2 + 2 * p];
+      c.push_back(RawNode("WHEN"));
+      c.push_back(GroupNode(a[0]));
+      c.push_back(RawNode(IsSimpleLiteral(search) ? "=" : "IS NOT DISTINCT FROM"));
+      c.push_back(GroupNode(search));
+      c.push_back(RawNode("THEN"));
+      c.push_back(GroupNode(res));
+    }
+    if (a.size() % 2 == 0) {
+      c.push_back(RawNode("ELSE"));
+      c.push_back(GroupNode(a.back()));
+    }
+    c.push_back(RawNode("END"));
+    return GroupNode(std::move(c));
+  }
+
+  Node Nvl2(std::vector<Seq>& a) {
+    if (a.size() != 3) Raise(909, "invalid number of arguments");
+    Seq c{RawNode("CASE WHEN"), GroupNode(a[0]), RawNode("IS NOT NULL THEN"), GroupNode(a[1]), RawNode("ELSE"),
+          GroupNode(a[2]), RawNode("END")};
+    return GroupNode(std::move(c));
+  }
+
+  // ---- Queries -------------------------------------------------------------------
+  void Query(Seq& s) {
+    // WITH x AS (...), y AS (...) SELECT ...: the main block starts at the
+    // first SELECT of this level.
+    size_t start = 0;
+    if (!s.empty() && IsWord(s[0], "WITH")) {
+      while (start < s.size() && !IsWord(s[start], "SELECT")) ++start;
+    }
+    // set operators split the blocks
+    std::vector<std::pair<size_t, size_t>> arms;
+    size_t a = start;
+    for (size_t i = start; i < s.size(); ++i) {
+      if (IsWord(s[i], "UNION") || IsWord(s[i], "INTERSECT") || IsWord(s[i], "EXCEPT") ||
+          (s[i].t.type == Tok::Raw && s[i].t.text == "EXCEPT")) {
+        arms.push_back({a, i});
+        a = i + 1;
+        if (a < s.size() && (IsWord(s[a], "ALL") || IsWord(s[a], "DISTINCT"))) ++a;
+      }
+    }
+    arms.push_back({a, s.size()});
+    Seq out(s.begin(), s.begin() + static_cast<long>(start));
+    size_t prevEnd = start;
+    for (auto [b, e] : arms) {
+      for (size_t k = prevEnd; k < b; ++k) out.push_back(std::move(s[k]));
+      Seq block(std::make_move_iterator(s.begin() + static_cast<long>(b)),
+                std::make_move_iterator(s.begin() + static_cast<long>(e)));
+      bool limited = Block(block);
+      if (limited && arms.size() > 1) {
+        out.push_back(GroupNode(std::move(block)));
+      } else {
+        for (Node& n : block) out.push_back(std::move(n));
+      }
+      prevEnd = e;
+    }
+    s = std::move(out);
+  }
+
+  struct Clauses {
+    size_t select = 0, from = npos, where = npos, fromEnd = npos, whereEnd = npos, end = 0, lockAt = npos;
+    static constexpr size_t npos = static_cast<size_t>(-1);
+  };
+
+  static Clauses FindClauses(const Seq& b) {
+    Clauses c;
+    c.end = b.size();
+    for (size_t i = 0; i < b.size(); ++i) {
+      if (b[i].group) continue;
+      if (c.from == Clauses::npos && IsWord(b[i], "FROM")) c.from = i;
+      else if (c.where == Clauses::npos && IsWord(b[i], "WHERE")) c.where = i;
+      else if ((IsWord(b[i], "GROUP") || IsWord(b[i], "ORDER") || IsWord(b[i], "HAVING") || IsWord(b[i], "CONNECT") ||
+                IsWord(b[i], "START") || IsWord(b[i], "FOR") || IsWord(b[i], "LIMIT") || IsWord(b[i], "OFFSET") ||
+                IsWord(b[i], "FETCH") || IsWord(b[i], "WINDOW")) &&
+               i + 1 < b.size() && c.from != Clauses::npos) {
+        if (c.fromEnd == Clauses::npos && c.where == Clauses::npos) c.fromEnd = i;
+        if (c.where != Clauses::npos && c.whereEnd == Clauses::npos) c.whereEnd = i;
+        if (IsWord(b[i], "FOR") && c.lockAt == Clauses::npos) c.lockAt = i;
+      }
+    }
+    if (c.from != Clauses::npos && c.fromEnd == Clauses::npos) c.fromEnd = c.where != Clauses::npos ? c.where : b.size();
+    if (c.where != Clauses::npos && c.whereEnd == Clauses::npos) c.whereEnd = b.size();
+    return c;
+  }
+
+  // Splits a condition into its top-level AND terms.
+  static std::vector<Seq> Conjuncts(Seq cond) {
+    std::vector<Seq> terms(1);
+    int caseDepth = 0;
+    bool between = false;
+    for (Node& n : cond) {
+      if (IsWord(n, "CASE")) ++caseDepth;
+      else if (IsWord(n, "END") && caseDepth > 0) --caseDepth;
+      else if (IsWord(n, "BETWEEN")) between = true;
+      else if (IsWord(n, "AND") && caseDepth == 0) {
+        if (between) {
+          between = false;
+        } else {
+          terms.emplace_back();
+          continue;
+        }
+      }
+      terms.back().push_back(std::move(n));
+    }
+    return terms;
+  }
+
+  static bool HasTopOr(const Seq& cond) {
+    for (const Node& n : cond)
+      if (IsWord(n, "OR")) return true;
+    return false;
+  }
+
+  struct FromItem {
+    Seq nodes;
+    std::string name;   // what conditions call it: alias, or the table's last name part (upper case)
+    std::string table;  // last part of the table's name, upper case
+  };
+
+  static std::string Upper(const Token& t) { return t.type == Tok::QIdent ? t.text : AsciiUpper(t.text); }
+
+  FromItem ParseFromItem(Seq nodes) {
+    FromItem it;
+    it.nodes = std::move(nodes);
+    Seq& n = it.nodes;
+    if (n.empty()) return it;
+    // a sub-query without alias gets one
+    if (n[0].group && StartsQuery(n[0].kids) && n.size() == 1) n.push_back(RawNode("quelm_sq" + std::to_string(++aliasCount_)));
+    // alias: the last node when it is a plain name and not the table's own
+    const Node& last = n.back();
+    bool lastIsName = !last.group && (last.t.type == Tok::Ident || last.t.type == Tok::QIdent || last.t.type == Tok::Raw);
+    size_t tableEnd = n.size();
+    if (n.size() >= 2 && lastIsName && !IsOp(n[n.size() - 2], ".")) {
+      it.name = last.t.type == Tok::Raw ? AsciiUpper(last.t.text) : Upper(last.t);
+      tableEnd = n.size() - 1;
+      if (tableEnd >= 2 && IsWord(n[tableEnd - 1], "AS")) --tableEnd;
+    }
+    // table name: the last name part before the alias
+    for (size_t k = tableEnd; k-- > 0;) {
+      if (!n[k].group && (n[k].t.type == Tok::Ident || n[k].t.type == Tok::QIdent)) {
+        it.table = Upper(n[k].t);
+        break;
+      }
+      if (!n[k].group && n[k].t.type == Tok::Raw) {
+        std::string r = AsciiUpper(n[k].t.text);
+        size_t dot = r.rfind('.');
+        it.table = dot == std::string::npos ? r : r.substr(dot + 1);
+        break;
+      }
+      if (n[k].group) break;
+    }
+    if (it.name.empty()) it.name = it.table;
+    return it;
+  }
+
+  // Which FROM items a term names by qualifier (q.col or schema.t.col).
+  static void Qualifiers(const Seq& term, const std::vector<FromItem>& items, std::set<size_t>& found) {
+    for (size_t i = 0; i < term.size(); ++i) {
+      if (term[i].group) {
+        Qualifiers(term[i].kids, items, found);
+        continue;
+      }
+      if (i + 1 < term.size() && IsOp(term[i + 1], ".") && (term[i].t.type == Tok::Ident || term[i].t.type == Tok::QIdent) &&
+          (i == 0 || !IsOp(term[i - 1], "."))) {
+        // chain a.b[.c]: the qualifier is the part before the column
+        std::vector<std::string> parts{Upper(term[i].t)};
+        size_t j = i + 1;
+        while (j + 1 < term.size() && IsOp(term[j], ".") && !term[j + 1].group) {
+          parts.push_back(Upper(term[j + 1].t));
+          j += 2;
+        }
+        if (parts.size() >= 2) {
+          const std::string& q = parts[parts.size() - 2];
+          for (size_t k = 0; k < items.size(); ++k)
+            if (items[k].name == q || (parts.size() >= 3 && items[k].table == q)) found.insert(k);
+        }
+      }
+    }
+  }
+
+  // The FROM item whose column carries a (+) in the term; removes the marks.
+  static size_t OuterSide(Seq& term, const std::vector<FromItem>& items, bool& has) {
+    size_t side = static_cast<size_t>(-1);
+    for (size_t i = 0; i < term.size(); ++i) {
+      if (term[i].group) {
+        size_t inner = OuterSide(term[i].kids, items, has);
+        if (inner != static_cast<size_t>(-1)) side = inner;
+        continue;
+      }
+      if (term[i].t.type != Tok::OuterJoin) continue;
+      has = true;
+      // the column before: q . col
+      if (i < 3 || !IsOp(term[i - 2], ".")) Raise(904, "outer join (+) needs a qualified column");
+      std::string q = Upper(term[i - 3].t);
+      size_t found = static_cast<size_t>(-1);
+      for (size_t k = 0; k < items.size(); ++k)
+        if (items[k].name == q) found = k;
+      if (found == static_cast<size_t>(-1)) Raise(904, "\"" + q + "\": invalid identifier");
+      if (side != static_cast<size_t>(-1) && side != found) Raise(1468, "a predicate may reference only one outer-joined table");
+      side = found;
+      term.erase(term.begin() + static_cast<long>(i));
+      --i;
+    }
+    return side;
+  }
+
+  static bool Contains(const Seq& s, Tok type) {
+    for (const Node& n : s) {
+      if (n.group ? Contains(n.kids, type) : n.t.type == type) return true;
+    }
+    return false;
+  }
+
+  static bool IsRownum(const Node& n) { return IsWord(n, "ROWNUM"); }
+
+  // ROWNUM <= n / < n / = 1 (and mirrored): the row limit, or empty.
+  static Seq RownumLimit(const Seq& term) {
+    if (term.size() < 3) return {};
+    auto limitOf = [](const std::string& op, const Seq& value) -> Seq {
+      if (op == "<=") return value;
+      if (op == "<") {
+        Seq v{GroupNode(value), RawNode("- 1")};
+        return v;
+      }
+      if (op == "=") {
+        if (value.size() == 1 && value[0].t.type == Tok::Number && value[0].t.text == "1") return value;
+      }
+      return {};
+    };
+    if (IsRownum(term[0]) && !term[1].group && term[1].t.type == Tok::Op) {
+      Seq value(term.begin() + 2, term.end());
+      return limitOf(term[1].t.text, value);
+    }
+    if (IsRownum(term.back()) && term.size() >= 3 && !term[term.size() - 2].group && term[term.size() - 2].t.type == Tok::Op) {
+      std::string op = term[term.size() - 2].t.text;
+      std::string mirrored = op == ">=" ? "<=" : op == ">" ? "<" : op == "=" ? "=" : "";
+      Seq value(term.begin(), term.end() - 2);
+      return limitOf(mirrored, value);
+    }
+    return {};
+  }
+
+  static void ReplaceRownum(Seq& s) {
+    for (Node& n : s) {
+      if (n.group) {
+        ReplaceRownum(n.kids);
+      } else if (IsRownum(n)) {
+        n = RawNode("row_number() over ()");
+      }
+    }
+  }
+
+  // One SELECT block; returns whether it got a LIMIT.
+  bool Block(Seq& b) {
+    if (b.empty() || !IsWord(b[0], "SELECT")) return false;
+    Clauses c = FindClauses(b);
+    if (c.from == Clauses::npos) {
+      ReplaceRownum(b);
+      return false;
+    }
+    // FROM items
+    std::vector<FromItem> items;
+    bool ansi = false;
+    {
+      Seq cur;
+      for (size_t i = c.from + 1; i < c.fromEnd; ++i) {
+        if (IsOp(b[i], ",")) {
+          items.push_back(ParseFromItem(std::move(cur)));
+          cur.clear();
+          continue;
+        }
+        if (IsWord(b[i], "JOIN")) ansi = true;
+        cur.push_back(std::move(b[i]));
+      }
+      items.push_back(ParseFromItem(std::move(cur)));
+    }
+    if (ansi) {
+      // ANSI joins: only sub-query aliases are added
+      for (FromItem& it : items) {
+        Seq& n = it.nodes;
+        for (size_t k = 0; k < n.size(); ++k)
+          if (n[k].group && StartsQuery(n[k].kids) && (k + 1 == n.size() || IsClauseWord(n[k + 1])))
+            n.insert(n.begin() + static_cast<long>(k) + 1, RawNode("quelm_sq" + std::to_string(++aliasCount_)));
+      }
+    }
+    // WHERE terms
+    std::vector<Seq> terms;
+    Seq limit;
+    std::vector<std::vector<Seq>> onTerms(items.size());
+    std::vector<std::set<size_t>> deps(items.size());
+    std::vector<bool> outer(items.size(), false);
+    bool anyOuter = false;
+    if (c.where != Clauses::npos) {
+      Seq cond(std::make_move_iterator(b.begin() + static_cast<long>(c.where) + 1),
+               std::make_move_iterator(b.begin() + static_cast<long>(c.whereEnd)));
+      bool outerMarks = Contains(cond, Tok::OuterJoin);
+      bool rownum = false;
+      for (const Node& n : cond)
+        if (IsRownum(n)) rownum = true;
+      if ((outerMarks || rownum) && !HasTopOr(cond)) {
+        for (Seq& t : Conjuncts(std::move(cond))) {
+          if (rownum) {
+            Seq l = RownumLimit(t);
+            if (!l.empty()) {
+              limit = std::move(l);
+              continue;
+            }
+          }
+          bool has = false;
+          size_t side = outerMarks ? OuterSide(t, items, has) : static_cast<size_t>(-1);
+          if (has) {
+            if (ansi) Raise(25156, "old style outer join (+) cannot be used with ANSI joins");
+            anyOuter = true;
+            outer[side] = true;
+            std::set<size_t> q;
+            Qualifiers(t, items, q);
+            q.erase(side);
+            deps[side].insert(q.begin(), q.end());
+            onTerms[side].push_back(std::move(t));
+            continue;
+          }
+          terms.push_back(std::move(t));
+        }
+      } else {
+        if (outerMarks) Raise(1719, "outer join operator (+) not allowed in operand of OR or IN");
+        terms.push_back(std::move(cond));
+      }
+    }
+    // rebuild FROM ... WHERE ...
+    Seq head(std::make_move_iterator(b.begin()), std::make_move_iterator(b.begin() + static_cast<long>(c.from) + 1));
+    Seq tail(std::make_move_iterator(b.begin() + static_cast<long>(c.where != Clauses::npos ? c.whereEnd : c.fromEnd)),
+             std::make_move_iterator(b.end()));
+    ReplaceRownum(head);
+    ReplaceRownum(tail);
+    Seq from;
+    if (!anyOuter) {
+      for (size_t k = 0; k < items.size(); ++k) {
+        if (k) from.push_back(OpNode(","));
+        for (Node& n : items[k].nodes) from.push_back(std::move(n));
+      }
+    } else {
+      std::vector<bool> placed(items.size(), false);
+      size_t count = 0;
+      auto ready = [&](size_t k) {
+        for (size_t d : deps[k])
+          if (!placed[d] && d != k) return false;
+        return true;
+      };
+      while (count < items.size()) {
+        bool progress = false;
+        for (size_t k = 0; k < items.size(); ++k) {
+          if (placed[k]) continue;
+          if (outer[k] && !ready(k)) continue;
+          if (outer[k] && count == 0) continue;  // an outer side needs something on its left
+          if (count > 0) from.push_back(RawNode(outer[k] ? "LEFT JOIN" : "CROSS JOIN"));
+          for (Node& n : items[k].nodes) from.push_back(std::move(n));
+          if (outer[k]) {
+            from.push_back(RawNode("ON"));
+            Seq on;
+            for (size_t t = 0; t < onTerms[k].size(); ++t) {
+              if (t) on.push_back(RawNode("AND"));
+              on.push_back(GroupNode(std::move(onTerms[k][t])));
+            }
+            from.push_back(GroupNode(std::move(on)));
+          }
+          placed[k] = true;
+          ++count;
+          progress = true;
+          break;  // restart: keep the original order where possible
+        }
+        if (!progress) Raise(1416, "two tables cannot be outer-joined to each other");
+      }
+    }
+    Seq where;
+    for (size_t t = 0; t < terms.size(); ++t) {
+      if (terms[t].empty()) continue;
+      where.push_back(RawNode(where.empty() ? "WHERE" : "AND"));
+      if (terms.size() == 1) {
+        for (Node& n : terms[t]) where.push_back(std::move(n));
+      } else {
+        where.push_back(GroupNode(std::move(terms[t])));
+      }
+    }
+    ReplaceRownum(where);
+    Seq out = std::move(head);
+    for (Node& n : from) out.push_back(std::move(n));
+    for (Node& n : where) out.push_back(std::move(n));
+    // LIMIT goes before FOR UPDATE
+    size_t lockAt = tail.size();
+    for (size_t k = 0; k < tail.size(); ++k)
+      if (IsWord(tail[k], "FOR")) {
+        lockAt = k;
+        break;
+      }
+    for (size_t k = 0; k < lockAt; ++k) out.push_back(std::move(tail[k]));
+    if (!limit.empty()) {
+      out.push_back(RawNode("LIMIT"));
+      out.push_back(GroupNode(std::move(limit)));
+    }
+    for (size_t k = lockAt; k < tail.size(); ++k) out.push_back(std::move(tail[k]));
+    b = std::move(out);
+    return !limit.empty();
+  }
+
+  // UPDATE t a SET a.x = ..., a.y = ... -> SET x = ..., y = ...
+  static void UpdateSet(Seq& s) {
+    size_t set = 0;
+    while (set < s.size() && !IsWord(s[set], "SET")) ++set;
+    bool atStart = true;
+    for (size_t i = set + 1; i < s.size(); ++i) {
+      if (IsWord(s[i], "WHERE") || IsWord(s[i], "RETURNING")) break;
+      if (IsOp(s[i], ",")) {
+        atStart = true;
+        continue;
+      }
+      if (atStart && i + 3 < s.size() && !s[i].group && (s[i].t.type == Tok::Ident || s[i].t.type == Tok::QIdent) &&
+          IsOp(s[i + 1], ".") && IsOp(s[i + 3], "=")) {
+        s.erase(s.begin() + static_cast<long>(i), s.begin() + static_cast<long>(i) + 2);
+      }
+      atStart = false;
+    }
+  }
+
+  // Oracle column types in CREATE/ALTER TABLE.
+  static void DdlTypes(Seq& s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+      Node& n = s[i];
+      if (n.group) {
+        DdlTypes(n.kids);
+        continue;
+      }
+      if (n.t.type != Tok::Ident || (i > 0 && IsOp(s[i - 1], ".")) || (i + 1 < s.size() && IsOp(s[i + 1], "."))) continue;
+      std::string w = AsciiUpper(n.t.text);
+      bool sized = i + 1 < s.size() && s[i + 1].group;
+      if (w == "NUMBER" || w == "INTEGER") {
+        n = RawNode(w == "NUMBER" ? "numeric" : "numeric(38)");
+      } else if (w == "VARCHAR2" || w == "NVARCHAR2" || w == "NCHAR") {
+        n = RawNode(w == "NCHAR" ? "char" : "varchar");
+        if (sized) {  // VARCHAR2(10 CHAR) / (10 BYTE)
+          Seq& k = s[i + 1].kids;
+          if (k.size() == 2 && (IsWord(k[1], "CHAR") || IsWord(k[1], "BYTE"))) k.pop_back();
+        }
+      } else if (w == "DATE") {
+        n = RawNode("timestamp(0)");
+      } else if (w == "CLOB" || w == "NCLOB" || w == "LONG") {
+        n = RawNode("text");
+      } else if (w == "BLOB" || w == "RAW") {
+        n = RawNode("bytea");
+        if (sized) s.erase(s.begin() + static_cast<long>(i) + 1);
+      }
+    }
+  }
+
+  static void CheckLeftovers(const Seq& s) {
+    for (const Node& n : s) {
+      if (n.group) {
+        CheckLeftovers(n.kids);
+        continue;
+      }
+      if (n.t.type == Tok::OuterJoin) Raise(1719, "outer join operator (+) not allowed here");
+    }
+  }
+};
+
+}  // namespace
+
+std::string BindKey(std::string_view name) { return AsciiUpper(name); }
+
+StatementKind KindOf(StatementType t) {
+  switch (t) {
+    case StatementType::Query: return StatementKind::Select;
+    case StatementType::Insert: return StatementKind::Insert;
+    case StatementType::Update: return StatementKind::Update;
+    case StatementType::Delete: return StatementKind::Delete;
+    default: return StatementKind::Other;
+  }
+}
+
+StatementType Classify(const std::vector<Token>& t) {
+  if (t.empty()) return StatementType::Empty;
+  const Token& a = t[0];
+  if (a.IsOp("(")) {
+    for (const Token& x : t)
+      if (!x.IsOp("(")) return x.IsWord("SELECT") || x.IsWord("WITH") ? StatementType::Query : StatementType::Other;
+  }
+  if (a.IsWord("SELECT") || a.IsWord("WITH")) return StatementType::Query;
+  if (a.IsWord("INSERT")) return StatementType::Insert;
+  if (a.IsWord("UPDATE")) return StatementType::Update;
+  if (a.IsWord("DELETE")) return StatementType::Delete;
+  if (a.IsWord("BEGIN") || a.IsWord("DECLARE")) return StatementType::Block;
+  if (a.IsWord("LOCK")) return StatementType::Lock;
+  if (a.IsWord("COMMIT") && (t.size() == 1 || t[1].IsWord("WORK") || t[1].IsOp(";"))) return StatementType::Commit;
+  if (a.IsWord("ROLLBACK") && (t.size() == 1 || t[1].IsWord("WORK") || t[1].IsOp(";"))) return StatementType::Rollback;
+  if (a.IsWord("SET") && t.size() > 1 && t[1].IsWord("ROLE")) return StatementType::SetRole;
+  return StatementType::Other;
+}
+
+Translation TranslateTokens(std::vector<Token> tokens) {
+  while (!tokens.empty() && tokens.back().IsOp(";")) tokens.pop_back();
+  Translator tr;
+  tr.result.type = Classify(tokens);
+  for (const Token& t : tokens)
+    if (t.type == Tok::QIdent && !IsPlainName(t.text)) tr.result.keepNames.push_back(t.text);
+  size_t i = 0;
+  Seq s = Build(tokens, i, false);
+  tr.Statement(s);
+  tr.result.sql = tr.Print(s);
+  return std::move(tr.result);
+}
+
+Translation Translate(std::string_view oracleSql) { return TranslateTokens(Lex(oracleSql)); }
+
+}  // namespace db::ora

@@ -1,0 +1,56 @@
+// The dialect bridge's translator: an Oracle SQL text becomes a PostgreSQL
+// text for the compatibility schema, with the binds as numbered parameters.
+//
+// What it rewrites:
+// - binds ":NAME", ":\"Name\"", ":1" -> $n (one number per name, case-insensitive);
+// - '' -> NULL; "NAME" in upper case -> the PostgreSQL name; names holding #
+//   quoted in lower case;
+// - DUAL, QUELM.DUAL, SYS.DUAL -> quelm_compat.dual; USER, SYSDATE,
+//   SYSTIMESTAMP -> compatibility functions;
+// - seq.NEXTVAL / schema.seq.CURRVAL -> nextval('schema.seq');
+// - SCHEMA.PKG_X.NAME[(...)] -> schema.pkg_x__name(...); DBMS_LOB.GETLENGTH
+//   and the like -> quelm_compat.dbms_lob__getlength(...);
+// - NVL -> coalesce, NVL2 and DECODE -> CASE (DECODE matches NULL with NULL),
+//   TRIM(x) -> quelm_compat.trim, MINUS -> EXCEPT, != and ^= -> <>;
+// - outer joins (+) (either side, also against constants and binds) -> LEFT
+//   JOIN ... ON, keeping the FROM order where the joins allow;
+// - ROWNUM: "ROWNUM <= n" / "< n" / "= 1" conditions -> LIMIT, ROWNUM as a
+//   value -> row_number() over ();
+// - a sub-query in FROM without an alias gets one; DELETE without FROM gets
+//   FROM; UPDATE ... SET alias.col = ... loses the alias.
+// What it does not do: CONNECT BY, MERGE, (+) on an unqualified column,
+// ROWNUM compared otherwise than above, PL/SQL (see plsql.h).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/db/oracle_errors.h"
+#include "platform/db/oracle_lexer.h"
+
+namespace db::ora {
+
+enum class StatementType { Empty, Query, Insert, Update, Delete, Block, SetRole, Lock, Commit, Rollback, Other };
+
+struct Translation {
+  StatementType type = StatementType::Other;
+  std::string sql;                     // PostgreSQL text, binds as $1..$n
+  std::vector<std::string> params;     // bind names for $1..$n, upper case
+  std::vector<std::string> keepNames;  // quoted names as written (result names kept as they are)
+  std::vector<std::string> sequences;  // sequences it draws from (schema.name, lower case)
+};
+
+StatementType Classify(const std::vector<Token>& tokens);
+
+// One statement (not a block, SET ROLE or COMMIT: those are the session's).
+Translation Translate(std::string_view oracleSql);
+Translation TranslateTokens(std::vector<Token> tokens);
+
+// How a bind name is compared: ASCII letters upper case.
+std::string BindKey(std::string_view name);
+
+// The kind of statement for error messages.
+StatementKind KindOf(StatementType t);
+
+}  // namespace db::ora

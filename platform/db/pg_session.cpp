@@ -1,0 +1,982 @@
+// db::Session on PostgreSQL through libpq, with the Oracle dialect bridge.
+#include <libpq-fe.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <pwd.h>
+#include <unordered_map>
+
+#include "platform/db/oracle_errors.h"
+#include "platform/db/oracle_translate.h"
+#include "platform/db/plsql.h"
+#include "platform/db/session.h"
+
+namespace db {
+
+namespace {
+
+using ora::PlStmt;
+using ora::StatementType;
+using ora::Translation;
+
+// PostgreSQL type OIDs the bridge knows.
+constexpr Oid kBool = 16, kBytea = 17, kChar = 18, kName = 19, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25,
+              kOid = 26, kFloat4 = 700, kFloat8 = 701, kUnknown = 705, kBpchar = 1042, kVarchar = 1043, kDate = 1082,
+              kTimestamp = 1114, kTimestampTz = 1184, kNumeric = 1700, kVoid = 2278;
+
+bool IsNumberType(Oid t) {
+  return t == kInt8 || t == kInt2 || t == kInt4 || t == kFloat4 || t == kFloat8 || t == kNumeric || t == kOid;
+}
+bool IsIntegerType(Oid t) { return t == kInt8 || t == kInt2 || t == kInt4 || t == kOid; }
+bool IsDateType(Oid t) { return t == kDate || t == kTimestamp || t == kTimestampTz; }
+
+// ---- Dates: TDateTime counts days from 1899-12-30 ----------------------------
+int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<int64_t>(doe) - 719468;
+}
+void CivilFromDays(int64_t z, int& y, unsigned& m, unsigned& d) {
+  z += 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const unsigned doe = static_cast<unsigned>(z - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t yy = static_cast<int64_t>(yoe) + era * 400;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  d = doy - (153 * mp + 2) / 5 + 1;
+  m = mp + (mp < 10 ? 3 : -9);
+  y = static_cast<int>(yy + (m <= 2));
+}
+const int64_t kEpoch1899 = DaysFromCivil(1899, 12, 30);
+
+bool ValidDate(int y, int m, int d) {
+  if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1) return false;
+  static const int dim[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  int maxd = dim[m - 1] + (m == 2 && ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0) ? 1 : 0);
+  return d <= maxd;
+}
+
+double ToDateTime(int y, int m, int d, int hh, int mi, double ss) {
+  double days = static_cast<double>(DaysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d)) - kEpoch1899);
+  double frac = (hh * 3600.0 + mi * 60.0 + ss) / 86400.0;
+  return days >= 0 ? days + frac : days - frac;  // Delphi: the fraction is always positive time
+}
+
+std::string FormatTimestamp(double dt) {
+  double days = std::floor(dt);
+  double frac = dt - days;
+  if (dt < 0 && frac != 0) {  // negative TDateTime: the fraction is the time of day
+    days = std::ceil(dt);
+    frac = days - dt;
+  }
+  int64_t ms = static_cast<int64_t>(std::llround(frac * 86400000.0));
+  if (ms >= 86400000) {
+    ms -= 86400000;
+    days += 1;
+  }
+  int y;
+  unsigned m, d;
+  CivilFromDays(static_cast<int64_t>(days) + kEpoch1899, y, m, d);
+  char buf[64];
+  int64_t s = ms / 1000;
+  std::snprintf(buf, sizeof buf, "%04d-%02u-%02u %02d:%02d:%02d.%03d", y, m, d, static_cast<int>(s / 3600),
+                static_cast<int>(s / 60 % 60), static_cast<int>(s % 60), static_cast<int>(ms % 1000));
+  return buf;
+}
+
+std::string FormatNlsDate(double dt) {
+  std::string iso = FormatTimestamp(dt);  // YYYY-MM-DD ...
+  return iso.substr(8, 2) + "/" + iso.substr(5, 2) + "/" + iso.substr(0, 4);
+}
+
+// "YYYY-MM-DD[ HH:MI:SS[.ffffff]][+TZ]" (PostgreSQL output)
+bool ParseIsoTimestamp(const char* s, double& out) {
+  int y = 0, m = 0, d = 0, hh = 0, mi = 0;
+  double ss = 0;
+  int n = 0;
+  if (std::sscanf(s, "%d-%d-%d%n", &y, &m, &d, &n) < 3) return false;
+  const char* p = s + n;
+  if (*p == ' ' || *p == 'T') {
+    int k = 0;
+    if (std::sscanf(p + 1, "%d:%d:%lf%n", &hh, &mi, &ss, &k) < 3) return false;
+  }
+  out = ToDateTime(y, m, d, hh, mi, ss);
+  return true;
+}
+
+// A date as the session's NLS format reads it: DD/MM/YYYY [HH24:MI[:SS]]
+// (any of / - . as separators), or YYYY-MM-DD [...].
+bool ParseNlsDate(const std::string& text, double& out) {
+  const char* s = text.c_str();
+  while (*s == ' ') ++s;
+  int a = 0, b = 0, c = 0, n = 0;
+  char s1 = 0, s2 = 0;
+  if (std::sscanf(s, "%d%c%d%c%d%n", &a, &s1, &b, &s2, &c, &n) < 5) return false;
+  if (s1 != s2 || (s1 != '/' && s1 != '-' && s1 != '.')) return false;
+  int y, m, d;
+  if (a > 31) {
+    y = a, m = b, d = c;
+  } else {
+    d = a, m = b, y = c;
+    if (y < 100) y += y < 50 ? 2000 : 1900;
+  }
+  if (!ValidDate(y, m, d)) return false;
+  const char* p = s + n;
+  int hh = 0, mi = 0, ss = 0;
+  while (*p == ' ' || *p == 'T') ++p;
+  if (*p) {
+    int k = std::sscanf(p, "%d:%d:%d", &hh, &mi, &ss);
+    if (k < 2 || hh > 23 || mi > 59 || ss > 59) return false;
+  }
+  out = ToDateTime(y, m, d, hh, mi, ss);
+  return true;
+}
+
+std::string ShortestDouble(double v) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+// Oracle's text of a number with the session's "," decimal and no leading 0.
+std::string NlsNumber(double v) {
+  std::string s = ShortestDouble(v);
+  if (s.find('e') != std::string::npos || s.find('E') != std::string::npos) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15f", v);
+    s = buf;
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+  }
+  if (s.rfind("0.", 0) == 0) s.erase(0, 1);
+  if (s.rfind("-0.", 0) == 0) s.erase(1, 1);
+  for (auto& c : s)
+    if (c == '.') c = ',';
+  return s;
+}
+
+// A number typed as text, Oracle style with "," as the decimal (a lone "."
+// is taken as the decimal too): the PostgreSQL numeric text, or false.
+bool ParseNlsNumber(const std::string& text, std::string& out) {
+  size_t b = 0, e = text.size();
+  while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
+  while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
+  std::string s = text.substr(b, e - b);
+  if (s.empty()) return false;
+  bool comma = s.find(',') != std::string::npos;
+  std::string r;
+  size_t i = 0;
+  if (s[0] == '+' || s[0] == '-') {
+    if (s[0] == '-') r += '-';
+    i = 1;
+  }
+  bool digits = false, dec = false;
+  for (; i < s.size(); ++i) {
+    char c = s[i];
+    if (c >= '0' && c <= '9') {
+      r += c;
+      digits = true;
+    } else if (comma && c == '.' && !dec) {
+      continue;  // group separator
+    } else if ((c == ',' || (!comma && c == '.')) && !dec) {
+      r += '.';
+      dec = true;
+    } else if ((c == 'e' || c == 'E') && digits && i + 1 < s.size()) {
+      r += s.substr(i);
+      double tmp;
+      auto res = std::from_chars(r.data(), r.data() + r.size(), tmp);
+      if (res.ec != std::errc() || res.ptr != r.data() + r.size()) return false;
+      out = r;
+      return true;
+    } else {
+      return false;
+    }
+  }
+  if (!digits) return false;
+  out = r;
+  return true;
+}
+
+std::string RedactRole(std::string_view sql) {
+  // SET ROLE x IDENTIFIED BY secret -> SET ROLE x IDENTIFIED BY ***
+  std::string s(sql);
+  std::string up = ora::AsciiUpper(s);
+  size_t at = up.find("IDENTIFIED");
+  if (at == std::string::npos) return s;
+  size_t by = up.find("BY", at + 10);
+  if (by == std::string::npos) return s.substr(0, at + 10) + " ***";
+  return s.substr(0, by + 2) + " ***";
+}
+
+bool SecretName(const std::string& key) {
+  for (const char* w : {"SENHA", "PASSWORD", "PASSWD", "PWD", "SECRET", "TOKEN"})
+    if (key.find(w) != std::string::npos) return true;
+  return false;
+}
+
+std::string TraceValue(const rtl::Variant& v) {
+  switch (v.Type()) {
+    case rtl::VarType::Empty:
+    case rtl::VarType::Null: return "NULL";
+    case rtl::VarType::Date: return FormatTimestamp(v.AsDateTime());
+    case rtl::VarType::Float: return ShortestDouble(v.AsFloat());
+    default: {
+      std::string s = v.AsString();
+      if (s.size() > 200) s = s.substr(0, 200) + "...";
+      return s;
+    }
+  }
+}
+
+std::string OptionEscape(const std::string& v) {
+  std::string r;
+  for (char c : v) {
+    if (c == ' ' || c == '\\') r += '\\';
+    r += c;
+  }
+  return r;
+}
+
+std::string LocalHostName() {
+  char buf[256] = {0};
+  if (gethostname(buf, sizeof buf - 1) != 0) return {};
+  return buf;
+}
+
+std::string OsUser() {
+  if (const passwd* pw = getpwuid(geteuid())) return pw->pw_name;
+  return {};
+}
+
+struct Prepared {
+  std::string name;
+  std::vector<Oid> types;
+};
+
+// One Oracle text as the session keeps it between runs.
+struct Entry {
+  StatementType type = StatementType::Other;
+  Translation tr;
+  std::vector<PlStmt> block;
+  std::string blockSql;  // the translated statements, for the trace
+};
+
+class PgResult {
+ public:
+  explicit PgResult(PGresult* r = nullptr) : r_(r) {}
+  ~PgResult() {
+    if (r_) PQclear(r_);
+  }
+  PgResult(const PgResult&) = delete;
+  PgResult& operator=(const PgResult&) = delete;
+  PgResult(PgResult&& o) noexcept : r_(o.r_) { o.r_ = nullptr; }
+  PgResult& operator=(PgResult&& o) noexcept {
+    if (this != &o) {
+      if (r_) PQclear(r_);
+      r_ = o.r_;
+      o.r_ = nullptr;
+    }
+    return *this;
+  }
+  PGresult* get() const { return r_; }
+  ExecStatusType Status() const { return r_ ? PQresultStatus(r_) : PGRES_FATAL_ERROR; }
+
+ private:
+  PGresult* r_;
+};
+
+class PgSession final : public Session {
+ public:
+  explicit PgSession(const ConnectParams& p) {
+    std::string port = std::to_string(p.port);
+    std::string options = "-c search_path=quelm_compat,pg_catalog,public -c datestyle=ISO,DMY -c intervalstyle=postgres"
+                          " -c extra_float_digits=1 -c quelm.client_host=" + OptionEscape(LocalHostName()) +
+                          " -c quelm.os_user=" + OptionEscape(OsUser());
+    const char* keys[] = {"host", "port", "dbname", "user", "password", "application_name", "client_encoding", "options",
+                          "connect_timeout", nullptr};
+    const char* vals[] = {p.host.c_str(), port.c_str(), p.database.c_str(), p.user.c_str(),
+                          p.password.c_str(), "quelm", "UTF8", options.c_str(), "10", nullptr};
+    conn_ = PQconnectdbParams(keys, vals, 0);
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+      std::string msg = conn_ ? PQerrorMessage(conn_) : "out of memory";
+      if (conn_) PQfinish(conn_);
+      conn_ = nullptr;
+      ThrowConnectError(msg);
+    }
+    user_ = ora::AsciiUpper(PQuser(conn_));
+  }
+
+  ~PgSession() override {
+    if (conn_) PQfinish(conn_);
+  }
+
+  ResultSet Execute(std::string_view oracleSql, const std::vector<BindValue>& binds) override {
+    CheckConnected();
+    std::vector<Token> lexed;
+    StatementType type;
+    std::shared_ptr<Entry> entry;
+    auto it = cache_.find(std::string(oracleSql));
+    if (it != cache_.end()) {
+      entry = it->second;
+      type = entry->type;
+    } else {
+      lexed = ora::Lex(oracleSql);
+      type = ora::Classify(lexed);
+      if (type != StatementType::SetRole) entry = MakeEntry(std::string(oracleSql), type, lexed);
+    }
+    Binds b{binds, {}};
+    switch (type) {
+      case StatementType::Empty: ora::Raise(900, "invalid SQL statement");
+      case StatementType::SetRole: {
+        if (lexed.empty()) lexed = ora::Lex(oracleSql);
+        Trace(RedactRole(oracleSql), "SET ROLE", {});
+        return SetRole(oracleSql, lexed);
+      }
+      case StatementType::Commit:
+        Trace(std::string(oracleSql), "COMMIT", {});
+        ServerCommit(false);
+        return Empty();
+      case StatementType::Rollback:
+        Trace(std::string(oracleSql), "ROLLBACK", {});
+        ServerCommit(true);
+        return Empty();
+      case StatementType::Block: {
+        Trace(std::string(oracleSql), entry->blockSql, TraceBinds(binds));
+        RunBlock(entry->block, b);
+        return Empty();
+      }
+      case StatementType::Lock: {
+        Trace(std::string(oracleSql), entry->tr.sql, {});
+        if (inTx_) return Run(entry->tr, b, true);
+        Simple("BEGIN");
+        try {
+          Run(entry->tr, b, false);
+        } catch (...) {
+          Simple("ROLLBACK", true);
+          throw;
+        }
+        Simple("COMMIT");
+        return Empty();
+      }
+      default:
+        Trace(std::string(oracleSql), entry->tr.sql, TraceBinds(binds));
+        return Run(entry->tr, b, inTx_);
+    }
+  }
+
+  void StartTransaction() override {
+    CheckConnected();
+    if (inTx_) throw EDatabaseError("A user transaction is already in progress.");
+    Simple("BEGIN");
+    inTx_ = true;
+  }
+  void Commit() override {
+    CheckConnected();
+    if (!inTx_) return;
+    inTx_ = false;
+    Simple("COMMIT");
+  }
+  void Rollback() override {
+    CheckConnected();
+    if (!inTx_) return;
+    inTx_ = false;
+    Simple("ROLLBACK");
+  }
+  bool InTransaction() const override { return inTx_; }
+  bool Connected() const override { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
+  std::string UserName() const override { return user_; }
+  void SetTrace(std::function<void(const TraceEntry&)> sink) override { trace_ = std::move(sink); }
+
+ private:
+  PGconn* conn_ = nullptr;
+  bool inTx_ = false;
+  std::string user_;
+  std::function<void(const TraceEntry&)> trace_;
+  std::unordered_map<std::string, std::shared_ptr<Entry>> cache_;
+  std::unordered_map<std::string, Prepared> prepared_;
+  int nextStatement_ = 0;
+
+  struct Frame {
+    std::string var;
+    const ResultSet* rows;
+    size_t row;
+  };
+  struct Binds {
+    const std::vector<BindValue>& given;
+    std::vector<Frame> frames;
+    int64_t rowCount = 0;
+  };
+
+  using Token = ora::Token;
+
+  static ResultSet Empty() {
+    ResultSet r;
+    r.rowsAffected = -1;
+    return r;
+  }
+
+  [[noreturn]] static void ThrowConnectError(const std::string& msg) {
+    if (msg.find("password authentication failed") != std::string::npos ||
+        msg.find("no password supplied") != std::string::npos || msg.find("role \"") != std::string::npos)
+      ora::Raise(1017, "invalid username/password; logon denied");
+    if (msg.find("database \"") != std::string::npos && msg.find("does not exist") != std::string::npos)
+      ora::Raise(12514, "TNS:listener does not currently know of service requested in connect descriptor");
+    if (msg.find("No such file") != std::string::npos || msg.find("Connection refused") != std::string::npos)
+      ora::Raise(12541, "TNS:no listener");
+    ora::Raise(12560, "TNS:protocol adapter error");
+  }
+
+  void CheckConnected() const {
+    if (!conn_) throw EDatabaseError("Database is not connected");
+    if (PQstatus(conn_) != CONNECTION_OK) ora::Raise(3114, "not connected to ORACLE");
+  }
+
+  std::shared_ptr<Entry> MakeEntry(std::string key, StatementType type, const std::vector<Token>& lexed) {
+    auto e = std::make_shared<Entry>();
+    e->type = type;
+    if (type == StatementType::Block) {
+      e->block = ora::ParseBlock(lexed);
+      e->blockSql = BlockText(e->block);
+    } else if (type != StatementType::Commit && type != StatementType::Rollback && type != StatementType::Empty) {
+      e->tr = ora::TranslateTokens(lexed);
+    }
+    if (cache_.size() > 2000) cache_.clear();
+    cache_.emplace(std::move(key), e);
+    return e;
+  }
+
+  static std::string BlockText(const std::vector<PlStmt>& body) {
+    std::string out;
+    for (const PlStmt& s : body) {
+      if (!out.empty()) out += "; ";
+      switch (s.kind) {
+        case PlStmt::Kind::Sql: out += s.sql.sql; break;
+        case PlStmt::Kind::Commit: out += "COMMIT"; break;
+        case PlStmt::Kind::Rollback: out += "ROLLBACK"; break;
+        case PlStmt::Kind::Null: out += "NULL"; break;
+        case PlStmt::Kind::If:
+          out += "IF ...";
+          for (const auto& br : s.branches) out += " { " + BlockText(br.body) + " }";
+          break;
+        case PlStmt::Kind::For: out += "FOR " + s.loopVar + " IN (" + s.sql.sql + ") { " + BlockText(s.body) + " }"; break;
+        case PlStmt::Kind::Block: out += "BEGIN { " + BlockText(s.body) + " }"; break;
+      }
+    }
+    return out;
+  }
+
+  std::vector<std::string> TraceBinds(const std::vector<BindValue>& binds) const {
+    std::vector<std::string> out;
+    if (!trace_) return out;
+    for (const BindValue& b : binds) {
+      std::string key = ora::BindKey(b.name);
+      out.push_back(b.name + "=" + (SecretName(key) ? std::string("***") : TraceValue(b.value)));
+    }
+    return out;
+  }
+
+  void Trace(std::string oracle, std::string translated, std::vector<std::string> binds) const {
+    if (!trace_) return;
+    TraceEntry e;
+    e.oracleSql = std::move(oracle);
+    e.translatedSql = std::move(translated);
+    e.binds = std::move(binds);
+    trace_(e);
+  }
+
+  // A statement without parameters; raises in Oracle form.
+  void Simple(const char* sql, bool quiet = false) {
+    PgResult r(PQexec(conn_, sql));
+    if (r.Status() != PGRES_COMMAND_OK && r.Status() != PGRES_TUPLES_OK) {
+      if (quiet) return;
+      throw ServerError(r.get(), ora::StatementKind::Other, {});
+    }
+  }
+
+  EDBEngineError ServerError(PGresult* r, ora::StatementKind kind, const std::vector<std::string>& seqs) const {
+    ora::ServerError e;
+    auto field = [&](int code) {
+      const char* v = r ? PQresultErrorField(r, code) : nullptr;
+      return std::string(v ? v : "");
+    };
+    e.sqlstate = field(PG_DIAG_SQLSTATE);
+    e.message = field(PG_DIAG_MESSAGE_PRIMARY);
+    if (e.message.empty()) {
+      e.message = PQerrorMessage(conn_);
+      while (!e.message.empty() && (e.message.back() == '\n')) e.message.pop_back();
+      if (e.sqlstate.empty() && PQstatus(conn_) != CONNECTION_OK) e.sqlstate = "08006";
+    }
+    e.detail = field(PG_DIAG_MESSAGE_DETAIL);
+    e.schema = field(PG_DIAG_SCHEMA_NAME);
+    e.table = field(PG_DIAG_TABLE_NAME);
+    e.column = field(PG_DIAG_COLUMN_NAME);
+    e.constraint = field(PG_DIAG_CONSTRAINT_NAME);
+    return ora::FromServer(e, kind, seqs);
+  }
+
+  // COMMIT or ROLLBACK sent as a statement: ends the server transaction; a
+  // session in a transaction carries on in a new one.
+  void ServerCommit(bool rollback) {
+    if (!inTx_) return;  // every statement already committed by itself
+    try {
+      Simple(rollback ? "ROLLBACK" : "COMMIT");
+    } catch (...) {
+      inTx_ = false;
+      throw;
+    }
+    Simple("BEGIN");
+  }
+
+  ResultSet SetRole(std::string_view sql, const std::vector<Token>& t) {
+    if (t.size() < 3) ora::Raise(1919, "role does not exist");
+    std::string role = t[2].type == ora::Tok::QIdent ? t[2].text : ora::AsciiLower(t[2].text);
+    if (t[2].IsWord("NONE")) {
+      Simple("RESET ROLE");
+      return Empty();
+    }
+    bool identified = t.size() > 4 && t[3].IsWord("IDENTIFIED") && t[4].IsWord("BY");
+    std::string password;
+    bool hasPassword = false;
+    if (identified) {
+      size_t from = t.size() > 5 ? t[5].pos : sql.size();
+      std::string_view rest = sql.substr(std::min(from, sql.size()));
+      while (!rest.empty() && (rest.back() == ';' || rest.back() == ' ' || rest.back() == '\r' || rest.back() == '\n' ||
+                               rest.back() == '\t'))
+        rest.remove_suffix(1);
+      password = std::string(rest);
+      if (password.size() >= 2 && password.front() == '"' && password.back() == '"')
+        password = password.substr(1, password.size() - 2);
+      hasPassword = true;
+    } else if (t.size() > 3) {
+      ora::Raise(933, "SQL command not properly ended");
+    }
+    const char* values[2] = {role.c_str(), hasPassword ? password.c_str() : nullptr};
+    PgResult r(PQexecParams(conn_, "SELECT quelm_compat.check_role_password($1, $2)", 2, nullptr, values, nullptr,
+                            nullptr, 0));
+    if (r.Status() != PGRES_TUPLES_OK) throw ServerError(r.get(), ora::StatementKind::Other, {});
+    char* quoted = PQescapeIdentifier(conn_, role.c_str(), role.size());
+    std::string set = std::string("SET ROLE ") + quoted;
+    PQfreemem(quoted);
+    Simple(set.c_str());
+    return Empty();
+  }
+
+  // ---- Running a translated statement ------------------------------------------
+  struct Value {
+    bool null = true;
+    bool binary = false;
+    std::string text;
+  };
+
+  const rtl::Variant* Lookup(const std::string& key, const Binds& b, TFieldType& type, rtl::Variant& holder) const {
+    if (key == "SQL%ROWCOUNT") {
+      holder = rtl::Variant(static_cast<long long>(b.rowCount));
+      type = TFieldType::ftFloat;
+      return &holder;
+    }
+    if (ora::IsRecordBind(key)) {
+      size_t dot = key.find('.');
+      std::string var = key.substr(0, dot), col = key.substr(dot + 1);
+      for (auto f = b.frames.rbegin(); f != b.frames.rend(); ++f) {
+        if (f->var != var) continue;
+        const auto& cols = f->rows->columns;
+        for (size_t c = 0; c < cols.size(); ++c)
+          if (ora::AsciiUpper(cols[c].name) == ora::AsciiUpper(col)) {
+            type = cols[c].type;
+            return &f->rows->rows[f->row][c];
+          }
+        ora::Raise(6550, "PLS-00302: component '" + col + "' must be declared");
+      }
+      ora::Raise(6550, "PLS-00201: identifier '" + key + "' must be declared");
+    }
+    for (const BindValue& v : b.given)
+      if (ora::BindKey(v.name) == key) {
+        type = v.type;
+        return &v.value;
+      }
+    throw EDatabaseError("No value for parameter '" + key + "'");
+  }
+
+  // The value as the parameter's type wants it; false when it does not convert.
+  static bool Convert(const rtl::Variant& v, TFieldType ft, Oid type, Value& out) {
+    out = Value{};
+    rtl::VarType vt = v.Type();
+    if (vt == rtl::VarType::Empty || vt == rtl::VarType::Null) return true;
+    if (vt == rtl::VarType::String && v.AsString().empty()) return true;  // '' is NULL
+    out.null = false;
+    if (type == kBytea) {
+      if (vt != rtl::VarType::String) return false;
+      out.text = v.AsString();
+      out.binary = true;
+      return true;
+    }
+    if (IsNumberType(type)) {
+      switch (vt) {
+        case rtl::VarType::Integer: out.text = std::to_string(v.AsInteger()); return true;
+        case rtl::VarType::Float: {
+          double d = v.AsFloat();
+          if (!std::isfinite(d)) return false;
+          if (IsIntegerType(type) && d == std::floor(d) && std::fabs(d) < 9e18) {
+            out.text = std::to_string(static_cast<long long>(d));
+            return true;
+          }
+          out.text = ShortestDouble(d);
+          return true;
+        }
+        case rtl::VarType::Boolean: out.text = v.AsBoolean() ? "1" : "0"; return true;
+        case rtl::VarType::String: return ParseNlsNumber(v.AsString(), out.text);
+        default: return false;
+      }
+    }
+    if (IsDateType(type)) {
+      switch (vt) {
+        case rtl::VarType::Date: out.text = FormatTimestamp(v.AsDateTime()); return true;
+        case rtl::VarType::String: {
+          double dt;
+          std::string s = v.AsString();
+          if (!ParseNlsDate(s, dt)) return false;
+          out.text = FormatTimestamp(dt);
+          return true;
+        }
+        default: return false;
+      }
+    }
+    if (type == kBool) {
+      switch (vt) {
+        case rtl::VarType::Boolean: out.text = v.AsBoolean() ? "true" : "false"; return true;
+        case rtl::VarType::Integer:
+        case rtl::VarType::Float: out.text = v.AsFloat() != 0 ? "true" : "false"; return true;
+        default: out.text = v.AsString(); return true;
+      }
+    }
+    // text and anything else: Oracle's implicit conversion to text
+    switch (vt) {
+      case rtl::VarType::Integer: out.text = std::to_string(v.AsInteger()); return true;
+      case rtl::VarType::Float: out.text = NlsNumber(v.AsFloat()); return true;
+      case rtl::VarType::Date: out.text = FormatNlsDate(v.AsDateTime()); return true;
+      case rtl::VarType::Boolean: out.text = v.AsBoolean() ? "1" : "0"; return true;
+      default: out.text = v.AsString(); break;
+    }
+    (void)ft;
+    return true;
+  }
+
+  // The type to declare for a parameter whose inferred type does not fit.
+  static Oid Hint(const rtl::Variant& v, TFieldType ft) {
+    switch (v.Type()) {
+      case rtl::VarType::Integer:
+      case rtl::VarType::Float:
+      case rtl::VarType::Boolean: return kNumeric;
+      case rtl::VarType::Date: return kTimestamp;
+      case rtl::VarType::String:
+        return ft == TFieldType::ftBlob || ft == TFieldType::ftGraphic ? kBytea : kText;
+      default:
+        switch (ft) {
+          case TFieldType::ftFloat:
+          case TFieldType::ftInteger:
+          case TFieldType::ftSmallint:
+          case TFieldType::ftWord:
+          case TFieldType::ftCurrency:
+          case TFieldType::ftBCD:
+          case TFieldType::ftLargeint: return kNumeric;
+          case TFieldType::ftDate:
+          case TFieldType::ftTime:
+          case TFieldType::ftDateTime: return kTimestamp;
+          case TFieldType::ftBlob:
+          case TFieldType::ftGraphic: return kBytea;
+          case TFieldType::ftString:
+          case TFieldType::ftMemo:
+          case TFieldType::ftFixedChar: return kText;
+          default: return 0;
+        }
+    }
+  }
+
+  static bool RetryableServerError(const std::string& st) {
+    return st == "42P18" || st == "42725" || st == "42883" || st == "42804";
+  }
+
+  const Prepared* Prepare(const std::string& sql, const std::vector<Oid>& hints, std::string& sqlstate,
+                          PgResult& error) {
+    std::string key = sql;
+    key += '\x1f';
+    for (Oid h : hints) key += std::to_string(h) + ",";
+    auto it = prepared_.find(key);
+    if (it != prepared_.end()) return &it->second;
+    if (prepared_.size() > 1000) {
+      PgResult d(PQexec(conn_, "DEALLOCATE ALL"));
+      prepared_.clear();
+    }
+    Prepared p;
+    p.name = "q" + std::to_string(++nextStatement_);
+    bool anyHint = false;
+    for (Oid h : hints) anyHint = anyHint || h != 0;
+    PgResult r(PQprepare(conn_, p.name.c_str(), sql.c_str(), static_cast<int>(hints.size()),
+                         anyHint ? hints.data() : nullptr));
+    if (r.Status() != PGRES_COMMAND_OK) {
+      const char* st = PQresultErrorField(r.get(), PG_DIAG_SQLSTATE);
+      sqlstate = st ? st : "";
+      error = std::move(r);
+      return nullptr;
+    }
+    PgResult d(PQdescribePrepared(conn_, p.name.c_str()));
+    if (d.Status() != PGRES_COMMAND_OK) {
+      const char* st = PQresultErrorField(d.get(), PG_DIAG_SQLSTATE);
+      sqlstate = st ? st : "";
+      error = std::move(d);
+      return nullptr;
+    }
+    int n = PQnparams(d.get());
+    for (int i = 0; i < n; ++i) p.types.push_back(PQparamtype(d.get(), i));
+    return &prepared_.emplace(key, std::move(p)).first->second;
+  }
+
+  // Runs one translated statement; inside a transaction (and outside a
+  // block, which has its own) a savepoint keeps a failure from ending it.
+  ResultSet Run(const Translation& tr, Binds& b, bool savepoint) {
+    if (savepoint) Simple("SAVEPOINT quelm_stmt");
+    try {
+      ResultSet r = RunBare(tr, b);
+      if (savepoint) Simple("RELEASE SAVEPOINT quelm_stmt");
+      return r;
+    } catch (...) {
+      if (savepoint && PQtransactionStatus(conn_) != PQTRANS_UNKNOWN) {
+        Simple("ROLLBACK TO SAVEPOINT quelm_stmt", true);
+        Simple("RELEASE SAVEPOINT quelm_stmt", true);
+      }
+      throw;
+    }
+  }
+
+  ResultSet RunBare(const Translation& tr, Binds& b) {
+    size_t n = tr.params.size();
+    std::vector<const rtl::Variant*> vals(n);
+    std::vector<TFieldType> fts(n, TFieldType::ftUnknown);
+    std::vector<rtl::Variant> holders(n);
+    for (size_t i = 0; i < n; ++i) vals[i] = Lookup(tr.params[i], b, fts[i], holders[i]);
+
+    std::vector<Oid> hints(n, 0);
+    std::string sqlstate;
+    PgResult error;
+    const Prepared* p = Prepare(tr.sql, hints, sqlstate, error);
+    if (!p && RetryableServerError(sqlstate)) {
+      for (size_t i = 0; i < n; ++i) hints[i] = Hint(*vals[i], fts[i]);
+      p = Prepare(tr.sql, hints, sqlstate, error);
+    }
+    if (!p) throw ServerError(error.get(), ora::KindOf(tr.type), tr.sequences);
+
+    std::vector<Value> conv(n);
+    bool retried = false;
+    for (size_t i = 0; i < n; ++i) {
+      if (Convert(*vals[i], fts[i], p->types[i], conv[i])) continue;
+      rtl::VarType vt = vals[i]->Type();
+      if (!retried && vt != rtl::VarType::String) {
+        // a number or date where the server guessed another type: declare it
+        std::vector<Oid> h2(n, 0);
+        for (size_t k = 0; k < n; ++k) {
+          Value tmp;
+          if (!Convert(*vals[k], fts[k], p->types[k], tmp)) h2[k] = Hint(*vals[k], fts[k]);
+        }
+        const Prepared* p2 = Prepare(tr.sql, h2, sqlstate, error);
+        if (!p2) throw ServerError(error.get(), ora::KindOf(tr.type), tr.sequences);
+        p = p2;
+        retried = true;
+        i = static_cast<size_t>(-1);
+        continue;
+      }
+      if (IsDateType(p->types[i])) {
+        if (vt == rtl::VarType::String) ora::Raise(1861, "literal does not match format string");
+        ora::Raise(932, "inconsistent datatypes: expected DATE");
+      }
+      if (IsNumberType(p->types[i])) ora::Raise(1722, "invalid number");
+      ora::Raise(932, "inconsistent datatypes");
+    }
+    std::vector<const char*> pv(n);
+    std::vector<int> pl(n), pf(n);
+    for (size_t i = 0; i < n; ++i) {
+      pv[i] = conv[i].null ? nullptr : conv[i].text.c_str();
+      pl[i] = static_cast<int>(conv[i].text.size());
+      pf[i] = conv[i].binary ? 1 : 0;
+    }
+    PgResult r(PQexecPrepared(conn_, p->name.c_str(), static_cast<int>(n), pv.data(), pl.data(), pf.data(), 0));
+    ExecStatusType st = r.Status();
+    if (st == PGRES_TUPLES_OK) {
+      ResultSet rs = ReadRows(r.get(), tr);
+      b.rowCount = static_cast<int64_t>(rs.rows.size());
+      return rs;
+    }
+    if (st == PGRES_COMMAND_OK) {
+      ResultSet rs;
+      const char* t = PQcmdTuples(r.get());
+      rs.rowsAffected = t && *t ? std::atoll(t) : 0;
+      b.rowCount = rs.rowsAffected;
+      return rs;
+    }
+    if (PQstatus(conn_) != CONNECTION_OK) inTx_ = false;
+    throw ServerError(r.get(), ora::KindOf(tr.type), tr.sequences);
+  }
+
+  static ColumnInfo Column(PGresult* r, int c, const Translation& tr) {
+    ColumnInfo ci;
+    std::string name = PQfname(r, c);
+    bool keep = false;
+    for (const auto& k : tr.keepNames)
+      if (k == name) keep = true;
+    ci.name = keep ? name : ora::AsciiUpper(name);
+    Oid t = PQftype(r, c);
+    int mod = PQfmod(r, c);
+    if (IsNumberType(t)) {
+      ci.type = TFieldType::ftFloat;
+      if (t == kNumeric && mod >= 4) {
+        ci.precision = ((mod - 4) >> 16) & 0xffff;
+        ci.scale = (mod - 4) & 0xffff;
+      }
+    } else if (IsDateType(t)) {
+      ci.type = TFieldType::ftDateTime;
+    } else if (t == kBytea) {
+      ci.type = TFieldType::ftBlob;
+    } else if (t == kText && PQftable(r, c) != InvalidOid) {
+      ci.type = TFieldType::ftMemo;  // a CLOB column
+    } else if (t == kBool) {
+      ci.type = TFieldType::ftBoolean;
+    } else {
+      ci.type = TFieldType::ftString;
+      if ((t == kVarchar || t == kBpchar) && mod >= 4) ci.size = mod - 4;
+    }
+    return ci;
+  }
+
+  static rtl::Variant Cell(PGresult* r, int row, int c, Oid t) {
+    if (PQgetisnull(r, row, c)) return rtl::Variant::MakeNull();
+    const char* v = PQgetvalue(r, row, c);
+    int len = PQgetlength(r, row, c);
+    if (t == kInt2 || t == kInt4 || t == kInt8 || t == kOid) return rtl::Variant(static_cast<long long>(std::atoll(v)));
+    if (t == kNumeric || t == kFloat4 || t == kFloat8) {
+      double d = 0;
+      std::from_chars(v, v + len, d);
+      return rtl::Variant(d);
+    }
+    if (IsDateType(t)) {
+      double dt;
+      if (ParseIsoTimestamp(v, dt)) return rtl::Variant(rtl::TDateTime(dt));
+      return rtl::Variant(std::string(v, static_cast<size_t>(len)));
+    }
+    if (t == kBytea) {
+      size_t n = 0;
+      unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(v), &n);
+      std::string s(reinterpret_cast<const char*>(bytes), n);
+      PQfreemem(bytes);
+      return rtl::Variant(std::move(s));
+    }
+    if (t == kBool) return rtl::Variant(v[0] == 't');
+    if (len == 0) return rtl::Variant::MakeNull();  // Oracle has no empty text
+    return rtl::Variant(std::string(v, static_cast<size_t>(len)));
+  }
+
+  static ResultSet ReadRows(PGresult* r, const Translation& tr) {
+    ResultSet rs;
+    rs.rowsAffected = -1;
+    int nc = PQnfields(r), nr = PQntuples(r);
+    std::vector<Oid> types(static_cast<size_t>(nc));
+    for (int c = 0; c < nc; ++c) {
+      rs.columns.push_back(Column(r, c, tr));
+      types[static_cast<size_t>(c)] = PQftype(r, c);
+    }
+    rs.rows.reserve(static_cast<size_t>(nr));
+    for (int row = 0; row < nr; ++row) {
+      std::vector<rtl::Variant> vals;
+      vals.reserve(static_cast<size_t>(nc));
+      for (int c = 0; c < nc; ++c) vals.push_back(Cell(r, row, c, types[static_cast<size_t>(c)]));
+      rs.rows.push_back(std::move(vals));
+    }
+    return rs;
+  }
+
+  // ---- PL/SQL blocks -------------------------------------------------------------
+  void RunBlock(const std::vector<PlStmt>& body, Binds& b) {
+    bool own = !inTx_;
+    Simple(own ? "BEGIN" : "SAVEPOINT quelm_block");
+    try {
+      RunStmts(body, b, own);
+    } catch (...) {
+      if (PQtransactionStatus(conn_) != PQTRANS_UNKNOWN) {
+        if (own) {
+          Simple("ROLLBACK", true);
+        } else {
+          Simple("ROLLBACK TO SAVEPOINT quelm_block", true);
+          Simple("RELEASE SAVEPOINT quelm_block", true);
+        }
+      }
+      throw;
+    }
+    Simple(own ? "COMMIT" : "RELEASE SAVEPOINT quelm_block");
+  }
+
+  void RunStmts(const std::vector<PlStmt>& body, Binds& b, bool own) {
+    for (const PlStmt& s : body) {
+      switch (s.kind) {
+        case PlStmt::Kind::Null: break;
+        case PlStmt::Kind::Sql: RunBare(s.sql, b); break;
+        case PlStmt::Kind::Commit:
+        case PlStmt::Kind::Rollback:
+          // ends the session's transaction; the rest of the block runs in a new one
+          Simple(s.kind == PlStmt::Kind::Commit ? "COMMIT" : "ROLLBACK");
+          Simple(own ? "BEGIN" : "BEGIN; SAVEPOINT quelm_block");
+          break;
+        case PlStmt::Kind::Block: RunStmts(s.body, b, own); break;
+        case PlStmt::Kind::If:
+          for (const auto& br : s.branches) {
+            bool take = false;
+            switch (br.test) {
+              case PlStmt::Branch::Test::Always: take = true; break;
+              case PlStmt::Branch::Test::Found: take = b.rowCount > 0; break;
+              case PlStmt::Branch::Test::NotFound: take = b.rowCount == 0; break;
+              case PlStmt::Branch::Test::Sql: {
+                int64_t saved = b.rowCount;
+                ResultSet r = RunBare(br.cond, b);
+                b.rowCount = saved;
+                take = !r.rows.empty() && !r.rows[0].empty() && r.rows[0][0].AsInteger() == 1;
+                break;
+              }
+            }
+            if (br.negate) take = !take;
+            if (take) {
+              RunStmts(br.body, b, own);
+              break;
+            }
+          }
+          break;
+        case PlStmt::Kind::For: {
+          ResultSet rows = RunBare(s.sql, b);
+          b.frames.push_back(Frame{s.loopVar, &rows, 0});
+          try {
+            for (size_t i = 0; i < rows.rows.size(); ++i) {
+              b.frames.back().row = i;
+              RunStmts(s.body, b, own);
+            }
+          } catch (...) {
+            b.frames.pop_back();
+            throw;
+          }
+          b.frames.pop_back();
+          break;
+        }
+      }
+    }
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Session> OpenSession(const ConnectParams& params) { return std::make_unique<PgSession>(params); }
+
+}  // namespace db

@@ -1,0 +1,131 @@
+#include "platform/db/dbtables.h"
+#include "platform/rtl/sysutils.h"
+
+namespace db {
+
+// Follows the master's data source: reopens the query when the master moves.
+class TQuery::MasterLink : public TDataLink {
+ public:
+  explicit MasterLink(TQuery* q) : query_(q) {}
+
+ protected:
+  void ActiveChanged() override { Refresh(); }
+  void RecordChanged(TField* field) override {
+    if (!field) Refresh();
+  }
+  void CheckBrowseMode() override {
+    if (query_->Active()) query_->CheckBrowseMode();
+  }
+
+ private:
+  void Refresh() {
+    if (!query_->Active() || !Active()) return;
+    query_->DisableControls();
+    try {
+      query_->Close();
+      query_->Open();
+    } catch (...) {
+      query_->EnableControls();
+      throw;
+    }
+    query_->EnableControls();
+  }
+  TQuery* query_;
+};
+
+TQuery::TQuery(rtl::TComponent* AOwner) : TDBDataSet(AOwner) {
+  sql_.OnChange = [this](rtl::TObject*) { QueryChanged(); };
+}
+
+TQuery::~TQuery() {
+  CloseForDestroy();
+  sql_.OnChange = nullptr;
+}
+
+rtl::TStringList& TQuery::SQL() { return sql_; }
+
+std::string TQuery::Text() const { return sql_.Text(); }
+
+void TQuery::QueryChanged() {
+  Close();
+  prepared_ = false;
+  CheckSQL();
+}
+
+// Reads the parameters again when the text changed (also through a line
+// edited in place, which the list does not report).
+void TQuery::CheckSQL() {
+  std::string text = sql_.Text();
+  if (text == parsedText_) return;
+  TParams fresh;
+  for (const std::string& name : ParseParamNames(text)) fresh.CreateParam(TFieldType::ftUnknown, name, ptInput);
+  fresh.AssignValues(params_);
+  params_.Assign(fresh);
+  parsedText_ = std::move(text);
+}
+
+TParams& TQuery::Params() {
+  CheckSQL();
+  return params_;
+}
+
+void TQuery::Prepare() {
+  CheckSQL();
+  DefaultSession().OpenDatabase(DatabaseName());
+  prepared_ = true;
+}
+
+TDataSource* TQuery::DataSource() const { return master_ ? master_->DataSource() : nullptr; }
+
+void TQuery::SetDataSource(TDataSource* ds) {
+  if (!master_) master_ = std::make_unique<MasterLink>(this);
+  master_->SetDataSource(ds);
+}
+
+std::vector<BindValue> TQuery::Binds() {
+  TDataSet* master = master_ && master_->Active() ? master_->DataSet() : nullptr;
+  std::vector<BindValue> binds;
+  binds.reserve(params_.Count());
+  for (int i = 0; i < params_.Count(); ++i) {
+    TParam* p = params_[i];
+    if (!p->Bound() && master) {
+      std::string name = p->Name();
+      p->AssignField(master->FieldByName(name));
+      p->SetName(std::move(name));
+      p->SetBound(false);  // taken from the master again at the next open
+    } else if (!p->Bound()) {
+      DatabaseError("No value for parameter '" + p->Name() + "'", this);
+    }
+    const rtl::Variant& v = p->Value();
+    binds.push_back(BindValue{p->Name(), p->DataType(), v.IsEmpty() ? rtl::Variant::MakeNull() : v});
+  }
+  return binds;
+}
+
+ResultSet TQuery::Run(TDatabase* db) {
+  CheckSQL();
+  std::vector<BindValue> binds = Binds();
+  ResultSet rs = SessionOf(db)->Execute(parsedText_, binds);
+  rowsAffected_ = rs.rowsAffected;
+  return rs;
+}
+
+void TQuery::ExecSQL() {
+  if (Active()) DatabaseError("Cannot perform this operation on an open dataset", this);
+  Run(DefaultSession().OpenDatabase(DatabaseName()));
+}
+
+void TQuery::InternalOpen(std::vector<Column>& columns, std::vector<std::vector<rtl::Variant>>& rows) {
+  ResultSet rs = Run(OpenDatabase());
+  if (rs.columns.empty()) DatabaseError("Error creating cursor handle", this);
+  columns.reserve(rs.columns.size());
+  for (ColumnInfo& c : rs.columns) columns.push_back(Column{std::move(c.name), c.type, c.size});
+  rows = std::move(rs.rows);
+}
+
+Session* TDBDataSet::SessionOf(TDatabase* db) const {
+  if (!db->Handle()) DatabaseError("Cannot perform this operation on a closed database", db);
+  return db->Handle();
+}
+
+}  // namespace db

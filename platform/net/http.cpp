@@ -1,0 +1,388 @@
+#include "platform/net/http.h"
+
+#include <curl/curl.h>
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <memory>
+#include <mutex>
+
+namespace net {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::mutex caMutex;
+std::string caBundle;
+
+void GlobalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::string Lower(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return r;
+}
+
+std::string_view TrimView(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+    s.remove_suffix(1);
+  return s;
+}
+
+// host[:port] of a URL, without any user information.
+std::string HostOf(const std::string& url) {
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> u(curl_url(), curl_url_cleanup);
+  if (!u || curl_url_set(u.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return {};
+  std::string result;
+  char* part = nullptr;
+  if (curl_url_get(u.get(), CURLUPART_HOST, &part, 0) == CURLUE_OK) {
+    result = part;
+    curl_free(part);
+  }
+  if (curl_url_get(u.get(), CURLUPART_PORT, &part, 0) == CURLUE_OK) {
+    result += ":";
+    result += part;
+    curl_free(part);
+  }
+  return result;
+}
+
+bool IsTlsFailure(CURLcode rc) {
+  switch (rc) {
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_USE_SSL_FAILED:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CheckHeaderText(std::string_view s) {
+  if (s.find_first_of("\r\n", 0) != std::string_view::npos || s.find('\0') != std::string_view::npos)
+    throw rtl::Exception("Invalid character in an HTTP request header");
+}
+
+struct TransferState {
+  THttpResponse* response = nullptr;
+  bool connected = false;
+  Clock::time_point lastActivity = Clock::now();
+};
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+  auto* st = static_cast<TransferState*>(user);
+  st->response->Body.append(data, size * count);
+  st->lastActivity = Clock::now();
+  return size * count;
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+  auto* st = static_cast<TransferState*>(user);
+  st->lastActivity = Clock::now();
+  std::string_view line = TrimView(std::string_view(data, size * count));
+  if (line.empty()) return size * count;
+  if (line.starts_with("HTTP/")) {
+    // A new answer (after 100 Continue, say) replaces the one before.
+    st->response->StatusLine = std::string(line);
+    st->response->Headers.clear();
+    return size * count;
+  }
+  size_t colon = line.find(':');
+  if (colon != std::string_view::npos) {
+    st->response->Headers.push_back(
+        {std::string(TrimView(line.substr(0, colon))), std::string(TrimView(line.substr(colon + 1)))});
+  }
+  return size * count;
+}
+
+int OnConnected(void* user, char*, char*, int, int) {
+  auto* st = static_cast<TransferState*>(user);
+  st->connected = true;
+  st->lastActivity = Clock::now();
+  return CURL_PREREQFUNC_OK;
+}
+
+struct CurlDeleter {
+  void operator()(CURL* h) const { curl_easy_cleanup(h); }
+};
+struct SlistDeleter {
+  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+
+}  // namespace
+
+void SetDefaultCaBundle(std::string path) {
+  std::lock_guard lock(caMutex);
+  caBundle = std::move(path);
+}
+
+std::string DefaultCaBundle() {
+  std::lock_guard lock(caMutex);
+  return caBundle;
+}
+
+std::string THttpResponse::Header(std::string_view name) const {
+  std::string n = Lower(name);
+  for (const auto& h : Headers) {
+    if (Lower(h.Name) == n) return h.Value;
+  }
+  return {};
+}
+
+std::string THttpResponse::Charset() const {
+  std::string_view ct = "";
+  std::string value = Header("Content-Type");
+  ct = value;
+  while (!ct.empty()) {
+    size_t semi = ct.find(';');
+    std::string_view param = TrimView(ct.substr(0, semi));
+    ct = semi == std::string_view::npos ? std::string_view() : ct.substr(semi + 1);
+    size_t eq = param.find('=');
+    if (eq == std::string_view::npos || Lower(TrimView(param.substr(0, eq))) != "charset") continue;
+    std::string_view v = TrimView(param.substr(eq + 1));
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+    return Lower(v);
+  }
+  return {};
+}
+
+std::string THttpResponse::Text() const {
+  std::string cs = Charset();
+  if (cs.empty() || cs == "utf-8" || cs == "utf8" || cs == "us-ascii") return Body;
+  iconv_t cd = iconv_open("UTF-8", cs.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1))
+    throw ENetError("The answer of " + Host + " is in an unknown charset \"" + cs + "\"", Host);
+  std::string out;
+  std::string in = Body;
+  char* inp = in.data();
+  size_t inLeft = in.size();
+  char buf[4096];
+  while (inLeft > 0) {
+    char* outp = buf;
+    size_t outLeft = sizeof buf;
+    size_t rc = iconv(cd, &inp, &inLeft, &outp, &outLeft);
+    out.append(buf, sizeof buf - outLeft);
+    if (rc == static_cast<size_t>(-1) && errno != E2BIG) {
+      iconv_close(cd);
+      throw ENetError("The answer of " + Host + " is not valid " + cs + " text", Host);
+    }
+  }
+  iconv_close(cd);
+  return out;
+}
+
+void THttpResponse::RaiseForStatus() const {
+  if (StatusCode < 400) return;
+  std::string message = StatusLine.empty() ? "HTTP status " + std::to_string(StatusCode) : StatusLine;
+  throw EHttpStatusError(message, Host, StatusCode);
+}
+
+THttpResponse THttpClient::Get(const std::string& url, const THttpHeaders& headers) const {
+  THttpRequest r;
+  r.Method = "GET";
+  r.Url = url;
+  r.Headers = headers;
+  r.UserName = UserName;
+  r.Password = Password;
+  return Send(r);
+}
+
+THttpResponse THttpClient::Post(const std::string& url, std::string body, const THttpHeaders& headers) const {
+  THttpRequest r;
+  r.Method = "POST";
+  r.Url = url;
+  r.Headers = headers;
+  r.Body = std::move(body);
+  r.UserName = UserName;
+  r.Password = Password;
+  return Send(r);
+}
+
+THttpResponse THttpClient::Send(const THttpRequest& request) const {
+  GlobalInit();
+  const bool post = request.Method == "POST";
+  if (!post && request.Method != "GET") throw rtl::Exception("Unsupported HTTP method " + request.Method);
+
+  THttpResponse response;
+  response.Host = HostOf(request.Url);
+  const std::string& host = response.Host;
+  if (host.empty()) throw ENetError("Invalid URL", host);
+
+  std::unique_ptr<CURL, CurlDeleter> h(curl_easy_init());
+  if (!h) throw ENetError("Cannot start an HTTP transfer", host);
+  CURL* e = h.get();
+
+  TransferState st;
+  st.response = &response;
+  char errbuf[CURL_ERROR_SIZE] = {};
+
+  curl_easy_setopt(e, CURLOPT_URL, request.Url.c_str());
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(e, CURLOPT_PROXY, "");
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errbuf);
+  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max(1, Options.ConnectTimeoutMs)));
+
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(e, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2) | static_cast<long>(CURL_SSLVERSION_MAX_DEFAULT));
+  std::string ca = Options.CaBundle.empty() ? DefaultCaBundle() : Options.CaBundle;
+  if (!ca.empty()) {
+    // The configured bundle replaces the system's roots.
+    curl_easy_setopt(e, CURLOPT_CAINFO, ca.c_str());
+    curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
+  }
+
+  if (!request.UserName.empty()) {
+    // Basic only: libcurl then sends it with the first request.
+    curl_easy_setopt(e, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+    curl_easy_setopt(e, CURLOPT_USERNAME, request.UserName.c_str());
+    curl_easy_setopt(e, CURLOPT_PASSWORD, request.Password.c_str());
+  }
+
+  std::unique_ptr<curl_slist, SlistDeleter> headers;
+  auto addHeader = [&](const std::string& line) {
+    curl_slist* l = curl_slist_append(headers.get(), line.c_str());
+    if (!l) throw ENetError("Out of memory building the request", host);
+    headers.release();
+    headers.reset(l);
+  };
+  for (const auto& hd : request.Headers) {
+    CheckHeaderText(hd.Name);
+    CheckHeaderText(hd.Value);
+    if (hd.Name.empty() || hd.Name.find(':') != std::string::npos)
+      throw rtl::Exception("Invalid HTTP request header name \"" + hd.Name + "\"");
+    // "Name;" is libcurl's way to send a header with an empty value.
+    addHeader(hd.Value.empty() ? hd.Name + ";" : hd.Name + ": " + hd.Value);
+  }
+  addHeader("Expect:");  // no 100-continue round trip for larger bodies
+  curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
+
+  if (post) {
+    curl_easy_setopt(e, CURLOPT_POST, 1L);
+    curl_easy_setopt(e, CURLOPT_POSTFIELDS, request.Body.data());
+    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.Body.size()));
+  } else {
+    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+  }
+
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, &st);
+  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
+  curl_easy_setopt(e, CURLOPT_HEADERDATA, &st);
+  curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, OnConnected);
+  curl_easy_setopt(e, CURLOPT_PREREQDATA, &st);
+
+  // The multi interface lets the read time-out be an idle time in ms.
+  std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(), curl_multi_cleanup);
+  if (!multi) throw ENetError("Cannot start an HTTP transfer", host);
+  CURLM* m = multi.get();
+  curl_multi_add_handle(m, e);
+  struct Detach {
+    CURLM* m;
+    CURL* e;
+    ~Detach() { curl_multi_remove_handle(m, e); }
+  } detach{m, e};
+
+  const auto readTimeout = std::chrono::milliseconds(std::max(1, Options.ReadTimeoutMs));
+  curl_off_t uploaded = 0;
+  bool readTimedOut = false;
+  for (;;) {
+    int running = 0;
+    CURLMcode mc = curl_multi_perform(m, &running);
+    if (mc != CURLM_OK) throw ENetError(std::string("HTTP transfer failed: ") + curl_multi_strerror(mc), host);
+    if (running == 0) break;
+    int waitMs = 1000;
+    if (st.connected) {
+      curl_off_t up = 0;
+      if (curl_easy_getinfo(e, CURLINFO_SIZE_UPLOAD_T, &up) == CURLE_OK && up != uploaded) {
+        uploaded = up;
+        st.lastActivity = Clock::now();
+      }
+      auto idle = Clock::now() - st.lastActivity;
+      if (idle >= readTimeout) {
+        readTimedOut = true;
+        break;
+      }
+      auto left = std::chrono::ceil<std::chrono::milliseconds>(readTimeout - idle).count();
+      waitMs = static_cast<int>(std::min<long long>(waitMs, left));
+    }
+    mc = curl_multi_poll(m, nullptr, 0, waitMs, nullptr);
+    if (mc != CURLM_OK) throw ENetError(std::string("HTTP transfer failed: ") + curl_multi_strerror(mc), host);
+  }
+  if (readTimedOut) {
+    throw ENetTimeout("Read timed out after " + std::to_string(Options.ReadTimeoutMs) + " ms waiting for " + host,
+                      host);
+  }
+
+  CURLcode rc = CURLE_OK;
+  int left = 0;
+  while (CURLMsg* msg = curl_multi_info_read(m, &left)) {
+    if (msg->msg == CURLMSG_DONE && msg->easy_handle == e) rc = msg->data.result;
+  }
+  if (rc != CURLE_OK) {
+    std::string reason = errbuf[0] ? std::string(errbuf) : std::string(curl_easy_strerror(rc));
+    if (rc == CURLE_OPERATION_TIMEDOUT) {
+      throw ENetTimeout("Connection to " + host + " timed out after " + std::to_string(Options.ConnectTimeoutMs) +
+                            " ms",
+                        host);
+    }
+    if (rc == CURLE_PEER_FAILED_VERIFICATION)
+      throw ETlsError("Certificate of " + host + " refused: " + reason, host, reason);
+    if (IsTlsFailure(rc)) throw ETlsError("TLS connection to " + host + " failed: " + reason, host, reason);
+    throw ENetError("Connection to " + host + " failed: " + reason, host);
+  }
+  long code = 0;
+  curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &code);
+  response.StatusCode = static_cast<int>(code);
+  return response;
+}
+
+std::string UrlEncode(std::string_view value) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(value.size() * 3);
+  for (unsigned char c : value) {
+    bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                 c == '.' || c == '_' || c == '~';
+    if (plain) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+std::string BuildQuery(const std::vector<std::pair<std::string, std::string>>& params) {
+  std::string q;
+  for (const auto& [k, v] : params) {
+    if (!q.empty()) q += '&';
+    q += UrlEncode(k);
+    q += '=';
+    q += UrlEncode(v);
+  }
+  return q;
+}
+
+}  // namespace net

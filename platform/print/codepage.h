@@ -1,0 +1,17 @@
+// Code pages of the printer (PC 850) and of the PDF fonts (WinAnsi, CP 1252).
+// One output byte per character, so texts keep their columns: a character
+// the code page lacks becomes its plain letter (ŝ -> s), typographic quotes
+// and dashes their ASCII forms, anything else '?'; control characters become
+// blanks, so a text can never carry printer commands.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace prn {
+
+std::string ToPC850(std::string_view utf8);
+std::string FromPC850(std::string_view bytes);  // to UTF-8; control bytes kept as they are
+std::string ToWinAnsi(std::string_view utf8);
+
+}  // namespace prn

@@ -1,0 +1,268 @@
+#include "platform/print/rdprint.h"
+
+#include <algorithm>
+#include <atomic>
+#include <numeric>
+#include <unistd.h>
+
+#include "platform/print/printer_output.h"
+#include "platform/print/render.h"
+#include "platform/rtl/sysutils.h"
+
+namespace prn {
+
+// ---- Formats and pitches ------------------------------------------------
+
+TFormatos EffectiveFormat(TFormatos formatos, const TPageSetup& setup) {
+  const TFormatos pitch = formatos & PitchBits;
+  if (pitch != 0) {
+    const TFormatos lowest = pitch & static_cast<TFormatos>(-pitch);
+    return static_cast<TFormatos>((formatos & StyleBits) | lowest);
+  }
+  TFormatos base = 0;
+  switch (setup.Pitch) {
+    case S05cpp: base = Normal10 | Expandido; break;
+    case S10cpp: base = Normal10; break;
+    case S12cpp: base = Comprimir12; break;
+    case S17cpp: base = Comprimir17; break;
+    case S20cpp: base = Comprimir20; break;
+  }
+  return static_cast<TFormatos>(base | (setup.Estilo & StyleBits) | (formatos & StyleBits));
+}
+
+TPitch PitchOf(TFormatos effective) {
+  TPitch p{10, 1};
+  if (effective & Comprimir12) p = {12, 1};
+  else if (effective & Comprimir15) p = {15, 1};
+  else if (effective & Comprimir17) p = {120, 7};
+  else if (effective & Comprimir20) p = {20, 1};
+  if (effective & Expandido) p.Den *= 2;
+  return p;
+}
+
+TPitch DefaultPitch(const TPageSetup& setup) {
+  TPageSetup plain = setup;
+  plain.Estilo &= static_cast<TFormatos>(~Expandido);
+  return PitchOf(EffectiveFormat(0, plain));
+}
+
+namespace {
+// Pages built by hand (tests, hosts) may hold what Imp would have refused.
+bool OnPage(const TPlacement& p) { return p.Linha >= 1 && p.Linha <= 999 && p.Coluna >= 1; }
+}  // namespace
+
+std::vector<TPlacement> PrintOrder(const TPage& page, const TPageSetup& setup) {
+  std::vector<size_t> idx(page.size());
+  std::iota(idx.begin(), idx.end(), size_t{0});
+  std::stable_sort(idx.begin(), idx.end(), [&](size_t a, size_t b) {
+    if (page[a].Linha != page[b].Linha) return page[a].Linha < page[b].Linha;
+    return page[a].Coluna < page[b].Coluna;
+  });
+  std::vector<TPlacement> out;
+  out.reserve(page.size());
+  for (size_t i : idx) {
+    const TPlacement& p = page[i];
+    if (p.Texto.empty() || !OnPage(p)) continue;
+    out.push_back({p.Linha, p.Coluna, p.Texto, EffectiveFormat(p.Formatos, setup)});
+  }
+  return out;
+}
+
+std::vector<std::string> PageText(const TPage& page, const TPageSetup& setup) {
+  int lines = std::max(setup.Linhas, 0);
+  for (const auto& p : page)
+    if (OnPage(p)) lines = std::max(lines, p.Linha);
+  std::vector<std::u32string> grid(static_cast<size_t>(lines));
+  for (const auto& p : page) {
+    if (!OnPage(p)) continue;
+    std::u32string& row = grid[static_cast<size_t>(p.Linha - 1)];
+    const std::u32string text = rtl::ToChars(p.Texto);
+    const size_t start = static_cast<size_t>(p.Coluna - 1);
+    if (row.size() < start + text.size()) row.resize(start + text.size(), U' ');
+    for (size_t k = 0; k < text.size(); ++k) {
+      const char32_t c = text[k];
+      row[start + k] = (c < 0x20 || (c >= 0x7F && c <= 0x9F)) ? U' ' : c;
+    }
+  }
+  std::vector<std::string> out;
+  out.reserve(grid.size());
+  for (auto& row : grid) {
+    while (!row.empty() && row.back() == U' ') row.pop_back();
+    out.push_back(rtl::FromChars(row));
+  }
+  return out;
+}
+
+std::string ReportText(const std::vector<TPage>& pages, const TPageSetup& setup) {
+  std::string out;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    if (i > 0) out += '\f';
+    for (const auto& line : PageText(pages[i], setup)) {
+      out += line;
+      out += '\n';
+    }
+  }
+  return out;
+}
+
+// ---- Settings -------------------------------------------------------------
+
+TPrintSettings& PrintSettings() {
+  static TPrintSettings settings;
+  return settings;
+}
+
+// ---- TRDprint ---------------------------------------------------------------
+
+namespace {
+const std::vector<TPage> kNoPages;
+}
+
+TRDprint::TRDprint(rtl::TComponent* AOwner) : rtl::TComponent(AOwner) {}
+
+TPageSetup TRDprint::PageSetup() const {
+  TPageSetup s;
+  s.Linhas = TamanhoQteLinhas;
+  s.Colunas = TamanhoQteColunas;
+  s.LPP = TamanhoQteLPP;
+  s.Pitch = FonteTamanhoPadrao;
+  s.Estilo = static_cast<TFormatos>(FonteEstiloPadrao & StyleBits);
+  return s;
+}
+
+void TRDprint::Error(const std::string& message, bool messageBox) {
+  if (OnErro) {
+    OnErro(this, message);
+    return;
+  }
+  if (!messageBox) return;
+  const auto& show = Dialogs.Message ? Dialogs.Message : PrintSettings().Dialogs.Message;
+  if (show) show(message);
+}
+
+int TRDprint::Abrir() {
+  if (open_) {
+    Error("Erro #01 - (ABRIR) Relatório já foi aberto...", true);
+    return 0;
+  }
+  open_ = true;
+  pages_.assign(1, TPage{});
+  return 1;
+}
+
+bool TRDprint::Setup() {
+  if (!open_) return false;
+  const auto& dialog = Dialogs.Setup ? Dialogs.Setup : PrintSettings().Dialogs.Setup;
+  const TSetupResposta answer = dialog ? dialog(*this) : TSetupResposta::Confirmar;
+  switch (answer) {
+    case TSetupResposta::Cancelar:
+      open_ = false;
+      pages_.clear();
+      EndSetupPreview();
+      return false;
+    case TSetupResposta::Visualizar:
+      if (!OpcoesPreview.Preview) previewFromSetup_ = true;
+      OpcoesPreview.Preview = true;
+      return true;
+    case TSetupResposta::Confirmar:
+      break;
+  }
+  return true;
+}
+
+bool TRDprint::Imp(int Linha, int Coluna, const std::string& Texto, TColor Cor) {
+  return ImpF(Linha, Coluna, Texto, 0, Cor);
+}
+
+bool TRDprint::ImpF(int Linha, int Coluna, const std::string& Texto, TFormatos Formatos, TColor /*Cor*/) {
+  if (!open_) {
+    const std::string msg = "Erro #06 - (IMP/IMPF) Relatório não foi aberto...";
+    refusals_.push_back({Linha, Coluna, Texto, msg});
+    Error(msg, true);
+    return false;
+  }
+  if (Linha < 1 || Linha > 999 || Coluna < 1 || Coluna > TamanhoQteColunas) {
+    const std::string msg =
+        "Erro #09 - (POSIÇÃO INVÁLIDA) Linha " + std::to_string(Linha) + ", Coluna " + std::to_string(Coluna);
+    refusals_.push_back({Linha, Coluna, Texto, msg});
+    Error(msg, false);
+    return false;
+  }
+  pages_.back().push_back({Linha, Coluna, Texto, Formatos});
+  return true;
+}
+
+int TRDprint::NovaPagina() {
+  if (!open_) {
+    Error("Erro #04 - (NOVA PÁGINA) Relatório não foi aberto...", true);
+    return 0;
+  }
+  pages_.emplace_back();
+  return static_cast<int>(pages_.size());
+}
+
+const std::vector<TPage>& TRDprint::Pages() const {
+  if (open_) return pages_;
+  if (!reports_.empty()) return reports_.back().Pages;
+  return kNoPages;
+}
+
+std::vector<std::string> TRDprint::PageText(int page) const {
+  const auto& pages = Pages();
+  if (page < 1 || page > static_cast<int>(pages.size())) return {};
+  const TPageSetup setup = open_ || reports_.empty() ? PageSetup() : reports_.back().Setup;
+  return prn::PageText(pages[static_cast<size_t>(page - 1)], setup);
+}
+
+void TRDprint::Print(TReport& report) {
+  const std::string& spooler = SpoolerCommand.empty() ? PrintSettings().SpoolerCommand : SpoolerCommand;
+  const TOutputTarget target = ResolveOutput(UsaGerenciadorImpr, PortaComunicacao, spooler);
+  SendToPrinter(EscPStream(report.Pages, report.Setup), target);
+  report.Printed = true;
+}
+
+void TRDprint::WritePreview(TReport& report) {
+  static std::atomic<int> sequence{0};
+  std::string folder = PreviewFolder.empty() ? PrintSettings().PreviewFolder : PreviewFolder;
+  if (folder.empty()) folder = rtl::GetTempDir();
+  folder = rtl::IncludeTrailingPathDelimiter(folder);
+  const std::string base = folder + (Name().empty() ? std::string("RDprint") : Name()) + "-" +
+                           std::to_string(::getpid()) + "-" + std::to_string(++sequence);
+  report.PdfFile = base + ".pdf";
+  report.TextFile = base + ".txt";
+  SaveFile(report.PdfFile, ReportPdf(report.Pages, report.Setup));
+  SaveFile(report.TextFile, ReportText(report.Pages, report.Setup));
+  report.Previewed = true;
+}
+
+void TRDprint::EndSetupPreview() {
+  if (previewFromSetup_) OpcoesPreview.Preview = false;
+  previewFromSetup_ = false;
+}
+
+bool TRDprint::Fechar() {
+  if (!open_) return false;
+  open_ = false;
+  struct Restore {
+    TRDprint* self;
+    ~Restore() { self->EndSetupPreview(); }
+  } restore{this};
+  TReport ended;
+  ended.Pages = std::move(pages_);
+  ended.Setup = PageSetup();
+  pages_.clear();
+  reports_.push_back(std::move(ended));
+  const size_t n = reports_.size() - 1;
+  if (!OpcoesPreview.Preview) {
+    Print(reports_[n]);
+    return true;
+  }
+  WritePreview(reports_[n]);
+  const auto& dialog = Dialogs.Preview ? Dialogs.Preview : PrintSettings().Dialogs.Preview;
+  const TPreviewFiles files{reports_[n].PdfFile, reports_[n].TextFile, static_cast<int>(reports_[n].Pages.size())};
+  const bool printAsked = dialog ? dialog(*this, files) : false;
+  if (printAsked && OpcoesPreview.BotaoImprimir == Ativo && n < reports_.size()) Print(reports_[n]);
+  return true;
+}
+
+}  // namespace prn

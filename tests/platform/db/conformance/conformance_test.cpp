@@ -1,0 +1,79 @@
+// Every SQL text of the corpus prepares and runs through the dialect bridge on
+// a database that holds the host schema. Statements that need rows run on
+// empty tables: what is checked is that each text is accepted and runs.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <map>
+
+#include "tests/platform/db/conformance/sql_corpus.h"
+
+namespace conformance {
+namespace {
+
+// Entries the bridge does not run yet, with the reason. A listed entry that
+// runs is reported so that it can leave the list.
+const std::map<std::string, std::string>& KnownFailing() {
+  static const std::map<std::string, std::string> known = {};
+  return known;
+}
+
+const std::vector<CorpusEntry>& Corpus() {
+  static const std::vector<CorpusEntry> entries = LoadCorpus("sql_corpus.txt");
+  return entries;
+}
+
+db::ConnectParams ParamsFromEnvironment(bool& ok) {
+  db::ConnectParams p;
+  const char* host = std::getenv("QUELM_TEST_PGHOST");
+  const char* database = std::getenv("QUELM_TEST_PGDATABASE");
+  ok = host && database;
+  if (!ok) return p;
+  p.host = host;
+  p.database = database;
+  if (const char* port = std::getenv("QUELM_TEST_PGPORT")) p.port = std::atoi(port);
+  if (const char* user = std::getenv("QUELM_TEST_PGUSER")) p.user = user;
+  return p;
+}
+
+class Conformance : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(Conformance, Runs) {
+  const CorpusEntry& e = Corpus()[GetParam()];
+  bool ok = false;
+  db::ConnectParams params = ParamsFromEnvironment(ok);
+  if (!ok) GTEST_SKIP() << "no host database (QUELM_TEST_PGHOST, QUELM_TEST_PGDATABASE)";
+  std::vector<std::string> missing;
+  std::string sql = StatementText(e, &missing);
+  if (!missing.empty()) GTEST_SKIP() << "setting " << missing.front() << " is not set";
+
+  auto session = db::OpenSession(params);
+  std::string error;
+  session->StartTransaction();
+  try {
+    session->Execute(sql, BindValues(e));
+  } catch (const rtl::Exception& ex) {
+    error = ex.Message;
+  }
+  if (session->InTransaction()) session->Rollback();
+
+  auto known = KnownFailing().find(e.id);
+  if (known != KnownFailing().end()) {
+    if (error.empty()) GTEST_SKIP() << e.id << " runs now: take it off the known-failing list";
+    GTEST_SKIP() << e.id << " known to fail: " << known->second;
+  }
+  EXPECT_EQ(error, "") << e.id << " (" << e.at << ") failed:\n" << sql;
+}
+
+std::string EntryName(const ::testing::TestParamInfo<size_t>& info) {
+  std::string name = Corpus()[info.param].id;
+  for (auto& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(SqlCorpus, Conformance, ::testing::Range<size_t>(0, Corpus().size()), EntryName);
+
+}  // namespace
+}  // namespace conformance

@@ -1,0 +1,210 @@
+// The PostgreSQL session: plain statements, binds, transactions, result
+// types and errors, on a database of the test cluster.
+#include <gtest/gtest.h>
+
+#include "platform/db/session.h"
+#include "tests/support/test_hostdb.h"
+
+namespace {
+
+using db::BindValue;
+using db::TFieldType;
+using rtl::Variant;
+
+BindValue Bind(std::string name, Variant v, TFieldType t = TFieldType::ftUnknown) { return BindValue{std::move(name), t, std::move(v)}; }
+
+class SessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    params_ = test_hostdb::FreshDatabase();
+    s_ = db::OpenSession(params_);
+    s_->Execute("CREATE TABLE quelm.t_item (id NUMBER NOT NULL, nome VARCHAR2(40), valor NUMBER, data DATE, "
+                "CONSTRAINT pk_t_item PRIMARY KEY (id))", {});
+  }
+  db::ConnectParams params_;
+  std::unique_ptr<db::Session> s_;
+};
+
+TEST_F(SessionTest, InsertsWithBindsAndReadsBackOracleTypes) {
+  s_->Execute("INSERT INTO QUELM.T_ITEM (ID, NOME, VALOR, DATA) VALUES (:ID, :NOME, :VALOR, :DATA)",
+              {Bind("id", 1.0), Bind("NOME", "Caixa"), Bind("Valor", 12.0), Bind("data", rtl::TDateTime(45292.5))});
+  db::ResultSet r = s_->Execute("SELECT ID, NOME, VALOR, DATA, VALOR * 1.00 DOBRO FROM QUELM.T_ITEM", {});
+  ASSERT_EQ(r.rows.size(), 1u);
+  ASSERT_EQ(r.columns.size(), 5u);
+  EXPECT_EQ(r.columns[0].name, "ID");
+  EXPECT_EQ(r.columns[0].type, TFieldType::ftFloat);
+  EXPECT_EQ(r.columns[1].type, TFieldType::ftString);
+  EXPECT_EQ(r.columns[1].size, 40);
+  EXPECT_EQ(r.columns[3].type, TFieldType::ftDateTime);
+  EXPECT_EQ(r.columns[4].name, "DOBRO");
+  EXPECT_EQ(r.rows[0][1].AsString(), "Caixa");
+  EXPECT_EQ(r.rows[0][2].AsString(), "12");
+  EXPECT_EQ(r.rows[0][4].AsString(), "12");
+  EXPECT_DOUBLE_EQ(r.rows[0][3].AsDateTime(), 45292.5);
+}
+
+TEST_F(SessionTest, OutsideATransactionEveryStatementCommits) {
+  auto other = db::OpenSession(params_);
+  EXPECT_FALSE(s_->InTransaction());
+  s_->Execute("INSERT INTO QUELM.T_ITEM (ID) VALUES (1)", {});
+  EXPECT_EQ(other->Execute("SELECT COUNT(*) N FROM QUELM.T_ITEM", {}).rows[0][0].AsInteger(), 1);
+}
+
+TEST_F(SessionTest, TransactionsCommitAndRollBack) {
+  auto other = db::OpenSession(params_);
+  auto count = [&] { return other->Execute("SELECT COUNT(*) N FROM QUELM.T_ITEM", {}).rows[0][0].AsInteger(); };
+  s_->StartTransaction();
+  EXPECT_TRUE(s_->InTransaction());
+  EXPECT_THROW(s_->StartTransaction(), db::EDatabaseError);
+  s_->Execute("INSERT INTO QUELM.T_ITEM (ID) VALUES (1)", {});
+  EXPECT_EQ(count(), 0);
+  s_->Rollback();
+  EXPECT_FALSE(s_->InTransaction());
+  EXPECT_EQ(count(), 0);
+  s_->StartTransaction();
+  s_->Execute("INSERT INTO QUELM.T_ITEM (ID) VALUES (2)", {});
+  s_->Commit();
+  EXPECT_EQ(count(), 1);
+}
+
+TEST_F(SessionTest, AFailedStatementLeavesTheTransactionUsable) {
+  s_->StartTransaction();
+  s_->Execute("INSERT INTO QUELM.T_ITEM (ID) VALUES (1)", {});
+  EXPECT_THROW(s_->Execute("INSERT INTO QUELM.T_ITEM (ID) VALUES (1)", {}), db::EDBEngineError);
+  EXPECT_THROW(s_->Execute("SELECT 1 / 0 X FROM DUAL", {}), db::EDBEngineError);
+  s_->Execute("INSERT INTO QUELM.T_ITEM (ID) VALUES (2)", {});
+  s_->Commit();
+  EXPECT_EQ(s_->Execute("SELECT COUNT(*) N FROM QUELM.T_ITEM", {}).rows[0][0].AsInteger(), 2);
+}
+
+TEST_F(SessionTest, ANameUsedTwiceIsOneParameter) {
+  db::ResultSet r = s_->Execute("SELECT :a + :A X, :b Y FROM DUAL WHERE :a = 2", {Bind("A", 2.0), Bind("b", "x")});
+  ASSERT_EQ(r.rows.size(), 1u);
+  EXPECT_EQ(r.rows[0][0].AsString(), "4");
+  EXPECT_EQ(r.rows[0][1].AsString(), "x");
+}
+
+TEST_F(SessionTest, AMissingBindRaises) {
+  EXPECT_THROW(s_->Execute("SELECT :nada X FROM DUAL", {}), db::EDatabaseError);
+}
+
+TEST_F(SessionTest, BoundValuesConvertAsOracleDoes) {
+  s_->Execute("INSERT INTO QUELM.T_ITEM (ID, NOME, VALOR, DATA) VALUES (1, 'A', 12.5, TO_DATE('01/02/2024', 'DD/MM/YYYY'))", {});
+  struct Case {
+    const char* sql;
+    Variant value;
+    bool found;
+  };
+  const Case cases[] = {
+      {"SELECT ID FROM QUELM.T_ITEM WHERE VALOR = :v", Variant("12,5"), true},    // text with the session's decimal
+      {"SELECT ID FROM QUELM.T_ITEM WHERE VALOR = :v", Variant("12.5"), true},
+      {"SELECT ID FROM QUELM.T_ITEM WHERE VALOR = :v", Variant(12.5), true},
+      {"SELECT ID FROM QUELM.T_ITEM WHERE ID = :v", Variant("1"), true},
+      {"SELECT ID FROM QUELM.T_ITEM WHERE DATA = :v", Variant("01/02/2024"), true},  // DD/MM/YYYY
+      {"SELECT ID FROM QUELM.T_ITEM WHERE DATA = :v", Variant(rtl::TDateTime(45323.0)), true},
+      {"SELECT ID FROM QUELM.T_ITEM WHERE NOME = :v", Variant("A"), true},
+      {"SELECT ID FROM QUELM.T_ITEM WHERE NOME = :v", Variant(""), false},  // '' is NULL
+      {"SELECT ID FROM QUELM.T_ITEM WHERE :v IS NULL", Variant(""), true},
+      {"SELECT ID FROM QUELM.T_ITEM WHERE DATA - :v = DATA - 1", Variant(1.0), true},  // a number of days
+  };
+  for (const Case& c : cases) {
+    db::ResultSet r = s_->Execute(c.sql, {Bind("v", c.value)});
+    EXPECT_EQ(r.rows.size(), c.found ? 1u : 0u) << c.sql << " with " << c.value.AsString();
+  }
+  try {
+    s_->Execute("SELECT ID FROM QUELM.T_ITEM WHERE VALOR = :v", {Bind("v", "doze")});
+    ADD_FAILURE() << "a text that is no number must not compare with a number";
+  } catch (const db::EDBEngineError& e) {
+    EXPECT_EQ(e.ErrorCode, 1722);
+  }
+}
+
+TEST_F(SessionTest, BlobsAndMemosTravelAsBytes) {
+  s_->Execute("CREATE TABLE quelm.t_doc (id NUMBER, arquivo BLOB, texto CLOB)", {});
+  std::string bytes("a\0b\xff\\c", 6);
+  s_->Execute("INSERT INTO QUELM.T_DOC VALUES (1, :ARQ, :TXT)",
+              {Bind("arq", bytes, TFieldType::ftBlob), Bind("txt", "linha 1\r\nlinha 2", TFieldType::ftMemo)});
+  db::ResultSet r = s_->Execute("SELECT ARQUIVO, TEXTO, DBMS_LOB.GETLENGTH(ARQUIVO) TAM FROM QUELM.T_DOC", {});
+  ASSERT_EQ(r.rows.size(), 1u);
+  EXPECT_EQ(r.columns[0].type, TFieldType::ftBlob);
+  EXPECT_EQ(r.columns[1].type, TFieldType::ftMemo);
+  EXPECT_EQ(r.rows[0][0].AsString(), bytes);
+  EXPECT_EQ(r.rows[0][1].AsString(), "linha 1\r\nlinha 2");
+  EXPECT_EQ(r.rows[0][2].AsInteger(), 6);
+}
+
+struct ErrorCase {
+  const char* sql;
+  int code;
+  const char* text;  // the ORA line
+  const char* bde;   // the BDE text before it
+};
+
+TEST_F(SessionTest, ServerErrorsReadAsOracleErrors) {
+  s_->Execute("CREATE TABLE quelm.t_filho (id NUMBER PRIMARY KEY, item NUMBER NOT NULL, "
+              "CONSTRAINT fk_filho_item FOREIGN KEY (item) REFERENCES quelm.t_item (id), "
+              "CONSTRAINT ck_filho_id CHECK (id > 0))", {});
+  s_->Execute("INSERT INTO QUELM.T_ITEM (ID) VALUES (1)", {});
+  s_->Execute("INSERT INTO QUELM.T_FILHO (ID, ITEM) VALUES (1, 1)", {});
+  const ErrorCase cases[] = {
+      {"INSERT INTO QUELM.T_ITEM (ID) VALUES (1)", 1, "ORA-00001: unique constraint (QUELM.PK_T_ITEM) violated",
+       "Key violation."},
+      {"DELETE QUELM.T_ITEM WHERE ID = 1", 2292,
+       "ORA-02292: integrity constraint (QUELM.FK_FILHO_ITEM) violated - child record found",
+       "Master has detail records. Cannot delete or modify."},
+      {"INSERT INTO QUELM.T_FILHO (ID, ITEM) VALUES (2, 99)", 2291,
+       "ORA-02291: integrity constraint (QUELM.FK_FILHO_ITEM) violated - parent key not found", "Master record missing."},
+      {"INSERT INTO QUELM.T_ITEM (NOME) VALUES ('x')", 1400, "ORA-01400: cannot insert NULL into (\"QUELM\".\"T_ITEM\".\"ID\")",
+       "General SQL error."},
+      {"UPDATE QUELM.T_ITEM SET ID = NULL", 1407, "ORA-01407: cannot update (\"QUELM\".\"T_ITEM\".\"ID\") to NULL",
+       "General SQL error."},
+      {"INSERT INTO QUELM.T_FILHO (ID, ITEM) VALUES (-1, 1)", 2290,
+       "ORA-02290: check constraint (QUELM.CK_FILHO_ID) violated", "General SQL error."},
+      {"BEGIN RAISE_APPLICATION_ERROR(-20001, 'Cliente bloqueado'); END;", 20001, "ORA-20001: Cliente bloqueado",
+       "General SQL error."},
+      {"SELECT * FROM QUELM.NAO_EXISTE", 942, "ORA-00942: table or view does not exist", "General SQL error."},
+      {"SELECT QUELM.SQ_NAO_EXISTE.NEXTVAL FROM DUAL", 2289, "ORA-02289: sequence does not exist", "General SQL error."},
+      {"SELECT NAO_EXISTE FROM DUAL", 904, "ORA-00904: \"NAO_EXISTE\": invalid identifier", "General SQL error."},
+  };
+  for (const ErrorCase& c : cases) {
+    try {
+      s_->Execute(c.sql, {});
+      ADD_FAILURE() << c.sql << " did not fail";
+    } catch (const db::EDBEngineError& e) {
+      EXPECT_EQ(e.ErrorCode, c.code) << c.sql;
+      EXPECT_EQ(e.ServerMessage, c.text) << c.sql;
+      EXPECT_EQ(e.Message, std::string(c.bde) + "\n" + c.text) << c.sql;
+    }
+  }
+}
+
+TEST(SessionLogin, AWrongPasswordIsRefusedInOracleWords) {
+  db::ConnectParams p = test_hostdb::SharedDatabase();
+  p.password = "wrong";
+  try {
+    db::OpenSession(p);
+    ADD_FAILURE() << "logged in with a wrong password";
+  } catch (const db::EDBEngineError& e) {
+    EXPECT_EQ(e.ErrorCode, 1017);
+  }
+}
+
+TEST_F(SessionTest, TheTraceShowsStatementsWithoutSecrets) {
+  std::vector<db::TraceEntry> trace;
+  s_->SetTrace([&](const db::TraceEntry& e) { trace.push_back(e); });
+  s_->Execute("SELECT :Senha X, :nome Y FROM DUAL", {Bind("Senha", "s3gr3d0"), Bind("nome", "Ana")});
+  try {
+    s_->Execute("SET ROLE QUELM_USER IDENTIFIED BY s3gr3d0", {});
+  } catch (const db::EDBEngineError&) {
+  }
+  ASSERT_EQ(trace.size(), 2u);
+  EXPECT_EQ(trace[0].oracleSql, "SELECT :Senha X, :nome Y FROM DUAL");
+  EXPECT_NE(trace[0].translatedSql.find("$1"), std::string::npos);
+  EXPECT_EQ(trace[0].binds, (std::vector<std::string>{"Senha=***", "nome=Ana"}));
+  for (const auto& e : trace) {
+    EXPECT_EQ(e.oracleSql.find("s3gr3d0"), std::string::npos);
+    EXPECT_EQ(e.translatedSql.find("s3gr3d0"), std::string::npos);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+// Test support: reads the ESC/P stream of a report back into pages of
+// placements (line, column in cells of the stream's default pitch, text,
+// effective format bits). Anything the encoder is not expected to send is
+// an error (std::runtime_error).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/print/rdprint.h"
+
+struct TDecodedEscP {
+  bool Initialised = false;     // starts with ESC @
+  int LinesPerInch = 0;         // ESC 2 / ESC 0
+  int PageLengthLines = 0;      // ESC C n
+  int PageLengthInches = 0;     // ESC C NUL n
+  int CodePage = 0;             // the selected character table, e.g. 850
+  prn::TFormatos DefaultFormat = 0;  // in force when the first page begins
+  std::vector<prn::TPage> Pages;     // one per form feed
+};
+
+TDecodedEscP DecodeEscP(std::string_view stream);

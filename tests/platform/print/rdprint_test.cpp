@@ -1,0 +1,362 @@
+// The print component: positions, refusals, pages, setup, output.
+#include "platform/print/rdprint.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/print/printer_output.h"
+#include "platform/print/render.h"
+#include "test_support.h"
+
+using namespace prn;
+
+namespace {
+
+// The certificate form's design geometry.
+void CertificateGeometry(TRDprint& rd) {
+  rd.TamanhoQteLinhas = 44;
+  rd.TamanhoQteColunas = 142;
+  rd.TamanhoQteLPP = Seis;
+  rd.FonteTamanhoPadrao = S17cpp;
+}
+
+struct PositionCase {
+  int linha;
+  int coluna;
+  bool placed;
+};
+
+class PositionTest : public ::testing::TestWithParam<PositionCase> {};
+
+TEST_P(PositionTest, PlacesOnlyInsideLinesAndColumns) {
+  const PositionCase c = GetParam();
+  TRDprint rd;
+  CertificateGeometry(rd);
+  std::vector<std::string> errors;
+  rd.OnErro = [&](rtl::TObject*, const std::string& m) { errors.push_back(m); };
+  rd.Abrir();
+  EXPECT_EQ(rd.ImpF(c.linha, c.coluna, "X", Comprimir17, clNone), c.placed);
+  if (c.placed) {
+    ASSERT_EQ(rd.Pages()[0].size(), 1u);
+    EXPECT_EQ(rd.Pages()[0][0], (TPlacement{c.linha, c.coluna, "X", Comprimir17}));
+    EXPECT_EQ(rd.RefusalCount(), 0);
+    EXPECT_TRUE(errors.empty());
+  } else {
+    EXPECT_TRUE(rd.Pages()[0].empty());
+    ASSERT_EQ(rd.RefusalCount(), 1);
+    EXPECT_EQ(rd.Refusals()[0].Linha, c.linha);
+    EXPECT_EQ(rd.Refusals()[0].Coluna, c.coluna);
+    const std::string msg = "Erro #09 - (POSIÇÃO INVÁLIDA) Linha " + std::to_string(c.linha) + ", Coluna " +
+                            std::to_string(c.coluna);
+    EXPECT_EQ(rd.Refusals()[0].Mensagem, msg);
+    EXPECT_EQ(errors, std::vector<std::string>{msg});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, PositionTest,
+                         ::testing::Values(PositionCase{1, 1, true}, PositionCase{999, 142, true},
+                                           PositionCase{44, 143, false}, PositionCase{1000, 1, false},
+                                           PositionCase{0, 1, false}, PositionCase{1, 0, false},
+                                           PositionCase{-5, 10, false}, PositionCase{45, 10, true}));
+
+TEST(TRDprint, ImpAtColumn143Of142IsRefusedAndTheReportGoesOn) {
+  TRDprint rd;
+  CertificateGeometry(rd);
+  rd.Abrir();
+  EXPECT_TRUE(rd.Imp(5, 1, "antes"));
+  EXPECT_FALSE(rd.ImpF(5, 143, "fora", Comprimir17));
+  EXPECT_TRUE(rd.Imp(6, 1, "depois"));
+  ASSERT_EQ(rd.Pages()[0].size(), 2u);
+  EXPECT_EQ(rd.Pages()[0][1].Texto, "depois");
+  EXPECT_EQ(rd.RefusalCount(), 1);
+}
+
+TEST(TRDprint, PositionRefusalsShowNoMessageBox) {
+  PrintSettingsGuard guard;
+  std::vector<std::string> shown;
+  PrintSettings().Dialogs.Message = [&](const std::string& m) { shown.push_back(m); };
+  TRDprint rd;
+  rd.Abrir();
+  EXPECT_FALSE(rd.Imp(1000, 1, "x"));
+  EXPECT_TRUE(shown.empty());
+}
+
+TEST(TRDprint, KeepsPlacementsInCallOrderPerPage) {
+  TRDprint rd;
+  rd.Abrir();
+  rd.Imp(10, 5, "b");
+  rd.ImpF(2, 40, "a", Negrito | Comprimir12);
+  EXPECT_EQ(rd.NovaPagina(), 2);
+  rd.Imp(1, 1, "c");
+  EXPECT_EQ(rd.NovaPagina(), 3);
+  const std::vector<TPage> expected = {
+      {{10, 5, "b", 0}, {2, 40, "a", Negrito | Comprimir12}},
+      {{1, 1, "c", 0}},
+      {},
+  };
+  EXPECT_EQ(rd.Pages(), expected);
+}
+
+TEST(TRDprint, WithoutAnOpenReportNothingIsPlacedAndTheMessageBoxSaysSo) {
+  PrintSettingsGuard guard;
+  std::vector<std::string> shown;
+  PrintSettings().Dialogs.Message = [&](const std::string& m) { shown.push_back(m); };
+  TRDprint rd;
+  EXPECT_FALSE(rd.Imp(1, 1, "x"));
+  EXPECT_FALSE(rd.ImpF(1, 1, "y", Negrito));
+  EXPECT_EQ(rd.NovaPagina(), 0);
+  EXPECT_FALSE(rd.Fechar());
+  EXPECT_EQ(rd.RefusalCount(), 2);
+  EXPECT_EQ(shown, (std::vector<std::string>{"Erro #06 - (IMP/IMPF) Relatório não foi aberto...",
+                                             "Erro #06 - (IMP/IMPF) Relatório não foi aberto...",
+                                             "Erro #04 - (NOVA PÁGINA) Relatório não foi aberto..."}));
+  EXPECT_TRUE(rd.Pages().empty());
+  EXPECT_TRUE(rd.Reports().empty());
+}
+
+TEST(TRDprint, TheErrorEventTakesTheMessageInsteadOfTheBox) {
+  PrintSettingsGuard guard;
+  int boxes = 0;
+  PrintSettings().Dialogs.Message = [&](const std::string&) { ++boxes; };
+  TRDprint rd;
+  std::vector<std::string> events;
+  rd.OnErro = [&](rtl::TObject* sender, const std::string& m) {
+    EXPECT_EQ(sender, &rd);
+    events.push_back(m);
+  };
+  rd.Imp(1, 1, "x");
+  rd.Abrir();
+  EXPECT_EQ(rd.Abrir(), 0);
+  EXPECT_EQ(boxes, 0);
+  EXPECT_EQ(events, (std::vector<std::string>{"Erro #06 - (IMP/IMPF) Relatório não foi aberto...",
+                                              "Erro #01 - (ABRIR) Relatório já foi aberto..."}));
+}
+
+TEST(TRDprint, ASecondAbrirKeepsTheOpenReport) {
+  TRDprint rd;
+  EXPECT_EQ(rd.Abrir(), 1);
+  rd.Imp(1, 1, "primeiro");
+  rd.NovaPagina();
+  EXPECT_EQ(rd.Abrir(), 0);
+  EXPECT_EQ(rd.Pages().size(), 2u);
+  EXPECT_EQ(rd.Pages()[0][0].Texto, "primeiro");
+}
+
+struct SetupCase {
+  TSetupResposta answer;
+  bool result;
+  bool stillOpen;
+  bool preview;
+};
+
+class SetupTest : public ::testing::TestWithParam<SetupCase> {};
+
+TEST_P(SetupTest, AnswersOfThePrinterSetup) {
+  const SetupCase c = GetParam();
+  TempDir dir;
+  TRDprint rd;
+  rd.UsaGerenciadorImpr = false;
+  rd.PortaComunicacao = dir / "porta.prn";
+  rd.PreviewFolder = dir.path();
+  int asked = 0;
+  rd.Dialogs.Setup = [&](TRDprint& sender) {
+    EXPECT_EQ(&sender, &rd);
+    ++asked;
+    return c.answer;
+  };
+  rd.Abrir();
+  rd.Imp(1, 1, "antes");
+  EXPECT_EQ(rd.Setup(), c.result);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(rd.Aberto(), c.stillOpen);
+  EXPECT_EQ(rd.OpcoesPreview.Preview, c.preview);
+  EXPECT_EQ(rd.Imp(2, 1, "depois"), c.stillOpen);
+  EXPECT_EQ(rd.Fechar(), c.stillOpen);
+  // The dialog's preview lasts for its report only.
+  EXPECT_FALSE(rd.OpcoesPreview.Preview);
+  if (!c.stillOpen) {
+    // A dropped report prints nothing.
+    EXPECT_TRUE(rd.Reports().empty());
+    EXPECT_FALSE(rtl::FileExists(dir / "porta.prn"));
+    EXPECT_EQ(rd.RefusalCount(), 1);
+    EXPECT_EQ(rd.Refusals()[0].Mensagem, "Erro #06 - (IMP/IMPF) Relatório não foi aberto...");
+  } else {
+    ASSERT_EQ(rd.Reports().size(), 1u);
+    EXPECT_EQ(rd.Reports()[0].Printed, !c.preview);
+    EXPECT_EQ(rd.Reports()[0].Previewed, c.preview);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SetupTest,
+                         ::testing::Values(SetupCase{TSetupResposta::Confirmar, true, true, false},
+                                           SetupCase{TSetupResposta::Cancelar, false, false, false},
+                                           SetupCase{TSetupResposta::Visualizar, true, true, true}));
+
+TEST(TRDprint, APreviewSetByTheLayoutOutlivesTheSetup) {
+  TempDir dir;
+  TRDprint rd;
+  rd.PreviewFolder = dir.path();
+  rd.OpcoesPreview.Preview = true;
+  rd.Dialogs.Setup = [](TRDprint&) { return TSetupResposta::Visualizar; };
+  for (int i = 0; i < 2; ++i) {
+    rd.Abrir();
+    ASSERT_TRUE(rd.Setup());
+    rd.Fechar();
+    EXPECT_TRUE(rd.OpcoesPreview.Preview);
+  }
+}
+
+TEST(TRDprint, SetupWithoutADialogConfirms) {
+  PrintSettingsGuard guard;
+  PrintSettings().Dialogs.Setup = nullptr;
+  TRDprint rd;
+  rd.Abrir();
+  EXPECT_TRUE(rd.Setup());
+  EXPECT_TRUE(rd.Aberto());
+}
+
+TEST(TRDprint, TheProcessWideSetupDialogServesComponentsWithoutTheirOwn) {
+  PrintSettingsGuard guard;
+  PrintSettings().Dialogs.Setup = [](TRDprint&) { return TSetupResposta::Cancelar; };
+  TRDprint rd;
+  rd.Abrir();
+  EXPECT_FALSE(rd.Setup());
+  EXPECT_FALSE(rd.Aberto());
+}
+
+TEST(TRDprint, TheSetupMayChooseAnotherPort) {
+  TempDir dir;
+  TRDprint rd;
+  rd.UsaGerenciadorImpr = false;
+  rd.PortaComunicacao = dir / "lpt1.prn";
+  rd.Dialogs.Setup = [&](TRDprint& sender) {
+    sender.PortaComunicacao = dir / "escolhida.prn";
+    return TSetupResposta::Confirmar;
+  };
+  rd.Abrir();
+  ASSERT_TRUE(rd.Setup());
+  rd.Imp(1, 1, "x");
+  rd.Fechar();
+  EXPECT_FALSE(rtl::FileExists(dir / "lpt1.prn"));
+  EXPECT_EQ(ReadFile(dir / "escolhida.prn"), EscPStream(rd.Reports()[0].Pages, rd.Reports()[0].Setup));
+}
+
+TEST(TRDprint, PrintsToTheFileOfThePortAndKeepsItsProperties) {
+  TempDir dir;
+  TRDprint rd;
+  CertificateGeometry(rd);
+  rd.UsaGerenciadorImpr = false;
+  rd.PortaComunicacao = dir / "porta.prn";
+  rd.Abrir();
+  rd.ImpF(3, 10, "CERTIFICADO", Comprimir17);
+  ASSERT_TRUE(rd.Fechar());
+  EXPECT_FALSE(rd.Aberto());
+  ASSERT_EQ(rd.Reports().size(), 1u);
+  const TReport& r = rd.Reports()[0];
+  EXPECT_TRUE(r.Printed);
+  EXPECT_EQ(r.Setup.Linhas, 44);
+  EXPECT_EQ(r.Setup.Colunas, 142);
+  EXPECT_EQ(ReadFile(dir / "porta.prn"), EscPStream(r.Pages, r.Setup));
+  // The last report stays readable after Fechar, the properties stay set.
+  EXPECT_EQ(rd.Pages()[0][0].Texto, "CERTIFICADO");
+  EXPECT_EQ(rd.TamanhoQteColunas, 142);
+  EXPECT_EQ(rd.FonteTamanhoPadrao, S17cpp);
+  // The component opens its next report with the same geometry.
+  rd.Abrir();
+  EXPECT_FALSE(rd.Imp(1, 143, "x"));
+}
+
+TEST(TRDprint, AFailedWriteRaisesAndEndsTheReport) {
+  TempDir dir;
+  TRDprint rd;
+  rd.UsaGerenciadorImpr = false;
+  rd.PortaComunicacao = dir / "nao-existe/porta.prn";
+  rd.Abrir();
+  rd.Imp(1, 1, "x");
+  EXPECT_THROW(rd.Fechar(), EPrinter);
+  EXPECT_FALSE(rd.Aberto());
+  ASSERT_EQ(rd.Reports().size(), 1u);
+  EXPECT_FALSE(rd.Reports()[0].Printed);
+  EXPECT_EQ(rd.Abrir(), 1);
+}
+
+TEST(TRDprint, TheSpoolerReceivesTheStreamOnItsInput) {
+  TempDir dir;
+  TRDprint rd;
+  rd.UsaGerenciadorImpr = true;
+  rd.PortaComunicacao = dir / "ignorada.prn";
+  rd.SpoolerCommand = "dd status=none of=" + (dir / "spool.prn");
+  rd.Abrir();
+  rd.Imp(2, 3, "via spooler");
+  rd.NovaPagina();
+  rd.Imp(1, 1, "pagina 2");
+  ASSERT_TRUE(rd.Fechar());
+  EXPECT_EQ(ReadFile(dir / "spool.prn"), EscPStream(rd.Reports()[0].Pages, rd.Reports()[0].Setup));
+  EXPECT_FALSE(rtl::FileExists(dir / "ignorada.prn"));
+}
+
+TEST(TRDprint, ASpoolerThatFailsOrIsMissingRaises) {
+  for (const std::string command : {"false", "sh -c 'exit 3'", "quelm-no-such-spooler -o raw"}) {
+    SCOPED_TRACE(command);
+    TRDprint rd;
+    rd.UsaGerenciadorImpr = true;
+    rd.SpoolerCommand = command;
+    rd.Abrir();
+    rd.Imp(1, 1, "x");
+    EXPECT_THROW(rd.Fechar(), EPrinter);
+  }
+}
+
+TEST(TRDprint, ASpoolerThatStopsReadingIsAnErrorNotASignal) {
+  TRDprint rd;
+  rd.UsaGerenciadorImpr = true;
+  rd.SpoolerCommand = "true";
+  rd.Abrir();
+  // Far more than a socket buffer, so the writer meets the closed reader.
+  for (int page = 0; page < 300; ++page) {
+    for (int line = 1; line <= 60; ++line) rd.Imp(line, 1, std::string(70, 'x'));
+    rd.NovaPagina();
+  }
+  EXPECT_THROW(rd.Fechar(), EPrinter);
+}
+
+// ---- Where the output goes ---------------------------------------------------
+
+struct OutputCase {
+  bool spooler;
+  std::string port;
+  TOutputTarget::Kind kind;
+  std::string path;
+  std::vector<std::string> argv;
+};
+
+class OutputRuleTest : public ::testing::TestWithParam<OutputCase> {};
+
+TEST_P(OutputRuleTest, ResolvesThePort) {
+  const OutputCase& c = GetParam();
+  const TOutputTarget t = ResolveOutput(c.spooler, c.port, "lp -o raw");
+  EXPECT_EQ(t.kind, c.kind);
+  EXPECT_EQ(t.Path, c.path);
+  EXPECT_EQ(t.Argv, c.argv);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ports, OutputRuleTest,
+    ::testing::Values(
+        OutputCase{true, "LPT1", TOutputTarget::Command, "", {"lp", "-o", "raw"}},
+        OutputCase{true, "|cat", TOutputTarget::Command, "", {"lp", "-o", "raw"}},
+        OutputCase{false, "LPT1", TOutputTarget::File, "/dev/lp0", {}},
+        OutputCase{false, "lpt2:", TOutputTarget::File, "/dev/lp1", {}},
+        OutputCase{false, "PRN", TOutputTarget::File, "/dev/lp0", {}},
+        OutputCase{false, "COM1", TOutputTarget::File, "/dev/ttyS0", {}},
+        OutputCase{false, "/dev/usb/lp0", TOutputTarget::File, "/dev/usb/lp0", {}},
+        OutputCase{false, " /tmp/saida.prn ", TOutputTarget::File, "/tmp/saida.prn", {}},
+        OutputCase{false, "|lp -d 'Epson LX' -o raw", TOutputTarget::Command, "", {"lp", "-d", "Epson LX", "-o", "raw"}},
+        OutputCase{false, "|lp; rm -rf /", TOutputTarget::Command, "", {"lp;", "rm", "-rf", "/"}}));
+
+TEST(OutputRule, AnEmptyPortOrCommandIsAnError) {
+  EXPECT_THROW(ResolveOutput(false, "  ", "lp"), EPrinter);
+  EXPECT_THROW(ResolveOutput(false, "|", "lp"), EPrinter);
+  EXPECT_THROW(ResolveOutput(true, "LPT1", ""), EPrinter);
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+#include "tests/support/test_hostdb.h"
+
+#include <libpq-fe.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+namespace test_hostdb {
+
+namespace {
+
+std::string ReadSecret(const std::string& name) {
+  std::ifstream f(ClusterDir() + "/secrets/" + name);
+  if (!f) throw std::runtime_error("no test cluster in " + ClusterDir() + " (run the test through ctest)");
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+db::ConnectParams Params(const std::string& database) {
+  db::ConnectParams p;
+  p.host = ClusterDir();
+  p.port = 5432;
+  p.database = database;
+  p.user = "quelm";
+  p.password = ReadSecret("app_password");
+  return p;
+}
+
+PGconn* Connect(const db::ConnectParams& p) {
+  std::string port = std::to_string(p.port);
+  const char* keys[] = {"host", "port", "dbname", "user", "password", nullptr};
+  const char* vals[] = {p.host.c_str(), port.c_str(), p.database.c_str(), p.user.c_str(), p.password.c_str(), nullptr};
+  PGconn* c = PQconnectdbParams(keys, vals, 0);
+  if (PQstatus(c) != CONNECTION_OK) {
+    std::string msg = PQerrorMessage(c);
+    PQfinish(c);
+    throw std::runtime_error("cannot reach the test cluster: " + msg);
+  }
+  return c;
+}
+
+void Exec(PGconn* c, const std::string& sql, std::vector<const char*> params = {}) {
+  PGresult* r = PQexecParams(c, sql.c_str(), static_cast<int>(params.size()), nullptr, params.data(), nullptr, nullptr, 0);
+  bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+  std::string msg = ok ? "" : PQerrorMessage(c);
+  PQclear(r);
+  if (!ok) throw std::runtime_error(sql + ": " + msg);
+}
+
+// The databases this process made; dropped at exit (by an atexit handler
+// registered after libpq's crypto set-up, so that it runs before its clean-up).
+struct Created {
+  std::mutex m;
+  std::vector<std::string> names;
+  bool registered = false;
+  void DropAll() {
+    if (names.empty()) return;
+    try {
+      PGconn* c = Connect(Params("postgres"));
+      for (const auto& n : names) {
+        PGresult* r = PQexec(c, ("DROP DATABASE IF EXISTS \"" + n + "\" WITH (FORCE)").c_str());
+        PQclear(r);
+      }
+      PQfinish(c);
+    } catch (...) {
+      // the cluster is gone already: nothing to drop
+    }
+    names.clear();
+  }
+};
+
+Created& CreatedDatabases() {
+  static Created c;
+  return c;
+}
+
+}  // namespace
+
+std::string ClusterDir() { return QUELM_TEST_CLUSTER; }
+
+db::ConnectParams FreshDatabase() {
+  static std::atomic<int> counter{0};
+  std::string name = "t_" + std::to_string(getpid()) + "_" + std::to_string(++counter);
+  Created& created = CreatedDatabases();
+  PGconn* c = Connect(Params("postgres"));
+  try {
+    Exec(c, "CREATE DATABASE \"" + name + "\" TEMPLATE quelm_template");
+  } catch (...) {
+    PQfinish(c);
+    throw;
+  }
+  PQfinish(c);
+  {
+    std::lock_guard<std::mutex> lock(created.m);
+    created.names.push_back(name);
+    if (!created.registered) {
+      created.registered = true;
+      std::atexit([] { CreatedDatabases().DropAll(); });
+    }
+  }
+  return Params(name);
+}
+
+db::ConnectParams SharedDatabase() { return Params("quelm_shared"); }
+
+std::string RolePassword() { return ReadSecret("role_password"); }
+
+void SetSysdate(const db::ConnectParams& database, std::optional<rtl::TDateTime> moment) {
+  PGconn* c = Connect(database);
+  try {
+    if (!moment) {
+      Exec(c, "SELECT quelm_compat.set_sysdate(NULL)");
+    } else {
+      // days since 1899-12-30, the fraction is the time of day
+      std::string days = std::to_string(moment->Value);
+      Exec(c, "SELECT quelm_compat.set_sysdate(timestamp '1899-12-30' + make_interval(secs => round($1::numeric * 86400)::float8))",
+           {days.c_str()});
+    }
+  } catch (...) {
+    PQfinish(c);
+    throw;
+  }
+  PQfinish(c);
+}
+
+void SetSysdateOffset(const db::ConnectParams& database, double days) {
+  PGconn* c = Connect(database);
+  std::string d = std::to_string(days);
+  try {
+    Exec(c, "SELECT quelm_compat.set_sysdate_offset($1::numeric)", {d.c_str()});
+  } catch (...) {
+    PQfinish(c);
+    throw;
+  }
+  PQfinish(c);
+}
+
+}  // namespace test_hostdb

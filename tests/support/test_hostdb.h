@@ -1,0 +1,46 @@
+// Databases for tests that talk to the host database stand-in.
+//
+// A CTest run starts ONE private PostgreSQL cluster (the fixture
+// "hostdb_cluster", set up by hostdb/hostdb.sh test-setup in
+// <build>/hostdb-test and removed after the run, also when tests fail). It
+// holds a template database "quelm_template" with the compatibility schema
+// and every hostdb/schema/*.sql, and a read-only clone "quelm_shared".
+//
+// A database test is declared with quelm_db_test(...) (cmake/Quelm.cmake),
+// which links this helper and requires the fixture:
+//
+//   quelm_db_test(my_test SOURCES my_test.cpp LIBS platform_db)
+//
+//   auto session = db::OpenSession(test_hostdb::FreshDatabase());
+//
+// - FreshDatabase(): a new database cloned from the template, for a test that
+//   writes; dropped when the test process ends. Every call gives another one.
+// - SharedDatabase(): the one read-only clone; for tests that only read.
+// - RolePassword(): the password of "SET ROLE QUELM_USER IDENTIFIED BY ...".
+// - SetSysdate() / SetSysdateOffset(): the server clock (SYSDATE) of one
+//   database, frozen at a moment or moved by a number of days (fractions are
+//   hours); SetSysdate(params, std::nullopt) returns to the running clock.
+// The connection user is the application user "quelm", who holds
+// QUELM_USER. Outside a CTest run (no cluster), these raise; run the test
+// through ctest.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/db/session.h"
+#include "platform/rtl/datetime.h"
+
+namespace test_hostdb {
+
+db::ConnectParams FreshDatabase();
+db::ConnectParams SharedDatabase();
+std::string RolePassword();
+
+void SetSysdate(const db::ConnectParams& database, std::optional<rtl::TDateTime> moment);
+void SetSysdateOffset(const db::ConnectParams& database, double days);
+
+// The socket folder of the test cluster.
+std::string ClusterDir();
+
+}  // namespace test_hostdb
