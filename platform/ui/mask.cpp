@@ -220,6 +220,7 @@ void TCustomMaskEdit::SetText(const std::string& s) {
   modified_ = false;
   selStart_ = 0;
   selLength_ = 0;
+  oldValue_ = t;  // Esc goes back to what the program last put here
   if (t == text_) return;
   text_ = std::move(t);
   TextChanged();
@@ -241,6 +242,7 @@ void TCustomMaskEdit::SetEditText(const std::string& s) {
   }
   std::string t = rtl::FromChars(out);
   modified_ = false;
+  oldValue_ = t;
   if (t == text_) return;
   text_ = std::move(t);
   TextChanged();
@@ -334,9 +336,21 @@ void TCustomMaskEdit::ValidateEdit() {
   if (!IsMasked() || !modified_) return;
   const int pos = mask_.FirstInvalid(text_);
   if (pos < 0) return;
-  if (CanFocus()) SetFocus();
+  Refocus();
   SetSelStart(pos);
   throw EDBEditError("Invalid input value.  Use escape key to abandon changes");
+}
+
+void TCustomMaskEdit::Refocus() {
+  if (!CanFocus()) return;
+  reEnter_ = true;
+  try {
+    SetFocus();
+  } catch (...) {
+    reEnter_ = false;
+    throw;
+  }
+  reEnter_ = false;
 }
 
 void TCustomMaskEdit::Reset() {
@@ -348,6 +362,7 @@ void TCustomMaskEdit::Reset() {
 }
 
 void TCustomMaskEdit::DoEnter() {
+  if (reEnter_) return;
   oldValue_ = text_;
   TCustomEdit::DoEnter();
 }

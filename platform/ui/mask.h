@@ -84,7 +84,8 @@ std::string FormatMaskText(std::string_view mask, std::string_view value);
 // position does not take; Backspace and Delete blank positions. Leaving a
 // changed edit whose required positions are not all filled raises
 // EDBEditError "Invalid input value.  Use escape key to abandon changes"
-// (the focus stays); Esc restores the text it had when the focus entered.
+// (the focus stays); Esc restores the text it had when the focus entered
+// (or when the program last set it).
 class TCustomMaskEdit : public TCustomEdit {
  public:
   using TCustomEdit::TCustomEdit;
@@ -119,6 +120,10 @@ class TCustomMaskEdit : public TCustomEdit {
   void Backspace() override;
   void DeleteForward() override;
   std::string DumpText() const override;
+  // A refused exit takes the focus back without running the enter handling
+  // again (the text stays as the user left it).
+  void Refocus();
+  bool reEnter_ = false;
 
  private:
   void BlankRange(int start, int count);

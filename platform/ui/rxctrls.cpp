@@ -84,6 +84,7 @@ void TCustomNumEdit::SetText(const std::string& s) {
 }
 
 void TCustomNumEdit::DoEnter() {
+  if (reEnter_) return;
   editing_ = true;
   text_ = EditingText(value_);
   selStart_ = 0;
@@ -94,11 +95,11 @@ void TCustomNumEdit::DoEnter() {
 void TCustomNumEdit::DoExit() {
   double v = 0.0;
   if (!ParseNumber(text_, v)) {
-    if (CanFocus()) SetFocus();
+    Refocus();
     throw rtl::EConvertError("'" + text_ + "' is not a valid floating point value");
   }
   if (maxValue_ != minValue_ && (v < minValue_ || v > maxValue_)) {
-    if (CanFocus()) SetFocus();
+    Refocus();
     throw rtl::Exception("Value must be between " + rtl::FloatToStr(minValue_) + " and " + rtl::FloatToStr(maxValue_));
   }
   value_ = v;
@@ -161,7 +162,7 @@ void TCustomDateEdit::SetDate(rtl::TDateTime d) {
 void TCustomDateEdit::DoExit() {
   rtl::TDateTime d;
   if (!IsEmpty() && !rtl::TryStrToDate(Text(), d)) {
-    if (CanFocus()) SetFocus();
+    Refocus();
     throw rtl::EConvertError("'" + Text() + "' is not a valid date");
   }
   TCustomMaskEdit::DoExit();

@@ -6,6 +6,7 @@
 
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dump.h"
+#include "platform/ui/stdctrls.h"
 #include "platform/ui/user.h"
 
 namespace ui {
@@ -46,6 +47,18 @@ bool ParseResult(const std::string& word, TModalResult& r) {
 
 std::string Shown(const std::string& kind, const std::string& caption, const std::string& text) {
   return kind + " " + DumpQuote(caption) + " " + DumpQuote(text);
+}
+
+// The action as logged: what is typed into a password edit is hidden.
+std::string Described(TCustomForm& form, const std::string& action) {
+  std::istringstream in(action);
+  std::string verb, name;
+  in >> verb >> name;
+  verb = rtl::LowerCase(verb);
+  if (verb != "set" && verb != "type") return action;
+  auto* edit = dynamic_cast<TCustomEdit*>(form.FindComponent(name));
+  if (edit == nullptr || edit->PasswordChar() == 0) return action;
+  return verb + " " + name + " ***";
 }
 
 }  // namespace
@@ -136,7 +149,7 @@ TModalResult TScriptFileDriver::MessageBox(const TMessageRequest& request) {
     } else {
       Report("line " + rtl::IntToStr(l->number) + ": " + l->arg + " is not a button of " + shown);
     }
-  } else {
+  } else if (request.Buttons.size() != 1 || request.Buttons.front() != mrOk) {
     Report("no answer for " + shown);
   }
   Log(shown + " -> " + ModalResultName(r));
@@ -226,7 +239,7 @@ void TScriptFileDriver::RunModal(TCustomForm& form) {
       Report("line " + rtl::IntToStr(number) + ": the form had already closed before \"" + action + "\"");
       break;
     }
-    Log("> " + action);
+    Log("> " + Described(form, action));
     try {
       if (!user::Perform(form, action)) Report("line " + rtl::IntToStr(number) + ": could not " + action);
     } catch (const rtl::Exception& e) {

@@ -16,11 +16,13 @@
 //     click B_OK                "end"
 //   end
 //
-// A dialog whose line is of another kind, or that comes after the last
-// line, is reported (Errors, and the log) and answered by default: the
+// A message box whose only button is OK needs no line. Any other dialog
+// whose line is of another kind, or that comes after the last line, is
+// reported (Errors, and the log) and answered by default: the
 // default button, cancel, or closing the form with mrCancel; the line stays
 // for the next dialog. Every dialog is written to the log with its answer,
-// and a modal form's dump when it is shown.
+// and a modal form's dump when it is shown; the text typed into a password
+// edit is logged as ***.
 #pragma once
 
 #include <iosfwd>
