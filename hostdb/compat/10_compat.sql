@@ -62,6 +62,22 @@ CREATE FUNCTION quelm_compat.sys_context(namespace text, parameter text) RETURNS
                 ELSE NULL END
          END::varchar $$;
 
+-- ROWNUM as a value: numbers the rows of the running statement in the order
+-- they are produced (before grouping and sorting, as Oracle does).
+CREATE FUNCTION quelm_compat.rownum() RETURNS numeric
+  LANGUAGE plpgsql VOLATILE AS $$
+DECLARE
+  mark text := statement_timestamp()::text;
+  cur text := current_setting('quelm.rownum', true);
+  n bigint := 1;
+BEGIN
+  IF cur IS NOT NULL AND split_part(cur, '|', 1) = mark THEN
+    n := split_part(cur, '|', 2)::bigint + 1;
+  END IF;
+  PERFORM set_config('quelm.rownum', pg_catalog.textcat(pg_catalog.textcat(mark, '|'), n::text), false);
+  RETURN n;
+END $$;
+
 -- ---- Role passwords -------------------------------------------------------------
 -- SET ROLE <role> IDENTIFIED BY <password>: the bridge calls check_role_password
 -- (which sees the salted hashes, nobody else does) and then SET ROLE.
@@ -166,6 +182,21 @@ CREATE OPERATOR quelm_compat.+ (LEFTARG = timestamp, RIGHTARG = numeric, FUNCTIO
 CREATE OPERATOR quelm_compat.+ (LEFTARG = numeric, RIGHTARG = timestamp, FUNCTION = quelm_compat.days_plus_date);
 CREATE OPERATOR quelm_compat.- (LEFTARG = timestamp, RIGHTARG = numeric, FUNCTION = quelm_compat.date_minus_days);
 CREATE OPERATOR quelm_compat.- (LEFTARG = timestamp, RIGHTARG = timestamp, FUNCTION = quelm_compat.date_minus_date);
+
+-- Division of whole numbers is exact, as Oracle's NUMBER division: 1/24 is
+-- not 0.
+CREATE FUNCTION quelm_compat.div(a integer, b integer) RETURNS numeric
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT a::numeric / b::numeric $$;
+CREATE FUNCTION quelm_compat.div(a bigint, b bigint) RETURNS numeric
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT a::numeric / b::numeric $$;
+CREATE FUNCTION quelm_compat.div(a integer, b bigint) RETURNS numeric
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT a::numeric / b::numeric $$;
+CREATE FUNCTION quelm_compat.div(a bigint, b integer) RETURNS numeric
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT a::numeric / b::numeric $$;
+CREATE OPERATOR quelm_compat./ (LEFTARG = integer, RIGHTARG = integer, FUNCTION = quelm_compat.div);
+CREATE OPERATOR quelm_compat./ (LEFTARG = bigint, RIGHTARG = bigint, FUNCTION = quelm_compat.div);
+CREATE OPERATOR quelm_compat./ (LEFTARG = integer, RIGHTARG = bigint, FUNCTION = quelm_compat.div);
+CREATE OPERATOR quelm_compat./ (LEFTARG = bigint, RIGHTARG = integer, FUNCTION = quelm_compat.div);
 
 -- ---- Conversions ---------------------------------------------------------------------
 -- Number masks: '.' and ',' are themselves; D and G are the session's decimal

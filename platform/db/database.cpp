@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "platform/db/dbtables.h"
+#include "platform/db/names.h"
 #include "platform/rtl/sysutils.h"
 
 namespace db {
@@ -13,8 +14,7 @@ SessionFactory& Factory() {
 }
 
 std::unique_ptr<Session> OpenWithFactory(const ConnectParams& p) {
-  if (!Factory()) DatabaseError("No database driver is installed");
-  return Factory()(p);
+  return Factory() ? Factory()(p) : OpenSession(p);
 }
 
 }  // namespace
@@ -53,7 +53,7 @@ TDatabase* TSession::Databases(int index) const {
 
 TDatabase* TSession::FindDatabase(std::string_view name) const {
   for (TDatabase* db : databases_)
-    if (rtl::AnsiSameText(db->DatabaseName(), name)) return db;
+    if (SameName(db->DatabaseName(), name)) return db;
   return nullptr;
 }
 

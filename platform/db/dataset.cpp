@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "platform/db/db.h"
+#include "platform/db/names.h"
 #include "platform/rtl/sysutils.h"
 
 namespace db {
@@ -281,12 +282,11 @@ bool TDataSet::MatchRecord(const Record& r, const std::vector<TField*>& fields,
     if (have.IsNull() || have.IsEmpty()) return false;
     if (f->DataType() == TFieldType::ftString || f->DataType() == TFieldType::ftMemo) {
       std::string a = rtl::VarToStr(have), b = rtl::VarToStr(want);
-      bool ci = options & loCaseInsensitive;
-      if (options & loPartialKey) {
-        if (ci ? !rtl::AnsiStartsText(b, a) : !rtl::StartsStr(b, a)) return false;
-      } else if (ci ? !rtl::AnsiSameText(a, b) : a != b) {
-        return false;
+      if (options & loCaseInsensitive) {
+        a = rtl::AnsiUpperCase(a);
+        b = rtl::AnsiUpperCase(b);
       }
+      if ((options & loPartialKey) ? !rtl::StartsStr(b, a) : a != b) return false;
     } else if (!(have == f->Coerce(want))) {
       return false;
     }
@@ -524,7 +524,7 @@ TField* TDataSet::Fields(int index) const {
 
 TField* TDataSet::FindField(std::string_view name) const {
   for (const auto& f : fields_)
-    if (rtl::AnsiSameText(f->FieldName(), name)) return f.get();
+    if (SameName(f->FieldName(), name)) return f.get();
   return nullptr;
 }
 

@@ -45,7 +45,8 @@ TSession& DefaultSession();
 // "USER NAME" and "PASSWORD" the login.
 ConnectParams ConnectParamsFromParams(const rtl::TStringList& params);
 using SessionFactory = std::function<std::unique_ptr<Session>(const ConnectParams&)>;
-// Sets how sessions are opened.
+// Replaces how sessions are opened (tests); an empty function restores the
+// default, OpenSession.
 void SetSessionFactory(SessionFactory factory);
 
 // A named connection. Either it is given a host's open session (SetHandle:
@@ -61,9 +62,13 @@ class TDatabase : public rtl::TComponent {
 
   const std::string& DatabaseName() const { return databaseName_; }
   void SetDatabaseName(const std::string& name);  // "Duplicate database name 'X'" when taken
+  // Kept for the forms that set them; a database always connects through
+  // SERVER NAME of its Params.
+  std::string AliasName;
   std::string DriverName;
   std::string SessionName = "Default";
   bool LoginPrompt = false;
+  bool HandleShared = false;
 
   // name=value lines; SetParams replaces the whole list.
   rtl::TStringList& Params() { return params_; }

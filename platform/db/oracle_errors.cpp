@@ -80,7 +80,28 @@ EDBEngineError FromServer(const ServerError& e, StatementKind kind, const std::v
     }
     return MakeError(942, "table or view does not exist");
   }
-  if (st == "42703") return MakeError(904, "\"" + AsciiUpper(Quoted(m)) + "\": invalid identifier");
+  if (st == "42703") {
+    // column "x" does not exist / column t.x does not exist
+    std::string name = Quoted(m);
+    if (StartsWith(m, "column ") && m.find(" of relation ") == std::string::npos &&
+        m.find(" does not exist") != std::string::npos) {
+      name = m.substr(7, m.find(" does not exist") - 7);
+      std::string out;
+      for (char c : name)
+        if (c != '"') out += c;
+      name = out;
+    }
+    std::string quoted;
+    size_t from = 0;
+    for (;;) {
+      size_t dot = name.find('.', from);
+      if (!quoted.empty()) quoted += '.';
+      quoted += "\"" + AsciiUpper(name.substr(from, dot == std::string::npos ? std::string::npos : dot - from)) + "\"";
+      if (dot == std::string::npos) break;
+      from = dot + 1;
+    }
+    return MakeError(904, quoted + ": invalid identifier");
+  }
   if (st == "42883") {
     std::string f = m;
     size_t a = f.find(' '), b = f.find('(');

@@ -109,6 +109,19 @@ std::string NamePart(const Token& t) {
   return AsciiLower(t.text);
 }
 
+bool IsClauseWord(const Node& n);
+
+// A name that a parenthesised group after it makes a call (for spacing only).
+bool IsFunctionName(const Node& n) {
+  if (n.t.type == Tok::Raw) {
+    for (char c : n.t.text)
+      if (c >= 'A' && c <= 'Z') return false;  // our keywords are upper case
+    return true;
+  }
+  return (n.t.type == Tok::Ident || n.t.type == Tok::QIdent) && !IsClauseWord(n) && !n.t.IsWord("IN") &&
+         !n.t.IsWord("EXISTS") && !n.t.IsWord("AS") && !n.t.IsWord("NOT") && !n.t.IsWord("IS");
+}
+
 // Words that end a FROM item or clause (never an alias).
 bool IsClauseWord(const Node& n) {
   static const char* const words[] = {"WHERE",  "GROUP",  "ORDER",     "HAVING", "CONNECT", "START", "UNION",
@@ -179,10 +192,7 @@ class Translator {
         if (IsOp(*prev, ".") || (prev->t.type == Tok::Op && !prev->group && prev->t.text == "(")) space = false;
       }
       if (!n.group && (n.t.IsOp(".") || n.t.IsOp(",") || n.t.IsOp(";"))) space = false;
-      if (n.group && prev && !prev->group &&
-          (prev->t.type == Tok::Ident || prev->t.type == Tok::QIdent || prev->t.type == Tok::Raw) &&
-          !IsClauseWord(*prev) && !prev->t.IsWord("IN") && !prev->t.IsWord("EXISTS") && !prev->t.IsWord("AS"))
-        space = false;  // f(x)
+      if (n.group && prev && !prev->group && IsFunctionName(*prev)) space = false;  // f(x)
       if (space && !out.empty() && out.back() == '(') space = false;
       if (space) out += ' ';
       if (n.group) {
@@ -581,6 +591,21 @@ class Translator {
 
   static bool IsRownum(const Node& n) { return IsWord(n, "ROWNUM"); }
 
+  // Whether the block groups its rows (aggregates, GROUP BY, DISTINCT), so
+  // that a row limit must act before the grouping.
+  static bool Aggregates(const Seq& b, const Clauses& c) {
+    for (size_t i = 0; i < b.size(); ++i) {
+      if (IsWord(b[i], "GROUP") || IsWord(b[i], "HAVING")) return true;
+      if (i < c.from && (IsWord(b[i], "DISTINCT") || IsWord(b[i], "UNIQUE"))) return true;
+      if (i < c.from && i + 1 < b.size() && b[i + 1].group &&
+          (IsWord(b[i], "COUNT") || IsWord(b[i], "SUM") || IsWord(b[i], "MAX") || IsWord(b[i], "MIN") ||
+           IsWord(b[i], "AVG")) &&
+          !(i + 2 < b.size() && IsWord(b[i + 2], "OVER")))
+        return true;
+    }
+    return false;
+  }
+
   // ROWNUM <= n / < n / = 1 (and mirrored): the row limit, or empty.
   static Seq RownumLimit(const Seq& term) {
     if (term.size() < 3) return {};
@@ -613,7 +638,7 @@ class Translator {
       if (n.group) {
         ReplaceRownum(n.kids);
       } else if (IsRownum(n)) {
-        n = RawNode("row_number() over ()");
+        n = RawNode("quelm_compat.rownum()");
       }
     }
   }
@@ -670,8 +695,13 @@ class Translator {
           if (rownum) {
             Seq l = RownumLimit(t);
             if (!l.empty()) {
-              limit = std::move(l);
-              continue;
+              if (!Aggregates(b, c)) {
+                limit = std::move(l);
+                continue;
+              }
+              // rows are numbered before grouping: keep the filter as a term
+              // (PostgreSQL puts the costly call after the cheap ones)
+              t = Seq{RawNode("quelm_compat.rownum() <="), GroupNode(std::move(l))};
             }
           }
           bool has = false;

@@ -15,7 +15,8 @@
 // - outer joins (+) (either side, also against constants and binds) -> LEFT
 //   JOIN ... ON, keeping the FROM order where the joins allow;
 // - ROWNUM: "ROWNUM <= n" / "< n" / "= 1" conditions -> LIMIT, ROWNUM as a
-//   value -> row_number() over ();
+//   value -> quelm_compat.rownum() (the rows of the statement numbered in the
+//   order they come, before grouping and sorting);
 // - a sub-query in FROM without an alias gets one; DELETE without FROM gets
 //   FROM; UPDATE ... SET alias.col = ... loses the alias.
 // What it does not do: CONNECT BY, MERGE, (+) on an unqualified column,

@@ -1,4 +1,5 @@
 #include "platform/db/db.h"
+#include "platform/db/names.h"
 #include "platform/rtl/sysutils.h"
 
 namespace db {
@@ -67,7 +68,7 @@ TParam* TParams::Items(int index) const {
 
 TParam* TParams::FindParam(std::string_view name) const {
   for (const auto& p : items_)
-    if (rtl::AnsiSameText(p->Name(), name)) return p.get();
+    if (SameName(p->Name(), name)) return p.get();
   return nullptr;
 }
 

@@ -157,6 +157,14 @@ class Parser {
       // a procedure call: name[(args)]
       if (s.empty() || s[0].type != Tok::Ident) Raise(6550, "PLS-00103: Encountered the symbol \"" + (s.empty() ? std::string(";") : s[0].text) + "\"");
       s.insert(s.begin(), Word("SELECT"));
+      if (!s.back().IsOp(")")) {  // a call without arguments
+        Token open;
+        open.text = "(";
+        Token close;
+        close.text = ")";
+        s.push_back(open);
+        s.push_back(close);
+      }
     }
     st.sql = TranslateTokens(Records(std::move(s)));
     if (type == StatementType::Other) st.sql.type = StatementType::Other;

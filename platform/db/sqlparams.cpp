@@ -1,4 +1,5 @@
 #include "platform/db/dbtables.h"
+#include "platform/db/names.h"
 #include "platform/rtl/sysutils.h"
 
 namespace db {
@@ -17,7 +18,7 @@ std::vector<std::string> ParseParamNames(std::string_view sql) {
   auto add = [&](std::string name) {
     if (name.empty()) return;
     for (const std::string& n : names)
-      if (rtl::AnsiSameText(n, name)) return;
+      if (SameName(n, name)) return;
     names.push_back(std::move(name));
   };
   const size_t n = sql.size();

@@ -1,0 +1,77 @@
+// The translator alone: parameters, kept names and the shapes it refuses.
+#include <gtest/gtest.h>
+
+#include "platform/db/oracle_translate.h"
+#include "platform/db/plsql.h"
+
+namespace {
+
+using db::ora::Translate;
+
+TEST(Translate, BindsBecomeNumberedParametersOnePerName) {
+  auto t = Translate("SELECT :a, :B, :\"Código\", :a, :1 FROM DUAL WHERE X = ':a' AND Y = :b");
+  EXPECT_EQ(t.params, (std::vector<std::string>{"A", "B", db::ora::BindKey("Código"), "1"}));
+  EXPECT_NE(t.sql.find("$1, $2, $3, $1, $4"), std::string::npos) << t.sql;
+  EXPECT_NE(t.sql.find("':a'"), std::string::npos) << t.sql;  // a literal stays a literal
+  EXPECT_NE(t.sql.find("y = $2"), std::string::npos) << t.sql;
+}
+
+TEST(Translate, QuotedNamesAreKeptAsWritten) {
+  auto t = Translate("SELECT NOME \"Razão Social\", CODIGO \"CODIGO\", X \"valido\" FROM T");
+  EXPECT_EQ(t.keepNames, (std::vector<std::string>{"Razão Social", "valido"}));
+  EXPECT_NE(t.sql.find("\"codigo\""), std::string::npos) << t.sql;
+}
+
+TEST(Translate, StatementKinds) {
+  using db::ora::StatementType;
+  struct Case {
+    const char* sql;
+    StatementType type;
+  };
+  const Case cases[] = {
+      {"  select 1 from dual", StatementType::Query},   {"(SELECT 1 FROM DUAL)", StatementType::Query},
+      {"delete quelm.x", StatementType::Delete},         {"Begin lock table x in exclusive mode; End;", StatementType::Block},
+      {"commit", StatementType::Commit},                 {"SET ROLE QUELM_USER IDENTIFIED BY x", StatementType::SetRole},
+      {"lock table x in exclusive mode", StatementType::Lock}, {"/* só um comentário */", StatementType::Empty},
+  };
+  for (const Case& c : cases) EXPECT_EQ(db::ora::Classify(db::ora::Lex(c.sql)), c.type) << c.sql;
+}
+
+TEST(Translate, RefusesWhatItCannotTranslateInOracleWords) {
+  struct Case {
+    const char* sql;
+    int code;
+  };
+  const Case cases[] = {
+      {"SELECT 'abc FROM DUAL", 1756},
+      {"SELECT \"abc FROM DUAL", 1740},
+      {"SELECT (1 FROM DUAL", 907},
+      {"SELECT 1) FROM DUAL", 933},
+      {"SELECT 1 FROM A, B WHERE A.X = B.X(+) OR A.Y = 1", 1719},
+      {"SELECT 1 FROM A, B WHERE A.X(+) = B.X(+)", 1468},
+      {"SELECT 1 FROM A, B WHERE A.X = Y(+)", 904},
+      {"SELECT 1 FROM A, B WHERE A.X = B.X(+) AND B.Y = A.Y(+)", 1416},
+  };
+  for (const Case& c : cases) {
+    try {
+      Translate(c.sql);
+      ADD_FAILURE() << c.sql << " was translated";
+    } catch (const db::EDBEngineError& e) {
+      EXPECT_EQ(e.ErrorCode, c.code) << c.sql << ": " << e.Message;
+    }
+  }
+}
+
+TEST(Translate, BlocksParseIntoTheirStatements) {
+  auto b = db::ora::ParseBlock(
+      "BEGIN QUELM.SET_NLS_PARAMETERS; IF SQL%NOTFOUND THEN NULL; ELSE COMMIT; END IF; "
+      "FOR R IN (SELECT A FROM T) LOOP UPDATE T SET B = R.A; END LOOP; END;");
+  ASSERT_EQ(b.size(), 3u);
+  EXPECT_EQ(b[0].sql.sql, "select quelm.set_nls_parameters()");
+  ASSERT_EQ(b[1].branches.size(), 2u);
+  EXPECT_EQ(b[1].branches[0].test, db::ora::PlStmt::Branch::Test::NotFound);
+  ASSERT_EQ(b[2].body.size(), 1u);
+  EXPECT_EQ(b[2].body[0].sql.params, (std::vector<std::string>{"R.A"}));
+}
+
+}  // namespace
