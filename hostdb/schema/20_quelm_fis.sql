@@ -205,3 +205,10 @@ CREATE VIEW quelm_fis.v_cte_unidade_medida (codigo_unidade_medida, descricao) AS
   SELECT v.codigo::varchar(2), v.descricao::varchar(60)
     FROM (VALUES ('00', 'M3'), ('01', 'KG'), ('02', 'TON'), ('03', 'UNIDADE'), ('04', 'LITROS'), ('05', 'MMBTU'))
          AS v(codigo, descricao);
+
+-- Company data that the certificate form's statements read.
+ALTER TABLE quelm_fis.empresa
+  ADD COLUMN IF NOT EXISTS cidade                 varchar(100),
+  ADD COLUMN IF NOT EXISTS endereco               varchar(200),
+  ADD COLUMN IF NOT EXISTS estabelecimento_origem varchar(200),
+  ADD COLUMN IF NOT EXISTS sif                    varchar(30);

@@ -316,3 +316,10 @@ CREATE FUNCTION quelm_fin.valor_indice(p_codigo_indice numeric, p_data timestamp
 LANGUAGE sql IMMUTABLE AS $$ SELECT CASE WHEN p_codigo_indice IS NULL THEN NULL ELSE 1::numeric END $$;
 
 CREATE VIEW quelm_fin.v_cliente AS SELECT * FROM quelm_fin.cliente;
+
+-- Client address that the certificate form's statements read.
+ALTER TABLE quelm_fin.cliente
+  ADD COLUMN IF NOT EXISTS endereco varchar(200),
+  ADD COLUMN IF NOT EXISTS numero   varchar(20),
+  ADD COLUMN IF NOT EXISTS cidade   varchar(100),
+  ADD COLUMN IF NOT EXISTS uf       varchar(2);

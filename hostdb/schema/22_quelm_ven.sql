@@ -343,3 +343,13 @@ CREATE VIEW quelm_ven.v_tipo_email (codigo, descricao) AS
   SELECT v.codigo::varchar(2), v.descricao::varchar(60)
     FROM (VALUES ('FA', 'Faturamento'), ('CO', 'Comercial'), ('FI', 'Financeiro'), ('NF', 'Nota Fiscal Eletrônica'))
          AS v(codigo, descricao);
+
+-- Certificate texts of a product and the company's certificate defaults.
+ALTER TABLE quelm_ven.produto
+  ADD COLUMN IF NOT EXISTS descricao_certificado varchar(200),
+  ADD COLUMN IF NOT EXISTS especie_volume        varchar(60);
+ALTER TABLE quelm_ven.parametros
+  ADD COLUMN IF NOT EXISTS serie_certificado   numeric,
+  ADD COLUMN IF NOT EXISTS graus_certificado   numeric,
+  ADD COLUMN IF NOT EXISTS vias_certificado    numeric,
+  ADD COLUMN IF NOT EXISTS informar_numero_sif numeric;

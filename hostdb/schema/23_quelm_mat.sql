@@ -139,3 +139,14 @@ BEGIN
   INSERT INTO quelm_mat.grupo_fornecedor (codigo_fornecedor, codigo_familia, codigo_grupo)
   VALUES (p_codigo_fornecedor, p_codigo_familia, p_codigo_grupo);
 END $$;
+
+-- The client and brand of a standalone invoice, and its item lines as the
+-- certificates read them.
+ALTER TABLE quelm_mat.nota_saida
+  ADD COLUMN IF NOT EXISTS codigo_cliente numeric,
+  ADD COLUMN IF NOT EXISTS marca          varchar(100);
+ALTER TABLE quelm_mat.item_nota_servico
+  ADD COLUMN IF NOT EXISTS descricao  varchar(200),
+  ADD COLUMN IF NOT EXISTS unidade    varchar(30),
+  ADD COLUMN IF NOT EXISTS quantidade numeric,
+  ADD COLUMN IF NOT EXISTS peso       numeric;

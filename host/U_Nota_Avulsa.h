@@ -1,0 +1,26 @@
+// TF_Nota_Avulsa: the host's standalone-invoice form, with the members the
+// certificate and guide layouts read: the invoice under its cursor
+// (Q_Nota_Saida) and the company selected on it (Q_Empresa).
+#pragma once
+
+#include "host/U_Print_Form.h"
+
+namespace db {
+class TQuery;
+}
+
+class TF_Nota_Avulsa : public ui::TForm {
+ public:
+  explicit TF_Nota_Avulsa(rtl::TComponent* AOwner);
+  RTL_CLASSNAME(TF_Nota_Avulsa)
+
+  // The standalone invoices of the form's grid; parameter NOTA_SAIDA.
+  db::TQuery* Q_Nota_Saida;
+  // The company selected on the form (NOME_EMPRESA; CIDADE as city, " - ",
+  // state); parameter CODIGO_EMPRESA.
+  db::TQuery* Q_Empresa;
+
+  // Opens Q_Nota_Saida on the invoice of that number and Q_Empresa on its
+  // company. False when there is no such invoice (both left closed).
+  bool AbreNota(double notaSaida);
+};

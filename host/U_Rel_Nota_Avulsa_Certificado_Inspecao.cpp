@@ -1,0 +1,173 @@
+#include "host/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
+
+#include <initializer_list>
+
+#include "host/U_Nota_Avulsa.h"
+#include "platform/db/dbtables.h"
+#include "platform/print/rdprint.h"
+
+namespace {
+
+db::TQuery* NovaQuery(rtl::TComponent* owner, const char* name, std::initializer_list<std::string> sql) {
+  auto* q = new db::TQuery(owner);
+  q->SetName(name);
+  q->SetDatabaseName("Data_Base");
+  q->SQL().BeginUpdate();
+  for (const std::string& line : sql) q->SQL().Add(line);
+  q->SQL().EndUpdate();
+  return q;
+}
+
+template <class T>
+T* Novo(rtl::TComponent* owner, const char* name) {
+  auto* c = new T(owner);
+  c->SetName(name);
+  return c;
+}
+
+ui::TEdit* NovoEdit(rtl::TComponent* owner, const char* name, const char* text, bool upper = false) {
+  auto* e = Novo<ui::TEdit>(owner, name);
+  e->UpperCase = upper;
+  e->SetText(text);
+  return e;
+}
+
+// The rows of the certificate: the product groups of one printed standalone
+// invoice; a variant adds columns before the last one.
+const char* const kRelatorioInicio[] = {
+    "SELECT NVL(PROD.DESCRICAO_CERTIFICADO, ITEM.DESCRICAO) DESCRICAO,",
+    "       CASE WHEN PROD.CODIGO_PRODUTO IS NULL THEN ITEM.UNIDADE ELSE PROD.ESPECIE_VOLUME END NATUREZA_VOLUME,",
+    "       SUM(ITEM.QUANTIDADE) QUANTIDADE,",
+    "       SUM(ITEM.PESO) PESO,",
+    "       CASE WHEN COUNT(DISTINCT CLI.CODIGO_CLIENTE) = 1 THEN MAX(CLI.RAZAO_SOCIAL) ELSE 'DIVERSOS' END CONSIGNATARIO,",
+    "       CASE WHEN COUNT(DISTINCT CLI.CIDADE || ' - ' || CLI.UF) = 1 THEN MAX(CLI.CIDADE || ' - ' || CLI.UF)",
+    "            ELSE 'DIVERSOS' END DESTINO,",
+    "       CASE WHEN COUNT(DISTINCT CLI.ENDERECO || ', ' || CLI.NUMERO) = 1 THEN MAX(CLI.ENDERECO || ', ' || CLI.NUMERO)",
+    "            ELSE 'DIVERSOS' END ENDERECO_DESTINO,",
+    "       CASE WHEN MIN(NOTA.NUMERO) = MAX(NOTA.NUMERO) THEN TO_CHAR(MIN(NOTA.NUMERO))",
+    "            ELSE TO_CHAR(MIN(NOTA.NUMERO)) || ' a ' || TO_CHAR(MAX(NOTA.NUMERO)) END NOTAS,",
+    "       MAX(EMP.CIDADE || ' - ' || EMP.UF) PONTO_EMBARQUE,",
+    "       MAX(EMP.CIDADE) CIDADE,",
+    "       MAX(EMP.ENDERECO) ENDERECO_ORIGEM,",
+    "       MAX(EMP.RAZAO_SOCIAL) REMETENTE,",
+    "       MAX(EMP.RAZAO_SOCIAL) EMBARCADOR,",
+    "       NVL(MAX(NOTA.MARCA), ' ') MARCA,",
+    "       MAX(EMP.ESTABELECIMENTO_ORIGEM) ESTABELECIMENTO_ORIGEM,",
+    "       MAX(EMP.SIF) SIF,",
+    "       MAX(NOTA.DATA_EMISSAO) DATA_EMISSAO,",
+    "       COUNT(*) OVER () QUANTIDADE_TOTAL,",
+    "       SUM(SUM(ITEM.PESO)) OVER () PESO_TOTAL,",
+    "       ITEM.CODIGO_PRODUTO PRODUTO,"};
+const char* const kRelatorioFim[] = {
+    "       MAX(NOTA.NOTA_SAIDA) NOTA_SAIDA",
+    "  FROM QUELM_MAT.NOTA_SAIDA NOTA",
+    "  JOIN QUELM_FIN.CLIENTE CLI ON CLI.CODIGO_CLIENTE = NOTA.CODIGO_CLIENTE",
+    "  JOIN QUELM_FIS.EMPRESA EMP ON EMP.CODIGO_EMPRESA = NOTA.CODIGO_EMPRESA",
+    "  JOIN QUELM_MAT.ITEM_NOTA_SERVICO ITEM ON ITEM.SEQUENCIAL_NOTA_SAIDA = NOTA.SEQUENCIAL_NOTA_SAIDA",
+    "  LEFT JOIN QUELM_VEN.PRODUTO PROD ON PROD.CODIGO_PRODUTO = ITEM.CODIGO_PRODUTO",
+    " WHERE NOTA.SEQUENCIAL_NOTA_SAIDA = :NOTA_SAIDA",
+    "   AND NOTA.SITUACAO = 'I'",
+    " GROUP BY NVL(PROD.DESCRICAO_CERTIFICADO, ITEM.DESCRICAO),",
+    "          CASE WHEN PROD.CODIGO_PRODUTO IS NULL THEN ITEM.UNIDADE ELSE PROD.ESPECIE_VOLUME END,",
+    "          ITEM.CODIGO_PRODUTO",
+    " ORDER BY DESCRICAO"};
+
+db::TQuery* NovoRelatorio(rtl::TComponent* owner, const char* name, std::initializer_list<std::string> extra) {
+  db::TQuery* q = NovaQuery(owner, name, {});
+  q->SQL().BeginUpdate();
+  for (const char* line : kRelatorioInicio) q->SQL().Add(line);
+  for (const std::string& line : extra) q->SQL().Add(line);
+  for (const char* line : kRelatorioFim) q->SQL().Add(line);
+  q->SQL().EndUpdate();
+  return q;
+}
+
+void Reabre(db::TQuery* q, const char* param, double value) {
+  q->Close();
+  q->ParamByName(param)->SetAsFloat(value);
+  q->Open();
+}
+
+}  // namespace
+
+TDadosEmpresaCertificado::TDadosEmpresaCertificado(rtl::TComponent* AOwner) : rtl::TComponent(AOwner) {
+  SetName("DadosEmpresaCertificado");
+  Q_Dados = NovaQuery(this, "Q_Dados",
+                      {"SELECT E.CODIGO_EMPRESA, E.RAZAO_SOCIAL NOME_EMPRESA,",
+                       "       E.CIDADE || ' - ' || E.UF CIDADE", "  FROM QUELM_FIS.EMPRESA E",
+                       " WHERE E.CODIGO_EMPRESA = :CODIGO_EMPRESA"});
+}
+
+TF_Rel_Nota_Avulsa_Certificado_Inspecao::TF_Rel_Nota_Avulsa_Certificado_Inspecao(rtl::TComponent* AOwner)
+    : TF_Print_Form(AOwner) {
+  SetName("F_Rel_Nota_Avulsa_Certificado_Inspecao");
+  SetCaption("Parâmetros de Impressão do Certificado / Guia");
+
+  Q_Relatorio = NovoRelatorio(this, "Q_Relatorio", {});
+  edSerie = NovoEdit(this, "edSerie", "1");
+  edGrau1 = NovoEdit(this, "edGrau1", "0");
+  edGrau2 = NovoEdit(this, "edGrau2", "GRAUS");
+  edVias = Novo<ui::TNumEdit>(this, "edVias");
+  edVias->Decimals = 0;
+  Memo1 = Novo<ui::TMemo>(this, "Memo1");
+  Q_Verifica_Imprime_Dados = NovaQuery(this, "Q_Verifica_Imprime_Dados",
+                                       {"SELECT IMPRIME_DADOS_CERTIFICADO, CODIGO_EMPRESA ",
+                                        "FROM QUELM_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"});
+  RDprint1 = Novo<prn::TRDprint>(this, "RDprint1");
+  RDprint1->TamanhoQteLinhas = 44;
+  RDprint1->TamanhoQteColunas = 142;
+  RDprint1->TamanhoQteLPP = prn::Seis;
+  RDprint1->FonteTamanhoPadrao = prn::S17cpp;
+  RDprint1->UsaGerenciadorImpr = true;
+  RDprint1->PortaComunicacao = "LPT1";
+  RDprint1->OpcoesPreview.Preview = false;
+  edMeioTransporte = NovoEdit(this, "edMeioTransporte", "", true);
+  edPlaca = NovoEdit(this, "edPlaca", "", true);
+  edNumeroLacre = NovoEdit(this, "edNumeroLacre", "");
+  AdrockDateTimeEdit3 = Novo<ui::TcxTimeEdit>(this, "AdrockDateTimeEdit3");
+  EdtSif = NovoEdit(this, "EdtSif", "EdtSif");
+  edtEstabelecimentoOrigem = NovoEdit(this, "edtEstabelecimentoOrigem", "", true);
+  rgTipoDocumento = Novo<ui::TcxRadioGroup>(this, "rgTipoDocumento");
+  rgTipoDocumento->Items = {{"Guia Trânsito", "0"}, {"Certificado Sanitário", "1"}};
+  Q_Parametro_Impressao = NovaQuery(this, "Q_Parametro_Impressao",
+                                    {"SELECT NVL(SERIE_CERTIFICADO, 1) SERIE, NVL(GRAUS_CERTIFICADO, 0) GRAUS,",
+                                     "       NVL(VIAS_CERTIFICADO, 3) VIAS, INFORMAR_NUMERO_SIF",
+                                     "  FROM QUELM_VEN.PARAMETROS", " WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"});
+  Q_RelatorioMelkir = NovoRelatorio(
+      this, "Q_RelatorioMelkir", {"       ITEM.CODIGO_PRODUTO || '/' || MAX(EMP.SIF) CODIGO_PRODUTO_SIF,"});
+  DadosEmpresaCertificado = new TDadosEmpresaCertificado(this);
+}
+
+bool TF_Rel_Nota_Avulsa_Certificado_Inspecao::Carrega(TF_Nota_Avulsa& notaAvulsa, double notaSaida) {
+  if (!notaAvulsa.AbreNota(notaSaida)) return false;
+  NotaAvulsa = &notaAvulsa;
+  const double sequencial = notaAvulsa.Q_Nota_Saida->FieldByName("SEQUENCIAL_NOTA_SAIDA")->AsFloat();
+  const double empresa = notaAvulsa.Q_Nota_Saida->FieldByName("CODIGO_EMPRESA")->AsFloat();
+
+  Reabre(Q_Parametro_Impressao, "CODIGO_EMPRESA", empresa);
+  if (!Q_Parametro_Impressao->IsEmpty()) {
+    edSerie->SetText(Q_Parametro_Impressao->FieldByName("SERIE")->AsString());
+    edGrau1->SetText(Q_Parametro_Impressao->FieldByName("GRAUS")->AsString());
+    edVias->SetValue(Q_Parametro_Impressao->FieldByName("VIAS")->AsFloat());
+  } else {
+    edSerie->SetText("1");
+    edGrau1->SetText("0");
+    edVias->SetValue(3);
+  }
+  EdtSif->SetText("");
+
+  Reabre(Q_Relatorio, "NOTA_SAIDA", sequencial);
+  Reabre(Q_RelatorioMelkir, "NOTA_SAIDA", sequencial);
+  Reabre(Q_Verifica_Imprime_Dados, "CODIGO_EMPRESA", empresa);
+  Reabre(DadosEmpresaCertificado->Q_Dados, "CODIGO_EMPRESA", empresa);
+
+  // The certificate's totals, which the host keeps for the Altrevo frame.
+  PesoCertificado = 0.0;
+  QuantidadeCertificado = 0.0;
+  for (Q_Relatorio->First(); !Q_Relatorio->Eof(); Q_Relatorio->Next()) {
+    PesoCertificado += rtl::VarToFloatDef(Q_Relatorio->FieldByName("PESO")->Value(), 0.0);
+    QuantidadeCertificado += rtl::VarToFloatDef(Q_Relatorio->FieldByName("QUANTIDADE")->Value(), 0.0);
+  }
+  Q_Relatorio->First();
+  return true;
+}

@@ -1,0 +1,197 @@
+#include "printing/sanitary/U_Certificado_Comum.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "framework/U_Rotinas.h"
+#include "host/U_Nota_Avulsa.h"
+#include "host/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
+#include "platform/db/dbtables.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/sysutils.h"
+#include "printing/sanitary/U_Certificado_Inspecao.h"
+
+// ---- TCertificado ---------------------------------------------------------------------
+
+TCertificado::TCertificado(TFormCertificado** form) : form_(form) {}
+
+TCertificado::TCertificado(TFormCertificado& form) : own_(&form), form_(&own_) {}
+
+prn::TRDprint& TCertificado::Report() const { return *Form().RDprint1; }
+
+db::TQuery& TCertificado::Relatorio() const { return *Form().Q_Relatorio; }
+
+std::string TCertificado::Texto(std::string_view coluna) const {
+  return Relatorio().FieldByName(coluna)->AsString();
+}
+
+double TCertificado::Numero(std::string_view coluna) const {
+  return rtl::VarToFloatDef(Relatorio().FieldByName(coluna)->Value(), 0.0);
+}
+
+void TCertificado::Imprime(int linha, int coluna, const std::string& texto, prn::TFormatos formatos) const {
+  Report().ImpF(linha, coluna, texto, formatos, prn::clNone);
+}
+
+void TCertificado::NovaPagina() {
+  Report().NovaPagina();
+  TotalPeso = 0.0;
+  TotalQuantidade = 0.0;
+}
+
+void TCertificado::Primeiro() {
+  Relatorio().First();
+  Consignatario = Texto("CONSIGNATARIO");
+  Destino = Texto("DESTINO");
+  Remetente = Texto("REMETENTE");
+  Embarcador = Texto("EMBARCADOR");
+}
+
+bool TCertificado::Fim() const { return Relatorio().Eof(); }
+
+void TCertificado::ImprimeItem(const TColunasItem& colunas) {
+  const double peso = Numero("PESO");
+  const double quantidade = Numero("QUANTIDADE");
+  Imprime(Linha, colunas.Descricao, Texto("DESCRICAO"));
+  Imprime(Linha, colunas.Peso, FormataPeso(peso, colunas.LarguraPeso));
+  Imprime(Linha, colunas.Quantidade, FormataQuantidade(quantidade, colunas.LarguraQuantidade));
+  Imprime(Linha, colunas.Volume, Texto("NATUREZA_VOLUME"));
+  TotalQuantidade += quantidade;
+  TotalPeso += peso;
+}
+
+void TCertificado::Proximo() {
+  Relatorio().Next();
+  UltimaLinhaItem = Linha;
+  ++Linha;
+  TFormCertificado& f = Form();
+  if (GravaCamposForm) {
+    f.ConsignatarioAnterior = Consignatario;
+    f.DestinoAnterior = Destino;
+    f.TotalQuantidade = TotalQuantidade;
+    f.TotalPeso = TotalPeso;
+  }
+  VerificaConsignatarioDestino(f);
+}
+
+// ---- Texts ---------------------------------------------------------------------------------
+
+std::string FormataPeso(double valor, int largura) {
+  return JustificaDireita(rtl::FormatFloat(",0.000", valor), largura);
+}
+
+std::string FormataQuantidade(double valor, int largura) {
+  return JustificaDireita(rtl::FormatFloat(",0.00", valor), largura);
+}
+
+std::string FatiaObservacao(std::string_view fatia) { return TrocaQuebraLinha(rtl::Trim(fatia)); }
+
+std::string TextoMemo(const TFormCertificado& form) { return form.Memo1->Text(); }
+
+int LinhasMemo(const TFormCertificado& form) { return form.Memo1->Lines().Count(); }
+
+bool ImprimeDadosEmpresa(const TFormCertificado& form) {
+  return rtl::VarToFloatDef(form.Q_Verifica_Imprime_Dados->FieldByName("IMPRIME_DADOS_CERTIFICADO")->Value(), 0.0) ==
+         1.0;
+}
+
+// ---- Frame fields --------------------------------------------------------------------------
+
+namespace campo {
+
+R Notas(const TCertificado& c) { return c.Notas ? *c.Notas : c.Texto("NOTAS"); }
+R Serie(const TCertificado& c) { return c.Form().edSerie->Text(); }
+R PesoPagina(const TCertificado& c) { return FormataPeso(c.TotalPeso); }
+R QuantidadePagina(const TCertificado& c) { return FormataQuantidade(c.TotalQuantidade); }
+R PesoForm(const TCertificado& c) { return FormataPeso(c.Form().TotalPeso); }
+R QuantidadeForm(const TCertificado& c) { return FormataQuantidade(c.Form().TotalQuantidade); }
+
+R Temperatura(const TCertificado& c) { return c.Form().edGrau1->Text() + " " + c.Form().edGrau2->Text(); }
+
+R TemperaturaInformada(const TCertificado& c) {
+  if (c.Form().edGrau1->Text() == "0") return std::nullopt;
+  return Temperatura(c);
+}
+
+R Consignatario(const TCertificado& c) { return c.Consignatario; }
+R Remetente(const TCertificado& c) { return c.Remetente; }
+R Embarcador(const TCertificado& c) { return c.Embarcador; }
+
+R HoraLacre(const TCertificado& c) { return rtl::FormatDateTime("t", c.Form().AdrockDateTimeEdit3->Time()); }
+
+R HoraLacreInformada(const TCertificado& c) {
+  if (c.Form().AdrockDateTimeEdit3->Time() == 0.0) return std::nullopt;
+  return HoraLacre(c);
+}
+
+R NumeroLacre(const TCertificado& c) { return c.Form().edNumeroLacre->Text(); }
+R Vias(const TCertificado& c) { return rtl::FormatFloat("00", c.Form().edVias->Value()); }
+R Dia(const TCertificado&) { return rtl::FormatDateTime("dd", rtl::Date()); }
+R Mes(const TCertificado&) { return NomeMes(DecompoeDataHora(rtl::Date()).Mes); }
+R Ano(const TCertificado&) { return rtl::FormatDateTime("yyyy", rtl::Date()); }
+R Ano2(const TCertificado&) { return rtl::FormatDateTime("yy", rtl::Date()); }
+
+TTexto Fixo(std::string texto) {
+  return [texto = std::move(texto)](const TCertificado&) -> R { return texto; };
+}
+
+TTexto Coluna(std::string nome) {
+  return [nome = std::move(nome)](const TCertificado& c) -> R { return c.Texto(nome); };
+}
+
+}  // namespace campo
+
+// ---- Product check and messages ------------------------------------------------------------
+
+double NotaSaidaAtual(const TFormCertificado& form) {
+  if (form.NotaAvulsa == nullptr)
+    throw rtl::Exception("O formulário de notas avulsas não foi informado ao certificado.");
+  return form.NotaAvulsa->Q_Nota_Saida->FieldByName("NOTA_SAIDA")->AsFloat();
+}
+
+double ComestivelNota(const TFormCertificado& form, std::string_view primeiraLinha) {
+  const double nota = NotaSaidaAtual(form);
+  auto query = std::make_unique<db::TQuery>(nullptr);
+  query->SetDatabaseName("Data_Base");
+  rtl::TStringList& sql = query->SQL();
+  sql.BeginUpdate();
+  sql.Add(primeiraLinha.empty() ? std::string("SELECT DISTINCT NVL(PROD.COMESTIVEL,0) COMESTIVEL ")
+                                : std::string(primeiraLinha));
+  sql.Add("  FROM QUELM_MAT.NOTA_SAIDA NOTA ");
+  sql.Add("     , QUELM_MAT.ITEM_NOTA_SERVICO ITEM ");
+  sql.Add("     , QUELM_VEN.PRODUTO PROD");
+  sql.Add(" WHERE NOTA.SEQUENCIAL_NOTA_SAIDA = ITEM.SEQUENCIAL_NOTA_SAIDA");
+  sql.Add("   AND ITEM.CODIGO_PRODUTO        = PROD.CODIGO_PRODUTO ");
+  sql.Add("   AND NOTA.NOTA_SAIDA            = :NOTA_SAIDA");
+  sql.EndUpdate();
+  query->ParamByName("NOTA_SAIDA")->SetAsFloat(nota);
+  query->Open();
+  if (query->IsEmpty()) {
+    query.reset();
+    MostraErro("Não há produtos para imprimir!");
+    rtl::Abort();
+  }
+  return rtl::VarToFloatDef(query->FieldByName("COMESTIVEL")->Value(), 0.0);
+}
+
+namespace {
+std::function<void(const std::string&)>& MostraErroHandler() {
+  static std::function<void(const std::string&)> handler;
+  return handler;
+}
+}  // namespace
+
+void MostraErro(const std::string& texto) {
+  if (MostraErroHandler()) {
+    MostraErroHandler()(texto);
+    return;
+  }
+  std::fprintf(stderr, "Erro: %s\n", texto.c_str());
+}
+
+void SetMostraErro(std::function<void(const std::string&)> handler) { MostraErroHandler() = std::move(handler); }
+
+TRegistrosPlanta& RegistrosPlanta() {
+  static TRegistrosPlanta settings;
+  return settings;
+}

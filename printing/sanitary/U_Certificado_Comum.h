@@ -1,0 +1,177 @@
+// What every certificate and guide layout prints with: the context of one
+// call (the host form reached through the host's reference, the report, the
+// current line, the page totals and the first row's values), item lines,
+// page frames written as tables of fields and positions, the product check
+// and the error box.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/print/rdprint.h"
+
+class TF_Rel_Nota_Avulsa_Certificado_Inspecao;
+namespace db {
+class TQuery;
+}
+
+using TFormCertificado = TF_Rel_Nota_Avulsa_Certificado_Inspecao;
+
+// Columns of an item line: description, weight (",0.000" right-aligned to
+// its width), quantity (",0.00" right-aligned to its width), package.
+struct TColunasItem {
+  int Descricao = 0;
+  int Peso = 0;
+  int Quantidade = 0;
+  int Volume = 0;
+  int LarguraPeso = 15;
+  int LarguraQuantidade = 10;
+};
+
+class TCertificado {
+ public:
+  // The host's reference to its form variable: every access goes through it.
+  explicit TCertificado(TFormCertificado** form);
+  // A form given directly (the page frames of the form's unit).
+  explicit TCertificado(TFormCertificado& form);
+  TCertificado(const TCertificado&) = delete;
+  TCertificado& operator=(const TCertificado&) = delete;
+
+  TFormCertificado& Form() const { return **form_; }
+  prn::TRDprint& Report() const;
+  db::TQuery& Relatorio() const;  // Q_Relatorio
+
+  // A column of the current Q_Relatorio row: as text ("" for Null), as a
+  // number (Null is 0). A column the query lacks raises "field not found".
+  std::string Texto(std::string_view coluna) const;
+  double Numero(std::string_view coluna) const;
+
+  void Imprime(int linha, int coluna, const std::string& texto, prn::TFormatos formatos = prn::Comprimir17) const;
+  // The report's next page; the page totals start again at 0.
+  void NovaPagina();
+
+  // Moves to the first row and keeps its consignee, destination, sender and
+  // shipper.
+  void Primeiro();
+  bool Fim() const;
+  // The item line of the current row at Linha; adds its weight and quantity
+  // to the page totals.
+  void ImprimeItem(const TColunasItem& colunas);
+  // After an item: the next row, UltimaLinhaItem := Linha, Linha + 1, the
+  // form's shared fields (when GravaCamposForm) and VerificaConsignatarioDestino.
+  void Proximo();
+
+  int Linha = 0;
+  int UltimaLinhaItem = 0;
+  double TotalPeso = 0.0;
+  double TotalQuantidade = 0.0;
+  // First-row values; a layout may replace them by its own rule.
+  std::string Consignatario;
+  std::string Destino;
+  std::string Remetente;
+  std::string Embarcador;
+  // Printed by the frame in place of NOTAS when set.
+  std::optional<std::string> Notas;
+  // The column of the frame tables (the page form or plant of the layout).
+  std::size_t Variante = 0;
+  // Write ConsignatarioAnterior, DestinoAnterior, TotalQuantidade and
+  // TotalPeso into the form after every row.
+  bool GravaCamposForm = false;
+
+ private:
+  TFormCertificado* own_ = nullptr;
+  TFormCertificado** form_;
+};
+
+// ---- Page frames as tables ------------------------------------------------------
+// A frame field: its text (none: not printed in this case) and its position
+// in each variant of the frame (line 0: not printed in that variant).
+using TTexto = std::function<std::optional<std::string>(const TCertificado&)>;
+struct TPos {
+  int Linha = 0;
+  int Coluna = 0;
+};
+template <std::size_t N>
+struct TCampo {
+  TTexto Texto;
+  TPos Pos[N];
+  prn::TFormatos Formatos = prn::Comprimir17;
+};
+
+// Places the fields of the table in its order, at the positions of the
+// context's variant, every column moved by `deslocamento`.
+template <std::size_t N, std::size_t M>
+void ImprimeCampos(const TCertificado& c, const TCampo<N> (&campos)[M], int deslocamento = 0) {
+  for (const TCampo<N>& campo : campos) {
+    const TPos& p = campo.Pos[c.Variante];
+    if (p.Linha == 0) continue;
+    if (std::optional<std::string> texto = campo.Texto(c)) c.Imprime(p.Linha, p.Coluna + deslocamento, *texto, campo.Formatos);
+  }
+}
+
+// Field texts shared by the frames.
+namespace campo {
+using R = std::optional<std::string>;
+R Notas(const TCertificado& c);              // the call's replacement, else NOTAS
+R Serie(const TCertificado& c);              // edSerie
+R PesoPagina(const TCertificado& c);         // page weight total, ",0.000" to 15
+R QuantidadePagina(const TCertificado& c);   // page quantity total, ",0.00" to 10
+R PesoForm(const TCertificado& c);           // the form's TotalPeso, ",0.000" to 15
+R QuantidadeForm(const TCertificado& c);     // the form's TotalQuantidade, ",0.00" to 10
+R Temperatura(const TCertificado& c);        // edGrau1, " ", edGrau2
+R TemperaturaInformada(const TCertificado& c);  // the same, unless edGrau1 is exactly "0"
+R Consignatario(const TCertificado& c);      // the call's consignee
+R Remetente(const TCertificado& c);          // the call's sender
+R Embarcador(const TCertificado& c);         // the call's shipper
+R HoraLacre(const TCertificado& c);          // seal time, short time text, also when 0
+R HoraLacreInformada(const TCertificado& c); // the same, only when not 0
+R NumeroLacre(const TCertificado& c);        // edNumeroLacre
+R Vias(const TCertificado& c);               // edVias, "00"
+R Dia(const TCertificado& c);                // today, "dd"
+R Mes(const TCertificado& c);                // today's month (NomeMes)
+R Ano(const TCertificado& c);                // today, "yyyy"
+R Ano2(const TCertificado& c);               // today, "yy"
+TTexto Fixo(std::string texto);
+TTexto Coluna(std::string nome);             // a column of the current row
+}  // namespace campo
+
+// ---- Texts --------------------------------------------------------------------------
+std::string FormataPeso(double valor, int largura = 15);        // ",0.000", right-aligned
+std::string FormataQuantidade(double valor, int largura = 10);  // ",0.00", right-aligned
+// An observation slice as printed: trimmed, line breaks made blanks.
+std::string FatiaObservacao(std::string_view fatia);
+// Memo1's text (lines joined by CR LF) and its number of lines.
+std::string TextoMemo(const TFormCertificado& form);
+int LinhasMemo(const TFormCertificado& form);
+// True when the IMPRIME_DADOS_CERTIFICADO of Q_Verifica_Imprime_Dados is 1.
+bool ImprimeDadosEmpresa(const TFormCertificado& form);
+
+// ---- Product check and messages ------------------------------------------------------
+// The number (NOTA_SAIDA) of the standalone invoice under the cursor of the
+// host's standalone-invoice form.
+double NotaSaidaAtual(const TFormCertificado& form);
+// COMESTIVEL of the first row of the products of the current standalone
+// invoice. With no product: the error box "Não há produtos para imprimir!"
+// and the silent abort. `primeiraLinha` replaces the statement's first line
+// (the program tag of some layouts).
+double ComestivelNota(const TFormCertificado& form, std::string_view primeiraLinha = {});
+// The error box with an OK button.
+void MostraErro(const std::string& texto);
+// Where MostraErro goes (tests); an empty function restores the default.
+void SetMostraErro(std::function<void(const std::string&)> handler);
+
+// ---- Installation settings -------------------------------------------------------------
+// Plant registration numbers that the frames print in their plant
+// registration text ("S.I.F. " and the number in the frames of the form's
+// unit, "SIF " and the number in the Altrevo certificate).
+struct TRegistrosPlanta {
+  std::string Mervaso;
+  std::string Melkir;
+  std::string Orquenta;
+  std::string Quessamar;  // also the firm text "QUESSAMAR - S.I.F.: " and the number
+  std::string Altrevo;
+};
+TRegistrosPlanta& RegistrosPlanta();

@@ -1,0 +1,203 @@
+#include "printing/sanitary/U_Certificado_Corpo.h"
+
+#include "framework/U_Rotinas.h"
+#include "platform/db/dbtables.h"
+#include "platform/rtl/variant.h"
+
+namespace {
+
+const char* const kContinua = "CONTINUA...";
+
+// Cuts the first `largura` characters off `texto`.
+std::string Corta(std::string& texto, int largura) {
+  std::string fatia = rtl::Copy(texto, 1, largura);
+  rtl::Delete(texto, 1, largura);
+  return fatia;
+}
+
+}  // namespace
+
+void ImprimeCorpoReservado(TCertificado& c, const TCorpoReservado& corpo) {
+  const int primeira = corpo.Primeira;
+  const int fimCorpo = corpo.Primeira + corpo.Linhas;
+  const int largura = corpo.LarguraObservacao;
+  const int maximo = 8 * largura;
+
+  std::string obs = rtl::Trim(TextoMemo(c.Form()));
+  const int n = rtl::Length(obs);
+  const int k = (n == 0 || n > maximo) ? 0 : (n + largura - 1) / largura;
+  int ultima = n <= maximo ? fimCorpo - 1 - k : primeira;
+
+  auto fechaPagina = [&] {
+    corpo.Moldura(c);
+    c.NovaPagina();
+    c.Linha = primeira;
+  };
+  auto fatia = [&] {
+    c.Imprime(c.Linha, corpo.ColunaObservacao, FatiaObservacao(Corta(obs, largura)));
+    ++c.Linha;
+  };
+
+  c.Linha = primeira;
+  int registros = 0;
+  while (!c.Fim()) {
+    ++registros;
+    if (registros + k > corpo.Linhas && c.Linha == fimCorpo) fechaPagina();
+    c.ImprimeItem(corpo.Item);
+    c.Proximo();
+    // The rows go on: the observation closes the first page's body.
+    if (registros == corpo.Linhas - k && !obs.empty())
+      while (!obs.empty() && c.Linha < fimCorpo) fatia();
+  }
+  if (registros != corpo.Linhas - k) obs = rtl::Trim(TextoMemo(c.Form()));
+
+  while (!obs.empty() || c.Linha < fimCorpo) {
+    if (c.Linha >= fimCorpo) {
+      fechaPagina();
+      if (k > 0) ultima = fimCorpo - 1 - k;
+    }
+    if (c.Linha < fimCorpo && c.Linha <= ultima) {
+      c.Imprime(c.Linha, corpo.ColunaObservacao, ReplicaCaractere(corpo.Risco, largura));
+      ++c.Linha;
+    }
+    if (c.Linha > ultima && c.Linha < fimCorpo) fatia();
+  }
+  corpo.Moldura(c);
+}
+
+void ImprimeCorpoFatias(TCertificado& c, const TCorpoFatias& corpo) {
+  const int primeira = corpo.Primeira;
+  auto cheia = [&] { return c.Linha - primeira == corpo.Linhas; };
+  auto fechaPagina = [&] {
+    corpo.Moldura(c);
+    c.Linha = primeira;
+    c.Imprime(c.UltimaLinhaItem, corpo.ColunaContinua, kContinua);
+    c.NovaPagina();
+  };
+
+  c.Linha = primeira;
+  while (!c.Fim()) {
+    if (cheia()) fechaPagina();
+    c.ImprimeItem(corpo.Item);
+    c.Proximo();
+  }
+
+  if (LinhasMemo(c.Form()) >= 1 || c.Linha - primeira < corpo.Linhas) {
+    if (cheia()) fechaPagina();
+    if (c.Linha != primeira) {
+      c.Imprime(c.Linha, corpo.ColunaSeparador, ReplicaCaractere(corpo.Separador, corpo.TamanhoSeparador),
+                corpo.FormatosSeparador);
+      ++c.Linha;
+    }
+  }
+
+  const std::string texto = TextoMemo(c.Form());
+  const int n = rtl::Length(rtl::Trim(texto));
+  for (int i = 0; i < corpo.Fatias && n >= i * corpo.LarguraFatia + 1; ++i) {
+    if (cheia()) fechaPagina();
+    c.Imprime(c.Linha, corpo.ColunaFatia,
+              FatiaObservacao(rtl::Copy(texto, i * corpo.LarguraFatia + 1, corpo.LarguraFatia)));
+    ++c.Linha;
+  }
+  corpo.Moldura(c);
+}
+
+double NotasNumero(const TCertificado& c) {
+  const rtl::Variant v = c.Relatorio().FieldByName("NOTAS")->Value();
+  if (v.IsNull() || v.IsEmpty()) return 0.0;
+  if (v.IsNumeric()) return v.AsFloat();
+  return rtl::StrToFloat(v.AsString());
+}
+
+void ImprimeCorpoBloco(TCertificado& c, const TCorpoBloco& corpo) {
+  const int primeira = corpo.Primeira;
+  const int largura = corpo.LarguraBloco;
+  const std::string memo = rtl::Trim(TextoMemo(c.Form()));
+  auto montaBloco = [&] { return ReplicaTexto("*", largura) + "Obs:" + rtl::Trim(TextoMemo(c.Form())); };
+  std::string bloco = montaBloco();
+  const int k = memo.empty() ? 0 : (rtl::Length(bloco) + largura - 1) / largura;
+
+  auto linhaBloco = [&] {
+    const int falta = largura - rtl::Length(bloco);
+    if (falta > 0) bloco += ReplicaTexto("X", falta);
+    c.Imprime(c.Linha, corpo.ColunaBloco, FatiaObservacao(Corta(bloco, largura)));
+    ++c.Linha;
+  };
+  auto fechaPagina = [&] {
+    corpo.Moldura(c);
+    c.Linha = primeira;
+    if (corpo.Continua) c.Imprime(corpo.Continua->Linha, corpo.Continua->Coluna, kContinua);
+    c.NovaPagina();
+  };
+
+  c.Linha = primeira;
+  double notaAnterior = corpo.QuebraPorNota ? NotasNumero(c) : 0.0;
+  while (!c.Fim()) {
+    if (corpo.QuebraPorNota) {
+      const double nota = NotasNumero(c);
+      if (nota != notaAnterior) {
+        c.Notas = rtl::FloatToStr(notaAnterior);
+        corpo.Moldura(c);
+        c.Notas.reset();
+        c.Linha = primeira;
+        c.NovaPagina();
+        notaAnterior = nota;
+      }
+    }
+    if (c.Linha - primeira == corpo.Linhas) fechaPagina();
+    c.ImprimeItem(corpo.Item);
+    c.Proximo();
+    if (k > 0 && c.Linha - primeira == corpo.Linhas - k) {
+      while (!bloco.empty()) linhaBloco();
+      bloco = montaBloco();
+    }
+  }
+
+  const bool temEspaco = c.Linha - primeira < corpo.Linhas && c.Linha != primeira;
+  if (memo.empty() && temEspaco) {
+    c.Imprime(c.Linha, corpo.ColunaBloco, ReplicaCaractere(U'*', largura));
+    ++c.Linha;
+  }
+  if (!memo.empty() && temEspaco)
+    while (c.Linha - primeira < corpo.Linhas) linhaBloco();
+  corpo.Moldura(c);
+}
+
+void ImprimeCorpoObservacaoCompleta(TCertificado& c, const TCorpoObservacaoCompleta& corpo) {
+  const int primeira = corpo.Primeira;
+  const int largura = corpo.LarguraObservacao;
+  auto cheia = [&] { return c.Linha - primeira == corpo.Linhas; };
+
+  c.Linha = primeira;
+  while (!c.Fim()) {
+    if (cheia()) {
+      corpo.Moldura(c);
+      c.Linha = primeira;
+      c.Imprime(c.UltimaLinhaItem, corpo.ColunaContinua, kContinua);
+      c.NovaPagina();
+    }
+    c.ImprimeItem(corpo.Item);
+    c.Proximo();
+  }
+
+  std::string obs = JuntaLinhas(rtl::Trim(TextoMemo(c.Form())));
+  if (!rtl::Trim(obs).empty()) obs = "OBS: " + obs;
+  while (!obs.empty()) {
+    if (cheia()) {
+      corpo.Moldura(c);
+      if (corpo.ContinuaObservacao)
+        c.Imprime(corpo.ContinuaObservacao->Linha, corpo.ContinuaObservacao->Coluna, kContinua);
+      c.Linha = primeira;
+      c.NovaPagina();
+    }
+    std::string fatia = Corta(obs, largura);
+    fatia += ReplicaCaractere(U'*', largura - rtl::Length(fatia));
+    c.Imprime(c.Linha, corpo.ColunaObservacao, fatia);
+    ++c.Linha;
+  }
+  while (c.Linha - primeira < corpo.Linhas) {
+    c.Imprime(c.Linha, corpo.ColunaObservacao, ReplicaCaractere(U'*', largura));
+    ++c.Linha;
+  }
+  corpo.Moldura(c);
+}

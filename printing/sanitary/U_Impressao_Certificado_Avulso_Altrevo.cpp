@@ -1,0 +1,99 @@
+#include "printing/sanitary/U_Impressao_Certificado_Avulso_Altrevo.h"
+
+#include "framework/U_Rotinas.h"
+#include "host/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
+#include "printing/sanitary/U_Certificado_Corpo.h"
+
+namespace {
+
+using campo::R;
+constexpr TPos X{};
+constexpr prn::TFormatos N10 = prn::Normal10;
+
+enum : std::size_t { Comestivel, NaoComestivel };
+
+bool Preenchido(const std::string& texto) { return !rtl::Trim(texto).empty(); }
+
+R PesoCertificado(const TCertificado& c) { return FormataPeso(c.Form().PesoCertificado); }
+R QuantidadeCertificado(const TCertificado& c) { return FormataPeso(c.Form().QuantidadeCertificado, 9); }
+
+R Marca(const TCertificado& c) {
+  const std::string marca = c.Texto("MARCA");
+  return Preenchido(marca) ? marca : "SIF " + RegistrosPlanta().Altrevo;
+}
+
+R Estabelecimento(const TCertificado& c) {
+  if (ImprimeDadosEmpresa(c.Form())) return c.Texto("MARCA") + " - S.I.F " + c.Texto("SIF");
+  return c.Texto("ESTABELECIMENTO_ORIGEM") + "- S.I.F " + c.Form().EdtSif->Text();
+}
+
+R Transporte(const TCertificado& c) {
+  const std::string meio = c.Form().edMeioTransporte->Text();
+  const std::string placa = c.Form().edPlaca->Text();
+  std::string texto;
+  if (ImprimeDadosEmpresa(c.Form())) {
+    texto = "RODOVIARIO";
+    if (Preenchido(meio)) texto += " - " + meio;
+    if (Preenchido(placa)) texto += " - " + placa;
+  } else {
+    if (Preenchido(meio)) texto = meio;
+    if (Preenchido(placa)) texto = (texto.empty() ? std::string("RODOVIARIO") : texto) + " - " + placa;
+  }
+  return texto;
+}
+
+R Lugar(const TCertificado& c) { return JustificaDireita(c.Texto("CIDADE") + ",", 30); }
+
+// Columns: edible, not edible (the columns already carry the layout's -1).
+const auto& CamposAltrevo() {
+  static const TCampo<2> campos[] = {
+      {campo::Notas, {{25, 22}, {25, 22}}},
+      {campo::Serie, {{25, 55}, {25, 55}}},
+      {PesoCertificado, {{25, 72}, {25, 76}}},
+      {QuantidadeCertificado, {{25, 92}, {25, 96}}},
+      {campo::Temperatura, {{25, 109}, {25, 113}}},
+      {campo::Coluna("PONTO_EMBARQUE"), {{27, 33}, X}},
+      {Marca, {{28, 33}, X}},
+      {Estabelecimento, {{29, 33}, X}},
+      {Transporte, {{30, 33}, X}},
+      {campo::HoraLacreInformada, {{31, 33}, {31, 33}}},
+      {campo::NumeroLacre, {{31, 89}, {31, 89}}},
+      {campo::Coluna("REMETENTE"), {{27, 89}, {27, 89}}},
+      {campo::Consignatario, {{28, 89}, {28, 89}}},
+      {campo::Coluna("EMBARCADOR"), {{29, 89}, {29, 89}}},
+      {campo::Coluna("DESTINO"), {{30, 89}, {30, 89}}},
+      {campo::Vias, {{33, 71}, X}},
+      {Lugar, {{35, 62}, X}},
+      {campo::Dia, {{35, 94}, {35, 75}}, N10},
+      {campo::Mes, {{35, 107}, {35, 103}}, N10},
+      {campo::Ano2, {{35, 130}, {35, 121}}, N10},
+  };
+  return campos;
+}
+
+}  // namespace
+
+void impressao_certificado_sanitario_altrevo(TF_Rel_Nota_Avulsa_Certificado_Inspecao** Form) {
+  TCertificado c(Form);
+  const bool comestivel = ComestivelNota(c.Form()) == 1.0;
+  c.Variante = comestivel ? Comestivel : NaoComestivel;
+  c.GravaCamposForm = true;
+  TCorpoObservacaoCompleta corpo;
+  if (comestivel) {
+    corpo.Primeira = 15;
+    corpo.Linhas = 10;
+    corpo.Item = {4, 72, 92, 109};
+  } else {
+    corpo.Primeira = 12;
+    corpo.Linhas = 12;
+    corpo.Item = {4, 76, 96, 113};
+  }
+  corpo.ColunaContinua = 124;
+  // The frame starts on line 25 in both page forms.
+  corpo.ContinuaObservacao = TPos{25, 124};
+  corpo.LarguraObservacao = 132;
+  corpo.ColunaObservacao = 4;
+  corpo.Moldura = [](TCertificado& cert) { ImprimeCampos(cert, CamposAltrevo()); };
+  c.Primeiro();
+  ImprimeCorpoObservacaoCompleta(c, corpo);
+}

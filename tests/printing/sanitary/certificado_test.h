@@ -1,0 +1,86 @@
+// Helpers of the certificate layout tests: a fixed clock, the error box
+// captured, and placements looked up by line and column.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/print/rdprint.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/sysutils.h"
+#include "printing/sanitary/U_Certificado_Comum.h"
+#include "tests/host/certificado_fixture.h"
+
+constexpr prn::TFormatos C17 = prn::Comprimir17;
+constexpr prn::TFormatos N10 = prn::Normal10;
+
+class CertificadoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rtl::SetClock([] { return rtl::TDateTime(rtl::EncodeDate(2025, 7, 9) + rtl::EncodeTime(10, 30, 0, 0)); });
+    SetMostraErro([this](const std::string& m) { erros.push_back(m); });
+  }
+  void TearDown() override {
+    rtl::SetClock(nullptr);
+    SetMostraErro(nullptr);
+  }
+
+  const prn::TPage& Pagina(int n) const { return host->Pages().at(n - 1); }
+  // A fresh host (one "Data_Base" at a time).
+  void Novo() {
+    host.reset();
+    host.emplace();
+  }
+
+  std::optional<certtest::CertificadoHost> host{std::in_place};
+  std::vector<std::string> erros;
+};
+
+// The placements of a line, in call order.
+inline std::vector<prn::TPlacement> NaLinha(const prn::TPage& page, int linha) {
+  std::vector<prn::TPlacement> out;
+  for (const auto& p : page)
+    if (p.Linha == linha) out.push_back(p);
+  return out;
+}
+
+// The placements of a page at one position, in call order.
+inline std::vector<prn::TPlacement> Em(const prn::TPage& page, int linha, int coluna) {
+  std::vector<prn::TPlacement> out;
+  for (const auto& p : page)
+    if (p.Linha == linha && p.Coluna == coluna) out.push_back(p);
+  return out;
+}
+
+// The one text at a position ("<none>" or "<n texts>" otherwise).
+inline std::string TextoEm(const prn::TPage& page, int linha, int coluna) {
+  auto v = Em(page, linha, coluna);
+  if (v.empty()) return "<none>";
+  if (v.size() > 1) return "<" + std::to_string(v.size()) + " texts>";
+  return v[0].Texto;
+}
+
+// A text of n characters whose slices differ: "0123456789ABC..." repeated.
+inline std::string TextoDe(int n) {
+  static const std::string alfabeto = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  std::string s;
+  for (int i = 0; i < n; ++i) s += alfabeto[i % alfabeto.size()];
+  return s;
+}
+
+inline std::string Direita(const std::string& s, int largura) {
+  const int n = rtl::Length(s);
+  return std::string(n < largura ? largura - n : 0, ' ') + s;
+}
+
+// The item line of fixture row `i` (1-based, as CertificadoHost::Linhas makes
+// them) at the given columns.
+inline std::vector<prn::TPlacement> Item(int linha, int i, const TColunasItem& c) {
+  return {{linha, c.Descricao, rtl::Format("ITEM %.2d", {i}), C17},
+          {linha, c.Peso, Direita("1.0" + rtl::Format("%.2d", {i}) + ",000", c.LarguraPeso), C17},
+          {linha, c.Quantidade, Direita(rtl::IntToStr(i) + ",00", c.LarguraQuantidade), C17},
+          {linha, c.Volume, "CX", C17}};
+}
