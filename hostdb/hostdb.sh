@@ -120,7 +120,7 @@ cmd_start() {
   [ -d "$dir/pgdata" ] || die "no cluster in $dir"
   running "$dir" && return 0
   as_server touch "$dir/server.log"
-  as_server "$PGBIN/pg_ctl" -D "$dir/pgdata" -l "$dir/server.log" -w -t 60 -o "-k $dir" start >/dev/null \
+  as_server "$PGBIN/pg_ctl" -D "$dir/pgdata" -l "$dir/server.log" -w -t 60 start >/dev/null \
     || { tail -20 "$dir/server.log" >&2; die "the server did not start"; }
 }
 

@@ -544,6 +544,9 @@ class TDataSource : public rtl::TComponent {
 //   DataSetChanged()         rows or position changed as a whole (open, post, cancel,
 //                            delete, insert, first, last, locate); default: RecordChanged(nullptr)
 //   DataSetScrolled(n)       the cursor moved n records; default: DataSetChanged()
+//   LayoutChanged()          the fields were made anew without the link seeing the dataset
+//                            closed (a detail query reopened while its controls were
+//                            disabled): drop every TField* kept; default: DataSetChanged()
 //   RecordChanged(field)     a field's value changed (null: the whole record)
 //   UpdateData()             before a post: write the control's pending text into its field
 // A link leaves its data source when it is destroyed.

@@ -257,6 +257,14 @@ std::string OsUser() {
   return {};
 }
 
+// Maps keyed by text, looked up by string_view without a copy.
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+template <class V>
+using TextMap = std::unordered_map<std::string, V, TextHash, std::equal_to<>>;
+
 struct Prepared {
   std::string name;
   std::vector<Oid> types;
@@ -324,7 +332,7 @@ class PgSession final : public Session {
     std::vector<Token> lexed;
     StatementType type;
     std::shared_ptr<Entry> entry;
-    auto it = cache_.find(std::string(oracleSql));
+    auto it = cache_.find(oracleSql);
     if (it != cache_.end()) {
       entry = it->second;
       type = entry->type;
@@ -401,8 +409,8 @@ class PgSession final : public Session {
   bool inTx_ = false;
   std::string user_;
   std::function<void(const TraceEntry&)> trace_;
-  std::unordered_map<std::string, std::shared_ptr<Entry>> cache_;
-  std::unordered_map<std::string, Prepared> prepared_;
+  TextMap<std::shared_ptr<Entry>> cache_;
+  TextMap<Prepared> prepared_;  // by PostgreSQL text, and the declared types when there are any
   int nextStatement_ = 0;
 
   struct Frame {
@@ -599,7 +607,7 @@ class PgSession final : public Session {
       ora::Raise(6550, "PLS-00201: identifier '" + key + "' must be declared");
     }
     for (const BindValue& v : b.given)
-      if (ora::BindKey(v.name) == key) {
+      if (ora::EqualsNoCase(v.name, key)) {
         type = v.type;
         return &v.value;
       }
@@ -707,19 +715,25 @@ class PgSession final : public Session {
 
   const Prepared* Prepare(const std::string& sql, const std::vector<Oid>& hints, std::string& sqlstate,
                           PgResult& error) {
+    bool anyHint = false;
+    for (Oid h : hints) anyHint = anyHint || h != 0;
+    if (!anyHint) {
+      auto it = prepared_.find(std::string_view(sql));
+      if (it != prepared_.end()) return &it->second;
+    }
     std::string key = sql;
-    key += '\x1f';
-    for (Oid h : hints) key += std::to_string(h) + ",";
-    auto it = prepared_.find(key);
-    if (it != prepared_.end()) return &it->second;
+    if (anyHint) {
+      key += '\x1f';
+      for (Oid h : hints) key += std::to_string(h) + ",";
+      auto it = prepared_.find(key);
+      if (it != prepared_.end()) return &it->second;
+    }
     if (prepared_.size() > 1000) {
       PgResult d(PQexec(conn_, "DEALLOCATE ALL"));
       prepared_.clear();
     }
     Prepared p;
     p.name = "q" + std::to_string(++nextStatement_);
-    bool anyHint = false;
-    for (Oid h : hints) anyHint = anyHint || h != 0;
     PgResult r(PQprepare(conn_, p.name.c_str(), sql.c_str(), static_cast<int>(hints.size()),
                          anyHint ? hints.data() : nullptr));
     if (r.Status() != PGRES_COMMAND_OK) {

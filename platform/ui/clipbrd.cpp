@@ -1,0 +1,10 @@
+#include "platform/ui/clipbrd.h"
+
+namespace ui {
+
+TClipboard& Clipboard() {
+  static TClipboard clipboard;
+  return clipboard;
+}
+
+}  // namespace ui

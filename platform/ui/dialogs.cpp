@@ -1,0 +1,171 @@
+#include "platform/ui/dialogs.h"
+
+#include <algorithm>
+
+#include "platform/ui/dump.h"
+
+namespace ui {
+
+namespace {
+
+// The active form is deactivated while a dialog is up.
+class DialogScope {
+ public:
+  DialogScope() { Screen->BeginDialog(); }
+  ~DialogScope() { Screen->EndDialog(); }
+  DialogScope(const DialogScope&) = delete;
+  DialogScope& operator=(const DialogScope&) = delete;
+};
+
+}  // namespace
+
+std::string MessageIconName(TMessageIcon icon) {
+  switch (icon) {
+    case TMessageIcon::Error: return "error";
+    case TMessageIcon::Warning: return "warning";
+    case TMessageIcon::Information: return "information";
+    case TMessageIcon::Question: return "question";
+    case TMessageIcon::None: break;
+  }
+  return {};
+}
+
+TModalResult ShowMessageRequest(const TMessageRequest& request) {
+  TModalResult r;
+  {
+    DialogScope scope;
+    r = Application->DialogDriver().MessageBox(request);
+  }
+  if (std::find(request.Buttons.begin(), request.Buttons.end(), r) == request.Buttons.end()) r = request.Default;
+  return r;
+}
+
+TModalResult MessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons, int /*helpCtx*/) {
+  TMessageRequest r;
+  r.Text = msg;
+  switch (type) {
+    case TMsgDlgType::mtWarning:
+      r.Caption = "Warning";
+      r.Icon = TMessageIcon::Warning;
+      break;
+    case TMsgDlgType::mtError:
+      r.Caption = "Error";
+      r.Icon = TMessageIcon::Error;
+      break;
+    case TMsgDlgType::mtInformation:
+      r.Caption = "Information";
+      r.Icon = TMessageIcon::Information;
+      break;
+    case TMsgDlgType::mtConfirmation:
+      r.Caption = "Confirm";
+      r.Icon = TMessageIcon::Question;
+      break;
+    case TMsgDlgType::mtCustom: r.Caption = Application->Title(); break;
+  }
+  static constexpr std::pair<TMsgDlgBtn, TModalResult> kOrder[] = {
+      {mbYes, mrYes},     {mbNo, mrNo},         {mbOK, mrOk},          {mbCancel, mrCancel},
+      {mbAbort, mrAbort}, {mbRetry, mrRetry},   {mbIgnore, mrIgnore},  {mbAll, mrAll},
+      {mbNoToAll, mrNoToAll}, {mbYesToAll, mrYesToAll}};
+  for (const auto& [b, result] : kOrder)
+    if ((buttons & b) != 0) r.Buttons.push_back(result);
+  if (r.Buttons.empty()) r.Buttons.push_back(mrOk);
+  if ((buttons & mbOK) != 0) {
+    r.Default = mrOk;
+  } else if ((buttons & mbYes) != 0) {
+    r.Default = mrYes;
+  } else if ((buttons & mbRetry) != 0) {
+    r.Default = mrRetry;
+  } else {
+    r.Default = r.Buttons.front();
+  }
+  return ShowMessageRequest(r);
+}
+
+void ShowMessage(const std::string& msg) {
+  TMessageRequest r;
+  r.Caption = Application->Title();
+  r.Text = msg;
+  r.Buttons = {mrOk};
+  ShowMessageRequest(r);
+}
+
+bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
+  std::string answer = value;
+  bool ok;
+  {
+    DialogScope scope;
+    ok = Application->DialogDriver().InputQuery(caption, prompt, answer);
+  }
+  if (ok) value = answer;
+  return ok;
+}
+
+std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& defaultValue) {
+  std::string value = defaultValue;
+  return InputQuery(caption, prompt, value) ? value : defaultValue;
+}
+
+TPrinterSetupResult PrinterSetup(TPrinterSetupRequest& request) {
+  DialogScope scope;
+  return Application->DialogDriver().PrinterSetup(request);
+}
+
+// ---- TDefaultDialogDriver --------------------------------------------------------
+
+TModalResult TDefaultDialogDriver::MessageBox(const TMessageRequest& request) { return request.Default; }
+bool TDefaultDialogDriver::InputQuery(const std::string&, const std::string&, std::string&) { return false; }
+bool TDefaultDialogDriver::FileDialog(TFileDialogRequest&) { return false; }
+TPrinterSetupResult TDefaultDialogDriver::PrinterSetup(TPrinterSetupRequest&) { return TPrinterSetupResult::Cancel; }
+bool TDefaultDialogDriver::PrintDialog(TPrintDialogRequest&) { return false; }
+void TDefaultDialogDriver::RunModal(TCustomForm&) {}
+
+// ---- Dialog components -------------------------------------------------------------
+
+bool TOpenDialog::Execute() {
+  TFileDialogRequest r;
+  r.Kind = Kind();
+  r.Title = title_;
+  r.Filter = filter_;
+  r.FilterIndex = filterIndex_;
+  r.InitialDir = initialDir_;
+  r.DefaultExt = defaultExt_;
+  r.MultiSelect = (options_ & ofAllowMultiSelect) != 0;
+  r.FileName = fileName_;
+  bool ok;
+  {
+    DialogScope scope;
+    ok = Application->DialogDriver().FileDialog(r);
+  }
+  if (!ok) return false;
+  fileName_ = r.FileName;
+  files_.Clear();
+  if (r.Files.empty()) {
+    if (!r.FileName.empty()) files_.Add(r.FileName);
+  } else {
+    for (const auto& f : r.Files) files_.Add(f);
+    if (fileName_.empty()) fileName_ = r.Files.front();
+  }
+  return true;
+}
+
+void TOpenDialog::DumpState(TDumpLine& line) const {
+  if (!fileName_.empty()) line.Add("file", fileName_);
+}
+
+bool TPrintDialog::Execute() {
+  TPrintDialogRequest r;
+  r.Copies = copies_;
+  r.Printer = printer_;
+  bool ok;
+  {
+    DialogScope scope;
+    ok = Application->DialogDriver().PrintDialog(r);
+  }
+  if (ok) {
+    copies_ = r.Copies;
+    printer_ = r.Printer;
+  }
+  return ok;
+}
+
+}  // namespace ui

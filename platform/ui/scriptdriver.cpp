@@ -1,0 +1,255 @@
+#include "platform/ui/scriptdriver.h"
+
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/dump.h"
+#include "platform/ui/stdctrls.h"
+#include "platform/ui/user.h"
+
+namespace ui {
+
+namespace {
+
+std::string Trimmed(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r')) ++b;
+  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r')) --e;
+  return std::string(s.substr(b, e - b));
+}
+
+// A quoted argument loses its quotes (\" and \\ escapes); others stay as written.
+std::string Unquote(const std::string& s) {
+  if (s.size() < 2 || s.front() != '"' || s.back() != '"') return s;
+  std::string out;
+  for (size_t i = 1; i + 1 < s.size(); ++i) {
+    if (s[i] == '\\' && i + 2 < s.size()) ++i;
+    out += s[i];
+  }
+  return out;
+}
+
+bool ParseResult(const std::string& word, TModalResult& r) {
+  static const std::pair<const char*, TModalResult> kNames[] = {
+      {"ok", mrOk},         {"cancel", mrCancel}, {"yes", mrYes},       {"no", mrNo},
+      {"abort", mrAbort},   {"retry", mrRetry},   {"ignore", mrIgnore}, {"all", mrAll},
+      {"yestoall", mrYesToAll}, {"notoall", mrNoToAll}};
+  for (const auto& [name, result] : kNames) {
+    if (rtl::SameText(word, name)) {
+      r = result;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string Shown(const std::string& kind, const std::string& caption, const std::string& text) {
+  return kind + " " + DumpQuote(caption) + " " + DumpQuote(text);
+}
+
+// The action as logged: what is typed into a password edit is hidden.
+std::string Described(TCustomForm& form, const std::string& action) {
+  std::istringstream in(action);
+  std::string verb, name;
+  in >> verb >> name;
+  verb = rtl::LowerCase(verb);
+  if (verb != "set" && verb != "type") return action;
+  auto* edit = dynamic_cast<TCustomEdit*>(form.FindComponent(name));
+  if (edit == nullptr || edit->PasswordChar() == 0) return action;
+  return verb + " " + name + " ***";
+}
+
+}  // namespace
+
+TScriptFileDriver TScriptFileDriver::FromFile(const std::string& path, std::ostream* log) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw rtl::EInOutError("Cannot open file \"" + path + "\"");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return TScriptFileDriver(ss.str(), log);
+}
+
+TScriptFileDriver::TScriptFileDriver(const std::string& script, std::ostream* log) : log_(log) { Parse(script); }
+
+void TScriptFileDriver::Parse(const std::string& script) {
+  std::istringstream in(script);
+  std::string raw;
+  int number = 0;
+  Line* form = nullptr;
+  while (std::getline(in, raw)) {
+    ++number;
+    const std::string text = Trimmed(raw);
+    if (text.empty() || text[0] == '#') continue;
+    const size_t sp = text.find_first_of(" \t");
+    const std::string verb = rtl::LowerCase(text.substr(0, sp));
+    const std::string arg = sp == std::string::npos ? std::string() : Trimmed(text.substr(sp));
+    if (form != nullptr) {
+      if (verb == "end" && arg.empty()) {
+        form = nullptr;
+      } else {
+        form->actions.emplace_back(number, text);
+      }
+      continue;
+    }
+    auto bad = [&](const std::string& why) {
+      throw EScriptError("line " + rtl::IntToStr(number) + ": " + why + " (\"" + text + "\")");
+    };
+    TModalResult r;
+    if (verb == "message") {
+      if (!ParseResult(arg, r)) bad("unknown answer");
+    } else if (verb == "printer-setup") {
+      const std::string a = rtl::LowerCase(arg);
+      if (a != "print" && a != "preview" && a != "cancel") bad("printer-setup takes print, preview or cancel");
+    } else if (verb == "print") {
+      const std::string a = rtl::LowerCase(arg);
+      if (a != "ok" && a != "cancel") bad("print takes ok or cancel");
+    } else if (verb == "open" || verb == "save") {
+      if (arg.empty()) bad("which file?");
+    } else if (verb != "input" && verb != "input-cancel" && verb != "file-cancel" && verb != "form") {
+      bad("unknown line");
+    }
+    lines_.push_back({number, verb, Unquote(arg), {}});
+    if (verb == "form") form = &lines_.back();
+  }
+  if (form != nullptr) throw EScriptError("line " + rtl::IntToStr(form->number) + ": form without end");
+}
+
+const TScriptFileDriver::Line* TScriptFileDriver::Next(const std::string& verb) const {
+  if (next_ >= lines_.size()) return nullptr;
+  const Line& l = lines_[next_];
+  const bool match = l.verb == verb || (verb == "input" && l.verb == "input-cancel") ||
+                     ((verb == "open" || verb == "save") && l.verb == "file-cancel");
+  return match ? &l : nullptr;
+}
+
+bool TScriptFileDriver::Finished() const { return next_ >= lines_.size(); }
+
+void TScriptFileDriver::Report(const std::string& message) {
+  errors_.push_back(message);
+  Log("error: " + message);
+}
+
+void TScriptFileDriver::Log(const std::string& text) {
+  if (log_ != nullptr) *log_ << text << '\n';
+}
+
+TModalResult TScriptFileDriver::MessageBox(const TMessageRequest& request) {
+  std::string shown = Shown("message", request.Caption, request.Text);
+  TModalResult r = request.Default;
+  if (const Line* l = Next("message")) {
+    ++next_;
+    TModalResult wanted = mrNone;
+    ParseResult(l->arg, wanted);
+    bool isButton = false;
+    for (TModalResult b : request.Buttons) isButton = isButton || b == wanted;
+    if (isButton) {
+      r = wanted;
+    } else {
+      Report("line " + rtl::IntToStr(l->number) + ": " + l->arg + " is not a button of " + shown);
+    }
+  } else if (request.Buttons.size() != 1 || request.Buttons.front() != mrOk) {
+    Report("no answer for " + shown);
+  }
+  Log(shown + " -> " + ModalResultName(r));
+  return r;
+}
+
+bool TScriptFileDriver::InputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
+  const std::string shown = Shown("input", caption, prompt);
+  const Line* l = Next("input");
+  if (l == nullptr) {
+    Report("no answer for " + shown);
+    Log(shown + " -> cancel");
+    return false;
+  }
+  ++next_;
+  if (l->verb == "input-cancel") {
+    Log(shown + " -> cancel");
+    return false;
+  }
+  value = l->arg;
+  Log(shown + " -> " + DumpQuote(value));
+  return true;
+}
+
+bool TScriptFileDriver::FileDialog(TFileDialogRequest& request) {
+  const std::string verb = request.Kind == TFileDialogKind::Save ? "save" : "open";
+  const std::string shown = Shown(verb, request.Title, request.Filter);
+  const Line* l = Next(verb);
+  if (l == nullptr) {
+    Report("no answer for " + shown);
+    Log(shown + " -> cancel");
+    return false;
+  }
+  ++next_;
+  if (l->verb == "file-cancel") {
+    Log(shown + " -> cancel");
+    return false;
+  }
+  request.FileName = l->arg;
+  request.Files = {l->arg};
+  Log(shown + " -> " + DumpQuote(l->arg));
+  return true;
+}
+
+TPrinterSetupResult TScriptFileDriver::PrinterSetup(TPrinterSetupRequest& request) {
+  const std::string shown = Shown("printer-setup", request.Caption, request.Printer);
+  TPrinterSetupResult r = TPrinterSetupResult::Cancel;
+  if (const Line* l = Next("printer-setup")) {
+    ++next_;
+    const std::string a = rtl::LowerCase(l->arg);
+    r = a == "print" ? TPrinterSetupResult::Print : a == "preview" ? TPrinterSetupResult::Preview
+                                                                   : TPrinterSetupResult::Cancel;
+  } else {
+    Report("no answer for " + shown);
+  }
+  Log(shown + " -> " + (r == TPrinterSetupResult::Print ? "print" : r == TPrinterSetupResult::Preview ? "preview" : "cancel"));
+  return r;
+}
+
+bool TScriptFileDriver::PrintDialog(TPrintDialogRequest& request) {
+  const std::string shown = Shown("print", "", request.Printer);
+  bool ok = false;
+  if (const Line* l = Next("print")) {
+    ++next_;
+    ok = rtl::SameText(l->arg, "ok");
+  } else {
+    Report("no answer for " + shown);
+  }
+  Log(shown + " -> " + (ok ? "ok" : "cancel"));
+  return ok;
+}
+
+void TScriptFileDriver::RunModal(TCustomForm& form) {
+  const std::string shown = Shown("form", form.Caption(), form.ClassName());
+  Log(shown);
+  Log(Dump(form));
+  const Line* l = Next("form");
+  if (l == nullptr || !(l->arg.empty() || l->arg == "*" || rtl::SameText(l->arg, form.Name()) ||
+                        rtl::SameText(l->arg, form.ClassName()))) {
+    Report("no actions for " + shown);
+    return;
+  }
+  ++next_;
+  const Line line = *l;  // nested modal forms move next_ on
+  for (const auto& [number, action] : line.actions) {
+    if (form.ModalDone()) {
+      Report("line " + rtl::IntToStr(number) + ": the form had already closed before \"" + action + "\"");
+      break;
+    }
+    Log("> " + Described(form, action));
+    try {
+      if (!user::Perform(form, action)) Report("line " + rtl::IntToStr(number) + ": could not " + action);
+    } catch (const rtl::Exception& e) {
+      Report("line " + rtl::IntToStr(number) + ": " + e.Message);
+    }
+  }
+  if (!form.ModalDone() && form.ModalResult() == mrNone) {
+    Report("line " + rtl::IntToStr(line.number) + ": " + shown + " still open after its actions");
+  }
+  Log(shown + " -> " + ModalResultName(form.ModalResult()));
+}
+
+}  // namespace ui

@@ -1,0 +1,484 @@
+#include "platform/ui/stdctrls.h"
+
+#include <algorithm>
+
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/dump.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/internal.h"
+
+namespace ui {
+
+namespace detail {
+
+bool gMouseFocus = false;
+
+std::string JoinItems(const rtl::TStringList& items) {
+  std::string s;
+  for (int i = 0; i < items.Count(); ++i) {
+    if (i > 0) s += '\n';
+    s += items[i];
+  }
+  return s;
+}
+
+void SetItems(rtl::TStringList& items, const std::string& text) {
+  items.Clear();
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t nl = text.find('\n', start);
+    std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (nl == std::string::npos) {
+      if (!line.empty()) items.Add(line);
+      break;
+    }
+    items.Add(line);
+    start = nl + 1;
+  }
+}
+
+std::string DumpItems(const rtl::TStringList& items) {
+  std::string s;
+  for (int i = 0; i < items.Count(); ++i) {
+    if (i > 0) s += ',';
+    s += DumpQuote(items[i]);
+  }
+  return s;
+}
+
+}  // namespace detail
+
+namespace {
+
+std::string ApplyCase(const std::string& s, TEditCharCase c) {
+  switch (c) {
+    case TEditCharCase::ecUpperCase: return rtl::AnsiUpperCase(s);
+    case TEditCharCase::ecLowerCase: return rtl::AnsiLowerCase(s);
+    case TEditCharCase::ecNormal: break;
+  }
+  return s;
+}
+
+}  // namespace
+
+// ---- TCustomEdit -----------------------------------------------------------------
+
+TCustomEdit::TCustomEdit(rtl::TComponent* AOwner) : TWinControl(AOwner) {
+  SetTabStop(true);
+  SetColor(clWindow);
+}
+
+std::string TCustomEdit::FilterText(const std::string& s) const { return ApplyCase(s, charCase_); }
+
+void TCustomEdit::SetText(const std::string& s) {
+  std::string t = FilterText(s);
+  modified_ = false;
+  selStart_ = 0;
+  selLength_ = 0;
+  if (t == text_) return;
+  text_ = std::move(t);
+  TextChanged();
+}
+
+void TCustomEdit::SetCharCase(TEditCharCase v) {
+  charCase_ = v;
+  text_ = FilterText(text_);
+}
+
+void TCustomEdit::TextChanged() {
+  if (OnChange) OnChange(this);
+}
+
+void TCustomEdit::SetSelStart(int v) {
+  selStart_ = std::clamp(v, 0, rtl::Length(text_));
+  selLength_ = 0;
+}
+
+void TCustomEdit::SetSelLength(int v) { selLength_ = std::clamp(v, 0, rtl::Length(text_) - selStart_); }
+
+std::string TCustomEdit::SelText() const { return rtl::Copy(text_, selStart_ + 1, selLength_); }
+
+void TCustomEdit::SetSelText(const std::string& s) { ReplaceRange(selStart_, selLength_, s); }
+
+void TCustomEdit::SelectAll() {
+  selStart_ = 0;
+  selLength_ = rtl::Length(text_);
+}
+
+void TCustomEdit::ReplaceRange(int start, int count, const std::string& s) {
+  std::u32string t = rtl::ToChars(text_);
+  const int len = static_cast<int>(t.size());
+  start = std::clamp(start, 0, len);
+  count = std::clamp(count, 0, len - start);
+  std::u32string ins = rtl::ToChars(s);
+  t.replace(static_cast<size_t>(start), static_cast<size_t>(count), ins);
+  std::string next = rtl::FromChars(t);
+  selStart_ = start + static_cast<int>(ins.size());
+  selLength_ = 0;
+  if (next == text_) return;
+  text_ = std::move(next);
+  TextChanged();
+}
+
+void TCustomEdit::TypeChar(rtl::Char ch) {
+  std::string s = FilterText(rtl::CharToStr(ch));
+  if (maxLength_ > 0 && rtl::Length(text_) - selLength_ >= maxLength_) return;
+  modified_ = true;
+  ReplaceRange(selStart_, selLength_, s);
+}
+
+void TCustomEdit::Backspace() {
+  if (selLength_ > 0) {
+    modified_ = true;
+    ReplaceRange(selStart_, selLength_, "");
+  } else if (selStart_ > 0) {
+    modified_ = true;
+    ReplaceRange(selStart_ - 1, 1, "");
+  }
+}
+
+void TCustomEdit::DeleteForward() {
+  if (selLength_ > 0) {
+    modified_ = true;
+    ReplaceRange(selStart_, selLength_, "");
+  } else if (selStart_ < rtl::Length(text_)) {
+    modified_ = true;
+    ReplaceRange(selStart_, 1, "");
+  }
+}
+
+void TCustomEdit::DoEnter() {
+  if (autoSelect_ && !detail::gMouseFocus) {
+    SelectAll();
+  } else if (detail::gMouseFocus) {
+    SetSelStart(rtl::Length(text_));
+  }
+  TWinControl::DoEnter();
+}
+
+void TCustomEdit::KeyDown(Word& key, TShiftState shift) {
+  TWinControl::KeyDown(key, shift);
+  switch (key) {
+    case VK_DELETE:
+      if (!readOnly_ && shift == 0) DeleteForward();
+      break;
+    case VK_HOME: SetSelStart(0); break;
+    case VK_END: SetSelStart(rtl::Length(text_)); break;
+    case VK_LEFT: SetSelStart(selLength_ > 0 ? selStart_ : selStart_ - 1); break;
+    case VK_RIGHT: SetSelStart(selLength_ > 0 ? selStart_ + selLength_ : selStart_ + 1); break;
+    default: break;
+  }
+}
+
+void TCustomEdit::KeyPress(rtl::Char& key) {
+  TWinControl::KeyPress(key);
+  if (key == 0 || readOnly_) return;
+  if (key == 8) {
+    Backspace();
+  } else if (key >= 32 && key != 127) {
+    TypeChar(key);
+  }
+}
+
+std::string TCustomEdit::DumpText() const {
+  if (passwordChar_ != 0) return rtl::StringOfChar(passwordChar_, rtl::Length(Text()));
+  return Text();
+}
+
+bool TCustomEdit::GetProp(std::string_view name, std::string& value) const {
+  return TWinControl::GetProp(name, value);
+}
+
+void TCustomEdit::DumpState(TDumpLine& line) const {
+  TWinControl::DumpState(line);
+  line.SetText(DumpText());
+  if (readOnly_) line.Flag("readonly");
+}
+
+// ---- TCustomMemo -----------------------------------------------------------------
+
+TCustomMemo::TCustomMemo(rtl::TComponent* AOwner) : TCustomEdit(AOwner) {
+  SetAutoSelect(false);
+  lines_.OnChange = [this](rtl::TObject*) { LinesChanged(); };
+}
+
+void TCustomMemo::SetText(const std::string& s) { TCustomEdit::SetText(s); }
+
+void TCustomMemo::TextChanged() {
+  syncing_ = true;
+  lines_.Clear();
+  if (!text_.empty()) {
+    std::u32string t = rtl::ToChars(text_);
+    std::u32string line;
+    for (size_t i = 0; i < t.size(); ++i) {
+      if (t[i] == U'\r' || t[i] == U'\n') {
+        lines_.Add(rtl::FromChars(line));
+        line.clear();
+        if (t[i] == U'\r' && i + 1 < t.size() && t[i + 1] == U'\n') ++i;
+        if (i + 1 == t.size()) lines_.Add("");
+      } else {
+        line += t[i];
+      }
+    }
+    if (!line.empty()) lines_.Add(rtl::FromChars(line));
+  }
+  syncing_ = false;
+  TCustomEdit::TextChanged();
+}
+
+void TCustomMemo::LinesChanged() {
+  if (syncing_) return;
+  std::string t;
+  for (int i = 0; i < lines_.Count(); ++i) {
+    if (i > 0) t += "\r\n";
+    t += lines_[i];
+  }
+  if (t == text_) return;
+  text_ = std::move(t);
+  selStart_ = 0;
+  selLength_ = 0;
+  TCustomEdit::TextChanged();
+}
+
+void TCustomMemo::DoEnter() { TWinControl::DoEnter(); }
+
+void TCustomMemo::KeyPress(rtl::Char& key) {
+  if (key == U'\r' || key == U'\t') {
+    TWinControl::KeyPress(key);
+    if (key == 0 || ReadOnly()) return;
+    if ((key == U'\r' && wantReturns_) || (key == U'\t' && wantTabs_)) {
+      modified_ = true;
+      ReplaceRange(selStart_, selLength_, key == U'\r' ? "\r\n" : "\t");
+    }
+    return;
+  }
+  TCustomEdit::KeyPress(key);
+}
+
+bool TCustomMemo::WantsKey(Word key) const {
+  return (key == VK_RETURN && wantReturns_) || (key == VK_TAB && wantTabs_);
+}
+
+bool TCustomMemo::GetProp(std::string_view name, std::string& value) const {
+  if (rtl::SameText(name, "Lines")) {
+    value = detail::JoinItems(lines_);
+    return true;
+  }
+  return TCustomEdit::GetProp(name, value);
+}
+
+bool TCustomMemo::SetProp(std::string_view name, const std::string& value) {
+  if (rtl::SameText(name, "Lines")) {
+    detail::SetItems(lines_, value);
+    return true;
+  }
+  return TCustomEdit::SetProp(name, value);
+}
+
+std::string TCustomMemo::DumpText() const { return text_; }
+
+// ---- Buttons ---------------------------------------------------------------------
+
+TButtonControl::TButtonControl(rtl::TComponent* AOwner) : TWinControl(AOwner) { SetTabStop(true); }
+
+void TButton::Click() {
+  TCustomForm* form = GetParentForm(this);
+  if (form != nullptr && modalResult_ != mrNone) form->SetModalResult(modalResult_);
+  TButtonControl::Click();
+}
+
+void TButton::KeyPress(rtl::Char& key) {
+  TButtonControl::KeyPress(key);
+  if (key == U' ') {
+    key = 0;
+    Click();
+  }
+}
+
+void TCustomCheckBox::SetState(TCheckBoxState s) {
+  if (s == state_) return;
+  state_ = s;
+  Click();
+}
+
+void TCustomCheckBox::Toggle() {
+  switch (state_) {
+    case TCheckBoxState::cbUnchecked: SetState(TCheckBoxState::cbChecked); break;
+    case TCheckBoxState::cbChecked:
+      SetState(allowGrayed_ ? TCheckBoxState::cbGrayed : TCheckBoxState::cbUnchecked);
+      break;
+    case TCheckBoxState::cbGrayed: SetState(TCheckBoxState::cbUnchecked); break;
+  }
+}
+
+void TCustomCheckBox::KeyPress(rtl::Char& key) {
+  TButtonControl::KeyPress(key);
+  if (key == U' ') {
+    key = 0;
+    Toggle();
+  }
+}
+
+void TCustomCheckBox::DumpState(TDumpLine& line) const {
+  TButtonControl::DumpState(line);
+  if (state_ == TCheckBoxState::cbChecked) line.Flag("checked");
+  if (state_ == TCheckBoxState::cbGrayed) line.Flag("grayed");
+}
+
+TRadioButton::TRadioButton(rtl::TComponent* AOwner) : TButtonControl(AOwner) { SetTabStop(false); }
+
+void TRadioButton::SetChecked(bool v) {
+  if (v == checked_) return;
+  checked_ = v;
+  SetTabStop(v);
+  if (!v) return;
+  if (TWinControl* p = Parent()) {
+    for (int i = 0; i < p->ControlCount(); ++i) {
+      auto* other = dynamic_cast<TRadioButton*>(p->Controls(i));
+      if (other != nullptr && other != this) other->SetChecked(false);
+    }
+  }
+  Click();
+}
+
+void TRadioButton::DumpState(TDumpLine& line) const {
+  TButtonControl::DumpState(line);
+  if (checked_) line.Flag("checked");
+}
+
+// ---- TCustomComboBox ---------------------------------------------------------------
+
+TCustomComboBox::TCustomComboBox(rtl::TComponent* AOwner) : TWinControl(AOwner) {
+  SetTabStop(true);
+  SetColor(clWindow);
+}
+
+int TCustomComboBox::ItemIndex() const { return itemIndex_ < items_.Count() ? itemIndex_ : -1; }
+
+void TCustomComboBox::SetItemIndex(int index) {
+  if (index < -1 || index >= items_.Count()) index = -1;
+  itemIndex_ = index;
+  text_ = index >= 0 ? items_[index] : std::string();
+}
+
+void TCustomComboBox::SetText(const std::string& s) {
+  if (style_ == TComboBoxStyle::csDropDownList) {
+    SetItemIndex(items_.IndexOf(s));
+    return;
+  }
+  text_ = ApplyCase(s, charCase_);
+  itemIndex_ = items_.IndexOf(text_);
+}
+
+void TCustomComboBox::SelectByUser(int index) {
+  SetItemIndex(index);
+  Click();
+  if (OnSelect) {
+    OnSelect(this);
+  } else if (OnChange) {
+    OnChange(this);
+  }
+}
+
+void TCustomComboBox::KeyPress(rtl::Char& key) {
+  TWinControl::KeyPress(key);
+  if (key == 0 || style_ == TComboBoxStyle::csDropDownList) return;
+  std::u32string t = rtl::ToChars(text_);
+  if (key == 8) {
+    if (t.empty()) return;
+    t.pop_back();
+  } else if (key >= 32 && key != 127) {
+    if (maxLength_ > 0 && static_cast<int>(t.size()) >= maxLength_) return;
+    t += rtl::ToChars(ApplyCase(rtl::CharToStr(key), charCase_));
+  } else {
+    return;
+  }
+  text_ = rtl::FromChars(t);
+  itemIndex_ = items_.IndexOf(text_);
+  if (OnChange) OnChange(this);
+}
+
+bool TCustomComboBox::GetProp(std::string_view name, std::string& value) const {
+  if (rtl::SameText(name, "Items")) {
+    value = detail::JoinItems(items_);
+    return true;
+  }
+  return TWinControl::GetProp(name, value);
+}
+
+bool TCustomComboBox::SetProp(std::string_view name, const std::string& value) {
+  if (rtl::SameText(name, "Items")) {
+    const int index = ItemIndex();
+    detail::SetItems(items_, value);
+    SetItemIndex(index);
+    return true;
+  }
+  return TWinControl::SetProp(name, value);
+}
+
+void TCustomComboBox::DumpState(TDumpLine& line) const {
+  TWinControl::DumpState(line);
+  line.SetText(Text());
+  line.Add("items", detail::DumpItems(items_), false);
+  line.Add("index", rtl::IntToStr(ItemIndex()), false);
+}
+
+// ---- TCustomListBox ----------------------------------------------------------------
+
+TCustomListBox::TCustomListBox(rtl::TComponent* AOwner) : TWinControl(AOwner) {
+  SetTabStop(true);
+  SetColor(clWindow);
+}
+
+int TCustomListBox::ItemIndex() const { return itemIndex_ < items_.Count() ? itemIndex_ : -1; }
+
+void TCustomListBox::SetItemIndex(int index) {
+  if (index < -1 || index >= items_.Count()) index = -1;
+  itemIndex_ = index;
+}
+
+void TCustomListBox::SelectByUser(int index) {
+  SetItemIndex(index);
+  Click();
+}
+
+bool TCustomListBox::GetProp(std::string_view name, std::string& value) const {
+  if (rtl::SameText(name, "Items")) {
+    value = detail::JoinItems(items_);
+    return true;
+  }
+  return TWinControl::GetProp(name, value);
+}
+
+bool TCustomListBox::SetProp(std::string_view name, const std::string& value) {
+  if (rtl::SameText(name, "Items")) {
+    detail::SetItems(items_, value);
+    return true;
+  }
+  return TWinControl::SetProp(name, value);
+}
+
+void TCustomListBox::DumpState(TDumpLine& line) const {
+  TWinControl::DumpState(line);
+  line.Add("items", detail::DumpItems(items_), false);
+  line.Add("index", rtl::IntToStr(ItemIndex()), false);
+}
+
+// ---- Labels --------------------------------------------------------------------------
+
+TCustomLabel::TCustomLabel(rtl::TComponent* AOwner) : TGraphicControl(AOwner) { SetColor(clBtnFace); }
+
+void TCustomLabel::SetFocusControl(TWinControl* c) {
+  if (c == focusControl_) return;
+  if (focusControl_ != nullptr) RemoveFreeNotification(focusControl_);
+  focusControl_ = c;
+  if (c != nullptr) FreeNotification(c);
+}
+
+void TCustomLabel::Notification(rtl::TComponent* c, rtl::TOperation op) {
+  TGraphicControl::Notification(c, op);
+  if (op == rtl::TOperation::opRemove && c == static_cast<rtl::TComponent*>(focusControl_)) focusControl_ = nullptr;
+}
+
+}  // namespace ui

@@ -1,0 +1,15 @@
+// The whole form model in one include.
+#pragma once
+#include "platform/ui/clipbrd.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/cxedit.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/dump.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/mask.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/rxctrls.h"
+#include "platform/ui/silang.h"
+#include "platform/ui/stdctrls.h"
+#include "platform/ui/user.h"
