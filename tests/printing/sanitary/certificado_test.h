@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,12 @@
 #include "platform/rtl/sysutils.h"
 #include "printing/sanitary/U_Certificado_Comum.h"
 #include "tests/host/certificado_fixture.h"
+
+namespace prn {
+inline void PrintTo(const TPlacement& p, std::ostream* os) {
+  *os << "{" << p.Linha << ", " << p.Coluna << ", \"" << p.Texto << "\", " << p.Formatos << "}";
+}
+}  // namespace prn
 
 constexpr prn::TFormatos C17 = prn::Comprimir17;
 constexpr prn::TFormatos N10 = prn::Normal10;
