@@ -160,8 +160,6 @@ double NotaSaidaAtual(const TFormCertificado& form);
 double ComestivelNota(const TFormCertificado& form, std::string_view primeiraLinha = {});
 // The error box with an OK button.
 void MostraErro(const std::string& texto);
-// Where MostraErro goes (tests); an empty function restores the default.
-void SetMostraErro(std::function<void(const std::string&)> handler);
 
 // ---- Installation settings -------------------------------------------------------------
 // Plant registration numbers that the frames print in their plant
