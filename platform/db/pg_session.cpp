@@ -29,6 +29,12 @@ constexpr Oid kBool = 16, kBytea = 17, kChar = 18, kName = 19, kInt8 = 20, kInt2
               kOid = 26, kFloat4 = 700, kFloat8 = 701, kUnknown = 705, kBpchar = 1042, kVarchar = 1043, kDate = 1082,
               kTimestamp = 1114, kTimestampTz = 1184, kNumeric = 1700, kVoid = 2278;
 
+bool IsAscii(std::string_view s) {
+  for (unsigned char c : s)
+    if (c >= 0x80) return false;
+  return true;
+}
+
 bool IsNumberType(Oid t) {
   return t == kInt8 || t == kInt2 || t == kInt4 || t == kFloat4 || t == kFloat8 || t == kNumeric || t == kOid;
 }
@@ -608,7 +614,7 @@ class PgSession final : public Session {
       ora::Raise(6550, "PLS-00201: identifier '" + key + "' must be declared");
     }
     for (const BindValue& v : b.given)
-      if (ora::EqualsNoCase(v.name, key)) {
+      if (ora::EqualsNoCase(v.name, key) || (!IsAscii(v.name) && ora::BindKey(v.name) == key)) {
         type = v.type;
         return &v.value;
       }

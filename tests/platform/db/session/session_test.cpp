@@ -101,7 +101,7 @@ TEST_F(SessionTest, RepeatedStatementsInATransactionKeepTheirTypesAndSavepoints)
 
 TEST_F(SessionTest, BindNamesWithAccentsAndQuotes) {
   db::ResultSet r = s_->Execute("SELECT :Código X, :\"Razão Social\" Y FROM DUAL",
-                                {Bind("código", "1"), Bind("razão social", "Ana")});
+                                {Bind("CÓDIGO", "1"), Bind("razão social", "Ana")});
   EXPECT_EQ(r.rows.at(0).at(0).AsString(), "1");
   EXPECT_EQ(r.rows.at(0).at(1).AsString(), "Ana");
 }
