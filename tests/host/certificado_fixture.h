@@ -90,8 +90,8 @@ struct CertificadoHost {
   CertificadoHost() {
     database.SetDatabaseName("Data_Base");
     database.SetHandle(&session);
-    notaAvulsa = std::make_unique<TF_Nota_Avulsa>(nullptr);
-    form = std::make_unique<TF_Rel_Nota_Avulsa_Certificado_Inspecao>(nullptr);
+    notaAvulsa.reset(ui::Create<TF_Nota_Avulsa>(nullptr));
+    form.reset(ui::Create<TF_Rel_Nota_Avulsa_Certificado_Inspecao>(nullptr));
     formVar = form.get();
   }
   ~CertificadoHost() {

@@ -184,7 +184,8 @@ TEST_F(AltrevoTest, NoProductShowsTheErrorAndAborts) {
   host->session.Comestivel = {};
   host->Prepara();
   EXPECT_THROW(Altrevo(), rtl::EAbort);
-  EXPECT_EQ(erros, std::vector<std::string>{"Não há produtos para imprimir!"});
+  ASSERT_EQ(dialogos.Shown().size(), 1u);
+  EXPECT_EQ(dialogos.Shown()[0].Str(), "message error \"Error\" \"Não há produtos para imprimir!\" [OK] -> OK");
   EXPECT_TRUE(Pagina(1).empty());
 }
 

@@ -140,6 +140,28 @@ TEST_F(SessionTest, ANameUsedTwiceIsOneParameter) {
   EXPECT_EQ(r.rows[0][1].AsString(), "x");
 }
 
+TEST_F(SessionTest, RepeatedStatementsInATransactionKeepTheirTypesAndSavepoints) {
+  s_->StartTransaction();
+  for (int i = 1; i <= 3; ++i) {
+    // parameters the server cannot type alone are declared from the values
+    db::ResultSet r = s_->Execute("SELECT :a + :b X FROM DUAL", {Bind("a", double(i)), Bind("b", 0.5)});
+    EXPECT_EQ(r.rows.at(0).at(0).AsFloat(), i + 0.5);
+    s_->Execute("INSERT INTO QUELM.T_ITEM (ID, NOME) VALUES (:id, :nome)", {Bind("id", double(i)), Bind("nome", "n")});
+  }
+  EXPECT_THROW(s_->Execute("INSERT INTO QUELM.T_ITEM (ID, NOME) VALUES (:id, :nome)", {Bind("id", 2.0), Bind("nome", "n")}),
+               db::EDBEngineError);
+  s_->Execute("INSERT INTO QUELM.T_ITEM (ID, NOME) VALUES (:id, :nome)", {Bind("id", 4.0), Bind("nome", "n")});
+  s_->Commit();
+  EXPECT_EQ(s_->Execute("SELECT COUNT(*) N FROM QUELM.T_ITEM", {}).rows[0][0].AsInteger(), 4);
+}
+
+TEST_F(SessionTest, BindNamesWithAccentsAndQuotes) {
+  db::ResultSet r = s_->Execute("SELECT :Código X, :\"Razão Social\" Y FROM DUAL",
+                                {Bind("CÓDIGO", "1"), Bind("razão social", "Ana")});
+  EXPECT_EQ(r.rows.at(0).at(0).AsString(), "1");
+  EXPECT_EQ(r.rows.at(0).at(1).AsString(), "Ana");
+}
+
 TEST_F(SessionTest, AMissingBindRaises) {
   EXPECT_THROW(s_->Execute("SELECT :nada X FROM DUAL", {}), db::EDatabaseError);
 }
