@@ -81,6 +81,14 @@ class TCertificado {
   // TotalPeso into the form after every row.
   bool GravaCamposForm = false;
 
+  // Why the frame is being printed (set by the walks): a page the rows
+  // filled, a page closed before the separator line or before an
+  // observation line (Fatia: that line, from 0), a change of invoice
+  // number, or the last page.
+  enum class TQuebra { Itens, Separador, Observacao, Nota, Final };
+  TQuebra Quebra = TQuebra::Final;
+  int Fatia = 0;
+
  private:
   TFormCertificado* own_ = nullptr;
   TFormCertificado** form_;
