@@ -4,6 +4,8 @@
 #include <map>
 #include <set>
 
+#include "platform/rtl/sysutils.h"
+
 namespace db::ora {
 
 namespace {
@@ -862,7 +864,7 @@ class Translator {
 
 }  // namespace
 
-std::string BindKey(std::string_view name) { return AsciiUpper(name); }
+std::string BindKey(std::string_view name) { return rtl::AnsiUpperCase(name); }
 
 StatementKind KindOf(StatementType t) {
   switch (t) {

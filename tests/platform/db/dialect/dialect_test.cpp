@@ -254,6 +254,12 @@ TEST_F(DialectTest, OracleSemanticsPostgresqlLacks) {
        "TO_DATE('02/01/2024 12:00', 'DD/MM/YYYY HH24:MI') - TO_DATE('01/01/2024', 'DD/MM/YYYY') FROM DUAL",
        "2|1,5"},
       {"SELECT CADASTRO - :d FROM QUELM.T_CLIENTE WHERE CODIGO = 10", "2024-01-13 08:30:00", {Bind("d", 2.0)}},
+      // a number met with a text column or a LIKE pattern
+      {"SELECT C.CODIGO FROM QUELM.T_CLIENTE C, QUELM.T_CIDADE CI WHERE TO_CHAR(C.ID_CIDADE) = CI.ID_CIDADE "
+       "ORDER BY 1",
+       "10\n20"},
+      {"SELECT CODIGO FROM QUELM.T_CLIENTE WHERE CODIGO LIKE '2%' AND CODIGO NOT LIKE '3%'", "20"},
+      {"SELECT CODIGO FROM QUELM.T_CLIENTE WHERE CODIGO LIKE :v", "30", {Bind("v", "3%")}},
       // NUMBER reads back without trailing zeros
       {"SELECT LIMITE, 12.00, LIMITE * 2 FROM QUELM.T_CLIENTE WHERE CODIGO = 20", "12|12|24"},
   });
