@@ -108,6 +108,17 @@ class Session {
   virtual void Rollback() = 0;
   virtual bool InTransaction() const = 0;
 
+  // Savepoints inside the open transaction; a name is a plain identifier
+  // (letters, digits, "_"), else EDatabaseError. A rollback to a savepoint
+  // undoes what ran since it and keeps it; a release drops it (and those
+  // made after it) and keeps the work in the transaction. Releasing a
+  // savepoint that the end of its transaction already dropped does nothing;
+  // rolling back to it raises ORA-01086. Sessions without savepoints raise
+  // EDatabaseError.
+  virtual void Savepoint(const std::string& name);
+  virtual void RollbackToSavepoint(const std::string& name);
+  virtual void ReleaseSavepoint(const std::string& name);
+
   virtual bool Connected() const = 0;
   virtual std::string UserName() const = 0;  // the database user, upper case
 
