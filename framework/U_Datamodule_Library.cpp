@@ -89,7 +89,14 @@ TDataModule_Library::TDataModule_Library(rtl::TComponent* AOwner) : ui::TDataMod
   Database1->DriverName = "ORACLE";
   Database1->LoginPrompt = false;
   Database1->SessionName = "Default";
-  const TConfiguracaoInstalacao inst = ConfiguracaoInstalacao();
+  // A settings file that cannot be read is reported; the module is still
+  // made (a host's session needs none of the settings).
+  TConfiguracaoInstalacao inst;
+  try {
+    inst = ConfiguracaoInstalacao();
+  } catch (const rtl::Exception& e) {
+    ui::Application->ShowException(e);
+  }
   rtl::TStringList& p = Database1->Params();
   p.Add("SERVER NAME=" + inst.ServidorBanco);
   p.Add("USER NAME=" + inst.UsuarioBanco);

@@ -54,6 +54,8 @@ class TcxLocalizer : public rtl::TComponent {
   bool active_ = false;
 };
 
+// Created with ui::Create<TDataModule_Library>(owner), which runs
+// DataModuleCreate once the components exist.
 class TDataModule_Library : public ui::TDataModule {
  public:
   explicit TDataModule_Library(rtl::TComponent* AOwner);

@@ -2,11 +2,13 @@
 #include <libpq-fe.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <pwd.h>
 #include <unordered_map>
@@ -28,6 +30,12 @@ using ora::Translation;
 constexpr Oid kBool = 16, kBytea = 17, kChar = 18, kName = 19, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25,
               kOid = 26, kFloat4 = 700, kFloat8 = 701, kUnknown = 705, kBpchar = 1042, kVarchar = 1043, kDate = 1082,
               kTimestamp = 1114, kTimestampTz = 1184, kNumeric = 1700, kVoid = 2278;
+
+bool IsAscii(std::string_view s) {
+  for (unsigned char c : s)
+    if (c >= 0x80) return false;
+  return true;
+}
 
 bool IsNumberType(Oid t) {
   return t == kInt8 || t == kInt2 || t == kInt4 || t == kFloat4 || t == kFloat8 || t == kNumeric || t == kOid;
@@ -387,18 +395,46 @@ class PgSession final : public Session {
     if (inTx_) throw EDatabaseError("A user transaction is already in progress.");
     Simple("BEGIN");
     inTx_ = true;
+    savepoints_.clear();
   }
   void Commit() override {
     CheckConnected();
     if (!inTx_) return;
     inTx_ = false;
+    savepoints_.clear();
     Simple("COMMIT");
   }
   void Rollback() override {
     CheckConnected();
     if (!inTx_) return;
     inTx_ = false;
+    savepoints_.clear();
     Simple("ROLLBACK");
+  }
+
+  void Savepoint(const std::string& name) override {
+    CheckConnected();
+    const std::string n = SavepointName(name);
+    if (!inTx_) throw EDatabaseError("No user transaction is in progress.");
+    Simple(("SAVEPOINT " + n).c_str());
+    savepoints_.push_back(n);
+  }
+  void RollbackToSavepoint(const std::string& name) override {
+    CheckConnected();
+    const std::string n = SavepointName(name);
+    auto it = std::find(savepoints_.rbegin(), savepoints_.rend(), n);
+    if (!inTx_ || it == savepoints_.rend())
+      ora::Raise(1086, "savepoint '" + ora::AsciiUpper(n) + "' never established in this session or is invalid");
+    Simple(("ROLLBACK TO SAVEPOINT " + n).c_str());
+    savepoints_.erase(it.base(), savepoints_.end());  // the later ones are gone; this one stays
+  }
+  void ReleaseSavepoint(const std::string& name) override {
+    CheckConnected();
+    const std::string n = SavepointName(name);
+    auto it = std::find(savepoints_.rbegin(), savepoints_.rend(), n);
+    if (!inTx_ || it == savepoints_.rend()) return;
+    Simple(("RELEASE SAVEPOINT " + n).c_str());
+    savepoints_.erase(std::prev(it.base()), savepoints_.end());
   }
   bool InTransaction() const override { return inTx_; }
   bool Connected() const override { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
@@ -408,6 +444,7 @@ class PgSession final : public Session {
  private:
   PGconn* conn_ = nullptr;
   bool inTx_ = false;
+  std::vector<std::string> savepoints_;  // the caller's savepoints, oldest first, lower case
   std::string user_;
   std::function<void(const TraceEntry&)> trace_;
   TextMap<std::shared_ptr<Entry>> cache_;
@@ -502,6 +539,15 @@ class PgSession final : public Session {
     trace_(e);
   }
 
+  // A savepoint name: a plain identifier, lower case (it goes into the SQL text).
+  static std::string SavepointName(const std::string& name) {
+    bool ok = !name.empty() && name.size() <= 30 && !(name[0] >= '0' && name[0] <= '9');
+    for (char c : name)
+      ok = ok && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_');
+    if (!ok) throw EDatabaseError("Invalid savepoint name '" + name + "'");
+    return ora::AsciiLower(name);
+  }
+
   // A statement without parameters; raises in Oracle form.
   void Simple(const char* sql, bool quiet = false) {
     PgResult r(PQexec(conn_, sql));
@@ -536,6 +582,7 @@ class PgSession final : public Session {
   // session in a transaction carries on in a new one.
   void ServerCommit(bool rollback) {
     if (!inTx_) return;  // every statement already committed by itself
+    savepoints_.clear();
     try {
       Simple(rollback ? "ROLLBACK" : "COMMIT");
     } catch (...) {
@@ -608,7 +655,7 @@ class PgSession final : public Session {
       ora::Raise(6550, "PLS-00201: identifier '" + key + "' must be declared");
     }
     for (const BindValue& v : b.given)
-      if (ora::EqualsNoCase(v.name, key)) {
+      if (ora::EqualsNoCase(v.name, key) || (!IsAscii(v.name) && ora::BindKey(v.name) == key)) {
         type = v.type;
         return &v.value;
       }
@@ -1034,6 +1081,7 @@ class PgSession final : public Session {
         case PlStmt::Kind::Rollback:
           // ends the session's transaction; the rest of the block runs in a new one
           Simple(s.kind == PlStmt::Kind::Commit ? "COMMIT" : "ROLLBACK");
+          savepoints_.clear();
           Simple(own ? "BEGIN" : "BEGIN; SAVEPOINT quelm_block");
           break;
         case PlStmt::Kind::Block: RunStmts(s.body, b, own); break;
@@ -1080,6 +1128,12 @@ class PgSession final : public Session {
 };
 
 }  // namespace
+
+void Session::Savepoint(const std::string&) { throw EDatabaseError("Savepoints are not supported by this session"); }
+void Session::RollbackToSavepoint(const std::string&) {
+  throw EDatabaseError("Savepoints are not supported by this session");
+}
+void Session::ReleaseSavepoint(const std::string&) { throw EDatabaseError("Savepoints are not supported by this session"); }
 
 std::unique_ptr<Session> OpenSession(const ConnectParams& params) { return std::make_unique<PgSession>(params); }
 
