@@ -439,7 +439,11 @@ class TDataSet : public rtl::TComponent {
   // write now belongs to a transaction that may still roll back, and the
   // serial number of that transaction.
   virtual uint64_t TransactionSerial() const { return 0; }
+  // The transaction whose periods have serials from `serial` on ended.
   void TransactionEnded(uint64_t serial, bool committed);
+  // The savepoint whose periods have serials from `serial` on was rolled
+  // back to, or released into the enclosing period `into`.
+  void SavepointEnded(uint64_t serial, bool rolledBack, uint64_t into);
   // Closes without events; destructors of derived classes call it first.
   void CloseForDestroy();
 
@@ -468,6 +472,8 @@ class TDataSet : public rtl::TComponent {
   int NextVisible(int from, int step) const;
   void MoveTo(int index);
   void ApplyRecord(Record& r);
+  enum class WritesEnd { Kept, Undone, Merged };
+  void WritesEnded(uint64_t from, WritesEnd how, uint64_t into);
   bool AnyPending() const;
   Record* CurrentRecord() const;
   const rtl::Variant& FieldValue(int index) const;

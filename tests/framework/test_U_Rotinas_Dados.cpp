@@ -5,6 +5,8 @@
 
 #include "framework/U_Rotinas.h"
 #include "platform/print/picture.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/testdriver.h"
 #include "tests/framework/banco_fixture.h"
 #include "tests/framework/imagens.h"
 
@@ -15,6 +17,8 @@ using db::TFieldType;
 
 class Dados : public BancoTest {
  protected:
+  void SetUp() override { ui::Application->SetDialogDriver(&dialogs_); }
+  void TearDown() override { ui::Application->SetDialogDriver(nullptr); }
   void Empresa(int codigo, const char* razao, const char* ramo = nullptr) {
     Exec("INSERT INTO QUELM_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, RAMO_ATIVIDADE) VALUES (:C, :R, :A)",
          {{"C", TFieldType::ftFloat, codigo},
@@ -24,6 +28,7 @@ class Dados : public BancoTest {
   void SetEmpresaSessao(int codigo) {
     Exec("BEGIN QUELM.PKG_QUELM.SET_EMPRESA(:E); END;", {{"E", TFieldType::ftFloat, codigo}});
   }
+  ui::TScriptedDialogDriver dialogs_;
 };
 
 TEST_F(Dados, PegaCampoSendsOneLineWithoutConditionAndTwoWithIt) {
@@ -201,6 +206,24 @@ TEST_F(Dados, PossuiRoleOfTheSessionUser) {
   EXPECT_EQ(rtl::Pos("X')", trace_.back().oracleSql), 0);
 }
 
+TEST_F(Dados, CategoriaPedidoAtiva) {
+  Exec("INSERT INTO QUELM_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, ATIVA) VALUES (1, 1)");
+  Exec("INSERT INTO QUELM_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, ATIVA) VALUES (2, 0)");
+  EXPECT_TRUE(CategoriaPedidoAtiva(0));
+  EXPECT_TRUE(trace_.empty());  // 0 needs no query
+  EXPECT_TRUE(CategoriaPedidoAtiva(1));
+  EXPECT_TRUE(dialogs_.Shown().empty());
+  EXPECT_FALSE(CategoriaPedidoAtiva(2));
+  EXPECT_FALSE(CategoriaPedidoAtiva(3));
+  ASSERT_EQ(dialogs_.Shown().size(), 2u);
+  EXPECT_EQ(dialogs_.Shown()[0].Text, "Atenção! Esta categoria está desativada!");
+  EXPECT_EQ(dialogs_.Shown()[0].Caption, "Atenção");
+  EXPECT_EQ(dialogs_.Shown()[0].Icon, ui::TMessageIcon::Error);
+  EXPECT_EQ(dialogs_.Shown()[1].Text, "Categoria não cadastrada!");
+  EXPECT_EQ(dialogs_.Shown()[1].Caption, "Atenção");
+  EXPECT_EQ(dialogs_.Shown()[1].Icon, ui::TMessageIcon::Warning);
+}
+
 TEST_F(Dados, LayoutExportacaoAtivo) {
   Exec("INSERT INTO QUELM_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, ATIVO) VALUES (1, 1)");
   Exec("INSERT INTO QUELM_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, ATIVO) VALUES (2, 0)");
@@ -231,6 +254,7 @@ TEST_F(Dados, ParametrosSessaoBDEReadsInOrderAndDeletes) {
   const std::string out = ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(texto, "DEFAULT COMPANY=7\r\nLANGUAGE=2\r\nPASSWORD=s3gr3d0\r\nXY=dois\r\nLANGUAGE=1\r\n");
   EXPECT_EQ(out.find("s3gr3d0"), std::string::npos);  // nothing shows the values
+  EXPECT_TRUE(dialogs_.Shown().empty());
   ASSERT_EQ(Sent().size(), 2u);
   EXPECT_EQ(Sent()[1], "delete quelm.quelm_session where name like '*BDE*%'\r\n");
   db::ResultSet left = Exec("SELECT NAME FROM QUELM.QUELM_SESSION ORDER BY NAME");
