@@ -146,6 +146,20 @@ bool CaracteresValidosEmail(std::string_view texto);
 // loaded from the library search path, and its answer comes back (1 means
 // invalid). Raises when the library or its export cannot be found.
 int ValidaInscricaoEstadual(std::string_view inscricao, std::string_view uf);
+// Walks the container's controls, going into every child container first:
+// TEdit and TDBEdit become read-only (not the flag), other edits, buttons,
+// radio groups, check boxes, date and currency edits, lookup boxes and grids
+// are enabled or disabled; labels, panels, group boxes and other controls
+// keep their state.
+void HabilitaComponentes(ui::TWinControl* container, bool habilita);
+// Stores the states of the check boxes inside the group (at any depth) for
+// the database user and the form, in QUELM.PREFERENCIA_USUARIO (one row per
+// user and form: saved again, the row is updated).
+void GravaPreferencias(std::string_view form, ui::TWinControl* grupo);
+// Restores those states; a check box without a stored state, or whose stored
+// value is no Boolean, keeps its own. The stored text is read in memory: no
+// file is written.
+void CarregaPreferencias(std::string_view form, ui::TWinControl* grupo);
 // The temporary folder, with its trailing separator.
 std::string DiretorioTemporario();
 // The condition as a Boolean chooses the second or the third argument.

@@ -5,6 +5,7 @@
 #include "framework/U_Rotinas.h"
 #include "platform/db/dbtables.h"
 #include "platform/print/picture.h"
+#include "platform/ui/forms.h"
 #include "platform/rtl/sysutils.h"
 
 namespace {
@@ -182,6 +183,26 @@ bool PossuiRole(std::string_view role) {
   c.Param("ROLE")->SetAsString(role);
   c.q.Open();
   return !c.q.IsEmpty();
+}
+
+bool CategoriaPedidoAtiva(double codigo) {
+  if (codigo == 0) return true;
+  Consulta c{" Select Ativa ", "   from quelm_ven.categoria_pedido ",
+             "  where sequencial_categoria_pedido = :sequencial_categoria_pedido"};
+  c.Param("sequencial_categoria_pedido")->SetAsFloat(codigo);
+  c.q.Open();
+  if (c.q.IsEmpty()) {
+    c.q.Close();
+    ui::Application->MessageBox("Categoria não cadastrada!", "Atenção", ui::MB_OK | ui::MB_ICONWARNING);
+    return false;
+  }
+  const bool desativada = c.q.FieldByName("Ativa")->AsInteger() == 0;  // a Null reads as 0
+  c.q.Close();
+  if (desativada) {
+    ui::Application->MessageBox("Atenção! Esta categoria está desativada!", "Atenção", ui::MB_OK | ui::MB_ICONERROR);
+    return false;
+  }
+  return true;
 }
 
 double LayoutExportacaoAtivo(double codigo) {

@@ -10,9 +10,9 @@
 
 #include <jpeglib.h>
 
+#include "framework/U_Ansi.h"
 #include "framework/U_Rotinas.h"
 #include "platform/db/dbtables.h"
-#include "platform/print/codepage.h"
 #include "platform/print/picture.h"
 #include "platform/rtl/sysutils.h"
 
@@ -69,8 +69,8 @@ bool ValidaEmail(std::string_view email) {
 
 int ValidaInscricaoEstadual(std::string_view inscricao, std::string_view uf) {
   if (inscricao == "ISENTO") return 0;
-  const std::string numero = prn::ToWinAnsi(SubstituiTexto(inscricao, ".", ""));
-  const std::string estado = prn::ToWinAnsi(uf);
+  const std::string numero = ParaAnsi(SubstituiTexto(inscricao, ".", ""));
+  const std::string estado = ParaAnsi(uf);
   void* lib = dlopen("libDllInscE32.so", RTLD_NOW | RTLD_LOCAL);
   if (lib == nullptr) throw rtl::Exception("DllInscE32.Dll Checagem Inscrição Estadual não carregada");
   using TConsiste = int (*)(const char*, const char*);

@@ -3,7 +3,7 @@
 // (Q_Nota_Saida) and the company selected on it (Q_Empresa).
 #pragma once
 
-#include "host/U_Print_Form.h"
+#include "platform/ui/forms.h"
 
 namespace db {
 class TQuery;

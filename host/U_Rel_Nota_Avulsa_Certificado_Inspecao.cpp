@@ -18,16 +18,9 @@ db::TQuery* NovaQuery(rtl::TComponent* owner, const char* name, std::initializer
   return q;
 }
 
-template <class T>
-T* Novo(rtl::TComponent* owner, const char* name) {
-  auto* c = new T(owner);
-  c->SetName(name);
-  return c;
-}
-
-ui::TEdit* NovoEdit(rtl::TComponent* owner, const char* name, const char* text, bool upper = false) {
-  auto* e = Novo<ui::TEdit>(owner, name);
-  e->UpperCase = upper;
+ui::TEdit* NovoEdit(ui::TForm* form, const char* name, const char* text, bool upper = false) {
+  auto* e = ui::New<ui::TEdit>(form, name, form);
+  if (upper) e->SetCharCase(ui::TEditCharCase::ecUpperCase);
   e->SetText(text);
   return e;
 }
@@ -107,13 +100,14 @@ TF_Rel_Nota_Avulsa_Certificado_Inspecao::TF_Rel_Nota_Avulsa_Certificado_Inspecao
   edSerie = NovoEdit(this, "edSerie", "1");
   edGrau1 = NovoEdit(this, "edGrau1", "0");
   edGrau2 = NovoEdit(this, "edGrau2", "GRAUS");
-  edVias = Novo<ui::TNumEdit>(this, "edVias");
-  edVias->Decimals = 0;
-  Memo1 = Novo<ui::TMemo>(this, "Memo1");
+  edVias = ui::New<ui::TNumEdit>(this, "edVias", this);
+  edVias->SetDecimals(0);
+  Memo1 = ui::New<ui::TMemo>(this, "Memo1", this);
+  Memo1->Font().Name = "Courier New";
   Q_Verifica_Imprime_Dados = NovaQuery(this, "Q_Verifica_Imprime_Dados",
                                        {"SELECT IMPRIME_DADOS_CERTIFICADO, CODIGO_EMPRESA ",
                                         "FROM QUELM_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"});
-  RDprint1 = Novo<prn::TRDprint>(this, "RDprint1");
+  RDprint1 = ui::New<prn::TRDprint>(this, "RDprint1");
   RDprint1->TamanhoQteLinhas = 44;
   RDprint1->TamanhoQteColunas = 142;
   RDprint1->TamanhoQteLPP = prn::Seis;
@@ -124,11 +118,12 @@ TF_Rel_Nota_Avulsa_Certificado_Inspecao::TF_Rel_Nota_Avulsa_Certificado_Inspecao
   edMeioTransporte = NovoEdit(this, "edMeioTransporte", "", true);
   edPlaca = NovoEdit(this, "edPlaca", "", true);
   edNumeroLacre = NovoEdit(this, "edNumeroLacre", "");
-  AdrockDateTimeEdit3 = Novo<ui::TcxTimeEdit>(this, "AdrockDateTimeEdit3");
+  AdrockDateTimeEdit3 = ui::New<ui::TcxTimeEdit>(this, "AdrockDateTimeEdit3", this);
   EdtSif = NovoEdit(this, "EdtSif", "EdtSif");
   edtEstabelecimentoOrigem = NovoEdit(this, "edtEstabelecimentoOrigem", "", true);
-  rgTipoDocumento = Novo<ui::TcxRadioGroup>(this, "rgTipoDocumento");
-  rgTipoDocumento->Items = {{"Guia Trânsito", "0"}, {"Certificado Sanitário", "1"}};
+  rgTipoDocumento = ui::New<ui::TcxRadioGroup>(this, "rgTipoDocumento", this);
+  rgTipoDocumento->AddItem("Guia Trânsito", "0");
+  rgTipoDocumento->AddItem("Certificado Sanitário", "1");
   Q_Parametro_Impressao = NovaQuery(this, "Q_Parametro_Impressao",
                                     {"SELECT NVL(SERIE_CERTIFICADO, 1) SERIE, NVL(GRAUS_CERTIFICADO, 0) GRAUS,",
                                      "       NVL(VIAS_CERTIFICADO, 3) VIAS, INFORMAR_NUMERO_SIF",
@@ -136,6 +131,10 @@ TF_Rel_Nota_Avulsa_Certificado_Inspecao::TF_Rel_Nota_Avulsa_Certificado_Inspecao
   Q_RelatorioMelkir = NovoRelatorio(
       this, "Q_RelatorioMelkir", {"       ITEM.CODIGO_PRODUTO || '/' || MAX(EMP.SIF) CODIGO_PRODUTO_SIF,"});
   DadosEmpresaCertificado = new TDadosEmpresaCertificado(this);
+  B_Imprime->OnClick = [this](rtl::TObject* Sender) {
+    if (B_VisualizaClick) B_VisualizaClick(Sender);
+  };
+  B_Visualiza->OnClick = B_Imprime->OnClick;
 }
 
 bool TF_Rel_Nota_Avulsa_Certificado_Inspecao::Carrega(TF_Nota_Avulsa& notaAvulsa, double notaSaida) {

@@ -8,6 +8,9 @@
 #include <string>
 
 #include "host/U_Print_Form.h"
+#include "platform/ui/cxedit.h"
+#include "platform/ui/rxctrls.h"
+#include "platform/ui/stdctrls.h"
 
 namespace db {
 class TQuery;
@@ -75,6 +78,9 @@ class TF_Rel_Nota_Avulsa_Certificado_Inspecao : public TF_Print_Form {
   // Q_Nota_Saida row is the invoice) and the company data.
   TF_Nota_Avulsa* NotaAvulsa = nullptr;
   TDadosEmpresaCertificado* DadosEmpresaCertificado;
+
+  // Prints the chosen document (the host's; B_Imprime runs it too).
+  rtl::TNotifyEvent B_VisualizaClick;
 
   // Fills the form for the standalone invoice of that number, as the host
   // does before a print call: opens the invoice on `notaAvulsa` (and links

@@ -243,6 +243,27 @@ CREATE FUNCTION quelm_compat.to_number(s text) RETURNS numeric
 CREATE FUNCTION quelm_compat.to_number(n numeric) RETURNS numeric
   LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT n $$;
 
+-- A number met with a text: Oracle turns the text into a number for = and
+-- <>, and the number into its text for LIKE.
+CREATE FUNCTION quelm_compat.num_eq_text(a numeric, b text) RETURNS boolean
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT a = quelm_compat.to_number(b) $$;
+CREATE FUNCTION quelm_compat.text_eq_num(a text, b numeric) RETURNS boolean
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT quelm_compat.to_number(a) = b $$;
+CREATE FUNCTION quelm_compat.num_ne_text(a numeric, b text) RETURNS boolean
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT a <> quelm_compat.to_number(b) $$;
+CREATE FUNCTION quelm_compat.text_ne_num(a text, b numeric) RETURNS boolean
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT quelm_compat.to_number(a) <> b $$;
+CREATE FUNCTION quelm_compat.num_like(a numeric, b text) RETURNS boolean
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT quelm_compat.num_text(a) LIKE b $$;
+CREATE FUNCTION quelm_compat.num_not_like(a numeric, b text) RETURNS boolean
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT quelm_compat.num_text(a) NOT LIKE b $$;
+CREATE OPERATOR quelm_compat.= (LEFTARG = numeric, RIGHTARG = text, FUNCTION = quelm_compat.num_eq_text);
+CREATE OPERATOR quelm_compat.= (LEFTARG = text, RIGHTARG = numeric, FUNCTION = quelm_compat.text_eq_num);
+CREATE OPERATOR quelm_compat.<> (LEFTARG = numeric, RIGHTARG = text, FUNCTION = quelm_compat.num_ne_text);
+CREATE OPERATOR quelm_compat.<> (LEFTARG = text, RIGHTARG = numeric, FUNCTION = quelm_compat.text_ne_num);
+CREATE OPERATOR quelm_compat.~~ (LEFTARG = numeric, RIGHTARG = text, FUNCTION = quelm_compat.num_like);
+CREATE OPERATOR quelm_compat.!~~ (LEFTARG = numeric, RIGHTARG = text, FUNCTION = quelm_compat.num_not_like);
+
 -- ---- TRUNC / ROUND of dates ----------------------------------------------------------
 CREATE FUNCTION quelm_compat.ora_date_unit(fmt text) RETURNS text
   LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$

@@ -61,12 +61,13 @@ CREATE TABLE quelm.config_quelm (
   cte_empresa_titulo_cf          numeric
 );
 
--- Answers of the taxpayer-registry gateway, kept for a day.
+-- Answers of the taxpayer-registry gateway, kept for a day. DATA is the
+-- server's clock at insertion (SYSDATE), which the cache test compares with.
 CREATE TABLE quelm.cache_cadastro (
   cnpj varchar(18) NOT NULL,
   uf   varchar(2) NOT NULL,
   xml  text,
-  data timestamp(0) DEFAULT localtimestamp(0) NOT NULL
+  data timestamp(0) DEFAULT quelm_compat.sysdate() NOT NULL
 );
 
 -- Check-box preferences per database user and form (an ini text).

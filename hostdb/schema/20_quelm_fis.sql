@@ -212,3 +212,7 @@ ALTER TABLE quelm_fis.empresa
   ADD COLUMN IF NOT EXISTS endereco               varchar(200),
   ADD COLUMN IF NOT EXISTS estabelecimento_origem varchar(200),
   ADD COLUMN IF NOT EXISTS sif                    varchar(30);
+
+-- The key an entity refers to its country by.
+ALTER TABLE quelm_fis.pais
+  ADD COLUMN IF NOT EXISTS id_pais numeric;

@@ -323,3 +323,31 @@ ALTER TABLE quelm_fin.cliente
   ADD COLUMN IF NOT EXISTS numero   varchar(20),
   ADD COLUMN IF NOT EXISTS cidade   varchar(100),
   ADD COLUMN IF NOT EXISTS uf       varchar(2);
+
+-- Entity data that the registry's detail form copies into the client and
+-- sales-representative rows of an entity.
+ALTER TABLE quelm_fin.cliente
+  ADD COLUMN IF NOT EXISTS id_entidade    numeric,
+  ADD COLUMN IF NOT EXISTS cep            varchar(9),
+  ADD COLUMN IF NOT EXISTS bairro         varchar(100),
+  ADD COLUMN IF NOT EXISTS caixa_postal   varchar(20),
+  ADD COLUMN IF NOT EXISTS e_mail         varchar(200),
+  ADD COLUMN IF NOT EXISTS fone           varchar(30),
+  ADD COLUMN IF NOT EXISTS fax            varchar(30),
+  ADD COLUMN IF NOT EXISTS codigo_cidade  numeric;
+ALTER TABLE quelm_fin.representante
+  ADD COLUMN IF NOT EXISTS id_entidade            numeric,
+  ADD COLUMN IF NOT EXISTS tipo_pessoa            varchar(20),
+  ADD COLUMN IF NOT EXISTS inscricao_estadual_rg  varchar(30),
+  ADD COLUMN IF NOT EXISTS razao_social           varchar(200),
+  ADD COLUMN IF NOT EXISTS cep                    varchar(9),
+  ADD COLUMN IF NOT EXISTS endereco               varchar(200),
+  ADD COLUMN IF NOT EXISTS numero                 varchar(20),
+  ADD COLUMN IF NOT EXISTS bairro                 varchar(100),
+  ADD COLUMN IF NOT EXISTS cidade                 varchar(100),
+  ADD COLUMN IF NOT EXISTS uf                     varchar(2),
+  ADD COLUMN IF NOT EXISTS caixa_postal           varchar(20),
+  ADD COLUMN IF NOT EXISTS e_mail                 varchar(200),
+  ADD COLUMN IF NOT EXISTS fone                   varchar(30),
+  ADD COLUMN IF NOT EXISTS fax                    varchar(30),
+  ADD COLUMN IF NOT EXISTS fone_celular           varchar(30);

@@ -353,3 +353,111 @@ ALTER TABLE quelm_ven.parametros
   ADD COLUMN IF NOT EXISTS graus_certificado   numeric,
   ADD COLUMN IF NOT EXISTS vias_certificado    numeric,
   ADD COLUMN IF NOT EXISTS informar_numero_sif numeric;
+
+-- ---- Entity registry: entities, their roles and the users' role rights ----
+-- Columns of an entity that the registry forms read and write.
+ALTER TABLE quelm_ven.entidade
+  ADD COLUMN IF NOT EXISTS id_setup_tipo_cadastro numeric,
+  ADD COLUMN IF NOT EXISTS fantasia               varchar(200),
+  ADD COLUMN IF NOT EXISTS endereco               varchar(200),
+  ADD COLUMN IF NOT EXISTS numero                 varchar(20),
+  ADD COLUMN IF NOT EXISTS bairro                 varchar(100),
+  ADD COLUMN IF NOT EXISTS cidade                 varchar(100),
+  ADD COLUMN IF NOT EXISTS cep                    varchar(9),
+  ADD COLUMN IF NOT EXISTS uf                     varchar(2),
+  ADD COLUMN IF NOT EXISTS e_mail                 varchar(200),
+  ADD COLUMN IF NOT EXISTS caixa_postal           varchar(20),
+  ADD COLUMN IF NOT EXISTS fone                   varchar(30),
+  ADD COLUMN IF NOT EXISTS fax                    varchar(30),
+  ADD COLUMN IF NOT EXISTS rg_inscricao           varchar(30),
+  ADD COLUMN IF NOT EXISTS inscricao_municipal    varchar(30),
+  ADD COLUMN IF NOT EXISTS aprovacao              varchar(1),
+  ADD COLUMN IF NOT EXISTS data_validade          timestamp(0),
+  ADD COLUMN IF NOT EXISTS observacao             varchar(2000),
+  ADD COLUMN IF NOT EXISTS codigo_antigo          varchar(30),
+  ADD COLUMN IF NOT EXISTS ierg                   varchar(30),
+  ADD COLUMN IF NOT EXISTS comissao               numeric,
+  ADD COLUMN IF NOT EXISTS celular                varchar(30),
+  ADD COLUMN IF NOT EXISTS contato                text,
+  ADD COLUMN IF NOT EXISTS data_nascimento        timestamp(0),
+  ADD COLUMN IF NOT EXISTS data_cadastro          timestamp(0),
+  ADD COLUMN IF NOT EXISTS usuario                varchar(30),
+  ADD COLUMN IF NOT EXISTS complemento_endereco   varchar(100),
+  ADD COLUMN IF NOT EXISTS documento_temporario   numeric,
+  ADD COLUMN IF NOT EXISTS id_pais                numeric,
+  ADD COLUMN IF NOT EXISTS simples_nacional       numeric,
+  ADD COLUMN IF NOT EXISTS numero_rg              varchar(20),
+  ADD COLUMN IF NOT EXISTS senha_email_remetente  varchar(100),
+  ADD COLUMN IF NOT EXISTS codigo_cnae            varchar(20),
+  ADD COLUMN IF NOT EXISTS nao_contribuinte_icms  numeric,
+  ADD COLUMN IF NOT EXISTS parte_relacionada      numeric;
+
+-- The role catalogue. The registry resolves ID_TIPO_ENTIDADE from the codes;
+-- the ids of this installation deliberately differ from the codes.
+CREATE TABLE quelm_ven.tipo_entidade (
+  id_tipo_entidade                 numeric,
+  codigo_tipo_entidade             numeric,
+  descricao                        varchar(100),
+  ativado                          numeric,
+  CONSTRAINT "PK_TIPO_ENTIDADE" PRIMARY KEY (id_tipo_entidade)
+);
+INSERT INTO quelm_ven.tipo_entidade (id_tipo_entidade, codigo_tipo_entidade, descricao, ativado) VALUES
+  (21, 1, 'Cliente', 1),
+  (22, 3, 'Fornecedor', 1),
+  (23, 2, 'Agente', 1),
+  (24, 4, 'Transportadora', 1),
+  (25, 5, 'Pecuarista', 1),
+  (26, 6, 'Assessor Pecuário', 1),
+  (27, 7, 'Funcionário', 1),
+  (28, 9, 'Cooperado', 1),
+  (29, 10, 'Terceiro', 1);
+
+-- One row per role an entity holds.
+CREATE TABLE quelm_ven.relacionamento_entidade (
+  id_relacionamento_entidade       numeric,
+  id_entidade                      numeric,
+  id_tipo_entidade                 numeric,
+  CONSTRAINT "PK_RELACIONAMENTO_ENTIDADE" PRIMARY KEY (id_relacionamento_entidade)
+);
+
+-- Per-user role rights: a setup belongs to a user when UPPER(USERNAME) is
+-- the session user.
+CREATE TABLE quelm_ven.setup_entidade (
+  id_setup_entidade                numeric,
+  username                         varchar(30),
+  CONSTRAINT "PK_SETUP_ENTIDADE" PRIMARY KEY (id_setup_entidade)
+);
+CREATE TABLE quelm_ven.item_setup_entidade (
+  id_setup_entidade                numeric,
+  id_tipo_entidade                 numeric,
+  permissao_cadastro               numeric,
+  permissao_aprovacao              numeric,
+  permissao_full                   numeric,
+  altera_cpf_cnpj                  numeric,
+  CONSTRAINT "PK_ITEM_SETUP_ENTIDADE" PRIMARY KEY (id_setup_entidade, id_tipo_entidade)
+);
+
+-- Phones of an entity (the three numbers are numeric).
+CREATE TABLE quelm_ven.telefone_entidade (
+  id_telefone_entidade             numeric,
+  id_entidade                      numeric,
+  tipo_telefone                    varchar(2),
+  ddi                              numeric,
+  ddd                              numeric,
+  numero_telefone                  numeric,
+  CONSTRAINT "PK_TELEFONE_ENTIDADE" PRIMARY KEY (id_telefone_entidade)
+);
+
+-- Entity data that the detail form copies into a carrier's row.
+ALTER TABLE quelm_ven.transportadora
+  ADD COLUMN IF NOT EXISTS razao_social        varchar(200),
+  ADD COLUMN IF NOT EXISTS endereco            varchar(200),
+  ADD COLUMN IF NOT EXISTS numero              varchar(20),
+  ADD COLUMN IF NOT EXISTS bairro              varchar(100),
+  ADD COLUMN IF NOT EXISTS cidade              varchar(100),
+  ADD COLUMN IF NOT EXISTS cep                 varchar(9),
+  ADD COLUMN IF NOT EXISTS uf                  varchar(2),
+  ADD COLUMN IF NOT EXISTS cgc                 varchar(18),
+  ADD COLUMN IF NOT EXISTS inscricao_estadual  varchar(30),
+  ADD COLUMN IF NOT EXISTS telefone            varchar(30),
+  ADD COLUMN IF NOT EXISTS fax                 varchar(30);

@@ -150,3 +150,21 @@ ALTER TABLE quelm_mat.item_nota_servico
   ADD COLUMN IF NOT EXISTS unidade    varchar(30),
   ADD COLUMN IF NOT EXISTS quantidade numeric,
   ADD COLUMN IF NOT EXISTS peso       numeric;
+
+-- Entity data that the registry's detail form copies into a supplier's row.
+ALTER TABLE quelm_mat.fornecedor
+  ADD COLUMN IF NOT EXISTS id_entidade         numeric,
+  ADD COLUMN IF NOT EXISTS tipo_pessoa         varchar(20),
+  ADD COLUMN IF NOT EXISTS cgc                 varchar(18),
+  ADD COLUMN IF NOT EXISTS inscricao_estadual  varchar(30),
+  ADD COLUMN IF NOT EXISTS nome_fantasia       varchar(200),
+  ADD COLUMN IF NOT EXISTS cep                 varchar(9),
+  ADD COLUMN IF NOT EXISTS endereco            varchar(200),
+  ADD COLUMN IF NOT EXISTS numero              varchar(20),
+  ADD COLUMN IF NOT EXISTS bairro              varchar(100),
+  ADD COLUMN IF NOT EXISTS cidade              varchar(100),
+  ADD COLUMN IF NOT EXISTS uf                  varchar(2),
+  ADD COLUMN IF NOT EXISTS caixa_postal        varchar(20),
+  ADD COLUMN IF NOT EXISTS e_mail              varchar(200),
+  ADD COLUMN IF NOT EXISTS fone                varchar(30),
+  ADD COLUMN IF NOT EXISTS fax                 varchar(30);

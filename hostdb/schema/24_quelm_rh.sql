@@ -83,3 +83,7 @@ BEGIN
     FROM quelm_rh.funcionario o
    WHERE o.codigo_funcionario = p_funcionario_origem AND d.codigo_funcionario = p_funcionario_destino;
 END $$;
+
+-- The entity's birth date, copied into an employee's row by the registry.
+ALTER TABLE quelm_rh.funcionario
+  ADD COLUMN IF NOT EXISTS data_nascimento timestamp(0);

@@ -135,7 +135,8 @@ void TDatabase::SetHandle(Session* session) {
 void TDatabase::StartTransaction() {
   if (!Connected()) DatabaseError("Cannot perform this operation on a closed database", this);
   if (session_->InTransaction()) DatabaseError("A user transaction is already in progress.", this);
-  ++transactionSerial_;
+  transactionSerial_ = transactionFirst_ = nextSerial_++;
+  savepoints_.clear();
   session_->StartTransaction();
 }
 
@@ -157,8 +158,45 @@ void TDatabase::Rollback() {
 }
 
 void TDatabase::EndTransaction(bool committed) {
-  const uint64_t serial = transactionSerial_++;
-  for (TDBDataSet* ds : std::vector<TDBDataSet*>(dataSets_)) ds->TransactionEnded(serial, committed);
+  const uint64_t first = transactionFirst_;
+  transactionSerial_ = transactionFirst_ = nextSerial_++;
+  savepoints_.clear();
+  for (TDBDataSet* ds : std::vector<TDBDataSet*>(dataSets_)) ds->TransactionEnded(first, committed);
+}
+
+int TDatabase::FindSavepoint(const std::string& name) const {
+  for (int i = static_cast<int>(savepoints_.size()) - 1; i >= 0; --i)
+    if (rtl::SameText(savepoints_[i].name, name)) return i;
+  return -1;
+}
+
+void TDatabase::Savepoint(const std::string& name) {
+  if (!Connected()) DatabaseError("Cannot perform this operation on a closed database", this);
+  session_->Savepoint(name);
+  savepoints_.push_back(SavepointMark{name, nextSerial_, transactionSerial_});
+  transactionSerial_ = nextSerial_++;
+}
+
+void TDatabase::RollbackToSavepoint(const std::string& name) {
+  if (!Connected()) DatabaseError("Cannot perform this operation on a closed database", this);
+  session_->RollbackToSavepoint(name);
+  const int k = FindSavepoint(name);
+  if (k < 0) return;
+  const SavepointMark mark = savepoints_[k];
+  savepoints_.resize(k + 1);
+  transactionSerial_ = mark.serial;
+  for (TDBDataSet* ds : std::vector<TDBDataSet*>(dataSets_)) ds->SavepointEnded(mark.serial, true, 0);
+}
+
+void TDatabase::ReleaseSavepoint(const std::string& name) {
+  if (!Connected()) DatabaseError("Cannot perform this operation on a closed database", this);
+  session_->ReleaseSavepoint(name);
+  const int k = FindSavepoint(name);
+  if (k < 0) return;
+  const SavepointMark mark = savepoints_[k];
+  savepoints_.resize(k);
+  transactionSerial_ = mark.parent;
+  for (TDBDataSet* ds : std::vector<TDBDataSet*>(dataSets_)) ds->SavepointEnded(mark.serial, false, mark.parent);
 }
 
 bool TDatabase::InTransaction() const { return Connected() && session_->InTransaction(); }

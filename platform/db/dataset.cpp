@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <iterator>
 
 #include "platform/db/db.h"
 #include "platform/db/names.h"
@@ -37,19 +38,22 @@ void DatabaseError(const std::string& message, const rtl::TComponent* component)
 
 // One row. While a change of it is cached, `orig` holds the values the
 // database has for it (empty for a new row); `applied` says the database
-// already holds `values`. `base` is the cache entry as it was before its
-// first write in a transaction that may still roll back.
+// already holds `values`. `bases` are the cache entry as it was before its
+// first write in each period of a transaction (the transaction itself and
+// its savepoints, oldest first) that may still roll back.
 struct TDataSet::Record {
+  struct Base {
+    uint64_t serial = 0;
+    TUpdateStatus status = usUnmodified;
+    std::vector<rtl::Variant> orig;
+  };
   uint64_t id = 0;
   std::vector<rtl::Variant> values;
   std::vector<rtl::Variant> orig;
   TUpdateStatus status = usUnmodified;
   uint64_t change = 0;
   bool applied = false;
-  bool hasBase = false;
-  TUpdateStatus baseStatus = usUnmodified;
-  std::vector<rtl::Variant> baseOrig;
-  uint64_t baseSerial = 0;
+  std::vector<Base> bases;
   bool Visible() const { return status != usDeleted; }
 };
 
@@ -636,12 +640,9 @@ void TDataSet::ApplyRecord(Record& r) {
       case uaApplied: {
         const uint64_t serial = TransactionSerial();
         if (serial == 0) {
-          r.hasBase = false;
-        } else if (!r.hasBase || r.baseSerial != serial) {
-          r.hasBase = true;
-          r.baseStatus = r.status;
-          r.baseOrig = r.orig;
-          r.baseSerial = serial;
+          r.bases.clear();
+        } else if (r.bases.empty() || r.bases.back().serial != serial) {
+          r.bases.push_back(Record::Base{serial, r.status, r.orig});
         }
         r.applied = true;
         return;
@@ -659,16 +660,39 @@ void TDataSet::ApplyRecord(Record& r) {
 }
 
 void TDataSet::TransactionEnded(uint64_t serial, bool committed) {
+  WritesEnded(serial, committed ? WritesEnd::Kept : WritesEnd::Undone, 0);
+}
+
+void TDataSet::SavepointEnded(uint64_t serial, bool rolledBack, uint64_t into) {
+  WritesEnded(serial, rolledBack ? WritesEnd::Undone : WritesEnd::Merged, into);
+}
+
+void TDataSet::WritesEnded(uint64_t from, WritesEnd how, uint64_t into) {
   RemoveRows([&](Record& r) {
-    if (!r.hasBase || r.baseSerial != serial) return false;
-    r.hasBase = false;
-    if (committed) return false;
-    // Rolled back: the change must be written again, as it was cached before.
+    auto first = std::find_if(r.bases.begin(), r.bases.end(), [&](const Record::Base& b) { return b.serial >= from; });
+    if (first == r.bases.end()) return false;
+    if (how == WritesEnd::Kept) {
+      r.bases.erase(first, r.bases.end());
+      return false;
+    }
+    if (how == WritesEnd::Merged) {
+      // The writes now belong to the enclosing period, whose own base (when
+      // the record has one) is the older state.
+      if (first != r.bases.begin() && std::prev(first)->serial == into) {
+        r.bases.erase(first, r.bases.end());
+      } else {
+        first->serial = into;
+        r.bases.erase(std::next(first), r.bases.end());
+      }
+      return false;
+    }
+    // Undone: the change must be written again, as it was cached before.
+    Record::Base base = std::move(*first);
+    r.bases.erase(first, r.bases.end());
     r.applied = false;
-    if (r.status == usDeleted && r.baseStatus == usInserted) return true;
-    if (r.status != usDeleted) r.status = r.baseStatus;
-    r.orig = std::move(r.baseOrig);
-    r.baseOrig.clear();
+    if (r.status == usDeleted && base.status == usInserted) return true;
+    if (r.status != usDeleted) r.status = base.status;
+    r.orig = std::move(base.orig);
     return false;
   });
 }
@@ -707,8 +731,8 @@ void TDataSet::CommitUpdates() {
     if (r.status == usDeleted) return true;
     r.status = usUnmodified;
     r.orig.clear();
-    r.applied = r.hasBase = false;
-    r.baseOrig.clear();
+    r.applied = false;
+    r.bases.clear();
     return false;
   });
 }
@@ -721,8 +745,8 @@ void TDataSet::CancelUpdates() {
     if (r.status != usUnmodified && !r.orig.empty()) r.values = std::move(r.orig);
     r.orig.clear();
     r.status = usUnmodified;
-    r.applied = r.hasBase = false;
-    r.baseOrig.clear();
+    r.applied = false;
+    r.bases.clear();
     return false;
   });
   bof_ = eof_ = cursor_ < 0;
@@ -740,8 +764,8 @@ void TDataSet::RevertRecord() {
     if (!r.orig.empty()) r.values = std::move(r.orig);
     r.orig.clear();
     r.status = usUnmodified;
-    r.applied = r.hasBase = false;
-    r.baseOrig.clear();
+    r.applied = false;
+    r.bases.clear();
     return false;
   });
   bof_ = eof_ = cursor_ < 0;

@@ -439,7 +439,11 @@ class TDataSet : public rtl::TComponent {
   // write now belongs to a transaction that may still roll back, and the
   // serial number of that transaction.
   virtual uint64_t TransactionSerial() const { return 0; }
+  // The transaction whose periods have serials from `serial` on ended.
   void TransactionEnded(uint64_t serial, bool committed);
+  // The savepoint whose periods have serials from `serial` on was rolled
+  // back to, or released into the enclosing period `into`.
+  void SavepointEnded(uint64_t serial, bool rolledBack, uint64_t into);
   // Closes without events; destructors of derived classes call it first.
   void CloseForDestroy();
 
@@ -468,6 +472,8 @@ class TDataSet : public rtl::TComponent {
   int NextVisible(int from, int step) const;
   void MoveTo(int index);
   void ApplyRecord(Record& r);
+  enum class WritesEnd { Kept, Undone, Merged };
+  void WritesEnded(uint64_t from, WritesEnd how, uint64_t into);
   bool AnyPending() const;
   Record* CurrentRecord() const;
   const rtl::Variant& FieldValue(int index) const;
@@ -544,6 +550,9 @@ class TDataSource : public rtl::TComponent {
 //   DataSetChanged()         rows or position changed as a whole (open, post, cancel,
 //                            delete, insert, first, last, locate); default: RecordChanged(nullptr)
 //   DataSetScrolled(n)       the cursor moved n records; default: DataSetChanged()
+//   LayoutChanged()          the fields were made anew without the link seeing the dataset
+//                            closed (a detail query reopened while its controls were
+//                            disabled): drop every TField* kept; default: DataSetChanged()
 //   RecordChanged(field)     a field's value changed (null: the whole record)
 //   UpdateData()             before a post: write the control's pending text into its field
 // A link leaves its data source when it is destroyed.

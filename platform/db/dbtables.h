@@ -95,6 +95,12 @@ class TDatabase : public rtl::TComponent {
   void Commit();
   void Rollback();
   bool InTransaction() const;
+  // Savepoints of the open transaction (Session's rules). Rolling back to
+  // one makes the cached updates written since it pending again, as a
+  // rollback does; releasing one keeps them as writes of the transaction.
+  void Savepoint(const std::string& name);
+  void RollbackToSavepoint(const std::string& name);
+  void ReleaseSavepoint(const std::string& name);
 
   // Statement trace (secrets redacted by the session); kept across reconnects.
   void SetTrace(std::function<void(const TraceEntry&)> sink);
@@ -106,13 +112,24 @@ class TDatabase : public rtl::TComponent {
   void AddDataSet(TDBDataSet* ds);
   void RemoveDataSet(TDBDataSet* ds);
   void EndTransaction(bool committed);
+  int FindSavepoint(const std::string& name) const;
   std::string databaseName_;
   rtl::TStringList params_;
   Session* session_ = nullptr;
   std::unique_ptr<Session> own_;
   std::vector<TDBDataSet*> dataSets_;
   std::function<void(const TraceEntry&)> trace_;
-  uint64_t transactionSerial_ = 1;  // the transaction period we are in; grows at each boundary
+  // Writes are told apart by the period they were made in: the transaction,
+  // or a savepoint inside it, each with a serial that is never used again.
+  uint64_t transactionSerial_ = 1;  // the period we are in
+  uint64_t transactionFirst_ = 1;   // the serial the current transaction began with
+  uint64_t nextSerial_ = 2;
+  struct SavepointMark {
+    std::string name;
+    uint64_t serial;  // its period
+    uint64_t parent;  // the period it was made in
+  };
+  std::vector<SavepointMark> savepoints_;  // oldest first
 };
 
 // A dataset that runs on a database found by name.

@@ -48,7 +48,7 @@ StatementType Classify(const std::vector<Token>& tokens);
 Translation Translate(std::string_view oracleSql);
 Translation TranslateTokens(std::vector<Token> tokens);
 
-// How a bind name is compared: ASCII letters upper case.
+// How a bind name is compared: upper case (accented letters too).
 std::string BindKey(std::string_view name);
 
 // The kind of statement for error messages.

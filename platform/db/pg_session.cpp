@@ -2,11 +2,13 @@
 #include <libpq-fe.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <pwd.h>
 #include <unordered_map>
@@ -28,6 +30,12 @@ using ora::Translation;
 constexpr Oid kBool = 16, kBytea = 17, kChar = 18, kName = 19, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25,
               kOid = 26, kFloat4 = 700, kFloat8 = 701, kUnknown = 705, kBpchar = 1042, kVarchar = 1043, kDate = 1082,
               kTimestamp = 1114, kTimestampTz = 1184, kNumeric = 1700, kVoid = 2278;
+
+bool IsAscii(std::string_view s) {
+  for (unsigned char c : s)
+    if (c >= 0x80) return false;
+  return true;
+}
 
 bool IsNumberType(Oid t) {
   return t == kInt8 || t == kInt2 || t == kInt4 || t == kFloat4 || t == kFloat8 || t == kNumeric || t == kOid;
@@ -257,9 +265,18 @@ std::string OsUser() {
   return {};
 }
 
+// Maps keyed by text, looked up by string_view without a copy.
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+template <class V>
+using TextMap = std::unordered_map<std::string, V, TextHash, std::equal_to<>>;
+
 struct Prepared {
   std::string name;
   std::vector<Oid> types;
+  bool needsTypes = false;  // the server cannot type the parameters alone: declare them
 };
 
 // One Oracle text as the session keeps it between runs.
@@ -303,7 +320,10 @@ class PgSession final : public Session {
                           " -c quelm.os_user=" + OptionEscape(OsUser());
     const char* keys[] = {"host", "port", "dbname", "user", "password", "application_name", "client_encoding", "options",
                           "connect_timeout", nullptr};
-    const char* vals[] = {p.host.c_str(), port.c_str(), p.database.c_str(), p.user.c_str(),
+    // Oracle user names are case-insensitive; the stand-in's roles are
+    // unquoted, so in lower case.
+    const std::string user = ora::AsciiLower(p.user);
+    const char* vals[] = {p.host.c_str(), port.c_str(), p.database.c_str(), user.c_str(),
                           p.password.c_str(), "quelm", "UTF8", options.c_str(), "10", nullptr};
     conn_ = PQconnectdbParams(keys, vals, 0);
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
@@ -324,7 +344,7 @@ class PgSession final : public Session {
     std::vector<Token> lexed;
     StatementType type;
     std::shared_ptr<Entry> entry;
-    auto it = cache_.find(std::string(oracleSql));
+    auto it = cache_.find(oracleSql);
     if (it != cache_.end()) {
       entry = it->second;
       type = entry->type;
@@ -378,18 +398,46 @@ class PgSession final : public Session {
     if (inTx_) throw EDatabaseError("A user transaction is already in progress.");
     Simple("BEGIN");
     inTx_ = true;
+    savepoints_.clear();
   }
   void Commit() override {
     CheckConnected();
     if (!inTx_) return;
     inTx_ = false;
+    savepoints_.clear();
     Simple("COMMIT");
   }
   void Rollback() override {
     CheckConnected();
     if (!inTx_) return;
     inTx_ = false;
+    savepoints_.clear();
     Simple("ROLLBACK");
+  }
+
+  void Savepoint(const std::string& name) override {
+    CheckConnected();
+    const std::string n = SavepointName(name);
+    if (!inTx_) throw EDatabaseError("No user transaction is in progress.");
+    Simple(("SAVEPOINT " + n).c_str());
+    savepoints_.push_back(n);
+  }
+  void RollbackToSavepoint(const std::string& name) override {
+    CheckConnected();
+    const std::string n = SavepointName(name);
+    auto it = std::find(savepoints_.rbegin(), savepoints_.rend(), n);
+    if (!inTx_ || it == savepoints_.rend())
+      ora::Raise(1086, "savepoint '" + ora::AsciiUpper(n) + "' never established in this session or is invalid");
+    Simple(("ROLLBACK TO SAVEPOINT " + n).c_str());
+    savepoints_.erase(it.base(), savepoints_.end());  // the later ones are gone; this one stays
+  }
+  void ReleaseSavepoint(const std::string& name) override {
+    CheckConnected();
+    const std::string n = SavepointName(name);
+    auto it = std::find(savepoints_.rbegin(), savepoints_.rend(), n);
+    if (!inTx_ || it == savepoints_.rend()) return;
+    Simple(("RELEASE SAVEPOINT " + n).c_str());
+    savepoints_.erase(std::prev(it.base()), savepoints_.end());
   }
   bool InTransaction() const override { return inTx_; }
   bool Connected() const override { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
@@ -399,10 +447,11 @@ class PgSession final : public Session {
  private:
   PGconn* conn_ = nullptr;
   bool inTx_ = false;
+  std::vector<std::string> savepoints_;  // the caller's savepoints, oldest first, lower case
   std::string user_;
   std::function<void(const TraceEntry&)> trace_;
-  std::unordered_map<std::string, std::shared_ptr<Entry>> cache_;
-  std::unordered_map<std::string, Prepared> prepared_;
+  TextMap<std::shared_ptr<Entry>> cache_;
+  TextMap<Prepared> prepared_;  // by PostgreSQL text, and the declared types when there are any
   int nextStatement_ = 0;
 
   struct Frame {
@@ -493,6 +542,15 @@ class PgSession final : public Session {
     trace_(e);
   }
 
+  // A savepoint name: a plain identifier, lower case (it goes into the SQL text).
+  static std::string SavepointName(const std::string& name) {
+    bool ok = !name.empty() && name.size() <= 30 && !(name[0] >= '0' && name[0] <= '9');
+    for (char c : name)
+      ok = ok && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_');
+    if (!ok) throw EDatabaseError("Invalid savepoint name '" + name + "'");
+    return ora::AsciiLower(name);
+  }
+
   // A statement without parameters; raises in Oracle form.
   void Simple(const char* sql, bool quiet = false) {
     PgResult r(PQexec(conn_, sql));
@@ -527,6 +585,7 @@ class PgSession final : public Session {
   // session in a transaction carries on in a new one.
   void ServerCommit(bool rollback) {
     if (!inTx_) return;  // every statement already committed by itself
+    savepoints_.clear();
     try {
       Simple(rollback ? "ROLLBACK" : "COMMIT");
     } catch (...) {
@@ -599,7 +658,7 @@ class PgSession final : public Session {
       ora::Raise(6550, "PLS-00201: identifier '" + key + "' must be declared");
     }
     for (const BindValue& v : b.given)
-      if (ora::BindKey(v.name) == key) {
+      if (ora::EqualsNoCase(v.name, key) || (!IsAscii(v.name) && ora::BindKey(v.name) == key)) {
         type = v.type;
         return &v.value;
       }
@@ -706,26 +765,45 @@ class PgSession final : public Session {
   }
 
   const Prepared* Prepare(const std::string& sql, const std::vector<Oid>& hints, std::string& sqlstate,
-                          PgResult& error) {
+                          PgResult& error, bool offline) {
+    bool anyHint = false;
+    for (Oid h : hints) anyHint = anyHint || h != 0;
+    if (!anyHint) {
+      auto it = prepared_.find(std::string_view(sql));
+      if (it != prepared_.end()) return &it->second;
+    }
     std::string key = sql;
-    key += '\x1f';
-    for (Oid h : hints) key += std::to_string(h) + ",";
-    auto it = prepared_.find(key);
-    if (it != prepared_.end()) return &it->second;
+    if (anyHint) {
+      key += '\x1f';
+      for (Oid h : hints) key += std::to_string(h) + ",";
+      auto it = prepared_.find(key);
+      if (it != prepared_.end()) return &it->second;
+    }
+    if (offline) return nullptr;
     if (prepared_.size() > 1000) {
       PgResult d(PQexec(conn_, "DEALLOCATE ALL"));
       prepared_.clear();
     }
     Prepared p;
     p.name = "q" + std::to_string(++nextStatement_);
-    bool anyHint = false;
-    for (Oid h : hints) anyHint = anyHint || h != 0;
+    // inside a transaction a refused statement must not end it
+    bool guarded = PQtransactionStatus(conn_) == PQTRANS_INTRANS;
+    if (guarded) Simple("SAVEPOINT quelm_prepare");
     PgResult r(PQprepare(conn_, p.name.c_str(), sql.c_str(), static_cast<int>(hints.size()),
                          anyHint ? hints.data() : nullptr));
+    if (guarded)
+      Simple(r.Status() == PGRES_COMMAND_OK ? "RELEASE SAVEPOINT quelm_prepare"
+                                            : "ROLLBACK TO SAVEPOINT quelm_prepare; RELEASE SAVEPOINT quelm_prepare",
+             true);
     if (r.Status() != PGRES_COMMAND_OK) {
       const char* st = PQresultErrorField(r.get(), PG_DIAG_SQLSTATE);
       sqlstate = st ? st : "";
       error = std::move(r);
+      if (!anyHint && RetryableServerError(sqlstate)) {
+        Prepared marker;
+        marker.needsTypes = true;
+        prepared_.emplace(key, std::move(marker));
+      }
       return nullptr;
     }
     PgResult d(PQdescribePrepared(conn_, p.name.c_str()));
@@ -743,21 +821,35 @@ class PgSession final : public Session {
   // Runs one translated statement; inside a transaction (and outside a
   // block, which has its own) a savepoint keeps a failure from ending it.
   ResultSet Run(const Translation& tr, Binds& b, bool savepoint) {
-    if (savepoint) Simple("SAVEPOINT quelm_stmt");
+    if (!savepoint) return RunBare(tr, b);
+    Bound x;
+    if (BindParams(tr, b, x, true)) {
+      ResultSet out;
+      if (RunPipelined(tr, b, x, out)) return out;
+    }
+    Simple("SAVEPOINT quelm_stmt");
     try {
       ResultSet r = RunBare(tr, b);
-      if (savepoint) Simple("RELEASE SAVEPOINT quelm_stmt");
+      Simple("RELEASE SAVEPOINT quelm_stmt");
       return r;
     } catch (...) {
-      if (savepoint && PQtransactionStatus(conn_) != PQTRANS_UNKNOWN) {
-        Simple("ROLLBACK TO SAVEPOINT quelm_stmt", true);
-        Simple("RELEASE SAVEPOINT quelm_stmt", true);
-      }
+      if (PQtransactionStatus(conn_) != PQTRANS_UNKNOWN)
+        Simple("ROLLBACK TO SAVEPOINT quelm_stmt; RELEASE SAVEPOINT quelm_stmt", true);
       throw;
     }
   }
 
-  ResultSet RunBare(const Translation& tr, Binds& b) {
+  // Parameters looked up, the statement prepared and the values converted.
+  struct Bound {
+    const Prepared* p = nullptr;
+    std::vector<Value> conv;
+    std::vector<const char*> values;
+    std::vector<int> lengths, formats;
+  };
+
+  // With `offline`, nothing goes to the server: false when the statement
+  // (in the form the values need) is not prepared yet.
+  bool BindParams(const Translation& tr, Binds& b, Bound& out, bool offline) {
     size_t n = tr.params.size();
     std::vector<const rtl::Variant*> vals(n);
     std::vector<TFieldType> fts(n, TFieldType::ftUnknown);
@@ -767,14 +859,17 @@ class PgSession final : public Session {
     std::vector<Oid> hints(n, 0);
     std::string sqlstate;
     PgResult error;
-    const Prepared* p = Prepare(tr.sql, hints, sqlstate, error);
-    if (!p && RetryableServerError(sqlstate)) {
+    const Prepared* p = Prepare(tr.sql, hints, sqlstate, error, offline);
+    if (!p && offline) return false;
+    if ((!p && RetryableServerError(sqlstate)) || (p && p->needsTypes)) {
       for (size_t i = 0; i < n; ++i) hints[i] = Hint(*vals[i], fts[i]);
-      p = Prepare(tr.sql, hints, sqlstate, error);
+      p = Prepare(tr.sql, hints, sqlstate, error, offline);
+      if (!p && offline) return false;
     }
     if (!p) throw ServerError(error.get(), ora::KindOf(tr.type), tr.sequences);
 
-    std::vector<Value> conv(n);
+    std::vector<Value>& conv = out.conv;
+    conv.assign(n, Value{});
     bool retried = false;
     for (size_t i = 0; i < n; ++i) {
       if (Convert(*vals[i], fts[i], p->types[i], conv[i])) continue;
@@ -786,7 +881,8 @@ class PgSession final : public Session {
           Value tmp;
           if (!Convert(*vals[k], fts[k], p->types[k], tmp)) h2[k] = Hint(*vals[k], fts[k]);
         }
-        const Prepared* p2 = Prepare(tr.sql, h2, sqlstate, error);
+        const Prepared* p2 = Prepare(tr.sql, h2, sqlstate, error, offline);
+        if (!p2 && offline) return false;
         if (!p2) throw ServerError(error.get(), ora::KindOf(tr.type), tr.sequences);
         p = p2;
         retried = true;
@@ -800,14 +896,19 @@ class PgSession final : public Session {
       if (IsNumberType(p->types[i])) ora::Raise(1722, "invalid number");
       ora::Raise(932, "inconsistent datatypes");
     }
-    std::vector<const char*> pv(n);
-    std::vector<int> pl(n), pf(n);
+    out.p = p;
+    out.values.resize(n);
+    out.lengths.resize(n);
+    out.formats.resize(n);
     for (size_t i = 0; i < n; ++i) {
-      pv[i] = conv[i].null ? nullptr : conv[i].text.c_str();
-      pl[i] = static_cast<int>(conv[i].text.size());
-      pf[i] = conv[i].binary ? 1 : 0;
+      out.values[i] = conv[i].null ? nullptr : conv[i].text.c_str();
+      out.lengths[i] = static_cast<int>(conv[i].text.size());
+      out.formats[i] = conv[i].binary ? 1 : 0;
     }
-    PgResult r(PQexecPrepared(conn_, p->name.c_str(), static_cast<int>(n), pv.data(), pl.data(), pf.data(), 0));
+    return true;
+  }
+
+  ResultSet Finish(PgResult& r, const Translation& tr, Binds& b) {
     ExecStatusType st = r.Status();
     if (st == PGRES_TUPLES_OK) {
       ResultSet rs = ReadRows(r.get(), tr);
@@ -823,6 +924,60 @@ class PgSession final : public Session {
     }
     if (PQstatus(conn_) != CONNECTION_OK) inTx_ = false;
     throw ServerError(r.get(), ora::KindOf(tr.type), tr.sequences);
+  }
+
+  ResultSet RunBare(const Translation& tr, Binds& b) {
+    Bound x;
+    BindParams(tr, b, x, false);
+    PgResult r(PQexecPrepared(conn_, x.p->name.c_str(), static_cast<int>(x.values.size()), x.values.data(),
+                              x.lengths.data(), x.formats.data(), 0));
+    return Finish(r, tr, b);
+  }
+
+  // SAVEPOINT, the statement and RELEASE in one round trip. false: the
+  // pipeline could not be used (nothing was sent).
+  bool RunPipelined(const Translation& tr, Binds& b, Bound& x, ResultSet& out) {
+    if (PQenterPipelineMode(conn_) != 1) return false;
+    const char* sp = "SAVEPOINT quelm_stmt";
+    const char* rel = "RELEASE SAVEPOINT quelm_stmt";
+    bool sent = PQsendQueryParams(conn_, sp, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
+                PQsendQueryPrepared(conn_, x.p->name.c_str(), static_cast<int>(x.values.size()), x.values.data(),
+                                    x.lengths.data(), x.formats.data(), 0) == 1 &&
+                PQsendQueryParams(conn_, rel, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 && PQpipelineSync(conn_) == 1;
+    PgResult results[3];
+    int ended = 0;
+    bool synced = false;
+    while (sent) {
+      PGresult* r = PQgetResult(conn_);
+      if (!r) {
+        if (++ended > 3) break;  // the connection broke: no sync will come
+        continue;
+      }
+      if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
+        PQclear(r);
+        synced = true;
+        break;
+      }
+      if (ended < 3 && !results[ended].get()) {
+        results[ended] = PgResult(r);
+      } else {
+        PQclear(r);
+      }
+    }
+    PQexitPipelineMode(conn_);
+    if (!sent || !synced) {
+      inTx_ = PQstatus(conn_) == CONNECTION_OK && inTx_;
+      ora::Raise(3113, "end-of-file on communication channel");
+    }
+    ExecStatusType st = results[1].Status();
+    if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) {
+      out = Finish(results[1], tr, b);
+      return true;
+    }
+    if (results[0].Status() == PGRES_COMMAND_OK)
+      Simple("ROLLBACK TO SAVEPOINT quelm_stmt; RELEASE SAVEPOINT quelm_stmt", true);
+    if (results[0].Status() != PGRES_COMMAND_OK) throw ServerError(results[0].get(), ora::StatementKind::Other, {});
+    throw ServerError(results[1].get(), ora::KindOf(tr.type), tr.sequences);
   }
 
   static ColumnInfo Column(PGresult* r, int c, const Translation& tr) {
@@ -912,8 +1067,7 @@ class PgSession final : public Session {
         if (own) {
           Simple("ROLLBACK", true);
         } else {
-          Simple("ROLLBACK TO SAVEPOINT quelm_block", true);
-          Simple("RELEASE SAVEPOINT quelm_block", true);
+          Simple("ROLLBACK TO SAVEPOINT quelm_block; RELEASE SAVEPOINT quelm_block", true);
         }
       }
       throw;
@@ -930,6 +1084,7 @@ class PgSession final : public Session {
         case PlStmt::Kind::Rollback:
           // ends the session's transaction; the rest of the block runs in a new one
           Simple(s.kind == PlStmt::Kind::Commit ? "COMMIT" : "ROLLBACK");
+          savepoints_.clear();
           Simple(own ? "BEGIN" : "BEGIN; SAVEPOINT quelm_block");
           break;
         case PlStmt::Kind::Block: RunStmts(s.body, b, own); break;
@@ -976,6 +1131,12 @@ class PgSession final : public Session {
 };
 
 }  // namespace
+
+void Session::Savepoint(const std::string&) { throw EDatabaseError("Savepoints are not supported by this session"); }
+void Session::RollbackToSavepoint(const std::string&) {
+  throw EDatabaseError("Savepoints are not supported by this session");
+}
+void Session::ReleaseSavepoint(const std::string&) { throw EDatabaseError("Savepoints are not supported by this session"); }
 
 std::unique_ptr<Session> OpenSession(const ConnectParams& params) { return std::make_unique<PgSession>(params); }
 

@@ -1,6 +1,5 @@
 #include "printing/sanitary/U_Certificado_Comum.h"
 
-#include <cstdio>
 #include <memory>
 
 #include "framework/U_Rotinas.h"
@@ -9,6 +8,7 @@
 #include "platform/db/dbtables.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/ui/dialogs.h"
 #include "printing/sanitary/U_Certificado_Inspecao.h"
 
 // ---- TCertificado ---------------------------------------------------------------------
@@ -174,22 +174,7 @@ double ComestivelNota(const TFormCertificado& form, std::string_view primeiraLin
   return rtl::VarToFloatDef(query->FieldByName("COMESTIVEL")->Value(), 0.0);
 }
 
-namespace {
-std::function<void(const std::string&)>& MostraErroHandler() {
-  static std::function<void(const std::string&)> handler;
-  return handler;
-}
-}  // namespace
-
-void MostraErro(const std::string& texto) {
-  if (MostraErroHandler()) {
-    MostraErroHandler()(texto);
-    return;
-  }
-  std::fprintf(stderr, "Erro: %s\n", texto.c_str());
-}
-
-void SetMostraErro(std::function<void(const std::string&)> handler) { MostraErroHandler() = std::move(handler); }
+void MostraErro(const std::string& texto) { ui::MessageDlg(texto, ui::TMsgDlgType::mtError, ui::mbOK); }
 
 TRegistrosPlanta& RegistrosPlanta() {
   static TRegistrosPlanta settings;

@@ -81,6 +81,14 @@ class TCertificado {
   // TotalPeso into the form after every row.
   bool GravaCamposForm = false;
 
+  // Why the frame is being printed (set by the walks): a page the rows
+  // filled, a page closed before the separator line or before an
+  // observation line (Fatia: that line, from 0), a change of invoice
+  // number, or the last page.
+  enum class TQuebra { Itens, Separador, Observacao, Nota, Final };
+  TQuebra Quebra = TQuebra::Final;
+  int Fatia = 0;
+
  private:
   TFormCertificado* own_ = nullptr;
   TFormCertificado** form_;
@@ -160,8 +168,6 @@ double NotaSaidaAtual(const TFormCertificado& form);
 double ComestivelNota(const TFormCertificado& form, std::string_view primeiraLinha = {});
 // The error box with an OK button.
 void MostraErro(const std::string& texto);
-// Where MostraErro goes (tests); an empty function restores the default.
-void SetMostraErro(std::function<void(const std::string&)> handler);
 
 // ---- Installation settings -------------------------------------------------------------
 // Plant registration numbers that the frames print in their plant

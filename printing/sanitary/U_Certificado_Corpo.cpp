@@ -28,7 +28,8 @@ void ImprimeCorpoReservado(TCertificado& c, const TCorpoReservado& corpo) {
   const int k = (n == 0 || n > maximo) ? 0 : (n + largura - 1) / largura;
   int ultima = n <= maximo ? fimCorpo - 1 - k : primeira;
 
-  auto fechaPagina = [&] {
+  auto fechaPagina = [&](TCertificado::TQuebra quebra) {
+    c.Quebra = quebra;
     corpo.Moldura(c);
     c.NovaPagina();
     c.Linha = primeira;
@@ -42,7 +43,7 @@ void ImprimeCorpoReservado(TCertificado& c, const TCorpoReservado& corpo) {
   int registros = 0;
   while (!c.Fim()) {
     ++registros;
-    if (registros + k > corpo.Linhas && c.Linha == fimCorpo) fechaPagina();
+    if (registros + k > corpo.Linhas && c.Linha == fimCorpo) fechaPagina(TCertificado::TQuebra::Itens);
     c.ImprimeItem(corpo.Item);
     c.Proximo();
     // The rows go on: the observation closes the first page's body.
@@ -53,7 +54,7 @@ void ImprimeCorpoReservado(TCertificado& c, const TCorpoReservado& corpo) {
 
   while (!obs.empty() || c.Linha < fimCorpo) {
     if (c.Linha >= fimCorpo) {
-      fechaPagina();
+      fechaPagina(TCertificado::TQuebra::Observacao);
       if (k > 0) ultima = fimCorpo - 1 - k;
     }
     if (c.Linha < fimCorpo && c.Linha <= ultima) {
@@ -62,13 +63,16 @@ void ImprimeCorpoReservado(TCertificado& c, const TCorpoReservado& corpo) {
     }
     if (c.Linha > ultima && c.Linha < fimCorpo) fatia();
   }
+  c.Quebra = TCertificado::TQuebra::Final;
   corpo.Moldura(c);
 }
 
 void ImprimeCorpoFatias(TCertificado& c, const TCorpoFatias& corpo) {
   const int primeira = corpo.Primeira;
   auto cheia = [&] { return c.Linha - primeira == corpo.Linhas; };
-  auto fechaPagina = [&] {
+  auto fechaPagina = [&](TCertificado::TQuebra quebra, int fatia = 0) {
+    c.Quebra = quebra;
+    c.Fatia = fatia;
     corpo.Moldura(c);
     c.Linha = primeira;
     c.Imprime(c.UltimaLinhaItem, corpo.ColunaContinua, kContinua);
@@ -77,13 +81,13 @@ void ImprimeCorpoFatias(TCertificado& c, const TCorpoFatias& corpo) {
 
   c.Linha = primeira;
   while (!c.Fim()) {
-    if (cheia()) fechaPagina();
+    if (cheia()) fechaPagina(TCertificado::TQuebra::Itens);
     c.ImprimeItem(corpo.Item);
     c.Proximo();
   }
 
   if (LinhasMemo(c.Form()) >= 1 || c.Linha - primeira < corpo.Linhas) {
-    if (cheia()) fechaPagina();
+    if (cheia()) fechaPagina(TCertificado::TQuebra::Separador);
     if (c.Linha != primeira) {
       c.Imprime(c.Linha, corpo.ColunaSeparador, ReplicaCaractere(corpo.Separador, corpo.TamanhoSeparador),
                 corpo.FormatosSeparador);
@@ -94,11 +98,12 @@ void ImprimeCorpoFatias(TCertificado& c, const TCorpoFatias& corpo) {
   const std::string texto = TextoMemo(c.Form());
   const int n = rtl::Length(rtl::Trim(texto));
   for (int i = 0; i < corpo.Fatias && n >= i * corpo.LarguraFatia + 1; ++i) {
-    if (cheia()) fechaPagina();
+    if (cheia()) fechaPagina(TCertificado::TQuebra::Observacao, i);
     c.Imprime(c.Linha, corpo.ColunaFatia,
               FatiaObservacao(rtl::Copy(texto, i * corpo.LarguraFatia + 1, corpo.LarguraFatia)));
     ++c.Linha;
   }
+  c.Quebra = TCertificado::TQuebra::Final;
   corpo.Moldura(c);
 }
 
@@ -124,6 +129,7 @@ void ImprimeCorpoBloco(TCertificado& c, const TCorpoBloco& corpo) {
     ++c.Linha;
   };
   auto fechaPagina = [&] {
+    c.Quebra = TCertificado::TQuebra::Itens;
     corpo.Moldura(c);
     c.Linha = primeira;
     if (corpo.Continua) c.Imprime(corpo.Continua->Linha, corpo.Continua->Coluna, kContinua);
@@ -137,6 +143,7 @@ void ImprimeCorpoBloco(TCertificado& c, const TCorpoBloco& corpo) {
       const double nota = NotasNumero(c);
       if (nota != notaAnterior) {
         c.Notas = rtl::FloatToStr(notaAnterior);
+        c.Quebra = TCertificado::TQuebra::Nota;
         corpo.Moldura(c);
         c.Notas.reset();
         c.Linha = primeira;
@@ -160,6 +167,7 @@ void ImprimeCorpoBloco(TCertificado& c, const TCorpoBloco& corpo) {
   }
   if (!memo.empty() && temEspaco)
     while (c.Linha - primeira < corpo.Linhas) linhaBloco();
+  c.Quebra = TCertificado::TQuebra::Final;
   corpo.Moldura(c);
 }
 
@@ -171,6 +179,7 @@ void ImprimeCorpoObservacaoCompleta(TCertificado& c, const TCorpoObservacaoCompl
   c.Linha = primeira;
   while (!c.Fim()) {
     if (cheia()) {
+      c.Quebra = TCertificado::TQuebra::Itens;
       corpo.Moldura(c);
       c.Linha = primeira;
       c.Imprime(c.UltimaLinhaItem, corpo.ColunaContinua, kContinua);
@@ -184,6 +193,7 @@ void ImprimeCorpoObservacaoCompleta(TCertificado& c, const TCorpoObservacaoCompl
   if (!rtl::Trim(obs).empty()) obs = "OBS: " + obs;
   while (!obs.empty()) {
     if (cheia()) {
+      c.Quebra = TCertificado::TQuebra::Observacao;
       corpo.Moldura(c);
       if (corpo.ContinuaObservacao)
         c.Imprime(corpo.ContinuaObservacao->Linha, corpo.ContinuaObservacao->Coluna, kContinua);
@@ -199,5 +209,6 @@ void ImprimeCorpoObservacaoCompleta(TCertificado& c, const TCorpoObservacaoCompl
     c.Imprime(c.Linha, corpo.ColunaObservacao, ReplicaCaractere(U'*', largura));
     ++c.Linha;
   }
+  c.Quebra = TCertificado::TQuebra::Final;
   corpo.Moldura(c);
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "framework/U_Ansi.h"
 #include "framework/U_Rotinas.h"
 #include "platform/rtl/sysutils.h"
 
@@ -163,6 +164,13 @@ TEST(DiretorioTemporario, EndsWithTheSeparator) {
   ASSERT_FALSE(dir.empty());
   EXPECT_EQ(dir.back(), rtl::PathDelim);
   EXPECT_TRUE(rtl::DirectoryExists(dir));
+}
+
+// The 8-bit texts of the stored preferences and of the check library.
+TEST(Ansi, Windows1252KeepsLineBreaks) {
+  EXPECT_EQ(ParaAnsi("Inscrição\r\n€ ✓"), "Inscri\xE7\xE3o\r\n\x80 ?");
+  EXPECT_EQ(DeAnsi("Inscri\xE7\xE3o\r\n\x80"), "Inscrição\r\n€");
+  EXPECT_EQ(ParaAnsi(std::string("a\xFF" "b", 3)), "a?b");  // malformed UTF-8
 }
 
 }  // namespace

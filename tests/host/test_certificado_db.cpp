@@ -39,8 +39,8 @@ class CertificadoDbTest : public ::testing::Test {
       session_->Execute(s, {});
     database_.SetDatabaseName("Data_Base");
     database_.SetHandle(session_.get());
-    nota_ = std::make_unique<TF_Nota_Avulsa>(nullptr);
-    form_ = std::make_unique<TF_Rel_Nota_Avulsa_Certificado_Inspecao>(nullptr);
+    nota_.reset(ui::Create<TF_Nota_Avulsa>(nullptr));
+    form_.reset(ui::Create<TF_Rel_Nota_Avulsa_Certificado_Inspecao>(nullptr));
   }
   void TearDown() override {
     form_.reset();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,15 @@
 #include "platform/print/rdprint.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/ui/testdriver.h"
 #include "printing/sanitary/U_Certificado_Comum.h"
 #include "tests/host/certificado_fixture.h"
+
+namespace prn {
+inline void PrintTo(const TPlacement& p, std::ostream* os) {
+  *os << "{" << p.Linha << ", " << p.Coluna << ", \"" << p.Texto << "\", " << p.Formatos << "}";
+}
+}  // namespace prn
 
 constexpr prn::TFormatos C17 = prn::Comprimir17;
 constexpr prn::TFormatos N10 = prn::Normal10;
@@ -21,11 +29,11 @@ class CertificadoTest : public ::testing::Test {
  protected:
   void SetUp() override {
     rtl::SetClock([] { return rtl::TDateTime(rtl::EncodeDate(2025, 7, 9) + rtl::EncodeTime(10, 30, 0, 0)); });
-    SetMostraErro([this](const std::string& m) { erros.push_back(m); });
+    ui::Application->SetDialogDriver(&dialogos);
   }
   void TearDown() override {
     rtl::SetClock(nullptr);
-    SetMostraErro(nullptr);
+    ui::Application->SetDialogDriver(nullptr);
   }
 
   const prn::TPage& Pagina(int n) const { return host->Pages().at(n - 1); }
@@ -36,7 +44,7 @@ class CertificadoTest : public ::testing::Test {
   }
 
   std::optional<certtest::CertificadoHost> host{std::in_place};
-  std::vector<std::string> erros;
+  ui::TScriptedDialogDriver dialogos;
 };
 
 // The placements of a line, in call order.

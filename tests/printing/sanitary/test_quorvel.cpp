@@ -184,7 +184,8 @@ TEST_F(QuorvelTest, NoEdibleRowShowsTheErrorAndAbortsSilently) {
   host->session.Comestivel = {};
   host->Prepara();
   EXPECT_THROW(Imprime(impressao_certificado_sanitario_quorvel), rtl::EAbort);
-  EXPECT_EQ(erros, std::vector<std::string>{"Não há produtos para imprimir!"});
+  ASSERT_EQ(dialogos.Shown().size(), 1u);
+  EXPECT_EQ(dialogos.Shown()[0].Str(), "message error \"Error\" \"Não há produtos para imprimir!\" [OK] -> OK");
   ASSERT_EQ(host->Pages().size(), 1u);
   EXPECT_TRUE(Pagina(1).empty());
   EXPECT_EQ(host->form->RDprint1->RefusalCount(), 0);

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "tests/platform/db/conformance/sql_corpus.h"
+#include "tests/support/test_hostdb.h"
 
 namespace conformance {
 namespace {
@@ -15,7 +16,15 @@ namespace {
 // Entries the bridge does not run yet, with the reason. A listed entry that
 // runs is reported so that it can leave the list.
 const std::map<std::string, std::string>& KnownFailing() {
-  static const std::map<std::string, std::string> known = {};
+  static const std::map<std::string, std::string> known = {
+      {"lookup.filtro2", "the host schema has no QUELM_VEN.ENTIDADE.DATA_CADASTRO"},
+      {"limite_solicitacao.1", "the host schema has no QUELM_FIN.LIMITE_SOLICITACAO.SEQUENCIAL_SITUACAO_CLIENTE"},
+      {"restricao_sif_cliente.1", "the host schema has no QUELM_VEN.RESTRICAO_SIF_CLIENTE.ID_LINHA_CLIENTE"},
+      {"cultura.1", "the host schema has no QUELM_AGR.CULTURA.FATOR_CONVERSAO_KG"},
+      {"anexo_cliente.1", "the host schema has no QUELM_FIN.ANEXO_CLIENTE.CODIGO_CLIENTE"},
+      {"nota_fiscal.1", "the host schema has no QUELM_NFE.NOTA_FISCAL.SITUACAO"},
+      {"pkg_entidade.1", "needs a pending pre-registration: the stand-in package refuses others with ORA-20001"},
+  };
   return known;
 }
 
@@ -24,12 +33,17 @@ const std::vector<CorpusEntry>& Corpus() {
   return entries;
 }
 
-db::ConnectParams ParamsFromEnvironment(bool& ok) {
-  db::ConnectParams p;
+// The host database: the one named by QUELM_TEST_PGHOST and
+// QUELM_TEST_PGDATABASE when they are set, else a fresh database of the
+// test run's cluster (so that blocks that commit touch nothing shared).
+db::ConnectParams HostDatabase() {
   const char* host = std::getenv("QUELM_TEST_PGHOST");
   const char* database = std::getenv("QUELM_TEST_PGDATABASE");
-  ok = host && database;
-  if (!ok) return p;
+  if (!host || !database) {
+    if (!std::getenv("QUELM_ROLE_PASSWORD")) setenv("QUELM_ROLE_PASSWORD", test_hostdb::RolePassword().c_str(), 1);
+    return test_hostdb::FreshDatabase();
+  }
+  db::ConnectParams p;
   p.host = host;
   p.database = database;
   if (const char* port = std::getenv("QUELM_TEST_PGPORT")) p.port = std::atoi(port);
@@ -41,9 +55,7 @@ class Conformance : public ::testing::TestWithParam<size_t> {};
 
 TEST_P(Conformance, Runs) {
   const CorpusEntry& e = Corpus()[GetParam()];
-  bool ok = false;
-  db::ConnectParams params = ParamsFromEnvironment(ok);
-  if (!ok) GTEST_SKIP() << "no host database (QUELM_TEST_PGHOST, QUELM_TEST_PGDATABASE)";
+  db::ConnectParams params = HostDatabase();
   std::vector<std::string> missing;
   std::string sql = StatementText(e, &missing);
   if (!missing.empty()) GTEST_SKIP() << "setting " << missing.front() << " is not set";

@@ -203,6 +203,18 @@ TEST_F(MasterDetailTest, TheDetailFollowsTheMastersRecord) {
   EXPECT_EQ(detail.RecordCount(), 2);
 }
 
+TEST_F(MasterDetailTest, ControlsOfTheDetailFollowItsNewFields) {
+  TDataSource detailSource;
+  detailSource.SetDataSet(&detail);
+  Edit item(&detailSource, "ID_T");
+  q.Open();
+  detail.Open();
+  EXPECT_EQ(item.text, "1");
+  q.Next();  // the detail reopens: its fields are new
+  EXPECT_EQ(item.link.Field(), detail.FieldByName("ID_T"));
+  EXPECT_EQ(item.text, "2");
+}
+
 TEST_F(MasterDetailTest, AParameterBoundByHandWins) {
   q.Open();
   detail.ParamByName("ID")->SetAsInteger(3);

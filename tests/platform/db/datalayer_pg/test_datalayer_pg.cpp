@@ -180,6 +180,68 @@ TEST_F(PgTest, AFailureInTheMiddleRollsBackAndLeavesTheCacheAsItWas) {
   EXPECT_EQ(Committed(), "1=Primeiro;2=Nome 2;3=Nome 3;5=Quinto;6=Repetido;");
 }
 
+TEST_F(PgTest, ARollbackToASavepointMakesTheWritesSinceItPendingAgain) {
+  // Work of the enclosing transaction, cached and written before the savepoint.
+  TQuery outer;
+  outer.SetDatabaseName("Data_Base");
+  outer.SQL().SetText("SELECT ID, NOME FROM QUELM.T_CADASTRO WHERE ID = 1");
+  outer.SetCachedUpdates(true);
+  TUpdateSQL outerUpd;
+  outer.SetUpdateObject(&outerUpd);
+  outerUpd.ModifySQL().SetText("UPDATE QUELM.T_CADASTRO SET NOME = :NOME WHERE ID = :OLD_ID");
+  outer.Open();
+  database.StartTransaction();
+  outer.Edit();
+  outer.FieldByName("NOME")->SetAsString("Externo");
+  outer.ApplyUpdates();
+
+  database.Savepoint("sp_editor");
+  SetName(2, "Segundo");
+  Add(2, "Repetido");  // refused by the primary key, after the first change was written
+  const std::string cached = Cached();
+  EXPECT_THROW(q.ApplyUpdates(), EDBEngineError);
+  database.RollbackToSavepoint("sp_editor");
+  database.ReleaseSavepoint("sp_editor");
+  EXPECT_TRUE(database.InTransaction());
+  EXPECT_EQ(Cached(), cached);
+  EXPECT_EQ(q.UpdateStatus(), usInserted);
+
+  // Corrected and saved again in a new savepoint: each change is written once.
+  q.Edit();
+  q.FieldByName("ID")->SetAsInteger(7);
+  q.Post();
+  database.Savepoint("sp_editor");
+  q.ApplyUpdates();
+  database.ReleaseSavepoint("sp_editor");
+  q.CommitUpdates();
+  EXPECT_EQ(Committed(), "1=Nome 1;2=Nome 2;3=Nome 3;");  // nothing committed yet
+  database.Commit();
+  outer.CommitUpdates();
+  EXPECT_EQ(Committed(), "1=Externo;2=Segundo;3=Nome 3;7=Repetido;");
+}
+
+TEST_F(PgTest, ReleasedWritesRollBackWithTheTransaction) {
+  database.StartTransaction();
+  SetName(1, "Primeiro");
+  q.ApplyUpdates();  // written in the transaction itself
+  database.Savepoint("a");
+  SetName(1, "De novo");
+  Add(8, "Oitavo");
+  database.Savepoint("b");
+  q.ApplyUpdates();  // both written inside the inner savepoint
+  database.ReleaseSavepoint("b");
+  database.ReleaseSavepoint("a");
+  EXPECT_EQ(q.UpdatesPending(), true);
+  database.Rollback();
+  EXPECT_EQ(Committed(), "1=Nome 1;2=Nome 2;3=Nome 3;");
+  // Everything is pending again, against the rows as the database has them.
+  database.StartTransaction();
+  q.ApplyUpdates();
+  database.Commit();
+  q.CommitUpdates();
+  EXPECT_EQ(Committed(), "1=De novo;2=Nome 2;3=Nome 3;8=Oitavo;");
+}
+
 TEST_F(PgTest, AnUpdateErrorHandlerCanAbortSilently) {
   Add(3, "Repetido");
   std::string seen;

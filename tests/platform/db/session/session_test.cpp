@@ -77,11 +77,89 @@ TEST_F(SessionTest, AFailedStatementLeavesTheTransactionUsable) {
   EXPECT_EQ(s_->Execute("SELECT COUNT(*) N FROM QUELM.T_ITEM", {}).rows[0][0].AsInteger(), 2);
 }
 
+TEST_F(SessionTest, SavepointsUndoOrKeepTheWorkSinceThem) {
+  auto other = db::OpenSession(params_);
+  auto ids = [&](db::Session& s) {
+    std::string out;
+    for (const auto& r : s.Execute("SELECT ID FROM QUELM.T_ITEM ORDER BY ID", {}).rows) out += r[0].AsString() + ";";
+    return out;
+  };
+  EXPECT_THROW(s_->Savepoint("fora"), db::EDatabaseError);  // no transaction
+  s_->StartTransaction();
+  s_->Execute("INSERT INTO QUELM.T_ITEM (ID) VALUES (1)", {});
+  s_->Savepoint("sp_editor");
+  s_->Execute("INSERT INTO QUELM.T_ITEM (ID) VALUES (2)", {});
+  s_->Savepoint("interno");
+  s_->Execute("INSERT INTO QUELM.T_ITEM (ID) VALUES (3)", {});
+  // A failed statement inside a savepoint leaves it usable.
+  EXPECT_THROW(s_->Execute("INSERT INTO QUELM.T_ITEM (ID) VALUES (3)", {}), db::EDBEngineError);
+  s_->RollbackToSavepoint("SP_EDITOR");  // names are not case-sensitive; the later one goes too
+  EXPECT_TRUE(s_->InTransaction());
+  EXPECT_EQ(ids(*s_), "1;");
+  try {
+    s_->RollbackToSavepoint("interno");
+    ADD_FAILURE() << "rolled back to a savepoint made after the one rolled back to";
+  } catch (const db::EDBEngineError& e) {
+    EXPECT_EQ(e.ErrorCode, 1086);
+  }
+  s_->Execute("INSERT INTO QUELM.T_ITEM (ID) VALUES (4)", {});
+  s_->RollbackToSavepoint("sp_editor");  // it stays after a rollback to it
+  s_->Execute("INSERT INTO QUELM.T_ITEM (ID) VALUES (5)", {});
+  s_->ReleaseSavepoint("sp_editor");
+  EXPECT_THROW(s_->RollbackToSavepoint("sp_editor"), db::EDBEngineError);
+  EXPECT_EQ(other->Execute("SELECT COUNT(*) N FROM QUELM.T_ITEM", {}).rows[0][0].AsInteger(), 0);
+  s_->Commit();
+  EXPECT_EQ(ids(*other), "1;5;");
+}
+
+TEST_F(SessionTest, ASavepointEndsWithItsTransaction) {
+  s_->StartTransaction();
+  s_->Savepoint("sp");
+  s_->Execute("INSERT INTO QUELM.T_ITEM (ID) VALUES (1)", {});
+  s_->Execute("COMMIT", {});  // a COMMIT statement ends the transaction; the session goes on in a new one
+  EXPECT_TRUE(s_->InTransaction());
+  s_->ReleaseSavepoint("sp");  // already gone: nothing to do
+  EXPECT_THROW(s_->RollbackToSavepoint("sp"), db::EDBEngineError);
+  s_->Rollback();
+  EXPECT_EQ(s_->Execute("SELECT COUNT(*) N FROM QUELM.T_ITEM", {}).rows[0][0].AsInteger(), 1);
+}
+
+TEST_F(SessionTest, ASavepointNameMustBeAPlainIdentifier) {
+  s_->StartTransaction();
+  for (const char* bad : {"", "1sp", "sp; DELETE FROM QUELM.T_ITEM", "sp-x", "\"sp\""})
+    EXPECT_THROW(s_->Savepoint(bad), db::EDatabaseError) << bad;
+  s_->Savepoint("Sp_1");
+  s_->ReleaseSavepoint("sp_1");
+  s_->Rollback();
+}
+
 TEST_F(SessionTest, ANameUsedTwiceIsOneParameter) {
   db::ResultSet r = s_->Execute("SELECT :a + :A X, :b Y FROM DUAL WHERE :a = 2", {Bind("A", 2.0), Bind("b", "x")});
   ASSERT_EQ(r.rows.size(), 1u);
   EXPECT_EQ(r.rows[0][0].AsString(), "4");
   EXPECT_EQ(r.rows[0][1].AsString(), "x");
+}
+
+TEST_F(SessionTest, RepeatedStatementsInATransactionKeepTheirTypesAndSavepoints) {
+  s_->StartTransaction();
+  for (int i = 1; i <= 3; ++i) {
+    // parameters the server cannot type alone are declared from the values
+    db::ResultSet r = s_->Execute("SELECT :a + :b X FROM DUAL", {Bind("a", double(i)), Bind("b", 0.5)});
+    EXPECT_EQ(r.rows.at(0).at(0).AsFloat(), i + 0.5);
+    s_->Execute("INSERT INTO QUELM.T_ITEM (ID, NOME) VALUES (:id, :nome)", {Bind("id", double(i)), Bind("nome", "n")});
+  }
+  EXPECT_THROW(s_->Execute("INSERT INTO QUELM.T_ITEM (ID, NOME) VALUES (:id, :nome)", {Bind("id", 2.0), Bind("nome", "n")}),
+               db::EDBEngineError);
+  s_->Execute("INSERT INTO QUELM.T_ITEM (ID, NOME) VALUES (:id, :nome)", {Bind("id", 4.0), Bind("nome", "n")});
+  s_->Commit();
+  EXPECT_EQ(s_->Execute("SELECT COUNT(*) N FROM QUELM.T_ITEM", {}).rows[0][0].AsInteger(), 4);
+}
+
+TEST_F(SessionTest, BindNamesWithAccentsAndQuotes) {
+  db::ResultSet r = s_->Execute("SELECT :Código X, :\"Razão Social\" Y FROM DUAL",
+                                {Bind("CÓDIGO", "1"), Bind("razão social", "Ana")});
+  EXPECT_EQ(r.rows.at(0).at(0).AsString(), "1");
+  EXPECT_EQ(r.rows.at(0).at(1).AsString(), "Ana");
 }
 
 TEST_F(SessionTest, AMissingBindRaises) {

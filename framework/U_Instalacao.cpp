@@ -1,0 +1,62 @@
+#include "framework/U_Instalacao.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/rtl/classes.h"
+#include "platform/rtl/sysutils.h"
+
+namespace {
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v != nullptr ? std::string(v) : std::string();
+}
+
+}  // namespace
+
+std::string ArquivoConfiguracaoInstalacao() {
+  if (std::string f = Env("QUELM_CONFIG"); !f.empty()) return f;
+  std::string base = Env("XDG_CONFIG_HOME");
+  if (base.empty()) {
+    const std::string home = Env("HOME");
+    if (home.empty()) return {};
+    base = rtl::IncludeTrailingPathDelimiter(home) + ".config";
+  }
+  return rtl::IncludeTrailingPathDelimiter(base) + "quelm/quelm.conf";
+}
+
+TConfiguracaoInstalacao ConfiguracaoInstalacao() {
+  TConfiguracaoInstalacao c;
+  const std::string arquivo = ArquivoConfiguracaoInstalacao();
+  if (!arquivo.empty() && rtl::FileExists(arquivo)) {
+    std::ifstream in(arquivo, std::ios::binary);
+    std::ostringstream texto;
+    if (in) texto << in.rdbuf();
+    if (!in || in.bad()) throw rtl::EInOutError("Cannot read the installation settings file \"" + arquivo + "\"");
+    rtl::TStringList linhas;
+    linhas.SetText(texto.str());
+    for (int i = 0; i < linhas.Count(); ++i) {
+      const std::string linha = rtl::Trim(linhas[i]);
+      if (linha.empty() || linha[0] == '#' || linha[0] == ';') continue;
+      const size_t igual = linha.find('=');
+      if (igual == std::string::npos) continue;
+      const std::string nome = rtl::UpperCase(rtl::Trim(linha.substr(0, igual)));
+      const std::string valor = rtl::Trim(linha.substr(igual + 1));
+      if (nome == "SERVER NAME")
+        c.ServidorBanco = valor;
+      else if (nome == "USER NAME")
+        c.UsuarioBanco = valor;
+      else if (nome == "PASSWORD")
+        c.SenhaBanco = valor;
+      else if (nome == "ROLE PASSWORD")
+        c.SenhaRole = valor;
+    }
+  }
+  if (std::string v = Env("QUELM_DB_SERVER"); !v.empty()) c.ServidorBanco = v;
+  if (std::string v = Env("QUELM_DB_USER"); !v.empty()) c.UsuarioBanco = v;
+  if (std::string v = Env("QUELM_DB_PASSWORD"); !v.empty()) c.SenhaBanco = v;
+  if (std::string v = Env("QUELM_ROLE_PASSWORD"); !v.empty()) c.SenhaRole = v;
+  return c;
+}

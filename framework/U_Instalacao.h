@@ -1,0 +1,31 @@
+// Installation settings: the database service, user and password with which
+// Database1 connects by itself, and the password of the role QUELM_USER.
+// They come from the environment, or from a configuration file outside the
+// program's folders, never from the code; nothing logs or shows them.
+//
+//   environment           file key         meaning
+//   QUELM_DB_SERVER       SERVER NAME      "<host or socket folder>[:<port>]/<database>"
+//   QUELM_DB_USER         USER NAME        the database user
+//   QUELM_DB_PASSWORD     PASSWORD         that user's password
+//   QUELM_ROLE_PASSWORD   ROLE PASSWORD    the password of SET ROLE QUELM_USER
+//
+// The file is the one QUELM_CONFIG names, else
+// $XDG_CONFIG_HOME/quelm/quelm.conf (~/.config/quelm/quelm.conf): name=value
+// lines, blank lines and lines starting with "#" or ";" ignored. A value set
+// in the environment wins over the file's.
+#pragma once
+
+#include <string>
+
+struct TConfiguracaoInstalacao {
+  std::string ServidorBanco;
+  std::string UsuarioBanco;
+  std::string SenhaBanco;
+  std::string SenhaRole;
+};
+
+// Read afresh at each call; a missing file gives empty values. A file that
+// exists but cannot be read raises rtl::EInOutError (naming the file only).
+TConfiguracaoInstalacao ConfiguracaoInstalacao();
+// The configuration file looked for (it need not exist).
+std::string ArquivoConfiguracaoInstalacao();

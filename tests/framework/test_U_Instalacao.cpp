@@ -1,0 +1,103 @@
+// Installation settings from the environment and the configuration file.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "framework/U_Instalacao.h"
+#include "platform/rtl/sysutils.h"
+
+namespace {
+
+const char* const kVars[] = {"QUELM_CONFIG",      "XDG_CONFIG_HOME",  "HOME",
+                             "QUELM_DB_SERVER",   "QUELM_DB_USER",    "QUELM_DB_PASSWORD",
+                             "QUELM_ROLE_PASSWORD"};
+
+// Clears the variables for the test and puts them back afterwards; the test
+// gets a private folder.
+class Instalacao : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* v : kVars) {
+      if (const char* old = std::getenv(v)) saved_[v] = old;
+      ::unsetenv(v);
+    }
+    char tmpl[] = "/tmp/quelm-inst-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override {
+    for (const char* v : kVars) {
+      ::unsetenv(v);
+      if (auto it = saved_.find(v); it != saved_.end()) ::setenv(v, it->second.c_str(), 1);
+    }
+    std::system(("rm -rf '" + dir_ + "'").c_str());
+  }
+  std::string Write(const std::string& name, const std::string& text) {
+    const std::string path = dir_ + "/" + name;
+    std::system(("mkdir -p \"$(dirname '" + path + "')\"").c_str());
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  std::map<std::string, std::string> saved_;
+  std::string dir_;
+};
+
+TEST_F(Instalacao, NothingConfiguredGivesEmptySettings) {
+  ::setenv("HOME", dir_.c_str(), 1);
+  const TConfiguracaoInstalacao c = ConfiguracaoInstalacao();
+  EXPECT_EQ(c.ServidorBanco, "");
+  EXPECT_EQ(c.UsuarioBanco, "");
+  EXPECT_EQ(c.SenhaBanco, "");
+  EXPECT_EQ(c.SenhaRole, "");
+  EXPECT_EQ(ArquivoConfiguracaoInstalacao(), dir_ + "/.config/quelm/quelm.conf");
+}
+
+TEST_F(Instalacao, FileNamedByQuelmConfig) {
+  const std::string f = Write("quelm.conf",
+                              "# settings\r\n"
+                              "SERVER NAME = /run/pg:5433/quelm\r\n"
+                              "user name=app\n"
+                              "\n"
+                              "; the role\n"
+                              "ROLE PASSWORD=r0le=with=equals\n"
+                              "PASSWORD=s3cret\n"
+                              "OTHER=ignored\n");
+  ::setenv("QUELM_CONFIG", f.c_str(), 1);
+  const TConfiguracaoInstalacao c = ConfiguracaoInstalacao();
+  EXPECT_EQ(c.ServidorBanco, "/run/pg:5433/quelm");
+  EXPECT_EQ(c.UsuarioBanco, "app");
+  EXPECT_EQ(c.SenhaBanco, "s3cret");
+  EXPECT_EQ(c.SenhaRole, "r0le=with=equals");
+}
+
+TEST_F(Instalacao, DefaultFileUnderXdgConfigHome) {
+  Write("cfg/quelm/quelm.conf", "USER NAME=fromxdg\n");
+  ::setenv("XDG_CONFIG_HOME", (dir_ + "/cfg").c_str(), 1);
+  ::setenv("HOME", "/nonexistent", 1);
+  EXPECT_EQ(ConfiguracaoInstalacao().UsuarioBanco, "fromxdg");
+}
+
+TEST_F(Instalacao, EnvironmentWinsOverTheFile) {
+  const std::string f = Write("quelm.conf", "SERVER NAME=file\nUSER NAME=file\nPASSWORD=file\nROLE PASSWORD=file\n");
+  ::setenv("QUELM_CONFIG", f.c_str(), 1);
+  ::setenv("QUELM_DB_USER", "env", 1);
+  ::setenv("QUELM_ROLE_PASSWORD", "envrole", 1);
+  const TConfiguracaoInstalacao c = ConfiguracaoInstalacao();
+  EXPECT_EQ(c.ServidorBanco, "file");
+  EXPECT_EQ(c.UsuarioBanco, "env");
+  EXPECT_EQ(c.SenhaBanco, "file");
+  EXPECT_EQ(c.SenhaRole, "envrole");
+}
+
+TEST_F(Instalacao, AFolderIsNoSettingsFile) {
+  const std::string f = dir_ + "/a-folder.conf";
+  std::system(("mkdir -p '" + f + "'").c_str());
+  ::setenv("QUELM_CONFIG", f.c_str(), 1);
+  // A folder is no settings file: treated as missing.
+  EXPECT_EQ(ConfiguracaoInstalacao().SenhaRole, "");
+}
+
+}  // namespace
