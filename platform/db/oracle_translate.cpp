@@ -371,8 +371,33 @@ class Translator {
     return a.size() == 1 && !a[0].group && (a[0].t.type == Tok::String || a[0].t.type == Tok::Number);
   }
 
+  static bool IsNullLiteral(const Seq& a) {
+    return a.size() == 1 && !a[0].group && ((a[0].t.type == Tok::Raw && a[0].t.text == "NULL") || a[0].t.IsWord("NULL"));
+  }
+
+  // DECODE's value has the type of its first result that is not NULL: the
+  // other results are converted to it when that first one is a literal.
+  static void DecodeResultTypes(std::vector<Seq>& a) {
+    std::vector<Seq*> results;
+    for (size_t k = 2; k < a.size(); k += 2) results.push_back(&a[k]);
+    if (a.size() % 2 == 0) results.push_back(&a.back());
+    Tok kind = Tok::Op;
+    for (Seq* r : results) {
+      if (IsNullLiteral(*r)) continue;
+      if (IsSimpleLiteral(*r)) kind = (*r)[0].t.type;
+      break;
+    }
+    if (kind != Tok::String && kind != Tok::Number) return;
+    for (Seq* r : results) {
+      if (IsNullLiteral(*r) || (IsSimpleLiteral(*r) && (*r)[0].t.type == kind)) continue;
+      Seq wrapped{RawNode(kind == Tok::String ? "quelm_compat.to_char" : "quelm_compat.to_number"), GroupNode(*r)};
+      *r = std::move(wrapped);
+    }
+  }
+
   Node Decode(std::vector<Seq>& a) {
     if (a.size() < 3) Raise(938, "not enough arguments for function");
+    DecodeResultTypes(a);
     Seq c{RawNode("CASE")};
     size_t pairs = (a.size() - 1) / 2;
     for (size_t p = 0; p < pairs; ++p) {
@@ -793,13 +818,14 @@ class Translator {
         break;
       }
     for (size_t k = 0; k < lockAt; ++k) out.push_back(std::move(tail[k]));
-    if (!limit.empty()) {
+    bool limited = !limit.empty();
+    if (limited) {
       out.push_back(RawNode("LIMIT"));
       out.push_back(GroupNode(std::move(limit)));
     }
     for (size_t k = lockAt; k < tail.size(); ++k) out.push_back(std::move(tail[k]));
     b = std::move(out);
-    return !limit.empty();
+    return limited;
   }
 
   // UPDATE t a SET a.x = ..., a.y = ... -> SET x = ..., y = ...

@@ -126,7 +126,27 @@ class Session {
   virtual void SetTrace(std::function<void(const TraceEntry&)> sink) = 0;
 };
 
-// Opens a session on the PostgreSQL stand-in of the host database.
+// Opens a session on the PostgreSQL stand-in of the host database
+// (platform/db/pg_session.cpp). What the callers can count on:
+// - Every text is translated first (oracle_translate.h lists what the
+//   translator does and does not do); PL/SQL blocks run statement by
+//   statement (plsql.h). Binds are parameters, never text; "" binds NULL.
+// - Outside StartTransaction each statement (and each block) commits by
+//   itself. Inside, a failing statement or block is undone alone and the
+//   transaction goes on, as in Oracle. COMMIT/ROLLBACK as a statement or in
+//   a block ends the server transaction; a session in a transaction then
+//   carries on in a new one (InTransaction stays true until Commit/Rollback).
+// - "lock table ..." takes PostgreSQL's lock, held to the end of the
+//   transaction (at once released outside one).
+// - "SET ROLE r IDENTIFIED BY p" checks p against the role's stored hash,
+//   then takes the role; the password appears in no trace or message.
+// - SYSDATE is the database server's clock; tests freeze or move it per
+//   database (tests/support/test_hostdb.h).
+// - Errors raise EDBEngineError with the BDE text and the ORA line
+//   (oracle_errors.h); a refused login is ORA-01017.
+// - Result names: unquoted names upper case, quoted aliases as written;
+//   NUMBER columns are ftFloat (12 reads back as 12), DATE ftDateTime,
+//   BLOB ftBlob, CLOB columns ftMemo, texts ftString with their size.
 std::unique_ptr<Session> OpenSession(const ConnectParams& params);
 
 }  // namespace db

@@ -151,6 +151,15 @@ TEST_F(DialectTest, OuterJoinsWithThePlusMark) {
   });
 }
 
+TEST_F(DialectTest, SetOperationsTranslateArmByArm) {
+  Check({
+      {"SELECT CODIGO FROM QUELM.T_CLIENTE MINUS SELECT CODIGO FROM QUELM.T_PEDIDO ORDER BY 1", "30"},
+      {"SELECT C.CODIGO, CI.UF FROM QUELM.T_CLIENTE C, QUELM.T_CIDADE CI WHERE C.ID_CIDADE = CI.ID_CIDADE(+) "
+       "AND C.CODIGO = 30 UNION ALL SELECT NUMERO, SITUACAO FROM QUELM.T_PEDIDO WHERE ROWNUM = 1 AND NUMERO = 2",
+       "30|~\n2|F"},
+  });
+}
+
 TEST_F(DialectTest, NvlDecodeAndCase) {
   Check({
       {"SELECT NVL(LIMITE, 0), NVL(NOME, 'x') FROM QUELM.T_CLIENTE WHERE CODIGO = 30", "0|Casa de Carnes"},
@@ -160,6 +169,10 @@ TEST_F(DialectTest, NvlDecodeAndCase) {
       {"SELECT DECODE(CODIGO, 10, 1, 20, 2) FROM QUELM.T_CLIENTE ORDER BY CODIGO", "1\n2\n~"},
       {"SELECT DECODE(ID_CIDADE, NULL, 'sem', 1, 'GO', 'outra') FROM QUELM.T_CLIENTE ORDER BY CODIGO", "GO\noutra\nsem"},
       {"SELECT NVL2(LIMITE, 'tem', 'não tem') FROM QUELM.T_CLIENTE ORDER BY CODIGO", "tem\ntem\nnão tem"},
+      // the value takes the type of the first result
+      {"SELECT DECODE(CODIGO, 10, 'dez', LIMITE) FROM QUELM.T_CLIENTE ORDER BY CODIGO", "dez\n12\n~"},
+      {"SELECT DECODE(CODIGO, 10, NULL, 20, 'vinte', 0) FROM QUELM.T_CLIENTE ORDER BY CODIGO", "~\nvinte\n0"},
+      {"SELECT DECODE(SITUACAO, 'A', 1, NULL, 2, '3') + 1 FROM QUELM.T_PEDIDO ORDER BY NUMERO", "2\n4\n3"},
   });
 }
 

@@ -1,0 +1,63 @@
+#include "framework/C_Pesquisa.h"
+
+#include "platform/rtl/classes.h"
+#include "platform/rtl/sysutils.h"
+
+int UltimaLinhaCom(const rtl::TStringList& linhas, std::string_view texto) {
+  int ultima = 0;
+  for (int i = 0; i < linhas.Count(); ++i) {
+    if (linhas[i].find(texto) != std::string::npos) ultima = i;
+  }
+  return ultima;
+}
+
+std::string AspasCampo(std::string_view nome) {
+  return "\"" + rtl::StringReplace(nome, "\"", "\"\"", rtl::rfReplaceAll) + "\"";
+}
+
+namespace {
+
+bool OperadorLike(std::string_view operador) {
+  return operador == "Contendo" || operador == "Iniciado" || operador == "Finalizado";
+}
+
+bool OperadorComparacao(std::string_view operador) {
+  return operador == "=" || operador == "<" || operador == "<=" || operador == ">" || operador == ">=" ||
+         operador == "<>";
+}
+
+}  // namespace
+
+std::string PredicadoPesquisa(std::string_view operador) {
+  const std::string parametro = ":" + std::string(ParametroPesquisa);
+  if (OperadorLike(operador)) return "LIKE " + parametro;
+  if (OperadorComparacao(operador)) return std::string(operador) + " " + parametro;
+  throw rtl::Exception("Operador de pesquisa inválido: " + std::string(operador));
+}
+
+std::string ValorPredicado(std::string_view operador, std::string_view valor) {
+  const std::string v = rtl::Trim(valor);
+  if (operador == "Contendo") return "%" + v + "%";
+  if (operador == "Iniciado") return v + "%";
+  if (operador == "Finalizado") return "%" + v;
+  return v;
+}
+
+void ReescreveWhere(rtl::TStringList& sql, const std::string& linhaWhere) {
+  const int w = UltimaLinhaCom(sql, MarcadorWhere);
+  const int o = UltimaLinhaCom(sql, MarcadorOrderBy);
+  sql.BeginUpdate();
+  for (int i = 0; i < o - w; ++i) sql.Delete(w);
+  sql.Insert(w, std::string(MarcadorWhere));
+  sql.Insert(w + 1, linhaWhere);
+  sql.EndUpdate();
+}
+
+void ReescreveOrderBy(rtl::TStringList& sql, std::string_view campo) {
+  const int o = UltimaLinhaCom(sql, MarcadorOrderBy);
+  sql.BeginUpdate();
+  while (sql.Count() > o) sql.Delete(o);
+  sql.Add(std::string(MarcadorOrderBy));
+  sql.Add("ORDER BY " + AspasCampo(campo));
+  sql.EndUpdate();
+}

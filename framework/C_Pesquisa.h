@@ -1,0 +1,48 @@
+// The lookup protocol shared by the search forms, the filters and the grid
+// sorts: a query's SQL is a list of lines in which the marker lines
+// "/* Clausula WHERE */" and "/* Clausula ORDER BY */" mark where a generated
+// WHERE clause and a generated ORDER BY clause go.
+//
+// Values typed by the user never enter the SQL text: the comparisons name a
+// parameter and the caller binds the value to it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace rtl {
+class TStringList;
+}
+
+// What a search form shows: only the grid, or the search panel as well.
+enum pgStyle { pgSingle, pgWordSearch };
+
+inline constexpr std::string_view MarcadorWhere = "/* Clausula WHERE */";
+inline constexpr std::string_view MarcadorOrderBy = "/* Clausula ORDER BY */";
+
+// The parameter the search forms bind the searched value to.
+inline constexpr std::string_view ParametroPesquisa = "VALOR_PESQUISA";
+
+// The 0-based index of the last line that holds the text anywhere; 0 when no
+// line holds it.
+int UltimaLinhaCom(const rtl::TStringList& linhas, std::string_view texto);
+
+// A column name as a double-quoted identifier (an embedded quote doubled).
+std::string AspasCampo(std::string_view nome);
+
+// The comparison that follows the column expression of a search: "LIKE" for
+// "Contendo", "Iniciado" and "Finalizado", else one of "=", "<", "<=", ">",
+// ">=", "<>", followed by the parameter ":VALOR_PESQUISA". Any other operator
+// raises rtl::Exception.
+std::string PredicadoPesquisa(std::string_view operador);
+// The value bound to that parameter: the trimmed value, inside "%" for
+// "Contendo", followed by "%" for "Iniciado", preceded by "%" for
+// "Finalizado". "%" and "_" typed by the user keep their LIKE meaning.
+std::string ValorPredicado(std::string_view operador, std::string_view valor);
+
+// Search: the lines from the WHERE marker up to the ORDER BY marker become
+// the WHERE marker and `linhaWhere`.
+void ReescreveWhere(rtl::TStringList& sql, const std::string& linhaWhere);
+// Title-click sort: the ORDER BY marker and every line after it become the
+// marker and "ORDER BY " + the quoted field name.
+void ReescreveOrderBy(rtl::TStringList& sql, std::string_view campo);
