@@ -29,7 +29,7 @@ APP_USER=quelm
 die() { printf 'hostdb: %s\n' "$*" >&2; exit 1; }
 log() { printf 'hostdb: %s\n' "$*" >&2; }
 
-abspath() { mkdir -p "$1" && (cd "$1" && pwd); }
+abspath() { mkdir -p "$1" && (cd "$1" && pwd -P); }
 
 # The OS user that owns and runs the cluster.
 server_user() { if [ "$(id -u)" -eq 0 ]; then echo postgres; else id -un; fi; }
@@ -65,12 +65,20 @@ cmd_init() {
   dir="$(abspath "$1")"; shift
   [ "${1:-}" = "--test" ] && test=1
   [ -e "$dir/pgdata" ] && die "$dir already holds a cluster"
+  local su; su="$(server_user)"
+  if [ "$(id -u)" -eq 0 ] && ! runuser -u postgres -- test -x "$dir"; then
+    # The postgres user cannot reach DIR (a checkout under /root, say): the
+    # cluster lives in a folder of its own under /tmp and DIR links to it.
+    [ -z "$(ls -A "$dir")" ] || die "the postgres user cannot reach $dir, which is not empty"
+    local real; real="$(mktemp -d /tmp/quelm-hostdb.XXXXXX)"
+    rmdir "$dir" && ln -s "$real" "$dir"
+    dir="$real"
+  fi
   local sock="$dir/.s.PGSQL.$PORT"
   [ ${#sock} -lt 100 ] || die "socket path too long for a Unix socket: $sock"
-  local su; su="$(server_user)"
   if [ "$(id -u)" -eq 0 ]; then
     chown "$su" "$dir"
-    runuser -u postgres -- test -x "$dir" || die "the postgres user cannot reach $dir (check the permissions of its parent folders)"
+    runuser -u postgres -- test -x "$dir" || die "the postgres user cannot reach $dir"
   fi
   chmod 0755 "$dir"
 
@@ -125,7 +133,7 @@ cmd_start() {
 }
 
 cmd_stop() {
-  local dir; dir="$(cd "$1" 2>/dev/null && pwd)" || return 0
+  local dir; dir="$(cd "$1" 2>/dev/null && pwd -P)" || return 0
   [ -f "$dir/pgdata/postmaster.pid" ] || return 0
   as_server "$PGBIN/pg_ctl" -D "$dir/pgdata" -m fast -w -t 60 stop >/dev/null 2>&1 \
     || as_server "$PGBIN/pg_ctl" -D "$dir/pgdata" -m immediate -w -t 30 stop >/dev/null 2>&1 || true
@@ -184,6 +192,7 @@ cmd_test_setup() {
   cmd_stop "$dir"
   rm -rf "${dir:?}/pgdata" "$dir/secrets" "$dir/server.log" "$dir/initdb.log"
   cmd_init "$dir" --test
+  dir="$(abspath "$1")"  # init may have moved it under /tmp
   cmd_start "$dir"
   cmd_createdb "$dir" quelm_template
   cmd_load "$dir" quelm_template
@@ -193,14 +202,17 @@ cmd_test_setup() {
 }
 
 cmd_test_cleanup() {
-  local dir; dir="$(cd "$1" 2>/dev/null && pwd)" || return 0
+  local dir; dir="$(cd "$1" 2>/dev/null && pwd -P)" || return 0
   cmd_stop "$dir"
   rm -rf "${dir:?}"
+  local link="${1%/}"
+  if [ -L "$link" ]; then rm -f "$link"; fi
 }
 
 cmd_demo() {
   local dir; dir="$(abspath "$1")"
   [ -d "$dir/pgdata" ] || cmd_init "$dir"
+  dir="$(abspath "$1")"
   cmd_start "$dir"
   if [ "$(super_psql "$dir" postgres -tAc "SELECT count(*) FROM pg_database WHERE datname = 'quelm'")" = 0 ]; then
     cmd_createdb "$dir" quelm

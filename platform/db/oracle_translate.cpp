@@ -818,13 +818,14 @@ class Translator {
         break;
       }
     for (size_t k = 0; k < lockAt; ++k) out.push_back(std::move(tail[k]));
-    if (!limit.empty()) {
+    bool limited = !limit.empty();
+    if (limited) {
       out.push_back(RawNode("LIMIT"));
       out.push_back(GroupNode(std::move(limit)));
     }
     for (size_t k = lockAt; k < tail.size(); ++k) out.push_back(std::move(tail[k]));
     b = std::move(out);
-    return !limit.empty();
+    return limited;
   }
 
   // UPDATE t a SET a.x = ..., a.y = ... -> SET x = ..., y = ...

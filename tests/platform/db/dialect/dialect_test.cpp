@@ -151,6 +151,15 @@ TEST_F(DialectTest, OuterJoinsWithThePlusMark) {
   });
 }
 
+TEST_F(DialectTest, SetOperationsTranslateArmByArm) {
+  Check({
+      {"SELECT CODIGO FROM QUELM.T_CLIENTE MINUS SELECT CODIGO FROM QUELM.T_PEDIDO ORDER BY 1", "30"},
+      {"SELECT C.CODIGO, CI.UF FROM QUELM.T_CLIENTE C, QUELM.T_CIDADE CI WHERE C.ID_CIDADE = CI.ID_CIDADE(+) "
+       "AND C.CODIGO = 30 UNION ALL SELECT NUMERO, SITUACAO FROM QUELM.T_PEDIDO WHERE ROWNUM = 1 AND NUMERO = 2",
+       "30|~\n2|F"},
+  });
+}
+
 TEST_F(DialectTest, NvlDecodeAndCase) {
   Check({
       {"SELECT NVL(LIMITE, 0), NVL(NOME, 'x') FROM QUELM.T_CLIENTE WHERE CODIGO = 30", "0|Casa de Carnes"},
