@@ -87,3 +87,8 @@ END $$;
 -- The entity's birth date, copied into an employee's row by the registry.
 ALTER TABLE quelm_rh.funcionario
   ADD COLUMN IF NOT EXISTS data_nascimento timestamp(0);
+
+-- The dismissal date of an employee row; the registry list shows the
+-- entity's highest employee code among the rows without one.
+ALTER TABLE quelm_rh.funcionario
+  ADD COLUMN IF NOT EXISTS data_demissao timestamp(0);
