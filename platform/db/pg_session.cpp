@@ -320,7 +320,10 @@ class PgSession final : public Session {
                           " -c quelm.os_user=" + OptionEscape(OsUser());
     const char* keys[] = {"host", "port", "dbname", "user", "password", "application_name", "client_encoding", "options",
                           "connect_timeout", nullptr};
-    const char* vals[] = {p.host.c_str(), port.c_str(), p.database.c_str(), p.user.c_str(),
+    // Oracle user names are case-insensitive; the stand-in's roles are
+    // unquoted, so in lower case.
+    const std::string user = ora::AsciiLower(p.user);
+    const char* vals[] = {p.host.c_str(), port.c_str(), p.database.c_str(), user.c_str(),
                           p.password.c_str(), "quelm", "UTF8", options.c_str(), "10", nullptr};
     conn_ = PQconnectdbParams(keys, vals, 0);
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {

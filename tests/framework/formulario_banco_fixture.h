@@ -1,0 +1,61 @@
+// A form test on a fresh host database: "Data_Base" attached (through a
+// session that can be told to fail one statement), the scripted dialog
+// driver on the application, and the error route as the bridge installs it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "framework/U_Erro.h"
+#include "platform/ui/testdriver.h"
+#include "platform/ui/ui.h"
+#include "tests/framework/banco_fixture.h"
+
+// Forwards to the test database; a statement whose text holds `Falha`
+// raises the error a lost connection gives.
+class SessaoComFalha : public db::Session {
+ public:
+  explicit SessaoComFalha(db::Session& real) : real_(real) {}
+  std::string Falha;
+  db::ResultSet Execute(std::string_view sql, const std::vector<db::BindValue>& binds) override {
+    if (!Falha.empty() && sql.find(Falha) != std::string_view::npos)
+      throw db::EDBEngineError("General SQL error.\nORA-03113: end-of-file on communication channel", 3113,
+                               "ORA-03113: end-of-file on communication channel");
+    return real_.Execute(sql, binds);
+  }
+  void StartTransaction() override { real_.StartTransaction(); }
+  void Commit() override { real_.Commit(); }
+  void Rollback() override { real_.Rollback(); }
+  bool InTransaction() const override { return real_.InTransaction(); }
+  bool Connected() const override { return real_.Connected(); }
+  std::string UserName() const override { return real_.UserName(); }
+  void SetTrace(std::function<void(const db::TraceEntry&)> sink) override { real_.SetTrace(std::move(sink)); }
+
+ private:
+  db::Session& real_;
+};
+
+class FormularioBancoTest : public BancoTest {
+ protected:
+  FormularioBancoTest() {
+    database_.SetHandle(&sessao_);
+    database_.SetTrace([this](const db::TraceEntry& e) { trace_.push_back(e); });
+    // Where a second connection to the same database goes.
+    database_.Params().SetValues("SERVER NAME", params_.host + ":" + std::to_string(params_.port) + "/" + params_.database);
+  }
+  void SetUp() override {
+    ui::Application->SetDialogDriver(&driver);
+    F_Erro = ui::Create<TF_Erro>(ui::Application);
+    ui::Application->OnException = ui::Bind(F_Erro, &TF_Erro::Translate);
+  }
+  void TearDown() override {
+    ui::Application->ProcessMessages();
+    ui::Application->OnException = nullptr;
+    rtl::FreeAndNil(F_Erro);
+    ui::Application->SetDialogDriver(nullptr);
+    EXPECT_EQ(driver.Pending(), 0) << "scripted answers left unused";
+  }
+
+  SessaoComFalha sessao_{*session_};
+  ui::TScriptedDialogDriver driver;
+};

@@ -1,0 +1,233 @@
+// The error route on a host database: errors escaping a form's handler are
+// shown translated with the raw message as detail, accounting errors record
+// and list their inconsistencies, silent aborts show nothing.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "framework/C_Form5.h"
+#include "framework/U_Erro.h"
+#include "framework/U_ProcessarContabilizacaoInconsistencia.h"
+#include "platform/db/dbtables.h"
+#include "platform/print/quickrep.h"
+#include "tests/framework/formulario_banco_fixture.h"
+
+namespace {
+
+using db::BindValue;
+using db::TFieldType;
+using namespace ui;
+
+// A registry window whose "Grava" runs what the test gives it.
+class TF_Cadastro : public TF_Single_Form5 {
+ public:
+  explicit TF_Cadastro(rtl::TComponent* AOwner) : TF_Single_Form5(AOwner) {
+    SetName("F_Cadastro");
+    Edit1 = New<TEdit>(this, "Edit1", this);
+    B_Grava = New<TButton>(this, "B_Grava", this);
+    B_Grava->OnClick = [this](rtl::TObject*) { Grava(); };
+  }
+  TEdit* Edit1;
+  TButton* B_Grava;
+  std::function<void()> Grava;
+};
+
+class ErroTest : public FormularioBancoTest {
+ protected:
+  void SetUp() override {
+    FormularioBancoTest::SetUp();
+    form.reset(Create<TF_Cadastro>(nullptr));
+    form->Show();
+  }
+  void TearDown() override {
+    form.reset();
+    FormularioBancoTest::TearDown();
+  }
+  // Clicks "Grava" with a handler that raises `mensagem`.
+  void Falha(const std::string& mensagem) {
+    form->Grava = [mensagem] { throw rtl::Exception(mensagem); };
+    ASSERT_TRUE(user::Click(form->B_Grava));
+  }
+  // Shows the error form's text and detail as the user reads and copies
+  // them, then closes it with Enter.
+  void LeErro(std::string& texto, std::string& detalhe) {
+    driver.OnModal<TF_Erro>([&](TF_Erro& e) {
+      texto = e.Memo1->Text();
+      EXPECT_TRUE(user::Click(e.Copiarinformaestcnicas1));
+      detalhe = Clipboard().AsText();
+      EXPECT_TRUE(user::Key(e.Memo1, VK_RETURN));
+      EXPECT_TRUE(e.ModalDone());
+      EXPECT_EQ(e.ModalResult(), mrOk);
+    });
+  }
+  void Inconsistencia(int empresa, const char* data, const char* especie, int documento, const std::string& erro) {
+    Exec("INSERT INTO QUELM_FIS.INCONSISTENCIA_CONTABILIZACAO (CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, "
+         "DESCRICAO_ERRO) VALUES (:E, TO_DATE(:D, 'DD/MM/YYYY'), :C, :S, :N, :T)",
+         {{"E", TFieldType::ftFloat, empresa},
+          {"D", TFieldType::ftString, data},
+          {"C", TFieldType::ftFloat, documento * 10},
+          {"S", TFieldType::ftString, especie},
+          {"N", TFieldType::ftFloat, documento},
+          {"T", TFieldType::ftString, erro}});
+  }
+  int Inconsistencias() {
+    return static_cast<int>(Exec("SELECT COUNT(*) N FROM QUELM_FIS.INCONSISTENCIA_CONTABILIZACAO").rows[0][0].AsInteger());
+  }
+  std::unique_ptr<TF_Cadastro> form;
+};
+
+std::string Detalhe(const std::string& exibida, const std::string& tecnica) {
+  // The shown lines each end in a line break, and an empty line follows.
+  return "****** Mensagem Exibida ******\r\n" + exibida + "\r\n\r\n\r\n****** Mensagem Técnica ******\r\n" +
+         tecnica + "\r\n";
+}
+
+TEST_F(ErroTest, OtherMessagesShowTheTranslatedTextWithTheRawMessageAsDetail) {
+  struct Caso {
+    const char* mensagem;
+    const char* texto;
+  };
+  const Caso casos[] = {
+      {"ORA-20001: Cliente sem limite de crédito\nORA-06512: at line 1", "Cliente sem limite de crédito"},
+      {"Falha ao gravar o cliente", "Falha ao gravar o cliente"},
+      // The marker counts only in upper case.
+      {"ORA-20010: ctb_online sem parâmetro", "ctb_online sem parâmetro"},
+  };
+  Inconsistencia(1, "01/03/2024", "NF", 1, "Não apagar");
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.mensagem);
+    std::string texto, detalhe;
+    LeErro(texto, detalhe);
+    Falha(c.mensagem);
+    EXPECT_EQ(texto, c.texto);
+    EXPECT_EQ(detalhe, Detalhe(c.texto, c.mensagem));
+  }
+  EXPECT_EQ(Inconsistencias(), 1);  // the accounting route did not run
+}
+
+TEST_F(ErroTest, ADatabaseErrorOfAFormIsShownInTheUsersWords) {
+  Exec("INSERT INTO QUELM_FIS.PAIS (CODIGO_PAIS, DESCRICAO) VALUES (1058, 'Brasil')");
+  form->Grava = [] {
+    db::TQuery q;
+    q.SetDatabaseName("Data_Base");
+    q.SQL().Add("INSERT INTO QUELM_FIS.PAIS (CODIGO_PAIS, DESCRICAO) VALUES (:CODIGO, :DESCRICAO)");
+    q.ParamByName("CODIGO")->SetAsFloat(1058);
+    q.ParamByName("DESCRICAO")->SetAsString("Brasil");
+    q.ExecSQL();
+  };
+  std::string texto, detalhe;
+  LeErro(texto, detalhe);
+  ASSERT_TRUE(user::Click(form->B_Grava));
+  EXPECT_EQ(texto, "Registro já cadastrado (chave duplicada).");
+  EXPECT_NE(detalhe.find("ORA-00001: unique constraint (QUELM_FIS.PK_PAIS) violated"), std::string::npos) << detalhe;
+}
+
+TEST_F(ErroTest, CopiedDetailOfATwoLineTextKeepsEveryLineInOrder) {
+  std::string texto, detalhe;
+  LeErro(texto, detalhe);
+  Falha("Primeira linha\r\nSegunda linha");
+  EXPECT_EQ(texto, "Primeira linha\r\nSegunda linha");
+  EXPECT_EQ(detalhe,
+            "****** Mensagem Exibida ******\r\n"
+            "Primeira linha\r\nSegunda linha\r\n"
+            "\r\n\r\n"
+            "****** Mensagem Técnica ******\r\n"
+            "Primeira linha\r\nSegunda linha\r\n");
+}
+
+TEST_F(ErroTest, TranslationFailureStillShowsTheRawMessage) {
+  sessao_.Falha = "pkg_erro.mensagem_erro";
+  std::string texto, detalhe;
+  LeErro(texto, detalhe);
+  Falha("ORA-20001: Cliente bloqueado");
+  EXPECT_EQ(texto, "ORA-20001: Cliente bloqueado");
+  EXPECT_EQ(detalhe, Detalhe("ORA-20001: Cliente bloqueado", "ORA-20001: Cliente bloqueado"));
+}
+
+TEST_F(ErroTest, SilentAbortShowsNothing) {
+  form->Grava = [] { rtl::Abort(); };
+  ASSERT_TRUE(user::Click(form->B_Grava));
+  form->Edit1->OnExit = [](rtl::TObject*) { rtl::Abort(); };
+  ASSERT_TRUE(user::Focus(form->Edit1));
+  ASSERT_TRUE(user::Click(form->B_Grava));
+  EXPECT_TRUE(driver.Shown().empty()) << driver.Transcript();
+}
+
+class ContabilTest : public ErroTest {
+ protected:
+  void SetUp() override {
+    ErroTest::SetUp();
+    Exec("INSERT INTO QUELM_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (3, 'Frigorífico Três Rios')");
+    Exec("BEGIN QUELM.PKG_QUELM.SET_EMPRESA(3); END;");
+    test_hostdb::SetSysdate(params_, rtl::EncodeDateTime(2024, 3, 15, 10, 30, 0, 0));
+    prn::PrintSettings().Dialogs.ListingPreview = [this](prn::TQuickRep& r, const prn::TPreviewFiles&) {
+      relatorio = r.ToText();
+    };
+  }
+  void TearDown() override {
+    prn::PrintSettings().Dialogs.ListingPreview = nullptr;
+    ErroTest::TearDown();
+  }
+  // The blocks the route sent, in order.
+  std::vector<std::string> Blocos() const {
+    std::vector<std::string> out;
+    for (const auto& s : Sent())
+      if (s.rfind("BEGIN", 0) == 0) out.push_back(s);
+    return out;
+  }
+  std::string relatorio;
+};
+
+const char* kGrava = "BEGIN  QUELM_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;\r\n";
+const char* kZera =
+    "BEGIN  QUELM_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;"
+    "  DELETE QUELM_FIS.INCONSISTENCIA_CONTABILIZACAO;END;\r\n";
+
+TEST_F(ContabilTest, AccountingErrorListsTheInconsistenciesPrintsThemAndEmptiesTheList) {
+  const std::string longa = "Conta contábil não parametrizada para o produto 123; " + std::string(300, 'x') + " fim";
+  Inconsistencia(3, "14/03/2024", "NF", 501, longa);
+  Inconsistencia(3, "12/03/2024", "DUP", 77, "Histórico inexistente");
+  driver.OnModal<TF_ProcessarContabilizacaoInconsistencia>([&](TF_ProcessarContabilizacaoInconsistencia& f) {
+    EXPECT_EQ(f.Caption(), "Inconsistências Contábeis");
+    db::TQuery* q = f.Q_Inconsistencia;
+    ASSERT_EQ(q->RecordCount(), 2);
+    q->First();
+    EXPECT_EQ(q->FieldByName("ESPECIE")->AsString(), "DUP");  // by date
+    q->Next();
+    EXPECT_EQ(q->FieldByName("DOCUMENTO")->AsInteger(), 501);
+    EXPECT_EQ(q->FieldByName("DESCRICAO")->AsString(), rtl::Copy(longa, 1, 250));
+    EXPECT_EQ(q->FieldByName("DESCRICAO_ERRO")->AsString(), longa);
+    EXPECT_TRUE(user::Click(f.B_Imprime));
+    EXPECT_TRUE(user::Keys(&f, "Esc"));
+  });
+  form->Grava = [] { throw db::EDatabaseError("ORA-20999: CTB_ONLINE: conta contábil não parametrizada"); };
+  ASSERT_TRUE(user::Click(form->B_Grava));
+
+  EXPECT_EQ(driver.Shown().size(), 1u) << driver.Transcript();
+  EXPECT_EQ(Blocos(), (std::vector<std::string>{kGrava, kZera}));
+  EXPECT_EQ(Inconsistencias(), 0);
+  EXPECT_EQ(F_ProcessarContabilizacaoInconsistencia, nullptr);  // released
+
+  for (const char* esperado : {"Relação Inconsistências Contabilização", "Empresa: FRIGORÍFICO TRÊS RIOS",
+                               "Período: 15/03/2024 a 15/03/2024", "Histórico inexistente", "Emissão:", "Pag.:"})
+    EXPECT_NE(relatorio.find(esperado), std::string::npos) << esperado << "\n" << relatorio;
+}
+
+TEST_F(ContabilTest, AccountingErrorWithoutInconsistenciesShowsNothing) {
+  Falha("Erro CTB_ONLINE na contabilização");
+  EXPECT_TRUE(driver.Shown().empty()) << driver.Transcript();
+  EXPECT_EQ(Blocos(), (std::vector<std::string>{kGrava, kZera}));
+}
+
+TEST_F(ContabilTest, FailureWhileListingStillEmptiesTheListAndReachesTheUser) {
+  Inconsistencia(3, "14/03/2024", "NF", 501, "Sem conta");
+  sessao_.Falha = "from quelm_fis.inconsistencia_contabilizacao i";
+  Falha("CTB_ONLINE");
+  EXPECT_EQ(driver.Messages(), std::vector<std::string>{"General SQL error.\nORA-03113: end-of-file on communication channel."});
+  EXPECT_EQ(Blocos(), (std::vector<std::string>{kGrava, kZera}));
+  EXPECT_EQ(Inconsistencias(), 0);
+}
+
+}  // namespace
