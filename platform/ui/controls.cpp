@@ -354,6 +354,12 @@ void TWinControl::SendKey(Word key, TShiftState shift) {
     if (c->PopupMenu() != nullptr && c->PopupMenu()->IsShortCut(sc)) return;
   }
   if (form != nullptr && form->Menu() != nullptr && form->Menu()->IsShortCut(sc)) return;
+  // Containers that take keys of the controls inside them.
+  for (TWinControl* p = this; p != nullptr; p = p->Parent()) {
+    bool consumed = false;
+    Application->Guard(p, [&] { consumed = p->ChildKey(key, shift); });
+    if (consumed) return;
+  }
   // Dialog keys.
   if (form != nullptr && !WantsKey(key)) {
     if (key == VK_TAB && (shift & (ssCtrl | ssAlt)) == 0) {

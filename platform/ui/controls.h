@@ -277,6 +277,9 @@ class TWinControl : public TControl {
   virtual bool WantsKey(Word /*key*/) const { return false; }
   // A mouse click gives it the focus (edits, buttons, lists; not panels).
   virtual bool FocusOnClick() const { return false; }
+  // A key of this control or of one inside it, before the dialog keys and
+  // the key handlers (a control grid moves between records); true consumes it.
+  virtual bool ChildKey(Word /*key*/, TShiftState /*shift*/) { return false; }
 
   void SetVisible(bool v) override;
   void SetEnabled(bool v) override;

@@ -47,7 +47,7 @@ void TcxCustomEdit::PostEditValue() {
 }
 
 void TcxCustomEdit::ClearText() {
-  if (readOnly_) return;
+  if (!EditCanModify()) return;
   text_.clear();
   typing_ = true;
 }
@@ -64,9 +64,15 @@ void TcxCustomEdit::DoExit() {
   TcxControl::DoExit();
 }
 
+void TcxCustomEdit::ShowValue(const rtl::Variant& v) {
+  typing_ = false;
+  value_ = v;
+  text_ = ValueToText(v);
+}
+
 void TcxCustomEdit::KeyPress(rtl::Char& key) {
   TcxControl::KeyPress(key);
-  if (key == 0 || readOnly_) return;
+  if (key == 0 || (key < 32 && key != 8) || key == 127 || !EditCanModify()) return;
   std::u32string t = rtl::ToChars(text_);
   if (key == 8) {
     if (t.empty()) return;
@@ -179,7 +185,7 @@ void TcxCustomCheckBox::SetChecked(bool v) {
 }
 
 void TcxCustomCheckBox::MouseClick() {
-  if (!readOnly_) SetChecked(!checked_);
+  if (EditCanModify()) SetChecked(!checked_);
 }
 
 void TcxCustomCheckBox::KeyPress(rtl::Char& key) {
@@ -219,7 +225,7 @@ rtl::Variant TcxCustomRadioGroup::EditValue() const {
 bool TcxCustomRadioGroup::CanFocus() const { return !items_.empty() && TcxControl::CanFocus(); }
 
 void TcxCustomRadioGroup::SelectByUser(int index) {
-  if (readOnly_ || index < 0 || index >= static_cast<int>(items_.size())) return;
+  if (index < 0 || index >= static_cast<int>(items_.size()) || !EditCanModify()) return;
   SetItemIndex(index);
   Click();
 }

@@ -54,6 +54,12 @@ class TcxCustomEdit : public TcxControl {
   rtl::TNotifyEvent OnEditValueChanged;
 
  protected:
+  // Whether typing may change the text now (data-aware editors put their
+  // dataset into edit first).
+  virtual bool EditCanModify() { return !readOnly_; }
+  // Shows a value without the change events (data-aware editors showing
+  // their field).
+  void ShowValue(const rtl::Variant& v);
   virtual std::string ValueToText(const rtl::Variant& v) const;
   // EConvertError when the text does not read as a value.
   virtual rtl::Variant TextToValue(const std::string& s) const;
@@ -144,6 +150,10 @@ class TcxCustomCheckBox : public TcxControl {
   void DumpState(TDumpLine& line) const override;
   rtl::TNotifyEvent OnChange;
 
+ protected:
+  virtual bool EditCanModify() { return !readOnly_; }
+  void ShowChecked(bool v) { checked_ = v; }
+
  private:
   bool checked_ = false;
   bool readOnly_ = false;
@@ -184,6 +194,10 @@ class TcxCustomRadioGroup : public TcxControl {
   void DumpState(TDumpLine& line) const override;
 
   rtl::TNotifyEvent OnChange;
+
+ protected:
+  virtual bool EditCanModify() { return !readOnly_; }
+  void ShowItemIndex(int index) { itemIndex_ = index; }
 
  private:
   std::vector<TcxRadioGroupItem> items_;

@@ -25,7 +25,7 @@ void TCustomRadioGroup::SetItemIndex(int index) {
 bool TCustomRadioGroup::CanFocus() const { return items_.Count() > 0 && TCustomGroupBox::CanFocus(); }
 
 void TCustomRadioGroup::SelectByUser(int index) {
-  if (index >= 0 && index < items_.Count()) SetItemIndex(index);
+  if (index >= 0 && index < items_.Count() && index != itemIndex_ && CanModify()) SetItemIndex(index);
 }
 
 bool TCustomRadioGroup::GetProp(std::string_view name, std::string& value) const {

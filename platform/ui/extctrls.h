@@ -56,8 +56,9 @@ class TCustomRadioGroup : public TCustomGroupBox {
 
   bool CanFocus() const override;
   bool FocusOnClick() const override { return true; }
-  // The user clicking item `index`.
+  // The user clicking item `index` (when CanModify lets it change).
   virtual void SelectByUser(int index);
+  virtual bool CanModify() { return true; }
   bool GetProp(std::string_view name, std::string& value) const override;
   bool SetProp(std::string_view name, const std::string& value) override;
   void DumpState(TDumpLine& line) const override;

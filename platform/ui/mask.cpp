@@ -217,11 +217,11 @@ void TCustomMaskEdit::SetText(const std::string& s) {
     return;
   }
   std::string t = mask_.ToEditText(s);
+  if (t == text_) return;
   modified_ = false;
   selStart_ = 0;
   selLength_ = 0;
   oldValue_ = t;  // Esc goes back to what the program last put here
-  if (t == text_) return;
   text_ = std::move(t);
   TextChanged();
 }
@@ -241,9 +241,9 @@ void TCustomMaskEdit::SetEditText(const std::string& s) {
     }
   }
   std::string t = rtl::FromChars(out);
+  if (t == text_) return;
   modified_ = false;
   oldValue_ = t;
-  if (t == text_) return;
   text_ = std::move(t);
   TextChanged();
 }

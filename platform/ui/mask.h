@@ -105,7 +105,7 @@ class TCustomMaskEdit : public TCustomEdit {
   // EDBEditError when a changed masked text is incomplete.
   void ValidateEdit();
   // Back to the text of when the focus entered.
-  void Reset();
+  virtual void Reset();
 
   void DoEnter() override;
   void DoExit() override;

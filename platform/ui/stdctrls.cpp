@@ -73,10 +73,10 @@ std::string TCustomEdit::FilterText(const std::string& s) const { return ApplyCa
 
 void TCustomEdit::SetText(const std::string& s) {
   std::string t = FilterText(s);
+  if (t == text_) return;  // as the VCL: the same text keeps selection and Modified
   modified_ = false;
   selStart_ = 0;
   selLength_ = 0;
-  if (t == text_) return;
   text_ = std::move(t);
   TextChanged();
 }
@@ -161,7 +161,7 @@ void TCustomEdit::KeyDown(Word& key, TShiftState shift) {
   TWinControl::KeyDown(key, shift);
   switch (key) {
     case VK_DELETE:
-      if (!readOnly_ && shift == 0) DeleteForward();
+      if (shift == 0 && EditCanModify()) DeleteForward();
       break;
     case VK_HOME: SetSelStart(0); break;
     case VK_END: SetSelStart(rtl::Length(text_)); break;
@@ -173,11 +173,11 @@ void TCustomEdit::KeyDown(Word& key, TShiftState shift) {
 
 void TCustomEdit::KeyPress(rtl::Char& key) {
   TWinControl::KeyPress(key);
-  if (key == 0 || readOnly_) return;
+  if (key == 0) return;
   if (key == 8) {
-    Backspace();
+    if (EditCanModify()) Backspace();
   } else if (key >= 32 && key != 127) {
-    TypeChar(key);
+    if (EditCanModify()) TypeChar(key);
   }
 }
 
@@ -193,7 +193,7 @@ bool TCustomEdit::GetProp(std::string_view name, std::string& value) const {
 void TCustomEdit::DumpState(TDumpLine& line) const {
   TWinControl::DumpState(line);
   line.SetText(DumpText());
-  if (readOnly_) line.Flag("readonly");
+  if (ReadOnly()) line.Flag("readonly");
 }
 
 // ---- TCustomMemo -----------------------------------------------------------------
@@ -241,13 +241,11 @@ void TCustomMemo::LinesChanged() {
   TCustomEdit::TextChanged();
 }
 
-void TCustomMemo::DoEnter() { TWinControl::DoEnter(); }
-
 void TCustomMemo::KeyPress(rtl::Char& key) {
   if (key == U'\r' || key == U'\t') {
     TWinControl::KeyPress(key);
-    if (key == 0 || ReadOnly()) return;
-    if ((key == U'\r' && wantReturns_) || (key == U'\t' && wantTabs_)) {
+    if (key == 0) return;
+    if (((key == U'\r' && wantReturns_) || (key == U'\t' && wantTabs_)) && EditCanModify()) {
       modified_ = true;
       ReplaceRange(selStart_, selLength_, key == U'\r' ? "\r\n" : "\t");
     }
@@ -304,11 +302,11 @@ void TCustomCheckBox::SetState(TCheckBoxState s) {
 
 void TCustomCheckBox::Toggle() {
   switch (state_) {
-    case TCheckBoxState::cbUnchecked: SetState(TCheckBoxState::cbChecked); break;
-    case TCheckBoxState::cbChecked:
-      SetState(allowGrayed_ ? TCheckBoxState::cbGrayed : TCheckBoxState::cbUnchecked);
+    case TCheckBoxState::cbUnchecked:
+      SetState(allowGrayed_ ? TCheckBoxState::cbGrayed : TCheckBoxState::cbChecked);
       break;
-    case TCheckBoxState::cbGrayed: SetState(TCheckBoxState::cbUnchecked); break;
+    case TCheckBoxState::cbChecked: SetState(TCheckBoxState::cbUnchecked); break;
+    case TCheckBoxState::cbGrayed: SetState(TCheckBoxState::cbChecked); break;
   }
 }
 

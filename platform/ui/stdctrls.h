@@ -25,7 +25,7 @@ class TCustomEdit : public TWinControl {
   RTL_CLASSNAME(TCustomEdit)
 
   void SetText(const std::string& s) override;
-  bool ReadOnly() const { return readOnly_; }
+  virtual bool ReadOnly() const { return readOnly_; }
   virtual void SetReadOnly(bool v) { readOnly_ = v; }
   int MaxLength() const { return maxLength_; }
   void SetMaxLength(int v) { maxLength_ = v; }
@@ -69,6 +69,12 @@ class TCustomEdit : public TWinControl {
   // Replaces the characters [start, start + count) by s and moves the caret
   // after it; runs OnChange when the text changed.
   void ReplaceRange(int start, int count, const std::string& s);
+  // Whether a key may change the text now (data-aware edits first put their
+  // dataset into edit).
+  virtual bool EditCanModify() { return !readOnly_; }
+  // The read-only state of the edit itself (a data-aware edit's ReadOnly is
+  // its link's).
+  void SetEditReadOnly(bool v) { readOnly_ = v; }
 
   int selStart_ = 0;
   int selLength_ = 0;
@@ -105,7 +111,6 @@ class TCustomMemo : public TCustomEdit {
   void SetWordWrap(bool v) { wordWrap_ = v; }
 
   void SetText(const std::string& s) override;
-  void DoEnter() override;
   void KeyPress(rtl::Char& key) override;
   bool WantsKey(Word key) const override;
   bool GetProp(std::string_view name, std::string& value) const override;
@@ -179,7 +184,8 @@ class TCustomCheckBox : public TButtonControl {
   TAlignment Alignment() const { return alignment_; }
   void SetAlignment(TAlignment v) { alignment_ = v; }
 
-  // Unchecked -> checked (-> grayed when allowed) -> unchecked.
+  // Unchecked -> checked -> unchecked; with AllowGrayed unchecked -> grayed
+  // -> checked -> unchecked.
   virtual void Toggle();
   void MouseClick() override { Toggle(); }
   void KeyPress(rtl::Char& key) override;

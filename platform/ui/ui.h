@@ -13,3 +13,7 @@
 #include "platform/ui/silang.h"
 #include "platform/ui/stdctrls.h"
 #include "platform/ui/user.h"
+#include "platform/ui/cxgrid.h"
+#include "platform/ui/dbctrls.h"
+#include "platform/ui/dbgrids.h"
+#include "platform/ui/grids.h"

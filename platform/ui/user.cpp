@@ -2,6 +2,8 @@
 
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/cxedit.h"
+#include "platform/ui/cxgrid.h"
+#include "platform/ui/dbctrls.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/internal.h"
 #include "platform/ui/menus.h"
@@ -47,7 +49,32 @@ int ItemCount(TControl* c) {
   if (auto* rg = dynamic_cast<TCustomRadioGroup*>(c)) return rg->Items().Count();
   if (auto* cx = dynamic_cast<TcxCustomRadioGroup*>(c)) return static_cast<int>(cx->Items().size());
   if (auto* pc = dynamic_cast<TPageControl*>(c)) return pc->PageCount();
+  if (auto* lk = dynamic_cast<TDBLookupComboBox*>(c)) return lk->ListCount();
   return -1;
+}
+
+// The grid a component stands for (a view stands for its grid, made active).
+IGridControl* GridOf(rtl::TComponent* c) {
+  if (auto* view = dynamic_cast<TcxCustomGridTableView*>(c)) {
+    if (view->Grid() == nullptr) return nullptr;
+    view->Grid()->SetActiveView(view);
+    return view->Grid();
+  }
+  return dynamic_cast<IGridControl*>(c);
+}
+
+template <class F>
+bool OnGrid(rtl::TComponent* c, int row, int column, bool needCell, F act) {
+  IGridControl* g = GridOf(c);
+  if (g == nullptr || !CanReach(g->GridControl())) return false;
+  if (row < -1 || row >= g->GridRowCount() || column < -1 || column >= g->GridColumnCount()) return false;
+  if (needCell && (row < 0 || column < 0)) return false;
+  TWinControl* control = g->GridControl();
+  Application->Dispatch(control, [&] {
+    MouseFocus(control);
+    if (CanReach(control)) act(g);
+  });
+  return true;
 }
 
 // A word, or a double-quoted text (with \" and \\); quoted tells which.
@@ -276,6 +303,8 @@ bool Select(TControl* c, int index) {
       rg->SelectByUser(index);
     } else if (auto* cx = dynamic_cast<TcxCustomRadioGroup*>(c)) {
       cx->SelectByUser(index);
+    } else if (auto* lk = dynamic_cast<TDBLookupComboBox*>(c)) {
+      lk->SelectByUser(index);
     }
   });
   return true;
@@ -295,6 +324,9 @@ bool Select(TControl* c, std::string_view text) {
   } else if (auto* pc = dynamic_cast<TPageControl*>(c)) {
     for (int i = 0; i < pc->PageCount() && index < 0; ++i)
       if (rtl::SameText(pc->Pages(i)->Caption(), text) || rtl::SameText(pc->Pages(i)->Name(), text)) index = i;
+  } else if (auto* lk = dynamic_cast<TDBLookupComboBox*>(c)) {
+    for (int i = 0; i < lk->ListCount() && index < 0; ++i)
+      if (rtl::AnsiSameText(lk->ListText(i), text)) index = i;
   }
   return index >= 0 && Select(c, index);
 }
@@ -319,6 +351,41 @@ bool Close(TCustomForm* form) {
   return true;
 }
 
+bool SelectCell(rtl::TComponent* grid, int row, int column) {
+  return OnGrid(grid, row, column, false, [&](IGridControl* g) { g->UserSelectCell(row, column); });
+}
+
+bool ClickCell(rtl::TComponent* grid, int row, int column) {
+  return OnGrid(grid, row, column, true, [&](IGridControl* g) { g->UserClickCell(row, column); });
+}
+
+bool DblClickCell(rtl::TComponent* grid, int row, int column) {
+  return OnGrid(grid, row, column, true, [&](IGridControl* g) { g->UserDblClickCell(row, column); });
+}
+
+bool TitleClick(rtl::TComponent* grid, int column) {
+  return OnGrid(grid, -1, column, false, [&](IGridControl* g) {
+    if (column >= 0) g->UserTitleClick(column);
+  }) && column >= 0;
+}
+
+bool Navigate(TDBNavigator* navigator, TNavigateBtn button) {
+  if (!CanReach(navigator) || !navigator->ButtonEnabled(button)) return false;
+  Application->Dispatch(navigator, [&] { navigator->BtnClick(button); });
+  return true;
+}
+
+namespace {
+
+int IntArg(std::string_view& rest, const std::string& verb) {
+  const std::string t = NextToken(rest);
+  int v = 0;
+  if (!rtl::TryStrToInt(t, v)) throw EInvalidOperation(verb + ": \"" + t + "\" is not a number");
+  return v;
+}
+
+}  // namespace
+
 bool Perform(TCustomForm& form, std::string_view line) {
   std::string_view rest = line;
   const std::string verb = rtl::LowerCase(NextToken(rest));
@@ -341,6 +408,27 @@ bool Perform(TCustomForm& form, std::string_view line) {
     throw EInvalidOperation(name + " cannot be clicked");
   }
   if (verb == "dblclick") return DblClick(FindAs<TControl>(form, name, "a control"));
+  if (verb == "cell") {
+    const int row = IntArg(rest, verb);
+    const std::string col = NextToken(rest);
+    int column = -1;
+    if (!col.empty() && !rtl::TryStrToInt(col, column)) throw EInvalidOperation("cell: \"" + col + "\" is not a number");
+    return SelectCell(Find(form, name), row, column);
+  }
+  if (verb == "cellclick" || verb == "celldblclick") {
+    const int row = IntArg(rest, verb);
+    const int column = IntArg(rest, verb);
+    return verb == "cellclick" ? ClickCell(Find(form, name), row, column) : DblClickCell(Find(form, name), row, column);
+  }
+  if (verb == "title") return TitleClick(Find(form, name), IntArg(rest, verb));
+  if (verb == "nav") {
+    static const char* const kButtons[] = {"first", "prior", "next", "last", "insert",
+                                           "delete", "edit",  "post", "cancel", "refresh"};
+    const std::string b = rtl::LowerCase(NextToken(rest));
+    for (int i = 0; i < 10; ++i)
+      if (b == kButtons[i]) return Navigate(FindAs<TDBNavigator>(form, name, "a navigator"), static_cast<TNavigateBtn>(i));
+    throw EInvalidOperation("nav: unknown button \"" + b + "\"");
+  }
   if (verb == "check") {
     const std::string state = rtl::LowerCase(NextToken(rest));
     if (!state.empty() && state != "on" && state != "off") throw EInvalidOperation("check: on or off?");

@@ -26,6 +26,8 @@ namespace ui {
 
 class TMenuItem;
 class TTabSheet;
+class TDBNavigator;
+enum TNavigateBtn : int;
 
 namespace user {
 
@@ -63,6 +65,17 @@ bool SelectPage(TTabSheet* page);
 // The window's close button.
 bool Close(TCustomForm* form);
 
+// Grids (TDBGrid, TcxGrid or one of its views, TDBCtrlGrid): rows 0-based
+// in display order, columns 0-based among the visible ones; -1 keeps the
+// current row or column. False outside the grid's rows and columns.
+bool SelectCell(rtl::TComponent* grid, int row, int column = -1);
+// Selects the cell and clicks it (a check-box cell toggles).
+bool ClickCell(rtl::TComponent* grid, int row, int column);
+bool DblClickCell(rtl::TComponent* grid, int row, int column);
+bool TitleClick(rtl::TComponent* grid, int column);
+// A button of a navigator (only when it is enabled).
+bool Navigate(TDBNavigator* navigator, TNavigateBtn button);
+
 // One action line of a script, on a form (components found by name):
 //   set <name> <text>         focus, select all, type the text
 //   type <name> <text>        type at the caret
@@ -71,6 +84,9 @@ bool Close(TCustomForm* form);
 //   check <name> [on|off]
 //   select <name> <index>|<text>
 //   key <keys> [<name>]       e.g. "key Enter", "key F3 dbeCEP"
+//   cell <grid> <row> [<col>]  cellclick <grid> <row> <col>
+//   celldblclick <grid> <row> <col>  title <grid> <col>
+//   nav <navigator> first|prior|next|last|insert|delete|edit|post|cancel|refresh
 //   close
 // A text may be double-quoted ("  a b ", with \" and \\ escapes).
 // EInvalidOperation for a line it does not understand or a name the form

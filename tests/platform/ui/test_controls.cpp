@@ -58,8 +58,9 @@ TEST_F(ControlTest, CheckBoxRunsOnClickWhenItsStateChangesByCodeOrUser) {
   user::Check(todas, false);  // already clear
   todas->SetAllowGrayed(true);
   user::Click(todas);
-  user::Click(todas);
   EXPECT_EQ(todas->State(), TCheckBoxState::cbGrayed);
+  user::Click(todas);
+  EXPECT_EQ(todas->State(), TCheckBoxState::cbChecked);
   EXPECT_EQ(log.size(), 4u);
 }
 

@@ -1,0 +1,460 @@
+#include "platform/ui/dbgrids.h"
+
+#include <algorithm>
+
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/dump.h"
+#include "platform/ui/forms.h"
+
+namespace ui {
+
+namespace {
+
+constexpr int kDumpRows = 50;
+
+std::string FontText(const TFont& f) {
+  std::string s = ColorToString(f.Color);
+  if ((f.Style & fsBold) != 0) s += ",bold";
+  if ((f.Style & fsItalic) != 0) s += ",italic";
+  if ((f.Style & fsUnderline) != 0) s += ",underline";
+  if ((f.Style & fsStrikeOut) != 0) s += ",strikeout";
+  return s;
+}
+
+}  // namespace
+
+// ---- Columns ---------------------------------------------------------------------------
+
+std::string TColumnTitle::Caption() const {
+  if (captionSet_) return caption_;
+  if (db::TField* f = column_->Field()) return f->DisplayLabel();
+  return column_->FieldName();
+}
+
+int TColumn::Index() const {
+  const TDBGridColumns& columns = grid_->Columns();
+  for (int i = 0; i < columns.Count(); ++i)
+    if (columns.Items(i) == this) return i;
+  return -1;
+}
+
+db::TField* TColumn::Field() const {
+  db::TDataSet* ds = grid_->DataSet();
+  if (ds == nullptr || !ds->Active() || fieldName_.empty()) return nullptr;
+  return ds->FindField(fieldName_);
+}
+
+bool TColumn::Visible() const {
+  if (!default_) return visible_;
+  db::TField* f = Field();
+  return f != nullptr && f->Visible;
+}
+
+void TColumn::SetVisible(bool v) {
+  visible_ = v;
+  if (!default_) return;
+  if (db::TField* f = Field()) f->Visible = v;
+}
+
+TAlignment TColumn::Alignment() const {
+  if (alignmentSet_) return alignment_;
+  if (db::TField* f = Field()) {
+    switch (f->Alignment) {
+      case db::taRightJustify: return TAlignment::taRightJustify;
+      case db::taCenter: return TAlignment::taCenter;
+      case db::taLeftJustify: break;
+    }
+  }
+  return TAlignment::taLeftJustify;
+}
+
+TColumn* TDBGridColumns::Items(int index) const {
+  if (index < 0 || index >= Count()) throw rtl::EListError("List index out of bounds (" + rtl::IntToStr(index) + ")");
+  return items_[static_cast<size_t>(index)].get();
+}
+
+TColumn* TDBGridColumns::Add() {
+  if (!customized_) {
+    items_.clear();
+    customized_ = true;
+  }
+  items_.push_back(std::unique_ptr<TColumn>(new TColumn(grid_)));
+  return items_.back().get();
+}
+
+void TDBGridColumns::Delete(int index) {
+  Items(index);
+  items_.erase(items_.begin() + index);
+  grid_->LayoutChanged();
+}
+
+void TDBGridColumns::Clear() {
+  items_.clear();
+  customized_ = false;
+  grid_->LayoutChanged();
+}
+
+void TDBGridColumns::MakeDefault() {
+  items_.clear();
+  db::TDataSet* ds = grid_->DataSet();
+  if (ds == nullptr || !ds->Active()) return;
+  for (int i = 0; i < ds->FieldCount(); ++i) {
+    db::TField* f = ds->Fields(i);
+    auto* c = new TColumn(grid_);
+    c->SetFieldName(f->FieldName());
+    c->default_ = true;
+    items_.push_back(std::unique_ptr<TColumn>(c));
+  }
+}
+
+void TDBGridColumns::RebuildColumns() {
+  MakeDefault();
+  for (auto& c : items_) {
+    c->visible_ = c->Visible();
+    c->default_ = false;
+  }
+  customized_ = true;
+}
+
+// ---- TDBGrid ---------------------------------------------------------------------------
+
+TDBGrid::TDBGrid(rtl::TComponent* AOwner) : TCustomControl(AOwner) {
+  SetTabStop(true);
+  SetColor(clWindow);
+}
+
+TDBGrid::~TDBGrid() { link_.SetDataSource(nullptr); }
+
+void TDBGrid::LayoutChanged() {
+  if (!columns_.customized_) columns_.MakeDefault();
+  selected_ = std::clamp(selected_, 0, std::max(0, columns_.Count() - 1));
+  editorMode_ = false;
+  editorModified_ = false;
+}
+
+void TDBGrid::RecordMoved() {
+  editorMode_ = (options_ & dgAlwaysShowEditor) != 0 && CanEditCell();
+  editorModified_ = false;
+  if (editorMode_) editorText_ = SelectedField()->Text();
+}
+
+void TDBGrid::FieldChanged(db::TField* field) {
+  db::TField* selected = SelectedField();
+  if (editorMode_ && !editorModified_ && selected != nullptr && (field == nullptr || field == selected))
+    editorText_ = selected->Text();
+}
+
+db::TField* TDBGrid::SelectedField() const {
+  if (selected_ < 0 || selected_ >= columns_.Count()) return nullptr;
+  return columns_.Items(selected_)->Field();
+}
+
+void TDBGrid::SetSelectedField(db::TField* field) {
+  for (int i = 0; i < columns_.Count(); ++i) {
+    if (columns_.Items(i)->Field() == field && field != nullptr) {
+      SetSelectedIndex(i);
+      return;
+    }
+  }
+}
+
+void TDBGrid::SetSelectedIndex(int index) {
+  if (columns_.Count() == 0) return;
+  index = std::clamp(index, 0, columns_.Count() - 1);
+  // A hidden column passes the move on in its direction.
+  const int step = index >= selected_ ? 1 : -1;
+  while (index >= 0 && index < columns_.Count() && !columns_.Items(index)->Visible()) index += step;
+  if (index < 0 || index >= columns_.Count() || index == selected_) return;
+  WriteEditor();
+  if (OnColExit) OnColExit(this);
+  selected_ = index;
+  editorMode_ = (options_ & dgAlwaysShowEditor) != 0 && CanEditCell();
+  editorModified_ = false;
+  if (editorMode_) editorText_ = SelectedField()->Text();
+  if (OnColEnter) OnColEnter(this);
+}
+
+bool TDBGrid::CanEditCell() const {
+  if ((options_ & dgEditing) == 0 || readOnly_ || !link_.Active() || link_.ReadOnly()) return false;
+  if (selected_ < 0 || selected_ >= columns_.Count()) return false;
+  const TColumn* c = columns_.Items(selected_);
+  db::TField* f = c->Field();
+  return !c->ReadOnly() && f != nullptr && f->CanModify();
+}
+
+bool TDBGrid::StartEdit() {
+  if (!CanEditCell()) return false;
+  link_.Edit();
+  return link_.Editing();
+}
+
+void TDBGrid::SetEditorMode(bool on) {
+  if (on == editorMode_) return;
+  if (on) {
+    if (!CanEditCell()) return;
+    editorMode_ = true;
+    editorModified_ = false;
+    editorText_ = SelectedField()->Text();
+  } else {
+    WriteEditor();
+    editorMode_ = false;
+  }
+}
+
+void TDBGrid::WriteEditor() {
+  if (!editorMode_ || !editorModified_) return;
+  db::TField* f = SelectedField();
+  if (f == nullptr) return;
+  editorModified_ = false;
+  try {
+    f->SetText(editorText_);
+  } catch (...) {
+    editorModified_ = true;  // the cell keeps what the user typed
+    throw;
+  }
+}
+
+int TDBGrid::VisibleIndex(int visible) const {
+  for (int i = 0, seen = 0; i < columns_.Count(); ++i) {
+    if (!columns_.Items(i)->Visible()) continue;
+    if (seen++ == visible) return i;
+  }
+  return -1;
+}
+
+int TDBGrid::VisiblePosition(int index) const {
+  int pos = 0;
+  for (int i = 0; i < columns_.Count() && i < index; ++i)
+    if (columns_.Items(i)->Visible()) ++pos;
+  return pos;
+}
+
+void TDBGrid::MoveColumn(int step) {
+  const int count = GridColumnCount();
+  if (count == 0) return;
+  const int pos = std::clamp(VisiblePosition(selected_) + step, 0, count - 1);
+  SetSelectedIndex(VisibleIndex(pos));
+}
+
+TCellStyle TDBGrid::CellStyle(int recNo, int column) const {
+  const TColumn* c = columns_.Items(column);
+  TCellStyle style{c->Color(), c->Font()};
+  db::TDataSet* ds = DataSet();
+  if (!OnDrawColumnCell || ds == nullptr || !ds->Active() || recNo < 1 || recNo > ds->RecordCount()) return style;
+  canvas_.Brush.Color = style.Color;
+  canvas_.Font = style.Font;
+  TGridDrawState state = 0;
+  if (recNo == ds->RecNo() && column == selected_) {
+    state |= gdSelected;
+    if (Focused()) state |= gdFocused;
+  }
+  auto* self = const_cast<TDBGrid*>(this);
+  ds->ReadRecord(recNo, [&] {
+    Application->Guard(self, [&] {
+      self->OnDrawColumnCell(self, TRect{}, column, columns_.Items(column), state);
+    });
+  });
+  return {canvas_.Brush.Color, canvas_.Font};
+}
+
+int TDBGrid::GridRowCount() const {
+  db::TDataSet* ds = DataSet();
+  return ds != nullptr && link_.Active() ? ds->RecordCount() : 0;
+}
+
+int TDBGrid::GridColumnCount() const {
+  int n = 0;
+  for (int i = 0; i < columns_.Count(); ++i)
+    if (columns_.Items(i)->Visible()) ++n;
+  return n;
+}
+
+void TDBGrid::UserSelectCell(int row, int column) {
+  db::TDataSet* ds = DataSet();
+  if (ds == nullptr || !link_.Active()) return;
+  if (row >= 0 && row < ds->RecordCount()) ds->SetRecNo(row + 1);
+  if (column >= 0 && column < GridColumnCount()) SetSelectedIndex(VisibleIndex(column));
+}
+
+void TDBGrid::UserClickCell(int row, int column) {
+  UserSelectCell(row, column);
+  if (OnCellClick && selected_ < columns_.Count()) OnCellClick(this, columns_.Items(selected_));
+}
+
+void TDBGrid::UserDblClickCell(int row, int column) {
+  UserSelectCell(row, column);
+  DblClick();
+}
+
+void TDBGrid::UserTitleClick(int column) {
+  if ((options_ & dgTitles) == 0) return;
+  const int index = VisibleIndex(column);
+  if (index >= 0 && OnTitleClick) OnTitleClick(this, columns_.Items(index));
+}
+
+void TDBGrid::KeyDown(Word& key, TShiftState shift) {
+  TCustomControl::KeyDown(key, shift);
+  db::TDataSet* ds = DataSet();
+  if (key == 0 || ds == nullptr || !link_.Active()) return;
+  const bool ctrl = (shift & ssCtrl) != 0;
+  const bool canModify = (options_ & dgEditing) != 0 && !readOnly_ && ds->CanModify();
+  switch (key) {
+    case VK_UP:
+      WriteEditor();
+      if (ds->State() == db::dsInsert && !ds->Modified() && ds->Eof()) {
+        ds->Cancel();
+      } else {
+        ds->Prior();
+      }
+      break;
+    case VK_DOWN:
+      WriteEditor();
+      if (ds->State() == db::dsInsert && !ds->Modified()) {
+        if (!ds->Eof()) ds->Cancel();
+      } else {
+        ds->Next();
+        if (ds->Eof() && canModify) ds->Append();
+      }
+      break;
+    case VK_LEFT:
+      if (!editorMode_) MoveColumn(-1);
+      break;
+    case VK_RIGHT:
+      if (!editorMode_) MoveColumn(1);
+      break;
+    case VK_TAB:
+      MoveColumn((shift & ssShift) != 0 ? -1 : 1);
+      break;
+    case VK_HOME:
+      if (ctrl) {
+        ds->First();
+      } else if (!editorMode_) {
+        SetSelectedIndex(VisibleIndex(0));
+      }
+      break;
+    case VK_END:
+      if (ctrl) {
+        ds->Last();
+      } else if (!editorMode_) {
+        SetSelectedIndex(VisibleIndex(GridColumnCount() - 1));
+      }
+      break;
+    case VK_PRIOR: ds->MoveBy(-10); break;
+    case VK_NEXT: ds->MoveBy(10); break;
+    case VK_ESCAPE:
+      if (editorMode_ && editorModified_) {
+        editorModified_ = false;
+        if (db::TField* f = SelectedField()) editorText_ = f->Text();
+      } else if (ds->State() == db::dsEdit || ds->State() == db::dsInsert) {
+        ds->Cancel();
+      }
+      if ((options_ & dgAlwaysShowEditor) == 0) editorMode_ = false;
+      key = 0;
+      break;
+    case VK_INSERT:
+      if (shift == 0 && canModify) ds->Insert();
+      break;
+    case VK_DELETE:
+      if (ctrl && canModify && !ds->IsEmpty()) {
+        if ((options_ & dgConfirmDelete) == 0 ||
+            MessageDlg("Delete record?", TMsgDlgType::mtConfirmation, mbOKCancel) != mrCancel)
+          ds->Delete();
+      }
+      break;
+    case VK_F2: SetEditorMode(!editorMode_); break;
+    default: break;
+  }
+}
+
+void TDBGrid::KeyPress(rtl::Char& key) {
+  TCustomControl::KeyPress(key);
+  if (key == 0 || !link_.Active()) return;
+  if (key == U'\r') {
+    if ((options_ & dgAlwaysShowEditor) == 0) {
+      if (editorMode_) {
+        SetEditorMode(false);
+      } else {
+        SetEditorMode(true);
+      }
+    } else {
+      WriteEditor();
+    }
+    key = 0;
+    return;
+  }
+  if (key != 8 && (key < 32 || key == 127)) return;
+  if (!StartEdit()) return;
+  if (!editorMode_) {
+    editorMode_ = true;
+    editorText_.clear();  // the typed character replaces the cell
+  }
+  std::u32string t = rtl::ToChars(editorText_);
+  if (key == 8) {
+    if (!t.empty()) t.pop_back();
+  } else {
+    t += key;
+  }
+  editorText_ = rtl::FromChars(t);
+  editorModified_ = true;
+}
+
+void TDBGrid::DoExit() {
+  try {
+    WriteEditor();
+  } catch (...) {
+    if (CanFocus()) SetFocus();
+    throw;
+  }
+  if ((options_ & dgAlwaysShowEditor) == 0) editorMode_ = false;
+  TCustomControl::DoExit();
+}
+
+void TDBGrid::DumpState(TDumpLine& line) const {
+  TCustomControl::DumpState(line);
+  std::string titles;
+  for (int i = 0; i < columns_.Count(); ++i) {
+    const TColumn* c = columns_.Items(i);
+    if (!c->Visible()) continue;
+    if (!titles.empty()) titles += ',';
+    titles += DumpQuote(c->Title().Caption());
+  }
+  line.Add("columns", titles, false);
+  if (selected_ < columns_.Count()) line.Add("col", columns_.Items(selected_)->Title().Caption());
+  db::TDataSet* ds = DataSet();
+  if (ds != nullptr && link_.Active()) line.Add("row", rtl::IntToStr(ds->RecNo()) + "/" + rtl::IntToStr(ds->RecordCount()), false);
+  if (editorMode_) line.Add("editor", editorText_);
+  if (readOnly_) line.Flag("readonly");
+}
+
+void TDBGrid::DumpChildren(TDumpWriter& out, int depth) const {
+  db::TDataSet* ds = DataSet();
+  if (ds == nullptr || !link_.Active()) return;
+  const int count = ds->RecordCount();
+  const int current = ds->RecNo();
+  const int first = VisibleIndex(0);
+  for (int rec = 1; rec <= count && rec <= kDumpRows; ++rec) {
+    std::string row = rec == current ? "> " : "  ";
+    ds->ReadRecord(rec, [&] {
+      bool firstCell = true;
+      for (int i = 0; i < columns_.Count(); ++i) {
+        const TColumn* c = columns_.Items(i);
+        if (!c->Visible()) continue;
+        if (!firstCell) row += " | ";
+        firstCell = false;
+        db::TField* f = c->Field();
+        row += DumpQuote(f != nullptr ? f->DisplayText() : std::string());
+      }
+    });
+    if (first >= 0) {
+      const TCellStyle style = CellStyle(rec, first);
+      const TColumn* c = columns_.Items(first);
+      if (style.Color != c->Color()) row += " color=" + ColorToString(style.Color);
+      if (!(style.Font == c->Font())) row += " font=" + FontText(style.Font);
+    }
+    out.Text(depth, row);
+  }
+  if (count > kDumpRows) out.Text(depth, "  ... " + rtl::IntToStr(count - kDumpRows) + " more");
+}
+
+}  // namespace ui
