@@ -39,3 +39,40 @@ function(quelm_db_test name)
   quelm_test(${name} SOURCES ${QDT_SOURCES} LIBS ${QDT_LIBS} test_hostdb LABELS ${QDT_LABELS} hostdb
              PROPERTIES FIXTURES_REQUIRED hostdb_cluster ${QDT_PROPERTIES})
 endfunction()
+
+# quelm_platform_layer(<name> SOURCES <files...> [LIBS <targets...>] [PRIVATE_LIBS <targets...>])
+# A layer of the platform (platform_rtl, platform_db, ...). Its code goes into
+# the archive <name>_static, and every layer archive goes whole into ONE
+# shared library, libquelm_platform.so (platform/CMakeLists.txt). <name> is
+# an interface target that links that library: the host program, the plug-in
+# and every test get the one copy of the platform, with its one
+# DefaultSession(), Application and PrintSettings(). LIBS naming other layers
+# link their archives (inside the shared library).
+function(quelm_platform_layer name)
+  cmake_parse_arguments(QP "" "" "SOURCES;LIBS;PRIVATE_LIBS" ${ARGN})
+  set(libs "")
+  foreach(lib IN LISTS QP_LIBS)
+    if(lib MATCHES "^platform_")
+      list(APPEND libs ${lib}_static)
+    else()
+      list(APPEND libs ${lib})
+    endif()
+  endforeach()
+  add_library(${name}_static STATIC ${QP_SOURCES})
+  target_include_directories(${name}_static PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name}_static PUBLIC ${libs} PRIVATE ${QP_PRIVATE_LIBS})
+  add_library(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE quelm_platform)
+  set_property(GLOBAL APPEND PROPERTY QUELM_PLATFORM_LAYERS ${name}_static)
+endfunction()
+
+# The archives as one whole-archive group of linker flags (which the linker
+# sees before the target's own objects).
+function(quelm_whole_archive target)
+  set(files "")
+  foreach(lib IN LISTS ARGN)
+    string(APPEND files " $<TARGET_FILE:${lib}>")
+  endforeach()
+  target_link_options(${target} PRIVATE "SHELL:-Wl,--whole-archive${files} -Wl,--no-whole-archive")
+  target_link_libraries(${target} PRIVATE ${ARGN})
+endfunction()

@@ -52,11 +52,20 @@ TConfiguracaoInstalacao ConfiguracaoInstalacao() {
         c.SenhaBanco = valor;
       else if (nome == "ROLE PASSWORD")
         c.SenhaRole = valor;
+      else if (nome == "CEP SERVICE")
+        c.ServicoCep = valor;
+      else if (nome == "CEP TOKEN")
+        c.TokenCep = valor;
+      else if (nome == "CA BUNDLE")
+        c.CertificadosCA = valor;
     }
   }
   if (std::string v = Env("QUELM_DB_SERVER"); !v.empty()) c.ServidorBanco = v;
   if (std::string v = Env("QUELM_DB_USER"); !v.empty()) c.UsuarioBanco = v;
   if (std::string v = Env("QUELM_DB_PASSWORD"); !v.empty()) c.SenhaBanco = v;
   if (std::string v = Env("QUELM_ROLE_PASSWORD"); !v.empty()) c.SenhaRole = v;
+  if (std::string v = Env("QUELM_CEP_SERVICE"); !v.empty()) c.ServicoCep = v;
+  if (std::string v = Env("QUELM_CEP_TOKEN"); !v.empty()) c.TokenCep = v;
+  if (std::string v = Env("QUELM_CA_BUNDLE"); !v.empty()) c.CertificadosCA = v;
   return c;
 }

@@ -1,13 +1,18 @@
 // Installation settings: the database service, user and password with which
-// Database1 connects by itself, and the password of the role QUELM_USER.
-// They come from the environment, or from a configuration file outside the
-// program's folders, never from the code; nothing logs or shows them.
+// Database1 connects by itself, the password of the role QUELM_USER, the
+// postal-code service and the trusted roots of the HTTPS clients. They come
+// from the environment, or from a configuration file outside the program's
+// folders, never from the code; nothing logs or shows them.
 //
 //   environment           file key         meaning
 //   QUELM_DB_SERVER       SERVER NAME      "<host or socket folder>[:<port>]/<database>"
 //   QUELM_DB_USER         USER NAME        the database user
 //   QUELM_DB_PASSWORD     PASSWORD         that user's password
 //   QUELM_ROLE_PASSWORD   ROLE PASSWORD    the password of SET ROLE QUELM_USER
+//   QUELM_CEP_SERVICE     CEP SERVICE      the postal-code service: "https://host[:port]"
+//                                          (its SOAP endpoint path is the program's)
+//   QUELM_CEP_TOKEN       CEP TOKEN        the access token sent with every postal-code call
+//   QUELM_CA_BUNDLE       CA BUNDLE        PEM file of the trusted roots (empty: the system's)
 //
 // The file is the one QUELM_CONFIG names, else
 // $XDG_CONFIG_HOME/quelm/quelm.conf (~/.config/quelm/quelm.conf): name=value
@@ -22,6 +27,9 @@ struct TConfiguracaoInstalacao {
   std::string UsuarioBanco;
   std::string SenhaBanco;
   std::string SenhaRole;
+  std::string ServicoCep;
+  std::string TokenCep;
+  std::string CertificadosCA;
 };
 
 // Read afresh at each call; a missing file gives empty values. A file that

@@ -370,12 +370,12 @@ class PgSession final : public Session {
         ServerCommit(true);
         return Empty();
       case StatementType::Block: {
-        Trace(std::string(oracleSql), entry->blockSql, TraceBinds(binds));
+        if (trace_) Trace(std::string(oracleSql), entry->blockSql, TraceBinds(binds));
         RunBlock(entry->block, b);
         return Empty();
       }
       case StatementType::Lock: {
-        Trace(std::string(oracleSql), entry->tr.sql, {});
+        if (trace_) Trace(std::string(oracleSql), entry->tr.sql, {});
         if (inTx_) return Run(entry->tr, b, true);
         Simple("BEGIN");
         try {
@@ -388,7 +388,7 @@ class PgSession final : public Session {
         return Empty();
       }
       default:
-        Trace(std::string(oracleSql), entry->tr.sql, TraceBinds(binds));
+        if (trace_) Trace(std::string(oracleSql), entry->tr.sql, TraceBinds(binds));
         return Run(entry->tr, b, inTx_);
     }
   }

@@ -173,6 +173,44 @@ rtl::Variant TcxCustomCurrencyEdit::TextToValue(const std::string& s) const {
   return rtl::Variant(v);
 }
 
+// ---- Spin edit ----------------------------------------------------------------------
+
+TcxCustomSpinEdit::TcxCustomSpinEdit(rtl::TComponent* AOwner) : TcxCustomEdit(AOwner) {
+  SetEditValue(rtl::Variant(0));
+}
+
+int64_t TcxCustomSpinEdit::Value() const {
+  return EditValue().IsNull() || EditValue().IsEmpty() ? 0 : EditValue().AsInteger();
+}
+
+void TcxCustomSpinEdit::SetValue(int64_t v) { SetEditValue(rtl::Variant(static_cast<long long>(Clamp(v)))); }
+
+int64_t TcxCustomSpinEdit::Clamp(int64_t v) const {
+  if (minValue_ == maxValue_) return v;
+  return std::clamp(v, std::min(minValue_, maxValue_), std::max(minValue_, maxValue_));
+}
+
+void TcxCustomSpinEdit::KeyDown(Word& key, TShiftState shift) {
+  TcxCustomEdit::KeyDown(key, shift);
+  if ((key != VK_UP && key != VK_DOWN) || ReadOnly()) return;
+  PostEditValue();
+  SetValue(Value() + (key == VK_UP ? increment_ : -increment_));
+  key = 0;
+}
+
+std::string TcxCustomSpinEdit::ValueToText(const rtl::Variant& v) const {
+  if (v.IsNull() || v.IsEmpty()) return {};
+  return rtl::IntToStr(v.AsInteger());
+}
+
+rtl::Variant TcxCustomSpinEdit::TextToValue(const std::string& s) const {
+  const std::string t = rtl::Trim(s);
+  if (t.empty()) return rtl::Variant::MakeNull();
+  int64_t v = 0;
+  if (!rtl::TryStrToInt64(t, v)) throw rtl::EConvertError("'" + s + "' is not a valid integer value");
+  return rtl::Variant(static_cast<long long>(Clamp(v)));
+}
+
 // ---- Check box ----------------------------------------------------------------------
 
 TcxCustomCheckBox::TcxCustomCheckBox(rtl::TComponent* AOwner) : TcxControl(AOwner) {}

@@ -3,6 +3,7 @@
 // boxes and radio groups with item values.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,42 @@ class TcxCurrencyEdit : public TcxCustomCurrencyEdit {
  public:
   using TcxCustomCurrencyEdit::TcxCustomCurrencyEdit;
   RTL_CLASSNAME(TcxCurrencyEdit)
+};
+
+// A whole-number editor with up and down buttons (Up and Down keys step
+// by Increment). Without bounds (MinValue = MaxValue) any value is taken;
+// with them a posted value is clamped into them.
+class TcxCustomSpinEdit : public TcxCustomEdit {
+ public:
+  explicit TcxCustomSpinEdit(rtl::TComponent* AOwner);
+  RTL_CLASSNAME(TcxCustomSpinEdit)
+  // 0 when empty.
+  int64_t Value() const;
+  void SetValue(int64_t v);
+  int64_t MinValue() const { return minValue_; }
+  void SetMinValue(int64_t v) { minValue_ = v; }
+  int64_t MaxValue() const { return maxValue_; }
+  void SetMaxValue(int64_t v) { maxValue_ = v; }
+  int64_t Increment() const { return increment_; }
+  void SetIncrement(int64_t v) { increment_ = v; }
+
+  void KeyDown(Word& key, TShiftState shift) override;
+
+ protected:
+  std::string ValueToText(const rtl::Variant& v) const override;
+  rtl::Variant TextToValue(const std::string& s) const override;
+
+ private:
+  int64_t Clamp(int64_t v) const;
+  int64_t minValue_ = 0;
+  int64_t maxValue_ = 0;
+  int64_t increment_ = 1;
+};
+
+class TcxSpinEdit : public TcxCustomSpinEdit {
+ public:
+  using TcxCustomSpinEdit::TcxCustomSpinEdit;
+  RTL_CLASSNAME(TcxSpinEdit)
 };
 
 // A check box whose value is ValueChecked or ValueUnchecked (1 and 0 by

@@ -13,7 +13,8 @@ namespace {
 
 const char* const kVars[] = {"QUELM_CONFIG",      "XDG_CONFIG_HOME",  "HOME",
                              "QUELM_DB_SERVER",   "QUELM_DB_USER",    "QUELM_DB_PASSWORD",
-                             "QUELM_ROLE_PASSWORD"};
+                             "QUELM_ROLE_PASSWORD", "QUELM_CEP_SERVICE", "QUELM_CEP_TOKEN",
+                             "QUELM_CA_BUNDLE"};
 
 // Clears the variables for the test and puts them back afterwards; the test
 // gets a private folder.
@@ -64,6 +65,9 @@ TEST_F(Instalacao, FileNamedByQuelmConfig) {
                               "; the role\n"
                               "ROLE PASSWORD=r0le=with=equals\n"
                               "PASSWORD=s3cret\n"
+                              "CEP SERVICE=https://cep.example:8443\n"
+                              "cep token = tok=1\n"
+                              "CA BUNDLE=/etc/quelm/ca.pem\n"
                               "OTHER=ignored\n");
   ::setenv("QUELM_CONFIG", f.c_str(), 1);
   const TConfiguracaoInstalacao c = ConfiguracaoInstalacao();
@@ -71,6 +75,9 @@ TEST_F(Instalacao, FileNamedByQuelmConfig) {
   EXPECT_EQ(c.UsuarioBanco, "app");
   EXPECT_EQ(c.SenhaBanco, "s3cret");
   EXPECT_EQ(c.SenhaRole, "r0le=with=equals");
+  EXPECT_EQ(c.ServicoCep, "https://cep.example:8443");
+  EXPECT_EQ(c.TokenCep, "tok=1");
+  EXPECT_EQ(c.CertificadosCA, "/etc/quelm/ca.pem");
 }
 
 TEST_F(Instalacao, DefaultFileUnderXdgConfigHome) {
@@ -81,15 +88,22 @@ TEST_F(Instalacao, DefaultFileUnderXdgConfigHome) {
 }
 
 TEST_F(Instalacao, EnvironmentWinsOverTheFile) {
-  const std::string f = Write("quelm.conf", "SERVER NAME=file\nUSER NAME=file\nPASSWORD=file\nROLE PASSWORD=file\n");
+  const std::string f = Write("quelm.conf",
+                              "SERVER NAME=file\nUSER NAME=file\nPASSWORD=file\nROLE PASSWORD=file\n"
+                              "CEP SERVICE=file\nCEP TOKEN=file\nCA BUNDLE=file\n");
   ::setenv("QUELM_CONFIG", f.c_str(), 1);
   ::setenv("QUELM_DB_USER", "env", 1);
   ::setenv("QUELM_ROLE_PASSWORD", "envrole", 1);
+  ::setenv("QUELM_CEP_TOKEN", "envtoken", 1);
+  ::setenv("QUELM_CA_BUNDLE", "envca", 1);
   const TConfiguracaoInstalacao c = ConfiguracaoInstalacao();
   EXPECT_EQ(c.ServidorBanco, "file");
   EXPECT_EQ(c.UsuarioBanco, "env");
   EXPECT_EQ(c.SenhaBanco, "file");
   EXPECT_EQ(c.SenhaRole, "envrole");
+  EXPECT_EQ(c.ServicoCep, "file");
+  EXPECT_EQ(c.TokenCep, "envtoken");
+  EXPECT_EQ(c.CertificadosCA, "envca");
 }
 
 TEST_F(Instalacao, AFolderIsNoSettingsFile) {

@@ -296,4 +296,30 @@ TEST_F(ControlTest, CxEditorsPostTheirValueWhenLeft) {
   EXPECT_EQ(f->ActiveControl(), date);
 }
 
+TEST_F(ControlTest, SpinEditTakesWholeNumbersAndSteps) {
+  auto* spin = Add<TcxSpinEdit>("spnLimite");
+  spin->SetValue(30);
+  spin->OnEditValueChanged = Log("changed");
+  f->Show();
+  EXPECT_EQ(spin->Text(), "30");
+  user::Key(spin, VK_UP);
+  EXPECT_EQ(spin->Value(), 31);
+  user::SetText(spin, "-5");
+  user::Key(spin, VK_DOWN);  // the typed text posts first
+  EXPECT_EQ(spin->Value(), -6);
+  user::SetText(spin, "");
+  user::Focus(edit);
+  EXPECT_EQ(spin->Value(), 0);
+  EXPECT_EQ(Joined(), "changed,changed,changed,changed");
+  spin->SetMinValue(1);
+  spin->SetMaxValue(100);
+  spin->SetValue(500);
+  EXPECT_EQ(spin->Value(), 100);
+  CatchErrors();
+  user::SetText(spin, "2,5");
+  user::Focus(edit);
+  EXPECT_EQ(errors.size(), 1u);
+  EXPECT_EQ(f->ActiveControl(), spin);
+}
+
 }  // namespace

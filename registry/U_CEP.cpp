@@ -1,0 +1,300 @@
+#include "registry/U_CEP.h"
+
+#include "framework/U_Datamodule_Library.h"
+#include "framework/U_Instalacao.h"
+#include "framework/U_Rotinas.h"
+#include "platform/db/dbclient.h"
+#include "platform/db/dbtables.h"
+#include "platform/net/http.h"
+#include "platform/ui/cxedit.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/silang.h"
+#include "platform/ui/stdctrls.h"
+
+TF_CEP* F_CEP = nullptr;
+
+namespace {
+
+constexpr const char* kDataBase = "Data_Base";
+
+class TKVRCepProxy : public IKVRCep {
+ public:
+  TKVRCepProxy(net::TKVRCepClient* client, std::unique_ptr<net::TKVRCepClient> own)
+      : client_(client), own_(std::move(own)) {}
+
+  net::CepStructArray ConsultaCep(const std::string& pHashAut, const std::string& cep,
+                                  const std::string& pInfo) override {
+    return client_->ConsultaCep(pHashAut, cep, pInfo);
+  }
+  net::CepStructArray ConsultaEndereco(const std::string& pHashAut, const std::string& endereco,
+                                       const std::string& bairro, const std::string& nome_munic,
+                                       const std::string& uf, int limit, const std::string& pInfo) override {
+    return client_->ConsultaEndereco(pHashAut, endereco, bairro, nome_munic, uf, limit, pInfo);
+  }
+
+ private:
+  net::TKVRCepClient* client_;
+  std::unique_ptr<net::TKVRCepClient> own_;
+};
+
+// The SOAP endpoint on the installation's service host.
+std::string EnderecoServico() {
+  std::string host = rtl::Trim(ConfiguracaoInstalacao().ServicoCep);
+  if (host.empty()) throw rtl::Exception("Endereço do serviço de CEP não configurado na instalação");
+  if (!rtl::AnsiStartsText("http://", host) && !rtl::AnsiStartsText("https://", host)) host = "https://" + host;
+  while (!host.empty() && host.back() == '/') host.pop_back();
+  return host + KVRCepSoapPath;
+}
+
+}  // namespace
+
+std::string NomeFormLivre(const rtl::TComponent* owner, const std::string& nome) {
+  if (owner == nullptr || owner->FindComponent(nome) == nullptr) return nome;
+  for (int i = 1;; ++i) {
+    const std::string outro = nome + "_" + std::to_string(i);
+    if (owner->FindComponent(outro) == nullptr) return outro;
+  }
+}
+
+namespace {
+
+ui::TLabel* Rotulo(TF_CEP* f, const char* nome, const std::string& caption, int left, int top) {
+  auto* l = ui::New<ui::TLabel>(f, nome, f);
+  l->SetCaption(caption);
+  l->SetBounds(left, top, 80, 13);
+  return l;
+}
+
+ui::TEdit* Edit(TF_CEP* f, const char* nome, int left, int top, int width) {
+  auto* e = ui::New<ui::TEdit>(f, nome, f);
+  e->SetCharCase(ui::TEditCharCase::ecUpperCase);
+  e->SetBounds(left, top, width, 21);
+  return e;
+}
+
+ui::TSpeedButton* Botao(TF_CEP* f, const char* nome, const std::string& caption, int left) {
+  auto* b = ui::New<ui::TSpeedButton>(f, nome, f->ToolBar1);
+  b->SetCaption(caption);
+  b->SetBounds(left, 2, 75, 22);
+  return b;
+}
+
+ui::TMenuItem* Item(TF_CEP* f, const char* nome, const std::string& caption, const char* atalho) {
+  auto* i = ui::New<ui::TMenuItem>(f, nome);
+  i->SetCaption(caption);
+  i->SetShortCut(ui::TextToShortCut(atalho));
+  f->PopupMenu1->Items()->Add(i);
+  return i;
+}
+
+}  // namespace
+
+void AplicaCertificadosInstalacao() { net::SetDefaultCaBundle(ConfiguracaoInstalacao().CertificadosCA); }
+
+std::shared_ptr<IKVRCep> GetIKVRCep(bool UseWSDL, const std::string& Addr, net::TKVRCepClient* HTTPRIO) {
+  if (UseWSDL) throw rtl::Exception("O serviço de CEP é acessado pelo endereço SOAP, não pelo WSDL");
+  const std::string endereco = Addr.empty() ? EnderecoServico() : Addr;
+  std::unique_ptr<net::TKVRCepClient> own;
+  if (HTTPRIO == nullptr) {
+    own = std::make_unique<net::TKVRCepClient>();
+    HTTPRIO = own.get();
+  }
+  HTTPRIO->Soap.URL = endereco;
+  return std::make_shared<TKVRCepProxy>(HTTPRIO, std::move(own));
+}
+
+std::string InformacaoSessao() {
+  db::TQuery q;
+  q.SetDatabaseName(kDataBase);
+  q.SetSQL({"SELECT 'SR:'||SYS_CONTEXT('USERENV', 'SERVER_HOST')||' CL:'||SYS_CONTEXT('USERENV', 'HOST')||' DB:'||"
+            "SYS_CONTEXT('USERENV', 'DB_NAME')||' U:'||SYS_CONTEXT('USERENV', 'OS_USER')||' UC:'||"
+            "SYS_CONTEXT('USERENV', 'SESSION_USER') INFO FROM DUAL"});
+  q.Open();
+  return q.IsEmpty() ? std::string() : q.FieldByName("INFO")->AsString();
+}
+
+// ---- TF_CEP ----------------------------------------------------------------------
+
+TF_CEP::TF_CEP(rtl::TComponent* AOwner) : TForm(AOwner) {
+  SetName(NomeFormLivre(AOwner, "F_CEP"));
+  SetCaption("Pesquisa CEP");
+  SetBorderStyle(ui::TFormBorderStyle::bsDialog);
+  SetPosition(ui::TPosition::poScreenCenter);
+  SetBounds(0, 0, 640, 420);
+
+  ToolBar1 = ui::New<ui::TToolBar>(this, "ToolBar1", this);
+  ToolBar1->SetBounds(0, 0, 640, 26);
+  B_OK = Botao(this, "B_OK", "&OK", 0);
+  B_Cancela = Botao(this, "B_Cancela", "&Cancela", 75);
+  B_Localiza = Botao(this, "B_Localiza", "&Localizar", 150);
+
+  Label1 = Rotulo(this, "Label1", "UF", 8, 34);
+  edtUf = Edit(this, "edtUf", 8, 50, 40);
+  Label2 = Rotulo(this, "Label2", "Município", 56, 34);
+  edtMunic = Edit(this, "edtMunic", 56, 50, 200);
+  Label3 = Rotulo(this, "Label3", "Endereço", 264, 34);
+  edtEnd = Edit(this, "edtEnd", 264, 50, 220);
+  Label4 = Rotulo(this, "Label4", "Bairro", 492, 34);
+  edtBairro = Edit(this, "edtBairro", 492, 50, 140);
+  Label5 = Rotulo(this, "Label5", "Limitar ao máximo", 8, 80);
+  spnLimite = ui::New<ui::TcxSpinEdit>(this, "spnLimite", this);
+  spnLimite->SetBounds(104, 76, 60, 21);
+  spnLimite->SetValue(30);
+  Label6 = Rotulo(this, "Label6", "Resultados", 170, 80);
+
+  PopupMenu1 = ui::New<ui::TPopupMenu>(this, "PopupMenu1");
+  Pesquisar1 = Item(this, "Pesquisar1", "&Localizar", "F3");
+  OK1 = Item(this, "OK1", "OK", "Enter");
+  Cancela1 = Item(this, "Cancela1", "Cancela", "Esc");
+
+  CDS = ui::New<db::TClientDataSet>(this, "CDS");
+  CDS->AddFieldDef("Cep", db::TFieldType::ftString, 20);
+  CDS->AddFieldDef("Endereco", db::TFieldType::ftString, 100);
+  CDS->AddFieldDef("Bairro", db::TFieldType::ftString, 100);
+  CDS->AddFieldDef("Municipio", db::TFieldType::ftString, 100);
+  CDS->AddFieldDef("Uf", db::TFieldType::ftString, 20);
+  CDS->CreateDataSet();
+  DataSource1 = ui::New<db::TDataSource>(this, "DataSource1");
+  DataSource1->SetDataSet(CDS);
+
+  Q_CEP = ui::New<db::TQuery>(this, "Q_CEP");
+  Q_CEP->SetDatabaseName(kDataBase);
+  Q_CEP->SetSQL({"select cep from quelm_fin.cep", "where cep = :cep"});
+  Q_Cidade = ui::New<db::TQuery>(this, "Q_Cidade");
+  Q_Cidade->SetDatabaseName(kDataBase);
+  Q_Cidade->SetSQL({"select id_cidade from quelm_fin.cidade", "where uf = :uf", "  and descricao = :descricao"});
+
+  siLang1 = ui::New<ui::TsiLang>(this, "siLang1");
+  siLang1->AddProp(".Caption", {"Pesquisa CEP", "Búsqueda de código postal", "Postal code search"});
+  siLang1->AddProp("B_OK.Caption", {"&OK", "&OK", "&OK"});
+  siLang1->AddProp("B_Cancela.Caption", {"&Cancela", "&Cancela", "&Cancel"});
+  siLang1->AddProp("B_Localiza.Caption", {"&Localizar", "&Buscar", "&Find"});
+  siLang1->AddProp("Label1.Caption", {"UF", "Estado", "State"});
+  siLang1->AddProp("Label2.Caption", {"Município", "Municipio", "Town"});
+  siLang1->AddProp("Label3.Caption", {"Endereço", "Dirección", "Address"});
+  siLang1->AddProp("Label4.Caption", {"Bairro", "Barrio", "District"});
+  siLang1->AddProp("Label5.Caption", {"Limitar ao máximo", "Limitar al máximo", "Limit to at most"});
+  siLang1->AddProp("Label6.Caption", {"Resultados", "Resultados", "Results"});
+  siLang1->AddProp("Pesquisar1.Caption", {"&Localizar", "&Buscar", "&Find"});
+  siLang1->AddProp("OK1.Caption", {"OK", "OK", "OK"});
+  siLang1->AddProp("Cancela1.Caption", {"Cancela", "Cancela", "Cancel"});
+  if (DataModule_Library != nullptr) siLang1->SetLangDispatcher(DataModule_Library->siLangDispatcher_Main);
+
+  B_OK->OnClick = ui::Bind(this, &TF_CEP::B_OKClick);
+  B_Cancela->OnClick = ui::Bind(this, &TF_CEP::B_CancelaClick);
+  B_Localiza->OnClick = ui::Bind(this, &TF_CEP::B_LocalizaClick);
+  Pesquisar1->OnClick = ui::Bind(this, &TF_CEP::Pesquisar1Click);
+  OK1->OnClick = ui::Bind(this, &TF_CEP::OK1Click);
+  Cancela1->OnClick = ui::Bind(this, &TF_CEP::Cancela1Click);
+}
+
+TF_CEP::~TF_CEP() {
+  if (F_CEP == this) F_CEP = nullptr;
+  DestroyComponents();
+}
+
+std::string TF_CEP::Token() const { return ConfiguracaoInstalacao().TokenCep; }
+
+void TF_CEP::Inicializa() { Dados = TDadosCEP{}; }
+
+int TF_CEP::Consulta(const std::string& pCEP) {
+  Inicializa();
+  if (rtl::Length(pCEP) != 9 || rtl::Copy(pCEP, 6, 1) != "-") return -1;
+  try {
+    std::string cep = pCEP;
+    rtl::Delete(cep, 6, 1);
+    AplicaCertificadosInstalacao();
+    std::shared_ptr<IKVRCep> servico = GetIKVRCep(false, "", nullptr);
+    const net::CepStructArray retorno = servico->ConsultaCep(Token(), cep, InformacaoSessao());
+    if (retorno.empty()) return -1;
+    const net::CepStruct& r = retorno.front();
+    Dados.CodigoMunicipio = r.cod_munic;
+    Dados.CEP = r.cep;
+    Dados.Endereco = r.endereco;
+    Dados.UF = r.uf;
+    Dados.Municipio = r.nome_munic;
+    Dados.Bairro = r.bairro;
+    rtl::Insert("-", Dados.CEP, 6);
+    SincronizaTabelas();
+    return 0;
+  } catch (const std::exception&) {
+    return 9;
+  }
+}
+
+void TF_CEP::SincronizaTabelas() {
+  Q_Cidade->Close();
+  Q_Cidade->ParamByName("uf")->SetAsString(Dados.UF);
+  Q_Cidade->ParamByName("descricao")->SetAsString(Dados.Municipio);
+  Q_Cidade->Open();
+  if (!Q_Cidade->IsEmpty()) {
+    Dados.IDCidade = Q_Cidade->FieldByName("id_cidade")->AsFloat();
+  } else {
+    Dados.IDCidade = ProximoSequencial("QUELM_FIN.SQ_CIDADE");
+    db::TQuery q;
+    q.SetDatabaseName(kDataBase);
+    q.SetSQL({"insert into quelm_fin.cidade (id_cidade, codigo, descricao, uf, codigo_municipio_ibge)", "values",
+              "(:id_cidade, :codigo, :descricao, :uf, :codigo_municipio_ibge)"});
+    q.ParamByName("id_cidade")->SetAsFloat(Dados.IDCidade);
+    q.ParamByName("codigo")->SetAsFloat(Dados.IDCidade);
+    q.ParamByName("descricao")->SetAsString(Dados.Municipio);
+    q.ParamByName("uf")->SetAsString(Dados.UF);
+    q.ParamByName("codigo_municipio_ibge")->SetAsFloat(rtl::StrToFloat(Dados.CodigoMunicipio));
+    q.ExecSQL();
+  }
+  Q_Cidade->Close();
+
+  Q_CEP->Close();
+  Q_CEP->ParamByName("cep")->SetAsString(Dados.CEP);
+  Q_CEP->Open();
+  const bool existe = !Q_CEP->IsEmpty();
+  Q_CEP->Close();
+  if (existe) return;
+  db::TQuery q;
+  q.SetDatabaseName(kDataBase);
+  q.SetSQL({"insert into quelm_fin.cep (cep, logradouro, codigo_cidade, bairro)", "values",
+            "(:cep, :logradouro, :codigo_cidade, :bairro)"});
+  q.ParamByName("cep")->SetAsString(Dados.CEP);
+  q.ParamByName("logradouro")->SetAsString(Dados.Endereco);
+  q.ParamByName("codigo_cidade")->SetAsFloat(Dados.IDCidade);
+  q.ParamByName("bairro")->SetAsString(Dados.Bairro);
+  q.ExecSQL();
+}
+
+int TF_CEP::Pesquisa() {
+  if (ShowModal() != ui::mrOk) return -2;
+  return Consulta(CDS->FieldByName("Cep")->AsString());
+}
+
+void TF_CEP::B_LocalizaClick(rtl::TObject* /*Sender*/) {
+  AplicaCertificadosInstalacao();
+  std::shared_ptr<IKVRCep> servico = GetIKVRCep(false, "", nullptr);
+  const net::CepStructArray retorno =
+      servico->ConsultaEndereco(Token(), edtEnd->Text(), edtBairro->Text(), edtMunic->Text(), edtUf->Text(),
+                                static_cast<int>(spnLimite->Value()), InformacaoSessao());
+  CDS->Close();
+  CDS->CreateDataSet();
+  for (const net::CepStruct& r : retorno) {
+    std::string cep = r.cep;
+    rtl::Insert("-", cep, 6);
+    CDS->Append();
+    CDS->FieldByName("Cep")->SetAsString(cep);
+    CDS->FieldByName("Endereco")->SetAsString(r.endereco);
+    CDS->FieldByName("Bairro")->SetAsString(r.bairro);
+    CDS->FieldByName("Municipio")->SetAsString(r.nome_munic);
+    CDS->FieldByName("Uf")->SetAsString(r.uf);
+    CDS->Post();
+  }
+  CDS->First();
+}
+
+void TF_CEP::B_OKClick(rtl::TObject* /*Sender*/) { SetModalResult(ui::mrOk); }
+
+void TF_CEP::B_CancelaClick(rtl::TObject* /*Sender*/) { SetModalResult(ui::mrCancel); }
+
+void TF_CEP::Pesquisar1Click(rtl::TObject* /*Sender*/) { B_Localiza->Click(); }
+
+void TF_CEP::OK1Click(rtl::TObject* /*Sender*/) { B_OK->Click(); }
+
+void TF_CEP::Cancela1Click(rtl::TObject* /*Sender*/) { B_Cancela->Click(); }
