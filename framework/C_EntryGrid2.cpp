@@ -6,6 +6,8 @@
 #include "framework/C_Bases.h"
 #include "framework/C_FiltroGlobal.h"
 #include "framework/C_Pesquisa.h"
+#include "framework/U_Listagem.h"
+#include "framework/U_Listagem5.h"
 #include "platform/db/dbtables.h"
 #include "platform/ui/dbgrids.h"
 #include "platform/ui/extctrls.h"
@@ -212,4 +214,32 @@ void TF_EntryGrid2::Filtro1Click(rtl::TObject* /*Sender*/) { ClicaBotao(B_Filtro
 void TF_EntryGrid2::Imprime1Click(rtl::TObject* /*Sender*/) { ClicaBotao(B_Print); }
 void TF_EntryGrid2::Sair1Click(rtl::TObject* /*Sender*/) { ClicaBotao(B_Sair); }
 
-void TF_EntryGrid2::B_PrintClick(rtl::TObject* /*Sender*/) {}
+// ---- Listing ------------------------------------------------------------------------------
+
+void TF_EntryGrid2::B_PrintClick(rtl::TObject* /*Sender*/) {
+  const std::string titulo = "Listagem " + Caption();
+  if (Grid != nullptr) {
+    std::unique_ptr<TF_Listagem> relatorio(new TF_Listagem(ui::Application));
+    F_Listagem = relatorio.get();
+    struct Limpa {
+      ~Limpa() { F_Listagem = nullptr; }
+    } limpa;
+    relatorio->CriaRelatorio(Grid);
+    relatorio->QRLabel1->Caption = titulo;
+    relatorio->Preview();
+    return;
+  }
+  if (cxGridTV == nullptr && cxGridBandTV == nullptr) return;
+  std::unique_ptr<TF_Listagem5> relatorio(new TF_Listagem5(ui::Application));
+  F_Listagem5 = relatorio.get();
+  struct Limpa {
+    ~Limpa() { F_Listagem5 = nullptr; }
+  } limpa;
+  if (cxGridTV != nullptr) {
+    relatorio->CriaRelatorio(cxGridTV);
+  } else {
+    relatorio->CriaRelatorio(cxGridBandTV);
+  }
+  relatorio->QRLabel1->Caption = titulo;
+  relatorio->Preview();
+}

@@ -1,7 +1,10 @@
 #include "framework/C_EntryGrid5.h"
 
+#include <memory>
+
 #include "framework/C_Bases.h"
 #include "framework/U_Datamodule_Library.h"
+#include "framework/U_Listagem5.h"
 #include "platform/db/dbtables.h"
 #include "platform/ui/cxgrid.h"
 #include "platform/ui/dbgrids.h"
@@ -217,4 +220,20 @@ void TF_EntryGrid5::Sair1Click(rtl::TObject* /*Sender*/) { ClicaBotao(B_Sair); }
 // ---- Filter and listing -----------------------------------------------------------------------
 
 void TF_EntryGrid5::B_FiltroClick(rtl::TObject* /*Sender*/) {}
-void TF_EntryGrid5::B_PrintClick(rtl::TObject* /*Sender*/) {}
+void TF_EntryGrid5::B_PrintClick(rtl::TObject* /*Sender*/) {
+  if (Grid == nullptr && cxGridTV == nullptr && cxGridBandTV == nullptr) return;
+  std::unique_ptr<TF_Listagem5> relatorio(new TF_Listagem5(ui::Application));
+  F_Listagem5 = relatorio.get();
+  struct Limpa {
+    ~Limpa() { F_Listagem5 = nullptr; }
+  } limpa;
+  if (Grid != nullptr) {
+    relatorio->CriaRelatorio(Grid);
+  } else if (cxGridTV != nullptr) {
+    relatorio->CriaRelatorio(cxGridTV);
+  } else {
+    relatorio->CriaRelatorio(cxGridBandTV);
+  }
+  relatorio->QRLabel1->Caption = siLang_F_EntryGrid5->GetTextOrDefault("IDS_0") + Caption();
+  relatorio->Preview();
+}

@@ -2,7 +2,13 @@
 // list of units derived from it that opens its unit editor.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "framework/C_FiltroGlobal.h"
+#include "platform/print/quickrep.h"
+#include "platform/print/rdprint.h"
 #include "platform/ui/cxgrid.h"
 #include "tests/framework/bases_fixture.h"
 #include "tests/framework/formulario_banco_fixture.h"
@@ -106,6 +112,61 @@ TEST_F(BasesTest, AListOpensItsEditorOnTheListsQuery) {
   EXPECT_TRUE(ui::user::DblClickCell(lista->DBGrid1, 1, 0));
   EXPECT_EQ(Linhas(*lista->Q_Unidade), "KG=Quilograma;UN=Peça;");
   EXPECT_EQ(Gravado(), "CX=Volume;KG=Quilograma;UN=Peça;");
+  EXPECT_TRUE(Mensagens().empty());
+}
+
+// ---- Listing ------------------------------------------------------------------------------
+
+TEST_F(BasesTest, TheListingPrintsTheGridUnderTheListsTitle) {
+  struct Caso {
+    const char* lista;
+    bool grade;  // the derived form sets Grid
+    int idioma;
+    const char* titulo;  // null: nothing previewed
+  };
+  const Caso casos[] = {
+      {"TF_EntryGrid2", true, ui::siPortuguese, "Listagem Unidades"},
+      {"TF_EntryGrid2", false, ui::siPortuguese, nullptr},
+      {"TF_EntryGrid2", true, ui::siSpanish, "Listagem Unidades"},
+      {"TF_EntryGrid5", true, ui::siPortuguese, "Listagem Unidades"},
+      {"TF_EntryGrid5", false, ui::siPortuguese, nullptr},
+      {"TF_EntryGrid5", true, ui::siSpanish, "Listado Unidades"},
+      {"TF_EntryGrid5", true, ui::siEnglish, "Listing Unidades"},
+  };
+  const std::string pasta = rtl::GetTempDir() + "quelm-listagem-" + std::to_string(::getpid());
+  std::filesystem::create_directories(pasta);
+  prn::PrintSettings().PreviewFolder = pasta;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.lista) + (c.grade ? " with its grid" : " without a grid") + " in " +
+                 std::to_string(c.idioma));
+    dm_->siLangDispatcher_Main->SetActiveLanguage(c.idioma);
+    std::vector<std::string> vistos;
+    prn::PrintSettings().Dialogs.ListingPreview = [&](prn::TQuickRep& r, const prn::TPreviewFiles&) {
+      vistos.push_back(r.ToText());
+    };
+    if (std::string(c.lista) == "TF_EntryGrid2") {
+      Formulario<TF_Unidades> lista(nullptr);
+      lista->ImprimeGrade = c.grade;
+      lista->Show();
+      EXPECT_TRUE(ui::user::Keys(lista->DBGrid1, "Ctrl+P"));
+    } else {
+      Formulario<TF_Unidades5> lista(nullptr);
+      lista->ImprimeGrade = c.grade;
+      lista->Show();
+      EXPECT_TRUE(Click(lista->B_Print));
+    }
+    prn::PrintSettings().Dialogs.ListingPreview = nullptr;
+    if (c.titulo == nullptr) {
+      EXPECT_TRUE(vistos.empty());
+      continue;
+    }
+    ASSERT_EQ(vistos.size(), 1u);
+    for (const char* esperado : {c.titulo, "CODIGO", "KG       Quilogra"})
+      EXPECT_NE(vistos[0].find(esperado), std::string::npos) << esperado << "\n" << vistos[0];
+  }
+  dm_->siLangDispatcher_Main->SetActiveLanguage(ui::siPortuguese);
+  prn::PrintSettings().PreviewFolder.clear();
+  std::filesystem::remove_all(pasta);
   EXPECT_TRUE(Mensagens().empty());
 }
 
