@@ -5,6 +5,7 @@
 #include "platform/db/dbtables.h"
 #include "platform/ui/dbgrids.h"
 #include "platform/ui/extctrls.h"
+#include "platform/ui/menus.h"
 #include "registry/U_CepCadastroDetalhe.h"
 #include "registry/U_Relatorio_Cep.h"
 

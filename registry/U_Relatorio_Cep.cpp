@@ -37,22 +37,22 @@ TF_Relatorio_Cep::TF_Relatorio_Cep(rtl::TComponent* AOwner) : TF_Relatorio_Defau
   DataSet = Dados;
 
   const int largura = BandWidthPx();
-  ColumnHeaderBand1 = Banda(*this, "ColumnHeaderBand1", prn::rbColumnHeader, 32);
-  QRShape3 = Novo<prn::TQRShape>(*this, "QRShape3", ColumnHeaderBand1, 0, 0, largura, 4);
-  QRLabel2 = Novo<prn::TQRLabel>(*this, "QRLabel2", ColumnHeaderBand1, 8, 8, 90, 17);
+  ColumnHeaderBand1 = Banda(*this, "ColumnHeaderBand1", prn::rbColumnHeader, 48);
+  QRShape3 = Novo<prn::TQRShape>(*this, "QRShape3", ColumnHeaderBand1, 0, 2, largura, 4);
+  QRLabel2 = Novo<prn::TQRLabel>(*this, "QRLabel2", ColumnHeaderBand1, 8, 16, 90, 17);
   QRLabel2->Caption = "Cep";
   QRLabel2->Font.Bold = true;
-  QRLabel3 = Novo<prn::TQRLabel>(*this, "QRLabel3", ColumnHeaderBand1, 120, 8, 300, 17);
+  QRLabel3 = Novo<prn::TQRLabel>(*this, "QRLabel3", ColumnHeaderBand1, 120, 16, 300, 17);
   QRLabel3->Caption = "Cidade";
   QRLabel3->Font.Bold = true;
-  QRShape4 = Novo<prn::TQRShape>(*this, "QRShape4", ColumnHeaderBand1, 0, 28, largura, 4);
+  QRShape4 = Novo<prn::TQRShape>(*this, "QRShape4", ColumnHeaderBand1, 0, 36, largura, 4);
 
-  DetailBand1 = Banda(*this, "DetailBand1", prn::rbDetail, 18);
-  QRDBText1 = Novo<prn::TQRDBText>(*this, "QRDBText1", DetailBand1, 8, 0, 90, 17);
+  DetailBand1 = Banda(*this, "DetailBand1", prn::rbDetail, 16);
+  QRDBText1 = Novo<prn::TQRDBText>(*this, "QRDBText1", DetailBand1, 8, 0, 90, 16);
   QRDBText1->AutoSize = false;
   QRDBText1->DataSet = Dados;
   QRDBText1->DataField = "CEP";
-  QRDBText2 = Novo<prn::TQRDBText>(*this, "QRDBText2", DetailBand1, 120, 0, 400, 17);
+  QRDBText2 = Novo<prn::TQRDBText>(*this, "QRDBText2", DetailBand1, 120, 0, 400, 16);
   QRDBText2->AutoSize = false;
   QRDBText2->DataSet = Dados;
   QRDBText2->DataField = "CIDADE";

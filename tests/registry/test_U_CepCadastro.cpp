@@ -131,7 +131,8 @@ TEST_F(CepCadastro, AnExistingCodeIsRefusedByTheKeyAndTheEditorStaysEditing) {
     ui::user::SetText(f.DBEdit2, "OUTRA");
     ui::user::Click(f.B_Grava);
     EXPECT_FALSE(f.ModalDone());
-    EXPECT_EQ(lista->Q_Cep->State(), db::dsInsert);
+    EXPECT_NE(lista->Q_Cep->State(), db::dsBrowse);
+    EXPECT_EQ(lista->Q_Cep->FieldByName("LOGRADOURO")->AsString(), "OUTRA");
     ui::user::Click(f.B_Sair);
   });
   driver.Answer(ui::mrNo);  // "Dados alterados. Deseja gravar o registro?"
@@ -178,6 +179,7 @@ TEST_F(CepCadastro, DeleteAsksAndRemovesTheRow) {
 
 TEST_F(CepCadastro, ListingPrintsTheListsRowsInItsOrder) {
   const std::string pasta = (std::filesystem::temp_directory_path() / ("quelm-cep-" + std::to_string(getpid()))).string();
+  std::filesystem::create_directories(pasta);
   prn::PrintSettings().PreviewFolder = pasta;
   std::string texto;
   int paginas = 0;
@@ -192,9 +194,10 @@ TEST_F(CepCadastro, ListingPrintsTheListsRowsInItsOrder) {
   prn::PrintSettings().PreviewFolder.clear();
   std::filesystem::remove_all(pasta);
 
+  EXPECT_EQ(errors, std::vector<std::string>{});
   EXPECT_EQ(paginas, 1);
   EXPECT_NE(texto.find("Cep"), std::string::npos);
-  EXPECT_NE(texto.find("Cidade"), std::string::npos);
+  EXPECT_NE(texto.find("Cidade"), std::string::npos) << texto;
   size_t anterior = 0;
   for (const char* linha : {"01001-000", "13010-111", "88888-000", "99999-000"}) {
     const size_t p = texto.find(linha);
