@@ -6,13 +6,14 @@
 #include "platform/ui/dbgrids.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/menus.h"
+#include "registry/U_CEP.h"
 #include "registry/U_CepCadastroDetalhe.h"
 #include "registry/U_Relatorio_Cep.h"
 
 TF_CepCadastro* F_CepCadastro = nullptr;
 
 TF_CepCadastro::TF_CepCadastro(rtl::TComponent* AOwner) : TF_EntryGrid2(AOwner) {
-  SetName("F_CepCadastro");
+  SetName(NomeFormLivre(AOwner, "F_CepCadastro"));
   SetCaption("Cep");
   B_Print->SetEnabled(true);
   Imprime1->SetEnabled(true);

@@ -13,6 +13,7 @@
 #include "platform/ui/extctrls.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
+#include "registry/U_CEP.h"
 #include "registry/U_Entidade.h"
 #include "registry/U_Entidade2_Detalhe.h"
 
@@ -21,6 +22,9 @@ std::function<void(rtl::TComponent* owner)> AbreConsultaPreCadastroEntidade;
 
 namespace {
 
+// The form's name, also the key of the user's saved filter (a second list
+// open at the same time takes another component name).
+constexpr const char* kNomeForm = "F_Entidade2";
 constexpr const char* kMarcaWhere = "/*CONTINUACAO DA CLAUSULA WHERE*/";
 constexpr const char* kMarcaOrderBy = "/* Clausula ORDER BY */";
 
@@ -97,7 +101,7 @@ ui::TToolButton* Separador(rtl::TComponent* owner, ui::TWinControl* barra, const
 }  // namespace
 
 TF_Entidade2::TF_Entidade2(rtl::TComponent* AOwner) : TF_EntryGrid2(AOwner) {
-  SetName("F_Entidade2");
+  SetName(NomeFormLivre(AOwner, kNomeForm));
   SetCaption("Entidade");
 
   // The list has its own search and keeps the base's filter out.
@@ -206,11 +210,11 @@ TF_Entidade2::TF_Entidade2(rtl::TComponent* AOwner) : TF_EntryGrid2(AOwner) {
     const char* campo;
     const char* titulo;
     int largura;
-  } colunas[] = {{"CODIGO_ENTIDADE", "Entidade", 60},
+  } colunas[] = {{"CODIGO_ENTIDADE", "Entidade", 70},
                  {"NOME", "Razão Social", 250},
                  {"FANTASIA", "Nome Fantasia", 180},
                  {"CPF_CNPJ", "CPF / CNPJ", 120},
-                 {"RG_INSCRICAO", "Inscrição Estadual", 110}};
+                 {"RG_INSCRICAO", "Inscrição Estadual", 150}};
   for (const auto& c : colunas) {
     ui::TColumn* col = ListaEntidades->Columns().Add();
     col->SetFieldName(c.campo);
@@ -280,7 +284,7 @@ void TF_Entidade2::FormShow(rtl::TObject* Sender) {
     for (const CaixaTipo& c : caixas_) c.caixa->SetChecked(false);
     // The user's last filter; what cannot be restored is left as it is.
     try {
-      CarregaPreferencias(Name(), GroupBox1);
+      CarregaPreferencias(kNomeForm, GroupBox1);
     } catch (const rtl::Exception&) {
     }
   }
@@ -290,7 +294,7 @@ void TF_Entidade2::FormShow(rtl::TObject* Sender) {
 }
 
 void TF_Entidade2::FormDestroy(rtl::TObject* Sender) {
-  GravaPreferencias(Name(), GroupBox1);
+  GravaPreferencias(kNomeForm, GroupBox1);
   TF_EntryGrid2::FormDestroy(Sender);
   if (F_Entidade2 == this) F_Entidade2 = nullptr;
 }
