@@ -1,5 +1,6 @@
 #include "framework/C_Pesquisa.h"
 
+#include "platform/db/dbtables.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/sysutils.h"
 
@@ -60,4 +61,21 @@ void ReescreveOrderBy(rtl::TStringList& sql, std::string_view campo) {
   sql.Add(std::string(MarcadorOrderBy));
   sql.Add("ORDER BY " + AspasCampo(campo));
   sql.EndUpdate();
+}
+
+void AplicaPesquisa(db::TQuery& query, std::string_view coluna, std::string_view operador, std::string_view valor,
+                    TCaixaPesquisa caixa) {
+  std::string expressao = AspasCampo(coluna);
+  std::string texto(valor);
+  if (caixa == cpMaiusculas) {
+    expressao = "Upper(" + expressao + ")";
+    texto = rtl::UpperCase(texto);
+  } else if (caixa == cpMinusculas) {
+    expressao = "Lower(" + expressao + ")";
+    texto = rtl::LowerCase(texto);
+  }
+  const std::string comparacao = PredicadoPesquisa(operador);
+  query.Close();
+  ReescreveWhere(query.SQL(), "WHERE " + expressao + " " + comparacao);
+  query.ParamByName(ParametroPesquisa)->SetAsString(ValorPredicado(operador, texto));
 }

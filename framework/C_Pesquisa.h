@@ -10,6 +10,9 @@
 #include <string>
 #include <string_view>
 
+namespace db {
+class TQuery;
+}
 namespace rtl {
 class TStringList;
 }
@@ -46,3 +49,14 @@ void ReescreveWhere(rtl::TStringList& sql, const std::string& linhaWhere);
 // Title-click sort: the ORDER BY marker and every line after it become the
 // marker and "ORDER BY " + the quoted field name.
 void ReescreveOrderBy(rtl::TStringList& sql, std::string_view campo);
+
+// How a search compares letters: Upper of the column with the value
+// upper-cased, Lower with the value lower-cased, or both as they are. Only
+// the letters a to z change case.
+enum TCaixaPesquisa { cpMaiusculas, cpMinusculas, cpIdentico };
+
+// The search step of the pick lists on their query's SQL: the WHERE line
+// "WHERE " + column expression + " " + PredicadoPesquisa(operador), and the
+// value bound to its parameter. The query is left closed.
+void AplicaPesquisa(db::TQuery& query, std::string_view coluna, std::string_view operador, std::string_view valor,
+                    TCaixaPesquisa caixa);

@@ -4,6 +4,7 @@
 #include "framework/U_Rotinas.h"
 #include "platform/db/dbtables.h"
 #include "platform/print/quickrep.h"
+#include "platform/ui/cxgrid.h"
 #include "platform/rtl/datetime.h"
 
 TF_ProcessarContabilizacaoInconsistencia* F_ProcessarContabilizacaoInconsistencia = nullptr;
@@ -57,6 +58,27 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
   DS_Inconsistencia->SetName("DS_Inconsistencia");
   DS_Inconsistencia->SetDataSet(Q_Inconsistencia);
 
+  cxGrid1 = ui::New<ui::TcxGrid>(this, "cxGrid1", this);
+  cxGrid1DBTableView1 = ui::New<ui::TcxGridDBTableView>(this, "cxGrid1DBTableView1");
+  cxGrid1DBTableView1->DataController().SetDataSource(DS_Inconsistencia);
+  cxGrid1DBTableView1->OptionsView.Footer = true;
+  cxGrid1->AddView(cxGrid1DBTableView1);
+  struct Coluna {
+    const char* caption;
+    const char* campo;
+    int largura;
+  };
+  for (const Coluna& c : {Coluna{"Empresa", "CODIGO_EMPRESA", 76}, Coluna{"Data", "DATA", 74},
+                          Coluna{"Chave", "CHAVE", 69}, Coluna{"Espécie", "ESPECIE", 126},
+                          Coluna{"Documento", "DOCUMENTO", 146}, Coluna{"Descrição", "DESCRICAO", 0}}) {
+    ui::TcxCustomGridColumn* coluna = cxGrid1DBTableView1->CreateColumn();
+    coluna->SetName(std::string("cxGrid1DBTableView1") + c.campo);
+    coluna->SetCaption(c.caption);
+    coluna->DataBinding().FieldName = c.campo;
+    if (c.largura > 0) coluna->SetWidth(c.largura);
+    coluna->HeaderAlignmentHorz = ui::TAlignment::taCenter;
+  }
+
   CriaRelatorio();
   Q_Inconsistencia->Open();
 }
@@ -99,7 +121,7 @@ void TF_ProcessarContabilizacaoInconsistencia::CriaRelatorio() {
   auto* detalhe = new prn::TQRBand(this);
   detalhe->SetName("ppDetailBand1");
   detalhe->BandType = prn::rbDetail;
-  detalhe->Height = 17;
+  detalhe->Height = 16;
   detalhe->SetParent(Relatorio);
 
   struct Coluna {
@@ -108,6 +130,7 @@ void TF_ProcessarContabilizacaoInconsistencia::CriaRelatorio() {
     const char* campo;
     int left, width;
     prn::TAlignment alinhamento;
+    bool memo = false;  // the whole text, over as many lines as it takes
   };
   const Coluna colunas[] = {
       {"Empresa", "ppDBText1", "CODIGO_EMPRESA", 0, 56, prn::taRightJustify},
@@ -115,7 +138,7 @@ void TF_ProcessarContabilizacaoInconsistencia::CriaRelatorio() {
       {"Chave", "ppDBText3", "CHAVE", 152, 64, prn::taRightJustify},
       {"Espécie", "ppDBText4", "ESPECIE", 224, 112, prn::taLeftJustify},
       {"Documento", "ppDBText5", "DOCUMENTO", 344, 80, prn::taRightJustify},
-      {"Descrição", "ppDBMemo1", "DESCRICAO_ERRO", 432, largura - 432, prn::taLeftJustify},
+      {"Descrição", "ppDBMemo1", "DESCRICAO_ERRO", 432, largura - 432, prn::taLeftJustify, true},
   };
   int n = 4;
   for (const Coluna& c : colunas) {
@@ -126,6 +149,8 @@ void TF_ProcessarContabilizacaoInconsistencia::CriaRelatorio() {
     auto* v = NovoItem<prn::TQRDBText>(this, c.nome, detalhe, c.left, 0, c.width);
     v->DataField = c.campo;
     v->Alignment = c.alinhamento;
+    v->Height = 16;
+    v->WordWrap = c.memo;
   }
 
   auto* rodape = new prn::TQRBand(this);

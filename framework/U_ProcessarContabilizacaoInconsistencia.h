@@ -11,6 +11,10 @@ namespace db {
 class TQuery;
 class TDataSource;
 }  // namespace db
+namespace ui {
+class TcxGrid;
+class TcxGridDBTableView;
+}  // namespace ui
 namespace prn {
 class TQuickRep;
 class TQRLabel;
@@ -25,6 +29,8 @@ class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5 {
 
   db::TQuery* Q_Inconsistencia;
   db::TDataSource* DS_Inconsistencia;
+  ui::TcxGrid* cxGrid1;
+  ui::TcxGridDBTableView* cxGrid1DBTableView1;
   ui::TToolButton* ToolButton1;  // divider before B_Imprime
   ui::TToolButton* B_Imprime;
 

@@ -7,6 +7,7 @@
 #include "platform/db/dbtables.h"
 #include "platform/net/http.h"
 #include "platform/ui/cxedit.h"
+#include "platform/ui/cxgrid.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/silang.h"
@@ -78,6 +79,16 @@ ui::TSpeedButton* Botao(TF_CEP* f, const char* nome, const std::string& caption,
   b->SetCaption(caption);
   b->SetBounds(left, 2, 75, 22);
   return b;
+}
+
+ui::TcxCustomGridColumn* Coluna(TF_CEP* f, const char* nome, const char* campo, const char* caption, int largura) {
+  ui::TcxCustomGridColumn* c = f->cxGrid1DBTableView1->CreateColumn();
+  c->SetName(nome);
+  c->DataBinding().FieldName = campo;
+  c->SetCaption(caption);
+  c->SetWidth(largura);
+  c->Options.Editing = false;
+  return c;
 }
 
 ui::TMenuItem* Item(TF_CEP* f, const char* nome, const std::string& caption, const char* atalho) {
@@ -158,6 +169,22 @@ TF_CEP::TF_CEP(rtl::TComponent* AOwner) : TForm(AOwner) {
   DataSource1 = ui::New<db::TDataSource>(this, "DataSource1");
   DataSource1->SetDataSet(CDS);
 
+  cxGrid1 = ui::New<ui::TcxGrid>(this, "cxGrid1", this);
+  cxGrid1->SetBounds(8, 104, 624, 280);
+  cxGrid1->SetPopupMenu(PopupMenu1);
+  cxGrid1DBTableView1 = ui::New<ui::TcxGridDBTableView>(this, "cxGrid1DBTableView1");
+  cxGrid1->AddView(cxGrid1DBTableView1);
+  cxGrid1DBTableView1->DataController().SetDataSource(DataSource1);
+  cxGrid1DBTableView1->OptionsData.Editing = false;
+  cxGrid1DBTableView1->OptionsData.Inserting = false;
+  cxGrid1DBTableView1->OptionsData.Deleting = false;
+  cxGrid1DBTableView1->OptionsView.GroupByBox = false;
+  cxGrid1DBTableView1CEP = Coluna(this, "cxGrid1DBTableView1CEP", "Cep", "CEP", 70);
+  cxGrid1DBTableView1Endereco = Coluna(this, "cxGrid1DBTableView1Endereco", "Endereco", "Endereço", 220);
+  cxGrid1DBTableView1Bairro = Coluna(this, "cxGrid1DBTableView1Bairro", "Bairro", "Bairro", 130);
+  cxGrid1DBTableView1Municipio = Coluna(this, "cxGrid1DBTableView1Municipio", "Municipio", "Município", 150);
+  cxGrid1DBTableView1UF = Coluna(this, "cxGrid1DBTableView1UF", "Uf", "UF", 30);
+
   Q_CEP = ui::New<db::TQuery>(this, "Q_CEP");
   Q_CEP->SetDatabaseName(kDataBase);
   Q_CEP->SetSQL({"select cep from quelm_fin.cep", "where cep = :cep"});
@@ -176,6 +203,9 @@ TF_CEP::TF_CEP(rtl::TComponent* AOwner) : TForm(AOwner) {
   siLang1->AddProp("Label4.Caption", {"Bairro", "Barrio", "District"});
   siLang1->AddProp("Label5.Caption", {"Limitar ao máximo", "Limitar al máximo", "Limit to at most"});
   siLang1->AddProp("Label6.Caption", {"Resultados", "Resultados", "Results"});
+  siLang1->AddProp("cxGrid1DBTableView1Endereco.Caption", {"Endereço", "Dirección", "Address"});
+  siLang1->AddProp("cxGrid1DBTableView1Municipio.Caption", {"Município", "Municipio", "Town"});
+  siLang1->AddProp("cxGrid1DBTableView1UF.Caption", {"UF", "Estado", "State"});
   siLang1->AddProp("Pesquisar1.Caption", {"&Localizar", "&Buscar", "&Find"});
   siLang1->AddProp("OK1.Caption", {"OK", "OK", "OK"});
   siLang1->AddProp("Cancela1.Caption", {"Cancela", "Cancela", "Cancel"});
@@ -187,6 +217,7 @@ TF_CEP::TF_CEP(rtl::TComponent* AOwner) : TForm(AOwner) {
   Pesquisar1->OnClick = ui::Bind(this, &TF_CEP::Pesquisar1Click);
   OK1->OnClick = ui::Bind(this, &TF_CEP::OK1Click);
   Cancela1->OnClick = ui::Bind(this, &TF_CEP::Cancela1Click);
+  cxGrid1DBTableView1->OnDblClick = ui::Bind(this, &TF_CEP::cxGrid1DBTableView1DblClick);
 }
 
 TF_CEP::~TF_CEP() {
@@ -287,11 +318,14 @@ void TF_CEP::B_LocalizaClick(rtl::TObject* /*Sender*/) {
     CDS->Post();
   }
   CDS->First();
+  if (cxGrid1->CanFocus()) cxGrid1->SetFocus();
 }
 
 void TF_CEP::B_OKClick(rtl::TObject* /*Sender*/) { SetModalResult(ui::mrOk); }
 
 void TF_CEP::B_CancelaClick(rtl::TObject* /*Sender*/) { SetModalResult(ui::mrCancel); }
+
+void TF_CEP::cxGrid1DBTableView1DblClick(rtl::TObject* /*Sender*/) { B_OK->Click(); }
 
 void TF_CEP::Pesquisar1Click(rtl::TObject* /*Sender*/) { B_Localiza->Click(); }
 

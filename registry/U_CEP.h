@@ -20,6 +20,9 @@ class TClientDataSet;
 class TDataSource;
 }  // namespace db
 namespace ui {
+class TcxGrid;
+class TcxGridDBTableView;
+class TcxCustomGridColumn;
 class TcxSpinEdit;
 class TEdit;
 class TLabel;
@@ -119,6 +122,13 @@ class TF_CEP : public ui::TForm {
   ui::TMenuItem* Cancela1;
   db::TClientDataSet* CDS;  // the search results: Cep, Endereco, Bairro, Municipio, Uf
   db::TDataSource* DataSource1;
+  ui::TcxGrid* cxGrid1;
+  ui::TcxGridDBTableView* cxGrid1DBTableView1;
+  ui::TcxCustomGridColumn* cxGrid1DBTableView1CEP;
+  ui::TcxCustomGridColumn* cxGrid1DBTableView1Endereco;
+  ui::TcxCustomGridColumn* cxGrid1DBTableView1Bairro;
+  ui::TcxCustomGridColumn* cxGrid1DBTableView1Municipio;
+  ui::TcxCustomGridColumn* cxGrid1DBTableView1UF;
   db::TQuery* Q_CEP;
   db::TQuery* Q_Cidade;
   ui::TsiLang* siLang1;
@@ -127,6 +137,7 @@ class TF_CEP : public ui::TForm {
   void B_LocalizaClick(rtl::TObject* Sender);
   void B_OKClick(rtl::TObject* Sender);
   void B_CancelaClick(rtl::TObject* Sender);
+  void cxGrid1DBTableView1DblClick(rtl::TObject* Sender);
   void Pesquisar1Click(rtl::TObject* Sender);
   void OK1Click(rtl::TObject* Sender);
   void Cancela1Click(rtl::TObject* Sender);

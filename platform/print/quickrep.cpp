@@ -65,6 +65,41 @@ int TQuickRep::BandWidthPx() const { return MmToPx(Page.Width() - Page.LeftMargi
 
 // ---- Layout --------------------------------------------------------------------
 
+std::vector<std::string> WrapText(const std::string& text, int width) {
+  const size_t perLine = static_cast<size_t>(std::max(1, width / kCharPx));
+  std::vector<std::string> out;
+  std::u32string line;
+  auto flush = [&] {
+    while (!line.empty() && line.back() == U' ') line.pop_back();
+    out.push_back(rtl::FromChars(line));
+    line.clear();
+  };
+  const std::u32string t = rtl::ToChars(text);
+  size_t i = 0;
+  while (i <= t.size()) {
+    if (i == t.size() || t[i] == U'\r' || t[i] == U'\n') {
+      flush();
+      if (i < t.size() && t[i] == U'\r' && i + 1 < t.size() && t[i + 1] == U'\n') ++i;
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < t.size() && t[end] != U' ' && t[end] != U'\r' && t[end] != U'\n') ++end;
+    std::u32string word = t.substr(i, end - i);
+    const size_t need = (line.empty() ? 0 : line.size() + 1) + word.size();
+    if (!line.empty() && need > perLine) flush();
+    while (word.size() > perLine) {
+      out.push_back(rtl::FromChars(word.substr(0, perLine)));
+      word.erase(0, perLine);
+    }
+    if (!line.empty()) line += U' ';
+    line += word;
+    i = end;
+    while (i < t.size() && t[i] == U' ') ++i;
+  }
+  return out;
+}
+
 void TQuickRep::Prepare() {
   pages_.clear();
   bool printReport = true;
@@ -97,13 +132,31 @@ void TQuickRep::Prepare() {
   std::map<const TQRImage*, std::shared_ptr<const TPicture>> pictures;
   int y = top;
 
+  auto textOf = [&](const TQRDBText* d) {
+    IRowSource* ds = d->DataSet ? d->DataSet : DataSet;
+    return ds && !ds->Eof() ? ds->FieldText(d->DataField) : std::string();
+  };
+  auto wraps = [](const TQRPrintable* p) -> const TQRDBText* {
+    auto* d = dynamic_cast<const TQRDBText*>(p);
+    return d != nullptr && d->Enabled && d->WordWrap && !d->AutoSize ? d : nullptr;
+  };
+  // The band's height with its memos grown to their lines.
+  auto heightOf = [&](const TQRBand* band) {
+    int h = band->Height;
+    for (const TQRPrintable* p : band->Printables())
+      if (const TQRDBText* d = wraps(p))
+        h = std::max(h, d->Top + static_cast<int>(WrapText(textOf(d), d->Width).size()) * d->Height);
+    return h;
+  };
+
   auto place = [&](TQRBand* band) {
     bool printBand = true;
     if (band->BeforePrint) band->BeforePrint(band, printBand);
     if (!printBand) return;
     TQRLaidPage& page = pages_.back();
     const size_t bandIndex = page.Bands.size();
-    page.Bands.push_back({band, band->BandType, y, band->Height});
+    const int height = heightOf(band);
+    page.Bands.push_back({band, band->BandType, y, height});
     for (const TQRPrintable* p : band->Printables()) {
       if (!p->Enabled) continue;
       TQRLaidItem it;
@@ -118,9 +171,18 @@ void TQuickRep::Prepare() {
       it.Font = p->Font;
       if (auto* l = dynamic_cast<const TQRLabel*>(p)) {
         it.Texto = l->Caption;
+      } else if (const TQRDBText* memo = wraps(p)) {
+        int top = it.Top;
+        for (std::string& line : WrapText(textOf(memo), memo->Width)) {
+          TQRLaidItem part = it;
+          part.Top = top;
+          part.Texto = std::move(line);
+          page.Items.push_back(std::move(part));
+          top += memo->Height;
+        }
+        continue;
       } else if (auto* d = dynamic_cast<const TQRDBText*>(p)) {
-        IRowSource* ds = d->DataSet ? d->DataSet : DataSet;
-        if (ds && !ds->Eof()) it.Texto = ds->FieldText(d->DataField);
+        it.Texto = textOf(d);
       } else if (auto* s = dynamic_cast<const TQRSysData*>(p)) {
         switch (s->Data) {
           case qrsDate: it.Texto = rtl::DateToStr(now); break;
@@ -150,7 +212,7 @@ void TQuickRep::Prepare() {
       }
       page.Items.push_back(std::move(it));
     }
-    y += band->Height;
+    y += height;
   };
   auto startPage = [&]() {
     pages_.emplace_back();
@@ -171,7 +233,7 @@ void TQuickRep::Prepare() {
     bool detailOnPage = false;
     for (; !DataSet->Eof(); DataSet->Next()) {
       for (TQRBand* b : details) {
-        if (detailOnPage && y + b->Height > bodyEnd) {
+        if (detailOnPage && y + heightOf(b) > bodyEnd) {
           endPage();
           startPage();
           detailOnPage = false;

@@ -83,7 +83,16 @@ class TQRDBText : public TQRPrintable {
   RTL_CLASSNAME(TQRDBText)
   IRowSource* DataSet = nullptr;  // null: the report's
   std::string DataField;
+  // A memo: with AutoSize off the text is broken at blanks (and at its line
+  // breaks) into lines of Width, one below the other Height apart, and the
+  // band grows to hold them all.
+  bool WordWrap = false;
 };
+
+// The lines a text of `width` pixels breaks into, one character taking the
+// text rendering's 8 pixels: at line breaks, then at blanks; a word longer
+// than a line is cut.
+std::vector<std::string> WrapText(const std::string& text, int width);
 
 class TQRSysData : public TQRPrintable {
  public:

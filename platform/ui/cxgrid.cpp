@@ -306,6 +306,16 @@ TcxGridCellViewInfo TcxCustomGridTableView::CellInfo(int row, TcxCustomGridColum
   return info;
 }
 
+void TcxCustomGridTableView::ApplyBestFit() {
+  for (int i = 0; i < ColumnCount(); ++i) {
+    TcxCustomGridColumn* c = columns_[static_cast<size_t>(i)];
+    if (!c->Visible()) continue;
+    int chars = rtl::Length(c->Caption());
+    for (int row = 0; row < RowCount(); ++row) chars = std::max(chars, rtl::Length(CellText(row, i)));
+    c->SetWidth(chars * 8 + 8);
+  }
+}
+
 TCellStyle TcxCustomGridTableView::CellStyle(int row, int column) const {
   TCellStyle style;
   db::TDataSet* ds = controller_.DataSet();

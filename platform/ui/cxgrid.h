@@ -199,6 +199,10 @@ class TcxCustomGridTableView : public rtl::TComponent, public IPublished {
   TcxCustomGridColumn* FocusedColumn() const { return focusedColumn_; }
   void SetFocusedColumn(TcxCustomGridColumn* column);
 
+  // Fits each visible column's width to its caption and texts (8 pixels a
+  // character and 8 more).
+  void ApplyBestFit();
+
   // What the cell of a row and column (0-based, among all columns) shows.
   TCellStyle CellStyle(int row, int column) const;
   // The text of a cell ("[x]" and "[ ]" for check boxes).

@@ -12,6 +12,7 @@
 #include "framework/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/db/dbtables.h"
 #include "platform/print/quickrep.h"
+#include "platform/ui/cxgrid.h"
 #include "tests/framework/formulario_banco_fixture.h"
 
 namespace {
@@ -199,6 +200,14 @@ TEST_F(ContabilTest, AccountingErrorListsTheInconsistenciesPrintsThemAndEmptiesT
     EXPECT_EQ(q->FieldByName("DOCUMENTO")->AsInteger(), 501);
     EXPECT_EQ(q->FieldByName("DESCRICAO")->AsString(), rtl::Copy(longa, 1, 250));
     EXPECT_EQ(q->FieldByName("DESCRICAO_ERRO")->AsString(), longa);
+    // The grid shows them with the first 250 characters of the description.
+    ui::TcxGridDBTableView* v = f.cxGrid1DBTableView1;
+    ASSERT_EQ(v->RowCount(), 2);
+    ASSERT_EQ(v->ColumnCount(), 6);
+    EXPECT_EQ(v->Columns(0)->Caption(), "Empresa");
+    EXPECT_EQ(v->Columns(3)->Caption(), "Espécie");
+    EXPECT_EQ(v->CellText(0, 3), "DUP");
+    EXPECT_EQ(v->CellText(1, 5), rtl::Copy(longa, 1, 250));
     EXPECT_TRUE(user::Click(f.B_Imprime));
     EXPECT_TRUE(user::Keys(&f, "Esc"));
   });
@@ -211,7 +220,8 @@ TEST_F(ContabilTest, AccountingErrorListsTheInconsistenciesPrintsThemAndEmptiesT
   EXPECT_EQ(F_ProcessarContabilizacaoInconsistencia, nullptr);  // released
 
   for (const char* esperado : {"Relação Inconsistências Contabilização", "Empresa: FRIGORÍFICO TRÊS RIOS",
-                               "Período: 15/03/2024 a 15/03/2024", "Histórico inexistente", "Emissão:", "Pag.:"})
+                               "Período: 15/03/2024 a 15/03/2024", "Histórico inexistente", "Emissão:", "Pag.:",
+                               "Conta contábil não parametrizada", "xxxx fim"})
     EXPECT_NE(relatorio.find(esperado), std::string::npos) << esperado << "\n" << relatorio;
 }
 

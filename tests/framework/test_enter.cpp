@@ -60,4 +60,36 @@ TEST_F(EnterTest, EnterMovesOnKeepsTheLineBreakOrDoesNothingAsEachBaseSays) {
   }
 }
 
+template <class Base>
+std::unique_ptr<ui::TCustomForm> CriaGrade() {
+  return std::unique_ptr<ui::TCustomForm>(ui::Create<TF_TesteGrade<Base>>(nullptr));
+}
+
+TEST_F(EnterTest, EnterInAGridMovesToTheNextColumnAndBackToTheFirst) {
+  struct Caso {
+    const char* base;
+    std::function<std::unique_ptr<ui::TCustomForm>()> cria;
+    int de;
+    int para;
+  };
+  const Caso casos[] = {
+      {"TF_Single_Form5", CriaGrade<TF_Single_Form5>, 0, 1}, {"TF_Single_Form5", CriaGrade<TF_Single_Form5>, 2, 0},
+      {"TFilter", CriaGrade<TFilter>, 1, 2},                 {"TFilter", CriaGrade<TFilter>, 2, 0},
+      {"TFilter5", CriaGrade<TFilter5>, 0, 1},               {"TFilter5", CriaGrade<TFilter5>, 2, 0},
+      {"TDetail_Form", CriaGrade<TDetail_Form>, 0, 0},       {"TDetail_Form", CriaGrade<TDetail_Form>, 2, 2},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.base) + " " + std::to_string(c.de));
+    auto f = c.cria();
+    f->Show();
+    auto* grade = dynamic_cast<ui::TDBGrid*>(f->FindComponent("Grid"));
+    ASSERT_EQ(grade->Columns().Count(), 3);
+    ASSERT_TRUE(ui::user::Focus(grade));
+    grade->SetSelectedIndex(c.de);
+    ASSERT_TRUE(ui::user::Key(grade, ui::VK_RETURN));
+    EXPECT_EQ(grade->SelectedIndex(), c.para);
+    EXPECT_EQ(Ativo(*f), "Grid");
+  }
+}
+
 }  // namespace

@@ -5,6 +5,11 @@
 
 #include "platform/net/testing/cep_standin.h"
 #include "platform/net/testing/test_pki.h"
+#include "platform/ui/cxedit.h"
+#include "platform/ui/cxgrid.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/stdctrls.h"
+#include "platform/ui/user.h"
 #include "registry/U_CEP.h"
 #include "tests/registry/servicos_fixture.h"
 
@@ -204,6 +209,141 @@ TEST_F(Cep, HttpsServiceWithTheInstallationsRoots) {
   Setting("QUELM_CEP_SERVICE", untrusted->Server().BaseUrl());
   EXPECT_EQ(form->Consulta("12345-678"), 9);
   EXPECT_TRUE(untrusted->Requests().empty());
+}
+
+// ---- The address search --------------------------------------------------------------
+
+const CepStructArray Enderecos = {
+    {"3509502", "13010100", "RUA BARAO DE JAGUARA", "SP", "CAMPINAS", "CENTRO"},
+    {"3509502", "13015000", "RUA BARAO GERALDO", "SP", "CAMPINAS", "CAMBUI"},
+    {"3550308", "01001000", "PRACA DA SE", "SP", "SAO PAULO", "SE"},
+};
+
+class Pesquisa : public Cep {
+ protected:
+  void SetUp() override {
+    Cep::SetUp();
+    service->SetTable(Enderecos);
+  }
+  std::vector<std::string> Linhas() const {
+    std::vector<std::string> out;
+    ui::TcxGridDBTableView* v = form->cxGrid1DBTableView1;
+    for (int row = 0; row < v->RowCount(); ++row) {
+      std::string linha;
+      for (int c = 0; c < v->ColumnCount(); ++c) linha += (c ? "|" : "") + v->CellText(row, c);
+      out.push_back(linha);
+    }
+    return out;
+  }
+};
+
+TEST_F(Pesquisa, SearchesThePickedRowAndLooksItUp) {
+  driver.OnModal<TF_CEP>([&](TF_CEP& f) {
+    EXPECT_EQ(f.spnLimite->Value(), 30);
+    ui::user::SetText(f.edtUf, "sp");
+    ui::user::SetText(f.edtMunic, "campinas");
+    ui::user::SetText(f.edtEnd, "barao");
+    ui::user::Click(f.B_Localiza);
+    EXPECT_EQ(Linhas(), (std::vector<std::string>{"13010-100|RUA BARAO DE JAGUARA|CENTRO|CAMPINAS|SP",
+                                                  "13015-000|RUA BARAO GERALDO|CAMBUI|CAMPINAS|SP"}));
+    EXPECT_EQ(f.ActiveControl(), f.cxGrid1);
+    ui::user::SelectCell(f.cxGrid1, 1);
+    ui::user::Key(ui::VK_RETURN);  // the grid's menu: OK
+  });
+  EXPECT_EQ(form->Pesquisa(), 0);
+  EXPECT_EQ(form->Dados.CEP, "13015-000");
+  EXPECT_EQ(form->Dados.Endereco, "RUA BARAO GERALDO");
+  ASSERT_EQ(Ceps().rows.size(), 1u);  // looked up and copied like a typed code
+  EXPECT_EQ(Ceps().rows[0][0].AsString(), "13015-000");
+
+  const auto requests = service->Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].Header("SOAPAction"), "\"urn:U_KVR-IKVRCep#ConsultaEndereco\"");
+  const net::TSoapNode op = Operacao(0);
+  std::vector<std::string> partes;
+  for (const auto& c : op.Children) partes.push_back(c.Name + "=" + c.Text);
+  ASSERT_EQ(partes.size(), 7u);
+  EXPECT_EQ(std::vector<std::string>(partes.begin(), partes.end() - 1),
+            (std::vector<std::string>{"pHashAut=tok-123", "endereco=BARAO", "bairro=", "nome_munic=CAMPINAS",
+                                      "uf=SP", "limit=30"}));
+  EXPECT_EQ(partes[6].rfind("pInfo=SR:", 0), 0u);
+  EXPECT_EQ(Operacao(1).ChildText("cep"), "13015000");
+}
+
+TEST_F(Pesquisa, LeftWithoutOkGivesMinusTwoAndKeepsTheLastLookup) {
+  ASSERT_EQ(form->Consulta("12345-678"), -1);  // not in this table
+  service->SetTable({Campinas});
+  ASSERT_EQ(form->Consulta("12345-678"), 0);
+  service->SetTable(Enderecos);
+  struct Caso {
+    const char* nome;
+    std::function<void(TF_CEP&)> sai;
+  };
+  const Caso casos[] = {
+      {"Cancela", [](TF_CEP& f) { ui::user::Click(f.B_Cancela); }},
+      {"Esc on the grid", [](TF_CEP& f) { ui::user::Key(f.cxGrid1, ui::VK_ESCAPE); }},
+      {"the window's close box", [](TF_CEP& f) { ui::user::Close(&f); }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    driver.OnModal<TF_CEP>([&](TF_CEP& f) {
+      ui::user::Click(f.B_Localiza);
+      c.sai(f);
+    });
+    EXPECT_EQ(form->Pesquisa(), -2);
+    EXPECT_EQ(form->Dados.CEP, "12345-678");
+  }
+}
+
+TEST_F(Pesquisa, ConfirmedOnAnEmptyGridIsNotFound) {
+  driver.OnModal<TF_CEP>([&](TF_CEP& f) { ui::user::Click(f.B_OK); });
+  EXPECT_EQ(form->Pesquisa(), -1);
+  EXPECT_TRUE(service->Requests().empty());
+}
+
+TEST_F(Pesquisa, EmptyCriteriaSendEmptyTextsAndTheAnswerReplacesTheRows) {
+  driver.OnModal<TF_CEP>([&](TF_CEP& f) {
+    ui::user::SetText(f.edtUf, "RJ");
+    ui::user::Keys(f.edtUf, "F3");  // the menu is the grid's: nothing here
+    EXPECT_TRUE(service->Requests().empty());
+    ui::user::Click(f.B_Localiza);
+    EXPECT_TRUE(Linhas().empty());
+    ui::user::SetText(f.edtUf, "");
+    ui::user::SetText(f.spnLimite, "2");
+    ui::user::Keys(f.cxGrid1, "F3");
+    EXPECT_EQ(Linhas().size(), 2u);
+    ui::user::DblClickCell(f.cxGrid1, 0, 1);
+  });
+  EXPECT_EQ(form->Pesquisa(), 0);
+  EXPECT_EQ(form->Dados.CEP, "13010-100");
+  const net::TSoapNode op = Operacao(1);
+  for (const char* parte : {"endereco", "bairro", "nome_munic", "uf"}) EXPECT_EQ(op.ChildText(parte), "") << parte;
+  EXPECT_EQ(op.ChildText("limit"), "2");
+
+  // The next search dialog opens as it was left.
+  driver.OnModal<TF_CEP>([&](TF_CEP& f) {
+    EXPECT_EQ(f.spnLimite->Value(), 2);
+    EXPECT_EQ(Linhas().size(), 2u);
+    ui::user::Click(f.B_Cancela);
+  });
+  EXPECT_EQ(form->Pesquisa(), -2);
+}
+
+TEST_F(Pesquisa, AFailingSearchGoesToTheErrorRouteAndTheDialogStays) {
+  driver.OnModal<TF_CEP>([&](TF_CEP& f) {
+    ui::user::Click(f.B_Localiza);
+    ASSERT_EQ(Linhas().size(), 3u);
+    service->SetAnswer(TAnswer::Fault);
+    ui::user::Click(f.B_Localiza);
+    EXPECT_EQ(errors, (std::vector<std::string>{"Erro interno do servidor"}));
+    EXPECT_FALSE(f.ModalDone());
+    EXPECT_EQ(Linhas().size(), 3u);  // the call failed before the rows were dropped
+    service->SetAnswer(TAnswer::Normal);
+    ui::user::SelectCell(f.cxGrid1, 2);
+    ui::user::Click(f.B_OK);
+  });
+  EXPECT_EQ(form->Pesquisa(), 0);
+  EXPECT_EQ(form->Dados.CEP, "01001-000");
 }
 
 }  // namespace

@@ -185,6 +185,72 @@ TEST(QuickRep, BandsStackDownThePageAndDetailsBreakToTheNextPage) {
   EXPECT_EQ(l.rep.Pages()[2].Bands.back().Top, 1055);
 }
 
+TEST(QuickRep, WrapTextBreaksAtLineBreaksThenBlanksAndCutsLongWords) {
+  struct Case {
+    const char* text;
+    int width;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"", 80, {""}},
+      {"curto", 80, {"curto"}},
+      {"conta sem parâmetro", 80, {"conta sem", "parâmetro"}},  // 10 characters a line
+      {"uma\r\nduas\ntrês", 80, {"uma", "duas", "três"}},
+      {"abcdefghijklmnopqrstuvwxyz", 80, {"abcdefghij", "klmnopqrst", "uvwxyz"}},
+      {"a  b", 8, {"a", "b"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(WrapText(c.text, c.width), c.lines);
+  }
+}
+
+TEST(QuickRep, AMemoGrowsItsBandAndTheRowsBelowMoveDown) {
+  Listing l;
+  l.name->WordWrap = true;
+  l.name->Width = 80;  // 10 characters a line
+  l.name->Height = 16;
+  Rows rows({{{"CODIGO", "1"}, {"NOME", "Frigorífico do Vale Verde"}},
+             {{"CODIGO", "2"}, {"NOME", "Curto"}}});
+  l.rep.DataSet = &rows;
+  l.rep.Prepare();
+  ASSERT_EQ(l.rep.PageCount(), 1);
+  const TQRLaidPage& page = l.rep.Pages()[0];
+  std::vector<std::pair<int, std::string>> nomes;
+  for (const auto& it : page.Items)
+    if (it.Source == l.name) nomes.emplace_back(it.Top, it.Texto);
+  const int top = page.Bands[3].Top;
+  EXPECT_EQ(page.Bands[3].Height, 48);
+  EXPECT_EQ(page.Bands[4].Top, top + 48);
+  EXPECT_EQ(page.Bands[4].Height, 20);  // a short text keeps the band's own height
+  EXPECT_EQ(nomes, (std::vector<std::pair<int, std::string>>{
+                       {top, "Frigorífic"}, {top + 16, "o do Vale"}, {top + 32, "Verde"}, {top + 48, "Curto"}}));
+  const auto text = l.rep.PageText(1);
+  const auto at = std::find(text.begin(), text.end(), "         1 Frigorífic");
+  ASSERT_NE(at, text.end()) << l.rep.ToText();
+  ASSERT_LT(at + 3, text.end());
+  EXPECT_EQ(*(at + 1), "           o do Vale");
+  EXPECT_EQ(*(at + 2), "           Verde");
+  EXPECT_EQ(*(at + 3), "         2 Curto");
+}
+
+TEST(QuickRep, TallMemoRowsBreakThePageByTheirGrownHeight) {
+  Listing l;
+  l.name->WordWrap = true;
+  l.name->Width = 80;
+  l.name->Height = 16;
+  // Rows of 5 lines (80 pixels): the body below the headers (1055 - 128)
+  // holds 11 of them.
+  std::vector<std::map<std::string, std::string>> data;
+  for (int i = 1; i <= 12; ++i) data.push_back({{"CODIGO", std::to_string(i)}, {"NOME", std::string(50, 'x')}});
+  Rows rows(data);
+  l.rep.DataSet = &rows;
+  l.rep.Prepare();
+  ASSERT_EQ(l.rep.PageCount(), 2);
+  EXPECT_EQ(l.BandTypes(1).size(), 3u + 11u + 1u);
+  EXPECT_EQ(l.BandTypes(2).size(), 2u + 1u + 1u);
+}
+
 TEST(QuickRep, DataAndSystemFieldsTakeTheirRowAndPage) {
   ClockGuard clock(rtl::EncodeDate(2024, 3, 9));
   Listing l;

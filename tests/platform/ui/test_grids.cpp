@@ -325,6 +325,13 @@ TEST_F(CxGridTest, TypingIntoATextCellWritesOnEnter) {
   EXPECT_EQ(F("NOME")->AsString(), "BIA");
 }
 
+TEST_F(CxGridTest, BestFitSizesColumnsToTheirLongestText) {
+  view->ApplyBestFit();
+  EXPECT_EQ(nome->Width(), 6 * 8 + 8);    // "CARLOS"
+  EXPECT_EQ(codigo->Width(), 6 * 8 + 8);  // "Código"
+  EXPECT_EQ(ativo->Width(), 64);          // hidden: left alone
+}
+
 TEST_F(CxGridTest, BandedViewsMakeBandedColumns) {
   auto* banded = New<TcxGridDBBandedTableView>(f.get(), "cxGrid1DBBandedTableView1");
   banded->Bands().push_back({"Cliente", true, 0});

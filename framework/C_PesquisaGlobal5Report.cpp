@@ -1,0 +1,351 @@
+#include "framework/C_PesquisaGlobal5Report.h"
+
+#include "platform/db/dbtables.h"
+#include "platform/ui/cxgrid.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/stdctrls.h"
+
+TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report = nullptr;
+
+namespace {
+
+ui::TMenuItem* Item(rtl::TComponent* owner, ui::TPopupMenu* menu, const char* nome, const char* caption,
+                    const char* atalho) {
+  auto* item = ui::New<ui::TMenuItem>(owner, nome);
+  item->SetCaption(caption);
+  item->SetShortCut(ui::TextToShortCut(atalho));
+  menu->Items()->Add(item);
+  return item;
+}
+
+ui::TSpeedButton* Botao(rtl::TComponent* owner, const char* nome, ui::TWinControl* pai, const char* caption,
+                        const char* hint) {
+  auto* b = ui::New<ui::TSpeedButton>(owner, nome, pai);
+  b->SetCaption(caption);
+  if (*hint != 0) {
+    b->SetHint(hint);
+    b->SetShowHint(true);
+  }
+  return b;
+}
+
+constexpr int kColunas = 11;  // the tick, nine values, the active flag
+
+}  // namespace
+
+TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(rtl::TComponent* AOwner) : TForm(AOwner) {
+  SetName("F_PesquisaGlobal5Report");
+  SetCaption("Pesquisa ");
+  SetPosition(ui::TPosition::poScreenCenter);
+
+  Query = ui::New<db::TQuery>(this, "Query");
+  Query->SetDatabaseName("Data_Base");
+  UPD_Query = ui::New<db::TUpdateSQL>(this, "UPD_Query");
+  Query->SetCachedUpdates(true);
+  Query->SetUpdateObject(UPD_Query);
+  DataSource1 = ui::New<db::TDataSource>(this, "DataSource1");
+  DataSource1->SetDataSet(Query);
+
+  Panel1 = ui::New<ui::TPanel>(this, "Panel1", this);
+  ComboBox1 = ui::New<ui::TComboBox>(this, "ComboBox1", Panel1);
+  ComboBox1->SetStyle(ui::TComboBoxStyle::csDropDownList);
+  ComboBox2 = ui::New<ui::TComboBox>(this, "ComboBox2", Panel1);
+  ComboBox2->SetStyle(ui::TComboBoxStyle::csDropDownList);
+  for (const char* op : {"Iniciado", "Finalizado", "Contendo", "=", "<", "<=", ">", ">=", "<>"}) {
+    ComboBox2->Items().Add(op);
+  }
+  Word_Search = ui::New<ui::TEdit>(this, "Word_Search", Panel1);
+  RadioMaiuscula = ui::New<ui::TRadioButton>(this, "RadioMaiuscula", Panel1);
+  RadioMaiuscula->SetCaption("&Maiúsculas");
+  RadioMaiuscula->SetChecked(true);
+  RadioMinuscula = ui::New<ui::TRadioButton>(this, "RadioMinuscula", Panel1);
+  RadioMinuscula->SetCaption("Mi&núsculas");
+  RadioIdentico = ui::New<ui::TRadioButton>(this, "RadioIdentico", Panel1);
+  RadioIdentico->SetCaption("&Idêntico");
+  B_Localiza = Botao(this, "B_Localiza", Panel1, "&Localizar", "Localiza um registro");
+  B_Localiza->SetEnabled(false);
+
+  pnlAtivo = ui::New<ui::TPanel>(this, "pnlAtivo", this);
+  chkAtivos = ui::New<ui::TCheckBox>(this, "chkAtivos", pnlAtivo);
+  chkAtivos->SetCaption("Ativos");
+  chkAtivos->SetChecked(true);
+  chkInativos = ui::New<ui::TCheckBox>(this, "chkInativos", pnlAtivo);
+  chkInativos->SetCaption("Inativos");
+
+  pnlMultiplasSelecao = ui::New<ui::TPanel>(this, "pnlMultiplasSelecao", this);
+  b_SelecionarTodos = Botao(this, "b_SelecionarTodos", pnlMultiplasSelecao, "", "Selecionar Todos");
+  b_DesmarcarTodos = Botao(this, "b_DesmarcarTodos", pnlMultiplasSelecao, "", "Desmarcar Todos");
+  b_InverterSelecao = Botao(this, "b_InverterSelecao", pnlMultiplasSelecao, "", "Inverter Seleção");
+
+  cxGrid1 = ui::New<ui::TcxGrid>(this, "cxGrid1", this);
+  cxGrid1DBTableView1 = ui::New<ui::TcxGridDBTableView>(this, "cxGrid1DBTableView1");
+  cxGrid1DBTableView1->OptionsView.GroupByBox = false;
+  cxGrid1DBTableView1->DataController().SetDataSource(DataSource1);
+  cxGrid1->AddView(cxGrid1DBTableView1);
+  ui::TcxGridDBColumn** colunas[kColunas] = {
+      &grdColunSelecionado,        &cxGrid1DBTableView1Column2, &cxGrid1DBTableView1Column3,
+      &cxGrid1DBTableView1Column4, &cxGrid1DBTableView1Column5, &cxGrid1DBTableView1Column6,
+      &cxGrid1DBTableView1Column7, &cxGrid1DBTableView1Column8, &cxGrid1DBTableView1Column9,
+      &cxGrid1DBTableView1Column10, &grdAtivo};
+  for (int i = 0; i < kColunas; ++i) {
+    std::string nome = i == 0 ? "grdColunSelecionado"
+                       : i == kColunas - 1 ? "grdAtivo"
+                                           : "cxGrid1DBTableView1Column" + rtl::IntToStr(i + 1);
+    *colunas[i] = ui::New<ui::TcxGridDBColumn>(this, nome);
+    cxGrid1DBTableView1->AddColumn(*colunas[i]);
+    if (i > 0) (*colunas[i])->Options.Editing = false;
+  }
+  grdColunSelecionado->SetCheckBox(rtl::Variant("1"), rtl::Variant("0"));
+  grdAtivo->SetVisible(false);
+
+  B_OK = ui::New<ui::TSpeedButton>(this, "B_OK", this);
+  B_OK->SetCaption("&OK");
+  B_Cancela = ui::New<ui::TSpeedButton>(this, "B_Cancela", this);
+  B_Cancela->SetCaption("&Cancela");
+
+  PopupMenu1 = ui::New<ui::TPopupMenu>(this, "PopupMenu1");
+  Pesquisar1 = Item(this, PopupMenu1, "Pesquisar1", "&Localizar", "F3");
+  OK1 = Item(this, PopupMenu1, "OK1", "&OK", "Enter");
+  Cancela1 = Item(this, PopupMenu1, "Cancela1", "&Cancela", "Esc");
+  SetPopupMenu(PopupMenu1);
+  PopupMenu2 = ui::New<ui::TPopupMenu>(this, "PopupMenu2");
+  Localizar1 = Item(this, PopupMenu2, "Localizar1", "&Localizar", "Enter");
+  Word_Search->SetPopupMenu(PopupMenu2);
+
+  OnCreate = ui::Bind(this, &TF_PesquisaGlobal5Report::FormCreate);
+  OnShow = ui::Bind(this, &TF_PesquisaGlobal5Report::FormShow);
+  OnCloseQuery = ui::Bind(this, &TF_PesquisaGlobal5Report::FormCloseQuery);
+  B_Localiza->OnClick = ui::Bind(this, &TF_PesquisaGlobal5Report::B_LocalizaClick);
+  chkAtivos->OnClick = ui::Bind(this, &TF_PesquisaGlobal5Report::chkAtivosClick);
+  chkInativos->OnClick = ui::Bind(this, &TF_PesquisaGlobal5Report::chkInativosClick);
+  cxGrid1DBTableView1->OnDblClick = ui::Bind(this, &TF_PesquisaGlobal5Report::cxGrid1DBTableView1DblClick);
+  cxGrid1DBTableView1->OnCustomDrawCell = ui::Bind(this, &TF_PesquisaGlobal5Report::cxGrid1DBTableView1CustomDrawCell);
+  b_SelecionarTodos->OnClick = ui::Bind(this, &TF_PesquisaGlobal5Report::b_SelecionarTodosClick);
+  b_DesmarcarTodos->OnClick = ui::Bind(this, &TF_PesquisaGlobal5Report::b_DesmarcarTodosClick);
+  b_InverterSelecao->OnClick = ui::Bind(this, &TF_PesquisaGlobal5Report::b_InverterSelecaoClick);
+  Word_Search->OnChange = ui::Bind(this, &TF_PesquisaGlobal5Report::Word_SearchChange);
+  Localizar1->OnClick = ui::Bind(this, &TF_PesquisaGlobal5Report::Localizar1Click);
+  Pesquisar1->OnClick = ui::Bind(this, &TF_PesquisaGlobal5Report::Pesquisar1Click);
+  OK1->OnClick = ui::Bind(this, &TF_PesquisaGlobal5Report::OK1Click);
+  Cancela1->OnClick = ui::Bind(this, &TF_PesquisaGlobal5Report::Cancela1Click);
+  B_OK->OnClick = ui::Bind(this, &TF_PesquisaGlobal5Report::B_OKClick);
+  B_Cancela->OnClick = ui::Bind(this, &TF_PesquisaGlobal5Report::B_CancelaClick);
+}
+
+TF_PesquisaGlobal5Report::~TF_PesquisaGlobal5Report() {
+  if (F_PesquisaGlobal5Report == this) F_PesquisaGlobal5Report = nullptr;
+}
+
+ui::TcxGridDBColumn* TF_PesquisaGlobal5Report::Coluna(int indice) const {
+  return dynamic_cast<ui::TcxGridDBColumn*>(cxGrid1DBTableView1->Columns(indice));
+}
+
+void TF_PesquisaGlobal5Report::LimpaParametros() { parametrosPesquisa = TParametrosPesquisa{}; }
+
+void TF_PesquisaGlobal5Report::FormCreate(rtl::TObject* /*Sender*/) { LimpaParametros(); }
+
+void TF_PesquisaGlobal5Report::MontaSQL() {
+  Query->Close();
+  rtl::TStringList& linhas = Query->SQL();
+  linhas.BeginUpdate();
+  linhas.Clear();
+  linhas.Add("SELECT T.*  FROM (");
+  linhas.Add(parametrosPesquisa.Sql);
+  linhas.Add(") T ");
+  linhas.Add(std::string(MarcadorWhere));
+  linhas.Add(std::string(MarcadorOrderBy));
+  linhas.EndUpdate();
+  Query->Open();
+}
+
+std::unique_ptr<rtl::TStringList> TF_PesquisaGlobal5Report::Open() {
+  std::unique_ptr<rtl::TStringList> resultado;
+  try {
+    TParametrosPesquisa& p = parametrosPesquisa;
+    const bool multipla = p.utilizaMultiplasSelecao;
+    pnlMultiplasSelecao->SetVisible(multipla);
+    grdColunSelecionado->SetVisible(multipla);
+    if (p.nomeCampoAtivo.empty() && rtl::AnsiUpperCase(p.Sql).find("ATIVO") != std::string::npos) {
+      p.nomeCampoAtivo = "ATIVO";
+    }
+    pnlAtivo->SetVisible(!p.nomeCampoAtivo.empty());
+    if (!p.nomeCampoAtivo.empty()) grdAtivo->DataBinding().FieldName = p.nomeCampoAtivo;
+
+    MontaSQL();
+    B_Localiza->Show();
+    Panel1->Show();
+    Pesquisar1->SetEnabled(true);
+    Query->GetFieldNames(ComboBox1->Items());
+
+    // Field i goes to grid column i (the tick first) or, without ticks, i + 1.
+    const std::string ativo = rtl::UpperCase(p.nomeCampoAtivo);
+    for (int i = 0; i < kColunas - 1; ++i) Coluna(i)->DataBinding().FieldName.clear();
+    std::string nomeAtivo, nomeSel;
+    for (int i = 0; i < Query->FieldCount(); ++i) {
+      const std::string nome = Query->Fields(i)->FieldName();
+      const int coluna = multipla ? i : i + 1;
+      if (coluna < kColunas - 1) Coluna(coluna)->DataBinding().FieldName = nome;
+      if (!ativo.empty() && rtl::UpperCase(nome) == ativo) nomeAtivo = nome;
+      if (multipla && rtl::UpperCase(nome) == "SEL") nomeSel = nome;
+    }
+    if (!nomeAtivo.empty()) ComboBox1->Items().Delete(ComboBox1->Items().IndexOf(nomeAtivo));
+    const int n = ComboBox1->Items().Count() + (multipla ? 0 : 1);
+    for (int i = 0; i < kColunas - 1; ++i) {
+      if (i > 0) Coluna(i)->SetVisible(i < n);
+    }
+    if (multipla) grdColunSelecionado->SetCaption("");
+    cxGrid1DBTableView1->OptionsView.ColumnAutoWidth = ComboBox1->Items().Count() <= 3;
+    if (!nomeSel.empty()) ComboBox1->Items().Delete(ComboBox1->Items().IndexOf(nomeSel));
+
+    ComboBox1->SetItemIndex(static_cast<int>(p.DefaultField.AsInteger()) - 1);
+    ComboBox2->SetItemIndex(static_cast<int>(p.DefaultOperator.AsInteger()) - 1);
+    SetTag(1);
+    if (ShowModal() == ui::mrOk) {
+      resultado = std::make_unique<rtl::TStringList>();
+      const int campo = static_cast<int>(p.ResultField.AsInteger());
+      if (multipla) {
+        Query->First();
+        if (Query->RecordCount() == 1) {
+          resultado->Add(Query->Fields(campo)->AsString());
+        } else {
+          db::TField* sel = Query->FieldByName(nomeSel.empty() ? "SEL" : nomeSel);
+          for (; !Query->Eof(); Query->Next()) {
+            if (!sel->IsNull() && sel->AsFloat() == 1) resultado->Add(Query->Fields(campo)->AsString());
+          }
+        }
+      } else if (!Query->IsEmpty()) {
+        resultado->Add(Query->Fields(campo - 1)->AsString());
+      }
+      LimpaParametros();
+    }
+    Query->Close();
+  } catch (...) {
+    LimpaParametros();
+    Query->Close();
+  }
+  return resultado;
+}
+
+std::string TF_PesquisaGlobal5Report::Predicado(const std::string& operador, const std::string& /*valor*/) const {
+  return PredicadoPesquisa(operador);
+}
+
+void TF_PesquisaGlobal5Report::FormShow(rtl::TObject* /*Sender*/) {
+  if (Tag() == 1) {
+    Word_Search->SetFocus();
+    Word_Search->SelectAll();
+  } else {
+    cxGrid1->SetFocus();
+  }
+  // The searches of the show run as the check boxes' clicks do: their errors
+  // go to the error route and a result of several rows leaves the form open
+  // on its first row (the show is not abandoned).
+  ui::Application->Guard(this, [this] { chkInativos->SetChecked(false); });
+  ui::Application->Guard(this, [this] { chkAtivos->SetChecked(true); });
+  ui::Application->Guard(this, [this] { B_LocalizaClick(this); });
+}
+
+void TF_PesquisaGlobal5Report::FormCloseQuery(rtl::TObject* /*Sender*/, bool& /*CanClose*/) {
+  if (ModalResult() != ui::mrOk) LimpaParametros();
+}
+
+void TF_PesquisaGlobal5Report::B_LocalizaClick(rtl::TObject* /*Sender*/) {
+  if (pnlAtivo->Visible() && !chkAtivos->Checked() && !chkInativos->Checked()) {
+    ui::MessageDlg("Informe uma das situações, \"Ativo\" ou \"Inativo\" !", ui::TMsgDlgType::mtInformation,
+                   ui::mbOK);
+    return;
+  }
+  {
+    ui::THourGlass ampulheta;
+    MontaSQL();
+    const TCaixaPesquisa caixa = RadioMaiuscula->Checked()   ? cpMaiusculas
+                                 : RadioMinuscula->Checked() ? cpMinusculas
+                                                             : cpIdentico;
+    AplicaPesquisa(*Query, ComboBox1->Text(), ComboBox2->Text(), Word_Search->Text(), caixa);
+    if (pnlAtivo->Visible()) {
+      const std::string& ativo = parametrosPesquisa.nomeCampoAtivo;
+      if (chkAtivos->Checked() && !chkInativos->Checked()) {
+        Query->SQL().Add(" AND " + ativo + " = 1 ");
+      } else if (chkInativos->Checked() && !chkAtivos->Checked()) {
+        Query->SQL().Add(" AND " + ativo + " = 0 ");
+      } else {
+        Query->SQL().Add("");
+      }
+    }
+    Query->Close();
+    Query->Open();
+  }
+  if (Query->IsEmpty()) return;
+  Query->First();
+  if (Query->RecordCount() == 1) {
+    B_OK->Click();
+    return;
+  }
+  Query->First();
+  rtl::Abort();
+}
+
+void TF_PesquisaGlobal5Report::chkAtivosClick(rtl::TObject* Sender) { B_LocalizaClick(Sender); }
+void TF_PesquisaGlobal5Report::chkInativosClick(rtl::TObject* Sender) { B_LocalizaClick(Sender); }
+
+void TF_PesquisaGlobal5Report::cxGrid1DBTableView1DblClick(rtl::TObject* /*Sender*/) {
+  if (!Query->Active() || Query->IsEmpty()) return;
+  if (parametrosPesquisa.utilizaMultiplasSelecao) {
+    Query->Edit();
+    Query->FieldByName(grdColunSelecionado->DataBinding().FieldName)->SetAsFloat(1);
+    Query->Post();
+  }
+  B_OK->Click();
+}
+
+void TF_PesquisaGlobal5Report::Marca(TMarcacao como) {
+  if (!Query->Active() || Query->IsEmpty()) return;
+  const db::TBookmark atual = Query->GetBookmark();
+  const std::string sel = grdColunSelecionado->DataBinding().FieldName;
+  for (int linha = 0; linha < cxGrid1DBTableView1->RowCount(); ++linha) {
+    if (!Query->Active()) Query->Open();
+    Query->SetRecNo(cxGrid1DBTableView1->RowRecordIndex(linha) + 1);
+    db::TField* campo = Query->FieldByName(sel);
+    double valor = 1;
+    if (como == TMarcacao::Nenhum) valor = 0;
+    if (como == TMarcacao::Inverte) valor = (!campo->IsNull() && campo->AsFloat() != 0) ? 0 : 1;
+    Query->Edit();
+    campo->SetAsFloat(valor);
+    Query->Post();
+  }
+  Query->GotoBookmark(atual);
+}
+
+void TF_PesquisaGlobal5Report::b_SelecionarTodosClick(rtl::TObject* /*Sender*/) { Marca(TMarcacao::Todos); }
+void TF_PesquisaGlobal5Report::b_DesmarcarTodosClick(rtl::TObject* /*Sender*/) { Marca(TMarcacao::Nenhum); }
+void TF_PesquisaGlobal5Report::b_InverterSelecaoClick(rtl::TObject* /*Sender*/) { Marca(TMarcacao::Inverte); }
+
+void TF_PesquisaGlobal5Report::cxGrid1DBTableView1CustomDrawCell(ui::TcxCustomGridTableView* /*Sender*/,
+                                                                 ui::TCanvas& ACanvas,
+                                                                 ui::TcxGridCellViewInfo& AViewInfo, bool& ADone) {
+  if (AViewInfo.Selected) {
+    ACanvas.Brush.Color = ui::RGB(10, 36, 106);
+    ACanvas.Font.Color = ui::clWhite;
+  } else if (pnlAtivo->Visible() && rtl::VarToStr(AViewInfo.Values(grdAtivo->Index())) != "1") {
+    ACanvas.Font.Color = ui::clRed;
+  } else {
+    ACanvas.Font.Color = ui::clBlack;
+  }
+  ADone = false;
+}
+
+void TF_PesquisaGlobal5Report::Word_SearchChange(rtl::TObject* /*Sender*/) {
+  B_Localiza->SetEnabled(!Word_Search->Text().empty());
+}
+
+void TF_PesquisaGlobal5Report::Localizar1Click(rtl::TObject* /*Sender*/) {
+  B_Localiza->Click();
+  if (cxGrid1->CanFocus()) cxGrid1->SetFocus();
+}
+void TF_PesquisaGlobal5Report::Pesquisar1Click(rtl::TObject* /*Sender*/) { B_Localiza->Click(); }
+void TF_PesquisaGlobal5Report::OK1Click(rtl::TObject* /*Sender*/) { B_OK->Click(); }
+void TF_PesquisaGlobal5Report::Cancela1Click(rtl::TObject* /*Sender*/) { B_Cancela->Click(); }
+void TF_PesquisaGlobal5Report::B_OKClick(rtl::TObject* /*Sender*/) { SetModalResult(ui::mrOk); }
+void TF_PesquisaGlobal5Report::B_CancelaClick(rtl::TObject* /*Sender*/) { SetModalResult(ui::mrCancel); }
