@@ -4,6 +4,7 @@
 
 #include "framework/C_Bases.h"
 #include "tests/framework/bases_fixture.h"
+#include "tests/framework/formulario_banco_fixture.h"
 #include "tests/framework/teste_formularios.h"
 
 namespace {
@@ -286,6 +287,24 @@ TYPED_TEST(EditorTest, TheRightsAreEnforcedByTheOperations) {
   EXPECT_THROW(Exclui(*f, &c.Q), rtl::Exception);
   EXPECT_TRUE(this->driver.Shown().empty());
   EXPECT_EQ(this->Gravado(), "CX=Volume;KG=Quilo;UN=Unidade;");
+}
+
+TYPED_TEST(EditorTest, AFailedRightsQueryEndsTheOperationBeforeTheForm) {
+  SessaoComFalha falha(*this->session_);
+  this->dm_->Database1->SetHandle(&falha);
+  Chamador c;
+  auto f = this->Editor(c);
+  c.Vai("KG");
+  falha.Falha = "get_NO_INSERT";
+  EXPECT_THROW(f->NovoRegistro(&c.Q), db::EDBEngineError);
+  EXPECT_THROW(f->AlteraRegistro(&c.Q), db::EDBEngineError);
+  EXPECT_THROW(Exclui(*f, &c.Q), db::EDBEngineError);
+  EXPECT_TRUE(this->driver.Shown().empty());
+  EXPECT_EQ(c.Q.State(), db::dsBrowse);
+  EXPECT_FALSE(c.Q.UpdatesPending());
+  EXPECT_EQ(BasesTest::Linhas(c.Q), "KG=Quilograma;UN=Unidade;");
+  EXPECT_EQ(this->Gravado(), "CX=Volume;KG=Quilograma;UN=Unidade;");
+  this->dm_->Database1->SetHandle(this->session_.get());
 }
 
 // The controls the read-only view touches, as "name=on/off" (enabled, or

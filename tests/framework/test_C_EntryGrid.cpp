@@ -115,6 +115,27 @@ TEST_F(BasesTest, AListOpensItsEditorOnTheListsQuery) {
   EXPECT_TRUE(Mensagens().empty());
 }
 
+TEST_F(BasesTest, AMenuShortcutDoesNothingWhileItsButtonIsDisabled) {
+  Formulario<TF_Unidades> lista(nullptr);
+  lista->Show();
+  // As the entity list does with the filter; the print button as designed.
+  lista->B_Filtro->SetEnabled(false);
+  lista->B_Filtro->SetVisible(false);
+  lista->B_Print->SetEnabled(false);
+  bool previsto = false;
+  prn::PrintSettings().Dialogs.ListingPreview = [&](prn::TQuickRep&, const prn::TPreviewFiles&) { previsto = true; };
+  EXPECT_TRUE(ui::user::Keys(lista->DBGrid1, "Ctrl+F"));
+  EXPECT_TRUE(ui::user::Keys(lista->DBGrid1, "Ctrl+P"));
+  prn::PrintSettings().Dialogs.ListingPreview = nullptr;
+  EXPECT_FALSE(previsto);
+  EXPECT_TRUE(driver.Shown().empty());  // no filter dialog
+  Nega(true, false, false);
+  Formulario<TF_Unidades5> lista5(nullptr);
+  lista5->Show();
+  EXPECT_TRUE(ui::user::Keys(lista5->DBGrid1, "Ins"));  // no editor
+  EXPECT_TRUE(driver.Shown().empty());
+}
+
 // ---- Listing ------------------------------------------------------------------------------
 
 TEST_F(BasesTest, TheListingPrintsTheGridUnderTheListsTitle) {
