@@ -14,6 +14,7 @@
 #include "platform/print/rdprint.h"
 #include "registry/U_Entidade.h"
 #include "registry/U_Entidade2.h"
+#include "registry/U_Entidade2_Detalhe.h"
 #include "tests/framework/formulario_banco_fixture.h"
 #include "tests/registry/registry_fixture.h"
 
@@ -310,6 +311,38 @@ TEST_F(Entidade2, DeleteRespectsTheDeleteRight) {
   EXPECT_EQ(driver.Messages(), std::vector<std::string>{"Você não tem permissão para excluir registros nesta tela."});
   EXPECT_TRUE(Existe(3));
   EXPECT_FALSE(lista->B_Exclui->Enabled());
+}
+
+TEST_F(Entidade2, NewAndChangeOpenTheDetailForm) {
+  Exec("INSERT INTO QUELM.CONFIG_QUELM (CODIGO_PAIS_EMPRESA, UTILIZA_WEBSERVICE_CEP, UTILIZA_TELEMARKETING, "
+       "OBRIGATORIEDADE_TELEFONE, VALIDAR_CNPJ_CPF, UTILIZA_CONTROLE_CNPJ_TEMP) VALUES (55, 0, 0, 0, 0, 0)");
+  Abre();
+  driver.OnModal<TF_Entidade2_Detalhe>([this](TF_Entidade2_Detalhe& f) {
+    EXPECT_EQ(f.situacao, "N");
+    EXPECT_EQ(f.Owner(), lista.get());
+    EXPECT_EQ(F_Entidade2_Detalhe, &f);
+    EXPECT_EQ(f.qryEntidade->State(), db::dsInsert);
+    ui::user::Click(f.B_Sair);
+  });
+  driver.Answer(ui::mrNo);  // "Deseja gravar os dados?"
+  ui::user::Keys(lista->ListaEntidades, "Ins");
+  EXPECT_EQ(F_Entidade2_Detalhe, nullptr);
+  EXPECT_EQ(Exec("SELECT COUNT(*) FROM QUELM_VEN.ENTIDADE").rows.at(0).at(0).AsInteger(), 6);
+
+  // A change opens the current row and comes back to it.
+  Posiciona(5);
+  for (int vez = 0; vez < 2; ++vez) {
+    driver.OnModal<TF_Entidade2_Detalhe>([this](TF_Entidade2_Detalhe& f) {
+      EXPECT_EQ(f.situacao, "A");
+      EXPECT_EQ(f.qryEntidade->FieldByName("ID_ENTIDADE")->AsInteger(), 5);
+      lista->qryEntidades->First();
+      ui::user::Click(f.B_Sair);
+    });
+    if (vez == 0) ui::user::Click(lista->B_Altera);
+    else ui::user::DblClickCell(lista->ListaEntidades, lista->qryEntidades->RecNo() - 1, 1);
+    EXPECT_EQ(lista->qryEntidades->FieldByName("ID_ENTIDADE")->AsInteger(), 5);
+  }
+  EXPECT_EQ(errors, std::vector<std::string>{}) << driver.Transcript();
 }
 
 TEST_F(Entidade2, TheFilterIsSavedForTheUserAndRestored) {
