@@ -6,6 +6,8 @@
 #   hostdb.sh createdb DIR NAME     create a database owned by the application user
 #   hostdb.sh load DIR NAME         load the compatibility schema and hostdb/schema/*.sql
 #   hostdb.sh psql DIR [NAME]       an interactive psql as the cluster's superuser
+#   hostdb.sh sql DIR NAME FILE     run a SQL file as the superuser, in one transaction
+#   hostdb.sh query DIR NAME SQL    print the value of a one-value query (superuser)
 #   hostdb.sh test-setup DIR        one cluster for a test run: init --test, start, a
 #                                   template database "quelm_template" with the schema
 #                                   and a read-only clone "quelm_shared"
@@ -221,13 +223,24 @@ cmd_demo() {
   log "demo database 'quelm' running; socket folder $dir"
 }
 
+cmd_sql() {
+  local dir; dir="$(abspath "$1")"
+  [ -f "$3" ] || die "no file $3"
+  super_psql "$dir" "$2" -1 -o /dev/null -f - <"$3" || die "running $(basename "$3") failed"
+}
+
+cmd_query() {
+  local dir; dir="$(abspath "$1")"
+  super_psql "$dir" "$2" -tA -c "$3"
+}
+
 cmd_psql() {
   local dir; dir="$(abspath "$1")"
   as_server "$PGBIN/psql" -X -h "$dir" -p "$PORT" -U "$(server_user)" -d "${2:-postgres}"
 }
 
 cmd="${1:-}"; shift || true
-[ $# -ge 1 ] || die "usage: hostdb.sh init|start|stop|status|createdb|load|psql|test-setup|test-cleanup|demo DIR ..."
+[ $# -ge 1 ] || die "usage: hostdb.sh init|start|stop|status|createdb|load|psql|sql|query|test-setup|test-cleanup|demo DIR ..."
 case "$cmd" in
   init) cmd_init "$@" ;;
   start) cmd_start "$@" ;;
@@ -236,6 +249,8 @@ case "$cmd" in
   createdb) cmd_createdb "$@" ;;
   load) cmd_load "$@" ;;
   psql) cmd_psql "$@" ;;
+  sql) cmd_sql "$@" ;;
+  query) cmd_query "$@" ;;
   test-setup) cmd_test_setup "$@" ;;
   test-cleanup) cmd_test_cleanup "$@" ;;
   demo) cmd_demo "$@" ;;

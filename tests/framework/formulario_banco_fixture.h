@@ -43,6 +43,8 @@ class FormularioBancoTest : public BancoTest {
     // Where a second connection to the same database goes.
     database_.Params().SetValues("SERVER NAME", params_.host + ":" + std::to_string(params_.port) + "/" + params_.database);
   }
+  // The database lets the session go before the session goes.
+  ~FormularioBancoTest() override { database_.SetHandle(nullptr); }
   void SetUp() override {
     ui::Application->SetDialogDriver(&driver);
     F_Erro = ui::Create<TF_Erro>(ui::Application);

@@ -1,0 +1,15 @@
+// The library's frame: what runs when the host loads the library, DBSync
+// (attaching to the host's database session) and LibExit. The exports
+// themselves are declared in bridge/U_Exportacoes.h.
+#pragma once
+
+// The load entry (run once when the library is loaded): the units have
+// initialised; then InicializaBiblioteca.
+void EntradaBiblioteca();
+// Creates the library-wide forms and the data module, each owned by the
+// application object, and fixes the short date format.
+void InicializaBiblioteca();
+// At unload: frees what LibExit did not (the multi-selection search form,
+// which is left to its owner, and everything when LibExit never ran): the
+// application object is the host's and outlives the library's code.
+void FinalizaBiblioteca();

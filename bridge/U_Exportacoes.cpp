@@ -1,0 +1,12 @@
+// The print exports, one per line of QUELM_EXPORTACOES_IMPRESSAO: each calls
+// its routine with the host's arguments; nothing before or after.
+#include "bridge/U_Exportacoes.h"
+
+// The print routines' declarations.
+#include "printing/sanitary/certificados.h"
+
+#define QUELM_EXPORTA(tipo, exportacao, rotina)                                       \
+  extern "C" __attribute__((visibility("default"))) void exportacao(QUELM_PARAMETROS_##tipo); \
+  void exportacao(QUELM_PARAMETROS_##tipo) { rotina(QUELM_ARGUMENTOS_##tipo); }
+QUELM_EXPORTACOES_IMPRESSAO(QUELM_EXPORTA)
+#undef QUELM_EXPORTA

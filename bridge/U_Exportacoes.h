@@ -1,0 +1,108 @@
+// What libquelm_plugin.so exports, as a host calls it: DBSync, LibExit and
+// the print exports. Each print export passes its one or two arguments,
+// unchanged and in the same positions, to one print routine and returns
+// nothing; whatever the routine raises (a silent abort too) returns to the
+// host.
+//
+// QUELM_EXPORTACOES_IMPRESSAO is THE table of the print exports: one line per
+// export, (argument kind, export, routine). A new layout adds its line here
+// and its routine's header to U_Exportacoes.cpp; the library defines the
+// export from the line, and hosts and tests read the same line.
+#pragma once
+
+namespace db {
+class Session;
+class TDataSet;
+}  // namespace db
+namespace prn {
+class TRDprint;
+}
+class TF_Rel_Nota_Avulsa_Certificado_Inspecao;
+class TF_Nota_Faturada;
+class TF_Nota_Avulsa;
+class TF_Devolucao_Nota_Saida;
+
+// The argument kinds of the print exports, by document kind.
+enum class TTipoExportacao {
+  Certificado,  // sanitary certificate: the address of the host's certificate form variable
+  Guia,         // transit guide: as for certificates
+  Duplicata,    // the address of the host's billed-invoice form variable
+  NotaSaida,    // outgoing invoice: as for duplicatas
+  Boleto,       // the addresses of the host's title dataset and RDprint variables
+  NotaAvulsa,   // standalone invoice: the host's standalone-invoice form and an RDprint
+  NotaServico,  // standalone service invoice: as for standalone invoices
+  Devolucao,    // return invoice: the host's return-invoice form and an RDprint
+};
+
+// Parameter and argument lists of each kind.
+#define QUELM_PARAMETROS_Certificado TF_Rel_Nota_Avulsa_Certificado_Inspecao** Form
+#define QUELM_ARGUMENTOS_Certificado Form
+#define QUELM_PARAMETROS_Guia TF_Rel_Nota_Avulsa_Certificado_Inspecao** Form
+#define QUELM_ARGUMENTOS_Guia Form
+#define QUELM_PARAMETROS_Duplicata TF_Nota_Faturada** Form
+#define QUELM_ARGUMENTOS_Duplicata Form
+#define QUELM_PARAMETROS_NotaSaida TF_Nota_Faturada** Form
+#define QUELM_ARGUMENTOS_NotaSaida Form
+#define QUELM_PARAMETROS_Boleto db::TDataSet** Titulos, prn::TRDprint** RDprint
+#define QUELM_ARGUMENTOS_Boleto Titulos, RDprint
+#define QUELM_PARAMETROS_NotaAvulsa TF_Nota_Avulsa* Form, prn::TRDprint* RDprint
+#define QUELM_ARGUMENTOS_NotaAvulsa Form, RDprint
+#define QUELM_PARAMETROS_NotaServico TF_Nota_Avulsa* Form, prn::TRDprint* RDprint
+#define QUELM_ARGUMENTOS_NotaServico Form, RDprint
+#define QUELM_PARAMETROS_Devolucao TF_Devolucao_Nota_Saida* Form, prn::TRDprint* RDprint
+#define QUELM_ARGUMENTOS_Devolucao Form, RDprint
+
+// The print exports: X(kind, export, routine).
+#define QUELM_EXPORTACOES_IMPRESSAO(X)                                                                      \
+  X(Certificado, ex_impressao_certificado_sanitario_hestowin, impressao_certificado_sanitario_hestowin)      \
+  X(Certificado, ex_impressao_certificado_sanitario_hestowinnorte,                                          \
+    impressao_certificado_sanitario_hestowinnorte)                                                          \
+  X(Certificado, ex_impressao_certificado_sanitario_saltrevo, impressao_certificado_sanitario_saltrevo)      \
+  X(Certificado, ex_impressao_certificado_sanitario_altrevo, impressao_certificado_sanitario_altrevo)        \
+  X(Certificado, ex_impressao_certificado_sanitario_quorvel, impressao_certificado_sanitario_quorvel)        \
+  X(Certificado, ex_impressao_certificado_sanitario_quorvel_novalgo,                                        \
+    impressao_certificado_sanitario_quorvel_novalgo)                                                        \
+  X(Certificado, ex_impressao_certificado_sanitario_quorvel_oskaveli,                                       \
+    impressao_certificado_sanitario_quorvel_oskaveli)                                                       \
+  X(Certificado, ex_ImpressaoCertificadoSanitarioQuorvelDravo, ImpressaoCertificadoSanitarioQuorvelDravo)
+
+// Function types of the exports, for hosts that resolve them by name.
+template <TTipoExportacao K>
+struct TAssinaturaExportacao;
+#define QUELM_ASSINATURA(tipo)                               \
+  template <>                                                \
+  struct TAssinaturaExportacao<TTipoExportacao::tipo> {      \
+    using Tipo = void (*)(QUELM_PARAMETROS_##tipo);          \
+  };
+QUELM_ASSINATURA(Certificado)
+QUELM_ASSINATURA(Guia)
+QUELM_ASSINATURA(Duplicata)
+QUELM_ASSINATURA(NotaSaida)
+QUELM_ASSINATURA(Boleto)
+QUELM_ASSINATURA(NotaAvulsa)
+QUELM_ASSINATURA(NotaServico)
+QUELM_ASSINATURA(Devolucao)
+#undef QUELM_ASSINATURA
+
+// The table as data.
+struct TExportacao {
+  const char* Nome;    // the exported name
+  const char* Rotina;  // the routine it calls
+  TTipoExportacao Tipo;
+};
+inline constexpr TExportacao kExportacoesImpressao[] = {
+#define QUELM_LINHA(tipo, exportacao, rotina) {#exportacao, #rotina, TTipoExportacao::tipo},
+    QUELM_EXPORTACOES_IMPRESSAO(QUELM_LINHA)
+#undef QUELM_LINHA
+};
+
+// The entry points of the library's frame. DBSync: the second argument is
+// the host's open database session, which the library attaches to (the
+// first and the third are the host's, ignored). LibExit: releases the
+// library's objects before the host unloads it; the session stays the host's.
+extern "C" {
+void DBSync(void* Sender, db::Session* hDBIDb, void* Reservado);
+void LibExit();
+}
+using TDBSync = void (*)(void* Sender, db::Session* hDBIDb, void* Reservado);
+using TLibExit = void (*)();

@@ -1,0 +1,144 @@
+#include "host/U_Driver_Terminal.h"
+
+#include <istream>
+#include <ostream>
+
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/dump.h"
+#include "platform/ui/user.h"
+
+namespace {
+
+std::string Icone(ui::TMessageIcon icon) {
+  const std::string nome = ui::MessageIconName(icon);
+  return nome.empty() ? std::string() : " (" + nome + ")";
+}
+
+std::string Setup(ui::TPrinterSetupResult r) {
+  switch (r) {
+    case ui::TPrinterSetupResult::Print: return "print";
+    case ui::TPrinterSetupResult::Preview: return "preview";
+    case ui::TPrinterSetupResult::Cancel: break;
+  }
+  return "cancel";
+}
+
+}  // namespace
+
+bool TDriverTerminal::Linha(const std::string& pergunta, std::string& resposta) {
+  saida_ << pergunta << std::flush;
+  if (!std::getline(entrada_, resposta)) {
+    saida_ << "\n";
+    return false;
+  }
+  resposta = rtl::Trim(resposta);
+  return true;
+}
+
+ui::TModalResult TDriverTerminal::MessageBox(const ui::TMessageRequest& r) {
+  saida_ << "[" << r.Caption << "]" << Icone(r.Icon) << " " << r.Text << "\n";
+  std::string botoes;
+  for (ui::TModalResult b : r.Buttons)
+    botoes += (botoes.empty() ? "" : "/") + ui::ModalResultName(b) + (b == r.Default ? "*" : "");
+  while (true) {
+    std::string resposta;
+    if (!Linha("  " + botoes + "? ", resposta) || resposta.empty()) return r.Default;
+    for (ui::TModalResult b : r.Buttons)
+      if (rtl::SameText(resposta, ui::ModalResultName(b))) return b;
+    saida_ << "  answer one of " << botoes << " (* is the default)\n";
+  }
+}
+
+bool TDriverTerminal::InputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
+  saida_ << "[" << caption << "] " << prompt << " (empty keeps \"" << value << "\")\n";
+  std::string resposta;
+  if (!Linha("  > ", resposta)) return false;
+  if (!resposta.empty()) value = resposta;
+  return true;
+}
+
+bool TDriverTerminal::FileDialog(ui::TFileDialogRequest& r) {
+  saida_ << "[" << r.Title << "] " << (r.Kind == ui::TFileDialogKind::Save ? "save as" : "open")
+         << " (" << r.Filter << "; empty cancels)\n";
+  std::string resposta;
+  if (!Linha("  file: ", resposta) || resposta.empty()) return false;
+  r.FileName = resposta;
+  r.Files = {resposta};
+  return true;
+}
+
+ui::TPrinterSetupResult TDriverTerminal::PrinterSetup(ui::TPrinterSetupRequest& r) {
+  saida_ << "[" << r.Caption << "] printer setup\n";
+  while (true) {
+    std::string resposta;
+    if (!Linha(r.PreviewOffered ? "  print*/preview/cancel? " : "  print*/cancel? ", resposta))
+      return ui::TPrinterSetupResult::Cancel;
+    if (resposta.empty() || rtl::SameText(resposta, "print")) return ui::TPrinterSetupResult::Print;
+    if (r.PreviewOffered && rtl::SameText(resposta, "preview")) return ui::TPrinterSetupResult::Preview;
+    if (rtl::SameText(resposta, "cancel")) return ui::TPrinterSetupResult::Cancel;
+  }
+}
+
+bool TDriverTerminal::PrintDialog(ui::TPrintDialogRequest& r) {
+  saida_ << "print to " << (r.Printer.empty() ? "the default printer" : r.Printer) << "\n";
+  while (true) {
+    std::string resposta;
+    if (!Linha("  ok*/cancel? ", resposta)) return false;
+    if (resposta.empty() || rtl::SameText(resposta, "ok")) return true;
+    if (rtl::SameText(resposta, "cancel")) return false;
+  }
+}
+
+void TDriverTerminal::RunModal(ui::TCustomForm& form) {
+  saida_ << ui::Dump(form) << "\n";
+  saida_ << "actions on " << form.Name() << " (set NAME TEXT, click NAME, key KEYS, ...; end leaves it):\n";
+  while (!form.ModalDone() && form.ModalResult() == ui::mrNone) {
+    std::string acao;
+    if (!Linha("  > ", acao) || rtl::SameText(acao, "end")) return;
+    if (acao.empty()) continue;
+    try {
+      if (!ui::user::Perform(form, acao)) saida_ << "  could not " << acao << "\n";
+    } catch (const rtl::Exception& e) {
+      saida_ << "  " << e.Message << "\n";
+    }
+  }
+}
+
+// ---- TDriverRelatado ------------------------------------------------------------------
+
+ui::TModalResult TDriverRelatado::MessageBox(const ui::TMessageRequest& r) {
+  const ui::TModalResult resposta = driver_.MessageBox(r);
+  saida_ << "dialog: message" << Icone(r.Icon) << " " << ui::DumpQuote(r.Caption) << " " << ui::DumpQuote(r.Text)
+         << " -> " << ui::ModalResultName(resposta) << "\n";
+  return resposta;
+}
+
+bool TDriverRelatado::InputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
+  const bool ok = driver_.InputQuery(caption, prompt, value);
+  saida_ << "dialog: input " << ui::DumpQuote(caption) << " " << ui::DumpQuote(prompt) << " -> "
+         << (ok ? ui::DumpQuote(value) : std::string("cancel")) << "\n";
+  return ok;
+}
+
+bool TDriverRelatado::FileDialog(ui::TFileDialogRequest& r) {
+  const bool ok = driver_.FileDialog(r);
+  saida_ << "dialog: file " << ui::DumpQuote(r.Title) << " -> " << (ok ? ui::DumpQuote(r.FileName) : "cancel") << "\n";
+  return ok;
+}
+
+ui::TPrinterSetupResult TDriverRelatado::PrinterSetup(ui::TPrinterSetupRequest& r) {
+  const ui::TPrinterSetupResult resposta = driver_.PrinterSetup(r);
+  saida_ << "dialog: printer-setup " << ui::DumpQuote(r.Caption) << " -> " << Setup(resposta) << "\n";
+  return resposta;
+}
+
+bool TDriverRelatado::PrintDialog(ui::TPrintDialogRequest& r) {
+  const bool ok = driver_.PrintDialog(r);
+  saida_ << "dialog: print -> " << (ok ? "ok" : "cancel") << "\n";
+  return ok;
+}
+
+void TDriverRelatado::RunModal(ui::TCustomForm& form) {
+  saida_ << "dialog: form " << ui::DumpQuote(form.Caption()) << " " << form.ClassName() << "\n";
+  driver_.RunModal(form);
+}

@@ -1,0 +1,47 @@
+// Dialogs answered by the user at a terminal: each dialog is written to the
+// output and its answer read from the input, one line. An empty line takes
+// the default (the default button; print for the printer setup); the end of
+// the input cancels what is left.
+#pragma once
+
+#include <iosfwd>
+
+#include "platform/ui/dialogs.h"
+
+class TDriverTerminal : public ui::TDialogDriver {
+ public:
+  TDriverTerminal(std::istream& entrada, std::ostream& saida) : entrada_(entrada), saida_(saida) {}
+
+  ui::TModalResult MessageBox(const ui::TMessageRequest& request) override;
+  bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override;
+  bool FileDialog(ui::TFileDialogRequest& request) override;
+  ui::TPrinterSetupResult PrinterSetup(ui::TPrinterSetupRequest& request) override;
+  bool PrintDialog(ui::TPrintDialogRequest& request) override;
+  // Shows the form's dump, then reads action lines (ui::user::Perform:
+  // "set Edit1 text", "click B_OK", ...) until the form closes; "end" or the
+  // end of the input leaves it.
+  void RunModal(ui::TCustomForm& form) override;
+
+ private:
+  bool Linha(const std::string& pergunta, std::string& resposta);
+  std::istream& entrada_;
+  std::ostream& saida_;
+};
+
+// Every dialog of another driver also written to a stream, with its answer
+// (the host's record of what was asked when nobody answers).
+class TDriverRelatado : public ui::TDialogDriver {
+ public:
+  TDriverRelatado(ui::TDialogDriver& driver, std::ostream& saida) : driver_(driver), saida_(saida) {}
+
+  ui::TModalResult MessageBox(const ui::TMessageRequest& request) override;
+  bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override;
+  bool FileDialog(ui::TFileDialogRequest& request) override;
+  ui::TPrinterSetupResult PrinterSetup(ui::TPrinterSetupRequest& request) override;
+  bool PrintDialog(ui::TPrintDialogRequest& request) override;
+  void RunModal(ui::TCustomForm& form) override;
+
+ private:
+  ui::TDialogDriver& driver_;
+  std::ostream& saida_;
+};

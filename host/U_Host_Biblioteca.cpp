@@ -1,0 +1,80 @@
+#include "host/U_Host_Biblioteca.h"
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <cstring>
+
+TBibliotecaHost::TBibliotecaHost(const std::string& arquivo) : arquivo_(arquivo) {
+  // A bare name would be looked up in the library path: always a file.
+  std::string caminho = arquivo.find('/') == std::string::npos ? "./" + arquivo : arquivo;
+  handle_ = ::dlopen(caminho.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle_ == nullptr) {
+    const char* erro = ::dlerror();
+    throw EBibliotecaHost("cannot load the library " + arquivo + ": " + (erro ? erro : "unknown error"));
+  }
+}
+
+TBibliotecaHost::~TBibliotecaHost() {
+  if (handle_ != nullptr) ::dlclose(handle_);
+}
+
+void* TBibliotecaHost::Procura(const std::string& nome) const {
+  ::dlerror();
+  return ::dlsym(handle_, nome.c_str());
+}
+
+void* TBibliotecaHost::Exige(const char* nome) const {
+  void* f = Procura(nome);
+  if (f == nullptr) throw EBibliotecaHost("the library " + arquivo_ + " does not export " + nome);
+  return f;
+}
+
+std::vector<TExportacao> TBibliotecaHost::ExportacoesImpressao() const {
+  std::vector<TExportacao> out;
+  for (const TExportacao& e : kExportacoesImpressao)
+    if (Procura(e.Nome) != nullptr) out.push_back(e);
+  return out;
+}
+
+void TBibliotecaHost::DBSync(db::Session* sessao) const {
+  reinterpret_cast<TDBSync>(Exige("DBSync"))(nullptr, sessao, nullptr);
+}
+
+void TBibliotecaHost::LibExit() const { reinterpret_cast<TLibExit>(Exige("LibExit"))(); }
+
+const TExportacao* ExportacaoImpressao(const std::string& nome) {
+  for (const TExportacao& e : kExportacoesImpressao)
+    if (nome == e.Nome) return &e;
+  return nullptr;
+}
+
+namespace {
+
+template <TTipoExportacao K>
+typename TAssinaturaExportacao<K>::Tipo Como(void* funcao) {
+  return reinterpret_cast<typename TAssinaturaExportacao<K>::Tipo>(funcao);
+}
+
+}  // namespace
+
+void ChamaExportacao(const TExportacao& e, void* f, void* a, void* b) {
+  using K = TTipoExportacao;
+  switch (e.Tipo) {
+    case K::Certificado: Como<K::Certificado>(f)(static_cast<TF_Rel_Nota_Avulsa_Certificado_Inspecao**>(a)); break;
+    case K::Guia: Como<K::Guia>(f)(static_cast<TF_Rel_Nota_Avulsa_Certificado_Inspecao**>(a)); break;
+    case K::Duplicata: Como<K::Duplicata>(f)(static_cast<TF_Nota_Faturada**>(a)); break;
+    case K::NotaSaida: Como<K::NotaSaida>(f)(static_cast<TF_Nota_Faturada**>(a)); break;
+    case K::Boleto: Como<K::Boleto>(f)(static_cast<db::TDataSet**>(a), static_cast<prn::TRDprint**>(b)); break;
+    case K::NotaAvulsa: Como<K::NotaAvulsa>(f)(static_cast<TF_Nota_Avulsa*>(a), static_cast<prn::TRDprint*>(b)); break;
+    case K::NotaServico: Como<K::NotaServico>(f)(static_cast<TF_Nota_Avulsa*>(a), static_cast<prn::TRDprint*>(b)); break;
+    case K::Devolucao:
+      Como<K::Devolucao>(f)(static_cast<TF_Devolucao_Nota_Saida*>(a), static_cast<prn::TRDprint*>(b));
+      break;
+  }
+}
+
+std::string BibliotecaPadrao() {
+  if (const char* p = std::getenv("QUELM_PLUGIN"); p != nullptr && *p != '\0') return p;
+  return QUELM_PLUGIN_PADRAO;
+}

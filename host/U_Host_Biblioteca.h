@@ -1,0 +1,49 @@
+// The plug-in as the host loads it: dlopen, the exports by name, dlclose.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "bridge/U_Exportacoes.h"
+#include "platform/rtl/sysutils.h"
+
+// The library could not be loaded, or lacks an export the host calls.
+class EBibliotecaHost : public rtl::Exception {
+ public:
+  using rtl::Exception::Exception;
+  std::string ClassName() const override { return "EBibliotecaHost"; }
+};
+
+class TBibliotecaHost {
+ public:
+  // Loads the library (its load entry runs); EBibliotecaHost when it cannot.
+  explicit TBibliotecaHost(const std::string& arquivo);
+  // Unloads it (LibExit is the caller's to call before).
+  ~TBibliotecaHost();
+  TBibliotecaHost(const TBibliotecaHost&) = delete;
+  TBibliotecaHost& operator=(const TBibliotecaHost&) = delete;
+
+  const std::string& Arquivo() const { return arquivo_; }
+  // The address of an export; null when the library does not have it.
+  void* Procura(const std::string& nome) const;
+  // The print exports of the table that the library has, in table order.
+  std::vector<TExportacao> ExportacoesImpressao() const;
+
+  void DBSync(db::Session* sessao) const;
+  void LibExit() const;
+
+ private:
+  void* Exige(const char* nome) const;
+  std::string arquivo_;
+  void* handle_ = nullptr;
+};
+
+// The table's line of a print export; null for a name not in the table.
+const TExportacao* ExportacaoImpressao(const std::string& nome);
+
+// Calls a print export with its kind's arguments (the unused ones null).
+void ChamaExportacao(const TExportacao& exportacao, void* funcao, void* argumento1, void* argumento2);
+
+// The plug-in the host loads when it is not told another: $QUELM_PLUGIN, or
+// the one built next to the host.
+std::string BibliotecaPadrao();

@@ -1,0 +1,270 @@
+// quelm-host: the stand-in of the host application. It opens the host
+// database, hands its session over to the plug-in (DBSync) and prints a
+// document through a print export, as the host ERP does.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/U_Driver_Terminal.h"
+#include "host/U_Host_Biblioteca.h"
+#include "host/U_Host_Impressao.h"
+#include "host/U_Host_Sessao.h"
+#include "platform/db/session.h"
+#include "platform/print/rdprint.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/scriptdriver.h"
+
+namespace {
+
+const char* const kUso =
+    "usage: quelm-host print EXPORT [KEY...] [--preview DIR | --port PATH] [options]\n"
+    "       quelm-host --help\n"
+    "\n"
+    "print: opens the host database, writes the session rows, loads the library, calls\n"
+    "DBSync, fills the host's form for the document KEY, opens the report, calls EXPORT,\n"
+    "closes the report and tells where the output went.\n"
+    "  --preview DIR        write the preview into DIR (EXPORT.pdf, EXPORT.txt) and show\n"
+    "                       its text pages here\n"
+    "  --port PATH          send the ESC/P stream to a device or file\n"
+    "                       (neither: the form's own settings, the printer spooler)\n"
+    "  --answers FILE       answers to the dialogs (the ui script format); without it\n"
+    "                       the user answers at the terminal, or the defaults apply\n"
+    "  --set NAME=TEXT      type TEXT into the field NAME of the host's form\n"
+    "  --server SERVER      the database, \"<socket folder>[:<port>]/<database>\"\n"
+    "                       (default $QUELM_DB_SERVER)\n"
+    "  --user USER          the database user (default $QUELM_DB_USER, else quelm)\n"
+    "  --password-file FILE the file that holds the password (default $QUELM_DB_PASSWORD)\n"
+    "  --company N          the company the host works in (default 1)\n"
+    "  --language N         1 Portuguese, 2 Spanish, 3 English (default 1)\n"
+    "  --library PATH       the plug-in (default $QUELM_PLUGIN, else the one built with\n"
+    "                       this program)\n";
+
+const char* Chave(TTipoExportacao t) {
+  switch (t) {
+    case TTipoExportacao::Certificado: return "sanitary certificate; KEY: NOTA_SAIDA of a standalone invoice";
+    case TTipoExportacao::Guia: return "transit guide; KEY: NOTA_SAIDA of a standalone invoice";
+    default: return "not printed by this host yet";
+  }
+}
+
+struct TOpcoes {
+  bool ajuda = false;
+  std::string comando;
+  TPedidoImpressao pedido;
+  std::string respostas;
+  std::optional<std::string> servidor, usuario, arquivoSenha;
+  int empresa = 1, idioma = 1;
+  std::string biblioteca;
+};
+
+int Inteiro(const std::string& opcao, const std::string& valor) {
+  int v = 0;
+  if (!rtl::TryStrToInt(valor, v)) throw EUsoHost(opcao + " takes a whole number, not '" + valor + "'");
+  return v;
+}
+
+TOpcoes Le(const std::vector<std::string>& args) {
+  TOpcoes o;
+  std::vector<std::string> posicionais;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto valor = [&]() -> std::string {
+      if (i + 1 >= args.size()) throw EUsoHost(a + " needs a value");
+      return args[++i];
+    };
+    if (a == "--help" || a == "-h") {
+      o.ajuda = true;
+    } else if (a == "--preview") {
+      o.pedido.PastaPreview = valor();
+    } else if (a == "--port") {
+      o.pedido.Porta = valor();
+      if (o.pedido.Porta.empty() || o.pedido.Porta[0] == '|') throw EUsoHost("--port takes a device or file path");
+    } else if (a == "--answers") {
+      o.respostas = valor();
+    } else if (a == "--set") {
+      const std::string v = valor();
+      const size_t igual = v.find('=');
+      if (igual == std::string::npos || igual == 0) throw EUsoHost("--set takes NAME=TEXT, not '" + v + "'");
+      o.pedido.Campos.emplace_back(v.substr(0, igual), v.substr(igual + 1));
+    } else if (a == "--server") {
+      o.servidor = valor();
+    } else if (a == "--user") {
+      o.usuario = valor();
+    } else if (a == "--password-file") {
+      o.arquivoSenha = valor();
+    } else if (a == "--company") {
+      o.empresa = Inteiro(a, valor());
+    } else if (a == "--language") {
+      o.idioma = Inteiro(a, valor());
+    } else if (a == "--library") {
+      o.biblioteca = valor();
+    } else if (a.size() > 1 && a[0] == '-') {
+      throw EUsoHost("unknown option " + a);
+    } else {
+      posicionais.push_back(a);
+    }
+  }
+  if (o.ajuda) return o;
+  if (posicionais.empty()) throw EUsoHost("what to do? (quelm-host --help)");
+  o.comando = posicionais[0];
+  if (o.comando != "print") throw EUsoHost("unknown command '" + o.comando + "' (quelm-host --help)");
+  if (posicionais.size() < 2) throw EUsoHost("print needs the name of an export (quelm-host --help lists them)");
+  o.pedido.Exportacao = posicionais[1];
+  o.pedido.Chaves.assign(posicionais.begin() + 2, posicionais.end());
+  return o;
+}
+
+std::string Env(const char* nome) {
+  const char* v = std::getenv(nome);
+  return v ? v : "";
+}
+
+TConexaoHost Conexao(const TOpcoes& o) {
+  TConexaoHost c;
+  c.Servidor = o.servidor.value_or(Env("QUELM_DB_SERVER"));
+  if (c.Servidor.empty()) throw EUsoHost("which database? give --server or set QUELM_DB_SERVER");
+  c.Usuario = o.usuario.value_or(Env("QUELM_DB_USER"));
+  if (c.Usuario.empty()) c.Usuario = "quelm";
+  if (o.arquivoSenha) {
+    std::ifstream f(*o.arquivoSenha, std::ios::binary);
+    if (!f) throw EUsoHost("cannot read the password file " + *o.arquivoSenha);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    c.Senha = ss.str();
+    while (!c.Senha.empty() && (c.Senha.back() == '\n' || c.Senha.back() == '\r')) c.Senha.pop_back();
+  } else {
+    c.Senha = Env("QUELM_DB_PASSWORD");
+  }
+  c.Empresa = o.empresa;
+  c.Idioma = o.idioma;
+  return c;
+}
+
+std::string Biblioteca(const TOpcoes& o) { return o.biblioteca.empty() ? BibliotecaPadrao() : o.biblioteca; }
+
+int Ajuda(const TOpcoes& o) {
+  std::cout << kUso << "\n";
+  try {
+    TBibliotecaHost biblioteca(Biblioteca(o));
+    std::cout << "exports of " << biblioteca.Arquivo() << ":\n";
+    for (const TExportacao& e : biblioteca.ExportacoesImpressao())
+      std::cout << "  " << e.Nome << "  (" << Chave(e.Tipo) << ")\n";
+    biblioteca.LibExit();
+  } catch (const rtl::Exception& e) {
+    std::cerr << "quelm-host: " << e.Message << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+// Dialogs go through the ui driver: the answers file, the user at the
+// terminal, or the defaults (each dialog then written to the error output).
+struct TDialogos {
+  std::unique_ptr<ui::TScriptFileDriver> script;
+  std::unique_ptr<TDriverTerminal> terminal;
+  ui::TDefaultDialogDriver padrao;
+  std::unique_ptr<TDriverRelatado> relatado;
+
+  explicit TDialogos(const std::string& respostas) {
+    if (!respostas.empty()) {
+      script = std::make_unique<ui::TScriptFileDriver>(ui::TScriptFileDriver::FromFile(respostas, &std::cerr));
+      ui::Application->SetDialogDriver(script.get());
+    } else if (::isatty(STDIN_FILENO)) {
+      terminal = std::make_unique<TDriverTerminal>(std::cin, std::cerr);
+      ui::Application->SetDialogDriver(terminal.get());
+    } else {
+      relatado = std::make_unique<TDriverRelatado>(padrao, std::cerr);
+      ui::Application->SetDialogDriver(relatado.get());
+    }
+    prn::TPrintDialogs& d = prn::PrintSettings().Dialogs;
+    d.Setup = [](prn::TRDprint&) {
+      ui::TPrinterSetupRequest r;
+      r.Caption = "RDprint";
+      switch (ui::PrinterSetup(r)) {
+        case ui::TPrinterSetupResult::Print: return prn::TSetupResposta::Confirmar;
+        case ui::TPrinterSetupResult::Preview: return prn::TSetupResposta::Visualizar;
+        case ui::TPrinterSetupResult::Cancel: break;
+      }
+      return prn::TSetupResposta::Cancelar;
+    };
+    d.Message = [](const std::string& mensagem) {
+      ui::Application->MessageBox(mensagem, "RDprint", ui::MB_OK | ui::MB_ICONERROR);
+    };
+  }
+  ~TDialogos() {
+    prn::PrintSettings().Dialogs = {};
+    ui::Application->SetDialogDriver(nullptr);
+    if (script && !script->Errors().empty()) std::cerr << "quelm-host: the answers file did not fit every dialog\n";
+  }
+};
+
+int Imprime(const TOpcoes& o) {
+  // Bad input is told before anything is opened.
+  const TExportacao* e = ExportacaoImpressao(o.pedido.Exportacao);
+  if (e == nullptr)
+    throw EUsoHost("unknown export '" + o.pedido.Exportacao + "' (quelm-host --help lists the exports)");
+  if (!o.pedido.PastaPreview.empty() && !o.pedido.Porta.empty()) throw EUsoHost("give --preview or --port, not both");
+  const TConexaoHost conexao = Conexao(o);
+  TDialogos dialogos(o.respostas);
+
+  std::unique_ptr<db::Session> sessao;
+  try {
+    sessao = AbreSessaoHost(conexao);
+  } catch (const rtl::Exception& erro) {
+    throw rtl::Exception("cannot connect to the database " + conexao.Servidor + ": " + erro.Message);
+  }
+  sessao->StartTransaction();
+  GravaSessaoBDE(*sessao, conexao);
+
+  TBibliotecaHost biblioteca(Biblioteca(o));
+  struct TSaida {
+    const TBibliotecaHost& b;
+    ~TSaida() {
+      try {
+        b.LibExit();
+      } catch (const rtl::Exception& e) {
+        std::cerr << "quelm-host: LibExit: " << e.Message << "\n";
+      }
+    }
+  } saida{biblioteca};
+  try {
+    biblioteca.DBSync(sessao.get());
+    ImprimeDocumento(biblioteca, o.pedido, std::cout);
+  } catch (...) {
+    sessao->Rollback();
+    throw;
+  }
+  sessao->Commit();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    if (argc == 1) return Ajuda(TOpcoes{});
+    const TOpcoes o = Le(std::vector<std::string>(argv + 1, argv + argc));
+    if (o.ajuda) return Ajuda(o);
+    return Imprime(o);
+  } catch (const EUsoHost& e) {
+    std::cerr << "quelm-host: " << e.Message << "\n";
+    return 2;
+  } catch (const rtl::EAbort&) {
+    std::cerr << "quelm-host: the print routine stopped (silent abort); nothing was printed\n";
+    return 1;
+  } catch (const rtl::Exception& e) {
+    std::cerr << "quelm-host: " << e.Message << "\n";
+    return 1;
+  } catch (const std::exception& e) {
+    std::cerr << "quelm-host: " << e.what() << "\n";
+    return 1;
+  }
+}

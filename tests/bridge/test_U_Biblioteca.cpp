@@ -1,0 +1,228 @@
+// The library's frame in-process, on a fresh host database: the load
+// sequence, DBSync reading and deleting the host's session rows, the
+// language, the error route, and LibExit leaving the host's session open.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bridge/U_Biblioteca.h"
+#include "bridge/U_Exportacoes.h"
+#include "framework/U_Datamodule_Library.h"
+#include "framework/U_Erro.h"
+#include "platform/db/dbtables.h"
+#include "platform/ui/silang.h"
+#include "platform/ui/testdriver.h"
+#include "platform/ui/user.h"
+#include "tests/support/test_hostdb.h"
+
+namespace {
+
+using db::TFieldType;
+
+struct Linha {
+  std::string nome;
+  std::string valor;
+  double ordem;
+};
+
+// Forwards to the host's session; every statement fails while `falha` is set.
+class SessaoQueFalha : public db::Session {
+ public:
+  explicit SessaoQueFalha(db::Session& real) : real_(real) {}
+  bool falha = false;
+  db::ResultSet Execute(std::string_view sql, const std::vector<db::BindValue>& binds) override {
+    if (falha)
+      throw db::EDBEngineError("General SQL error.\nORA-03113: end-of-file on communication channel", 3113,
+                               "ORA-03113: end-of-file on communication channel");
+    return real_.Execute(sql, binds);
+  }
+  void StartTransaction() override { real_.StartTransaction(); }
+  void Commit() override { real_.Commit(); }
+  void Rollback() override { real_.Rollback(); }
+  bool InTransaction() const override { return real_.InTransaction(); }
+  bool Connected() const override { return real_.Connected(); }
+  std::string UserName() const override { return real_.UserName(); }
+  void SetTrace(std::function<void(const db::TraceEntry&)> sink) override { real_.SetTrace(std::move(sink)); }
+
+ private:
+  db::Session& real_;
+};
+
+class Biblioteca : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host_->SetTrace([this](const db::TraceEntry& e) { enviados_.push_back(e.oracleSql); });
+    ui::Application->SetDialogDriver(&dialogos_);
+    EntradaBiblioteca();
+  }
+  void TearDown() override {
+    LibExit();
+    ui::Application->SetDialogDriver(nullptr);
+  }
+
+  void Grava(const std::vector<Linha>& linhas) {
+    for (const Linha& l : linhas)
+      host_->Execute("INSERT INTO QUELM.QUELM_SESSION (NAME, C_VALUE, N_VALUE) VALUES (:N, :C, :V)",
+                     {{"N", TFieldType::ftString, l.nome},
+                      {"C", TFieldType::ftString, l.valor},
+                      {"V", TFieldType::ftFloat, l.ordem}});
+    enviados_.clear();
+  }
+  std::vector<std::string> Restantes() {
+    db::ResultSet rs = host_->Execute("SELECT NAME FROM QUELM.QUELM_SESSION ORDER BY NAME", {});
+    std::vector<std::string> out;
+    for (const auto& row : rs.rows) out.push_back(row[0].AsString());
+    return out;
+  }
+  bool Enviou(const std::string& trecho) const {
+    for (const std::string& s : enviados_)
+      if (rtl::AnsiContainsText(s, trecho)) return true;
+    return false;
+  }
+  static std::string Parametros() { return DataModule_Library->Database1->Params().Text(); }
+  static int Idioma() { return DataModule_Library->siLangDispatcher_Main->ActiveLanguage(); }
+
+  db::ConnectParams params_ = test_hostdb::FreshDatabase();
+  std::unique_ptr<db::Session> host_ = db::OpenSession(params_);
+  std::vector<std::string> enviados_;
+  ui::TScriptedDialogDriver dialogos_;
+};
+
+TEST_F(Biblioteca, LoadCreatesTheFormsAndTheDataModuleOwnedByTheApplication) {
+  LibExit();
+  rtl::FormatSettings.ShortDateFormat = "yyyy-mm-dd";
+  EntradaBiblioteca();
+  ASSERT_NE(F_Erro, nullptr);
+  ASSERT_NE(DataModule_Library, nullptr);
+  EXPECT_EQ(F_Erro->Owner(), ui::Application);
+  EXPECT_EQ(DataModule_Library->Owner(), ui::Application);
+  EXPECT_EQ(rtl::FormatSettings.ShortDateFormat, "dd/mm/yyyy");
+  // Loaded, not attached: Database1 has its own parameters and no handle.
+  EXPECT_FALSE(DataModule_Library->Database1->Connected());
+  EXPECT_NE(DataModule_Library->Database1->Params().IndexOfName("SQLQRYMODE"), -1);
+}
+
+TEST_F(Biblioteca, DBSyncTakesTheSessionRowsAsTheParametersAndTheLanguage) {
+  struct Caso {
+    const char* nome;
+    std::vector<Linha> linhas;
+    const char* parametros;  // Database1's whole list afterwards
+    int idioma;
+    std::vector<std::string> restantes;  // rows DBSync leaves
+  };
+  const Caso casos[] = {
+      {"no *BDE* rows", {{"LANGUAGE", "2", 1}, {"X*BDE*LANGUAGE", "3", 2}}, "", 1, {"LANGUAGE", "X*BDE*LANGUAGE"}},
+      {"*BDE* twice in a name", {{"*BDE*A*BDE*B", "dois", 1}}, "AB=dois\r\n", 1, {}},
+      {"*BDE* after the first character",
+       {{" *BDE*LANGUAGE", "3", 1}, {"*bde*LANGUAGE", "3", 2}, {"*BDE*LANGUAGE", "2", 3}},
+       "LANGUAGE=2\r\n", 2, {" *BDE*LANGUAGE", "*bde*LANGUAGE"}},
+      {"two rows with one name, in n_value order",
+       {{"*BDE*LANGUAGE", "2", 9}, {"*BDE*DEFAULT COMPANY", "7", 5}, {"*BDE*LANGUAGE", "3", 6}},
+       "DEFAULT COMPANY=7\r\nLANGUAGE=3\r\nLANGUAGE=2\r\n", 3, {}},
+      {"LANGUAGE 2", {{"*BDE*LANGUAGE", "2", 1}}, "LANGUAGE=2\r\n", 2, {}},
+      {"LANGUAGE 3", {{"*BDE*LANGUAGE", "3", 1}}, "LANGUAGE=3\r\n", 3, {}},
+      {"LANGUAGE not an integer", {{"*BDE*LANGUAGE", "2,5", 1}}, "LANGUAGE=2,5\r\n", 1, {}},
+      {"LANGUAGE not a number", {{"*BDE*LANGUAGE", "espanhol", 1}}, "LANGUAGE=espanhol\r\n", 1, {}},
+      {"the host's parameters travel as they are",
+       {{"*BDE*SERVER NAME", "/tmp/x/quelm", 1}, {"*BDE*USER NAME", "quelm", 2}},
+       "SERVER NAME=/tmp/x/quelm\r\nUSER NAME=quelm\r\n", 1, {}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    host_->Execute("DELETE FROM QUELM.QUELM_SESSION", {});
+    Grava(c.linhas);
+    DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(3);
+    DBSync(nullptr, host_.get(), nullptr);
+    EXPECT_EQ(Parametros(), c.parametros);
+    EXPECT_EQ(Idioma(), c.idioma);
+    EXPECT_EQ(Restantes(), c.restantes);
+    EXPECT_EQ(DataModule_Library->Database1->Handle(), host_.get());
+    // Attaching is not connecting: none of the after-connect statements ran.
+    EXPECT_FALSE(Enviou("SET ROLE"));
+    EXPECT_FALSE(Enviou("SET_NLS_PARAMETERS"));
+    EXPECT_FALSE(Enviou("SET_EMPRESA"));
+  }
+}
+
+TEST_F(Biblioteca, DBSyncWorksInTheHostsTransactionAndCommitsNothing) {
+  Grava({{"*BDE*LANGUAGE", "2", 1}});
+  host_->StartTransaction();
+  DBSync(nullptr, host_.get(), nullptr);
+  EXPECT_TRUE(host_->InTransaction());
+  EXPECT_TRUE(Restantes().empty());
+  host_->Rollback();
+  EXPECT_EQ(Restantes(), std::vector<std::string>{"*BDE*LANGUAGE"});
+}
+
+TEST_F(Biblioteca, DBSyncAgainReadsTheRowsAfresh) {
+  Grava({{"*BDE*LANGUAGE", "2", 1}});
+  DBSync(nullptr, host_.get(), nullptr);
+  ASSERT_EQ(Idioma(), 2);
+  DBSync(nullptr, host_.get(), nullptr);
+  EXPECT_EQ(Parametros(), "");
+  EXPECT_EQ(Idioma(), 1);
+}
+
+TEST_F(Biblioteca, AFailingDBSyncPropagatesAndLeavesParametersAndLanguage) {
+  Grava({{"*BDE*LANGUAGE", "3", 1}});
+  DBSync(nullptr, host_.get(), nullptr);
+  Grava({{"*BDE*LANGUAGE", "2", 1}});
+  SessaoQueFalha quebrada(*host_);
+  quebrada.falha = true;
+  EXPECT_THROW(DBSync(nullptr, &quebrada, nullptr), db::EDBEngineError);
+  EXPECT_EQ(Parametros(), "LANGUAGE=3\r\n");
+  EXPECT_EQ(Idioma(), 3);
+  EXPECT_EQ(Restantes(), std::vector<std::string>{"*BDE*LANGUAGE"});
+}
+
+TEST_F(Biblioteca, ANullHandleIsRefusedInsteadOfConnectingByItself) {
+  const std::string antes = Parametros();
+  EXPECT_THROW(DBSync(nullptr, nullptr, nullptr), db::EDatabaseError);
+  EXPECT_FALSE(DataModule_Library->Database1->Connected());
+  EXPECT_EQ(Parametros(), antes);
+}
+
+TEST_F(Biblioteca, TheErrorRouteShowsWhatEscapesFromDBSyncToLibExit) {
+  const auto falha = [] { throw rtl::Exception("ORA-20999: falha de teste."); };
+  DBSync(nullptr, host_.get(), nullptr);
+  bool mostrado = false;
+  dialogos_.OnModal<TF_Erro>([&](TF_Erro& f) {
+    mostrado = true;
+    f.SpeedButton1Click(&f);
+  });
+  ui::Application->Guard(nullptr, falha);
+  EXPECT_TRUE(mostrado);
+  // After LibExit the handler is gone with the form: the application's own
+  // message box reports the next one.
+  LibExit();
+  dialogos_.Clear();
+  ui::Application->Guard(nullptr, falha);
+  EXPECT_EQ(dialogos_.Messages(), std::vector<std::string>{"ORA-20999: falha de teste."});
+  EntradaBiblioteca();
+}
+
+TEST_F(Biblioteca, LibExitFreesInOrderAndLeavesTheHostsSessionOpen) {
+  host_->StartTransaction();
+  DBSync(nullptr, host_.get(), nullptr);
+  std::vector<std::string> liberados;
+  F_Erro->OnDestroy = [&](rtl::TObject*) { liberados.push_back("F_Erro"); };
+  DataModule_Library->OnDestroy = [&](rtl::TObject*) {
+    liberados.push_back("DataModule_Library");
+    EXPECT_EQ(F_Erro, nullptr);
+  };
+  LibExit();
+  EXPECT_EQ(liberados, (std::vector<std::string>{"F_Erro", "DataModule_Library"}));
+  EXPECT_EQ(F_Erro, nullptr);
+  EXPECT_EQ(DataModule_Library, nullptr);
+  EXPECT_EQ(db::DefaultSession().FindDatabase("Data_Base"), nullptr);
+  EXPECT_TRUE(host_->Connected());
+  EXPECT_TRUE(host_->InTransaction());
+  EXPECT_EQ(host_->Execute("SELECT 1 X FROM DUAL", {}).rows.size(), 1u);
+  host_->Commit();
+  LibExit();  // a second call finds nothing to free
+  EntradaBiblioteca();
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+// Dialogs answered at the terminal: each answer is a line; an empty line
+// takes the default, the end of the input cancels.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "host/U_Driver_Terminal.h"
+#include "platform/ui/stdctrls.h"
+
+namespace {
+
+ui::TMessageRequest Pergunta() {
+  ui::TMessageRequest r;
+  r.Caption = "Atenção";
+  r.Text = "Deseja imprimir?";
+  r.Icon = ui::TMessageIcon::Question;
+  r.Buttons = {ui::mrYes, ui::mrNo};
+  r.Default = ui::mrYes;
+  return r;
+}
+
+TEST(DriverTerminal, MessageBoxesTakeTheTypedButtonOrTheDefault) {
+  struct Caso {
+    const char* entrada;
+    ui::TModalResult resposta;
+  } casos[] = {{"no\n", ui::mrNo}, {"\n", ui::mrYes}, {"", ui::mrYes}, {"talvez\nNO\n", ui::mrNo}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.entrada);
+    std::istringstream in(c.entrada);
+    std::ostringstream out;
+    TDriverTerminal d(in, out);
+    EXPECT_EQ(d.MessageBox(Pergunta()), c.resposta);
+    EXPECT_NE(out.str().find("[Atenção] (question) Deseja imprimir?"), std::string::npos) << out.str();
+  }
+}
+
+TEST(DriverTerminal, PrinterSetupAndInputs) {
+  std::istringstream in("preview\nLOTE 7\n\n");
+  std::ostringstream out;
+  TDriverTerminal d(in, out);
+  ui::TPrinterSetupRequest setup;
+  EXPECT_EQ(d.PrinterSetup(setup), ui::TPrinterSetupResult::Preview);
+  std::string valor = "1";
+  EXPECT_TRUE(d.InputQuery("Lote", "Número do lote", valor));
+  EXPECT_EQ(valor, "LOTE 7");
+  ui::TFileDialogRequest arquivo;
+  EXPECT_FALSE(d.FileDialog(arquivo));  // an empty line cancels
+  EXPECT_EQ(d.PrinterSetup(setup), ui::TPrinterSetupResult::Cancel);  // end of input
+}
+
+TEST(DriverTerminal, AModalFormTakesActionLinesUntilItCloses) {
+  auto* form = ui::Create<ui::TForm>(nullptr);
+  form->SetName("F_Teste");
+  auto* edit = ui::New<ui::TEdit>(form, "Edit1", form);
+  auto* ok = ui::New<ui::TButton>(form, "B_OK", form);
+  ok->SetModalResult(ui::mrOk);
+  std::istringstream in("set Edit1 \"ABC 12\"\nclick B_Nada\nclick B_OK\nset Edit1 depois\n");
+  std::ostringstream out;
+  TDriverTerminal d(in, out);
+  ui::Application->SetDialogDriver(&d);
+  EXPECT_EQ(form->ShowModal(), ui::mrOk);
+  ui::Application->SetDialogDriver(nullptr);
+  EXPECT_EQ(edit->Text(), "ABC 12");
+  EXPECT_NE(out.str().find("B_Nada"), std::string::npos) << out.str();  // told, not fatal
+  std::string resto;
+  std::getline(in, resto);
+  EXPECT_EQ(resto, "set Edit1 depois");  // the form had closed
+  delete form;
+}
+
+}  // namespace

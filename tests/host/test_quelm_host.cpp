@@ -1,0 +1,211 @@
+// quelm-host as the user runs it, on a fresh host database with the demo
+// data: the exports it lists, every certificate export printed into a
+// preview folder or a port file, the dialogs answered from a file, and bad
+// input told with a message and a non-zero exit, never a crash.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bridge/U_Exportacoes.h"
+#include "platform/db/session.h"
+#include "tests/host/dados_demo.h"
+#include "tests/support/test_hostdb.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Le(const fs::path& arquivo) {
+  std::ifstream in(arquivo, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+struct Execucao {
+  int status = -1;  // the exit status; -1 when it did not exit normally
+  std::string saida, erros;
+};
+
+class QuelmHost : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dados_demo::Carrega(*sessao_);
+    pasta_ = fs::path(::testing::TempDir()) / ("quelm-host-" + std::to_string(::getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(pasta_);
+    fs::create_directories(pasta_);
+  }
+  void TearDown() override { fs::remove_all(pasta_); }
+
+  std::string Servidor() const {
+    return params_.host + ":" + std::to_string(params_.port) + "/" + params_.database;
+  }
+  // quelm-host with the arguments (and the database options unless told not).
+  Execucao Roda(std::vector<std::string> args, bool banco = true) {
+    if (banco) {
+      for (const std::string& a : {std::string("--server"), Servidor(), std::string("--user"), params_.user,
+                                   std::string("--password-file"), test_hostdb::ClusterDir() + "/secrets/app_password"})
+        args.push_back(a);
+    }
+    if (std::find(args.begin(), args.end(), "--library") == args.end()) {
+      args.push_back("--library");
+      args.push_back(QUELM_PLUGIN);
+    }
+    std::vector<char*> argv;
+    std::string programa = QUELM_HOST;
+    argv.push_back(programa.data());
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string saida = (pasta_ / "stdout").string(), erros = (pasta_ / "stderr").string();
+    posix_spawn_file_actions_t acoes;
+    posix_spawn_file_actions_init(&acoes);
+    posix_spawn_file_actions_addopen(&acoes, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&acoes, 1, saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&acoes, 2, erros.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    Execucao r;
+    if (posix_spawn(&pid, programa.c_str(), &acoes, nullptr, argv.data(), environ) == 0) {
+      int st = 0;
+      ::waitpid(pid, &st, 0);
+      r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    }
+    posix_spawn_file_actions_destroy(&acoes);
+    r.saida = Le(saida);
+    r.erros = Le(erros);
+    return r;
+  }
+  size_t LinhasSessao() {
+    return sessao_->Execute("SELECT NAME FROM QUELM.QUELM_SESSION", {}).rows.size();
+  }
+
+  db::ConnectParams params_ = test_hostdb::FreshDatabase();
+  std::unique_ptr<db::Session> sessao_ = db::OpenSession(params_);
+  fs::path pasta_;
+};
+
+TEST_F(QuelmHost, HelpListsTheExportsOfTheLibrary) {
+  const Execucao r = Roda({"--help"}, false);
+  ASSERT_EQ(r.status, 0) << r.erros;
+  for (const TExportacao& e : kExportacoesImpressao) EXPECT_NE(r.saida.find(e.Nome), std::string::npos) << e.Nome;
+}
+
+TEST_F(QuelmHost, EveryCertificateExportPrintsTheDemoInvoiceIntoThePreviewFolder) {
+  struct Caso {
+    const char* exportacao;
+    const char* nota;
+    const char* texto;  // a text of its first page
+  };
+  const Caso casos[] = {
+      {"ex_impressao_certificado_sanitario_quorvel", "7001", "CONTRAFILE BOVINO CONGELADO"},
+      {"ex_impressao_certificado_sanitario_quorvel_novalgo", "7001", "PICANHA BOVINA RESFRIADA"},
+      {"ex_impressao_certificado_sanitario_quorvel_oskaveli", "7001", "CUPIM BOVINO RESFRIADO"},
+      {"ex_ImpressaoCertificadoSanitarioQuorvelDravo", "7001", "FIGADO BOVINO CONGELADO"},
+      {"ex_impressao_certificado_sanitario_hestowin", "7003", "ACEM BOVINO CONGELADO"},
+      {"ex_impressao_certificado_sanitario_hestowinnorte", "7003", "COSTELA BOVINA CONGELADA"},
+      {"ex_impressao_certificado_sanitario_saltrevo", "7004", "RABADA BOVINA CONGELADA"},
+      {"ex_impressao_certificado_sanitario_altrevo", "7005", "FRALDINHA BOVINA RESFRIADA"},
+  };
+  size_t certificados = 0;
+  for (const TExportacao& e : kExportacoesImpressao) certificados += e.Tipo == TTipoExportacao::Certificado;
+  EXPECT_EQ(std::size(casos), certificados);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.exportacao);
+    const fs::path preview = pasta_ / "preview";
+    const Execucao r = Roda({"print", c.exportacao, c.nota, "--preview", preview.string()});
+    ASSERT_EQ(r.status, 0) << r.erros;
+    EXPECT_NE(r.saida.find("---- " + std::string(c.exportacao) + ": page 1 of "), std::string::npos);
+    EXPECT_NE(r.saida.find(c.texto), std::string::npos) << r.saida;
+    const fs::path pdf = preview / (std::string(c.exportacao) + ".pdf");
+    const fs::path txt = preview / (std::string(c.exportacao) + ".txt");
+    EXPECT_EQ(Le(pdf).rfind("%PDF", 0), 0u);
+    EXPECT_NE(Le(txt).find(c.texto), std::string::npos);
+    EXPECT_NE(r.saida.find(fs::absolute(pdf).string()), std::string::npos);
+    EXPECT_EQ(LinhasSessao(), 0u);  // written and read back in the host's transaction
+  }
+}
+
+TEST_F(QuelmHost, APortGetsTheEscPStream) {
+  const fs::path porta = pasta_ / "lpt.prn";
+  const Execucao r = Roda({"print", "ex_impressao_certificado_sanitario_hestowin", "7003", "--port", porta.string(),
+                           "--set", "edPlaca=HST-2024"});
+  ASSERT_EQ(r.status, 0) << r.erros;
+  const std::string fluxo = Le(porta);
+  EXPECT_EQ(fluxo.rfind("\x1b@", 0), 0u);
+  EXPECT_NE(fluxo.find("HST-2024"), std::string::npos);
+  EXPECT_NE(r.saida.find("printed: 2 pages as ESC/P to " + porta.string()), std::string::npos) << r.saida;
+}
+
+TEST_F(QuelmHost, DialogsAreAnsweredFromTheAnswersFile) {
+  sessao_->Execute(
+      "INSERT INTO QUELM_MAT.NOTA_SAIDA (NOTA_SAIDA, SEQUENCIAL_NOTA_SAIDA, NUMERO, SERIE, CODIGO_EMPRESA, "
+      "CODIGO_CLIENTE, DATA_EMISSAO, SITUACAO) VALUES (7100, 90100, 18400, '1', 1, 501, SYSDATE, 'I')",
+      {});
+  const fs::path respostas = pasta_ / "respostas.txt";
+  std::ofstream(respostas) << "# the error box of a certificate without products\nmessage ok\n";
+  const Execucao r = Roda({"print", "ex_impressao_certificado_sanitario_quorvel", "7100", "--preview",
+                           (pasta_ / "p").string(), "--answers", respostas.string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.erros.find("Não há produtos para imprimir!"), std::string::npos) << r.erros;
+  EXPECT_NE(r.erros.find("-> OK"), std::string::npos) << r.erros;
+  EXPECT_NE(r.erros.find("silent abort"), std::string::npos) << r.erros;
+  EXPECT_EQ(r.erros.find("did not fit"), std::string::npos) << r.erros;
+}
+
+TEST_F(QuelmHost, BadInputIsToldWithAMessageAndANonZeroExit) {
+  const std::string preview = (pasta_ / "p").string();
+  const std::string vazia = (pasta_ / "vazia").string();
+  fs::create_directories(vazia);
+  struct Caso {
+    const char* nome;
+    std::vector<std::string> args;
+    bool banco;
+    int status;
+    std::string mensagem;
+  };
+  const Caso casos[] = {
+      {"unknown export", {"print", "ex_nao_existe", "7001", "--preview", preview}, true, 2, "unknown export 'ex_nao_existe'"},
+      {"keys that select nothing",
+       {"print", "ex_impressao_certificado_sanitario_quorvel", "9999", "--preview", preview}, true, 1,
+       "no standalone invoice with NOTA_SAIDA 9999"},
+      {"no key", {"print", "ex_impressao_certificado_sanitario_quorvel", "--preview", preview}, true, 2,
+       "give its number"},
+      {"a key that is not a number",
+       {"print", "ex_impressao_certificado_sanitario_quorvel", "70x1", "--preview", preview}, true, 2,
+       "'70x1' is not a document key"},
+      {"a database that is not running",
+       {"print", "ex_impressao_certificado_sanitario_quorvel", "7001", "--preview", preview, "--server",
+        vazia + "/quelm", "--password-file", test_hostdb::ClusterDir() + "/secrets/app_password"},
+       false, 1, "cannot connect to the database " + vazia + "/quelm"},
+      {"a port that cannot be written",
+       {"print", "ex_impressao_certificado_sanitario_quorvel", "7001", "--port", vazia + "/nao/ha/lpt1"}, true, 1,
+       vazia + "/nao/ha/lpt1"},
+      {"a field the form does not have",
+       {"print", "ex_impressao_certificado_sanitario_quorvel", "7001", "--preview", preview, "--set", "edNada=1"},
+       true, 2, "has no field edNada"},
+      {"an unknown option", {"print", "ex_impressao_certificado_sanitario_quorvel", "7001", "--cor"}, true, 2,
+       "unknown option --cor"},
+      {"a library that cannot be loaded", {"--help", "--library", vazia + "/libnada.so"}, false, 1,
+       "cannot load the library"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const Execucao r = Roda(c.args, c.banco);
+    EXPECT_EQ(r.status, c.status) << r.erros;
+    EXPECT_NE(r.erros.find(c.mensagem), std::string::npos) << r.erros;
+    EXPECT_EQ(LinhasSessao(), 0u);
+  }
+}
+
+}  // namespace
