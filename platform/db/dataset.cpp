@@ -772,6 +772,23 @@ void TDataSet::RevertRecord() {
   DataEvent(deDataSetChange);
 }
 
+void TDataSet::RefreshRecord(const std::vector<rtl::Variant>& values) {
+  CheckActive();
+  if (IsEditState(state_)) DatabaseError("Dataset in edit or insert mode", this);
+  Record* r = CurrentRecord();
+  if (r == nullptr) DatabaseError("Cannot perform this operation on an empty dataset", this);
+  if (values.size() != fields_.size()) DatabaseError("Field count mismatch", this);
+  std::vector<rtl::Variant> fresh;
+  fresh.reserve(values.size());
+  for (size_t i = 0; i < values.size(); ++i) fresh.push_back(fields_[i]->Coerce(values[i]));
+  r->values = std::move(fresh);
+  r->orig.clear();
+  r->status = usUnmodified;
+  r->applied = false;
+  r->bases.clear();
+  DataEvent(deRecordChange);
+}
+
 // ---- Controls and notifications ------------------------------------------------------------
 
 void TDataSet::DisableControls() {

@@ -411,6 +411,11 @@ class TDataSet : public rtl::TComponent {
   void CommitUpdates();
   void CancelUpdates();
   void RevertRecord();
+  // Puts `values` (one per field, in field order) into the current record as
+  // the database holds it now: the record's own cached change, if any, is
+  // dropped, the other records' stay as they are; the controls show the new
+  // values. Refused in edit or insert state and on an empty dataset.
+  void RefreshRecord(const std::vector<rtl::Variant>& values);
 
   // ---- Controls
   void DisableControls();

@@ -278,3 +278,32 @@ TEST_F(CachedTest, AnUpdateObjectAndItsDatasetForgetEachOtherWhenFreed) {
 }
 
 }  // namespace
+
+TEST_F(CachedTest, ARefreshedRecordTakesTheDatabaseValuesAndLeavesTheOtherChangesCached) {
+  SetRow(2, "Beto");  // another record's change, not written yet
+  SetRow(3, "Carol");  // the refreshed record's own change is dropped
+  q.SetRecNo(3);
+  int changes = 0;
+  TDataSource ds;
+  ds.SetDataSet(&q);
+  ds.OnDataChange = [&](rtl::TObject*, TField*) { ++changes; };
+  q.RefreshRecord({Variant(3), Variant("Carla Maria"), Variant(31)});
+  EXPECT_GT(changes, 0);  // the controls show the new values
+  EXPECT_EQ(q.RecNo(), 3);
+  EXPECT_EQ(F("NOME")->AsString(), "Carla Maria");
+  EXPECT_DOUBLE_EQ(F("VALOR")->AsFloat(), 31.0);  // coerced to the field's type
+  EXPECT_EQ(q.UpdateStatus(), usUnmodified);
+  EXPECT_EQ(CachedNames(), "1=Ana;2=Beto;3=Carla Maria;");
+
+  fake.database.StartTransaction();
+  q.ApplyUpdates();
+  fake.database.Commit();
+  q.CommitUpdates();
+  EXPECT_EQ(fake.session.CallsStarting("UPDATE").size(), 1u);
+  EXPECT_EQ(Names(), "1=Ana;2=Beto;3=Carla;");  // the refresh wrote nothing
+
+  q.Edit();
+  EXPECT_THROW(q.RefreshRecord({Variant(3), Variant("X"), Variant(1)}), EDatabaseError);
+  q.Cancel();
+  EXPECT_THROW(q.RefreshRecord({Variant(3)}), EDatabaseError);  // one value per field
+}
