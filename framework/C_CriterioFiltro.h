@@ -50,5 +50,4 @@ struct TCriterioAnalisado {
 // Reads `texto` over the field names `campos`; the parameters are named
 // prefixo + "_1", prefixo + "_2", ... in the order the values appear. Raises
 // ECriterioInvalido.
-TCriterioAnalisado AnalisaCriterio(std::string_view texto, const rtl::TStringList& campos,
-                                   std::string_view prefixo);
+TCriterioAnalisado AnalisaCriterio(std::string_view texto, const rtl::TStringList& campos, std::string_view prefixo);

@@ -69,10 +69,13 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(rtl::TComponent* AOwner) : TForm(AOwner) {
   Word_Search->SetText("%");
   Label1 = ui::New<ui::TLabel>(this, "Label1", Panel1);
   Label1->SetCaption("Modo de Pesquisa:");
-  RadioButton1 = Modo(this, "RadioButton1", Panel1, "Conteúdo", "Considera o conteúdo do campo para executar a pesquisa");
+  RadioButton1 =
+      Modo(this, "RadioButton1", Panel1, "Conteúdo", "Considera o conteúdo do campo para executar a pesquisa");
   RadioButton1->SetChecked(true);
-  RadioButton2 = Modo(this, "RadioButton2", Panel1, "Iniciado por", "Considera o início do campo para executar a pesquisa");
-  RadioButton3 = Modo(this, "RadioButton3", Panel1, "Finalizado por", "Considera o final do campo para executar a pesquisa");
+  RadioButton2 =
+      Modo(this, "RadioButton2", Panel1, "Iniciado por", "Considera o início do campo para executar a pesquisa");
+  RadioButton3 =
+      Modo(this, "RadioButton3", Panel1, "Finalizado por", "Considera o final do campo para executar a pesquisa");
   B_Pesquisa = ui::New<ui::TSpeedButton>(this, "B_Pesquisa", Panel1);
   B_Pesquisa->SetCaption("&Pesquisar");
 
@@ -204,9 +207,8 @@ void OrdenaGridPorTitulo(ui::TDBGrid*& Grid, ui::TColumn* Column) {
   std::string novo = cabeca;
   if (!onde.empty()) novo += " where " + rtl::Trim(onde);
   const std::string campo = AspasCampo(Column->FieldName());
-  const std::string direcao = rtl::Pos(" order by " + campo + " ASC /* ORDER ASC */", t) > 0
-                                  ? " DESC /* ORDER DESC */"
-                                  : " ASC /* ORDER ASC */";
+  const std::string direcao = rtl::Pos(" order by " + campo + " ASC /* ORDER ASC */", t) > 0 ? " DESC /* ORDER DESC */"
+                                                                                             : " ASC /* ORDER ASC */";
   if (ordem != campo) novo += " order by " + campo + direcao;
 
   query->Close();

@@ -37,8 +37,7 @@ class TF_PesquisaGlobal2 : public ui::TForm {
   // cancels or the result is empty. DefaultField and DefaultOperator are
   // 1-based positions in the column and operator lists. The initial open's
   // database error reaches the caller.
-  rtl::Variant Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator,
-                    pgStyle Style);
+  rtl::Variant Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style);
   // The comparison after the column expression: "LIKE :VALOR_PESQUISA",
   // "= :VALOR_PESQUISA", ...; the value travels bound (ValorPredicado).
   std::string Predicado(const std::string& operador, const std::string& valor) const;

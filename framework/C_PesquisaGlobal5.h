@@ -38,8 +38,8 @@ class TF_PesquisaGlobal5 : public ui::TForm {
   // and DefaultOperator are 1-based positions in the column and operator
   // lists; OrderField (when not empty) is the initial order column. The
   // initial open's database error reaches the caller.
-  rtl::Variant Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator,
-                    pgStyle Style, const std::string& OrderField);
+  rtl::Variant Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
+                    const std::string& OrderField);
   // The comparison after the column expression: "LIKE :VALOR_PESQUISA",
   // "= :VALOR_PESQUISA", ...; the value travels bound (ValorPredicado).
   std::string Predicado(const std::string& operador, const std::string& valor) const;

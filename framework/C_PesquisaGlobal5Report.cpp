@@ -84,13 +84,19 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(rtl::TComponent* AOwner) : TF
   cxGrid1DBTableView1->OptionsView.GroupByBox = false;
   cxGrid1DBTableView1->DataController().SetDataSource(DataSource1);
   cxGrid1->AddView(cxGrid1DBTableView1);
-  ui::TcxGridDBColumn** colunas[kColunas] = {
-      &grdColunSelecionado,        &cxGrid1DBTableView1Column2, &cxGrid1DBTableView1Column3,
-      &cxGrid1DBTableView1Column4, &cxGrid1DBTableView1Column5, &cxGrid1DBTableView1Column6,
-      &cxGrid1DBTableView1Column7, &cxGrid1DBTableView1Column8, &cxGrid1DBTableView1Column9,
-      &cxGrid1DBTableView1Column10, &grdAtivo};
+  ui::TcxGridDBColumn** colunas[kColunas] = {&grdColunSelecionado,
+                                             &cxGrid1DBTableView1Column2,
+                                             &cxGrid1DBTableView1Column3,
+                                             &cxGrid1DBTableView1Column4,
+                                             &cxGrid1DBTableView1Column5,
+                                             &cxGrid1DBTableView1Column6,
+                                             &cxGrid1DBTableView1Column7,
+                                             &cxGrid1DBTableView1Column8,
+                                             &cxGrid1DBTableView1Column9,
+                                             &cxGrid1DBTableView1Column10,
+                                             &grdAtivo};
   for (int i = 0; i < kColunas; ++i) {
-    std::string nome = i == 0 ? "grdColunSelecionado"
+    std::string nome = i == 0              ? "grdColunSelecionado"
                        : i == kColunas - 1 ? "grdAtivo"
                                            : "cxGrid1DBTableView1Column" + rtl::IntToStr(i + 1);
     *colunas[i] = ui::New<ui::TcxGridDBColumn>(this, nome);
@@ -253,8 +259,7 @@ void TF_PesquisaGlobal5Report::FormCloseQuery(rtl::TObject* /*Sender*/, bool& /*
 
 void TF_PesquisaGlobal5Report::B_LocalizaClick(rtl::TObject* /*Sender*/) {
   if (pnlAtivo->Visible() && !chkAtivos->Checked() && !chkInativos->Checked()) {
-    ui::MessageDlg("Informe uma das situações, \"Ativo\" ou \"Inativo\" !", ui::TMsgDlgType::mtInformation,
-                   ui::mbOK);
+    ui::MessageDlg("Informe uma das situações, \"Ativo\" ou \"Inativo\" !", ui::TMsgDlgType::mtInformation, ui::mbOK);
     return;
   }
   {
