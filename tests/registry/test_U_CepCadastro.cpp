@@ -13,6 +13,7 @@
 #include "platform/print/rdprint.h"
 #include "registry/U_CepCadastro.h"
 #include "registry/U_CepCadastroDetalhe.h"
+#include "registry/U_Entidade2_Detalhe.h"
 #include "tests/registry/registry_fixture.h"
 
 namespace {
@@ -102,6 +103,8 @@ TEST_F(CepCadastro, NewCodeTypedWithoutTheHyphenIsStoredWithItAndShowsItsTown) {
 TEST_F(CepCadastro, ChangingTheCodeUpdatesTheRowFoundByItsOldCode) {
   ASSERT_TRUE(Mostra("13010-111"));
   driver.OnModal<TF_CepCadastroDetalhe>([](TF_CepCadastroDetalhe& f) {
+    EXPECT_EQ(f.DBEdit1->Text(), "13010-111");
+    EXPECT_EQ(f.DBText1->Caption(), "CAMPINAS");
     ui::user::SetText(f.DBEdit1, "13010112");
     ui::user::SetText(f.DBEdit3, "10");
     ui::user::Click(f.B_Grava);
@@ -208,6 +211,41 @@ TEST_F(CepCadastro, ListingPrintsTheListsRowsInItsOrder) {
   EXPECT_NE(texto.find("CAMPINAS"), std::string::npos);
   // The grid keeps its row.
   EXPECT_EQ(lista->Q_Cep->FieldByName("CEP")->AsString(), "13010-111");
+}
+
+// The entity detail form's "Cadastrar Cep" opens the register modally and
+// frees it when it closes; a code added there passes the form's check.
+TEST_F(CepCadastro, TheDetailFormOpensTheRegister) {
+  lista.reset();
+  Exec("INSERT INTO QUELM.CONFIG_QUELM (CODIGO_PAIS_EMPRESA, UTILIZA_WEBSERVICE_CEP, UTILIZA_TELEMARKETING, "
+       "OBRIGATORIEDADE_TELEFONE, VALIDAR_CNPJ_CPF, UTILIZA_CONTROLE_CNPJ_TEMP) VALUES (55, 0, 0, 0, 0, 0)");
+  std::unique_ptr<TF_Entidade2_Detalhe> detalhe(ui::Create<TF_Entidade2_Detalhe>(ui::Application));
+  detalhe->PreparaDetalhe(0, true);
+  detalhe->situacao = "N";
+  driver.OnModal<TF_Entidade2_Detalhe>([this](TF_Entidade2_Detalhe& f) {
+    ASSERT_TRUE(f.sbCadastroCep->Visible());
+    driver.OnModal<TF_CepCadastro>([this](TF_CepCadastro& c) {
+      EXPECT_EQ(c.Owner(), F_Entidade2_Detalhe);
+      EXPECT_EQ(F_CepCadastro, &c);
+      EXPECT_TRUE(c.Q_Cep->Locate("CEP", "13010-111"));
+      driver.OnModal<TF_CepCadastroDetalhe>([](TF_CepCadastroDetalhe& e) {
+        ui::user::Type(e.DBEdit1, "13020500");
+        ui::user::SetText(e.DBEdit3, "20");
+        ui::user::Click(e.B_Grava);
+      });
+      ui::user::Click(c.B_Novo);
+      ui::user::Click(c.B_Sair);
+    });
+    ui::user::Click(f.sbCadastroCep);
+    EXPECT_EQ(F_CepCadastro, nullptr);
+    EXPECT_TRUE(f.VerificaCEPCadastrado("13020-500"));
+    driver.Answer(ui::mrNo);  // "Deseja gravar os dados?"
+    ui::user::Click(f.B_Sair);
+  });
+  detalhe->ShowModal();
+  detalhe.reset();
+  EXPECT_EQ(errors, std::vector<std::string>{}) << driver.Transcript();
+  EXPECT_EQ(Linha("13020-500"), "|20");
 }
 
 }  // namespace
