@@ -1,6 +1,10 @@
 #include "bridge/U_Biblioteca.h"
 
 #include "bridge/U_Exportacoes.h"
+#include "framework/C_PesquisaGlobal.h"
+#include "framework/C_PesquisaGlobal2.h"
+#include "framework/C_PesquisaGlobal5.h"
+#include "framework/C_PesquisaGlobal5Report.h"
 #include "framework/U_Datamodule_Library.h"
 #include "framework/U_Erro.h"
 #include "framework/U_Rotinas.h"
@@ -18,6 +22,11 @@ namespace {
 // route; LibExit puts it back (the handler must not outlive F_Erro).
 ui::TExceptionEvent gHandlerAnterior;
 bool gRotaInstalada = false;
+
+template <class T>
+void Cria(T*& global) {
+  if (global == nullptr) global = ui::Create<T>(ui::Application);
+}
 
 template <class T>
 void Libera(T*& global) {
@@ -38,11 +47,12 @@ void RestauraHandler() {
 void EntradaBiblioteca() { InicializaBiblioteca(); }
 
 void InicializaBiblioteca() {
-  // TODO(fw-search): F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5
-  // and F_PesquisaGlobal5Report come first, in that order, once their forms
-  // exist.
-  if (F_Erro == nullptr) F_Erro = ui::Create<TF_Erro>(ui::Application);
-  if (DataModule_Library == nullptr) DataModule_Library = ui::Create<TDataModule_Library>(ui::Application);
+  Cria(F_PesquisaGlobal);
+  Cria(F_PesquisaGlobal2);
+  Cria(F_PesquisaGlobal5);
+  Cria(F_PesquisaGlobal5Report);
+  Cria(F_Erro);
+  Cria(DataModule_Library);
   rtl::FormatSettings.ShortDateFormat = "dd/mm/yyyy";
 }
 
@@ -71,14 +81,16 @@ extern "C" void DBSync(void* /*Sender*/, db::Session* hDBIDb, void* /*Reservado*
 }
 
 extern "C" void LibExit() {
-  // TODO(fw-search): F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5
-  // first, in that order.
   RestauraHandler();
+  Libera(F_PesquisaGlobal);
+  Libera(F_PesquisaGlobal2);
+  Libera(F_PesquisaGlobal5);
   Libera(F_Erro);
   Libera(DataModule_Library);
+  // F_PesquisaGlobal5Report stays with its owner.
 }
 
 void FinalizaBiblioteca() {
-  // TODO(fw-search): F_PesquisaGlobal5Report too.
   LibExit();
+  Libera(F_PesquisaGlobal5Report);
 }

@@ -351,3 +351,26 @@ ALTER TABLE quelm_fin.representante
   ADD COLUMN IF NOT EXISTS fone                   varchar(30),
   ADD COLUMN IF NOT EXISTS fax                    varchar(30),
   ADD COLUMN IF NOT EXISTS fone_celular           varchar(30);
+
+-- What the entity detail form reads of a client: where the row came from
+-- (only "C" may be removed as a client) and when it was created.
+ALTER TABLE quelm_fin.cliente
+  ADD COLUMN IF NOT EXISTS origem        varchar(1),
+  ADD COLUMN IF NOT EXISTS data_cadastro timestamp(0);
+-- V_CLIENTE shows every column of CLIENTE: a view keeps the columns it was
+-- made with, so it is made again after columns are added (keep this after
+-- the last ALTER TABLE of quelm_fin.cliente).
+CREATE OR REPLACE VIEW quelm_fin.v_cliente AS SELECT * FROM quelm_fin.cliente;
+
+-- Blocks of a client; the taxpayer-registry check records one for a
+-- taxpayer that is not active.
+CREATE TABLE quelm_fin.historico_bloqueio_cliente (
+  id_historico_bloqueio            numeric,
+  data                             timestamp(0),
+  motivo                           varchar(200),
+  tipo                             varchar(1),
+  codigo_cliente                   numeric,
+  usuario                          varchar(30),
+  tipo_motivo                      numeric,
+  CONSTRAINT "PK_HISTORICO_BLOQUEIO_CLIENTE" PRIMARY KEY (id_historico_bloqueio)
+);

@@ -87,3 +87,12 @@ END $$;
 -- The entity's birth date, copied into an employee's row by the registry.
 ALTER TABLE quelm_rh.funcionario
   ADD COLUMN IF NOT EXISTS data_nascimento timestamp(0);
+
+-- Employee and third-person rows as the entity detail form reads them:
+-- dismissal and situation ("D" dismissed), and the personal data a vehicle
+-- owner's check reads.
+ALTER TABLE quelm_rh.funcionario
+  ADD COLUMN IF NOT EXISTS data_demissao timestamp(0),
+  ADD COLUMN IF NOT EXISTS situacao      varchar(1),
+  ADD COLUMN IF NOT EXISTS nome_mae      varchar(200),
+  ADD COLUMN IF NOT EXISTS numero_pis    varchar(20);

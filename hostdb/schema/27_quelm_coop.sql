@@ -15,3 +15,10 @@ CREATE TABLE quelm_coop.propriedade_rural (
 );
 
 CREATE SEQUENCE quelm_coop.sq_cooperado;
+
+-- Cooperative members: one row per entity holding the role.
+CREATE TABLE quelm_coop.cooperado (
+  id_cooperado                     numeric,
+  id_entidade                      numeric,
+  CONSTRAINT "PK_COOPERADO" PRIMARY KEY (id_cooperado)
+);

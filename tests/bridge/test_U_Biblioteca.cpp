@@ -9,6 +9,10 @@
 
 #include "bridge/U_Biblioteca.h"
 #include "bridge/U_Exportacoes.h"
+#include "framework/C_PesquisaGlobal.h"
+#include "framework/C_PesquisaGlobal2.h"
+#include "framework/C_PesquisaGlobal5.h"
+#include "framework/C_PesquisaGlobal5Report.h"
 #include "framework/U_Datamodule_Library.h"
 #include "framework/U_Erro.h"
 #include "platform/db/dbtables.h"
@@ -58,7 +62,7 @@ class Biblioteca : public ::testing::Test {
     EntradaBiblioteca();
   }
   void TearDown() override {
-    LibExit();
+    FinalizaBiblioteca();
     ui::Application->SetDialogDriver(nullptr);
   }
 
@@ -91,13 +95,21 @@ class Biblioteca : public ::testing::Test {
 };
 
 TEST_F(Biblioteca, LoadCreatesTheFormsAndTheDataModuleOwnedByTheApplication) {
-  LibExit();
+  FinalizaBiblioteca();
   rtl::FormatSettings.ShortDateFormat = "yyyy-mm-dd";
+  std::vector<std::string> criados;
+  const int antes = ui::Application->ComponentCount();
   EntradaBiblioteca();
+  for (int i = antes; i < ui::Application->ComponentCount(); ++i)
+    criados.push_back(ui::Application->Components(i)->Name());
+  EXPECT_EQ(criados, (std::vector<std::string>{"F_PesquisaGlobal", "F_PesquisaGlobal2", "F_PesquisaGlobal5",
+                                                "F_PesquisaGlobal5Report", "F_Erro", "DataModule_Library"}));
+  ASSERT_NE(F_PesquisaGlobal, nullptr);
+  ASSERT_NE(F_PesquisaGlobal2, nullptr);
+  ASSERT_NE(F_PesquisaGlobal5, nullptr);
+  ASSERT_NE(F_PesquisaGlobal5Report, nullptr);
   ASSERT_NE(F_Erro, nullptr);
   ASSERT_NE(DataModule_Library, nullptr);
-  EXPECT_EQ(F_Erro->Owner(), ui::Application);
-  EXPECT_EQ(DataModule_Library->Owner(), ui::Application);
   EXPECT_EQ(rtl::FormatSettings.ShortDateFormat, "dd/mm/yyyy");
   // Loaded, not attached: Database1 has its own parameters and no handle.
   EXPECT_FALSE(DataModule_Library->Database1->Connected());
@@ -207,21 +219,37 @@ TEST_F(Biblioteca, LibExitFreesInOrderAndLeavesTheHostsSessionOpen) {
   host_->StartTransaction();
   DBSync(nullptr, host_.get(), nullptr);
   std::vector<std::string> liberados;
-  F_Erro->OnDestroy = [&](rtl::TObject*) { liberados.push_back("F_Erro"); };
+  const auto registra = [&](ui::TCustomForm* f) {
+    f->OnDestroy = [&liberados, f](rtl::TObject*) { liberados.push_back(f->Name()); };
+  };
+  registra(F_PesquisaGlobal);
+  registra(F_PesquisaGlobal2);
+  registra(F_PesquisaGlobal5);
+  registra(F_Erro);
   DataModule_Library->OnDestroy = [&](rtl::TObject*) {
     liberados.push_back("DataModule_Library");
+    // Each global is null before its object goes.
+    EXPECT_EQ(DataModule_Library, nullptr);
     EXPECT_EQ(F_Erro, nullptr);
   };
   LibExit();
-  EXPECT_EQ(liberados, (std::vector<std::string>{"F_Erro", "DataModule_Library"}));
-  EXPECT_EQ(F_Erro, nullptr);
-  EXPECT_EQ(DataModule_Library, nullptr);
+  EXPECT_EQ(liberados, (std::vector<std::string>{"F_PesquisaGlobal", "F_PesquisaGlobal2", "F_PesquisaGlobal5",
+                                                 "F_Erro", "DataModule_Library"}));
+  for (const void* global : {static_cast<const void*>(F_PesquisaGlobal), static_cast<const void*>(F_PesquisaGlobal2),
+                             static_cast<const void*>(F_PesquisaGlobal5), static_cast<const void*>(F_Erro),
+                             static_cast<const void*>(DataModule_Library)})
+    EXPECT_EQ(global, nullptr);
+  // The multi-selection search form stays with its owner until the unload.
+  ASSERT_NE(F_PesquisaGlobal5Report, nullptr);
+  EXPECT_EQ(F_PesquisaGlobal5Report->Owner(), ui::Application);
   EXPECT_EQ(db::DefaultSession().FindDatabase("Data_Base"), nullptr);
   EXPECT_TRUE(host_->Connected());
   EXPECT_TRUE(host_->InTransaction());
   EXPECT_EQ(host_->Execute("SELECT 1 X FROM DUAL", {}).rows.size(), 1u);
   host_->Commit();
   LibExit();  // a second call finds nothing to free
+  FinalizaBiblioteca();
+  EXPECT_EQ(F_PesquisaGlobal5Report, nullptr);
   EntradaBiblioteca();
 }
 

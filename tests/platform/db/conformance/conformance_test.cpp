@@ -17,7 +17,6 @@ namespace {
 // runs is reported so that it can leave the list.
 const std::map<std::string, std::string>& KnownFailing() {
   static const std::map<std::string, std::string> known = {
-      {"lookup.filtro2", "the host schema has no QUELM_VEN.ENTIDADE.DATA_CADASTRO"},
       {"limite_solicitacao.1", "the host schema has no QUELM_FIN.LIMITE_SOLICITACAO.SEQUENCIAL_SITUACAO_CLIENTE"},
       {"restricao_sif_cliente.1", "the host schema has no QUELM_VEN.RESTRICAO_SIF_CLIENTE.ID_LINHA_CLIENTE"},
       {"cultura.1", "the host schema has no QUELM_AGR.CULTURA.FATOR_CONVERSAO_KG"},

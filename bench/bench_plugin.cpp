@@ -1,0 +1,166 @@
+// The plug-in's life as the host lives it: load, DBSync and LibExit.
+//
+// BM_ProcessoHost runs each time a whole host process (this program again,
+// in its child mode): connect to the host database, write the session rows
+// in the open transaction, load libquelm_plugin.so, DBSync, LibExit, unload,
+// commit, exit. BM_ProcessoSemBiblioteca is the same process without the
+// library (connect, write the rows, delete them, commit), so the difference
+// is what the library costs. BM_BibliotecaNoProcesso repeats load, DBSync,
+// LibExit and unload inside one process on one session.
+//
+// The benchmark makes its own cluster (hostdb/hostdb.sh, run from the
+// checkout) in a temporary folder and removes it at the end.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "host/U_Host_Biblioteca.h"
+#include "host/U_Host_Sessao.h"
+#include "platform/db/session.h"
+
+extern char** environ;
+
+namespace {
+
+std::string g_cluster;
+TConexaoHost g_conexao;
+
+std::string HostdbScript() {
+  const char* root = std::getenv("QUELM_ROOT");
+  std::string script = std::string(root ? root : ".") + "/hostdb/hostdb.sh";
+  if (access(script.c_str(), X_OK) != 0) throw std::runtime_error("run from the checkout: no " + script);
+  return script;
+}
+
+void Run(const std::string& command) {
+  if (std::system((command + " >/dev/null 2>&1").c_str()) != 0) throw std::runtime_error("failed: " + command);
+}
+
+std::string Senha(const std::string& arquivo) {
+  std::ifstream f(arquivo);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+void SetUpCluster() {
+  char dir[] = "/tmp/quelm-bench-XXXXXX";
+  if (!mkdtemp(dir)) throw std::runtime_error("mkdtemp");
+  g_cluster = dir;
+  const std::string script = HostdbScript();
+  Run(script + " init " + g_cluster + " --test");
+  Run(script + " start " + g_cluster);
+  Run(script + " createdb " + g_cluster + " bench");
+  Run(script + " load " + g_cluster + " bench");
+  g_conexao.Servidor = g_cluster + "/bench";
+  g_conexao.Usuario = "quelm";
+  g_conexao.Senha = Senha(g_cluster + "/secrets/app_password");
+}
+
+void TearDownCluster() {
+  if (g_cluster.empty()) return;
+  try {
+    Run(HostdbScript() + " test-cleanup " + g_cluster);
+  } catch (...) {
+  }
+}
+
+// The child: one host process. The password file is read, never passed.
+int Ciclo(const char* modo, const char* servidor, const char* arquivoSenha) {
+  try {
+    TConexaoHost c;
+    c.Servidor = servidor;
+    c.Usuario = "quelm";
+    c.Senha = Senha(arquivoSenha);
+    auto sessao = AbreSessaoHost(c);
+    sessao->StartTransaction();
+    GravaSessaoBDE(*sessao, c);
+    if (std::strcmp(modo, "--com-biblioteca") == 0) {
+      TBibliotecaHost biblioteca(BibliotecaPadrao());
+      biblioteca.DBSync(sessao.get());
+      biblioteca.LibExit();
+    } else {
+      sessao->Execute("delete quelm.quelm_session where name like '*BDE*%'", {});
+    }
+    sessao->Commit();
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bench_plugin child: %s\n", e.what());
+    return 1;
+  }
+}
+
+void Processo(benchmark::State& state, const char* modo) {
+  std::string self = "/proc/self/exe";
+  char caminho[4096];
+  const ssize_t n = ::readlink(self.c_str(), caminho, sizeof caminho - 1);
+  if (n <= 0) {
+    state.SkipWithError("no /proc/self/exe");
+    return;
+  }
+  std::string programa(caminho, static_cast<size_t>(n));
+  std::string m = modo, servidor = g_conexao.Servidor, senha = g_cluster + "/secrets/app_password";
+  char* argv[] = {programa.data(), m.data(), servidor.data(), senha.data(), nullptr};
+  for (auto _ : state) {
+    pid_t pid = 0;
+    if (posix_spawn(&pid, programa.c_str(), nullptr, nullptr, argv, environ) != 0) {
+      state.SkipWithError("spawn failed");
+      return;
+    }
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    if (!WIFEXITED(st) || WEXITSTATUS(st) != 0) {
+      state.SkipWithError("the host process failed");
+      return;
+    }
+  }
+}
+
+void BM_ProcessoHost(benchmark::State& state) { Processo(state, "--com-biblioteca"); }
+BENCHMARK(BM_ProcessoHost)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ProcessoSemBiblioteca(benchmark::State& state) { Processo(state, "--sem-biblioteca"); }
+BENCHMARK(BM_ProcessoSemBiblioteca)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BibliotecaNoProcesso(benchmark::State& state) {
+  auto sessao = AbreSessaoHost(g_conexao);
+  for (auto _ : state) {
+    sessao->StartTransaction();
+    GravaSessaoBDE(*sessao, g_conexao);
+    TBibliotecaHost biblioteca(BibliotecaPadrao());
+    biblioteca.DBSync(sessao.get());
+    biblioteca.LibExit();
+    sessao->Commit();
+  }
+}
+BENCHMARK(BM_BibliotecaNoProcesso)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::strncmp(argv[1], "--", 2) == 0 && std::strstr(argv[1], "biblioteca") != nullptr)
+    return Ciclo(argv[1], argv[2], argv[3]);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  int rc = 0;
+  try {
+    SetUpCluster();
+    benchmark::RunSpecifiedBenchmarks();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bench_plugin: %s\n", e.what());
+    rc = 1;
+  }
+  TearDownCluster();
+  benchmark::Shutdown();
+  return rc;
+}
