@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "bridge/U_Exportacoes.h"
 #include "framework/C_PesquisaGlobal.h"
@@ -119,6 +120,11 @@ extern "C" void ex_entidade2(void* /*Sender*/, unsigned char Modal) {
 }
 
 void FinalizaBiblioteca() {
+  // Modeless registry lists still open: their code goes with the library.
+  std::vector<TF_Entidade2*> listas;
+  for (int i = 0; i < ui::Application->ComponentCount(); ++i)
+    if (auto* lista = dynamic_cast<TF_Entidade2*>(ui::Application->Components(i))) listas.push_back(lista);
+  for (TF_Entidade2* lista : listas) delete lista;
   LibExit();
   Libera(F_PesquisaGlobal5Report);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/U_Biblioteca.h"
 #include "bridge/U_Exportacoes.h"
 #include "platform/rtl/datetime.h"
 #include "registry/U_Entidade2.h"
@@ -88,6 +89,20 @@ TEST_F(ExEntidade2, ModelessOpensWhateverTheClocksSayAndLivesOn) {
   EXPECT_EQ(F_Entidade2, form);
   delete form;  // as its owner does
   EXPECT_EQ(F_Entidade2, nullptr);
+}
+
+// The application object is the host's: the lists still open go with the
+// library's code when it is unloaded.
+TEST_F(ExEntidade2, ModelessListsGoWhenTheLibraryIsUnloaded) {
+  ex_entidade2(nullptr, 0);
+  ex_entidade2(nullptr, 0);  // a second one beside the first
+  ASSERT_NE(F_Entidade2, nullptr);
+  EXPECT_NE(ui::Application->FindComponent("F_Entidade2_1"), nullptr);
+  FinalizaBiblioteca();
+  EXPECT_EQ(F_Entidade2, nullptr);
+  EXPECT_EQ(ui::Application->FindComponent("F_Entidade2"), nullptr);
+  EXPECT_EQ(ui::Application->FindComponent("F_Entidade2_1"), nullptr);
+  EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
 TEST_F(ExEntidade2, AFailingServerClockReachesTheHost) {
