@@ -19,6 +19,8 @@ class TQuery;
 namespace ui {
 class TCustomForm;
 class TDBGrid;
+class TMenuItem;
+class TPopupMenu;
 }  // namespace ui
 
 // The rights of the current user on the current screen (true = denied).
@@ -44,6 +46,11 @@ void ProximaColunaGrid(ui::TDBGrid& grid);
 // Enter that moves on: the key is consumed and the focus goes to the next
 // control in tab order after the active one (wrapping).
 void ProximoControle(ui::TCustomForm& form, rtl::Char& Key);
+
+// A popup-menu item owned by `dono`, with its caption and shortcut ("Ins",
+// "Ctrl+S", ...), added to `menu`.
+ui::TMenuItem* ItemMenu(rtl::TComponent* dono, ui::TPopupMenu* menu, const char* nome, const char* caption,
+                        const char* atalho);
 
 // What a popup-menu item of the bases does: it clicks its button, as the
 // user would, so nothing happens while the button is disabled.
