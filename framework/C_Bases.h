@@ -1,7 +1,8 @@
 // What the list bases (C_EntryGrid2, C_EntryGrid5) and the editor bases
 // (C_DetailGrid2, C_DetailGrid5) share: the user's rights on the current
 // screen, the Enter key of their forms and the title-click sort on the
-// marker lines of their queries.
+// marker lines of their queries; and the popup-menu items of these and of
+// the search forms.
 #pragma once
 
 #include <array>
