@@ -532,3 +532,341 @@ TEST_F(Contrato, ACommitRefusedAfterARoleFormDiscardsTheRoleWithTheEntity) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Detalhe, ABillingEmailRowHoldsOneAddress) {
+  Configura();
+  const int id = NovaEntidade(TEntidadeTeste());
+  Abre(id);
+  Mostra([&](TF_Entidade2_Detalhe& f) {
+    ASSERT_TRUE(ui::user::SelectPage(f.TabSheet2));
+    Click(f.SpeedButton24);
+    EXPECT_EQ(f.Q_Email->FieldByName("TIPO_MAIL")->AsString(), "FA");
+    EXPECT_TRUE(f.B_Grava->Enabled());
+    ASSERT_TRUE(ui::user::SelectCell(f.cxGrid1, -1, 1));
+    ASSERT_TRUE(ui::user::Type(f.cxGrid1, "compras@teste.com.br;financeiro@teste.com.br"));
+    Click(f.SpeedButton24);  // the row is posted first: refused, no new row
+    EXPECT_EQ(f.Q_Email->State(), db::dsInsert);
+    for (int i = 0; i < rtl::Length(";financeiro@teste.com.br"); ++i) ui::user::Key(f.cxGrid1, ui::VK_BACK);
+    Click(f.B_Grava);  // posts the row with both columns filled, closes
+  });
+  EXPECT_EQ(driver.Messages(),
+            std::vector<std::string>{"Atenção!\r\nSomente é possível adicionar um email por vez. Por favor, verifique!"})
+      << driver.Transcript();
+  db::ResultSet rs = Exec("SELECT ID_ENTIDADE, TIPO_MAIL, EMAIL FROM QUELM_VEN.ENTIDADE_EMAIL");
+  ASSERT_EQ(rs.rows.size(), 1u);
+  EXPECT_EQ(rs.rows[0][0].AsInteger(), id);
+  EXPECT_EQ(rs.rows[0][1].AsString(), "FA");
+  EXPECT_EQ(rs.rows[0][2].AsString(), "compras@teste.com.br");
+}
+
+TEST_F(Detalhe, AClientCreatedAfterTheStartDateNeedsABillingEmailToClose) {
+  Configura();
+  Exec("UPDATE QUELM.CONFIG_QUELM SET ENTIDADE_INICIO_VALIDA_EMAIL = TO_DATE('01/01/2024', 'DD/MM/YYYY')");
+  const int id = NovaEntidade(TEntidadeTeste());
+  Exec("INSERT INTO QUELM_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, SEQUENCIAL_SITUACAO_CLIENTE, TIPO_TROCA, "
+       "ID_ESPECIE_COBRANCA) VALUES (:ID, :ID, 1, 'ND', 1)",
+       {{"ID", db::TFieldType::ftFloat, id}});
+  Abre(id);
+  Mostra([&](TF_Entidade2_Detalhe& f) {
+    Click(f.B_Sair);
+    EXPECT_TRUE(f.Visible());
+    ASSERT_TRUE(ui::user::SelectPage(f.TabSheet2));
+    Click(f.SpeedButton24);
+    ASSERT_TRUE(ui::user::SelectCell(f.cxGrid1, -1, 1));
+    ASSERT_TRUE(ui::user::Type(f.cxGrid1, "nfe@teste.com.br"));
+    Click(f.B_Sair);
+  });
+  EXPECT_EQ(driver.Messages(), std::vector<std::string>{"É necessário informar ao menos um Email do tipo Faturamento "
+                                                        "na Aba Email para esta Entidade!"})
+      << driver.Transcript();
+  EXPECT_EQ(Conta("QUELM_VEN.ENTIDADE_EMAIL"), 1);
+}
+
+// Each rule before post refuses with its message and leaves the database as
+// it was; the table gives the field typed and the text.
+TEST_F(Detalhe, TheRulesBeforePostRefuseWithTheirMessages) {
+  struct Caso {
+    const char* campo;
+    const char* texto;
+    const char* mensagem;
+  };
+  const Caso casos[] = {
+      {"dbeEndereco", "R. A", "O campo endereço deve conter mais que três caracteres, diferentes de pontos e espaços! "},
+      {"DBENUMERO", "", "O Campo Número não pode ser nulo! "},
+      {"dbeBairro", "", "O Campo Bairro não pode ser nulo! "},
+      {"dbeEMail", "compras@", "Atenção! Este email é inválido! Por favor verifique!"},
+      {"DBERG", " ", "Para Pessoa Física, é necessário preencher o campo RG! Por favor, verifique! "},
+  };
+  Configura();
+  const int id = NovaEntidade(TEntidadeTeste().Tipo("F").Documento(kCpfValido).NumeroRg("998877"));
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.campo);
+    driver.Clear();
+    Abre(id);
+    Mostra([&](TF_Entidade2_Detalhe& f) {
+      auto* campo = static_cast<ui::TWinControl*>(f.FindComponent(c.campo));
+      SetText(campo, c.texto);
+      Click(f.B_Grava);
+      EXPECT_EQ(f.ActiveControl(), campo);
+      driver.Answer(ui::mrNo);
+      Click(f.B_Sair);
+    });
+    EXPECT_EQ(driver.Messages(), (std::vector<std::string>{c.mensagem, "Deseja gravar os dados?"}))
+        << driver.Transcript();
+  }
+  EXPECT_EQ(Coluna(id, "ENDERECO").AsString(), "RUA DA CONCEICAO");
+  EXPECT_EQ(Coluna(id, "NUMERO_RG").AsString(), "998877");
+}
+
+TEST_F(Detalhe, AForeignEntityHasNoPostalCodeAndTakesItsCodeAsDocument) {
+  Configura();
+  Abre(0);
+  int id = 0;
+  Mostra([&](TF_Entidade2_Detalhe& f) {
+    ASSERT_TRUE(ui::user::Select(f.dbrgFormaJuridica, 2));
+    id = static_cast<int>(f.qryEntidade->FieldByName("ID_ENTIDADE")->AsInteger());
+    EXPECT_EQ(f.Label13->Caption(), "NºDocumento");
+    EXPECT_FALSE(f.dbeCEP->Enabled());
+    EXPECT_TRUE(f.DBECOMPLEMENTOENDERECO->Visible());
+    EXPECT_EQ(f.dbeTelefone->Top(), 380);
+    EXPECT_EQ(f.dbeCPF_CNPJ->Text(), std::to_string(id));
+    SetText(f.dbeRazaoSocial, "IMPORTADORA DEL SUR");
+    SetText(f.dbeEndereco, "AVENIDA ESPANA");
+    SetText(f.DBENUMERO, "300");
+    SetText(f.dbeBairro, "CENTRO");
+    SetText(f.dbeCidade, "ASUNCION");
+    SetText(f.DBEPais, "595");
+    Focus(f.dbeUF);
+    EXPECT_EQ(f.DBEDescricaoPais->Text(), "PARAGUAI");
+    TEntidade lido;
+    AbrePapel(f, driver, lido);
+    EXPECT_EQ(lido.TipoPessoa, "E");
+    Click(f.B_Sair);
+  });
+  EXPECT_EQ(Mensagens(), std::vector<std::string>{}) << driver.Transcript();
+  EXPECT_FALSE(database_.InTransaction());
+  EXPECT_EQ(Coluna(id, "CEP").AsString(), "00000-000");
+  EXPECT_EQ(Coluna(id, "RG_INSCRICAO").AsString(), "ISENTO");
+  EXPECT_EQ(Coluna(id, "ID_PAIS").AsInteger(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Detalhe, F3InThePostalCodeSearchesTheLocalTableAndFillsTheAddress) {
+  Configura();
+  Abre(0);
+  Mostra([&](TF_Entidade2_Detalhe& f) {
+    driver.OnModal<TF_PesquisaGlobal2>([](TF_PesquisaGlobal2& p) {
+      ASSERT_TRUE(ui::user::Select(p.ComboBox1, "Logradouro"));
+      SetText(p.Word_Search, "andrade");
+      Click(p.B_Pesquisa);
+      Click(p.B_OK);
+    });
+    ui::user::Key(f.dbeCEP, ui::VK_F3);
+    EXPECT_EQ(f.dbeCEP->Text(), "13015-100");
+    EXPECT_EQ(f.dbeEndereco->Text(), "AVENIDA ANDRADE NEVES");
+    EXPECT_EQ(f.dbeCidade->Text(), "CAMPINAS");
+    // A domestic entity's country is the company's: F3 there does nothing.
+    EXPECT_FALSE(f.b_pais->Enabled());
+    ui::user::Key(f.DBEPais, ui::VK_F3);
+    driver.Answer(ui::mrNo);
+    Click(f.B_Sair);
+  });
+  EXPECT_EQ(driver.Messages(), std::vector<std::string>{"Deseja gravar os dados?"}) << driver.Transcript();
+}
+
+TEST_F(Detalhe, TheLayoutFollowsThePersonKind) {
+  struct Caso {
+    int item;
+    const char* documento;
+    const char* nome;
+    bool rg;
+    bool pesquisa;
+    bool cep;
+  };
+  const Caso casos[] = {{0, "CNPJ", "Razão Social", false, false, true},
+                        {1, "CPF", "Nome", true, true, true},
+                        {2, "NºDocumento", "Nome", false, true, false}};
+  Configura();
+  Abre(0);
+  Mostra([&](TF_Entidade2_Detalhe& f) {
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(c.documento);
+      ASSERT_TRUE(ui::user::Select(f.dbrgFormaJuridica, c.item));
+      EXPECT_EQ(f.Label13->Caption(), c.documento);
+      EXPECT_EQ(f.Label2->Caption(), c.nome);
+      EXPECT_EQ(f.Panel4->Visible(), c.rg);
+      EXPECT_EQ(f.sbPesquisaCPF_CNPJ->Visible(), c.pesquisa);
+      EXPECT_EQ(f.dbeCEP->Enabled(), c.cep);
+      EXPECT_EQ(f.PnlDadosAddJ->Visible(), c.item == 0);
+      EXPECT_EQ(f.qryEntidade->FieldByName("TIPO_ENTIDADE")->AsString(), std::string(1, "JFE"[c.item]));
+    }
+    // A new natural person of a Brazilian company is exempt, a legal person not.
+    ASSERT_TRUE(ui::user::Select(f.dbrgFormaJuridica, 1));
+    EXPECT_EQ(f.dbeRG_IE->Text(), "ISENTO");
+    ASSERT_TRUE(ui::user::Select(f.dbrgFormaJuridica, 0));
+    EXPECT_EQ(f.dbeRG_IE->Text(), "");
+    EXPECT_EQ(f.DBEDescricaoPais->Text(), "BRASIL");
+    driver.Answer(ui::mrNo);
+    Click(f.B_Sair);
+  });
+}
+
+TEST_F(Detalhe, AnExistingEntityHasItsCodeAndPersonKindLocked) {
+  Configura();
+  const int id = NovaEntidade(TEntidadeTeste());
+  Abre(id);
+  Mostra([&](TF_Entidade2_Detalhe& f) {
+    EXPECT_FALSE(f.dbrgFormaJuridica->Enabled());
+    EXPECT_FALSE(f.dbeEntidade->Enabled());
+    EXPECT_EQ(f.ActiveControl(), f.dbeCPF_CNPJ);
+    EXPECT_FALSE(f.B_Grava->Enabled());
+    EXPECT_EQ(f.B_Bloquear->Caption(), "&Inativar");
+    EXPECT_FALSE(f.PnlEntidadeBloqueada->Visible());
+    SetText(f.dbeNomeFantasia, "TESTE");
+    EXPECT_TRUE(f.B_Grava->Enabled());
+    Click(f.B_Grava);
+  });
+  EXPECT_EQ(Coluna(id, "FANTASIA").AsString(), "TESTE");
+}
+
+TEST_F(Detalhe, AnInactiveEntityShowsItsDataOnly) {
+  Configura();
+  const int id = NovaEntidade(TEntidadeTeste().Ativa(0));
+  Abre(id);
+  Mostra([&](TF_Entidade2_Detalhe& f) {
+    EXPECT_EQ(f.B_Bloquear->Caption(), "&Ativar");
+    EXPECT_TRUE(f.PnlEntidadeBloqueada->Visible());
+    EXPECT_TRUE(f.B_Sair->Enabled());
+    EXPECT_TRUE(f.B_Bloquear->Enabled());
+    EXPECT_FALSE(f.B_Novo->Enabled());
+    EXPECT_FALSE(f.sbPesquisaCEP->Enabled());
+    EXPECT_FALSE(ui::user::Type(f.dbeRazaoSocial, "X") && f.qryEntidade->State() == db::dsEdit);
+    Click(f.B_Sair);
+  });
+  EXPECT_EQ(Coluna(id, "NOME").AsString(), "ENTIDADE TESTE LTDA");
+}
+
+TEST_F(Detalhe, TheDocumentMayChangeOnlyWhenTheUsersRoleRightsAllowIt) {
+  Configura();
+  const int id = NovaEntidade(TEntidadeTeste());
+  Exec("INSERT INTO QUELM_MAT.FORNECEDOR (CODIGO_FORNECEDOR, ID_ENTIDADE) VALUES (:ID, :ID)",
+       {{"ID", db::TFieldType::ftFloat, id}});
+  Exec("INSERT INTO QUELM_VEN.SETUP_ENTIDADE (ID_SETUP_ENTIDADE, USERNAME) VALUES (1, 'quelm')");
+  for (int altera : {0, 1}) {
+    SCOPED_TRACE(altera);
+    Exec("DELETE FROM QUELM_VEN.ITEM_SETUP_ENTIDADE");
+    Exec("INSERT INTO QUELM_VEN.ITEM_SETUP_ENTIDADE (ID_SETUP_ENTIDADE, ID_TIPO_ENTIDADE, PERMISSAO_CADASTRO, "
+         "PERMISSAO_APROVACAO, PERMISSAO_FULL, ALTERA_CPF_CNPJ) VALUES (1, :T, 1, 0, 0, :A)",
+         {{"T", db::TFieldType::ftFloat, IdTipo(ctFornecedor)}, {"A", db::TFieldType::ftFloat, altera}});
+    Abre(id);
+    Mostra([&](TF_Entidade2_Detalhe& f) {
+      EXPECT_EQ(f.dbeCPF_CNPJ->Enabled(), altera == 1);
+      EXPECT_EQ(f.dbeCPF_CNPJ->Color(), altera == 1 ? ui::clWindow : ui::clMenu);
+      EXPECT_TRUE(f.rbFornecedor->Enabled());
+      EXPECT_FALSE(f.rbCliente->Enabled());
+      EXPECT_EQ(f.ActiveControl(), altera == 1 ? f.dbeCPF_CNPJ : f.dbeRG_IE);
+      Click(f.B_Sair);
+    });
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Papeis, NovoSavesCommitsAndStartsANewEntity) {
+  Configura();
+  const int id = NovaEntidade(TEntidadeTeste());
+  Papel(id, "QUELM_MAT.FORNECEDOR");
+  Abre(id);
+  Mostra([&](TF_Entidade2_Detalhe& f) {
+    SetText(f.dbeNomeFantasia, "FANTASIA NOVA");
+    Click(f.B_Novo);
+    EXPECT_EQ(sessao_.Commits, 1);
+    EXPECT_TRUE(database_.InTransaction());  // the new entity's
+    EXPECT_EQ(f.situacao, "N");
+    EXPECT_EQ(f.qryEntidade->State(), db::dsInsert);
+    EXPECT_NE(f.qryEntidade->FieldByName("ID_ENTIDADE")->AsInteger(), id);
+    EXPECT_FALSE(f.cbFornecedor->Checked());
+    EXPECT_TRUE(f.dbrgFormaJuridica->Enabled());
+    EXPECT_TRUE(f.dbeEntidade->Enabled());
+    EXPECT_EQ(f.ActiveControl(), f.dbeCPF_CNPJ);
+    driver.Answer(ui::mrNo);
+    Click(f.B_Sair);
+  });
+  EXPECT_EQ(driver.Messages(), std::vector<std::string>{"Deseja gravar os dados?"}) << driver.Transcript();
+  EXPECT_EQ(Coluna(id, "FANTASIA").AsString(), "FANTASIA NOVA");
+  EXPECT_EQ(Conta("QUELM_VEN.ENTIDADE"), 1);
+}
+
+TEST_F(Detalhe, NovoOnAnEntityWithoutARoleIsRefused) {
+  Configura();
+  const int id = NovaEntidade(TEntidadeTeste());
+  Abre(id);
+  Mostra([&](TF_Entidade2_Detalhe& f) {
+    Click(f.B_Novo);
+    EXPECT_EQ(f.situacao, "A");
+    EXPECT_EQ(f.qryEntidade->FieldByName("ID_ENTIDADE")->AsInteger(), id);
+    Click(f.B_Sair);
+  });
+  EXPECT_EQ(driver.Messages(), std::vector<std::string>{"É necessario relacionar o novo registro a um Tipo de Entidade!"})
+      << driver.Transcript();
+}
+
+// What the client form's check of a new legal-person client stores: the
+// registry's last answer as an occurrence, and a block for a taxpayer that
+// is not active. The answer given for the same CNPJ is used again.
+TEST_F(Detalhe, TheClientCheckStoresTheRegistrysAnswerAndBlocksAnInactiveTaxpayer) {
+  Configura();
+  const int id = NovaEntidade(TEntidadeTeste());
+  for (const char* situacao : {"1", "0"}) {
+    SCOPED_TRACE(situacao);
+    Abre(id);
+    TXMLCadastro& x = F_SEFAZ->XMLCadastro;
+    x.XML = "<retConsCad><cSit>" + std::string(situacao) + "</cSit></retConsCad>";
+    x.SituacaoCadastro = situacao;
+    x.CNPJ = SomenteNumeros(kCnpjValido);
+    form_->ConsultarDadosSefaz(kCnpjValido, "SP", 501, 501, TTipoConsulta::Consulta);
+    EXPECT_EQ(x.CNPJ, "");
+    Mostra([](TF_Entidade2_Detalhe& f) { Click(f.B_Sair); });
+  }
+  db::ResultSet oc = Exec("SELECT CODIGO_CLIENTE, TIPO_CONSULTA, TIPO_OCORRENCIA, HISTORICO, USUARIO, NOME_ARQUIVO, "
+                          "ARQUIVO FROM QUELM_FIN.OCORRENCIA_CLIENTE ORDER BY SEQUENCIAL_OCORRENCIA_CLIENTE");
+  ASSERT_EQ(oc.rows.size(), 2u);
+  EXPECT_EQ(oc.rows[0][0].AsInteger(), 501);
+  EXPECT_EQ(oc.rows[0][1].AsString(), "Z");
+  EXPECT_EQ(oc.rows[0][2].AsString(), "0");
+  EXPECT_EQ(oc.rows[0][3].AsString(), "Consulta Automática Sefaz");
+  EXPECT_EQ(oc.rows[0][4].AsString(), "QUELM");
+  EXPECT_EQ(oc.rows[0][5].AsString(), std::string(kCnpjValido) + rtl::FormatDateTime("ddmmyyyy", rtl::Date()) + ".xml");
+  EXPECT_EQ(oc.rows[1][6].AsString(), "<retConsCad><cSit>0</cSit></retConsCad>");
+  db::ResultSet bl = Exec("SELECT CODIGO_CLIENTE, MOTIVO, TIPO, TIPO_MOTIVO, USUARIO FROM QUELM_FIN.HISTORICO_BLOQUEIO_CLIENTE");
+  ASSERT_EQ(bl.rows.size(), 1u);
+  EXPECT_EQ(bl.rows[0][0].AsInteger(), 501);
+  EXPECT_EQ(bl.rows[0][1].AsString(), "NEGATIVADO - INATIVO NA SEFAZ");
+  EXPECT_EQ(bl.rows[0][2].AsString(), "B");
+  EXPECT_EQ(bl.rows[0][3].AsInteger(), 7);
+}
+
+TEST_F(Detalhe, TheRefreshButtonTellsWhenTheRegistryGaveNothing) {
+  Configura();
+  const int id = NovaEntidade(TEntidadeTeste());
+  Abre(id);
+  Mostra([&](TF_Entidade2_Detalhe& f) {
+    ASSERT_TRUE(f.SpeedButton1->Visible() && f.PnlDadosAddJ->Visible());
+    Click(f.SpeedButton1);
+    EXPECT_FALSE(f.PnlSefaz->Visible());
+    driver.Answer(ui::mrNo);
+    Click(f.B_Sair);
+  });
+  EXPECT_EQ(driver.Messages(), (std::vector<std::string>{"A consulta não retonou os dados, favor inserir manualmente!",
+                                                         "Deseja gravar os dados?"}))
+      << driver.Transcript();
+}
+
+}  // namespace
