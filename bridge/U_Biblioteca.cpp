@@ -1,5 +1,10 @@
 #include "bridge/U_Biblioteca.h"
 
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 #include "bridge/U_Exportacoes.h"
 #include "framework/C_PesquisaGlobal.h"
 #include "framework/C_PesquisaGlobal2.h"
@@ -10,8 +15,10 @@
 #include "framework/U_Rotinas.h"
 #include "platform/db/dbtables.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/silang.h"
+#include "registry/U_Entidade2.h"
 
 // The DevExpress controls' unit loader, which a dynamic library initialises
 // at load and finalises in LibExit, has nothing to do on this platform.
@@ -90,7 +97,34 @@ extern "C" void LibExit() {
   // F_PesquisaGlobal5Report stays with its owner.
 }
 
+void AbreEntidade2(TF_Entidade2* Form, bool Modal) {
+  if (!Modal) {
+    Form->Show();
+    return;
+  }
+  std::unique_ptr<TF_Entidade2> form(Form);
+  // Compared in whole milliseconds: a clock exactly 0.125 day away still opens.
+  const int64_t limite = 3 * 60 * 60 * 1000;
+  const int64_t diferenca = std::llround((DataHoraServidor() - rtl::Now()) * rtl::MSecsPerDay);
+  if (diferenca > limite || diferenca < -limite) {
+    ui::MessageDlg("Data/hora do servidor é muito diferente do computador local.", ui::TMsgDlgType::mtWarning,
+                   ui::mbOK);
+    return;
+  }
+  form->ShowModal();
+}
+
+extern "C" void ex_entidade2(void* /*Sender*/, unsigned char Modal) {
+  F_Entidade2 = ui::Create<TF_Entidade2>(ui::Application);
+  AbreEntidade2(F_Entidade2, Modal != 0);
+}
+
 void FinalizaBiblioteca() {
+  // Modeless registry lists still open: their code goes with the library.
+  std::vector<TF_Entidade2*> listas;
+  for (int i = 0; i < ui::Application->ComponentCount(); ++i)
+    if (auto* lista = dynamic_cast<TF_Entidade2*>(ui::Application->Components(i))) listas.push_back(lista);
+  for (TF_Entidade2* lista : listas) delete lista;
   LibExit();
   Libera(F_PesquisaGlobal5Report);
 }

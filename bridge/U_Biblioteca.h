@@ -9,7 +9,16 @@ void EntradaBiblioteca();
 // Creates the library-wide forms and the data module, each owned by the
 // application object, and fixes the short date format.
 void InicializaBiblioteca();
+// Shows the registry list: modeless, at once (the form lives on); modal,
+// only when the server's clock and the local one are at most 0.125 day
+// apart (else the warning "Data/hora do servidor é muito diferente do
+// computador local." and nothing opens), and the form is destroyed before
+// returning in both cases. A failing server-time query reaches the caller.
+class TF_Entidade2;
+void AbreEntidade2(TF_Entidade2* Form, bool Modal);
+
 // At unload: frees what LibExit did not (the multi-selection search form,
-// which is left to its owner, and everything when LibExit never ran): the
-// application object is the host's and outlives the library's code.
+// which is left to its owner, the modeless registry lists, and everything
+// when LibExit never ran): the application object is the host's and
+// outlives the library's code.
 void FinalizaBiblioteca();

@@ -5,7 +5,7 @@
 // The print routines' declarations.
 #include "printing/sanitary/certificados.h"
 
-#define QUELM_EXPORTA(tipo, exportacao, rotina)                                       \
+#define QUELM_EXPORTA(tipo, exportacao, rotina)                                                \
   extern "C" __attribute__((visibility("default"))) void exportacao(QUELM_PARAMETROS_##tipo); \
   void exportacao(QUELM_PARAMETROS_##tipo) { rotina(QUELM_ARGUMENTOS_##tipo); }
 QUELM_EXPORTACOES_IMPRESSAO(QUELM_EXPORTA)

@@ -100,9 +100,13 @@ inline constexpr TExportacao kExportacoesImpressao[] = {
 // the host's open database session, which the library attaches to (the
 // first and the third are the host's, ignored). LibExit: releases the
 // library's objects before the host unloads it; the session stays the host's.
+// ex_entidade2: opens the entity registry; the second argument is the modal
+// flag (one byte, nonzero = modal), the first is the host's, ignored.
 extern "C" {
 void DBSync(void* Sender, db::Session* hDBIDb, void* Reservado);
 void LibExit();
+void ex_entidade2(void* Sender, unsigned char Modal);
 }
 using TDBSync = void (*)(void* Sender, db::Session* hDBIDb, void* Reservado);
 using TLibExit = void (*)();
+using TEx_Entidade2 = void (*)(void* Sender, unsigned char Modal);

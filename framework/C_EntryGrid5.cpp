@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "framework/C_Bases.h"
+#include "framework/C_FiltroGlobal2.h"
 #include "framework/U_Datamodule_Library.h"
 #include "framework/U_Listagem5.h"
 #include "platform/db/dbtables.h"
@@ -99,11 +100,7 @@ TF_EntryGrid5::TF_EntryGrid5(rtl::TComponent* AOwner) : ui::TForm(AOwner) {
 
   Q_Criterio_Filtro2 = ui::New<db::TQuery>(this, "Q_Criterio_Filtro2");
   Q_Criterio_Filtro2->SetDatabaseName("Data_base");
-  Q_Criterio_Filtro2->SQL().Add(
-      "select rpad(' ', 2) conector, rpad(' ', 30) campo, rpad(' ', 15) operador, rpad(' ', 40) valor1, "
-      "rpad(' ', 40) valor2");
-  Q_Criterio_Filtro2->SQL().Add("  from dual");
-  Q_Criterio_Filtro2->SQL().Add(" where 1 = 0");
+  for (const char* linha : SQL_Criterio) Q_Criterio_Filtro2->SQL().Add(linha);
   Upd_Criterio = ui::New<db::TUpdateSQL>(this, "Upd_Criterio");
   Upd_Criterio->ModifySQL().Add("/* inserido para permitir alterar */");
   Upd_Criterio->InsertSQL().Add("/* inserido para permitir inserir */");
@@ -219,7 +216,19 @@ void TF_EntryGrid5::Sair1Click(rtl::TObject* /*Sender*/) { ClicaBotao(B_Sair); }
 
 // ---- Filter and listing -----------------------------------------------------------------------
 
-void TF_EntryGrid5::B_FiltroClick(rtl::TObject* /*Sender*/) {}
+void TF_EntryGrid5::B_FiltroClick(rtl::TObject* /*Sender*/) {
+  F_FiltroGlobal2 = ui::Create<TF_FiltroGlobal2>(this);
+  struct Libera {
+    TF_EntryGrid5* lista;
+    ~Libera() {
+      lista->F_FiltroGlobal2->Release();
+      lista->F_FiltroGlobal2 = nullptr;
+    }
+  } libera{this};
+  CopiaCriterios(F_FiltroGlobal2->Q_Criterio, Q_Criterio_Filtro2);
+  F_FiltroGlobal2->Filtro(MainTable);
+  if (F_FiltroGlobal2->OK) CopiaCriterios(Q_Criterio_Filtro2, F_FiltroGlobal2->Q_Criterio);
+}
 void TF_EntryGrid5::B_PrintClick(rtl::TObject* /*Sender*/) {
   if (Grid == nullptr && cxGridTV == nullptr && cxGridBandTV == nullptr) return;
   std::unique_ptr<TF_Listagem5> relatorio(new TF_Listagem5(ui::Application));

@@ -145,8 +145,9 @@ void TF_PesquisaGlobal2::B_CancelaClick(rtl::TObject* /*Sender*/) { SetModalResu
 
 void TF_PesquisaGlobal2::DBGrid1TitleClick(rtl::TObject* /*Sender*/, ui::TColumn* Column) {
   ui::THourGlass ampulheta;
+  const std::string campo = Column->FieldName();  // the grid's columns go with the query's fields
   Query->Close();
-  ReescreveOrderBy(Query->SQL(), Column->FieldName());
+  ReescreveOrderBy(Query->SQL(), campo);
   Query->Open();
 }
 

@@ -91,11 +91,16 @@ bool TDriverTerminal::PrintDialog(ui::TPrintDialogRequest& r) {
 
 void TDriverTerminal::RunModal(ui::TCustomForm& form) {
   saida_ << ui::Dump(form) << "\n";
-  saida_ << "actions on " << form.Name() << " (set NAME TEXT, click NAME, key KEYS, ...; end leaves it):\n";
+  saida_ << "actions on " << form.Name()
+         << " (set NAME TEXT, click NAME, key KEYS, ...; dump shows the form; end leaves it):\n";
   while (!form.ModalDone() && form.ModalResult() == ui::mrNone) {
     std::string acao;
     if (!Linha("  > ", acao) || rtl::SameText(acao, "end")) return;
     if (acao.empty()) continue;
+    if (rtl::SameText(acao, "dump")) {
+      saida_ << ui::Dump(form) << "\n";
+      continue;
+    }
     try {
       if (!ui::user::Perform(form, acao)) saida_ << "  could not " << acao << "\n";
     } catch (const rtl::Exception& e) {
@@ -141,4 +146,13 @@ bool TDriverRelatado::PrintDialog(ui::TPrintDialogRequest& r) {
 void TDriverRelatado::RunModal(ui::TCustomForm& form) {
   saida_ << "dialog: form " << ui::DumpQuote(form.Caption()) << " " << form.ClassName() << "\n";
   driver_.RunModal(form);
+}
+
+// ---- TDriverFormularios ------------------------------------------------------------------
+
+void TDriverFormularios::RunModal(ui::TCustomForm& form) {
+  saida_ << "---- form " << form.Name() << " shown:\n" << ui::Dump(form) << "\n";
+  driver_.RunModal(form);
+  saida_ << "---- form " << form.Name() << " as it closes (" << ui::ModalResultName(form.ModalResult()) << "):\n"
+         << ui::Dump(form) << "\n";
 }

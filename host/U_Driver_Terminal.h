@@ -18,8 +18,8 @@ class TDriverTerminal : public ui::TDialogDriver {
   ui::TPrinterSetupResult PrinterSetup(ui::TPrinterSetupRequest& request) override;
   bool PrintDialog(ui::TPrintDialogRequest& request) override;
   // Shows the form's dump, then reads action lines (ui::user::Perform:
-  // "set Edit1 text", "click B_OK", ...) until the form closes; "end" or the
-  // end of the input leaves it.
+  // "set Edit1 text", "click B_OK", ...) until the form closes; "dump" shows
+  // the form again as it is now; "end" or the end of the input leaves it.
   void RunModal(ui::TCustomForm& form) override;
 
  private:
@@ -39,6 +39,29 @@ class TDriverRelatado : public ui::TDialogDriver {
   bool FileDialog(ui::TFileDialogRequest& request) override;
   ui::TPrinterSetupResult PrinterSetup(ui::TPrinterSetupRequest& request) override;
   bool PrintDialog(ui::TPrintDialogRequest& request) override;
+  void RunModal(ui::TCustomForm& form) override;
+
+ private:
+  ui::TDialogDriver& driver_;
+  std::ostream& saida_;
+};
+
+// Every modal form of another driver's dialogs also written to a stream as
+// text (ui::Dump) when it is shown and as it is when it closes, each under
+// a heading line.
+class TDriverFormularios : public ui::TDialogDriver {
+ public:
+  TDriverFormularios(ui::TDialogDriver& driver, std::ostream& saida) : driver_(driver), saida_(saida) {}
+
+  ui::TModalResult MessageBox(const ui::TMessageRequest& request) override { return driver_.MessageBox(request); }
+  bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override {
+    return driver_.InputQuery(caption, prompt, value);
+  }
+  bool FileDialog(ui::TFileDialogRequest& request) override { return driver_.FileDialog(request); }
+  ui::TPrinterSetupResult PrinterSetup(ui::TPrinterSetupRequest& request) override {
+    return driver_.PrinterSetup(request);
+  }
+  bool PrintDialog(ui::TPrintDialogRequest& request) override { return driver_.PrintDialog(request); }
   void RunModal(ui::TCustomForm& form) override;
 
  private:

@@ -43,6 +43,10 @@ void TBibliotecaHost::DBSync(db::Session* sessao) const {
 
 void TBibliotecaHost::LibExit() const { reinterpret_cast<TLibExit>(Exige("LibExit"))(); }
 
+void TBibliotecaHost::Entidade2(bool modal) const {
+  reinterpret_cast<TEx_Entidade2>(Exige("ex_entidade2"))(nullptr, modal ? 1 : 0);
+}
+
 const TExportacao* ExportacaoImpressao(const std::string& nome) {
   for (const TExportacao& e : kExportacoesImpressao)
     if (nome == e.Nome) return &e;

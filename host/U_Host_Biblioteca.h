@@ -31,6 +31,9 @@ class TBibliotecaHost {
 
   void DBSync(db::Session* sessao) const;
   void LibExit() const;
+  // ex_entidade2: the entity registry, modal (it returns when the list
+  // closes) or not.
+  void Entidade2(bool modal) const;
 
  private:
   void* Exige(const char* nome) const;

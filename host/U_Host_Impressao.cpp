@@ -74,7 +74,7 @@ void Relata(const prn::TReport& r, const TPedidoImpressao& p, std::ostream& said
   }
   saida << "----\n";
   if (r.Previewed) {
-    const std::string pasta = p.PastaPreview.empty() ? std::string() : p.PastaPreview;
+    const std::string& pasta = p.PastaPreview;
     saida << "preview: " << total << (total == 1 ? " page" : " pages") << "\n";
     saida << "  PDF:  " << fs::absolute(Renomeia(r.PdfFile, pasta, p.Exportacao + ".pdf")).string() << "\n";
     saida << "  text: " << fs::absolute(Renomeia(r.TextFile, pasta, p.Exportacao + ".txt")).string() << "\n";

@@ -26,11 +26,17 @@ namespace {
 
 const char* const kUso =
     "usage: quelm-host print EXPORT [KEY...] [--preview DIR | --port PATH] [options]\n"
+    "       quelm-host registry [--dump] [options]\n"
     "       quelm-host --help\n"
     "\n"
     "print: opens the host database, writes the session rows, loads the library, calls\n"
     "DBSync, fills the host's form for the document KEY, opens the report, calls EXPORT,\n"
     "closes the report and tells where the output went.\n"
+    "registry: the same hand-over, then the entity registry through ex_entidade2 (modal):\n"
+    "its forms act on the lines of the answers file or, at a terminal, on what the user\n"
+    "types (set NAME TEXT, click NAME, cell GRID ROW, ...; dump shows the form again).\n"
+    "  --dump               write every form the registry shows, as text, here: when it\n"
+    "                       is shown and as it closes\n"
     "  --preview DIR        write the preview into DIR (EXPORT.pdf, EXPORT.txt) and show\n"
     "                       its text pages here\n"
     "  --port PATH          send the ESC/P stream to a device or file\n"
@@ -60,6 +66,7 @@ struct TOpcoes {
   std::string comando;
   TPedidoImpressao pedido;
   std::string respostas;
+  bool dump = false;
   std::optional<std::string> servidor, usuario, arquivoSenha;
   int empresa = 1, idioma = 1;
   std::string biblioteca;
@@ -87,6 +94,8 @@ TOpcoes Le(const std::vector<std::string>& args) {
     } else if (a == "--port") {
       o.pedido.Porta = valor();
       if (o.pedido.Porta.empty() || o.pedido.Porta[0] == '|') throw EUsoHost("--port takes a device or file path");
+    } else if (a == "--dump") {
+      o.dump = true;
     } else if (a == "--answers") {
       o.respostas = valor();
     } else if (a == "--set") {
@@ -115,7 +124,12 @@ TOpcoes Le(const std::vector<std::string>& args) {
   if (o.ajuda) return o;
   if (posicionais.empty()) throw EUsoHost("what to do? (quelm-host --help)");
   o.comando = posicionais[0];
+  if (o.comando == "registry") {
+    if (posicionais.size() > 1) throw EUsoHost("registry takes no arguments, not '" + posicionais[1] + "'");
+    return o;
+  }
   if (o.comando != "print") throw EUsoHost("unknown command '" + o.comando + "' (quelm-host --help)");
+  if (o.dump) throw EUsoHost("--dump is an option of registry");
   if (posicionais.size() < 2) throw EUsoHost("print needs the name of an export (quelm-host --help lists them)");
   o.pedido.Exportacao = posicionais[1];
   o.pedido.Chaves.assign(posicionais.begin() + 2, posicionais.end());
@@ -173,17 +187,26 @@ struct TDialogos {
   ui::TDefaultDialogDriver padrao;
   std::unique_ptr<TDriverRelatado> relatado;
 
-  explicit TDialogos(const std::string& respostas) {
+  std::unique_ptr<TDriverFormularios> formularios;
+
+  // `dump`: every modal form also written to the output as text.
+  explicit TDialogos(const std::string& respostas, bool dump = false) {
+    ui::TDialogDriver* driver = nullptr;
     if (!respostas.empty()) {
       script = std::make_unique<ui::TScriptFileDriver>(ui::TScriptFileDriver::FromFile(respostas, &std::cerr));
-      ui::Application->SetDialogDriver(script.get());
+      driver = script.get();
     } else if (::isatty(STDIN_FILENO)) {
       terminal = std::make_unique<TDriverTerminal>(std::cin, std::cerr);
-      ui::Application->SetDialogDriver(terminal.get());
+      driver = terminal.get();
     } else {
       relatado = std::make_unique<TDriverRelatado>(padrao, std::cerr);
-      ui::Application->SetDialogDriver(relatado.get());
+      driver = relatado.get();
     }
+    if (dump) {
+      formularios = std::make_unique<TDriverFormularios>(*driver, std::cout);
+      driver = formularios.get();
+    }
+    ui::Application->SetDialogDriver(driver);
     prn::TPrintDialogs& d = prn::PrintSettings().Dialogs;
     d.Setup = [](prn::TRDprint&) {
       ui::TPrinterSetupRequest r;
@@ -202,9 +225,65 @@ struct TDialogos {
   ~TDialogos() {
     prn::PrintSettings().Dialogs = {};
     ui::Application->SetDialogDriver(nullptr);
-    if (script && !script->Errors().empty()) std::cerr << "quelm-host: the answers file did not fit every dialog\n";
+    if (!Ajustado()) std::cerr << "quelm-host: the answers file did not fit every dialog\n";
+  }
+  // Every dialog found its line of the answers file (true without one).
+  bool Ajustado() const { return !script || script->Errors().empty(); }
+};
+
+// The host's side of the hand-over: the session opened, the session rows
+// written in its transaction, the library loaded and DBSync called; LibExit
+// when it goes.
+struct TSessaoBiblioteca {
+  std::unique_ptr<db::Session> sessao;
+  std::unique_ptr<TBibliotecaHost> biblioteca;
+
+  TSessaoBiblioteca(const TConexaoHost& conexao, const std::string& arquivo) {
+    try {
+      sessao = AbreSessaoHost(conexao);
+    } catch (const rtl::Exception& erro) {
+      throw rtl::Exception("cannot connect to the database " + conexao.Servidor + ": " + erro.Message);
+    }
+    sessao->StartTransaction();
+    GravaSessaoBDE(*sessao, conexao);
+    biblioteca = std::make_unique<TBibliotecaHost>(arquivo);
+    try {
+      biblioteca->DBSync(sessao.get());
+    } catch (...) {
+      Sai();
+      sessao->Rollback();
+      throw;
+    }
+  }
+  ~TSessaoBiblioteca() { Sai(); }
+  void Sai() {
+    if (!biblioteca) return;
+    try {
+      biblioteca->LibExit();
+    } catch (const rtl::Exception& e) {
+      std::cerr << "quelm-host: LibExit: " << e.Message << "\n";
+    }
+    biblioteca.reset();
   }
 };
+
+// The registry as the host opens it: modal, on the host's session. The
+// hand-over is committed first; what the registry leaves open at the end is
+// rolled back.
+int Cadastro(const TOpcoes& o) {
+  const TConexaoHost conexao = Conexao(o);
+  TDialogos dialogos(o.respostas, o.dump);
+  TSessaoBiblioteca host(conexao, Biblioteca(o));
+  host.sessao->Commit();
+  host.biblioteca->Entidade2(true);
+  if (host.sessao->InTransaction()) {
+    std::cerr << "quelm-host: the registry left a transaction open; it was rolled back\n";
+    host.sessao->Rollback();
+  }
+  host.Sai();
+  if (!dialogos.Ajustado()) return 1;
+  return 0;
+}
 
 int Imprime(const TOpcoes& o) {
   // Bad input is told before anything is opened.
@@ -253,6 +332,7 @@ int main(int argc, char** argv) {
     if (argc == 1) return Ajuda(TOpcoes{});
     const TOpcoes o = Le(std::vector<std::string>(argv + 1, argv + argc));
     if (o.ajuda) return Ajuda(o);
+    if (o.comando == "registry") return Cadastro(o);
     return Imprime(o);
   } catch (const EUsoHost& e) {
     std::cerr << "quelm-host: " << e.Message << "\n";

@@ -16,6 +16,7 @@
 #include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
 #include "registry/U_CEP.h"
+#include "registry/U_CepCadastro.h"
 #include "registry/U_Entidade2_Regras.h"
 #include "registry/U_SEFAZ.h"
 
@@ -1793,7 +1794,12 @@ void TF_Entidade2_Detalhe::sbPesquisaCEPClick(rtl::TObject*) {
   Foca(DBENUMERO);
 }
 
-void TF_Entidade2_Detalhe::sbCadastroCepClick(rtl::TObject*) {}
+// The local postal-code register, modal; freed when it closes.
+void TF_Entidade2_Detalhe::sbCadastroCepClick(rtl::TObject*) {
+  std::unique_ptr<TF_CepCadastro> cadastro(ui::Create<TF_CepCadastro>(this));
+  F_CepCadastro = cadastro.get();
+  cadastro->ShowModal();
+}
 
 void TF_Entidade2_Detalhe::b_paisClick(rtl::TObject*) {
   if (F_PesquisaGlobal2 == nullptr) return;

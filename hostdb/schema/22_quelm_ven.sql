@@ -461,3 +461,8 @@ ALTER TABLE quelm_ven.transportadora
   ADD COLUMN IF NOT EXISTS inscricao_estadual  varchar(30),
   ADD COLUMN IF NOT EXISTS telefone            varchar(30),
   ADD COLUMN IF NOT EXISTS fax                 varchar(30);
+
+-- A client row belongs to its entity: an entity with a client row cannot be
+-- deleted ("Master has detail records").
+ALTER TABLE quelm_fin.cliente
+  ADD CONSTRAINT "FK_CLIENTE_ENTIDADE" FOREIGN KEY (id_entidade) REFERENCES quelm_ven.entidade (id_entidade);

@@ -7,6 +7,8 @@
 #include <filesystem>
 
 #include "framework/C_FiltroGlobal.h"
+#include "framework/C_FiltroGlobal2.h"
+#include "platform/ui/dbctrls.h"
 #include "platform/print/quickrep.h"
 #include "platform/print/rdprint.h"
 #include "platform/ui/cxgrid.h"
@@ -292,6 +294,51 @@ TEST_F(FiltroLista, AplicaFiltroAddsTheExtraConditionWithoutTheDialog) {
   EXPECT_TRUE(lista->Q_Unidade->Active());
   ASSERT_EQ(Mensagens().size(), 1u);
   EXPECT_EQ(rtl::Pos("Erro no filtro!", Mensagens()[0]), 1);
+}
+
+// ---- The criteria grid of TF_EntryGrid5 ---------------------------------------------------
+
+TEST_F(BasesTest, EntryGrid5RemembersTheCriteriaLastAppliedUntilItCloses) {
+  Formulario<TF_Unidades5> lista(nullptr);
+  lista->Show();
+  EXPECT_EQ(Linhas(*lista->MainTable), "CX=Volume;KG=Quilograma;UN=Unidade;");
+  driver.OnModal<TF_FiltroGlobal2>([](TF_FiltroGlobal2& f) {
+    EXPECT_EQ(f.Q_Criterio->RecordCount(), 0);
+    ASSERT_TRUE(ui::user::Navigate(f.DBNavigator1, ui::nbInsert));
+    EXPECT_TRUE(ui::user::Select(f.DBComboBox1, "FATOR"));
+    EXPECT_TRUE(SetText(f.DBEdit1, "I"));
+    EXPECT_TRUE(Click(f.B_OK));
+  });
+  EXPECT_TRUE(Click(lista->B_Filtro));
+  EXPECT_EQ(Linhas(*lista->MainTable), "CX=Volume;UN=Unidade;");
+  // The next dialog starts with that row; a cancelled change is not kept.
+  driver.OnModal<TF_FiltroGlobal2>([](TF_FiltroGlobal2& f) {
+    EXPECT_EQ(f.Q_Criterio->RecordCount(), 1);
+    EXPECT_EQ(f.Q_Criterio->FieldByName("VALOR1")->AsString(), "I");
+    EXPECT_TRUE(SetText(f.DBEdit1, "D"));
+    EXPECT_TRUE(Click(f.B_Cancela));
+  });
+  EXPECT_TRUE(ui::user::Keys(lista->DBGrid1, "Ctrl+F"));
+  EXPECT_EQ(Linhas(*lista->MainTable), "CX=Volume;UN=Unidade;");
+  driver.OnModal<TF_FiltroGlobal2>([](TF_FiltroGlobal2& f) {
+    EXPECT_EQ(f.Q_Criterio->FieldByName("VALOR1")->AsString(), "I");
+    EXPECT_TRUE(SetText(f.DBEdit1, "D"));
+    EXPECT_TRUE(Click(f.B_OK));
+  });
+  EXPECT_TRUE(Click(lista->B_Filtro));
+  EXPECT_EQ(Linhas(*lista->MainTable), "KG=Quilograma;");
+  EXPECT_EQ(lista->F_FiltroGlobal2, nullptr);  // released after each use
+
+  // Closed and shown again, the list has forgotten them.
+  lista->Close();
+  lista->Show();
+  driver.OnModal<TF_FiltroGlobal2>([](TF_FiltroGlobal2& f) {
+    EXPECT_EQ(f.Q_Criterio->RecordCount(), 0);
+    EXPECT_TRUE(Click(f.B_OK));
+  });
+  EXPECT_TRUE(Click(lista->B_Filtro));
+  EXPECT_EQ(Linhas(*lista->MainTable), "CX=Volume;KG=Quilograma;UN=Unidade;");
+  EXPECT_TRUE(Mensagens().empty());
 }
 
 // ---- The single-row refresh --------------------------------------------------------------

@@ -156,6 +156,19 @@ TEST_F(PesquisaGlobal, TitleClicksRebuildTheStatementAroundItsKeywords) {
   EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(PesquisaGlobal, HourglassWhileTheSortReopens) {
+  std::vector<ui::TCursor> cursores;
+  driver.OnModal<TF_PesquisaGlobal>([&](TF_PesquisaGlobal& f) {
+    f.Query->BeforeOpen = [&](db::TDataSet*) { cursores.push_back(ui::Screen->Cursor()); };
+    ui::user::TitleClick(f.DBGrid1, 1);
+    f.Query->BeforeOpen = nullptr;
+    EXPECT_EQ(ui::Screen->Cursor(), ui::crDefault);
+    ui::user::Key(f.DBGrid1, ui::VK_ESCAPE);
+  });
+  Pesquisa("SELECT CODIGO, NOME FROM QUELM.T_PRODUTO", 1, false);
+  EXPECT_EQ(cursores, (std::vector<ui::TCursor>{ui::crHourGlass}));
+}
+
 TEST_F(PesquisaGlobal, SortKeepsTheParameterValues) {
   F_PesquisaGlobal->Query->SQL().SetText(
       "SELECT CODIGO, NOME FROM QUELM.T_PRODUTO WHERE ATIVO = :ATIVO AND NOME LIKE :WordSearch");

@@ -166,6 +166,8 @@ TYPED_TEST(PesquisaMarcadores, OperatorsAndCaseOptions) {
       {"Cadastro", "=", "", &F::RadioIdentico, {}},
       {"Código", "=", "4", &F::RadioIdentico, {"4"}},
       {"Código", ">=", "5", &F::RadioIdentico, {"5", "6"}},
+      {"Código", "Contendo", "1", &F::RadioMaiuscula, {"1"}},  // numbers and dates as text, as Oracle converts them
+      {"Cadastro", "Finalizado", "/2024", &F::RadioMinuscula, {"1", "2", "3", "4", "6"}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.coluna) + " " + c.operador + " '" + c.valor + "'");
@@ -238,6 +240,21 @@ TYPED_TEST(PesquisaMarcadores, FailuresGoToTheirRouteWithTheCursorRestored) {
   EXPECT_THROW(Lista<F>::Open("SELECT NADA FROM QUELM.T_PRODUTO", 1, 1, 1, pgWordSearch), db::EDatabaseError);
   EXPECT_FALSE(Lista<F>::Global()->Query->Active());
   EXPECT_FALSE(Lista<F>::Global()->Visible());
+}
+
+TYPED_TEST(PesquisaMarcadores, HourglassWhileTheQueryReopens) {
+  using F = TypeParam;
+  std::vector<ui::TCursor> cursores;
+  this->driver.template OnModal<F>([&](F& f) {
+    f.Query->BeforeOpen = [&](db::TDataSet*) { cursores.push_back(ui::Screen->Cursor()); };
+    PesquisaMarcadores<F>::Busca(f, "Nome", "Contendo", "A");
+    ui::user::TitleClick(f.DBGrid1, 1);
+    EXPECT_EQ(ui::Screen->Cursor(), ui::crDefault);
+    f.Query->BeforeOpen = nullptr;
+    ui::user::Click(f.B_Cancela);
+  });
+  Lista<F>::Open(kProdutos, 1, 2, 1, pgWordSearch);
+  EXPECT_EQ(cursores, (std::vector<ui::TCursor>{ui::crHourGlass, ui::crHourGlass}));
 }
 
 TYPED_TEST(PesquisaMarcadores, TheCallersOwnMarkerTextsNeverWin) {

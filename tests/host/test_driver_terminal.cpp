@@ -68,4 +68,32 @@ TEST(DriverTerminal, AModalFormTakesActionLinesUntilItCloses) {
   delete form;
 }
 
+// "dump" shows the form again as it is now; the dump driver writes every
+// modal form when it is shown and as it closes.
+TEST(DriverTerminal, DumpShowsTheFormAsItIsNow) {
+  auto* form = ui::Create<ui::TForm>(nullptr);
+  form->SetName("F_Teste");
+  ui::New<ui::TEdit>(form, "Edit1", form);
+  auto* ok = ui::New<ui::TButton>(form, "B_OK", form);
+  ok->SetModalResult(ui::mrOk);
+  std::istringstream in("set Edit1 NOVO\ndump\nclick B_OK\n");
+  std::ostringstream out, formularios;
+  TDriverTerminal d(in, out);
+  TDriverFormularios f(d, formularios);
+  ui::Application->SetDialogDriver(&f);
+  EXPECT_EQ(form->ShowModal(), ui::mrOk);
+  ui::Application->SetDialogDriver(nullptr);
+  const std::string s = out.str();
+  const size_t primeiro = s.find("TEdit Edit1 \"\"");
+  const size_t depois = s.find("TEdit Edit1 \"NOVO\"");
+  ASSERT_NE(primeiro, std::string::npos) << s;
+  ASSERT_NE(depois, std::string::npos) << s;
+  EXPECT_LT(primeiro, depois);
+  const std::string w = formularios.str();
+  EXPECT_NE(w.find("---- form F_Teste shown:\nTForm F_Teste"), std::string::npos) << w;
+  EXPECT_NE(w.find("---- form F_Teste as it closes (OK):"), std::string::npos) << w;
+  EXPECT_NE(w.find("TEdit Edit1 \"NOVO\""), std::string::npos) << w;
+  delete form;
+}
+
 }  // namespace

@@ -1,7 +1,8 @@
 // quelm-host as the user runs it, on a fresh host database with the demo
 // data: the exports it lists, every certificate export printed into a
-// preview folder or a port file, the dialogs answered from a file, and bad
-// input told with a message and a non-zero exit, never a crash.
+// preview folder or a port file, the dialogs answered from a file, a walk
+// through the entity registry, and bad input told with a message and a
+// non-zero exit, never a crash.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -198,6 +199,7 @@ TEST_F(QuelmHost, BadInputIsToldWithAMessageAndANonZeroExit) {
        "unknown option --cor"},
       {"a library that cannot be loaded", {"--help", "--library", vazia + "/libnada.so"}, false, 1,
        "cannot load the library"},
+      {"registry with an argument", {"registry", "1001"}, true, 2, "registry takes no arguments"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -206,6 +208,53 @@ TEST_F(QuelmHost, BadInputIsToldWithAMessageAndANonZeroExit) {
     EXPECT_NE(r.erros.find(c.mensagem), std::string::npos) << r.erros;
     EXPECT_EQ(LinhasSessao(), 0u);
   }
+}
+
+// A registry session from an answers file: find an entity by name, change
+// its address, save; the row is changed in the database.
+TEST_F(QuelmHost, ARegistryWalkChangesAnEntitysAddress) {
+  const fs::path respostas = pasta_ / "registro.txt";
+  std::ofstream(respostas) << "# the list: search by name, open the row found\n"
+                              "form F_Entidade2\n"
+                              "  select ComboBox1 nome\n"
+                              "  select ComboBox2 Contendo\n"
+                              "  set Word_Search boa vista\n"
+                              "  click B_Pesquisa\n"
+                              "  cell ListaEntidades 0\n"
+                              "  click B_Altera\n"
+                              "  click B_Sair\n"
+                              "end\n"
+                              "# the entity: another street and number, saved\n"
+                              "form F_Entidade2_Detalhe\n"
+                              "  set dbeEndereco AVENIDA RODRIGUES ALVES\n"
+                              "  set DBENUMERO 3-45\n"
+                              "  set dbeCEP 17015300\n"
+                              "  click B_Grava\n"
+                              "end\n";
+  const Execucao r = Roda({"registry", "--answers", respostas.string(), "--dump"});
+  ASSERT_EQ(r.status, 0) << r.erros;
+  const db::ResultSet rs = sessao_->Execute(
+      "SELECT ENDERECO, NUMERO, CEP, CIDADE, NOME FROM QUELM_VEN.ENTIDADE WHERE ID_ENTIDADE = 1001", {});
+  ASSERT_EQ(rs.rows.size(), 1u);
+  EXPECT_EQ(rs.rows[0][0].AsString(), "AVENIDA RODRIGUES ALVES") << r.erros;
+  EXPECT_EQ(rs.rows[0][1].AsString(), "3-45");
+  EXPECT_EQ(rs.rows[0][2].AsString(), "17015-300");
+  EXPECT_EQ(rs.rows[0][4].AsString(), "FRIGORIFICO BOA VISTA LTDA");
+  // Its client row follows the entity.
+  const db::ResultSet cliente =
+      sessao_->Execute("SELECT ENDERECO, CEP FROM QUELM_FIN.CLIENTE WHERE ID_ENTIDADE = 1001", {});
+  ASSERT_EQ(cliente.rows.size(), 1u);
+  EXPECT_EQ(cliente.rows[0][0].AsString(), "AVENIDA RODRIGUES ALVES");
+  // The forms were written as text: the list with the row found, the entity.
+  EXPECT_NE(r.saida.find("---- form F_Entidade2 shown:"), std::string::npos) << r.saida;
+  EXPECT_NE(r.saida.find("---- form F_Entidade2_Detalhe shown:"), std::string::npos);
+  EXPECT_NE(r.saida.find("RUA BATISTA DE CARVALHO"), std::string::npos);
+  EXPECT_EQ(r.erros.find("error:"), std::string::npos) << r.erros;
+  EXPECT_EQ(LinhasSessao(), 0u);
+  // Nothing else changed.
+  EXPECT_EQ(sessao_->Execute("SELECT ENDERECO FROM QUELM_VEN.ENTIDADE WHERE ID_ENTIDADE = 1002", {})
+                .rows.at(0).at(0).AsString(),
+            "AVENIDA SAMPAIO VIDAL");
 }
 
 }  // namespace

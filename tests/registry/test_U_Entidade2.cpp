@@ -1,0 +1,379 @@
+// The entity registry list on the host schema: role and active-state filter,
+// search, sort, delete, the pre-registration command, the listing and the
+// saved filter.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/db/dbtables.h"
+#include "platform/print/quickrep.h"
+#include "platform/print/rdprint.h"
+#include "registry/U_Entidade.h"
+#include "registry/U_Entidade2.h"
+#include "registry/U_Entidade2_Detalhe.h"
+#include "tests/framework/formulario_banco_fixture.h"
+#include "tests/registry/registry_fixture.h"
+
+namespace {
+
+using db::TFieldType;
+
+class Entidade2 : public RegistroTest {
+ protected:
+  void SetUp() override {
+    RegistroTest::SetUp();
+    Entidade(1, "ALFA CLIENTE", "ALFA", 1, {ctCliente});
+    Entidade(2, "BETA FORNECEDOR", "XIS BETA", 1, {ctFornecedor});
+    Entidade(3, "GAMA SEM PAPEL", "GAMA", 1, {});
+    Entidade(4, "DELTA INATIVA", "DELTA", 0, {ctCliente});
+    Entidade(5, "EPSILON CLIENTE FORNECEDOR", "EPSILON", 1, {ctCliente, ctFornecedor});
+    Entidade(6, "ZETA CARNES", "O'BRIEN 100% CARNES", 1, {ctTerceiro});
+  }
+  void TearDown() override {
+    lista.reset();
+    RegistroTest::TearDown();
+  }
+
+  void Entidade(int id, const char* nome, const char* fantasia, int ativa, const std::vector<int>& papeis) {
+    Exec("INSERT INTO QUELM_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, FANTASIA, CPF_CNPJ, TIPO_ENTIDADE, "
+         "ATIVA) VALUES (:I, :I, :N, :F, :D, 'J', :A)",
+         {{"I", TFieldType::ftFloat, id},
+          {"N", TFieldType::ftString, nome},
+          {"F", TFieldType::ftString, fantasia},
+          {"D", TFieldType::ftString, "0000000000000" + std::to_string(id)},
+          {"A", TFieldType::ftFloat, ativa}});
+    for (int papel : papeis)
+      Exec("INSERT INTO QUELM_VEN.RELACIONAMENTO_ENTIDADE (ID_RELACIONAMENTO_ENTIDADE, ID_ENTIDADE, "
+           "ID_TIPO_ENTIDADE) VALUES (QUELM_VEN.SQ_RELACIONAMENTO_ENTIDADE.NEXTVAL, :I, :T)",
+           {{"I", TFieldType::ftFloat, id}, {"T", TFieldType::ftFloat, IdTipo(papel)}});
+  }
+  void Direitos(bool noDelete) {
+    Exec(std::string("SELECT set_config('quelm.no_delete', '") + (noDelete ? "1" : "0") + "', false) X FROM DUAL");
+  }
+  void Abre() {
+    lista.reset();
+    lista.reset(ui::Create<TF_Entidade2>(ui::Application));
+    F_Entidade2 = lista.get();
+    lista->Show();
+  }
+  // The listed entity ids, in the list's order.
+  std::vector<int> Ids() {
+    std::vector<int> out;
+    db::TQuery* q = lista->qryEntidades;
+    for (int r = 1; r <= q->RecordCount(); ++r)
+      q->ReadRecord(r, [&] { out.push_back(static_cast<int>(q->FieldByName("ID_ENTIDADE")->AsInteger())); });
+    return out;
+  }
+  std::vector<int> Ordenados() {
+    std::vector<int> v = Ids();
+    std::sort(v.begin(), v.end());
+    return v;
+  }
+  bool Existe(int id) {
+    return !Exec("SELECT 1 FROM QUELM_VEN.ENTIDADE WHERE ID_ENTIDADE = :I", {{"I", TFieldType::ftFloat, id}})
+                .rows.empty();
+  }
+  void Posiciona(int id) { ASSERT_TRUE(lista->qryEntidades->Locate("ID_ENTIDADE", id)); }
+  void Pesquisa(const char* coluna, const char* operador, const std::string& valor, ui::TRadioButton* caixa) {
+    ui::user::Select(lista->ComboBox1, coluna);
+    ui::user::Select(lista->ComboBox2, operador);
+    ui::user::SetText(lista->Word_Search, valor);
+    ui::user::Click(caixa);
+    ui::user::Keys(lista->Word_Search, "Enter");  // Pesquisar1
+  }
+
+  std::unique_ptr<TF_Entidade2> lista;
+};
+
+TEST_F(Entidade2, RoleAndActiveStateFilter) {
+  Abre();
+  EXPECT_EQ(lista->Caption(), "Entidade");
+  EXPECT_TRUE(lista->ckTodas->Checked());
+  EXPECT_EQ(Ordenados(), (std::vector<int>{1, 2, 3, 5, 6}));
+
+  struct Caso {
+    std::vector<ui::TCheckBox*> caixas;
+    int ativas;  // item of cxRGAtivas
+    std::vector<int> esperado;
+  };
+  const std::vector<Caso> casos = {
+      {{lista->CheckBox2}, 0, {1, 3, 5}},                     // clients and entities without a role
+      {{lista->CheckBox3}, 0, {2, 3, 5}},                     // suppliers
+      {{lista->CheckBox2, lista->CheckBox3}, 0, {1, 2, 3, 5}},
+      {{lista->CheckBox6}, 0, {3}},                           // no representative
+      {{lista->cbxTerceiro}, 0, {3, 6}},
+      {{lista->CheckBox2}, 1, {4}},                           // inactive clients
+      {{}, 1, {4}},
+      {{}, 0, {1, 2, 3, 5, 6}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(testing::PrintToString(c.esperado));
+    ui::user::Check(lista->ckTodas);  // back to every role
+    ui::user::Select(lista->cxRGAtivas, c.ativas);
+    for (ui::TCheckBox* caixa : c.caixas) ui::user::Check(caixa);
+    EXPECT_EQ(lista->ckTodas->Checked(), c.caixas.empty());
+    EXPECT_EQ(Ordenados(), c.esperado);
+  }
+
+  // Unchecking the last role box checks "Todas" again; checking "Todas"
+  // unchecks the role boxes.
+  ui::user::Select(lista->cxRGAtivas, 0);
+  ui::user::Check(lista->CheckBox2);
+  ui::user::Check(lista->CheckBox2, false);
+  EXPECT_TRUE(lista->ckTodas->Checked());
+  EXPECT_EQ(Ordenados(), (std::vector<int>{1, 2, 3, 5, 6}));
+  ui::user::Check(lista->CheckBox3);
+  ui::user::Check(lista->ckTodas);
+  EXPECT_FALSE(lista->CheckBox3->Checked());
+  EXPECT_EQ(Ordenados(), (std::vector<int>{1, 2, 3, 5, 6}));
+}
+
+TEST_F(Entidade2, BoxesOfSwitchedOffRolesAreHiddenAndTheOthersPacked) {
+  Exec("UPDATE QUELM_VEN.TIPO_ENTIDADE SET ATIVADO = 0 WHERE CODIGO_TIPO_ENTIDADE IN (6, 9)");
+  Abre();
+  EXPECT_FALSE(lista->CheckBox1->Visible());  // Assessor Pecuário
+  EXPECT_FALSE(lista->CheckBox8->Visible());  // Cooperado
+  const std::vector<ui::TCheckBox*> visiveis = {lista->CheckBox2, lista->CheckBox3, lista->CheckBox4,
+                                                lista->CheckBox5, lista->CheckBox6, lista->CheckBox7,
+                                                lista->cbxTerceiro};
+  int x = visiveis.front()->Left();
+  for (ui::TCheckBox* c : visiveis) {
+    SCOPED_TRACE(c->Name());
+    EXPECT_TRUE(c->Visible());
+    EXPECT_EQ(c->Left(), x);
+    x += c->Width();
+  }
+}
+
+TEST_F(Entidade2, SearchByOneColumnWithTheValueBound) {
+  Abre();
+  struct Caso {
+    const char* coluna;
+    const char* operador;
+    const char* valor;
+    int caixa;  // 0 upper, 1 lower, 2 as typed
+    std::vector<int> esperado;
+  };
+  const std::vector<Caso> casos = {
+      {"nome", "Contendo", "cliente", 0, {1, 5}},
+      {"nome", "Iniciado", "beta", 0, {2}},
+      {"nome", "Finalizado", "PAPEL", 2, {3}},
+      {"nome", "Contendo", "alfa", 2, {}},           // stored in upper case
+      {"nome", "Contendo", "GAMA", 1, {}},           // searched in lower case
+      {"fantasia", "Contendo", "O'BRIEN 100%", 2, {6}},  // a quote and a % are data
+      {"codigo_entidade", "=", "5", 0, {5}},
+      {"codigo_entidade", ">", "3", 0, {5, 6}},
+      {"codigo_entidade", "<>", "1", 0, {2, 3, 5, 6}},
+      {"nome", "Contendo", "", 0, {1, 2, 3, 5, 6}},  // no condition
+  };
+  ui::TRadioButton* caixas[] = {lista->RadioMaiuscula, lista->RadioMinuscula, lista->RadioIdentico};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.coluna) + " " + c.operador + " " + c.valor);
+    Pesquisa(c.coluna, c.operador, c.valor, caixas[c.caixa]);
+    EXPECT_EQ(Ordenados(), c.esperado);
+    EXPECT_EQ(lista->qryEntidades->SQL().Text().find("BRIEN"), std::string::npos);
+  }
+  EXPECT_EQ(errors, std::vector<std::string>{});
+
+  // The search keeps the role filter.
+  ui::user::Check(lista->CheckBox2);
+  Pesquisa("nome", "Contendo", "e", lista->RadioMaiuscula);
+  EXPECT_EQ(Ordenados(), (std::vector<int>{1, 3, 5}));
+}
+
+TEST_F(Entidade2, TitleClickSortKeepsTheSearchAndASearchDropsTheSort) {
+  Abre();
+  ui::user::TitleClick(lista->ListaEntidades, 1);  // "Razão Social"
+  EXPECT_EQ(Ids(), (std::vector<int>{1, 2, 5, 3, 6}));
+  Pesquisa("nome", "Contendo", "a", lista->RadioMaiuscula);
+  EXPECT_EQ(lista->qryEntidades->SQL().Text().find("ORDER BY \""), std::string::npos);
+  EXPECT_EQ(Ordenados(), (std::vector<int>{1, 2, 3, 6}));
+  ui::user::TitleClick(lista->ListaEntidades, 2);  // "Nome Fantasia"
+  EXPECT_EQ(Ids(), (std::vector<int>{1, 3, 6, 2}));
+  const std::string sql = lista->qryEntidades->SQL().Text();
+  EXPECT_NE(sql.find("AND nome LIKE :VALOR_PESQUISA"), std::string::npos) << sql;
+  EXPECT_NE(sql.find("ORDER BY \"FANTASIA\""), std::string::npos) << sql;
+  ui::user::TitleClick(lista->ListaEntidades, 0);
+  EXPECT_EQ(Ids(), (std::vector<int>{1, 2, 3, 6}));
+}
+
+TEST_F(Entidade2, PreRegistrationsOnlyForUsersWithTheRight) {
+  const std::string usuario = rtl::VarToStr(Exec("SELECT USER FROM DUAL").rows.at(0).at(0));
+  rtl::TComponent* aberta = nullptr;
+  int aberturas = 0;
+  AbreConsultaPreCadastroEntidade = [&](rtl::TComponent* owner) {
+    aberta = owner;
+    ++aberturas;
+  };
+  for (int permite : {1, 0, -1}) {
+    SCOPED_TRACE(permite);
+    Exec("DELETE FROM QUELM_RH.FUNCIONARIO");
+    if (permite >= 0)
+      Exec("INSERT INTO QUELM_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, USERNAME, PERMITE_EFETIVAR_PRE_CAD_ENTID) "
+           "VALUES (1, :U, :P)",
+           {{"U", TFieldType::ftString, usuario}, {"P", TFieldType::ftFloat, permite}});
+    Abre();
+    EXPECT_EQ(lista->B_PreCadastro->Visible(), permite == 1);
+    EXPECT_EQ(lista->B_PreCadastro->Enabled(), permite == 1);
+    EXPECT_EQ(lista->ToolButton2->Visible(), permite == 1);
+    aberturas = 0;
+    ui::user::Click(lista->PrCadastros1);
+    EXPECT_EQ(aberturas, permite == 1 ? 1 : 0);
+    if (permite == 1) {
+      EXPECT_EQ(aberta, lista.get());
+      ui::user::Click(lista->B_PreCadastro);
+      EXPECT_EQ(aberturas, 2);
+      // The toolbar in its order, each control right after the previous one.
+      const std::vector<ui::TControl*> ordem = {lista->B_Novo,  lista->B_Altera,    lista->B_Exclui,
+                                                lista->ToolButton1, lista->B_PreCadastro, lista->ToolButton2,
+                                                lista->B_Print, lista->ToolButton3, lista->B_Sair};
+      for (size_t i = 1; i < ordem.size(); ++i)
+        EXPECT_EQ(ordem[i]->Left(), ordem[i - 1]->Left() + ordem[i - 1]->Width()) << ordem[i]->Name();
+    }
+  }
+  EXPECT_FALSE(lista->B_Filtro->Visible());
+  EXPECT_FALSE(lista->B_Filtro->Enabled());
+  AbreConsultaPreCadastroEntidade = nullptr;
+}
+
+TEST_F(Entidade2, DeleteAsksByNameAndCode) {
+  Abre();
+  Posiciona(3);
+  driver.Answer(ui::mrNo);
+  ui::user::Click(lista->B_Exclui);
+  EXPECT_TRUE(Existe(3));
+  driver.Answer(ui::mrYes);
+  ui::user::Keys(lista->ListaEntidades, "Ctrl+Del");
+  ASSERT_EQ(driver.Shown().size(), 2u);
+  EXPECT_EQ(driver.Shown()[1].Str(),
+            "message question \"Mensagem\" \"Deseja excluir a entidade \\\"GAMA SEM PAPEL\\\" (código 3)?\" "
+            "[Yes,No] -> Yes");
+  EXPECT_FALSE(Existe(3));
+  EXPECT_EQ(Ordenados(), (std::vector<int>{1, 2, 5, 6}));
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+TEST_F(Entidade2, AnEntityOthersReferToStays) {
+  Exec("INSERT INTO QUELM_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, SEQUENCIAL_SITUACAO_CLIENTE, "
+       "TIPO_TROCA, ID_ESPECIE_COBRANCA) VALUES (1, 1, 'ALFA CLIENTE', 1, 'ND', 1)");
+  Abre();
+  Posiciona(1);
+  driver.Answer(ui::mrYes);
+  ui::user::Click(lista->B_Exclui);
+  ASSERT_EQ(driver.Shown().size(), 2u);
+  EXPECT_EQ(driver.Shown()[1].Str(),
+            "message error \"Mensagem\" \"A entidade \\\"ALFA CLIENTE\\\" não pode ser excluída porque está "
+            "relacionada a outras informações no sistema.\" [OK] -> OK");
+  EXPECT_TRUE(Existe(1));
+  EXPECT_EQ(Ordenados(), (std::vector<int>{1, 2, 3, 5, 6}));
+}
+
+TEST_F(Entidade2, OtherDeleteErrorsShowTheirOwnMessage) {
+  SessaoComFalha sessao(*session_);
+  database_.SetHandle(&sessao);
+  Abre();
+  Posiciona(2);
+  sessao.Falha = "delete from QUELM_VEN.ENTIDADE";
+  driver.Answer(ui::mrYes);
+  ui::user::Click(lista->B_Exclui);
+  const std::vector<std::string> mensagens = driver.Messages();
+  ASSERT_EQ(mensagens.size(), 2u);
+  EXPECT_NE(mensagens[1].find("ORA-03113"), std::string::npos) << mensagens[1];
+  EXPECT_EQ(driver.Shown()[1].Caption, "Mensagem");
+  lista.reset();
+  database_.SetHandle(session_.get());
+  EXPECT_TRUE(Existe(2));
+}
+
+// The delete right is the list's, whatever enabled the button.
+TEST_F(Entidade2, DeleteRespectsTheDeleteRight) {
+  Direitos(true);
+  Abre();
+  EXPECT_FALSE(lista->B_Exclui->Enabled());
+  Posiciona(3);
+  EXPECT_FALSE(ui::user::Click(lista->B_Exclui));
+  EXPECT_THROW(lista->B_Exclui->Click(), rtl::EAbort);  // reached from code
+  EXPECT_EQ(driver.Messages(), std::vector<std::string>{"Você não tem permissão para excluir registros nesta tela."});
+  EXPECT_TRUE(Existe(3));
+
+  // The right withdrawn while the list is open.
+  driver.Clear();
+  Direitos(false);
+  Abre();
+  ASSERT_TRUE(lista->B_Exclui->Enabled());
+  Posiciona(3);
+  Direitos(true);
+  ui::user::Click(lista->B_Exclui);
+  EXPECT_EQ(driver.Messages(), std::vector<std::string>{"Você não tem permissão para excluir registros nesta tela."});
+  EXPECT_TRUE(Existe(3));
+  EXPECT_FALSE(lista->B_Exclui->Enabled());
+}
+
+TEST_F(Entidade2, NewAndChangeOpenTheDetailForm) {
+  Exec("INSERT INTO QUELM.CONFIG_QUELM (CODIGO_PAIS_EMPRESA, UTILIZA_WEBSERVICE_CEP, UTILIZA_TELEMARKETING, "
+       "OBRIGATORIEDADE_TELEFONE, VALIDAR_CNPJ_CPF, UTILIZA_CONTROLE_CNPJ_TEMP) VALUES (55, 0, 0, 0, 0, 0)");
+  Abre();
+  driver.OnModal<TF_Entidade2_Detalhe>([this](TF_Entidade2_Detalhe& f) {
+    EXPECT_EQ(f.situacao, "N");
+    EXPECT_EQ(f.Owner(), lista.get());
+    EXPECT_EQ(F_Entidade2_Detalhe, &f);
+    EXPECT_EQ(f.qryEntidade->State(), db::dsInsert);
+    ui::user::Click(f.B_Sair);
+  });
+  driver.Answer(ui::mrNo);  // "Deseja gravar os dados?"
+  ui::user::Keys(lista->ListaEntidades, "Ins");
+  EXPECT_EQ(F_Entidade2_Detalhe, nullptr);
+  EXPECT_EQ(Exec("SELECT COUNT(*) FROM QUELM_VEN.ENTIDADE").rows.at(0).at(0).AsInteger(), 6);
+
+  // A change opens the current row and comes back to it.
+  Posiciona(5);
+  for (int vez = 0; vez < 2; ++vez) {
+    driver.OnModal<TF_Entidade2_Detalhe>([this](TF_Entidade2_Detalhe& f) {
+      EXPECT_EQ(f.situacao, "A");
+      EXPECT_EQ(f.qryEntidade->FieldByName("ID_ENTIDADE")->AsInteger(), 5);
+      lista->qryEntidades->First();
+      ui::user::Click(f.B_Sair);
+    });
+    if (vez == 0) ui::user::Click(lista->B_Altera);
+    else ui::user::DblClickCell(lista->ListaEntidades, lista->qryEntidades->RecNo() - 1, 1);
+    EXPECT_EQ(lista->qryEntidades->FieldByName("ID_ENTIDADE")->AsInteger(), 5);
+  }
+  EXPECT_EQ(errors, std::vector<std::string>{}) << driver.Transcript();
+}
+
+TEST_F(Entidade2, TheFilterIsSavedForTheUserAndRestored) {
+  Abre();
+  ui::user::Check(lista->CheckBox2);
+  lista.reset();
+  EXPECT_EQ(F_Entidade2, nullptr);
+  Abre();
+  EXPECT_TRUE(lista->CheckBox2->Checked());
+  EXPECT_FALSE(lista->ckTodas->Checked());
+  EXPECT_EQ(Ordenados(), (std::vector<int>{1, 3, 5}));
+}
+
+TEST_F(Entidade2, ListingOfTheGridsColumns) {
+  const std::string pasta =
+      (std::filesystem::temp_directory_path() / ("quelm-entidade2-" + std::to_string(getpid()))).string();
+  std::filesystem::create_directories(pasta);
+  prn::PrintSettings().PreviewFolder = pasta;
+  std::string texto;
+  prn::PrintSettings().Dialogs.ListingPreview = [&](prn::TQuickRep& r, const prn::TPreviewFiles&) {
+    texto = r.ToText();
+  };
+  Abre();
+  ui::user::Keys(lista->ListaEntidades, "Ctrl+P");
+  prn::PrintSettings().Dialogs.ListingPreview = nullptr;
+  prn::PrintSettings().PreviewFolder.clear();
+  std::filesystem::remove_all(pasta);
+  EXPECT_EQ(errors, std::vector<std::string>{});
+  for (const char* t : {"Listagem Entidade", "Entidade", "Razão Social", "Nome Fantasia", "CPF / CNPJ",
+                        "Inscrição Estadual", "EPSILON CLIENTE FORNECEDOR"})
+    EXPECT_NE(texto.find(t), std::string::npos) << t << "\n" << texto;
+}
+
+}  // namespace
