@@ -853,13 +853,7 @@ void TF_Entidade2_Detalhe::FormShow(rtl::TObject*) {
   if (ativa) HabilitaComponentes(this, true);
 
   dbrgFormaJuridicaClick(this);
-  if (situacao == "A") {
-    TravaFormaJuridica(true);
-    if (dbeCPF_CNPJ->Enabled() && dbeCPF_CNPJ->CanFocus())
-      Foca(dbeCPF_CNPJ);
-    else
-      Foca(dbeRG_IE);
-  }
+  if (situacao == "A") TravaFormaJuridica(true);
   const bool novo = situacao == "N";
   dbeEntidade->SetEnabled(novo);
   dbeEntidade->SetColor(novo ? ui::clWindow : ui::cl3DLight);
@@ -882,6 +876,14 @@ void TF_Entidade2_Detalhe::FormShow(rtl::TObject*) {
   AplicaSituacaoAtiva();
   dsEntidadeDataChange(dsEntidade, nullptr);
   HabilitaTiposEntidade();
+  // The document of an existing entity, or its registration when the
+  // document may not change (decided above).
+  if (situacao == "A") {
+    if (dbeCPF_CNPJ->Enabled() && dbeCPF_CNPJ->CanFocus())
+      Foca(dbeCPF_CNPJ);
+    else
+      Foca(dbeRG_IE);
+  }
 }
 
 void TF_Entidade2_Detalhe::LayoutTelefones() {

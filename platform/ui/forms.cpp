@@ -168,7 +168,11 @@ void TCustomForm::SetActive(bool active) {
       Application->Guard(this, [this] { Activate(); });
       inActivate_ = false;
     }
-    if (active_ && Screen->ActiveForm() == this) SetFocusedControl(activeControl_ != nullptr ? activeControl_ : this);
+    // A dialog shown by an exit or enter handler gives the focus back to
+    // where the move stands; the move itself goes on (or the handler
+    // redirects it).
+    if (active_ && Screen->ActiveForm() == this && focusMoving_ == 0)
+      SetFocusedControl(activeControl_ != nullptr ? activeControl_ : this);
   } else {
     Application->Guard(this, [this] { Deactivate(); });
   }
@@ -288,6 +292,11 @@ void TCustomForm::SetFocusedControl(TWinControl* control) {
   activeControl_ = control == this ? nullptr : control;
   if (focused_ == nullptr) focused_ = this;
   if (focused_ == control) return;
+  struct Moving {
+    int& depth;
+    explicit Moving(int& d) : depth(d) { ++depth; }
+    ~Moving() { --depth; }
+  } moving(focusMoving_);
   // Leave the controls that do not hold the new one, innermost first.
   while (focused_ != nullptr && !focused_->ContainsControl(control)) {
     TWinControl* leaving = focused_;

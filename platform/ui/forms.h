@@ -179,6 +179,7 @@ class TCustomForm : public TWinControl, public ICreated {
   bool released_ = false;
   TWinControl* activeControl_ = nullptr;
   TWinControl* focused_ = nullptr;  // where the focus chain stands
+  int focusMoving_ = 0;             // exit and enter handlers of a focus move are running
   bool keyPreview_ = false;
   TMainMenu* menu_ = nullptr;
   TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;

@@ -57,7 +57,8 @@ inline constexpr const char* kCpfInvalido = "529.982.247-24";
 inline constexpr const char* kCnpjValido = "11.222.333/0001-81";
 inline constexpr const char* kCnpjValido2 = "11.444.777/0001-61";
 
-// An entity as the fixture writes it.
+// An entity as the fixture writes it; the setters chain
+// (TEntidadeTeste().Tipo("F").Nome("JOAO")).
 struct TEntidadeTeste {
   int id = 0;
   std::string tipo = "J";
@@ -72,6 +73,22 @@ struct TEntidadeTeste {
   std::string cidade = "CAMPINAS";
   std::string uf = "SP";
   int ativa = 1;
+#define TENTIDADE_SET(Nome, campo, Tipo) \
+  TEntidadeTeste& Nome(Tipo v) {          \
+    campo = v;                            \
+    return *this;                         \
+  }
+  TENTIDADE_SET(Tipo, tipo, const std::string&)
+  TENTIDADE_SET(Nome, nome, const std::string&)
+  TENTIDADE_SET(Documento, documento, const std::string&)
+  TENTIDADE_SET(Rg, rg, const std::string&)
+  TENTIDADE_SET(NumeroRg, numeroRg, const std::string&)
+  TENTIDADE_SET(Cep, cep, const std::string&)
+  TENTIDADE_SET(Endereco, endereco, const std::string&)
+  TENTIDADE_SET(Cidade, cidade, const std::string&)
+  TENTIDADE_SET(Uf, uf, const std::string&)
+  TENTIDADE_SET(Ativa, ativa, int)
+#undef TENTIDADE_SET
 };
 
 class DetalheTest : public RegistroTest {
@@ -161,6 +178,13 @@ class DetalheTest : public RegistroTest {
   ui::TModalResult Mostra(std::function<void(TF_Entidade2_Detalhe&)> script) {
     driver.OnModal<TF_Entidade2_Detalhe>(std::move(script));
     return form_->ShowModal();
+  }
+  // The message boxes shown, as the driver records them.
+  std::vector<std::string> Mensagens() const {
+    std::vector<std::string> out;
+    for (const ui::TShownDialog& d : driver.Shown())
+      if (d.Kind == ui::TDialogKind::Message) out.push_back(d.Str());
+    return out;
   }
   // The new-entity dialog of the taxpayer registry, closed without a query.
   void SefazFechada() {

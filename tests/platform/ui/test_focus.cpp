@@ -122,6 +122,40 @@ TEST_F(FocusTest, ExitHandlerThatTakesTheFocusBackStopsTheMove) {
   EXPECT_TRUE(driver.Shown().empty());
 }
 
+TEST_F(FocusTest, ExitHandlerThatWarnsAndTakesTheFocusBackStopsTheMove) {
+  f->Show();
+  Watch();
+  f->Edit1->OnExit = [this](rtl::TObject*) {
+    log.push_back("Edit1.exit");
+    ShowMessage("Código inválido");
+    f->Edit1->SetFocus();
+    rtl::Abort();
+  };
+  f->Edit3->OnExit = [this](rtl::TObject*) {
+    log.push_back("Edit3.exit");
+    ShowMessage("Preencha o campo");
+    f->Edit3->SetFocus();
+  };
+  CatchErrors();
+  EXPECT_TRUE(user::Click(f->Edit3));
+  EXPECT_EQ(Active(), "Edit1");
+  EXPECT_EQ(Joined(), "Edit1.exit,Edit1.enter");  // the dialog's end does not enter Edit3
+  ASSERT_EQ(driver.Shown().size(), 1u);
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(FocusTest, ExitHandlerThatWarnsLetsTheMoveGoOn) {
+  f->Show();
+  Watch();
+  f->Edit1->OnExit = [this](rtl::TObject*) {
+    log.push_back("Edit1.exit");
+    ShowMessage("Confira o campo");
+  };
+  EXPECT_TRUE(user::Click(f->Edit3));
+  EXPECT_EQ(Active(), "Edit3");
+  EXPECT_EQ(Joined(), "Edit1.exit,Panel1.exit,Panel2.enter,Edit3.enter");
+}
+
 TEST_F(FocusTest, ExitHandlerErrorGoesToTheApplicationAndTheFocusMovesOn) {
   f->Show();
   CatchErrors();
