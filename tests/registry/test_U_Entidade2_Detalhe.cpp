@@ -870,3 +870,159 @@ TEST_F(Detalhe, TheRefreshButtonTellsWhenTheRegistryGaveNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Detalhe, PhonesAreMandatoryWhereTheConfigurationSaysSo) {
+  // Without telemarketing the phone field must be filled before a post.
+  Configura({{"OBRIGATORIEDADE_TELEFONE", 1}});
+  const int id = NovaEntidade(TEntidadeTeste());
+  Abre(id);
+  Mostra([&](TF_Entidade2_Detalhe& f) {
+    SetText(f.dbeNomeFantasia, "TESTE");
+    Click(f.B_Grava);
+    EXPECT_EQ(f.ActiveControl(), f.dbeTelefone);
+    SetText(f.dbeTelefone, "32321100");
+    Click(f.B_Grava);
+  });
+  EXPECT_EQ(driver.Messages(), std::vector<std::string>{"É necessário informar o Telefone, por favor verifique! "})
+      << driver.Transcript();
+  EXPECT_EQ(Coluna(id, "FONE").AsString(), "32321100");
+
+  // With telemarketing an entity without a phone row cannot be closed.
+  driver.Clear();
+  Configura({{"OBRIGATORIEDADE_TELEFONE", 1}, {"UTILIZA_TELEMARKETING", 1}});
+  Abre(id);
+  Mostra([&](TF_Entidade2_Detalhe& f) {
+    Click(f.B_Sair);
+    EXPECT_TRUE(f.Visible());
+    ASSERT_TRUE(ui::user::SelectPage(f.TabSheet3));
+    Click(f.B_Adiciona);
+    ASSERT_TRUE(ui::user::SelectCell(f.cc, -1, 0));
+    ASSERT_TRUE(ui::user::Type(f.cc, "Principal"));
+    ASSERT_TRUE(ui::user::SelectCell(f.cc, -1, 3));
+    ASSERT_TRUE(ui::user::Type(f.cc, "32321100"));
+    Click(f.B_Adiciona);
+    Click(f.B_Sair);
+  });
+  EXPECT_EQ(driver.Messages(), std::vector<std::string>{"É necessário inserir ao menos um telefone na aba "
+                                                        "\"Telefones\", por favor verifique! "})
+      << driver.Transcript();
+  EXPECT_EQ(Conta("QUELM_VEN.TELEFONE_ENTIDADE"), 1);
+}
+
+TEST_F(Detalhe, AnUnknownPhoneTypeIsRefused) {
+  Configura({{"UTILIZA_TELEMARKETING", 1}});
+  const int id = NovaEntidade(TEntidadeTeste());
+  Abre(id);
+  Mostra([&](TF_Entidade2_Detalhe& f) {
+    ASSERT_TRUE(ui::user::SelectPage(f.TabSheet3));
+    Click(f.B_Adiciona);
+    ASSERT_TRUE(ui::user::SelectCell(f.cc, -1, 0));
+    ASSERT_TRUE(ui::user::Type(f.cc, "Trabalho"));
+    ASSERT_TRUE(ui::user::SelectCell(f.cc, -1, 3));
+    ASSERT_TRUE(ui::user::Type(f.cc, "32321100"));
+    Click(f.B_Adiciona);
+    EXPECT_EQ(f.Q_Telefones->State(), db::dsInsert);
+  });
+  EXPECT_EQ(driver.Messages(), std::vector<std::string>{"Tipo de Telefone inválido!"}) << driver.Transcript();
+  EXPECT_EQ(Conta("QUELM_VEN.TELEFONE_ENTIDADE"), 0);
+}
+
+TEST_F(Detalhe, TheRegistrationFieldsDropPunctuationAsItIsTyped) {
+  Configura();
+  const int id = NovaEntidade(TEntidadeTeste().Tipo("F").Documento(kCpfValido).NumeroRg("1"));
+  Abre(id);
+  Mostra([&](TF_Entidade2_Detalhe& f) {
+    for (ui::TDBEdit* e : {f.DBERG, f.dbeRG_IE, f.DBIE_MUNI}) {
+      SetText(e, "12.345.678-9,0");
+      EXPECT_EQ(e->Text(), "1234567890") << e->Name();
+    }
+    Click(f.B_Grava);
+  });
+  EXPECT_EQ(Coluna(id, "NUMERO_RG").AsString(), "1234567890");
+}
+
+TEST_F(Detalhe, AnEmptyNameIsPointedOutWhenTheFieldIsLeft) {
+  Configura();
+  Abre(0);
+  Mostra([&](TF_Entidade2_Detalhe& f) {
+    Focus(f.dbeRazaoSocial);
+    Focus(f.dbeNomeFantasia);
+    EXPECT_EQ(f.ActiveControl(), f.dbeRazaoSocial);
+    driver.Answer(ui::mrNo);
+    Click(f.B_Sair);
+  });
+  EXPECT_EQ(driver.Messages(), (std::vector<std::string>{"O campo Nome deve ser preenchido! ", "Deseja gravar os dados?"}))
+      << driver.Transcript();
+}
+
+TEST_F(Detalhe, AThirdPersonWhoOwnsVehiclesNeedsABirthDate) {
+  Configura();
+  const int id = NovaEntidade(TEntidadeTeste().Tipo("F").Documento(kCpfValido).NumeroRg("123"));
+  Exec("INSERT INTO QUELM_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, ID_ENTIDADE, TIPO, SITUACAO) VALUES (1, :ID, 'TR', 'A')",
+       {{"ID", db::TFieldType::ftFloat, id}});
+  Exec("INSERT INTO QUELM_FRO.PROPRIETARIO (ID_PROPRIETARIO, CNPJ_CPF) VALUES (1, :C)",
+       {{"C", db::TFieldType::ftString, kCpfValido}});
+  Abre(id);
+  Mostra([&](TF_Entidade2_Detalhe& f) {
+    EXPECT_TRUE(f.cbTerceiro->Checked());
+    SetText(f.dbeNomeFantasia, "MOTORISTA");
+    Click(f.B_Grava);
+    EXPECT_EQ(f.ActiveControl(), f.DBDateEdit1);
+    SetText(f.DBDateEdit1, "14071971");
+    Click(f.B_Grava);
+  });
+  EXPECT_EQ(driver.Messages(), std::vector<std::string>{"É Necessário Informar a Data de Nascimento! "})
+      << driver.Transcript();
+  EXPECT_EQ(rtl::FormatDateTime("dd/mm/yyyy", Coluna(id, "DATA_NASCIMENTO").AsDateTime()), "14/07/1971");
+}
+
+TEST_F(Detalhe, ARanchersDocumentFollowsTheEntitys) {
+  Configura();
+  const int id = NovaEntidade(TEntidadeTeste().Tipo("F").Documento(kCpfValido).NumeroRg("123"));
+  Exec("INSERT INTO QUELM_VEN.RELACIONAMENTO_ENTIDADE (ID_RELACIONAMENTO_ENTIDADE, ID_ENTIDADE, ID_TIPO_ENTIDADE) "
+       "VALUES (1, :ID, :T)",
+       {{"ID", db::TFieldType::ftFloat, id}, {"T", db::TFieldType::ftFloat, IdTipo(ctPecuarista)}});
+  std::vector<std::string> chamadas;
+  TF_Entidade2_Detalhe::AtualizaDocumentoPecuarista = [&](TF_Entidade2_Detalhe&, const std::string& antigo,
+                                                          const std::string& novo) {
+    chamadas.push_back(antigo + " -> " + novo);
+  };
+  Abre(id);
+  Mostra([&](TF_Entidade2_Detalhe& f) {
+    EXPECT_TRUE(f.cbPecuarista->Checked());
+    EXPECT_TRUE(f.pnlRegimeEspecial->Visible());
+    SetText(f.dbeNomeFantasia, "SITIO");
+    Click(f.B_Grava);  // the document did not change
+  });
+  Abre(id);
+  Mostra([&](TF_Entidade2_Detalhe& f) {
+    SetText(f.dbeCPF_CNPJ, "11144477735");
+    Click(f.B_Grava);
+  });
+  TF_Entidade2_Detalhe::AtualizaDocumentoPecuarista = nullptr;
+  EXPECT_EQ(chamadas, std::vector<std::string>{std::string(kCpfValido) + " -> 111.444.777-35"});
+}
+
+TEST_F(Detalhe, AnEntitySavedWithoutADocumentGetsTheDatabasesRefusal) {
+  Configura({{"VALIDAR_CNPJ_CPF", 0}, {"UTILIZA_TELEMARKETING", 1}});
+  Abre(0);
+  Mostra([&](TF_Entidade2_Detalhe& f) {
+    SetText(f.dbeRazaoSocial, "SEM DOCUMENTO LTDA");
+    SetText(f.dbeCEP, "13010000");
+    Focus(f.DBENUMERO);
+    SetText(f.DBENUMERO, "10");
+    SetText(f.dbeBairro, "CENTRO");
+    ASSERT_TRUE(ui::user::SelectPage(f.TabSheet3));
+    Click(f.B_Adiciona);  // saves the entity first: the database refuses it
+    EXPECT_EQ(f.Q_Telefones->State(), db::dsBrowse);
+    driver.Answer(ui::mrNo);
+    Click(f.B_Sair);
+  });
+  EXPECT_EQ(Mensagens().at(0), "message warning \"Mensagem\" \"O campo CPF/CNPJ não pode ser nulo.\" [OK] -> OK")
+      << driver.Transcript();
+  EXPECT_EQ(Conta("QUELM_VEN.ENTIDADE"), 0);
+}
+
+}  // namespace
