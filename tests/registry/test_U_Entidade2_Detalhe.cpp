@@ -404,11 +404,17 @@ TEST_F(Papeis, ARoleRowThatCannotBeWrittenFailsTheSaveAndIsReported) {
   sessao_.Falha = "update /*PRG#4370*/ QUELM_MAT.FORNECEDOR";
   Abre(id);
   Mostra([&](TF_Entidade2_Detalhe& f) {
+    ASSERT_TRUE(ui::user::SelectPage(f.TabSheet2));
+    Click(f.SpeedButton24);
+    ASSERT_TRUE(ui::user::SelectCell(f.cxGrid1, -1, 1));
+    ASSERT_TRUE(ui::user::Type(f.cxGrid1, "nfe@teste.com.br"));
+    ASSERT_TRUE(ui::user::SelectPage(f.TabSheet1));
     SetText(f.dbeEndereco, "RUA NOVA");
-    Click(f.B_Grava);
+    Click(f.B_Grava);  // the e-mail row is written by the rules, then undone with the rest
     EXPECT_TRUE(f.Visible());
     EXPECT_EQ(f.qryEntidade->State(), db::dsEdit);
     EXPECT_EQ(f.dbeEndereco->Text(), "RUA NOVA");
+    EXPECT_EQ(f.Q_Email->RecordCount(), 0);
     driver.Answer(ui::mrNo);
     Click(f.B_Sair);
   });
@@ -422,6 +428,7 @@ TEST_F(Papeis, ARoleRowThatCannotBeWrittenFailsTheSaveAndIsReported) {
   EXPECT_EQ(Coluna(id, "ENDERECO").AsString(), "RUA DA CONCEICAO");
   EXPECT_EQ(Linha("QUELM_FIN.CLIENTE", id).rows.at(0).at(2).AsString(), "RUA VELHA");
   EXPECT_EQ(Linha("QUELM_MAT.FORNECEDOR", id).rows.at(0).at(2).AsString(), "RUA VELHA");
+  EXPECT_EQ(Conta("QUELM_VEN.ENTIDADE_EMAIL"), 0);
   EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
@@ -1023,6 +1030,28 @@ TEST_F(Detalhe, AnEntitySavedWithoutADocumentGetsTheDatabasesRefusal) {
   EXPECT_EQ(Mensagens().at(0), "message warning \"Mensagem\" \"O campo CPF/CNPJ não pode ser nulo.\" [OK] -> OK")
       << driver.Transcript();
   EXPECT_EQ(Conta("QUELM_VEN.ENTIDADE"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Detalhe, TheStateRegistrationOfALegalPersonIsCheckedWhenAsked) {
+  Configura({{"VALIDAR_INSCRICAO_ESTADUAL", 1}});
+  const int id = NovaEntidade(TEntidadeTeste());
+  Abre(id);
+  Mostra([&](TF_Entidade2_Detalhe& f) {
+    SetText(f.dbeRG_IE, "110042490115");
+    Focus(f.dbeNomeFantasia);
+    EXPECT_EQ(f.ActiveControl(), f.dbeRG_IE);
+    Click(f.B_Grava);
+    SetText(f.dbeRG_IE, "110042490114");
+    Click(f.B_Grava);
+  });
+  EXPECT_EQ(driver.Messages(),
+            (std::vector<std::string>{"A Inscrição Estadual não é válida !", "A Inscrição Estadual não é válida !"}))
+      << driver.Transcript();
+  EXPECT_EQ(Coluna(id, "RG_INSCRICAO").AsString(), "110042490114");
 }
 
 }  // namespace
