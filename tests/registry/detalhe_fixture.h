@@ -97,6 +97,8 @@ class DetalheTest : public RegistroTest {
     database_.SetHandle(&sessao_);
     database_.SetTrace([this](const db::TraceEntry& e) { trace_.push_back(e); });
   }
+  // The database lets the session go while it still exists.
+  ~DetalheTest() override { database_.SetHandle(nullptr); }
   void SetUp() override {
     RegistroTest::SetUp();
     Exec("INSERT INTO QUELM_FIS.PAIS (ID_PAIS, CODIGO_PAIS, DESCRICAO) VALUES (1, 55, 'BRASIL')");
