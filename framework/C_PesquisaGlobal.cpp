@@ -2,6 +2,7 @@
 
 #include <tuple>
 
+#include "framework/C_Bases.h"
 #include "framework/C_Pesquisa.h"
 #include "platform/db/dbtables.h"
 #include "platform/ui/dbgrids.h"
@@ -13,15 +14,6 @@
 TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
 
 namespace {
-
-ui::TMenuItem* Item(rtl::TComponent* owner, ui::TPopupMenu* menu, const char* nome, const char* caption,
-                    const char* atalho) {
-  auto* item = ui::New<ui::TMenuItem>(owner, nome);
-  item->SetCaption(caption);
-  item->SetShortCut(ui::TextToShortCut(atalho));
-  menu->Items()->Add(item);
-  return item;
-}
 
 ui::TRadioButton* Modo(TF_PesquisaGlobal* f, const char* nome, ui::TWinControl* pai, const char* caption,
                        const char* hint) {
@@ -89,12 +81,12 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(rtl::TComponent* AOwner) : TForm(AOwner) {
   B_Cancela->SetCaption("&Cancela");
 
   PopupMenu1 = ui::New<ui::TPopupMenu>(this, "PopupMenu1");
-  Pesquisar1 = Item(this, PopupMenu1, "Pesquisar1", "&Pesquisar", "F3");
-  OK1 = Item(this, PopupMenu1, "OK1", "&OK", "Enter");
-  Cancela1 = Item(this, PopupMenu1, "Cancela1", "&Cancela", "Esc");
+  Pesquisar1 = ItemMenu(this, PopupMenu1, "Pesquisar1", "&Pesquisar", "F3");
+  OK1 = ItemMenu(this, PopupMenu1, "OK1", "&OK", "Enter");
+  Cancela1 = ItemMenu(this, PopupMenu1, "Cancela1", "&Cancela", "Esc");
   DBGrid1->SetPopupMenu(PopupMenu1);
   PopupMenu2 = ui::New<ui::TPopupMenu>(this, "PopupMenu2");
-  Pesquisar2 = Item(this, PopupMenu2, "Pesquisar2", "&Localizar", "Enter");
+  Pesquisar2 = ItemMenu(this, PopupMenu2, "Pesquisar2", "&Localizar", "Enter");
   Panel1->SetPopupMenu(PopupMenu2);
 
   OnShow = ui::Bind(this, &TF_PesquisaGlobal::FormShow);

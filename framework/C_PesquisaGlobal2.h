@@ -1,32 +1,21 @@
 // The marker-based pick list: a modal grid over the caller's SELECT, wrapped
 // as an inline view so that its aliases are plain column names; the user
 // narrows the rows by a column, an operator and a value (bound, never
-// spliced), sorts by a title click and confirms one row.
+// spliced), sorts by a title click and confirms one row. The query, the
+// search panel, OK, Cancel and the menus are TF_PesquisaMarcadores'.
 #pragma once
 
 #include <string>
 
-#include "framework/C_Pesquisa.h"
+#include "framework/C_PesquisaMarcadores.h"
 #include "platform/rtl/variant.h"
-#include "platform/ui/forms.h"
 
-namespace db {
-class TDataSource;
-class TQuery;
-}  // namespace db
 namespace ui {
 class TColumn;
-class TComboBox;
 class TDBGrid;
-class TEdit;
-class TMenuItem;
-class TPanel;
-class TPopupMenu;
-class TRadioButton;
-class TSpeedButton;
 }  // namespace ui
 
-class TF_PesquisaGlobal2 : public ui::TForm {
+class TF_PesquisaGlobal2 : public TF_PesquisaMarcadores {
  public:
   explicit TF_PesquisaGlobal2(rtl::TComponent* AOwner);
   ~TF_PesquisaGlobal2() override;
@@ -38,39 +27,15 @@ class TF_PesquisaGlobal2 : public ui::TForm {
   // 1-based positions in the column and operator lists. The initial open's
   // database error reaches the caller.
   rtl::Variant Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style);
-  // The comparison after the column expression: "LIKE :VALOR_PESQUISA",
-  // "= :VALOR_PESQUISA", ...; the value travels bound (ValorPredicado).
-  std::string Predicado(const std::string& operador, const std::string& valor) const;
 
-  db::TQuery* Query;
-  db::TDataSource* DataSource1;
   ui::TDBGrid* DBGrid1;
-  ui::TPanel* Panel1;
-  ui::TComboBox* ComboBox1;
-  ui::TComboBox* ComboBox2;
-  ui::TEdit* Word_Search;
-  ui::TRadioButton* RadioMaiuscula;
-  ui::TRadioButton* RadioMinuscula;
-  ui::TRadioButton* RadioIdentico;
   ui::TSpeedButton* B_Pesquisa;
-  ui::TSpeedButton* B_OK;
-  ui::TSpeedButton* B_Cancela;
-  ui::TPopupMenu* PopupMenu1;
-  ui::TMenuItem* Pesquisar1;
-  ui::TMenuItem* OK1;
-  ui::TMenuItem* Cancela1;
-  ui::TPopupMenu* PopupMenu2;
-  ui::TMenuItem* Localizar1;
 
   void FormShow(rtl::TObject* Sender);
   void B_PesquisaClick(rtl::TObject* Sender);
-  void B_OKClick(rtl::TObject* Sender);
-  void B_CancelaClick(rtl::TObject* Sender);
   void DBGrid1TitleClick(rtl::TObject* Sender, ui::TColumn* Column);
   void DBGrid1DblClick(rtl::TObject* Sender);
   void Pesquisar1Click(rtl::TObject* Sender);
-  void OK1Click(rtl::TObject* Sender);
-  void Cancela1Click(rtl::TObject* Sender);
   void Localizar1Click(rtl::TObject* Sender);
 };
 

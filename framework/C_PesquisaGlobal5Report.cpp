@@ -11,15 +11,6 @@ TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report = nullptr;
 
 namespace {
 
-ui::TMenuItem* Item(rtl::TComponent* owner, ui::TPopupMenu* menu, const char* nome, const char* caption,
-                    const char* atalho) {
-  auto* item = ui::New<ui::TMenuItem>(owner, nome);
-  item->SetCaption(caption);
-  item->SetShortCut(ui::TextToShortCut(atalho));
-  menu->Items()->Add(item);
-  return item;
-}
-
 ui::TSpeedButton* Botao(rtl::TComponent* owner, const char* nome, ui::TWinControl* pai, const char* caption,
                         const char* hint) {
   auto* b = ui::New<ui::TSpeedButton>(owner, nome, pai);
@@ -35,11 +26,8 @@ constexpr int kColunas = 11;  // the tick, nine values, the active flag
 
 }  // namespace
 
-TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(rtl::TComponent* AOwner) : TForm(AOwner) {
-  SetName("F_PesquisaGlobal5Report");
-  SetCaption("Pesquisa ");
-  SetPosition(ui::TPosition::poScreenCenter);
-
+TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(rtl::TComponent* AOwner)
+    : TF_PesquisaMarcadores(AOwner, "F_PesquisaGlobal5Report") {
   Query = ui::New<db::TQuery>(this, "Query");
   Query->SetDatabaseName("Data_Base");
   UPD_Query = ui::New<db::TUpdateSQL>(this, "UPD_Query");
@@ -48,22 +36,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(rtl::TComponent* AOwner) : TF
   DataSource1 = ui::New<db::TDataSource>(this, "DataSource1");
   DataSource1->SetDataSet(Query);
 
-  Panel1 = ui::New<ui::TPanel>(this, "Panel1", this);
-  ComboBox1 = ui::New<ui::TComboBox>(this, "ComboBox1", Panel1);
-  ComboBox1->SetStyle(ui::TComboBoxStyle::csDropDownList);
-  ComboBox2 = ui::New<ui::TComboBox>(this, "ComboBox2", Panel1);
-  ComboBox2->SetStyle(ui::TComboBoxStyle::csDropDownList);
-  for (const char* op : {"Iniciado", "Finalizado", "Contendo", "=", "<", "<=", ">", ">=", "<>"}) {
-    ComboBox2->Items().Add(op);
-  }
-  Word_Search = ui::New<ui::TEdit>(this, "Word_Search", Panel1);
-  RadioMaiuscula = ui::New<ui::TRadioButton>(this, "RadioMaiuscula", Panel1);
-  RadioMaiuscula->SetCaption("&Maiúsculas");
-  RadioMaiuscula->SetChecked(true);
-  RadioMinuscula = ui::New<ui::TRadioButton>(this, "RadioMinuscula", Panel1);
-  RadioMinuscula->SetCaption("Mi&núsculas");
-  RadioIdentico = ui::New<ui::TRadioButton>(this, "RadioIdentico", Panel1);
-  RadioIdentico->SetCaption("&Idêntico");
+  CriaPainel({"Iniciado", "Finalizado", "Contendo", "=", "<", "<=", ">", ">=", "<>"});
   B_Localiza = Botao(this, "B_Localiza", Panel1, "&Localizar", "Localiza um registro");
   B_Localiza->SetEnabled(false);
 
@@ -106,18 +79,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(rtl::TComponent* AOwner) : TF
   grdColunSelecionado->SetCheckBox(rtl::Variant("1"), rtl::Variant("0"));
   grdAtivo->SetVisible(false);
 
-  B_OK = ui::New<ui::TSpeedButton>(this, "B_OK", this);
-  B_OK->SetCaption("&OK");
-  B_Cancela = ui::New<ui::TSpeedButton>(this, "B_Cancela", this);
-  B_Cancela->SetCaption("&Cancela");
-
-  PopupMenu1 = ui::New<ui::TPopupMenu>(this, "PopupMenu1");
-  Pesquisar1 = Item(this, PopupMenu1, "Pesquisar1", "&Localizar", "F3");
-  OK1 = Item(this, PopupMenu1, "OK1", "&OK", "Enter");
-  Cancela1 = Item(this, PopupMenu1, "Cancela1", "&Cancela", "Esc");
-  SetPopupMenu(PopupMenu1);
-  PopupMenu2 = ui::New<ui::TPopupMenu>(this, "PopupMenu2");
-  Localizar1 = Item(this, PopupMenu2, "Localizar1", "&Localizar", "Enter");
+  CriaBotoesEMenus("&Localizar");
   Word_Search->SetPopupMenu(PopupMenu2);
 
   OnCreate = ui::Bind(this, &TF_PesquisaGlobal5Report::FormCreate);
@@ -134,10 +96,6 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(rtl::TComponent* AOwner) : TF
   Word_Search->OnChange = ui::Bind(this, &TF_PesquisaGlobal5Report::Word_SearchChange);
   Localizar1->OnClick = ui::Bind(this, &TF_PesquisaGlobal5Report::Localizar1Click);
   Pesquisar1->OnClick = ui::Bind(this, &TF_PesquisaGlobal5Report::Pesquisar1Click);
-  OK1->OnClick = ui::Bind(this, &TF_PesquisaGlobal5Report::OK1Click);
-  Cancela1->OnClick = ui::Bind(this, &TF_PesquisaGlobal5Report::Cancela1Click);
-  B_OK->OnClick = ui::Bind(this, &TF_PesquisaGlobal5Report::B_OKClick);
-  B_Cancela->OnClick = ui::Bind(this, &TF_PesquisaGlobal5Report::B_CancelaClick);
 }
 
 TF_PesquisaGlobal5Report::~TF_PesquisaGlobal5Report() {
@@ -154,15 +112,7 @@ void TF_PesquisaGlobal5Report::FormCreate(rtl::TObject* /*Sender*/) { LimpaParam
 
 void TF_PesquisaGlobal5Report::MontaSQL() {
   Query->Close();
-  rtl::TStringList& linhas = Query->SQL();
-  linhas.BeginUpdate();
-  linhas.Clear();
-  linhas.Add("SELECT T.*  FROM (");
-  linhas.Add(parametrosPesquisa.Sql);
-  linhas.Add(") T ");
-  linhas.Add(std::string(MarcadorWhere));
-  linhas.Add(std::string(MarcadorOrderBy));
-  linhas.EndUpdate();
+  EnvolveSQL("SELECT T.*  FROM (", parametrosPesquisa.Sql, ") T ");
   Query->Open();
 }
 
@@ -234,10 +184,6 @@ std::unique_ptr<rtl::TStringList> TF_PesquisaGlobal5Report::Open() {
   return resultado;
 }
 
-std::string TF_PesquisaGlobal5Report::Predicado(const std::string& operador, const std::string& /*valor*/) const {
-  return PredicadoPesquisa(operador);
-}
-
 void TF_PesquisaGlobal5Report::FormShow(rtl::TObject* /*Sender*/) {
   if (Tag() == 1) {
     Word_Search->SetFocus();
@@ -265,10 +211,7 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick(rtl::TObject* /*Sender*/) {
   {
     ui::THourGlass ampulheta;
     MontaSQL();
-    const TCaixaPesquisa caixa = RadioMaiuscula->Checked()   ? cpMaiusculas
-                                 : RadioMinuscula->Checked() ? cpMinusculas
-                                                             : cpIdentico;
-    AplicaPesquisa(*Query, ComboBox1->Text(), ComboBox2->Text(), Word_Search->Text(), caixa);
+    PreparaPesquisa();
     if (pnlAtivo->Visible()) {
       const std::string& ativo = parametrosPesquisa.nomeCampoAtivo;
       if (chkAtivos->Checked() && !chkInativos->Checked()) {
@@ -282,14 +225,7 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick(rtl::TObject* /*Sender*/) {
     Query->Close();
     Query->Open();
   }
-  if (Query->IsEmpty()) return;
-  Query->First();
-  if (Query->RecordCount() == 1) {
-    B_OK->Click();
-    return;
-  }
-  Query->First();
-  rtl::Abort();
+  ConfirmaResultadoUnico();
 }
 
 void TF_PesquisaGlobal5Report::chkAtivosClick(rtl::TObject* Sender) { B_LocalizaClick(Sender); }
@@ -350,7 +286,3 @@ void TF_PesquisaGlobal5Report::Localizar1Click(rtl::TObject* /*Sender*/) {
   if (cxGrid1->CanFocus()) cxGrid1->SetFocus();
 }
 void TF_PesquisaGlobal5Report::Pesquisar1Click(rtl::TObject* /*Sender*/) { B_Localiza->Click(); }
-void TF_PesquisaGlobal5Report::OK1Click(rtl::TObject* /*Sender*/) { B_OK->Click(); }
-void TF_PesquisaGlobal5Report::Cancela1Click(rtl::TObject* /*Sender*/) { B_Cancela->Click(); }
-void TF_PesquisaGlobal5Report::B_OKClick(rtl::TObject* /*Sender*/) { SetModalResult(ui::mrOk); }
-void TF_PesquisaGlobal5Report::B_CancelaClick(rtl::TObject* /*Sender*/) { SetModalResult(ui::mrCancel); }

@@ -1,38 +1,29 @@
 // The multi-selection pick list: the search panel and marker protocol of
-// TF_PesquisaGlobal5 over a DevExpress grid whose rows can be ticked, with
-// an optional restriction to active or inactive rows by a 0/1 flag column.
-// The caller fills parametrosPesquisa before each Open.
+// TF_PesquisaGlobal5 (TF_PesquisaMarcadores') over a DevExpress grid whose
+// rows can be ticked, with an optional restriction to active or inactive
+// rows by a 0/1 flag column. The caller fills parametrosPesquisa before
+// each Open.
 #pragma once
 
 #include <memory>
 #include <string>
 
-#include "framework/C_Pesquisa.h"
+#include "framework/C_PesquisaMarcadores.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/variant.h"
-#include "platform/ui/forms.h"
 
 namespace db {
-class TDataSource;
-class TQuery;
 class TUpdateSQL;
 }  // namespace db
 namespace ui {
 struct TCanvas;
 struct TcxGridCellViewInfo;
 class TCheckBox;
-class TComboBox;
 class TcxCustomGridColumn;
 class TcxCustomGridTableView;
 class TcxGrid;
 class TcxGridDBColumn;
 class TcxGridDBTableView;
-class TEdit;
-class TMenuItem;
-class TPanel;
-class TPopupMenu;
-class TRadioButton;
-class TSpeedButton;
 }  // namespace ui
 
 struct TParametrosPesquisa {
@@ -45,7 +36,7 @@ struct TParametrosPesquisa {
   bool utilizaMultiplasSelecao = false;
 };
 
-class TF_PesquisaGlobal5Report : public ui::TForm {
+class TF_PesquisaGlobal5Report : public TF_PesquisaMarcadores {
  public:
   explicit TF_PesquisaGlobal5Report(rtl::TComponent* AOwner);
   ~TF_PesquisaGlobal5Report() override;
@@ -56,23 +47,13 @@ class TF_PesquisaGlobal5Report : public ui::TForm {
   // or not); null when the user cancels or anything fails (no message).
   // ResultField is 0-based with SEL at 0 in multi-selection, else 1-based.
   std::unique_ptr<rtl::TStringList> Open();
-  std::string Predicado(const std::string& operador, const std::string& valor) const;
   // Closes Query and opens the wrapped SQL of parametrosPesquisa.Sql.
   void MontaSQL();
   void LimpaParametros();
 
   TParametrosPesquisa parametrosPesquisa;
 
-  db::TQuery* Query;
   db::TUpdateSQL* UPD_Query;
-  db::TDataSource* DataSource1;
-  ui::TPanel* Panel1;
-  ui::TComboBox* ComboBox1;
-  ui::TComboBox* ComboBox2;
-  ui::TEdit* Word_Search;
-  ui::TRadioButton* RadioMaiuscula;
-  ui::TRadioButton* RadioMinuscula;
-  ui::TRadioButton* RadioIdentico;
   ui::TSpeedButton* B_Localiza;
   ui::TPanel* pnlAtivo;
   ui::TCheckBox* chkAtivos;
@@ -94,14 +75,6 @@ class TF_PesquisaGlobal5Report : public ui::TForm {
   ui::TcxGridDBColumn* cxGrid1DBTableView1Column9;
   ui::TcxGridDBColumn* cxGrid1DBTableView1Column10;
   ui::TcxGridDBColumn* grdAtivo;
-  ui::TSpeedButton* B_OK;
-  ui::TSpeedButton* B_Cancela;
-  ui::TPopupMenu* PopupMenu1;
-  ui::TMenuItem* Pesquisar1;
-  ui::TMenuItem* OK1;
-  ui::TMenuItem* Cancela1;
-  ui::TPopupMenu* PopupMenu2;
-  ui::TMenuItem* Localizar1;
 
   void FormCreate(rtl::TObject* Sender);
   void FormShow(rtl::TObject* Sender);
@@ -118,10 +91,6 @@ class TF_PesquisaGlobal5Report : public ui::TForm {
   void Word_SearchChange(rtl::TObject* Sender);
   void Localizar1Click(rtl::TObject* Sender);
   void Pesquisar1Click(rtl::TObject* Sender);
-  void OK1Click(rtl::TObject* Sender);
-  void Cancela1Click(rtl::TObject* Sender);
-  void B_OKClick(rtl::TObject* Sender);
-  void B_CancelaClick(rtl::TObject* Sender);
 
  private:
   enum class TMarcacao { Todos, Nenhum, Inverte };
