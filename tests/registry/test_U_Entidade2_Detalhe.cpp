@@ -1055,3 +1055,45 @@ TEST_F(Detalhe, TheStateRegistrationOfALegalPersonIsCheckedWhenAsked) {
 }
 
 }  // namespace
+
+namespace {
+
+int ccRows(TF_Entidade2_Detalhe& f) { return f.ccDBTableView1->RowCount(); }
+
+TEST_F(Detalhe, ADeletedPhoneComesBackWhenTheCommitIsRefused) {
+  Configura({{"UTILIZA_TELEMARKETING", 1}});
+  const int id = NovaEntidade(TEntidadeTeste());
+  Exec("INSERT INTO QUELM_VEN.TELEFONE_ENTIDADE (ID_TELEFONE_ENTIDADE, ID_ENTIDADE, TIPO_TELEFONE, DDI, DDD, "
+       "NUMERO_TELEFONE) VALUES (1, :ID, 'PR', 55, 19, 32321100)",
+       {{"ID", db::TFieldType::ftFloat, id}});
+  Exec("INSERT INTO QUELM_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) "
+       "VALUES (1, :ID, 'FA', 'nfe@teste.com.br')",
+       {{"ID", db::TFieldType::ftFloat, id}});
+  sessao_.FalhaCommit = true;
+  Abre(id);
+  Mostra([&](TF_Entidade2_Detalhe& f) {
+    ASSERT_TRUE(ui::user::SelectPage(f.TabSheet3));
+    ASSERT_EQ(ccRows(f), 1);
+    EXPECT_EQ(f.ccDBTableView1->CellText(0, 0), "Principal");
+    driver.Answer(ui::mrYes);  // "Deseja excluir registro?"
+    Click(f.B_Exclui);
+    EXPECT_EQ(ccRows(f), 0);
+    ASSERT_TRUE(ui::user::SelectPage(f.TabSheet2));
+    driver.Answer(ui::mrYes);  // "Deseja excluir o registro ?"
+    Click(f.SpeedButton25);
+    EXPECT_EQ(f.Q_Email->RecordCount(), 0);
+    Click(f.B_Sair);  // the refused commit: both rows are back
+    EXPECT_EQ(ccRows(f), 1);
+    EXPECT_EQ(f.Q_Email->RecordCount(), 1);
+    sessao_.FalhaCommit = false;
+    Click(f.B_Sair);
+  });
+  EXPECT_EQ(driver.Messages(), (std::vector<std::string>{"Deseja excluir registro?", "Deseja excluir o registro ?",
+                                                         "Problemas ao confirmar as alterações no Banco.\rAs "
+                                                         "alterações foram descartadas."}))
+      << driver.Transcript();
+  EXPECT_EQ(Conta("QUELM_VEN.TELEFONE_ENTIDADE"), 1);
+  EXPECT_EQ(Conta("QUELM_VEN.ENTIDADE_EMAIL"), 1);
+}
+
+}  // namespace
