@@ -218,6 +218,7 @@ TEST_F(Detalhe, LeavingAnUnknownPostalCodeWarnsAndGivesBackTheLoadedTown) {
 TEST_F(Detalhe, ACommitRefusedAtCloseDiscardsEverythingTheFormWrote) {
   Configura();
   const int id = NovaEntidade(TEntidadeTeste());
+  const std::string antes = Retrato();
   Abre(id);
   sessao_.FalhaCommit = true;
   Mostra([&](TF_Entidade2_Detalhe& f) {
@@ -243,8 +244,7 @@ TEST_F(Detalhe, ACommitRefusedAtCloseDiscardsEverythingTheFormWrote) {
             "foram descartadas.\" [OK] -> OK")
       << driver.Transcript();
   EXPECT_EQ(Mensagens().size(), 1u) << driver.Transcript();
-  EXPECT_EQ(Coluna(id, "NOME").AsString(), "ENTIDADE TESTE LTDA");
-  EXPECT_EQ(Conta("QUELM_VEN.ENTIDADE_EMAIL"), 0);
+  EXPECT_EQ(Retrato(), antes);
   EXPECT_FALSE(database_.InTransaction());
 }
 
