@@ -757,17 +757,20 @@ void TF_Entidade2_Detalhe::ConfirmaAlteracoes(bool continua) {
       if (banco.InTransaction()) banco.Rollback();
     } catch (const rtl::Exception&) {
     }
-    // The lists show again what the database holds.
-    for (db::TQuery* q : {Q_Telefones, Q_Email})
-      if (q->Active()) {
-        q->Close();
-        q->Open();
-      }
+    ReleListas();
     IniciaTransacao();
     ui::Application->MessageBox(kFalhaCommit, ".:: Advertência ::.", ui::MB_OK | ui::MB_ICONERROR);
     rtl::Abort();
   }
   if (continua) IniciaTransacao();
+}
+
+void TF_Entidade2_Detalhe::ReleListas() {
+  for (db::TQuery* q : {Q_Telefones, Q_Email})
+    if (q->Active() && !EmEdicao(q)) {
+      q->Close();
+      q->Open();
+    }
 }
 
 void TF_Entidade2_Detalhe::PostaEmailPendente(bool soPreenchido) {
@@ -1031,6 +1034,8 @@ bool TF_Entidade2_Detalhe::GravaEntidade() {
         banco.RollbackToSavepoint("GRAVA_ENTIDADE");
       } catch (const rtl::Exception&) {
       }
+      // An e-mail row posted by the rules went with the rest.
+      ReleListas();
     }
     if (qryEntidade->Active() && !qryEntidade->IsEmpty()) qryEntidade->Edit();
     throw;

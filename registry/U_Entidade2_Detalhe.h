@@ -354,6 +354,9 @@ class TF_Entidade2_Detalhe : public TF_DetailGrid2 {
   int TipoPapel(const char* coluna) const;
   void IniciaTransacao();
   void ConfirmaTransacao();
+  // The phone and e-mail lists read again from the database (a list being
+  // edited keeps its row).
+  void ReleListas();
   void PostaEmailPendente(bool soPreenchido);
   void RegraEmailFaturamento();
   void RegraTipoEntidade();

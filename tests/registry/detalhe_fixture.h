@@ -97,6 +97,8 @@ class DetalheTest : public RegistroTest {
     database_.SetHandle(&sessao_);
     database_.SetTrace([this](const db::TraceEntry& e) { trace_.push_back(e); });
   }
+  // The database lets the session go while it still exists.
+  ~DetalheTest() override { database_.SetHandle(nullptr); }
   void SetUp() override {
     RegistroTest::SetUp();
     Exec("INSERT INTO QUELM_FIS.PAIS (ID_PAIS, CODIGO_PAIS, DESCRICAO) VALUES (1, 55, 'BRASIL')");
@@ -162,6 +164,23 @@ class DetalheTest : public RegistroTest {
     db::ResultSet rs = Exec("SELECT " + coluna + " FROM QUELM_VEN.ENTIDADE WHERE ID_ENTIDADE = :ID",
                             {{"ID", db::TFieldType::ftFloat, id}});
     return rs.rows.empty() ? rtl::Null : rs.rows[0][0];
+  }
+  // Every row of the tables the form writes, as text: two pictures are equal
+  // when the database holds the same.
+  std::string Retrato() {
+    std::string out;
+    for (const char* t : {"QUELM_VEN.ENTIDADE ORDER BY ID_ENTIDADE", "QUELM_VEN.ENTIDADE_EMAIL ORDER BY ID_ENTIDADE_EMAIL",
+                          "QUELM_VEN.TELEFONE_ENTIDADE ORDER BY ID_TELEFONE_ENTIDADE",
+                          "QUELM_VEN.RELACIONAMENTO_ENTIDADE ORDER BY ID_RELACIONAMENTO_ENTIDADE",
+                          "QUELM_FIN.CLIENTE ORDER BY CODIGO_CLIENTE", "QUELM_MAT.FORNECEDOR ORDER BY CODIGO_FORNECEDOR",
+                          "QUELM_FIN.CEP ORDER BY CEP", "QUELM_FIN.CIDADE ORDER BY ID_CIDADE"}) {
+      out += std::string(t) + "\n";
+      for (const auto& linha : Exec(std::string("SELECT * FROM ") + t).rows) {
+        for (const rtl::Variant& v : linha) out += rtl::VarToStr(v) + "|";
+        out += "\n";
+      }
+    }
+    return out;
   }
   int Conta(const std::string& tabela) {
     return static_cast<int>(Exec("SELECT COUNT(*) FROM " + tabela).rows.at(0).at(0).AsInteger());

@@ -218,6 +218,7 @@ TEST_F(Detalhe, LeavingAnUnknownPostalCodeWarnsAndGivesBackTheLoadedTown) {
 TEST_F(Detalhe, ACommitRefusedAtCloseDiscardsEverythingTheFormWrote) {
   Configura();
   const int id = NovaEntidade(TEntidadeTeste());
+  const std::string antes = Retrato();
   Abre(id);
   sessao_.FalhaCommit = true;
   Mostra([&](TF_Entidade2_Detalhe& f) {
@@ -243,8 +244,7 @@ TEST_F(Detalhe, ACommitRefusedAtCloseDiscardsEverythingTheFormWrote) {
             "foram descartadas.\" [OK] -> OK")
       << driver.Transcript();
   EXPECT_EQ(Mensagens().size(), 1u) << driver.Transcript();
-  EXPECT_EQ(Coluna(id, "NOME").AsString(), "ENTIDADE TESTE LTDA");
-  EXPECT_EQ(Conta("QUELM_VEN.ENTIDADE_EMAIL"), 0);
+  EXPECT_EQ(Retrato(), antes);
   EXPECT_FALSE(database_.InTransaction());
 }
 
@@ -404,11 +404,17 @@ TEST_F(Papeis, ARoleRowThatCannotBeWrittenFailsTheSaveAndIsReported) {
   sessao_.Falha = "update /*PRG#4370*/ QUELM_MAT.FORNECEDOR";
   Abre(id);
   Mostra([&](TF_Entidade2_Detalhe& f) {
+    ASSERT_TRUE(ui::user::SelectPage(f.TabSheet2));
+    Click(f.SpeedButton24);
+    ASSERT_TRUE(ui::user::SelectCell(f.cxGrid1, -1, 1));
+    ASSERT_TRUE(ui::user::Type(f.cxGrid1, "nfe@teste.com.br"));
+    ASSERT_TRUE(ui::user::SelectPage(f.TabSheet1));
     SetText(f.dbeEndereco, "RUA NOVA");
-    Click(f.B_Grava);
+    Click(f.B_Grava);  // the e-mail row is written by the rules, then undone with the rest
     EXPECT_TRUE(f.Visible());
     EXPECT_EQ(f.qryEntidade->State(), db::dsEdit);
     EXPECT_EQ(f.dbeEndereco->Text(), "RUA NOVA");
+    EXPECT_EQ(f.Q_Email->RecordCount(), 0);
     driver.Answer(ui::mrNo);
     Click(f.B_Sair);
   });
@@ -422,6 +428,7 @@ TEST_F(Papeis, ARoleRowThatCannotBeWrittenFailsTheSaveAndIsReported) {
   EXPECT_EQ(Coluna(id, "ENDERECO").AsString(), "RUA DA CONCEICAO");
   EXPECT_EQ(Linha("QUELM_FIN.CLIENTE", id).rows.at(0).at(2).AsString(), "RUA VELHA");
   EXPECT_EQ(Linha("QUELM_MAT.FORNECEDOR", id).rows.at(0).at(2).AsString(), "RUA VELHA");
+  EXPECT_EQ(Conta("QUELM_VEN.ENTIDADE_EMAIL"), 0);
   EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
@@ -867,6 +874,226 @@ TEST_F(Detalhe, TheRefreshButtonTellsWhenTheRegistryGaveNothing) {
   EXPECT_EQ(driver.Messages(), (std::vector<std::string>{"A consulta não retonou os dados, favor inserir manualmente!",
                                                          "Deseja gravar os dados?"}))
       << driver.Transcript();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Detalhe, PhonesAreMandatoryWhereTheConfigurationSaysSo) {
+  // Without telemarketing the phone field must be filled before a post.
+  Configura({{"OBRIGATORIEDADE_TELEFONE", 1}});
+  const int id = NovaEntidade(TEntidadeTeste());
+  Abre(id);
+  Mostra([&](TF_Entidade2_Detalhe& f) {
+    SetText(f.dbeNomeFantasia, "TESTE");
+    Click(f.B_Grava);
+    EXPECT_EQ(f.ActiveControl(), f.dbeTelefone);
+    SetText(f.dbeTelefone, "32321100");
+    Click(f.B_Grava);
+  });
+  EXPECT_EQ(driver.Messages(), std::vector<std::string>{"É necessário informar o Telefone, por favor verifique! "})
+      << driver.Transcript();
+  EXPECT_EQ(Coluna(id, "FONE").AsString(), "32321100");
+
+  // With telemarketing an entity without a phone row cannot be closed.
+  driver.Clear();
+  Configura({{"OBRIGATORIEDADE_TELEFONE", 1}, {"UTILIZA_TELEMARKETING", 1}});
+  Abre(id);
+  Mostra([&](TF_Entidade2_Detalhe& f) {
+    Click(f.B_Sair);
+    EXPECT_TRUE(f.Visible());
+    ASSERT_TRUE(ui::user::SelectPage(f.TabSheet3));
+    Click(f.B_Adiciona);
+    ASSERT_TRUE(ui::user::SelectCell(f.cc, -1, 0));
+    ASSERT_TRUE(ui::user::Type(f.cc, "Principal"));
+    ASSERT_TRUE(ui::user::SelectCell(f.cc, -1, 3));
+    ASSERT_TRUE(ui::user::Type(f.cc, "32321100"));
+    Click(f.B_Adiciona);
+    Click(f.B_Sair);
+  });
+  EXPECT_EQ(driver.Messages(), std::vector<std::string>{"É necessário inserir ao menos um telefone na aba "
+                                                        "\"Telefones\", por favor verifique! "})
+      << driver.Transcript();
+  EXPECT_EQ(Conta("QUELM_VEN.TELEFONE_ENTIDADE"), 1);
+}
+
+TEST_F(Detalhe, AnUnknownPhoneTypeIsRefused) {
+  Configura({{"UTILIZA_TELEMARKETING", 1}});
+  const int id = NovaEntidade(TEntidadeTeste());
+  Abre(id);
+  Mostra([&](TF_Entidade2_Detalhe& f) {
+    ASSERT_TRUE(ui::user::SelectPage(f.TabSheet3));
+    Click(f.B_Adiciona);
+    ASSERT_TRUE(ui::user::SelectCell(f.cc, -1, 0));
+    ASSERT_TRUE(ui::user::Type(f.cc, "Trabalho"));
+    ASSERT_TRUE(ui::user::SelectCell(f.cc, -1, 3));
+    ASSERT_TRUE(ui::user::Type(f.cc, "32321100"));
+    Click(f.B_Adiciona);
+    EXPECT_EQ(f.Q_Telefones->State(), db::dsInsert);
+  });
+  EXPECT_EQ(driver.Messages(), std::vector<std::string>{"Tipo de Telefone inválido!"}) << driver.Transcript();
+  EXPECT_EQ(Conta("QUELM_VEN.TELEFONE_ENTIDADE"), 0);
+}
+
+TEST_F(Detalhe, TheRegistrationFieldsDropPunctuationAsItIsTyped) {
+  Configura();
+  const int id = NovaEntidade(TEntidadeTeste().Tipo("F").Documento(kCpfValido).NumeroRg("1"));
+  Abre(id);
+  Mostra([&](TF_Entidade2_Detalhe& f) {
+    for (ui::TDBEdit* e : {f.DBERG, f.dbeRG_IE, f.DBIE_MUNI}) {
+      SetText(e, "12.345.678-9,0");
+      EXPECT_EQ(e->Text(), "1234567890") << e->Name();
+    }
+    Click(f.B_Grava);
+  });
+  EXPECT_EQ(Coluna(id, "NUMERO_RG").AsString(), "1234567890");
+}
+
+TEST_F(Detalhe, AnEmptyNameIsPointedOutWhenTheFieldIsLeft) {
+  Configura();
+  Abre(0);
+  Mostra([&](TF_Entidade2_Detalhe& f) {
+    Focus(f.dbeRazaoSocial);
+    Focus(f.dbeNomeFantasia);
+    EXPECT_EQ(f.ActiveControl(), f.dbeRazaoSocial);
+    driver.Answer(ui::mrNo);
+    Click(f.B_Sair);
+  });
+  EXPECT_EQ(driver.Messages(), (std::vector<std::string>{"O campo Nome deve ser preenchido! ", "Deseja gravar os dados?"}))
+      << driver.Transcript();
+}
+
+TEST_F(Detalhe, AThirdPersonWhoOwnsVehiclesNeedsABirthDate) {
+  Configura();
+  const int id = NovaEntidade(TEntidadeTeste().Tipo("F").Documento(kCpfValido).NumeroRg("123"));
+  Exec("INSERT INTO QUELM_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, ID_ENTIDADE, TIPO, SITUACAO) VALUES (1, :ID, 'TR', 'A')",
+       {{"ID", db::TFieldType::ftFloat, id}});
+  Exec("INSERT INTO QUELM_FRO.PROPRIETARIO (ID_PROPRIETARIO, CNPJ_CPF) VALUES (1, :C)",
+       {{"C", db::TFieldType::ftString, kCpfValido}});
+  Abre(id);
+  Mostra([&](TF_Entidade2_Detalhe& f) {
+    EXPECT_TRUE(f.cbTerceiro->Checked());
+    SetText(f.dbeNomeFantasia, "MOTORISTA");
+    Click(f.B_Grava);
+    EXPECT_EQ(f.ActiveControl(), f.DBDateEdit1);
+    SetText(f.DBDateEdit1, "14071971");
+    Click(f.B_Grava);
+  });
+  EXPECT_EQ(driver.Messages(), std::vector<std::string>{"É Necessário Informar a Data de Nascimento! "})
+      << driver.Transcript();
+  EXPECT_EQ(rtl::FormatDateTime("dd/mm/yyyy", Coluna(id, "DATA_NASCIMENTO").AsDateTime()), "14/07/1971");
+}
+
+TEST_F(Detalhe, ARanchersDocumentFollowsTheEntitys) {
+  Configura();
+  const int id = NovaEntidade(TEntidadeTeste().Tipo("F").Documento(kCpfValido).NumeroRg("123"));
+  Exec("INSERT INTO QUELM_VEN.RELACIONAMENTO_ENTIDADE (ID_RELACIONAMENTO_ENTIDADE, ID_ENTIDADE, ID_TIPO_ENTIDADE) "
+       "VALUES (1, :ID, :T)",
+       {{"ID", db::TFieldType::ftFloat, id}, {"T", db::TFieldType::ftFloat, IdTipo(ctPecuarista)}});
+  std::vector<std::string> chamadas;
+  TF_Entidade2_Detalhe::AtualizaDocumentoPecuarista = [&](TF_Entidade2_Detalhe&, const std::string& antigo,
+                                                          const std::string& novo) {
+    chamadas.push_back(antigo + " -> " + novo);
+  };
+  Abre(id);
+  Mostra([&](TF_Entidade2_Detalhe& f) {
+    EXPECT_TRUE(f.cbPecuarista->Checked());
+    EXPECT_TRUE(f.pnlRegimeEspecial->Visible());
+    SetText(f.dbeNomeFantasia, "SITIO");
+    Click(f.B_Grava);  // the document did not change
+  });
+  Abre(id);
+  Mostra([&](TF_Entidade2_Detalhe& f) {
+    SetText(f.dbeCPF_CNPJ, "11144477735");
+    Click(f.B_Grava);
+  });
+  TF_Entidade2_Detalhe::AtualizaDocumentoPecuarista = nullptr;
+  EXPECT_EQ(chamadas, std::vector<std::string>{std::string(kCpfValido) + " -> 111.444.777-35"});
+}
+
+TEST_F(Detalhe, AnEntitySavedWithoutADocumentGetsTheDatabasesRefusal) {
+  Configura({{"VALIDAR_CNPJ_CPF", 0}, {"UTILIZA_TELEMARKETING", 1}});
+  Abre(0);
+  Mostra([&](TF_Entidade2_Detalhe& f) {
+    SetText(f.dbeRazaoSocial, "SEM DOCUMENTO LTDA");
+    SetText(f.dbeCEP, "13010000");
+    Focus(f.DBENUMERO);
+    SetText(f.DBENUMERO, "10");
+    SetText(f.dbeBairro, "CENTRO");
+    ASSERT_TRUE(ui::user::SelectPage(f.TabSheet3));
+    Click(f.B_Adiciona);  // saves the entity first: the database refuses it
+    EXPECT_EQ(f.Q_Telefones->State(), db::dsBrowse);
+    driver.Answer(ui::mrNo);
+    Click(f.B_Sair);
+  });
+  EXPECT_EQ(Mensagens().at(0), "message warning \"Mensagem\" \"O campo CPF/CNPJ não pode ser nulo.\" [OK] -> OK")
+      << driver.Transcript();
+  EXPECT_EQ(Conta("QUELM_VEN.ENTIDADE"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Detalhe, TheStateRegistrationOfALegalPersonIsCheckedWhenAsked) {
+  Configura({{"VALIDAR_INSCRICAO_ESTADUAL", 1}});
+  const int id = NovaEntidade(TEntidadeTeste());
+  Abre(id);
+  Mostra([&](TF_Entidade2_Detalhe& f) {
+    SetText(f.dbeRG_IE, "110042490115");
+    Focus(f.dbeNomeFantasia);
+    EXPECT_EQ(f.ActiveControl(), f.dbeRG_IE);
+    Click(f.B_Grava);
+    SetText(f.dbeRG_IE, "110042490114");
+    Click(f.B_Grava);
+  });
+  EXPECT_EQ(driver.Messages(),
+            (std::vector<std::string>{"A Inscrição Estadual não é válida !", "A Inscrição Estadual não é válida !"}))
+      << driver.Transcript();
+  EXPECT_EQ(Coluna(id, "RG_INSCRICAO").AsString(), "110042490114");
+}
+
+}  // namespace
+
+namespace {
+
+int ccRows(TF_Entidade2_Detalhe& f) { return f.ccDBTableView1->RowCount(); }
+
+TEST_F(Detalhe, ADeletedPhoneComesBackWhenTheCommitIsRefused) {
+  Configura({{"UTILIZA_TELEMARKETING", 1}});
+  const int id = NovaEntidade(TEntidadeTeste());
+  Exec("INSERT INTO QUELM_VEN.TELEFONE_ENTIDADE (ID_TELEFONE_ENTIDADE, ID_ENTIDADE, TIPO_TELEFONE, DDI, DDD, "
+       "NUMERO_TELEFONE) VALUES (1, :ID, 'PR', 55, 19, 32321100)",
+       {{"ID", db::TFieldType::ftFloat, id}});
+  Exec("INSERT INTO QUELM_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) "
+       "VALUES (1, :ID, 'FA', 'nfe@teste.com.br')",
+       {{"ID", db::TFieldType::ftFloat, id}});
+  sessao_.FalhaCommit = true;
+  Abre(id);
+  Mostra([&](TF_Entidade2_Detalhe& f) {
+    ASSERT_TRUE(ui::user::SelectPage(f.TabSheet3));
+    ASSERT_EQ(ccRows(f), 1);
+    EXPECT_EQ(f.ccDBTableView1->CellText(0, 0), "Principal");
+    driver.Answer(ui::mrYes);  // "Deseja excluir registro?"
+    Click(f.B_Exclui);
+    EXPECT_EQ(ccRows(f), 0);
+    ASSERT_TRUE(ui::user::SelectPage(f.TabSheet2));
+    driver.Answer(ui::mrYes);  // "Deseja excluir o registro ?"
+    Click(f.SpeedButton25);
+    EXPECT_EQ(f.Q_Email->RecordCount(), 0);
+    Click(f.B_Sair);  // the refused commit: both rows are back
+    EXPECT_EQ(ccRows(f), 1);
+    EXPECT_EQ(f.Q_Email->RecordCount(), 1);
+    sessao_.FalhaCommit = false;
+    Click(f.B_Sair);
+  });
+  EXPECT_EQ(driver.Messages(), (std::vector<std::string>{"Deseja excluir registro?", "Deseja excluir o registro ?",
+                                                         "Problemas ao confirmar as alterações no Banco.\rAs "
+                                                         "alterações foram descartadas."}))
+      << driver.Transcript();
+  EXPECT_EQ(Conta("QUELM_VEN.TELEFONE_ENTIDADE"), 1);
+  EXPECT_EQ(Conta("QUELM_VEN.ENTIDADE_EMAIL"), 1);
 }
 
 }  // namespace

@@ -154,3 +154,30 @@ TEST_F(DetalheServicos, ANewLegalPersonTakesItsDataFromTheTaxpayerRegistryOnce) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DetalheServicos, TheRefreshButtonOffersTheRegistrysDataAndTakesItOnYes) {
+  Configura();  // the local postal-code tables
+  gateway->SetReply(kCnpjValido, "SP", Resposta(SomenteNumeros(kCnpjValido)));
+  const int id = NovaEntidade(TEntidadeTeste().Documento(kCnpjValido));
+  Abre(id);
+  Mostra([&](TF_Entidade2_Detalhe& f) {
+    driver.Answer(ui::mrYes);
+    Click(f.SpeedButton1);
+    EXPECT_FALSE(f.PnlSefaz->Visible());
+    EXPECT_EQ(f.dbeRazaoSocial->Text(), "FRIGORIFICO AUREA LTDA");
+    EXPECT_EQ(f.dbeCNAE->Text(), "1011201");
+    SetText(f.dbeCEP, "13010000");  // the registry's code is not in the local table
+    Click(f.B_Grava);
+  });
+  EXPECT_EQ(driver.Messages(), std::vector<std::string>{"Atualizar Dados?\rNome: FRIGORIFICO AUREA LTDA\rFantasia: "
+                                                        "AUREA\rI.E.: 110042490114\rEndereço: RUA A\rNúmero: "
+                                                        "100\rBairro: CENTRO\rCidade: CAMPINAS\rUF: SP\rCEP: 13010-100"})
+      << driver.Transcript();
+  EXPECT_EQ(Coluna(id, "NOME").AsString(), "FRIGORIFICO AUREA LTDA");
+  EXPECT_EQ(Coluna(id, "SIMPLES_NACIONAL").AsInteger(), 1);
+  EXPECT_EQ(Coluna(id, "CODIGO_CNAE").AsString(), "1011201");
+}
+
+}  // namespace
