@@ -215,7 +215,7 @@ void TcxCustomGridTableView::RemoveColumn(TcxCustomGridColumn* column) {
   column->view_ = nullptr;
   if (focusedColumn_ == column) {
     focusedColumn_ = nullptr;
-    editorMode_ = editorModified_ = false;
+    editor_.Mode = editor_.Modified = false;
   }
   Resort();
 }
@@ -228,10 +228,10 @@ TcxCustomGridColumn* TcxCustomGridTableView::GetColumnByFieldName(std::string_vi
 
 void TcxCustomGridTableView::DataChanged() {
   Resort();
-  editorMode_ = editorModified_ = false;
+  editor_.Mode = editor_.Modified = false;
 }
 
-void TcxCustomGridTableView::RowMoved() { editorMode_ = editorModified_ = false; }
+void TcxCustomGridTableView::RowMoved() { editor_.Mode = editor_.Modified = false; }
 
 void TcxCustomGridTableView::Resort() {
   order_.clear();
@@ -280,7 +280,7 @@ void TcxCustomGridTableView::SetFocusedColumn(TcxCustomGridColumn* column) {
   if (column == focusedColumn_) return;
   WriteEditor();
   focusedColumn_ = column;
-  editorMode_ = editorModified_ = false;
+  editor_.Mode = editor_.Modified = false;
 }
 
 int TcxCustomGridTableView::VisibleColumnCount() const {
@@ -364,15 +364,15 @@ void TcxCustomGridTableView::ToggleCheck(TcxCustomGridColumn* c) {
 }
 
 void TcxCustomGridTableView::WriteEditor() {
-  if (!editorMode_ || !editorModified_ || focusedColumn_ == nullptr) return;
-  db::TField* f = focusedColumn_->Field();
-  if (f == nullptr) return;
-  editorModified_ = false;
-  try {
-    f->SetText(editorText_);
-  } catch (...) {
-    editorModified_ = true;  // the cell keeps what the user typed
-    throw;
+  if (focusedColumn_ != nullptr) editor_.Write(focusedColumn_->Field());
+}
+
+void TcxCustomGridTableView::ToggleEditor() {
+  if (editor_.Mode) {
+    WriteEditor();
+    editor_.Mode = false;
+  } else if (CanEditCell(focusedColumn_) && !focusedColumn_->IsCheckBox()) {
+    editor_.Open(*focusedColumn_->Field());
   }
 }
 
@@ -433,32 +433,32 @@ void TcxCustomGridTableView::KeyDown(Word& key, TShiftState shift) {
       SetFocusedRowIndex(FocusedRowIndex() + 1);
       break;
     case VK_LEFT:
-      if (!editorMode_) MoveColumn(-1);
+      if (!editor_.Mode) MoveColumn(-1);
       break;
     case VK_RIGHT:
-      if (!editorMode_) MoveColumn(1);
+      if (!editor_.Mode) MoveColumn(1);
       break;
     case VK_HOME:
       if (ctrl) {
         SetFocusedRowIndex(0);
-      } else if (!editorMode_) {
+      } else if (!editor_.Mode) {
         SetFocusedColumn(VisibleColumn(0));
       }
       break;
     case VK_END:
       if (ctrl) {
         SetFocusedRowIndex(RowCount() - 1);
-      } else if (!editorMode_) {
+      } else if (!editor_.Mode) {
         SetFocusedColumn(VisibleColumn(VisibleColumnCount() - 1));
       }
       break;
     case VK_ESCAPE:
-      if (editorMode_ && editorModified_) {
-        editorModified_ = false;
+      if (editor_.Mode && editor_.Modified) {
+        editor_.Modified = false;
       } else if (ds->State() == db::dsEdit || ds->State() == db::dsInsert) {
         ds->Cancel();
       }
-      editorMode_ = false;
+      editor_.Mode = false;
       key = 0;
       break;
     case VK_INSERT:
@@ -469,16 +469,7 @@ void TcxCustomGridTableView::KeyDown(Word& key, TShiftState shift) {
           MessageDlg("Delete record?", TMsgDlgType::mtConfirmation, mbOKCancel) != mrCancel)
         ds->Delete();
       break;
-    case VK_F2:
-      if (editorMode_) {
-        WriteEditor();
-        editorMode_ = false;
-      } else if (CanEditCell(focusedColumn_) && !focusedColumn_->IsCheckBox()) {
-        editorMode_ = true;
-        editorModified_ = false;
-        editorText_ = focusedColumn_->Field()->Text();
-      }
-      break;
+    case VK_F2: ToggleEditor(); break;
     default: break;
   }
 }
@@ -486,14 +477,7 @@ void TcxCustomGridTableView::KeyDown(Word& key, TShiftState shift) {
 void TcxCustomGridTableView::KeyPress(rtl::Char& key) {
   if (key == 0 || !link_.Active() || focusedColumn_ == nullptr) return;
   if (key == U'\r') {
-    if (editorMode_) {
-      WriteEditor();
-      editorMode_ = false;
-    } else if (CanEditCell(focusedColumn_) && !focusedColumn_->IsCheckBox()) {
-      editorMode_ = true;
-      editorModified_ = false;
-      editorText_ = focusedColumn_->Field()->Text();
-    }
+    ToggleEditor();
     key = 0;
     return;
   }
@@ -508,25 +492,14 @@ void TcxCustomGridTableView::KeyPress(rtl::Char& key) {
   if (!CanEditCell(focusedColumn_)) return;
   link_.Edit();
   if (!link_.Editing()) return;
-  if (!editorMode_) {
-    editorMode_ = true;
-    editorText_.clear();  // the typed character replaces the cell
-  }
-  std::u32string t = rtl::ToChars(editorText_);
-  if (key == 8) {
-    if (!t.empty()) t.pop_back();
-  } else {
-    t += key;
-  }
-  editorText_ = rtl::FromChars(t);
-  editorModified_ = true;
+  editor_.Type(key);
 }
 
 void TcxCustomGridTableView::DumpState(TDumpLine& line) const {
   const int row = FocusedRowIndex();
   line.Add("row", rtl::IntToStr(row + 1) + "/" + rtl::IntToStr(RowCount()), false);
   if (focusedColumn_ != nullptr) line.Add("column", focusedColumn_->Caption());
-  if (editorMode_) line.Add("editor", editorText_);
+  if (editor_.Mode) line.Add("editor", editor_.Text);
 }
 
 void TcxCustomGridTableView::DumpChildren(TDumpWriter& out, int depth) const {
@@ -633,7 +606,7 @@ void TcxGrid::DoExit() {
       if (CanFocus()) SetFocus();
       throw;
     }
-    active_->editorMode_ = false;
+    active_->editor_.Mode = false;
   }
   TcxControl::DoExit();
 }

@@ -247,8 +247,8 @@ class TcxCustomGridTableView : public rtl::TComponent, public IPublished {
   void KeyPress(rtl::Char& key);
   // Writes the cell being edited into its field.
   void WriteEditor();
-  bool EditorMode() const { return editorMode_; }
-  const std::string& EditorText() const { return editorText_; }
+  bool EditorMode() const { return editor_.Mode; }
+  const std::string& EditorText() const { return editor_.Text; }
 
   void DumpState(TDumpLine& line) const override;
   void DumpChildren(TDumpWriter& out, int depth) const override;
@@ -275,6 +275,9 @@ class TcxCustomGridTableView : public rtl::TComponent, public IPublished {
   void RowMoved();
   void Resort();
   bool CanEditCell(const TcxCustomGridColumn* c) const;
+  // Enter and F2: the shown editor written and hidden, else shown on an
+  // editable text cell.
+  void ToggleEditor();
   void ToggleCheck(TcxCustomGridColumn* c);
   TcxGridCellViewInfo CellInfo(int row, TcxCustomGridColumn* c) const;
   void MoveColumn(int step);
@@ -285,9 +288,7 @@ class TcxCustomGridTableView : public rtl::TComponent, public IPublished {
   std::vector<TcxCustomGridColumn*> columns_;
   std::vector<int> order_;  // record index per row
   TcxCustomGridColumn* focusedColumn_ = nullptr;
-  bool editorMode_ = false;
-  bool editorModified_ = false;
-  std::string editorText_;
+  TCellEditor editor_;
   mutable TCanvas canvas_;
 };
 

@@ -129,20 +129,24 @@ TDBGrid::~TDBGrid() { link_.SetDataSource(nullptr); }
 void TDBGrid::LayoutChanged() {
   if (!columns_.customized_) columns_.MakeDefault();
   selected_ = std::clamp(selected_, 0, std::max(0, columns_.Count() - 1));
-  editorMode_ = false;
-  editorModified_ = false;
+  editor_.Mode = false;
+  editor_.Modified = false;
 }
 
-void TDBGrid::RecordMoved() {
-  editorMode_ = (options_ & dgAlwaysShowEditor) != 0 && CanEditCell();
-  editorModified_ = false;
-  if (editorMode_) editorText_ = SelectedField()->Text();
+void TDBGrid::RecordMoved() { RestartEditor(); }
+
+void TDBGrid::RestartEditor() {
+  if ((options_ & dgAlwaysShowEditor) != 0 && CanEditCell()) {
+    editor_.Open(*SelectedField());
+  } else {
+    editor_.Mode = editor_.Modified = false;
+  }
 }
 
 void TDBGrid::FieldChanged(db::TField* field) {
   db::TField* selected = SelectedField();
-  if (editorMode_ && !editorModified_ && selected != nullptr && (field == nullptr || field == selected))
-    editorText_ = selected->Text();
+  if (editor_.Mode && !editor_.Modified && selected != nullptr && (field == nullptr || field == selected))
+    editor_.Text = selected->Text();
 }
 
 db::TField* TDBGrid::SelectedField() const {
@@ -169,9 +173,7 @@ void TDBGrid::SetSelectedIndex(int index) {
   WriteEditor();
   if (OnColExit) OnColExit(this);
   selected_ = index;
-  editorMode_ = (options_ & dgAlwaysShowEditor) != 0 && CanEditCell();
-  editorModified_ = false;
-  if (editorMode_) editorText_ = SelectedField()->Text();
+  RestartEditor();
   if (OnColEnter) OnColEnter(this);
 }
 
@@ -190,30 +192,17 @@ bool TDBGrid::StartEdit() {
 }
 
 void TDBGrid::SetEditorMode(bool on) {
-  if (on == editorMode_) return;
+  if (on == editor_.Mode) return;
   if (on) {
     if (!CanEditCell()) return;
-    editorMode_ = true;
-    editorModified_ = false;
-    editorText_ = SelectedField()->Text();
+    editor_.Open(*SelectedField());
   } else {
     WriteEditor();
-    editorMode_ = false;
+    editor_.Mode = false;
   }
 }
 
-void TDBGrid::WriteEditor() {
-  if (!editorMode_ || !editorModified_) return;
-  db::TField* f = SelectedField();
-  if (f == nullptr) return;
-  editorModified_ = false;
-  try {
-    f->SetText(editorText_);
-  } catch (...) {
-    editorModified_ = true;  // the cell keeps what the user typed
-    throw;
-  }
-}
+void TDBGrid::WriteEditor() { editor_.Write(SelectedField()); }
 
 int TDBGrid::VisibleIndex(int visible) const {
   for (int i = 0, seen = 0; i < columns_.Count(); ++i) {
@@ -318,10 +307,10 @@ void TDBGrid::KeyDown(Word& key, TShiftState shift) {
       }
       break;
     case VK_LEFT:
-      if (!editorMode_) MoveColumn(-1);
+      if (!editor_.Mode) MoveColumn(-1);
       break;
     case VK_RIGHT:
-      if (!editorMode_) MoveColumn(1);
+      if (!editor_.Mode) MoveColumn(1);
       break;
     case VK_TAB:
       MoveColumn((shift & ssShift) != 0 ? -1 : 1);
@@ -329,27 +318,27 @@ void TDBGrid::KeyDown(Word& key, TShiftState shift) {
     case VK_HOME:
       if (ctrl) {
         ds->First();
-      } else if (!editorMode_) {
+      } else if (!editor_.Mode) {
         SetSelectedIndex(VisibleIndex(0));
       }
       break;
     case VK_END:
       if (ctrl) {
         ds->Last();
-      } else if (!editorMode_) {
+      } else if (!editor_.Mode) {
         SetSelectedIndex(VisibleIndex(GridColumnCount() - 1));
       }
       break;
     case VK_PRIOR: ds->MoveBy(-10); break;
     case VK_NEXT: ds->MoveBy(10); break;
     case VK_ESCAPE:
-      if (editorMode_ && editorModified_) {
-        editorModified_ = false;
-        if (db::TField* f = SelectedField()) editorText_ = f->Text();
+      if (editor_.Mode && editor_.Modified) {
+        editor_.Modified = false;
+        if (db::TField* f = SelectedField()) editor_.Text = f->Text();
       } else if (ds->State() == db::dsEdit || ds->State() == db::dsInsert) {
         ds->Cancel();
       }
-      if ((options_ & dgAlwaysShowEditor) == 0) editorMode_ = false;
+      if ((options_ & dgAlwaysShowEditor) == 0) editor_.Mode = false;
       key = 0;
       break;
     case VK_INSERT:
@@ -362,7 +351,7 @@ void TDBGrid::KeyDown(Word& key, TShiftState shift) {
           ds->Delete();
       }
       break;
-    case VK_F2: SetEditorMode(!editorMode_); break;
+    case VK_F2: SetEditorMode(!editor_.Mode); break;
     default: break;
   }
 }
@@ -372,7 +361,7 @@ void TDBGrid::KeyPress(rtl::Char& key) {
   if (key == 0 || !link_.Active()) return;
   if (key == U'\r') {
     if ((options_ & dgAlwaysShowEditor) == 0) {
-      if (editorMode_) {
+      if (editor_.Mode) {
         SetEditorMode(false);
       } else {
         SetEditorMode(true);
@@ -385,18 +374,7 @@ void TDBGrid::KeyPress(rtl::Char& key) {
   }
   if (key != 8 && (key < 32 || key == 127)) return;
   if (!StartEdit()) return;
-  if (!editorMode_) {
-    editorMode_ = true;
-    editorText_.clear();  // the typed character replaces the cell
-  }
-  std::u32string t = rtl::ToChars(editorText_);
-  if (key == 8) {
-    if (!t.empty()) t.pop_back();
-  } else {
-    t += key;
-  }
-  editorText_ = rtl::FromChars(t);
-  editorModified_ = true;
+  editor_.Type(key);
 }
 
 void TDBGrid::DoExit() {
@@ -406,7 +384,7 @@ void TDBGrid::DoExit() {
     if (CanFocus()) SetFocus();
     throw;
   }
-  if ((options_ & dgAlwaysShowEditor) == 0) editorMode_ = false;
+  if ((options_ & dgAlwaysShowEditor) == 0) editor_.Mode = false;
   TCustomControl::DoExit();
 }
 
@@ -423,7 +401,7 @@ void TDBGrid::DumpState(TDumpLine& line) const {
   if (selected_ < columns_.Count()) line.Add("col", columns_.Items(selected_)->Title().Caption());
   db::TDataSet* ds = DataSet();
   if (ds != nullptr && link_.Active()) line.Add("row", rtl::IntToStr(ds->RecNo()) + "/" + rtl::IntToStr(ds->RecordCount()), false);
-  if (editorMode_) line.Add("editor", editorText_);
+  if (editor_.Mode) line.Add("editor", editor_.Text);
   if (readOnly_) line.Flag("readonly");
 }
 

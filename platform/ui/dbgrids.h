@@ -149,9 +149,9 @@ class TDBGrid : public TCustomControl, public IGridControl {
   db::TField* SelectedField() const;
   void SetSelectedField(db::TField* field);
 
-  bool EditorMode() const { return editorMode_; }
+  bool EditorMode() const { return editor_.Mode; }
   void SetEditorMode(bool on);
-  const std::string& EditorText() const { return editorText_; }
+  const std::string& EditorText() const { return editor_.Text; }
 
   TCanvas& Canvas() { return canvas_; }
   bool DefaultDrawing = true;
@@ -200,6 +200,9 @@ class TDBGrid : public TCustomControl, public IGridControl {
   friend class TDBGridColumns;
   void LayoutChanged();
   void RecordMoved();
+  // The editor shown with the field's text when dgAlwaysShowEditor is on
+  // and the cell can be edited, else hidden.
+  void RestartEditor();
   void FieldChanged(db::TField* field);
   void WriteEditor();
   bool CanEditCell() const;
@@ -213,9 +216,7 @@ class TDBGrid : public TCustomControl, public IGridControl {
   TDBGridOptions options_ = dgDefault;
   bool readOnly_ = false;
   int selected_ = 0;
-  bool editorMode_ = false;
-  bool editorModified_ = false;
-  std::string editorText_;
+  TCellEditor editor_;
   mutable TCanvas canvas_;
 };
 

@@ -1,8 +1,15 @@
 // What the grids share: cell drawing state and the canvas their drawing
-// hooks paint on, and the cell-by-cell interface of the user actions.
+// hooks paint on, the in-place editor of a cell, and the cell-by-cell
+// interface of the user actions.
 #pragma once
 
+#include <string>
+
 #include "platform/ui/controls.h"
+
+namespace db {
+class TField;
+}
 
 namespace ui {
 
@@ -29,6 +36,23 @@ struct TCellStyle {
   TColor Color = clWindow;
   TFont Font;
   bool operator==(const TCellStyle&) const = default;
+};
+
+// The in-place editor of a grid's current cell: whether it is shown, its
+// text, and whether the user changed that text since it came from the field.
+struct TCellEditor {
+  bool Mode = false;
+  bool Modified = false;
+  std::string Text;
+
+  // Shown with the field's text.
+  void Open(const db::TField& field);
+  // A typed character or a backspace (8); when the editor is not shown the
+  // character replaces the cell's text.
+  void Type(rtl::Char key);
+  // A changed text into the field (none: nothing); a text the field refuses
+  // stays, still changed, and the error goes on.
+  void Write(db::TField* field);
 };
 
 // A grid the user acts on cell by cell. Rows are 0-based in display order,
