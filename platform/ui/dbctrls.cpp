@@ -628,54 +628,6 @@ void TDBCtrlGrid::DumpState(TDumpLine& line) const {
 
 // ---- DevExpress data-aware editors -------------------------------------------------------------------
 
-TcxDBDateEdit::TcxDBDateEdit(rtl::TComponent* AOwner) : TcxCustomDateEdit(AOwner) {
-  link_.OnDataChange = [this](db::TFieldDataLink*) {
-    db::TField* f = link_.Field();
-    ShowValue(f != nullptr ? f->Value() : rtl::Variant::MakeNull());
-  };
-  link_.OnUpdateData = [this](db::TFieldDataLink*) {
-    if (db::TField* f = link_.Field()) f->SetValue(EditValue());
-  };
-}
-
-void TcxDBDateEdit::SetEditValue(const rtl::Variant& v) {
-  const bool editing = link_.EditField();
-  TcxCustomDateEdit::SetEditValue(v);
-  if (editing) link_.Modified();
-}
-
-void TcxDBDateEdit::DoExit() {
-  WriteOrStay(this, [this] {
-    PostEditValue();
-    link_.UpdateRecord();
-  });
-  TcxControl::DoExit();
-}
-
-TcxDBCurrencyEdit::TcxDBCurrencyEdit(rtl::TComponent* AOwner) : TcxCustomCurrencyEdit(AOwner) {
-  link_.OnDataChange = [this](db::TFieldDataLink*) {
-    db::TField* f = link_.Field();
-    ShowValue(f != nullptr ? f->Value() : rtl::Variant::MakeNull());
-  };
-  link_.OnUpdateData = [this](db::TFieldDataLink*) {
-    if (db::TField* f = link_.Field()) f->SetValue(EditValue());
-  };
-}
-
-void TcxDBCurrencyEdit::SetEditValue(const rtl::Variant& v) {
-  const bool editing = link_.EditField();
-  TcxCustomCurrencyEdit::SetEditValue(v);
-  if (editing) link_.Modified();
-}
-
-void TcxDBCurrencyEdit::DoExit() {
-  WriteOrStay(this, [this] {
-    PostEditValue();
-    link_.UpdateRecord();
-  });
-  TcxControl::DoExit();
-}
-
 TcxDBCheckBox::TcxDBCheckBox(rtl::TComponent* AOwner) : TcxCustomCheckBox(AOwner) {
   link_.OnDataChange = [this](db::TFieldDataLink*) {
     db::TField* f = link_.Field();

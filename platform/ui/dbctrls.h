@@ -383,13 +383,38 @@ class TDBCtrlGrid : public TWinControl, public IGridControl {
 };
 
 // ---- DevExpress data-aware editors --------------------------------------------------------
-class TcxDBDateEdit : public TcxCustomDateEdit {
+// A DevExpress value editor on a field, on the editor class it stands on:
+// EditValue shows the field's value; a value set while the dataset can edit
+// marks the field changed; leaving posts the typed text and writes the
+// value into the field (a refused one keeps the focus and raises).
+template <class Edit>
+class TcxDBValueEdit : public Edit {
  public:
-  explicit TcxDBDateEdit(rtl::TComponent* AOwner);
-  RTL_CLASSNAME(TcxDBDateEdit)
+  explicit TcxDBValueEdit(rtl::TComponent* AOwner) : Edit(AOwner) {
+    link_.OnDataChange = [this](db::TFieldDataLink*) {
+      db::TField* f = link_.Field();
+      this->ShowValue(f != nullptr ? f->Value() : rtl::Variant::MakeNull());
+    };
+    link_.OnUpdateData = [this](db::TFieldDataLink*) {
+      if (db::TField* f = link_.Field()) f->SetValue(this->EditValue());
+    };
+  }
   UI_DATA_BINDING(link_)
-  void SetEditValue(const rtl::Variant& v) override;
-  void DoExit() override;
+  void SetEditValue(const rtl::Variant& v) override {
+    const bool editing = link_.EditField();
+    Edit::SetEditValue(v);
+    if (editing) link_.Modified();
+  }
+  void DoExit() override {
+    try {
+      this->PostEditValue();
+      link_.UpdateRecord();
+    } catch (...) {
+      if (this->CanFocus()) this->SetFocus();
+      throw;
+    }
+    TcxControl::DoExit();
+  }
 
  protected:
   bool EditCanModify() override { return !TcxCustomEdit::ReadOnly() && link_.EditField(); }
@@ -398,19 +423,16 @@ class TcxDBDateEdit : public TcxCustomDateEdit {
   TControlDataLink link_;
 };
 
-class TcxDBCurrencyEdit : public TcxCustomCurrencyEdit {
+class TcxDBDateEdit : public TcxDBValueEdit<TcxCustomDateEdit> {
  public:
-  explicit TcxDBCurrencyEdit(rtl::TComponent* AOwner);
+  using TcxDBValueEdit::TcxDBValueEdit;
+  RTL_CLASSNAME(TcxDBDateEdit)
+};
+
+class TcxDBCurrencyEdit : public TcxDBValueEdit<TcxCustomCurrencyEdit> {
+ public:
+  using TcxDBValueEdit::TcxDBValueEdit;
   RTL_CLASSNAME(TcxDBCurrencyEdit)
-  UI_DATA_BINDING(link_)
-  void SetEditValue(const rtl::Variant& v) override;
-  void DoExit() override;
-
- protected:
-  bool EditCanModify() override { return !TcxCustomEdit::ReadOnly() && link_.EditField(); }
-
- private:
-  TControlDataLink link_;
 };
 
 // Checked when the field holds ValueChecked.
