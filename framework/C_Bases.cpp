@@ -54,6 +54,13 @@ TDireitosTela LeDireitosTela() {
   return d;
 }
 
+void LeDireitosTela(bool& NO_Insert, bool& NO_Update, bool& NO_Delete) {
+  const TDireitosTela d = LeDireitosTela();
+  NO_Insert = d.NO_Insert;
+  NO_Update = d.NO_Update;
+  NO_Delete = d.NO_Delete;
+}
+
 void ProximaColunaGrid(ui::TDBGrid& grid) {
   const int n = grid.Columns().Count();
   if (n == 0) return;

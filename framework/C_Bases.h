@@ -35,6 +35,8 @@ struct TDireitosTela {
 // when it fails); a flag is set when its column is 1.
 extern const char* const SQL_DIREITOS_TELA;
 TDireitosTela LeDireitosTela();
+// The same, into a form's three rights fields.
+void LeDireitosTela(bool& NO_Insert, bool& NO_Update, bool& NO_Delete);
 
 // Refusals of an entry operation the user has no right to (Portuguese texts).
 extern const char* const MSG_SEM_DIREITO_INCLUIR;

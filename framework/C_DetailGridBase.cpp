@@ -63,10 +63,7 @@ ui::TsiLang* TF_DetailGridBase::CriaTraducoes(const char* nome) {
 // ---- Entry operations --------------------------------------------------------------
 
 void TF_DetailGridBase::LeDireitos() {
-  const TDireitosTela d = LeDireitosTela();
-  NO_Insert = d.NO_Insert;
-  NO_Update = d.NO_Update;
-  NO_Delete = d.NO_Delete;
+  LeDireitosTela(NO_Insert, NO_Update, NO_Delete);
 }
 
 void TF_DetailGridBase::MostraEditando() {

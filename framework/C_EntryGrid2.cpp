@@ -84,10 +84,7 @@ void TF_EntryGrid2::FormShow(rtl::TObject* /*Sender*/) {
   if (MainTableFiltro == nullptr) MainTableFiltro = MainTable;
   if (MainTableFiltro != nullptr) SQL_INICIAL_Filtro = MainTableFiltro->SQL().Text();
   ui::Application->ProcessMessages();
-  const TDireitosTela d = LeDireitosTela();
-  NO_Insert = d.NO_Insert;
-  NO_Update = d.NO_Update;
-  NO_Delete = d.NO_Delete;
+  LeDireitosTela(NO_Insert, NO_Update, NO_Delete);
   B_Novo->SetEnabled(!NO_Insert);
   B_Altera->SetCaption(NO_Update ? "&Visualiza" : "&Altera");
   B_Exclui->SetEnabled(!NO_Delete);
@@ -219,27 +216,10 @@ void TF_EntryGrid2::Sair1Click(rtl::TObject* /*Sender*/) { ClicaBotao(B_Sair); }
 void TF_EntryGrid2::B_PrintClick(rtl::TObject* /*Sender*/) {
   const std::string titulo = "Listagem " + Caption();
   if (Grid != nullptr) {
-    std::unique_ptr<TF_Listagem> relatorio(new TF_Listagem(ui::Application));
-    F_Listagem = relatorio.get();
-    struct Limpa {
-      ~Limpa() { F_Listagem = nullptr; }
-    } limpa;
-    relatorio->CriaRelatorio(Grid);
-    relatorio->QRLabel1->Caption = titulo;
-    relatorio->Preview();
-    return;
+    ImprimeListagem(F_Listagem, ui::Application, Grid, titulo);
+  } else if (cxGridTV != nullptr) {
+    ImprimeListagem(F_Listagem5, ui::Application, cxGridTV, titulo);
+  } else if (cxGridBandTV != nullptr) {
+    ImprimeListagem(F_Listagem5, ui::Application, cxGridBandTV, titulo);
   }
-  if (cxGridTV == nullptr && cxGridBandTV == nullptr) return;
-  std::unique_ptr<TF_Listagem5> relatorio(new TF_Listagem5(ui::Application));
-  F_Listagem5 = relatorio.get();
-  struct Limpa {
-    ~Limpa() { F_Listagem5 = nullptr; }
-  } limpa;
-  if (cxGridTV != nullptr) {
-    relatorio->CriaRelatorio(cxGridTV);
-  } else {
-    relatorio->CriaRelatorio(cxGridBandTV);
-  }
-  relatorio->QRLabel1->Caption = titulo;
-  relatorio->Preview();
 }

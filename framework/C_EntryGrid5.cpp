@@ -1,10 +1,9 @@
 #include "framework/C_EntryGrid5.h"
 
-#include <memory>
-
 #include "framework/C_Bases.h"
 #include "framework/C_FiltroGlobal2.h"
 #include "framework/U_Datamodule_Library.h"
+#include "framework/U_Listagem.h"
 #include "framework/U_Listagem5.h"
 #include "platform/db/dbtables.h"
 #include "platform/ui/cxgrid.h"
@@ -126,10 +125,7 @@ void TF_EntryGrid5::FormShow(rtl::TObject* /*Sender*/) {
   Q_Criterio_Filtro2->Close();
   Q_Criterio_Filtro2->Open();
   ui::Application->ProcessMessages();
-  const TDireitosTela d = LeDireitosTela();
-  NO_Insert = d.NO_Insert;
-  NO_Update = d.NO_Update;
-  NO_Delete = d.NO_Delete;
+  LeDireitosTela(NO_Insert, NO_Update, NO_Delete);
   MainTable->Open();
   Ativa_Desativa_Botoes();
 }
@@ -230,19 +226,12 @@ void TF_EntryGrid5::B_FiltroClick(rtl::TObject* /*Sender*/) {
   if (F_FiltroGlobal2->OK) CopiaCriterios(Q_Criterio_Filtro2, F_FiltroGlobal2->Q_Criterio);
 }
 void TF_EntryGrid5::B_PrintClick(rtl::TObject* /*Sender*/) {
-  if (Grid == nullptr && cxGridTV == nullptr && cxGridBandTV == nullptr) return;
-  std::unique_ptr<TF_Listagem5> relatorio(new TF_Listagem5(ui::Application));
-  F_Listagem5 = relatorio.get();
-  struct Limpa {
-    ~Limpa() { F_Listagem5 = nullptr; }
-  } limpa;
+  const std::string titulo = siLang_F_EntryGrid5->GetTextOrDefault("IDS_0") + Caption();
   if (Grid != nullptr) {
-    relatorio->CriaRelatorio(Grid);
+    ImprimeListagem(F_Listagem5, ui::Application, Grid, titulo);
   } else if (cxGridTV != nullptr) {
-    relatorio->CriaRelatorio(cxGridTV);
-  } else {
-    relatorio->CriaRelatorio(cxGridBandTV);
+    ImprimeListagem(F_Listagem5, ui::Application, cxGridTV, titulo);
+  } else if (cxGridBandTV != nullptr) {
+    ImprimeListagem(F_Listagem5, ui::Application, cxGridBandTV, titulo);
   }
-  relatorio->QRLabel1->Caption = siLang_F_EntryGrid5->GetTextOrDefault("IDS_0") + Caption();
-  relatorio->Preview();
 }

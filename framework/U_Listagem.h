@@ -6,6 +6,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,3 +65,19 @@ class TF_Listagem : public TF_Relatorio_Default {
 };
 
 extern TF_Listagem* F_Listagem;
+
+// The print action of the list bases: a listing (TF_Listagem or
+// TF_Listagem5) of `grade`, owned by `dono` and known as `global` while it
+// lives, built, titled, previewed and freed (also on failure).
+template <class TListagem, class TGrade>
+void ImprimeListagem(TListagem*& global, rtl::TComponent* dono, TGrade* grade, const std::string& titulo) {
+  std::unique_ptr<TListagem> relatorio(new TListagem(dono));
+  global = relatorio.get();
+  struct Limpa {
+    TListagem*& global;
+    ~Limpa() { global = nullptr; }
+  } limpa{global};
+  relatorio->CriaRelatorio(grade);
+  relatorio->QRLabel1->Caption = titulo;
+  relatorio->Preview();
+}
