@@ -6,23 +6,13 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/dump.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/internal.h"
 
 namespace ui {
 
 namespace {
 
-constexpr int kDumpRows = 50;
-
 bool IsClear(const rtl::Variant& v) { return v.IsNull() || v.IsEmpty(); }
-
-bool SameVariant(const rtl::Variant& a, const rtl::Variant& b) {
-  if (IsClear(a) || IsClear(b)) return IsClear(a) == IsClear(b);
-  try {
-    return a == b;
-  } catch (const rtl::Exception&) {
-    return false;
-  }
-}
 
 // Sort order of two values: nulls first, numbers and dates by value, texts
 // without regard to case.
@@ -35,15 +25,6 @@ int CompareValues(const rtl::Variant& a, const rtl::Variant& b) {
     return x < y ? -1 : (x > y ? 1 : 0);
   }
   return rtl::AnsiCompareText(a.AsString(), b.AsString());
-}
-
-std::string FontText(const TFont& f) {
-  std::string s = ColorToString(f.Color);
-  if ((f.Style & fsBold) != 0) s += ",bold";
-  if ((f.Style & fsItalic) != 0) s += ",italic";
-  if ((f.Style & fsUnderline) != 0) s += ",underline";
-  if ((f.Style & fsStrikeOut) != 0) s += ",strikeout";
-  return s;
 }
 
 }  // namespace
@@ -339,7 +320,7 @@ std::string TcxCustomGridTableView::CellText(int row, int column) const {
   std::string text;
   ds->ReadRecord(RowRecordIndex(row) + 1, [&] {
     if (c->IsCheckBox()) {
-      text = SameVariant(f->Value(), c->Properties.ValueChecked) ? "[x]" : "[ ]";
+      text = detail::SameValue(f->Value(), c->Properties.ValueChecked) ? "[x]" : "[ ]";
     } else {
       text = f->DisplayText();
     }
@@ -359,7 +340,7 @@ void TcxCustomGridTableView::ToggleCheck(TcxCustomGridColumn* c) {
   link_.Edit();
   if (!link_.Editing()) return;
   db::TField* f = c->Field();
-  f->SetValue(SameVariant(f->Value(), c->Properties.ValueChecked) ? c->Properties.ValueUnchecked
+  f->SetValue(detail::SameValue(f->Value(), c->Properties.ValueChecked) ? c->Properties.ValueUnchecked
                                                                    : c->Properties.ValueChecked);
 }
 
@@ -506,7 +487,7 @@ void TcxCustomGridTableView::DumpChildren(TDumpWriter& out, int depth) const {
   for (TcxCustomGridColumn* c : columns_) out.Component(*c, depth);
   const int focused = FocusedRowIndex();
   TcxCustomGridColumn* first = VisibleColumn(0);
-  for (int row = 0; row < RowCount() && row < kDumpRows; ++row) {
+  for (int row = 0; row < RowCount() && row < detail::kDumpRows; ++row) {
     std::string text = row == focused ? "> " : "  ";
     bool firstCell = true;
     for (int i = 0; i < ColumnCount(); ++i) {
@@ -520,11 +501,12 @@ void TcxCustomGridTableView::DumpChildren(TDumpWriter& out, int depth) const {
       const TCellStyle style = CellStyle(row, first->Index());
       const TCellStyle plain;
       if (style.Color != plain.Color) text += " color=" + ColorToString(style.Color);
-      if (!(style.Font == plain.Font)) text += " font=" + FontText(style.Font);
+      if (!(style.Font == plain.Font)) text += " font=" + detail::DumpFont(style.Font);
     }
     out.Text(depth, text);
   }
-  if (RowCount() > kDumpRows) out.Text(depth, "  ... " + rtl::IntToStr(RowCount() - kDumpRows) + " more");
+  if (RowCount() > detail::kDumpRows)
+    out.Text(depth, "  ... " + rtl::IntToStr(RowCount() - detail::kDumpRows) + " more");
 }
 
 void TcxGridBandedTableView::DumpState(TDumpLine& line) const {

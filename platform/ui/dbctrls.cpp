@@ -4,6 +4,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/dump.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/internal.h"
 
 namespace ui {
 
@@ -33,15 +34,6 @@ bool ValueMatch(const std::string& list, const std::string& text) {
 }
 
 std::string FirstValue(const std::string& list) { return list.substr(0, list.find(';')); }
-
-bool SameVariant(const rtl::Variant& a, const rtl::Variant& b) {
-  if (a.IsNull() || a.IsEmpty() || b.IsNull() || b.IsEmpty()) return (a.IsNull() || a.IsEmpty()) == (b.IsNull() || b.IsEmpty());
-  try {
-    return a == b;
-  } catch (const rtl::Exception&) {
-    return false;
-  }
-}
 
 }  // namespace
 
@@ -425,7 +417,7 @@ void TDBLookupComboBox::UpdateText() {
   for (int rec = 1; rec <= ds->RecordCount(); ++rec) {
     bool found = false;
     ds->ReadRecord(rec, [&] {
-      if (SameVariant(key->Value(), keyValue_)) {
+      if (detail::SameValue(key->Value(), keyValue_)) {
         display_ = shown->DisplayText();
         found = true;
       }
@@ -631,7 +623,7 @@ void TDBCtrlGrid::DumpState(TDumpLine& line) const {
 TcxDBCheckBox::TcxDBCheckBox(rtl::TComponent* AOwner) : TcxCustomCheckBox(AOwner) {
   link_.OnDataChange = [this](db::TFieldDataLink*) {
     db::TField* f = link_.Field();
-    ShowChecked(f != nullptr && SameVariant(f->Value(), ValueChecked));
+    ShowChecked(f != nullptr && detail::SameValue(f->Value(), ValueChecked));
   };
   link_.OnUpdateData = [this](db::TFieldDataLink*) {
     if (db::TField* f = link_.Field()) f->SetValue(Checked() ? ValueChecked : ValueUnchecked);
@@ -661,7 +653,7 @@ void TcxDBRadioGroup::DataChange() {
   int index = -1;
   if (f != nullptr) {
     for (size_t i = 0; i < Items().size() && index < 0; ++i)
-      if (SameVariant(Items()[i].Value, f->Value())) index = static_cast<int>(i);
+      if (detail::SameValue(Items()[i].Value, f->Value())) index = static_cast<int>(i);
   }
   ShowItemIndex(index);
 }

@@ -6,23 +6,9 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/dump.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/internal.h"
 
 namespace ui {
-
-namespace {
-
-constexpr int kDumpRows = 50;
-
-std::string FontText(const TFont& f) {
-  std::string s = ColorToString(f.Color);
-  if ((f.Style & fsBold) != 0) s += ",bold";
-  if ((f.Style & fsItalic) != 0) s += ",italic";
-  if ((f.Style & fsUnderline) != 0) s += ",underline";
-  if ((f.Style & fsStrikeOut) != 0) s += ",strikeout";
-  return s;
-}
-
-}  // namespace
 
 // ---- Columns ---------------------------------------------------------------------------
 
@@ -411,7 +397,7 @@ void TDBGrid::DumpChildren(TDumpWriter& out, int depth) const {
   const int count = ds->RecordCount();
   const int current = ds->RecNo();
   const int first = VisibleIndex(0);
-  for (int rec = 1; rec <= count && rec <= kDumpRows; ++rec) {
+  for (int rec = 1; rec <= count && rec <= detail::kDumpRows; ++rec) {
     std::string row = rec == current ? "> " : "  ";
     ds->ReadRecord(rec, [&] {
       bool firstCell = true;
@@ -428,11 +414,11 @@ void TDBGrid::DumpChildren(TDumpWriter& out, int depth) const {
       const TCellStyle style = CellStyle(rec, first);
       const TColumn* c = columns_.Items(first);
       if (style.Color != c->Color()) row += " color=" + ColorToString(style.Color);
-      if (!(style.Font == c->Font())) row += " font=" + FontText(style.Font);
+      if (!(style.Font == c->Font())) row += " font=" + detail::DumpFont(style.Font);
     }
     out.Text(depth, row);
   }
-  if (count > kDumpRows) out.Text(depth, "  ... " + rtl::IntToStr(count - kDumpRows) + " more");
+  if (count > detail::kDumpRows) out.Text(depth, "  ... " + rtl::IntToStr(count - detail::kDumpRows) + " more");
 }
 
 }  // namespace ui

@@ -5,6 +5,11 @@
 #include <string_view>
 
 #include "platform/rtl/classes.h"
+#include "platform/rtl/variant.h"
+
+namespace ui {
+struct TFont;
+}
 
 namespace ui::detail {
 
@@ -17,5 +22,14 @@ std::string JoinItems(const rtl::TStringList& items);
 void SetItems(rtl::TStringList& items, const std::string& text);
 // "a","b" for a dump.
 std::string DumpItems(const rtl::TStringList& items);
+
+// The rows a grid's dump shows at most.
+inline constexpr int kDumpRows = 50;
+// A cell's font for a grid's dump: its colour and style ("clRed,bold").
+std::string DumpFont(const TFont& f);
+
+// Two values alike: Null and Empty are one; values that cannot be compared
+// differ.
+bool SameValue(const rtl::Variant& a, const rtl::Variant& b);
 
 }  // namespace ui::detail

@@ -47,6 +47,25 @@ std::string DumpItems(const rtl::TStringList& items) {
   return s;
 }
 
+std::string DumpFont(const TFont& f) {
+  std::string s = ColorToString(f.Color);
+  if ((f.Style & fsBold) != 0) s += ",bold";
+  if ((f.Style & fsItalic) != 0) s += ",italic";
+  if ((f.Style & fsUnderline) != 0) s += ",underline";
+  if ((f.Style & fsStrikeOut) != 0) s += ",strikeout";
+  return s;
+}
+
+bool SameValue(const rtl::Variant& a, const rtl::Variant& b) {
+  const bool clearA = a.IsNull() || a.IsEmpty(), clearB = b.IsNull() || b.IsEmpty();
+  if (clearA || clearB) return clearA == clearB;
+  try {
+    return a == b;
+  } catch (const rtl::Exception&) {
+    return false;
+  }
+}
+
 }  // namespace detail
 
 namespace {
