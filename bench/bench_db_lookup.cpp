@@ -3,20 +3,16 @@
 // through bare libpq with a prepared statement, in the same run on the same
 // private cluster. TQueryOverFakeSession measures the data layer alone.
 //
-// The benchmark makes its own cluster (hostdb/hostdb.sh, run from the
-// checkout) in a temporary folder and removes it at the end.
+// The benchmark makes its own cluster (bench_cluster.h) and removes it at
+// the end.
 #include <benchmark/benchmark.h>
 #include <postgresql/libpq-fe.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
+#include "bench/bench_cluster.h"
 #include "platform/db/dbtables.h"
 #include "tests/platform/db/datalayer/fake_session.h"
 
@@ -25,19 +21,7 @@ namespace {
 constexpr int kRows = 1000000;
 const char* const kLookup = "SELECT ID, NOME, VALOR, DATA FROM QUELM.BENCH_LOOKUP WHERE ID = :ID";
 
-std::string g_cluster;
 db::ConnectParams g_params;
-
-std::string HostdbScript() {
-  const char* root = std::getenv("QUELM_ROOT");
-  std::string script = std::string(root ? root : ".") + "/hostdb/hostdb.sh";
-  if (access(script.c_str(), X_OK) != 0) throw std::runtime_error("run from the checkout: no " + script);
-  return script;
-}
-
-void Run(const std::string& command) {
-  if (std::system((command + " >/dev/null 2>&1").c_str()) != 0) throw std::runtime_error("failed: " + command);
-}
 
 void Exec(PGconn* c, const char* sql) {
   PGresult* r = PQexec(c, sql);
@@ -57,19 +41,10 @@ PGconn* Connect() {
   return c;
 }
 
-void SetUpCluster() {
-  char dir[] = "/tmp/quelm-bench-XXXXXX";
-  if (!mkdtemp(dir)) throw std::runtime_error("mkdtemp");
-  g_cluster = dir;
-  const std::string script = HostdbScript();
-  Run(script + " init " + g_cluster + " --test");
-  Run(script + " start " + g_cluster);
-  Run(script + " createdb " + g_cluster + " bench");
-  Run(script + " load " + g_cluster + " bench");
-  std::ifstream secret(g_cluster + "/secrets/app_password");
-  std::stringstream ss;
-  ss << secret.rdbuf();
-  g_params = db::ConnectParams{g_cluster, 5432, "bench", "quelm", ss.str()};
+// The table of the lookups on the benchmark's cluster.
+void PreparaDados() {
+  g_params = db::ConnectParams{bench_cluster::pasta, 5432, "bench", "quelm",
+                               bench_cluster::LeArquivo(bench_cluster::ArquivoSenha())};
 
   auto session = db::OpenSession(g_params);
   session->Execute(
@@ -82,14 +57,6 @@ void SetUpCluster() {
        "FROM generate_series(1, 1000000) g");
   Exec(c, "ANALYZE quelm.bench_lookup");
   PQfinish(c);
-}
-
-void TearDownCluster() {
-  if (g_cluster.empty()) return;
-  try {
-    Run(HostdbScript() + " test-cleanup " + g_cluster);
-  } catch (...) {
-  }
 }
 
 int64_t Key(std::mt19937& rng) { return std::uniform_int_distribution<int64_t>(1, kRows)(rng); }
@@ -175,18 +142,4 @@ BENCHMARK(BM_TQueryOverFakeSession)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  int rc = 0;
-  try {
-    SetUpCluster();
-    benchmark::RunSpecifiedBenchmarks();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "bench_db_lookup: %s\n", e.what());
-    rc = 1;
-  }
-  TearDownCluster();
-  benchmark::Shutdown();
-  return rc;
-}
+int main(int argc, char** argv) { return bench_cluster::RodaBenchmarks(argc, argv, "bench_db_lookup", PreparaDados); }

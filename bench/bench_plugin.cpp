@@ -8,8 +8,8 @@
 // is what the library costs. BM_BibliotecaNoProcesso repeats load, DBSync,
 // LibExit and unload inside one process on one session.
 //
-// The benchmark makes its own cluster (hostdb/hostdb.sh, run from the
-// checkout) in a temporary folder and removes it at the end.
+// The benchmark makes its own cluster (bench_cluster.h) and removes it at
+// the end.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -17,13 +17,10 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 
+#include "bench/bench_cluster.h"
 #include "host/U_Host_Biblioteca.h"
 #include "host/U_Host_Sessao.h"
 #include "platform/db/session.h"
@@ -32,47 +29,13 @@ extern char** environ;
 
 namespace {
 
-std::string g_cluster;
 TConexaoHost g_conexao;
 
-std::string HostdbScript() {
-  const char* root = std::getenv("QUELM_ROOT");
-  std::string script = std::string(root ? root : ".") + "/hostdb/hostdb.sh";
-  if (access(script.c_str(), X_OK) != 0) throw std::runtime_error("run from the checkout: no " + script);
-  return script;
-}
-
-void Run(const std::string& command) {
-  if (std::system((command + " >/dev/null 2>&1").c_str()) != 0) throw std::runtime_error("failed: " + command);
-}
-
-std::string Senha(const std::string& arquivo) {
-  std::ifstream f(arquivo);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
-
-void SetUpCluster() {
-  char dir[] = "/tmp/quelm-bench-XXXXXX";
-  if (!mkdtemp(dir)) throw std::runtime_error("mkdtemp");
-  g_cluster = dir;
-  const std::string script = HostdbScript();
-  Run(script + " init " + g_cluster + " --test");
-  Run(script + " start " + g_cluster);
-  Run(script + " createdb " + g_cluster + " bench");
-  Run(script + " load " + g_cluster + " bench");
-  g_conexao.Servidor = g_cluster + "/bench";
+// The host's connection to the benchmark's cluster.
+void PreparaConexao() {
+  g_conexao.Servidor = bench_cluster::pasta + "/bench";
   g_conexao.Usuario = "quelm";
-  g_conexao.Senha = Senha(g_cluster + "/secrets/app_password");
-}
-
-void TearDownCluster() {
-  if (g_cluster.empty()) return;
-  try {
-    Run(HostdbScript() + " test-cleanup " + g_cluster);
-  } catch (...) {
-  }
+  g_conexao.Senha = bench_cluster::LeArquivo(bench_cluster::ArquivoSenha());
 }
 
 // The child: one host process. The password file is read, never passed.
@@ -81,7 +44,7 @@ int Ciclo(const char* modo, const char* servidor, const char* arquivoSenha) {
     TConexaoHost c;
     c.Servidor = servidor;
     c.Usuario = "quelm";
-    c.Senha = Senha(arquivoSenha);
+    c.Senha = bench_cluster::LeArquivo(arquivoSenha);
     auto sessao = AbreSessaoHost(c);
     sessao->StartTransaction();
     GravaSessaoBDE(*sessao, c);
@@ -109,7 +72,7 @@ void Processo(benchmark::State& state, const char* modo) {
     return;
   }
   std::string programa(caminho, static_cast<size_t>(n));
-  std::string m = modo, servidor = g_conexao.Servidor, senha = g_cluster + "/secrets/app_password";
+  std::string m = modo, servidor = g_conexao.Servidor, senha = bench_cluster::ArquivoSenha();
   char* argv[] = {programa.data(), m.data(), servidor.data(), senha.data(), nullptr};
   for (auto _ : state) {
     pid_t pid = 0;
@@ -150,17 +113,5 @@ BENCHMARK(BM_BibliotecaNoProcesso)->Unit(benchmark::kMillisecond)->UseRealTime()
 int main(int argc, char** argv) {
   if (argc == 4 && std::strncmp(argv[1], "--", 2) == 0 && std::strstr(argv[1], "biblioteca") != nullptr)
     return Ciclo(argv[1], argv[2], argv[3]);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  int rc = 0;
-  try {
-    SetUpCluster();
-    benchmark::RunSpecifiedBenchmarks();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "bench_plugin: %s\n", e.what());
-    rc = 1;
-  }
-  TearDownCluster();
-  benchmark::Shutdown();
-  return rc;
+  return bench_cluster::RodaBenchmarks(argc, argv, "bench_plugin", PreparaConexao);
 }

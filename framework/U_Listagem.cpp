@@ -29,9 +29,30 @@ prn::TAlignment Alinhamento(ui::TAlignment a) {
 
 }  // namespace
 
-TColunasListagem::TColunasListagem(prn::TQuickRep& relatorio, prn::TQRBand* cabecalho, prn::TQRBand* detalhe,
-                                   TDBPipeline* dados, std::initializer_list<prn::TQRPrintable*> rodape)
-    : relatorio_(relatorio), cabecalho_(cabecalho), detalhe_(detalhe), dados_(dados), rodape_(rodape) {}
+TBandasListagem CriaBandasListagem(prn::TQuickRep& relatorio) {
+  TBandasListagem b{};
+  b.Cabecalho = new prn::TQRBand(&relatorio);
+  b.Cabecalho->SetName("ColumnHeaderBand1");
+  b.Cabecalho->BandType = prn::rbColumnHeader;
+  b.Cabecalho->Height = 20;
+  b.Cabecalho->SetParent(&relatorio);
+  b.Detalhe = new prn::TQRBand(&relatorio);
+  b.Detalhe->SetName("DetailBand1");
+  b.Detalhe->BandType = prn::rbDetail;
+  b.Detalhe->Height = 17;
+  b.Detalhe->SetParent(&relatorio);
+  b.Dados = new TDBPipeline(&relatorio);
+  b.Dados->SetName("Dados");
+  return b;
+}
+
+TColunasListagem::TColunasListagem(prn::TQuickRep& relatorio, db::TDataSet* dataSet, prn::TQRBand* cabecalho,
+                                   prn::TQRBand* detalhe, TDBPipeline* dados,
+                                   std::initializer_list<prn::TQRPrintable*> rodape)
+    : relatorio_(relatorio), cabecalho_(cabecalho), detalhe_(detalhe), dados_(dados), rodape_(rodape) {
+  dados_->DataSet = dataSet;
+  relatorio_.DataSet = dados_;
+}
 
 bool TColunasListagem::Adiciona(const std::string& titulo, const std::string& campo, int largura,
                                 prn::TAlignment alinhamentoTitulo, prn::TAlignment alinhamentoValor) {
@@ -74,26 +95,17 @@ TF_Listagem::TF_Listagem(rtl::TComponent* AOwner) : TF_Relatorio_Default(AOwner)
   SetName("F_Listagem");
   QRShape1->Enabled = false;
   QRShape2->Enabled = false;
-  ColumnHeaderBand1 = new prn::TQRBand(this);
-  ColumnHeaderBand1->SetName("ColumnHeaderBand1");
-  ColumnHeaderBand1->BandType = prn::rbColumnHeader;
-  ColumnHeaderBand1->Height = 20;
-  ColumnHeaderBand1->SetParent(this);
-  DetailBand1 = new prn::TQRBand(this);
-  DetailBand1->SetName("DetailBand1");
-  DetailBand1->BandType = prn::rbDetail;
-  DetailBand1->Height = 17;
-  DetailBand1->SetParent(this);
-  Dados = new TDBPipeline(this);
-  Dados->SetName("Dados");
+  const TBandasListagem b = CriaBandasListagem(*this);
+  ColumnHeaderBand1 = b.Cabecalho;
+  DetailBand1 = b.Detalhe;
+  Dados = b.Dados;
 }
 
 void TF_Listagem::CriaRelatorio(ui::TDBGrid* Grid) {
   db::TDataSet* dataSet = Grid->DataSet();
   if (dataSet == nullptr) return;
-  Dados->DataSet = dataSet;
-  DataSet = Dados;
-  TColunasListagem colunas(*this, ColumnHeaderBand1, DetailBand1, Dados, {QRLabel5, QRSysData1, QRLabel6, QRSysData2});
+  TColunasListagem colunas(*this, dataSet, ColumnHeaderBand1, DetailBand1, Dados,
+                           {QRLabel5, QRSysData1, QRLabel6, QRSysData2});
   for (int i = 0; i < Grid->Columns().Count(); ++i) {
     const ui::TColumn* c = Grid->Columns()[i];
     if (!c->Visible()) continue;

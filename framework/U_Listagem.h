@@ -11,10 +11,22 @@
 
 #include "framework/U_Relatorio_Default.h"
 
+namespace db {
+class TDataSet;
+}
 namespace ui {
 class TDBGrid;
 }
 class TDBPipeline;
+
+// What a listing adds to its frame: the column-header band
+// (ColumnHeaderBand1), the detail band (DetailBand1) and its rows (Dados).
+struct TBandasListagem {
+  prn::TQRBand* Cabecalho;
+  prn::TQRBand* Detalhe;
+  TDBPipeline* Dados;
+};
+TBandasListagem CriaBandasListagem(prn::TQuickRep& relatorio);
 
 // Adds report columns to a listing's header and detail bands: each new
 // column 10 units right of the last one; a column that passes the band
@@ -22,9 +34,10 @@ class TDBPipeline;
 // follow), and one that passes even then is left out.
 class TColunasListagem {
  public:
-  // `rodape`: the footer's "Emissão:", date, "Página:" and page number.
-  TColunasListagem(prn::TQuickRep& relatorio, prn::TQRBand* cabecalho, prn::TQRBand* detalhe, TDBPipeline* dados,
-                   std::initializer_list<prn::TQRPrintable*> rodape);
+  // The report's rows become `dataSet` through `dados`. `rodape`: the
+  // footer's "Emissão:", date, "Página:" and page number.
+  TColunasListagem(prn::TQuickRep& relatorio, db::TDataSet* dataSet, prn::TQRBand* cabecalho, prn::TQRBand* detalhe,
+                   TDBPipeline* dados, std::initializer_list<prn::TQRPrintable*> rodape);
   // False when the column was left out.
   bool Adiciona(const std::string& titulo, const std::string& campo, int largura, prn::TAlignment alinhamentoTitulo,
                 prn::TAlignment alinhamentoValor);

@@ -45,26 +45,17 @@ TF_Listagem5::TF_Listagem5(rtl::TComponent* AOwner) : TF_Relatorio_Default5(AOwn
   SetName("F_Listagem5");
   QRShape2->Enabled = false;
   ShapeRodape->Enabled = false;
-  ColumnHeaderBand1 = new prn::TQRBand(this);
-  ColumnHeaderBand1->SetName("ColumnHeaderBand1");
-  ColumnHeaderBand1->BandType = prn::rbColumnHeader;
-  ColumnHeaderBand1->Height = 20;
-  ColumnHeaderBand1->SetParent(this);
-  DetailBand1 = new prn::TQRBand(this);
-  DetailBand1->SetName("DetailBand1");
-  DetailBand1->BandType = prn::rbDetail;
-  DetailBand1->Height = 17;
-  DetailBand1->SetParent(this);
-  Dados = new TDBPipeline(this);
-  Dados->SetName("Dados");
+  const TBandasListagem b = CriaBandasListagem(*this);
+  ColumnHeaderBand1 = b.Cabecalho;
+  DetailBand1 = b.Detalhe;
+  Dados = b.Dados;
 }
 
 void TF_Listagem5::CriaRelatorio(ui::TDBGrid* Grid) {
   db::TDataSet* dataSet = Grid->DataSet();
   if (dataSet == nullptr) return;
-  Dados->DataSet = dataSet;
-  DataSet = Dados;
-  TColunasListagem colunas(*this, ColumnHeaderBand1, DetailBand1, Dados, {QRLabel5, QRSysData1, QRLabel6, QRSysData2});
+  TColunasListagem colunas(*this, dataSet, ColumnHeaderBand1, DetailBand1, Dados,
+                           {QRLabel5, QRSysData1, QRLabel6, QRSysData2});
   for (int i = 0; i < Grid->Columns().Count(); ++i) {
     const ui::TColumn* c = Grid->Columns()[i];
     const prn::TAlignment a = AlinhamentoGrid(c->Field());
@@ -79,9 +70,8 @@ void TF_Listagem5::CriaRelatorio(ui::TcxGridDBBandedTableView* cxGridBDTV) { Cri
 void TF_Listagem5::CriaRelatorioView(ui::TcxCustomGridTableView* view, bool somenteVisiveis) {
   db::TDataSet* dataSet = view->DataController().DataSet();
   if (dataSet == nullptr) return;
-  Dados->DataSet = dataSet;
-  DataSet = Dados;
-  TColunasListagem colunas(*this, ColumnHeaderBand1, DetailBand1, Dados, {QRLabel5, QRSysData1, QRLabel6, QRSysData2});
+  TColunasListagem colunas(*this, dataSet, ColumnHeaderBand1, DetailBand1, Dados,
+                           {QRLabel5, QRSysData1, QRLabel6, QRSysData2});
   for (int i = 0; i < view->ColumnCount(); ++i) {
     const ui::TcxCustomGridColumn* c = view->Columns(i);
     if (somenteVisiveis && !c->Visible()) continue;

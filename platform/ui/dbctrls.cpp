@@ -47,10 +47,8 @@ bool SameVariant(const rtl::Variant& a, const rtl::Variant& b) {
 
 // ---- TDBEdit ---------------------------------------------------------------------------
 
-TDBEdit::TDBEdit(rtl::TComponent* AOwner) : TCustomMaskEdit(AOwner) {
-  SetEditReadOnly(true);
+TDBEdit::TDBEdit(rtl::TComponent* AOwner) : TDBEditControl(AOwner) {
   link_.OnDataChange = [this](db::TFieldDataLink*) { DataChange(); };
-  link_.OnEditingChange = [this](db::TFieldDataLink*) { SetEditReadOnly(!link_.Editing()); };
   link_.OnUpdateData = [this](db::TFieldDataLink*) { UpdateData(); };
 }
 
@@ -86,14 +84,6 @@ void TDBEdit::Reset() {
   SelectAll();
 }
 
-void TDBEdit::DoEnter() {
-  if (!focused_) {
-    focused_ = true;
-    link_.Reset();
-  }
-  TCustomMaskEdit::DoEnter();
-}
-
 void TDBEdit::DoExit() {
   WriteOrStay(this, [this] {
     try {
@@ -118,10 +108,8 @@ void TDBEdit::KeyPress(rtl::Char& key) {
 
 // ---- TDBMemo ---------------------------------------------------------------------------
 
-TDBMemo::TDBMemo(rtl::TComponent* AOwner) : TCustomMemo(AOwner) {
-  SetEditReadOnly(true);
+TDBMemo::TDBMemo(rtl::TComponent* AOwner) : TDBEditControl(AOwner) {
   link_.OnDataChange = [this](db::TFieldDataLink*) { DataChange(); };
-  link_.OnEditingChange = [this](db::TFieldDataLink*) { SetEditReadOnly(!link_.Editing()); };
   link_.OnUpdateData = [this](db::TFieldDataLink*) {
     if (db::TField* f = link_.Field()) f->SetAsString(Text());
   };
@@ -143,14 +131,6 @@ void TDBMemo::TextChanged() {
   link_.Modified();
 }
 
-void TDBMemo::DoEnter() {
-  if (!focused_) {
-    focused_ = true;
-    link_.Reset();
-  }
-  TCustomMemo::DoEnter();
-}
-
 void TDBMemo::DoExit() {
   WriteOrStay(this, [this] { link_.UpdateRecord(); });
   focused_ = false;
@@ -168,10 +148,8 @@ void TDBMemo::KeyPress(rtl::Char& key) {
 
 // ---- TDBDateEdit -------------------------------------------------------------------------
 
-TDBDateEdit::TDBDateEdit(rtl::TComponent* AOwner) : TCustomDateEdit(AOwner) {
-  SetEditReadOnly(true);
+TDBDateEdit::TDBDateEdit(rtl::TComponent* AOwner) : TDBEditControl(AOwner) {
   link_.OnDataChange = [this](db::TFieldDataLink*) { DataChange(); };
-  link_.OnEditingChange = [this](db::TFieldDataLink*) { SetEditReadOnly(!link_.Editing()); };
   link_.OnUpdateData = [this](db::TFieldDataLink*) {
     db::TField* f = link_.Field();
     if (f == nullptr) return;
@@ -199,14 +177,6 @@ void TDBDateEdit::TextChanged() {
   TCustomDateEdit::TextChanged();
 }
 
-void TDBDateEdit::DoEnter() {
-  if (!focused_) {
-    focused_ = true;
-    link_.Reset();
-  }
-  TCustomDateEdit::DoEnter();
-}
-
 void TDBDateEdit::DoExit() {
   WriteOrStay(this, [this] { link_.UpdateRecord(); });
   focused_ = false;
@@ -216,10 +186,8 @@ void TDBDateEdit::DoExit() {
 
 // ---- TDBNumEdit --------------------------------------------------------------------------
 
-TDBNumEdit::TDBNumEdit(rtl::TComponent* AOwner) : TCustomNumEdit(AOwner) {
-  SetEditReadOnly(true);
+TDBNumEdit::TDBNumEdit(rtl::TComponent* AOwner) : TDBEditControl(AOwner) {
   link_.OnDataChange = [this](db::TFieldDataLink*) { DataChange(); };
-  link_.OnEditingChange = [this](db::TFieldDataLink*) { SetEditReadOnly(!link_.Editing()); };
   link_.OnUpdateData = [this](db::TFieldDataLink*) {
     db::TField* f = link_.Field();
     if (f == nullptr) return;
@@ -251,11 +219,7 @@ void TDBNumEdit::TextChanged() {
 
 void TDBNumEdit::DoEnter() {
   if (reEnter_) return;
-  if (!focused_) {
-    focused_ = true;
-    link_.Reset();
-  }
-  TCustomNumEdit::DoEnter();
+  TDBEditControl::DoEnter();
 }
 
 void TDBNumEdit::DoExit() {

@@ -42,98 +42,103 @@ class TControlDataLink : public db::TFieldDataLink {
   db::TField* Field() const { return link.Field(); }
 
 // ---- Edits ------------------------------------------------------------------------
+// What the data-aware edits share, on the edit class they stand on: the
+// field link (ReadOnly is its), the text read-only while the dataset does
+// not edit, typing that puts the dataset into edit, and entering the
+// control (once per focus) showing the field again for editing. Each edit
+// shows the field (DataChange) and writes it back in its own way.
+template <class Edit>
+class TDBEditControl : public Edit {
+ public:
+  explicit TDBEditControl(rtl::TComponent* AOwner) : Edit(AOwner) {
+    this->SetEditReadOnly(true);
+    link_.OnEditingChange = [this](db::TFieldDataLink*) { this->SetEditReadOnly(!link_.Editing()); };
+  }
+  UI_DATA_BINDING(link_)
+  bool ReadOnly() const override { return link_.ReadOnly(); }
+  void SetReadOnly(bool v) override { link_.SetReadOnly(v); }
+
+  void DoEnter() override {
+    if (!focused_) {
+      focused_ = true;
+      link_.Reset();
+    }
+    Edit::DoEnter();
+  }
+
+ protected:
+  bool EditCanModify() override { return link_.EditField(); }
+
+  TControlDataLink link_;
+  bool focused_ = false;
+};
+
 // The field's EditMask becomes the edit's; a string field's size its
 // MaxLength. While focused and editable it shows the field's Text,
 // otherwise its DisplayText. A masked edit left with nothing typed writes
 // Null (not its literals and blanks).
-class TDBEdit : public TCustomMaskEdit {
+class TDBEdit : public TDBEditControl<TCustomMaskEdit> {
  public:
   explicit TDBEdit(rtl::TComponent* AOwner);
   RTL_CLASSNAME(TDBEdit)
-  UI_DATA_BINDING(link_)
-  bool ReadOnly() const override { return link_.ReadOnly(); }
-  void SetReadOnly(bool v) override { link_.SetReadOnly(v); }
   void Reset() override;
 
-  void DoEnter() override;
   void DoExit() override;
   void KeyPress(rtl::Char& key) override;
 
  protected:
-  bool EditCanModify() override { return link_.EditField(); }
   void TextChanged() override;
 
  private:
   void DataChange();
   void UpdateData();
-  TControlDataLink link_;
-  bool focused_ = false;
 };
 
-class TDBMemo : public TCustomMemo {
+class TDBMemo : public TDBEditControl<TCustomMemo> {
  public:
   explicit TDBMemo(rtl::TComponent* AOwner);
   RTL_CLASSNAME(TDBMemo)
-  UI_DATA_BINDING(link_)
-  bool ReadOnly() const override { return link_.ReadOnly(); }
-  void SetReadOnly(bool v) override { link_.SetReadOnly(v); }
 
-  void DoEnter() override;
   void DoExit() override;
   void KeyPress(rtl::Char& key) override;
 
  protected:
-  bool EditCanModify() override { return link_.EditField(); }
   void TextChanged() override;
 
  private:
   void DataChange();
-  TControlDataLink link_;
-  bool focused_ = false;
 };
 
 // RxLib's date edit on a field: empty writes Null.
-class TDBDateEdit : public TCustomDateEdit {
+class TDBDateEdit : public TDBEditControl<TCustomDateEdit> {
  public:
   explicit TDBDateEdit(rtl::TComponent* AOwner);
   RTL_CLASSNAME(TDBDateEdit)
-  UI_DATA_BINDING(link_)
-  bool ReadOnly() const override { return link_.ReadOnly(); }
-  void SetReadOnly(bool v) override { link_.SetReadOnly(v); }
 
-  void DoEnter() override;
   void DoExit() override;
 
  protected:
-  bool EditCanModify() override { return link_.EditField(); }
   void TextChanged() override;
 
  private:
   void DataChange();
-  TControlDataLink link_;
-  bool focused_ = false;
 };
 
 // A numeric edit on a field: an empty text writes Null.
-class TDBNumEdit : public TCustomNumEdit {
+class TDBNumEdit : public TDBEditControl<TCustomNumEdit> {
  public:
   explicit TDBNumEdit(rtl::TComponent* AOwner);
   RTL_CLASSNAME(TDBNumEdit)
-  UI_DATA_BINDING(link_)
-  bool ReadOnly() const override { return link_.ReadOnly(); }
-  void SetReadOnly(bool v) override { link_.SetReadOnly(v); }
 
+  // Nothing while the edit takes the focus back after a refused value.
   void DoEnter() override;
   void DoExit() override;
 
  protected:
-  bool EditCanModify() override { return link_.EditField(); }
   void TextChanged() override;
 
  private:
   void DataChange();
-  TControlDataLink link_;
-  bool focused_ = false;
 };
 
 // ---- Choices ----------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "platform/ui/silang.h"
 #include "platform/ui/testdriver.h"
 #include "platform/ui/user.h"
+#include "tests/support/sessao_encaminhada.h"
 #include "tests/support/test_hostdb.h"
 
 namespace {
@@ -32,26 +33,14 @@ struct Linha {
 };
 
 // Forwards to the host's session; every statement fails while `falha` is set.
-class SessaoQueFalha : public db::Session {
+class SessaoQueFalha : public SessaoEncaminhada {
  public:
-  explicit SessaoQueFalha(db::Session& real) : real_(real) {}
+  using SessaoEncaminhada::SessaoEncaminhada;
   bool falha = false;
   db::ResultSet Execute(std::string_view sql, const std::vector<db::BindValue>& binds) override {
-    if (falha)
-      throw db::EDBEngineError("General SQL error.\nORA-03113: end-of-file on communication channel", 3113,
-                               "ORA-03113: end-of-file on communication channel");
-    return real_.Execute(sql, binds);
+    if (falha) throw ConexaoPerdida();
+    return SessaoEncaminhada::Execute(sql, binds);
   }
-  void StartTransaction() override { real_.StartTransaction(); }
-  void Commit() override { real_.Commit(); }
-  void Rollback() override { real_.Rollback(); }
-  bool InTransaction() const override { return real_.InTransaction(); }
-  bool Connected() const override { return real_.Connected(); }
-  std::string UserName() const override { return real_.UserName(); }
-  void SetTrace(std::function<void(const db::TraceEntry&)> sink) override { real_.SetTrace(std::move(sink)); }
-
- private:
-  db::Session& real_;
 };
 
 class Biblioteca : public ::testing::Test {

@@ -10,29 +10,18 @@
 #include "platform/ui/testdriver.h"
 #include "platform/ui/ui.h"
 #include "tests/framework/banco_fixture.h"
+#include "tests/support/sessao_encaminhada.h"
 
 // Forwards to the test database; a statement whose text holds `Falha`
 // raises the error a lost connection gives.
-class SessaoComFalha : public db::Session {
+class SessaoComFalha : public SessaoEncaminhada {
  public:
-  explicit SessaoComFalha(db::Session& real) : real_(real) {}
+  using SessaoEncaminhada::SessaoEncaminhada;
   std::string Falha;
   db::ResultSet Execute(std::string_view sql, const std::vector<db::BindValue>& binds) override {
-    if (!Falha.empty() && sql.find(Falha) != std::string_view::npos)
-      throw db::EDBEngineError("General SQL error.\nORA-03113: end-of-file on communication channel", 3113,
-                               "ORA-03113: end-of-file on communication channel");
-    return real_.Execute(sql, binds);
+    if (!Falha.empty() && sql.find(Falha) != std::string_view::npos) throw ConexaoPerdida();
+    return SessaoEncaminhada::Execute(sql, binds);
   }
-  void StartTransaction() override { real_.StartTransaction(); }
-  void Commit() override { real_.Commit(); }
-  void Rollback() override { real_.Rollback(); }
-  bool InTransaction() const override { return real_.InTransaction(); }
-  bool Connected() const override { return real_.Connected(); }
-  std::string UserName() const override { return real_.UserName(); }
-  void SetTrace(std::function<void(const db::TraceEntry&)> sink) override { real_.SetTrace(std::move(sink)); }
-
- private:
-  db::Session& real_;
 };
 
 class FormularioBancoTest : public BancoTest {

@@ -1,0 +1,85 @@
+// The private host-database cluster of a benchmark: made with
+// hostdb/hostdb.sh (run from the checkout, or from $QUELM_ROOT) in a
+// temporary folder, with the database "bench" loaded, and removed at the
+// end of the run, also when the benchmarks fail.
+#pragma once
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+namespace bench_cluster {
+
+// The cluster's folder, from the moment it is made.
+inline std::string pasta;
+
+inline std::string HostdbScript() {
+  const char* root = std::getenv("QUELM_ROOT");
+  std::string script = std::string(root ? root : ".") + "/hostdb/hostdb.sh";
+  if (access(script.c_str(), X_OK) != 0) throw std::runtime_error("run from the checkout: no " + script);
+  return script;
+}
+
+inline void Run(const std::string& command) {
+  if (std::system((command + " >/dev/null 2>&1").c_str()) != 0) throw std::runtime_error("failed: " + command);
+}
+
+// The whole text of a file.
+inline std::string LeArquivo(const std::string& arquivo) {
+  std::ifstream f(arquivo);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+// Where the password of the application user "quelm" is kept.
+inline std::string ArquivoSenha() { return pasta + "/secrets/app_password"; }
+
+// Makes and starts the cluster with the database "bench" loaded.
+inline void Cria() {
+  char dir[] = "/tmp/quelm-bench-XXXXXX";
+  if (!mkdtemp(dir)) throw std::runtime_error("mkdtemp");
+  pasta = dir;
+  const std::string script = HostdbScript();
+  Run(script + " init " + pasta + " --test");
+  Run(script + " start " + pasta);
+  Run(script + " createdb " + pasta + " bench");
+  Run(script + " load " + pasta + " bench");
+}
+
+inline void Remove() {
+  if (pasta.empty()) return;
+  try {
+    Run(HostdbScript() + " test-cleanup " + pasta);
+  } catch (...) {
+  }
+}
+
+// The benchmarks of the command line on a new cluster that `prepara` readies
+// (after Cria); a failure is printed after the program's name and gives 1.
+inline int RodaBenchmarks(int argc, char** argv, const char* programa, const std::function<void()>& prepara) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  int rc = 0;
+  try {
+    Cria();
+    prepara();
+    benchmark::RunSpecifiedBenchmarks();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", programa, e.what());
+    rc = 1;
+  }
+  Remove();
+  benchmark::Shutdown();
+  return rc;
+}
+
+}  // namespace bench_cluster
