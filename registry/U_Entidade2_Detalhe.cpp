@@ -1625,7 +1625,7 @@ void TF_Entidade2_Detalhe::qryEntidadeBeforePost(db::TDataSet*) {
     rtl::Abort();
   };
   const std::string tipo = Campo("TIPO_ENTIDADE");
-  // 1, 2: phones.
+  // Phones.
   if (Config("OBRIGATORIEDADE_TELEFONE") == 1 && Config("UTILIZA_TELEMARKETING") == 0 &&
       qryEntidade->FieldByName("FONE")->IsNull())
     recusa("É necessário informar o Telefone, por favor verifique! ", dbeTelefone);
@@ -1634,7 +1634,7 @@ void TF_Entidade2_Detalhe::qryEntidadeBeforePost(db::TDataSet*) {
     for (const auto& [campo, kind] : fones)
       if (!Campo(campo).empty()) ValidaTelefone(0, Campo(campo), kind);
   }
-  // 3: address.
+  // The address.
   db::TField* cep = qryEntidade->FieldByName("CEP");
   if ((situacao == "N" && cep->IsNull()) || (!cep->IsNull() && cep->AsString().empty()))
     recusa("O Campo CEP não pode ser nulo! ", dbeCEP);
@@ -1643,25 +1643,25 @@ void TF_Entidade2_Detalhe::qryEntidadeBeforePost(db::TDataSet*) {
   if (Campo("NUMERO").empty()) recusa("O Campo Número não pode ser nulo! ", DBENUMERO);
   if (Campo("BAIRRO").empty()) recusa("O Campo Bairro não pode ser nulo! ", dbeBairro);
   if (Campo("CIDADE").empty()) recusa("O Campo Cidade não pode ser nulo! ", dbeCidade);
-  // 4: the registration is not the empty text.
+  // The registration is not the empty text.
   if (qryEntidade->FieldByName("RG_INSCRICAO")->Value() == rtl::Variant("")) {
     Mensagem("O campo \"RG/Inscr. Est.\" não pode ser nulo.", ui::MB_ICONWARNING);
     rtl::Abort();
   }
-  // 5, 6: the document.
+  // The document.
   if (tipo == "E" && qryEntidade->FieldByName("CPF_CNPJ")->IsNull())
     SetCampo("CPF_CNPJ", qryEntidade->FieldByName("CODIGO_ENTIDADE")->AsString());
   if (!ValidaCPFCNPJ()) rtl::Abort();
-  // 7: the state registration of a legal person.
+  // The state registration of a legal person.
   if (tipo == "J" && EmpresaBrasileira() && Config("VALIDAR_INSCRICAO_ESTADUAL") == 1 &&
       ValidaInscricaoEstadual(Campo("RG_INSCRICAO"), Campo("UF")) == 1)
     recusa("A Inscrição Estadual não é válida !", dbeRG_IE);
-  // 8: town and state for the credit analysis.
+  // Town and state for the credit analysis.
   if (Config("APROVACAO_LIMITE_CREDITO") == 1 && (Campo("CIDADE").empty() || Campo("UF").empty())) {
     Erro("É necessário informar a Cidade !");
     rtl::Abort();
   }
-  // 9: the country key.
+  // The country key.
   if (tipo != "E") {
     SetCampo("ID_PAIS", rtl::Null);
     const int pais = Config("CODIGO_PAIS_EMPRESA");
@@ -1670,12 +1670,12 @@ void TF_Entidade2_Detalhe::qryEntidadeBeforePost(db::TDataSet*) {
     const rtl::Variant codigo = qryEntidade->FieldByName("CODIGO_PAIS")->Value();
     SetCampo("ID_PAIS", codigo.IsNull() ? rtl::Null : PegaCampo("QUELM_FIS.PAIS", "ID_PAIS", "CODIGO_PAIS", "", codigo));
   }
-  // 10: a natural person's identity card.
+  // A natural person's identity card.
   if (tipo == "F" && rtl::Trim(Campo("NUMERO_RG")).empty())
     recusa("Para Pessoa Física, é necessário preencher o campo RG! Por favor, verifique! ", DBERG);
-  // 11: the main e-mail.
+  // The main e-mail.
   if (!ValidaEmail(Campo("E_MAIL"))) recusa(kEmailInvalido, dbeEMail);
-  // 12: a vehicle owner's birth date.
+  // A vehicle owner's birth date.
   if (!Campo("CPF_CNPJ").empty() && (cbTerceiro->Checked() || rbTerceiro->Checked()) &&
       qryEntidade->FieldByName("DATA_NASCIMENTO")->IsNull()) {
     Q_Proprietario->Close();
@@ -1683,13 +1683,13 @@ void TF_Entidade2_Detalhe::qryEntidadeBeforePost(db::TDataSet*) {
     Q_Proprietario->Open();
     if (!Q_Proprietario->IsEmpty()) recusa("É Necessário Informar a Data de Nascimento! ", DBDateEdit1);
   }
-  // 13: the rancher's document follows the entity's.
+  // The rancher's document follows the entity's.
   if (cbPecuarista->Checked() && AtualizaDocumentoPecuarista) {
     const std::string antigo = rtl::VarToStr(qryEntidade->FieldByName("CPF_CNPJ")->OldValue());
     const std::string novo = Campo("CPF_CNPJ");
     if (antigo != novo) AtualizaDocumentoPecuarista(*this, antigo, novo);
   }
-  // 14: e-mails.
+  // E-mails.
   PostaEmailPendente(false);
   RegraEmailFaturamento();
 }

@@ -116,9 +116,9 @@ class TF_Entidade2_Detalhe : public TF_DetailGrid2 {
   void ValidaTelefone(int Origem, const std::string& Numero, const std::string& Tipo);
   void VerificaDigitosRepetidos(const std::string& Numero, const std::string& Tipo);
 
-  // Rancher rows follow a change of the entity's document (rule 13 before
-  // post): the rancher role form installs this; it gets the old and the new
-  // document.
+  // Rancher rows follow a change of the entity's document (checked before
+  // the entity is posted): the rancher role form installs this; it gets the
+  // old and the new document.
   static std::function<void(TF_Entidade2_Detalhe&, const std::string&, const std::string&)>
       AtualizaDocumentoPecuarista;
 
@@ -297,7 +297,6 @@ class TF_Entidade2_Detalhe : public TF_DetailGrid2 {
   ui::TPanel* pnlRegimeEspecial;
   ui::TDBCheckBox* chkRegimeEspecial;
   ui::TPanel* PnlSefaz;
-  ui::TLabel* Label26;
   ui::TDBEdit* DBECadastro;
   // Role box: a disabled check box per role (held) and a radio button (picked).
   ui::TGroupBox* gbTiposEntidade;
@@ -339,9 +338,6 @@ class TF_Entidade2_Detalhe : public TF_DetailGrid2 {
   // Edit masks of the document of a Brazilian company, read at show.
   std::string MASK_CPF;
   std::string MASK_CNPJ;
-  // Work texts of the document and address checks.
-  std::string cnpj;
-  std::string endereco;
 
  private:
   db::TDatabase& Banco() const;

@@ -201,7 +201,12 @@ void TCustomMaskEdit::SetEditMask(const std::string& mask) {
   const std::string oldText = Text();
   maskText_ = mask;
   mask_ = TEditMask(mask);
-  std::string next = IsMasked() ? mask_.FromRaw(raw, mask_.Blank()) : oldText;
+  // A text typed without a mask may already hold the new mask's literals
+  // ("17012-000"): it goes in as assigning Text does, not character by
+  // character into the mask positions.
+  std::string next = !IsMasked() ? oldText
+                     : wasMasked ? mask_.FromRaw(raw, mask_.Blank())
+                                 : mask_.ToEditText(oldText);
   selStart_ = 0;
   selLength_ = 0;
   if (next == text_) return;

@@ -93,6 +93,26 @@ TEST_F(MaskTest, AssigningTextLaysItOut) {
   }
 }
 
+TEST_F(MaskTest, AMaskSetOverUnmaskedTextTakesItAsAssignedText) {
+  struct Case {
+    const char* text;  // typed or loaded while the edit had no mask
+    const char* mask;
+    const char* editText;
+  };
+  const Case cases[] = {
+      {"17012-000", "00000\\-000;1;_", "17012-000"},  // already holds the literal
+      {"17012000", "00000\\-000;1;_", "17012-000"},
+      {"170", "00000\\-000;1;_", "170__-___"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.mask) + " over " + c.text);
+    edit->SetEditMask("");
+    edit->SetText(c.text);
+    edit->SetEditMask(c.mask);
+    EXPECT_EQ(edit->EditText(), c.editText);
+  }
+}
+
 TEST(FormatMaskTextTest, LaysTheValueOutWithSpaces) {
   EXPECT_EQ(FormatMaskText("00000\\-000;0;_", "12345678"), "12345-678");
   EXPECT_EQ(FormatMaskText("00000\\-000;1;_", "12345"), "12345-   ");
