@@ -120,7 +120,7 @@ void TF_PesquisaGlobal5::B_LocalizaClick(rtl::TObject* /*Sender*/) {
 }
 
 void TF_PesquisaGlobal5::DBGrid1TitleClick(rtl::TObject* /*Sender*/, ui::TColumn* Column) {
-  OrdenaPor(Column->FieldName());  // read before the query closes: the grid's columns go with its fields
+  OrdenaPor(Column->FieldName());  // a copy, taken before the query closes
 }
 
 void TF_PesquisaGlobal5::DBGrid1DblClick(rtl::TObject* /*Sender*/) { B_OK->Click(); }

@@ -77,7 +77,7 @@ void TF_PesquisaMarcadores::PreparaPesquisa() {
   AplicaPesquisa(*Query, ComboBox1->Text(), ComboBox2->Text(), Word_Search->Text(), caixa);
 }
 
-void TF_PesquisaMarcadores::OrdenaPor(const std::string& campo) {
+void TF_PesquisaMarcadores::OrdenaPor(std::string campo) {
   ui::THourGlass ampulheta;
   Query->Close();
   ReescreveOrderBy(Query->SQL(), campo);

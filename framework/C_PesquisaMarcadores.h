@@ -78,8 +78,9 @@ class TF_PesquisaMarcadores : public ui::TForm {
   // value and case option, the value bound. Query is left closed.
   void PreparaPesquisa();
   // Ascending by the field: the ORDER BY marker and what follows it
-  // rewritten and Query reopened, under the hourglass.
-  void OrdenaPor(const std::string& campo);
+  // rewritten and Query reopened, under the hourglass. The name is taken by
+  // value: a grid column's goes with the query's fields when it closes.
+  void OrdenaPor(std::string campo);
   // After a search: one hit clicks B_OK; several leave the first current and
   // stop the action that ran the search (silent abort).
   void ConfirmaResultadoUnico();
