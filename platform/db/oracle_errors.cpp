@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/db/oracle_lexer.h"
+#include "platform/rtl/sysutils.h"
 
 namespace db::ora {
 
@@ -44,8 +45,8 @@ std::string Quoted(const std::string& message) {
 }
 
 std::string Qualified(const ServerError& e) {
-  std::string name = AsciiUpper(e.constraint);
-  if (!e.schema.empty()) name = AsciiUpper(e.schema) + "." + name;
+  std::string name = rtl::UpperCase(e.constraint);
+  if (!e.schema.empty()) name = rtl::UpperCase(e.schema) + "." + name;
   return name;
 }
 
@@ -66,15 +67,15 @@ EDBEngineError FromServer(const ServerError& e, StatementKind kind, const std::v
     return MakeError(2291, "integrity constraint (" + Qualified(e) + ") violated - parent key not found");
   }
   if (st == "23502") {
-    std::string col = "(\"" + AsciiUpper(e.schema) + "\".\"" + AsciiUpper(e.table) + "\".\"" + AsciiUpper(e.column) + "\")";
+    std::string col = "(\"" + rtl::UpperCase(e.schema) + "\".\"" + rtl::UpperCase(e.table) + "\".\"" + rtl::UpperCase(e.column) + "\")";
     if (kind == StatementKind::Update) return MakeError(1407, "cannot update " + col + " to NULL");
     return MakeError(1400, "cannot insert NULL into " + col);
   }
   if (st == "23514") return MakeError(2290, "check constraint (" + Qualified(e) + ") violated");
   if (st == "42P01") {
-    std::string rel = AsciiUpper(Quoted(m));
+    std::string rel = rtl::UpperCase(Quoted(m));
     for (const auto& s : sequences) {
-      std::string u = AsciiUpper(s);
+      std::string u = rtl::UpperCase(s);
       if (u == rel || (u.size() > rel.size() && u.compare(u.size() - rel.size() - 1, std::string::npos, "." + rel) == 0))
         return MakeError(2289, "sequence does not exist");
     }
@@ -96,7 +97,7 @@ EDBEngineError FromServer(const ServerError& e, StatementKind kind, const std::v
     for (;;) {
       size_t dot = name.find('.', from);
       if (!quoted.empty()) quoted += '.';
-      quoted += "\"" + AsciiUpper(name.substr(from, dot == std::string::npos ? std::string::npos : dot - from)) + "\"";
+      quoted += "\"" + rtl::UpperCase(name.substr(from, dot == std::string::npos ? std::string::npos : dot - from)) + "\"";
       if (dot == std::string::npos) break;
       from = dot + 1;
     }
@@ -107,7 +108,7 @@ EDBEngineError FromServer(const ServerError& e, StatementKind kind, const std::v
     size_t a = f.find(' '), b = f.find('(');
     if (StartsWith(f, "function ") && b != std::string::npos && a < b) f = f.substr(a + 1, b - a - 1);
     else if (StartsWith(f, "operator ")) return MakeError(932, "inconsistent datatypes: " + m);
-    return MakeError(904, "\"" + AsciiUpper(f) + "\": invalid identifier");
+    return MakeError(904, "\"" + rtl::UpperCase(f) + "\": invalid identifier");
   }
   if (st == "42601") return MakeError(900, "invalid SQL statement: " + m);
   if (st == "42501") return MakeError(1031, "insufficient privileges");

@@ -1,6 +1,7 @@
 #include "platform/db/oracle_lexer.h"
 
 #include "platform/db/oracle_errors.h"
+#include "platform/rtl/sysutils.h"
 
 namespace db::ora {
 
@@ -15,32 +16,7 @@ bool IsBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c =
 
 bool Token::Is(Tok t, std::string_view s) const { return type == t && text == s; }
 
-bool Token::IsWord(std::string_view keyword) const { return type == Tok::Ident && EqualsNoCase(text, keyword); }
-
-std::string AsciiUpper(std::string_view s) {
-  std::string r(s);
-  for (auto& c : r)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return r;
-}
-
-std::string AsciiLower(std::string_view s) {
-  std::string r(s);
-  for (auto& c : r)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return r;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
-}
+bool Token::IsWord(std::string_view keyword) const { return type == Tok::Ident && rtl::SameText(text, keyword); }
 
 std::vector<Token> Lex(std::string_view s) {
   std::vector<Token> out;

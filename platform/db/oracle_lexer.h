@@ -34,8 +34,4 @@ struct Token {
 // unterminated literal, quoted name or comment raises EDatabaseError.
 std::vector<Token> Lex(std::string_view sql);
 
-std::string AsciiUpper(std::string_view s);
-std::string AsciiLower(std::string_view s);
-bool EqualsNoCase(std::string_view a, std::string_view b);
-
 }  // namespace db::ora

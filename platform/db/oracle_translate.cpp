@@ -104,11 +104,11 @@ std::string QuoteLiteral(std::string_view s) {
 // The PostgreSQL spelling of one part of a name.
 std::string NamePart(const Token& t) {
   if (t.type == Tok::QIdent) {
-    if (IsPlainName(t.text)) return QuoteIdent(AsciiLower(t.text));
+    if (IsPlainName(t.text)) return QuoteIdent(rtl::LowerCase(t.text));
     return QuoteIdent(t.text);
   }
-  if (t.text.find('#') != std::string::npos) return QuoteIdent(AsciiLower(t.text));
-  return AsciiLower(t.text);
+  if (t.text.find('#') != std::string::npos) return QuoteIdent(rtl::LowerCase(t.text));
+  return rtl::LowerCase(t.text);
 }
 
 bool IsClauseWord(const Node& n);
@@ -278,7 +278,7 @@ class Translator {
     bool call = j < s.size() && s[j].group;
     const Token& last = *parts.back();
     size_t np = parts.size();
-    auto up = [&](size_t k) { return parts[k]->type == Tok::Ident ? AsciiUpper(parts[k]->text) : parts[k]->text; };
+    auto up = [&](size_t k) { return parts[k]->type == Tok::Ident ? rtl::UpperCase(parts[k]->text) : parts[k]->text; };
     auto joined = [&](size_t from, size_t to) {
       std::string r;
       for (size_t k = from; k < to; ++k) {
@@ -298,12 +298,12 @@ class Translator {
       return used;
     }
     if (np == 3 && parts[1]->type == Tok::Ident && up(1).rfind("PKG_", 0) == 0) {
-      out.push_back(RawNode(NamePart(*parts[0]) + "." + AsciiLower(parts[1]->text) + "__" + AsciiLower(parts[2]->text) +
+      out.push_back(RawNode(NamePart(*parts[0]) + "." + rtl::LowerCase(parts[1]->text) + "__" + rtl::LowerCase(parts[2]->text) +
                             (call ? "" : "()")));
       return used;
     }
     if (np == 2 && parts[0]->type == Tok::Ident && (up(0).rfind("DBMS_", 0) == 0 || up(0).rfind("UTL_", 0) == 0)) {
-      out.push_back(RawNode("quelm_compat." + AsciiLower(parts[0]->text) + "__" + AsciiLower(parts[1]->text) +
+      out.push_back(RawNode("quelm_compat." + rtl::LowerCase(parts[0]->text) + "__" + rtl::LowerCase(parts[1]->text) +
                             (call ? "" : "()")));
       return used;
     }
@@ -522,7 +522,7 @@ class Translator {
     std::string table;  // last part of the table's name, upper case
   };
 
-  static std::string Upper(const Token& t) { return t.type == Tok::QIdent ? t.text : AsciiUpper(t.text); }
+  static std::string Upper(const Token& t) { return t.type == Tok::QIdent ? t.text : rtl::UpperCase(t.text); }
 
   FromItem ParseFromItem(Seq nodes) {
     FromItem it;
@@ -536,7 +536,7 @@ class Translator {
     bool lastIsName = !last.group && (last.t.type == Tok::Ident || last.t.type == Tok::QIdent || last.t.type == Tok::Raw);
     size_t tableEnd = n.size();
     if (n.size() >= 2 && lastIsName && !IsOp(n[n.size() - 2], ".")) {
-      it.name = last.t.type == Tok::Raw ? AsciiUpper(last.t.text) : Upper(last.t);
+      it.name = last.t.type == Tok::Raw ? rtl::UpperCase(last.t.text) : Upper(last.t);
       tableEnd = n.size() - 1;
       if (tableEnd >= 2 && IsWord(n[tableEnd - 1], "AS")) --tableEnd;
     }
@@ -547,7 +547,7 @@ class Translator {
         break;
       }
       if (!n[k].group && n[k].t.type == Tok::Raw) {
-        std::string r = AsciiUpper(n[k].t.text);
+        std::string r = rtl::UpperCase(n[k].t.text);
         size_t dot = r.rfind('.');
         it.table = dot == std::string::npos ? r : r.substr(dot + 1);
         break;
@@ -856,7 +856,7 @@ class Translator {
         continue;
       }
       if (n.t.type != Tok::Ident || (i > 0 && IsOp(s[i - 1], ".")) || (i + 1 < s.size() && IsOp(s[i + 1], "."))) continue;
-      std::string w = AsciiUpper(n.t.text);
+      std::string w = rtl::UpperCase(n.t.text);
       bool sized = i + 1 < s.size() && s[i + 1].group;
       if (w == "NUMBER" || w == "INTEGER") {
         n = RawNode(w == "NUMBER" ? "numeric" : "numeric(38)");

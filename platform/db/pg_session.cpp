@@ -17,6 +17,7 @@
 #include "platform/db/oracle_translate.h"
 #include "platform/db/plsql.h"
 #include "platform/db/session.h"
+#include "platform/rtl/sysutils.h"
 
 namespace db {
 
@@ -217,7 +218,7 @@ bool ParseNlsNumber(const std::string& text, std::string& out) {
 std::string RedactRole(std::string_view sql) {
   // SET ROLE x IDENTIFIED BY secret -> SET ROLE x IDENTIFIED BY ***
   std::string s(sql);
-  std::string up = ora::AsciiUpper(s);
+  std::string up = rtl::UpperCase(s);
   size_t at = up.find("IDENTIFIED");
   if (at == std::string::npos) return s;
   size_t by = up.find("BY", at + 10);
@@ -322,7 +323,7 @@ class PgSession final : public Session {
                           "connect_timeout", nullptr};
     // Oracle user names are case-insensitive; the stand-in's roles are
     // unquoted, so in lower case.
-    const std::string user = ora::AsciiLower(p.user);
+    const std::string user = rtl::LowerCase(p.user);
     const char* vals[] = {p.host.c_str(), port.c_str(), p.database.c_str(), user.c_str(),
                           p.password.c_str(), "quelm", "UTF8", options.c_str(), "10", nullptr};
     conn_ = PQconnectdbParams(keys, vals, 0);
@@ -332,7 +333,7 @@ class PgSession final : public Session {
       conn_ = nullptr;
       ThrowConnectError(msg);
     }
-    user_ = ora::AsciiUpper(PQuser(conn_));
+    user_ = rtl::UpperCase(PQuser(conn_));
   }
 
   ~PgSession() override {
@@ -427,7 +428,7 @@ class PgSession final : public Session {
     const std::string n = SavepointName(name);
     auto it = std::find(savepoints_.rbegin(), savepoints_.rend(), n);
     if (!inTx_ || it == savepoints_.rend())
-      ora::Raise(1086, "savepoint '" + ora::AsciiUpper(n) + "' never established in this session or is invalid");
+      ora::Raise(1086, "savepoint '" + rtl::UpperCase(n) + "' never established in this session or is invalid");
     Simple(("ROLLBACK TO SAVEPOINT " + n).c_str());
     savepoints_.erase(it.base(), savepoints_.end());  // the later ones are gone; this one stays
   }
@@ -548,7 +549,7 @@ class PgSession final : public Session {
     for (char c : name)
       ok = ok && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_');
     if (!ok) throw EDatabaseError("Invalid savepoint name '" + name + "'");
-    return ora::AsciiLower(name);
+    return rtl::LowerCase(name);
   }
 
   // A statement without parameters; raises in Oracle form.
@@ -597,7 +598,7 @@ class PgSession final : public Session {
 
   ResultSet SetRole(std::string_view sql, const std::vector<Token>& t) {
     if (t.size() < 3) ora::Raise(1919, "role does not exist");
-    std::string role = t[2].type == ora::Tok::QIdent ? t[2].text : ora::AsciiLower(t[2].text);
+    std::string role = t[2].type == ora::Tok::QIdent ? t[2].text : rtl::LowerCase(t[2].text);
     if (t[2].IsWord("NONE")) {
       Simple("RESET ROLE");
       return Empty();
@@ -649,7 +650,7 @@ class PgSession final : public Session {
         if (f->var != var) continue;
         const auto& cols = f->rows->columns;
         for (size_t c = 0; c < cols.size(); ++c)
-          if (ora::AsciiUpper(cols[c].name) == ora::AsciiUpper(col)) {
+          if (rtl::UpperCase(cols[c].name) == rtl::UpperCase(col)) {
             type = cols[c].type;
             return &f->rows->rows[f->row][c];
           }
@@ -658,7 +659,7 @@ class PgSession final : public Session {
       ora::Raise(6550, "PLS-00201: identifier '" + key + "' must be declared");
     }
     for (const BindValue& v : b.given)
-      if (ora::EqualsNoCase(v.name, key) || (!IsAscii(v.name) && ora::BindKey(v.name) == key)) {
+      if (rtl::SameText(v.name, key) || (!IsAscii(v.name) && ora::BindKey(v.name) == key)) {
         type = v.type;
         return &v.value;
       }
@@ -986,7 +987,7 @@ class PgSession final : public Session {
     bool keep = false;
     for (const auto& k : tr.keepNames)
       if (k == name) keep = true;
-    ci.name = keep ? name : ora::AsciiUpper(name);
+    ci.name = keep ? name : rtl::UpperCase(name);
     Oid t = PQftype(r, c);
     int mod = PQfmod(r, c);
     if (IsNumberType(t)) {

@@ -1,5 +1,7 @@
 #include "platform/db/plsql.h"
 
+#include "platform/rtl/sysutils.h"
+
 namespace db::ora {
 
 namespace {
@@ -95,14 +97,14 @@ class Parser {
     for (size_t k = 0; k < s.size(); ++k) {
       if (s[k].type == Tok::Ident && k + 2 < s.size() && s[k + 1].IsOp(".") &&
           (s[k + 2].type == Tok::Ident || s[k + 2].type == Tok::QIdent) && (k == 0 || !s[k - 1].IsOp("."))) {
-        std::string v = AsciiUpper(s[k].text);
+        std::string v = rtl::UpperCase(s[k].text);
         bool isLoop = false;
         for (const auto& l : loops_)
           if (l == v) isLoop = true;
         if (isLoop) {
           Token b = s[k];
           b.type = Tok::Bind;
-          b.text = v + "." + (s[k + 2].type == Tok::Ident ? AsciiUpper(s[k + 2].text) : s[k + 2].text);
+          b.text = v + "." + (s[k + 2].type == Tok::Ident ? rtl::UpperCase(s[k + 2].text) : s[k + 2].text);
           out.push_back(b);
           k += 2;
           continue;
@@ -240,7 +242,7 @@ class Parser {
     st.kind = PlStmt::Kind::For;
     ++i_;  // FOR
     if (i_ >= t_.size() || t_[i_].type != Tok::Ident) Raise(6550, "PLS-00103: a loop record name is expected after FOR");
-    st.loopVar = AsciiUpper(t_[i_].text);
+    st.loopVar = rtl::UpperCase(t_[i_].text);
     ++i_;
     Expect("IN");
     ExpectOp("(");

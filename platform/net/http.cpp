@@ -9,6 +9,8 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/rtl/sysutils.h"
+
 namespace net {
 
 namespace {
@@ -21,14 +23,6 @@ std::string caBundle;
 void GlobalInit() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-std::string Lower(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return r;
 }
 
 std::string_view TrimView(std::string_view s) {
@@ -139,9 +133,8 @@ std::string DefaultCaBundle() {
 }
 
 std::string THttpResponse::Header(std::string_view name) const {
-  std::string n = Lower(name);
   for (const auto& h : Headers) {
-    if (Lower(h.Name) == n) return h.Value;
+    if (rtl::SameText(h.Name, name)) return h.Value;
   }
   return {};
 }
@@ -155,10 +148,10 @@ std::string THttpResponse::Charset() const {
     std::string_view param = TrimView(ct.substr(0, semi));
     ct = semi == std::string_view::npos ? std::string_view() : ct.substr(semi + 1);
     size_t eq = param.find('=');
-    if (eq == std::string_view::npos || Lower(TrimView(param.substr(0, eq))) != "charset") continue;
+    if (eq == std::string_view::npos || rtl::LowerCase(TrimView(param.substr(0, eq))) != "charset") continue;
     std::string_view v = TrimView(param.substr(eq + 1));
     if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
-    return Lower(v);
+    return rtl::LowerCase(v);
   }
   return {};
 }

@@ -2,20 +2,14 @@
 
 #include <cstdlib>
 
+#include "platform/rtl/sysutils.h"
+
 namespace net::testing {
 
 namespace {
 
-std::string Lower(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return r;
-}
-
 bool Contains(const std::string& text, const std::string& part) {
-  return part.empty() || Lower(text).find(Lower(part)) != std::string::npos;
+  return part.empty() || rtl::LowerCase(text).find(rtl::LowerCase(part)) != std::string::npos;
 }
 
 TStandInReply Xml(int status, std::string body) {
@@ -125,7 +119,7 @@ TStandInReply TCepStandIn::Answer(const TRecordedRequest& r) {
     std::string uf = op.ChildText("uf");
     for (const CepStruct& c : table) {
       if (limit > 0 && static_cast<int>(rows.size()) >= limit) break;
-      if (!uf.empty() && Lower(uf) != Lower(c.uf)) continue;
+      if (!uf.empty() && !rtl::SameText(uf, c.uf)) continue;
       if (!Contains(c.nome_munic, op.ChildText("nome_munic")) || !Contains(c.endereco, op.ChildText("endereco")) ||
           !Contains(c.bairro, op.ChildText("bairro")))
         continue;

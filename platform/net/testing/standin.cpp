@@ -7,17 +7,11 @@
 #include <atomic>
 #include <chrono>
 
+#include "platform/rtl/sysutils.h"
+
 namespace net::testing {
 
 namespace {
-
-std::string Lower(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return r;
-}
 
 struct RequestState {
   TRecordedRequest req;
@@ -189,17 +183,15 @@ size_t TStandInServer::RequestCount() const {
 }
 
 std::string TRecordedRequest::Header(std::string_view name) const {
-  std::string n = Lower(name);
   for (const auto& h : Headers) {
-    if (Lower(h.Name) == n) return h.Value;
+    if (rtl::SameText(h.Name, name)) return h.Value;
   }
   return {};
 }
 
 int TRecordedRequest::HeaderCount(std::string_view name) const {
-  std::string n = Lower(name);
   int count = 0;
-  for (const auto& h : Headers) count += Lower(h.Name) == n;
+  for (const auto& h : Headers) count += rtl::SameText(h.Name, name);
   return count;
 }
 
