@@ -5,6 +5,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dump.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/internal.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
 
@@ -314,22 +315,9 @@ TWinControl* TWinControl::FindNextControl(TWinControl* cur, bool goForward, bool
                                           bool checkParent) const {
   std::vector<TWinControl*> list;
   GetTabOrderList(list);
-  if (list.empty()) return nullptr;
-  const int count = static_cast<int>(list.size());
-  int start = static_cast<int>(std::find(list.begin(), list.end(), cur) - list.begin());
-  if (start == count) start = goForward ? count - 1 : 0;
-  int i = start;
-  do {
-    if (goForward) {
-      if (++i == count) i = 0;
-    } else {
-      if (i == 0) i = count;
-      --i;
-    }
-    TWinControl* c = list[static_cast<size_t>(i)];
-    if (c->CanFocus() && (!checkTabStop || c->TabStop()) && (!checkParent || c->Parent() == this)) return c;
-  } while (i != start);
-  return nullptr;
+  return detail::FindNextCyclic(list, cur, goForward, [&](TWinControl* c) {
+    return c->CanFocus() && (!checkTabStop || c->TabStop()) && (!checkParent || c->Parent() == this);
+  });
 }
 
 void TWinControl::SelectNext(TWinControl* cur, bool goForward, bool checkTabStop) {

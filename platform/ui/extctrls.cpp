@@ -291,22 +291,8 @@ bool TPageControl::SelectByUser(TTabSheet* page) {
 }
 
 TTabSheet* TPageControl::FindNextPage(TTabSheet* current, bool goForward, bool checkTabVisible) const {
-  if (pages_.empty()) return nullptr;
-  const int count = PageCount();
-  int start = static_cast<int>(std::find(pages_.begin(), pages_.end(), current) - pages_.begin());
-  if (start == count) start = goForward ? count - 1 : 0;
-  int i = start;
-  do {
-    if (goForward) {
-      if (++i == count) i = 0;
-    } else {
-      if (i == 0) i = count;
-      --i;
-    }
-    TTabSheet* p = pages_[static_cast<size_t>(i)];
-    if (!checkTabVisible || p->TabVisible()) return p;
-  } while (i != start);
-  return nullptr;
+  return detail::FindNextCyclic(pages_, current, goForward,
+                                [&](TTabSheet* p) { return !checkTabVisible || p->TabVisible(); });
 }
 
 void TPageControl::PageTabHidden(TTabSheet* page) {
