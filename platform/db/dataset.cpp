@@ -55,6 +55,20 @@ struct TDataSet::Record {
   bool applied = false;
   std::vector<Base> bases;
   bool Visible() const { return status != usDeleted; }
+  // No change pending: the cache entry is as the database holds it.
+  void Settle() {
+    status = usUnmodified;
+    orig.clear();
+    applied = false;
+    bases.clear();
+  }
+  // Back to the values the database has; true for a new row, which goes.
+  bool Revert() {
+    if (status == usInserted) return true;
+    if (status != usUnmodified && !orig.empty()) values = std::move(orig);
+    Settle();
+    return false;
+  }
 };
 
 struct TDataSet::PeekGuard {
@@ -729,10 +743,7 @@ void TDataSet::CommitUpdates() {
   CheckActive();
   RemoveRows([](Record& r) {
     if (r.status == usDeleted) return true;
-    r.status = usUnmodified;
-    r.orig.clear();
-    r.applied = false;
-    r.bases.clear();
+    r.Settle();
     return false;
   });
 }
@@ -740,15 +751,7 @@ void TDataSet::CommitUpdates() {
 void TDataSet::CancelUpdates() {
   CheckActive();
   Cancel();
-  RemoveRows([](Record& r) {
-    if (r.status == usInserted) return true;
-    if (r.status != usUnmodified && !r.orig.empty()) r.values = std::move(r.orig);
-    r.orig.clear();
-    r.status = usUnmodified;
-    r.applied = false;
-    r.bases.clear();
-    return false;
-  });
+  RemoveRows([](Record& r) { return r.Revert(); });
   bof_ = eof_ = cursor_ < 0;
   DataEvent(deDataSetChange);
 }
@@ -758,16 +761,7 @@ void TDataSet::RevertRecord() {
   Cancel();
   Record* current = CurrentRecord();
   if (!current || current->status == usUnmodified) return;
-  RemoveRows([current](Record& r) {
-    if (&r != current) return false;
-    if (r.status == usInserted) return true;
-    if (!r.orig.empty()) r.values = std::move(r.orig);
-    r.orig.clear();
-    r.status = usUnmodified;
-    r.applied = false;
-    r.bases.clear();
-    return false;
-  });
+  RemoveRows([current](Record& r) { return &r == current && r.Revert(); });
   bof_ = eof_ = cursor_ < 0;
   DataEvent(deDataSetChange);
 }
