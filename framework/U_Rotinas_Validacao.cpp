@@ -1,14 +1,9 @@
 // Validation and formatting routines, and the dataset and picture helpers.
 #include <dlfcn.h>
 
-#include <csetjmp>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <vector>
-
-#include <jpeglib.h>
 
 #include "framework/U_Ansi.h"
 #include "framework/U_Rotinas.h"
@@ -110,63 +105,6 @@ bool RegistroAlterado(db::TQuery* query) {
 
 namespace {
 
-struct JpegError {
-  jpeg_error_mgr mgr;
-  std::jmp_buf jump;
-  char message[JMSG_LENGTH_MAX];
-};
-
-void JpegFail(j_common_ptr cinfo) {
-  auto* err = reinterpret_cast<JpegError*>(cinfo->err);
-  (*cinfo->err->format_message)(cinfo, err->message);
-  std::longjmp(err->jump, 1);
-}
-
-// Plain C state only between setjmp and longjmp.
-bool EncodeJpeg(const prn::TPicture& bmp, int quality, unsigned char** out, unsigned long* size, char* message) {
-  jpeg_compress_struct cinfo;
-  JpegError err;
-  cinfo.err = jpeg_std_error(&err.mgr);
-  err.mgr.error_exit = JpegFail;
-  err.message[0] = 0;
-  if (setjmp(err.jump)) {
-    std::snprintf(message, JMSG_LENGTH_MAX, "%s", err.message);
-    jpeg_destroy_compress(&cinfo);
-    return false;
-  }
-  jpeg_create_compress(&cinfo);
-  jpeg_mem_dest(&cinfo, out, size);
-  cinfo.image_width = static_cast<JDIMENSION>(bmp.Width());
-  cinfo.image_height = static_cast<JDIMENSION>(bmp.Height());
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, quality, TRUE);
-  jpeg_start_compress(&cinfo, TRUE);
-  const unsigned char* pixels = bmp.Rgb().data();
-  const size_t stride = static_cast<size_t>(bmp.Width()) * 3;
-  while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(pixels + stride * cinfo.next_scanline);
-    jpeg_write_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  return true;
-}
-
-// The bitmap as JPEG (the quality TJPEGImage compresses with).
-std::string BitmapParaJpeg(const prn::TPicture& bmp) {
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  char message[JMSG_LENGTH_MAX] = {0};
-  const bool ok = EncodeJpeg(bmp, 90, &out, &size, message);
-  std::string bytes;
-  if (ok && out != nullptr) bytes.assign(reinterpret_cast<const char*>(out), size);
-  std::free(out);
-  if (!ok) throw rtl::Exception(std::string("JPEG error: ") + message);
-  return bytes;
-}
-
 std::string LeArquivo(const std::string& arquivo) {
   std::ifstream in(arquivo, std::ios::binary);
   if (!in) throw rtl::EInOutError("Cannot open file \"" + arquivo + "\"");
@@ -192,7 +130,7 @@ void CarregaImagemBlob(db::TQuery* query, std::string_view campo, const std::str
     if (bytes.rfind("BM", 0) != 0) throw rtl::Exception("Bitmap image is not valid: " + arquivo);
     prn::TPicture bmp;
     bmp.LoadFromBytes(bytes);
-    jpeg = BitmapParaJpeg(bmp);
+    jpeg = bmp.SaveToJpeg(90);  // the quality TJPEGImage compresses with
   } else {
     // Decoded once so that a file that is no JPEG is refused here.
     if (!PareceJpeg(bytes)) throw rtl::Exception("JPEG image is not valid: " + arquivo);

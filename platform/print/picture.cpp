@@ -2,6 +2,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -70,6 +71,38 @@ bool DecodeJpegInto(const unsigned char* data, unsigned long size, uint8_t* out,
   }
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
+  return true;
+}
+
+// Plain C state only between setjmp and longjmp.
+bool EncodeJpeg(const uint8_t* pixels, int width, int height, int quality, unsigned char** out, unsigned long* size,
+                char* message) {
+  jpeg_compress_struct cinfo;
+  JpegError err;
+  cinfo.err = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = JpegFail;
+  err.message[0] = 0;
+  if (setjmp(err.jump)) {
+    std::strcpy(message, err.message);
+    jpeg_destroy_compress(&cinfo);
+    return false;
+  }
+  jpeg_create_compress(&cinfo);
+  jpeg_mem_dest(&cinfo, out, size);
+  cinfo.image_width = static_cast<JDIMENSION>(width);
+  cinfo.image_height = static_cast<JDIMENSION>(height);
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, quality, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  const size_t stride = static_cast<size_t>(width) * 3;
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW row = const_cast<JSAMPROW>(pixels + stride * cinfo.next_scanline);
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
   return true;
 }
 
@@ -179,6 +212,18 @@ void TPicture::LoadFromFile(const std::string& path) {
   const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   if (f.bad()) throw rtl::EInOutError("Erro ao ler \"" + path + "\"");
   LoadFromBytes(bytes);
+}
+
+std::string TPicture::SaveToJpeg(int quality) const {
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  char message[JMSG_LENGTH_MAX] = {0};
+  const bool ok = EncodeJpeg(rgb_.data(), width_, height_, quality, &out, &size, message);
+  std::string bytes;
+  if (ok && out != nullptr) bytes.assign(reinterpret_cast<const char*>(out), size);
+  std::free(out);
+  if (!ok) throw rtl::Exception(std::string("JPEG error: ") + message);
+  return bytes;
 }
 
 void TPicture::Clear() {

@@ -20,6 +20,9 @@ class TPicture : public rtl::TObject {
   void LoadFromFile(const std::string& path);
   void LoadFromBytes(std::string_view bytes);
   void Clear();
+  // The pixels as a JPEG file's bytes (libjpeg, quality 0..100);
+  // rtl::Exception "JPEG error: ..." when libjpeg refuses.
+  std::string SaveToJpeg(int quality) const;
   bool Empty() const { return width_ == 0 || height_ == 0; }
   int Width() const { return width_; }
   int Height() const { return height_; }
