@@ -2,8 +2,6 @@
 
 #include "platform/db/dbtables.h"
 
-namespace {
-
 db::TQuery* NovaQuery(rtl::TComponent* owner, const char* name, std::initializer_list<std::string> sql) {
   auto* q = new db::TQuery(owner);
   q->SetName(name);
@@ -13,8 +11,6 @@ db::TQuery* NovaQuery(rtl::TComponent* owner, const char* name, std::initializer
   q->SQL().EndUpdate();
   return q;
 }
-
-}  // namespace
 
 TF_Nota_Avulsa::TF_Nota_Avulsa(rtl::TComponent* AOwner) : ui::TForm(AOwner) {
   SetName("F_Nota_Avulsa");

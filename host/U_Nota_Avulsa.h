@@ -3,11 +3,18 @@
 // (Q_Nota_Saida) and the company selected on it (Q_Empresa).
 #pragma once
 
+#include <initializer_list>
+#include <string>
+
 #include "platform/ui/forms.h"
 
 namespace db {
 class TQuery;
 }
+
+// A query on "Data_Base" owned by `owner`, named, with its SQL lines (the
+// host forms' queries).
+db::TQuery* NovaQuery(rtl::TComponent* owner, const char* name, std::initializer_list<std::string> sql);
 
 class TF_Nota_Avulsa : public ui::TForm {
  public:

@@ -8,16 +8,6 @@
 
 namespace {
 
-db::TQuery* NovaQuery(rtl::TComponent* owner, const char* name, std::initializer_list<std::string> sql) {
-  auto* q = new db::TQuery(owner);
-  q->SetName(name);
-  q->SetDatabaseName("Data_Base");
-  q->SQL().BeginUpdate();
-  for (const std::string& line : sql) q->SQL().Add(line);
-  q->SQL().EndUpdate();
-  return q;
-}
-
 ui::TEdit* NovoEdit(ui::TForm* form, const char* name, const char* text, bool upper = false) {
   auto* e = ui::New<ui::TEdit>(form, name, form);
   if (upper) e->SetCharCase(ui::TEditCharCase::ecUpperCase);
