@@ -61,11 +61,10 @@ void PreparaDados() {
 
 int64_t Key(std::mt19937& rng) { return std::uniform_int_distribution<int64_t>(1, kRows)(rng); }
 
-void BM_LookupTQuery(benchmark::State& state) {
-  auto session = db::OpenSession(g_params);
-  db::TDatabase database;
-  database.SetDatabaseName("Data_Base");
-  database.SetHandle(session.get());
+// The key lookup through a prepared TQuery, once an iteration; `after` runs
+// after each one.
+template <class After>
+void LookUp(benchmark::State& state, After after) {
   db::TQuery q;
   q.SetDatabaseName("Data_Base");
   q.SQL().SetText(kLookup);
@@ -78,7 +77,16 @@ void BM_LookupTQuery(benchmark::State& state) {
     benchmark::DoNotOptimize(q.FieldByName("NOME")->AsString());
     benchmark::DoNotOptimize(q.FieldByName("VALOR")->AsFloat());
     benchmark::DoNotOptimize(q.FieldByName("DATA")->AsDateTime());
+    after();
   }
+}
+
+void BM_LookupTQuery(benchmark::State& state) {
+  auto session = db::OpenSession(g_params);
+  db::TDatabase database;
+  database.SetDatabaseName("Data_Base");
+  database.SetHandle(session.get());
+  LookUp(state, [] {});
 }
 BENCHMARK(BM_LookupTQuery)->Unit(benchmark::kMicrosecond);
 
@@ -123,20 +131,7 @@ void BM_TQueryOverFakeSession(benchmark::State& state) {
                  {"DATA", db::TFieldType::ftDateTime}};
   row.rows = {{1, "Nome 1", 1.5, rtl::TDateTime(45292.0)}};
   fake.session.handler = [&](std::string_view, const std::vector<db::BindValue>&) { return row; };
-  db::TQuery q;
-  q.SetDatabaseName("Data_Base");
-  q.SQL().SetText(kLookup);
-  q.Prepare();
-  std::mt19937 rng(1);
-  for (auto _ : state) {
-    q.Close();
-    q.ParamByName("ID")->SetAsFloat(static_cast<double>(Key(rng)));
-    q.Open();
-    benchmark::DoNotOptimize(q.FieldByName("NOME")->AsString());
-    benchmark::DoNotOptimize(q.FieldByName("VALOR")->AsFloat());
-    benchmark::DoNotOptimize(q.FieldByName("DATA")->AsDateTime());
-    fake.session.calls.clear();
-  }
+  LookUp(state, [&] { fake.session.calls.clear(); });
 }
 BENCHMARK(BM_TQueryOverFakeSession)->Unit(benchmark::kMicrosecond);
 
