@@ -1,8 +1,6 @@
 // Validation and formatting routines, and the dataset and picture helpers.
 #include <dlfcn.h>
 
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "framework/U_Ansi.h"
@@ -105,15 +103,6 @@ bool RegistroAlterado(db::TQuery* query) {
 
 namespace {
 
-std::string LeArquivo(const std::string& arquivo) {
-  std::ifstream in(arquivo, std::ios::binary);
-  if (!in) throw rtl::EInOutError("Cannot open file \"" + arquivo + "\"");
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad()) throw rtl::EInOutError("Cannot read file \"" + arquivo + "\"");
-  return s.str();
-}
-
 bool PareceJpeg(std::string_view bytes) {
   return bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
          static_cast<unsigned char>(bytes[1]) == 0xD8 && static_cast<unsigned char>(bytes[2]) == 0xFF;
@@ -125,7 +114,7 @@ void CarregaImagemBlob(db::TQuery* query, std::string_view campo, const std::str
   if (query == nullptr || (query->State() != db::dsEdit && query->State() != db::dsInsert)) return;
   db::TField* field = query->FieldByName(campo);
   std::string jpeg;
-  const std::string bytes = LeArquivo(arquivo);
+  const std::string bytes = rtl::ReadFileBytes(arquivo);
   if (rtl::AnsiUpperCase(rtl::ExtractFileExt(arquivo)) == ".BMP") {
     if (bytes.rfind("BM", 0) != 0) throw rtl::Exception("Bitmap image is not valid: " + arquivo);
     prn::TPicture bmp;

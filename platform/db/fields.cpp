@@ -1,5 +1,4 @@
 #include <fstream>
-#include <sstream>
 
 #include "platform/db/db.h"
 #include "platform/rtl/datetime.h"
@@ -161,11 +160,7 @@ std::string TBlobField::DisplayText() const { return IsNull() ? "(blob)" : "(BLO
 std::string TMemoField::DisplayText() const { return IsNull() ? "(memo)" : "(MEMO)"; }
 
 void TBlobField::LoadFromFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw rtl::EInOutError("Cannot open file \"" + path + "\"");
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  SetAsString(bytes.str());
+  SetAsString(rtl::ReadFileBytes(path));
 }
 
 void TBlobField::SaveToFile(const std::string& path) const {

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "platform/rtl/sysutils.h"
 
@@ -81,6 +83,15 @@ bool DirectoryExists(const std::string& path) {
 }
 
 bool DeleteFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+std::string ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw EInOutError("Cannot open file \"" + path + "\"");
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (in.bad()) throw EInOutError("Cannot read file \"" + path + "\"");
+  return bytes.str();
+}
 
 std::string GetTempDir() {
   const char* t = std::getenv("TMPDIR");

@@ -206,6 +206,9 @@ std::string ExcludeTrailingPathDelimiter(std::string_view path);
 bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
 bool DeleteFile(const std::string& path);
+// The whole file as bytes; EInOutError "Cannot open file \"path\"" when it
+// cannot be opened, "Cannot read file \"path\"" when reading it fails.
+std::string ReadFileBytes(const std::string& path);
 std::string GetTempDir();  // the temporary folder, with its trailing delimiter ($TMPDIR or /tmp)
 
 }  // namespace rtl

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dump.h"
@@ -73,10 +72,7 @@ void TPicture::Clear() {
 }
 
 void TPicture::LoadFromFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw rtl::EInOutError("Cannot open file \"" + path + "\"");
-  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  Assign(std::move(data));
+  Assign(rtl::ReadFileBytes(path));
 }
 
 void TPicture::SaveToFile(const std::string& path) const {

@@ -1,6 +1,5 @@
 #include "platform/ui/scriptdriver.h"
 
-#include <fstream>
 #include <ostream>
 #include <sstream>
 
@@ -64,11 +63,7 @@ std::string Described(TCustomForm& form, const std::string& action) {
 }  // namespace
 
 TScriptFileDriver TScriptFileDriver::FromFile(const std::string& path, std::ostream* log) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw rtl::EInOutError("Cannot open file \"" + path + "\"");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return TScriptFileDriver(ss.str(), log);
+  return TScriptFileDriver(rtl::ReadFileBytes(path), log);
 }
 
 TScriptFileDriver::TScriptFileDriver(const std::string& script, std::ostream* log) : log_(log) { Parse(script); }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <fstream>
+
 #include "platform/rtl/sysutils.h"
 
 using namespace rtl;
@@ -180,6 +184,20 @@ TEST(Paths, TakeApartUnixAndWindowsNames) {
   EXPECT_EQ(GetTempDir().back(), '/');
   EXPECT_TRUE(DirectoryExists(GetTempDir()));
   EXPECT_FALSE(FileExists(GetTempDir()));
+}
+
+TEST(Paths, ReadFileBytesReadsEveryByteAndNamesAFileItCannotOpen) {
+  const std::string path = GetTempDir() + "rtl_read_file_bytes_" + std::to_string(::getpid());
+  const std::string bytes("a\0b\r\n\xEF\xBB\xBF\xFF", 8);
+  std::ofstream(path, std::ios::binary) << bytes;
+  EXPECT_EQ(ReadFileBytes(path), bytes);
+  DeleteFile(path);
+  try {
+    ReadFileBytes(path);
+    FAIL() << "no error for a missing file";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.Message, "Cannot open file \"" + path + "\"");
+  }
 }
 
 TEST(Exceptions, AbortIsTheSilentException) {
