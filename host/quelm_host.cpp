@@ -293,35 +293,14 @@ int Imprime(const TOpcoes& o) {
   if (!o.pedido.PastaPreview.empty() && !o.pedido.Porta.empty()) throw EUsoHost("give --preview or --port, not both");
   const TConexaoHost conexao = Conexao(o);
   TDialogos dialogos(o.respostas);
-
-  std::unique_ptr<db::Session> sessao;
+  TSessaoBiblioteca host(conexao, Biblioteca(o));
   try {
-    sessao = AbreSessaoHost(conexao);
-  } catch (const rtl::Exception& erro) {
-    throw rtl::Exception("cannot connect to the database " + conexao.Servidor + ": " + erro.Message);
-  }
-  sessao->StartTransaction();
-  GravaSessaoBDE(*sessao, conexao);
-
-  TBibliotecaHost biblioteca(Biblioteca(o));
-  struct TSaida {
-    const TBibliotecaHost& b;
-    ~TSaida() {
-      try {
-        b.LibExit();
-      } catch (const rtl::Exception& e) {
-        std::cerr << "quelm-host: LibExit: " << e.Message << "\n";
-      }
-    }
-  } saida{biblioteca};
-  try {
-    biblioteca.DBSync(sessao.get());
-    ImprimeDocumento(biblioteca, o.pedido, std::cout);
+    ImprimeDocumento(*host.biblioteca, o.pedido, std::cout);
   } catch (...) {
-    sessao->Rollback();
+    host.sessao->Rollback();
     throw;
   }
-  sessao->Commit();
+  host.sessao->Commit();
   return 0;
 }
 
