@@ -52,8 +52,6 @@ constexpr char16_t kWinAnsiHigh[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
 };
 
-bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
-
 char Fallback(char32_t c) {
   if (c >= 0x0100 && c <= 0x017F) return kLatinExtA[c - 0x0100];
   switch (c) {

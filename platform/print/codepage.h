@@ -13,5 +13,7 @@ namespace prn {
 std::string ToPC850(std::string_view utf8);
 std::string FromPC850(std::string_view bytes);  // to UTF-8; control bytes kept as they are
 std::string ToWinAnsi(std::string_view utf8);
+// C0 and C1 control characters and DEL.
+inline bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
 }  // namespace prn

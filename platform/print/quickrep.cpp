@@ -9,6 +9,7 @@
 #include "platform/print/codepage.h"
 #include "platform/print/pdfdoc.h"
 #include "platform/print/printer_output.h"
+#include "platform/print/text_grid.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
 
@@ -261,14 +262,7 @@ std::vector<std::string> TQuickRep::PageText(int number) const {
     count[i] = std::max(1, static_cast<int>(std::lround(static_cast<double>(b.Height) / kLinePx)));
     next = first[i] + count[i];
   }
-  std::vector<std::u32string> grid(static_cast<size_t>(next));
-  auto put = [&](int line, int col, const std::u32string& s) {
-    if (line < 0 || line >= next) return;
-    std::u32string& row = grid[static_cast<size_t>(line)];
-    if (col < 0) col = 0;
-    if (row.size() < static_cast<size_t>(col) + s.size()) row.resize(static_cast<size_t>(col) + s.size(), U' ');
-    for (size_t k = 0; k < s.size(); ++k) row[static_cast<size_t>(col) + k] = s[k];
-  };
+  TTextGrid grid(next);
   for (const TQRLaidItem& it : page.Items) {
     const TQRLaidBand& b = page.Bands[it.Band];
     const int offset = std::min(count[it.Band] - 1,
@@ -277,28 +271,20 @@ std::vector<std::string> TQuickRep::PageText(int number) const {
     const int col = static_cast<int>(std::lround(static_cast<double>(it.Left - left) / kCharPx));
     if (it.kind == TQRLaidItem::Text) {
       std::u32string text = rtl::ToChars(it.Texto);
-      for (char32_t& c : text)
-        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) c = U' ';
       if (it.AutoSize) {
-        put(line, col, text);
+        grid.Put(line, col, text);
         continue;
       }
       const size_t width = static_cast<size_t>(std::max(0, it.Width / kCharPx));
       if (text.size() > width) text.resize(width);
       const size_t pad = width - text.size();
       const size_t before = it.Alignment == taRightJustify ? pad : it.Alignment == taCenter ? pad / 2 : 0;
-      put(line, col + static_cast<int>(before), text);
+      grid.Put(line, col + static_cast<int>(before), text);
     } else if (it.kind == TQRLaidItem::Line && it.Height == 0) {
-      put(line, col, std::u32string(static_cast<size_t>(std::max(1, it.Width / kCharPx)), U'-'));
+      grid.Put(line, col, std::u32string(static_cast<size_t>(std::max(1, it.Width / kCharPx)), U'-'));
     }
   }
-  std::vector<std::string> out;
-  out.reserve(grid.size());
-  for (auto& row : grid) {
-    while (!row.empty() && row.back() == U' ') row.pop_back();
-    out.push_back(rtl::FromChars(row));
-  }
-  return out;
+  return grid.Lines();
 }
 
 std::string TQuickRep::ToText() const {

@@ -7,6 +7,7 @@
 
 #include "platform/print/printer_output.h"
 #include "platform/print/render.h"
+#include "platform/print/text_grid.h"
 #include "platform/rtl/sysutils.h"
 
 namespace prn {
@@ -72,25 +73,10 @@ std::vector<std::string> PageText(const TPage& page, const TPageSetup& setup) {
   int lines = std::max(setup.Linhas, 0);
   for (const auto& p : page)
     if (OnPage(p)) lines = std::max(lines, p.Linha);
-  std::vector<std::u32string> grid(static_cast<size_t>(lines));
-  for (const auto& p : page) {
-    if (!OnPage(p)) continue;
-    std::u32string& row = grid[static_cast<size_t>(p.Linha - 1)];
-    const std::u32string text = rtl::ToChars(p.Texto);
-    const size_t start = static_cast<size_t>(p.Coluna - 1);
-    if (row.size() < start + text.size()) row.resize(start + text.size(), U' ');
-    for (size_t k = 0; k < text.size(); ++k) {
-      const char32_t c = text[k];
-      row[start + k] = (c < 0x20 || (c >= 0x7F && c <= 0x9F)) ? U' ' : c;
-    }
-  }
-  std::vector<std::string> out;
-  out.reserve(grid.size());
-  for (auto& row : grid) {
-    while (!row.empty() && row.back() == U' ') row.pop_back();
-    out.push_back(rtl::FromChars(row));
-  }
-  return out;
+  TTextGrid grid(lines);
+  for (const auto& p : page)
+    if (OnPage(p)) grid.Put(p.Linha - 1, p.Coluna - 1, rtl::ToChars(p.Texto));
+  return grid.Lines();
 }
 
 std::string ReportText(const std::vector<TPage>& pages, const TPageSetup& setup) {
