@@ -53,9 +53,9 @@ void Split(double v, int64_t& days, int64_t& ms) {
   } else {
     days = static_cast<int64_t>(std::trunc(v));
     ms = static_cast<int64_t>(std::llround(std::fabs(v - static_cast<double>(days)) * static_cast<double>(kMsPerDay)));
-    if (ms >= kMsPerDay) {
+    if (ms >= kMsPerDay) {  // the next day: -1 is 1899-12-29, 0 the day after
       ms -= kMsPerDay;
-      days -= 1;
+      days += 1;
     }
   }
 }

@@ -71,6 +71,19 @@ TEST_F(DateTimeTest, TimeIsTheFraction) {
   const double almost = EncodeDate(2024, 1, 1) + 0.99999999999;
   DecodeDateTime(almost, y, mo, d, h, mi, s, ms);
   EXPECT_EQ((std::vector<int>{y, mo, d, h, mi, s, ms}), (std::vector<int>{2024, 1, 2, 0, 0, 0, 0}));
+  // Also before 1899-12-30, where the next day is the value's day plus one.
+  struct Row {
+    double value;
+    std::vector<int> parts;
+  } rows[] = {
+      {-1.99999999999, {1899, 12, 30, 0, 0, 0, 0}},
+      {-0.99999999999, {1899, 12, 31, 0, 0, 0, 0}},
+      {-2.99999999999, {1899, 12, 29, 0, 0, 0, 0}},
+  };
+  for (const auto& r : rows) {
+    DecodeDateTime(r.value, y, mo, d, h, mi, s, ms);
+    EXPECT_EQ((std::vector<int>{y, mo, d, h, mi, s, ms}), r.parts) << r.value;
+  }
 }
 
 TEST_F(DateTimeTest, CalendarFacts) {
