@@ -197,6 +197,29 @@ TEST_F(SessionTest, BoundValuesConvertAsOracleDoes) {
   }
 }
 
+TEST_F(SessionTest, DatesTravelBothWays) {
+  struct Case {
+    rtl::TDateTime value;
+    const char* server;  // as the server holds it
+  };
+  const Case cases[] = {
+      {rtl::EncodeDateTime(2024, 2, 29, 13, 45, 10, 0), "2024-02-29 13:45:10"},
+      {rtl::EncodeDateTime(1899, 12, 29, 6, 0, 0, 0), "1899-12-29 06:00:00"},  // -1.25
+      {rtl::EncodeDateTime(1899, 12, 30, 0, 0, 0, 0), "1899-12-30 00:00:00"},  // 0
+      {rtl::EncodeDateTime(1, 1, 1, 0, 0, 0, 0), "0001-01-01 00:00:00"},
+      {rtl::EncodeDateTime(9999, 12, 31, 23, 59, 59, 0), "9999-12-31 23:59:59"},
+  };
+  double id = 0;
+  for (const Case& c : cases) {
+    s_->Execute("INSERT INTO QUELM.T_ITEM (ID, DATA) VALUES (:ID, :DATA)", {Bind("ID", ++id), Bind("DATA", c.value)});
+    db::ResultSet r = s_->Execute("SELECT DATA, TO_CHAR(DATA, 'YYYY-MM-DD HH24:MI:SS') TEXTO FROM QUELM.T_ITEM WHERE ID = :ID",
+                                  {Bind("ID", id)});
+    ASSERT_EQ(r.rows.size(), 1u) << c.server;
+    EXPECT_EQ(r.rows[0][1].AsString(), c.server);
+    EXPECT_NEAR(r.rows[0][0].AsDateTime(), c.value, 1e-9) << c.server;
+  }
+}
+
 TEST_F(SessionTest, BlobsAndMemosTravelAsBytes) {
   s_->Execute("CREATE TABLE quelm.t_doc (id NUMBER, arquivo BLOB, texto CLOB)", {});
   std::string bytes("a\0b\xff\\c", 6);
