@@ -31,16 +31,8 @@ prn::TAlignment Alinhamento(ui::TAlignment a) {
 
 TBandasListagem CriaBandasListagem(prn::TQuickRep& relatorio) {
   TBandasListagem b{};
-  b.Cabecalho = new prn::TQRBand(&relatorio);
-  b.Cabecalho->SetName("ColumnHeaderBand1");
-  b.Cabecalho->BandType = prn::rbColumnHeader;
-  b.Cabecalho->Height = 20;
-  b.Cabecalho->SetParent(&relatorio);
-  b.Detalhe = new prn::TQRBand(&relatorio);
-  b.Detalhe->SetName("DetailBand1");
-  b.Detalhe->BandType = prn::rbDetail;
-  b.Detalhe->Height = 17;
-  b.Detalhe->SetParent(&relatorio);
+  b.Cabecalho = prn::NewBand(relatorio, "ColumnHeaderBand1", prn::rbColumnHeader, 20);
+  b.Detalhe = prn::NewBand(relatorio, "DetailBand1", prn::rbDetail, 17);
   b.Dados = new TDBPipeline(&relatorio);
   b.Dados->SetName("Dados");
   return b;

@@ -13,13 +13,8 @@ namespace {
 
 template <class T>
 T* NovoItem(rtl::TComponent* owner, const char* name, prn::TQRBand* band, int left, int top, int width) {
-  T* p = new T(owner);
-  p->SetName(name);
-  p->Left = left;
-  p->Top = top;
-  p->Width = width;
+  T* p = prn::NewItem<T>(owner, name, band, left, top, width);
   p->AutoSize = false;
-  p->SetParent(band);
   return p;
 }
 
@@ -102,11 +97,7 @@ void TF_ProcessarContabilizacaoInconsistencia::CriaRelatorio() {
   Relatorio->DataSet = Q_Relatorio;
   Relatorio->BeforePrint = [this](prn::TQuickRep* Sender, bool&) { RelatorioBeforePrint(Sender); };
 
-  auto* cabecalho = new prn::TQRBand(this);
-  cabecalho->SetName("ppHeaderBand1");
-  cabecalho->BandType = prn::rbPageHeader;
-  cabecalho->Height = 88;
-  cabecalho->SetParent(Relatorio);
+  auto* cabecalho = prn::NewBand(*Relatorio, "ppHeaderBand1", prn::rbPageHeader, 88, this);
   const int largura = Relatorio->BandWidthPx();
   auto* titulo = NovoRotulo(this, "ppLabel1", cabecalho, "Relação Inconsistências Contabilização", 0, 0, largura);
   titulo->Alignment = prn::taCenter;
@@ -118,11 +109,7 @@ void TF_ProcessarContabilizacaoInconsistencia::CriaRelatorio() {
   NovoRotulo(this, "ppLabel3", cabecalho, "Período:", 0, 48, 64);
   pplbPeriodo = NovoRotulo(this, "pplbPeriodo", cabecalho, "", 72, 48, 400);
 
-  auto* detalhe = new prn::TQRBand(this);
-  detalhe->SetName("ppDetailBand1");
-  detalhe->BandType = prn::rbDetail;
-  detalhe->Height = 16;
-  detalhe->SetParent(Relatorio);
+  auto* detalhe = prn::NewBand(*Relatorio, "ppDetailBand1", prn::rbDetail, 16, this);
 
   struct Coluna {
     const char* rotulo;
@@ -153,11 +140,7 @@ void TF_ProcessarContabilizacaoInconsistencia::CriaRelatorio() {
     v->WordWrap = c.memo;
   }
 
-  auto* rodape = new prn::TQRBand(this);
-  rodape->SetName("ppFooterBand1");
-  rodape->BandType = prn::rbPageFooter;
-  rodape->Height = 24;
-  rodape->SetParent(Relatorio);
+  auto* rodape = prn::NewBand(*Relatorio, "ppFooterBand1", prn::rbPageFooter, 24, this);
   NovoRotulo(this, "ppLabel10", rodape, "Quelm - Sistemas Corporativos - RB", 0, 4, 320);
   NovoRotulo(this, "ppLabel11", rodape, "Emissão:", largura - 232, 4, 64);
   auto* emissao = NovoItem<prn::TQRSysData>(this, "ppSystemVariable1", rodape, largura - 168, 4, 88);

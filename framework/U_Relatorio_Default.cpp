@@ -7,20 +7,8 @@
 
 namespace {
 
-template <class T>
-T* Novo(prn::TQuickRep& rep, const char* name, prn::TQRBand* band, int left, int top, int width, int height) {
-  T* p = new T(&rep);
-  p->SetName(name);
-  p->Left = left;
-  p->Top = top;
-  p->Width = width;
-  p->Height = height;
-  p->SetParent(band);
-  return p;
-}
-
 prn::TQRLabel* Rotulo(prn::TQuickRep& rep, const char* name, prn::TQRBand* band, const char* texto, int left, int top) {
-  auto* l = Novo<prn::TQRLabel>(rep, name, band, left, top, 65, 17);
+  auto* l = prn::NewItem<prn::TQRLabel>(&rep, name, band, left, top, 65);
   l->Caption = texto;
   return l;
 }
@@ -32,32 +20,24 @@ TMolduraRelatorio MontaMolduraRelatorio(prn::TQuickRep& rep, const char* linhaCa
   rep.Page.Orientation = prn::poPortrait;
   const int largura = rep.BandWidthPx();
   TMolduraRelatorio m{};
-  m.Cabecalho = new prn::TQRBand(&rep);
-  m.Cabecalho->SetName("QRBand2");
-  m.Cabecalho->BandType = prn::rbPageHeader;
-  m.Cabecalho->Height = 64;
-  m.Cabecalho->SetParent(&rep);
-  m.Logotipo = Novo<prn::TQRImage>(rep, "QRImage1", m.Cabecalho, 0, 0, 120, 48);
+  m.Cabecalho = prn::NewBand(rep, "QRBand2", prn::rbPageHeader, 64);
+  m.Logotipo = prn::NewItem<prn::TQRImage>(&rep, "QRImage1", m.Cabecalho, 0, 0, 120, 48);
   m.Logotipo->Stretch = true;
-  m.Titulo = Novo<prn::TQRLabel>(rep, "QRLabel1", m.Cabecalho, 136, 16, largura - 136, 24);
+  m.Titulo = prn::NewItem<prn::TQRLabel>(&rep, "QRLabel1", m.Cabecalho, 136, 16, largura - 136, 24);
   m.Titulo->Caption = "Título do Relatório";
   m.Titulo->AutoSize = false;
   m.Titulo->Alignment = prn::taRightJustify;
   m.Titulo->Font.Size = 14;
-  m.LinhaCabecalho = Novo<prn::TQRShape>(rep, linhaCabecalho, m.Cabecalho, 0, 52, largura, 8);
+  m.LinhaCabecalho = prn::NewItem<prn::TQRShape>(&rep, linhaCabecalho, m.Cabecalho, 0, 52, largura, 8);
 
-  m.Rodape = new prn::TQRBand(&rep);
-  m.Rodape->SetName("QRBand4");
-  m.Rodape->BandType = prn::rbPageFooter;
-  m.Rodape->Height = 32;
-  m.Rodape->SetParent(&rep);
-  m.LinhaRodape = Novo<prn::TQRShape>(rep, linhaRodape, m.Rodape, 0, 0, largura, 4);
+  m.Rodape = prn::NewBand(rep, "QRBand4", prn::rbPageFooter, 32);
+  m.LinhaRodape = prn::NewItem<prn::TQRShape>(&rep, linhaRodape, m.Rodape, 0, 0, largura, 4);
   m.Sistema = Rotulo(rep, "QRLabel4", m.Rodape, sistema, 0, 10);
   m.Emissao = Rotulo(rep, "QRLabel5", m.Rodape, "Emissão:", 384, 10);
-  m.DataEmissao = Novo<prn::TQRSysData>(rep, "QRSysData1", m.Rodape, 456, 10, 152, 17);
+  m.DataEmissao = prn::NewItem<prn::TQRSysData>(&rep, "QRSysData1", m.Rodape, 456, 10, 152, 17);
   m.DataEmissao->Data = prn::qrsDateTime;
   m.Pagina = Rotulo(rep, "QRLabel6", m.Rodape, "Página:", 624, 10);
-  m.NumeroPagina = Novo<prn::TQRSysData>(rep, "QRSysData2", m.Rodape, 688, 10, 24, 17);
+  m.NumeroPagina = prn::NewItem<prn::TQRSysData>(&rep, "QRSysData2", m.Rodape, 688, 10, 24, 17);
   m.NumeroPagina->Data = prn::qrsPageNumber;
   return m;
 }

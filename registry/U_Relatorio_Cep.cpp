@@ -2,31 +2,6 @@
 
 #include "framework/C_Pipeline.h"
 
-namespace {
-
-template <class T>
-T* Novo(prn::TQuickRep& rep, const char* nome, prn::TQRBand* banda, int left, int top, int width, int height) {
-  T* p = new T(&rep);
-  p->SetName(nome);
-  p->Left = left;
-  p->Top = top;
-  p->Width = width;
-  p->Height = height;
-  p->SetParent(banda);
-  return p;
-}
-
-prn::TQRBand* Banda(prn::TQuickRep& rep, const char* nome, prn::TQRBandType tipo, int altura) {
-  auto* b = new prn::TQRBand(&rep);
-  b->SetName(nome);
-  b->BandType = tipo;
-  b->Height = altura;
-  b->SetParent(&rep);
-  return b;
-}
-
-}  // namespace
-
 TF_Relatorio_Cep::TF_Relatorio_Cep(rtl::TComponent* AOwner) : TF_Relatorio_Default(AOwner) {
   SetName("F_Relatorio_Cep");
   Page.Orientation = prn::poPortrait;
@@ -37,22 +12,22 @@ TF_Relatorio_Cep::TF_Relatorio_Cep(rtl::TComponent* AOwner) : TF_Relatorio_Defau
   DataSet = Dados;
 
   const int largura = BandWidthPx();
-  ColumnHeaderBand1 = Banda(*this, "ColumnHeaderBand1", prn::rbColumnHeader, 48);
-  QRShape3 = Novo<prn::TQRShape>(*this, "QRShape3", ColumnHeaderBand1, 0, 2, largura, 4);
-  QRLabel2 = Novo<prn::TQRLabel>(*this, "QRLabel2", ColumnHeaderBand1, 8, 16, 90, 17);
+  ColumnHeaderBand1 = prn::NewBand(*this, "ColumnHeaderBand1", prn::rbColumnHeader, 48);
+  QRShape3 = prn::NewItem<prn::TQRShape>(this, "QRShape3", ColumnHeaderBand1, 0, 2, largura, 4);
+  QRLabel2 = prn::NewItem<prn::TQRLabel>(this, "QRLabel2", ColumnHeaderBand1, 8, 16, 90, 17);
   QRLabel2->Caption = "Cep";
   QRLabel2->Font.Bold = true;
-  QRLabel3 = Novo<prn::TQRLabel>(*this, "QRLabel3", ColumnHeaderBand1, 120, 16, 300, 17);
+  QRLabel3 = prn::NewItem<prn::TQRLabel>(this, "QRLabel3", ColumnHeaderBand1, 120, 16, 300, 17);
   QRLabel3->Caption = "Cidade";
   QRLabel3->Font.Bold = true;
-  QRShape4 = Novo<prn::TQRShape>(*this, "QRShape4", ColumnHeaderBand1, 0, 36, largura, 4);
+  QRShape4 = prn::NewItem<prn::TQRShape>(this, "QRShape4", ColumnHeaderBand1, 0, 36, largura, 4);
 
-  DetailBand1 = Banda(*this, "DetailBand1", prn::rbDetail, 16);
-  QRDBText1 = Novo<prn::TQRDBText>(*this, "QRDBText1", DetailBand1, 8, 0, 90, 16);
+  DetailBand1 = prn::NewBand(*this, "DetailBand1", prn::rbDetail, 16);
+  QRDBText1 = prn::NewItem<prn::TQRDBText>(this, "QRDBText1", DetailBand1, 8, 0, 90, 16);
   QRDBText1->AutoSize = false;
   QRDBText1->DataSet = Dados;
   QRDBText1->DataField = "CEP";
-  QRDBText2 = Novo<prn::TQRDBText>(*this, "QRDBText2", DetailBand1, 120, 0, 400, 16);
+  QRDBText2 = prn::NewItem<prn::TQRDBText>(this, "QRDBText2", DetailBand1, 120, 0, 400, 16);
   QRDBText2->AutoSize = false;
   QRDBText2->DataSet = Dados;
   QRDBText2->DataField = "CIDADE";

@@ -53,6 +53,15 @@ void TQRBand::SetParent(TQuickRep* report) {
   if (report) report->bands_.push_back(this);
 }
 
+TQRBand* NewBand(TQuickRep& report, const std::string& name, TQRBandType type, int height, rtl::TComponent* owner) {
+  auto* band = new TQRBand(owner != nullptr ? owner : &report);
+  band->SetName(name);
+  band->BandType = type;
+  band->Height = height;
+  band->SetParent(&report);
+  return band;
+}
+
 int TQRBand::Width() const { return parent_ ? parent_->BandWidthPx() : 0; }
 
 TQuickRep::~TQuickRep() {

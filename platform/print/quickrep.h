@@ -57,8 +57,9 @@ class TQRPrintable : public rtl::TComponent {
 
   int Left = 0;
   int Top = 0;
+  static constexpr int kDefaultHeight = 17;
   int Width = 65;
-  int Height = 17;
+  int Height = kDefaultHeight;
   TAlignment Alignment = taLeftJustify;
   bool AutoSize = true;  // the text sets the width; off: the text is cut to Width
   bool Enabled = true;
@@ -223,5 +224,24 @@ class TQuickRep : public rtl::TComponent {
   std::vector<TQRBand*> bands_;
   std::vector<TQRLaidPage> pages_;
 };
+
+// ---- Building a report in code ----------------------------------------------
+// A band of `report`, owned by `owner` (the report when null).
+TQRBand* NewBand(TQuickRep& report, const std::string& name, TQRBandType type, int height,
+                 rtl::TComponent* owner = nullptr);
+
+// An item on `band` at a position and of a size in pixels, owned by `owner`.
+template <class T>
+T* NewItem(rtl::TComponent* owner, const std::string& name, TQRBand* band, int left, int top, int width,
+           int height = TQRPrintable::kDefaultHeight) {
+  T* item = new T(owner);
+  item->SetName(name);
+  item->Left = left;
+  item->Top = top;
+  item->Width = width;
+  item->Height = height;
+  item->SetParent(band);
+  return item;
+}
 
 }  // namespace prn
