@@ -103,6 +103,18 @@ struct FakeTable {
     s.handler = [this](std::string_view sql, const std::vector<db::BindValue>& binds) { return Run(sql, binds); };
   }
 
+  // `q` reads T with cached updates that `upd` writes back, in the texts
+  // Run understands; not opened.
+  static void Prepare(db::TQuery& q, db::TUpdateSQL& upd) {
+    q.SetDatabaseName("Data_Base");
+    q.SQL().SetText("SELECT ID, NOME, VALOR FROM T ORDER BY ID");
+    q.SetCachedUpdates(true);
+    q.SetUpdateObject(&upd);
+    upd.InsertSQL().SetText("INSERT INTO T (ID, NOME, VALOR) VALUES (:ID, :NOME, :VALOR)");
+    upd.ModifySQL().SetText("UPDATE T SET ID = :ID, NOME = :NOME, VALOR = :VALOR WHERE ID = :OLD_ID");
+    upd.DeleteSQL().SetText("DELETE FROM T WHERE ID = :OLD_ID");
+  }
+
   static const rtl::Variant& Bind(const std::vector<db::BindValue>& binds, std::string_view name) {
     static const rtl::Variant null = rtl::Variant::MakeNull();
     for (const auto& b : binds)

@@ -20,13 +20,7 @@ struct CachedTest : ::testing::Test {
   CachedTest() {
     table.rows = {{1, {"Ana", 10.0}}, {2, {"Bruno", 20.0}}, {3, {"Carla", 30.0}}};
     table.Attach(fake.session);
-    q.SetDatabaseName("Data_Base");
-    q.SQL().SetText("SELECT ID, NOME, VALOR FROM T ORDER BY ID");
-    q.SetCachedUpdates(true);
-    q.SetUpdateObject(&upd);
-    upd.InsertSQL().SetText("INSERT INTO T (ID, NOME, VALOR) VALUES (:ID, :NOME, :VALOR)");
-    upd.ModifySQL().SetText("UPDATE T SET ID = :ID, NOME = :NOME, VALOR = :VALOR WHERE ID = :OLD_ID");
-    upd.DeleteSQL().SetText("DELETE FROM T WHERE ID = :OLD_ID");
+    FakeTable::Prepare(q, upd);
     q.Open();
   }
   TField* F(const char* name) { return q.FieldByName(name); }
