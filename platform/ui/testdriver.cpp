@@ -39,63 +39,28 @@ std::string TShownDialog::Str() const {
 
 // ---- Scripting ------------------------------------------------------------------------
 
-void TScriptedDialogDriver::Answer(TModalResult r) {
-  Scripted a;
-  a.kind = TDialogKind::Message;
-  a.result = r;
-  answers_.push_back(std::move(a));
-}
+void TScriptedDialogDriver::Answer(TModalResult r) { Add(TDialogKind::Message).result = r; }
 
-void TScriptedDialogDriver::AnswerInput(const std::string& text) {
-  Scripted a;
-  a.kind = TDialogKind::Input;
-  a.text = text;
-  answers_.push_back(std::move(a));
-}
+void TScriptedDialogDriver::AnswerInput(const std::string& text) { Add(TDialogKind::Input).text = text; }
 
-void TScriptedDialogDriver::CancelInput() {
-  Scripted a;
-  a.kind = TDialogKind::Input;
-  a.ok = false;
-  answers_.push_back(std::move(a));
-}
+void TScriptedDialogDriver::CancelInput() { Add(TDialogKind::Input).ok = false; }
 
 void TScriptedDialogDriver::AnswerFile(const std::string& path) { AnswerFiles({path}); }
 
 void TScriptedDialogDriver::AnswerFiles(const std::vector<std::string>& paths) {
-  Scripted a;
-  a.kind = TDialogKind::OpenFile;
-  a.files = paths;
-  answers_.push_back(std::move(a));
+  Add(TDialogKind::OpenFile).files = paths;
 }
 
-void TScriptedDialogDriver::CancelFile() {
-  Scripted a;
-  a.kind = TDialogKind::OpenFile;
-  a.ok = false;
-  answers_.push_back(std::move(a));
-}
+void TScriptedDialogDriver::CancelFile() { Add(TDialogKind::OpenFile).ok = false; }
 
-void TScriptedDialogDriver::AnswerPrinterSetup(TPrinterSetupResult r) {
-  Scripted a;
-  a.kind = TDialogKind::PrinterSetup;
-  a.setup = r;
-  answers_.push_back(std::move(a));
-}
+void TScriptedDialogDriver::AnswerPrinterSetup(TPrinterSetupResult r) { Add(TDialogKind::PrinterSetup).setup = r; }
 
-void TScriptedDialogDriver::AnswerPrint(bool ok) {
-  Scripted a;
-  a.kind = TDialogKind::Print;
-  a.ok = ok;
-  answers_.push_back(std::move(a));
-}
+void TScriptedDialogDriver::AnswerPrint(bool ok) { Add(TDialogKind::Print).ok = ok; }
 
 void TScriptedDialogDriver::OnModal(const std::string& name, TFormScript script) {
-  Scripted a;
-  a.kind = TDialogKind::Form;
+  Scripted& a = Add(TDialogKind::Form);
   a.formName = name;
   a.script = std::move(script);
-  answers_.push_back(std::move(a));
 }
 
 // ---- Reading back ---------------------------------------------------------------------

@@ -90,6 +90,12 @@ class TScriptedDialogDriver : public TDialogDriver {
   // kinds), else null.
   const Scripted* Next(TDialogKind kind) const;
   void Pop() { answers_.pop_front(); }
+  // A new answer of that kind, after the others.
+  Scripted& Add(TDialogKind kind) {
+    Scripted& a = answers_.emplace_back();
+    a.kind = kind;
+    return a;
+  }
   [[noreturn]] void Unscripted(TShownDialog shown, const std::string& what);
 
   std::deque<Scripted> answers_;
