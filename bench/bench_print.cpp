@@ -44,40 +44,26 @@ void PerPage(benchmark::State& state, size_t bytes) {
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 
-void BM_EscP(benchmark::State& state) {
+// One rendering of the fixture's pages an iteration.
+template <class Render>
+void RendersPages(benchmark::State& state, Render render) {
   const Fixture& f = Data();
   size_t bytes = 0;
   for (auto _ : state) {
-    std::string s = prn::EscPStream(f.pages, f.setup);
+    std::string s = render(f.pages, f.setup);
     bytes = s.size();
     benchmark::DoNotOptimize(s);
   }
   PerPage(state, bytes);
 }
+
+void BM_EscP(benchmark::State& state) { RendersPages(state, prn::EscPStream); }
 BENCHMARK(BM_EscP)->Unit(benchmark::kMillisecond);
 
-void BM_Text(benchmark::State& state) {
-  const Fixture& f = Data();
-  size_t bytes = 0;
-  for (auto _ : state) {
-    std::string s = prn::ReportText(f.pages, f.setup);
-    bytes = s.size();
-    benchmark::DoNotOptimize(s);
-  }
-  PerPage(state, bytes);
-}
+void BM_Text(benchmark::State& state) { RendersPages(state, prn::ReportText); }
 BENCHMARK(BM_Text)->Unit(benchmark::kMillisecond);
 
-void BM_Pdf(benchmark::State& state) {
-  const Fixture& f = Data();
-  size_t bytes = 0;
-  for (auto _ : state) {
-    std::string s = prn::ReportPdf(f.pages, f.setup);
-    bytes = s.size();
-    benchmark::DoNotOptimize(s);
-  }
-  PerPage(state, bytes);
-}
+void BM_Pdf(benchmark::State& state) { RendersPages(state, prn::ReportPdf); }
 BENCHMARK(BM_Pdf)->Unit(benchmark::kMillisecond);
 
 }  // namespace
