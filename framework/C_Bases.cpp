@@ -210,45 +210,44 @@ void VerificaDireitoGravacao(const db::TQuery& tabela, bool NO_Insert, bool NO_U
   if (!insercao && NO_Update) throw rtl::Exception(MSG_SEM_DIREITO_ALTERAR);
 }
 
-void GravaTabela(db::TQuery& tabela, const std::function<void(int)>& onCommit, const std::function<void()>& altera) {
+namespace {
+
+// One change of the table (`muda`), applied and committed in the editor's
+// transaction; on failure the transaction is undone, then `volta` puts the
+// form back (its own failure leaves the change's error to go on).
+void AplicaNaTabela(db::TQuery& tabela, const std::function<void()>& muda, int tipo,
+                    const std::function<void(int)>& onCommit, const std::function<void()>& volta) {
   db::TDatabase* database = tabela.Database();
   if (database == nullptr) db::DatabaseError("Unknown database '" + tabela.DatabaseName() + "'", &tabela);
   TGravacaoEditor gravacao(*database);
   try {
-    if (tabela.State() == db::dsEdit || tabela.State() == db::dsInsert) tabela.Post();
+    muda();
     tabela.ApplyUpdates();
-    if (onCommit) onCommit(0);
+    if (onCommit) onCommit(tipo);
     gravacao.Confirma();
   } catch (...) {
     gravacao.Desfaz();
     try {
-      altera();
+      volta();
     } catch (...) {
-      // the save's own error goes on
     }
     throw;
   }
   tabela.CommitUpdates();
 }
 
+}  // namespace
+
+void GravaTabela(db::TQuery& tabela, const std::function<void(int)>& onCommit, const std::function<void()>& altera) {
+  AplicaNaTabela(
+      tabela,
+      [&] {
+        if (tabela.State() == db::dsEdit || tabela.State() == db::dsInsert) tabela.Post();
+      },
+      0, onCommit, altera);
+}
+
 void ExcluiDaTabela(db::TQuery& tabela, const std::function<void(int)>& onCommit,
                     const std::function<void()>& cancela) {
-  db::TDatabase* database = tabela.Database();
-  if (database == nullptr) db::DatabaseError("Unknown database '" + tabela.DatabaseName() + "'", &tabela);
-  TGravacaoEditor gravacao(*database);
-  try {
-    tabela.Delete();
-    tabela.ApplyUpdates();
-    if (onCommit) onCommit(1);
-    gravacao.Confirma();
-  } catch (...) {
-    gravacao.Desfaz();
-    try {
-      cancela();
-    } catch (...) {
-      // the delete's own error goes on
-    }
-    throw;
-  }
-  tabela.CommitUpdates();
+  AplicaNaTabela(tabela, [&] { tabela.Delete(); }, 1, onCommit, cancela);
 }
