@@ -145,25 +145,25 @@ bool CanReach(const TControl* c) {
   return modal.empty() || (modal.back() == form && !form->ModalDone());
 }
 
-bool Click(TControl* c) {
+namespace {
+
+// A mouse action on a control the user can reach: focus first (for the
+// controls a click focuses), then the action while it is still reachable.
+bool Mouse(TControl* c, void (TControl::*action)()) {
   if (!CanReach(c)) return false;
-  Application->Dispatch(c, [c] {
+  Application->Dispatch(c, [c, action] {
     auto* w = dynamic_cast<TWinControl*>(c);
     if (w != nullptr && w->FocusOnClick()) MouseFocus(w);
-    if (CanReach(c)) c->MouseClick();
+    if (CanReach(c)) (c->*action)();
   });
   return true;
 }
 
-bool DblClick(TControl* c) {
-  if (!CanReach(c)) return false;
-  Application->Dispatch(c, [c] {
-    auto* w = dynamic_cast<TWinControl*>(c);
-    if (w != nullptr && w->FocusOnClick()) MouseFocus(w);
-    if (CanReach(c)) c->DblClick();
-  });
-  return true;
-}
+}  // namespace
+
+bool Click(TControl* c) { return Mouse(c, &TControl::MouseClick); }
+
+bool DblClick(TControl* c) { return Mouse(c, &TControl::DblClick); }
 
 bool Click(TMenuItem* item) {
   if (item == nullptr || !item->Visible() || !item->Enabled() || !ReachMenu(item)) return false;
