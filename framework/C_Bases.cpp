@@ -230,6 +230,7 @@ void AplicaNaTabela(db::TQuery& tabela, const std::function<void()>& muda, int t
     try {
       volta();
     } catch (...) {
+      // the change's own error goes on
     }
     throw;
   }
