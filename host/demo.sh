@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The demo (./quelm demo builds first, then runs this with the build folder):
 # starts or reuses the demo cluster in data/hostdb, loads the host schema and
-# the demo data the first time, and prints the Quorvel sanitary certificate of
+# each demo data file the first time, and prints the Quorvel sanitary certificate of
 # invoice 7001 through its export into data/preview, showing its text pages.
 # A cluster this script started is stopped again at the end.
 set -euo pipefail
@@ -24,12 +24,23 @@ if [ $was_running -eq 0 ]; then
 fi
 "$HOSTDB" demo "$CLUSTER" 2>&1 | sed 's/^/[demo] /' >&2
 
-if [ "$("$HOSTDB" query "$CLUSTER" quelm "SELECT count(*) FROM quelm_mat.nota_saida WHERE nota_saida = 7001")" = 0 ]; then
-  log "loading the demo data (host/demo/dados_demo.sql)"
-  "$HOSTDB" sql "$CLUSTER" quelm "$ROOT/host/demo/dados_demo.sql"
-else
-  log "the demo data is there already"
+# Each data file of host/demo/ is loaded once, in name order; the files
+# loaded so far are listed in the cluster folder.
+LOADED="$CLUSTER/demo-data-loaded"
+if [ ! -f "$LOADED" ]; then
+  : > "$LOADED"
+  # A cluster loaded before the list was kept holds the first file already.
+  if [ "$("$HOSTDB" query "$CLUSTER" quelm "SELECT count(*) FROM quelm_mat.nota_saida WHERE nota_saida = 7001")" != 0 ]; then
+    echo dados_demo.sql > "$LOADED"
+  fi
 fi
+for file in "$ROOT"/host/demo/*.sql; do
+  name="$(basename "$file")"
+  if grep -qxF "$name" "$LOADED"; then continue; fi
+  log "loading the demo data (host/demo/$name)"
+  "$HOSTDB" sql "$CLUSTER" quelm "$file"
+  echo "$name" >> "$LOADED"
+done
 
 log "printing the Quorvel sanitary certificate of invoice 7001"
 "$HOST" print ex_impressao_certificado_sanitario_quorvel 7001 \
