@@ -100,12 +100,11 @@ void ImprimeCertificado(const TExportacao& e, void* funcao, const TPedidoImpress
   // What the user types on the form before printing.
   form->Show();
   for (const auto& [nome, texto] : p.Campos) {
-    if (form->FindComponent(nome) == nullptr)
-      throw EUsoHost("the form " + form->Name() + " has no field " + nome);
-    std::string citado = "\"";
-    for (char c : texto) citado += (c == '"' || c == '\\') ? std::string("\\") + c : std::string(1, c);
-    citado += "\"";
-    if (!ui::user::Perform(*form, "set " + nome + " " + citado))
+    rtl::TComponent* campo = form->FindComponent(nome);
+    if (campo == nullptr) throw EUsoHost("the form " + form->Name() + " has no field " + nome);
+    // the text whole, as the user would put it in (a tab stays in the field)
+    auto* controle = dynamic_cast<ui::TWinControl*>(campo);
+    if (controle == nullptr || !ui::user::SetText(controle, texto))
       throw EUsoHost("the field " + nome + " of " + form->Name() + " takes no text");
   }
 
