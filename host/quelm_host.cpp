@@ -111,8 +111,11 @@ TOpcoes Le(const std::vector<std::string>& args) {
       o.arquivoSenha = valor();
     } else if (a == "--company") {
       o.empresa = Inteiro(a, valor());
+      if (o.empresa < 1) throw EUsoHost("--company takes a company code (1 or more), not " + args[i]);
     } else if (a == "--language") {
       o.idioma = Inteiro(a, valor());
+      if (o.idioma < 1 || o.idioma > 3)
+        throw EUsoHost("--language takes 1 (Portuguese), 2 (Spanish) or 3 (English), not " + args[i]);
     } else if (a == "--library") {
       o.biblioteca = valor();
     } else if (a.size() > 1 && a[0] == '-') {
