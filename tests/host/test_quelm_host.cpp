@@ -154,7 +154,8 @@ TEST_F(QuelmHost, DialogsAreAnsweredFromTheAnswersFile) {
       "CODIGO_CLIENTE, DATA_EMISSAO, SITUACAO) VALUES (7100, 90100, 18400, '1', 1, 501, SYSDATE, 'I')",
       {});
   const fs::path respostas = pasta_ / "respostas.txt";
-  std::ofstream(respostas) << "# the error box of a certificate without products\nmessage ok\n";
+  // An error box has only OK: it takes no line of the file.
+  std::ofstream(respostas) << "# the error box of a certificate without products: nothing to answer\n";
   const Execucao r = Roda({"print", "ex_impressao_certificado_sanitario_quorvel", "7100", "--preview",
                            (pasta_ / "p").string(), "--answers", respostas.string()});
   EXPECT_EQ(r.status, 1);
