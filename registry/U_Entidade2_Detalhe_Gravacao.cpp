@@ -3,6 +3,7 @@
 #include "registry/U_Entidade2_Detalhe.h"
 
 #include "framework/U_Rotinas.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/stdctrls.h"
@@ -19,13 +20,12 @@ void TF_Entidade2_Detalhe::IniciaTransacao() {
 void TF_Entidade2_Detalhe::ConfirmaAlteracoes(bool continua) {
   db::TDatabase& banco = Banco();
   if (!banco.InTransaction()) return;
+  // The open transaction is kept here, or undone when the server refuses it.
+  db::TTransactionGuard transacao = db::TTransactionGuard::Adopt(banco);
   try {
-    banco.Commit();
+    transacao.Commit();
   } catch (const rtl::Exception&) {
-    try {
-      if (banco.InTransaction()) banco.Rollback();
-    } catch (const rtl::Exception&) {
-    }
+    transacao.Rollback();
     ReleListas();
     IniciaTransacao();
     ui::Application->MessageBox(kFalhaCommit, ".:: Advertência ::.", ui::MB_OK | ui::MB_ICONERROR);
@@ -55,22 +55,17 @@ bool TF_Entidade2_Detalhe::GravaEntidade() {
     Erro(kCepNaoEncontrado);
     return false;
   }
-  // The entity and its role rows are written together or not at all.
-  db::TDatabase& banco = Banco();
-  const bool marca = banco.InTransaction();
-  if (marca) banco.Savepoint("GRAVA_ENTIDADE");
+  // The entity and its role rows are written together or not at all: in a
+  // savepoint of the form's transaction, or in a transaction of their own
+  // when none is open.
+  db::TTransactionGuard gravacao(Banco(), "GRAVA_ENTIDADE");
   try {
     qryEntidade->ApplyUpdates();
-    if (marca) banco.ReleaseSavepoint("GRAVA_ENTIDADE");
+    gravacao.Commit();
   } catch (...) {
-    if (marca) {
-      try {
-        banco.RollbackToSavepoint("GRAVA_ENTIDADE");
-      } catch (const rtl::Exception&) {
-      }
-      // An e-mail row posted by the rules went with the rest.
-      ReleListas();
-    }
+    gravacao.Rollback();
+    // An e-mail row posted by the rules went with the rest.
+    ReleListas();
     if (qryEntidade->Active() && !qryEntidade->IsEmpty()) qryEntidade->Edit();
     throw;
   }

@@ -46,7 +46,9 @@ class BasicTransactionGuard {
     }
   }
   // The transaction open on `conexao` (none: a guard with nothing to do).
-  static BasicTransactionGuard Adopt(Conexao& conexao) { return BasicTransactionGuard(conexao, conexao.InTransaction()); }
+  static BasicTransactionGuard Adopt(Conexao& conexao) {
+    return BasicTransactionGuard(Adopted{}, conexao.InTransaction() ? &conexao : nullptr);
+  }
 
   BasicTransactionGuard(BasicTransactionGuard&& o) noexcept
       : conexao_(std::exchange(o.conexao_, nullptr)), savepoint_(std::move(o.savepoint_)), kind_(o.kind_) {}
@@ -103,8 +105,8 @@ class BasicTransactionGuard {
       // The error that made us undo is the one to tell.
     }
   }
-  BasicTransactionGuard(Conexao& conexao, bool aberta)
-      : conexao_(aberta ? &conexao : nullptr), kind_(TKind::Transaction) {}
+  struct Adopted {};
+  BasicTransactionGuard(Adopted, Conexao* conexao) : conexao_(conexao) {}
   Conexao* conexao_;
   std::string savepoint_;
   TKind kind_ = TKind::Transaction;

@@ -20,6 +20,7 @@ struct TCaso {
   TFim fim;
   bool mantem;  // the guard's row is in the database after the outer commit
 };
+void PrintTo(const TCaso& c, std::ostream* os) { *os << c.nome; }
 
 class GuardTest : public ::testing::TestWithParam<TCaso> {
  protected:
