@@ -17,6 +17,7 @@
 #include "host/U_Host_Impressao.h"
 #include "host/U_Host_Sessao.h"
 #include "platform/db/session.h"
+#include "platform/db/transaction.h"
 #include "platform/print/rdprint.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forms.h"
@@ -298,6 +299,9 @@ struct TDialogos {
 // when it goes.
 struct TSessaoBiblioteca {
   std::unique_ptr<db::Session> sessao;
+  // The hand-over's transaction, until the caller commits it; rolled back
+  // before LibExit otherwise.
+  std::optional<db::SessionTransactionGuard> transacao;
   std::unique_ptr<TBibliotecaHost> biblioteca;
 
   TSessaoBiblioteca(const TConexaoHost& conexao, const std::string& arquivo) {
@@ -306,18 +310,20 @@ struct TSessaoBiblioteca {
     } catch (const rtl::Exception& erro) {
       throw rtl::Exception("cannot connect to the database " + conexao.Servidor + ": " + erro.Message);
     }
-    sessao->StartTransaction();
+    transacao.emplace(*sessao);
     GravaSessaoBDE(*sessao, conexao);
     biblioteca = std::make_unique<TBibliotecaHost>(arquivo);
     try {
       biblioteca->DBSync(sessao.get());
     } catch (...) {
       Sai();
-      sessao->Rollback();
       throw;
     }
   }
-  ~TSessaoBiblioteca() { Sai(); }
+  ~TSessaoBiblioteca() {
+    transacao.reset();
+    Sai();
+  }
   void Sai() {
     if (!biblioteca) return;
     try {
@@ -336,11 +342,12 @@ int Cadastro(const TOpcoes& o) {
   const TConexaoHost conexao = Conexao(o);
   TDialogos dialogos(o.respostas, o.dump);
   TSessaoBiblioteca host(conexao, Biblioteca(o));
-  host.sessao->Commit();
+  host.transacao->Commit();
   host.biblioteca->Entidade2(true);
-  if (host.sessao->InTransaction()) {
+  db::SessionTransactionGuard resto = db::SessionTransactionGuard::Adopt(*host.sessao);
+  if (resto.Pending()) {
     std::cerr << "quelm-host: the registry left a transaction open; it was rolled back\n";
-    host.sessao->Rollback();
+    resto.Rollback();
   }
   host.Sai();
   if (!dialogos.Ajustado()) return 1;
@@ -356,13 +363,8 @@ int Imprime(const TOpcoes& o) {
   const TConexaoHost conexao = Conexao(o);
   TDialogos dialogos(o.respostas);
   TSessaoBiblioteca host(conexao, Biblioteca(o));
-  try {
-    ImprimeDocumento(*host.biblioteca, o.pedido, std::cout);
-  } catch (...) {
-    host.sessao->Rollback();
-    throw;
-  }
-  host.sessao->Commit();
+  ImprimeDocumento(*host.biblioteca, o.pedido, std::cout);
+  host.transacao->Commit();
   return 0;
 }
 
