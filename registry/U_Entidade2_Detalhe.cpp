@@ -551,6 +551,8 @@ TF_Entidade2_Detalhe::TF_Entidade2_Detalhe(rtl::TComponent* AOwner) : TF_DetailG
   cxGrid1DBTableView1TIPO_MAIL = ui::New<ui::TcxGridDBColumn>(this, "cxGrid1DBTableView1TIPO_MAIL");
   cxGrid1DBTableView1TIPO_MAIL->SetCaption("Tipo");
   cxGrid1DBTableView1TIPO_MAIL->DataBinding().FieldName = "TIPO_MAIL";
+  // Picked by its description from the e-mail types; the row keeps the code.
+  cxGrid1DBTableView1TIPO_MAIL->SetLookup(Ds_TipoEmail, "CODIGO", "DESCRICAO");
   cxGrid1DBTableView1->AddColumn(cxGrid1DBTableView1TIPO_MAIL);
   cxGrid1DBTableView1EMAIL = ui::New<ui::TcxGridDBColumn>(this, "cxGrid1DBTableView1EMAIL");
   cxGrid1DBTableView1EMAIL->SetCaption("E-Mail");
@@ -932,6 +934,7 @@ void TF_Entidade2_Detalhe::B_SairClick(rtl::TObject*) {
 }
 
 void TF_Entidade2_Detalhe::FormCloseQuery(rtl::TObject*, bool& CanClose) {
+  DescartaLinhaVazia(*Q_Telefones, "NUMERO_TELEFONE");
   PostaEmailPendente(false);
   RegraEmailFaturamento();
   if (!Editando()) return;

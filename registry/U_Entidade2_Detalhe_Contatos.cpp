@@ -21,8 +21,40 @@ void TF_Entidade2_Detalhe::ReleListas() {
 
 void TF_Entidade2_Detalhe::PostaEmailPendente(bool soPreenchido) {
   if (!EmEdicao(Q_Email)) return;
+  if (DescartaLinhaVazia(*Q_Email, "EMAIL")) return;
   if (soPreenchido && (Q_Email->FieldByName("EMAIL")->IsNull() || Q_Email->FieldByName("TIPO_MAIL")->IsNull())) return;
   Q_Email->Post();
+}
+
+bool TF_Entidade2_Detalhe::DescartaLinhaVazia(db::TQuery& lista, const char* campo) {
+  if (!lista.Active() || lista.State() != db::dsInsert) return false;
+  if (!rtl::Trim(rtl::VarToStr(lista.FieldByName(campo)->Value())).empty()) return false;
+  lista.Cancel();
+  return true;
+}
+
+void TF_Entidade2_Detalhe::GravaLista(db::TQuery& lista) {
+  try {
+    lista.ApplyUpdates();
+  } catch (const std::exception& e) {
+    const std::string mensagem = MensagemConcorrencia(e);
+    if (mensagem.empty()) throw;
+    const auto* alterada = dynamic_cast<const db::ERecordChanged*>(&e);
+    if (alterada != nullptr && !alterada->Deleted && lista.UpdateStatus() == db::usModified) {
+      // The row keeps the user's changes over the other user's data, still to be posted.
+      lista.Edit();
+      if (&lista == Q_Telefones)
+        lista.FieldByName("DESCRICAO_TIPO")
+            ->SetValue(DescricaoTipoTelefone(lista.FieldByName("TIPO_TELEFONE")->AsString()));
+    } else {
+      lista.CancelUpdates();
+      lista.Close();
+      lista.Open();
+    }
+    Erro(mensagem);
+    rtl::Abort();
+  }
+  lista.CommitUpdates();
 }
 
 
@@ -113,15 +145,9 @@ void TF_Entidade2_Detalhe::Q_TelefonesBeforePost(db::TDataSet*) {
   Q_Telefones->FieldByName("TIPO_TELEFONE")->SetValue(tipo);
 }
 
-void TF_Entidade2_Detalhe::Q_TelefonesAfterPost(db::TDataSet*) {
-  Q_Telefones->ApplyUpdates();
-  Q_Telefones->CommitUpdates();
-}
+void TF_Entidade2_Detalhe::Q_TelefonesAfterPost(db::TDataSet*) { GravaLista(*Q_Telefones); }
 
-void TF_Entidade2_Detalhe::Q_TelefonesAfterDelete(db::TDataSet*) {
-  Q_Telefones->ApplyUpdates();
-  Q_Telefones->CommitUpdates();
-}
+void TF_Entidade2_Detalhe::Q_TelefonesAfterDelete(db::TDataSet*) { GravaLista(*Q_Telefones); }
 
 void TF_Entidade2_Detalhe::B_AdicionaClick(rtl::TObject*) {
   GravaEntidade();
@@ -132,7 +158,11 @@ void TF_Entidade2_Detalhe::B_AdicionaClick(rtl::TObject*) {
 void TF_Entidade2_Detalhe::B_ExcluiClick(rtl::TObject*) {
   GravaEntidade();
   if (ui::MessageDlg("Deseja excluir registro?", ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes) return;
-  if (!Q_Telefones->IsEmpty()) Q_Telefones->Delete();
+  if (Q_Telefones->State() == db::dsInsert) {
+    Q_Telefones->Cancel();  // a row not written yet just goes
+  } else if (!Q_Telefones->IsEmpty()) {
+    Q_Telefones->Delete();
+  }
 }
 
 // ---- E-mails ----------------------------------------------------------------------------------------
@@ -164,15 +194,9 @@ void TF_Entidade2_Detalhe::Q_EmailBeforePost(db::TDataSet*) {
   }
 }
 
-void TF_Entidade2_Detalhe::Q_EmailAfterPost(db::TDataSet*) {
-  Q_Email->ApplyUpdates();
-  Q_Email->CommitUpdates();
-}
+void TF_Entidade2_Detalhe::Q_EmailAfterPost(db::TDataSet*) { GravaLista(*Q_Email); }
 
-void TF_Entidade2_Detalhe::Q_EmailAfterDelete(db::TDataSet*) {
-  Q_Email->ApplyUpdates();
-  Q_Email->CommitUpdates();
-}
+void TF_Entidade2_Detalhe::Q_EmailAfterDelete(db::TDataSet*) { GravaLista(*Q_Email); }
 
 void TF_Entidade2_Detalhe::SpeedButton24Click(rtl::TObject*) {
   PostaEmailPendente(false);
@@ -181,5 +205,9 @@ void TF_Entidade2_Detalhe::SpeedButton24Click(rtl::TObject*) {
 
 void TF_Entidade2_Detalhe::SpeedButton25Click(rtl::TObject*) {
   if (ui::MessageDlg("Deseja excluir o registro ?", ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes) return;
-  if (!Q_Email->IsEmpty()) Q_Email->Delete();
+  if (Q_Email->State() == db::dsInsert) {
+    Q_Email->Cancel();  // a row not written yet just goes
+  } else if (!Q_Email->IsEmpty()) {
+    Q_Email->Delete();
+  }
 }

@@ -86,6 +86,10 @@ void TF_Entidade2_Detalhe::qryEntidadeUpdateError(db::TDataSet*, db::EDatabaseEr
   if (E.Message.find("QUELM_VEN.VEN0580_0009") != std::string::npos) {
     Mensagem(kCPFNulo, ui::MB_ICONWARNING);
     Foca(dbeCPF_CNPJ);
+  } else if (const std::string outroUsuario = MensagemConcorrencia(E); !outroUsuario.empty()) {
+    // Held, changed or removed by another user: nothing of this save is
+    // written, and the form keeps what the user typed.
+    Erro(outroUsuario);
   } else {
     Erro("Erro durante a gravação dos dados.\r" + E.Message);
   }
@@ -110,6 +114,12 @@ void TF_Entidade2_Detalhe::qryEntidadeBeforePost(db::TDataSet*) {
     Foca(foco);
     rtl::Abort();
   };
+  // The name first: no entity is stored without one.
+  if (rtl::Trim(Campo("NOME")).empty()) {
+    Informa("O campo Nome deve ser preenchido! ");
+    Foca(dbeRazaoSocial);
+    rtl::Abort();
+  }
   const std::string tipo = Campo("TIPO_ENTIDADE");
   // Phones.
   if (Config("OBRIGATORIEDADE_TELEFONE") == 1 && Config("UTILIZA_TELEMARKETING") == 0 &&

@@ -201,13 +201,16 @@ TEST_F(DoisUsuarios, APhoneRowIsNotWrittenOver) {
       ui::user::Key(f.cc, ui::VK_RETURN);
       ui::user::Key(f.cc, ui::VK_DOWN);
     };
-    MostraComo(primeiro, [&](TF_Entidade2_Detalhe& f) {
-      muda(f, 3, "32329999");
-      Click(f.B_Sair);
-    });
-    const std::string numero = Visto("QUELM_VEN.TELEFONE_ENTIDADE", "NUMERO_TELEFONE", "ID_TELEFONE_ENTIDADE", fone);
-    EXPECT_EQ(numero, "32329999") << driver.Transcript();
+    // The second saver's form is open (its list read) while the first one
+    // changes the number and closes.
     MostraComo(segundo, [&](TF_Entidade2_Detalhe& f) {
+      ASSERT_TRUE(ui::user::SelectPage(f.TabSheet3));
+      MostraComo(primeiro, [&](TF_Entidade2_Detalhe& outro) {
+        muda(outro, 3, "32329999");
+        Click(outro.B_Sair);
+      });
+      EXPECT_EQ(Visto("QUELM_VEN.TELEFONE_ENTIDADE", "NUMERO_TELEFONE", "ID_TELEFONE_ENTIDADE", fone), "32329999")
+          << driver.Transcript();
       muda(f, 2, "11");
       EXPECT_EQ(Visto("QUELM_VEN.TELEFONE_ENTIDADE", "DDD", "ID_TELEFONE_ENTIDADE", fone), "19");
       EXPECT_EQ(f.Q_Telefones->FieldByName("ID_TELEFONE_ENTIDADE")->AsInteger(), fone);

@@ -3,6 +3,8 @@
 // that the user can always give up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/registry/detalhe_fixture.h"
 
 namespace {
@@ -46,7 +48,7 @@ TEST_F(Gravacao, ABlankNameIsRefusedAtTheSave) {
       Click(f.B_Grava);
       EXPECT_TRUE(f.Visible());
       EXPECT_EQ(f.ActiveControl(), f.dbeRazaoSocial);
-      EXPECT_TRUE(f.Editando());
+      EXPECT_TRUE(f.qryEntidade->State() == db::dsEdit || f.qryEntidade->State() == db::dsInsert);
       driver.Answer(ui::mrNo);  // "Deseja gravar os dados?"
       Click(f.B_Sair);
     });

@@ -41,7 +41,7 @@ struct Concorrencia : ::testing::Test {
         "INSERT INTO QUELM.T_FICHA (ID, NOME, BAIRRO, VALOR) VALUES (:ID, :NOME, :BAIRRO, :VALOR)");
     upd.ModifySQL().SetText(
         "update /*x*/ QUELM.T_FICHA\r\n   set NOME = :NOME,\r\n       BAIRRO = :BAIRRO,\r\n"
-        "       VALOR = NVL(:VALOR, 0)\r\n where ID = :OLD_ID");
+        "       VALOR = :VALOR\r\n where ID = :OLD_ID");
     upd.DeleteSQL().SetText("DELETE QUELM.T_FICHA WHERE ID = :OLD_ID");
     q.Open();
   }
