@@ -28,6 +28,7 @@ void TF_Entidade2_Detalhe::PostaEmailPendente(bool soPreenchido) {
 
 bool TF_Entidade2_Detalhe::DescartaLinhaVazia(db::TQuery& lista, const char* campo) {
   if (!lista.Active() || lista.State() != db::dsInsert) return false;
+  lista.UpdateRecord();  // what the grid's cell still holds counts
   if (!rtl::Trim(rtl::VarToStr(lista.FieldByName(campo)->Value())).empty()) return false;
   lista.Cancel();
   return true;

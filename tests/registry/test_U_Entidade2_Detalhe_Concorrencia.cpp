@@ -103,6 +103,7 @@ TEST_F(DoisUsuarios, TheSecondSaverIsToldAndKeepsItsEdits) {
     const int segundo = 1 - primeiro;
     driver.Clear();
     Configura();
+    Exec("DELETE FROM QUELM_VEN.ENTIDADE");
     const int id = NovaEntidade(TEntidadeTeste());
     AbreComo(A, id);
     AbreComo(B, id);
@@ -162,9 +163,9 @@ TEST_F(DoisUsuarios, ASaveAgainstAHeldRowEndsWithinTheWait) {
                                                 Click(b.B_Sair);
                                               }),
                                    ui::mrCancel);
-                         Click(a.B_Grava);
+                         Click(a.B_Sair);  // saved already: the close commits it
                        }),
-            ui::mrOk)
+            ui::mrCancel)
       << driver.Transcript();
   EXPECT_EQ(driver.Messages(), (std::vector<std::string>{kEmUso, "Deseja gravar os dados?"})) << driver.Transcript();
   EXPECT_GE(espera, std::chrono::milliseconds(500));
@@ -183,8 +184,10 @@ TEST_F(DoisUsuarios, APhoneRowIsNotWrittenOver) {
     const int segundo = 1 - primeiro;
     driver.Clear();
     Configura({{"UTILIZA_TELEMARKETING", 1}});
+    Exec("DELETE FROM QUELM_VEN.TELEFONE_ENTIDADE");
+    Exec("DELETE FROM QUELM_VEN.ENTIDADE");
     const int id = NovaEntidade(TEntidadeTeste());
-    const int fone = 70000 + id;
+    const int fone = 70000 + 10 * id;
     Exec("INSERT INTO QUELM_VEN.TELEFONE_ENTIDADE (ID_TELEFONE_ENTIDADE, ID_ENTIDADE, TIPO_TELEFONE, DDI, DDD, "
          "NUMERO_TELEFONE) VALUES (:F, :ID, 'CO', 55, 19, 32321100)",
          {{"F", db::TFieldType::ftFloat, fone}, {"ID", db::TFieldType::ftFloat, id}});
