@@ -1,7 +1,11 @@
 // The print routines of the table, each recording its name and the
 // arguments it received (the test build of the exports).
 #include "bridge/U_Exportacoes.h"
+#include "printing/bills/rotinas.h"
+#include "printing/outgoing/rotinas.h"
+#include "printing/return/rotinas.h"
 #include "printing/sanitary/certificados.h"
+#include "printing/standalone/rotinas.h"
 #include "tests/bridge/sonda.h"
 
 namespace {
