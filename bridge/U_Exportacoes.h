@@ -63,12 +63,20 @@ enum class TTipoExportacao {
 #include "printing/sanitary/exportacoes.h"
 #include "printing/standalone/exportacoes.h"
 
+// A test build (QUELM_EXPORTACOES_TESTE names its header) adds its own lines.
+#ifdef QUELM_EXPORTACOES_TESTE
+#include QUELM_EXPORTACOES_TESTE
+#else
+#define QUELM_EXPORTACOES_DE_TESTE(X)
+#endif
+
 #define QUELM_EXPORTACOES_IMPRESSAO(X)                                                          \
   QUELM_EXPORTACOES_SANITARY(X)                                                                 \
   QUELM_EXPORTACOES_OUTGOING(X)                                                                 \
   QUELM_EXPORTACOES_BILLS(X)                                                                    \
   QUELM_EXPORTACOES_STANDALONE(X)                                                               \
-  QUELM_EXPORTACOES_RETURN(X)
+  QUELM_EXPORTACOES_RETURN(X)                                                                   \
+  QUELM_EXPORTACOES_DE_TESTE(X)
 
 // Function types of the exports, for hosts that resolve them by name.
 template <TTipoExportacao K>

@@ -268,6 +268,10 @@ ALTER TABLE quelm_ven.item_pedido
 ALTER TABLE quelm_ven.transportadora
   ADD COLUMN IF NOT EXISTS placa_veiculo varchar(10);
 
+-- Sales parameters of a company that the invoices read.
+ALTER TABLE quelm_ven.parametros
+  ADD COLUMN IF NOT EXISTS utiliza_selo_fiscal numeric DEFAULT 0;
+
 -- Freight price of a destination town by freight kind.
 CREATE TABLE quelm_ven.frete_cidade (
   codigo_cidade numeric NOT NULL,
@@ -447,3 +451,15 @@ ALTER TABLE quelm_coop.propriedade_rural
   ADD COLUMN IF NOT EXISTS numero varchar(20);
 -- The livestock schema reads the same properties.
 CREATE VIEW quelm_pec.propriedade_rural AS SELECT * FROM quelm_coop.propriedade_rural;
+
+-- ---------------------------------------------------------------- selection lists
+
+-- QUELM.CLAUSULA_IN is the session's own list, as the host's temporary table
+-- is: each session sees, writes and deletes only its rows, also after a
+-- commit, so two users printing at once never print each other's selection.
+ALTER TABLE quelm.clausula_in RENAME TO clausula_in_sessao;
+ALTER TABLE quelm.clausula_in_sessao ADD COLUMN sessao integer NOT NULL DEFAULT pg_backend_pid();
+DROP INDEX quelm.clausula_in_chave;
+CREATE INDEX clausula_in_sessao_chave ON quelm.clausula_in_sessao (sessao, chave, numero);
+CREATE VIEW quelm.clausula_in AS
+  SELECT chave, numero FROM quelm.clausula_in_sessao WHERE sessao = pg_backend_pid();
