@@ -79,6 +79,12 @@ int main() {
       "-- returns, for quelm-host print. Keys from 500000 on; the companies' last\n"
       "-- invoice number is 1000.\n--\n%s\n",
       lista.c_str());
-  for (const std::string& s : c.Comandos()) std::printf("%s;\n", s.c_str());
+  // psql loads the demo too: DUAL by its schema.
+  for (std::string s : c.Comandos()) {
+    const std::string dual = " FROM DUAL WHERE NOT EXISTS";
+    if (const size_t p = s.find(dual); p != std::string::npos)
+      s.replace(p, dual.size(), " FROM QUELM_COMPAT.DUAL WHERE NOT EXISTS");
+    std::printf("%s;\n", s.c_str());
+  }
   return 0;
 }
