@@ -30,8 +30,9 @@ const char* const kUso =
     "       quelm-host --help\n"
     "\n"
     "print: opens the host database, writes the session rows, loads the library, calls\n"
-    "DBSync, fills the host's form for the document KEY, opens the report, calls EXPORT,\n"
-    "closes the report and tells where the output went.\n"
+    "DBSync, fills the host's form for the documents KEY..., opens the report, calls EXPORT,\n"
+    "closes the report and tells where the output went; each text the form could not\n"
+    "hold is named on the error output.\n"
     "registry: the same hand-over, then the entity registry through ex_entidade2 (modal):\n"
     "its forms act on the lines of the answers file or, at a terminal, on what the user\n"
     "types (set NAME TEXT, click NAME, cell GRID ROW, ...; dump shows the form again).\n"
@@ -55,8 +56,10 @@ const char* const kUso =
 
 const char* Chave(TTipoExportacao t) {
   switch (t) {
-    case TTipoExportacao::Certificado: return "sanitary certificate; KEY: NOTA_SAIDA of a standalone invoice";
-    case TTipoExportacao::Guia: return "transit guide; KEY: NOTA_SAIDA of a standalone invoice";
+    case TTipoExportacao::Certificado:
+      return "sanitary certificate; KEY...: NOTA_SAIDA of one or more standalone invoices of one company";
+    case TTipoExportacao::Guia:
+      return "transit guide; KEY...: NOTA_SAIDA of one or more standalone invoices of one company";
     default: return "not printed by this host yet";
   }
 }
@@ -295,7 +298,7 @@ int Imprime(const TOpcoes& o) {
   TDialogos dialogos(o.respostas);
   TSessaoBiblioteca host(conexao, Biblioteca(o));
   try {
-    ImprimeDocumento(*host.biblioteca, o.pedido, std::cout);
+    ImprimeDocumento(*host.biblioteca, o.pedido, std::cout, std::cerr);
   } catch (...) {
     host.sessao->Rollback();
     throw;
