@@ -1,5 +1,6 @@
 #include "host/U_Host_Impressao.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <cstdio>
@@ -98,17 +99,43 @@ std::string Ponteiro(const void* p) {
   return b;
 }
 
-void ImprimeCertificado(const TExportacao& e, void* funcao, const TPedidoImpressao& p, std::ostream& saida) {
-  if (p.Chaves.size() != 1)
-    throw EUsoHost(std::string(NomeTipo(e.Tipo)) + " print one standalone invoice: give its number (NOTA_SAIDA)");
-  const double nota = ChaveNumerica(p.Chaves[0]);
+// The texts the layout placed where the form has no room.
+void RelataRecusas(const prn::TRDprint& rd, const TPedidoImpressao& p, std::ostream& erros) {
+  for (const prn::TRefusal& r : rd.Refusals())
+    erros << "quelm-host: " << p.Exportacao << ": not printed, the form cannot hold it: page " << r.Pagina
+          << ", line " << r.Linha << ", column " << r.Coluna << ": \"" << r.Texto << "\" (" << r.Mensagem << ")\n";
+}
+
+void ImprimeCertificado(const TExportacao& e, void* funcao, const TPedidoImpressao& p, std::ostream& saida,
+                        std::ostream& erros) {
+  if (p.Chaves.empty())
+    throw EUsoHost(std::string(NomeTipo(e.Tipo)) +
+                   " print standalone invoices: give the number (NOTA_SAIDA) of one or more");
+  std::vector<double> notas;
+  for (const std::string& chave : p.Chaves) {
+    const double nota = ChaveNumerica(chave);
+    if (std::find(notas.begin(), notas.end(), nota) == notas.end()) notas.push_back(nota);
+  }
 
   std::unique_ptr<TF_Nota_Avulsa> notaAvulsa(ui::Create<TF_Nota_Avulsa>(nullptr));
   std::unique_ptr<TF_Rel_Nota_Avulsa_Certificado_Inspecao> form(
       ui::Create<TF_Rel_Nota_Avulsa_Certificado_Inspecao>(nullptr));
   form->rgTipoDocumento->SetItemIndex(e.Tipo == TTipoExportacao::Guia ? 0 : 1);
-  if (!form->Carrega(*notaAvulsa, nota))
-    throw rtl::Exception("there is no standalone invoice with NOTA_SAIDA " + p.Chaves[0]);
+  if (!form->Carrega(*notaAvulsa, notas)) {
+    std::vector<double> faltam;
+    notaAvulsa->AbreNotas(notas, &faltam);
+    std::string lista;
+    for (double n : faltam) lista += (lista.empty() ? "" : ", ") + rtl::FloatToStr(n);
+    throw rtl::Exception("there is no standalone invoice with NOTA_SAIDA " + lista);
+  }
+  // One certificate is one plant's shipment.
+  db::TQuery& grade = *notaAvulsa->Q_Nota_Saida;
+  const double empresa = grade.FieldByName("CODIGO_EMPRESA")->AsFloat();
+  for (grade.Next(); !grade.Eof(); grade.Next())
+    if (grade.FieldByName("CODIGO_EMPRESA")->AsFloat() != empresa)
+      throw EUsoHost("the invoices of one " + std::string(e.Tipo == TTipoExportacao::Guia ? "guide" : "certificate") +
+                     " must be of one company");
+  grade.First();
 
   // What the user types on the form before printing.
   form->Show();
@@ -128,8 +155,10 @@ void ImprimeCertificado(const TExportacao& e, void* funcao, const TPedidoImpress
   // variable, and closes the report.
   TF_Rel_Nota_Avulsa_Certificado_Inspecao* variavel = form.get();
   if (p.Rastreia) saida << "arguments: " << Ponteiro(&variavel) << " -> " << Ponteiro(variavel) << "\n";
+  rd.ClearRefusals();
   rd.Abrir();
   ChamaExportacao(e, funcao, &variavel, nullptr);
+  RelataRecusas(rd, p, erros);
   rd.Fechar();
   if (!rd.Reports().empty()) Relata(rd.Reports().back(), p, saida, p.Exportacao);
 }
@@ -332,7 +361,8 @@ void ImprimeDevolucao(const TExportacao& e, void* funcao, const TPedidoImpressao
 
 }  // namespace
 
-void ImprimeDocumento(const TBibliotecaHost& biblioteca, const TPedidoImpressao& p, std::ostream& saida) {
+void ImprimeDocumento(const TBibliotecaHost& biblioteca, const TPedidoImpressao& p, std::ostream& saida,
+                      std::ostream& erros) {
   const TExportacao* e = ExportacaoImpressao(p.Exportacao);
   if (e == nullptr) throw EUsoHost("unknown export '" + p.Exportacao + "' (quelm-host --help lists the exports)");
   void* funcao = biblioteca.Procura(e->Nome);
@@ -341,7 +371,7 @@ void ImprimeDocumento(const TBibliotecaHost& biblioteca, const TPedidoImpressao&
   switch (e->Tipo) {
     case TTipoExportacao::Certificado:
     case TTipoExportacao::Guia:
-      ImprimeCertificado(*e, funcao, p, saida);
+      ImprimeCertificado(*e, funcao, p, saida, erros);
       return;
     case TTipoExportacao::Duplicata:
     case TTipoExportacao::NotaSaida:

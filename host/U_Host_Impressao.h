@@ -24,7 +24,7 @@ class EUsoHost : public rtl::Exception {
 
 struct TPedidoImpressao {
   std::string Exportacao;
-  std::vector<std::string> Chaves;  // the document keys
+  std::vector<std::string> Chaves;  // the document keys (certificates: one or more invoices)
   // Where the output goes: the preview (PDF and text) into a folder, or the
   // ESC/P stream into a device or file; neither: the form's own settings.
   std::string PastaPreview;
@@ -48,6 +48,8 @@ struct TPedidoImpressao {
 
 // Runs the print through the loaded library, on the database session the
 // library was attached to. The text pages and where the output went are
-// written to `saida`. Raises EUsoHost for bad input, rtl::Exception (and
-// rtl::EAbort) for what fails on the way.
-void ImprimeDocumento(const TBibliotecaHost& biblioteca, const TPedidoImpressao& pedido, std::ostream& saida);
+// written to `saida`; each text the form could not hold (the report's
+// refused placements) to `erros`. Raises EUsoHost for bad input,
+// rtl::Exception (and rtl::EAbort) for what fails on the way.
+void ImprimeDocumento(const TBibliotecaHost& biblioteca, const TPedidoImpressao& pedido, std::ostream& saida,
+                      std::ostream& erros);

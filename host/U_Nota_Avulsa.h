@@ -6,8 +6,10 @@
 // ISS lines, and the form's report.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "platform/ui/forms.h"
 
@@ -24,13 +26,18 @@ class TPrintDialog;
 // A query on "Data_Base" owned by `owner`, named, with its SQL lines (the
 // host forms' queries).
 db::TQuery* NovaQuery(rtl::TComponent* owner, const char* name, std::initializer_list<std::string> sql);
+// ":NOME, :NOME_2, ... :NOME_n", the parameters of an IN list of n values,
+// and the values bound to them.
+std::string ListaParametros(const std::string& nome, std::size_t n);
+void LigaParametros(db::TQuery& q, const std::string& nome, const std::vector<double>& valores);
 
 class TF_Nota_Avulsa : public ui::TForm {
  public:
   explicit TF_Nota_Avulsa(rtl::TComponent* AOwner);
   RTL_CLASSNAME(TF_Nota_Avulsa)
 
-  // The standalone invoices of the form's grid; parameter NOTA_SAIDA.
+  // The standalone invoices of the form's grid, by NOTA_SAIDA; parameters
+  // NOTA_SAIDA, NOTA_SAIDA_2, ... (one per invoice chosen).
   db::TQuery* Q_Nota_Saida;
   // The company selected on the form (NOME_EMPRESA; CIDADE as city, " - ",
   // state); parameter CODIGO_EMPRESA.
@@ -50,4 +57,7 @@ class TF_Nota_Avulsa : public ui::TForm {
   // Opens Q_Nota_Saida on the invoice of that number and Q_Empresa on its
   // company. False when there is no such invoice (both left closed).
   bool AbreNota(double notaSaida);
+  // The same for several invoices, in NOTA_SAIDA order, the first one
+  // current. False when any is missing (listed in `faltam`).
+  bool AbreNotas(const std::vector<double>& notas, std::vector<double>* faltam = nullptr);
 };

@@ -1,6 +1,6 @@
 #include "host/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
 
-#include <initializer_list>
+#include <vector>
 
 #include "host/U_Nota_Avulsa.h"
 #include "platform/db/dbtables.h"
@@ -15,8 +15,10 @@ ui::TEdit* NovoEdit(ui::TForm* form, const char* name, const char* text, bool up
   return e;
 }
 
-// The rows of the certificate: the product groups of one printed standalone
-// invoice; a variant adds columns before the last one.
+// The rows of the certificate: the product groups of the printed standalone
+// invoices chosen, those of the lowest invoice number first; a variant adds
+// columns before the last one. An invoice without a number has no rows (its
+// NOTAS would read " a ").
 const char* const kRelatorioInicio[] = {
     "SELECT NVL(PROD.DESCRICAO_CERTIFICADO, ITEM.DESCRICAO) DESCRICAO,",
     "       CASE WHEN PROD.CODIGO_PRODUTO IS NULL THEN ITEM.UNIDADE ELSE PROD.ESPECIE_VOLUME END NATUREZA_VOLUME,",
@@ -41,28 +43,48 @@ const char* const kRelatorioInicio[] = {
     "       COUNT(*) OVER () QUANTIDADE_TOTAL,",
     "       SUM(SUM(ITEM.PESO)) OVER () PESO_TOTAL,",
     "       ITEM.CODIGO_PRODUTO PRODUTO,"};
-const char* const kRelatorioFim[] = {
+const char* const kRelatorioOrigem[] = {
     "       MAX(NOTA.NOTA_SAIDA) NOTA_SAIDA",
     "  FROM QUELM_MAT.NOTA_SAIDA NOTA",
     "  JOIN QUELM_FIN.CLIENTE CLI ON CLI.CODIGO_CLIENTE = NOTA.CODIGO_CLIENTE",
     "  JOIN QUELM_FIS.EMPRESA EMP ON EMP.CODIGO_EMPRESA = NOTA.CODIGO_EMPRESA",
     "  JOIN QUELM_MAT.ITEM_NOTA_SERVICO ITEM ON ITEM.SEQUENCIAL_NOTA_SAIDA = NOTA.SEQUENCIAL_NOTA_SAIDA",
-    "  LEFT JOIN QUELM_VEN.PRODUTO PROD ON PROD.CODIGO_PRODUTO = ITEM.CODIGO_PRODUTO",
-    " WHERE NOTA.SEQUENCIAL_NOTA_SAIDA = :NOTA_SAIDA",
+    "  LEFT JOIN QUELM_VEN.PRODUTO PROD ON PROD.CODIGO_PRODUTO = ITEM.CODIGO_PRODUTO"};
+const char* const kRelatorioFim[] = {
     "   AND NOTA.SITUACAO = 'I'",
+    "   AND NOTA.NUMERO IS NOT NULL",
     " GROUP BY NVL(PROD.DESCRICAO_CERTIFICADO, ITEM.DESCRICAO),",
     "          CASE WHEN PROD.CODIGO_PRODUTO IS NULL THEN ITEM.UNIDADE ELSE PROD.ESPECIE_VOLUME END,",
     "          ITEM.CODIGO_PRODUTO",
-    " ORDER BY DESCRICAO"};
+    " ORDER BY MIN(NOTA.NUMERO), DESCRICAO"};
 
-db::TQuery* NovoRelatorio(rtl::TComponent* owner, const char* name, std::initializer_list<std::string> extra) {
+// The statement for n invoices: parameters NOTA_SAIDA, NOTA_SAIDA_2, ...
+// (their SEQUENCIAL_NOTA_SAIDA).
+void MontaRelatorio(db::TQuery& q, const char* extra, std::size_t n) {
+  rtl::TStringList& sql = q.SQL();
+  sql.BeginUpdate();
+  sql.Clear();
+  for (const char* line : kRelatorioInicio) sql.Add(line);
+  if (extra) sql.Add(extra);
+  for (const char* line : kRelatorioOrigem) sql.Add(line);
+  sql.Add(" WHERE NOTA.SEQUENCIAL_NOTA_SAIDA IN (" + ListaParametros("NOTA_SAIDA", n) + ")");
+  for (const char* line : kRelatorioFim) sql.Add(line);
+  sql.EndUpdate();
+}
+
+const char* const kColunaMelkir = "       ITEM.CODIGO_PRODUTO || '/' || MAX(EMP.SIF) CODIGO_PRODUTO_SIF,";
+
+db::TQuery* NovoRelatorio(rtl::TComponent* owner, const char* name, const char* extra) {
   db::TQuery* q = NovaQuery(owner, name, {});
-  q->SQL().BeginUpdate();
-  for (const char* line : kRelatorioInicio) q->SQL().Add(line);
-  for (const std::string& line : extra) q->SQL().Add(line);
-  for (const char* line : kRelatorioFim) q->SQL().Add(line);
-  q->SQL().EndUpdate();
+  MontaRelatorio(*q, extra, 1);
   return q;
+}
+
+void ReabreRelatorio(db::TQuery* q, const char* extra, const std::vector<double>& sequenciais) {
+  q->Close();
+  MontaRelatorio(*q, extra, sequenciais.size());
+  LigaParametros(*q, "NOTA_SAIDA", sequenciais);
+  q->Open();
 }
 
 void Reabre(db::TQuery* q, const char* param, double value) {
@@ -86,7 +108,7 @@ TF_Rel_Nota_Avulsa_Certificado_Inspecao::TF_Rel_Nota_Avulsa_Certificado_Inspecao
   SetName("F_Rel_Nota_Avulsa_Certificado_Inspecao");
   SetCaption("Parâmetros de Impressão do Certificado / Guia");
 
-  Q_Relatorio = NovoRelatorio(this, "Q_Relatorio", {});
+  Q_Relatorio = NovoRelatorio(this, "Q_Relatorio", nullptr);
   edSerie = NovoEdit(this, "edSerie", "1");
   edGrau1 = NovoEdit(this, "edGrau1", "0");
   edGrau2 = NovoEdit(this, "edGrau2", "GRAUS");
@@ -118,8 +140,7 @@ TF_Rel_Nota_Avulsa_Certificado_Inspecao::TF_Rel_Nota_Avulsa_Certificado_Inspecao
                                     {"SELECT NVL(SERIE_CERTIFICADO, 1) SERIE, NVL(GRAUS_CERTIFICADO, 0) GRAUS,",
                                      "       NVL(VIAS_CERTIFICADO, 3) VIAS, INFORMAR_NUMERO_SIF",
                                      "  FROM QUELM_VEN.PARAMETROS", " WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"});
-  Q_RelatorioMelkir = NovoRelatorio(
-      this, "Q_RelatorioMelkir", {"       ITEM.CODIGO_PRODUTO || '/' || MAX(EMP.SIF) CODIGO_PRODUTO_SIF,"});
+  Q_RelatorioMelkir = NovoRelatorio(this, "Q_RelatorioMelkir", kColunaMelkir);
   DadosEmpresaCertificado = new TDadosEmpresaCertificado(this);
   B_Imprime->OnClick = [this](rtl::TObject* Sender) {
     if (B_VisualizaClick) B_VisualizaClick(Sender);
@@ -128,10 +149,18 @@ TF_Rel_Nota_Avulsa_Certificado_Inspecao::TF_Rel_Nota_Avulsa_Certificado_Inspecao
 }
 
 bool TF_Rel_Nota_Avulsa_Certificado_Inspecao::Carrega(TF_Nota_Avulsa& notaAvulsa, double notaSaida) {
-  if (!notaAvulsa.AbreNota(notaSaida)) return false;
+  return Carrega(notaAvulsa, std::vector<double>{notaSaida});
+}
+
+bool TF_Rel_Nota_Avulsa_Certificado_Inspecao::Carrega(TF_Nota_Avulsa& notaAvulsa, const std::vector<double>& notas) {
+  if (!notaAvulsa.AbreNotas(notas)) return false;
   NotaAvulsa = &notaAvulsa;
-  const double sequencial = notaAvulsa.Q_Nota_Saida->FieldByName("SEQUENCIAL_NOTA_SAIDA")->AsFloat();
-  const double empresa = notaAvulsa.Q_Nota_Saida->FieldByName("CODIGO_EMPRESA")->AsFloat();
+  db::TQuery& grade = *notaAvulsa.Q_Nota_Saida;
+  std::vector<double> sequenciais;
+  for (grade.First(); !grade.Eof(); grade.Next())
+    sequenciais.push_back(grade.FieldByName("SEQUENCIAL_NOTA_SAIDA")->AsFloat());
+  grade.First();
+  const double empresa = grade.FieldByName("CODIGO_EMPRESA")->AsFloat();
 
   Reabre(Q_Parametro_Impressao, "CODIGO_EMPRESA", empresa);
   if (!Q_Parametro_Impressao->IsEmpty()) {
@@ -145,8 +174,8 @@ bool TF_Rel_Nota_Avulsa_Certificado_Inspecao::Carrega(TF_Nota_Avulsa& notaAvulsa
   }
   EdtSif->SetText("");
 
-  Reabre(Q_Relatorio, "NOTA_SAIDA", sequencial);
-  Reabre(Q_RelatorioMelkir, "NOTA_SAIDA", sequencial);
+  ReabreRelatorio(Q_Relatorio, nullptr, sequenciais);
+  ReabreRelatorio(Q_RelatorioMelkir, kColunaMelkir, sequenciais);
   Reabre(Q_Verifica_Imprime_Dados, "CODIGO_EMPRESA", empresa);
   Reabre(DadosEmpresaCertificado->Q_Dados, "CODIGO_EMPRESA", empresa);
 

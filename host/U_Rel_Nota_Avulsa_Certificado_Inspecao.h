@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/U_Print_Form.h"
 #include "platform/ui/cxedit.h"
@@ -34,8 +35,9 @@ class TF_Rel_Nota_Avulsa_Certificado_Inspecao : public TF_Print_Form {
   explicit TF_Rel_Nota_Avulsa_Certificado_Inspecao(rtl::TComponent* AOwner);
   RTL_CLASSNAME(TF_Rel_Nota_Avulsa_Certificado_Inspecao)
 
-  // The rows to print, one per product group of the invoice; parameter
-  // NOTA_SAIDA (the invoice's SEQUENCIAL_NOTA_SAIDA).
+  // The rows to print, one per product group of the invoices, those of the
+  // lowest invoice number first; parameters NOTA_SAIDA, NOTA_SAIDA_2, ...
+  // (the invoices' SEQUENCIAL_NOTA_SAIDA).
   db::TQuery* Q_Relatorio;
   ui::TEdit* edSerie;   // certificate series
   ui::TEdit* edGrau1;   // temperature value
@@ -88,4 +90,8 @@ class TF_Rel_Nota_Avulsa_Certificado_Inspecao : public TF_Print_Form {
   // Q_RelatorioMelkir, Q_Verifica_Imprime_Dados and the company data, and
   // the certificate totals. False when there is no such invoice.
   bool Carrega(TF_Nota_Avulsa& notaAvulsa, double notaSaida);
+  // The same for one certificate of several invoices (NOTA_SAIDA): the grid
+  // of `notaAvulsa` holds them all, the first current, whose company's
+  // defaults and data the form takes. False when any is missing.
+  bool Carrega(TF_Nota_Avulsa& notaAvulsa, const std::vector<double>& notas);
 };

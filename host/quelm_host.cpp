@@ -33,7 +33,8 @@ const char* const kUso =
     "\n"
     "print: opens the host database, writes the session rows, loads the library, calls\n"
     "DBSync, writes the keys into its selection lists, fills the host's form for the\n"
-    "documents KEY..., calls EXPORT with the form's report and tells where the output went.\n"
+    "documents KEY..., calls EXPORT with the form's report and tells where the output\n"
+    "went; each text the form could not hold is named on the error output.\n"
     "registry: the same hand-over, then the entity registry through ex_entidade2 (modal):\n"
     "its forms act on the lines of the answers file or, at a terminal, on what the user\n"
     "types (set NAME TEXT, click NAME, cell GRID ROW, ...; dump shows the form again).\n"
@@ -114,8 +115,10 @@ const char* const kUsoCadastro =
 
 const char* Chave(TTipoExportacao t) {
   switch (t) {
-    case TTipoExportacao::Certificado: return "sanitary certificate; KEY: NOTA_SAIDA of a standalone invoice";
-    case TTipoExportacao::Guia: return "transit guide; KEY: NOTA_SAIDA of a standalone invoice";
+    case TTipoExportacao::Certificado:
+      return "sanitary certificate; KEY...: NOTA_SAIDA of one or more standalone invoices of one company";
+    case TTipoExportacao::Guia:
+      return "transit guide; KEY...: NOTA_SAIDA of one or more standalone invoices of one company";
     case TTipoExportacao::Duplicata: return "duplicatas; KEY...: SEQUENCIAL_NOTA_SAIDA of billed invoices";
     case TTipoExportacao::NotaSaida: return "outgoing invoices; KEY...: SEQUENCIAL_NOTA_SAIDA of billed invoices";
     case TTipoExportacao::Boleto: return "boletos; KEY...: SEQUENCIAL_TITULO_RECEBER of receivable titles";
@@ -393,7 +396,7 @@ int Imprime(const TOpcoes& o) {
   const TConexaoHost conexao = Conexao(o);
   TDialogos dialogos(o.respostas);
   TSessaoBiblioteca host(conexao, Biblioteca(o));
-  ImprimeDocumento(*host.biblioteca, o.pedido, std::cout);
+  ImprimeDocumento(*host.biblioteca, o.pedido, std::cout, std::cerr);
   host.transacao->Commit();
   return 0;
 }

@@ -1,4 +1,5 @@
 // The ESC/P stream of a report.
+#include <algorithm>
 #include <string>
 
 #include "platform/print/codepage.h"
@@ -45,16 +46,28 @@ void Emit(std::string& out, const PrinterState& to, const PrinterState* from) {
 
 }  // namespace
 
+int StreamPageLength(const std::vector<TPage>& pages, const TPageSetup& setup) {
+  int linhas = setup.Linhas;
+  for (const TPage& page : pages)
+    for (const TPlacement& p : page)
+      if (Prints(p)) linhas = std::max(linhas, p.Linha);
+  return linhas;
+}
+
 std::string EscPStream(const std::vector<TPage>& pages, const TPageSetup& setup) {
   std::string out;
   out.reserve(64 + pages.size() * 2048);
   out += {ESC, '@'};
   out += {ESC, setup.LPP == Oito ? '0' : '2'};
-  if (setup.Linhas >= 1 && setup.Linhas <= 127) {
-    out += {ESC, 'C', static_cast<char>(setup.Linhas)};
-  } else if (setup.Linhas > 127) {
+  // The form is as long as the page setting says, or as the lowest line
+  // printed on any page: a shorter length would run that line onto the next
+  // form and make the form feed skip one.
+  const int linhas = StreamPageLength(pages, setup);
+  if (linhas >= 1 && linhas <= 127) {
+    out += {ESC, 'C', static_cast<char>(linhas)};
+  } else if (linhas > 127) {
     const int lpi = setup.LPP == Oito ? 8 : 6;
-    int inches = (setup.Linhas + lpi - 1) / lpi;
+    int inches = (linhas + lpi - 1) / lpi;
     if (inches > 22) inches = 22;
     out += {ESC, 'C', 0, static_cast<char>(inches)};
   }

@@ -52,6 +52,8 @@ namespace {
 bool OnPage(const TPlacement& p) { return p.Linha >= 1 && p.Linha <= 999 && p.Coluna >= 1; }
 }  // namespace
 
+bool Prints(const TPlacement& p) { return !p.Texto.empty() && OnPage(p); }
+
 std::vector<TPlacement> PrintOrder(const TPage& page, const TPageSetup& setup) {
   std::vector<size_t> idx(page.size());
   std::iota(idx.begin(), idx.end(), size_t{0});
@@ -63,7 +65,7 @@ std::vector<TPlacement> PrintOrder(const TPage& page, const TPageSetup& setup) {
   out.reserve(page.size());
   for (size_t i : idx) {
     const TPlacement& p = page[i];
-    if (p.Texto.empty() || !OnPage(p)) continue;
+    if (!Prints(p)) continue;
     out.push_back({p.Linha, p.Coluna, p.Texto, EffectiveFormat(p.Formatos, setup)});
   }
   return out;
@@ -163,14 +165,14 @@ bool TRDprint::Imp(int Linha, int Coluna, const std::string& Texto, TColor Cor) 
 bool TRDprint::ImpF(int Linha, int Coluna, const std::string& Texto, TFormatos Formatos, TColor /*Cor*/) {
   if (!open_) {
     const std::string msg = "Erro #06 - (IMP/IMPF) Relatório não foi aberto...";
-    refusals_.push_back({Linha, Coluna, Texto, msg});
+    refusals_.push_back({0, Linha, Coluna, Texto, msg});
     Error(msg, true);
     return false;
   }
   if (Linha < 1 || Linha > 999 || Coluna < 1 || Coluna > TamanhoQteColunas) {
     const std::string msg =
         "Erro #09 - (POSIÇÃO INVÁLIDA) Linha " + std::to_string(Linha) + ", Coluna " + std::to_string(Coluna);
-    refusals_.push_back({Linha, Coluna, Texto, msg});
+    refusals_.push_back({static_cast<int>(pages_.size()), Linha, Coluna, Texto, msg});
     Error(msg, false);
     return false;
   }

@@ -94,8 +94,10 @@ struct TReport {
   std::string TextFile;
 };
 
-// A text that Imp/ImpF refused.
+// A text that Imp/ImpF refused, on page Pagina of the open report (0: no
+// report was open).
 struct TRefusal {
+  int Pagina = 0;
   int Linha = 0;
   int Coluna = 0;
   std::string Texto;

@@ -11,9 +11,20 @@
 #include "platform/ui/dialogs.h"
 #include "printing/sanitary/U_Certificado_Inspecao.h"
 
+namespace {
+const char* const kSemProdutos = "Não há produtos para imprimir!";
+}  // namespace
+
 // ---- TCertificado ---------------------------------------------------------------------
 
-TCertificado::TCertificado(TFormCertificado** form) : form_(form) {}
+TCertificado::TCertificado(TFormCertificado** form) : form_(form) {
+  // Certificate and guide forms are numbered paper: without rows there is
+  // no document to print on one.
+  if (Relatorio().IsEmpty()) {
+    MostraErro(kSemProdutos);
+    rtl::Abort();
+  }
+}
 
 TCertificado::TCertificado(TFormCertificado& form) : own_(&form), form_(&own_) {}
 
@@ -168,7 +179,7 @@ double ComestivelNota(const TFormCertificado& form, std::string_view primeiraLin
   query->Open();
   if (query->IsEmpty()) {
     query.reset();
-    MostraErro("Não há produtos para imprimir!");
+    MostraErro(kSemProdutos);
     rtl::Abort();
   }
   return rtl::VarToFloatDef(query->FieldByName("COMESTIVEL")->Value(), 0.0);

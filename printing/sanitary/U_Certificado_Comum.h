@@ -34,6 +34,9 @@ struct TColunasItem {
 class TCertificado {
  public:
   // The host's reference to its form variable: every access goes through it.
+  // The start of every certificate and guide: an empty Q_Relatorio shows the
+  // error box "Não há produtos para imprimir!" and ends in the silent abort,
+  // before anything is printed or written.
   explicit TCertificado(TFormCertificado** form);
   // A form given directly (the page frames of the form's unit).
   explicit TCertificado(TFormCertificado& form);

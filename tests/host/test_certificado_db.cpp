@@ -104,6 +104,48 @@ TEST_F(CertificadoDbTest, LoadsTheInvoiceGroupedByProduct) {
   EXPECT_EQ(nota_->Q_Empresa->FieldByName("NOME_EMPRESA")->AsString(), "FRIGORIFICO MODELO LTDA");
 }
 
+TEST_F(CertificadoDbTest, SeveralInvoicesMakeOneCertificateWithTheLowestNumberFirst) {
+  ASSERT_TRUE(form_->Carrega(*nota_, std::vector<double>{7002, 7001}));
+  // The grid holds both, the lowest first and current.
+  db::TQuery& grade = *nota_->Q_Nota_Saida;
+  EXPECT_EQ(grade.RecordCount(), 2);
+  EXPECT_EQ(grade.FieldByName("NOTA_SAIDA")->AsFloat(), 7001);
+  struct {
+    const char* descricao;
+    const char* notas;
+    const char* consignatario;
+    const char* destino;
+    double peso;
+  } esperado[] = {{"ACEM BOVINO RESFRIADO", "1001", "MERCADO CENTRAL LTDA", "CAMPINAS - SP", 1200.25},
+                  {"CARNE BOVINA CONGELADA", "1001 a 1002", "DIVERSOS", "DIVERSOS", 500.5},
+                  {"FIGADO BOVINO", "1001", "MERCADO CENTRAL LTDA", "CAMPINAS - SP", 30},
+                  {"MOCOTO", "1002", "ACOUGUE BOM CORTE LTDA", "SOROCABA - SP", 20}};
+  db::TQuery& q = *form_->Q_Relatorio;
+  ASSERT_EQ(q.RecordCount(), 4);
+  for (const auto& e : esperado) {
+    EXPECT_EQ(q.FieldByName("DESCRICAO")->AsString(), e.descricao);
+    EXPECT_EQ(q.FieldByName("NOTAS")->AsString(), e.notas) << e.descricao;
+    EXPECT_EQ(q.FieldByName("CONSIGNATARIO")->AsString(), e.consignatario) << e.descricao;
+    EXPECT_EQ(q.FieldByName("DESTINO")->AsString(), e.destino) << e.descricao;
+    EXPECT_DOUBLE_EQ(q.FieldByName("PESO")->AsFloat(), e.peso) << e.descricao;
+    q.Next();
+  }
+  EXPECT_EQ(form_->Q_RelatorioMelkir->RecordCount(), 4);
+  EXPECT_DOUBLE_EQ(form_->PesoCertificado, 1750.75);
+  EXPECT_EQ(form_->edSerie->Text(), "2");
+
+  // One missing invoice loads none.
+  std::vector<double> faltam;
+  EXPECT_FALSE(nota_->AbreNotas({7001, 9999, 7002, 8888}, &faltam));
+  EXPECT_EQ(faltam, (std::vector<double>{9999, 8888}));
+}
+
+TEST_F(CertificadoDbTest, AnInvoiceWithoutANumberHasNoCertificateRows) {
+  ASSERT_TRUE(form_->Carrega(*nota_, 7003));
+  EXPECT_TRUE(form_->Q_Relatorio->IsEmpty());
+  EXPECT_TRUE(form_->Q_RelatorioMelkir->IsEmpty());
+}
+
 TEST_F(CertificadoDbTest, UnknownInvoiceIsNotLoaded) {
   EXPECT_FALSE(form_->Carrega(*nota_, 1));
   EXPECT_EQ(form_->NotaAvulsa, nullptr);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -170,6 +171,74 @@ TEST_F(QuelmHost, ASetValueWithATabStaysWholeInItsField) {
   EXPECT_NE(fluxo.substr(at, 16).find("2024"), std::string::npos) << fluxo.substr(at, 16);
 }
 
+// Invoices the certificate query does not return: not printed yet (7006),
+// printed without a number (7172). Every certificate export shows the
+// message and sends nothing to the printer.
+TEST_F(QuelmHost, AnInvoiceWithoutCertificateRowsPrintsNoCertificate) {
+  struct Caso {
+    std::string exportacao;
+    const char* nota;
+  };
+  std::vector<Caso> casos;
+  for (const TExportacao& e : kExportacoesImpressao)
+    if (e.Tipo == TTipoExportacao::Certificado) casos.push_back({e.Nome, "7006"});
+  casos.push_back({"ex_impressao_certificado_sanitario_quorvel", "7172"});
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.exportacao + " " + c.nota);
+    const fs::path porta = pasta_ / "lpt1.prn";
+    const Execucao r = Roda({"print", c.exportacao, c.nota, "--port", porta.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.erros.find("Não há produtos para imprimir!"), std::string::npos) << r.erros;
+    EXPECT_NE(r.erros.find("nothing was printed"), std::string::npos) << r.erros;
+    EXPECT_EQ(r.saida.find("page 1"), std::string::npos) << r.saida;
+    EXPECT_FALSE(fs::exists(porta));
+    EXPECT_EQ(LinhasSessao(), 0u);
+  }
+}
+
+// One Saltrevo certificate of two invoices: the second starts a new page,
+// each page's frame names its own invoice.
+TEST_F(QuelmHost, TwoInvoicesPrintTheSaltrevoCertificateWithTheSecondOnANewPage) {
+  const Execucao r = Roda({"print", "ex_impressao_certificado_sanitario_saltrevo", "7171", "7004", "--preview",
+                           (pasta_ / "p").string()});
+  ASSERT_EQ(r.status, 0) << r.erros;
+  const std::string marca1 = "---- ex_impressao_certificado_sanitario_saltrevo: page 1 of 2 ----";
+  const std::string marca2 = "---- ex_impressao_certificado_sanitario_saltrevo: page 2 of 2 ----";
+  const size_t p1 = r.saida.find(marca1), p2 = r.saida.find(marca2);
+  ASSERT_NE(p1, std::string::npos) << r.saida;
+  ASSERT_NE(p2, std::string::npos) << r.saida;
+  const std::string pagina1 = r.saida.substr(p1, p2 - p1), pagina2 = r.saida.substr(p2);
+  for (const char* produto : {"ACEM BOVINO CONGELADO", "COSTELA BOVINA CONGELADA", "RABADA BOVINA CONGELADA"}) {
+    EXPECT_NE(pagina1.find(produto), std::string::npos) << produto;
+    EXPECT_EQ(pagina2.find(produto), std::string::npos) << produto;
+  }
+  for (const char* produto : {"PICANHA BOVINA RESFRIADA", "CUPIM BOVINO RESFRIADO"}) {
+    EXPECT_EQ(pagina1.find(produto), std::string::npos) << produto;
+    EXPECT_NE(pagina2.find(produto), std::string::npos) << produto;
+  }
+  EXPECT_NE(pagina1.find(" 2210 "), std::string::npos) << pagina1;
+  EXPECT_NE(pagina2.find(" 2211 "), std::string::npos) << pagina2;
+}
+
+// The year of the Quorvel forms lies at column 150 of a 142-column form: it
+// is left out, and named on the error output.
+TEST_F(QuelmHost, AQuorvelCertificateNamesTheDroppedYear) {
+  const fs::path porta = pasta_ / "lpt1.prn";
+  const Execucao r =
+      Roda({"print", "ex_impressao_certificado_sanitario_quorvel", "7001", "--port", porta.string()});
+  ASSERT_EQ(r.status, 0) << r.erros;
+  const std::time_t agora = std::time(nullptr);
+  std::tm hoje{};
+  localtime_r(&agora, &hoje);
+  const std::string ano = std::to_string(1900 + hoje.tm_year);
+  EXPECT_NE(r.erros.find("ex_impressao_certificado_sanitario_quorvel: not printed, the form cannot hold it: page 1, "
+                         "line 50, column 150: \"" + ano + "\""),
+            std::string::npos)
+      << r.erros;
+  EXPECT_EQ(Le(porta).find(ano), std::string::npos);
+  EXPECT_NE(r.saida.find("printed: 1 page"), std::string::npos) << r.saida;
+}
+
 TEST_F(QuelmHost, DialogsAreAnsweredFromTheAnswersFile) {
   sessao_->Execute(
       "INSERT INTO QUELM_MAT.NOTA_SAIDA (NOTA_SAIDA, SEQUENCIAL_NOTA_SAIDA, NUMERO, SERIE, CODIGO_EMPRESA, "
@@ -204,7 +273,13 @@ TEST_F(QuelmHost, BadInputIsToldWithAMessageAndANonZeroExit) {
        {"print", "ex_impressao_certificado_sanitario_quorvel", "9999", "--preview", preview}, true, 1,
        "no standalone invoice with NOTA_SAIDA 9999"},
       {"no key", {"print", "ex_impressao_certificado_sanitario_quorvel", "--preview", preview}, true, 2,
-       "give its number"},
+       "give the number (NOTA_SAIDA) of one or more"},
+      {"one of several keys that selects nothing",
+       {"print", "ex_impressao_certificado_sanitario_saltrevo", "7004", "9999", "7171", "--preview", preview}, true,
+       1, "no standalone invoice with NOTA_SAIDA 9999"},
+      {"invoices of two companies",
+       {"print", "ex_impressao_certificado_sanitario_quorvel", "7001", "7004", "--preview", preview}, true, 2,
+       "the invoices of one certificate must be of one company"},
       {"a key that is not a number",
        {"print", "ex_impressao_certificado_sanitario_quorvel", "70x1", "--preview", preview}, true, 2,
        "'70x1' is not a document key"},

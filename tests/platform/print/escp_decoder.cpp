@@ -37,6 +37,12 @@ struct State {
 
 }  // namespace
 
+int TDecodedEscP::PageLength() const {
+  const int lpi = LinesPerInch == 0 ? 6 : LinesPerInch;
+  if (PageLengthLines > 0) return PageLengthLines;
+  return (PageLengthInches > 0 ? PageLengthInches : 11) * lpi;
+}
+
 TDecodedEscP DecodeEscP(std::string_view s) {
   TDecodedEscP out;
   State st;
@@ -45,6 +51,7 @@ TDecodedEscP DecodeEscP(std::string_view s) {
   prn::TPitch cell{10, 1};
   prn::TPage page;
   int line = 1;
+  int start = 0;  // the paper line of this page's line 1
   bool open = false;  // the last placement takes text
   std::string text;   // PC 850 bytes of the open placement
 
@@ -147,7 +154,9 @@ TDecodedEscP DecodeEscP(std::string_view s) {
         close();
         enterBody();
         out.Pages.push_back(std::move(page));
+        out.PageStarts.push_back(start);
         page.clear();
+        start = ((start + line - 1) / out.PageLength() + 1) * out.PageLength();
         line = 1;
         break;
       default:

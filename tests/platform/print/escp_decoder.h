@@ -18,6 +18,12 @@ struct TDecodedEscP {
   int CodePage = 0;             // the selected character table, e.g. 850
   prn::TFormatos DefaultFormat = 0;  // in force when the first page begins
   std::vector<prn::TPage> Pages;     // one per form feed
+  // Where each page's line 1 falls on the paper, in lines from the top of the
+  // first form: a form feed goes on to the next top of form, a multiple of
+  // the page length (11 inches when the stream sets none); a line that runs
+  // past the page length has already gone onto the next form.
+  std::vector<int> PageStarts;
+  int PageLength() const;  // in lines
 };
 
 TDecodedEscP DecodeEscP(std::string_view stream);

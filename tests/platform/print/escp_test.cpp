@@ -192,15 +192,55 @@ TEST(EscP, TheStreamStartsWithThePageLengthAndEndsEachPageWithAFormFeed) {
   TRDprint rd;
   MixedReport(rd);
   const std::string stream = EscPStream(rd.Pages(), rd.PageSetup());
-  EXPECT_EQ(stream.substr(0, 7), ESC + "@" + ESC + "2" + ESC + "C\x2c");
+  // Line 999 of page 2 passes the longest form a printer takes, 22 inches.
+  EXPECT_EQ(stream.substr(0, 8), ESC + "@" + ESC + "2" + ESC + "C\x00\x16"s);
   const TDecodedEscP d = DecodeEscP(stream);
   EXPECT_TRUE(d.Initialised);
-  EXPECT_EQ(d.PageLengthLines, 44);
+  EXPECT_EQ(d.PageLengthInches, 22);
   EXPECT_EQ(d.CodePage, 850);
   EXPECT_EQ(d.DefaultFormat, Comprimir17);
   EXPECT_EQ(std::count(stream.begin(), stream.end(), '\f'), 3);
   EXPECT_EQ(stream.substr(stream.size() - 2), "\r\f");
 }
+
+// The declared page length covers the lowest line printed on any page, so
+// every page starts exactly one form below the one before.
+struct LengthCase {
+  const char* name;
+  TPageSetup setup;
+  std::vector<TPage> pages;
+  int lines;   // ESC C n
+  int inches;  // ESC C NUL n
+};
+
+class PageLengthTest : public ::testing::TestWithParam<LengthCase> {};
+
+TEST_P(PageLengthTest, CoversTheLowestLineOfEveryPage) {
+  const LengthCase& c = GetParam();
+  const TDecodedEscP d = DecodeEscP(EscPStream(c.pages, c.setup));
+  EXPECT_EQ(d.PageLengthLines, c.lines);
+  EXPECT_EQ(d.PageLengthInches, c.inches);
+  ASSERT_EQ(d.PageStarts.size(), c.pages.size());
+  for (size_t i = 0; i < d.Pages.size(); ++i) {
+    EXPECT_EQ(d.PageStarts[i], static_cast<int>(i) * d.PageLength()) << "page " << i + 1;
+    for (const TPlacement& p : d.Pages[i]) EXPECT_LE(p.Linha, d.PageLength()) << p.Texto;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, PageLengthTest,
+    ::testing::Values(
+        LengthCase{"WithinTheSetting", Geometry(44, 142, Seis, S17cpp), {{{30, 1, "a", 0}}, {{44, 1, "b", 0}}}, 44, 0},
+        LengthCase{"FirstPagePastIt", Geometry(44, 142, Seis, S17cpp), {{{50, 150, "2025", 0}}, {{3, 1, "b", 0}}}, 50,
+                   0},
+        LengthCase{"SecondPagePastIt", Geometry(44, 142, Seis, S17cpp),
+                   {{{40, 1, "a", 0}}, {{53, 1, "b", 0}, {20, 1, "c", 0}}, {}}, 53, 0},
+        // Empty texts and texts off the page do not reach paper.
+        LengthCase{"OnlyPrintedTexts", Geometry(44, 142, Seis, S17cpp),
+                   {{{60, 1, "", 0}, {1000, 1, "x", 0}, {70, 0, "y", 0}, {2, 1, "z", 0}}}, 44, 0},
+        LengthCase{"PastOneHundredAndTwentySevenInInches", Geometry(66, 80, Oito, S10cpp),
+                   {{{1, 1, "a", 0}, {130, 1, "b", 0}}, {{1, 1, "c", 0}}}, 0, 17}),
+    [](const ::testing::TestParamInfo<LengthCase>& i) { return std::string(i.param.name); });
 
 TEST(EscP, TextsAreSentInPC850AndCannotCarryCommands) {
   const TPageSetup setup = Geometry(66, 80, Seis, S10cpp);

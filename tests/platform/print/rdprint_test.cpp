@@ -43,6 +43,7 @@ TEST_P(PositionTest, PlacesOnlyInsideLinesAndColumns) {
   } else {
     EXPECT_TRUE(rd.Pages()[0].empty());
     ASSERT_EQ(rd.RefusalCount(), 1);
+    EXPECT_EQ(rd.Refusals()[0].Pagina, 1);
     EXPECT_EQ(rd.Refusals()[0].Linha, c.linha);
     EXPECT_EQ(rd.Refusals()[0].Coluna, c.coluna);
     const std::string msg = "Erro #09 - (POSIÇÃO INVÁLIDA) Linha " + std::to_string(c.linha) + ", Coluna " +
@@ -57,6 +58,21 @@ INSTANTIATE_TEST_SUITE_P(Bounds, PositionTest,
                                            PositionCase{44, 143, false}, PositionCase{1000, 1, false},
                                            PositionCase{0, 1, false}, PositionCase{1, 0, false},
                                            PositionCase{-5, 10, false}, PositionCase{45, 10, true}));
+
+TEST(TRDprint, ARefusalNamesThePageOfTheText) {
+  TRDprint rd;
+  CertificateGeometry(rd);
+  rd.Abrir();
+  rd.ImpF(50, 142, "cabe", Comprimir17);
+  rd.NovaPagina();
+  rd.NovaPagina();
+  rd.ImpF(50, 150, "2025", Comprimir17);
+  ASSERT_EQ(rd.RefusalCount(), 1);
+  EXPECT_EQ(rd.Refusals()[0].Pagina, 3);
+  EXPECT_EQ(rd.Refusals()[0].Linha, 50);
+  EXPECT_EQ(rd.Refusals()[0].Coluna, 150);
+  EXPECT_EQ(rd.Refusals()[0].Texto, "2025");
+}
 
 TEST(TRDprint, ImpAtColumn143Of142IsRefusedAndTheReportGoesOn) {
   TRDprint rd;
@@ -178,6 +194,7 @@ TEST_P(SetupTest, AnswersOfThePrinterSetup) {
     EXPECT_TRUE(rd.Reports().empty());
     EXPECT_FALSE(rtl::FileExists(dir / "porta.prn"));
     EXPECT_EQ(rd.RefusalCount(), 1);
+    EXPECT_EQ(rd.Refusals()[0].Pagina, 0);
     EXPECT_EQ(rd.Refusals()[0].Mensagem, "Erro #06 - (IMP/IMPF) Relatório não foi aberto...");
   } else {
     ASSERT_EQ(rd.Reports().size(), 1u);

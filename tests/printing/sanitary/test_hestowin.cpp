@@ -176,12 +176,4 @@ TEST_F(HestowinTest, HestowinNorte) {
   EXPECT_EQ(NaLinha(Pagina(2), 11), Item(11, 13, kItem));
 }
 
-TEST_F(HestowinTest, EmptyRowsPrintTheFrameOnly) {
-  host->Linhas(0);
-  host->Prepara();
-  Hestowin();
-  ASSERT_EQ(host->Pages().size(), 1u);
-  for (const auto& t : Pagina(1)) EXPECT_GE(t.Linha, 24) << t.Texto;
-}
-
 }  // namespace

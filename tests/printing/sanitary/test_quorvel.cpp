@@ -274,14 +274,4 @@ TEST_F(QuorvelTest, LongObservationFollowsTheRowsAndContinuesOnANewPage) {
   EXPECT_EQ(TextoEm(Pagina(2), 35, 80), Direita("0,000", 15));
 }
 
-TEST_F(QuorvelTest, EmptyRowsStillPrintOnePageWithItsFrame) {
-  host->Linhas(0);
-  host->Prepara();
-  Imprime(impressao_certificado_sanitario_quorvel);
-  ASSERT_EQ(host->Pages().size(), 1u);
-  Riscadas(Pagina(1), 16, 33);
-  EXPECT_EQ(TextoEm(Pagina(1), 35, 30), "");
-  EXPECT_EQ(TextoEm(Pagina(1), 39, 37), "QUORVEL");
-}
-
 }  // namespace

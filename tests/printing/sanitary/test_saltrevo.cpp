@@ -66,12 +66,6 @@ TEST_F(SaltrevoTest, WithoutObservationTheRowsEndWithAsterisks) {
   for (int l = 17; l <= 23; ++l) EXPECT_TRUE(NaLinha(p, l).empty()) << l;
 }
 
-TEST_F(SaltrevoTest, NoRowsPrintOnlyTheFrame) {
-  Saltrevo(0, kObs);
-  ASSERT_EQ(host->Pages().size(), 1u);
-  for (const auto& t : Pagina(1)) EXPECT_GE(t.Linha, 24) << t.Texto;
-}
-
 TEST_F(SaltrevoTest, ANewInvoiceNumberStartsANewPage) {
   host->Linhas(5);
   for (int i = 3; i < 5; ++i) host->session.Linhas[i].Notas = "1002";
