@@ -85,6 +85,10 @@ void Relata(const prn::TReport& r, const TPedidoImpressao& p, std::ostream& said
   }
 }
 
+// The layouts that read CODIGO_PRODUTO_SIF: the host gives them the
+// Q_RelatorioMelkir text.
+bool LeCodigoProdutoSif(const std::string& exportacao) { return exportacao == "ex_impressao_guia_transito_dravo"; }
+
 void ImprimeCertificado(const TExportacao& e, void* funcao, const TPedidoImpressao& p, std::ostream& saida) {
   if (p.Chaves.size() != 1)
     throw EUsoHost(std::string(NomeTipo(e.Tipo)) + " print one standalone invoice: give its number (NOTA_SAIDA)");
@@ -97,9 +101,18 @@ void ImprimeCertificado(const TExportacao& e, void* funcao, const TPedidoImpress
   if (!form->Carrega(*notaAvulsa, nota))
     throw rtl::Exception("there is no standalone invoice with NOTA_SAIDA " + p.Chaves[0]);
 
-  // What the user types on the form before printing.
+  if (LeCodigoProdutoSif(e.Nome)) form->UsaRelatorioMelkir();
+
+  // What the user types on the form before printing; the host's own model
+  // choice of the guides goes into its field.
   form->Show();
   for (const auto& [nome, texto] : p.Campos) {
+    if (nome == "ModeloGuiaAlternativo") {
+      int modelo = 0;
+      if (!rtl::TryStrToInt(texto, modelo)) throw EUsoHost("ModeloGuiaAlternativo takes a whole number, not '" + texto + "'");
+      form->ModeloGuiaAlternativo = modelo;
+      continue;
+    }
     if (form->FindComponent(nome) == nullptr)
       throw EUsoHost("the form " + form->Name() + " has no field " + nome);
     std::string citado = "\"";

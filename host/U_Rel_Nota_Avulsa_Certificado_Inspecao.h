@@ -88,4 +88,7 @@ class TF_Rel_Nota_Avulsa_Certificado_Inspecao : public TF_Print_Form {
   // Q_RelatorioMelkir, Q_Verifica_Imprime_Dados and the company data, and
   // the certificate totals. False when there is no such invoice.
   bool Carrega(TF_Nota_Avulsa& notaAvulsa, double notaSaida);
+  // Q_Relatorio takes the Q_RelatorioMelkir text (with CODIGO_PRODUTO_SIF),
+  // keeps its parameters and is reopened.
+  void UsaRelatorioMelkir();
 };

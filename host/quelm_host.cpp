@@ -44,6 +44,7 @@ const char* const kUso =
     "  --answers FILE       answers to the dialogs (the ui script format); without it\n"
     "                       the user answers at the terminal, or the defaults apply\n"
     "  --set NAME=TEXT      type TEXT into the field NAME of the host's form\n"
+    "                       (ModeloGuiaAlternativo=N: the guides' alternative model)\n"
     "  --server SERVER      the database, \"<socket folder>[:<port>]/<database>\"\n"
     "                       (default $QUELM_DB_SERVER)\n"
     "  --user USER          the database user (default $QUELM_DB_USER, else quelm)\n"
