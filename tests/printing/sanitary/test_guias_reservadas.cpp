@@ -132,6 +132,12 @@ TEST_F(GuiaReservadaTest, DravoEdibleSecondPageHasOneRowAndOneFillerAtColumnSeve
   EXPECT_EQ(host->form->RDprint1->Refusals().back().Coluna, 143);
 }
 
+TEST_F(GuiaReservadaTest, DravoWithoutTheProductSifColumnRaisesBeforePrinting) {
+  Prepara(3, 0);
+  EXPECT_THROW(Imprime(impressao_guia_transito_dravo), rtl::Exception);
+  EXPECT_TRUE(Pagina(1).empty());
+}
+
 TEST_F(GuiaReservadaTest, DravoObservationAndFillerSteps) {
   struct Caso {
     const char* nome;
