@@ -1,0 +1,24 @@
+#include "printing/kit/arquivo_texto.h"
+
+#include "platform/print/codepage.h"
+#include "platform/print/printer_output.h"
+
+namespace kit {
+
+void TArquivoImpressora::Linha(std::string_view texto, std::string_view controle) {
+  bytes_.append(controle);
+  bytes_ += codigoPagina_ == TCodigoPagina::PC850 ? prn::ToPC850(texto) : prn::ToWinAnsi(texto);
+  bytes_ += "\r\n";
+}
+
+void TArquivoImpressora::Envia(const std::string& porta) const {
+  prn::SaveFile(arquivo_, bytes_);
+  prn::SendToPrinter(bytes_, prn::ResolveOutput(false, porta, {}));
+}
+
+std::string& PortaArquivoTexto() {
+  static std::string porta = "PRN";
+  return porta;
+}
+
+}  // namespace kit

@@ -1,0 +1,48 @@
+// The text-file route to the printer of the layouts that do not print
+// through the print component: the lines are collected byte for byte (the
+// text in the host's code page, printer control bytes as given, each line
+// ended by CR LF), written into a file of a fixed name and sent to the
+// printer port directly, never through a shell.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kit {
+
+enum class TCodigoPagina {
+  WinAnsi,  // the host's code page (Windows 1252)
+  PC850,    // the printer's own
+};
+
+class TArquivoImpressora {
+ public:
+  explicit TArquivoImpressora(std::string arquivo, TCodigoPagina codigoPagina = TCodigoPagina::WinAnsi)
+      : arquivo_(std::move(arquivo)), codigoPagina_(codigoPagina) {}
+
+  // Control bytes (ESC sequences) as given, then the text in the code page
+  // (its control characters made blanks, so a text carries no printer
+  // command), then CR LF.
+  void Linha(std::string_view texto, std::string_view controle = {});
+  // Control bytes alone, with no line end.
+  void Controle(std::string_view bytes) { bytes_.append(bytes); }
+
+  const std::string& Arquivo() const { return arquivo_; }
+  const std::string& Bytes() const { return bytes_; }
+
+  // Writes the file (replacing it) and sends its bytes to the port (a port
+  // name such as "PRN" or "LPT1", a device or file path, or "|command
+  // args"). Raises prn::EPrinter when either fails.
+  void Envia(const std::string& porta) const;
+
+ private:
+  std::string arquivo_;
+  TCodigoPagina codigoPagina_;
+  std::string bytes_;
+};
+
+// The port the text-file layouts send to: "PRN" unless the installation
+// (or a test) sets another.
+std::string& PortaArquivoTexto();
+
+}  // namespace kit

@@ -1,0 +1,127 @@
+#include "printing/kit/continuacao.h"
+
+#include "framework/U_Rotinas.h"
+#include "platform/rtl/sysutils.h"
+
+namespace kit {
+
+namespace {
+
+bool Transporta(TCondicaoTransporte condicao, double total) {
+  switch (condicao) {
+    case TCondicaoTransporte::Sempre: return true;
+    case TCondicaoTransporte::TotalPositivo: return total > 0;
+    case TCondicaoTransporte::TotalNaoZero: return total != 0;
+  }
+  return true;
+}
+
+std::string ValorTransporte(const TLinhaTransporte& t, double total) {
+  const std::string valor = rtl::FormatFloat(t.Mascara, total);
+  return t.Largura > 0 ? AlinhaDireitaNota(valor, t.Largura) : valor;
+}
+
+void ImprimeTransporte(prn::TRDprint& report, const TLinhaTransporte& t, int linha, double total) {
+  auto imprime = [&](int coluna, const std::string& texto) {
+    if (t.Formatos == 0)
+      report.Imp(linha, coluna, texto);
+    else
+      report.ImpF(linha, coluna, texto, t.Formatos);
+  };
+  if (t.ColunaValor > 0) {
+    imprime(t.Coluna, t.Texto);
+    imprime(t.ColunaValor, ValorTransporte(t, total));
+  } else {
+    imprime(t.Coluna, TextoTransporte(t, total));
+  }
+}
+
+void ImprimeFolha(prn::TRDprint& report, const TLinhaFolha& f, int pagina, int paginas, bool continua) {
+  std::string texto =
+      "Folha " + rtl::FormatFloat(f.Mascara, pagina) + " / " + rtl::FormatFloat(f.Mascara, paginas);
+  if (continua) texto += " - Continua...";
+  if (f.Formatos == 0)
+    report.Imp(f.Linha, f.Coluna, texto);
+  else
+    report.ImpF(f.Linha, f.Coluna, texto, f.Formatos);
+}
+
+// Walks the lines as the data say. Without a report only the pages are
+// counted.
+TCorpoImpresso Percorre(prn::TRDprint* report, const TContinuacao& c, const std::vector<TLinhaCorpo>& linhas,
+                        const TPaginasCorpo& paginas, int totalPaginas) {
+  TCorpoImpresso r;
+  int primeira = c.PrimeiraLinha;
+  int capacidade = c.Linhas;
+  int usadas = 0;
+  r.Linha = primeira;
+  for (const TLinhaCorpo& l : linhas) {
+    if (usadas == capacidade) {
+      if (report) {
+        ImprimeTransporte(*report, c.ATransportar, primeira + capacidade, r.Total);
+        for (const TTextoFixo& p : c.Preenchimentos) {
+          if (p.Formatos == 0)
+            report->Imp(p.Linha, p.Coluna, p.Texto);
+          else
+            report->ImpF(p.Linha, p.Coluna, p.Texto, p.Formatos);
+        }
+        if (c.Folha) ImprimeFolha(*report, *c.Folha, r.Paginas, totalPaginas, true);
+        if (paginas.Continua) paginas.Continua(r.Paginas, totalPaginas);
+        report->NovaPagina();
+        if (paginas.Cabecalho) paginas.Cabecalho(r.Paginas + 1);
+      }
+      ++r.Paginas;
+      primeira = c.PrimeiraLinhaSeguinte;
+      capacidade = c.LinhasSeguinte;
+      usadas = 0;
+      r.Linha = primeira;
+      if (Transporta(c.Condicao, r.Total)) {
+        if (report) ImprimeTransporte(*report, c.DeTransporte, r.Linha, r.Total);
+        ++r.Linha;
+        ++usadas;
+      }
+    }
+    if (report && l.Imprime) l.Imprime(r.Linha);
+    r.Total += l.Valor;
+    ++r.Linha;
+    ++usadas;
+  }
+  if (report && c.Folha && c.Folha->NaUltima && r.Paginas > 1)
+    ImprimeFolha(*report, *c.Folha, r.Paginas, totalPaginas, false);
+  return r;
+}
+
+[[noreturn]] void Recusa(const std::string& campo, int valor) {
+  throw rtl::Exception("Continuação: " + campo + " fora do formulário (" + rtl::IntToStr(valor) + ").");
+}
+
+}  // namespace
+
+std::string TextoTransporte(const TLinhaTransporte& t, double total) { return t.Texto + ValorTransporte(t, total); }
+
+void VerificaContinuacao(const TContinuacao& c, int linhasForm) {
+  auto dentro = [&](const std::string& campo, int linha) {
+    if (linha < 1 || linha > linhasForm) Recusa(campo, linha);
+  };
+  dentro("PrimeiraLinha", c.PrimeiraLinha);
+  dentro("PrimeiraLinhaSeguinte", c.PrimeiraLinhaSeguinte);
+  if (c.Linhas < 1) Recusa("Linhas", c.Linhas);
+  if (c.LinhasSeguinte < 2) Recusa("LinhasSeguinte", c.LinhasSeguinte);
+  dentro("ATransportar", c.PrimeiraLinha + c.Linhas);
+  dentro("ATransportar (folha seguinte)", c.PrimeiraLinhaSeguinte + c.LinhasSeguinte);
+  for (const TTextoFixo& p : c.Preenchimentos) dentro("Preenchimentos", p.Linha);
+  if (c.Folha) dentro("Folha", c.Folha->Linha);
+}
+
+int PaginasCorpo(const TContinuacao& c, const std::vector<TLinhaCorpo>& linhas) {
+  return Percorre(nullptr, c, linhas, {}, 0).Paginas;
+}
+
+TCorpoImpresso ImprimeCorpo(prn::TRDprint& report, const TContinuacao& c, const std::vector<TLinhaCorpo>& linhas,
+                            const TPaginasCorpo& paginas) {
+  VerificaContinuacao(c, report.TamanhoQteLinhas);
+  const int total = c.Folha ? PaginasCorpo(c, linhas) : 0;
+  return Percorre(&report, c, linhas, paginas, total);
+}
+
+}  // namespace kit

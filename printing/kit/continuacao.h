@@ -1,0 +1,96 @@
+// The continuation of a document's body over several pages or forms: a page
+// whose body lines are used up ends with the "A TRANSPORTAR" line and the
+// running total on the line after its last body line, the fills of its
+// totals boxes and, where the layout has one, the "Folha n / m -
+// Continua..." line; the next page gets its header again and opens its body
+// with the "DE TRANSPORTE" line and the same total. Texts, spacing,
+// positions and line limits are the layout's data.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/print/rdprint.h"
+#include "printing/kit/celulas.h"
+
+namespace kit {
+
+// A line that carries the running total: the text, then the total in its
+// mask, right after the text or at a column of its own, right-aligned to a
+// width when one is given.
+struct TLinhaTransporte {
+  std::string Texto;
+  int Coluna = 0;
+  std::string Mascara = "##,###,##0.00";
+  int ColunaValor = 0;
+  int Largura = 0;
+  prn::TFormatos Formatos = 0;
+};
+
+// When a continued page opens with its "DE TRANSPORTE" line; without it the
+// page's body starts on its first body line and has that line for a row.
+enum class TCondicaoTransporte { Sempre, TotalPositivo, TotalNaoZero };
+
+// "Folha " n " / " m " - Continua..." on every page that is left; with
+// NaUltima also "Folha " m " / " m on the last page of a document of several.
+struct TLinhaFolha {
+  int Linha = 0;
+  int Coluna = 0;
+  std::string Mascara = "00";
+  bool NaUltima = false;
+  prn::TFormatos Formatos = 0;
+};
+
+struct TContinuacao {
+  int PrimeiraLinha = 0;          // first body line of the first page
+  int Linhas = 0;                 // body lines of the first page
+  int PrimeiraLinhaSeguinte = 0;  // first body line of a continued page (the "DE TRANSPORTE" line)
+  int LinhasSeguinte = 0;         // body lines of a continued page, the "DE TRANSPORTE" line included
+  TLinhaTransporte ATransportar;  // on the line after the page's last body line
+  TLinhaTransporte DeTransporte;
+  TCondicaoTransporte Condicao = TCondicaoTransporte::TotalPositivo;
+  std::vector<TTextoFixo> Preenchimentos;  // the totals, carrier and volume boxes of a page that is left
+  std::optional<TLinhaFolha> Folha;
+};
+
+// One body line: what it prints on the line it is given, and what it adds to
+// the running total once printed (a row's value goes on its first line).
+struct TLinhaCorpo {
+  std::function<void(int linha)> Imprime;
+  double Valor = 0.0;
+};
+
+// What the layout prints when a page is turned: the header and client block
+// of the next page (its number), and, on the page being left, whatever goes
+// with the fills (a stub), given the page and the page count.
+struct TPaginasCorpo {
+  std::function<void(int pagina)> Cabecalho;
+  std::function<void(int pagina, int paginas)> Continua;
+};
+
+struct TCorpoImpresso {
+  int Paginas = 1;     // pages the body took
+  int Linha = 0;       // the line after its last body line, on the last page
+  double Total = 0.0;  // the sum of every line's value
+};
+
+// Raises (naming the field) when the data do not fit a form of `linhasForm`
+// lines or cannot hold a row on a continued page.
+void VerificaContinuacao(const TContinuacao& c, int linhasForm);
+
+// The pages the lines take.
+int PaginasCorpo(const TContinuacao& c, const std::vector<TLinhaCorpo>& linhas);
+
+// Prints the lines from the first page's first body line, turning pages as
+// the data say; the caller has printed the first page's header and prints
+// what follows the body on the last page from the line given back.
+TCorpoImpresso ImprimeCorpo(prn::TRDprint& report, const TContinuacao& c, const std::vector<TLinhaCorpo>& linhas,
+                            const TPaginasCorpo& paginas = {});
+
+// The text of a carrying line for a total (the text and the formatted total
+// joined, when the total has no column of its own).
+std::string TextoTransporte(const TLinhaTransporte& t, double total);
+
+}  // namespace kit

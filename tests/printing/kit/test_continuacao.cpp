@@ -1,0 +1,166 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/print/rdprint.h"
+#include "platform/rtl/sysutils.h"
+#include "printing/kit/continuacao.h"
+#include "tests/printing/kit/propriedade_continuacao.h"
+
+namespace {
+
+// The continuous form of the Quorvel invoices: 88 lines, body lines 28 to 52,
+// the carry on 53; a continued form opens with "DE TRANSPORTE" on 28.
+kit::TContinuacao Continuo() {
+  kit::TContinuacao c;
+  c.PrimeiraLinha = 28;
+  c.Linhas = 25;
+  c.PrimeiraLinhaSeguinte = 28;
+  c.LinhasSeguinte = 25;
+  c.ATransportar = {"A TRANSPORTAR....           ", 10};
+  c.DeTransporte = {"DE TRANSPORTE....           ", 10};
+  c.Condicao = kit::TCondicaoTransporte::Sempre;
+  for (int coluna : {19, 50, 85, 115, 145}) {
+    c.Preenchimentos.push_back({57, coluna, "********"});
+    c.Preenchimentos.push_back({59, coluna, "********"});
+  }
+  c.Preenchimentos.push_back({63, 99, "*"});
+  c.Preenchimentos.push_back({65, 126, "**"});
+  return c;
+}
+
+// A single-sheet return form of 66 lines: rows 20 to 33, the carry on 34;
+// a continued sheet carries the total on 21 (only when it is above 0) and
+// rows 22 to 34; the sheet line on 56.
+kit::TContinuacao Pendax() {
+  kit::TContinuacao c;
+  c.PrimeiraLinha = 20;
+  c.Linhas = 14;
+  c.PrimeiraLinhaSeguinte = 21;
+  c.LinhasSeguinte = 14;
+  c.ATransportar = {"A TRANSPORTAR....    ", 28};
+  c.DeTransporte = {"DE TRANSPORTE .....  ", 10, "###,##0.00"};
+  c.Condicao = kit::TCondicaoTransporte::TotalPositivo;
+  c.Preenchimentos = {{40, 20, "**********"}, {40, 60, "**********"}};
+  c.Folha = kit::TLinhaFolha{56, 2, "00", true};
+  return c;
+}
+
+TEST(Continuacao, EveryRowOnceWhereTheContinuousFormSays) { kittest::VerificaContinuacaoLayout(Continuo(), 88, 165, 3); }
+
+TEST(Continuacao, EveryRowOnceWhereTheSingleSheetSays) { kittest::VerificaContinuacaoLayout(Pendax(), 66, 166, 2); }
+
+struct Corrida {
+  prn::TRDprint rd;
+  std::vector<std::string> eventos;
+  kit::TCorpoImpresso r;
+
+  Corrida(const kit::TContinuacao& c, const std::vector<double>& valores) {
+    rd.TamanhoQteLinhas = 66;
+    rd.TamanhoQteColunas = 166;
+    rd.Abrir();
+    std::vector<kit::TLinhaCorpo> linhas;
+    for (std::size_t k = 0; k < valores.size(); ++k)
+      linhas.push_back({[this, k](int l) { rd.Imp(l, 2, "ROW " + std::to_string(k + 1)); }, valores[k]});
+    kit::TPaginasCorpo paginas;
+    paginas.Cabecalho = [this](int p) { eventos.push_back("header " + std::to_string(p)); };
+    paginas.Continua = [this](int p, int m) {
+      eventos.push_back("stub " + std::to_string(p) + "/" + std::to_string(m));
+    };
+    r = kit::ImprimeCorpo(rd, c, linhas, paginas);
+  }
+  std::vector<std::string> Textos(int pagina, int linha) const {
+    std::vector<std::string> out;
+    for (const prn::TPlacement& p : rd.Pages().at(pagina - 1))
+      if (p.Linha == linha) out.push_back(p.Texto);
+    return out;
+  }
+};
+
+TEST(Continuacao, SheetLinesFillsHeadersAndStubsOfAThreeSheetDocument) {
+  // 14 + 13 + 1 rows.
+  Corrida c(Pendax(), std::vector<double>(28, 10.0));
+  EXPECT_EQ(c.r.Paginas, 3);
+  EXPECT_EQ(c.eventos, (std::vector<std::string>{"stub 1/3", "header 2", "stub 2/3", "header 3"}));
+  EXPECT_EQ(c.Textos(1, 56), (std::vector<std::string>{"Folha 01 / 03 - Continua..."}));
+  EXPECT_EQ(c.Textos(2, 56), (std::vector<std::string>{"Folha 02 / 03 - Continua..."}));
+  EXPECT_EQ(c.Textos(3, 56), (std::vector<std::string>{"Folha 03 / 03"}));
+  EXPECT_EQ(c.Textos(1, 34), (std::vector<std::string>{"A TRANSPORTAR....    140,00"}));
+  EXPECT_EQ(c.Textos(2, 21), (std::vector<std::string>{"DE TRANSPORTE .....  140,00"}));
+  EXPECT_EQ(c.Textos(2, 35), (std::vector<std::string>{"A TRANSPORTAR....    270,00"}));
+  EXPECT_EQ(c.Textos(3, 22), (std::vector<std::string>{"ROW 28"}));
+  // The fills close the pages that are left, not the last.
+  EXPECT_EQ(c.Textos(1, 40).size(), 2u);
+  EXPECT_EQ(c.Textos(2, 40).size(), 2u);
+  EXPECT_TRUE(c.Textos(3, 40).empty());
+  EXPECT_EQ(c.r.Linha, 23);
+  EXPECT_EQ(c.r.Total, 280.0);
+}
+
+TEST(Continuacao, ASingleSheetDocumentHasNoSheetLineNorCarry) {
+  Corrida c(Pendax(), std::vector<double>(14, 1.0));
+  EXPECT_EQ(c.r.Paginas, 1);
+  EXPECT_TRUE(c.eventos.empty());
+  EXPECT_TRUE(c.Textos(1, 56).empty());
+  EXPECT_TRUE(c.Textos(1, 34).empty());
+  EXPECT_EQ(c.r.Linha, 34);
+}
+
+TEST(Continuacao, WithoutARunningTotalTheNextSheetOpensWithARowInsteadOfDeTransporte) {
+  // Discount rows worth nothing fill the first sheet.
+  std::vector<double> valores(14, 0.0);
+  valores.insert(valores.end(), 15, 5.0);
+  Corrida c(Pendax(), valores);
+  EXPECT_EQ(c.Textos(1, 34), (std::vector<std::string>{"A TRANSPORTAR....    0,00"}));
+  EXPECT_EQ(c.Textos(2, 21), (std::vector<std::string>{"ROW 15"}));
+  // The sheet then holds 14 rows: 21 to 34, the carry on 35.
+  EXPECT_EQ(c.Textos(2, 34), (std::vector<std::string>{"ROW 28"}));
+  EXPECT_EQ(c.Textos(2, 35), (std::vector<std::string>{"A TRANSPORTAR....    70,00"}));
+  EXPECT_EQ(c.Textos(3, 21), (std::vector<std::string>{"DE TRANSPORTE .....  70,00"}));
+  EXPECT_EQ(c.Textos(3, 22), (std::vector<std::string>{"ROW 29"}));
+  EXPECT_EQ(kit::PaginasCorpo(Pendax(), std::vector<kit::TLinhaCorpo>(29)), 3);
+}
+
+TEST(Continuacao, TheTotalInAColumnOfItsOwnRightAligned) {
+  kit::TContinuacao d = Pendax();
+  d.ATransportar = {"A TRANSPORTAR" + std::string(43, '.'), 8, "##,###,##0.00", 66, 9};
+  Corrida c(d, std::vector<double>(15, 1000.0));
+  const std::vector<prn::TPlacement>& p1 = c.rd.Pages().at(0);
+  ASSERT_GE(p1.size(), 2u);
+  bool texto = false, valor = false;
+  for (const prn::TPlacement& p : p1) {
+    texto |= p.Linha == 34 && p.Coluna == 8 && p.Texto == "A TRANSPORTAR" + std::string(43, '.');
+    valor |= p.Linha == 34 && p.Coluna == 66 && p.Texto == "14.000,00";
+  }
+  EXPECT_TRUE(texto);
+  EXPECT_TRUE(valor);
+}
+
+TEST(Continuacao, DataThatDoNotFitTheFormAreRefusedBeforeAnythingPrints) {
+  struct Caso {
+    const char* nome;
+    void (*muda)(kit::TContinuacao&);
+  };
+  const Caso casos[] = {
+      {"carry past the form", [](kit::TContinuacao& c) { c.Linhas = 60; }},
+      {"continued carry past the form", [](kit::TContinuacao& c) { c.LinhasSeguinte = 50; }},
+      {"no room for a row after DE TRANSPORTE", [](kit::TContinuacao& c) { c.LinhasSeguinte = 1; }},
+      {"a fill past the form", [](kit::TContinuacao& c) { c.Preenchimentos.push_back({67, 1, "*"}); }},
+      {"the sheet line past the form", [](kit::TContinuacao& c) { c.Folha->Linha = 70; }},
+      {"no first line", [](kit::TContinuacao& c) { c.PrimeiraLinha = 0; }},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    kit::TContinuacao c = Pendax();
+    caso.muda(c);
+    prn::TRDprint rd;
+    rd.TamanhoQteLinhas = 66;
+    rd.Abrir();
+    std::vector<kit::TLinhaCorpo> linhas(3, kit::TLinhaCorpo{[&rd](int l) { rd.Imp(l, 1, "x"); }, 1.0});
+    EXPECT_THROW(kit::ImprimeCorpo(rd, c, linhas), rtl::Exception);
+    EXPECT_TRUE(rd.Pages().back().empty());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+#include <cstdlib>
+#include <deque>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/print/rdprint.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/testdriver.h"
+#include "printing/kit/marcacao.h"
+#include "printing/kit/numeracao.h"
+#include "printing/kit/selecao.h"
+#include "printing/kit/textos.h"
+#include "tests/printing/kit/kit_db.h"
+
+namespace {
+
+using prn::TSetupResposta;
+
+// The print cycle of the outgoing layouts on the kit: a report per invoice,
+// the printer setup, the number (drawn and stored, or only read for a
+// preview), the page, the marking once the report went to the printer.
+class MarcacaoTest : public kittest::KitDbTest {
+ protected:
+  void SetUp() override {
+    KitDbTest::SetUp();
+    char modelo[] = "/tmp/quelm-kit-XXXXXX";
+    ASSERT_NE(mkdtemp(modelo), nullptr);
+    pasta = modelo;
+    rd.UsaGerenciadorImpr = false;
+    rd.PortaComunicacao = pasta + "/lpt1";
+    rd.PreviewFolder = pasta;
+    rd.Dialogs.Setup = [this](prn::TRDprint&) {
+      if (respostas.empty()) return TSetupResposta::Confirmar;
+      const TSetupResposta r = respostas.front();
+      respostas.pop_front();
+      return r;
+    };
+  }
+  void TearDown() override {
+    KitDbTest::TearDown();
+    std::system(("rm -rf '" + pasta + "'").c_str());
+  }
+
+  void Imprime(const std::vector<int>& notas) {
+    kit::TMarcacoes marcas(*base);
+    for (int k : notas) {
+      rd.Abrir();
+      if (!rd.Setup()) rtl::Abort();
+      const bool preview = rd.OpcoesPreview.Preview;
+      kit::TDocumentoNumerado doc;
+      doc.Valor = k;
+      const double numero = preview ? kit::ProximoNumero(*base, 1) : kit::NumeracaoNotaSaida(*base, 1, doc);
+      rd.Imp(1, 1, "NOTA FISCAL " + kit::NumeroComZeros(numero));
+      marcas.Adiciona([=](db::TDatabase& d) {
+        kit::TNotaImpressa n;
+        n.SequencialNotaSaida = k;
+        n.SequencialPedido = 100 + k;
+        n.Empresa = 1;
+        n.Nota = numero;
+        n.Serie = "1";
+        kit::MarcaNotaSaida(d, n);
+      });
+      marcas.Fecha(rd);
+    }
+  }
+  int Marcadas() { return static_cast<int>(Um("select count(*) from quelm_mat.nota_saida where situacao = 'I'").AsFloat()); }
+  std::string Titulo(int t) {
+    return Um("select numero_titulo from quelm_fin.titulo_receber where sequencial_titulo_receber = " +
+              std::to_string(t)).AsString();
+  }
+  bool DataImpressao(int k) {
+    return !Um("select data_impressao_nota from quelm_ven.pedido where sequencial_pedido = " +
+               std::to_string(100 + k)).IsNull();
+  }
+
+  std::string pasta;
+  prn::TRDprint rd;
+  std::deque<TSetupResposta> respostas;
+};
+
+TEST_F(MarcacaoTest, ACancelledSetupAfterTwoOfFiveInvoicesLeavesExactlyTwoMarked) {
+  for (int k = 1; k <= 5; ++k) Nota(k);
+  respostas = {TSetupResposta::Confirmar, TSetupResposta::Confirmar, TSetupResposta::Cancelar};
+  EXPECT_THROW(Imprime({1, 2, 3, 4, 5}), rtl::EAbort);
+
+  EXPECT_EQ(Marcadas(), 2);
+  EXPECT_EQ(Situacao(1), "I");
+  EXPECT_EQ(Situacao(2), "I");
+  EXPECT_EQ(Situacao(3), "G");
+  EXPECT_EQ(Numero(1), 1001);
+  EXPECT_EQ(Numero(2), 1002);
+  EXPECT_EQ(Numero(3), -3);
+  EXPECT_EQ(Sequencia(), 1002);
+  EXPECT_EQ(Titulo(11), "1001-1");
+  EXPECT_EQ(Titulo(12), "1001-2");
+  EXPECT_EQ(Titulo(21), "1002-1");
+  EXPECT_EQ(Titulo(31), "77-1");
+  EXPECT_TRUE(DataImpressao(1));
+  EXPECT_TRUE(DataImpressao(2));
+  EXPECT_FALSE(DataImpressao(3));
+  EXPECT_EQ(rd.Reports().size(), 2u);
+  EXPECT_FALSE(base->InTransaction());
+}
+
+TEST_F(MarcacaoTest, APreviewShowsTheNextNumberAndMarksNothing) {
+  Nota(1);
+  respostas = {TSetupResposta::Visualizar};
+  Imprime({1});
+  ASSERT_EQ(rd.Reports().size(), 1u);
+  EXPECT_TRUE(rd.Reports()[0].Previewed);
+  EXPECT_EQ(rd.Reports()[0].Pages[0][0].Texto, "NOTA FISCAL 001001");
+  EXPECT_EQ(Marcadas(), 0);
+  EXPECT_EQ(Numero(1), -1);
+  EXPECT_EQ(Sequencia(), 1000);
+  EXPECT_EQ(Titulo(11), "77-1");
+  EXPECT_FALSE(DataImpressao(1));
+}
+
+TEST_F(MarcacaoTest, AnOutputThatFailsMarksNothing) {
+  Nota(1);
+  rd.PortaComunicacao = pasta + "/nao/existe";
+  EXPECT_THROW(Imprime({1}), prn::EPrinter);
+  EXPECT_EQ(Marcadas(), 0);
+  EXPECT_EQ(Titulo(11), "77-1");
+  // The number it was printed with stays its own: no other invoice gets it.
+  EXPECT_EQ(Numero(1), 1001);
+  EXPECT_EQ(Sequencia(), 1001);
+}
+
+TEST_F(MarcacaoTest, EachDocumentIsCommittedOnItsOwnAndAFailingOneDoesNotUndoTheOthers) {
+  for (int k = 1; k <= 3; ++k) Nota(k);
+  kit::TMarcacoes marcas(*base);
+  rd.Abrir();
+  for (int k = 1; k <= 3; ++k) {
+    marcas.Adiciona([k](db::TDatabase& d) {
+      kit::MarcaSituacao(d, "quelm_mat.nota_saida", "sequencial_nota_saida", k);
+      if (k == 2) throw rtl::Exception("falha na marcação");
+    });
+  }
+  EXPECT_THROW(marcas.Fecha(rd), rtl::Exception);
+  EXPECT_EQ(Situacao(1), "I");
+  EXPECT_EQ(Situacao(2), "G");
+  EXPECT_EQ(Situacao(3), "I");
+  EXPECT_EQ(marcas.Pendentes(), 0u);
+  EXPECT_FALSE(base->InTransaction());
+}
+
+TEST_F(MarcacaoTest, ADocumentIsMarkedOnce) {
+  Nota(1);
+  kit::TNotaImpressa n;
+  n.SequencialNotaSaida = 1;
+  n.SequencialPedido = 101;
+  n.Empresa = 1;
+  n.Nota = 1001;
+  EXPECT_TRUE(kit::MarcaNotaSaida(*base, n));
+  n.Nota = 1005;
+  EXPECT_FALSE(kit::MarcaNotaSaida(*base, n));
+  EXPECT_EQ(Numero(1), 1001);
+  EXPECT_EQ(Titulo(11), "1001-1");
+  EXPECT_EQ(Sequencia(), 1001);
+}
+
+TEST_F(MarcacaoTest, AdvancePaymentTitlesKeepTheirNumbersWhenTheLayoutSaysSo) {
+  Nota(1);
+  Sql("update quelm_fin.relacionamento_titulo_receber set titulo_adiantamento = '1' "
+      "where sequencial_titulo_receber = 12");
+  EXPECT_EQ(kit::RenumeraTitulos(*base, 1001, 101, 1, true), 1);
+  EXPECT_EQ(Titulo(11), "1001-1");
+  EXPECT_EQ(Titulo(12), "77-2");
+  EXPECT_EQ(kit::RenumeraTitulos(*base, 1002, 101, 1), 2);
+  EXPECT_EQ(Titulo(12), "1002-2");
+}
+
+TEST_F(MarcacaoTest, ASelectionOfTwoCompaniesIsRefusedAndNothingPrints) {
+  Nota(1, 4);
+  Nota(2, 5);
+  Sql("insert into quelm.clausula_in (chave, numero) values (0, 1)");
+  Sql("insert into quelm.clausula_in (chave, numero) values (0, 2)");
+  ui::TScriptedDialogDriver dialogos;
+  ui::Application->SetDialogDriver(&dialogos);
+  dialogos.Answer(ui::mrOk);
+  const std::vector<std::string> empresas = {
+      "select codigo_empresa from quelm_mat.nota_saida ",
+      " where sequencial_nota_saida in (select numero from quelm.clausula_in where chave = 0) "};
+  EXPECT_THROW(kit::EmpresaDaSelecao(*base, empresas), rtl::EAbort);
+  EXPECT_EQ(dialogos.Messages(), std::vector<std::string>{kit::EmpresasMisturadas({4, 5})});
+  Sql("delete from quelm.clausula_in where numero = 2");
+  EXPECT_EQ(kit::EmpresaDaSelecao(*base, empresas).AsFloat(), 4);
+  Sql("delete from quelm.clausula_in");
+  EXPECT_TRUE(kit::EmpresaDaSelecao(*base, empresas).IsNull());
+  ui::Application->SetDialogDriver(nullptr);
+}
+
+TEST_F(MarcacaoTest, APrintStartedInsideTheHostsTransactionIsRefusedWithAMessage) {
+  ui::TScriptedDialogDriver dialogos;
+  ui::Application->SetDialogDriver(&dialogos);
+  dialogos.Answer(ui::mrOk);
+  base->StartTransaction();
+  EXPECT_THROW(kit::VerificaSemTransacao(*base), rtl::EAbort);
+  EXPECT_EQ(dialogos.Messages(), std::vector<std::string>{kit::kTransacaoAberta});
+  EXPECT_TRUE(base->InTransaction());
+  base->Rollback();
+  EXPECT_NO_THROW(kit::VerificaSemTransacao(*base));
+  ui::Application->SetDialogDriver(nullptr);
+}
+
+}  // namespace
