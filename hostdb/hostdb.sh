@@ -60,6 +60,35 @@ psql_set() {
 
 random_secret() { head -c 18 /dev/urandom | base64 | tr -d '/+=' ; }
 
+# Settings for many short queries on a small server, kept in a file of
+# their own that postgresql.conf includes (clusters made before it get it at
+# their next start). JIT compiles a query's expressions to machine code: it
+# pays off on long analytic scans only and costs a list query most of its
+# time; parallel workers likewise.
+tuning() {
+  cat <<'EOF2'
+# written by hostdb.sh: the cluster's settings for many short queries
+jit = off
+max_parallel_workers_per_gather = 0
+shared_buffers = 64MB
+effective_cache_size = 512MB
+work_mem = 8MB
+maintenance_work_mem = 64MB
+random_page_cost = 1.1
+effective_io_concurrency = 100
+EOF2
+}
+
+write_tuning() {
+  local data="$1/pgdata" want
+  want="$(tuning)"
+  if [ "$(as_server cat "$data/quelm_tuning.conf" 2>/dev/null || true)" != "$want" ]; then
+    printf '%s\n' "$want" | as_server sh -c "cat > '$data/quelm_tuning.conf'"
+  fi
+  as_server grep -q "^include_if_exists = 'quelm_tuning.conf'" "$data/postgresql.conf" \
+    || echo "include_if_exists = 'quelm_tuning.conf'" | as_server sh -c "cat >> '$data/postgresql.conf'"
+}
+
 running() { [ -f "$1/pgdata/postmaster.pid" ] && as_server "$PGBIN/pg_ctl" -D "$1/pgdata" status >/dev/null 2>&1; }
 
 cmd_init() {
@@ -103,7 +132,6 @@ EOF
     echo "unix_socket_permissions = 0777"
     echo "port = $PORT"
     echo "max_connections = 300"
-    echo "shared_buffers = 64MB"
     echo "password_encryption = scram-sha-256"
     echo "datestyle = 'ISO, DMY'"
     echo "join_collapse_limit = 16"
@@ -121,6 +149,7 @@ EOF
       echo "checkpoint_timeout = 30min"
     fi
   } | as_server sh -c "cat >> '$dir/pgdata/postgresql.conf'"
+  write_tuning "$dir"
   [ "$(id -u)" -eq 0 ] && chown "$su" "$dir"
   log "cluster created in $dir"
 }
@@ -129,6 +158,7 @@ cmd_start() {
   local dir; dir="$(abspath "$1")"
   [ -d "$dir/pgdata" ] || die "no cluster in $dir"
   running "$dir" && return 0
+  write_tuning "$dir"
   as_server touch "$dir/server.log"
   as_server "$PGBIN/pg_ctl" -D "$dir/pgdata" -l "$dir/server.log" -w -t 60 start >/dev/null \
     || { tail -20 "$dir/server.log" >&2; die "the server did not start"; }
@@ -219,6 +249,11 @@ cmd_demo() {
   if [ "$(super_psql "$dir" postgres -tAc "SELECT count(*) FROM pg_database WHERE datname = 'quelm'")" = 0 ]; then
     cmd_createdb "$dir" quelm
     cmd_load "$dir" quelm
+  else
+    # A database loaded before the indexes were part of the schema gets them
+    # (each one that is there already is left alone).
+    PGOPTIONS="-c client_min_messages=warning" super_psql "$dir" quelm -o /dev/null -f "$HERE/schema/79_indices.sql" \
+      || die "loading schema/79_indices.sql failed"
   fi
   log "demo database 'quelm' running; socket folder $dir"
 }

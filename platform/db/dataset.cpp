@@ -164,10 +164,36 @@ void TDataSet::OpenCursor() {
     r->values.resize(width, NullValue());
     rows_.push_back(std::move(r));
   }
+  more_ = InternalMoreRows();
+  FetchUntil(0);
   cursor_ = rows_.empty() ? -1 : 0;
   bof_ = true;
   eof_ = rows_.empty();
   modified_ = false;
+}
+
+bool TDataSet::FetchMore(bool all) const {
+  if (!more_) return false;
+  std::vector<std::vector<rtl::Variant>> rows;
+  more_ = const_cast<TDataSet*>(this)->InternalFetch(rows, all);
+  const size_t width = fields_.size();
+  for (auto& values : rows) {
+    auto r = std::make_unique<Record>();
+    r->id = nextRecordId_++;
+    r->values = std::move(values);
+    r->values.resize(width, NullValue());
+    rows_.push_back(std::move(r));
+  }
+  return !rows.empty();
+}
+
+bool TDataSet::FetchUntil(int index) const {
+  while (index >= static_cast<int>(rows_.size()) && more_) FetchMore(false);
+  return index < static_cast<int>(rows_.size());
+}
+
+void TDataSet::FetchAll() const {
+  while (more_) FetchMore(true);
 }
 
 void TDataSet::CloseCursor() {
@@ -180,6 +206,7 @@ void TDataSet::CloseCursor() {
   insertAt_ = priorCursor_ = -1;
   bof_ = eof_ = true;
   modified_ = false;
+  more_ = false;
 }
 
 void TDataSet::SetState(TDataSetState s) {
@@ -196,10 +223,19 @@ void TDataSet::CheckActive() const {
 // ---- Navigation -------------------------------------------------------------------
 
 int TDataSet::RecordCount() const {
+  FetchAll();
+  return ReadCount();
+}
+
+int TDataSet::ReadCount() const {
   int n = 0;
   for (const auto& r : rows_) n += r->Visible();
   return n;
 }
+
+bool TDataSet::IsEmpty() const { return NextVisible(-1, 1) < 0; }
+
+bool TDataSet::HasRecord(int recNo) const { return VisibleIndex(recNo) >= 0; }
 
 int TDataSet::RecNo() const {
   if (state_ == dsInsert || cursor_ < 0) return -1;
@@ -210,15 +246,22 @@ int TDataSet::RecNo() const {
 
 int TDataSet::VisibleIndex(int recNo) const {
   if (recNo < 1) return -1;
-  for (int i = 0; i < static_cast<int>(rows_.size()); ++i)
+  for (int i = 0; FetchUntil(i); ++i)
     if (rows_[i]->Visible() && --recNo == 0) return i;
   return -1;
 }
 
 int TDataSet::NextVisible(int from, int step) const {
-  for (int i = from + step; i >= 0 && i < static_cast<int>(rows_.size()); i += step)
+  for (int i = from + step; i >= 0; i += step) {
+    if (step > 0 ? !FetchUntil(i) : i >= static_cast<int>(rows_.size())) return -1;
     if (rows_[i]->Visible()) return i;
+  }
   return -1;
+}
+
+int TDataSet::LastVisible() const {
+  FetchAll();
+  return NextVisible(static_cast<int>(rows_.size()), -1);
 }
 
 TDataSet::Record* TDataSet::CurrentRecord() const {
@@ -235,10 +278,10 @@ void TDataSet::MoveTo(int index) {
 
 void TDataSet::SetRecNo(int recNo) {
   CheckBrowseMode();
-  int count = RecordCount();
-  if (count == 0) return;
-  recNo = std::clamp(recNo, 1, count);
-  if (recNo != RecNo()) MoveTo(VisibleIndex(recNo));
+  if (IsEmpty()) return;
+  int index = VisibleIndex(std::max(recNo, 1));
+  if (index < 0) index = LastVisible();
+  if (index != cursor_) MoveTo(index);
 }
 
 void TDataSet::First() {
@@ -254,7 +297,7 @@ void TDataSet::First() {
 void TDataSet::Last() {
   CheckBrowseMode();
   Fire(BeforeScroll);
-  cursor_ = NextVisible(static_cast<int>(rows_.size()), -1);
+  cursor_ = LastVisible();
   eof_ = true;
   bof_ = cursor_ < 0;
   DataEvent(deDataSetChange);
@@ -320,7 +363,7 @@ bool TDataSet::Locate(std::string_view keyFields, const std::vector<rtl::Variant
   if (fields.empty() || fields.size() != keyValues.size())
     DatabaseError("Locate needs one value per key field", this);
   Fire(BeforeScroll);
-  for (int i = 0; i < static_cast<int>(rows_.size()); ++i) {
+  for (int i = 0; FetchUntil(i); ++i) {
     if (!rows_[i]->Visible() || !MatchRecord(*rows_[i], fields, keyValues, options)) continue;
     cursor_ = i;
     bof_ = eof_ = false;
@@ -339,7 +382,7 @@ TBookmark TDataSet::GetBookmark() const {
 
 bool TDataSet::BookmarkValid(const TBookmark& b) const {
   if (!Active() || !b.Assigned()) return false;
-  if (b.generation != generation_) return b.recNo <= RecordCount();
+  if (b.generation != generation_) return HasRecord(b.recNo);
   return std::any_of(rows_.begin(), rows_.end(), [&](const auto& r) { return r->id == b.record && r->Visible(); });
 }
 
@@ -352,9 +395,9 @@ void TDataSet::GotoBookmark(const TBookmark& b) {
       if (rows_[i]->id == b.record && rows_[i]->Visible()) target = i;
   }
   if (target < 0) {
-    int count = RecordCount();
-    if (count == 0) return;
-    target = VisibleIndex(std::min(b.recNo, count));
+    if (IsEmpty()) return;
+    target = VisibleIndex(b.recNo);
+    if (target < 0) target = LastVisible();
   }
   MoveTo(target);
 }
@@ -406,6 +449,7 @@ void TDataSet::InsertRecord(bool append) {
   Fire(BeforeInsert);
   Fire(BeforeScroll);
   priorCursor_ = cursor_;
+  if (append || cursor_ < 0) FetchAll();
   insertAt_ = append || cursor_ < 0 ? static_cast<int>(rows_.size()) : cursor_;
   editBuf_.assign(fields_.size(), NullValue());
   for (auto& f : fields_)

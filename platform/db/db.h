@@ -350,8 +350,18 @@ class TDataSet : public rtl::TComponent {
   // ---- Navigation
   bool Bof() const { return bof_; }
   bool Eof() const { return eof_; }
-  bool IsEmpty() const { return RecordCount() == 0; }
+  // A query reads its rows as they are needed: moving, Locate and
+  // ReadRecord read as far as they go; RecordCount, Last and Append read
+  // every row first.
+  bool IsEmpty() const;
   int RecordCount() const;
+  // Whether record recNo (1-based) is there, reading rows up to it when
+  // they are not read yet.
+  bool HasRecord(int recNo) const;
+  // Every row is read (RecordCount reads nothing more); the records read
+  // so far.
+  bool AllRead() const { return !more_; }
+  int ReadCount() const;
   int RecNo() const;  // 1-based; -1 in insert state or on an empty dataset
   void SetRecNo(int recNo);
   void First();
@@ -440,6 +450,11 @@ class TDataSet : public rtl::TComponent {
   // Derived classes: fill `columns` and `rows` (one Variant per column).
   virtual void InternalOpen(std::vector<Column>& columns, std::vector<std::vector<rtl::Variant>>& rows) = 0;
   virtual void InternalClose() {}
+  // Derived classes that read rows as they are needed: whether rows are left
+  // after InternalOpen, and the next ones (`all`: every row is wanted, take
+  // a big step); false once none is left.
+  virtual bool InternalMoreRows() const { return false; }
+  virtual bool InternalFetch(std::vector<std::vector<rtl::Variant>>& /*rows*/, bool /*all*/) { return false; }
   // Transaction hooks (TDatabase calls them on its open datasets): whether a
   // write now belongs to a transaction that may still roll back, and the
   // serial number of that transaction.
@@ -473,6 +488,10 @@ class TDataSet : public rtl::TComponent {
   void EndInsertAppend();
   void InsertRecord(bool append);
   void RemoveRows(const std::function<bool(Record&)>& drop);
+  bool FetchMore(bool all) const;  // false when nothing came
+  bool FetchUntil(int index) const;  // reads until rows_[index] is there; false when it never comes
+  void FetchAll() const;
+  int LastVisible() const;
   int VisibleIndex(int recNo) const;  // rows_ index of the recNo-th visible record, -1
   int NextVisible(int from, int step) const;
   void MoveTo(int index);
@@ -495,13 +514,14 @@ class TDataSet : public rtl::TComponent {
   int cursor_ = -1;        // index into rows_ of the current record, -1 when none
   int insertAt_ = -1;      // where a new record goes when posted
   int priorCursor_ = -1;   // the current record before Insert/Append
-  uint64_t nextRecordId_ = 1;
+  mutable uint64_t nextRecordId_ = 1;
+  mutable bool more_ = false;  // rows are left to read
   uint64_t generation_ = 0;
   uint64_t nextChange_ = 1;
   int disableCount_ = 0;
   TDataSetState disableState_ = dsInactive;
   TDataEvent enableEvent_ = deDataSetChange;
-  std::vector<std::unique_ptr<Record>> rows_;
+  mutable std::vector<std::unique_ptr<Record>> rows_;  // the rows read so far
   std::vector<rtl::Variant> editBuf_;
   std::vector<std::unique_ptr<TField>> fields_;
   std::vector<TDataSource*> dataSources_;

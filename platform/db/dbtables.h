@@ -192,9 +192,15 @@ class TQuery : public TDBDataSet {
   void SetDataSource(TDataSource* ds);
 
   bool RequestLive = false;
+  // Rows read from the server in one step: the first screen of a list and
+  // each step down it (reading every row takes bigger steps).
+  int FetchRows = 100;
 
  protected:
   void InternalOpen(std::vector<Column>& columns, std::vector<std::vector<rtl::Variant>>& rows) override;
+  void InternalClose() override;
+  bool InternalMoreRows() const override { return fetch_ != nullptr; }
+  bool InternalFetch(std::vector<std::vector<rtl::Variant>>& rows, bool all) override;
 
  private:
   class MasterLink;
@@ -209,6 +215,7 @@ class TQuery : public TDBDataSet {
   bool prepared_ = false;
   int64_t rowsAffected_ = -1;
   std::unique_ptr<MasterLink> master_;
+  std::unique_ptr<Cursor> fetch_;  // while rows are left to read
 };
 
 // The insert, modify and delete statements that write a dataset's cached

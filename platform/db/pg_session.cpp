@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <deque>
 #include <map>
 #include <pwd.h>
 #include <unordered_map>
@@ -337,6 +338,10 @@ class PgSession final : public Session {
   }
 
   ~PgSession() override {
+    for (auto& c : cursors_) {
+      c->session = nullptr;
+      c->open = false;
+    }
     if (conn_) PQfinish(conn_);
   }
 
@@ -344,16 +349,11 @@ class PgSession final : public Session {
     CheckConnected();
     std::vector<Token> lexed;
     StatementType type;
-    std::shared_ptr<Entry> entry;
-    auto it = cache_.find(oracleSql);
-    if (it != cache_.end()) {
-      entry = it->second;
-      type = entry->type;
-    } else {
-      lexed = ora::Lex(oracleSql);
-      type = ora::Classify(lexed);
-      if (type != StatementType::SetRole) entry = MakeEntry(std::string(oracleSql), type, lexed);
-    }
+    std::shared_ptr<Entry> entry = EntryFor(oracleSql, type, lexed);
+    // The cursors' own transaction only reads: anything else commits it first.
+    if (readTx_ && !inTx_ && !ReadsOnly(type, entry.get()) && type != StatementType::Commit &&
+        type != StatementType::Rollback && type != StatementType::Empty)
+      EndReadTx();
     Binds b{binds, {}};
     switch (type) {
       case StatementType::Empty: ora::Raise(900, "invalid SQL statement");
@@ -390,13 +390,63 @@ class PgSession final : public Session {
       }
       default:
         if (trace_) Trace(std::string(oracleSql), entry->tr.sql, TraceBinds(binds));
-        return Run(entry->tr, b, inTx_);
+        return Run(entry->tr, b, inTx_ || readTx_);
     }
+  }
+
+  std::unique_ptr<Cursor> OpenCursor(std::string_view oracleSql, const std::vector<BindValue>& binds,
+                                     int first) override {
+    CheckConnected();
+    std::vector<Token> lexed;
+    StatementType type;
+    std::shared_ptr<Entry> entry = EntryFor(oracleSql, type, lexed);
+    if (!ReadsOnly(type, entry.get())) return std::make_unique<ResultCursor>(Execute(oracleSql, binds));
+    if (trace_) Trace(std::string(oracleSql), entry->tr.sql, TraceBinds(binds));
+    first = std::max(first, 1);
+    Binds b{binds, {}};
+    Bound x;
+    BindParams(entry->tr, b, x, false);
+    auto st = std::make_shared<CursorState>();
+    st->name = "quelm_c" + std::to_string(++nextCursor_);
+    st->entry = entry;
+    st->session = this;
+    const bool begin = !inTx_ && !readTx_;
+    const std::string declare = "DECLARE " + st->name + " NO SCROLL CURSOR WITH HOLD FOR " + entry->tr.sql;
+    const std::string fetch = "FETCH FORWARD " + std::to_string(first) + " FROM " + st->name;
+    std::vector<Step> steps;
+    steps.push_back(Step{begin ? "BEGIN" : "SAVEPOINT quelm_stmt", nullptr});
+    steps.push_back(Step{declare, &x});
+    steps.push_back(Step{fetch, nullptr});
+    if (!begin) steps.push_back(Step{"RELEASE SAVEPOINT quelm_stmt", nullptr});
+    std::vector<PgResult> r = Pipeline(steps);
+    bool ok = true;
+    for (PgResult& one : r) ok = ok && (one.Status() == PGRES_COMMAND_OK || one.Status() == PGRES_TUPLES_OK);
+    if (!ok) {
+      if (r[0].Status() == PGRES_COMMAND_OK)
+        Simple(begin ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT quelm_stmt; RELEASE SAVEPOINT quelm_stmt", true);
+      for (PgResult& one : r)
+        if (one.Status() == PGRES_FATAL_ERROR) {
+          if (PQstatus(conn_) != CONNECTION_OK) inTx_ = readTx_ = false;
+          throw ServerError(one.get(), ora::KindOf(entry->tr.type), entry->tr.sequences);
+        }
+      ora::Raise(3113, "end-of-file on communication channel");
+    }
+    if (begin) readTx_ = true;
+    st->scope = inTx_ ? Scope::User : Scope::Read;
+    st->depth = savepoints_.size();
+    st->open = true;
+    cursors_.push_back(st);
+    ResultSet rs = ReadRows(r[2].get(), entry->tr);
+    auto cursor = std::make_unique<PgCursor>(st, std::move(rs.columns));
+    for (auto& row : rs.rows) st->rows.push_back(std::move(row));
+    if (static_cast<int>(st->rows.size()) < first) CloseCursor(*st);
+    return cursor;
   }
 
   void StartTransaction() override {
     CheckConnected();
     if (inTx_) throw EDatabaseError("A user transaction is already in progress.");
+    EndReadTx();
     Simple("BEGIN");
     inTx_ = true;
     savepoints_.clear();
@@ -407,10 +457,12 @@ class PgSession final : public Session {
     inTx_ = false;
     savepoints_.clear();
     Simple("COMMIT");
+    Committed();
   }
   void Rollback() override {
     CheckConnected();
     if (!inTx_) return;
+    KeepRows([](const CursorState&) { return true; });
     inTx_ = false;
     savepoints_.clear();
     Simple("ROLLBACK");
@@ -429,6 +481,8 @@ class PgSession final : public Session {
     auto it = std::find(savepoints_.rbegin(), savepoints_.rend(), n);
     if (!inTx_ || it == savepoints_.rend())
       ora::Raise(1086, "savepoint '" + rtl::UpperCase(n) + "' never established in this session or is invalid");
+    const size_t kept = static_cast<size_t>(std::distance(savepoints_.begin(), it.base()));
+    KeepRows([&](const CursorState& c) { return c.depth >= kept; });
     Simple(("ROLLBACK TO SAVEPOINT " + n).c_str());
     savepoints_.erase(it.base(), savepoints_.end());  // the later ones are gone; this one stays
   }
@@ -439,6 +493,7 @@ class PgSession final : public Session {
     if (!inTx_ || it == savepoints_.rend()) return;
     Simple(("RELEASE SAVEPOINT " + n).c_str());
     savepoints_.erase(std::prev(it.base()), savepoints_.end());
+    for (auto& c : cursors_) c->depth = std::min(c->depth, savepoints_.size());
   }
   bool InTransaction() const override { return inTx_; }
   bool Connected() const override { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
@@ -454,6 +509,55 @@ class PgSession final : public Session {
   TextMap<std::shared_ptr<Entry>> cache_;
   TextMap<Prepared> prepared_;  // by PostgreSQL text, and the declared types when there are any
   int nextStatement_ = 0;
+
+  // ---- Cursors ------------------------------------------------------------------
+  // A query read a batch at a time is a server cursor WITH HOLD: a commit
+  // keeps it (the server keeps the rows not read yet); a rollback of the
+  // transaction it was declared in, or of a savepoint made before it, would
+  // drop it, so its rows are read into memory first. Declared outside the
+  // caller's transaction, the cursors live in a transaction of their own
+  // (readTx_) in which only queries run: anything else commits it first, and
+  // it commits when its last cursor closes.
+  enum class Scope { Read, User, Held };
+  struct CursorState {
+    std::string name;
+    Scope scope = Scope::Held;
+    size_t depth = 0;   // the caller's savepoints open when it was declared
+    bool open = false;  // open on the server
+    std::string lost;   // why the rows not read yet are gone
+    std::shared_ptr<Entry> entry;
+    std::deque<std::vector<rtl::Variant>> rows;  // read and not handed out yet
+    PgSession* session = nullptr;
+  };
+  class PgCursor final : public Cursor {
+   public:
+    PgCursor(std::shared_ptr<CursorState> st, std::vector<ColumnInfo> columns) : st_(std::move(st)) {
+      columns_ = std::move(columns);
+    }
+    ~PgCursor() override {
+      if (st_->session) st_->session->CloseCursor(*st_);
+    }
+    bool Fetch(int count, std::vector<std::vector<rtl::Variant>>& rows) override {
+      for (; count > 0 && !st_->rows.empty(); --count) {
+        rows.push_back(std::move(st_->rows.front()));
+        st_->rows.pop_front();
+      }
+      if (count > 0 && st_->open) st_->session->FetchCursor(*st_, count, rows);
+      if (st_->rows.empty() && !st_->open && !st_->lost.empty()) {
+        std::string why = std::move(st_->lost);
+        st_->lost.clear();
+        throw EDatabaseError(why);
+      }
+      return !st_->rows.empty() || st_->open;
+    }
+
+   private:
+    std::shared_ptr<CursorState> st_;
+  };
+  std::vector<std::shared_ptr<CursorState>> cursors_;  // open on the server
+  bool readTx_ = false;
+  mutable bool closing_ = false;  // a close was sent and its answer not read
+  int nextCursor_ = 0;
 
   struct Frame {
     std::string var;
@@ -487,6 +591,7 @@ class PgSession final : public Session {
 
   void CheckConnected() const {
     if (!conn_) throw EDatabaseError("Database is not connected");
+    Drain();
     if (PQstatus(conn_) != CONNECTION_OK) ora::Raise(3114, "not connected to ORACLE");
   }
 
@@ -586,6 +691,7 @@ class PgSession final : public Session {
   // session in a transaction carries on in a new one.
   void ServerCommit(bool rollback) {
     if (!inTx_) return;  // every statement already committed by itself
+    if (rollback) KeepRows([](const CursorState&) { return true; });
     savepoints_.clear();
     try {
       Simple(rollback ? "ROLLBACK" : "COMMIT");
@@ -593,6 +699,7 @@ class PgSession final : public Session {
       inTx_ = false;
       throw;
     }
+    Committed();
     Simple("BEGIN");
   }
 
@@ -628,6 +735,120 @@ class PgSession final : public Session {
     PQfreemem(quoted);
     Simple(set.c_str());
     return Empty();
+  }
+
+  std::shared_ptr<Entry> EntryFor(std::string_view oracleSql, StatementType& type, std::vector<Token>& lexed) {
+    auto it = cache_.find(oracleSql);
+    if (it != cache_.end()) {
+      type = it->second->type;
+      return it->second;
+    }
+    lexed = ora::Lex(oracleSql);
+    type = ora::Classify(lexed);
+    if (type == StatementType::SetRole) return nullptr;
+    return MakeEntry(std::string(oracleSql), type, lexed);
+  }
+
+  // A query that takes no row locks (those are held to the end of a transaction).
+  static bool ReadsOnly(StatementType type, const Entry* e) {
+    if (type != StatementType::Query || e == nullptr) return false;
+    const std::string sql = rtl::UpperCase(e->tr.sql);
+    return sql.find("FOR UPDATE") == std::string::npos && sql.find("FOR SHARE") == std::string::npos &&
+           sql.find("FOR NO KEY") == std::string::npos && sql.find("FOR KEY SHARE") == std::string::npos;
+  }
+
+  // The server committed: every cursor outlives its transaction now.
+  void Committed() {
+    for (auto& c : cursors_) c->scope = Scope::Held;
+  }
+
+  // Commits the cursors' own transaction; a cursor whose rest the server
+  // cannot keep loses it (its next fetch raises), the caller goes on.
+  void EndReadTx() {
+    if (!readTx_) return;
+    readTx_ = false;
+    PgResult r(PQexec(conn_, "COMMIT"));
+    if (r.Status() == PGRES_COMMAND_OK) {
+      Committed();
+      return;
+    }
+    const std::string why = ServerError(r.get(), ora::StatementKind::Other, {}).Message;
+    for (auto& c : std::vector<std::shared_ptr<CursorState>>(cursors_))
+      if (c->scope == Scope::Read) {
+        c->lost = why;
+        Forget(*c);
+      }
+    CheckConnected();
+  }
+
+  void Forget(CursorState& c) {
+    c.open = false;
+    cursors_.erase(std::remove_if(cursors_.begin(), cursors_.end(), [&](const auto& p) { return p.get() == &c; }),
+                   cursors_.end());
+  }
+
+  // Reads the rest of the caller's-transaction cursors that `dropped` picks
+  // into memory and closes them, before a rollback drops them.
+  template <class Pred>
+  void KeepRows(Pred dropped) {
+    for (auto& c : std::vector<std::shared_ptr<CursorState>>(cursors_)) {
+      if (c->scope != Scope::User || !dropped(*c)) continue;
+      const std::string sql = "FETCH ALL FROM " + c->name;
+      PgResult r(PQexec(conn_, sql.c_str()));
+      if (r.Status() == PGRES_TUPLES_OK) {
+        ResultSet rs = ReadRows(r.get(), c->entry->tr);
+        for (auto& row : rs.rows) c->rows.push_back(std::move(row));
+      } else {
+        c->lost = ServerError(r.get(), ora::StatementKind::Other, {}).Message;
+      }
+      CloseCursor(*c);
+    }
+  }
+
+  // Reads and drops the answers to what was sent without waiting.
+  void Drain() const {
+    if (!closing_) return;
+    closing_ = false;
+    while (PGresult* r = PQgetResult(conn_)) PQclear(r);
+  }
+
+  // Closes a cursor on the server; the cursors' own transaction ends with
+  // its last one. The close goes without waiting for the answer, which the
+  // next call reads (and a statement of libpq drops by itself). Never raises.
+  void CloseCursor(CursorState& c) noexcept {
+    if (!c.open) return;
+    Forget(c);
+    std::string sql = "CLOSE " + c.name;
+    if (readTx_ && std::none_of(cursors_.begin(), cursors_.end(), [](const auto& p) { return p->scope == Scope::Read; })) {
+      sql += "; COMMIT";
+      readTx_ = false;
+    }
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) return;
+    Drain();
+    closing_ = PQsendQuery(conn_, sql.c_str()) == 1;
+  }
+
+  void FetchCursor(CursorState& c, int count, std::vector<std::vector<rtl::Variant>>& rows) {
+    CheckConnected();
+    const std::string sql = "FETCH FORWARD " + std::to_string(count) + " FROM " + c.name;
+    PgResult r;
+    if (inTx_ || readTx_) {
+      std::vector<PgResult> res = Pipeline({Step{"SAVEPOINT quelm_stmt", nullptr}, Step{sql, nullptr},
+                                           Step{"RELEASE SAVEPOINT quelm_stmt", nullptr}});
+      if (res[1].Status() != PGRES_TUPLES_OK && res[0].Status() == PGRES_COMMAND_OK)
+        Simple("ROLLBACK TO SAVEPOINT quelm_stmt; RELEASE SAVEPOINT quelm_stmt", true);
+      r = std::move(res[1]);
+    } else {
+      r = PgResult(PQexec(conn_, sql.c_str()));
+    }
+    if (r.Status() != PGRES_TUPLES_OK) {
+      if (PQstatus(conn_) != CONNECTION_OK) inTx_ = readTx_ = false;
+      throw ServerError(r.get(), ora::KindOf(c.entry->tr.type), c.entry->tr.sequences);
+    }
+    ResultSet rs = ReadRows(r.get(), c.entry->tr);
+    const bool end = static_cast<int>(rs.rows.size()) < count;
+    for (auto& row : rs.rows) rows.push_back(std::move(row));
+    if (end) CloseCursor(c);
   }
 
   // ---- Running a translated statement ------------------------------------------
@@ -848,6 +1069,53 @@ class PgSession final : public Session {
     std::vector<int> lengths, formats;
   };
 
+  // One statement of a pipeline: its text and, when it has any, its values.
+  struct Step {
+    std::string sql;
+    const Bound* params;
+  };
+  // Sends the steps in one round trip; their results in order (those after
+  // a failing one come back aborted). Raises when the connection breaks.
+  std::vector<PgResult> Pipeline(const std::vector<Step>& steps) {
+    Drain();
+    std::vector<PgResult> out(steps.size());
+    if (PQenterPipelineMode(conn_) != 1) ora::Raise(3113, "end-of-file on communication channel");
+    bool sent = true;
+    for (const Step& st : steps) {
+      const Bound* x = st.params;
+      sent = sent && (x ? PQsendQueryParams(conn_, st.sql.c_str(), static_cast<int>(x->values.size()), x->p->types.data(),
+                                            x->values.data(), x->lengths.data(), x->formats.data(), 0)
+                        : PQsendQueryParams(conn_, st.sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0)) == 1;
+    }
+    sent = sent && PQpipelineSync(conn_) == 1;
+    size_t ended = 0;
+    bool synced = false;
+    while (sent) {
+      PGresult* r = PQgetResult(conn_);
+      if (!r) {
+        if (++ended > steps.size()) break;  // the connection broke: no sync will come
+        continue;
+      }
+      if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
+        PQclear(r);
+        synced = true;
+        break;
+      }
+      if (ended < steps.size() && !out[ended].get()) {
+        out[ended] = PgResult(r);
+      } else {
+        PQclear(r);
+      }
+    }
+    PQexitPipelineMode(conn_);
+    if (!sent || !synced) {
+      inTx_ = PQstatus(conn_) == CONNECTION_OK && inTx_;
+      readTx_ = PQstatus(conn_) == CONNECTION_OK && readTx_;
+      ora::Raise(3113, "end-of-file on communication channel");
+    }
+    return out;
+  }
+
   // With `offline`, nothing goes to the server: false when the statement
   // (in the form the values need) is not prepared yet.
   bool BindParams(const Translation& tr, Binds& b, Bound& out, bool offline) {
@@ -923,7 +1191,7 @@ class PgSession final : public Session {
       b.rowCount = rs.rowsAffected;
       return rs;
     }
-    if (PQstatus(conn_) != CONNECTION_OK) inTx_ = false;
+    if (PQstatus(conn_) != CONNECTION_OK) inTx_ = readTx_ = false;
     throw ServerError(r.get(), ora::KindOf(tr.type), tr.sequences);
   }
 
@@ -1084,7 +1352,9 @@ class PgSession final : public Session {
         case PlStmt::Kind::Commit:
         case PlStmt::Kind::Rollback:
           // ends the session's transaction; the rest of the block runs in a new one
+          if (s.kind == PlStmt::Kind::Rollback) KeepRows([](const CursorState&) { return true; });
           Simple(s.kind == PlStmt::Kind::Commit ? "COMMIT" : "ROLLBACK");
+          Committed();
           savepoints_.clear();
           Simple(own ? "BEGIN" : "BEGIN; SAVEPOINT quelm_block");
           break;
@@ -1132,6 +1402,17 @@ class PgSession final : public Session {
 };
 
 }  // namespace
+
+ResultCursor::ResultCursor(ResultSet rs) : rows_(std::move(rs.rows)) { columns_ = std::move(rs.columns); }
+
+bool ResultCursor::Fetch(int count, std::vector<std::vector<rtl::Variant>>& rows) {
+  for (; count > 0 && next_ < rows_.size(); --count) rows.push_back(std::move(rows_[next_++]));
+  return next_ < rows_.size();
+}
+
+std::unique_ptr<Cursor> Session::OpenCursor(std::string_view oracleSql, const std::vector<BindValue>& binds, int) {
+  return std::make_unique<ResultCursor>(Execute(oracleSql, binds));
+}
 
 void Session::Savepoint(const std::string&) { throw EDatabaseError("Savepoints are not supported by this session"); }
 void Session::RollbackToSavepoint(const std::string&) {

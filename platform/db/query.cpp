@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "platform/db/dbtables.h"
 #include "platform/rtl/sysutils.h"
 
@@ -116,11 +118,28 @@ void TQuery::ExecSQL() {
 }
 
 void TQuery::InternalOpen(std::vector<Column>& columns, std::vector<std::vector<rtl::Variant>>& rows) {
-  ResultSet rs = Run(OpenDatabase());
-  if (rs.columns.empty()) DatabaseError("Error creating cursor handle", this);
-  columns.reserve(rs.columns.size());
-  for (ColumnInfo& c : rs.columns) columns.push_back(Column{std::move(c.name), c.type, c.size});
-  rows = std::move(rs.rows);
+  TDatabase* db = OpenDatabase();
+  CheckSQL();
+  std::vector<BindValue> binds = Binds();
+  const int first = std::max(FetchRows, 1);
+  fetch_ = SessionOf(db)->OpenCursor(parsedText_, binds, first);
+  rowsAffected_ = -1;
+  if (fetch_->Columns().empty()) DatabaseError("Error creating cursor handle", this);
+  columns.reserve(fetch_->Columns().size());
+  for (const ColumnInfo& c : fetch_->Columns()) columns.push_back(Column{c.name, c.type, c.size});
+  if (!fetch_->Fetch(first, rows)) fetch_.reset();
+}
+
+bool TQuery::InternalFetch(std::vector<std::vector<rtl::Variant>>& rows, bool all) {
+  if (!fetch_) return false;
+  const int step = std::max(FetchRows, 1);
+  if (!fetch_->Fetch(all ? std::max(step, 5000) : step, rows)) fetch_.reset();
+  return fetch_ != nullptr;
+}
+
+void TQuery::InternalClose() {
+  fetch_.reset();
+  TDBDataSet::InternalClose();
 }
 
 Session* TDBDataSet::SessionOf(TDatabase* db) const {

@@ -93,6 +93,30 @@ struct TraceEntry {
   std::vector<std::string> binds;  // "NAME=value"
 };
 
+// The rows of an open query, read a batch at a time. Destroying it closes
+// it on the server.
+class Cursor {
+ public:
+  virtual ~Cursor() = default;
+  const std::vector<ColumnInfo>& Columns() const { return columns_; }
+  // Appends up to `count` more rows to `rows`; false once no row is left.
+  virtual bool Fetch(int count, std::vector<std::vector<rtl::Variant>>& rows) = 0;
+
+ protected:
+  std::vector<ColumnInfo> columns_;
+};
+
+// A cursor over rows already in memory.
+class ResultCursor : public Cursor {
+ public:
+  explicit ResultCursor(ResultSet rs);
+  bool Fetch(int count, std::vector<std::vector<rtl::Variant>>& rows) override;
+
+ private:
+  std::vector<std::vector<rtl::Variant>> rows_;
+  size_t next_ = 0;
+};
+
 class Session {
  public:
   virtual ~Session() = default;
@@ -101,6 +125,14 @@ class Session {
   // "SET ROLE ...", "lock table ...". Every ":NAME" of the text is taken from
   // `binds` by name (case-insensitive); a missing one raises EDatabaseError.
   virtual ResultSet Execute(std::string_view oracleSql, const std::vector<BindValue>& binds) = 0;
+
+  // Runs a query for reading a batch at a time; `first` rows are read at
+  // once. A statement that gives no rows gives a cursor without columns.
+  // The rows are those of the moment the query opened, also after the
+  // session's transaction commits or rolls back. The default runs Execute
+  // and keeps the rows in memory.
+  virtual std::unique_ptr<Cursor> OpenCursor(std::string_view oracleSql, const std::vector<BindValue>& binds,
+                                             int first);
 
   // Explicit transaction; outside one every statement commits by itself.
   virtual void StartTransaction() = 0;

@@ -216,7 +216,7 @@ TCellStyle TDBGrid::CellStyle(int recNo, int column) const {
   const TColumn* c = columns_.Items(column);
   TCellStyle style{c->Color(), c->Font()};
   db::TDataSet* ds = DataSet();
-  if (!OnDrawColumnCell || ds == nullptr || !ds->Active() || recNo < 1 || recNo > ds->RecordCount()) return style;
+  if (!OnDrawColumnCell || ds == nullptr || !ds->Active() || !ds->HasRecord(recNo)) return style;
   canvas_.Brush.Color = style.Color;
   canvas_.Font = style.Font;
   TGridDrawState state = 0;
@@ -233,9 +233,10 @@ TCellStyle TDBGrid::CellStyle(int recNo, int column) const {
   return {canvas_.Brush.Color, canvas_.Font};
 }
 
+// The rows read so far: a big list reads the rest as the user moves down it.
 int TDBGrid::GridRowCount() const {
   db::TDataSet* ds = DataSet();
-  return ds != nullptr && link_.Active() ? ds->RecordCount() : 0;
+  return ds != nullptr && link_.Active() ? ds->ReadCount() : 0;
 }
 
 int TDBGrid::GridColumnCount() const {
@@ -248,7 +249,7 @@ int TDBGrid::GridColumnCount() const {
 void TDBGrid::UserSelectCell(int row, int column) {
   db::TDataSet* ds = DataSet();
   if (ds == nullptr || !link_.Active()) return;
-  if (row >= 0 && row < ds->RecordCount()) ds->SetRecNo(row + 1);
+  if (row >= 0 && ds->HasRecord(row + 1)) ds->SetRecNo(row + 1);
   if (column >= 0 && column < GridColumnCount()) SetSelectedIndex(VisibleIndex(column));
 }
 
@@ -386,7 +387,8 @@ void TDBGrid::DumpState(TDumpLine& line) const {
   line.Add("columns", titles, false);
   if (selected_ < columns_.Count()) line.Add("col", columns_.Items(selected_)->Title().Caption());
   db::TDataSet* ds = DataSet();
-  if (ds != nullptr && link_.Active()) line.Add("row", rtl::IntToStr(ds->RecNo()) + "/" + rtl::IntToStr(ds->RecordCount()), false);
+  if (ds != nullptr && link_.Active())
+    line.Add("row", rtl::IntToStr(ds->RecNo()) + "/" + rtl::IntToStr(ds->ReadCount()) + (ds->AllRead() ? "" : "+"), false);
   if (editor_.Mode) line.Add("editor", editor_.Text);
   if (readOnly_) line.Flag("readonly");
 }
@@ -394,7 +396,8 @@ void TDBGrid::DumpState(TDumpLine& line) const {
 void TDBGrid::DumpChildren(TDumpWriter& out, int depth) const {
   db::TDataSet* ds = DataSet();
   if (ds == nullptr || !link_.Active()) return;
-  const int count = ds->RecordCount();
+  ds->HasRecord(detail::kDumpRows + 1);  // the rows shown and one to tell whether more follow
+  const int count = ds->ReadCount();
   const int current = ds->RecNo();
   const int first = VisibleIndex(0);
   for (int rec = 1; rec <= count && rec <= detail::kDumpRows; ++rec) {
@@ -418,7 +421,8 @@ void TDBGrid::DumpChildren(TDumpWriter& out, int depth) const {
     }
     out.Text(depth, row);
   }
-  if (count > detail::kDumpRows) out.Text(depth, "  ... " + rtl::IntToStr(count - detail::kDumpRows) + " more");
+  if (count > detail::kDumpRows)
+    out.Text(depth, "  ... " + rtl::IntToStr(count - detail::kDumpRows) + (ds->AllRead() ? " more" : "+ more"));
 }
 
 }  // namespace ui

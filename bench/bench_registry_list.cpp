@@ -1,0 +1,187 @@
+// The entity registry list over 1,000,000 entities: opening it through
+// TF_Entidade2 (the role and active-state filter), a "Contendo" search on
+// the name and a sort by the name's column title, each reading the first 50
+// rows, against bare libpq queries of the same 50 rows. The "rss_mb"
+// counter is the process's peak resident memory after the run.
+//
+// The benchmark makes its own cluster (bench_cluster.h) and removes it at
+// the end.
+#include <benchmark/benchmark.h>
+#include <postgresql/libpq-fe.h>
+#include <sys/resource.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "bench/bench_cluster.h"
+#include "platform/db/dbtables.h"
+#include "platform/ui/dbgrids.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/stdctrls.h"
+#include "platform/ui/ui.h"
+#include "registry/U_Entidade2.h"
+
+namespace {
+
+constexpr int kEntidades = 1000000;
+constexpr int kLinhas = 50;
+
+db::ConnectParams g_params;
+
+void Exec(PGconn* c, const char* sql) {
+  PGresult* r = PQexec(c, sql);
+  bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+  std::string msg = ok ? "" : PQerrorMessage(c);
+  PQclear(r);
+  if (!ok) throw std::runtime_error(std::string(sql) + ": " + msg);
+}
+
+PGconn* Connect() {
+  std::string port = std::to_string(g_params.port);
+  const char* keys[] = {"host", "port", "dbname", "user", "password", nullptr};
+  const char* vals[] = {g_params.host.c_str(), port.c_str(), g_params.database.c_str(), g_params.user.c_str(),
+                        g_params.password.c_str(), nullptr};
+  PGconn* c = PQconnectdbParams(keys, vals, 0);
+  if (PQstatus(c) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(c));
+  return c;
+}
+
+// 1,000,000 active entities, one in ten a "SILVA", each with one of the
+// nine roles; a few employees.
+void PreparaDados() {
+  g_params = db::ConnectParams{bench_cluster::pasta, 5432, "bench", "quelm",
+                               bench_cluster::LeArquivo(bench_cluster::ArquivoSenha())};
+  PGconn* c = Connect();
+  Exec(c,
+       "INSERT INTO quelm_ven.entidade (id_entidade, codigo_entidade, nome, fantasia, cpf_cnpj, tipo_entidade, ativa, "
+       "cidade, uf, endereco, bairro) "
+       "SELECT g, g, CASE WHEN g % 10 = 0 THEN 'JOSE DA SILVA ' ELSE 'ENTIDADE ' END || g, 'FANTASIA ' || g, "
+       "lpad(g::text, 14, '0'), 'J', 1, 'BAURU', 'SP', 'RUA ' || (g % 500), 'CENTRO' "
+       "FROM generate_series(1, 1000000) g");
+  Exec(c,
+       "INSERT INTO quelm_ven.relacionamento_entidade (id_relacionamento_entidade, id_entidade, id_tipo_entidade) "
+       "SELECT g, g, 21 + g % 9 FROM generate_series(1, 1000000) g");
+  Exec(c,
+       "INSERT INTO quelm_rh.funcionario (codigo_funcionario, id_entidade, nome) "
+       "SELECT g, g * 1000, 'FUNCIONARIO ' || g FROM generate_series(1, 1000) g");
+  Exec(c, "ANALYZE");
+  PQfinish(c);
+}
+
+long PicoMemoriaMb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss / 1024;
+}
+
+// The list form on its own session, as the registry opens it.
+struct Lista {
+  std::unique_ptr<db::Session> session = db::OpenSession(g_params);
+  db::TDatabase database;
+  std::unique_ptr<TF_Entidade2> form;
+  Lista() {
+    database.SetDatabaseName("Data_Base");
+    database.SetHandle(session.get());
+    form.reset(ui::Create<TF_Entidade2>(ui::Application));
+    F_Entidade2 = form.get();
+    form->Show();
+  }
+  ~Lista() {
+    form.reset();
+    F_Entidade2 = nullptr;
+  }
+  // Reads the first rows as the grid draws them.
+  void LePrimeiras(benchmark::State& state) {
+    db::TQuery* q = form->qryEntidades;
+    db::TField* nome = q->FieldByName("NOME");
+    db::TField* documento = q->FieldByName("CPF_CNPJ");
+    for (int r = 1; r <= kLinhas; ++r)
+      q->ReadRecord(r, [&] {
+        benchmark::DoNotOptimize(nome->AsString());
+        benchmark::DoNotOptimize(documento->AsString());
+      });
+    if (!q->HasRecord(kLinhas)) state.SkipWithError("fewer rows than a screen");
+  }
+};
+
+template <class Passo>
+void NaLista(benchmark::State& state, Passo passo) {
+  Lista lista;
+  for (auto _ : state) {
+    passo(*lista.form);
+    lista.LePrimeiras(state);
+  }
+  state.counters["rss_mb"] = static_cast<double>(PicoMemoriaMb());
+}
+
+void BM_ListaAbreTF_Entidade2(benchmark::State& state) {
+  NaLista(state, [](TF_Entidade2& f) { f.Atualiza_Grid(); });
+}
+BENCHMARK(BM_ListaAbreTF_Entidade2)->Unit(benchmark::kMillisecond);
+
+void BM_ListaContendoTF_Entidade2(benchmark::State& state) {
+  NaLista(state, [](TF_Entidade2& f) {
+    f.ComboBox1->SetItemIndex(f.ComboBox1->Items().IndexOf("nome"));
+    f.ComboBox2->SetItemIndex(f.ComboBox2->Items().IndexOf("Contendo"));
+    f.Word_Search->SetText("SILVA");
+    f.B_PesquisaClick(nullptr);
+  });
+}
+BENCHMARK(BM_ListaContendoTF_Entidade2)->Unit(benchmark::kMillisecond);
+
+void BM_ListaOrdenaTituloTF_Entidade2(benchmark::State& state) {
+  NaLista(state, [](TF_Entidade2& f) {
+    ui::TColumn* nome = nullptr;
+    for (int i = 0; i < f.ListaEntidades->Columns().Count(); ++i)
+      if (f.ListaEntidades->Columns()[i]->FieldName() == "NOME") nome = f.ListaEntidades->Columns()[i];
+    f.ListaEntidadesTitleClick(nullptr, nome);
+  });
+}
+BENCHMARK(BM_ListaOrdenaTituloTF_Entidade2)->Unit(benchmark::kMillisecond);
+
+// The list statement as PostgreSQL takes it, for the 50 rows alone.
+std::string SqlBare(const std::string& condicao, const std::string& ordem) {
+  return "select e.id_entidade, e.codigo_entidade, e.id_setup_tipo_cadastro, e.nome, e.fantasia, e.endereco, "
+         "e.bairro, e.cidade, e.cep, e.uf, e.e_mail, e.caixa_postal, e.fone, e.fax, e.tipo_entidade, e.cpf_cnpj, "
+         "e.rg_inscricao, e.aprovacao, e.data_validade, e.observacao, e.data_nascimento, e.codigo_antigo, e.celular, "
+         "e.complemento_endereco, e.simples_nacional, e.numero_rg, "
+         "(select max(f.codigo_funcionario) from quelm_rh.funcionario f where f.id_entidade = e.id_entidade "
+         "and f.data_demissao is null) codigo_funcionario, e.ativa "
+         "from quelm_ven.entidade e "
+         "where (exists (select 1 from quelm_ven.relacionamento_entidade r where r.id_entidade = e.id_entidade "
+         "and r.id_tipo_entidade in ($1, $2, $3, $4, $5, $6, $7, $8, $9)) "
+         "or not exists (select 1 from quelm_ven.relacionamento_entidade r where r.id_entidade = e.id_entidade)) "
+         "and e.ativa = $10 " +
+         condicao + " " + ordem + " limit 50";
+}
+
+void Bare(benchmark::State& state, const std::string& sql) {
+  PGconn* c = Connect();
+  const char* values[] = {"21", "22", "23", "24", "25", "26", "27", "28", "29", "1"};
+  for (auto _ : state) {
+    PGresult* r = PQexecParams(c, sql.c_str(), 10, nullptr, values, nullptr, nullptr, 0);
+    if (PQntuples(r) != kLinhas) state.SkipWithError(PQerrorMessage(c));
+    for (int i = 0; i < PQntuples(r); ++i) {
+      std::string nome = PQgetvalue(r, i, 3);
+      benchmark::DoNotOptimize(nome);
+    }
+    PQclear(r);
+  }
+  PQfinish(c);
+}
+
+void BM_ListaAbreLibpq(benchmark::State& state) { Bare(state, SqlBare("", "")); }
+BENCHMARK(BM_ListaAbreLibpq)->Unit(benchmark::kMillisecond);
+
+void BM_ListaContendoLibpq(benchmark::State& state) { Bare(state, SqlBare("and nome like '%SILVA%'", "")); }
+BENCHMARK(BM_ListaContendoLibpq)->Unit(benchmark::kMillisecond);
+
+void BM_ListaOrdenaTituloLibpq(benchmark::State& state) { Bare(state, SqlBare("", "order by nome")); }
+BENCHMARK(BM_ListaOrdenaTituloLibpq)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return bench_cluster::RodaBenchmarks(argc, argv, "bench_registry_list", PreparaDados);
+}
