@@ -78,8 +78,9 @@ void Carrega(const char* nome, bool outras) {
          "quantidade, peso) SELECT 200001 + g % 100000, 10 * (g % 3 + 1), 'ITEM ' || g, 'KG', 1, 5 "
          "FROM generate_series(1, 500000) g");
   }
-  exec("ANALYZE");
   PQfinish(c);
+  // The tables belong to the loading superuser: only it refreshes their statistics.
+  bench_cluster::Run(bench_cluster::HostdbScript() + " query " + bench_cluster::pasta + " " + nome + " ANALYZE");
 }
 
 void Prepara() {

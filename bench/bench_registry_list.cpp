@@ -65,8 +65,9 @@ void PreparaDados() {
   Exec(c,
        "INSERT INTO quelm_rh.funcionario (codigo_funcionario, id_entidade, nome) "
        "SELECT g, g * 1000, 'FUNCIONARIO ' || g FROM generate_series(1, 1000) g");
-  Exec(c, "ANALYZE");
   PQfinish(c);
+  // The tables belong to the loading superuser: only it refreshes their statistics.
+  bench_cluster::Run(bench_cluster::HostdbScript() + " query " + bench_cluster::pasta + " bench ANALYZE");
 }
 
 long PicoMemoriaMb() {

@@ -18,8 +18,6 @@ namespace {
 
 const char* const kMarcaWhere = "/* Clausula WHERE */";
 const char* const kMarcaOrderBy = "/* Clausula ORDER BY */";
-// The savepoint of an editor's save inside a transaction it did not start.
-const char* const kSavepointEditor = "quelm_editor";
 
 // The last line holding the text; 0 when none does.
 int UltimaLinha(const rtl::TStringList& linhas, std::string_view texto) {
@@ -103,36 +101,6 @@ void OrdenaPorMarcador(db::TQuery& query, std::string_view campo, std::string_vi
   query.Close();
   query.SQL().Assign(sql);
   query.Open();
-}
-
-TGravacaoEditor::TGravacaoEditor(db::TDatabase& database)
-    : database_(database), propria_(!database.InTransaction()) {
-  if (propria_) {
-    database_.StartTransaction();
-  } else {
-    database_.Savepoint(kSavepointEditor);
-  }
-}
-
-void TGravacaoEditor::Confirma() {
-  if (propria_) {
-    if (database_.InTransaction()) database_.Commit();
-  } else {
-    database_.ReleaseSavepoint(kSavepointEditor);
-  }
-}
-
-void TGravacaoEditor::Desfaz() {
-  try {
-    if (propria_) {
-      if (database_.InTransaction()) database_.Rollback();
-    } else {
-      database_.RollbackToSavepoint(kSavepointEditor);
-      database_.ReleaseSavepoint(kSavepointEditor);
-    }
-  } catch (...) {
-    // The error that made us undo is the one the user must see.
-  }
 }
 
 // ---- Read-only view ---------------------------------------------------------------------
@@ -224,9 +192,10 @@ void AplicaNaTabela(db::TQuery& tabela, const std::function<void()>& muda, int t
     muda();
     tabela.ApplyUpdates();
     if (onCommit) onCommit(tipo);
-    gravacao.Confirma();
+    gravacao.Commit();
   } catch (...) {
-    gravacao.Desfaz();
+    // Undone before the form is put back.
+    gravacao.Rollback();
     try {
       volta();
     } catch (...) {

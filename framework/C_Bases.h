@@ -10,13 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/db/transaction.h"
 #include "platform/rtl/classes.h"
 #include "platform/ui/controls.h"
 
-namespace db {
-class TDatabase;
-class TQuery;
-}  // namespace db
 namespace ui {
 class TCustomForm;
 class TDBGrid;
@@ -116,18 +113,9 @@ void ExcluiDaTabela(db::TQuery& tabela, const std::function<void(int)>& onCommit
 // Saves of the editor bases: they run in a transaction of their own, or,
 // when the database already has one open (the entity detail form's), in a
 // savepoint of it, so that the enclosing work is never committed nor rolled
-// back by them.
-class TGravacaoEditor {
+// back by them. Undone when it goes unless confirmed.
+class TGravacaoEditor : public db::TTransactionGuard {
  public:
-  explicit TGravacaoEditor(db::TDatabase& database);
-  TGravacaoEditor(const TGravacaoEditor&) = delete;
-  TGravacaoEditor& operator=(const TGravacaoEditor&) = delete;
-  // Commits the transaction it started, or releases its savepoint.
-  void Confirma();
-  // Rolls back what it started (never raises: it runs while an error is on its way).
-  void Desfaz();
-
- private:
-  db::TDatabase& database_;
-  bool propria_;
+  static constexpr const char* kSavepoint = "quelm_editor";
+  explicit TGravacaoEditor(db::TDatabase& database) : db::TTransactionGuard(database, kSavepoint) {}
 };

@@ -33,7 +33,7 @@ void TF_DetailGrid2::ExcluiRegistro(db::TQuery* MTable) {
   if (NO_Delete) throw rtl::Exception(MSG_SEM_DIREITO_EXCLUIR);
   if (ui::MessageDlg(kExcluir, ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes) return;
   MainTable = MTable;
-  ExcluiDaTabela(*MainTable, OnCommit, [this] { Cancela(); });
+  ComMensagemConcorrencia([this] { ExcluiDaTabela(*MainTable, OnCommit, [this] { Cancela(); }); });
 }
 
 void TF_DetailGrid2::ConsultaRegistro(db::TQuery* MTable) {

@@ -40,7 +40,7 @@ void TF_DetailGrid5::ExcluiRegistro(db::TQuery* MTable, bool Pergunta, int Retor
       Pergunta ? ui::MessageDlg(Texto("IDS_0"), ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) : Retorno;
   if (resposta != ui::mrYes) return;
   MainTable = MTable;
-  ExcluiDaTabela(*MainTable, OnCommit, [this] { Cancela(); });
+  ComMensagemConcorrencia([this] { ExcluiDaTabela(*MainTable, OnCommit, [this] { Cancela(); }); });
 }
 
 void TF_DetailGrid5::ConsultaRegistro(db::TQuery* MTable) {

@@ -1,5 +1,6 @@
 #include "framework/C_DetailGridBase.h"
 
+#include "framework/U_Concorrencia.h"
 #include "framework/U_Datamodule_Library.h"
 #include "platform/db/dbtables.h"
 #include "platform/ui/extctrls.h"
@@ -56,6 +57,8 @@ ui::TsiLang* TF_DetailGridBase::CriaTraducoes(const char* nome) {
   auto* traducoes = ui::New<ui::TsiLang>(this, nome);
   traducoes->AddString("IDS_0", {kExcluir, "¿Desea borrar el registro?", "Delete the record?"});
   traducoes->AddString("IDS_1", {kGravar, "¿Desea grabar el registro?", "Save the record?"});
+  AdicionaTextosConcorrencia(*traducoes);
+  traducoes_ = traducoes;
   if (DataModule_Library != nullptr) traducoes->SetLangDispatcher(DataModule_Library->siLangDispatcher_Main);
   return traducoes;
 }
@@ -106,7 +109,21 @@ void TF_DetailGridBase::Cancela() { MainTable->CancelUpdates(); }
 
 void TF_DetailGridBase::Grava() {
   VerificaDireitoGravacao(*MainTable, NO_Insert, NO_Update);
-  GravaTabela(*MainTable, OnCommit, [this] { Altera(); });
+  ComMensagemConcorrencia([this] { GravaTabela(*MainTable, OnCommit, [this] { Altera(); }); });
+}
+
+std::string TF_DetailGridBase::MensagemConcorrencia(const std::exception& e) const {
+  return traducoes_ == nullptr ? std::string() : ::MensagemConcorrencia(*traducoes_, e);
+}
+
+void TF_DetailGridBase::ComMensagemConcorrencia(const std::function<void()>& gravacao) const {
+  try {
+    gravacao();
+  } catch (const std::exception& e) {
+    const std::string mensagem = MensagemConcorrencia(e);
+    if (mensagem.empty()) throw;
+    throw rtl::Exception(mensagem);
+  }
 }
 
 // ---- Handlers -----------------------------------------------------------------------------

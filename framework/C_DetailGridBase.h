@@ -35,8 +35,13 @@ class TF_DetailGridBase : public ui::TForm {
   void Altera();
   // Posts, applies and commits MainTable (refused without the right for an
   // insertion or a change). On failure the row goes back to edit with the
-  // user's values and the error is raised again.
+  // user's values and the error is raised again; a row held or changed by
+  // another user raises the translated text that says so (the row then
+  // shows the other user's data under the user's own changes).
   virtual void Grava();
+  // The text of a save that met another user's work, in the form's
+  // language; "" for any other error.
+  std::string MensagemConcorrencia(const std::exception& e) const;
   void Cancela();
 
   // ---- Handlers
@@ -94,9 +99,12 @@ class TF_DetailGridBase : public ui::TForm {
   // The questions, in Portuguese (IDS_0 and IDS_1 of the translations).
   static const char* const kExcluir;
   static const char* const kGravar;
-  // The translation component `nome` with IDS_0 and IDS_1, on the data
-  // module's dispatcher.
+  // The translation component `nome` with IDS_0 and IDS_1 and the texts of
+  // U_Concorrencia, on the data module's dispatcher.
   ui::TsiLang* CriaTraducoes(const char* nome);
+  // Runs a save or a delete; an error of another user's work goes on as a
+  // rtl::Exception with its translated text.
+  void ComMensagemConcorrencia(const std::function<void()>& gravacao) const;
 
   void LeDireitos();
   // An insertion through the modal editor, once MainTable and the rights are
@@ -105,4 +113,7 @@ class TF_DetailGridBase : public ui::TForm {
   // Shows the form modally; a row still in edit or insert state afterwards
   // (also when the show fails) is cancelled.
   void MostraEditando();
+
+ private:
+  ui::TsiLang* traducoes_ = nullptr;
 };

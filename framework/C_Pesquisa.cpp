@@ -79,3 +79,21 @@ void AplicaPesquisa(db::TQuery& query, std::string_view coluna, std::string_view
   ReescreveWhere(query.SQL(), "WHERE " + expressao + " " + comparacao);
   query.ParamByName(ParametroPesquisa)->SetAsString(ValorPredicado(operador, texto));
 }
+
+std::string RecusaPesquisaNumerica(const db::TField* campo, std::string_view operador, std::string_view valor) {
+  if (campo == nullptr || !OperadorComparacao(operador)) return {};
+  switch (campo->DataType()) {
+    case db::TFieldType::ftSmallint:
+    case db::TFieldType::ftInteger:
+    case db::TFieldType::ftWord:
+    case db::TFieldType::ftFloat:
+    case db::TFieldType::ftCurrency:
+    case db::TFieldType::ftBCD:
+    case db::TFieldType::ftLargeint: break;
+    default: return {};
+  }
+  double numero = 0;
+  if (rtl::TryStrToFloat(rtl::Trim(valor), numero)) return {};
+  return "A coluna " + campo->FieldName() + " aceita apenas números: \"" + rtl::Trim(valor) +
+         "\" não é um número. Informe um número para pesquisar.";
+}

@@ -11,6 +11,7 @@
 #include <string_view>
 
 namespace db {
+class TField;
 class TQuery;
 }
 namespace rtl {
@@ -60,3 +61,9 @@ enum TCaixaPesquisa { cpMaiusculas, cpMinusculas, cpIdentico };
 // value bound to its parameter. The query is left closed.
 void AplicaPesquisa(db::TQuery& query, std::string_view coluna, std::string_view operador, std::string_view valor,
                     TCaixaPesquisa caixa);
+
+// A search on a numeric column with a comparison operator needs a number
+// (the server would refuse the text with ORA-01722): the message for the
+// user when `valor` is not one, "" when the search can run. `campo` is the
+// column's field in the list (null: not known, nothing to say).
+std::string RecusaPesquisaNumerica(const db::TField* campo, std::string_view operador, std::string_view valor);

@@ -8,6 +8,7 @@ std::unique_ptr<db::Session> AbreSessaoHost(const TConexaoHost& c) {
   params.Add("SERVER NAME=" + c.Servidor);
   params.Add("USER NAME=" + c.Usuario);
   params.Add("PASSWORD=" + c.Senha);
+  params.Add("LOCK WAIT=" + std::to_string(c.EsperaBloqueio));
   std::unique_ptr<db::Session> sessao = db::OpenSession(db::ConnectParamsFromParams(params));
   sessao->Execute("BEGIN QUELM.SET_NLS_PARAMETERS; END;", {});
   sessao->Execute("BEGIN QUELM.PKG_QUELM.SET_EMPRESA(:empresa); END;",

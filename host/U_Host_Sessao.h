@@ -5,9 +5,7 @@
 #include <memory>
 #include <string>
 
-namespace db {
-class Session;
-}
+#include "platform/db/session.h"
 
 struct TConexaoHost {
   // "<socket folder>[:<port>]/<database>", as the data layer's SERVER NAME.
@@ -16,6 +14,8 @@ struct TConexaoHost {
   std::string Senha;  // never shown, logged or handed over
   int Empresa = 1;    // the company the host works in
   int Idioma = 1;     // 1 Portuguese, 2 Spanish, 3 English
+  // Seconds a statement waits for a record or table another session holds.
+  int EsperaBloqueio = db::kDefaultLockWaitMs / 1000;
 };
 
 // Opens the session and sets it up as the host does (session formats and

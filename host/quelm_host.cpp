@@ -17,6 +17,7 @@
 #include "host/U_Host_Impressao.h"
 #include "host/U_Host_Sessao.h"
 #include "platform/db/session.h"
+#include "platform/db/transaction.h"
 #include "platform/print/rdprint.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forms.h"
@@ -27,6 +28,7 @@ namespace {
 const char* const kUso =
     "usage: quelm-host print EXPORT [KEY...] [--preview DIR | --port PATH] [options]\n"
     "       quelm-host registry [--dump] [options]\n"
+    "       quelm-host registry --help\n"
     "       quelm-host --help\n"
     "\n"
     "print: opens the host database, writes the session rows, loads the library, calls\n"
@@ -51,8 +53,56 @@ const char* const kUso =
     "  --password-file FILE the file that holds the password (default $QUELM_DB_PASSWORD)\n"
     "  --company N          the company the host works in (default 1)\n"
     "  --language N         1 Portuguese, 2 Spanish, 3 English (default 1)\n"
+    "  --lock-wait SECONDS  how long a save waits for a record another user holds before\n"
+    "                       it is refused with a message (default $QUELM_LOCK_WAIT, else 5)\n"
     "  --library PATH       the plug-in (default $QUELM_PLUGIN, else the one built with\n"
     "                       this program)\n";
+
+const char* const kUsoCadastro =
+    "usage: quelm-host registry [--answers FILE] [--dump] [options]\n"
+    "\n"
+    "Opens the entity registry (ex_entidade2) on the host's session, as the host ERP\n"
+    "does. Each form and dialog it shows is answered, in the order they appear, by the\n"
+    "next line of the answers file; without one, at a terminal, the user types the\n"
+    "lines; otherwise each dialog takes its default answer.\n"
+    "\n"
+    "The answers file, one line per dialog (# starts a comment, blank lines are skipped):\n"
+    "  message yes          a message box: ok cancel yes no abort retry ignore all\n"
+    "                       yestoall notoall (a box with only OK takes no line)\n"
+    "  input TEXT           an input box (quote the text to keep blanks: input \"  x \")\n"
+    "  input-cancel         cancel an input box\n"
+    "  open PATH, save PATH a file dialog; file-cancel cancels one\n"
+    "  form NAME            a modal form (its name, its class or *), then its actions\n"
+    "    ACTION             up to a line \"end\", acting as the user does:\n"
+    "    ...                  set NAME TEXT, type NAME TEXT, click NAME, dblclick NAME,\n"
+    "  end                    check NAME [on|off], select NAME ITEM|INDEX, key KEYS [NAME],\n"
+    "                         cell GRID ROW [COL], cellclick GRID ROW COL, title GRID COL,\n"
+    "                         nav NAVIGATOR insert|post|cancel|..., close\n"
+    "A dialog that finds no fitting line is answered by default and reported; the\n"
+    "program then exits with 1.\n"
+    "\n"
+    "Example: find an entity by name, change its street and save it.\n"
+    "  form F_Entidade2\n"
+    "    select ComboBox1 nome\n"
+    "    set Word_Search boa vista\n"
+    "    click B_Pesquisa\n"
+    "    cell ListaEntidades 0\n"
+    "    click B_Altera\n"
+    "    click B_Sair\n"
+    "  end\n"
+    "  form F_Entidade2_Detalhe\n"
+    "    set dbeEndereco AVENIDA RODRIGUES ALVES\n"
+    "    click B_Grava\n"
+    "  end\n"
+    "\n"
+    "  --answers FILE       the answers file\n"
+    "  --dump               write every form the registry shows to the output as text,\n"
+    "                       once when it is shown and once as it closes: each control on\n"
+    "                       a line with its class, name, caption or text, and state\n"
+    "                       (grids with their rows); the dialogs and their answers go to\n"
+    "                       the error output\n"
+    "The database options are those of quelm-host --help (--server, --user,\n"
+    "--password-file, --company, --language, --lock-wait, --library).\n";
 
 const char* Chave(TTipoExportacao t) {
   switch (t) {
@@ -70,6 +120,7 @@ struct TOpcoes {
   bool dump = false;
   std::optional<std::string> servidor, usuario, arquivoSenha;
   int empresa = 1, idioma = 1;
+  std::optional<int> esperaBloqueio;  // seconds
   std::string biblioteca;
 };
 
@@ -114,6 +165,9 @@ TOpcoes Le(const std::vector<std::string>& args) {
       o.empresa = Inteiro(a, valor());
     } else if (a == "--language") {
       o.idioma = Inteiro(a, valor());
+    } else if (a == "--lock-wait") {
+      o.esperaBloqueio = Inteiro(a, valor());
+      if (*o.esperaBloqueio < 1) throw EUsoHost("--lock-wait takes at least 1 second");
     } else if (a == "--library") {
       o.biblioteca = valor();
     } else if (a.size() > 1 && a[0] == '-') {
@@ -122,7 +176,10 @@ TOpcoes Le(const std::vector<std::string>& args) {
       posicionais.push_back(a);
     }
   }
-  if (o.ajuda) return o;
+  if (o.ajuda) {
+    if (!posicionais.empty()) o.comando = posicionais[0];
+    return o;
+  }
   if (posicionais.empty()) throw EUsoHost("what to do? (quelm-host --help)");
   o.comando = posicionais[0];
   if (o.comando == "registry") {
@@ -160,6 +217,12 @@ TConexaoHost Conexao(const TOpcoes& o) {
   }
   c.Empresa = o.empresa;
   c.Idioma = o.idioma;
+  if (o.esperaBloqueio) {
+    c.EsperaBloqueio = *o.esperaBloqueio;
+  } else if (const std::string v = Env("QUELM_LOCK_WAIT"); !v.empty()) {
+    c.EsperaBloqueio = Inteiro("QUELM_LOCK_WAIT", v);
+    if (c.EsperaBloqueio < 1) throw EUsoHost("QUELM_LOCK_WAIT takes at least 1 second");
+  }
   return c;
 }
 
@@ -237,6 +300,9 @@ struct TDialogos {
 // when it goes.
 struct TSessaoBiblioteca {
   std::unique_ptr<db::Session> sessao;
+  // The hand-over's transaction, until the caller commits it; rolled back
+  // before LibExit otherwise.
+  std::optional<db::SessionTransactionGuard> transacao;
   std::unique_ptr<TBibliotecaHost> biblioteca;
 
   TSessaoBiblioteca(const TConexaoHost& conexao, const std::string& arquivo) {
@@ -245,18 +311,20 @@ struct TSessaoBiblioteca {
     } catch (const rtl::Exception& erro) {
       throw rtl::Exception("cannot connect to the database " + conexao.Servidor + ": " + erro.Message);
     }
-    sessao->StartTransaction();
+    transacao.emplace(*sessao);
     GravaSessaoBDE(*sessao, conexao);
     biblioteca = std::make_unique<TBibliotecaHost>(arquivo);
     try {
       biblioteca->DBSync(sessao.get());
     } catch (...) {
       Sai();
-      sessao->Rollback();
       throw;
     }
   }
-  ~TSessaoBiblioteca() { Sai(); }
+  ~TSessaoBiblioteca() {
+    transacao.reset();
+    Sai();
+  }
   void Sai() {
     if (!biblioteca) return;
     try {
@@ -275,11 +343,12 @@ int Cadastro(const TOpcoes& o) {
   const TConexaoHost conexao = Conexao(o);
   TDialogos dialogos(o.respostas, o.dump);
   TSessaoBiblioteca host(conexao, Biblioteca(o));
-  host.sessao->Commit();
+  host.transacao->Commit();
   host.biblioteca->Entidade2(true);
-  if (host.sessao->InTransaction()) {
+  db::SessionTransactionGuard resto = db::SessionTransactionGuard::Adopt(*host.sessao);
+  if (resto.Pending()) {
     std::cerr << "quelm-host: the registry left a transaction open; it was rolled back\n";
-    host.sessao->Rollback();
+    resto.Rollback();
   }
   host.Sai();
   if (!dialogos.Ajustado()) return 1;
@@ -295,13 +364,8 @@ int Imprime(const TOpcoes& o) {
   const TConexaoHost conexao = Conexao(o);
   TDialogos dialogos(o.respostas);
   TSessaoBiblioteca host(conexao, Biblioteca(o));
-  try {
-    ImprimeDocumento(*host.biblioteca, o.pedido, std::cout);
-  } catch (...) {
-    host.sessao->Rollback();
-    throw;
-  }
-  host.sessao->Commit();
+  ImprimeDocumento(*host.biblioteca, o.pedido, std::cout);
+  host.transacao->Commit();
   return 0;
 }
 
@@ -311,6 +375,10 @@ int main(int argc, char** argv) {
   try {
     if (argc == 1) return Ajuda(TOpcoes{});
     const TOpcoes o = Le(std::vector<std::string>(argv + 1, argv + argc));
+    if (o.ajuda && o.comando == "registry") {
+      std::cout << kUsoCadastro;
+      return 0;
+    }
     if (o.ajuda) return Ajuda(o);
     if (o.comando == "registry") return Cadastro(o);
     return Imprime(o);

@@ -354,6 +354,14 @@ class TF_Entidade2_Detalhe : public TF_DetailGrid2 {
   // edited keeps its row).
   void ReleListas();
   void PostaEmailPendente(bool soPreenchido);
+  // A new list row the user typed nothing into is dropped (true), so that
+  // it never keeps the form from closing.
+  bool DescartaLinhaVazia(db::TQuery& lista, const char* campo);
+  // Writes the posted or deleted row of a list at once. A row another user
+  // holds, changed or removed is told in the user's language and nothing is
+  // written: a changed row stays in edit with the other user's data under
+  // the user's own changes, anything else is read again.
+  void GravaLista(db::TQuery& lista);
   void RegraEmailFaturamento();
   void RegraTipoEntidade();
   void LayoutComplemento(bool exterior);

@@ -131,6 +131,8 @@ BEGIN
     RETURN 'Registro relacionado não encontrado.';
   ELSIF p_mensagem ~ 'ORA-01400' THEN
     RETURN 'Campo obrigatório não informado.';
+  ELSIF p_mensagem ~ 'ORA-00054' THEN
+    RETURN 'O registro está em uso por outro usuário. Aguarde alguns instantes e tente novamente.';
   END IF;
   -- Application errors: the text after the code, up to the next ORA line.
   m := substring(p_mensagem FROM 'ORA-20[0-9]{3}: ([^\r\n]*)');

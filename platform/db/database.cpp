@@ -19,6 +19,11 @@ std::unique_ptr<Session> OpenWithFactory(const ConnectParams& p) {
 
 }  // namespace
 
+bool IsLockTimeout(const std::exception& e) {
+  const auto* engine = dynamic_cast<const EDBEngineError*>(&e);
+  return engine != nullptr && (engine->ErrorCode == 54 || engine->ErrorCode == 30006);
+}
+
 void SetSessionFactory(SessionFactory factory) { Factory() = std::move(factory); }
 
 ConnectParams ConnectParamsFromParams(const rtl::TStringList& params) {
@@ -36,6 +41,13 @@ ConnectParams ConnectParamsFromParams(const rtl::TStringList& params) {
   p.host = host;
   p.user = params.Values("USER NAME");
   p.password = params.Values("PASSWORD");
+  // Seconds, as the other settings of the list are written by hand.
+  if (const std::string espera = rtl::Trim(params.Values("LOCK WAIT")); !espera.empty()) {
+    double segundos = 0;
+    if (!rtl::TryStrToFloat(espera, segundos) || segundos < 0)
+      DatabaseError("LOCK WAIT takes a number of seconds, not '" + espera + "'");
+    p.lockWaitMs = std::max(1, static_cast<int>(segundos * 1000));
+  }
   return p;
 }
 

@@ -671,7 +671,14 @@ void TDataSet::ApplyUpdates() {
   for (auto& r : rows_)
     if (r->status != usUnmodified && !r->applied) todo.push_back(r.get());
   std::stable_sort(todo.begin(), todo.end(), [](const Record* a, const Record* b) { return a->change < b->change; });
-  for (Record* r : todo) ApplyRecord(*r);
+  reconciled_ = false;
+  try {
+    for (Record* r : todo) ApplyRecord(*r);
+  } catch (...) {
+    if (reconciled_) DataEvent(deDataSetChange);  // the controls show the record as reconciled
+    reconciled_ = false;
+    throw;
+  }
 }
 
 void TDataSet::ApplyRecord(Record& r) {
@@ -825,6 +832,51 @@ void TDataSet::RefreshRecord(const std::vector<rtl::Variant>& values) {
   r->applied = false;
   r->bases.clear();
   DataEvent(deRecordChange);
+}
+
+namespace {
+
+bool Clear(const rtl::Variant& v) {
+  return v.IsNull() || v.IsEmpty() || (v.Type() == rtl::VarType::String && v.AsString().empty());
+}
+
+// Equal as the database compares stored values: NULL and '' are one.
+bool SameStored(const rtl::Variant& a, const rtl::Variant& b) {
+  if (Clear(a) || Clear(b)) return Clear(a) && Clear(b);
+  return a == b;
+}
+
+}  // namespace
+
+bool TDataSet::ReconcileRecord(const std::vector<std::pair<TField*, rtl::Variant>>& current) {
+  CheckActive();
+  Record* r = peek_ ? const_cast<Record*>(peek_) : (state_ == dsInsert ? nullptr : CurrentRecord());
+  if (r == nullptr) DatabaseError("Cannot perform this operation on an empty dataset", this);
+  const bool editing = !peek_ && IsEditState(state_);
+  std::vector<rtl::Variant>& read = r->orig.empty() ? r->values : r->orig;
+  std::vector<rtl::Variant>& shown = editing ? editBuf_ : r->values;
+  bool same = true;
+  for (const auto& [field, value] : current) {
+    const int i = field->Index();
+    if (!SameStored(read[i], field->Coerce(value))) same = false;
+  }
+  if (same) return true;
+  for (const auto& [field, value] : current) {
+    const int i = field->Index();
+    const rtl::Variant now = field->Coerce(value);
+    const bool untouched = SameStored(shown[i], read[i]) && (!editing || SameStored(r->values[i], read[i]));
+    if (untouched) {
+      shown[i] = now;
+      if (editing) r->values[i] = now;
+    }
+    read[i] = now;
+  }
+  if (peek_) {
+    reconciled_ = true;
+  } else {
+    DataEvent(deRecordChange);
+  }
+  return false;
 }
 
 // ---- Controls and notifications ------------------------------------------------------------

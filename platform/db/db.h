@@ -426,6 +426,13 @@ class TDataSet : public rtl::TComponent {
   // dropped, the other records' stay as they are; the controls show the new
   // values. Refused in edit or insert state and on an empty dataset.
   void RefreshRecord(const std::vector<rtl::Variant>& values);
+  // The record being written (inside ApplyUpdates), else the current one,
+  // against the values the database holds now for some of its fields. True
+  // when each field still holds the value it was read with (Null and ""
+  // alike). Otherwise the record takes the database's values as the ones it
+  // was read with, a field the user has not changed (also in the edit
+  // buffer) shows them, the user's own changes stay, and the result is false.
+  bool ReconcileRecord(const std::vector<std::pair<TField*, rtl::Variant>>& current);
 
   // ---- Controls
   void DisableControls();
@@ -527,6 +534,7 @@ class TDataSet : public rtl::TComponent {
   std::vector<TDataSource*> dataSources_;
   TDataSetUpdateObject* updateObject_ = nullptr;
   const Record* peek_ = nullptr;  // the record fields read instead of the current one
+  bool reconciled_ = false;       // ApplyUpdates: a record was reconciled while written
 };
 
 // ---- Observing a dataset ---------------------------------------------------------------

@@ -42,7 +42,9 @@ TSession& DefaultSession();
 
 // How a database that connects by itself reaches the server. Its Params give
 // the settings: "SERVER NAME" is "<host or socket folder>[:<port>]/<database>",
-// "USER NAME" and "PASSWORD" the login.
+// "USER NAME" and "PASSWORD" the login, "LOCK WAIT" how many seconds a
+// statement waits for a lock (kDefaultLockWaitMs when absent; EDatabaseError
+// when not a number).
 ConnectParams ConnectParamsFromParams(const rtl::TStringList& params);
 using SessionFactory = std::function<std::unique_ptr<Session>(const ConnectParams&)>;
 // Replaces how sessions are opened (tests); an empty function restores the
@@ -223,6 +225,18 @@ class TQuery : public TDBDataSet {
 // being written and ":OLD_NAME" its value as read; other parameters stay as
 // set. Apply fails ("Update failed") unless the statement touched exactly
 // one row (a PL/SQL block, which reports no count, passes).
+//
+// No change overwrites one it did not see. Before a modify or delete
+// statement of the simple form ("update T set C = :C, ... where ...",
+// "delete [from] T where ...") writes, the row is read again by the
+// statement's own WHERE clause under a row lock (waiting at most the
+// session's lock wait: ORA-00054 past it): a modify compares each column it
+// sets from a field with that field's value as read, a delete every field
+// named as a column. When the row is gone or differs, nothing is written,
+// the record is reconciled with what the database holds (TDataSet::
+// ReconcileRecord) and ERecordChanged is raised; writing it again then
+// keeps the other session's changes to the fields the user did not change.
+// Outside a transaction the check and the write run in one of their own.
 class TUpdateSQL : public TDataSetUpdateObject {
  public:
   explicit TUpdateSQL(rtl::TComponent* AOwner = nullptr);
@@ -244,8 +258,14 @@ class TUpdateSQL : public TDataSetUpdateObject {
   void Apply(TUpdateKind kind) override { SetParams(kind); ExecSQL(kind); }
 
  private:
+  struct RowCheck;
+  static RowCheck WorkOutCheck(const std::string& sql, TUpdateKind kind);
+  void CheckRow(TUpdateKind kind);
+  static void Run(TQuery& q);
   TDataSet* dataSet_ = nullptr;
   TQuery* queries_[3] = {nullptr, nullptr, nullptr};
+  TQuery* check_ = nullptr;
+  std::vector<RowCheck> checks_;  // modify, delete
 };
 
 // Names of the parameters of a SQL text, in order of first use, each once

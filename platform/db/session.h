@@ -54,6 +54,23 @@ class EDBEngineError : public EDatabaseError {
   std::string ServerMessage;  // the ORA-nnnnn line alone
 };
 
+// A cached change that would overwrite what another session wrote after the
+// record was read: the row no longer holds the values the change was made
+// on, or (Deleted) it is gone. Nothing of the change was written.
+class ERecordChanged : public EDatabaseError {
+ public:
+  explicit ERecordChanged(bool deleted)
+      : EDatabaseError(deleted ? "Record/Key deleted."
+                               : "Couldn't perform the edit because another user changed the record."),
+        Deleted(deleted) {}
+  std::string ClassName() const override { return "ERecordChanged"; }
+  bool Deleted = false;
+};
+
+// The error of a statement that waited for a lock another session holds
+// longer than the session allows (ORA-00054, ORA-30006).
+bool IsLockTimeout(const std::exception& e);
+
 // One bound value. Blob and memo contents travel as bytes in a string Variant.
 struct BindValue {
   std::string name;  // as written in the SQL, without the colon
@@ -75,14 +92,20 @@ struct ResultSet {
   int64_t rowsAffected = 0;  // DML; -1 when not applicable
 };
 
+// How long a statement waits for a row or table another session holds
+// before it fails with ORA-00054, unless the settings say otherwise.
+constexpr int kDefaultLockWaitMs = 5000;
+
 // Connection settings (never logged). `database` is the PostgreSQL database
-// name, `host` the socket folder.
+// name, `host` the socket folder. `lockWaitMs` bounds every wait for a lock
+// (at least 1 ms: no statement waits without limit).
 struct ConnectParams {
   std::string host;
   int port = 5432;
   std::string database;
   std::string user;
   std::string password;
+  int lockWaitMs = kDefaultLockWaitMs;
 };
 
 // A statement trace entry (secrets redacted: the password of SET ROLE ...
@@ -170,6 +193,8 @@ class Session {
 //   carries on in a new one (InTransaction stays true until Commit/Rollback).
 // - "lock table ..." takes PostgreSQL's lock, held to the end of the
 //   transaction (at once released outside one).
+// - A statement that waits for a lock another session holds fails after
+//   ConnectParams::lockWaitMs with ORA-00054 (ErrorCode 54).
 // - "SET ROLE r IDENTIFIED BY p" checks p against the role's stored hash,
 //   then takes the role; the password appears in no trace or message.
 // - SYSDATE is the database server's clock; tests freeze or move it per

@@ -67,6 +67,66 @@ void TcxCustomGridColumn::SetCheckBox(const rtl::Variant& valueChecked, const rt
   Properties.ValueUnchecked = valueUnchecked;
 }
 
+void TcxCustomGridColumn::SetLookup(db::TDataSource* listSource, const std::string& keyField,
+                                    const std::string& listField) {
+  Properties.Kind = TcxPropertiesKind::LookupComboBox;
+  Properties.ListSource = listSource;
+  Properties.KeyFieldNames = keyField;
+  Properties.ListFieldNames = listField;
+}
+
+namespace {
+
+// Runs `fn(key, text)` on each row of a column's lookup list until it gives true.
+void EachListRow(const TcxColumnProperties& p,
+                 const std::function<bool(const rtl::Variant& key, const std::string& text)>& fn) {
+  db::TDataSet* list = p.ListSource != nullptr ? p.ListSource->DataSet() : nullptr;
+  if (list == nullptr || !list->Active()) return;
+  db::TField* key = list->FindField(p.KeyFieldNames);
+  db::TField* text = list->FindField(p.ListFieldNames);
+  if (key == nullptr || text == nullptr) return;
+  bool done = false;
+  for (int i = 1; i <= list->RecordCount() && !done; ++i)
+    list->ReadRecord(i, [&] { done = fn(key->Value(), text->AsString()); });
+}
+
+}  // namespace
+
+std::string TcxCustomGridColumn::LookupText(const rtl::Variant& key) const {
+  if (key.IsNull() || key.IsEmpty()) return {};
+  std::string found = rtl::VarToStr(key);
+  EachListRow(Properties, [&](const rtl::Variant& k, const std::string& text) {
+    if (!detail::SameValue(k, key)) return false;
+    found = text;
+    return true;
+  });
+  return found;
+}
+
+rtl::Variant TcxCustomGridColumn::LookupKey(std::string_view text) const {
+  const std::string wanted = rtl::Trim(text);
+  if (wanted.empty()) return rtl::Null;
+  rtl::Variant found;
+  bool any = false;
+  EachListRow(Properties, [&](const rtl::Variant& k, const std::string& t) {
+    if (!rtl::AnsiSameText(rtl::Trim(t), wanted)) return false;
+    found = k;
+    any = true;
+    return true;
+  });
+  if (!any) throw EInvalidOperation("Invalid input value: \"" + wanted + "\" is not in the list of " + Caption());
+  return found;
+}
+
+std::vector<std::string> TcxCustomGridColumn::LookupItems() const {
+  std::vector<std::string> items;
+  EachListRow(Properties, [&](const rtl::Variant&, const std::string& t) {
+    items.push_back(t);
+    return false;
+  });
+  return items;
+}
+
 bool TcxCustomGridColumn::GetProp(std::string_view name, std::string& value) const {
   if (!rtl::SameText(name, "Caption")) return false;
   value = Caption();
@@ -85,6 +145,11 @@ void TcxCustomGridColumn::DumpState(TDumpLine& line) const {
   if (sortOrder_ == TcxDataSortOrder::soAscending) line.Add("sort", "asc", false);
   if (sortOrder_ == TcxDataSortOrder::soDescending) line.Add("sort", "desc", false);
   if (IsCheckBox()) line.Flag("check");
+  if (IsLookup()) {
+    std::string items;
+    for (const std::string& t : LookupItems()) items += (items.empty() ? "" : ",") + DumpQuote(t);
+    line.Add("list", items, false);
+  }
   if (!visible_) line.Flag("hidden");
 }
 
@@ -321,6 +386,8 @@ std::string TcxCustomGridTableView::CellText(int row, int column) const {
   ds->ReadRecord(RowRecordIndex(row) + 1, [&] {
     if (c->IsCheckBox()) {
       text = detail::SameValue(f->Value(), c->Properties.ValueChecked) ? "[x]" : "[ ]";
+    } else if (c->IsLookup()) {
+      text = c->LookupText(f->Value());
     } else {
       text = f->DisplayText();
     }
@@ -345,7 +412,16 @@ void TcxCustomGridTableView::ToggleCheck(TcxCustomGridColumn* c) {
 }
 
 void TcxCustomGridTableView::WriteEditor() {
-  if (focusedColumn_ != nullptr) editor_.Write(focusedColumn_->Field());
+  if (focusedColumn_ == nullptr) return;
+  if (focusedColumn_->IsLookup()) {
+    db::TField* f = focusedColumn_->Field();
+    if (!editor_.Mode || !editor_.Modified || f == nullptr) return;
+    const rtl::Variant key = focusedColumn_->LookupKey(editor_.Text);  // the cell keeps the text when refused
+    editor_.Modified = false;
+    f->SetValue(key);
+    return;
+  }
+  editor_.Write(focusedColumn_->Field());
 }
 
 void TcxCustomGridTableView::ToggleEditor() {
@@ -354,6 +430,7 @@ void TcxCustomGridTableView::ToggleEditor() {
     editor_.Mode = false;
   } else if (CanEditCell(focusedColumn_) && !focusedColumn_->IsCheckBox()) {
     editor_.Open(*focusedColumn_->Field());
+    if (focusedColumn_->IsLookup()) editor_.Text = focusedColumn_->LookupText(focusedColumn_->Field()->Value());
   }
 }
 

@@ -42,13 +42,18 @@ struct TcxGridColumnOptions {
   bool HorzSizing = true;
 };
 
-enum class TcxPropertiesKind { Text, CheckBox };
+enum class TcxPropertiesKind { Text, CheckBox, LookupComboBox };
 
 struct TcxColumnProperties {
   TcxPropertiesKind Kind = TcxPropertiesKind::Text;
   rtl::Variant ValueChecked = 1;
   rtl::Variant ValueUnchecked = 0;
   bool ReadOnly = false;
+  // LookupComboBox: the list's rows; the key field (its value is the
+  // column's field's) and the field the user sees and picks by.
+  db::TDataSource* ListSource = nullptr;
+  std::string KeyFieldNames;
+  std::string ListFieldNames;
 };
 
 class TcxCustomGridColumn : public rtl::TComponent, public IPublished {
@@ -80,6 +85,18 @@ class TcxCustomGridColumn : public rtl::TComponent, public IPublished {
   // A check-box editor with its values.
   void SetCheckBox(const rtl::Variant& valueChecked, const rtl::Variant& valueUnchecked);
   bool IsCheckBox() const { return Properties.Kind == TcxPropertiesKind::CheckBox; }
+  // A lookup list: the cell shows the list field of the list row whose key
+  // is the field's value (the value itself when no row has it); the user
+  // types or picks a list text and the field gets that row's key.
+  void SetLookup(db::TDataSource* listSource, const std::string& keyField, const std::string& listField);
+  bool IsLookup() const { return Properties.Kind == TcxPropertiesKind::LookupComboBox; }
+  // The list text of a key ("" for Null).
+  std::string LookupText(const rtl::Variant& key) const;
+  // The key of a list text (letter case aside; Null for ""); EInvalidOperation
+  // "Invalid input value" when no row of the list has that text.
+  rtl::Variant LookupKey(std::string_view text) const;
+  // The list's texts, in its order.
+  std::vector<std::string> LookupItems() const;
 
   TcxColumnProperties Properties;
   TcxGridColumnOptions Options;

@@ -133,7 +133,10 @@ void TScriptFileDriver::Log(const std::string& text) {
 TModalResult TScriptFileDriver::MessageBox(const TMessageRequest& request) {
   std::string shown = Shown("message", request.Caption, request.Text);
   TModalResult r = request.Default;
-  if (const Line* l = Next("message")) {
+  if (request.Buttons.size() == 1 && request.Buttons.front() == mrOk) {
+    // Nothing to choose: the box takes no line.
+    r = mrOk;
+  } else if (const Line* l = Next("message")) {
     ++next_;
     TModalResult wanted = mrNone;
     ParseResult(l->arg, wanted);
@@ -144,7 +147,7 @@ TModalResult TScriptFileDriver::MessageBox(const TMessageRequest& request) {
     } else {
       Report("line " + rtl::IntToStr(l->number) + ": " + l->arg + " is not a button of " + shown);
     }
-  } else if (request.Buttons.size() != 1 || request.Buttons.front() != mrOk) {
+  } else {
     Report("no answer for " + shown);
   }
   Log(shown + " -> " + ModalResultName(r));

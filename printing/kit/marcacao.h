@@ -24,7 +24,9 @@ class TRDprint;
 
 namespace kit {
 
-// The documents of one report waiting for it to be delivered.
+// The documents of one report waiting for it to be delivered: a layout with
+// a report per document adds one and calls Fecha for each; a layout with one
+// report per call adds every document and calls Fecha once at the end.
 class TMarcacoes {
  public:
   using TMarca = std::function<void(db::TDatabase&)>;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -100,6 +101,14 @@ TEST_F(QuelmHost, HelpListsTheExportsOfTheLibrary) {
   const Execucao r = Roda({"--help"}, false);
   ASSERT_EQ(r.status, 0) << r.erros;
   for (const TExportacao& e : kExportacoesImpressao) EXPECT_NE(r.saida.find(e.Nome), std::string::npos) << e.Nome;
+}
+
+TEST_F(QuelmHost, RegistryHelpTellsTheAnswersFileAndTheDump) {
+  const Execucao r = Roda({"registry", "--help"}, false);
+  ASSERT_EQ(r.status, 0) << r.erros;
+  for (const char* texto : {"usage: quelm-host registry", "message yes", "a box with only OK takes no line",
+                            "form F_Entidade2_Detalhe", "click B_Grava", "--dump", "--lock-wait"})
+    EXPECT_NE(r.saida.find(texto), std::string::npos) << texto << "\n" << r.saida;
 }
 
 TEST_F(QuelmHost, EveryCertificateAndGuideExportPrintsADemoInvoiceIntoThePreviewFolder) {
@@ -205,7 +214,8 @@ TEST_F(QuelmHost, DialogsAreAnsweredFromTheAnswersFile) {
       "CODIGO_CLIENTE, DATA_EMISSAO, SITUACAO) VALUES (7100, 90100, 18400, '1', 1, 501, SYSDATE, 'I')",
       {});
   const fs::path respostas = pasta_ / "respostas.txt";
-  std::ofstream(respostas) << "# the error box of a certificate without products\nmessage ok\n";
+  // An error box has only OK: it takes no line of the file.
+  std::ofstream(respostas) << "# the error box of a certificate without products: nothing to answer\n";
   const Execucao r = Roda({"print", "ex_impressao_certificado_sanitario_quorvel", "7100", "--preview",
                            (pasta_ / "p").string(), "--answers", respostas.string()});
   EXPECT_EQ(r.status, 1);
@@ -306,6 +316,46 @@ TEST_F(QuelmHost, ARegistryWalkChangesAnEntitysAddress) {
   EXPECT_EQ(sessao_->Execute("SELECT ENDERECO FROM QUELM_VEN.ENTIDADE WHERE ID_ENTIDADE = 1002", {})
                 .rows.at(0).at(0).AsString(),
             "AVENIDA SAMPAIO VIDAL");
+}
+
+// With the state-registration check on and no library path set, the
+// program finds libDllInscE32.so by itself: a valid registration is saved,
+// an invalid one refused with the check's message and nothing written.
+TEST_F(QuelmHost, TheStateRegistrationIsCheckedWithNoLibraryPathSet) {
+  ::unsetenv("LD_LIBRARY_PATH");
+  sessao_->Execute("UPDATE QUELM.CONFIG_QUELM SET VALIDAR_INSCRICAO_ESTADUAL = 1", {});
+  // `fim`: the form's last actions; `depois`: the answers to the dialogs they open.
+  auto caminhada = [&](const std::string& inscricao, const std::string& fim, const std::string& depois) {
+    const fs::path respostas = pasta_ / "registro.txt";
+    std::ofstream(respostas) << "form F_Entidade2\n"
+                                "  select ComboBox1 nome\n"
+                                "  select ComboBox2 Contendo\n"
+                                "  set Word_Search boa vista\n"
+                                "  click B_Pesquisa\n"
+                                "  cell ListaEntidades 0\n"
+                                "  click B_Altera\n"
+                                "  click B_Sair\n"
+                                "end\n"
+                                "form F_Entidade2_Detalhe\n"
+                                "  set dbeRG_IE " << inscricao << "\n"
+                                "  click B_Grava\n" << fim << "end\n" << depois;
+    return Roda({"registry", "--answers", respostas.string()});
+  };
+  auto inscricao = [&] {
+    return sessao_->Execute("SELECT RG_INSCRICAO FROM QUELM_VEN.ENTIDADE WHERE ID_ENTIDADE = 1001", {})
+        .rows.at(0).at(0).AsString();
+  };
+  // An invalid one: refused on leaving the field and at the save; the form is
+  // closed without saving.
+  Execucao r = caminhada("110.042.490.115", "  click B_Sair\n", "message no\n");
+  EXPECT_NE(r.erros.find("A Inscrição Estadual não é válida !"), std::string::npos) << r.erros;
+  EXPECT_EQ(r.erros.find("não carregada"), std::string::npos) << r.erros;
+  EXPECT_EQ(inscricao(), "ISENTO");
+  // A valid one of the same state is saved.
+  r = caminhada("110.042.490.114", "", "");
+  EXPECT_EQ(r.status, 0) << r.erros;
+  EXPECT_EQ(r.erros.find("não é válida"), std::string::npos) << r.erros;
+  EXPECT_EQ(inscricao(), "110042490114") << r.erros;
 }
 
 }  // namespace

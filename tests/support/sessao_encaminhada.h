@@ -1,6 +1,7 @@
 // A test session in front of a real one: every call goes through to it, so
-// that a test can make chosen statements fail by overriding Execute. Its
-// savepoints are the Session's default (unsupported).
+// that a test can make chosen calls fail by overriding them. Its savepoints
+// are the Session's default (unsupported); the fault-injecting session
+// (sessao_falhas.h) forwards them too.
 #pragma once
 
 #include <functional>
@@ -24,6 +25,9 @@ class SessaoEncaminhada : public db::Session {
   bool Connected() const override { return real_.Connected(); }
   std::string UserName() const override { return real_.UserName(); }
   void SetTrace(std::function<void(const db::TraceEntry&)> sink) override { real_.SetTrace(std::move(sink)); }
+
+ protected:
+  db::Session& real() { return real_; }
 
  private:
   db::Session& real_;

@@ -96,6 +96,20 @@ TEST_F(ScriptDriverTest, AnswersTheDialogsInOrderAndActsOnModalForms) {
   Application->SetDialogDriver(&driver);
 }
 
+// An OK-only box has nothing to choose: the next answer stays for the box
+// that asks something.
+TEST_F(ScriptDriverTest, AnOkOnlyBoxTakesNoLine) {
+  TScriptFileDriver d("message no\n", &log);
+  Use(d);
+  EXPECT_EQ(MessageDlg("CEP não encontrado!", TMsgDlgType::mtWarning, mbOK), mrOk);
+  EXPECT_FALSE(d.Finished());
+  EXPECT_EQ(MessageDlg("Deseja gravar os dados?", TMsgDlgType::mtConfirmation, mbYesNoCancel), mrNo);
+  EXPECT_TRUE(d.Finished());
+  EXPECT_TRUE(d.Errors().empty()) << d.Errors().front();
+  EXPECT_NE(log.str().find("\"CEP não encontrado!\" -> OK"), std::string::npos) << log.str();
+  Application->SetDialogDriver(&driver);
+}
+
 TEST_F(ScriptDriverTest, MismatchesAreReportedAndAnsweredByDefault) {
   TScriptFileDriver d(
       "input nome\n"
