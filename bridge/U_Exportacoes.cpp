@@ -3,7 +3,11 @@
 #include "bridge/U_Exportacoes.h"
 
 // The print routines' declarations.
+#include "printing/bills/rotinas.h"
+#include "printing/outgoing/rotinas.h"
+#include "printing/return/rotinas.h"
 #include "printing/sanitary/certificados.h"
+#include "printing/standalone/rotinas.h"
 
 #define QUELM_EXPORTA(tipo, exportacao, rotina)                                                \
   extern "C" __attribute__((visibility("default"))) void exportacao(QUELM_PARAMETROS_##tipo); \

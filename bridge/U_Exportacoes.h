@@ -5,9 +5,12 @@
 // host.
 //
 // QUELM_EXPORTACOES_IMPRESSAO is THE table of the print exports: one line per
-// export, (argument kind, export, routine). A new layout adds its line here
-// and its routine's header to U_Exportacoes.cpp; the library defines the
-// export from the line, and hosts and tests read the same line.
+// export, (argument kind, export, routine), kept as one list per print folder
+// (printing/<folder>/exportacoes.h). A new layout adds its line to its
+// folder's list and its routine's header to that folder's routine header
+// (rotinas.h; certificados.h for the sanitary folder); the
+// library defines the export from the line, and hosts and tests read the
+// same line.
 #pragma once
 
 namespace db {
@@ -52,43 +55,28 @@ enum class TTipoExportacao {
 #define QUELM_PARAMETROS_Devolucao TF_Devolucao_Nota_Saida* Form, prn::TRDprint* RDprint
 #define QUELM_ARGUMENTOS_Devolucao Form, RDprint
 
-// The print exports: X(kind, export, routine).
-#define QUELM_EXPORTACOES_IMPRESSAO(X)                                                                      \
-  X(Certificado, ex_impressao_certificado_sanitario_hestowin, impressao_certificado_sanitario_hestowin)      \
-  X(Certificado, ex_impressao_certificado_sanitario_hestowinnorte,                                           \
-    impressao_certificado_sanitario_hestowinnorte)                                                           \
-  X(Certificado, ex_impressao_certificado_sanitario_saltrevo, impressao_certificado_sanitario_saltrevo)      \
-  X(Certificado, ex_impressao_certificado_sanitario_altrevo, impressao_certificado_sanitario_altrevo)        \
-  X(Certificado, ex_impressao_certificado_sanitario_quorvel, impressao_certificado_sanitario_quorvel)        \
-  X(Certificado, ex_impressao_certificado_sanitario_quorvel_novalgo,                                         \
-    impressao_certificado_sanitario_quorvel_novalgo)                                                         \
-  X(Certificado, ex_impressao_certificado_sanitario_quorvel_oskaveli,                                        \
-    impressao_certificado_sanitario_quorvel_oskaveli)                                                        \
-  X(Certificado, ex_ImpressaoCertificadoSanitarioQuorvelDravo, ImpressaoCertificadoSanitarioQuorvelDravo)    \
-  X(Guia, ex_impressao_guia_transito_quorvel, impressao_guia_transito_quorvel)                               \
-  X(Guia, ex_impressao_guia_transito_quorvel_novalgo, impressao_guia_transito_quorvel_novalgo)               \
-  X(Guia, ex_ImpressaoGuiaTransitoQuorvelDravo, ImpressaoGuiaTransitoQuorvelDravo)                           \
-  X(Guia, ex_impressao_guia_transito_quintela, impressao_guia_transito_quintela)                             \
-  X(Guia, ex_impressao_guia_transito_dravo, impressao_guia_transito_dravo)                                   \
-  X(Guia, ex_impressao_guia_transito_hestowin, impressao_guia_transito_hestowin)                             \
-  X(Certificado, ex_impressao_certificado_sanitario_kerimo, impressao_certificado_sanitario_kerimo)          \
-  X(Certificado, ex_impressao_certificado_sanitario_pendax, impressao_certificado_sanitario_pendax)          \
-  X(Certificado, ex_impressao_certificado_sanitario_varnholt, impressao_certificado_sanitario_varnholt)      \
-  X(Certificado, ex_impressao_certificado_sanitario_mervaso, impressao_certificado_sanitario_mervaso)        \
-  X(Guia, ex_impressaoGuiaTransitoMelkir, impressaoGuiaTransitoMelkir)                                       \
-  X(Guia, ex_impressao_guia_transito_quessamar, impressao_guia_transito_quessamar)                           \
-  X(Certificado, ex_impressao_certificado_sanitario_orquenta, impressao_certificado_sanitario_orquenta)      \
-  X(Guia, ex_impressao_guia_transito_orquenta, impressao_guia_transito_orquenta)                             \
-  X(Certificado, ex_impressao_certificado_sanitario_halvestre, impressao_certificado_sanitario_halvestre)    \
-  X(Certificado, ex_impressao_certificado_sanitario_avulso_torvikbeef,                                       \
-    impressao_certificado_sanitario_avulso_torvikbeef)                                                       \
-  X(Certificado, ex_impressao_certificado_sanitario_polvane_alimentos,                                       \
-    impressao_certificado_sanitario_polvane_alimentos)                                                       \
-  X(Guia, ex_impressao_guia_transito_halvestre, impressao_guia_transito_halvestre)                           \
-  X(Guia, ex_ImpressaoGuiaTransitoAltrevo, ImpressaoGuiaTransitoAltrevo)                                     \
-  X(Guia, ex_impressao_guia_transito_avulso_torvikbeef, impressao_guia_transito_avulso_torvikbeef)           \
-  X(Guia, ex_impressao_guia_transito_polvane_alimentos, impressao_guia_transito_polvane_alimentos)           \
-  X(Guia, ex_impressao_guia_transito_melkir_tovelinga, impressao_guia_transito_melkir_tovelinga)
+// The print exports: X(kind, export, routine), one list per print folder
+// (each folder's exportacoes.h), read as one table in this order.
+#include "printing/bills/exportacoes.h"
+#include "printing/outgoing/exportacoes.h"
+#include "printing/return/exportacoes.h"
+#include "printing/sanitary/exportacoes.h"
+#include "printing/standalone/exportacoes.h"
+
+// A test build (QUELM_EXPORTACOES_TESTE names its header) adds its own lines.
+#ifdef QUELM_EXPORTACOES_TESTE
+#include QUELM_EXPORTACOES_TESTE
+#else
+#define QUELM_EXPORTACOES_DE_TESTE(X)
+#endif
+
+#define QUELM_EXPORTACOES_IMPRESSAO(X)                                                          \
+  QUELM_EXPORTACOES_SANITARY(X)                                                                 \
+  QUELM_EXPORTACOES_OUTGOING(X)                                                                 \
+  QUELM_EXPORTACOES_BILLS(X)                                                                    \
+  QUELM_EXPORTACOES_STANDALONE(X)                                                               \
+  QUELM_EXPORTACOES_RETURN(X)                                                                   \
+  QUELM_EXPORTACOES_DE_TESTE(X)
 
 // Function types of the exports, for hosts that resolve them by name.
 template <TTipoExportacao K>

@@ -172,6 +172,12 @@ class TLeitor {
 
   std::string Fator() {
     if (Atual().Tipo == TTipoToken::Abre) {
+      // each "(" reads its contents by recursion: a limit far above any real
+      // criterion keeps a pasted text from exhausting the stack
+      if (profundidade_ >= kMaxParenteses) {
+        Recusa("mais de " + rtl::IntToStr(kMaxParenteses) + " parênteses aninhados em \"" + Atual().Trecho + "\".");
+      }
+      ++profundidade_;
       Avanca();
       if (Atual().Tipo == TTipoToken::Fim) Recusa("parêntese \"(\" sem o \")\" correspondente.");
       std::string sql = "(" + Ou() + ")";
@@ -180,6 +186,7 @@ class TLeitor {
         Recusa("esperado AND, OR ou \")\" em \"" + Atual().Trecho + "\".");
       }
       Avanca();
+      --profundidade_;
       return sql;
     }
     return Comparacao();
@@ -207,6 +214,7 @@ class TLeitor {
   std::string Comparacao() {
     const std::string campo = Campo();
     if (Atual().Tipo == TTipoToken::Operador) {
+      if (Atual().Valor == "==") Recusa("operador \"==\" inválido em \"" + Atual().Trecho + "\" (a igualdade é \"=\").");
       std::string op = Atual().Valor == "!=" ? "<>" : Atual().Valor;
       Avanca();
       return campo + " " + op + " " + Valor();
@@ -295,6 +303,7 @@ class TLeitor {
   const rtl::TStringList& campos_;
   std::string prefixo_;
   size_t pos_ = 0;
+  int profundidade_ = 0;
   std::vector<TValorCriterio> valores_;
 };
 

@@ -14,7 +14,8 @@
 //   campo      := "Nome" | Nome     (a field of the list's dataset)
 //   texto      := 'a''b'            numero := [-]123[.45 | ,45]
 //
-// Keywords and field names are matched without regard to case; a field is
+// Parentheses nest at most kMaxParenteses deep. Keywords and field names are
+// matched without regard to case; a field is
 // written back under its dataset name, double-quoted. Anything else (another
 // keyword, a name that is not a field, a value where a field is expected, an
 // unterminated text, an unbalanced parenthesis) is refused.
@@ -34,6 +35,8 @@ class ECriterioInvalido : public rtl::Exception {
   using rtl::Exception::Exception;
   std::string ClassName() const override { return "ECriterioInvalido"; }
 };
+
+inline constexpr int kMaxParenteses = 100;
 
 // One value of the criterion, bound under its parameter name.
 struct TValorCriterio {

@@ -2,12 +2,19 @@
 
 #include <filesystem>
 #include <memory>
+#include <cstdio>
 #include <ostream>
+#include <vector>
 
+#include "host/U_Devolucao_Nota_Saida.h"
 #include "host/U_Host_Biblioteca.h"
 #include "host/U_Nota_Avulsa.h"
+#include "host/U_Nota_Faturada.h"
+#include "host/U_Nota_Faturada_Detalhe_Impressao.h"
 #include "host/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
+#include "platform/db/dbtables.h"
 #include "platform/print/rdprint.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/user.h"
 
@@ -66,7 +73,7 @@ std::string Renomeia(const std::string& arquivo, const std::string& pasta, const
   return erro ? arquivo : destino.string();
 }
 
-void Relata(const prn::TReport& r, const TPedidoImpressao& p, std::ostream& saida) {
+void Relata(const prn::TReport& r, const TPedidoImpressao& p, std::ostream& saida, const std::string& nome) {
   const int total = static_cast<int>(r.Pages.size());
   for (int i = 0; i < total; ++i) {
     saida << "---- " << p.Exportacao << ": page " << i + 1 << " of " << total << " ----\n";
@@ -76,8 +83,8 @@ void Relata(const prn::TReport& r, const TPedidoImpressao& p, std::ostream& said
   if (r.Previewed) {
     const std::string& pasta = p.PastaPreview;
     saida << "preview: " << total << (total == 1 ? " page" : " pages") << "\n";
-    saida << "  PDF:  " << fs::absolute(Renomeia(r.PdfFile, pasta, p.Exportacao + ".pdf")).string() << "\n";
-    saida << "  text: " << fs::absolute(Renomeia(r.TextFile, pasta, p.Exportacao + ".txt")).string() << "\n";
+    saida << "  PDF:  " << fs::absolute(Renomeia(r.PdfFile, pasta, nome + ".pdf")).string() << "\n";
+    saida << "  text: " << fs::absolute(Renomeia(r.TextFile, pasta, nome + ".txt")).string() << "\n";
   }
   if (r.Printed) {
     saida << "printed: " << total << (total == 1 ? " page" : " pages") << " as ESC/P to "
@@ -88,6 +95,12 @@ void Relata(const prn::TReport& r, const TPedidoImpressao& p, std::ostream& said
 // The layouts that read CODIGO_PRODUTO_SIF: the host gives them the
 // Q_RelatorioMelkir text.
 bool LeCodigoProdutoSif(const std::string& exportacao) { return exportacao == "ex_impressao_guia_transito_dravo"; }
+
+std::string Ponteiro(const void* p) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%p", p);
+  return b;
+}
 
 void ImprimeCertificado(const TExportacao& e, void* funcao, const TPedidoImpressao& p, std::ostream& saida) {
   if (p.Chaves.size() != 1)
@@ -113,12 +126,11 @@ void ImprimeCertificado(const TExportacao& e, void* funcao, const TPedidoImpress
       form->ModeloGuiaAlternativo = modelo;
       continue;
     }
-    if (form->FindComponent(nome) == nullptr)
-      throw EUsoHost("the form " + form->Name() + " has no field " + nome);
-    std::string citado = "\"";
-    for (char c : texto) citado += (c == '"' || c == '\\') ? std::string("\\") + c : std::string(1, c);
-    citado += "\"";
-    if (!ui::user::Perform(*form, "set " + nome + " " + citado))
+    rtl::TComponent* campo = form->FindComponent(nome);
+    if (campo == nullptr) throw EUsoHost("the form " + form->Name() + " has no field " + nome);
+    // the text whole, as the user would put it in (a tab stays in the field)
+    auto* controle = dynamic_cast<ui::TWinControl*>(campo);
+    if (controle == nullptr || !ui::user::SetText(controle, texto))
       throw EUsoHost("the field " + nome + " of " + form->Name() + " takes no text");
   }
 
@@ -128,10 +140,207 @@ void ImprimeCertificado(const TExportacao& e, void* funcao, const TPedidoImpress
   // The host opens the report, calls the export with the address of its form
   // variable, and closes the report.
   TF_Rel_Nota_Avulsa_Certificado_Inspecao* variavel = form.get();
+  if (p.Rastreia) saida << "arguments: " << Ponteiro(&variavel) << " -> " << Ponteiro(variavel) << "\n";
   rd.Abrir();
   ChamaExportacao(e, funcao, &variavel, nullptr);
   rd.Fechar();
-  if (!rd.Reports().empty()) Relata(rd.Reports().back(), p, saida);
+  if (!rd.Reports().empty()) Relata(rd.Reports().back(), p, saida, p.Exportacao);
+}
+
+// ---- the invoice kinds
+
+// A statement of the host on the library's session ("Data_Base").
+void Executa(const std::string& sql, const std::vector<std::pair<std::string, double>>& binds = {}) {
+  db::TQuery q(nullptr);
+  q.SetDatabaseName("Data_Base");
+  q.SQL().SetText(sql);
+  for (const auto& [nome, valor] : binds) q.ParamByName(nome)->SetAsFloat(valor);
+  q.ExecSQL();
+}
+
+rtl::Variant Valor(const std::string& sql, const std::string& param, double valor) {
+  db::TQuery q(nullptr);
+  q.SetDatabaseName("Data_Base");
+  q.SQL().SetText(sql);
+  q.ParamByName(param)->SetAsFloat(valor);
+  q.Open();
+  return q.IsEmpty() ? rtl::Variant() : q.Fields(0)->Value();
+}
+
+std::vector<double> Chaves(const TExportacao& e, const TPedidoImpressao& p, const char* oQue) {
+  if (p.Chaves.empty()) throw EUsoHost(std::string(NomeTipo(e.Tipo)) + ": give the keys of the documents (" + oQue + ")");
+  std::vector<double> out;
+  for (const std::string& c : p.Chaves) out.push_back(ChaveNumerica(c));
+  return out;
+}
+
+double CursorDe(const TPedidoImpressao& p, const std::vector<double>& chaves) {
+  return p.Cursor.empty() ? chaves.front() : ChaveNumerica(p.Cursor);
+}
+
+// The host's selection: the keys written into the session's list, which the
+// layouts read and never write. The host clears its list after the call.
+struct TSelecao {
+  std::vector<int> listas;
+  TSelecao(std::vector<int> l, const std::vector<double>& chaves) : listas(std::move(l)) {
+    Limpa();
+    for (int lista : listas)
+      for (double c : chaves)
+        Executa("INSERT INTO QUELM.CLAUSULA_IN (CHAVE, NUMERO) VALUES (:CHAVE, :NUMERO)",
+                {{"CHAVE", lista}, {"NUMERO", c}});
+  }
+  ~TSelecao() {
+    try {
+      Limpa();
+    } catch (const rtl::Exception&) {
+      // the session is gone; its list went with it
+    }
+  }
+  void Limpa() {
+    for (int lista : listas) Executa("DELETE FROM QUELM.CLAUSULA_IN WHERE CHAVE = :CHAVE", {{"CHAVE", lista}});
+  }
+};
+
+// The host works in the company of the document under the cursor.
+void EmpresaDoCursor(double empresa) {
+  Executa("BEGIN QUELM.PKG_QUELM.SET_EMPRESA(:EMPRESA); END;", {{"EMPRESA", empresa}});
+}
+
+// Every report of the host's form set for the request, emptied.
+std::vector<prn::TRDprint*> Relatorios(ui::TForm& form, const TPedidoImpressao& p) {
+  std::vector<prn::TRDprint*> out;
+  for (int i = 0; i < form.ComponentCount(); ++i)
+    if (auto* rd = dynamic_cast<prn::TRDprint*>(form.Components(i))) {
+      ConfiguraSaida(*rd, p);
+      rd->ClearReports();
+      out.push_back(rd);
+    }
+  return out;
+}
+
+// What the reports ended with, each report's pages in the order they ended;
+// a silent abort of the routine (after a hand-over, a cancelled setup) too.
+template <class F>
+void ChamaERelata(const std::vector<prn::TRDprint*>& relatorios, const TPedidoImpressao& p, std::ostream& saida,
+                  F chamada) {
+  auto relata = [&] {
+    int n = 0;
+    for (prn::TRDprint* rd : relatorios) n += static_cast<int>(rd->Reports().size());
+    int i = 0;
+    for (prn::TRDprint* rd : relatorios)
+      for (const prn::TReport& r : rd->Reports()) {
+        ++i;
+        Relata(r, p, saida, n == 1 ? p.Exportacao : p.Exportacao + "-" + std::to_string(i));
+      }
+    if (n == 0) saida << "nothing was printed\n";
+  };
+  try {
+    chamada();
+  } catch (const rtl::EAbort&) {
+    relata();
+    throw;
+  }
+  relata();
+}
+
+void ImprimeNotaFaturada(const TExportacao& e, void* funcao, const TPedidoImpressao& p, std::ostream& saida) {
+  const std::vector<double> chaves = Chaves(e, p, "SEQUENCIAL_NOTA_SAIDA of billed invoices");
+  const double cursor = CursorDe(p, chaves);
+  const rtl::Variant romaneio = Valor(
+      "SELECT SEQUENCIAL_ROMANEIO FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = :S AND ORIGEM = 'F'", "S",
+      cursor);
+  if (romaneio.IsEmpty() || romaneio.IsNull())
+    throw rtl::Exception("there is no billed invoice with SEQUENCIAL_NOTA_SAIDA " + rtl::FloatToStr(cursor) +
+                         " on a load");
+  std::unique_ptr<TF_Nota_Faturada> form(ui::Create<TF_Nota_Faturada>(nullptr));
+  const double empresa = rtl::VarToFloatDef(
+      Valor("SELECT CODIGO_EMPRESA FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = :S", "S", cursor), 0);
+  EmpresaDoCursor(empresa);
+  form->AbreCarga(rtl::VarToFloatDef(romaneio, 0), empresa);
+  form->PosicionaNota(cursor);
+  std::string lista;
+  for (size_t i = 0; i < chaves.size(); ++i) lista += (i ? "," : "") + p.Chaves[i];
+  form->NotasSelecionadas = lista;
+  form->NumeroNotaDefinido = p.NumeroNota > 0 ? 1 : 0;
+  form->NumeroNotaImpressao = p.NumeroNota;
+  TSelecao selecao({0, 1}, chaves);
+  const std::vector<prn::TRDprint*> relatorios = Relatorios(*form, p);
+  // The host passes the address of its form variable.
+  TF_Nota_Faturada* variavel = form.get();
+  if (p.Rastreia) saida << "arguments: " << Ponteiro(&variavel) << " -> " << Ponteiro(variavel) << "\n";
+  ChamaERelata(relatorios, p, saida, [&] { ChamaExportacao(e, funcao, &variavel, nullptr); });
+}
+
+void ImprimeBoletos(const TExportacao& e, void* funcao, const TPedidoImpressao& p, std::ostream& saida) {
+  const std::vector<double> chaves = Chaves(e, p, "SEQUENCIAL_TITULO_RECEBER of receivable titles");
+  std::unique_ptr<TF_Nota_Faturada_Detalhe_Impressao> form(ui::Create<TF_Nota_Faturada_Detalhe_Impressao>(nullptr));
+  EmpresaDoCursor(rtl::VarToFloatDef(
+      Valor("SELECT CODIGO_EMPRESA FROM QUELM_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :S", "S",
+            CursorDe(p, chaves)),
+      0));
+  double primeiro = p.PrimeiroBoleto;
+  if (primeiro <= 0) {
+    db::TQuery q(nullptr);
+    q.SetDatabaseName("Data_Base");
+    q.SQL().SetText(
+        "SELECT NVL(MAX(TO_NUMBER(NUMERO_TITULO_BANCO)), 0) + 1 FROM QUELM_FIN.TITULO_RECEBER"
+        " WHERE NUMERO_TITULO_BANCO IS NOT NULL");
+    q.Open();
+    primeiro = rtl::VarToFloatDef(q.Fields(0)->Value(), 1);
+  }
+  TSelecao selecao({2}, chaves);
+  form->AbreBoletos(p.Banco, primeiro, rtl::Date());
+  const std::vector<prn::TRDprint*> relatorios = Relatorios(*form, p);
+  // The addresses of the host's dataset and report variables.
+  db::TDataSet* titulos = form->Q_Impressao_Boleto;
+  prn::TRDprint* relatorio = form->RDprint;
+  if (p.Rastreia)
+    saida << "arguments: " << Ponteiro(&titulos) << " -> " << Ponteiro(titulos) << ", " << Ponteiro(&relatorio)
+          << " -> " << Ponteiro(relatorio) << "\n";
+  ChamaERelata(relatorios, p, saida, [&] { ChamaExportacao(e, funcao, &titulos, &relatorio); });
+}
+
+void ImprimeNotaAvulsa(const TExportacao& e, void* funcao, const TPedidoImpressao& p, std::ostream& saida) {
+  const std::vector<double> chaves = Chaves(e, p, "SEQUENCIAL_NOTA_SAIDA of standalone invoices");
+  const double cursor = CursorDe(p, chaves);
+  std::unique_ptr<TF_Nota_Avulsa> form(ui::Create<TF_Nota_Avulsa>(nullptr));
+  const rtl::Variant nota = Valor(
+      "SELECT NOTA_SAIDA FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = :S AND ORIGEM = 'M'", "S", cursor);
+  if (nota.IsEmpty() || nota.IsNull())
+    throw rtl::Exception("there is no standalone invoice with SEQUENCIAL_NOTA_SAIDA " + rtl::FloatToStr(cursor));
+  // The grid's cursor stands on that invoice, its company on the form.
+  form->AbreNota(rtl::VarToFloatDef(nota, 0));
+  EmpresaDoCursor(form->Q_Nota_Saida->FieldByName("CODIGO_EMPRESA")->AsFloat());
+  form->IdPropriedadeRural = p.Propriedade;
+  // Service invoices are listed under CHAVE 3, the others under CHAVE 0.
+  const bool servico = e.Tipo == TTipoExportacao::NotaServico;
+  TSelecao selecao({servico ? 3 : 0}, chaves);
+  if (servico) {
+    form->Q_NotaSaida->Close();
+    form->Q_NotaSaida->Open();
+  }
+  const std::vector<prn::TRDprint*> relatorios = Relatorios(*form, p);
+  TF_Nota_Avulsa* f = form.get();
+  prn::TRDprint* rd = form->RDprint;
+  if (p.Rastreia) saida << "arguments: " << Ponteiro(f) << ", " << Ponteiro(rd) << "\n";
+  ChamaERelata(relatorios, p, saida, [&] { ChamaExportacao(e, funcao, f, rd); });
+}
+
+void ImprimeDevolucao(const TExportacao& e, void* funcao, const TPedidoImpressao& p, std::ostream& saida) {
+  const std::vector<double> chaves = Chaves(e, p, "ID_DEVOLUCAO_CLIENTE of customer returns");
+  const double cursor = CursorDe(p, chaves);
+  std::unique_ptr<TF_Devolucao_Nota_Saida> form(ui::Create<TF_Devolucao_Nota_Saida>(nullptr));
+  form->AbreDevolucoes(0);
+  if (!form->PosicionaDevolucao(cursor))
+    throw rtl::Exception("there is no customer return with ID_DEVOLUCAO_CLIENTE " + rtl::FloatToStr(cursor));
+  EmpresaDoCursor(rtl::VarToFloatDef(form->Q_Devolucao->FieldByName("CODIGO_EMPRESA")->Value(), 0));
+  form->IdPropriedadeRural = p.Propriedade;
+  TSelecao selecao({0}, chaves);
+  const std::vector<prn::TRDprint*> relatorios = Relatorios(*form, p);
+  TF_Devolucao_Nota_Saida* f = form.get();
+  prn::TRDprint* rd = form->RDprint1;
+  if (p.Rastreia) saida << "arguments: " << Ponteiro(f) << ", " << Ponteiro(rd) << "\n";
+  ChamaERelata(relatorios, p, saida, [&] { ChamaExportacao(e, funcao, f, rd); });
 }
 
 }  // namespace
@@ -147,7 +356,19 @@ void ImprimeDocumento(const TBibliotecaHost& biblioteca, const TPedidoImpressao&
     case TTipoExportacao::Guia:
       ImprimeCertificado(*e, funcao, p, saida);
       return;
-    default:
-      throw EUsoHost(std::string("this host does not print ") + NomeTipo(e->Tipo) + " yet");
+    case TTipoExportacao::Duplicata:
+    case TTipoExportacao::NotaSaida:
+      ImprimeNotaFaturada(*e, funcao, p, saida);
+      return;
+    case TTipoExportacao::Boleto:
+      ImprimeBoletos(*e, funcao, p, saida);
+      return;
+    case TTipoExportacao::NotaAvulsa:
+    case TTipoExportacao::NotaServico:
+      ImprimeNotaAvulsa(*e, funcao, p, saida);
+      return;
+    case TTipoExportacao::Devolucao:
+      ImprimeDevolucao(*e, funcao, p, saida);
+      return;
   }
 }

@@ -1,5 +1,7 @@
-// A print as the host runs it: fill the host's form for the document, open
-// the report, call the export by name, close the report, and tell where the
+// A print as the host runs it: choose the documents by key as the host does
+// (the selection lists of QUELM.CLAUSULA_IN, the key list NotasSelecionadas,
+// the cursor row of the host's grid and its company), fill the host's form,
+// call the export by name with the kind's arguments, and tell where the
 // output went.
 #pragma once
 
@@ -29,6 +31,19 @@ struct TPedidoImpressao {
   std::string Porta;
   // Fields of the host's form typed before printing (name, text).
   std::vector<std::pair<std::string, std::string>> Campos;
+  // The document under the grid's cursor (empty: the first key).
+  std::string Cursor;
+  // The rural property chosen on the form (IdPropriedadeRural); 0 for none.
+  double Propriedade = 0;
+  // The first invoice number the user gave (NumeroNotaImpressao, with
+  // NumeroNotaDefinido set); 0: the company's sequence numbers them.
+  double NumeroNota = 0;
+  // Boletos: the bank (0: every bank) and the first boleto number (0: the
+  // bank numbers already stored, plus one).
+  double Banco = 0;
+  double PrimeiroBoleto = 0;
+  // Write the arguments handed to the export ("arguments: ...").
+  bool Rastreia = false;
 };
 
 // Runs the print through the loaded library, on the database session the

@@ -32,8 +32,8 @@ const char* const kUso =
     "       quelm-host --help\n"
     "\n"
     "print: opens the host database, writes the session rows, loads the library, calls\n"
-    "DBSync, fills the host's form for the document KEY, opens the report, calls EXPORT,\n"
-    "closes the report and tells where the output went.\n"
+    "DBSync, writes the keys into its selection lists, fills the host's form for the\n"
+    "documents KEY..., calls EXPORT with the form's report and tells where the output went.\n"
     "registry: the same hand-over, then the entity registry through ex_entidade2 (modal):\n"
     "its forms act on the lines of the answers file or, at a terminal, on what the user\n"
     "types (set NAME TEXT, click NAME, cell GRID ROW, ...; dump shows the form again).\n"
@@ -47,6 +47,15 @@ const char* const kUso =
     "                       the user answers at the terminal, or the defaults apply\n"
     "  --set NAME=TEXT      type TEXT into the field NAME of the host's form\n"
     "                       (ModeloGuiaAlternativo=N: the guides' alternative model)\n"
+    "  --cursor KEY         the document under the cursor of the host's grid (default:\n"
+    "                       the first KEY); the host works in its company\n"
+    "  --property ID        the rural property chosen on the form (IdPropriedadeRural)\n"
+    "  --number N           the first invoice number, as the user gives it (default: the\n"
+    "                       company's sequence numbers the invoices)\n"
+    "  --bank N             boletos: the bank (default 0, every bank)\n"
+    "  --first-boleto N     boletos: the first boleto number (default: the highest one\n"
+    "                       stored, plus one)\n"
+    "  --trace              write the arguments handed to the export\n"
     "  --server SERVER      the database, \"<socket folder>[:<port>]/<database>\"\n"
     "                       (default $QUELM_DB_SERVER)\n"
     "  --user USER          the database user (default $QUELM_DB_USER, else quelm)\n"
@@ -108,8 +117,14 @@ const char* Chave(TTipoExportacao t) {
   switch (t) {
     case TTipoExportacao::Certificado: return "sanitary certificate; KEY: NOTA_SAIDA of a standalone invoice";
     case TTipoExportacao::Guia: return "transit guide; KEY: NOTA_SAIDA of a standalone invoice";
-    default: return "not printed by this host yet";
+    case TTipoExportacao::Duplicata: return "duplicatas; KEY...: SEQUENCIAL_NOTA_SAIDA of billed invoices";
+    case TTipoExportacao::NotaSaida: return "outgoing invoices; KEY...: SEQUENCIAL_NOTA_SAIDA of billed invoices";
+    case TTipoExportacao::Boleto: return "boletos; KEY...: SEQUENCIAL_TITULO_RECEBER of receivable titles";
+    case TTipoExportacao::NotaAvulsa: return "standalone invoices; KEY...: SEQUENCIAL_NOTA_SAIDA";
+    case TTipoExportacao::NotaServico: return "service invoices; KEY...: SEQUENCIAL_NOTA_SAIDA";
+    case TTipoExportacao::Devolucao: return "return invoices; KEY...: ID_DEVOLUCAO_CLIENTE";
   }
+  return "";
 }
 
 struct TOpcoes {
@@ -155,6 +170,18 @@ TOpcoes Le(const std::vector<std::string>& args) {
       const size_t igual = v.find('=');
       if (igual == std::string::npos || igual == 0) throw EUsoHost("--set takes NAME=TEXT, not '" + v + "'");
       o.pedido.Campos.emplace_back(v.substr(0, igual), v.substr(igual + 1));
+    } else if (a == "--cursor") {
+      o.pedido.Cursor = valor();
+    } else if (a == "--property") {
+      o.pedido.Propriedade = Inteiro(a, valor());
+    } else if (a == "--number") {
+      o.pedido.NumeroNota = Inteiro(a, valor());
+    } else if (a == "--bank") {
+      o.pedido.Banco = Inteiro(a, valor());
+    } else if (a == "--first-boleto") {
+      o.pedido.PrimeiroBoleto = Inteiro(a, valor());
+    } else if (a == "--trace") {
+      o.pedido.Rastreia = true;
     } else if (a == "--server") {
       o.servidor = valor();
     } else if (a == "--user") {
@@ -163,8 +190,11 @@ TOpcoes Le(const std::vector<std::string>& args) {
       o.arquivoSenha = valor();
     } else if (a == "--company") {
       o.empresa = Inteiro(a, valor());
+      if (o.empresa < 1) throw EUsoHost("--company takes a company code (1 or more), not " + args[i]);
     } else if (a == "--language") {
       o.idioma = Inteiro(a, valor());
+      if (o.idioma < 1 || o.idioma > 3)
+        throw EUsoHost("--language takes 1 (Portuguese), 2 (Spanish) or 3 (English), not " + args[i]);
     } else if (a == "--lock-wait") {
       o.esperaBloqueio = Inteiro(a, valor());
       if (*o.esperaBloqueio < 1) throw EUsoHost("--lock-wait takes at least 1 second");
@@ -386,7 +416,7 @@ int main(int argc, char** argv) {
     std::cerr << "quelm-host: " << e.Message << "\n";
     return 2;
   } catch (const rtl::EAbort&) {
-    std::cerr << "quelm-host: the print routine stopped (silent abort); nothing was printed\n";
+    std::cerr << "quelm-host: the print routine ended with a silent abort\n";
     return 1;
   } catch (const rtl::Exception& e) {
     std::cerr << "quelm-host: " << e.Message << "\n";

@@ -206,6 +206,18 @@ CREATE FUNCTION quelm_compat.to_char(n numeric, fmt text) RETURNS text
   SELECT CASE WHEN fmt ~* '[DG]' AND fmt !~ '[.,]'
               THEN translate(pg_catalog.to_char(n, fmt), '.,', ',.')
               ELSE pg_catalog.to_char(n, fmt) END $$;
+-- Every number type takes the same mask: whole numbers (literals, COUNT(*),
+-- integer columns and arithmetic) and floats go through the numeric one.
+CREATE FUNCTION quelm_compat.to_char(n smallint, fmt text) RETURNS text
+  LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT quelm_compat.to_char(n::numeric, fmt) $$;
+CREATE FUNCTION quelm_compat.to_char(n integer, fmt text) RETURNS text
+  LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT quelm_compat.to_char(n::numeric, fmt) $$;
+CREATE FUNCTION quelm_compat.to_char(n bigint, fmt text) RETURNS text
+  LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT quelm_compat.to_char(n::numeric, fmt) $$;
+CREATE FUNCTION quelm_compat.to_char(n real, fmt text) RETURNS text
+  LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT quelm_compat.to_char(n::numeric, fmt) $$;
+CREATE FUNCTION quelm_compat.to_char(n double precision, fmt text) RETURNS text
+  LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT quelm_compat.to_char(n::numeric, fmt) $$;
 CREATE FUNCTION quelm_compat.to_char(n numeric) RETURNS text
   LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT quelm_compat.num_text(n) $$;
 CREATE FUNCTION quelm_compat.to_char(n integer) RETURNS text
@@ -263,6 +275,25 @@ CREATE OPERATOR quelm_compat.<> (LEFTARG = numeric, RIGHTARG = text, FUNCTION = 
 CREATE OPERATOR quelm_compat.<> (LEFTARG = text, RIGHTARG = numeric, FUNCTION = quelm_compat.text_ne_num);
 CREATE OPERATOR quelm_compat.~~ (LEFTARG = numeric, RIGHTARG = text, FUNCTION = quelm_compat.num_like);
 CREATE OPERATOR quelm_compat.!~~ (LEFTARG = numeric, RIGHTARG = text, FUNCTION = quelm_compat.num_not_like);
+
+-- ---- MOD, GREATEST, LEAST -------------------------------------------------------------
+-- MOD(n, 0) is n.
+CREATE FUNCTION quelm_compat.mod(a numeric, b numeric) RETURNS numeric
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT CASE WHEN b = 0 THEN a ELSE pg_catalog.mod(a, b) END $$;
+CREATE FUNCTION quelm_compat.mod(a bigint, b bigint) RETURNS bigint
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT CASE WHEN b = 0 THEN a ELSE pg_catalog.mod(a, b) END $$;
+CREATE FUNCTION quelm_compat.mod(a integer, b integer) RETURNS integer
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT CASE WHEN b = 0 THEN a ELSE pg_catalog.mod(a, b) END $$;
+CREATE FUNCTION quelm_compat.mod(a smallint, b smallint) RETURNS smallint
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT CASE WHEN b = 0 THEN a ELSE pg_catalog.mod(a, b) END $$;
+
+-- GREATEST / LEAST (the translator's names): NULL when any argument is NULL.
+CREATE FUNCTION quelm_compat.ora_greatest(VARIADIC v anycompatiblearray) RETURNS anycompatible
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+  SELECT CASE WHEN array_position(v, NULL) IS NOT NULL THEN NULL ELSE (SELECT max(x) FROM unnest(v) x) END $$;
+CREATE FUNCTION quelm_compat.ora_least(VARIADIC v anycompatiblearray) RETURNS anycompatible
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+  SELECT CASE WHEN array_position(v, NULL) IS NOT NULL THEN NULL ELSE (SELECT min(x) FROM unnest(v) x) END $$;
 
 -- ---- TRUNC / ROUND of dates ----------------------------------------------------------
 CREATE FUNCTION quelm_compat.ora_date_unit(fmt text) RETURNS text
@@ -393,6 +424,19 @@ CREATE FUNCTION quelm_compat.instr(s text, sub text, start numeric) RETURNS nume
   LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT quelm_compat.instr(s, sub, start, 1) $$;
 CREATE FUNCTION quelm_compat.instr(s text, sub text) RETURNS numeric
   LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT CASE WHEN s IS NULL OR sub IS NULL THEN NULL ELSE strpos(s, sub)::numeric END $$;
+-- a number searched or searched for is its text
+CREATE FUNCTION quelm_compat.instr(s numeric, sub numeric) RETURNS numeric
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT quelm_compat.instr(quelm_compat.num_text(s), quelm_compat.num_text(sub)) $$;
+CREATE FUNCTION quelm_compat.instr(s numeric, sub text) RETURNS numeric
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT quelm_compat.instr(quelm_compat.num_text(s), sub) $$;
+CREATE FUNCTION quelm_compat.instr(s text, sub numeric) RETURNS numeric
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT quelm_compat.instr(s, quelm_compat.num_text(sub)) $$;
+CREATE FUNCTION quelm_compat.instr(s numeric, sub numeric, start numeric) RETURNS numeric
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT quelm_compat.instr(quelm_compat.num_text(s), quelm_compat.num_text(sub), start, 1) $$;
+CREATE FUNCTION quelm_compat.instr(s numeric, sub text, start numeric) RETURNS numeric
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT quelm_compat.instr(quelm_compat.num_text(s), sub, start, 1) $$;
+CREATE FUNCTION quelm_compat.instr(s text, sub numeric, start numeric) RETURNS numeric
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT quelm_compat.instr(s, quelm_compat.num_text(sub), start, 1) $$;
 
 -- LPAD/RPAD: the width in characters (a longer text is cut), padding with
 -- blanks by default; a number pads as its text.
@@ -420,6 +464,15 @@ CREATE FUNCTION quelm_compat.rpad(n numeric, w numeric, pad text) RETURNS text
   LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT quelm_compat.rpad(quelm_compat.num_text(n), w, pad) $$;
 CREATE FUNCTION quelm_compat.rpad(n numeric, w numeric) RETURNS text
   LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT quelm_compat.rpad(quelm_compat.num_text(n), w) $$;
+-- a number as the padding is its text: LPAD(7, 3, 0) = '007'
+CREATE FUNCTION quelm_compat.lpad(s text, w numeric, pad numeric) RETURNS text
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT quelm_compat.lpad(s, w, quelm_compat.num_text(pad)) $$;
+CREATE FUNCTION quelm_compat.lpad(n numeric, w numeric, pad numeric) RETURNS text
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT quelm_compat.lpad(quelm_compat.num_text(n), w, quelm_compat.num_text(pad)) $$;
+CREATE FUNCTION quelm_compat.rpad(s text, w numeric, pad numeric) RETURNS text
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT quelm_compat.rpad(s, w, quelm_compat.num_text(pad)) $$;
+CREATE FUNCTION quelm_compat.rpad(n numeric, w numeric, pad numeric) RETURNS text
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT quelm_compat.rpad(quelm_compat.num_text(n), w, quelm_compat.num_text(pad)) $$;
 
 CREATE FUNCTION quelm_compat.length(s text) RETURNS numeric
   LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT nullif(char_length(s), 0)::numeric $$;

@@ -30,6 +30,11 @@ EDBEngineError MakeError(int code, const std::string& text) {
 
 void Raise(int code, const std::string& text) { throw MakeError(code, text); }
 
+EDBEngineError MakeTooDeep(const std::string& what) {
+  const std::string line = "The statement is nested too deeply: " + what + ".";
+  return EDBEngineError(BdeText(0) + "\n" + line, 0, line);
+}
+
 namespace {
 
 bool StartsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }

@@ -17,6 +17,8 @@ std::string BdeText(int code);
 // An EDBEngineError with the BDE text and the ORA line.
 EDBEngineError MakeError(int code, const std::string& text);
 [[noreturn]] void Raise(int code, const std::string& text);
+// A text nested deeper than the bridge reads (Oracle has no code for it).
+EDBEngineError MakeTooDeep(const std::string& what);
 
 // What PostgreSQL said about a failed statement.
 struct ServerError {

@@ -329,6 +329,10 @@ class Translator {
         out.push_back(RawNode("coalesce"));
         return 1;
       }
+      if (call && (w == "GREATEST" || w == "LEAST")) {  // NULL when any argument is NULL
+        out.push_back(RawNode(w == "GREATEST" ? "quelm_compat.ora_greatest" : "quelm_compat.ora_least"));
+        return 1;
+      }
       if (call && w == "RAISE_APPLICATION_ERROR") {
         out.push_back(RawNode("quelm_compat.raise_application_error"));
         return 1;
@@ -633,31 +637,77 @@ class Translator {
     return false;
   }
 
-  // ROWNUM <= n / < n / = 1 (and mirrored): the row limit, or empty.
+  // A ROWNUM condition as the row limit it means: Oracle numbers a row only
+  // when it passes, so ROWNUM > 1 or ROWNUM = 2 let no row through, and
+  // ROWNUM <> 3 stops at the third. The limit is an expression of the value
+  // (NULL: no limit); an empty Seq when the term is no such condition.
   static Seq RownumLimit(const Seq& term) {
     if (term.size() < 3) return {};
-    auto limitOf = [](const std::string& op, const Seq& value) -> Seq {
-      if (op == "<=") return value;
-      if (op == "<") {
-        Seq v{GroupNode(value), RawNode("- 1")};
-        return v;
-      }
-      if (op == "=") {
-        if (value.size() == 1 && value[0].t.type == Tok::Number && value[0].t.text == "1") return value;
-      }
+    auto num = [](const Seq& v) { return Seq{RawNode("CAST("), GroupNode(v), RawNode("AS numeric)")}; };
+    auto limitOf = [&](const std::string& op, const Seq& value) -> Seq {
+      if (value.empty() || Contains(value, Tok::Ident, "ROWNUM")) return {};
+      Seq v = num(value);
+      auto cat = [](std::initializer_list<Seq> parts) {
+        Seq r;
+        for (const Seq& p : parts)
+          for (const Node& n : p) r.push_back(n);
+        return Seq{GroupNode(std::move(r))};
+      };
+      auto raw = [](const char* t) { return Seq{RawNode(t)}; };
+      if (op == "<=") return cat({raw("GREATEST(floor("), v, raw("), 0)")});
+      if (op == "<") return cat({raw("GREATEST(ceil("), v, raw(") - 1, 0)")});
+      if (op == "=") return cat({raw("CASE WHEN"), v, raw("= 1 THEN 1 ELSE 0 END")});
+      if (op == ">=") return cat({raw("CASE WHEN"), v, raw("<= 1 THEN NULL ELSE 0 END")});
+      if (op == ">") return cat({raw("CASE WHEN"), v, raw("< 1 THEN NULL ELSE 0 END")});
+      if (op == "<>")
+        return cat({raw("CASE WHEN"), v, raw("IS NULL THEN 0 WHEN"), v, raw("< 1 OR"), v, raw("<> floor("), v,
+                    raw(") THEN NULL ELSE"), v, raw("- 1 END")});
       return {};
     };
+    if (IsRownum(term[0]) && term.size() >= 5 && IsWord(term[1], "BETWEEN")) {
+      size_t andAt = 0;
+      for (size_t k = 2; k < term.size(); ++k)
+        if (IsWord(term[k], "AND")) andAt = k;
+      if (andAt <= 2 || andAt + 1 >= term.size()) return {};
+      Seq lo = limitOf(">=", Seq(term.begin() + 2, term.begin() + static_cast<long>(andAt)));
+      Seq hi = limitOf("<=", Seq(term.begin() + static_cast<long>(andAt) + 1, term.end()));
+      if (lo.empty() || hi.empty()) return {};
+      return Least({std::move(lo), std::move(hi)});
+    }
     if (IsRownum(term[0]) && !term[1].group && term[1].t.type == Tok::Op) {
       Seq value(term.begin() + 2, term.end());
       return limitOf(term[1].t.text, value);
     }
-    if (IsRownum(term.back()) && term.size() >= 3 && !term[term.size() - 2].group && term[term.size() - 2].t.type == Tok::Op) {
+    if (IsRownum(term.back()) && !term[term.size() - 2].group && term[term.size() - 2].t.type == Tok::Op) {
       std::string op = term[term.size() - 2].t.text;
-      std::string mirrored = op == ">=" ? "<=" : op == ">" ? "<" : op == "=" ? "=" : "";
+      std::string mirrored = op == ">=" ? "<=" : op == ">" ? "<" : op == "<=" ? ">=" : op == "<" ? ">" : op;
       Seq value(term.begin(), term.end() - 2);
       return limitOf(mirrored, value);
     }
     return {};
+  }
+
+  // The smallest of the limits (a NULL one is no limit).
+  static Seq Least(std::vector<Seq> limits) {
+    if (limits.size() == 1) return std::move(limits[0]);
+    Seq args;
+    for (size_t k = 0; k < limits.size(); ++k) {
+      if (k) args.push_back(OpNode(","));
+      for (Node& n : limits[k]) args.push_back(std::move(n));
+    }
+    return Seq{RawNode("LEAST"), GroupNode(std::move(args))};
+  }
+
+  static bool Contains(const Seq& s, Tok type, const char* word) {
+    for (const Node& n : s) {
+      if (n.group ? Contains(n.kids, type, word) : (n.t.type == type && n.t.IsWord(word))) return true;
+    }
+    return false;
+  }
+
+  [[noreturn]] static void RownumRefused() {
+    Raise(3001, "unimplemented feature: ROWNUM only as ROWNUM <, <=, =, >, >=, <> or BETWEEN a value, "
+                "joined to the other conditions by AND");
   }
 
   static void ReplaceRownum(Seq& s) {
@@ -705,7 +755,7 @@ class Translator {
     }
     // WHERE terms
     std::vector<Seq> terms;
-    Seq limit;
+    std::vector<Seq> limits;
     std::vector<std::vector<Seq>> onTerms(items.size());
     std::vector<std::set<size_t>> deps(items.size());
     std::vector<bool> outer(items.size(), false);
@@ -714,22 +764,17 @@ class Translator {
       Seq cond(std::make_move_iterator(b.begin() + static_cast<long>(c.where) + 1),
                std::make_move_iterator(b.begin() + static_cast<long>(c.whereEnd)));
       bool outerMarks = Contains(cond, Tok::OuterJoin);
-      bool rownum = false;
-      for (const Node& n : cond)
-        if (IsRownum(n)) rownum = true;
+      bool rownum = Contains(cond, Tok::Ident, "ROWNUM");
+      if (rownum && HasTopOr(cond)) RownumRefused();
       if ((outerMarks || rownum) && !HasTopOr(cond)) {
         for (Seq& t : Conjuncts(std::move(cond))) {
           if (rownum) {
             Seq l = RownumLimit(t);
             if (!l.empty()) {
-              if (!Aggregates(b, c)) {
-                limit = std::move(l);
-                continue;
-              }
-              // rows are numbered before grouping: keep the filter as a term
-              // (PostgreSQL puts the costly call after the cheap ones)
-              t = Seq{RawNode("quelm_compat.rownum() <="), GroupNode(std::move(l))};
+              limits.push_back(std::move(l));
+              continue;
             }
+            if (Contains(t, Tok::Ident, "ROWNUM")) RownumRefused();
           }
           bool has = false;
           size_t side = outerMarks ? OuterSide(t, items, has) : static_cast<size_t>(-1);
@@ -749,6 +794,17 @@ class Translator {
       } else {
         if (outerMarks) Raise(1719, "outer join operator (+) not allowed in operand of OR or IN");
         terms.push_back(std::move(cond));
+      }
+    }
+    Seq limit;
+    if (!limits.empty()) {
+      limit = Least(std::move(limits));
+      if (Aggregates(b, c)) {
+        // rows are numbered before grouping: the limit filters them as a term
+        // (PostgreSQL puts the costly call after the cheap ones)
+        terms.push_back(Seq{RawNode("quelm_compat.rownum() <= coalesce("), GroupNode(std::move(limit)),
+                            RawNode(", 'Infinity'::numeric)")});
+        limit.clear();
       }
     }
     // rebuild FROM ... WHERE ...
@@ -921,8 +977,54 @@ StatementType Classify(const std::vector<Token>& t) {
   return StatementType::Other;
 }
 
+namespace {
+
+// Parentheses nested deeper than any real statement: refused before the
+// translator's recursive walks can exhaust the stack.
+void CheckNesting(const std::vector<Token>& tokens) {
+  int depth = 0;
+  for (const Token& t : tokens) {
+    if (t.IsOp("(") && ++depth > kMaxNesting)
+      throw MakeTooDeep("parentheses nested more than " + std::to_string(kMaxNesting) + " levels deep");
+    if (t.IsOp(")")) --depth;
+  }
+}
+
+// Oracle draws one value of a sequence per row: every NEXTVAL and CURRVAL of
+// it in the statement gives that value. The first reference draws it, the
+// others read it.
+void OneValuePerRow(std::vector<Token>& tokens) {
+  std::map<std::string, size_t> first;  // sequence -> index of its first NEXTVAL/CURRVAL word
+  std::set<std::string> drawn;
+  std::vector<std::pair<std::string, size_t>> refs;
+  for (size_t i = 2; i < tokens.size(); ++i) {
+    const Token& t = tokens[i];
+    if (!(t.IsWord("NEXTVAL") || t.IsWord("CURRVAL")) || !tokens[i - 1].IsOp(".")) continue;
+    std::string name;
+    size_t k = i - 1;
+    while (k >= 1 && tokens[k].IsOp(".") && (tokens[k - 1].type == Tok::Ident || tokens[k - 1].type == Tok::QIdent)) {
+      const Token& part = tokens[k - 1];
+      name = (part.type == Tok::Ident ? rtl::UpperCase(part.text) : part.text) + (name.empty() ? "" : "." + name);
+      if (k < 2) break;
+      k -= 2;
+    }
+    if (name.empty()) continue;
+    refs.emplace_back(name, i);
+    if (t.IsWord("NEXTVAL")) drawn.insert(name);
+  }
+  for (const auto& [name, at] : refs) {
+    if (!drawn.count(name)) continue;
+    bool isFirst = first.emplace(name, at).second;
+    tokens[at].text = isFirst ? "NEXTVAL" : "CURRVAL";
+  }
+}
+
+}  // namespace
+
 Translation TranslateTokens(std::vector<Token> tokens) {
   while (!tokens.empty() && tokens.back().IsOp(";")) tokens.pop_back();
+  CheckNesting(tokens);
+  OneValuePerRow(tokens);
   Translator tr;
   tr.result.type = Classify(tokens);
   for (const Token& t : tokens)

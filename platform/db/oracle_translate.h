@@ -14,13 +14,18 @@
 //   TRIM(x) -> quelm_compat.trim, MINUS -> EXCEPT, != and ^= -> <>;
 // - outer joins (+) (either side, also against constants and binds) -> LEFT
 //   JOIN ... ON, keeping the FROM order where the joins allow;
-// - ROWNUM: "ROWNUM <= n" / "< n" / "= 1" conditions -> LIMIT, ROWNUM as a
-//   value -> quelm_compat.rownum() (the rows of the statement numbered in the
-//   order they come, before grouping and sorting);
+// - ROWNUM compared with a value (<, <=, =, >, >=, <>, BETWEEN) in the AND
+//   terms of WHERE -> the LIMIT it means in Oracle (ROWNUM > 1 and ROWNUM = 2
+//   give no row), ROWNUM as a value -> quelm_compat.rownum() (the rows of the
+//   statement numbered in the order they come, before grouping and sorting);
+// - GREATEST / LEAST -> quelm_compat.ora_greatest / ora_least (NULL when an
+//   argument is NULL); every NEXTVAL and CURRVAL of one sequence in a
+//   statement give the row's one value;
 // - a sub-query in FROM without an alias gets one; DELETE without FROM gets
 //   FROM; UPDATE ... SET alias.col = ... loses the alias.
-// What it does not do: CONNECT BY, MERGE, (+) on an unqualified column,
-// ROWNUM compared otherwise than above, PL/SQL (see plsql.h).
+// What it does not do (refused): CONNECT BY, MERGE, (+) on an unqualified
+// column, ROWNUM in other conditions (ORA-03001), parentheses nested deeper
+// than kMaxNesting; PL/SQL is plsql.h's.
 #pragma once
 
 #include <string>
@@ -43,6 +48,11 @@ struct Translation {
 };
 
 StatementType Classify(const std::vector<Token>& tokens);
+
+// How deep parentheses may nest in one statement, and BEGIN, IF and FOR in
+// one block: far above any real text; deeper ones are refused.
+inline constexpr int kMaxNesting = 200;
+inline constexpr int kMaxBlockNesting = 100;
 
 // One statement (not a block, SET ROLE or COMMIT: those are the session's).
 Translation Translate(std::string_view oracleSql);

@@ -216,8 +216,41 @@ bool ParseNlsNumber(const std::string& text, std::string& out) {
   return true;
 }
 
+// Every "IDENTIFIED BY secret" in a text (a SET ROLE, or one inside a
+// block's literal) -> "IDENTIFIED BY ***"; the rest as it stands.
 std::string RedactRole(std::string_view sql) {
-  // SET ROLE x IDENTIFIED BY secret -> SET ROLE x IDENTIFIED BY ***
+  std::string s(sql);
+  const std::string up = rtl::UpperCase(s);
+  auto blank = [&](size_t i) { return i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r' || s[i] == '\n'); };
+  std::string out;
+  size_t done = 0, from = 0;
+  for (;;) {
+    size_t at = up.find("IDENTIFIED", from);
+    if (at == std::string::npos) break;
+    from = at + 10;
+    size_t i = from;
+    if (!blank(i)) continue;
+    while (blank(i)) ++i;
+    if (up.compare(i, 2, "BY") != 0 || !blank(i + 2)) continue;
+    i += 2;
+    while (blank(i)) ++i;
+    size_t end = i;
+    if (end < s.size() && s[end] == '"') {
+      size_t close = s.find('"', end + 1);
+      end = close == std::string::npos ? s.size() : close + 1;
+    } else {
+      while (end < s.size() && !blank(end) && s[end] != ';' && s[end] != '\'' && s[end] != ')') ++end;
+    }
+    out += s.substr(done, i - done) + "***";
+    done = end;
+    from = end;
+  }
+  return out + s.substr(done);
+}
+
+// SET ROLE x IDENTIFIED BY secret -> SET ROLE x IDENTIFIED BY *** (the
+// password is all the rest of the statement).
+std::string RedactSetRole(std::string_view sql) {
   std::string s(sql);
   std::string up = rtl::UpperCase(s);
   size_t at = up.find("IDENTIFIED");
@@ -360,7 +393,7 @@ class PgSession final : public Session {
       case StatementType::Empty: ora::Raise(900, "invalid SQL statement");
       case StatementType::SetRole: {
         if (lexed.empty()) lexed = ora::Lex(oracleSql);
-        Trace(RedactRole(oracleSql), "SET ROLE", {});
+        Trace(RedactSetRole(oracleSql), "SET ROLE", {});
         return SetRole(oracleSql, lexed);
       }
       case StatementType::Commit:
@@ -372,7 +405,7 @@ class PgSession final : public Session {
         ServerCommit(true);
         return Empty();
       case StatementType::Block: {
-        if (trace_) Trace(std::string(oracleSql), entry->blockSql, TraceBinds(binds));
+        if (trace_) Trace(RedactRole(oracleSql), RedactRole(entry->blockSql), TraceBinds(binds));
         RunBlock(entry->block, b);
         return Empty();
       }
@@ -390,7 +423,7 @@ class PgSession final : public Session {
         return Empty();
       }
       default:
-        if (trace_) Trace(std::string(oracleSql), entry->tr.sql, TraceBinds(binds));
+        if (trace_) Trace(RedactRole(oracleSql), RedactRole(entry->tr.sql), TraceBinds(binds));
         return Run(entry->tr, b, inTx_ || readTx_);
     }
   }
@@ -402,7 +435,7 @@ class PgSession final : public Session {
     StatementType type;
     std::shared_ptr<Entry> entry = EntryFor(oracleSql, type, lexed);
     if (!ReadsOnly(type, entry.get())) return std::make_unique<ResultCursor>(Execute(oracleSql, binds));
-    if (trace_) Trace(std::string(oracleSql), entry->tr.sql, TraceBinds(binds));
+    if (trace_) Trace(RedactRole(oracleSql), RedactRole(entry->tr.sql), TraceBinds(binds));
     first = std::max(first, 1);
     Binds b{binds, {}};
     Bound x;
@@ -1022,7 +1055,7 @@ class PgSession final : public Session {
       const char* st = PQresultErrorField(r.get(), PG_DIAG_SQLSTATE);
       sqlstate = st ? st : "";
       error = std::move(r);
-      if (!anyHint && RetryableServerError(sqlstate)) {
+      if (!anyHint && !hints.empty() && RetryableServerError(sqlstate)) {
         Prepared marker;
         marker.needsTypes = true;
         prepared_.emplace(key, std::move(marker));
@@ -1132,8 +1165,19 @@ class PgSession final : public Session {
     const Prepared* p = Prepare(tr.sql, hints, sqlstate, error, offline);
     if (!p && offline) return false;
     if ((!p && RetryableServerError(sqlstate)) || (p && p->needsTypes)) {
-      for (size_t i = 0; i < n; ++i) hints[i] = Hint(*vals[i], fts[i]);
-      p = Prepare(tr.sql, hints, sqlstate, error, offline);
+      bool anyHint = false;
+      for (size_t i = 0; i < n; ++i) {
+        hints[i] = Hint(*vals[i], fts[i]);
+        anyHint = anyHint || hints[i] != 0;
+      }
+      if (anyHint) {
+        p = Prepare(tr.sql, hints, sqlstate, error, offline);
+      } else if (p) {
+        // refused before, and no type to declare: the server's own error again
+        if (offline) return false;
+        prepared_.erase(tr.sql);
+        p = Prepare(tr.sql, hints, sqlstate, error, offline);
+      }
       if (!p && offline) return false;
     }
     if (!p) throw ServerError(error.get(), ora::KindOf(tr.type), tr.sequences);

@@ -37,6 +37,7 @@ class Parser {
   const std::vector<Token>& t_;
   size_t i_ = 0;
   std::vector<std::string> loops_;
+  int depth_ = 0;
 
   bool At(const char* w) const { return i_ < t_.size() && t_[i_].IsWord(w); }
   bool AtOp(const char* op) const { return i_ < t_.size() && t_[i_].IsOp(op); }
@@ -115,7 +116,20 @@ class Parser {
     return out;
   }
 
+  // BEGIN, IF and FOR nest through Stmt: refused past the limit, before the
+  // recursion can exhaust the stack.
+  struct Level {
+    explicit Level(int& depth) : depth_(depth) {
+      if (++depth_ > kMaxBlockNesting)
+        Raise(6550, "PLS-00123: program too large: BEGIN, IF and FOR nested more than " +
+                        std::to_string(kMaxBlockNesting) + " levels deep");
+    }
+    ~Level() { --depth_; }
+    int& depth_;
+  };
+
   PlStmt Stmt() {
+    Level level(depth_);
     PlStmt st;
     if (At("BEGIN")) {
       ++i_;

@@ -5,7 +5,8 @@
 // NULL, COMMIT and ROLLBACK. The session runs the parsed statements one by
 // one, each translated once, with binds as real parameters.
 //
-// Not supported (ORA-06550): DECLARE sections, EXCEPTION handlers, variables
+// BEGIN, IF and FOR nested deeper than kMaxBlockNesting are refused
+// (ORA-06550). Not supported (ORA-06550): DECLARE sections, EXCEPTION handlers, variables
 // and assignments, SELECT ... INTO, EXECUTE IMMEDIATE, WHILE loops.
 #pragma once
 

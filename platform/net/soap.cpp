@@ -10,6 +10,31 @@ namespace net {
 namespace {
 
 constexpr int MaxReferenceDepth = 64;
+// Elements nested deeper than this are refused before any recursive walk
+// (ids, texts, the node tree) can exhaust the stack.
+constexpr int MaxElementDepth = 64;
+
+// The deepest element nesting of the document, walked without recursion;
+// stops counting past `limit`.
+int ElementDepth(const pugi::xml_document& doc, int limit) {
+  int depth = 0, deepest = 0;
+  pugi::xml_node n = doc.first_child();
+  while (n) {
+    if (n.type() == pugi::node_element && n.first_child()) {
+      n = n.first_child();
+      if (++depth > deepest) deepest = depth;
+      if (deepest > limit) return deepest;
+      continue;
+    }
+    while (n && !n.next_sibling()) {
+      n = n.parent();
+      --depth;
+      if (n == doc) return deepest;
+    }
+    if (n) n = n.next_sibling();
+  }
+  return deepest;
+}
 
 struct Scope {
   std::vector<std::pair<std::string, std::string>> ns;  // uri -> prefix, innermost last
@@ -214,6 +239,9 @@ TSoapNode ParseEnvelope(std::string_view xml) {
   if (!res) {
     throw ESoapError(std::string("The SOAP answer is not valid XML: ") + res.description() + " at offset " +
                      std::to_string(res.offset));
+  }
+  if (ElementDepth(doc, MaxElementDepth) > MaxElementDepth) {
+    throw ESoapError("SOAP message nested too deep: more than " + std::to_string(MaxElementDepth) + " levels of elements");
   }
   pugi::xml_node env = doc.document_element();
   if (!Is(env, SoapEnvelopeNs, "Envelope")) throw ESoapError("The answer is not a SOAP 1.1 envelope");

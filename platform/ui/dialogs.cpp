@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/dump.h"
+#include "platform/ui/silang.h"
 
 namespace ui {
 
@@ -16,6 +17,41 @@ class DialogScope {
   DialogScope(const DialogScope&) = delete;
   DialogScope& operator=(const DialogScope&) = delete;
 };
+
+// The language of the form the message comes from: its TsiLang's, else
+// Portuguese (the language of the library's own texts).
+int MessageLanguage() {
+  if (TCustomForm* f = Screen->ActiveForm()) {
+    for (int i = 0; i < f->ComponentCount(); ++i)
+      if (auto* lang = dynamic_cast<TsiLang*>(f->Components(i))) return lang->ActiveLanguage();
+  }
+  return siPortuguese;
+}
+
+// The titles of MessageDlg, per language (a language outside 1..3 is Portuguese).
+std::string MessageTitle(TMsgDlgType type) {
+  struct Titles {
+    const char* warning;
+    const char* error;
+    const char* information;
+    const char* confirmation;
+  };
+  static const Titles kTitles[] = {
+      {"Aviso", "Erro", "Informação", "Confirmação"},
+      {"Advertencia", "Error", "Información", "Confirmación"},
+      {"Warning", "Error", "Information", "Confirm"},
+  };
+  const int language = MessageLanguage();
+  const Titles& t = kTitles[language >= siPortuguese && language <= siEnglish ? language - 1 : 0];
+  switch (type) {
+    case TMsgDlgType::mtWarning: return t.warning;
+    case TMsgDlgType::mtError: return t.error;
+    case TMsgDlgType::mtInformation: return t.information;
+    case TMsgDlgType::mtConfirmation: return t.confirmation;
+    case TMsgDlgType::mtCustom: break;
+  }
+  return Application->Title();
+}
 
 }  // namespace
 
@@ -43,24 +79,13 @@ TModalResult ShowMessageRequest(const TMessageRequest& request) {
 TModalResult MessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons, int /*helpCtx*/) {
   TMessageRequest r;
   r.Text = msg;
+  r.Caption = MessageTitle(type);
   switch (type) {
-    case TMsgDlgType::mtWarning:
-      r.Caption = "Warning";
-      r.Icon = TMessageIcon::Warning;
-      break;
-    case TMsgDlgType::mtError:
-      r.Caption = "Error";
-      r.Icon = TMessageIcon::Error;
-      break;
-    case TMsgDlgType::mtInformation:
-      r.Caption = "Information";
-      r.Icon = TMessageIcon::Information;
-      break;
-    case TMsgDlgType::mtConfirmation:
-      r.Caption = "Confirm";
-      r.Icon = TMessageIcon::Question;
-      break;
-    case TMsgDlgType::mtCustom: r.Caption = Application->Title(); break;
+    case TMsgDlgType::mtWarning: r.Icon = TMessageIcon::Warning; break;
+    case TMsgDlgType::mtError: r.Icon = TMessageIcon::Error; break;
+    case TMsgDlgType::mtInformation: r.Icon = TMessageIcon::Information; break;
+    case TMsgDlgType::mtConfirmation: r.Icon = TMessageIcon::Question; break;
+    case TMsgDlgType::mtCustom: break;
   }
   static constexpr std::pair<TMsgDlgBtn, TModalResult> kOrder[] = {
       {mbYes, mrYes},     {mbNo, mrNo},         {mbOK, mrOk},          {mbCancel, mrCancel},

@@ -92,8 +92,10 @@ class TDefaultDialogDriver : public TDialogDriver {
 };
 
 // ---- Dialog routines (Dialogs unit) ---------------------------------------------
-// Caption by type: "Warning", "Error", "Information", "Confirm" (the
-// application title for mtCustom). Buttons in the VCL's order: Yes, No, OK,
+// Caption by type in the language of the active form's TsiLang (Portuguese
+// without one): "Aviso", "Erro", "Informação", "Confirmação"; Spanish
+// "Advertencia", "Error", "Información", "Confirmación"; English "Warning",
+// "Error", "Information", "Confirm" (the application title for mtCustom). Buttons in the VCL's order: Yes, No, OK,
 // Cancel, Abort, Retry, Ignore, All, NoToAll, YesToAll, Help.
 TModalResult MessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons, int helpCtx = 0);
 // An OK box captioned with the application title.

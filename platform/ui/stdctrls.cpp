@@ -103,18 +103,59 @@ void TCustomEdit::SetText(const std::string& s) {
 void TCustomEdit::SetCharCase(TEditCharCase v) {
   charCase_ = v;
   text_ = FilterText(text_);
+  ++changes_;
 }
 
 void TCustomEdit::TextChanged() {
+  ++changes_;
   if (OnChange) OnChange(this);
 }
 
+// A short text is scanned each time; a long one keeps its index while the
+// text is the one it was taken from.
+bool TCustomEdit::IndexValid() const {
+  return text_.size() >= 256 && index_.data == text_.data() && index_.size == text_.size() && index_.changes == changes_;
+}
+
+void TCustomEdit::Reindex() const {
+  index_ = TTextIndex{text_.data(), text_.size(), changes_, rtl::Length(text_), 0, 0};
+}
+
+int TCustomEdit::CharCount() const {
+  if (!IndexValid()) Reindex();
+  return index_.chars;
+}
+
+size_t TCustomEdit::CharByte(int index) const {
+  if (!IndexValid()) Reindex();
+  index = std::clamp(index, 0, index_.chars);
+  const std::string_view t(text_);
+  if (index == index_.chars) return t.size();
+  if (index < index_.atChar && index == index_.atChar - 1 && index_.atByte > 0) {
+    // one back: a byte that continues no sequence starts a character
+    size_t p = index_.atByte - 1;
+    while (p > 0 && index_.atByte - p < 4 && (static_cast<unsigned char>(t[p]) & 0xC0) == 0x80) --p;
+    if (rtl::ByteOffset(t.substr(p), 1) == index_.atByte - p) {
+      index_.atChar = index;
+      index_.atByte = p;
+      return p;
+    }
+  }
+  if (index < index_.atChar) {
+    index_.atChar = 0;
+    index_.atByte = 0;
+  }
+  index_.atByte += rtl::ByteOffset(t.substr(index_.atByte), index - index_.atChar);
+  index_.atChar = index;
+  return index_.atByte;
+}
+
 void TCustomEdit::SetSelStart(int v) {
-  selStart_ = std::clamp(v, 0, rtl::Length(text_));
+  selStart_ = std::clamp(v, 0, CharCount());
   selLength_ = 0;
 }
 
-void TCustomEdit::SetSelLength(int v) { selLength_ = std::clamp(v, 0, rtl::Length(text_) - selStart_); }
+void TCustomEdit::SetSelLength(int v) { selLength_ = std::clamp(v, 0, CharCount() - selStart_); }
 
 std::string TCustomEdit::SelText() const { return rtl::Copy(text_, selStart_ + 1, selLength_); }
 
@@ -122,29 +163,39 @@ void TCustomEdit::SetSelText(const std::string& s) { ReplaceRange(selStart_, sel
 
 void TCustomEdit::SelectAll() {
   selStart_ = 0;
-  selLength_ = rtl::Length(text_);
+  selLength_ = CharCount();
 }
 
 void TCustomEdit::ReplaceRange(int start, int count, const std::string& s) {
-  std::u32string t = rtl::ToChars(text_);
-  const int len = static_cast<int>(t.size());
+  // In place, on the bytes: typing costs what it inserts, not the length of
+  // the text.
+  const int len = CharCount();
   start = std::clamp(start, 0, len);
   count = std::clamp(count, 0, len - start);
-  std::u32string ins = rtl::ToChars(s);
-  t.replace(static_cast<size_t>(start), static_cast<size_t>(count), ins);
-  std::string next = rtl::FromChars(t);
-  selStart_ = start + static_cast<int>(ins.size());
+  const size_t from = CharByte(start);
+  const size_t to = CharByte(start + count);
+  const int inserted = rtl::Length(s);
+  selStart_ = start + inserted;
   selLength_ = 0;
-  if (next == text_) return;
-  text_ = std::move(next);
+  if (text_.compare(from, to - from, s) == 0) return;
+  text_.replace(from, to - from, s);
+  // the index follows the change: the caret is a known boundary
+  index_ = TTextIndex{text_.data(), text_.size(), changes_ + 1, len - count + inserted, selStart_, from + s.size()};
   TextChanged();
 }
 
 void TCustomEdit::TypeChar(rtl::Char ch) {
   std::string s = FilterText(rtl::CharToStr(ch));
-  if (maxLength_ > 0 && rtl::Length(text_) - selLength_ >= maxLength_) return;
+  if (maxLength_ > 0 && CharCount() - selLength_ >= maxLength_) return;
   modified_ = true;
   ReplaceRange(selStart_, selLength_, s);
+}
+
+void TCustomEdit::InsertText(std::string_view s) {
+  for (rtl::Char ch : rtl::ToChars(s)) {
+    if (!EditCanModify()) return;
+    TypeChar(ch);
+  }
 }
 
 void TCustomEdit::Backspace() {
@@ -161,7 +212,7 @@ void TCustomEdit::DeleteForward() {
   if (selLength_ > 0) {
     modified_ = true;
     ReplaceRange(selStart_, selLength_, "");
-  } else if (selStart_ < rtl::Length(text_)) {
+  } else if (selStart_ < CharCount()) {
     modified_ = true;
     ReplaceRange(selStart_, 1, "");
   }
@@ -171,7 +222,7 @@ void TCustomEdit::DoEnter() {
   if (autoSelect_ && !detail::gMouseFocus) {
     SelectAll();
   } else if (detail::gMouseFocus) {
-    SetSelStart(rtl::Length(text_));
+    SetSelStart(CharCount());
   }
   TWinControl::DoEnter();
 }
@@ -183,7 +234,7 @@ void TCustomEdit::KeyDown(Word& key, TShiftState shift) {
       if (shift == 0 && EditCanModify()) DeleteForward();
       break;
     case VK_HOME: SetSelStart(0); break;
-    case VK_END: SetSelStart(rtl::Length(text_)); break;
+    case VK_END: SetSelStart(CharCount()); break;
     case VK_LEFT: SetSelStart(selLength_ > 0 ? selStart_ : selStart_ - 1); break;
     case VK_RIGHT: SetSelStart(selLength_ > 0 ? selStart_ + selLength_ : selStart_ + 1); break;
     default: break;
@@ -225,6 +276,13 @@ TCustomMemo::TCustomMemo(rtl::TComponent* AOwner) : TCustomEdit(AOwner) {
 void TCustomMemo::SetText(const std::string& s) { TCustomEdit::SetText(s); }
 
 void TCustomMemo::TextChanged() {
+  linesStale_ = true;
+  TCustomEdit::TextChanged();
+}
+
+void TCustomMemo::SyncLines() const {
+  if (!linesStale_) return;
+  linesStale_ = false;
   syncing_ = true;
   lines_.Clear();
   if (!text_.empty()) {
@@ -243,11 +301,11 @@ void TCustomMemo::TextChanged() {
     if (!line.empty()) lines_.Add(rtl::FromChars(line));
   }
   syncing_ = false;
-  TCustomEdit::TextChanged();
 }
 
 void TCustomMemo::LinesChanged() {
   if (syncing_) return;
+  linesStale_ = false;
   std::string t;
   for (int i = 0; i < lines_.Count(); ++i) {
     if (i > 0) t += "\r\n";
@@ -279,7 +337,7 @@ bool TCustomMemo::WantsKey(Word key) const {
 
 bool TCustomMemo::GetProp(std::string_view name, std::string& value) const {
   if (rtl::SameText(name, "Lines")) {
-    value = detail::JoinItems(lines_);
+    value = detail::JoinItems(Lines());
     return true;
   }
   return TCustomEdit::GetProp(name, value);
@@ -287,7 +345,7 @@ bool TCustomMemo::GetProp(std::string_view name, std::string& value) const {
 
 bool TCustomMemo::SetProp(std::string_view name, const std::string& value) {
   if (rtl::SameText(name, "Lines")) {
-    detail::SetItems(lines_, value);
+    detail::SetItems(Lines(), value);
     return true;
   }
   return TCustomEdit::SetProp(name, value);

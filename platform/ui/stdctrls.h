@@ -47,6 +47,10 @@ class TCustomEdit : public TWinControl {
   void SetSelText(const std::string& s);
   void SelectAll();
   void Clear() { SetText(""); }
+  // Text put in at the caret as pasting does: character by character as
+  // typed (CharCase, MaxLength, a mask), a tab included; nothing when the
+  // edit cannot be changed.
+  void InsertText(std::string_view s);
 
   void DoEnter() override;
   void KeyDown(Word& key, TShiftState shift) override;
@@ -80,7 +84,26 @@ class TCustomEdit : public TWinControl {
   int selLength_ = 0;
   bool modified_ = false;
 
+  // Characters in the text; with CharByte, kept between keystrokes so that
+  // typing into a long text does not scan all of it each time.
+  int CharCount() const;
+  // Byte offset in the text of a character index (clamped).
+  size_t CharByte(int index) const;
+
  private:
+  struct TTextIndex {
+    const char* data = nullptr;  // the text it was taken from: buffer, size and change count
+    size_t size = 0;
+    unsigned changes = 0;
+    int chars = 0;
+    int atChar = 0;  // one known character boundary
+    size_t atByte = 0;
+  };
+  bool IndexValid() const;
+  void Reindex() const;
+  mutable TTextIndex index_;
+  unsigned changes_ = 0;  // counted by TextChanged
+
   bool readOnly_ = false;
   int maxLength_ = 0;
   TEditCharCase charCase_ = TEditCharCase::ecNormal;
@@ -101,8 +124,14 @@ class TCustomMemo : public TCustomEdit {
   explicit TCustomMemo(rtl::TComponent* AOwner);
   RTL_CLASSNAME(TCustomMemo)
 
-  rtl::TStringList& Lines() { return lines_; }
-  const rtl::TStringList& Lines() const { return lines_; }
+  rtl::TStringList& Lines() {
+    SyncLines();
+    return lines_;
+  }
+  const rtl::TStringList& Lines() const {
+    SyncLines();
+    return lines_;
+  }
   bool WantReturns() const { return wantReturns_; }
   void SetWantReturns(bool v) { wantReturns_ = v; }
   bool WantTabs() const { return wantTabs_; }
@@ -122,8 +151,12 @@ class TCustomMemo : public TCustomEdit {
 
  private:
   void LinesChanged();
-  rtl::TStringList lines_;
-  bool syncing_ = false;
+  // The lines are split from the text when they are next read, not at every
+  // keystroke.
+  void SyncLines() const;
+  mutable rtl::TStringList lines_;
+  mutable bool linesStale_ = false;
+  mutable bool syncing_ = false;
   bool wantReturns_ = true;
   bool wantTabs_ = false;
   bool wordWrap_ = true;

@@ -220,10 +220,15 @@ bool Keys(TWinControl* c, std::string_view shortcut) {
 
 namespace {
 
-void TypeInto(TCustomForm* form, std::string_view text) {
+// `whole`: a tab goes into an edit as text (a value set whole) instead of
+// moving to the next control.
+void TypeInto(TCustomForm* form, std::string_view text, bool whole = false) {
   for (rtl::Char ch : rtl::ToChars(text)) {
     TWinControl* target = form->ActiveControl() != nullptr ? form->ActiveControl() : form;
-    if (ch == U'\n') {
+    auto* edit = whole && ch == U'\t' ? dynamic_cast<TCustomEdit*>(target) : nullptr;
+    if (edit != nullptr) {
+      Application->Guard(edit, [&] { edit->InsertText("\t"); });
+    } else if (ch == U'\n') {
       target->SendKey(VK_RETURN, 0);
     } else if (ch == U'\t') {
       target->SendKey(VK_TAB, 0);
@@ -267,7 +272,7 @@ bool SetText(TWinControl* c, std::string_view text) {
     } else if (auto* cx = dynamic_cast<TcxCustomEdit*>(c)) {
       cx->ClearText();
     }
-    TypeInto(GetParentForm(c), text);
+    TypeInto(GetParentForm(c), text, true);
   });
   return typed;
 }

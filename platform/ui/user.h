@@ -52,7 +52,8 @@ bool Key(TWinControl* c, Word key, TShiftState shift = 0);
 bool Keys(TWinControl* c, std::string_view shortcut);
 // Types characters at the caret of the control (after focusing it).
 bool Type(TWinControl* c, std::string_view text);
-// Focuses the control, selects all its text and types `text` over it.
+// Focuses the control, selects all its text and types `text` over it; the
+// value goes in whole: a tab in it stays in an edit's text.
 bool SetText(TWinControl* c, std::string_view text);
 // Ticks or clears a check box (clicking it when its state differs).
 bool Check(TControl* c, bool checked = true);

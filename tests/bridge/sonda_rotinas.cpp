@@ -1,12 +1,38 @@
 // The print routines of the table, each recording its name and the
-// arguments it received (the test build of the exports).
+// arguments it received (the test build of the exports). With
+// QUELM_SONDA_ECO set they also write them ("received: ..."): an address, and
+// for the address of a host variable the object it holds, as quelm-host
+// --trace writes what it hands over.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include "bridge/U_Exportacoes.h"
+#include "platform/db/dbtables.h"
+#include "printing/bills/rotinas.h"
+#include "printing/outgoing/rotinas.h"
+#include "printing/return/rotinas.h"
 #include "printing/sanitary/certificados.h"
+#include "printing/standalone/rotinas.h"
 #include "tests/bridge/sonda.h"
 
 namespace {
 
 TChamadaSonda gUltima;
+
+std::string Endereco(const void* p) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%p", p);
+  return b;
+}
+template <class T>
+std::string Mostra(T* p) {
+  return Endereco(p);
+}
+template <class T>
+std::string Mostra(T** p) {
+  return Endereco(p) + " -> " + Endereco(*p);
+}
 
 template <class... A>
 void Registra(const char* rotina, A*... argumentos) {
@@ -15,11 +41,34 @@ void Registra(const char* rotina, A*... argumentos) {
   const void* lista[] = {argumentos...};
   gUltima.Argumentos = static_cast<int>(sizeof...(A));
   for (int i = 0; i < gUltima.Argumentos; ++i) gUltima.Argumento[i] = lista[i];
+  if (std::getenv("QUELM_SONDA_ECO") != nullptr) {
+    std::string linha;
+    ((linha += (linha.empty() ? "" : ", ") + Mostra(argumentos)), ...);
+    std::printf("received: %s\n", linha.c_str());
+    std::fflush(stdout);
+  }
 }
 
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) const TChamadaSonda* quelm_sonda_ultima() { return &gUltima; }
+
+// The frame of the test build: DBSync attaches "Data_Base" to the host's
+// session, as the library does; LibExit lets it go.
+namespace {
+db::TDatabase* gBanco = nullptr;
+}
+extern "C" __attribute__((visibility("default"))) void DBSync(void*, db::Session* sessao, void*) {
+  if (gBanco == nullptr) {
+    gBanco = new db::TDatabase(nullptr);
+    gBanco->SetDatabaseName("Data_Base");
+  }
+  gBanco->SetHandle(sessao);
+}
+extern "C" __attribute__((visibility("default"))) void LibExit() {
+  delete gBanco;
+  gBanco = nullptr;
+}
 
 #define QUELM_SONDA(tipo, exportacao, rotina) \
   void rotina(QUELM_PARAMETROS_##tipo) { Registra(#rotina, QUELM_ARGUMENTOS_##tipo); }

@@ -86,6 +86,26 @@ INSTANTIATE_TEST_SUITE_P(
         Recusado{"CADASTRO = TO_DATE('31/02/2024')", "data inválida"},
         Recusado{"CADASTRO = TO_DATE('01/02/2024', 'YYYY')", "formato"},
         Recusado{"CODIGO = 12abc", "número inválido"}, Recusado{"NOME = 'A' ; ", "esperado AND ou OR"},
-        Recusado{"SELECT = 1", "esperado um campo disponível"}));
+        Recusado{"SELECT = 1", "esperado um campo disponível"},
+        Recusado{"CODIGO == 1", "operador \"==\" inválido em \"== 1\" (a igualdade é \"=\")"},
+        Recusado{"NOME = 'A' OR CODIGO==2", "operador \"==\" inválido"}));
+
+std::string Aninhado(int niveis) {
+  return std::string(static_cast<size_t>(niveis), '(') + "CODIGO = 1" + std::string(static_cast<size_t>(niveis), ')');
+}
+
+TEST(CriterioAninhado, UpToTheLimitIsReadAndTenTimesItIsRefused) {
+  const TCriterioAnalisado r = AnalisaCriterio(Aninhado(kMaxParenteses), Campos(), "FILTRO");
+  EXPECT_EQ(r.Sql, std::string(kMaxParenteses, '(') + "\"CODIGO\" = :FILTRO_1" + std::string(kMaxParenteses, ')'));
+  for (int niveis : {kMaxParenteses + 1, 10 * kMaxParenteses}) {
+    try {
+      AnalisaCriterio(Aninhado(niveis), Campos(), "FILTRO");
+      ADD_FAILURE() << niveis << " levels accepted";
+    } catch (const ECriterioInvalido& e) {
+      EXPECT_EQ(e.Message.rfind("Critério de seleção inválido: mais de 100 parênteses aninhados em \"(", 0), 0u)
+          << e.Message;
+    }
+  }
+}
 
 }  // namespace

@@ -83,6 +83,22 @@ TEST_F(FiltroGlobal, InjectedCriteriaAreRefusedAndNeverReachTheDatabase) {
   EXPECT_EQ(Exec("SELECT COUNT(*) FROM QUELM.T_PRODUTO").rows[0][0].AsInteger(), 6);
 }
 
+TEST_F(FiltroGlobal, PastedDeepNestingAndADoubledEqualAreRefusedWithTheCriterionsMessage) {
+  const std::string criterios[] = {std::string(3000, '(') + "CODIGO = 1" + std::string(3000, ')'), "CODIGO == 1"};
+  const char* motivos[] = {"mais de 100 parênteses aninhados", "operador \"==\" inválido"};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(motivos[i]);
+    driver.Clear();
+    const std::string antes = lista_->SQL().Text();
+    EXPECT_EQ(FiltraDigitando(criterios[i]), antes);
+    ASSERT_EQ(driver.Messages().size(), 1u);
+    EXPECT_EQ(driver.Messages()[0].rfind(std::string(kErro) + "Critério de seleção inválido: ", 0), 0u)
+        << driver.Messages()[0];
+    EXPECT_NE(driver.Messages()[0].find(motivos[i]), std::string::npos) << driver.Messages()[0];
+    EXPECT_FALSE(Enviado("=="));
+  }
+}
+
 TEST_F(FiltroGlobal, ApostropheTypedThroughTheEqualButtonIsBound) {
   driver.OnModal<TF_FiltroGlobal>([this](TF_FiltroGlobal& f) {
     ui::user::Select(f.ListFieldWhere, "NOME");

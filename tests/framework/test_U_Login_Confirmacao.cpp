@@ -76,7 +76,7 @@ TEST_F(LoginTest, AWrongPasswordOrUserRefusesAndLetsTheUserTryAgainOrCancel) {
     EXPECT_FALSE(Confirma());
     EXPECT_EQ(driver.Transcript(),
               "form \"Login\" \"TF_Login_Confirmacao\" -> Cancel\n"
-              "message error \"Error\" \"Senha e usuário não combinam !\" [OK] -> OK\n");
+              "message error \"Erro\" \"Senha e usuário não combinam !\" [OK] -> OK\n");
   }
   // The password's letter case counts.
   if (minusculas != senha()) {

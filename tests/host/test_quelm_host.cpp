@@ -208,6 +208,19 @@ TEST_F(QuelmHost, APortGetsTheEscPStream) {
   EXPECT_NE(r.saida.find("printed: 2 pages as ESC/P to " + porta.string()), std::string::npos) << r.saida;
 }
 
+TEST_F(QuelmHost, ASetValueWithATabStaysWholeInItsField) {
+  const fs::path porta = pasta_ / "lpt.prn";
+  const Execucao r = Roda({"print", "ex_impressao_certificado_sanitario_hestowin", "7003", "--port", porta.string(),
+                           "--set", "edPlaca=HST\t2024"});
+  ASSERT_EQ(r.status, 0) << r.erros;
+  const std::string fluxo = Le(porta);
+  EXPECT_NE(fluxo.find("HST"), std::string::npos);
+  // the part after the tab went nowhere else: the plate is printed as one text
+  const size_t at = fluxo.find("HST");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_NE(fluxo.substr(at, 16).find("2024"), std::string::npos) << fluxo.substr(at, 16);
+}
+
 TEST_F(QuelmHost, DialogsAreAnsweredFromTheAnswersFile) {
   sessao_->Execute(
       "INSERT INTO QUELM_MAT.NOTA_SAIDA (NOTA_SAIDA, SEQUENCIAL_NOTA_SAIDA, NUMERO, SERIE, CODIGO_EMPRESA, "
@@ -261,6 +274,13 @@ TEST_F(QuelmHost, BadInputIsToldWithAMessageAndANonZeroExit) {
       {"a library that cannot be loaded", {"--help", "--library", vazia + "/libnada.so"}, false, 1,
        "cannot load the library"},
       {"registry with an argument", {"registry", "1001"}, true, 2, "registry takes no arguments"},
+      {"a company the host cannot have", {"registry", "--company", "-1"}, true, 2,
+       "--company takes a company code (1 or more), not -1"},
+      {"company 0", {"print", "ex_impressao_certificado_sanitario_quorvel", "7001", "--company", "0"}, true, 2,
+       "--company takes a company code"},
+      {"a language the host does not have", {"registry", "--language", "99"}, true, 2,
+       "--language takes 1 (Portuguese), 2 (Spanish) or 3 (English), not 99"},
+      {"language 0", {"registry", "--language", "0"}, true, 2, "--language takes 1"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);

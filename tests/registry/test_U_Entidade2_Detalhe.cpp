@@ -176,7 +176,7 @@ TEST_F(Detalhe, AnUnknownLocalPostalCodeIsRefusedAndNothingIsWritten) {
   });
   EXPECT_EQ(driver.Messages(), (std::vector<std::string>{"CEP não encontrado!", "Deseja gravar os dados?"}))
       << driver.Transcript();
-  EXPECT_EQ(Mensagens()[0], "message warning \"Warning\" \"CEP não encontrado!\" [OK] -> OK");
+  EXPECT_EQ(Mensagens()[0], "message warning \"Aviso\" \"CEP não encontrado!\" [OK] -> OK");
   EXPECT_EQ(Coluna(id, "CEP").AsString(), "13010-000");
 }
 

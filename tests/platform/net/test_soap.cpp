@@ -228,6 +228,33 @@ TEST(SoapEnvelope, TextsThatAreNotSoap11EnvelopesAreRefused) {
   }
 }
 
+std::string Nested(const std::string& wrapper, int levels) {
+  std::string open, close;
+  for (int i = 0; i < levels; ++i) {
+    open += "<n>";
+    close += "</n>";
+  }
+  return "<e:Envelope xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\"><e:Body>" + wrapper.substr(0, wrapper.find('|')) +
+         open + "x" + close + wrapper.substr(wrapper.find('|') + 1) + "</e:Body></e:Envelope>";
+}
+
+TEST(SoapEnvelope, ElementsNestedPastTheLimitAreRefusedWithoutACrash) {
+  // ten times the limit, in a reply and in a fault's detail
+  for (const char* wrapper : {"<r>|</r>", "<e:Fault><faultcode>S</faultcode><detail>|</detail></e:Fault>"}) {
+    try {
+      ParseEnvelope(Nested(wrapper, 640));
+      ADD_FAILURE() << "accepted " << wrapper;
+    } catch (const ESoapError& e) {
+      EXPECT_EQ(e.ClassName(), "ESoapError");
+      EXPECT_EQ(e.Message, "SOAP message nested too deep: more than 64 levels of elements");
+    }
+  }
+  TSoapNode deep = ParseEnvelope(Nested("<r>|</r>", 60));
+  int levels = 0;
+  for (const TSoapNode* n = &deep; !n->Children.empty(); n = &n->Children[0]) ++levels;
+  EXPECT_EQ(levels, 60);
+}
+
 // Document/literal: the wrapper element in the provider's namespace, the
 // part and everything under it unqualified and untyped.
 TEST(SoapDocument, ExecuteEnvelopeWireForm) {

@@ -127,7 +127,7 @@ TEST_F(ApplicationTest, DialogsAreRecordedInOrderWithTheirAnswers) {
   auto* print = New<TPrintDialog>(f.get(), "PrintDialog1");
   EXPECT_FALSE(print->Execute());
   EXPECT_EQ(driver.Transcript(),
-            "message question \"Confirm\" \"Deseja excluir registro?\" [Yes,No] -> No\n"
+            "message question \"Confirmação\" \"Deseja excluir registro?\" [Yes,No] -> No\n"
             "input \"Condições Especiais\" \"\" -> \"5,00%\"\n"
             "input \"Valor Final\" \"Valor\" -> cancel\n"
             "message \"QUELM\" \"Gravado.\" [OK] -> OK\n"

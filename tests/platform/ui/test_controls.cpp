@@ -143,6 +143,76 @@ TEST_F(ControlTest, MemoLinesAndTextAreOneContent) {
   EXPECT_EQ(log.size(), 4u);
 }
 
+// Typing into a long text edits it in place: a model of the text and the
+// caret checks every step, with characters of one to four bytes.
+TEST_F(ControlTest, LongTextsEditedAtTheCaretMatchAModel) {
+  auto* memo = Add<TMemo>("Memo1");
+  f->Show();
+  const std::u32string chars = U"aç€😀 b\u00e3";
+  std::u32string model;
+  int caret = 0;
+  for (int i = 0; i < 400; ++i) model += chars[static_cast<size_t>(i) % chars.size()];
+  user::Type(memo, rtl::FromChars(model));
+  caret = static_cast<int>(model.size());
+  ASSERT_EQ(memo->Text(), rtl::FromChars(model));
+  unsigned seed = 7;
+  for (int step = 0; step < 600; ++step) {
+    seed = seed * 1103515245u + 12345u;
+    const unsigned op = (seed >> 16) % 7;
+    const rtl::Char ch = chars[(seed >> 8) % chars.size()];
+    switch (op) {
+      case 0:
+      case 1:
+        user::Type(memo, rtl::CharToStr(ch));
+        model.insert(static_cast<size_t>(caret), 1, ch);
+        ++caret;
+        break;
+      case 2:
+        user::Key(memo, VK_BACK);
+        if (caret > 0) model.erase(static_cast<size_t>(--caret), 1);
+        break;
+      case 3:
+        user::Key(memo, VK_DELETE);
+        if (caret < static_cast<int>(model.size())) model.erase(static_cast<size_t>(caret), 1);
+        break;
+      case 4:
+        user::Key(memo, VK_LEFT);
+        caret = std::max(caret - 1, 0);
+        break;
+      case 5:
+        user::Key(memo, VK_RIGHT);
+        caret = std::min(caret + 1, static_cast<int>(model.size()));
+        break;
+      default:
+        user::Key(memo, (seed & 1) ? VK_HOME : VK_END);
+        caret = (seed & 1) ? 0 : static_cast<int>(model.size());
+        break;
+    }
+    ASSERT_EQ(memo->SelStart(), caret) << step;
+    ASSERT_EQ(memo->Text(), rtl::FromChars(model)) << step;
+  }
+  user::Key(memo, VK_END);
+  user::Type(memo, "\nfim");
+  EXPECT_EQ(memo->Lines()[memo->Lines().Count() - 1], "fim");
+  memo->Lines().Add("outra");
+  EXPECT_EQ(memo->Text(), rtl::FromChars(model) + "\r\nfim\r\noutra");
+}
+
+TEST_F(ControlTest, ASetValueGoesInWholeTabsIncluded) {
+  auto* memo = Add<TMemo>("Memo1");
+  auto* seguinte = Add<TEdit>("Edit2");
+  f->Show();
+  user::SetText(edit, "placa\t2024");
+  EXPECT_EQ(edit->Text(), "placa\t2024");
+  EXPECT_EQ(seguinte->Text(), "");
+  EXPECT_EQ(f->ActiveControl(), edit);
+  user::SetText(memo, "a\tb");
+  EXPECT_EQ(memo->Text(), "a\tb");
+  EXPECT_TRUE(memo->Modified());
+  user::Type(edit, "\t");  // typed, a tab still moves on
+  EXPECT_EQ(f->ActiveControl(), memo);
+}
+
 TEST_F(ControlTest, NumericEditsShowTheValueAndReadTheTypedText) {
   auto* valor = Add<TCurrencyEdit>("edValor");
   auto* vias = Add<TNumEdit>("edVias");

@@ -88,9 +88,9 @@ TEST_F(ScriptDriverTest, AnswersTheDialogsInOrderAndActsOnModalForms) {
   EXPECT_TRUE(d.Finished());
   EXPECT_TRUE(d.Errors().empty()) << d.Errors().front();
   const std::string text = log.str();
-  EXPECT_NE(text.find("message \"Confirm\" \"Deseja gravar os dados?\" -> No"), std::string::npos);
+  EXPECT_NE(text.find("message \"Confirmação\" \"Deseja gravar os dados?\" -> No"), std::string::npos);
   EXPECT_NE(text.find("TEdit Senha \"\""), std::string::npos);  // the form's dump when it showed
-  EXPECT_NE(text.find("message \"Error\" \"Senha e usuário não combinam !\" -> OK"), std::string::npos);
+  EXPECT_NE(text.find("message \"Erro\" \"Senha e usuário não combinam !\" -> OK"), std::string::npos);
   EXPECT_NE(text.find("form \"Login\" \"TF_Login\" -> OK"), std::string::npos);
   EXPECT_EQ(text.find("segredo"), std::string::npos);  // typed secrets are not logged by the dump
   Application->SetDialogDriver(&driver);
@@ -124,7 +124,7 @@ TEST_F(ScriptDriverTest, MismatchesAreReportedAndAnsweredByDefault) {
   EXPECT_EQ(f->ShowModal(), mrCancel);
   EXPECT_FALSE(d.Finished());
   ASSERT_EQ(d.Errors().size(), 2u);
-  EXPECT_EQ(d.Errors()[0], "no answer for message \"Confirm\" \"Continuar?\"");
+  EXPECT_EQ(d.Errors()[0], "no answer for message \"Confirmação\" \"Continuar?\"");
   EXPECT_EQ(d.Errors()[1], "no actions for form \"Login\" \"TF_Login\"");
   Application->SetDialogDriver(&driver);
 }

@@ -1,6 +1,7 @@
 // Translations following the dispatcher's language.
 #include <memory>
 
+#include "platform/ui/dialogs.h"
 #include "tests/platform/ui/ui_fixture.h"
 
 namespace {
@@ -82,6 +83,36 @@ TEST_F(SiLangTest, AFormCreatedLaterStartsInTheActiveLanguage) {
   std::unique_ptr<TF_Traduzido> f(Create<TF_Traduzido>(nullptr, dispatcher));
   EXPECT_EQ(f->B_Novo->Caption(), "&New");
   EXPECT_EQ(f->siLang->ActiveLanguage(), siEnglish);
+}
+
+TEST_F(SiLangTest, MessageBoxTitlesFollowTheLanguageOfTheFormThatShowsThem) {
+  struct Case {
+    int language;
+    std::vector<std::string> titles;  // warning, error, information, confirmation
+  };
+  const Case cases[] = {
+      {siPortuguese, {"Aviso", "Erro", "Informação", "Confirmação"}},
+      {siSpanish, {"Advertencia", "Error", "Información", "Confirmación"}},
+      {siEnglish, {"Warning", "Error", "Information", "Confirm"}},
+      {7, {"Aviso", "Erro", "Informação", "Confirmação"}},
+  };
+  auto titles = [&] {
+    driver.Clear();
+    for (TMsgDlgType t : {TMsgDlgType::mtWarning, TMsgDlgType::mtError, TMsgDlgType::mtInformation,
+                          TMsgDlgType::mtConfirmation})
+      MessageDlg("x", t, mbOK);
+    std::vector<std::string> out;
+    for (const auto& d : driver.Shown()) out.push_back(d.Caption);
+    return out;
+  };
+  EXPECT_EQ(titles(), cases[0].titles);  // no form: the library's Portuguese
+  std::unique_ptr<TF_Traduzido> f(Create<TF_Traduzido>(nullptr, dispatcher));
+  f->Show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    dispatcher->SetActiveLanguage(c.language);
+    EXPECT_EQ(titles(), c.titles);
+  }
 }
 
 TEST_F(SiLangTest, FreeingEitherSideUnlinks) {

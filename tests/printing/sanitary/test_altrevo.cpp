@@ -185,7 +185,7 @@ TEST_F(AltrevoTest, NoProductShowsTheErrorAndAborts) {
   host->Prepara();
   EXPECT_THROW(Altrevo(), rtl::EAbort);
   ASSERT_EQ(dialogos.Shown().size(), 1u);
-  EXPECT_EQ(dialogos.Shown()[0].Str(), "message error \"Error\" \"Não há produtos para imprimir!\" [OK] -> OK");
+  EXPECT_EQ(dialogos.Shown()[0].Str(), "message error \"Erro\" \"Não há produtos para imprimir!\" [OK] -> OK");
   EXPECT_TRUE(Pagina(1).empty());
 }
 

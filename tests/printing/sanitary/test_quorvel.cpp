@@ -185,7 +185,7 @@ TEST_F(QuorvelTest, NoEdibleRowShowsTheErrorAndAbortsSilently) {
   host->Prepara();
   EXPECT_THROW(Imprime(impressao_certificado_sanitario_quorvel), rtl::EAbort);
   ASSERT_EQ(dialogos.Shown().size(), 1u);
-  EXPECT_EQ(dialogos.Shown()[0].Str(), "message error \"Error\" \"Não há produtos para imprimir!\" [OK] -> OK");
+  EXPECT_EQ(dialogos.Shown()[0].Str(), "message error \"Erro\" \"Não há produtos para imprimir!\" [OK] -> OK");
   ASSERT_EQ(host->Pages().size(), 1u);
   EXPECT_TRUE(Pagina(1).empty());
   EXPECT_EQ(host->form->RDprint1->RefusalCount(), 0);

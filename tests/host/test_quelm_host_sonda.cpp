@@ -1,0 +1,164 @@
+// quelm-host print over the recording build of the exports, one export per
+// argument kind: the host chooses the documents by key, fills its form and
+// hands over its form, dataset and report pointers; the recording routine
+// receives exactly those ("arguments: ..." written by the host, "received:
+// ..." by the routine).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/db/session.h"
+#include "tests/host/dados_demo.h"
+#include "tests/host/notas_fixture.h"
+#include "tests/support/test_hostdb.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using notas_teste::Numero;
+
+struct Execucao {
+  int status = -1;
+  std::string saida, erros;
+};
+
+std::string Le(const fs::path& arquivo) {
+  std::ifstream in(arquivo, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+class QuelmHostSonda : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dados_demo::Carrega(*sessao_);
+    pasta_ = fs::path(::testing::TempDir()) / ("quelm-host-sonda-" + std::to_string(::getpid()));
+    fs::create_directories(pasta_);
+  }
+  void TearDown() override { fs::remove_all(pasta_); }
+
+  Execucao Roda(std::vector<std::string> args) {
+    for (const std::string& a :
+         {std::string("--server"), params_.host + ":" + std::to_string(params_.port) + "/" + params_.database,
+          std::string("--user"), params_.user, std::string("--password-file"),
+          test_hostdb::ClusterDir() + "/secrets/app_password", std::string("--library"),
+          std::string(QUELM_PLUGIN_SONDA), std::string("--trace"), std::string("--preview"),
+          (pasta_ / "preview").string()})
+      args.push_back(a);
+    std::string programa = QUELM_HOST_SONDA;
+    std::vector<char*> argv{programa.data()};
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> ambiente;
+    for (char** e = environ; *e != nullptr; ++e) ambiente.emplace_back(*e);
+    ambiente.emplace_back("QUELM_SONDA_ECO=1");
+    std::vector<char*> envp;
+    for (std::string& e : ambiente) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const std::string saida = (pasta_ / "stdout").string(), erros = (pasta_ / "stderr").string();
+    posix_spawn_file_actions_t acoes;
+    posix_spawn_file_actions_init(&acoes);
+    posix_spawn_file_actions_addopen(&acoes, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&acoes, 1, saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&acoes, 2, erros.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    Execucao r;
+    if (posix_spawn(&pid, programa.c_str(), &acoes, nullptr, argv.data(), envp.data()) == 0) {
+      int st = 0;
+      ::waitpid(pid, &st, 0);
+      r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    }
+    posix_spawn_file_actions_destroy(&acoes);
+    r.saida = Le(saida);
+    r.erros = Le(erros);
+    return r;
+  }
+  std::string Um(const std::string& sql) {
+    const auto r = sessao_->Execute(sql, {});
+    return r.rows.empty() ? std::string() : rtl::VarToStr(r.rows[0][0]);
+  }
+
+  db::ConnectParams params_ = test_hostdb::FreshDatabase();
+  std::unique_ptr<db::Session> sessao_ = db::OpenSession(params_);
+  fs::path pasta_;
+};
+
+TEST_F(QuelmHostSonda, EachArgumentKindHandsTheHostsPointersToItsRoutineUnchanged) {
+  notas_teste::TConstrutorNotas construtor;
+  notas_teste::TNota faturada;
+  const auto f1 = construtor.Nota(faturada);
+  faturada.Romaneio = f1.Romaneio;
+  faturada.Empresa = 2;
+  const auto f2 = construtor.Nota(faturada);
+  notas_teste::TNota boletos;
+  boletos.Titulos = 0;
+  boletos.Boletos = 2;
+  const auto b = construtor.Nota(boletos);
+  notas_teste::TNota avulsa;
+  avulsa.Origem = notas_teste::TOrigem::Avulsa;
+  const auto a = construtor.Nota(avulsa);
+  notas_teste::TNota servico;
+  servico.Origem = notas_teste::TOrigem::Servico;
+  const auto s = construtor.Nota(servico);
+  const auto d = construtor.Devolucao({});
+  construtor.Executa(*sessao_);
+
+  struct Caso {
+    std::string exportacao;
+    std::vector<std::string> chaves;
+    bool referencia;  // the address of a host variable, and what it holds
+  };
+  const Caso casos[] = {
+      {"ex_impressao_certificado_sanitario_quorvel", {"7001"}, true},
+      {"ex_sonda_guia", {"7001"}, true},
+      {"ex_sonda_duplicata", {Numero(f1.Sequencial)}, true},
+      {"ex_sonda_nota_saida", {Numero(f1.Sequencial), Numero(f2.Sequencial)}, true},
+      {"ex_sonda_boleto", {Numero(b.Boletos[0]), Numero(b.Boletos[1])}, true},
+      {"ex_sonda_nota_avulsa", {Numero(a.Sequencial)}, false},
+      {"ex_sonda_nota_servico", {Numero(s.Sequencial)}, false},
+      {"ex_sonda_devolucao", {Numero(d.Id)}, false},
+  };
+  const std::regex referencia("0x[0-9a-f]+ -> 0x[0-9a-f]+(, 0x[0-9a-f]+ -> 0x[0-9a-f]+)?");
+  const std::regex direta("0x[0-9a-f]+, 0x[0-9a-f]+");
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.exportacao);
+    std::vector<std::string> args = {"print", c.exportacao};
+    args.insert(args.end(), c.chaves.begin(), c.chaves.end());
+    const Execucao r = Roda(args);
+    ASSERT_EQ(r.status, 0) << r.erros << r.saida;
+    std::smatch passados, recebidos;
+    ASSERT_TRUE(std::regex_search(r.saida, passados, std::regex("arguments: (.*)\n"))) << r.saida;
+    ASSERT_TRUE(std::regex_search(r.saida, recebidos, std::regex("received: (.*)\n"))) << r.saida;
+    EXPECT_EQ(recebidos[1].str(), passados[1].str());
+    EXPECT_TRUE(std::regex_match(passados[1].str(), c.referencia ? referencia : direta)) << passados[1].str();
+  }
+  // The host clears its selection lists after the call.
+  EXPECT_EQ(Um("SELECT COUNT(*) FROM QUELM.CLAUSULA_IN_SESSAO"), "0");
+}
+
+TEST_F(QuelmHostSonda, ADocumentThatIsNotThereIsToldAndNothingIsCalled) {
+  for (const char* exportacao : {"ex_sonda_nota_saida", "ex_sonda_nota_avulsa", "ex_sonda_devolucao"}) {
+    SCOPED_TRACE(exportacao);
+    const Execucao r = Roda({"print", exportacao, "424242"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.erros.find("424242"), std::string::npos) << r.erros;
+    EXPECT_EQ(r.saida.find("received:"), std::string::npos);
+  }
+  const Execucao r = Roda({"print", "ex_sonda_boleto"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.erros.find("SEQUENCIAL_TITULO_RECEBER"), std::string::npos) << r.erros;
+}
+
+}  // namespace
