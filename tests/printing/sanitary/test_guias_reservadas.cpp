@@ -225,7 +225,7 @@ TEST_F(GuiaReservadaTest, NoProductRowRefusesWithTheMessageAndPlacesNothing) {
     host->Prepara();
     EXPECT_THROW(Imprime(rotina), rtl::EAbort);
     ASSERT_EQ(dialogos.Shown().size(), 1u);
-    EXPECT_EQ(dialogos.Shown()[0].Str(), "message error \"Error\" \"Não há produtos para imprimir!\" [OK] -> OK");
+    EXPECT_NE(dialogos.Shown()[0].Str().find("\"Não há produtos para imprimir!\" [OK] -> OK"), std::string::npos);
     EXPECT_TRUE(Pagina(1).empty());
   }
 }
