@@ -84,7 +84,7 @@ struct TAssinaturaExportacao;
 #define QUELM_ASSINATURA(tipo)                               \
   template <>                                                \
   struct TAssinaturaExportacao<TTipoExportacao::tipo> {      \
-    using Tipo = void (*)(QUELM_PARAMETROS_##tipo);          \
+    using Tipo = void (*)(QUELM_PARAMETROS_##tipo);                                                          \
   };
 QUELM_ASSINATURA(Certificado)
 QUELM_ASSINATURA(Guia)

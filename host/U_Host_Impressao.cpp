@@ -93,6 +93,10 @@ void Relata(const prn::TReport& r, const TPedidoImpressao& p, std::ostream& said
   }
 }
 
+// The layouts that read CODIGO_PRODUTO_SIF: the host gives them the
+// Q_RelatorioMelkir text.
+bool LeCodigoProdutoSif(const std::string& exportacao) { return exportacao == "ex_impressao_guia_transito_dravo"; }
+
 std::string Ponteiro(const void* p) {
   char b[32];
   std::snprintf(b, sizeof b, "%p", p);
@@ -137,9 +141,18 @@ void ImprimeCertificado(const TExportacao& e, void* funcao, const TPedidoImpress
                      " must be of one company");
   grade.First();
 
-  // What the user types on the form before printing.
+  if (LeCodigoProdutoSif(e.Nome)) form->UsaRelatorioMelkir();
+
+  // What the user types on the form before printing; the host's own model
+  // choice of the guides goes into its field.
   form->Show();
   for (const auto& [nome, texto] : p.Campos) {
+    if (nome == "ModeloGuiaAlternativo") {
+      int modelo = 0;
+      if (!rtl::TryStrToInt(texto, modelo)) throw EUsoHost("ModeloGuiaAlternativo takes a whole number, not '" + texto + "'");
+      form->ModeloGuiaAlternativo = modelo;
+      continue;
+    }
     rtl::TComponent* campo = form->FindComponent(nome);
     if (campo == nullptr) throw EUsoHost("the form " + form->Name() + " has no field " + nome);
     // the text whole, as the user would put it in (a tab stays in the field)

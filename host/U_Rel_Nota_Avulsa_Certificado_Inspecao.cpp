@@ -189,3 +189,10 @@ bool TF_Rel_Nota_Avulsa_Certificado_Inspecao::Carrega(TF_Nota_Avulsa& notaAvulsa
   Q_Relatorio->First();
   return true;
 }
+
+void TF_Rel_Nota_Avulsa_Certificado_Inspecao::UsaRelatorioMelkir() {
+  const bool aberta = Q_Relatorio->Active();
+  Q_Relatorio->Close();
+  Q_Relatorio->SQL().Assign(Q_RelatorioMelkir->SQL());
+  if (aberta) Q_Relatorio->Open();
+}

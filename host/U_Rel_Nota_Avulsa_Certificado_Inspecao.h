@@ -94,4 +94,7 @@ class TF_Rel_Nota_Avulsa_Certificado_Inspecao : public TF_Print_Form {
   // of `notaAvulsa` holds them all, the first current, whose company's
   // defaults and data the form takes. False when any is missing.
   bool Carrega(TF_Nota_Avulsa& notaAvulsa, const std::vector<double>& notas);
+  // Q_Relatorio takes the Q_RelatorioMelkir text (with CODIGO_PRODUTO_SIF),
+  // keeps its parameters and is reopened.
+  void UsaRelatorioMelkir();
 };

@@ -47,6 +47,7 @@ const char* const kUso =
     "  --answers FILE       answers to the dialogs (the ui script format); without it\n"
     "                       the user answers at the terminal, or the defaults apply\n"
     "  --set NAME=TEXT      type TEXT into the field NAME of the host's form\n"
+    "                       (ModeloGuiaAlternativo=N: the guides' alternative model)\n"
     "  --cursor KEY         the document under the cursor of the host's grid (default:\n"
     "                       the first KEY); the host works in its company\n"
     "  --property ID        the rural property chosen on the form (IdPropriedadeRural)\n"

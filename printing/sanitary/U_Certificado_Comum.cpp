@@ -48,6 +48,10 @@ void TCertificado::NovaPagina() {
   Report().NovaPagina();
   TotalPeso = 0.0;
   TotalQuantidade = 0.0;
+  if (GravaCamposForm) {
+    Form().TotalPeso = 0.0;
+    Form().TotalQuantidade = 0.0;
+  }
 }
 
 void TCertificado::Primeiro() {
@@ -63,10 +67,14 @@ bool TCertificado::Fim() const { return Relatorio().Eof(); }
 void TCertificado::ImprimeItem(const TColunasItem& colunas) {
   const double peso = Numero("PESO");
   const double quantidade = Numero("QUANTIDADE");
-  Imprime(Linha, colunas.Descricao, Texto("DESCRICAO"));
-  Imprime(Linha, colunas.Peso, FormataPeso(peso, colunas.LarguraPeso));
-  Imprime(Linha, colunas.Quantidade, FormataQuantidade(quantidade, colunas.LarguraQuantidade));
-  Imprime(Linha, colunas.Volume, Texto("NATUREZA_VOLUME"));
+  const prn::TFormatos f = colunas.FormatosValores;
+  if (colunas.CodigoSif != 0) Imprime(Linha, colunas.CodigoSif, Texto("CODIGO_PRODUTO_SIF"));
+  const std::string descricao = Texto("DESCRICAO");
+  Imprime(Linha, colunas.Descricao,
+          colunas.TamanhoDescricao > 0 ? rtl::Copy(descricao, 1, colunas.TamanhoDescricao) : descricao);
+  Imprime(Linha, colunas.Peso, FormataPeso(peso, colunas.LarguraPeso), f);
+  Imprime(Linha, colunas.Quantidade, FormataQuantidade(quantidade, colunas.LarguraQuantidade), f);
+  Imprime(Linha, colunas.Volume, Texto("NATUREZA_VOLUME"), f);
   TotalQuantidade += quantidade;
   TotalPeso += peso;
 }
@@ -135,6 +143,66 @@ R HoraLacreInformada(const TCertificado& c) {
   return HoraLacre(c);
 }
 
+R HoraLacreLonga(const TCertificado& c) { return rtl::FormatDateTime("tt", c.Form().AdrockDateTimeEdit3->Time()); }
+
+R HoraLacreLongaInformada(const TCertificado& c) {
+  if (c.Form().AdrockDateTimeEdit3->Time() == 0.0) return std::nullopt;
+  return HoraLacreLonga(c);
+}
+
+R SerieTres(const TCertificado& c) {
+  const std::string serie = c.Form().edSerie->Text();
+  return serie == "1" ? std::string("3") : serie;
+}
+
+R ConsignatarioOuDiversos(const TCertificado& c) {
+  return c.Form().ConsignatarioDestinoDiferem ? std::string("DIVERSOS") : c.Consignatario;
+}
+
+R DestinoOuDiversos(const TCertificado& c) {
+  return c.Form().ConsignatarioDestinoDiferem ? std::string("DIVERSOS") : c.Texto("DESTINO");
+}
+
+R SifDigitado(const TCertificado& c) {
+  const std::string digitado = c.Form().EdtSif->Text();
+  return "SIF - " + (rtl::Trim(digitado).empty() ? c.Texto("SIF") : digitado);
+}
+
+R TransporteOuPlaca(const TCertificado& c) {
+  const std::string meio = c.Form().edMeioTransporte->Text();
+  return meio.empty() ? "ROD: " + c.Form().edPlaca->Text() : meio;
+}
+
+R LugarEmbarque(const TCertificado& c) { return JustificaDireita(c.Texto("PONTO_EMBARQUE"), 30); }
+
+R Inspecao(const TCertificado& c) {
+  if (ImprimeDadosEmpresa(c.Form())) return c.Texto("MARCA") + " - S.I.F " + c.Texto("SIF");
+  return c.Texto("ESTABELECIMENTO_ORIGEM") + "- S.I.F " + c.Form().EdtSif->Text();
+}
+
+R Rodoviario(const TCertificado& c) {
+  auto preenchido = [](const std::string& t) { return !rtl::Trim(t).empty(); };
+  const std::string meio = c.Form().edMeioTransporte->Text();
+  const std::string placa = c.Form().edPlaca->Text();
+  std::string texto;
+  if (ImprimeDadosEmpresa(c.Form())) {
+    texto = "RODOVIARIO";
+    if (preenchido(meio)) texto += " - " + meio;
+    if (preenchido(placa)) texto += " - " + placa;
+  } else {
+    if (preenchido(meio)) texto = meio;
+    if (preenchido(placa)) texto = (texto.empty() ? std::string("RODOVIARIO") : texto) + " - " + placa;
+  }
+  return texto;
+}
+
+TTexto MarcaOuRegistro(std::string TRegistrosPlanta::*registro, std::string prefixo) {
+  return [registro, prefixo = std::move(prefixo)](const TCertificado& c) -> R {
+    const std::string marca = c.Texto("MARCA");
+    return rtl::Trim(marca).empty() ? prefixo + RegistrosPlanta().*registro : marca;
+  };
+}
+
 R NumeroLacre(const TCertificado& c) { return c.Form().edNumeroLacre->Text(); }
 R Vias(const TCertificado& c) { return rtl::FormatFloat("00", c.Form().edVias->Value()); }
 R Dia(const TCertificado&) { return rtl::FormatDateTime("dd", rtl::Date()); }
@@ -160,8 +228,13 @@ double NotaSaidaAtual(const TFormCertificado& form) {
   return form.NotaAvulsa->Q_Nota_Saida->FieldByName("NOTA_SAIDA")->AsFloat();
 }
 
+double SequencialNotaAtual(const TFormCertificado& form) {
+  NotaSaidaAtual(form);
+  return form.NotaAvulsa->Q_Nota_Saida->FieldByName("SEQUENCIAL_NOTA_SAIDA")->AsFloat();
+}
+
 double ComestivelNota(const TFormCertificado& form, std::string_view primeiraLinha) {
-  const double nota = NotaSaidaAtual(form);
+  const double sequencial = SequencialNotaAtual(form);
   auto query = std::make_unique<db::TQuery>(nullptr);
   query->SetDatabaseName("Data_Base");
   rtl::TStringList& sql = query->SQL();
@@ -173,16 +246,20 @@ double ComestivelNota(const TFormCertificado& form, std::string_view primeiraLin
   sql.Add("     , QUELM_VEN.PRODUTO PROD");
   sql.Add(" WHERE NOTA.SEQUENCIAL_NOTA_SAIDA = ITEM.SEQUENCIAL_NOTA_SAIDA");
   sql.Add("   AND ITEM.CODIGO_PRODUTO        = PROD.CODIGO_PRODUTO ");
-  sql.Add("   AND NOTA.NOTA_SAIDA            = :NOTA_SAIDA");
+  sql.Add("   AND NOTA.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA");
   sql.EndUpdate();
-  query->ParamByName("NOTA_SAIDA")->SetAsFloat(nota);
+  query->ParamByName("SEQUENCIAL_NOTA_SAIDA")->SetAsFloat(sequencial);
   query->Open();
   if (query->IsEmpty()) {
     query.reset();
     MostraErro(kSemProdutos);
     rtl::Abort();
   }
-  return rtl::VarToFloatDef(query->FieldByName("COMESTIVEL")->Value(), 0.0);
+  // A partly edible invoice takes the edible layout, whatever the order of
+  // the rows.
+  for (query->First(); !query->Eof(); query->Next())
+    if (rtl::VarToFloatDef(query->FieldByName("COMESTIVEL")->Value(), 0.0) == 1.0) return 1.0;
+  return 0.0;
 }
 
 void MostraErro(const std::string& texto) { ui::MessageDlg(texto, ui::TMsgDlgType::mtError, ui::mbOK); }

@@ -21,7 +21,10 @@ class TQuery;
 using TFormCertificado = TF_Rel_Nota_Avulsa_Certificado_Inspecao;
 
 // Columns of an item line: description, weight (",0.000" right-aligned to
-// its width), quantity (",0.00" right-aligned to its width), package.
+// its width), quantity (",0.00" right-aligned to its width), package; and,
+// when set, the product's SIF code before them, the description cut to a
+// length, and the format of the weight, quantity and package (the
+// description is always in Comprimir17).
 struct TColunasItem {
   int Descricao = 0;
   int Peso = 0;
@@ -29,6 +32,9 @@ struct TColunasItem {
   int Volume = 0;
   int LarguraPeso = 15;
   int LarguraQuantidade = 10;
+  int CodigoSif = 0;         // CODIGO_PRODUTO_SIF; 0: not printed
+  int TamanhoDescricao = 0;  // 0: the whole description
+  prn::TFormatos FormatosValores = prn::Comprimir17;
 };
 
 class TCertificado {
@@ -53,7 +59,8 @@ class TCertificado {
   double Numero(std::string_view coluna) const;
 
   void Imprime(int linha, int coluna, const std::string& texto, prn::TFormatos formatos = prn::Comprimir17) const;
-  // The report's next page; the page totals start again at 0.
+  // The report's next page; the page totals start again at 0 (the form's
+  // too, when GravaCamposForm: a page without rows shows zero totals).
   void NovaPagina();
 
   // Moves to the first row and keeps its consignee, destination, sender and
@@ -97,6 +104,8 @@ class TCertificado {
   TFormCertificado** form_;
 };
 
+struct TRegistrosPlanta;
+
 // ---- Page frames as tables ------------------------------------------------------
 // A frame field: its text (none: not printed in this case) and its position
 // in each variant of the frame (line 0: not printed in that variant).
@@ -139,6 +148,24 @@ R Remetente(const TCertificado& c);          // the call's sender
 R Embarcador(const TCertificado& c);         // the call's shipper
 R HoraLacre(const TCertificado& c);          // seal time, short time text, also when 0
 R HoraLacreInformada(const TCertificado& c); // the same, only when not 0
+R HoraLacreLonga(const TCertificado& c);     // seal time, long time text, also when 0
+R HoraLacreLongaInformada(const TCertificado& c);  // the same, only when not 0
+R SerieTres(const TCertificado& c);          // edSerie, but "3" for a series typed "1"
+R ConsignatarioOuDiversos(const TCertificado& c);  // "DIVERSOS" when they differ, else the call's consignee
+R DestinoOuDiversos(const TCertificado& c);  // "DIVERSOS" when they differ, else the row's DESTINO
+R SifDigitado(const TCertificado& c);        // "SIF - " and EdtSif, or SIF when EdtSif is blank
+R TransporteOuPlaca(const TCertificado& c);  // edMeioTransporte, or "ROD: " and edPlaca when it is empty
+R LugarEmbarque(const TCertificado& c);      // PONTO_EMBARQUE right-aligned to 30
+// The inspection text: with the company's data MARCA, " - S.I.F " and SIF;
+// otherwise ESTABELECIMENTO_ORIGEM, "- S.I.F " and EdtSif.
+R Inspecao(const TCertificado& c);
+// The road transport: with the company's data "RODOVIARIO", then " - " and
+// each of edMeioTransporte and edPlaca that is not blank; otherwise the
+// means of transport (when not blank), then " - " and the plate (when not
+// blank), "RODOVIARIO" standing first when there was no means.
+R Rodoviario(const TCertificado& c);
+// MARCA, or the prefix and the plant's registration when MARCA is blank.
+TTexto MarcaOuRegistro(std::string TRegistrosPlanta::*registro, std::string prefixo = {});
 R NumeroLacre(const TCertificado& c);        // edNumeroLacre
 R Vias(const TCertificado& c);               // edVias, "00"
 R Dia(const TCertificado& c);                // today, "dd"
@@ -164,10 +191,13 @@ bool ImprimeDadosEmpresa(const TFormCertificado& form);
 // The number (NOTA_SAIDA) of the standalone invoice under the cursor of the
 // host's standalone-invoice form.
 double NotaSaidaAtual(const TFormCertificado& form);
-// COMESTIVEL of the first row of the products of the current standalone
-// invoice. With no product: the error box "Não há produtos para imprimir!"
-// and the silent abort. `primeiraLinha` replaces the statement's first line
-// (the program tag of some layouts).
+// The SEQUENCIAL_NOTA_SAIDA of that invoice (its key: invoice numbers repeat
+// across companies).
+double SequencialNotaAtual(const TFormCertificado& form);
+// 1 when any product of the current standalone invoice has COMESTIVEL
+// exactly 1, else 0. With no product: the error box "Não há produtos para
+// imprimir!" and the silent abort. `primeiraLinha` replaces the statement's
+// first line (the program tag of some layouts).
 double ComestivelNota(const TFormCertificado& form, std::string_view primeiraLinha = {});
 // The error box with an OK button.
 void MostraErro(const std::string& texto);
@@ -182,5 +212,6 @@ struct TRegistrosPlanta {
   std::string Orquenta;
   std::string Quessamar;  // also the firm text "QUESSAMAR - S.I.F.: " and the number
   std::string Altrevo;
+  std::string Halvestre;  // printed as it stands, in place of a blank brand
 };
 TRegistrosPlanta& RegistrosPlanta();

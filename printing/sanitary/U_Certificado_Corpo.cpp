@@ -19,9 +19,12 @@ std::string Corta(std::string& texto, int largura) {
 
 void ImprimeCorpoReservado(TCertificado& c, const TCorpoReservado& corpo) {
   const int primeira = corpo.Primeira;
-  const int fimCorpo = corpo.Primeira + corpo.Linhas;
+  const int fimPagina = corpo.Primeira + corpo.Linhas;
+  const int linhas = corpo.LinhasObservacao > 0 ? corpo.LinhasObservacao : corpo.Linhas;
+  const int fimCorpo = corpo.Primeira + linhas;
   const int largura = corpo.LarguraObservacao;
   const int maximo = 8 * largura;
+  const int colunaRisco = corpo.ColunaRisco > 0 ? corpo.ColunaRisco : corpo.ColunaObservacao;
 
   std::string obs = rtl::Trim(TextoMemo(c.Form()));
   const int n = rtl::Length(obs);
@@ -38,30 +41,41 @@ void ImprimeCorpoReservado(TCertificado& c, const TCorpoReservado& corpo) {
     c.Imprime(c.Linha, corpo.ColunaObservacao, FatiaObservacao(Corta(obs, largura)));
     ++c.Linha;
   };
+  auto risco = [&] {
+    c.Imprime(c.Linha, colunaRisco, ReplicaCaractere(corpo.Risco, largura));
+    ++c.Linha;
+  };
 
   c.Linha = primeira;
   int registros = 0;
   while (!c.Fim()) {
     ++registros;
-    if (registros + k > corpo.Linhas && c.Linha == fimCorpo) fechaPagina(TCertificado::TQuebra::Itens);
+    if (registros + k > corpo.Linhas && c.Linha == fimPagina) fechaPagina(TCertificado::TQuebra::Itens);
     c.ImprimeItem(corpo.Item);
     c.Proximo();
     // The rows go on: the observation closes the first page's body.
-    if (registros == corpo.Linhas - k && !obs.empty())
+    if (registros == linhas - k && !obs.empty())
       while (!obs.empty() && c.Linha < fimCorpo) fatia();
   }
-  if (registros != corpo.Linhas - k) obs = rtl::Trim(TextoMemo(c.Form()));
+  if (registros != linhas - k) obs = rtl::Trim(TextoMemo(c.Form()));
 
-  while (!obs.empty() || c.Linha < fimCorpo) {
-    if (c.Linha >= fimCorpo) {
-      fechaPagina(TCertificado::TQuebra::Observacao);
-      if (k > 0) ultima = fimCorpo - 1 - k;
+  if (corpo.RiscoUnico) {
+    // What does not fit above the reserved lines goes on to a new page.
+    const int limite = k > 0 ? ultima : fimCorpo;
+    while (!obs.empty()) {
+      if (c.Linha >= limite) fechaPagina(TCertificado::TQuebra::Observacao);
+      fatia();
     }
-    if (c.Linha < fimCorpo && c.Linha <= ultima) {
-      c.Imprime(c.Linha, corpo.ColunaObservacao, ReplicaCaractere(corpo.Risco, largura));
-      ++c.Linha;
+    if (c.Linha < fimCorpo - 1 && c.Linha <= ultima) risco();
+  } else {
+    while (!obs.empty() || c.Linha < fimCorpo) {
+      if (c.Linha >= fimCorpo) {
+        fechaPagina(TCertificado::TQuebra::Observacao);
+        if (k > 0) ultima = fimCorpo - 1 - k;
+      }
+      if (c.Linha < fimCorpo && c.Linha <= ultima) risco();
+      if (c.Linha > ultima && c.Linha < fimCorpo) fatia();
     }
-    if (c.Linha > ultima && c.Linha < fimCorpo) fatia();
   }
   c.Quebra = TCertificado::TQuebra::Final;
   corpo.Moldura(c);
@@ -75,7 +89,12 @@ void ImprimeCorpoFatias(TCertificado& c, const TCorpoFatias& corpo) {
     c.Fatia = fatia;
     corpo.Moldura(c);
     c.Linha = primeira;
-    c.Imprime(c.UltimaLinhaItem, corpo.ColunaContinua, kContinua);
+    const TColunasContinua& k = corpo.ColunaContinua;
+    const int coluna = quebra == TCertificado::TQuebra::Itens       ? k.Itens
+                       : quebra == TCertificado::TQuebra::Separador ? k.Separador
+                       : fatia == 0                                 ? k.PrimeiraFatia
+                                                                    : k.Fatias;
+    c.Imprime(c.UltimaLinhaItem + corpo.LinhaContinua, coluna, kContinua, corpo.FormatosContinua);
     c.NovaPagina();
   };
 
@@ -100,7 +119,7 @@ void ImprimeCorpoFatias(TCertificado& c, const TCorpoFatias& corpo) {
   for (int i = 0; i < corpo.Fatias && n >= i * corpo.LarguraFatia + 1; ++i) {
     if (cheia()) fechaPagina(TCertificado::TQuebra::Observacao, i);
     c.Imprime(c.Linha, corpo.ColunaFatia,
-              FatiaObservacao(rtl::Copy(texto, i * corpo.LarguraFatia + 1, corpo.LarguraFatia)));
+              FatiaObservacao(rtl::Copy(texto, i * corpo.LarguraFatia + 1, corpo.LarguraFatia)), corpo.FormatosFatia);
     ++c.Linha;
   }
   c.Quebra = TCertificado::TQuebra::Final;
@@ -187,6 +206,13 @@ void ImprimeCorpoObservacaoCompleta(TCertificado& c, const TCorpoObservacaoCompl
     }
     c.ImprimeItem(corpo.Item);
     c.Proximo();
+  }
+  if (corpo.ColunaContinuaAntesObservacao && LinhasMemo(c.Form()) >= 1 && cheia()) {
+    c.Quebra = TCertificado::TQuebra::Separador;
+    corpo.Moldura(c);
+    c.Linha = primeira;
+    c.Imprime(c.UltimaLinhaItem, *corpo.ColunaContinuaAntesObservacao, kContinua);
+    c.NovaPagina();
   }
 
   std::string obs = JuntaLinhas(rtl::Trim(TextoMemo(c.Form())));

@@ -21,11 +21,16 @@ using TMoldura = std::function<void(TCertificado&)>;
 // are reserved; a longer observation follows the rows directly.
 struct TCorpoReservado {
   int Primeira = 0;  // first body line
-  int Linhas = 0;    // body lines per page
+  int Linhas = 0;    // body lines per page (rows before a page turn)
   TColunasItem Item;
   int LarguraObservacao = 120;  // a slice, and a crossed-out line
   int ColunaObservacao = 8;
   rtl::Char Risco = U'x';
+  int ColunaRisco = 0;        // 0: ColunaObservacao
+  int LinhasObservacao = 0;   // body lines of the observation and crossed-out steps; 0: Linhas
+  // After the rows: the observation right below them up to the reserved
+  // lines (the rest on a new page), then at most one crossed-out line.
+  bool RiscoUnico = false;
   TMoldura Moldura;
 };
 void ImprimeCorpoReservado(TCertificado& c, const TCorpoReservado& corpo);
@@ -34,17 +39,32 @@ void ImprimeCorpoReservado(TCertificado& c, const TCorpoReservado& corpo);
 // beside its last item; after the rows come a separator line (when the memo
 // has lines or the body has room, and the page is not empty) and up to
 // `Fatias` slices of the memo's text as typed.
+// The column of "CONTINUA..." by the reason of the page turn: the rows, the
+// separator, the first slice, a later slice.
+struct TColunasContinua {
+  int Itens = 124;
+  int Separador = 124;
+  int PrimeiraFatia = 124;
+  int Fatias = 124;
+  TColunasContinua() = default;
+  TColunasContinua(int coluna) : Itens(coluna), Separador(coluna), PrimeiraFatia(coluna), Fatias(coluna) {}
+  TColunasContinua(int itens, int separador, int primeiraFatia, int fatias)
+      : Itens(itens), Separador(separador), PrimeiraFatia(primeiraFatia), Fatias(fatias) {}
+};
 struct TCorpoFatias {
   int Primeira = 0;
   int Linhas = 0;
   TColunasItem Item;
-  int ColunaContinua = 124;
+  TColunasContinua ColunaContinua;
+  int LinhaContinua = 0;  // lines below the last item
+  prn::TFormatos FormatosContinua = prn::Comprimir17;
   int TamanhoSeparador = 73;
   rtl::Char Separador = U'*';
   int ColunaSeparador = 9;
   prn::TFormatos FormatosSeparador = prn::Normal10;
   int LarguraFatia = 126;
   int ColunaFatia = 9;
+  prn::TFormatos FormatosFatia = prn::Comprimir17;
   int Fatias = 3;
   TMoldura Moldura;
 };
@@ -75,6 +95,9 @@ struct TCorpoObservacaoCompleta {
   TColunasItem Item;
   int ColunaContinua = 124;               // beside the last item of a full page
   std::optional<TPos> ContinuaObservacao; // when the observation opens a page
+  // A full last page of rows is closed before the observation when the memo
+  // has lines, with "CONTINUA..." beside its last item at this column.
+  std::optional<int> ColunaContinuaAntesObservacao;
   int LarguraObservacao = 132;
   int ColunaObservacao = 4;
   TMoldura Moldura;

@@ -115,10 +115,6 @@ R DiaEmissao(const TCertificado& c) { return rtl::FormatDateTime("dd", Emissao(c
 R MesEmissao(const TCertificado& c) { return MesExtenso(DecompoeDataHora(Emissao(c)).Mes); }
 R AnoEmissao(const TCertificado& c) { return rtl::FormatDateTime("yyyy", Emissao(c)); }
 
-// The billing method of the installation: "METODO_C" selects the second
-// column of the Mervaso and Melkir frames.
-bool MetodoC() { return rtl::VarToStr(PegaConfig("calculo_faturamento")) == "METODO_C"; }
-
 constexpr TPos X{};  // not printed in that column
 
 // Columns: other billing method, "METODO_C".
@@ -241,6 +237,12 @@ const auto& CamposQuessamar() {
   };
   return campos;
 }
+
+}  // namespace
+
+bool MetodoC() { return rtl::VarToStr(PegaConfig("calculo_faturamento")) == "METODO_C"; }
+
+namespace {
 
 template <std::size_t N, std::size_t M>
 void ImprimeMoldura(TF_Rel_Nota_Avulsa_Certificado_Inspecao& form, const TCampo<N> (&campos)[M], std::size_t variante) {

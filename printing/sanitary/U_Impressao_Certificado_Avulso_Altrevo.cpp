@@ -12,35 +12,8 @@ constexpr prn::TFormatos N10 = prn::Normal10;
 
 enum : std::size_t { Comestivel, NaoComestivel };
 
-bool Preenchido(const std::string& texto) { return !rtl::Trim(texto).empty(); }
-
 R PesoCertificado(const TCertificado& c) { return FormataPeso(c.Form().PesoCertificado); }
 R QuantidadeCertificado(const TCertificado& c) { return FormataPeso(c.Form().QuantidadeCertificado, 9); }
-
-R Marca(const TCertificado& c) {
-  const std::string marca = c.Texto("MARCA");
-  return Preenchido(marca) ? marca : "SIF " + RegistrosPlanta().Altrevo;
-}
-
-R Estabelecimento(const TCertificado& c) {
-  if (ImprimeDadosEmpresa(c.Form())) return c.Texto("MARCA") + " - S.I.F " + c.Texto("SIF");
-  return c.Texto("ESTABELECIMENTO_ORIGEM") + "- S.I.F " + c.Form().EdtSif->Text();
-}
-
-R Transporte(const TCertificado& c) {
-  const std::string meio = c.Form().edMeioTransporte->Text();
-  const std::string placa = c.Form().edPlaca->Text();
-  std::string texto;
-  if (ImprimeDadosEmpresa(c.Form())) {
-    texto = "RODOVIARIO";
-    if (Preenchido(meio)) texto += " - " + meio;
-    if (Preenchido(placa)) texto += " - " + placa;
-  } else {
-    if (Preenchido(meio)) texto = meio;
-    if (Preenchido(placa)) texto = (texto.empty() ? std::string("RODOVIARIO") : texto) + " - " + placa;
-  }
-  return texto;
-}
 
 R Lugar(const TCertificado& c) { return JustificaDireita(c.Texto("CIDADE") + ",", 30); }
 
@@ -53,9 +26,9 @@ const auto& CamposAltrevo() {
       {QuantidadeCertificado, {{25, 92}, {25, 96}}},
       {campo::Temperatura, {{25, 109}, {25, 113}}},
       {campo::Coluna("PONTO_EMBARQUE"), {{27, 33}, X}},
-      {Marca, {{28, 33}, X}},
-      {Estabelecimento, {{29, 33}, X}},
-      {Transporte, {{30, 33}, X}},
+      {campo::MarcaOuRegistro(&TRegistrosPlanta::Altrevo, "SIF "), {{28, 33}, X}},
+      {campo::Inspecao, {{29, 33}, X}},
+      {campo::Rodoviario, {{30, 33}, X}},
       {campo::HoraLacreInformada, {{31, 33}, {31, 33}}},
       {campo::NumeroLacre, {{31, 89}, {31, 89}}},
       {campo::Coluna("REMETENTE"), {{27, 89}, {27, 89}}},

@@ -24,22 +24,10 @@ const TPagina kPaginas[] = {
     {20, 16, {8, 77, 100, 130}},
 };
 
-R Sif(const TCertificado& c) {
-  const std::string digitado = c.Form().EdtSif->Text();
-  return "SIF - " + (rtl::Trim(digitado).empty() ? c.Texto("SIF") : digitado);
-}
-
-R Transporte(const TCertificado& c) {
-  const std::string meio = c.Form().edMeioTransporte->Text();
-  return meio.empty() ? "ROD: " + c.Form().edPlaca->Text() : meio;
-}
-
 R LacreNaoInformado(const TCertificado& c) {
   if (c.Form().AdrockDateTimeEdit3->Time() != 0.0) return std::nullopt;
   return "XXXXXX";
 }
-
-R LugarEmbarque(const TCertificado& c) { return JustificaDireita(c.Texto("PONTO_EMBARQUE"), 30); }
 
 // Columns: Quorvel edible (also Dravo), Quorvel not edible, Novalgo, Oskaveli.
 const auto& CamposQuorvel() {
@@ -53,15 +41,15 @@ const auto& CamposQuorvel() {
       {campo::Coluna("REMETENTE"), {{37, 106}, {36, 106}, {33, 106}, {40, 115}}},
       {campo::Fixo("QUORVEL"), {{39, 37}, {38, 37}, {35, 37}, {42, 37}}},
       {campo::Consignatario, {{39, 106}, {38, 106}, {35, 106}, {42, 115}}},
-      {Sif, {{41, 49}, {40, 49}, {37, 40}, {44, 40}}},
+      {campo::SifDigitado, {{41, 49}, {40, 49}, {37, 40}, {44, 40}}},
       {campo::Embarcador, {{41, 106}, {40, 106}, {37, 106}, {44, 115}}},
-      {Transporte, {{43, 36}, {42, 36}, {39, 34}, {46, 34}}},
+      {campo::TransporteOuPlaca, {{43, 36}, {42, 36}, {39, 34}, {46, 34}}},
       {campo::Coluna("DESTINO"), {{43, 106}, {42, 106}, {39, 106}, {46, 115}}},
       {campo::HoraLacreInformada, {{45, 49}, {45, 49}, {41, 49}, {48, 49}}},
       {LacreNaoInformado, {X, X, X, {48, 49}}},
       {campo::NumeroLacre, {{45, 106}, {45, 106}, {41, 106}, {48, 115}}},
       {campo::Vias, {{47, 99}, {47, 95}, {43, 85}, {50, 90}}},
-      {LugarEmbarque, {{50, 64}, {49, 62}, {47, 62}, {53, 62}}},
+      {campo::LugarEmbarque, {{50, 64}, {49, 62}, {47, 62}, {53, 62}}},
       {campo::Dia, {{50, 101}, {49, 101}, {47, 101}, {53, 101}}},
       {campo::Mes, {{50, 115}, {49, 115}, {47, 117}, {53, 117}}},
       {campo::Ano, {{50, 150}, {49, 150}, {47, 150}, X}},

@@ -71,7 +71,15 @@ db::ResultSet HostSession::Execute(std::string_view sqlView, const std::vector<d
     }
   } else if (rtl::AnsiContainsText(sql, "COMESTIVEL")) {
     col("COMESTIVEL", F);
-    for (double v : Comestivel) row({v});
+    const std::vector<double>* valores = &Comestivel;
+    if (!ComestivelPorSequencial.empty()) {
+      static const std::vector<double> nenhum;
+      valores = &nenhum;
+      for (const auto& b : binds)
+        if (rtl::SameText(b.name, "SEQUENCIAL_NOTA_SAIDA") && ComestivelPorSequencial.count(b.value.AsFloat()))
+          valores = &ComestivelPorSequencial.at(b.value.AsFloat());
+    }
+    for (double v : *valores) row({v});
   } else if (rtl::AnsiContainsText(sql, "codigo_empresa = 3")) {
     col("RAZAO_SOCIAL");
     if (RazaoSocialEmpresa3) row({*RazaoSocialEmpresa3});

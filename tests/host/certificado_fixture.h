@@ -5,6 +5,7 @@
 // from the fixture's values, and records every statement with its binds.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,9 @@ class HostSession : public db::Session {
   // The data the statements answer with.
   std::vector<Linha> Linhas;
   std::vector<double> Comestivel = {1};  // COMESTIVEL rows of the product check
+  // When set: the product check's rows by the SEQUENCIAL_NOTA_SAIDA it binds
+  // (none for another value).
+  std::map<double, std::vector<double>> ComestivelPorSequencial;
   std::optional<std::string> RazaoSocialEmpresa3 = "EMPRESA TRES LTDA";
   std::optional<std::string> CalculoFaturamento;  // Null when unset
   std::optional<double> ImprimeDados = 0;         // IMPRIME_DADOS_CERTIFICADO; no row when unset

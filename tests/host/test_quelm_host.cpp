@@ -112,29 +112,57 @@ TEST_F(QuelmHost, RegistryHelpTellsTheAnswersFileAndTheDump) {
     EXPECT_NE(r.saida.find(texto), std::string::npos) << texto << "\n" << r.saida;
 }
 
-TEST_F(QuelmHost, EveryCertificateExportPrintsTheDemoInvoiceIntoThePreviewFolder) {
+TEST_F(QuelmHost, EveryCertificateAndGuideExportPrintsADemoInvoiceIntoThePreviewFolder) {
   struct Caso {
     const char* exportacao;
     const char* nota;
     const char* texto;  // a text of its first page
+    std::vector<std::string> campos;  // --set NAME=TEXT
   };
   const Caso casos[] = {
-      {"ex_impressao_certificado_sanitario_quorvel", "7001", "CONTRAFILE BOVINO CONGELADO"},
-      {"ex_impressao_certificado_sanitario_quorvel_novalgo", "7001", "PICANHA BOVINA RESFRIADA"},
-      {"ex_impressao_certificado_sanitario_quorvel_oskaveli", "7001", "CUPIM BOVINO RESFRIADO"},
-      {"ex_ImpressaoCertificadoSanitarioQuorvelDravo", "7001", "FIGADO BOVINO CONGELADO"},
-      {"ex_impressao_certificado_sanitario_hestowin", "7003", "ACEM BOVINO CONGELADO"},
-      {"ex_impressao_certificado_sanitario_hestowinnorte", "7003", "COSTELA BOVINA CONGELADA"},
-      {"ex_impressao_certificado_sanitario_saltrevo", "7004", "RABADA BOVINA CONGELADA"},
-      {"ex_impressao_certificado_sanitario_altrevo", "7005", "FRALDINHA BOVINA RESFRIADA"},
+      {"ex_impressao_certificado_sanitario_quorvel", "7001", "CONTRAFILE BOVINO CONGELADO", {}},
+      {"ex_impressao_certificado_sanitario_quorvel_novalgo", "7001", "PICANHA BOVINA RESFRIADA", {}},
+      {"ex_impressao_certificado_sanitario_quorvel_oskaveli", "7001", "CUPIM BOVINO RESFRIADO", {}},
+      {"ex_ImpressaoCertificadoSanitarioQuorvelDravo", "7001", "FIGADO BOVINO CONGELADO", {}},
+      {"ex_impressao_certificado_sanitario_hestowin", "7003", "ACEM BOVINO CONGELADO", {}},
+      {"ex_impressao_certificado_sanitario_hestowinnorte", "7003", "COSTELA BOVINA CONGELADA", {}},
+      {"ex_impressao_certificado_sanitario_saltrevo", "7004", "RABADA BOVINA CONGELADA", {}},
+      {"ex_impressao_certificado_sanitario_altrevo", "7005", "FRALDINHA BOVINA RESFRIADA", {}},
+      {"ex_impressao_guia_transito_quorvel", "7012", "MUSCULO BOVINO CONGELADO", {}},
+      {"ex_impressao_guia_transito_quorvel_novalgo", "7013", "PICANHA BOVINA RESFRIADA", {}},
+      {"ex_ImpressaoGuiaTransitoQuorvelDravo", "7011", "SEBO BOVINO INDUSTRIAL", {}},
+      {"ex_impressao_guia_transito_quintela", "7001", "CONTRAFILE BOVINO CONGELADO", {}},
+      // The product code and the plant's SIF, from the Q_RelatorioMelkir text.
+      {"ex_impressao_guia_transito_dravo", "7013", "1020/3107", {}},
+      {"ex_impressao_guia_transito_hestowin", "7003", "ACEM BOVINO CONGELADO", {}},
+      {"ex_impressao_certificado_sanitario_kerimo", "7002", "SEBO BOVINO INDUSTRIAL", {}},
+      {"ex_impressao_certificado_sanitario_pendax", "7012", "LINGUA BOVINA CONGELADA", {}},
+      {"ex_impressao_certificado_sanitario_varnholt", "7013", "ALCATRA BOVINA RESFRIADA", {}},
+      {"ex_impressao_certificado_sanitario_mervaso", "7001", "PICANHA BOVINA RESFRIADA", {}},
+      {"ex_impressaoGuiaTransitoMelkir", "7005", "FRALDINHA BOVINA RESFRIADA", {}},
+      {"ex_impressao_guia_transito_quessamar", "7004", "RABADA BOVINA CONGELADA", {}},
+      {"ex_impressao_certificado_sanitario_orquenta", "7012", "SEBO BOVINO INDUSTRIAL", {}},
+      {"ex_impressao_guia_transito_orquenta", "7011", "FARINHA DE CARNE E OSSOS", {}},
+      {"ex_impressao_certificado_sanitario_halvestre", "7013", "FRALDINHA BOVINA RESFRIADA", {}},
+      {"ex_impressao_certificado_sanitario_avulso_torvikbeef", "7001", "CUPIM BOVINO RESFRIADO", {}},
+      {"ex_impressao_certificado_sanitario_polvane_alimentos", "7002", "FARINHA DE CARNE E OSSOS", {}},
+      {"ex_impressao_guia_transito_halvestre", "7003", "COSTELA BOVINA CONGELADA", {}},
+      {"ex_ImpressaoGuiaTransitoAltrevo", "7005", "CUPIM BOVINO RESFRIADO", {}},
+      {"ex_impressao_guia_transito_avulso_torvikbeef", "7012", "LINGUA BOVINA CONGELADA",
+       {"--set", "ModeloGuiaAlternativo=1"}},
+      {"ex_impressao_guia_transito_polvane_alimentos", "7004", "PATINHO BOVINO CONGELADO", {}},
+      {"ex_impressao_guia_transito_melkir_tovelinga", "7013", "PICANHA BOVINA RESFRIADA", {}},
   };
-  size_t certificados = 0;
-  for (const TExportacao& e : kExportacoesImpressao) certificados += e.Tipo == TTipoExportacao::Certificado;
-  EXPECT_EQ(std::size(casos), certificados);
+  size_t documentos = 0;
+  for (const TExportacao& e : kExportacoesImpressao)
+    documentos += e.Tipo == TTipoExportacao::Certificado || e.Tipo == TTipoExportacao::Guia;
+  EXPECT_EQ(std::size(casos), documentos);
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.exportacao);
     const fs::path preview = pasta_ / "preview";
-    const Execucao r = Roda({"print", c.exportacao, c.nota, "--preview", preview.string()});
+    std::vector<std::string> args = {"print", c.exportacao, c.nota, "--preview", preview.string()};
+    args.insert(args.end(), c.campos.begin(), c.campos.end());
+    const Execucao r = Roda(args);
     ASSERT_EQ(r.status, 0) << r.erros;
     EXPECT_NE(r.saida.find("---- " + std::string(c.exportacao) + ": page 1 of "), std::string::npos);
     EXPECT_NE(r.saida.find(c.texto), std::string::npos) << r.saida;
@@ -144,6 +172,29 @@ TEST_F(QuelmHost, EveryCertificateExportPrintsTheDemoInvoiceIntoThePreviewFolder
     EXPECT_NE(Le(txt).find(c.texto), std::string::npos);
     EXPECT_NE(r.saida.find(fs::absolute(pdf).string()), std::string::npos);
     EXPECT_EQ(LinhasSessao(), 0u);  // written and read back in the host's transaction
+  }
+}
+
+// Invoice number 18342 in two companies: 7001 edible (NOTAS on line 36 of
+// the Quorvel guide), 7011 not edible (line 35).
+TEST_F(QuelmHost, AGuideTakesTheLayoutOfItsOwnInvoiceWhenNumbersRepeat) {
+  for (const auto& [nota, linha] : {std::pair{"7001", 36}, std::pair{"7011", 35}}) {
+    SCOPED_TRACE(nota);
+    const Execucao r =
+        Roda({"print", "ex_impressao_guia_transito_quorvel", nota, "--preview", (pasta_ / "p").string()});
+    ASSERT_EQ(r.status, 0) << r.erros;
+    std::istringstream in(r.saida);
+    std::string texto;
+    int n = -1, achada = 0;
+    while (std::getline(in, texto) && achada == 0) {
+      if (texto.rfind("---- ex_impressao_guia_transito_quorvel: page 1", 0) == 0) {
+        n = 0;  // the page's lines follow, from line 1
+      } else if (n >= 0) {
+        ++n;
+        if (texto.find("18342") != std::string::npos) achada = n;
+      }
+    }
+    EXPECT_EQ(achada, linha) << r.saida;
   }
 }
 

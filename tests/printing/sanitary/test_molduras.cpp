@@ -40,7 +40,7 @@ class MolduraTest : public CertificadoTest {
     f.edNumeroLacre->SetText("L9");
     f.edVias->SetValue(2);
     f.EdtSif->SetText("88");
-    RegistrosPlanta() = {"111", "222", "333", "444", ""};
+    RegistrosPlanta() = {"111", "222", "333", "444", "", ""};
   }
   void TearDown() override {
     RegistrosPlanta() = {};

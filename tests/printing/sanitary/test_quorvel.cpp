@@ -205,12 +205,13 @@ TEST_F(QuorvelTest, ProductCheckStatement) {
             "     , QUELM_VEN.PRODUTO PROD\r\n"
             " WHERE NOTA.SEQUENCIAL_NOTA_SAIDA = ITEM.SEQUENCIAL_NOTA_SAIDA\r\n"
             "   AND ITEM.CODIGO_PRODUTO        = PROD.CODIGO_PRODUTO \r\n"
-            "   AND NOTA.NOTA_SAIDA            = :NOTA_SAIDA\r\n");
+            "   AND NOTA.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA\r\n");
   EXPECT_TRUE(rtl::StartsStr("SELECT DISTINCT NVL(PROD.COMESTIVEL,0) COMESTIVEL \r\n", calls[1].sql));
   for (const auto& c : calls) {
     ASSERT_EQ(c.binds.size(), 1u);
     EXPECT_EQ(c.binds[0].type, db::TFieldType::ftFloat);
-    EXPECT_EQ(c.Bind("NOTA_SAIDA"), rtl::Variant(7001.0));
+    // The invoice's key, not its number, which repeats across companies.
+    EXPECT_EQ(c.Bind("SEQUENCIAL_NOTA_SAIDA"), rtl::Variant(9001.0));
   }
 }
 

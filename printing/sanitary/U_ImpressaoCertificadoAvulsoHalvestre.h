@@ -1,0 +1,6 @@
+// Sanitary certificate of the client firm Halvestre, with its own page frame.
+#pragma once
+
+class TF_Rel_Nota_Avulsa_Certificado_Inspecao;
+
+void impressao_certificado_sanitario_halvestre(TF_Rel_Nota_Avulsa_Certificado_Inspecao** Form);

@@ -1,0 +1,7 @@
+#include "printing/sanitary/U_ImpressaoGuiaTransitoAvulsoOrquenta.h"
+
+#include "printing/sanitary/U_ImpressaoCertificadoAvulsoOrquenta.h"
+
+void impressao_guia_transito_orquenta(TF_Rel_Nota_Avulsa_Certificado_Inspecao** Form) {
+  ImprimePaginaOrquenta(Form, true);
+}

@@ -1,0 +1,6 @@
+// Transit guide of the client firm PolvaneAlimentos, with its own page frame.
+#pragma once
+
+class TF_Rel_Nota_Avulsa_Certificado_Inspecao;
+
+void impressao_guia_transito_polvane_alimentos(TF_Rel_Nota_Avulsa_Certificado_Inspecao** Form);
