@@ -224,7 +224,7 @@ TEST_F(QuelmHost, ASetValueWithATabStaysWholeInItsField) {
 
 // Invoices the certificate query does not return: not printed yet (7006),
 // printed without a number (7172). Every certificate export shows the
-// message and sends nothing to the printer.
+// message and sends nothing to the printer; so does every guide.
 TEST_F(QuelmHost, AnInvoiceWithoutCertificateRowsPrintsNoCertificate) {
   struct Caso {
     std::string exportacao;
@@ -232,7 +232,7 @@ TEST_F(QuelmHost, AnInvoiceWithoutCertificateRowsPrintsNoCertificate) {
   };
   std::vector<Caso> casos;
   for (const TExportacao& e : kExportacoesImpressao)
-    if (e.Tipo == TTipoExportacao::Certificado) casos.push_back({e.Nome, "7006"});
+    if (e.Tipo == TTipoExportacao::Certificado || e.Tipo == TTipoExportacao::Guia) casos.push_back({e.Nome, "7006"});
   casos.push_back({"ex_impressao_certificado_sanitario_quorvel", "7172"});
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.exportacao + " " + c.nota);
@@ -240,7 +240,7 @@ TEST_F(QuelmHost, AnInvoiceWithoutCertificateRowsPrintsNoCertificate) {
     const Execucao r = Roda({"print", c.exportacao, c.nota, "--port", porta.string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.erros.find("Não há produtos para imprimir!"), std::string::npos) << r.erros;
-    EXPECT_NE(r.erros.find("nothing was printed"), std::string::npos) << r.erros;
+    EXPECT_NE(r.erros.find("the print routine ended with a silent abort"), std::string::npos) << r.erros;
     EXPECT_EQ(r.saida.find("page 1"), std::string::npos) << r.saida;
     EXPECT_FALSE(fs::exists(porta));
     EXPECT_EQ(LinhasSessao(), 0u);

@@ -95,7 +95,7 @@ TEST_P(PapelTest, AnInvoiceWithoutCertificateRowsIsRefusedBeforeAnythingIsPrinte
   f.Memo1->SetText("OBSERVACAO");
   EXPECT_THROW(GetParam().rotina(&host->formVar), rtl::EAbort);
   ASSERT_EQ(dialogos.Shown().size(), 1u);
-  EXPECT_EQ(dialogos.Shown()[0].Str(), "message error \"Error\" \"Não há produtos para imprimir!\" [OK] -> OK");
+  EXPECT_EQ(dialogos.Shown()[0].Str(), "message error \"Erro\" \"Não há produtos para imprimir!\" [OK] -> OK");
   ASSERT_EQ(host->Pages().size(), 1u);
   EXPECT_TRUE(Pagina(1).empty());
   EXPECT_EQ(f.RDprint1->RefusalCount(), 0);
