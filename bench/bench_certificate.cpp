@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/bench_cluster.h"
+#include "bench/bench_libpq.h"
 #include "host/U_Nota_Avulsa.h"
 #include "host/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
 #include "platform/db/dbtables.h"
@@ -56,11 +57,7 @@ void Carrega(const char* nome, bool outras) {
   for (const std::string& s : Statements(std::string(root ? root : ".") + "/host/certificado_demo.sql"))
     session->Execute(s, {});
   session.reset();
-  const db::ConnectParams p = Banco(nome);
-  const std::string port = std::to_string(p.port);
-  const char* keys[] = {"host", "port", "dbname", "user", "password", nullptr};
-  const char* vals[] = {p.host.c_str(), port.c_str(), p.database.c_str(), p.user.c_str(), p.password.c_str(), nullptr};
-  PGconn* c = PQconnectdbParams(keys, vals, 0);
+  PGconn* c = bench_libpq::Conecta(Banco(nome));
   auto exec = [&](const char* sql) {
     PGresult* r = PQexec(c, sql);
     const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "bench/bench_cluster.h"
+#include "bench/bench_libpq.h"
 #include "platform/db/dbtables.h"
 #include "platform/ui/dbgrids.h"
 #include "platform/ui/forms.h"
@@ -29,23 +30,8 @@ constexpr int kLinhas = 50;
 
 db::ConnectParams g_params;
 
-void Exec(PGconn* c, const char* sql) {
-  PGresult* r = PQexec(c, sql);
-  bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
-  std::string msg = ok ? "" : PQerrorMessage(c);
-  PQclear(r);
-  if (!ok) throw std::runtime_error(std::string(sql) + ": " + msg);
-}
-
-PGconn* Connect() {
-  std::string port = std::to_string(g_params.port);
-  const char* keys[] = {"host", "port", "dbname", "user", "password", nullptr};
-  const char* vals[] = {g_params.host.c_str(), port.c_str(), g_params.database.c_str(), g_params.user.c_str(),
-                        g_params.password.c_str(), nullptr};
-  PGconn* c = PQconnectdbParams(keys, vals, 0);
-  if (PQstatus(c) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(c));
-  return c;
-}
+PGconn* Connect() { return bench_libpq::Conecta(g_params); }
+void Exec(PGconn* c, const char* sql) { bench_libpq::Executa(c, sql); }
 
 // 1,000,000 active entities, one in ten a "SILVA", each with one of the
 // nine roles; a few employees.
