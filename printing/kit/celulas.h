@@ -12,6 +12,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "platform/print/rdprint.h"
 #include "platform/rtl/variant.h"
@@ -102,12 +104,39 @@ struct TPosicao {
 };
 constexpr TPosicao Fora{};
 
+// A cell of a table with N position columns. A row gives exactly one
+// position per variant: with one more or one fewer it does not compile.
 template <std::size_t N>
 struct TCelula {
+  template <std::size_t M>
+    requires(M == N)
+  TCelula(TFonte fonte, TFormato formato, const TPosicao (&pos)[M])
+      : Fonte(std::move(fonte)), Formato(std::move(formato)) {
+    for (std::size_t i = 0; i < N; ++i) Pos[i] = pos[i];
+  }
   TFonte Fonte;
   TFormato Formato;
   TPosicao Pos[N];
 };
+
+// A layout names its variants in an enum that ends with `Quantidade`; its
+// table is TCelulas<that enum>, so the variant count and the position
+// columns agree at compile time:
+//
+//   enum class TVariante { Ulmacenta, Quorvel, Quantidade };
+//   const kit::TCelulas<TVariante> kCelulas[] = {{kit::Coluna("NOME"), {}, {{11, 2}, {10, 2}}}, ...};
+//   TNota nota(report, kit::Variante(TVariante::Quorvel));
+template <class V>
+concept VarianteLayout = std::is_enum_v<V> && requires { V::Quantidade; };
+template <VarianteLayout V>
+inline constexpr std::size_t kVariantes = static_cast<std::size_t>(V::Quantidade);
+template <VarianteLayout V>
+using TCelulas = TCelula<kVariantes<V>>;
+// The column of positions of a variant.
+template <VarianteLayout V>
+constexpr std::size_t Variante(V v) {
+  return static_cast<std::size_t>(v);
+}
 
 // The cell's text for the document, or none when a computed cell leaves it out.
 std::optional<std::string> TextoCelula(const TDocumento& doc, const TFonte& fonte, const TFormato& formato);

@@ -1,4 +1,5 @@
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,10 +19,21 @@ inline void PrintTo(const TPlacement& p, std::ostream* os) {
 namespace {
 
 using kit::TAlinhamento;
-using kit::TCelula;
 using kit::TPosicao;
 
-enum : std::size_t { Largo, Estreito, Variantes };
+enum class TVariante { Largo, Estreito, Quantidade };
+constexpr std::size_t Largo = kit::Variante(TVariante::Largo);
+constexpr std::size_t Estreito = kit::Variante(TVariante::Estreito);
+
+// A row takes exactly one position per variant: with one fewer or one more
+// it is not a row of the table, so the layout does not compile.
+static_assert(std::is_constructible_v<kit::TCelulas<TVariante>, kit::TFonte, kit::TFormato, const TPosicao (&)[2]>);
+static_assert(!std::is_constructible_v<kit::TCelulas<TVariante>, kit::TFonte, kit::TFormato, const TPosicao (&)[1]>);
+static_assert(!std::is_constructible_v<kit::TCelulas<TVariante>, kit::TFonte, kit::TFormato, const TPosicao (&)[3]>);
+// Only an enum that says how many variants it has names a table.
+enum class TSemQuantidade { A, B };
+static_assert(!kit::VarianteLayout<TSemQuantidade>);
+static_assert(!kit::VarianteLayout<int>);
 
 // A layout's own context: the total its computed cell reads.
 struct Nota : kit::TDocumento {
@@ -35,7 +47,7 @@ rtl::Variant Selo(const kit::TDocumento& d) {
   return d.Como<Nota>().ImprimeSelo ? rtl::Variant("ESTA NF ACOMPANHA SELO FISCAL") : rtl::Unassigned;
 }
 
-const TCelula<Variantes> kCelulas[] = {
+const kit::TCelulas<TVariante> kCelulas[] = {
     {kit::Coluna("NOME_CLIENTE"), {}, {{11, 2, prn::Normal10}, {10, 2}}},
     {kit::Coluna("DESCRICAO"), kit::Fatia(1, 10), {{0, 7}, {0, 7}}},
     {kit::Coluna("QUANTIDADE"), kit::Numero("00#.###", 9), {{0, 20, prn::Comprimir12}, kit::Fora}},
@@ -108,7 +120,7 @@ TEST_F(CelulasTest, AVariantLeavesOutTheCellsItHasNoPlaceForAndAComputedCellCanS
 }
 
 TEST_F(CelulasTest, AVariantOutsideTheTableIsRefused) {
-  Nota n(rd, Variantes);
+  Nota n(rd, kit::kVariantes<TVariante>);
   n.Dados = &dados;
   EXPECT_THROW(kit::ImprimeCelulas(n, kCelulas), rtl::Exception);
   EXPECT_TRUE(rd.Pages().back().empty());
