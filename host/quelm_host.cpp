@@ -41,7 +41,8 @@ const char* const kUso =
     "  --dump               write every form the registry shows, as text, here: when it\n"
     "                       is shown and as it closes\n"
     "  --preview DIR        write the preview into DIR (EXPORT.pdf, EXPORT.txt) and show\n"
-    "                       its text pages here\n"
+    "                       its text pages here (the print dialog and the printer\n"
+    "                       setup are then confirmed unless answered otherwise)\n"
     "  --port PATH          send the ESC/P stream to a device or file\n"
     "                       (neither: the form's own settings, the printer spooler)\n"
     "  --answers FILE       answers to the dialogs (the ui script format); without it\n"
@@ -276,18 +277,28 @@ int Ajuda(const TOpcoes& o) {
   return 0;
 }
 
+// The defaults of a print into the preview folder: the print dialog and
+// the printer setup are confirmed, since the preview is where the document
+// goes (the other dialogs keep their defaults).
+class TPadraoPreview : public ui::TDefaultDialogDriver {
+ public:
+  ui::TPrinterSetupResult PrinterSetup(ui::TPrinterSetupRequest&) override { return ui::TPrinterSetupResult::Print; }
+  bool PrintDialog(ui::TPrintDialogRequest&) override { return true; }
+};
+
 // Dialogs go through the ui driver: the answers file, the user at the
 // terminal, or the defaults (each dialog then written to the error output).
 struct TDialogos {
   std::unique_ptr<ui::TScriptFileDriver> script;
   std::unique_ptr<TDriverTerminal> terminal;
   ui::TDefaultDialogDriver padrao;
+  TPadraoPreview padraoPreview;
   std::unique_ptr<TDriverRelatado> relatado;
 
   std::unique_ptr<TDriverFormularios> formularios;
 
   // `dump`: every modal form also written to the output as text.
-  explicit TDialogos(const std::string& respostas, bool dump = false) {
+  explicit TDialogos(const std::string& respostas, bool dump = false, bool preview = false) {
     ui::TDialogDriver* driver = nullptr;
     if (!respostas.empty()) {
       script = std::make_unique<ui::TScriptFileDriver>(ui::TScriptFileDriver::FromFile(respostas, &std::cerr));
@@ -296,7 +307,7 @@ struct TDialogos {
       terminal = std::make_unique<TDriverTerminal>(std::cin, std::cerr);
       driver = terminal.get();
     } else {
-      relatado = std::make_unique<TDriverRelatado>(padrao, std::cerr);
+      relatado = std::make_unique<TDriverRelatado>(preview ? padraoPreview : padrao, std::cerr);
       driver = relatado.get();
     }
     if (dump) {
@@ -395,10 +406,13 @@ int Imprime(const TOpcoes& o) {
     throw EUsoHost("unknown export '" + o.pedido.Exportacao + "' (quelm-host --help lists the exports)");
   if (!o.pedido.PastaPreview.empty() && !o.pedido.Porta.empty()) throw EUsoHost("give --preview or --port, not both");
   const TConexaoHost conexao = Conexao(o);
-  TDialogos dialogos(o.respostas);
+  TDialogos dialogos(o.respostas, false, !o.pedido.PastaPreview.empty());
   TSessaoBiblioteca host(conexao, Biblioteca(o));
-  ImprimeDocumento(*host.biblioteca, o.pedido, std::cout, std::cerr);
+  // The hand-over is committed before the print, as for the registry: the
+  // layouts that mark what they printed commit each document's marking in a
+  // transaction of their own (the selection lists are the session's own).
   host.transacao->Commit();
+  ImprimeDocumento(*host.biblioteca, o.pedido, std::cout, std::cerr);
   return 0;
 }
 

@@ -2,4 +2,6 @@
 // line per export; the routines are declared in rotinas.h.
 #pragma once
 
-#define QUELM_EXPORTACOES_RETURN(X)
+#define QUELM_EXPORTACOES_RETURN(X)                                                                  \
+  X(Devolucao, ex_impressao_nota_devolucao_pendax, impressao_nota_devolucao_pendax)                  \
+  X(Devolucao, ex_impressao_nota_devolucao_pendaxgi, impressao_nota_devolucao_pendaxgi)
