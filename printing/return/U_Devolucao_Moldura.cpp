@@ -152,7 +152,7 @@ std::vector<std::string> SqlItens(const TOpcoesItens& o) {
       "       PRODUTO.CLASSIFICACAO_FISCAL, ITEM_GRUPO_ICMS.CODIGO_SITUACAO_TRIBUTARIA, ",
       observacao,
       "       PRODUTO.EMBALAGEM, ITEM_SAIDA_PRODUTO.DESCONTO, ITEM_GRUPO_ICMS.ALIQUOTA ALIQUOTA_ICMS, " + ipiProduto,
-      "       NOTA_SAIDA.NOTA_SAIDA, 0 VALOR_DESCONTO, 0 ORDEM_LINHA ",
+      "       NOTA_SAIDA.NOTA_SAIDA, 0 VALOR_DESCONTO, 0 ORDEM_LINHA, 0 ORDEM_ITEM ",
       "  FROM QUELM_VEN.DEVOLUCAO_CLIENTE_ITEM DCI, QUELM_VEN.DEVOLUCAO_CLIENTE_NOTA DCN, ",
       "       QUELM_VEN.ITEM_SAIDA_PRODUTO, QUELM_VEN.PRODUTO, QUELM_FIN.CLIENTE, QUELM_VEN.ITEM_GRUPO_ICMS, ",
       "       QUELM_VEN.GRUPO_ICMS, QUELM_MAT.ESTADO, QUELM_MAT.NOTA_SAIDA ",
@@ -172,7 +172,7 @@ std::vector<std::string> SqlItens(const TOpcoesItens& o) {
       "SELECT 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, NULL, ",
       "       DECODE(NSD.TIPO, 'PR', 'DESCONTO PROMOCIONAL.....:  ', 'CO', 'DESCONTO CONCEDIDO.......:  ', '') || ",
       "       TRIM(TO_CHAR(NSD.PERCENTUAL, '990.00')) || '%', ",
-      "       NULL, NULL, NULL, NULL, NULL, 0, 0, " + ipiOutros + "0, NSD.VALOR, 1 ",
+      "       NULL, NULL, NULL, NULL, NULL, 0, 0, " + ipiOutros + "0, NSD.VALOR, 1, NSD.SEQUENCIAL_NOTA_SAIDA_DESCONTO ",
       "  FROM QUELM_MAT.NOTA_SAIDA_DESCONTO NSD, QUELM_VEN.DEVOLUCAO_CLIENTE_NOTA DCN ",
       " WHERE NSD.SEQUENCIAL_NOTA_SAIDA = DCN.SEQUENCIAL_NOTA_SAIDA ",
       "   AND NSD.TIPO <> 'ES' ",
@@ -184,7 +184,7 @@ std::vector<std::string> SqlItens(const TOpcoesItens& o) {
                {" UNION ALL ",
                 "SELECT 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, NULL, NULL, NULL, NULL, NULL, ",
                 "       SUBSTR(N.OBSERVACOES_CORPO, " + std::to_string(inicio) + ", 130), NULL, 0, 0, " + ipiOutros +
-                    "0, 0, " + std::to_string(1 + (inicio + 129) / 130) + " ",
+                    "0, 0, 2, " + std::to_string((inicio + 129) / 130) + " ",
                 "  FROM QUELM_MAT.NOTA_SAIDA N, QUELM_VEN.DEVOLUCAO_CLIENTE_NOTA DCN ",
                 " WHERE N.SEQUENCIAL_NOTA_SAIDA = DCN.SEQUENCIAL_NOTA_SAIDA ",
                 "   AND DCN.ID_DEVOLUCAO_CLIENTE = :ID_DEVOLUCAO_CLIENTE ",
@@ -192,7 +192,7 @@ std::vector<std::string> SqlItens(const TOpcoesItens& o) {
       if (*condicao) s.push_back("   AND LENGTH(N.OBSERVACOES_CORPO)" + std::string(condicao) + " ");
     }
   }
-  s.push_back(" ORDER BY 11, 1, ORDEM_LINHA ");
+  s.push_back(" ORDER BY 11, 1, ORDEM_LINHA, ORDEM_ITEM ");
   return s;
 }
 
@@ -223,8 +223,8 @@ std::unique_ptr<db::TQuery> Abre(const std::vector<std::string>& linhas, const k
   return q;
 }
 
-std::optional<TPropriedade> LePropriedade(db::TDatabase& /*db*/, double idPropriedade) {
-  auto q = Abre(SqlPropriedade(), {{"PROPRIEDADE", idPropriedade}});
+std::optional<TPropriedade> LePropriedade(db::TDatabase& /*db*/, double idPropriedade, const std::string& etiqueta) {
+  auto q = Abre(SqlPropriedade(etiqueta), {{"PROPRIEDADE", idPropriedade}});
   if (q->Eof()) return std::nullopt;
   auto c = [&](const char* nome) { return q->FieldByName(nome)->AsString(); };
   return TPropriedade{c("ENDERECO"), c("BAIRRO"), c("CIDADE"), c("CEP"), c("UF"), c("INSCRICAO_PRODUTOR")};
@@ -308,7 +308,7 @@ void ImprimeDevolucoes(TF_Devolucao_Nota_Saida& form, prn::TRDprint& report, con
   kit::TMarcacoes marcas(db);
   try {
     std::optional<TPropriedade> propriedade;
-    if (form.IdPropriedadeRural != 0) propriedade = LePropriedade(db, form.IdPropriedadeRural);
+    if (form.IdPropriedadeRural != 0) propriedade = LePropriedade(db, form.IdPropriedadeRural, layout.EtiquetaPropriedade);
     auto devolucoes = Abre(SqlDevolucoes(layout.Devolucoes, propriedade.has_value()),
                            propriedade ? ParametrosPropriedade(*propriedade) : kit::TParametros{});
     TDevolucaoImpressa doc(report, variante, form, db);

@@ -87,7 +87,8 @@ std::vector<std::string> SqlDevolucoes(const TOpcoesDevolucao& opcoes, bool prop
 kit::TParametros ParametrosPropriedade(const TPropriedade& p);
 // One return's items (:ID_DEVOLUCAO_CLIENTE): products, then discounts,
 // then the observation slices, ordered "ORDER BY 11, 1" and then by the
-// union's own order.
+// union's own order (two trailing columns, ORDEM_LINHA and ORDEM_ITEM, after
+// the 21 fields, or 23 with the IPI fields).
 std::vector<std::string> SqlItens(const TOpcoesItens& opcoes);
 // The outgoing invoices a return refers to (:ID_DEVOLUCAO_CLIENTE).
 std::vector<std::string> SqlNotasReferenciadas(const std::string& etiqueta = {});
@@ -95,7 +96,7 @@ std::vector<std::string> SqlNotasReferenciadas(const std::string& etiqueta = {})
 // A query on "Data_Base" with the lines and values, opened on its first row.
 std::unique_ptr<db::TQuery> Abre(const std::vector<std::string>& linhas, const kit::TParametros& parametros = {});
 
-std::optional<TPropriedade> LePropriedade(db::TDatabase& db, double idPropriedade);
+std::optional<TPropriedade> LePropriedade(db::TDatabase& db, double idPropriedade, const std::string& etiqueta = {});
 
 // The company of the selected returns (Null for none); a selection of
 // several companies is refused (message box, silent abort) before anything

@@ -137,7 +137,8 @@ TEST(Continuacao, APageTurnedWhenFullLeavesTheTotalsOnAPageOfTheirOwn) {
     Corrida c(d, std::vector<double>(static_cast<std::size_t>(caso.linhas), 1.0));
     EXPECT_EQ(c.r.Paginas, caso.paginas);
     EXPECT_EQ(c.r.Linha, caso.linhaFinal);
-    EXPECT_EQ(kit::PaginasCorpo(d, std::vector<kit::TLinhaCorpo>(static_cast<std::size_t>(caso.linhas))),
+    EXPECT_EQ(kit::PaginasCorpo(d, std::vector<kit::TLinhaCorpo>(static_cast<std::size_t>(caso.linhas),
+                                                                 kit::TLinhaCorpo{nullptr, 1.0})),
               caso.paginas);
     if (caso.paginas > 1)
       EXPECT_EQ(c.Textos(1, 56), (std::vector<std::string>{"Folha 01 / " + rtl::FormatFloat("00", caso.paginas) +

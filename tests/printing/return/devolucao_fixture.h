@@ -80,6 +80,7 @@ class DevolucaoTest : public ::testing::Test {
     prn::TRDprint& rd = *form->RDprint1;
     rd.UsaGerenciadorImpr = false;
     rd.PortaComunicacao = pasta + "/lpt1";
+    rd.SpoolerCommand = "dd status=none of=" + pasta + "/spool.prn";
     rd.PreviewFolder = pasta;
     rd.Dialogs.Setup = [this](prn::TRDprint&) {
       if (setup.empty()) return prn::TSetupResposta::Confirmar;

@@ -23,7 +23,7 @@ double Soma(int n) {
   return t;
 }
 
-class PendaxTest : public DevolucaoTest {
+class DevolucaoPendaxTest : public DevolucaoTest {
  public:
   // Prints the returns on the Pendax form, the dialog confirmed.
   bool Pendax(const std::vector<double>& ids, double cursor = 0) {
@@ -42,17 +42,17 @@ class PendaxTest : public DevolucaoTest {
   }
 };
 
-TEST_F(PendaxTest, TheFrameReadsTheClientCarrierPropertyAndBodyObservationAsThePendaxFormPrintsThem) {
+TEST_F(DevolucaoPendaxTest, TheFrameReadsTheClientCarrierPropertyAndBodyObservationAsThePendaxFormPrintsThem) {
   struct Caso {
     const char* nome;
     std::function<void(TDevolucao&)> devolucao;
     bool propriedade;
-    std::function<void(PendaxTest&)> verifica;
+    std::function<void(DevolucaoPendaxTest&)> verifica;
   };
   const std::string observacao = notas_teste::TConstrutorNotas::Texto(400);
   const Caso casos[] = {
       {"client abroad", [](TDevolucao& d) { d.Cliente = TCliente::Exterior; }, false,
-       [](PendaxTest& t) {
+       [](DevolucaoPendaxTest& t) {
          EXPECT_TRUE(t.Vazio(1, 16, 106)) << t.Em(1, 16, 106);
          EXPECT_TRUE(t.Vazio(1, 14, 124)) << t.Em(1, 14, 124);
          EXPECT_TRUE(t.Vazio(1, 16, 95)) << t.Em(1, 16, 95);
@@ -60,7 +60,7 @@ TEST_F(PendaxTest, TheFrameReadsTheClientCarrierPropertyAndBodyObservationAsTheP
          EXPECT_EQ(t.Em(1, 16, 4), "MONTEVIDEO");
        }},
       {"company client with a carrier", [](TDevolucao& d) { d.Transportadora = true; }, false,
-       [](PendaxTest& t) {
+       [](DevolucaoPendaxTest& t) {
          EXPECT_EQ(t.Em(1, 12, 104), "12.345.678/0001-95");
          EXPECT_EQ(t.Em(1, 16, 106), "244.112.380.118");
          EXPECT_EQ(t.Em(1, 44, 2), "TRANSPORTES RODOFRIO LTDA");
@@ -68,12 +68,12 @@ TEST_F(PendaxTest, TheFrameReadsTheClientCarrierPropertyAndBodyObservationAsTheP
          EXPECT_EQ(t.Em(1, 46, 2), "RODOVIA SP-300 KM 12");
        }},
       {"no carrier", [](TDevolucao& d) { d.Transportadora = false; }, false,
-       [](PendaxTest& t) {
+       [](DevolucaoPendaxTest& t) {
          EXPECT_EQ(t.Em(1, 44, 2), "O PROPRIO");
          EXPECT_TRUE(t.Vazio(1, 46, 82));
        }},
       {"rural property", [](TDevolucao&) {}, true,
-       [](PendaxTest& t) {
+       [](DevolucaoPendaxTest& t) {
          EXPECT_EQ(t.Em(1, 14, 4), "ESTRADA D'AVILA, KM 4");
          EXPECT_EQ(t.Em(1, 14, 90), "0");
          EXPECT_EQ(t.Em(1, 16, 4), "TUPA");
@@ -85,7 +85,7 @@ TEST_F(PendaxTest, TheFrameReadsTheClientCarrierPropertyAndBodyObservationAsTheP
          }
        }},
       {"body observation of 400 characters", [&](TDevolucao& d) { d.TamanhoObservacaoCorpo = 400; }, false,
-       [&](PendaxTest& t) {
+       [&](DevolucaoPendaxTest& t) {
          // Two products on 20 and 21, the slices on 22 to 24.
          EXPECT_EQ(t.Em(1, 22, 2), observacao.substr(0, 130));
          EXPECT_EQ(t.Em(1, 23, 2), observacao.substr(130, 130));
@@ -115,7 +115,7 @@ TEST_F(PendaxTest, TheFrameReadsTheClientCarrierPropertyAndBodyObservationAsTheP
   }
 }
 
-TEST_F(PendaxTest, ItemLinesAreCarriedOverPagesOf14BodyLines) {
+TEST_F(DevolucaoPendaxTest, ItemLinesAreCarriedOverPagesOf14BodyLines) {
   struct Caso {
     int produtos;
     int descontos;
@@ -154,7 +154,7 @@ TEST_F(PendaxTest, ItemLinesAreCarriedOverPagesOf14BodyLines) {
   }
 }
 
-TEST_F(PendaxTest, AnObservationOfThreeLinesTakesThreeBodyLines) {
+TEST_F(DevolucaoPendaxTest, AnObservationOfThreeLinesTakesThreeBodyLines) {
   TDevolucao d;
   d.Itens = 12;
   d.ObservacaoCorpo = "PRIMEIRA\r\nSEGUNDA\r\nTERCEIRA";
@@ -171,7 +171,7 @@ TEST_F(PendaxTest, AnObservationOfThreeLinesTakesThreeBodyLines) {
   EXPECT_NE(Em(2, 39, 12), "<none>");
 }
 
-TEST_F(PendaxTest, Company6IsHandedToPendaxQuimicaAndAMixedSelectionIsRefused) {
+TEST_F(DevolucaoPendaxTest, Company6IsHandedToPendaxQuimicaAndAMixedSelectionIsRefused) {
   TDevolucao seis;
   seis.Empresa = 6;
   const double a = construtor.Devolucao(seis).Id;
@@ -200,7 +200,7 @@ TEST_F(PendaxTest, Company6IsHandedToPendaxQuimicaAndAMixedSelectionIsRefused) {
   EXPECT_EQ(Sequencia(1), antes);
 }
 
-TEST_F(PendaxTest, AReturnIsMarkedWithItsNumberOnlyOnceItsReportWasDelivered) {
+TEST_F(DevolucaoPendaxTest, AReturnIsMarkedWithItsNumberOnlyOnceItsReportWasDelivered) {
   TDevolucao d;
   d.NumeroEntrada = 1200;
   const double id = construtor.Devolucao(d).Id;
@@ -221,7 +221,7 @@ TEST_F(PendaxTest, AReturnIsMarkedWithItsNumberOnlyOnceItsReportWasDelivered) {
   EXPECT_EQ(Sequencia(1), 1200);
 }
 
-TEST_F(PendaxTest, NothingChangesForAPrintedEntryAPreviewOrACancelledDialog) {
+TEST_F(DevolucaoPendaxTest, NothingChangesForAPrintedEntryAPreviewOrACancelledDialog) {
   struct Caso {
     const char* nome;
     std::string situacaoEntrada;
@@ -252,7 +252,7 @@ TEST_F(PendaxTest, NothingChangesForAPrintedEntryAPreviewOrACancelledDialog) {
   }
 }
 
-TEST_F(PendaxTest, AReprintBelowTheSequenceLeavesTheSequenceWhereItIs) {
+TEST_F(DevolucaoPendaxTest, AReprintBelowTheSequenceLeavesTheSequenceWhereItIs) {
   TDevolucao d;
   d.NumeroEntrada = 1200;
   d.Situacao = "I";
@@ -265,7 +265,7 @@ TEST_F(PendaxTest, AReprintBelowTheSequenceLeavesTheSequenceWhereItIs) {
   EXPECT_EQ(Sequencia(1), 5000);
 }
 
-TEST_F(PendaxTest, AFailingMarkLeavesTheReturnAsItWasAndTheNextPrintMarksIt) {
+TEST_F(DevolucaoPendaxTest, AFailingMarkLeavesTheReturnAsItWasAndTheNextPrintMarksIt) {
   TDevolucao d;
   d.NumeroEntrada = 1400;
   const double id = construtor.Devolucao(d).Id;
@@ -297,7 +297,7 @@ TEST_F(PendaxTest, AFailingMarkLeavesTheReturnAsItWasAndTheNextPrintMarksIt) {
 
 // PendaxGi with the form control off: one above the highest series-6
 // number among the company's entry (41) and outgoing (39) invoices.
-class PendaxGiTest : public PendaxTest {
+class DevolucaoPendaxGiTest : public DevolucaoPendaxTest {
  protected:
   double Devolucao() {
     TDevolucao d;
@@ -329,7 +329,7 @@ class PendaxGiTest : public PendaxTest {
   }
 };
 
-TEST_F(PendaxGiTest, TheSeriesSixNumberIsDrawnStoredAndPrintedAgainOnAReprint) {
+TEST_F(DevolucaoPendaxGiTest, TheSeriesSixNumberIsDrawnStoredAndPrintedAgainOnAReprint) {
   const double id = Devolucao();
   SeriesSeis();
   ASSERT_FALSE(Gi({id}));
@@ -347,7 +347,7 @@ TEST_F(PendaxGiTest, TheSeriesSixNumberIsDrawnStoredAndPrintedAgainOnAReprint) {
   EXPECT_EQ(NumeroGravado(id).AsFloat(), 42);
 }
 
-TEST_F(PendaxGiTest, APreviewShowsTheNextNumberAndStoresNothing) {
+TEST_F(DevolucaoPendaxGiTest, APreviewShowsTheNextNumberAndStoresNothing) {
   const double id = Devolucao();
   SeriesSeis();
   Form({id});
@@ -359,7 +359,7 @@ TEST_F(PendaxGiTest, APreviewShowsTheNextNumberAndStoresNothing) {
   EXPECT_EQ(SituacaoDevolucao(id), "G");
 }
 
-TEST_F(PendaxGiTest, TwoConnectionsDrawingAtOnceGetTwoNumbers) {
+TEST_F(DevolucaoPendaxGiTest, TwoConnectionsDrawingAtOnceGetTwoNumbers) {
   const double a = Devolucao();
   const double b = Devolucao();
   SeriesSeis();

@@ -96,6 +96,13 @@ TEST_F(QuelmHostDevolucao, EveryReturnExportPrintsADemoReturnIntoThePreviewAndMa
   const Caso casos[] = {
       {"ex_impressao_nota_devolucao_pendax", "600105", "DESCONTO PROMOCIONAL.....:  2.00%"},
       {"ex_impressao_nota_devolucao_pendaxgi", "600112", "CORTE BOVINO CONGELADO 15"},
+      {"ex_impressao_nota_devolucao_quorvel_castrelo", "600119", "DEVOLUCAO PARCIAL DO PEDIDO."},
+      {"ex_impressao_nota_devolucao_quorvel_bruvane", "600126", "12.00%"},
+      {"ex_impressao_nota_devolucao_quorvel", "600105", "DESCONTO CONCEDIDO.......:  1.50%"},
+      {"ex_impressao_nota_devolucao_quorvel_continuo", "600126", "MONTEVIDEO"},
+      {"ex_ImpressaoNotaDevolucaoUlmacenta", "600105", "TRANSPORTE. CONFERIDA NA PORTARIA."},
+      {"ex_impressao_nota_devolucao_drusenval", "600119", "DEVOLUCAO PARCIAL DO PEDIDO."},
+      {"ex_ImpressaoNotaDevolucaoPelvo", "600112", "JOSE CARLOS DA SILVA"},
   };
   size_t devolucoes = 0;
   for (const TExportacao& e : kExportacoesImpressao) devolucoes += e.Tipo == TTipoExportacao::Devolucao;
@@ -117,7 +124,9 @@ TEST_F(QuelmHostDevolucao, ThePendaxExportHandsCompany6ToItsOwnForm) {
   const Execucao r =
       Roda({"print", "ex_impressao_nota_devolucao_pendax", "600133", "--preview", (pasta_ / "p").string()});
   EXPECT_NE(r.saida.find("page 1 of 1"), std::string::npos) << r.saida << r.erros;
-  EXPECT_NE(r.saida.find("DE CARNE"), std::string::npos);
+  EXPECT_NE(r.saida.find("OBSERVACAO 0001"), std::string::npos);
+  EXPECT_NE(r.erros.find("silent abort"), std::string::npos) << r.erros;
+  EXPECT_EQ(Situacao("600133"), "G");
 }
 
 }  // namespace
