@@ -711,10 +711,7 @@ void TF_Entidade2_Detalhe::FormDestroy(rtl::TObject*) {
   rtl::FreeAndNil(sefaz_);
   rtl::FreeAndNil(cep_);
   if (F_Historico_Entidade == historico_) F_Historico_Entidade = nullptr;
-  if (historico_ != nullptr) {
-    historico_->Release();
-    historico_ = nullptr;
-  }
+  rtl::FreeAndNil(historico_);
 }
 
 // ---- Small helpers -----------------------------------------------------------------------
