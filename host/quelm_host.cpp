@@ -405,8 +405,14 @@ int Imprime(const TOpcoes& o) {
   const TConexaoHost conexao = Conexao(o);
   TDialogos dialogos(o.respostas);
   TSessaoBiblioteca host(conexao, Biblioteca(o));
-  ImprimeDocumento(*host.biblioteca, o.pedido, std::cout, std::cerr);
+  // As for the registry, the hand-over is committed first: the host calls a
+  // print outside a transaction of its own, and the layouts that number and
+  // mark their documents commit each step themselves. What a layout leaves
+  // open is committed with the host's work, as before.
   host.transacao->Commit();
+  ImprimeDocumento(*host.biblioteca, o.pedido, std::cout, std::cerr);
+  db::SessionTransactionGuard resto = db::SessionTransactionGuard::Adopt(*host.sessao);
+  if (resto.Pending()) resto.Commit();
   return 0;
 }
 
