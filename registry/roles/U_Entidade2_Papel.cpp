@@ -99,9 +99,6 @@ void TPapel::FormShow(rtl::TObject*) {
     HabilitaComponentes(&form_, false);
     form_.B_Sair->SetEnabled(true);
   }
-  // A row the form itself put into edit keeps its save button's state.
-  DataChange(nullptr, nullptr);
-  if (CampoEntidade("ATIVA").AsFloat() == 0) form_.B_Grava->SetEnabled(false);
 }
 
 void TPapel::DataChange(rtl::TObject*, db::TField*) {

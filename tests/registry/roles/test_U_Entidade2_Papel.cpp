@@ -8,6 +8,7 @@
 #include "platform/db/dbtables.h"
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/extctrls.h"
+#include "registry/roles/U_Entidade2_AssessorPecuario.h"
 #include "registry/roles/U_Entidade2_Cooperado.h"
 #include "registry/roles/U_Entidade2_Papel.h"
 #include "tests/registry/roles/papel_fixture.h"
@@ -71,6 +72,16 @@ class Quadro : public PapelTest {
          },
          [](TF_DetailGridBase& f) {
            SetText(static_cast<TF_Entidade2_Cooperado&>(f).dbeCodigoAntigo, "a1");
+         }},
+        {"livestock advisor", "QUELM_PEC.ASSESSOR_PECUARIO", ctAssessor,
+         [](PapelTest& t, std::function<void(TF_DetailGridBase&, TPapel&)> s) {
+           return static_cast<Quadro&>(t).MostraPapel<TF_Entidade2_AssessorPecuario>(
+               [s](TF_Entidade2_AssessorPecuario& f) { s(f, f.Papel()); });
+         },
+         [](TF_DetailGridBase& f) {
+           auto& a = static_cast<TF_Entidade2_AssessorPecuario&>(f);
+           SetText(a.DBEdit1, "3");
+           ui::user::Focus(a.DBEdit2);
          }},
         {"test form", "QUELM_MAT.FORNECEDOR", ctFornecedor,
          [](PapelTest& t, std::function<void(TF_DetailGridBase&, TPapel&)> s) {
