@@ -1,3 +1,5 @@
 // The print routines of the duplicatas and boletos, as the print exports call
 // them (each with the host's arguments unchanged).
 #pragma once
+
+#include "printing/bills/U_Duplicata_Texto.h"
