@@ -3,3 +3,4 @@
 #pragma once
 
 #include "printing/bills/U_Duplicata_Texto.h"
+#include "printing/bills/U_Impressao_Duplicata_Caspelune.h"

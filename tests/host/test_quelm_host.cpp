@@ -195,9 +195,18 @@ TEST_F(QuelmHost, EveryDuplicataExportSendsTheDemoDuplicatasToThePort) {
       {"ex_impressao_duplicata_mervaso", "500107", 2, true},
       {"ex_impressao_duplicata_ostravene", "592001", 3, false},
   };
+  // and the page printers: one page per title on the duplicata printer
+  struct CasoPagina {
+    const char* exportacao;
+    const char* nota;
+    const char* texto;
+  };
+  const CasoPagina paginas[] = {
+      {"ex_impressao_duplicata_caspelune", "592011", "    525,00"},
+  };
   size_t documentos = 0;
   for (const TExportacao& e : kExportacoesImpressao) documentos += e.Tipo == TTipoExportacao::Duplicata;
-  EXPECT_EQ(std::size(casos), documentos);
+  EXPECT_EQ(std::size(casos) + std::size(paginas), documentos);
   const auto impressas = [&](const char* nota) {
     return sessao_
         ->Execute("SELECT COUNT(*) FROM QUELM_FIN.TITULO_RECEBER T, QUELM_FIN.RELACIONAMENTO_TITULO_RECEBER R"
@@ -218,6 +227,14 @@ TEST_F(QuelmHost, EveryDuplicataExportSendsTheDemoDuplicatasToThePort) {
     EXPECT_EQ(bytes.rfind("\x1B\x0F\r\n", 0), 0u);
     EXPECT_EQ(bytes.substr(bytes.size() - 4), "\x1B\x12\r\n");
     EXPECT_EQ(impressas(c.nota), c.marca ? static_cast<double>(c.blocos) : 0.0);
+  }
+  for (const CasoPagina& c : paginas) {
+    SCOPED_TRACE(c.exportacao);
+    const fs::path preview = pasta_ / "preview";
+    const Execucao r = Roda({"print", c.exportacao, c.nota, "--preview", preview.string()});
+    ASSERT_EQ(r.status, 0) << r.erros;
+    EXPECT_NE(r.saida.find("---- " + std::string(c.exportacao) + ": page 1 of 1"), std::string::npos) << r.saida;
+    EXPECT_NE(r.saida.find(c.texto), std::string::npos) << r.saida;
   }
 }
 

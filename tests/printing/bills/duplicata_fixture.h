@@ -19,7 +19,14 @@ class DuplicataTest : public saidatest::NotaSaidaTest {
     rd.UsaGerenciadorImpr = false;
     rd.PortaComunicacao = Porta();
     rd.PreviewFolder = pasta;
+    rd.Dialogs.Setup = [this](prn::TRDprint&) {
+      if (respostas.empty()) return prn::TSetupResposta::Confirmar;
+      const prn::TSetupResposta r = respostas.front();
+      respostas.pop_front();
+      return r;
+    };
   }
+  const std::vector<prn::TReport>& Duplicatas() const { return form->RDPrintDup->Reports(); }
   std::string Porta() const { return pasta + "/porta"; }
   // What reached the port; empty when nothing did.
   std::string Entregue() const {
