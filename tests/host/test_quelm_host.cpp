@@ -642,3 +642,46 @@ TEST_F(QuelmHost, TheStateRegistrationIsCheckedWithNoLibraryPathSet) {
 }
 
 }  // namespace
+
+// The standalone invoices of the demo in their layouts: each export prints
+// to the port and marks its invoice printed; Ulmacenta, which prints through
+// the spooler, is previewed and marks nothing.
+TEST_F(QuelmHost, EveryQuorvelFamilyAndBruxenalExportPrintsADemoStandaloneInvoice) {
+  struct Caso {
+    const char* exportacao;
+    const char* nota;  // SEQUENCIAL_NOTA_SAIDA of host/demo/dados_demo_notas_avulsas.sql
+    bool preview;
+    const char* saida;
+  };
+  const Caso casos[] = {
+      {"ex_impressao_nota_avulsa_quorvel", "520101", false, "printed: 1 page"},
+      {"ex_impressao_nota_avulsa_quorvel", "520106", false, "printed: 1 page"},
+      {"ex_impressao_nota_avulsa_quorvel_castrelo", "520110", false, "printed: 1 page"},
+      {"ex_impressao_nota_avulsa_quorvel_bruvena", "520117", false, "printed: 1 page"},
+      {"ex_ImpressaoNotaAvulsaUlmacenta", "520121", true, "preview: 1 page"},
+      {"ex_impressao_nota_avulsa_bruxenal", "520131", false, "nothing was printed"},
+  };
+  const fs::path respostas = pasta_ / "respostas.txt";
+  std::ofstream(respostas) << "printer-setup print\n";
+  // The text-file layout writes its file into the current folder.
+  const fs::path antes = fs::current_path();
+  fs::current_path(pasta_);
+  struct Volta {
+    fs::path pasta;
+    ~Volta() { fs::current_path(pasta); }
+  } volta{antes};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.exportacao) + " " + c.nota);
+    const fs::path porta = pasta_ / (std::string(c.exportacao) + "-" + c.nota + ".prn");
+    const Execucao r = Roda({"print", c.exportacao, c.nota, c.preview ? "--preview" : "--port",
+                             c.preview ? (pasta_ / "preview").string() : porta.string(), "--answers",
+                             respostas.string()});
+    EXPECT_EQ(r.status, 0) << r.erros;
+    EXPECT_NE(r.saida.find(c.saida), std::string::npos) << r.saida;
+    if (!c.preview) EXPECT_GT(fs::file_size(porta), 0u);
+    const db::ResultSet situacao = sessao_->Execute(
+        std::string("SELECT SITUACAO FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = ") + c.nota, {});
+    ASSERT_EQ(situacao.rows.size(), 1u);
+    EXPECT_EQ(rtl::VarToStr(situacao.rows[0][0]), c.preview ? "G" : "I");
+  }
+}
