@@ -19,6 +19,7 @@
 #include "registry/U_CepCadastro.h"
 #include "registry/U_Entidade2_Detalhe_Interno.h"
 #include "registry/U_Entidade2_Regras.h"
+#include "registry/U_Historico_Entidade.h"
 #include "registry/U_SEFAZ.h"
 
 TF_Entidade2_Detalhe* F_Entidade2_Detalhe = nullptr;
@@ -361,6 +362,22 @@ TF_Entidade2_Detalhe::TF_Entidade2_Detalhe(rtl::TComponent* AOwner) : TF_DetailG
                         "       QUELM_FIN.CIDADE C", " WHERE CEP.CODIGO_CIDADE = C.ID_CIDADE",
                         "   AND CEP.CEP = :CEP"});
   CheckCPF1 = ui::New<br::TCheckCPF>(this, "CheckCPF1");
+  qryDelRelacEntidade = Consulta(this, "qryDelRelacEntidade",
+                                 {"DELETE /*PRG#4370*/ FROM QUELM_VEN.RELACIONAMENTO_ENTIDADE",
+                                  " WHERE ID_ENTIDADE = :OLD_ID_ENTIDADE", "   AND ID_TIPO_ENTIDADE = :ID_TIPO_ENTIDADE"});
+  qryLocalizaEnderecoClientes =
+      Consulta(this, "qryLocalizaEnderecoClientes",
+               {"SELECT /*PRG#4370*/ C.CODIGO_CLIENTE, C.RAZAO_SOCIAL, C.CGC CNPJ, C.CEP, C.ENDERECO, C.NUMERO,",
+                "       C.BAIRRO, C.DATA_CADASTRO", "  FROM QUELM_FIN.CLIENTE C", " WHERE C.CEP = :CEP",
+                "   AND C.ENDERECO = :ENDERECO", "   AND C.NUMERO = :NUMERO", "   AND C.ID_ENTIDADE <> :ID_ENTIDADE",
+                " ORDER BY C.DATA_CADASTRO DESC"});
+  dsLocalizaEnderecoClientes = ui::New<db::TDataSource>(this, "dsLocalizaEnderecoClientes");
+  dsLocalizaEnderecoClientes->SetDataSet(qryLocalizaEnderecoClientes);
+  Q_BloqueioDesbloqueio = Consulta(this, "Q_BloqueioDesbloqueio",
+                                   {"UPDATE QUELM_VEN.ENTIDADE", "   SET ATIVA = :ATIVA,",
+                                    "       DATA_BLOQUEIO_DESBLOQUEIO = SYSDATE,",
+                                    "       USUARIO_BLOQUEIO_DESBLOQUEIO = TRIM(USER)",
+                                    " WHERE ID_ENTIDADE = :ID_ENTIDADE"});
 
   // ---- Tool bar
   B_Historico = ui::New<ui::TSpeedButton>(this, "B_Historico", ToolBar1);
@@ -536,6 +553,14 @@ TF_Entidade2_Detalhe::TF_Entidade2_Detalhe(rtl::TComponent* AOwner) : TF_DetailG
   rbTransportadora = RadioPapel(this, gbTiposEntidade, "rbTransportadora", "Transportadora", 124);
   rbCooperado = RadioPapel(this, gbTiposEntidade, "rbCooperado", "Cooperado", 142);
   rbTerceiro = RadioPapel(this, gbTiposEntidade, "rbTerceiro", "Terceiro", 160);
+  bbEditTipoEntidade = ui::New<ui::TButton>(this, "bbEditTipoEntidade", gbTiposEntidade);
+  bbEditTipoEntidade->SetCaption("&Detalhe");
+  bbEditTipoEntidade->SetBounds(8, 176, 75, 20);
+  bbEditTipoEntidade->SetEnabled(false);
+  bbDelTipoEntidade = ui::New<ui::TButton>(this, "bbDelTipoEntidade", gbTiposEntidade);
+  bbDelTipoEntidade->SetCaption("&Excluir");
+  bbDelTipoEntidade->SetBounds(88, 176, 75, 20);
+  bbDelTipoEntidade->SetEnabled(false);
 
   PnlSefaz = ui::New<ui::TPanel>(this, "PnlSefaz", this);
   PnlSefaz->SetCaption("Realizando consulta na SEFAZ, por favor aguarde!");
@@ -606,6 +631,14 @@ TF_Entidade2_Detalhe::TF_Entidade2_Detalhe(rtl::TComponent* AOwner) : TF_DetailG
   qryEntidade->AfterOpen = ui::Bind(this, &TF_Entidade2_Detalhe::qryEntidadeAfterOpen);
   qryEntidade->OnUpdateRecord = ui::Bind(this, &TF_Entidade2_Detalhe::qryEntidadeUpdateRecord);
   qryEntidade->OnUpdateError = ui::Bind(this, &TF_Entidade2_Detalhe::qryEntidadeUpdateError);
+  for (ui::TRadioButton* rb : {rbAssessorPecuario, rbCliente, rbFornecedor, rbFuncionario, rbPecuarista,
+                               rbRepresentante, rbTransportadora, rbCooperado, rbTerceiro})
+    rb->OnClick = ui::Bind(this, &TF_Entidade2_Detalhe::rbAssessorPecuarioClick);
+  bbEditTipoEntidade->OnClick = ui::Bind(this, &TF_Entidade2_Detalhe::bbEditTipoEntidadeClick);
+  bbDelTipoEntidade->OnClick = ui::Bind(this, &TF_Entidade2_Detalhe::bbDelTipoEntidadeClick);
+  B_Bloquear->OnClick = ui::Bind(this, &TF_Entidade2_Detalhe::B_BloquearClick);
+  B_Historico->OnClick = ui::Bind(this, &TF_Entidade2_Detalhe::B_HistoricoClick);
+  B_Historico->SetHint("Histórico de alterações");
   dbrgFormaJuridica->OnClick = ui::Bind(this, &TF_Entidade2_Detalhe::dbrgFormaJuridicaClick);
   dbrgFormaJuridica->OnExit = ui::Bind(this, &TF_Entidade2_Detalhe::dbrgFormaJuridicaExit);
   dbeCPF_CNPJ->OnExit = ui::Bind(this, &TF_Entidade2_Detalhe::dbeCPF_CNPJExit);
@@ -663,6 +696,8 @@ void TF_Entidade2_Detalhe::FormCreate(rtl::TObject* Sender) {
   Q_Parametro_Setup->Close();
   AtribuiCodigosTiposEntidade(*Q_Parametro_Setup);
   Q_Parametro_Setup->Open();
+  historico_ = ui::Create<TF_Historico_Entidade>(ui::Application);
+  F_Historico_Entidade = historico_;
   cep_ = ui::Create<TF_CEP>(ui::Application);
   F_CEP = cep_;
   sefaz_ = ui::Create<TF_SEFAZ>(ui::Application);
@@ -675,6 +710,8 @@ void TF_Entidade2_Detalhe::FormDestroy(rtl::TObject*) {
   if (F_CEP == cep_) F_CEP = nullptr;
   rtl::FreeAndNil(sefaz_);
   rtl::FreeAndNil(cep_);
+  if (F_Historico_Entidade == historico_) F_Historico_Entidade = nullptr;
+  rtl::FreeAndNil(historico_);
 }
 
 // ---- Small helpers -----------------------------------------------------------------------

@@ -53,6 +53,9 @@ struct TContinuacao {
   TCondicaoTransporte Condicao = TCondicaoTransporte::TotalPositivo;
   std::vector<TTextoFixo> Preenchimentos;  // the totals, carrier and volume boxes of a page that is left
   std::optional<TLinhaFolha> Folha;
+  // The page is turned right after the line that fills it, also when no
+  // line follows: the totals then stand on a page of their own.
+  bool QuebraAoEncher = false;
 };
 
 // One body line: what it prints on the line it is given, and what it adds to

@@ -2,4 +2,8 @@
 // line per export; the routines are declared in rotinas.h.
 #pragma once
 
-#define QUELM_EXPORTACOES_STANDALONE(X)
+#define QUELM_EXPORTACOES_STANDALONE(X)                                                         \
+  X(NotaAvulsa, ex_impressao_nota_avulsa_quorvel, impressao_nota_avulsa_quorvel)                \
+  X(NotaAvulsa, ex_impressao_nota_avulsa_quorvel_castrelo, impressao_nota_avulsa_quorvel_castrelo) \
+  X(NotaAvulsa, ex_impressao_nota_avulsa_quorvel_bruvena, impressao_nota_avulsa_quorvel_bruvena) \
+  X(NotaAvulsa, ex_ImpressaoNotaAvulsaUlmacenta, ImpressaoNotaAvulsaUlmacenta)

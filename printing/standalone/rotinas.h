@@ -1,3 +1,14 @@
 // The print routines of the standalone invoices, as the print exports call
 // them (each with the host's arguments unchanged).
 #pragma once
+
+class TF_Nota_Avulsa;
+namespace prn {
+class TRDprint;
+}
+
+// The Quorvel family: one page per invoice.
+void impressao_nota_avulsa_quorvel(TF_Nota_Avulsa* Form, prn::TRDprint* RDprint);
+void impressao_nota_avulsa_quorvel_castrelo(TF_Nota_Avulsa* Form, prn::TRDprint* RDprint);
+void impressao_nota_avulsa_quorvel_bruvena(TF_Nota_Avulsa* Form, prn::TRDprint* RDprint);
+void ImpressaoNotaAvulsaUlmacenta(TF_Nota_Avulsa* Form, prn::TRDprint* RDprint);
