@@ -6,4 +6,5 @@
   X(NotaAvulsa, ex_impressao_nota_avulsa_quorvel, impressao_nota_avulsa_quorvel)                \
   X(NotaAvulsa, ex_impressao_nota_avulsa_quorvel_castrelo, impressao_nota_avulsa_quorvel_castrelo) \
   X(NotaAvulsa, ex_impressao_nota_avulsa_quorvel_bruvena, impressao_nota_avulsa_quorvel_bruvena) \
-  X(NotaAvulsa, ex_ImpressaoNotaAvulsaUlmacenta, ImpressaoNotaAvulsaUlmacenta)
+  X(NotaAvulsa, ex_ImpressaoNotaAvulsaUlmacenta, ImpressaoNotaAvulsaUlmacenta)                  \
+  X(NotaAvulsa, ex_impressao_nota_avulsa_bruxenal, impressao_nota_avulsa_bruxenal)
