@@ -2,6 +2,8 @@
 // Notas Saída"). The return layouts get the form and a report; they read the
 // return under the grid's cursor (Q_Devolucao), ask PrintDialog1, and take
 // the rural property chosen on the form (IdPropriedadeRural, 0 for none).
+// The host database keeps a return's entry invoice numbered as the return
+// (NOTA_ENTRADA.NOTA_ENTRADA follows a stored NUMERO_NOTA_ENTRADA).
 #pragma once
 
 #include "platform/ui/forms.h"

@@ -200,6 +200,35 @@ TEST_F(DevolucaoPendaxTest, Company6IsHandedToPendaxQuimicaAndAMixedSelectionIsR
   EXPECT_EQ(Sequencia(1), antes);
 }
 
+// Pendax Quimica: its own places, the two IPI columns even when both are 0,
+// and the ICMS rule's observation dropped under the RICMS decree for a
+// client outside it, the row still a product row.
+TEST_F(DevolucaoPendaxTest, PendaxQuimicaPrintsTheIpiColumnsAndDropsTheDecreeObservation) {
+  TDevolucao d;
+  d.Empresa = 6;
+  d.Itens = 1;
+  const double id = construtor.Devolucao(d).Id;
+  construtor.Executa(*session);
+  Sql("UPDATE QUELM_VEN.ITEM_GRUPO_ICMS SET REGIME_RICMS_DECRETO_49113 = 1");
+  Form({id});
+  dialogos.AnswerPrint(true);
+  ASSERT_TRUE(Roda(impressao_nota_devolucao_pendax));
+  EXPECT_EQ(Em(1, 20, 6), AlinhaDireitaNota("800010", 7));
+  EXPECT_EQ(Em(1, 20, 22), "CORTE BOVINO CONGELADO 1");
+  EXPECT_EQ(Em(1, 20, 135), "12");
+  EXPECT_EQ(Em(1, 20, 142), "0");
+  EXPECT_EQ(Em(1, 20, 150), "0,00");
+  EXPECT_EQ(Em(1, 20, 55), "<none>");
+  EXPECT_EQ(Em(1, 48, 96), "<none>");
+  EXPECT_EQ(Em(1, 48, 52), "PENDAX");
+  EXPECT_EQ(Em(1, 62, 142), Em(1, 4, 144));
+  auto q = devolucao::Abre(devolucao::SqlItens({"", true, true}), {{"ID_DEVOLUCAO_CLIENTE", id}});
+  ASSERT_FALSE(q->Eof());
+  EXPECT_FALSE(q->FieldByName("CODIGO_PRODUTO")->IsNull());
+  EXPECT_TRUE(q->FieldByName("OBSERVACAO")->IsNull());
+  EXPECT_EQ(q->FieldCount(), 25);
+}
+
 TEST_F(DevolucaoPendaxTest, AReturnIsMarkedWithItsNumberOnlyOnceItsReportWasDelivered) {
   TDevolucao d;
   d.NumeroEntrada = 1200;
@@ -345,6 +374,16 @@ TEST_F(DevolucaoPendaxGiTest, TheSeriesSixNumberIsDrawnStoredAndPrintedAgainOnAR
   ASSERT_FALSE(Gi({id}));
   EXPECT_EQ(Em(1, 4, 144), "000042");
   EXPECT_EQ(NumeroGravado(id).AsFloat(), 42);
+}
+
+TEST_F(DevolucaoPendaxGiTest, WithTheFormControlOnTheEntryInvoicesOwnNumberIsPrintedAndStored) {
+  const double id = Devolucao();
+  SeriesSeis();
+  Sql("UPDATE QUELM.CONFIG_QUELM SET CONTROLA_FORMULARIO = 1");
+  ASSERT_FALSE(Gi({id}));
+  EXPECT_EQ(Em(1, 4, 144), "000030");
+  EXPECT_EQ(NumeroGravado(id).AsFloat(), 30);
+  EXPECT_EQ(SituacaoDevolucao(id), "I");
 }
 
 TEST_F(DevolucaoPendaxGiTest, APreviewShowsTheNextNumberAndStoresNothing) {

@@ -149,6 +149,24 @@ TEST_F(DevolucaoQuorvelTest, NothingChangesForAPrintedReturnAPreviewOrACancelled
   }
 }
 
+// The property chosen on the form replaces the client's address lines; the
+// name, CNPJ and telephone stay the client's.
+TEST_F(DevolucaoQuorvelTest, ThePropertyChosenOnTheFormIsTheAddressOfTheClientBlock) {
+  const double id = Devolucao(5);
+  const double p = construtor.Propriedade("ESTRADA D'AVILA, KM 4", "TUPA");
+  Form({id});
+  form->IdPropriedadeRural = p;
+  ASSERT_FALSE(Roda(impressao_nota_devolucao_quorvel_bruvane));
+  EXPECT_EQ(Em(1, 12, 5), "ESTRADA D'AVILA, KM 4");
+  EXPECT_EQ(Em(1, 13, 81), "0");
+  EXPECT_EQ(Em(1, 14, 5), "TUPA");
+  EXPECT_EQ(Em(1, 13, 103), "16400-000");
+  EXPECT_EQ(Em(1, 15, 92), "123.456.789");
+  EXPECT_EQ(Em(1, 11, 88), "12.345.678/0001-95");
+  EXPECT_EQ(Em(1, 15, 61), "(19) 3226-4400");
+  for (const std::string& c : registro->Comandos) EXPECT_EQ(c.find("AVILA"), std::string::npos) << c;
+}
+
 TEST_F(DevolucaoQuorvelTest, EachFormPrintsTheReturnWhereItsPaperHasTheFields) {
   struct Caso {
     const char* nome;
