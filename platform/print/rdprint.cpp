@@ -228,6 +228,14 @@ void TRDprint::EndSetupPreview() {
   previewFromSetup_ = false;
 }
 
+bool TRDprint::Descarta() {
+  if (!open_) return false;
+  open_ = false;
+  pages_.clear();
+  EndSetupPreview();
+  return true;
+}
+
 bool TRDprint::Fechar() {
   if (!open_) return false;
   open_ = false;

@@ -181,6 +181,9 @@ class TRDprint : public rtl::TComponent {
   // prints it. False when no report is open. Raises EPrinter when the output
   // fails; the report is ended all the same.
   bool Fechar();
+  // Drops the open report unprinted (as a cancelled setup does): false when
+  // none is open.
+  bool Descarta();
 
   // ---- Inspection (tests and host) ----
   bool Aberto() const { return open_; }

@@ -55,7 +55,9 @@ TCorpoImpresso Percorre(prn::TRDprint* report, const TContinuacao& c, const std:
   int capacidade = c.Linhas;
   int usadas = 0;
   r.Linha = primeira;
-  for (const TLinhaCorpo& l : linhas) {
+  for (std::size_t i = 0; i <= linhas.size(); ++i) {
+    const bool fim = i == linhas.size();
+    if (fim && !(c.QuebraAposUltima && r.Paginas > 1)) break;
     if (usadas == capacidade) {
       if (report) {
         ImprimeTransporte(*report, c.ATransportar, primeira + capacidade, r.Total);
@@ -81,6 +83,8 @@ TCorpoImpresso Percorre(prn::TRDprint* report, const TContinuacao& c, const std:
         ++usadas;
       }
     }
+    if (fim) break;
+    const TLinhaCorpo& l = linhas[i];
     if (report && l.Imprime) l.Imprime(r.Linha);
     r.Total += l.Valor;
     ++r.Linha;

@@ -53,6 +53,10 @@ struct TContinuacao {
   TCondicaoTransporte Condicao = TCondicaoTransporte::TotalPositivo;
   std::vector<TTextoFixo> Preenchimentos;  // the totals, carrier and volume boxes of a page that is left
   std::optional<TLinhaFolha> Folha;
+  // A continued document whose last page is exactly full turns the page
+  // after its last line too: the closing blocks then follow the "DE
+  // TRANSPORTE" line on a page of their own.
+  bool QuebraAposUltima = false;
 };
 
 // One body line: what it prints on the line it is given, and what it adds to
