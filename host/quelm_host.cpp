@@ -397,8 +397,11 @@ int Imprime(const TOpcoes& o) {
   const TConexaoHost conexao = Conexao(o);
   TDialogos dialogos(o.respostas);
   TSessaoBiblioteca host(conexao, Biblioteca(o));
-  ImprimeDocumento(*host.biblioteca, o.pedido, std::cout, std::cerr);
+  // The hand-over is committed before the print, as for the registry: the
+  // layouts that mark what they printed commit each document's marking in a
+  // transaction of their own (the selection lists are the session's own).
   host.transacao->Commit();
+  ImprimeDocumento(*host.biblioteca, o.pedido, std::cout, std::cerr);
   return 0;
 }
 

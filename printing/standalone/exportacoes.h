@@ -2,4 +2,6 @@
 // line per export; the routines are declared in rotinas.h.
 #pragma once
 
-#define QUELM_EXPORTACOES_STANDALONE(X)
+#define QUELM_EXPORTACOES_STANDALONE(X)                                                   \
+  X(NotaAvulsa, ex_impressao_nota_avulsa_pendax, impressao_nota_avulsa_pendax)            \
+  X(NotaAvulsa, ex_impressao_nota_avulsa_pendaxgi, impressao_nota_avulsa_pendaxgi)
