@@ -56,6 +56,11 @@ void ConfiguraSaida(prn::TRDprint& rd, const TPedidoImpressao& p) {
     rd.PreviewFolder = p.PastaPreview;
     // The preview is the output: nothing goes to a printer from it.
     rd.Dialogs.Preview = [](prn::TRDprint&, const prn::TPreviewFiles&) { return false; };
+  } else if (!p.Impressora.empty()) {
+    rd.UsaGerenciadorImpr = true;
+    rd.Impressora = p.Impressora;
+    rd.OpcoesPreview.Preview = false;
+    rd.Dialogs.Preview = [](prn::TRDprint&, const prn::TPreviewFiles&) { return true; };
   } else if (!p.Porta.empty()) {
     rd.UsaGerenciadorImpr = false;
     rd.PortaComunicacao = p.Porta;
@@ -89,7 +94,10 @@ void Relata(const prn::TReport& r, const TPedidoImpressao& p, std::ostream& said
   }
   if (r.Printed) {
     saida << "printed: " << total << (total == 1 ? " page" : " pages") << " as ESC/P to "
-          << (p.Porta.empty() ? "the printer spooler" : p.Porta) << "\n";
+          << (!p.Porta.empty()        ? p.Porta
+              : !p.Impressora.empty() ? "the printer spooler, printer " + p.Impressora
+                                      : std::string("the printer spooler"))
+          << "\n";
   }
 }
 
@@ -380,7 +388,8 @@ void ImprimeDocumento(const TBibliotecaHost& biblioteca, const TPedidoImpressao&
   if (e == nullptr) throw EUsoHost("unknown export '" + p.Exportacao + "' (quelm-host --help lists the exports)");
   void* funcao = biblioteca.Procura(e->Nome);
   if (funcao == nullptr) throw EUsoHost("the library " + biblioteca.Arquivo() + " has no export " + e->Nome);
-  if (!p.PastaPreview.empty() && !p.Porta.empty()) throw EUsoHost("give --preview or --port, not both");
+  if ((!p.PastaPreview.empty()) + (!p.Porta.empty()) + (!p.Impressora.empty()) > 1)
+    throw EUsoHost("give one of --preview, --port and --printer");
   switch (e->Tipo) {
     case TTipoExportacao::Certificado:
     case TTipoExportacao::Guia:

@@ -26,9 +26,12 @@ struct TPedidoImpressao {
   std::string Exportacao;
   std::vector<std::string> Chaves;  // the document keys (certificates: one or more invoices)
   // Where the output goes: the preview (PDF and text) into a folder, or the
-  // ESC/P stream into a device or file; neither: the form's own settings.
+  // ESC/P stream into a device or file, or the spooler with a printer of
+  // its own; none: the form's own settings (the spooler's default printer).
   std::string PastaPreview;
   std::string Porta;
+  // Or the spooler with this printer (queue) named for the report.
+  std::string Impressora;
   // Fields of the host's form typed before printing (name, text).
   std::vector<std::pair<std::string, std::string>> Campos;
   // The document under the grid's cursor (empty: the first key).

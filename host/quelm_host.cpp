@@ -18,6 +18,7 @@
 #include "host/U_Host_Sessao.h"
 #include "platform/db/session.h"
 #include "platform/db/transaction.h"
+#include "platform/print/printer_output.h"
 #include "platform/print/rdprint.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forms.h"
@@ -26,7 +27,7 @@
 namespace {
 
 const char* const kUso =
-    "usage: quelm-host print EXPORT [KEY...] [--preview DIR | --port PATH] [options]\n"
+    "usage: quelm-host print EXPORT [KEY...] [--preview DIR | --port PATH | --printer NAME] [options]\n"
     "       quelm-host registry [--dump] [options]\n"
     "       quelm-host registry --help\n"
     "       quelm-host --help\n"
@@ -43,7 +44,10 @@ const char* const kUso =
     "  --preview DIR        write the preview into DIR (EXPORT.pdf, EXPORT.txt) and show\n"
     "                       its text pages here\n"
     "  --port PATH          send the ESC/P stream to a device or file\n"
-    "                       (neither: the form's own settings, the printer spooler)\n"
+    "  --printer NAME       send the ESC/P stream through the printer spooler (lp -o raw)\n"
+    "                       to the printer (queue) NAME\n"
+    "                       (none of these: the form's own settings, the spooler's\n"
+    "                       default printer)\n"
     "  --answers FILE       answers to the dialogs (the ui script format); without it\n"
     "                       the user answers at the terminal, or the defaults apply\n"
     "  --set NAME=TEXT      type TEXT into the field NAME of the host's form\n"
@@ -164,6 +168,9 @@ TOpcoes Le(const std::vector<std::string>& args) {
     } else if (a == "--port") {
       o.pedido.Porta = valor();
       if (o.pedido.Porta.empty() || o.pedido.Porta[0] == '|') throw EUsoHost("--port takes a device or file path");
+    } else if (a == "--printer") {
+      o.pedido.Impressora = valor();
+      if (!prn::ValidPrinterName(o.pedido.Impressora)) throw EUsoHost("--printer takes a printer name, not '" + o.pedido.Impressora + "'");
     } else if (a == "--dump") {
       o.dump = true;
     } else if (a == "--answers") {
@@ -393,7 +400,8 @@ int Imprime(const TOpcoes& o) {
   const TExportacao* e = ExportacaoImpressao(o.pedido.Exportacao);
   if (e == nullptr)
     throw EUsoHost("unknown export '" + o.pedido.Exportacao + "' (quelm-host --help lists the exports)");
-  if (!o.pedido.PastaPreview.empty() && !o.pedido.Porta.empty()) throw EUsoHost("give --preview or --port, not both");
+  if ((!o.pedido.PastaPreview.empty()) + (!o.pedido.Porta.empty()) + (!o.pedido.Impressora.empty()) > 1)
+    throw EUsoHost("give one of --preview, --port and --printer");
   const TConexaoHost conexao = Conexao(o);
   TDialogos dialogos(o.respostas);
   TSessaoBiblioteca host(conexao, Biblioteca(o));

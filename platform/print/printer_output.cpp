@@ -1,7 +1,9 @@
 #include "platform/print/printer_output.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <fstream>
 #include <spawn.h>
@@ -56,8 +58,60 @@ void WriteFile(const std::string& bytes, const std::string& path) {
     throw EPrinter("Erro ao gravar na porta \"" + path + "\": " + std::strerror(errno));
 }
 
+// What a command wrote on its error output, trimmed, at most a few lines.
+std::string ReadBack(FILE* f) {
+  std::string text;
+  if (!f) return text;
+  std::rewind(f);
+  char buf[1024];
+  size_t n = 0;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && text.size() < 2000) text.append(buf, n);
+  if (text.size() > 2000) text.resize(2000);
+  for (char& c : text)
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  return rtl::Trim(text);
+}
+
+// Runs argv with its standard input from /dev/null; its exit status (-1
+// when it cannot run) and its standard output.
+int Capture(const std::vector<std::string>& args, std::string& out) {
+  FILE* f = std::tmpfile();
+  if (!f) return -1;
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&fa, fileno(f), 1);
+  posix_spawn_file_actions_adddup2(&fa, fileno(f), 2);
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int rc = ::posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  int status = 0;
+  if (rc == 0)
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  out = ReadBack(f);
+  std::fclose(f);
+  if (rc != 0 || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// CUPS's lp names a stopped scheduler as a missing printer: ask the
+// scheduler itself.
+bool CupsSchedulerStopped(const TOutputTarget& t) {
+  const std::string& cmd = t.Argv.front();
+  const size_t slash = cmd.find_last_of('/');
+  if (cmd.substr(slash == std::string::npos ? 0 : slash + 1) != "lp") return false;
+  std::string out;
+  return Capture({"lpstat", "-r"}, out) == 0 && out.find("not running") != std::string::npos;
+}
+
 void RunCommand(const std::string& bytes, const TOutputTarget& t) {
   if (t.Argv.empty()) throw EPrinter("Comando do spooler não informado");
+  // The command's error output is kept for the message of a failure.
+  std::unique_ptr<FILE, int (*)(FILE*)> errors(std::tmpfile(), &std::fclose);
   // A socket pair rather than a pipe: send() with MSG_NOSIGNAL reports a
   // command that stops reading as an error instead of raising SIGPIPE.
   int sv[2];
@@ -67,6 +121,7 @@ void RunCommand(const std::string& bytes, const TOutputTarget& t) {
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_adddup2(&fa, sv[1], 0);
   posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  if (errors) posix_spawn_file_actions_adddup2(&fa, fileno(errors.get()), 2);
   std::vector<char*> argv;
   for (const auto& a : t.Argv) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -97,13 +152,27 @@ void RunCommand(const std::string& bytes, const TOutputTarget& t) {
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    throw EPrinter("O spooler \"" + Describe(t) + "\" terminou com erro (código " + std::to_string(code) + ")");
+    const std::string said = ReadBack(errors.get());
+    if (CupsSchedulerStopped(t))
+      throw EPrinter("O servidor de impressão (CUPS) não está em execução: o spooler \"" + Describe(t) +
+                     "\" não entregou o relatório");
+    throw EPrinter("O spooler \"" + Describe(t) + "\" recusou o relatório (código " + std::to_string(code) + ")" +
+                   (said.empty() ? std::string() : ": " + said));
   }
   if (sendErr != 0)
     throw EPrinter("Erro ao enviar o relatório ao spooler \"" + Describe(t) + "\": " + std::strerror(sendErr));
 }
 
 }  // namespace
+
+bool ValidPrinterName(std::string_view name) {
+  if (name.empty() || name.size() > 127 || name[0] == '-') return false;
+  for (char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u <= ' ' || u == 0x7F || c == '/' || c == '\\' || c == '#' || c == '\'' || c == '"') return false;
+  }
+  return true;
+}
 
 std::vector<std::string> SplitCommand(std::string_view command) {
   std::vector<std::string> words;
@@ -131,12 +200,17 @@ std::vector<std::string> SplitCommand(std::string_view command) {
 }
 
 TOutputTarget ResolveOutput(bool usaGerenciadorImpr, const std::string& portaComunicacao,
-                            const std::string& spoolerCommand) {
+                            const std::string& spoolerCommand, const std::string& impressora) {
   TOutputTarget t;
   if (usaGerenciadorImpr) {
     t.kind = TOutputTarget::Command;
     t.Argv = SplitCommand(spoolerCommand);
     if (t.Argv.empty()) throw EPrinter("Comando do spooler não informado");
+    if (!impressora.empty()) {
+      if (!ValidPrinterName(impressora)) throw EPrinter("Nome de impressora inválido: \"" + impressora + "\"");
+      t.Argv.push_back("-d");
+      t.Argv.push_back(impressora);
+    }
     return t;
   }
   const std::string port = rtl::Trim(portaComunicacao);

@@ -204,7 +204,8 @@ std::vector<std::string> TRDprint::PageText(int page) const {
 
 void TRDprint::Print(TReport& report) {
   const std::string& spooler = SpoolerCommand.empty() ? PrintSettings().SpoolerCommand : SpoolerCommand;
-  const TOutputTarget target = ResolveOutput(UsaGerenciadorImpr, PortaComunicacao, spooler);
+  const std::string& impressora = Impressora.empty() ? PrintSettings().Impressora : Impressora;
+  const TOutputTarget target = ResolveOutput(UsaGerenciadorImpr, PortaComunicacao, spooler, impressora);
   SendToPrinter(EscPStream(report.Pages, report.Setup), target);
   report.Printed = true;
 }

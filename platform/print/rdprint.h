@@ -140,6 +140,8 @@ struct TPrintDialogs {
 struct TPrintSettings {
   TPrintDialogs Dialogs;
   std::string SpoolerCommand = "lp -o raw";
+  // The host's default printer (spooler queue); empty: the spooler's own.
+  std::string Impressora;
   std::string PreviewFolder;  // empty: the temporary folder
 };
 TPrintSettings& PrintSettings();
@@ -159,6 +161,8 @@ class TRDprint : public rtl::TComponent {
   std::string PortaComunicacao = "LPT1";
   TOpcoesPreview OpcoesPreview;
 
+  // The report's printer (spooler queue) when the spooler is used.
+  std::string Impressora;
   // Host settings (empty: the process-wide ones of PrintSettings()).
   std::string SpoolerCommand;
   std::string PreviewFolder;

@@ -275,9 +275,13 @@ TcxCustomGridColumn* TcxCustomGridTableView::GetColumnByFieldName(std::string_vi
 void TcxCustomGridTableView::DataChanged() {
   Resort();
   editor_.Mode = editor_.Modified = false;
+  refused_.reset();
 }
 
-void TcxCustomGridTableView::RowMoved() { editor_.Mode = editor_.Modified = false; }
+void TcxCustomGridTableView::RowMoved() {
+  editor_.Mode = editor_.Modified = false;
+  refused_.reset();
+}
 
 void TcxCustomGridTableView::Resort() {
   order_.clear();
@@ -416,7 +420,23 @@ void TcxCustomGridTableView::WriteEditor() {
   if (focusedColumn_->IsLookup()) {
     db::TField* f = focusedColumn_->Field();
     if (!editor_.Mode || !editor_.Modified || f == nullptr) return;
-    const rtl::Variant key = focusedColumn_->LookupKey(editor_.Text);  // the cell keeps the text when refused
+    if (refused_ && *refused_ == editor_.Text) {
+      // Refused once and left as it was: the edit is dropped and the field
+      // keeps its value, so the user is never held in the cell (a close, a
+      // new row, leaving the grid).
+      refused_.reset();
+      editor_.Modified = false;
+      editor_.Text = focusedColumn_->LookupText(f->Value());
+      return;
+    }
+    rtl::Variant key;
+    try {
+      key = focusedColumn_->LookupKey(editor_.Text);
+    } catch (...) {
+      refused_ = editor_.Text;  // the cell keeps the text for the user to mend
+      throw;
+    }
+    refused_.reset();
     editor_.Modified = false;
     f->SetValue(key);
     return;

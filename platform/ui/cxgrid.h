@@ -14,6 +14,7 @@
 // with the dataset's fields on the drawn record, so a hook can colour rows.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -262,7 +263,9 @@ class TcxCustomGridTableView : public rtl::TComponent, public IPublished {
   void UserHeaderClick(int column);
   void KeyDown(Word& key, TShiftState shift);
   void KeyPress(rtl::Char& key);
-  // Writes the cell being edited into its field.
+  // Writes the cell being edited into its field. A lookup text that is not
+  // in the list is refused and stays in the cell to be mended; written again
+  // unchanged, it is dropped and the field keeps its value.
   void WriteEditor();
   bool EditorMode() const { return editor_.Mode; }
   const std::string& EditorText() const { return editor_.Text; }
@@ -306,6 +309,8 @@ class TcxCustomGridTableView : public rtl::TComponent, public IPublished {
   std::vector<int> order_;  // record index per row
   TcxCustomGridColumn* focusedColumn_ = nullptr;
   TCellEditor editor_;
+  // The lookup text the list refused, while the editor still holds it.
+  std::optional<std::string> refused_;
   mutable TCanvas canvas_;
 };
 

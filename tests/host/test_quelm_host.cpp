@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -21,6 +22,7 @@
 #include "bridge/U_Exportacoes.h"
 #include "platform/db/session.h"
 #include "tests/host/dados_demo.h"
+#include "tests/support/test_cups.h"
 #include "tests/support/test_hostdb.h"
 
 extern char** environ;
@@ -28,6 +30,7 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 std::string Le(const fs::path& arquivo) {
   std::ifstream in(arquivo, std::ios::binary);
@@ -288,6 +291,84 @@ TEST_F(QuelmHost, AQuorvelCertificateNamesTheDroppedYear) {
       << r.erros;
   EXPECT_EQ(Le(porta).find(ano), std::string::npos);
   EXPECT_NE(r.saida.find("printed: 1 page"), std::string::npos) << r.saida;
+}
+
+// ---- Through a real spooler ----------------------------------------------------
+
+// 2,600 characters of observation with accents: more lines than the body of
+// the Quorvel form holds, so it goes on to a second page.
+std::string ObservacaoLonga() {
+  std::string texto;
+  for (int i = 0; i < 200; ++i) texto += "AÇÃO ç ã é º ";
+  return "Memo1=" + texto;
+}
+
+TEST_F(QuelmHost, ThroughCupsTheLoopbackPrinterGetsTheBytesOfThePortStream) {
+  test_cups::Server cups;
+  if (const std::string porque = cups.Start(); !porque.empty()) GTEST_SKIP() << porque;
+  const fs::path porta = pasta_ / "lpt1.prn";
+  const std::vector<std::string> certificado = {"print", "ex_impressao_certificado_sanitario_quorvel", "7001", "--set",
+                                                ObservacaoLonga()};
+  auto com = [&](std::vector<std::string> extra) {
+    std::vector<std::string> args = certificado;
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+  };
+  const Execucao arquivo = Roda(com({"--port", porta.string()}));
+  ASSERT_EQ(arquivo.status, 0) << arquivo.erros;
+  const std::string fluxo = Le(porta);
+  ASSERT_NE(arquivo.saida.find("printed: 2 pages"), std::string::npos) << arquivo.saida;
+
+  // The report's printer, then the spooler's default printer.
+  const Execucao nomeada = Roda(com({"--printer", cups.Queue()}));
+  ASSERT_EQ(nomeada.status, 0) << nomeada.erros;
+  EXPECT_NE(nomeada.saida.find("printed: 2 pages as ESC/P to the printer spooler, printer " + cups.Queue()),
+            std::string::npos)
+      << nomeada.saida;
+  const Execucao padrao = Roda(certificado);
+  ASSERT_EQ(padrao.status, 0) << padrao.erros;
+  const std::vector<std::string> trabalhos = cups.Jobs(2);
+  ASSERT_EQ(trabalhos.size(), 2u);
+  EXPECT_TRUE(trabalhos[0] == fluxo) << trabalhos[0].size() << " bytes against " << fluxo.size();
+  EXPECT_TRUE(trabalhos[1] == fluxo) << trabalhos[1].size() << " bytes against " << fluxo.size();
+  // The stream declares PC 850, and the accents arrive as its bytes.
+  EXPECT_NE(trabalhos[0].find("\x1b(t\x03\x00\x01\x03\x00\x1bt\x01"s), std::string::npos);
+  EXPECT_NE(trabalhos[0].find("A\x80\xC7O \x87 \xC6 \x82 \xA7"), std::string::npos);
+  EXPECT_EQ(LinhasSessao(), 0u);
+}
+
+TEST_F(QuelmHost, ASpoolerThatCannotPrintEndsWithItsReasonAndNothingPrinted) {
+  test_cups::Server cups;
+  if (const std::string porque = cups.Start(); !porque.empty()) GTEST_SKIP() << porque;
+  struct Caso {
+    const char* nome;
+    std::function<void()> antes;
+    std::vector<std::string> extra;
+    std::string mensagem;
+  };
+  const Caso casos[] = {
+      {"a printer that does not exist", [] {}, {"--printer", "NAO_EXISTE"}, "The printer or class does not exist"},
+      {"a printer that refuses jobs", [&] { ASSERT_EQ(cups.Tool({"cupsreject", cups.Queue()}), 0); }, {},
+       "is not accepting jobs"},
+      {"a stopped server", [&] { cups.Stop(); }, {"--printer", cups.Queue()},
+       "O servidor de impressão (CUPS) não está em execução"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    c.antes();
+    std::vector<std::string> args = {"print", "ex_impressao_certificado_sanitario_quorvel", "7001"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const Execucao r = Roda(args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.erros.find("quelm-host: "), std::string::npos) << r.erros;
+    EXPECT_NE(r.erros.find(c.mensagem), std::string::npos) << r.erros;
+    EXPECT_EQ(r.saida.find("printed:"), std::string::npos) << r.saida;
+    EXPECT_EQ(LinhasSessao(), 0u);
+    EXPECT_EQ(sessao_->Execute("SELECT SITUACAO FROM QUELM_MAT.NOTA_SAIDA WHERE NOTA_SAIDA = 7001", {})
+                  .rows.at(0).at(0).AsString(),
+              "I");
+  }
+  EXPECT_TRUE(cups.Jobs(1, std::chrono::seconds(2)).empty());
 }
 
 TEST_F(QuelmHost, DialogsAreAnsweredFromTheAnswersFile) {

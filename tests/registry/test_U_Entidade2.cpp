@@ -185,6 +185,46 @@ TEST_F(Entidade2, SearchByOneColumnWithTheValueBound) {
   EXPECT_EQ(Ordenados(), (std::vector<int>{1, 3, 5}));
 }
 
+// A text for a numeric column with a comparison operator is told to the
+// user (the server never answers ORA-01722), the focus goes back to the
+// search field and the list stays as it was; a number, or a text with a
+// text operator, searches.
+TEST_F(Entidade2, ATextForANumericColumnIsToldNotSentToTheServer) {
+  Abre();
+  Pesquisa("nome", "Contendo", "cliente", lista->RadioMaiuscula);
+  ASSERT_EQ(Ordenados(), (std::vector<int>{1, 5}));
+  const std::string sql = lista->qryEntidades->SQL().Text();
+  struct Caso {
+    const char* operador;
+    const char* valor;
+    const char* mensagem;  // "": it searches
+  };
+  const Caso casos[] = {
+      {">", "abc", "A coluna CODIGO_ENTIDADE aceita apenas números: \"abc\" não é um número. Informe um número "
+                   "para pesquisar."},
+      {"=", " 5x ", "A coluna CODIGO_ENTIDADE aceita apenas números: \"5x\" não é um número. Informe um número "
+                    "para pesquisar."},
+      {"<>", "1-2", "A coluna CODIGO_ENTIDADE aceita apenas números: \"1-2\" não é um número. Informe um número "
+                    "para pesquisar."},
+      {">=", "5", ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.operador) + " '" + c.valor + "'");
+    driver.Clear();
+    Pesquisa("codigo_entidade", c.operador, c.valor, lista->RadioMaiuscula);
+    if (*c.mensagem != 0) {
+      EXPECT_EQ(driver.Messages(), std::vector<std::string>{c.mensagem});
+      EXPECT_EQ(lista->ActiveControl(), lista->Word_Search);
+      EXPECT_EQ(lista->qryEntidades->SQL().Text(), sql);
+      EXPECT_EQ(Ordenados(), (std::vector<int>{1, 5}));
+    } else {
+      EXPECT_EQ(driver.Messages(), std::vector<std::string>{});
+      EXPECT_EQ(Ordenados(), (std::vector<int>{5, 6}));
+    }
+  }
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
 TEST_F(Entidade2, TitleClickSortKeepsTheSearchAndASearchDropsTheSort) {
   Abre();
   ui::user::TitleClick(lista->ListaEntidades, 1);  // "Razão Social"

@@ -88,6 +88,34 @@ TEST_F(Gravacao, TheEmailTypeIsChosenByItsDescription) {
   EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
+// A type typed that is not in the list: the close is refused once with the
+// list's message and the text stays to be mended; asked again, the close
+// gives the text up, the row keeps its type and the form goes.
+TEST_F(Gravacao, AnEmailTypeNotInTheListDoesNotKeepTheFormOpen) {
+  Configura();
+  const int id = NovaEntidade(TEntidadeTeste());
+  Abre(id);
+  Mostra([&](TF_Entidade2_Detalhe& f) {
+    ASSERT_TRUE(ui::user::SelectPage(f.TabSheet2));
+    Click(f.SpeedButton24);
+    ASSERT_TRUE(ui::user::SelectCell(f.cxGrid1, -1, 1));
+    ASSERT_TRUE(ui::user::Type(f.cxGrid1, "compras@teste.com.br"));
+    ASSERT_TRUE(ui::user::SelectCell(f.cxGrid1, -1, 0));
+    ASSERT_TRUE(ui::user::Type(f.cxGrid1, "Comrcial"));
+    Click(f.B_Sair);
+    EXPECT_TRUE(f.Visible());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Invalid input value: \"Comrcial\""), std::string::npos) << errors[0];
+    EXPECT_EQ(f.cxGrid1DBTableView1->EditorText(), "Comrcial");
+    Click(f.B_Sair);
+  });
+  EXPECT_EQ(errors.size(), 1u);
+  db::ResultSet rs = Exec("SELECT TIPO_MAIL, EMAIL FROM QUELM_VEN.ENTIDADE_EMAIL");
+  ASSERT_EQ(rs.rows.size(), 1u);
+  EXPECT_EQ(rs.rows[0][0].AsString(), "FA");
+  EXPECT_EQ(rs.rows[0][1].AsString(), "compras@teste.com.br");
+}
+
 // A new e-mail or phone row left empty: the delete button takes it away,
 // and closing the form without saving drops it and writes nothing.
 TEST_F(Gravacao, AnEmptyNewListRowDoesNotKeepTheFormOpen) {

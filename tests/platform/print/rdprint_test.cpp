@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "platform/print/printer_output.h"
 #include "platform/print/render.h"
 #include "test_support.h"
@@ -369,6 +371,77 @@ INSTANTIATE_TEST_SUITE_P(
         OutputCase{false, " /tmp/saida.prn ", TOutputTarget::File, "/tmp/saida.prn", {}},
         OutputCase{false, "|lp -d 'Epson LX' -o raw", TOutputTarget::Command, "", {"lp", "-d", "Epson LX", "-o", "raw"}},
         OutputCase{false, "|lp; rm -rf /", TOutputTarget::Command, "", {"lp;", "rm", "-rf", "/"}}));
+
+// The spooler's printer: the report's own, else the host's default, else
+// none (the spooler's default printer).
+struct PrinterCase {
+  std::string report, host;
+  std::vector<std::string> argv;
+};
+
+class SpoolerPrinterTest : public ::testing::TestWithParam<PrinterCase> {};
+
+TEST_P(SpoolerPrinterTest, NamesTheQueueTheWayTheHostsSettingsDo) {
+  const PrinterCase& c = GetParam();
+  TempDir dir;
+  const std::string saved = PrintSettings().Impressora;
+  PrintSettings().Impressora = c.host;
+  TRDprint rd;
+  rd.UsaGerenciadorImpr = true;
+  rd.Impressora = c.report;
+  // The command writes its arguments, one a line, where the test reads them.
+  rd.SpoolerCommand = "sh -c 'cat >/dev/null; printf \"%s\\n\" \"$@\" >" + (dir / "args") + "' lp -o raw";
+  rd.Abrir();
+  rd.Imp(1, 1, "x");
+  const bool printed = rd.Fechar();
+  PrintSettings().Impressora = saved;
+  ASSERT_TRUE(printed);
+  std::vector<std::string> argv;
+  std::istringstream in(ReadFile(dir / "args"));
+  for (std::string a; std::getline(in, a);) argv.push_back(a);
+  EXPECT_EQ(argv, c.argv);
+}
+
+INSTANTIATE_TEST_SUITE_P(Printers, SpoolerPrinterTest,
+                         ::testing::Values(PrinterCase{"", "", {"-o", "raw"}},
+                                           PrinterCase{"", "PADRAO", {"-o", "raw", "-d", "PADRAO"}},
+                                           PrinterCase{"EPSON_LX300", "PADRAO", {"-o", "raw", "-d", "EPSON_LX300"}},
+                                           PrinterCase{"EPSON_LX300", "", {"-o", "raw", "-d", "EPSON_LX300"}}));
+
+TEST(OutputRule, APrinterNameTheSpoolerCannotTakeIsRefused) {
+  for (const std::string& name : std::vector<std::string>{"Epson LX", "-dX", "a/b", "a\\b", "fila#1", "it's", "\"q\"", "tab\tx",
+                                 std::string(128, 'P')}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(ValidPrinterName(name));
+    EXPECT_THROW(ResolveOutput(true, "LPT1", "lp -o raw", name), EPrinter);
+  }
+  for (const std::string& name : std::vector<std::string>{"QUELM_MATRICIAL", "Epson-LX300", "lp0", std::string(127, 'P')}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(ValidPrinterName(name));
+    EXPECT_EQ(ResolveOutput(true, "LPT1", "lp -o raw", name).Argv,
+              (std::vector<std::string>{"lp", "-o", "raw", "-d", name}));
+  }
+  // Without the spooler the printer is not used.
+  EXPECT_EQ(ResolveOutput(false, "LPT1", "lp -o raw", "-bad").Path, "/dev/lp0");
+}
+
+TEST(TRDprint, ARefusingSpoolerIsReportedWithWhatItSaid) {
+  TRDprint rd;
+  rd.UsaGerenciadorImpr = true;
+  rd.SpoolerCommand = "sh -c 'cat >/dev/null; echo \"lp: Error - The printer or class does not exist.\" >&2; exit 1'";
+  rd.Abrir();
+  rd.Imp(1, 1, "x");
+  try {
+    rd.Fechar();
+    FAIL() << "no error";
+  } catch (const EPrinter& e) {
+    EXPECT_NE(std::string(e.what()).find("recusou o relatório (código 1): lp: Error - The printer or class does not exist."),
+              std::string::npos)
+        << e.what();
+  }
+  ASSERT_EQ(rd.Reports().size(), 1u);
+  EXPECT_FALSE(rd.Reports()[0].Printed);
+}
 
 TEST(OutputRule, AnEmptyPortOrCommandIsAnError) {
   EXPECT_THROW(ResolveOutput(false, "  ", "lp"), EPrinter);

@@ -325,6 +325,56 @@ TEST_F(CxGridTest, TypingIntoATextCellWritesOnEnter) {
   EXPECT_EQ(F("NOME")->AsString(), "BIA");
 }
 
+// A lookup text that is not in the list is refused and stays in the cell to
+// be mended; written again unchanged (the form's close posts the row again)
+// it is dropped and the field keeps its value, so the user can always leave.
+TEST_F(CxGridTest, ALookupTextNotInTheListIsRefusedOnceThenDropped) {
+  CatchErrors();
+  auto* tipos = new TMemDataSet(f.get(), {{"CODIGO", TFieldType::ftString, 1}, {"DESCRICAO", TFieldType::ftString, 10}},
+                                {{"0", "Inativo"}, {"1", "Ativo"}});
+  auto* dsTipos = New<db::TDataSource>(f.get(), "dsTipos");
+  dsTipos->SetDataSet(tipos);
+  tipos->Open();
+  sel->SetLookup(dsTipos, "CODIGO", "DESCRICAO");
+  grid->SetFocus();
+  user::SelectCell(grid, 0, 0);  // CARLOS, "0"
+
+  // Refused at the user's Enter: the text stays, the field is as it was.
+  user::Type(grid, "Talvez");
+  user::Key(VK_RETURN);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("Invalid input value: \"Talvez\""), std::string::npos) << errors[0];
+  EXPECT_TRUE(view->EditorMode());
+  EXPECT_EQ(view->EditorText(), "Talvez");
+  EXPECT_EQ(F("SEL")->AsString(), "0");
+
+  // Mended, it is written.
+  user::Type(grid, "\b\b\b\b\b\bativo");
+  user::Key(VK_RETURN);
+  EXPECT_EQ(errors.size(), 1u);
+  EXPECT_EQ(F("SEL")->AsString(), "1");
+  EXPECT_EQ(view->CellText(0, 0), "Ativo");
+
+  // Refused at a post, then the same post again (a close asked twice): the
+  // second goes through with the field's own value.
+  user::SelectCell(grid, 1, 0);  // ANA, "0"
+  user::Type(grid, "Talvez");
+  EXPECT_THROW(data->Post(), rtl::Exception);
+  EXPECT_EQ(view->EditorText(), "Talvez");
+  EXPECT_NO_THROW(data->Post());
+  EXPECT_EQ(data->State(), db::dsBrowse);
+  EXPECT_EQ(F("SEL")->AsString(), "0");
+  EXPECT_EQ(view->CellText(view->FocusedRowIndex(), 0), "Inativo");
+
+  // Escape after a refusal gives the edit up too.
+  user::Type(grid, "Nunca");
+  user::Key(VK_RETURN);
+  EXPECT_EQ(errors.size(), 2u);
+  user::Key(VK_ESCAPE);
+  EXPECT_FALSE(view->EditorMode());
+  EXPECT_EQ(F("SEL")->AsString(), "0");
+}
+
 TEST_F(CxGridTest, BestFitSizesColumnsToTheirLongestText) {
   view->ApplyBestFit();
   EXPECT_EQ(nome->Width(), 6 * 8 + 8);    // "CARLOS"

@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "printing/kit/selecao.h"
 #include "printing/kit/textos.h"
 #include "tests/printing/kit/kit_db.h"
+#include "tests/support/test_cups.h"
 
 namespace {
 
@@ -128,6 +130,54 @@ TEST_F(MarcacaoTest, AnOutputThatFailsMarksNothing) {
   // The number it was printed with stays its own: no other invoice gets it.
   EXPECT_EQ(Numero(1), 1001);
   EXPECT_EQ(Sequencia(), 1001);
+}
+
+// Through a real spooler (a private CUPS server with a loopback printer):
+// the invoice whose job the printer received is marked; one the spooler did
+// not take (no such printer, a printer refusing jobs, the server stopped)
+// raises the spooler's reason and stays unmarked.
+TEST_F(MarcacaoTest, ThroughCupsOnlyTheJobThePrinterReceivedIsMarked) {
+  test_cups::Server cups;
+  if (const std::string porque = cups.Start(); !porque.empty()) GTEST_SKIP() << porque;
+  for (int k = 1; k <= 4; ++k) Nota(k);
+  rd.UsaGerenciadorImpr = true;
+  rd.Impressora = cups.Queue();
+  Imprime({1});
+  const std::vector<std::string> trabalhos = cups.Jobs(1);
+  ASSERT_EQ(trabalhos.size(), 1u);
+  EXPECT_NE(trabalhos[0].find("NOTA FISCAL 001001"), std::string::npos);
+  EXPECT_EQ(Situacao(1), "I");
+
+  struct Caso {
+    const char* nome;
+    std::function<void()> antes;
+    std::string impressora;
+    std::string mensagem;
+  };
+  const Caso casos[] = {
+      {"no such printer", [] {}, "NAO_EXISTE", "The printer or class does not exist"},
+      {"a printer refusing jobs", [&] { ASSERT_EQ(cups.Tool({"cupsreject", cups.Queue()}), 0); }, cups.Queue(),
+       "is not accepting jobs"},
+      {"the server stopped", [&] { cups.Stop(); }, cups.Queue(), "O servidor de impressão (CUPS) não está em execução"},
+  };
+  int k = 2;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    c.antes();
+    rd.Impressora = c.impressora;
+    try {
+      Imprime({k});
+      ADD_FAILURE() << "printed";
+    } catch (const prn::EPrinter& e) {
+      EXPECT_NE(std::string(e.what()).find(c.mensagem), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Situacao(k), "G");
+    EXPECT_FALSE(DataImpressao(k));
+    EXPECT_FALSE(base->InTransaction());
+    ++k;
+  }
+  EXPECT_EQ(Marcadas(), 1);
+  EXPECT_EQ(cups.Jobs(2, std::chrono::seconds(2)).size(), 1u);
 }
 
 TEST_F(MarcacaoTest, EachDocumentIsCommittedOnItsOwnAndAFailingOneDoesNotUndoTheOthers) {
