@@ -337,13 +337,16 @@ void Imprime(TF_Nota_Avulsa& form, prn::TRDprint& rd, const TLayout& layout) {
   if (layout.Colunas) rd.TamanhoQteColunas = *layout.Colunas;
   if (layout.Lpp) rd.TamanhoQteLPP = *layout.Lpp;
   if (layout.Fonte) rd.FonteTamanhoPadrao = *layout.Fonte;
+  // A layout that always previews prints from its preview: only a preview
+  // the host asked for is a preview that numbers and marks nothing.
+  const bool previewDoHost = rd.OpcoesPreview.Preview;
   if (layout.LigaPreview) rd.OpcoesPreview.Preview = true;
   rd.Abrir();
   kit::TMarcacoes marcacoes(banco);
   try {
     if (layout.Setup && !rd.Setup()) rtl::Abort();
     if (layout.PortaoAntes) abre();
-    const bool preview = rd.OpcoesPreview.Preview && !layout.LigaPreview;
+    const bool preview = layout.LigaPreview ? previewDoHost : rd.OpcoesPreview.Preview;
     bool primeira = true;
     for (; !notas->Eof(); notas->Next()) {
       if (!primeira) rd.NovaPagina();
@@ -377,7 +380,7 @@ void Imprime(TF_Nota_Avulsa& form, prn::TRDprint& rd, const TLayout& layout) {
     if (rd.Aberto()) rd.Descarta();
     throw;
   }
-  marcacoes.Fecha(rd, layout.LigaPreview);
+  marcacoes.Fecha(rd, layout.LigaPreview && !previewDoHost);
 }
 
 }  // namespace standalone::quadro

@@ -4,4 +4,8 @@
 
 #define QUELM_EXPORTACOES_STANDALONE(X)                                                   \
   X(NotaAvulsa, ex_impressao_nota_avulsa_pendax, impressao_nota_avulsa_pendax)            \
-  X(NotaAvulsa, ex_impressao_nota_avulsa_pendaxgi, impressao_nota_avulsa_pendaxgi)
+  X(NotaAvulsa, ex_impressao_nota_avulsa_pendaxgi, impressao_nota_avulsa_pendaxgi)          \
+  X(NotaAvulsa, ex_impressao_nota_avulsa_hestowin, impressao_nota_avulsa_hestowin)          \
+  X(NotaAvulsa, ex_impressao_nota_avulsa_hestowinnorte, impressao_nota_avulsa_hestowinnorte) \
+  X(NotaAvulsa, ex_impressao_nota_avulsa_saltrevo, impressao_nota_avulsa_saltrevo)          \
+  X(NotaAvulsa, ex_impressao_nota_avulsa_mervaso, impressao_nota_avulsa_mervaso)

@@ -549,6 +549,11 @@ TEST_F(QuelmHost, EveryPendaxAndHestowinStandaloneExportPrintsADemoInvoiceIntoTh
       {"ex_impressao_nota_avulsa_pendax", "530001", "A TRANSPORTAR....", "print ok\nprinter-setup print\n", false},
       {"ex_impressao_nota_avulsa_pendax", "530003", "CORTE BOVINO CONGELADO 3", "print ok\n", true},
       {"ex_impressao_nota_avulsa_pendaxgi", "530002", "ESTRADA MUNICIPAL MRL-040, KM 6 S/N", "print ok\n", false},
+      {"ex_impressao_nota_avulsa_hestowin", "530001", "CORTE BOVINO CONGELADO 14", "print ok\n", false},
+      {"ex_impressao_nota_avulsa_hestowinnorte", "530001", "CORTE BOVINO CONGELADO 12", "print ok\n", false},
+      {"ex_impressao_nota_avulsa_saltrevo", "530002", "FAZENDA BOA ESPERANCA", "print ok\n", false},
+      {"ex_impressao_nota_avulsa_mervaso", "530002", "SERVICO DE TRANSPORTE(CONV.ICMS No 25/90 CLAUSULA 2a)", "print ok\n",
+       false},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.exportacao) + " " + c.nota);
@@ -568,6 +573,9 @@ TEST_F(QuelmHost, EveryPendaxAndHestowinStandaloneExportPrintsADemoInvoiceIntoTh
                          {});
     ASSERT_EQ(situacao.rows.size(), 1u);
     EXPECT_EQ(rtl::VarToStr(situacao.rows[0][0]), "G");
+    const auto numero = sessao_->Execute(
+        "SELECT NOTA_SAIDA FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = " + std::string(c.nota), {});
+    EXPECT_EQ(rtl::VarToStr(numero.rows[0][0]), std::to_string(std::stoi(c.nota) - 528000));
   }
 }
 
