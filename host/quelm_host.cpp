@@ -405,11 +405,14 @@ int Imprime(const TOpcoes& o) {
   const TConexaoHost conexao = Conexao(o);
   TDialogos dialogos(o.respostas);
   TSessaoBiblioteca host(conexao, Biblioteca(o));
-  // The hand-over is committed before the print, as for the registry: the
-  // layouts that mark what they printed commit each document's marking in a
-  // transaction of their own (the selection lists are the session's own).
+  // As for the registry, the hand-over is committed first: the host calls a
+  // print outside a transaction of its own, and the layouts that number and
+  // mark their documents commit each step themselves. What a layout leaves
+  // open is committed with the host's work, as before.
   host.transacao->Commit();
   ImprimeDocumento(*host.biblioteca, o.pedido, std::cout, std::cerr);
+  db::SessionTransactionGuard resto = db::SessionTransactionGuard::Adopt(*host.sessao);
+  if (resto.Pending()) resto.Commit();
   return 0;
 }
 

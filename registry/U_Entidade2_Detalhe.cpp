@@ -361,6 +361,22 @@ TF_Entidade2_Detalhe::TF_Entidade2_Detalhe(rtl::TComponent* AOwner) : TF_DetailG
                         "       QUELM_FIN.CIDADE C", " WHERE CEP.CODIGO_CIDADE = C.ID_CIDADE",
                         "   AND CEP.CEP = :CEP"});
   CheckCPF1 = ui::New<br::TCheckCPF>(this, "CheckCPF1");
+  qryDelRelacEntidade = Consulta(this, "qryDelRelacEntidade",
+                                 {"DELETE /*PRG#4370*/ FROM QUELM_VEN.RELACIONAMENTO_ENTIDADE",
+                                  " WHERE ID_ENTIDADE = :OLD_ID_ENTIDADE", "   AND ID_TIPO_ENTIDADE = :ID_TIPO_ENTIDADE"});
+  qryLocalizaEnderecoClientes =
+      Consulta(this, "qryLocalizaEnderecoClientes",
+               {"SELECT /*PRG#4370*/ C.CODIGO_CLIENTE, C.RAZAO_SOCIAL, C.CGC CNPJ, C.CEP, C.ENDERECO, C.NUMERO,",
+                "       C.BAIRRO, C.DATA_CADASTRO", "  FROM QUELM_FIN.CLIENTE C", " WHERE C.CEP = :CEP",
+                "   AND C.ENDERECO = :ENDERECO", "   AND C.NUMERO = :NUMERO", "   AND C.ID_ENTIDADE <> :ID_ENTIDADE",
+                " ORDER BY C.DATA_CADASTRO DESC"});
+  dsLocalizaEnderecoClientes = ui::New<db::TDataSource>(this, "dsLocalizaEnderecoClientes");
+  dsLocalizaEnderecoClientes->SetDataSet(qryLocalizaEnderecoClientes);
+  Q_BloqueioDesbloqueio = Consulta(this, "Q_BloqueioDesbloqueio",
+                                   {"UPDATE QUELM_VEN.ENTIDADE", "   SET ATIVA = :ATIVA,",
+                                    "       DATA_BLOQUEIO_DESBLOQUEIO = SYSDATE,",
+                                    "       USUARIO_BLOQUEIO_DESBLOQUEIO = TRIM(USER)",
+                                    " WHERE ID_ENTIDADE = :ID_ENTIDADE"});
 
   // ---- Tool bar
   B_Historico = ui::New<ui::TSpeedButton>(this, "B_Historico", ToolBar1);
@@ -536,6 +552,14 @@ TF_Entidade2_Detalhe::TF_Entidade2_Detalhe(rtl::TComponent* AOwner) : TF_DetailG
   rbTransportadora = RadioPapel(this, gbTiposEntidade, "rbTransportadora", "Transportadora", 124);
   rbCooperado = RadioPapel(this, gbTiposEntidade, "rbCooperado", "Cooperado", 142);
   rbTerceiro = RadioPapel(this, gbTiposEntidade, "rbTerceiro", "Terceiro", 160);
+  bbEditTipoEntidade = ui::New<ui::TButton>(this, "bbEditTipoEntidade", gbTiposEntidade);
+  bbEditTipoEntidade->SetCaption("&Detalhe");
+  bbEditTipoEntidade->SetBounds(8, 176, 75, 20);
+  bbEditTipoEntidade->SetEnabled(false);
+  bbDelTipoEntidade = ui::New<ui::TButton>(this, "bbDelTipoEntidade", gbTiposEntidade);
+  bbDelTipoEntidade->SetCaption("&Excluir");
+  bbDelTipoEntidade->SetBounds(88, 176, 75, 20);
+  bbDelTipoEntidade->SetEnabled(false);
 
   PnlSefaz = ui::New<ui::TPanel>(this, "PnlSefaz", this);
   PnlSefaz->SetCaption("Realizando consulta na SEFAZ, por favor aguarde!");
@@ -606,6 +630,12 @@ TF_Entidade2_Detalhe::TF_Entidade2_Detalhe(rtl::TComponent* AOwner) : TF_DetailG
   qryEntidade->AfterOpen = ui::Bind(this, &TF_Entidade2_Detalhe::qryEntidadeAfterOpen);
   qryEntidade->OnUpdateRecord = ui::Bind(this, &TF_Entidade2_Detalhe::qryEntidadeUpdateRecord);
   qryEntidade->OnUpdateError = ui::Bind(this, &TF_Entidade2_Detalhe::qryEntidadeUpdateError);
+  for (ui::TRadioButton* rb : {rbAssessorPecuario, rbCliente, rbFornecedor, rbFuncionario, rbPecuarista,
+                               rbRepresentante, rbTransportadora, rbCooperado, rbTerceiro})
+    rb->OnClick = ui::Bind(this, &TF_Entidade2_Detalhe::rbAssessorPecuarioClick);
+  bbEditTipoEntidade->OnClick = ui::Bind(this, &TF_Entidade2_Detalhe::bbEditTipoEntidadeClick);
+  bbDelTipoEntidade->OnClick = ui::Bind(this, &TF_Entidade2_Detalhe::bbDelTipoEntidadeClick);
+  B_Bloquear->OnClick = ui::Bind(this, &TF_Entidade2_Detalhe::B_BloquearClick);
   dbrgFormaJuridica->OnClick = ui::Bind(this, &TF_Entidade2_Detalhe::dbrgFormaJuridicaClick);
   dbrgFormaJuridica->OnExit = ui::Bind(this, &TF_Entidade2_Detalhe::dbrgFormaJuridicaExit);
   dbeCPF_CNPJ->OnExit = ui::Bind(this, &TF_Entidade2_Detalhe::dbeCPF_CNPJExit);

@@ -25,6 +25,26 @@
 // cadastraEnderecoCliente, PegaDadosEntidade, PreparaDetalhe,
 // Verifica_Permissao_Manutencao_Agente and ConsultarDadosSefaz. They never
 // commit.
+//
+// Role forms are opened from the role box ("&Detalhe") through the opener
+// table below: each role form's unit registers its opener once, so the
+// detail form is not edited for a new role form.
+//
+//   namespace {
+//   const TRegistraFormularioPapel registro(ctFornecedor, [](TF_Entidade2_Detalhe&) {
+//     std::unique_ptr<TF_Entidade2_Fornecedor> f(ui::Create<TF_Entidade2_Fornecedor>(ui::Application));
+//     f->ShowModal();
+//   });
+//   }
+//
+// An opener creates its form (owner the application), shows it modally and
+// releases it, also when it raises. It runs after the entity was saved and
+// the role's preconditions passed (the state registration, the same-address
+// client list for a client, the employee/third-person exclusion); the
+// detail form then reloads the entity (PreparaDetalhe) and commits. An
+// error raised by the opener reaches the error route: the entity is then
+// neither reloaded nor committed by the role box. A role without an opener
+// gets, on "&Detalhe", the entity saved and an information box.
 #pragma once
 
 #include <functional>
@@ -36,6 +56,9 @@
 
 class TF_CEP;
 class TF_SEFAZ;
+namespace registry::detalhe {
+struct TPapelCaixa;
+}
 namespace br {
 class TCheckCPF;
 }
@@ -60,6 +83,7 @@ class TPanel;
 class TRadioButton;
 class TSpeedButton;
 class TTabSheet;
+class TButton;
 }  // namespace ui
 
 // The kinds of taxpayer-registry lookup.
@@ -142,6 +166,14 @@ class TF_Entidade2_Detalhe : public TF_DetailGrid2 {
   void qryEntidadeUpdateError(db::TDataSet* DataSet, db::EDatabaseError& E, db::TUpdateKind UpdateKind,
                               db::TUpdateAction& UpdateAction);
   void qryClienteNewRecord(db::TDataSet* DataSet);
+  // The role box: the click of all nine radio buttons, "&Detalhe" and
+  // "&Excluir".
+  void rbAssessorPecuarioClick(rtl::TObject* Sender);
+  void bbEditTipoEntidadeClick(rtl::TObject* Sender);
+  void bbDelTipoEntidadeClick(rtl::TObject* Sender);
+  // Block and unblock after a second login; the change history.
+  void B_BloquearClick(rtl::TObject* Sender);
+  void B_HistoricoClick(rtl::TObject* Sender);
   // Person kind and documents.
   void dbrgFormaJuridicaClick(rtl::TObject* Sender);
   void dbrgFormaJuridicaExit(rtl::TObject* Sender);
@@ -219,6 +251,13 @@ class TF_Entidade2_Detalhe : public TF_DetailGrid2 {
   db::TDataSource* Ds_TipoEmail;
   db::TQuery* qryCEP;
   db::TQuery* qryCidade;
+  // The relation row of a removed role (OLD_ID_ENTIDADE, ID_TIPO_ENTIDADE).
+  db::TQuery* qryDelRelacEntidade;
+  // Clients at the entity's address (CEP, ENDERECO, NUMERO, ID_ENTIDADE).
+  db::TQuery* qryLocalizaEnderecoClientes;
+  db::TDataSource* dsLocalizaEnderecoClientes;
+  // ATIVA of the entity, with the date and the session's user (ATIVA, ID_ENTIDADE).
+  db::TQuery* Q_BloqueioDesbloqueio;
   br::TCheckCPF* CheckCPF1;
 
   // ---- Controls
@@ -318,6 +357,8 @@ class TF_Entidade2_Detalhe : public TF_DetailGrid2 {
   ui::TRadioButton* rbTransportadora;
   ui::TRadioButton* rbCooperado;
   ui::TRadioButton* rbTerceiro;
+  ui::TButton* bbEditTipoEntidade;
+  ui::TButton* bbDelTipoEntidade;
   // Phones page.
   ui::TcxGrid* cc;
   ui::TcxGridDBTableView* ccDBTableView1;
@@ -371,6 +412,15 @@ class TF_Entidade2_Detalhe : public TF_DetailGrid2 {
   void AplicaSituacaoAtiva();
   void TravaFormaJuridica(bool travada);
   void CopiaParaPapeis(db::TUpdateKind kind);
+  // Opens the picked role's form, after its own preconditions.
+  void AbreFormularioPapel();
+  void AbrePapel(TCodigoTipoEntidade papel);
+  // The same-address client list before the entity becomes a client;
+  // false when the user stopped there.
+  bool ConfirmaEnderecoCliente();
+  // The state after block or unblock: caption, banner, controls, radios.
+  void AplicaBloqueio(bool ativa);
+  void RemovePapel(const registry::detalhe::TPapelCaixa& papel, const rtl::Variant& id);
   void GravaOcorrenciaSefaz(const std::string& CNPJ, const std::string& XML, double codigoCliente);
   void BloqueiaClienteSefaz(double codigoCliente);
   TF_CEP* cep_ = nullptr;
@@ -379,5 +429,28 @@ class TF_Entidade2_Detalhe : public TF_DetailGrid2 {
 
 // The open detail form (null when none is).
 extern TF_Entidade2_Detalhe* F_Entidade2_Detalhe;
+
+// ---- Role-form openers
+using TAbreFormularioPapel = std::function<void(TF_Entidade2_Detalhe& detalhe)>;
+// Sets the opener of a role's form (an empty one removes it).
+void RegistraFormularioPapel(TCodigoTipoEntidade papel, TAbreFormularioPapel abre);
+// The opener of a role's form; empty while none is registered.
+TAbreFormularioPapel FormularioPapel(TCodigoTipoEntidade papel);
+// Registers an opener when the program starts (a static object of the role
+// form's unit).
+struct TRegistraFormularioPapel {
+  TRegistraFormularioPapel(TCodigoTipoEntidade papel, TAbreFormularioPapel abre) {
+    RegistraFormularioPapel(papel, std::move(abre));
+  }
+};
+// The employee's companies (payroll in use): shows the list of the
+// companies in which the entity is an employee when it has rows, and tells
+// whether it did (the employee form is opened otherwise). Set by the unit
+// of that list; while unset the employee form opens directly.
+using TAbreEmpresasFuncionario = std::function<bool(TF_Entidade2_Detalhe& detalhe)>;
+void RegistraEmpresasFuncionario(TAbreEmpresasFuncionario abre);
+
+// The text of the information box of a role whose form is not in this build.
+std::string MensagemPapelSemFormulario(const std::string& caption);
 // The entity data the form fills on every save.
 extern TEntidade Entidade;

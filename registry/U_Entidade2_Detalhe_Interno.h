@@ -10,7 +10,13 @@
 #include "platform/rtl/classes.h"
 #include "registry/U_Entidade.h"
 
+class TF_Entidade2_Detalhe;
+namespace db {
+class TUpdateSQL;
+}
 namespace ui {
+class TCheckBox;
+class TRadioButton;
 class TWinControl;
 }
 
@@ -34,6 +40,20 @@ extern const std::vector<TCopia> kCopiaFornecedor;
 extern const std::vector<TCopia> kCopiaRepresentante;
 extern const std::vector<TCopia> kCopiaFuncionario;
 extern const std::vector<TCopia> kCopiaTransportadora;
+
+// One role of the role box, in the order the form scans them: its code, its
+// column in Q_Parametro_Setup, its radio button and check box, its query and
+// update object, and the removal's question.
+struct TPapelCaixa {
+  TCodigoTipoEntidade codigo;
+  const char* coluna;
+  ui::TRadioButton* radio;
+  ui::TCheckBox* caixa;
+  db::TQuery* query;
+  db::TUpdateSQL* atualizacao;
+  const char* pergunta;
+};
+std::vector<TPapelCaixa> PapeisCaixa(TF_Entidade2_Detalhe& f);
 
 // A short-lived query on "Data_Base".
 std::unique_ptr<db::TQuery> Curta(const rtl::TStringList& sql);

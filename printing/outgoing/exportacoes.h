@@ -2,4 +2,5 @@
 // line per export; the routines are declared in rotinas.h.
 #pragma once
 
-#define QUELM_EXPORTACOES_OUTGOING(X)
+#define QUELM_EXPORTACOES_OUTGOING(X)                                           \
+  X(NotaSaida, ex_ImpressaoNotaSaidaUlmacenta, ImpressaoNotaSaidaUlmacenta)

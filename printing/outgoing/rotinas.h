@@ -1,3 +1,5 @@
 // The print routines of the outgoing invoices, as the print exports call
 // them (each with the host's arguments unchanged).
 #pragma once
+
+#include "printing/outgoing/U_Impressao_Nota_Saida_Ulmacenta.h"

@@ -2,10 +2,21 @@
 // them (each with the host's arguments unchanged).
 #pragma once
 
+#include "printing/standalone/U_Impressao_Nota_Avulsa_Hestowin.h"
+#include "printing/standalone/U_Impressao_Nota_Avulsa_HestowinNorte.h"
+#include "printing/standalone/U_Impressao_Nota_Avulsa_Mervaso.h"
 #include "printing/standalone/U_Impressao_Nota_Avulsa_Pendax.h"
 #include "printing/standalone/U_Impressao_Nota_Avulsa_PendaxGi.h"
 #include "printing/standalone/U_Impressao_Nota_Avulsa_Pendax_Quimica.h"
-#include "printing/standalone/U_Impressao_Nota_Avulsa_Hestowin.h"
-#include "printing/standalone/U_Impressao_Nota_Avulsa_HestowinNorte.h"
 #include "printing/standalone/U_Impressao_Nota_Avulsa_Saltrevo.h"
-#include "printing/standalone/U_Impressao_Nota_Avulsa_Mervaso.h"
+
+class TF_Nota_Avulsa;
+namespace prn {
+class TRDprint;
+}
+
+// The Quorvel family: one page per invoice.
+void impressao_nota_avulsa_quorvel(TF_Nota_Avulsa* Form, prn::TRDprint* RDprint);
+void impressao_nota_avulsa_quorvel_castrelo(TF_Nota_Avulsa* Form, prn::TRDprint* RDprint);
+void impressao_nota_avulsa_quorvel_bruvena(TF_Nota_Avulsa* Form, prn::TRDprint* RDprint);
+void ImpressaoNotaAvulsaUlmacenta(TF_Nota_Avulsa* Form, prn::TRDprint* RDprint);

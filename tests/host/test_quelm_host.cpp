@@ -21,6 +21,7 @@
 
 #include "bridge/U_Exportacoes.h"
 #include "platform/db/session.h"
+#include "platform/rtl/variant.h"
 #include "tests/host/dados_demo.h"
 #include "tests/support/test_cups.h"
 #include "tests/support/test_hostdb.h"
@@ -176,6 +177,42 @@ TEST_F(QuelmHost, EveryCertificateAndGuideExportPrintsADemoInvoiceIntoThePreview
     EXPECT_NE(r.saida.find(fs::absolute(pdf).string()), std::string::npos);
     EXPECT_EQ(LinhasSessao(), 0u);  // written and read back in the host's transaction
   }
+}
+
+// Every outgoing-invoice export prints a demo invoice into the preview
+// folder; a preview numbers and marks nothing.
+TEST_F(QuelmHost, EveryOutgoingInvoiceExportPrintsADemoInvoiceIntoThePreviewFolder) {
+  struct Caso {
+    const char* exportacao;
+    const char* nota;
+    const char* texto;  // a text of its first page
+  };
+  const Caso casos[] = {
+      {"ex_ImpressaoNotaSaidaUlmacenta", "500101", "SUPERMERCADOS BOA COLHEITA LTDA"},
+  };
+  size_t documentos = 0;
+  for (const TExportacao& e : kExportacoesImpressao) documentos += e.Tipo == TTipoExportacao::NotaSaida;
+  EXPECT_EQ(std::size(casos), documentos);
+  const auto situacoes = [&] {
+    std::string s;
+    for (const auto& row : sessao_->Execute("SELECT SITUACAO, NOTA_SAIDA FROM QUELM_MAT.NOTA_SAIDA ORDER BY 1, 2", {}).rows)
+      s += rtl::VarToStr(row[0]) + rtl::VarToStr(row[1]) + " ";
+    return s;
+  };
+  const std::string antes = situacoes();
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.exportacao);
+    const fs::path preview = pasta_ / "preview";
+    const fs::path respostas = pasta_ / "respostas";
+    std::ofstream(respostas) << "printer-setup print\n";
+    const Execucao r =
+        Roda({"print", c.exportacao, c.nota, "--preview", preview.string(), "--answers", respostas.string()});
+    ASSERT_EQ(r.status, 0) << r.erros;
+    EXPECT_NE(r.saida.find("---- " + std::string(c.exportacao) + ": page 1 of "), std::string::npos) << r.saida;
+    EXPECT_NE(r.saida.find(c.texto), std::string::npos) << r.saida;
+    EXPECT_EQ(Le(preview / (std::string(c.exportacao) + ".pdf")).rfind("%PDF", 0), 0u);
+  }
+  EXPECT_EQ(situacoes(), antes);
 }
 
 // Invoice number 18342 in two companies: 7001 edible (NOTAS on line 36 of

@@ -1,14 +1,10 @@
-// The standalone-invoice layouts' tests: a fresh host database with the
-// "Data_Base" connection, the host's standalone-invoice form, a report that
-// prints into a file, the dialogs scripted, invoices from the fixture
-// builder selected under CHAVE 0, and placements looked up by page, line and
-// column.
+// Standalone invoices on a fresh host database, the host's standalone-invoice
+// form with its report writing to a file, the message boxes captured, and the
+// placements of the printed pages looked up by line and column.
 #pragma once
 
-#include <unistd.h>
-#include <cstdlib>
+#include <filesystem>
 #include <memory>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,62 +21,42 @@
 #include "tests/support/sessao_falhas.h"
 #include "tests/support/test_hostdb.h"
 
-namespace prn {
-inline void PrintTo(const TPlacement& p, std::ostream* os) {
-  *os << "{" << p.Linha << ", " << p.Coluna << ", \"" << p.Texto << "\", " << p.Formatos << "}";
-}
-}  // namespace prn
-
 namespace avulsatest {
 
 using notas_teste::TChavesNota;
+using notas_teste::TCliente;
 using notas_teste::TNota;
 using notas_teste::TOrigem;
 
 class NotaAvulsaTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    params = test_hostdb::FreshDatabase();
-    sessao = db::OpenSession(params);
-    base = std::make_unique<db::TDatabase>(nullptr);
-    base->SetDatabaseName("Data_Base");
-    falhas = std::make_unique<SessaoFalhas>(*sessao);
-    base->SetHandle(falhas.get());
     ui::Application->SetDialogDriver(&dialogos);
-    char modelo[] = "/tmp/quelm-avulsa-XXXXXX";
-    ASSERT_NE(mkdtemp(modelo), nullptr);
-    pasta = modelo;
-    rd.UsaGerenciadorImpr = false;
-    rd.PortaComunicacao = pasta + "/lpt1";
-    rd.PreviewFolder = pasta;
+    banco.SetDatabaseName("Data_Base");
+    banco.SetHandle(&falhas);
     form.reset(ui::Create<TF_Nota_Avulsa>(nullptr));
+    saida = std::filesystem::temp_directory_path() / ("quelm-avulsa-" + std::to_string(::getpid()) + ".prn");
+    Relatorio().UsaGerenciadorImpr = false;
+    Relatorio().PortaComunicacao = saida.string();
+    Relatorio().SpoolerCommand = "dd of=" + saida.string() + " status=none";
   }
   void TearDown() override {
     form.reset();
     ui::Application->SetDialogDriver(nullptr);
-    base.reset();
-    falhas.reset();
-    sessao.reset();
-    std::system(("rm -rf '" + pasta + "'").c_str());
+    std::error_code ec;
+    std::filesystem::remove(saida, ec);
   }
 
-  void Sql(const std::string& sql) { sessao->Execute(sql, {}); }
-  std::string Um(const std::string& sql) {
-    const auto r = sessao->Execute(sql, {});
-    return r.rows.empty() || r.rows[0].empty() ? std::string() : rtl::VarToStr(r.rows[0][0]);
-  }
+  prn::TRDprint& Relatorio() { return *form->RDprint; }
 
-  // A standalone invoice of the company with n items (product rows, kind "P").
-  TChavesNota Nota(int itens, int empresa = 1, double numero = 0) {
-    TNota n;
-    n.Origem = TOrigem::Avulsa;
-    n.Empresa = empresa;
-    n.Itens = itens;
-    n.Numero = numero;
-    TChavesNota k = construtor.Nota(n);
+  // A standalone invoice (number `numero`, company `empresa`) with `itens` items.
+  TChavesNota Nota(double numero, int itens = 3, int empresa = 1, TNota extra = {}) {
+    extra.Origem = TOrigem::Avulsa;
+    extra.Numero = numero;
+    extra.Itens = itens;
+    extra.Empresa = empresa;
+    TChavesNota k = construtor.Nota(extra);
     construtor.Executa(*sessao);
-    Sql("UPDATE QUELM_MAT.ITEM_NOTA_SERVICO SET TIPO = 'P' WHERE SEQUENCIAL_NOTA_SAIDA = " +
-        notas_teste::Numero(k.Sequencial));
     return k;
   }
   void Seleciona(const std::vector<double>& chaves) {
@@ -88,36 +64,40 @@ class NotaAvulsaTest : public ::testing::Test {
     for (double c : chaves)
       Sql("INSERT INTO QUELM.CLAUSULA_IN (CHAVE, NUMERO) VALUES (0, " + notas_teste::Numero(c) + ")");
   }
-  std::string Situacao(const TChavesNota& k) {
+  void Sql(const std::string& sql) { sessao->Execute(sql, {}); }
+  std::string Um(const std::string& sql) {
+    const auto r = sessao->Execute(sql, {});
+    return r.rows.empty() || r.rows[0].empty() ? std::string() : rtl::VarToStr(r.rows[0][0]);
+  }
+  std::string Situacao(double sequencial) {
     return Um("SELECT SITUACAO FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = " +
-              notas_teste::Numero(k.Sequencial));
-  }
-  std::string NumeroNota(const TChavesNota& k) {
-    return Um("SELECT NOTA_SAIDA FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = " +
-              notas_teste::Numero(k.Sequencial));
-  }
-  std::string Sequencia(int empresa = 1) {
-    return Um("SELECT SEQUENCIA_NOTA FROM QUELM_MAT.NOTA_SAIDA_SEQUENCIA WHERE CODIGO_EMPRESA = " +
-              std::to_string(empresa));
-  }
-  std::string Titulo(double id) {
-    return Um("SELECT NUMERO_TITULO FROM QUELM_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = " +
-              notas_teste::Numero(id));
+              notas_teste::Numero(sequencial));
   }
 
-  // The pages of the last report ended.
-  const std::vector<prn::TPage>& Paginas() const { return rd.Reports().back().Pages; }
+  // Runs the routine; true when it ended with the silent abort.
+  template <class F>
+  bool Imprime(F rotina) {
+    try {
+      rotina(form.get(), form->RDprint);
+    } catch (const rtl::EAbort&) {
+      return true;
+    }
+    return false;
+  }
+
+  // The pages of the last report the run ended.
+  const std::vector<prn::TPage>& Paginas() const { return form->RDprint->Pages(); }
   const prn::TPage& Pagina(int n) const { return Paginas().at(static_cast<std::size_t>(n - 1)); }
+  int Relatorios() const { return static_cast<int>(form->RDprint->Reports().size()); }
 
-  db::ConnectParams params;
-  std::unique_ptr<db::Session> sessao;
-  std::unique_ptr<SessaoFalhas> falhas;  // the library's connection ("Data_Base")
-  std::unique_ptr<db::TDatabase> base;
-  ui::TScriptedDialogDriver dialogos;
-  std::string pasta;
-  prn::TRDprint rd;
+  db::ConnectParams params = test_hostdb::FreshDatabase();
+  std::unique_ptr<db::Session> sessao = db::OpenSession(params);
+  SessaoFalhas falhas{*sessao};  // the layouts' session; unarmed it only forwards
+  db::TDatabase banco;
+  notas_teste::TConstrutorNotas construtor{900000, 1240};
   std::unique_ptr<TF_Nota_Avulsa> form;
-  notas_teste::TConstrutorNotas construtor;
+  ui::TScriptedDialogDriver dialogos;
+  std::filesystem::path saida;
 };
 
 // The placements of a page at one position, in call order.
@@ -134,21 +114,12 @@ inline std::string TextoEm(const prn::TPage& page, int linha, int coluna) {
   if (v.size() > 1) return "<" + std::to_string(v.size()) + " texts>";
   return v[0].Texto;
 }
-inline prn::TFormatos FormatosEm(const prn::TPage& page, int linha, int coluna) {
-  auto v = Em(page, linha, coluna);
-  return v.empty() ? 0xFFFF : v[0].Formatos;
-}
-inline bool LinhaVazia(const prn::TPage& page, int linha) {
+// The lines a text starting with `inicio` is placed on.
+inline std::vector<int> LinhasCom(const prn::TPage& page, const std::string& inicio) {
+  std::vector<int> out;
   for (const auto& p : page)
-    if (p.Linha == linha) return false;
-  return true;
-}
-// How many texts of the page begin with `inicio`.
-inline int Comecam(const prn::TPage& page, const std::string& inicio) {
-  int n = 0;
-  for (const auto& p : page)
-    if (p.Texto.rfind(inicio, 0) == 0) ++n;
-  return n;
+    if (p.Texto.rfind(inicio, 0) == 0) out.push_back(p.Linha);
+  return out;
 }
 
 }  // namespace avulsatest

@@ -8,18 +8,18 @@
 
 #include "printing/kit/numeracao.h"
 #include "printing/standalone/rotinas.h"
-#include "tests/printing/standalone/nota_avulsa_fixture.h"
+#include "tests/printing/standalone/nota_avulsa_grupos_fixture.h"
 
 namespace {
 
-using avulsatest::Comecam;
-using avulsatest::FormatosEm;
-using avulsatest::TextoEm;
+using avulsagrupos::Comecam;
+using avulsagrupos::FormatosEm;
+using avulsagrupos::TextoEm;
 using notas_teste::TChavesNota;
 
 using TRotina = void (*)(TF_Nota_Avulsa*, prn::TRDprint*);
 
-class HestowinTest : public avulsatest::NotaAvulsaTest {
+class HestowinTest : public avulsagrupos::NotaAvulsaGruposTest {
  protected:
   void Imprime(TRotina rotina) {
     dialogos.AnswerPrint(true);

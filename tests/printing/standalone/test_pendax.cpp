@@ -7,17 +7,17 @@
 #include "platform/rtl/sysutils.h"
 #include "printing/kit/selecao.h"
 #include "printing/standalone/rotinas.h"
-#include "tests/printing/standalone/nota_avulsa_fixture.h"
+#include "tests/printing/standalone/nota_avulsa_grupos_fixture.h"
 
 namespace {
 
-using avulsatest::Comecam;
-using avulsatest::FormatosEm;
-using avulsatest::LinhaVazia;
-using avulsatest::TextoEm;
+using avulsagrupos::Comecam;
+using avulsagrupos::FormatosEm;
+using avulsagrupos::LinhaVazia;
+using avulsagrupos::TextoEm;
 using notas_teste::TChavesNota;
 
-class PendaxTest : public avulsatest::NotaAvulsaTest {
+class PendaxTest : public avulsagrupos::NotaAvulsaGruposTest {
  protected:
   // The print dialog and the printer set-up confirmed.
   void Pendax() {

@@ -1,0 +1,6 @@
+#include "printing/standalone/U_Impressao_Nota_Avulsa_Quorvel_Comum.h"
+#include "printing/standalone/rotinas.h"
+
+void ImpressaoNotaAvulsaUlmacenta(TF_Nota_Avulsa* Form, prn::TRDprint* RDprint) {
+  standalone::quorvel::ImprimeNotasAvulsasQuorvel(Form, RDprint, standalone::quorvel::TVariante::Ulmacenta);
+}
