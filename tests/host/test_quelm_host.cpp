@@ -589,8 +589,7 @@ TEST_F(QuelmHost, EveryPendaxAndHestowinStandaloneExportPrintsADemoInvoiceIntoTh
       {"ex_impressao_nota_avulsa_hestowin", "530001", "CORTE BOVINO CONGELADO 14", "print ok\n", false},
       {"ex_impressao_nota_avulsa_hestowinnorte", "530001", "CORTE BOVINO CONGELADO 12", "print ok\n", false},
       {"ex_impressao_nota_avulsa_saltrevo", "530002", "FAZENDA BOA ESPERANCA", "print ok\n", false},
-      {"ex_impressao_nota_avulsa_mervaso", "530002", "SERVICO DE TRANSPORTE(CONV.ICMS No 25/90 CLAUSULA 2a)", "print ok\n",
-       false},
+      {"ex_impressao_nota_avulsa_mervaso", "530002", "FAVOR DEVOLVER O CANHOTO CARIMBADO", "print ok\n", false},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.exportacao) + " " + c.nota);
