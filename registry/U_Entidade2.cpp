@@ -18,7 +18,9 @@
 #include "registry/U_Entidade2_Detalhe.h"
 
 TF_Entidade2* F_Entidade2 = nullptr;
-std::function<void(rtl::TComponent* owner)> AbreConsultaPreCadastroEntidade;
+// Built before the dynamic initialisation of the other units: the unit of
+// the pre-registration list sets it from its own.
+__attribute__((init_priority(101))) std::function<void(rtl::TComponent* owner)> AbreConsultaPreCadastroEntidade;
 
 namespace {
 

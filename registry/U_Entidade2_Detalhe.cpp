@@ -19,6 +19,7 @@
 #include "registry/U_CepCadastro.h"
 #include "registry/U_Entidade2_Detalhe_Interno.h"
 #include "registry/U_Entidade2_Regras.h"
+#include "registry/U_Historico_Entidade.h"
 #include "registry/U_SEFAZ.h"
 
 TF_Entidade2_Detalhe* F_Entidade2_Detalhe = nullptr;
@@ -636,6 +637,8 @@ TF_Entidade2_Detalhe::TF_Entidade2_Detalhe(rtl::TComponent* AOwner) : TF_DetailG
   bbEditTipoEntidade->OnClick = ui::Bind(this, &TF_Entidade2_Detalhe::bbEditTipoEntidadeClick);
   bbDelTipoEntidade->OnClick = ui::Bind(this, &TF_Entidade2_Detalhe::bbDelTipoEntidadeClick);
   B_Bloquear->OnClick = ui::Bind(this, &TF_Entidade2_Detalhe::B_BloquearClick);
+  B_Historico->OnClick = ui::Bind(this, &TF_Entidade2_Detalhe::B_HistoricoClick);
+  B_Historico->SetHint("Histórico de alterações");
   dbrgFormaJuridica->OnClick = ui::Bind(this, &TF_Entidade2_Detalhe::dbrgFormaJuridicaClick);
   dbrgFormaJuridica->OnExit = ui::Bind(this, &TF_Entidade2_Detalhe::dbrgFormaJuridicaExit);
   dbeCPF_CNPJ->OnExit = ui::Bind(this, &TF_Entidade2_Detalhe::dbeCPF_CNPJExit);
@@ -693,6 +696,8 @@ void TF_Entidade2_Detalhe::FormCreate(rtl::TObject* Sender) {
   Q_Parametro_Setup->Close();
   AtribuiCodigosTiposEntidade(*Q_Parametro_Setup);
   Q_Parametro_Setup->Open();
+  historico_ = ui::Create<TF_Historico_Entidade>(ui::Application);
+  F_Historico_Entidade = historico_;
   cep_ = ui::Create<TF_CEP>(ui::Application);
   F_CEP = cep_;
   sefaz_ = ui::Create<TF_SEFAZ>(ui::Application);
@@ -705,6 +710,8 @@ void TF_Entidade2_Detalhe::FormDestroy(rtl::TObject*) {
   if (F_CEP == cep_) F_CEP = nullptr;
   rtl::FreeAndNil(sefaz_);
   rtl::FreeAndNil(cep_);
+  if (F_Historico_Entidade == historico_) F_Historico_Entidade = nullptr;
+  rtl::FreeAndNil(historico_);
 }
 
 // ---- Small helpers -----------------------------------------------------------------------

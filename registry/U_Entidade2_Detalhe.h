@@ -56,6 +56,7 @@
 
 class TF_CEP;
 class TF_SEFAZ;
+class TF_Historico_Entidade;
 namespace registry::detalhe {
 struct TPapelCaixa;
 }
@@ -425,6 +426,7 @@ class TF_Entidade2_Detalhe : public TF_DetailGrid2 {
   void BloqueiaClienteSefaz(double codigoCliente);
   TF_CEP* cep_ = nullptr;
   TF_SEFAZ* sefaz_ = nullptr;
+  TF_Historico_Entidade* historico_ = nullptr;
 };
 
 // The open detail form (null when none is).

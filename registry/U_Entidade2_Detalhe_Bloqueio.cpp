@@ -11,6 +11,7 @@
 #include "platform/ui/stdctrls.h"
 #include "registry/U_Entidade2_Detalhe.h"
 #include "registry/U_Entidade2_Detalhe_Interno.h"
+#include "registry/U_Historico_Entidade.h"
 
 using namespace registry::detalhe;
 
@@ -65,4 +66,8 @@ void TF_Entidade2_Detalhe::B_BloquearClick(rtl::TObject*) {
   SetCampo("ATIVA", ativa);
   AplicaBloqueio(ativa == 1);
   Informa(inativar ? "Entidade Inativada com Sucesso!" : "Entidade Ativada com Sucesso!");
+}
+
+void TF_Entidade2_Detalhe::B_HistoricoClick(rtl::TObject*) {
+  if (historico_ != nullptr) historico_->ShowModal();
 }

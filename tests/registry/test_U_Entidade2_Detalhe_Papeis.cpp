@@ -332,3 +332,59 @@ TEST_F(CaixaPapeis, RemovingTheRancherClearsTheSpecialRegimeAndAnAdvisorByRelati
 }
 
 }  // namespace
+
+#include "tests/host/dados_demo.h"
+#include "tests/support/sessao_falhas.h"
+
+namespace {
+
+// The demo data through the fault-injecting session.
+class CaixaPapeisDemo : public DetalheTest {
+ protected:
+  CaixaPapeisDemo() { database_.SetHandle(&falhas_); }
+  ~CaixaPapeisDemo() override { database_.SetHandle(nullptr); }
+  void SetUp() override {
+    DetalheTest::SetUp();
+    Exec("DELETE FROM QUELM_FIN.CEP");
+    Exec("DELETE FROM QUELM_FIN.CIDADE");
+    Exec("DELETE FROM QUELM_FIS.PAIS");
+    dados_demo::Carrega(*session_);
+  }
+  int Linhas(const std::string& sql) { return static_cast<int>(Exec(sql).rows.at(0).at(0).AsInteger()); }
+  SessaoFalhas falhas_{*session_};
+};
+
+// "&Excluir" Yes on the demo supplier 1002 removes its supplier row and
+// relation together; a statement, savepoint, rollback or commit that fails
+// leaves both, never one of them.
+TEST_F(CaixaPapeisDemo, RemovingSupplier1002IsWholeAtEveryPointOfFailure) {
+  auto fornecedor = [&] { return Linhas("SELECT COUNT(*) FROM QUELM_MAT.FORNECEDOR WHERE ID_ENTIDADE = 1002"); };
+  auto relacao = [&] {
+    return Linhas("SELECT COUNT(*) FROM QUELM_VEN.RELACIONAMENTO_ENTIDADE WHERE ID_ENTIDADE = 1002");
+  };
+  auto remove = [&] {
+    driver.Clear();
+    Abre(1002);
+    Mostra([&](TF_Entidade2_Detalhe& f) {
+      EXPECT_TRUE(f.cbFornecedor->Checked());
+      Click(f.rbFornecedor);
+      driver.Answer(ui::mrYes);
+      Click(f.bbDelTipoEntidade);
+      Click(f.B_Sair);
+      if (!f.ModalDone()) Click(f.B_Sair);  // the refused commit kept it open
+    });
+  };
+  EmCadaPontoDeFalha(
+      falhas_, PontosDeFalha("DELETE /*PRG#4370*/ FROM QUELM_VEN.RELACIONAMENTO_ENTIDADE"), remove, [&] {
+        EXPECT_FALSE(database_.InTransaction());
+        EXPECT_EQ(fornecedor(), 1) << driver.Transcript();
+        EXPECT_EQ(relacao(), 1);
+      });
+  errors.clear();
+  remove();
+  EXPECT_EQ(fornecedor(), 0) << driver.Transcript();
+  EXPECT_EQ(relacao(), 0);
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+// quelm-host driven by an answers file on the demo data, as a new user
+// walks the registry: the pending pre-registrations confirmed, an entity
+// inactivated after a second login, the change history, and the role box
+// of a new legal person.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/db/session.h"
+#include "tests/host/dados_demo.h"
+#include "tests/support/test_hostdb.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Le(const fs::path& arquivo) {
+  std::ifstream in(arquivo, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+class QuelmHostCadastros : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dados_demo::Carrega(*sessao_);
+    pasta_ = fs::path(::testing::TempDir()) / ("quelm-host-cad-" + std::to_string(::getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(pasta_);
+    fs::create_directories(pasta_);
+  }
+  void TearDown() override { fs::remove_all(pasta_); }
+
+  std::string SenhaArquivo() const { return test_hostdb::ClusterDir() + "/secrets/app_password"; }
+  std::string Senha() const {
+    std::string s = Le(SenhaArquivo());
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+    return s;
+  }
+  // quelm-host registry with the answers and the dump; gives its exit
+  // status, its output (the dump) and its error output (the transcript).
+  int Registro(const std::string& respostas, std::string& saida, std::string& erros) {
+    const fs::path arquivo = pasta_ / "respostas.txt";
+    std::ofstream(arquivo) << respostas;
+    std::vector<std::string> args = {QUELM_HOST, "registry", "--answers", arquivo.string(), "--dump", "--server",
+                                     params_.host + ":" + std::to_string(params_.port) + "/" + params_.database,
+                                     "--user", params_.user, "--password-file", SenhaArquivo(), "--library",
+                                     QUELM_PLUGIN};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string out = (pasta_ / "stdout").string(), err = (pasta_ / "stderr").string();
+    posix_spawn_file_actions_t acoes;
+    posix_spawn_file_actions_init(&acoes);
+    posix_spawn_file_actions_addopen(&acoes, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&acoes, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&acoes, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    int status = -1;
+    if (posix_spawn(&pid, argv[0], &acoes, nullptr, argv.data(), environ) == 0) {
+      int st = 0;
+      ::waitpid(pid, &st, 0);
+      status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    }
+    posix_spawn_file_actions_destroy(&acoes);
+    saida = Le(out);
+    erros = Le(err);
+    return status;
+  }
+  db::ResultSet Exec(const std::string& sql) { return sessao_->Execute(sql, {}); }
+
+  db::ConnectParams params_ = test_hostdb::FreshDatabase();
+  std::unique_ptr<db::Session> sessao_ = db::OpenSession(params_);
+  fs::path pasta_;
+};
+
+// "Pré Cadastros": the first pending row (a legal person) and then the
+// natural person are confirmed; each opens as an existing entity and is
+// closed; the entities, their client rows and relations are kept.
+TEST_F(QuelmHostCadastros, TheLegalAndTheNaturalPreRegistrationsBecomeClients) {
+  std::string saida, erros;
+  const int status = Registro(
+      "form F_Entidade2\n"
+      "  click B_PreCadastro\n"
+      "  click B_Sair\n"
+      "end\n"
+      "form F_ConsultaPreCadastroEntidade\n"
+      "  click B_Localiza\n"
+      "  cell cxGridPrincipal 0\n"
+      "  click B_Efetivar\n"
+      "  cell cxGridPrincipal 1\n"
+      "  click B_Efetivar\n"
+      "  click B_Sair\n"
+      "end\n"
+      "form F_Entidade2_Detalhe\n"
+      "  click B_Sair\n"
+      "end\n"
+      "form F_Entidade2_Detalhe\n"
+      "  click B_Sair\n"
+      "end\n",
+      saida, erros);
+  ASSERT_EQ(status, 0) << erros;
+  EXPECT_EQ(erros.find("error:"), std::string::npos) << erros;
+  EXPECT_EQ(erros.find("no actions for"), std::string::npos) << erros;
+  const db::ResultSet rs = Exec(
+      "SELECT P.ID_ENTIDADE_PRE_CADASTRO, P.SITUACAO, E.NOME, E.TIPO_ENTIDADE, C.CODIGO_CLIENTE, R.ID_TIPO_ENTIDADE "
+      "FROM QUELM_VEN.ENTIDADE_PRE_CADASTRO P LEFT JOIN QUELM_VEN.ENTIDADE E ON E.ID_ENTIDADE = P.ID_ENTIDADE "
+      "LEFT JOIN QUELM_FIN.CLIENTE C ON C.ID_ENTIDADE = E.ID_ENTIDADE "
+      "LEFT JOIN QUELM_VEN.RELACIONAMENTO_ENTIDADE R ON R.ID_ENTIDADE = E.ID_ENTIDADE "
+      "ORDER BY P.ID_ENTIDADE_PRE_CADASTRO");
+  ASSERT_EQ(rs.rows.size(), 3u);
+  EXPECT_EQ(rs.rows[0][1].AsString(), "E") << erros;
+  EXPECT_EQ(rs.rows[0][2].AsString(), "ACOUGUE CENTRAL DE BAURU LTDA");
+  EXPECT_EQ(rs.rows[0][3].AsString(), "J");
+  EXPECT_FALSE(rs.rows[0][4].IsNull());
+  EXPECT_EQ(rs.rows[0][5].AsInteger(), 21);
+  EXPECT_EQ(rs.rows[1][1].AsString(), "P");  // the second legal person stays pending
+  EXPECT_EQ(rs.rows[2][1].AsString(), "E");
+  EXPECT_EQ(rs.rows[2][2].AsString(), "ANTONIO CARLOS DE OLIVEIRA");
+  EXPECT_EQ(rs.rows[2][3].AsString(), "F");
+  EXPECT_FALSE(rs.rows[2][4].IsNull());
+  // Both opened in the detail form as existing entities.
+  size_t n = 0;
+  for (size_t p = saida.find("---- form F_Entidade2_Detalhe shown:"); p != std::string::npos;
+       p = saida.find("---- form F_Entidade2_Detalhe shown:", p + 1))
+    ++n;
+  EXPECT_EQ(n, 2u) << saida;
+}
+
+// Entity 1002 inactivated through the second login and the history of the
+// day; "Deseja gravar os dados?" answered No, and the entity stays inactive.
+TEST_F(QuelmHostCadastros, AnEntityIsInactivatedAfterASecondLoginAndTheHistoryListsTheDaysChanges) {
+  std::string saida, erros;
+  const int status = Registro(
+      "form F_Entidade2\n"
+      "  select ComboBox1 nome\n"
+      "  select ComboBox2 Contendo\n"
+      "  set Word_Search serrana\n"
+      "  click B_Pesquisa\n"
+      "  cell ListaEntidades 0\n"
+      "  click B_Altera\n"
+      "  click B_Sair\n"
+      "end\n"
+      "form F_Entidade2_Detalhe\n"
+      "  click B_Bloquear\n"
+      "  click B_Historico\n"
+      "  click B_Sair\n"
+      "end\n"
+      "form F_Login_Confirmacao\n"
+      "  set Senha " + Senha() + "\n"
+      "  click B_OK\n"
+      "end\n"
+      "form F_Historico_Entidade\n"
+      "  click B_Sair\n"
+      "end\n"
+      "message no\n",
+      saida, erros);
+  ASSERT_EQ(status, 0) << erros;
+  EXPECT_EQ(erros.find("error:"), std::string::npos) << erros;
+  EXPECT_NE(erros.find("Entidade Inativada com Sucesso!"), std::string::npos) << erros;
+  EXPECT_EQ(Exec("SELECT ATIVA FROM QUELM_VEN.ENTIDADE WHERE ID_ENTIDADE = 1002").rows.at(0).at(0).AsInteger(), 0);
+  // The day's changes of the clients 1001 and 1005; the one of key 9999 is
+  // no client's.
+  const size_t historico = saida.find("---- form F_Historico_Entidade shown:");
+  ASSERT_NE(historico, std::string::npos) << saida;
+  const std::string lista = saida.substr(historico, saida.find("---- form", historico + 10) - historico);
+  EXPECT_NE(lista.find("LIMITE_CREDITO"), std::string::npos) << lista;
+  EXPECT_NE(lista.find("(18) 3623-7700"), std::string::npos) << lista;
+  EXPECT_EQ(lista.find("(14) 3232-0000"), std::string::npos) << lista;
+  EXPECT_EQ(saida.find(Senha()), std::string::npos);
+  EXPECT_EQ(erros.find(Senha()), std::string::npos);
+}
+
+// A new entity (a legal person) may take the client role: "Cliente" is
+// enabled in its role box.
+TEST_F(QuelmHostCadastros, ANewLegalPersonMayBecomeAClient) {
+  const auto entidades = Exec("SELECT COUNT(*) FROM QUELM_VEN.ENTIDADE").rows.at(0).at(0).AsInteger();
+  std::string saida, erros;
+  const int status = Registro(
+      "form F_Entidade2\n"
+      "  click B_Novo\n"
+      "  click B_Sair\n"
+      "end\n"
+      "form F_Entidade2_Detalhe\n"
+      "  click B_Sair\n"
+      "end\n"
+      "message no\n",
+      saida, erros);
+  ASSERT_EQ(status, 0) << erros;
+  const size_t detalhe = saida.find("---- form F_Entidade2_Detalhe shown:");
+  ASSERT_NE(detalhe, std::string::npos) << saida;
+  const size_t linha = saida.find("rbCliente", detalhe);
+  ASSERT_NE(linha, std::string::npos) << saida;
+  const std::string texto = saida.substr(linha, saida.find('\n', linha) - linha);
+  EXPECT_EQ(texto.find("disabled"), std::string::npos) << texto;
+  // Closed without saving: nothing was written.
+  EXPECT_EQ(Exec("SELECT COUNT(*) FROM QUELM_VEN.ENTIDADE").rows.at(0).at(0).AsInteger(), entidades);
+}
+
+}  // namespace
