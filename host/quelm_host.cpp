@@ -42,7 +42,8 @@ const char* const kUso =
     "  --dump               write every form the registry shows, as text, here: when it\n"
     "                       is shown and as it closes\n"
     "  --preview DIR        write the preview into DIR (EXPORT.pdf, EXPORT.txt) and show\n"
-    "                       its text pages here\n"
+    "                       its text pages here (the print dialog and the printer\n"
+    "                       setup are then confirmed unless answered otherwise)\n"
     "  --port PATH          send the ESC/P stream to a device or file\n"
     "  --printer NAME       send the ESC/P stream through the printer spooler (lp -o raw)\n"
     "                       to the printer (queue) NAME\n"
@@ -283,18 +284,28 @@ int Ajuda(const TOpcoes& o) {
   return 0;
 }
 
+// The defaults of a print into the preview folder: the print dialog and
+// the printer setup are confirmed, since the preview is where the document
+// goes (the other dialogs keep their defaults).
+class TPadraoPreview : public ui::TDefaultDialogDriver {
+ public:
+  ui::TPrinterSetupResult PrinterSetup(ui::TPrinterSetupRequest&) override { return ui::TPrinterSetupResult::Print; }
+  bool PrintDialog(ui::TPrintDialogRequest&) override { return true; }
+};
+
 // Dialogs go through the ui driver: the answers file, the user at the
 // terminal, or the defaults (each dialog then written to the error output).
 struct TDialogos {
   std::unique_ptr<ui::TScriptFileDriver> script;
   std::unique_ptr<TDriverTerminal> terminal;
   ui::TDefaultDialogDriver padrao;
+  TPadraoPreview padraoPreview;
   std::unique_ptr<TDriverRelatado> relatado;
 
   std::unique_ptr<TDriverFormularios> formularios;
 
   // `dump`: every modal form also written to the output as text.
-  explicit TDialogos(const std::string& respostas, bool dump = false) {
+  explicit TDialogos(const std::string& respostas, bool dump = false, bool preview = false) {
     ui::TDialogDriver* driver = nullptr;
     if (!respostas.empty()) {
       script = std::make_unique<ui::TScriptFileDriver>(ui::TScriptFileDriver::FromFile(respostas, &std::cerr));
@@ -303,7 +314,7 @@ struct TDialogos {
       terminal = std::make_unique<TDriverTerminal>(std::cin, std::cerr);
       driver = terminal.get();
     } else {
-      relatado = std::make_unique<TDriverRelatado>(padrao, std::cerr);
+      relatado = std::make_unique<TDriverRelatado>(preview ? padraoPreview : padrao, std::cerr);
       driver = relatado.get();
     }
     if (dump) {
@@ -403,7 +414,7 @@ int Imprime(const TOpcoes& o) {
   if ((!o.pedido.PastaPreview.empty()) + (!o.pedido.Porta.empty()) + (!o.pedido.Impressora.empty()) > 1)
     throw EUsoHost("give one of --preview, --port and --printer");
   const TConexaoHost conexao = Conexao(o);
-  TDialogos dialogos(o.respostas);
+  TDialogos dialogos(o.respostas, false, !o.pedido.PastaPreview.empty());
   TSessaoBiblioteca host(conexao, Biblioteca(o));
   // As for the registry, the hand-over is committed first: the host calls a
   // print outside a transaction of its own, and the layouts that number and

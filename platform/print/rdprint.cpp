@@ -229,7 +229,7 @@ void TRDprint::EndSetupPreview() {
   previewFromSetup_ = false;
 }
 
-bool TRDprint::Descarta() {
+bool TRDprint::Descartar() {
   if (!open_) return false;
   open_ = false;
   pages_.clear();

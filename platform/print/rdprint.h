@@ -185,9 +185,9 @@ class TRDprint : public rtl::TComponent {
   // prints it. False when no report is open. Raises EPrinter when the output
   // fails; the report is ended all the same.
   bool Fechar();
-  // Drops the open report unprinted (as a cancelled setup does): false when
-  // none is open.
-  bool Descarta();
+  // Ends the open report without printing or previewing it (as a cancelled
+  // Setup does); false when none is open.
+  bool Descartar();
 
   // ---- Inspection (tests and host) ----
   bool Aberto() const { return open_; }

@@ -55,41 +55,40 @@ TCorpoImpresso Percorre(prn::TRDprint* report, const TContinuacao& c, const std:
   int capacidade = c.Linhas;
   int usadas = 0;
   r.Linha = primeira;
-  for (std::size_t i = 0; i <= linhas.size(); ++i) {
-    const bool fim = i == linhas.size();
-    if (fim && !(c.QuebraAposUltima && r.Paginas > 1)) break;
-    if (usadas == capacidade) {
-      if (report) {
-        ImprimeTransporte(*report, c.ATransportar, primeira + capacidade, r.Total);
-        for (const TTextoFixo& p : c.Preenchimentos) {
-          if (p.Formatos == 0)
-            report->Imp(p.Linha, p.Coluna, p.Texto);
-          else
-            report->ImpF(p.Linha, p.Coluna, p.Texto, p.Formatos);
-        }
-        if (c.Folha) ImprimeFolha(*report, *c.Folha, r.Paginas, totalPaginas, true);
-        if (paginas.Continua) paginas.Continua(r.Paginas, totalPaginas);
-        report->NovaPagina();
-        if (paginas.Cabecalho) paginas.Cabecalho(r.Paginas + 1);
+  auto vira = [&] {
+    if (report) {
+      ImprimeTransporte(*report, c.ATransportar, primeira + capacidade, r.Total);
+      for (const TTextoFixo& p : c.Preenchimentos) {
+        if (p.Formatos == 0)
+          report->Imp(p.Linha, p.Coluna, p.Texto);
+        else
+          report->ImpF(p.Linha, p.Coluna, p.Texto, p.Formatos);
       }
-      ++r.Paginas;
-      primeira = c.PrimeiraLinhaSeguinte;
-      capacidade = c.LinhasSeguinte;
-      usadas = 0;
-      r.Linha = primeira;
-      if (Transporta(c.Condicao, r.Total)) {
-        if (report) ImprimeTransporte(*report, c.DeTransporte, r.Linha, r.Total);
-        ++r.Linha;
-        ++usadas;
-      }
+      if (c.Folha) ImprimeFolha(*report, *c.Folha, r.Paginas, totalPaginas, true);
+      if (paginas.Continua) paginas.Continua(r.Paginas, totalPaginas);
+      report->NovaPagina();
+      if (paginas.Cabecalho) paginas.Cabecalho(r.Paginas + 1);
     }
-    if (fim) break;
-    const TLinhaCorpo& l = linhas[i];
+    ++r.Paginas;
+    primeira = c.PrimeiraLinhaSeguinte;
+    capacidade = c.LinhasSeguinte;
+    usadas = 0;
+    r.Linha = primeira;
+    if (Transporta(c.Condicao, r.Total)) {
+      if (report) ImprimeTransporte(*report, c.DeTransporte, r.Linha, r.Total);
+      ++r.Linha;
+      ++usadas;
+    }
+  };
+  for (const TLinhaCorpo& l : linhas) {
+    if (usadas == capacidade) vira();
     if (report && l.Imprime) l.Imprime(r.Linha);
     r.Total += l.Valor;
     ++r.Linha;
     ++usadas;
+    if (c.QuebraAoEncher && usadas == capacidade) vira();
   }
+  if (c.QuebraAposUltima && !c.QuebraAoEncher && r.Paginas > 1 && usadas == capacidade) vira();
   if (report && c.Folha && c.Folha->NaUltima && r.Paginas > 1)
     ImprimeFolha(*report, *c.Folha, r.Paginas, totalPaginas, false);
   return r;

@@ -53,9 +53,12 @@ struct TContinuacao {
   TCondicaoTransporte Condicao = TCondicaoTransporte::TotalPositivo;
   std::vector<TTextoFixo> Preenchimentos;  // the totals, carrier and volume boxes of a page that is left
   std::optional<TLinhaFolha> Folha;
-  // A continued document whose last page is exactly full turns the page
-  // after its last line too: the closing blocks then follow the "DE
-  // TRANSPORTE" line on a page of their own.
+  // The page is turned right after the line that fills it, also when no
+  // line follows: the totals then stand on a page of their own.
+  bool QuebraAoEncher = false;
+  // Only a continued document whose last page is exactly full turns the page
+  // after its last line: the closing blocks then follow the "DE TRANSPORTE"
+  // line on a page of their own (a document that fits one page stays one).
   bool QuebraAposUltima = false;
 };
 

@@ -19,6 +19,20 @@ double Maximo(db::TDatabase& db, double empresa, const TSequencia& s) {
   return s.SeisDigitos ? PulaSeisZeros(n) : n;
 }
 
+void Bloqueia(db::TDatabase& db, const TSequencia& s) {
+  Executa(db, {"Begin ", "lock table " + s.Tabela + " in exclusive mode; ", "End; "});
+}
+
+void GravaNumero(db::TDatabase& db, const TDocumentoNumerado& documento, double nota) {
+  const int64_t linhas = Executa(db,
+                                 {"update " + documento.Tabela + " ", "   set " + documento.Coluna + " = :nota ",
+                                  " where " + documento.Chave + " = :documento "},
+                                 {{"nota", nota}, {"documento", documento.Valor}});
+  if (linhas != 1)
+    throw rtl::Exception("O documento " + rtl::FloatToStr(documento.Valor) + " não foi encontrado em " +
+                         documento.Tabela + ".");
+}
+
 }  // namespace
 
 std::string SemSequencia(double empresa) {
@@ -29,17 +43,23 @@ double NumeracaoNotaSaida(db::TDatabase& db, double empresa, const TDocumentoNum
                           const TSequencia& s) {
   double nota = 0.0;
   TransacaoPropria(db, [&] {
-    Executa(db, {"Begin ", "lock table " + s.Tabela + " in exclusive mode; ", "End; "});
+    Bloqueia(db, s);
     nota = Maximo(db, empresa, s);
     Executa(db, {"update " + s.Tabela + " ", "   set " + s.Coluna + " = :nota ", " where " + s.Chave + " = :empresa "},
             {{"nota", nota}, {"empresa", empresa}});
-    const int64_t linhas = Executa(db,
-                                   {"update " + documento.Tabela + " ", "   set " + documento.Coluna + " = :nota ",
-                                    " where " + documento.Chave + " = :documento "},
-                                   {{"nota", nota}, {"documento", documento.Valor}});
-    if (linhas != 1)
-      throw rtl::Exception("O documento " + rtl::FloatToStr(documento.Valor) + " não foi encontrado em " +
-                           documento.Tabela + ".");
+    GravaNumero(db, documento, nota);
+  });
+  return nota;
+}
+
+double NumeracaoPropria(db::TDatabase& db, const std::vector<std::string>& maximo, const TParametros& parametros,
+                        const TDocumentoNumerado& documento, const TSequencia& s) {
+  double nota = 0.0;
+  TransacaoPropria(db, [&] {
+    Bloqueia(db, s);
+    const rtl::Variant v = Valor(db, maximo, parametros);
+    nota = v.IsNull() || v.IsEmpty() ? 0.0 : v.AsFloat();
+    GravaNumero(db, documento, nota);
   });
   return nota;
 }

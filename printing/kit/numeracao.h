@@ -9,6 +9,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "printing/kit/transacao.h"
 
 namespace db {
 class TDatabase;
@@ -41,6 +44,14 @@ std::string SemSequencia(double empresa);
 // then nothing is stored.
 double NumeracaoNotaSaida(db::TDatabase& db, double empresa, const TDocumentoNumerado& documento,
                           const TSequencia& sequencia = {});
+
+// Draws a number with the layout's own statement (its first column, Null
+// reading 0) under the same exclusive lock of the sequence table and
+// stores it into the document, in one committed step; the sequence row is
+// left as it is. Two sessions never draw the same number when the stored
+// number counts in the statement.
+double NumeracaoPropria(db::TDatabase& db, const std::vector<std::string>& maximo, const TParametros& parametros,
+                        const TDocumentoNumerado& documento, const TSequencia& sequencia = {});
 
 // The number the next draw would give, read without the lock and without
 // storing anything (a preview shows it; it is not the document's number).

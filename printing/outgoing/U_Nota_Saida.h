@@ -86,6 +86,8 @@ struct TLayoutNotaSaida {
 // only once its report went to the printer. A company without a number
 // sequence is refused before anything prints.
 void ImprimeNotasSaida(TF_Nota_Faturada** Form, const TLayoutNotaSaida& layout);
+// The same for a layout of the group, with its geometry and its walk.
+void ImprimeNotasSaida(TF_Nota_Faturada** Form, TVariante variante);
 
 // The company of the selected invoices (CHAVE 0); a selection of several
 // companies is refused (message, silent abort). Null when nothing is selected.

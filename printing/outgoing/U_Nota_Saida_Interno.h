@@ -1,5 +1,6 @@
 // The blocks the outgoing-invoice layouts share, placed at the positions of
-// the layout's column of each table.
+// the layout's column of each table. A block a layout does not have places
+// nothing there.
 #pragma once
 
 #include "printing/outgoing/U_Nota_Saida.h"
@@ -8,6 +9,8 @@ namespace saida {
 
 // Header and client block.
 void ImprimeCabecalho(TNotaSaida& n);
+// The amount in words (Quorvel): ExtensoTexto in pieces of 80 from line 25.
+void ImprimeExtenso(TNotaSaida& n);
 // The installments (Q_Fatura) in the layout's arrangement, with the title
 // numbers the invoice's number gives them. Quorvel's list starts on the
 // current line.
@@ -16,5 +19,18 @@ void ImprimeParcelas(TNotaSaida& n);
 void AbreParametrosFrete(TNotaSaida& n);
 // The totals, the carrier and the order number.
 void ImprimeTotais(TNotaSaida& n);
+// "MERCADORIA PRODUZIDA POR ..." of the invoice's plant.
+void ImprimeProdutor(TNotaSaida& n);
+// The SUFRAMA registration, or the ICMS summary and the fiscal price list.
+void ImprimeDadosAdicionais(TNotaSaida& n);
+// The products' tax classifications, up to eight on two lines.
+void ImprimeClassificacoes(TNotaSaida& n);
+// The load's driver.
+void ImprimeMotorista(TNotaSaida& n);
+// The receipt line or stub at the foot of the form.
+void ImprimeCanhoto(TNotaSaida& n);
+
+// One invoice of any layout of the group, block after block.
+void ImprimeLayout(TNotaSaida& n, const TCorpo& corpo);
 
 }  // namespace saida

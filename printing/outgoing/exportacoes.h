@@ -2,5 +2,11 @@
 // line per export; the routines are declared in rotinas.h.
 #pragma once
 
-#define QUELM_EXPORTACOES_OUTGOING(X)                                           \
-  X(NotaSaida, ex_ImpressaoNotaSaidaUlmacenta, ImpressaoNotaSaidaUlmacenta)
+#define QUELM_EXPORTACOES_OUTGOING(X)                                                                    \
+  X(NotaSaida, ex_ImpressaoNotaSaidaUlmacenta, ImpressaoNotaSaidaUlmacenta)                              \
+  X(NotaSaida, ex_impressao_nota_saida_quorvel, impressao_nota_saida_quorvel)                            \
+  X(NotaSaida, ex_impressao_nota_saida_quorvel_castrelo, impressao_nota_saida_quorvel_castrelo)          \
+  X(NotaSaida, ex_impressao_nota_saida_quorvel_bruvena, impressao_nota_saida_quorvel_bruvena)            \
+  X(NotaSaida, ex_impressao_nota_saida_drusenval, impressao_nota_saida_drusenval)                        \
+  X(NotaSaida, ex_ImpressaoNotaSaidaPelvo, ImpressaoNotaSaidaPelvo)                                      \
+  X(NotaSaida, ex_impressao_nota_saida_olvira, impressao_nota_saida_olvira)

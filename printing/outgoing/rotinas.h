@@ -2,4 +2,6 @@
 // them (each with the host's arguments unchanged).
 #pragma once
 
+#include "printing/outgoing/U_Impressao_Nota_Saida_Drusenval.h"
+#include "printing/outgoing/U_Impressao_Nota_Saida_Quorvel.h"
 #include "printing/outgoing/U_Impressao_Nota_Saida_Ulmacenta.h"

@@ -2,4 +2,13 @@
 // line per export; the routines are declared in rotinas.h.
 #pragma once
 
-#define QUELM_EXPORTACOES_RETURN(X)
+#define QUELM_EXPORTACOES_RETURN(X)                                                                     \
+  X(Devolucao, ex_impressao_nota_devolucao_pendax, impressao_nota_devolucao_pendax)                     \
+  X(Devolucao, ex_impressao_nota_devolucao_pendaxgi, impressao_nota_devolucao_pendaxgi)                 \
+  X(Devolucao, ex_impressao_nota_devolucao_quorvel_castrelo, impressao_nota_devolucao_quorvel_castrelo) \
+  X(Devolucao, ex_impressao_nota_devolucao_quorvel_bruvane, impressao_nota_devolucao_quorvel_bruvane)   \
+  X(Devolucao, ex_impressao_nota_devolucao_quorvel, impressao_nota_devolucao_quorvel)                   \
+  X(Devolucao, ex_impressao_nota_devolucao_quorvel_continuo, impressao_nota_devolucao_quorvel_continuo) \
+  X(Devolucao, ex_ImpressaoNotaDevolucaoUlmacenta, ImpressaoNotaDevolucaoUlmacenta)                     \
+  X(Devolucao, ex_impressao_nota_devolucao_drusenval, impressao_nota_devolucao_drusenval)               \
+  X(Devolucao, ex_ImpressaoNotaDevolucaoPelvo, ImpressaoNotaDevolucaoPelvo)

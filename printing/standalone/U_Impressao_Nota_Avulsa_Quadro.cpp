@@ -377,7 +377,7 @@ void Imprime(TF_Nota_Avulsa& form, prn::TRDprint& rd, const TLayout& layout) {
     // The report of a run that failed is dropped: nothing of it is printed
     // and nothing marked. The run's own error is the one that goes on.
     marcacoes.Descarta();
-    if (rd.Aberto()) rd.Descarta();
+    if (rd.Aberto()) rd.Descartar();
     throw;
   }
   marcacoes.Fecha(rd, layout.LigaPreview && !previewDoHost);

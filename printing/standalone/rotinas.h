@@ -15,8 +15,9 @@ namespace prn {
 class TRDprint;
 }
 
-// The Quorvel family: one page per invoice.
+// The Quorvel family (one page per invoice) and the Bruxenal text file.
 void impressao_nota_avulsa_quorvel(TF_Nota_Avulsa* Form, prn::TRDprint* RDprint);
 void impressao_nota_avulsa_quorvel_castrelo(TF_Nota_Avulsa* Form, prn::TRDprint* RDprint);
 void impressao_nota_avulsa_quorvel_bruvena(TF_Nota_Avulsa* Form, prn::TRDprint* RDprint);
 void ImpressaoNotaAvulsaUlmacenta(TF_Nota_Avulsa* Form, prn::TRDprint* RDprint);
+void impressao_nota_avulsa_bruxenal(TF_Nota_Avulsa* Form, prn::TRDprint* RDprint);

@@ -408,6 +408,9 @@ TChavesDevolucao TConstrutorNotas::Devolucao(const TDevolucao& d) {
   saida.TamanhoObservacaoCorpo = d.TamanhoObservacaoCorpo;
   saida.Situacao = "I";
   const TChavesNota nota = Nota(saida);
+  if (!d.ObservacaoCorpo.empty())
+    comandos_.push_back("UPDATE QUELM_MAT.NOTA_SAIDA SET OBSERVACOES_CORPO = " + Literal(d.ObservacaoCorpo) +
+                        " WHERE SEQUENCIAL_NOTA_SAIDA = " + Numero(nota.Sequencial));
   TChavesDevolucao k;
   k.NotaSaida = nota.Sequencial;
   k.NotaEntrada = Chave();
@@ -424,7 +427,7 @@ TChavesDevolucao TConstrutorNotas::Devolucao(const TDevolucao& d) {
                {"CODIGO_EMPRESA", std::to_string(d.Empresa)},
                {"CODIGO_CLIENTE", Numero(nota.Cliente)},
                {"ESPECIE", "'NF'"},
-               {"SERIE", "'1'"},
+               {"SERIE", Literal(d.SerieEntrada)},
                {"DATA_ENTRADA", Data(5)},
                {"DATA_EMISSAO", Data(5)},
                {"TOTAL_PRODUTOS", Numero(total)},
@@ -439,6 +442,12 @@ TChavesDevolucao TConstrutorNotas::Devolucao(const TDevolucao& d) {
                {"PESO_LIQUIDO", Numero(peso)},
                {"CODIGO_NATUREZA_OPERACAO", "'1202'"}};
   if (d.Transportadora) e.push_back({"SEQUENCIAL_TRANSPORTADORA", Numero(base_ + 9)});
+  if (!d.Observacoes.empty()) e.push_back({"OBSERVACOES", Literal(d.Observacoes)});
+  for (const auto& [tipo, percentual] : d.Descontos)
+    Insere("QUELM_MAT.NOTA_SAIDA_DESCONTO", {{"SEQUENCIAL_NOTA_SAIDA", Numero(nota.Sequencial)},
+                                             {"TIPO", Literal(tipo)},
+                                             {"PERCENTUAL", Numero(percentual)},
+                                             {"VALOR", Numero(Arredonda(total * percentual / 100))}});
   Insere("QUELM_MAT.NOTA_ENTRADA", e);
   const double aliquota = d.Cliente == TCliente::Exterior ? 0 : 12;
   Insere("QUELM_MAT.TRIBUTACAO_ENTRADA", {{"SEQUENCIAL_NOTA_ENTRADA", Numero(k.NotaEntrada)},

@@ -48,6 +48,11 @@ struct TDevolucao {
   std::string Situacao = "G";         // of the return
   std::string SituacaoEntrada = "G";  // of its entry invoice
   double NumeroEntrada = 0;           // NOTA_ENTRADA; 0: from the key
+  std::string SerieEntrada = "1";     // SERIE of the entry invoice (kind 'NF')
+  std::string ObservacaoCorpo;        // OBSERVACOES_CORPO of the returned invoice as given (CR LF kept)
+  std::string Observacoes;            // OBSERVACOES of the entry invoice
+  // Discounts of the returned invoice: TIPO and PERCENTUAL (VALOR from the total).
+  std::vector<std::pair<std::string, double>> Descontos;
 };
 
 struct TChavesDevolucao {

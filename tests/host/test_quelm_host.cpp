@@ -16,6 +16,7 @@
 #include <functional>
 #include <fstream>
 #include <sstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -186,13 +187,24 @@ TEST_F(QuelmHost, EveryOutgoingInvoiceExportPrintsADemoInvoiceIntoThePreviewFold
     const char* exportacao;
     const char* nota;
     const char* texto;  // a text of its first page
+    int status = 0;     // 1: the silent abort that ends a hand-over
   };
   const Caso casos[] = {
-      {"ex_ImpressaoNotaSaidaUlmacenta", "500101", "SUPERMERCADOS BOA COLHEITA LTDA"},
+      {"ex_ImpressaoNotaSaidaUlmacenta", "510101", "SUPERMERCADOS BOA COLHEITA LTDA"},
+      {"ex_impressao_nota_saida_quorvel", "510108", "MERCADORIA PRODUZIDA POR FRIGORIFICO QUORVEL UNIDADE 2 SIF 3107"},
+      // the company-4 invoice goes to the Castrelo form: its producer line in pieces of 48
+      {"ex_impressao_nota_saida_quorvel", "510118", "MERCADORIA PRODUZIDA POR EMPRESA 4 ALIMENTOS LTD", 1},
+      {"ex_impressao_nota_saida_quorvel_castrelo", "510118", "MERCADORIA PRODUZIDA POR EMPRESA 4 ALIMENTOS LTD"},
+      {"ex_impressao_nota_saida_quorvel_bruvena", "510127", "Pauta Fiscal:"},
+      {"ex_impressao_nota_saida_drusenval", "510135", "Produto   Valor Pauta"},
+      {"ex_ImpressaoNotaSaidaPelvo", "510143", "A-02023000"},
+      {"ex_impressao_nota_saida_olvira", "510151", "ANTONIO PEREIRA DOS SANTOS"},
   };
-  size_t documentos = 0;
-  for (const TExportacao& e : kExportacoesImpressao) documentos += e.Tipo == TTipoExportacao::NotaSaida;
-  EXPECT_EQ(std::size(casos), documentos);
+  std::set<std::string> exportacoes, todas;
+  for (const Caso& c : casos) exportacoes.insert(c.exportacao);
+  for (const TExportacao& e : kExportacoesImpressao)
+    if (e.Tipo == TTipoExportacao::NotaSaida) todas.insert(e.Nome);
+  EXPECT_EQ(exportacoes, todas);
   const auto situacoes = [&] {
     std::string s;
     for (const auto& row : sessao_->Execute("SELECT SITUACAO, NOTA_SAIDA FROM QUELM_MAT.NOTA_SAIDA ORDER BY 1, 2", {}).rows)
@@ -207,7 +219,7 @@ TEST_F(QuelmHost, EveryOutgoingInvoiceExportPrintsADemoInvoiceIntoThePreviewFold
     std::ofstream(respostas) << "printer-setup print\n";
     const Execucao r =
         Roda({"print", c.exportacao, c.nota, "--preview", preview.string(), "--answers", respostas.string()});
-    ASSERT_EQ(r.status, 0) << r.erros;
+    ASSERT_EQ(r.status, c.status) << r.erros;
     EXPECT_NE(r.saida.find("---- " + std::string(c.exportacao) + ": page 1 of "), std::string::npos) << r.saida;
     EXPECT_NE(r.saida.find(c.texto), std::string::npos) << r.saida;
     EXPECT_EQ(Le(preview / (std::string(c.exportacao) + ".pdf")).rfind("%PDF", 0), 0u);
@@ -616,3 +628,46 @@ TEST_F(QuelmHost, EveryPendaxAndHestowinStandaloneExportPrintsADemoInvoiceIntoTh
 }
 
 }  // namespace
+
+// The standalone invoices of the demo in their layouts: each export prints
+// to the port and marks its invoice printed; Ulmacenta, which prints through
+// the spooler, is previewed and marks nothing.
+TEST_F(QuelmHost, EveryQuorvelFamilyAndBruxenalExportPrintsADemoStandaloneInvoice) {
+  struct Caso {
+    const char* exportacao;
+    const char* nota;  // SEQUENCIAL_NOTA_SAIDA of host/demo/dados_demo_notas_avulsas.sql
+    bool preview;
+    const char* saida;
+  };
+  const Caso casos[] = {
+      {"ex_impressao_nota_avulsa_quorvel", "520101", false, "printed: 1 page"},
+      {"ex_impressao_nota_avulsa_quorvel", "520106", false, "printed: 1 page"},
+      {"ex_impressao_nota_avulsa_quorvel_castrelo", "520110", false, "printed: 1 page"},
+      {"ex_impressao_nota_avulsa_quorvel_bruvena", "520117", false, "printed: 1 page"},
+      {"ex_ImpressaoNotaAvulsaUlmacenta", "520121", true, "preview: 1 page"},
+      {"ex_impressao_nota_avulsa_bruxenal", "520131", false, "nothing was printed"},
+  };
+  const fs::path respostas = pasta_ / "respostas.txt";
+  std::ofstream(respostas) << "printer-setup print\n";
+  // The text-file layout writes its file into the current folder.
+  const fs::path antes = fs::current_path();
+  fs::current_path(pasta_);
+  struct Volta {
+    fs::path pasta;
+    ~Volta() { fs::current_path(pasta); }
+  } volta{antes};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.exportacao) + " " + c.nota);
+    const fs::path porta = pasta_ / (std::string(c.exportacao) + "-" + c.nota + ".prn");
+    const Execucao r = Roda({"print", c.exportacao, c.nota, c.preview ? "--preview" : "--port",
+                             c.preview ? (pasta_ / "preview").string() : porta.string(), "--answers",
+                             respostas.string()});
+    EXPECT_EQ(r.status, 0) << r.erros;
+    EXPECT_NE(r.saida.find(c.saida), std::string::npos) << r.saida;
+    if (!c.preview) EXPECT_GT(fs::file_size(porta), 0u);
+    const db::ResultSet situacao = sessao_->Execute(
+        std::string("SELECT SITUACAO FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = ") + c.nota, {});
+    ASSERT_EQ(situacao.rows.size(), 1u);
+    EXPECT_EQ(rtl::VarToStr(situacao.rows[0][0]), c.preview ? "G" : "I");
+  }
+}

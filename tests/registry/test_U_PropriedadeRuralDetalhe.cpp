@@ -9,6 +9,7 @@
 #include "platform/ui/stdctrls.h"
 #include "registry/U_PropriedadeRuralCulturaDetalhe.h"
 #include "registry/U_PropriedadeRuralDetalhe.h"
+#include "registry/U_PropriedadeRuralDetalheArrendatario.h"
 #include "tests/registry/detalhe_fixture.h"
 
 namespace {
@@ -165,6 +166,69 @@ TEST_F(Propriedade, CropsAndPlotsWithUnregisteredCodesAreListed) {
     Click(p.B_Sair);
   });
   editor_->AlteraRegistro(q_.get());
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+}  // namespace
+
+namespace {
+
+// The property's postal code from the local register: an unknown code is
+// refused; a typed street is kept, the town and state always replaced.
+TEST_F(Propriedade, ThePostalCodeFillsTownAndStateAndKeepsATypedStreet) {
+  driver.OnModal<TF_PropriedadeRuralDetalhe>([&](TF_PropriedadeRuralDetalhe& p) {
+    SetText(p.DBEdit2, "FAZENDA NOVA");
+    ui::user::Focus(p.DBEdit7);
+    SetText(p.DBEdit7, "99999999");
+    ui::user::Focus(p.DBEdit2);  // refused
+    ui::user::Focus(p.DBEdit7);
+    SetText(p.DBEdit7, "13015-100");
+    ui::user::Focus(p.DBEdit2);
+    EXPECT_EQ(q_->FieldByName("Endereço")->AsString(), "AVENIDA ANDRADE NEVES");
+    EXPECT_EQ(q_->FieldByName("Cidade")->AsString(), "CAMPINAS");
+    EXPECT_EQ(q_->FieldByName("UF")->AsString(), "SP");
+    q_->FieldByName("Endereço")->SetAsString("ESTRADA VELHA");
+    q_->FieldByName("Cidade")->SetAsString("OUTRA");
+    ui::user::Focus(p.DBEdit7);
+    SetText(p.DBEdit7, "13010-000");
+    ui::user::Focus(p.DBEdit2);
+    EXPECT_EQ(q_->FieldByName("Endereço")->AsString(), "ESTRADA VELHA");
+    EXPECT_EQ(q_->FieldByName("Cidade")->AsString(), "CAMPINAS");
+    Click(p.B_Sair);
+  });
+  editor_->NovoRegistro(q_.get());
+  ASSERT_FALSE(driver.Messages().empty()) << driver.Transcript();
+  EXPECT_EQ(driver.Messages(), std::vector<std::string>{"Cep inexistente no cadastro!"}) << driver.Transcript();
+  EXPECT_EQ(Conta("QUELM_AGR.PROPRIEDADE_RURAL"), 0);
+}
+
+// Leaving the lessee's validity fills the due date from the server's date.
+TEST_F(Propriedade, TheLesseesValidityGivesItsDueDate) {
+  Exec("INSERT INTO QUELM_AGR.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, CODIGO_PROPRIEDADE_RURAL, ID_ENTIDADE, NOME, "
+       "TIPO_POSSE) VALUES (71, 71, :E, 'SITIO', 'A')",
+       {{"E", db::TFieldType::ftFloat, entidade_}});
+  q_->Close();
+  q_->Open();
+  driver.OnModal<TF_PropriedadeRuralDetalhe>([&](TF_PropriedadeRuralDetalhe& p) {
+    p.PageControl1->SetActivePage(p.TabArrendatario);
+    driver.OnModal("F_PropriedadeRuralDetalheArrendatario", [&](ui::TCustomForm& f) {
+      auto& a = dynamic_cast<TF_PropriedadeRuralDetalheArrendatario&>(f);
+      SetText(a.DBEdit1, "6");
+      ui::user::Focus(a.DBEdit2);
+      SetText(a.DBEdit3, "joao arrendatario");
+      Click(a.B_Grava);
+    });
+    Click(p.b_AdicionaArrend);
+    Click(p.B_Sair);
+  });
+  editor_->AlteraRegistro(q_.get());
+  const db::ResultSet rs = Exec(
+      "SELECT DATA_VENCIMENTO, NOME_PROPRIETARIO_ARRENDATARIO, VALOR_CUSTO_CONTRATO FROM "
+      "QUELM_AGR.PROPRIEDADE_RURAL_ARRENDAT WHERE ID_PROPRIEDADE_RURAL = 71");
+  ASSERT_EQ(rs.rows.size(), 1u) << driver.Transcript();
+  EXPECT_EQ(rtl::DateOf(rs.rows[0][0].AsDateTime()), rtl::IncMonth(rtl::DateOf(DataHoraServidor()), 6));
+  EXPECT_EQ(rs.rows[0][1].AsString(), "JOAO ARRENDATARIO");
+  EXPECT_EQ(rs.rows[0][2].AsFloat(), 0);
   EXPECT_EQ(errors, std::vector<std::string>{});
 }
 

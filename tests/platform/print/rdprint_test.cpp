@@ -159,6 +159,20 @@ TEST(TRDprint, ASecondAbrirKeepsTheOpenReport) {
   EXPECT_EQ(rd.Pages()[0][0].Texto, "primeiro");
 }
 
+TEST(TRDprint, ADroppedReportIsNeitherPrintedNorKeptAndTheNextAbrirOpens) {
+  TRDprint rd;
+  rd.PortaComunicacao = "/nonexistent/porta.prn";
+  rd.UsaGerenciadorImpr = false;
+  EXPECT_FALSE(rd.Descartar());
+  ASSERT_EQ(rd.Abrir(), 1);
+  rd.Imp(1, 1, "descartado");
+  EXPECT_TRUE(rd.Descartar());
+  EXPECT_FALSE(rd.Aberto());
+  EXPECT_TRUE(rd.Reports().empty());
+  EXPECT_TRUE(rd.Pages().empty());
+  EXPECT_EQ(rd.Abrir(), 1);
+}
+
 struct SetupCase {
   TSetupResposta answer;
   bool result;

@@ -122,6 +122,30 @@ TEST(Continuacao, WithoutARunningTotalTheNextSheetOpensWithARowInsteadOfDeTransp
   EXPECT_EQ(kit::PaginasCorpo(Pendax(), std::vector<kit::TLinhaCorpo>(29)), 3);
 }
 
+// A page turned as soon as it is full: the document whose lines fill the
+// first page exactly gets a second page for its totals; one line fewer fits.
+TEST(Continuacao, APageTurnedWhenFullLeavesTheTotalsOnAPageOfTheirOwn) {
+  kit::TContinuacao d = Pendax();
+  d.QuebraAoEncher = true;
+  struct Caso {
+    int linhas;
+    int paginas;
+    int linhaFinal;  // the line after the body on the last page
+  };
+  for (const Caso& caso : {Caso{13, 1, 33}, Caso{14, 2, 22}, Caso{27, 3, 22}, Caso{28, 3, 23}}) {
+    SCOPED_TRACE(caso.linhas);
+    Corrida c(d, std::vector<double>(static_cast<std::size_t>(caso.linhas), 1.0));
+    EXPECT_EQ(c.r.Paginas, caso.paginas);
+    EXPECT_EQ(c.r.Linha, caso.linhaFinal);
+    EXPECT_EQ(kit::PaginasCorpo(d, std::vector<kit::TLinhaCorpo>(static_cast<std::size_t>(caso.linhas),
+                                                                 kit::TLinhaCorpo{nullptr, 1.0})),
+              caso.paginas);
+    if (caso.paginas > 1)
+      EXPECT_EQ(c.Textos(1, 56), (std::vector<std::string>{"Folha 01 / " + rtl::FormatFloat("00", caso.paginas) +
+                                                           " - Continua..."}));
+  }
+}
+
 TEST(Continuacao, TheTotalInAColumnOfItsOwnRightAligned) {
   kit::TContinuacao d = Pendax();
   d.ATransportar = {"A TRANSPORTAR" + std::string(43, '.'), 8, "##,###,##0.00", 66, 9};

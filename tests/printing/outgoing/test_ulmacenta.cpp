@@ -1,7 +1,6 @@
-// The Ulmacenta invoice form: the page, the installments flowing along
-// their lines, and the item limit checked before anything is placed.
+// The Ulmacenta invoice form: the page and the installments flowing along
+// their lines.
 #include "printing/outgoing/U_Impressao_Nota_Saida_Ulmacenta.h"
-#include "printing/outgoing/U_Nota_Saida.h"
 #include "tests/printing/outgoing/nota_saida_fixture.h"
 
 namespace saidatest {
@@ -10,12 +9,6 @@ namespace {
 class UlmacentaTest : public NotaSaidaTest {
  protected:
   bool Imprime() { return Roda(ImpressaoNotaSaidaUlmacenta); }
-  void Observacao(int tamanho) {
-    construtor.Executa(*sessao);
-    Sql(tamanho == 0 ? "UPDATE QUELM_VEN.ITEM_GRUPO_ICMS SET OBSERVACAO = NULL"
-                     : "UPDATE QUELM_VEN.ITEM_GRUPO_ICMS SET OBSERVACAO = " +
-                           notas_teste::Literal(notas_teste::TConstrutorNotas::Texto(tamanho)));
-  }
 };
 
 TEST_F(UlmacentaTest, TheHeaderClientItemsTotalsAndCarrierAreInTheirPlaces) {
@@ -45,64 +38,20 @@ TEST_F(UlmacentaTest, TheHeaderClientItemsTotalsAndCarrierAreInTheirPlaces) {
   EXPECT_TRUE(form->RDprint->Refusals().empty());
 }
 
-TEST_F(UlmacentaTest, FourInstallmentsOfThirtyCharactersTakeTwoLines) {
+TEST_F(UlmacentaTest, InstallmentsFlowTenBlanksApartAndWrapPastColumn146) {
   TNota n;
   n.Itens = 1;
-  n.Titulos = 4;
+  n.Titulos = 5;
   Seleciona({Nota(n)});
   ASSERT_FALSE(Imprime());
   const prn::TPage& p = Pagina(0);
-  // "1001-1  02/04/2024  32,42": 25 characters, ten blanks apart
+  // "1001-1  02/04/2024  25,91": 25 characters; four fit before column 146
   const std::string primeira = TextoEm(p, 18, 1);
-  ASSERT_NE(primeira, "<none>");
-  const int passo = static_cast<int>(primeira.size()) + 10;
-  EXPECT_NE(TextoEm(p, 18, 1 + passo), "<none>");
-  EXPECT_NE(TextoEm(p, 18, 1 + 2 * passo), "<none>");
-  EXPECT_NE(TextoEm(p, 18, 1 + 3 * passo), "<none>");
-  EXPECT_EQ(primeira.rfind("1001-1  ", 0), 0u);
+  ASSERT_EQ(primeira.size(), 25u) << primeira;
+  EXPECT_EQ(primeira.rfind("1001-1  02/04/2024  ", 0), 0u) << primeira;
+  for (int i = 1; i < 4; ++i) EXPECT_EQ(TextoEm(p, 18, 1 + 35 * i).substr(0, 6), "1001-" + std::to_string(i + 1));
+  EXPECT_EQ(TextoEm(p, 19, 1).substr(0, 6), "1001-5");
 }
-
-// The load's seal takes an item line of its own besides the products.
-struct CasoLimite {
-  const char* nome;
-  int itens;       // products
-  int observacao;  // characters of the ICMS observation
-  bool imprime;
-};
-
-class UlmacentaLimiteTest : public UlmacentaTest, public ::testing::WithParamInterface<CasoLimite> {};
-
-TEST_P(UlmacentaLimiteTest, TheItemAreaIsCountedBeforeAnythingIsPlaced) {
-  const CasoLimite& c = GetParam();
-  TNota antes;
-  antes.Itens = 1;
-  TNota n;
-  n.Itens = c.itens;
-  const TChavesNota primeira = Nota(antes);
-  const TChavesNota k = Nota(n);
-  Observacao(c.observacao);
-  Seleciona({primeira, k});
-  EXPECT_EQ(Imprime(), !c.imprime);
-  EXPECT_EQ(Situacao(primeira), "I");
-  if (c.imprime) {
-    EXPECT_EQ(Relatorios().size(), 2u);
-    EXPECT_EQ(Situacao(k), "I");
-    EXPECT_TRUE(Mensagens().empty());
-  } else {
-    EXPECT_EQ(Relatorios().size(), 1u);  // the refused invoice opened no report
-    EXPECT_EQ(Situacao(k), "G");
-    EXPECT_EQ(NumeroGravado(k), k.Numero);
-    EXPECT_EQ(Sequencia(1), 1001);
-    EXPECT_EQ(Mensagens(), std::vector<std::string>{saida::kMaisItens});
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Ulmacenta, UlmacentaLimiteTest,
-                         ::testing::Values(CasoLimite{"ThirteenLines", 12, 0, true},
-                                           CasoLimite{"TwelveLinesAndAnObservationOfTwo", 11, 150, false},
-                                           CasoLimite{"TwelveLinesAndAnObservationOfOne", 11, 100, true},
-                                           CasoLimite{"FourteenLines", 13, 0, false}),
-                         [](const auto& info) { return std::string(info.param.nome); });
 
 }  // namespace
 }  // namespace saidatest

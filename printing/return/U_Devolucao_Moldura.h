@@ -1,0 +1,188 @@
+// The frame every return layout prints in: the company of the selected
+// returns and the hand-over, the print gate, the page geometry, the rural
+// property, the return, item and referenced-invoice statements, the body
+// observation, the marking of a printed return and the run over the
+// selected returns (one page or more per return, one report per call).
+// Carry-over, numbering under the lock and marking after delivery are the
+// kit's; a layout gives its tables, its flags and what it prints per return.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/db/dbtables.h"
+#include "platform/print/rdprint.h"
+#include "platform/rtl/variant.h"
+#include "printing/kit/celulas.h"
+#include "printing/kit/transacao.h"
+
+class TF_Devolucao_Nota_Saida;
+namespace db {
+class TDatabase;
+class TDataSet;
+class TQuery;
+}  // namespace db
+
+namespace devolucao {
+
+// The program tag of the Pendax statements.
+inline constexpr const char* kEtiquetaPendax = "/*PRG#6214*/";
+
+// What the user confirms before anything is printed: the form's print
+// dialog (before the report is opened), the printer setup (after it), or
+// nothing.
+enum class TPortao { Dialogo, Setup, Nenhum };
+
+// When a printed return is marked: its own status is neither 'I' nor 'C'
+// (SituacaoDevolucao); its entry invoice's is neither 'I' nor 'C'
+// (SituacaoEntrada); its entry invoice's is not 'I' (EntradaImpressa).
+enum class TGuarda { SituacaoDevolucao, SituacaoEntrada, EntradaImpressa };
+
+struct TGeometria {
+  int Linhas = 66;
+  int Colunas = 80;
+  prn::TTamanhoQteLPP LPP = prn::Seis;
+  prn::TFonteTamanhoPadrao Fonte = prn::S10cpp;
+  std::optional<bool> Spooler;  // UsaGerenciadorImpr, when the layout sets it
+};
+void AplicaGeometria(prn::TRDprint& report, const TGeometria& g);
+
+// ---- Statements ------------------------------------------------------------------
+
+// Where a layout's return query puts DEVOLUCAO_CLIENTE.TIPO_NOTA.
+enum class TTipoNota { Nenhum, AposRegiaoVenda, AposCodigoCliente };
+
+struct TOpcoesDevolucao {
+  std::string Etiqueta;             // after the first SELECT
+  bool ObservacoesEntrada = false;  // NOTA_ENTRADA.OBSERVACOES OBSERVACOES instead of the return's OBSERVACAO
+  bool HoraEntrada = false;         // the server's time HORA_ENTRADA after DATA_EMISSAO
+  TTipoNota TipoNota = TTipoNota::Nenhum;
+  bool Substituicao = false;        // BASE_ICMS_SUBSTITUICAO and IMPOSTO_ICMS_SUBSTITUICAO after VALOR_TOTAL_IPI
+};
+
+struct TOpcoesItens {
+  std::string Etiqueta;
+  bool ObservacaoCorpo = false;  // the three 130-character slices of the invoices' OBSERVACOES_CORPO
+  bool Ipi = false;              // VALOR_IPI and ALIQUOTA_IPI after ALIQUOTA_ICMS; an item's ICMS
+                                 // observation is dropped under the RICMS decree rule
+};
+
+// The rural property chosen on the form, each column '0' when empty.
+struct TPropriedade {
+  std::string Endereco, Bairro, Cidade, Cep, Uf, InscricaoProdutor;
+};
+
+// The company of each selected return's outgoing invoices.
+std::vector<std::string> SqlEmpresaSelecao(const std::string& etiqueta = {});
+std::vector<std::string> SqlPropriedade(const std::string& etiqueta = {});
+// The selected returns (QUELM.CLAUSULA_IN, CHAVE 0). With a property its
+// six values are bound (:PROPRIEDADE_ENDERECO ...) in place of the client's
+// address columns, never written into the text.
+std::vector<std::string> SqlDevolucoes(const TOpcoesDevolucao& opcoes, bool propriedade);
+kit::TParametros ParametrosPropriedade(const TPropriedade& p);
+// One return's items (:ID_DEVOLUCAO_CLIENTE): products, then discounts,
+// then the observation slices, ordered "ORDER BY 11, 1" and then by the
+// union's own order (two trailing columns, ORDEM_LINHA and ORDEM_ITEM, after
+// the 21 fields, or 23 with the IPI fields).
+std::vector<std::string> SqlItens(const TOpcoesItens& opcoes);
+// The outgoing invoices a return refers to (:ID_DEVOLUCAO_CLIENTE).
+std::vector<std::string> SqlNotasReferenciadas(const std::string& etiqueta = {});
+
+// A query on "Data_Base" with the lines and values, opened on its first row.
+std::unique_ptr<db::TQuery> Abre(const std::vector<std::string>& linhas, const kit::TParametros& parametros = {});
+
+std::optional<TPropriedade> LePropriedade(db::TDatabase& db, double idPropriedade, const std::string& etiqueta = {});
+
+// The company of the selected returns (Null for none); a selection of
+// several companies is refused (message box, silent abort) before anything
+// is opened.
+rtl::Variant EmpresaDaSelecao(db::TDatabase& db, const std::string& etiqueta = {});
+
+// ---- Texts -----------------------------------------------------------------------
+
+// Blanks in front up to the width; nothing cut.
+std::string AlinhaDireita(std::string_view texto, int largura);
+// The lines a body observation prints as: printer-safe, line feeds dropped,
+// one line per carriage return; a text without one is one line.
+std::vector<std::string> LinhasObservacaoCorpo(std::string_view texto);
+// Prints the observation from `linha` on at `coluna` and leaves `linha` on
+// its last line.
+void ImprimeObservacaoCorpo(prn::TRDprint& report, std::string_view texto, int& linha, int coluna);
+// The return's observation joined into one line and trimmed, in pieces of
+// `largura` characters.
+std::vector<std::string> PecasObservacao(std::string_view texto, int largura);
+// "NOTA FISCAL Nro. " number " EMITIDA EM: " date.
+std::string LinhaNotaReferenciada(const db::TDataSet& notas);
+
+inline constexpr const char* kMaisItens = "A nota possui mais itens que o permitido!";
+inline constexpr const char* kReferente = "ENTRADA DEVOLUCAO REFERENTE A:";
+
+// ---- Marking ---------------------------------------------------------------------
+
+bool GuardaPermite(TGuarda guarda, const db::TDataSet& devolucao);
+// The return printed with its number, and the number stored as the
+// company's last when it is above the stored one. Runs in the caller's step.
+void MarcaDevolucaoImpressa(db::TDatabase& db, double idDevolucao, double nota, double empresa);
+
+// ---- The run ---------------------------------------------------------------------
+
+// One return being printed: the report, the return row (Dados), its items,
+// its number.
+class TDevolucaoImpressa : public kit::TDocumento {
+ public:
+  TDevolucaoImpressa(prn::TRDprint& report, std::size_t variante, TF_Devolucao_Nota_Saida& form, db::TDatabase& db)
+      : kit::TDocumento(report, variante), Form(form), Banco(db) {}
+
+  TF_Devolucao_Nota_Saida& Form;
+  db::TDatabase& Banco;
+  db::TDataSet* Devolucao = nullptr;  // the return row
+  std::unique_ptr<db::TQuery> Itens;  // its items, when the layout reads them
+  double Numero = 0.0;                // the number printed on the document
+
+  // Prints cells reading `dados` (the return row when null).
+  template <std::size_t N, std::size_t M>
+  void Celulas(const kit::TCelula<N> (&celulas)[M], db::TDataSet* dados = nullptr, int linha = 0) {
+    Dados = dados ? dados : Devolucao;
+    kit::ImprimeCelulas(*this, celulas, linha);
+    Dados = Devolucao;
+  }
+  // Prints the referenced invoices: the heading on `primeira`, one invoice
+  // per line below it up to `ultima`, all at `coluna`; nothing when there
+  // is none.
+  void NotasReferenciadas(int primeira, int ultima, int coluna, const std::string& etiqueta = {});
+};
+
+struct TLayoutDevolucao {
+  TGeometria Geometria;
+  TPortao Portao = TPortao::Nenhum;
+  TGuarda Guarda = TGuarda::SituacaoDevolucao;
+  TOpcoesDevolucao Devolucoes;
+  std::optional<TOpcoesItens> Itens;  // the item query, opened per return
+  std::string EtiquetaPropriedade;
+  // Counted lines of one return and their limit (0: none). Every selected
+  // return is counted before anything is printed; one over the limit gets
+  // kMaisItens, the report is dropped and nothing is marked.
+  int Limite = 0;
+  std::function<int(TDevolucaoImpressa&)> LinhasContadas;
+  // The document number; NOTA_ENTRADA when not given.
+  std::function<double(TDevolucaoImpressa&)> Numero;
+  // Prints one return, from its first page on.
+  std::function<void(TDevolucaoImpressa&)> Imprime;
+};
+
+// Runs the layout over the selected returns: gate, geometry, one report,
+// one page or more per return, the marks of the returns its guard allows
+// once the report was delivered (a preview marks nothing). On any error the
+// report is dropped and nothing is marked.
+void ImprimeDevolucoes(TF_Devolucao_Nota_Saida& form, prn::TRDprint& report, const TLayoutDevolucao& layout,
+                       std::size_t variante);
+
+// The "Data_Base" database the layouts run on.
+db::TDatabase& Banco();
+
+}  // namespace devolucao

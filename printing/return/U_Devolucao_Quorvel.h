@@ -1,0 +1,19 @@
+// The single-sheet return forms of the Quorvel design: the plants Castrelo
+// and Bruvena, the Quorvel form of the general export, Ulmacenta, Drusenval
+// and Pelvo. One field table with a column of positions per form; the items
+// and the entry invoice's observation are counted against the form's limit,
+// without continuation pages.
+#pragma once
+
+class TF_Devolucao_Nota_Saida;
+namespace prn {
+class TRDprint;
+}
+
+namespace devolucao {
+
+enum class TQuorvel { Castrelo, Bruvena, Quorvel, Ulmacenta, Drusenval, Pelvo, Quantidade };
+
+void ImprimeQuorvel(TF_Devolucao_Nota_Saida& form, prn::TRDprint& report, TQuorvel variante);
+
+}  // namespace devolucao

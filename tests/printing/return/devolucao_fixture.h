@@ -1,0 +1,157 @@
+// The return layouts' tests: a fresh host database with "Data_Base" on it,
+// the host's return form, the returns built by the invoice builder and
+// selected as the host selects them, the report going to a port file, the
+// dialogs scripted, and the placements read back by line and column.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/U_Devolucao_Nota_Saida.h"
+#include "platform/db/dbtables.h"
+#include "platform/db/session.h"
+#include "platform/print/rdprint.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/testdriver.h"
+#include "tests/host/notas_fixture.h"
+#include "tests/support/sessao_falhas.h"
+#include "tests/support/test_hostdb.h"
+
+namespace devolucao_teste {
+
+// The fault-injecting session that also keeps the text of every statement.
+class SessaoRegistro : public SessaoFalhas {
+ public:
+  using SessaoFalhas::SessaoFalhas;
+  db::ResultSet Execute(std::string_view sql, const std::vector<db::BindValue>& binds) override {
+    Comandos.emplace_back(sql);
+    return SessaoFalhas::Execute(sql, binds);
+  }
+  std::vector<std::string> Comandos;
+};
+
+class DevolucaoTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    params = test_hostdb::FreshDatabase();
+    session = db::OpenSession(params);
+    registro = std::make_unique<SessaoRegistro>(*session);
+    base = std::make_unique<db::TDatabase>(nullptr);
+    base->SetDatabaseName("Data_Base");
+    base->SetHandle(registro.get());
+    ui::Application->SetDialogDriver(&dialogos);
+    char modelo[] = "/tmp/quelm-devolucao-XXXXXX";
+    ASSERT_NE(mkdtemp(modelo), nullptr);
+    pasta = modelo;
+  }
+  void TearDown() override {
+    form.reset();
+    ui::Application->SetDialogDriver(nullptr);
+    base.reset();
+    registro.reset();
+    session.reset();
+    std::system(("rm -rf '" + pasta + "'").c_str());
+  }
+
+  void Sql(const std::string& sql) { session->Execute(sql, {}); }
+  rtl::Variant Um(const std::string& sql) {
+    db::ResultSet r = session->Execute(sql, {});
+    return r.rows.empty() ? rtl::Null : r.rows[0][0];
+  }
+
+  // The returns built so far stored, the form opened on `cursor` (the first
+  // selected one by default), the selection written as the host writes it.
+  TF_Devolucao_Nota_Saida& Form(const std::vector<double>& selecionadas, double cursor = 0) {
+    construtor.Executa(*session);
+    Sql("DELETE FROM QUELM.CLAUSULA_IN WHERE CHAVE = 0");
+    for (double id : selecionadas)
+      Sql("INSERT INTO QUELM.CLAUSULA_IN (CHAVE, NUMERO) VALUES (0, " + notas_teste::Numero(id) + ")");
+    form.reset(ui::Create<TF_Devolucao_Nota_Saida>(nullptr));
+    form->AbreDevolucoes(0);
+    EXPECT_TRUE(form->PosicionaDevolucao(cursor != 0 ? cursor : selecionadas.at(0)));
+    prn::TRDprint& rd = *form->RDprint1;
+    rd.UsaGerenciadorImpr = false;
+    rd.PortaComunicacao = pasta + "/lpt1";
+    rd.SpoolerCommand = "dd status=none of=" + pasta + "/spool.prn";
+    rd.PreviewFolder = pasta;
+    rd.Dialogs.Setup = [this](prn::TRDprint&) {
+      if (setup.empty()) return prn::TSetupResposta::Confirmar;
+      const prn::TSetupResposta r = setup.front();
+      setup.pop_front();
+      return r;
+    };
+    rd.Dialogs.Preview = [](prn::TRDprint&, const prn::TPreviewFiles&) { return false; };
+    return *form;
+  }
+  prn::TRDprint& Rd() { return *form->RDprint1; }
+
+  // Runs a routine; true when it ended with the silent abort.
+  template <class F>
+  bool Roda(F rotina) {
+    try {
+      rotina(form.get(), form->RDprint1);
+    } catch (const rtl::EAbort&) {
+      return true;
+    }
+    return false;
+  }
+
+  const prn::TPage& Pagina(int n) const { return form->RDprint1->Pages().at(static_cast<size_t>(n - 1)); }
+  int Paginas() const { return static_cast<int>(form->RDprint1->Pages().size()); }
+  // The one text at a position ("<none>", or "<n texts>").
+  std::string Em(int pagina, int linha, int coluna) const {
+    std::vector<std::string> v;
+    for (const prn::TPlacement& p : Pagina(pagina))
+      if (p.Linha == linha && p.Coluna == coluna) v.push_back(p.Texto);
+    if (v.empty()) return "<none>";
+    if (v.size() > 1) return "<" + std::to_string(v.size()) + " texts>";
+    return v[0];
+  }
+  // The lines of a page with a text at that column, in order.
+  std::vector<int> LinhasNaColuna(int pagina, int coluna) const {
+    std::vector<int> out;
+    for (const prn::TPlacement& p : Pagina(pagina))
+      if (p.Coluna == coluna) out.push_back(p.Linha);
+    return out;
+  }
+  bool Contem(int pagina, const std::string& texto) const {
+    for (const prn::TPlacement& p : Pagina(pagina))
+      if (p.Texto.find(texto) != std::string::npos) return true;
+    return false;
+  }
+
+  std::string SituacaoDevolucao(double id) {
+    return Um("SELECT SITUACAO FROM QUELM_VEN.DEVOLUCAO_CLIENTE WHERE ID_DEVOLUCAO_CLIENTE = " +
+              notas_teste::Numero(id))
+        .AsString();
+  }
+  rtl::Variant NumeroGravado(double id) {
+    return Um("SELECT NUMERO_NOTA_ENTRADA FROM QUELM_VEN.DEVOLUCAO_CLIENTE WHERE ID_DEVOLUCAO_CLIENTE = " +
+              notas_teste::Numero(id));
+  }
+  double Sequencia(int empresa) {
+    return Um("SELECT SEQUENCIA_NOTA FROM QUELM_MAT.NOTA_SAIDA_SEQUENCIA WHERE CODIGO_EMPRESA = " +
+              std::to_string(empresa))
+        .AsFloat();
+  }
+
+  db::ConnectParams params;
+  std::unique_ptr<db::Session> session;
+  std::unique_ptr<SessaoRegistro> registro;
+  std::unique_ptr<db::TDatabase> base;
+  notas_teste::TConstrutorNotas construtor{800000, 1000};
+  std::unique_ptr<TF_Devolucao_Nota_Saida> form;
+  ui::TScriptedDialogDriver dialogos;
+  std::deque<prn::TSetupResposta> setup;
+  std::string pasta;
+};
+
+}  // namespace devolucao_teste

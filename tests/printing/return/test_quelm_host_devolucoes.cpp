@@ -1,0 +1,132 @@
+// The return exports as a user reaches them: quelm-host print on the demo
+// returns into a preview folder, the library loaded as the host loads it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bridge/U_Exportacoes.h"
+#include "platform/db/session.h"
+#include "tests/host/dados_demo.h"
+#include "tests/support/test_hostdb.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Le(const fs::path& arquivo) {
+  std::ifstream in(arquivo, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+struct Execucao {
+  int status = -1;
+  std::string saida, erros;
+};
+
+class QuelmHostDevolucao : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dados_demo::Carrega(*sessao_);
+    pasta_ = fs::path(::testing::TempDir()) / ("quelm-host-devolucao-" + std::to_string(::getpid()));
+    fs::remove_all(pasta_);
+    fs::create_directories(pasta_);
+  }
+  void TearDown() override { fs::remove_all(pasta_); }
+
+  Execucao Roda(std::vector<std::string> args) {
+    for (const std::string& a :
+         {std::string("--server"), params_.host + ":" + std::to_string(params_.port) + "/" + params_.database,
+          std::string("--user"), params_.user, std::string("--password-file"),
+          test_hostdb::ClusterDir() + "/secrets/app_password", std::string("--library"), std::string(QUELM_PLUGIN)})
+      args.push_back(a);
+    std::vector<char*> argv;
+    std::string programa = QUELM_HOST;
+    argv.push_back(programa.data());
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string saida = (pasta_ / "stdout").string(), erros = (pasta_ / "stderr").string();
+    posix_spawn_file_actions_t acoes;
+    posix_spawn_file_actions_init(&acoes);
+    posix_spawn_file_actions_addopen(&acoes, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&acoes, 1, saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&acoes, 2, erros.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    Execucao r;
+    if (posix_spawn(&pid, programa.c_str(), &acoes, nullptr, argv.data(), environ) == 0) {
+      int st = 0;
+      ::waitpid(pid, &st, 0);
+      r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    }
+    posix_spawn_file_actions_destroy(&acoes);
+    r.saida = Le(saida);
+    r.erros = Le(erros);
+    return r;
+  }
+  std::string Situacao(const std::string& id) {
+    db::ResultSet r =
+        sessao_->Execute("SELECT SITUACAO FROM QUELM_VEN.DEVOLUCAO_CLIENTE WHERE ID_DEVOLUCAO_CLIENTE = " + id, {});
+    return r.rows.empty() ? std::string() : r.rows[0][0].AsString();
+  }
+
+  db::ConnectParams params_ = test_hostdb::FreshDatabase();
+  std::unique_ptr<db::Session> sessao_ = db::OpenSession(params_);
+  fs::path pasta_;
+};
+
+// Each export prints a demo return into the preview, its dialogs taking the
+// defaults a new user gets, and marks nothing.
+TEST_F(QuelmHostDevolucao, EveryReturnExportPrintsADemoReturnIntoThePreviewAndMarksNothing) {
+  struct Caso {
+    const char* exportacao;
+    const char* devolucao;
+    const char* texto;
+  };
+  const Caso casos[] = {
+      {"ex_impressao_nota_devolucao_pendax", "600105", "DESCONTO PROMOCIONAL.....:  2.00%"},
+      {"ex_impressao_nota_devolucao_pendaxgi", "600112", "CORTE BOVINO CONGELADO 15"},
+      {"ex_impressao_nota_devolucao_quorvel_castrelo", "600119", "DEVOLUCAO PARCIAL DO PEDIDO."},
+      {"ex_impressao_nota_devolucao_quorvel_bruvane", "600126", "12.00%"},
+      {"ex_impressao_nota_devolucao_quorvel", "600105", "DESCONTO CONCEDIDO.......:  1.50%"},
+      {"ex_impressao_nota_devolucao_quorvel_continuo", "600126", "MONTEVIDEO"},
+      {"ex_ImpressaoNotaDevolucaoUlmacenta", "600105", "TRANSPORTE. CONFERIDA NA PORTARIA."},
+      {"ex_impressao_nota_devolucao_drusenval", "600119", "DEVOLUCAO PARCIAL DO PEDIDO."},
+      {"ex_ImpressaoNotaDevolucaoPelvo", "600112", "JOSE CARLOS DA SILVA"},
+  };
+  size_t devolucoes = 0;
+  for (const TExportacao& e : kExportacoesImpressao) devolucoes += e.Tipo == TTipoExportacao::Devolucao;
+  EXPECT_EQ(std::size(casos), devolucoes);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.exportacao);
+    const fs::path preview = pasta_ / "preview";
+    const Execucao r = Roda({"print", c.exportacao, c.devolucao, "--preview", preview.string()});
+    ASSERT_EQ(r.status, 0) << r.erros << r.saida;
+    EXPECT_NE(r.saida.find("---- " + std::string(c.exportacao) + ": page 1 of "), std::string::npos) << r.saida;
+    EXPECT_NE(r.saida.find(c.texto), std::string::npos) << r.saida;
+    EXPECT_EQ(Le(preview / (std::string(c.exportacao) + ".pdf")).rfind("%PDF", 0), 0u);
+    EXPECT_EQ(Situacao(c.devolucao), "G");
+  }
+}
+
+// Company 6 selected through the Pendax export: the Pendax Quimica form.
+TEST_F(QuelmHostDevolucao, ThePendaxExportHandsCompany6ToItsOwnForm) {
+  const Execucao r =
+      Roda({"print", "ex_impressao_nota_devolucao_pendax", "600133", "--preview", (pasta_ / "p").string()});
+  EXPECT_NE(r.saida.find("page 1 of 1"), std::string::npos) << r.saida << r.erros;
+  EXPECT_NE(r.saida.find("OBSERVACAO 0001"), std::string::npos);
+  EXPECT_NE(r.erros.find("silent abort"), std::string::npos) << r.erros;
+  EXPECT_EQ(Situacao("600133"), "G");
+}
+
+}  // namespace
