@@ -1,3 +1,6 @@
 // The print routines of the duplicatas and boletos, as the print exports call
 // them (each with the host's arguments unchanged).
 #pragma once
+
+#include "printing/bills/U_Duplicata_Texto.h"
+#include "printing/bills/U_Impressao_Duplicata_Caspelune.h"

@@ -180,6 +180,64 @@ TEST_F(QuelmHost, EveryCertificateAndGuideExportPrintsADemoInvoiceIntoThePreview
   }
 }
 
+// Every duplicata export sends the demo invoices' duplicatas to a port file
+// as ESC SI blocks of 36 lines; the titles delivered are marked printed, the
+// installments of the invoice without titles print and mark nothing.
+TEST_F(QuelmHost, EveryDuplicataExportSendsTheDemoDuplicatasToThePort) {
+  struct Caso {
+    const char* exportacao;
+    const char* nota;
+    std::size_t blocos;
+    bool marca;
+  };
+  const Caso casos[] = {
+      {"ex_impressao_duplicata_saltrevo", "500101", 2, true},
+      {"ex_impressao_duplicata_mervaso", "500107", 2, true},
+      {"ex_impressao_duplicata_ostravene", "592001", 3, false},
+  };
+  // and the page printers: one page per title on the duplicata printer
+  struct CasoPagina {
+    const char* exportacao;
+    const char* nota;
+    const char* texto;
+  };
+  const CasoPagina paginas[] = {
+      {"ex_impressao_duplicata_caspelune", "592011", "    525,00"},
+  };
+  size_t documentos = 0;
+  for (const TExportacao& e : kExportacoesImpressao) documentos += e.Tipo == TTipoExportacao::Duplicata;
+  EXPECT_EQ(std::size(casos) + std::size(paginas), documentos);
+  const auto impressas = [&](const char* nota) {
+    return sessao_
+        ->Execute("SELECT COUNT(*) FROM QUELM_FIN.TITULO_RECEBER T, QUELM_FIN.RELACIONAMENTO_TITULO_RECEBER R"
+                  " WHERE R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER AND T.SITUACAO_DUPLICATA = 'I'"
+                  " AND R.SEQUENCIAL_NOTA_SAIDA = " + std::string(nota), {})
+        .rows[0][0]
+        .AsFloat();
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.exportacao);
+    const fs::path porta = pasta_ / (std::string(c.exportacao) + ".prn");
+    const Execucao r = Roda({"print", c.exportacao, c.nota, "--port", porta.string()});
+    ASSERT_EQ(r.status, 0) << r.erros;
+    const std::string bytes = Le(porta);
+    std::size_t linhas = 0;
+    for (std::size_t p = 0; (p = bytes.find("\r\n", p)) != std::string::npos; p += 2) ++linhas;
+    EXPECT_EQ(linhas, c.blocos * 36 + 1);
+    EXPECT_EQ(bytes.rfind("\x1B\x0F\r\n", 0), 0u);
+    EXPECT_EQ(bytes.substr(bytes.size() - 4), "\x1B\x12\r\n");
+    EXPECT_EQ(impressas(c.nota), c.marca ? static_cast<double>(c.blocos) : 0.0);
+  }
+  for (const CasoPagina& c : paginas) {
+    SCOPED_TRACE(c.exportacao);
+    const fs::path preview = pasta_ / "preview";
+    const Execucao r = Roda({"print", c.exportacao, c.nota, "--preview", preview.string()});
+    ASSERT_EQ(r.status, 0) << r.erros;
+    EXPECT_NE(r.saida.find("---- " + std::string(c.exportacao) + ": page 1 of 1"), std::string::npos) << r.saida;
+    EXPECT_NE(r.saida.find(c.texto), std::string::npos) << r.saida;
+  }
+}
+
 // Every outgoing-invoice export prints a demo invoice into the preview
 // folder; a preview numbers and marks nothing.
 TEST_F(QuelmHost, EveryOutgoingInvoiceExportPrintsADemoInvoiceIntoThePreviewFolder) {
