@@ -208,4 +208,44 @@ TEST_F(QuelmHostCadastros, ANewLegalPersonMayBecomeAClient) {
   EXPECT_EQ(Exec("SELECT COUNT(*) FROM QUELM_VEN.ENTIDADE").rows.at(0).at(0).AsInteger(), entidades);
 }
 
+// The demo cooperative member opened from the list: "&Detalhe" on
+// "Cooperado" shows "Detalhes Cooperado" with its stored row; saving keeps
+// one member row and one registration of the role.
+TEST_F(QuelmHostCadastros, TheDemoMemberIsOpenedFromTheRoleBoxAndSavedOnce) {
+  std::string saida, erros;
+  const int status = Registro(
+      "form F_Entidade2\n"
+      "  select ComboBox1 nome\n"
+      "  select ComboBox2 Contendo\n"
+      "  set Word_Search mendes\n"
+      "  click B_Pesquisa\n"
+      "  cell ListaEntidades 0\n"
+      "  click B_Altera\n"
+      "  click B_Sair\n"
+      "end\n"
+      "form F_Entidade2_Detalhe\n"
+      "  click rbCooperado\n"
+      "  click bbEditTipoEntidade\n"
+      "  click B_Sair\n"
+      "end\n"
+      "form F_Entidade2_Cooperado\n"
+      "  set dbeFavorecido ANTONIO C MENDES\n"
+      "  click B_Grava\n"
+      "end\n"
+      "message no\n",
+      saida, erros);
+  ASSERT_EQ(status, 0) << erros;
+  EXPECT_EQ(erros.find("error:"), std::string::npos) << erros;
+  const size_t papel = saida.find("---- form F_Entidade2_Cooperado shown:");
+  ASSERT_NE(papel, std::string::npos) << saida;
+  EXPECT_NE(saida.find("Detalhes Cooperado", papel), std::string::npos);
+  EXPECT_NE(saida.find("22871-4", papel), std::string::npos) << saida.substr(papel, 4000);
+  EXPECT_EQ(Exec("SELECT FAVORECIDO FROM QUELM_COOP.COOPERADO WHERE ID_ENTIDADE = 1401").rows.at(0).at(0).AsString(),
+            "ANTONIO C MENDES");
+  EXPECT_EQ(Exec("SELECT COUNT(*) FROM QUELM_COOP.COOPERADO WHERE ID_ENTIDADE = 1401").rows.at(0).at(0).AsInteger(), 1);
+  EXPECT_EQ(Exec("SELECT COUNT(*) FROM QUELM_VEN.RELACIONAMENTO_ENTIDADE WHERE ID_ENTIDADE = 1401")
+                .rows.at(0).at(0).AsInteger(),
+            1);
+}
+
 }  // namespace
