@@ -30,6 +30,17 @@ function(quelm_library name)
   target_link_libraries(${name} PUBLIC ${QL_LIBS} PRIVATE ${QL_PRIVATE_LIBS})
 endfunction()
 
+# quelm_plugin_library(<name> SOURCES <files...> LIBS <targets...> [PRIVATE_LIBS <targets...>])
+# A static library of the plug-in (framework, registry, printing): built as
+# quelm_library, and listed in the global property QUELM_PLUGIN_ARCHIVES,
+# whose archives go whole into libquelm_plugin.so (bridge/CMakeLists.txt) in
+# the order they were added: the order of QUELM_DIRS, so that the units
+# initialise after those they build on.
+function(quelm_plugin_library name)
+  quelm_library(${name} STATIC ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY QUELM_PLUGIN_ARCHIVES ${name})
+endfunction()
+
 # quelm_db_test(<name> SOURCES <files...> LIBS <targets...> [LABELS ...] [PROPERTIES ...])
 # A test that uses the host database stand-in: links the test_hostdb helper
 # (tests/support/test_hostdb.h) and requires the CTest fixture that starts

@@ -70,15 +70,6 @@ void ProximoControle(ui::TCustomForm& form, rtl::Char& Key) {
   form.SelectNext(form.ActiveControl(), true, true);
 }
 
-ui::TMenuItem* ItemMenu(rtl::TComponent* dono, ui::TPopupMenu* menu, const char* nome, const char* caption,
-                        const char* atalho) {
-  auto* item = ui::New<ui::TMenuItem>(dono, nome);
-  item->SetCaption(caption);
-  item->SetShortCut(ui::TextToShortCut(atalho));
-  menu->Items()->Add(item);
-  return item;
-}
-
 void ClicaBotao(ui::TControl* botao) {
   if (botao != nullptr && botao->Enabled()) botao->Click();
 }

@@ -1,8 +1,7 @@
 // What the list bases (C_EntryGrid2, C_EntryGrid5) and the editor bases
 // (C_DetailGrid2, C_DetailGrid5) share: the user's rights on the current
 // screen, the Enter key of their forms and the title-click sort on the
-// marker lines of their queries; and the popup-menu items of these and of
-// the search forms.
+// marker lines of their queries.
 #pragma once
 
 #include <array>
@@ -18,7 +17,6 @@ namespace ui {
 class TCustomForm;
 class TDBGrid;
 class TMenuItem;
-class TPopupMenu;
 }  // namespace ui
 
 // The rights of the current user on the current screen (true = denied).
@@ -46,11 +44,6 @@ void ProximaColunaGrid(ui::TDBGrid& grid);
 // Enter that moves on: the key is consumed and the focus goes to the next
 // control in tab order after the active one (wrapping).
 void ProximoControle(ui::TCustomForm& form, rtl::Char& Key);
-
-// A popup-menu item owned by `dono`, with its caption and shortcut ("Ins",
-// "Ctrl+S", ...), added to `menu`.
-ui::TMenuItem* ItemMenu(rtl::TComponent* dono, ui::TPopupMenu* menu, const char* nome, const char* caption,
-                        const char* atalho);
 
 // What a popup-menu item of the bases does: it clicks its button, as the
 // user would, so nothing happens while the button is disabled.

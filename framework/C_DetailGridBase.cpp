@@ -1,6 +1,7 @@
 #include "framework/C_DetailGridBase.h"
 
 #include "framework/U_Concorrencia.h"
+#include "framework/U_Construcao.h"
 #include "framework/U_Datamodule_Library.h"
 #include "platform/db/dbtables.h"
 #include "platform/ui/extctrls.h"
@@ -10,18 +11,6 @@
 const char* const TF_DetailGridBase::kExcluir = "Deseja excluir registro?";
 const char* const TF_DetailGridBase::kGravar = "Dados alterados. Deseja gravar o registro?";
 
-namespace {
-
-ui::TSpeedButton* Botao(TF_DetailGridBase* f, const char* name, const char* caption, const char* hint) {
-  auto* b = ui::New<ui::TSpeedButton>(f, name, f->ToolBar1);
-  b->SetCaption(caption);
-  b->SetHint(hint);
-  b->SetShowHint(true);
-  return b;
-}
-
-}  // namespace
-
 TF_DetailGridBase::TF_DetailGridBase(rtl::TComponent* AOwner, const TVariante& variante) : ui::TForm(AOwner) {
   SetName(variante.nome);
   SetKeyPreview(true);
@@ -30,24 +19,24 @@ TF_DetailGridBase::TF_DetailGridBase(rtl::TComponent* AOwner, const TVariante& v
 
   ToolBar1 = ui::New<ui::TPanel>(this, "ToolBar1", this);
   ToolBar1->SetCaption("");
-  B_Novo = Botao(this, "B_Novo", "&Novo", variante.dicaNovo);
-  B_Grava = Botao(this, "B_Grava", "&Grava", variante.dicaGrava);
-  B_Sair = Botao(this, "B_Sair", "&Sair", variante.dicaSair);
+  B_Novo = framework::Botao(this, ToolBar1, "B_Novo", "&Novo", variante.dicaNovo);
+  B_Grava = framework::Botao(this, ToolBar1, "B_Grava", "&Grava", variante.dicaGrava);
+  B_Sair = framework::Botao(this, ToolBar1, "B_Sair", "&Sair", variante.dicaSair);
   B_Sair->OnClick = ui::Bind(this, &TF_DetailGridBase::B_SairClick);
 
   PopupMenu1 = ui::New<ui::TPopupMenu>(this, "PopupMenu1");
-  Novo1 = ItemMenu(this, PopupMenu1, "Novo1", "&Novo", "Ins");
-  Grava1 = ItemMenu(this, PopupMenu1, "Grava1", "&Grava", "Ctrl+S");
-  Sair1 = ItemMenu(this, PopupMenu1, "Sair1", "&Sair", "Esc");
+  Novo1 = framework::Item(this, PopupMenu1, "Novo1", "&Novo", "Ins");
+  Grava1 = framework::Item(this, PopupMenu1, "Grava1", "&Grava", "Ctrl+S");
+  Sair1 = framework::Item(this, PopupMenu1, "Sair1", "&Sair", "Esc");
   Novo1->OnClick = ui::Bind(this, &TF_DetailGridBase::Novo1Click);
   Grava1->OnClick = ui::Bind(this, &TF_DetailGridBase::Grava1Click);
   Sair1->OnClick = ui::Bind(this, &TF_DetailGridBase::Sair1Click);
   SetPopupMenu(PopupMenu1);
 
   PopupMenu2 = ui::New<ui::TPopupMenu>(this, "PopupMenu2");
-  Adiciona1 = ItemMenu(this, PopupMenu2, "Adiciona1", "&Adiciona", "Ins");
-  Modifica1 = ItemMenu(this, PopupMenu2, "Modifica1", "&Modifica", variante.atalhoModifica);
-  Exclui1 = ItemMenu(this, PopupMenu2, "Exclui1", "&Exclui", "Ctrl+Del");
+  Adiciona1 = framework::Item(this, PopupMenu2, "Adiciona1", "&Adiciona", "Ins");
+  Modifica1 = framework::Item(this, PopupMenu2, "Modifica1", "&Modifica", variante.atalhoModifica);
+  Exclui1 = framework::Item(this, PopupMenu2, "Exclui1", "&Exclui", "Ctrl+Del");
 
   OnActivate = ui::Bind(this, &TF_DetailGridBase::FormActivate);
   OnKeyPress = ui::Bind(this, &TF_DetailGridBase::FormKeyPress);

@@ -6,6 +6,7 @@
 #include "framework/C_Bases.h"
 #include "framework/C_FiltroGlobal.h"
 #include "framework/C_Pesquisa.h"
+#include "framework/U_Construcao.h"
 #include "framework/U_Listagem.h"
 #include "framework/U_Listagem5.h"
 #include "platform/db/dbtables.h"
@@ -16,25 +17,6 @@
 
 namespace {
 
-ui::TSpeedButton* Botao(TF_EntryGrid2* f, ui::TWinControl* parent, const char* name, const char* caption,
-                        const char* hint) {
-  auto* b = ui::New<ui::TSpeedButton>(f, name, parent);
-  b->SetCaption(caption);
-  b->SetHint(hint);
-  b->SetShowHint(true);
-  return b;
-}
-
-ui::TMenuItem* Item(TF_EntryGrid2* f, const char* name, const char* caption, const char* shortcut,
-                    void (TF_EntryGrid2::*click)(rtl::TObject*)) {
-  auto* i = ui::New<ui::TMenuItem>(f, name);
-  i->SetCaption(caption);
-  if (shortcut != nullptr) i->SetShortCut(ui::TextToShortCut(shortcut));
-  if (click != nullptr) i->OnClick = ui::Bind(f, click);
-  f->PopupMenu1->Items()->Add(i);
-  return i;
-}
-
 }  // namespace
 
 TF_EntryGrid2::TF_EntryGrid2(rtl::TComponent* AOwner) : ui::TForm(AOwner) {
@@ -43,29 +25,29 @@ TF_EntryGrid2::TF_EntryGrid2(rtl::TComponent* AOwner) : ui::TForm(AOwner) {
 
   ToolBar1 = ui::New<ui::TPanel>(this, "ToolBar1", this);
   ToolBar1->SetCaption("");
-  B_Novo = Botao(this, ToolBar1, "B_Novo", "&Novo", "Cria um novo registro");
-  B_Altera = Botao(this, ToolBar1, "B_Altera", "&Altera", "Altera o registro corrente");
+  B_Novo = framework::Botao(this, ToolBar1, "B_Novo", "&Novo", "Cria um novo registro");
+  B_Altera = framework::Botao(this, ToolBar1, "B_Altera", "&Altera", "Altera o registro corrente");
   B_Altera->OnClick = ui::Bind(this, &TF_EntryGrid2::B_AlteraClick);
-  B_Exclui = Botao(this, ToolBar1, "B_Exclui", "&Exclui", "Exclui o registro corrente");
+  B_Exclui = framework::Botao(this, ToolBar1, "B_Exclui", "&Exclui", "Exclui o registro corrente");
   B_Exclui->OnClick = ui::Bind(this, &TF_EntryGrid2::B_ExcluiClick);
-  B_Filtro = Botao(this, ToolBar1, "B_Filtro", "&Filtro", "Filtra os dados");
+  B_Filtro = framework::Botao(this, ToolBar1, "B_Filtro", "&Filtro", "Filtra os dados");
   B_Filtro->OnClick = ui::Bind(this, &TF_EntryGrid2::B_FiltroClick);
-  B_Print = Botao(this, ToolBar1, "B_Print", "&Imprime", "Imprime relatório de conferência");
+  B_Print = framework::Botao(this, ToolBar1, "B_Print", "&Imprime", "Imprime relatório de conferência");
   B_Print->OnClick = ui::Bind(this, &TF_EntryGrid2::B_PrintClick);
   B_Print->SetEnabled(false);
-  B_Localiza = Botao(this, ToolBar1, "B_Localiza", "&Localiza", "Localiza um registro");
-  B_Pesquisa_Principal = Botao(this, ToolBar1, "B_Pesquisa_Principal", "&Pesquisa", "Localiza um registro");
-  B_Sair = Botao(this, ToolBar1, "B_Sair", "&Sair", "Fechar a tela");
+  B_Localiza = framework::Botao(this, ToolBar1, "B_Localiza", "&Localiza", "Localiza um registro");
+  B_Pesquisa_Principal = framework::Botao(this, ToolBar1, "B_Pesquisa_Principal", "&Pesquisa", "Localiza um registro");
+  B_Sair = framework::Botao(this, ToolBar1, "B_Sair", "&Sair", "Fechar a tela");
   B_Sair->OnClick = ui::Bind(this, &TF_EntryGrid2::B_SairClick);
 
   PopupMenu1 = ui::New<ui::TPopupMenu>(this, "PopupMenu1");
-  Novo1 = Item(this, "Novo1", "&Novo", "Ins", &TF_EntryGrid2::Novo1Click);
-  Altera1 = Item(this, "Altera1", "&Altera", "Alt+Enter", &TF_EntryGrid2::Altera1Click);
-  Exclui1 = Item(this, "Exclui1", "&Exclui", "Ctrl+Del", &TF_EntryGrid2::Exclui1Click);
-  Filtro1 = Item(this, "Filtro1", "&Filtro", "Ctrl+F", &TF_EntryGrid2::Filtro1Click);
-  Imprime1 = Item(this, "Imprime1", "&Imprime", "Ctrl+P", &TF_EntryGrid2::Imprime1Click);
-  Sair1 = Item(this, "Sair1", "&Sair", "Alt+F4", &TF_EntryGrid2::Sair1Click);
-  Permisses1 = Item(this, "Permisses1", "Permissões", nullptr, nullptr);
+  Novo1 = framework::Item(this, PopupMenu1, "Novo1", "&Novo", "Ins", ui::Bind(this, &TF_EntryGrid2::Novo1Click));
+  Altera1 = framework::Item(this, PopupMenu1, "Altera1", "&Altera", "Alt+Enter", ui::Bind(this, &TF_EntryGrid2::Altera1Click));
+  Exclui1 = framework::Item(this, PopupMenu1, "Exclui1", "&Exclui", "Ctrl+Del", ui::Bind(this, &TF_EntryGrid2::Exclui1Click));
+  Filtro1 = framework::Item(this, PopupMenu1, "Filtro1", "&Filtro", "Ctrl+F", ui::Bind(this, &TF_EntryGrid2::Filtro1Click));
+  Imprime1 = framework::Item(this, PopupMenu1, "Imprime1", "&Imprime", "Ctrl+P", ui::Bind(this, &TF_EntryGrid2::Imprime1Click));
+  Sair1 = framework::Item(this, PopupMenu1, "Sair1", "&Sair", "Alt+F4", ui::Bind(this, &TF_EntryGrid2::Sair1Click));
+  Permisses1 = framework::Item(this, PopupMenu1, "Permisses1", "Permissões");
   SetPopupMenu(PopupMenu1);
 
   OnCreate = ui::Bind(this, &TF_EntryGrid2::FormCreate);

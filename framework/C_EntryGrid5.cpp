@@ -2,6 +2,7 @@
 
 #include "framework/C_Bases.h"
 #include "framework/C_FiltroGlobal2.h"
+#include "framework/U_Construcao.h"
 #include "framework/U_Datamodule_Library.h"
 #include "framework/U_Listagem.h"
 #include "framework/U_Listagem5.h"
@@ -20,11 +21,9 @@ struct Texto {
   const char* en;
 };
 
+// The shared helpers, with the texts of the three languages.
 ui::TSpeedButton* Botao(TF_EntryGrid5* f, const char* name, Texto caption, Texto hint) {
-  auto* b = ui::New<ui::TSpeedButton>(f, name, f->ToolBar1);
-  b->SetCaption(caption.pt);
-  b->SetHint(hint.pt);
-  b->SetShowHint(true);
+  auto* b = framework::Botao(f, f->ToolBar1, name, caption.pt, hint.pt);
   f->siLang_F_EntryGrid5->AddProp(std::string(name) + ".Caption", {caption.pt, caption.es, caption.en});
   f->siLang_F_EntryGrid5->AddProp(std::string(name) + ".Hint", {hint.pt, hint.es, hint.en});
   return b;
@@ -32,11 +31,7 @@ ui::TSpeedButton* Botao(TF_EntryGrid5* f, const char* name, Texto caption, Texto
 
 ui::TMenuItem* Item(TF_EntryGrid5* f, const char* name, Texto caption, const char* shortcut,
                     void (TF_EntryGrid5::*click)(rtl::TObject*)) {
-  auto* i = ui::New<ui::TMenuItem>(f, name);
-  i->SetCaption(caption.pt);
-  i->SetShortCut(ui::TextToShortCut(shortcut));
-  i->OnClick = ui::Bind(f, click);
-  f->PopupMenu1->Items()->Add(i);
+  auto* i = framework::Item(f, f->PopupMenu1, name, caption.pt, shortcut, ui::Bind(f, click));
   f->siLang_F_EntryGrid5->AddProp(std::string(name) + ".Caption", {caption.pt, caption.es, caption.en});
   return i;
 }
@@ -86,8 +81,7 @@ TF_EntryGrid5::TF_EntryGrid5(rtl::TComponent* AOwner) : ui::TForm(AOwner) {
   Sair1 = Item(this, "Sair1", kSair, "Alt+F4", &TF_EntryGrid5::Sair1Click);
   SetPopupMenu(PopupMenu1);
 
-  MainTable = ui::New<db::TQuery>(this, "MainTable");
-  MainTable->SetDatabaseName("Data_Base");
+  MainTable = framework::Consulta(this, "MainTable");
   UPD_MainTable = ui::New<db::TUpdateSQL>(this, "UPD_MainTable");
   MainTable->SetCachedUpdates(true);
   MainTable->SetUpdateObject(UPD_MainTable);
@@ -97,8 +91,7 @@ TF_EntryGrid5::TF_EntryGrid5(rtl::TComponent* AOwner) : ui::TForm(AOwner) {
   DS_MainTable = ui::New<db::TDataSource>(this, "DS_MainTable");
   DS_MainTable->SetDataSet(MainTable);
 
-  Q_Criterio_Filtro2 = ui::New<db::TQuery>(this, "Q_Criterio_Filtro2");
-  Q_Criterio_Filtro2->SetDatabaseName("Data_base");
+  Q_Criterio_Filtro2 = framework::Consulta(this, "Q_Criterio_Filtro2");
   for (const char* linha : SQL_Criterio) Q_Criterio_Filtro2->SQL().Add(linha);
   Upd_Criterio = ui::New<db::TUpdateSQL>(this, "Upd_Criterio");
   Upd_Criterio->ModifySQL().Add("/* inserido para permitir alterar */");

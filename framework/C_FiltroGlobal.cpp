@@ -4,6 +4,7 @@
 
 #include "framework/C_CriterioFiltro.h"
 #include "framework/C_Pesquisa.h"
+#include "framework/U_Construcao.h"
 #include "platform/db/dbtables.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
@@ -15,23 +16,6 @@ TF_FiltroGlobal* F_FiltroGlobal = nullptr;
 namespace {
 
 const char* const kErroFiltro = "Erro no filtro!\rVerifique se o CRITÉRIO DE SELEÇÃO não possui erros.\r";
-
-ui::TSpeedButton* Botao(TF_FiltroGlobal* f, const char* nome, ui::TWinControl* pai, const std::string& caption,
-                        const std::string& hint = {}) {
-  auto* b = ui::New<ui::TSpeedButton>(f, nome, pai);
-  b->SetCaption(caption);
-  if (!hint.empty()) {
-    b->SetHint(hint);
-    b->SetShowHint(true);
-  }
-  return b;
-}
-
-ui::TLabel* Rotulo(TF_FiltroGlobal* f, const char* nome, ui::TWinControl* pai, const std::string& caption) {
-  auto* l = ui::New<ui::TLabel>(f, nome, pai);
-  l->SetCaption(caption);
-  return l;
-}
 
 // A prefix for the criterion's parameters that the statement does not use.
 std::string PrefixoLivre(const std::string& sql) {
@@ -62,50 +46,49 @@ TF_FiltroGlobal::TF_FiltroGlobal(rtl::TComponent* AOwner) : TForm(AOwner) {
   TabSheet1 = ui::New<ui::TTabSheet>(this, "TabSheet1");
   TabSheet1->SetPageControl(PageControl1);
   TabSheet1->SetCaption("Critério de Seleção");
-  Label1 = Rotulo(this, "Label1", TabSheet1, "Campos disponíveis");
+  Label1 = framework::Rotulo(this, TabSheet1, "Label1", "Campos disponíveis");
   ListFieldWhere = ui::New<ui::TListBox>(this, "ListFieldWhere", TabSheet1);
   ListFieldWhere->SetSorted(true);
-  Label2 = Rotulo(this, "Label2", TabSheet1, "Critério");
+  Label2 = framework::Rotulo(this, TabSheet1, "Label2", "Critério");
   MemoWhere = ui::New<ui::TMemo>(this, "MemoWhere", TabSheet1);
-  SpeedButton1 = Botao(this, "SpeedButton1", TabSheet1, "&Limpar");
-  SpeedButton2 = Botao(this, "SpeedButton2", TabSheet1, "&Restaurar");
+  SpeedButton1 = framework::Botao(this, TabSheet1, "SpeedButton1", "&Limpar");
+  SpeedButton2 = framework::Botao(this, TabSheet1, "SpeedButton2", "&Restaurar");
   GroupBox1 = ui::New<ui::TGroupBox>(this, "GroupBox1", TabSheet1);
   GroupBox1->SetCaption("Operadores");
-  SpeedButton3 = Botao(this, "SpeedButton3", GroupBox1, "=", "Igual");
-  SpeedButton6 = Botao(this, "SpeedButton6", GroupBox1, "<>", "Diferente");
-  SpeedButton14 = Botao(this, "SpeedButton14", GroupBox1, "<", "Menor");
-  SpeedButton16 = Botao(this, "SpeedButton16", GroupBox1, ">", "Maior");
-  SpeedButton13 = Botao(this, "SpeedButton13", GroupBox1, "<=", "Menor ou Igual");
-  SpeedButton15 = Botao(this, "SpeedButton15", GroupBox1, ">=", "Maior ou Igual");
-  SpeedButton7 = Botao(this, "SpeedButton7", GroupBox1, "Iniciado por");
-  SpeedButton11 = Botao(this, "SpeedButton11", GroupBox1, "Contendo");
-  SpeedButton10 = Botao(this, "SpeedButton10", GroupBox1, "Finalizado por");
-  SpeedButton12 = Botao(this, "SpeedButton12", GroupBox1, "Período");
-  SpeedButton9 = Botao(this, "SpeedButton9", GroupBox1, "E");
-  SpeedButton8 = Botao(this, "SpeedButton8", GroupBox1, "OU");
-  SpeedButton4 = Botao(this, "SpeedButton4", GroupBox1, "(", "Abre Parênteses");
-  SpeedButton5 = Botao(this, "SpeedButton5", GroupBox1, ")", "Fecha Parênteses");
+  SpeedButton3 = framework::Botao(this, GroupBox1, "SpeedButton3", "=", "Igual");
+  SpeedButton6 = framework::Botao(this, GroupBox1, "SpeedButton6", "<>", "Diferente");
+  SpeedButton14 = framework::Botao(this, GroupBox1, "SpeedButton14", "<", "Menor");
+  SpeedButton16 = framework::Botao(this, GroupBox1, "SpeedButton16", ">", "Maior");
+  SpeedButton13 = framework::Botao(this, GroupBox1, "SpeedButton13", "<=", "Menor ou Igual");
+  SpeedButton15 = framework::Botao(this, GroupBox1, "SpeedButton15", ">=", "Maior ou Igual");
+  SpeedButton7 = framework::Botao(this, GroupBox1, "SpeedButton7", "Iniciado por");
+  SpeedButton11 = framework::Botao(this, GroupBox1, "SpeedButton11", "Contendo");
+  SpeedButton10 = framework::Botao(this, GroupBox1, "SpeedButton10", "Finalizado por");
+  SpeedButton12 = framework::Botao(this, GroupBox1, "SpeedButton12", "Período");
+  SpeedButton9 = framework::Botao(this, GroupBox1, "SpeedButton9", "E");
+  SpeedButton8 = framework::Botao(this, GroupBox1, "SpeedButton8", "OU");
+  SpeedButton4 = framework::Botao(this, GroupBox1, "SpeedButton4", "(", "Abre Parênteses");
+  SpeedButton5 = framework::Botao(this, GroupBox1, "SpeedButton5", ")", "Fecha Parênteses");
 
   TabSheet2 = ui::New<ui::TTabSheet>(this, "TabSheet2");
   TabSheet2->SetPageControl(PageControl1);
   TabSheet2->SetCaption("Classificação");
-  Label3 = Rotulo(this, "Label3", TabSheet2, "Campos disponíveis");
+  Label3 = framework::Rotulo(this, TabSheet2, "Label3", "Campos disponíveis");
   ListFieldOrder = ui::New<ui::TListBox>(this, "ListFieldOrder", TabSheet2);
   ListFieldOrder->SetSorted(true);
-  B_adiciona = Botao(this, "B_adiciona", TabSheet2, "&Adiciona >>");
-  B_Remove = Botao(this, "B_Remove", TabSheet2, "<< &Remove");
-  Label4 = Rotulo(this, "Label4", TabSheet2, "Classificar por");
+  B_adiciona = framework::Botao(this, TabSheet2, "B_adiciona", "&Adiciona >>");
+  B_Remove = framework::Botao(this, TabSheet2, "B_Remove", "<< &Remove");
+  Label4 = framework::Rotulo(this, TabSheet2, "Label4", "Classificar por");
   ListFieldOrderSelect = ui::New<ui::TListBox>(this, "ListFieldOrderSelect", TabSheet2);
   ckDesc = ui::New<ui::TCheckBox>(this, "ckDesc", TabSheet2);
   ckDesc->SetCaption("Decrescente");
   PageControl1->SetActivePage(TabSheet1);
 
   ToolBar1 = ui::New<ui::TPanel>(this, "ToolBar1", this);
-  B_OK = Botao(this, "B_OK", ToolBar1, "&OK");
-  B_Cancela = Botao(this, "B_Cancela", ToolBar1, "&Cancela");
+  B_OK = framework::Botao(this, ToolBar1, "B_OK", "&OK");
+  B_Cancela = framework::Botao(this, ToolBar1, "B_Cancela", "&Cancela");
 
-  Query1 = ui::New<db::TQuery>(this, "Query1");
-  Query1->SetDatabaseName("Data_Base");
+  Query1 = framework::Consulta(this, "Query1");
 
   B_OK->OnClick = ui::Bind(this, &TF_FiltroGlobal::B_OKClick);
   B_Cancela->OnClick = ui::Bind(this, &TF_FiltroGlobal::B_CancelaClick);

@@ -1,6 +1,7 @@
 #include "framework/C_FiltroGlobal2.h"
 
 #include "framework/C_Pesquisa.h"
+#include "framework/U_Construcao.h"
 #include "platform/db/dbtables.h"
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/dialogs.h"
@@ -38,12 +39,6 @@ const TOperador* Operador(const std::string& palavra) {
 
 std::string Texto(const db::TDataSet& ds, const char* campo) { return rtl::Trim(ds.FieldByName(campo)->AsString()); }
 
-ui::TLabel* Rotulo(rtl::TComponent* f, const char* nome, ui::TWinControl* pai, const char* caption) {
-  auto* l = ui::New<ui::TLabel>(f, nome, pai);
-  l->SetCaption(caption);
-  return l;
-}
-
 }  // namespace
 
 TF_FiltroGlobal2::TF_FiltroGlobal2(rtl::TComponent* AOwner) : TForm(AOwner) {
@@ -52,8 +47,7 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(rtl::TComponent* AOwner) : TForm(AOwner) {
   SetBorderStyle(ui::TFormBorderStyle::bsSingle);
   SetPosition(ui::TPosition::poScreenCenter);
 
-  Q_Criterio = ui::New<db::TQuery>(this, "Q_Criterio");
-  Q_Criterio->SetDatabaseName("Data_base");
+  Q_Criterio = framework::Consulta(this, "Q_Criterio");
   for (const char* linha : SQL_Criterio) Q_Criterio->SQL().Add(linha);
   Upd_Criterio = ui::New<db::TUpdateSQL>(this, "Upd_Criterio");
   Upd_Criterio->ModifySQL().Add("/* inserido para permitir alterar */");
@@ -65,10 +59,10 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(rtl::TComponent* AOwner) : TForm(AOwner) {
   DataSource1 = ui::New<db::TDataSource>(this, "DataSource1");
   DataSource1->SetDataSet(Q_Criterio);
 
-  Label1 = Rotulo(this, "Label1", this, "Critério de Seleção");
-  Label2 = Rotulo(this, "Label2", this, "Campo");
-  Label3 = Rotulo(this, "Label3", this, "Operador");
-  Label4 = Rotulo(this, "Label4", this, "Valor");
+  Label1 = framework::Rotulo(this, this, "Label1", "Critério de Seleção");
+  Label2 = framework::Rotulo(this, this, "Label2", "Campo");
+  Label3 = framework::Rotulo(this, this, "Label3", "Operador");
+  Label4 = framework::Rotulo(this, this, "Label4", "Valor");
 
   DBCtrlGrid1 = ui::New<ui::TDBCtrlGrid>(this, "DBCtrlGrid1", this);
   DBCtrlGrid1->SetDataSource(DataSource1);
@@ -105,8 +99,7 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(rtl::TComponent* AOwner) : TForm(AOwner) {
   B_Cancela = ui::New<ui::TSpeedButton>(this, "B_Cancela", ToolBar1);
   B_Cancela->SetCaption("&Cancela");
 
-  QryTeste = ui::New<db::TQuery>(this, "QryTeste");
-  QryTeste->SetDatabaseName("Data_Base");
+  QryTeste = framework::Consulta(this, "QryTeste");
 
   B_OK->OnClick = ui::Bind(this, &TF_FiltroGlobal2::B_OKClick);
   B_Cancela->OnClick = ui::Bind(this, &TF_FiltroGlobal2::B_CancelaClick);

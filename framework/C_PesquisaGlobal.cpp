@@ -4,6 +4,7 @@
 
 #include "framework/C_Bases.h"
 #include "framework/C_Pesquisa.h"
+#include "framework/U_Construcao.h"
 #include "platform/db/dbtables.h"
 #include "platform/ui/dbgrids.h"
 #include "platform/ui/dialogs.h"
@@ -51,8 +52,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(rtl::TComponent* AOwner) : TForm(AOwner) {
   SetCaption("Pesquisa ");
   SetPosition(ui::TPosition::poScreenCenter);
 
-  Query = ui::New<db::TQuery>(this, "Query");
-  Query->SetDatabaseName("Data_Base");
+  Query = framework::Consulta(this, "Query");
   DataSource1 = ui::New<db::TDataSource>(this, "DataSource1");
   DataSource1->SetDataSet(Query);
 
@@ -81,12 +81,12 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(rtl::TComponent* AOwner) : TForm(AOwner) {
   B_Cancela->SetCaption("&Cancela");
 
   PopupMenu1 = ui::New<ui::TPopupMenu>(this, "PopupMenu1");
-  Pesquisar1 = ItemMenu(this, PopupMenu1, "Pesquisar1", "&Pesquisar", "F3");
-  OK1 = ItemMenu(this, PopupMenu1, "OK1", "&OK", "Enter");
-  Cancela1 = ItemMenu(this, PopupMenu1, "Cancela1", "&Cancela", "Esc");
+  Pesquisar1 = framework::Item(this, PopupMenu1, "Pesquisar1", "&Pesquisar", "F3");
+  OK1 = framework::Item(this, PopupMenu1, "OK1", "&OK", "Enter");
+  Cancela1 = framework::Item(this, PopupMenu1, "Cancela1", "&Cancela", "Esc");
   DBGrid1->SetPopupMenu(PopupMenu1);
   PopupMenu2 = ui::New<ui::TPopupMenu>(this, "PopupMenu2");
-  Pesquisar2 = ItemMenu(this, PopupMenu2, "Pesquisar2", "&Localizar", "Enter");
+  Pesquisar2 = framework::Item(this, PopupMenu2, "Pesquisar2", "&Localizar", "Enter");
   Panel1->SetPopupMenu(PopupMenu2);
 
   OnShow = ui::Bind(this, &TF_PesquisaGlobal::FormShow);

@@ -1,5 +1,6 @@
 #include "framework/C_PesquisaGlobal5Report.h"
 
+#include "framework/U_Construcao.h"
 #include "platform/db/dbtables.h"
 #include "platform/ui/cxgrid.h"
 #include "platform/ui/dialogs.h"
@@ -11,25 +12,13 @@ TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report = nullptr;
 
 namespace {
 
-ui::TSpeedButton* Botao(rtl::TComponent* owner, const char* nome, ui::TWinControl* pai, const char* caption,
-                        const char* hint) {
-  auto* b = ui::New<ui::TSpeedButton>(owner, nome, pai);
-  b->SetCaption(caption);
-  if (*hint != 0) {
-    b->SetHint(hint);
-    b->SetShowHint(true);
-  }
-  return b;
-}
-
 constexpr int kColunas = 11;  // the tick, nine values, the active flag
 
 }  // namespace
 
 TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(rtl::TComponent* AOwner)
     : TF_PesquisaMarcadores(AOwner, "F_PesquisaGlobal5Report") {
-  Query = ui::New<db::TQuery>(this, "Query");
-  Query->SetDatabaseName("Data_Base");
+  Query = framework::Consulta(this, "Query");
   UPD_Query = ui::New<db::TUpdateSQL>(this, "UPD_Query");
   Query->SetCachedUpdates(true);
   Query->SetUpdateObject(UPD_Query);
@@ -37,7 +26,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(rtl::TComponent* AOwner)
   DataSource1->SetDataSet(Query);
 
   CriaPainel({"Iniciado", "Finalizado", "Contendo", "=", "<", "<=", ">", ">=", "<>"});
-  B_Localiza = Botao(this, "B_Localiza", Panel1, "&Localizar", "Localiza um registro");
+  B_Localiza = framework::Botao(this, Panel1, "B_Localiza", "&Localizar", "Localiza um registro");
   B_Localiza->SetEnabled(false);
 
   pnlAtivo = ui::New<ui::TPanel>(this, "pnlAtivo", this);
@@ -48,9 +37,9 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(rtl::TComponent* AOwner)
   chkInativos->SetCaption("Inativos");
 
   pnlMultiplasSelecao = ui::New<ui::TPanel>(this, "pnlMultiplasSelecao", this);
-  b_SelecionarTodos = Botao(this, "b_SelecionarTodos", pnlMultiplasSelecao, "", "Selecionar Todos");
-  b_DesmarcarTodos = Botao(this, "b_DesmarcarTodos", pnlMultiplasSelecao, "", "Desmarcar Todos");
-  b_InverterSelecao = Botao(this, "b_InverterSelecao", pnlMultiplasSelecao, "", "Inverter Seleção");
+  b_SelecionarTodos = framework::Botao(this, pnlMultiplasSelecao, "b_SelecionarTodos", "", "Selecionar Todos");
+  b_DesmarcarTodos = framework::Botao(this, pnlMultiplasSelecao, "b_DesmarcarTodos", "", "Desmarcar Todos");
+  b_InverterSelecao = framework::Botao(this, pnlMultiplasSelecao, "b_InverterSelecao", "", "Inverter Seleção");
 
   cxGrid1 = ui::New<ui::TcxGrid>(this, "cxGrid1", this);
   cxGrid1DBTableView1 = ui::New<ui::TcxGridDBTableView>(this, "cxGrid1DBTableView1");

@@ -1,6 +1,7 @@
 #include "framework/C_PesquisaMarcadores.h"
 
 #include "framework/C_Bases.h"
+#include "framework/U_Construcao.h"
 #include "platform/db/dbtables.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/menus.h"
@@ -13,8 +14,7 @@ TF_PesquisaMarcadores::TF_PesquisaMarcadores(rtl::TComponent* AOwner, const char
 }
 
 void TF_PesquisaMarcadores::CriaQuery() {
-  Query = ui::New<db::TQuery>(this, "Query");
-  Query->SetDatabaseName("Data_Base");
+  Query = framework::Consulta(this, "Query");
   DataSource1 = ui::New<db::TDataSource>(this, "DataSource1");
   DataSource1->SetDataSet(Query);
 }
@@ -43,12 +43,12 @@ void TF_PesquisaMarcadores::CriaBotoesEMenus(const char* pesquisar) {
   B_Cancela->SetCaption("&Cancela");
 
   PopupMenu1 = ui::New<ui::TPopupMenu>(this, "PopupMenu1");
-  Pesquisar1 = ItemMenu(this, PopupMenu1, "Pesquisar1", pesquisar, "F3");
-  OK1 = ItemMenu(this, PopupMenu1, "OK1", "&OK", "Enter");
-  Cancela1 = ItemMenu(this, PopupMenu1, "Cancela1", "&Cancela", "Esc");
+  Pesquisar1 = framework::Item(this, PopupMenu1, "Pesquisar1", pesquisar, "F3");
+  OK1 = framework::Item(this, PopupMenu1, "OK1", "&OK", "Enter");
+  Cancela1 = framework::Item(this, PopupMenu1, "Cancela1", "&Cancela", "Esc");
   SetPopupMenu(PopupMenu1);
   PopupMenu2 = ui::New<ui::TPopupMenu>(this, "PopupMenu2");
-  Localizar1 = ItemMenu(this, PopupMenu2, "Localizar1", "&Localizar", "Enter");
+  Localizar1 = framework::Item(this, PopupMenu2, "Localizar1", "&Localizar", "Enter");
 
   B_OK->OnClick = ui::Bind(this, &TF_PesquisaMarcadores::B_OKClick);
   B_Cancela->OnClick = ui::Bind(this, &TF_PesquisaMarcadores::B_CancelaClick);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "framework/U_Construcao.h"
 #include "framework/U_Rotinas.h"
 #include "platform/db/dbtables.h"
 #include "platform/ui/dialogs.h"
@@ -31,9 +32,7 @@ TF_Login_Confirmacao::TF_Login_Confirmacao(rtl::TComponent* AOwner) : TFilter(AO
   Senha->OnKeyDown = ui::Bind(this, &TF_Login_Confirmacao::SenhaKeyDown);
   Label3->SetFocusControl(Senha);
 
-  Query1 = new db::TQuery(this);
-  Query1->SetName("Query1");
-  Query1->SetDatabaseName("Data_Base");
+  Query1 = framework::Consulta(this, "Query1");
   Query1->SQL().Add("SELECT /*PRG #4760*/ * FROM DUAL");
 
   Database_Login = new db::TDatabase(this);

@@ -1,6 +1,7 @@
 #include "framework/U_ProcessarContabilizacaoInconsistencia.h"
 
 #include "framework/C_Pipeline.h"
+#include "framework/U_Construcao.h"
 #include "framework/U_Rotinas.h"
 #include "platform/db/dbtables.h"
 #include "platform/print/quickrep.h"
@@ -42,9 +43,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
   B_Imprime->SetShowHint(true);
   B_Imprime->OnClick = ui::Bind(this, &TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick);
 
-  Q_Inconsistencia = new db::TQuery(this);
-  Q_Inconsistencia->SetName("Q_Inconsistencia");
-  Q_Inconsistencia->SetDatabaseName("Data_Base");
+  Q_Inconsistencia = framework::Consulta(this, "Q_Inconsistencia");
   for (const char* linha : {"select i.*,", "       substr(i.descricao_erro, 1, 250) descricao",
                             "  from quelm_fis.inconsistencia_contabilizacao i", "order by i.data,",
                             "         i.especie", " "})

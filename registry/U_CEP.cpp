@@ -1,5 +1,6 @@
 #include "registry/U_CEP.h"
 
+#include "framework/U_Construcao.h"
 #include "framework/U_Datamodule_Library.h"
 #include "framework/U_Instalacao.h"
 #include "framework/U_Rotinas.h"
@@ -60,27 +61,6 @@ std::string NomeFormLivre(const rtl::TComponent* owner, const std::string& nome)
 
 namespace {
 
-ui::TLabel* Rotulo(TF_CEP* f, const char* nome, const std::string& caption, int left, int top) {
-  auto* l = ui::New<ui::TLabel>(f, nome, f);
-  l->SetCaption(caption);
-  l->SetBounds(left, top, 80, 13);
-  return l;
-}
-
-ui::TEdit* Edit(TF_CEP* f, const char* nome, int left, int top, int width) {
-  auto* e = ui::New<ui::TEdit>(f, nome, f);
-  e->SetCharCase(ui::TEditCharCase::ecUpperCase);
-  e->SetBounds(left, top, width, 21);
-  return e;
-}
-
-ui::TSpeedButton* Botao(TF_CEP* f, const char* nome, const std::string& caption, int left) {
-  auto* b = ui::New<ui::TSpeedButton>(f, nome, f->ToolBar1);
-  b->SetCaption(caption);
-  b->SetBounds(left, 2, 75, 22);
-  return b;
-}
-
 ui::TcxCustomGridColumn* Coluna(TF_CEP* f, const char* nome, const char* campo, const char* caption, int largura) {
   ui::TcxCustomGridColumn* c = f->cxGrid1DBTableView1->CreateColumn();
   c->SetName(nome);
@@ -89,14 +69,6 @@ ui::TcxCustomGridColumn* Coluna(TF_CEP* f, const char* nome, const char* campo, 
   c->SetWidth(largura);
   c->Options.Editing = false;
   return c;
-}
-
-ui::TMenuItem* Item(TF_CEP* f, const char* nome, const std::string& caption, const char* atalho) {
-  auto* i = ui::New<ui::TMenuItem>(f, nome);
-  i->SetCaption(caption);
-  i->SetShortCut(ui::TextToShortCut(atalho));
-  f->PopupMenu1->Items()->Add(i);
-  return i;
 }
 
 }  // namespace
@@ -136,28 +108,48 @@ TF_CEP::TF_CEP(rtl::TComponent* AOwner) : TForm(AOwner) {
 
   ToolBar1 = ui::New<ui::TToolBar>(this, "ToolBar1", this);
   ToolBar1->SetBounds(0, 0, 640, 26);
-  B_OK = Botao(this, "B_OK", "&OK", 0);
-  B_Cancela = Botao(this, "B_Cancela", "&Cancela", 75);
-  B_Localiza = Botao(this, "B_Localiza", "&Localizar", 150);
+  {
+    ui::TSpeedButton** botoes[] = {&B_OK, &B_Cancela, &B_Localiza};
+    const char* nomes[][2] = {{"B_OK", "&OK"}, {"B_Cancela", "&Cancela"}, {"B_Localiza", "&Localizar"}};
+    for (int i = 0; i < 3; ++i) {
+      *botoes[i] = framework::Botao(this, ToolBar1, nomes[i][0], nomes[i][1]);
+      (*botoes[i])->SetBounds(75 * i, 2, 75, 22);
+    }
+  }
 
-  Label1 = Rotulo(this, "Label1", "UF", 8, 34);
-  edtUf = Edit(this, "edtUf", 8, 50, 40);
-  Label2 = Rotulo(this, "Label2", "Município", 56, 34);
-  edtMunic = Edit(this, "edtMunic", 56, 50, 200);
-  Label3 = Rotulo(this, "Label3", "Endereço", 264, 34);
-  edtEnd = Edit(this, "edtEnd", 264, 50, 220);
-  Label4 = Rotulo(this, "Label4", "Bairro", 492, 34);
-  edtBairro = Edit(this, "edtBairro", 492, 50, 140);
-  Label5 = Rotulo(this, "Label5", "Limitar ao máximo", 8, 80);
+  // The search fields: a label above each edit.
+  struct TCampoPesquisa {
+    ui::TLabel** rotulo;
+    const char* nomeRotulo;
+    const char* caption;
+    ui::TEdit** edit;
+    const char* nomeEdit;
+    int left;
+    int width;
+  };
+  const TCampoPesquisa campos[] = {{&Label1, "Label1", "UF", &edtUf, "edtUf", 8, 40},
+                                   {&Label2, "Label2", "Município", &edtMunic, "edtMunic", 56, 200},
+                                   {&Label3, "Label3", "Endereço", &edtEnd, "edtEnd", 264, 220},
+                                   {&Label4, "Label4", "Bairro", &edtBairro, "edtBairro", 492, 140}};
+  for (const TCampoPesquisa& c : campos) {
+    *c.rotulo = framework::Rotulo(this, this, c.nomeRotulo, c.caption);
+    (*c.rotulo)->SetBounds(c.left, 34, 80, 13);
+    *c.edit = framework::Edit(this, this, c.nomeEdit);
+    (*c.edit)->SetCharCase(ui::TEditCharCase::ecUpperCase);
+    (*c.edit)->SetBounds(c.left, 50, c.width, 21);
+  }
+  Label5 = framework::Rotulo(this, this, "Label5", "Limitar ao máximo");
+  Label5->SetBounds(8, 80, 80, 13);
   spnLimite = ui::New<ui::TcxSpinEdit>(this, "spnLimite", this);
   spnLimite->SetBounds(104, 76, 60, 21);
   spnLimite->SetValue(30);
-  Label6 = Rotulo(this, "Label6", "Resultados", 170, 80);
+  Label6 = framework::Rotulo(this, this, "Label6", "Resultados");
+  Label6->SetBounds(170, 80, 80, 13);
 
   PopupMenu1 = ui::New<ui::TPopupMenu>(this, "PopupMenu1");
-  Pesquisar1 = Item(this, "Pesquisar1", "&Localizar", "F3");
-  OK1 = Item(this, "OK1", "OK", "Enter");
-  Cancela1 = Item(this, "Cancela1", "Cancela", "Esc");
+  Pesquisar1 = framework::Item(this, PopupMenu1, "Pesquisar1", "&Localizar", "F3");
+  OK1 = framework::Item(this, PopupMenu1, "OK1", "OK", "Enter");
+  Cancela1 = framework::Item(this, PopupMenu1, "Cancela1", "Cancela", "Esc");
 
   CDS = ui::New<db::TClientDataSet>(this, "CDS");
   CDS->AddFieldDef("Cep", db::TFieldType::ftString, 20);
@@ -185,12 +177,9 @@ TF_CEP::TF_CEP(rtl::TComponent* AOwner) : TForm(AOwner) {
   cxGrid1DBTableView1Municipio = Coluna(this, "cxGrid1DBTableView1Municipio", "Municipio", "Município", 150);
   cxGrid1DBTableView1UF = Coluna(this, "cxGrid1DBTableView1UF", "Uf", "UF", 30);
 
-  Q_CEP = ui::New<db::TQuery>(this, "Q_CEP");
-  Q_CEP->SetDatabaseName(kDataBase);
-  Q_CEP->SetSQL({"select cep from quelm_fin.cep", "where cep = :cep"});
-  Q_Cidade = ui::New<db::TQuery>(this, "Q_Cidade");
-  Q_Cidade->SetDatabaseName(kDataBase);
-  Q_Cidade->SetSQL({"select id_cidade from quelm_fin.cidade", "where uf = :uf", "  and descricao = :descricao"});
+  Q_CEP = framework::Consulta(this, "Q_CEP", {"select cep from quelm_fin.cep", "where cep = :cep"});
+  Q_Cidade = framework::Consulta(this, "Q_Cidade",
+                                 {"select id_cidade from quelm_fin.cidade", "where uf = :uf", "  and descricao = :descricao"});
 
   siLang1 = ui::New<ui::TsiLang>(this, "siLang1");
   siLang1->AddProp(".Caption", {"Pesquisa CEP", "Búsqueda de código postal", "Postal code search"});

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "framework/U_Construcao.h"
 #include "platform/db/dbtables.h"
 #include "platform/ui/dbgrids.h"
 #include "platform/ui/extctrls.h"
@@ -18,8 +19,7 @@ TF_CepCadastro::TF_CepCadastro(rtl::TComponent* AOwner) : TF_EntryGrid2(AOwner) 
   B_Print->SetEnabled(true);
   Imprime1->SetEnabled(true);
 
-  Q_Cep = ui::New<db::TQuery>(this, "Q_Cep");
-  Q_Cep->SetDatabaseName("Data_Base");
+  Q_Cep = framework::Consulta(this, "Q_Cep");
   Q_Cep->SetSQL({"SELECT * FROM(", " SELECT CEP.CEP,", "        CEP.LOGRADOURO,", "        CEP.CODIGO_CIDADE,",
                  "        C.DESCRICAO CIDADE", "   FROM QUELM_FIN.CEP,", "        QUELM_FIN.CIDADE C",
                  "  WHERE CEP.CODIGO_CIDADE = C.ID_CIDADE (+)", ")"});

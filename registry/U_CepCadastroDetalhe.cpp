@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "framework/C_PesquisaGlobal2.h"
+#include "framework/U_Construcao.h"
 #include "framework/U_Rotinas.h"
 #include "platform/db/db.h"
 #include "platform/ui/dbctrls.h"
@@ -10,24 +11,13 @@
 
 TF_CepCadastroDetalhe* F_CepCadastroDetalhe = nullptr;
 
-namespace {
-
-ui::TDBEdit* Edita(TF_CepCadastroDetalhe* f, db::TDataSource* fonte, const char* nome, const char* campo) {
-  auto* e = ui::New<ui::TDBEdit>(f, nome, f);
-  e->SetDataSource(fonte);
-  e->SetDataField(campo);
-  return e;
-}
-
-}  // namespace
-
 TF_CepCadastroDetalhe::TF_CepCadastroDetalhe(rtl::TComponent* AOwner, db::TDataSource* DS_Cep)
     : TF_DetailGrid2(AOwner) {
   SetName("F_CepCadastroDetalhe");
   SetCaption("Detalhes Cep");
-  DBEdit1 = Edita(this, DS_Cep, "DBEdit1", "CEP");
-  DBEdit2 = Edita(this, DS_Cep, "DBEdit2", "LOGRADOURO");
-  DBEdit3 = Edita(this, DS_Cep, "DBEdit3", "CODIGO_CIDADE");
+  DBEdit1 = framework::EditCampo(this, this, "DBEdit1", DS_Cep, "CEP");
+  DBEdit2 = framework::EditCampo(this, this, "DBEdit2", DS_Cep, "LOGRADOURO");
+  DBEdit3 = framework::EditCampo(this, this, "DBEdit3", DS_Cep, "CODIGO_CIDADE");
   b_cep = ui::New<ui::TSpeedButton>(this, "b_cep", this);
   b_cep->SetCaption("...");
   DBText1 = ui::New<ui::TDBText>(this, "DBText1", this);

@@ -5,6 +5,7 @@
 
 #include "framework/C_Bases.h"
 #include "framework/C_Pesquisa.h"
+#include "framework/U_Construcao.h"
 #include "framework/U_Rotinas.h"
 #include "platform/db/dbtables.h"
 #include "platform/ui/cxedit.h"
@@ -87,12 +88,6 @@ int LinhaCom(const rtl::TStringList& sql, std::string_view marca) {
   return -1;
 }
 
-ui::TSpeedButton* BotaoBarra(rtl::TComponent* owner, ui::TWinControl* barra, const char* nome, const char* caption) {
-  auto* b = ui::New<ui::TSpeedButton>(owner, nome, barra);
-  b->SetCaption(caption);
-  return b;
-}
-
 ui::TToolButton* Separador(rtl::TComponent* owner, ui::TWinControl* barra, const char* nome) {
   auto* s = ui::New<ui::TToolButton>(owner, nome, barra);
   s->SetStyle(ui::TToolButtonStyle::tbsSeparator);
@@ -115,7 +110,7 @@ TF_Entidade2::TF_Entidade2(rtl::TComponent* AOwner) : TF_EntryGrid2(AOwner) {
   Imprime1->SetEnabled(true);
 
   ToolButton1 = Separador(this, ToolBar1, "ToolButton1");
-  B_PreCadastro = BotaoBarra(this, ToolBar1, "B_PreCadastro", "&Pré Cadastros");
+  B_PreCadastro = framework::Botao(this, ToolBar1, "B_PreCadastro", "&Pré Cadastros");
   ToolButton2 = Separador(this, ToolBar1, "ToolButton2");
   ToolButton3 = Separador(this, ToolBar1, "ToolButton3");
   for (ui::TSpeedButton* b : {B_Novo, B_Altera, B_Exclui, B_PreCadastro, B_Print, B_Sair}) b->SetWidth(75);
@@ -124,23 +119,19 @@ TF_Entidade2::TF_Entidade2(rtl::TComponent* AOwner) : TF_EntryGrid2(AOwner) {
   PopupMenu1->Items()->Add(PrCadastros1);
 
   // ---- Data
-  qryEntidades = ui::New<db::TQuery>(this, "qryEntidades");
-  qryEntidades->SetDatabaseName("Data_Base");
+  qryEntidades = framework::Consulta(this, "qryEntidades");
   qryEntidades->SetCachedUpdates(true);
   qryEntidades->SetSQL(SqlEntidades());
   dsEntidades = ui::New<db::TDataSource>(this, "dsEntidades");
   dsEntidades->SetDataSet(qryEntidades);
 
-  Q_Tipo_Entidade = ui::New<db::TQuery>(this, "Q_Tipo_Entidade");
-  Q_Tipo_Entidade->SetDatabaseName("Data_Base");
+  Q_Tipo_Entidade = framework::Consulta(this, "Q_Tipo_Entidade");
   Q_Tipo_Entidade->SetSQL(SqlTiposEntidade({ctCliente, ctRepresentante, ctFornecedor, ctFuncionario, ctAssessor,
                                             ctTransportadora, ctPecuarista, ctCooperado, ctTerceiro},
                                            true));
-  Q_PermissaoUsuario = ui::New<db::TQuery>(this, "Q_PermissaoUsuario");
-  Q_PermissaoUsuario->SetDatabaseName("Data_Base");
+  Q_PermissaoUsuario = framework::Consulta(this, "Q_PermissaoUsuario");
   Q_PermissaoUsuario->SQL().Add("SELECT * FROM QUELM_RH.FUNCIONARIO WHERE USERNAME = USER");
-  qryExcluiEntidade = ui::New<db::TQuery>(this, "qryExcluiEntidade");
-  qryExcluiEntidade->SetDatabaseName("Data_Base");
+  qryExcluiEntidade = framework::Consulta(this, "qryExcluiEntidade");
   qryExcluiEntidade->SQL().Add("delete from QUELM_VEN.ENTIDADE");
   qryExcluiEntidade->SQL().Add(" where ID_ENTIDADE = :OLD_ID_ENTIDADE");
 

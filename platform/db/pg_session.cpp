@@ -18,6 +18,7 @@
 #include "platform/db/oracle_translate.h"
 #include "platform/db/plsql.h"
 #include "platform/db/session.h"
+#include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
 
 namespace db {
@@ -46,27 +47,7 @@ bool IsIntegerType(Oid t) { return t == kInt8 || t == kInt2 || t == kInt4 || t =
 bool IsDateType(Oid t) { return t == kDate || t == kTimestamp || t == kTimestampTz; }
 
 // ---- Dates: TDateTime counts days from 1899-12-30 ----------------------------
-int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<int64_t>(doe) - 719468;
-}
-void CivilFromDays(int64_t z, int& y, unsigned& m, unsigned& d) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t yy = static_cast<int64_t>(yoe) + era * 400;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  d = doy - (153 * mp + 2) / 5 + 1;
-  m = mp + (mp < 10 ? 3 : -9);
-  y = static_cast<int>(yy + (m <= 2));
-}
-const int64_t kEpoch1899 = DaysFromCivil(1899, 12, 30);
+const int64_t kEpoch1899 = rtl::DaysFromCivil(1899, 12, 30);
 
 bool ValidDate(int y, int m, int d) {
   if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1) return false;
@@ -76,7 +57,8 @@ bool ValidDate(int y, int m, int d) {
 }
 
 double ToDateTime(int y, int m, int d, int hh, int mi, double ss) {
-  double days = static_cast<double>(DaysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d)) - kEpoch1899);
+  double days =
+      static_cast<double>(rtl::DaysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d)) - kEpoch1899);
   double frac = (hh * 3600.0 + mi * 60.0 + ss) / 86400.0;
   return days >= 0 ? days + frac : days - frac;  // Delphi: the fraction is always positive time
 }
@@ -93,13 +75,14 @@ std::string FormatTimestamp(double dt) {
     ms -= 86400000;
     days += 1;
   }
-  int y;
+  int64_t y;
   unsigned m, d;
-  CivilFromDays(static_cast<int64_t>(days) + kEpoch1899, y, m, d);
+  rtl::CivilFromDays(static_cast<int64_t>(days) + kEpoch1899, y, m, d);
   char buf[64];
   int64_t s = ms / 1000;
-  std::snprintf(buf, sizeof buf, "%04d-%02u-%02u %02d:%02d:%02d.%03d", y, m, d, static_cast<int>(s / 3600),
-                static_cast<int>(s / 60 % 60), static_cast<int>(s % 60), static_cast<int>(ms % 1000));
+  std::snprintf(buf, sizeof buf, "%04d-%02u-%02u %02d:%02d:%02d.%03d", static_cast<int>(y), m, d,
+                static_cast<int>(s / 3600), static_cast<int>(s / 60 % 60), static_cast<int>(s % 60),
+                static_cast<int>(ms % 1000));
   return buf;
 }
 

@@ -24,6 +24,12 @@ constexpr double OneSecond = 1.0 / 86400.0;
 constexpr double OneMinute = 1.0 / 1440.0;
 constexpr double OneHour = 1.0 / 24.0;
 
+// ---- Civil dates -------------------------------------------------------------
+// Days since 1970-01-01 <-> year, month and day of the proleptic Gregorian
+// calendar, for any year.
+int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d);
+void CivilFromDays(int64_t z, int64_t& y, unsigned& m, unsigned& d);
+
 // ---- Clock -----------------------------------------------------------------
 // Now() and Date() read the local wall clock unless a test clock is set.
 void SetClock(std::function<TDateTime()> clock);  // empty function: back to the system clock

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/db/dbtables.h"
+#include "platform/db/transaction.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
 
@@ -64,19 +65,11 @@ void VerificaSemTransacao(db::TDatabase& db) {
 
 void TransacaoPropria(db::TDatabase& db, const std::function<void()>& passo) {
   if (db.InTransaction()) throw rtl::Exception(kTransacaoAberta);
-  db.StartTransaction();
-  try {
-    passo();
-    db.Commit();
-  } catch (...) {
-    // The step's error is the one that counts; a rollback that fails too
-    // (a lost connection) ends the server's transaction all the same.
-    try {
-      if (db.InTransaction()) db.Rollback();
-    } catch (...) {
-    }
-    throw;
-  }
+  // Rolled back unless committed; a failing rollback leaves the step's error
+  // as the one that goes on.
+  db::TTransactionGuard trabalho(db);
+  passo();
+  trabalho.Commit();
 }
 
 }  // namespace kit

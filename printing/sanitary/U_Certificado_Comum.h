@@ -10,8 +10,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "platform/print/rdprint.h"
+#include "platform/rtl/sysutils.h"
 
 class TF_Rel_Nota_Avulsa_Certificado_Inspecao;
 namespace db {
@@ -87,6 +90,11 @@ class TCertificado {
   std::optional<std::string> Notas;
   // The column of the frame tables (the page form or plant of the layout).
   std::size_t Variante = 0;
+  template <class V>
+    requires std::is_enum_v<V>
+  void SetVariante(V v) {
+    Variante = static_cast<std::size_t>(v);
+  }
   // Write ConsignatarioAnterior, DestinoAnterior, TotalQuantidade and
   // TotalPeso into the form after every row.
   bool GravaCamposForm = false;
@@ -109,6 +117,15 @@ struct TRegistrosPlanta;
 // ---- Page frames as tables ------------------------------------------------------
 // A frame field: its text (none: not printed in this case) and its position
 // in each variant of the frame (line 0: not printed in that variant).
+//
+// A layout names its variants in an enum that ends with `Quantidade`, and
+// its table is TCampos<that enum>: a row with more or fewer positions than
+// the enum has variants does not compile.
+//
+//   enum class TVariante { Comestivel, NaoComestivel, Quantidade };
+//   static const TCampos<TVariante> campos[] = {{campo::Notas, {{25, 22}, {25, 22}}}, ...};
+//   c.SetVariante(TVariante::NaoComestivel);
+//   ImprimeCampos(c, campos);
 using TTexto = std::function<std::optional<std::string>(const TCertificado&)>;
 struct TPos {
   int Linha = 0;
@@ -116,17 +133,38 @@ struct TPos {
 };
 template <std::size_t N>
 struct TCampo {
+  // One position per variant, no more and no fewer.
+  template <std::size_t M>
+    requires(M == N)
+  TCampo(TTexto texto, const TPos (&pos)[M], prn::TFormatos formatos = prn::Comprimir17)
+      : Texto(std::move(texto)), Formatos(formatos) {
+    for (std::size_t i = 0; i < N; ++i) Pos[i] = pos[i];
+  }
+  // The position in `variante`; a variant the table has no column for raises.
+  const TPos& Posicao(std::size_t variante) const {
+    if (variante >= N)
+      throw rtl::Exception("variant " + std::to_string(variante) + " of a field table with " + std::to_string(N) +
+                           " columns");
+    return Pos[variante];
+  }
   TTexto Texto;
   TPos Pos[N];
   prn::TFormatos Formatos = prn::Comprimir17;
 };
+
+template <class V>
+concept VarianteLayout = std::is_enum_v<V> && requires { V::Quantidade; };
+template <VarianteLayout V>
+inline constexpr std::size_t kVariantes = static_cast<std::size_t>(V::Quantidade);
+template <VarianteLayout V>
+using TCampos = TCampo<kVariantes<V>>;
 
 // Places the fields of the table in its order, at the positions of the
 // context's variant, every column moved by `deslocamento`.
 template <std::size_t N, std::size_t M>
 void ImprimeCampos(const TCertificado& c, const TCampo<N> (&campos)[M], int deslocamento = 0) {
   for (const TCampo<N>& campo : campos) {
-    const TPos& p = campo.Pos[c.Variante];
+    const TPos& p = campo.Posicao(c.Variante);
     if (p.Linha == 0) continue;
     if (std::optional<std::string> texto = campo.Texto(c)) c.Imprime(p.Linha, p.Coluna + deslocamento, *texto, campo.Formatos);
   }

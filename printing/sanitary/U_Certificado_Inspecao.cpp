@@ -117,9 +117,14 @@ R AnoEmissao(const TCertificado& c) { return rtl::FormatDateTime("yyyy", Emissao
 
 constexpr TPos X{};  // not printed in that column
 
-// Columns: other billing method, "METODO_C".
+// The columns of the Mervaso and Melkir frames: the billing method.
+enum class TMetodo { Outro, MetodoC, Quantidade };
+TMetodo Metodo() { return MetodoC() ? TMetodo::MetodoC : TMetodo::Outro; }
+// The frames of one page form.
+enum class TUnica { Unica, Quantidade };
+
 const auto& CamposMervaso() {
-  static const TCampo<2> campos[] = {
+  static const TCampos<TMetodo> campos[] = {
       {campo::Notas, {{23, 32}, {23, 24}}},
       {campo::Serie, {{23, 60}, {23, 44}}},
       {campo::PesoForm, {{23, 76}, {23, 66}}},
@@ -150,7 +155,7 @@ const auto& CamposMervaso() {
 }
 
 const auto& CamposMelkir() {
-  static const TCampo<2> campos[] = {
+  static const TCampos<TMetodo> campos[] = {
       {campo::Notas, {{23, 32}, {23, 25}}},
       {campo::Serie, {{23, 60}, {23, 55}}},
       {campo::PesoForm, {{23, 76}, {23, 71}}},
@@ -182,7 +187,7 @@ const auto& CamposMelkir() {
 }
 
 const auto& CamposOrquenta() {
-  static const TCampo<1> campos[] = {
+  static const TCampos<TUnica> campos[] = {
       {campo::Notas, {{38, 25}}},
       {campo::Serie, {{38, 83}}},
       {campo::Temperatura, {{38, 135}}},
@@ -208,7 +213,7 @@ const auto& CamposOrquenta() {
 }
 
 const auto& CamposQuessamar() {
-  static const TCampo<1> campos[] = {
+  static const TCampos<TUnica> campos[] = {
       {campo::Notas, {{24, 25}}},
       {campo::Serie, {{24, 55}}},
       {campo::PesoForm, {{24, 71}}},
@@ -244,29 +249,29 @@ bool MetodoC() { return rtl::VarToStr(PegaConfig("calculo_faturamento")) == "MET
 
 namespace {
 
-template <std::size_t N, std::size_t M>
-void ImprimeMoldura(TF_Rel_Nota_Avulsa_Certificado_Inspecao& form, const TCampo<N> (&campos)[M], std::size_t variante) {
+template <class V, std::size_t M>
+void ImprimeMoldura(TF_Rel_Nota_Avulsa_Certificado_Inspecao& form, const TCampos<V> (&campos)[M], V variante) {
   TCertificado c(form);
-  c.Variante = variante;
+  c.SetVariante(variante);
   ImprimeCampos(c, campos, form.DeslocamentoColuna);
 }
 
 }  // namespace
 
 void ImprimeMolduraMervaso(TF_Rel_Nota_Avulsa_Certificado_Inspecao& form) {
-  ImprimeMoldura(form, CamposMervaso(), MetodoC() ? 1 : 0);
+  ImprimeMoldura(form, CamposMervaso(), Metodo());
 }
 
 void ImprimeMolduraMelkir(TF_Rel_Nota_Avulsa_Certificado_Inspecao& form) {
-  ImprimeMoldura(form, CamposMelkir(), MetodoC() ? 1 : 0);
+  ImprimeMoldura(form, CamposMelkir(), Metodo());
 }
 
 void ImprimeMolduraOrquenta(TF_Rel_Nota_Avulsa_Certificado_Inspecao& form) {
-  ImprimeMoldura(form, CamposOrquenta(), 0);
+  ImprimeMoldura(form, CamposOrquenta(), TUnica::Unica);
 }
 
 void ImprimeMolduraOrquentaGuia(TF_Rel_Nota_Avulsa_Certificado_Inspecao& form) { ImprimeMolduraOrquenta(form); }
 
 void ImprimeMolduraQuessamar(TF_Rel_Nota_Avulsa_Certificado_Inspecao& form) {
-  ImprimeMoldura(form, CamposQuessamar(), 0);
+  ImprimeMoldura(form, CamposQuessamar(), TUnica::Unica);
 }

@@ -1,5 +1,6 @@
 #include "printing/sanitary/U_Certificado_Moldura_Propria.h"
 
+#include <iterator>
 #include <optional>
 
 #include "framework/U_Rotinas.h"
@@ -22,6 +23,7 @@ enum TVariante : std::size_t {
   TorvikBeefG,
   TorvikBeefGA,  // alternative model
   PolvaneG,
+  Quantidade
 };
 
 struct TCorpo {
@@ -53,6 +55,7 @@ const TCorpo kCorpos[] = {
     {nullptr, 16, 12, {8, 70, 90, 114}, 125, 125, std::nullopt, 128, 8, 0},
     {nullptr, 12, 12, {13, 75, 95, 119}, 125, 125, std::nullopt, 125, 13, 34},
 };
+static_assert(std::size(kCorpos) == kVariantes<TVariante>, "one body per variant");
 
 R QuantidadePagina(const TCertificado& c) { return FormataPeso(c.TotalQuantidade, 9); }
 R Cidade(const TCertificado& c) { return JustificaDireita(c.Texto("CIDADE"), 24) + ","; }
@@ -60,7 +63,7 @@ R Cidade(const TCertificado& c) { return JustificaDireita(c.Texto("CIDADE"), 24)
 // Columns: TVariante. The certificates print the page totals, the guides the
 // form's.
 const auto& CamposProprios() {
-  static const TCampo<8> campos[] = {
+  static const TCampos<TVariante> campos[] = {
       {campo::Notas, {{31, 22}, {24, 20}, {24, 25}, {31, 22}, {26, 19}, {25, 25}, {29, 32}, {24, 33}}},
       {campo::Serie, {{31, 53}, {24, 54}, {24, 55}, {31, 53}, {26, 52}, {25, 57}, {29, 63}, {24, 64}}},
       {campo::PesoPagina, {{31, 76}, {24, 78}, {24, 75}, X, X, X, X, X}},
@@ -109,7 +112,7 @@ void ImprimeLayoutProprio(TF_Rel_Nota_Avulsa_Certificado_Inspecao** Form, TLayou
   const TVariante variante = Variante(c.Form(), layout);
   const TCorpo& k = kCorpos[variante];
   if (k.PrimeiraLinha) ComestivelNota(c.Form(), k.PrimeiraLinha);
-  c.Variante = variante;
+  c.SetVariante(variante);
   c.GravaCamposForm = true;
   TCorpoObservacaoCompleta corpo;
   corpo.Primeira = k.Primeira;

@@ -10,7 +10,7 @@ using campo::R;
 constexpr TPos X{};
 constexpr prn::TFormatos N10 = prn::Normal10;
 
-enum : std::size_t { Comestivel, NaoComestivel };
+enum class TVariante { Comestivel, NaoComestivel, Quantidade };
 
 R PesoCertificado(const TCertificado& c) { return FormataPeso(c.Form().PesoCertificado); }
 R QuantidadeCertificado(const TCertificado& c) { return FormataPeso(c.Form().QuantidadeCertificado, 9); }
@@ -19,7 +19,7 @@ R Lugar(const TCertificado& c) { return JustificaDireita(c.Texto("CIDADE") + ","
 
 // Columns: edible, not edible (the columns already carry the layout's -1).
 const auto& CamposAltrevo() {
-  static const TCampo<2> campos[] = {
+  static const TCampos<TVariante> campos[] = {
       {campo::Notas, {{25, 22}, {25, 22}}},
       {campo::Serie, {{25, 55}, {25, 55}}},
       {PesoCertificado, {{25, 72}, {25, 76}}},
@@ -49,7 +49,7 @@ const auto& CamposAltrevo() {
 void impressao_certificado_sanitario_altrevo(TF_Rel_Nota_Avulsa_Certificado_Inspecao** Form) {
   TCertificado c(Form);
   const bool comestivel = ComestivelNota(c.Form()) == 1.0;
-  c.Variante = comestivel ? Comestivel : NaoComestivel;
+  c.SetVariante(comestivel ? TVariante::Comestivel : TVariante::NaoComestivel);
   c.GravaCamposForm = true;
   TCorpoObservacaoCompleta corpo;
   if (comestivel) {

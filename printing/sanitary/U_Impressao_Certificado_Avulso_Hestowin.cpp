@@ -12,13 +12,13 @@ using campo::R;
 constexpr TPos X{};
 constexpr prn::TFormatos N10 = prn::Normal10;
 
-enum : std::size_t { Hestowin, HestowinNorte };
+enum class TVariante { Hestowin, HestowinNorte, Quantidade };
 
 R Transporte(const TCertificado& c) { return c.Form().edMeioTransporte->Text() + " - " + c.Form().edPlaca->Text(); }
 
 // Columns: Hestowin (and the documents on its form), HestowinNorte.
 const auto& CamposHestowin() {
-  static const TCampo<2> campos[] = {
+  static const TCampos<TVariante> campos[] = {
       {campo::Notas, {{24, 22}, {24, 22}}},
       {campo::Serie, {{24, 52}, {24, 52}}},
       {campo::PesoPagina, {{24, 76}, X}},
@@ -40,11 +40,11 @@ const auto& CamposHestowin() {
   return campos;
 }
 
-void ImprimeHestowin(TF_Rel_Nota_Avulsa_Certificado_Inspecao** form, std::size_t variante) {
+void ImprimeHestowin(TF_Rel_Nota_Avulsa_Certificado_Inspecao** form, TVariante variante) {
   TCertificado c(form);
-  c.Variante = variante;
+  c.SetVariante(variante);
   c.Primeiro();
-  if (variante == HestowinNorte)
+  if (variante == TVariante::HestowinNorte)
     c.Remetente = "OSTRAVENE DISTRIBUIDORA LTDA";
   else
     RemetenteEmbarcadorHestowin(c);
@@ -82,9 +82,9 @@ void RemetenteEmbarcadorHestowin(TCertificado& c) {
 void ImprimeMolduraHestowin(TCertificado& c) { ImprimeCampos(c, CamposHestowin()); }
 
 void impressao_certificado_sanitario_hestowin(TF_Rel_Nota_Avulsa_Certificado_Inspecao** Form) {
-  ImprimeHestowin(Form, Hestowin);
+  ImprimeHestowin(Form, TVariante::Hestowin);
 }
 
 void impressao_certificado_sanitario_hestowinnorte(TF_Rel_Nota_Avulsa_Certificado_Inspecao** Form) {
-  ImprimeHestowin(Form, HestowinNorte);
+  ImprimeHestowin(Form, TVariante::HestowinNorte);
 }

@@ -5,11 +5,11 @@
 
 namespace {
 
-enum : std::size_t { Comestivel, NaoComestivel };
+enum TVariante : std::size_t { Comestivel, NaoComestivel, Quantidade };
 
 // Columns: edible, not edible.
 const auto& CamposKerimo() {
-  static const TCampo<2> campos[] = {
+  static const TCampos<TVariante> campos[] = {
       {campo::Notas, {{35, 34}, {34, 30}}},
       {campo::Serie, {{35, 64}, {34, 60}}},
       {campo::PesoPagina, {{35, 84}, {34, 78}}},
@@ -40,7 +40,7 @@ void impressao_certificado_sanitario_kerimo(TF_Rel_Nota_Avulsa_Certificado_Inspe
   TCertificado c(Form);
   const bool comestivel =
       ComestivelNota(c.Form(), "SELECT /*PRG#8156*/ DISTINCT NVL(PROD.COMESTIVEL,0) COMESTIVEL ") == 1.0;
-  c.Variante = comestivel ? Comestivel : NaoComestivel;
+  c.SetVariante(comestivel ? Comestivel : NaoComestivel);
   TCorpoReservado corpo;
   corpo.Primeira = 18;
   if (comestivel) {

@@ -1,5 +1,7 @@
 #include "printing/sanitary/U_Impressao_Certificado_Avulso_Quorvel.h"
 
+#include <iterator>
+
 #include "framework/U_Rotinas.h"
 #include "host/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
 #include "printing/sanitary/U_Certificado_Corpo.h"
@@ -10,7 +12,7 @@ using campo::R;
 constexpr TPos X{};
 
 // The page forms, which are also the columns of the frame table.
-enum TPaginaQuorvel : std::size_t { QuorvelComestivel, QuorvelNaoComestivel, Novalgo, Oskaveli };
+enum class TPaginaQuorvel { QuorvelComestivel, QuorvelNaoComestivel, Novalgo, Oskaveli, Quantidade };
 
 struct TPagina {
   int Primeira;
@@ -23,6 +25,7 @@ const TPagina kPaginas[] = {
     {17, 12, {8, 85, 106, 130}},
     {20, 16, {8, 77, 100, 130}},
 };
+static_assert(std::size(kPaginas) == kVariantes<TPaginaQuorvel>, "one body per page form");
 
 R LacreNaoInformado(const TCertificado& c) {
   if (c.Form().AdrockDateTimeEdit3->Time() != 0.0) return std::nullopt;
@@ -31,7 +34,7 @@ R LacreNaoInformado(const TCertificado& c) {
 
 // Columns: Quorvel edible (also Dravo), Quorvel not edible, Novalgo, Oskaveli.
 const auto& CamposQuorvel() {
-  static const TCampo<4> campos[] = {
+  static const TCampos<TPaginaQuorvel> campos[] = {
       {campo::Notas, {{35, 30}, {34, 30}, {29, 30}, {38, 30}}},
       {campo::Serie, {{35, 60}, {34, 60}, {29, 60}, {38, 60}}},
       {campo::PesoPagina, {{35, 80}, {34, 78}, {29, 85}, {38, 77}}},
@@ -63,7 +66,7 @@ void ImprimeQuorvel(TF_Rel_Nota_Avulsa_Certificado_Inspecao** form, const char* 
                     TPaginaQuorvel (*pagina)(bool comestivel)) {
   TCertificado c(form);
   const bool comestivel = ComestivelNota(c.Form(), primeiraLinha ? primeiraLinha : "") == 1.0;
-  c.Variante = pagina(comestivel);
+  c.SetVariante(pagina(comestivel));
   const TPagina& p = kPaginas[c.Variante];
   TCorpoReservado corpo;
   corpo.Primeira = p.Primeira;
@@ -77,18 +80,18 @@ void ImprimeQuorvel(TF_Rel_Nota_Avulsa_Certificado_Inspecao** form, const char* 
 }  // namespace
 
 void impressao_certificado_sanitario_quorvel(TF_Rel_Nota_Avulsa_Certificado_Inspecao** Form) {
-  ImprimeQuorvel(Form, nullptr, [](bool comestivel) { return comestivel ? QuorvelComestivel : QuorvelNaoComestivel; });
+  ImprimeQuorvel(Form, nullptr, [](bool comestivel) { return comestivel ? TPaginaQuorvel::QuorvelComestivel : TPaginaQuorvel::QuorvelNaoComestivel; });
 }
 
 void impressao_certificado_sanitario_quorvel_novalgo(TF_Rel_Nota_Avulsa_Certificado_Inspecao** Form) {
-  ImprimeQuorvel(Form, nullptr, [](bool) { return Novalgo; });
+  ImprimeQuorvel(Form, nullptr, [](bool) { return TPaginaQuorvel::Novalgo; });
 }
 
 void impressao_certificado_sanitario_quorvel_oskaveli(TF_Rel_Nota_Avulsa_Certificado_Inspecao** Form) {
-  ImprimeQuorvel(Form, nullptr, [](bool) { return Oskaveli; });
+  ImprimeQuorvel(Form, nullptr, [](bool) { return TPaginaQuorvel::Oskaveli; });
 }
 
 void ImpressaoCertificadoSanitarioQuorvelDravo(TF_Rel_Nota_Avulsa_Certificado_Inspecao** Form) {
   ImprimeQuorvel(Form, "SELECT /*PRG#8276*/ DISTINCT NVL(PROD.COMESTIVEL,0) COMESTIVEL ",
-                 [](bool) { return QuorvelComestivel; });
+                 [](bool) { return TPaginaQuorvel::QuorvelComestivel; });
 }

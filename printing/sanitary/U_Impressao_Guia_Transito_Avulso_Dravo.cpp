@@ -45,6 +45,7 @@ enum TMolduraDravo : std::size_t {
   ComestivelItens,
   ComestivelObservacao,
   ComestivelFinal,
+  Quantidade
 };
 
 R SerieNaoUm(const TCertificado& c) {
@@ -64,7 +65,7 @@ R Sif(const TCertificado& c) { return "SIF - " + c.Texto("SIF"); }
 // column.
 const auto& CamposDravo() {
   constexpr TPos L17{40, 49}, L18{40, 99}, L19{40, 113}, L20{40, 143};
-  static const TCampo<6> campos[] = {
+  static const TCampos<TMolduraDravo> campos[] = {
       {campo::Notas, {{27, 26}, {27, 26}, {27, 26}, {27, 26}, {27, 26}, {27, 26}}},
       {SerieNaoUm, {{27, 53}, {27, 53}, {27, 53}, {27, 53}, {27, 53}, {27, 53}}},
       {SerieUm, {{27, 53}, {27, 53}, {27, 53}, {27, 60}, {27, 53}, {27, 53}}},
@@ -94,12 +95,11 @@ const auto& CamposDravo() {
   return campos;
 }
 
-std::size_t MolduraDravo(bool comestivel, TCertificado::TQuebra quebra) {
-  const std::size_t base = comestivel ? ComestivelItens : NaoComestivelItens;
+TMolduraDravo MolduraDravo(bool comestivel, TCertificado::TQuebra quebra) {
   switch (quebra) {
-    case TCertificado::TQuebra::Itens: return base;
-    case TCertificado::TQuebra::Final: return base + 2;
-    default: return base + 1;
+    case TCertificado::TQuebra::Itens: return comestivel ? ComestivelItens : NaoComestivelItens;
+    case TCertificado::TQuebra::Final: return comestivel ? ComestivelFinal : NaoComestivelFinal;
+    default: return comestivel ? ComestivelObservacao : NaoComestivelObservacao;
   }
 }
 
@@ -140,7 +140,7 @@ void impressao_guia_transito_dravo(TF_Rel_Nota_Avulsa_Certificado_Inspecao** For
     corpo.LinhasObservacao = 12;
   }
   corpo.Moldura = [comestivel](TCertificado& cert) {
-    cert.Variante = MolduraDravo(comestivel, cert.Quebra);
+    cert.SetVariante(MolduraDravo(comestivel, cert.Quebra));
     ImprimeCampos(cert, CamposDravo());
   };
   c.Primeiro();

@@ -17,6 +17,7 @@ enum TGuiaQuorvel : std::size_t {
   Dravo,
   DravoQuebraNaoComestivel,
   DravoQuebraComestivel,
+  Quantidade
 };
 
 struct TPagina {
@@ -36,7 +37,7 @@ R SerieDigitada(const TCertificado& c) { return campo::Serie(c); }
 // Columns: Quorvel not edible, Quorvel edible, Novalgo, Dravo, Dravo at a
 // page turn of the rows (not edible, edible).
 const auto& CamposGuiaQuorvel() {
-  static const TCampo<6> campos[] = {
+  static const TCampos<TGuiaQuorvel> campos[] = {
       {campo::Notas, {{35, 30}, {36, 30}, {29, 30}, {35, 30}, {35, 30}, {35, 30}}},
       {campo::SerieTres, {{35, 60}, {36, 60}, {29, 60}, X, X, X}},
       {SerieDigitada, {X, X, X, {35, 60}, {35, 60}, {35, 60}}},

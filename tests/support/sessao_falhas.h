@@ -8,8 +8,8 @@
 //   Rollback   a rollback, which still ends the transaction on the server
 //              (the connection broke on the way back), or a rollback to a
 //              savepoint, which raises and undoes nothing.
-// A fault fails every matching call while it is armed, or only the n-th
-// (TFalha::vez). EmCadaPontoDeFalha runs a test body once per point and
+// A fault fails every matching call while it is armed, only the n-th
+// (TFalha::vez), or every n-th (TFalha::cada). EmCadaPontoDeFalha runs a test body once per point and
 // checks an invariant after each run: the way every save gets its failure
 // tests.
 #pragma once
@@ -49,6 +49,8 @@ struct TFalha {
   int vez = 0;
   // What it raises (empty: the default of the point).
   std::optional<db::EDBEngineError> erro;
+  // n: every n-th matching call (with vez 0).
+  int cada = 0;
 };
 
 // The refusals the points raise by default.
@@ -127,6 +129,7 @@ class SessaoFalhas : public SessaoEncaminhada {
     if (ponto == TPontoFalha::Comando && sql.find(a.falha.trecho) == std::string_view::npos) return false;
     ++a.vistas;
     if (a.falha.vez != 0 && a.vistas != a.falha.vez) return false;
+    if (a.falha.cada != 0 && a.vistas % a.falha.cada != 0) return false;
     ++a.disparos;
     return true;
   }

@@ -239,3 +239,50 @@ TEST_F(DateTimeTest, StrToDateTimeAndTime) {
   EXPECT_THROW(StrToTime("13:05 PM"), EConvertError);
   EXPECT_THROW(StrToTime("10:61"), EConvertError);
 }
+
+// The one civil-date arithmetic (the calendar and the database's timestamps
+// both use it): known days, and every day of four centuries read back.
+TEST(CivilDate, DaysSince1970AndBack) {
+  struct Row {
+    int64_t y;
+    unsigned m, d;
+    int64_t days;
+  };
+  const Row rows[] = {
+      {1970, 1, 1, 0},       {1969, 12, 31, -1},     {1899, 12, 30, -25569}, {2000, 2, 29, 11016},
+      {2000, 3, 1, 11017},   {1900, 3, 1, -25508},   {1, 1, 1, -719162},     {9999, 12, 31, 2932896},
+      {2024, 3, 14, 19796},  {0, 1, 1, -719528},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.y) + "-" + std::to_string(r.m) + "-" + std::to_string(r.d));
+    EXPECT_EQ(DaysFromCivil(r.y, r.m, r.d), r.days);
+    int64_t y = 0;
+    unsigned m = 0, d = 0;
+    CivilFromDays(r.days, y, m, d);
+    EXPECT_EQ(y, r.y);
+    EXPECT_EQ(m, r.m);
+    EXPECT_EQ(d, r.d);
+  }
+  // Day by day through four centuries, against a calendar stepped by hand.
+  auto bissexto = [](int64_t a) { return (a % 4 == 0 && a % 100 != 0) || a % 400 == 0; };
+  const unsigned dias[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  int64_t y = 1800;
+  unsigned m = 1, d = 1;
+  for (int64_t dia = DaysFromCivil(1800, 1, 1); y < 2200; ++dia) {
+    int64_t cy = 0;
+    unsigned cm = 0, cd = 0;
+    CivilFromDays(dia, cy, cm, cd);
+    ASSERT_EQ(cy, y);
+    ASSERT_EQ(cm, m);
+    ASSERT_EQ(cd, d);
+    ASSERT_EQ(DaysFromCivil(y, m, d), dia);
+    const unsigned fim = dias[m - 1] + (m == 2 && bissexto(y) ? 1 : 0);
+    if (++d > fim) {
+      d = 1;
+      if (++m > 12) {
+        m = 1;
+        ++y;
+      }
+    }
+  }
+}

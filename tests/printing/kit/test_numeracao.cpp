@@ -11,7 +11,7 @@
 #include "printing/kit/numeracao.h"
 #include "printing/kit/transacao.h"
 #include "tests/printing/kit/kit_db.h"
-#include "tests/support/sessao_encaminhada.h"
+#include "tests/support/sessao_falhas.h"
 
 namespace {
 
@@ -90,37 +90,20 @@ TEST_F(KitDbTest, AStoredNumberNeverMovesTheSequenceBack) {
   EXPECT_EQ(Sequencia(), 1012);
 }
 
-// A session whose n-th statement (or commit) of a kind fails, every `cada`.
-class SessaoFalha : public SessaoEncaminhada {
- public:
-  enum class Ponto { Sequencia, Documento, Commit };
-  SessaoFalha(db::Session& real, Ponto ponto, int cada) : SessaoEncaminhada(real), ponto_(ponto), cada_(cada) {}
-  db::ResultSet Execute(std::string_view sql, const std::vector<db::BindValue>& binds) override {
-    const std::string s = rtl::UpperCase(sql);
-    const bool sequencia = s.find("UPDATE QUELM_MAT.NOTA_SAIDA_SEQUENCIA") != std::string::npos;
-    const bool documento = s.find("UPDATE QUELM_MAT.NOTA_SAIDA \r") != std::string::npos;
-    if ((ponto_ == Ponto::Sequencia && sequencia) || (ponto_ == Ponto::Documento && documento)) Talvez();
-    return SessaoEncaminhada::Execute(sql, binds);
-  }
-  void Commit() override {
-    if (ponto_ == Ponto::Commit) Talvez();
-    SessaoEncaminhada::Commit();
-  }
-  int falhas = 0;
-
- private:
-  void Talvez() {
-    if (++vez_ % cada_ == 0) {
-      ++falhas;
-      throw ConexaoPerdida();
-    }
-  }
-  Ponto ponto_;
-  int cada_;
-  int vez_ = 0;
+// The fault points of the load test: the sequence's update, the invoice's
+// update and the commit, each failing at every 4th call.
+struct TPontoCarga {
+  const char* nome;
+  TPontoFalha ponto;
+  const char* trecho;
+};
+const TPontoCarga kPontosCarga[] = {
+    {"SequenceUpdate", TPontoFalha::Comando, "update QUELM_MAT.NOTA_SAIDA_SEQUENCIA "},
+    {"DocumentUpdate", TPontoFalha::Comando, "update QUELM_MAT.NOTA_SAIDA \r"},
+    {"Commit", TPontoFalha::Commit, ""},
 };
 
-class NumeracaoCargaTest : public KitDbTest, public ::testing::WithParamInterface<SessaoFalha::Ponto> {};
+class NumeracaoCargaTest : public KitDbTest, public ::testing::WithParamInterface<TPontoCarga> {};
 
 // K sessions draw M numbers each at once; every 4th step of each fails at the
 // fault point and the session draws again: the invoices hold exactly 1001 ..
@@ -130,11 +113,16 @@ TEST_P(NumeracaoCargaTest, KSessionsDrawingAtOnceGetEveryNumberOnceWithoutGaps) 
   for (int k = 1; k <= K * M; ++k) Nota(k);
 
   std::vector<std::unique_ptr<db::Session>> reais;
-  std::vector<std::unique_ptr<SessaoFalha>> sessoes;
+  std::vector<std::unique_ptr<SessaoFalhas>> sessoes;
   std::vector<std::unique_ptr<db::TDatabase>> bases;
   for (int s = 0; s < K; ++s) {
     reais.push_back(db::OpenSession(params));
-    sessoes.push_back(std::make_unique<SessaoFalha>(*reais.back(), GetParam(), 4));
+    sessoes.push_back(std::make_unique<SessaoFalhas>(*reais.back()));
+    TFalha falha;
+    falha.ponto = GetParam().ponto;
+    falha.trecho = GetParam().trecho;
+    falha.cada = 4;
+    sessoes.back()->Arma(falha);
     bases.push_back(std::make_unique<db::TDatabase>(nullptr));
     bases.back()->SetDatabaseName("Carga" + std::to_string(s));
     bases.back()->SetHandle(sessoes.back().get());
@@ -166,7 +154,7 @@ TEST_P(NumeracaoCargaTest, KSessionsDrawingAtOnceGetEveryNumberOnceWithoutGaps) 
   EXPECT_EQ(erros, 0);
 
   int falhas = 0;
-  for (auto& s : sessoes) falhas += s->falhas;
+  for (auto& s : sessoes) falhas += s->Disparos(GetParam().ponto);
   EXPECT_GT(falhas, 0);
   std::vector<double> numeros;
   for (const rtl::Variant& v : Coluna("select nota_saida from quelm_mat.nota_saida order by nota_saida"))
@@ -179,16 +167,7 @@ TEST_P(NumeracaoCargaTest, KSessionsDrawingAtOnceGetEveryNumberOnceWithoutGaps) 
   bases.clear();
 }
 
-INSTANTIATE_TEST_SUITE_P(FaultPoints, NumeracaoCargaTest,
-                         ::testing::Values(SessaoFalha::Ponto::Sequencia, SessaoFalha::Ponto::Documento,
-                                           SessaoFalha::Ponto::Commit),
-                         [](const auto& info) {
-                           switch (info.param) {
-                             case SessaoFalha::Ponto::Sequencia: return std::string("SequenceUpdate");
-                             case SessaoFalha::Ponto::Documento: return std::string("DocumentUpdate");
-                             case SessaoFalha::Ponto::Commit: return std::string("Commit");
-                           }
-                           return std::string();
-                         });
+INSTANTIATE_TEST_SUITE_P(FaultPoints, NumeracaoCargaTest, ::testing::ValuesIn(kPontosCarga),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 }  // namespace

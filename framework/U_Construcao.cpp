@@ -1,0 +1,97 @@
+#include "framework/U_Construcao.h"
+
+#include "platform/db/dbtables.h"
+#include "platform/ui/dbctrls.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/stdctrls.h"
+
+namespace framework {
+
+ui::TSpeedButton* Botao(rtl::TComponent* dono, ui::TWinControl* pai, std::string_view nome, std::string_view caption,
+                        std::string_view hint) {
+  auto* b = ui::New<ui::TSpeedButton>(dono, nome, pai);
+  b->SetCaption(std::string(caption));
+  if (!hint.empty()) {
+    b->SetHint(std::string(hint));
+    b->SetShowHint(true);
+  }
+  return b;
+}
+
+ui::TLabel* Rotulo(rtl::TComponent* dono, ui::TWinControl* pai, std::string_view nome, std::string_view caption) {
+  auto* l = ui::New<ui::TLabel>(dono, nome, pai);
+  l->SetCaption(std::string(caption));
+  return l;
+}
+
+ui::TEdit* Edit(rtl::TComponent* dono, ui::TWinControl* pai, std::string_view nome) {
+  return ui::New<ui::TEdit>(dono, nome, pai);
+}
+
+ui::TDBEdit* EditCampo(rtl::TComponent* dono, ui::TWinControl* pai, std::string_view nome, db::TDataSource* fonte,
+                       std::string_view campo) {
+  auto* e = ui::New<ui::TDBEdit>(dono, nome, pai);
+  e->SetDataSource(fonte);
+  e->SetDataField(std::string(campo));
+  return e;
+}
+
+ui::TDBCheckBox* CaixaCampo(rtl::TComponent* dono, ui::TWinControl* pai, std::string_view nome,
+                            std::string_view caption, db::TDataSource* fonte, std::string_view campo) {
+  auto* c = ui::New<ui::TDBCheckBox>(dono, nome, pai);
+  c->SetCaption(std::string(caption));
+  c->SetDataSource(fonte);
+  c->SetDataField(std::string(campo));
+  c->SetValueChecked("1");
+  c->SetValueUnchecked("0");
+  return c;
+}
+
+ui::TCheckBox* Caixa(rtl::TComponent* dono, ui::TWinControl* pai, std::string_view nome, std::string_view caption) {
+  auto* c = ui::New<ui::TCheckBox>(dono, nome, pai);
+  c->SetCaption(std::string(caption));
+  return c;
+}
+
+ui::TRadioButton* Radio(rtl::TComponent* dono, ui::TWinControl* pai, std::string_view nome, std::string_view caption) {
+  auto* r = ui::New<ui::TRadioButton>(dono, nome, pai);
+  r->SetCaption(std::string(caption));
+  return r;
+}
+
+ui::TMenuItem* Item(rtl::TComponent* dono, ui::TPopupMenu* menu, std::string_view nome, std::string_view caption,
+                    const char* atalho, rtl::TNotifyEvent click) {
+  auto* i = ui::New<ui::TMenuItem>(dono, nome);
+  i->SetCaption(std::string(caption));
+  if (atalho != nullptr) i->SetShortCut(ui::TextToShortCut(atalho));
+  if (click) i->OnClick = std::move(click);
+  menu->Items()->Add(i);
+  return i;
+}
+
+db::TQuery* Consulta(rtl::TComponent* dono, std::string_view nome, const rtl::TStringList& sql) {
+  auto* q = ui::New<db::TQuery>(dono, nome);
+  q->SetDatabaseName(kDataBase);
+  if (sql.Count() > 0) q->SetSQL(sql);
+  return q;
+}
+
+std::unique_ptr<db::TQuery> ConsultaCurta(const rtl::TStringList& sql) {
+  auto q = std::make_unique<db::TQuery>();
+  q->SetDatabaseName(kDataBase);
+  q->SetSQL(sql);
+  return q;
+}
+
+db::TUpdateSQL* Atualizacao(rtl::TComponent* dono, std::string_view nome, const rtl::TStringList& modifica,
+                            const rtl::TStringList& insere, const rtl::TStringList& exclui) {
+  auto* u = ui::New<db::TUpdateSQL>(dono, nome);
+  u->SetSQL(db::ukModify, modifica);
+  u->SetSQL(db::ukInsert, insere);
+  u->SetSQL(db::ukDelete, exclui);
+  return u;
+}
+
+}  // namespace framework
