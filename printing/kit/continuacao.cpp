@@ -88,6 +88,7 @@ TCorpoImpresso Percorre(prn::TRDprint* report, const TContinuacao& c, const std:
     ++usadas;
     if (c.QuebraAoEncher && usadas == capacidade) vira();
   }
+  if (c.QuebraAposUltima && !c.QuebraAoEncher && r.Paginas > 1 && usadas == capacidade) vira();
   if (report && c.Folha && c.Folha->NaUltima && r.Paginas > 1)
     ImprimeFolha(*report, *c.Folha, r.Paginas, totalPaginas, false);
   return r;

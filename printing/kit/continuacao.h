@@ -56,6 +56,10 @@ struct TContinuacao {
   // The page is turned right after the line that fills it, also when no
   // line follows: the totals then stand on a page of their own.
   bool QuebraAoEncher = false;
+  // Only a continued document whose last page is exactly full turns the page
+  // after its last line: the closing blocks then follow the "DE TRANSPORTE"
+  // line on a page of their own (a document that fits one page stays one).
+  bool QuebraAposUltima = false;
 };
 
 // One body line: what it prints on the line it is given, and what it adds to

@@ -9,18 +9,18 @@
 
 namespace kit {
 
-bool Entregue(const prn::TRDprint& report) {
+bool Entregue(const prn::TRDprint& report, bool daPreview) {
   if (report.Reports().empty()) return false;
   const prn::TReport& r = report.Reports().back();
-  return r.Printed && !r.Previewed;
+  return r.Printed && (daPreview || !r.Previewed);
 }
 
-bool TMarcacoes::Fecha(prn::TRDprint& report) {
+bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
   std::vector<TMarca> marcas = std::move(pendentes_);
   pendentes_.clear();
   const std::size_t antes = report.Reports().size();
   if (!report.Fechar()) return false;
-  if (report.Reports().size() == antes || !Entregue(report)) return false;
+  if (report.Reports().size() == antes || !Entregue(report, impressaoDaPreview)) return false;
   std::exception_ptr primeira;
   for (TMarca& marca : marcas) {
     try {

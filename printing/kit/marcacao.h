@@ -42,8 +42,10 @@ class TMarcacoes {
   // marking fails does not keep the others from theirs, and the first
   // failure is raised after the last. False when nothing was marked (a
   // preview, no open report). An output failure raises and marks nothing.
-  // The list is empty afterwards, whichever way it ends.
-  bool Fecha(prn::TRDprint& report);
+  // The list is empty afterwards, whichever way it ends. With
+  // `impressaoDaPreview` (a layout that always shows its preview), a report
+  // printed from the preview counts as delivered.
+  bool Fecha(prn::TRDprint& report, bool impressaoDaPreview = false);
 
  private:
   db::TDatabase& db_;
@@ -51,8 +53,8 @@ class TMarcacoes {
 };
 
 // Whether the last report the component ended went to the printer (and not
-// to the preview).
-bool Entregue(const prn::TRDprint& report);
+// to the preview; with `daPreview`, from the preview too).
+bool Entregue(const prn::TRDprint& report, bool daPreview = false);
 
 // The printed mark of a document row: SITUACAO 'I' and the other columns
 // given, only when the row is not 'I' yet. False when it was (or there is

@@ -7,4 +7,10 @@
   X(NotaAvulsa, ex_impressao_nota_avulsa_quorvel_castrelo, impressao_nota_avulsa_quorvel_castrelo) \
   X(NotaAvulsa, ex_impressao_nota_avulsa_quorvel_bruvena, impressao_nota_avulsa_quorvel_bruvena) \
   X(NotaAvulsa, ex_ImpressaoNotaAvulsaUlmacenta, ImpressaoNotaAvulsaUlmacenta)                  \
-  X(NotaAvulsa, ex_impressao_nota_avulsa_bruxenal, impressao_nota_avulsa_bruxenal)
+  X(NotaAvulsa, ex_impressao_nota_avulsa_bruxenal, impressao_nota_avulsa_bruxenal) \
+  X(NotaAvulsa, ex_impressao_nota_avulsa_pendax, impressao_nota_avulsa_pendax)                  \
+  X(NotaAvulsa, ex_impressao_nota_avulsa_pendaxgi, impressao_nota_avulsa_pendaxgi)              \
+  X(NotaAvulsa, ex_impressao_nota_avulsa_hestowin, impressao_nota_avulsa_hestowin)              \
+  X(NotaAvulsa, ex_impressao_nota_avulsa_hestowinnorte, impressao_nota_avulsa_hestowinnorte)    \
+  X(NotaAvulsa, ex_impressao_nota_avulsa_saltrevo, impressao_nota_avulsa_saltrevo)              \
+  X(NotaAvulsa, ex_impressao_nota_avulsa_mervaso, impressao_nota_avulsa_mervaso)

@@ -2,6 +2,14 @@
 // them (each with the host's arguments unchanged).
 #pragma once
 
+#include "printing/standalone/U_Impressao_Nota_Avulsa_Hestowin.h"
+#include "printing/standalone/U_Impressao_Nota_Avulsa_HestowinNorte.h"
+#include "printing/standalone/U_Impressao_Nota_Avulsa_Mervaso.h"
+#include "printing/standalone/U_Impressao_Nota_Avulsa_Pendax.h"
+#include "printing/standalone/U_Impressao_Nota_Avulsa_PendaxGi.h"
+#include "printing/standalone/U_Impressao_Nota_Avulsa_Pendax_Quimica.h"
+#include "printing/standalone/U_Impressao_Nota_Avulsa_Saltrevo.h"
+
 class TF_Nota_Avulsa;
 namespace prn {
 class TRDprint;

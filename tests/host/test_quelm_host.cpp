@@ -641,6 +641,50 @@ TEST_F(QuelmHost, TheStateRegistrationIsCheckedWithNoLibraryPathSet) {
   EXPECT_EQ(inscricao(), "110042490114") << r.erros;
 }
 
+// The standalone-invoice exports of the Pendax and Hestowin forms, each on a
+// demo invoice in the preview as a new user tries them: the preview shows
+// page 1 and marks nothing.
+TEST_F(QuelmHost, EveryPendaxAndHestowinStandaloneExportPrintsADemoInvoiceIntoThePreviewAndMarksNothing) {
+  struct Caso {
+    const char* exportacao;
+    const char* nota;
+    const char* texto;  // a text of its first page
+    const char* respostas;
+    bool abortada;      // ends with the hand-over's silent abort
+  };
+  const Caso casos[] = {
+      {"ex_impressao_nota_avulsa_pendax", "530001", "A TRANSPORTAR....", "print ok\nprinter-setup print\n", false},
+      {"ex_impressao_nota_avulsa_pendax", "530003", "CORTE BOVINO CONGELADO 3", "print ok\n", true},
+      {"ex_impressao_nota_avulsa_pendaxgi", "530002", "ESTRADA MUNICIPAL MRL-040, KM 6 S/N", "print ok\n", false},
+      {"ex_impressao_nota_avulsa_hestowin", "530001", "CORTE BOVINO CONGELADO 14", "print ok\n", false},
+      {"ex_impressao_nota_avulsa_hestowinnorte", "530001", "CORTE BOVINO CONGELADO 12", "print ok\n", false},
+      {"ex_impressao_nota_avulsa_saltrevo", "530002", "FAZENDA BOA ESPERANCA", "print ok\n", false},
+      {"ex_impressao_nota_avulsa_mervaso", "530002", "FAVOR DEVOLVER O CANHOTO CARIMBADO", "print ok\n", false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.exportacao) + " " + c.nota);
+    const fs::path respostas = pasta_ / "respostas";
+    std::ofstream(respostas) << c.respostas;
+    const fs::path preview = pasta_ / "preview";
+    const Execucao r = Roda({"print", c.exportacao, c.nota, "--preview", preview.string(), "--answers",
+                             respostas.string()});
+    ASSERT_EQ(r.status, c.abortada ? 1 : 0) << r.erros;
+    EXPECT_NE(r.saida.find("---- " + std::string(c.exportacao) + ": page 1 of "), std::string::npos) << r.saida;
+    EXPECT_NE(r.saida.find(c.texto), std::string::npos) << r.saida;
+    EXPECT_EQ(r.erros.find("silent abort") != std::string::npos, c.abortada) << r.erros;
+    EXPECT_EQ(r.erros.find("did not fit"), std::string::npos) << r.erros;
+    const auto situacao =
+        sessao_->Execute("SELECT SITUACAO FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = " +
+                             std::string(c.nota),
+                         {});
+    ASSERT_EQ(situacao.rows.size(), 1u);
+    EXPECT_EQ(rtl::VarToStr(situacao.rows[0][0]), "G");
+    const auto numero = sessao_->Execute(
+        "SELECT NOTA_SAIDA FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = " + std::string(c.nota), {});
+    EXPECT_EQ(rtl::VarToStr(numero.rows[0][0]), std::to_string(std::stoi(c.nota) - 528000));
+  }
+}
+
 }  // namespace
 
 // The standalone invoices of the demo in their layouts: each export prints

@@ -1,0 +1,7 @@
+#include "printing/standalone/U_Impressao_Nota_Avulsa_Pendax_Quimica.h"
+
+#include "printing/standalone/U_Impressao_Nota_Avulsa_Pendax_Familia.h"
+
+void impressao_nota_avulsa_pendax_quimica(TF_Nota_Avulsa* Form, prn::TRDprint* RDprint) {
+  standalone::pendax::Imprime(*Form, *RDprint, standalone::pendax::TVariante::PendaxQuimica);
+}

@@ -1,0 +1,174 @@
+// The print run shared by the standalone-invoice layouts of the Pendax and
+// Hestowin families: the selected invoices (QUELM.CLAUSULA_IN, CHAVE 0,
+// origin 'M') read by the main query, the print gate, the page set-up, per
+// invoice the number, header and client block, the item lines carried over
+// the pages by the kit's continuation, the closing blocks and the stub, and
+// the marking of what reached the printer. A layout gives its values and its
+// tables; nothing else of the run is its own.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/print/rdprint.h"
+#include "printing/kit/celulas.h"
+#include "printing/kit/continuacao.h"
+
+class TF_Nota_Avulsa;
+namespace db {
+class TDatabase;
+class TQuery;
+}  // namespace db
+
+namespace standalone::quadro {
+
+// The differences of a layout's main query from the shared one.
+struct TConsulta {
+  std::string Marca;                 // the program tag after SELECT ("/*PRG#6201*/"), or none
+  bool NomeSemCodigo = false;        // NOME_CLIENTE is ENTIDADE.NOME alone
+  bool RegimeRicms = false;          // CLIENTE.REGIME_RICMS_DECRETO_49113 after PONTO_REFERENCIA
+  bool EnderecoPropriedade = false;  // ENDERECO/BAIRRO_CLIENTE: the property's name and district first
+  bool ColunasMervaso = false;       // ALIQUOTA_FRETE, ID_PROPRIEDADE_RURAL, INSCRICAO_CLIENTE, the
+                                     // ICMS substitution columns, the entity joined outer
+};
+std::vector<std::string> ConsultaPrincipal(const TConsulta& c);
+
+// The item query's columns beyond the shared ones.
+struct TConsultaItens {
+  std::string Marca;
+  bool Produto = true;         // the product and classification joins (CODIGO_CLASSIFICACAO, CLASSIFICACAO_FISCAL)
+  bool IpiValorETipo = true;   // IPI_VALOR and TIPO
+  bool AliquotaIpi = false;    // ALIQUOTA_IPI and VALOR_IPI after CLASSIFICACAO_FISCAL
+  bool CodigoTexto = false;    // CODIGO_PRODUTO as TO_CHAR(CODIGO_PRODUTO, '9999999')
+  bool IpiValorNoFim = false;  // IPI_VALOR as the last column
+};
+std::vector<std::string> ConsultaItens(const TConsultaItens& c);
+
+// How a layout numbers its invoices.
+enum class TNumeracao {
+  Propria,              // the invoice's own NOTA_SAIDA
+  Sequencia,            // with controla_formulario 0, the company's next number
+  SequenciaSeisDigitos  // the same, skipping a number whose last six digits are zero
+};
+
+struct TLayout;
+
+// One invoice being printed: the main query's row, the run state the
+// layout's cells read, the database and the host form.
+class TNotaAvulsa : public kit::TDocumento {
+ public:
+  TNotaAvulsa(prn::TRDprint& report, std::size_t variante, TF_Nota_Avulsa& form, db::TDatabase& banco,
+              db::TQuery& nota);
+
+  std::string Texto(const std::string& coluna) const;  // a column of the invoice row, as the field gives it
+  double Valor(const std::string& coluna) const;       // the same as a number (Null: 0)
+  bool Nulo(const std::string& coluna) const;
+
+  TF_Nota_Avulsa& Form;
+  db::TDatabase& Banco;
+  db::TQuery& Nota;
+
+  double NumeroNota = 0.0;
+  std::string DocumentoCliente;
+  // What a layout reads once per invoice for its cells (parameters, the
+  // state registration, the variant of the item columns...).
+  std::vector<std::pair<std::string, rtl::Variant>> Extras;
+  rtl::Variant Extra(const std::string& nome) const;
+};
+
+// A text placed on the line the walk gives.
+struct TTextoLinha {
+  int Coluna = 0;
+  std::string Texto;
+  prn::TFormatos Formatos = 0;
+};
+
+// The description of an item: printer-safe, its lines joined.
+std::string Descricao(const std::string& texto);
+
+// An item row as body lines: its first line holds the cells and the first
+// slice of the description, each further slice a line of its own; the value
+// goes with the first line.
+struct TItem {
+  std::vector<TTextoLinha> Celulas;
+  std::vector<std::string> Fatias;
+  int ColunaDescricao = 0;
+  prn::TFormatos FormatosDescricao = 0;
+  double Valor = 0.0;
+};
+void AcrescentaLinhas(const kit::TDocumento& doc, const TItem& item, std::vector<kit::TLinhaCorpo>& linhas);
+
+// The texts of a table's cells for the document's variant and its current
+// row, in table order (the walk places them later).
+template <std::size_t N>
+std::vector<TTextoLinha> Textos(const kit::TDocumento& doc, std::span<const kit::TCelula<N>> celulas) {
+  kit::VerificaVariante(doc, N);
+  std::vector<TTextoLinha> out;
+  for (const kit::TCelula<N>& c : celulas) {
+    const kit::TPosicao& p = c.Pos[doc.Variante];
+    if (p.Coluna == 0) continue;
+    if (std::optional<std::string> t = kit::TextoCelula(doc, c.Fonte, c.Formato))
+      out.push_back({p.Coluna, *t, p.Formatos});
+  }
+  return out;
+}
+template <std::size_t N, std::size_t M>
+std::vector<TTextoLinha> Textos(const kit::TDocumento& doc, const kit::TCelula<N> (&celulas)[M]) {
+  return Textos<N>(doc, std::span<const kit::TCelula<N>>(celulas, M));
+}
+
+// A one-row query of the layout's own (bound by name), closed and freed
+// before it returns: every row, each as its columns by name.
+using TLinhaConsulta = std::vector<std::pair<std::string, rtl::Variant>>;
+std::vector<TLinhaConsulta> Consulta(db::TDatabase& banco, const std::vector<std::string>& linhas,
+                                     const std::vector<std::pair<std::string, rtl::Variant>>& parametros = {});
+rtl::Variant Campo(const TLinhaConsulta& linha, const std::string& nome);
+
+// Pieces of text printed one per row from a first row: each only when not
+// empty; the row after the last one printed.
+int ImprimeFatias(const kit::TDocumento& doc, const std::vector<std::string>& fatias, int linha, int coluna,
+                  prn::TFormatos formatos = 0);
+
+// The values a layout gives the run.
+struct TLayout {
+  std::size_t Variante = 0;
+  // Page set-up: the properties set (none: as the host left them).
+  std::optional<int> Linhas, Colunas;
+  std::optional<prn::TTamanhoQteLPP> Lpp;
+  std::optional<prn::TFonteTamanhoPadrao> Fonte;
+  bool LigaPreview = false;  // the layout shows its report in the preview
+  bool Setup = false;        // the printer set-up after Abrir
+  bool PortaoAntes = false;  // the print dialog before the main query
+  std::vector<std::string> Consulta;
+  TNumeracao Numeracao = TNumeracao::Propria;
+  bool GravaNumero = false;  // the marking also stores the number in NOTA_SAIDA
+
+  // Once per invoice before its header: what the cells read besides the row.
+  std::function<void(TNotaAvulsa&)> Prepara;
+  // Header and client block, on the first page and on every continued one.
+  std::function<void(TNotaAvulsa&)> Cabecalho;
+  // The item rows as body lines.
+  std::function<std::vector<kit::TLinhaCorpo>(TNotaAvulsa&)> Itens;
+  kit::TContinuacao Continuacao;
+  // What goes with the fills on a page that is left (the stub's number).
+  std::function<void(TNotaAvulsa&)> Deixa;
+  // Every block after the items, given the line after the last item line.
+  std::function<void(TNotaAvulsa&, int linha)> Fecho;
+};
+
+// The whole run. Refuses before anything is printed or written: a session
+// inside a transaction (the kit's refusal), an invoice to be numbered whose
+// company has no sequence row. A cancelled print dialog returns; a cancelled
+// printer set-up ends with the silent abort. An error on the way drops the
+// open report (nothing printed, nothing marked) and goes on to the host.
+void Imprime(TF_Nota_Avulsa& form, prn::TRDprint& rd, const TLayout& layout);
+
+// The marking of a standalone invoice once printed: 'I' (and its number),
+// its receivable titles renumbered to the number, the company's sequence
+// moved up to it (never down). False when it was marked already.
+bool MarcaNotaAvulsa(db::TDatabase& banco, double sequencialNotaSaida, double empresa, double nota, bool gravaNumero);
+
+}  // namespace standalone::quadro
