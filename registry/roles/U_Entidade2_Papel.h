@@ -56,7 +56,7 @@ class TPapel {
   // ---- Hooks of the role form
   std::function<void()> PreparaCriacao;   // after the role query is opened
   std::function<void()> PreparaExibicao;  // before the ATIVA rule
-  std::function<void()> PreencheColunas;  // after the spec's columns, before the apply
+  std::function<void()> PreencheColunas;  // after the columns the role's table row sets, before the apply
   std::function<void()> FechaConsultas;   // FormClose (none: the role query only)
   std::function<void()> Destroi;          // FormDestroy: the form variable, the sub-forms
 
