@@ -86,9 +86,9 @@ TCorpoImpresso Percorre(prn::TRDprint* report, const TContinuacao& c, const std:
     r.Total += l.Valor;
     ++r.Linha;
     ++usadas;
-    if (c.QuebraAoEncher && usadas == capacidade) vira();
+    if (c.QuebraCheia == TQuebraCheia::AoEncher && usadas == capacidade) vira();
   }
-  if (c.QuebraAposUltima && !c.QuebraAoEncher && r.Paginas > 1 && usadas == capacidade) vira();
+  if (c.QuebraCheia == TQuebraCheia::AposUltima && r.Paginas > 1 && usadas == capacidade) vira();
   if (report && c.Folha && c.Folha->NaUltima && r.Paginas > 1)
     ImprimeFolha(*report, *c.Folha, r.Paginas, totalPaginas, false);
   return r;

@@ -43,6 +43,16 @@ struct TLinhaFolha {
   prn::TFormatos Formatos = 0;
 };
 
+// When a page that a line has filled is turned.
+enum class TQuebraCheia {
+  Seguinte,    // when a further line comes
+  AoEncher,    // right after the line that fills it, also when no line follows: the totals
+               // then stand on a page of their own
+  AposUltima,  // as Seguinte, but a continued document whose last page is exactly full also
+               // turns after its last line: the closing blocks then follow the "DE TRANSPORTE"
+               // line on a page of their own (a document that fits one page stays one)
+};
+
 struct TContinuacao {
   int PrimeiraLinha = 0;          // first body line of the first page
   int Linhas = 0;                 // body lines of the first page
@@ -53,13 +63,7 @@ struct TContinuacao {
   TCondicaoTransporte Condicao = TCondicaoTransporte::TotalPositivo;
   std::vector<TTextoFixo> Preenchimentos;  // the totals, carrier and volume boxes of a page that is left
   std::optional<TLinhaFolha> Folha;
-  // The page is turned right after the line that fills it, also when no
-  // line follows: the totals then stand on a page of their own.
-  bool QuebraAoEncher = false;
-  // Only a continued document whose last page is exactly full turns the page
-  // after its last line: the closing blocks then follow the "DE TRANSPORTE"
-  // line on a page of their own (a document that fits one page stays one).
-  bool QuebraAposUltima = false;
+  TQuebraCheia QuebraCheia = TQuebraCheia::Seguinte;
 };
 
 // One body line: what it prints on the line it is given, and what it adds to

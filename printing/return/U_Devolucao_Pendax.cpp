@@ -160,7 +160,7 @@ kit::TContinuacao Continuacao(std::size_t v) {
   c.Condicao = kit::TCondicaoTransporte::TotalPositivo;
   for (const C& p : kPreenchimentos) c.Preenchimentos.push_back({p.Pos[v].Linha, p.Pos[v].Coluna, p.Fonte.Texto});
   c.Folha = kit::TLinhaFolha{f.Folha.Linha, f.Folha.Coluna, "00", true};
-  c.QuebraAoEncher = true;
+  c.QuebraCheia = kit::TQuebraCheia::AoEncher;
   return c;
 }
 

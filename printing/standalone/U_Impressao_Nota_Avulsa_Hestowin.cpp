@@ -183,7 +183,7 @@ kit::TContinuacao Continuacao(V v) {
   c.ATransportar = {"A TRANSPORTAR....    ", 28, "##,###,##0.00"};
   c.DeTransporte = {"DE TRANSPORTE .....  ", 10, "###,###,##0.00"};
   c.Condicao = kit::TCondicaoTransporte::TotalPositivo;
-  c.QuebraAposUltima = true;
+  c.QuebraCheia = kit::TQuebraCheia::AposUltima;
   switch (v) {
     case V::Hestowin:
       c.PrimeiraLinha = 19, c.Linhas = 14, c.PrimeiraLinhaSeguinte = 19, c.LinhasSeguinte = 14;

@@ -156,7 +156,7 @@ kit::TContinuacao Continuacao(V v) {
   c.ATransportar = {"A TRANSPORTAR....    ", 28, "##,###,##0.00"};
   c.DeTransporte = {"DE TRANSPORTE .....  ", 10, "###,###,##0.00"};
   c.Condicao = kit::TCondicaoTransporte::TotalPositivo;
-  c.QuebraAposUltima = true;
+  c.QuebraCheia = kit::TQuebraCheia::AposUltima;
   switch (v) {
     case V::Pendax:
       c.PrimeiraLinha = 20, c.Linhas = 12, c.PrimeiraLinhaSeguinte = 21, c.LinhasSeguinte = 12;

@@ -126,7 +126,7 @@ TEST(Continuacao, WithoutARunningTotalTheNextSheetOpensWithARowInsteadOfDeTransp
 // first page exactly gets a second page for its totals; one line fewer fits.
 TEST(Continuacao, APageTurnedWhenFullLeavesTheTotalsOnAPageOfTheirOwn) {
   kit::TContinuacao d = Pendax();
-  d.QuebraAoEncher = true;
+  d.QuebraCheia = kit::TQuebraCheia::AoEncher;
   struct Caso {
     int linhas;
     int paginas;
