@@ -18,8 +18,7 @@ namespace {
 
 ui::TRadioButton* Modo(TF_PesquisaGlobal* f, const char* nome, ui::TWinControl* pai, const char* caption,
                        const char* hint) {
-  auto* r = ui::New<ui::TRadioButton>(f, nome, pai);
-  r->SetCaption(caption);
+  ui::TRadioButton* r = framework::Radio(f, pai, nome, caption);
   r->SetHint(hint);
   r->SetShowHint(true);
   return r;

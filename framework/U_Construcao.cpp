@@ -61,6 +61,22 @@ ui::TRadioButton* Radio(rtl::TComponent* dono, ui::TWinControl* pai, std::string
   return r;
 }
 
+ui::TToolButton* BotaoBarra(rtl::TComponent* dono, ui::TWinControl* barra, std::string_view nome,
+                            std::string_view caption, std::string_view hint) {
+  auto* b = ui::New<ui::TToolButton>(dono, nome, barra);
+  b->SetCaption(std::string(caption));
+  b->SetHint(std::string(hint));
+  b->SetShowHint(true);
+  return b;
+}
+
+ui::TToolButton* Separador(rtl::TComponent* dono, ui::TWinControl* barra, std::string_view nome) {
+  auto* s = ui::New<ui::TToolButton>(dono, nome, barra);
+  s->SetStyle(ui::TToolButtonStyle::tbsSeparator);
+  s->SetWidth(8);
+  return s;
+}
+
 ui::TMenuItem* Item(rtl::TComponent* dono, ui::TPopupMenu* menu, std::string_view nome, std::string_view caption,
                     const char* atalho, rtl::TNotifyEvent click) {
   auto* i = ui::New<ui::TMenuItem>(dono, nome);
@@ -76,6 +92,12 @@ db::TQuery* Consulta(rtl::TComponent* dono, std::string_view nome, const rtl::TS
   q->SetDatabaseName(kDataBase);
   if (sql.Count() > 0) q->SetSQL(sql);
   return q;
+}
+
+db::TDataSource* Fonte(rtl::TComponent* dono, std::string_view nome, db::TDataSet* conjunto) {
+  auto* d = ui::New<db::TDataSource>(dono, nome);
+  d->SetDataSet(conjunto);
+  return d;
 }
 
 std::unique_ptr<db::TQuery> ConsultaCurta(const rtl::TStringList& sql) {

@@ -12,6 +12,7 @@
 #include "platform/rtl/classes.h"
 
 namespace db {
+class TDataSet;
 class TDataSource;
 class TQuery;
 class TUpdateSQL;
@@ -26,6 +27,7 @@ class TMenuItem;
 class TPopupMenu;
 class TRadioButton;
 class TSpeedButton;
+class TToolButton;
 class TWinControl;
 }  // namespace ui
 
@@ -47,6 +49,10 @@ ui::TDBCheckBox* CaixaCampo(rtl::TComponent* dono, ui::TWinControl* pai, std::st
                             std::string_view caption, db::TDataSource* fonte, std::string_view campo);
 ui::TCheckBox* Caixa(rtl::TComponent* dono, ui::TWinControl* pai, std::string_view nome, std::string_view caption);
 ui::TRadioButton* Radio(rtl::TComponent* dono, ui::TWinControl* pai, std::string_view nome, std::string_view caption);
+// A button of a tool bar, its hint shown; a separator between groups of them.
+ui::TToolButton* BotaoBarra(rtl::TComponent* dono, ui::TWinControl* barra, std::string_view nome,
+                            std::string_view caption, std::string_view hint);
+ui::TToolButton* Separador(rtl::TComponent* dono, ui::TWinControl* barra, std::string_view nome);
 // A menu item added to `menu`; a shortcut, when given, in the text form
 // ("Ctrl+N"), and its click handler, when given.
 ui::TMenuItem* Item(rtl::TComponent* dono, ui::TPopupMenu* menu, std::string_view nome, std::string_view caption,
@@ -54,6 +60,8 @@ ui::TMenuItem* Item(rtl::TComponent* dono, ui::TPopupMenu* menu, std::string_vie
 
 // A query of the form on "Data_Base" with its statement.
 db::TQuery* Consulta(rtl::TComponent* dono, std::string_view nome, const rtl::TStringList& sql = {});
+// The data source of `conjunto`.
+db::TDataSource* Fonte(rtl::TComponent* dono, std::string_view nome, db::TDataSet* conjunto);
 // A query that lives for one routine, on "Data_Base".
 std::unique_ptr<db::TQuery> ConsultaCurta(const rtl::TStringList& sql);
 // The update object of a cached-updates query: its modify, insert and delete statements.

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "framework/U_Construcao.h"
 #include "framework/C_Pesquisa.h"
 #include "framework/U_Rotinas.h"
 #include "platform/db/dbtables.h"
@@ -32,23 +33,6 @@ constexpr const char* kColunas[] = {
 };
 
 void Erro(const std::string& texto) { ui::MessageDlg(texto, ui::TMsgDlgType::mtError, ui::mbOK); }
-
-ui::TToolButton* Separador(rtl::TComponent* owner, ui::TWinControl* barra, const char* nome) {
-  auto* b = ui::New<ui::TToolButton>(owner, nome, barra);
-  b->SetStyle(ui::TToolButtonStyle::tbsSeparator);
-  b->SetWidth(8);
-  return b;
-}
-
-ui::TToolButton* Botao(rtl::TComponent* owner, ui::TWinControl* barra, const char* nome, const char* caption,
-                       const char* dica) {
-  auto* b = ui::New<ui::TToolButton>(owner, nome, barra);
-  b->SetCaption(caption);
-  b->SetHint(dica);
-  b->SetShowHint(true);
-  b->SetWidth(70);
-  return b;
-}
 
 void Ordena(std::initializer_list<ui::TControl*> controles) {
   int x = 0;
@@ -170,12 +154,13 @@ TF_ConsultaPreCadastroEntidade::TF_ConsultaPreCadastroEntidade(rtl::TComponent* 
     cxGridPrincipalDBTableView->AddColumn(c);
   }
 
-  ToolButton1 = Separador(this, ToolBar1, "ToolButton1");
-  B_Localiza = Botao(this, ToolBar1, "B_Localiza", "&Localiza", "Localizar");
-  ToolButton2 = Separador(this, ToolBar1, "ToolButton2");
-  B_Efetivar = Botao(this, ToolBar1, "B_Efetivar", "&Efetivar", "Efetivar Pré Cadastro");
-  B_Cancelar = Botao(this, ToolBar1, "B_Cancelar", "&Cancelar", "Cancelar Pré Cadastro");
-  ToolButton3 = Separador(this, ToolBar1, "ToolButton3");
+  ToolButton1 = framework::Separador(this, ToolBar1, "ToolButton1");
+  B_Localiza = framework::BotaoBarra(this, ToolBar1, "B_Localiza", "&Localiza", "Localizar");
+  ToolButton2 = framework::Separador(this, ToolBar1, "ToolButton2");
+  B_Efetivar = framework::BotaoBarra(this, ToolBar1, "B_Efetivar", "&Efetivar", "Efetivar Pré Cadastro");
+  B_Cancelar = framework::BotaoBarra(this, ToolBar1, "B_Cancelar", "&Cancelar", "Cancelar Pré Cadastro");
+  ToolButton3 = framework::Separador(this, ToolBar1, "ToolButton3");
+  for (ui::TToolButton* b : {B_Localiza, B_Efetivar, B_Cancelar}) b->SetWidth(70);
   B_Localiza->OnClick = ui::Bind(this, &TF_ConsultaPreCadastroEntidade::B_LocalizaClick);
   B_Efetivar->OnClick = ui::Bind(this, &TF_ConsultaPreCadastroEntidade::B_EfetivarClick);
   B_Cancelar->OnClick = ui::Bind(this, &TF_ConsultaPreCadastroEntidade::B_CancelarClick);
@@ -301,8 +286,9 @@ TF_PreCadastroEntidadeMotivoCancelamento::TF_PreCadastroEntidadeMotivoCancelamen
   Label1->SetBounds(8, 44, 120, 13);
   mmMotivoCancelamento = ui::New<ui::TMemo>(this, "mmMotivoCancelamento", this);
   mmMotivoCancelamento->SetBounds(8, 60, 500, 160);
-  ToolButton1 = Separador(this, ToolBar1, "ToolButton1");
-  B_Confirmar = Botao(this, ToolBar1, "B_Confirmar", "&Confirmar", "Confirma Motivo Cancelamento");
+  ToolButton1 = framework::Separador(this, ToolBar1, "ToolButton1");
+  B_Confirmar = framework::BotaoBarra(this, ToolBar1, "B_Confirmar", "&Confirmar", "Confirma Motivo Cancelamento");
+  B_Confirmar->SetWidth(70);
   Confirmar1 = ui::New<ui::TMenuItem>(this, "Confirmar1");
   Confirmar1->SetCaption("&Confirmar");
   PopupMenu3->Items()->Add(Confirmar1);

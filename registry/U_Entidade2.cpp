@@ -88,12 +88,6 @@ int LinhaCom(const rtl::TStringList& sql, std::string_view marca) {
   return -1;
 }
 
-ui::TToolButton* Separador(rtl::TComponent* owner, ui::TWinControl* barra, const char* nome) {
-  auto* s = ui::New<ui::TToolButton>(owner, nome, barra);
-  s->SetStyle(ui::TToolButtonStyle::tbsSeparator);
-  s->SetWidth(8);
-  return s;
-}
 
 }  // namespace
 
@@ -109,10 +103,10 @@ TF_Entidade2::TF_Entidade2(rtl::TComponent* AOwner) : TF_EntryGrid2(AOwner) {
   B_Print->SetEnabled(true);
   Imprime1->SetEnabled(true);
 
-  ToolButton1 = Separador(this, ToolBar1, "ToolButton1");
+  ToolButton1 = framework::Separador(this, ToolBar1, "ToolButton1");
   B_PreCadastro = framework::Botao(this, ToolBar1, "B_PreCadastro", "&Pré Cadastros");
-  ToolButton2 = Separador(this, ToolBar1, "ToolButton2");
-  ToolButton3 = Separador(this, ToolBar1, "ToolButton3");
+  ToolButton2 = framework::Separador(this, ToolBar1, "ToolButton2");
+  ToolButton3 = framework::Separador(this, ToolBar1, "ToolButton3");
   for (ui::TSpeedButton* b : {B_Novo, B_Altera, B_Exclui, B_PreCadastro, B_Print, B_Sair}) b->SetWidth(75);
   PrCadastros1 = ui::New<ui::TMenuItem>(this, "PrCadastros1");
   PrCadastros1->SetCaption("&Pré Cadastros");

@@ -1,5 +1,6 @@
 #include "registry/U_PropriedadeRuralDetalhe.h"
 
+#include "framework/U_Construcao.h"
 #include "framework/U_Rotinas.h"
 #include "platform/db/dbtables.h"
 #include "platform/ui/dbctrls.h"
@@ -21,28 +22,19 @@ TF_PropriedadeRuralDetalhe* F_PropriedadeRuralDetalhe = nullptr;
 
 namespace {
 
+// A sub-record list: cached updates, applied with the property.
 db::TQuery* Consulta(rtl::TComponent* owner, const char* nome, const rtl::TStringList& sql) {
-  auto* q = ui::New<db::TQuery>(owner, nome);
-  q->SetDatabaseName("Data_Base");
-  q->SetSQL(sql);
+  db::TQuery* q = framework::Consulta(owner, nome, sql);
   q->SetCachedUpdates(true);
   return q;
 }
 
+// The update object of `q`, given its insert, modify and delete statements.
 db::TUpdateSQL* Atualizacao(rtl::TComponent* owner, const char* nome, db::TQuery* q, const rtl::TStringList& insere,
                             const rtl::TStringList& modifica, const rtl::TStringList& exclui) {
-  auto* u = ui::New<db::TUpdateSQL>(owner, nome);
-  u->SetSQL(db::ukInsert, insere);
-  u->SetSQL(db::ukModify, modifica);
-  u->SetSQL(db::ukDelete, exclui);
+  db::TUpdateSQL* u = framework::Atualizacao(owner, nome, modifica, insere, exclui);
   q->SetUpdateObject(u);
   return u;
-}
-
-db::TDataSource* Fonte(rtl::TComponent* owner, const char* nome, db::TQuery* q) {
-  auto* d = ui::New<db::TDataSource>(owner, nome);
-  d->SetDataSet(q);
-  return d;
 }
 
 ui::TDBGrid* Grade(rtl::TComponent* owner, ui::TWinControl* pagina, const char* nome, db::TDataSource* fonte,
@@ -110,7 +102,7 @@ TF_PropriedadeRuralDetalhe::TF_PropriedadeRuralDetalhe(rtl::TComponent* AOwner) 
        " where ID_PROPRIEDADE_RURAL_CULTURA = :OLD_ID_PROPRIEDADE_RURAL_CULTURA"},
       {"delete from QUELM_AGR.PROPRIEDADE_RURAL_CULTURA",
        " where ID_PROPRIEDADE_RURAL_CULTURA = :OLD_ID_PROPRIEDADE_RURAL_CULTURA"});
-  Ds_CulturaSafra = Fonte(this, "Ds_CulturaSafra", Q_CulturaSafra);
+  Ds_CulturaSafra = framework::Fonte(this, "Ds_CulturaSafra", Q_CulturaSafra);
 
   Q_Talhao = Consulta(
       this, "Q_Talhao",
@@ -150,7 +142,7 @@ TF_PropriedadeRuralDetalhe::TF_PropriedadeRuralDetalhe(rtl::TComponent* AOwner) 
        "       ID_CULTURA_ATUAL = " + culturaAtual + ",", "       ID_VARIEDADE_ATUAL = " + variedadeAtual,
        " where ID_TALHAO = :OLD_ID_TALHAO"},
       {"delete from QUELM_AGR.TALHAO", " where ID_TALHAO = :OLD_ID_TALHAO"});
-  DS_Talhao = Fonte(this, "DS_Talhao", Q_Talhao);
+  DS_Talhao = framework::Fonte(this, "DS_Talhao", Q_Talhao);
 
   Q_Socios = Consulta(this, "Q_Socios",
                       {"SELECT * FROM (", "SELECT S.ID_SOCIO, S.ID_PROPRIEDADE_RURAL, S.NOME \"Nome\",",
@@ -165,7 +157,7 @@ TF_PropriedadeRuralDetalhe::TF_PropriedadeRuralDetalhe(rtl::TComponent* AOwner) 
        "       DOCUMENTO = :\"Documento\",", "       PERCENTUAL_CAPITAL = :\"Percentual do Capital\"",
        " where ID_SOCIO = :OLD_ID_SOCIO"},
       {"delete from QUELM_AGR.SOCIO", " where ID_SOCIO = :OLD_ID_SOCIO"});
-  DS_Socios = Fonte(this, "DS_Socios", Q_Socios);
+  DS_Socios = framework::Fonte(this, "DS_Socios", Q_Socios);
 
   Q_Arrendatario = Consulta(this, "Q_Arrendatario",
                             {"SELECT A.*", "  FROM QUELM_AGR.PROPRIEDADE_RURAL_ARRENDAT A",
@@ -185,7 +177,7 @@ TF_PropriedadeRuralDetalhe::TF_PropriedadeRuralDetalhe(rtl::TComponent* AOwner) 
        " where ID_PROPRIEDADE_RURAL_ARRENDAT = :OLD_ID_PROPRIEDADE_RURAL_ARRENDAT"},
       {"delete from QUELM_AGR.PROPRIEDADE_RURAL_ARRENDAT",
        " where ID_PROPRIEDADE_RURAL_ARRENDAT = :OLD_ID_PROPRIEDADE_RURAL_ARRENDAT"});
-  DS_Arrendatario = Fonte(this, "DS_Arrendatario", Q_Arrendatario);
+  DS_Arrendatario = framework::Fonte(this, "DS_Arrendatario", Q_Arrendatario);
 
   Q_Matricula = Consulta(this, "Q_Matricula",
                          {"SELECT *", "  FROM QUELM_AGR.PROPRIEDADE_RURAL_MATRICULA",
@@ -201,7 +193,7 @@ TF_PropriedadeRuralDetalhe::TF_PropriedadeRuralDetalhe(rtl::TComponent* AOwner) 
        " where ID_PROPRIEDADE_RURAL_MATRICULA = :OLD_ID_PROPRIEDADE_RURAL_MATRICULA"},
       {"delete from QUELM_AGR.PROPRIEDADE_RURAL_MATRICULA",
        " where ID_PROPRIEDADE_RURAL_MATRICULA = :OLD_ID_PROPRIEDADE_RURAL_MATRICULA"});
-  DS_Matricula = Fonte(this, "DS_Matricula", Q_Matricula);
+  DS_Matricula = framework::Fonte(this, "DS_Matricula", Q_Matricula);
 
   // ---- Pages
   PageControl1 = ui::New<ui::TPageControl>(this, "PageControl1", this);

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "framework/C_PesquisaGlobal5.h"
+#include "framework/U_Construcao.h"
 #include "framework/U_Rotinas.h"
 #include "platform/db/db.h"
 #include "platform/ui/dbctrls.h"
@@ -104,19 +105,14 @@ void MostraDescricao(ui::TDBEdit* edit, TLista lista, const char* destino) {
 
 ui::TDBEdit* EditCampo(ui::TWinControl* form, db::TDataSource* fonte, const char* nome, const char* campo,
                        const char* caption, int top) {
-  auto* l = ui::New<ui::TLabel>(form, std::string("lbl") + nome, form);
-  l->SetCaption(caption);
-  l->SetBounds(8, top + 4, 150, 13);
-  auto* e = ui::New<ui::TDBEdit>(form, nome, form);
-  e->SetDataSource(fonte);
-  e->SetDataField(campo);
+  framework::Rotulo(form, form, std::string("lbl") + nome, caption)->SetBounds(8, top + 4, 150, 13);
+  ui::TDBEdit* e = framework::EditCampo(form, form, nome, fonte, campo);
   e->SetBounds(160, top, 160, 21);
   return e;
 }
 
 ui::TSpeedButton* BotaoPesquisa(ui::TWinControl* form, const char* nome, ui::TDBEdit* edit) {
-  auto* b = ui::New<ui::TSpeedButton>(form, nome, form);
-  b->SetCaption("...");
+  ui::TSpeedButton* b = framework::Botao(form, form, nome, "...");
   b->SetBounds(edit->Left() + edit->Width() + 2, edit->Top(), 23, 22);
   return b;
 }

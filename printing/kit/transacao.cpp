@@ -45,6 +45,14 @@ rtl::Variant Valor(db::TDatabase& db, const std::vector<std::string>& linhas, co
   return q->Fields(0)->Value();
 }
 
+std::unique_ptr<db::TQuery> Abre(db::TDatabase& db, const std::vector<std::string>& linhas,
+                                 const TParametros& parametros) {
+  auto q = Prepara(db, linhas, parametros);
+  q->Open();
+  q->First();
+  return q;
+}
+
 std::vector<rtl::Variant> Valores(db::TDatabase& db, const std::vector<std::string>& linhas,
                                   const TParametros& parametros) {
   auto q = Prepara(db, linhas, parametros);

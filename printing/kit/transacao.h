@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,9 @@ using TParametros = std::vector<TParametro>;
 int64_t Executa(db::TDatabase& db, const std::vector<std::string>& linhas, const TParametros& parametros = {});
 // The first column of the first row of the query; Null when there is none.
 rtl::Variant Valor(db::TDatabase& db, const std::vector<std::string>& linhas, const TParametros& parametros = {});
+// The query, opened on its first row.
+std::unique_ptr<db::TQuery> Abre(db::TDatabase& db, const std::vector<std::string>& linhas,
+                                 const TParametros& parametros = {});
 // Every row's first column.
 std::vector<rtl::Variant> Valores(db::TDatabase& db, const std::vector<std::string>& linhas,
                                   const TParametros& parametros = {});

@@ -206,21 +206,7 @@ std::vector<std::string> SqlNotasReferenciadas(const std::string& etiqueta) {
 db::TDatabase& Banco() { return *db::DefaultSession().OpenDatabase("Data_Base"); }
 
 std::unique_ptr<db::TQuery> Abre(const std::vector<std::string>& linhas, const kit::TParametros& parametros) {
-  auto q = std::make_unique<db::TQuery>(nullptr);
-  q->SetDatabaseName("Data_Base");
-  q->SQL().BeginUpdate();
-  for (const std::string& l : linhas) q->SQL().Add(l);
-  q->SQL().EndUpdate();
-  for (const auto& [nome, valor] : parametros) {
-    db::TParam* p = q->ParamByName(nome);
-    if (valor.IsNumeric())
-      p->SetAsFloat(valor.AsFloat());
-    else
-      p->SetAsString(valor.AsString());
-  }
-  q->Open();
-  q->First();
-  return q;
+  return kit::Abre(Banco(), linhas, parametros);
 }
 
 std::optional<TPropriedade> LePropriedade(db::TDatabase& /*db*/, double idPropriedade, const std::string& etiqueta) {
@@ -345,6 +331,26 @@ void ImprimeDevolucoes(TF_Devolucao_Nota_Saida& form, prn::TRDprint& report, con
     throw;
   }
   marcas.Fecha(report);
+}
+
+const TDevolucaoImpressa& Doc(const kit::TDocumento& d) { return d.Como<TDevolucaoImpressa>(); }
+
+kit::TFonte NumeroDocumento() {
+  return kit::Calculado([](const kit::TDocumento& d) { return rtl::Variant(Doc(d).Numero); });
+}
+
+kit::TFonte CnpjCpf() {
+  return kit::Calculado([](const kit::TDocumento& d) {
+    return rtl::Variant(kit::DocumentoPessoa(d.Dados->FieldByName("TIPO_PESSOA")->AsString(),
+                                             d.Dados->FieldByName("CGC_CLIENTE")->AsString()));
+  });
+}
+
+kit::TFonte SoPositivo(const char* coluna) {
+  return kit::Calculado([coluna](const kit::TDocumento& d) {
+    const double v = d.Dados->FieldByName(coluna)->AsFloat();
+    return v > 0 ? rtl::Variant(v) : rtl::Unassigned;
+  });
 }
 
 }  // namespace devolucao

@@ -157,6 +157,20 @@ class TDevolucaoImpressa : public kit::TDocumento {
   void NotasReferenciadas(int primeira, int ultima, int coluna, const std::string& etiqueta = {});
 };
 
+// The cells every return layout shares: the return being printed, its
+// number, the customer's document, a column printed only when positive, and
+// the money, weight and name formats.
+const TDevolucaoImpressa& Doc(const kit::TDocumento& d);
+kit::TFonte NumeroDocumento();
+kit::TFonte CnpjCpf();
+kit::TFonte SoPositivo(const char* coluna);
+// Inline, so that they are made before the cell tables of the files that
+// include this.
+inline const kit::TFormato kDinheiro = kit::Numero("###,###,##0.00");
+inline const kit::TFormato kDinheiro10 = kit::Numero("###,###,##0.00", 10);
+inline const kit::TFormato k40 = kit::Fatia(1, 40);
+inline const kit::TFormato kPeso = kit::Numero("#,##0.000", 9, kit::TAlinhamento::JustificaDireita);
+
 struct TLayoutDevolucao {
   TGeometria Geometria;
   TPortao Portao = TPortao::Nenhum;

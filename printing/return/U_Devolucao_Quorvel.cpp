@@ -12,28 +12,6 @@ using kit::Fora;
 using C = kit::TCelulas<TQuorvel>;
 constexpr prn::TFormatos E = prn::Expandido, C12 = prn::Comprimir12, C17 = prn::Comprimir17;
 
-const TDevolucaoImpressa& Doc(const kit::TDocumento& d) { return d.Como<TDevolucaoImpressa>(); }
-
-kit::TFonte NumeroDocumento() {
-  return kit::Calculado([](const kit::TDocumento& d) { return rtl::Variant(Doc(d).Numero); });
-}
-kit::TFonte CnpjCpf() {
-  return kit::Calculado([](const kit::TDocumento& d) {
-    return rtl::Variant(kit::DocumentoPessoa(d.Dados->FieldByName("TIPO_PESSOA")->AsString(),
-                                             d.Dados->FieldByName("CGC_CLIENTE")->AsString()));
-  });
-}
-kit::TFonte SoPositivo(const char* coluna) {
-  return kit::Calculado([coluna](const kit::TDocumento& d) {
-    const double v = d.Dados->FieldByName(coluna)->AsFloat();
-    return v > 0 ? rtl::Variant(v) : rtl::Unassigned;
-  });
-}
-
-const kit::TFormato kDinheiro = kit::Numero("###,###,##0.00");
-const kit::TFormato kDinheiro10 = kit::Numero("###,###,##0.00", 10);
-const kit::TFormato k40 = kit::Fatia(1, 40);
-const kit::TFormato kPeso = kit::Numero("#,##0.000", 9, kit::TAlinhamento::JustificaDireita);
 const kit::TFormato kPesoItem = kit::Numero("#,###,###.000", 7);
 
 // Castrelo | Bruvena | Quorvel | Ulmacenta | Drusenval | Pelvo.
