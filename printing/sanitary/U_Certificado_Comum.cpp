@@ -11,6 +11,8 @@
 #include "platform/ui/dialogs.h"
 #include "printing/sanitary/U_Certificado_Inspecao.h"
 
+namespace sanitario {
+
 namespace {
 const char* const kSemProdutos = "Não há produtos para imprimir!";
 }  // namespace
@@ -268,3 +270,5 @@ TRegistrosPlanta& RegistrosPlanta() {
   static TRegistrosPlanta settings;
   return settings;
 }
+
+}  // namespace sanitario

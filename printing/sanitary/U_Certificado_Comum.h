@@ -21,6 +21,9 @@ namespace db {
 class TQuery;
 }
 
+// The helpers, tables and internals of the certificate and guide layouts.
+namespace sanitario {
+
 using TFormCertificado = TF_Rel_Nota_Avulsa_Certificado_Inspecao;
 
 // Columns of an item line: description, weight (",0.000" right-aligned to
@@ -131,6 +134,8 @@ struct TPos {
   int Linha = 0;
   int Coluna = 0;
 };
+// Not printed in that variant.
+inline constexpr TPos X{};
 template <std::size_t N>
 struct TCampo {
   // One position per variant, no more and no fewer.
@@ -253,3 +258,5 @@ struct TRegistrosPlanta {
   std::string Halvestre;  // printed as it stands, in place of a blank brand
 };
 TRegistrosPlanta& RegistrosPlanta();
+
+}  // namespace sanitario

@@ -4,6 +4,8 @@
 #include "platform/db/dbtables.h"
 #include "platform/rtl/variant.h"
 
+namespace sanitario {
+
 namespace {
 
 const char* const kContinua = "CONTINUA...";
@@ -238,3 +240,5 @@ void ImprimeCorpoObservacaoCompleta(TCertificado& c, const TCorpoObservacaoCompl
   c.Quebra = TCertificado::TQuebra::Final;
   corpo.Moldura(c);
 }
+
+}  // namespace sanitario

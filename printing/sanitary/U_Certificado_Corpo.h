@@ -12,6 +12,8 @@
 #include "platform/rtl/sysutils.h"
 #include "printing/sanitary/U_Certificado_Comum.h"
 
+namespace sanitario {
+
 // Prints the page frame of the current page (it does not turn the page).
 using TMoldura = std::function<void(TCertificado&)>;
 
@@ -107,3 +109,5 @@ void ImprimeCorpoObservacaoCompleta(TCertificado& c, const TCorpoObservacaoCompl
 // NOTAS of the current row read as a number (Null is 0); a text that is not
 // a number raises the conversion error.
 double NotasNumero(const TCertificado& c);
+
+}  // namespace sanitario

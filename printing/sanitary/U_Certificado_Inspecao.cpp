@@ -8,6 +8,8 @@
 #include "platform/rtl/sysutils.h"
 #include "printing/sanitary/U_Certificado_Comum.h"
 
+using namespace sanitario;
+
 void VerificaConsignatarioDestino(TF_Rel_Nota_Avulsa_Certificado_Inspecao& form) {
   form.ConsignatarioAtual = form.Q_Relatorio->FieldByName("CONSIGNATARIO")->AsString();
   form.DestinoAtual = form.Q_Relatorio->FieldByName("DESTINO")->AsString();
@@ -115,7 +117,6 @@ R DiaEmissao(const TCertificado& c) { return rtl::FormatDateTime("dd", Emissao(c
 R MesEmissao(const TCertificado& c) { return MesExtenso(DecompoeDataHora(Emissao(c)).Mes); }
 R AnoEmissao(const TCertificado& c) { return rtl::FormatDateTime("yyyy", Emissao(c)); }
 
-constexpr TPos X{};  // not printed in that column
 
 // The columns of the Mervaso and Melkir frames: the billing method.
 enum class TMetodo { Outro, MetodoC, Quantidade };
@@ -245,7 +246,7 @@ const auto& CamposQuessamar() {
 
 }  // namespace
 
-bool MetodoC() { return rtl::VarToStr(PegaConfig("calculo_faturamento")) == "METODO_C"; }
+bool sanitario::MetodoC() { return rtl::VarToStr(PegaConfig("calculo_faturamento")) == "METODO_C"; }
 
 namespace {
 

@@ -18,9 +18,11 @@ void VerificaConsignatarioDestino(TF_Rel_Nota_Avulsa_Certificado_Inspecao& form)
 // n being its length without surrounding blanks and control characters.
 std::string TrocaQuebraLinha(std::string_view texto);
 
+namespace sanitario {
 // True when the installation's billing method (calculo_faturamento) is
 // "METODO_C": the Mervaso and Melkir pages and frames move.
 bool MetodoC();
+}  // namespace sanitario
 
 // The data blocks of the pre-printed forms, from the current Q_Relatorio
 // row, the form's edits and shared fields; every column moved by the form's

@@ -7,10 +7,11 @@
 #include "host/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
 #include "printing/sanitary/U_Certificado_Corpo.h"
 
+namespace sanitario {
+
 namespace {
 
 using campo::R;
-constexpr TPos X{};
 constexpr prn::TFormatos N10 = prn::Normal10;
 
 // The columns of the frame table and of the body table.
@@ -128,3 +129,5 @@ void ImprimeLayoutProprio(TF_Rel_Nota_Avulsa_Certificado_Inspecao** Form, TLayou
   if (k.TamanhoConsignatario > 0) c.Consignatario = rtl::Copy(c.Consignatario, 1, k.TamanhoConsignatario);
   ImprimeCorpoObservacaoCompleta(c, corpo);
 }
+
+}  // namespace sanitario

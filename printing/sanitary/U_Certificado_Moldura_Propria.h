@@ -6,6 +6,8 @@
 
 class TF_Rel_Nota_Avulsa_Certificado_Inspecao;
 
+namespace sanitario {
+
 enum class TLayoutProprio {
   HalvestreCertificado,
   TorvikBeefCertificado,
@@ -17,3 +19,5 @@ enum class TLayoutProprio {
 };
 
 void ImprimeLayoutProprio(TF_Rel_Nota_Avulsa_Certificado_Inspecao** Form, TLayoutProprio layout);
+
+}  // namespace sanitario

@@ -4,7 +4,9 @@
 #include "printing/sanitary/U_Certificado_Corpo.h"
 #include "printing/sanitary/U_Certificado_Inspecao.h"
 
-void ImprimePaginaOrquenta(TF_Rel_Nota_Avulsa_Certificado_Inspecao** Form, bool guia) {
+using namespace sanitario;
+
+void sanitario::ImprimePaginaOrquenta(TF_Rel_Nota_Avulsa_Certificado_Inspecao** Form, bool guia) {
   TCertificado c(Form);
   c.GravaCamposForm = true;
   TCorpoObservacaoCompleta corpo;

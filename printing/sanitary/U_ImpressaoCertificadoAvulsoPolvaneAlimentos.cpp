@@ -2,4 +2,6 @@
 
 #include "printing/sanitary/U_Certificado_Moldura_Propria.h"
 
+using namespace sanitario;
+
 void impressao_certificado_sanitario_polvane_alimentos(TF_Rel_Nota_Avulsa_Certificado_Inspecao** Form) { ImprimeLayoutProprio(Form, TLayoutProprio::PolvaneCertificado); }

@@ -4,10 +4,11 @@
 #include "host/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
 #include "printing/sanitary/U_Certificado_Corpo.h"
 
+using namespace sanitario;
+
 namespace {
 
 using campo::R;
-constexpr TPos X{};
 constexpr prn::TFormatos N10 = prn::Normal10;
 
 enum class TVariante { Comestivel, NaoComestivel, Quantidade };

@@ -6,10 +6,11 @@
 #include "platform/db/dbtables.h"
 #include "printing/sanitary/U_Certificado_Corpo.h"
 
+using namespace sanitario;
+
 namespace {
 
 using campo::R;
-constexpr TPos X{};
 constexpr prn::TFormatos N10 = prn::Normal10;
 
 enum class TVariante { Hestowin, HestowinNorte, Quantidade };
@@ -58,12 +59,12 @@ void ImprimeHestowin(TF_Rel_Nota_Avulsa_Certificado_Inspecao** form, TVariante v
 
 }  // namespace
 
-const TColunasItem& ColunasItemHestowin() {
+const TColunasItem& sanitario::ColunasItemHestowin() {
   static const TColunasItem colunas{9, 76, 97, 110};
   return colunas;
 }
 
-void RemetenteEmbarcadorHestowin(TCertificado& c) {
+void sanitario::RemetenteEmbarcadorHestowin(TCertificado& c) {
   c.Remetente = c.Texto("REMETENTE");
   c.Embarcador = c.Texto("EMBARCADOR");
   if (c.Remetente != "ZERBALO") return;
@@ -79,7 +80,7 @@ void RemetenteEmbarcadorHestowin(TCertificado& c) {
   c.Embarcador = "FRIGORIFICO HESTOWIN LTDA";
 }
 
-void ImprimeMolduraHestowin(TCertificado& c) { ImprimeCampos(c, CamposHestowin()); }
+void sanitario::ImprimeMolduraHestowin(TCertificado& c) { ImprimeCampos(c, CamposHestowin()); }
 
 void impressao_certificado_sanitario_hestowin(TF_Rel_Nota_Avulsa_Certificado_Inspecao** Form) {
   ImprimeHestowin(Form, TVariante::Hestowin);

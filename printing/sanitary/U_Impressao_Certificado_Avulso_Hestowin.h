@@ -3,11 +3,15 @@
 #pragma once
 
 class TF_Rel_Nota_Avulsa_Certificado_Inspecao;
+namespace sanitario {
 class TCertificado;
 struct TColunasItem;
+}  // namespace sanitario
 
 void impressao_certificado_sanitario_hestowin(TF_Rel_Nota_Avulsa_Certificado_Inspecao** Form);
 void impressao_certificado_sanitario_hestowinnorte(TF_Rel_Nota_Avulsa_Certificado_Inspecao** Form);
+
+namespace sanitario {
 
 // The sender and shipper of a Hestowin document, from the first row: its
 // REMETENTE and EMBARCADOR, except for the sender "ZERBALO", which stands for
@@ -17,3 +21,5 @@ void RemetenteEmbarcadorHestowin(TCertificado& c);
 void ImprimeMolduraHestowin(TCertificado& c);
 // Item columns of the form's body (lines 11 to 22).
 const TColunasItem& ColunasItemHestowin();
+
+}  // namespace sanitario

@@ -3,6 +3,8 @@
 #include "host/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
 #include "printing/sanitary/U_Certificado_Corpo.h"
 
+using namespace sanitario;
+
 namespace {
 
 enum TVariante : std::size_t { Comestivel, NaoComestivel, Quantidade };

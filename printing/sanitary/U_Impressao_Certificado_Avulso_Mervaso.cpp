@@ -4,6 +4,8 @@
 #include "printing/sanitary/U_Certificado_Corpo.h"
 #include "printing/sanitary/U_Certificado_Inspecao.h"
 
+using namespace sanitario;
+
 namespace {
 
 // Columns before the page's column offset.
@@ -42,7 +44,7 @@ TPagina Pagina(TPaginaCurta pagina) {
 
 }  // namespace
 
-void ImprimePaginaCurta(TF_Rel_Nota_Avulsa_Certificado_Inspecao** Form, TPaginaCurta pagina) {
+void sanitario::ImprimePaginaCurta(TF_Rel_Nota_Avulsa_Certificado_Inspecao** Form, TPaginaCurta pagina) {
   TCertificado c(Form);
   const TPagina p = Pagina(pagina);
   const TColunasCurtas& k = *p.Colunas;

@@ -7,7 +7,11 @@ class TF_Rel_Nota_Avulsa_Certificado_Inspecao;
 
 void impressao_certificado_sanitario_mervaso(TF_Rel_Nota_Avulsa_Certificado_Inspecao** Form);
 
+namespace sanitario {
+
 enum class TPaginaCurta { Mervaso, Melkir, Quessamar };
 // Rows, a line of asterisks and up to three memo slices on pages of ten or
 // twelve body lines, the frame of `pagina` on every page.
 void ImprimePaginaCurta(TF_Rel_Nota_Avulsa_Certificado_Inspecao** Form, TPaginaCurta pagina);
+
+}  // namespace sanitario

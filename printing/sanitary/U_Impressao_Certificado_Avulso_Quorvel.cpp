@@ -6,10 +6,11 @@
 #include "host/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
 #include "printing/sanitary/U_Certificado_Corpo.h"
 
+using namespace sanitario;
+
 namespace {
 
 using campo::R;
-constexpr TPos X{};
 
 // The page forms, which are also the columns of the frame table.
 enum class TPaginaQuorvel { QuorvelComestivel, QuorvelNaoComestivel, Novalgo, Oskaveli, Quantidade };

@@ -4,6 +4,8 @@
 #include "printing/sanitary/U_Certificado_Corpo.h"
 #include "printing/sanitary/U_Impressao_Certificado_Avulso_Hestowin.h"
 
+using namespace sanitario;
+
 void impressao_certificado_sanitario_saltrevo(TF_Rel_Nota_Avulsa_Certificado_Inspecao** Form) {
   TCertificado c(Form);
   c.Report().OpcoesPreview.Preview = true;

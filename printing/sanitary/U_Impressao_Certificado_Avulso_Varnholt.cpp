@@ -4,6 +4,8 @@
 #include "platform/print/rdprint.h"
 #include "printing/sanitary/U_Certificado_Corpo.h"
 
+using namespace sanitario;
+
 namespace {
 
 using campo::R;

@@ -4,10 +4,11 @@
 #include "platform/print/rdprint.h"
 #include "printing/sanitary/U_Certificado_Corpo.h"
 
+using namespace sanitario;
+
 namespace {
 
 using campo::R;
-constexpr TPos X{};
 constexpr prn::TFormatos N10 = prn::Normal10;
 
 const auto& CamposQuintela() {

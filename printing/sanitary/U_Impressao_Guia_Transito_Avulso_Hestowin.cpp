@@ -5,6 +5,8 @@
 #include "printing/sanitary/U_Certificado_Corpo.h"
 #include "printing/sanitary/U_Impressao_Certificado_Avulso_Hestowin.h"
 
+using namespace sanitario;
+
 namespace {
 
 using campo::R;
@@ -60,7 +62,7 @@ const auto& CamposGuiaHestowin() {
 
 }  // namespace
 
-TOrdenaPorProduto::TOrdenaPorProduto(db::TQuery& query) : query_(query), aberta_(query.Active()) {
+sanitario::TOrdenaPorProduto::TOrdenaPorProduto(db::TQuery& query) : query_(query), aberta_(query.Active()) {
   texto_.Assign(query.SQL());
   query_.Close();
   query_.SQL().SetText("SELECT * FROM ( " + texto_.Text() + " ) ORDER BY PRODUTO");
@@ -72,7 +74,7 @@ TOrdenaPorProduto::TOrdenaPorProduto(db::TQuery& query) : query_(query), aberta_
   }
 }
 
-TOrdenaPorProduto::~TOrdenaPorProduto() {
+sanitario::TOrdenaPorProduto::~TOrdenaPorProduto() {
   if (restaurada_) return;
   try {
     Restaura();
@@ -81,7 +83,7 @@ TOrdenaPorProduto::~TOrdenaPorProduto() {
   }
 }
 
-void TOrdenaPorProduto::Restaura() {
+void sanitario::TOrdenaPorProduto::Restaura() {
   restaurada_ = true;
   query_.Close();
   query_.SQL().Assign(texto_);

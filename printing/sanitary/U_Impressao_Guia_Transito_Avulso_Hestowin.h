@@ -10,6 +10,8 @@ class TQuery;
 
 void impressao_guia_transito_hestowin(TF_Rel_Nota_Avulsa_Certificado_Inspecao** Form);
 
+namespace sanitario {
+
 // The query in PRODUTO order while the object lives: its text wrapped once
 // in "SELECT * FROM ( " ... " ) ORDER BY PRODUTO" and reopened with its
 // parameters. Restaura (and, on an exception, the destructor) puts the
@@ -28,3 +30,5 @@ class TOrdenaPorProduto {
   bool aberta_;
   bool restaurada_ = false;
 };
+
+}  // namespace sanitario

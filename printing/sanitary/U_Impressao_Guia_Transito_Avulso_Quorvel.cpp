@@ -3,10 +3,11 @@
 #include "host/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
 #include "printing/sanitary/U_Certificado_Corpo.h"
 
+using namespace sanitario;
+
 namespace {
 
 using campo::R;
-constexpr TPos X{};
 
 // The page forms, which are also the columns of the frame table. Dravo's
 // frame moves two texts on a page turned by the rows.

@@ -6,6 +6,8 @@
 #include "platform/db/dbtables.h"
 #include "printing/sanitary/U_Certificado_Corpo.h"
 
+using namespace sanitario;
+
 namespace {
 
 using campo::R;

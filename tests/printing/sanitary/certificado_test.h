@@ -112,7 +112,7 @@ inline std::string Direita(const std::string& s, int largura) {
 
 // The item line of fixture row `i` (1-based, as CertificadoHost::Linhas makes
 // them) at the given columns.
-inline std::vector<prn::TPlacement> Item(int linha, int i, const TColunasItem& c) {
+inline std::vector<prn::TPlacement> Item(int linha, int i, const sanitario::TColunasItem& c) {
   return {{linha, c.Descricao, rtl::Format("ITEM %.2d", {i}), C17},
           {linha, c.Peso, Direita("1.0" + rtl::Format("%.2d", {i}) + ",000", c.LarguraPeso), C17},
           {linha, c.Quantidade, Direita(rtl::IntToStr(i) + ",00", c.LarguraQuantidade), C17},

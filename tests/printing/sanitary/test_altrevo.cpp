@@ -3,6 +3,8 @@
 #include "certificado_test.h"
 #include "printing/sanitary/U_Certificado_Comum.h"
 
+using namespace sanitario;
+
 namespace {
 
 const std::string kAsteriscos(132, '*');

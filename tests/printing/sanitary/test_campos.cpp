@@ -6,6 +6,8 @@
 
 #include "printing/sanitary/U_Certificado_Comum.h"
 
+using namespace sanitario;
+
 namespace {
 
 enum class TDuas { Primeira, Segunda, Quantidade };

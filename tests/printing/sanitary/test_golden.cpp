@@ -8,6 +8,8 @@
 #include "printing/sanitary/U_Impressao_Certificado_Avulso_Hestowin.h"
 #include "printing/sanitary/U_Impressao_Certificado_Avulso_Quorvel.h"
 
+using namespace sanitario;
+
 namespace {
 
 std::string Renderiza(const prn::TRDprint& r) {

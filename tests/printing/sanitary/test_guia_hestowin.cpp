@@ -4,6 +4,8 @@
 #include "platform/db/dbtables.h"
 #include "printing/sanitary/U_Impressao_Guia_Transito_Avulso_Hestowin.h"
 
+using namespace sanitario;
+
 namespace {
 
 const TColunasItem kItem = [] {

@@ -9,6 +9,8 @@
 #include "printing/sanitary/U_impressaoGuiaTransitoAvulsoMelkir.h"
 #include "printing/sanitary/U_impressaoGuiaTransitoAvulsoMelkirTovelinga.h"
 
+using namespace sanitario;
+
 namespace {
 
 using TRotina = void (*)(TF_Rel_Nota_Avulsa_Certificado_Inspecao**);

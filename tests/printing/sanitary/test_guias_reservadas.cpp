@@ -5,6 +5,8 @@
 #include "printing/sanitary/U_Impressao_Guia_Transito_Avulso_Dravo.h"
 #include "printing/sanitary/U_Impressao_Guia_Transito_Avulso_Quorvel.h"
 
+using namespace sanitario;
+
 namespace {
 
 using TRotina = void (*)(TF_Rel_Nota_Avulsa_Certificado_Inspecao**);

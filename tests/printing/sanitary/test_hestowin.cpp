@@ -2,6 +2,8 @@
 
 #include "certificado_test.h"
 
+using namespace sanitario;
+
 namespace {
 
 const TColunasItem kItem{9, 76, 97, 110};

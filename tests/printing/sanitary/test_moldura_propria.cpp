@@ -12,6 +12,8 @@
 #include "printing/sanitary/U_ImpressaoGuiaTransitoAvulsoPolvaneAlimentos.h"
 #include "printing/sanitary/U_ImpressaoGuiaTransitoAvulsoTorvikBeef.h"
 
+using namespace sanitario;
+
 namespace {
 
 using TRotina = void (*)(TF_Rel_Nota_Avulsa_Certificado_Inspecao**);

@@ -4,6 +4,8 @@
 
 #include "certificado_test.h"
 
+using namespace sanitario;
+
 namespace {
 
 TEST(TrocaQuebraLinha, BreaksWithinTheTrimmedLengthBecomeBlanks) {

@@ -9,6 +9,8 @@
 #include "printing/sanitary/certificados.h"
 #include "tests/platform/print/escp_decoder.h"
 
+using namespace sanitario;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -2,6 +2,8 @@
 
 #include "certificado_test.h"
 
+using namespace sanitario;
+
 namespace {
 
 const TColunasItem kComestivel{8, 80, 103, 122};
