@@ -6,6 +6,7 @@
 
 #include "framework/C_Pesquisa.h"
 #include "framework/C_PesquisaGlobal2.h"
+#include "framework/U_Construcao.h"
 #include "framework/U_Rotinas.h"
 #include "platform/br/checkdoc.h"
 #include "platform/db/dbtables.h"
@@ -29,12 +30,7 @@ std::function<void(TF_Entidade2_Detalhe&, const std::string&, const std::string&
 
 namespace registry::detalhe {
 
-std::unique_ptr<db::TQuery> Curta(const rtl::TStringList& sql) {
-  auto q = std::make_unique<db::TQuery>();
-  q->SetDatabaseName(kDataBase);
-  q->SetSQL(sql);
-  return q;
-}
+std::unique_ptr<db::TQuery> Curta(const rtl::TStringList& sql) { return framework::ConsultaCurta(sql); }
 
 void Erro(const std::string& texto) { ui::MessageDlg(texto, ui::TMsgDlgType::mtError, ui::mbOK); }
 void Aviso(const std::string& texto) { ui::MessageDlg(texto, ui::TMsgDlgType::mtWarning, ui::mbOK); }
@@ -105,53 +101,16 @@ rtl::TStringList InserePapel(const char* tabela, const std::vector<TCopia>& copi
   return {std::string("insert /*PRG#4370*/ into ") + tabela, "  (" + colunas + ")", "values", "  (" + valores + ")"};
 }
 
-db::TQuery* Consulta(rtl::TComponent* owner, const char* nome, const rtl::TStringList& sql) {
-  auto* q = ui::New<db::TQuery>(owner, nome);
-  q->SetDatabaseName(kDataBase);
-  q->SetSQL(sql);
-  return q;
-}
-
-db::TUpdateSQL* Atualizacao(rtl::TComponent* owner, const char* nome, const rtl::TStringList& modifica,
-                            const rtl::TStringList& insere, const rtl::TStringList& exclui) {
-  auto* u = ui::New<db::TUpdateSQL>(owner, nome);
-  u->SetSQL(db::ukModify, modifica);
-  u->SetSQL(db::ukInsert, insere);
-  u->SetSQL(db::ukDelete, exclui);
-  return u;
-}
-
-ui::TLabel* Rotulo(rtl::TComponent* owner, ui::TWinControl* parent, const char* nome, const std::string& caption,
-                   int left, int top) {
-  auto* l = ui::New<ui::TLabel>(owner, nome, parent);
-  l->SetCaption(caption);
-  l->SetBounds(left, top, 8 * static_cast<int>(rtl::Length(caption)), 13);
+// A label at (left, top), as wide as its caption.
+ui::TLabel* RotuloEm(ui::TLabel* l, int left, int top) {
+  l->SetBounds(left, top, 8 * static_cast<int>(rtl::Length(l->Caption())), 13);
   return l;
 }
 
-ui::TSpeedButton* Botao(rtl::TComponent* owner, ui::TWinControl* parent, const char* nome, const std::string& caption,
-                        int left, int top) {
-  auto* b = ui::New<ui::TSpeedButton>(owner, nome, parent);
-  b->SetCaption(caption);
+// A speed button of the usual size at (left, top).
+ui::TSpeedButton* BotaoEm(ui::TSpeedButton* b, int left, int top) {
   b->SetBounds(left, top, 23, 22);
   return b;
-}
-
-ui::TCheckBox* CaixaPapel(rtl::TComponent* owner, ui::TWinControl* parent, const char* nome, const char* caption,
-                          int top) {
-  auto* c = ui::New<ui::TCheckBox>(owner, nome, parent);
-  c->SetCaption(caption);
-  c->SetBounds(8, top, 16, 17);
-  c->SetEnabled(false);
-  return c;
-}
-
-ui::TRadioButton* RadioPapel(rtl::TComponent* owner, ui::TWinControl* parent, const char* nome, const char* caption,
-                             int top) {
-  auto* r = ui::New<ui::TRadioButton>(owner, nome, parent);
-  r->SetCaption(caption);
-  r->SetBounds(28, top, 120, 17);
-  return r;
 }
 
 }  // namespace
@@ -164,8 +123,8 @@ TF_Entidade2_Detalhe::TF_Entidade2_Detalhe(rtl::TComponent* AOwner) : TF_DetailG
   SetBounds(0, 0, 745, 560);
 
   // ---- Entity
-  qryEntidade = Consulta(this, "qryEntidade",
-                         {"SELECT /*PRG#4370*/ E.*,",
+  qryEntidade = framework::Consulta(this, "qryEntidade",
+                                    {"SELECT /*PRG#4370*/ E.*,",
                           "       E.CODIGO_ENTIDADE || ' - ' || E.NOME DESCRICAO_ENTIDADE,",
                           "       E.USUARIO || ' - ' || TO_CHAR(E.DATA_CADASTRO, 'DD/MM/YYYY') CADASTRO,",
                           "       P.DESCRICAO DESCRICAO_PAIS,",
@@ -197,16 +156,16 @@ TF_Entidade2_Detalhe::TF_Entidade2_Detalhe(rtl::TComponent* AOwner) : TF_DetailG
     for (size_t i = 0; i < n; ++i)
       insere.Add(std::string(i == 0 ? "  (" : "   ") + ":" + kColunasEntidade[i] + (i + 1 < n ? "," : ")"));
     modifica.Add(" where ID_ENTIDADE = :OLD_ID_ENTIDADE");
-    usqlEntidade = Atualizacao(this, "usqlEntidade", modifica, insere,
-                               {"delete /*PRG#4370*/ from QUELM_VEN.ENTIDADE", " where ID_ENTIDADE = :OLD_ID_ENTIDADE"});
+    usqlEntidade = framework::Atualizacao(
+        this, "usqlEntidade", modifica, insere,
+        {"delete /*PRG#4370*/ from QUELM_VEN.ENTIDADE", " where ID_ENTIDADE = :OLD_ID_ENTIDADE"});
   }
   qryEntidade->SetUpdateObject(usqlEntidade);
-  dsEntidade = ui::New<db::TDataSource>(this, "dsEntidade");
-  dsEntidade->SetDataSet(qryEntidade);
-  qryProximoIdEntidade =
-      Consulta(this, "qryProximoIdEntidade", {"SELECT /*PRG#4370*/ QUELM_VEN.SQ_ENTIDADE.NEXTVAL RESULT FROM DUAL"});
+  dsEntidade = framework::Fonte(this, "dsEntidade", qryEntidade);
+  qryProximoIdEntidade = framework::Consulta(this, "qryProximoIdEntidade",
+                                             {"SELECT /*PRG#4370*/ QUELM_VEN.SQ_ENTIDADE.NEXTVAL RESULT FROM DUAL"});
 
-  Q_ConfigQuelm = Consulta(
+  Q_ConfigQuelm = framework::Consulta(
       this, "Q_ConfigQuelm",
       {"SELECT /*PRG#4370*/ CODIGO_PAIS_EMPRESA, NOMENCLATURA_REGISTRO_EXTERIOR, EXTERIOR_NOMENCLATURA_FISICA,",
        "       EXTERIOR_MASCARA_PESSOA_JURID, EXTERIOR_MASCARA_PESSOA_FISICA, VALIDA_RUC_REGISTRO_EXTERIOR,",
@@ -215,37 +174,37 @@ TF_Entidade2_Detalhe::TF_Entidade2_Detalhe(rtl::TComponent* AOwner) : TF_DetailG
        "       UTILIZA_CONTROLE_CNPJ_TEMP, APROVACAO_LIMITE_CREDITO, VALIDAR_ENDERECO_CLIENTE,",
        "       UTILIZA_FOLHA_PAGAMENTO",
        "  FROM QUELM.CONFIG_QUELM"});
-  Q_Parametro_Setup = Consulta(this, "Q_Parametro_Setup", SqlTiposEntidade());
+  Q_Parametro_Setup = framework::Consulta(this, "Q_Parametro_Setup", SqlTiposEntidade());
 
   // ---- Roles
-  qryCliente = Consulta(this, "qryCliente",
-                        {"SELECT /*PRG#4370*/ C.*", "  FROM QUELM_FIN.V_CLIENTE C", " WHERE C.ID_ENTIDADE = :ID_ENTIDADE",
-                         " ORDER BY C.RAZAO_SOCIAL"});
-  qryFornecedor = Consulta(this, "qryFornecedor",
-                           {"SELECT /*PRG#4370*/ F.*", "  FROM QUELM_MAT.FORNECEDOR F",
+  qryCliente = framework::Consulta(this, "qryCliente",
+                                   {"SELECT /*PRG#4370*/ C.*", "  FROM QUELM_FIN.V_CLIENTE C",
+                                    " WHERE C.ID_ENTIDADE = :ID_ENTIDADE", " ORDER BY C.RAZAO_SOCIAL"});
+  qryFornecedor = framework::Consulta(this, "qryFornecedor",
+                                      {"SELECT /*PRG#4370*/ F.*", "  FROM QUELM_MAT.FORNECEDOR F",
                             " WHERE F.ID_ENTIDADE = :ID_ENTIDADE"});
-  qryFuncionario = Consulta(this, "qryFuncionario",
-                            {"SELECT /*PRG#4370*/ F.*", "  FROM QUELM_RH.FUNCIONARIO F",
+  qryFuncionario = framework::Consulta(this, "qryFuncionario",
+                                       {"SELECT /*PRG#4370*/ F.*", "  FROM QUELM_RH.FUNCIONARIO F",
                              " WHERE F.ID_ENTIDADE = :ID_ENTIDADE", "   AND F.TIPO = 'PR'",
                              " ORDER BY F.DATA_DEMISSAO DESC"});
-  qryRepresentante = Consulta(this, "qryRepresentante",
-                              {"SELECT /*PRG#4370*/ R.*", "  FROM QUELM_FIN.REPRESENTANTE R",
+  qryRepresentante = framework::Consulta(this, "qryRepresentante",
+                                         {"SELECT /*PRG#4370*/ R.*", "  FROM QUELM_FIN.REPRESENTANTE R",
                                " WHERE R.ID_ENTIDADE = :ID_ENTIDADE"});
-  qryTransportadora = Consulta(this, "qryTransportadora",
-                               {"SELECT /*PRG#4370*/ T.*", "  FROM QUELM_VEN.TRANSPORTADORA T",
+  qryTransportadora = framework::Consulta(this, "qryTransportadora",
+                                          {"SELECT /*PRG#4370*/ T.*", "  FROM QUELM_VEN.TRANSPORTADORA T",
                                 " WHERE T.ID_ENTIDADE = :ID_ENTIDADE"});
-  qryTerceiro = Consulta(this, "qryTerceiro",
-                         {"SELECT /*PRG#4370*/ F.*", "  FROM QUELM_RH.FUNCIONARIO F",
+  qryTerceiro = framework::Consulta(this, "qryTerceiro",
+                                    {"SELECT /*PRG#4370*/ F.*", "  FROM QUELM_RH.FUNCIONARIO F",
                           " WHERE F.ID_ENTIDADE = :ID_ENTIDADE", "   AND F.TIPO = 'TR'",
                           " ORDER BY F.DATA_DEMISSAO DESC"});
-  qry_Cooperado = Consulta(this, "qry_Cooperado",
-                           {"SELECT /*PRG#4370*/ C.*", "  FROM QUELM_COOP.COOPERADO C",
+  qry_Cooperado = framework::Consulta(this, "qry_Cooperado",
+                                      {"SELECT /*PRG#4370*/ C.*", "  FROM QUELM_COOP.COOPERADO C",
                             " WHERE C.ID_ENTIDADE = :ID_ENTIDADE"});
-  qryPecuarista = Consulta(this, "qryPecuarista",
-                           {"SELECT /*PRG#4370*/ R.*", "  FROM QUELM_VEN.RELACIONAMENTO_ENTIDADE R",
+  qryPecuarista = framework::Consulta(this, "qryPecuarista",
+                                      {"SELECT /*PRG#4370*/ R.*", "  FROM QUELM_VEN.RELACIONAMENTO_ENTIDADE R",
                             " WHERE R.ID_ENTIDADE = :ID_ENTIDADE", "   AND R.ID_TIPO_ENTIDADE = :ID_TIPO_ENTIDADE"});
-  qryAssessorPecuario = Consulta(this, "qryAssessorPecuario",
-                                 {"SELECT /*PRG#4370*/ A.ID_ASSESSOR_PECUARIO, A.ID_ENTIDADE",
+  qryAssessorPecuario = framework::Consulta(this, "qryAssessorPecuario",
+                                            {"SELECT /*PRG#4370*/ A.ID_ASSESSOR_PECUARIO, A.ID_ENTIDADE",
                                   "  FROM QUELM_PEC.ASSESSOR_PECUARIO A", " WHERE A.ID_ENTIDADE = :ID_ENTIDADE",
                                   " UNION ALL", "SELECT 0 ID_ASSESSOR_PECUARIO, R.ID_ENTIDADE",
                                   "  FROM QUELM_VEN.RELACIONAMENTO_ENTIDADE R", " WHERE R.ID_ENTIDADE = :ID_ENTIDADE",
@@ -255,22 +214,21 @@ TF_Entidade2_Detalhe::TF_Entidade2_Detalhe(rtl::TComponent* AOwner) : TF_DetailG
   const auto& copiaFornecedor = kCopiaFornecedor;
   const auto& copiaRepresentante = kCopiaRepresentante;
   const auto& copiaFuncionario = kCopiaFuncionario;
-  usqlCliente = Atualizacao(this, "usqlCliente",
-                            ModificaPapel("QUELM_FIN.CLIENTE", copiaCliente, "CODIGO_CIDADE", "CODIGO_CLIENTE"),
-                            InserePapel("QUELM_FIN.CLIENTE", copiaCliente, "CODIGO_CIDADE", "CODIGO_CLIENTE"),
-                            {"delete /*PRG#4370*/ from QUELM_FIN.CLIENTE", " where ID_ENTIDADE = :OLD_ID_ENTIDADE"});
-  usqlFornecedor =
-      Atualizacao(this, "usqlFornecedor",
-                  ModificaPapel("QUELM_MAT.FORNECEDOR", copiaFornecedor, nullptr, "CODIGO_FORNECEDOR"),
-                  InserePapel("QUELM_MAT.FORNECEDOR", copiaFornecedor, nullptr, "CODIGO_FORNECEDOR"),
-                  {"delete /*PRG#4370*/ from QUELM_MAT.FORNECEDOR", " where ID_ENTIDADE = :OLD_ID_ENTIDADE"});
-  usqlFuncionario =
-      Atualizacao(this, "usqlFuncionario",
-                  ModificaPapel("QUELM_RH.FUNCIONARIO", copiaFuncionario, "DATA_NASCIMENTO", "CODIGO_FUNCIONARIO"),
-                  InserePapel("QUELM_RH.FUNCIONARIO", copiaFuncionario, "DATA_NASCIMENTO", "CODIGO_FUNCIONARIO"),
-                  {"delete /*PRG#4370*/ from QUELM_RH.FUNCIONARIO", " where ID_ENTIDADE = :OLD_ID_ENTIDADE",
-                   "   and DATA_DEMISSAO is null", "   and TIPO = 'PR'"});
-  usqlRepresentante = Atualizacao(
+  usqlCliente = framework::Atualizacao(
+      this, "usqlCliente", ModificaPapel("QUELM_FIN.CLIENTE", copiaCliente, "CODIGO_CIDADE", "CODIGO_CLIENTE"),
+      InserePapel("QUELM_FIN.CLIENTE", copiaCliente, "CODIGO_CIDADE", "CODIGO_CLIENTE"),
+      {"delete /*PRG#4370*/ from QUELM_FIN.CLIENTE", " where ID_ENTIDADE = :OLD_ID_ENTIDADE"});
+  usqlFornecedor = framework::Atualizacao(
+      this, "usqlFornecedor", ModificaPapel("QUELM_MAT.FORNECEDOR", copiaFornecedor, nullptr, "CODIGO_FORNECEDOR"),
+      InserePapel("QUELM_MAT.FORNECEDOR", copiaFornecedor, nullptr, "CODIGO_FORNECEDOR"),
+      {"delete /*PRG#4370*/ from QUELM_MAT.FORNECEDOR", " where ID_ENTIDADE = :OLD_ID_ENTIDADE"});
+  usqlFuncionario = framework::Atualizacao(
+      this, "usqlFuncionario",
+      ModificaPapel("QUELM_RH.FUNCIONARIO", copiaFuncionario, "DATA_NASCIMENTO", "CODIGO_FUNCIONARIO"),
+      InserePapel("QUELM_RH.FUNCIONARIO", copiaFuncionario, "DATA_NASCIMENTO", "CODIGO_FUNCIONARIO"),
+      {"delete /*PRG#4370*/ from QUELM_RH.FUNCIONARIO", " where ID_ENTIDADE = :OLD_ID_ENTIDADE",
+       "   and DATA_DEMISSAO is null", "   and TIPO = 'PR'"});
+  usqlRepresentante = framework::Atualizacao(
       this, "usqlRepresentante",
       ModificaPapel("QUELM_FIN.REPRESENTANTE", copiaRepresentante, "FONE_CELULAR", "CODIGO_REPRESENTANTE"),
       InserePapel("QUELM_FIN.REPRESENTANTE", copiaRepresentante, "FONE_CELULAR", "CODIGO_REPRESENTANTE"),
@@ -279,22 +237,25 @@ TF_Entidade2_Detalhe::TF_Entidade2_Detalhe(rtl::TComponent* AOwner) : TF_DetailG
     rtl::TStringList modifica =
         ModificaPapel("QUELM_VEN.TRANSPORTADORA", kCopiaTransportadora, nullptr, "SEQUENCIAL_TRANSPORTADORA");
     modifica.Add("   and ID_ENTIDADE = :OLD_ID_ENTIDADE");
-    usqlTransportadora = Atualizacao(
+    usqlTransportadora = framework::Atualizacao(
         this, "usqlTransportadora", modifica,
         InserePapel("QUELM_VEN.TRANSPORTADORA", kCopiaTransportadora, nullptr, "SEQUENCIAL_TRANSPORTADORA"),
         {"delete /*PRG#4370*/ from QUELM_VEN.TRANSPORTADORA",
          " where SEQUENCIAL_TRANSPORTADORA = :OLD_SEQUENCIAL_TRANSPORTADORA", "   and ID_ENTIDADE = :OLD_ID_ENTIDADE"});
   }
-  usqlTerceiro = Atualizacao(this, "usqlTerceiro", {}, {},
+  usqlTerceiro =
+      framework::Atualizacao(this, "usqlTerceiro", {}, {},
                              {"delete /*PRG#4370*/ from QUELM_RH.FUNCIONARIO", " where ID_ENTIDADE = :OLD_ID_ENTIDADE",
                               "   and DATA_DEMISSAO is null", "   and TIPO = 'TR'"});
-  UsqlCooperado = Atualizacao(this, "UsqlCooperado", {}, {},
-                              {"delete /*PRG#4370*/ from QUELM_COOP.COOPERADO", " where ID_COOPERADO = :OLD_ID_COOPERADO"});
-  usqlPecuarista = Atualizacao(this, "usqlPecuarista", {}, {},
-                               {"delete /*PRG#4370*/ from QUELM_PEC.PECUARISTA", " where ID_ENTIDADE = :OLD_ID_ENTIDADE"});
+  UsqlCooperado = framework::Atualizacao(
+      this, "UsqlCooperado", {}, {},
+      {"delete /*PRG#4370*/ from QUELM_COOP.COOPERADO", " where ID_COOPERADO = :OLD_ID_COOPERADO"});
+  usqlPecuarista = framework::Atualizacao(
+      this, "usqlPecuarista", {}, {},
+      {"delete /*PRG#4370*/ from QUELM_PEC.PECUARISTA", " where ID_ENTIDADE = :OLD_ID_ENTIDADE"});
   usqlAssessorPecuario =
-      Atualizacao(this, "usqlAssessorPecuario", {}, {},
-                  {"delete /*PRG#4370*/ from QUELM_PEC.ASSESSOR_PECUARIO",
+      framework::Atualizacao(this, "usqlAssessorPecuario", {}, {},
+                             {"delete /*PRG#4370*/ from QUELM_PEC.ASSESSOR_PECUARIO",
                    " where ID_ASSESSOR_PECUARIO = :OLD_ID_ASSESSOR_PECUARIO"});
   const std::pair<db::TQuery*, db::TUpdateSQL*> papeis[] = {
       {qryCliente, usqlCliente},         {qryFornecedor, usqlFornecedor},   {qryFuncionario, usqlFuncionario},
@@ -307,26 +268,26 @@ TF_Entidade2_Detalhe::TF_Entidade2_Detalhe(rtl::TComponent* AOwner) : TF_DetailG
   }
   qryCliente->OnNewRecord = ui::Bind(this, &TF_Entidade2_Detalhe::qryClienteNewRecord);
 
-  qrySetupEntidade = Consulta(this, "qrySetupEntidade", SqlSetupEntidade());
-  qryCPF_CNPJ = Consulta(this, "qryCPF_CNPJ",
-                         {"SELECT /*PRG#4370*/ ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ",
+  qrySetupEntidade = framework::Consulta(this, "qrySetupEntidade", SqlSetupEntidade());
+  qryCPF_CNPJ = framework::Consulta(this, "qryCPF_CNPJ",
+                                    {"SELECT /*PRG#4370*/ ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ",
                           "  FROM QUELM_VEN.ENTIDADE", " WHERE CPF_CNPJ = :CPF_CNPJ",
                           "   AND ID_ENTIDADE <> :OLD_ID_ENTIDADE"});
-  Q_Proprietario = Consulta(this, "Q_Proprietario",
-                            {"SELECT /*PRG#4370*/ F.NOME_MAE, F.NUMERO_PIS, E.DATA_NASCIMENTO, E.FONE",
+  Q_Proprietario = framework::Consulta(this, "Q_Proprietario",
+                                       {"SELECT /*PRG#4370*/ F.NOME_MAE, F.NUMERO_PIS, E.DATA_NASCIMENTO, E.FONE",
                              "  FROM QUELM_FRO.PROPRIETARIO P, QUELM_VEN.ENTIDADE E, QUELM_RH.FUNCIONARIO F",
                              " WHERE E.CPF_CNPJ = P.CNPJ_CPF", "   AND F.ID_ENTIDADE = E.ID_ENTIDADE",
                              "   AND E.TIPO_ENTIDADE = 'F'", "   AND P.CNPJ_CPF = :CPF_CNPJ"});
 
   // ---- Phones and e-mails
-  Q_Telefones = Consulta(this, "Q_Telefones",
-                         {"SELECT /*PRG#4370*/ T.*,",
+  Q_Telefones = framework::Consulta(this, "Q_Telefones",
+                                    {"SELECT /*PRG#4370*/ T.*,",
                           "       DECODE(T.TIPO_TELEFONE, 'PR', 'Principal', 'CO', 'Comercial', 'RS', 'Residencial',",
                           "              'CE', 'Celular', 'OU', 'Outros', 'RC', 'Recado', 'FX', 'Fax') DESCRICAO_TIPO",
                           "  FROM QUELM_VEN.TELEFONE_ENTIDADE T", " WHERE T.ID_ENTIDADE = :ID_ENTIDADE",
                           " ORDER BY T.ID_TELEFONE_ENTIDADE"});
   Q_Telefones->SetCachedUpdates(true);
-  Upd_Telefones = Atualizacao(
+  Upd_Telefones = framework::Atualizacao(
       this, "Upd_Telefones",
       {"update QUELM_VEN.TELEFONE_ENTIDADE", "   set TIPO_TELEFONE = :TIPO_TELEFONE,", "       DDI = :DDI,",
        "       DDD = :DDD,", "       NUMERO_TELEFONE = :NUMERO_TELEFONE",
@@ -336,54 +297,52 @@ TF_Entidade2_Detalhe::TF_Entidade2_Detalhe(rtl::TComponent* AOwner) : TF_DetailG
        "  (:ID_TELEFONE_ENTIDADE, :ID_ENTIDADE, :TIPO_TELEFONE, :DDI, :DDD, :NUMERO_TELEFONE)"},
       {"delete from QUELM_VEN.TELEFONE_ENTIDADE", " where ID_TELEFONE_ENTIDADE = :OLD_ID_TELEFONE_ENTIDADE"});
   Q_Telefones->SetUpdateObject(Upd_Telefones);
-  Ds_Telefones = ui::New<db::TDataSource>(this, "Ds_Telefones");
-  Ds_Telefones->SetDataSet(Q_Telefones);
+  Ds_Telefones = framework::Fonte(this, "Ds_Telefones", Q_Telefones);
 
-  Q_Email = Consulta(this, "Q_Email",
-                     {"select t.* ", "  from quelm_ven.entidade_email t ", " where t.id_entidade = :id_entidade "});
+  Q_Email = framework::Consulta(
+      this, "Q_Email", {"select t.* ", "  from quelm_ven.entidade_email t ", " where t.id_entidade = :id_entidade "});
   Q_Email->SetCachedUpdates(true);
-  Upd_Email = Atualizacao(this, "Upd_Email",
-                          {"update QUELM_VEN.ENTIDADE_EMAIL", "   set ID_ENTIDADE_EMAIL = :ID_ENTIDADE_EMAIL,",
-                           "       ID_ENTIDADE = :ID_ENTIDADE,", "       TIPO_MAIL = :TIPO_MAIL,",
-                           "       EMAIL = :EMAIL", " where ID_ENTIDADE_EMAIL = :OLD_ID_ENTIDADE_EMAIL"},
-                          {"insert into QUELM_VEN.ENTIDADE_EMAIL", "  (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL)",
-                           "values", "  (:ID_ENTIDADE_EMAIL, :ID_ENTIDADE, :TIPO_MAIL, :EMAIL)"},
-                          {"delete from QUELM_VEN.ENTIDADE_EMAIL", " where ID_ENTIDADE_EMAIL = :OLD_ID_ENTIDADE_EMAIL"});
+  Upd_Email = framework::Atualizacao(
+      this, "Upd_Email",
+      {"update QUELM_VEN.ENTIDADE_EMAIL", "   set ID_ENTIDADE_EMAIL = :ID_ENTIDADE_EMAIL,",
+       "       ID_ENTIDADE = :ID_ENTIDADE,", "       TIPO_MAIL = :TIPO_MAIL,", "       EMAIL = :EMAIL",
+       " where ID_ENTIDADE_EMAIL = :OLD_ID_ENTIDADE_EMAIL"},
+      {"insert into QUELM_VEN.ENTIDADE_EMAIL", "  (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL)", "values",
+       "  (:ID_ENTIDADE_EMAIL, :ID_ENTIDADE, :TIPO_MAIL, :EMAIL)"},
+      {"delete from QUELM_VEN.ENTIDADE_EMAIL", " where ID_ENTIDADE_EMAIL = :OLD_ID_ENTIDADE_EMAIL"});
   Q_Email->SetUpdateObject(Upd_Email);
-  Ds_emails = ui::New<db::TDataSource>(this, "Ds_emails");
-  Ds_emails->SetDataSet(Q_Email);
-  Q_TipoEmail = Consulta(this, "Q_TipoEmail", {"SELECT V.CODIGO, V.DESCRICAO FROM QUELM_VEN.V_TIPO_EMAIL V"});
-  Ds_TipoEmail = ui::New<db::TDataSource>(this, "Ds_TipoEmail");
-  Ds_TipoEmail->SetDataSet(Q_TipoEmail);
+  Ds_emails = framework::Fonte(this, "Ds_emails", Q_Email);
+  Q_TipoEmail =
+      framework::Consulta(this, "Q_TipoEmail", {"SELECT V.CODIGO, V.DESCRICAO FROM QUELM_VEN.V_TIPO_EMAIL V"});
+  Ds_TipoEmail = framework::Fonte(this, "Ds_TipoEmail", Q_TipoEmail);
 
-  qryCEP = Consulta(this, "qryCEP", {"SELECT /*PRG#4370*/ CEP.*", "  FROM QUELM_FIN.CEP CEP", " WHERE CEP.CEP = :CEP"});
-  qryCidade = Consulta(this, "qryCidade",
-                       {"SELECT /*PRG#4370*/ C.DESCRICAO, C.UF, C.ID_CIDADE", "  FROM QUELM_FIN.CEP CEP,",
-                        "       QUELM_FIN.CIDADE C", " WHERE CEP.CODIGO_CIDADE = C.ID_CIDADE",
-                        "   AND CEP.CEP = :CEP"});
+  qryCEP = framework::Consulta(this, "qryCEP",
+                               {"SELECT /*PRG#4370*/ CEP.*", "  FROM QUELM_FIN.CEP CEP", " WHERE CEP.CEP = :CEP"});
+  qryCidade = framework::Consulta(
+      this, "qryCidade",
+      {"SELECT /*PRG#4370*/ C.DESCRICAO, C.UF, C.ID_CIDADE", "  FROM QUELM_FIN.CEP CEP,", "       QUELM_FIN.CIDADE C",
+       " WHERE CEP.CODIGO_CIDADE = C.ID_CIDADE", "   AND CEP.CEP = :CEP"});
   CheckCPF1 = ui::New<br::TCheckCPF>(this, "CheckCPF1");
-  qryDelRelacEntidade = Consulta(this, "qryDelRelacEntidade",
-                                 {"DELETE /*PRG#4370*/ FROM QUELM_VEN.RELACIONAMENTO_ENTIDADE",
-                                  " WHERE ID_ENTIDADE = :OLD_ID_ENTIDADE", "   AND ID_TIPO_ENTIDADE = :ID_TIPO_ENTIDADE"});
-  qryLocalizaEnderecoClientes =
-      Consulta(this, "qryLocalizaEnderecoClientes",
-               {"SELECT /*PRG#4370*/ C.CODIGO_CLIENTE, C.RAZAO_SOCIAL, C.CGC CNPJ, C.CEP, C.ENDERECO, C.NUMERO,",
-                "       C.BAIRRO, C.DATA_CADASTRO", "  FROM QUELM_FIN.CLIENTE C", " WHERE C.CEP = :CEP",
-                "   AND C.ENDERECO = :ENDERECO", "   AND C.NUMERO = :NUMERO", "   AND C.ID_ENTIDADE <> :ID_ENTIDADE",
-                " ORDER BY C.DATA_CADASTRO DESC"});
-  dsLocalizaEnderecoClientes = ui::New<db::TDataSource>(this, "dsLocalizaEnderecoClientes");
-  dsLocalizaEnderecoClientes->SetDataSet(qryLocalizaEnderecoClientes);
-  Q_BloqueioDesbloqueio = Consulta(this, "Q_BloqueioDesbloqueio",
-                                   {"UPDATE QUELM_VEN.ENTIDADE", "   SET ATIVA = :ATIVA,",
+  qryDelRelacEntidade =
+      framework::Consulta(this, "qryDelRelacEntidade",
+                          {"DELETE /*PRG#4370*/ FROM QUELM_VEN.RELACIONAMENTO_ENTIDADE",
+                           " WHERE ID_ENTIDADE = :OLD_ID_ENTIDADE", "   AND ID_TIPO_ENTIDADE = :ID_TIPO_ENTIDADE"});
+  qryLocalizaEnderecoClientes = framework::Consulta(
+      this, "qryLocalizaEnderecoClientes",
+      {"SELECT /*PRG#4370*/ C.CODIGO_CLIENTE, C.RAZAO_SOCIAL, C.CGC CNPJ, C.CEP, C.ENDERECO, C.NUMERO,",
+       "       C.BAIRRO, C.DATA_CADASTRO", "  FROM QUELM_FIN.CLIENTE C", " WHERE C.CEP = :CEP",
+       "   AND C.ENDERECO = :ENDERECO", "   AND C.NUMERO = :NUMERO", "   AND C.ID_ENTIDADE <> :ID_ENTIDADE",
+       " ORDER BY C.DATA_CADASTRO DESC"});
+  dsLocalizaEnderecoClientes = framework::Fonte(this, "dsLocalizaEnderecoClientes", qryLocalizaEnderecoClientes);
+  Q_BloqueioDesbloqueio = framework::Consulta(this, "Q_BloqueioDesbloqueio",
+                                              {"UPDATE QUELM_VEN.ENTIDADE", "   SET ATIVA = :ATIVA,",
                                     "       DATA_BLOQUEIO_DESBLOQUEIO = SYSDATE,",
                                     "       USUARIO_BLOQUEIO_DESBLOQUEIO = TRIM(USER)",
                                     " WHERE ID_ENTIDADE = :ID_ENTIDADE"});
 
   // ---- Tool bar
-  B_Historico = ui::New<ui::TSpeedButton>(this, "B_Historico", ToolBar1);
-  B_Historico->SetCaption("&Histórico");
-  B_Bloquear = ui::New<ui::TSpeedButton>(this, "B_Bloquear", ToolBar1);
-  B_Bloquear->SetCaption("&Inativar");
+  B_Historico = framework::Botao(this, ToolBar1, "B_Historico", "&Histórico");
+  B_Bloquear = framework::Botao(this, ToolBar1, "B_Bloquear", "&Inativar");
   PnlEntidadeBloqueada = ui::New<ui::TPanel>(this, "PnlEntidadeBloqueada", this);
   PnlEntidadeBloqueada->SetCaption("Entidade Inativa");
   PnlEntidadeBloqueada->SetBounds(0, 30, 745, 20);
@@ -403,26 +362,19 @@ TF_Entidade2_Detalhe::TF_Entidade2_Detalhe(rtl::TComponent* AOwner) : TF_DetailG
   ui::TWinControl* p = TabSheet1;
 
   auto edit = [this](ui::TWinControl* parent, const char* nome, const char* campo, int left, int top, int width) {
-    auto* e = ui::New<ui::TDBEdit>(this, nome, parent);
-    e->SetDataSource(dsEntidade);
-    e->SetDataField(campo);
+    ui::TDBEdit* e = framework::EditCampo(this, parent, nome, dsEntidade, campo);
     e->SetBounds(left, top, width, 21);
     return e;
   };
   auto caixa = [this](ui::TWinControl* parent, const char* nome, const char* caption, const char* campo, int left,
                       int top) {
-    auto* c = ui::New<ui::TDBCheckBox>(this, nome, parent);
-    c->SetCaption(caption);
-    c->SetDataSource(dsEntidade);
-    c->SetDataField(campo);
-    c->SetValueChecked("1");
-    c->SetValueUnchecked("0");
+    ui::TDBCheckBox* c = framework::CaixaCampo(this, parent, nome, caption, dsEntidade, campo);
     c->SetBounds(left, top, 160, 17);
     return c;
   };
 
   // ---- Identification
-  Label1 = Rotulo(this, p, "Label1", "Código", 8, 8);
+  Label1 = RotuloEm(framework::Rotulo(this, p, "Label1", "Código"), 8, 8);
   dbeEntidade = edit(p, "dbeEntidade", "CODIGO_ENTIDADE", 8, 24, 80);
   dbrgFormaJuridica = ui::New<ui::TDBRadioGroup>(this, "dbrgFormaJuridica", p);
   dbrgFormaJuridica->SetCaption("Forma Jurídica");
@@ -436,58 +388,58 @@ TF_Entidade2_Detalhe::TF_Entidade2_Detalhe(rtl::TComponent* AOwner) : TF_DetailG
   dbrgFormaJuridica->SetDataSource(dsEntidade);
   dbrgFormaJuridica->SetDataField("TIPO_ENTIDADE");
   dbrgFormaJuridica->SetBounds(96, 8, 330, 37);
-  Label13 = Rotulo(this, p, "Label13", "CNPJ", 432, 8);
+  Label13 = RotuloEm(framework::Rotulo(this, p, "Label13", "CNPJ"), 432, 8);
   dbeCPF_CNPJ = edit(p, "dbeCPF_CNPJ", "CPF_CNPJ", 432, 24, 130);
-  sbPesquisaCPF_CNPJ = Botao(this, p, "sbPesquisaCPF_CNPJ", "", 564, 23);
+  sbPesquisaCPF_CNPJ = BotaoEm(framework::Botao(this, p, "sbPesquisaCPF_CNPJ", ""), 564, 23);
   sbPesquisaCPF_CNPJ->SetHint("Pesquisa CPF/CNPJ existente");
-  Label14 = Rotulo(this, p, "Label14", "Inscrição Estadual", 590, 8);
+  Label14 = RotuloEm(framework::Rotulo(this, p, "Label14", "Inscrição Estadual"), 590, 8);
   dbeRG_IE = edit(p, "dbeRG_IE", "RG_INSCRICAO", 590, 24, 130);
-  Label2 = Rotulo(this, p, "Label2", "Razão Social", 8, 50);
+  Label2 = RotuloEm(framework::Rotulo(this, p, "Label2", "Razão Social"), 8, 50);
   dbeRazaoSocial = edit(p, "dbeRazaoSocial", "NOME", 8, 66, 420);
-  Label3 = Rotulo(this, p, "Label3", "Nome Fantasia", 432, 50);
+  Label3 = RotuloEm(framework::Rotulo(this, p, "Label3", "Nome Fantasia"), 432, 50);
   dbeNomeFantasia = edit(p, "dbeNomeFantasia", "FANTASIA", 432, 66, 288);
   Panel4 = ui::New<ui::TPanel>(this, "Panel4", p);
   Panel4->SetCaption("");
   Panel4->SetBounds(8, 92, 140, 42);
-  Label15 = Rotulo(this, Panel4, "Label15", "RG", 0, 0);
+  Label15 = RotuloEm(framework::Rotulo(this, Panel4, "Label15", "RG"), 0, 0);
   DBERG = edit(Panel4, "DBERG", "NUMERO_RG", 0, 16, 130);
-  Label16 = Rotulo(this, p, "Label16", "Inscrição Municipal", 156, 92);
+  Label16 = RotuloEm(framework::Rotulo(this, p, "Label16", "Inscrição Municipal"), 156, 92);
   DBIE_MUNI = edit(p, "DBIE_MUNI", "INSCRICAO_MUNICIPAL", 156, 108, 130);
-  Label24 = Rotulo(this, p, "Label24", "CNAE", 294, 92);
+  Label24 = RotuloEm(framework::Rotulo(this, p, "Label24", "CNAE"), 294, 92);
   dbeCNAE = edit(p, "dbeCNAE", "CODIGO_CNAE", 294, 108, 90);
-  Label23 = Rotulo(this, p, "Label23", "Código Integração", 392, 92);
+  Label23 = RotuloEm(framework::Rotulo(this, p, "Label23", "Código Integração"), 392, 92);
   DBCodigoIntegracao = edit(p, "DBCodigoIntegracao", "CODIGO_ANTIGO", 392, 108, 100);
   DBECadastro = edit(p, "DBECadastro", "CADASTRO", 500, 108, 220);
   DBECadastro->SetReadOnly(true);
   DBECadastro->SetTabStop(false);
 
   // ---- Address
-  Label4 = Rotulo(this, p, "Label4", "CEP", 8, 140);
+  Label4 = RotuloEm(framework::Rotulo(this, p, "Label4", "CEP"), 8, 140);
   dbeCEP = edit(p, "dbeCEP", "CEP", 8, 156, 80);
-  sbPesquisaCEP = Botao(this, p, "sbPesquisaCEP", "", 90, 155);
-  sbCadastroCep = Botao(this, p, "sbCadastroCep", "", 114, 155);
+  sbPesquisaCEP = BotaoEm(framework::Botao(this, p, "sbPesquisaCEP", ""), 90, 155);
+  sbCadastroCep = BotaoEm(framework::Botao(this, p, "sbCadastroCep", ""), 114, 155);
   sbCadastroCep->SetHint("Cadastrar Cep");
-  Label5 = Rotulo(this, p, "Label5", "Endereço", 142, 140);
+  Label5 = RotuloEm(framework::Rotulo(this, p, "Label5", "Endereço"), 142, 140);
   dbeEndereco = edit(p, "dbeEndereco", "ENDERECO", 142, 156, 330);
-  Label6 = Rotulo(this, p, "Label6", "Número", 480, 140);
+  Label6 = RotuloEm(framework::Rotulo(this, p, "Label6", "Número"), 480, 140);
   DBENUMERO = edit(p, "DBENUMERO", "NUMERO", 480, 156, 70);
-  Label7 = Rotulo(this, p, "Label7", "Bairro", 8, 182);
+  Label7 = RotuloEm(framework::Rotulo(this, p, "Label7", "Bairro"), 8, 182);
   dbeBairro = edit(p, "dbeBairro", "BAIRRO", 8, 198, 200);
-  Label8 = Rotulo(this, p, "Label8", "Cidade", 216, 182);
+  Label8 = RotuloEm(framework::Rotulo(this, p, "Label8", "Cidade"), 216, 182);
   dbeCidade = edit(p, "dbeCidade", "CIDADE", 216, 198, 200);
-  Label9 = Rotulo(this, p, "Label9", "UF", 424, 182);
+  Label9 = RotuloEm(framework::Rotulo(this, p, "Label9", "UF"), 424, 182);
   dbeUF = edit(p, "dbeUF", "UF", 424, 198, 30);
-  Label19 = Rotulo(this, p, "Label19", "País", 462, 182);
+  Label19 = RotuloEm(framework::Rotulo(this, p, "Label19", "País"), 462, 182);
   DBEPais = edit(p, "DBEPais", "CODIGO_PAIS", 462, 198, 50);
-  b_pais = Botao(this, p, "b_pais", "", 514, 197);
+  b_pais = BotaoEm(framework::Botao(this, p, "b_pais", ""), 514, 197);
   DBEDescricaoPais = edit(p, "DBEDescricaoPais", "DESCRICAO_PAIS", 540, 198, 180);
   DBEDescricaoPais->SetReadOnly(true);
   DBEDescricaoPais->SetTabStop(false);
-  Label10 = Rotulo(this, p, "Label10", "E-Mail", 8, 224);
+  Label10 = RotuloEm(framework::Rotulo(this, p, "Label10", "E-Mail"), 8, 224);
   dbeEMail = edit(p, "dbeEMail", "E_MAIL", 8, 240, 300);
-  Label17 = Rotulo(this, p, "Label17", "Caixa Postal", 316, 224);
+  Label17 = RotuloEm(framework::Rotulo(this, p, "Label17", "Caixa Postal"), 316, 224);
   dbeCaixaPostal = edit(p, "dbeCaixaPostal", "CAIXA_POSTAL", 316, 240, 100);
-  Label20 = Rotulo(this, p, "Label20", "Observações", 8, 266);
+  Label20 = RotuloEm(framework::Rotulo(this, p, "Label20", "Observações"), 8, 266);
   dbeObservacoes = edit(p, "dbeObservacoes", "OBSERVACAO", 8, 282, 430);
 
   GrbDadosAdicionais = ui::New<ui::TGroupBox>(this, "GrbDadosAdicionais", p);
@@ -497,12 +449,12 @@ TF_Entidade2_Detalhe::TF_Entidade2_Detalhe(rtl::TComponent* AOwner) : TF_DetailG
   PnlDadosAddJ->SetCaption("");
   PnlDadosAddJ->SetBounds(2, 15, 262, 100);
   CkSimplesNacional = caixa(PnlDadosAddJ, "CkSimplesNacional", "Simples Nacional", "SIMPLES_NACIONAL", 8, 8);
-  SpeedButton1 = Botao(this, PnlDadosAddJ, "SpeedButton1", "", 200, 6);
+  SpeedButton1 = BotaoEm(framework::Botao(this, PnlDadosAddJ, "SpeedButton1", ""), 200, 6);
   SpeedButton1->SetHint("Obter dados na SEFAZ e atualizar");
   PnlDadosAddF = ui::New<ui::TPanel>(this, "PnlDadosAddF", GrbDadosAdicionais);
   PnlDadosAddF->SetCaption("");
   PnlDadosAddF->SetBounds(2, 15, 262, 80);
-  Label25 = Rotulo(this, PnlDadosAddF, "Label25", "Data Nascimento", 8, 4);
+  Label25 = RotuloEm(framework::Rotulo(this, PnlDadosAddF, "Label25", "Data Nascimento"), 8, 4);
   DBDateEdit1 = ui::New<ui::TDBDateEdit>(this, "DBDateEdit1", PnlDadosAddF);
   DBDateEdit1->SetDataSource(dsEntidade);
   DBDateEdit1->SetDataField("DATA_NASCIMENTO");
@@ -517,15 +469,15 @@ TF_Entidade2_Detalhe::TF_Entidade2_Detalhe(rtl::TComponent* AOwner) : TF_DetailG
   chkRegimeEspecial = caixa(pnlRegimeEspecial, "chkRegimeEspecial", "Regime Especial", "REGIME_ESPECIAL", 0, 2);
 
   // ---- Phones, complement, contact
-  Label21 = Rotulo(this, p, "Label21", "Complemento", 8, 350);
+  Label21 = RotuloEm(framework::Rotulo(this, p, "Label21", "Complemento"), 8, 350);
   DBECOMPLEMENTOENDERECO = edit(p, "DBECOMPLEMENTOENDERECO", "COMPLEMENTO_ENDERECO", 80, 348, 300);
-  Label11 = Rotulo(this, p, "Label11", "Telefone", 8, 361);
+  Label11 = RotuloEm(framework::Rotulo(this, p, "Label11", "Telefone"), 8, 361);
   dbeTelefone = edit(p, "dbeTelefone", "FONE", 80, 358, 120);
-  Label12 = Rotulo(this, p, "Label12", "FAX", 8, 383);
+  Label12 = RotuloEm(framework::Rotulo(this, p, "Label12", "FAX"), 8, 383);
   dbeFAX = edit(p, "dbeFAX", "FAX", 80, 380, 120);
-  Label18 = Rotulo(this, p, "Label18", "Celular", 8, 405);
+  Label18 = RotuloEm(framework::Rotulo(this, p, "Label18", "Celular"), 8, 405);
   DBEdit1 = edit(p, "DBEdit1", "CELULAR", 80, 403, 120);
-  Label22 = Rotulo(this, p, "Label22", "Contato", 216, 361);
+  Label22 = RotuloEm(framework::Rotulo(this, p, "Label22", "Contato"), 216, 361);
   DBContato = ui::New<ui::TDBMemo>(this, "DBContato", p);
   DBContato->SetDataSource(dsEntidade);
   DBContato->SetDataField("CONTATO");
@@ -535,24 +487,37 @@ TF_Entidade2_Detalhe::TF_Entidade2_Detalhe(rtl::TComponent* AOwner) : TF_DetailG
   gbTiposEntidade = ui::New<ui::TGroupBox>(this, "gbTiposEntidade", this);
   gbTiposEntidade->SetCaption("Tipos da Entidade");
   gbTiposEntidade->SetBounds(560, 300, 170, 200);
-  cbAssessorPecuario = CaixaPapel(this, gbTiposEntidade, "cbAssessorPecuario", "", 16);
-  cbCliente = CaixaPapel(this, gbTiposEntidade, "cbCliente", "", 34);
-  cbFornecedor = CaixaPapel(this, gbTiposEntidade, "cbFornecedor", "", 52);
-  cbFuncionario = CaixaPapel(this, gbTiposEntidade, "cbFuncionario", "", 70);
-  cbPecuarista = CaixaPapel(this, gbTiposEntidade, "cbPecuarista", "", 88);
-  cbRepresentante = CaixaPapel(this, gbTiposEntidade, "cbRepresentante", "", 106);
-  cbTransportadora = CaixaPapel(this, gbTiposEntidade, "cbTransportadora", "", 124);
-  cbCooperado = CaixaPapel(this, gbTiposEntidade, "cbCooperado", "", 142);
-  cbTerceiro = CaixaPapel(this, gbTiposEntidade, "cbTerceiro", "", 160);
-  rbAssessorPecuario = RadioPapel(this, gbTiposEntidade, "rbAssessorPecuario", "Assessor Pecuário", 16);
-  rbCliente = RadioPapel(this, gbTiposEntidade, "rbCliente", "Cliente", 34);
-  rbFornecedor = RadioPapel(this, gbTiposEntidade, "rbFornecedor", "Fornecedor", 52);
-  rbFuncionario = RadioPapel(this, gbTiposEntidade, "rbFuncionario", "Funcionário", 70);
-  rbPecuarista = RadioPapel(this, gbTiposEntidade, "rbPecuarista", "Pecuarista", 88);
-  rbRepresentante = RadioPapel(this, gbTiposEntidade, "rbRepresentante", "Agente", 106);
-  rbTransportadora = RadioPapel(this, gbTiposEntidade, "rbTransportadora", "Transportadora", 124);
-  rbCooperado = RadioPapel(this, gbTiposEntidade, "rbCooperado", "Cooperado", 142);
-  rbTerceiro = RadioPapel(this, gbTiposEntidade, "rbTerceiro", "Terceiro", 160);
+  // Per role a disabled check box (held) and a radio button (picked), a row apart.
+  const struct {
+    ui::TCheckBox** caixa;
+    const char* nomeCaixa;
+    ui::TRadioButton** radio;
+    const char* nomeRadio;
+    const char* caption;
+  } papeisBox[] = {
+      {&cbAssessorPecuario, "cbAssessorPecuario", &rbAssessorPecuario, "rbAssessorPecuario", "Assessor Pecuário"},
+      {&cbCliente, "cbCliente", &rbCliente, "rbCliente", "Cliente"},
+      {&cbFornecedor, "cbFornecedor", &rbFornecedor, "rbFornecedor", "Fornecedor"},
+      {&cbFuncionario, "cbFuncionario", &rbFuncionario, "rbFuncionario", "Funcionário"},
+      {&cbPecuarista, "cbPecuarista", &rbPecuarista, "rbPecuarista", "Pecuarista"},
+      {&cbRepresentante, "cbRepresentante", &rbRepresentante, "rbRepresentante", "Agente"},
+      {&cbTransportadora, "cbTransportadora", &rbTransportadora, "rbTransportadora", "Transportadora"},
+      {&cbCooperado, "cbCooperado", &rbCooperado, "rbCooperado", "Cooperado"},
+      {&cbTerceiro, "cbTerceiro", &rbTerceiro, "rbTerceiro", "Terceiro"},
+  };
+  int linha = 16;
+  for (const auto& papel : papeisBox) {
+    *papel.caixa = framework::Caixa(this, gbTiposEntidade, papel.nomeCaixa, "");
+    (*papel.caixa)->SetBounds(8, linha, 16, 17);
+    (*papel.caixa)->SetEnabled(false);
+    linha += 18;
+  }
+  linha = 16;
+  for (const auto& papel : papeisBox) {
+    *papel.radio = framework::Radio(this, gbTiposEntidade, papel.nomeRadio, papel.caption);
+    (*papel.radio)->SetBounds(28, linha, 120, 17);
+    linha += 18;
+  }
   bbEditTipoEntidade = ui::New<ui::TButton>(this, "bbEditTipoEntidade", gbTiposEntidade);
   bbEditTipoEntidade->SetCaption("&Detalhe");
   bbEditTipoEntidade->SetBounds(8, 176, 75, 20);
@@ -583,9 +548,9 @@ TF_Entidade2_Detalhe::TF_Entidade2_Detalhe(rtl::TComponent* AOwner) : TF_DetailG
   cxGrid1DBTableView1EMAIL->SetCaption("E-Mail");
   cxGrid1DBTableView1EMAIL->DataBinding().FieldName = "EMAIL";
   cxGrid1DBTableView1->AddColumn(cxGrid1DBTableView1EMAIL);
-  SpeedButton24 = Botao(this, TabSheet2, "SpeedButton24", "&Adiciona", 8, 8);
+  SpeedButton24 = BotaoEm(framework::Botao(this, TabSheet2, "SpeedButton24", "&Adiciona"), 8, 8);
   SpeedButton24->SetWidth(80);
-  SpeedButton25 = Botao(this, TabSheet2, "SpeedButton25", "E&xclui", 92, 8);
+  SpeedButton25 = BotaoEm(framework::Botao(this, TabSheet2, "SpeedButton25", "E&xclui"), 92, 8);
   SpeedButton25->SetWidth(80);
 
   // ---- Phones page
@@ -606,9 +571,9 @@ TF_Entidade2_Detalhe::TF_Entidade2_Detalhe(rtl::TComponent* AOwner) : TF_DetailG
   ccDBTableView1DDI = coluna("ccDBTableView1DDI", "DDI", "DDI");
   ccDBTableView1DDD = coluna("ccDBTableView1DDD", "DDD", "DDD");
   ccDBTableView1NUMERO_TELEFONE = coluna("ccDBTableView1NUMERO_TELEFONE", "Número", "NUMERO_TELEFONE");
-  B_Adiciona = Botao(this, TabSheet3, "B_Adiciona", "&Adiciona", 8, 8);
+  B_Adiciona = BotaoEm(framework::Botao(this, TabSheet3, "B_Adiciona", "&Adiciona"), 8, 8);
   B_Adiciona->SetWidth(80);
-  B_Exclui = Botao(this, TabSheet3, "B_Exclui", "E&xclui", 92, 8);
+  B_Exclui = BotaoEm(framework::Botao(this, TabSheet3, "B_Exclui", "E&xclui"), 92, 8);
   B_Exclui->SetWidth(80);
 
   FirstTabField = dbeCPF_CNPJ;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/U_Construcao.h"
 #include "platform/db/dbtables.h"
 #include "platform/rtl/classes.h"
 #include "registry/U_Entidade.h"
@@ -22,7 +23,7 @@ class TWinControl;
 
 namespace registry::detalhe {
 
-inline constexpr const char* kDataBase = "Data_Base";
+using framework::kDataBase;
 inline constexpr const char* kMascaraCEP = "00000\\-000;1;_";
 inline constexpr const char* kCepExterior = "00000-000";
 inline constexpr const char* kFalhaCommit = "Problemas ao confirmar as alterações no Banco.\rAs alterações foram descartadas.";
