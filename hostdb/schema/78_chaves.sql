@@ -1,9 +1,10 @@
 -- The host's foreign keys between the tables of the schema files: the rows
--- that belong to an entity and the rows that belong to an outgoing invoice.
+-- that belong to an entity.
 -- A parent is deleted only once nothing refers to it: the registry's entity
 -- delete relies on the refusal (ORA-02292, "Master has detail records") to
--- keep an entity that has roles, phones or e-mails. The names follow the
--- host's "FK_<TABLE>_<PARENT>", as FK_CLIENTE_ENTIDADE.
+-- keep an entity that has roles, phones or e-mails. Test and demo data insert
+-- parents first. The names follow the host's "FK_<TABLE>_<PARENT>", as
+-- FK_CLIENTE_ENTIDADE.
 
 -- ---- Rows of an entity ----------------------------------------------------------------
 ALTER TABLE quelm_ven.relacionamento_entidade
@@ -29,3 +30,4 @@ ALTER TABLE quelm_pec.assessor_pecuario
   REFERENCES quelm_ven.entidade (id_entidade);
 ALTER TABLE quelm_coop.cooperado
   ADD CONSTRAINT "FK_COOPERADO_ENTIDADE" FOREIGN KEY (id_entidade) REFERENCES quelm_ven.entidade (id_entidade);
+
