@@ -343,11 +343,11 @@ TEST_F(Entidade2, AnEntityWithRowsOfItsOwnStays) {
 }
 
 TEST_F(Entidade2, OtherDeleteErrorsShowTheirOwnMessage) {
-  SessaoComFalha sessao(*session_);
+  SessaoFalhas sessao(*session_);
   database_.SetHandle(&sessao);
   Abre();
   Posiciona(2);
-  sessao.Falha = "delete from QUELM_VEN.ENTIDADE";
+  sessao.Arma(TPontoFalha::Comando, "delete from QUELM_VEN.ENTIDADE");
   driver.Answer(ui::mrYes);
   ui::user::Click(lista->B_Exclui);
   const std::vector<std::string> mensagens = driver.Messages();
