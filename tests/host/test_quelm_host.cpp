@@ -294,6 +294,7 @@ TEST_F(QuelmHost, EveryOutgoingInvoiceExportPrintsADemoInvoiceIntoThePreviewFold
     const char* nota;
     const char* texto;  // a text of its first page
     int status = 0;     // 1: the silent abort that ends a hand-over
+    const char* respostas = "printer-setup print\n";
   };
   const Caso casos[] = {
       {"ex_ImpressaoNotaSaidaUlmacenta", "510101", "SUPERMERCADOS BOA COLHEITA LTDA"},
@@ -305,6 +306,12 @@ TEST_F(QuelmHost, EveryOutgoingInvoiceExportPrintsADemoInvoiceIntoThePreviewFold
       {"ex_impressao_nota_saida_drusenval", "510135", "Produto   Valor Pauta"},
       {"ex_ImpressaoNotaSaidaPelvo", "510143", "A-02023000"},
       {"ex_impressao_nota_saida_olvira", "510151", "ANTONIO PEREIRA DOS SANTOS"},
+      {"ex_impressao_nota_saida_pendax", "560101", "A TRANSPORTAR....    "},
+      // the company-6 invoice goes to the Pendax Quimica form, behind the print dialog
+      {"ex_impressao_nota_saida_pendax", "560107", "NCM: 02023000", 1, "print ok\n"},
+      {"ex_impressao_nota_saida_pendaxgi", "560113", "NCM: 02023000"},
+      {"ex_impressao_nota_saida_marvique", "560119", "FRIGORIFICO DEL PLATA S.A.", 0, "print ok\n"},
+      {"ex_impressao_nota_saida_varnholt", "560125", "Seq.001"},
   };
   std::set<std::string> exportacoes, todas;
   for (const Caso& c : casos) exportacoes.insert(c.exportacao);
@@ -322,7 +329,7 @@ TEST_F(QuelmHost, EveryOutgoingInvoiceExportPrintsADemoInvoiceIntoThePreviewFold
     SCOPED_TRACE(c.exportacao);
     const fs::path preview = pasta_ / "preview";
     const fs::path respostas = pasta_ / "respostas";
-    std::ofstream(respostas) << "printer-setup print\n";
+    std::ofstream(respostas) << c.respostas;
     const Execucao r =
         Roda({"print", c.exportacao, c.nota, "--preview", preview.string(), "--answers", respostas.string()});
     ASSERT_EQ(r.status, c.status) << r.erros;
