@@ -276,6 +276,23 @@ TEST_F(BoletoTest, AFailingStoreOrCommitStoresNoNumber) {
       });
 }
 
+TEST_F(BoletoTest, AColumnMissingFromTheDatasetEndsTheRunWithNoReportLeftOpenAndNothingStored) {
+  const std::vector<double> t = Titulos(1);
+  db::TQuery& q = *form->Q_Impressao_Boleto;
+  q.Close();
+  q.SQL().SetText(
+      "SELECT 500 NUMERO_PRIMEIRO_BOLETO, T.SEQUENCIAL_TITULO_RECEBER FROM QUELM_FIN.TITULO_RECEBER T"
+      " WHERE T.SEQUENCIAL_TITULO_RECEBER IN (SELECT NUMERO FROM QUELM.CLAUSULA_IN WHERE CHAVE = 2)");
+  db::TDataSet* titulos = &q;
+  prn::TRDprint* relatorio = form->RDprint;
+  EXPECT_ANY_THROW(imprime_boletos_nota_saida_bradesco(&titulos, &relatorio));
+  EXPECT_FALSE(form->RDprint->Aberto());
+  EXPECT_TRUE(Entregue().empty());
+  EXPECT_FALSE(banco.InTransaction());
+  EXPECT_EQ(NumeroBanco(t[0]), "");
+  EXPECT_EQ(Situacao(t[0]), "G");
+}
+
 // What each form prints where it differs: the value's last character at the
 // form's column, the boleto number, the fee line, the cooperative lines.
 struct CasoPosicao {
