@@ -241,15 +241,23 @@ void ImprimeBoletos(db::TDataSet** Boletos, prn::TRDprint** Relatorio, TVariante
     trabalho.emplace(banco);
     Bloqueia(banco);
   }
-  const std::vector<TTitulo> titulos = Numera(banco, boletos);
-  const bool cooperativa = TemCooperativa(v) && rtl::VarToFloatDef(PegaConfig("CODIGO_COOPERATIVA"), 0) > 0;
-  std::size_t i = 0;
-  for (boletos.First(); !boletos.Eof(); ++i) {
-    TBoleto b(rd, boletos, v, titulos[i].Numero);
-    if (cooperativa) LinhasCooperativa(banco, b);
-    kit::ImprimeCelulas(b, kCelulas);
-    boletos.Next();
-    if (!boletos.Eof()) rd.NovaPagina();
+  std::vector<TTitulo> titulos;
+  try {
+    titulos = Numera(banco, boletos);
+    const bool cooperativa = TemCooperativa(v) && rtl::VarToFloatDef(PegaConfig("CODIGO_COOPERATIVA"), 0) > 0;
+    std::size_t i = 0;
+    for (boletos.First(); !boletos.Eof(); ++i) {
+      TBoleto b(rd, boletos, v, titulos[i].Numero);
+      if (cooperativa) LinhasCooperativa(banco, b);
+      kit::ImprimeCelulas(b, kCelulas);
+      boletos.Next();
+      if (!boletos.Eof()) rd.NovaPagina();
+    }
+  } catch (...) {
+    // A run that fails while laying out prints nothing and leaves no report
+    // open on the host's component.
+    rd.Descartar();
+    throw;
   }
   if (preview) rd.OpcoesPreview.BotaoImprimir = prn::Inativo;
   try {

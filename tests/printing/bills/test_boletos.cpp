@@ -10,6 +10,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/U_Nota_Faturada_Detalhe_Impressao.h"
@@ -226,6 +227,36 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoNumeracao{"OutroBancoNaoConta", "", "600", true, {"500", "501", "502"}}),
     [](const auto& info) { return std::string(info.param.nome); });
 
+// Two users at once: while another session holds the bank table and stores a
+// number, the run waits for it and draws above that number.
+TEST_F(BoletoTest, ARunWaitsForAnotherSessionsNumbersAndDrawsAboveThem) {
+  const std::vector<double> t = Titulos(2);
+  Sql("INSERT INTO QUELM_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, NUMERO_TITULO, ID_ESPECIE_COBRANCA, SITUACAO)"
+      " SELECT 979010, '1-1', ID_ESPECIE_COBRANCA, 'G' FROM QUELM_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = " +
+      Numero(t[0]));
+  std::unique_ptr<db::Session> outro = db::OpenSession(params);
+  outro->StartTransaction();
+  outro->Execute("LOCK TABLE QUELM_FIN.BANCO IN EXCLUSIVE MODE", {});
+  outro->Execute("UPDATE QUELM_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = '800', SITUACAO = 'I'"
+                 " WHERE SEQUENCIAL_TITULO_RECEBER = 979010", {});
+  bool abortou = true;
+  std::thread run([&] { abortou = Roda(imprime_boletos_nota_saida_bradesco); });
+  // the run stands at the lock before the other session commits
+  bool esperando = false;
+  for (int i = 0; i < 200 && !esperando; ++i) {
+    esperando = rtl::VarToStr(outro->Execute("SELECT COUNT(*) FROM PG_LOCKS L, PG_CLASS C WHERE C.OID = L.RELATION"
+                                              " AND C.RELNAME = 'banco' AND NOT L.GRANTED", {})
+                                  .rows[0][0]) != "0";
+    if (!esperando) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  outro->Commit();
+  run.join();
+  ASSERT_TRUE(esperando) << "the run did not wait for the lock";
+  ASSERT_FALSE(abortou);
+  EXPECT_EQ(NumeroBanco(t[0]), "801");
+  EXPECT_EQ(NumeroBanco(t[1]), "802");
+}
+
 TEST_F(BoletoTest, BancoDoBrasilAfterCredinospPrintsAtSixLinesPerInch) {
   Titulos(1);
   ASSERT_FALSE(Roda(imprime_boletos_nota_saida_credinosp));
@@ -274,6 +305,23 @@ TEST_F(BoletoTest, AFailingStoreOrCommitStoresNoNumber) {
           EXPECT_EQ(Situacao(titulo), "G");
         }
       });
+}
+
+TEST_F(BoletoTest, AColumnMissingFromTheDatasetEndsTheRunWithNoReportLeftOpenAndNothingStored) {
+  const std::vector<double> t = Titulos(1);
+  db::TQuery& q = *form->Q_Impressao_Boleto;
+  q.Close();
+  q.SQL().SetText(
+      "SELECT 500 NUMERO_PRIMEIRO_BOLETO, T.SEQUENCIAL_TITULO_RECEBER FROM QUELM_FIN.TITULO_RECEBER T"
+      " WHERE T.SEQUENCIAL_TITULO_RECEBER IN (SELECT NUMERO FROM QUELM.CLAUSULA_IN WHERE CHAVE = 2)");
+  db::TDataSet* titulos = &q;
+  prn::TRDprint* relatorio = form->RDprint;
+  EXPECT_ANY_THROW(imprime_boletos_nota_saida_bradesco(&titulos, &relatorio));
+  EXPECT_FALSE(form->RDprint->Aberto());
+  EXPECT_TRUE(Entregue().empty());
+  EXPECT_FALSE(banco.InTransaction());
+  EXPECT_EQ(NumeroBanco(t[0]), "");
+  EXPECT_EQ(Situacao(t[0]), "G");
 }
 
 // What each form prints where it differs: the value's last character at the

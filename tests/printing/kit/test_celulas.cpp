@@ -126,6 +126,19 @@ TEST_F(CelulasTest, AVariantOutsideTheTableIsRefused) {
   EXPECT_TRUE(rd.Pages().back().empty());
 }
 
+TEST_F(CelulasTest, AFigureAlignedToAColumnEndsThereWhateverItsLength) {
+  enum class TUma { Unica, Quantidade };
+  const kit::TCelulas<TUma> figuras[] = {
+      {kit::Coluna("QUANTIDADE"), kit::Alinhado(kit::TAlinhamento::AteColuna, 0), {{6, 80}}},
+      {kit::Fixo("1.234.567,89"), kit::Alinhado(kit::TAlinhamento::AteColuna, 0), {{7, 80}}},
+  };
+  kit::TDocumento doc(rd, kit::Variante(TUma::Unica));
+  doc.Dados = &dados;
+  kit::ImprimeCelulas(doc, figuras);
+  const std::vector<prn::TPlacement> esperado = {{6, 77, "12,5", 0}, {7, 69, "1.234.567,89", 0}};
+  EXPECT_EQ(rd.Pages().back(), esperado);
+}
+
 TEST(Formata, MaskThenSliceThenAlignmentNeverCutting) {
   rtl::ResetFormatSettings();
   EXPECT_EQ(kit::Formata(42.0, kit::Numero("####", 5)), "   42");
