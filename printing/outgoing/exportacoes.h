@@ -13,4 +13,6 @@
   X(NotaSaida, ex_impressao_nota_saida_pendax, impressao_nota_saida_pendax)                              \
   X(NotaSaida, ex_impressao_nota_saida_pendaxgi, impressao_nota_saida_pendaxgi)                          \
   X(NotaSaida, ex_impressao_nota_saida_marvique, impressao_nota_saida_marvique)                          \
-  X(NotaSaida, ex_impressao_nota_saida_varnholt, impressao_nota_saida_varnholt)
+  X(NotaSaida, ex_impressao_nota_saida_varnholt, impressao_nota_saida_varnholt)                          \
+  X(NotaSaida, ex_impressao_nota_saida_hestowin, impressao_nota_saida_hestowin)                          \
+  X(NotaSaida, ex_impressao_nota_saida_hestowinnorte, impressao_nota_saida_hestowinnorte)

@@ -264,6 +264,8 @@ TEST_F(QuelmHost, EveryOutgoingInvoiceExportPrintsADemoInvoiceIntoThePreviewFold
       {"ex_impressao_nota_saida_pendaxgi", "560113", "NCM: 02023000"},
       {"ex_impressao_nota_saida_marvique", "560119", "FRIGORIFICO DEL PLATA S.A.", 0, "print ok\n"},
       {"ex_impressao_nota_saida_varnholt", "560125", "Seq.001"},
+      {"ex_impressao_nota_saida_hestowin", "560133", "RG:", 0, "print ok\n"},
+      {"ex_impressao_nota_saida_hestowinnorte", "560139", "GADO ABATIDO NO FRIGORIFICO FRIGORIFICO HESTOWIN UNIDADE 2"},
   };
   std::set<std::string> exportacoes, todas;
   for (const Caso& c : casos) exportacoes.insert(c.exportacao);

@@ -1,7 +1,9 @@
 // Writes host/demo/dados_demo_saida_2.sql: a billed invoice for each sheet
-// form (Pendax, Pendax Quimica of company 6, PendaxGi, Marvique, Varnholt),
+// form (Pendax, Pendax Quimica of company 6, PendaxGi, Marvique, Varnholt)
+// and for the Hestowin forms,
 // made by the fixture builder (keys from 560000 on), the printer ports of
-// the billing types in a temporary folder and PendaxGi's address notice.
+// the billing types in a temporary folder, PendaxGi's address notice and
+// Hestowin's slaughter statements.
 #include <cstdio>
 #include <string>
 
@@ -38,6 +40,14 @@ int main() {
   varnholt.Itens = 3;
   varnholt.Titulos = 4;
   nota("Varnholt, 3 items, 4 installments", varnholt);
+  TNota hestowin;
+  hestowin.Itens = 5;
+  hestowin.TamanhoObservacaoCorpo = 150;
+  nota("Hestowin, 5 items and a body observation", hestowin);
+  TNota norte;
+  norte.Empresa = 2;
+  norte.Itens = 4;
+  nota("HestowinNorte (company 2, its slaughter statement), 4 items", norte);
 
   std::printf(
       "-- Demo outgoing invoices of the sheet forms (invented), made by the tests'\n"
@@ -59,6 +69,11 @@ int main() {
         t, t, t);
   // The series of the sheet forms' companies, where none is set.
   std::printf("UPDATE QUELM_VEN.PARAMETROS SET SERIE = '1' WHERE SERIE IS NULL AND CODIGO_EMPRESA IN (1, 6);\n");
+  // Hestowin's slaughter statements of companies 1 and 2 (made up), where none is set.
+  std::printf(
+      "UPDATE QUELM_FIS.EMPRESA SET ABATE_RAZAO_SOCIAL = 'FRIGORIFICO HESTOWIN UNIDADE ' || CODIGO_EMPRESA,"
+      " ABATE_CIDADE = 'ARACATUBA', ABATE_UF = 'SP', ABATE_CNPJ = '4518273900016' || CODIGO_EMPRESA"
+      " WHERE CODIGO_EMPRESA IN (1, 2) AND ABATE_RAZAO_SOCIAL IS NULL;\n");
   // PendaxGi's notice of its new registration and address (made up), where the company has none.
   std::printf(
       "UPDATE QUELM_FIS.EMPRESA SET AVISO_INSCRICAO_ESTADUAL = '209.554.310.117', AVISO_ENDERECO = 'RUA DAS"
