@@ -45,3 +45,17 @@ CREATE TABLE IF NOT EXISTS quelm_ven.container_produto (
   id_container      numeric,
   sequencial_pedido numeric
 );
+
+-- Ludovena forms: the ICMS on the freight of an invoice, the client's own
+-- order number, the load's kind of transport, the rural property's phone and
+-- the plant's fiscal-post code.
+ALTER TABLE quelm_mat.nota_saida
+  ADD COLUMN IF NOT EXISTS valor_icms_frete numeric;
+ALTER TABLE quelm_ven.pedido
+  ADD COLUMN IF NOT EXISTS pedido_cliente varchar(30);
+ALTER TABLE quelm_ven.romaneio
+  ADD COLUMN IF NOT EXISTS tipo_transporte varchar(2);
+ALTER TABLE quelm_coop.propriedade_rural
+  ADD COLUMN IF NOT EXISTS telefone varchar(30);
+ALTER TABLE quelm_fis.empresa
+  ADD COLUMN IF NOT EXISTS codigo_posto_fiscal varchar(20);

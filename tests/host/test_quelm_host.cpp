@@ -266,6 +266,8 @@ TEST_F(QuelmHost, EveryOutgoingInvoiceExportPrintsADemoInvoiceIntoThePreviewFold
       {"ex_impressao_nota_saida_varnholt", "560125", "Seq.001"},
       {"ex_impressao_nota_saida_hestowin", "560133", "RG:", 0, "print ok\n"},
       {"ex_impressao_nota_saida_hestowinnorte", "560139", "GADO ABATIDO NO FRIGORIFICO FRIGORIFICO HESTOWIN UNIDADE 2"},
+      {"ex_impressao_nota_saida_ludovena", "560145", "A TRANSPORTAR....    "},
+      {"ex_ImpressaoNotaSaidaLudovenaNovo", "560151", "CODIGO DO POSTO FISCAL: 0412-7"},
   };
   std::set<std::string> exportacoes, todas;
   for (const Caso& c : casos) exportacoes.insert(c.exportacao);

@@ -1,9 +1,9 @@
 // Writes host/demo/dados_demo_saida_2.sql: a billed invoice for each sheet
 // form (Pendax, Pendax Quimica of company 6, PendaxGi, Marvique, Varnholt)
-// and for the Hestowin forms,
+// and for the Hestowin and Ludovena forms,
 // made by the fixture builder (keys from 560000 on), the printer ports of
 // the billing types in a temporary folder, PendaxGi's address notice and
-// Hestowin's slaughter statements.
+// Hestowin's slaughter statements, Ludovena's fiscal-post code.
 #include <cstdio>
 #include <string>
 
@@ -48,6 +48,13 @@ int main() {
   norte.Empresa = 2;
   norte.Itens = 4;
   nota("HestowinNorte (company 2, its slaughter statement), 4 items", norte);
+  TNota ludovena;
+  ludovena.Itens = 22;
+  ludovena.Titulos = 2;
+  nota("Ludovena, 22 items over two pages", ludovena);
+  TNota novo;
+  novo.Itens = 3;
+  nota("Ludovena, newer form, 3 items", novo);
 
   std::printf(
       "-- Demo outgoing invoices of the sheet forms (invented), made by the tests'\n"
@@ -74,6 +81,8 @@ int main() {
       "UPDATE QUELM_FIS.EMPRESA SET ABATE_RAZAO_SOCIAL = 'FRIGORIFICO HESTOWIN UNIDADE ' || CODIGO_EMPRESA,"
       " ABATE_CIDADE = 'ARACATUBA', ABATE_UF = 'SP', ABATE_CNPJ = '4518273900016' || CODIGO_EMPRESA"
       " WHERE CODIGO_EMPRESA IN (1, 2) AND ABATE_RAZAO_SOCIAL IS NULL;\n");
+  // Ludovena's fiscal-post code (made up), where none is set.
+  std::printf("UPDATE QUELM_FIS.EMPRESA SET CODIGO_POSTO_FISCAL = '0412-7' WHERE CODIGO_EMPRESA = 1 AND CODIGO_POSTO_FISCAL IS NULL;\n");
   // PendaxGi's notice of its new registration and address (made up), where the company has none.
   std::printf(
       "UPDATE QUELM_FIS.EMPRESA SET AVISO_INSCRICAO_ESTADUAL = '209.554.310.117', AVISO_ENDERECO = 'RUA DAS"
