@@ -59,3 +59,7 @@ ALTER TABLE quelm_coop.propriedade_rural
   ADD COLUMN IF NOT EXISTS telefone varchar(30);
 ALTER TABLE quelm_fis.empresa
   ADD COLUMN IF NOT EXISTS codigo_posto_fiscal varchar(20);
+
+-- The electronic-invoice record's status ('A' once the service invoice was printed).
+ALTER TABLE quelm_nfe.nota_fiscal
+  ADD COLUMN IF NOT EXISTS situacao varchar(1);

@@ -17,4 +17,5 @@
   X(NotaSaida, ex_impressao_nota_saida_hestowin, impressao_nota_saida_hestowin)                          \
   X(NotaSaida, ex_impressao_nota_saida_hestowinnorte, impressao_nota_saida_hestowinnorte)                \
   X(NotaSaida, ex_impressao_nota_saida_ludovena, impressao_nota_saida_ludovena)                          \
-  X(NotaSaida, ex_ImpressaoNotaSaidaLudovenaNovo, ImpressaoNotaSaidaLudovenaNovo)
+  X(NotaSaida, ex_ImpressaoNotaSaidaLudovenaNovo, ImpressaoNotaSaidaLudovenaNovo)                        \
+  X(NotaServico, ex_impressao_nota_saida_avulsa_servico_Quintelas, impressao_nota_saida_avulsa_servico_Quintelas)

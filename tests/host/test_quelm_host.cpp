@@ -296,6 +296,23 @@ TEST_F(QuelmHost, EveryOutgoingInvoiceExportPrintsADemoInvoiceIntoThePreviewFold
   EXPECT_EQ(situacoes(), antes);
 }
 
+// The service invoice prints its demo invoice into the preview folder and
+// leaves its electronic record as it was.
+TEST_F(QuelmHost, TheServiceInvoiceExportPrintsItsDemoInvoiceIntoThePreview) {
+  const fs::path preview = pasta_ / "preview";
+  const fs::path respostas = pasta_ / "respostas";
+  std::ofstream(respostas) << "printer-setup print\n";
+  const Execucao r = Roda({"print", "ex_impressao_nota_saida_avulsa_servico_Quintelas", "560157", "--preview",
+                           preview.string(), "--answers", respostas.string()});
+  ASSERT_EQ(r.status, 0) << r.erros;
+  EXPECT_NE(r.saida.find("---- ex_impressao_nota_saida_avulsa_servico_Quintelas: page 1 of 1"), std::string::npos)
+      << r.saida;
+  EXPECT_NE(r.saida.find("CORTE BOVINO CONGELADO 3"), std::string::npos) << r.saida;
+  const auto nfe = sessao_->Execute("SELECT SITUACAO FROM QUELM_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 560157", {});
+  ASSERT_EQ(nfe.rows.size(), 1u);
+  EXPECT_EQ(rtl::VarToStr(nfe.rows[0][0]), "P");
+}
+
 // Invoice number 18342 in two companies: 7001 edible (NOTAS on line 36 of
 // the Quorvel guide), 7011 not edible (line 35).
 TEST_F(QuelmHost, AGuideTakesTheLayoutOfItsOwnInvoiceWhenNumbersRepeat) {

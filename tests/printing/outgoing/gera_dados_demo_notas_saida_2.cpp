@@ -1,6 +1,6 @@
 // Writes host/demo/dados_demo_saida_2.sql: a billed invoice for each sheet
 // form (Pendax, Pendax Quimica of company 6, PendaxGi, Marvique, Varnholt)
-// and for the Hestowin and Ludovena forms,
+// and for the Hestowin and Ludovena forms, a Quintelas service invoice,
 // made by the fixture builder (keys from 560000 on), the printer ports of
 // the billing types in a temporary folder, PendaxGi's address notice and
 // Hestowin's slaughter statements, Ludovena's fiscal-post code.
@@ -55,6 +55,12 @@ int main() {
   TNota novo;
   novo.Itens = 3;
   nota("Ludovena, newer form, 3 items", novo);
+  TNota servico;
+  servico.Origem = TOrigem::Servico;
+  servico.Itens = 3;
+  servico.Titulos = 0;
+  servico.TamanhoObservacaoCorpo = 160;
+  const TChavesNota quintelas = nota("Quintelas service invoice, 3 items, its electronic record", servico);
 
   std::printf(
       "-- Demo outgoing invoices of the sheet forms (invented), made by the tests'\n"
@@ -81,6 +87,11 @@ int main() {
       "UPDATE QUELM_FIS.EMPRESA SET ABATE_RAZAO_SOCIAL = 'FRIGORIFICO HESTOWIN UNIDADE ' || CODIGO_EMPRESA,"
       " ABATE_CIDADE = 'ARACATUBA', ABATE_UF = 'SP', ABATE_CNPJ = '4518273900016' || CODIGO_EMPRESA"
       " WHERE CODIGO_EMPRESA IN (1, 2) AND ABATE_RAZAO_SOCIAL IS NULL;\n");
+  // The service invoice's electronic record, waiting to be printed.
+  std::printf(
+      "INSERT INTO QUELM_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, SITUACAO) VALUES (%s, 'P');\n"
+      "UPDATE QUELM_MAT.NOTA_SAIDA SET ID_NOTA_FISCAL = %s WHERE SEQUENCIAL_NOTA_SAIDA = %s;\n",
+      Numero(quintelas.Sequencial).c_str(), Numero(quintelas.Sequencial).c_str(), Numero(quintelas.Sequencial).c_str());
   // Ludovena's fiscal-post code (made up), where none is set.
   std::printf("UPDATE QUELM_FIS.EMPRESA SET CODIGO_POSTO_FISCAL = '0412-7' WHERE CODIGO_EMPRESA = 1 AND CODIGO_POSTO_FISCAL IS NULL;\n");
   // PendaxGi's notice of its new registration and address (made up), where the company has none.
