@@ -13,4 +13,9 @@
   X(NotaSaida, ex_impressao_nota_saida_pendax, impressao_nota_saida_pendax)                              \
   X(NotaSaida, ex_impressao_nota_saida_pendaxgi, impressao_nota_saida_pendaxgi)                          \
   X(NotaSaida, ex_impressao_nota_saida_marvique, impressao_nota_saida_marvique)                          \
-  X(NotaSaida, ex_impressao_nota_saida_varnholt, impressao_nota_saida_varnholt)
+  X(NotaSaida, ex_impressao_nota_saida_varnholt, impressao_nota_saida_varnholt)                          \
+  X(NotaSaida, ex_impressao_nota_saida_hestowin, impressao_nota_saida_hestowin)                          \
+  X(NotaSaida, ex_impressao_nota_saida_hestowinnorte, impressao_nota_saida_hestowinnorte)                \
+  X(NotaSaida, ex_impressao_nota_saida_ludovena, impressao_nota_saida_ludovena)                          \
+  X(NotaSaida, ex_ImpressaoNotaSaidaLudovenaNovo, ImpressaoNotaSaidaLudovenaNovo)                        \
+  X(NotaServico, ex_impressao_nota_saida_avulsa_servico_Quintelas, impressao_nota_saida_avulsa_servico_Quintelas)

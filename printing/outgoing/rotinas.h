@@ -3,6 +3,11 @@
 #pragma once
 
 #include "printing/outgoing/U_Impressao_Nota_Saida_Drusenval.h"
+#include "printing/outgoing/U_Impressao_Nota_Saida_Hestowin.h"
+#include "printing/outgoing/U_Impressao_Nota_Saida_HestowinNorte.h"
+#include "printing/outgoing/U_ImpressaoNotaSaidaAvulsaServicoQuintelas.h"
+#include "printing/outgoing/U_ImpressaoNotaSaidaLudovenaNovo.h"
+#include "printing/outgoing/U_Impressao_Nota_Saida_Ludovena.h"
 #include "printing/outgoing/U_Impressao_Nota_Saida_Marvique.h"
 #include "printing/outgoing/U_Impressao_Nota_Saida_Pendax.h"
 #include "printing/outgoing/U_Impressao_Nota_Saida_PendaxGi.h"

@@ -312,6 +312,10 @@ TEST_F(QuelmHost, EveryOutgoingInvoiceExportPrintsADemoInvoiceIntoThePreviewFold
       {"ex_impressao_nota_saida_pendaxgi", "560113", "NCM: 02023000"},
       {"ex_impressao_nota_saida_marvique", "560119", "FRIGORIFICO DEL PLATA S.A.", 0, "print ok\n"},
       {"ex_impressao_nota_saida_varnholt", "560125", "Seq.001"},
+      {"ex_impressao_nota_saida_hestowin", "560133", "RG:", 0, "print ok\n"},
+      {"ex_impressao_nota_saida_hestowinnorte", "560139", "GADO ABATIDO NO FRIGORIFICO FRIGORIFICO HESTOWIN UNIDADE 2"},
+      {"ex_impressao_nota_saida_ludovena", "560145", "A TRANSPORTAR....    "},
+      {"ex_ImpressaoNotaSaidaLudovenaNovo", "560151", "CODIGO DO POSTO FISCAL: 0412-7"},
   };
   std::set<std::string> exportacoes, todas;
   for (const Caso& c : casos) exportacoes.insert(c.exportacao);
@@ -338,6 +342,23 @@ TEST_F(QuelmHost, EveryOutgoingInvoiceExportPrintsADemoInvoiceIntoThePreviewFold
     EXPECT_EQ(Le(preview / (std::string(c.exportacao) + ".pdf")).rfind("%PDF", 0), 0u);
   }
   EXPECT_EQ(situacoes(), antes);
+}
+
+// The service invoice prints its demo invoice into the preview folder and
+// leaves its electronic record as it was.
+TEST_F(QuelmHost, TheServiceInvoiceExportPrintsItsDemoInvoiceIntoThePreview) {
+  const fs::path preview = pasta_ / "preview";
+  const fs::path respostas = pasta_ / "respostas";
+  std::ofstream(respostas) << "printer-setup print\n";
+  const Execucao r = Roda({"print", "ex_impressao_nota_saida_avulsa_servico_Quintelas", "560157", "--preview",
+                           preview.string(), "--answers", respostas.string()});
+  ASSERT_EQ(r.status, 0) << r.erros;
+  EXPECT_NE(r.saida.find("---- ex_impressao_nota_saida_avulsa_servico_Quintelas: page 1 of 1"), std::string::npos)
+      << r.saida;
+  EXPECT_NE(r.saida.find("CORTE BOVINO CONGELADO 3"), std::string::npos) << r.saida;
+  const auto nfe = sessao_->Execute("SELECT SITUACAO FROM QUELM_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 560157", {});
+  ASSERT_EQ(nfe.rows.size(), 1u);
+  EXPECT_EQ(rtl::VarToStr(nfe.rows[0][0]), "P");
 }
 
 // Invoice number 18342 in two companies: 7001 edible (NOTAS on line 36 of

@@ -1,7 +1,9 @@
 // Writes host/demo/dados_demo_saida_2.sql: a billed invoice for each sheet
-// form (Pendax, Pendax Quimica of company 6, PendaxGi, Marvique, Varnholt),
+// form (Pendax, Pendax Quimica of company 6, PendaxGi, Marvique, Varnholt)
+// and for the Hestowin and Ludovena forms, a Quintelas service invoice,
 // made by the fixture builder (keys from 560000 on), the printer ports of
-// the billing types in a temporary folder and PendaxGi's address notice.
+// the billing types in a temporary folder, PendaxGi's address notice and
+// Hestowin's slaughter statements, Ludovena's fiscal-post code.
 #include <cstdio>
 #include <string>
 
@@ -38,6 +40,27 @@ int main() {
   varnholt.Itens = 3;
   varnholt.Titulos = 4;
   nota("Varnholt, 3 items, 4 installments", varnholt);
+  TNota hestowin;
+  hestowin.Itens = 5;
+  hestowin.TamanhoObservacaoCorpo = 150;
+  nota("Hestowin, 5 items and a body observation", hestowin);
+  TNota norte;
+  norte.Empresa = 2;
+  norte.Itens = 4;
+  nota("HestowinNorte (company 2, its slaughter statement), 4 items", norte);
+  TNota ludovena;
+  ludovena.Itens = 22;
+  ludovena.Titulos = 2;
+  nota("Ludovena, 22 items over two pages", ludovena);
+  TNota novo;
+  novo.Itens = 3;
+  nota("Ludovena, newer form, 3 items", novo);
+  TNota servico;
+  servico.Origem = TOrigem::Servico;
+  servico.Itens = 3;
+  servico.Titulos = 0;
+  servico.TamanhoObservacaoCorpo = 160;
+  const TChavesNota quintelas = nota("Quintelas service invoice, 3 items, its electronic record", servico);
 
   std::printf(
       "-- Demo outgoing invoices of the sheet forms (invented), made by the tests'\n"
@@ -59,6 +82,18 @@ int main() {
         t, t, t);
   // The series of the sheet forms' companies, where none is set.
   std::printf("UPDATE QUELM_VEN.PARAMETROS SET SERIE = '1' WHERE SERIE IS NULL AND CODIGO_EMPRESA IN (1, 6);\n");
+  // Hestowin's slaughter statements of companies 1 and 2 (made up), where none is set.
+  std::printf(
+      "UPDATE QUELM_FIS.EMPRESA SET ABATE_RAZAO_SOCIAL = 'FRIGORIFICO HESTOWIN UNIDADE ' || CODIGO_EMPRESA,"
+      " ABATE_CIDADE = 'ARACATUBA', ABATE_UF = 'SP', ABATE_CNPJ = '4518273900016' || CODIGO_EMPRESA"
+      " WHERE CODIGO_EMPRESA IN (1, 2) AND ABATE_RAZAO_SOCIAL IS NULL;\n");
+  // The service invoice's electronic record, waiting to be printed.
+  std::printf(
+      "INSERT INTO QUELM_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, SITUACAO) VALUES (%s, 'P');\n"
+      "UPDATE QUELM_MAT.NOTA_SAIDA SET ID_NOTA_FISCAL = %s WHERE SEQUENCIAL_NOTA_SAIDA = %s;\n",
+      Numero(quintelas.Sequencial).c_str(), Numero(quintelas.Sequencial).c_str(), Numero(quintelas.Sequencial).c_str());
+  // Ludovena's fiscal-post code (made up), where none is set.
+  std::printf("UPDATE QUELM_FIS.EMPRESA SET CODIGO_POSTO_FISCAL = '0412-7' WHERE CODIGO_EMPRESA = 1 AND CODIGO_POSTO_FISCAL IS NULL;\n");
   // PendaxGi's notice of its new registration and address (made up), where the company has none.
   std::printf(
       "UPDATE QUELM_FIS.EMPRESA SET AVISO_INSCRICAO_ESTADUAL = '209.554.310.117', AVISO_ENDERECO = 'RUA DAS"

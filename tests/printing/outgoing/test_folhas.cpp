@@ -2,6 +2,7 @@
 // billing type, the series of the invoice's company, the sheets with their
 // carried total counted in printed lines, the fiscal price list, the
 // installments and the printed mark only for a report that was delivered.
+#include "printing/kit/selecao.h"
 #include "printing/outgoing/U_Nota_Saida.h"
 #include "printing/outgoing/U_Nota_Saida_Folhas.h"
 #include "printing/outgoing/rotinas.h"
@@ -262,6 +263,56 @@ TEST(NotasSelecionadas, OnlyWholeNumbersOfTheHostsListAreKept) {
                                             {"-4,2.5,7", {7}},
                                             {"9,,10,", {9, 10}}})
     EXPECT_EQ(saida::NotasSelecionadas(c.lista), c.chaves) << c.lista;
+}
+
+}  // namespace
+}  // namespace saidatest
+
+namespace saidatest {
+namespace {
+
+TEST_F(FolhasTest, TheSealLineFollowsTheInvoicesCompanyNotTheConnections) {
+  // the form is opened for company 1, whose invoices carry no seal; company 2's do
+  const TChavesNota k = Uma(1, 2);
+  Portas();
+  Sql("UPDATE QUELM_VEN.PARAMETROS SET UTILIZA_SELO_FISCAL = DECODE(CODIGO_EMPRESA, 2, 1, 0)");
+  Sql("UPDATE QUELM_MAT.NOTA_SAIDA SET SELO_FISCAL = '778899' WHERE SEQUENCIAL_NOTA_SAIDA = " +
+      notas_teste::Numero(k.Sequencial));
+  Seleciona({k});
+  EXPECT_FALSE(Roda(impressao_nota_saida_pendax));
+  EXPECT_EQ(TextoEm(Pagina(0), 17, 10), "ESTA NF ACOMPANHA SELO FISCAL N. 778899");
+}
+
+TEST_F(FolhasTest, VarnholtTwentyTwoRowsTakeTwoSheetsWithNoExtraOne) {
+  const TChavesNota k = Uma(22);
+  Portas();
+  Seleciona({k});
+  EXPECT_FALSE(Roda(impressao_nota_saida_varnholt));
+  ASSERT_EQ(Relatorios().at(0).Pages.size(), 2u);
+  EXPECT_EQ(TextoEm(Folha(0, 0), 65, 13), "Folha 01 / 02 - Continua...");
+  EXPECT_EQ(TextoEm(Folha(0, 1), 65, 13), "Folha 02 / 02");
+  EXPECT_NE(TextoEm(Folha(0, 1), 47, 70), "<none>");  // the totals on the second sheet
+}
+
+TEST_F(FolhasTest, MarviquePrintsACarrierDocumentWithoutDigitsAsStored) {
+  const TChavesNota k = Uma(1);
+  Sql("UPDATE QUELM_VEN.TRANSPORTADORA SET CGC = 'ISENTO', TIPO_PESSOA = 'J'");
+  Seleciona({k});
+  dialogos.AnswerPrint(true);
+  EXPECT_FALSE(Roda(impressao_nota_saida_marvique));
+  EXPECT_EQ(TextoEm(Pagina(0), 47, 128), "ISENTO");
+  EXPECT_EQ(Situacao(k), "I");
+}
+
+TEST_F(FolhasTest, PendaxRefusesASelectionOfCompaniesOneAndSix) {
+  const TChavesNota um = Uma(1), seis = Uma(1, 6);
+  Portas();
+  Seleciona({um, seis});
+  EXPECT_TRUE(Roda(impressao_nota_saida_pendax));
+  EXPECT_EQ(Mensagens(), std::vector<std::string>{kit::EmpresasMisturadas({1, 6})});
+  EXPECT_TRUE(Relatorios().empty());
+  EXPECT_EQ(Situacao(um), "G");
+  EXPECT_EQ(Situacao(seis), "G");
 }
 
 }  // namespace

@@ -1,0 +1,7 @@
+#include "printing/outgoing/U_Impressao_Nota_Saida_Hestowin.h"
+
+#include "printing/outgoing/U_Nota_Saida_Hestowin.h"
+
+void impressao_nota_saida_hestowin(TF_Nota_Faturada** Form) {
+  saida::hestowin::ImprimeNotasHestowin(Form, saida::hestowin::TVariante::Hestowin);
+}
