@@ -141,6 +141,7 @@ std::vector<std::string> ConsultaPrincipal(const TConsulta& c) {
   l.push_back(std::string("       CLIENTE.PONTO_REFERENCIA, ") +
               (c.RegimeRicms ? "CLIENTE.REGIME_RICMS_DECRETO_49113, " : ""));
   l.push_back("       TIPO_CLIENTE.DESCRICAO RAMO_ATIVIDADE, ");
+  if (c.TipoPessoaTransportadora) l.push_back("       ENTIDADE_TRANSPORTADORA.TIPO_ENTIDADE TIPO_PESSOA_TRANSP, ");
   l.push_back("       TRANSPORTADORA.SEQUENCIAL_TRANSPORTADORA, ");
   l.push_back(
       "       DECODE(NOTA_SAIDA.SEQUENCIAL_TRANSPORTADORA, NULL, 'O PROPRIO', TRANSPORTADORA.RAZAO_SOCIAL) "
@@ -167,7 +168,8 @@ std::vector<std::string> ConsultaPrincipal(const TConsulta& c) {
   }
   l.push_back("  FROM QUELM_MAT.NOTA_SAIDA, QUELM_FIN.CLIENTE, QUELM_VEN.TRANSPORTADORA, QUELM_VEN.CATEGORIA_PEDIDO, ");
   l.push_back("       QUELM.CONFIG_QUELM, QUELM_VEN.ENTIDADE, QUELM_FIN.TIPO_CLIENTE, QUELM_PEC.PROPRIEDADE_RURAL, ");
-  l.push_back("       QUELM_FIN.CEP CEP, QUELM_FIN.CIDADE C ");
+  l.push_back(std::string("       QUELM_FIN.CEP CEP, QUELM_FIN.CIDADE C") +
+              (c.TipoPessoaTransportadora ? ", QUELM_VEN.ENTIDADE ENTIDADE_TRANSPORTADORA " : " "));
   l.push_back(" WHERE CLIENTE.CODIGO_CLIENTE = NOTA_SAIDA.CODIGO_CLIENTE ");
   l.push_back("   AND TRANSPORTADORA.SEQUENCIAL_TRANSPORTADORA (+) = NOTA_SAIDA.SEQUENCIAL_TRANSPORTADORA ");
   l.push_back("   AND CLIENTE.SEQUENCIAL_TIPO_CLIENTE = TIPO_CLIENTE.SEQUENCIAL_TIPO_CLIENTE (+) ");
@@ -177,6 +179,8 @@ std::vector<std::string> ConsultaPrincipal(const TConsulta& c) {
                 : "   AND CLIENTE.ID_ENTIDADE = ENTIDADE.ID_ENTIDADE ");
   l.push_back("   AND PROPRIEDADE_RURAL.CEP = CEP.CEP (+) ");
   l.push_back("   AND CEP.CODIGO_CIDADE = C.ID_CIDADE (+) ");
+  if (c.TipoPessoaTransportadora)
+    l.push_back("   AND TRANSPORTADORA.ID_ENTIDADE = ENTIDADE_TRANSPORTADORA.ID_ENTIDADE (+) ");
   l.push_back("   AND NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA IN " + std::string(kSelecao));
   l.push_back("   AND NOTA_SAIDA.ORIGEM = 'M' ");
   return l;
@@ -277,6 +281,30 @@ rtl::Variant Campo(const TLinhaConsulta& linha, const std::string& nome) {
   return rtl::Null;
 }
 
+std::unique_ptr<db::TQuery> AbreConsulta(TNotaAvulsa& nota, const std::vector<std::string>& linhas,
+                                         const std::vector<std::pair<std::string, rtl::Variant>>& parametros) {
+  std::unique_ptr<db::TQuery> q = Query(&nota.Form, nota.Banco, linhas);
+  Liga(*q, parametros);
+  q->Open();
+  return q;
+}
+
+std::vector<std::string> FonteObservacoesIcms(const std::string& destino) {
+  return {"    FROM QUELM_VEN.ITEM_GRUPO_ICMS, QUELM_VEN.GRUPO_ICMS, QUELM_MAT.ESTADO, QUELM_MAT.NOTA_SAIDA, ",
+          "         QUELM_MAT.ITEM_NOTA_SERVICO, QUELM_FIN.CLIENTE, QUELM_VEN.PRODUTO ",
+          "   WHERE ESTADO.UF = CLIENTE.UF ",
+          "     AND GRUPO_ICMS.SEQUENCIAL_GRUPO_ICMS = PRODUTO.SEQUENCIAL_GRUPO_ICMS ",
+          "     AND ITEM_GRUPO_ICMS.SEQUENCIAL_GRUPO_ICMS = GRUPO_ICMS.SEQUENCIAL_GRUPO_ICMS ",
+          "     AND NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA = :sequencial_nota ",
+          "     AND CLIENTE.CODIGO_CLIENTE = NOTA_SAIDA.CODIGO_CLIENTE ",
+          "     AND NOTA_SAIDA.SEQUENCIAL_CATEGORIA_PEDIDO = ITEM_GRUPO_ICMS.SEQUENCIAL_CATEGORIA_PEDIDO ",
+          "     AND ITEM_NOTA_SERVICO.SEQUENCIAL_NOTA_SAIDA = NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA ",
+          "     AND PRODUTO.CODIGO_PRODUTO = ITEM_NOTA_SERVICO.CODIGO_PRODUTO ",
+          "     AND " + destino + " = ESTADO.CODIGO_REGIAO_UF ",
+          "     AND ITEM_GRUPO_ICMS.CODIGO_SITUACAO_TRIBUTARIA = ITEM_NOTA_SERVICO.CODIGO_SITUACAO_TRIBUTARIA ",
+          "     AND RTRIM(ITEM_GRUPO_ICMS.OBSERVACAO) IS NOT NULL "};
+}
+
 int ImprimeFatias(const kit::TDocumento& doc, const std::vector<std::string>& fatias, int linha, int coluna,
                   prn::TFormatos formatos) {
   for (const std::string& f : fatias) {
@@ -289,9 +317,11 @@ int ImprimeFatias(const kit::TDocumento& doc, const std::vector<std::string>& fa
 
 // ---- The run -------------------------------------------------------------------------
 
-bool MarcaNotaAvulsa(db::TDatabase& banco, double sequencialNotaSaida, double empresa, double nota, bool gravaNumero) {
+bool MarcaNotaAvulsa(db::TDatabase& banco, double sequencialNotaSaida, double empresa, double nota, bool gravaNumero,
+                     const std::vector<std::pair<std::string, rtl::Variant>>& extras) {
   kit::TParametros colunas;
   if (gravaNumero) colunas.emplace_back("nota_saida", nota);
+  for (const auto& c : extras) colunas.push_back(c);
   if (!kit::MarcaSituacao(banco, "quelm_mat.nota_saida", "sequencial_nota_saida", sequencialNotaSaida, colunas))
     return false;
   for (const TLinhaConsulta& t :
@@ -321,17 +351,19 @@ void Imprime(TF_Nota_Avulsa& form, prn::TRDprint& rd, const TLayout& layout) {
       rtl::Abort();
     }
   }
-  if (layout.PortaoAntes && !form.PrintDialog1->Execute()) return;
+  const bool portao = layout.Portao;
+  if (portao && layout.PortaoAntes && !form.PrintDialog1->Execute()) return;
   // The main query belongs to the form; it is freed when the run ends.
   std::unique_ptr<db::TQuery> notas;
   auto abre = [&] {
     notas = Query(&form, banco, layout.Consulta);
+    Liga(*notas, layout.Parametros);
     notas->Open();
     notas->First();
   };
   if (!layout.PortaoAntes) {
     abre();
-    if (!form.PrintDialog1->Execute()) return;
+    if (portao && !form.PrintDialog1->Execute()) return;
   }
   if (layout.Linhas) rd.TamanhoQteLinhas = *layout.Linhas;
   if (layout.Colunas) rd.TamanhoQteColunas = *layout.Colunas;
@@ -358,18 +390,25 @@ void Imprime(TF_Nota_Avulsa& form, prn::TRDprint& rd, const TLayout& layout) {
       layout.Cabecalho(nota);
       const std::vector<kit::TLinhaCorpo> linhas = layout.Itens(nota);
       kit::TPaginasCorpo paginas;
-      paginas.Cabecalho = [&](int) { layout.Cabecalho(nota); };
+      paginas.Cabecalho = [&](int pagina) {
+        nota.Pagina = pagina;
+        layout.Cabecalho(nota);
+      };
       paginas.Continua = [&](int, int) {
         if (layout.Deixa) layout.Deixa(nota);
       };
       const kit::TCorpoImpresso corpo = kit::ImprimeCorpo(rd, layout.Continuacao, linhas, paginas);
       layout.Fecho(nota, corpo.Linha);
-      if (nota.Texto("SITUACAO") != "I") {
+      const bool marca = controla || layout.MarcaSemNumeracao || layout.Numeracao == TNumeracao::Propria;
+      if (marca && nota.Texto("SITUACAO") != "I") {
         const double sequencial = nota.Valor("SEQUENCIAL_NOTA_SAIDA");
         const double empresa = nota.Valor("CODIGO_EMPRESA");
         const double numero = nota.NumeroNota;
         const bool grava = layout.GravaNumero;
-        marcacoes.Adiciona([=](db::TDatabase& b) { MarcaNotaAvulsa(b, sequencial, empresa, numero, grava); });
+        const std::vector<std::pair<std::string, rtl::Variant>> colunas =
+            layout.ColunasMarca ? layout.ColunasMarca(nota) : std::vector<std::pair<std::string, rtl::Variant>>{};
+        marcacoes.Adiciona(
+            [=](db::TDatabase& b) { MarcaNotaAvulsa(b, sequencial, empresa, numero, grava, colunas); });
       }
     }
     notas.reset();

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -31,6 +32,7 @@ struct TConsulta {
   bool NomeSemCodigo = false;        // NOME_CLIENTE is ENTIDADE.NOME alone
   bool RegimeRicms = false;          // CLIENTE.REGIME_RICMS_DECRETO_49113 after PONTO_REFERENCIA
   bool EnderecoPropriedade = false;  // ENDERECO/BAIRRO_CLIENTE: the property's name and district first
+  bool TipoPessoaTransportadora = false;  // TIPO_PESSOA_TRANSP, the carrier's entity joined outer
   bool ColunasMervaso = false;       // ALIQUOTA_FRETE, ID_PROPRIEDADE_RURAL, INSCRICAO_CLIENTE, the
                                      // ICMS substitution columns, the entity joined outer
 };
@@ -73,6 +75,7 @@ class TNotaAvulsa : public kit::TDocumento {
 
   double NumeroNota = 0.0;
   std::string DocumentoCliente;
+  int Pagina = 1;  // the invoice's page being laid out
   // What a layout reads once per invoice for its cells (parameters, the
   // state registration, the variant of the item columns...).
   std::vector<std::pair<std::string, rtl::Variant>> Extras;
@@ -127,6 +130,17 @@ std::vector<TLinhaConsulta> Consulta(db::TDatabase& banco, const std::vector<std
                                      const std::vector<std::pair<std::string, rtl::Variant>>& parametros = {});
 rtl::Variant Campo(const TLinhaConsulta& linha, const std::string& nome);
 
+// A query of the invoice owned by the host form (the item queries the cells
+// read through Dados), bound by name and opened.
+std::unique_ptr<db::TQuery> AbreConsulta(TNotaAvulsa& nota, const std::vector<std::string>& linhas,
+                                         const std::vector<std::pair<std::string, rtl::Variant>>& parametros);
+
+// The FROM and WHERE lines of the invoice's ICMS-group observations
+// (ITEM_GRUPO_ICMS of its category, its client's state region and its
+// items' tax situations), for :sequencial_nota; `destino` is the left side
+// of the destination test.
+std::vector<std::string> FonteObservacoesIcms(const std::string& destino = "ITEM_GRUPO_ICMS.DESTINO");
+
 // Pieces of text printed one per row from a first row: each only when not
 // empty; the row after the last one printed.
 int ImprimeFatias(const kit::TDocumento& doc, const std::vector<std::string>& fatias, int linha, int coluna,
@@ -142,9 +156,14 @@ struct TLayout {
   bool LigaPreview = false;  // the layout shows its report in the preview
   bool Setup = false;        // the printer set-up after Abrir
   bool PortaoAntes = false;  // the print dialog before the main query
+  bool Portao = true;        // the print dialog at all
   std::vector<std::string> Consulta;
+  std::vector<std::pair<std::string, rtl::Variant>> Parametros;  // the main query's binds
   TNumeracao Numeracao = TNumeracao::Propria;
   bool GravaNumero = false;  // the marking also stores the number in NOTA_SAIDA
+  bool MarcaSemNumeracao = true;  // a numbering layout marks with the numbering off (controla_formulario)
+  // Columns the marking writes besides SITUACAO (and the number).
+  std::function<std::vector<std::pair<std::string, rtl::Variant>>(const TNotaAvulsa&)> ColunasMarca;
 
   // Once per invoice before its header: what the cells read besides the row.
   std::function<void(TNotaAvulsa&)> Prepara;
@@ -169,6 +188,7 @@ void Imprime(TF_Nota_Avulsa& form, prn::TRDprint& rd, const TLayout& layout);
 // The marking of a standalone invoice once printed: 'I' (and its number),
 // its receivable titles renumbered to the number, the company's sequence
 // moved up to it (never down). False when it was marked already.
-bool MarcaNotaAvulsa(db::TDatabase& banco, double sequencialNotaSaida, double empresa, double nota, bool gravaNumero);
+bool MarcaNotaAvulsa(db::TDatabase& banco, double sequencialNotaSaida, double empresa, double nota, bool gravaNumero,
+                     const std::vector<std::pair<std::string, rtl::Variant>>& colunas = {});
 
 }  // namespace standalone::quadro
