@@ -51,74 +51,6 @@ TPropriedade Propriedade(TF_Nota_Avulsa& form, db::TDatabase& banco) {
   return p;
 }
 
-std::vector<std::string> ConsultaPrincipal(V v, const TPropriedade& p) {
-  const bool novo = v == V::LudovenaNovo;
-  std::vector<std::string> l = {
-      "SELECT NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA.CODIGO_EMPRESA, NOTA_SAIDA.NOTA_SAIDA, ",
-      "       NOTA_SAIDA.SEQUENCIAL_PEDIDO, NOTA_SAIDA.CODIGO_FORNECEDOR, NOTA_SAIDA.ESPECIE, NOTA_SAIDA.SERIE, ",
-      "       NOTA_SAIDA.DATA_SAIDA, NOTA_SAIDA.DATA_EMISSAO, NOTA_SAIDA.TOTAL_PRODUTOS, NOTA_SAIDA.VALOR_TOTAL, ",
-      "       NOTA_SAIDA.OBSERVACOES, NOTA_SAIDA.DESCONTO, NOTA_SAIDA.FRETE, NOTA_SAIDA.DESPESAS_ACESSORIAS, ",
-      "       NOTA_SAIDA.OBSERVACOES_LIVROS_FISCAIS, NOTA_SAIDA.OBSERVACOES_CORPO, NOTA_SAIDA.OBSERVACOES_ADICIONAIS, ",
-      "       NOTA_SAIDA.QUANTIDADE_VOLUMES, NOTA_SAIDA.ESPECIE_VOLUMES, NOTA_SAIDA.MARCA, NOTA_SAIDA.SITUACAO, ",
-      "       NOTA_SAIDA.PRORROGACAO_VENCIMENTO, NOTA_SAIDA.DESCONTO_VALOR, NOTA_SAIDA.SEQUENCIAL_ROMANEIO, ",
-      "       NOTA_SAIDA.VALOR_IPI, DECODE(NOTA_SAIDA.TIPO_FRETE, 'C','1','2') TIPO_FRETE, ",
-      "       NOTA_SAIDA.SEQUENCIAL_LANCAMENTO, NOTA_SAIDA.PESO_BRUTO, NOTA_SAIDA.PESO_LIQUIDO, ",
-      "       CLIENTE.CODIGO_CLIENTE, CLIENTE.SEQUENCIAL_MODELO_ROTULO, CLIENTE.SEQUENCIAL_REGIAO_VENDA, ",
-      "       CLIENTE.RAZAO_SOCIAL RAZAO_SOCIAL_CLIENTE, CLIENTE.NOME_FANTAZIA, "};
-  if (p.Achada) {
-    l.insert(l.end(), {"       CAST(:propriedade_endereco AS VARCHAR(200)) ENDERECO_CLIENTE,",
-                       "       CAST(:propriedade_bairro AS VARCHAR(200)) BAIRRO_CLIENTE,",
-                       "       CAST(:propriedade_inscricao_produtor AS VARCHAR(100)) INSCRICAO_ESTADUAL_CLIENTE,",
-                       "       CAST(:propriedade_cidade AS VARCHAR(200)) CIDADE_CLIENTE,",
-                       "       CAST(:propriedade_cep AS VARCHAR(9)) CEP_CLIENTE,",
-                       "       CAST(:propriedade_uf AS VARCHAR(2)) UF_CLIENTE,"});
-  } else {
-    l.insert(l.end(), {"       CLIENTE.ENDERECO||' '||CLIENTE.NUMERO ENDERECO_CLIENTE, ",
-                       "       CLIENTE.BAIRRO BAIRRO_CLIENTE, ",
-                       "       DECODE(CLIENTE.UF,'EX','',CLIENTE.INSCRICAO_ESTADUAL) INSCRICAO_ESTADUAL_CLIENTE, ",
-                       "       CLIENTE.CIDADE CIDADE_CLIENTE, ", "       DECODE(CLIENTE.UF,'EX','',CLIENTE.CEP) CEP_CLIENTE, ",
-                       "       DECODE(CLIENTE.UF,'EX','',CLIENTE.UF) UF_CLIENTE, "});
-  }
-  l.push_back(p.TemCnpj ? "       DECODE(CLIENTE.UF,'EX','',CAST(:propriedade_cnpj AS VARCHAR(18))) CGC_CLIENTE, "
-                        : "       DECODE(CLIENTE.UF,'EX','',CLIENTE.CGC) CGC_CLIENTE, ");
-  l.insert(l.end(),
-           {"       CLIENTE.E_MAIL, DECODE(CLIENTE.UF,'EX','',CLIENTE.FONE) FONE_CLIENTE, CLIENTE.FAX FAX_CLIENTE, ",
-            "       CLIENTE.CEP_COBRANCA, CLIENTE.CIDADE_COBRANCA, CLIENTE.CAIXA_POSTAL, ",
-            "       CLIENTE.ENDERECO_COBRANCA||' '||CLIENTE.NUMERO_COBRANCA ENDERECO_COBRANCA, ",
-            "       CLIENTE.BAIRRO_COBRANCA, CLIENTE.UF_COBRANCA, CLIENTE.E_MAIL_COBRANCA, CLIENTE.FONE_COBRANCA, ",
-            "       CLIENTE.FAX_COBRANCA, CLIENTE.CAIXA_POSTAL_COBRANCA, CLIENTE.TIPO_PESSOA, CLIENTE.CGC_MATRIZ, ",
-            "       CLIENTE.CODIGO_CONTA_CONTABIL, CLIENTE.SUFRAMA, CLIENTE.LIMITE_CREDITO, CLIENTE.PONTO_REFERENCIA, ",
-            "       TIPO_CLIENTE.DESCRICAO RAMO_ATIVIDADE, TRANSPORTADORA.SEQUENCIAL_TRANSPORTADORA, ",
-            "       DECODE(NOTA_SAIDA.SEQUENCIAL_TRANSPORTADORA, NULL, '', TRANSPORTADORA.RAZAO_SOCIAL) "
-            "RAZAO_SOCIAL_TRANSPORTADORA, ",
-            "       TRANSPORTADORA.ENDERECO||' '||TRANSPORTADORA.NUMERO ENDERECO_TRANSPORTADORA, ",
-            "       TRANSPORTADORA.BAIRRO BAIRRO_TRANSPORTADORA, TRANSPORTADORA.CIDADE CIDADE_TRANSPORTADORA, ",
-            "       TRANSPORTADORA.CEP CEP_TRANSPORTADORA, TRANSPORTADORA.UF UF_TRANSPORTADORA, ",
-            "       TRANSPORTADORA.CGC CGC_TRANSPORTADORA, TRANSPORTADORA.INSCRICAO_ESTADUAL INSCRICAO_ESTADUAL_TRANSP, ",
-            "       TRANSPORTADORA.TELEFONE FONE_TRANSPORTADORA, TRANSPORTADORA.FAX FAX_TRANSPORTADORA, ",
-            "       NOTA_SAIDA.PLACA_VEICULO, ",
-            "       QUELM_VEN.CODIGO_NATUREZA(NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA) CODIGO_NATUREZA_OPERACAO, ",
-            "       QUELM_VEN.DESCRICAO_NATUREZA(NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA) DESCRICAO_NATUREZA_OPERACAO, ",
-            "       QUELM_FIS.BASE_ICMS(NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA) BASE_ICMS, ",
-            "       QUELM_FIS.VALOR_ICMS(NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA) IMPOSTO_ICMS, "});
-  const std::vector<std::string> substituicao = {
-      "       QUELM_FIS.BASE_ICMS_SUBSTITUICAO(NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA) BASE_ICMS_SUBSTITUICAO, ",
-      "       QUELM_FIS.VALOR_ICMS_SUBSTITUICAO(NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA) IMPOSTO_ICMS_SUBSTITUICAO, "};
-  if (!novo) l.insert(l.end(), substituicao.begin(), substituicao.end());
-  l.push_back("       QUELM_FIS.VALOR_IPI(NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA) VALOR_TOTAL_IPI, ");
-  if (novo) l.insert(l.end(), substituicao.begin(), substituicao.end());
-  l.insert(l.end(), {"       CATEGORIA_PEDIDO.DESCRICAO DESCRICAO_CATEGORIA ",
-                     "  FROM QUELM_MAT.NOTA_SAIDA, QUELM_FIN.CLIENTE, QUELM_VEN.TRANSPORTADORA, ",
-                     "       QUELM_VEN.CATEGORIA_PEDIDO, QUELM_FIN.TIPO_CLIENTE ",
-                     " WHERE TRANSPORTADORA.SEQUENCIAL_TRANSPORTADORA (+) = NOTA_SAIDA.SEQUENCIAL_TRANSPORTADORA ",
-                     "   AND CLIENTE.CODIGO_CLIENTE = NOTA_SAIDA.CODIGO_CLIENTE ",
-                     "   AND NOTA_SAIDA.SEQUENCIAL_CATEGORIA_PEDIDO = CATEGORIA_PEDIDO.SEQUENCIAL_CATEGORIA_PEDIDO ",
-                     "   AND CLIENTE.SEQUENCIAL_TIPO_CLIENTE = TIPO_CLIENTE.SEQUENCIAL_TIPO_CLIENTE (+) ",
-                     "   AND NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM QUELM.CLAUSULA_IN WHERE CHAVE = 0) ",
-                     " ORDER BY NOTA_SAIDA.NOTA_SAIDA, NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA "});
-  return l;
-}
-
 // ---- Header and client block ------------------------------------------------------
 
 rtl::Variant Numero(const kit::TDocumento& d) { return kit::SeisDigitos(N(d).NumeroNota); }
@@ -208,74 +140,12 @@ const kit::TCelulas<V> kItem[] = {
     {kit::Coluna("VALOR_IPI"), kit::Numero("###,##0.00", 9, JD), {Fora, {0, 129}}},
 };
 
-std::vector<std::string> ConsultaItens(V v) {
-  const bool novo = v == V::LudovenaNovo;
-  std::vector<std::string> l = {
-      " SELECT * FROM ( ",
-      " SELECT NULL OBSERVACAO, I.SEQUENCIAL_ITEM_NOTA_SERVICO ID_ITEM_SAIDA_PRODUTO, ",
-      "        I.CODIGO_SITUACAO_TRIBUTARIA, I.CODIGO_UNIDADE_MEDIDA, I.QUANTIDADE, I.VALOR_UNITARIO, ",
-      std::string("        I.DESCRICAO NOME_PRODUTO, I.ICMS ALIQUOTA_ICMS, ") +
-          (novo ? "I.IPI ALIQUOTA_IPI, I.IPI_VALOR VALOR_IPI, " : "") +
-          "I.VALOR_TOTAL VALOR_TOTAL_PRODUTO, ",
-      "        I.CODIGO_PRODUTO ",
-      "   FROM QUELM_MAT.ITEM_NOTA_SERVICO I ",
-      "  WHERE I.SEQUENCIAL_NOTA_SAIDA = :sequencial_nota ",
-      " UNION ALL ",
-      // The distinct observations are read apart, so that the other columns
-      // take the types of the item part.
-      "SELECT V.OBSERVACAO, 0 ID_ITEM_SAIDA_PRODUTO, ",
-      "        NULL CODIGO_SITUACAO_TRIBUTARIA, NULL CODIGO_UNIDADE_MEDIDA, 0 QUANTIDADE, 0 VALOR_UNITARIO, ",
-      std::string("        NULL NOME_PRODUTO, 0 ALIQUOTA_ICMS, ") + (novo ? "0 ALIQUOTA_IPI, 0 VALOR_IPI, " : "") +
-          "0 VALOR_TOTAL_PRODUTO, ",
-      "        NULL CODIGO_PRODUTO ",
-      "   FROM (SELECT DISTINCT(ITEM_GRUPO_ICMS.OBSERVACAO) OBSERVACAO "};
-  for (const std::string& f : quadro::FonteObservacoesIcms("ITEM_GRUPO_ICMS.DESTINO || NULL            "))
-    l.push_back(f);
-  l.push_back("        ) V ");
-  // The items in their order, then the observations.
-  l.insert(l.end(), {" ) ITENS ", " ORDER BY CASE WHEN OBSERVACAO IS NULL THEN 0 ELSE 1 END, ID_ITEM_SAIDA_PRODUTO, "
-                                  "OBSERVACAO "});
-  return l;
-}
-
-void Linha(TNotaAvulsa& nota, std::vector<kit::TLinhaCorpo>& linhas, std::string texto, prn::TFormatos formatos,
-           int salto = 0) {
-  const kit::TDocumento* d = &nota;
-  kit::TLinhaCorpo l;
-  l.Salto = salto;
-  l.Imprime = [d, texto = std::move(texto), formatos](int linha) { d->Imprime(linha, 24, texto, formatos); };
-  linhas.push_back(std::move(l));
-}
-
 std::vector<kit::TLinhaCorpo> Itens(TNotaAvulsa& nota) {
-  const V v = static_cast<V>(nota.Variante);
-  std::unique_ptr<db::TQuery> itens =
-      quadro::AbreConsulta(nota, ConsultaItens(v), {{"sequencial_nota", nota.Valor("SEQUENCIAL_NOTA_SAIDA")}});
-  std::vector<kit::TLinhaCorpo> linhas;
-  nota.Dados = itens.get();
-  for (; !itens->Eof(); itens->Next()) {
-    if (itens->FieldByName("OBSERVACAO")->IsNull()) {
-      quadro::TItem item;
-      item.Celulas = quadro::Textos(nota, kItem);
-      item.Valor = itens->FieldByName("VALOR_TOTAL_PRODUTO")->AsFloat();
-      item.Fatias = kit::Fatias(quadro::Descricao(itens->FieldByName("NOME_PRODUTO")->AsString()), 40, 5);
-      item.ColunaDescricao = 33;
-      quadro::AcrescentaLinhas(nota, item, linhas);
-      continue;
-    }
-    // An ICMS-group observation: a blank row, then one line of 55 or two
-    // (55 and up to 100 more).
-    const std::string o = itens->FieldByName("OBSERVACAO")->AsString();
-    if (o.size() > 55) {
-      Linha(nota, linhas, rtl::Copy(o, 1, 55), C17, 1);
-      Linha(nota, linhas, rtl::Copy(o, 56, 100), C17);
-    } else {
-      Linha(nota, linhas, o, C17, 1);
-    }
-  }
-  nota.Dados = &nota.Nota;
-  itens->Close();
-  return linhas;
+  quadro::TItensObservacoes c;
+  c.Ipi = static_cast<V>(nota.Variante) == V::LudovenaNovo;
+  c.ColunaDescricao = 33;
+  c.ColunaObservacao = 24;
+  return quadro::ItensObservacoes(nota, c, [&] { return quadro::Textos(nota, kItem); });
 }
 
 // ---- Fills, totals, carrier and stub ----------------------------------------------
@@ -363,7 +233,11 @@ void Imprime(TF_Nota_Avulsa& form, prn::TRDprint& rd, TVariante v) {
   layout.Lpp = prn::TTamanhoQteLPP::Oito;
   layout.Fonte = prn::S17cpp;
   layout.Portao = false;
-  layout.Consulta = ConsultaPrincipal(v, propriedade);
+  quadro::TConsultaCliente consulta;
+  consulta.Propriedade = propriedade.Achada;
+  consulta.CnpjPropriedade = propriedade.TemCnpj;
+  consulta.SubstituicaoAposIpi = v == V::LudovenaNovo;
+  layout.Consulta = quadro::ConsultaCliente(consulta);
   for (const auto& [nome, valor] : propriedade.Valores)
     if (nome != "propriedade_cnpj" || propriedade.TemCnpj) layout.Parametros.emplace_back(nome, valor);
   layout.Numeracao = quadro::TNumeracao::SequenciaSeisDigitos;

@@ -38,6 +38,18 @@ struct TConsulta {
 };
 std::vector<std::string> ConsultaPrincipal(const TConsulta& c);
 
+// The main query of the forms that read the client's own address (no
+// entity, no configuration, no rural property of the invoice, no origin
+// filter), in invoice-number order. With a rural property chosen in the host
+// form its address columns are the bound :propriedade_endereco, _bairro,
+// _inscricao_produtor, _cidade, _cep and _uf (and _cnpj), never literals.
+struct TConsultaCliente {
+  bool Propriedade = false;
+  bool CnpjPropriedade = false;
+  bool SubstituicaoAposIpi = false;  // the ICMS substitution columns after VALOR_TOTAL_IPI
+};
+std::vector<std::string> ConsultaCliente(const TConsultaCliente& c);
+
 // The item query's columns beyond the shared ones.
 struct TConsultaItens {
   std::string Marca;
@@ -123,6 +135,26 @@ std::vector<TTextoLinha> Textos(const kit::TDocumento& doc, const kit::TCelula<N
   return Textos<N>(doc, std::span<const kit::TCelula<N>>(celulas, M));
 }
 
+// The items of the invoice and the ICMS-group observations of its products
+// read as one query (:sequencial_nota): the item rows in their order
+// (OBSERVACAO null; ID_ITEM_SAIDA_PRODUTO, CODIGO_SITUACAO_TRIBUTARIA,
+// CODIGO_UNIDADE_MEDIDA, QUANTIDADE, VALOR_UNITARIO, NOME_PRODUTO,
+// ALIQUOTA_ICMS, VALOR_TOTAL_PRODUTO, CODIGO_PRODUTO), then the observations.
+// As body lines: an item's cells and the slices of its name; an observation
+// after a blank row that takes no line, in one line of 55 characters or two
+// (55 and up to 100 more), in 17 cpi.
+struct TItensObservacoes {
+  bool Ipi = false;            // ALIQUOTA_IPI and VALOR_IPI
+  bool Classificacao = false;  // CODIGO_CLASSIFICACAO of the product
+  int LarguraDescricao = 40;
+  int FatiasDescricao = 5;
+  int ColunaDescricao = 0;
+  int ColunaObservacao = 0;
+};
+std::vector<std::string> ConsultaItensObservacoes(const TItensObservacoes& c);
+std::vector<kit::TLinhaCorpo> ItensObservacoes(TNotaAvulsa& nota, const TItensObservacoes& c,
+                                               const std::function<std::vector<TTextoLinha>()>& celulas);
+
 // A one-row query of the layout's own (bound by name), closed and freed
 // before it returns: every row, each as its columns by name.
 using TLinhaConsulta = std::vector<std::pair<std::string, rtl::Variant>>;
@@ -162,6 +194,7 @@ struct TLayout {
   TNumeracao Numeracao = TNumeracao::Propria;
   bool GravaNumero = false;  // the marking also stores the number in NOTA_SAIDA
   bool MarcaSemNumeracao = true;  // a numbering layout marks with the numbering off (controla_formulario)
+  bool MarcaSoSituacao = false;   // the marking leaves the titles and the sequence alone
   // Columns the marking writes besides SITUACAO (and the number).
   std::function<std::vector<std::pair<std::string, rtl::Variant>>(const TNotaAvulsa&)> ColunasMarca;
 
@@ -188,7 +221,9 @@ void Imprime(TF_Nota_Avulsa& form, prn::TRDprint& rd, const TLayout& layout);
 // The marking of a standalone invoice once printed: 'I' (and its number),
 // its receivable titles renumbered to the number, the company's sequence
 // moved up to it (never down). False when it was marked already.
+// With `soSituacao` only the mark and the columns given are written (the
+// titles and the sequence are left as they are).
 bool MarcaNotaAvulsa(db::TDatabase& banco, double sequencialNotaSaida, double empresa, double nota, bool gravaNumero,
-                     const std::vector<std::pair<std::string, rtl::Variant>>& colunas = {});
+                     const std::vector<std::pair<std::string, rtl::Variant>>& colunas = {}, bool soSituacao = false);
 
 }  // namespace standalone::quadro

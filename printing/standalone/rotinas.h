@@ -5,6 +5,7 @@
 #include "printing/standalone/U_ImpressaoNotaAvulsaLudovenaNovo.h"
 #include "printing/standalone/U_Impressao_Nota_Avulsa_Hestowin.h"
 #include "printing/standalone/U_Impressao_Nota_Avulsa_HestowinNorte.h"
+#include "printing/standalone/U_Impressao_Nota_Avulsa_Kelvorin.h"
 #include "printing/standalone/U_Impressao_Nota_Avulsa_Ludovena.h"
 #include "printing/standalone/U_Impressao_Nota_Avulsa_Marvique.h"
 #include "printing/standalone/U_Impressao_Nota_Avulsa_Mervaso.h"
