@@ -57,7 +57,7 @@ TCorpoImpresso Percorre(prn::TRDprint* report, const TContinuacao& c, const std:
   r.Linha = primeira;
   auto vira = [&] {
     if (report) {
-      ImprimeTransporte(*report, c.ATransportar, primeira + capacidade, r.Total);
+      ImprimeTransporte(*report, c.ATransportar, r.Linha + c.AfastamentoTransportar, r.Total);
       for (const TTextoFixo& p : c.Preenchimentos) {
         if (p.Formatos == 0)
           report->Imp(p.Linha, p.Coluna, p.Texto);
@@ -82,6 +82,7 @@ TCorpoImpresso Percorre(prn::TRDprint* report, const TContinuacao& c, const std:
   };
   for (const TLinhaCorpo& l : linhas) {
     if (usadas == capacidade) vira();
+    r.Linha += l.Salto;
     if (report && l.Imprime) l.Imprime(r.Linha);
     r.Total += l.Valor;
     ++r.Linha;
@@ -110,8 +111,8 @@ void VerificaContinuacao(const TContinuacao& c, int linhasForm) {
   dentro("PrimeiraLinhaSeguinte", c.PrimeiraLinhaSeguinte);
   if (c.Linhas < 1) Recusa("Linhas", c.Linhas);
   if (c.LinhasSeguinte < 2) Recusa("LinhasSeguinte", c.LinhasSeguinte);
-  dentro("ATransportar", c.PrimeiraLinha + c.Linhas);
-  dentro("ATransportar (folha seguinte)", c.PrimeiraLinhaSeguinte + c.LinhasSeguinte);
+  dentro("ATransportar", c.PrimeiraLinha + c.Linhas + c.AfastamentoTransportar);
+  dentro("ATransportar (folha seguinte)", c.PrimeiraLinhaSeguinte + c.LinhasSeguinte + c.AfastamentoTransportar);
   for (const TTextoFixo& p : c.Preenchimentos) dentro("Preenchimentos", p.Linha);
   if (c.Folha) dentro("Folha", c.Folha->Linha);
 }

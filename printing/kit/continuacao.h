@@ -64,6 +64,7 @@ struct TContinuacao {
   std::vector<TTextoFixo> Preenchimentos;  // the totals, carrier and volume boxes of a page that is left
   std::optional<TLinhaFolha> Folha;
   TQuebraCheia QuebraCheia = TQuebraCheia::Seguinte;
+  int AfastamentoTransportar = 0;  // blank lines between a page's last body line and its "A TRANSPORTAR" line
 };
 
 // One body line: what it prints on the line it is given, and what it adds to
@@ -71,6 +72,7 @@ struct TContinuacao {
 struct TLinhaCorpo {
   std::function<void(int linha)> Imprime;
   double Valor = 0.0;
+  int Salto = 0;  // blank lines left before it; they take no body line of the page
 };
 
 // What the layout prints when a page is turned: the header and client block

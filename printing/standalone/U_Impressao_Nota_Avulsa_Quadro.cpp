@@ -141,6 +141,7 @@ std::vector<std::string> ConsultaPrincipal(const TConsulta& c) {
   l.push_back(std::string("       CLIENTE.PONTO_REFERENCIA, ") +
               (c.RegimeRicms ? "CLIENTE.REGIME_RICMS_DECRETO_49113, " : ""));
   l.push_back("       TIPO_CLIENTE.DESCRICAO RAMO_ATIVIDADE, ");
+  if (c.TipoPessoaTransportadora) l.push_back("       ENTIDADE_TRANSPORTADORA.TIPO_ENTIDADE TIPO_PESSOA_TRANSP, ");
   l.push_back("       TRANSPORTADORA.SEQUENCIAL_TRANSPORTADORA, ");
   l.push_back(
       "       DECODE(NOTA_SAIDA.SEQUENCIAL_TRANSPORTADORA, NULL, 'O PROPRIO', TRANSPORTADORA.RAZAO_SOCIAL) "
@@ -167,7 +168,8 @@ std::vector<std::string> ConsultaPrincipal(const TConsulta& c) {
   }
   l.push_back("  FROM QUELM_MAT.NOTA_SAIDA, QUELM_FIN.CLIENTE, QUELM_VEN.TRANSPORTADORA, QUELM_VEN.CATEGORIA_PEDIDO, ");
   l.push_back("       QUELM.CONFIG_QUELM, QUELM_VEN.ENTIDADE, QUELM_FIN.TIPO_CLIENTE, QUELM_PEC.PROPRIEDADE_RURAL, ");
-  l.push_back("       QUELM_FIN.CEP CEP, QUELM_FIN.CIDADE C ");
+  l.push_back(std::string("       QUELM_FIN.CEP CEP, QUELM_FIN.CIDADE C") +
+              (c.TipoPessoaTransportadora ? ", QUELM_VEN.ENTIDADE ENTIDADE_TRANSPORTADORA " : " "));
   l.push_back(" WHERE CLIENTE.CODIGO_CLIENTE = NOTA_SAIDA.CODIGO_CLIENTE ");
   l.push_back("   AND TRANSPORTADORA.SEQUENCIAL_TRANSPORTADORA (+) = NOTA_SAIDA.SEQUENCIAL_TRANSPORTADORA ");
   l.push_back("   AND CLIENTE.SEQUENCIAL_TIPO_CLIENTE = TIPO_CLIENTE.SEQUENCIAL_TIPO_CLIENTE (+) ");
@@ -177,8 +179,79 @@ std::vector<std::string> ConsultaPrincipal(const TConsulta& c) {
                 : "   AND CLIENTE.ID_ENTIDADE = ENTIDADE.ID_ENTIDADE ");
   l.push_back("   AND PROPRIEDADE_RURAL.CEP = CEP.CEP (+) ");
   l.push_back("   AND CEP.CODIGO_CIDADE = C.ID_CIDADE (+) ");
+  if (c.TipoPessoaTransportadora)
+    l.push_back("   AND TRANSPORTADORA.ID_ENTIDADE = ENTIDADE_TRANSPORTADORA.ID_ENTIDADE (+) ");
   l.push_back("   AND NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA IN " + std::string(kSelecao));
   l.push_back("   AND NOTA_SAIDA.ORIGEM = 'M' ");
+  return l;
+}
+
+std::vector<std::string> ConsultaCliente(const TConsultaCliente& c) {
+  const bool novo = c.SubstituicaoAposIpi;
+  std::vector<std::string> l = {
+      "SELECT NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA.CODIGO_EMPRESA, NOTA_SAIDA.NOTA_SAIDA, ",
+      "       NOTA_SAIDA.SEQUENCIAL_PEDIDO, NOTA_SAIDA.CODIGO_FORNECEDOR, NOTA_SAIDA.ESPECIE, NOTA_SAIDA.SERIE, ",
+      "       NOTA_SAIDA.DATA_SAIDA, NOTA_SAIDA.DATA_EMISSAO, NOTA_SAIDA.TOTAL_PRODUTOS, NOTA_SAIDA.VALOR_TOTAL, ",
+      "       NOTA_SAIDA.OBSERVACOES, NOTA_SAIDA.DESCONTO, NOTA_SAIDA.FRETE, NOTA_SAIDA.DESPESAS_ACESSORIAS, ",
+      "       NOTA_SAIDA.OBSERVACOES_LIVROS_FISCAIS, NOTA_SAIDA.OBSERVACOES_CORPO, NOTA_SAIDA.OBSERVACOES_ADICIONAIS, ",
+      "       NOTA_SAIDA.QUANTIDADE_VOLUMES, NOTA_SAIDA.ESPECIE_VOLUMES, NOTA_SAIDA.MARCA, NOTA_SAIDA.SITUACAO, ",
+      "       NOTA_SAIDA.PRORROGACAO_VENCIMENTO, NOTA_SAIDA.DESCONTO_VALOR, NOTA_SAIDA.SEQUENCIAL_ROMANEIO, ",
+      "       NOTA_SAIDA.VALOR_IPI, DECODE(NOTA_SAIDA.TIPO_FRETE, 'C','1','2') TIPO_FRETE, ",
+      "       NOTA_SAIDA.SEQUENCIAL_LANCAMENTO, NOTA_SAIDA.PESO_BRUTO, NOTA_SAIDA.PESO_LIQUIDO, ",
+      "       CLIENTE.CODIGO_CLIENTE, CLIENTE.SEQUENCIAL_MODELO_ROTULO, CLIENTE.SEQUENCIAL_REGIAO_VENDA, ",
+      "       CLIENTE.RAZAO_SOCIAL RAZAO_SOCIAL_CLIENTE, CLIENTE.NOME_FANTAZIA, "};
+  if (c.Propriedade) {
+    l.insert(l.end(), {"       CAST(:propriedade_endereco AS VARCHAR(200)) ENDERECO_CLIENTE,",
+                       "       CAST(:propriedade_bairro AS VARCHAR(200)) BAIRRO_CLIENTE,",
+                       "       CAST(:propriedade_inscricao_produtor AS VARCHAR(100)) INSCRICAO_ESTADUAL_CLIENTE,",
+                       "       CAST(:propriedade_cidade AS VARCHAR(200)) CIDADE_CLIENTE,",
+                       "       CAST(:propriedade_cep AS VARCHAR(9)) CEP_CLIENTE,",
+                       "       CAST(:propriedade_uf AS VARCHAR(2)) UF_CLIENTE,"});
+  } else {
+    l.insert(l.end(), {"       CLIENTE.ENDERECO||' '||CLIENTE.NUMERO ENDERECO_CLIENTE, ",
+                       "       CLIENTE.BAIRRO BAIRRO_CLIENTE, ",
+                       "       DECODE(CLIENTE.UF,'EX','',CLIENTE.INSCRICAO_ESTADUAL) INSCRICAO_ESTADUAL_CLIENTE, ",
+                       "       CLIENTE.CIDADE CIDADE_CLIENTE, ", "       DECODE(CLIENTE.UF,'EX','',CLIENTE.CEP) CEP_CLIENTE, ",
+                       "       DECODE(CLIENTE.UF,'EX','',CLIENTE.UF) UF_CLIENTE, "});
+  }
+  l.push_back(c.CnpjPropriedade ? "       DECODE(CLIENTE.UF,'EX','',CAST(:propriedade_cnpj AS VARCHAR(18))) CGC_CLIENTE, "
+                        : "       DECODE(CLIENTE.UF,'EX','',CLIENTE.CGC) CGC_CLIENTE, ");
+  l.insert(l.end(),
+           {"       CLIENTE.E_MAIL, DECODE(CLIENTE.UF,'EX','',CLIENTE.FONE) FONE_CLIENTE, CLIENTE.FAX FAX_CLIENTE, ",
+            "       CLIENTE.CEP_COBRANCA, CLIENTE.CIDADE_COBRANCA, CLIENTE.CAIXA_POSTAL, ",
+            "       CLIENTE.ENDERECO_COBRANCA||' '||CLIENTE.NUMERO_COBRANCA ENDERECO_COBRANCA, ",
+            "       CLIENTE.BAIRRO_COBRANCA, CLIENTE.UF_COBRANCA, CLIENTE.E_MAIL_COBRANCA, CLIENTE.FONE_COBRANCA, ",
+            "       CLIENTE.FAX_COBRANCA, CLIENTE.CAIXA_POSTAL_COBRANCA, CLIENTE.TIPO_PESSOA, CLIENTE.CGC_MATRIZ, ",
+            "       CLIENTE.CODIGO_CONTA_CONTABIL, CLIENTE.SUFRAMA, CLIENTE.LIMITE_CREDITO, CLIENTE.PONTO_REFERENCIA, ",
+            "       TIPO_CLIENTE.DESCRICAO RAMO_ATIVIDADE, TRANSPORTADORA.SEQUENCIAL_TRANSPORTADORA, ",
+            "       DECODE(NOTA_SAIDA.SEQUENCIAL_TRANSPORTADORA, NULL, '', TRANSPORTADORA.RAZAO_SOCIAL) "
+            "RAZAO_SOCIAL_TRANSPORTADORA, ",
+            "       TRANSPORTADORA.ENDERECO||' '||TRANSPORTADORA.NUMERO ENDERECO_TRANSPORTADORA, ",
+            "       TRANSPORTADORA.BAIRRO BAIRRO_TRANSPORTADORA, TRANSPORTADORA.CIDADE CIDADE_TRANSPORTADORA, ",
+            "       TRANSPORTADORA.CEP CEP_TRANSPORTADORA, TRANSPORTADORA.UF UF_TRANSPORTADORA, ",
+            "       TRANSPORTADORA.CGC CGC_TRANSPORTADORA, TRANSPORTADORA.INSCRICAO_ESTADUAL INSCRICAO_ESTADUAL_TRANSP, ",
+            "       TRANSPORTADORA.TELEFONE FONE_TRANSPORTADORA, TRANSPORTADORA.FAX FAX_TRANSPORTADORA, ",
+            "       NOTA_SAIDA.PLACA_VEICULO, ",
+            "       QUELM_VEN.CODIGO_NATUREZA(NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA) CODIGO_NATUREZA_OPERACAO, ",
+            "       QUELM_VEN.DESCRICAO_NATUREZA(NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA) DESCRICAO_NATUREZA_OPERACAO, ",
+            "       QUELM_FIS.ALIQUOTA_ICMS(NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA) ALIQUOTA_ICMS, ",
+            "       QUELM_FIS.BASE_ICMS(NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA) BASE_ICMS, ",
+            "       QUELM_FIS.VALOR_ICMS(NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA) IMPOSTO_ICMS, "});
+  const std::vector<std::string> substituicao = {
+      "       QUELM_FIS.BASE_ICMS_SUBSTITUICAO(NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA) BASE_ICMS_SUBSTITUICAO, ",
+      "       QUELM_FIS.VALOR_ICMS_SUBSTITUICAO(NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA) IMPOSTO_ICMS_SUBSTITUICAO, "};
+  if (!novo) l.insert(l.end(), substituicao.begin(), substituicao.end());
+  l.push_back("       QUELM_FIS.VALOR_IPI(NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA) VALOR_TOTAL_IPI, ");
+  if (novo) l.insert(l.end(), substituicao.begin(), substituicao.end());
+  l.insert(l.end(), {"       CATEGORIA_PEDIDO.DESCRICAO DESCRICAO_CATEGORIA ",
+                     "  FROM QUELM_MAT.NOTA_SAIDA, QUELM_FIN.CLIENTE, QUELM_VEN.TRANSPORTADORA, ",
+                     "       QUELM_VEN.CATEGORIA_PEDIDO, QUELM_FIN.TIPO_CLIENTE ",
+                     " WHERE TRANSPORTADORA.SEQUENCIAL_TRANSPORTADORA (+) = NOTA_SAIDA.SEQUENCIAL_TRANSPORTADORA ",
+                     "   AND CLIENTE.CODIGO_CLIENTE = NOTA_SAIDA.CODIGO_CLIENTE ",
+                     "   AND NOTA_SAIDA.SEQUENCIAL_CATEGORIA_PEDIDO = CATEGORIA_PEDIDO.SEQUENCIAL_CATEGORIA_PEDIDO ",
+                     "   AND CLIENTE.SEQUENCIAL_TIPO_CLIENTE = TIPO_CLIENTE.SEQUENCIAL_TIPO_CLIENTE (+) ",
+                     "   AND NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM QUELM.CLAUSULA_IN WHERE CHAVE = 0) ",
+                     " ORDER BY NOTA_SAIDA.NOTA_SAIDA, NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA "});
   return l;
 }
 
@@ -277,6 +350,95 @@ rtl::Variant Campo(const TLinhaConsulta& linha, const std::string& nome) {
   return rtl::Null;
 }
 
+std::unique_ptr<db::TQuery> AbreConsulta(TNotaAvulsa& nota, const std::vector<std::string>& linhas,
+                                         const std::vector<std::pair<std::string, rtl::Variant>>& parametros) {
+  std::unique_ptr<db::TQuery> q = Query(&nota.Form, nota.Banco, linhas);
+  Liga(*q, parametros);
+  q->Open();
+  return q;
+}
+
+std::vector<std::string> FonteObservacoesIcms(const std::string& destino) {
+  return {"    FROM QUELM_VEN.ITEM_GRUPO_ICMS, QUELM_VEN.GRUPO_ICMS, QUELM_MAT.ESTADO, QUELM_MAT.NOTA_SAIDA, ",
+          "         QUELM_MAT.ITEM_NOTA_SERVICO, QUELM_FIN.CLIENTE, QUELM_VEN.PRODUTO ",
+          "   WHERE ESTADO.UF = CLIENTE.UF ",
+          "     AND GRUPO_ICMS.SEQUENCIAL_GRUPO_ICMS = PRODUTO.SEQUENCIAL_GRUPO_ICMS ",
+          "     AND ITEM_GRUPO_ICMS.SEQUENCIAL_GRUPO_ICMS = GRUPO_ICMS.SEQUENCIAL_GRUPO_ICMS ",
+          "     AND NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA = :sequencial_nota ",
+          "     AND CLIENTE.CODIGO_CLIENTE = NOTA_SAIDA.CODIGO_CLIENTE ",
+          "     AND NOTA_SAIDA.SEQUENCIAL_CATEGORIA_PEDIDO = ITEM_GRUPO_ICMS.SEQUENCIAL_CATEGORIA_PEDIDO ",
+          "     AND ITEM_NOTA_SERVICO.SEQUENCIAL_NOTA_SAIDA = NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA ",
+          "     AND PRODUTO.CODIGO_PRODUTO = ITEM_NOTA_SERVICO.CODIGO_PRODUTO ",
+          "     AND " + destino + " = ESTADO.CODIGO_REGIAO_UF ",
+          "     AND ITEM_GRUPO_ICMS.CODIGO_SITUACAO_TRIBUTARIA = ITEM_NOTA_SERVICO.CODIGO_SITUACAO_TRIBUTARIA ",
+          "     AND RTRIM(ITEM_GRUPO_ICMS.OBSERVACAO) IS NOT NULL "};
+}
+
+std::vector<std::string> ConsultaItensObservacoes(const TItensObservacoes& c) {
+  std::vector<std::string> l = {
+      " SELECT * FROM ( ",
+      " SELECT NULL OBSERVACAO, I.SEQUENCIAL_ITEM_NOTA_SERVICO ID_ITEM_SAIDA_PRODUTO, ",
+      "        I.CODIGO_SITUACAO_TRIBUTARIA, I.CODIGO_UNIDADE_MEDIDA, I.QUANTIDADE, I.VALOR_UNITARIO, ",
+      std::string("        I.DESCRICAO NOME_PRODUTO, I.ICMS ALIQUOTA_ICMS, ") +
+          (c.Ipi ? "I.IPI ALIQUOTA_IPI, I.IPI_VALOR VALOR_IPI, " : "") + "I.VALOR_TOTAL VALOR_TOTAL_PRODUTO, ",
+      std::string("        ") + (c.Classificacao ? "C.CODIGO_CLASSIFICACAO, " : "") + "I.CODIGO_PRODUTO ",
+      c.Classificacao ? "   FROM QUELM_MAT.ITEM_NOTA_SERVICO I, QUELM_VEN.PRODUTO P, QUELM_FIS.CLASSIFICACAO_FISCAL C "
+                      : "   FROM QUELM_MAT.ITEM_NOTA_SERVICO I ",
+      "  WHERE I.SEQUENCIAL_NOTA_SAIDA = :sequencial_nota "};
+  if (c.Classificacao)
+    l.insert(l.end(), {"    AND I.CODIGO_PRODUTO = P.CODIGO_PRODUTO (+) ",
+                       "    AND P.ID_CLASSIFICACAO_FISCAL = C.ID_CLASSIFICACAO_FISCAL (+) "});
+  // The distinct observations are read apart, so that the other columns
+  // take the types of the item part.
+  l.insert(l.end(),
+           {" UNION ALL ", "SELECT V.OBSERVACAO, 0 ID_ITEM_SAIDA_PRODUTO, ",
+            "        NULL CODIGO_SITUACAO_TRIBUTARIA, NULL CODIGO_UNIDADE_MEDIDA, 0 QUANTIDADE, 0 VALOR_UNITARIO, ",
+            std::string("        NULL NOME_PRODUTO, 0 ALIQUOTA_ICMS, ") + (c.Ipi ? "0 ALIQUOTA_IPI, 0 VALOR_IPI, " : "") +
+                "0 VALOR_TOTAL_PRODUTO, ",
+            std::string("        ") + (c.Classificacao ? "NULL CODIGO_CLASSIFICACAO, " : "") + "NULL CODIGO_PRODUTO ",
+            "   FROM (SELECT DISTINCT(ITEM_GRUPO_ICMS.OBSERVACAO) OBSERVACAO "});
+  for (const std::string& f : FonteObservacoesIcms()) l.push_back(f);
+  // The items in their order, then the observations.
+  l.insert(l.end(), {"        ) V ", " ) ITENS ",
+                     " ORDER BY CASE WHEN OBSERVACAO IS NULL THEN 0 ELSE 1 END, ID_ITEM_SAIDA_PRODUTO, OBSERVACAO "});
+  return l;
+}
+
+std::vector<kit::TLinhaCorpo> ItensObservacoes(TNotaAvulsa& nota, const TItensObservacoes& c,
+                                               const std::function<std::vector<TTextoLinha>()>& celulas) {
+  std::unique_ptr<db::TQuery> itens =
+      AbreConsulta(nota, ConsultaItensObservacoes(c), {{"sequencial_nota", nota.Valor("SEQUENCIAL_NOTA_SAIDA")}});
+  std::vector<kit::TLinhaCorpo> linhas;
+  const kit::TDocumento* d = &nota;
+  auto observacao = [&](std::string texto, int salto) {
+    kit::TLinhaCorpo l;
+    l.Salto = salto;
+    l.Imprime = [d, texto = std::move(texto), coluna = c.ColunaObservacao](int linha) {
+      d->Imprime(linha, coluna, texto, prn::Comprimir17);
+    };
+    linhas.push_back(std::move(l));
+  };
+  nota.Dados = itens.get();
+  for (; !itens->Eof(); itens->Next()) {
+    if (itens->FieldByName("OBSERVACAO")->IsNull()) {
+      TItem item;
+      item.Celulas = celulas();
+      item.Valor = itens->FieldByName("VALOR_TOTAL_PRODUTO")->AsFloat();
+      item.Fatias = kit::Fatias(Descricao(itens->FieldByName("NOME_PRODUTO")->AsString()), c.LarguraDescricao,
+                                c.FatiasDescricao);
+      item.ColunaDescricao = c.ColunaDescricao;
+      AcrescentaLinhas(nota, item, linhas);
+      continue;
+    }
+    const std::string o = itens->FieldByName("OBSERVACAO")->AsString();
+    observacao(rtl::Copy(o, 1, 55), 1);
+    if (o.size() > 55) observacao(rtl::Copy(o, 56, 100), 0);
+  }
+  nota.Dados = &nota.Nota;
+  itens->Close();
+  return linhas;
+}
+
 int ImprimeFatias(const kit::TDocumento& doc, const std::vector<std::string>& fatias, int linha, int coluna,
                   prn::TFormatos formatos) {
   for (const std::string& f : fatias) {
@@ -289,11 +451,14 @@ int ImprimeFatias(const kit::TDocumento& doc, const std::vector<std::string>& fa
 
 // ---- The run -------------------------------------------------------------------------
 
-bool MarcaNotaAvulsa(db::TDatabase& banco, double sequencialNotaSaida, double empresa, double nota, bool gravaNumero) {
+bool MarcaNotaAvulsa(db::TDatabase& banco, double sequencialNotaSaida, double empresa, double nota, bool gravaNumero,
+                     const std::vector<std::pair<std::string, rtl::Variant>>& extras, bool soSituacao) {
   kit::TParametros colunas;
   if (gravaNumero) colunas.emplace_back("nota_saida", nota);
+  for (const auto& c : extras) colunas.push_back(c);
   if (!kit::MarcaSituacao(banco, "quelm_mat.nota_saida", "sequencial_nota_saida", sequencialNotaSaida, colunas))
     return false;
+  if (soSituacao) return true;
   for (const TLinhaConsulta& t :
        Consulta(banco,
                 {"SELECT R.SEQUENCIAL_TITULO_RECEBER, T.NUMERO_TITULO ",
@@ -321,17 +486,19 @@ void Imprime(TF_Nota_Avulsa& form, prn::TRDprint& rd, const TLayout& layout) {
       rtl::Abort();
     }
   }
-  if (layout.PortaoAntes && !form.PrintDialog1->Execute()) return;
+  const bool portao = layout.Portao;
+  if (portao && layout.PortaoAntes && !form.PrintDialog1->Execute()) return;
   // The main query belongs to the form; it is freed when the run ends.
   std::unique_ptr<db::TQuery> notas;
   auto abre = [&] {
     notas = Query(&form, banco, layout.Consulta);
+    Liga(*notas, layout.Parametros);
     notas->Open();
     notas->First();
   };
   if (!layout.PortaoAntes) {
     abre();
-    if (!form.PrintDialog1->Execute()) return;
+    if (portao && !form.PrintDialog1->Execute()) return;
   }
   if (layout.Linhas) rd.TamanhoQteLinhas = *layout.Linhas;
   if (layout.Colunas) rd.TamanhoQteColunas = *layout.Colunas;
@@ -358,18 +525,26 @@ void Imprime(TF_Nota_Avulsa& form, prn::TRDprint& rd, const TLayout& layout) {
       layout.Cabecalho(nota);
       const std::vector<kit::TLinhaCorpo> linhas = layout.Itens(nota);
       kit::TPaginasCorpo paginas;
-      paginas.Cabecalho = [&](int) { layout.Cabecalho(nota); };
+      paginas.Cabecalho = [&](int pagina) {
+        nota.Pagina = pagina;
+        layout.Cabecalho(nota);
+      };
       paginas.Continua = [&](int, int) {
         if (layout.Deixa) layout.Deixa(nota);
       };
       const kit::TCorpoImpresso corpo = kit::ImprimeCorpo(rd, layout.Continuacao, linhas, paginas);
       layout.Fecho(nota, corpo.Linha);
-      if (nota.Texto("SITUACAO") != "I") {
+      const bool marca = controla || layout.MarcaSemNumeracao || layout.Numeracao == TNumeracao::Propria;
+      if (marca && nota.Texto("SITUACAO") != "I") {
         const double sequencial = nota.Valor("SEQUENCIAL_NOTA_SAIDA");
         const double empresa = nota.Valor("CODIGO_EMPRESA");
         const double numero = nota.NumeroNota;
         const bool grava = layout.GravaNumero;
-        marcacoes.Adiciona([=](db::TDatabase& b) { MarcaNotaAvulsa(b, sequencial, empresa, numero, grava); });
+        const bool soSituacao = layout.MarcaSoSituacao;
+        const std::vector<std::pair<std::string, rtl::Variant>> colunas =
+            layout.ColunasMarca ? layout.ColunasMarca(nota) : std::vector<std::pair<std::string, rtl::Variant>>{};
+        marcacoes.Adiciona(
+            [=](db::TDatabase& b) { MarcaNotaAvulsa(b, sequencial, empresa, numero, grava, colunas, soSituacao); });
       }
     }
     notas.reset();

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -31,10 +32,23 @@ struct TConsulta {
   bool NomeSemCodigo = false;        // NOME_CLIENTE is ENTIDADE.NOME alone
   bool RegimeRicms = false;          // CLIENTE.REGIME_RICMS_DECRETO_49113 after PONTO_REFERENCIA
   bool EnderecoPropriedade = false;  // ENDERECO/BAIRRO_CLIENTE: the property's name and district first
+  bool TipoPessoaTransportadora = false;  // TIPO_PESSOA_TRANSP, the carrier's entity joined outer
   bool ColunasMervaso = false;       // ALIQUOTA_FRETE, ID_PROPRIEDADE_RURAL, INSCRICAO_CLIENTE, the
                                      // ICMS substitution columns, the entity joined outer
 };
 std::vector<std::string> ConsultaPrincipal(const TConsulta& c);
+
+// The main query of the forms that read the client's own address (no
+// entity, no configuration, no rural property of the invoice, no origin
+// filter), in invoice-number order. With a rural property chosen in the host
+// form its address columns are the bound :propriedade_endereco, _bairro,
+// _inscricao_produtor, _cidade, _cep and _uf (and _cnpj), never literals.
+struct TConsultaCliente {
+  bool Propriedade = false;
+  bool CnpjPropriedade = false;
+  bool SubstituicaoAposIpi = false;  // the ICMS substitution columns after VALOR_TOTAL_IPI
+};
+std::vector<std::string> ConsultaCliente(const TConsultaCliente& c);
 
 // The item query's columns beyond the shared ones.
 struct TConsultaItens {
@@ -73,6 +87,7 @@ class TNotaAvulsa : public kit::TDocumento {
 
   double NumeroNota = 0.0;
   std::string DocumentoCliente;
+  int Pagina = 1;  // the invoice's page being laid out
   // What a layout reads once per invoice for its cells (parameters, the
   // state registration, the variant of the item columns...).
   std::vector<std::pair<std::string, rtl::Variant>> Extras;
@@ -120,12 +135,43 @@ std::vector<TTextoLinha> Textos(const kit::TDocumento& doc, const kit::TCelula<N
   return Textos<N>(doc, std::span<const kit::TCelula<N>>(celulas, M));
 }
 
+// The items of the invoice and the ICMS-group observations of its products
+// read as one query (:sequencial_nota): the item rows in their order
+// (OBSERVACAO null; ID_ITEM_SAIDA_PRODUTO, CODIGO_SITUACAO_TRIBUTARIA,
+// CODIGO_UNIDADE_MEDIDA, QUANTIDADE, VALOR_UNITARIO, NOME_PRODUTO,
+// ALIQUOTA_ICMS, VALOR_TOTAL_PRODUTO, CODIGO_PRODUTO), then the observations.
+// As body lines: an item's cells and the slices of its name; an observation
+// after a blank row that takes no line, in one line of 55 characters or two
+// (55 and up to 100 more), in 17 cpi.
+struct TItensObservacoes {
+  bool Ipi = false;            // ALIQUOTA_IPI and VALOR_IPI
+  bool Classificacao = false;  // CODIGO_CLASSIFICACAO of the product
+  int LarguraDescricao = 40;
+  int FatiasDescricao = 5;
+  int ColunaDescricao = 0;
+  int ColunaObservacao = 0;
+};
+std::vector<std::string> ConsultaItensObservacoes(const TItensObservacoes& c);
+std::vector<kit::TLinhaCorpo> ItensObservacoes(TNotaAvulsa& nota, const TItensObservacoes& c,
+                                               const std::function<std::vector<TTextoLinha>()>& celulas);
+
 // A one-row query of the layout's own (bound by name), closed and freed
 // before it returns: every row, each as its columns by name.
 using TLinhaConsulta = std::vector<std::pair<std::string, rtl::Variant>>;
 std::vector<TLinhaConsulta> Consulta(db::TDatabase& banco, const std::vector<std::string>& linhas,
                                      const std::vector<std::pair<std::string, rtl::Variant>>& parametros = {});
 rtl::Variant Campo(const TLinhaConsulta& linha, const std::string& nome);
+
+// A query of the invoice owned by the host form (the item queries the cells
+// read through Dados), bound by name and opened.
+std::unique_ptr<db::TQuery> AbreConsulta(TNotaAvulsa& nota, const std::vector<std::string>& linhas,
+                                         const std::vector<std::pair<std::string, rtl::Variant>>& parametros);
+
+// The FROM and WHERE lines of the invoice's ICMS-group observations
+// (ITEM_GRUPO_ICMS of its category, its client's state region and its
+// items' tax situations), for :sequencial_nota; `destino` is the left side
+// of the destination test.
+std::vector<std::string> FonteObservacoesIcms(const std::string& destino = "ITEM_GRUPO_ICMS.DESTINO");
 
 // Pieces of text printed one per row from a first row: each only when not
 // empty; the row after the last one printed.
@@ -142,9 +188,15 @@ struct TLayout {
   bool LigaPreview = false;  // the layout shows its report in the preview
   bool Setup = false;        // the printer set-up after Abrir
   bool PortaoAntes = false;  // the print dialog before the main query
+  bool Portao = true;        // the print dialog at all
   std::vector<std::string> Consulta;
+  std::vector<std::pair<std::string, rtl::Variant>> Parametros;  // the main query's binds
   TNumeracao Numeracao = TNumeracao::Propria;
   bool GravaNumero = false;  // the marking also stores the number in NOTA_SAIDA
+  bool MarcaSemNumeracao = true;  // a numbering layout marks with the numbering off (controla_formulario)
+  bool MarcaSoSituacao = false;   // the marking leaves the titles and the sequence alone
+  // Columns the marking writes besides SITUACAO (and the number).
+  std::function<std::vector<std::pair<std::string, rtl::Variant>>(const TNotaAvulsa&)> ColunasMarca;
 
   // Once per invoice before its header: what the cells read besides the row.
   std::function<void(TNotaAvulsa&)> Prepara;
@@ -169,6 +221,9 @@ void Imprime(TF_Nota_Avulsa& form, prn::TRDprint& rd, const TLayout& layout);
 // The marking of a standalone invoice once printed: 'I' (and its number),
 // its receivable titles renumbered to the number, the company's sequence
 // moved up to it (never down). False when it was marked already.
-bool MarcaNotaAvulsa(db::TDatabase& banco, double sequencialNotaSaida, double empresa, double nota, bool gravaNumero);
+// With `soSituacao` only the mark and the columns given are written (the
+// titles and the sequence are left as they are).
+bool MarcaNotaAvulsa(db::TDatabase& banco, double sequencialNotaSaida, double empresa, double nota, bool gravaNumero,
+                     const std::vector<std::pair<std::string, rtl::Variant>>& colunas = {}, bool soSituacao = false);
 
 }  // namespace standalone::quadro

@@ -13,4 +13,8 @@
   X(NotaAvulsa, ex_impressao_nota_avulsa_hestowin, impressao_nota_avulsa_hestowin)              \
   X(NotaAvulsa, ex_impressao_nota_avulsa_hestowinnorte, impressao_nota_avulsa_hestowinnorte)    \
   X(NotaAvulsa, ex_impressao_nota_avulsa_saltrevo, impressao_nota_avulsa_saltrevo)              \
-  X(NotaAvulsa, ex_impressao_nota_avulsa_mervaso, impressao_nota_avulsa_mervaso)
+  X(NotaAvulsa, ex_impressao_nota_avulsa_mervaso, impressao_nota_avulsa_mervaso)                \
+  X(NotaAvulsa, ex_impressao_nota_avulsa_ludovena, impressao_nota_avulsa_ludovena)              \
+  X(NotaAvulsa, ex_ImpressaoNotaAvulsaLudovenaNovo, ImpressaoNotaAvulsaLudovenaNovo)            \
+  X(NotaAvulsa, ex_impressao_nota_avulsa_marvique, impressao_nota_avulsa_marvique)              \
+  X(NotaAvulsa, ex_impressao_nota_avulsa_kelvorin, impressao_nota_avulsa_kelvorin)

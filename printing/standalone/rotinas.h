@@ -2,8 +2,12 @@
 // them (each with the host's arguments unchanged).
 #pragma once
 
+#include "printing/standalone/U_ImpressaoNotaAvulsaLudovenaNovo.h"
 #include "printing/standalone/U_Impressao_Nota_Avulsa_Hestowin.h"
 #include "printing/standalone/U_Impressao_Nota_Avulsa_HestowinNorte.h"
+#include "printing/standalone/U_Impressao_Nota_Avulsa_Kelvorin.h"
+#include "printing/standalone/U_Impressao_Nota_Avulsa_Ludovena.h"
+#include "printing/standalone/U_Impressao_Nota_Avulsa_Marvique.h"
 #include "printing/standalone/U_Impressao_Nota_Avulsa_Mervaso.h"
 #include "printing/standalone/U_Impressao_Nota_Avulsa_Pendax.h"
 #include "printing/standalone/U_Impressao_Nota_Avulsa_PendaxGi.h"

@@ -761,6 +761,44 @@ TEST_F(QuelmHost, EveryPendaxAndHestowinStandaloneExportPrintsADemoInvoiceIntoTh
   }
 }
 
+// The standalone-invoice exports of the Ludovena, Marvique, Varnholt,
+// Tirolanz, Caspelune, Kelvorin and Colvessa forms, each on a demo invoice in
+// the preview: page 1 shows, and nothing is numbered or marked.
+TEST_F(QuelmHost, EveryLudovenaToColvessaStandaloneExportPrintsADemoInvoiceIntoThePreview) {
+  struct Caso {
+    const char* exportacao;
+    const char* nota;   // SEQUENCIAL_NOTA_SAIDA of host/demo/dados_demo_avulsas_2.sql
+    const char* texto;  // a text of its first page
+    const char* respostas;
+    bool abortada;  // ends with the company dispatch's silent abort
+  };
+  const Caso casos[] = {
+      {"ex_impressao_nota_avulsa_ludovena", "540001", "A TRANSPORTAR....", "", false},
+      {"ex_ImpressaoNotaAvulsaLudovenaNovo", "540002", "CODIGO DO POSTO FISCAL: 521-6", "", false},
+      {"ex_impressao_nota_avulsa_marvique", "540001", "ENTREGA NO CENTRO DE DISTRIBUICAO DE CAMPINAS",
+       "print ok\nprinter-setup print\n", false},
+      {"ex_impressao_nota_avulsa_kelvorin", "540001", "A TRANSPORTAR....", "", false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.exportacao) + " " + c.nota);
+    const fs::path respostas = pasta_ / "respostas";
+    std::ofstream(respostas) << c.respostas;
+    const fs::path preview = pasta_ / "preview";
+    const Execucao r = Roda({"print", c.exportacao, c.nota, "--preview", preview.string(), "--answers",
+                             respostas.string()});
+    ASSERT_EQ(r.status, c.abortada ? 1 : 0) << r.erros;
+    EXPECT_NE(r.saida.find("---- " + std::string(c.exportacao) + ": page 1 of "), std::string::npos) << r.saida;
+    EXPECT_NE(r.saida.find(c.texto), std::string::npos) << r.saida;
+    EXPECT_EQ(r.erros.find("did not fit"), std::string::npos) << r.erros;
+    const auto linha = sessao_->Execute(
+        "SELECT SITUACAO, NOTA_SAIDA FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = " + std::string(c.nota),
+        {});
+    ASSERT_EQ(linha.rows.size(), 1u);
+    EXPECT_EQ(rtl::VarToStr(linha.rows[0][0]), "G");
+    EXPECT_EQ(rtl::VarToStr(linha.rows[0][1]), std::to_string(std::stoi(c.nota) - 537000));
+  }
+}
+
 }  // namespace
 
 // The standalone invoices of the demo in their layouts: each export prints

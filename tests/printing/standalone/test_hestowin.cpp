@@ -246,3 +246,21 @@ TEST_F(HestowinTest, AMervasoPreviewTheHostAskedForStoresNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// With numbered forms off, the invoice keeps its own number; the sequence
+// only ever moves up to it.
+TEST_F(HestowinTest, WithoutFormControlTheInvoiceKeepsItsOwnNumber) {
+  const TChavesNota k = Nota(2, 1, 777);
+  Sql("UPDATE QUELM.CONFIG_QUELM SET CONTROLA_FORMULARIO = 1");
+  Seleciona({k.Sequencial});
+  Imprime(impressao_nota_avulsa_hestowin);
+  EXPECT_EQ(TextoEm(Pagina(1), 3, 86), "000777");
+  EXPECT_EQ(NumeroNota(k), "777");
+  EXPECT_EQ(Situacao(k), "I");
+  EXPECT_EQ(Sequencia(1), "1000");
+  EXPECT_EQ(Titulo(k.Titulos[0]), "777-1");
+}
+
+}  // namespace

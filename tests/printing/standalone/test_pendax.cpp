@@ -269,3 +269,48 @@ TEST_F(PendaxTest, AMarkingThatFailsLeavesTheInvoiceAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+struct TCasoObservacao {
+  const char* Nome;
+  int Itens;
+  int Linha;  // of the first ICMS-group observation
+};
+
+class PendaxQuimicaObservacoes : public PendaxTest, public ::testing::WithParamInterface<TCasoObservacao> {};
+
+// On the company-6 form the observations follow items that end above row 23,
+// else they start on row 35.
+TEST_P(PendaxQuimicaObservacoes, TheObservationsFollowShortItemsOrStartOnRow35) {
+  const TCasoObservacao& c = GetParam();
+  const TChavesNota k = Nota(c.Itens, 6);
+  Seleciona({k.Sequencial});
+  dialogos.AnswerPrint(true);
+  impressao_nota_avulsa_pendax_quimica(form.get(), &rd);
+  EXPECT_EQ(TextoEm(Pagina(1), c.Linha, 6), "ICMS 12% CONFORME RICMS");
+}
+
+INSTANTIATE_TEST_SUITE_P(Pendax, PendaxQuimicaObservacoes,
+                         ::testing::Values(TCasoObservacao{"OneItem", 1, 22}, TCasoObservacao{"TwoItems", 2, 23},
+                                           TCasoObservacao{"ThreeItems", 3, 35}),
+                         [](const auto& i) { return std::string(i.param.Nome); });
+
+TEST_F(PendaxTest, TheCompanySixFormListsTheDueDates) {
+  const TChavesNota k = Nota(2, 6);
+  const TChavesNota sem = Nota(2, 6);
+  Sql("DELETE FROM QUELM_FIN.RELACIONAMENTO_TITULO_RECEBER WHERE SEQUENCIAL_NOTA_SAIDA = " +
+      notas_teste::Numero(sem.Sequencial));
+  Seleciona({k.Sequencial});
+  dialogos.AnswerPrint(true);
+  impressao_nota_avulsa_pendax_quimica(form.get(), &rd);
+  const std::string datas = TextoEm(Pagina(1), 56, 5);
+  EXPECT_EQ(datas.rfind("Data Vencimento: ", 0), 0u) << datas;
+  EXPECT_GT(datas.size(), std::string("Data Vencimento: ").size()) << datas;
+  Seleciona({sem.Sequencial});
+  dialogos.AnswerPrint(true);
+  impressao_nota_avulsa_pendax_quimica(form.get(), &rd);
+  EXPECT_EQ(TextoEm(Pagina(1), 56, 5), "Data Vencimento: ");
+}
+
+}  // namespace
