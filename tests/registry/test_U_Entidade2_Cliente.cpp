@@ -175,4 +175,330 @@ TEST_F(Cliente, TheChecksBeforePostingRefuseOrAdjustTheRow) {
   EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
+// The update errors of the client row: the three constraints of the host
+// each give their own box only; anything else the general one with the
+// database's text.
+TEST_F(Cliente, AnUpdateErrorShowsItsOwnMessageOnly) {
+  struct Caso {
+    const char* nome;
+    std::function<void(TF_Entidade2_Cliente&)> prepara;
+    std::string mensagem;
+  };
+  const std::vector<Caso> casos = {
+      {"undefined exchange type", [](TF_Entidade2_Cliente& f) { F(f, "TIPO_TROCA")->Clear(); },
+       "O tipo de troca não pode estar indefinido."},
+      {"undefined payment species", [](TF_Entidade2_Cliente& f) { F(f, "ESPECIE_PAGAMENTO")->Clear(); },
+       "A espécie de pagamento não pode estar indefinida."},
+      {"another error",
+       [this](TF_Entidade2_Cliente& f) {
+         ui::user::Focus(f.dbeContato);
+         sessao_.Falha = "INSERT /*PRG#4358*/ INTO QUELM_FIN.CLIENTE";
+       },
+       "Erro durante a gravação dos dados.\rGeneral SQL error.\nORA-02290: check constraint (QUELM.TESTE) violated"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    driver.Clear();
+    const int id = NovaEntidade(TEntidadeTeste().Tipo("F").Documento(kCpfValido));
+    MostraCliente(id, [&](TF_Entidade2_Cliente& f) {
+      SetText(f.DBESITUACAO, "1");
+      caso.prepara(f);
+      Click(f.B_Grava);
+      sessao_.Falha.clear();
+      EXPECT_TRUE(f.Editando());
+      driver.Answer(ui::mrNo);
+      Click(f.B_Sair);
+    });
+    std::vector<std::string> mensagens = driver.Messages();
+    ASSERT_FALSE(mensagens.empty()) << driver.Transcript();
+    mensagens.pop_back();  // "Deseja gravar os dados?"
+    EXPECT_EQ(mensagens, std::vector<std::string>{caso.mensagem}) << driver.Transcript();
+    EXPECT_EQ(ColunaCliente(id, "CODIGO_CLIENTE"), "<none>");
+    EXPECT_EQ(Relacoes(id, ctCliente), 0);
+    form_.reset();
+  }
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+// The head-office CNPJ placeholder is refused even by a database function
+// that accepts every number (the session answers "S" for it).
+class SessaoCnpjAceito : public SessaoRecusa {
+ public:
+  using SessaoRecusa::SessaoRecusa;
+  db::ResultSet Execute(std::string_view sql, const std::vector<db::BindValue>& binds) override {
+    std::string texto(sql);
+    const std::string funcao = "QUELM_MAT.CNPJ(:cnpj)";
+    if (const size_t p = texto.find(funcao); p != std::string::npos) texto.replace(p, funcao.size(), "NVL2(:cnpj, 'S', 'S')");
+    return SessaoRecusa::Execute(texto, binds);
+  }
+};
+
+TEST_F(Cliente, TheAllNinesHeadOfficeIsRefusedWhateverTheFunctionSays) {
+  SessaoCnpjAceito aceita(*session_);
+  database_.SetHandle(&aceita);
+  const int id = NovaEntidade(TEntidadeTeste().Documento(kCnpjValido2));
+  ClienteGravado(id);
+  Exec("UPDATE QUELM_FIN.CLIENTE SET TIPO_PESSOA = 'J' WHERE ID_ENTIDADE = :ID", {{"ID", db::TFieldType::ftFloat, id}});
+  struct Caso {
+    const char* matriz;
+    bool aceita;
+  };
+  // A number the check digits refuse passes here: the function is the stub's.
+  for (const Caso& caso : {Caso{"99.999.999/9999-99", false}, Caso{"11.111.111/1111-11", true}, Caso{"", true}}) {
+    SCOPED_TRACE(caso.matriz);
+    driver.Clear();
+    MostraCliente(id, [&](TF_Entidade2_Cliente& f) {
+      F(f, "CGC_MATRIZ")->SetAsString(caso.matriz);
+      EXPECT_EQ(f.ValidaCNPJMatriz(), caso.aceita);
+      EXPECT_EQ(driver.Messages(),
+                caso.aceita ? std::vector<std::string>{} : std::vector<std::string>{"CNPJ Matriz inválido! "});
+      driver.Answer(ui::mrNo);
+      Click(f.B_Sair);
+    });
+    form_.reset();
+  }
+  database_.SetHandle(&sessao_);
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+// The billing postal code at the save: under the service an empty one is
+// refused without a message and the addresses page shows its edit; a code
+// the local table does not know, without the service, leaves the client row
+// applied and the form open.
+TEST_F(Cliente, TheBillingPostalCodeKeepsTheFormOpen) {
+  {
+    Configura({{"UTILIZA_WEBSERVICE_CEP", 1}});
+    const int id = NovaEntidade(TEntidadeTeste().Tipo("F").Documento(kCpfValido));
+    MostraCliente(id, [&](TF_Entidade2_Cliente& f) {
+      SetText(f.DBESITUACAO, "1");
+      F(f, "CEP_COBRANCA")->Clear();
+      Click(f.B_Grava);
+      EXPECT_TRUE(driver.Messages().empty());
+      EXPECT_EQ(f.PageControl1->ActivePage(), f.tsEnderecoCobranca);
+      EXPECT_EQ(f.ActiveControl(), f.dbeCEP);
+      driver.Answer(ui::mrNo);
+      Click(f.B_Sair);
+    });
+    EXPECT_EQ(ColunaCliente(id, "CODIGO_CLIENTE"), "<none>");
+    form_.reset();
+  }
+  Configura({{"UTILIZA_WEBSERVICE_CEP", 0}});
+  driver.Clear();
+  const int id = NovaEntidade(TEntidadeTeste().Tipo("F").Documento(kCpfValido));
+  const ui::TModalResult r = MostraCliente(id, [&](TF_Entidade2_Cliente& f) {
+    SetText(f.DBESITUACAO, "1");
+    F(f, "CEP_COBRANCA")->SetAsString("99999-999");
+    EXPECT_FALSE(f.GravaDados());
+    EXPECT_EQ(driver.Messages(), std::vector<std::string>{"CEP não encontrado!"});
+    Click(f.B_Grava);
+    EXPECT_TRUE(f.Visible());
+    Click(f.B_Sair);
+  });
+  EXPECT_EQ(r, ui::mrCancel);
+  EXPECT_EQ(ColunaCliente(id, "CEP_COBRANCA"), "99999-999");
+  EXPECT_EQ(Relacoes(id, ctCliente), 1);
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+// The close rule of a registration type that asks for an owner and an
+// agent (entities registered after 5 January 2004, read as a date also
+// under a month-first format): client type 13 without an owner stays open;
+// type 14 needs no owner, and an agent link marked removed counts.
+TEST_F(Cliente, TheRegistrationTypeAsksForAnOwnerAndAnAgentBeforeClosing) {
+  struct Caso {
+    const char* nome;
+    const char* cadastro;  // the entity's DATA_CADASTRO, YYYY-MM-DD
+    int tipoCliente;
+    bool agente;
+    std::vector<std::string> avisos;
+  };
+  const std::vector<Caso> casos = {
+      {"type 13 without an owner", "2024-01-02", 13, true, {"É necessário incluir o proprietário"}},
+      {"type 14 with a removed agent link", "2024-01-02", 14, true, {}},
+      {"type 14 without an agent", "2024-01-02", 14, false, {"É necessário incluir o Agente de Venda!"}},
+      {"between 5 January and 1 May 2004", "2004-03-01", 13, true, {"É necessário incluir o proprietário"}},
+      {"before 5 January 2004", "2004-01-03", 13, false, {}},
+  };
+  const std::string formato = rtl::FormatSettings.ShortDateFormat;
+  rtl::FormatSettings.ShortDateFormat = "mm/dd/yyyy";
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    driver.Clear();
+    const int id = NovaEntidade(TEntidadeTeste().Tipo("F").Documento(kCpfValido));
+    Exec("UPDATE QUELM_VEN.ENTIDADE SET DATA_CADASTRO = TO_DATE(:D, 'YYYY-MM-DD') WHERE ID_ENTIDADE = :ID",
+         {{"D", db::TFieldType::ftString, caso.cadastro}, {"ID", db::TFieldType::ftFloat, id}});
+    ClienteGravado(id, ", ID_TIPO_CADASTRO, SEQUENCIAL_TIPO_CLIENTE", ", 2, " + std::to_string(caso.tipoCliente));
+    if (caso.agente)
+      Exec("INSERT INTO QUELM_FIN.CLIENTE_REPRESENTANTE (ID_CLIENTE_REPRESENTANTE, CODIGO_CLIENTE, CODIGO_REPRESENTANTE, "
+           "DATA_EXCLUSAO) VALUES (:ID, :ID, 1, TO_DATE('01/02/2024', 'DD/MM/YYYY'))",
+           {{"ID", db::TFieldType::ftFloat, id}});
+    int fechamentos = 0;
+    MostraCliente(id, [&](TF_Entidade2_Cliente& f) {
+      driver.Answer(ui::mrNo);
+      Click(f.B_Sair);
+      ++fechamentos;
+      if (f.ModalResult() != ui::mrNone) return;
+      // Still open: the owner and the agent are registered and it closes.
+      Exec("INSERT INTO QUELM_FIN.CLIENTE_PROPRIETARIO (ID_CLIENTE_PROPRIETARIO, CODIGO_CLIENTE) VALUES (:ID, :ID)",
+           {{"ID", db::TFieldType::ftFloat, id}});
+      Exec("INSERT INTO QUELM_FIN.CLIENTE_REPRESENTANTE (ID_CLIENTE_REPRESENTANTE, CODIGO_CLIENTE) VALUES (:ID * 10, :ID)",
+           {{"ID", db::TFieldType::ftFloat, id}});
+      driver.Answer(ui::mrNo);
+      Click(f.B_Sair);
+      ++fechamentos;
+    });
+    std::vector<std::string> avisos;
+    for (const std::string& m : driver.Messages())
+      if (m != "Deseja gravar os dados?") avisos.push_back(m);
+    EXPECT_EQ(avisos, caso.avisos);
+    EXPECT_EQ(fechamentos, caso.avisos.empty() ? 1 : 2);
+    form_.reset();
+  }
+  rtl::FormatSettings.ShortDateFormat = formato;
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+// An inactive entity's client is read-only; an active entity's client is
+// editable even when it did not come from this form (ORIGEM other than "C").
+TEST_F(Cliente, AnInactiveEntitysClientIsReadOnly) {
+  struct Caso {
+    int ativa;
+    const char* origem;
+    bool editavel;
+  };
+  for (const Caso& caso : {Caso{0, "C", false}, Caso{1, "X", true}, Caso{1, "C", true}}) {
+    SCOPED_TRACE(std::to_string(caso.ativa) + caso.origem);
+    const int id = NovaEntidade(TEntidadeTeste().Tipo("F").Documento(kCpfValido).Ativa(caso.ativa));
+    ClienteGravado(id);
+    Exec("UPDATE QUELM_FIN.CLIENTE SET ORIGEM = :O WHERE ID_ENTIDADE = :ID",
+         {{"O", db::TFieldType::ftString, caso.origem}, {"ID", db::TFieldType::ftFloat, id}});
+    MostraCliente(id, [&](TF_Entidade2_Cliente& f) {
+      EXPECT_EQ(f.dbeContato->ReadOnly(), !caso.editavel);
+      EXPECT_EQ(f.b_Setor->Enabled(), caso.editavel);
+      EXPECT_TRUE(f.B_Sair->Enabled());
+      driver.Answer(ui::mrNo);
+      Click(f.B_Sair);
+    });
+    form_.reset();
+  }
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+// The credit situation shown by the limit: 0 "Pendente", a positive limit
+// "Aprovado", a negative one leaves what the request says.
+TEST_F(Cliente, TheCreditLimitGivesTheSituationShown) {
+  struct Caso {
+    int limite;
+    const char* situacao;
+  };
+  for (const Caso& caso : {Caso{0, "Pendente"}, Caso{100, "Aprovado"}, Caso{-5, "Em Avaliação"}}) {
+    SCOPED_TRACE(caso.limite);
+    const int id = NovaEntidade(TEntidadeTeste().Tipo("F").Documento(kCpfValido));
+    ClienteGravado(id, ", LIMITE_CREDITO, ID_LIMITE_SOLICITACAO", ", " + std::to_string(caso.limite) + ", :ID");
+    Exec("INSERT INTO QUELM_FIN.LIMITE_SOLICITACAO (ID_LIMITE_SOLICITACAO, CODIGO_CLIENTE, VALOR_SOLICITADO, SITUACAO) "
+         "VALUES (:ID, :ID, 500, 'E')",
+         {{"ID", db::TFieldType::ftFloat, id}});
+    MostraCliente(id, [&](TF_Entidade2_Cliente& f) {
+      EXPECT_EQ(F(f, "INFO_SITUACAO")->AsString(), caso.situacao);
+      driver.Answer(ui::mrNo);
+      Click(f.B_Sair);
+    });
+    form_.reset();
+  }
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+// The sales-region right: without it an existing client's region edit is
+// disabled (its lookup button comes back with the editable view); a new
+// client may always set its region.
+TEST_F(Cliente, TheRegionOfAnExistingClientNeedsTheEmployeeRight) {
+  Exec("INSERT INTO QUELM_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME, ALTERAR_REGIAO_VENDA) "
+       "VALUES (1, 'QUELM', 'QUELM', 0)");
+  const int existente = NovaEntidade(TEntidadeTeste().Tipo("F").Documento(kCpfValido));
+  ClienteGravado(existente);
+  MostraCliente(existente, [&](TF_Entidade2_Cliente& f) {
+    EXPECT_FALSE(f.dbeRegiaoVenda->Enabled());
+    EXPECT_TRUE(f.sbPesquisaRegiao->Enabled());
+    driver.Answer(ui::mrNo);
+    Click(f.B_Sair);
+  });
+  form_.reset();
+  const int novo = NovaEntidade(TEntidadeTeste().Tipo("F").Documento(kCpfValido));
+  MostraCliente(novo, [&](TF_Entidade2_Cliente& f) {
+    EXPECT_TRUE(f.dbeRegiaoVenda->Enabled());
+    driver.Answer(ui::mrNo);
+    Click(f.B_Sair);
+  });
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+// A page registered at an attach point: its dataset is opened by the show
+// for the client, its Insert item clicks its button only while the button
+// is enabled, and nothing in the read-only view.
+TEST_F(Cliente, APageAtAnAttachPointIsOpenedAndItsShortcutsClickItsButtons) {
+  int cliques = 0;
+  RegistraPaginaCliente({.nome = "teste",
+                         .pagina = TPaginaCliente::Ocorrencias,
+                         .Controles =
+                             [&](TF_Entidade2_Cliente& f, ui::TTabSheet& pagina) {
+                               auto* grade = ui::New<ui::TDBGrid>(&f, "DBGridTeste", &pagina);
+                               grade->SetDataSource(dynamic_cast<db::TDataSource*>(f.FindComponent("dsQ_Teste")));
+                               auto* b = ui::New<ui::TSpeedButton>(&f, "btnTeste", &pagina);
+                               b->OnClick = [&](rtl::TObject*) { ++cliques; };
+                             },
+                         .Conjuntos = {{.nome = "Q_Teste",
+                                        .sql = {"SELECT CODIGO_CLIENTE, RAZAO_SOCIAL FROM QUELM_FIN.CLIENTE",
+                                                " WHERE CODIGO_CLIENTE = :CODIGO_CLIENTE"},
+                                        .parametro = "CODIGO_CLIENTE"}},
+                         .Atalhos = {{"DBGridTeste", "btnTeste", {{"AdicionaTeste", "Adiciona", "btnTeste", "Insert"}}}}});
+  for (int ativa : {1, 0}) {
+    SCOPED_TRACE(ativa);
+    cliques = 0;
+    const int id = NovaEntidade(TEntidadeTeste().Tipo("F").Documento(kCpfValido).Ativa(ativa));
+    ClienteGravado(id);
+    Abre(id);
+    std::unique_ptr<TF_Entidade2_Cliente> f(ui::Create<TF_Entidade2_Cliente>(ui::Application));
+    EXPECT_FALSE(f->Conjunto("Q_Teste")->Active());
+    driver.OnModal<TF_Entidade2_Cliente>([&](TF_Entidade2_Cliente& f) {
+      db::TQuery* q = f.Conjunto("Q_Teste");
+      ASSERT_TRUE(q->Active());
+      EXPECT_EQ(q->FieldByName("CODIGO_CLIENTE")->AsInteger(), id);
+      auto* item = dynamic_cast<ui::TMenuItem*>(f.FindComponent("AdicionaTeste"));
+      ASSERT_NE(item, nullptr);
+      EXPECT_EQ(item->ShortCut(), ui::TextToShortCut("Insert"));
+      auto* botao = dynamic_cast<ui::TSpeedButton*>(f.FindComponent("btnTeste"));
+      item->Click();
+      EXPECT_EQ(cliques, ativa);
+      botao->SetEnabled(false);
+      item->Click();
+      f.FindComponent("DBGridTeste");
+      EXPECT_EQ(cliques, ativa);
+      driver.Answer(ui::mrNo);
+      Click(f.B_Sair);
+    });
+    f->ShowModal();
+    form_.reset();
+  }
+  RemovePaginaCliente("teste");
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+// The coordinate edits take digits, one "." and a leading "-"; the clipboard
+// keys pass whatever the text holds.
+TEST(FiltraTeclaCoordenada, TakesDigitsOneDotAndALeadingMinus) {
+  struct Caso {
+    const char* texto;
+    rtl::Char tecla;
+    bool passa;
+  };
+  const Caso casos[] = {{"", '-', true},   {"12", '-', false}, {"12", '.', true},  {"1.5", '.', false},
+                        {"1.5", '7', true}, {"", 'a', false},   {"1.5", 22, true}, {"1.5", 3, true},
+                        {"1", 8, true},     {"1", 13, true},    {"1", ',', false}};
+  for (const Caso& c : casos) {
+    rtl::Char k = c.tecla;
+    registry::cliente::FiltraTeclaCoordenada(c.texto, k);
+    EXPECT_EQ(k != 0, c.passa) << c.texto << " " << static_cast<int>(c.tecla);
+  }
+}
+
 }  // namespace
