@@ -473,7 +473,10 @@ void TF_Entidade2_Cliente::FormShow(rtl::TObject*) {
 }
 
 void TF_Entidade2_Cliente::dsClienteDataChange(rtl::TObject*, db::TField*) {
-  B_Grava->SetEnabled(Editando());
+  // The read-only view of an inactive entity stays without a save.
+  const bool inativa = F_Entidade2_Detalhe != nullptr && Detalhe().qryEntidade->Active() &&
+                       Numero(CampoEntidade("ATIVA")) == 0;
+  B_Grava->SetEnabled(Editando() && !inativa);
   const ui::TCursor cursor = ui::Screen->Cursor();
   ui::Screen->SetCursor(ui::crHourGlass);
   try {

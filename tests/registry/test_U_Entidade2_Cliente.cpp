@@ -375,6 +375,10 @@ TEST_F(Cliente, AnInactiveEntitysClientIsReadOnly) {
     MostraCliente(id, [&](TF_Entidade2_Cliente& f) {
       EXPECT_EQ(f.dbeContato->ReadOnly(), !caso.editavel);
       EXPECT_EQ(f.b_Setor->Enabled(), caso.editavel);
+      // An existing row is in edit from the show on: saved unless inactive.
+      EXPECT_EQ(f.B_Grava->Enabled(), caso.editavel);
+      // A stored client's situation is not changed here.
+      EXPECT_FALSE(f.DBESITUACAO->Enabled());
       EXPECT_TRUE(f.B_Sair->Enabled());
       driver.Answer(ui::mrNo);
       Click(f.B_Sair);
@@ -426,6 +430,7 @@ TEST_F(Cliente, TheRegionOfAnExistingClientNeedsTheEmployeeRight) {
   const int novo = NovaEntidade(TEntidadeTeste().Tipo("F").Documento(kCpfValido));
   MostraCliente(novo, [&](TF_Entidade2_Cliente& f) {
     EXPECT_TRUE(f.dbeRegiaoVenda->Enabled());
+    EXPECT_TRUE(f.DBESITUACAO->Enabled());
     driver.Answer(ui::mrNo);
     Click(f.B_Sair);
   });
