@@ -12,7 +12,9 @@
 #include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
 #include "registry/U_Entidade2_Cliente.h"
+#include "tests/host/dados_demo.h"
 #include "tests/registry/roles/papel_fixture.h"
+#include "tests/support/sessao_falhas.h"
 
 namespace {
 
@@ -504,6 +506,65 @@ TEST(FiltraTeclaCoordenada, TakesDigitsOneDotAndALeadingMinus) {
     registry::cliente::FiltraTeclaCoordenada(c.texto, k);
     EXPECT_EQ(k != 0, c.passa) << c.texto << " " << static_cast<int>(c.tecla);
   }
+}
+
+// The demo data through the fault-injecting session.
+class ClienteDemo : public DetalheTest {
+ protected:
+  ClienteDemo() { database_.SetHandle(&falhas_); }
+  ~ClienteDemo() override { database_.SetHandle(nullptr); }
+  void SetUp() override {
+    DetalheTest::SetUp();
+    Exec("DELETE FROM QUELM_FIN.CEP");
+    Exec("DELETE FROM QUELM_FIN.CIDADE");
+    Exec("DELETE FROM QUELM_FIS.PAIS");
+    dados_demo::Carrega(*session_);
+  }
+  int Linhas(const std::string& sql) { return static_cast<int>(Exec(sql).rows.at(0).at(0).AsInteger()); }
+  SessaoFalhas falhas_{*session_};
+};
+
+// The demo supplier 1002 becomes a client from the role box: its client row
+// and its client relation are kept together or not at all, whichever
+// statement, savepoint, rollback or commit fails.
+TEST_F(ClienteDemo, BecomingAClientIsWholeAtEveryPointOfFailure) {
+  auto cliente = [&] { return Linhas("SELECT COUNT(*) FROM QUELM_FIN.CLIENTE WHERE ID_ENTIDADE = 1002"); };
+  auto relacao = [&] {
+    return Linhas("SELECT COUNT(*) FROM QUELM_VEN.RELACIONAMENTO_ENTIDADE R, QUELM_VEN.TIPO_ENTIDADE T "
+                  "WHERE R.ID_ENTIDADE = 1002 AND T.ID_TIPO_ENTIDADE = R.ID_TIPO_ENTIDADE "
+                  "AND T.CODIGO_TIPO_ENTIDADE = 1");
+  };
+  auto torna = [&] {
+    driver.Clear();
+    Abre(1002);
+    driver.OnModal<TF_Entidade2_Detalhe>([&](TF_Entidade2_Detalhe& f) {
+      Click(f.rbCliente);
+      Click(f.bbEditTipoEntidade);
+      Click(f.B_Sair);
+      if (!f.ModalDone()) Click(f.B_Sair);  // the refused commit kept it open
+    });
+    driver.OnModal<TF_Entidade2_Cliente>([&](TF_Entidade2_Cliente& f) {
+      SetText(f.DBESITUACAO, "1");
+      ui::user::Focus(f.dbeContato);
+      Click(f.B_Grava);
+      if (f.ModalResult() != ui::mrNone) return;
+      driver.Answer(ui::mrNo);  // the refused save kept it open
+      Click(f.B_Sair);
+    });
+    form_->ShowModal();
+  };
+  EmCadaPontoDeFalha(falhas_, PontosDeFalha("INSERT /*PRG#4358*/ INTO QUELM_VEN.RELACIONAMENTO_ENTIDADE"), torna, [&] {
+    EXPECT_FALSE(database_.InTransaction());
+    EXPECT_EQ(cliente(), 0) << driver.Transcript();
+    EXPECT_EQ(relacao(), 0);
+  });
+  errors.clear();
+  torna();
+  EXPECT_EQ(cliente(), 1) << driver.Transcript();
+  EXPECT_EQ(relacao(), 1);
+  EXPECT_EQ(Linhas("SELECT CODIGO_CLIENTE FROM QUELM_FIN.CLIENTE WHERE ID_ENTIDADE = 1002"),
+            Linhas("SELECT CODIGO_ENTIDADE FROM QUELM_VEN.ENTIDADE WHERE ID_ENTIDADE = 1002"));
+  EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
 }  // namespace
