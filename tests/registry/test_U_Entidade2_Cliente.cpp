@@ -11,6 +11,7 @@
 #include "platform/ui/extctrls.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
+#include "framework/C_PesquisaGlobal.h"
 #include "registry/U_Entidade2_Cliente.h"
 #include "tests/host/dados_demo.h"
 #include "tests/registry/roles/papel_fixture.h"
@@ -436,6 +437,43 @@ TEST_F(Cliente, TheRegionOfAnExistingClientNeedsTheEmployeeRight) {
     driver.Answer(ui::mrNo);
     Click(f.B_Sair);
   });
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+// The region lookup on a saved row (in browse) puts it into editing, takes
+// the region with its name and keeps the stored situation locked; a lookup
+// closed without a choice changes nothing. A route code that does not exist
+// keeps the code, clears its text and warns.
+TEST_F(Cliente, TheRegionLookupAndTheRouteCheck) {
+  Exec("INSERT INTO QUELM_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME, ALTERAR_REGIAO_VENDA) "
+       "VALUES (1, 'QUELM', 'QUELM', 1)");
+  Exec("INSERT INTO QUELM_FIN.REGIAO_VENDA (SEQUENCIAL_REGIAO_VENDA, NOME) VALUES (7, 'NOROESTE PAULISTA')");
+  const int id = NovaEntidade(TEntidadeTeste().Tipo("F").Documento(kCpfValido));
+  ClienteGravado(id);
+  MostraCliente(id, [&](TF_Entidade2_Cliente& f) {
+    ASSERT_TRUE(f.GravaDados());
+    ASSERT_EQ(f.qryCliente->State(), db::dsBrowse);
+    driver.OnModal<TF_PesquisaGlobal>([](TF_PesquisaGlobal& p) { ui::user::Key(p.DBGrid1, ui::VK_ESCAPE); });
+    Click(f.sbPesquisaRegiao);
+    EXPECT_EQ(f.qryCliente->State(), db::dsBrowse);
+    driver.OnModal<TF_PesquisaGlobal>([](TF_PesquisaGlobal& p) {
+      SetText(p.Word_Search, "noroeste");
+      ui::user::Key(p.Word_Search, ui::VK_RETURN);
+      Click(p.B_OK);
+    });
+    Click(f.sbPesquisaRegiao);
+    EXPECT_EQ(f.qryCliente->State(), db::dsEdit);
+    EXPECT_EQ(F(f, "SEQUENCIAL_REGIAO_VENDA")->AsInteger(), 7);
+    EXPECT_EQ(F(f, "DESCRICAO_REGIAO")->AsString(), "NOROESTE PAULISTA");
+    EXPECT_FALSE(f.DBESITUACAO->Enabled());
+    SetText(f.edtRota, "99");
+    ui::user::Focus(f.dbeContato);
+    EXPECT_EQ(F(f, "ID_CIDADE_REGIAO")->AsInteger(), 99);
+    EXPECT_TRUE(F(f, "DESCRICAO_CIDADE_REGIAO")->IsNull());
+    Click(f.B_Grava);
+  });
+  EXPECT_EQ(driver.Messages(), std::vector<std::string>{"ATENÇÃO! Rota não localizado, por favor verifique!"});
+  EXPECT_EQ(ColunaCliente(id, "SEQUENCIAL_REGIAO_VENDA"), "7");
   EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
