@@ -144,11 +144,11 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(rtl::TComponent* AOwner) : TF_DetailG
   PageControl1 = ui::New<ui::TPageControl>(this, "PageControl1", this);
   PageControl1->SetBounds(0, 30, 886, 619);
   PageControl1->OnChange = ui::Bind(this, &TF_Entidade2_Cliente::PageControl1Change);
-  ui::TTabSheet** campos[] = {&tsDadosPessoais,  &tsEnderecoCobranca, &TbSCredito,        &tsPreferencias,
-                              &tabCND,           &tabSuframa,         &TabInfoComerciais, &TbsContabilidade,
-                              &tsRede,           &tsFamiliaGrupo,     &TbsCliente_Repres, &TsHitorico_Bloqueio,
-                              &TabSheet1,        &TsDependentes,      &TsInformacoes,     &TabPropriedade,
-                              &TabContatoCliente, &TabSecoes,         &tabECF,            &tabObservacoes};
+  ui::TTabSheet** campos[] = {
+      &tsDadosPessoais,   &tsEnderecoCobranca,  &TbSCredito,       &tsPreferencias, &tabCND,
+      &tabSuframa,        &TabInfoComerciais,   &TbsContabilidade, &tsRede,         &tsFamiliaGrupo,
+      &TbsCliente_Repres, &TsHitorico_Bloqueio, &TabSheet1,        &TsDependentes,  &TsInformacoes,
+      &TabPropriedade,    &TabContatoCliente,   &TabSecoes,        &tabECF,         &tabObservacoes};
   for (const TDefinicaoPagina& d : kPaginas) {
     auto* p = ui::New<ui::TTabSheet>(this, d.nome);
     p->SetPageControl(PageControl1);
@@ -203,37 +203,34 @@ void TF_Entidade2_Cliente::CriaConsultas() {
 
   qryMatriz = framework::Consulta(this, "qryMatriz",
                                   {"SELECT /*PRG#4358*/ C.CODIGO_CLIENTE, C.RAZAO_SOCIAL, C.CGC, C.CGC_MATRIZ,",
-                                   "       C.CIDADE, C.UF",
-                                   "  FROM QUELM_FIN.CLIENTE C",
-                                   " WHERE C.CGC = :matriz"});
+                                   "       C.CIDADE, C.UF", "  FROM QUELM_FIN.CLIENTE C", " WHERE C.CGC = :matriz"});
   qryMatriz->AfterOpen = ui::Bind(this, &TF_Entidade2_Cliente::qryMatrizAfterOpen);
   dsMatriz = ui::New<db::TDataSource>(this, "dsMatriz");
   dsMatriz->SetDataSet(qryMatriz);
-  qryFilial = framework::Consulta(this, "qryFilial",
-                                  {"SELECT /*PRG#4358*/ C.CODIGO_CLIENTE, C.RAZAO_SOCIAL, C.CGC, C.CIDADE, C.UF",
-                                   "  FROM QUELM_FIN.CLIENTE C",
-                                   " WHERE C.CGC_MATRIZ = :CGC",
-                                   " ORDER BY C.RAZAO_SOCIAL"});
+  qryFilial =
+      framework::Consulta(this, "qryFilial",
+                          {"SELECT /*PRG#4358*/ C.CODIGO_CLIENTE, C.RAZAO_SOCIAL, C.CGC, C.CIDADE, C.UF",
+                           "  FROM QUELM_FIN.CLIENTE C", " WHERE C.CGC_MATRIZ = :CGC", " ORDER BY C.RAZAO_SOCIAL"});
   qryFilial->SetDataSource(dsMatriz);
   qryCEP = framework::Consulta(this, "qryCEP", {"SELECT /*PRG#4358*/ CEP FROM QUELM_FIN.CEP WHERE CEP = :CEP"});
-  qryCidade = framework::Consulta(this, "qryCidade",
-                                  {"SELECT /*PRG#4358*/ C.ID_CIDADE, C.DESCRICAO, C.UF",
-                                   "  FROM QUELM_FIN.CIDADE C, QUELM_FIN.CEP P",
-                                   " WHERE P.CODIGO_CIDADE = C.ID_CIDADE AND P.CEP = :CEP"});
-  qryRelacEntidade = framework::Consulta(
-      this, "qryRelacEntidade",
-      {"SELECT /*PRG#4358*/ ID_RELACIONAMENTO_ENTIDADE FROM QUELM_VEN.RELACIONAMENTO_ENTIDADE",
-       " WHERE ID_ENTIDADE = :ID_ENTIDADE AND ID_TIPO_ENTIDADE = :ID_TIPO_ENTIDADE"});
-  qryProxIdRelacEntidade = framework::Consulta(
-      this, "qryProxIdRelacEntidade", {"SELECT /*PRG#4358*/ QUELM_VEN.SQ_RELACIONAMENTO_ENTIDADE.NEXTVAL RESULT FROM DUAL"});
+  qryCidade = framework::Consulta(
+      this, "qryCidade",
+      {"SELECT /*PRG#4358*/ C.ID_CIDADE, C.DESCRICAO, C.UF", "  FROM QUELM_FIN.CIDADE C, QUELM_FIN.CEP P",
+       " WHERE P.CODIGO_CIDADE = C.ID_CIDADE AND P.CEP = :CEP"});
+  qryRelacEntidade =
+      framework::Consulta(this, "qryRelacEntidade",
+                          {"SELECT /*PRG#4358*/ ID_RELACIONAMENTO_ENTIDADE FROM QUELM_VEN.RELACIONAMENTO_ENTIDADE",
+                           " WHERE ID_ENTIDADE = :ID_ENTIDADE AND ID_TIPO_ENTIDADE = :ID_TIPO_ENTIDADE"});
+  qryProxIdRelacEntidade =
+      framework::Consulta(this, "qryProxIdRelacEntidade",
+                          {"SELECT /*PRG#4358*/ QUELM_VEN.SQ_RELACIONAMENTO_ENTIDADE.NEXTVAL RESULT FROM DUAL"});
   qryInsRelacEntidade = framework::Consulta(
       this, "qryInsRelacEntidade",
       {"INSERT /*PRG#4358*/ INTO QUELM_VEN.RELACIONAMENTO_ENTIDADE (ID_RELACIONAMENTO_ENTIDADE, ID_ENTIDADE,",
-       "       ID_TIPO_ENTIDADE)",
-       "VALUES (:ID_RELACIONAMENTO_ENTIDADE, :ID_ENTIDADE, :ID_TIPO_ENTIDADE)"});
-  Q_ParametrosVenda = framework::Consulta(
-      this, "Q_ParametrosVenda",
-      {"SELECT /*PRG#4358*/ * FROM QUELM_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"});
+       "       ID_TIPO_ENTIDADE)", "VALUES (:ID_RELACIONAMENTO_ENTIDADE, :ID_ENTIDADE, :ID_TIPO_ENTIDADE)"});
+  Q_ParametrosVenda =
+      framework::Consulta(this, "Q_ParametrosVenda",
+                          {"SELECT /*PRG#4358*/ * FROM QUELM_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"});
 }
 
 db::TQuery* TF_Entidade2_Cliente::Conjunto(const std::string& nome) const {
@@ -247,7 +244,9 @@ T* TF_Entidade2_Cliente::Controle(const char* nome) const {
   return dynamic_cast<T*>(FindComponent(nome));
 }
 
-std::string TF_Entidade2_Cliente::Campo(const char* nome) const { return Texto(qryCliente->FieldByName(nome)->Value()); }
+std::string TF_Entidade2_Cliente::Campo(const char* nome) const {
+  return Texto(qryCliente->FieldByName(nome)->Value());
+}
 
 double TF_Entidade2_Cliente::CodigoCliente() const {
   if (!qryCliente->Active() || qryCliente->IsEmpty()) return 0;
@@ -380,7 +379,8 @@ void TF_Entidade2_Cliente::FormShow(rtl::TObject*) {
   }
   // 9: the situation.
   if (qryCliente->State() == db::dsInsert) {
-    for (ui::TControl* c : std::initializer_list<ui::TControl*>{Label13, DBESITUACAO, sbPesquisaSituacao, SpeedButton18})
+    for (ui::TControl* c :
+         std::initializer_list<ui::TControl*>{Label13, DBESITUACAO, sbPesquisaSituacao, SpeedButton18})
       c->SetEnabled(true);
     DBESITUACAO->SetColor(ui::clWindow);
   } else {
@@ -409,13 +409,11 @@ void TF_Entidade2_Cliente::FormShow(rtl::TObject*) {
   HabilitaEnderecoCobranca(Campo("TIPO_PESSOA") == "E" || Numero(ConfigDetalhe("UTILIZA_WEBSERVICE_CEP")) == 0);
   // 15: the head-office right.
   {
-    auto q = framework::ConsultaCurta({"SELECT /*PRG#4358*/ I.ALTERA_CNPJ_MATRIZ",
-                                       "  FROM QUELM_VEN.SETUP_ENTIDADE S, QUELM_VEN.ITEM_SETUP_ENTIDADE I,",
-                                       "       QUELM_VEN.TIPO_ENTIDADE T",
-                                       " WHERE I.ID_SETUP_ENTIDADE = S.ID_SETUP_ENTIDADE",
-                                       "   AND T.ID_TIPO_ENTIDADE = I.ID_TIPO_ENTIDADE",
-                                       "   AND T.CODIGO_TIPO_ENTIDADE = 1",
-                                       "   AND UPPER(S.USERNAME) = UPPER(:USERNAME)"});
+    auto q = framework::ConsultaCurta(
+        {"SELECT /*PRG#4358*/ I.ALTERA_CNPJ_MATRIZ",
+         "  FROM QUELM_VEN.SETUP_ENTIDADE S, QUELM_VEN.ITEM_SETUP_ENTIDADE I,", "       QUELM_VEN.TIPO_ENTIDADE T",
+         " WHERE I.ID_SETUP_ENTIDADE = S.ID_SETUP_ENTIDADE", "   AND T.ID_TIPO_ENTIDADE = I.ID_TIPO_ENTIDADE",
+         "   AND T.CODIGO_TIPO_ENTIDADE = 1", "   AND UPPER(S.USERNAME) = UPPER(:USERNAME)"});
     q->ParamByName("USERNAME")->SetAsString(UsuarioAtual());
     q->Open();
     const bool altera = !q->IsEmpty() && Numero(q->Fields(0)->Value()) == 1;
@@ -474,8 +472,8 @@ void TF_Entidade2_Cliente::FormShow(rtl::TObject*) {
 
 void TF_Entidade2_Cliente::dsClienteDataChange(rtl::TObject*, db::TField*) {
   // The read-only view of an inactive entity stays without a save.
-  const bool inativa = F_Entidade2_Detalhe != nullptr && Detalhe().qryEntidade->Active() &&
-                       Numero(CampoEntidade("ATIVA")) == 0;
+  const bool inativa =
+      F_Entidade2_Detalhe != nullptr && Detalhe().qryEntidade->Active() && Numero(CampoEntidade("ATIVA")) == 0;
   B_Grava->SetEnabled(Editando() && !inativa);
   const ui::TCursor cursor = ui::Screen->Cursor();
   ui::Screen->SetCursor(ui::crHourGlass);

@@ -56,8 +56,8 @@ const char* const kColunas[] = {
     "QUEBRA_NOTA_ITENS", "QUEBRA_NOTA_LINHA", "TOTAL_ITENS_QUEBRA", "PERCENTUAL_MORA_DIARIA",
     // ECF and remark.
     "DESCONTO_VENDA_ECF", "EXPORTAR_MODULO_PDV", "OBSERVACAO"};
-const char* const kColunasSoInsercao[] = {"COMPRA_SEG_HORARIO", "COMPRA_TER_HORARIO", "COMPRA_QUA_HORARIO",
-                                          "COMPRA_QUI_HORARIO", "COMPRA_SEX_HORARIO", "COMPRA_SAB_HORARIO",
+const char* const kColunasSoInsercao[] = {"COMPRA_SEG_HORARIO",        "COMPRA_TER_HORARIO", "COMPRA_QUA_HORARIO",
+                                          "COMPRA_QUI_HORARIO",        "COMPRA_SEX_HORARIO", "COMPRA_SAB_HORARIO",
                                           "LIMITE_CREDITO_SOLICITADO", "STATUS_COMPRA"};
 
 // The bound value of a column in the statements.
@@ -70,13 +70,27 @@ std::string Valor(const std::string& c) {
 // 08:00 as a fraction of a day, as the host stores it.
 constexpr double kOitoHoras = 0.333333333333333;
 
-const char* const kZeros[] = {
-    "INCLUIR_TAXA_ADICIONAL", "PERMITIR_DESCONTO_ESPECIAL", "REGIME_RICMS_DECRETO_49113", "INCLUIR_TELEMARKETING",
-    "BENEFICIO_PIS_COFINS", "OBS_PIS_COFINS_BENEFICIO", "ISENTA_PEPS", "CONSUMIDOR_FINAL",
-    "ISENTO_SUBSTITUICAO_TRIBUTARIA", "ORGAO_PUBLICO", "EXPORTAR_MODULO_PDV", "BANDEJADO",
-    "EXIGE_INF_PEDIDO_COMPRA_XML", "PERMITE_EXPEDIR_PROD_VENCIDO", "COBRAR_FRETE_VENDA",
-    "UTILIZA_DIAS_FIXOS_VENCIMENTO", "CALCULA_ICMSST_ANTECIPADO", "LIMINAR_EXCLUIR_ICMS_BASE_PIS",
-    "ENVIAR_ARQUIVO_EXPEDICAO_EMAIL", "MOTIVO_ICMSST_ANTECIPADO", "IMPRIMIR_PESO_PADRAO_DANFE"};
+const char* const kZeros[] = {"INCLUIR_TAXA_ADICIONAL",
+                              "PERMITIR_DESCONTO_ESPECIAL",
+                              "REGIME_RICMS_DECRETO_49113",
+                              "INCLUIR_TELEMARKETING",
+                              "BENEFICIO_PIS_COFINS",
+                              "OBS_PIS_COFINS_BENEFICIO",
+                              "ISENTA_PEPS",
+                              "CONSUMIDOR_FINAL",
+                              "ISENTO_SUBSTITUICAO_TRIBUTARIA",
+                              "ORGAO_PUBLICO",
+                              "EXPORTAR_MODULO_PDV",
+                              "BANDEJADO",
+                              "EXIGE_INF_PEDIDO_COMPRA_XML",
+                              "PERMITE_EXPEDIR_PROD_VENCIDO",
+                              "COBRAR_FRETE_VENDA",
+                              "UTILIZA_DIAS_FIXOS_VENCIMENTO",
+                              "CALCULA_ICMSST_ANTECIPADO",
+                              "LIMINAR_EXCLUIR_ICMS_BASE_PIS",
+                              "ENVIAR_ARQUIVO_EXPEDICAO_EMAIL",
+                              "MOTIVO_ICMSST_ANTECIPADO",
+                              "IMPRIMIR_PESO_PADRAO_DANFE"};
 
 // The first column of a one-row lookup; Null without a row.
 rtl::Variant Primeiro(const rtl::TStringList& sql, const std::vector<std::pair<const char*, rtl::Variant>>& binds) {
@@ -92,22 +106,19 @@ namespace registry::cliente {
 
 std::vector<std::string> SqlCliente() {
   return {
-      "SELECT /*PRG#4358*/ V.*,",
-      "       CC.CONTA, CC.DESCRICAO DESCRICAO_CONTA,",
+      "SELECT /*PRG#4358*/ V.*,", "       CC.CONTA, CC.DESCRICAO DESCRICAO_CONTA,",
       "       TC.CODIGO CODIGO_TIPO_CADASTRO, TC.DESCRICAO DESCRICAO_TIPO_CADASTRO,",
       "       TF.DESCRICAO DESCRICAO_TIPO_FATURAMENTO,",
       "       TP.DESCRICAO DESCRICAO_TABELA_PRECO, TP.NUMERO_TABELA,",
-      "       AF.DESCRICAO DESCRICAO_ARQUIVO_FATURAMENTO,",
-      "       LE.DESCRICAO LAYOUT_ETQ_CLIENTE_DESCRICAO,",
-      "       TA.DESCRICAO DESC_FORMA_ANALISE_CREDITO,",
-      "       LA.DESCRICAO DESCRICAO_LAYOUT,",
+      "       AF.DESCRICAO DESCRICAO_ARQUIVO_FATURAMENTO,", "       LE.DESCRICAO LAYOUT_ETQ_CLIENTE_DESCRICAO,",
+      "       TA.DESCRICAO DESC_FORMA_ANALISE_CREDITO,", "       LA.DESCRICAO DESCRICAO_LAYOUT,",
       "       LS.VALOR_SOLICITADO, LS.SITUACAO,",
-      "       DECODE(LS.SITUACAO, 'A', 'Aprovado', 'P', 'Pendente', 'E', 'Em Avaliação', 'C', 'Recusada') INFO_SITUACAO,",
+      "       DECODE(LS.SITUACAO, 'A', 'Aprovado', 'P', 'Pendente', 'E', 'Em Avaliação', 'C', 'Recusada') "
+      "INFO_SITUACAO,",
       "       CASE WHEN NVL(C.LIMITE_CREDITO, 0) = 0 AND NVL(LS.VALOR_SOLICITADO, 0) = 0 THEN LS.VALOR_SOLICITADO",
       "            WHEN NVL(C.LIMITE_CREDITO, 0) > 0 THEN C.LIMITE_CREDITO",
       "            WHEN NVL(LS.VALOR_SOLICITADO, 0) > 0 THEN LS.VALOR_SOLICITADO",
-      "            ELSE NVL(LS.VALOR_SOLICITADO, 0) END LIMITE_CREDITO_AJUSTADO",
-      "  FROM QUELM_FIN.V_CLIENTE V",
+      "            ELSE NVL(LS.VALOR_SOLICITADO, 0) END LIMITE_CREDITO_AJUSTADO", "  FROM QUELM_FIN.V_CLIENTE V",
       "  JOIN QUELM_FIN.CLIENTE C ON C.ID_ENTIDADE = V.ID_ENTIDADE",
       "  LEFT JOIN QUELM_FIS.CONTA_CONTABIL CC ON CC.CODIGO_CONTA_CONTABIL = C.CODIGO_CONTA_CONTABIL",
       "  LEFT JOIN QUELM_FIN.TIPO_CADASTRO TC ON TC.ID_TIPO_CADASTRO = C.ID_TIPO_CADASTRO",
@@ -119,8 +130,7 @@ std::vector<std::string> SqlCliente() {
       "  LEFT JOIN QUELM_VEN.LAYOUT_ARQUIVO_EXP_REC LA ON LA.ID_LAYOUT_ARQUIVO_EXP_REC = C.ID_LAYOUT_ARQUIVO_EXP_REC",
       // The client's current request.
       "  LEFT JOIN QUELM_FIN.LIMITE_SOLICITACAO LS ON LS.ID_LIMITE_SOLICITACAO = C.ID_LIMITE_SOLICITACAO",
-      "        AND LS.CODIGO_CLIENTE = C.CODIGO_CLIENTE",
-      " WHERE V.ID_ENTIDADE = :ID_ENTIDADE",
+      "        AND LS.CODIGO_CLIENTE = C.CODIGO_CLIENTE", " WHERE V.ID_ENTIDADE = :ID_ENTIDADE",
       " ORDER BY V.RAZAO_SOCIAL"};
 }
 
@@ -152,16 +162,33 @@ void PreparaAtualizacaoCliente(db::TUpdateSQL& upd) {
 
 void TF_Entidade2_Cliente::qryClienteAfterInsert(db::TDataSet*) {
   auto poe = [this](const char* coluna, const rtl::Variant& v) { qryCliente->FieldByName(coluna)->SetValue(v); };
-  const std::pair<const char*, const char*> copias[] = {
-      {"ID_ENTIDADE", "ID_ENTIDADE"},   {"TIPO_PESSOA", "TIPO_ENTIDADE"},   {"FONE", "FONE"},
-      {"INSCRICAO_ESTADUAL", "RG_INSCRICAO"}, {"NOME_FANTAZIA", "FANTASIA"}, {"RAZAO_SOCIAL", "NOME"},
-      {"ENDERECO", "ENDERECO"},         {"NUMERO", "NUMERO"},               {"CGC", "CPF_CNPJ"},
-      {"CNPJ_COBRANCA", "CPF_CNPJ"},    {"CEP", "CEP"},                     {"CEP_COBRANCA", "CEP"},
-      {"CIDADE", "CIDADE"},             {"CIDADE_COBRANCA", "CIDADE"},      {"ENDERECO_COBRANCA", "ENDERECO"},
-      {"NUMERO_COBRANCA", "NUMERO"},    {"BAIRRO", "BAIRRO"},               {"BAIRRO_COBRANCA", "BAIRRO"},
-      {"CAIXA_POSTAL", "CAIXA_POSTAL"}, {"CAIXA_POSTAL_COBRANCA", "CAIXA_POSTAL"}, {"FONE_COBRANCA", "FONE"},
-      {"FAX", "FAX"},                   {"FAX_COBRANCA", "FAX"},            {"E_MAIL", "E_MAIL"},
-      {"E_MAIL_COBRANCA", "E_MAIL"},    {"UF", "UF"},                       {"CONTATO", "CONTATO"}};
+  const std::pair<const char*, const char*> copias[] = {{"ID_ENTIDADE", "ID_ENTIDADE"},
+                                                        {"TIPO_PESSOA", "TIPO_ENTIDADE"},
+                                                        {"FONE", "FONE"},
+                                                        {"INSCRICAO_ESTADUAL", "RG_INSCRICAO"},
+                                                        {"NOME_FANTAZIA", "FANTASIA"},
+                                                        {"RAZAO_SOCIAL", "NOME"},
+                                                        {"ENDERECO", "ENDERECO"},
+                                                        {"NUMERO", "NUMERO"},
+                                                        {"CGC", "CPF_CNPJ"},
+                                                        {"CNPJ_COBRANCA", "CPF_CNPJ"},
+                                                        {"CEP", "CEP"},
+                                                        {"CEP_COBRANCA", "CEP"},
+                                                        {"CIDADE", "CIDADE"},
+                                                        {"CIDADE_COBRANCA", "CIDADE"},
+                                                        {"ENDERECO_COBRANCA", "ENDERECO"},
+                                                        {"NUMERO_COBRANCA", "NUMERO"},
+                                                        {"BAIRRO", "BAIRRO"},
+                                                        {"BAIRRO_COBRANCA", "BAIRRO"},
+                                                        {"CAIXA_POSTAL", "CAIXA_POSTAL"},
+                                                        {"CAIXA_POSTAL_COBRANCA", "CAIXA_POSTAL"},
+                                                        {"FONE_COBRANCA", "FONE"},
+                                                        {"FAX", "FAX"},
+                                                        {"FAX_COBRANCA", "FAX"},
+                                                        {"E_MAIL", "E_MAIL"},
+                                                        {"E_MAIL_COBRANCA", "E_MAIL"},
+                                                        {"UF", "UF"},
+                                                        {"CONTATO", "CONTATO"}};
   db::TDataSet* entidade = Detalhe().qryEntidade;
   for (const auto& [cliente, coluna] : copias)
     if (db::TField* f = entidade->FindField(coluna)) poe(cliente, f->Value());
@@ -171,7 +198,8 @@ void TF_Entidade2_Cliente::qryClienteAfterInsert(db::TDataSet*) {
   poe("ORIGEM", "C");
   poe("QUEBRA_NOTA_LINHA", 0);
   poe("QUEBRA_NOTA_ITENS", Texto(PegaConfig("CALCULO_FATURAMENTO")) == "METODO_C" ? 1 : 0);
-  for (const char* c : {"BLOQUEIO_AUTOMATICO", "UTILIZA_PARAMETRO_EXPORTACAO", "STATUS_COMPRA", "FORMA_ANALISE_CREDITO"})
+  for (const char* c :
+       {"BLOQUEIO_AUTOMATICO", "UTILIZA_PARAMETRO_EXPORTACAO", "STATUS_COMPRA", "FORMA_ANALISE_CREDITO"})
     poe(c, 1);
   for (const char* c : {"COMPRA_SEG_HORARIO", "COMPRA_TER_HORARIO", "COMPRA_QUA_HORARIO", "COMPRA_QUI_HORARIO",
                         "COMPRA_SEX_HORARIO", "COMPRA_SAB_HORARIO"})
@@ -201,7 +229,8 @@ void TF_Entidade2_Cliente::qryClienteBeforePost(db::TDataSet*) {
   }
   // 2. The client type.
   if (const double tipo = Numero(campo("CODIGO_TIPO_CLIENTE")->Value()); tipo != 0) {
-    const rtl::Variant seq = PegaCampo("QUELM_FIN.TIPO_CLIENTE", "SEQUENCIAL_TIPO_CLIENTE", "CODIGO_TIPO_CLIENTE", "", tipo);
+    const rtl::Variant seq =
+        PegaCampo("QUELM_FIN.TIPO_CLIENTE", "SEQUENCIAL_TIPO_CLIENTE", "CODIGO_TIPO_CLIENTE", "", tipo);
     if (!seq.IsNull()) campo("SEQUENCIAL_TIPO_CLIENTE")->SetValue(seq);
   }
   // 3. Items per invoice.
@@ -223,9 +252,10 @@ void TF_Entidade2_Cliente::qryClienteBeforePost(db::TDataSet*) {
                                   rtl::Trim(DBESITUACAO->Text()))));
   // 5. The towns of the two postal codes.
   const char* kCidadeCep = "SELECT /*PRG#4358*/ C.ID_CIDADE FROM QUELM_FIN.CIDADE C, QUELM_FIN.CEP P";
-  for (const auto& [cep, cidade] : {std::pair{"CEP", "CODIGO_CIDADE"}, std::pair{"CEP_COBRANCA", "CODIGO_CIDADE_COBRANCA"}})
-    campo(cidade)->SetValue(Numero(Primeiro({kCidadeCep, " WHERE P.CODIGO_CIDADE = C.ID_CIDADE AND P.CEP = :CEP"},
-                                            {{"CEP", Campo(cep)}})));
+  for (const auto& [cep, cidade] :
+       {std::pair{"CEP", "CODIGO_CIDADE"}, std::pair{"CEP_COBRANCA", "CODIGO_CIDADE_COBRANCA"}})
+    campo(cidade)->SetValue(
+        Numero(Primeiro({kCidadeCep, " WHERE P.CODIGO_CIDADE = C.ID_CIDADE AND P.CEP = :CEP"}, {{"CEP", Campo(cep)}})));
   // 6. The registration type.
   const std::string codigoTipo = rtl::Trim(DBEdit20->Text());
   if (codigoTipo.empty()) {
@@ -238,11 +268,11 @@ void TF_Entidade2_Cliente::qryClienteBeforePost(db::TDataSet*) {
       rtl::Abort();
     }
     if (Numero(id) != Numero(campo("ID_TIPO_CADASTRO")->Value()) || campo("ID_TIPO_CADASTRO")->IsNull()) {
-      const std::string lido = Texto(Primeiro({"SELECT /*PRG#4358*/ T.CODIGO",
-                                               "  FROM QUELM_FIN.TIPO_CADASTRO_USUARIO U, QUELM_FIN.TIPO_CADASTRO T",
-                                               " WHERE T.ID_TIPO_CADASTRO = U.ID_TIPO_CADASTRO",
-                                               "   AND T.CODIGO = :CODIGO AND UPPER(U.USUARIO) = UPPER(:USUARIO)"},
-                                              {{"CODIGO", codigoTipo}, {"USUARIO", UsuarioAtual()}}));
+      const std::string lido = Texto(Primeiro(
+          {"SELECT /*PRG#4358*/ T.CODIGO", "  FROM QUELM_FIN.TIPO_CADASTRO_USUARIO U, QUELM_FIN.TIPO_CADASTRO T",
+           " WHERE T.ID_TIPO_CADASTRO = U.ID_TIPO_CADASTRO",
+           "   AND T.CODIGO = :CODIGO AND UPPER(U.USUARIO) = UPPER(:USUARIO)"},
+          {{"CODIGO", codigoTipo}, {"USUARIO", UsuarioAtual()}}));
       if (lido != codigoTipo)
         Aviso("Você não possui Permissão para Alterar o Tipo Cadastro!");
       else
@@ -263,9 +293,10 @@ void TF_Entidade2_Cliente::qryClienteBeforePost(db::TDataSet*) {
   if (campo("CONTA")->IsNull()) {
     campo("CODIGO_CONTA_CONTABIL")->Clear();
   } else {
-    auto c = framework::ConsultaCurta({"SELECT /*PRG#4358*/ CODIGO_CONTA_CONTABIL, ATIVA,",
-                                       "       QUELM_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CODIGO_CONTA_CONTABIL) FILHOS",
-                                       "  FROM QUELM_FIS.CONTA_CONTABIL WHERE CONTA = :CONTA"});
+    auto c =
+        framework::ConsultaCurta({"SELECT /*PRG#4358*/ CODIGO_CONTA_CONTABIL, ATIVA,",
+                                  "       QUELM_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CODIGO_CONTA_CONTABIL) FILHOS",
+                                  "  FROM QUELM_FIS.CONTA_CONTABIL WHERE CONTA = :CONTA"});
     c->ParamByName("CONTA")->SetAsString(Campo("CONTA"));
     c->Open();
     auto* edit = dynamic_cast<ui::TWinControl*>(FindComponent("DBEdit2"));
@@ -321,8 +352,9 @@ void TF_Entidade2_Cliente::qryClienteBeforePost(db::TDataSet*) {
   // 15. The shipping file by e-mail needs its layout.
   if (Numero(campo("ENVIAR_ARQUIVO_EXPEDICAO_EMAIL")->Value()) == 1 &&
       Numero(campo("ID_LAYOUT_ARQUIVO_EXP_REC")->Value()) == 0) {
-    Informa("Quando marcar o campo \"Enviar Arquivo da Expedição por e-mail no Faturamento\" é necessário informar "
-            "o Layout! Por favor, verifique os campos na aba Preferências!");
+    Informa(
+        "Quando marcar o campo \"Enviar Arquivo da Expedição por e-mail no Faturamento\" é necessário informar "
+        "o Layout! Por favor, verifique os campos na aba Preferências!");
     rtl::Abort();
   }
   // 16. Fixed due days.
@@ -384,8 +416,8 @@ bool TF_Entidade2_Cliente::ValidaCEPCobranca(const std::string& CEP) {
 bool TF_Entidade2_Cliente::ValidaCNPJMatriz() {
   const std::string matriz = Campo("CGC_MATRIZ");
   if (Campo("TIPO_PESSOA") != "J" || rtl::Trim(matriz).empty()) return true;
-  const std::string valido = Texto(Primeiro({"SELECT /*PRG#4370*/ QUELM_MAT.CNPJ(:cnpj) \"valido\" FROM DUAL"},
-                                            {{"cnpj", matriz}}));
+  const std::string valido =
+      Texto(Primeiro({"SELECT /*PRG#4370*/ QUELM_MAT.CNPJ(:cnpj) \"valido\" FROM DUAL"}, {{"cnpj", matriz}}));
   // The all-nines placeholder is refused whatever the function says.
   if (valido == "N" || matriz == "99.999.999/9999-99") {
     Informa("CNPJ Matriz inválido! ");
@@ -439,11 +471,17 @@ bool TF_Entidade2_Cliente::GravaDados() {
   }
   detalhe.PegaDadosEntidade(entidade_);
   if (!Editando()) qryCliente->Edit();
-  const std::pair<const char*, const char*> copias[] = {
-      {"ID_ENTIDADE", "ID_ENTIDADE"}, {"TIPO_PESSOA", "TIPO_ENTIDADE"}, {"UF", "UF"},
-      {"CEP", "CEP"},                 {"CIDADE", "CIDADE"},             {"FONE", "FONE"},
-      {"INSCRICAO_ESTADUAL", "RG_INSCRICAO"}, {"NOME_FANTAZIA", "FANTASIA"}, {"RAZAO_SOCIAL", "NOME"},
-      {"ENDERECO", "ENDERECO"},       {"NUMERO", "NUMERO"}};
+  const std::pair<const char*, const char*> copias[] = {{"ID_ENTIDADE", "ID_ENTIDADE"},
+                                                        {"TIPO_PESSOA", "TIPO_ENTIDADE"},
+                                                        {"UF", "UF"},
+                                                        {"CEP", "CEP"},
+                                                        {"CIDADE", "CIDADE"},
+                                                        {"FONE", "FONE"},
+                                                        {"INSCRICAO_ESTADUAL", "RG_INSCRICAO"},
+                                                        {"NOME_FANTAZIA", "FANTASIA"},
+                                                        {"RAZAO_SOCIAL", "NOME"},
+                                                        {"ENDERECO", "ENDERECO"},
+                                                        {"NUMERO", "NUMERO"}};
   for (const auto& [cliente, coluna] : copias) qryCliente->FieldByName(cliente)->SetValue(CampoEntidade(coluna));
   AplicaCliente();
   // A new legal person is checked with the taxpayer registry.
@@ -500,8 +538,8 @@ void TF_Entidade2_Cliente::B_SairClick(rtl::TObject*) { SetModalResult(ui::mrCan
 void TF_Entidade2_Cliente::FormCloseQuery(rtl::TObject*, bool& CanClose) {
   int resposta = ui::IDNO;
   if (Editando())
-    resposta = ui::Application->MessageBox("Deseja gravar os dados?", "Mensagem",
-                                           ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION);
+    resposta =
+        ui::Application->MessageBox("Deseja gravar os dados?", "Mensagem", ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION);
   bool gravou = true;
   if (resposta == ui::IDYES) gravou = GravaDados();
   CanClose = resposta != ui::IDCANCEL && gravou;
@@ -512,18 +550,18 @@ void TF_Entidade2_Cliente::FormCloseQuery(rtl::TObject*, bool& CanClose) {
 bool TF_Entidade2_Cliente::VerificaFechamento() {
   const rtl::Variant cadastro = CampoEntidade("DATA_CADASTRO");
   if (cadastro.IsNull() || cadastro.AsDateTime() <= rtl::EncodeDate(2004, 1, 5)) return true;
-  auto tipo = framework::ConsultaCurta({"SELECT /*PRG#4358*/ PROPRIETARIO, AGENTE_VENDA FROM QUELM_FIN.TIPO_CADASTRO",
-                                        " WHERE CODIGO = :CODIGO"});
+  auto tipo = framework::ConsultaCurta(
+      {"SELECT /*PRG#4358*/ PROPRIETARIO, AGENTE_VENDA FROM QUELM_FIN.TIPO_CADASTRO", " WHERE CODIGO = :CODIGO"});
   tipo->ParamByName("CODIGO")->SetAsString(rtl::Trim(DBEdit20->Text()));
   tipo->Open();
   if (tipo->IsEmpty()) return true;
-  if (Numero(tipo->FieldByName("PROPRIETARIO")->Value()) != 1 && Numero(tipo->FieldByName("AGENTE_VENDA")->Value()) != 1)
+  if (Numero(tipo->FieldByName("PROPRIETARIO")->Value()) != 1 &&
+      Numero(tipo->FieldByName("AGENTE_VENDA")->Value()) != 1)
     return true;
   auto possui = [this](const char* coluna, const char* tabela) {
-    const std::string id =
-        Texto(Primeiro({std::string("Select /*PRG#4358*/ ") + coluna + " from " + tabela + " ",
-                        " Where codigo_cliente = :codigo_cliente "},
-                       {{"codigo_cliente", CodigoCliente()}}));
+    const std::string id = Texto(Primeiro({std::string("Select /*PRG#4358*/ ") + coluna + " from " + tabela + " ",
+                                           " Where codigo_cliente = :codigo_cliente "},
+                                          {{"codigo_cliente", CodigoCliente()}}));
     return !id.empty() && id != "0";
   };
   if (Numero(qryCliente->FieldByName("CODIGO_TIPO_CLIENTE")->Value()) != 14 &&

@@ -204,12 +204,12 @@ void TF_Entidade2_Cliente::CriaEnderecoCobranca() {
 // ---- Region, situation, sector ---------------------------------------------------------------------------
 
 void TF_Entidade2_Cliente::HabilitaSituacaoCliente(double IdEntidade) {
-  auto q = framework::ConsultaCurta({"SELECT /*PRG#4358*/ R.ID_RELACIONAMENTO_ENTIDADE",
-                                     "  FROM QUELM_VEN.RELACIONAMENTO_ENTIDADE R, QUELM_VEN.TIPO_ENTIDADE T",
-                                     " WHERE T.ID_TIPO_ENTIDADE = R.ID_TIPO_ENTIDADE",
-                                     "   AND T.CODIGO_TIPO_ENTIDADE = 1",
-                                     "   AND R.ID_ENTIDADE = :ID_ENTIDADE",
-                                     "   AND EXISTS (SELECT 1 FROM QUELM_FIN.CLIENTE C WHERE C.ID_ENTIDADE = R.ID_ENTIDADE)"});
+  auto q = framework::ConsultaCurta(
+      {"SELECT /*PRG#4358*/ R.ID_RELACIONAMENTO_ENTIDADE",
+       "  FROM QUELM_VEN.RELACIONAMENTO_ENTIDADE R, QUELM_VEN.TIPO_ENTIDADE T",
+       " WHERE T.ID_TIPO_ENTIDADE = R.ID_TIPO_ENTIDADE", "   AND T.CODIGO_TIPO_ENTIDADE = 1",
+       "   AND R.ID_ENTIDADE = :ID_ENTIDADE",
+       "   AND EXISTS (SELECT 1 FROM QUELM_FIN.CLIENTE C WHERE C.ID_ENTIDADE = R.ID_ENTIDADE)"});
   q->ParamByName("ID_ENTIDADE")->SetAsFloat(IdEntidade);
   q->Open();
   if (!q->IsEmpty()) {
@@ -288,8 +288,9 @@ void TF_Entidade2_Cliente::DBESITUACAOKeyDown(rtl::TObject*, ui::Word& Key, ui::
 void TF_Entidade2_Cliente::b_SetorClick(rtl::TObject*) {
   Foca(DBEdit19);
   const rtl::Variant v = Pesquisa5(
-      this, "SELECT /*PRG#4358*/ Descricao \"Descrição\", Codigo_Setor_Entrega \"Código\" FROM QUELM_VEN.Setor_Entrega ",
-      2, 1, 1);
+      this,
+      "SELECT /*PRG#4358*/ Descricao \"Descrição\", Codigo_Setor_Entrega \"Código\" FROM QUELM_VEN.Setor_Entrega ", 2,
+      1, 1);
   if (!Escolheu(v)) return;
   if (!Editando()) qryCliente->Edit();
   qryCliente->FieldByName("CODIGO_SETOR_ENTREGA")->SetValue(v);
@@ -300,7 +301,8 @@ void TF_Entidade2_Cliente::DBEdit19Exit(rtl::TObject*) {
   db::TField* codigo = qryCliente->FieldByName("CODIGO_SETOR_ENTREGA");
   if (!Editando() || Texto(codigo->Value()).empty()) return;
   qryCliente->FieldByName("DESCRICAO_SETOR_ENTREGA")
-      ->SetAsString(Texto(PegaCampo("QUELM_VEN.SETOR_ENTREGA", "DESCRICAO", "CODIGO_SETOR_ENTREGA", "", codigo->Value())));
+      ->SetAsString(
+          Texto(PegaCampo("QUELM_VEN.SETOR_ENTREGA", "DESCRICAO", "CODIGO_SETOR_ENTREGA", "", codigo->Value())));
 }
 
 void TF_Entidade2_Cliente::DBEdit19KeyDown(rtl::TObject*, ui::Word& Key, ui::TShiftState) {
@@ -313,13 +315,12 @@ void TF_Entidade2_Cliente::b_tipo_cadastroClick(rtl::TObject*) {
   Foca(DBEdit20);
   // The session's user is the database's USER: no value of the program
   // goes into the statement the search form wraps.
-  const rtl::Variant v =
-      Pesquisa5(this,
-                "SELECT /*PRG#4358*/ DISTINCT T.DESCRICAO \"Descrição\", T.CODIGO \"Código\""
-                "  FROM QUELM_FIN.TIPO_CADASTRO T, QUELM_FIN.TIPO_CADASTRO_USUARIO U"
-                " WHERE U.ID_TIPO_CADASTRO = T.ID_TIPO_CADASTRO AND UPPER(U.USUARIO) = UPPER(USER)"
-                " ORDER BY T.CODIGO",
-                2, 1, 1);
+  const rtl::Variant v = Pesquisa5(this,
+                                   "SELECT /*PRG#4358*/ DISTINCT T.DESCRICAO \"Descrição\", T.CODIGO \"Código\""
+                                   "  FROM QUELM_FIN.TIPO_CADASTRO T, QUELM_FIN.TIPO_CADASTRO_USUARIO U"
+                                   " WHERE U.ID_TIPO_CADASTRO = T.ID_TIPO_CADASTRO AND UPPER(U.USUARIO) = UPPER(USER)"
+                                   " ORDER BY T.CODIGO",
+                                   2, 1, 1);
   if (!Escolheu(v)) return;
   if (!Editando()) qryCliente->Edit();
   qryCliente->FieldByName("CODIGO_TIPO_CADASTRO")->SetValue(v);
@@ -361,10 +362,11 @@ void TF_Entidade2_Cliente::edtRotaExit(rtl::TObject*) {
     texto->Clear();
     return;
   }
-  auto q = framework::ConsultaCurta({"SELECT /*PRG#4358*/ CD.DESCRICAO || ' - ' || CD.UF || ' - ' || 'Km Rota ' || "
-                                     "CR.KM_ROTA",
-                                     "  FROM QUELM_FIN.CIDADE_REGIAO CR, QUELM_FIN.CIDADE CD",
-                                     " WHERE CR.ID_CIDADE_REGIAO = :ROTA AND (CD.ID_CIDADE = CR.ID_CIDADE)"});
+  auto q =
+      framework::ConsultaCurta({"SELECT /*PRG#4358*/ CD.DESCRICAO || ' - ' || CD.UF || ' - ' || 'Km Rota ' || "
+                                "CR.KM_ROTA",
+                                "  FROM QUELM_FIN.CIDADE_REGIAO CR, QUELM_FIN.CIDADE CD",
+                                " WHERE CR.ID_CIDADE_REGIAO = :ROTA AND (CD.ID_CIDADE = CR.ID_CIDADE)"});
   q->ParamByName("ROTA")->SetAsFloat(Numero(rota->Value()));
   q->Open();
   if (q->IsEmpty()) {
@@ -418,10 +420,10 @@ void TF_Entidade2_Cliente::btnPesquisaCEPCobrancaClick(rtl::TObject*) {
   }
   const TDadosCEP& d = F_CEP->Dados;
   const std::pair<const char*, const std::string*> campos[] = {{"CEP_COBRANCA", &d.CEP},
-                                                                {"ENDERECO_COBRANCA", &d.Endereco},
-                                                                {"BAIRRO_COBRANCA", &d.Bairro},
-                                                                {"CIDADE_COBRANCA", &d.Municipio},
-                                                                {"UF_COBRANCA", &d.UF}};
+                                                               {"ENDERECO_COBRANCA", &d.Endereco},
+                                                               {"BAIRRO_COBRANCA", &d.Bairro},
+                                                               {"CIDADE_COBRANCA", &d.Municipio},
+                                                               {"UF_COBRANCA", &d.UF}};
   for (const auto& [campo, valor] : campos) qryCliente->FieldByName(campo)->SetAsString(*valor);
   for (const auto& [edit, valor] : {std::pair{dbeEndereco, &d.Endereco}, std::pair{dbeBairro, &d.Bairro}}) {
     edit->SetEnabled(valor->empty());

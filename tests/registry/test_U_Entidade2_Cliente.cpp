@@ -5,13 +5,13 @@
 // coordinate key filter.
 #include <gtest/gtest.h>
 
+#include "framework/C_PesquisaGlobal.h"
 #include "platform/db/dbtables.h"
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/dbgrids.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
-#include "framework/C_PesquisaGlobal.h"
 #include "registry/U_Entidade2_Cliente.h"
 #include "tests/host/dados_demo.h"
 #include "tests/registry/roles/papel_fixture.h"
@@ -28,24 +28,31 @@ class Cliente : public PapelTest {
     PapelTest::SetUp();
     Configura();
     Exec("UPDATE QUELM.CONFIG_QUELM SET TOTAL_ITENS_NOTA = 10, CALCULO_FATURAMENTO = 'METODO_A'");
-    Exec("INSERT INTO QUELM_FIN.SITUACAO_CLIENTE (SEQUENCIAL_SITUACAO_CLIENTE, CODIGO_SITUACAO, DESCRICAO) "
-         "VALUES (1, 1, 'ATIVO')");
-    Exec("INSERT INTO QUELM_FIN.TIPO_CADASTRO (ID_TIPO_CADASTRO, CODIGO, DESCRICAO, PROPRIETARIO, AGENTE_VENDA) "
-         "VALUES (1, '1', 'VAREJO', 0, 0), (2, '2', 'ATACADO', 1, 1), (3, '3', 'EXPORTACAO', 0, 0)");
+    Exec(
+        "INSERT INTO QUELM_FIN.SITUACAO_CLIENTE (SEQUENCIAL_SITUACAO_CLIENTE, CODIGO_SITUACAO, DESCRICAO) "
+        "VALUES (1, 1, 'ATIVO')");
+    Exec(
+        "INSERT INTO QUELM_FIN.TIPO_CADASTRO (ID_TIPO_CADASTRO, CODIGO, DESCRICAO, PROPRIETARIO, AGENTE_VENDA) "
+        "VALUES (1, '1', 'VAREJO', 0, 0), (2, '2', 'ATACADO', 1, 1), (3, '3', 'EXPORTACAO', 0, 0)");
     Exec("INSERT INTO QUELM_FIN.TIPO_CADASTRO_USUARIO (ID_TIPO_CADASTRO, USUARIO) VALUES (1, 'quelm')");
-    Exec("INSERT INTO QUELM_FIN.TIPO_CLIENTE (SEQUENCIAL_TIPO_CLIENTE, CODIGO_TIPO_CLIENTE, DESCRICAO) "
-         "VALUES (13, 13, 'TREZE'), (14, 14, 'QUATORZE')");
+    Exec(
+        "INSERT INTO QUELM_FIN.TIPO_CLIENTE (SEQUENCIAL_TIPO_CLIENTE, CODIGO_TIPO_CLIENTE, DESCRICAO) "
+        "VALUES (13, 13, 'TREZE'), (14, 14, 'QUATORZE')");
   }
   // A stored client row of entity `id` (ORIGEM "C", situation 1).
   void ClienteGravado(int id, const std::string& extras = "", const std::string& valores = "") {
-    Exec("INSERT INTO QUELM_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, TIPO_PESSOA, CGC, CEP, "
-         "CEP_COBRANCA, ORIGEM, SEQUENCIAL_SITUACAO_CLIENTE, TIPO_TROCA, ESPECIE_PAGAMENTO" + extras +
-             ") VALUES (:ID, :ID, 'CLIENTE TESTE', 'F', '529.982.247-25', '13010-000', '13010-000', 'C', 1, 'CH', "
-             "'CO'" + valores + ")",
-         {{"ID", db::TFieldType::ftFloat, id}});
-    Exec("INSERT INTO QUELM_VEN.RELACIONAMENTO_ENTIDADE (ID_RELACIONAMENTO_ENTIDADE, ID_ENTIDADE, ID_TIPO_ENTIDADE) "
-         "VALUES (NEXTVAL('QUELM_VEN.SQ_RELACIONAMENTO_ENTIDADE'), :ID, :T)",
-         {{"ID", db::TFieldType::ftFloat, id}, {"T", db::TFieldType::ftFloat, IdTipo(ctCliente)}});
+    Exec(
+        "INSERT INTO QUELM_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, TIPO_PESSOA, CGC, CEP, "
+        "CEP_COBRANCA, ORIGEM, SEQUENCIAL_SITUACAO_CLIENTE, TIPO_TROCA, ESPECIE_PAGAMENTO" +
+            extras +
+            ") VALUES (:ID, :ID, 'CLIENTE TESTE', 'F', '529.982.247-25', '13010-000', '13010-000', 'C', 1, 'CH', "
+            "'CO'" +
+            valores + ")",
+        {{"ID", db::TFieldType::ftFloat, id}});
+    Exec(
+        "INSERT INTO QUELM_VEN.RELACIONAMENTO_ENTIDADE (ID_RELACIONAMENTO_ENTIDADE, ID_ENTIDADE, ID_TIPO_ENTIDADE) "
+        "VALUES (NEXTVAL('QUELM_VEN.SQ_RELACIONAMENTO_ENTIDADE'), :ID, :T)",
+        {{"ID", db::TFieldType::ftFloat, id}, {"T", db::TFieldType::ftFloat, IdTipo(ctCliente)}});
   }
   std::string ColunaCliente(int id, const std::string& coluna) {
     db::ResultSet rs = Exec("SELECT " + coluna + " FROM QUELM_FIN.CLIENTE WHERE ID_ENTIDADE = :ID",
@@ -101,8 +108,9 @@ TEST_F(Cliente, ANewClientTakesItsDefaultsAndIsSavedOnceWithItsRelation) {
 // The checks before posting, each on a new client: what is refused, with
 // which message, and what the row holds afterwards.
 TEST_F(Cliente, TheChecksBeforePostingRefuseOrAdjustTheRow) {
-  Exec("INSERT INTO QUELM_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CONTA, DESCRICAO, CODIGO_EMPRESA, ATIVA, "
-       "CLASSIFICACAO) VALUES (1, '1100', 'CLIENTES', 1, 1, '1.1'), (2, '1101', 'CLIENTES SP', 1, 1, '1.1.01')");
+  Exec(
+      "INSERT INTO QUELM_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CONTA, DESCRICAO, CODIGO_EMPRESA, ATIVA, "
+      "CLASSIFICACAO) VALUES (1, '1100', 'CLIENTES', 1, 1, '1.1'), (2, '1101', 'CLIENTES SP', 1, 1, '1.1.01')");
   struct Caso {
     const char* nome;
     std::function<void(TF_Entidade2_Cliente&)> prepara;
@@ -124,29 +132,39 @@ TEST_F(Cliente, TheChecksBeforePostingRefuseOrAdjustTheRow) {
          F(f, "TOTAL_ITENS_QUEBRA")->SetValue(11);
        },
        "O total de itens para quebra da Nota Fiscal não pode ultrapassar 10!", false, "", ""},
-      {"freight modality 0", [](TF_Entidade2_Cliente& f) {
+      {"freight modality 0",
+       [](TF_Entidade2_Cliente& f) {
          F(f, "COBRAR_FRETE_VENDA")->SetValue(1);
          F(f, "CODIGO_MODALIDADE_FRETE")->SetValue(0);
-       }, "", true, "CODIGO_MODALIDADE_FRETE", "0"},
-      {"freight modality 3", [](TF_Entidade2_Cliente& f) {
+       },
+       "", true, "CODIGO_MODALIDADE_FRETE", "0"},
+      {"freight modality 3",
+       [](TF_Entidade2_Cliente& f) {
          F(f, "COBRAR_FRETE_VENDA")->SetValue(1);
          F(f, "CODIGO_MODALIDADE_FRETE")->SetValue(3);
-       }, "", true, "CODIGO_MODALIDADE_FRETE", "3"},
-      {"freight modality 1", [](TF_Entidade2_Cliente& f) {
+       },
+       "", true, "CODIGO_MODALIDADE_FRETE", "3"},
+      {"freight modality 1",
+       [](TF_Entidade2_Cliente& f) {
          F(f, "COBRAR_FRETE_VENDA")->SetValue(1);
          F(f, "CODIGO_MODALIDADE_FRETE")->SetValue(1);
-       }, "Atenção! Só é permitido cobrar frete para as modalidades 0 e 3.", false, "", ""},
+       },
+       "Atenção! Só é permitido cobrar frete para as modalidades 0 e 3.", false, "", ""},
       {"an account with children", [](TF_Entidade2_Cliente& f) { F(f, "CONTA")->SetValue("1100"); },
        "A conta contábil não é do último nível !", false, "", ""},
       {"an account of the last level", [](TF_Entidade2_Cliente& f) { F(f, "CONTA")->SetValue("1101"); }, "", true,
        "CODIGO_CONTA_CONTABIL", "2"},
-      {"fixed days off", [](TF_Entidade2_Cliente& f) {
+      {"fixed days off",
+       [](TF_Entidade2_Cliente& f) {
          F(f, "UTILIZA_DIAS_FIXOS_VENCIMENTO")->SetValue(0);
          F(f, "TIPO_DIAS_PERMITIDOS")->SetValue("M");
          F(f, "DIAS_VENCIMENTO_PERMITIDOS")->SetValue("10,20");
          F(f, "DIAS_SEMANA_PERMITIDOS")->SetValue("2,4");
-       }, "", true, "COALESCE(TIPO_DIAS_PERMITIDOS, '') || COALESCE(DIAS_VENCIMENTO_PERMITIDOS, '') || "
-                    "COALESCE(DIAS_SEMANA_PERMITIDOS, '')", ""},
+       },
+       "", true,
+       "COALESCE(TIPO_DIAS_PERMITIDOS, '') || COALESCE(DIAS_VENCIMENTO_PERMITIDOS, '') || "
+       "COALESCE(DIAS_SEMANA_PERMITIDOS, '')",
+       ""},
       {"a registration type the user holds", [](TF_Entidade2_Cliente& f) { SetText(f.DBEdit20, "1"); }, "", true,
        "ID_TIPO_CADASTRO", "1"},
       {"a registration type the user does not hold", [](TF_Entidade2_Cliente& f) { SetText(f.DBEdit20, "3"); },
@@ -231,7 +249,8 @@ class SessaoCnpjAceito : public SessaoRecusa {
   db::ResultSet Execute(std::string_view sql, const std::vector<db::BindValue>& binds) override {
     std::string texto(sql);
     const std::string funcao = "QUELM_MAT.CNPJ(:cnpj)";
-    if (const size_t p = texto.find(funcao); p != std::string::npos) texto.replace(p, funcao.size(), "NVL2(:cnpj, 'S', 'S')");
+    if (const size_t p = texto.find(funcao); p != std::string::npos)
+      texto.replace(p, funcao.size(), "NVL2(:cnpj, 'S', 'S')");
     return SessaoRecusa::Execute(texto, binds);
   }
 };
@@ -332,9 +351,11 @@ TEST_F(Cliente, TheRegistrationTypeAsksForAnOwnerAndAnAgentBeforeClosing) {
          {{"D", db::TFieldType::ftString, caso.cadastro}, {"ID", db::TFieldType::ftFloat, id}});
     ClienteGravado(id, ", ID_TIPO_CADASTRO, SEQUENCIAL_TIPO_CLIENTE", ", 2, " + std::to_string(caso.tipoCliente));
     if (caso.agente)
-      Exec("INSERT INTO QUELM_FIN.CLIENTE_REPRESENTANTE (ID_CLIENTE_REPRESENTANTE, CODIGO_CLIENTE, CODIGO_REPRESENTANTE, "
-           "DATA_EXCLUSAO) VALUES (:ID, :ID, 1, TO_DATE('01/02/2024', 'DD/MM/YYYY'))",
-           {{"ID", db::TFieldType::ftFloat, id}});
+      Exec(
+          "INSERT INTO QUELM_FIN.CLIENTE_REPRESENTANTE (ID_CLIENTE_REPRESENTANTE, CODIGO_CLIENTE, "
+          "CODIGO_REPRESENTANTE, "
+          "DATA_EXCLUSAO) VALUES (:ID, :ID, 1, TO_DATE('01/02/2024', 'DD/MM/YYYY'))",
+          {{"ID", db::TFieldType::ftFloat, id}});
     int fechamentos = 0;
     MostraCliente(id, [&](TF_Entidade2_Cliente& f) {
       driver.Answer(ui::mrNo);
@@ -344,8 +365,10 @@ TEST_F(Cliente, TheRegistrationTypeAsksForAnOwnerAndAnAgentBeforeClosing) {
       // Still open: the owner and the agent are registered and it closes.
       Exec("INSERT INTO QUELM_FIN.CLIENTE_PROPRIETARIO (ID_CLIENTE_PROPRIETARIO, CODIGO_CLIENTE) VALUES (:ID, :ID)",
            {{"ID", db::TFieldType::ftFloat, id}});
-      Exec("INSERT INTO QUELM_FIN.CLIENTE_REPRESENTANTE (ID_CLIENTE_REPRESENTANTE, CODIGO_CLIENTE) VALUES (:ID * 10, :ID)",
-           {{"ID", db::TFieldType::ftFloat, id}});
+      Exec(
+          "INSERT INTO QUELM_FIN.CLIENTE_REPRESENTANTE (ID_CLIENTE_REPRESENTANTE, CODIGO_CLIENTE) VALUES (:ID * 10, "
+          ":ID)",
+          {{"ID", db::TFieldType::ftFloat, id}});
       driver.Answer(ui::mrNo);
       Click(f.B_Sair);
       ++fechamentos;
@@ -402,9 +425,10 @@ TEST_F(Cliente, TheCreditLimitGivesTheSituationShown) {
     SCOPED_TRACE(caso.limite);
     const int id = NovaEntidade(TEntidadeTeste().Tipo("F").Documento(kCpfValido));
     ClienteGravado(id, ", LIMITE_CREDITO, ID_LIMITE_SOLICITACAO", ", " + std::to_string(caso.limite) + ", :ID");
-    Exec("INSERT INTO QUELM_FIN.LIMITE_SOLICITACAO (ID_LIMITE_SOLICITACAO, CODIGO_CLIENTE, VALOR_SOLICITADO, SITUACAO) "
-         "VALUES (:ID, :ID, 500, 'E')",
-         {{"ID", db::TFieldType::ftFloat, id}});
+    Exec(
+        "INSERT INTO QUELM_FIN.LIMITE_SOLICITACAO (ID_LIMITE_SOLICITACAO, CODIGO_CLIENTE, VALOR_SOLICITADO, SITUACAO) "
+        "VALUES (:ID, :ID, 500, 'E')",
+        {{"ID", db::TFieldType::ftFloat, id}});
     MostraCliente(id, [&](TF_Entidade2_Cliente& f) {
       EXPECT_EQ(F(f, "INFO_SITUACAO")->AsString(), caso.situacao);
       driver.Answer(ui::mrNo);
@@ -419,8 +443,9 @@ TEST_F(Cliente, TheCreditLimitGivesTheSituationShown) {
 // disabled (its lookup button comes back with the editable view); a new
 // client may always set its region.
 TEST_F(Cliente, TheRegionOfAnExistingClientNeedsTheEmployeeRight) {
-  Exec("INSERT INTO QUELM_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME, ALTERAR_REGIAO_VENDA) "
-       "VALUES (1, 'QUELM', 'QUELM', 0)");
+  Exec(
+      "INSERT INTO QUELM_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME, ALTERAR_REGIAO_VENDA) "
+      "VALUES (1, 'QUELM', 'QUELM', 0)");
   const int existente = NovaEntidade(TEntidadeTeste().Tipo("F").Documento(kCpfValido));
   ClienteGravado(existente);
   MostraCliente(existente, [&](TF_Entidade2_Cliente& f) {
@@ -445,8 +470,9 @@ TEST_F(Cliente, TheRegionOfAnExistingClientNeedsTheEmployeeRight) {
 // closed without a choice changes nothing. A route code that does not exist
 // keeps the code, clears its text and warns.
 TEST_F(Cliente, TheRegionLookupAndTheRouteCheck) {
-  Exec("INSERT INTO QUELM_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME, ALTERAR_REGIAO_VENDA) "
-       "VALUES (1, 'QUELM', 'QUELM', 1)");
+  Exec(
+      "INSERT INTO QUELM_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME, ALTERAR_REGIAO_VENDA) "
+      "VALUES (1, 'QUELM', 'QUELM', 1)");
   Exec("INSERT INTO QUELM_FIN.REGIAO_VENDA (SEQUENCIAL_REGIAO_VENDA, NOME) VALUES (7, 'NOROESTE PAULISTA')");
   const int id = NovaEntidade(TEntidadeTeste().Tipo("F").Documento(kCpfValido));
   ClienteGravado(id);
@@ -482,20 +508,21 @@ TEST_F(Cliente, TheRegionLookupAndTheRouteCheck) {
 // is enabled, and nothing in the read-only view.
 TEST_F(Cliente, APageAtAnAttachPointIsOpenedAndItsShortcutsClickItsButtons) {
   int cliques = 0;
-  RegistraPaginaCliente({.nome = "teste",
-                         .pagina = TPaginaCliente::Ocorrencias,
-                         .Controles =
-                             [&](TF_Entidade2_Cliente& f, ui::TTabSheet& pagina) {
-                               auto* grade = ui::New<ui::TDBGrid>(&f, "DBGridTeste", &pagina);
-                               grade->SetDataSource(dynamic_cast<db::TDataSource*>(f.FindComponent("dsQ_Teste")));
-                               auto* b = ui::New<ui::TSpeedButton>(&f, "btnTeste", &pagina);
-                               b->OnClick = [&](rtl::TObject*) { ++cliques; };
-                             },
-                         .Conjuntos = {{.nome = "Q_Teste",
-                                        .sql = {"SELECT CODIGO_CLIENTE, RAZAO_SOCIAL FROM QUELM_FIN.CLIENTE",
-                                                " WHERE CODIGO_CLIENTE = :CODIGO_CLIENTE"},
-                                        .parametro = "CODIGO_CLIENTE"}},
-                         .Atalhos = {{"DBGridTeste", "btnTeste", {{"AdicionaTeste", "Adiciona", "btnTeste", "Insert"}}}}});
+  RegistraPaginaCliente(
+      {.nome = "teste",
+       .pagina = TPaginaCliente::Ocorrencias,
+       .Controles =
+           [&](TF_Entidade2_Cliente& f, ui::TTabSheet& pagina) {
+             auto* grade = ui::New<ui::TDBGrid>(&f, "DBGridTeste", &pagina);
+             grade->SetDataSource(dynamic_cast<db::TDataSource*>(f.FindComponent("dsQ_Teste")));
+             auto* b = ui::New<ui::TSpeedButton>(&f, "btnTeste", &pagina);
+             b->OnClick = [&](rtl::TObject*) { ++cliques; };
+           },
+       .Conjuntos = {{.nome = "Q_Teste",
+                      .sql = {"SELECT CODIGO_CLIENTE, RAZAO_SOCIAL FROM QUELM_FIN.CLIENTE",
+                              " WHERE CODIGO_CLIENTE = :CODIGO_CLIENTE"},
+                      .parametro = "CODIGO_CLIENTE"}},
+       .Atalhos = {{"DBGridTeste", "btnTeste", {{"AdicionaTeste", "Adiciona", "btnTeste", "Insert"}}}}});
   for (int ativa : {1, 0}) {
     SCOPED_TRACE(ativa);
     cliques = 0;
@@ -536,7 +563,7 @@ TEST(FiltraTeclaCoordenada, TakesDigitsOneDotAndALeadingMinus) {
     rtl::Char tecla;
     bool passa;
   };
-  const Caso casos[] = {{"", '-', true},   {"12", '-', false}, {"12", '.', true},  {"1.5", '.', false},
+  const Caso casos[] = {{"", '-', true},    {"12", '-', false}, {"12", '.', true}, {"1.5", '.', false},
                         {"1.5", '7', true}, {"", 'a', false},   {"1.5", 22, true}, {"1.5", 3, true},
                         {"1", 8, true},     {"1", 13, true},    {"1", ',', false}};
   for (const Caso& c : casos) {
@@ -568,9 +595,10 @@ class ClienteDemo : public DetalheTest {
 TEST_F(ClienteDemo, BecomingAClientIsWholeAtEveryPointOfFailure) {
   auto cliente = [&] { return Linhas("SELECT COUNT(*) FROM QUELM_FIN.CLIENTE WHERE ID_ENTIDADE = 1002"); };
   auto relacao = [&] {
-    return Linhas("SELECT COUNT(*) FROM QUELM_VEN.RELACIONAMENTO_ENTIDADE R, QUELM_VEN.TIPO_ENTIDADE T "
-                  "WHERE R.ID_ENTIDADE = 1002 AND T.ID_TIPO_ENTIDADE = R.ID_TIPO_ENTIDADE "
-                  "AND T.CODIGO_TIPO_ENTIDADE = 1");
+    return Linhas(
+        "SELECT COUNT(*) FROM QUELM_VEN.RELACIONAMENTO_ENTIDADE R, QUELM_VEN.TIPO_ENTIDADE T "
+        "WHERE R.ID_ENTIDADE = 1002 AND T.ID_TIPO_ENTIDADE = R.ID_TIPO_ENTIDADE "
+        "AND T.CODIGO_TIPO_ENTIDADE = 1");
   };
   auto torna = [&] {
     driver.Clear();
