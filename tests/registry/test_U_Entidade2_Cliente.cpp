@@ -555,6 +555,54 @@ TEST_F(Cliente, APageAtAnAttachPointIsOpenedAndItsShortcutsClickItsButtons) {
   EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
+// A page module's share of the form: its sub-forms made with the form and
+// released with it, its show steps in their order, its page change, and its
+// segmentation check stopping the save.
+TEST_F(Cliente, APageModuleTakesPartInTheShowThePageChangeAndTheChecks) {
+  Configura({{"APROVACAO_LIMITE_CREDITO", 1}});
+  Exec("UPDATE QUELM.CONFIG_QUELM SET TOTAL_ITENS_NOTA = 10");
+  Exec("INSERT INTO QUELM_VEN.PARAMETROS (CODIGO_EMPRESA, OBRIG_INF_ADIC_PRE_CADASTRO) VALUES (0, 1)");
+  std::vector<std::string> passos;
+  auto passo = [&](const char* nome) { return [&passos, nome](TF_Entidade2_Cliente&) { passos.push_back(nome); }; };
+  TModuloPagina m{.nome = "segmentacao", .pagina = TPaginaCliente::InfoComerciais};
+  m.CriaSubformularios = passo("cria");
+  m.LiberaSubformularios = passo("libera");
+  m.Exibicao = {{TPassoExibicao::Preferencias, passo("24")},
+                {TPassoExibicao::Credito, passo("10")},
+                {TPassoExibicao::PainelCredito, passo("21")},
+                {TPassoExibicao::Rota, passo("17")}};
+  m.AoEntrar = passo("entrou");
+  m.Verificacoes = {{TVerificacaoCliente::Segmentacao, [&](TF_Entidade2_Cliente&) {
+                       passos.push_back("12");
+                       return false;
+                     }}};
+  RegistraPaginaCliente(std::move(m));
+  const int id = NovaEntidade(TEntidadeTeste().Tipo("F").Documento(kCpfValido));
+  Abre(id);
+  {
+    std::unique_ptr<TF_Entidade2_Cliente> f(ui::Create<TF_Entidade2_Cliente>(ui::Application));
+    driver.OnModal<TF_Entidade2_Cliente>([&](TF_Entidade2_Cliente& f) {
+      EXPECT_TRUE(f.TbSCredito->TabVisible());
+      f.PageControl1->SelectByUser(f.TsHitorico_Bloqueio);
+      f.PageControl1->SelectByUser(f.TabInfoComerciais);
+      f.PageControl1->SelectByUser(f.tsDadosPessoais);
+      SetText(f.DBESITUACAO, "1");
+      SetText(f.DBEdit20, "1");  // the type the credit approval asks for
+      ui::user::Focus(f.dbeContato);
+      Click(f.B_Grava);
+      EXPECT_TRUE(f.Editando());
+      driver.Answer(ui::mrNo);
+      Click(f.B_Sair);
+    });
+    f->ShowModal();
+  }
+  RemovePaginaCliente("segmentacao");
+  EXPECT_EQ(passos, (std::vector<std::string>{"cria", "10", "17", "21", "24", "entrou", "12", "libera"}))
+      << driver.Transcript();
+  EXPECT_EQ(ColunaCliente(id, "CODIGO_CLIENTE"), "<none>");
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
 // The coordinate edits take digits, one "." and a leading "-"; the clipboard
 // keys pass whatever the text holds.
 TEST(FiltraTeclaCoordenada, TakesDigitsOneDotAndALeadingMinus) {
