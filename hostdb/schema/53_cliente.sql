@@ -97,6 +97,8 @@ CREATE INDEX IF NOT EXISTS fin_cliente_cgc_matriz ON quelm_fin.cliente (cgc_matr
 CREATE INDEX IF NOT EXISTS fin_cliente_cgc ON quelm_fin.cliente (cgc);
 
 ALTER TABLE quelm_ven.setor_entrega ADD COLUMN IF NOT EXISTS id_setor_entrega numeric;
+-- A price table belongs to a company.
+ALTER TABLE quelm_ven.tabela_preco ADD COLUMN IF NOT EXISTS codigo_empresa numeric;
 
 -- Registration types and the users who may give them.
 CREATE TABLE quelm_fin.tipo_cadastro (

@@ -15,6 +15,7 @@
 #include "registry/U_Entidade2_Cliente.h"
 #include "tests/host/dados_demo.h"
 #include "tests/registry/roles/papel_fixture.h"
+#include "tests/support/sessao_encaminhada.h"
 #include "tests/support/sessao_falhas.h"
 
 namespace {
@@ -213,7 +214,7 @@ TEST_F(Cliente, AnUpdateErrorShowsItsOwnMessageOnly) {
       {"another error",
        [this](TF_Entidade2_Cliente& f) {
          ui::user::Focus(f.dbeContato);
-         sessao_.Falha = "INSERT /*PRG#4358*/ INTO QUELM_FIN.CLIENTE";
+         RecusaComando("INSERT /*PRG#4358*/ INTO QUELM_FIN.CLIENTE");
        },
        "Erro durante a gravação dos dados.\rGeneral SQL error.\nORA-02290: check constraint (QUELM.TESTE) violated"},
   };
@@ -225,7 +226,7 @@ TEST_F(Cliente, AnUpdateErrorShowsItsOwnMessageOnly) {
       SetText(f.DBESITUACAO, "1");
       caso.prepara(f);
       Click(f.B_Grava);
-      sessao_.Falha.clear();
+      sessao_.Desarma();
       EXPECT_TRUE(f.Editando());
       driver.Answer(ui::mrNo);
       Click(f.B_Sair);
@@ -243,15 +244,15 @@ TEST_F(Cliente, AnUpdateErrorShowsItsOwnMessageOnly) {
 
 // The head-office CNPJ placeholder is refused even by a database function
 // that accepts every number (the session answers "S" for it).
-class SessaoCnpjAceito : public SessaoRecusa {
+class SessaoCnpjAceito : public SessaoEncaminhada {
  public:
-  using SessaoRecusa::SessaoRecusa;
+  using SessaoEncaminhada::SessaoEncaminhada;
   db::ResultSet Execute(std::string_view sql, const std::vector<db::BindValue>& binds) override {
     std::string texto(sql);
     const std::string funcao = "QUELM_MAT.CNPJ(:cnpj)";
     if (const size_t p = texto.find(funcao); p != std::string::npos)
       texto.replace(p, funcao.size(), "NVL2(:cnpj, 'S', 'S')");
-    return SessaoRecusa::Execute(texto, binds);
+    return SessaoEncaminhada::Execute(texto, binds);
   }
 };
 
