@@ -248,4 +248,66 @@ TEST_F(QuelmHostCadastros, TheDemoMemberIsOpenedFromTheRoleBoxAndSavedOnce) {
             1);
 }
 
+// A new legal person and a new natural person become clients as a new user
+// does it: "Novo", the entity's data, "Cliente", "&Detalhe", situation 1 on
+// the client form, "Grava", and the detail form closed. The entity, its
+// client row with the entity's code and one client relation are stored.
+TEST_F(QuelmHostCadastros, ANewLegalAndANewNaturalPersonBecomeClients) {
+  struct Caso {
+    const char* nome;
+    const char* pessoa;     // the person-kind choice
+    const char* documento;
+    const char* inscricao;
+    const char* sefaz;      // the answers of the taxpayer-registry step
+    const char* extra;      // what the person kind asks for besides
+  };
+  const Caso casos[] = {
+      {"ACOUGUE BOI GORDO LTDA", "0", "11.222.333/0001-81", "209.034.456.111",
+       "form F_SEFAZ\n  close\nend\n", ""},
+      {"JOAQUIM PEREIRA DA SILVA", "1", "529.982.247-25", "ISENTO", "", "  set DBERG 12.345.678-9\n"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    std::string saida, erros;
+    const int status = Registro(std::string("form F_Entidade2\n"
+                                            "  click B_Novo\n"
+                                            "  click B_Sair\n"
+                                            "end\n"
+                                            "form F_Entidade2_Detalhe\n"
+                                            "  select dbrgFormaJuridica ") + caso.pessoa + "\n"
+                                "  set dbeCPF_CNPJ " + caso.documento + "\n"
+                                "  set dbeRazaoSocial " + caso.nome + "\n"
+                                "  set dbeRG_IE " + caso.inscricao + "\n"
+                                "  set dbeCEP 17012000\n"
+                                "  set DBENUMERO 100\n"
+                                "  set dbeBairro CENTRO\n"
+                                "  set dbeTelefone 1432220000\n" + caso.extra +
+                                "  click rbCliente\n"
+                                "  click bbEditTipoEntidade\n"
+                                "  click B_Sair\n"
+                                "end\n" + caso.sefaz +
+                                "form F_Entidade2_Cliente\n"
+                                "  set DBESITUACAO 1\n"
+                                "  set dbeContato COMPRAS\n"
+                                "  click B_Grava\n"
+                                "end\n",
+                                saida, erros);
+    ASSERT_EQ(status, 0) << erros;
+    EXPECT_EQ(erros.find("error:"), std::string::npos) << erros;
+    EXPECT_NE(saida.find("---- form F_Entidade2_Cliente shown:"), std::string::npos) << erros;
+    const db::ResultSet rs = Exec(std::string(
+        "SELECT E.ID_ENTIDADE, E.CODIGO_ENTIDADE, C.CODIGO_CLIENTE, C.CONTATO, C.SEQUENCIAL_SITUACAO_CLIENTE, "
+        "(SELECT COUNT(*) FROM QUELM_VEN.RELACIONAMENTO_ENTIDADE R, QUELM_VEN.TIPO_ENTIDADE T "
+        "  WHERE R.ID_ENTIDADE = E.ID_ENTIDADE AND T.ID_TIPO_ENTIDADE = R.ID_TIPO_ENTIDADE "
+        "    AND T.CODIGO_TIPO_ENTIDADE = 1) "
+        "FROM QUELM_VEN.ENTIDADE E LEFT JOIN QUELM_FIN.CLIENTE C ON C.ID_ENTIDADE = E.ID_ENTIDADE "
+        "WHERE E.NOME = '") + caso.nome + "'");
+    ASSERT_EQ(rs.rows.size(), 1u) << erros;
+    EXPECT_EQ(rtl::VarToStr(rs.rows[0][2]), rtl::VarToStr(rs.rows[0][1])) << erros;
+    EXPECT_EQ(rtl::VarToStr(rs.rows[0][3]), "COMPRAS");
+    EXPECT_EQ(rtl::VarToStr(rs.rows[0][4]), "1");
+    EXPECT_EQ(rs.rows[0][5].AsInteger(), 1);
+  }
+}
+
 }  // namespace

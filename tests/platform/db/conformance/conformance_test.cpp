@@ -24,6 +24,8 @@ const std::map<std::string, std::string>& KnownFailing() {
       {"anexo_cliente.1", "the host schema has no QUELM_FIN.ANEXO_CLIENTE.CODIGO_CLIENTE"},
       {"nota_fiscal.1", "the host schema has no QUELM_NFE.NOTA_FISCAL.SITUACAO"},
       {"pkg_entidade.1", "needs a pending pre-registration: the stand-in package refuses others with ORA-20001"},
+      {"cliente.upd_Cliente.insere", "needs its entity row (FK_CLIENTE_ENTIDADE), which the corpus database has not"},
+      {"cliente.qryInsRelacEntidade", "needs its entity row, which the corpus database has not"},
       {"detalhe.usqlCliente.insere",
        "a client row also needs its situation, exchange kind and charge species, which only the client form gives"},
   };
