@@ -54,10 +54,12 @@ TCorpoImpresso Percorre(prn::TRDprint* report, const TContinuacao& c, const std:
   int primeira = c.PrimeiraLinha;
   int capacidade = c.Linhas;
   int usadas = 0;
+  int abertura = 0;  // lines a page holds before its first body line (its "DE TRANSPORTE" line)
   r.Linha = primeira;
   auto vira = [&] {
     if (report) {
-      ImprimeTransporte(*report, c.ATransportar, primeira + capacidade, r.Total);
+      // The line after the last one printed: the page's last body line + 1 when it is full.
+      ImprimeTransporte(*report, c.ATransportar, r.Linha, r.Total);
       for (const TTextoFixo& p : c.Preenchimentos) {
         if (p.Formatos == 0)
           report->Imp(p.Linha, p.Coluna, p.Texto);
@@ -79,9 +81,14 @@ TCorpoImpresso Percorre(prn::TRDprint* report, const TContinuacao& c, const std:
       ++r.Linha;
       ++usadas;
     }
+    abertura = usadas;
   };
-  for (const TLinhaCorpo& l : linhas) {
-    if (usadas == capacidade) vira();
+  for (std::size_t i = 0; i < linhas.size(); ++i) {
+    const TLinhaCorpo& l = linhas[i];
+    const bool ultima = i + 1 == linhas.size();
+    if (usadas == capacidade ||
+        (ultima && c.ReservaUltima > 0 && usadas > abertura && usadas + 1 + c.ReservaUltima > capacidade))
+      vira();
     if (report && l.Imprime) l.Imprime(r.Linha);
     r.Total += l.Valor;
     ++r.Linha;

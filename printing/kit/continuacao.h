@@ -64,6 +64,12 @@ struct TContinuacao {
   std::vector<TTextoFixo> Preenchimentos;  // the totals, carrier and volume boxes of a page that is left
   std::optional<TLinhaFolha> Folha;
   TQuebraCheia QuebraCheia = TQuebraCheia::Seguinte;
+  // Lines that follow the last body line on its page (an observation printed
+  // after the items, not carried itself). When the last line and these do not
+  // fit, the page turns before the last line, its "A TRANSPORTAR" line on the
+  // line the last one would have taken; a page holding no body line yet is not
+  // turned for it (the next one has no more room).
+  int ReservaUltima = 0;
 };
 
 // One body line: what it prints on the line it is given, and what it adds to

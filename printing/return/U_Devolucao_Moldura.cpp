@@ -5,6 +5,7 @@
 #include "platform/db/dbtables.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/forms.h"
 #include "printing/kit/marcacao.h"
 #include "printing/kit/numeracao.h"
 #include "printing/kit/selecao.h"
@@ -26,6 +27,7 @@ void AplicaGeometria(prn::TRDprint& report, const TGeometria& g) {
   report.TamanhoQteLPP = g.LPP;
   report.FonteTamanhoPadrao = g.Fonte;
   if (g.Spooler) report.UsaGerenciadorImpr = *g.Spooler;
+  if (g.Preview) report.OpcoesPreview.Preview = *g.Preview;
 }
 
 std::vector<std::string> SqlEmpresaSelecao(const std::string& etiqueta) {
@@ -52,10 +54,12 @@ std::vector<std::string> SqlDevolucoes(const TOpcoesDevolucao& o, bool proprieda
   s.insert(s.end(),
            {"       NOTA_ENTRADA.TOTAL_PRODUTOS, NOTA_ENTRADA.VALOR_TOTAL, NOTA_ENTRADA.DESCONTOS DESCONTO, ",
             "       NOTA_ENTRADA.FRETE, NOTA_ENTRADA.DESPESAS_ACESSORIAS, ",
-            "       (SELECT SUM(DCI.QUANTIDADE) ",
-            "          FROM QUELM_VEN.DEVOLUCAO_CLIENTE_ITEM DCI, QUELM_VEN.DEVOLUCAO_CLIENTE_NOTA DCN ",
-            "         WHERE DCI.ID_DEVOLUCAO_CLIENTE_NOTA = DCN.ID_DEVOLUCAO_CLIENTE_NOTA ",
-            "           AND DCN.ID_DEVOLUCAO_CLIENTE = DEVOLUCAO_CLIENTE.ID_DEVOLUCAO_CLIENTE) QUANTIDADE_VOLUMES, ",
+            o.VolumesZero ? "       0 QUANTIDADE_VOLUMES, "
+                          : "       (SELECT SUM(DCI.QUANTIDADE) "
+                            "          FROM QUELM_VEN.DEVOLUCAO_CLIENTE_ITEM DCI, QUELM_VEN.DEVOLUCAO_CLIENTE_NOTA DCN "
+                            "         WHERE DCI.ID_DEVOLUCAO_CLIENTE_NOTA = DCN.ID_DEVOLUCAO_CLIENTE_NOTA "
+                            "           AND DCN.ID_DEVOLUCAO_CLIENTE = DEVOLUCAO_CLIENTE.ID_DEVOLUCAO_CLIENTE) "
+                            "QUANTIDADE_VOLUMES, ",
             "       NOTA_ENTRADA.ESPECIE_VOLUMES, NOTA_ENTRADA.SITUACAO, ",
             "       DECODE(NOTA_ENTRADA.TIPO_FRETE, 'C', '1', '2') TIPO_FRETE, ",
             "       NOTA_ENTRADA.SEQUENCIAL_LANCAMENTO, NOTA_ENTRADA.PESO_BRUTO, NOTA_ENTRADA.PESO_LIQUIDO, ",
@@ -196,6 +200,42 @@ std::vector<std::string> SqlItens(const TOpcoesItens& o) {
   return s;
 }
 
+std::vector<std::string> SqlProdutos(const std::string& etiqueta) {
+  return {Select(etiqueta) + "DCI.*, ",
+          "       DECODE(PRODUTO.CODIGO_UNIDADE_MEDIDA, 'KG', DCI.PESO * DCI.VALOR_UNITARIO, ",
+          "              DCI.QUANTIDADE * DCI.VALOR_UNITARIO) VALOR_TOTAL_PRODUTO, ",
+          "       PRODUTO.CODIGO_PRODUTO, PRODUTO.DESCRICAO_FATURAMENTO DESCRICAO_PRODUTO, PRODUTO.CODIGO_UNIDADE_MEDIDA, ",
+          "       PRODUTO.CLASSIFICACAO_FISCAL, ITEM_GRUPO_ICMS.CODIGO_SITUACAO_TRIBUTARIA, ITEM_GRUPO_ICMS.OBSERVACAO, ",
+          "       PRODUTO.EMBALAGEM, ITEM_SAIDA_PRODUTO.DESCONTO, ITEM_GRUPO_ICMS.ALIQUOTA ALIQUOTA_ICMS, ",
+          "       NOTA_SAIDA.NOTA_SAIDA ",
+          "  FROM QUELM_VEN.DEVOLUCAO_CLIENTE_ITEM DCI, QUELM_VEN.DEVOLUCAO_CLIENTE_NOTA DCN, ",
+          "       QUELM_VEN.ITEM_SAIDA_PRODUTO, QUELM_VEN.PRODUTO, QUELM_FIN.CLIENTE, QUELM_VEN.ITEM_GRUPO_ICMS, ",
+          "       QUELM_VEN.GRUPO_ICMS, QUELM_MAT.ESTADO, QUELM_MAT.NOTA_SAIDA ",
+          " WHERE DCI.ID_DEVOLUCAO_CLIENTE_NOTA = DCN.ID_DEVOLUCAO_CLIENTE_NOTA ",
+          "   AND DCN.ID_DEVOLUCAO_CLIENTE = :ID_DEVOLUCAO_CLIENTE ",
+          "   AND DCI.SEQUENCIAL_PRODUTO = PRODUTO.SEQUENCIAL_PRODUTO ",
+          "   AND ITEM_SAIDA_PRODUTO.SEQUENCIAL_NOTA_SAIDA = DCN.SEQUENCIAL_NOTA_SAIDA ",
+          "   AND ITEM_SAIDA_PRODUTO.SEQUENCIAL_PRODUTO = DCI.SEQUENCIAL_PRODUTO ",
+          "   AND ITEM_SAIDA_PRODUTO.SEQUENCIAL_NOTA_SAIDA = NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA ",
+          "   AND CLIENTE.CODIGO_CLIENTE = NOTA_SAIDA.CODIGO_CLIENTE ",
+          "   AND ESTADO.UF = CLIENTE.UF ",
+          "   AND GRUPO_ICMS.SEQUENCIAL_GRUPO_ICMS = PRODUTO.SEQUENCIAL_GRUPO_ICMS ",
+          "   AND ITEM_GRUPO_ICMS.SEQUENCIAL_GRUPO_ICMS = GRUPO_ICMS.SEQUENCIAL_GRUPO_ICMS ",
+          "   AND ITEM_GRUPO_ICMS.DESTINO = ESTADO.CODIGO_REGIAO_UF ",
+          "   AND ITEM_GRUPO_ICMS.SEQUENCIAL_CATEGORIA_PEDIDO = NOTA_SAIDA.SEQUENCIAL_CATEGORIA_PEDIDO ",
+          " ORDER BY DCI.ID_DEVOLUCAO_CLIENTE_ITEM, PRODUTO.DESCRICAO_FATURAMENTO "};
+}
+
+std::vector<std::string> SqlCreditosIcms() {
+  return {"SELECT DISTINCT CODIGO_NATUREZA_OPERACAO, BASE_CALCULO, ALIQUOTA, IMPOSTO_CREDITADO, ",
+          "       SUBSTR(OBSERVACOES, 1, 20) OBSERVACAO ",
+          "  FROM QUELM_MAT.TRIBUTACAO_ENTRADA ",
+          " WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA ",
+          "   AND CODIGO_TIPO_IMPOSTO = 1 ",
+          "   AND CODIGO_TIPO_TRIBUTACAO = 3 ",
+          " ORDER BY 1, 2, 3, 4, 5 "};
+}
+
 std::vector<std::string> SqlNotasReferenciadas(const std::string& etiqueta) {
   return {" " + Select(etiqueta) + "NS.NOTA_SAIDA, NS.DATA_EMISSAO ",
           "   FROM QUELM_MAT.NOTA_SAIDA NS, QUELM_VEN.DEVOLUCAO_CLIENTE_NOTA DCN ",
@@ -234,6 +274,18 @@ rtl::Variant EmpresaDaSelecao(db::TDatabase& db, const std::string& etiqueta) {
   return kit::EmpresaDaSelecao(db, SqlEmpresaSelecao(etiqueta));
 }
 
+rtl::Variant EmpresaDaSelecaoOuAviso(db::TDatabase& db, const std::string& etiqueta) {
+  try {
+    return EmpresaDaSelecao(db, etiqueta);
+  } catch (const rtl::EAbort&) {
+    throw;
+  } catch (const rtl::Exception&) {
+    ui::Application->MessageBox("Nota Fiscal não encontrada para impressão.", ".:: Advertência ::.",
+                                ui::MB_OK | ui::MB_ICONWARNING);
+  }
+  return rtl::Null;
+}
+
 std::string AlinhaDireita(std::string_view texto, int largura) { return AlinhaDireitaNota(texto, largura); }
 
 std::vector<std::string> LinhasObservacaoCorpo(std::string_view texto) {
@@ -256,6 +308,27 @@ std::vector<std::string> PecasObservacao(std::string_view texto, int largura) {
 std::string LinhaNotaReferenciada(const db::TDataSet& notas) {
   return "NOTA FISCAL Nro. " + notas.FieldByName("NOTA_SAIDA")->AsString() + " EMITIDA EM: " +
          notas.FieldByName("DATA_EMISSAO")->AsString();
+}
+
+double NumeroGravado(db::TDatabase& db, double idDevolucao) {
+  const rtl::Variant v = kit::Valor(db,
+                                    {"SELECT NUMERO_NOTA_ENTRADA FROM QUELM_VEN.DEVOLUCAO_CLIENTE ",
+                                     " WHERE ID_DEVOLUCAO_CLIENTE = :ID_DEVOLUCAO_CLIENTE "},
+                                    {{"ID_DEVOLUCAO_CLIENTE", idDevolucao}});
+  return v.IsNull() || v.IsEmpty() ? 0.0 : v.AsFloat();
+}
+
+double NumeraDevolucao(db::TDatabase& db, const db::TDataSet& devolucao, bool seisDigitos) {
+  const double id = devolucao.FieldByName("ID_DEVOLUCAO_CLIENTE")->AsFloat();
+  if (const double gravado = NumeroGravado(db, id); gravado != 0) return gravado;
+  kit::TDocumentoNumerado documento;
+  documento.Tabela = "QUELM_VEN.DEVOLUCAO_CLIENTE";
+  documento.Coluna = "NUMERO_NOTA_ENTRADA";
+  documento.Chave = "ID_DEVOLUCAO_CLIENTE";
+  documento.Valor = id;
+  kit::TSequencia sequencia;
+  sequencia.SeisDigitos = seisDigitos;
+  return kit::NumeracaoNotaSaida(db, devolucao.FieldByName("CODIGO_EMPRESA")->AsFloat(), documento, sequencia);
 }
 
 bool GuardaPermite(TGuarda guarda, const db::TDataSet& d) {
@@ -286,13 +359,47 @@ void TDevolucaoImpressa::NotasReferenciadas(int primeira, int ultima, int coluna
     Imprime(linha, coluna, LinhaNotaReferenciada(*notas));
 }
 
+std::vector<kit::TLinhaCorpo> LinhasItens(TDevolucaoImpressa& d, const TImprimeItem& produto,
+                                          const TImprimeItem& desconto, int colunaObservacao) {
+  db::TQuery& itens = *d.Itens;
+  // The walk prints the lines in order: the query is moved forward to the row of each.
+  auto atual = std::make_shared<int>(0);
+  auto posiciona = [&itens, atual](int k) {
+    for (; *atual < k; ++*atual) itens.Next();
+  };
+  std::vector<kit::TLinhaCorpo> linhas;
+  int k = 0;
+  for (itens.First(); !itens.Eof(); itens.Next(), ++k) {
+    const double valor = itens.FieldByName("VALOR_TOTAL_PRODUTO")->AsFloat();
+    if (!itens.FieldByName("CODIGO_PRODUTO")->IsNull() || itens.FieldByName("OBSERVACAO")->IsNull()) {
+      TImprimeItem imprime = itens.FieldByName("CODIGO_PRODUTO")->IsNull() ? desconto : produto;
+      linhas.push_back({[&d, &itens, imprime, posiciona, k](int l) {
+                          posiciona(k);
+                          if (imprime) imprime(d, itens, l);
+                        },
+                        valor});
+    } else {
+      bool primeira = true;
+      for (const std::string& texto : LinhasObservacaoCorpo(itens.FieldByName("OBSERVACAO")->AsString())) {
+        linhas.push_back({[&d, texto, colunaObservacao](int l) { d.Imprime(l, colunaObservacao, texto); },
+                          primeira ? valor : 0.0});
+        primeira = false;
+      }
+    }
+  }
+  itens.First();
+  return linhas;
+}
+
 namespace {
 
 void AbreItens(TDevolucaoImpressa& doc, const TLayoutDevolucao& layout) {
   doc.Itens.reset();
-  if (layout.Itens)
-    doc.Itens = Abre(SqlItens(*layout.Itens),
-                     {{"ID_DEVOLUCAO_CLIENTE", doc.Devolucao->FieldByName("ID_DEVOLUCAO_CLIENTE")->AsFloat()}});
+  const kit::TParametros id = {{"ID_DEVOLUCAO_CLIENTE", doc.Devolucao->FieldByName("ID_DEVOLUCAO_CLIENTE")->AsFloat()}};
+  if (!layout.ItensProprios.empty())
+    doc.Itens = Abre(layout.ItensProprios, id);
+  else if (layout.Itens)
+    doc.Itens = Abre(SqlItens(*layout.Itens), id);
 }
 
 }  // namespace
@@ -344,7 +451,7 @@ void ImprimeDevolucoes(TF_Devolucao_Nota_Saida& form, prn::TRDprint& report, con
     report.Descartar();
     throw;
   }
-  marcas.Fecha(report);
+  marcas.Fecha(report, layout.ImpressaoDaPreview);
 }
 
 }  // namespace devolucao

@@ -19,6 +19,7 @@
 #include "platform/print/rdprint.h"
 #include "platform/rtl/variant.h"
 #include "printing/kit/celulas.h"
+#include "printing/kit/continuacao.h"
 #include "printing/kit/transacao.h"
 
 class TF_Devolucao_Nota_Saida;
@@ -49,6 +50,7 @@ struct TGeometria {
   prn::TTamanhoQteLPP LPP = prn::Seis;
   prn::TFonteTamanhoPadrao Fonte = prn::S10cpp;
   std::optional<bool> Spooler;  // UsaGerenciadorImpr, when the layout sets it
+  std::optional<bool> Preview;  // OpcoesPreview.Preview, when the layout sets it
 };
 void AplicaGeometria(prn::TRDprint& report, const TGeometria& g);
 
@@ -63,6 +65,7 @@ struct TOpcoesDevolucao {
   bool HoraEntrada = false;         // the server's time HORA_ENTRADA after DATA_EMISSAO
   TTipoNota TipoNota = TTipoNota::Nenhum;
   bool Substituicao = false;        // BASE_ICMS_SUBSTITUICAO and IMPOSTO_ICMS_SUBSTITUICAO after VALOR_TOTAL_IPI
+  bool VolumesZero = false;         // QUANTIDADE_VOLUMES the constant 0
 };
 
 struct TOpcoesItens {
@@ -90,6 +93,12 @@ kit::TParametros ParametrosPropriedade(const TPropriedade& p);
 // union's own order (two trailing columns, ORDEM_LINHA and ORDEM_ITEM, after
 // the 21 fields, or 23 with the IPI fields).
 std::vector<std::string> SqlItens(const TOpcoesItens& opcoes);
+// The product rows of one return (:ID_DEVOLUCAO_CLIENTE) alone, every item
+// column (DCI.*) with the product's and its ICMS rule's, ordered by item and
+// description: the items of the layouts that list no discounts.
+std::vector<std::string> SqlProdutos(const std::string& etiqueta = {});
+// The entry invoice's ICMS credit rows (:SEQUENCIAL_NOTA_ENTRADA).
+std::vector<std::string> SqlCreditosIcms();
 // The outgoing invoices a return refers to (:ID_DEVOLUCAO_CLIENTE).
 std::vector<std::string> SqlNotasReferenciadas(const std::string& etiqueta = {});
 
@@ -102,6 +111,10 @@ std::optional<TPropriedade> LePropriedade(db::TDatabase& db, double idPropriedad
 // several companies is refused (message box, silent abort) before anything
 // is opened.
 rtl::Variant EmpresaDaSelecao(db::TDatabase& db, const std::string& etiqueta = {});
+// The same, but a company that cannot be read is told ("Nota Fiscal não
+// encontrada para impressão.") and reads Null; the refusal of a mixed
+// selection still ends the call.
+rtl::Variant EmpresaDaSelecaoOuAviso(db::TDatabase& db, const std::string& etiqueta = {});
 
 // ---- Texts -----------------------------------------------------------------------
 
@@ -121,6 +134,16 @@ std::string LinhaNotaReferenciada(const db::TDataSet& notas);
 
 inline constexpr const char* kMaisItens = "A nota possui mais itens que o permitido!";
 inline constexpr const char* kReferente = "ENTRADA DEVOLUCAO REFERENTE A:";
+
+// ---- Numbering -------------------------------------------------------------------
+
+// The number stored on the return (NUMERO_NOTA_ENTRADA); 0 when none is.
+double NumeroGravado(db::TDatabase& db, double idDevolucao);
+// The next number of the company's sequence for a return, drawn only when
+// the return has none stored, and then stored on it in the same committed
+// step under the lock (kit::NumeracaoNotaSaida); a stored one is given back
+// as it is.
+double NumeraDevolucao(db::TDatabase& db, const db::TDataSet& devolucao, bool seisDigitos = false);
 
 // ---- Marking ---------------------------------------------------------------------
 
@@ -157,12 +180,22 @@ class TDevolucaoImpressa : public kit::TDocumento {
   void NotasReferenciadas(int primeira, int ultima, int coluna, const std::string& etiqueta = {});
 };
 
+// How a layout prints one item row (a product or a discount row of
+// d.Itens) on a body line.
+using TImprimeItem = std::function<void(TDevolucaoImpressa& d, db::TDataSet& item, int linha)>;
+// The body lines of the return's items, in the query's order: one per
+// product or discount row, one per line of an observation row (at
+// `colunaObservacao`). A row's VALOR_TOTAL_PRODUTO goes on its first line.
+std::vector<kit::TLinhaCorpo> LinhasItens(TDevolucaoImpressa& d, const TImprimeItem& produto,
+                                          const TImprimeItem& desconto, int colunaObservacao);
+
 struct TLayoutDevolucao {
   TGeometria Geometria;
   TPortao Portao = TPortao::Nenhum;
   TGuarda Guarda = TGuarda::SituacaoDevolucao;
   TOpcoesDevolucao Devolucoes;
   std::optional<TOpcoesItens> Itens;  // the item query, opened per return
+  std::vector<std::string> ItensProprios;  // or the layout's own (:ID_DEVOLUCAO_CLIENTE)
   std::string EtiquetaPropriedade;
   // Counted lines of one return and their limit (0: none). Every selected
   // return is counted before anything is printed; one over the limit gets
@@ -173,6 +206,8 @@ struct TLayoutDevolucao {
   std::function<double(TDevolucaoImpressa&)> Numero;
   // Prints one return, from its first page on.
   std::function<void(TDevolucaoImpressa&)> Imprime;
+  // A layout that always shows its preview: a report printed from it counts as delivered.
+  bool ImpressaoDaPreview = false;
 };
 
 // Runs the layout over the selected returns: gate, geometry, one report,
