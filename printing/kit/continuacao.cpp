@@ -85,9 +85,11 @@ TCorpoImpresso Percorre(prn::TRDprint* report, const TContinuacao& c, const std:
   };
   for (std::size_t i = 0; i < linhas.size(); ++i) {
     const TLinhaCorpo& l = linhas[i];
-    const bool ultima = i + 1 == linhas.size();
-    if (usadas == capacidade ||
-        (ultima && c.ReservaUltima > 0 && usadas > abertura && usadas + 1 + c.ReservaUltima > capacidade))
+    // The lines that must share this one's page: those kept with it, and the reserve after the last.
+    std::size_t fim = i + 1;
+    while (fim < linhas.size() && linhas[fim].ComAnterior) ++fim;
+    const int juntas = static_cast<int>(fim - i) + (fim == linhas.size() ? c.ReservaUltima : 0);
+    if (usadas == capacidade || (!l.ComAnterior && juntas > 1 && usadas > abertura && usadas + juntas > capacidade))
       vira();
     if (report && l.Imprime) l.Imprime(r.Linha);
     r.Total += l.Valor;

@@ -68,7 +68,8 @@ struct TContinuacao {
   // after the items, not carried itself). When the last line and these do not
   // fit, the page turns before the last line, its "A TRANSPORTAR" line on the
   // line the last one would have taken; a page holding no body line yet is not
-  // turned for it (the next one has no more room).
+  // turned for it (the next one has no more room). Lines kept with the one
+  // before them (TLinhaCorpo::ComAnterior) turn the same way.
   int ReservaUltima = 0;
 };
 
@@ -77,6 +78,9 @@ struct TContinuacao {
 struct TLinhaCorpo {
   std::function<void(int linha)> Imprime;
   double Valor = 0.0;
+  // Stays on the page of the line before it (an item's own observation):
+  // when they do not fit together, the page turns before that line.
+  bool ComAnterior = false;
 };
 
 // What the layout prints when a page is turned: the header and client block

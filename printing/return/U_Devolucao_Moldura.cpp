@@ -338,6 +338,7 @@ bool GuardaPermite(TGuarda guarda, const db::TDataSet& d) {
     case TGuarda::SituacaoDevolucao: return devolucao != "I" && devolucao != "C";
     case TGuarda::SituacaoEntrada: return entrada != "I" && entrada != "C";
     case TGuarda::EntradaImpressa: return entrada != "I";
+    case TGuarda::DevolucaoEEntrada: return devolucao != "I" && entrada != "I" && entrada != "C";
   }
   return false;
 }
@@ -348,6 +349,14 @@ void MarcaDevolucaoImpressa(db::TDatabase& db, double idDevolucao, double nota, 
                 " WHERE ID_DEVOLUCAO_CLIENTE = :ID_DEVOLUCAO_CLIENTE "},
                {{"nota", nota}, {"ID_DEVOLUCAO_CLIENTE", idDevolucao}});
   kit::GravaSequencia(db, empresa, nota);
+}
+
+TAjustesDevolucao& Ajustes() {
+  static TAjustesDevolucao ajustes{{{1, "0101"}, {2, "0202"}, {3, "0303"}},
+                                   "ESTABELECIMENTO REGISTRADO NO S.I.F. SOB O NUMERO 9999",
+                                   {"DEVOLUCOES: RUA DAS INDUSTRIAS, 1000 - DISTRITO INDUSTRIAL",
+                                    "CEP 00000-000 - CIDADE MODELO - UF"}};
+  return ajustes;
 }
 
 void TDevolucaoImpressa::NotasReferenciadas(int primeira, int ultima, int coluna, const std::string& etiqueta) {
@@ -414,10 +423,16 @@ void ImprimeDevolucoes(TF_Devolucao_Nota_Saida& form, prn::TRDprint& report, con
   if (layout.Portao == TPortao::Setup && !report.Setup()) rtl::Abort();
   kit::TMarcacoes marcas(db);
   try {
-    std::optional<TPropriedade> propriedade;
-    if (form.IdPropriedadeRural != 0) propriedade = LePropriedade(db, form.IdPropriedadeRural, layout.EtiquetaPropriedade);
-    auto devolucoes = Abre(SqlDevolucoes(layout.Devolucoes, propriedade.has_value()),
-                           propriedade ? ParametrosPropriedade(*propriedade) : kit::TParametros{});
+    std::unique_ptr<db::TQuery> devolucoes;
+    if (!layout.DevolucoesProprias.empty()) {
+      devolucoes = Abre(layout.DevolucoesProprias);
+    } else {
+      std::optional<TPropriedade> propriedade;
+      if (form.IdPropriedadeRural != 0)
+        propriedade = LePropriedade(db, form.IdPropriedadeRural, layout.EtiquetaPropriedade);
+      devolucoes = Abre(SqlDevolucoes(layout.Devolucoes, propriedade.has_value()),
+                        propriedade ? ParametrosPropriedade(*propriedade) : kit::TParametros{});
+    }
     TDevolucaoImpressa doc(report, variante, form, db);
     doc.Devolucao = devolucoes.get();
     doc.Dados = devolucoes.get();

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,7 +43,9 @@ enum class TPortao { Dialogo, Setup, Nenhum };
 // When a printed return is marked: its own status is neither 'I' nor 'C'
 // (SituacaoDevolucao); its entry invoice's is neither 'I' nor 'C'
 // (SituacaoEntrada); its entry invoice's is not 'I' (EntradaImpressa).
-enum class TGuarda { SituacaoDevolucao, SituacaoEntrada, EntradaImpressa };
+// DevolucaoEEntrada: the return is not 'I' and its entry invoice is neither
+// 'I' nor 'C'.
+enum class TGuarda { SituacaoDevolucao, SituacaoEntrada, EntradaImpressa, DevolucaoEEntrada };
 
 struct TGeometria {
   int Linhas = 66;
@@ -152,6 +155,17 @@ bool GuardaPermite(TGuarda guarda, const db::TDataSet& devolucao);
 // company's last when it is above the stored one. Runs in the caller's step.
 void MarcaDevolucaoImpressa(db::TDatabase& db, double idDevolucao, double nota, double empresa);
 
+// ---- Settings --------------------------------------------------------------------
+
+// What some forms print that the database does not hold: set by the
+// installation, made-up values until then.
+struct TAjustesDevolucao {
+  std::map<int, std::string> PostoFiscal;  // Ludovena: the fiscal post's code per issuing company
+  std::string RegistroCaspelune;           // Caspelune: the plant's registration text
+  std::vector<std::string> EnderecoCaspelune;  // Caspelune: the address returns are sent back to
+};
+TAjustesDevolucao& Ajustes();
+
 // ---- The run ---------------------------------------------------------------------
 
 // One return being printed: the report, the return row (Dados), its items,
@@ -194,6 +208,9 @@ struct TLayoutDevolucao {
   TPortao Portao = TPortao::Nenhum;
   TGuarda Guarda = TGuarda::SituacaoDevolucao;
   TOpcoesDevolucao Devolucoes;
+  // Or the layout's own return statement (the selected returns); the form's
+  // rural property is then not read.
+  std::vector<std::string> DevolucoesProprias;
   std::optional<TOpcoesItens> Itens;  // the item query, opened per return
   std::vector<std::string> ItensProprios;  // or the layout's own (:ID_DEVOLUCAO_CLIENTE)
   std::string EtiquetaPropriedade;

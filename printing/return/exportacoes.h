@@ -15,4 +15,6 @@
   X(Devolucao, ex_impressao_nota_devolucao_quorvel_novalgo, impressao_nota_devolucao_quorvel_novalgo)   \
   X(Devolucao, ex_impressao_nota_devolucao_quorvel_oskaveli, impressao_nota_devolucao_quorvel_oskaveli) \
   X(Devolucao, ex_impressao_nota_devolucao_hestowinnorte, impressao_nota_devolucao_hestowinnorte)       \
-  X(Devolucao, ex_impressao_nota_devolucao_mervaso, impressao_nota_devolucao_mervaso)
+  X(Devolucao, ex_impressao_nota_devolucao_mervaso, impressao_nota_devolucao_mervaso)                   \
+  X(Devolucao, ex_impressao_nota_devolucao_ludovena, impressao_nota_devolucao_ludovena)                 \
+  X(Devolucao, ex_ImpressaoNotaDevolucaoLudovenaNovo, ImpressaoNotaDevolucaoLudovenaNovo)

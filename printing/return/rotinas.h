@@ -25,3 +25,6 @@ void impressao_nota_devolucao_quorvel_oskaveli(TF_Devolucao_Nota_Saida* Form, pr
 // Hestowin design.
 void impressao_nota_devolucao_hestowinnorte(TF_Devolucao_Nota_Saida* Form, prn::TRDprint* RDprint);
 void impressao_nota_devolucao_mervaso(TF_Devolucao_Nota_Saida* Form, prn::TRDprint* RDprint);
+// Ludovena, old and new forms.
+void impressao_nota_devolucao_ludovena(TF_Devolucao_Nota_Saida* Form, prn::TRDprint* RDprint);
+void ImpressaoNotaDevolucaoLudovenaNovo(TF_Devolucao_Nota_Saida* Form, prn::TRDprint* RDprint);

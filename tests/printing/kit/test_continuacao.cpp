@@ -227,3 +227,41 @@ TEST(Continuacao, AReserveAfterTheLastLineMovesItToTheNextPageWhenBothDoNotFit) 
 }
 
 }  // namespace
+
+namespace {
+
+// A line kept with the one before it (an item's observation) never opens a
+// page alone: the pair moves on together when the page has no room for both.
+TEST(Continuacao, ALineKeptWithThePreviousOneMovesWithIt) {
+  struct Caso {
+    int antes;  // single lines before the pair
+    int paginas;
+    int linhaCarry;   // on page 1
+    int linhaPar;     // of the pair's first line, on the last page
+  };
+  // Body lines 20 to 33 (14).
+  for (const Caso& caso : {Caso{12, 1, 0, 32}, Caso{13, 2, 33, 22}}) {
+    SCOPED_TRACE(caso.antes);
+    prn::TRDprint rd;
+    rd.TamanhoQteLinhas = 66;
+    rd.TamanhoQteColunas = 166;
+    rd.Abrir();
+    std::vector<kit::TLinhaCorpo> linhas;
+    for (int k = 0; k < caso.antes; ++k) linhas.push_back({[&rd](int l) { rd.Imp(l, 2, "ROW"); }, 1.0});
+    linhas.push_back({[&rd](int l) { rd.Imp(l, 2, "ITEM"); }, 1.0});
+    linhas.push_back({[&rd](int l) { rd.Imp(l, 2, "ITS NOTE"); }, 0.0, true});
+    const kit::TCorpoImpresso r = kit::ImprimeCorpo(rd, Pendax(), linhas);
+    EXPECT_EQ(r.Paginas, caso.paginas);
+    EXPECT_EQ(kit::PaginasCorpo(Pendax(), linhas), caso.paginas);
+    auto em = [&rd](int pagina, int linha) {
+      for (const prn::TPlacement& p : rd.Pages().at(pagina - 1))
+        if (p.Linha == linha) return p.Texto;
+      return std::string("<none>");
+    };
+    EXPECT_EQ(em(caso.paginas, caso.linhaPar), "ITEM");
+    EXPECT_EQ(em(caso.paginas, caso.linhaPar + 1), "ITS NOTE");
+    if (caso.linhaCarry > 0) EXPECT_EQ(em(1, caso.linhaCarry), "A TRANSPORTAR....    13,00");
+  }
+}
+
+}  // namespace

@@ -37,19 +37,6 @@ class DevolucaoHestowinTest : public DevolucaoTest {
     };
     return Roda(rotina);
   }
-  // Whether another connection gets the sequence table's lock at once.
-  bool OutraConexaoBloqueia() {
-    auto outra = db::OpenSession(params);
-    outra->StartTransaction();
-    bool ok = true;
-    try {
-      outra->Execute("lock table quelm_mat.nota_saida_sequencia in exclusive mode nowait", {});
-    } catch (const std::exception&) {
-      ok = false;
-    }
-    outra->Rollback();
-    return ok;
-  }
 };
 
 TEST_F(DevolucaoHestowinTest, AReturnWithoutANumberGetsTheNextOneOnceAndKeepsItOnAReprint) {
