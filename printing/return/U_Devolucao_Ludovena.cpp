@@ -223,17 +223,10 @@ std::vector<std::string> SqlDevolucoesLudovena() {
 }
 
 std::vector<std::string> SqlItensLudovena(bool ipi) {
-  std::vector<std::string> s = SqlProdutos();
-  for (std::string& l : s) {
-    if (l.find("DECODE(PRODUTO.CODIGO_UNIDADE_MEDIDA, 'KG'") != std::string::npos)
-      l = "       DCI.QUANTIDADE * DCI.VALOR_UNITARIO VALOR_TOTAL_PRODUTO, ";
-    else if (l.find("DCI.QUANTIDADE * DCI.VALOR_UNITARIO) VALOR_TOTAL_PRODUTO") != std::string::npos)
-      l.clear();
-    else if (ipi && l.find("ITEM_GRUPO_ICMS.ALIQUOTA ALIQUOTA_ICMS, ") != std::string::npos)
-      l += "ITEM_SAIDA_PRODUTO.ALIQUOTA_IPI, ITEM_SAIDA_PRODUTO.VALOR_IPI, ";
-  }
-  std::erase(s, std::string());
-  return s;
+  TOpcoesProdutos o;
+  o.PorQuantidade = true;
+  o.IpiSaida = ipi;
+  return SqlProdutos(o);
 }
 
 void ImprimeLudovena(TF_Devolucao_Nota_Saida& form, prn::TRDprint& report, TLudovena variante) {

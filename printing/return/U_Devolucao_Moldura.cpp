@@ -67,7 +67,8 @@ std::vector<std::string> SqlDevolucoes(const TOpcoesDevolucao& o, bool proprieda
   if (o.TipoNota == TTipoNota::AposCodigoCliente) s.push_back("       DEVOLUCAO_CLIENTE.TIPO_NOTA, ");
   s.push_back("       CLIENTE.SEQUENCIAL_MODELO_ROTULO, CLIENTE.SEQUENCIAL_REGIAO_VENDA, ");
   if (o.TipoNota == TTipoNota::AposRegiaoVenda) s.push_back("       DEVOLUCAO_CLIENTE.TIPO_NOTA, ");
-  s.insert(s.end(), {"       ENTIDADE.CODIGO_ENTIDADE || ' - ' || ENTIDADE.NOME RAZAO_SOCIAL_CLIENTE, ",
+  s.insert(s.end(), {o.ClienteProprio ? "       CLIENTE.RAZAO_SOCIAL RAZAO_SOCIAL_CLIENTE, "
+                                      : "       ENTIDADE.CODIGO_ENTIDADE || ' - ' || ENTIDADE.NOME RAZAO_SOCIAL_CLIENTE, ",
                      "       CLIENTE.NOME_FANTAZIA, "});
   if (propriedade) {
     s.insert(s.end(), {"       CAST(:PROPRIEDADE_ENDERECO AS VARCHAR(200)) ENDERECO_CLIENTE, ",
@@ -85,10 +86,11 @@ std::vector<std::string> SqlDevolucoes(const TOpcoesDevolucao& o, bool proprieda
                        "       DECODE(CLIENTE.UF, 'EX', '', CLIENTE.UF) UF_CLIENTE, "});
   }
   s.insert(s.end(),
-           {"       DECODE(CONFIG_QUELM.CALCULO_FATURAMENTO, 'METODO_C', ",
-            "              DECODE(ENTIDADE.UF, 'EX', '', ",
-            "                     REPLACE(REPLACE(REPLACE(ENTIDADE.CPF_CNPJ, '.', ''), '-', ''), '/', '')), ",
-            "              DECODE(CLIENTE.UF, 'EX', '', CLIENTE.CGC)) CGC_CLIENTE, ",
+           {o.ClienteProprio ? "       CLIENTE.CGC CGC_CLIENTE, "
+                             : "       DECODE(CONFIG_QUELM.CALCULO_FATURAMENTO, 'METODO_C', "
+                               "              DECODE(ENTIDADE.UF, 'EX', '', "
+                               "                     REPLACE(REPLACE(REPLACE(ENTIDADE.CPF_CNPJ, '.', ''), '-', ''), '/', '')), "
+                               "              DECODE(CLIENTE.UF, 'EX', '', CLIENTE.CGC)) CGC_CLIENTE, ",
             "       CLIENTE.E_MAIL, CLIENTE.FONE FONE_CLIENTE, CLIENTE.FAX FAX_CLIENTE, CLIENTE.CEP_COBRANCA, ",
             "       CLIENTE.CIDADE_COBRANCA, CLIENTE.CAIXA_POSTAL, ",
             "       CLIENTE.ENDERECO_COBRANCA || ' ' || CLIENTE.NUMERO_COBRANCA ENDERECO_COBRANCA, ",
@@ -129,6 +131,7 @@ std::vector<std::string> SqlDevolucoes(const TOpcoesDevolucao& o, bool proprieda
             "   AND CLIENTE.CODIGO_CLIENTE = NOTA_ENTRADA.CODIGO_CLIENTE ",
             "   AND NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA = DEVOLUCAO_CLIENTE.SEQUENCIAL_NOTA_ENTRADA ",
             "   AND DEVOLUCAO_CLIENTE.ID_DEVOLUCAO_CLIENTE IN (select numero from quelm.clausula_in where chave = 0) "});
+  if (o.OrdemEntrada) s.push_back(" ORDER BY NOTA_ENTRADA.NOTA_ENTRADA ");
   return s;
 }
 
@@ -200,30 +203,41 @@ std::vector<std::string> SqlItens(const TOpcoesItens& o) {
   return s;
 }
 
-std::vector<std::string> SqlProdutos(const std::string& etiqueta) {
-  return {Select(etiqueta) + "DCI.*, ",
-          "       DECODE(PRODUTO.CODIGO_UNIDADE_MEDIDA, 'KG', DCI.PESO * DCI.VALOR_UNITARIO, ",
-          "              DCI.QUANTIDADE * DCI.VALOR_UNITARIO) VALOR_TOTAL_PRODUTO, ",
-          "       PRODUTO.CODIGO_PRODUTO, PRODUTO.DESCRICAO_FATURAMENTO DESCRICAO_PRODUTO, PRODUTO.CODIGO_UNIDADE_MEDIDA, ",
-          "       PRODUTO.CLASSIFICACAO_FISCAL, ITEM_GRUPO_ICMS.CODIGO_SITUACAO_TRIBUTARIA, ITEM_GRUPO_ICMS.OBSERVACAO, ",
-          "       PRODUTO.EMBALAGEM, ITEM_SAIDA_PRODUTO.DESCONTO, ITEM_GRUPO_ICMS.ALIQUOTA ALIQUOTA_ICMS, ",
-          "       NOTA_SAIDA.NOTA_SAIDA ",
-          "  FROM QUELM_VEN.DEVOLUCAO_CLIENTE_ITEM DCI, QUELM_VEN.DEVOLUCAO_CLIENTE_NOTA DCN, ",
-          "       QUELM_VEN.ITEM_SAIDA_PRODUTO, QUELM_VEN.PRODUTO, QUELM_FIN.CLIENTE, QUELM_VEN.ITEM_GRUPO_ICMS, ",
-          "       QUELM_VEN.GRUPO_ICMS, QUELM_MAT.ESTADO, QUELM_MAT.NOTA_SAIDA ",
-          " WHERE DCI.ID_DEVOLUCAO_CLIENTE_NOTA = DCN.ID_DEVOLUCAO_CLIENTE_NOTA ",
-          "   AND DCN.ID_DEVOLUCAO_CLIENTE = :ID_DEVOLUCAO_CLIENTE ",
-          "   AND DCI.SEQUENCIAL_PRODUTO = PRODUTO.SEQUENCIAL_PRODUTO ",
-          "   AND ITEM_SAIDA_PRODUTO.SEQUENCIAL_NOTA_SAIDA = DCN.SEQUENCIAL_NOTA_SAIDA ",
-          "   AND ITEM_SAIDA_PRODUTO.SEQUENCIAL_PRODUTO = DCI.SEQUENCIAL_PRODUTO ",
-          "   AND ITEM_SAIDA_PRODUTO.SEQUENCIAL_NOTA_SAIDA = NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA ",
-          "   AND CLIENTE.CODIGO_CLIENTE = NOTA_SAIDA.CODIGO_CLIENTE ",
-          "   AND ESTADO.UF = CLIENTE.UF ",
-          "   AND GRUPO_ICMS.SEQUENCIAL_GRUPO_ICMS = PRODUTO.SEQUENCIAL_GRUPO_ICMS ",
-          "   AND ITEM_GRUPO_ICMS.SEQUENCIAL_GRUPO_ICMS = GRUPO_ICMS.SEQUENCIAL_GRUPO_ICMS ",
-          "   AND ITEM_GRUPO_ICMS.DESTINO = ESTADO.CODIGO_REGIAO_UF ",
-          "   AND ITEM_GRUPO_ICMS.SEQUENCIAL_CATEGORIA_PEDIDO = NOTA_SAIDA.SEQUENCIAL_CATEGORIA_PEDIDO ",
-          " ORDER BY DCI.ID_DEVOLUCAO_CLIENTE_ITEM, PRODUTO.DESCRICAO_FATURAMENTO "};
+std::vector<std::string> SqlProdutos(const TOpcoesProdutos& o) {
+  std::vector<std::string> s = {"SELECT DCI.*, "};
+  if (o.PorQuantidade)
+    s.push_back("       DCI.QUANTIDADE * DCI.VALOR_UNITARIO VALOR_TOTAL_PRODUTO, ");
+  else
+    s.insert(s.end(), {"       DECODE(PRODUTO.CODIGO_UNIDADE_MEDIDA, 'KG', DCI.PESO * DCI.VALOR_UNITARIO, ",
+                       "              DCI.QUANTIDADE * DCI.VALOR_UNITARIO) VALOR_TOTAL_PRODUTO, "});
+  s.push_back("       PRODUTO.CODIGO_PRODUTO, PRODUTO.DESCRICAO_FATURAMENTO DESCRICAO_PRODUTO, PRODUTO.CODIGO_UNIDADE_MEDIDA, ");
+  s.push_back(o.Classificacao ? "       PRODUTO.ALIQUOTA_IPI, CLASSIFICACAO_FISCAL.CODIGO_CLASSIFICACAO, "
+                              : "       PRODUTO.CLASSIFICACAO_FISCAL, ");
+  s.insert(s.end(),
+           {"       ITEM_GRUPO_ICMS.CODIGO_SITUACAO_TRIBUTARIA, ITEM_GRUPO_ICMS.OBSERVACAO, ",
+            std::string("       PRODUTO.EMBALAGEM, ITEM_SAIDA_PRODUTO.DESCONTO, ITEM_GRUPO_ICMS.ALIQUOTA ALIQUOTA_ICMS, ") +
+                (o.IpiSaida ? "ITEM_SAIDA_PRODUTO.ALIQUOTA_IPI, ITEM_SAIDA_PRODUTO.VALOR_IPI, " : ""),
+            "       NOTA_SAIDA.NOTA_SAIDA ",
+            "  FROM QUELM_VEN.DEVOLUCAO_CLIENTE_ITEM DCI, QUELM_VEN.DEVOLUCAO_CLIENTE_NOTA DCN, ",
+            "       QUELM_VEN.ITEM_SAIDA_PRODUTO, QUELM_VEN.PRODUTO, QUELM_FIN.CLIENTE, QUELM_VEN.ITEM_GRUPO_ICMS, ",
+            std::string("       QUELM_VEN.GRUPO_ICMS, QUELM_MAT.ESTADO, QUELM_MAT.NOTA_SAIDA") +
+                (o.Classificacao ? ", QUELM_FIS.CLASSIFICACAO_FISCAL " : " "),
+            " WHERE DCI.ID_DEVOLUCAO_CLIENTE_NOTA = DCN.ID_DEVOLUCAO_CLIENTE_NOTA ",
+            "   AND DCN.ID_DEVOLUCAO_CLIENTE = :ID_DEVOLUCAO_CLIENTE ",
+            "   AND DCI.SEQUENCIAL_PRODUTO = PRODUTO.SEQUENCIAL_PRODUTO ",
+            "   AND ITEM_SAIDA_PRODUTO.SEQUENCIAL_NOTA_SAIDA = DCN.SEQUENCIAL_NOTA_SAIDA ",
+            "   AND ITEM_SAIDA_PRODUTO.SEQUENCIAL_PRODUTO = DCI.SEQUENCIAL_PRODUTO ",
+            "   AND ITEM_SAIDA_PRODUTO.SEQUENCIAL_NOTA_SAIDA = NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA ",
+            "   AND CLIENTE.CODIGO_CLIENTE = NOTA_SAIDA.CODIGO_CLIENTE ",
+            "   AND ESTADO.UF = CLIENTE.UF ",
+            "   AND GRUPO_ICMS.SEQUENCIAL_GRUPO_ICMS = PRODUTO.SEQUENCIAL_GRUPO_ICMS ",
+            "   AND ITEM_GRUPO_ICMS.SEQUENCIAL_GRUPO_ICMS = GRUPO_ICMS.SEQUENCIAL_GRUPO_ICMS ",
+            "   AND ITEM_GRUPO_ICMS.DESTINO = ESTADO.CODIGO_REGIAO_UF ",
+            "   AND ITEM_GRUPO_ICMS.SEQUENCIAL_CATEGORIA_PEDIDO = NOTA_SAIDA.SEQUENCIAL_CATEGORIA_PEDIDO "});
+  if (o.Classificacao)
+    s.push_back("   AND CLASSIFICACAO_FISCAL.ID_CLASSIFICACAO_FISCAL (+) = PRODUTO.ID_CLASSIFICACAO_FISCAL ");
+  s.push_back(" ORDER BY " + o.Ordem + " ");
+  return s;
 }
 
 std::vector<std::string> SqlCreditosIcms() {
@@ -339,6 +353,7 @@ bool GuardaPermite(TGuarda guarda, const db::TDataSet& d) {
     case TGuarda::SituacaoEntrada: return entrada != "I" && entrada != "C";
     case TGuarda::EntradaImpressa: return entrada != "I";
     case TGuarda::DevolucaoEEntrada: return devolucao != "I" && entrada != "I" && entrada != "C";
+    case TGuarda::EntradaNaoCancelada: return entrada != "C";
   }
   return false;
 }
@@ -349,6 +364,13 @@ void MarcaDevolucaoImpressa(db::TDatabase& db, double idDevolucao, double nota, 
                 " WHERE ID_DEVOLUCAO_CLIENTE = :ID_DEVOLUCAO_CLIENTE "},
                {{"nota", nota}, {"ID_DEVOLUCAO_CLIENTE", idDevolucao}});
   kit::GravaSequencia(db, empresa, nota);
+}
+
+void MarcaSituacaoDevolucao(db::TDatabase& db, double idDevolucao) {
+  kit::Executa(db,
+               {"UPDATE quelm_ven.devolucao_cliente ", "   SET situacao = 'I' ",
+                " WHERE id_devolucao_cliente = :id_devolucao_cliente "},
+               {{"id_devolucao_cliente", idDevolucao}});
 }
 
 TAjustesDevolucao& Ajustes() {
@@ -454,7 +476,13 @@ void ImprimeDevolucoes(TF_Devolucao_Nota_Saida& form, prn::TRDprint& report, con
         const double id = devolucoes->FieldByName("ID_DEVOLUCAO_CLIENTE")->AsFloat();
         const double empresa = devolucoes->FieldByName("CODIGO_EMPRESA")->AsFloat();
         const double nota = doc.Numero;
-        marcas.Adiciona([=](db::TDatabase& d) { MarcaDevolucaoImpressa(d, id, nota, empresa); });
+        const auto marca = layout.Marca;
+        marcas.Adiciona([=](db::TDatabase& d) {
+          if (marca)
+            marca(d, id, nota, empresa);
+          else
+            MarcaDevolucaoImpressa(d, id, nota, empresa);
+        });
       }
       devolucoes->Next();
       if (!devolucoes->Eof()) report.NovaPagina();

@@ -44,8 +44,8 @@ enum class TPortao { Dialogo, Setup, Nenhum };
 // (SituacaoDevolucao); its entry invoice's is neither 'I' nor 'C'
 // (SituacaoEntrada); its entry invoice's is not 'I' (EntradaImpressa).
 // DevolucaoEEntrada: the return is not 'I' and its entry invoice is neither
-// 'I' nor 'C'.
-enum class TGuarda { SituacaoDevolucao, SituacaoEntrada, EntradaImpressa, DevolucaoEEntrada };
+// 'I' nor 'C'. EntradaNaoCancelada: the entry invoice is not 'C'.
+enum class TGuarda { SituacaoDevolucao, SituacaoEntrada, EntradaImpressa, DevolucaoEEntrada, EntradaNaoCancelada };
 
 struct TGeometria {
   int Linhas = 66;
@@ -69,6 +69,8 @@ struct TOpcoesDevolucao {
   TTipoNota TipoNota = TTipoNota::Nenhum;
   bool Substituicao = false;        // BASE_ICMS_SUBSTITUICAO and IMPOSTO_ICMS_SUBSTITUICAO after VALOR_TOTAL_IPI
   bool VolumesZero = false;         // QUANTIDADE_VOLUMES the constant 0
+  bool ClienteProprio = false;      // RAZAO_SOCIAL_CLIENTE and CGC_CLIENTE as the client row has them
+  bool OrdemEntrada = false;        // ordered by the entry invoice's number
 };
 
 struct TOpcoesItens {
@@ -99,7 +101,13 @@ std::vector<std::string> SqlItens(const TOpcoesItens& opcoes);
 // The product rows of one return (:ID_DEVOLUCAO_CLIENTE) alone, every item
 // column (DCI.*) with the product's and its ICMS rule's, ordered by item and
 // description: the items of the layouts that list no discounts.
-std::vector<std::string> SqlProdutos(const std::string& etiqueta = {});
+struct TOpcoesProdutos {
+  bool PorQuantidade = false;  // VALOR_TOTAL_PRODUTO = QUANTIDADE x VALOR_UNITARIO for every unit
+  bool IpiSaida = false;       // the returned invoice item's ALIQUOTA_IPI and VALOR_IPI
+  bool Classificacao = false;  // PRODUTO.ALIQUOTA_IPI and the fiscal classification's CODIGO_CLASSIFICACAO
+  std::string Ordem = "DCI.ID_DEVOLUCAO_CLIENTE_ITEM, PRODUTO.DESCRICAO_FATURAMENTO";
+};
+std::vector<std::string> SqlProdutos(const TOpcoesProdutos& opcoes = {});
 // The entry invoice's ICMS credit rows (:SEQUENCIAL_NOTA_ENTRADA).
 std::vector<std::string> SqlCreditosIcms();
 // The outgoing invoices a return refers to (:ID_DEVOLUCAO_CLIENTE).
@@ -154,6 +162,8 @@ bool GuardaPermite(TGuarda guarda, const db::TDataSet& devolucao);
 // The return printed with its number, and the number stored as the
 // company's last when it is above the stored one. Runs in the caller's step.
 void MarcaDevolucaoImpressa(db::TDatabase& db, double idDevolucao, double nota, double empresa);
+// The printed status alone: no number stored, the sequence untouched.
+void MarcaSituacaoDevolucao(db::TDatabase& db, double idDevolucao);
 
 // ---- Settings --------------------------------------------------------------------
 
@@ -225,6 +235,9 @@ struct TLayoutDevolucao {
   std::function<void(TDevolucaoImpressa&)> Imprime;
   // A layout that always shows its preview: a report printed from it counts as delivered.
   bool ImpressaoDaPreview = false;
+  // The marking of a delivered return (the return's id, its number, its
+  // company); MarcaDevolucaoImpressa when not given.
+  std::function<void(db::TDatabase&, double id, double nota, double empresa)> Marca;
 };
 
 // Runs the layout over the selected returns: gate, geometry, one report,

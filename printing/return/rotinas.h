@@ -28,3 +28,5 @@ void impressao_nota_devolucao_mervaso(TF_Devolucao_Nota_Saida* Form, prn::TRDpri
 // Ludovena, old and new forms.
 void impressao_nota_devolucao_ludovena(TF_Devolucao_Nota_Saida* Form, prn::TRDprint* RDprint);
 void ImpressaoNotaDevolucaoLudovenaNovo(TF_Devolucao_Nota_Saida* Form, prn::TRDprint* RDprint);
+// Single forms.
+void impressao_nota_devolucao_kelvorine(TF_Devolucao_Nota_Saida* Form, prn::TRDprint* RDprint);
