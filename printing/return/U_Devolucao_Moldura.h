@@ -71,6 +71,7 @@ struct TOpcoesDevolucao {
   bool VolumesZero = false;         // QUANTIDADE_VOLUMES the constant 0
   bool ClienteProprio = false;      // RAZAO_SOCIAL_CLIENTE and CGC_CLIENTE as the client row has them
   bool OrdemEntrada = false;        // ordered by the entry invoice's number
+  bool TipoPessoaTransportadora = false;  // TIPO_PESSOA_TRANSP, the carrier entity's kind, after RAMO_ATIVIDADE
 };
 
 struct TOpcoesItens {

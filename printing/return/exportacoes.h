@@ -18,4 +18,5 @@
   X(Devolucao, ex_impressao_nota_devolucao_mervaso, impressao_nota_devolucao_mervaso)                   \
   X(Devolucao, ex_impressao_nota_devolucao_ludovena, impressao_nota_devolucao_ludovena)                 \
   X(Devolucao, ex_ImpressaoNotaDevolucaoLudovenaNovo, ImpressaoNotaDevolucaoLudovenaNovo)               \
-  X(Devolucao, ex_impressao_nota_devolucao_kelvorine, impressao_nota_devolucao_kelvorine)
+  X(Devolucao, ex_impressao_nota_devolucao_kelvorine, impressao_nota_devolucao_kelvorine)               \
+  X(Devolucao, ex_impressao_nota_devolucao_marvique, impressao_nota_devolucao_marvique)

@@ -30,3 +30,4 @@ void impressao_nota_devolucao_ludovena(TF_Devolucao_Nota_Saida* Form, prn::TRDpr
 void ImpressaoNotaDevolucaoLudovenaNovo(TF_Devolucao_Nota_Saida* Form, prn::TRDprint* RDprint);
 // Single forms.
 void impressao_nota_devolucao_kelvorine(TF_Devolucao_Nota_Saida* Form, prn::TRDprint* RDprint);
+void impressao_nota_devolucao_marvique(TF_Devolucao_Nota_Saida* Form, prn::TRDprint* RDprint);

@@ -110,6 +110,7 @@ TEST_F(QuelmHostDevolucao, EveryReturnExportPrintsADemoReturnIntoThePreviewAndMa
       {"ex_impressao_nota_devolucao_ludovena", "610105", "A TRANSPORTAR....    "},
       {"ex_ImpressaoNotaDevolucaoLudovenaNovo", "610112", "CODIGO DO POSTO FISCAL: 0101"},
       {"ex_impressao_nota_devolucao_kelvorine", "610105", "DE TRANSPORTE .....  "},
+      {"ex_impressao_nota_devolucao_marvique", "610105", "Folha 01 / 02 - Continua..."},
   };
   size_t devolucoes = 0;
   for (const TExportacao& e : kExportacoesImpressao) devolucoes += e.Tipo == TTipoExportacao::Devolucao;
