@@ -54,9 +54,12 @@ TCorpoImpresso Percorre(prn::TRDprint* report, const TContinuacao& c, const std:
   int primeira = c.PrimeiraLinha;
   int capacidade = c.Linhas;
   int usadas = 0;
+  int abertura = 0;  // lines a page holds before its first body line (its "DE TRANSPORTE" line)
   r.Linha = primeira;
   auto vira = [&] {
     if (report) {
+      // The line after the last one printed (the page's last body line + 1 when it is full),
+      // and the rows the layout leaves before its carry line.
       ImprimeTransporte(*report, c.ATransportar, r.Linha + c.AfastamentoTransportar, r.Total);
       for (const TTextoFixo& p : c.Preenchimentos) {
         if (p.Formatos == 0)
@@ -79,9 +82,16 @@ TCorpoImpresso Percorre(prn::TRDprint* report, const TContinuacao& c, const std:
       ++r.Linha;
       ++usadas;
     }
+    abertura = usadas;
   };
-  for (const TLinhaCorpo& l : linhas) {
-    if (usadas == capacidade) vira();
+  for (std::size_t i = 0; i < linhas.size(); ++i) {
+    const TLinhaCorpo& l = linhas[i];
+    // The lines that must share this one's page: those kept with it, and the reserve after the last.
+    std::size_t fim = i + 1;
+    while (fim < linhas.size() && linhas[fim].ComAnterior) ++fim;
+    const int juntas = static_cast<int>(fim - i) + (fim == linhas.size() ? c.ReservaUltima : 0);
+    if (usadas == capacidade || (!l.ComAnterior && juntas > 1 && usadas > abertura && usadas + juntas > capacidade))
+      vira();
     r.Linha += l.Salto;
     if (report && l.Imprime) l.Imprime(r.Linha);
     r.Total += l.Valor;

@@ -65,6 +65,13 @@ struct TContinuacao {
   std::optional<TLinhaFolha> Folha;
   TQuebraCheia QuebraCheia = TQuebraCheia::Seguinte;
   int AfastamentoTransportar = 0;  // blank lines between a page's last body line and its "A TRANSPORTAR" line
+  // Lines that follow the last body line on its page (an observation printed
+  // after the items, not carried itself). When the last line and these do not
+  // fit, the page turns before the last line, its "A TRANSPORTAR" line on the
+  // line the last one would have taken; a page holding no body line yet is not
+  // turned for it (the next one has no more room). Lines kept with the one
+  // before them (TLinhaCorpo::ComAnterior) turn the same way.
+  int ReservaUltima = 0;
 };
 
 // One body line: what it prints on the line it is given, and what it adds to
@@ -73,6 +80,9 @@ struct TLinhaCorpo {
   std::function<void(int linha)> Imprime;
   double Valor = 0.0;
   int Salto = 0;  // blank lines left before it; they take no body line of the page
+  // Stays on the page of the line before it (an item's own observation):
+  // when they do not fit together, the page turns before that line.
+  bool ComAnterior = false;
 };
 
 // What the layout prints when a page is turned: the header and client block

@@ -5,6 +5,7 @@
 #include "platform/db/dbtables.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/forms.h"
 #include "printing/kit/marcacao.h"
 #include "printing/kit/numeracao.h"
 #include "printing/kit/selecao.h"
@@ -26,6 +27,7 @@ void AplicaGeometria(prn::TRDprint& report, const TGeometria& g) {
   report.TamanhoQteLPP = g.LPP;
   report.FonteTamanhoPadrao = g.Fonte;
   if (g.Spooler) report.UsaGerenciadorImpr = *g.Spooler;
+  if (g.Preview) report.OpcoesPreview.Preview = *g.Preview;
 }
 
 std::vector<std::string> SqlEmpresaSelecao(const std::string& etiqueta) {
@@ -52,10 +54,12 @@ std::vector<std::string> SqlDevolucoes(const TOpcoesDevolucao& o, bool proprieda
   s.insert(s.end(),
            {"       NOTA_ENTRADA.TOTAL_PRODUTOS, NOTA_ENTRADA.VALOR_TOTAL, NOTA_ENTRADA.DESCONTOS DESCONTO, ",
             "       NOTA_ENTRADA.FRETE, NOTA_ENTRADA.DESPESAS_ACESSORIAS, ",
-            "       (SELECT SUM(DCI.QUANTIDADE) ",
-            "          FROM QUELM_VEN.DEVOLUCAO_CLIENTE_ITEM DCI, QUELM_VEN.DEVOLUCAO_CLIENTE_NOTA DCN ",
-            "         WHERE DCI.ID_DEVOLUCAO_CLIENTE_NOTA = DCN.ID_DEVOLUCAO_CLIENTE_NOTA ",
-            "           AND DCN.ID_DEVOLUCAO_CLIENTE = DEVOLUCAO_CLIENTE.ID_DEVOLUCAO_CLIENTE) QUANTIDADE_VOLUMES, ",
+            o.VolumesZero ? "       0 QUANTIDADE_VOLUMES, "
+                          : "       (SELECT SUM(DCI.QUANTIDADE) "
+                            "          FROM QUELM_VEN.DEVOLUCAO_CLIENTE_ITEM DCI, QUELM_VEN.DEVOLUCAO_CLIENTE_NOTA DCN "
+                            "         WHERE DCI.ID_DEVOLUCAO_CLIENTE_NOTA = DCN.ID_DEVOLUCAO_CLIENTE_NOTA "
+                            "           AND DCN.ID_DEVOLUCAO_CLIENTE = DEVOLUCAO_CLIENTE.ID_DEVOLUCAO_CLIENTE) "
+                            "QUANTIDADE_VOLUMES, ",
             "       NOTA_ENTRADA.ESPECIE_VOLUMES, NOTA_ENTRADA.SITUACAO, ",
             "       DECODE(NOTA_ENTRADA.TIPO_FRETE, 'C', '1', '2') TIPO_FRETE, ",
             "       NOTA_ENTRADA.SEQUENCIAL_LANCAMENTO, NOTA_ENTRADA.PESO_BRUTO, NOTA_ENTRADA.PESO_LIQUIDO, ",
@@ -63,7 +67,8 @@ std::vector<std::string> SqlDevolucoes(const TOpcoesDevolucao& o, bool proprieda
   if (o.TipoNota == TTipoNota::AposCodigoCliente) s.push_back("       DEVOLUCAO_CLIENTE.TIPO_NOTA, ");
   s.push_back("       CLIENTE.SEQUENCIAL_MODELO_ROTULO, CLIENTE.SEQUENCIAL_REGIAO_VENDA, ");
   if (o.TipoNota == TTipoNota::AposRegiaoVenda) s.push_back("       DEVOLUCAO_CLIENTE.TIPO_NOTA, ");
-  s.insert(s.end(), {"       ENTIDADE.CODIGO_ENTIDADE || ' - ' || ENTIDADE.NOME RAZAO_SOCIAL_CLIENTE, ",
+  s.insert(s.end(), {o.ClienteProprio ? "       CLIENTE.RAZAO_SOCIAL RAZAO_SOCIAL_CLIENTE, "
+                                      : "       ENTIDADE.CODIGO_ENTIDADE || ' - ' || ENTIDADE.NOME RAZAO_SOCIAL_CLIENTE, ",
                      "       CLIENTE.NOME_FANTAZIA, "});
   if (propriedade) {
     s.insert(s.end(), {"       CAST(:PROPRIEDADE_ENDERECO AS VARCHAR(200)) ENDERECO_CLIENTE, ",
@@ -81,10 +86,11 @@ std::vector<std::string> SqlDevolucoes(const TOpcoesDevolucao& o, bool proprieda
                        "       DECODE(CLIENTE.UF, 'EX', '', CLIENTE.UF) UF_CLIENTE, "});
   }
   s.insert(s.end(),
-           {"       DECODE(CONFIG_QUELM.CALCULO_FATURAMENTO, 'METODO_C', ",
-            "              DECODE(ENTIDADE.UF, 'EX', '', ",
-            "                     REPLACE(REPLACE(REPLACE(ENTIDADE.CPF_CNPJ, '.', ''), '-', ''), '/', '')), ",
-            "              DECODE(CLIENTE.UF, 'EX', '', CLIENTE.CGC)) CGC_CLIENTE, ",
+           {o.ClienteProprio ? "       CLIENTE.CGC CGC_CLIENTE, "
+                             : "       DECODE(CONFIG_QUELM.CALCULO_FATURAMENTO, 'METODO_C', "
+                               "              DECODE(ENTIDADE.UF, 'EX', '', "
+                               "                     REPLACE(REPLACE(REPLACE(ENTIDADE.CPF_CNPJ, '.', ''), '-', ''), '/', '')), "
+                               "              DECODE(CLIENTE.UF, 'EX', '', CLIENTE.CGC)) CGC_CLIENTE, ",
             "       CLIENTE.E_MAIL, CLIENTE.FONE FONE_CLIENTE, CLIENTE.FAX FAX_CLIENTE, CLIENTE.CEP_COBRANCA, ",
             "       CLIENTE.CIDADE_COBRANCA, CLIENTE.CAIXA_POSTAL, ",
             "       CLIENTE.ENDERECO_COBRANCA || ' ' || CLIENTE.NUMERO_COBRANCA ENDERECO_COBRANCA, ",
@@ -92,6 +98,9 @@ std::vector<std::string> SqlDevolucoes(const TOpcoesDevolucao& o, bool proprieda
             "       CLIENTE.FAX_COBRANCA, CLIENTE.CAIXA_POSTAL_COBRANCA, CLIENTE.TIPO_PESSOA, CLIENTE.CGC_MATRIZ, ",
             "       CLIENTE.CODIGO_CONTA_CONTABIL, CLIENTE.SUFRAMA, CLIENTE.LIMITE_CREDITO, CLIENTE.ID_ENTIDADE, ",
             "       CLIENTE.PONTO_REFERENCIA, TIPO_CLIENTE.DESCRICAO RAMO_ATIVIDADE, ",
+            o.TipoPessoaTransportadora ? "       (SELECT ET.TIPO_ENTIDADE FROM QUELM_VEN.ENTIDADE ET "
+                                         "         WHERE ET.ID_ENTIDADE = TRANSPORTADORA.ID_ENTIDADE) TIPO_PESSOA_TRANSP, "
+                                       : "",
             "       TRANSPORTADORA.SEQUENCIAL_TRANSPORTADORA, ",
             "       CASE WHEN TRANSPORTADORA.SEQUENCIAL_TRANSPORTADORA IS NULL THEN 'O PROPRIO' ",
             "            ELSE TRANSPORTADORA.RAZAO_SOCIAL END RAZAO_SOCIAL_TRANSPORTADORA, ",
@@ -125,6 +134,7 @@ std::vector<std::string> SqlDevolucoes(const TOpcoesDevolucao& o, bool proprieda
             "   AND CLIENTE.CODIGO_CLIENTE = NOTA_ENTRADA.CODIGO_CLIENTE ",
             "   AND NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA = DEVOLUCAO_CLIENTE.SEQUENCIAL_NOTA_ENTRADA ",
             "   AND DEVOLUCAO_CLIENTE.ID_DEVOLUCAO_CLIENTE IN (select numero from quelm.clausula_in where chave = 0) "});
+  if (o.OrdemEntrada) s.push_back(" ORDER BY NOTA_ENTRADA.NOTA_ENTRADA ");
   return s;
 }
 
@@ -196,6 +206,53 @@ std::vector<std::string> SqlItens(const TOpcoesItens& o) {
   return s;
 }
 
+std::vector<std::string> SqlProdutos(const TOpcoesProdutos& o) {
+  std::vector<std::string> s = {"SELECT DCI.*, "};
+  if (o.PorQuantidade)
+    s.push_back("       DCI.QUANTIDADE * DCI.VALOR_UNITARIO VALOR_TOTAL_PRODUTO, ");
+  else
+    s.insert(s.end(), {"       DECODE(PRODUTO.CODIGO_UNIDADE_MEDIDA, 'KG', DCI.PESO * DCI.VALOR_UNITARIO, ",
+                       "              DCI.QUANTIDADE * DCI.VALOR_UNITARIO) VALOR_TOTAL_PRODUTO, "});
+  s.push_back("       PRODUTO.CODIGO_PRODUTO, PRODUTO.DESCRICAO_FATURAMENTO DESCRICAO_PRODUTO, PRODUTO.CODIGO_UNIDADE_MEDIDA, ");
+  s.push_back(o.Classificacao ? "       PRODUTO.ALIQUOTA_IPI, CLASSIFICACAO_FISCAL.CODIGO_CLASSIFICACAO, "
+                              : "       PRODUTO.CLASSIFICACAO_FISCAL, ");
+  s.insert(s.end(),
+           {"       ITEM_GRUPO_ICMS.CODIGO_SITUACAO_TRIBUTARIA, ITEM_GRUPO_ICMS.OBSERVACAO, ",
+            std::string("       PRODUTO.EMBALAGEM, ITEM_SAIDA_PRODUTO.DESCONTO, ITEM_GRUPO_ICMS.ALIQUOTA ALIQUOTA_ICMS, ") +
+                (o.IpiSaida ? "ITEM_SAIDA_PRODUTO.ALIQUOTA_IPI, ITEM_SAIDA_PRODUTO.VALOR_IPI, " : ""),
+            "       NOTA_SAIDA.NOTA_SAIDA ",
+            "  FROM QUELM_VEN.DEVOLUCAO_CLIENTE_ITEM DCI, QUELM_VEN.DEVOLUCAO_CLIENTE_NOTA DCN, ",
+            "       QUELM_VEN.ITEM_SAIDA_PRODUTO, QUELM_VEN.PRODUTO, QUELM_FIN.CLIENTE, QUELM_VEN.ITEM_GRUPO_ICMS, ",
+            std::string("       QUELM_VEN.GRUPO_ICMS, QUELM_MAT.ESTADO, QUELM_MAT.NOTA_SAIDA") +
+                (o.Classificacao ? ", QUELM_FIS.CLASSIFICACAO_FISCAL " : " "),
+            " WHERE DCI.ID_DEVOLUCAO_CLIENTE_NOTA = DCN.ID_DEVOLUCAO_CLIENTE_NOTA ",
+            "   AND DCN.ID_DEVOLUCAO_CLIENTE = :ID_DEVOLUCAO_CLIENTE ",
+            "   AND DCI.SEQUENCIAL_PRODUTO = PRODUTO.SEQUENCIAL_PRODUTO ",
+            "   AND ITEM_SAIDA_PRODUTO.SEQUENCIAL_NOTA_SAIDA = DCN.SEQUENCIAL_NOTA_SAIDA ",
+            "   AND ITEM_SAIDA_PRODUTO.SEQUENCIAL_PRODUTO = DCI.SEQUENCIAL_PRODUTO ",
+            "   AND ITEM_SAIDA_PRODUTO.SEQUENCIAL_NOTA_SAIDA = NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA ",
+            "   AND CLIENTE.CODIGO_CLIENTE = NOTA_SAIDA.CODIGO_CLIENTE ",
+            "   AND ESTADO.UF = CLIENTE.UF ",
+            "   AND GRUPO_ICMS.SEQUENCIAL_GRUPO_ICMS = PRODUTO.SEQUENCIAL_GRUPO_ICMS ",
+            "   AND ITEM_GRUPO_ICMS.SEQUENCIAL_GRUPO_ICMS = GRUPO_ICMS.SEQUENCIAL_GRUPO_ICMS ",
+            "   AND ITEM_GRUPO_ICMS.DESTINO = ESTADO.CODIGO_REGIAO_UF ",
+            "   AND ITEM_GRUPO_ICMS.SEQUENCIAL_CATEGORIA_PEDIDO = NOTA_SAIDA.SEQUENCIAL_CATEGORIA_PEDIDO "});
+  if (o.Classificacao)
+    s.push_back("   AND CLASSIFICACAO_FISCAL.ID_CLASSIFICACAO_FISCAL (+) = PRODUTO.ID_CLASSIFICACAO_FISCAL ");
+  s.push_back(" ORDER BY " + o.Ordem + " ");
+  return s;
+}
+
+std::vector<std::string> SqlCreditosIcms() {
+  return {"SELECT DISTINCT CODIGO_NATUREZA_OPERACAO, BASE_CALCULO, ALIQUOTA, IMPOSTO_CREDITADO, ",
+          "       SUBSTR(OBSERVACOES, 1, 20) OBSERVACAO ",
+          "  FROM QUELM_MAT.TRIBUTACAO_ENTRADA ",
+          " WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA ",
+          "   AND CODIGO_TIPO_IMPOSTO = 1 ",
+          "   AND CODIGO_TIPO_TRIBUTACAO = 3 ",
+          " ORDER BY 1, 2, 3, 4, 5 "};
+}
+
 std::vector<std::string> SqlNotasReferenciadas(const std::string& etiqueta) {
   return {" " + Select(etiqueta) + "NS.NOTA_SAIDA, NS.DATA_EMISSAO ",
           "   FROM QUELM_MAT.NOTA_SAIDA NS, QUELM_VEN.DEVOLUCAO_CLIENTE_NOTA DCN ",
@@ -218,6 +275,18 @@ std::optional<TPropriedade> LePropriedade(db::TDatabase& /*db*/, double idPropri
 
 rtl::Variant EmpresaDaSelecao(db::TDatabase& db, const std::string& etiqueta) {
   return kit::EmpresaDaSelecao(db, SqlEmpresaSelecao(etiqueta));
+}
+
+rtl::Variant EmpresaDaSelecaoOuAviso(db::TDatabase& db, const std::string& etiqueta) {
+  try {
+    return EmpresaDaSelecao(db, etiqueta);
+  } catch (const rtl::EAbort&) {
+    throw;
+  } catch (const rtl::Exception&) {
+    ui::Application->MessageBox("Nota Fiscal não encontrada para impressão.", ".:: Advertência ::.",
+                                ui::MB_OK | ui::MB_ICONWARNING);
+  }
+  return rtl::Null;
 }
 
 std::string AlinhaDireita(std::string_view texto, int largura) { return AlinhaDireitaNota(texto, largura); }
@@ -244,6 +313,27 @@ std::string LinhaNotaReferenciada(const db::TDataSet& notas) {
          notas.FieldByName("DATA_EMISSAO")->AsString();
 }
 
+double NumeroGravado(db::TDatabase& db, double idDevolucao) {
+  const rtl::Variant v = kit::Valor(db,
+                                    {"SELECT NUMERO_NOTA_ENTRADA FROM QUELM_VEN.DEVOLUCAO_CLIENTE ",
+                                     " WHERE ID_DEVOLUCAO_CLIENTE = :ID_DEVOLUCAO_CLIENTE "},
+                                    {{"ID_DEVOLUCAO_CLIENTE", idDevolucao}});
+  return v.IsNull() || v.IsEmpty() ? 0.0 : v.AsFloat();
+}
+
+double NumeraDevolucao(db::TDatabase& db, const db::TDataSet& devolucao, bool seisDigitos) {
+  const double id = devolucao.FieldByName("ID_DEVOLUCAO_CLIENTE")->AsFloat();
+  if (const double gravado = NumeroGravado(db, id); gravado != 0) return gravado;
+  kit::TDocumentoNumerado documento;
+  documento.Tabela = "QUELM_VEN.DEVOLUCAO_CLIENTE";
+  documento.Coluna = "NUMERO_NOTA_ENTRADA";
+  documento.Chave = "ID_DEVOLUCAO_CLIENTE";
+  documento.Valor = id;
+  kit::TSequencia sequencia;
+  sequencia.SeisDigitos = seisDigitos;
+  return kit::NumeracaoNotaSaida(db, devolucao.FieldByName("CODIGO_EMPRESA")->AsFloat(), documento, sequencia);
+}
+
 bool GuardaPermite(TGuarda guarda, const db::TDataSet& d) {
   const std::string devolucao = d.FieldByName("SITUACAO_DEVOLUCAO")->AsString();
   const std::string entrada = d.FieldByName("SITUACAO")->AsString();
@@ -251,6 +341,8 @@ bool GuardaPermite(TGuarda guarda, const db::TDataSet& d) {
     case TGuarda::SituacaoDevolucao: return devolucao != "I" && devolucao != "C";
     case TGuarda::SituacaoEntrada: return entrada != "I" && entrada != "C";
     case TGuarda::EntradaImpressa: return entrada != "I";
+    case TGuarda::DevolucaoEEntrada: return devolucao != "I" && entrada != "I" && entrada != "C";
+    case TGuarda::EntradaNaoCancelada: return entrada != "C";
   }
   return false;
 }
@@ -263,6 +355,21 @@ void MarcaDevolucaoImpressa(db::TDatabase& db, double idDevolucao, double nota, 
   kit::GravaSequencia(db, empresa, nota);
 }
 
+void MarcaSituacaoDevolucao(db::TDatabase& db, double idDevolucao) {
+  kit::Executa(db,
+               {"UPDATE quelm_ven.devolucao_cliente ", "   SET situacao = 'I' ",
+                " WHERE id_devolucao_cliente = :id_devolucao_cliente "},
+               {{"id_devolucao_cliente", idDevolucao}});
+}
+
+TAjustesDevolucao& Ajustes() {
+  static TAjustesDevolucao ajustes{{{1, "0101"}, {2, "0202"}, {3, "0303"}},
+                                   "ESTABELECIMENTO REGISTRADO NO S.I.F. SOB O NUMERO 9999",
+                                   {"DEVOLUCOES: RUA DAS INDUSTRIAS, 1000 - DISTRITO INDUSTRIAL",
+                                    "CEP 00000-000 - CIDADE MODELO - UF"}};
+  return ajustes;
+}
+
 void TDevolucaoImpressa::NotasReferenciadas(int primeira, int ultima, int coluna, const std::string& etiqueta) {
   auto notas = Abre(SqlNotasReferenciadas(etiqueta),
                     {{"ID_DEVOLUCAO_CLIENTE", Devolucao->FieldByName("ID_DEVOLUCAO_CLIENTE")->AsFloat()}});
@@ -272,13 +379,47 @@ void TDevolucaoImpressa::NotasReferenciadas(int primeira, int ultima, int coluna
     Imprime(linha, coluna, LinhaNotaReferenciada(*notas));
 }
 
+std::vector<kit::TLinhaCorpo> LinhasItens(TDevolucaoImpressa& d, const TImprimeItem& produto,
+                                          const TImprimeItem& desconto, int colunaObservacao) {
+  db::TQuery& itens = *d.Itens;
+  // The walk prints the lines in order: the query is moved forward to the row of each.
+  auto atual = std::make_shared<int>(0);
+  auto posiciona = [&itens, atual](int k) {
+    for (; *atual < k; ++*atual) itens.Next();
+  };
+  std::vector<kit::TLinhaCorpo> linhas;
+  int k = 0;
+  for (itens.First(); !itens.Eof(); itens.Next(), ++k) {
+    const double valor = itens.FieldByName("VALOR_TOTAL_PRODUTO")->AsFloat();
+    if (!itens.FieldByName("CODIGO_PRODUTO")->IsNull() || itens.FieldByName("OBSERVACAO")->IsNull()) {
+      TImprimeItem imprime = itens.FieldByName("CODIGO_PRODUTO")->IsNull() ? desconto : produto;
+      linhas.push_back({[&d, &itens, imprime, posiciona, k](int l) {
+                          posiciona(k);
+                          if (imprime) imprime(d, itens, l);
+                        },
+                        valor});
+    } else {
+      bool primeira = true;
+      for (const std::string& texto : LinhasObservacaoCorpo(itens.FieldByName("OBSERVACAO")->AsString())) {
+        linhas.push_back({[&d, texto, colunaObservacao](int l) { d.Imprime(l, colunaObservacao, texto); },
+                          primeira ? valor : 0.0});
+        primeira = false;
+      }
+    }
+  }
+  itens.First();
+  return linhas;
+}
+
 namespace {
 
 void AbreItens(TDevolucaoImpressa& doc, const TLayoutDevolucao& layout) {
   doc.Itens.reset();
-  if (layout.Itens)
-    doc.Itens = Abre(SqlItens(*layout.Itens),
-                     {{"ID_DEVOLUCAO_CLIENTE", doc.Devolucao->FieldByName("ID_DEVOLUCAO_CLIENTE")->AsFloat()}});
+  const kit::TParametros id = {{"ID_DEVOLUCAO_CLIENTE", doc.Devolucao->FieldByName("ID_DEVOLUCAO_CLIENTE")->AsFloat()}};
+  if (!layout.ItensProprios.empty())
+    doc.Itens = Abre(layout.ItensProprios, id);
+  else if (layout.Itens)
+    doc.Itens = Abre(SqlItens(*layout.Itens), id);
 }
 
 }  // namespace
@@ -293,10 +434,16 @@ void ImprimeDevolucoes(TF_Devolucao_Nota_Saida& form, prn::TRDprint& report, con
   if (layout.Portao == TPortao::Setup && !report.Setup()) rtl::Abort();
   kit::TMarcacoes marcas(db);
   try {
-    std::optional<TPropriedade> propriedade;
-    if (form.IdPropriedadeRural != 0) propriedade = LePropriedade(db, form.IdPropriedadeRural, layout.EtiquetaPropriedade);
-    auto devolucoes = Abre(SqlDevolucoes(layout.Devolucoes, propriedade.has_value()),
-                           propriedade ? ParametrosPropriedade(*propriedade) : kit::TParametros{});
+    std::unique_ptr<db::TQuery> devolucoes;
+    if (!layout.DevolucoesProprias.empty()) {
+      devolucoes = Abre(layout.DevolucoesProprias);
+    } else {
+      std::optional<TPropriedade> propriedade;
+      if (form.IdPropriedadeRural != 0)
+        propriedade = LePropriedade(db, form.IdPropriedadeRural, layout.EtiquetaPropriedade);
+      devolucoes = Abre(SqlDevolucoes(layout.Devolucoes, propriedade.has_value()),
+                        propriedade ? ParametrosPropriedade(*propriedade) : kit::TParametros{});
+    }
     TDevolucaoImpressa doc(report, variante, form, db);
     doc.Devolucao = devolucoes.get();
     doc.Dados = devolucoes.get();
@@ -318,7 +465,13 @@ void ImprimeDevolucoes(TF_Devolucao_Nota_Saida& form, prn::TRDprint& report, con
         const double id = devolucoes->FieldByName("ID_DEVOLUCAO_CLIENTE")->AsFloat();
         const double empresa = devolucoes->FieldByName("CODIGO_EMPRESA")->AsFloat();
         const double nota = doc.Numero;
-        marcas.Adiciona([=](db::TDatabase& d) { MarcaDevolucaoImpressa(d, id, nota, empresa); });
+        const auto marca = layout.Marca;
+        marcas.Adiciona([=](db::TDatabase& d) {
+          if (marca)
+            marca(d, id, nota, empresa);
+          else
+            MarcaDevolucaoImpressa(d, id, nota, empresa);
+        });
       }
       devolucoes->Next();
       if (!devolucoes->Eof()) report.NovaPagina();
@@ -330,7 +483,7 @@ void ImprimeDevolucoes(TF_Devolucao_Nota_Saida& form, prn::TRDprint& report, con
     report.Descartar();
     throw;
   }
-  marcas.Fecha(report);
+  marcas.Fecha(report, layout.ImpressaoDaPreview);
 }
 
 const TDevolucaoImpressa& Doc(const kit::TDocumento& d) { return d.Como<TDevolucaoImpressa>(); }

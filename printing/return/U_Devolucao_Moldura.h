@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "platform/print/rdprint.h"
 #include "platform/rtl/variant.h"
 #include "printing/kit/celulas.h"
+#include "printing/kit/continuacao.h"
 #include "printing/kit/transacao.h"
 
 class TF_Devolucao_Nota_Saida;
@@ -41,7 +43,9 @@ enum class TPortao { Dialogo, Setup, Nenhum };
 // When a printed return is marked: its own status is neither 'I' nor 'C'
 // (SituacaoDevolucao); its entry invoice's is neither 'I' nor 'C'
 // (SituacaoEntrada); its entry invoice's is not 'I' (EntradaImpressa).
-enum class TGuarda { SituacaoDevolucao, SituacaoEntrada, EntradaImpressa };
+// DevolucaoEEntrada: the return is not 'I' and its entry invoice is neither
+// 'I' nor 'C'. EntradaNaoCancelada: the entry invoice is not 'C'.
+enum class TGuarda { SituacaoDevolucao, SituacaoEntrada, EntradaImpressa, DevolucaoEEntrada, EntradaNaoCancelada };
 
 struct TGeometria {
   int Linhas = 66;
@@ -49,6 +53,7 @@ struct TGeometria {
   prn::TTamanhoQteLPP LPP = prn::Seis;
   prn::TFonteTamanhoPadrao Fonte = prn::S10cpp;
   std::optional<bool> Spooler;  // UsaGerenciadorImpr, when the layout sets it
+  std::optional<bool> Preview;  // OpcoesPreview.Preview, when the layout sets it
 };
 void AplicaGeometria(prn::TRDprint& report, const TGeometria& g);
 
@@ -63,6 +68,10 @@ struct TOpcoesDevolucao {
   bool HoraEntrada = false;         // the server's time HORA_ENTRADA after DATA_EMISSAO
   TTipoNota TipoNota = TTipoNota::Nenhum;
   bool Substituicao = false;        // BASE_ICMS_SUBSTITUICAO and IMPOSTO_ICMS_SUBSTITUICAO after VALOR_TOTAL_IPI
+  bool VolumesZero = false;         // QUANTIDADE_VOLUMES the constant 0
+  bool ClienteProprio = false;      // RAZAO_SOCIAL_CLIENTE and CGC_CLIENTE as the client row has them
+  bool OrdemEntrada = false;        // ordered by the entry invoice's number
+  bool TipoPessoaTransportadora = false;  // TIPO_PESSOA_TRANSP, the carrier entity's kind, after RAMO_ATIVIDADE
 };
 
 struct TOpcoesItens {
@@ -90,6 +99,18 @@ kit::TParametros ParametrosPropriedade(const TPropriedade& p);
 // union's own order (two trailing columns, ORDEM_LINHA and ORDEM_ITEM, after
 // the 21 fields, or 23 with the IPI fields).
 std::vector<std::string> SqlItens(const TOpcoesItens& opcoes);
+// The product rows of one return (:ID_DEVOLUCAO_CLIENTE) alone, every item
+// column (DCI.*) with the product's and its ICMS rule's, ordered by item and
+// description: the items of the layouts that list no discounts.
+struct TOpcoesProdutos {
+  bool PorQuantidade = false;  // VALOR_TOTAL_PRODUTO = QUANTIDADE x VALOR_UNITARIO for every unit
+  bool IpiSaida = false;       // the returned invoice item's ALIQUOTA_IPI and VALOR_IPI
+  bool Classificacao = false;  // PRODUTO.ALIQUOTA_IPI and the fiscal classification's CODIGO_CLASSIFICACAO
+  std::string Ordem = "DCI.ID_DEVOLUCAO_CLIENTE_ITEM, PRODUTO.DESCRICAO_FATURAMENTO";
+};
+std::vector<std::string> SqlProdutos(const TOpcoesProdutos& opcoes = {});
+// The entry invoice's ICMS credit rows (:SEQUENCIAL_NOTA_ENTRADA).
+std::vector<std::string> SqlCreditosIcms();
 // The outgoing invoices a return refers to (:ID_DEVOLUCAO_CLIENTE).
 std::vector<std::string> SqlNotasReferenciadas(const std::string& etiqueta = {});
 
@@ -102,6 +123,10 @@ std::optional<TPropriedade> LePropriedade(db::TDatabase& db, double idPropriedad
 // several companies is refused (message box, silent abort) before anything
 // is opened.
 rtl::Variant EmpresaDaSelecao(db::TDatabase& db, const std::string& etiqueta = {});
+// The same, but a company that cannot be read is told ("Nota Fiscal não
+// encontrada para impressão.") and reads Null; the refusal of a mixed
+// selection still ends the call.
+rtl::Variant EmpresaDaSelecaoOuAviso(db::TDatabase& db, const std::string& etiqueta = {});
 
 // ---- Texts -----------------------------------------------------------------------
 
@@ -122,12 +147,35 @@ std::string LinhaNotaReferenciada(const db::TDataSet& notas);
 inline constexpr const char* kMaisItens = "A nota possui mais itens que o permitido!";
 inline constexpr const char* kReferente = "ENTRADA DEVOLUCAO REFERENTE A:";
 
+// ---- Numbering -------------------------------------------------------------------
+
+// The number stored on the return (NUMERO_NOTA_ENTRADA); 0 when none is.
+double NumeroGravado(db::TDatabase& db, double idDevolucao);
+// The next number of the company's sequence for a return, drawn only when
+// the return has none stored, and then stored on it in the same committed
+// step under the lock (kit::NumeracaoNotaSaida); a stored one is given back
+// as it is.
+double NumeraDevolucao(db::TDatabase& db, const db::TDataSet& devolucao, bool seisDigitos = false);
+
 // ---- Marking ---------------------------------------------------------------------
 
 bool GuardaPermite(TGuarda guarda, const db::TDataSet& devolucao);
 // The return printed with its number, and the number stored as the
 // company's last when it is above the stored one. Runs in the caller's step.
 void MarcaDevolucaoImpressa(db::TDatabase& db, double idDevolucao, double nota, double empresa);
+// The printed status alone: no number stored, the sequence untouched.
+void MarcaSituacaoDevolucao(db::TDatabase& db, double idDevolucao);
+
+// ---- Settings --------------------------------------------------------------------
+
+// What some forms print that the database does not hold: set by the
+// installation, made-up values until then.
+struct TAjustesDevolucao {
+  std::map<int, std::string> PostoFiscal;  // Ludovena: the fiscal post's code per issuing company
+  std::string RegistroCaspelune;           // Caspelune: the plant's registration text
+  std::vector<std::string> EnderecoCaspelune;  // Caspelune: the address returns are sent back to
+};
+TAjustesDevolucao& Ajustes();
 
 // ---- The run ---------------------------------------------------------------------
 
@@ -170,13 +218,25 @@ inline const kit::TFormato kDinheiro = kit::Numero("###,###,##0.00");
 inline const kit::TFormato kDinheiro10 = kit::Numero("###,###,##0.00", 10);
 inline const kit::TFormato k40 = kit::Fatia(1, 40);
 inline const kit::TFormato kPeso = kit::Numero("#,##0.000", 9, kit::TAlinhamento::JustificaDireita);
+// How a layout prints one item row (a product or a discount row of
+// d.Itens) on a body line.
+using TImprimeItem = std::function<void(TDevolucaoImpressa& d, db::TDataSet& item, int linha)>;
+// The body lines of the return's items, in the query's order: one per
+// product or discount row, one per line of an observation row (at
+// `colunaObservacao`). A row's VALOR_TOTAL_PRODUTO goes on its first line.
+std::vector<kit::TLinhaCorpo> LinhasItens(TDevolucaoImpressa& d, const TImprimeItem& produto,
+                                          const TImprimeItem& desconto, int colunaObservacao);
 
 struct TLayoutDevolucao {
   TGeometria Geometria;
   TPortao Portao = TPortao::Nenhum;
   TGuarda Guarda = TGuarda::SituacaoDevolucao;
   TOpcoesDevolucao Devolucoes;
+  // Or the layout's own return statement (the selected returns); the form's
+  // rural property is then not read.
+  std::vector<std::string> DevolucoesProprias;
   std::optional<TOpcoesItens> Itens;  // the item query, opened per return
+  std::vector<std::string> ItensProprios;  // or the layout's own (:ID_DEVOLUCAO_CLIENTE)
   std::string EtiquetaPropriedade;
   // Counted lines of one return and their limit (0: none). Every selected
   // return is counted before anything is printed; one over the limit gets
@@ -187,6 +247,11 @@ struct TLayoutDevolucao {
   std::function<double(TDevolucaoImpressa&)> Numero;
   // Prints one return, from its first page on.
   std::function<void(TDevolucaoImpressa&)> Imprime;
+  // A layout that always shows its preview: a report printed from it counts as delivered.
+  bool ImpressaoDaPreview = false;
+  // The marking of a delivered return (the return's id, its number, its
+  // company); MarcaDevolucaoImpressa when not given.
+  std::function<void(db::TDatabase&, double id, double nota, double empresa)> Marca;
 };
 
 // Runs the layout over the selected returns: gate, geometry, one report,

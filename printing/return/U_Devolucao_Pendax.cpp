@@ -142,50 +142,15 @@ kit::TContinuacao Continuacao(std::size_t v) {
   return c;
 }
 
-// The body lines of the return's items: one per product or discount row,
-// one per line of an observation slice.
-std::vector<kit::TLinhaCorpo> LinhasCorpo(TDevolucaoImpressa& d, int colunaObservacao) {
-  db::TQuery& itens = *d.Itens;
-  auto atual = std::make_shared<int>(0);
-  auto posiciona = [&itens, atual](int k) {
-    for (; *atual < k; ++*atual) itens.Next();
-  };
-  std::vector<kit::TLinhaCorpo> linhas;
-  int k = 0;
-  for (itens.First(); !itens.Eof(); itens.Next(), ++k) {
-    const double valor = itens.FieldByName("VALOR_TOTAL_PRODUTO")->AsFloat();
-    if (!itens.FieldByName("CODIGO_PRODUTO")->IsNull()) {
-      linhas.push_back({[&d, &itens, posiciona, k](int l) {
-                          posiciona(k);
-                          d.Celulas(kProduto, &itens, l);
-                        },
-                        valor});
-    } else if (itens.FieldByName("OBSERVACAO")->IsNull()) {
-      linhas.push_back({[&d, &itens, posiciona, k](int l) {
-                          posiciona(k);
-                          d.Celulas(kDesconto, &itens, l);
-                        },
-                        valor});
-    } else {
-      bool primeira = true;
-      for (const std::string& texto : LinhasObservacaoCorpo(itens.FieldByName("OBSERVACAO")->AsString())) {
-        linhas.push_back({[&d, texto, colunaObservacao](int l) { d.Imprime(l, colunaObservacao, texto); },
-                          primeira ? valor : 0.0});
-        primeira = false;
-      }
-    }
-  }
-  itens.First();
-  return linhas;
-}
-
 void ImprimeDocumento(TDevolucaoImpressa& d) {
   const TForma& f = kFormas[d.Variante];
   d.Celulas(kCabecalho);
   kit::TPaginasCorpo paginas;
   paginas.Cabecalho = [&d](int) { d.Celulas(kCabecalho); };
   paginas.Continua = [&d](int, int) { d.Celulas(kNumeroRodape); };
-  kit::ImprimeCorpo(d.Report(), Continuacao(d.Variante), LinhasCorpo(d, 2), paginas);
+  const auto produto = [](TDevolucaoImpressa& doc, db::TDataSet& item, int l) { doc.Celulas(kProduto, &item, l); };
+  const auto desconto = [](TDevolucaoImpressa& doc, db::TDataSet& item, int l) { doc.Celulas(kDesconto, &item, l); };
+  kit::ImprimeCorpo(d.Report(), Continuacao(d.Variante), LinhasItens(d, produto, desconto, 2), paginas);
   d.Celulas(kRodape);
   d.NotasReferenciadas(f.Referencias.Linha, f.Referencias.Linha + 4, f.Referencias.Coluna, f.Etiqueta);
   d.Celulas(kNumeroRodape);
@@ -230,7 +195,7 @@ double NumeraSerieSeis(db::TDatabase& db, double empresa, double idDevolucao) {
 void ImprimePendax(TF_Devolucao_Nota_Saida& form, prn::TRDprint& report, TPendax variante) {
   const std::size_t v = kit::Variante(variante);
   TLayoutDevolucao l;
-  l.Geometria = {66, 166, prn::Seis, prn::S20cpp, std::nullopt};
+  l.Geometria = {66, 166, prn::Seis, prn::S20cpp, std::nullopt, std::nullopt};
   l.Portao = TPortao::Dialogo;
   l.Guarda = TGuarda::SituacaoEntrada;
   l.Devolucoes.Etiqueta = kFormas[v].Etiqueta;

@@ -112,15 +112,15 @@ struct TForma {
   bool LinhasCanhoto;
 };
 
-const TGeometria kPlanta{96, 150, prn::Oito, prn::S20cpp, std::nullopt};
-const TGeometria kFolha{86, 160, prn::Oito, prn::S20cpp, std::nullopt};
+const TGeometria kPlanta{96, 150, prn::Oito, prn::S20cpp, std::nullopt, std::nullopt};
+const TGeometria kFolha{86, 160, prn::Oito, prn::S20cpp, std::nullopt, std::nullopt};
 
 const TForma kFormas[] = {
     {kPlanta, {"", true, true, TTipoNota::AposRegiaoVenda, true}, "", 21, 16, 122, 16, 20, 55, 60, 5, true},
     {kPlanta, {kEtiquetaBruvena, true, true, TTipoNota::AposCodigoCliente, false}, kEtiquetaBruvena, 20, 16, 122, 16,
      20, 51, 60, 5, false},
     {kFolha, {"", true, true, TTipoNota::AposCodigoCliente, true}, "", 32, 8, 141, 11, 20, 72, 78, 2, false},
-    {{66, 160, prn::Seis, prn::S20cpp, true}, {"", true}, "", 21, 8, 141, 11, 13, 0, 0, 0, false},
+    {{66, 160, prn::Seis, prn::S20cpp, true, std::nullopt}, {"", true}, "", 21, 8, 141, 11, 13, 0, 0, 0, false},
     {kFolha, {"", true}, "", 28, 8, 133, 22, 20, 72, 78, 12, false},
     {kFolha, {"", true}, "", 25, 8, 133, 22, 20, 74, 85, 12, false},
 };

@@ -5,6 +5,9 @@
 // without continuation pages.
 #pragma once
 
+#include <string>
+#include <vector>
+
 class TF_Devolucao_Nota_Saida;
 namespace prn {
 class TRDprint;
@@ -15,5 +18,14 @@ namespace devolucao {
 enum class TQuorvel { Castrelo, Bruvena, Quorvel, Ulmacenta, Drusenval, Pelvo, Quantidade };
 
 void ImprimeQuorvel(TF_Devolucao_Nota_Saida& form, prn::TRDprint& report, TQuorvel variante);
+
+// The continuous forms of the plants Novalgo and Oskaveli: no item limit; a
+// return longer than a form carries its total over to the next form.
+enum class TQuorvelContinuo { Novalgo, Oskaveli, Quantidade };
+
+void ImprimeQuorvelContinuo(TF_Devolucao_Nota_Saida& form, prn::TRDprint& report, TQuorvelContinuo variante);
+// Their item statement: products and discounts, ordered by description, with
+// the row count (QTD_ITENS) on every row.
+std::vector<std::string> SqlItensContinuo();
 
 }  // namespace devolucao

@@ -11,4 +11,12 @@
   X(Devolucao, ex_impressao_nota_devolucao_quorvel_continuo, impressao_nota_devolucao_quorvel_continuo) \
   X(Devolucao, ex_ImpressaoNotaDevolucaoUlmacenta, ImpressaoNotaDevolucaoUlmacenta)                     \
   X(Devolucao, ex_impressao_nota_devolucao_drusenval, impressao_nota_devolucao_drusenval)               \
-  X(Devolucao, ex_ImpressaoNotaDevolucaoPelvo, ImpressaoNotaDevolucaoPelvo)
+  X(Devolucao, ex_ImpressaoNotaDevolucaoPelvo, ImpressaoNotaDevolucaoPelvo)                             \
+  X(Devolucao, ex_impressao_nota_devolucao_quorvel_novalgo, impressao_nota_devolucao_quorvel_novalgo)   \
+  X(Devolucao, ex_impressao_nota_devolucao_quorvel_oskaveli, impressao_nota_devolucao_quorvel_oskaveli) \
+  X(Devolucao, ex_impressao_nota_devolucao_hestowinnorte, impressao_nota_devolucao_hestowinnorte)       \
+  X(Devolucao, ex_impressao_nota_devolucao_mervaso, impressao_nota_devolucao_mervaso)                   \
+  X(Devolucao, ex_impressao_nota_devolucao_ludovena, impressao_nota_devolucao_ludovena)                 \
+  X(Devolucao, ex_ImpressaoNotaDevolucaoLudovenaNovo, ImpressaoNotaDevolucaoLudovenaNovo)               \
+  X(Devolucao, ex_impressao_nota_devolucao_kelvorine, impressao_nota_devolucao_kelvorine)               \
+  X(Devolucao, ex_impressao_nota_devolucao_marvique, impressao_nota_devolucao_marvique)

@@ -19,3 +19,15 @@ void impressao_nota_devolucao_quorvel_continuo(TF_Devolucao_Nota_Saida* Form, pr
 void ImpressaoNotaDevolucaoUlmacenta(TF_Devolucao_Nota_Saida* Form, prn::TRDprint* RDprint);
 void impressao_nota_devolucao_drusenval(TF_Devolucao_Nota_Saida* Form, prn::TRDprint* RDprint);
 void ImpressaoNotaDevolucaoPelvo(TF_Devolucao_Nota_Saida* Form, prn::TRDprint* RDprint);
+// Quorvel continuous forms (companies 4 and 5 are handed to the plants).
+void impressao_nota_devolucao_quorvel_novalgo(TF_Devolucao_Nota_Saida* Form, prn::TRDprint* RDprint);
+void impressao_nota_devolucao_quorvel_oskaveli(TF_Devolucao_Nota_Saida* Form, prn::TRDprint* RDprint);
+// Hestowin design.
+void impressao_nota_devolucao_hestowinnorte(TF_Devolucao_Nota_Saida* Form, prn::TRDprint* RDprint);
+void impressao_nota_devolucao_mervaso(TF_Devolucao_Nota_Saida* Form, prn::TRDprint* RDprint);
+// Ludovena, old and new forms.
+void impressao_nota_devolucao_ludovena(TF_Devolucao_Nota_Saida* Form, prn::TRDprint* RDprint);
+void ImpressaoNotaDevolucaoLudovenaNovo(TF_Devolucao_Nota_Saida* Form, prn::TRDprint* RDprint);
+// Single forms.
+void impressao_nota_devolucao_kelvorine(TF_Devolucao_Nota_Saida* Form, prn::TRDprint* RDprint);
+void impressao_nota_devolucao_marvique(TF_Devolucao_Nota_Saida* Form, prn::TRDprint* RDprint);

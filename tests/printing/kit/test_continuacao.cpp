@@ -188,3 +188,80 @@ TEST(Continuacao, DataThatDoNotFitTheFormAreRefusedBeforeAnythingPrints) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lines kept for what follows the last line (an observation printed after
+// the items): the last line goes to a new page when it and they do not fit;
+// the carry then stands where the last line would have gone.
+TEST(Continuacao, AReserveAfterTheLastLineMovesItToTheNextPageWhenBothDoNotFit) {
+  struct Caso {
+    int linhas;
+    int reserva;
+    int paginas;
+    int linhaCarry;  // on page 1; 0: none
+  };
+  // Body lines 20 to 33 (14), the carry on 34 when full.
+  const Caso casos[] = {
+      {10, 4, 1, 0},    // 10 + 4 = 14 fit
+      {10, 5, 2, 29},   // the 10th would take 29 and leave 4 lines: carried before it
+      {14, 0, 1, 0},    // no reserve: the page holds 14
+      {1, 30, 1, 0},    // a page without a body line yet is not turned for the reserve
+      {15, 13, 2, 34},  // full page, the ordinary turn; the 15th then opens page 2 alone
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(std::to_string(caso.linhas) + " + " + std::to_string(caso.reserva));
+    kit::TContinuacao d = Pendax();
+    d.ReservaUltima = caso.reserva;
+    Corrida c(d, std::vector<double>(static_cast<std::size_t>(caso.linhas), 1.0));
+    EXPECT_EQ(c.r.Paginas, caso.paginas);
+    EXPECT_EQ(kit::PaginasCorpo(d, std::vector<kit::TLinhaCorpo>(static_cast<std::size_t>(caso.linhas))),
+              caso.paginas);
+    if (caso.linhaCarry > 0) {
+      EXPECT_EQ(c.Textos(1, caso.linhaCarry),
+                (std::vector<std::string>{"A TRANSPORTAR....    " +
+                                          rtl::FormatFloat("##,###,##0.00", caso.linhaCarry - 20)}));
+      EXPECT_EQ(c.Textos(2, 22), (std::vector<std::string>{"ROW " + std::to_string(caso.linhas)}));
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A line kept with the one before it (an item's observation) never opens a
+// page alone: the pair moves on together when the page has no room for both.
+TEST(Continuacao, ALineKeptWithThePreviousOneMovesWithIt) {
+  struct Caso {
+    int antes;  // single lines before the pair
+    int paginas;
+    int linhaCarry;   // on page 1
+    int linhaPar;     // of the pair's first line, on the last page
+  };
+  // Body lines 20 to 33 (14).
+  for (const Caso& caso : {Caso{12, 1, 0, 32}, Caso{13, 2, 33, 22}}) {
+    SCOPED_TRACE(caso.antes);
+    prn::TRDprint rd;
+    rd.TamanhoQteLinhas = 66;
+    rd.TamanhoQteColunas = 166;
+    rd.Abrir();
+    std::vector<kit::TLinhaCorpo> linhas;
+    for (int k = 0; k < caso.antes; ++k) linhas.push_back({[&rd](int l) { rd.Imp(l, 2, "ROW"); }, 1.0});
+    linhas.push_back({[&rd](int l) { rd.Imp(l, 2, "ITEM"); }, 1.0});
+    linhas.push_back({[&rd](int l) { rd.Imp(l, 2, "ITS NOTE"); }, 0.0, true});
+    const kit::TCorpoImpresso r = kit::ImprimeCorpo(rd, Pendax(), linhas);
+    EXPECT_EQ(r.Paginas, caso.paginas);
+    EXPECT_EQ(kit::PaginasCorpo(Pendax(), linhas), caso.paginas);
+    auto em = [&rd](int pagina, int linha) {
+      for (const prn::TPlacement& p : rd.Pages().at(pagina - 1))
+        if (p.Linha == linha) return p.Texto;
+      return std::string("<none>");
+    };
+    EXPECT_EQ(em(caso.paginas, caso.linhaPar), "ITEM");
+    EXPECT_EQ(em(caso.paginas, caso.linhaPar + 1), "ITS NOTE");
+    if (caso.linhaCarry > 0) EXPECT_EQ(em(1, caso.linhaCarry), "A TRANSPORTAR....    13,00");
+  }
+}
+
+}  // namespace

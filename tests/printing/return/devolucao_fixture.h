@@ -143,6 +143,36 @@ class DevolucaoTest : public ::testing::Test {
         .AsFloat();
   }
 
+  // Only the first `produtos` products of the builder keep an ICMS rule
+  // with an observation (an item line of its own on some forms); the others'
+  // rules have none.
+  void ObservacaoIcms(int produtos) {
+    construtor.Executa(*session);
+    const std::string grupo = notas_teste::Numero(800000 + 6), outro = notas_teste::Numero(800000 + 99);
+    Sql("INSERT INTO QUELM_VEN.GRUPO_ICMS (SEQUENCIAL_GRUPO_ICMS, DESCRICAO) VALUES (" + outro + ", 'COM OBSERVACAO')");
+    Sql("INSERT INTO QUELM_VEN.ITEM_GRUPO_ICMS (SEQUENCIAL_GRUPO_ICMS, SEQUENCIAL_CATEGORIA_PEDIDO, DESTINO, "
+        "CODIGO_SITUACAO_TRIBUTARIA, ALIQUOTA, REDUCAO, OBSERVACAO) SELECT " + outro +
+        ", SEQUENCIAL_CATEGORIA_PEDIDO, DESTINO, CODIGO_SITUACAO_TRIBUTARIA, ALIQUOTA, REDUCAO, "
+        "'ICMS CONFORME RICMS' FROM QUELM_VEN.ITEM_GRUPO_ICMS WHERE SEQUENCIAL_GRUPO_ICMS = " + grupo);
+    Sql("UPDATE QUELM_VEN.ITEM_GRUPO_ICMS SET OBSERVACAO = NULL WHERE SEQUENCIAL_GRUPO_ICMS = " + grupo);
+    Sql("UPDATE QUELM_VEN.PRODUTO SET SEQUENCIAL_GRUPO_ICMS = " + outro + " WHERE SEQUENCIAL_PRODUTO < " +
+        notas_teste::Numero(800000 + 10 + produtos) + " AND SEQUENCIAL_GRUPO_ICMS = " + grupo);
+  }
+
+  // Whether another connection gets the sequence table's lock at once.
+  bool OutraConexaoBloqueia() {
+    auto outra = db::OpenSession(params);
+    outra->StartTransaction();
+    bool ok = true;
+    try {
+      outra->Execute("lock table quelm_mat.nota_saida_sequencia in exclusive mode nowait", {});
+    } catch (const std::exception&) {
+      ok = false;
+    }
+    outra->Rollback();
+    return ok;
+  }
+
   db::ConnectParams params;
   std::unique_ptr<db::Session> session;
   std::unique_ptr<SessaoRegistro> registro;

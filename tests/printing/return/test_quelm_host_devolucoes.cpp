@@ -103,6 +103,14 @@ TEST_F(QuelmHostDevolucao, EveryReturnExportPrintsADemoReturnIntoThePreviewAndMa
       {"ex_ImpressaoNotaDevolucaoUlmacenta", "600105", "TRANSPORTE. CONFERIDA NA PORTARIA."},
       {"ex_impressao_nota_devolucao_drusenval", "600119", "DEVOLUCAO PARCIAL DO PEDIDO."},
       {"ex_ImpressaoNotaDevolucaoPelvo", "600112", "JOSE CARLOS DA SILVA"},
+      {"ex_impressao_nota_devolucao_quorvel_novalgo", "610105", "DE TRANSPORTE....           "},
+      {"ex_impressao_nota_devolucao_quorvel_oskaveli", "610112", "JOSE CARLOS DA SILVA"},
+      {"ex_impressao_nota_devolucao_hestowinnorte", "610112", "CREDITO DE ICMS NA D"},
+      {"ex_impressao_nota_devolucao_mervaso", "610112", "Nat. Op. Base Calculo ICMS"},
+      {"ex_impressao_nota_devolucao_ludovena", "610105", "A TRANSPORTAR....    "},
+      {"ex_ImpressaoNotaDevolucaoLudovenaNovo", "610112", "CODIGO DO POSTO FISCAL: 0101"},
+      {"ex_impressao_nota_devolucao_kelvorine", "610105", "DE TRANSPORTE .....  "},
+      {"ex_impressao_nota_devolucao_marvique", "610105", "Folha 01 / 02 - Continua..."},
   };
   size_t devolucoes = 0;
   for (const TExportacao& e : kExportacoesImpressao) devolucoes += e.Tipo == TTipoExportacao::Devolucao;

@@ -1,0 +1,99 @@
+// The Kelvorine return form: the entry invoice's own number whatever the
+// form control, the carry at every full page with item observations kept
+// with their items, and the status alone marked after delivery.
+#include <string>
+
+#include "platform/rtl/sysutils.h"
+#include "printing/return/rotinas.h"
+#include "tests/printing/return/devolucao_fixture.h"
+
+namespace {
+
+using devolucao_teste::DevolucaoTest;
+using notas_teste::TDevolucao;
+
+class DevolucaoKelvorineTest : public DevolucaoTest {
+ public:
+  double Devolucao(int itens, const std::string& entrada = "A", double numero = 1234567) {
+    TDevolucao d;
+    d.Itens = itens;
+    d.SituacaoEntrada = entrada;
+    d.NumeroEntrada = numero;
+    return construtor.Devolucao(d).Id;
+  }
+  // Every line of a page holding "TRANSPORT" at the carry columns.
+  int Transportes(int pagina) const {
+    int n = 0;
+    for (const prn::TPlacement& p : Pagina(pagina))
+      if (p.Texto.rfind("A TRANSPORTAR", 0) == 0 || p.Texto.rfind("DE TRANSPORTE", 0) == 0) ++n;
+    return n;
+  }
+};
+
+TEST_F(DevolucaoKelvorineTest, NineteenItemsCarryTheEighteenOfPageOneToPageTwo) {
+  const double id = Devolucao(19);
+  ObservacaoIcms(0);
+  Form({id});
+  ASSERT_FALSE(Roda(impressao_nota_devolucao_kelvorine));
+  ASSERT_EQ(Paginas(), 2);
+  EXPECT_TRUE(Rd().Refusals().empty());
+  EXPECT_EQ(Em(1, 39, 28).rfind("A TRANSPORTAR....    ", 0), 0u) << Em(1, 39, 28);
+  EXPECT_EQ(Em(2, 21, 10).rfind("DE TRANSPORTE .....  ", 0), 0u) << Em(2, 21, 10);
+  EXPECT_EQ(Em(1, 39, 28).substr(21), Em(2, 21, 10).substr(21));
+  EXPECT_NE(Em(2, 22, 10), "<none>");
+  EXPECT_EQ(Em(2, 23, 10), "<none>");
+  EXPECT_EQ(Em(1, 42, 14), "******");
+  EXPECT_EQ(Em(1, 63, 124), "234567");
+  EXPECT_EQ(Em(2, 62, 124), "234567");
+  EXPECT_EQ(Em(2, 3, 124), "234567");
+  EXPECT_EQ(Transportes(1), 1);
+  EXPECT_EQ(Transportes(2), 1);
+}
+
+// Every item with an ICMS observation takes two lines, on one page: the
+// carry comes once per full page and never repeats on a page.
+TEST_F(DevolucaoKelvorineTest, ItemsWithObservationsTurnPagesWithoutRepeatingACarryLine) {
+  struct Caso {
+    int itens, paginas;
+  };
+  for (const Caso& c : {Caso{9, 1}, Caso{10, 2}, Caso{19, 3}}) {
+    SCOPED_TRACE(c.itens);
+    const double id = Devolucao(c.itens);
+    Form({id});
+    ASSERT_FALSE(Roda(impressao_nota_devolucao_kelvorine));
+    ASSERT_EQ(Paginas(), c.paginas);
+    for (int p = 1; p <= c.paginas; ++p) {
+      EXPECT_LE(Transportes(p), p == 1 || p == c.paginas ? 1 : 2) << p;
+      // An observation line is always right below its item.
+      for (int linha : LinhasNaColuna(p, 15)) EXPECT_NE(Em(p, linha - 1, 10), "<none>") << p << "/" << linha;
+    }
+    Sql("DELETE FROM QUELM_VEN.DEVOLUCAO_CLIENTE WHERE ID_DEVOLUCAO_CLIENTE = " + notas_teste::Numero(id));
+  }
+}
+
+TEST_F(DevolucaoKelvorineTest, TheEntryInvoicesNumberPrintsAndOnlyTheStatusIsMarkedAfterDelivery) {
+  struct Caso {
+    int controla;
+    std::string entrada;
+    bool preview;
+    std::string situacao;
+  };
+  for (const Caso& c : {Caso{1, "A", false, "I"}, Caso{0, "A", false, "I"}, Caso{1, "C", false, "G"},
+                        Caso{1, "A", true, "G"}}) {
+    SCOPED_TRACE(std::to_string(c.controla) + c.entrada + (c.preview ? " preview" : ""));
+    const double id = Devolucao(2, c.entrada);
+    construtor.Executa(*session);
+    Sql("UPDATE QUELM.CONFIG_QUELM SET CONTROLA_FORMULARIO = " + std::to_string(c.controla));
+    const double sequencia = Sequencia(1);
+    Form({id});
+    Rd().OpcoesPreview.Preview = c.preview;
+    ASSERT_FALSE(Roda(impressao_nota_devolucao_kelvorine));
+    EXPECT_EQ(Em(1, 3, 124), "234567");
+    EXPECT_EQ(SituacaoDevolucao(id), c.situacao);
+    EXPECT_TRUE(NumeroGravado(id).IsNull());
+    EXPECT_EQ(Sequencia(1), sequencia);
+    EXPECT_FALSE(registro->InTransaction());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+// The Ludovena return forms: the six-digit number drawn once in the kit's own
+// step and marked after delivery, the carry at every full page, the form's
+// full width, and a numbering that fails or meets the host's open work.
+#include <string>
+
+#include "platform/rtl/sysutils.h"
+#include "printing/kit/transacao.h"
+#include "printing/return/rotinas.h"
+#include "tests/printing/return/devolucao_fixture.h"
+
+namespace {
+
+using devolucao_teste::DevolucaoTest;
+using notas_teste::TDevolucao;
+
+class DevolucaoLudovenaTest : public DevolucaoTest {
+ public:
+  double Devolucao(int itens = 2, const std::string& situacao = "G", double numero = 0) {
+    TDevolucao d;
+    d.Itens = itens;
+    d.Situacao = situacao;
+    d.NumeroEntrada = numero;
+    return construtor.Devolucao(d).Id;
+  }
+  void Maximo(double n) {
+    construtor.Executa(*session);
+    Sql("UPDATE QUELM_MAT.NOTA_SAIDA_SEQUENCIA SET SEQUENCIA_NOTA = " + notas_teste::Numero(n) +
+        " WHERE CODIGO_EMPRESA = 1");
+  }
+};
+
+TEST_F(DevolucaoLudovenaTest, TheNextNumberSkipsSixZerosPrintsSixDigitsAndIsMarkedAfterDelivery) {
+  struct Caso {
+    const char* nome;
+    void (*rotina)(TF_Devolucao_Nota_Saida*, prn::TRDprint*);
+    std::string situacao;
+    double numero;  // stored on the entry invoice
+    double maximo;
+    std::string impresso;
+    double gravado;
+  };
+  const Caso casos[] = {
+      {"old, new return", impressao_nota_devolucao_ludovena, "G", 0, 999999, "000001", 1000001},
+      {"new, new return", ImpressaoNotaDevolucaoLudovenaNovo, "G", 0, 41, "42", 42},
+      {"old, reprint", impressao_nota_devolucao_ludovena, "I", 1234567, 5000, "234567", 0},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const double id = Devolucao(2, c.situacao, c.numero);
+    Maximo(c.maximo);
+    Form({id});
+    ASSERT_FALSE(Roda(c.rotina));
+    EXPECT_EQ(Em(1, 3, 130), c.impresso);
+    EXPECT_EQ(Em(1, 64, 124), c.impresso);
+    EXPECT_TRUE(Rd().Refusals().empty());
+    EXPECT_EQ(SituacaoDevolucao(id), "I");
+    if (c.gravado > 0) {
+      EXPECT_EQ(NumeroGravado(id).AsFloat(), c.gravado);
+      EXPECT_EQ(Sequencia(1), c.gravado);
+    } else {
+      EXPECT_EQ(Sequencia(1), c.maximo);
+    }
+    Sql("DELETE FROM QUELM_VEN.DEVOLUCAO_CLIENTE WHERE ID_DEVOLUCAO_CLIENTE = " + notas_teste::Numero(id));
+  }
+}
+
+TEST_F(DevolucaoLudovenaTest, APreviewKeepsTheDrawnNumberAndMarksNothing) {
+  const double id = Devolucao();
+  Maximo(41);
+  Form({id});
+  Rd().OpcoesPreview.Preview = true;
+  ASSERT_FALSE(Roda(impressao_nota_devolucao_ludovena));
+  EXPECT_EQ(Em(1, 3, 130), "42");
+  EXPECT_EQ(SituacaoDevolucao(id), "G");
+  EXPECT_EQ(NumeroGravado(id).AsFloat(), 42);
+  // Printed afterwards, it prints the same number.
+  Rd().OpcoesPreview.Preview = false;
+  Rd().ClearReports();
+  ASSERT_FALSE(Roda(impressao_nota_devolucao_ludovena));
+  EXPECT_EQ(Em(1, 3, 130), "42");
+  EXPECT_EQ(SituacaoDevolucao(id), "I");
+  EXPECT_EQ(Sequencia(1), 42);
+}
+
+// Items 19 to 37, the carry on 38; a continued page opens with
+// "DE TRANSPORTE" on 19. Every item with an ICMS observation takes two lines.
+TEST_F(DevolucaoLudovenaTest, EveryFullPageCarriesItsTotalWhileLinesRemain) {
+  struct Caso {
+    int itens, observacoes, paginas;
+  };
+  for (const Caso& c : {Caso{19, 0, 1}, Caso{20, 0, 2}, Caso{20, 1, 2}}) {
+    SCOPED_TRACE(std::to_string(c.itens) + " + " + std::to_string(c.observacoes));
+    const double id = Devolucao(c.itens);
+    ObservacaoIcms(c.observacoes);
+    Form({id});
+    ASSERT_FALSE(Roda(impressao_nota_devolucao_ludovena));
+    ASSERT_EQ(Paginas(), c.paginas);
+    const int linhas = c.itens + c.observacoes;
+    if (c.paginas == 1) {
+      EXPECT_FALSE(Contem(1, "A TRANSPORTAR"));
+      EXPECT_NE(Em(1, 18 + linhas, 24), "<none>");
+    } else {
+      EXPECT_EQ(Em(1, 38, 32).rfind("A TRANSPORTAR....    ", 0), 0u) << Em(1, 38, 32);
+      EXPECT_EQ(Em(2, 19, 32).rfind("DE TRANSPORTE .....  ", 0), 0u) << Em(2, 19, 32);
+      EXPECT_EQ(Em(1, 38, 32).substr(21), Em(2, 19, 32).substr(21));
+      EXPECT_EQ(Em(1, 41, 24), "******");
+      EXPECT_EQ(Em(1, 50, 64), "DIVERSAS");
+      EXPECT_EQ(Em(1, 64, 124), Em(2, 64, 124));
+      EXPECT_TRUE(Contem(1, "CODIGO DO POSTO FISCAL: 0101"));
+      // The remaining lines follow "DE TRANSPORTE", the last one an item's; no second carry.
+      const int ultima = 19 + linhas - 19;
+      EXPECT_NE(Em(2, ultima, c.observacoes == c.itens ? 33 : 24), "<none>");
+      EXPECT_EQ(Em(2, ultima + 1, 24), "<none>");
+      EXPECT_EQ(Em(2, ultima + 1, 33), "<none>");
+      EXPECT_FALSE(Contem(2, "A TRANSPORTAR"));
+      EXPECT_FALSE(Contem(2, "******"));
+    }
+    Sql("DELETE FROM QUELM_VEN.DEVOLUCAO_CLIENTE WHERE ID_DEVOLUCAO_CLIENTE = " + notas_teste::Numero(id));
+    Sql("UPDATE QUELM_VEN.PRODUTO SET SEQUENCIAL_GRUPO_ICMS = 800006");
+    Sql("DELETE FROM QUELM_VEN.ITEM_GRUPO_ICMS WHERE SEQUENCIAL_GRUPO_ICMS = 800099");
+    Sql("DELETE FROM QUELM_VEN.GRUPO_ICMS WHERE SEQUENCIAL_GRUPO_ICMS = 800099");
+  }
+}
+
+TEST_F(DevolucaoLudovenaTest, AFailingNumberingStoresNothingAndLeavesNoLock) {
+  const double id = Devolucao();
+  Maximo(41);
+  Form({id});
+  registro->Arma(TPontoFalha::Comando, "update QUELM_VEN.DEVOLUCAO_CLIENTE");
+  EXPECT_THROW(impressao_nota_devolucao_ludovena(form.get(), form->RDprint1), std::exception);
+  registro->Desarma();
+  EXPECT_FALSE(Rd().Aberto());
+  EXPECT_TRUE(Rd().Reports().empty());
+  EXPECT_TRUE(NumeroGravado(id).IsNull());
+  EXPECT_EQ(Sequencia(1), 41);
+  EXPECT_EQ(SituacaoDevolucao(id), "G");
+  EXPECT_FALSE(registro->InTransaction());
+  EXPECT_TRUE(OutraConexaoBloqueia());
+  // The component opens again.
+  EXPECT_EQ(Rd().Abrir(), 1);
+  Rd().Descartar();
+}
+
+TEST_F(DevolucaoLudovenaTest, TheHostsOpenWorkIsLeftAsItIsAndNothingIsNumbered) {
+  const double id = Devolucao();
+  Maximo(41);
+  Form({id});
+  session->StartTransaction();
+  Sql("INSERT INTO QUELM.CLAUSULA_IN (CHAVE, NUMERO) VALUES (77, 1)");
+  dialogos.Clear();
+  EXPECT_TRUE(Roda(impressao_nota_devolucao_ludovena));
+  EXPECT_EQ(dialogos.Messages(), (std::vector<std::string>{kit::kTransacaoAberta}));
+  EXPECT_TRUE(session->InTransaction());
+  EXPECT_EQ(Um("SELECT COUNT(*) FROM QUELM.CLAUSULA_IN WHERE CHAVE = 77").AsFloat(), 1);
+  EXPECT_TRUE(Rd().Reports().empty());
+  session->Rollback();
+  EXPECT_TRUE(NumeroGravado(id).IsNull());
+  EXPECT_EQ(Sequencia(1), 41);
+}
+
+}  // namespace
