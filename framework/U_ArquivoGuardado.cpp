@@ -138,4 +138,19 @@ bool GravaEAbre(std::string_view nome, std::string_view bytes, const TRegra& reg
   return true;
 }
 
+const net::THttpOptions kOpcoesBaixa = {"", 10000, 30000, 50u * 1024u * 1024u};
+
+bool BaixaEAbre(std::string_view endereco, std::string_view nome, const TRegra& regra,
+                const net::THttpOptions& opcoes) {
+  const std::string arquivo = NomeSeguro(nome);
+  const std::string url(rtl::Trim(std::string(endereco)));
+  const std::string esquema = Minusculas(url.substr(0, url.find(':')));
+  if (url.find("://") == std::string::npos || (esquema != "http" && esquema != "https"))
+    throw rtl::Exception("Endereço não permitido para download: \"" + url + "\".");
+  net::THttpClient cliente(opcoes);
+  const net::THttpResponse resposta = cliente.Get(url);
+  resposta.RaiseForStatus();
+  return GravaEAbre(arquivo, resposta.Body, regra);
+}
+
 }  // namespace arquivo_guardado
