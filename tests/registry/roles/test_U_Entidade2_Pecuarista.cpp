@@ -245,10 +245,10 @@ TEST_F(Pecuarista, ASecondCardClosesTheFirstAndAFailingOneLeavesNothing) {
     driver.AnswerFile(Arquivo("segundo.pdf", "PDF-2"));
     Click(f.btnIncluirCartaoAssinatura);
     EXPECT_EQ(f.Q_CartaoAssinatura->RecordCount(), 2);
-    sessao_.Falha = "SET cartao_assinatura_arquivo";
+    RecusaComando("SET cartao_assinatura_arquivo");
     driver.AnswerFile(Arquivo("terceiro.pdf", "PDF-3"));
     Click(f.btnIncluirCartaoAssinatura);
-    sessao_.Falha.clear();
+    sessao_.Desarma(TPontoFalha::Comando);
     EXPECT_EQ(f.Q_CartaoAssinatura->RecordCount(), 2);
     Click(f.B_Grava);
   });
@@ -266,6 +266,35 @@ TEST_F(Pecuarista, ASecondCardClosesTheFirstAndAFailingOneLeavesNothing) {
   EXPECT_EQ(Valor("SELECT ENCODE(CARTAO_ASSINATURA_ARQUIVO, 'escape') FROM QUELM_PEC.PECUARISTA_ASSINATURA "
                   "WHERE CARTAO_ASSINATURA_NOME = 'segundo.pdf'"),
             "PDF-2");
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+// Deleting the current card asks first, removes it in a savepoint of the
+// open transaction and leaves the previous card's DATA_VIGENCIA as it was.
+TEST_F(Pecuarista, DeletingACardLeavesThePreviousCardClosed) {
+  Configura();
+  const int id = ComPecuarista();
+  Exec("INSERT INTO QUELM_PEC.PECUARISTA_ASSINATURA (ID_PECUARISTA_ASSINATURA, ID_PECUARISTA, USUARIO, DATA_INCLUSAO, "
+       "DATA_VIGENCIA, CARTAO_ASSINATURA_NOME) VALUES "
+       "(1, :P, 'A', TO_DATE('01/01/2024', 'DD/MM/YYYY'), TO_DATE('05/02/2024', 'DD/MM/YYYY'), 'velho.pdf'), "
+       "(2, :P, 'A', TO_DATE('05/02/2024', 'DD/MM/YYYY'), NULL, 'atual.pdf')",
+       {{"P", db::TFieldType::ftFloat, id}});
+  const int commits = sessao_.Commits;
+  MostraPapel<TF_Entidade2_Pecuarista>([&](TF_Entidade2_Pecuarista& f) {
+    SelectPage(f.tsCartaoAssinatura);
+    ui::user::SelectCell(f.grdCartaoAssinatura, 1);
+    driver.Answer(ui::mrYes);
+    Click(f.btnExcluiCartaoAssinatura);
+    EXPECT_EQ(f.Q_CartaoAssinatura->RecordCount(), 1);
+    driver.Answer(ui::mrNo);
+    Click(f.B_Sair);
+  });
+  EXPECT_EQ(driver.Messages().size(), 2u);
+  EXPECT_EQ(sessao_.Commits, commits);
+  EXPECT_EQ(Valor("SELECT CARTAO_ASSINATURA_NOME || ' ' || TO_CHAR(DATA_VIGENCIA, 'DD/MM/YYYY') "
+                  "FROM QUELM_PEC.PECUARISTA_ASSINATURA"),
+            "velho.pdf 05/02/2024");
+  EXPECT_EQ(Valor("SELECT COUNT(*) FROM QUELM_PEC.PECUARISTA_ASSINATURA"), "1");
   EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
