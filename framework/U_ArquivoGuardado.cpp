@@ -1,9 +1,7 @@
 #include "framework/U_ArquivoGuardado.h"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,8 +11,7 @@
 
 #include "framework/U_Rotinas.h"
 #include "platform/rtl/sysutils.h"
-
-extern char** environ;
+#include "platform/ui/dialogs.h"
 
 namespace arquivo_guardado {
 
@@ -39,21 +36,10 @@ std::string Extensao(std::string_view nome) {
   return ponto == std::string_view::npos ? std::string() : Minusculas(std::string(nome.substr(ponto)));
 }
 
-// The desktop's opener, started without a shell; its own children are
-// left to it.
+// The platform's opener: the desktop's program, or the host's stand-in.
 class TAbridorDesktop : public TAbridor {
  public:
-  void Abre(const std::string& caminho) override {
-    std::string programa = "xdg-open", arg = caminho;
-    char* argv[] = {programa.data(), arg.data(), nullptr};
-    pid_t pid = 0;
-    const int r = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv, environ);
-    if (r != 0) throw rtl::Exception("Não foi possível abrir " + caminho + ": " + std::strerror(r));
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-      throw rtl::Exception("Não foi possível abrir " + caminho + ".");
-  }
+  void Abre(const std::string& caminho) override { ui::OpenWithDesktop(caminho); }
 };
 
 TAbridor& Desktop() {
@@ -136,6 +122,21 @@ bool GravaEAbre(std::string_view nome, std::string_view bytes, const TRegra& reg
   if (!PodeAbrir(caminho, regra)) return false;
   Abridor().Abre(caminho);
   return true;
+}
+
+const net::THttpOptions kOpcoesBaixa = {"", 10000, 30000, 50u * 1024u * 1024u};
+
+bool BaixaEAbre(std::string_view endereco, std::string_view nome, const TRegra& regra,
+                const net::THttpOptions& opcoes) {
+  const std::string arquivo = NomeSeguro(nome);
+  const std::string url(rtl::Trim(std::string(endereco)));
+  const std::string esquema = Minusculas(url.substr(0, url.find(':')));
+  if (url.find("://") == std::string::npos || (esquema != "http" && esquema != "https"))
+    throw rtl::Exception("Endereço não permitido para download: \"" + url + "\".");
+  net::THttpClient cliente(opcoes);
+  const net::THttpResponse resposta = cliente.Get(url);
+  resposta.RaiseForStatus();
+  return GravaEAbre(arquivo, resposta.Body, regra);
 }
 
 }  // namespace arquivo_guardado

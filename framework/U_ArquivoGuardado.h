@@ -4,6 +4,7 @@
 //
 //   const std::string caminho = arquivo_guardado::Grava(nome, bytes);
 //   arquivo_guardado::GravaEAbre(nome, bytes, arquivo_guardado::kDocumentos);
+//   arquivo_guardado::BaixaEAbre(url, nome, arquivo_guardado::kDocumentos);
 //
 // The folder (DiretorioTemporario() + "quelm-<uid>/", mode 0700) is kept
 // across loads: a file written there stays, and a later file of the same
@@ -14,6 +15,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/net/http.h"
 
 namespace arquivo_guardado {
 
@@ -49,5 +52,15 @@ bool PodeAbrir(std::string_view nome, const TRegra& regra);
 std::string Grava(std::string_view nome, std::string_view bytes);
 // Writes, then opens when the rule allows it; gives whether it was opened.
 bool GravaEAbre(std::string_view nome, std::string_view bytes, const TRegra& regra);
+
+// Downloads: connect 10 s, idle read 30 s, at most 50 MB.
+extern const net::THttpOptions kOpcoesBaixa;
+// Fetches `endereco` and writes it under the name's last component, then
+// opens it when the rule allows; gives whether it was opened. Only http and
+// https addresses are fetched: any other, and an invalid name, is refused
+// before a request. A status of 400 or more, an answer over the size limit
+// or one that stalls writes nothing.
+bool BaixaEAbre(std::string_view endereco, std::string_view nome, const TRegra& regra,
+                const net::THttpOptions& opcoes = kOpcoesBaixa);
 
 }  // namespace arquivo_guardado

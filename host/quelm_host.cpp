@@ -94,7 +94,9 @@ const char* const kUsoCadastro =
     "                         cell GRID ROW [COL], cellclick GRID ROW COL, title GRID COL,\n"
     "                         nav NAVIGATOR insert|post|cancel|..., close\n"
     "A dialog that finds no fitting line is answered by default and reported; the\n"
-    "program then exits with 1.\n"
+    "program then exits with 1. A file the registry would open with the desktop's\n"
+    "program (a signature card, a document) is written and named on the output as\n"
+    "\"opened PATH\" instead.\n"
     "\n"
     "Example: find an entity by name, change its street and save it.\n"
     "  form F_Entidade2\n"
@@ -393,6 +395,8 @@ struct TSessaoBiblioteca {
 int Cadastro(const TOpcoes& o) {
   const TConexaoHost conexao = Conexao(o);
   TDialogos dialogos(o.respostas, o.dump);
+  // A file the library opens with the desktop's program is named instead.
+  ui::SetFileOpener([](const std::string& caminho) { std::cout << "opened " << caminho << std::endl; });
   TSessaoBiblioteca host(conexao, Biblioteca(o));
   host.transacao->Commit();
   host.biblioteca->Entidade2(true);

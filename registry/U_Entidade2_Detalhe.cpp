@@ -25,7 +25,9 @@
 
 TF_Entidade2_Detalhe* F_Entidade2_Detalhe = nullptr;
 TEntidade Entidade;
-std::function<void(TF_Entidade2_Detalhe&, const std::string&, const std::string&)>
+// Built before any other unit's initialiser, so that the rancher unit's
+// installation at start-up is not wiped by this one.
+__attribute__((init_priority(101))) std::function<void(TF_Entidade2_Detalhe&, const std::string&, const std::string&)>
     TF_Entidade2_Detalhe::AtualizaDocumentoPecuarista;
 
 namespace registry::detalhe {

@@ -76,12 +76,18 @@ void CheckHeaderText(std::string_view s) {
 
 struct TransferState {
   THttpResponse* response = nullptr;
+  size_t maxBody = 0;
+  bool tooLarge = false;
   bool connected = false;
   Clock::time_point lastActivity = Clock::now();
 };
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto* st = static_cast<TransferState*>(user);
+  if (st->maxBody != 0 && st->response->Body.size() + size * count > st->maxBody) {
+    st->tooLarge = true;
+    return 0;  // libcurl ends the transfer
+  }
   st->response->Body.append(data, size * count);
   st->lastActivity = Clock::now();
   return size * count;
@@ -224,6 +230,7 @@ THttpResponse THttpClient::Send(const THttpRequest& request) const {
 
   TransferState st;
   st.response = &response;
+  st.maxBody = Options.MaxBodyBytes;
   char errbuf[CURL_ERROR_SIZE] = {};
 
   curl_easy_setopt(e, CURLOPT_URL, request.Url.c_str());
@@ -331,6 +338,8 @@ THttpResponse THttpClient::Send(const THttpRequest& request) const {
   while (CURLMsg* msg = curl_multi_info_read(m, &left)) {
     if (msg->msg == CURLMSG_DONE && msg->easy_handle == e) rc = msg->data.result;
   }
+  if (st.tooLarge)
+    throw ENetError("Answer of " + host + " is larger than " + std::to_string(Options.MaxBodyBytes) + " bytes", host);
   if (rc != CURLE_OK) {
     std::string reason = errbuf[0] ? std::string(errbuf) : std::string(curl_easy_strerror(rc));
     if (rc == CURLE_OPERATION_TIMEDOUT) {

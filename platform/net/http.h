@@ -31,6 +31,8 @@ struct THttpOptions {
   std::string CaBundle;          // PEM file of trusted roots; empty: DefaultCaBundle()
   int ConnectTimeoutMs = 10000;  // TCP connect and TLS handshake
   int ReadTimeoutMs = 30000;     // longest wait for data once connected
+  // Largest body taken; a longer answer is cut off with ENetError. 0: no limit.
+  size_t MaxBodyBytes = 0;
 };
 
 struct THttpRequest {

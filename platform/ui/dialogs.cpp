@@ -1,5 +1,12 @@
 #include "platform/ui/dialogs.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstring>
+
+extern char** environ;
+
 #include <algorithm>
 
 #include "platform/ui/dump.h"
@@ -191,6 +198,32 @@ bool TPrintDialog::Execute() {
     printer_ = r.Printer;
   }
   return ok;
+}
+
+// ---- Opening a file -------------------------------------------------------------
+
+namespace {
+TFileOpener& Opener() {
+  static TFileOpener opener;
+  return opener;
+}
+}  // namespace
+
+void SetFileOpener(TFileOpener opener) { Opener() = std::move(opener); }
+
+void OpenWithDesktop(const std::string& path) {
+  if (Opener()) {
+    Opener()(path);
+    return;
+  }
+  std::string programa = "xdg-open", arg = path;
+  char* argv[] = {programa.data(), arg.data(), nullptr};
+  pid_t pid = 0;
+  const int r = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv, environ);
+  if (r != 0) throw rtl::Exception("Não foi possível abrir " + path + ": " + std::strerror(r));
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw rtl::Exception("Não foi possível abrir " + path + ".");
 }
 
 }  // namespace ui

@@ -5,6 +5,7 @@
 // (platform/ui/scriptdriver.h).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -176,5 +177,12 @@ class TPrintDialog : public TCommonDialog {
   int copies_ = 1;
   std::string printer_;
 };
+
+// ---- Opening a file with the desktop's program for its type ------------------------
+// The opener the program set (the host's), or else the desktop's: xdg-open,
+// started without a shell, waited for; rtl::Exception when it fails.
+using TFileOpener = std::function<void(const std::string& path)>;
+void SetFileOpener(TFileOpener opener);  // empty: the desktop's again
+void OpenWithDesktop(const std::string& path);
 
 }  // namespace ui

@@ -8,6 +8,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/stdctrls.h"
+#include "registry/U_Entidade2.h"
 #include "registry/U_Entidade2_Detalhe.h"
 
 TF_Entidade2_Cooperado* F_Entidade2_Cooperado = nullptr;
@@ -30,7 +31,7 @@ const char* const kColunasBanco[] = {"CODIGO_BANCO", "AGENCIA", "CONTA_CORRENTE"
 TF_Entidade2_Cooperado::TF_Entidade2_Cooperado(rtl::TComponent* AOwner) : TF_DetailGrid2(AOwner) {
   SetName("F_Entidade2_Cooperado");
   SetCaption("Detalhes Cooperado");
-  SetBounds(0, 0, 620, 470);
+  SetBounds(0, 0, 620, 550);
   papel_ = std::make_unique<TPapel>(
       *this, kEspecCooperado, EntidadeCooperado,
       std::vector<std::string>{"SELECT /*PRG # 4369*/ C.*, T.RAZAO_SOCIAL, B.NOME NOME_BANCO,",
@@ -67,35 +68,72 @@ TF_Entidade2_Cooperado::TF_Entidade2_Cooperado(rtl::TComponent* AOwner) : TF_Det
     if (F_Entidade2_Cooperado == this) F_Entidade2_Cooperado = nullptr;
   };
 
+  // ---- Header (read only): the entity of the detail form and its documents
+  // as the registry list shows them.
+  pnlCabecalho = ui::New<ui::TPanel>(this, "pnlCabecalho", this);
+  pnlCabecalho->SetBounds(0, 30, 620, 64);
+  auto* lblCooperado = ui::New<ui::TLabel>(this, "lblCooperado", pnlCabecalho);
+  lblCooperado->SetCaption("Cooperado");
+  lblCooperado->SetBounds(8, 8, 70, 13);
+  db::TDataSource* entidade = F_Entidade2_Detalhe != nullptr ? F_Entidade2_Detalhe->dsEntidade : nullptr;
+  dbtCodigoEntidade = ui::New<ui::TDBText>(this, "dbtCodigoEntidade", pnlCabecalho);
+  dbtCodigoEntidade->SetDataSource(entidade);
+  dbtCodigoEntidade->SetDataField("CODIGO_ENTIDADE");
+  dbtCodigoEntidade->SetBounds(80, 8, 60, 17);
+  dbtNomeEntidade = ui::New<ui::TDBText>(this, "dbtNomeEntidade", pnlCabecalho);
+  dbtNomeEntidade->SetDataSource(entidade);
+  dbtNomeEntidade->SetDataField("NOME");
+  dbtNomeEntidade->SetBounds(144, 8, 460, 17);
+  db::TDataSource* lista = F_Entidade2 != nullptr ? F_Entidade2->dsEntidades : nullptr;
+  auto documento = [&](const char* rotuloNome, const char* caption, const char* nome, const char* campo, int left) {
+    auto* l = ui::New<ui::TLabel>(this, rotuloNome, pnlCabecalho);
+    l->SetCaption(caption);
+    l->SetBounds(left, 32, 80, 13);
+    auto* e = ui::New<ui::TDBEdit>(this, nome, pnlCabecalho);
+    e->SetDataSource(lista);
+    e->SetDataField(campo);
+    e->SetCharCase(ui::TEditCharCase::ecUpperCase);
+    e->SetEnabled(false);
+    e->SetBounds(left + 84, 28, 150, 21);
+    return e;
+  };
+  dbeCPF = documento("lblCPF", "CPF", "dbeCPF", "CPF_CNPJ", 8);
+  dbeInscricaoEstadual = documento("lblInscricaoEstadual", "Insc. Estadual", "dbeInscricaoEstadual", "RG_INSCRICAO", 260);
+  PageControl1 = ui::New<ui::TPageControl>(this, "PageControl1", this);
+  PageControl1->SetBounds(0, 96, 620, 420);
+  tsDadosPessoais = ui::New<ui::TTabSheet>(this, "tsDadosPessoais");
+  tsDadosPessoais->SetPageControl(PageControl1);
+  tsDadosPessoais->SetCaption("Dados Pessoais");
+
   auto rotulo = [this](const char* nome, const char* caption, int left, int top) {
-    auto* l = ui::New<ui::TLabel>(this, nome, this);
+    auto* l = ui::New<ui::TLabel>(this, nome, tsDadosPessoais);
     l->SetCaption(caption);
     l->SetBounds(left, top, 120, 13);
     return l;
   };
   auto edit = [this](const char* nome, const char* campo, int left, int top, int width) {
-    auto* e = ui::New<ui::TDBEdit>(this, nome, this);
+    auto* e = ui::New<ui::TDBEdit>(this, nome, tsDadosPessoais);
     e->SetDataSource(DsqryCooperado);
     e->SetDataField(campo);
     e->SetBounds(left, top, width, 21);
     return e;
   };
   auto data = [this](const char* nome, const char* campo, int left, int top) {
-    auto* e = ui::New<ui::TDBDateEdit>(this, nome, this);
+    auto* e = ui::New<ui::TDBDateEdit>(this, nome, tsDadosPessoais);
     e->SetDataSource(DsqryCooperado);
     e->SetDataField(campo);
     e->SetBounds(left, top, 100, 21);
     return e;
   };
   auto texto = [this](const char* nome, const char* campo, int left, int top) {
-    auto* t = ui::New<ui::TDBText>(this, nome, this);
+    auto* t = ui::New<ui::TDBText>(this, nome, tsDadosPessoais);
     t->SetDataSource(DsqryCooperado);
     t->SetDataField(campo);
     t->SetBounds(left, top, 250, 17);
     return t;
   };
   auto botao = [this](const char* nome, int left, int top) {
-    auto* b = ui::New<ui::TSpeedButton>(this, nome, this);
+    auto* b = ui::New<ui::TSpeedButton>(this, nome, tsDadosPessoais);
     b->SetCaption("...");
     b->SetBounds(left, top, 23, 22);
     return b;
@@ -107,7 +145,7 @@ TF_Entidade2_Cooperado::TF_Entidade2_Cooperado(rtl::TComponent* AOwner) : TF_Det
   rotulo("Label3", "Código Antigo", 232, 40);
   dbeCodigoAntigo = edit("dbeCodigoAntigo", "CODIGO_ANTIGO", 232, 56, 100);
   dbeCodigoAntigo->SetCharCase(ui::TEditCharCase::ecUpperCase);
-  dbcFornecedorNaoCooperado = ui::New<ui::TDBCheckBox>(this, "dbcFornecedorNaoCooperado", this);
+  dbcFornecedorNaoCooperado = ui::New<ui::TDBCheckBox>(this, "dbcFornecedorNaoCooperado", tsDadosPessoais);
   dbcFornecedorNaoCooperado->SetCaption("Fornecedor não Cooperado");
   dbcFornecedorNaoCooperado->SetDataSource(DsqryCooperado);
   dbcFornecedorNaoCooperado->SetDataField("FORNECEDOR_NAO_COOPERADO");
@@ -115,7 +153,7 @@ TF_Entidade2_Cooperado::TF_Entidade2_Cooperado(rtl::TComponent* AOwner) : TF_Det
   dbcFornecedorNaoCooperado->SetValueUnchecked("0");
   dbcFornecedorNaoCooperado->SetBounds(344, 58, 180, 17);
 
-  AdrockDBRadioGroup1 = ui::New<ui::TDBRadioGroup>(this, "AdrockDBRadioGroup1", this);
+  AdrockDBRadioGroup1 = ui::New<ui::TDBRadioGroup>(this, "AdrockDBRadioGroup1", tsDadosPessoais);
   for (const char* item : {"Depósito Bancário", "Cheque", "Dinheiro", "NPR"}) AdrockDBRadioGroup1->Items().Add(item);
   for (const char* valor : {"B", "C", "D", "N"}) AdrockDBRadioGroup1->Values().Add(valor);
   AdrockDBRadioGroup1->SetColumns(4);
@@ -160,16 +198,16 @@ TF_Entidade2_Cooperado::TF_Entidade2_Cooperado(rtl::TComponent* AOwner) : TF_Det
   rotulo("Label8", "Número Folha", 180, 264);
   dbeFolha = edit("dbeFolha", "NUMERO_FOLHA", 180, 280, 70);
   rotulo("Label9", "Cota Capital Social", 256, 264);
-  dbeCotaCapital = ui::New<ui::TcxDBCurrencyEdit>(this, "dbeCotaCapital", this);
+  dbeCotaCapital = ui::New<ui::TcxDBCurrencyEdit>(this, "dbeCotaCapital", tsDadosPessoais);
   dbeCotaCapital->SetDataSource(DsqryCooperado);
   dbeCotaCapital->SetDataField("VALOR_COTA_CAPITAL_SOCIAL");
   dbeCotaCapital->SetBounds(256, 280, 120, 21);
   rotulo("Label10", "Observação", 8, 308);
-  dbmObservacao = ui::New<ui::TDBMemo>(this, "dbmObservacao", this);
+  dbmObservacao = ui::New<ui::TDBMemo>(this, "dbmObservacao", tsDadosPessoais);
   dbmObservacao->SetDataSource(DsqryCooperado);
   dbmObservacao->SetDataField("OBSERVACAO");
   dbmObservacao->SetBounds(8, 324, 300, 60);
-  dbrgTipoPessoa = ui::New<ui::TDBRadioGroup>(this, "dbrgTipoPessoa", this);
+  dbrgTipoPessoa = ui::New<ui::TDBRadioGroup>(this, "dbrgTipoPessoa", tsDadosPessoais);
   dbrgTipoPessoa->SetCaption("Tipo Pessoa");
   for (const char* item :
        {"Pessoa Jurídica Agropecuária", "Pessoa Jurídica Cooperativa", "Pessoa Física", "Pessoa Jurídica em Geral"})

@@ -17,7 +17,10 @@ class TDBMemo;
 class TDBRadioGroup;
 class TDBText;
 class TLabel;
+class TPageControl;
+class TPanel;
 class TSpeedButton;
+class TTabSheet;
 class TcxDBCurrencyEdit;
 }  // namespace ui
 
@@ -41,6 +44,13 @@ class TF_Entidade2_Cooperado : public TF_DetailGrid2 {
   TPapel& Papel() { return *papel_; }
   db::TQuery* QryCooperado;
   db::TDataSource* DsqryCooperado;
+  ui::TPanel* pnlCabecalho;
+  ui::TDBText* dbtCodigoEntidade;
+  ui::TDBText* dbtNomeEntidade;
+  ui::TDBEdit* dbeCPF;
+  ui::TDBEdit* dbeInscricaoEstadual;
+  ui::TPageControl* PageControl1;
+  ui::TTabSheet* tsDadosPessoais;
   ui::TDBDateEdit* dbeDataAdmissao;
   ui::TDBDateEdit* dbeDataDesligamento;
   ui::TDBEdit* dbeCodigoAntigo;

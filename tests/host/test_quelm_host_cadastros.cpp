@@ -240,6 +240,9 @@ TEST_F(QuelmHostCadastros, TheDemoMemberIsOpenedFromTheRoleBoxAndSavedOnce) {
   ASSERT_NE(papel, std::string::npos) << saida;
   EXPECT_NE(saida.find("Detalhes Cooperado", papel), std::string::npos);
   EXPECT_NE(saida.find("22871-4", papel), std::string::npos) << saida.substr(papel, 4000);
+  // The header: the member's code, name and documents.
+  EXPECT_NE(saida.find("ANTONIO CARLOS MENDES", papel), std::string::npos);
+  EXPECT_NE(saida.find("401.273.958-14", papel), std::string::npos) << saida.substr(papel, 4000);
   EXPECT_EQ(Exec("SELECT FAVORECIDO FROM QUELM_COOP.COOPERADO WHERE ID_ENTIDADE = 1401").rows.at(0).at(0).AsString(),
             "ANTONIO C MENDES");
   EXPECT_EQ(Exec("SELECT COUNT(*) FROM QUELM_COOP.COOPERADO WHERE ID_ENTIDADE = 1401").rows.at(0).at(0).AsInteger(), 1);
@@ -308,6 +311,55 @@ TEST_F(QuelmHostCadastros, ANewLegalAndANewNaturalPersonBecomeClients) {
     EXPECT_EQ(rtl::VarToStr(rs.rows[0][4]), "1");
     EXPECT_EQ(rs.rows[0][5].AsInteger(), 1);
   }
+}
+
+// The demo rancher opened from the role box: "&Detalhe" on "Pecuarista"
+// shows "Entidade Pecuarista"; its current signature card is written and
+// named as opened; saving keeps one rancher row and one registration.
+TEST_F(QuelmHostCadastros, TheDemoRancherIsOpenedFromTheRoleBoxItsCardOpenedAndSavedOnce) {
+  std::string saida, erros;
+  const int status = Registro(
+      "form F_Entidade2\n"
+      "  select ComboBox1 nome\n"
+      "  select ComboBox2 Contendo\n"
+      "  set Word_Search joaquim\n"
+      "  click B_Pesquisa\n"
+      "  cell ListaEntidades 0\n"
+      "  click B_Altera\n"
+      "  click B_Sair\n"
+      "end\n"
+      "form F_Entidade2_Detalhe\n"
+      "  click rbPecuarista\n"
+      "  click bbEditTipoEntidade\n"
+      "  click B_Sair\n"
+      "end\n"
+      "form F_Entidade2_Pecuarista\n"
+      "  select PageControl1 1\n"
+      "  cell grdCartaoAssinatura 1\n"
+      "  click btnArquivo\n"
+      "  select PageControl1 0\n"
+      "  set dbeCNPJ 11222333000181\n"
+      "  set dbeCPF_CNPJ 40311829619\n"
+      "  click B_Grava\n"
+      "end\n"
+      "message no\n",
+      saida, erros);
+  ASSERT_EQ(status, 0) << erros;
+  EXPECT_EQ(erros.find("error:"), std::string::npos) << erros;
+  const size_t papel = saida.find("---- form F_Entidade2_Pecuarista shown:");
+  ASSERT_NE(papel, std::string::npos) << erros;
+  EXPECT_NE(saida.find("Entidade Pecuarista", papel), std::string::npos);
+  const size_t aberto = saida.find("opened ", papel);
+  ASSERT_NE(aberto, std::string::npos) << saida.substr(papel, 4000);
+  const std::string caminho = saida.substr(aberto + 7, saida.find('\n', aberto) - aberto - 7);
+  EXPECT_EQ(fs::path(caminho).filename(), "cartao_joaquim.txt");
+  EXPECT_EQ(Le(caminho), "Cartao de assinatura de JOAQUIM PEREIRA LIMA");
+  EXPECT_EQ(Exec("SELECT CNPJ FROM QUELM_PEC.PECUARISTA WHERE ID_ENTIDADE = 1403").rows.at(0).at(0).AsString(),
+            "11.222.333/0001-81");
+  EXPECT_EQ(Exec("SELECT COUNT(*) FROM QUELM_PEC.PECUARISTA WHERE ID_ENTIDADE = 1403").rows.at(0).at(0).AsInteger(), 1);
+  EXPECT_EQ(Exec("SELECT COUNT(*) FROM QUELM_VEN.RELACIONAMENTO_ENTIDADE WHERE ID_ENTIDADE = 1403")
+                .rows.at(0).at(0).AsInteger(),
+            1);
 }
 
 }  // namespace

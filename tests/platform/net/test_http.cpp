@@ -160,6 +160,33 @@ TEST(HttpClient, ClosedPortIsAConnectionError) {
   }
 }
 
+// A body over MaxBodyBytes ends the transfer with an error; one of exactly
+// that size, and any size without the limit, is taken whole.
+TEST(HttpClient, MaxBodyBytesCutsOffALongerAnswer) {
+  const std::string corpo(300000, 'x');
+  TStandInServer server([&](const TRecordedRequest&) { return TStandInReply{200, {}, corpo}; });
+  struct Caso {
+    size_t limite;
+    bool recusa;
+  };
+  for (const Caso& c : {Caso{0, false}, Caso{corpo.size(), false}, Caso{corpo.size() - 1, true}, Caso{1000, true}}) {
+    SCOPED_TRACE(c.limite);
+    THttpClient client;
+    client.Options.MaxBodyBytes = c.limite;
+    if (c.recusa) {
+      try {
+        client.Get(server.BaseUrl() + "/f");
+        FAIL() << "no error";
+      } catch (const ENetError& e) {
+        EXPECT_NE(e.Message.find("larger than " + std::to_string(c.limite) + " bytes"), std::string::npos)
+            << e.Message;
+      }
+    } else {
+      EXPECT_EQ(client.Get(server.BaseUrl() + "/f").Body.size(), corpo.size());
+    }
+  }
+}
+
 TEST(HttpClient, UrlWithoutSchemeOrOfAnotherProtocolIsRefused) {
   THttpClient client;
   for (const char* url : {"127.0.0.1/x", "file:///etc/passwd", "ftp://127.0.0.1/x"})

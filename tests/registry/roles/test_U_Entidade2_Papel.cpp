@@ -11,6 +11,7 @@
 #include "registry/roles/U_Entidade2_AssessorPecuario.h"
 #include "registry/roles/U_Entidade2_Cooperado.h"
 #include "registry/roles/U_Entidade2_Papel.h"
+#include "registry/roles/U_Entidade2_Pecuarista.h"
 #include "tests/registry/roles/papel_fixture.h"
 
 namespace {
@@ -82,6 +83,16 @@ class Quadro : public PapelTest {
            auto& a = static_cast<TF_Entidade2_AssessorPecuario&>(f);
            SetText(a.DBEdit1, "3");
            ui::user::Focus(a.DBEdit2);
+         }},
+        {"cattle rancher", "QUELM_PEC.PECUARISTA", ctPecuarista,
+         [](PapelTest& t, std::function<void(TF_DetailGridBase&, TPapel&)> s) {
+           return static_cast<Quadro&>(t).MostraPapel<TF_Entidade2_Pecuarista>(
+               [s](TF_Entidade2_Pecuarista& f) { s(f, f.Papel()); });
+         },
+         [](TF_DetailGridBase& f) {
+           auto& p = static_cast<TF_Entidade2_Pecuarista&>(f);
+           SetText(p.dbeCNPJ, "11222333000181");
+           ui::user::Focus(p.dbeCPF_CNPJ);
          }},
         {"test form", "QUELM_MAT.FORNECEDOR", ctFornecedor,
          [](PapelTest& t, std::function<void(TF_DetailGridBase&, TPapel&)> s) {
