@@ -3,6 +3,7 @@
 #pragma once
 
 #include "printing/standalone/U_ImpressaoNotaAvulsaLudovenaNovo.h"
+#include "printing/standalone/U_Impressao_Nota_Avulsa_Colvessa.h"
 #include "printing/standalone/U_Impressao_Nota_Avulsa_Hestowin.h"
 #include "printing/standalone/U_Impressao_Nota_Avulsa_HestowinNorte.h"
 #include "printing/standalone/U_Impressao_Nota_Avulsa_Kelvorin.h"
