@@ -301,6 +301,12 @@ void ImprimeNotaFaturada(const TExportacao& e, void* funcao, const TPedidoImpres
   form->NumeroNotaDefinido = p.NumeroNota > 0 ? 1 : 0;
   form->NumeroNotaImpressao = p.NumeroNota;
   TSelecao selecao({0, 1}, chaves);
+  // A duplicata run also lists the titles of those invoices (CHAVE 2).
+  TSelecao titulos({2}, {});
+  if (e.Tipo == TTipoExportacao::Duplicata)
+    Executa("INSERT INTO QUELM.CLAUSULA_IN (CHAVE, NUMERO) SELECT DISTINCT 2, R.SEQUENCIAL_TITULO_RECEBER"
+            "  FROM QUELM_FIN.RELACIONAMENTO_TITULO_RECEBER R"
+            " WHERE R.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM QUELM.CLAUSULA_IN WHERE CHAVE = 0)");
   const std::vector<prn::TRDprint*> relatorios = Relatorios(*form, p);
   // The host passes the address of its form variable.
   TF_Nota_Faturada* variavel = form.get();

@@ -17,3 +17,11 @@ LANGUAGE sql STABLE AS $$
                               ORDER BY v.data DESC LIMIT 1), 1::numeric) END
 $$;
 
+
+-- The fourth observation of a title is a value (the duplicata prints it as
+-- 0.00).
+ALTER TABLE quelm_fin.titulo_receber_observacao
+  ALTER COLUMN observacao4 TYPE numeric USING nullif(trim(observacao4), '')::numeric;
+
+-- The boleto numbers of a bank are read by the charge kinds of that bank.
+CREATE INDEX IF NOT EXISTS titulo_receber_especie_cobranca ON quelm_fin.titulo_receber (id_especie_cobranca);

@@ -16,6 +16,7 @@
 #include "platform/rtl/extenso.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "printing/bills/U_Duplicata_Pagina.h"
 #include "printing/kit/arquivo_texto.h"
 
 namespace bills {
@@ -189,17 +190,6 @@ void SelecionaComTitulos(TF_Nota_Faturada& f) {
   if (v.FieldByName("QUANTIDADE")->AsFloat() <= 0) return;
   f.SQLDuplicata = f.Q_DuplicataSemTitulo->SQL().Text();
   Seleciona(*f.Q_Impressao_Duplicata, f.SQLDuplicata, "order by nf.nota_saida, data_vencimento");
-}
-
-void MarcaTitulo(double titulo) {
-  db::TQuery q(nullptr);
-  q.SetDatabaseName("Data_Base");
-  q.SQL().Add("UPDATE quelm_fin.titulo_receber tr");
-  q.SQL().Add("   SET tr.situacao_duplicata = 'I'");
-  q.SQL().Add(" WHERE tr.sequencial_titulo_receber = :p_sequencial_titulo_receber");
-  q.SQL().Add("   AND tr.situacao_duplicata = 'G'");
-  q.ParamByName("p_sequencial_titulo_receber")->SetAsFloat(titulo);
-  q.ExecSQL();
 }
 
 std::string PastaPreview(const prn::TRDprint& rd) {

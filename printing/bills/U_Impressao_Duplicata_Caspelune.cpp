@@ -12,6 +12,7 @@
 #include "platform/rtl/extenso.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "printing/bills/U_Duplicata_Pagina.h"
 #include "printing/kit/celulas.h"
 #include "printing/kit/textos.h"
 
@@ -37,17 +38,8 @@ const TPagina& P(const kit::TDocumento& d) { return d.Como<TPagina>(); }
 
 rtl::Variant Valor(const std::string& s) { return rtl::Variant(s); }
 
-std::string DiaMesAno(rtl::TDateTime data) {
-  rtl::Word a = 0, m = 0, d = 0;
-  rtl::DecodeDate(data, a, m, d);
-  return rtl::FormatDateTime("dd", data) + " DE " + rtl::AnsiUpperCase(NomeMes(m)) + " DE " +
-         rtl::FormatDateTime("yyyy", data);
-}
-
 std::string Vencimento(const TPagina& p) {
-  const rtl::TDateTime vencimento = p.Dados->FieldByName("DATA_VENCIMENTO")->AsDateTime();
-  return static_cast<long long>(vencimento) == static_cast<long long>(p.Emissao()) ? "C/Apresen."
-                                                                                     : rtl::DateToStr(vencimento);
+  return bills::VencimentoOuApresentacao(p.Emissao(), p.Dados->FieldByName("DATA_VENCIMENTO")->AsDateTime());
 }
 
 std::string Moeda(double valor, int largura) { return JustificaDireita(rtl::FormatFloat(",0.00", valor), largura); }
@@ -56,7 +48,7 @@ using prn::Comprimir12;
 using prn::Comprimir17;
 
 const kit::TCelulas<TVariante> kCelulas[] = {
-    {kit::Calculado([](const kit::TDocumento& d) { return Valor(DiaMesAno(P(d).Emissao())); }), {}, {{7, 39}}},
+    {kit::Calculado([](const kit::TDocumento& d) { return Valor(bills::DiaMesAno(P(d).Emissao())); }), {}, {{7, 39}}},
     {kit::Fixo("R$"), {}, {{12, 3}}},
     {kit::Calculado([](const kit::TDocumento& d) { return Valor(Moeda(P(d).Numero("VALOR_NOTA_SAIDA"), 10)); }),
      {},
@@ -136,19 +128,6 @@ bool Fator(double titulo, double& fator) {
   return true;
 }
 
-// The words followed by asterisks to the end of the third line, in three
-// pieces of 43.
-std::vector<std::string> Extenso(TF_Nota_Faturada& f, double valor) {
-  f.Extenso1->SetValue(valor);
-  f.ExtensoTexto = rtl::Trim(f.Extenso1->Text() + " " + ReplicaCaractere('*', 135));
-  std::vector<std::string> linhas = kit::LinhasExtenso(f.ExtensoTexto, {43, 43, 43});
-  for (std::string& l : linhas) l = rtl::AnsiUpperCase(l);
-  f.ExtensoLinha1 = linhas[0];
-  f.ExtensoLinha2 = linhas[1];
-  f.ExtensoLinha3 = linhas[2];
-  return linhas;
-}
-
 }  // namespace
 
 void impressao_duplicata_caspelune(TF_Nota_Faturada** Form) {
@@ -188,7 +167,7 @@ void impressao_duplicata_caspelune(TF_Nota_Faturada** Form) {
     rd.Abrir();
     // A cancelled setup skips this title; the run goes on with the next.
     if (!rd.Setup()) continue;
-    TPagina pagina(rd, q, fator, Extenso(f, q.FieldByName("VALOR_DUPLICATA")->AsFloat() * fator));
+    TPagina pagina(rd, q, fator, bills::ExtensoPagina(f, q.FieldByName("VALOR_DUPLICATA")->AsFloat() * fator));
     kit::ImprimeCelulas(pagina, kCelulas);
     rd.Fechar();
   }

@@ -4,3 +4,5 @@
 
 #include "printing/bills/U_Duplicata_Texto.h"
 #include "printing/bills/U_Impressao_Duplicata_Caspelune.h"
+#include "printing/bills/U_Impressao_Duplicata_Ludovena.h"
+#include "printing/bills/U_Imprime_Boletos.h"

@@ -69,7 +69,8 @@ std::string Acabado(std::string texto, const TFormato& f) {
     texto = f.Ate > 0 ? rtl::Copy(texto, de, f.Ate - de + 1) : rtl::Copy(texto, de);
   }
   switch (f.Alinhamento) {
-    case TAlinhamento::Nenhum: break;
+    case TAlinhamento::Nenhum:
+    case TAlinhamento::AteColuna: break;
     case TAlinhamento::AlinhaDireita: texto = AlinhaDireitaNota(texto, f.Largura); break;
     case TAlinhamento::JustificaDireita: texto = JustificaDireita(texto, f.Largura); break;
     case TAlinhamento::JustificaEsquerda: texto = JustificaEsquerda(texto, f.Largura); break;
@@ -102,6 +103,11 @@ std::optional<std::string> TextoCelula(const TDocumento& doc, const TFonte& font
     }
   }
   return std::nullopt;
+}
+
+int ColunaCelula(const TFormato& formato, const TPosicao& posicao, const std::string& texto) {
+  if (formato.Alinhamento != TAlinhamento::AteColuna) return posicao.Coluna;
+  return posicao.Coluna + 1 - rtl::Length(texto);
 }
 
 void VerificaVariante(const TDocumento& doc, std::size_t variantes) {

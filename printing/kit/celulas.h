@@ -70,6 +70,7 @@ enum class TAlinhamento {
   AlinhaDireita,      // blanks in front, the text unchanged (AlinhaDireita, AlinhaDireitaNota)
   JustificaDireita,   // JustificaDireita: blanks counted on the untrimmed text, then the trimmed text
   JustificaEsquerda,  // JustificaEsquerda
+  AteColuna,          // the text unchanged, its last character at the position's column (a figure on a bank form)
 };
 
 // How a value is written, in this order: the mask (FormatFloat for a
@@ -141,6 +142,10 @@ constexpr std::size_t Variante(V v) {
 // The cell's text for the document, or none when a computed cell leaves it out.
 std::optional<std::string> TextoCelula(const TDocumento& doc, const TFonte& fonte, const TFormato& formato);
 
+// The column a cell's text starts at: the position's, or, aligned AteColuna,
+// the one that puts its last character there.
+int ColunaCelula(const TFormato& formato, const TPosicao& posicao, const std::string& texto);
+
 // Raises when the document's variant has no column of positions.
 void VerificaVariante(const TDocumento& doc, std::size_t variantes);
 
@@ -153,7 +158,7 @@ void ImprimeCelulas(const TDocumento& doc, std::span<const TCelula<N>> celulas, 
     const TPosicao& p = c.Pos[doc.Variante];
     if (p.Coluna == 0) continue;
     if (std::optional<std::string> texto = TextoCelula(doc, c.Fonte, c.Formato))
-      doc.Imprime(p.Linha != 0 ? p.Linha : linha, p.Coluna, *texto, p.Formatos);
+      doc.Imprime(p.Linha != 0 ? p.Linha : linha, ColunaCelula(c.Formato, p, *texto), *texto, p.Formatos);
   }
 }
 template <std::size_t N, std::size_t M>

@@ -9,6 +9,8 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "printing/kit/celulas.h"
 #include "printing/kit/selecao.h"
@@ -107,6 +109,11 @@ void ImprimeObservacao(TNotaSaida& n, const TCorpo& corpo, const std::string& Te
 // Linha by n - 1 (n when it ends with a line break), each further line an
 // item line.
 void ImprimeObservacaoCorpo(TNotaSaida& n, const TCorpo& corpo, const std::string& Texto);
+
+// The keys of the host's NotasSelecionadas ("12,15,18"): each item that is
+// a whole number, in order; anything else (a text, a sign, a fraction, a
+// piece of statement) is left out, so only numbers are ever bound.
+std::vector<double> NotasSelecionadas(std::string_view lista);
 
 // The item area: the item rows of Q_Item_Nota_Frig, a blank line, the ICMS
 // observations, the freight note. The item-line count.

@@ -9,4 +9,8 @@
   X(NotaSaida, ex_impressao_nota_saida_quorvel_bruvena, impressao_nota_saida_quorvel_bruvena)            \
   X(NotaSaida, ex_impressao_nota_saida_drusenval, impressao_nota_saida_drusenval)                        \
   X(NotaSaida, ex_ImpressaoNotaSaidaPelvo, ImpressaoNotaSaidaPelvo)                                      \
-  X(NotaSaida, ex_impressao_nota_saida_olvira, impressao_nota_saida_olvira)
+  X(NotaSaida, ex_impressao_nota_saida_olvira, impressao_nota_saida_olvira)                              \
+  X(NotaSaida, ex_impressao_nota_saida_pendax, impressao_nota_saida_pendax)                              \
+  X(NotaSaida, ex_impressao_nota_saida_pendaxgi, impressao_nota_saida_pendaxgi)                          \
+  X(NotaSaida, ex_impressao_nota_saida_marvique, impressao_nota_saida_marvique)                          \
+  X(NotaSaida, ex_impressao_nota_saida_varnholt, impressao_nota_saida_varnholt)

@@ -3,5 +3,10 @@
 #pragma once
 
 #include "printing/outgoing/U_Impressao_Nota_Saida_Drusenval.h"
+#include "printing/outgoing/U_Impressao_Nota_Saida_Marvique.h"
+#include "printing/outgoing/U_Impressao_Nota_Saida_Pendax.h"
+#include "printing/outgoing/U_Impressao_Nota_Saida_PendaxGi.h"
+#include "printing/outgoing/U_Impressao_Nota_Saida_Pendax_Quimica.h"
 #include "printing/outgoing/U_Impressao_Nota_Saida_Quorvel.h"
 #include "printing/outgoing/U_Impressao_Nota_Saida_Ulmacenta.h"
+#include "printing/outgoing/U_Impressao_Nota_Saida_Varnholt.h"

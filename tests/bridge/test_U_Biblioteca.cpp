@@ -19,7 +19,7 @@
 #include "platform/ui/silang.h"
 #include "platform/ui/testdriver.h"
 #include "platform/ui/user.h"
-#include "tests/support/sessao_encaminhada.h"
+#include "tests/support/sessao_falhas.h"
 #include "tests/support/test_hostdb.h"
 
 namespace {
@@ -30,17 +30,6 @@ struct Linha {
   std::string nome;
   std::string valor;
   double ordem;
-};
-
-// Forwards to the host's session; every statement fails while `falha` is set.
-class SessaoQueFalha : public SessaoEncaminhada {
- public:
-  using SessaoEncaminhada::SessaoEncaminhada;
-  bool falha = false;
-  db::ResultSet Execute(std::string_view sql, const std::vector<db::BindValue>& binds) override {
-    if (falha) throw ConexaoPerdida();
-    return SessaoEncaminhada::Execute(sql, binds);
-  }
 };
 
 class Biblioteca : public ::testing::Test {
@@ -170,8 +159,8 @@ TEST_F(Biblioteca, AFailingDBSyncPropagatesAndLeavesParametersAndLanguage) {
   Grava({{"*BDE*LANGUAGE", "3", 1}});
   DBSync(nullptr, host_.get(), nullptr);
   Grava({{"*BDE*LANGUAGE", "2", 1}});
-  SessaoQueFalha quebrada(*host_);
-  quebrada.falha = true;
+  SessaoFalhas quebrada(*host_);
+  quebrada.Arma(TPontoFalha::Comando);  // every statement
   EXPECT_THROW(DBSync(nullptr, &quebrada, nullptr), db::EDBEngineError);
   EXPECT_EQ(Parametros(), "LANGUAGE=3\r\n");
   EXPECT_EQ(Idioma(), 3);

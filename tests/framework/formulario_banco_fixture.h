@@ -1,5 +1,5 @@
-// A form test on a fresh host database: "Data_Base" attached (through a
-// session that can be told to fail one statement), the scripted dialog
+// A form test on a fresh host database: "Data_Base" attached (through the
+// fault-injecting session), the scripted dialog
 // driver on the application, and the error route as the bridge installs it.
 #pragma once
 
@@ -10,19 +10,7 @@
 #include "platform/ui/testdriver.h"
 #include "platform/ui/ui.h"
 #include "tests/framework/banco_fixture.h"
-#include "tests/support/sessao_encaminhada.h"
-
-// Forwards to the test database; a statement whose text holds `Falha`
-// raises the error a lost connection gives.
-class SessaoComFalha : public SessaoEncaminhada {
- public:
-  using SessaoEncaminhada::SessaoEncaminhada;
-  std::string Falha;
-  db::ResultSet Execute(std::string_view sql, const std::vector<db::BindValue>& binds) override {
-    if (!Falha.empty() && sql.find(Falha) != std::string_view::npos) throw ConexaoPerdida();
-    return SessaoEncaminhada::Execute(sql, binds);
-  }
-};
+#include "tests/support/sessao_falhas.h"
 
 class FormularioBancoTest : public BancoTest {
  protected:
@@ -47,6 +35,6 @@ class FormularioBancoTest : public BancoTest {
     EXPECT_EQ(driver.Pending(), 0) << "scripted answers left unused";
   }
 
-  SessaoComFalha sessao_{*session_};
+  SessaoFalhas sessao_{*session_};
   ui::TScriptedDialogDriver driver;
 };

@@ -290,12 +290,12 @@ TYPED_TEST(EditorTest, TheRightsAreEnforcedByTheOperations) {
 }
 
 TYPED_TEST(EditorTest, AFailedRightsQueryEndsTheOperationBeforeTheForm) {
-  SessaoComFalha falha(*this->session_);
+  SessaoFalhas falha(*this->session_);
   this->dm_->Database1->SetHandle(&falha);
   Chamador c;
   auto f = this->Editor(c);
   c.Vai("KG");
-  falha.Falha = "get_NO_INSERT";
+  falha.Arma(TPontoFalha::Comando, "get_NO_INSERT");
   EXPECT_THROW(f->NovoRegistro(&c.Q), db::EDBEngineError);
   EXPECT_THROW(f->AlteraRegistro(&c.Q), db::EDBEngineError);
   EXPECT_THROW(Exclui(*f, &c.Q), db::EDBEngineError);

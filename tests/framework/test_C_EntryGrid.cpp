@@ -61,8 +61,8 @@ TEST_F(BasesTest, TheRightsReadAtShowSetTheButtons) {
 }
 
 TEST_F(BasesTest, AFailedRightsQueryLeavesTheListClosed) {
-  SessaoComFalha falha(*session_);
-  falha.Falha = "get_NO_INSERT";
+  SessaoFalhas falha(*session_);
+  falha.Arma(TPontoFalha::Comando, "get_NO_INSERT");
   dm_->Database1->SetHandle(&falha);
   Formulario<TF_Unidades> lista2(nullptr);
   lista2->Show();

@@ -139,7 +139,7 @@ TEST_F(ErroTest, CopiedDetailOfATwoLineTextKeepsEveryLineInOrder) {
 }
 
 TEST_F(ErroTest, TranslationFailureStillShowsTheRawMessage) {
-  sessao_.Falha = "pkg_erro.mensagem_erro";
+  sessao_.Arma(TPontoFalha::Comando, "pkg_erro.mensagem_erro");
   std::string texto, detalhe;
   LeErro(texto, detalhe);
   Falha("ORA-20001: Cliente bloqueado");
@@ -233,7 +233,7 @@ TEST_F(ContabilTest, AccountingErrorWithoutInconsistenciesShowsNothing) {
 
 TEST_F(ContabilTest, FailureWhileListingStillEmptiesTheListAndReachesTheUser) {
   Inconsistencia(3, "14/03/2024", "NF", 501, "Sem conta");
-  sessao_.Falha = "from quelm_fis.inconsistencia_contabilizacao i";
+  sessao_.Arma(TPontoFalha::Comando, "from quelm_fis.inconsistencia_contabilizacao i");
   Falha("CTB_ONLINE");
   EXPECT_EQ(driver.Messages(), std::vector<std::string>{"General SQL error.\nORA-03113: end-of-file on communication channel."});
   EXPECT_EQ(Blocos(), (std::vector<std::string>{kGrava, kZera}));

@@ -203,6 +203,8 @@ TEST_F(QuelmHost, EveryDuplicataExportSendsTheDemoDuplicatasToThePort) {
   };
   const CasoPagina paginas[] = {
       {"ex_impressao_duplicata_caspelune", "592011", "    525,00"},
+      // the host lists the invoice's titles; the special conditions take their default
+      {"ex_impressao_duplicata_ludovena", "592011", "APOS VCTO COBRAR COMIS.DE PERMANEN.DE 5,00% AO MES"},
   };
   size_t documentos = 0;
   for (const TExportacao& e : kExportacoesImpressao) documentos += e.Tipo == TTipoExportacao::Duplicata;
@@ -238,6 +240,52 @@ TEST_F(QuelmHost, EveryDuplicataExportSendsTheDemoDuplicatasToThePort) {
   }
 }
 
+// Every boleto export prints the demo run of its bank to a port file; each
+// bank's titles are numbered from the first number given and marked printed.
+TEST_F(QuelmHost, EveryBoletoExportPrintsItsBanksDemoRunAndNumbersItsTitles) {
+  struct Caso {
+    const char* exportacao;
+    std::vector<std::string> titulos;
+    const char* texto;  // a text of its first page
+  };
+  const Caso casos[] = {
+      {"ex_imprime_boletos_nota_saida_bradesco", {"500128", "500129", "500130"}, "CNPJ cedente: "},
+      {"ex_imprime_boletos_nota_saida_banco_do_brasil", {"592111", "592112"},
+       "Apos o vencimento pagar somente no Banco do Brasil."},
+      {"ex_imprime_boletos_nota_saida_real", {"592121", "592122"},
+       "APOS O VENCIMENTO COBRAR COMISSAO DE PERMANENCIA DE 5%"},
+      {"ex_imprime_boletos_nota_saida_credinosp", {"592131", "592132"}, "DE 5% AO MES"},
+      {"ex_impressao_boleto_mervaso", {"592141", "592142"}, "NAO EFETUAR DEPOSITOS"},
+  };
+  size_t documentos = 0;
+  for (const TExportacao& e : kExportacoesImpressao) documentos += e.Tipo == TTipoExportacao::Boleto;
+  EXPECT_EQ(std::size(casos), documentos);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.exportacao);
+    const fs::path porta = pasta_ / (std::string(c.exportacao) + ".prn");
+    std::vector<std::string> args = {"print", c.exportacao};
+    args.insert(args.end(), c.titulos.begin(), c.titulos.end());
+    // the printer dialog, confirmed
+    const fs::path respostas = pasta_ / "respostas";
+    std::ofstream(respostas) << "printer-setup print\n";
+    for (const std::string& a : {"--first-boleto"s, "700"s, "--answers"s, respostas.string(), "--port"s, porta.string()})
+      args.push_back(a);
+    const Execucao r = Roda(args);
+    ASSERT_EQ(r.status, 0) << r.erros;
+    EXPECT_NE(r.saida.find(c.texto), std::string::npos) << r.saida;
+    EXPECT_NE(r.saida.find("printed: " + std::to_string(c.titulos.size()) + " pages as ESC/P to"), std::string::npos)
+        << r.saida;
+    EXPECT_FALSE(Le(porta).empty());
+    for (std::size_t i = 0; i < c.titulos.size(); ++i) {
+      const auto linha = sessao_->Execute(
+          "SELECT NUMERO_TITULO_BANCO, SITUACAO FROM QUELM_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = " +
+              c.titulos[i], {});
+      EXPECT_EQ(linha.rows.at(0).at(0).AsString(), std::to_string(700 + i));
+      EXPECT_EQ(linha.rows.at(0).at(1).AsString(), "I");
+    }
+  }
+}
+
 // Every outgoing-invoice export prints a demo invoice into the preview
 // folder; a preview numbers and marks nothing.
 TEST_F(QuelmHost, EveryOutgoingInvoiceExportPrintsADemoInvoiceIntoThePreviewFolder) {
@@ -246,6 +294,7 @@ TEST_F(QuelmHost, EveryOutgoingInvoiceExportPrintsADemoInvoiceIntoThePreviewFold
     const char* nota;
     const char* texto;  // a text of its first page
     int status = 0;     // 1: the silent abort that ends a hand-over
+    const char* respostas = "printer-setup print\n";
   };
   const Caso casos[] = {
       {"ex_ImpressaoNotaSaidaUlmacenta", "510101", "SUPERMERCADOS BOA COLHEITA LTDA"},
@@ -257,6 +306,12 @@ TEST_F(QuelmHost, EveryOutgoingInvoiceExportPrintsADemoInvoiceIntoThePreviewFold
       {"ex_impressao_nota_saida_drusenval", "510135", "Produto   Valor Pauta"},
       {"ex_ImpressaoNotaSaidaPelvo", "510143", "A-02023000"},
       {"ex_impressao_nota_saida_olvira", "510151", "ANTONIO PEREIRA DOS SANTOS"},
+      {"ex_impressao_nota_saida_pendax", "560101", "A TRANSPORTAR....    "},
+      // the company-6 invoice goes to the Pendax Quimica form, behind the print dialog
+      {"ex_impressao_nota_saida_pendax", "560107", "NCM: 02023000", 1, "print ok\n"},
+      {"ex_impressao_nota_saida_pendaxgi", "560113", "NCM: 02023000"},
+      {"ex_impressao_nota_saida_marvique", "560119", "FRIGORIFICO DEL PLATA S.A.", 0, "print ok\n"},
+      {"ex_impressao_nota_saida_varnholt", "560125", "Seq.001"},
   };
   std::set<std::string> exportacoes, todas;
   for (const Caso& c : casos) exportacoes.insert(c.exportacao);
@@ -274,7 +329,7 @@ TEST_F(QuelmHost, EveryOutgoingInvoiceExportPrintsADemoInvoiceIntoThePreviewFold
     SCOPED_TRACE(c.exportacao);
     const fs::path preview = pasta_ / "preview";
     const fs::path respostas = pasta_ / "respostas";
-    std::ofstream(respostas) << "printer-setup print\n";
+    std::ofstream(respostas) << c.respostas;
     const Execucao r =
         Roda({"print", c.exportacao, c.nota, "--preview", preview.string(), "--answers", respostas.string()});
     ASSERT_EQ(r.status, c.status) << r.erros;

@@ -1,7 +1,6 @@
 // The entity detail form on a fresh host database: one configuration row,
 // Brazil as the company's country, a town with two postal codes, the shared
-// search form, and a session that can be told to refuse a commit or a
-// statement. Entities are written by the fixture through Entidade(...).
+// search form, and the fault-injecting session. Entities are written by the fixture through Entidade(...).
 #pragma once
 
 #include <map>
@@ -14,42 +13,7 @@
 #include "registry/U_Entidade2_Detalhe.h"
 #include "registry/U_SEFAZ.h"
 #include "tests/registry/registry_fixture.h"
-
-// Forwards to the test database; a commit fails while FalhaCommit is set
-// (the database keeps the transaction, as a refused commit leaves it for
-// the rollback), and a statement holding `Falha` raises.
-class SessaoRecusa : public db::Session {
- public:
-  explicit SessaoRecusa(db::Session& real) : real_(real) {}
-  bool FalhaCommit = false;
-  std::string Falha;
-  int Commits = 0;
-  db::ResultSet Execute(std::string_view sql, const std::vector<db::BindValue>& binds) override {
-    if (!Falha.empty() && sql.find(Falha) != std::string_view::npos)
-      throw db::EDBEngineError("General SQL error.\nORA-02290: check constraint (QUELM.TESTE) violated", 2290,
-                               "ORA-02290: check constraint (QUELM.TESTE) violated");
-    return real_.Execute(sql, binds);
-  }
-  void StartTransaction() override { real_.StartTransaction(); }
-  void Commit() override {
-    if (FalhaCommit)
-      throw db::EDBEngineError("General SQL error.\nORA-02091: transaction rolled back", 2091,
-                               "ORA-02091: transaction rolled back");
-    ++Commits;
-    real_.Commit();
-  }
-  void Rollback() override { real_.Rollback(); }
-  bool InTransaction() const override { return real_.InTransaction(); }
-  void Savepoint(const std::string& name) override { real_.Savepoint(name); }
-  void RollbackToSavepoint(const std::string& name) override { real_.RollbackToSavepoint(name); }
-  void ReleaseSavepoint(const std::string& name) override { real_.ReleaseSavepoint(name); }
-  bool Connected() const override { return real_.Connected(); }
-  std::string UserName() const override { return real_.UserName(); }
-  void SetTrace(std::function<void(const db::TraceEntry&)> sink) override { real_.SetTrace(std::move(sink)); }
-
- private:
-  db::Session& real_;
-};
+#include "tests/support/sessao_falhas.h"
 
 // The documents the tests type: valid ones and the two invalid kinds.
 inline constexpr const char* kCpfValido = "529.982.247-25";
@@ -210,7 +174,12 @@ class DetalheTest : public RegistroTest {
     driver.OnModal<TF_SEFAZ>([](TF_SEFAZ& f) { ui::user::Close(&f); });
   }
 
-  SessaoRecusa sessao_{*session_};
+  // A statement holding `trecho` is refused by a check constraint while armed.
+  void RecusaComando(const std::string& trecho) {
+    sessao_.Arma(TFalha{TPontoFalha::Comando, trecho, 0, RestricaoVioladaTeste()});
+  }
+
+  SessaoFalhas sessao_{*session_};
   std::unique_ptr<TF_Entidade2_Detalhe> form_;
   int ultimoId_ = 9000;
 };

@@ -312,12 +312,42 @@ TEST_F(Entidade2, AnEntityOthersReferToStays) {
   EXPECT_EQ(Ordenados(), (std::vector<int>{1, 2, 3, 5, 6}));
 }
 
+// A role, a phone or an e-mail keeps its entity too: the host's keys refuse
+// the delete, and the list says why.
+TEST_F(Entidade2, AnEntityWithRowsOfItsOwnStays) {
+  Entidade(7, "ETA FONE", "ETA", 1, {});
+  Entidade(8, "TETA EMAIL", "TETA", 1, {});
+  Exec("INSERT INTO QUELM_VEN.TELEFONE_ENTIDADE (ID_TELEFONE_ENTIDADE, ID_ENTIDADE, TIPO_TELEFONE, DDI, DDD, "
+       "NUMERO_TELEFONE) VALUES (70, 7, 'CO', 55, 19, 32321100)");
+  Exec("INSERT INTO QUELM_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) "
+       "VALUES (80, 8, 'CO', 'teta@teste.com.br')");
+  struct Caso {
+    int id;
+    const char* nome;
+  };
+  const Caso casos[] = {{1, "ALFA CLIENTE"}, {7, "ETA FONE"}, {8, "TETA EMAIL"}};  // a role, a phone, an e-mail
+  Abre();
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    driver.Clear();
+    Posiciona(c.id);
+    driver.Answer(ui::mrYes);
+    ui::user::Click(lista->B_Exclui);
+    ASSERT_EQ(driver.Shown().size(), 2u);
+    EXPECT_EQ(driver.Shown()[1].Str(), std::string("message error \"Mensagem\" \"A entidade \\\"") + c.nome +
+                                           "\\\" não pode ser excluída porque está relacionada a outras "
+                                           "informações no sistema.\" [OK] -> OK");
+    EXPECT_TRUE(Existe(c.id));
+  }
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
 TEST_F(Entidade2, OtherDeleteErrorsShowTheirOwnMessage) {
-  SessaoComFalha sessao(*session_);
+  SessaoFalhas sessao(*session_);
   database_.SetHandle(&sessao);
   Abre();
   Posiciona(2);
-  sessao.Falha = "delete from QUELM_VEN.ENTIDADE";
+  sessao.Arma(TPontoFalha::Comando, "delete from QUELM_VEN.ENTIDADE");
   driver.Answer(ui::mrYes);
   ui::user::Click(lista->B_Exclui);
   const std::vector<std::string> mensagens = driver.Messages();

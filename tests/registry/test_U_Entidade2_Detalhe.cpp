@@ -215,12 +215,58 @@ TEST_F(Detalhe, LeavingAnUnknownPostalCodeWarnsAndGivesBackTheLoadedTown) {
       << driver.Transcript();
 }
 
+// A save with a typed e-mail row, then the close answered "No": the update
+// of the entity, the save's savepoint, the commit at close or the rollback
+// after the update fails. Nothing of the failed save is kept; the close
+// keeps the contact rows the form still shows, as every close does (the
+// savepoint fails before the rules post the typed row, so it is still
+// there), and nothing else.
+TEST_F(Detalhe, ASaveFailingAtAnyPointLeavesTheDatabaseAsItWas) {
+  Configura();
+  const int id = NovaEntidade(TEntidadeTeste());
+  const std::string nome = Exec("SELECT NOME FROM QUELM_VEN.ENTIDADE").rows.at(0).at(0).AsString();
+  const std::string antes = Retrato();
+  const std::string email = "faturamento@teste.com.br";
+  bool naTela = false;
+  EmCadaPontoDeFalha(
+      sessao_, PontosDeFalha("update /*PRG#4370*/ QUELM_VEN.ENTIDADE"),
+      [&] {
+        Abre(id);
+        Mostra([&](TF_Entidade2_Detalhe& f) {
+          ASSERT_TRUE(ui::user::SelectPage(f.TabSheet2));
+          Click(f.SpeedButton24);
+          ASSERT_TRUE(ui::user::SelectCell(f.cxGrid1, -1, 1));
+          ASSERT_TRUE(ui::user::Type(f.cxGrid1, email));
+          ASSERT_TRUE(ui::user::SelectPage(f.TabSheet1));
+          SetText(f.dbeRazaoSocial, "NOME NOVO LTDA");
+          Click(f.B_Grava);  // saved, it closes; a refused commit keeps it open
+          if (f.ModalDone()) return;
+          naTela = f.Q_Email->Active() && f.Q_Email->FieldByName("EMAIL")->AsString() == email;
+          if (f.qryEntidade->State() == db::dsEdit) driver.Answer(ui::mrNo);  // "Deseja gravar os dados?"
+          Click(f.B_Sair);
+          EXPECT_TRUE(f.ModalDone()) << driver.Transcript();
+        });
+        form_.reset();
+      },
+      [&] {
+        EXPECT_FALSE(database_.InTransaction());
+        EXPECT_EQ(Exec("SELECT NOME FROM QUELM_VEN.ENTIDADE").rows.at(0).at(0).AsString(), nome);
+        const db::ResultSet emails = Exec("SELECT EMAIL FROM QUELM_VEN.ENTIDADE_EMAIL");
+        ASSERT_EQ(emails.rows.size(), naTela ? 1u : 0u) << driver.Transcript();
+        if (naTela) {
+          Exec("DELETE FROM QUELM_VEN.ENTIDADE_EMAIL");
+          naTela = false;
+        }
+        EXPECT_EQ(Retrato(), antes);
+      });
+}
+
 TEST_F(Detalhe, ACommitRefusedAtCloseDiscardsEverythingTheFormWrote) {
   Configura();
   const int id = NovaEntidade(TEntidadeTeste());
   const std::string antes = Retrato();
   Abre(id);
-  sessao_.FalhaCommit = true;
+  sessao_.Arma(TPontoFalha::Commit);
   Mostra([&](TF_Entidade2_Detalhe& f) {
     ASSERT_TRUE(ui::user::SelectPage(f.TabSheet2));
     Click(f.SpeedButton24);
@@ -235,7 +281,7 @@ TEST_F(Detalhe, ACommitRefusedAtCloseDiscardsEverythingTheFormWrote) {
     }));
     EXPECT_TRUE(f.Visible());
     EXPECT_EQ(sessao_.Commits, 0);
-    sessao_.FalhaCommit = false;
+    sessao_.Desarma(TPontoFalha::Commit);
     Click(f.B_Sair);
   });
   ASSERT_GE(Mensagens().size(), 1u);
@@ -401,7 +447,7 @@ TEST_F(Papeis, ARoleRowThatCannotBeWrittenFailsTheSaveAndIsReported) {
   const int id = NovaEntidade(TEntidadeTeste());
   Papel(id, "QUELM_FIN.CLIENTE");
   Papel(id, "QUELM_MAT.FORNECEDOR");
-  sessao_.Falha = "update /*PRG#4370*/ QUELM_MAT.FORNECEDOR";
+  RecusaComando("update /*PRG#4370*/ QUELM_MAT.FORNECEDOR");
   Abre(id);
   Mostra([&](TF_Entidade2_Detalhe& f) {
     ASSERT_TRUE(ui::user::SelectPage(f.TabSheet2));
@@ -521,13 +567,13 @@ TEST_F(Contrato, ACommitRefusedAfterARoleFormDiscardsTheRoleWithTheEntity) {
   Configura();
   Abre(0);
   TEntidade lido;
-  sessao_.FalhaCommit = true;
+  sessao_.Arma(TPontoFalha::Commit);
   Mostra([&](TF_Entidade2_Detalhe& f) {
     PreenchePessoaJuridica(driver, f);
     AbrePapel(f, driver, lido);
     Click(f.B_Sair);
     EXPECT_TRUE(f.Visible());
-    sessao_.FalhaCommit = false;
+    sessao_.Desarma(TPontoFalha::Commit);
     Click(f.B_Sair);
   });
   EXPECT_EQ(driver.Messages(), std::vector<std::string>{"Problemas ao confirmar as alterações no Banco.\rAs "
@@ -1069,7 +1115,7 @@ TEST_F(Detalhe, ADeletedPhoneComesBackWhenTheCommitIsRefused) {
   Exec("INSERT INTO QUELM_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) "
        "VALUES (1, :ID, 'FA', 'nfe@teste.com.br')",
        {{"ID", db::TFieldType::ftFloat, id}});
-  sessao_.FalhaCommit = true;
+  sessao_.Arma(TPontoFalha::Commit);
   Abre(id);
   Mostra([&](TF_Entidade2_Detalhe& f) {
     ASSERT_TRUE(ui::user::SelectPage(f.TabSheet3));
@@ -1085,7 +1131,7 @@ TEST_F(Detalhe, ADeletedPhoneComesBackWhenTheCommitIsRefused) {
     Click(f.B_Sair);  // the refused commit: both rows are back
     EXPECT_EQ(ccRows(f), 1);
     EXPECT_EQ(f.Q_Email->RecordCount(), 1);
-    sessao_.FalhaCommit = false;
+    sessao_.Desarma(TPontoFalha::Commit);
     Click(f.B_Sair);
   });
   EXPECT_EQ(driver.Messages(), (std::vector<std::string>{"Deseja excluir registro?", "Deseja excluir o registro ?",

@@ -276,12 +276,12 @@ TEST_F(CaixaPapeis, RemovingASupplierWaitsForTheCommitAndARefusedCommitRestoresI
       EXPECT_FALSE(f.cbFornecedor->Checked());
       EXPECT_FALSE(f.bbDelTipoEntidade->Enabled());
       EXPECT_TRUE(database_.InTransaction());  // not committed yet
-      sessao_.FalhaCommit = recusa;
+      if (recusa) sessao_.Arma(TPontoFalha::Commit);
       Click(f.B_Sair);
       if (recusa) {
         // The form stays open on the entity as it was loaded.
         EXPECT_TRUE(f.Visible());
-        sessao_.FalhaCommit = false;
+        sessao_.Desarma(TPontoFalha::Commit);
         f.PreparaDetalhe(id, false);
         EXPECT_TRUE(f.cbFornecedor->Checked());
         Click(f.B_Sair);

@@ -130,14 +130,14 @@ TEST_F(Propriedade, TheFirstCropSavesTheNewPropertyFirstAndBothFollowTheDetailFo
     EXPECT_EQ(cultura.rows[0][1].AsInteger(), 11);
     EXPECT_EQ(cultura.rows[0][2].AsInteger(), 1);
     EXPECT_TRUE(database_.InTransaction());  // nothing committed by the editors
-    sessao_.FalhaCommit = recusa;
+    if (recusa) sessao_.Arma(TPontoFalha::Commit);
     if (recusa) {
       EXPECT_THROW(database_.Commit(), rtl::Exception);
       database_.Rollback();
     } else {
       database_.Commit();
     }
-    sessao_.FalhaCommit = false;
+    sessao_.Desarma(TPontoFalha::Commit);
     EXPECT_EQ(Conta("QUELM_AGR.PROPRIEDADE_RURAL"), recusa ? 0 : 1);
     EXPECT_EQ(Conta("QUELM_AGR.PROPRIEDADE_RURAL_CULTURA"), recusa ? 0 : 1);
     q_->Close();

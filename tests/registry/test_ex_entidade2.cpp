@@ -106,9 +106,9 @@ TEST_F(ExEntidade2, ModelessListsGoWhenTheLibraryIsUnloaded) {
 }
 
 TEST_F(ExEntidade2, AFailingServerClockReachesTheHost) {
-  SessaoComFalha sessao(*session_);
+  SessaoFalhas sessao(*session_);
   database_.SetHandle(&sessao);
-  sessao.Falha = "SYSDATE";
+  sessao.Arma(TPontoFalha::Comando, "SYSDATE");
   EXPECT_THROW(ex_entidade2(nullptr, 1), db::EDatabaseError);
   EXPECT_EQ(F_Entidade2, nullptr);
   EXPECT_EQ(driver.Shown().size(), 0u);

@@ -1,10 +1,13 @@
 // Helpers of the certificate layout tests: a fixed clock, the error box
-// captured, and placements looked up by line and column.
+// captured, placements looked up by line and column, and no refused
+// placement left unnoticed.
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -32,6 +35,7 @@ class CertificadoTest : public ::testing::Test {
     ui::Application->SetDialogDriver(&dialogos);
   }
   void TearDown() override {
+    VerificaRecusas();
     rtl::SetClock(nullptr);
     ui::Application->SetDialogDriver(nullptr);
   }
@@ -39,12 +43,34 @@ class CertificadoTest : public ::testing::Test {
   const prn::TPage& Pagina(int n) const { return host->Pages().at(n - 1); }
   // A fresh host (one "Data_Base" at a time).
   void Novo() {
+    VerificaRecusas();
     host.reset();
     host.emplace();
+  }
+  // A text the printer may refuse at this line and column, in every report of
+  // the test: the frames that place the year beyond the host form's 142
+  // columns (quelm-host reports it as not printed).
+  void EsperaRecusa(int linha, int coluna) { recusasEsperadas_.push_back({linha, coluna}); }
+  // A refused placement is a text the form does not show: the test fails on
+  // any it did not expect.
+  void VerificaRecusas() {
+    if (!host || !host->form) return;
+    std::string lista;
+    for (const prn::TRefusal& r : host->form->RDprint1->Refusals()) {
+      const bool esperada = std::find(recusasEsperadas_.begin(), recusasEsperadas_.end(),
+                                      std::pair{r.Linha, r.Coluna}) != recusasEsperadas_.end();
+      if (!esperada)
+        lista += "  page " + std::to_string(r.Pagina) + ", " + std::to_string(r.Linha) + ", " +
+                 std::to_string(r.Coluna) + " \"" + r.Texto + "\": " + r.Mensagem + "\n";
+    }
+    EXPECT_TRUE(lista.empty()) << "refused placements the test did not expect:\n" << lista;
   }
 
   std::optional<certtest::CertificadoHost> host{std::in_place};
   ui::TScriptedDialogDriver dialogos;
+
+ private:
+  std::vector<std::pair<int, int>> recusasEsperadas_;
 };
 
 // The placements of a line, in call order.

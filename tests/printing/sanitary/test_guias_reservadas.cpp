@@ -11,6 +11,15 @@ using TRotina = void (*)(TF_Rel_Nota_Avulsa_Certificado_Inspecao**);
 
 class GuiaReservadaTest : public CertificadoTest {
  protected:
+  // These frames place the year beyond the host's 142-column form: the
+  // Quorvel guides at column 150, Kerimo at 146 and 150, Dravo at 143.
+  void SetUp() override {
+    CertificadoTest::SetUp();
+    for (const int linha : {47, 50, 51}) EsperaRecusa(linha, 150);
+    EsperaRecusa(49, 146);
+    EsperaRecusa(49, 150);
+    EsperaRecusa(40, 143);
+  }
   void Prepara(int linhas, int memo, double comestivel = 1) {
     host->Linhas(linhas);
     host->session.Comestivel = {comestivel};

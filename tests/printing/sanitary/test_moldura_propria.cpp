@@ -172,6 +172,7 @@ TEST_F(MolduraPropriaTest, ProductCheckOfTheCertificatesAndTheHalvestreAndAltrev
 }
 
 TEST_F(MolduraPropriaTest, OrquentaCertificateAndGuide) {
+  EsperaRecusa(51, 151);  // the Orquenta frame's year, beyond the form's 142 columns
   Prepara(3, "ABC");
   Imprime(impressao_certificado_sanitario_orquenta);
   const prn::TPage& p = Pagina(1);

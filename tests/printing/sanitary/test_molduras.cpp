@@ -179,6 +179,7 @@ TEST_F(MolduraTest, MelkirOtherMethodWithCompanyData) {
 TEST_F(MolduraTest, OrquentaWithCompanyData) {
   host->session.ImprimeDados = 1;
   Prepara();
+  EsperaRecusa(51, 151);  // the year, beyond the form's 142 columns
   ImprimeMolduraOrquenta(*host->form);
   const std::vector<prn::TPlacement> expected = {
       {38, 25, "1001", C17},
@@ -208,6 +209,7 @@ TEST_F(MolduraTest, OrquentaGuiaIsTheSameFrame) {
   host->session.ImprimeDados = 2;  // not 1
   Prepara();
   host->form->ConsignatarioDestinoDiferem = true;
+  EsperaRecusa(51, 151);  // the year of both frames
   ImprimeMolduraOrquenta(*host->form);
   host->form->RDprint1->NovaPagina();
   ImprimeMolduraOrquentaGuia(*host->form);

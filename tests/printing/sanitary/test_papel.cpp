@@ -19,14 +19,17 @@ struct Exportacao {
   const char* nome;
   TRotina rotina;
   double comestivel;
+  // Where the frame places the year beyond the form's 142 columns, refused
+  // on every page (line 0: nowhere).
+  TPos anoFora{};
 };
 
 const Exportacao kExportacoes[] = {
-    {"quorvel", impressao_certificado_sanitario_quorvel, 1},
-    {"quorvel_nao_comestivel", impressao_certificado_sanitario_quorvel, 0},
-    {"quorvel_novalgo", impressao_certificado_sanitario_quorvel_novalgo, 1},
-    {"quorvel_oskaveli", impressao_certificado_sanitario_quorvel_oskaveli, 1},
-    {"QuorvelDravo", ImpressaoCertificadoSanitarioQuorvelDravo, 1},
+    {"quorvel", impressao_certificado_sanitario_quorvel, 1, {50, 150}},
+    {"quorvel_nao_comestivel", impressao_certificado_sanitario_quorvel, 0, {49, 150}},
+    {"quorvel_novalgo", impressao_certificado_sanitario_quorvel_novalgo, 1, {47, 150}},
+    {"quorvel_oskaveli", impressao_certificado_sanitario_quorvel_oskaveli, 1, {53, 150}},
+    {"QuorvelDravo", ImpressaoCertificadoSanitarioQuorvelDravo, 1, {50, 150}},
     {"hestowin", impressao_certificado_sanitario_hestowin, 1},
     {"hestowinnorte", impressao_certificado_sanitario_hestowinnorte, 1},
     {"saltrevo", impressao_certificado_sanitario_saltrevo, 1},
@@ -60,6 +63,7 @@ std::string Le(const fs::path& arquivo) {
 }
 
 TEST_P(PapelTest, ThePageLengthCoversEveryLineAndEachPageStartsOneFormLower) {
+  EsperaRecusa(GetParam().anoFora.Linha, GetParam().anoFora.Coluna);
   host->Linhas(20);
   host->session.Comestivel = {GetParam().comestivel};
   host->Prepara();

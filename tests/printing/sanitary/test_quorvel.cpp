@@ -8,6 +8,12 @@ const TColunasItem kComestivel{8, 80, 103, 122};
 
 class QuorvelTest : public CertificadoTest {
  protected:
+  // Every Quorvel form places the year at column 150 of the host's
+  // 142-column form: edible, non-edible, Novalgo and Oskaveli.
+  void SetUp() override {
+    CertificadoTest::SetUp();
+    for (const int linha : {50, 49, 47, 53}) EsperaRecusa(linha, 150);
+  }
   void Imprime(void (*rotina)(TF_Rel_Nota_Avulsa_Certificado_Inspecao**)) { rotina(&host->formVar); }
 
   // Lines from..to of a page hold 120 "x" at column 8.

@@ -194,7 +194,7 @@ TEST_F(Quadro, AnInactiveEntityOnlyLeaves) {
 TEST_F(Quadro, AFailingRegistrationLeavesNoRowAndTheRetryWritesOneOfEach) {
   const int id = NovaEntidade(TEntidadeTeste());
   Abre(id);
-  sessao_.Falha = "INTO QUELM_VEN.RELACIONAMENTO_ENTIDADE";
+  RecusaComando("INTO QUELM_VEN.RELACIONAMENTO_ENTIDADE");
   MostraPapel<TF_Entidade2_Cooperado>([&](TF_Entidade2_Cooperado& f) {
     SetText(f.dbeCodigoAntigo, "a1");
     Click(f.B_Grava);
@@ -204,7 +204,7 @@ TEST_F(Quadro, AFailingRegistrationLeavesNoRowAndTheRetryWritesOneOfEach) {
     EXPECT_TRUE(f.Papel().Editando());
     EXPECT_EQ(ContaDe("QUELM_COOP.COOPERADO", id), 0);
     EXPECT_EQ(ContaDe("QUELM_VEN.RELACIONAMENTO_ENTIDADE", id), 0);
-    sessao_.Falha.clear();
+    sessao_.Desarma(TPontoFalha::Comando);
     Click(f.B_Grava);
   });
   EXPECT_EQ(errors.size(), 1u);
@@ -217,7 +217,7 @@ TEST_F(Quadro, AFailingRegistrationLeavesNoRowAndTheRetryWritesOneOfEach) {
 TEST_F(Quadro, AMissingSequenceIsTold) {
   const int id = NovaEntidade(TEntidadeTeste());
   Abre(id);
-  sessao_.Falha = "QUELM_COOP.SQ_COOPERADO";
+  RecusaComando("QUELM_COOP.SQ_COOPERADO");
   MostraPapel<TF_Entidade2_Cooperado>([&](TF_Entidade2_Cooperado& f) {
     SetText(f.dbeCodigoAntigo, "a1");
     Click(f.B_Sair);

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <map>
+#include <regex>
 
 #include "tests/platform/db/conformance/sql_corpus.h"
 #include "tests/support/test_hostdb.h"
@@ -52,6 +53,13 @@ db::ConnectParams HostDatabase() {
   return p;
 }
 
+// Rows that belong to an entity need it (the host's foreign keys): every
+// entry runs with entity 1 in place, unless it writes that entity itself.
+bool InsereEntidade(const std::string& sql) {
+  static const std::regex insere(R"(insert\s+(/\*[^*]*\*/\s*)?into\s+(quelm_ven\.)?entidade\s*\()", std::regex::icase);
+  return std::regex_search(sql, insere);
+}
+
 class Conformance : public ::testing::TestWithParam<size_t> {};
 
 TEST_P(Conformance, Runs) {
@@ -65,6 +73,10 @@ TEST_P(Conformance, Runs) {
   std::string error;
   session->StartTransaction();
   try {
+    if (!InsereEntidade(sql))
+      session->Execute("INSERT INTO QUELM_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ) "
+                       "VALUES (1, 1, 'ENTIDADE DO CORPUS', '11222333000181')",
+                       {});
     session->Execute(sql, BindValues(e));
   } catch (const rtl::Exception& ex) {
     error = ex.Message;

@@ -1,0 +1,7 @@
+#include "printing/outgoing/U_Impressao_Nota_Saida_PendaxGi.h"
+
+#include "printing/outgoing/U_Nota_Saida_Folhas.h"
+
+void impressao_nota_saida_pendaxgi(TF_Nota_Faturada** Form) {
+  saida::folhas::ImprimeNotasFolhas(Form, saida::folhas::TVariante::PendaxGi);
+}
