@@ -154,6 +154,7 @@ std::vector<std::string> ConsultaPrincipal(const TConsulta& c) {
   l.push_back("       TRANSPORTADORA.TELEFONE FONE_TRANSPORTADORA, TRANSPORTADORA.FAX FAX_TRANSPORTADORA, ");
   l.push_back("       NOTA_SAIDA.PLACA_VEICULO, NOTA_SAIDA.OBSERVACOES_CORPO OBSERVACAO_NOTA, ");
   l.push_back("       CATEGORIA_PEDIDO.DESCRICAO DESCRICAO_CATEGORIA, ");
+  if (c.VendaOrgaoPublico) l.push_back("       CATEGORIA_PEDIDO.VENDA_ORGAO_PUBLICO, ");
   if (c.Pagamento)
     l.push_back("       CP.DESCRICAO DESCRICAO_PAGAMENTO, EC.DESCRICAO DESCRICAO_ESPECIE_COBRANCA, ");
   l.push_back(Funcao("QUELM_VEN.CODIGO_NATUREZA", "CODIGO_NATUREZA_OPERACAO, "));

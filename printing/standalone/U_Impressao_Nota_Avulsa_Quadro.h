@@ -32,6 +32,7 @@ struct TConsulta {
   bool NomeSemCodigo = false;        // NOME_CLIENTE is ENTIDADE.NOME alone
   bool RegimeRicms = false;          // CLIENTE.REGIME_RICMS_DECRETO_49113 after PONTO_REFERENCIA
   bool EnderecoPropriedade = false;  // ENDERECO/BAIRRO_CLIENTE: the property's name and district first
+  bool VendaOrgaoPublico = false;  // CATEGORIA_PEDIDO.VENDA_ORGAO_PUBLICO after DESCRICAO_CATEGORIA
   bool Pagamento = false;  // DESCRICAO_PAGAMENTO and DESCRICAO_ESPECIE_COBRANCA, their tables joined outer
   bool TipoPessoaTransportadora = false;  // TIPO_PESSOA_TRANSP, the carrier's entity joined outer
   bool ColunasMervaso = false;       // ALIQUOTA_FRETE, ID_PROPRIEDADE_RURAL, INSCRICAO_CLIENTE, the
@@ -128,7 +129,7 @@ std::vector<TTextoLinha> Textos(const kit::TDocumento& doc, std::span<const kit:
     const kit::TPosicao& p = c.Pos[doc.Variante];
     if (p.Coluna == 0) continue;
     if (std::optional<std::string> t = kit::TextoCelula(doc, c.Fonte, c.Formato))
-      out.push_back({p.Coluna, *t, p.Formatos});
+      out.push_back({kit::ColunaCelula(c.Formato, p, *t), *t, p.Formatos});
   }
   return out;
 }
