@@ -113,6 +113,67 @@ TCorpoImpresso Percorre(prn::TRDprint* report, const TContinuacao& c, const std:
 
 std::string TextoTransporte(const TLinhaTransporte& t, double total) { return t.Texto + ValorTransporte(t, total); }
 
+std::vector<TCorpoImpresso> ImprimeCorpos(prn::TRDprint& report, const std::vector<TAreaCorpo>& areas,
+                                          const TPaginasCorpo& paginas) {
+  struct TEstado {
+    std::size_t Proxima = 0;
+    int Capacidade = 0;
+    int Usadas = 0;
+  };
+  std::vector<TCorpoImpresso> r(areas.size());
+  std::vector<TEstado> e(areas.size());
+  for (std::size_t a = 0; a < areas.size(); ++a) {
+    VerificaContinuacao(areas[a].Continuacao, report.TamanhoQteLinhas);
+    r[a].Linha = areas[a].Continuacao.PrimeiraLinha;
+    e[a].Capacidade = areas[a].Continuacao.Linhas;
+  }
+  int pagina = 1;
+  for (;;) {
+    bool resta = false;
+    for (std::size_t a = 0; a < areas.size(); ++a) {
+      const std::vector<TLinhaCorpo>& linhas = areas[a].Linhas;
+      while (e[a].Proxima < linhas.size() && e[a].Usadas < e[a].Capacidade) {
+        const TLinhaCorpo& l = linhas[e[a].Proxima++];
+        r[a].Linha += l.Salto;
+        if (l.Imprime) l.Imprime(r[a].Linha);
+        r[a].Total += l.Valor;
+        ++r[a].Linha;
+        ++e[a].Usadas;
+      }
+      resta = resta || e[a].Proxima < linhas.size();
+    }
+    if (!resta) break;
+    for (std::size_t a = 0; a < areas.size(); ++a) {
+      const TContinuacao& c = areas[a].Continuacao;
+      if (Transporta(c.Condicao, r[a].Total))
+        ImprimeTransporte(report, c.ATransportar, r[a].Linha + c.AfastamentoTransportar, r[a].Total);
+      for (const TTextoFixo& p : c.Preenchimentos) {
+        if (p.Formatos == 0)
+          report.Imp(p.Linha, p.Coluna, p.Texto);
+        else
+          report.ImpF(p.Linha, p.Coluna, p.Texto, p.Formatos);
+      }
+    }
+    if (paginas.Continua) paginas.Continua(pagina, 0);
+    report.NovaPagina();
+    ++pagina;
+    if (paginas.Cabecalho) paginas.Cabecalho(pagina);
+    for (std::size_t a = 0; a < areas.size(); ++a) {
+      const TContinuacao& c = areas[a].Continuacao;
+      ++r[a].Paginas;
+      r[a].Linha = c.PrimeiraLinhaSeguinte;
+      e[a].Capacidade = c.LinhasSeguinte;
+      e[a].Usadas = 0;
+      if (Transporta(c.Condicao, r[a].Total)) {
+        ImprimeTransporte(report, c.DeTransporte, r[a].Linha, r[a].Total);
+        ++r[a].Linha;
+        ++e[a].Usadas;
+      }
+    }
+  }
+  return r;
+}
+
 void VerificaContinuacao(const TContinuacao& c, int linhasForm) {
   auto dentro = [&](const std::string& campo, int linha) {
     if (linha < 1 || linha > linhasForm) Recusa(campo, linha);

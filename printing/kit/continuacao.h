@@ -112,6 +112,18 @@ int PaginasCorpo(const TContinuacao& c, const std::vector<TLinhaCorpo>& linhas);
 TCorpoImpresso ImprimeCorpo(prn::TRDprint& report, const TContinuacao& c, const std::vector<TLinhaCorpo>& linhas,
                             const TPaginasCorpo& paginas = {});
 
+// Two body areas of one form (goods above, services below), each with its
+// own lines, rows, running total and carrying lines, turned together: a
+// page is left while either area has lines to come, each area carrying its
+// own total. Every page takes at least one line of an area that has lines
+// left, so the walk always ends.
+struct TAreaCorpo {
+  TContinuacao Continuacao;  // its rows and carrying lines; its fills go with the page that is left
+  std::vector<TLinhaCorpo> Linhas;
+};
+std::vector<TCorpoImpresso> ImprimeCorpos(prn::TRDprint& report, const std::vector<TAreaCorpo>& areas,
+                                          const TPaginasCorpo& paginas = {});
+
 // The text of a carrying line for a total (the text and the formatted total
 // joined, when the total has no column of its own).
 std::string TextoTransporte(const TLinhaTransporte& t, double total);

@@ -154,6 +154,9 @@ std::vector<std::string> ConsultaPrincipal(const TConsulta& c) {
   l.push_back("       TRANSPORTADORA.TELEFONE FONE_TRANSPORTADORA, TRANSPORTADORA.FAX FAX_TRANSPORTADORA, ");
   l.push_back("       NOTA_SAIDA.PLACA_VEICULO, NOTA_SAIDA.OBSERVACOES_CORPO OBSERVACAO_NOTA, ");
   l.push_back("       CATEGORIA_PEDIDO.DESCRICAO DESCRICAO_CATEGORIA, ");
+  if (c.VendaOrgaoPublico) l.push_back("       CATEGORIA_PEDIDO.VENDA_ORGAO_PUBLICO, ");
+  if (c.Pagamento)
+    l.push_back("       CP.DESCRICAO DESCRICAO_PAGAMENTO, EC.DESCRICAO DESCRICAO_ESPECIE_COBRANCA, ");
   l.push_back(Funcao("QUELM_VEN.CODIGO_NATUREZA", "CODIGO_NATUREZA_OPERACAO, "));
   l.push_back(Funcao("QUELM_VEN.DESCRICAO_NATUREZA", "DESCRICAO_NATUREZA_OPERACAO, "));
   l.push_back(Funcao("QUELM_FIS.ALIQUOTA_ICMS", "ALIQUOTA_ICMS, "));
@@ -169,7 +172,8 @@ std::vector<std::string> ConsultaPrincipal(const TConsulta& c) {
   l.push_back("  FROM QUELM_MAT.NOTA_SAIDA, QUELM_FIN.CLIENTE, QUELM_VEN.TRANSPORTADORA, QUELM_VEN.CATEGORIA_PEDIDO, ");
   l.push_back("       QUELM.CONFIG_QUELM, QUELM_VEN.ENTIDADE, QUELM_FIN.TIPO_CLIENTE, QUELM_PEC.PROPRIEDADE_RURAL, ");
   l.push_back(std::string("       QUELM_FIN.CEP CEP, QUELM_FIN.CIDADE C") +
-              (c.TipoPessoaTransportadora ? ", QUELM_VEN.ENTIDADE ENTIDADE_TRANSPORTADORA " : " "));
+              (c.TipoPessoaTransportadora ? ", QUELM_VEN.ENTIDADE ENTIDADE_TRANSPORTADORA " : " ") +
+              (c.Pagamento ? ", QUELM_VEN.CONDICAO_PAGAMENTO CP, QUELM_FIN.ESPECIE_COBRANCA EC " : ""));
   l.push_back(" WHERE CLIENTE.CODIGO_CLIENTE = NOTA_SAIDA.CODIGO_CLIENTE ");
   l.push_back("   AND TRANSPORTADORA.SEQUENCIAL_TRANSPORTADORA (+) = NOTA_SAIDA.SEQUENCIAL_TRANSPORTADORA ");
   l.push_back("   AND CLIENTE.SEQUENCIAL_TIPO_CLIENTE = TIPO_CLIENTE.SEQUENCIAL_TIPO_CLIENTE (+) ");
@@ -183,6 +187,10 @@ std::vector<std::string> ConsultaPrincipal(const TConsulta& c) {
     l.push_back("   AND TRANSPORTADORA.ID_ENTIDADE = ENTIDADE_TRANSPORTADORA.ID_ENTIDADE (+) ");
   l.push_back("   AND NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA IN " + std::string(kSelecao));
   l.push_back("   AND NOTA_SAIDA.ORIGEM = 'M' ");
+  if (c.Pagamento) {
+    l.push_back("   AND CP.SEQUENCIAL_CONDICAO_PAGAMENTO (+) = NOTA_SAIDA.SEQUENCIAL_CONDICAO_PAGAMENTO ");
+    l.push_back("   AND EC.ID_ESPECIE_COBRANCA (+) = NOTA_SAIDA.ID_ESPECIE_COBRANCA ");
+  }
   return l;
 }
 
@@ -452,7 +460,8 @@ int ImprimeFatias(const kit::TDocumento& doc, const std::vector<std::string>& fa
 // ---- The run -------------------------------------------------------------------------
 
 bool MarcaNotaAvulsa(db::TDatabase& banco, double sequencialNotaSaida, double empresa, double nota, bool gravaNumero,
-                     const std::vector<std::pair<std::string, rtl::Variant>>& extras, bool soSituacao) {
+                     const std::vector<std::pair<std::string, rtl::Variant>>& extras, bool soSituacao,
+                     bool gravaSequencia) {
   kit::TParametros colunas;
   if (gravaNumero) colunas.emplace_back("nota_saida", nota);
   for (const auto& c : extras) colunas.push_back(c);
@@ -471,7 +480,7 @@ bool MarcaNotaAvulsa(db::TDatabase& banco, double sequencialNotaSaida, double em
                   " WHERE SEQUENCIAL_TITULO_RECEBER = :sequencial_titulo_receber "},
                  {{"numero_titulo", kit::NumeroTitulo(Campo(t, "NUMERO_TITULO").AsString(), nota)},
                   {"sequencial_titulo_receber", Campo(t, "SEQUENCIAL_TITULO_RECEBER")}});
-  kit::GravaSequencia(banco, empresa, nota);
+  if (gravaSequencia) kit::GravaSequencia(banco, empresa, nota);
   return true;
 }
 
@@ -523,7 +532,6 @@ void Imprime(TF_Nota_Avulsa& form, prn::TRDprint& rd, const TLayout& layout) {
       nota.DocumentoCliente = Documento(nota);
       if (layout.Prepara) layout.Prepara(nota);
       layout.Cabecalho(nota);
-      const std::vector<kit::TLinhaCorpo> linhas = layout.Itens(nota);
       kit::TPaginasCorpo paginas;
       paginas.Cabecalho = [&](int pagina) {
         nota.Pagina = pagina;
@@ -532,8 +540,13 @@ void Imprime(TF_Nota_Avulsa& form, prn::TRDprint& rd, const TLayout& layout) {
       paginas.Continua = [&](int, int) {
         if (layout.Deixa) layout.Deixa(nota);
       };
-      const kit::TCorpoImpresso corpo = kit::ImprimeCorpo(rd, layout.Continuacao, linhas, paginas);
-      layout.Fecho(nota, corpo.Linha);
+      if (layout.Areas) {
+        nota.Corpos = kit::ImprimeCorpos(rd, layout.Areas(nota), paginas);
+      } else {
+        const std::vector<kit::TLinhaCorpo> linhas = layout.Itens(nota);
+        nota.Corpos = {kit::ImprimeCorpo(rd, layout.Continuacao, linhas, paginas)};
+      }
+      layout.Fecho(nota, nota.Corpos.front().Linha);
       const bool marca = controla || layout.MarcaSemNumeracao || layout.Numeracao == TNumeracao::Propria;
       if (marca && nota.Texto("SITUACAO") != "I") {
         const double sequencial = nota.Valor("SEQUENCIAL_NOTA_SAIDA");
@@ -541,10 +554,12 @@ void Imprime(TF_Nota_Avulsa& form, prn::TRDprint& rd, const TLayout& layout) {
         const double numero = nota.NumeroNota;
         const bool grava = layout.GravaNumero;
         const bool soSituacao = layout.MarcaSoSituacao;
+        const bool sequencia = layout.GravaSequencia;
         const std::vector<std::pair<std::string, rtl::Variant>> colunas =
             layout.ColunasMarca ? layout.ColunasMarca(nota) : std::vector<std::pair<std::string, rtl::Variant>>{};
         marcacoes.Adiciona(
-            [=](db::TDatabase& b) { MarcaNotaAvulsa(b, sequencial, empresa, numero, grava, colunas, soSituacao); });
+            [=](db::TDatabase& b) { MarcaNotaAvulsa(b, sequencial, empresa, numero, grava, colunas, soSituacao, sequencia);
+        });
       }
     }
     notas.reset();

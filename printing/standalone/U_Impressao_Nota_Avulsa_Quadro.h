@@ -32,6 +32,8 @@ struct TConsulta {
   bool NomeSemCodigo = false;        // NOME_CLIENTE is ENTIDADE.NOME alone
   bool RegimeRicms = false;          // CLIENTE.REGIME_RICMS_DECRETO_49113 after PONTO_REFERENCIA
   bool EnderecoPropriedade = false;  // ENDERECO/BAIRRO_CLIENTE: the property's name and district first
+  bool VendaOrgaoPublico = false;  // CATEGORIA_PEDIDO.VENDA_ORGAO_PUBLICO after DESCRICAO_CATEGORIA
+  bool Pagamento = false;  // DESCRICAO_PAGAMENTO and DESCRICAO_ESPECIE_COBRANCA, their tables joined outer
   bool TipoPessoaTransportadora = false;  // TIPO_PESSOA_TRANSP, the carrier's entity joined outer
   bool ColunasMervaso = false;       // ALIQUOTA_FRETE, ID_PROPRIEDADE_RURAL, INSCRICAO_CLIENTE, the
                                      // ICMS substitution columns, the entity joined outer
@@ -88,6 +90,7 @@ class TNotaAvulsa : public kit::TDocumento {
   double NumeroNota = 0.0;
   std::string DocumentoCliente;
   int Pagina = 1;  // the invoice's page being laid out
+  std::vector<kit::TCorpoImpresso> Corpos;  // where each body area ended (the form with two areas)
   // What a layout reads once per invoice for its cells (parameters, the
   // state registration, the variant of the item columns...).
   std::vector<std::pair<std::string, rtl::Variant>> Extras;
@@ -126,7 +129,7 @@ std::vector<TTextoLinha> Textos(const kit::TDocumento& doc, std::span<const kit:
     const kit::TPosicao& p = c.Pos[doc.Variante];
     if (p.Coluna == 0) continue;
     if (std::optional<std::string> t = kit::TextoCelula(doc, c.Fonte, c.Formato))
-      out.push_back({p.Coluna, *t, p.Formatos});
+      out.push_back({kit::ColunaCelula(c.Formato, p, *t), *t, p.Formatos});
   }
   return out;
 }
@@ -205,6 +208,9 @@ struct TLayout {
   // The item rows as body lines.
   std::function<std::vector<kit::TLinhaCorpo>(TNotaAvulsa&)> Itens;
   kit::TContinuacao Continuacao;
+  // Instead of Itens and Continuacao: the form's two body areas, turned together.
+  std::function<std::vector<kit::TAreaCorpo>(TNotaAvulsa&)> Areas;
+  bool GravaSequencia = true;  // the marking moves the company's sequence up to the number
   // What goes with the fills on a page that is left (the stub's number).
   std::function<void(TNotaAvulsa&)> Deixa;
   // Every block after the items, given the line after the last item line.
@@ -224,6 +230,7 @@ void Imprime(TF_Nota_Avulsa& form, prn::TRDprint& rd, const TLayout& layout);
 // With `soSituacao` only the mark and the columns given are written (the
 // titles and the sequence are left as they are).
 bool MarcaNotaAvulsa(db::TDatabase& banco, double sequencialNotaSaida, double empresa, double nota, bool gravaNumero,
-                     const std::vector<std::pair<std::string, rtl::Variant>>& colunas = {}, bool soSituacao = false);
+                     const std::vector<std::pair<std::string, rtl::Variant>>& colunas = {}, bool soSituacao = false,
+                     bool gravaSequencia = true);
 
 }  // namespace standalone::quadro

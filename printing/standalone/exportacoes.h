@@ -17,4 +17,7 @@
   X(NotaAvulsa, ex_impressao_nota_avulsa_ludovena, impressao_nota_avulsa_ludovena)              \
   X(NotaAvulsa, ex_ImpressaoNotaAvulsaLudovenaNovo, ImpressaoNotaAvulsaLudovenaNovo)            \
   X(NotaAvulsa, ex_impressao_nota_avulsa_marvique, impressao_nota_avulsa_marvique)              \
-  X(NotaAvulsa, ex_impressao_nota_avulsa_kelvorin, impressao_nota_avulsa_kelvorin)
+  X(NotaAvulsa, ex_impressao_nota_avulsa_varnholt, impressao_nota_avulsa_varnholt)              \
+  X(NotaAvulsa, ex_impressao_nota_avulsa_tirolanz, impressao_nota_avulsa_tirolanz)              \
+  X(NotaAvulsa, ex_impressao_nota_avulsa_kelvorin, impressao_nota_avulsa_kelvorin)              \
+  X(NotaAvulsa, ex_impressao_nota_avulsa_colvessa, impressao_nota_avulsa_colvessa)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "printing/standalone/U_ImpressaoNotaAvulsaLudovenaNovo.h"
+#include "printing/standalone/U_Impressao_Nota_Avulsa_Colvessa.h"
 #include "printing/standalone/U_Impressao_Nota_Avulsa_Hestowin.h"
 #include "printing/standalone/U_Impressao_Nota_Avulsa_HestowinNorte.h"
 #include "printing/standalone/U_Impressao_Nota_Avulsa_Kelvorin.h"
@@ -13,6 +14,8 @@
 #include "printing/standalone/U_Impressao_Nota_Avulsa_PendaxGi.h"
 #include "printing/standalone/U_Impressao_Nota_Avulsa_Pendax_Quimica.h"
 #include "printing/standalone/U_Impressao_Nota_Avulsa_Saltrevo.h"
+#include "printing/standalone/U_Impressao_Nota_Avulsa_Tirolanz.h"
+#include "printing/standalone/U_Impressao_Nota_Avulsa_Varnholt.h"
 
 class TF_Nota_Avulsa;
 namespace prn {

@@ -778,6 +778,9 @@ TEST_F(QuelmHost, EveryLudovenaToColvessaStandaloneExportPrintsADemoInvoiceIntoT
       {"ex_impressao_nota_avulsa_marvique", "540001", "ENTREGA NO CENTRO DE DISTRIBUICAO DE CAMPINAS",
        "print ok\nprinter-setup print\n", false},
       {"ex_impressao_nota_avulsa_kelvorin", "540001", "A TRANSPORTAR....", "", false},
+      {"ex_impressao_nota_avulsa_varnholt", "540001", "A TRANSPORTAR....", "printer-setup print\n", false},
+      {"ex_impressao_nota_avulsa_tirolanz", "540001", "A TRANSPORTAR....", "print ok\nprinter-setup print\n", false},
+      {"ex_impressao_nota_avulsa_colvessa", "540001", "A TRANSPORTAR....", "print ok\n", false},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.exportacao) + " " + c.nota);

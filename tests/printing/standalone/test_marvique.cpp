@@ -127,12 +127,12 @@ TEST_P(MarviqueTransportadora, TheCarriersDocumentFollowsItsKindOfPerson) {
   const std::string transportadora =
       "(SELECT SEQUENCIAL_TRANSPORTADORA FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = " +
       notas_teste::Numero(k.Sequencial) + ")";
-  Sql(std::string("UPDATE QUELM_VEN.TRANSPORTADORA SET CGC = '") + c.Cgc + "'" +
-      (c.Tipo ? ", ID_ENTIDADE = 990001" : "") + " WHERE SEQUENCIAL_TRANSPORTADORA = " + transportadora);
   if (c.Tipo)
     Sql(std::string("INSERT INTO QUELM_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ, TIPO_ENTIDADE) "
                     "VALUES (990001, 990001, 'TRANSPORTES RODOFRIO LTDA', '0', '") +
         c.Tipo + "')");
+  Sql(std::string("UPDATE QUELM_VEN.TRANSPORTADORA SET CGC = '") + c.Cgc + "'" +
+      (c.Tipo ? ", ID_ENTIDADE = 990001" : "") + " WHERE SEQUENCIAL_TRANSPORTADORA = " + transportadora);
   Seleciona({k.Sequencial});
   Imprime();
   EXPECT_EQ(TextoEm(Pagina(1), 47, 128), c.Texto);

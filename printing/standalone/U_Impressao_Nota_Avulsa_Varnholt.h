@@ -1,0 +1,9 @@
+// The Varnholt standalone-invoice form.
+#pragma once
+
+class TF_Nota_Avulsa;
+namespace prn {
+class TRDprint;
+}
+
+void impressao_nota_avulsa_varnholt(TF_Nota_Avulsa* Form, prn::TRDprint* RDprint);

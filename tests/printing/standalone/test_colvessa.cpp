@@ -1,0 +1,130 @@
+// The Colvessa form: goods and services in two areas turned together, six
+// installments at most, the marking without the company's sequence, and a
+// failing tax-observation query.
+#include <string>
+#include <vector>
+
+#include "platform/rtl/sysutils.h"
+#include "printing/standalone/rotinas.h"
+#include "tests/printing/standalone/nota_avulsa_grupos_fixture.h"
+
+namespace {
+
+using avulsagrupos::Comecam;
+using avulsagrupos::TextoEm;
+using notas_teste::TChavesNota;
+
+class ColvessaTest : public avulsagrupos::NotaAvulsaGruposTest {
+ protected:
+  // Printed from the preview the form opens.
+  void Imprime() {
+    dialogos.AnswerPrint(true);
+    rd.Dialogs.Preview = [](prn::TRDprint&, const prn::TPreviewFiles&) { return true; };
+    impressao_nota_avulsa_colvessa(form.get(), &rd);
+  }
+  std::string Seq(const TChavesNota& k) { return notas_teste::Numero(k.Sequencial); }
+  // The code of item n (in item order), as the goods row prints it.
+  std::string Codigo(const TChavesNota& k, int n) {
+    const std::string c = Um("SELECT CODIGO_PRODUTO FROM QUELM_MAT.ITEM_NOTA_SERVICO WHERE SEQUENCIAL_NOTA_SAIDA = " +
+                             Seq(k) + " ORDER BY SEQUENCIAL_ITEM_NOTA_SERVICO OFFSET " + std::to_string(n - 1) +
+                             " LIMIT 1");
+    return std::string(6 - c.size(), ' ') + c;
+  }
+  std::string Total(const TChavesNota& k, const std::string& filtro, const char* mascara) {
+    return rtl::FormatFloat(mascara, rtl::StrToFloat(Um("SELECT SUM(VALOR_TOTAL) FROM QUELM_MAT.ITEM_NOTA_SERVICO "
+                                                        "WHERE SEQUENCIAL_NOTA_SAIDA = " +
+                                                        Seq(k) + " AND " + filtro)));
+  }
+};
+
+TEST_F(ColvessaTest, ThirteenGoodsFillRows26To37AndCarryAt38) {
+  const TChavesNota k = Nota(13);
+  Seleciona({k.Sequencial});
+  Imprime();
+  ASSERT_EQ(Paginas().size(), 2u);
+  const prn::TPage& p1 = Pagina(1);
+  EXPECT_EQ(TextoEm(p1, 26, 1), Codigo(k, 1));
+  EXPECT_EQ(TextoEm(p1, 37, 1), Codigo(k, 12));
+  const std::string doze = "SEQUENCIAL_ITEM_NOTA_SERVICO IN (SELECT SEQUENCIAL_ITEM_NOTA_SERVICO FROM "
+                           "QUELM_MAT.ITEM_NOTA_SERVICO WHERE SEQUENCIAL_NOTA_SAIDA = " +
+                           Seq(k) + " ORDER BY SEQUENCIAL_ITEM_NOTA_SERVICO LIMIT 12)";
+  EXPECT_EQ(TextoEm(p1, 38, 28), "A TRANSPORTAR....    " + Total(k, doze, "##,###,##0.00"));
+  EXPECT_EQ(TextoEm(p1, 58, 8), "******");
+  EXPECT_EQ(TextoEm(p1, 84, 87), rtl::FloatToStr(k.Numero));
+  const prn::TPage& p2 = Pagina(2);
+  EXPECT_EQ(TextoEm(p2, 26, 2), "DE TRANSPORTE ..... " + Total(k, doze, "###,###,##0.00"));
+  EXPECT_EQ(TextoEm(p2, 27, 1), Codigo(k, 13));
+  EXPECT_EQ(Comecam(p2, "A TRANSPORTAR"), 0);
+  EXPECT_EQ(TextoEm(p2, 14, 2), TextoEm(p1, 14, 2));
+  EXPECT_EQ(rd.RefusalCount(), 0);
+}
+
+// Two goods and fourteen services: the services fill their own area from
+// row 42 (13 lines); the page is turned for the fourteenth, each area
+// carrying its own total.
+TEST_F(ColvessaTest, ServicesCarryInTheirOwnAreaWhileTheGoodsEnd) {
+  const TChavesNota k = Nota(16);
+  Sql("UPDATE QUELM_MAT.ITEM_NOTA_SERVICO SET TIPO = 'S' WHERE SEQUENCIAL_NOTA_SAIDA = " + Seq(k) +
+      " AND SEQUENCIAL_ITEM_NOTA_SERVICO NOT IN (SELECT SEQUENCIAL_ITEM_NOTA_SERVICO FROM QUELM_MAT.ITEM_NOTA_SERVICO "
+      "WHERE SEQUENCIAL_NOTA_SAIDA = " +
+      Seq(k) + " ORDER BY SEQUENCIAL_ITEM_NOTA_SERVICO LIMIT 2)");
+  Seleciona({k.Sequencial});
+  Imprime();
+  ASSERT_EQ(Paginas().size(), 2u);
+  const prn::TPage& p1 = Pagina(1);
+  EXPECT_EQ(TextoEm(p1, 27, 1), Codigo(k, 2));
+  // Each area carries its own total.
+  EXPECT_EQ(Comecam(p1, "A TRANSPORTAR"), 2);
+  EXPECT_EQ(TextoEm(p1, 28, 28), "A TRANSPORTAR....    " + Total(k, "TIPO = 'P'", "##,###,##0.00"));
+  EXPECT_EQ(TextoEm(p1, 55, 28).rfind("A TRANSPORTAR....    ", 0), 0u) << TextoEm(p1, 55, 28);
+  EXPECT_EQ(TextoEm(p1, 53, 86), "******");
+  const prn::TPage& p2 = Pagina(2);
+  EXPECT_EQ(TextoEm(p2, 42, 2).rfind("DE TRANSPORTE ..... ", 0), 0u) << TextoEm(p2, 42, 2);
+  EXPECT_FALSE(avulsagrupos::LinhaVazia(p2, 43));
+  const std::string servicos = Total(k, "TIPO = 'S'", "###,###,##0.00");
+  EXPECT_EQ(rtl::Trim(TextoEm(p2, 53, 84)), servicos);
+}
+
+TEST_F(ColvessaTest, SevenTitlesPrintTheFirstSix) {
+  notas_teste::TNota n;
+  n.Origem = notas_teste::TOrigem::Avulsa;
+  n.Itens = 2;
+  n.Titulos = 7;
+  const TChavesNota k = construtor.Nota(n);
+  construtor.Executa(*sessao);
+  Seleciona({k.Sequencial});
+  Imprime();
+  const prn::TPage& p = Pagina(1);
+  int datas = 0;
+  for (int linha : {21, 22})
+    for (int coluna : {28, 51, 74}) datas += TextoEm(p, linha, coluna) != "<none>";
+  EXPECT_EQ(datas, 6);
+  int textos = 0;
+  for (const auto& t : p) textos += t.Linha == 21 || t.Linha == 22;
+  EXPECT_EQ(textos, 13);  // the terms and six dates with their values
+  EXPECT_EQ(TextoEm(p, 21, 1).rfind("Condicao.:", 0), 0u);
+}
+
+TEST_F(ColvessaTest, TheMarkingKeepsTheNumberAndLeavesTheSequenceAlone) {
+  const TChavesNota k = Nota(2, 1, 4711);
+  Sql("UPDATE QUELM_MAT.NOTA_SAIDA_SEQUENCIA SET SEQUENCIA_NOTA = 900 WHERE CODIGO_EMPRESA = 1");
+  Seleciona({k.Sequencial});
+  Imprime();
+  EXPECT_EQ(TextoEm(Pagina(1), 3, 86), "004711");
+  EXPECT_EQ(Situacao(k), "I");
+  EXPECT_EQ(NumeroNota(k), "4711");
+  EXPECT_EQ(Titulo(k.Titulos[0]), "4711-1");
+  EXPECT_EQ(Sequencia(1), "900");
+}
+
+TEST_F(ColvessaTest, AFailingTaxObservationQueryReachesTheHostAndMarksNothing) {
+  const TChavesNota k = Nota(2);
+  Seleciona({k.Sequencial});
+  falhas->Arma(TPontoFalha::Comando, "observacao_imposto");
+  EXPECT_THROW(Imprime(), db::EDBEngineError);
+  falhas->Desarma();
+  EXPECT_FALSE(rd.Aberto());
+  EXPECT_EQ(Situacao(k), "G");
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+// The Varnholt forms: the product and service areas turned together, each
+// with its own carrying lines; a preview that is not printed; an input that
+// gave the old loop no way forward.
+#include <string>
+#include <vector>
+
+#include "platform/rtl/sysutils.h"
+#include "printing/standalone/rotinas.h"
+#include "tests/printing/standalone/nota_avulsa_grupos_fixture.h"
+
+namespace {
+
+using avulsagrupos::Comecam;
+using avulsagrupos::TextoEm;
+using notas_teste::TChavesNota;
+
+using TRotina = void (*)(TF_Nota_Avulsa*, prn::TRDprint*);
+
+class VarnholtTest : public avulsagrupos::NotaAvulsaGruposTest {
+ protected:
+  // Printed from the preview the form opens (or only shown).
+  void Imprime(TRotina rotina, bool imprimeDaPreview = true) {
+    dialogos.AnswerPrint(true);
+    rd.Dialogs.Preview = [imprimeDaPreview](prn::TRDprint&, const prn::TPreviewFiles&) { return imprimeDaPreview; };
+    rotina(form.get(), &rd);
+  }
+  std::string Seq(const TChavesNota& k) { return notas_teste::Numero(k.Sequencial); }
+  // The last n items become services.
+  void Servicos(const TChavesNota& k, int n) {
+    Sql("UPDATE QUELM_MAT.ITEM_NOTA_SERVICO SET TIPO = 'S' WHERE SEQUENCIAL_ITEM_NOTA_SERVICO IN (SELECT "
+        "SEQUENCIAL_ITEM_NOTA_SERVICO FROM QUELM_MAT.ITEM_NOTA_SERVICO WHERE SEQUENCIAL_NOTA_SAIDA = " +
+        Seq(k) + " ORDER BY SEQUENCIAL_ITEM_NOTA_SERVICO DESC LIMIT " + std::to_string(n) + ")");
+  }
+  std::string Codigo(const TChavesNota& k, int n) {
+    const std::string c = Um("SELECT CODIGO_PRODUTO FROM QUELM_MAT.ITEM_NOTA_SERVICO WHERE SEQUENCIAL_NOTA_SAIDA = " +
+                             Seq(k) + " ORDER BY SEQUENCIAL_ITEM_NOTA_SERVICO OFFSET " + std::to_string(n - 1) +
+                             " LIMIT 1");
+    return c.size() >= 5 ? c : std::string(5 - c.size(), ' ') + c;
+  }
+  std::string Total(const TChavesNota& k, const std::string& tipo, int n, const char* mascara) {
+    return rtl::FormatFloat(mascara,
+                            rtl::StrToFloat(Um("SELECT SUM(VALOR_TOTAL) FROM (SELECT VALOR_TOTAL FROM "
+                                               "QUELM_MAT.ITEM_NOTA_SERVICO WHERE SEQUENCIAL_NOTA_SAIDA = " +
+                                               Seq(k) + " AND TIPO = '" + tipo +
+                                               "' ORDER BY SEQUENCIAL_ITEM_NOTA_SERVICO LIMIT " + std::to_string(n) +
+                                               ") X")));
+  }
+};
+
+struct TCasoProdutos {
+  const char* Nome;
+  TRotina Rotina;
+  int Itens, Primeira, Transportar;  // the first product row, the carry row
+};
+
+class VarnholtProdutos : public VarnholtTest, public ::testing::WithParamInterface<TCasoProdutos> {};
+
+// Ten product lines to a page; the brought-forward line is the first line
+// of a continued page.
+TEST_P(VarnholtProdutos, ProductsCarryBelowTheirTenLines) {
+  const TCasoProdutos& c = GetParam();
+  const TChavesNota k = Nota(c.Itens);
+  Seleciona({k.Sequencial});
+  Imprime(c.Rotina);
+  ASSERT_EQ(Paginas().size(), 2u);
+  const prn::TPage& p1 = Pagina(1);
+  EXPECT_EQ(TextoEm(p1, c.Primeira, c.Rotina == impressao_nota_avulsa_varnholt ? 2 : 1), Codigo(k, 1));
+  EXPECT_EQ(TextoEm(p1, c.Transportar, 28), "A TRANSPORTAR....    " + Total(k, "P", 10, "##,###,##0.00"));
+  const prn::TPage& p2 = Pagina(2);
+  EXPECT_EQ(TextoEm(p2, c.Primeira, 8), "DE TRANSPORTE ..... " + Total(k, "P", 10, "###,###,##0.00"));
+  EXPECT_EQ(TextoEm(p2, c.Primeira + 1, c.Rotina == impressao_nota_avulsa_varnholt ? 2 : 1), Codigo(k, 11));
+  EXPECT_EQ(Comecam(p2, "A TRANSPORTAR"), 0);
+  EXPECT_EQ(Situacao(k), "I");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Varnholt, VarnholtProdutos,
+    ::testing::Values(TCasoProdutos{"Varnholt12", impressao_nota_avulsa_varnholt, 12, 25, 35},
+                      TCasoProdutos{"Tirolanz11", impressao_nota_avulsa_tirolanz, 11, 31, 41}),
+    [](const auto& i) { return std::string(i.param.Nome); });
+
+TEST_F(VarnholtTest, TwelveProductsTakeLines25To34AndRows11And12OnLines26And27) {
+  const TChavesNota k = Nota(12);
+  Seleciona({k.Sequencial});
+  Imprime(impressao_nota_avulsa_varnholt);
+  EXPECT_EQ(TextoEm(Pagina(1), 34, 2), Codigo(k, 10));
+  EXPECT_EQ(TextoEm(Pagina(2), 27, 2), Codigo(k, 12));
+}
+
+TEST_F(VarnholtTest, ASixthServiceLineCarriesInTheServiceArea) {
+  const TChavesNota k = Nota(7);
+  Servicos(k, 6);
+  Seleciona({k.Sequencial});
+  Imprime(impressao_nota_avulsa_varnholt);
+  ASSERT_EQ(Paginas().size(), 2u);
+  EXPECT_EQ(TextoEm(Pagina(1), 44, 28), "A TRANSPORTAR....    " + Total(k, "S", 5, "##,###,##0.00"));
+  EXPECT_EQ(TextoEm(Pagina(1), 42, 70), "******");
+  EXPECT_EQ(TextoEm(Pagina(2), 39, 2), "DE TRANSPORTE ..... " + Total(k, "S", 5, "###,###,##0.00"));
+  EXPECT_FALSE(avulsagrupos::LinhaVazia(Pagina(2), 40));
+}
+
+TEST_F(VarnholtTest, APreviewThatIsNotPrintedMarksNothing) {
+  const TChavesNota k = Nota(2);
+  Seleciona({k.Sequencial});
+  Imprime(impressao_nota_avulsa_varnholt, false);
+  EXPECT_EQ(Situacao(k), "G");
+}
+
+// One product and thirteen services: the old loop held the last product
+// back while more than twelve services were to come and printed no service
+// before the products were done. Every line is printed and the run ends.
+TEST_F(VarnholtTest, TheInputThatGaveTheOldLoopNoProgressEnds) {
+  const TChavesNota k = Nota(14);
+  Servicos(k, 13);
+  Seleciona({k.Sequencial});
+  Imprime(impressao_nota_avulsa_varnholt);
+  ASSERT_EQ(Paginas().size(), 3u);
+  EXPECT_EQ(TextoEm(Pagina(1), 25, 2), Codigo(k, 1));
+  int servicos = 0;
+  for (const prn::TPage& p : Paginas())
+    for (const auto& t : p) servicos += t.Linha >= 39 && t.Linha <= 44 && t.Coluna == 8;
+  EXPECT_EQ(servicos, 13);
+  EXPECT_EQ(Situacao(k), "I");
+}
+
+}  // namespace
