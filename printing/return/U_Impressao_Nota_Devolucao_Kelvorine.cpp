@@ -140,7 +140,7 @@ std::vector<kit::TLinhaCorpo> LinhasCorpo(TDevolucaoImpressa& d) {
     linhas.push_back(std::move(itens.at(i)));
     if (!q.FieldByName("OBSERVACAO")->IsNull()) {
       const std::string texto = JuntaLinhas(q.FieldByName("OBSERVACAO")->AsString()).substr(0, 80);
-      linhas.push_back({[&d, texto](int l) { d.Imprime(l, 15, texto); }, 0.0, true});
+      linhas.push_back({.Imprime = [&d, texto](int l) { d.Imprime(l, 15, texto); }, .Valor = 0.0, .ComAnterior = true});
     }
   }
   q.First();

@@ -249,7 +249,7 @@ TEST(Continuacao, ALineKeptWithThePreviousOneMovesWithIt) {
     std::vector<kit::TLinhaCorpo> linhas;
     for (int k = 0; k < caso.antes; ++k) linhas.push_back({[&rd](int l) { rd.Imp(l, 2, "ROW"); }, 1.0});
     linhas.push_back({[&rd](int l) { rd.Imp(l, 2, "ITEM"); }, 1.0});
-    linhas.push_back({[&rd](int l) { rd.Imp(l, 2, "ITS NOTE"); }, 0.0, true});
+    linhas.push_back({.Imprime = [&rd](int l) { rd.Imp(l, 2, "ITS NOTE"); }, .Valor = 0.0, .ComAnterior = true});
     const kit::TCorpoImpresso r = kit::ImprimeCorpo(rd, Pendax(), linhas);
     EXPECT_EQ(r.Paginas, caso.paginas);
     EXPECT_EQ(kit::PaginasCorpo(Pendax(), linhas), caso.paginas);
@@ -260,7 +260,9 @@ TEST(Continuacao, ALineKeptWithThePreviousOneMovesWithIt) {
     };
     EXPECT_EQ(em(caso.paginas, caso.linhaPar), "ITEM");
     EXPECT_EQ(em(caso.paginas, caso.linhaPar + 1), "ITS NOTE");
-    if (caso.linhaCarry > 0) EXPECT_EQ(em(1, caso.linhaCarry), "A TRANSPORTAR....    13,00");
+    if (caso.linhaCarry > 0) {
+      EXPECT_EQ(em(1, caso.linhaCarry), "A TRANSPORTAR....    13,00");
+    }
   }
 }
 

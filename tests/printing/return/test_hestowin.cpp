@@ -165,8 +165,7 @@ TEST_F(DevolucaoHestowinTest, ItemsObservationAndCreditRowsWhereEachFormHasThem)
       EXPECT_EQ(Em(1, c.linhaObservacao + 1, c.colunaObservacao), "<none>");
     } else {
       EXPECT_EQ(Em(1, c.linhaObservacao, c.colunaObservacao), texto.substr(0, 150));
-      if (c.tamanho > 150) EXPECT_EQ(Em(1, c.linhaObservacao + 1, c.colunaObservacao), texto.substr(150));
-      else EXPECT_EQ(Em(1, c.linhaObservacao + 1, c.colunaObservacao), "<none>");
+      EXPECT_EQ(Em(1, c.linhaObservacao + 1, c.colunaObservacao), c.tamanho > 150 ? texto.substr(150) : "<none>");
     }
     EXPECT_EQ(Em(1, c.linhaCredito, c.colunaCredito), "   1202");
     EXPECT_EQ(Em(1, c.linhaCredito, c.colunaCredito + 22), "CREDITO DE ICMS NA D  ");

@@ -79,9 +79,10 @@ TEST_F(DevolucaoMarviqueTest, ACarrierDocumentWithoutDigitsPrintsAsStoredAndTheJ
     SCOPED_TRACE(c.documento);
     const double id = Devolucao(2, 0, true);
     construtor.Executa(*session);
+    if (Um("SELECT COUNT(*) FROM QUELM_VEN.ENTIDADE WHERE ID_ENTIDADE = 800777").AsFloat() == 0)
+      Sql("INSERT INTO QUELM_VEN.ENTIDADE (ID_ENTIDADE, TIPO_ENTIDADE, CPF_CNPJ) VALUES (800777, 'J', '0')");
+    Sql(std::string("UPDATE QUELM_VEN.ENTIDADE SET TIPO_ENTIDADE = '") + c.tipo + "' WHERE ID_ENTIDADE = 800777");
     Sql(std::string("UPDATE QUELM_VEN.TRANSPORTADORA SET CGC = '") + c.documento + "', ID_ENTIDADE = 800777");
-    Sql("DELETE FROM QUELM_VEN.ENTIDADE WHERE ID_ENTIDADE = 800777");
-    Sql(std::string("INSERT INTO QUELM_VEN.ENTIDADE (ID_ENTIDADE, TIPO_ENTIDADE, CPF_CNPJ) VALUES (800777, '") + c.tipo + "', '0')");
     ASSERT_FALSE(Imprime(id));
     EXPECT_EQ(Em(1, 47, 128), c.impresso);
     EXPECT_EQ(SituacaoDevolucao(id), "I");
