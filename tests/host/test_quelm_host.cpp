@@ -839,7 +839,9 @@ TEST_F(QuelmHost, EveryQuorvelFamilyAndBruxenalExportPrintsADemoStandaloneInvoic
                              respostas.string()});
     EXPECT_EQ(r.status, 0) << r.erros;
     EXPECT_NE(r.saida.find(c.saida), std::string::npos) << r.saida;
-    if (!c.preview) EXPECT_GT(fs::file_size(porta), 0u);
+    if (!c.preview) {
+      EXPECT_GT(fs::file_size(porta), 0u);
+    }
     const db::ResultSet situacao = sessao_->Execute(
         std::string("SELECT SITUACAO FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = ") + c.nota, {});
     ASSERT_EQ(situacao.rows.size(), 1u);

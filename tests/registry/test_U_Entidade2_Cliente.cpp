@@ -181,7 +181,9 @@ TEST_F(Cliente, TheChecksBeforePostingRefuseOrAdjustTheRow) {
       Click(f.B_Grava);
       if (caso.grava) return;
       EXPECT_TRUE(f.Editando());
-      if (std::string(caso.nome) == "one item more") EXPECT_EQ(F(f, "TOTAL_ITENS_QUEBRA")->AsInteger(), 0);
+      if (std::string(caso.nome) == "one item more") {
+        EXPECT_EQ(F(f, "TOTAL_ITENS_QUEBRA")->AsInteger(), 0);
+      }
       driver.Answer(ui::mrNo);
       Click(f.B_Sair);
     });
@@ -191,7 +193,9 @@ TEST_F(Cliente, TheChecksBeforePostingRefuseOrAdjustTheRow) {
       if (m.find("Deseja gravar os dados?") == std::string::npos) mensagens.push_back(m);
     EXPECT_EQ(mensagens, caso.mensagem[0] == 0 ? std::vector<std::string>{} : std::vector<std::string>{caso.mensagem});
     EXPECT_EQ(ColunaCliente(id, "CODIGO_CLIENTE") != "<none>", caso.grava);
-    if (caso.coluna[0] != 0) EXPECT_EQ(ColunaCliente(id, caso.coluna), caso.valor);
+    if (caso.coluna[0] != 0) {
+      EXPECT_EQ(ColunaCliente(id, caso.coluna), caso.valor);
+    }
     form_.reset();
   }
   EXPECT_EQ(errors, std::vector<std::string>{});

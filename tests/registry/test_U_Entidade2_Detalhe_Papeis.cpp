@@ -208,7 +208,9 @@ TEST_F(CaixaPapeis, ALegalPersonWithoutStateRegistrationOpensNoRoleForm) {
   EXPECT_EQ(chamadas, 0);
   EXPECT_EQ(driver.Messages(), std::vector<std::string>(3, "Inscrição Estadual não informado!")) << driver.Transcript();
   for (const ui::TShownDialog& d : driver.Shown())
-    if (d.Kind == ui::TDialogKind::Message) EXPECT_EQ(d.Caption, "Atenção");
+    if (d.Kind == ui::TDialogKind::Message) {
+      EXPECT_EQ(d.Caption, "Atenção");
+    }
   EXPECT_EQ(errors, std::vector<std::string>{});
 }
 

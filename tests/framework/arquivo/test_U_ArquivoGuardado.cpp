@@ -92,7 +92,9 @@ TEST_F(ArquivoGuardado, EmptyDotAndDotDotAreRefusedAndNothingIsWritten) {
     EXPECT_THROW(ag::GravaEAbre(nome, "x", ag::kTodosMenosProgramas), rtl::Exception);
   }
   EXPECT_TRUE(abridor_.abertos.empty());
-  if (fs::exists(Pasta())) EXPECT_TRUE(fs::is_empty(Pasta()));
+  if (fs::exists(Pasta())) {
+    EXPECT_TRUE(fs::is_empty(Pasta()));
+  }
 }
 
 // The folder is the user's alone and is kept: a written copy stays, a later

@@ -34,7 +34,9 @@ TEST_F(UlmacentaTest, TheHeaderClientItemsTotalsAndCarrierAreInTheirPlaces) {
   EXPECT_EQ(TextoEm(p, 46, 79), "BRA2E19");
   EXPECT_EQ(TextoEm(p, 51, 23), "Pedido No. - " + notas_teste::Numero(k.Pedido - 800000));
   for (const prn::TPlacement& t : p)
-    if (t.Linha == 46 && t.Coluna == 79) EXPECT_EQ(t.Formatos, prn::Comprimir12);
+    if (t.Linha == 46 && t.Coluna == 79) {
+      EXPECT_EQ(t.Formatos, prn::Comprimir12);
+    }
   EXPECT_TRUE(form->RDprint->Refusals().empty());
 }
 

@@ -150,7 +150,9 @@ TEST_F(DevolucaoPendaxTest, ItemLinesAreCarriedOverPagesOf14BodyLines) {
       // Page 2 has no item line.
       for (int l = 22; l <= 35; ++l) EXPECT_EQ(Em(2, l, 12), "<none>") << l;
     }
-    if (c.produtos == 15) EXPECT_EQ(Em(2, 22, 2), AlinhaDireitaNota(notas_teste::Numero(800000 + 10 + 14), 7));
+    if (c.produtos == 15) {
+      EXPECT_EQ(Em(2, 22, 2), AlinhaDireitaNota(notas_teste::Numero(800000 + 10 + 14), 7));
+    }
   }
 }
 
@@ -274,7 +276,9 @@ TEST_F(DevolucaoPendaxTest, NothingChangesForAPrintedEntryAPreviewOrACancelledDi
     dialogos.AnswerPrint(c.confirma);
     EXPECT_FALSE(Roda(impressao_nota_devolucao_pendax));
     EXPECT_EQ(Rd().Reports().empty(), !c.confirma);
-    if (c.preview) EXPECT_TRUE(Rd().Reports().back().Previewed);
+    if (c.preview) {
+      EXPECT_TRUE(Rd().Reports().back().Previewed);
+    }
     EXPECT_EQ(SituacaoDevolucao(id), "G");
     EXPECT_TRUE(NumeroGravado(id).IsNull());
     EXPECT_EQ(Sequencia(1), 1000);

@@ -145,7 +145,9 @@ TEST_F(DevolucaoQuorvelTest, NothingChangesForAPrintedReturnAPreviewOrACancelled
     EXPECT_EQ(SituacaoDevolucao(id), c.situacao);
     EXPECT_TRUE(NumeroGravado(id).IsNull());
     EXPECT_EQ(Sequencia(1), 1000);
-    if (c.resposta != prn::TSetupResposta::Cancelar) EXPECT_EQ(Em(1, 6, 113), "001500");
+    if (c.resposta != prn::TSetupResposta::Cancelar) {
+      EXPECT_EQ(Em(1, 6, 113), "001500");
+    }
   }
 }
 

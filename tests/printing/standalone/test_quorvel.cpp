@@ -96,7 +96,9 @@ TEST_P(QuorvelLimite, CountsItemsObservationsAndFreightAgainstTwenty) {
   EXPECT_EQ(Situacao(k.Sequencial), "I");
   const std::vector<int> frete = LinhasCom(Pagina(2), "VENDA SOB. CLAUSULA CIF.");
   ASSERT_EQ(frete.size(), c.frete ? 1u : 0u);
-  if (c.frete) EXPECT_EQ(frete[0], 32 + c.linhas + (c.branco ? 2 : 1));
+  if (c.frete) {
+    EXPECT_EQ(frete[0], 32 + c.linhas + (c.branco ? 2 : 1));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Linhas, QuorvelLimite,

@@ -133,7 +133,9 @@ TEST_P(UlmacentaLimite, ThirteenLinesOneEach) {
   }
   const std::vector<int> frete = LinhasCom(Pagina(1), "VENDA SOB. CLAUSULA CIF.");
   ASSERT_EQ(frete.size(), c.frete ? 1u : 0u);
-  if (c.frete) EXPECT_EQ(frete[0], 21 + c.linhas + (c.branco ? 2 : 1));
+  if (c.frete) {
+    EXPECT_EQ(frete[0], 21 + c.linhas + (c.branco ? 2 : 1));
+  }
   EXPECT_EQ(LinhasCom(Pagina(1), "CORTE BOVINO CONGELADO").size(), static_cast<std::size_t>(c.linhas - 1));
 }
 
