@@ -8,11 +8,13 @@
 
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "bridge/U_Exportacoes.h"
 #include "host/U_Host_Biblioteca.h"
 #include "host/U_Nota_Avulsa.h"
+#include "host/U_Nota_Faturada.h"
 #include "host/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
 #include "platform/db/dbtables.h"
 #include "platform/print/rdprint.h"
@@ -22,6 +24,10 @@
 #include "tests/support/test_hostdb.h"
 
 namespace {
+
+// The host's form classes the plug-in names by type are in this program, as
+// they are in quelm-host.
+[[maybe_unused]] const std::type_info& kFormasDoHost = typeid(TF_Nota_Faturada);
 
 int Argumentos(TTipoExportacao t) {
   switch (t) {
