@@ -307,13 +307,8 @@ std::vector<kit::TLinhaCorpo> Itens(TNotaAvulsa& nota) {
     ci.CodigoTexto = true;
     ci.IpiValorNoFim = true;
   }
-  auto itens = std::make_unique<db::TQuery>(&nota.Form);
-  itens->SetDatabaseName(nota.Banco.DatabaseName());
-  itens->SQL().BeginUpdate();
-  for (const std::string& l : quadro::ConsultaItens(ci)) itens->SQL().Add(l);
-  itens->SQL().EndUpdate();
-  itens->ParamByName("SEQ_NOTA")->SetAsFloat(nota.Valor("SEQUENCIAL_NOTA_SAIDA"));
-  itens->Open();
+  std::unique_ptr<db::TQuery> itens =
+      quadro::AbreConsulta(nota, quadro::ConsultaItens(ci), {{"SEQ_NOTA", nota.Valor("SEQUENCIAL_NOTA_SAIDA")}});
   std::vector<kit::TLinhaCorpo> linhas;
   nota.Dados = itens.get();
   for (; !itens->Eof(); itens->Next()) {
