@@ -23,6 +23,7 @@
 #include "printing/bills/U_Imprime_Boletos.h"
 #include "printing/kit/transacao.h"
 #include "tests/host/notas_fixture.h"
+#include "tests/support/paginas.h"
 #include "tests/support/sessao_falhas.h"
 #include "tests/support/test_hostdb.h"
 
@@ -116,15 +117,7 @@ class BoletoTest : public ::testing::Test {
   std::filesystem::path porta;
 };
 
-// The one text at a position ("<none>" or "<n texts>" otherwise).
-std::string TextoEm(const prn::TPage& page, int linha, int coluna) {
-  std::vector<std::string> v;
-  for (const prn::TPlacement& p : page)
-    if (p.Linha == linha && p.Coluna == coluna) v.push_back(p.Texto);
-  if (v.empty()) return "<none>";
-  if (v.size() > 1) return "<" + std::to_string(v.size()) + " texts>";
-  return v[0];
-}
+using paginas::TextoEm;
 
 TEST_F(BoletoTest, ThreeTitlesFrom500AreNumberedAndMarkedInOneCommitAfterPrinting) {
   const std::vector<double> t = Titulos(3);

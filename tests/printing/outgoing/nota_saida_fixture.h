@@ -19,6 +19,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/testdriver.h"
 #include "tests/host/notas_fixture.h"
+#include "tests/support/paginas.h"
 #include "tests/support/test_hostdb.h"
 
 namespace saidatest {
@@ -124,13 +125,7 @@ inline std::vector<std::string> Em(const prn::TPage& page, int linha, int coluna
     if (p.Linha == linha && p.Coluna == coluna) out.push_back(p.Texto);
   return out;
 }
-// The one text at a position ("<none>" or "<n texts>" otherwise).
-inline std::string TextoEm(const prn::TPage& page, int linha, int coluna) {
-  const std::vector<std::string> v = Em(page, linha, coluna);
-  if (v.empty()) return "<none>";
-  if (v.size() > 1) return "<" + std::to_string(v.size()) + " texts>";
-  return v[0];
-}
+using paginas::TextoEm;
 inline bool TemNaLinha(const prn::TPage& page, int linha) {
   for (const prn::TPlacement& p : page)
     if (p.Linha == linha) return true;

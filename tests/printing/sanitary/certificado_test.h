@@ -18,6 +18,7 @@
 #include "platform/ui/testdriver.h"
 #include "printing/sanitary/U_Certificado_Comum.h"
 #include "tests/host/certificado_fixture.h"
+#include "tests/support/paginas.h"
 
 namespace prn {
 inline void PrintTo(const TPlacement& p, std::ostream* os) {
@@ -81,21 +82,8 @@ inline std::vector<prn::TPlacement> NaLinha(const prn::TPage& page, int linha) {
   return out;
 }
 
-// The placements of a page at one position, in call order.
-inline std::vector<prn::TPlacement> Em(const prn::TPage& page, int linha, int coluna) {
-  std::vector<prn::TPlacement> out;
-  for (const auto& p : page)
-    if (p.Linha == linha && p.Coluna == coluna) out.push_back(p);
-  return out;
-}
-
-// The one text at a position ("<none>" or "<n texts>" otherwise).
-inline std::string TextoEm(const prn::TPage& page, int linha, int coluna) {
-  auto v = Em(page, linha, coluna);
-  if (v.empty()) return "<none>";
-  if (v.size() > 1) return "<" + std::to_string(v.size()) + " texts>";
-  return v[0].Texto;
-}
+using paginas::Em;
+using paginas::TextoEm;
 
 // A text of n characters whose slices differ: "0123456789ABC..." repeated.
 inline std::string TextoDe(int n) {

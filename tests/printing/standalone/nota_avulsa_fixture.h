@@ -18,6 +18,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/testdriver.h"
 #include "tests/host/notas_fixture.h"
+#include "tests/support/paginas.h"
 #include "tests/support/sessao_falhas.h"
 #include "tests/support/test_hostdb.h"
 
@@ -100,20 +101,8 @@ class NotaAvulsaTest : public ::testing::Test {
   std::filesystem::path saida;
 };
 
-// The placements of a page at one position, in call order.
-inline std::vector<prn::TPlacement> Em(const prn::TPage& page, int linha, int coluna) {
-  std::vector<prn::TPlacement> out;
-  for (const auto& p : page)
-    if (p.Linha == linha && p.Coluna == coluna) out.push_back(p);
-  return out;
-}
-// The one text at a position ("<none>" or "<n texts>" otherwise).
-inline std::string TextoEm(const prn::TPage& page, int linha, int coluna) {
-  auto v = Em(page, linha, coluna);
-  if (v.empty()) return "<none>";
-  if (v.size() > 1) return "<" + std::to_string(v.size()) + " texts>";
-  return v[0].Texto;
-}
+using paginas::Em;
+using paginas::TextoEm;
 // The lines a text starting with `inicio` is placed on.
 inline std::vector<int> LinhasCom(const prn::TPage& page, const std::string& inicio) {
   std::vector<int> out;
