@@ -10,6 +10,9 @@
   X(NotaSaida, ex_impressao_nota_saida_drusenval, impressao_nota_saida_drusenval)                        \
   X(NotaSaida, ex_ImpressaoNotaSaidaPelvo, ImpressaoNotaSaidaPelvo)                                      \
   X(NotaSaida, ex_impressao_nota_saida_olvira, impressao_nota_saida_olvira)                              \
+  X(NotaSaida, ex_impressao_nota_saida_quorvel_continuo, impressao_nota_saida_quorvel_continuo)          \
+  X(NotaSaida, ex_impressao_nota_saida_quorvel_oskaveli, impressao_nota_saida_quorvel_oskaveli)          \
+  X(NotaSaida, ex_impressao_nota_saida_novalgo, impressao_nota_saida_novalgo)                            \
   X(NotaSaida, ex_impressao_nota_saida_pendax, impressao_nota_saida_pendax)                              \
   X(NotaSaida, ex_impressao_nota_saida_pendaxgi, impressao_nota_saida_pendaxgi)                          \
   X(NotaSaida, ex_impressao_nota_saida_marvique, impressao_nota_saida_marvique)                          \

@@ -13,5 +13,8 @@
 #include "printing/outgoing/U_Impressao_Nota_Saida_PendaxGi.h"
 #include "printing/outgoing/U_Impressao_Nota_Saida_Pendax_Quimica.h"
 #include "printing/outgoing/U_Impressao_Nota_Saida_Quorvel.h"
+#include "printing/outgoing/U_Impressao_Nota_Saida_Quorvel_Continuo.h"
+#include "printing/outgoing/U_Impressao_Nota_Saida_Quorvel_Novalgo.h"
+#include "printing/outgoing/U_Impressao_Nota_Saida_Quorvel_Oskaveli.h"
 #include "printing/outgoing/U_Impressao_Nota_Saida_Ulmacenta.h"
 #include "printing/outgoing/U_Impressao_Nota_Saida_Varnholt.h"

@@ -306,6 +306,11 @@ TEST_F(QuelmHost, EveryOutgoingInvoiceExportPrintsADemoInvoiceIntoThePreviewFold
       {"ex_impressao_nota_saida_drusenval", "510135", "Produto   Valor Pauta"},
       {"ex_ImpressaoNotaSaidaPelvo", "510143", "A-02023000"},
       {"ex_impressao_nota_saida_olvira", "510151", "ANTONIO PEREIRA DOS SANTOS"},
+      // the continuous forms: 26 rows over two forms; a company in MS with its freight's ICMS
+      {"ex_impressao_nota_saida_quorvel_continuo", "570101", "A TRANSPORTAR....           "},
+      {"ex_impressao_nota_saida_quorvel_continuo", "570107", " Aliq: 12,00"},
+      {"ex_impressao_nota_saida_quorvel_oskaveli", "570101", "DE TRANSPORTE....           "},
+      {"ex_impressao_nota_saida_novalgo", "570101", "A TRANSPORTAR....           "},
       {"ex_impressao_nota_saida_pendax", "560101", "A TRANSPORTAR....    "},
       // the company-6 invoice goes to the Pendax Quimica form, behind the print dialog
       {"ex_impressao_nota_saida_pendax", "560107", "NCM: 02023000", 1, "print ok\n"},

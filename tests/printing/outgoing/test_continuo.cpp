@@ -1,0 +1,252 @@
+// The Quorvel group's continuous forms: the body carried from form to form
+// with the header repeated and the boxes of a continued form filled, the
+// closing blocks on the last form, the freight line of a company in "MS",
+// the amount in words and the lists that stop above the next block.
+#include "framework/U_Rotinas.h"
+#include "platform/rtl/sysutils.h"
+#include "printing/kit/continuo.h"
+#include "printing/kit/textos.h"
+#include "printing/outgoing/rotinas.h"
+#include "tests/printing/outgoing/nota_saida_fixture.h"
+
+namespace saidatest {
+namespace {
+
+using Rotina = void (*)(TF_Nota_Faturada**);
+
+class ContinuoTest : public NotaSaidaTest {
+ protected:
+  // An invoice whose body is its product rows alone: no seal, delivery
+  // place or ICMS observation lines.
+  TChavesNota Uma(int itens, int empresa = 1) {
+    TNota n;
+    n.Empresa = empresa;
+    n.Itens = itens;
+    const TChavesNota k = Nota(n);
+    construtor.Executa(*sessao);
+    Sql("UPDATE QUELM_VEN.ROMANEIO SET NUMERO_LACRE = NULL");
+    Sql("UPDATE QUELM_VEN.PEDIDO SET ID_LOCAL_ENTREGA = NULL");
+    Sql("UPDATE QUELM_VEN.ITEM_GRUPO_ICMS SET OBSERVACAO = NULL");
+    return k;
+  }
+  const prn::TPage& Folha(std::size_t pagina) const { return Relatorios().at(0).Pages.at(pagina); }
+  std::size_t Folhas() const { return Relatorios().at(0).Pages.size(); }
+  // The sum of the item totals printed on the forms before `pagina`.
+  double Soma(std::size_t pagina, int coluna = 140) const {
+    double s = 0;
+    for (std::size_t f = 0; f < pagina; ++f)
+      for (const prn::TPlacement& p : Folha(f))
+        if (p.Coluna == coluna && p.Linha >= 27 && p.Linha <= 53 && p.Texto.find('*') == std::string::npos)
+          s += std::stod(SubstituiTexto(SubstituiTexto(rtl::Trim(p.Texto), ".", ""), ",", "."));
+    return s;
+  }
+  // `n` products of classifications of their own on the invoice.
+  void Classificacoes(const TChavesNota& k, int n) {
+    construtor.Executa(*sessao);
+    for (int i = 0; i < n; ++i) {
+      const std::string id = std::to_string(900000 + i);
+      Sql("INSERT INTO QUELM_FIS.CLASSIFICACAO_FISCAL (ID_CLASSIFICACAO_FISCAL, CODIGO_CLASSIFICACAO, CODIGO_NCM) "
+          "VALUES (" + id + ", 'C', '" + std::to_string(10000000 + i) + "')");
+      Sql("INSERT INTO QUELM_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, ID_CLASSIFICACAO_FISCAL) VALUES (" + id +
+          ", " + id + ", " + id + ")");
+      Sql("INSERT INTO QUELM_VEN.ITEM_SAIDA_PRODUTO (SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_PRODUTO, QUANTIDADE, PESO, "
+          "VALOR_UNITARIO) VALUES (" + notas_teste::Numero(k.Sequencial) + ", " + id + ", 0, 0, 0)");
+    }
+  }
+};
+
+std::string Total(double v) { return rtl::FormatFloat("##,###,##0.00", v); }
+
+TEST_F(ContinuoTest, TwentySixRowsTakeTwoFormsWithTheBodyCarriedAndTheTotalsOnTheLast) {
+  const TChavesNota k = Uma(26);
+  Seleciona({k});
+  ASSERT_FALSE(Roda(impressao_nota_saida_quorvel_continuo));
+  ASSERT_EQ(Folhas(), 2u);
+  const prn::TPage& um = Folha(0);
+  for (int linha = 28; linha <= 52; ++linha) EXPECT_NE(TextoEm(um, linha, 2), "<none>") << linha;
+  EXPECT_EQ(TextoEm(um, 53, 10), kit::kATransportarContinuo + Total(Soma(1)));
+  EXPECT_EQ(TextoEm(um, 53, 2), "<none>");
+  EXPECT_EQ(TextoEm(um, 57, 19), "********");
+  EXPECT_EQ(TextoEm(um, 57, 145), "********");  // no totals
+  EXPECT_EQ(TextoEm(um, 63, 99), "*");
+  EXPECT_EQ(TextoEm(um, 65, 126), "**");
+  EXPECT_EQ(TextoEm(um, 67, 151), "********");
+  EXPECT_EQ(TextoEm(um, 85, 40), "<none>");  // the stub's client and total: last form only
+  EXPECT_EQ(TextoEm(um, 85, 108), "<none>");
+  EXPECT_EQ(TextoEm(um, 85, 147), "001001");  // its number: every form
+  EXPECT_EQ(TextoEm(um, 21, 107), "1001-1");  // the installments: first form only
+
+  const prn::TPage& dois = Folha(1);
+  EXPECT_EQ(TextoEm(dois, 3, 102), "XX");
+  EXPECT_EQ(TextoEm(dois, 4, 147), "001001");
+  EXPECT_EQ(TextoEm(dois, 85, 147), "001001");
+  EXPECT_NE(TextoEm(dois, 13, 3), "<none>");
+  EXPECT_EQ(TextoEm(dois, 28, 10), kit::kDeTransporteContinuo + Total(Soma(1)));
+  EXPECT_NE(TextoEm(dois, 29, 2), "<none>");  // row 26
+  EXPECT_EQ(TextoEm(dois, 30, 2), "<none>");
+  EXPECT_EQ(TextoEm(dois, 21, 107), "<none>");
+  const std::string total = rtl::FormatFloat("###,###,##0.00", Soma(2));
+  EXPECT_EQ(TextoEm(dois, 59, 145), total);
+  EXPECT_EQ(TextoEm(dois, 85, 108), "Valor Total: " + total);
+  EXPECT_EQ(rtl::Copy(TextoEm(dois, 85, 40), 1, 9), "Cliente: ");
+  EXPECT_EQ(Situacao(k), "I");  // marked once, after the last form
+}
+
+TEST_F(ContinuoTest, FiftyLinesTakeThreeFormsOfTwentyFiveTwentyFourAndOne) {
+  Seleciona({Uma(50)});
+  ASSERT_FALSE(Roda(impressao_nota_saida_quorvel_continuo));
+  ASSERT_EQ(Folhas(), 3u);
+  EXPECT_NE(TextoEm(Folha(1), 52, 2), "<none>");
+  EXPECT_EQ(TextoEm(Folha(1), 53, 10), kit::kATransportarContinuo + Total(Soma(2)));
+  EXPECT_EQ(TextoEm(Folha(2), 28, 10), kit::kDeTransporteContinuo + Total(Soma(2)));
+  EXPECT_NE(TextoEm(Folha(2), 29, 2), "<none>");
+  EXPECT_EQ(TextoEm(Folha(2), 30, 2), "<none>");
+}
+
+struct TCasoForm {
+  const char* Nome;
+  Rotina Imprime;
+  int Limite;         // rows of a first form
+  int Carrega;        // the line of its carry line
+  int Caixa, Coluna;  // a box filled on a continued form
+  int ColunaTotal;    // the item total's column
+};
+
+class FormularioContinuoTest : public ContinuoTest, public ::testing::WithParamInterface<TCasoForm> {};
+
+TEST_P(FormularioContinuoTest, TheRowAfterTheLimitCarriesTheBodyToTheNextForm) {
+  const TCasoForm& c = GetParam();
+  Seleciona({Uma(c.Limite)});
+  ASSERT_FALSE(Roda(c.Imprime));
+  EXPECT_EQ(Folhas(), 1u);
+  Seleciona({Uma(c.Limite + 1)});
+  ASSERT_FALSE(Roda(c.Imprime));
+  ASSERT_EQ(Folhas(), 2u);
+  EXPECT_EQ(TextoEm(Folha(0), c.Carrega, 10), kit::kATransportarContinuo + Total(Soma(1, c.ColunaTotal)));
+  EXPECT_EQ(TextoEm(Folha(0), c.Caixa, c.Coluna), "********");
+  EXPECT_EQ(TextoEm(Folha(1), c.Carrega - c.Limite, 10), kit::kDeTransporteContinuo + Total(Soma(1, c.ColunaTotal)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formularios, FormularioContinuoTest,
+                         ::testing::Values(TCasoForm{"Continuo", impressao_nota_saida_quorvel_continuo, 25, 53, 59, 145, 140},
+                                           TCasoForm{"Novalgo", impressao_nota_saida_novalgo, 24, 52, 56, 145, 110},
+                                           TCasoForm{"Oskaveli", impressao_nota_saida_quorvel_oskaveli, 25, 52, 62, 149, 140}),
+                         [](const auto& i) { return std::string(i.param.Nome); });
+
+TEST_F(ContinuoTest, OskaveliPlacesItsCarryLineBeforeTheAsterisksOfTheSameLine) {
+  Seleciona({Uma(26)});
+  ASSERT_FALSE(Roda(impressao_nota_saida_quorvel_oskaveli));
+  std::vector<std::string> linha52;
+  for (const prn::TPlacement& p : Folha(0))
+    if (p.Linha == 52) linha52.push_back(p.Texto);
+  ASSERT_FALSE(linha52.empty());
+  EXPECT_EQ(rtl::Copy(linha52.front(), 1, 13), "A TRANSPORTAR");
+  EXPECT_EQ(TextoEm(Folha(0), 62, 23), "********");  // the volume fillers on the volumes' line
+  EXPECT_EQ(TextoEm(Folha(0), 67, 23), "<none>");
+}
+
+TEST_F(ContinuoTest, ACompanyInMsPrintsTheFreightIcmsLine) {
+  const TChavesNota k = Uma(2);
+  construtor.Executa(*sessao);
+  Sql("UPDATE QUELM_FIS.EMPRESA SET UF = 'MS' WHERE CODIGO_EMPRESA = 1");
+  Sql("UPDATE QUELM_MAT.NOTA_SAIDA SET FRETE = 150 WHERE SEQUENCIAL_NOTA_SAIDA = " + notas_teste::Numero(k.Sequencial));
+  Sql("UPDATE QUELM_FIN.CLIENTE SET CODIGO_CIDADE = 4242 WHERE CODIGO_CLIENTE = " + notas_teste::Numero(k.Cliente));
+  Sql("INSERT INTO QUELM_VEN.FRETE_CIDADE (CODIGO_CIDADE, TIPO_FRETE, FRETE, ALIQUOTA_ICMS) VALUES (4242, '1', 150, 12)");
+  Seleciona({k});
+  ASSERT_EQ(Um("SELECT COUNT(*) FROM QUELM_VEN.FRETE_CIDADE F, QUELM_MAT.NOTA_SAIDA N, QUELM_FIN.CLIENTE C WHERE "
+               "N.SEQUENCIAL_NOTA_SAIDA = " + notas_teste::Numero(k.Sequencial) +
+               " AND C.CODIGO_CLIENTE = N.CODIGO_CLIENTE AND F.CODIGO_CIDADE = C.CODIGO_CIDADE").AsFloat(), 1);
+  ASSERT_FALSE(Roda(impressao_nota_saida_quorvel_continuo));
+  const prn::TPage& p = Folha(0);
+  int linha = 0;
+  for (const prn::TPlacement& x : p)
+    if (x.Coluna == 11 && x.Texto == "Base Cálculo FRETE:") linha = x.Linha;
+  ASSERT_GT(linha, 0);
+  EXPECT_EQ(TextoEm(p, linha, 30), "   150,00");
+  EXPECT_EQ(TextoEm(p, linha, 42), "Valor ICMS Frete:");
+  EXPECT_EQ(TextoEm(p, linha, 58), "    18,00");
+  EXPECT_EQ(TextoEm(p, linha, 67), " Aliq:");
+  EXPECT_EQ(TextoEm(p, linha, 74), "12,00");
+}
+
+TEST_F(ContinuoTest, AnotherStatePrintsTheCifText) {
+  const TChavesNota k = Uma(2);
+  construtor.Executa(*sessao);
+  Sql("UPDATE QUELM_MAT.NOTA_SAIDA SET FRETE = 150 WHERE SEQUENCIAL_NOTA_SAIDA = " + notas_teste::Numero(k.Sequencial));
+  Seleciona({k});
+  ASSERT_FALSE(Roda(impressao_nota_saida_quorvel_continuo));
+  bool cif = false;
+  for (const prn::TPlacement& x : Folha(0))
+    cif = cif || (x.Coluna == 11 && x.Texto == "VENDA SOB. CLAUSULA CIF. FRETE INCLUSO NO VALOR DA MERCADORIA......FRETE R$ 150,00");
+  EXPECT_TRUE(cif);
+}
+
+TEST_F(ContinuoTest, TheAmountInWordsTakesItsLinesAndStopsAboveTheBody) {
+  const TChavesNota k = Uma(2);
+  construtor.Executa(*sessao);
+  Sql("UPDATE QUELM_MAT.NOTA_SAIDA SET VALOR_TOTAL = 787878787878.78 WHERE SEQUENCIAL_NOTA_SAIDA = " +
+      notas_teste::Numero(k.Sequencial));
+  const std::string extenso = kit::Extenso(
+      Um("SELECT VALOR_TOTAL FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = " + notas_teste::Numero(k.Sequencial))
+          .AsFloat());
+  ASSERT_GT(rtl::Length(extenso), 160);
+  Seleciona({k});
+  ASSERT_FALSE(Roda(impressao_nota_saida_quorvel_continuo));
+  const prn::TPage& p = Folha(0);
+  EXPECT_EQ(TextoEm(p, 20, 17), TrocaCaracteresEspeciais(rtl::Copy(extenso, 1, 80)));
+  EXPECT_EQ(TextoEm(p, 21, 17), TrocaCaracteresEspeciais(rtl::Copy(extenso, 81, 80)));
+  EXPECT_EQ(TextoEm(p, 22, 17), TrocaCaracteresEspeciais(rtl::Copy(extenso, 161, 80)));
+  EXPECT_EQ(TextoEm(p, 23, 17), "<none>");
+}
+
+struct TCasoNcm {
+  const char* Nome;
+  Rotina Imprime;
+  int Coluna;  // the list's first column
+  int Ultima;  // its last line
+};
+
+class NcmContinuoTest : public ContinuoTest, public ::testing::WithParamInterface<TCasoNcm> {};
+
+TEST_P(NcmContinuoTest, FortyClassificationCodesStopAboveTheStubOrDriver) {
+  const TCasoNcm& c = GetParam();
+  const TChavesNota k = Uma(1);
+  Classificacoes(k, 40);
+  Seleciona({k});
+  ASSERT_FALSE(Roda(c.Imprime));
+  const prn::TPage& p = Relatorios().at(0).Pages.back();
+  int ultima = 0;
+  for (const prn::TPlacement& x : p)
+    if (rtl::Copy(x.Texto, 1, 2) == "C-") ultima = std::max(ultima, x.Linha);
+  EXPECT_EQ(ultima, c.Ultima);
+  EXPECT_NE(TextoEm(p, c.Ultima, c.Coluna), "<none>");
+}
+
+INSTANTIATE_TEST_SUITE_P(Formularios, NcmContinuoTest,
+                         ::testing::Values(TCasoNcm{"Continuo", impressao_nota_saida_quorvel_continuo, 88, 84},
+                                           TCasoNcm{"Novalgo", impressao_nota_saida_novalgo, 3, 75},
+                                           TCasoNcm{"Oskaveli", impressao_nota_saida_quorvel_oskaveli, 3, 74}),
+                         [](const auto& i) { return std::string(i.param.Nome); });
+
+TEST_F(ContinuoTest, ThePreviewShowsEveryFormDisablesThePrintButtonAndMarksNothing) {
+  const TChavesNota k = Uma(30);
+  Seleciona({k});
+  respostas = {prn::TSetupResposta::Visualizar};
+  ASSERT_FALSE(Roda(impressao_nota_saida_quorvel_continuo));
+  ASSERT_EQ(Folhas(), 2u);
+  EXPECT_TRUE(Relatorios()[0].Previewed);
+  EXPECT_EQ(form->RDprint->OpcoesPreview.BotaoImprimir, prn::Inativo);
+  EXPECT_EQ(Situacao(k), "G");
+  EXPECT_EQ(Titulo(k.Titulos[0]), notas_teste::Numero(k.Numero) + "-1");
+  EXPECT_EQ(Sequencia(1), 1000);
+}
+
+TEST_F(ContinuoTest, CompanyFiveIsHandedToTheBruvenaForm) {
+  Seleciona({Uma(2, 5)});
+  EXPECT_TRUE(Roda(impressao_nota_saida_novalgo));
+  ASSERT_EQ(Relatorios().size(), 1u);
+  EXPECT_EQ(Relatorios()[0].Setup.Linhas, 96);
+}
+
+}  // namespace
+}  // namespace saidatest
