@@ -540,7 +540,9 @@ void Imprime(TF_Nota_Avulsa& form, prn::TRDprint& rd, const TLayout& layout) {
       paginas.Continua = [&](int, int) {
         if (layout.Deixa) layout.Deixa(nota);
       };
-      if (layout.Areas) {
+      if (layout.Corpo) {
+        nota.Corpos = {layout.Corpo(nota)};
+      } else if (layout.Areas) {
         nota.Corpos = kit::ImprimeCorpos(rd, layout.Areas(nota), paginas);
       } else {
         const std::vector<kit::TLinhaCorpo> linhas = layout.Itens(nota);

@@ -210,6 +210,9 @@ struct TLayout {
   kit::TContinuacao Continuacao;
   // Instead of Itens and Continuacao: the form's two body areas, turned together.
   std::function<std::vector<kit::TAreaCorpo>(TNotaAvulsa&)> Areas;
+  // Instead of both: a body walk of the layout's own, which turns its pages
+  // itself and gives back where the body ended.
+  std::function<kit::TCorpoImpresso(TNotaAvulsa&)> Corpo;
   bool GravaSequencia = true;  // the marking moves the company's sequence up to the number
   // What goes with the fills on a page that is left (the stub's number).
   std::function<void(TNotaAvulsa&)> Deixa;

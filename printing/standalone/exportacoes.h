@@ -8,6 +8,14 @@
   X(NotaAvulsa, ex_impressao_nota_avulsa_quorvel_bruvena, impressao_nota_avulsa_quorvel_bruvena) \
   X(NotaAvulsa, ex_ImpressaoNotaAvulsaUlmacenta, ImpressaoNotaAvulsaUlmacenta)                  \
   X(NotaAvulsa, ex_impressao_nota_avulsa_bruxenal, impressao_nota_avulsa_bruxenal) \
+  X(NotaAvulsa, ex_impressao_nota_avulsa_quorvel_continuo, impressao_nota_avulsa_quorvel_continuo) \
+  X(NotaAvulsa, ex_impressao_nota_avulsa_quorvel_novalgo, impressao_nota_avulsa_quorvel_novalgo) \
+  X(NotaAvulsa, ex_impressao_nota_avulsa_quorvel_oskaveli, impressao_nota_avulsa_quorvel_oskaveli) \
+  X(NotaAvulsa, ex_ImpressaoNotaAvulsaQuintelasVorsimba, ImpressaoNotaAvulsaQuintelasVorsimba)  \
+  X(NotaAvulsa, ex_impressao_nota_avulsa_ombrix, impressao_nota_avulsa_ombrix)                  \
+  X(NotaAvulsa, ex_impressao_nota_avulsa_drusenval, impressao_nota_avulsa_drusenval)            \
+  X(NotaAvulsa, ex_ImpressaoNotaAvulsaPelvo, ImpressaoNotaAvulsaPelvo)                          \
+  X(NotaAvulsa, ex_impressao_nota_avulsa_olvira, impressao_nota_avulsa_olvira)                  \
   X(NotaAvulsa, ex_impressao_nota_avulsa_pendax, impressao_nota_avulsa_pendax)                  \
   X(NotaAvulsa, ex_impressao_nota_avulsa_pendaxgi, impressao_nota_avulsa_pendaxgi)              \
   X(NotaAvulsa, ex_impressao_nota_avulsa_hestowin, impressao_nota_avulsa_hestowin)              \

@@ -16,6 +16,14 @@
 #include "printing/standalone/U_Impressao_Nota_Avulsa_Saltrevo.h"
 #include "printing/standalone/U_Impressao_Nota_Avulsa_Tirolanz.h"
 #include "printing/standalone/U_Impressao_Nota_Avulsa_Varnholt.h"
+#include "printing/standalone/U_Impressao_Nota_Avulsa_Quorvel_Continuo.h"
+#include "printing/standalone/U_Impressao_Nota_Avulsa_Quorvel_Novalgo.h"
+#include "printing/standalone/U_Impressao_Nota_Avulsa_Quorvel_Oskaveli.h"
+#include "printing/standalone/U_ImpressaoNotaAvulsaQuintelasVorsimba.h"
+#include "printing/standalone/U_Impressao_Nota_Avulsa_Ombrix.h"
+#include "printing/standalone/U_Impressao_Nota_Avulsa_Drusenval.h"
+#include "printing/standalone/U_ImpressaoNotaAvulsaPelvo.h"
+#include "printing/standalone/U_Impressao_Nota_Avulsa_Olvira.h"
 
 class TF_Nota_Avulsa;
 namespace prn {

@@ -853,3 +853,43 @@ TEST_F(QuelmHost, EveryQuorvelFamilyAndBruxenalExportPrintsADemoStandaloneInvoic
     EXPECT_EQ(rtl::VarToStr(situacao.rows[0][0]), c.preview ? "G" : "I");
   }
 }
+
+// The continuous and the goods-and-services standalone forms print their
+// demo invoices (host/demo/dados_demo_continuo.sql) into the preview and
+// mark nothing.
+TEST_F(QuelmHost, EveryContinuousAndGoodsAndServicesStandaloneExportPrintsADemoInvoiceIntoThePreview) {
+  struct Caso {
+    const char* exportacao;
+    const char* nota;
+    const char* texto;  // a text of the printout
+    const char* respostas;
+    int status = 0;  // 1: the silent abort that ends a hand-over
+  };
+  const Caso casos[] = {
+      {"ex_impressao_nota_avulsa_quorvel_continuo", "570113", "A TRANSPORTAR....           ", "printer-setup print\n"},
+      {"ex_impressao_nota_avulsa_quorvel_novalgo", "570113", "DE TRANSPORTE....           ", "printer-setup print\n"},
+      {"ex_impressao_nota_avulsa_quorvel_oskaveli", "570113", "DE TRANSPORTE....           ", "printer-setup print\n"},
+      {"ex_ImpressaoNotaAvulsaQuintelasVorsimba", "570113", "MERCADORIA PRODUZIDA POR ", "printer-setup print\n"},
+      {"ex_impressao_nota_avulsa_ombrix", "570117", "Imposto de Renda Retido na Fonte 2% : 40,00", "print ok\n"},
+      // company 3 goes to the Ombrix form, behind its print dialog
+      {"ex_impressao_nota_avulsa_drusenval", "570117", "Imposto de Renda Retido na Fonte 2% : 20,00", "print ok\n", 1},
+      {"ex_impressao_nota_avulsa_drusenval", "570121", "CORTE BOVINO CONGELADO 3", "printer-setup print\n"},
+      {"ex_ImpressaoNotaAvulsaPelvo", "570121", "CORTE BOVINO CONGELADO 3", "printer-setup print\n"},
+      {"ex_impressao_nota_avulsa_olvira", "570121", "CORTE BOVINO CONGELADO 3", "printer-setup print\n"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.exportacao) + " " + c.nota);
+    const fs::path respostas = pasta_ / "respostas";
+    std::ofstream(respostas) << c.respostas;
+    const fs::path preview = pasta_ / "preview";
+    const Execucao r = Roda({"print", c.exportacao, c.nota, "--preview", preview.string(), "--answers",
+                             respostas.string()});
+    ASSERT_EQ(r.status, c.status) << r.erros;
+    EXPECT_NE(r.saida.find("---- " + std::string(c.exportacao) + ": page 1 of "), std::string::npos) << r.saida;
+    EXPECT_NE(r.saida.find(c.texto), std::string::npos) << r.saida;
+    const auto linha = sessao_->Execute(
+        "SELECT SITUACAO FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = " + std::string(c.nota), {});
+    ASSERT_EQ(linha.rows.size(), 1u);
+    EXPECT_EQ(rtl::VarToStr(linha.rows[0][0]), "G");
+  }
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+class TF_Nota_Avulsa;
+namespace prn {
+class TRDprint;
+}
+
+// The Oskaveli plant's continuous form; companies 4 and 5 go to their plants' forms.
+void impressao_nota_avulsa_quorvel_oskaveli(TF_Nota_Avulsa* Form, prn::TRDprint* RDprint);
