@@ -381,6 +381,8 @@ void ImprimeNotasContinuas(TF_Nota_Avulsa* form, prn::TRDprint* rd, TContinuo va
   layout.Continuacao = kit::Continuacao(kFormularios[kit::Variante(variante)]);
   layout.Fecho = [&](TNotaAvulsa& n, int) { Fecho(n, leitura); };
   rd->UsaGerenciadorImpr = true;
+  // A preview is not the printed form: it cannot be printed from.
+  rd->OpcoesPreview.BotaoImprimir = rd->OpcoesPreview.Preview ? prn::Inativo : prn::Ativo;
   quadro::Imprime(*form, *rd, layout);
 }
 

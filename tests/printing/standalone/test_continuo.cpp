@@ -163,12 +163,13 @@ INSTANTIATE_TEST_SUITE_P(Formularios, NcmAvulsoTest,
                                            TCasoNcm{"Oskaveli", impressao_nota_avulsa_quorvel_oskaveli, 3, 83}),
                          [](const auto& i) { return std::string(i.param.Nome); });
 
-TEST_F(ContinuoAvulsaTest, APreviewShowsEveryFormAndMarksNothing) {
+TEST_F(ContinuoAvulsaTest, APreviewShowsEveryFormDisablesThePrintButtonAndMarksNothing) {
   const TChavesNota k = Uma(2001, 30);
   Seleciona({k.Sequencial});
   Relatorio().OpcoesPreview.Preview = true;
   ASSERT_FALSE(Imprime(impressao_nota_avulsa_quorvel_oskaveli));
   EXPECT_EQ(Paginas().size(), 2u);
+  EXPECT_EQ(Relatorio().OpcoesPreview.BotaoImprimir, prn::Inativo);
   EXPECT_EQ(Situacao(k.Sequencial), "G");
 }
 
