@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/rtl/sysutils.h"
+#include "printing/kit/transacao.h"
 #include "printing/return/rotinas.h"
 #include "tests/printing/return/dados_devolucoes_2.h"
 #include "tests/printing/return/devolucao_fixture.h"
@@ -25,11 +26,14 @@ class DevolucaoCaspeluneTest : public DevolucaoTest {
     d.SituacaoEntrada = "A";
     return construtor.Devolucao(d);
   }
-  bool Imprime(const std::vector<double>& ids, bool preview = false) {
+  void Prepara(const std::vector<double>& ids, int controla = 0) {
     construtor.Executa(*session);
     for (const std::string& s : devolucao_teste::ComplementoDevolucoes2(800000)) Sql(s);
-    Sql("UPDATE QUELM.CONFIG_QUELM SET CONTROLA_FORMULARIO = 0");
+    Sql("UPDATE QUELM.CONFIG_QUELM SET CONTROLA_FORMULARIO = " + std::to_string(controla));
     Form(ids);
+  }
+  bool Imprime(const std::vector<double>& ids, bool preview = false, int controla = 0) {
+    Prepara(ids, controla);
     Rd().OpcoesPreview.Preview = preview;
     return Roda(impressao_nota_devolucao_caspelune);
   }
@@ -93,20 +97,98 @@ TEST_F(DevolucaoCaspeluneTest, TwoNewReturnsGetConsecutiveStoredNumbersAndTheirL
   }
 }
 
-// A return printed before keeps its number and changes nothing.
-TEST_F(DevolucaoCaspeluneTest, AReturnPrintedBeforeKeepsItsNumberAndChangesNothing) {
-  const TChavesDevolucao a = Devolucao(2, "I");
-  Lotes(a.Id, 1000000);
-  construtor.Executa(*session);
+// A new number is drawn once, stored at once (also for a cancelled entry
+// invoice, whose lots get it), and skips six trailing zeros.
+TEST_F(DevolucaoCaspeluneTest, TheDrawnNumberIsAlwaysStoredAndSkipsSixTrailingZeros) {
+  struct Caso {
+    std::string entrada;
+    double sequencia, numero;
+  };
+  for (const Caso& c : {Caso{"A", 2999999, 3000001}, Caso{"C", 1500, 1501}, Caso{"A", 999998, 999999}}) {
+    SCOPED_TRACE(c.entrada + " " + Numero(c.sequencia));
+    TDevolucao d;
+    d.SituacaoEntrada = c.entrada;
+    const TChavesDevolucao a = construtor.Devolucao(d);
+    Lotes(a.Id, 1000000);
+    construtor.Executa(*session);
+    Sql("UPDATE QUELM_MAT.NOTA_SAIDA_SEQUENCIA SET SEQUENCIA_NOTA = " + Numero(c.sequencia) +
+        " WHERE CODIGO_EMPRESA = 1");
+    ASSERT_FALSE(Imprime({a.Id}));
+    EXPECT_EQ(NumeroGravado(a.Id).AsFloat(), c.numero);
+    EXPECT_EQ(Sequencia(1), c.numero);
+    EXPECT_EQ(Em(1, 61, 5), rtl::FormatFloat("000000", c.numero));
+    EXPECT_EQ(Documentos(1000000), Numero(c.numero) + "," + Numero(c.numero));
+    EXPECT_EQ(SituacaoDevolucao(a.Id), "I");
+    Sql("DELETE FROM QUELM_VEN.DEVOLUCAO_CLIENTE");
+    Sql("DELETE FROM QUELM_VEN.DEVOLUCAO_CLIENTE_ITEM_LOTE");
+    Sql("DELETE FROM QUELM_VEN.CONTA_CORRENTE_PRODUTO");
+  }
+}
+
+// A return printed before, one on controlled forms and one of kind 'T' print
+// the entry invoice's number and take none; only the first changes nothing.
+TEST_F(DevolucaoCaspeluneTest, TheEntryInvoicesNumberIsKeptWhereNoNumberIsTaken) {
+  struct Caso {
+    std::string situacao;
+    int controla;
+    std::string tipo;
+    bool marcada;
+  };
+  for (const Caso& c : {Caso{"I", 0, "", false}, Caso{"G", 1, "", true}, Caso{"G", 0, "T", true}}) {
+    SCOPED_TRACE(c.situacao + std::to_string(c.controla) + c.tipo);
+    const TChavesDevolucao a = Devolucao(2, c.situacao);
+    Lotes(a.Id, 1000000);
+    construtor.Executa(*session);
+    if (!c.tipo.empty())
+      Sql("UPDATE QUELM_VEN.DEVOLUCAO_CLIENTE SET TIPO_NOTA = '" + c.tipo + "' WHERE ID_DEVOLUCAO_CLIENTE = " +
+          Numero(a.Id));
+    const double sequencia = Sequencia(1);
+    const double numero = Um("SELECT NOTA_ENTRADA FROM QUELM_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = " +
+                             Numero(a.NotaEntrada))
+                              .AsFloat();
+    ASSERT_FALSE(Imprime({a.Id}, false, c.controla));
+    EXPECT_EQ(Em(1, 61, 5), rtl::FormatFloat("000000", numero));
+    EXPECT_EQ(Sequencia(1), sequencia);
+    EXPECT_TRUE(NumeroGravado(a.Id).IsNull());
+    EXPECT_EQ(Documentos(1000000), c.marcada ? Numero(numero) + "," + Numero(numero) : "-,-");
+    EXPECT_EQ(SituacaoDevolucao(a.Id), "I");
+    Sql("DELETE FROM QUELM_VEN.DEVOLUCAO_CLIENTE");
+    Sql("DELETE FROM QUELM_VEN.DEVOLUCAO_CLIENTE_ITEM_LOTE");
+    Sql("DELETE FROM QUELM_VEN.CONTA_CORRENTE_PRODUTO");
+  }
+}
+
+TEST_F(DevolucaoCaspeluneTest, AFailingNumberingStoresNothingAndLeavesNoLock) {
+  const TChavesDevolucao a = Devolucao(2);
+  Prepara({a.Id});
   const double sequencia = Sequencia(1);
-  const double numero = Um("SELECT NOTA_ENTRADA FROM QUELM_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = " +
-                           Numero(a.NotaEntrada))
-                            .AsFloat();
-  ASSERT_FALSE(Imprime({a.Id}));
-  EXPECT_EQ(Em(1, 61, 5), rtl::FormatFloat("000000", numero));
-  EXPECT_EQ(Sequencia(1), sequencia);
+  registro->Arma(TPontoFalha::Comando, "update QUELM_VEN.DEVOLUCAO_CLIENTE");
+  EXPECT_THROW(impressao_nota_devolucao_caspelune(form.get(), form->RDprint1), std::exception);
+  registro->Desarma();
+  EXPECT_FALSE(Rd().Aberto());
+  EXPECT_TRUE(Rd().Reports().empty());
   EXPECT_TRUE(NumeroGravado(a.Id).IsNull());
-  EXPECT_EQ(Documentos(1000000), "-,-");
+  EXPECT_EQ(Sequencia(1), sequencia);
+  EXPECT_EQ(SituacaoDevolucao(a.Id), "G");
+  EXPECT_FALSE(registro->InTransaction());
+  EXPECT_TRUE(OutraConexaoBloqueia());
+}
+
+TEST_F(DevolucaoCaspeluneTest, TheHostsOpenWorkIsLeftAsItIsAndNothingIsNumbered) {
+  const TChavesDevolucao a = Devolucao(2);
+  Prepara({a.Id});
+  const double sequencia = Sequencia(1);
+  session->StartTransaction();
+  Sql("INSERT INTO QUELM.CLAUSULA_IN (CHAVE, NUMERO) VALUES (77, 1)");
+  dialogos.Clear();
+  EXPECT_TRUE(Roda(impressao_nota_devolucao_caspelune));
+  EXPECT_EQ(dialogos.Messages(), (std::vector<std::string>{kit::kTransacaoAberta}));
+  EXPECT_TRUE(session->InTransaction());
+  EXPECT_EQ(Um("SELECT COUNT(*) FROM QUELM.CLAUSULA_IN WHERE CHAVE = 77").AsFloat(), 1);
+  EXPECT_TRUE(Rd().Reports().empty());
+  session->Rollback();
+  EXPECT_TRUE(NumeroGravado(a.Id).IsNull());
+  EXPECT_EQ(Sequencia(1), sequencia);
 }
 
 TEST_F(DevolucaoCaspeluneTest, TheReferencedInvoicesAreNamedInOneLineAndAReturnWithoutThemPrintsNoEmptyRow) {
@@ -129,6 +211,9 @@ TEST_F(DevolucaoCaspeluneTest, TheReferencedInvoicesAreNamedInOneLineAndAReturnW
   // The return without invoices: no item line at all.
   for (int l = 22; l <= 35; ++l) EXPECT_EQ(Em(2, l, 2), "<none>") << l;
   EXPECT_FALSE(Contem(2, "DEVOLUCAO REFERENTE"));
+  // The line is bound, never written into a statement.
+  for (const std::string& comando : registro->Comandos)
+    EXPECT_EQ(comando.find("DEVOLUCAO REFERENTE"), std::string::npos) << comando;
 }
 
 TEST_F(DevolucaoCaspeluneTest, EachReturnPrintsTheRuralPropertyOfItsOwnInvoice) {
