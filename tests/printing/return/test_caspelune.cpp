@@ -41,20 +41,25 @@ class DevolucaoCaspeluneTest : public DevolucaoTest {
   void Lotes(double id, double primeiro) {
     construtor.Executa(*session);
     Sql("INSERT INTO QUELM_VEN.CONTA_CORRENTE_PRODUTO (SEQUENCIAL_CONTA_CORRENTE) "
-        "SELECT " + Numero(primeiro) + " + I.ID_DEVOLUCAO_CLIENTE_ITEM FROM QUELM_VEN.DEVOLUCAO_CLIENTE_ITEM I, "
+        "SELECT " +
+        Numero(primeiro) +
+        " + I.ID_DEVOLUCAO_CLIENTE_ITEM FROM QUELM_VEN.DEVOLUCAO_CLIENTE_ITEM I, "
         "QUELM_VEN.DEVOLUCAO_CLIENTE_NOTA D WHERE I.ID_DEVOLUCAO_CLIENTE_NOTA = D.ID_DEVOLUCAO_CLIENTE_NOTA "
-        "AND D.ID_DEVOLUCAO_CLIENTE = " + Numero(id));
+        "AND D.ID_DEVOLUCAO_CLIENTE = " +
+        Numero(id));
     Sql("INSERT INTO QUELM_VEN.DEVOLUCAO_CLIENTE_ITEM_LOTE (ID_DEVOLUCAO_CLIENTE_ITEM, SEQUENCIAL_CONTA_CORRENTE) "
-        "SELECT I.ID_DEVOLUCAO_CLIENTE_ITEM, " + Numero(primeiro) + " + I.ID_DEVOLUCAO_CLIENTE_ITEM "
+        "SELECT I.ID_DEVOLUCAO_CLIENTE_ITEM, " +
+        Numero(primeiro) +
+        " + I.ID_DEVOLUCAO_CLIENTE_ITEM "
         "FROM QUELM_VEN.DEVOLUCAO_CLIENTE_ITEM I, QUELM_VEN.DEVOLUCAO_CLIENTE_NOTA D "
-        "WHERE I.ID_DEVOLUCAO_CLIENTE_NOTA = D.ID_DEVOLUCAO_CLIENTE_NOTA AND D.ID_DEVOLUCAO_CLIENTE = " + Numero(id));
+        "WHERE I.ID_DEVOLUCAO_CLIENTE_NOTA = D.ID_DEVOLUCAO_CLIENTE_NOTA AND D.ID_DEVOLUCAO_CLIENTE = " +
+        Numero(id));
   }
   // The documents of the return's lots, "a,b" in order (NULL as "-").
   std::string Documentos(double primeiro) {
     db::ResultSet r = session->Execute(
-        "SELECT DOCUMENTO FROM QUELM_VEN.CONTA_CORRENTE_PRODUTO WHERE SEQUENCIAL_CONTA_CORRENTE > " +
-            Numero(primeiro) + " AND SEQUENCIAL_CONTA_CORRENTE < " + Numero(primeiro + 100000) +
-            " ORDER BY SEQUENCIAL_CONTA_CORRENTE",
+        "SELECT DOCUMENTO FROM QUELM_VEN.CONTA_CORRENTE_PRODUTO WHERE SEQUENCIAL_CONTA_CORRENTE > " + Numero(primeiro) +
+            " AND SEQUENCIAL_CONTA_CORRENTE < " + Numero(primeiro + 100000) + " ORDER BY SEQUENCIAL_CONTA_CORRENTE",
         {});
     std::string s;
     for (const auto& row : r.rows) s += (s.empty() ? "" : ",") + (row[0].IsNull() ? "-" : row[0].AsString());
@@ -140,12 +145,12 @@ TEST_F(DevolucaoCaspeluneTest, TheEntryInvoicesNumberIsKeptWhereNoNumberIsTaken)
     Lotes(a.Id, 1000000);
     construtor.Executa(*session);
     if (!c.tipo.empty())
-      Sql("UPDATE QUELM_VEN.DEVOLUCAO_CLIENTE SET TIPO_NOTA = '" + c.tipo + "' WHERE ID_DEVOLUCAO_CLIENTE = " +
-          Numero(a.Id));
+      Sql("UPDATE QUELM_VEN.DEVOLUCAO_CLIENTE SET TIPO_NOTA = '" + c.tipo +
+          "' WHERE ID_DEVOLUCAO_CLIENTE = " + Numero(a.Id));
     const double sequencia = Sequencia(1);
-    const double numero = Um("SELECT NOTA_ENTRADA FROM QUELM_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = " +
-                             Numero(a.NotaEntrada))
-                              .AsFloat();
+    const double numero =
+        Um("SELECT NOTA_ENTRADA FROM QUELM_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = " + Numero(a.NotaEntrada))
+            .AsFloat();
     ASSERT_FALSE(Imprime({a.Id}, false, c.controla));
     EXPECT_EQ(Em(1, 61, 5), rtl::FormatFloat("000000", numero));
     EXPECT_EQ(Sequencia(1), sequencia);
@@ -201,7 +206,8 @@ TEST_F(DevolucaoCaspeluneTest, TheReferencedInvoicesAreNamedInOneLineAndAReturnW
   construtor.Executa(*session);
   Sql("UPDATE QUELM_MAT.NOTA_SAIDA SET NOTA_SAIDA = 1500 WHERE SEQUENCIAL_NOTA_SAIDA = " + Numero(a.NotaSaida));
   Sql("INSERT INTO QUELM_VEN.DEVOLUCAO_CLIENTE_NOTA (ID_DEVOLUCAO_CLIENTE_NOTA, ID_DEVOLUCAO_CLIENTE, "
-      "SEQUENCIAL_NOTA_SAIDA) VALUES (899990, " + Numero(a.Id) + ", " + Numero(n.Sequencial) + ")");
+      "SEQUENCIAL_NOTA_SAIDA) VALUES (899990, " +
+      Numero(a.Id) + ", " + Numero(n.Sequencial) + ")");
   Sql("DELETE FROM QUELM_VEN.DEVOLUCAO_CLIENTE_NOTA WHERE ID_DEVOLUCAO_CLIENTE = " + Numero(sem.Id));
   ASSERT_FALSE(Imprime({a.Id, sem.Id}));
   ASSERT_EQ(Paginas(), 2);
@@ -222,7 +228,9 @@ TEST_F(DevolucaoCaspeluneTest, EachReturnPrintsTheRuralPropertyOfItsOwnInvoice) 
   const std::pair<double, const char*> propriedades[] = {{899001, "FAZENDA BOA VISTA"}, {899002, "SITIO SAO JOSE"}};
   for (const auto& [id, nome] : propriedades)
     Sql("INSERT INTO QUELM_AGR.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, NOME, ENDERECO, CIDADE, CEP, UF, "
-        "INSCRICAO_ESTADUAL) VALUES (" + Numero(id) + ", '" + nome + "', 'ESTRADA MUNICIPAL KM 4', 'MARILIA', "
+        "INSCRICAO_ESTADUAL) VALUES (" +
+        Numero(id) + ", '" + nome +
+        "', 'ESTRADA MUNICIPAL KM 4', 'MARILIA', "
         "'17500-000', 'SP', '555.666.777')");
   Sql("UPDATE QUELM_MAT.NOTA_SAIDA SET ID_PROPRIEDADE_RURAL = 899001 WHERE SEQUENCIAL_NOTA_SAIDA = " +
       Numero(a.NotaSaida));

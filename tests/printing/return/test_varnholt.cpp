@@ -160,10 +160,11 @@ TEST_F(DevolucaoVarnholtTest, OnlyADeliveredReturnWhoseEntryIsNeitherPrintedNorC
     Complementa();
     Form({id});
     dialogos.AnswerPrint(c.imprime);
-    const double numero = Um("SELECT NOTA_ENTRADA FROM QUELM_MAT.NOTA_ENTRADA N, QUELM_VEN.DEVOLUCAO_CLIENTE D "
-                             "WHERE N.SEQUENCIAL_NOTA_ENTRADA = D.SEQUENCIAL_NOTA_ENTRADA AND D.ID_DEVOLUCAO_CLIENTE = " +
-                             notas_teste::Numero(id))
-                              .AsFloat();
+    const double numero =
+        Um("SELECT NOTA_ENTRADA FROM QUELM_MAT.NOTA_ENTRADA N, QUELM_VEN.DEVOLUCAO_CLIENTE D "
+           "WHERE N.SEQUENCIAL_NOTA_ENTRADA = D.SEQUENCIAL_NOTA_ENTRADA AND D.ID_DEVOLUCAO_CLIENTE = " +
+           notas_teste::Numero(id))
+            .AsFloat();
     ASSERT_FALSE(Roda(impressao_nota_devolucao_varnholt));
     EXPECT_EQ(Paginas(), c.imprime ? 1 : 0);
     EXPECT_EQ(SituacaoDevolucao(id), c.situacao);
