@@ -8,6 +8,7 @@
 #include "printing/return/rotinas.h"
 #include "tests/printing/return/dados_devolucoes_2.h"
 #include "tests/printing/return/devolucao_fixture.h"
+#include "tests/support/paginas.h"
 
 namespace {
 
@@ -46,9 +47,10 @@ class DevolucaoVarnholtTest : public DevolucaoTest {
   void Apaga(double id) {
     Sql("DELETE FROM QUELM_VEN.DEVOLUCAO_CLIENTE WHERE ID_DEVOLUCAO_CLIENTE = " + notas_teste::Numero(id));
   }
+  // Whether one of the texts at a position is `texto`.
   bool Tem(int pagina, int linha, int coluna, const std::string& texto) const {
-    for (const prn::TPlacement& p : Pagina(pagina))
-      if (p.Linha == linha && p.Coluna == coluna && p.Texto == texto) return true;
+    for (const prn::TPlacement& p : paginas::Em(Pagina(pagina), linha, coluna))
+      if (p.Texto == texto) return true;
     return false;
   }
   static std::string Folha(int pagina, int paginas, bool continua, const std::string& prefixo = "Folha ") {
