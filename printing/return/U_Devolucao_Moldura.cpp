@@ -343,6 +343,7 @@ bool GuardaPermite(TGuarda guarda, const db::TDataSet& d) {
     case TGuarda::EntradaImpressa: return entrada != "I";
     case TGuarda::DevolucaoEEntrada: return devolucao != "I" && entrada != "I" && entrada != "C";
     case TGuarda::EntradaNaoCancelada: return entrada != "C";
+    case TGuarda::DevolucaoNaoImpressa: return devolucao != "I";
   }
   return false;
 }
@@ -370,13 +371,14 @@ TAjustesDevolucao& Ajustes() {
   return ajustes;
 }
 
-void TDevolucaoImpressa::NotasReferenciadas(int primeira, int ultima, int coluna, const std::string& etiqueta) {
+int TDevolucaoImpressa::NotasReferenciadas(int primeira, int ultima, int coluna, const std::string& etiqueta) {
   auto notas = Abre(SqlNotasReferenciadas(etiqueta),
                     {{"ID_DEVOLUCAO_CLIENTE", Devolucao->FieldByName("ID_DEVOLUCAO_CLIENTE")->AsFloat()}});
-  if (notas->Eof()) return;
+  if (notas->Eof()) return 0;
   Imprime(primeira, coluna, kReferente);
-  for (int linha = primeira + 1; linha <= ultima && !notas->Eof(); ++linha, notas->Next())
-    Imprime(linha, coluna, LinhaNotaReferenciada(*notas));
+  int linha = primeira;
+  for (; linha < ultima && !notas->Eof(); notas->Next()) Imprime(++linha, coluna, LinhaNotaReferenciada(*notas));
+  return linha;
 }
 
 std::vector<kit::TLinhaCorpo> LinhasItens(TDevolucaoImpressa& d, const TImprimeItem& produto,
@@ -427,11 +429,13 @@ void AbreItens(TDevolucaoImpressa& doc, const TLayoutDevolucao& layout) {
 void ImprimeDevolucoes(TF_Devolucao_Nota_Saida& form, prn::TRDprint& report, const TLayoutDevolucao& layout,
                        std::size_t variante) {
   db::TDatabase& db = Banco();
-  if (layout.Portao == TPortao::Dialogo && !form.PrintDialog1->Execute()) return;
+  const bool dialogo = layout.Portao == TPortao::Dialogo || layout.Portao == TPortao::DialogoESetup;
+  const bool setup = layout.Portao == TPortao::Setup || layout.Portao == TPortao::DialogoESetup;
+  if (dialogo && !form.PrintDialog1->Execute()) return;
   kit::VerificaSemTransacao(db);
   AplicaGeometria(report, layout.Geometria);
   report.Abrir();
-  if (layout.Portao == TPortao::Setup && !report.Setup()) rtl::Abort();
+  if (setup && !report.Setup()) rtl::Abort();
   kit::TMarcacoes marcas(db);
   try {
     std::unique_ptr<db::TQuery> devolucoes;
@@ -504,6 +508,10 @@ kit::TFonte SoPositivo(const char* coluna) {
     const double v = d.Dados->FieldByName(coluna)->AsFloat();
     return v > 0 ? rtl::Variant(v) : rtl::Unassigned;
   });
+}
+
+kit::TFonte CampoCalculado(std::function<rtl::Variant(const db::TDataSet&)> calculo) {
+  return kit::Calculado([calculo](const kit::TDocumento& d) { return calculo(*d.Dados); });
 }
 
 }  // namespace devolucao

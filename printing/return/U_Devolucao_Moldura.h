@@ -36,16 +36,24 @@ namespace devolucao {
 inline constexpr const char* kEtiquetaPendax = "/*PRG#6214*/";
 
 // What the user confirms before anything is printed: the form's print
-// dialog (before the report is opened), the printer setup (after it), or
-// nothing.
-enum class TPortao { Dialogo, Setup, Nenhum };
+// dialog (before the report is opened), the printer setup (after it), both,
+// or nothing.
+enum class TPortao { Dialogo, Setup, Nenhum, DialogoESetup };
 
 // When a printed return is marked: its own status is neither 'I' nor 'C'
 // (SituacaoDevolucao); its entry invoice's is neither 'I' nor 'C'
 // (SituacaoEntrada); its entry invoice's is not 'I' (EntradaImpressa).
 // DevolucaoEEntrada: the return is not 'I' and its entry invoice is neither
 // 'I' nor 'C'. EntradaNaoCancelada: the entry invoice is not 'C'.
-enum class TGuarda { SituacaoDevolucao, SituacaoEntrada, EntradaImpressa, DevolucaoEEntrada, EntradaNaoCancelada };
+// DevolucaoNaoImpressa: the return is not 'I'.
+enum class TGuarda {
+  SituacaoDevolucao,
+  SituacaoEntrada,
+  EntradaImpressa,
+  DevolucaoEEntrada,
+  EntradaNaoCancelada,
+  DevolucaoNaoImpressa
+};
 
 struct TGeometria {
   int Linhas = 66;
@@ -201,8 +209,8 @@ class TDevolucaoImpressa : public kit::TDocumento {
   }
   // Prints the referenced invoices: the heading on `primeira`, one invoice
   // per line below it up to `ultima`, all at `coluna`; nothing when there
-  // is none.
-  void NotasReferenciadas(int primeira, int ultima, int coluna, const std::string& etiqueta = {});
+  // is none. The last line printed; 0 when none.
+  int NotasReferenciadas(int primeira, int ultima, int coluna, const std::string& etiqueta = {});
 };
 
 // The cells every return layout shares: the return being printed, its
@@ -212,6 +220,8 @@ const TDevolucaoImpressa& Doc(const kit::TDocumento& d);
 kit::TFonte NumeroDocumento();
 kit::TFonte CnpjCpf();
 kit::TFonte SoPositivo(const char* coluna);
+// A value computed from the row the cell reads (Unassigned leaves it out).
+kit::TFonte CampoCalculado(std::function<rtl::Variant(const db::TDataSet&)> calculo);
 // Inline, so that they are made before the cell tables of the files that
 // include this.
 inline const kit::TFormato kDinheiro = kit::Numero("###,###,##0.00");

@@ -15,17 +15,8 @@ constexpr prn::TFormatos E = prn::Expandido, C12 = prn::Comprimir12, C17 = prn::
 
 const char* const kEtiqueta = "/*PRG#7595*/";
 
-const TDevolucaoImpressa& Doc(const kit::TDocumento& d) { return d.Como<TDevolucaoImpressa>(); }
-kit::TFonte NumeroDocumento() {
-  return kit::Calculado([](const kit::TDocumento& d) { return rtl::Variant(Doc(d).Numero); });
-}
-kit::TFonte Texto(std::function<rtl::Variant(const db::TDataSet&)> f) {
-  return kit::Calculado([f](const kit::TDocumento& d) { return f(*d.Dados); });
-}
 bool Kg(const db::TDataSet& q) { return q.FieldByName("CODIGO_UNIDADE_MEDIDA")->AsString() == "KG"; }
-const kit::TFormato kDinheiro = kit::Numero("###,###,##0.00");
-const kit::TFormato kDinheiro10 = kit::Numero("###,###,##0.00", 10);
-const kit::TFormato kPeso = kit::Numero("#,###,###.000", 12);
+const kit::TFormato kPesoMarvique = kit::Numero("#,###,###.000", 12);
 
 const C kCabecalho[] = {
     {kit::Fixo("XX"), {}, {{3, 119}}},
@@ -33,7 +24,7 @@ const C kCabecalho[] = {
     {kit::Coluna("DESCRICAO_NATUREZA_OPERACAO"), kit::Fatia(1, 40), {{8, 1, C17}}},
     {kit::Coluna("CODIGO_NATUREZA_OPERACAO"), {}, {{8, 56}}},
     {kit::Coluna("RAZAO_SOCIAL_CLIENTE"), {}, {{11, 1}}},
-    {Texto([](const db::TDataSet& q) {
+    {CampoCalculado([](const db::TDataSet& q) {
        return rtl::Variant(
            kit::DocumentoPessoa(q.FieldByName("TIPO_PESSOA")->AsString(), q.FieldByName("CGC_CLIENTE")->AsString()));
      }),
@@ -52,21 +43,21 @@ const C kEmissaoSeguinte[] = {{kit::Coluna("DATA_EMISSAO"), {}, {{11, 148}}}};
 
 const C kProduto[] = {
     {kit::Coluna("CODIGO_PRODUTO"), kit::Numero("#######", 7), {{0, 2}}},
-    {Texto([](const db::TDataSet& q) {
+    {CampoCalculado([](const db::TDataSet& q) {
        std::string t = q.FieldByName("DESCRICAO_PRODUTO")->AsString().substr(0, 40);
        if (Kg(q)) t += " - " + rtl::FormatFloat("00#.###", q.FieldByName("QUANTIDADE")->AsFloat());
        return rtl::Variant(t);
      }),
      {}, {{0, 14}}},
-    {kit::Coluna("PESO"), kPeso, {{0, 55}}},
+    {kit::Coluna("PESO"), kPesoMarvique, {{0, 55}}},
     {kit::Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 77}}},
     {kit::Coluna("CODIGO_UNIDADE_MEDIDA"), kit::Fatia(1, 3), {{0, 85}}},
-    {Texto([](const db::TDataSet& q) {
+    {CampoCalculado([](const db::TDataSet& q) {
        const double n = q.FieldByName("QUANTIDADE")->AsFloat();
        return Kg(q) || n == 0 ? rtl::Unassigned : rtl::Variant(n);
      }),
      kit::Numero("00#.###", 7), {{0, 94}}},
-    {Texto([](const db::TDataSet& q) { return Kg(q) ? q.FieldByName("PESO")->Value() : rtl::Unassigned; }), kPeso,
+    {CampoCalculado([](const db::TDataSet& q) { return Kg(q) ? q.FieldByName("PESO")->Value() : rtl::Unassigned; }), kPesoMarvique,
      {{0, 91}}},
     {kit::Coluna("VALOR_UNITARIO"), kDinheiro10, {{0, 106}}},
     {kit::Coluna("VALOR_TOTAL_PRODUTO"), kDinheiro10, {{0, 126}}},
@@ -74,7 +65,7 @@ const C kProduto[] = {
 };
 const C kDesconto[] = {
     {kit::Coluna("DESCRICAO_PRODUTO"), kit::Fatia(1, 40), {{0, 14}}},
-    {Texto([](const db::TDataSet& q) {
+    {CampoCalculado([](const db::TDataSet& q) {
        const double v = q.FieldByName("VALOR_DESCONTO")->AsFloat();
        return v > 0 ? rtl::Variant(v) : rtl::Unassigned;
      }),
@@ -105,7 +96,7 @@ const C kRodape[] = {
     {kit::Coluna("RAZAO_SOCIAL_TRANSPORTADORA"), {}, {{47, 1}}},
     {kit::Coluna("TIPO_FRETE"), {}, {{47, 94}}},
     {kit::Coluna("PLACA_VEICULO"), {}, {{47, 102, C12}}},
-    {Texto(DocumentoTransportadora), {}, {{47, 128}}},
+    {CampoCalculado(DocumentoTransportadora), {}, {{47, 128}}},
     {kit::Coluna("ENDERECO_TRANSPORTADORA"), {}, {{49, 1}}},
     {kit::Coluna("CIDADE_TRANSPORTADORA"), {}, {{49, 82}}},
     {kit::Coluna("UF_TRANSPORTADORA"), {}, {{49, 120}}},
@@ -118,11 +109,11 @@ const C kRodape[] = {
 
 // The stub, on every page.
 const C kCanhoto[] = {
-    {Texto([](const db::TDataSet& q) {
+    {CampoCalculado([](const db::TDataSet& q) {
        return rtl::Variant(("Cliente: " + q.FieldByName("RAZAO_SOCIAL_CLIENTE")->AsString()).substr(0, 60));
      }),
      {}, {{63, 40}}},
-    {Texto([](const db::TDataSet& q) {
+    {CampoCalculado([](const db::TDataSet& q) {
        return rtl::Variant("Valor Total: " + rtl::FormatFloat("###,###,##0.00", q.FieldByName("VALOR_TOTAL")->AsFloat()));
      }),
      {}, {{63, 105}}},

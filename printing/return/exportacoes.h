@@ -19,4 +19,7 @@
   X(Devolucao, ex_impressao_nota_devolucao_ludovena, impressao_nota_devolucao_ludovena)                 \
   X(Devolucao, ex_ImpressaoNotaDevolucaoLudovenaNovo, ImpressaoNotaDevolucaoLudovenaNovo)               \
   X(Devolucao, ex_impressao_nota_devolucao_kelvorine, impressao_nota_devolucao_kelvorine)               \
-  X(Devolucao, ex_impressao_nota_devolucao_marvique, impressao_nota_devolucao_marvique)
+  X(Devolucao, ex_impressao_nota_devolucao_marvique, impressao_nota_devolucao_marvique)                 \
+  X(Devolucao, ex_impressao_nota_devolucao_varnholt, impressao_nota_devolucao_varnholt)                 \
+  X(Devolucao, ex_impressao_nota_devolucao_tirolanz, impressao_nota_devolucao_tirolanz)                 \
+  X(Devolucao, ex_impressao_nota_devolucao_caspelune, impressao_nota_devolucao_caspelune)

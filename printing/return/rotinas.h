@@ -31,3 +31,7 @@ void ImpressaoNotaDevolucaoLudovenaNovo(TF_Devolucao_Nota_Saida* Form, prn::TRDp
 // Single forms.
 void impressao_nota_devolucao_kelvorine(TF_Devolucao_Nota_Saida* Form, prn::TRDprint* RDprint);
 void impressao_nota_devolucao_marvique(TF_Devolucao_Nota_Saida* Form, prn::TRDprint* RDprint);
+void impressao_nota_devolucao_caspelune(TF_Devolucao_Nota_Saida* Form, prn::TRDprint* RDprint);
+// Varnholt design: Varnholt and Tirolanz.
+void impressao_nota_devolucao_varnholt(TF_Devolucao_Nota_Saida* Form, prn::TRDprint* RDprint);
+void impressao_nota_devolucao_tirolanz(TF_Devolucao_Nota_Saida* Form, prn::TRDprint* RDprint);

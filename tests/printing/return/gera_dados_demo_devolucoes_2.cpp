@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/host/notas_fixture.h"
+#include "tests/printing/return/dados_devolucoes_2.h"
 
 using namespace notas_teste;
 
@@ -34,6 +35,27 @@ int main() {
       "UPDATE QUELM_MAT.TRIBUTACAO_ENTRADA SET CODIGO_TIPO_TRIBUTACAO = 3, IMPOSTO_CREDITADO = BASE_CALCULO * 0.12, "
       "OBSERVACOES = 'CREDITO DE ICMS NA DEVOLUCAO' WHERE SEQUENCIAL_NOTA_ENTRADA = " +
       Numero(k.NotaEntrada));
+  TDevolucao lotes;
+  lotes.Itens = 4;
+  lotes.SituacaoEntrada = "A";
+  const TChavesDevolucao l =
+      devolucao("4 items in stock lots, its invoice issued for a rural property (Caspelune)", lotes);
+  extras.push_back(
+      "INSERT INTO QUELM_AGR.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, NOME, ENDERECO, CIDADE, CEP, UF, "
+      "INSCRICAO_ESTADUAL) VALUES (619001, 'FAZENDA BOA ESPERANCA', 'ESTRADA VICINAL KM 7', 'MARILIA', '17500-000', "
+      "'SP', '555.666.777.888')");
+  extras.push_back("UPDATE QUELM_MAT.NOTA_SAIDA SET ID_PROPRIEDADE_RURAL = 619001 WHERE SEQUENCIAL_NOTA_SAIDA = " +
+                   Numero(l.NotaSaida));
+  const std::string itens = "FROM QUELM_VEN.DEVOLUCAO_CLIENTE_ITEM I, QUELM_VEN.DEVOLUCAO_CLIENTE_NOTA D "
+                            "WHERE I.ID_DEVOLUCAO_CLIENTE_NOTA = D.ID_DEVOLUCAO_CLIENTE_NOTA AND D.ID_DEVOLUCAO_CLIENTE = " +
+                            Numero(l.Id);
+  extras.push_back("INSERT INTO QUELM_VEN.CONTA_CORRENTE_PRODUTO (SEQUENCIAL_CONTA_CORRENTE) "
+                   "SELECT 619100 + I.ID_DEVOLUCAO_CLIENTE_ITEM " + itens);
+  extras.push_back("INSERT INTO QUELM_VEN.DEVOLUCAO_CLIENTE_ITEM_LOTE (ID_DEVOLUCAO_CLIENTE_ITEM, "
+                   "SEQUENCIAL_CONTA_CORRENTE) SELECT I.ID_DEVOLUCAO_CLIENTE_ITEM, 619100 + I.ID_DEVOLUCAO_CLIENTE_ITEM " +
+                   itens);
+  // What the Varnholt and Caspelune forms read beyond the builder's rows.
+  for (const std::string& s : devolucao_teste::ComplementoDevolucoes2(610000)) extras.push_back(s);
 
   std::printf(
       "-- Demo customer returns (invented), made by the tests' invoice builder\n"
@@ -47,6 +69,11 @@ int main() {
       s.replace(pos, dual.size(), " FROM QUELM_COMPAT.DUAL WHERE NOT EXISTS");
     std::printf("%s;\n", s.c_str());
   }
-  for (const std::string& s : extras) std::printf("%s;\n", s.c_str());
+  for (std::string s : extras) {
+    const std::string dual = " FROM DUAL WHERE NOT EXISTS";
+    if (const size_t pos = s.find(dual); pos != std::string::npos)
+      s.replace(pos, dual.size(), " FROM QUELM_COMPAT.DUAL WHERE NOT EXISTS");
+    std::printf("%s;\n", s.c_str());
+  }
   return 0;
 }

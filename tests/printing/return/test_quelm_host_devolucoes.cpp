@@ -111,6 +111,9 @@ TEST_F(QuelmHostDevolucao, EveryReturnExportPrintsADemoReturnIntoThePreviewAndMa
       {"ex_ImpressaoNotaDevolucaoLudovenaNovo", "610112", "CODIGO DO POSTO FISCAL: 0101"},
       {"ex_impressao_nota_devolucao_kelvorine", "610105", "DE TRANSPORTE .....  "},
       {"ex_impressao_nota_devolucao_marvique", "610105", "Folha 01 / 02 - Continua..."},
+      {"ex_impressao_nota_devolucao_varnholt", "610105", "Folha 01 / 03 - Continua..."},
+      {"ex_impressao_nota_devolucao_tirolanz", "610105", "01 / 02"},
+      {"ex_impressao_nota_devolucao_caspelune", "610119", "FAZENDA BOA ESPERANCA-ESTRADA VICINAL KM 7"},
   };
   size_t devolucoes = 0;
   for (const TExportacao& e : kExportacoesImpressao) devolucoes += e.Tipo == TTipoExportacao::Devolucao;
