@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/U_Nota_Avulsa.h"
+#include "host/U_Nota_Faturada_Formularios.h"
 #include "platform/db/dbtables.h"
 #include "platform/print/rdprint.h"
 #include "platform/rtl/extenso.h"
@@ -53,6 +54,7 @@ std::string TextoImprimeNota() {
       ColunaCliente("ENTIDADE.CIDADE", "CLIENTE.CIDADE", "CIDADE_CLIENTE"),
       ColunaCliente("ENTIDADE.UF", "CLIENTE.UF", "UF_CLIENTE"),
       ColunaCliente("ENTIDADE.FONE", "CLIENTE.FONE", "FONE_CLIENTE"),
+      ColunasNotaFormularios(),
       "       CLIENTE.SUFRAMA, CLIENTE.DATA_VALIDADE_SUFRAMA, NOTA_SAIDA.SELO_FISCAL,",
       "       NOTA_SAIDA.OBSERVACOES, NOTA_SAIDA.OBSERVACOES_CORPO,",
       "       NOTA_SAIDA.DATA_EMISSAO, NOTA_SAIDA.DATA_SAIDA, TO_CHAR(SYSDATE, 'HH24:MI:SS') HORA_SAIDA,",
