@@ -12,7 +12,7 @@
 namespace saidatest {
 namespace {
 
-class OstraveneTest : public FormulariosTest {
+class OstraveneSaidaTest : public FormulariosTest {
  protected:
   bool Imprime() {
     dialogos.AnswerPrint(true);
@@ -21,7 +21,7 @@ class OstraveneTest : public FormulariosTest {
   const prn::TPage& Pagina(std::size_t p) const { return Relatorios().at(0).Pages.at(p); }
 };
 
-TEST_F(OstraveneTest, TheHostsNumberFiveHundredCountsOnOverThreeInvoices) {
+TEST_F(OstraveneSaidaTest, TheHostsNumberFiveHundredCountsOnOverThreeInvoices) {
   const auto notas = std::vector<TChavesNota>{NotaCom(2), NotaCom(2), NotaCom(2)};
   SelecionaNotas(notas);
   form->NumeroNotaDefinido = 1;
@@ -38,7 +38,7 @@ TEST_F(OstraveneTest, TheHostsNumberFiveHundredCountsOnOverThreeInvoices) {
   EXPECT_EQ(form->NumeroNotaImpressao, 503);
 }
 
-TEST_F(OstraveneTest, SequenceModeDrawsTheCompanysNextNumbers) {
+TEST_F(OstraveneSaidaTest, SequenceModeDrawsTheCompanysNextNumbers) {
   const auto notas = std::vector<TChavesNota>{NotaCom(2), NotaCom(2)};
   SelecionaNotas(notas);
   EXPECT_FALSE(Imprime());
@@ -53,9 +53,9 @@ struct CasoObservacao {
   int itens;
   int linha;
 };
-class OstraveneObservacaoTest : public OstraveneTest, public ::testing::WithParamInterface<CasoObservacao> {};
+class OstraveneSaidaObservacaoTest : public OstraveneSaidaTest, public ::testing::WithParamInterface<CasoObservacao> {};
 
-TEST_P(OstraveneObservacaoTest, TheObservationsStartOnTheLineOfTheItemCount) {
+TEST_P(OstraveneSaidaObservacaoTest, TheObservationsStartOnTheLineOfTheItemCount) {
   soProdutos = true;
   TNota n;
   n.Itens = GetParam().itens - 1;  // the body observation is an item row of its own
@@ -66,10 +66,10 @@ TEST_P(OstraveneObservacaoTest, TheObservationsStartOnTheLineOfTheItemCount) {
   EXPECT_NE(Texto(Pagina(0), l, 11), "<none>");
   EXPECT_EQ(Texto(Pagina(0), l - 1, 11), "<none>");
 }
-INSTANTIATE_TEST_SUITE_P(Linhas, OstraveneObservacaoTest,
+INSTANTIATE_TEST_SUITE_P(Linhas, OstraveneSaidaObservacaoTest,
                          ::testing::Values(CasoObservacao{9, 34}, CasoObservacao{11, 35}, CasoObservacao{13, 36}));
 
-TEST_F(OstraveneTest, ATransportServiceUnderSubstitutionPrintsItsThreeAmounts) {
+TEST_F(OstraveneSaidaTest, ATransportServiceUnderSubstitutionPrintsItsThreeAmounts) {
   soProdutos = true;
   const TChavesNota k = NotaCom(2);
   SelecionaNotas({k});
@@ -84,7 +84,7 @@ TEST_F(OstraveneTest, ATransportServiceUnderSubstitutionPrintsItsThreeAmounts) {
   EXPECT_EQ(Texto(Pagina(0), 55, 5), "ICMS A SER RETIDO  R$                2,40");
 }
 
-TEST_F(OstraveneTest, AReprintOfAPrintedInvoiceKeepsItsNumberAndTitles) {
+TEST_F(OstraveneSaidaTest, AReprintOfAPrintedInvoiceKeepsItsNumberAndTitles) {
   const TChavesNota k = NotaCom(2, 1, "I", 777);
   SelecionaNotas({k});
   EXPECT_FALSE(Imprime());
@@ -94,7 +94,7 @@ TEST_F(OstraveneTest, AReprintOfAPrintedInvoiceKeepsItsNumberAndTitles) {
   EXPECT_EQ(Sequencia(1), 1000);
 }
 
-TEST_F(OstraveneTest, ACompanyWithoutASequenceIsRefusedAndNothingIsWritten) {
+TEST_F(OstraveneSaidaTest, ACompanyWithoutASequenceIsRefusedAndNothingIsWritten) {
   const TChavesNota k = NotaCom(2, 3);
   SelecionaNotas({k});
   Sql("DELETE FROM QUELM_MAT.NOTA_SAIDA_SEQUENCIA WHERE CODIGO_EMPRESA = 3");
@@ -107,7 +107,7 @@ TEST_F(OstraveneTest, ACompanyWithoutASequenceIsRefusedAndNothingIsWritten) {
   EXPECT_EQ(NumeroGravado(k), k.Numero);
 }
 
-TEST_F(OstraveneTest, ACancelledPrintDialogDoesNothing) {
+TEST_F(OstraveneSaidaTest, ACancelledPrintDialogDoesNothing) {
   const TChavesNota k = NotaCom(2);
   SelecionaNotas({k});
   dialogos.AnswerPrint(false);
@@ -116,7 +116,7 @@ TEST_F(OstraveneTest, ACancelledPrintDialogDoesNothing) {
   EXPECT_EQ(Situacao(k), "G");
 }
 
-TEST_F(OstraveneTest, APreviewDrawsAndMarksNothing) {
+TEST_F(OstraveneSaidaTest, APreviewDrawsAndMarksNothing) {
   const auto notas = std::vector<TChavesNota>{NotaCom(2), NotaCom(2)};
   SelecionaNotas(notas);
   form->RDprint->OpcoesPreview.Preview = true;
@@ -144,7 +144,7 @@ class SegundaConexao : public SessaoEncaminhada {
   std::function<void()> aoBloquear_;
 };
 
-TEST_F(OstraveneTest, TwoConnectionsPrintingOneCompanyGetConsecutiveNumbers) {
+TEST_F(OstraveneSaidaTest, TwoConnectionsPrintingOneCompanyGetConsecutiveNumbers) {
   const auto notas = std::vector<TChavesNota>{NotaCom(2), NotaCom(2), NotaCom(2)};
   SelecionaNotas({notas[0], notas[1]});
   std::unique_ptr<db::Session> outra = db::OpenSession(params);

@@ -9,7 +9,7 @@ namespace {
 
 using prn::TSetupResposta;
 
-class TirolanzTest : public FormulariosTest {
+class TirolanzSaidaTest : public FormulariosTest {
  protected:
   void SetUp() override {
     FormulariosTest::SetUp();
@@ -23,7 +23,7 @@ class TirolanzTest : public FormulariosTest {
   const std::string kPontos = std::string(43, '.');
 };
 
-TEST_F(TirolanzTest, TwentyOneRowsCarryTheTwentyFirstToASecondPage) {
+TEST_F(TirolanzSaidaTest, TwentyOneRowsCarryTheTwentyFirstToASecondPage) {
   SelecionaNotas({NotaCom(21)});
   ImprimeDaPreview(true);
   EXPECT_FALSE(Imprime());
@@ -47,7 +47,7 @@ TEST_F(TirolanzTest, TwentyOneRowsCarryTheTwentyFirstToASecondPage) {
   EXPECT_EQ(Texto(p2, 77, 2), "<none>");
 }
 
-TEST_F(TirolanzTest, FortyRowsTakeTwoPagesAndTwentyOne) {
+TEST_F(TirolanzSaidaTest, FortyRowsTakeTwoPagesAndTwentyOne) {
   SelecionaNotas({NotaCom(40)});
   ImprimeDaPreview(true);
   EXPECT_FALSE(Imprime());
@@ -56,7 +56,7 @@ TEST_F(TirolanzTest, FortyRowsTakeTwoPagesAndTwentyOne) {
   EXPECT_NE(Texto(Folha(form->RDprint, 1), 52, 1), "<none>");  // row 40 on the last body line
 }
 
-TEST_F(TirolanzTest, TwentyRowsStayOnOnePageWithoutLabel) {
+TEST_F(TirolanzSaidaTest, TwentyRowsStayOnOnePageWithoutLabel) {
   SelecionaNotas({NotaCom(20)});
   ImprimeDaPreview(true);
   EXPECT_FALSE(Imprime());
@@ -65,7 +65,7 @@ TEST_F(TirolanzTest, TwentyRowsStayOnOnePageWithoutLabel) {
   EXPECT_EQ(Texto(Folha(form->RDprint, 0), 52, 8), "<none>");
 }
 
-TEST_F(TirolanzTest, ASetupCancelledOnTheSecondInvoiceLeavesTheFirstPrintedAndMarked) {
+TEST_F(TirolanzSaidaTest, ASetupCancelledOnTheSecondInvoiceLeavesTheFirstPrintedAndMarked) {
   const auto notas = std::vector<TChavesNota>{NotaCom(2), NotaCom(2), NotaCom(2)};
   SelecionaNotas(notas);
   ImprimeDaPreview(true);
@@ -80,7 +80,7 @@ TEST_F(TirolanzTest, ASetupCancelledOnTheSecondInvoiceLeavesTheFirstPrintedAndMa
                    .IsNull());
 }
 
-TEST_F(TirolanzTest, APreviewNotPrintedMarksNothing) {
+TEST_F(TirolanzSaidaTest, APreviewNotPrintedMarksNothing) {
   const auto notas = std::vector<TChavesNota>{NotaCom(2), NotaCom(2)};
   SelecionaNotas(notas);
   ImprimeDaPreview(false);
@@ -90,7 +90,7 @@ TEST_F(TirolanzTest, APreviewNotPrintedMarksNothing) {
   EXPECT_EQ(Situacao(notas[1]), "G");
 }
 
-TEST_F(TirolanzTest, ASelectionOfTwoCompaniesIsRefusedBeforeAnything) {
+TEST_F(TirolanzSaidaTest, ASelectionOfTwoCompaniesIsRefusedBeforeAnything) {
   const auto notas = std::vector<TChavesNota>{NotaCom(2, 1), NotaCom(2, 2)};
   SelecionaNotas(notas);
   ImprimeDaPreview(true);
@@ -100,7 +100,7 @@ TEST_F(TirolanzTest, ASelectionOfTwoCompaniesIsRefusedBeforeAnything) {
   EXPECT_EQ(Situacao(notas[0]), "G");
 }
 
-TEST_F(TirolanzTest, TheInvoicesCompanyGivesTheParameters) {
+TEST_F(TirolanzSaidaTest, TheInvoicesCompanyGivesTheParameters) {
   // the connection's company (1) prints the freight; company 2 does not
   SelecionaNotas({NotaCom(2, 2)});
   Sql("UPDATE QUELM_VEN.PARAMETROS SET IMPRIME_FRETE_NOTA = 0 WHERE CODIGO_EMPRESA = 2");

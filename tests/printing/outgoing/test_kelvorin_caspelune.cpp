@@ -1,0 +1,176 @@
+// The Kelvorin and Caspelune forms, selected by the host's key list: items
+// carried over with their "A TRANSPORTAR" and "DE TRANSPORTE" lines, one
+// page and one number per invoice however many load items it has, the
+// numbers (the host's counted on and stored; the six-digit rule of the
+// company's sequence), the index factor, and the key list bound as numbers.
+#include "platform/rtl/sysutils.h"
+#include "printing/outgoing/U_Impressao_Nota_Saida_Caspelune.h"
+#include "printing/outgoing/U_Impressao_Nota_Saida_Kelvorin.h"
+#include "tests/printing/outgoing/formularios_fixture.h"
+
+namespace saidatest {
+namespace {
+
+class KelvorinSaidaTest : public FormulariosTest {
+ protected:
+  bool Imprime() { return Roda(impressao_nota_saida_kelvorin); }
+  const prn::TPage& Pagina(std::size_t p) const { return Folha(form->RDprint2, p); }
+};
+
+TEST_F(KelvorinSaidaTest, NineteenRowsCarryTheLastToASecondPage) {
+  soProdutos = true;
+  SelecionaNotas({NotaCom(19)});
+  EXPECT_FALSE(Imprime());
+  ASSERT_EQ(form->RDprint2->Reports().size(), 1u);
+  ASSERT_EQ(form->RDprint2->Reports()[0].Pages.size(), 2u);
+  const std::string aTransportar = Texto(Pagina(0), 39, 28);
+  EXPECT_EQ(aTransportar.rfind("A TRANSPORTAR....    ", 0), 0u) << aTransportar;
+  EXPECT_NE(Texto(Pagina(0), 38, 1), "<none>");
+  EXPECT_EQ(Texto(Pagina(0), 42, 14), "******");
+  const std::string deTransporte = Texto(Pagina(1), 21, 10);
+  EXPECT_EQ(deTransporte.rfind("DE TRANSPORTE .....  ", 0), 0u) << deTransporte;
+  EXPECT_NE(Texto(Pagina(1), 22, 1), "<none>");
+  EXPECT_EQ(Texto(Pagina(1), 23, 1), "<none>");
+  EXPECT_NE(Texto(Pagina(1), 10, 2), "<none>");  // the client block again
+}
+
+TEST_F(KelvorinSaidaTest, ALongHostNumberPrintsItsLastSixDigits) {
+  SelecionaNotas({NotaCom(2)});
+  form->NumeroNotaDefinido = 1;
+  form->NumeroNotaImpressao = 1234567;
+  EXPECT_FALSE(Imprime());
+  EXPECT_EQ(Texto(Pagina(0), 3, 124), "234567");
+  EXPECT_EQ(Texto(Pagina(0), 63, 124), "234567");
+}
+
+TEST_F(KelvorinSaidaTest, TheHostsNumberCountsOnByOneAndIsStoredEvenUnderFormControl) {
+  const auto notas = std::vector<TChavesNota>{NotaCom(2), NotaCom(2)};
+  SelecionaNotas(notas);
+  Sql("UPDATE QUELM.CONFIG_QUELM SET CONTROLA_FORMULARIO = 1");
+  form->NumeroNotaDefinido = 1;
+  form->NumeroNotaImpressao = 100;
+  EXPECT_FALSE(Imprime());
+  EXPECT_EQ(Texto(Pagina(0), 3, 124), "100");
+  EXPECT_EQ(Texto(Pagina(1), 3, 124), "101");
+  // read by the test's own connection: stored and committed
+  EXPECT_EQ(NumeroGravado(notas[0]), 100);
+  EXPECT_EQ(NumeroGravado(notas[1]), 101);
+  EXPECT_EQ(Serie(notas[1]), "U");
+  EXPECT_EQ(Situacao(notas[1]), "I");
+  EXPECT_EQ(form->NumeroNotaImpressao, 102);
+}
+
+TEST_F(KelvorinSaidaTest, OwnNumbersAndACancelledSetupWritesNothing) {
+  const TChavesNota k = NotaCom(2);
+  SelecionaNotas({k});
+  respostas = {prn::TSetupResposta::Cancelar};
+  EXPECT_TRUE(Imprime());
+  EXPECT_EQ(Situacao(k), "G");
+  respostas.clear();
+  EXPECT_FALSE(Imprime());
+  EXPECT_EQ(Texto(Pagina(0), 3, 124), rtl::FloatToStr(k.Numero));
+  EXPECT_EQ(Situacao(k), "I");
+  EXPECT_EQ(NumeroGravado(k), k.Numero);
+}
+
+class CaspeluneSaidaTest : public FormulariosTest {
+ protected:
+  bool Imprime() { return Roda(impressao_nota_saida_caspelune); }
+  const prn::TPage& Pagina(std::size_t p) const { return Folha(form->RDprint3, p); }
+  // A lot of the invoice's order pointing at a product current-account entry.
+  double Lote(const TChavesNota& k) {
+    const double conta = k.Sequencial + 50000, item = k.Sequencial + 60000;
+    Sql("INSERT INTO QUELM_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO) VALUES (" +
+        notas_teste::Numero(item) + ", " + notas_teste::Numero(k.Pedido) + ")");
+    Sql("INSERT INTO QUELM_VEN.ITEM_PEDIDO_LOTE (SEQUENCIAL_CONTA_CORRENTE, SEQUENCIAL_ITEM_PEDIDO) VALUES (" +
+        notas_teste::Numero(conta) + ", " + notas_teste::Numero(item) + ")");
+    Sql("INSERT INTO QUELM_VEN.CONTA_CORRENTE_PRODUTO (SEQUENCIAL_CONTA_CORRENTE, DOCUMENTO) VALUES (" +
+        notas_teste::Numero(conta) + ", NULL)");
+    return conta;
+  }
+  rtl::Variant DocumentoLote(double conta) {
+    return Um("select documento from quelm_ven.conta_corrente_produto where sequencial_conta_corrente = " +
+              notas_teste::Numero(conta));
+  }
+};
+
+TEST_F(CaspeluneSaidaTest, SeventeenRowsCarryTheLastToASecondPage) {
+  SelecionaNotas({NotaCom(17)});
+  EXPECT_FALSE(Imprime());
+  ASSERT_EQ(form->RDprint3->Reports()[0].Pages.size(), 2u);
+  EXPECT_NE(Texto(Pagina(0), 36, 2), "<none>");
+  EXPECT_EQ(Texto(Pagina(0), 37, 2), "<none>");
+  const std::string aTransportar = Texto(Pagina(0), 38, 28);
+  EXPECT_EQ(aTransportar.rfind("A TRANSPORTAR....    ", 0), 0u) << aTransportar;
+  EXPECT_EQ(Texto(Pagina(0), 39, 8).rfind("Nr. Pedido: ", 0), 0u);
+  const std::string deTransporte = Texto(Pagina(1), 22, 1);
+  EXPECT_EQ(deTransporte.rfind("DE TRANSPORTE .....  ", 0), 0u) << deTransporte;
+  EXPECT_NE(Texto(Pagina(1), 23, 2), "<none>");
+  EXPECT_EQ(Texto(Pagina(1), 24, 2), "<none>");
+}
+
+TEST_F(CaspeluneSaidaTest, TheSixDigitRuleSkipsAMillionOnTheInvoiceTitlesSequenceAndLots) {
+  const TChavesNota k = NotaCom(2);
+  SelecionaNotas({k});
+  Sql("UPDATE QUELM_MAT.NOTA_SAIDA_SEQUENCIA SET SEQUENCIA_NOTA = 999999 WHERE CODIGO_EMPRESA = 1");
+  const double lote = Lote(k);
+  EXPECT_FALSE(Imprime());
+  EXPECT_EQ(NumeroGravado(k), 1000001);
+  EXPECT_EQ(Titulo(k.Titulos[0]), "1000001-1");
+  EXPECT_EQ(Sequencia(1), 1000001);
+  EXPECT_EQ(rtl::VarToFloatDef(DocumentoLote(lote), 0), 1000001);
+  EXPECT_EQ(Situacao(k), "I");
+  // the installment box already shows the title's new number
+  EXPECT_EQ(Texto(Pagina(0), 17, 2), "1000001-1");
+}
+
+TEST_F(CaspeluneSaidaTest, WithoutAnIndexTheInstallmentsKeepTheirValues) {
+  const TChavesNota k = NotaCom(2);
+  SelecionaNotas({k});
+  const std::string valor = rtl::FormatFloat(
+      "###,###,##0.00",
+      Um("select valor from quelm_fin.titulo_receber where sequencial_titulo_receber = " +
+         notas_teste::Numero(k.Titulos[0]))
+          .AsFloat());
+  EXPECT_FALSE(Imprime());
+  EXPECT_EQ(rtl::Trim(Texto(Pagina(0), 17, 31)), valor);
+  EXPECT_NE(valor, "0,00");
+}
+
+TEST_F(CaspeluneSaidaTest, AnInvoiceOnTwoLoadItemsPrintsOnceAndTakesOneNumber) {
+  const TChavesNota k = NotaCom(2);
+  SelecionaNotas({k}, 2);
+  EXPECT_FALSE(Imprime());
+  EXPECT_EQ(form->RDprint3->Reports()[0].Pages.size(), 1u);
+  EXPECT_EQ(NumeroGravado(k), 1001);
+  EXPECT_EQ(Sequencia(1), 1001);
+}
+
+TEST_F(CaspeluneSaidaTest, TheKeyListBindsOnlyItsNumbers) {
+  const TChavesNota a = NotaCom(2), b = NotaCom(2);
+  SelecionaNotas({a, b});
+  form->NotasSelecionadas =
+      notas_teste::Numero(a.Sequencial) + ",x;DROP TABLE QUELM_MAT.NOTA_SAIDA," + notas_teste::Numero(b.Sequencial);
+  EXPECT_FALSE(Imprime());
+  EXPECT_EQ(form->RDprint3->Reports()[0].Pages.size(), 2u);
+  const std::string sql = form->Q_Imprime_Nota->SQL().Text();
+  EXPECT_NE(sql.find("IN (:chave_0, :chave_1)"), std::string::npos) << sql;
+  EXPECT_EQ(sql.find("DROP"), std::string::npos);
+  EXPECT_EQ(Situacao(a), "I");
+  EXPECT_EQ(Situacao(b), "I");
+}
+
+TEST_F(CaspeluneSaidaTest, APreviewNumbersAndMarksNothing) {
+  const TChavesNota k = NotaCom(2);
+  SelecionaNotas({k});
+  const double lote = Lote(k);
+  form->RDprint3->OpcoesPreview.Preview = true;
+  EXPECT_FALSE(Imprime());
+  EXPECT_EQ(NumeroGravado(k), k.Numero);
+  EXPECT_EQ(Sequencia(1), 1000);
+  EXPECT_TRUE(DocumentoLote(lote).IsNull());
+  EXPECT_EQ(Situacao(k), "G");
+}
+
+}  // namespace
+}  // namespace saidatest
