@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "printing/kit/numeracao.h"
+#include "printing/kit/transacao.h"
 #include "printing/outgoing/U_Impressao_Nota_Saida_Ostravene.h"
 #include "tests/printing/outgoing/formularios_fixture.h"
 #include "tests/support/sessao_encaminhada.h"
@@ -126,6 +127,52 @@ TEST_F(OstraveneSaidaTest, APreviewDrawsAndMarksNothing) {
   EXPECT_EQ(NumeroGravado(notas[0]), notas[0].Numero);
   EXPECT_EQ(Situacao(notas[0]), "G");
   EXPECT_EQ(Sequencia(1), 1000);
+}
+
+// A statement that fails the n-th time it runs.
+class FalhaNaVez : public SessaoEncaminhada {
+ public:
+  FalhaNaVez(db::Session& real, std::string trecho, int vez)
+      : SessaoEncaminhada(real), trecho_(std::move(trecho)), vez_(vez) {}
+  db::ResultSet Execute(std::string_view sql, const std::vector<db::BindValue>& binds) override {
+    if (sql.find(trecho_) != std::string_view::npos && ++vezes_ == vez_) throw ConexaoPerdida();
+    return SessaoEncaminhada::Execute(sql, binds);
+  }
+
+ private:
+  std::string trecho_;
+  int vez_;
+  int vezes_ = 0;
+};
+
+TEST_F(OstraveneSaidaTest, AFailureOnTheSecondInvoiceEndsTheReportAndMarksOnlyTheFirst) {
+  const auto notas = std::vector<TChavesNota>{NotaCom(2), NotaCom(2), NotaCom(2)};
+  SelecionaNotas(notas);
+  FalhaNaVez falha(*sessao, "formata_rg_inscricao", 2);
+  base.SetHandle(&falha);
+  dialogos.AnswerPrint(true);
+  EXPECT_THROW(Roda(impressao_nota_saida_ostravene), db::EDBEngineError);
+  base.SetHandle(sessao.get());
+  ASSERT_EQ(Relatorios().size(), 1u);  // ended, with what it held
+  EXPECT_EQ(Situacao(notas[0]), "I");
+  EXPECT_EQ(NumeroGravado(notas[0]), 1001);
+  EXPECT_EQ(Situacao(notas[1]), "G");
+  EXPECT_EQ(Situacao(notas[2]), "G");
+  EXPECT_EQ(NumeroGravado(notas[2]), notas[2].Numero);
+  EXPECT_FALSE(base.InTransaction());
+}
+
+TEST_F(OstraveneSaidaTest, InsideTheHostsTransactionNothingIsPrintedOrWritten) {
+  const TChavesNota k = NotaCom(2);
+  SelecionaNotas({k});
+  base.StartTransaction();
+  EXPECT_TRUE(Imprime());
+  base.Rollback();
+  EXPECT_TRUE(Relatorios().empty());
+  ASSERT_EQ(Mensagens().size(), 1u);
+  EXPECT_EQ(Mensagens()[0], kit::kTransacaoAberta);
+  EXPECT_EQ(Situacao(k), "G");
+  EXPECT_EQ(NumeroGravado(k), k.Numero);
 }
 
 // A second connection drawing numbers of the same company while the layout
