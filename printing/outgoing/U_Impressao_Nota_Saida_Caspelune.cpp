@@ -44,7 +44,8 @@ const TCelula kCabecalho[] = {
     {Calculo([](const TNotaFormulario& n) {
        return rtl::Variant(DocumentoFatiado(n.Texto("TIPO_PESSOA") == "J", n.Texto("CGC_CLIENTE")));
      }),
-     {}, {{10, 64}}},
+     {},
+     {{10, 64}}},
     {Coluna("DATA_EMISSAO"), {}, {{10, 87}}},
     {Coluna("ENDERECO_CLIENTE"), {}, {{12, 2}}},
     {Coluna("BAIRRO_CLIENTE"), {}, {{12, 48}}},
@@ -86,14 +87,16 @@ const TCelula kProduto[] = {
        return rtl::Variant(rtl::Copy(rtl::VarToStr(Campo(n, "NOME_PRODUTO")), 1, 25) + "/" +
                            rtl::Copy(rtl::VarToStr(Campo(n, "NOME_LINHA")), 1, 20));
      }),
-     {}, {{0, 8, prn::Comprimir17}}},
+     {},
+     {{0, 8, prn::Comprimir17}}},
     {Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 48}}},
     {Coluna("CODIGO_UNIDADE_MEDIDA"), {}, {{0, 52}}},
     {Coluna("QUANTIDADE"), Numero(",0.00", 6, kJusta), {{0, 55}}},
     {Coluna("VALOR_UNITARIO"), Numero("#,##0.000000", 12, kJusta), {{0, 65}}},
     {Coluna("VALOR_TOTAL_PRODUTO"), Numero("##,###,##0.00#", 14, kJusta), {{0, 79}}},
     {Calculo([](const TNotaFormulario& n) { return rtl::Variant(AliquotaPercentual(Campo(n, "ALIQUOTA_ICMS"))); }),
-     Alinhado(kJusta, 5), {{0, 92}}},
+     Alinhado(kJusta, 5),
+     {{0, 92}}},
 };
 const TCelula kObservacaoProduto[] = {
     {Coluna("OBSERVACAO_PRODUTO"), Fatia(1, 55), {{0, 7, prn::Comprimir17}}},
@@ -104,7 +107,8 @@ const TCelula kObservacaoProduto2[] = {
 
 // The order number and the registration text: on every page.
 const TCelula kPedido[] = {
-    {Calculo([](const TNotaFormulario& n) { return rtl::Variant("Nr. Pedido: " + n.Texto("NUMERO_PEDIDO")); }), {},
+    {Calculo([](const TNotaFormulario& n) { return rtl::Variant("Nr. Pedido: " + n.Texto("NUMERO_PEDIDO")); }),
+     {},
      {{39, 8}}},
     {Calculo([](const TNotaFormulario&) { return rtl::Variant(Registro()); }), {}, {{40, 78}}},
 };
@@ -123,7 +127,8 @@ const TCelula kTotais[] = {
     {Coluna("TRANSPORTATORA_E_MOTORISTA"), {}, {{47, 4, prn::Comprimir17}}},
     {Coluna("TIPO_FRETE"), {}, {{47, 58}}},
     {Coluna("PLACA_VEICULO"), {}, {{47, 60}}},
-    {Calculo([](const TNotaFormulario& n) { return rtl::Variant(DocumentoTransportadora(n, "/*PRG #6467*/ ")); }), {},
+    {Calculo([](const TNotaFormulario& n) { return rtl::Variant(DocumentoTransportadora(n, "/*PRG #6467*/ ")); }),
+     {},
      {{47, 75}}},
     {Coluna("ENDERECO_TRANSPORTADORA"), {}, {{49, 4}}},
     {Coluna("CIDADE_TRANSPORTADORA"), {}, {{49, 48}}},
@@ -133,13 +138,15 @@ const TCelula kTotais[] = {
     {Coluna("ESPECIE_VOLUMES"), {}, {{51, 20}}},
     {Coluna("PESO_BRUTO"), Numero("#,##0.000", 9, kJusta), {{51, 72}}},
     {Coluna("PESO_LIQUIDO"), Numero("#,##0.000", 9, kJusta), {{51, 85}}},
-    {Calculo([](const TNotaFormulario& n) { return rtl::Variant(JuntaLinhas(n.Texto("OBSERVACAO_NOTA"))); }), {},
+    {Calculo([](const TNotaFormulario& n) { return rtl::Variant(JuntaLinhas(n.Texto("OBSERVACAO_NOTA"))); }),
+     {},
      {{54, 10}}},
 };
 
 // The packaging declaration, with the installation's return address.
 std::string Declaracao() {
-  return std::string("Declaramos que o(s) produto(s) está(ao) adequadamente embalado(s) e acondicionado(s) para suportar ") +
+  return std::string(
+             "Declaramos que o(s) produto(s) está(ao) adequadamente embalado(s) e acondicionado(s) para suportar ") +
          "os riscos de carregamento, transporte, descarga e transbordo conf. Legislação em vigor." +
          "Siga as instruções contidas no rotulo e bula. LOCAL DE DEVOLUCAO DE EMBALAGEM VAZIA:" +
          Configuracao("local_devolucao_embalagem");
@@ -149,9 +156,17 @@ std::vector<kit::TTextoFixo> Asteriscos() {
   std::vector<kit::TTextoFixo> p;
   for (int coluna : {8, 24, 50, 70, 82}) p.push_back({42, coluna, "******"});
   for (int coluna : {8, 24, 50, 70, 82}) p.push_back({44, coluna, "******"});
-  p.insert(p.end(), {{47, 4, "****************"}, {47, 58, "**"}, {47, 60, "********"}, {47, 75, "***"},
-                     {49, 4, "****************"}, {49, 48, "****************"}, {49, 71, "***"},
-                     {49, 75, "*********"}, {51, 10, "***"}, {51, 20, "*****"}, {51, 72, "*******"},
+  p.insert(p.end(), {{47, 4, "****************"},
+                     {47, 58, "**"},
+                     {47, 60, "********"},
+                     {47, 75, "***"},
+                     {49, 4, "****************"},
+                     {49, 48, "****************"},
+                     {49, 71, "***"},
+                     {49, 75, "*********"},
+                     {51, 10, "***"},
+                     {51, 20, "*****"},
+                     {51, 72, "*******"},
                      {51, 85, "*******"}});
   return p;
 }
@@ -174,15 +189,15 @@ const kit::TContinuacao kContinuacao{
 // The index factor of the invoice's titles at its issue date: 1 for the
 // currency ("REAL") and for titles without an index.
 double Fator(const TNotaFormulario& n) {
-  auto q = kit::Abre(n.Banco(),
-                     {"SELECT /*PRG #6467*/ quelm_fin.valor_indice( t.codigo_indice, :p_data_base) valor_indice,",
-                      "       i.descricao", "  FROM quelm_fin.titulo_receber t, quelm_mat.nota_saida n, quelm_ven.pedido p,",
-                      "       quelm_fin.indice i, quelm_fin.relacionamento_titulo_receber r",
-                      " WHERE t.sequencial_titulo_receber = r.sequencial_titulo_receber",
-                      "   AND r.sequencial_pedido = p.sequencial_pedido", "   AND p.sequencial_pedido = n.sequencial_pedido",
-                      "   AND t.codigo_indice = i.codigo_indice", "   AND n.sequencial_nota_saida = :p_sequencial_nota_saida"},
-                     {{"p_sequencial_nota_saida", n.Numero("SEQUENCIAL_NOTA_SAIDA")},
-                      {"p_data_base", n.Valor("DATA_EMISSAO")}});
+  auto q = kit::Abre(
+      n.Banco(),
+      {"SELECT /*PRG #6467*/ quelm_fin.valor_indice( t.codigo_indice, :p_data_base) valor_indice,",
+       "       i.descricao", "  FROM quelm_fin.titulo_receber t, quelm_mat.nota_saida n, quelm_ven.pedido p,",
+       "       quelm_fin.indice i, quelm_fin.relacionamento_titulo_receber r",
+       " WHERE t.sequencial_titulo_receber = r.sequencial_titulo_receber",
+       "   AND r.sequencial_pedido = p.sequencial_pedido", "   AND p.sequencial_pedido = n.sequencial_pedido",
+       "   AND t.codigo_indice = i.codigo_indice", "   AND n.sequencial_nota_saida = :p_sequencial_nota_saida"},
+      {{"p_sequencial_nota_saida", n.Numero("SEQUENCIAL_NOTA_SAIDA")}, {"p_data_base", n.Valor("DATA_EMISSAO")}});
   if (q->Eof()) return 1;
   if (rtl::AnsiUpperCase(q->FieldByName("DESCRICAO")->AsString()) == "REAL") return 1;
   const rtl::Variant v = q->FieldByName("VALOR_INDICE")->Value();
@@ -195,7 +210,8 @@ void Parcelas(TNotaFormulario& n) {
   q.ParamByName("Sequencial_Nota_Saida")->SetAsFloat(n.Numero("SEQUENCIAL_NOTA_SAIDA"));
   q.Open();
   n.Fator = Fator(n);
-  for (int i = 0; i < 4 && !q.Eof(); ++i, q.Next()) n.Celulas(i < 2 ? kParcelaEsquerda : kParcelaDireita, &q, 17 + i % 2);
+  for (int i = 0; i < 4 && !q.Eof(); ++i, q.Next())
+    n.Celulas(i < 2 ? kParcelaEsquerda : kParcelaDireita, &q, 17 + i % 2);
   q.Close();
 }
 
@@ -218,7 +234,8 @@ std::vector<kit::TLinhaCorpo> Itens(TNotaFormulario& n, db::TQuery& q) {
     const db::TField* obs = q.FieldByName("OBSERVACAO_PRODUTO");
     if (obs->IsNull()) continue;
     linhas.push_back({.Imprime = imprime(kObservacaoProduto), .ComAnterior = true});
-    if (rtl::Length(obs->AsString()) > 55) linhas.push_back({.Imprime = imprime(kObservacaoProduto2), .ComAnterior = true});
+    if (rtl::Length(obs->AsString()) > 55)
+      linhas.push_back({.Imprime = imprime(kObservacaoProduto2), .ComAnterior = true});
   }
   return linhas;
 }
@@ -240,9 +257,9 @@ void Imprime(TNotaFormulario& n) {
   n.Celulas(kCabecalho);
   Parcelas(n);
   const std::vector<kit::TLinhaCorpo> linhas = Itens(n, itens);
-  kit::ImprimeCorpo(n.Report(), kContinuacao, linhas,
-                    {.Cabecalho = [&n](int) { n.Celulas(kCabecalho); },
-                     .Continua = [&n](int, int) { n.Celulas(kPedido); }});
+  kit::ImprimeCorpo(
+      n.Report(), kContinuacao, linhas,
+      {.Cabecalho = [&n](int) { n.Celulas(kCabecalho); }, .Continua = [&n](int, int) { n.Celulas(kPedido); }});
   Observacoes(n);
   n.Celulas(kPedido);
   n.Celulas(kTotais);
@@ -270,10 +287,9 @@ kit::TMarcacoes::TMarca Marca(const TNotaFormulario& n) {
     if (!nova) return;
     kit::Executa(banco,
                  {"UPDATE /*PRG #6467*/ quelm_ven.conta_corrente_produto", "   SET documento = :nota_saida",
-                  " WHERE sequencial_conta_corrente IN (",
-                  " SELECT /*PRG #6467*/ l.sequencial_conta_corrente", "   FROM quelm_ven.item_pedido_lote l, ",
-                  "        quelm_ven.item_pedido i,", "        quelm_mat.nota_saida n",
-                  "  WHERE l.sequencial_item_pedido = i.sequencial_item_pedido ",
+                  " WHERE sequencial_conta_corrente IN (", " SELECT /*PRG #6467*/ l.sequencial_conta_corrente",
+                  "   FROM quelm_ven.item_pedido_lote l, ", "        quelm_ven.item_pedido i,",
+                  "        quelm_mat.nota_saida n", "  WHERE l.sequencial_item_pedido = i.sequencial_item_pedido ",
                   "    AND i.sequencial_pedido      = n.sequencial_pedido",
                   "    AND n.sequencial_nota_saida  = :sequencial_nota_saida)"},
                  {{"nota_saida", nota.Nota}, {"sequencial_nota_saida", nota.SequencialNotaSaida}});
@@ -282,7 +298,8 @@ kit::TMarcacoes::TMarca Marca(const TNotaFormulario& n) {
 
 // The client's column, or the rural property's when the invoice has one.
 std::string DaPropriedade(const char* propriedade, const char* cliente, const char* nome) {
-  return std::string("       DECODE(PR.ID_PROPRIEDADE_RURAL, NULL, ") + cliente + ", " + propriedade + ") " + nome + ",";
+  return std::string("       DECODE(PR.ID_PROPRIEDADE_RURAL, NULL, ") + cliente + ", " + propriedade + ") " + nome +
+         ",";
 }
 
 const TFormulario kCaspelune{
@@ -308,9 +325,12 @@ const TFormulario kCaspelune{
          "       DECODE(PR.ID_PROPRIEDADE_RURAL,NULL,C.BAIRRO,' ') BAIRRO_CLIENTE,",
          "       TRANSLATE(C.CGC, '0123456789.-/', '0123456789') CGC_CLIENTE,",
          DaPropriedade("PR.INSCRICAO_ESTADUAL", "C.INSCRICAO_ESTADUAL", "INSCRICAO_ESTADUAL_CLIENTE"),
-         DaPropriedade("PR.FONE", "C.FONE", "FONE_CLIENTE"), DaPropriedade("PR.CIDADE", "C.CIDADE", "CIDADE_CLIENTE"),
-         DaPropriedade("PR.CEP", "C.CEP", "CEP_CLIENTE"), "       C.TIPO_PESSOA,",
-         DaPropriedade("PR.UF", "C.UF", "UF_CLIENTE"), "       C.SUFRAMA, T.SEQUENCIAL_TRANSPORTADORA,",
+         DaPropriedade("PR.FONE", "C.FONE", "FONE_CLIENTE"),
+         DaPropriedade("PR.CIDADE", "C.CIDADE", "CIDADE_CLIENTE"),
+         DaPropriedade("PR.CEP", "C.CEP", "CEP_CLIENTE"),
+         "       C.TIPO_PESSOA,",
+         DaPropriedade("PR.UF", "C.UF", "UF_CLIENTE"),
+         "       C.SUFRAMA, T.SEQUENCIAL_TRANSPORTADORA,",
          "       (CASE WHEN (T.SEQUENCIAL_TRANSPORTADORA IS NULL) THEN 'O PROPRIO' ELSE T.RAZAO_SOCIAL END)"
          " RAZAO_SOCIAL_TRANSPORTADORA,",
          "       DECODE(R.NOME_MOTORISTA, NULL, F.NOME, R.NOME_MOTORISTA) NOME_MOTORISTA,",
@@ -328,7 +348,8 @@ const TFormulario kCaspelune{
          "       QUELM_FIS.VALOR_IPI(N.SEQUENCIAL_NOTA_SAIDA) VALOR_TOTAL_IPI",
          "  FROM QUELM_MAT.NOTA_SAIDA N, QUELM_FIN.CLIENTE C, QUELM_AGR.PROPRIEDADE_RURAL PR,",
          "       QUELM_VEN.TRANSPORTADORA T, QUELM_VEN.PEDIDO P, QUELM_VEN.ROMANEIO R, QUELM_RH.FUNCIONARIO F",
-         " WHERE C.CODIGO_CLIENTE = N.CODIGO_CLIENTE", "   AND P.SEQUENCIAL_PEDIDO = N.SEQUENCIAL_PEDIDO",
+         " WHERE C.CODIGO_CLIENTE = N.CODIGO_CLIENTE",
+         "   AND P.SEQUENCIAL_PEDIDO = N.SEQUENCIAL_PEDIDO",
          "   AND T.SEQUENCIAL_TRANSPORTADORA (+) = N.SEQUENCIAL_TRANSPORTADORA",
          "   AND R.SEQUENCIAL_ROMANEIO = P.SEQUENCIAL_ROMANEIO",
          "   AND PR.ID_PROPRIEDADE_RURAL (+) = N.ID_PROPRIEDADE_RURAL",

@@ -43,7 +43,8 @@ const TCelula kCabecalho[] = {
     {Calculo([](const TNotaFormulario& n) {
        return rtl::Variant(DocumentoFatiado(n.Texto("TIPO_PESSOA") == "J", n.Texto("CGC_CLIENTE")));
      }),
-     {}, {{10, 90}}},
+     {},
+     {{10, 90}}},
     {Coluna("DATA_EMISSAO"), {}, {{10, 125}}},
     {Coluna("ENDERECO_CLIENTE"), {}, {{12, 2}}},
     {Coluna("BAIRRO_CLIENTE"), {}, {{12, 65}}},
@@ -52,7 +53,8 @@ const TCelula kCabecalho[] = {
     {Coluna("CIDADE_CLIENTE"), {}, {{14, 2}}},
     {Coluna("UF_CLIENTE"), {}, {{14, 84}}},
     {Coluna("INSCRICAO_ESTADUAL_CLIENTE"), {}, {{14, 90}}},
-    {Calculo([](const TNotaFormulario&) { return rtl::Variant(rtl::FormatDateTime("hh:nn:ss", rtl::Now())); }), {},
+    {Calculo([](const TNotaFormulario&) { return rtl::Variant(rtl::FormatDateTime("hh:nn:ss", rtl::Now())); }),
+     {},
      {{14, 126}}},
 };
 
@@ -77,11 +79,13 @@ const TCelula kProduto[] = {
     {Coluna("VALOR_UNITARIO"), Numero("#,##0.00####", 12, kJusta), {{0, 95}}},
     {Coluna("VALOR_TOTAL_PRODUTO"), Numero("##,###,##0.00#", 14, kJusta), {{0, 119}}},
     {Calculo([](const TNotaFormulario& n) { return rtl::Variant(AliquotaPercentual(Campo(n, "ALIQUOTA_ICMS"))); }),
-     Alinhado(kJusta, 5), {{0, 132}}},
+     Alinhado(kJusta, 5),
+     {{0, 132}}},
 };
 const TCelula kObservacao[] = {
     {Calculo([](const TNotaFormulario& n) { return rtl::Variant(JuntaLinhas(rtl::VarToStr(Campo(n, "OBSERVACAO")))); }),
-     {}, {{0, 15}}},
+     {},
+     {{0, 15}}},
 };
 
 const TCelula kTotais[] = {
@@ -106,7 +110,8 @@ const TCelula kTotais[] = {
     {Coluna("ESPECIE_VOLUMES"), {}, {{51, 21}}},
     {Coluna("PESO_BRUTO"), Numero("#,##0.000", 9, kJusta), {{51, 103}}},
     {Coluna("PESO_LIQUIDO"), Numero("#,##0.000", 9, kJusta), {{51, 126}}},
-    {Calculo([](const TNotaFormulario& n) { return rtl::Variant(JuntaLinhas(n.Texto("OBSERVACAO_NOTA"))); }), {},
+    {Calculo([](const TNotaFormulario& n) { return rtl::Variant(JuntaLinhas(n.Texto("OBSERVACAO_NOTA"))); }),
+     {},
      {{54, 10}}},
     {TextoNumero(), {}, {{63, 124}}},
 };
@@ -115,10 +120,19 @@ std::vector<kit::TTextoFixo> Asteriscos() {
   std::vector<kit::TTextoFixo> p;
   for (int linha : {42, 44})
     for (int coluna : {14, 40, 63, 93, 123}) p.push_back({linha, coluna, "******"});
-  p.insert(p.end(), {{47, 6, "****************"}, {47, 82, "***"}, {47, 87, "********"}, {47, 102, "***"},
-                     {47, 114, "********"}, {49, 6, "****************"}, {49, 65, "****************"},
-                     {49, 102, "***"}, {49, 114, "*********"}, {51, 6, "***"}, {51, 28, "*****"},
-                     {51, 103, "*******"}, {51, 127, "*******"}});
+  p.insert(p.end(), {{47, 6, "****************"},
+                     {47, 82, "***"},
+                     {47, 87, "********"},
+                     {47, 102, "***"},
+                     {47, 114, "********"},
+                     {49, 6, "****************"},
+                     {49, 65, "****************"},
+                     {49, 102, "***"},
+                     {49, 114, "*********"},
+                     {51, 6, "***"},
+                     {51, 28, "*****"},
+                     {51, 103, "*******"},
+                     {51, 127, "*******"}});
   return p;
 }
 

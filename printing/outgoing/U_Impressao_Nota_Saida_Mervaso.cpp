@@ -50,7 +50,8 @@ const TCelula kCabecalho[] = {
        const double tipo = Parametro(n, "IMPRIME_TIPO_NOTA");
        return tipo == 1 || tipo == 3 ? rtl::Variant("XX") : rtl::Variant();
      }),
-     {}, {{8, 105}, {8, 105}}},
+     {},
+     {{8, 105}, {8, 105}}},
     {NumeroNota(), Numero("000000"), {{7, 148, prn::Expandido}, {7, 148, prn::Expandido}}},
     {Coluna("DESCRICAO_NATUREZA_OPERACAO"), Fatia(1, 40), {{14, 5, prn::Comprimir17}, {14, 5, prn::Comprimir17}}},
     {Coluna("CODIGO_NATUREZA_OPERACAO"), {}, {{14, 48}, {14, 48}}},
@@ -58,7 +59,8 @@ const TCelula kCabecalho[] = {
     {Calculo([](const TNotaFormulario& n) {
        return rtl::Variant(DocumentoFatiado(n.Texto("TIPO_PESSOA") == "J", n.Texto("CGC_CLIENTE")));
      }),
-     {}, {{17, 115}, {17, 115}}},
+     {},
+     {{17, 115}, {17, 115}}},
     {Coluna("DATA_EMISSAO"), {}, {{17, 150}, {17, 150}}},
     {Coluna("ENDERECO_CLIENTE"), {}, {{19, 5}, {19, 5}}},
     {Coluna("BAIRRO_CLIENTE"), {}, {{19, 85}, {19, 85}}},
@@ -70,12 +72,14 @@ const TCelula kCabecalho[] = {
     {Calculo([](const TNotaFormulario& n) {
        return n.Texto("TIPO_PESSOA") == "J" ? n.Valor("INSCRICAO_ESTADUAL_CLIENTE") : rtl::Variant("ISENTO");
      }),
-     {}, {{21, 120}, {21, 120}}},
+     {},
+     {{21, 120}, {21, 120}}},
     {Calculo([](const TNotaFormulario& n) {
        if (Parametro(n, "UTILIZA_SELO_FISCAL") != 1) return rtl::Variant();
        return rtl::Variant("ESTA NF ACOMPANHA SELO FISCAL N. " + n.Texto("SELO_FISCAL"));
      }),
-     {}, {{24, 9}, {24, 9}}},
+     {},
+     {{24, 9}, {24, 9}}},
     {Fixo("NCM"), {}, {{26, 65}, {26, 65}}},
 };
 
@@ -97,17 +101,20 @@ const TCelula kItem[] = {
 const TCelula kTotais[] = {
     {Coluna("OBSERVACOES"), {}, {{43, 45}, {43, 45}}},
     {Calculo([](const TNotaFormulario& n) { return SemIcmsProprio(n) ? rtl::Variant(0.0) : n.Valor("BASE_ICMS"); }),
-     Numero(kValor, 0, kSolto), {{45, 26}, {45, 26}}},
+     Numero(kValor, 0, kSolto),
+     {{45, 26}, {45, 26}}},
     {Calculo([](const TNotaFormulario& n) {
        if (SemIcmsProprio(n) || n.Numero("DESTACA_ICMS") != 1) return rtl::Variant(0.0);
        return n.Valor("IMPOSTO_ICMS");
      }),
-     Numero(kValor, 0, kSolto), {{45, 60}, {45, 60}}},
+     Numero(kValor, 0, kSolto),
+     {{45, 60}, {45, 60}}},
     {Coluna("BASE_ICMS_SUBSTITUICAO"), Numero(kValor, 0, kSolto), {{45, 85}, {45, 85}}},
     {Coluna("IMPOSTO_ICMS_SUBSTITUICAO"), Numero(kValor, 0, kSolto), {{45, 116}, {45, 120}}},
     {Coluna("TOTAL_PRODUTOS"), Numero(kValor, 0, kSolto), {{45, 148}, {45, 148}}},
     {Calculo([](const TNotaFormulario& n) { return rtl::Variant(Serosa(n) ? Frete(n) : 0.0); }),
-     Numero(kValor, 0, kSolto), {{47, 26}, {47, 26}}},
+     Numero(kValor, 0, kSolto),
+     {{47, 26}, {47, 26}}},
     {Fixo("0,00"), {}, {{47, 60}, {47, 60}}},
     {Coluna("DESPESAS_ACESSORIAS"), Numero(kValor, 0, kSolto), {{47, 85}, {47, 85}}},
     {Coluna("VALOR_TOTAL_IPI"), Numero(kValor, 0, kSolto), {{47, 116}, {47, 120}}},
@@ -124,18 +131,21 @@ const TCelula kTotais[] = {
     {Calculo([](const TNotaFormulario& n) {
        return rtl::Trim(n.Texto("ESPECIE_VOLUMES")).empty() ? rtl::Variant("DIVERSOS") : n.Valor("ESPECIE_VOLUMES");
      }),
-     {}, {{54, 34}, {54, 34}}},
+     {},
+     {{54, 34}, {54, 34}}},
     {Coluna("PESO_BRUTO"), Numero("###.000", 0, kSolto), {{54, 130}, {54, 130}}},
     {Calculo([](const TNotaFormulario& n) {
        const double peso = rtl::VarToFloatDef(n.Form().Q_PesoNota->FieldByName("PESO_LIQUIDO")->Value(), 0);
        return peso > 0 ? rtl::Variant(peso) : n.Valor("PESO_LIQUIDO");
      }),
-     Numero("###.000", 0, kSolto), {{54, 152}, {54, 152}}},
+     Numero("###.000", 0, kSolto),
+     {{54, 152}, {54, 152}}},
     {Calculo([](const TNotaFormulario& n) {
        if (n.Numero("CODIGO_EMPRESA") != 60) return rtl::Variant();
        return rtl::Variant("Pedido No. - " + n.Texto("NUMERO_PEDIDO"));
      }),
-     {}, {{69, 115}, {69, 115}}},
+     {},
+     {{69, 115}, {69, 115}}},
     {NumeroNota(), Numero("000000"), {{68, 107, prn::Expandido}, {68, 107, prn::Expandido}}},
 };
 
@@ -220,8 +230,8 @@ void AreaImposto(TNotaFormulario& n) {
       n.Imprime(60, 10, "ICMS A SER RETIDO  R$        " + Imposto(AliquotaFrete(n) * retencao / 100));
       n.Linha = 61;
     }
-    const bool fob = n.Form().Q_Nota_Fiscal->Active() &&
-                     n.Form().Q_Nota_Fiscal->FieldByName("TIPO_FRETE")->AsString() == "F";
+    const bool fob =
+        n.Form().Q_Nota_Fiscal->Active() && n.Form().Q_Nota_Fiscal->FieldByName("TIPO_FRETE")->AsString() == "F";
     const std::string responsavel = rtl::VarToStr(PegaConfig("responsavel_icms_frete"));
     n.Imprime(n.Linha, 10, fob || responsavel.empty() ? std::string(" ") : "RESPONSAVEL PELO ICMS - " + responsavel);
   }
@@ -229,11 +239,12 @@ void AreaImposto(TNotaFormulario& n) {
 
 void Fechamento(TNotaFormulario& n) {
   const rtl::Variant base = ValorConsulta(
-      n, {"SELECT *", "  FROM(SELECT SUM(base_calculo) base_calculo,",
-          "              SUM(t.imposto_debitado) imposto_debitado", "         FROM quelm_mat.nota_saida n,",
-          "              quelm_fis.tributacao_saida t", "        WHERE n.sequencial_nota_saida = t.sequencial_nota_saida",
-          "          AND t.codigo_tipo_imposto   = 1", "          AND n.codigo_empresa        = 6",
-          "          AND n.sequencial_nota_saida = :sequencial_nota_saida", ")WHERE imposto_debitado > 0"},
+      n,
+      {"SELECT *", "  FROM(SELECT SUM(base_calculo) base_calculo,",
+       "              SUM(t.imposto_debitado) imposto_debitado", "         FROM quelm_mat.nota_saida n,",
+       "              quelm_fis.tributacao_saida t", "        WHERE n.sequencial_nota_saida = t.sequencial_nota_saida",
+       "          AND t.codigo_tipo_imposto   = 1", "          AND n.codigo_empresa        = 6",
+       "          AND n.sequencial_nota_saida = :sequencial_nota_saida", ")WHERE imposto_debitado > 0"},
       {{"sequencial_nota_saida", n.Numero("SEQUENCIAL_NOTA_SAIDA")}});
   if (!base.IsNull() && !base.IsEmpty())
     n.Imprime(++n.Linha, 10, "BASE ICMS(R$ " + rtl::FormatFloat("##,###,##0.00", base.AsFloat()) + ")");

@@ -43,7 +43,8 @@ const TCelula kCabecalho[] = {
     {Calculo([](const TNotaFormulario& n) {
        return rtl::Variant(DocumentoFatiado(n.Texto("TIPO_PESSOA") == "J", n.Texto("CGC_CLIENTE")));
      }),
-     {}, {{10, 62}}},
+     {},
+     {{10, 62}}},
     {Coluna("DATA_EMISSAO"), {}, {{10, 86}}},
     {Coluna("ENDERECO_CLIENTE"), {}, {{12, 2}}},
     {Coluna("BAIRRO_CLIENTE"), {}, {{12, 53}}},
@@ -60,12 +61,14 @@ const TCelula kCabecalho[] = {
                              {"tipo_pessoa", n.Texto("TIPO_PESSOA")},
                              {"uf", n.Texto("UF_CLIENTE")}});
      }),
-     {}, {{14, 62}}},
+     {},
+     {{14, 62}}},
     {Calculo([](const TNotaFormulario& n) {
        if (Parametro(n, "UTILIZA_SELO_FISCAL") != 1) return rtl::Variant();
        return rtl::Variant("ESTA NF ACOMPANHA SELO FISCAL N. " + n.Texto("SELO_FISCAL"));
      }),
-     {}, {{15, 10}}},
+     {},
+     {{15, 10}}},
 };
 
 const TCelula kItem[] = {
@@ -92,7 +95,8 @@ const TCelula kTotais[] = {
                              rtl::VarToFloatDef(n.Form().Q_Frete->FieldByName("TIPO_FRETE")->Value(), 0) != 1;
        return rtl::Variant(semFrete ? 0.0 : Frete(n));
      }),
-     Numero(kValor, 0, kit::TAlinhamento::Nenhum), {{42, 14}}},
+     Numero(kValor, 0, kit::TAlinhamento::Nenhum),
+     {{42, 14}}},
     {Fixo("0,00"), {}, {{42, 30}}},
     {Coluna("DESPESAS_ACESSORIAS"), Numero(kValor, 0, kit::TAlinhamento::Nenhum), {{42, 55}}},
     {Coluna("VALOR_TOTAL_IPI"), Numero(kValor, 0, kit::TAlinhamento::Nenhum), {{42, 70}}},
@@ -109,20 +113,24 @@ const TCelula kTotais[] = {
     {Calculo([](const TNotaFormulario& n) {
        TNotaFormulario& m = const_cast<TNotaFormulario&>(n);
        return rtl::VarToFloatDef(UltimoItem(m, "QUANTIDADE"), 0) <= 1 ? n.Valor("ESPECIE_VOLUMES")
-                                                                       : rtl::Variant("DIVERSOS");
+                                                                      : rtl::Variant("DIVERSOS");
      }),
-     {}, {{49, 20}}},
+     {},
+     {{49, 20}}},
     {Coluna("PESO_BRUTO"), Numero("###.000", 0, kit::TAlinhamento::Nenhum), {{49, 67}}},
     {Calculo([](const TNotaFormulario& n) { return n.Form().Q_PesoNota->FieldByName("PESO_LIQUIDO")->Value(); }),
-     Numero("###.000", 0, kit::TAlinhamento::Nenhum), {{49, 84}}},
-    {Calculo([](const TNotaFormulario& n) { return rtl::Variant("Pedido No. - " + n.Texto("NUMERO_PEDIDO")); }), {},
+     Numero("###.000", 0, kit::TAlinhamento::Nenhum),
+     {{49, 84}}},
+    {Calculo([](const TNotaFormulario& n) { return rtl::Variant("Pedido No. - " + n.Texto("NUMERO_PEDIDO")); }),
+     {},
      {{51, 20}}},
     {Calculo([](const TNotaFormulario& n) { return rtl::Variant(n.NumeroNota); }), Numero("000000"), {{61, 86}}},
     {Coluna("NOME_CLIENTE"), {}, {{63, 20}}},
     {Calculo([](const TNotaFormulario& n) {
        return rtl::Variant("R$ " + rtl::FormatFloat(kValor, n.Numero("VALOR_TOTAL")));
      }),
-     {}, {{63, 75}}},
+     {},
+     {{63, 75}}},
 };
 
 std::string Imposto(double valor) { return JustificaDireita(rtl::FormatFloat(kImposto, valor), 12); }

@@ -39,13 +39,15 @@ const TCelula kCabecalho[] = {
        const std::string c = rtl::Trim(n.Texto("CODIGO_NATUREZA_OPERACAO"));
        return rtl::Variant(rtl::Copy(c, 1, 1) + "." + rtl::Copy(c, 2, 15));
      }),
-     {}, {{11, 62}}},
+     {},
+     {{11, 62}}},
     {Coluna("NOME_CLIENTE"), {}, {{15, 2}}},
     {Calculo([](const TNotaFormulario& n) {
        if (Exterior(n)) return rtl::Variant("00.000.000/0000-00");
        return rtl::Variant(DocumentoFatiado(n.Texto("TIPO_PESSOA") == "J", n.Texto("CGC_CLIENTE")));
      }),
-     {}, {{15, 110}}},
+     {},
+     {{15, 110}}},
     {Coluna("DATA_EMISSAO"), {}, {{15, 151}}},
     {Coluna("ENDERECO_CLIENTE"), {}, {{17, 2}}},
     {Coluna("BAIRRO_CLIENTE"), {}, {{17, 90}}},
@@ -57,7 +59,8 @@ const TCelula kCabecalho[] = {
     {Calculo([](const TNotaFormulario& n) {
        return Exterior(n) ? rtl::Variant("ISENTO") : n.Valor("INSCRICAO_ESTADUAL_CLIENTE");
      }),
-     {}, {{20, 115}}},
+     {},
+     {{20, 115}}},
     {Calculo([](const TNotaFormulario& n) { return rtl::Variant(HoraServidor(n)); }), {}, {{20, 152}}},
 };
 
@@ -91,16 +94,21 @@ const TCelula kProduto[] = {
     {Coluna("VALOR_UNITARIO"), Numero(kValor, 9), {{0, 122}}},
     {Coluna("TOTAL_ITEM"), Numero(kValor, 10), {{0, 145}}},
     {Calculo([](const TNotaFormulario& n) { return n.Suframa ? rtl::Variant() : Campo(n, "ALIQUOTA_ICMS"); }),
-     Numero("#0", 2), {{0, 160}}},
+     Numero("#0", 2),
+     {{0, 160}}},
 };
 const TCelula kTextoCorpo[] = {
-    {Calculo([](const TNotaFormulario& n) { return rtl::Variant(JuntaLinhas(rtl::VarToStr(Campo(n, "OBSERVACAO_CORPO")))); }),
-     {}, {{0, 2, prn::Comprimir20}}},
+    {Calculo([](const TNotaFormulario& n) {
+       return rtl::Variant(JuntaLinhas(rtl::VarToStr(Campo(n, "OBSERVACAO_CORPO"))));
+     }),
+     {},
+     {{0, 2, prn::Comprimir20}}},
     {Calculo([](const TNotaFormulario& n) {
        const rtl::Variant v = Campo(n, "DESCONTO_SUFRAMA");
        return rtl::VarToFloatDef(v, 0) != 0 ? v : rtl::Variant();
      }),
-     Numero(kValor, 10), {{0, 65}}},
+     Numero(kValor, 10),
+     {{0, 65}}},
 };
 const TCelula kLacre[] = {
     {Coluna("DESCRICAO"), Fatia(1, 40), {{0, 11}}},
@@ -116,8 +124,16 @@ std::vector<kit::TTextoFixo> Asteriscos() {
   std::vector<kit::TTextoFixo> p;
   for (int linha : {60, 63})
     for (int coluna : {3, 40, 77, 115, 145}) p.push_back({linha, coluna, a10});
-  p.insert(p.end(), {{67, 3, a20}, {67, 89, "**"}, {67, 105, a10}, {67, 124, "**"}, {67, 135, a10},
-                     {69, 3, a20}, {69, 75, a20}, {69, 124, "**"}, {69, 135, a10}, {72, 3, "**"}});
+  p.insert(p.end(), {{67, 3, a20},
+                     {67, 89, "**"},
+                     {67, 105, a10},
+                     {67, 124, "**"},
+                     {67, 135, a10},
+                     {69, 3, a20},
+                     {69, 75, a20},
+                     {69, 124, "**"},
+                     {69, 135, a10},
+                     {72, 3, "**"}});
   for (int coluna : {30, 45, 75, 105, 150}) p.push_back({72, coluna, a10});
   return p;
 }
@@ -129,10 +145,18 @@ const kit::TContinuacao kContinuacao{
     .Linhas = 20,
     .PrimeiraLinhaSeguinte = 32,
     .LinhasSeguinte = 21,
-    .ATransportar = {.Texto = "A TRANSPORTAR" + kPontos, .Coluna = 8, .Mascara = "##,###,##0.00", .ColunaValor = 66,
-                     .Largura = 9, .Formatos = prn::Comprimir12},
-    .DeTransporte = {.Texto = "DE TRANSPORTE" + kPontos, .Coluna = 8, .Mascara = kValor, .ColunaValor = 65,
-                     .Largura = 10, .Formatos = prn::Comprimir12},
+    .ATransportar = {.Texto = "A TRANSPORTAR" + kPontos,
+                     .Coluna = 8,
+                     .Mascara = "##,###,##0.00",
+                     .ColunaValor = 66,
+                     .Largura = 9,
+                     .Formatos = prn::Comprimir12},
+    .DeTransporte = {.Texto = "DE TRANSPORTE" + kPontos,
+                     .Coluna = 8,
+                     .Mascara = kValor,
+                     .ColunaValor = 65,
+                     .Largura = 10,
+                     .Formatos = prn::Comprimir12},
     .Condicao = kit::TCondicaoTransporte::TotalPositivo,
     .Preenchimentos = Asteriscos(),
 };
@@ -144,11 +168,12 @@ const TCelula kTotais[] = {
     {Coluna("TOTAL_PRODUTOS"), Numero(kValor, 10), {{60, 145}}},
     {Calculo([](const TNotaFormulario& n) {
        auto valor = [](db::TQuery* q, const char* c) { return rtl::VarToFloatDef(q->FieldByName(c)->Value(), 0); };
-       const bool semFrete = valor(n.Form().Q_Parametros, "IMPRIME_FRETE_NOTA") == 0 &&
-                             valor(n.Form().Q_Frete, "TIPO_FRETE") != 1;
+       const bool semFrete =
+           valor(n.Form().Q_Parametros, "IMPRIME_FRETE_NOTA") == 0 && valor(n.Form().Q_Frete, "TIPO_FRETE") != 1;
        return semFrete ? rtl::Variant(0.0) : n.Valor("FRETE");
      }),
-     Numero(kValor, 10), {{63, 3}}},
+     Numero(kValor, 10),
+     {{63, 3}}},
     {Coluna("DESPESAS_ACESSORIAS"), Numero(kValor, 10), {{63, 40}}},
     {Coluna("VALOR_TOTAL_IPI"), Numero(kValor, 10), {{63, 110}}},
     {Coluna("VALOR_TOTAL"), Numero(kValor, 10), {{63, 145}}},
@@ -161,7 +186,8 @@ const TCelula kTotais[] = {
        if (cgc == "." || (tipo != "J" && tipo != "F")) return rtl::Variant(cgc);
        return rtl::Variant(kit::DocumentoPessoa(tipo, cgc));
      }),
-     {}, {{67, 135}}},
+     {},
+     {{67, 135}}},
     {Coluna("ENDERECO_TRANSPORTADORA"), {}, {{69, 2}}},
     {Coluna("CIDADE_TRANSPORTADORA"), {}, {{69, 75}}},
     {Coluna("UF_TRANSPORTADORA"), {}, {{69, 124}}},
@@ -169,12 +195,14 @@ const TCelula kTotais[] = {
        const rtl::Variant ie = n.Valor("INSCRICAO_ESTADUAL_TRANSP");
        return ie.IsNull() || rtl::VarToStr(ie) == "0" ? rtl::Variant() : ie;
      }),
-     {}, {{69, 135}}},
+     {},
+     {{69, 135}}},
     {Coluna("QUANTIDADE_VOLUMES"), {}, {{72, 6}}},
     {Coluna("ESPECIE_VOLUMES"), {}, {{72, 30}}},
     {Coluna("MARCA"), {}, {{72, 50}}},
     {Calculo([](const TNotaFormulario& n) { return Exterior(n) ? n.Valor("PESO_BRUTO") : rtl::Variant(); }),
-     Numero("###.00", 10), {{72, 90}}},
+     Numero("###.00", 10),
+     {{72, 90}}},
     {Coluna("PESO_LIQUIDO"), Numero("###.00", 10), {{72, 150}}},
 };
 
@@ -188,7 +216,8 @@ const TCelula kCanhoto[] = {
 bool Suframa(const TNotaFormulario& n) {
   if (n.Numero("VALIDA_SUFRAMA") == 0 || n.Nulo("SUFRAMA")) return false;
   if (n.Nulo("DATA_VALIDADE_SUFRAMA")) return false;
-  return n.Nota().FieldByName("DATA_EMISSAO")->AsDateTime() <= n.Nota().FieldByName("DATA_VALIDADE_SUFRAMA")->AsDateTime();
+  return n.Nota().FieldByName("DATA_EMISSAO")->AsDateTime() <=
+         n.Nota().FieldByName("DATA_VALIDADE_SUFRAMA")->AsDateTime();
 }
 
 std::string Folha(int pagina, int paginas) {
@@ -218,8 +247,8 @@ std::vector<kit::TLinhaCorpo> Itens(TNotaFormulario& n) {
   q.SQL().SetText(n.Form().Q_Item_Nota_Geral->SQL().Text());
   q.ParamByName("sequencial_nota_saida")->SetAsFloat(n.Numero("SEQUENCIAL_NOTA_SAIDA"));
   q.Open();
-  const bool primeiraOrdem = n.Numero("ORDEM_CARREGAMENTO") == n.Numero("MENOR_ORDEM_CARREGAMENTO") &&
-                             !n.Nulo("ORDEM_CARREGAMENTO");
+  const bool primeiraOrdem =
+      n.Numero("ORDEM_CARREGAMENTO") == n.Numero("MENOR_ORDEM_CARREGAMENTO") && !n.Nulo("ORDEM_CARREGAMENTO");
   std::vector<kit::TLinhaCorpo> linhas;
   for (q.First(); !q.Eof(); q.Next()) {
     std::span<const TCelula> celulas;
@@ -255,8 +284,9 @@ void Classificacoes(TNotaFormulario& n) {
                      {{"SEQ_NOTA", n.Numero("SEQUENCIAL_NOTA_SAIDA")}});
   int linha = n.Paginas > 1 ? 78 : 77;
   for (int i = 0; i < 8 && !q->Eof(); ++i, q->Next())
-    n.Imprime(linha++, 2,
-              q->FieldByName("CODIGO_CLASSIFICACAO")->AsString() + "-" + q->FieldByName("CLASSIFICACAO_FISCAL")->AsString());
+    n.Imprime(
+        linha++, 2,
+        q->FieldByName("CODIGO_CLASSIFICACAO")->AsString() + "-" + q->FieldByName("CLASSIFICACAO_FISCAL")->AsString());
 }
 
 void Frete(TNotaFormulario& n) {
@@ -292,10 +322,10 @@ void Imprime(TNotaFormulario& n) {
 // numbering, else "1") and the order's print date; number, titles and
 // sequence stay.
 kit::TMarcacoes::TMarca Marca(const TNotaFormulario& n) {
-  auto q = kit::Abre(n.Banco(),
-                     {"select controla_numeracao_nota, serie from quelm_ven.parametros ",
-                      " where codigo_empresa = :empresa "},
-                     {{"empresa", n.Numero("CODIGO_EMPRESA")}});
+  auto q = kit::Abre(
+      n.Banco(),
+      {"select controla_numeracao_nota, serie from quelm_ven.parametros ", " where codigo_empresa = :empresa "},
+      {{"empresa", n.Numero("CODIGO_EMPRESA")}});
   const bool controla = !q->Eof() && q->FieldByName("CONTROLA_NUMERACAO_NOTA")->AsFloat() != 0;
   const std::string serie = controla ? q->FieldByName("SERIE")->AsString() : std::string("1");
   const double nota = n.Numero("SEQUENCIAL_NOTA_SAIDA"), pedido = n.Numero("SEQUENCIAL_PEDIDO");

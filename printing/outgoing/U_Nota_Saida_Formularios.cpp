@@ -68,8 +68,8 @@ std::string DocumentoTransportadora(const TNotaFormulario& n, const std::string&
                         " AND E.ID_ENTIDADE = T.ID_ENTIDADE "},
                        {{"SEQUENCIAL_TRANSP", n.Numero("SEQUENCIAL_TRANSPORTADORA")}});
     if (!q->Eof())
-      documento = DocumentoFatiado(q->FieldByName("TIPO_ENTIDADE")->AsString() == "J",
-                                   q->FieldByName("CPF_CNPJ")->AsString());
+      documento =
+          DocumentoFatiado(q->FieldByName("TIPO_ENTIDADE")->AsString() == "J", q->FieldByName("CPF_CNPJ")->AsString());
   }
   return documento.empty() ? DocumentoFatiado(true, n.Texto("CGC_TRANSPORTADORA")) : documento;
 }
@@ -151,8 +151,7 @@ bool Seleciona(TF_Nota_Faturada** Form, const TFormulario& f) {
     for (const std::string& l : f.Restricao) q.SQL().Add(l);
     q.SQL().Add(f.Ordem);
     q.SQL().EndUpdate();
-    for (std::size_t i = 0; i < chaves.size(); ++i)
-      q.ParamByName("chave_" + std::to_string(i))->SetAsFloat(chaves[i]);
+    for (std::size_t i = 0; i < chaves.size(); ++i) q.ParamByName("chave_" + std::to_string(i))->SetAsFloat(chaves[i]);
     q.Open();
   }
   if (!q.Eof()) return true;

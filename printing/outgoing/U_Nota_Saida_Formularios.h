@@ -72,10 +72,10 @@ enum class TNumeracao {
 struct TFormulario {
   std::size_t Variante = 0;
   prn::TRDprint* TF_Nota_Faturada::*Relatorio = nullptr;
-  bool RelatorioPorNota = false;  // one report per invoice, its printer setup each
-  bool Dialogo = false;           // PrintDialog1 first: cancelled, nothing happens
-  bool Setup = false;             // one report: its printer setup once, cancelled ends silently
-  bool MarcaDaPreview = false;    // a report printed from its preview counts as delivered
+  bool RelatorioPorNota = false;               // one report per invoice, its printer setup each
+  bool Dialogo = false;                        // PrintDialog1 first: cancelled, nothing happens
+  bool Setup = false;                          // one report: its printer setup once, cancelled ends silently
+  bool MarcaDaPreview = false;                 // a report printed from its preview counts as delivered
   std::function<void(prn::TRDprint&)> Pagina;  // the page properties, before the report opens
 
   TSelecao Selecao = TSelecao::ClausulaIn;

@@ -19,10 +19,11 @@ int main() {
     lista += "--   " + std::string(o) + ": SEQUENCIAL_NOTA_SAIDA " + Numero(k.Sequencial) + ", number " +
              Numero(k.Numero) + ", company " + std::to_string(n.Empresa) + "\n";
     for (int i = 0; i < itensCarga; ++i)
-      carga += "INSERT INTO QUELM_VEN.ITEM_ROMANEIO (SEQUENCIAL_ITEM_ROMANEIO, SEQUENCIAL_ROMANEIO, SEQUENCIAL_PEDIDO,"
-               " SEQUENCIAL_NOTA_SAIDA, TIPO_ITEM) VALUES (" +
-               Numero(++item) + ", " + Numero(k.Romaneio) + ", " + Numero(k.Pedido) + ", " + Numero(k.Sequencial) +
-               ", 'GE');\n";
+      carga +=
+          "INSERT INTO QUELM_VEN.ITEM_ROMANEIO (SEQUENCIAL_ITEM_ROMANEIO, SEQUENCIAL_ROMANEIO, SEQUENCIAL_PEDIDO,"
+          " SEQUENCIAL_NOTA_SAIDA, TIPO_ITEM) VALUES (" +
+          Numero(++item) + ", " + Numero(k.Romaneio) + ", " + Numero(k.Pedido) + ", " + Numero(k.Sequencial) +
+          ", 'GE');\n";
     return k;
   };
   TNota tirolanz;

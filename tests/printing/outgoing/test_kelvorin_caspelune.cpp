@@ -128,10 +128,9 @@ TEST_F(CaspeluneSaidaTest, WithoutAnIndexTheInstallmentsKeepTheirValues) {
   const TChavesNota k = NotaCom(2);
   SelecionaNotas({k});
   const std::string valor = rtl::FormatFloat(
-      "###,###,##0.00",
-      Um("select valor from quelm_fin.titulo_receber where sequencial_titulo_receber = " +
-         notas_teste::Numero(k.Titulos[0]))
-          .AsFloat());
+      "###,###,##0.00", Um("select valor from quelm_fin.titulo_receber where sequencial_titulo_receber = " +
+                           notas_teste::Numero(k.Titulos[0]))
+                            .AsFloat());
   EXPECT_FALSE(Imprime());
   EXPECT_EQ(rtl::Trim(Texto(Pagina(0), 17, 31)), valor);
   EXPECT_NE(valor, "0,00");

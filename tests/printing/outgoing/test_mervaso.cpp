@@ -35,8 +35,7 @@ TEST_P(MervasoIpiTest, TheIpiSettingChoosesTheColumnSet) {
   EXPECT_NE(Texto(p, 47, GetParam().colunaTotais), "<none>");
   EXPECT_EQ(Texto(p, 26, 65), "NCM");
 }
-INSTANTIATE_TEST_SUITE_P(Ipi, MervasoIpiTest,
-                         ::testing::Values(CasoIpi{1, 116, true}, CasoIpi{0, 120, false}));
+INSTANTIATE_TEST_SUITE_P(Ipi, MervasoIpiTest, ::testing::Values(CasoIpi{1, 116, true}, CasoIpi{0, 120, false}));
 
 TEST_F(MervasoSaidaTest, CompanySixtyPrintsTheOrderNumberOnTheStub) {
   const TChavesNota k = NotaCom(2, 60);
@@ -46,8 +45,9 @@ TEST_F(MervasoSaidaTest, CompanySixtyPrintsTheOrderNumberOnTheStub) {
   Sql("INSERT INTO QUELM_MAT.NOTA_SAIDA_SEQUENCIA (CODIGO_EMPRESA, SEQUENCIA_NOTA) VALUES (60, 4000)");
   EXPECT_FALSE(Imprime());
   const std::string pedido = Texto(Pagina(), 69, 115);
-  EXPECT_EQ(pedido, "Pedido No. - " + rtl::VarToStr(Um("select numero_pedido from quelm_ven.pedido where sequencial_pedido = " +
-                                                        notas_teste::Numero(k.Pedido))));
+  EXPECT_EQ(pedido,
+            "Pedido No. - " + rtl::VarToStr(Um("select numero_pedido from quelm_ven.pedido where sequencial_pedido = " +
+                                               notas_teste::Numero(k.Pedido))));
   EXPECT_EQ(Texto(Pagina(), 68, 107), "004001");
   EXPECT_EQ(Formatos(Pagina(), 68, 107), prn::Expandido);
   EXPECT_EQ(Texto(Pagina(), 8, 105), "XX");
@@ -67,7 +67,7 @@ TEST_F(MervasoSaidaTest, APrintedInvoiceTakesTheCategorysSeriesAndTheCurrentAcco
   EXPECT_EQ(Situacao(k), "I");
   EXPECT_EQ(Titulo(k.Titulos[1]), "1001-2");
   EXPECT_EQ(Um("select documento from quelm_ven.conta_corrente_entidade where sequencial_nota_saida = " +
-                notas_teste::Numero(k.Sequencial))
+               notas_teste::Numero(k.Sequencial))
                 .AsString(),
             "1001");
 }
