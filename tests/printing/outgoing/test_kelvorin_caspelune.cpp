@@ -159,6 +159,41 @@ TEST_F(CaspeluneSaidaTest, TheKeyListBindsOnlyItsNumbers) {
   EXPECT_EQ(Situacao(b), "I");
 }
 
+TEST_F(CaspeluneSaidaTest, TheHostsNumberGoesToTheLotsAndTheSeriesU) {
+  const auto notas = std::vector<TChavesNota>{NotaCom(2), NotaCom(2)};
+  SelecionaNotas(notas);
+  const double lote0 = Lote(notas[0]), lote1 = Lote(notas[1]);
+  form->NumeroNotaDefinido = 1;
+  form->NumeroNotaImpressao = 500;
+  EXPECT_FALSE(Imprime());
+  EXPECT_EQ(rtl::VarToFloatDef(DocumentoLote(lote0), 0), 500);
+  EXPECT_EQ(rtl::VarToFloatDef(DocumentoLote(lote1), 0), 501);
+  EXPECT_EQ(Serie(notas[0]), "U");
+  EXPECT_EQ(Situacao(notas[1]), "I");
+  EXPECT_EQ(NumeroGravado(notas[0]), notas[0].Numero);  // not numbered
+  EXPECT_EQ(Sequencia(1), 1000);
+  EXPECT_EQ(form->NumeroNotaImpressao, 502);
+}
+
+// A product observation of 60 characters takes two lines below its row.
+TEST_F(CaspeluneSaidaTest, AProductObservationTakesItsLinesBelowTheRow) {
+  SelecionaNotas({NotaCom(2)});
+  rtl::TStringList& sql = form->Q_Item_Pedido->SQL();
+  const std::string texto = sql.Text();
+  const std::string nulo = "CAST(NULL AS VARCHAR(4000)) OBSERVACAO_PRODUTO";
+  const std::size_t pos = texto.find(nulo);
+  ASSERT_NE(pos, std::string::npos);
+  sql.SetText(texto.substr(0, pos) + "RPAD('LOTE 7781 ', 60, 'X') OBSERVACAO_PRODUTO" +
+              texto.substr(pos + nulo.size()));
+  EXPECT_FALSE(Imprime());
+  const prn::TPage& p = Pagina(0);
+  EXPECT_NE(Texto(p, 21, 2), "<none>");
+  EXPECT_EQ(Texto(p, 22, 7), "LOTE 7781 " + std::string(45, 'X'));
+  EXPECT_EQ(Formatos(p, 22, 7), prn::Comprimir17);
+  EXPECT_EQ(Texto(p, 23, 7), std::string(5, 'X'));
+  EXPECT_NE(Texto(p, 24, 2), "<none>");
+}
+
 TEST_F(CaspeluneSaidaTest, APreviewNumbersAndMarksNothing) {
   const TChavesNota k = NotaCom(2);
   SelecionaNotas({k});
