@@ -320,6 +320,10 @@ TEST_F(QuelmHost, EveryOutgoingInvoiceExportPrintsADemoInvoiceIntoThePreviewFold
       {"ex_impressao_nota_saida_ostravene", "577107", "Pedido No. - ", 0, "print ok\n"},
       {"ex_impressao_nota_saida_kelvorin", "577113", "O PROPRIO"},
       {"ex_impressao_nota_saida_caspelune", "577119", "Nr. Pedido: "},
+      // its product observation with the lots, the PIS/COFINS sentence, the ICMS substitution line
+      {"ex_impressao_nota_saida_caspelune", "577119", "GRAUS C     Lotes: L2612-0041"},
+      {"ex_impressao_nota_saida_caspelune", "577119", "PIS E COFINS RECOLHIDOS PELO REGIME DE SUBSTITUICAO TRIBUTARIA"},
+      {"ex_impressao_nota_saida_caspelune", "577119", "ICMS RETIDO R$ 42,02"},
       {"ex_impressao_nota_saida_mervaso", "577128", "FAVOR DEVOLVER O CANHOTO CARIMBADO", 0, "print ok\n"},
   };
   std::set<std::string> exportacoes, todas;

@@ -48,6 +48,20 @@ class FormulariosTest : public NotaSaidaTest {
     n.Numero = numero;
     return Nota(n);
   }
+  // The product of the invoice's item i (the builder gives consecutive ones).
+  double Produto(const TChavesNota& k, int i) {
+    return Um("select min(sequencial_produto) from quelm_ven.item_saida_produto where sequencial_nota_saida = " +
+              notas_teste::Numero(k.Sequencial))
+               .AsFloat() +
+           i;
+  }
+  // The invoice's item of that product under ICMS substitution.
+  void SubstituicaoIcms(const TChavesNota& k, double produto, double base, double valor) {
+    Sql("UPDATE QUELM_VEN.ITEM_SAIDA_PRODUTO SET BASE_ICMS_SUBSTITUICAO = " + notas_teste::Numero(base) +
+        ", VALOR_ICMS_SUBSTITUICAO = " + notas_teste::Numero(valor) +
+        " WHERE SEQUENCIAL_NOTA_SAIDA = " + notas_teste::Numero(k.Sequencial) +
+        " AND SEQUENCIAL_PRODUTO = " + notas_teste::Numero(produto));
+  }
   const prn::TPage& Folha(prn::TRDprint* rd, std::size_t pagina, std::size_t relatorio = 0) const {
     return rd->Reports().at(relatorio).Pages.at(pagina);
   }

@@ -2,7 +2,9 @@
 // for each of the Tirolanz, Ostravene, Kelvorin, Caspelune and Mervaso
 // forms, made by the fixture builder (keys from 577000 on), each on a load
 // item of kind GE (the Kelvorin invoice on two), the Caspelune one with five
-// installments, and the installation's texts of the Caspelune form.
+// installments, an item with its product observation and two lots, one under
+// ICMS substitution and one whose product is under PIS/COFINS substitution,
+// and the installation's texts of the Caspelune form.
 #include <cstdio>
 #include <string>
 
@@ -39,7 +41,8 @@ int main() {
   TNota caspelune;
   caspelune.Itens = 4;
   caspelune.Titulos = 5;
-  nota("Caspelune, 4 items, five installments", caspelune, 1);
+  const TChavesNota kCaspelune =
+      nota("Caspelune, 4 items (lots, ICMS substitution, PIS/COFINS substitution), five installments", caspelune, 1);
   TNota mervaso;
   mervaso.Itens = 7;
   nota("Mervaso, 7 items", mervaso, 1);
@@ -57,6 +60,23 @@ int main() {
     std::printf("%s;\n", s.c_str());
   }
   std::printf("%s", carga.c_str());
+  // The Caspelune invoice's first item with its product's observation and two lots, its second under ICMS
+  // substitution, the product of its third under PIS/COFINS substitution.
+  const std::string chave = Numero(kCaspelune.Sequencial);
+  std::printf(
+      "UPDATE QUELM_VEN.PRODUTO SET OBSERVACAO = 'MANTER CONGELADO A -18 GRAUS C' WHERE SEQUENCIAL_PRODUTO = 577010;\n"
+      "INSERT INTO QUELM_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO)"
+      " VALUES (577950, %s, 577010);\n"
+      "UPDATE QUELM_VEN.ITEM_SAIDA_PRODUTO SET SEQUENCIAL_ITEM_PEDIDO = 577950"
+      " WHERE SEQUENCIAL_NOTA_SAIDA = %s AND SEQUENCIAL_PRODUTO = 577010;\n"
+      "INSERT INTO QUELM_VEN.CONTA_CORRENTE_PRODUTO (SEQUENCIAL_CONTA_CORRENTE, NUMERO_LOTE) VALUES"
+      " (577960, 'L2612-0041'), (577961, 'L2612-0042');\n"
+      "INSERT INTO QUELM_VEN.ITEM_PEDIDO_LOTE (SEQUENCIAL_CONTA_CORRENTE, SEQUENCIAL_ITEM_PEDIDO) VALUES"
+      " (577960, 577950), (577961, 577950);\n"
+      "UPDATE QUELM_VEN.ITEM_SAIDA_PRODUTO SET BASE_ICMS_SUBSTITUICAO = 350.18, VALOR_ICMS_SUBSTITUICAO = 42.02"
+      " WHERE SEQUENCIAL_NOTA_SAIDA = %s AND SEQUENCIAL_PRODUTO = 577011;\n"
+      "UPDATE QUELM_VEN.PRODUTO SET SUBSTITUICAO_PIS_COFINS = 1 WHERE SEQUENCIAL_PRODUTO = 577012;\n",
+      Numero(kCaspelune.Pedido).c_str(), chave.c_str(), chave.c_str());
   // The Caspelune form's registration text and packaging return place (made up), where none is set.
   std::printf(
       "UPDATE QUELM.CONFIG_QUELM SET REGISTRO_ESTABELECIMENTO_NOTA = 'REG. MAPA SP-1234-5'"

@@ -3,6 +3,7 @@
 // page and one number per invoice however many load items it has, the
 // numbers (the host's counted on and stored; the six-digit rule of the
 // company's sequence), the index factor, and the key list bound as numbers.
+#include "host/U_Nota_Faturada_Formularios.h"
 #include "platform/rtl/sysutils.h"
 #include "printing/outgoing/U_Impressao_Nota_Saida_Caspelune.h"
 #include "printing/outgoing/U_Impressao_Nota_Saida_Kelvorin.h"
@@ -71,6 +72,19 @@ TEST_F(KelvorinSaidaTest, OwnNumbersAndACancelledSetupWritesNothing) {
   EXPECT_EQ(Texto(Pagina(0), 3, 124), rtl::FloatToStr(k.Numero));
   EXPECT_EQ(Situacao(k), "I");
   EXPECT_EQ(NumeroGravado(k), k.Numero);
+}
+
+// An item under ICMS substitution adds its line to the host's item rows,
+// printed as the other observation rows are.
+TEST_F(KelvorinSaidaTest, AnItemUnderSubstitutionPrintsItsLineAmongTheItems) {
+  soProdutos = true;
+  const TChavesNota k = NotaCom(2);
+  SelecionaNotas({k});
+  SubstituicaoIcms(k, Produto(k, 0), 350.18, 42.02);
+  EXPECT_FALSE(Imprime());
+  const std::string linha = "SUBST. TRIBUTARIA PRODUTO " + notas_teste::Numero(Produto(k, 0)) +
+                            ": BASE DE CALCULO R$ 350,18 - ICMS RETIDO R$ 42,02";
+  EXPECT_EQ(Texto(Pagina(0), 24, 15), linha);
 }
 
 class CaspeluneSaidaTest : public FormulariosTest {
@@ -175,23 +189,66 @@ TEST_F(CaspeluneSaidaTest, TheHostsNumberGoesToTheLotsAndTheSeriesU) {
   EXPECT_EQ(form->NumeroNotaImpressao, 502);
 }
 
-// A product observation of 60 characters takes two lines below its row.
-TEST_F(CaspeluneSaidaTest, AProductObservationTakesItsLinesBelowTheRow) {
-  SelecionaNotas({NotaCom(2)});
-  rtl::TStringList& sql = form->Q_Item_Pedido->SQL();
-  const std::string texto = sql.Text();
-  const std::string nulo = "CAST(NULL AS VARCHAR(4000)) OBSERVACAO_PRODUTO";
-  const std::size_t pos = texto.find(nulo);
-  ASSERT_NE(pos, std::string::npos);
-  sql.SetText(texto.substr(0, pos) + "RPAD('LOTE 7781 ', 60, 'X') OBSERVACAO_PRODUTO" +
-              texto.substr(pos + nulo.size()));
+// The host's item rows: a product's observation followed by its order item's
+// lots, in two slices below the row when longer than 55; the lots alone; the
+// observation alone; nothing below a product with neither.
+TEST_F(CaspeluneSaidaTest, TheProductObservationAndLotsOfTheHostsItemsPrintBelowTheirRows) {
+  const TChavesNota k = NotaCom(4);
+  SelecionaNotas({k});
+  const std::string observacao = "CONSERVAR CONGELADO A -18 GRAUS C APOS O RECEBIMENTO";
+  Sql("UPDATE QUELM_VEN.PRODUTO SET OBSERVACAO = " + notas_teste::Literal(observacao) +
+      " WHERE SEQUENCIAL_PRODUTO IN (" + notas_teste::Numero(Produto(k, 0)) + ", " +
+      notas_teste::Numero(Produto(k, 2)) + ")");
+  const std::vector<std::pair<int, std::vector<std::string>>> lotes = {{0, {"L-2", "L-1", "L-2"}}, {1, {"L-9"}}};
+  double chave = k.Sequencial + 70000;
+  for (const auto& [item, numeros] : lotes) {
+    const double itemPedido = ++chave;
+    Sql("INSERT INTO QUELM_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO) VALUES (" +
+        notas_teste::Numero(itemPedido) + ", " + notas_teste::Numero(k.Pedido) + ")");
+    Sql("UPDATE QUELM_VEN.ITEM_SAIDA_PRODUTO SET SEQUENCIAL_ITEM_PEDIDO = " + notas_teste::Numero(itemPedido) +
+        " WHERE SEQUENCIAL_NOTA_SAIDA = " + notas_teste::Numero(k.Sequencial) +
+        " AND SEQUENCIAL_PRODUTO = " + notas_teste::Numero(Produto(k, item)));
+    for (const std::string& numero : numeros) {
+      const double conta = ++chave;
+      Sql("INSERT INTO QUELM_VEN.CONTA_CORRENTE_PRODUTO (SEQUENCIAL_CONTA_CORRENTE, NUMERO_LOTE) VALUES (" +
+          notas_teste::Numero(conta) + ", " + notas_teste::Literal(numero) + ")");
+      Sql("INSERT INTO QUELM_VEN.ITEM_PEDIDO_LOTE (SEQUENCIAL_CONTA_CORRENTE, SEQUENCIAL_ITEM_PEDIDO) VALUES (" +
+          notas_teste::Numero(conta) + ", " + notas_teste::Numero(itemPedido) + ")");
+    }
+  }
   EXPECT_FALSE(Imprime());
   const prn::TPage& p = Pagina(0);
-  EXPECT_NE(Texto(p, 21, 2), "<none>");
-  EXPECT_EQ(Texto(p, 22, 7), "LOTE 7781 " + std::string(45, 'X'));
-  EXPECT_EQ(Formatos(p, 22, 7), prn::Comprimir17);
-  EXPECT_EQ(Texto(p, 23, 7), std::string(5, 'X'));
-  EXPECT_NE(Texto(p, 24, 2), "<none>");
+  const std::string primeira = observacao + "     Lotes: L-1, L-2";
+  ASSERT_GT(primeira.size(), 55u);
+  const std::vector<std::pair<int, std::string>> esperado = {
+      {22, primeira.substr(0, 55)}, {23, primeira.substr(55)}, {25, "Lotes: L-9"}, {27, observacao}};
+  for (const auto& [linha, texto] : esperado) {
+    EXPECT_EQ(Texto(p, linha, 7), texto) << linha;
+    EXPECT_EQ(Formatos(p, linha, 7), prn::Comprimir17) << linha;
+  }
+  for (int linha : {21, 24, 26, 28}) EXPECT_NE(Texto(p, linha, 2), "<none>") << linha;
+  EXPECT_EQ(Texto(p, 29, 7), "<none>");
+}
+
+// The host's observation rows from line 34: the ICMS group's, the PIS/COFINS
+// sentence for a product under that substitution, then each item's ICMS
+// substitution line; an invoice without substitutions has the group's alone.
+TEST_F(CaspeluneSaidaTest, TheHostsObservationsCarryThePisCofinsSentenceAndTheSubstitutionLines) {
+  const TChavesNota a = NotaCom(2), b = NotaCom(1);
+  SelecionaNotas({a, b});
+  Sql("UPDATE QUELM_VEN.PRODUTO SET SUBSTITUICAO_PIS_COFINS = 1 WHERE SEQUENCIAL_PRODUTO = " +
+      notas_teste::Numero(Produto(a, 1)));
+  SubstituicaoIcms(a, Produto(a, 1), 1234.5, 148.14);
+  EXPECT_FALSE(Imprime());
+  ASSERT_EQ(form->RDprint3->Reports()[0].Pages.size(), 2u);
+  const prn::TPage& p = Pagina(0);
+  EXPECT_EQ(Texto(p, 34, 2), "ICMS 12% CONFORME RICMS");
+  EXPECT_EQ(Texto(p, 35, 2), kFrasePisCofins);
+  EXPECT_EQ(Texto(p, 36, 2), "SUBST. TRIBUTARIA PRODUTO " + notas_teste::Numero(Produto(a, 1)) +
+                                 ": BASE DE CALCULO R$ 1.234,50 - ICMS RETIDO R$ 148,14");
+  EXPECT_EQ(Texto(p, 37, 2), "<none>");
+  EXPECT_EQ(Texto(Pagina(1), 34, 2), "ICMS 12% CONFORME RICMS");
+  EXPECT_EQ(Texto(Pagina(1), 35, 2), "<none>");
 }
 
 TEST_F(CaspeluneSaidaTest, APreviewNumbersAndMarksNothing) {
