@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/U_Nota_Avulsa.h"
+#include "host/U_Nota_Faturada_Formularios.h"
 #include "platform/db/dbtables.h"
 #include "platform/print/rdprint.h"
 #include "platform/rtl/extenso.h"
@@ -53,6 +54,7 @@ std::string TextoImprimeNota() {
       ColunaCliente("ENTIDADE.CIDADE", "CLIENTE.CIDADE", "CIDADE_CLIENTE"),
       ColunaCliente("ENTIDADE.UF", "CLIENTE.UF", "UF_CLIENTE"),
       ColunaCliente("ENTIDADE.FONE", "CLIENTE.FONE", "FONE_CLIENTE"),
+      ColunasNotaFormularios(),
       "       CLIENTE.SUFRAMA, CLIENTE.DATA_VALIDADE_SUFRAMA, NOTA_SAIDA.SELO_FISCAL,",
       "       NOTA_SAIDA.OBSERVACOES, NOTA_SAIDA.OBSERVACOES_CORPO,",
       "       NOTA_SAIDA.DATA_EMISSAO, NOTA_SAIDA.DATA_SAIDA, TO_CHAR(SYSDATE, 'HH24:MI:SS') HORA_SAIDA,",
@@ -199,48 +201,6 @@ Linhas TextoItens(bool pesoDoItem, bool soVarnholt) {
   l.push_back(") X");
   l.push_back(" ORDER BY X.CODIGO_PRODUTO, X.TIPO");
   return l;
-}
-
-// Item rows by SEQ_NOTA: the products (ID_ITEM_SAIDA_PRODUTO above 0), the
-// discounts, the ICMS-group observations and the invoice's observation.
-Linhas TextoItensPedido() {
-  return {
-      "SELECT /*PRG#4492*/ * FROM (",
-      "SELECT ISP.ID_ITEM_SAIDA_PRODUTO, P.CODIGO_GRUPO, P.CODIGO_PRODUTO, P.DESCRICAO_FATURAMENTO NOME_PRODUTO,",
-      "       P.CLASSIFICACAO_FISCAL, ISP.CODIGO_SITUACAO_TRIBUTARIA,",
-      "       NVL(ISP.CODIGO_UNIDADE_MEDIDA, P.CODIGO_UNIDADE_MEDIDA) CODIGO_UNIDADE_MEDIDA, ISP.QUANTIDADE,",
-      "       ROUND(ISP.VALOR_UNITARIO * (1 - NVL(ISP.DESCONTO, 0) / 100), 4) VALOR_UNITARIO, ISP.PESO PESO_LIQUIDO,",
-      "       ROUND(DECODE(NVL(ISP.CODIGO_UNIDADE_MEDIDA, P.CODIGO_UNIDADE_MEDIDA), 'U', ISP.QUANTIDADE, ISP.PESO)",
-      "             * ISP.VALOR_UNITARIO * (1 - NVL(ISP.DESCONTO, 0) / 100), 2) VALOR_TOTAL_PRODUTO,",
-      "       NVL(IGI.ALIQUOTA, 0) ALIQUOTA_ICMS, NVL(ISP.ALIQUOTA_IPI, 0) ALIQUOTA_IPI, NVL(ISP.VALOR_IPI, 0) VALOR_IPI,",
-      "       CAST(NULL AS VARCHAR(4000)) OBSERVACAO, CAST(NULL AS VARCHAR(4000)) OBSERVACAO_PRODUTO,",
-      "       L.DESCRICAO NOME_LINHA, 1 ORDEM",
-      "  FROM QUELM_VEN.ITEM_SAIDA_PRODUTO ISP, QUELM_VEN.PRODUTO P, QUELM_MAT.NOTA_SAIDA N, QUELM_FIN.CLIENTE C,",
-      "       QUELM_MAT.ESTADO E, QUELM_VEN.ITEM_GRUPO_ICMS IGI, QUELM_VEN.LINHA L",
-      " WHERE ISP.SEQUENCIAL_NOTA_SAIDA = :SEQ_NOTA AND P.SEQUENCIAL_PRODUTO = ISP.SEQUENCIAL_PRODUTO",
-      "   AND N.SEQUENCIAL_NOTA_SAIDA = ISP.SEQUENCIAL_NOTA_SAIDA AND C.CODIGO_CLIENTE = N.CODIGO_CLIENTE",
-      "   AND E.UF (+) = C.UF AND IGI.SEQUENCIAL_GRUPO_ICMS (+) = P.SEQUENCIAL_GRUPO_ICMS",
-      "   AND IGI.DESTINO (+) = E.CODIGO_REGIAO_UF",
-      "   AND IGI.SEQUENCIAL_CATEGORIA_PEDIDO (+) = N.SEQUENCIAL_CATEGORIA_PEDIDO",
-      "   AND L.CODIGO_LINHA (+) = P.CODIGO_GRUPO",
-      "UNION ALL",
-      "SELECT 0, NULL, NULL, DECODE(D.TIPO, 'PR', 'DESCONTO PROMOCIONAL', 'CO', 'DESCONTO CONCEDIDO', D.TIPO),",
-      "       NULL, NULL, NULL, 0, 0, 0, D.VALOR, 0, 0, 0, NULL, NULL, NULL, 2",
-      "  FROM QUELM_MAT.NOTA_SAIDA_DESCONTO D WHERE D.SEQUENCIAL_NOTA_SAIDA = :SEQ_NOTA AND D.TIPO <> 'ES'",
-      "UNION ALL",
-      "SELECT 0, NULL, NULL, NULL, NULL, NULL, NULL, 0, 0, 0, 0, 0, 0, 0, O.OBSERVACAO, NULL, NULL, 3",
-      "  FROM (SELECT DISTINCT IGI.OBSERVACAO",
-      "          FROM QUELM_VEN.ITEM_SAIDA_PRODUTO ISP, QUELM_VEN.PRODUTO P, QUELM_MAT.NOTA_SAIDA N,",
-      "               QUELM_FIN.CLIENTE C, QUELM_MAT.ESTADO E, QUELM_VEN.ITEM_GRUPO_ICMS IGI",
-      "         WHERE ISP.SEQUENCIAL_NOTA_SAIDA = :SEQ_NOTA AND P.SEQUENCIAL_PRODUTO = ISP.SEQUENCIAL_PRODUTO",
-      "           AND N.SEQUENCIAL_NOTA_SAIDA = ISP.SEQUENCIAL_NOTA_SAIDA AND C.CODIGO_CLIENTE = N.CODIGO_CLIENTE",
-      "           AND E.UF = C.UF AND IGI.SEQUENCIAL_GRUPO_ICMS = P.SEQUENCIAL_GRUPO_ICMS",
-      "           AND IGI.DESTINO = E.CODIGO_REGIAO_UF AND IGI.SEQUENCIAL_CATEGORIA_PEDIDO = N.SEQUENCIAL_CATEGORIA_PEDIDO",
-      "           AND RTRIM(IGI.OBSERVACAO) IS NOT NULL) O",
-      "UNION ALL",
-      "SELECT 0, NULL, NULL, NULL, NULL, NULL, NULL, 0, 0, 0, 0, 0, 0, 0, N.OBSERVACOES, NULL, NULL, 4",
-      "  FROM QUELM_MAT.NOTA_SAIDA N WHERE N.SEQUENCIAL_NOTA_SAIDA = :SEQ_NOTA AND N.OBSERVACOES IS NOT NULL",
-      ") X ORDER BY X.ORDEM, X.CODIGO_PRODUTO"};
 }
 
 // The distinct ICMS-group observations of an invoice's products for the
@@ -405,21 +365,7 @@ TF_Nota_Faturada::TF_Nota_Faturada(rtl::TComponent* AOwner) : ui::TForm(AOwner) 
   Q_Observacao = Query(this, "Q_Observacao", TextoObservacao(450, false));
   Q_Observacao_MetodoC = Query(this, "Q_Observacao_MetodoC", TextoObservacao(450, false));
   Q_ObservacaoVedodoru = Query(this, "Q_ObservacaoVedodoru", TextoObservacao(145, true));
-  Q_Obs_Caspo = Query(this, "Q_Obs_Caspo",
-                      {"SELECT /*PRG#4492*/ OBSERVACAO FROM (",
-                       "SELECT DISTINCT IGI.OBSERVACAO, 1 ORDEM",
-                       "  FROM QUELM_VEN.ITEM_SAIDA_PRODUTO ISP, QUELM_VEN.PRODUTO P, QUELM_MAT.NOTA_SAIDA N,",
-                       "       QUELM_FIN.CLIENTE C, QUELM_MAT.ESTADO E, QUELM_VEN.ITEM_GRUPO_ICMS IGI",
-                       " WHERE ISP.SEQUENCIAL_NOTA_SAIDA = :SEQ_NOTA AND P.SEQUENCIAL_PRODUTO = ISP.SEQUENCIAL_PRODUTO",
-                       "   AND N.SEQUENCIAL_NOTA_SAIDA = ISP.SEQUENCIAL_NOTA_SAIDA AND C.CODIGO_CLIENTE = N.CODIGO_CLIENTE",
-                       "   AND E.UF = C.UF AND IGI.SEQUENCIAL_GRUPO_ICMS = P.SEQUENCIAL_GRUPO_ICMS",
-                       "   AND IGI.DESTINO = E.CODIGO_REGIAO_UF",
-                       "   AND IGI.SEQUENCIAL_CATEGORIA_PEDIDO = N.SEQUENCIAL_CATEGORIA_PEDIDO",
-                       "   AND RTRIM(IGI.OBSERVACAO) IS NOT NULL",
-                       "UNION ALL",
-                       "SELECT N.OBSERVACOES, 2 FROM QUELM_MAT.NOTA_SAIDA N",
-                       " WHERE N.SEQUENCIAL_NOTA_SAIDA = :SEQ_NOTA AND N.OBSERVACOES IS NOT NULL",
-                       ") X ORDER BY X.ORDEM"});
+  Q_Obs_Caspo = Query(this, "Q_Obs_Caspo", TextoObservacoesNota());
   Q_VerificaVedodoru = Query(this, "Q_VerificaVedodoru",
                              {"SELECT /*PRG#4492*/ COUNT(*) QUANTIDADE",
                               "  FROM QUELM_VEN.PEDIDO P, QUELM_FIN.REPRESENTANTE R",
@@ -460,11 +406,7 @@ TF_Nota_Faturada::TF_Nota_Faturada(rtl::TComponent* AOwner) : ui::TForm(AOwner) 
                              "   AND C.CODIGO_CLIENTE = PE.CODIGO_CLIENTE AND E.UF = C.UF",
                              "   AND IGI.SEQUENCIAL_GRUPO_ICMS = P.SEQUENCIAL_GRUPO_ICMS AND IGI.DESTINO = E.CODIGO_REGIAO_UF",
                              "   AND IGI.SEQUENCIAL_CATEGORIA_PEDIDO = PE.SEQUENCIAL_CATEGORIA_PEDIDO"});
-  Q_PesquisaEmpresa = Query(this, "Q_PesquisaEmpresa",
-                            {"SELECT /*PRG#4492*/ E.UF UF_EMPRESA, C.UF UF_NOTA",
-                             "  FROM QUELM_FIS.EMPRESA E, QUELM_MAT.NOTA_SAIDA N, QUELM_FIN.CLIENTE C",
-                             " WHERE E.CODIGO_EMPRESA = :codigo_empresa AND N.SEQUENCIAL_NOTA_SAIDA = :sequencial_nota_saida",
-                             "   AND C.CODIGO_CLIENTE = N.CODIGO_CLIENTE"});
+  Q_PesquisaEmpresa = Query(this, "Q_PesquisaEmpresa", TextoPesquisaEmpresa());
   Q_PesoNota = Query(this, "Q_PesoNota",
                      {"SELECT /*PRG#4492*/ NVL(SUM(ISP.PESO), 0) PESO_LIQUIDO FROM QUELM_VEN.ITEM_SAIDA_PRODUTO ISP",
                       " WHERE ISP.SEQUENCIAL_NOTA_SAIDA = :sequencial_nota_saida"});

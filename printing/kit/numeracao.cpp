@@ -44,6 +44,16 @@ double NumeracaoNotaSaida(db::TDatabase& db, double empresa, const TDocumentoNum
   double nota = 0.0;
   TransacaoPropria(db, [&] {
     Bloqueia(db, s);
+    if (!documento.ColunaSituacao.empty()) {
+      auto q = Abre(db,
+                    {"select " + documento.ColunaSituacao + ", " + documento.Coluna + " from " + documento.Tabela + " ",
+                     " where " + documento.Chave + " = :documento "},
+                    {{"documento", documento.Valor}});
+      if (!q->Eof() && q->Fields(0)->AsString() == "I") {
+        nota = q->Fields(1)->AsFloat();
+        return;
+      }
+    }
     nota = Maximo(db, empresa, s);
     Executa(db, {"update " + s.Tabela + " ", "   set " + s.Coluna + " = :nota ", " where " + s.Chave + " = :empresa "},
             {{"nota", nota}, {"empresa", empresa}});

@@ -33,6 +33,10 @@ struct TDocumentoNumerado {
   std::string Coluna = "NOTA_SAIDA";
   std::string Chave = "SEQUENCIAL_NOTA_SAIDA";
   double Valor = 0.0;  // the document's key
+  // When set: the document's printed mark, read again under the lock; a
+  // document another session printed meanwhile ('I') keeps the number it
+  // has and nothing is drawn or stored.
+  std::string ColunaSituacao;
 };
 
 // The message for a company that has no row in the sequence table.

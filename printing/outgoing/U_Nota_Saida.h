@@ -91,6 +91,12 @@ void ImprimeNotasSaida(TF_Nota_Faturada** Form, const TLayoutNotaSaida& layout);
 // The same for a layout of the group, with its geometry and its walk.
 void ImprimeNotasSaida(TF_Nota_Faturada** Form, TVariante variante);
 
+// Numbers come from the companies' sequences: every company of an invoice
+// of Q_Imprime_Nota still to be numbered (not 'I', NumeroNotaDefinido 0)
+// must have one, or nothing is printed (the message naming it, the silent
+// abort). Leaves the query on its first row.
+void VerificaSequencias(TF_Nota_Faturada** Form, db::TDatabase& banco);
+
 // The company of the selected invoices (CHAVE 0); a selection of several
 // companies is refused (message, silent abort). Null when nothing is selected.
 rtl::Variant EmpresaSelecionada(TF_Nota_Faturada** Form);

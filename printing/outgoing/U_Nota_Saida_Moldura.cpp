@@ -34,23 +34,6 @@ void TNotaSaida::Escreve(int linha, int coluna, const std::string& texto, prn::T
   if (!Contando) Imprime(linha, coluna, texto, formatos);
 }
 
-namespace {
-
-// SUFRAMA honoured: the category validates it, the client has a number and
-// the invoice is not issued after its validity.
-bool Suframa(const TNotaSaida& n) {
-  if (rtl::VarToFloatDef(n.Valor("VALIDA_SUFRAMA"), 0) == 0) return false;
-  const rtl::Variant numero = n.Valor("SUFRAMA");
-  if (numero.IsNull() || numero.IsEmpty() || rtl::Trim(numero.AsString()).empty()) return false;
-  const rtl::Variant validade = n.Valor("DATA_VALIDADE_SUFRAMA");
-  if (validade.IsNull() || validade.IsEmpty()) return false;
-  return n.Valor("DATA_EMISSAO").AsDateTime() <= validade.AsDateTime();
-}
-
-bool Impressa(const TNotaSaida& n) { return n.Texto("SITUACAO") == "I"; }
-
-// Numbers come from the companies' sequences: every company of an invoice
-// still to be numbered must have one, or nothing is printed.
 void VerificaSequencias(TF_Nota_Faturada** Form, db::TDatabase& banco) {
   if ((*Form)->NumeroNotaDefinido != 0) return;
   db::TQuery& q = *(*Form)->Q_Imprime_Nota;
@@ -67,6 +50,21 @@ void VerificaSequencias(TF_Nota_Faturada** Form, db::TDatabase& banco) {
   }
   q.First();
 }
+
+namespace {
+
+// SUFRAMA honoured: the category validates it, the client has a number and
+// the invoice is not issued after its validity.
+bool Suframa(const TNotaSaida& n) {
+  if (rtl::VarToFloatDef(n.Valor("VALIDA_SUFRAMA"), 0) == 0) return false;
+  const rtl::Variant numero = n.Valor("SUFRAMA");
+  if (numero.IsNull() || numero.IsEmpty() || rtl::Trim(numero.AsString()).empty()) return false;
+  const rtl::Variant validade = n.Valor("DATA_VALIDADE_SUFRAMA");
+  if (validade.IsNull() || validade.IsEmpty()) return false;
+  return n.Valor("DATA_EMISSAO").AsDateTime() <= validade.AsDateTime();
+}
+
+bool Impressa(const TNotaSaida& n) { return n.Texto("SITUACAO") == "I"; }
 
 // The number the invoice prints with: a printed invoice its own; a preview
 // the next one, stored nowhere; else the host's or the company's next,

@@ -21,4 +21,9 @@
   X(NotaSaida, ex_impressao_nota_saida_hestowinnorte, impressao_nota_saida_hestowinnorte)                \
   X(NotaSaida, ex_impressao_nota_saida_ludovena, impressao_nota_saida_ludovena)                          \
   X(NotaSaida, ex_ImpressaoNotaSaidaLudovenaNovo, ImpressaoNotaSaidaLudovenaNovo)                        \
-  X(NotaServico, ex_impressao_nota_saida_avulsa_servico_Quintelas, impressao_nota_saida_avulsa_servico_Quintelas)
+  X(NotaServico, ex_impressao_nota_saida_avulsa_servico_Quintelas, impressao_nota_saida_avulsa_servico_Quintelas) \
+  X(NotaSaida, ex_impressao_nota_saida_tirolanz, impressao_nota_saida_tirolanz)                          \
+  X(NotaSaida, ex_impressao_nota_saida_ostravene, impressao_nota_saida_ostravene)                        \
+  X(NotaSaida, ex_impressao_nota_saida_kelvorin, impressao_nota_saida_kelvorin)                          \
+  X(NotaSaida, ex_impressao_nota_saida_caspelune, impressao_nota_saida_caspelune)                        \
+  X(NotaSaida, ex_impressao_nota_saida_mervaso, impressao_nota_saida_mervaso)

@@ -18,3 +18,8 @@
 #include "printing/outgoing/U_Impressao_Nota_Saida_Quorvel_Oskaveli.h"
 #include "printing/outgoing/U_Impressao_Nota_Saida_Ulmacenta.h"
 #include "printing/outgoing/U_Impressao_Nota_Saida_Varnholt.h"
+#include "printing/outgoing/U_Impressao_Nota_Saida_Tirolanz.h"
+#include "printing/outgoing/U_Impressao_Nota_Saida_Ostravene.h"
+#include "printing/outgoing/U_Impressao_Nota_Saida_Kelvorin.h"
+#include "printing/outgoing/U_Impressao_Nota_Saida_Caspelune.h"
+#include "printing/outgoing/U_Impressao_Nota_Saida_Mervaso.h"

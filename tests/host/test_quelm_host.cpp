@@ -321,6 +321,15 @@ TEST_F(QuelmHost, EveryOutgoingInvoiceExportPrintsADemoInvoiceIntoThePreviewFold
       {"ex_impressao_nota_saida_hestowinnorte", "560139", "GADO ABATIDO NO FRIGORIFICO FRIGORIFICO HESTOWIN UNIDADE 2"},
       {"ex_impressao_nota_saida_ludovena", "560145", "A TRANSPORTAR....    "},
       {"ex_ImpressaoNotaSaidaLudovenaNovo", "560151", "CODIGO DO POSTO FISCAL: 0412-7"},
+      {"ex_impressao_nota_saida_tirolanz", "577101", "A TRANSPORTAR..........."},
+      {"ex_impressao_nota_saida_ostravene", "577107", "Pedido No. - ", 0, "print ok\n"},
+      {"ex_impressao_nota_saida_kelvorin", "577113", "O PROPRIO"},
+      {"ex_impressao_nota_saida_caspelune", "577119", "Nr. Pedido: "},
+      // its product observation with the lots, the PIS/COFINS sentence, the ICMS substitution line
+      {"ex_impressao_nota_saida_caspelune", "577119", "GRAUS C     Lotes: L2612-0041"},
+      {"ex_impressao_nota_saida_caspelune", "577119", "PIS E COFINS RECOLHIDOS PELO REGIME DE SUBSTITUICAO TRIBUTARIA"},
+      {"ex_impressao_nota_saida_caspelune", "577119", "ICMS RETIDO R$ 42,02"},
+      {"ex_impressao_nota_saida_mervaso", "577128", "FAVOR DEVOLVER O CANHOTO CARIMBADO", 0, "print ok\n"},
   };
   std::set<std::string> exportacoes, todas;
   for (const Caso& c : casos) exportacoes.insert(c.exportacao);

@@ -52,6 +52,21 @@ TEST_F(KitDbTest, ACompanyWithoutASequenceRowGetsAMessageAndNothingIsStored) {
   EXPECT_FALSE(base->InTransaction());
 }
 
+// A document printed by another session between the selection and the
+// draw keeps its number; one still to print is numbered.
+TEST_F(KitDbTest, ADocumentPrintedMeanwhileKeepsItsNumberUnderTheLock) {
+  Nota(1);
+  Nota(2);
+  Sql("update quelm_mat.nota_saida set situacao = 'I', nota_saida = 555 where sequencial_nota_saida = 1");
+  kit::TDocumentoNumerado impressa = Documento(1), nova = Documento(2);
+  impressa.ColunaSituacao = nova.ColunaSituacao = "SITUACAO";
+  EXPECT_EQ(kit::NumeracaoNotaSaida(*base, 1, impressa), 555);
+  EXPECT_EQ(Sequencia(), 1000);
+  EXPECT_EQ(kit::NumeracaoNotaSaida(*base, 1, nova), 1001);
+  EXPECT_EQ(Numero(2), 1001);
+  EXPECT_FALSE(base->InTransaction());
+}
+
 TEST_F(KitDbTest, AMissingDocumentStoresNoNumber) {
   EXPECT_THROW(kit::NumeracaoNotaSaida(*base, 1, Documento(77)), rtl::Exception);
   EXPECT_EQ(Sequencia(), 1000);

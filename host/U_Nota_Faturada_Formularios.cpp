@@ -1,0 +1,114 @@
+#include "host/U_Nota_Faturada_Formularios.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The invoice's items with their product, client state and ICMS rule.
+const char* const kCondicoesItem[] = {
+    " WHERE ISP.SEQUENCIAL_NOTA_SAIDA = :SEQ_NOTA AND P.SEQUENCIAL_PRODUTO = ISP.SEQUENCIAL_PRODUTO",
+    "   AND N.SEQUENCIAL_NOTA_SAIDA = ISP.SEQUENCIAL_NOTA_SAIDA AND C.CODIGO_CLIENTE = N.CODIGO_CLIENTE",
+    "   AND E.UF (+) = C.UF AND IGI.SEQUENCIAL_GRUPO_ICMS (+) = P.SEQUENCIAL_GRUPO_ICMS",
+    "   AND IGI.DESTINO (+) = E.CODIGO_REGIAO_UF",
+    "   AND IGI.SEQUENCIAL_CATEGORIA_PEDIDO (+) = N.SEQUENCIAL_CATEGORIA_PEDIDO"};
+
+// One ICMS substitution line of an item that has a retained value.
+const char* const kLinhaSubstituicao =
+    "'SUBST. TRIBUTARIA PRODUTO ' || P.CODIGO_PRODUTO || ': BASE DE CALCULO R$ '"
+    " || TRIM(TO_CHAR(ISP.BASE_ICMS_SUBSTITUICAO, 'FM999G999G990D00'))"
+    " || ' - ICMS RETIDO R$ ' || TRIM(TO_CHAR(ISP.VALOR_ICMS_SUBSTITUICAO, 'FM999G999G990D00'))";
+
+const char* const kItensSubstituicao =
+    "  FROM QUELM_VEN.ITEM_SAIDA_PRODUTO ISP, QUELM_VEN.PRODUTO P"
+    " WHERE ISP.SEQUENCIAL_NOTA_SAIDA = :SEQ_NOTA AND P.SEQUENCIAL_PRODUTO = ISP.SEQUENCIAL_PRODUTO"
+    " AND NVL(ISP.VALOR_ICMS_SUBSTITUICAO, 0) > 0";
+
+// The distinct ICMS-group observations of the invoice's products.
+const char* const kObservacoesGrupo[] = {
+    "  FROM QUELM_VEN.ITEM_SAIDA_PRODUTO ISP, QUELM_VEN.PRODUTO P, QUELM_MAT.NOTA_SAIDA N,",
+    "       QUELM_FIN.CLIENTE C, QUELM_MAT.ESTADO E, QUELM_VEN.ITEM_GRUPO_ICMS IGI",
+    " WHERE ISP.SEQUENCIAL_NOTA_SAIDA = :SEQ_NOTA AND P.SEQUENCIAL_PRODUTO = ISP.SEQUENCIAL_PRODUTO",
+    "   AND N.SEQUENCIAL_NOTA_SAIDA = ISP.SEQUENCIAL_NOTA_SAIDA AND C.CODIGO_CLIENTE = N.CODIGO_CLIENTE",
+    "   AND E.UF = C.UF AND IGI.SEQUENCIAL_GRUPO_ICMS = P.SEQUENCIAL_GRUPO_ICMS",
+    "   AND IGI.DESTINO = E.CODIGO_REGIAO_UF AND IGI.SEQUENCIAL_CATEGORIA_PEDIDO = N.SEQUENCIAL_CATEGORIA_PEDIDO",
+    "   AND RTRIM(IGI.OBSERVACAO) IS NOT NULL"};
+
+void Junta(std::vector<std::string>& l, const auto& linhas) {
+  for (const char* x : linhas) l.push_back(x);
+}
+
+}  // namespace
+
+std::string ColunasNotaFormularios() {
+  return "       CLIENTE.NOME_FANTAZIA, CLIENTE.SEQUENCIAL_REGIAO_VENDA, PEDIDO.DATA_PEDIDO,\n"
+         "       NVL(CATEGORIA_PEDIDO.DESTACA_ICMS, 1) DESTACA_ICMS,"
+         " NVL(CATEGORIA_PEDIDO.CATEGORIA_SEROSA, 0) CATEGORIA_SEROSA,\n"
+         "       NVL(CATEGORIA_PEDIDO.CALCULA_ICMS_SOBRE_FRETE, 0) CALCULA_ICMS_SOBRE_FRETE,\n"
+         "       NVL((SELECT MAX(D.PERCENTUAL) FROM QUELM_MAT.NOTA_SAIDA_DESCONTO D\n"
+         "             WHERE D.SEQUENCIAL_NOTA_SAIDA = NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA AND D.TIPO = 'PR'), 0)"
+         " DESCONTO_PROMOCIONAL,";
+}
+
+std::vector<std::string> TextoItensPedido() {
+  std::vector<std::string> l = {
+      "SELECT /*PRG#4492*/ * FROM (",
+      "SELECT ISP.ID_ITEM_SAIDA_PRODUTO, P.CODIGO_GRUPO, P.CODIGO_PRODUTO, P.DESCRICAO_FATURAMENTO NOME_PRODUTO,",
+      "       P.CLASSIFICACAO_FISCAL, ISP.CODIGO_SITUACAO_TRIBUTARIA,",
+      "       NVL(ISP.CODIGO_UNIDADE_MEDIDA, P.CODIGO_UNIDADE_MEDIDA) CODIGO_UNIDADE_MEDIDA, ISP.QUANTIDADE,",
+      "       ROUND(ISP.VALOR_UNITARIO * (1 - NVL(ISP.DESCONTO, 0) / 100), 4) VALOR_UNITARIO, ISP.PESO PESO_LIQUIDO,",
+      "       ROUND(DECODE(NVL(ISP.CODIGO_UNIDADE_MEDIDA, P.CODIGO_UNIDADE_MEDIDA), 'U', ISP.QUANTIDADE, ISP.PESO)",
+      "             * ISP.VALOR_UNITARIO * (1 - NVL(ISP.DESCONTO, 0) / 100), 2) VALOR_TOTAL_PRODUTO,",
+      "       NVL(IGI.ALIQUOTA, 0) ALIQUOTA_ICMS, NVL(ISP.ALIQUOTA_IPI, 0) ALIQUOTA_IPI, NVL(ISP.VALOR_IPI, 0) VALOR_IPI,",
+      "       CAST(NULL AS VARCHAR(4000)) OBSERVACAO,",
+      "       TRIM(P.OBSERVACAO || DECODE(QUELM_VEN.PKG_ITEM_SAIDA_PRODUTO.NUMERO_LOTE(ISP.ID_ITEM_SAIDA_PRODUTO),",
+      "            NULL, NULL,",
+      "            '     Lotes: ' || QUELM_VEN.PKG_ITEM_SAIDA_PRODUTO.NUMERO_LOTE(ISP.ID_ITEM_SAIDA_PRODUTO)))"
+      " OBSERVACAO_PRODUTO,",
+      "       L.DESCRICAO NOME_LINHA, 1 ORDEM",
+      "  FROM QUELM_VEN.ITEM_SAIDA_PRODUTO ISP, QUELM_VEN.PRODUTO P, QUELM_MAT.NOTA_SAIDA N, QUELM_FIN.CLIENTE C,",
+      "       QUELM_MAT.ESTADO E, QUELM_VEN.ITEM_GRUPO_ICMS IGI, QUELM_VEN.LINHA L"};
+  Junta(l, kCondicoesItem);
+  l.insert(l.end(),
+           {"   AND L.CODIGO_LINHA (+) = P.CODIGO_GRUPO", "UNION ALL",
+            "SELECT 0, NULL, NULL, DECODE(D.TIPO, 'PR', 'DESCONTO PROMOCIONAL', 'CO', 'DESCONTO CONCEDIDO', D.TIPO),",
+            "       NULL, NULL, NULL, 0, 0, 0, D.VALOR, 0, 0, 0, NULL, NULL, NULL, 2",
+            "  FROM QUELM_MAT.NOTA_SAIDA_DESCONTO D WHERE D.SEQUENCIAL_NOTA_SAIDA = :SEQ_NOTA AND D.TIPO <> 'ES'",
+            "UNION ALL",
+            "SELECT 0, NULL, NULL, NULL, NULL, NULL, NULL, 0, 0, 0, 0, 0, 0, 0, O.OBSERVACAO, NULL, NULL, 3",
+            "  FROM (SELECT DISTINCT IGI.OBSERVACAO"});
+  Junta(l, kObservacoesGrupo);
+  l.back() += ") O";
+  l.insert(l.end(),
+           {"UNION ALL",
+            "SELECT 0, NULL, NULL, NULL, NULL, NULL, NULL, 0, 0, 0, 0, 0, 0, 0, N.OBSERVACOES, NULL, NULL, 4",
+            "  FROM QUELM_MAT.NOTA_SAIDA N WHERE N.SEQUENCIAL_NOTA_SAIDA = :SEQ_NOTA AND N.OBSERVACOES IS NOT NULL",
+            "UNION ALL",
+            std::string("SELECT 0, NULL, NULL, NULL, NULL, NULL, NULL, 0, 0, 0, 0, 0, 0, 0, ") + kLinhaSubstituicao +
+                ", NULL, NULL, 5",
+            kItensSubstituicao, ") X ORDER BY X.ORDEM, X.CODIGO_PRODUTO, X.OBSERVACAO"});
+  return l;
+}
+
+std::vector<std::string> TextoObservacoesNota() {
+  std::vector<std::string> l = {"SELECT /*PRG#4492*/ OBSERVACAO FROM (",
+                                "SELECT DISTINCT IGI.OBSERVACAO, 1 ORDEM, 0 PRODUTO"};
+  Junta(l, kObservacoesGrupo);
+  l.insert(l.end(),
+           {"UNION ALL", "SELECT N.OBSERVACOES, 2, 0 FROM QUELM_MAT.NOTA_SAIDA N",
+            " WHERE N.SEQUENCIAL_NOTA_SAIDA = :SEQ_NOTA AND N.OBSERVACOES IS NOT NULL", "UNION ALL",
+            std::string("SELECT '") + kFrasePisCofins + "', 3, 0 FROM DUAL",
+            " WHERE EXISTS (SELECT 1 FROM QUELM_VEN.ITEM_SAIDA_PRODUTO ISP, QUELM_VEN.PRODUTO P",
+            "                WHERE ISP.SEQUENCIAL_NOTA_SAIDA = :SEQ_NOTA AND P.SEQUENCIAL_PRODUTO = ISP.SEQUENCIAL_PRODUTO",
+            "                  AND NVL(P.SUBSTITUICAO_PIS_COFINS, 0) = 1)",
+            "UNION ALL", std::string("SELECT ") + kLinhaSubstituicao + ", 4, P.CODIGO_PRODUTO", kItensSubstituicao,
+            ") X ORDER BY X.ORDEM, X.PRODUTO"});
+  return l;
+}
+
+std::vector<std::string> TextoPesquisaEmpresa() {
+  return {"SELECT /*PRG#4492*/ E.UF UF_EMPRESA, NVL(N.UF, C.UF) UF_NOTA",
+          "  FROM QUELM_FIS.EMPRESA E, QUELM_MAT.NOTA_SAIDA N, QUELM_FIN.CLIENTE C",
+          " WHERE E.CODIGO_EMPRESA = :codigo_empresa AND N.SEQUENCIAL_NOTA_SAIDA = :sequencial_nota_saida",
+          "   AND C.CODIGO_CLIENTE = N.CODIGO_CLIENTE"};
+}

@@ -1,0 +1,267 @@
+// The Kelvorin and Caspelune forms, selected by the host's key list: items
+// carried over with their "A TRANSPORTAR" and "DE TRANSPORTE" lines, one
+// page and one number per invoice however many load items it has, the
+// numbers (the host's counted on and stored; the six-digit rule of the
+// company's sequence), the index factor, and the key list bound as numbers.
+#include "host/U_Nota_Faturada_Formularios.h"
+#include "platform/rtl/sysutils.h"
+#include "printing/outgoing/U_Impressao_Nota_Saida_Caspelune.h"
+#include "printing/outgoing/U_Impressao_Nota_Saida_Kelvorin.h"
+#include "tests/printing/outgoing/formularios_fixture.h"
+
+namespace saidatest {
+namespace {
+
+class KelvorinSaidaTest : public FormulariosTest {
+ protected:
+  bool Imprime() { return Roda(impressao_nota_saida_kelvorin); }
+  const prn::TPage& Pagina(std::size_t p) const { return Folha(form->RDprint2, p); }
+};
+
+TEST_F(KelvorinSaidaTest, NineteenRowsCarryTheLastToASecondPage) {
+  soProdutos = true;
+  SelecionaNotas({NotaCom(19)});
+  EXPECT_FALSE(Imprime());
+  ASSERT_EQ(form->RDprint2->Reports().size(), 1u);
+  ASSERT_EQ(form->RDprint2->Reports()[0].Pages.size(), 2u);
+  const std::string aTransportar = Texto(Pagina(0), 39, 28);
+  EXPECT_EQ(aTransportar.rfind("A TRANSPORTAR....    ", 0), 0u) << aTransportar;
+  EXPECT_NE(Texto(Pagina(0), 38, 1), "<none>");
+  EXPECT_EQ(Texto(Pagina(0), 42, 14), "******");
+  const std::string deTransporte = Texto(Pagina(1), 21, 10);
+  EXPECT_EQ(deTransporte.rfind("DE TRANSPORTE .....  ", 0), 0u) << deTransporte;
+  EXPECT_NE(Texto(Pagina(1), 22, 1), "<none>");
+  EXPECT_EQ(Texto(Pagina(1), 23, 1), "<none>");
+  EXPECT_NE(Texto(Pagina(1), 10, 2), "<none>");  // the client block again
+}
+
+TEST_F(KelvorinSaidaTest, ALongHostNumberPrintsItsLastSixDigits) {
+  SelecionaNotas({NotaCom(2)});
+  form->NumeroNotaDefinido = 1;
+  form->NumeroNotaImpressao = 1234567;
+  EXPECT_FALSE(Imprime());
+  EXPECT_EQ(Texto(Pagina(0), 3, 124), "234567");
+  EXPECT_EQ(Texto(Pagina(0), 63, 124), "234567");
+}
+
+TEST_F(KelvorinSaidaTest, TheHostsNumberCountsOnByOneAndIsStoredEvenUnderFormControl) {
+  const auto notas = std::vector<TChavesNota>{NotaCom(2), NotaCom(2)};
+  SelecionaNotas(notas);
+  Sql("UPDATE QUELM.CONFIG_QUELM SET CONTROLA_FORMULARIO = 1");
+  form->NumeroNotaDefinido = 1;
+  form->NumeroNotaImpressao = 100;
+  EXPECT_FALSE(Imprime());
+  EXPECT_EQ(Texto(Pagina(0), 3, 124), "100");
+  EXPECT_EQ(Texto(Pagina(1), 3, 124), "101");
+  // read by the test's own connection: stored and committed
+  EXPECT_EQ(NumeroGravado(notas[0]), 100);
+  EXPECT_EQ(NumeroGravado(notas[1]), 101);
+  EXPECT_EQ(Serie(notas[1]), "U");
+  EXPECT_EQ(Situacao(notas[1]), "I");
+  EXPECT_EQ(form->NumeroNotaImpressao, 102);
+}
+
+TEST_F(KelvorinSaidaTest, OwnNumbersAndACancelledSetupWritesNothing) {
+  const TChavesNota k = NotaCom(2);
+  SelecionaNotas({k});
+  respostas = {prn::TSetupResposta::Cancelar};
+  EXPECT_TRUE(Imprime());
+  EXPECT_EQ(Situacao(k), "G");
+  respostas.clear();
+  EXPECT_FALSE(Imprime());
+  EXPECT_EQ(Texto(Pagina(0), 3, 124), rtl::FloatToStr(k.Numero));
+  EXPECT_EQ(Situacao(k), "I");
+  EXPECT_EQ(NumeroGravado(k), k.Numero);
+}
+
+// An item under ICMS substitution adds its line to the host's item rows,
+// printed as the other observation rows are.
+TEST_F(KelvorinSaidaTest, AnItemUnderSubstitutionPrintsItsLineAmongTheItems) {
+  soProdutos = true;
+  const TChavesNota k = NotaCom(2);
+  SelecionaNotas({k});
+  SubstituicaoIcms(k, Produto(k, 0), 350.18, 42.02);
+  EXPECT_FALSE(Imprime());
+  const std::string linha = "SUBST. TRIBUTARIA PRODUTO " + notas_teste::Numero(Produto(k, 0)) +
+                            ": BASE DE CALCULO R$ 350,18 - ICMS RETIDO R$ 42,02";
+  EXPECT_EQ(Texto(Pagina(0), 24, 15), linha);
+}
+
+class CaspeluneSaidaTest : public FormulariosTest {
+ protected:
+  bool Imprime() { return Roda(impressao_nota_saida_caspelune); }
+  const prn::TPage& Pagina(std::size_t p) const { return Folha(form->RDprint3, p); }
+  // A lot of the invoice's order pointing at a product current-account entry.
+  double Lote(const TChavesNota& k) {
+    const double conta = k.Sequencial + 50000, item = k.Sequencial + 60000;
+    Sql("INSERT INTO QUELM_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO) VALUES (" +
+        notas_teste::Numero(item) + ", " + notas_teste::Numero(k.Pedido) + ")");
+    Sql("INSERT INTO QUELM_VEN.ITEM_PEDIDO_LOTE (SEQUENCIAL_CONTA_CORRENTE, SEQUENCIAL_ITEM_PEDIDO) VALUES (" +
+        notas_teste::Numero(conta) + ", " + notas_teste::Numero(item) + ")");
+    Sql("INSERT INTO QUELM_VEN.CONTA_CORRENTE_PRODUTO (SEQUENCIAL_CONTA_CORRENTE, DOCUMENTO) VALUES (" +
+        notas_teste::Numero(conta) + ", NULL)");
+    return conta;
+  }
+  rtl::Variant DocumentoLote(double conta) {
+    return Um("select documento from quelm_ven.conta_corrente_produto where sequencial_conta_corrente = " +
+              notas_teste::Numero(conta));
+  }
+};
+
+TEST_F(CaspeluneSaidaTest, SeventeenRowsCarryTheLastToASecondPage) {
+  SelecionaNotas({NotaCom(17)});
+  EXPECT_FALSE(Imprime());
+  ASSERT_EQ(form->RDprint3->Reports()[0].Pages.size(), 2u);
+  EXPECT_NE(Texto(Pagina(0), 36, 2), "<none>");
+  EXPECT_EQ(Texto(Pagina(0), 37, 2), "<none>");
+  const std::string aTransportar = Texto(Pagina(0), 38, 28);
+  EXPECT_EQ(aTransportar.rfind("A TRANSPORTAR....    ", 0), 0u) << aTransportar;
+  EXPECT_EQ(Texto(Pagina(0), 39, 8).rfind("Nr. Pedido: ", 0), 0u);
+  const std::string deTransporte = Texto(Pagina(1), 22, 1);
+  EXPECT_EQ(deTransporte.rfind("DE TRANSPORTE .....  ", 0), 0u) << deTransporte;
+  EXPECT_NE(Texto(Pagina(1), 23, 2), "<none>");
+  EXPECT_EQ(Texto(Pagina(1), 24, 2), "<none>");
+}
+
+TEST_F(CaspeluneSaidaTest, TheSixDigitRuleSkipsAMillionOnTheInvoiceTitlesSequenceAndLots) {
+  const TChavesNota k = NotaCom(2);
+  SelecionaNotas({k});
+  Sql("UPDATE QUELM_MAT.NOTA_SAIDA_SEQUENCIA SET SEQUENCIA_NOTA = 999999 WHERE CODIGO_EMPRESA = 1");
+  const double lote = Lote(k);
+  EXPECT_FALSE(Imprime());
+  EXPECT_EQ(NumeroGravado(k), 1000001);
+  EXPECT_EQ(Titulo(k.Titulos[0]), "1000001-1");
+  EXPECT_EQ(Sequencia(1), 1000001);
+  EXPECT_EQ(rtl::VarToFloatDef(DocumentoLote(lote), 0), 1000001);
+  EXPECT_EQ(Situacao(k), "I");
+  // the installment box already shows the title's new number
+  EXPECT_EQ(Texto(Pagina(0), 17, 2), "1000001-1");
+}
+
+TEST_F(CaspeluneSaidaTest, WithoutAnIndexTheInstallmentsKeepTheirValues) {
+  const TChavesNota k = NotaCom(2);
+  SelecionaNotas({k});
+  const std::string valor = rtl::FormatFloat(
+      "###,###,##0.00", Um("select valor from quelm_fin.titulo_receber where sequencial_titulo_receber = " +
+                           notas_teste::Numero(k.Titulos[0]))
+                            .AsFloat());
+  EXPECT_FALSE(Imprime());
+  EXPECT_EQ(rtl::Trim(Texto(Pagina(0), 17, 31)), valor);
+  EXPECT_NE(valor, "0,00");
+}
+
+TEST_F(CaspeluneSaidaTest, AnInvoiceOnTwoLoadItemsPrintsOnceAndTakesOneNumber) {
+  const TChavesNota k = NotaCom(2);
+  SelecionaNotas({k}, 2);
+  EXPECT_FALSE(Imprime());
+  EXPECT_EQ(form->RDprint3->Reports()[0].Pages.size(), 1u);
+  EXPECT_EQ(NumeroGravado(k), 1001);
+  EXPECT_EQ(Sequencia(1), 1001);
+}
+
+TEST_F(CaspeluneSaidaTest, TheKeyListBindsOnlyItsNumbers) {
+  const TChavesNota a = NotaCom(2), b = NotaCom(2);
+  SelecionaNotas({a, b});
+  form->NotasSelecionadas =
+      notas_teste::Numero(a.Sequencial) + ",x;DROP TABLE QUELM_MAT.NOTA_SAIDA," + notas_teste::Numero(b.Sequencial);
+  EXPECT_FALSE(Imprime());
+  EXPECT_EQ(form->RDprint3->Reports()[0].Pages.size(), 2u);
+  const std::string sql = form->Q_Imprime_Nota->SQL().Text();
+  EXPECT_NE(sql.find("IN (:chave_0, :chave_1)"), std::string::npos) << sql;
+  EXPECT_EQ(sql.find("DROP"), std::string::npos);
+  EXPECT_EQ(Situacao(a), "I");
+  EXPECT_EQ(Situacao(b), "I");
+}
+
+TEST_F(CaspeluneSaidaTest, TheHostsNumberGoesToTheLotsAndTheSeriesU) {
+  const auto notas = std::vector<TChavesNota>{NotaCom(2), NotaCom(2)};
+  SelecionaNotas(notas);
+  const double lote0 = Lote(notas[0]), lote1 = Lote(notas[1]);
+  form->NumeroNotaDefinido = 1;
+  form->NumeroNotaImpressao = 500;
+  EXPECT_FALSE(Imprime());
+  EXPECT_EQ(rtl::VarToFloatDef(DocumentoLote(lote0), 0), 500);
+  EXPECT_EQ(rtl::VarToFloatDef(DocumentoLote(lote1), 0), 501);
+  EXPECT_EQ(Serie(notas[0]), "U");
+  EXPECT_EQ(Situacao(notas[1]), "I");
+  EXPECT_EQ(NumeroGravado(notas[0]), notas[0].Numero);  // not numbered
+  EXPECT_EQ(Sequencia(1), 1000);
+  EXPECT_EQ(form->NumeroNotaImpressao, 502);
+}
+
+// The host's item rows: a product's observation followed by its order item's
+// lots, in two slices below the row when longer than 55; the lots alone; the
+// observation alone; nothing below a product with neither.
+TEST_F(CaspeluneSaidaTest, TheProductObservationAndLotsOfTheHostsItemsPrintBelowTheirRows) {
+  const TChavesNota k = NotaCom(4);
+  SelecionaNotas({k});
+  const std::string observacao = "CONSERVAR CONGELADO A -18 GRAUS C APOS O RECEBIMENTO";
+  Sql("UPDATE QUELM_VEN.PRODUTO SET OBSERVACAO = " + notas_teste::Literal(observacao) +
+      " WHERE SEQUENCIAL_PRODUTO IN (" + notas_teste::Numero(Produto(k, 0)) + ", " +
+      notas_teste::Numero(Produto(k, 2)) + ")");
+  const std::vector<std::pair<int, std::vector<std::string>>> lotes = {{0, {"L-2", "L-1", "L-2"}}, {1, {"L-9"}}};
+  double chave = k.Sequencial + 70000;
+  for (const auto& [item, numeros] : lotes) {
+    const double itemPedido = ++chave;
+    Sql("INSERT INTO QUELM_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO) VALUES (" +
+        notas_teste::Numero(itemPedido) + ", " + notas_teste::Numero(k.Pedido) + ")");
+    Sql("UPDATE QUELM_VEN.ITEM_SAIDA_PRODUTO SET SEQUENCIAL_ITEM_PEDIDO = " + notas_teste::Numero(itemPedido) +
+        " WHERE SEQUENCIAL_NOTA_SAIDA = " + notas_teste::Numero(k.Sequencial) +
+        " AND SEQUENCIAL_PRODUTO = " + notas_teste::Numero(Produto(k, item)));
+    for (const std::string& numero : numeros) {
+      const double conta = ++chave;
+      Sql("INSERT INTO QUELM_VEN.CONTA_CORRENTE_PRODUTO (SEQUENCIAL_CONTA_CORRENTE, NUMERO_LOTE) VALUES (" +
+          notas_teste::Numero(conta) + ", " + notas_teste::Literal(numero) + ")");
+      Sql("INSERT INTO QUELM_VEN.ITEM_PEDIDO_LOTE (SEQUENCIAL_CONTA_CORRENTE, SEQUENCIAL_ITEM_PEDIDO) VALUES (" +
+          notas_teste::Numero(conta) + ", " + notas_teste::Numero(itemPedido) + ")");
+    }
+  }
+  EXPECT_FALSE(Imprime());
+  const prn::TPage& p = Pagina(0);
+  const std::string primeira = observacao + "     Lotes: L-1, L-2";
+  ASSERT_GT(primeira.size(), 55u);
+  const std::vector<std::pair<int, std::string>> esperado = {
+      {22, primeira.substr(0, 55)}, {23, primeira.substr(55)}, {25, "Lotes: L-9"}, {27, observacao}};
+  for (const auto& [linha, texto] : esperado) {
+    EXPECT_EQ(Texto(p, linha, 7), texto) << linha;
+    EXPECT_EQ(Formatos(p, linha, 7), prn::Comprimir17) << linha;
+  }
+  for (int linha : {21, 24, 26, 28}) EXPECT_NE(Texto(p, linha, 2), "<none>") << linha;
+  EXPECT_EQ(Texto(p, 29, 7), "<none>");
+}
+
+// The host's observation rows from line 34: the ICMS group's, the PIS/COFINS
+// sentence for a product under that substitution, then each item's ICMS
+// substitution line; an invoice without substitutions has the group's alone.
+TEST_F(CaspeluneSaidaTest, TheHostsObservationsCarryThePisCofinsSentenceAndTheSubstitutionLines) {
+  const TChavesNota a = NotaCom(2), b = NotaCom(1);
+  SelecionaNotas({a, b});
+  Sql("UPDATE QUELM_VEN.PRODUTO SET SUBSTITUICAO_PIS_COFINS = 1 WHERE SEQUENCIAL_PRODUTO = " +
+      notas_teste::Numero(Produto(a, 1)));
+  SubstituicaoIcms(a, Produto(a, 1), 1234.5, 148.14);
+  EXPECT_FALSE(Imprime());
+  ASSERT_EQ(form->RDprint3->Reports()[0].Pages.size(), 2u);
+  const prn::TPage& p = Pagina(0);
+  EXPECT_EQ(Texto(p, 34, 2), "ICMS 12% CONFORME RICMS");
+  EXPECT_EQ(Texto(p, 35, 2), kFrasePisCofins);
+  EXPECT_EQ(Texto(p, 36, 2), "SUBST. TRIBUTARIA PRODUTO " + notas_teste::Numero(Produto(a, 1)) +
+                                 ": BASE DE CALCULO R$ 1.234,50 - ICMS RETIDO R$ 148,14");
+  EXPECT_EQ(Texto(p, 37, 2), "<none>");
+  EXPECT_EQ(Texto(Pagina(1), 34, 2), "ICMS 12% CONFORME RICMS");
+  EXPECT_EQ(Texto(Pagina(1), 35, 2), "<none>");
+}
+
+TEST_F(CaspeluneSaidaTest, APreviewNumbersAndMarksNothing) {
+  const TChavesNota k = NotaCom(2);
+  SelecionaNotas({k});
+  const double lote = Lote(k);
+  form->RDprint3->OpcoesPreview.Preview = true;
+  EXPECT_FALSE(Imprime());
+  EXPECT_EQ(NumeroGravado(k), k.Numero);
+  EXPECT_EQ(Sequencia(1), 1000);
+  EXPECT_TRUE(DocumentoLote(lote).IsNull());
+  EXPECT_EQ(Situacao(k), "G");
+}
+
+}  // namespace
+}  // namespace saidatest

@@ -1,0 +1,227 @@
+// The Ostravene form: one report behind the print dialog, numbers drawn
+// from the company's sequence (or counted on from the host's), the
+// observations placed by the item count, the transport-service lines, a
+// printed invoice keeping its number, and the refusals that write nothing.
+#include <thread>
+
+#include "printing/kit/numeracao.h"
+#include "printing/kit/transacao.h"
+#include "printing/outgoing/U_Impressao_Nota_Saida_Ostravene.h"
+#include "tests/printing/outgoing/formularios_fixture.h"
+#include "tests/support/sessao_encaminhada.h"
+
+namespace saidatest {
+namespace {
+
+class OstraveneSaidaTest : public FormulariosTest {
+ protected:
+  bool Imprime() {
+    dialogos.AnswerPrint(true);
+    return Roda(impressao_nota_saida_ostravene);
+  }
+  const prn::TPage& Pagina(std::size_t p) const { return Relatorios().at(0).Pages.at(p); }
+};
+
+TEST_F(OstraveneSaidaTest, TheHostsNumberFiveHundredCountsOnOverThreeInvoices) {
+  const auto notas = std::vector<TChavesNota>{NotaCom(2), NotaCom(2), NotaCom(2)};
+  SelecionaNotas(notas);
+  form->NumeroNotaDefinido = 1;
+  form->NumeroNotaImpressao = 500;
+  EXPECT_FALSE(Imprime());
+  ASSERT_EQ(Relatorios().size(), 1u);
+  ASSERT_EQ(Relatorios()[0].Pages.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(NumeroGravado(notas[i]), 500 + i);
+    EXPECT_EQ(Situacao(notas[i]), "I");
+    EXPECT_EQ(Texto(Pagina(i), 2, 88), "000" + std::to_string(500 + i));
+    EXPECT_EQ(Titulo(notas[i].Titulos[0]), std::to_string(500 + i) + "-1");
+  }
+  EXPECT_EQ(form->NumeroNotaImpressao, 503);
+}
+
+TEST_F(OstraveneSaidaTest, SequenceModeDrawsTheCompanysNextNumbers) {
+  const auto notas = std::vector<TChavesNota>{NotaCom(2), NotaCom(2)};
+  SelecionaNotas(notas);
+  EXPECT_FALSE(Imprime());
+  EXPECT_EQ(NumeroGravado(notas[0]), 1001);
+  EXPECT_EQ(NumeroGravado(notas[1]), 1002);
+  EXPECT_EQ(Sequencia(1), 1002);
+  EXPECT_EQ(Serie(notas[0]), "1");
+}
+
+// The observations start on the line the item count gives.
+struct CasoObservacao {
+  int itens;
+  int linha;
+};
+class OstraveneSaidaObservacaoTest : public OstraveneSaidaTest, public ::testing::WithParamInterface<CasoObservacao> {};
+
+TEST_P(OstraveneSaidaObservacaoTest, TheObservationsStartOnTheLineOfTheItemCount) {
+  soProdutos = true;
+  TNota n;
+  n.Itens = GetParam().itens - 1;  // the body observation is an item row of its own
+  n.TamanhoObservacaoCorpo = 40;
+  SelecionaNotas({Nota(n)});
+  EXPECT_FALSE(Imprime());
+  const int l = GetParam().linha;
+  EXPECT_NE(Texto(Pagina(0), l, 11), "<none>");
+  EXPECT_EQ(Texto(Pagina(0), l - 1, 11), "<none>");
+}
+INSTANTIATE_TEST_SUITE_P(Linhas, OstraveneSaidaObservacaoTest,
+                         ::testing::Values(CasoObservacao{9, 34}, CasoObservacao{11, 35}, CasoObservacao{13, 36}));
+
+TEST_F(OstraveneSaidaTest, ATransportServiceUnderSubstitutionPrintsItsThreeAmounts) {
+  soProdutos = true;
+  const TChavesNota k = NotaCom(2);
+  SelecionaNotas({k});
+  Sql("UPDATE QUELM_VEN.PARAMETROS SET PERCENTUAL_BASE = 20, IMPRIME_FRETE_NOTA = 1 WHERE CODIGO_EMPRESA = 1");
+  Sql("UPDATE QUELM_MAT.NOTA_SAIDA SET FRETE = 100");
+  Sql("UPDATE QUELM_FIN.CLIENTE SET CODIGO_CIDADE = 3550308");
+  Sql("INSERT INTO QUELM_VEN.FRETE_CIDADE (CODIGO_CIDADE, TIPO_FRETE, FRETE, ALIQUOTA_ICMS) VALUES (3550308, '1', 0, "
+      "12)");
+  EXPECT_FALSE(Imprime());
+  EXPECT_EQ(Texto(Pagina(0), 52, 2), "SERVICO DE TRANSPORTE(CONV.ICMS No 25/90 CLAUSULA 2a)");
+  EXPECT_EQ(Texto(Pagina(0), 53, 5), "VALOR DA PRESTACAO R$              100,00");
+  EXPECT_EQ(Texto(Pagina(0), 54, 5), "BASE DE CALCULO    R$               20,00");
+  EXPECT_EQ(Texto(Pagina(0), 55, 5), "ICMS A SER RETIDO  R$                2,40");
+}
+
+TEST_F(OstraveneSaidaTest, AReprintOfAPrintedInvoiceKeepsItsNumberAndTitles) {
+  const TChavesNota k = NotaCom(2, 1, "I", 777);
+  SelecionaNotas({k});
+  EXPECT_FALSE(Imprime());
+  EXPECT_EQ(Texto(Pagina(0), 2, 88), "000777");
+  EXPECT_EQ(NumeroGravado(k), 777);
+  EXPECT_EQ(Titulo(k.Titulos[0]), "777-1");
+  EXPECT_EQ(Sequencia(1), 1000);
+}
+
+TEST_F(OstraveneSaidaTest, ACompanyWithoutASequenceIsRefusedAndNothingIsWritten) {
+  const TChavesNota k = NotaCom(2, 3);
+  SelecionaNotas({k});
+  Sql("DELETE FROM QUELM_MAT.NOTA_SAIDA_SEQUENCIA WHERE CODIGO_EMPRESA = 3");
+  EXPECT_TRUE(Imprime());
+  ASSERT_EQ(Mensagens().size(), 1u);
+  EXPECT_NE(Mensagens()[0].find("3"), std::string::npos) << Mensagens()[0];
+  EXPECT_EQ(Mensagens()[0], kit::SemSequencia(3));
+  EXPECT_TRUE(Relatorios().empty());
+  EXPECT_EQ(Situacao(k), "G");
+  EXPECT_EQ(NumeroGravado(k), k.Numero);
+}
+
+TEST_F(OstraveneSaidaTest, ACancelledPrintDialogDoesNothing) {
+  const TChavesNota k = NotaCom(2);
+  SelecionaNotas({k});
+  dialogos.AnswerPrint(false);
+  EXPECT_FALSE(Roda(impressao_nota_saida_ostravene));
+  EXPECT_TRUE(Relatorios().empty());
+  EXPECT_EQ(Situacao(k), "G");
+}
+
+TEST_F(OstraveneSaidaTest, APreviewDrawsAndMarksNothing) {
+  const auto notas = std::vector<TChavesNota>{NotaCom(2), NotaCom(2)};
+  SelecionaNotas(notas);
+  form->RDprint->OpcoesPreview.Preview = true;
+  EXPECT_FALSE(Imprime());
+  EXPECT_EQ(Texto(Pagina(0), 2, 88), "001001");
+  EXPECT_EQ(Texto(Pagina(1), 2, 88), "001002");
+  EXPECT_EQ(NumeroGravado(notas[0]), notas[0].Numero);
+  EXPECT_EQ(Situacao(notas[0]), "G");
+  EXPECT_EQ(Sequencia(1), 1000);
+}
+
+// A statement that fails the n-th time it runs.
+class FalhaNaVez : public SessaoEncaminhada {
+ public:
+  FalhaNaVez(db::Session& real, std::string trecho, int vez)
+      : SessaoEncaminhada(real), trecho_(std::move(trecho)), vez_(vez) {}
+  db::ResultSet Execute(std::string_view sql, const std::vector<db::BindValue>& binds) override {
+    if (sql.find(trecho_) != std::string_view::npos && ++vezes_ == vez_) throw ConexaoPerdida();
+    return SessaoEncaminhada::Execute(sql, binds);
+  }
+
+ private:
+  std::string trecho_;
+  int vez_;
+  int vezes_ = 0;
+};
+
+TEST_F(OstraveneSaidaTest, AFailureOnTheSecondInvoiceEndsTheReportAndMarksOnlyTheFirst) {
+  const auto notas = std::vector<TChavesNota>{NotaCom(2), NotaCom(2), NotaCom(2)};
+  SelecionaNotas(notas);
+  FalhaNaVez falha(*sessao, "formata_rg_inscricao", 2);
+  base.SetHandle(&falha);
+  dialogos.AnswerPrint(true);
+  EXPECT_THROW(Roda(impressao_nota_saida_ostravene), db::EDBEngineError);
+  base.SetHandle(sessao.get());
+  ASSERT_EQ(Relatorios().size(), 1u);  // ended, with what it held
+  EXPECT_EQ(Situacao(notas[0]), "I");
+  EXPECT_EQ(NumeroGravado(notas[0]), 1001);
+  EXPECT_EQ(Situacao(notas[1]), "G");
+  EXPECT_EQ(Situacao(notas[2]), "G");
+  EXPECT_EQ(NumeroGravado(notas[2]), notas[2].Numero);
+  EXPECT_FALSE(base.InTransaction());
+}
+
+TEST_F(OstraveneSaidaTest, InsideTheHostsTransactionNothingIsPrintedOrWritten) {
+  const TChavesNota k = NotaCom(2);
+  SelecionaNotas({k});
+  base.StartTransaction();
+  EXPECT_TRUE(Imprime());
+  base.Rollback();
+  EXPECT_TRUE(Relatorios().empty());
+  ASSERT_EQ(Mensagens().size(), 1u);
+  EXPECT_EQ(Mensagens()[0], kit::kTransacaoAberta);
+  EXPECT_EQ(Situacao(k), "G");
+  EXPECT_EQ(NumeroGravado(k), k.Numero);
+}
+
+// A second connection drawing numbers of the same company while the layout
+// prints: each number once, and together consecutive.
+class SegundaConexao : public SessaoEncaminhada {
+ public:
+  SegundaConexao(db::Session& real, std::function<void()> aoBloquear)
+      : SessaoEncaminhada(real), aoBloquear_(std::move(aoBloquear)) {}
+  db::ResultSet Execute(std::string_view sql, const std::vector<db::BindValue>& binds) override {
+    db::ResultSet r = SessaoEncaminhada::Execute(sql, binds);
+    if (sql.find("lock table") != std::string_view::npos && aoBloquear_) aoBloquear_();
+    return r;
+  }
+
+ private:
+  std::function<void()> aoBloquear_;
+};
+
+TEST_F(OstraveneSaidaTest, TwoConnectionsPrintingOneCompanyGetConsecutiveNumbers) {
+  const auto notas = std::vector<TChavesNota>{NotaCom(2), NotaCom(2), NotaCom(2)};
+  SelecionaNotas({notas[0], notas[1]});
+  std::unique_ptr<db::Session> outra = db::OpenSession(params);
+  db::TDatabase outraBase(nullptr);
+  outraBase.SetDatabaseName("Outra_Base");
+  outraBase.SetHandle(outra.get());
+  std::vector<std::thread> concorrentes;
+  std::vector<double> numerosOutra;
+  std::mutex m;
+  // While the layout holds the lock, the other connection asks for a number
+  // of the third invoice; it waits for the layout's step and draws after it.
+  SegundaConexao conexao(*sessao, [&] {
+    if (!concorrentes.empty()) return;
+    concorrentes.emplace_back([&] {
+      const double n = kit::NumeracaoNotaSaida(outraBase, 1, kit::TDocumentoNumerado{.Valor = notas[2].Sequencial});
+      std::lock_guard<std::mutex> g(m);
+      numerosOutra.push_back(n);
+    });
+  });
+  base.SetHandle(&conexao);
+  EXPECT_FALSE(Imprime());
+  for (std::thread& t : concorrentes) t.join();
+  base.SetHandle(sessao.get());
+  ASSERT_EQ(numerosOutra.size(), 1u);
+  std::vector<double> todos = {NumeroGravado(notas[0]), NumeroGravado(notas[1]), numerosOutra[0]};
+  std::sort(todos.begin(), todos.end());
+  EXPECT_EQ(todos, (std::vector<double>{1001, 1002, 1003}));
+  EXPECT_EQ(Sequencia(1), 1003);
+}
+
+}  // namespace
+}  // namespace saidatest
