@@ -23,7 +23,7 @@ using notas_teste::TChavesNota;
 
 using TRotina = void (*)(TF_Nota_Avulsa*, prn::TRDprint*);
 
-class CaspeluneTest : public avulsagrupos::NotaAvulsaGruposTest {
+class AvulsaCaspeluneTest : public avulsagrupos::NotaAvulsaGruposTest {
  protected:
   // The Caspelune export; true when it ended with the silent abort.
   bool Imprime(TRotina rotina = impressao_nota_avulsa_caspelune) {
@@ -78,7 +78,7 @@ struct TCasoDespacho {
   int LinhaNome;  // where the client's name prints: 10 Caspelune, 11 Nervalt, 9 Yundra
 };
 
-class CaspeluneDespacho : public CaspeluneTest, public ::testing::WithParamInterface<TCasoDespacho> {};
+class CaspeluneDespacho : public AvulsaCaspeluneTest, public ::testing::WithParamInterface<TCasoDespacho> {};
 
 TEST_P(CaspeluneDespacho, TheSelectionsCompanyChoosesTheForm) {
   const TCasoDespacho& c = GetParam();
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Caspelune, CaspeluneDespacho,
 
 // The largest code used to decide for the whole selection: invoices of
 // company 5 went out on company 7's form. Now such a selection is refused.
-TEST_F(CaspeluneTest, ASelectionOfTwoFormsIsRefusedAndNothingIsWritten) {
+TEST_F(AvulsaCaspeluneTest, ASelectionOfTwoFormsIsRefusedAndNothingIsWritten) {
   const TChavesNota a = Nota(2, 5), b = Nota(2, 7);
   Seleciona({a.Sequencial, b.Sequencial});
   EXPECT_TRUE(Imprime());
@@ -125,7 +125,7 @@ TEST_F(CaspeluneTest, ASelectionOfTwoFormsIsRefusedAndNothingIsWritten) {
 
 // ---- Numbering -----------------------------------------------------------------------
 
-TEST_F(CaspeluneTest, TheMillionIsSkippedForTheInvoiceItsTitlesAndTheSequence) {
+TEST_F(AvulsaCaspeluneTest, TheMillionIsSkippedForTheInvoiceItsTitlesAndTheSequence) {
   const TChavesNota k = Nota(14, 5);
   Sql("UPDATE QUELM_MAT.NOTA_SAIDA_SEQUENCIA SET SEQUENCIA_NOTA = 999999 WHERE CODIGO_EMPRESA = 5");
   Seleciona({k.Sequencial});
@@ -148,7 +148,7 @@ struct TCasoConfiguracao {
   bool Numera;  // with controla_formulario 1
 };
 
-class CaspeluneFormularioLivre : public CaspeluneTest, public ::testing::WithParamInterface<TCasoConfiguracao> {};
+class CaspeluneFormularioLivre : public AvulsaCaspeluneTest, public ::testing::WithParamInterface<TCasoConfiguracao> {};
 
 // With the forms not numbered by the system Caspelune prints the invoice's
 // own number and only marks it printed; Nervalt and Yundra number it anyway.
@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(Caspelune, CaspeluneFormularioLivre,
 
 // The numbering step fails after moving the sequence: the step is undone,
 // nothing reaches the printer and the session is left as it was.
-TEST_F(CaspeluneTest, AFailingNumberingStepLeavesTheSequenceAndPrintsNothing) {
+TEST_F(AvulsaCaspeluneTest, AFailingNumberingStepLeavesTheSequenceAndPrintsNothing) {
   const TChavesNota k = Nota(3, 5, 777);
   Seleciona({k.Sequencial});
   falhas->Arma(TPontoFalha::Comando, "update QUELM_MAT.NOTA_SAIDA ");
@@ -187,7 +187,7 @@ TEST_F(CaspeluneTest, AFailingNumberingStepLeavesTheSequenceAndPrintsNothing) {
 }
 
 // The host's open transaction is neither adopted, committed nor rolled back.
-TEST_F(CaspeluneTest, TheHostsPendingWorkStaysPending) {
+TEST_F(AvulsaCaspeluneTest, TheHostsPendingWorkStaysPending) {
   const TChavesNota k = Nota(2, 3);
   Seleciona({k.Sequencial});
   base->StartTransaction();
@@ -202,7 +202,7 @@ TEST_F(CaspeluneTest, TheHostsPendingWorkStaysPending) {
 }
 
 // Yundra used to leave the number open; now the run is refused first.
-TEST_F(CaspeluneTest, ACompanyWithoutASequenceRowIsRefusedBeforeAnythingIsWritten) {
+TEST_F(AvulsaCaspeluneTest, ACompanyWithoutASequenceRowIsRefusedBeforeAnythingIsWritten) {
   const TChavesNota k = Nota(2, 3, 777);
   Sql("DELETE FROM QUELM_MAT.NOTA_SAIDA_SEQUENCIA WHERE CODIGO_EMPRESA = 3");
   Seleciona({k.Sequencial});
@@ -216,7 +216,7 @@ TEST_F(CaspeluneTest, ACompanyWithoutASequenceRowIsRefusedBeforeAnythingIsWritte
 
 // ---- Carry-over ----------------------------------------------------------------------
 
-TEST_F(CaspeluneTest, FourteenItemsCarryOnRow35AndRestartOnRow22) {
+TEST_F(AvulsaCaspeluneTest, FourteenItemsCarryOnRow35AndRestartOnRow22) {
   const TChavesNota k = Nota(14, 5);
   Seleciona({k.Sequencial});
   Imprime();
@@ -239,7 +239,7 @@ TEST_F(CaspeluneTest, FourteenItemsCarryOnRow35AndRestartOnRow22) {
   EXPECT_EQ(rd.RefusalCount(), 0);
 }
 
-TEST_F(CaspeluneTest, NervaltCarriesTwentyItemsAtColumn28) {
+TEST_F(AvulsaCaspeluneTest, NervaltCarriesTwentyItemsAtColumn28) {
   const TChavesNota k = Nota(20, 7);
   Seleciona({k.Sequencial});
   Imprime();
@@ -253,10 +253,13 @@ TEST_F(CaspeluneTest, NervaltCarriesTwentyItemsAtColumn28) {
   EXPECT_EQ(Em(p2, 15, 86).size(), 1u);
   EXPECT_EQ(TextoEm(p2, 18, 28), "DE TRANSPORTE ..... " + Total(k, 19, "###,###,##0.00"));
   EXPECT_EQ(TextoEm(p2, 19, 14), Item(k, 20, "DESCRICAO"));
+  // No tax row of type 11: its boxes show zero.
+  EXPECT_EQ(TextoEm(p2, 43, 6), "0,00");
+  EXPECT_EQ(TextoEm(p2, 43, 21), "0,00");
   EXPECT_EQ(rd.RefusalCount(), 0);
 }
 
-TEST_F(CaspeluneTest, YundraCarriesNineProductsOnRow29WithTheStub) {
+TEST_F(AvulsaCaspeluneTest, YundraCarriesNineProductsOnRow29WithTheStub) {
   const TChavesNota k = Nota(9, 3);
   Seleciona({k.Sequencial});
   Imprime();
@@ -275,7 +278,7 @@ TEST_F(CaspeluneTest, YundraCarriesNineProductsOnRow29WithTheStub) {
   EXPECT_EQ(rd.RefusalCount(), 0);
 }
 
-TEST_F(CaspeluneTest, AYundraServiceOf100CharactersTakesThreeRows) {
+TEST_F(AvulsaCaspeluneTest, AYundraServiceOf100CharactersTakesThreeRows) {
   const TChavesNota k = Nota(4, 3);
   Servicos(k, 2);
   Sql("UPDATE QUELM_MAT.ITEM_NOTA_SERVICO SET DESCRICAO = '" + std::string(68, 'A') + std::string(32, 'B') +
@@ -299,7 +302,7 @@ TEST_F(CaspeluneTest, AYundraServiceOf100CharactersTakesThreeRows) {
 // Six one-line services after one product: the services area holds five;
 // the sixth goes to row 35 of the next page, under the goods' brought-forward
 // total of every row printed so far.
-TEST_F(CaspeluneTest, YundraServicesOverflowIntoTheNextPageUnderOneRunningTotal) {
+TEST_F(AvulsaCaspeluneTest, YundraServicesOverflowIntoTheNextPageUnderOneRunningTotal) {
   const TChavesNota k = Nota(7, 3);
   Servicos(k, 6);
   Seleciona({k.Sequencial});
@@ -325,7 +328,7 @@ struct TCasoEmbalagem {
   bool Declaracao;
 };
 
-class CaspeluneEmbalagem : public CaspeluneTest, public ::testing::WithParamInterface<TCasoEmbalagem> {};
+class CaspeluneEmbalagem : public AvulsaCaspeluneTest, public ::testing::WithParamInterface<TCasoEmbalagem> {};
 
 // The declaration held CR LF inside one text for the printer to break; now
 // each slice is a row of its own at column 2.
@@ -374,5 +377,107 @@ INSTANTIATE_TEST_SUITE_P(Caspelune, CaspeluneEmbalagem,
                                            TCasoEmbalagem{"LotWithoutObservation", "", "S", false},
                                            TCasoEmbalagem{"ObservationWithoutLot", "APLICAR COM LUVAS", "N", false}),
                          [](const auto& i) { return std::string(i.param.Nome); });
+
+
+// ---- Client block, installments, closing blocks -----------------------------------
+
+struct TCasoPropriedade {
+  const char* Nome;
+  int Empresa;
+  int Linha;  // of the address, at column 2
+  const char* Endereco;
+};
+
+class CaspelunePropriedade : public AvulsaCaspeluneTest, public ::testing::WithParamInterface<TCasoPropriedade> {};
+
+TEST_P(CaspelunePropriedade, TheInvoicesRuralPropertyGivesTheAddressAndTheRegistration) {
+  const TCasoPropriedade& c = GetParam();
+  Sql("INSERT INTO QUELM_AGR.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, NOME, ENDERECO, INSCRICAO_ESTADUAL, CEP) "
+      "VALUES (88, 'FAZENDA BOA VISTA', 'ESTRADA DO CAFE KM 3', '123.456.789.000', '13010-000')");
+  const TChavesNota k = Nota(2, c.Empresa);
+  Sql("UPDATE QUELM_MAT.NOTA_SAIDA SET ID_PROPRIEDADE_RURAL = 88 WHERE SEQUENCIAL_NOTA_SAIDA = " + Seq(k));
+  Seleciona({k.Sequencial});
+  Imprime();
+  const prn::TPage& p = Pagina(1);
+  EXPECT_EQ(TextoEm(p, c.Linha, 2), c.Endereco);
+  EXPECT_EQ(TextoEm(p, c.Linha + 2, 63), "123.456.789.000");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Caspelune, CaspelunePropriedade,
+    ::testing::Values(TCasoPropriedade{"CaspeluneNameAndAddress", 5, 12, "FAZENDA BOA VISTA-ESTRADA DO CAFE KM 3"},
+                      TCasoPropriedade{"NervaltAddress", 7, 13, "ESTRADA DO CAFE KM 3"},
+                      TCasoPropriedade{"YundraAddress", 3, 11, "ESTRADA DO CAFE KM 3"}),
+    [](const auto& i) { return std::string(i.param.Nome); });
+
+TEST_F(AvulsaCaspeluneTest, OnlyTheFirstFourInstallmentsPrintTwoByTwo) {
+  notas_teste::TNota n;
+  n.Origem = notas_teste::TOrigem::Avulsa;
+  n.Empresa = 5;
+  n.Itens = 2;
+  n.Titulos = 6;
+  const TChavesNota k = construtor.Nota(n);
+  construtor.Executa(*sessao);
+  Seleciona({k.Sequencial});
+  Imprime();
+  const prn::TPage& p = Pagina(1);
+  const std::vector<std::pair<int, int>> lugares = {{17, 2}, {18, 2}, {17, 50}, {18, 50}};
+  const auto titulos = sessao->Execute(
+      "SELECT T.NUMERO_TITULO FROM QUELM_FIN.RELACIONAMENTO_TITULO_RECEBER R, QUELM_FIN.TITULO_RECEBER T "
+      "WHERE T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER AND R.SEQUENCIAL_NOTA_SAIDA = " +
+          Seq(k) + " ORDER BY T.DATA_VENCIMENTO, T.NUMERO_TITULO",
+      {});
+  ASSERT_EQ(titulos.rows.size(), 6u);
+  for (std::size_t i = 0; i < 4; ++i)
+    EXPECT_EQ(TextoEm(p, lugares[i].first, lugares[i].second), rtl::VarToStr(titulos.rows[i][0]));
+  for (std::size_t i = 4; i < 6; ++i) EXPECT_EQ(Comecam(p, rtl::VarToStr(titulos.rows[i][0])), 0);
+}
+
+struct TCasoAdicionais {
+  const char* Nome;
+  int Empresa;
+  int Tamanho;
+  int Linha, Coluna;
+  prn::TFormatos Formatos;
+};
+
+class CaspeluneAdicionais : public AvulsaCaspeluneTest, public ::testing::WithParamInterface<TCasoAdicionais> {};
+
+TEST_P(CaspeluneAdicionais, ShortAdditionalObservationsKeepTheDefaultPitch) {
+  const TCasoAdicionais& c = GetParam();
+  const TChavesNota k = Nota(2, c.Empresa);
+  Sql("UPDATE QUELM_MAT.NOTA_SAIDA SET OBSERVACOES_ADICIONAIS = '" + std::string(c.Tamanho, 'X') +
+      "' WHERE SEQUENCIAL_NOTA_SAIDA = " + Seq(k));
+  Seleciona({k.Sequencial});
+  Imprime();
+  const prn::TPage& p = Pagina(1);
+  EXPECT_EQ(TextoEm(p, c.Linha, c.Coluna), std::string(std::min(c.Tamanho, 42), 'X'));
+  EXPECT_EQ(FormatosEm(p, c.Linha, c.Coluna), c.Formatos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Caspelune, CaspeluneAdicionais,
+                         ::testing::Values(TCasoAdicionais{"Nervalt41", 7, 41, 52, 2, 0},
+                                           TCasoAdicionais{"Nervalt42", 7, 42, 52, 2, prn::Comprimir12},
+                                           TCasoAdicionais{"Caspelune42", 5, 42, 54, 1, 0},
+                                           TCasoAdicionais{"Caspelune43", 5, 43, 54, 1, prn::Comprimir12}),
+                         [](const auto& i) { return std::string(i.param.Nome); });
+
+TEST_F(AvulsaCaspeluneTest, YundraPrintsItsWithholdingsUnderTheirHeading) {
+  const TChavesNota a = Nota(2, 3), b = Nota(2, 3);
+  Sql("INSERT INTO QUELM_FIS.TIPO_IMPOSTO (CODIGO_TIPO_IMPOSTO, DESCRICAO) VALUES (5, 'IRRF')");
+  Sql("INSERT INTO QUELM_FIS.TRIBUTACAO_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_TIPO_IMPOSTO, BASE_CALCULO, ALIQUOTA, "
+      "IMPOSTO_DEBITADO) VALUES (" +
+      Seq(a) + ", 5, 100, 1.5, 1.5)");
+  Seleciona({a.Sequencial, b.Sequencial});
+  Imprime();
+  ASSERT_EQ(Paginas().size(), 2u);
+  // The invoices come in number order.
+  const prn::TPage& p = Pagina(1);
+  EXPECT_EQ(TextoEm(p, 53, 2), "RETENCAO CONFORME LEI 10833/2003");
+  EXPECT_EQ(TextoEm(p, 54, 2), "IRRF");
+  EXPECT_EQ(TextoEm(p, 54, 14), "1,50%");
+  EXPECT_EQ(TextoEm(p, 54, 22), "      1,50");
+  EXPECT_TRUE(Em(Pagina(2), 53, 2).empty());
+}
 
 }  // namespace
