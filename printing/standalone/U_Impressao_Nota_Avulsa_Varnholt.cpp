@@ -171,15 +171,25 @@ std::vector<kit::TLinhaCorpo> Produtos(TNotaAvulsa& n, db::TQuery& q) {
 }
 
 // A service: its description in lines of 27 (the later ones without
-// accents), its value on its first line.
+// accents), its value on its first line; one with income tax withheld is
+// followed by the tax withheld so far, on a line kept with its last one (a
+// line of the area, so that it never runs into the boxes below it).
 std::vector<kit::TLinhaCorpo> Servicos(TNotaAvulsa& n, db::TQuery& q) {
   std::vector<kit::TLinhaCorpo> out;
+  double irrf = 0.0;
   for (q.First(); !q.Eof(); q.Next()) {
     const std::string d = JuntaLinhas(TrocaCaracteresEspeciais(q.FieldByName("DESCRICAO")->AsString()));
     const double valor = q.FieldByName("VALOR_TOTAL")->IsNull() ? 0.0 : q.FieldByName("VALOR_TOTAL")->AsFloat();
     out.push_back(Linha(n, {{8, rtl::Copy(d, 1, 27), C12}}, valor));
     for (std::size_t de = 28; de + 1 <= d.size(); de += 27)
       out.push_back(Linha(n, {{8, RetiraAcentos(rtl::Copy(d, static_cast<int>(de), 27)), C12}}));
+    const double taxa = q.FieldByName("IRRF")->IsNull() ? 0.0 : q.FieldByName("IRRF")->AsFloat();
+    if (taxa > 0) {
+      irrf += taxa / 100 * valor;
+      kit::TLinhaCorpo l = Linha(n, {{8, "Imposto de Renda Retido na Fonte " + rtl::FormatFloat(kMoeda, irrf), C12}});
+      l.ComAnterior = true;
+      out.push_back(std::move(l));
+    }
   }
   return out;
 }

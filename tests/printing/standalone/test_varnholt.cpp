@@ -123,4 +123,21 @@ TEST_F(VarnholtTest, TheInputThatGaveTheOldLoopNoProgressEnds) {
   EXPECT_EQ(Situacao(k), "I");
 }
 
+
+// The tax withheld so far follows each service that withholds it.
+TEST_F(VarnholtTest, AServiceWithIncomeTaxWithheldIsFollowedByTheTaxSoFar) {
+  const TChavesNota k = Nota(3);
+  Servicos(k, 2);
+  Sql("UPDATE QUELM_MAT.ITEM_NOTA_SERVICO SET IRRF = 1.5 WHERE TIPO = 'S' AND SEQUENCIAL_NOTA_SAIDA = " + Seq(k));
+  Seleciona({k.Sequencial});
+  Imprime(impressao_nota_avulsa_varnholt);
+  ASSERT_EQ(Paginas().size(), 1u);
+  const prn::TPage& p = Pagina(1);
+  const double primeiro = rtl::StrToFloat(Total(k, "S", 1, "0.00")), ambos = rtl::StrToFloat(Total(k, "S", 2, "0.00"));
+  EXPECT_EQ(TextoEm(p, 40, 8), "Imposto de Renda Retido na Fonte " + rtl::FormatFloat("###,###,##0.00", 0.015 * primeiro));
+  EXPECT_EQ(avulsagrupos::FormatosEm(p, 40, 8), prn::Comprimir12);
+  EXPECT_EQ(TextoEm(p, 42, 8), "Imposto de Renda Retido na Fonte " + rtl::FormatFloat("###,###,##0.00", 0.015 * ambos));
+  EXPECT_EQ(rd.RefusalCount(), 0);
+}
+
 }  // namespace
