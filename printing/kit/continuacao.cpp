@@ -175,8 +175,8 @@ std::vector<TCorpoImpresso> ImprimeCorpos(prn::TRDprint& report, const std::vect
       r[a].Linha = c.PrimeiraLinhaSeguinte;
       e[a].Capacidade = c.LinhasSeguinte;
       e[a].Usadas = 0;
-      const bool abre = daPrimeira(a) ? Transporta(areas[0].Continuacao.Condicao, r[0].Total)
-                                      : Transporta(c.Condicao, r[a].Total);
+      const bool abre =
+          daPrimeira(a) ? Transporta(areas[0].Continuacao.Condicao, r[0].Total) : Transporta(c.Condicao, r[a].Total);
       if (abre) {
         if (!daPrimeira(a)) ImprimeTransporte(report, c.DeTransporte, r[a].Linha, r[a].Total);
         ++r[a].Linha;

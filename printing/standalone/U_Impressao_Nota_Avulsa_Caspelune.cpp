@@ -125,13 +125,13 @@ const kit::TCelulas<V> kCabecalho[] = {
 };
 
 void Prepara(TNotaAvulsa& n) {
-  const rtl::Variant ie = kit::Valor(
-      n.Banco,
-      {std::string("Select ") + (Forma(n) == V::Caspelune ? "/*PRG #6418*/ " : "") +
-       "quelm.formata_rg_inscricao(:inscricao, :tipo_pessoa, :uf ) INSCRICAO_ESTADUAL_CLIENTE From DUAL "},
-      {{"inscricao", n.Texto("INSCRICAO_ESTADUAL_CLIENTE")},
-       {"tipo_pessoa", n.Texto("TIPO_PESSOA")},
-       {"uf", n.Texto("UF_CLIENTE")}});
+  const rtl::Variant ie =
+      kit::Valor(n.Banco,
+                 {std::string("Select ") + (Forma(n) == V::Caspelune ? "/*PRG #6418*/ " : "") +
+                  "quelm.formata_rg_inscricao(:inscricao, :tipo_pessoa, :uf ) INSCRICAO_ESTADUAL_CLIENTE From DUAL "},
+                 {{"inscricao", n.Texto("INSCRICAO_ESTADUAL_CLIENTE")},
+                  {"tipo_pessoa", n.Texto("TIPO_PESSOA")},
+                  {"uf", n.Texto("UF_CLIENTE")}});
   n.Extras.emplace_back("INSCRICAO", rtl::VarToStr(ie));
 }
 
@@ -139,14 +139,15 @@ void Prepara(TNotaAvulsa& n) {
 // right (Yundra: 16 and 17). A title the marking renumbers shows the number
 // it takes.
 void Parcelas(TNotaAvulsa& n) {
-  const std::vector<quadro::TLinhaConsulta> r = quadro::Consulta(
-      n.Banco,
-      {std::string(" SELECT ") + (Forma(n) == V::Caspelune ? "/*PRG #6418*/ " : "") +
-           "T.SEQUENCIAL_TITULO_RECEBER,  T.NUMERO_TITULO,   T.DATA_VENCIMENTO,  T.VALOR",
-       " FROM QUELM_FIN.RELACIONAMENTO_TITULO_RECEBER R, QUELM_FIN.TITULO_RECEBER T ",
-       " WHERE T.SEQUENCIAL_TITULO_RECEBER  =  R.SEQUENCIAL_TITULO_RECEBER ",
-       " AND   R.SEQUENCIAL_NOTA_SAIDA      = :SEQUENCIAL_NOTA_SAIDA ", " ORDER BY T.DATA_VENCIMENTO, T.NUMERO_TITULO  "},
-      {{"SEQUENCIAL_NOTA_SAIDA", n.Valor("SEQUENCIAL_NOTA_SAIDA")}});
+  const std::vector<quadro::TLinhaConsulta> r =
+      quadro::Consulta(n.Banco,
+                       {std::string(" SELECT ") + (Forma(n) == V::Caspelune ? "/*PRG #6418*/ " : "") +
+                            "T.SEQUENCIAL_TITULO_RECEBER,  T.NUMERO_TITULO,   T.DATA_VENCIMENTO,  T.VALOR",
+                        " FROM QUELM_FIN.RELACIONAMENTO_TITULO_RECEBER R, QUELM_FIN.TITULO_RECEBER T ",
+                        " WHERE T.SEQUENCIAL_TITULO_RECEBER  =  R.SEQUENCIAL_TITULO_RECEBER ",
+                        " AND   R.SEQUENCIAL_NOTA_SAIDA      = :SEQUENCIAL_NOTA_SAIDA ",
+                        " ORDER BY T.DATA_VENCIMENTO, T.NUMERO_TITULO  "},
+                       {{"SEQUENCIAL_NOTA_SAIDA", n.Valor("SEQUENCIAL_NOTA_SAIDA")}});
   const int primeira = Forma(n) == V::Yundra ? 16 : 17;
   for (std::size_t i = 0; i < r.size() && i < 4; ++i) {
     const int linha = primeira + static_cast<int>(i % 2);
@@ -186,19 +187,19 @@ const kit::TCelulas<V> kItem[] = {
 
 std::vector<std::string> ConsultaItens(V v) {
   const bool yundra = v == V::Yundra;
-  return {std::string(" SELECT ") + (v == V::Caspelune ? "/*PRG #6418*/ " : "") +
-              "NS.CODIGO_PRODUTO, NS.DESCRICAO, ",
-          "        DECODE(NS.CODIGO_UNIDADE_MEDIDA, '0', 0, NS.QUANTIDADE) QUANTIDADE, NS.PESO, ",
-          "        DECODE(NS.CODIGO_UNIDADE_MEDIDA, '0', 0, NS.VALOR_UNITARIO) VALOR_UNITARIO, ",
-          "        NS.VALOR_TOTAL, NS.INSS, NS.IRRF, NS.IPI, NS.ICMS, NS.CODIGO_SITUACAO_TRIBUTARIA, ",
-          "        NS.CODIGO_UNIDADE_MEDIDA, P.OBSERVACAO, M.UTILIZA_LOTE_VALIDADE, " +
-              std::string(yundra ? "NS.TIPO, " : "") + "L.DESCRICAO NOME_LINHA ",
-          "   FROM QUELM_MAT.ITEM_NOTA_SERVICO NS, QUELM_VEN.PRODUTO P, QUELM_MAT.V_MATERIAL M, QUELM_VEN.LINHA L ",
-          "  WHERE P.CODIGO_PRODUTO (+) = NS.CODIGO_PRODUTO ",
-          "    AND M.CODIGO_MATERIAL (+) = P.CODIGO_MATERIAL ",
-          "    AND L.SEQUENCIAL_LINHA (+) = P.SEQUENCIAL_LINHA ",
-          "    AND NS.SEQUENCIAL_NOTA_SAIDA = :SEQ_NOTA ",
-          yundra ? "  ORDER BY NS.TIPO, NS.SEQUENCIAL_ITEM_NOTA_SERVICO " : "  ORDER BY NS.SEQUENCIAL_ITEM_NOTA_SERVICO "};
+  return {
+      std::string(" SELECT ") + (v == V::Caspelune ? "/*PRG #6418*/ " : "") + "NS.CODIGO_PRODUTO, NS.DESCRICAO, ",
+      "        DECODE(NS.CODIGO_UNIDADE_MEDIDA, '0', 0, NS.QUANTIDADE) QUANTIDADE, NS.PESO, ",
+      "        DECODE(NS.CODIGO_UNIDADE_MEDIDA, '0', 0, NS.VALOR_UNITARIO) VALOR_UNITARIO, ",
+      "        NS.VALOR_TOTAL, NS.INSS, NS.IRRF, NS.IPI, NS.ICMS, NS.CODIGO_SITUACAO_TRIBUTARIA, ",
+      "        NS.CODIGO_UNIDADE_MEDIDA, P.OBSERVACAO, M.UTILIZA_LOTE_VALIDADE, " +
+          std::string(yundra ? "NS.TIPO, " : "") + "L.DESCRICAO NOME_LINHA ",
+      "   FROM QUELM_MAT.ITEM_NOTA_SERVICO NS, QUELM_VEN.PRODUTO P, QUELM_MAT.V_MATERIAL M, QUELM_VEN.LINHA L ",
+      "  WHERE P.CODIGO_PRODUTO (+) = NS.CODIGO_PRODUTO ",
+      "    AND M.CODIGO_MATERIAL (+) = P.CODIGO_MATERIAL ",
+      "    AND L.SEQUENCIAL_LINHA (+) = P.SEQUENCIAL_LINHA ",
+      "    AND NS.SEQUENCIAL_NOTA_SAIDA = :SEQ_NOTA ",
+      yundra ? "  ORDER BY NS.TIPO, NS.SEQUENCIAL_ITEM_NOTA_SERVICO " : "  ORDER BY NS.SEQUENCIAL_ITEM_NOTA_SERVICO "};
 }
 
 kit::TLinhaCorpo Linha(const TNotaAvulsa& n, int coluna, std::string texto, prn::TFormatos f, double valor = 0.0,
@@ -297,10 +298,21 @@ std::string Asteriscos(int n) { return std::string(static_cast<std::size_t>(n), 
 std::vector<kit::TTextoFixo> Preenchimentos(V v) {
   std::vector<kit::TTextoFixo> p;
   if (v == V::Nervalt) {
-    return {{43, 2, Asteriscos(10)},  {43, 19, Asteriscos(10)}, {43, 72, Asteriscos(19)}, {46, 2, Asteriscos(40)},
-            {46, 56, "*"},            {46, 59, Asteriscos(10)}, {46, 76, Asteriscos(12)}, {48, 2, Asteriscos(40)},
-            {48, 50, Asteriscos(21)}, {48, 73, "**"},           {48, 76, Asteriscos(13)}, {50, 2, Asteriscos(7)},
-            {50, 12, Asteriscos(7)},  {50, 70, Asteriscos(10)}, {50, 85, Asteriscos(10)}};
+    return {{43, 2, Asteriscos(10)},
+            {43, 19, Asteriscos(10)},
+            {43, 72, Asteriscos(19)},
+            {46, 2, Asteriscos(40)},
+            {46, 56, "*"},
+            {46, 59, Asteriscos(10)},
+            {46, 76, Asteriscos(12)},
+            {48, 2, Asteriscos(40)},
+            {48, 50, Asteriscos(21)},
+            {48, 73, "**"},
+            {48, 76, Asteriscos(13)},
+            {50, 2, Asteriscos(7)},
+            {50, 12, Asteriscos(7)},
+            {50, 70, Asteriscos(10)},
+            {50, 85, Asteriscos(10)}};
   }
   // Caspelune and Yundra: the same boxes, Yundra's one line higher and with
   // its services boxes.
@@ -389,12 +401,8 @@ const kit::TCelulas<V> kTotais[] = {
     {kit::Coluna("VALOR_TOTAL_IPI"), kValor, {{44, 70}, Fora, {43, 70}}},
     {kit::Coluna("VALOR_TOTAL"), kValor, {{44, 82}, Fora, Fora}},
     {kit::Coluna("TOTAL_PRODUTOS"), kValor, {Fora, Fora, {43, 82}}},
-    {kit::Calculado([](const kit::TDocumento& d) { return Extra(d, "BASE_ISSQN"); }),
-     kValor,
-     {Fora, {43, 6}, Fora}},
-    {kit::Calculado([](const kit::TDocumento& d) { return Extra(d, "VALOR_ISSQN"); }),
-     kValor,
-     {Fora, {43, 21}, Fora}},
+    {kit::Calculado([](const kit::TDocumento& d) { return Extra(d, "BASE_ISSQN"); }), kValor, {Fora, {43, 6}, Fora}},
+    {kit::Calculado([](const kit::TDocumento& d) { return Extra(d, "VALOR_ISSQN"); }), kValor, {Fora, {43, 21}, Fora}},
     {kit::Coluna("VALOR_TOTAL"), kValor, {Fora, {43, 75}, Fora}},
     // The carrier and the volumes.
     {kit::Coluna("RAZAO_SOCIAL_TRANSPORTADORA"), {}, {{47, 4}, Fora, Fora}},
@@ -416,11 +424,11 @@ const kit::TCelulas<V> kTotais[] = {
 
 // Nervalt: the base and value of tax type 11 (none: 0).
 void ImpostoServico(TNotaAvulsa& n) {
-  const std::vector<quadro::TLinhaConsulta> r = quadro::Consulta(
-      n.Banco,
-      {"SELECT ts.base_calculo,", "      ts.imposto_debitado", " FROM quelm_fis.tributacao_saida ts",
-       "WHERE ts.sequencial_nota_saida = :sequencial_nota_saida", "  AND ts.codigo_tipo_imposto = 11"},
-      {{"sequencial_nota_saida", n.Valor("SEQUENCIAL_NOTA_SAIDA")}});
+  const std::vector<quadro::TLinhaConsulta> r =
+      quadro::Consulta(n.Banco,
+                       {"SELECT ts.base_calculo,", "      ts.imposto_debitado", " FROM quelm_fis.tributacao_saida ts",
+                        "WHERE ts.sequencial_nota_saida = :sequencial_nota_saida", "  AND ts.codigo_tipo_imposto = 11"},
+                       {{"sequencial_nota_saida", n.Valor("SEQUENCIAL_NOTA_SAIDA")}});
   n.Extras.emplace_back("BASE_ISSQN", r.empty() ? 0.0 : Num(quadro::Campo(r[0], "BASE_CALCULO")));
   n.Extras.emplace_back("VALOR_ISSQN", r.empty() ? 0.0 : Num(quadro::Campo(r[0], "IMPOSTO_DEBITADO")));
 }
@@ -428,17 +436,17 @@ void ImpostoServico(TNotaAvulsa& n) {
 // Yundra: the withholdings (every tax type but 1, 2 and 11) under their
 // heading on line 53, one per line from 54.
 void Retencoes(TNotaAvulsa& n) {
-  const std::vector<quadro::TLinhaConsulta> r = quadro::Consulta(
-      n.Banco,
-      {"SELECT I.DESCRICAO, T.ALIQUOTA,                        ",
-       "       SUM(T.IMPOSTO_DEBITADO) IMPOSTO_DEBITADO        ",
-       "  FROM QUELM_FIS.TRIBUTACAO_SAIDA T,                   ",
-       "       QUELM_FIS.TIPO_IMPOSTO I                        ",
-       " WHERE T.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA      ",
-       "   AND T.CODIGO_TIPO_IMPOSTO   = I.CODIGO_TIPO_IMPOSTO ",
-       "   AND I.CODIGO_TIPO_IMPOSTO NOT IN (1,2,11)           ",
-       "GROUP BY I.DESCRICAO, T.ALIQUOTA                       "},
-      {{"SEQUENCIAL_NOTA", n.Valor("SEQUENCIAL_NOTA_SAIDA")}});
+  const std::vector<quadro::TLinhaConsulta> r =
+      quadro::Consulta(n.Banco,
+                       {"SELECT I.DESCRICAO, T.ALIQUOTA,                        ",
+                        "       SUM(T.IMPOSTO_DEBITADO) IMPOSTO_DEBITADO        ",
+                        "  FROM QUELM_FIS.TRIBUTACAO_SAIDA T,                   ",
+                        "       QUELM_FIS.TIPO_IMPOSTO I                        ",
+                        " WHERE T.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA      ",
+                        "   AND T.CODIGO_TIPO_IMPOSTO   = I.CODIGO_TIPO_IMPOSTO ",
+                        "   AND I.CODIGO_TIPO_IMPOSTO NOT IN (1,2,11)           ",
+                        "GROUP BY I.DESCRICAO, T.ALIQUOTA                       "},
+                       {{"SEQUENCIAL_NOTA", n.Valor("SEQUENCIAL_NOTA_SAIDA")}});
   if (r.empty()) return;
   n.Imprime(53, 2, "RETENCAO CONFORME LEI 10833/2003");
   int linha = 54;
@@ -453,8 +461,9 @@ void Retencoes(TNotaAvulsa& n) {
 // The packaging declaration, with the place that takes back empty
 // packaging (a setting of the installation).
 std::string TextoDeclaracao() {
-  return std::string("Declaramos que o(s) produto(s) está(ao) adequadamente embalado(s) e acondicionado(s) para "
-                     "suportar ") +
+  return std::string(
+             "Declaramos que o(s) produto(s) está(ao) adequadamente embalado(s) e acondicionado(s) para "
+             "suportar ") +
          "os riscos de carregamento, transporte, descarga e transbordo conf. Legislação em vigor." +
          "Siga as instruções contidas no rotulo e bula. LOCAL DE DEVOLUCAO DE EMBALAGEM VAZIA:" +
          rtl::VarToStr(PegaConfig("local_devolucao_embalagem"));
@@ -551,8 +560,8 @@ void Imprime(TF_Nota_Avulsa& form, prn::TRDprint& rd, TVariante v) {
   // (else it marks them printed and writes nothing more); Nervalt and Yundra
   // number every invoice not yet printed.
   const rtl::Variant controla = PegaConfig("controla_formulario");
-  const bool numera = v != V::Caspelune || (!(controla.IsNull() || controla.IsEmpty()) &&
-                                            rtl::VarToFloatDef(controla, 1) == 0);
+  const bool numera =
+      v != V::Caspelune || (!(controla.IsNull() || controla.IsEmpty()) && rtl::VarToFloatDef(controla, 1) == 0);
   if (numera) {
     layout.Numeracao = quadro::TNumeracao::SequenciaSeisDigitos;
     layout.NumeraSempre = v != V::Caspelune;

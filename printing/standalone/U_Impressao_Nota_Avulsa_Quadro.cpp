@@ -110,9 +110,10 @@ std::vector<std::string> ConsultaPrincipal(const TConsulta& c) {
   l.push_back("       CLIENTE.CODIGO_CLIENTE, CLIENTE.SEQUENCIAL_MODELO_ROTULO, CLIENTE.SEQUENCIAL_REGIAO_VENDA, ");
   l.push_back("       CLIENTE.RAZAO_SOCIAL RAZAO_SOCIAL_CLIENTE, CLIENTE.NOME_FANTAZIA, ");
   if (c.PropriedadeAgricola) {
-    l.push_back("       " + semPropriedade + "ENTIDADE.ENDERECO||' '||ENTIDADE.NUMERO, " +
-                (c.NomePropriedade ? "PROPRIEDADE_RURAL.NOME||'-'||PROPRIEDADE_RURAL.ENDERECO" : "PROPRIEDADE_RURAL.ENDERECO") +
-                ") ENDERECO_CLIENTE, ");
+    l.push_back(
+        "       " + semPropriedade + "ENTIDADE.ENDERECO||' '||ENTIDADE.NUMERO, " +
+        (c.NomePropriedade ? "PROPRIEDADE_RURAL.NOME||'-'||PROPRIEDADE_RURAL.ENDERECO" : "PROPRIEDADE_RURAL.ENDERECO") +
+        ") ENDERECO_CLIENTE, ");
     l.push_back("       " + semPropriedade + "ENTIDADE.BAIRRO, NULL) BAIRRO_CLIENTE, ");
   } else if (c.EnderecoPropriedade) {
     l.push_back(

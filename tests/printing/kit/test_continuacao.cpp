@@ -274,9 +274,9 @@ TEST(Continuacao, ALineKeptWithThePreviousOneMovesWithIt) {
 struct TCasoAreas {
   const char* Nome;
   int Bens, Servicos;
-  bool ServicoLongo;      // the last service has three lines
+  bool ServicoLongo;  // the last service has three lines
   int Paginas;
-  int LinhaTransportar;   // on page 1 (0: none)
+  int LinhaTransportar;  // on page 1 (0: none)
   const char* Transportar;
   int LinhaServicoPagina2;  // the first service row of page 2 (0: none there)
 };
@@ -303,7 +303,8 @@ TEST_P(AreasApos, LaterAreasWaitForTheFirstAndItsCarryHoldsTheirValues) {
     areas[1].Linhas.push_back({[&rd](int l) { rd.Imp(l, 2, "SERVICE"); }, 10.0});
     if (i + 1 == c.Servicos && c.ServicoLongo)
       for (int k = 0; k < 2; ++k)
-        areas[1].Linhas.push_back({.Imprime = [&rd](int l) { rd.Imp(l, 2, "MORE"); }, .Valor = 0.0, .ComAnterior = true});
+        areas[1].Linhas.push_back(
+            {.Imprime = [&rd](int l) { rd.Imp(l, 2, "MORE"); }, .Valor = 0.0, .ComAnterior = true});
   }
   const std::vector<kit::TCorpoImpresso> r = kit::ImprimeCorpos(rd, areas);
   ASSERT_EQ(r.size(), 2u);

@@ -166,8 +166,7 @@ TEST_P(CaspeluneFormularioLivre, OnlyTheCompanyFormsNumberWhateverTheSetting) {
 
 INSTANTIATE_TEST_SUITE_P(Caspelune, CaspeluneFormularioLivre,
                          ::testing::Values(TCasoConfiguracao{"Caspelune", 5, false},
-                                           TCasoConfiguracao{"Nervalt", 7, true},
-                                           TCasoConfiguracao{"Yundra", 3, true}),
+                                           TCasoConfiguracao{"Nervalt", 7, true}, TCasoConfiguracao{"Yundra", 3, true}),
                          [](const auto& i) { return std::string(i.param.Nome); });
 
 // The numbering step fails after moving the sequence: the step is undone,
@@ -378,7 +377,6 @@ INSTANTIATE_TEST_SUITE_P(Caspelune, CaspeluneEmbalagem,
                                            TCasoEmbalagem{"ObservationWithoutLot", "APLICAR COM LUVAS", "N", false}),
                          [](const auto& i) { return std::string(i.param.Nome); });
 
-
 // ---- Client block, installments, closing blocks -----------------------------------
 
 struct TCasoPropriedade {
@@ -403,12 +401,12 @@ TEST_P(CaspelunePropriedade, TheInvoicesRuralPropertyGivesTheAddressAndTheRegist
   EXPECT_EQ(TextoEm(p, c.Linha + 2, 63), "123.456.789.000");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Caspelune, CaspelunePropriedade,
-    ::testing::Values(TCasoPropriedade{"CaspeluneNameAndAddress", 5, 12, "FAZENDA BOA VISTA-ESTRADA DO CAFE KM 3"},
-                      TCasoPropriedade{"NervaltAddress", 7, 13, "ESTRADA DO CAFE KM 3"},
-                      TCasoPropriedade{"YundraAddress", 3, 11, "ESTRADA DO CAFE KM 3"}),
-    [](const auto& i) { return std::string(i.param.Nome); });
+INSTANTIATE_TEST_SUITE_P(Caspelune, CaspelunePropriedade,
+                         ::testing::Values(TCasoPropriedade{"CaspeluneNameAndAddress", 5, 12,
+                                                            "FAZENDA BOA VISTA-ESTRADA DO CAFE KM 3"},
+                                           TCasoPropriedade{"NervaltAddress", 7, 13, "ESTRADA DO CAFE KM 3"},
+                                           TCasoPropriedade{"YundraAddress", 3, 11, "ESTRADA DO CAFE KM 3"}),
+                         [](const auto& i) { return std::string(i.param.Nome); });
 
 TEST_F(AvulsaCaspeluneTest, OnlyTheFirstFourInstallmentsPrintTwoByTwo) {
   notas_teste::TNota n;

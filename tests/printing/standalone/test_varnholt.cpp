@@ -134,7 +134,8 @@ TEST_F(VarnholtTest, AServiceWithIncomeTaxWithheldIsFollowedByTheTaxSoFar) {
   ASSERT_EQ(Paginas().size(), 1u);
   const prn::TPage& p = Pagina(1);
   const double primeiro = rtl::StrToFloat(Total(k, "S", 1, "0.00")), ambos = rtl::StrToFloat(Total(k, "S", 2, "0.00"));
-  EXPECT_EQ(TextoEm(p, 40, 8), "Imposto de Renda Retido na Fonte " + rtl::FormatFloat("###,###,##0.00", 0.015 * primeiro));
+  EXPECT_EQ(TextoEm(p, 40, 8),
+            "Imposto de Renda Retido na Fonte " + rtl::FormatFloat("###,###,##0.00", 0.015 * primeiro));
   EXPECT_EQ(avulsagrupos::FormatosEm(p, 40, 8), prn::Comprimir12);
   EXPECT_EQ(TextoEm(p, 42, 8), "Imposto de Renda Retido na Fonte " + rtl::FormatFloat("###,###,##0.00", 0.015 * ambos));
   EXPECT_EQ(rd.RefusalCount(), 0);
