@@ -54,3 +54,11 @@ CREATE TABLE IF NOT EXISTS quelm_fis.situacao_tributaria (
 -- An item's ISS is a rate: the Yundra form's VALOR_ISS multiplies it.
 ALTER TABLE quelm_mat.item_nota_servico
   ALTER COLUMN iss TYPE numeric USING NULLIF(TRIM(iss), '')::numeric;
+
+-- The Varnholt form's ICMS lines: an item's reduction of its ICMS base (%)
+-- and whether the plant recovers the IPI (1) in the ICMS a public body
+-- deducts.
+ALTER TABLE quelm_mat.item_nota_servico
+  ADD COLUMN IF NOT EXISTS reducao_base_icms           numeric;
+ALTER TABLE quelm.config_quelm
+  ADD COLUMN IF NOT EXISTS recupera_ipi                numeric DEFAULT 0;
