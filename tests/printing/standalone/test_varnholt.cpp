@@ -1,6 +1,7 @@
 // The Varnholt forms: the product and service areas turned together, each
 // with its own carrying lines; a preview that is not printed; an input that
-// gave the old loop no way forward.
+// gave the old loop no way forward; the income tax withheld on services and
+// the ICMS lines that open the observations.
 #include <string>
 #include <vector>
 
