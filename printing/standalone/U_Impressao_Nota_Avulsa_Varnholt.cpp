@@ -360,6 +360,9 @@ void Fecho(TNotaAvulsa& n, int linhaAposItens) {
     for (std::string resto = corpo; !rtl::Trim(resto).empty(); resto = rtl::Copy(resto, 151, 1 << 20))
       n.Imprime(linha++, 1, rtl::Copy(resto, 1, 150));
     ObservacoesIcms(n, linha, 145, 1, 0);
+    // The additional observations: two rows of 60 from line 82, column 26.
+    if (!n.Nulo("OBSERVACOES_ADICIONAIS"))
+      quadro::ImprimeFatias(n, kit::Fatias(JuntaLinhas(n.Texto("OBSERVACOES_ADICIONAIS")), 60, 2), 82, 26);
   } else {
     int linha = 59;
     IcmsDescontado(n, linha);

@@ -205,4 +205,18 @@ TEST_F(VarnholtTest, TheReducedIcmsBaseOpensTheObservations) {
   EXPECT_EQ(TextoEm(p, 60, 2), "ICMS 12% CONFORME RICMS");
 }
 
+
+// Tirolanz: two rows of 60 from line 82; the rest is not printed.
+TEST_F(VarnholtTest, TirolanzPrintsTwoRowsOfItsAdditionalObservations) {
+  const TChavesNota k = Nota(2);
+  Sql("UPDATE QUELM_MAT.NOTA_SAIDA SET OBSERVACOES_ADICIONAIS = '" + std::string(60, 'A') + std::string(60, 'B') +
+      std::string(10, 'C') + "' WHERE SEQUENCIAL_NOTA_SAIDA = " + Seq(k));
+  Seleciona({k.Sequencial});
+  Imprime(impressao_nota_avulsa_tirolanz);
+  const prn::TPage& p = Pagina(1);
+  EXPECT_EQ(TextoEm(p, 82, 26), std::string(60, 'A'));
+  EXPECT_EQ(TextoEm(p, 83, 26), std::string(60, 'B'));
+  EXPECT_EQ(Comecam(p, std::string(10, 'C')), 0);
+}
+
 }  // namespace
