@@ -127,16 +127,27 @@ std::vector<TCorpoImpresso> ImprimeCorpos(prn::TRDprint& report, const std::vect
     r[a].Linha = areas[a].Continuacao.PrimeiraLinha;
     e[a].Capacidade = areas[a].Continuacao.Linhas;
   }
+  // An area whose values the first one carries.
+  auto daPrimeira = [&](std::size_t a) { return a > 0 && areas[a].TotalDaPrimeira; };
   int pagina = 1;
   for (;;) {
     bool resta = false;
     for (std::size_t a = 0; a < areas.size(); ++a) {
       const std::vector<TLinhaCorpo>& linhas = areas[a].Linhas;
-      while (e[a].Proxima < linhas.size() && e[a].Usadas < e[a].Capacidade) {
+      const bool espera = areas[a].AposAnteriores && resta;
+      const int abertura = e[a].Usadas;
+      while (!espera && e[a].Proxima < linhas.size() && e[a].Usadas < e[a].Capacidade) {
+        std::size_t fim = e[a].Proxima + 1;
+        while (fim < linhas.size() && linhas[fim].ComAnterior) ++fim;
+        const int juntas = static_cast<int>(fim - e[a].Proxima);
+        if (!linhas[e[a].Proxima].ComAnterior && juntas > 1 && e[a].Usadas > abertura &&
+            e[a].Usadas + juntas > e[a].Capacidade)
+          break;
         const TLinhaCorpo& l = linhas[e[a].Proxima++];
         r[a].Linha += l.Salto;
         if (l.Imprime) l.Imprime(r[a].Linha);
         r[a].Total += l.Valor;
+        if (daPrimeira(a)) r[0].Total += l.Valor;
         ++r[a].Linha;
         ++e[a].Usadas;
       }
@@ -145,7 +156,7 @@ std::vector<TCorpoImpresso> ImprimeCorpos(prn::TRDprint& report, const std::vect
     if (!resta) break;
     for (std::size_t a = 0; a < areas.size(); ++a) {
       const TContinuacao& c = areas[a].Continuacao;
-      if (Transporta(c.Condicao, r[a].Total))
+      if (!daPrimeira(a) && Transporta(c.Condicao, r[a].Total))
         ImprimeTransporte(report, c.ATransportar, r[a].Linha + c.AfastamentoTransportar, r[a].Total);
       for (const TTextoFixo& p : c.Preenchimentos) {
         if (p.Formatos == 0)
@@ -164,8 +175,10 @@ std::vector<TCorpoImpresso> ImprimeCorpos(prn::TRDprint& report, const std::vect
       r[a].Linha = c.PrimeiraLinhaSeguinte;
       e[a].Capacidade = c.LinhasSeguinte;
       e[a].Usadas = 0;
-      if (Transporta(c.Condicao, r[a].Total)) {
-        ImprimeTransporte(report, c.DeTransporte, r[a].Linha, r[a].Total);
+      const bool abre =
+          daPrimeira(a) ? Transporta(areas[0].Continuacao.Condicao, r[0].Total) : Transporta(c.Condicao, r[a].Total);
+      if (abre) {
+        if (!daPrimeira(a)) ImprimeTransporte(report, c.DeTransporte, r[a].Linha, r[a].Total);
         ++r[a].Linha;
         ++e[a].Usadas;
       }

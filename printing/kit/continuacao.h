@@ -117,9 +117,19 @@ TCorpoImpresso ImprimeCorpo(prn::TRDprint& report, const TContinuacao& c, const 
 // page is left while either area has lines to come, each area carrying its
 // own total. Every page takes at least one line of an area that has lines
 // left, so the walk always ends.
+// Lines kept with the one before them (ComAnterior) stay on its page when
+// the area has room for them all; an area holding none of its lines yet on
+// the page takes them anyway.
 struct TAreaCorpo {
   TContinuacao Continuacao;  // its rows and carrying lines; its fills go with the page that is left
   std::vector<TLinhaCorpo> Linhas;
+  // Its lines begin only once the areas before it have none left (the
+  // services after the goods on a form that prints them in that order).
+  bool AposAnteriores = false;
+  // Its values go to the first area's running total, which that area
+  // carries; it prints no carrying line of its own, and on a page opened
+  // with the first area's "DE TRANSPORTE" line its own first row stays blank.
+  bool TotalDaPrimeira = false;
 };
 std::vector<TCorpoImpresso> ImprimeCorpos(prn::TRDprint& report, const std::vector<TAreaCorpo>& areas,
                                           const TPaginasCorpo& paginas = {});

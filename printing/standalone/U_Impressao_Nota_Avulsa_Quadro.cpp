@@ -109,7 +109,13 @@ std::vector<std::string> ConsultaPrincipal(const TConsulta& c) {
                               : "       ENTIDADE.CODIGO_ENTIDADE||' - '||ENTIDADE.NOME NOME_CLIENTE, ");
   l.push_back("       CLIENTE.CODIGO_CLIENTE, CLIENTE.SEQUENCIAL_MODELO_ROTULO, CLIENTE.SEQUENCIAL_REGIAO_VENDA, ");
   l.push_back("       CLIENTE.RAZAO_SOCIAL RAZAO_SOCIAL_CLIENTE, CLIENTE.NOME_FANTAZIA, ");
-  if (c.EnderecoPropriedade) {
+  if (c.PropriedadeAgricola) {
+    l.push_back(
+        "       " + semPropriedade + "ENTIDADE.ENDERECO||' '||ENTIDADE.NUMERO, " +
+        (c.NomePropriedade ? "PROPRIEDADE_RURAL.NOME||'-'||PROPRIEDADE_RURAL.ENDERECO" : "PROPRIEDADE_RURAL.ENDERECO") +
+        ") ENDERECO_CLIENTE, ");
+    l.push_back("       " + semPropriedade + "ENTIDADE.BAIRRO, NULL) BAIRRO_CLIENTE, ");
+  } else if (c.EnderecoPropriedade) {
     l.push_back(
         "       NVL(PROPRIEDADE_RURAL.DESCRICAO, ENTIDADE.ENDERECO ||' '|| ENTIDADE.NUMERO ) ENDERECO_CLIENTE, ");
     l.push_back("       NVL(PROPRIEDADE_RURAL.BAIRRO, ENTIDADE.BAIRRO) BAIRRO_CLIENTE, ");
@@ -124,7 +130,8 @@ std::vector<std::string> ConsultaPrincipal(const TConsulta& c) {
       "              DECODE(ENTIDADE.UF, 'EX', NULL, TRANSLATE(ENTIDADE.CPF_CNPJ, '0123456789.-/', '0123456789')), ");
   l.push_back("              DECODE(CLIENTE.UF, 'EX', NULL, CLIENTE.CGC)) CGC_CLIENTE, ");
   l.push_back("       " + semPropriedade +
-              "DECODE(ENTIDADE.UF, 'EX', NULL, ENTIDADE.RG_INSCRICAO), PROPRIEDADE_RURAL.INSCRICAO_PRODUTOR) " +
+              "DECODE(ENTIDADE.UF, 'EX', NULL, ENTIDADE.RG_INSCRICAO), PROPRIEDADE_RURAL." +
+              (c.PropriedadeAgricola ? "INSCRICAO_ESTADUAL) " : "INSCRICAO_PRODUTOR) ") +
               (m ? "INSCRICAO_CLIENTE, " : "INSCRICAO_ESTADUAL_CLIENTE, "));
   l.push_back("       CLIENTE.E_MAIL, DECODE(ENTIDADE.UF, 'EX', NULL, ENTIDADE.FONE) FONE_CLIENTE, ");
   l.push_back("       CLIENTE.FAX FAX_CLIENTE, CLIENTE.CEP_COBRANCA, ");
@@ -162,6 +169,10 @@ std::vector<std::string> ConsultaPrincipal(const TConsulta& c) {
   l.push_back(Funcao("QUELM_FIS.ALIQUOTA_ICMS", "ALIQUOTA_ICMS, "));
   l.push_back(Funcao("QUELM_FIS.BASE_ICMS", "BASE_ICMS, "));
   l.push_back(Funcao("QUELM_FIS.VALOR_ICMS", "IMPOSTO_ICMS, "));
+  if (c.ValorIss)
+    l.push_back(
+        "       (SELECT SUM(VALOR_TOTAL * (ISS/100)) FROM QUELM_MAT.ITEM_NOTA_SERVICO WHERE SEQUENCIAL_NOTA_SAIDA = "
+        "NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA) VALOR_ISS, ");
   l.push_back("       DECODE(QUELM_FIS.VALOR_IPI(NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA), 0, NOTA_SAIDA.VALOR_IPI, ");
   l.push_back(std::string("              QUELM_FIS.VALOR_IPI(NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA)) VALOR_TOTAL_IPI") +
               (m ? ", " : " "));
@@ -170,7 +181,8 @@ std::vector<std::string> ConsultaPrincipal(const TConsulta& c) {
     l.push_back(Funcao("QUELM_FIS.VALOR_ICMS_SUBSTITUICAO", "IMPOSTO_ICMS_SUBSTITUICAO "));
   }
   l.push_back("  FROM QUELM_MAT.NOTA_SAIDA, QUELM_FIN.CLIENTE, QUELM_VEN.TRANSPORTADORA, QUELM_VEN.CATEGORIA_PEDIDO, ");
-  l.push_back("       QUELM.CONFIG_QUELM, QUELM_VEN.ENTIDADE, QUELM_FIN.TIPO_CLIENTE, QUELM_PEC.PROPRIEDADE_RURAL, ");
+  l.push_back(std::string("       QUELM.CONFIG_QUELM, QUELM_VEN.ENTIDADE, QUELM_FIN.TIPO_CLIENTE, ") +
+              (c.PropriedadeAgricola ? "QUELM_AGR" : "QUELM_PEC") + ".PROPRIEDADE_RURAL, ");
   l.push_back(std::string("       QUELM_FIN.CEP CEP, QUELM_FIN.CIDADE C") +
               (c.TipoPessoaTransportadora ? ", QUELM_VEN.ENTIDADE ENTIDADE_TRANSPORTADORA " : " ") +
               (c.Pagamento ? ", QUELM_VEN.CONDICAO_PAGAMENTO CP, QUELM_FIN.ESPECIE_COBRANCA EC " : ""));
@@ -179,8 +191,9 @@ std::vector<std::string> ConsultaPrincipal(const TConsulta& c) {
   l.push_back("   AND CLIENTE.SEQUENCIAL_TIPO_CLIENTE = TIPO_CLIENTE.SEQUENCIAL_TIPO_CLIENTE (+) ");
   l.push_back("   AND NOTA_SAIDA.SEQUENCIAL_CATEGORIA_PEDIDO = CATEGORIA_PEDIDO.SEQUENCIAL_CATEGORIA_PEDIDO ");
   l.push_back("   AND NOTA_SAIDA.ID_PROPRIEDADE_RURAL = PROPRIEDADE_RURAL.ID_PROPRIEDADE_RURAL (+) ");
-  l.push_back(m ? " AND CLIENTE.ID_ENTIDADE = ENTIDADE.ID_ENTIDADE(+)"
-                : "   AND CLIENTE.ID_ENTIDADE = ENTIDADE.ID_ENTIDADE ");
+  l.push_back(m                       ? " AND CLIENTE.ID_ENTIDADE = ENTIDADE.ID_ENTIDADE(+)"
+              : c.PropriedadeAgricola ? "   AND CLIENTE.ID_ENTIDADE = ENTIDADE.ID_ENTIDADE (+) "
+                                      : "   AND CLIENTE.ID_ENTIDADE = ENTIDADE.ID_ENTIDADE ");
   l.push_back("   AND PROPRIEDADE_RURAL.CEP = CEP.CEP (+) ");
   l.push_back("   AND CEP.CODIGO_CIDADE = C.ID_CIDADE (+) ");
   if (c.TipoPessoaTransportadora)
@@ -487,7 +500,7 @@ bool MarcaNotaAvulsa(db::TDatabase& banco, double sequencialNotaSaida, double em
 void Imprime(TF_Nota_Avulsa& form, prn::TRDprint& rd, const TLayout& layout) {
   db::TDatabase& banco = *db::DefaultSession().OpenDatabase("Data_Base");
   kit::VerificaSemTransacao(banco);
-  const bool controla = layout.Numeracao != TNumeracao::Propria && ControlaFormulario();
+  const bool controla = layout.Numeracao != TNumeracao::Propria && (layout.NumeraSempre || ControlaFormulario());
   if (controla) {
     const std::vector<double> sem = EmpresasSemSequencia(banco);
     if (!sem.empty()) {
@@ -529,6 +542,7 @@ void Imprime(TF_Nota_Avulsa& form, prn::TRDprint& rd, const TLayout& layout) {
       primeira = false;
       TNotaAvulsa nota(rd, layout.Variante, form, banco, *notas);
       nota.NumeroNota = Numero(layout, nota, controla, preview);
+      nota.Numerada = layout.Numeracao != TNumeracao::Propria && controla && nota.Texto("SITUACAO") != "I";
       nota.DocumentoCliente = Documento(nota);
       if (layout.Prepara) layout.Prepara(nota);
       layout.Cabecalho(nota);

@@ -37,6 +37,11 @@ struct TConsulta {
   bool TipoPessoaTransportadora = false;  // TIPO_PESSOA_TRANSP, the carrier's entity joined outer
   bool ColunasMervaso = false;       // ALIQUOTA_FRETE, ID_PROPRIEDADE_RURAL, INSCRICAO_CLIENTE, the
                                      // ICMS substitution columns, the entity joined outer
+  // The rural property of QUELM_AGR: its INSCRICAO_ESTADUAL, its ENDERECO
+  // alone (NomePropriedade: its NOME, "-" and ENDERECO), the entity joined outer.
+  bool PropriedadeAgricola = false;
+  bool NomePropriedade = false;
+  bool ValorIss = false;  // VALOR_ISS (the items' ISS) after IMPOSTO_ICMS
 };
 std::vector<std::string> ConsultaPrincipal(const TConsulta& c);
 
@@ -88,6 +93,7 @@ class TNotaAvulsa : public kit::TDocumento {
   db::TQuery& Nota;
 
   double NumeroNota = 0.0;
+  bool Numerada = false;  // its number drawn in this run: its titles take it when it is marked
   std::string DocumentoCliente;
   int Pagina = 1;  // the invoice's page being laid out
   std::vector<kit::TCorpoImpresso> Corpos;  // where each body area ended (the form with two areas)
@@ -195,6 +201,7 @@ struct TLayout {
   std::vector<std::string> Consulta;
   std::vector<std::pair<std::string, rtl::Variant>> Parametros;  // the main query's binds
   TNumeracao Numeracao = TNumeracao::Propria;
+  bool NumeraSempre = false;  // numbers every invoice not yet printed, whatever controla_formulario says
   bool GravaNumero = false;  // the marking also stores the number in NOTA_SAIDA
   bool MarcaSemNumeracao = true;  // a numbering layout marks with the numbering off (controla_formulario)
   bool MarcaSoSituacao = false;   // the marking leaves the titles and the sequence alone

@@ -9,6 +9,7 @@
 #include "platform/db/dbtables.h"
 #include "platform/rtl/sysutils.h"
 #include "printing/kit/textos.h"
+#include "printing/kit/transacao.h"
 #include "printing/standalone/U_Impressao_Nota_Avulsa_Quadro.h"
 #include "printing/standalone/U_Impressao_Nota_Avulsa_Varnholt_Familia.h"
 
@@ -171,15 +172,25 @@ std::vector<kit::TLinhaCorpo> Produtos(TNotaAvulsa& n, db::TQuery& q) {
 }
 
 // A service: its description in lines of 27 (the later ones without
-// accents), its value on its first line.
+// accents), its value on its first line; one with income tax withheld is
+// followed by the tax withheld so far, on a line kept with its last one (a
+// line of the area, so that it never runs into the boxes below it).
 std::vector<kit::TLinhaCorpo> Servicos(TNotaAvulsa& n, db::TQuery& q) {
   std::vector<kit::TLinhaCorpo> out;
+  double irrf = 0.0;
   for (q.First(); !q.Eof(); q.Next()) {
     const std::string d = JuntaLinhas(TrocaCaracteresEspeciais(q.FieldByName("DESCRICAO")->AsString()));
     const double valor = q.FieldByName("VALOR_TOTAL")->IsNull() ? 0.0 : q.FieldByName("VALOR_TOTAL")->AsFloat();
     out.push_back(Linha(n, {{8, rtl::Copy(d, 1, 27), C12}}, valor));
     for (std::size_t de = 28; de + 1 <= d.size(); de += 27)
       out.push_back(Linha(n, {{8, RetiraAcentos(rtl::Copy(d, static_cast<int>(de), 27)), C12}}));
+    const double taxa = q.FieldByName("IRRF")->IsNull() ? 0.0 : q.FieldByName("IRRF")->AsFloat();
+    if (taxa > 0) {
+      irrf += taxa / 100 * valor;
+      kit::TLinhaCorpo l = Linha(n, {{8, "Imposto de Renda Retido na Fonte " + rtl::FormatFloat(kMoeda, irrf), C12}});
+      l.ComAnterior = true;
+      out.push_back(std::move(l));
+    }
   }
   return out;
 }
@@ -297,6 +308,49 @@ void ObservacoesIcms(TNotaAvulsa& n, int& linha, int largura, int coluna, prn::T
                                   linha, coluna, f);
 }
 
+// The ICMS a public body deducts (a sale to one), or the invoice's reduced
+// ICMS bases, from line 59 (Varnholt).
+void IcmsDescontado(TNotaAvulsa& n, int& linha) {
+  const rtl::Variant seq = n.Valor("SEQUENCIAL_NOTA_SAIDA");
+  if (rtl::VarToFloatDef(n.Nota.FieldByName("VENDA_ORGAO_PUBLICO")->Value(), 0) != 0) {
+    const std::string desconto =
+        "(SELECT NVL(SUM(PERCENTUAL),0) PERCENTUAL FROM QUELM_MAT.NOTA_SAIDA_DESCONTO "
+        "WHERE SEQUENCIAL_NOTA_SAIDA = :sequencial_nota_saida) D ";
+    const std::string base =
+        "(I.VALOR_TOTAL - I.VALOR_TOTAL * NVL(I.REDUCAO_BASE_ICMS,0) / 100 - I.VALOR_TOTAL * D.PERCENTUAL / 100)";
+    const std::string fonte = "  FROM QUELM_MAT.ITEM_NOTA_SERVICO I, QUELM_FIS.SITUACAO_TRIBUTARIA S, " + desconto;
+    const std::string filtro =
+        " WHERE I.SEQUENCIAL_NOTA_SAIDA = :sequencial_nota_saida "
+        "   AND S.CODIGO_SITUACAO_TRIBUTARIA = I.CODIGO_SITUACAO_TRIBUTARIA ";
+    const rtl::Variant v = kit::Valor(
+        n.Banco,
+        {"SELECT SUM(VALOR) VALOR_ICMS FROM ( ", "SELECT ROUND(" + base + " * I.ICMS) / 100 VALOR ", fonte, filtro,
+         " UNION ALL ",
+         "SELECT ROUND((I.VALOR_TOTAL - I.VALOR_TOTAL * D.PERCENTUAL / 100) * I.IPI) / 100 VALOR ", fonte, filtro,
+         "   AND I.VALOR_TOTAL > 0 AND (SELECT C.RECUPERA_IPI FROM QUELM.CONFIG_QUELM C) = 1 ", " UNION ALL ",
+         "SELECT ROUND(" + base + " * I.ISS) / 100 VALOR ", fonte, filtro, "   AND I.ISS > 0 ", ") V "},
+        {{"sequencial_nota_saida", seq}});
+    const double icms = rtl::VarToFloatDef(v, 0);
+    if (icms > 0) n.Imprime(linha++, 2, "Valor do ICMS descontado R$ " + rtl::FormatFloat("#,###,##0.00", icms), C12);
+    return;
+  }
+  std::vector<std::string> l = {"SELECT V.ALIQUOTA, 'Base Calc.Reduzida' || V.ALIQUOTA || '%.R$' OBSERVACAO, ",
+                                "       SUM(V.BASE_CALCULO) BASE_CALCULO ",
+                                "  FROM (SELECT DISTINCT TRIBUTACAO_SAIDA.ALIQUOTA, TRIBUTACAO_SAIDA.BASE_CALCULO "};
+  std::vector<std::string> fonte = quadro::FonteObservacoesIcms();
+  fonte.insert(fonte.begin() + 2, "         , QUELM_FIS.TRIBUTACAO_SAIDA ");
+  l.insert(l.end(), fonte.begin(), fonte.end());
+  l.insert(l.end(), {"     AND TRIBUTACAO_SAIDA.SEQUENCIAL_NOTA_SAIDA = NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA ",
+                     "     AND ITEM_NOTA_SERVICO.REDUCAO_BASE_ICMS > 0 ", "     AND TRIBUTACAO_SAIDA.ALIQUOTA > 0 ",
+                     "     AND ITEM_GRUPO_ICMS.REDUCAO > 0 ", "       ) V ", " GROUP BY V.ALIQUOTA ",
+                     " ORDER BY V.ALIQUOTA "});
+  for (const quadro::TLinhaConsulta& r : quadro::Consulta(n.Banco, l, {{"sequencial_nota", seq}})) {
+    n.Imprime(linha, 2, rtl::VarToStr(quadro::Campo(r, "OBSERVACAO")), C17);
+    n.Imprime(linha, 29, Direita(rtl::FormatFloat(kMoeda, Num(quadro::Campo(r, "BASE_CALCULO"))), 10), C17);
+    ++linha;
+  }
+}
+
 void Fecho(TNotaAvulsa& n, int linhaAposItens) {
   const bool t = Tirolanz(n);
   const bool servicos = rtl::VarToFloatDef(n.Extra("SERVICOS"), 0) != 0;
@@ -306,11 +360,17 @@ void Fecho(TNotaAvulsa& n, int linhaAposItens) {
     for (std::string resto = corpo; !rtl::Trim(resto).empty(); resto = rtl::Copy(resto, 151, 1 << 20))
       n.Imprime(linha++, 1, rtl::Copy(resto, 1, 150));
     ObservacoesIcms(n, linha, 145, 1, 0);
+    // The additional observations: two rows of 60 from line 82, column 26.
+    if (!n.Nulo("OBSERVACOES_ADICIONAIS"))
+      quadro::ImprimeFatias(n, kit::Fatias(JuntaLinhas(n.Texto("OBSERVACOES_ADICIONAIS")), 60, 2), 82, 26);
   } else {
     int linha = 59;
-    if (!n.Nulo("OBSERVACOES_ADICIONAIS"))
+    IcmsDescontado(n, linha);
+    if (!n.Nulo("OBSERVACOES_ADICIONAIS")) {
       linha = quadro::ImprimeFatias(n, kit::Fatias(JuntaLinhas(n.Texto("OBSERVACOES_ADICIONAIS")), 70, 4), linha, 2,
                                     C17);
+      ++linha;
+    }
     ObservacoesIcms(n, linha, 70, 2, C17);
     quadro::ImprimeFatias(n, kit::Fatias(corpo, 95, 2), 36, 2, C12);
   }

@@ -27,5 +27,6 @@
   X(NotaAvulsa, ex_impressao_nota_avulsa_marvique, impressao_nota_avulsa_marvique)              \
   X(NotaAvulsa, ex_impressao_nota_avulsa_varnholt, impressao_nota_avulsa_varnholt)              \
   X(NotaAvulsa, ex_impressao_nota_avulsa_tirolanz, impressao_nota_avulsa_tirolanz)              \
+  X(NotaAvulsa, ex_impressao_nota_avulsa_caspelune, impressao_nota_avulsa_caspelune)            \
   X(NotaAvulsa, ex_impressao_nota_avulsa_kelvorin, impressao_nota_avulsa_kelvorin)              \
   X(NotaAvulsa, ex_impressao_nota_avulsa_colvessa, impressao_nota_avulsa_colvessa)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "printing/standalone/U_ImpressaoNotaAvulsaLudovenaNovo.h"
+#include "printing/standalone/U_Impressao_Nota_Avulsa_Caspelune.h"
 #include "printing/standalone/U_Impressao_Nota_Avulsa_Colvessa.h"
 #include "printing/standalone/U_Impressao_Nota_Avulsa_Hestowin.h"
 #include "printing/standalone/U_Impressao_Nota_Avulsa_HestowinNorte.h"
@@ -10,6 +11,7 @@
 #include "printing/standalone/U_Impressao_Nota_Avulsa_Ludovena.h"
 #include "printing/standalone/U_Impressao_Nota_Avulsa_Marvique.h"
 #include "printing/standalone/U_Impressao_Nota_Avulsa_Mervaso.h"
+#include "printing/standalone/U_Impressao_Nota_Avulsa_Nervalt.h"
 #include "printing/standalone/U_Impressao_Nota_Avulsa_Pendax.h"
 #include "printing/standalone/U_Impressao_Nota_Avulsa_PendaxGi.h"
 #include "printing/standalone/U_Impressao_Nota_Avulsa_Pendax_Quimica.h"
@@ -24,6 +26,7 @@
 #include "printing/standalone/U_Impressao_Nota_Avulsa_Drusenval.h"
 #include "printing/standalone/U_ImpressaoNotaAvulsaPelvo.h"
 #include "printing/standalone/U_Impressao_Nota_Avulsa_Olvira.h"
+#include "printing/standalone/U_Impressao_Nota_Avulsa_Yundra.h"
 
 class TF_Nota_Avulsa;
 namespace prn {

@@ -795,6 +795,9 @@ TEST_F(QuelmHost, EveryLudovenaToColvessaStandaloneExportPrintsADemoInvoiceIntoT
       {"ex_impressao_nota_avulsa_varnholt", "540001", "A TRANSPORTAR....", "printer-setup print\n", false},
       {"ex_impressao_nota_avulsa_tirolanz", "540001", "A TRANSPORTAR....", "print ok\nprinter-setup print\n", false},
       {"ex_impressao_nota_avulsa_colvessa", "540001", "A TRANSPORTAR....", "print ok\n", false},
+      {"ex_impressao_nota_avulsa_caspelune", "540005", "DEVOLUCAO DE EMBALAGEM VAZIA", "printer-setup print\n", false},
+      {"ex_impressao_nota_avulsa_caspelune", "540003", "SERVICO DE DESOSSA", "printer-setup print\n", true},
+      {"ex_impressao_nota_avulsa_caspelune", "540007", "ENTREGA NO CENTRO", "printer-setup print\n", true},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.exportacao) + " " + c.nota);

@@ -266,4 +266,80 @@ TEST(Continuacao, ALineKeptWithThePreviousOneMovesWithIt) {
   }
 }
 
+
+// Two areas of one form, goods (rows 21 to 28, the carry at column 28) and
+// services below (33 to 37; 34 to 37 on a continued page) that start after
+// the goods and whose values the goods' carry takes. A service of three lines
+// is kept together.
+struct TCasoAreas {
+  const char* Nome;
+  int Bens, Servicos;
+  bool ServicoLongo;  // the last service has three lines
+  int Paginas;
+  int LinhaTransportar;  // on page 1 (0: none)
+  const char* Transportar;
+  int LinhaServicoPagina2;  // the first service row of page 2 (0: none there)
+};
+
+class AreasApos : public ::testing::TestWithParam<TCasoAreas> {};
+
+TEST_P(AreasApos, LaterAreasWaitForTheFirstAndItsCarryHoldsTheirValues) {
+  const TCasoAreas& c = GetParam();
+  prn::TRDprint rd;
+  rd.TamanhoQteLinhas = 66;
+  rd.TamanhoQteColunas = 166;
+  rd.Abrir();
+  std::vector<kit::TAreaCorpo> areas(2);
+  kit::TContinuacao& bens = areas[0].Continuacao;
+  bens.PrimeiraLinha = 21, bens.Linhas = 8, bens.PrimeiraLinhaSeguinte = 21, bens.LinhasSeguinte = 8;
+  bens.ATransportar = {"A TRANSPORTAR ", 28};
+  bens.DeTransporte = {"DE TRANSPORTE ", 1};
+  kit::TContinuacao& servicos = areas[1].Continuacao;
+  servicos.PrimeiraLinha = 33, servicos.Linhas = 5, servicos.PrimeiraLinhaSeguinte = 34, servicos.LinhasSeguinte = 4;
+  areas[1].AposAnteriores = true;
+  areas[1].TotalDaPrimeira = true;
+  for (int i = 0; i < c.Bens; ++i) areas[0].Linhas.push_back({[&rd](int l) { rd.Imp(l, 1, "GOOD"); }, 1.0});
+  for (int i = 0; i < c.Servicos; ++i) {
+    areas[1].Linhas.push_back({[&rd](int l) { rd.Imp(l, 2, "SERVICE"); }, 10.0});
+    if (i + 1 == c.Servicos && c.ServicoLongo)
+      for (int k = 0; k < 2; ++k)
+        areas[1].Linhas.push_back(
+            {.Imprime = [&rd](int l) { rd.Imp(l, 2, "MORE"); }, .Valor = 0.0, .ComAnterior = true});
+  }
+  const std::vector<kit::TCorpoImpresso> r = kit::ImprimeCorpos(rd, areas);
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].Paginas, c.Paginas);
+  EXPECT_DOUBLE_EQ(r[0].Total, c.Bens + 10.0 * c.Servicos);
+  EXPECT_DOUBLE_EQ(r[1].Total, 10.0 * c.Servicos);
+  auto em = [&rd](int pagina, int linha, int coluna) {
+    for (const prn::TPlacement& p : rd.Pages().at(pagina - 1))
+      if (p.Linha == linha && p.Coluna == coluna) return p.Texto;
+    return std::string("<none>");
+  };
+  if (c.LinhaTransportar > 0) {
+    EXPECT_EQ(em(1, c.LinhaTransportar, 28), c.Transportar);
+    EXPECT_EQ(em(2, 21, 1), std::string(c.Transportar).replace(0, 13, "DE TRANSPORTE"));
+  }
+  if (c.LinhaServicoPagina2 > 0) {
+    EXPECT_EQ(em(2, c.LinhaServicoPagina2 - 1, 2), "<none>");
+    EXPECT_EQ(em(2, c.LinhaServicoPagina2, 2), "SERVICE");
+  }
+  if (c.ServicoLongo && c.Paginas == 2) {
+    EXPECT_EQ(em(1, 36, 2), "<none>");
+    EXPECT_EQ(em(2, 36, 2), "MORE");
+  }
+  // No carrying line of the services area itself.
+  for (const prn::TPage& p : rd.Pages())
+    for (const prn::TPlacement& t : p) EXPECT_NE(t.Coluna == 28 && t.Linha > 30, true) << t.Texto;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kit, AreasApos,
+    ::testing::Values(TCasoAreas{"GoodsAndServicesOnOnePage", 8, 5, false, 1, 0, "", 0},
+                      TCasoAreas{"ServicesWaitForTheGoodsPage", 9, 1, false, 2, 29, "A TRANSPORTAR 8,00", 35},
+                      TCasoAreas{"ServicesOverflowUnderTheGoodsTotal", 1, 6, false, 2, 22, "A TRANSPORTAR 51,00", 35},
+                      TCasoAreas{"AThreeLineServiceMovesWhole", 1, 2, true, 1, 0, "", 0},
+                      TCasoAreas{"AThreeLineServiceThatDoesNotFit", 1, 4, true, 2, 22, "A TRANSPORTAR 31,00", 35}),
+    [](const auto& i) { return std::string(i.param.Nome); });
+
 }  // namespace

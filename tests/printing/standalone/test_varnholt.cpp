@@ -1,9 +1,11 @@
 // The Varnholt forms: the product and service areas turned together, each
 // with its own carrying lines; a preview that is not printed; an input that
-// gave the old loop no way forward.
+// gave the old loop no way forward; the income tax withheld on services and
+// the ICMS lines that open the observations.
 #include <string>
 #include <vector>
 
+#include "framework/U_Rotinas.h"
 #include "platform/rtl/sysutils.h"
 #include "printing/standalone/rotinas.h"
 #include "tests/printing/standalone/nota_avulsa_grupos_fixture.h"
@@ -121,6 +123,100 @@ TEST_F(VarnholtTest, TheInputThatGaveTheOldLoopNoProgressEnds) {
     for (const auto& t : p) servicos += t.Linha >= 39 && t.Linha <= 44 && t.Coluna == 8;
   EXPECT_EQ(servicos, 13);
   EXPECT_EQ(Situacao(k), "I");
+}
+
+
+// The tax withheld so far follows each service that withholds it.
+TEST_F(VarnholtTest, AServiceWithIncomeTaxWithheldIsFollowedByTheTaxSoFar) {
+  const TChavesNota k = Nota(3);
+  Servicos(k, 2);
+  Sql("UPDATE QUELM_MAT.ITEM_NOTA_SERVICO SET IRRF = 1.5 WHERE TIPO = 'S' AND SEQUENCIAL_NOTA_SAIDA = " + Seq(k));
+  Seleciona({k.Sequencial});
+  Imprime(impressao_nota_avulsa_varnholt);
+  ASSERT_EQ(Paginas().size(), 1u);
+  const prn::TPage& p = Pagina(1);
+  const double primeiro = rtl::StrToFloat(Total(k, "S", 1, "0.00")), ambos = rtl::StrToFloat(Total(k, "S", 2, "0.00"));
+  EXPECT_EQ(TextoEm(p, 40, 8),
+            "Imposto de Renda Retido na Fonte " + rtl::FormatFloat("###,###,##0.00", 0.015 * primeiro));
+  EXPECT_EQ(avulsagrupos::FormatosEm(p, 40, 8), prn::Comprimir12);
+  EXPECT_EQ(TextoEm(p, 42, 8), "Imposto de Renda Retido na Fonte " + rtl::FormatFloat("###,###,##0.00", 0.015 * ambos));
+  EXPECT_EQ(rd.RefusalCount(), 0);
+}
+
+
+struct TCasoOrgaoPublico {
+  const char* Nome;
+  const char* Desconto;  // NOTA_SAIDA_DESCONTO.PERCENTUAL, or none
+  const char* Reducao;   // the items' REDUCAO_BASE_ICMS
+  bool RecuperaIpi;      // CONFIG_QUELM.RECUPERA_IPI 1, the items' IPI 10
+  const char* Valor;
+};
+
+class VarnholtOrgaoPublico : public VarnholtTest, public ::testing::WithParamInterface<TCasoOrgaoPublico> {};
+
+// Two items of 100,00 at 12% ICMS sold to a public body: the ICMS it deducts
+// opens the observations, the additional observations follow after a blank row.
+TEST_P(VarnholtOrgaoPublico, ASaleToAPublicBodyShowsTheIcmsItDeducts) {
+  const TCasoOrgaoPublico& c = GetParam();
+  const TChavesNota k = Nota(2);
+  Sql("INSERT INTO QUELM_FIS.SITUACAO_TRIBUTARIA (CODIGO_SITUACAO_TRIBUTARIA, DESCRICAO) VALUES ('000', 'TRIBUTADA')");
+  Sql("UPDATE QUELM_VEN.CATEGORIA_PEDIDO SET VENDA_ORGAO_PUBLICO = 1 WHERE SEQUENCIAL_CATEGORIA_PEDIDO = (SELECT "
+      "SEQUENCIAL_CATEGORIA_PEDIDO FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = " +
+      Seq(k) + ")");
+  Sql(std::string("UPDATE QUELM_MAT.ITEM_NOTA_SERVICO SET VALOR_TOTAL = 100, ICMS = 12, CODIGO_SITUACAO_TRIBUTARIA = "
+                  "'000', IPI = 10, REDUCAO_BASE_ICMS = ") +
+      c.Reducao + " WHERE SEQUENCIAL_NOTA_SAIDA = " + Seq(k));
+  if (*c.Desconto)
+    Sql("INSERT INTO QUELM_MAT.NOTA_SAIDA_DESCONTO (SEQUENCIAL_NOTA_SAIDA, TIPO, PERCENTUAL) VALUES (" + Seq(k) +
+        ", 'C', " + c.Desconto + ")");
+  Sql(std::string("UPDATE QUELM.CONFIG_QUELM SET RECUPERA_IPI = ") + (c.RecuperaIpi ? "1" : "0"));
+  Sql("UPDATE QUELM_MAT.NOTA_SAIDA SET OBSERVACOES_ADICIONAIS = 'EMPENHO 123' WHERE SEQUENCIAL_NOTA_SAIDA = " + Seq(k));
+  Seleciona({k.Sequencial});
+  Imprime(impressao_nota_avulsa_varnholt);
+  const prn::TPage& p = Pagina(1);
+  EXPECT_EQ(TextoEm(p, 59, 2), std::string("Valor do ICMS descontado R$ ") + c.Valor);
+  EXPECT_EQ(avulsagrupos::FormatosEm(p, 59, 2), prn::Comprimir12);
+  EXPECT_EQ(TextoEm(p, 60, 2), "EMPENHO 123");
+  EXPECT_TRUE(avulsagrupos::LinhaVazia(p, 61));
+}
+
+INSTANTIATE_TEST_SUITE_P(Varnholt, VarnholtOrgaoPublico,
+                         ::testing::Values(TCasoOrgaoPublico{"Plain", "", "0", false, "24,00"},
+                                           TCasoOrgaoPublico{"WithADiscount", "10", "0", false, "21,60"},
+                                           TCasoOrgaoPublico{"ReducedBaseAndIpi", "", "50", true, "32,00"},
+                                           TCasoOrgaoPublico{"NoReductionGiven", "", "NULL", false, "24,00"}),
+                         [](const auto& i) { return std::string(i.param.Nome); });
+
+// Items with a reduced base of a group that reduces it: the reduced base per
+// rate opens the observations.
+TEST_F(VarnholtTest, TheReducedIcmsBaseOpensTheObservations) {
+  const TChavesNota k = Nota(2);
+  Sql("UPDATE QUELM_VEN.ITEM_GRUPO_ICMS SET REDUCAO = 10");
+  Sql("UPDATE QUELM_MAT.ITEM_NOTA_SERVICO SET REDUCAO_BASE_ICMS = 10 WHERE SEQUENCIAL_NOTA_SAIDA = " + Seq(k));
+  Seleciona({k.Sequencial});
+  Imprime(impressao_nota_avulsa_varnholt);
+  const prn::TPage& p = Pagina(1);
+  EXPECT_EQ(TextoEm(p, 59, 2), "Base Calc.Reduzida12%.R$");
+  const std::string base =
+      Um("SELECT BASE_CALCULO FROM QUELM_FIS.TRIBUTACAO_SAIDA WHERE CODIGO_TIPO_IMPOSTO = 1 AND "
+         "SEQUENCIAL_NOTA_SAIDA = " +
+         Seq(k));
+  EXPECT_EQ(TextoEm(p, 59, 29), AlinhaDireitaNota(rtl::FormatFloat("###,###,##0.00", rtl::StrToFloat(base)), 10));
+  EXPECT_EQ(TextoEm(p, 60, 2), "ICMS 12% CONFORME RICMS");
+}
+
+
+// Tirolanz: two rows of 60 from line 82; the rest is not printed.
+TEST_F(VarnholtTest, TirolanzPrintsTwoRowsOfItsAdditionalObservations) {
+  const TChavesNota k = Nota(2);
+  Sql("UPDATE QUELM_MAT.NOTA_SAIDA SET OBSERVACOES_ADICIONAIS = '" + std::string(60, 'A') + std::string(60, 'B') +
+      std::string(10, 'C') + "' WHERE SEQUENCIAL_NOTA_SAIDA = " + Seq(k));
+  Seleciona({k.Sequencial});
+  Imprime(impressao_nota_avulsa_tirolanz);
+  const prn::TPage& p = Pagina(1);
+  EXPECT_EQ(TextoEm(p, 82, 26), std::string(60, 'A'));
+  EXPECT_EQ(TextoEm(p, 83, 26), std::string(60, 'B'));
+  EXPECT_EQ(Comecam(p, std::string(10, 'C')), 0);
 }
 
 }  // namespace
