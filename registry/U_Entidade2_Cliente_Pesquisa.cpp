@@ -159,3 +159,9 @@ std::vector<ui::TSpeedButton*> Botoes(rtl::TComponent* dono, ui::TWinControl* pa
 }
 
 }  // namespace registry::cliente
+
+namespace registry::cliente {
+
+std::string Inteiro(const rtl::Variant& v) { return std::to_string(static_cast<long long>(std::trunc(Numero(v)))); }
+
+}  // namespace registry::cliente

@@ -47,6 +47,8 @@ void Edita(db::TDataSet* ds);
 void AplicaAgora(db::TQuery& q);
 // A page's dataset of the open client form (raises without it).
 db::TQuery& ConjuntoCliente(const char* nome);
+// The code as an integer text ("0" when it is no number).
+std::string Inteiro(const rtl::Variant& v);
 // The open client form (raises without it).
 TF_Entidade2_Cliente& Cliente();
 
