@@ -6,6 +6,7 @@
 #include "framework/U_Rotinas.h"
 #include "platform/db/dbtables.h"
 #include "platform/ui/dbctrls.h"
+#include "platform/ui/extctrls.h"
 #include "platform/ui/dbgrids.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/menus.h"

@@ -4,6 +4,7 @@
 #include "platform/br/checkdoc.h"
 #include "platform/db/dbtables.h"
 #include "platform/ui/dbctrls.h"
+#include "platform/ui/extctrls.h"
 #include "platform/ui/stdctrls.h"
 #include "registry/U_Entidade2_Cliente_Interno.h"
 #include "registry/U_Entidade2_Cliente_Pesquisa.h"

@@ -7,6 +7,7 @@
 #include "platform/br/checkdoc.h"
 #include "platform/db/dbtables.h"
 #include "platform/ui/dbctrls.h"
+#include "platform/ui/extctrls.h"
 #include "platform/ui/dbgrids.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/stdctrls.h"
