@@ -363,3 +363,82 @@ TEST_F(QuelmHostCadastros, TheDemoRancherIsOpenedFromTheRoleBoxItsCardOpenedAndS
 }
 
 }  // namespace
+
+namespace {
+
+// Client 1001's pages as a new user fills them: the billing postal code,
+// a delivery place, an owner at 100 %, the demo agent of the client's
+// region and an occurrence, each through its editor. Every row is kept
+// once.
+TEST_F(QuelmHostCadastros, TheDemoClientGetsAPlaceAnOwnerAnAgentAndAnOccurrence) {
+  std::string saida, erros;
+  const int status = Registro(
+      "form F_Entidade2\n"
+      "  select ComboBox1 nome\n"
+      "  select ComboBox2 Contendo\n"
+      "  set Word_Search boa vista\n"
+      "  click B_Pesquisa\n"
+      "  cell ListaEntidades 0\n"
+      "  click B_Altera\n"
+      "  click B_Sair\n"
+      "end\n"
+      "form F_Entidade2_Detalhe\n"
+      "  click rbCliente\n"
+      "  click bbEditTipoEntidade\n"
+      "  click B_Sair\n"
+      "end\n"
+      "form F_Entidade2_Cliente\n"
+      "  select PageControl1 Endereços\n"
+      "  set dbeCEP 17012-000\n"
+      "  click SpeedButton2\n"
+      "  select PageControl1 \"Dados pessoais\"\n"
+      "  click B_ADICIONA2\n"
+      "  select PageControl1 \"Agentes de Vendas\"\n"
+      "  click SpeedButton1\n"
+      "  select PageControl1 Ocorrências\n"
+      "  click SpeedButton14\n"
+      "  click B_Sair\n"
+      "end\n"
+      "form F_Entidade2_Cliente_Local_Entrega\n"
+      "  set dbeCEP 17015-300\n"
+      "  set DBENUMERO 2200\n"
+      "  set dbeRazaoSocial DEPOSITO NACOES\n"
+      "  click B_Grava\n"
+      "end\n"
+      "form F_Entidade2_Cliente_Proprietario\n"
+      "  set DBEdit3 MARIA DA SILVA\n"
+      "  set DBEdit4 52998224725\n"
+      "  set DBEdit1 100\n"
+      "  click B_Grava\n"
+      "end\n"
+      "form F_Entidade2_Cliente_Agente\n"
+      "  set DBEdit1 1301\n"
+      "  set DBEdit2 R1\n"
+      "  click B_Grava\n"
+      "end\n"
+      "form F_Entidade2_Cliente_Detalhe_Historico_Ocorrencia\n"
+      "  set memHistorico CONSULTA SERASA SEM RESTRICOES\n"
+      "  click B_Grava\n"
+      "end\n",
+      saida, erros);
+  ASSERT_EQ(status, 0) << erros;
+  EXPECT_EQ(erros.find("error:"), std::string::npos) << erros;
+  auto conta = [&](const std::string& sql) { return Exec(sql).rows.at(0).at(0).AsInteger(); };
+  EXPECT_EQ(conta("SELECT COUNT(*) FROM QUELM_FIN.CLIENTE_PROPRIETARIO WHERE CODIGO_CLIENTE = 1001 AND "
+                  "CPF = '52998224725' AND PERCENTUAL = 100"),
+            1)
+      << erros;
+  EXPECT_EQ(conta("SELECT COUNT(*) FROM QUELM_FIN.LOCAL_ENTREGA WHERE CODIGO_CLIENTE = 1001 AND "
+                  "ENDERECO = 'AVENIDA NACOES UNIDAS' AND CIDADE = 'BAURU'"),
+            1);
+  EXPECT_EQ(conta("SELECT COUNT(*) FROM QUELM_FIN.CLIENTE_REPRESENTANTE WHERE CODIGO_CLIENTE = 1001 AND "
+                  "CODIGO_REPRESENTANTE = 1301 AND DATA_EXCLUSAO IS NULL"),
+            1);
+  EXPECT_EQ(conta("SELECT COUNT(*) FROM QUELM_FIN.OCORRENCIA_CLIENTE WHERE CODIGO_CLIENTE = 1001 AND "
+                  "HISTORICO = 'CONSULTA SERASA SEM RESTRICOES' AND TIPO_CONSULTA = 'O'"),
+            1);
+  EXPECT_EQ(Exec("SELECT CEP_COBRANCA FROM QUELM_FIN.CLIENTE WHERE CODIGO_CLIENTE = 1001").rows.at(0).at(0).AsString(),
+            "17012-000");
+}
+
+}  // namespace
