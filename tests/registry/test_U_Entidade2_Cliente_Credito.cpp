@@ -6,9 +6,11 @@
 
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/extctrls.h"
+#include "platform/ui/rxctrls.h"
 #include "platform/ui/stdctrls.h"
 #include "registry/U_Entidade2_Cliente_Documento_Credito.h"
 #include "registry/U_Entidade2_Cliente_Solicitacao_Credito.h"
+#include "registry/U_Simulador_Credito.h"
 #include "registry/U_Solicita_Alteracao_Limite_Credito.h"
 #include "registry/U_Solicita_Alteracao_Limite_Credito_Detalhe.h"
 #include "tests/registry/cliente_fixture.h"
@@ -209,6 +211,89 @@ TEST_F(Credito, TheRequestListTakesTheWholeFinalDayOnly) {
     ids.push_back(lista->MainTable->FieldByName("ID_LIMITE_SOLICITACAO")->AsInteger());
   EXPECT_EQ(ids, (std::vector<int>{2, 3}));
   EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+}  // namespace
+
+namespace {
+
+// The simulator: the crop's quantity for the amount and date, its hectares
+// and kilograms; a crop without an average productivity gives 0 hectares
+// and still its kilograms; a quantity typed by hand is converted without the
+// amount conversion; only OK gives the amount back.
+class Simulador : public ClienteTest {
+ protected:
+  void SetUp() override {
+    ClienteTest::SetUp();
+    Exec("INSERT INTO QUELM_AGR.CULTURA (ID_CULTURA, CODIGO_CULTURA, DESCRICAO, CODIGO_UNIDADE_MEDIDA, "
+         "MEDIA_PRODUTIVIDADE_HA, FATOR_CONVERSAO_KG) VALUES (71, 701, 'SOJA', 'SC', 60, 60), "
+         "(72, 702, 'SEMENTE DE CAPIM', 'KG', 0, 1.5)");
+  }
+  int Conversoes() {
+    int n = 0;
+    for (const db::TraceEntry& e : trace_)
+      if (rtl::LowerCase(e.oracleSql).find("converte_valor_unidade") != std::string::npos) ++n;
+    return n;
+  }
+};
+
+TEST_F(Simulador, GivesHectaresAndKilogramsOfTheCrop) {
+  struct Caso {
+    const char* cultura;
+    const char* quantidade;  // typed afterwards ("" none)
+    double qtd, ha, kg;
+    const char* unidade;
+  };
+  const Caso casos[] = {{"702", "", 1200, 0, 1800, "KG"},
+                        {"701", "", 1200, 20, 72000, "SC"},
+                        {"701", "630", 630, 11, 37800, "SC"},
+                        {"999", "", 0, 0, 0, ""}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.cultura + std::string(" ") + c.quantidade);
+    std::unique_ptr<TF_Simulador_Credito> s(ui::Create<TF_Simulador_Credito>(ui::Application));
+    s->valor = 1200;
+    int conversoes = 0;
+    driver.OnModal<TF_Simulador_Credito>([&](TF_Simulador_Credito& f) {
+      EXPECT_EQ(f.edValor->Value(), 1200);
+      SetText(f.edCultura, c.cultura);
+      ui::user::Focus(f.edDataBase);
+      ui::user::Focus(f.edQuantidade);
+      conversoes = Conversoes();
+      if (c.quantidade[0] != 0) {
+        SetText(f.edQuantidade, c.quantidade);
+        ui::user::Focus(f.edValor);
+        EXPECT_EQ(Conversoes(), conversoes);  // no amount conversion for a typed quantity
+      }
+      EXPECT_EQ(f.edQuantidade->Value(), c.qtd);
+      EXPECT_EQ(f.edQuantidadeHA->Value(), c.ha);
+      EXPECT_EQ(f.edQuantidadeKG->Value(), c.kg);
+      EXPECT_EQ(f.lbUnidade->Caption(), c.unidade);
+      SetText(f.edValor, "900");
+      Click(f.B_Cancela);
+    });
+    s->ShowModal();
+    EXPECT_EQ(s->valor, 1200);  // Cancel keeps the amount
+    EXPECT_GT(conversoes, 0);
+  }
+  std::unique_ptr<TF_Simulador_Credito> s(ui::Create<TF_Simulador_Credito>(ui::Application));
+  driver.OnModal<TF_Simulador_Credito>([&](TF_Simulador_Credito& f) {
+    SetText(f.edValor, "900");
+    Click(f.B_OK);
+  });
+  s->ShowModal();
+  EXPECT_EQ(s->valor, 900);
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+// The base date is the server's day, whatever the workstation's clock.
+TEST_F(Simulador, TheBaseDateIsTheServersDay) {
+  Relogio("2031-07-04 16:40:00");
+  std::unique_ptr<TF_Simulador_Credito> s(ui::Create<TF_Simulador_Credito>(ui::Application));
+  driver.OnModal<TF_Simulador_Credito>([&](TF_Simulador_Credito& f) {
+    EXPECT_EQ(f.edDataBase->Date().Value, rtl::EncodeDate(2031, 7, 4).Value);
+    Click(f.B_Cancela);
+  });
+  s->ShowModal();
 }
 
 }  // namespace
