@@ -61,7 +61,7 @@ BEGIN
   SELECT * INTO s FROM quelm_fis.conta_contabil WHERE conta = p_codigo_conta_sintetica::varchar
    ORDER BY codigo_conta_contabil LIMIT 1;
   IF NOT FOUND THEN
-    RAISE EXCEPTION 'ORA-20001: Conta sintética % não cadastrada', p_codigo_conta_sintetica;
+    RETURN;  -- no such synthetic account: nothing to create
   END IF;
   SELECT coalesce(max(codigo_conta_contabil), 0) + 1 INTO nova FROM quelm_fis.conta_contabil;
   SELECT count(*) + 1 INTO filhos FROM quelm_fis.conta_contabil

@@ -18,9 +18,7 @@ namespace {
 // runs is reported so that it can leave the list.
 const std::map<std::string, std::string>& KnownFailing() {
   static const std::map<std::string, std::string> known = {
-      {"limite_solicitacao.1", "the host schema has no QUELM_FIN.LIMITE_SOLICITACAO.SEQUENCIAL_SITUACAO_CLIENTE"},
       {"restricao_sif_cliente.1", "the host schema has no QUELM_VEN.RESTRICAO_SIF_CLIENTE.ID_LINHA_CLIENTE"},
-      {"cultura.1", "the host schema has no QUELM_AGR.CULTURA.FATOR_CONVERSAO_KG"},
       {"anexo_cliente.1", "the host schema has no QUELM_FIN.ANEXO_CLIENTE.CODIGO_CLIENTE"},
       {"nota_fiscal.1", "the host schema has no QUELM_NFE.NOTA_FISCAL.SITUACAO"},
       {"pkg_entidade.1", "needs a pending pre-registration: the stand-in package refuses others with ORA-20001"},
