@@ -153,3 +153,24 @@ CREATE INDEX IF NOT EXISTS pdv_tabela_exportar_ponto_venda_exportar
 -- ------------------------------------------------------ credit situation
 ALTER TABLE quelm_fin.cliente ADD COLUMN IF NOT EXISTS limite_pedido numeric;
 ALTER TABLE quelm_ven.categoria_pedido ADD COLUMN IF NOT EXISTS tolerancia numeric;
+
+-- The package answers "S" or "N", as the host's does.
+DROP FUNCTION quelm_fis.pkg_parametro_cliente__existe_conta_vinculada(numeric, numeric);
+DROP FUNCTION quelm_fis.pkg_parametro_cliente__existe_conta_contabil_cliente(numeric, numeric);
+CREATE FUNCTION quelm_fis.pkg_parametro_cliente__existe_conta_contabil_cliente(p_codigo_empresa numeric,
+                                                                                p_codigo_cliente numeric)
+RETURNS varchar LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  RETURN CASE WHEN EXISTS (SELECT 1 FROM quelm_fis.parametro_cliente p
+                            WHERE p.codigo_empresa = p_codigo_empresa AND p.codigo_cliente = p_codigo_cliente
+                              AND p.codigo_conta_contabil IS NOT NULL) THEN 'S' ELSE 'N' END;
+END $$;
+CREATE FUNCTION quelm_fis.pkg_parametro_cliente__existe_conta_vinculada(p_codigo_empresa numeric,
+                                                                         p_codigo_cliente numeric)
+RETURNS varchar LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  RETURN CASE WHEN EXISTS (SELECT 1 FROM quelm_fin.cliente c WHERE c.codigo_cliente = p_codigo_cliente
+                              AND c.codigo_conta_contabil IS NOT NULL)
+              OR quelm_fis.pkg_parametro_cliente__existe_conta_contabil_cliente(p_codigo_empresa, p_codigo_cliente) = 'S'
+              THEN 'S' ELSE 'N' END;
+END $$;
