@@ -28,7 +28,8 @@ std::string Inteiro(double v) { return std::to_string(static_cast<long long>(v))
 
 bool Descentralizada(TF_Entidade2_Cliente& f) {
   db::TQuery* p = f.Q_ParametrosVenda;
-  return p->Active() && !p->IsEmpty() && Numero(p->FieldByName("TABELA_PRECO_DESCENTRALIZADA")->Value()) == 1;
+  db::TField* campo = p->Active() && !p->IsEmpty() ? p->FindField("TABELA_PRECO_DESCENTRALIZADA") : nullptr;
+  return campo != nullptr && Numero(campo->Value()) == 1;
 }
 
 // ---- Label models

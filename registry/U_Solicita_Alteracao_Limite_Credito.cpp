@@ -128,7 +128,14 @@ void TF_Solicita_Alteracao_Limite_Credito::FormCreate(rtl::TObject* Sender) {
   edtDataInicial->SetDate(rtl::Date());
   edtDataFinal->SetDate(rtl::Date());
   // Until a search, the list reads nothing.
-  for (const char* p : {"codigo_cliente", "DATA_INICIO", "DATA_FINAL"}) Liga(*MainTable, p, rtl::Null);
+  db::TParams& p = MainTable->Params();
+  for (int i = 0; i < p.Count(); ++i) {
+    if (rtl::SameText(p[i]->Name(), "codigo_cliente"))
+      p[i]->SetAsFloat(0);
+    else
+      p[i]->SetAsDateTime(0);
+    p[i]->Clear();
+  }
 }
 
 void TF_Solicita_Alteracao_Limite_Credito::Consulta() {

@@ -174,3 +174,6 @@ BEGIN
               OR quelm_fis.pkg_parametro_cliente__existe_conta_contabil_cliente(p_codigo_empresa, p_codigo_cliente) = 'S'
               THEN 'S' ELSE 'N' END;
 END $$;
+
+-- Price tables of each company only (1) or of every company.
+ALTER TABLE quelm_ven.parametros ADD COLUMN IF NOT EXISTS tabela_preco_descentralizada numeric;
