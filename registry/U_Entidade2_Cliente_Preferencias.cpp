@@ -1,349 +1,381 @@
 #include "registry/U_Entidade2_Cliente_Preferencias.h"
 
-#include <memory>
-
 #include "framework/U_Construcao.h"
 #include "framework/U_Rotinas.h"
 #include "platform/db/dbtables.h"
-#include "platform/ui/dbgrids.h"
+#include "platform/ui/dbctrls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/extctrls.h"
-#include "registry/U_Entidade2_ClienteLinha.h"
+#include "platform/ui/stdctrls.h"
 #include "registry/U_Entidade2_Cliente.h"
 #include "registry/U_Entidade2_Cliente_Interno.h"
-#include "registry/U_Entidade2_Cliente_Itens_Instrucao_Cobranca.h"
-#include "registry/U_Entidade2_Cliente_Pesquisa.h"
-#include "registry/U_Entidade2_Detalhe.h"
+#include "registry/U_Entidade2_Cliente_Paginas.h"
+#include "registry/U_Tipo_Tabela.h"
 
 using namespace registry::cliente;
 
-namespace {
-
-db::TDataSource* Fonte(TF_Entidade2_Cliente& f, const char* lista) {
-  return dynamic_cast<db::TDataSource*>(f.FindComponent(std::string("ds") + lista));
-}
-
-void PreparaEspecies(TF_Entidade2_Cliente& f, db::TQuery& q) {
-  q.SetCachedUpdates(true);
-  q.SetUpdateObject(framework::Atualizacao(
-      &f, "Upd_Especie_Cobranca",
-      {"UPDATE /*PRG#4358*/ QUELM_FIN.ESPECIE_COBRANCA_CLIENTE SET ID_ESPECIE_COBRANCA = :ID_ESPECIE_COBRANCA,",
-       "       PADRAO = :PADRAO", " WHERE ID_ESPECIE_COBRANCA_CLIENTE = :OLD_ID_ESPECIE_COBRANCA_CLIENTE"},
-      {"INSERT /*PRG#4358*/ INTO QUELM_FIN.ESPECIE_COBRANCA_CLIENTE (ID_ESPECIE_COBRANCA_CLIENTE, CODIGO_CLIENTE,",
-       "       ID_ESPECIE_COBRANCA, PADRAO)",
-       "VALUES (:ID_ESPECIE_COBRANCA_CLIENTE, :CODIGO_CLIENTE, :ID_ESPECIE_COBRANCA, :PADRAO)"},
-      {"DELETE /*PRG#4358*/ FROM QUELM_FIN.ESPECIE_COBRANCA_CLIENTE",
-       " WHERE ID_ESPECIE_COBRANCA_CLIENTE = :OLD_ID_ESPECIE_COBRANCA_CLIENTE"}));
-  q.AfterInsert = [&f](db::TDataSet* ds) {
-    ds->FieldByName("ID_ESPECIE_COBRANCA_CLIENTE")->SetAsFloat(ProximoSequencial("QUELM_FIN.sq_especie_cobranca_cliente"));
-    ds->FieldByName("CODIGO_CLIENTE")->SetAsFloat(f.CodigoCliente());
-    ds->FieldByName("PADRAO")->SetAsInteger(0);
-  };
-  q.BeforePost = [](db::TDataSet* ds) {
-    db::TField* padrao = ds->FieldByName("PADRAO");
-    const bool sim = Numero(padrao->Value()) == 1;
-    if (!sim) padrao->SetAsInteger(0);
-    ds->FieldByName("DESCRICAO_PADRAO")->SetAsString(sim ? "Sim" : "Não");
-    const rtl::Variant id = ds->FieldByName("ID_ESPECIE_COBRANCA")->Value();
-    std::unique_ptr<db::TParams> especie =
-        PegaRegistro("QUELM_FIN.ESPECIE_COBRANCA", "DESCRICAO, PERMITE_PADRAO", "ID_ESPECIE_COBRANCA", "", id);
-    if (sim && especie != nullptr && especie->ParamByName("PERMITE_PADRAO")->AsString() == "0") {
-      Erro("A Espécie de cobrança " + Inteiro(id) + " - " + especie->ParamByName("DESCRICAO")->AsString() +
-           ", não possui permissão para ser utilizada como padrão! Por favor, verifique!");
-      rtl::Abort();
-    }
-  };
-  // A second default goes back to edit (the save around it is undone).
-  q.AfterPost = [&f](db::TDataSet*) {
-    if (!ValidaEspecieCobrancaPadrao(f)) rtl::Abort();
-  };
-}
-
-void PreparaInstrucoes(TF_Entidade2_Cliente& f, db::TQuery& q) {
-  q.SetCachedUpdates(true);
-  q.SetUpdateObject(framework::Atualizacao(
-      &f, "UPD_Instrucao_Cliente",
-      {"UPDATE /*PRG#4358*/ QUELM_FIN.INSTRUCAO_CLIENTE SET CODIGO_INSTRUCAO_COBRANCA = :CODIGO_INSTRUCAO_COBRANCA,",
-       "       COMPLEMENTO = :COMPLEMENTO", " WHERE ID_INSTRUCAO_CLIENTE = :OLD_ID_INSTRUCAO_CLIENTE"},
-      {"INSERT /*PRG#4358*/ INTO QUELM_FIN.INSTRUCAO_CLIENTE (CODIGO_CLIENTE, CODIGO_INSTRUCAO_COBRANCA, COMPLEMENTO,",
-       "       ID_INSTRUCAO_CLIENTE)",
-       "VALUES (:CODIGO_CLIENTE, :CODIGO_INSTRUCAO_COBRANCA, :COMPLEMENTO, :ID_INSTRUCAO_CLIENTE)"},
-      {"DELETE /*PRG#4358*/ FROM QUELM_FIN.INSTRUCAO_CLIENTE WHERE ID_INSTRUCAO_CLIENTE = :OLD_ID_INSTRUCAO_CLIENTE"}));
-  q.AfterInsert = [&f](db::TDataSet* ds) {
-    ds->FieldByName("ID_INSTRUCAO_CLIENTE")->SetAsFloat(ProximoSequencial("QUELM_FIN.SQ_INSTRUCAO_CLIENTE"));
-    ds->FieldByName("CODIGO_CLIENTE")->SetAsFloat(f.CodigoCliente());
-  };
-}
-
-void PreparaLinhas(TF_Entidade2_Cliente& f, db::TQuery& q) {
-  q.SetCachedUpdates(true);
-  q.SetUpdateObject(framework::Atualizacao(
-      &f, "Upd_Cliente_Linha",
-      {"UPDATE /*PRG#4358*/ QUELM_VEN.LINHA_CLIENTE SET ID_LINHA_CLIENTE = :ID_LINHA_CLIENTE,",
-       "       SEQUENCIAL_LINHA = :SEQUENCIAL_LINHA, CODIGO_CLIENTE = :CODIGO_CLIENTE,",
-       "       LIMITE_DATA_PRODUCAO = :LIMITE_DATA_PRODUCAO", " WHERE ID_LINHA_CLIENTE = :OLD_ID_LINHA_CLIENTE"},
-      {"INSERT /*PRG#4358*/ INTO QUELM_VEN.LINHA_CLIENTE (ID_LINHA_CLIENTE, SEQUENCIAL_LINHA, CODIGO_CLIENTE,",
-       "       LIMITE_DATA_PRODUCAO)",
-       "VALUES (:ID_LINHA_CLIENTE, :SEQUENCIAL_LINHA, :CODIGO_CLIENTE, :LIMITE_DATA_PRODUCAO)"},
-      {"DELETE /*PRG#4358*/ FROM QUELM_VEN.LINHA_CLIENTE WHERE ID_LINHA_CLIENTE = :OLD_ID_LINHA_CLIENTE"}));
-  q.AfterInsert = [&f](db::TDataSet* ds) {
-    ds->FieldByName("ID_LINHA_CLIENTE")->SetAsFloat(ProximoSequencial("QUELM_VEN.SQ_LINHA_CLIENTE"));
-    ds->FieldByName("CODIGO_CLIENTE")->SetAsFloat(f.CodigoCliente());
-  };
-  q.BeforePost = [](db::TDataSet* ds) {
-    const rtl::Variant s =
-        PegaCampo("QUELM_VEN.LINHA", "sequencial_linha", "CODIGO_LINHA", "", ds->FieldByName("CODIGO_LINHA")->Value());
-    if (!s.IsNull()) ds->FieldByName("SEQUENCIAL_LINHA")->SetValue(s);
-  };
-}
-
-void PreparaRestricoes(TF_Entidade2_Cliente& f, db::TQuery& q) {
-  q.SetCachedUpdates(true);
-  q.SetUpdateObject(framework::Atualizacao(
-      &f, "UPD_RestricaoSIFCliente",
-      {"UPDATE QUELM_VEN.RESTRICAO_SIF_CLIENTE SET CODIGO_SIF = TO_NUMBER(:CODIGO_SIF)",
-       " WHERE ID_RESTRICAO_SIF_CLIENTE = :OLD_ID_RESTRICAO_SIF_CLIENTE"},
-      {"INSERT INTO QUELM_VEN.RESTRICAO_SIF_CLIENTE (ID_RESTRICAO_SIF_CLIENTE, CODIGO_CLIENTE, CODIGO_SIF,",
-       "       ID_LINHA_CLIENTE)",
-       "VALUES (:ID_RESTRICAO_SIF_CLIENTE, :CODIGO_CLIENTE, TO_NUMBER(:CODIGO_SIF), :ID_LINHA_CLIENTE)"},
-      {"DELETE FROM QUELM_VEN.RESTRICAO_SIF_CLIENTE WHERE ID_RESTRICAO_SIF_CLIENTE = :OLD_ID_RESTRICAO_SIF_CLIENTE"}));
-  q.AfterInsert = [&f](db::TDataSet* ds) {
-    ds->FieldByName("CODIGO_CLIENTE")->SetAsFloat(f.CodigoCliente());
-    ds->FieldByName("ID_RESTRICAO_SIF_CLIENTE")->SetAsFloat(ProximoSequencial("QUELM_VEN.SQ_RESTRICAO_SIF_CLIENTE"));
-    ds->FieldByName("ID_LINHA_CLIENTE")->SetValue(ConjuntoCliente("Q_Cliente_Linha").FieldByName("ID_LINHA_CLIENTE")->Value());
-  };
-  q.BeforePost = [](db::TDataSet* ds) {
-    if (rtl::Trim(Texto(ds->FieldByName("codigo_sif")->Value())).empty()) {
-      Erro("Atenção! É necessário informar o Código SIF.");
-      rtl::Abort();
-    }
-  };
-  q.AfterPost = [](db::TDataSet* ds) { AplicaAgora(*dynamic_cast<db::TQuery*>(ds)); };
-}
-
-const TRegistraPaginaCliente registro(
-    {.nome = "preferencias_cobranca",
-     .pagina = TPaginaCliente::Preferencias,
-     .Controles = [](TF_Entidade2_Cliente& f, ui::TTabSheet&) { new TPaginaPreferencias(f); },
-     .Conjuntos =
-         {{.nome = "Q_Especie_Cobranca",
-           .sql = {"SELECT /*PRG#4358*/ EC.ID_ESPECIE_COBRANCA_CLIENTE, EC.CODIGO_CLIENTE, EC.ID_ESPECIE_COBRANCA,",
-                   "       EC.PADRAO, E.DESCRICAO DESCRICAO_ESPECIE_COBRANCA,",
-                   "       DECODE(E.TIPO, 'CO', 'Cobrança', 'CA', 'Carteira', 'CH', 'Cheque-Pré', 'À Vista') "
-                   "TIPO_COBRANCA,",
-                   "       DECODE(EC.PADRAO, 1, 'Sim', 'Não') DESCRICAO_PADRAO",
-                   "  FROM QUELM_FIN.ESPECIE_COBRANCA_CLIENTE EC, QUELM_FIN.ESPECIE_COBRANCA E",
-                   " WHERE E.ID_ESPECIE_COBRANCA = EC.ID_ESPECIE_COBRANCA", "   AND EC.CODIGO_CLIENTE = :CODIGO_CLIENTE",
-                   " ORDER BY E.DESCRICAO"},
-           .parametro = "CODIGO_CLIENTE",
-           .passo = 24,
-           .prepara = PreparaEspecies},
-          {.nome = "Q_Instrucao_Cliente",
-           .sql = {"SELECT /*PRG#4358*/ IC.CODIGO_CLIENTE, C.RAZAO_SOCIAL, IC.CODIGO_INSTRUCAO_COBRANCA, I.DESCRICAO,",
-                   "       IC.COMPLEMENTO, IC.ID_INSTRUCAO_CLIENTE",
-                   "  FROM QUELM_FIN.INSTRUCAO_CLIENTE IC, QUELM_FIN.CLIENTE C, QUELM_FIN.INSTRUCAO_COBRANCA I",
-                   " WHERE C.CODIGO_CLIENTE = IC.CODIGO_CLIENTE",
-                   "   AND I.CODIGO_INSTRUCAO_COBRANCA = IC.CODIGO_INSTRUCAO_COBRANCA",
-                   "   AND IC.CODIGO_CLIENTE = :CODIGO_CLIENTE"},
-           .parametro = "CODIGO_CLIENTE",
-           .passo = 24,
-           .prepara = PreparaInstrucoes},
-          {.nome = "Q_Cliente_Linha",
-           .sql = {"SELECT /*PRG#4358*/ LC.ID_LINHA_CLIENTE, LC.SEQUENCIAL_LINHA, LC.CODIGO_CLIENTE,",
-                   "       LC.LIMITE_DATA_PRODUCAO, L.CODIGO_LINHA, L.DESCRICAO,",
-                   "       SUBSTR(QUELM_FIN.PKG_CLIENTE.SIF_BLOQUEADO(LC.ID_LINHA_CLIENTE), 1, 250) SIF_BLOQUEADO",
-                   "  FROM QUELM_VEN.LINHA_CLIENTE LC, QUELM_VEN.LINHA L",
-                   " WHERE L.SEQUENCIAL_LINHA = LC.SEQUENCIAL_LINHA", "   AND LC.CODIGO_CLIENTE = :CODIGO_CLIENTE",
-                   " ORDER BY L.CODIGO_LINHA"},
-           .parametro = "CODIGO_CLIENTE",
-           .passo = 24,
-           .prepara = PreparaLinhas},
-          {.nome = "Q_RestricaoSIFCliente",
-           .sql = {"SELECT Lc. id_restricao_sif_cliente,", "Lc.codigo_cliente,", "to_char(Lc.codigo_sif) codigo_sif,",
-                   "lc.id_linha_cliente", "FROM quelm_ven.restricao_sif_cliente LC",
-                   "WHERE LC.ID_LINHA_CLIENTE = :ID_LINHA_CLIENTE", "order by lc.id_restricao_sif_cliente"},
-           .parametro = "ID_LINHA_CLIENTE",
-           .chave = TChaveConjunto::Nenhuma,
-           .abertura = TAberturaConjunto::Demanda,
-           .prepara = PreparaRestricoes}},
-     .Atalhos = {{"DBGrid7",
-                  "SpeedButton12",
-                  {{"MenuItem1", "Adiciona", "SpeedButton11", "Insert"},
-                   {"MenuItem2", "Modifica", "SpeedButton12", "Enter"},
-                   {"MenuItem3", "Exclui", "SpeedButton13", "Ctrl+Del"}}},
-                 {"DBGrid6",
-                  "SpeedButton9",
-                  {{"Adiciona3", "&Adiciona", "SpeedButton7", "Insert"},
-                   {"Modifica3", "&Modifica", "SpeedButton9", "Enter"},
-                   {"Exclui3", "&Exclui", "SpeedButton10", "Ctrl+Del"}}},
-                 {"DBGrid_Linha",
-                  "b_modifica_linha",
-                  {{"Adiciona6", "Adiciona", "B_Adiciona_linha", "Insert"},
-                   {"Modifica10", "Modifica", "b_modifica_linha", nullptr},
-                   {"Exclui6", "Exclui", "B_Exclui_Linha", "Ctrl+Del"}},
-                  false}}});
-
-bool Pergunta() {
-  return ui::MessageDlg("Deseja excluir registro?", ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) == ui::mrYes;
-}
-
-}  // namespace
-
 namespace registry::cliente {
 
-ui::TPageControl& PreferenciasCliente(TF_Entidade2_Cliente& f) {
-  if (auto* pc = dynamic_cast<ui::TPageControl*>(f.FindComponent("PgCtrl_Preferencias"))) return *pc;
-  auto* pc = ui::New<ui::TPageControl>(&f, "PgCtrl_Preferencias", f.tsPreferencias);
-  pc->SetBounds(4, 4, 870, 575);
-  return *pc;
-}
-
 ui::TTabSheet* SubPaginaPreferencias(TF_Entidade2_Cliente& f, const char* nome, const char* caption) {
+  auto* paginas = dynamic_cast<ui::TPageControl*>(f.FindComponent("PgCtrl_Preferencias"));
+  if (paginas == nullptr) {
+    paginas = ui::New<ui::TPageControl>(&f, "PgCtrl_Preferencias", f.tsPreferencias);
+    paginas->SetBounds(0, 330, 880, 260);
+  }
   if (auto* p = dynamic_cast<ui::TTabSheet*>(f.FindComponent(nome))) return p;
   auto* p = ui::New<ui::TTabSheet>(&f, nome);
-  p->SetPageControl(&PreferenciasCliente(f));
+  p->SetPageControl(paginas);
   p->SetCaption(caption);
   return p;
 }
 
-bool ValidaEspecieCobrancaPadrao(TF_Entidade2_Cliente& f) {
-  db::TQuery& q = ConjuntoCliente("Q_Especie_Cobranca");
-  f.vIdEspecieCobranca = Numero(q.FieldByName("ID_ESPECIE_COBRANCA")->Value());
-  int padroes = 0;
-  bool valido = true;
-  for (q.First(); !q.Eof(); q.Next())
-    if (Numero(q.FieldByName("PADRAO")->Value()) == 1 && ++padroes == 2) {
-      Aviso("ATENÇÃO: É permitido informar apenas 1 (uma) Espécie de Cobrança como padrão! Por favor verifique.");
-      valido = false;
-      break;
-    }
-  q.Locate("ID_ESPECIE_COBRANCA", f.vIdEspecieCobranca);
-  return valido;
-}
-
 }  // namespace registry::cliente
 
-TPaginaPreferencias::TPaginaPreferencias(TF_Entidade2_Cliente& f) : rtl::TComponent(&f), f_(f) {
-  SetName("PaginaPreferencias");
-  TsEspecieCobranca = SubPaginaPreferencias(f, "TsEspecieCobranca", "Espécie Cobrança");
-  TsInstrucaoCobranca = SubPaginaPreferencias(f, "TsInstrucaoCobranca", "Instrução Cobrança");
-  Linhas = SubPaginaPreferencias(f, "Linhas", "Preferências por Linha de Produto");
-  DBGrid7 = Grade(&f, TsEspecieCobranca, "DBGrid7", Fonte(f, "Q_Especie_Cobranca"),
-                  {{"ID_ESPECIE_COBRANCA", "Espécie"}, {"DESCRICAO_ESPECIE_COBRANCA", "Descrição"},
-                   {"TIPO_COBRANCA", "Tipo"}, {"DESCRICAO_PADRAO", "Padrão"}},
-                  8, 40, 840, 500);
-  auto b = Botoes(&f, TsEspecieCobranca,
-                  {{"SpeedButton11", "Adiciona"}, {"SpeedButton12", "Modifica"}, {"SpeedButton13", "Exclui"}}, 8, 8);
-  SpeedButton11 = b[0];
-  SpeedButton12 = b[1];
-  SpeedButton13 = b[2];
-  for (auto* x : b) x->OnClick = ui::Bind(this, &TPaginaPreferencias::SpeedButto11Click);
-  DBGrid6 = Grade(&f, TsInstrucaoCobranca, "DBGrid6", Fonte(f, "Q_Instrucao_Cliente"),
-                  {{"CODIGO_INSTRUCAO_COBRANCA", "Instrução"}, {"DESCRICAO", "Descrição"}, {"COMPLEMENTO", "Complemento"}},
-                  8, 40, 840, 500);
-  b = Botoes(&f, TsInstrucaoCobranca,
-             {{"SpeedButton7", "&Adiciona"}, {"SpeedButton9", "&Modifica"}, {"SpeedButton10", "&Exclui"}}, 8, 8);
-  SpeedButton7 = b[0];
-  SpeedButton9 = b[1];
-  SpeedButton10 = b[2];
-  for (auto* x : b) x->OnClick = ui::Bind(this, &TPaginaPreferencias::SpeedButton7Click);
-  DBGrid_Linha = Grade(&f, Linhas, "DBGrid_Linha", Fonte(f, "Q_Cliente_Linha"),
-                       {{"CODIGO_LINHA", "Linha"}, {"DESCRICAO", "Descrição"},
-                        {"LIMITE_DATA_PRODUCAO", "Dias máximo produção aceito"}, {"SIF_BLOQUEADO", "SIF Bloqueado"}},
-                       8, 40, 840, 500);
-  b = Botoes(&f, Linhas,
-             {{"B_Adiciona_linha", "Adiciona"}, {"b_modifica_linha", "Modifica"}, {"B_Exclui_Linha", "Exclui"}}, 8, 8);
-  B_Adiciona_linha = b[0];
-  b_modifica_linha = b[1];
-  B_Exclui_Linha = b[2];
-  B_Adiciona_linha->OnClick = ui::Bind(this, &TPaginaPreferencias::B_Adiciona_linhaClick);
-  b_modifica_linha->OnClick = ui::Bind(this, &TPaginaPreferencias::b_modifica_linhaClick);
-  B_Exclui_Linha->OnClick = ui::Bind(this, &TPaginaPreferencias::B_Exclui_LinhaClick);
+namespace {
+
+template <class T>
+T* Em(TF_Entidade2_Cliente& f, const char* nome) {
+  return dynamic_cast<T*>(f.FindComponent(nome));
+}
+db::TField* Campo(TF_Entidade2_Cliente& f, const char* nome) { return f.qryCliente->FieldByName(nome); }
+void Edita(TF_Entidade2_Cliente& f) {
+  if (!f.Editando()) f.qryCliente->Edit();
 }
 
-bool TPaginaPreferencias::GravaCliente() {
-  if (!f_.Editando()) return true;
-  return f_.GravaDados();
-}
+// A coded field of the page: its edit, lookup button and text.
+struct TBusca {
+  const char* edit;
+  const char* campo;
+  const char* botao;
+  const char* texto;      // the text field
+  const char* tabela;     // its catalogue
+  const char* chave;      // the catalogue's key
+  const char* descricao;  // the catalogue's text column
+  const char* sql;        // the search list
+  bool palavra;           // TF_PesquisaGlobal (result 2) instead of TF_PesquisaGlobal5
+  bool f3Habilitado;      // F3 only while the button is enabled
+};
+const TBusca kBuscas[] = {
+    {"DBETIPOTAB", "ID_TIPO_TABELA", "b_tipo_tabela", "DESCRICAO_TIPO_TABELA", "QUELM_VEN.TIPO_TABELA",
+     "ID_TIPO_TABELA", "DESCRICAO",
+     "SELECT /*PRG#4358*/ Descricao \"Descrição\", Id_Tipo_Tabela \"Código\" \r\n  FROM QUELM_VEN.Tipo_Tabela\r\n WHERE "
+     "Descricao like :wordsearch ",
+     true, true},
+    {"dbeTipoFaturamento", "ID_TIPO_FATURAMENTO", "b_TipoFaturamento", "DESCRICAO_TIPO_FATURAMENTO",
+     "QUELM_VEN.TIPO_FATURAMENTO", "ID_TIPO_FATURAMENTO", "DESCRICAO",
+     "SELECT /*PRG#4358*/ Descricao \"Descrição\", Id_Tipo_Faturamento \"Código\" \r\n  FROM "
+     "QUELM_VEN.Tipo_Faturamento\r\n WHERE Descricao like :wordsearch ",
+     true, false},
+    {"edtArquivoExportarFaturamento", "ID_ARQUIVO_FATURAMENTO", "btnArquivoExportarFaturamento",
+     "DESCRICAO_ARQUIVO_FATURAMENTO", "QUELM_VEN.ARQUIVO_FATURAMENTO", "ID_ARQUIVO_FATURAMENTO", "DESCRICAO",
+     "SELECT /*PRG#4358*/ AF.ID_ARQUIVO_FATURAMENTO \"Código\",                 AF.DESCRICAO \"Descrição\"            "
+     "                       FROM QUELM_VEN.ARQUIVO_FATURAMENTO AF ORDER BY AF.DESCRICAO ASC ",
+     false, false},
+    {"DBEditFormaAnaliseCredito", "FORMA_ANALISE_CREDITO", "b_formaAnaliseCredito", "DESC_FORMA_ANALISE_CREDITO",
+     "QUELM_FIN.TIPO_ANALISE_CREDITO", "ID_TIPO_ANALISE_CREDITO", "DESCRICAO",
+     "SELECT ID_TIPO_ANALISE_CREDITO \"Código\"       ,DESCRICAO \"Descrição\"   FROM QUELM_FIN.TIPO_ANALISE_CREDITO  "
+     "ORDER BY ID_TIPO_ANALISE_CREDITO ",
+     false, false},
+    {"DBE_LayoutEtiqueta", "LAYOUT_ETQ_CLIENTE_EXPEDICAO", "Btn_LayoutEtiqueta", "LAYOUT_ETQ_CLIENTE_DESCRICAO",
+     "QUELM_VEN.LAYOUT_EXP", "ID_LAYOUT_EXP", "DESCRICAO",
+     "SELECT /*PRG#4358*/ id_layout_exp \"Código\"  ,     descricao \"Descrição\"                FROM "
+     "quelm_ven.layout_exp                 WHERE ativo = 1                            ",
+     false, false},
+    {"DBEdit_LayoutExpedicao", "ID_LAYOUT_ARQUIVO_EXP_REC", "btn_LayoutExpedicao", "DESCRICAO_LAYOUT",
+     "QUELM_VEN.LAYOUT_ARQUIVO_EXP_REC", "ID_LAYOUT_ARQUIVO_EXP_REC", "DESCRICAO",
+     "SELECT id_layout_arquivo_exp_rec \"Código\"     ,     descricao                 \"Descrição\"  FROM "
+     "quelm_ven.layout_arquivo_exp_rec       WHERE expedicao = 1                            AND ativo     = 1        "
+     "                  ",
+     false, false},
+};
 
-void TPaginaPreferencias::SpeedButto11Click(rtl::TObject* Sender) {
-  if (!SpeedButton11->Enabled() && !SpeedButton12->Enabled() && !SpeedButton13->Enabled()) return;
-  if (f_.Editando()) {
-    bool salva = f_.ValidaCEPCobranca(Texto(f_.qryCliente->FieldByName("CEP_COBRANCA")->Value()));
-    if (!salva)
-      salva = Texto(CampoEntidade("TIPO_ENTIDADE")) == "E" && f_.qryCliente->State() == db::dsInsert;
-    // A refused save stops here: the species needs the stored client.
-    if (salva && f_.ValidaCNPJMatriz() && !f_.GravaDados()) return;
-    Edita(f_.qryCliente);
+// The label layout must exist and be active.
+void SaiLayoutEtiqueta(TF_Entidade2_Cliente& f, ui::TDBEdit* e) {
+  const std::string texto = rtl::Trim(e->Text());
+  if (texto.empty()) {
+    Campo(f, "LAYOUT_ETQ_CLIENTE_DESCRICAO")->Clear();
+    return;
   }
-  db::TQuery& q = ConjuntoCliente("Q_Especie_Cobranca");
-  std::unique_ptr<TF_Entidade2_Cliente_Detalhe_Especie_Cobranca> editor(
-      new TF_Entidade2_Cliente_Detalhe_Especie_Cobranca(&f_, Fonte(f_, "Q_Especie_Cobranca")));
-  if (Sender == SpeedButton11) {
-    editor->NovoRegistro(&q);
-  } else if (Sender == SpeedButton12) {
-    if (!q.IsEmpty()) editor->AlteraRegistro(&q);
-  } else if (!q.IsEmpty() && Pergunta()) {
-    q.Delete();
-    AplicaAgora(q);
+  const rtl::Variant descricao = PegaCampo("QUELM_VEN.LAYOUT_EXP", "DESCRICAO", "ID_LAYOUT_EXP", "", texto);
+  std::string erro;
+  if (descricao.IsNull())
+    erro = "Layout (" + e->Text() + ") inexistente! Por favor, verifique!";
+  else if (LayoutExportacaoAtivo(TextoParaFloat(texto, 0)) == 0)
+    erro = "O Layout (" + e->Text() + ") encontra-se inativo! Por favor, verifique! ";
+  if (!erro.empty()) {
+    Erro(erro);
+    Campo(f, "LAYOUT_ETQ_CLIENTE_DESCRICAO")->Clear();
+    Foca(e);
+    rtl::Abort();
+  }
+  Campo(f, "LAYOUT_ETQ_CLIENTE_DESCRICAO")->SetValue(descricao);
+}
+
+// The shipping file layout must exist, be active and be of the shipping kind.
+void SaiLayoutExpedicao(TF_Entidade2_Cliente& f, ui::TDBEdit* e) {
+  if (rtl::Trim(e->Text()).empty()) {
+    Campo(f, "DESCRICAO_LAYOUT")->Clear();
+    return;
+  }
+  const rtl::Variant d = PegaCampo("quelm_ven.layout_arquivo_exp_rec", "descricao", "id_layout_arquivo_exp_rec", "",
+                                   Campo(f, "ID_LAYOUT_ARQUIVO_EXP_REC")->Value());
+  Campo(f, "DESCRICAO_LAYOUT")->SetValue(d);
+  if (Texto(d).empty()) {
+    Foca(e);
+    Erro("O Layout Arquivo escolhido não existe ou ainda não foi cadastrado!");
+    Campo(f, "ID_LAYOUT_ARQUIVO_EXP_REC")->Clear();
+    rtl::Abort();
+  }
+  auto q = framework::ConsultaCurta(
+      {" select 'A' query                         from quelm_ven.layout_arquivo_exp_rec   where "
+       "id_layout_arquivo_exp_rec = :id_layout_parameto     and ativo                     = 0                   ",
+       " union all                               ",
+       " select 'B' query                         from quelm_ven.layout_arquivo_exp_rec   where "
+       "id_layout_arquivo_exp_rec = :id_layout_parameto     and ativo                     = 1                       "
+       "and expedicao                 = 0                   "});
+  for (int i = 0; i < q->Params().Count(); ++i) q->Params()[i]->SetValue(Campo(f, "ID_LAYOUT_ARQUIVO_EXP_REC")->Value());
+  q->Open();
+  if (q->IsEmpty()) return;
+  Erro(q->Fields(0)->AsString() == "A"
+           ? "O Layout Arquivo escolhido não está Ativo!  Por favor, verifique o Cadastro de Layout Arquivo "
+             "Expedição/Recepção!"
+           : "O Layout Arquivo escolhido não é do Tipo \"Expedição\"!  Por favor, verifique o Cadastro de Layout "
+             "Arquivo Expedição/Recepção!");
+  Foca(e);
+  Campo(f, "ID_LAYOUT_ARQUIVO_EXP_REC")->Clear();
+  Campo(f, "DESCRICAO_LAYOUT")->Clear();
+  rtl::Abort();
+}
+
+void Sai(TF_Entidade2_Cliente& f, const TBusca& b) {
+  if (!f.Editando()) return;
+  auto* e = Em<ui::TDBEdit>(f, b.edit);
+  if (std::string(b.edit) == "DBE_LayoutEtiqueta") return SaiLayoutEtiqueta(f, e);
+  if (std::string(b.edit) == "DBEdit_LayoutExpedicao") return SaiLayoutExpedicao(f, e);
+  db::TField* codigo = Campo(f, b.campo);
+  if (b.palavra) {
+    if (codigo->IsNull()) return;
+  } else if (rtl::Trim(e->Text()).empty()) {
+    Campo(f, b.texto)->Clear();
+    return;
+  }
+  Campo(f, b.texto)->SetValue(PegaCampo(b.tabela, b.descricao, b.chave, "", codigo->Value()));
+}
+
+rtl::TStringList Linhas(const std::string& sql) {
+  rtl::TStringList l;
+  std::string::size_type de = 0;
+  for (std::string::size_type ate; (ate = sql.find("\r\n", de)) != std::string::npos; de = ate + 2)
+    l.Add(sql.substr(de, ate - de));
+  l.Add(sql.substr(de));
+  return l;
+}
+
+void Busca(TF_Entidade2_Cliente& f, const TBusca& b) {
+  Foca(Em<ui::TDBEdit>(f, b.edit));
+  const rtl::Variant v =
+      b.palavra ? PalavraChave(&f, Linhas(b.sql), 2) : Pesquisa5(&f, b.sql, 1, 1, 2);
+  if (!Escolheu(v)) return;
+  Edita(f);
+  Campo(f, b.campo)->SetValue(v);
+  Sai(f, b);
+}
+
+void HabilitaLayoutExpedicao(TF_Entidade2_Cliente& f, bool habilita) {
+  auto* e = Em<ui::TDBEdit>(f, "DBEdit_LayoutExpedicao");
+  e->SetColor(habilita ? ui::clWindow : ui::clBtnFace);
+  e->SetEnabled(habilita);
+  Em<ui::TControl>(f, "btn_LayoutExpedicao")->SetEnabled(e->Enabled());
+}
+
+void HabilitaMotivoAntecipacaoICMSST(TF_Entidade2_Cliente& f, bool habilita) {
+  Em<ui::TControl>(f, "RdG_MotivoAntecipacaoICMSST")->SetEnabled(habilita);
+  if (!habilita && !rtl::Trim(Texto(Campo(f, "MOTIVO_ICMSST_ANTECIPADO")->Value())).empty() &&
+      Numero(Campo(f, "MOTIVO_ICMSST_ANTECIPADO")->Value()) != 0) {
+    Edita(f);
+    Campo(f, "MOTIVO_ICMSST_ANTECIPADO")->SetAsFloat(0);
   }
 }
 
-void TPaginaPreferencias::SpeedButton7Click(rtl::TObject* Sender) {
-  if (!SpeedButton7->Enabled() && !SpeedButton9->Enabled() && !SpeedButton10->Enabled()) return;
-  const bool gravou = GravaCliente();
-  Edita(f_.qryCliente);
-  if (!gravou) return;
-  db::TQuery& q = ConjuntoCliente("Q_Instrucao_Cliente");
-  std::unique_ptr<TF_Entidade2_Cliente_Itens_Instrucao_Cobranca> editor(
-      new TF_Entidade2_Cliente_Itens_Instrucao_Cobranca(&f_, Fonte(f_, "Q_Instrucao_Cliente")));
-  if (Sender == SpeedButton7) {
-    editor->NovoRegistro(&q);
-  } else if (Sender == SpeedButton9) {
-    if (!q.IsEmpty()) editor->AlteraRegistro(&q);
-  } else if (!q.IsEmpty() && Pergunta()) {
-    q.Delete();
-    AplicaAgora(q);
-  }
+void TipoMes(TF_Entidade2_Cliente& f) {
+  auto* tipo = Em<ui::TDBRadioGroup>(f, "rdgTipoMes");
+  const std::string valor = tipo->ItemIndex() < 0 ? std::string() : tipo->Values()[tipo->ItemIndex()];
+  Em<ui::TControl>(f, "edtDiasPermitidos")->SetEnabled(valor == "M");
+  Em<ui::TControl>(f, "rdgDiasSemana")->SetEnabled(valor == "S");
 }
 
-void TPaginaPreferencias::B_Adiciona_linhaClick(rtl::TObject*) {
-  if (!B_Adiciona_linha->Enabled() || !GravaCliente()) return;
-  db::TQuery& q = ConjuntoCliente("Q_Cliente_Linha");
-  {
-    std::unique_ptr<TF_Entidade2_ClienteLinha> editor(
-        new TF_Entidade2_ClienteLinha(nullptr, Fonte(f_, "Q_Cliente_Linha"), Fonte(f_, "Q_RestricaoSIFCliente")));
-    try {
-      editor->NovoRegistro(&q);
-    } catch (const rtl::Exception&) {
-      // Shown by the editor's own loop; the list is read again below.
+void DiasFixos(TF_Entidade2_Cliente& f) {
+  Em<ui::TControl>(f, "grbDiasFixos")->SetEnabled(Em<ui::TDBCheckBox>(f, "chkDiasFixos")->Checked());
+  TipoMes(f);
+}
+
+void HorarioRecebimento(TF_Entidade2_Cliente& f) {
+  auto q = framework::ConsultaCurta({"select horario_recebimento", "from quelm_fin.cliente",
+                                     "where horario_recebimento is not null", "group by horario_recebimento",
+                                     "order by horario_recebimento asc"});
+  q->Open();
+  auto* combo = Em<ui::TDBComboBox>(f, "cxDBCB_HorarioRecebimento");
+  combo->Items().Clear();
+  for (q->First(); !q->Eof(); q->Next()) combo->Items().Add(q->Fields(0)->AsString());
+  if (combo->Items().Count() == 0) combo->Items().Add("");
+}
+
+struct TCaixa {
+  const char* nome;
+  const char* caption;
+  const char* campo;
+};
+const TCaixa kCaixas[] = {
+    {"DBCHK_enviaemail", "Enviar Arquivo Da Expedição por e-mail no Faturamento", "ENVIAR_ARQUIVO_EXPEDICAO_EMAIL"},
+    {"DBCkB_Calcula_Icmsst_Antecipado", "Não calcula Antecipação do ICMS ST", "CALCULA_ICMSST_ANTECIPADO"},
+    {"DBCheckBox4", "Incluir Taxa Adicional para Vendas Abaixo do Valor Mínimo", "INCLUIR_TAXA_ADICIONAL"},
+    {"DBCheckBox5", "Permite Desconto Especial", "PERMITIR_DESCONTO_ESPECIAL"},
+    {"DBCheckBox6", "Regime RCMS - Decreto 49113", "REGIME_RICMS_DECRETO_49113"},
+    {"DBCheckBox3", "Incluir no Telemarketing", "INCLUIR_TELEMARKETING"},
+    {"DBCheckBox9", "Isentar Controle de PEPS na Expedição", "ISENTA_PEPS"},
+    {"DBCheckBox10", "Consumidor Final", "CONSUMIDOR_FINAL"},
+    {"DBCheckBoxIsenscaoSubstituicao", "Isenção de Substituição Tributária", "ISENTO_SUBSTITUICAO_TRIBUTARIA"},
+    {"ckbExigeInfPedidoCompraXML", "Exige informações do Pedido de Compra no XML das Notas Fiscais de Venda",
+     "EXIGE_INF_PEDIDO_COMPRA_XML"},
+    {"ckbExpedirProdutosVencidos", "Expedir Produtos vencidos para Pedidos Liberados", "PERMITE_EXPEDIR_PROD_VENCIDO"},
+    {"DBCHK_LiminarExcluirICMS",
+     "Possui liminar sobre \"Exclusão do ICMS e FECP da base de cálculo de PIS/COFINS\"",
+     "LIMINAR_EXCLUIR_ICMS_BASE_PIS"},
+    {"cbxImprimePesoPadrao", "Imprimir Produto de Peso Padrão em Caixa no Danfe", "IMPRIMIR_PESO_PADRAO_DANFE"},
+};
+
+void CriaPreferencias(TF_Entidade2_Cliente& f, ui::TTabSheet& pagina) {
+  ui::TWinControl* p = &pagina;
+  int top = 8;
+  for (const TBusca& b : kBuscas) {
+    auto* e = framework::EditCampo(&f, p, b.edit, f.dsCliente, b.campo);
+    e->SetBounds(8, top, 60, 21);
+    auto* botao = framework::Botao(&f, p, b.botao, "...");
+    botao->SetBounds(70, top - 1, 23, 22);
+    auto* t = ui::New<ui::TDBText>(&f, std::string("txt_") + b.edit, p);
+    t->SetDataSource(f.dsCliente);
+    t->SetDataField(b.texto);
+    t->SetBounds(124, top + 3, 300, 17);
+    const TBusca* busca = &b;
+    botao->OnClick = [&f, busca](rtl::TObject*) { Busca(f, *busca); };
+    e->OnExit = [&f, busca](rtl::TObject*) { Sai(f, *busca); };
+    e->OnKeyDown = [&f, busca](rtl::TObject*, ui::Word& key, ui::TShiftState) {
+      auto* bt = Em<ui::TControl>(f, busca->botao);
+      if (key == ui::VK_F3 && (!busca->f3Habilitado || bt->Enabled())) Busca(f, *busca);
+    };
+    top += 26;
+  }
+  auto* cadastro = framework::Botao(&f, p, "b_cad_tipo_tabela", "+", "Cadastrar Tipo de Tabela");
+  cadastro->SetBounds(96, 7, 23, 22);
+  cadastro->OnClick = [&f](rtl::TObject*) { AbreTipoTabela(&f); };
+
+  framework::Rotulo(&f, p, "Label_HorarioRecebimento", "Horário Recebimento")->SetBounds(440, 8, 120, 13);
+  auto* horario = ui::New<ui::TDBComboBox>(&f, "cxDBCB_HorarioRecebimento", p);
+  horario->SetDataSource(f.dsCliente);
+  horario->SetDataField("HORARIO_RECEBIMENTO");
+  horario->SetBounds(440, 24, 200, 21);
+  horario->SetCharCase(ui::TEditCharCase::ecUpperCase);
+  horario->SetMaxLength(50);
+
+  int caixa = 8;
+  for (const TCaixa& c : kCaixas) {
+    framework::CaixaCampo(&f, p, c.nome, c.caption, f.dsCliente, c.campo)->SetBounds(440, 52 + caixa, 430, 17);
+    caixa += 18;
+  }
+  Em<ui::TControl>(f, "DBCHK_enviaemail")->OnClick = [&f](rtl::TObject*) {
+    HabilitaLayoutExpedicao(f, Em<ui::TDBCheckBox>(f, "DBCHK_enviaemail")->Checked());
+  };
+  Em<ui::TControl>(f, "DBCkB_Calcula_Icmsst_Antecipado")->OnClick = [&f](rtl::TObject*) {
+    HabilitaMotivoAntecipacaoICMSST(f, Em<ui::TDBCheckBox>(f, "DBCkB_Calcula_Icmsst_Antecipado")->Checked());
+  };
+  auto* motivo = ui::New<ui::TDBRadioGroup>(&f, "RdG_MotivoAntecipacaoICMSST", p);
+  motivo->SetCaption("Motivo");
+  for (const auto& [item, valor] : {std::pair{"Possui Liminar", "0"}, std::pair{"Envia Guia Paga", "1"}}) {
+    motivo->Items().Add(item);
+    motivo->Values().Add(valor);
+  }
+  motivo->SetDataSource(f.dsCliente);
+  motivo->SetDataField("MOTIVO_ICMSST_ANTECIPADO");
+  motivo->SetBounds(8, 170, 200, 40);
+  auto* exportacao = ui::New<ui::TDBRadioGroup>(&f, "DBRadioGroup1", p);
+  exportacao->SetCaption("Título a receber de exportação");
+  for (const auto& [item, valor] :
+       {std::pair{"Usar moeda do parâmetro exportação", "1"}, std::pair{"Gerar na moeda nacional", "0"}}) {
+    exportacao->Items().Add(item);
+    exportacao->Values().Add(valor);
+  }
+  exportacao->SetDataSource(f.dsCliente);
+  exportacao->SetDataField("UTILIZA_PARAMETRO_EXPORTACAO");
+  exportacao->SetBounds(8, 214, 260, 40);
+
+  // "Frete" and "Dias Fixos de Vencimento".
+  ui::TTabSheet* frete = SubPaginaPreferencias(f, "tsFrete", "Frete");
+  framework::CaixaCampo(&f, frete, "chkCobrarFreteVenda", "Cobrar Frete Venda", f.dsCliente, "COBRAR_FRETE_VENDA")
+      ->SetBounds(8, 8, 200, 17);
+  auto* modalidade = framework::EditCampo(&f, frete, "cmdCombobox", f.dsCliente, "CODIGO_MODALIDADE_FRETE");
+  modalidade->SetBounds(8, 32, 60, 21);
+  ui::TTabSheet* dias = SubPaginaPreferencias(f, "tsDiasFixos", "Dias Fixos de Vencimento");
+  auto* usa = framework::CaixaCampo(&f, dias, "chkDiasFixos", "Utiliza Dias Fixos de Vencimento", f.dsCliente,
+                                    "UTILIZA_DIAS_FIXOS_VENCIMENTO");
+  usa->SetBounds(8, 8, 240, 17);
+  usa->OnClick = [&f](rtl::TObject*) { DiasFixos(f); };
+  auto* grupo = ui::New<ui::TGroupBox>(&f, "grbDiasFixos", dias);
+  grupo->SetBounds(8, 30, 600, 150);
+  auto* tipo = ui::New<ui::TDBRadioGroup>(&f, "rdgTipoMes", grupo);
+  for (const auto& [item, valor] : {std::pair{"Dias do Mês Permitidos", "M"}, std::pair{"Dias Semana Permitidos", "S"}}) {
+    tipo->Items().Add(item);
+    tipo->Values().Add(valor);
+  }
+  tipo->SetDataSource(f.dsCliente);
+  tipo->SetDataField("TIPO_DIAS_PERMITIDOS");
+  tipo->SetBounds(8, 16, 200, 50);
+  tipo->OnClick = [&f](rtl::TObject*) { TipoMes(f); };
+  auto* diasMes = framework::EditCampo(&f, grupo, "edtDiasPermitidos", f.dsCliente, "DIAS_VENCIMENTO_PERMITIDOS");
+  diasMes->SetBounds(220, 20, 300, 21);
+  diasMes->OnKeyPress = [](rtl::TObject*, rtl::Char& key) {
+    if (!(key >= '0' && key <= '9') && key != ',' && key != 8 && key != 13) key = 0;
+  };
+  framework::Rotulo(&f, grupo, "Label_DiasPermitidos", "(Informe valores entre 1 e 31, separados por vírgula)")
+      ->SetBounds(220, 44, 300, 13);
+  auto* semana = framework::EditCampo(&f, grupo, "rdgDiasSemana", f.dsCliente, "DIAS_SEMANA_PERMITIDOS");
+  semana->SetBounds(220, 70, 300, 21);
+
+  // The PIS/COFINS benefit of the Suframa page.
+  ui::TWinControl* s = f.tabSuframa;
+  framework::CaixaCampo(&f, s, "DBCheckBox7", "Benefício PIS / COFINS ", f.dsCliente, "BENEFICIO_PIS_COFINS")
+      ->SetBounds(8, 8, 200, 17);
+  framework::CaixaCampo(&f, s, "DBCheckBox8", "Exibir observações corpo nota", f.dsCliente, "OBS_PIS_COFINS_BENEFICIO")
+      ->SetBounds(8, 28, 200, 17);
+  framework::EditCampo(&f, s, "DBNumEdit1", f.dsCliente, "ALIQUOTA_PIS")->SetBounds(8, 52, 60, 21);
+  framework::EditCampo(&f, s, "DBNumEdit2", f.dsCliente, "ALIQUOTA_COFINS")->SetBounds(80, 52, 60, 21);
+  auto beneficio = [&f](rtl::TObject*) {
+    if (f.PageControl1->ActivePage() != f.tsPreferencias) return;
+    const bool algum = Em<ui::TDBCheckBox>(f, "DBCheckBox7")->Checked() || Em<ui::TDBCheckBox>(f, "DBCheckBox8")->Checked();
+    for (const char* n : {"DBNumEdit1", "DBNumEdit2"}) {
+      if (!algum && f.Editando()) Campo(f, n == std::string("DBNumEdit1") ? "ALIQUOTA_PIS" : "ALIQUOTA_COFINS")->Clear();
+      Em<ui::TControl>(f, n)->SetEnabled(algum);
     }
-  }
-  q.Close();
-  q.Open();
+  };
+  Em<ui::TControl>(f, "DBCheckBox7")->OnClick = beneficio;
+  Em<ui::TControl>(f, "DBCheckBox8")->OnClick = beneficio;
 }
 
-void TPaginaPreferencias::b_modifica_linhaClick(rtl::TObject*) {
-  if (!b_modifica_linha->Enabled() || !GravaCliente()) return;
-  db::TQuery& q = ConjuntoCliente("Q_Cliente_Linha");
-  if (q.IsEmpty()) return;
-  {
-    std::unique_ptr<TF_Entidade2_ClienteLinha> editor(
-        new TF_Entidade2_ClienteLinha(nullptr, Fonte(f_, "Q_Cliente_Linha"), Fonte(f_, "Q_RestricaoSIFCliente")));
-    try {
-      editor->AlteraRegistro(&q);
-    } catch (const rtl::Exception&) {
-      // As on adding.
-    }
-  }
-  q.Close();
-  q.Open();
-}
+const TRegistraPaginaCliente preferencias({
+    .nome = "preferencias",
+    .pagina = TPaginaCliente::Preferencias,
+    .Controles = CriaPreferencias,
+    .Exibicao = {{TPassoExibicao::Preferencias,
+                  [](TF_Entidade2_Cliente& f) {
+                    HorarioRecebimento(f);
+                    HabilitaLayoutExpedicao(f, Em<ui::TDBCheckBox>(f, "DBCHK_enviaemail")->Checked());
+                    DiasFixos(f);
+                  }}},
+    .AoEntrar =
+        [](TF_Entidade2_Cliente& f) {
+          if (auto* especie = Em<ui::TTabSheet>(f, "tsEspecieCobranca"))
+            Em<ui::TPageControl>(f, "PgCtrl_Preferencias")->SetActivePage(especie);
+          HabilitaMotivoAntecipacaoICMSST(f, Numero(Campo(f, "CALCULA_ICMSST_ANTECIPADO")->Value()) == 1);
+        },
+});
 
-void TPaginaPreferencias::B_Exclui_LinhaClick(rtl::TObject*) {
-  if (!B_Exclui_Linha->Enabled()) return;
-  db::TQuery& q = ConjuntoCliente("Q_Cliente_Linha");
-  if (q.IsEmpty() || !Pergunta()) return;
-  q.Delete();
-  AplicaAgora(q);
-}
+}  // namespace

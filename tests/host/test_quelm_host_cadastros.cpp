@@ -50,13 +50,15 @@ class QuelmHostCadastros : public ::testing::Test {
   }
   // quelm-host registry with the answers and the dump; gives its exit
   // status, its output (the dump) and its error output (the transcript).
-  int Registro(const std::string& respostas, std::string& saida, std::string& erros) {
+  int Registro(const std::string& respostas, std::string& saida, std::string& erros,
+               const std::vector<std::string>& mais = {}) {
     const fs::path arquivo = pasta_ / "respostas.txt";
     std::ofstream(arquivo) << respostas;
     std::vector<std::string> args = {QUELM_HOST, "registry", "--answers", arquivo.string(), "--dump", "--server",
                                      params_.host + ":" + std::to_string(params_.port) + "/" + params_.database,
                                      "--user", params_.user, "--password-file", SenhaArquivo(), "--library",
                                      QUELM_PLUGIN};
+    args.insert(args.end(), mais.begin(), mais.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -281,7 +283,7 @@ TEST_F(QuelmHostCadastros, ANewLegalAndANewNaturalPersonBecomeClients) {
                                 "  set dbeCPF_CNPJ " + caso.documento + "\n"
                                 "  set dbeRazaoSocial " + caso.nome + "\n"
                                 "  set dbeRG_IE " + caso.inscricao + "\n"
-                                "  set dbeCEP 17012000\n"
+                                "  set dbeCEP 17012-000\n"
                                 "  set DBENUMERO 100\n"
                                 "  set dbeBairro CENTRO\n"
                                 "  set dbeTelefone 1432220000\n" + caso.extra +
@@ -360,6 +362,129 @@ TEST_F(QuelmHostCadastros, TheDemoRancherIsOpenedFromTheRoleBoxItsCardOpenedAndS
   EXPECT_EQ(Exec("SELECT COUNT(*) FROM QUELM_VEN.RELACIONAMENTO_ENTIDADE WHERE ID_ENTIDADE = 1403")
                 .rows.at(0).at(0).AsInteger(),
             1);
+}
+
+// The client pages of demo client 1001 in the agribusiness company 40, as a
+// new user walks them: a price-table type through "Cadastrar Tipo de Tabela",
+// the first price table (the default), a certificate, a rural property with
+// a crop, and "Solicitar Crédito"; all of it is committed when the detail
+// form closes. With credit approval on, a credit document is added.
+const char* const kAbreCliente1001 =
+    "form F_Entidade2\n"
+    "  select ComboBox1 nome\n"
+    "  select ComboBox2 Contendo\n"
+    "  set Word_Search boa vista\n"
+    "  click B_Pesquisa\n"
+    "  cell ListaEntidades 0\n"
+    "  click B_Altera\n"
+    "  click B_Sair\n"
+    "end\n"
+    "form F_Entidade2_Detalhe\n"
+    "  click rbCliente\n"
+    "  click bbEditTipoEntidade\n"
+    "  click B_Sair\n"
+    "end\n";
+
+TEST_F(QuelmHostCadastros, TheClientPagesOfTheDemoClientAreFilledInTheAgribusinessCompany) {
+  std::string saida, erros;
+  const int status = Registro(std::string(kAbreCliente1001) +
+                                  "form F_Entidade2_Cliente\n"
+                                  "  select PageControl1 Endereços\n"
+                                  "  set dbeCEP 17012-000\n"
+                                  "  select PageControl1 Preferências\n"
+                                  "  click b_cad_tipo_tabela\n"
+                                  "  select PgCtrl_Preferencias \"Tabela Preço\"\n"
+                                  "  click btnAdicionaTabelaPreco\n"
+                                  "  select PageControl1 CND\n"
+                                  "  click btnIncluirCND\n"
+                                  "  select PageControl1 \"Propriedades Rurais\"\n"
+                                  "  click b_add_propriedade\n"
+                                  "  select PageControl1 \"Dados pessoais\"\n"
+                                  "  click B_SolicitarCredito\n"
+                                  "  click B_Sair\n"
+                                  "end\n"
+                                  "form F_Tipo_Tabela\n"
+                                  "  click B_Novo\n"
+                                  "  click B_Sair\n"
+                                  "end\n"
+                                  "form F_Tipo_Tabela_Detalhe\n"
+                                  "  set DBEdit1 TABELA AGRO SAFRA\n"
+                                  "  click B_Grava\n"
+                                  "end\n"
+                                  "form F_PesquisaGlobal5\n"
+                                  "  cell DBGrid1 0\n"
+                                  "  click B_OK\n"
+                                  "end\n"
+                                  "form F_Entidade2_Cliente_CND\n"
+                                  "  set edtNome CND-2026-0001\n"
+                                  "  set edtProtocolo PROT-771\n"
+                                  "  click B_Grava\n"
+                                  "end\n"
+                                  "form F_PropriedadeRuralDetalhe\n"
+                                  "  set DBEdit2 FAZENDA SANTA RITA\n"
+                                  "  select PageControl1 Cultura\n"
+                                  "  click BtAdicionaSafra\n"
+                                  "  click B_Grava\n"
+                                  "end\n"
+                                  "form F_PropriedadeRuralCulturaDetalhe\n"
+                                  "  set DBEdit6 701\n"
+                                  "  set DBEdit2 120\n"
+                                  "  click B_Grava\n"
+                                  "end\n"
+                                  "form F_Solicita_Alteracao_Limite_Credito_Detalhe\n"
+                                  "  set DBE_LimiteSolicitado 50000\n"
+                                  "  set DBM_Motivo AMPLIACAO DA SAFRA\n"
+                                  "  click B_Grava\n"
+                                  "end\n",
+                              saida, erros, {"--company", "40"});
+  ASSERT_EQ(status, 0) << erros;
+  EXPECT_EQ(erros.find("error:"), std::string::npos) << erros;
+  EXPECT_EQ(erros.find("no actions for"), std::string::npos) << erros;
+  auto um = [&](const std::string& sql) { return rtl::VarToStr(Exec(sql).rows.at(0).at(0)); };
+  EXPECT_EQ(um("SELECT COUNT(*) FROM QUELM_VEN.TIPO_TABELA WHERE DESCRICAO = 'TABELA AGRO SAFRA'"), "1") << erros;
+  EXPECT_EQ(um("SELECT SEQUENCIAL_TABELA_PRECO || '/' || PADRAO FROM QUELM_FIN.CLIENTE_TABELA_PRECO "
+               "WHERE CODIGO_CLIENTE = 1001"),
+            "401/1");
+  EXPECT_EQ(um("SELECT NUMERO || '/' || PROTOCOLO FROM QUELM_FIN.CLIENTE_CND WHERE CODIGO_CLIENTE = 1001"),
+            "CND-2026-0001/PROT-771");
+  EXPECT_EQ(um("SELECT P.TIPO_POSSE || '/' || C.ID_CULTURA FROM QUELM_AGR.PROPRIEDADE_RURAL P, "
+               "QUELM_AGR.PROPRIEDADE_RURAL_CULTURA C WHERE C.ID_PROPRIEDADE_RURAL = P.ID_PROPRIEDADE_RURAL "
+               "AND P.ID_ENTIDADE = 1001 AND P.NOME = 'FAZENDA SANTA RITA'"),
+            "P/71");
+  EXPECT_EQ(um("SELECT ORIGEM || '/' || SITUACAO || '/' || VALOR_SOLICITADO FROM QUELM_FIN.LIMITE_SOLICITACAO "
+               "WHERE CODIGO_CLIENTE = 1001"),
+            "ES/P/50000");
+}
+
+TEST_F(QuelmHostCadastros, WithCreditApprovalADocumentIsAddedOnTheCreditPage) {
+  Exec("UPDATE QUELM.CONFIG_QUELM SET APROVACAO_LIMITE_CREDITO = 1");
+  std::string saida, erros;
+  const int status = Registro(std::string(kAbreCliente1001) +
+                                  "form F_Entidade2_Cliente\n"
+                                  "  select PageControl1 Endereços\n"
+                                  "  set dbeCEP 17012-000\n"
+                                  "  select PageControl1 Crédito\n"
+                                  "  click b_Adiciona_Documento\n"
+                                  "  click B_Sair\n"
+                                  "end\n"
+                                  "form F_Entidade2_Cliente_Documento_Credito\n"
+                                  "  click b_documento\n"
+                                  "  click B_Grava\n"
+                                  "end\n"
+                                  "form F_PesquisaGlobal\n"
+                                  "  cell DBGrid1 0\n"
+                                  "  click B_OK\n"
+                                  "end\n"
+                                  "message yes\n",
+                              saida, erros, {"--company", "40"});
+  ASSERT_EQ(status, 0) << erros;
+  EXPECT_EQ(erros.find("error:"), std::string::npos) << erros;
+  const db::ResultSet rs = Exec(
+      "SELECT D.ID_TIPO_CADASTRO_DOCUMENTO, T.ID_TIPO_CADASTRO FROM QUELM_FIN.CLIENTE_DOCUMENTOS D, "
+      "QUELM_FIN.TIPO_CADASTRO_DOCUMENTO T WHERE T.ID_TIPO_CADASTRO_DOCUMENTO = D.ID_TIPO_CADASTRO_DOCUMENTO "
+      "AND D.CODIGO_CLIENTE = 1001");
+  ASSERT_EQ(rs.rows.size(), 1u) << erros;
+  EXPECT_EQ(rtl::VarToStr(rs.rows[0][1]), "1");
 }
 
 }  // namespace

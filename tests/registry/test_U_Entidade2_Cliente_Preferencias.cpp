@@ -8,7 +8,7 @@
 #include "platform/ui/extctrls.h"
 #include "registry/U_Entidade2_ClienteLinha.h"
 #include "registry/U_Entidade2_Cliente_Itens_Instrucao_Cobranca.h"
-#include "registry/U_Entidade2_Cliente_Preferencias.h"
+#include "registry/U_Entidade2_Cliente_PreferenciasCobranca.h"
 #include "tests/registry/cliente_paginas_fixture.h"
 
 namespace {

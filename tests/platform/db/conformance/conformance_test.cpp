@@ -18,8 +18,6 @@ namespace {
 // runs is reported so that it can leave the list.
 const std::map<std::string, std::string>& KnownFailing() {
   static const std::map<std::string, std::string> known = {
-      {"limite_solicitacao.1", "the host schema has no QUELM_FIN.LIMITE_SOLICITACAO.SEQUENCIAL_SITUACAO_CLIENTE"},
-      {"cultura.1", "the host schema has no QUELM_AGR.CULTURA.FATOR_CONVERSAO_KG"},
       {"nota_fiscal.1", "the host schema has no QUELM_NFE.NOTA_FISCAL.SITUACAO"},
       {"pkg_entidade.1", "needs a pending pre-registration: the stand-in package refuses others with ORA-20001"},
       {"cliente.upd_Cliente.insere", "needs its entity row (FK_CLIENTE_ENTIDADE), which the corpus database has not"},
