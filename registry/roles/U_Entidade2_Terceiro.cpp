@@ -417,13 +417,13 @@ TF_Entidade2_Terceiro::TF_Entidade2_Terceiro(rtl::TComponent* AOwner) : TF_Detai
   auto botoes = [this](ui::TTabSheet* pai, const char* prefixo, ui::TSpeedButton*& adiciona,
                        ui::TSpeedButton*& modifica, ui::TSpeedButton*& exclui, const char* h1, const char* h2,
                        const char* h3) {
-    adiciona = framework::Botao(this, pai, std::string("sbAdiciona") + prefixo, "&Adiciona", h1);
+    adiciona = framework::Botao(this, pai, std::string("sbAdiciona") + prefixo, "&Adiciona", h1 ? h1 : "");
     adiciona->SetBounds(8, 8, 80, 24);
     if (modifica != nullptr || h2 != nullptr) {
-      modifica = framework::Botao(this, pai, std::string("sbModifica") + prefixo, "&Modifica", h2);
+      modifica = framework::Botao(this, pai, std::string("sbModifica") + prefixo, "&Modifica", h2 ? h2 : "");
       modifica->SetBounds(92, 8, 80, 24);
     }
-    exclui = framework::Botao(this, pai, std::string("sbExclui") + prefixo, "&Exclui", h3);
+    exclui = framework::Botao(this, pai, std::string("sbExclui") + prefixo, "&Exclui", h3 ? h3 : "");
     exclui->SetBounds(176, 8, 80, 24);
   };
   sbModificaDependente = nullptr;
@@ -468,11 +468,11 @@ TF_Entidade2_Terceiro::TF_Entidade2_Terceiro(rtl::TComponent* AOwner) : TF_Detai
                         {"DESCRICAO_SITUACAO", "Situação"},
                         {"MOTIVO", "Motivo"}});
   pmHistorico = ui::New<ui::TPopupMenu>(this, "pmHistorico");
-  Adiciona1 = framework::Item(this, pmHistorico, "Adiciona1", "&Adiciona", nullptr,
+  Adiciona1 = framework::Item(this, pmHistorico, "AdicionaEmpresa1", "&Adiciona", nullptr,
                               ui::Bind(this, &TF_Entidade2_Terceiro::AdicionaEmpresaClick));
-  Modifica1 = framework::Item(this, pmHistorico, "Modifica1", "&Modifica");
+  Modifica1 = framework::Item(this, pmHistorico, "ModificaEmpresa1", "&Modifica");
   Modifica1->SetEnabled(false);
-  Exclui1 = framework::Item(this, pmHistorico, "Exclui1", "&Exclui", nullptr,
+  Exclui1 = framework::Item(this, pmHistorico, "ExcluiEmpresa1", "&Exclui", nullptr,
                             ui::Bind(this, &TF_Entidade2_Terceiro::ExcluiEmpresaClick));
   grdHistorico->SetPopupMenu(pmHistorico);
 
