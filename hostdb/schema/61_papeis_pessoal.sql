@@ -468,3 +468,15 @@ BEGIN
     CREATE ROLE quelm_admin NOLOGIN;
   END IF;
 END $$;
+
+-- The demo's employee user: it holds QUELM_USER and cannot log in.
+DO $$
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = 'quelm_user') THEN
+    CREATE ROLE quelm_user NOLOGIN;
+  END IF;
+  IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = 'carla_rh') THEN
+    CREATE ROLE carla_rh NOLOGIN;
+  END IF;
+END $$;
+GRANT quelm_user TO carla_rh;
