@@ -458,6 +458,12 @@ ALTER TABLE quelm_ger.objeto_custo
   ADD COLUMN IF NOT EXISTS codigo_objeto_custo numeric,
   ADD COLUMN IF NOT EXISTS descricao           varchar(200),
   ADD COLUMN IF NOT EXISTS classificacao       varchar(60);
+-- PKG_OBJETO_CUSTO_FUNCIONARIO.NIVEL of a classification ("1.02.003"): its
+-- number of parts, 1 for the top level.
+CREATE FUNCTION quelm_ger.pkg_objeto_custo_funcionario__nivel(p_classificacao varchar) RETURNS numeric
+LANGUAGE sql IMMUTABLE AS $$
+  SELECT (length(coalesce(p_classificacao, '')) - length(replace(coalesce(p_classificacao, ''), '.', '')) + 1)::numeric
+$$;
 CREATE INDEX IF NOT EXISTS ger_objeto_custo_funcionario_funcionario
   ON quelm_ger.objeto_custo_funcionario (codigo_funcionario);
 

@@ -33,7 +33,17 @@ class IChamadorPessoal {
 void RegistraChamadorPessoal(const std::string& entidade, IChamadorPessoal* chamador);
 IChamadorPessoal* ChamadorPessoal(const std::string& entidade);
 
+namespace registry::funcionario {
+enum class TTipoPessoal;
+}
+
 namespace registry::pessoal {
+
+// The role query of a kind: every personnel column, the entity's address,
+// documents and birth date, and the descriptions of the coded values; for
+// :ID_ENTIDADE, :CODIGO_RE and :CODIGO_EMPRESA (0: any), newest dismissal
+// last. A third person's row is listed once the entity holds the role.
+std::vector<std::string> ConsultaPessoal(registry::funcionario::TTipoPessoal tipo);
 
 // CODIGO_FUNCIONARIO of a new row: the entity's ID for its first personnel
 // row, else the next QUELM_VEN.SQ_ENTIDADE.

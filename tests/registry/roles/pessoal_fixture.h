@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "tests/registry/roles/papel_fixture.h"
 
@@ -27,7 +28,8 @@ class PessoalTest : public PapelTest {
   void RegraRe(const std::string& regra) {
     Exec("UPDATE QUELM.CONFIG_QUELM SET CODIGO_RE_FUNCIONARIO = :R", {{"R", db::TFieldType::ftString, regra}});
   }
-  // A personnel row written as another program would.
+  // A personnel row written as another program would (CODIGO_RE the key
+  // unless given).
   void Pessoal(int codigo, int entidade, int empresa, const std::string& tipo, const std::string& situacao,
                int re = 0, int referencia = 0) {
     Exec("INSERT INTO QUELM_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, ID_ENTIDADE, CODIGO_EMPRESA, TIPO, SITUACAO, NOME, "
@@ -38,7 +40,7 @@ class PessoalTest : public PapelTest {
           {"EMP", db::TFieldType::ftFloat, empresa},
           {"T", db::TFieldType::ftString, tipo},
           {"S", db::TFieldType::ftString, situacao},
-          {"RE", db::TFieldType::ftFloat, re == 0 ? rtl::Null : rtl::Variant(re)},
+          {"RE", db::TFieldType::ftFloat, re == 0 ? codigo : re},
           {"REF", db::TFieldType::ftFloat, referencia == 0 ? rtl::Null : rtl::Variant(referencia)},
           {"S2", db::TFieldType::ftString, situacao}});
   }
@@ -49,6 +51,14 @@ class PessoalTest : public PapelTest {
          {{"R", db::TFieldType::ftFloat, entidade * 100 + codigo},
           {"E", db::TFieldType::ftFloat, entidade},
           {"T", db::TFieldType::ftFloat, IdTipo(codigo)}});
+  }
+  // The session user's rights on the roles of these codes.
+  void Direitos(const std::vector<int>& codigos) {
+    Exec("INSERT INTO QUELM_VEN.SETUP_ENTIDADE (ID_SETUP_ENTIDADE, USERNAME) VALUES (1, 'quelm')");
+    for (int c : codigos)
+      Exec("INSERT INTO QUELM_VEN.ITEM_SETUP_ENTIDADE (ID_SETUP_ENTIDADE, ID_TIPO_ENTIDADE, PERMISSAO_CADASTRO, "
+           "PERMISSAO_APROVACAO, PERMISSAO_FULL, ALTERA_CPF_CNPJ) VALUES (1, :T, 1, 0, 0, 1)",
+           {{"T", db::TFieldType::ftFloat, IdTipo(c)}});
   }
   // One column of the entity's personnel row of that kind ("<none>" without it).
   std::string Campo(int entidade, const std::string& tipo, const std::string& coluna) {
