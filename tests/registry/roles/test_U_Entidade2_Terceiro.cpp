@@ -190,3 +190,94 @@ TEST_F(Terceiro, NothingOfTheFormCommits) {
 }
 
 }  // namespace
+
+namespace {
+
+using ui::user::Click;
+using ui::user::SelectPage;
+using ui::user::SetText;
+
+struct TChamadorContado : IChamadorPessoal {
+  int dependentes = 0, empresas = 0;
+  void AtualizaGridDependente(int) override { ++dependentes; }
+  void AtualizaGridEmpresa(int) override { ++empresas; }
+};
+
+class TerceiroSubregistros : public PessoalTest {
+ protected:
+  void SetUp() override {
+    PessoalTest::SetUp();
+    RegraRe("E");
+    id_ = NovaEntidade(TEntidadeTeste().Tipo("F").Documento(kCpfValido));
+    Pessoal(id_, id_, 1, "TR", "A");
+    Registra(id_, 10);
+    // An employee form that must not hear of the third person's saves.
+    RegistraChamadorPessoal("Funcionario", &funcionario_);
+  }
+  void TearDown() override {
+    RegistraChamadorPessoal("Funcionario", nullptr);
+    PessoalTest::TearDown();
+  }
+  int id_ = 0;
+  TChamadorContado funcionario_;
+};
+
+// A new dependant is a female child without dependencies; "Pais" empties
+// and disables both child dates. Its save refreshes the third-person grid
+// only.
+TEST_F(TerceiroSubregistros, ANewDependantIsAChildParentsLoseTheChildDates) {
+  Abre(id_);
+  MostraPapel<TF_Entidade2_Terceiro>([&](TF_Entidade2_Terceiro& f) {
+    F_Entidade2_Terceiro = &f;
+    SelectPage(f.tsDependentes);
+    driver.OnModal<TF_Entidade2_Funcionario_Dependente>([](TF_Entidade2_Funcionario_Dependente& d) {
+      db::TQuery* q = d.qryFuncDependente;
+      EXPECT_EQ(q->FieldByName("SEXO")->AsString(), "F");
+      EXPECT_EQ(q->FieldByName("GRAU_PARENTESCO")->AsString(), "1");
+      for (const char* c : {"DEPENDE_SALARIO_FAMILIA", "DEPENDE_IMPOSTO_RENDA", "DEPENDE_PLANO_SAUDE"})
+        EXPECT_EQ(q->FieldByName(c)->AsString(), "0") << c;
+      EXPECT_TRUE(d.dbeFrequenciaEscolar->Enabled());
+      SetText(d.dbeFrequenciaEscolar, "01/02/2024");
+      SetText(d.dbeUltimaVacinacao, "01/03/2024");
+      SetText(d.dbeNome, "JOAO");
+      ui::user::Select(d.cxDBRadioGroup1, 1);  // "Pais"
+      EXPECT_FALSE(d.dbeFrequenciaEscolar->Enabled());
+      EXPECT_FALSE(d.dbeUltimaVacinacao->Enabled());
+      EXPECT_TRUE(q->FieldByName("DATA_FREQUENCIA_ESCOLAR")->IsNull());
+      EXPECT_TRUE(q->FieldByName("DATA_ULTIMA_VACINACAO")->IsNull());
+      q->FieldByName("CODIGO_NACIONALIDADE")->SetAsString("10");
+      q->FieldByName("CODIGO_ESTADO_CIVIL")->SetAsString("1");
+      q->FieldByName("UF")->SetAsString("SP");
+      Click(d.B_Grava);
+    });
+    Click(f.sbAdicionaDependente);
+    EXPECT_EQ(f.qryFuncDependente->RecordCount(), 1);
+    Click(f.B_Sair);
+  });
+  EXPECT_EQ(funcionario_.dependentes, 0);
+  EXPECT_EQ(Exec("SELECT GRAU_PARENTESCO FROM QUELM_RH.DEPENDENTE").rows.at(0).at(0).AsString(), "2");
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+// With links to companies 1 and 2, "&Exclui" of the block-history menu
+// asks about the first in company order and removes it.
+TEST_F(TerceiroSubregistros, RemovingALinkTakesTheFirstCompany) {
+  for (int empresa : {2, 1})
+    Exec("INSERT INTO QUELM_RH.FUNCIONARIO_EMPRESA (SEQUENCIAL_FUNCIONARIO_EMPRESA, CODIGO_FUNCIONARIO, "
+         "CODIGO_EMPRESA) VALUES (" + std::to_string(100 + empresa) + ", " + std::to_string(id_) + ", " +
+         std::to_string(empresa) + ")");
+  Abre(id_);
+  MostraPapel<TF_Entidade2_Terceiro>([&](TF_Entidade2_Terceiro& f) {
+    F_Entidade2_Terceiro = &f;
+    driver.Answer(ui::mrYes);
+    f.ExcluiEmpresaClick(nullptr);
+    Click(f.B_Sair);
+  });
+  EXPECT_EQ(driver.Messages(), std::vector<std::string>{"Deseja excluir esta linha (FRIGORIFICO UM LTDA)?"});
+  const db::ResultSet rs = Exec("SELECT CODIGO_EMPRESA FROM QUELM_RH.FUNCIONARIO_EMPRESA");
+  ASSERT_EQ(rs.rows.size(), 1u);
+  EXPECT_EQ(rs.rows[0][0].AsString(), "2");
+  EXPECT_EQ(funcionario_.empresas, 0);
+}
+
+}  // namespace
