@@ -442,4 +442,35 @@ TEST_F(Funcionario, PhotoNamesUpToThirtyAndABitmapDecoded) {
   EXPECT_EQ(Campo(id, "PR", "NOME_ARQUIVO_FOTO"), "FOTO" + std::string(22, 'b') + ".BMP");
 }
 
+// The copy of another employee's payroll data asks first and saves what
+// was typed before it; No copies nothing. Nothing is committed.
+TEST_F(Funcionario, TheCopyAsksAndSavesFirst) {
+  Exec("UPDATE QUELM.CONFIG_QUELM SET UTILIZA_FOLHA_PAGAMENTO = 1");
+  const int id = NovaEntidade(TEntidadeTeste().Tipo("F").Documento(kCpfValido));
+  Pessoal(id, id, 1, "PR", "A");
+  Registra(id, 7);
+  Pessoal(8800, NovaEntidade(TEntidadeTeste().Tipo("F").Documento("111.444.777-35")), 1, "PR", "A");
+  Exec("UPDATE QUELM_RH.FUNCIONARIO SET SEXO = DECODE(CODIGO_FUNCIONARIO, 8800, 'M', 'F')");
+  Abre(id);
+  const int commits = sessao_.Commits;
+  MostraPapel<TF_Entidade2_Funcionario>([&](TF_Entidade2_Funcionario& f) {
+    SelectPage(f.tbsFolhaPagamento);
+    SetText(f.edtFuncionario, "8800");
+    SelectPage(f.TabSheet8);
+    SetText(f.DBEdit32, "77");
+    driver.Answer(ui::mrNo);
+    Click(f.btnExecutarCopia);
+    EXPECT_EQ(f.qryFuncionario->FieldByName("SEXO")->AsString(), "F");
+    driver.Answer(ui::mrYes);
+    Click(f.btnExecutarCopia);
+    EXPECT_EQ(f.qryFuncionario->FieldByName("SEXO")->AsString(), "M");
+    Click(f.B_Sair);
+  });
+  EXPECT_EQ(driver.Messages().at(0), "Copiar os dados do Funcionário 8800 para o funcionário " + std::to_string(id) + "?");
+  EXPECT_EQ(Campo(id, "PR", "CODIGO_RE"), "77");  // saved before the copy
+  EXPECT_EQ(Campo(id, "PR", "SEXO"), "M");
+  EXPECT_EQ(sessao_.Commits, commits);
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
 }  // namespace
