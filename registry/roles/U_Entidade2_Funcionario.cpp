@@ -451,7 +451,11 @@ void TF_Entidade2_Funcionario::AplicaRegraAtiva() {
 }
 
 void TF_Entidade2_Funcionario::PageControl1Change(rtl::TObject*) {
-  if (PageControl1->ActivePage() == tbsPermissoes) DBCheckBox11Click(nullptr);
+  if (PageControl1->ActivePage() == tbsPermissoes) {
+    DBCheckBox11Click(nullptr);
+    for (const char* caixa : {"DBCheckBox31", "DBCheckBox38"})
+      if (auto* c = static_cast<ui::TDBCheckBox*>(FindComponent(caixa)); c != nullptr && c->OnClick) c->OnClick(c);
+  }
   if (PageControl1->ActivePage() == tbsFolhaPagamento) {
     PageControl3->SetActivePage(TabSheet8);
     if (qryFuncionario->Active() && !qryFuncionario->IsEmpty() &&

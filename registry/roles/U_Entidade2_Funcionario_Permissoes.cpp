@@ -105,6 +105,57 @@ void TF_Entidade2_Funcionario::CriaPermissoes() {
   AdrockDBRadioGroup1->SetDataField("APROVACAO_MODO");
   AdrockDBRadioGroup1->SetBounds(8, 300, 200, 40);
   DBCheckBox11->OnClick = ui::Bind(this, &TF_Entidade2_Funcionario::DBCheckBox11Click);
+  // A box that governs another: checking 98 or 23 enables its box cleared
+  // (the user ticks it again), unchecking any of them disables and clears it.
+  struct TDependencia {
+    const char* caixa;
+    const char* dependente;
+    bool limpaAoMarcar;
+  };
+  for (const TDependencia& d : {TDependencia{"DBCheckBox98", "DBCheckBox37", true},
+                                TDependencia{"DBCheckBox23", "DBCheckBox106", true},
+                                TDependencia{"DBCheckBox110", "DBCheckBox111", false},
+                                TDependencia{"DBCheckBox1", "chkPermiteAjustarCreditoCongelado", false},
+                                TDependencia{"chkPermiteLiberarPrecoVenda", "chkLiberarPrecosForaFaixaLiberacao", false}}) {
+    auto* caixa = static_cast<ui::TDBCheckBox*>(FindComponent(d.caixa));
+    auto* dependente = static_cast<ui::TDBCheckBox*>(FindComponent(d.dependente));
+    const bool limpaAoMarcar = d.limpaAoMarcar;
+    caixa->OnClick = [this, caixa, dependente, limpaAoMarcar](rtl::TObject*) {
+      const bool marcado = caixa->Checked();
+      dependente->SetEnabled(marcado);
+      if ((!marcado || limpaAoMarcar) && Editando() && !qryFuncionario->IsEmpty())
+        qryFuncionario->FieldByName(dependente->DataField())->SetAsInteger(0);
+    };
+  }
+  // The mode groups of two rights: shown while the right is ticked.
+  auto grupo = [&](const char* pagina, const char* nome, const char* coluna, std::initializer_list<const char*> itens,
+                   std::initializer_list<const char*> valores, int top) {
+    auto* g = ui::New<ui::TDBRadioGroup>(this, nome, paginas[pagina]);
+    for (const char* i : itens) g->Items().Add(i);
+    for (const char* v : valores) g->Values().Add(v);
+    g->SetColumns(static_cast<int>(itens.size()));
+    g->SetDataSource(dsFuncionario);
+    g->SetDataField(coluna);
+    g->SetBounds(220, top, 420, 40);
+    return g;
+  };
+  auto* AdrockDBRadioGroup4 = grupo("tbsFinanceiro", "AdrockDBRadioGroup4", "LIBERACAO_MODO",
+                                    {"Contábil", "Estoque", "Financeiro", "Fiscal"}, {"C", "E", "F", "I"}, 300);
+  auto* DBCheckBox31 = static_cast<ui::TDBCheckBox*>(FindComponent("DBCheckBox31"));
+  DBCheckBox31->OnClick = [this, DBCheckBox31, AdrockDBRadioGroup4](rtl::TObject*) {
+    const bool marcado = DBCheckBox31->Checked();
+    AdrockDBRadioGroup4->SetVisible(marcado);
+    if (marcado && Editando() && qryFuncionario->FieldByName("LIBERACAO_MODO")->AsString() == "N")
+      qryFuncionario->FieldByName("LIBERACAO_MODO")->SetAsString("C");
+  };
+  auto* cxDBRadioGroup3 = grupo("tbsVendas", "cxDBRadioGroup3", "MODO_ALTERACAO_COMISSAO",
+                                {"Para Cima", "Para Baixo", "Ambos"}, {"0", "1", "2"}, 440);
+  auto* DBCheckBox38 = static_cast<ui::TDBCheckBox*>(FindComponent("DBCheckBox38"));
+  DBCheckBox38->OnClick = [this, DBCheckBox38, cxDBRadioGroup3](rtl::TObject*) {
+    const bool marcado = DBCheckBox38->Checked();
+    cxDBRadioGroup3->SetVisible(marcado);
+    if (!marcado && Editando()) qryFuncionario->FieldByName("MODO_ALTERACAO_COMISSAO")->SetAsInteger(2);
+  };
   CheckBox1 = framework::Caixa(this, paginas["TabSheet10"], "CheckBox1", "Pagamento Orçamento");
   CheckBox1->SetBounds(8, 440, 200, 17);
   qryFuncionario->AfterOpen = [this](db::TDataSet* d) {

@@ -473,4 +473,54 @@ TEST_F(Funcionario, TheCopyAsksAndSavesFirst) {
   EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
+// The boxes that govern another: checking 98 or 23 enables the other box
+// cleared; unchecking any governing box disables and clears its box.
+TEST_F(Funcionario, AGoverningBoxEnablesAndClearsItsBox) {
+  struct Caso {
+    const char* pagina;
+    const char* caixa;
+    const char* coluna;
+    const char* dependente;
+    const char* colunaDependente;
+    bool limpaAoMarcar;
+  };
+  const std::vector<Caso> casos = {
+      {"tbsFinanceiro", "DBCheckBox98", "PERMITE_EXCLUIR_DISTRIB_FIN", "DBCheckBox37", "ALTERAR_DISTRIBUICAO", true},
+      {"TabSheet10", "DBCheckBox23", "PESO_MANUAL", "DBCheckBox106", "OBRIGA_NUMERO_CAIXA_RECEPCAO", true},
+      {"tbsProducao", "DBCheckBox110", "PERMITE_ALTERAR_LOTE_IMP_EQTA", "DBCheckBox111", "SOLICITA_SENHA_ALTERA_LOTE",
+       false},
+  };
+  const int id = NovaEntidade(TEntidadeTeste().Tipo("F").Documento(kCpfValido));
+  Pessoal(id, id, 1, "PR", "A");
+  Registra(id, 7);
+  MostraFuncionario(id, [&](TF_Entidade2_Funcionario& f) {
+    SelectPage(f.tbsPermissoes);
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(c.caixa);
+      SelectPage(static_cast<ui::TTabSheet*>(f.FindComponent(c.pagina)));
+      auto* caixa = static_cast<ui::TDBCheckBox*>(f.FindComponent(c.caixa));
+      auto* dependente = static_cast<ui::TDBCheckBox*>(f.FindComponent(c.dependente));
+      f.qryFuncionario->FieldByName(c.colunaDependente)->SetAsInteger(1);
+      ui::user::Check(caixa, true);
+      EXPECT_TRUE(dependente->Enabled());
+      EXPECT_EQ(f.qryFuncionario->FieldByName(c.colunaDependente)->AsInteger(), c.limpaAoMarcar ? 0 : 1);
+      f.qryFuncionario->FieldByName(c.colunaDependente)->SetAsInteger(1);
+      ui::user::Check(caixa, false);
+      EXPECT_FALSE(dependente->Enabled());
+      EXPECT_EQ(f.qryFuncionario->FieldByName(c.colunaDependente)->AsInteger(), 0);
+    }
+    // "Permite Visualizar Comissão" unticked hides its group and sets "Ambos".
+    SelectPage(static_cast<ui::TTabSheet*>(f.FindComponent("tbsVendas")));
+    f.qryFuncionario->FieldByName("MODO_ALTERACAO_COMISSAO")->SetAsInteger(0);
+    ui::user::Check(static_cast<ui::TDBCheckBox*>(f.FindComponent("DBCheckBox38")), true);
+    EXPECT_TRUE(static_cast<ui::TControl*>(f.FindComponent("cxDBRadioGroup3"))->Visible());
+    ui::user::Check(static_cast<ui::TDBCheckBox*>(f.FindComponent("DBCheckBox38")), false);
+    EXPECT_FALSE(static_cast<ui::TControl*>(f.FindComponent("cxDBRadioGroup3"))->Visible());
+    EXPECT_EQ(f.qryFuncionario->FieldByName("MODO_ALTERACAO_COMISSAO")->AsString(), "2");
+    driver.Answer(ui::mrNo);
+    Click(f.B_Sair);
+  });
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
 }  // namespace
