@@ -566,4 +566,81 @@ TEST_F(QuelmHostCadastros, TheDemoClientGetsAPlaceAnOwnerAnAgentAndAnOccurrence)
             "17012-000");
 }
 
+// The demo third person opened from the role box: "&Detalhe" on "Terceiro"
+// shows its row with its references and block history; leaving it saves
+// nothing.
+TEST_F(QuelmHostCadastros, TheDemoThirdPersonIsOpenedFromTheRoleBox) {
+  std::string saida, erros;
+  const int status = Registro(
+      "form F_Entidade2\n"
+      "  select ComboBox1 nome\n"
+      "  select ComboBox2 Contendo\n"
+      "  set Word_Search renato\n"
+      "  click B_Pesquisa\n"
+      "  cell ListaEntidades 0\n"
+      "  click B_Altera\n"
+      "  click B_Sair\n"
+      "end\n"
+      "form F_Entidade2_Detalhe\n"
+      "  click rbTerceiro\n"
+      "  click bbEditTipoEntidade\n"
+      "  click B_Sair\n"
+      "end\n"
+      "form F_Entidade2_Terceiro\n"
+      "  select PageControl3 5\n"
+      "  select PageControl3 6\n"
+      "  click B_Sair\n"
+      "end\n"
+      "message no\n",
+      saida, erros);
+  ASSERT_EQ(status, 0) << erros;
+  EXPECT_EQ(erros.find("error:"), std::string::npos) << erros;
+  const size_t papel = saida.find("---- form F_Entidade2_Terceiro shown:");
+  ASSERT_NE(papel, std::string::npos) << erros;
+  EXPECT_NE(saida.find("Terceiro: 1601 - RENATO ALVES CORDEIRO", papel), std::string::npos) << saida.substr(papel, 3000);
+  EXPECT_EQ(Exec("SELECT COUNT(*) FROM QUELM_RH.FUNCIONARIO WHERE ID_ENTIDADE = 1601").rows.at(0).at(0).AsInteger(), 1);
+}
+
+// The demo employee, with the payroll in use, opened from the role box
+// through the list of its companies: the current record of company 1 shows;
+// leaving without saving writes nothing.
+TEST_F(QuelmHostCadastros, TheDemoEmployeeIsOpenedThroughItsCompanyList) {
+  std::string saida, erros;
+  const int status = Registro(
+      "form F_Entidade2\n"
+      "  select ComboBox1 nome\n"
+      "  select ComboBox2 Contendo\n"
+      "  set Word_Search luciana\n"
+      "  click B_Pesquisa\n"
+      "  cell ListaEntidades 0\n"
+      "  click B_Altera\n"
+      "  click B_Sair\n"
+      "end\n"
+      "form F_Entidade2_Detalhe\n"
+      "  click rbFuncionario\n"
+      "  click bbEditTipoEntidade\n"
+      "  click B_Sair\n"
+      "end\n"
+      "form F_Entidade2_Detalhe_Funcionario_Empresa\n"
+      "  cell cxGrid1 0\n"
+      "  click B_Altera\n"
+      "  click B_Sair\n"
+      "end\n"
+      "form F_Entidade2_Funcionario\n"
+      "  click B_Sair\n"
+      "end\n"
+      "message no\n"
+      "message no\n",
+      saida, erros);
+  ASSERT_EQ(status, 0) << erros;
+  EXPECT_EQ(erros.find("error:"), std::string::npos) << erros;
+  const size_t lista = saida.find("---- form F_Entidade2_Detalhe_Funcionario_Empresa shown:");
+  ASSERT_NE(lista, std::string::npos) << erros << saida.substr(0, 3000);
+  const size_t papel = saida.find("---- form F_Entidade2_Funcionario shown:", lista);
+  ASSERT_NE(papel, std::string::npos) << erros;
+  EXPECT_NE(saida.find("Funcionário: 916020 - LUCIANA MOREIRA DIAS", papel), std::string::npos)
+      << saida.substr(papel, 3000);
+  EXPECT_EQ(Exec("SELECT COUNT(*) FROM QUELM_RH.FUNCIONARIO WHERE ID_ENTIDADE = 1602").rows.at(0).at(0).AsInteger(), 2);
+}
+
 }  // namespace

@@ -1,0 +1,453 @@
+// The employee form: the payroll tab (identification, admission and the
+// experience contract, dependants, dismissal with the record history and
+// re-admission, the entity's digital files, the copy of another
+// employee's payroll data).
+#include <map>
+#include <memory>
+
+#include "framework/C_Bases.h"
+#include "framework/U_Construcao.h"
+#include "framework/U_Rotinas.h"
+#include "platform/db/dbtables.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/dbctrls.h"
+#include "platform/ui/dbgrids.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/stdctrls.h"
+#include "registry/roles/U_Entidade2_Funcionario.h"
+#include "registry/roles/U_Entidade2_Funcionario_Dependente.h"
+#include "registry/roles/U_Entidade2_Funcionario_Interno.h"
+
+namespace pessoal = registry::pessoal;
+using namespace registry::funcionario_form;
+
+namespace {
+
+// The first period from the admission: its start, its end, and the
+// extension days left when none were given.
+void PrimeiroPeriodo(db::TQuery* q) {
+  db::TField* admissao = q->FieldByName("DATA_ADMISSAO");
+  if (admissao->IsNull()) return;
+  const double dias = q->FieldByName("DIAS_PRIMEIRO_PERIODO")->AsFloat();
+  q->FieldByName("DATA_INICIO_EXPERIENCIA")->SetAsDateTime(admissao->AsDateTime());
+  q->FieldByName("DATA_FINAL_EXPERIENCIA")->SetAsDateTime(admissao->AsDateTime() + dias - 1);
+  if (q->FieldByName("DIAS_PRORROGACAO")->IsNull()) q->FieldByName("DIAS_PRORROGACAO")->SetAsFloat(90 - dias);
+}
+
+}  // namespace
+
+void TF_Entidade2_Funcionario::CriaFolha() {
+  PageControl3 = ui::New<ui::TPageControl>(this, "PageControl3", tbsFolhaPagamento);
+  PageControl3->SetBounds(0, 0, 710, 420);
+  auto pagina = [this](const char* nome, const char* caption) {
+    auto* p = ui::New<ui::TTabSheet>(this, nome);
+    p->SetPageControl(PageControl3);
+    p->SetCaption(caption);
+    return p;
+  };
+  TabSheet8 = pagina("TabSheet8", "Identificação");
+  TabSheet2 = pagina("TabSheet2", "Admissão");
+  TabSheet5 = pagina("TabSheet5", "Dependentes");
+  auto* TabSheet6 = pagina("TabSheet6", "Cálculo");
+  TabSheet7 = pagina("TabSheet7", "Demissão");
+  TabSheetArquivosDigitais = pagina("TabSheetArquivosDigitais", "Arquivos Digitais");
+  struct TEditor {
+    ui::TTabSheet* pagina;
+    const char* nome;
+    const char* rotulo;
+    const char* coluna;
+  };
+  const std::vector<TEditor> editores = {
+      {TabSheet8, "DBEdit1", "Tipo Folha", "ID_TIPO_FOLHA"},
+      {TabSheet8, "DBEdit3", "Sindicato", "ID_SINDICATO"},
+      {TabSheet8, "DBEdit4", "Tipo", "ID_TIPO_FUNCIONARIO"},
+      {TabSheet8, "DBEdit5", "Cargo", "ID_CARGO"},
+      {TabSheet8, "DBEdit6", "Horário", "ID_HORARIO_TRABALHO"},
+      {TabSheet8, "DBEdit7", "Grau Instrução", "CODIGO_GRAU_INSTRUCAO"},
+      {TabSheet8, "DBEdit8", "Tipo Pagamento", "ID_TIPO_PAGAMENTO"},
+      {TabSheet8, "DBEdit9", "Banco", "CODIGO_BANCO"},
+      {TabSheet8, "DBEdit10", "Agência", "CODIGO_AGENCIA"},
+      {TabSheet8, "DBEdit11", "Conta Corrente", "CONTA_BANCARIA"},
+      {TabSheet8, "DBEdit12", "Vínculo", "CODIGO_VINCULO_EMPREGATICIO"},
+      {TabSheet8, "DBEdit13", "Jornada", "ID_JORNADA_TRABALHO"},
+      {TabSheet8, "DBEdit14", "FPAS", "CODIGO_FPAS"},
+      {TabSheet8, "DBEdit44", "Plano Saúde", "ID_PLANO_SAUDE"},
+      {TabSheet8, "DBEdit46", "Ocorrência SEFIP", "CODIGO_OCORRENCIA_SEFIP"},
+      {TabSheet8, "DBEdit47", "Categoria Trabalhador", "ID_CATEGORIA_TRABALHADOR"},
+      {TabSheet8, "DBEdit32", "Número Registro", "CODIGO_RE"},
+      {TabSheet2, "DateEdit1", "Data Admissão", "DATA_ADMISSAO"},
+      {TabSheet2, "cxDBComboBox2", "Primeiro Período", "DIAS_PRIMEIRO_PERIODO"},
+      {TabSheet2, "DBEdit54", "Prorrogação", "DIAS_PRORROGACAO"},
+      {TabSheet2, "DBEdit16", "Salário Contratual", "SALARIO_CONTRATUAL"},
+  };
+  std::map<ui::TTabSheet*, int> posicao;
+  for (const TEditor& e : editores) {
+    const int n = posicao[e.pagina]++;
+    const int left = 8 + (n % 2) * 340, top = 12 + (n / 2) * 26;
+    framework::Rotulo(this, e.pagina, std::string("lbl") + e.nome, e.rotulo)->SetBounds(left, top + 4, 130, 13);
+    framework::EditCampo(this, e.pagina, e.nome, dsFuncionario, e.coluna)->SetBounds(left + 134, top, 120, 21);
+  }
+  DBEdit46 = static_cast<ui::TDBEdit*>(FindComponent("DBEdit46"));
+  DBEdit32 = static_cast<ui::TDBEdit*>(FindComponent("DBEdit32"));
+  DateEdit1 = static_cast<ui::TDBEdit*>(FindComponent("DateEdit1"));
+  cxDBComboBox2 = static_cast<ui::TDBEdit*>(FindComponent("cxDBComboBox2"));
+  DBEdit54 = static_cast<ui::TDBEdit*>(FindComponent("DBEdit54"));
+  DateEdit1->OnEnter = ui::Bind(this, &TF_Entidade2_Funcionario::DateEdit1Enter);
+  DateEdit1->OnExit = ui::Bind(this, &TF_Entidade2_Funcionario::DateEdit1Exit);
+  cxDBComboBox2->OnExit = ui::Bind(this, &TF_Entidade2_Funcionario::cxDBComboBox2Exit);
+  DBEdit54->OnExit = ui::Bind(this, &TF_Entidade2_Funcionario::DBEdit54Exit);
+  int n = 0;
+  for (const char* c : {"DATA_INICIO_EXPERIENCIA", "DATA_FINAL_EXPERIENCIA", "DATA_INICIO_PRORROGACAO",
+                        "DATA_FINAL_PRORROGACAO"}) {
+    auto* t = ui::New<ui::TDBText>(this, std::string("dbt") + c, TabSheet2);
+    t->SetDataSource(dsFuncionario);
+    t->SetDataField(c);
+    t->SetBounds(8 + (n % 2) * 340, 140 + (n / 2) * 22, 120, 17);
+    ++n;
+  }
+  n = 0;
+  for (const auto& [coluna, caption] :
+       {std::pair{"POSSUI_ADICIONAL_PERICULOSIDAD", "Possui Adicional Periculosidade"},
+        std::pair{"POSSUI_ADICIONAL_INSALUBRIDADE", "Possui Adicional Insalubridade"},
+        std::pair{"CONTRIBUI_PREVIDENCIA", "Contribui Previdência"},
+        std::pair{"CONTRIBUI_MENSALIDADE", "Contribui Mensalidade Social"},
+        std::pair{"UTILIZA_VALE_TRANSPORTE", "Utiliza Vale Transporte"},
+        std::pair{"RECEBE_CESTA_BASICA", "Recebe Cesta Básica"},
+        std::pair{"RECEBE_ADIANTAMENTO_SALARIAL", "Recebe Adiantamento Salarial"},
+        std::pair{"RECEBE_HORA_EXTRA", "Recebe Hora Extra"},
+        std::pair{"CARTAO_PONTO_AUTOMATICO", "Cartão Ponto Automático"},
+        std::pair{"CONTRIBUI_CONFEDERATIVA", "Contribui Confederativa"},
+        std::pair{"UTILIZA_VALE_REFEICAO", "Utiliza Vale Refeição"},
+        std::pair{"RECEBE_GRATIFICACAO_FUNCAO", "Recebe Gratificação Função"},
+        std::pair{"CONTRIBUI_SINDICAL", "Contribui Sindical"}}) {
+    framework::CaixaCampo(this, TabSheet6, std::string("dbc") + coluna, caption, dsFuncionario, coluna)
+        ->SetBounds(8 + (n % 2) * 340, 12 + (n / 2) * 22, 300, 17);
+    ++n;
+  }
+
+  // Dependants.
+  qryFuncDependente = framework::Consulta(
+      this, "qryFuncDependente",
+      {"SELECT /*PRG #4375*/ d.id_dependente, d.codigo_funcionario, d.id_nacionalidade, d.id_estado_civil, d.nome,",
+       "       d.cpf, d.data_nascimento, d.local_nascimento, d.data_entrega_certidao, d.grau_parentesco,",
+       "       d.depende_salario_familia, d.depende_imposto_renda, d.depende_plano_saude, d.cartorio,",
+       "       d.numero_registro, d.numero_livro, d.numero_folha, d.sexo,",
+       "       n.descricao descricao_nacionalidade, ec.descricao descricao_estado_civil",
+       "  FROM QUELM_RH.DEPENDENTE d, QUELM_RH.NACIONALIDADE n, QUELM_RH.ESTADO_CIVIL ec",
+       " WHERE d.codigo_funcionario = :codigo_funcionario AND n.id_nacionalidade = d.id_nacionalidade",
+       "   AND ec.id_estado_civil = d.id_estado_civil ORDER BY d.id_dependente"});
+  qryFuncDependente->SetDataSource(dsFuncionario);
+  qryFuncDependente->AfterOpen = [](db::TDataSet* d) {
+    d->FieldByName("cpf")->EditMask = rtl::VarToStr(PegaConfig("mascara_cpf"));
+  };
+  dsFuncDependente = framework::Fonte(this, "dsFuncDependente", qryFuncDependente);
+  SpeedButton21 = framework::Botao(this, TabSheet5, "SpeedButton21", "&Adiciona");
+  SpeedButton21->SetBounds(8, 8, 80, 24);
+  SpeedButton22 = framework::Botao(this, TabSheet5, "SpeedButton22", "&Exclui");
+  SpeedButton22->SetBounds(92, 8, 80, 24);
+  SpeedButton23 = framework::Botao(this, TabSheet5, "SpeedButton23", "&Modifica");
+  SpeedButton23->SetBounds(176, 8, 80, 24);
+  SpeedButton21->OnClick = ui::Bind(this, &TF_Entidade2_Funcionario::SpeedButton21Click);
+  SpeedButton22->OnClick = ui::Bind(this, &TF_Entidade2_Funcionario::SpeedButton22Click);
+  SpeedButton23->OnClick = ui::Bind(this, &TF_Entidade2_Funcionario::SpeedButton23Click);
+  DBGrid1 = Grade(this, TabSheet5, "DBGrid1", dsFuncDependente,
+                  {{"ID_DEPENDENTE", "Código"}, {"NOME", "Nome"}, {"CPF", "CPF"}});
+  DBGrid1->OnDblClick = ui::Bind(this, &TF_Entidade2_Funcionario::SpeedButton23Click);
+
+  // Dismissal: the history and re-admission.
+  Q_RegistroDemissoes = framework::Consulta(
+      this, "Q_RegistroDemissoes",
+      {"SELECT codigo_re, id_entidade, data_admissao, data_demissao, codigo_empresa FROM QUELM_RH.FUNCIONARIO",
+       " WHERE id_entidade = :id_entidade AND data_demissao IS NOT NULL AND data_demissao <> :data_demissao",
+       " ORDER BY data_demissao DESC"});
+  DsRegistroDemissoes = framework::Fonte(this, "DsRegistroDemissoes", Q_RegistroDemissoes);
+  cxGrid2 = Grade(this, TabSheet7, "cxGrid2", DsRegistroDemissoes,
+                  {{"CODIGO_RE", "Número Registro"}, {"DATA_ADMISSAO", "Data Admissão"},
+                   {"DATA_DEMISSAO", "Data Demissão"}});
+  cxGrid2->SetBounds(8, 100, 600, 200);
+  SpeedButton1 = framework::Botao(this, TabSheet7, "SpeedButton1", "Exibir Detalhes");
+  SpeedButton1->SetBounds(8, 306, 120, 24);
+  SpeedButton1->OnClick = [this](rtl::TObject*) {
+    if (Editando() && !GravaDados()) return;
+    if (!Q_RegistroDemissoes->Active() || Q_RegistroDemissoes->IsEmpty()) return;
+    AbreQuery(Q_RegistroDemissoes->FieldByName("ID_ENTIDADE")->AsFloat(),
+              Q_RegistroDemissoes->FieldByName("CODIGO_RE")->AsFloat(),
+              Q_RegistroDemissoes->FieldByName("CODIGO_EMPRESA")->AsFloat());
+    AtualizaParametros();
+    AtualizaComponente(false);
+    B_Retornar->SetEnabled(true);
+    B_Retornar->SetVisible(true);
+    B_Sair->SetEnabled(true);
+  };
+  sbReadimitirFuncionario = framework::Botao(this, TabSheet7, "sbReadimitirFuncionario", "Readmitir Funcionário");
+  sbReadimitirFuncionario->SetBounds(140, 306, 150, 24);
+  sbReadimitirFuncionario->OnClick = ui::Bind(this, &TF_Entidade2_Funcionario::sbReadimitirFuncionarioClick);
+
+  // Digital files.
+  Q_Arquivo = framework::Consulta(
+      this, "Q_Arquivo",
+      {"SELECT ID_FUNCIONARIO_ARQUIVO, ID_FUNCIONARIO, DESCRICAO, ARQUIVO, DATA_CRIACAO,",
+       std::string("       ") + pessoal::kTamanhoArquivo,
+       "  FROM QUELM_RH.FUNCIONARIO_ARQUIVO WHERE ID_FUNCIONARIO = :ID_FUNCIONARIO ORDER BY ID_FUNCIONARIO_ARQUIVO"});
+  Q_Arquivo->SetCachedUpdates(true);
+  Upd_Arquivo = framework::Atualizacao(
+      this, "Upd_Arquivo", {}, {},
+      {"DELETE FROM QUELM_RH.FUNCIONARIO_ARQUIVO WHERE ID_FUNCIONARIO_ARQUIVO = :OLD_ID_FUNCIONARIO_ARQUIVO"});
+  Q_Arquivo->SetUpdateObject(Upd_Arquivo);
+  auto aplica = [](db::TDataSet* d) {
+    auto* q = static_cast<db::TQuery*>(d);
+    TGravacaoEditor gravacao(*q->Database());
+    q->ApplyUpdates();
+    gravacao.Commit();
+    q->CommitUpdates();
+  };
+  Q_Arquivo->AfterPost = aplica;
+  Q_Arquivo->AfterDelete = aplica;
+  DS_Arquivo = framework::Fonte(this, "DS_Arquivo", Q_Arquivo);
+  B_AdicionaArquivo = framework::Botao(this, TabSheetArquivosDigitais, "B_AdicionaArquivo", "", "Adiciona Arquivo");
+  B_AdicionaArquivo->SetBounds(8, 8, 30, 24);
+  B_AdicionaArquivo->OnClick = ui::Bind(this, &TF_Entidade2_Funcionario::B_AdicionaArquivoClick);
+  B_ExcluiArquivo = framework::Botao(this, TabSheetArquivosDigitais, "B_ExcluiArquivo", "", "Exclui Arquivo");
+  B_ExcluiArquivo->SetBounds(42, 8, 30, 24);
+  B_ExcluiArquivo->OnClick = ui::Bind(this, &TF_Entidade2_Funcionario::B_ExcluiArquivoClick);
+  DBGrid2 = Grade(this, TabSheetArquivosDigitais, "DBGrid2", DS_Arquivo,
+                  {{"DESCRICAO", "Descrição"}, {"TAMANHO", "Tamanho"}});
+  DBGrid2->OnCellClick = [this](rtl::TObject*, ui::TColumn*) { DBGrid2CellClick(DBGrid2); };
+  PageControl3->OnChange = [this, TabSheet6](rtl::TObject*) {
+    ui::TTabSheet* pagina = PageControl3->ActivePage();
+    if (pagina == TabSheetArquivosDigitais) AbreArquivos();
+    // Admission and calculation put the record into edit, so that closing
+    // an active record asks to save.
+    if ((pagina == TabSheet2 || pagina == TabSheet6) && qryFuncionario->Active() && !Editando() &&
+        !qryFuncionario->IsEmpty())
+      qryFuncionario->Edit();
+    if (pagina == TabSheet2 && Editando() && !qryFuncionario->FieldByName("DATA_ADMISSAO")->IsNull()) {
+      PrimeiroPeriodo(qryFuncionario);
+      CalculaProrrogacao();
+    }
+  };
+
+  // The copy of another employee's payroll data.
+  auto* Panel2 = ui::New<ui::TPanel>(this, "Panel2", tbsFolhaPagamento);
+  Panel2->SetBounds(0, 424, 710, 40);
+  framework::Rotulo(this, Panel2, "lblCopiar", "Copiar os dados do Funcionário")->SetBounds(8, 12, 180, 13);
+  edtFuncionario = framework::Edit(this, Panel2, "edtFuncionario");
+  edtFuncionario->SetBounds(190, 8, 80, 21);
+  auto* lblFuncionario = framework::Rotulo(this, Panel2, "lblFuncionario", "");
+  lblFuncionario->SetBounds(300, 12, 250, 13);
+  edtFuncionario->OnExit = [this, lblFuncionario](rtl::TObject*) {
+    if (rtl::Trim(edtFuncionario->Text()).empty()) return;
+    lblFuncionario->SetCaption(
+        rtl::VarToStr(PegaCampo("QUELM_RH.Funcionario", "nome", "CODIGO_FUNCIONARIO", "", edtFuncionario->Text())));
+  };
+  btnExecutarCopia = framework::Botao(this, Panel2, "btnExecutarCopia", "Executar");
+  btnExecutarCopia->SetBounds(560, 6, 80, 24);
+  btnExecutarCopia->OnClick = ui::Bind(this, &TF_Entidade2_Funcionario::btnExecutarCopiaClick);
+}
+
+void TF_Entidade2_Funcionario::DateEdit1Enter(rtl::TObject*) {
+  oldDataAdmissao = qryFuncionario->FieldByName("DATA_ADMISSAO")->Value();
+}
+
+
+void TF_Entidade2_Funcionario::DateEdit1Exit(rtl::TObject*) {
+  if (!Editando()) return;
+  PrimeiroPeriodo(qryFuncionario);
+  CalculaProrrogacao();
+  if (Editando() && qryFuncionario->FieldByName("DATA_ULTIMO_EXAME")->IsNull() &&
+      rtl::VarToStr(qryFuncionario->FieldByName("DATA_ADMISSAO")->Value()) != rtl::VarToStr(oldDataAdmissao))
+    qryFuncionario->FieldByName("DATA_ULTIMO_EXAME")->SetValue(qryFuncionario->FieldByName("DATA_ADMISSAO")->Value());
+}
+
+void TF_Entidade2_Funcionario::cxDBComboBox2Exit(rtl::TObject*) {
+  // Without an admission there is no contract to compute yet.
+  if (!Editando() || qryFuncionario->FieldByName("DATA_ADMISSAO")->IsNull()) return;
+  PrimeiroPeriodo(qryFuncionario);
+  CalculaProrrogacao();
+}
+
+void TF_Entidade2_Funcionario::DBEdit54Exit(rtl::TObject*) { CalculaProrrogacao(); }
+
+void TF_Entidade2_Funcionario::CalculaProrrogacao() {
+  if (!Editando()) return;
+  db::TField* prorrogacao = qryFuncionario->FieldByName("DIAS_PRORROGACAO");
+  const double primeiro = qryFuncionario->FieldByName("DIAS_PRIMEIRO_PERIODO")->AsFloat();
+  if (prorrogacao->AsFloat() > 0) {
+    if (prorrogacao->AsFloat() + primeiro > 90) prorrogacao->SetAsFloat(90 - primeiro);
+    const double inicio = qryFuncionario->FieldByName("DATA_FINAL_EXPERIENCIA")->AsDateTime() + 1;
+    qryFuncionario->FieldByName("DATA_INICIO_PRORROGACAO")->SetAsDateTime(inicio);
+    qryFuncionario->FieldByName("DATA_FINAL_PRORROGACAO")->SetAsDateTime(inicio + prorrogacao->AsFloat() - 1);
+  }
+  if (prorrogacao->AsFloat() <= 0) {
+    prorrogacao->SetAsFloat(0);
+    qryFuncionario->FieldByName("DATA_INICIO_PRORROGACAO")->Clear();
+    qryFuncionario->FieldByName("DATA_FINAL_PRORROGACAO")->Clear();
+  }
+}
+
+void TF_Entidade2_Funcionario::SpeedButton21Click(rtl::TObject*) {
+  if (!SpeedButton21->Enabled() || !PreparaLinha()) return;
+  std::unique_ptr<TF_Entidade2_Funcionario_Dependente> f(new TF_Entidade2_Funcionario_Dependente(this));
+  F_Entidade2_Funcionario_Dependente = f.get();
+  f->PreparaDetalhe(qryFuncionario->FieldByName("CODIGO_FUNCIONARIO")->AsInteger(), -1, true);
+  f->Entidade = "Funcionario";
+  f->ShowModal();
+}
+
+void TF_Entidade2_Funcionario::SpeedButton23Click(rtl::TObject*) {
+  if (!SpeedButton23->Enabled() || qryFuncDependente->IsEmpty() || !PreparaLinha()) return;
+  std::unique_ptr<TF_Entidade2_Funcionario_Dependente> f(new TF_Entidade2_Funcionario_Dependente(this));
+  F_Entidade2_Funcionario_Dependente = f.get();
+  f->PreparaDetalheAltera(qryFuncionario->FieldByName("CODIGO_FUNCIONARIO")->AsInteger(),
+                          qryFuncDependente->FieldByName("ID_DEPENDENTE")->AsInteger(), -1, true);
+  f->Entidade = "Funcionario";
+  f->ShowModal();
+}
+
+void TF_Entidade2_Funcionario::SpeedButton22Click(rtl::TObject*) {
+  if (!SpeedButton22->Enabled() || qryFuncDependente->IsEmpty()) return;
+  const std::string texto =
+      "Deseja excluir esta linha (" + rtl::Trim(qryFuncDependente->FieldByName("NOME")->AsString()) + ")?";
+  if (ui::Application->MessageBox(texto, "Mensagem", ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES) return;
+  try {
+    TGravacaoEditor gravacao(*qryFuncionario->Database());
+    auto q = framework::ConsultaCurta({"DELETE /*PRG #4375*/ FROM QUELM_RH.DEPENDENTE D",
+                                       " WHERE D.CODIGO_FUNCIONARIO = :CODIGO_FUNCIONARIO",
+                                       "   AND D.ID_DEPENDENTE = :ID_DEPENDENTE"});
+    q->ParamByName("CODIGO_FUNCIONARIO")->SetAsFloat(qryFuncDependente->FieldByName("CODIGO_FUNCIONARIO")->AsFloat());
+    q->ParamByName("ID_DEPENDENTE")->SetAsFloat(qryFuncDependente->FieldByName("ID_DEPENDENTE")->AsFloat());
+    q->ExecSQL();
+    gravacao.Commit();
+  } catch (...) {
+    qryFuncDependente->Close();
+    qryFuncDependente->Open();
+    throw;
+  }
+  qryFuncDependente->Close();
+  qryFuncDependente->Open();
+}
+
+void TF_Entidade2_Funcionario::AtualizaGridDependente(int CSeq) {
+  qryFuncDependente->Close();
+  qryFuncDependente->Open();
+  if (!qryFuncDependente->Locate("ID_DEPENDENTE", CSeq, {})) qryFuncDependente->Last();
+}
+
+void TF_Entidade2_Funcionario::sbReadimitirFuncionarioClick(rtl::TObject*) {
+  const double entidade = qryFuncionario->FieldByName("ID_ENTIDADE")->AsFloat();
+  const double empresa = qryFuncionario->FieldByName("CODIGO_EMPRESA")->AsFloat();
+  try {
+    // In a savepoint of the detail form's transaction, which commits it.
+    TGravacaoEditor gravacao(*qryFuncionario->Database());
+    NovoCodigoReadmissao = ProximoSequencial("QUELM_VEN.SQ_ENTIDADE");
+    const std::string regra = rtl::VarToStr(PegaConfig("CODIGO_RE_FUNCIONARIO"));
+    rtl::Variant re = rtl::Null;
+    if (regra == "E") {
+      re = NovoCodigoReadmissao;
+    } else if (regra == "R") {
+      re = pessoal::ProximoCodigoReEmpresa(empresa);
+    } else {
+      re = ProximoSequencial("QUELM_RH.SQ_CODIGO_RE");
+    }
+    auto q = framework::ConsultaCurta(
+        {"insert into quelm_rh.funcionario (ID_ENTIDADE, CODIGO_FUNCIONARIO, CODIGO_EMPRESA, CODIGO_RE, SEXO, NOME)",
+         "values (:ID_ENTIDADE, :CODIGO_FUNCIONARIO, :CODIGO_EMPRESA, :CODIGO_RE, :SEXO, :NOME)"});
+    q->ParamByName("ID_ENTIDADE")->SetAsFloat(entidade);
+    q->ParamByName("CODIGO_FUNCIONARIO")->SetAsFloat(NovoCodigoReadmissao);
+    q->ParamByName("CODIGO_EMPRESA")->SetAsFloat(empresa);
+    q->ParamByName("CODIGO_RE")->SetValue(re);
+    q->ParamByName("SEXO")->SetAsString(qryFuncionario->FieldByName("SEXO")->AsString());
+    q->ParamByName("NOME")->SetAsString(qryFuncionario->FieldByName("NOME")->AsString());
+    q->ExecSQL();
+    gravacao.Commit();
+    dbeEmpresa->SetEnabled(true);
+    sbPesquisaEmpresa->SetEnabled(true);
+    dbeEmpresa->SetColor(ui::clWindow);
+  } catch (const std::exception&) {
+    dbeEmpresa->SetEnabled(false);
+    sbPesquisaEmpresa->SetEnabled(false);
+    dbeEmpresa->SetColor(ui::clMenu);
+    Informa("Não foi possível readimitir o funcionário!");
+  }
+  AbreQuery(entidade, 0, empresa);
+  AtualizaParametros();
+  AtualizaComponente(true);
+  sbReadimitirFuncionario->SetEnabled(false);
+  B_Grava->SetEnabled(false);
+}
+
+void TF_Entidade2_Funcionario::btnExecutarCopiaClick(rtl::TObject*) {
+  const std::string origem = rtl::Trim(edtFuncionario->Text());
+  if (origem.empty() || qryFuncionario->IsEmpty()) return;
+  // The copy replaces this record's payroll data: asked first, and what was
+  // typed is saved before it.
+  const std::string texto = "Copiar os dados do Funcionário " + origem + " para o funcionário " +
+                            qryFuncionario->FieldByName("CODIGO_FUNCIONARIO")->AsString() + "?";
+  if (ui::Application->MessageBox(texto, "Confirmação", ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES) return;
+  if (Editando() && !GravaDados()) return;
+  {
+    TGravacaoEditor gravacao(*qryFuncionario->Database());
+    auto q = framework::ConsultaCurta(
+        {"BEGIN", "  quelm_rh.pkg_funcionario.copiar_dados_funcionario(:p_funcionario_origem, :p_funcionario_destino);",
+         "END;"});
+    q->ParamByName("p_funcionario_origem")->SetAsFloat(rtl::StrToFloat(origem));
+    q->ParamByName("p_funcionario_destino")->SetAsFloat(qryFuncionario->FieldByName("CODIGO_FUNCIONARIO")->AsFloat());
+    q->ExecSQL();
+    gravacao.Commit();
+  }
+  qryFuncionario->Close();
+  qryFuncionario->ParamByName("ID_ENTIDADE")->SetAsFloat(CampoEntidade("ID_ENTIDADE").AsFloat());
+  qryFuncionario->Open();
+}
+
+void TF_Entidade2_Funcionario::AbreArquivos() {
+  Q_Arquivo->Close();
+  Q_Arquivo->ParamByName("ID_FUNCIONARIO")->SetAsFloat(CampoEntidade("CODIGO_ENTIDADE").AsFloat());
+  Q_Arquivo->Open();
+}
+
+void TF_Entidade2_Funcionario::B_AdicionaArquivoClick(rtl::TObject*) {
+  if (!B_AdicionaArquivo->Enabled()) return;
+  if (qryFuncionario->Active() && !qryFuncionario->IsEmpty() && qryFuncionario->FieldByName("CODIGO_EMPRESA")->IsNull()) {
+    Aviso("A Empresa deve ser selecionada");
+    rtl::Abort();
+  }
+  const bool salvo = PreparaLinha();
+  if (salvo) {
+    ui::TOpenDialog dialogo(this);
+    if (dialogo.Execute() && !rtl::Trim(dialogo.FileName()).empty() && rtl::FileExists(dialogo.FileName())) {
+      const std::string arquivo = dialogo.FileName();
+      const auto barra = arquivo.find_last_of("/\\");
+      TGravacaoEditor gravacao(*qryFuncionario->Database());
+      auto q = framework::ConsultaCurta(
+          {"insert into QUELM_RH.FUNCIONARIO_ARQUIVO ",
+           "(ID_FUNCIONARIO_ARQUIVO, ID_FUNCIONARIO, DESCRICAO, DATA_CRIACAO, ARQUIVO)",
+           "values (:ID_FUNCIONARIO_ARQUIVO, :ID_FUNCIONARIO, :DESCRICAO, :DATA_CRIACAO, :ARQUIVO)"});
+      q->ParamByName("ID_FUNCIONARIO_ARQUIVO")->SetAsFloat(ProximoSequencial("QUELM_RH.SQ_FUNCIONARIO_ARQUIVO"));
+      q->ParamByName("ID_FUNCIONARIO")->SetAsFloat(CampoEntidade("CODIGO_ENTIDADE").AsFloat());
+      q->ParamByName("DESCRICAO")->SetAsString(barra == std::string::npos ? arquivo : arquivo.substr(barra + 1));
+      q->ParamByName("DATA_CRIACAO")->SetAsDateTime(DataHoraServidor());
+      q->ParamByName("ARQUIVO")->SetAsBlob(rtl::ReadFileBytes(arquivo));
+      q->ExecSQL();
+      gravacao.Commit();
+    }
+  }
+  AbreArquivos();
+}
+
+void TF_Entidade2_Funcionario::B_ExcluiArquivoClick(rtl::TObject*) {
+  if (!B_ExcluiArquivo->Enabled() || !Q_Arquivo->Active() || Q_Arquivo->IsEmpty()) return;
+  if (ui::Application->MessageBox("Deseja excluir o arquivo?", "Confirmação", ui::MB_YESNO | ui::MB_ICONQUESTION) !=
+      ui::IDYES)
+    return;
+  Q_Arquivo->Delete();
+  AbreArquivos();
+}
+
+void TF_Entidade2_Funcionario::DBGrid2CellClick(rtl::TObject*) {
+  if (!Q_Arquivo->Active() || Q_Arquivo->IsEmpty()) return;
+  // Written always; opened only when the type is a document or an image.
+  arquivo_guardado::GravaEAbre(Q_Arquivo->FieldByName("DESCRICAO")->AsString(),
+                               Q_Arquivo->FieldByName("ARQUIVO")->AsString(), pessoal::RegraArquivosDigitais());
+}

@@ -1,0 +1,526 @@
+// The employee form: keys, the duplicate and exclusion refusals, the
+// driver checks, the permissions tab, the user name, the experience
+// contract, re-admission, cost objects, companies, stored files and
+// photos; and no commit of its own.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "framework/C_PesquisaGlobal.h"
+#include "framework/U_ArquivoGuardado.h"
+#include "framework/U_Rotinas.h"
+#include "platform/db/dbtables.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/dbctrls.h"
+#include "platform/ui/dbgrids.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/stdctrls.h"
+#include "registry/roles/U_Entidade2_Detalhe_Funcionario_Empresa.h"
+#include "registry/roles/U_Entidade2_Funcionario.h"
+#include "registry/roles/U_Entidade2_Funcionario_Empresa.h"
+#include "tests/registry/roles/pessoal_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ui::user::Click;
+using ui::user::SelectPage;
+using ui::user::SetText;
+
+struct TAbridorGravado : arquivo_guardado::TAbridor {
+  std::vector<std::string> abertos;
+  void Abre(const std::string& caminho) override { abertos.push_back(caminho); }
+};
+
+// A 1x1 24-bit bitmap.
+std::string Bitmap() {
+  std::string b = "BM";
+  auto le32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  auto le16 = [&](uint16_t v) {
+    b += static_cast<char>(v & 0xFF);
+    b += static_cast<char>(v >> 8);
+  };
+  le32(58);
+  le32(0);
+  le32(54);
+  le32(40);
+  le32(1);
+  le32(1);
+  le16(1);
+  le16(24);
+  le32(0);
+  le32(4);
+  le32(2835);
+  le32(2835);
+  le32(0);
+  le32(0);
+  b += std::string("\x10\x20\x30\x00", 4);
+  return b;
+}
+
+class Funcionario : public PessoalTest {
+ protected:
+  void SetUp() override {
+    PessoalTest::SetUp();
+    F_PesquisaGlobal = ui::Create<TF_PesquisaGlobal>(ui::Application);
+    RegraRe("E");
+    arquivo_guardado::DefineAbridor(&abridor_);
+  }
+  void TearDown() override {
+    arquivo_guardado::DefineAbridor(nullptr);
+    rtl::FreeAndNil(F_PesquisaGlobal);
+    PessoalTest::TearDown();
+  }
+  ui::TModalResult MostraFuncionario(int id, std::function<void(TF_Entidade2_Funcionario&)> script) {
+    Abre(id);
+    return MostraPapel<TF_Entidade2_Funcionario>([&](TF_Entidade2_Funcionario& f) {
+      F_Entidade2_Funcionario = &f;
+      script(f);
+    });
+  }
+  // A new record in company `empresa`, saved.
+  static void NovoRegistro(TF_Entidade2_Funcionario& f, const char* empresa) {
+    SetText(f.dbeEmpresa, empresa);
+    SetText(f.DBEdit56, "");
+    Click(f.B_Grava);
+  }
+  std::string Arquivo(const std::string& nome, const std::string& bytes) {
+    const std::string caminho = (fs::path(::testing::TempDir()) / nome).string();
+    std::ofstream(caminho, std::ios::binary) << bytes;
+    return caminho;
+  }
+  TAbridorGravado abridor_;
+};
+
+// The first record takes the entity's ID; a record in another company the
+// next QUELM_VEN.SQ_ENTIDADE; no commit either time.
+TEST_F(Funcionario, FirstRecordTakesTheEntityIdTheNextTheEntitySequence) {
+  const int id = NovaEntidade(TEntidadeTeste().Tipo("F").Documento(kCpfValido));
+  Abre(id);
+  const int commits = sessao_.Commits;
+  MostraPapel<TF_Entidade2_Funcionario>([&](TF_Entidade2_Funcionario& f) { NovoRegistro(f, "1"); });
+  EXPECT_EQ(Campo(id, "PR", "CODIGO_FUNCIONARIO"), std::to_string(id));
+  EXPECT_EQ(Campo(id, "PR", "CODIGO_RE"), std::to_string(id));
+  EXPECT_EQ(Campo(id, "PR", "PERMITE_INCLUIR_AGENTE"), "1");
+  EXPECT_EQ(Campo(id, "PR", "TIPO"), "PR");
+  EXPECT_EQ(Relacoes(id, 7), 1);
+  EXPECT_EQ(sessao_.Commits, commits);
+}
+
+// The list's "Novo" opens the form on no record although the entity has
+// one; a new record in the company of a dismissed one is refused with the
+// duplicate message, in another company it is saved under the next value
+// of the entity sequence.
+TEST_F(Funcionario, TheListsNewOpensEmptyADismissedRecordBlocksItsCompany) {
+  const int id = NovaEntidade(TEntidadeTeste().Tipo("F").Nome("ANA LIMA").Documento(kCpfValido));
+  Pessoal(id, id, 1, "PR", "D");
+  Registra(id, 7);
+  Abre(id);
+  const int commits = sessao_.Commits;
+  std::string codigoNovo;
+  std::unique_ptr<TF_Entidade2_Detalhe_Funcionario_Empresa> lista(
+      ui::Create<TF_Entidade2_Detalhe_Funcionario_Empresa>(ui::Application));
+  F_Entidade2_Detalhe_Funcionario_Empresa = lista.get();
+  driver.OnModal<TF_Entidade2_Detalhe_Funcionario_Empresa>([&](TF_Entidade2_Detalhe_Funcionario_Empresa& l) {
+    EXPECT_EQ(l.MainTable->RecordCount(), 1);
+    driver.OnModal<TF_Entidade2_Funcionario>([&](TF_Entidade2_Funcionario& f) {
+      EXPECT_TRUE(f.qryFuncionario->IsEmpty());
+      EXPECT_TRUE(f.dbeEmpresa->Enabled());
+      SetText(f.dbeEmpresa, "1");
+      SetText(f.DBEdit56, "");
+      codigoNovo = f.qryFuncionario->FieldByName("CODIGO_FUNCIONARIO")->AsString();
+      Click(f.B_Grava);
+      EXPECT_TRUE(f.Editando());
+      SetText(f.dbeEmpresa, "2");
+      SetText(f.DBEdit56, "");
+      Click(f.B_Grava);
+    });
+    Click(l.B_Novo);
+    EXPECT_EQ(l.MainTable->RecordCount(), 2);
+    Click(l.B_Sair);
+  });
+  lista->ShowModal();
+  lista.reset();
+  ASSERT_FALSE(driver.Messages().empty());
+  EXPECT_EQ(driver.Messages().front(),
+            "O Funcionário: " + codigoNovo + " - ANA LIMA já cadastrado para empresa 1 - FRIGORIFICO UM LTDA!");
+  EXPECT_NE(codigoNovo, std::to_string(id));
+  EXPECT_EQ(rtl::FloatToStr(Sequencia("QUELM_VEN.SQ_ENTIDADE") - 1), codigoNovo);
+  EXPECT_EQ(Exec("SELECT CODIGO_EMPRESA FROM QUELM_RH.FUNCIONARIO WHERE CODIGO_FUNCIONARIO = " + codigoNovo)
+                .rows.at(0).at(0).AsString(),
+            "2");
+  EXPECT_EQ(sessao_.Commits, commits);
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+// An active third person keeps the detail form from opening the employee
+// form.
+TEST_F(Funcionario, AnActiveThirdPersonBlocksTheEmployeeForm) {
+  const int id = NovaEntidade(TEntidadeTeste().Tipo("F").Documento(kCpfValido));
+  Pessoal(id, id, 1, "TR", "A");
+  Registra(id, 10);
+  Direitos({7, 10});
+  Abre(id);
+  Mostra([&](TF_Entidade2_Detalhe& d) {
+    Click(d.rbFuncionario);
+    Click(d.bbEditTipoEntidade);
+    Click(d.B_Sair);
+  });
+  EXPECT_NE(std::find(driver.Messages().begin(), driver.Messages().end(),
+                      "A Entidade " + std::to_string(id) + " já está cadastrada como \"Terceiro\"!"),
+            driver.Messages().end())
+      << ::testing::PrintToString(driver.Messages()) << ::testing::PrintToString(errors);
+  EXPECT_EQ(Campo(id, "PR", "CODIGO_FUNCIONARIO"), "<none>");
+}
+
+// A driver, with the commercial parameter on and the payroll tab shown,
+// needs an address, then a CNH, then a PIS; with the tab hidden, none.
+TEST_F(Funcionario, ADriversDataAreRequiredWhileThePayrollTabShows) {
+  Exec("UPDATE QUELM.CONFIG_QUELM SET CODIGO_FUNCAO_MOTORISTA = 12");
+  Exec("INSERT INTO QUELM_VEN.PARAMETROS (CODIGO_EMPRESA, OBRIGATORIO_MOTORISTA_CTE) VALUES (1, '1')");
+  Exec("BEGIN QUELM.PKG_QUELM.SET_EMPRESA(1); END;");
+  for (const int folha : {1, 0}) {
+    SCOPED_TRACE(folha);
+    Exec("UPDATE QUELM.CONFIG_QUELM SET UTILIZA_FOLHA_PAGAMENTO = " + std::to_string(folha));
+    const int id = NovaEntidade(TEntidadeTeste().Tipo("F").Endereco("").Documento(folha ? kCpfValido : "111.444.777-35"));
+    driver.Clear();
+    MostraFuncionario(id, [&](TF_Entidade2_Funcionario& f) {
+      SetText(f.dbeEmpresa, "1");
+      SetText(f.DBECodigoFuncao, "12");
+      SetText(f.DBEdit56, "");
+      f.qryFuncionario->FieldByName("ENDERECO")->Clear();
+      Click(f.B_Grava);
+      if (folha) {
+        f.qryFuncionario->FieldByName("ENDERECO")->SetAsString("RUA A");
+        Click(f.B_Grava);
+        f.qryFuncionario->FieldByName("CNH")->SetAsString("04718293650");
+        Click(f.B_Grava);
+        f.qryFuncionario->FieldByName("NUMERO_PIS")->SetAsString("12056412547");
+        Click(f.B_Grava);
+      }
+    });
+    const std::vector<std::string> esperadas =
+        folha ? std::vector<std::string>{
+                    "É obrigatório informar Endereço quando parâmetro Comercial obriga validar os dados do motorista!",
+                    "É obrigatório informar CNH quando parâmetro Comercial obriga validar os dados do motorista!",
+                    "É obrigatório informar O número do PIS quando parâmetro Comercial obriga validar os dados do "
+                    "motorista!"}
+              : std::vector<std::string>{};
+    EXPECT_EQ(driver.Messages(), esperadas);
+    EXPECT_EQ(Campo(id, "PR", "CODIGO_FUNCAO"), "12");
+    form_.reset();
+  }
+}
+
+// The permissions tab shows for the user QUELM (the tests' session user,
+// who holds no QUELM_ADMIN); unticking "Permite aprovar Títulos a Pagar"
+// hides the mode and stores APROVACAO_MODO "N".
+TEST_F(Funcionario, PermissionsForTheAdministratorUntickingApprovalStoresN) {
+  ASSERT_EQ(UsuarioAtual(), "QUELM");
+  ASSERT_FALSE(PossuiRole("QUELM_ADMIN"));
+  const int id = NovaEntidade(TEntidadeTeste().Tipo("F").Documento(kCpfValido));
+  Pessoal(id, id, 1, "PR", "A");
+  Exec("UPDATE QUELM_RH.FUNCIONARIO SET APROVACAO_PAGAMENTO = 1, APROVACAO_MODO = 'A'");
+  Registra(id, 7);
+  MostraFuncionario(id, [&](TF_Entidade2_Funcionario& f) {
+    EXPECT_TRUE(f.tbsPermissoes->TabVisible());
+    EXPECT_FALSE(f.TabSheet9->TabVisible());
+    SelectPage(f.tbsPermissoes);
+    SelectPage(static_cast<ui::TTabSheet*>(f.FindComponent("tbsFinanceiro")));
+    EXPECT_TRUE(f.AdrockDBRadioGroup1->Visible());
+    ui::user::Check(f.DBCheckBox11, false);
+    EXPECT_FALSE(f.AdrockDBRadioGroup1->Visible());
+    ui::user::Focus(static_cast<ui::TWinControl*>(f.FindComponent("DBCheckBox31")));
+    Click(f.B_Grava);
+  });
+  EXPECT_EQ(errors, std::vector<std::string>{});
+  EXPECT_EQ(Campo(id, "PR", "APROVACAO_PAGAMENTO"), "0");
+  EXPECT_EQ(Campo(id, "PR", "APROVACAO_MODO"), "N");
+}
+
+// A user that holds no QUELM_USER is refused when the edit is left; a
+// holder is kept.
+TEST_F(Funcionario, AUserOutsideTheRoleIsRefused) {
+  const int id = NovaEntidade(TEntidadeTeste().Tipo("F").Documento(kCpfValido));
+  MostraFuncionario(id, [&](TF_Entidade2_Funcionario& f) {
+    SetText(f.dbeEmpresa, "1");
+    SetText(f.dbeUserName, "FULANO_DE_TAL");
+    ui::user::Focus(f.DBEdit56);
+    EXPECT_EQ(f.ActiveControl(), f.dbeUserName);
+    SetText(f.dbeUserName, "CARLA_RH");
+    SetText(f.DBEdit56, "");
+    Click(f.B_Grava);
+  });
+  EXPECT_EQ(driver.Messages(), std::vector<std::string>{"Este usuário não está criado no banco de dados, verifique!"});
+  EXPECT_EQ(Campo(id, "PR", "USERNAME"), "CARLA_RH");
+}
+
+// The experience contract: 10/01/2024 with 45 days runs to 23/02/2024 and
+// the extension takes the other 45 days; 30 days with 70 typed gives 60.
+TEST_F(Funcionario, TheExperienceContractNeverPassesNinetyDays) {
+  Exec("UPDATE QUELM.CONFIG_QUELM SET UTILIZA_FOLHA_PAGAMENTO = 1");
+  const int id = NovaEntidade(TEntidadeTeste().Tipo("F").Documento(kCpfValido));
+  MostraFuncionario(id, [&](TF_Entidade2_Funcionario& f) {
+    SetText(f.dbeEmpresa, "1");
+    SelectPage(f.tbsFolhaPagamento);
+    SelectPage(f.TabSheet2);
+    SetText(f.cxDBComboBox2, "45");
+    SetText(f.DateEdit1, "10/01/2024");
+    ui::user::Focus(f.DBEdit54);
+    auto data = [&](const char* c) { return rtl::DateToStr(f.qryFuncionario->FieldByName(c)->AsDateTime()); };
+    EXPECT_EQ(data("DATA_INICIO_EXPERIENCIA"), "10/01/2024");
+    EXPECT_EQ(data("DATA_FINAL_EXPERIENCIA"), "23/02/2024");
+    EXPECT_EQ(f.qryFuncionario->FieldByName("DIAS_PRORROGACAO")->AsString(), "45");
+    EXPECT_EQ(data("DATA_INICIO_PRORROGACAO"), "24/02/2024");
+    EXPECT_EQ(data("DATA_FINAL_PRORROGACAO"), "08/04/2024");
+    EXPECT_EQ(data("DATA_ULTIMO_EXAME"), "10/01/2024");
+    SetText(f.cxDBComboBox2, "30");
+    SetText(f.DBEdit54, "70");
+    ui::user::Focus(f.DateEdit1);
+    EXPECT_EQ(f.qryFuncionario->FieldByName("DIAS_PRORROGACAO")->AsString(), "60");
+    SetText(f.DBEdit54, "0");
+    ui::user::Focus(f.DateEdit1);
+    EXPECT_TRUE(f.qryFuncionario->FieldByName("DATA_INICIO_PRORROGACAO")->IsNull());
+    driver.Answer(ui::mrNo);
+    Click(f.B_Sair);
+  });
+}
+
+// Re-admission with "R" takes the company's highest registration number
+// plus one; written in a savepoint, not committed.
+TEST_F(Funcionario, ReadmissionTakesTheCompanysNextRegistrationNumber) {
+  RegraRe("R");
+  Exec("UPDATE QUELM.CONFIG_QUELM SET UTILIZA_FOLHA_PAGAMENTO = 1");
+  const int id = NovaEntidade(TEntidadeTeste().Tipo("F").Documento(kCpfValido));
+  Pessoal(id, id, 1, "PR", "D", 41);
+  Pessoal(8800, NovaEntidade(TEntidadeTeste().Tipo("F").Documento("111.444.777-35")), 1, "PR", "A", 57);
+  Registra(id, 7);
+  Abre(id);
+  const int commits = sessao_.Commits;
+  MostraPapel<TF_Entidade2_Funcionario>([&](TF_Entidade2_Funcionario& f) {
+    EXPECT_TRUE(f.sbReadimitirFuncionario->Enabled());
+    SelectPage(f.tbsFolhaPagamento);
+    SelectPage(f.TabSheet7);
+    Click(f.sbReadimitirFuncionario);
+    EXPECT_TRUE(f.qryFuncionario->FieldByName("DATA_DEMISSAO")->IsNull());
+    EXPECT_EQ(f.qryFuncionario->FieldByName("CODIGO_RE")->AsString(), "58");
+    EXPECT_FALSE(f.sbReadimitirFuncionario->Enabled());
+    Click(f.B_Sair);
+  });
+  EXPECT_EQ(Exec("SELECT COUNT(*) FROM QUELM_RH.FUNCIONARIO WHERE ID_ENTIDADE = :E AND CODIGO_RE = 58 AND TIPO = 'PR'",
+                 {{"E", db::TFieldType::ftFloat, id}})
+                .rows.at(0).at(0).AsInteger(),
+            1);
+  EXPECT_EQ(sessao_.Commits, commits);
+}
+
+// "Inverter Seleção" on alternating checks flips each line once, and the
+// links follow.
+TEST_F(Funcionario, InvertingFlipsEachCostObjectOnce) {
+  for (int i = 1; i <= 4; ++i)
+    Exec("INSERT INTO QUELM_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, CLASSIFICACAO, ATIVO) VALUES (" +
+         std::to_string(i) + ", 'CENTRO " + std::to_string(i) + "', '1." + std::to_string(i) + "', 1)");
+  const int id = NovaEntidade(TEntidadeTeste().Tipo("F").Documento(kCpfValido));
+  Pessoal(id, id, 1, "PR", "A");
+  Registra(id, 7);
+  for (int objeto : {1, 3})
+    Exec("INSERT INTO QUELM_GER.OBJETO_CUSTO_FUNCIONARIO (SEQUENCIAL_OBJETO_FUNCIONARIO, CODIGO_OBJETO_CUSTO, "
+         "CODIGO_FUNCIONARIO) VALUES (" + std::to_string(objeto) + ", " + std::to_string(objeto) + ", " +
+         std::to_string(id) + ")");
+  Abre(id);
+  const int commits = sessao_.Commits;
+  MostraPapel<TF_Entidade2_Funcionario>([&](TF_Entidade2_Funcionario& f) {
+    SelectPage(f.tsObjCusto);
+    Click(f.b_InverterSelecao);
+    std::string checks;
+    for (f.qryFuncObjCusto->First(); !f.qryFuncObjCusto->Eof(); f.qryFuncObjCusto->Next())
+      checks += f.qryFuncObjCusto->FieldByName("PERMITIDO")->AsString();
+    EXPECT_EQ(checks, "0101");
+    driver.Answer(ui::mrNo);
+    Click(f.B_Sair);
+  });
+  std::string links;
+  for (const auto& linha : Exec("SELECT CODIGO_OBJETO_CUSTO FROM QUELM_GER.OBJETO_CUSTO_FUNCIONARIO "
+                                "ORDER BY CODIGO_OBJETO_CUSTO").rows)
+    links += linha.at(0).AsString();
+  EXPECT_EQ(errors, std::vector<std::string>{});
+  EXPECT_EQ(links, "24");
+  EXPECT_EQ(sessao_.Commits, commits);
+}
+
+// Permitted companies: a repeated company is refused by the database with
+// the sub-form's message; "&Exclui" on the line of company 2 removes 2.
+TEST_F(Funcionario, ADuplicateCompanyIsRefusedTheChosenLineIsRemoved) {
+  const int id = NovaEntidade(TEntidadeTeste().Tipo("F").Documento(kCpfValido));
+  Pessoal(id, id, 1, "PR", "A");
+  Registra(id, 7);
+  int seq = 100;
+  for (int empresa : {1, 2})
+    Exec("INSERT INTO QUELM_RH.FUNCIONARIO_EMPRESA (SEQUENCIAL_FUNCIONARIO_EMPRESA, CODIGO_FUNCIONARIO, "
+         "CODIGO_EMPRESA) VALUES (" + std::to_string(++seq) + ", " + std::to_string(id) + ", " +
+         std::to_string(empresa) + ")");
+  MostraFuncionario(id, [&](TF_Entidade2_Funcionario& f) {
+    SelectPage(f.tsEmpresaPermitida);
+    driver.OnModal<TF_Entidade2_Funcionario_Empresa>([&](TF_Entidade2_Funcionario_Empresa& e) {
+      SetText(e.dbeEmpresa, "1");
+      Click(e.B_Grava);
+      EXPECT_EQ(e.qryEmpresa->State(), db::dsEdit);
+      driver.Answer(ui::mrNo);
+      Click(e.B_Sair);
+    });
+    Click(f.sbAddEmpresa);
+    ui::user::SelectCell(f.dbgFuncEmpresa, 1);
+    driver.Answer(ui::mrYes);
+    Click(f.sbExcEmpresa);
+    Click(f.B_Sair);
+  });
+  EXPECT_EQ(driver.Messages().at(0), "Esta empresa já está cadastrada.");
+  EXPECT_EQ(driver.Messages().at(2), "Deseja excluir esta linha (FRIGORIFICO DOIS LTDA)?");
+  EXPECT_EQ(Exec("SELECT CODIGO_EMPRESA FROM QUELM_RH.FUNCIONARIO_EMPRESA").rows.size(), 1u);
+  EXPECT_EQ(Exec("SELECT CODIGO_EMPRESA FROM QUELM_RH.FUNCIONARIO_EMPRESA").rows.at(0).at(0).AsString(), "1");
+}
+
+// Digital files: the size in KB below one megabyte and in MB from it; a
+// program is written to the user's folder and not opened, a document is
+// opened.
+TEST_F(Funcionario, DigitalFilesSizesAndOnlyDocumentsOpened) {
+  Exec("UPDATE QUELM.CONFIG_QUELM SET UTILIZA_FOLHA_PAGAMENTO = 1");
+  const int id = NovaEntidade(TEntidadeTeste().Tipo("F").Documento(kCpfValido));
+  Pessoal(id, id, 1, "PR", "A");
+  Registra(id, 7);
+  auto arquivo = [&](int chave, const std::string& nome, size_t tamanho) {
+    Exec("INSERT INTO QUELM_RH.FUNCIONARIO_ARQUIVO (ID_FUNCIONARIO_ARQUIVO, ID_FUNCIONARIO, DESCRICAO, ARQUIVO) "
+         "VALUES (:K, :F, :D, :A)",
+         {{"K", db::TFieldType::ftFloat, chave},
+          {"F", db::TFieldType::ftFloat, id},
+          {"D", db::TFieldType::ftString, nome},
+          {"A", db::TFieldType::ftBlob, std::string(tamanho, 'x')}});
+  };
+  arquivo(1, "C:\\docs\\ficha.pdf", 1048575);
+  arquivo(2, "instalar.exe", 1048576);
+  MostraFuncionario(id, [&](TF_Entidade2_Funcionario& f) {
+    SelectPage(f.tbsFolhaPagamento);
+    SelectPage(f.TabSheetArquivosDigitais);
+    ASSERT_EQ(f.Q_Arquivo->RecordCount(), 2);
+    EXPECT_EQ(f.Q_Arquivo->FieldByName("TAMANHO")->AsString(), "1,024.00 KB");
+    f.DBGrid2CellClick(nullptr);
+    f.Q_Arquivo->Next();
+    EXPECT_EQ(f.Q_Arquivo->FieldByName("TAMANHO")->AsString(), "1.00 MB");
+    f.DBGrid2CellClick(nullptr);
+    driver.Answer(ui::mrNo);
+    Click(f.B_Sair);
+  });
+  ASSERT_EQ(abridor_.abertos.size(), 1u);
+  EXPECT_EQ(fs::path(abridor_.abertos[0]).filename(), "ficha.pdf");
+  EXPECT_TRUE(fs::exists(arquivo_guardado::Pasta() + "instalar.exe"));
+}
+
+// The photo: a name of 31 characters is refused, one of 30 stored; a name
+// holding BMP is decoded as a bitmap.
+TEST_F(Funcionario, PhotoNamesUpToThirtyAndABitmapDecoded) {
+  const int id = NovaEntidade(TEntidadeTeste().Tipo("F").Documento(kCpfValido));
+  Pessoal(id, id, 1, "PR", "A");
+  Registra(id, 7);
+  const std::string longo = Arquivo(std::string(27, 'a') + ".BMP", Bitmap());  // 31
+  const std::string certo = Arquivo("FOTO" + std::string(22, 'b') + ".BMP", Bitmap());  // 30
+  MostraFuncionario(id, [&](TF_Entidade2_Funcionario& f) {
+    Click(f.B_Grava);
+    SelectPage(f.tsDocumentos);
+    driver.AnswerFile(longo);
+    ui::user::DblClick(f.Foto);
+    EXPECT_TRUE(f.Foto->Picture().Empty());
+    driver.AnswerFile(certo);
+    ui::user::DblClick(f.Foto);
+    EXPECT_EQ(f.Foto->Picture().Format(), "bmp");
+    Click(f.B_Sair);
+  });
+  EXPECT_EQ(errors, std::vector<std::string>{});
+  EXPECT_EQ(driver.Messages(), std::vector<std::string>{"O nome do arquivo não pode ter mais que trinta caracteres!"});
+  EXPECT_EQ(Campo(id, "PR", "NOME_ARQUIVO_FOTO"), "FOTO" + std::string(22, 'b') + ".BMP");
+}
+
+// The copy of another employee's payroll data asks first and saves what
+// was typed before it; No copies nothing. Nothing is committed.
+TEST_F(Funcionario, TheCopyAsksAndSavesFirst) {
+  Exec("UPDATE QUELM.CONFIG_QUELM SET UTILIZA_FOLHA_PAGAMENTO = 1");
+  const int id = NovaEntidade(TEntidadeTeste().Tipo("F").Documento(kCpfValido));
+  Pessoal(id, id, 1, "PR", "A");
+  Registra(id, 7);
+  Pessoal(8800, NovaEntidade(TEntidadeTeste().Tipo("F").Documento("111.444.777-35")), 1, "PR", "A");
+  Exec("UPDATE QUELM_RH.FUNCIONARIO SET SEXO = DECODE(CODIGO_FUNCIONARIO, 8800, 'M', 'F')");
+  Abre(id);
+  const int commits = sessao_.Commits;
+  MostraPapel<TF_Entidade2_Funcionario>([&](TF_Entidade2_Funcionario& f) {
+    SelectPage(f.tbsFolhaPagamento);
+    SetText(f.edtFuncionario, "8800");
+    SelectPage(f.TabSheet8);
+    SetText(f.DBEdit32, "77");
+    driver.Answer(ui::mrNo);
+    Click(f.btnExecutarCopia);
+    EXPECT_EQ(f.qryFuncionario->FieldByName("SEXO")->AsString(), "F");
+    driver.Answer(ui::mrYes);
+    Click(f.btnExecutarCopia);
+    EXPECT_EQ(f.qryFuncionario->FieldByName("SEXO")->AsString(), "M");
+    Click(f.B_Sair);
+  });
+  EXPECT_EQ(driver.Messages().at(0), "Copiar os dados do Funcionário 8800 para o funcionário " + std::to_string(id) + "?");
+  EXPECT_EQ(Campo(id, "PR", "CODIGO_RE"), "77");  // saved before the copy
+  EXPECT_EQ(Campo(id, "PR", "SEXO"), "M");
+  EXPECT_EQ(sessao_.Commits, commits);
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+// The boxes that govern another: checking 98 or 23 enables the other box
+// cleared; unchecking any governing box disables and clears its box.
+TEST_F(Funcionario, AGoverningBoxEnablesAndClearsItsBox) {
+  struct Caso {
+    const char* pagina;
+    const char* caixa;
+    const char* coluna;
+    const char* dependente;
+    const char* colunaDependente;
+    bool limpaAoMarcar;
+  };
+  const std::vector<Caso> casos = {
+      {"tbsFinanceiro", "DBCheckBox98", "PERMITE_EXCLUIR_DISTRIB_FIN", "DBCheckBox37", "ALTERAR_DISTRIBUICAO", true},
+      {"TabSheet10", "DBCheckBox23", "PESO_MANUAL", "DBCheckBox106", "OBRIGA_NUMERO_CAIXA_RECEPCAO", true},
+      {"tbsProducao", "DBCheckBox110", "PERMITE_ALTERAR_LOTE_IMP_EQTA", "DBCheckBox111", "SOLICITA_SENHA_ALTERA_LOTE",
+       false},
+  };
+  const int id = NovaEntidade(TEntidadeTeste().Tipo("F").Documento(kCpfValido));
+  Pessoal(id, id, 1, "PR", "A");
+  Registra(id, 7);
+  MostraFuncionario(id, [&](TF_Entidade2_Funcionario& f) {
+    SelectPage(f.tbsPermissoes);
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(c.caixa);
+      SelectPage(static_cast<ui::TTabSheet*>(f.FindComponent(c.pagina)));
+      auto* caixa = static_cast<ui::TDBCheckBox*>(f.FindComponent(c.caixa));
+      auto* dependente = static_cast<ui::TDBCheckBox*>(f.FindComponent(c.dependente));
+      f.qryFuncionario->FieldByName(c.colunaDependente)->SetAsInteger(1);
+      ui::user::Check(caixa, true);
+      EXPECT_TRUE(dependente->Enabled());
+      EXPECT_EQ(f.qryFuncionario->FieldByName(c.colunaDependente)->AsInteger(), c.limpaAoMarcar ? 0 : 1);
+      f.qryFuncionario->FieldByName(c.colunaDependente)->SetAsInteger(1);
+      ui::user::Check(caixa, false);
+      EXPECT_FALSE(dependente->Enabled());
+      EXPECT_EQ(f.qryFuncionario->FieldByName(c.colunaDependente)->AsInteger(), 0);
+    }
+    // "Permite Visualizar Comissão" unticked hides its group and sets "Ambos".
+    SelectPage(static_cast<ui::TTabSheet*>(f.FindComponent("tbsVendas")));
+    f.qryFuncionario->FieldByName("MODO_ALTERACAO_COMISSAO")->SetAsInteger(0);
+    ui::user::Check(static_cast<ui::TDBCheckBox*>(f.FindComponent("DBCheckBox38")), true);
+    EXPECT_TRUE(static_cast<ui::TControl*>(f.FindComponent("cxDBRadioGroup3"))->Visible());
+    ui::user::Check(static_cast<ui::TDBCheckBox*>(f.FindComponent("DBCheckBox38")), false);
+    EXPECT_FALSE(static_cast<ui::TControl*>(f.FindComponent("cxDBRadioGroup3"))->Visible());
+    EXPECT_EQ(f.qryFuncionario->FieldByName("MODO_ALTERACAO_COMISSAO")->AsString(), "2");
+    driver.Answer(ui::mrNo);
+    Click(f.B_Sair);
+  });
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+}  // namespace
