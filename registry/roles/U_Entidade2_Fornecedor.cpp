@@ -34,6 +34,19 @@ ui::TDBGrid* Grade(rtl::TComponent* dono, ui::TWinControl* pai, const char* nome
   return g;
 }
 
+void MenuDaGrade(rtl::TComponent* dono, ui::TDBGrid* grade, const char* nome, const std::vector<TItemGrade>& itens) {
+  auto* menu = ui::New<ui::TPopupMenu>(dono, nome);
+  int n = 0;
+  for (const TItemGrade& item : itens) {
+    ui::TSpeedButton* botao = item.botao;
+    framework::Item(dono, menu, std::string(nome) + "_" + std::to_string(++n), item.caption, item.atalho,
+                    [botao](rtl::TObject*) {
+                      if (botao->Enabled()) botao->Click();
+                    });
+  }
+  grade->SetPopupMenu(menu);
+}
+
 void BindGrupo(db::TQuery& consulta, double empresa) {
   for (const char* p : {"GRUPO_1", "GRUPO_2", "GRUPO_3"}) consulta.ParamByName(p)->SetAsFloat(empresa);
 }

@@ -116,6 +116,9 @@ class TF_Entidade2_Fornecedor : public TF_DetailGrid2 {
   void sbDelCtaCategClick(rtl::TObject* Sender);
   void Edt_ContaSinteticaExit(rtl::TObject* Sender);
   void SpB_ConfirmaContaAnaliticaClick(rtl::TObject* Sender);
+  // An information box when no account is released for suppliers (in
+  // `Empresa`, or in any company for 0); the lookup opens in any case.
+  void VerificaContasFornecedor(double Empresa);
   bool ContaAnaliticaAutomaticaAtiva(double Empresa);
   void PreparaContaAnalitica();
   bool ExisteContaContabilFornecedor(double Empresa, double Fornecedor);
@@ -269,6 +272,7 @@ class TF_Entidade2_Fornecedor : public TF_DetailGrid2 {
   ui::TSpeedButton* sbPesquisaContaContabil;
   ui::TDBText* DBText5;
   ui::TDBEdit* DBEdit3;
+  ui::TSpeedButton* PesquisaHistorico;
   ui::TDBText* DBText1;
   ui::TGroupBox* GroupBox1;
   ui::TDBGrid* DBGrid3;

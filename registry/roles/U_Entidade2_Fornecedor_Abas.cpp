@@ -17,6 +17,9 @@ using namespace registry::fornecedor;
 
 namespace {
 
+// The VCL's clMenuBar (the system colour of menu bars).
+constexpr ui::TColor kMenuBar = ui::TColor(0x8000001E);
+
 // Creates an editor owned by the supplier form into its variable, runs
 // `acao` on it and releases it, also when `acao` raises.
 template <class T, class A>
@@ -101,7 +104,17 @@ void TF_Entidade2_Fornecedor::CriaOutrasAbas() {
                    {"Ativa", "DESCRICAO_ATIVA"},
                    {"Favorecido", "NOME"}});
   DBGrid4->SetBounds(0, 32, 750, 470);
+  MenuDaGrade(this, DBGrid4, "PopupMenu9",
+              {{"&Adiciona", "Ins", SpeedButton4}, {"&Modifica", "Enter", SpeedButton6}, {"&Exclui", "Ctrl+Del", SpeedButton7}});
   DBGrid4->OnDblClick = [this](rtl::TObject* s) { SpeedButton6Click(s); };
+  // Inactive accounts in italics on a dark background.
+  DBGrid4->OnDrawColumnCell = [this](rtl::TObject*, const ui::TRect&, int, ui::TColumn*, ui::TGridDrawState) {
+    ui::TCanvas& c = DBGrid4->Canvas();
+    const bool ativa = Q_ContaCorrenteEntidade->FieldByName("ATIVA")->AsFloat() == 1;
+    c.Brush.Color = ativa ? ui::clWhite : ui::cl3DDkShadow;
+    c.Font.Color = ativa ? ui::clBlack : kMenuBar;
+    c.Font.Style = ativa ? 0 : ui::fsItalic;
+  };
 
   // ---- Warehouses
   qryArmazem = framework::Consulta(
@@ -146,6 +159,10 @@ void TF_Entidade2_Fornecedor::CriaOutrasAbas() {
                    {"Capacidade", "CAPACIDADE_ARMAZENAMENTO"},
                    {"Observação", "OBSERVACAO"}});
   DBGrid2->SetBounds(0, 32, 750, 470);
+  MenuDaGrade(this, DBGrid2, "PopupMenu8",
+              {{"&Adiciona", "Ins", btnAddArmazem},
+               {"&Modifica", "Enter", btnModificaArmazem},
+               {"&Exclui", "Ctrl+Del", btnExcluiArmazem}});
   DBGrid2->OnDblClick = [this](rtl::TObject* s) { btnModificaArmazemClick(s); };
 
   // ---- Occurrences, newest first
@@ -188,6 +205,10 @@ void TF_Entidade2_Fornecedor::CriaOutrasAbas() {
                    {"Baixado", "USUARIO_LEITURA"},
                    {"Data", "DATA_LEITURA"}});
   DBGrid1->SetBounds(0, 32, 750, 470);
+  MenuDaGrade(this, DBGrid1, "PopupMenu7",
+              {{"&Adiciona", "Ins", SpeedButton1},
+               {"&Modifica", "Enter", b_modifica_ocorrencia},
+               {"&Exclui", "Ctrl+Del", SpeedButton5}});
   DBGrid1->OnDblClick = [this](rtl::TObject* s) { b_modifica_ocorrenciaClick(s); };
 }
 
@@ -202,7 +223,6 @@ void TF_Entidade2_Fornecedor::LeContasBancarias() {
 
 void TF_Entidade2_Fornecedor::SpeedButton4Click(rtl::TObject*) {
   if (!GravaPrimeiro(SpeedButton4)) return;
-  if (Q_ContaCorrenteEntidade->ParamByName("ID_ENTIDADE")->AsFloat() == 0) LeContasBancarias();
   ComEditor(this, F_Entidade2_Fornecedor_ContasBancarias,
             [&](TF_Entidade2_Fornecedor_ContasBancarias& f) { f.NovoRegistro(Q_ContaCorrenteEntidade); });
 }
@@ -261,11 +281,6 @@ void TF_Entidade2_Fornecedor::Q_ContaCorrenteEntidadeBeforePost(db::TDataSet* d)
 
 void TF_Entidade2_Fornecedor::btnAddArmazemClick(rtl::TObject*) {
   if (!GravaPrimeiro(btnAddArmazem)) return;
-  if (qryArmazem->ParamByName("CODIGO_FORNECEDOR")->AsFloat() != CodigoFornecedor()) {
-    qryArmazem->Close();
-    qryArmazem->ParamByName("CODIGO_FORNECEDOR")->SetAsFloat(CodigoFornecedor());
-    qryArmazem->Open();
-  }
   ComEditor(this, F_Entidade2_FornecedorArmazemDetalhe,
             [&](TF_Entidade2_FornecedorArmazemDetalhe& f) { f.NovoRegistro(qryArmazem); });
 }
@@ -284,11 +299,6 @@ void TF_Entidade2_Fornecedor::btnExcluiArmazemClick(rtl::TObject*) {
 
 void TF_Entidade2_Fornecedor::SpeedButton1Click(rtl::TObject*) {
   if (!GravaPrimeiro(SpeedButton1)) return;
-  if (Q_Ocorrencia->ParamByName("CODIGO_FORNECEDOR")->AsFloat() != CodigoFornecedor()) {
-    Q_Ocorrencia->Close();
-    Q_Ocorrencia->ParamByName("CODIGO_FORNECEDOR")->SetAsFloat(CodigoFornecedor());
-    Q_Ocorrencia->Open();
-  }
   ComEditor(this, F_Entidade2_Fornecedor_Ocorrencia,
             [&](TF_Entidade2_Fornecedor_Ocorrencia& f) { f.NovoRegistro(Q_Ocorrencia); });
 }

@@ -59,11 +59,28 @@ void TF_Entidade2_Fornecedor::CriaContabilidade() {
   DBEdit3 = framework::EditCampo(this, Panel11, "DBEdit3", dsFornecedor, "CODIGO_HISTORICO");
   DBEdit3->SetBounds(380, 20, 80, 21);
   DBEdit3->OnExit = ui::Bind(this, &TF_Entidade2_Fornecedor::DBEdit3Exit);
+  PesquisaHistorico = framework::Botao(this, Panel11, "PesquisaHistorico", "...");
+  PesquisaHistorico->SetBounds(462, 19, 23, 22);
+  PesquisaHistorico->OnClick = [this](rtl::TObject*) {
+    if (DBEdit3->CanFocus()) DBEdit3->SetFocus();
+    if (F_PesquisaGlobal == nullptr) return;
+    F_PesquisaGlobal->Query->Close();
+    F_PesquisaGlobal->Query->SetSQL({"SELECT /*PRG # 4371*/ Descricao \"Descrição\", Codigo_Historico \"Código\"",
+                                     "  FROM QUELM_FIS.Historico WHERE Descricao like :wordsearch"});
+    F_PesquisaGlobal->ResultField = 2;
+    F_PesquisaGlobal->WordSearch = true;
+    const rtl::Variant v = F_PesquisaGlobal->Open();
+    if (!Escolheu(v)) return;
+    if (!Papel().Editando()) qryFornecedor->Edit();
+    qryFornecedor->FieldByName("CODIGO_HISTORICO")->SetValue(v);
+    DBEdit3Exit(nullptr);
+  };
   DBText1 = ui::New<ui::TDBText>(this, "DBText1", Panel11);
   DBText1->SetDataSource(dsFornecedor);
   DBText1->SetDataField("DESCRICAO_HISTORICO");
   DBText1->SetBounds(490, 22, 250, 17);
   sbPesquisaContaContabil->OnClick = [this](rtl::TObject*) {
+    VerificaContasFornecedor(0);
     if (dbeContaContabil->CanFocus()) dbeContaContabil->SetFocus();
     if (F_PesquisaGlobal == nullptr) return;
     F_PesquisaGlobal->Query->Close();
@@ -79,7 +96,7 @@ void TF_Entidade2_Fornecedor::CriaContabilidade() {
     qryFornecedor->FieldByName("CONTA")->SetAsString(rtl::VarToStr(v));
     dbeContaContabilExit(nullptr);
   };
-  for (auto [edit, botao] : {std::pair{dbeContaContabil, sbPesquisaContaContabil}})
+  for (auto [edit, botao] : {std::pair{dbeContaContabil, sbPesquisaContaContabil}, std::pair{DBEdit3, PesquisaHistorico}})
     edit->OnKeyDown = [b = botao](rtl::TObject*, ui::Word& Key, ui::TShiftState) {
       if (Key == ui::VK_F3) b->Click();
     };
@@ -139,7 +156,40 @@ void TF_Entidade2_Fornecedor::CriaContabilidade() {
   DBGrid3->Columns()[1]->SetReadOnly(true);
   DBGrid3->Columns()[3]->SetReadOnly(true);
   DBGrid3->SetBounds(8, 44, 730, 100);
+  MenuDaGrade(this, DBGrid3, "PopupMenu6", {{"&Adiciona", "Ins", SpeedButton2}, {"&Exclui", "Ctrl+Del", SpeedButton3}});
   DBGrid3->OnColExit = ui::Bind(this, &TF_Entidade2_Fornecedor::DBGrid3ColExit);
+  DBGrid3->OnKeyDown = [this](rtl::TObject*, ui::Word& Key, ui::TShiftState) {
+    if (Key != ui::VK_F3 || !Editando(Q_ParametroConta) || F_PesquisaGlobal2 == nullptr) return;
+    const std::string campo = DBGrid3->Columns()[DBGrid3->SelectedIndex()]->FieldName();
+    if (campo == "CODIGO_EMPRESA") {
+      const rtl::Variant v = F_PesquisaGlobal2->Open(
+          "SELECT /*PRG # 4371*/ E.Codigo_Empresa \"Código\", E.Razao_Social \"Razão Social\" FROM QUELM_FIS.EMPRESA E"
+          " WHERE EXISTS (SELECT 1 FROM QUELM_FIS.CONTA_CONTABIL C WHERE C.CODIGO_EMPRESA = E.CODIGO_EMPRESA)"
+          " ORDER BY E.Razao_Social",
+          1, 2, 3, pgWordSearch);
+      if (!Escolheu(v)) return;
+      Q_ParametroConta->FieldByName("CODIGO_EMPRESA")->SetValue(v);
+      Q_ParametroConta->FieldByName("RAZAO_SOCIAL_EMPRESA")
+          ->SetValue(PegaCampo("QUELM_FIS.EMPRESA", "RAZAO_SOCIAL", "CODIGO_EMPRESA", "", v));
+    } else if (campo == "CONTA") {
+      const double empresa = Q_ParametroConta->FieldByName("CODIGO_EMPRESA")->AsFloat();
+      VerificaContasFornecedor(empresa);
+      const std::string codigo = std::to_string(static_cast<long long>(empresa));
+      const rtl::Variant v = F_PesquisaGlobal2->Open(
+          "SELECT Conta \"Código\", Classificacao \"Classificação\", Descricao \"Descrição\" FROM QUELM_FIS.CONTA_CONTABIL"
+          " WHERE CODIGO_EMPRESA = " + codigo + " AND " + kContaFornecedor + " ORDER BY Classificacao",
+          1, 2, 3, pgWordSearch);
+      if (!Escolheu(v)) return;
+      Q_ParametroConta->FieldByName("CONTA")->SetAsString(rtl::VarToStr(v));
+      const std::string empresaDaConta = "CODIGO_EMPRESA = " + codigo;
+      Q_ParametroConta->FieldByName("DESCRICAO_CONTA")
+          ->SetValue(PegaCampo("QUELM_FIS.CONTA_CONTABIL", "DESCRICAO", "CONTA", empresaDaConta, rtl::VarToStr(v)));
+      Q_ParametroConta->FieldByName("CODIGO_CONTA_CONTABIL")
+          ->SetValue(PegaCampo("QUELM_FIS.CONTA_CONTABIL", "CODIGO_CONTA_CONTABIL", "CONTA", empresaDaConta,
+                               rtl::VarToStr(v)));
+      Q_ParametroConta->Post();
+    }
+  };
   DBGrid3->OnExit = [this](rtl::TObject*) {
     if (Editando(Q_ParametroConta)) Q_ParametroConta->Post();
   };
@@ -183,6 +233,8 @@ void TF_Entidade2_Fornecedor::CriaContabilidade() {
                             {"Descrição", "DESCRICAO_CONTA"},
                             {"Histórico", "DESCRICAO_HISTORICO"}});
   dbeContabilidade->SetBounds(8, 44, 730, 120);
+  MenuDaGrade(this, dbeContabilidade, "PopupMenu3",
+              {{"Adiciona", "Ins", sbInsCtaCateg}, {"Exclui", "Ctrl+Del", sbDelCtaCateg}});
   dbeContabilidade->OnDblClick = [this](rtl::TObject* s) { SpeedButton8Click(s); };
   dsContaCategoria->OnDataChange = [this](rtl::TObject*, db::TField*) {
     if (CampoEntidade("ATIVA").AsFloat() != 0)
@@ -232,6 +284,18 @@ void TF_Entidade2_Fornecedor::CriaContabilidade() {
     Edt_ContaSintetica->SetText(rtl::VarToStr(v));
     Edt_ContaSinteticaExit(nullptr);
   };
+}
+
+void TF_Entidade2_Fornecedor::VerificaContasFornecedor(double Empresa) {
+  auto q = framework::ConsultaCurta(
+      {"SELECT COUNT(*) QUANTIDADE FROM QUELM_FIS.CONTA_CONTABIL", std::string(" WHERE ") + kContaFornecedor,
+       Empresa != 0 ? "   AND CODIGO_EMPRESA = :EMPRESA" : ""});
+  if (Empresa != 0) q->ParamByName("EMPRESA")->SetAsFloat(Empresa);
+  q->Open();
+  if (q->FieldByName("QUANTIDADE")->AsFloat() == 0)
+    ui::MessageDlg("Atenção: Usuário sem permissão, Por Favor verifique nos parâmetros contábeis Aba \"Contas de "
+                   "Entidades\".",
+                   ui::TMsgDlgType::mtInformation, ui::mbOK);
 }
 
 void TF_Entidade2_Fornecedor::AtualizaGridContabilidade(int) {

@@ -441,6 +441,78 @@ TF_Entidade2_Fornecedor_Conta_Categoria::TF_Entidade2_Fornecedor_Conta_Categoria
   lbCtaContabil = framework::Rotulo(this, this, "lbCtaContabil", "");
   lbCtaContabil->SetBounds(140, 144, 320, 13);
   DBEdit3 = Campo(this, this, "DBEdit3", dsContaCategoria, "CODIGO_HISTORICO", "Histórico", 8, 168, 70);
+  // The lookups: a choice puts the row into edit and runs the edit's exit.
+  auto escolhe = [this](ui::TDBEdit* edit, const char* campo, const rtl::Variant& v) {
+    if (!Escolheu(v)) return;
+    if (!Editando(qryContaCategoria)) qryContaCategoria->Edit();
+    qryContaCategoria->FieldByName(campo)->SetValue(v);
+    if (edit->OnExit) edit->OnExit(edit);
+  };
+  auto palavras = [](const std::vector<std::string>& sql, int resultado) -> rtl::Variant {
+    if (F_PesquisaGlobal == nullptr) return rtl::Null;
+    F_PesquisaGlobal->Query->Close();
+    rtl::TStringList linhas;
+    for (const std::string& l : sql) linhas.Add(l);
+    F_PesquisaGlobal->Query->SetSQL(linhas);
+    F_PesquisaGlobal->ResultField = resultado;
+    F_PesquisaGlobal->WordSearch = true;
+    return F_PesquisaGlobal->Open();
+  };
+  ui::TSpeedButton* b_pesquisaEmpresa = Lupa(this, this, "b_pesquisaEmpresa", DBEdit4);
+  b_pesquisaEmpresa->OnClick = [this, escolhe](rtl::TObject*) {
+    if (DBEdit4->CanFocus()) DBEdit4->SetFocus();
+    if (F_PesquisaGlobal5 == nullptr) return;
+    escolhe(DBEdit4, "CODIGO_EMPRESA",
+            F_PesquisaGlobal5->Open(
+                "SELECT /*PRG # 4372*/ e.codigo_empresa \"Código\", e.razao_social \"Razão Social\" FROM "
+                "QUELM_FIS.EMPRESA e WHERE quelm.permissao_empresa(e.codigo_empresa) = 1 AND EXISTS (SELECT 1 FROM "
+                "QUELM_FIS.CONTA_CONTABIL c WHERE c.codigo_empresa = e.codigo_empresa)",
+                1, 2, 3, pgWordSearch, ""));
+  };
+  DBEdit4->OnExit = [this](rtl::TObject*) {
+    if (rtl::Trim(DBEdit4->Text()).empty() || !Editando(qryContaCategoria)) return;
+    qryContaCategoria->FieldByName("RAZAO_SOCIAL_EMPRESA")
+        ->SetValue(PegaCampo("quelm_fis.empresa", "razao_social", "codigo_empresa", "",
+                             TextoParaFloat(DBEdit4->Text(), 0)));
+  };
+  ui::TSpeedButton* sbPesquisaCategoriaEntrada = Lupa(this, this, "sbPesquisaCategoriaEntrada", dbeCategEntrada);
+  sbPesquisaCategoriaEntrada->OnClick = [this, escolhe, palavras](rtl::TObject*) {
+    if (dbeCategEntrada->CanFocus()) dbeCategEntrada->SetFocus();
+    escolhe(dbeCategEntrada, "SEQUENCIAL_CATEGORIA_ENTRADA",
+            palavras({"SELECT /*PRG # 4372*/ Descricao \"Descrição\", Sequencial_Categoria_Entrada \"Categoria "
+                      "Entrada\"",
+                      "  FROM QUELM_MAT.Categoria_Nota_Entrada WHERE ativa = 1 AND Descricao like :wordsearch"},
+                     2));
+  };
+  ui::TSpeedButton* sbPesquisaContaContabil = Lupa(this, this, "sbPesquisaContaContabil", dbeCtaContabil);
+  sbPesquisaContaContabil->OnClick = [this, escolhe](rtl::TObject*) {
+    if (dbeCtaContabil->CanFocus()) dbeCtaContabil->SetFocus();
+    if (F_PesquisaGlobal5 == nullptr) return;
+    const std::string empresa = std::to_string(static_cast<long long>(Empresa()));
+    escolhe(dbeCtaContabil, "NUMERO_CONTA",
+            F_PesquisaGlobal5->Open(
+                "SELECT /*PRG #4372*/ cc.conta \"Conta Contábil\", cc.descricao \"Descrição\", cc.classificacao "
+                "\"Classificação\" FROM QUELM_FIS.CONTA_CONTABIL cc WHERE cc.ativa = 1 AND "
+                "QUELM_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(cc.codigo_conta_contabil) = 0 AND EXISTS (SELECT 1 FROM "
+                "QUELM_FIS.CONTA_CONTABIL_FORNECEDOR f WHERE f.codigo_conta_contabil = cc.codigo_conta_contabil) AND "
+                "cc.codigo_empresa IN (SELECT " + empresa + " FROM DUAL UNION SELECT fl.codigo_empresa FROM "
+                "QUELM_FIS.FILIAL fl WHERE fl.codigo_empresa_filial = " + empresa + ")",
+                1, 2, 3, pgWordSearch, "classificacao"));
+  };
+  ui::TSpeedButton* b_historico = Lupa(this, this, "b_historico", DBEdit3);
+  b_historico->OnClick = [this, escolhe, palavras](rtl::TObject*) {
+    if (DBEdit3->CanFocus()) DBEdit3->SetFocus();
+    escolhe(DBEdit3, "CODIGO_HISTORICO",
+            palavras({"SELECT /*PRG # 4372*/ Descricao \"Descrição\", Codigo_Historico \"Código\"",
+                      "  FROM QUELM_FIS.Historico WHERE Descricao like :wordsearch"},
+                     2));
+  };
+  DBEdit3->OnExit = [this](rtl::TObject*) {
+    if (rtl::Trim(DBEdit3->Text()).empty() || !Editando(qryContaCategoria)) return;
+    qryContaCategoria->FieldByName("DESCRICAO_HISTORICO")
+        ->SetValue(PegaCampo("QUELM_FIS.Historico", "Descricao", "Codigo_Historico", "",
+                             TextoParaFloat(DBEdit3->Text(), 0)));
+  };
   dbeCategEntrada->OnExit = [this](rtl::TObject*) {
     lbCtaEntrada->SetCaption("");
     if (!rtl::Trim(dbeCategEntrada->Text()).empty())

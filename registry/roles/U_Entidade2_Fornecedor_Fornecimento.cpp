@@ -125,6 +125,15 @@ void TF_Entidade2_Fornecedor::CriaFornecimento() {
   DBGrid5->SetBounds(0, 308, 750, 200);
   DBGrid5->OnDblClick = [this](rtl::TObject* s) { sbEditMaterialFornecedorClick(s); };
   DBGrid5->OnTitleClick = [this](rtl::TObject*, ui::TColumn* c) { OrdenaGridPorTitulo(DBGrid5, c); };
+  MenuDaGrade(this, dbgGrupoFornecedor, "PopupMenu4",
+              {{"&Adiciona", "Ins", sbInsGrupoFornecedor},
+               {"&Modifica", "Enter", sbEditGrupoFornecedor},
+               {"&Exclui", "Ctrl+Del", sbDelGrupoFornecedor},
+               {"Adiciona Todos", nullptr, sbAdicionaTodosGrupoFornecedor}});
+  MenuDaGrade(this, DBGrid5, "PopupMenu5",
+              {{"&Adiciona", "Ins", sbInsMaterialFornecedor},
+               {"&Modifica", "Enter", sbEditMaterialFornecedor},
+               {"&Exclui", "Ctrl+Del", sbDelMaterialFornecedor}});
   edtPesqFornecimento->OnChange = ui::Bind(this, &TF_Entidade2_Fornecedor::edtPesqFornecimentoChange);
   edtPesqMatFornecimento->OnChange = ui::Bind(this, &TF_Entidade2_Fornecedor::edtPesqMatFornecimentoChange);
   // While the column is a code only digits and backspace; the combos take no typing.

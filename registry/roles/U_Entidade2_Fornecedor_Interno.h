@@ -17,6 +17,7 @@ class TComponent;
 }
 namespace ui {
 class TDBGrid;
+class TSpeedButton;
 class TWinControl;
 }  // namespace ui
 
@@ -27,6 +28,15 @@ inline constexpr const char* kTag = "/*PRG # 4371*/";
 // A read-only grid on `fonte` with (title, field) columns, whole rows selected.
 ui::TDBGrid* Grade(rtl::TComponent* dono, ui::TWinControl* pai, const char* nome, db::TDataSource* fonte,
                    const std::vector<std::pair<const char*, const char*>>& colunas);
+
+// The popup menu `nome` of `grade`: one item per (caption, shortcut,
+// button); an item clicks its button while the button is enabled.
+struct TItemGrade {
+  const char* caption;
+  const char* atalho;
+  ui::TSpeedButton* botao;
+};
+void MenuDaGrade(rtl::TComponent* dono, ui::TDBGrid* grade, const char* nome, const std::vector<TItemGrade>& itens);
 
 // The company of the session and its group: itself and every company a
 // QUELM_FIS.FILIAL row links to it, either way. `kGrupo` is the SQL list;

@@ -687,4 +687,30 @@ TEST_F(Fornecedor, AFavouredSupplierIsNamedOncePerEntity) {
   EXPECT_EQ(ContaDe("QUELM_FIN.CONTA_CORRENTE_ENTIDADE", id), 1);
 }
 
+// Bank accounts: the active ones first, inactive ones in italics on a dark
+// background; an account whose bank is unknown is not listed.
+TEST_F(Fornecedor, InactiveBankAccountsAreListedLastInItalics) {
+  Exec("INSERT INTO QUELM_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (341, 'BANCO ITAU')");
+  const int id = NovaEntidade(TEntidadeTeste());
+  FornecedorGravado(id);
+  for (const auto& [conta, banco, ativa] : std::vector<std::tuple<int, int, int>>{{801, 341, 0}, {802, 341, 1}, {803, 999, 1}})
+    Exec("INSERT INTO QUELM_FIN.CONTA_CORRENTE_ENTIDADE (ID_CONTA_CORRENTE_ENTIDADE, ID_ENTIDADE, CODIGO_BANCO, ATIVA, "
+         "TIPO_CONTA, BENEFICIARIO_TERCEIRO) VALUES (:C, :E, :B, :A, 1, 0)",
+         {{"C", db::TFieldType::ftFloat, conta},
+          {"E", db::TFieldType::ftFloat, id},
+          {"B", db::TFieldType::ftFloat, banco},
+          {"A", db::TFieldType::ftFloat, ativa}});
+  Abre(id);
+  Mostra([&](TF_Entidade2_Fornecedor& f) {
+    ui::user::SelectPage(f.TabSheet1);
+    ASSERT_EQ(f.Q_ContaCorrenteEntidade->RecordCount(), 2);
+    f.Q_ContaCorrenteEntidade->First();
+    EXPECT_EQ(f.Q_ContaCorrenteEntidade->FieldByName("ID_CONTA_CORRENTE_ENTIDADE")->AsInteger(), 802);
+    EXPECT_EQ(f.DBGrid4->CellStyle(1, 0).Font.Style, 0u);
+    EXPECT_EQ(f.DBGrid4->CellStyle(2, 0).Font.Style, static_cast<unsigned>(ui::fsItalic));
+    EXPECT_EQ(f.DBGrid4->CellStyle(2, 0).Color, ui::cl3DDkShadow);
+    Click(f.B_Sair);
+  });
+}
+
 }  // namespace
