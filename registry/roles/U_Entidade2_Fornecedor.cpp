@@ -207,7 +207,12 @@ TF_Entidade2_Fornecedor::TF_Entidade2_Fornecedor(rtl::TComponent* AOwner) : TF_D
   };
   OnShow = [this](rtl::TObject* s) {
     papel_->FormShow(s);
-    if (CampoEntidade("ATIVA").AsFloat() != 0) AjustaOrgaoSanitario();
+    if (CampoEntidade("ATIVA").AsFloat() == 0) return;
+    // The ATIVA rule enabled every control: the rules of the tabs apply again.
+    AjustaOrgaoSanitario();
+    AtualizaBotoesFornecimento();
+    dsFornecedorDataChange(nullptr, nullptr);
+    sbDelCtaCateg->SetEnabled(qryContaCategoria->Active() && !qryContaCategoria->IsEmpty());
   };
   B_Grava->OnClick = ui::Bind(this, &TF_Entidade2_Fornecedor::B_GravaClick);
 
@@ -580,6 +585,7 @@ void TF_Entidade2_Fornecedor::FormCreateFornecedor() {
     q->Open();
   }
   AtualizaBotoesFornecimento();
+  LeBloqueio();
 }
 
 void TF_Entidade2_Fornecedor::FormShowFornecedor() {

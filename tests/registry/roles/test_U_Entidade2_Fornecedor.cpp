@@ -127,6 +127,13 @@ TEST_F(Fornecedor, ANewSupplierGetsItsDefaultsAndIsSavedWithTheEntityCodeAndOneR
     const int commits = sessao_.Commits;
     Mostra([&](TF_Entidade2_Fornecedor& f) {
       EXPECT_FALSE(f.B_Grava->Enabled());
+      // No family/group yet: only the family's "Adiciona" and "Adicionar Todos".
+      EXPECT_TRUE(f.sbInsGrupoFornecedor->Enabled());
+      EXPECT_TRUE(f.sbAdicionaTodosGrupoFornecedor->Enabled());
+      for (ui::TSpeedButton* b : {f.sbEditGrupoFornecedor, f.sbDelGrupoFornecedor, f.sbInsMaterialFornecedor,
+                                  f.sbEditMaterialFornecedor, f.sbDelMaterialFornecedor})
+        EXPECT_FALSE(b->Enabled()) << b->Name();
+      EXPECT_FALSE(f.dbeAgencia->Enabled());
       SetText(f.dbeVendedor, "jose");
       Focus(f.dbeCNPJMatriz);
       db::TQuery* q = f.qryFornecedor;
@@ -345,6 +352,18 @@ TEST_F(Fornecedor, TwoClicksBlockThenUnblockWithTheReasonsTyped) {
   EXPECT_FALSE(rs.rows[0][2].AsString().empty());
   EXPECT_FALSE(rs.rows[0][3].IsNull());
   SemCommit(commits);
+}
+
+TEST_F(Fornecedor, ABlockedSupplierOpensWithTheUnblockCaption) {
+  const int id = NovaEntidade(TEntidadeTeste());
+  FornecedorGravado(id);
+  Exec("INSERT INTO QUELM_MAT.HISTORICO_BLOQUEIO_FORNECEDOR (CODIGO_FORNECEDOR, MOTIVO, TIPO) VALUES (:F, 'x', 'B')",
+       {{"F", db::TFieldType::ftFloat, id}});
+  Abre(id);
+  Mostra([&](TF_Entidade2_Fornecedor& f) {
+    EXPECT_EQ(f.b_bloquear->Caption(), "Des&bloquear Compra");
+    Click(f.B_Sair);
+  });
 }
 
 TEST_F(Fornecedor, AnInactiveEntityCannotBlock) {
@@ -711,6 +730,62 @@ TEST_F(Fornecedor, InactiveBankAccountsAreListedLastInItalics) {
     EXPECT_EQ(f.DBGrid4->CellStyle(2, 0).Color, ui::cl3DDkShadow);
     Click(f.B_Sair);
   });
+}
+
+// A warehouse: a known postal code fills street, town and state, an unknown
+// one clears them; the save writes the row for the supplier in a savepoint.
+TEST_F(Fornecedor, AWarehousePostalCodeFillsTheAddressAndTheSaveWritesTheRow) {
+  Exec("UPDATE QUELM_FIS.EMPRESA SET RAMO_ATIVIDADE = 'AGRI' WHERE CODIGO_EMPRESA = 1");
+  const int id = NovaEntidade(TEntidadeTeste());
+  FornecedorGravado(id);
+  Abre(id);
+  const int commits = sessao_.Commits;
+  Mostra(
+      [&](TF_Entidade2_Fornecedor& f) {
+        ui::user::SelectPage(f.tsArmazem);
+        Click(f.btnAddArmazem);
+        Click(f.B_Sair);
+      },
+      [&] {
+        driver.OnModal<TF_Entidade2_FornecedorArmazemDetalhe>([](TF_Entidade2_FornecedorArmazemDetalhe& a) {
+          SetText(a.dbdtNOME, "silo norte");
+          SetText(a.dbdtCEP, "99999-999");
+          Focus(a.dbdtFone);
+          EXPECT_TRUE(a.MainTable->FieldByName("CIDADE")->IsNull());
+          SetText(a.dbdtCEP, "13015-100");
+          Focus(a.dbdtFone);
+          EXPECT_EQ(a.MainTable->FieldByName("CIDADE")->AsString(), "CAMPINAS");
+          EXPECT_EQ(a.MainTable->FieldByName("ENDERECO")->AsString(), "AVENIDA ANDRADE NEVES");
+          EXPECT_EQ(a.MainTable->FieldByName("ESTADO")->AsString(), "SP");
+          Click(a.B_Grava);
+        });
+      });
+  db::ResultSet rs = Exec("SELECT NOME, CIDADE, CODIGO_FORNECEDOR FROM QUELM_MAT.ARMAZEM");
+  ASSERT_EQ(rs.rows.size(), 1u) << driver.Transcript();
+  EXPECT_EQ(rs.rows[0][0].AsString(), "SILO NORTE");
+  EXPECT_EQ(rs.rows[0][1].AsString(), "CAMPINAS");
+  EXPECT_EQ(rs.rows[0][2].AsInteger(), id);
+  EXPECT_EQ(errors, std::vector<std::string>{});
+  SemCommit(commits);
+}
+
+// A family/group without materials of the supplier is deleted after Yes.
+TEST_F(Fornecedor, AnEmptyFamilyIsDeletedAfterTheQuestion) {
+  const int id = NovaEntidade(TEntidadeTeste());
+  FornecedorGravado(id);
+  FamiliaComMateriais(id, 1, 0);
+  Abre(id);
+  Mostra(
+      [&](TF_Entidade2_Fornecedor& f) {
+        ui::user::SelectPage(f.tsFornecimento);
+        Click(f.sbDelGrupoFornecedor);
+        EXPECT_TRUE(f.qryGrupoFornecedor->IsEmpty());
+        EXPECT_FALSE(f.sbInsMaterialFornecedor->Enabled());
+        Click(f.B_Sair);
+      },
+      [&] { driver.Answer(ui::mrYes); });
+  EXPECT_EQ(driver.Messages(), std::vector<std::string>{"Deseja excluir esta linha?"});
+  EXPECT_EQ(Exec("SELECT COUNT(*) FROM QUELM_MAT.GRUPO_FORNECEDOR").rows.at(0).at(0).AsInteger(), 0);
 }
 
 }  // namespace
