@@ -56,8 +56,9 @@ bool Escolheu(const rtl::Variant& v) { return !rtl::VarIsNull(v) && !rtl::VarIsE
 }  // namespace registry::fornecedor
 
 const TEspecPapel kEspecFornecedor = {
-    "TF_DetailGrid2", "QUELM_MAT.FORNECEDOR", "qryFornecedor", "ID_ENTIDADE", "Fornecedor", "/*PRG # 4371*/",
-    TRegistroPapel::Sempre, {"ID_ENTIDADE"}, "CODIGO_FORNECEDOR := CODIGO_ENTIDADE"};
+    "TF_DetailGrid2",       "QUELM_MAT.FORNECEDOR", "qryFornecedor",
+    "ID_ENTIDADE",          "Fornecedor",           "/*PRG # 4371*/",
+    TRegistroPapel::Sempre, {"ID_ENTIDADE"},        "CODIGO_FORNECEDOR := CODIGO_ENTIDADE"};
 
 namespace {
 
@@ -72,17 +73,66 @@ const TRegistraFormularioPapel registro(ctFornecedor, [](TF_Entidade2_Detalhe&) 
 
 // The columns the form writes (besides ID_ENTIDADE and CODIGO_FORNECEDOR,
 // which only the insert names).
-const char* const kColunas[] = {
-    "TIPO_PESSOA", "CGC", "CBO", "INSCRICAO_ESTADUAL", "RAZAO_SOCIAL", "NOME_FANTASIA", "CEP", "ENDERECO", "NUMERO",
-    "BAIRRO", "CIDADE", "UF", "CAIXA_POSTAL", "E_MAIL", "FONE", "FAX", "CGC_MATRIZ", "NOME_VENDEDOR", "CODIGO_BANCO",
-    "CODIGO_AGENCIA", "CONTA_CORRENTE_FORNECEDOR", "TIPO_FORNECEDOR", "SITUACAO", "TIPO_CONTA", "PRECO_JUSTO",
-    "QUALIDADE", "PONTUALIDADE", "ATENDIMENTO", "INDICE_DESEMPENHO", "CHEQUE_DEVOLVIDO", "CHEQUE_ROUBADO", "PROTESTO",
-    "ACAO_JUDICIAL", "PONTUALIDADE_PAGTOS", "BALANCO_ATUAL", "BALANCO_ULTIMO", "BALANCO_PENULTIMO",
-    "CODIGO_CONTA_CONTABIL", "DIGITO_CONTA_CORRENTE", "DIGITO_AGENCIA", "ID_HISTORICO", "ID_LAYOUT_ORDEM_COMPRA",
-    "ID_TIPO_FORNECEDOR", "FORMA_ENVIO_COTACAO", "ORGAO_EMISSOR_RG", "NUMERO_INSCRICAO_INSS", "SUJEITO_RETENCAO_IVA",
-    "SUJEITO_PRAZO_FIXO_VECTO", "PREVIDENCIA_SOBRE_RECEITA_BRU", "FORMA_LANCAMENTO", "SIF",
-    "LIMINAR_EXCLUIR_ICMS_BASE_PIS", "ORGAO_SANITARIO", "TIPO_CHAVE", "CHAVE_PIX", "FORMA_CALCULO_DIFAL",
-    "ID_LAYOUT_ARQUIVO_EXP_REC", "NATUREZA_ESTABELECIMENTO", "ID_LAYOUT_ETIQUETA_TERCEIROS", "FORMA_RECEPCAO_PROD_MAT"};
+const char* const kColunas[] = {"TIPO_PESSOA",
+                                "CGC",
+                                "CBO",
+                                "INSCRICAO_ESTADUAL",
+                                "RAZAO_SOCIAL",
+                                "NOME_FANTASIA",
+                                "CEP",
+                                "ENDERECO",
+                                "NUMERO",
+                                "BAIRRO",
+                                "CIDADE",
+                                "UF",
+                                "CAIXA_POSTAL",
+                                "E_MAIL",
+                                "FONE",
+                                "FAX",
+                                "CGC_MATRIZ",
+                                "NOME_VENDEDOR",
+                                "CODIGO_BANCO",
+                                "CODIGO_AGENCIA",
+                                "CONTA_CORRENTE_FORNECEDOR",
+                                "TIPO_FORNECEDOR",
+                                "SITUACAO",
+                                "TIPO_CONTA",
+                                "PRECO_JUSTO",
+                                "QUALIDADE",
+                                "PONTUALIDADE",
+                                "ATENDIMENTO",
+                                "INDICE_DESEMPENHO",
+                                "CHEQUE_DEVOLVIDO",
+                                "CHEQUE_ROUBADO",
+                                "PROTESTO",
+                                "ACAO_JUDICIAL",
+                                "PONTUALIDADE_PAGTOS",
+                                "BALANCO_ATUAL",
+                                "BALANCO_ULTIMO",
+                                "BALANCO_PENULTIMO",
+                                "CODIGO_CONTA_CONTABIL",
+                                "DIGITO_CONTA_CORRENTE",
+                                "DIGITO_AGENCIA",
+                                "ID_HISTORICO",
+                                "ID_LAYOUT_ORDEM_COMPRA",
+                                "ID_TIPO_FORNECEDOR",
+                                "FORMA_ENVIO_COTACAO",
+                                "ORGAO_EMISSOR_RG",
+                                "NUMERO_INSCRICAO_INSS",
+                                "SUJEITO_RETENCAO_IVA",
+                                "SUJEITO_PRAZO_FIXO_VECTO",
+                                "PREVIDENCIA_SOBRE_RECEITA_BRU",
+                                "FORMA_LANCAMENTO",
+                                "SIF",
+                                "LIMINAR_EXCLUIR_ICMS_BASE_PIS",
+                                "ORGAO_SANITARIO",
+                                "TIPO_CHAVE",
+                                "CHAVE_PIX",
+                                "FORMA_CALCULO_DIFAL",
+                                "ID_LAYOUT_ARQUIVO_EXP_REC",
+                                "NATUREZA_ESTABELECIMENTO",
+                                "ID_LAYOUT_ETIQUETA_TERCEIROS",
+                                "FORMA_RECEPCAO_PROD_MAT"};
 
 // The reception forms: code, description, and the model a save requires.
 struct TFormaRecepcao {
@@ -118,7 +168,8 @@ std::vector<std::string> SqlFornecedor() {
   sql.push_back(desc + " ELSE 'Sem Regra Definida' END DESC_FORMA_RECEPCAO_PROD_MAT,");
   for (const char* l :
        {"       CC.CONTA, CC.DESCRICAO DESCRICAO_CONTA, H.CODIGO_HISTORICO, H.DESCRICAO DESCRICAO_HISTORICO,",
-        "       EM.DESCRICAO DESCRICAO_EMPENHO, L.DESCRICAO LAYOUT_ORDEM_COMPRA, T.CODIGO_TIPO_FORNECEDOR, T.DESCRICAO,",
+        "       EM.DESCRICAO DESCRICAO_EMPENHO, L.DESCRICAO LAYOUT_ORDEM_COMPRA, T.CODIGO_TIPO_FORNECEDOR, "
+        "T.DESCRICAO,",
         "       B.NOME DESCRICAO_BANCO, LA.DESCRICAO DESCRICAO_MODELO_ARQUIVO, LE.DESCRICAO DESCRICAO_MODELO_ETIQUETA",
         "  FROM QUELM_MAT.FORNECEDOR F, QUELM_FIS.CONTA_CONTABIL CC, QUELM_FIS.HISTORICO H, QUELM_GER.EMPENHO EM,",
         "       QUELM_MAT.LAYOUT_ORDEM_COMPRA L, QUELM_MAT.TIPO_FORNECEDOR T, QUELM_FIN.BANCO B,",
@@ -167,8 +218,8 @@ TF_Entidade2_Fornecedor::TF_Entidade2_Fornecedor(rtl::TComponent* AOwner) : TF_D
     }
     usqlFornecedor->SetSQL(db::ukModify, {"UPDATE /*PRG # 4371*/ QUELM_MAT.FORNECEDOR SET " + atribuicoes,
                                           " WHERE ID_ENTIDADE = :OLD_ID_ENTIDADE"});
-    usqlFornecedor->SetSQL(db::ukInsert, {"INSERT /*PRG # 4371*/ INTO QUELM_MAT.FORNECEDOR (" + nomes + ")",
-                                          "VALUES (" + valores + ")"});
+    usqlFornecedor->SetSQL(
+        db::ukInsert, {"INSERT /*PRG # 4371*/ INTO QUELM_MAT.FORNECEDOR (" + nomes + ")", "VALUES (" + valores + ")"});
     usqlFornecedor->SetSQL(db::ukDelete,
                            {"DELETE /*PRG # 4371*/ FROM QUELM_MAT.FORNECEDOR WHERE ID_ENTIDADE = :OLD_ID_ENTIDADE"});
   }
@@ -195,11 +246,21 @@ TF_Entidade2_Fornecedor::TF_Entidade2_Fornecedor(rtl::TComponent* AOwner) : TF_D
     if (qryFornecedor->State() == db::dsInsert)
       qryFornecedor->FieldByName("CODIGO_FORNECEDOR")->SetAsFloat(CampoEntidade("CODIGO_ENTIDADE").AsFloat());
     const TEntidade& e = EntidadeFornecedor;
-    const std::pair<const char*, std::string> valores[] = {
-        {"TIPO_PESSOA", e.TipoPessoa}, {"CGC", e.CGC},       {"INSCRICAO_ESTADUAL", e.IE}, {"RAZAO_SOCIAL", e.Nome},
-        {"NOME_FANTASIA", e.Fantasia}, {"CEP", e.CEP},       {"ENDERECO", e.Endereco},     {"NUMERO", e.Numero},
-        {"BAIRRO", e.Bairro},          {"CIDADE", e.Cidade}, {"UF", e.UF},                 {"CAIXA_POSTAL", e.CaixaPostal},
-        {"E_MAIL", e.EMail},           {"FONE", e.Fone},     {"FAX", e.FAX}};
+    const std::pair<const char*, std::string> valores[] = {{"TIPO_PESSOA", e.TipoPessoa},
+                                                           {"CGC", e.CGC},
+                                                           {"INSCRICAO_ESTADUAL", e.IE},
+                                                           {"RAZAO_SOCIAL", e.Nome},
+                                                           {"NOME_FANTASIA", e.Fantasia},
+                                                           {"CEP", e.CEP},
+                                                           {"ENDERECO", e.Endereco},
+                                                           {"NUMERO", e.Numero},
+                                                           {"BAIRRO", e.Bairro},
+                                                           {"CIDADE", e.Cidade},
+                                                           {"UF", e.UF},
+                                                           {"CAIXA_POSTAL", e.CaixaPostal},
+                                                           {"E_MAIL", e.EMail},
+                                                           {"FONE", e.Fone},
+                                                           {"FAX", e.FAX}};
     for (const auto& [coluna, valor] : valores) qryFornecedor->FieldByName(coluna)->SetAsString(valor);
   };
   papel_->Destroi = [this] {
@@ -241,19 +302,18 @@ TF_Entidade2_Fornecedor::TF_Entidade2_Fornecedor(rtl::TComponent* AOwner) : TF_D
   {
     std::string linhas;
     for (const TFormaRecepcao& f : kFormasRecepcao)
-      linhas += std::string(linhas.empty() ? "" : " UNION ALL ") + "SELECT " +
-                std::to_string(&f - kFormasRecepcao) + " ORDEM, '" + f.codigo + "' CODIGO, '" + f.descricao +
-                "' DESC_FORMA_RECEPCAO_PROD_MAT FROM DUAL";
-    Qry_FormaRecepcao = framework::Consulta(this, "Qry_FormaRecepcao",
-                                            {"SELECT CODIGO, DESC_FORMA_RECEPCAO_PROD_MAT FROM (" + linhas +
-                                             ") R ORDER BY ORDEM"});
+      linhas += std::string(linhas.empty() ? "" : " UNION ALL ") + "SELECT " + std::to_string(&f - kFormasRecepcao) +
+                " ORDEM, '" + f.codigo + "' CODIGO, '" + f.descricao + "' DESC_FORMA_RECEPCAO_PROD_MAT FROM DUAL";
+    Qry_FormaRecepcao =
+        framework::Consulta(this, "Qry_FormaRecepcao",
+                            {"SELECT CODIGO, DESC_FORMA_RECEPCAO_PROD_MAT FROM (" + linhas + ") R ORDER BY ORDEM"});
   }
   DS_FormaRecepcao = framework::Fonte(this, "DS_FormaRecepcao", Qry_FormaRecepcao);
-  Q_NaturezaEstabelecimento = framework::Consulta(
-      this, "Q_NaturezaEstabelecimento",
-      {"SELECT 0 NATUREZA_ESTABELECIMENTO, ' ' DESCRICAO FROM DUAL UNION ALL",
-       "SELECT 1, 'Distribuidor' FROM DUAL UNION ALL SELECT 2, 'Fabricante' FROM DUAL UNION ALL",
-       "SELECT 3, 'Operador Logístico' FROM DUAL UNION ALL SELECT 4, 'Importador' FROM DUAL"});
+  Q_NaturezaEstabelecimento =
+      framework::Consulta(this, "Q_NaturezaEstabelecimento",
+                          {"SELECT 0 NATUREZA_ESTABELECIMENTO, ' ' DESCRICAO FROM DUAL UNION ALL",
+                           "SELECT 1, 'Distribuidor' FROM DUAL UNION ALL SELECT 2, 'Fabricante' FROM DUAL UNION ALL",
+                           "SELECT 3, 'Operador Logístico' FROM DUAL UNION ALL SELECT 4, 'Importador' FROM DUAL"});
   Ds_NaturezaEstabelecimento = framework::Fonte(this, "Ds_NaturezaEstabelecimento", Q_NaturezaEstabelecimento);
 
   // ---- Toolbar and pages
@@ -408,8 +468,9 @@ void TF_Entidade2_Fornecedor::CriaInformacoes() {
   Panel_Retencao->SetBounds(0, 350, 750, 30);
   DBCheckBox1 = framework::CaixaCampo(this, Panel_Retencao, "DBCheckBox1", "Sujeito a Prazos Fixos para Vencimentos",
                                       dsFornecedor, "SUJEITO_PRAZO_FIXO_VECTO");
-  DBCheckBox1->SetHint("Os vencimentos dos títulos gerados através de Nota Entrada serão ajustados conforme prazo "
-                       "fixo estabelecido");
+  DBCheckBox1->SetHint(
+      "Os vencimentos dos títulos gerados através de Nota Entrada serão ajustados conforme prazo "
+      "fixo estabelecido");
   DBCheckBox1->SetBounds(8, 6, 300, 17);
 
   Panel9 = ui::New<ui::TPanel>(this, "Panel9", tsInformacoes);
@@ -451,8 +512,7 @@ void TF_Entidade2_Fornecedor::CriaRecebimentoFiscalDesempenho() {
   };
   auto modelo = [this](const char* nome, const char* campo, const char* botao, const char* texto, int top,
                        void (TF_Entidade2_Fornecedor::*saida)(rtl::TObject*),
-                       void (TF_Entidade2_Fornecedor::*clique)(rtl::TObject*), ui::TSpeedButton*& b,
-                       ui::TDBText*& t) {
+                       void (TF_Entidade2_Fornecedor::*clique)(rtl::TObject*), ui::TSpeedButton*& b, ui::TDBText*& t) {
     ui::TDBEdit* e = framework::EditCampo(this, tbsRecebimento, nome, dsFornecedor, campo);
     e->SetBounds(8, top, 70, 21);
     e->OnExit = ui::Bind(this, saida);
@@ -470,9 +530,8 @@ void TF_Entidade2_Fornecedor::CriaRecebimentoFiscalDesempenho() {
     return e;
   };
   rotulo(tbsRecebimento, "Label_Orgao", "Órgão Sanitário", 8, 8);
-  DBLkCB_Orgao_Sanitario =
-      combo(tbsRecebimento, "DBLkCB_Orgao_Sanitario", "ORGAO_SANITARIO", DS_Orgao_Sanitario, "CODIGO", "CODIGO", 8,
-            24, 100);
+  DBLkCB_Orgao_Sanitario = combo(tbsRecebimento, "DBLkCB_Orgao_Sanitario", "ORGAO_SANITARIO", DS_Orgao_Sanitario,
+                                 "CODIGO", "CODIGO", 8, 24, 100);
   DBEditCodigoInspecao = framework::EditCampo(this, tbsRecebimento, "DBEditCodigoInspecao", dsFornecedor, "SIF");
   DBEditCodigoInspecao->SetMaxLength(6);
   DBEditCodigoInspecao->SetBounds(112, 24, 70, 21);
@@ -508,10 +567,9 @@ void TF_Entidade2_Fornecedor::CriaRecebimentoFiscalDesempenho() {
     return c;
   };
   DBCB_Sujeito_Retencao = caixa("DBCB_Sujeito_Retencao", "Sujeito a Retenção IVA", "SUJEITO_RETENCAO_IVA", 116);
-  DBCHK_LiminarExcluirICMS = caixa(
-      "DBCHK_LiminarExcluirICMS",
-      "Possui liminar sobre \"Exclusão do ICMS e FECP da base de cálculo de PIS/COFINS\"",
-      "LIMINAR_EXCLUIR_ICMS_BASE_PIS", 140);
+  DBCHK_LiminarExcluirICMS = caixa("DBCHK_LiminarExcluirICMS",
+                                   "Possui liminar sobre \"Exclusão do ICMS e FECP da base de cálculo de PIS/COFINS\"",
+                                   "LIMINAR_EXCLUIR_ICMS_BASE_PIS", 140);
   DBCheckBox3 = caixa("DBCheckBox3", "Contribuinte da \"Contribuição Previdenciaria sobre a Receita Bruta\"",
                       "PREVIDENCIA_SOBRE_RECEITA_BRU", 164);
 
@@ -529,17 +587,21 @@ void TF_Entidade2_Fornecedor::CriaRecebimentoFiscalDesempenho() {
   dbeIndiceDesempenho->SetReadOnly(true);
   dbeIndiceDesempenho->SetEnabled(false);
   int top = 56;
-  for (const auto& [caption, campo] : std::vector<std::pair<const char*, const char*>>{
-           {"Cheque Devolvido", "CHEQUE_DEVOLVIDO"}, {"Cheque Roubado", "CHEQUE_ROUBADO"}, {"Protesto", "PROTESTO"},
-           {"Ação Judicial", "ACAO_JUDICIAL"}, {"Pontualidade Pagamento", "PONTUALIDADE_PAGTOS"}}) {
+  for (const auto& [caption, campo] :
+       std::vector<std::pair<const char*, const char*>>{{"Cheque Devolvido", "CHEQUE_DEVOLVIDO"},
+                                                        {"Cheque Roubado", "CHEQUE_ROUBADO"},
+                                                        {"Protesto", "PROTESTO"},
+                                                        {"Ação Judicial", "ACAO_JUDICIAL"},
+                                                        {"Pontualidade Pagamento", "PONTUALIDADE_PAGTOS"}}) {
     framework::CaixaCampo(this, tsDesenpenho, std::string("DBCheckBox_") + campo, caption, dsFornecedor, campo)
         ->SetBounds(8, top, 200, 17);
     top += 22;
   }
   int left = 8;
-  for (const auto& [caption, campo] : std::vector<std::pair<const char*, const char*>>{
-           {"Balanço Atual", "BALANCO_ATUAL"}, {"Último Balanço", "BALANCO_ULTIMO"},
-           {"Penúltimo Balanço", "BALANCO_PENULTIMO"}}) {
+  for (const auto& [caption, campo] :
+       std::vector<std::pair<const char*, const char*>>{{"Balanço Atual", "BALANCO_ATUAL"},
+                                                        {"Último Balanço", "BALANCO_ULTIMO"},
+                                                        {"Penúltimo Balanço", "BALANCO_PENULTIMO"}}) {
     auto* r = ui::New<ui::TDBRadioGroup>(this, std::string("rdg") + campo, tsDesenpenho);
     r->SetCaption(caption);
     for (const auto& [item, valor] :
@@ -591,9 +653,9 @@ void TF_Entidade2_Fornecedor::FormCreateFornecedor() {
 void TF_Entidade2_Fornecedor::FormShowFornecedor() {
   Q_NaturezaEstabelecimento->Close();
   Q_NaturezaEstabelecimento->Open();
-  auto ramo = framework::ConsultaCurta(
-      {"SELECT /*PRG # 4371*/ UPPER(E.RAMO_ATIVIDADE) RAMO_ATIVIDADE FROM QUELM_FIS.EMPRESA E",
-       " WHERE E.CODIGO_EMPRESA = :codigo_empresa"});
+  auto ramo =
+      framework::ConsultaCurta({"SELECT /*PRG # 4371*/ UPPER(E.RAMO_ATIVIDADE) RAMO_ATIVIDADE FROM QUELM_FIS.EMPRESA E",
+                                " WHERE E.CODIGO_EMPRESA = :codigo_empresa"});
   ramo->ParamByName("codigo_empresa")->SetAsFloat(EmpresaAtual().AsFloat());
   ramo->Open();
   tsArmazem->SetTabVisible(!ramo->IsEmpty() && ramo->FieldByName("RAMO_ATIVIDADE")->AsString() == "AGRI");
@@ -643,11 +705,14 @@ void TF_Entidade2_Fornecedor::qryFornecedorNewRecord(db::TDataSet* DataSet) {
   DataSet->FieldByName("TIPO_FORNECEDOR")->SetAsString("M");
   DataSet->FieldByName("SITUACAO")->SetAsString("A");
   DataSet->FieldByName("TIPO_CONTA")->SetAsInteger(1);
-  for (const char* c : {"BALANCO_ATUAL", "BALANCO_ULTIMO", "BALANCO_PENULTIMO"}) DataSet->FieldByName(c)->SetAsString("B");
-  for (const char* c : {"PRECO_JUSTO", "QUALIDADE", "PONTUALIDADE", "ATENDIMENTO"}) DataSet->FieldByName(c)->SetAsInteger(0);
+  for (const char* c : {"BALANCO_ATUAL", "BALANCO_ULTIMO", "BALANCO_PENULTIMO"})
+    DataSet->FieldByName(c)->SetAsString("B");
+  for (const char* c : {"PRECO_JUSTO", "QUALIDADE", "PONTUALIDADE", "ATENDIMENTO"})
+    DataSet->FieldByName(c)->SetAsInteger(0);
   DataSet->FieldByName("FORMA_ENVIO_COTACAO")->SetAsString("W");
   DataSet->FieldByName("FORMA_CALCULO_DIFAL")->SetAsString("U");
-  if (PegaConfig("CODIGO_PAIS_EMPRESA").AsFloat() == 5860) DataSet->FieldByName("SUJEITO_RETENCAO_IVA")->SetAsInteger(1);
+  if (PegaConfig("CODIGO_PAIS_EMPRESA").AsFloat() == 5860)
+    DataSet->FieldByName("SUJEITO_RETENCAO_IVA")->SetAsInteger(1);
 }
 
 void TF_Entidade2_Fornecedor::qryFornecedorAfterInsert(db::TDataSet* DataSet) {
@@ -673,14 +738,16 @@ void TF_Entidade2_Fornecedor::qryFornecedorBeforePost(db::TDataSet* DataSet) {
   if (DataSet->FieldByName("ID_LAYOUT_ARQUIVO_EXP_REC")->IsNull() && forma == "0") {
     PageControl1->SetActivePage(tbsRecebimento);
     Foca(DBE_RecModeloArquivoFornecedor);
-    Recusa("Campo Modelo Arquivo é obrigatório preenchimento!\r\nFoi selecionada a Forma Recepção "
-           "Produtos/Materiais \"Recepcionar pela Etiqueta do Fornecedor usando dados do arquivo\"!");
+    Recusa(
+        "Campo Modelo Arquivo é obrigatório preenchimento!\r\nFoi selecionada a Forma Recepção "
+        "Produtos/Materiais \"Recepcionar pela Etiqueta do Fornecedor usando dados do arquivo\"!");
   }
   if (DataSet->FieldByName("ID_LAYOUT_ETIQUETA_TERCEIROS")->IsNull() && forma == "1") {
     PageControl1->SetActivePage(tbsRecebimento);
     Foca(DBE_RecModeloEtiquetaFornecedor);
-    Recusa("Campo Modelo Etiqueta obrigatório preenchimento!\r\nFoi selecionada a Forma Recepção "
-           "Produtos/Materiais \"Recepcionar pela Etiqueta do Fornecedor usando dados do codbar\"!");
+    Recusa(
+        "Campo Modelo Etiqueta obrigatório preenchimento!\r\nFoi selecionada a Forma Recepção "
+        "Produtos/Materiais \"Recepcionar pela Etiqueta do Fornecedor usando dados do codbar\"!");
   }
   // The supplier's account. A number found in the session company's group
   // is that group's account; only a number that group does not have is
@@ -734,7 +801,8 @@ void TF_Entidade2_Fornecedor::qryFornecedorBeforePost(db::TDataSet* DataSet) {
     Foca(DBLkCB_Orgao_Sanitario);
     Recusa("Atenção! Órgão Sanitário deve ser informado! Por favor, verifique!!");
   }
-  if (sif.empty() && !DataSet->FieldByName("ORGAO_SANITARIO")->IsNull()) DataSet->FieldByName("ORGAO_SANITARIO")->Clear();
+  if (sif.empty() && !DataSet->FieldByName("ORGAO_SANITARIO")->IsNull())
+    DataSet->FieldByName("ORGAO_SANITARIO")->Clear();
   auto exige = [&](const char* campo, const char* mensagem, ui::TWinControl* controle) {
     if (!Texto(DataSet, campo).empty()) return;
     PageControl1->SetActivePage(tsInformacoes);
@@ -878,10 +946,9 @@ void TF_Entidade2_Fornecedor::dbeBancoExit(rtl::TObject*) {
 
 void TF_Entidade2_Fornecedor::b_layoutClick(rtl::TObject*) {
   Foca(DBEdit26);
-  const rtl::Variant v = Pesquisa(
-      {"SELECT /*PRG # 4371*/ Descricao \"Descrição\", Id_LayOut_Ordem_Compra \"Código\"",
-       "  FROM QUELM_MAT.LayOut_Ordem_Compra WHERE descricao like :wordsearch"},
-      2);
+  const rtl::Variant v = Pesquisa({"SELECT /*PRG # 4371*/ Descricao \"Descrição\", Id_LayOut_Ordem_Compra \"Código\"",
+                                   "  FROM QUELM_MAT.LayOut_Ordem_Compra WHERE descricao like :wordsearch"},
+                                  2);
   if (!Escolheu(v)) return;
   if (!papel_->Editando()) qryFornecedor->Edit();
   qryFornecedor->FieldByName("ID_LAYOUT_ORDEM_COMPRA")->SetValue(v);
@@ -915,10 +982,10 @@ void TF_Entidade2_Fornecedor::DBEdit31Exit(rtl::TObject*) {
 
 void TF_Entidade2_Fornecedor::Btn_RecModeloArquivoClick(rtl::TObject*) {
   Foca(DBE_RecModeloArquivoFornecedor);
-  const rtl::Variant v = Pesquisa({"SELECT id_layout_arquivo_exp_rec \"Código\", descricao \"Descrição\"",
-                                   "  FROM quelm_ven.layout_arquivo_exp_rec",
-                                   " WHERE recepcao = 1 and ativo = 1 and descricao like :wordsearch"},
-                                  1, "Pesquisa Modelo Arquivo");
+  const rtl::Variant v = Pesquisa(
+      {"SELECT id_layout_arquivo_exp_rec \"Código\", descricao \"Descrição\"",
+       "  FROM quelm_ven.layout_arquivo_exp_rec", " WHERE recepcao = 1 and ativo = 1 and descricao like :wordsearch"},
+      1, "Pesquisa Modelo Arquivo");
   if (!Escolheu(v)) return;
   if (!papel_->Editando()) qryFornecedor->Edit();
   qryFornecedor->FieldByName("ID_LAYOUT_ARQUIVO_EXP_REC")->SetValue(v);
@@ -929,8 +996,7 @@ void TF_Entidade2_Fornecedor::Btn_RecModeloEtiquetaClick(rtl::TObject*) {
   Foca(DBE_RecModeloEtiquetaFornecedor);
   const rtl::Variant v = Pesquisa(
       {"SELECT let.id_layout_etiqueta_terceiros \"Código\", let.descricao \"Descrição\", let.leituras \"Leituras\"",
-       "  FROM quelm_ven.layout_etiqueta_terceiros let",
-       " WHERE let.ativo = 1 and let.descricao like :wordsearch"},
+       "  FROM quelm_ven.layout_etiqueta_terceiros let", " WHERE let.ativo = 1 and let.descricao like :wordsearch"},
       1, "Pesquisa Modelo Etiqueta");
   if (!Escolheu(v)) return;
   if (!papel_->Editando()) qryFornecedor->Edit();
@@ -945,8 +1011,8 @@ void TF_Entidade2_Fornecedor::DBE_RecModeloArquivoFornecedorExit(rtl::TObject*) 
     return;
   }
   const rtl::Variant id = qryFornecedor->FieldByName("ID_LAYOUT_ARQUIVO_EXP_REC")->Value();
-  const std::string descricao = rtl::VarToStr(
-      PegaCampo("quelm_ven.layout_arquivo_exp_rec", "descricao", "id_layout_arquivo_exp_rec", "", id));
+  const std::string descricao =
+      rtl::VarToStr(PegaCampo("quelm_ven.layout_arquivo_exp_rec", "descricao", "id_layout_arquivo_exp_rec", "", id));
   qryFornecedor->FieldByName("DESCRICAO_MODELO_ARQUIVO")->SetAsString(descricao);
   if (descricao.empty()) {
     Foca(DBE_RecModeloArquivoFornecedor);
@@ -993,16 +1059,17 @@ void TF_Entidade2_Fornecedor::DBE_RecModeloEtiquetaFornecedorExit(rtl::TObject*)
     qryFornecedor->FieldByName("ID_LAYOUT_ETIQUETA_TERCEIROS")->Clear();
     rtl::Abort();
   }
-  auto inativo = framework::ConsultaCurta(
-      {"SELECT ID_LAYOUT_ETIQUETA_TERCEIROS FROM QUELM_VEN.LAYOUT_ETIQUETA_TERCEIROS",
-       " WHERE ID_LAYOUT_ETIQUETA_TERCEIROS = :id AND ATIVO = 0"});
+  auto inativo =
+      framework::ConsultaCurta({"SELECT ID_LAYOUT_ETIQUETA_TERCEIROS FROM QUELM_VEN.LAYOUT_ETIQUETA_TERCEIROS",
+                                " WHERE ID_LAYOUT_ETIQUETA_TERCEIROS = :id AND ATIVO = 0"});
   inativo->ParamByName("id")->SetValue(id);
   inativo->Open();
   if (inativo->IsEmpty()) return;
   Foca(DBE_RecModeloEtiquetaFornecedor);
-  ui::MessageDlg("Modelo Etiqueta escolhido não está Ativo!  Por favor, verifique o Cadastro de Layout Etiqueta "
-                 "Terceiros!",
-                 ui::TMsgDlgType::mtError, ui::mbOK);
+  ui::MessageDlg(
+      "Modelo Etiqueta escolhido não está Ativo!  Por favor, verifique o Cadastro de Layout Etiqueta "
+      "Terceiros!",
+      ui::TMsgDlgType::mtError, ui::mbOK);
   qryFornecedor->FieldByName("ID_LAYOUT_ETIQUETA_TERCEIROS")->Clear();
   qryFornecedor->FieldByName("DESCRICAO_MODELO_ETIQUETA")->Clear();
   rtl::Abort();
@@ -1031,7 +1098,6 @@ void TF_Entidade2_Fornecedor::PageControl1Change(rtl::TObject*) {
     Pnl_ContaAnaliticaAutomatica->SetVisible(ativa);
     if (ativa) PreparaContaAnalitica();
   }
-  if (PageControl1->ActivePage() == tsFornecimento && edtPesqFornecimento->CanFocus())
-    edtPesqFornecimento->SetFocus();
+  if (PageControl1->ActivePage() == tsFornecimento && edtPesqFornecimento->CanFocus()) edtPesqFornecimento->SetFocus();
   AjustaModelosRecepcao();
 }

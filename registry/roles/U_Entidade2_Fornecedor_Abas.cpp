@@ -48,15 +48,24 @@ void TF_Entidade2_Fornecedor::CriaOutrasAbas() {
        "       CASE WHEN CCE.TIPO_CONTA = 1 THEN 'Corrente' ELSE 'Poupança' END DESCRICAO_TIPO_CONTA,",
        "       F.CODIGO_FORNECEDOR, F.RAZAO_SOCIAL RAZAO_FAVORECIDO",
        "  FROM QUELM_FIN.CONTA_CORRENTE_ENTIDADE CCE, QUELM_FIN.BANCO B, QUELM_VEN.ENTIDADE E,",
-       "       QUELM_MAT.FORNECEDOR F",
-       " WHERE CCE.ID_ENTIDADE = :ID_ENTIDADE AND B.CODIGO_BANCO = CCE.CODIGO_BANCO",
+       "       QUELM_MAT.FORNECEDOR F", " WHERE CCE.ID_ENTIDADE = :ID_ENTIDADE AND B.CODIGO_BANCO = CCE.CODIGO_BANCO",
        "   AND E.ID_ENTIDADE (+) = CCE.ID_ENTIDADE_FAVORECIDO AND F.ID_ENTIDADE (+) = E.ID_ENTIDADE",
        " ORDER BY CCE.ATIVA DESC, CCE.ID_CONTA_CORRENTE_ENTIDADE DESC"});
   Q_ContaCorrenteEntidade->SetCachedUpdates(true);
   {
-    const char* const colunas[] = {"ID_CONTA_CORRENTE_ENTIDADE", "ID_ENTIDADE", "CODIGO_BANCO", "AGENCIA",
-                                   "DIGITO_AGENCIA", "CONTA", "DIGITO_CONTA", "NOME", "ATIVA", "TIPO_CONTA",
-                                   "CNPJ_CPF_FAVORECIDO", "TIPO_PESSOA_FAVORECIDO", "ID_ENTIDADE_FAVORECIDO",
+    const char* const colunas[] = {"ID_CONTA_CORRENTE_ENTIDADE",
+                                   "ID_ENTIDADE",
+                                   "CODIGO_BANCO",
+                                   "AGENCIA",
+                                   "DIGITO_AGENCIA",
+                                   "CONTA",
+                                   "DIGITO_CONTA",
+                                   "NOME",
+                                   "ATIVA",
+                                   "TIPO_CONTA",
+                                   "CNPJ_CPF_FAVORECIDO",
+                                   "TIPO_PESSOA_FAVORECIDO",
+                                   "ID_ENTIDADE_FAVORECIDO",
                                    "BENEFICIARIO_TERCEIRO"};
     std::string nomes, valores, atribuicoes;
     for (const std::string c : colunas) {
@@ -105,7 +114,9 @@ void TF_Entidade2_Fornecedor::CriaOutrasAbas() {
                    {"Favorecido", "NOME"}});
   DBGrid4->SetBounds(0, 32, 750, 470);
   MenuDaGrade(this, DBGrid4, "PopupMenu9",
-              {{"&Adiciona", "Ins", SpeedButton4}, {"&Modifica", "Enter", SpeedButton6}, {"&Exclui", "Ctrl+Del", SpeedButton7}});
+              {{"&Adiciona", "Ins", SpeedButton4},
+               {"&Modifica", "Enter", SpeedButton6},
+               {"&Exclui", "Ctrl+Del", SpeedButton7}});
   DBGrid4->OnDblClick = [this](rtl::TObject* s) { SpeedButton6Click(s); };
   // Inactive accounts in italics on a dark background.
   DBGrid4->OnDrawColumnCell = [this](rtl::TObject*, const ui::TRect&, int, ui::TColumn*, ui::TGridDrawState) {
@@ -235,9 +246,8 @@ void TF_Entidade2_Fornecedor::SpeedButton6Click(rtl::TObject*) {
 
 void TF_Entidade2_Fornecedor::SpeedButton7Click(rtl::TObject*) {
   if (!GravaPrimeiro(SpeedButton7) || Q_ContaCorrenteEntidade->IsEmpty()) return;
-  ComEditor(this, F_Entidade2_Fornecedor_ContasBancarias, [&](TF_Entidade2_Fornecedor_ContasBancarias& f) {
-    f.ExcluiRegistro(Q_ContaCorrenteEntidade, true, 0);
-  });
+  ComEditor(this, F_Entidade2_Fornecedor_ContasBancarias,
+            [&](TF_Entidade2_Fornecedor_ContasBancarias& f) { f.ExcluiRegistro(Q_ContaCorrenteEntidade, true, 0); });
 }
 
 void TF_Entidade2_Fornecedor::Q_ContaCorrenteEntidadeAfterInsert(db::TDataSet* d) {
@@ -258,10 +268,9 @@ void TF_Entidade2_Fornecedor::Q_ContaCorrenteEntidadeBeforePost(db::TDataSet* d)
   db::TField* favorecido = d->FieldByName("ID_ENTIDADE_FAVORECIDO");
   const bool mudou = d->State() == db::dsInsert || !(favorecido->Value() == favorecido->OldValue());
   if (mudou && !favorecido->IsNull()) {
-    auto outra = framework::ConsultaCurta(
-        {"SELECT ID_CONTA_CORRENTE_ENTIDADE FROM QUELM_FIN.CONTA_CORRENTE_ENTIDADE",
-         " WHERE ID_ENTIDADE_FAVORECIDO = :FAVORECIDO AND ID_ENTIDADE = :ENTIDADE",
-         "   AND ID_CONTA_CORRENTE_ENTIDADE <> :CONTA"});
+    auto outra = framework::ConsultaCurta({"SELECT ID_CONTA_CORRENTE_ENTIDADE FROM QUELM_FIN.CONTA_CORRENTE_ENTIDADE",
+                                           " WHERE ID_ENTIDADE_FAVORECIDO = :FAVORECIDO AND ID_ENTIDADE = :ENTIDADE",
+                                           "   AND ID_CONTA_CORRENTE_ENTIDADE <> :CONTA"});
     outra->ParamByName("FAVORECIDO")->SetValue(favorecido->Value());
     outra->ParamByName("ENTIDADE")->SetValue(d->FieldByName("ID_ENTIDADE")->Value());
     outra->ParamByName("CONTA")->SetValue(d->FieldByName("ID_CONTA_CORRENTE_ENTIDADE")->Value());

@@ -96,7 +96,8 @@ void TF_Entidade2_Fornecedor::CriaContabilidade() {
     qryFornecedor->FieldByName("CONTA")->SetAsString(rtl::VarToStr(v));
     dbeContaContabilExit(nullptr);
   };
-  for (auto [edit, botao] : {std::pair{dbeContaContabil, sbPesquisaContaContabil}, std::pair{DBEdit3, PesquisaHistorico}})
+  for (auto [edit, botao] :
+       {std::pair{dbeContaContabil, sbPesquisaContaContabil}, std::pair{DBEdit3, PesquisaHistorico}})
     edit->OnKeyDown = [b = botao](rtl::TObject*, ui::Word& Key, ui::TShiftState) {
       if (Key == ui::VK_F3) b->Click();
     };
@@ -176,8 +177,10 @@ void TF_Entidade2_Fornecedor::CriaContabilidade() {
       VerificaContasFornecedor(empresa);
       const std::string codigo = std::to_string(static_cast<long long>(empresa));
       const rtl::Variant v = F_PesquisaGlobal2->Open(
-          "SELECT Conta \"Código\", Classificacao \"Classificação\", Descricao \"Descrição\" FROM QUELM_FIS.CONTA_CONTABIL"
-          " WHERE CODIGO_EMPRESA = " + codigo + " AND " + kContaFornecedor + " ORDER BY Classificacao",
+          "SELECT Conta \"Código\", Classificacao \"Classificação\", Descricao \"Descrição\" FROM "
+          "QUELM_FIS.CONTA_CONTABIL"
+          " WHERE CODIGO_EMPRESA = " +
+              codigo + " AND " + kContaFornecedor + " ORDER BY Classificacao",
           1, 2, 3, pgWordSearch);
       if (!Escolheu(v)) return;
       Q_ParametroConta->FieldByName("CONTA")->SetAsString(rtl::VarToStr(v));
@@ -200,8 +203,7 @@ void TF_Entidade2_Fornecedor::CriaContabilidade() {
       {"SELECT CG.*, CN.DESCRICAO DESCRICAO_CATEGORIA_ENTRADA, C.CONTA NUMERO_CONTA, C.DESCRICAO DESCRICAO_CONTA,",
        "       SUBSTR(H.DESCRICAO, 1, 40) DESCRICAO_HISTORICO",
        "  FROM QUELM_MAT.CONTA_CATEGORIA CG, QUELM_MAT.CATEGORIA_NOTA_ENTRADA CN, QUELM_FIS.CONTA_CONTABIL C,",
-       "       QUELM_FIS.HISTORICO H",
-       " WHERE CG.CODIGO_FORNECEDOR = :codigo_fornecedor",
+       "       QUELM_FIS.HISTORICO H", " WHERE CG.CODIGO_FORNECEDOR = :codigo_fornecedor",
        "   AND CN.SEQUENCIAL_CATEGORIA_ENTRADA = CG.SEQUENCIAL_CATEGORIA_ENTRADA",
        "   AND C.CODIGO_CONTA_CONTABIL (+) = CG.CODIGO_CONTA_CONTABIL AND H.ID_HISTORICO (+) = CG.ID_HISTORICO",
        " ORDER BY CG.SEQUENCIAL_CONTA_CATEGORIA"});
@@ -287,15 +289,16 @@ void TF_Entidade2_Fornecedor::CriaContabilidade() {
 }
 
 void TF_Entidade2_Fornecedor::VerificaContasFornecedor(double Empresa) {
-  auto q = framework::ConsultaCurta(
-      {"SELECT COUNT(*) QUANTIDADE FROM QUELM_FIS.CONTA_CONTABIL", std::string(" WHERE ") + kContaFornecedor,
-       Empresa != 0 ? "   AND CODIGO_EMPRESA = :EMPRESA" : ""});
+  auto q = framework::ConsultaCurta({"SELECT COUNT(*) QUANTIDADE FROM QUELM_FIS.CONTA_CONTABIL",
+                                     std::string(" WHERE ") + kContaFornecedor,
+                                     Empresa != 0 ? "   AND CODIGO_EMPRESA = :EMPRESA" : ""});
   if (Empresa != 0) q->ParamByName("EMPRESA")->SetAsFloat(Empresa);
   q->Open();
   if (q->FieldByName("QUANTIDADE")->AsFloat() == 0)
-    ui::MessageDlg("Atenção: Usuário sem permissão, Por Favor verifique nos parâmetros contábeis Aba \"Contas de "
-                   "Entidades\".",
-                   ui::TMsgDlgType::mtInformation, ui::mbOK);
+    ui::MessageDlg(
+        "Atenção: Usuário sem permissão, Por Favor verifique nos parâmetros contábeis Aba \"Contas de "
+        "Entidades\".",
+        ui::TMsgDlgType::mtInformation, ui::mbOK);
 }
 
 void TF_Entidade2_Fornecedor::AtualizaGridContabilidade(int) {
@@ -323,8 +326,8 @@ void TF_Entidade2_Fornecedor::DBEdit3Exit(rtl::TObject*) {
   qryFornecedor->FieldByName("DESCRICAO_HISTORICO")->Clear();
   if (!rtl::Trim(DBEdit3->Text()).empty())
     qryFornecedor->FieldByName("DESCRICAO_HISTORICO")
-        ->SetValue(PegaCampo("QUELM_FIS.historico", "Descricao", "Codigo_Historico", "",
-                             TextoParaFloat(DBEdit3->Text(), 0)));
+        ->SetValue(
+            PegaCampo("QUELM_FIS.historico", "Descricao", "Codigo_Historico", "", TextoParaFloat(DBEdit3->Text(), 0)));
 }
 
 // ---- Per company --------------------------------------------------------------------------
@@ -442,10 +445,9 @@ void TF_Entidade2_Fornecedor::sbDelCtaCategClick(rtl::TObject*) {
 // ---- Automatic analytic account ---------------------------------------------------------------
 
 bool TF_Entidade2_Fornecedor::ContaAnaliticaAutomaticaAtiva(double Empresa) {
-  auto q = framework::ConsultaCurta(
-      {"SELECT P.CODIGO_EMPRESA FROM QUELM_FIS.PARAMETROS P",
-       " WHERE P.CRIAR_CONTA_ANALIT_FORNECEDOR = 1 AND P.UTILIZA_CONTAS_ANALITICAS = 1",
-       std::string("   AND P.CODIGO_EMPRESA IN ") + kGrupo});
+  auto q = framework::ConsultaCurta({"SELECT P.CODIGO_EMPRESA FROM QUELM_FIS.PARAMETROS P",
+                                     " WHERE P.CRIAR_CONTA_ANALIT_FORNECEDOR = 1 AND P.UTILIZA_CONTAS_ANALITICAS = 1",
+                                     std::string("   AND P.CODIGO_EMPRESA IN ") + kGrupo});
   BindGrupo(*q, Empresa);
   q->Open();
   return !q->IsEmpty();
@@ -492,11 +494,10 @@ std::string NomeClassificacao(const std::string& tipo) {
 }  // namespace
 
 bool TF_Entidade2_Fornecedor::ValidaTipoContaSintetica(const std::string& Tipo, double Empresa) {
-  auto q = framework::ConsultaCurta(
-      {"SELECT P.TIPO_CLASSIFICACAO_FORNEC FROM QUELM_FIS.PARAMETROS P",
-       " WHERE P.CRIAR_CONTA_ANALIT_FORNECEDOR = 1 AND P.UTILIZA_CONTAS_ANALITICAS = 1",
-       std::string("   AND P.CODIGO_EMPRESA IN ") + kGrupo, " GROUP BY P.TIPO_CLASSIFICACAO_FORNEC",
-       " ORDER BY P.TIPO_CLASSIFICACAO_FORNEC"});
+  auto q = framework::ConsultaCurta({"SELECT P.TIPO_CLASSIFICACAO_FORNEC FROM QUELM_FIS.PARAMETROS P",
+                                     " WHERE P.CRIAR_CONTA_ANALIT_FORNECEDOR = 1 AND P.UTILIZA_CONTAS_ANALITICAS = 1",
+                                     std::string("   AND P.CODIGO_EMPRESA IN ") + kGrupo,
+                                     " GROUP BY P.TIPO_CLASSIFICACAO_FORNEC", " ORDER BY P.TIPO_CLASSIFICACAO_FORNEC"});
   BindGrupo(*q, Empresa);
   q->Open();
   if (q->IsEmpty()) return true;
@@ -551,8 +552,7 @@ void TF_Entidade2_Fornecedor::InsereContaAnalitica(double ContaSintetica, double
     auto bloco = framework::ConsultaCurta(
         {"BEGIN",
          "  quelm_fis.pkg_parametro_fornecedor.insere_conta_analitica_fornec(:codigo_empresa, :codigo_fornecedor,",
-         "                                                                   :codigo_conta_sintetica);",
-         "END;"});
+         "                                                                   :codigo_conta_sintetica);", "END;"});
     bloco->ParamByName("codigo_empresa")->SetAsFloat(Empresa);
     bloco->ParamByName("codigo_fornecedor")->SetAsFloat(Fornecedor);
     bloco->ParamByName("codigo_conta_sintetica")->SetAsFloat(ContaSintetica);
@@ -566,7 +566,8 @@ void TF_Entidade2_Fornecedor::InsereContaAnalitica(double ContaSintetica, double
 
 void TF_Entidade2_Fornecedor::CopiaContaFornecedor(double Fornecedor) {
   auto q = framework::ConsultaCurta(
-      {"SELECT F.CODIGO_CONTA_CONTABIL, CC.CONTA, CC.DESCRICAO FROM QUELM_MAT.FORNECEDOR F, QUELM_FIS.CONTA_CONTABIL CC",
+      {"SELECT F.CODIGO_CONTA_CONTABIL, CC.CONTA, CC.DESCRICAO FROM QUELM_MAT.FORNECEDOR F, QUELM_FIS.CONTA_CONTABIL "
+       "CC",
        " WHERE F.CODIGO_FORNECEDOR = :FORNECEDOR AND CC.CODIGO_CONTA_CONTABIL = F.CODIGO_CONTA_CONTABIL"});
   q->ParamByName("FORNECEDOR")->SetAsFloat(Fornecedor);
   q->Open();
@@ -595,8 +596,8 @@ void TF_Entidade2_Fornecedor::SpB_ConfirmaContaAnaliticaClick(rtl::TObject* Send
   if (!GravaDados()) return;
   const std::string sintetica = rtl::Trim(Edt_ContaSintetica->Text());
   if (sintetica.empty()) Erro("Conta Sintética não foi informada. Por Favor Verifique.");
-  if (ui::MessageDlg("Deseja incluir Conta Contábil Automaticamente?", ui::TMsgDlgType::mtConfirmation,
-                     ui::mbYesNo) != ui::mrYes)
+  if (ui::MessageDlg("Deseja incluir Conta Contábil Automaticamente?", ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) !=
+      ui::mrYes)
     return;
   const double empresa = EmpresaAtual().AsFloat();
   const double fornecedor = CodigoFornecedor();

@@ -81,8 +81,8 @@ TF_Entidade2_Fornecedor_ContasBancarias::TF_Entidade2_Fornecedor_ContasBancarias
   Q_Aux = framework::Consulta(
       this, "Q_Aux",
       {"SELECT CASE WHEN :TIPO_ENTIDADE = 'J' THEN MASCARA_CNPJ ELSE MASCARA_CPF END MASCARA FROM QUELM.CONFIG_QUELM"});
-  chkTerceiro = framework::CaixaCampo(this, this, "chkTerceiro", "Terceiro(Favorecido)", fonte,
-                                      "BENEFICIARIO_TERCEIRO");
+  chkTerceiro =
+      framework::CaixaCampo(this, this, "chkTerceiro", "Terceiro(Favorecido)", fonte, "BENEFICIARIO_TERCEIRO");
   chkTerceiro->SetBounds(8, 36, 200, 17);
   chkTerceiro->OnClick = ui::Bind(this, &TF_Entidade2_Fornecedor_ContasBancarias::chkTerceiroClick);
   pnlFavorecido = ui::New<ui::TPanel>(this, "pnlFavorecido", this);
@@ -118,8 +118,8 @@ TF_Entidade2_Fornecedor_ContasBancarias::TF_Entidade2_Fornecedor_ContasBancarias
     if (DBEdit1->CanFocus()) DBEdit1->SetFocus();
     if (F_PesquisaGlobal5 == nullptr) return;
     const rtl::Variant v = F_PesquisaGlobal5->Open(
-        "SELECT B.CODIGO_BANCO \"Código\", B.NOME \"Descrição\" FROM QUELM_FIN.BANCO B ORDER BY B.CODIGO_BANCO", 1, 2, 1,
-        pgWordSearch, "");
+        "SELECT B.CODIGO_BANCO \"Código\", B.NOME \"Descrição\" FROM QUELM_FIN.BANCO B ORDER BY B.CODIGO_BANCO", 1, 2,
+        1, pgWordSearch, "");
     if (!Escolheu(v)) return;
     MainTable->FieldByName("CODIGO_BANCO")->SetValue(v);
     DBEdit1Exit(nullptr);
@@ -219,8 +219,8 @@ TF_Entidade2_FornecedorArmazemDetalhe::TF_Entidade2_FornecedorArmazemDetalhe(rtl
   SetCaption("Armazém Detalhe");
   SetBounds(0, 0, 520, 460);
   db::TDataSource* fonte = Fornecedor().dsArmazem;
-  dbdtCODIGO_FORNECEDOR = Campo(this, this, "dbdtCODIGO_FORNECEDOR", fonte, "CODIGO_FORNECEDOR", "Código Fornecedor",
-                                8, 36, 80);
+  dbdtCODIGO_FORNECEDOR =
+      Campo(this, this, "dbdtCODIGO_FORNECEDOR", fonte, "CODIGO_FORNECEDOR", "Código Fornecedor", 8, 36, 80);
   dbdtCODIGO_FORNECEDOR->SetEnabled(false);
   framework::Botao(this, this, "bFornecedor", "...")->SetEnabled(false);
   auto* razao = ui::New<ui::TDBText>(this, "DBText_RazaoSocial", this);
@@ -321,8 +321,8 @@ void TF_Entidade2_FornecedorArmazemDetalhe::dbdtUnidadeExit(rtl::TObject*) {
   if (MainTable == nullptr || !Editando(MainTable)) return;
   db::TField* unidade = MainTable->FieldByName("UNIDADE_MEDIDA");
   if (unidade->AsString().empty()) return;
-  unidade->SetAsString(rtl::VarToStr(
-      PegaCampo("quelm_mat.unidade_medida", "codigo_unidade_medida", "codigo_unidade_medida", "", unidade->AsString())));
+  unidade->SetAsString(rtl::VarToStr(PegaCampo("quelm_mat.unidade_medida", "codigo_unidade_medida",
+                                               "codigo_unidade_medida", "", unidade->AsString())));
 }
 
 void TF_Entidade2_FornecedorArmazemDetalhe::bCadUnidadeClick(rtl::TObject*) {
@@ -344,9 +344,12 @@ TF_Entidade2_Fornecedor_Ocorrencia::TF_Entidade2_Fornecedor_Ocorrencia(rtl::TCom
   SetBounds(0, 0, 520, 360);
   db::TDataSource* fonte = Fornecedor().dsOcorrencia;
   int left = 8;
-  for (const auto& [caption, campo] : std::vector<std::pair<const char*, const char*>>{
-           {"Número", "ID_OCORRENCIA_FORNECEDOR"}, {"Criação", "USUARIO"}, {"Data", "DATA_CRIACAO"},
-           {"Baixado", "USUARIO_LEITURA"}, {"Data", "DATA_LEITURA"}}) {
+  for (const auto& [caption, campo] :
+       std::vector<std::pair<const char*, const char*>>{{"Número", "ID_OCORRENCIA_FORNECEDOR"},
+                                                        {"Criação", "USUARIO"},
+                                                        {"Data", "DATA_CRIACAO"},
+                                                        {"Baixado", "USUARIO_LEITURA"},
+                                                        {"Data", "DATA_LEITURA"}}) {
     framework::Rotulo(this, this, std::string("Label_") + campo, caption)->SetBounds(left, 36, 90, 13);
     auto* t = ui::New<ui::TDBText>(this, std::string("DBText_") + campo, this);
     t->SetDataSource(fonte);
@@ -431,9 +434,8 @@ TF_Entidade2_Fornecedor_Conta_Categoria::TF_Entidade2_Fornecedor_Conta_Categoria
     a = db::uaAbort;
   };
   DBEdit4 = Campo(this, this, "DBEdit4", dsContaCategoria, "CODIGO_EMPRESA", "Empresa", 8, 36, 70);
-  dbeCategEntrada =
-      Campo(this, this, "dbeCategEntrada", dsContaCategoria, "SEQUENCIAL_CATEGORIA_ENTRADA", "Categoria Entrada", 8,
-            80, 70);
+  dbeCategEntrada = Campo(this, this, "dbeCategEntrada", dsContaCategoria, "SEQUENCIAL_CATEGORIA_ENTRADA",
+                          "Categoria Entrada", 8, 80, 70);
   lbCtaEntrada = framework::Rotulo(this, this, "lbCtaEntrada", "");
   lbCtaEntrada->SetBounds(110, 100, 340, 13);
   dbeCtaContabil = Campo(this, this, "dbeCtaContabil", dsContaCategoria, "NUMERO_CONTA", "Conta Contábil", 8, 124, 100);
@@ -472,8 +474,8 @@ TF_Entidade2_Fornecedor_Conta_Categoria::TF_Entidade2_Fornecedor_Conta_Categoria
   DBEdit4->OnExit = [this](rtl::TObject*) {
     if (rtl::Trim(DBEdit4->Text()).empty() || !Editando(qryContaCategoria)) return;
     qryContaCategoria->FieldByName("RAZAO_SOCIAL_EMPRESA")
-        ->SetValue(PegaCampo("quelm_fis.empresa", "razao_social", "codigo_empresa", "",
-                             TextoParaFloat(DBEdit4->Text(), 0)));
+        ->SetValue(
+            PegaCampo("quelm_fis.empresa", "razao_social", "codigo_empresa", "", TextoParaFloat(DBEdit4->Text(), 0)));
   };
   ui::TSpeedButton* sbPesquisaCategoriaEntrada = Lupa(this, this, "sbPesquisaCategoriaEntrada", dbeCategEntrada);
   sbPesquisaCategoriaEntrada->OnClick = [this, escolhe, palavras](rtl::TObject*) {
@@ -495,8 +497,11 @@ TF_Entidade2_Fornecedor_Conta_Categoria::TF_Entidade2_Fornecedor_Conta_Categoria
                 "\"Classificação\" FROM QUELM_FIS.CONTA_CONTABIL cc WHERE cc.ativa = 1 AND "
                 "QUELM_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(cc.codigo_conta_contabil) = 0 AND EXISTS (SELECT 1 FROM "
                 "QUELM_FIS.CONTA_CONTABIL_FORNECEDOR f WHERE f.codigo_conta_contabil = cc.codigo_conta_contabil) AND "
-                "cc.codigo_empresa IN (SELECT " + empresa + " FROM DUAL UNION SELECT fl.codigo_empresa FROM "
-                "QUELM_FIS.FILIAL fl WHERE fl.codigo_empresa_filial = " + empresa + ")",
+                "cc.codigo_empresa IN (SELECT " +
+                    empresa +
+                    " FROM DUAL UNION SELECT fl.codigo_empresa FROM "
+                    "QUELM_FIS.FILIAL fl WHERE fl.codigo_empresa_filial = " +
+                    empresa + ")",
                 1, 2, 3, pgWordSearch, "classificacao"));
   };
   ui::TSpeedButton* b_historico = Lupa(this, this, "b_historico", DBEdit3);
@@ -510,15 +515,15 @@ TF_Entidade2_Fornecedor_Conta_Categoria::TF_Entidade2_Fornecedor_Conta_Categoria
   DBEdit3->OnExit = [this](rtl::TObject*) {
     if (rtl::Trim(DBEdit3->Text()).empty() || !Editando(qryContaCategoria)) return;
     qryContaCategoria->FieldByName("DESCRICAO_HISTORICO")
-        ->SetValue(PegaCampo("QUELM_FIS.Historico", "Descricao", "Codigo_Historico", "",
-                             TextoParaFloat(DBEdit3->Text(), 0)));
+        ->SetValue(
+            PegaCampo("QUELM_FIS.Historico", "Descricao", "Codigo_Historico", "", TextoParaFloat(DBEdit3->Text(), 0)));
   };
   dbeCategEntrada->OnExit = [this](rtl::TObject*) {
     lbCtaEntrada->SetCaption("");
     if (!rtl::Trim(dbeCategEntrada->Text()).empty())
-      lbCtaEntrada->SetCaption(rtl::VarToStr(PegaCampo("QUELM_MAT.Categoria_Nota_Entrada", "Descricao",
-                                                       "Sequencial_Categoria_Entrada", "",
-                                                       TextoParaFloat(dbeCategEntrada->Text(), 0))));
+      lbCtaEntrada->SetCaption(
+          rtl::VarToStr(PegaCampo("QUELM_MAT.Categoria_Nota_Entrada", "Descricao", "Sequencial_Categoria_Entrada", "",
+                                  TextoParaFloat(dbeCategEntrada->Text(), 0))));
   };
   dsContaCategoria->OnDataChange = [this](rtl::TObject*, db::TField*) {
     B_Grava->SetEnabled(Editando(qryContaCategoria));
@@ -533,8 +538,8 @@ TF_Entidade2_Fornecedor_Conta_Categoria::TF_Entidade2_Fornecedor_Conta_Categoria
   OnCloseQuery = [this](rtl::TObject*, bool& CanClose) {
     int resposta = ui::IDNO;
     if (Editando(qryContaCategoria))
-      resposta = ui::Application->MessageBox("Deseja gravar os dados?", "Mensagem",
-                                             ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION);
+      resposta =
+          ui::Application->MessageBox("Deseja gravar os dados?", "Mensagem", ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION);
     bool gravou = true;
     if (resposta == ui::IDYES) gravou = GravaDados();
     CanClose = resposta != ui::IDCANCEL && gravou;
@@ -601,7 +606,8 @@ void TF_Entidade2_Fornecedor_Conta_Categoria::qryContaCategoriaBeforePost(db::TD
   conta->ParamByName("conta")->SetAsString(rtl::Trim(DataSet->FieldByName("NUMERO_CONTA")->AsString()));
   BindGrupo(*conta, Empresa());
   conta->Open();
-  if (conta->IsEmpty()) erro("Conta Contábil não cadastrada para empresa informada, ou esta incorreta!!", dbeCtaContabil);
+  if (conta->IsEmpty())
+    erro("Conta Contábil não cadastrada para empresa informada, ou esta incorreta!!", dbeCtaContabil);
   if (conta->FieldByName("ATIVA")->AsFloat() == 0) erro("Conta Contábil informada está desativada!!", dbeCtaContabil);
   if (conta->FieldByName("POSSUI_FILHOS")->AsFloat() == 1)
     erro("Conta Contábil informada não é de último nível!!", dbeCtaContabil);

@@ -57,13 +57,14 @@ void TF_Entidade2_Fornecedor::CriaFornecimento() {
       this, "qryDelGrupoFornecedor",
       {"DELETE /*PRG # 4371*/ FROM QUELM_MAT.GRUPO_FORNECEDOR WHERE CODIGO_FORNECEDOR = :OLD_CODIGO_FORNECEDOR",
        "   AND CODIGO_FAMILIA = :OLD_CODIGO_FAMILIA AND CODIGO_GRUPO = :OLD_CODIGO_GRUPO"});
-  Q_ExisteMaterial = framework::Consulta(
-      this, "Q_ExisteMaterial",
-      {"SELECT M.NOME, M.CODIGO_MATERIAL, M.CODIGO_UNIDADE_MEDIDA FROM QUELM_MAT.MATERIAL M",
-       " WHERE M.CODIGO_FAMILIA = :CODIGO_FAMILIA AND M.CODIGO_GRUPO = :CODIGO_GRUPO",
-       "   AND NOT EXISTS (SELECT 1 FROM QUELM_MAT.MATERIAL_FORNECEDOR MF",
-       "                    WHERE MF.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR AND MF.CODIGO_MATERIAL = M.CODIGO_MATERIAL)",
-       " ORDER BY M.CODIGO_MATERIAL"});
+  Q_ExisteMaterial =
+      framework::Consulta(this, "Q_ExisteMaterial",
+                          {"SELECT M.NOME, M.CODIGO_MATERIAL, M.CODIGO_UNIDADE_MEDIDA FROM QUELM_MAT.MATERIAL M",
+                           " WHERE M.CODIGO_FAMILIA = :CODIGO_FAMILIA AND M.CODIGO_GRUPO = :CODIGO_GRUPO",
+                           "   AND NOT EXISTS (SELECT 1 FROM QUELM_MAT.MATERIAL_FORNECEDOR MF",
+                           "                    WHERE MF.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR AND MF.CODIGO_MATERIAL "
+                           "= M.CODIGO_MATERIAL)",
+                           " ORDER BY M.CODIGO_MATERIAL"});
   for (db::TDataSource* fonte : {dsGrupoFornecedor, dsFornecimento})
     fonte->OnDataChange = [this](rtl::TObject*, db::TField*) { AtualizaBotoesFornecimento(); };
 
@@ -77,7 +78,8 @@ void TF_Entidade2_Fornecedor::CriaFornecimento() {
     left += 104;
     return b;
   };
-  sbInsGrupoFornecedor = botao("sbInsGrupoFornecedor", "&Adiciona", &TF_Entidade2_Fornecedor::sbInsGrupoFornecedorClick);
+  sbInsGrupoFornecedor =
+      botao("sbInsGrupoFornecedor", "&Adiciona", &TF_Entidade2_Fornecedor::sbInsGrupoFornecedorClick);
   sbEditGrupoFornecedor =
       botao("sbEditGrupoFornecedor", "&Modifica", &TF_Entidade2_Fornecedor::sbEditGrupoFornecedorClick);
   sbDelGrupoFornecedor = botao("sbDelGrupoFornecedor", "&Exclui", &TF_Entidade2_Fornecedor::sbDelGrupoFornecedorClick);
@@ -113,7 +115,9 @@ void TF_Entidade2_Fornecedor::CriaFornecimento() {
                               {"Nome", "DESCRICAO_GRUPO"}});
   dbgGrupoFornecedor->SetBounds(0, 78, 750, 180);
   dbgGrupoFornecedor->OnDblClick = [this](rtl::TObject* s) { sbEditGrupoFornecedorClick(s); };
-  dbgGrupoFornecedor->OnTitleClick = [this](rtl::TObject*, ui::TColumn* c) { OrdenaGridPorTitulo(dbgGrupoFornecedor, c); };
+  dbgGrupoFornecedor->OnTitleClick = [this](rtl::TObject*, ui::TColumn* c) {
+    OrdenaGridPorTitulo(dbgGrupoFornecedor, c);
+  };
   pesquisa("GroupBox3", "cbPesqMatFornecimento", "edtPesqMatFornecimento", {"Código Material", "Descrição Material"},
            262, cbPesqMatFornecimento, edtPesqMatFornecimento);
   DBGrid5 = Grade(this, tsFornecimento, "DBGrid5", dsFornecimento,
@@ -145,8 +149,8 @@ void TF_Entidade2_Fornecedor::CriaFornecimento() {
   };
   edtPesqFornecimento->OnKeyPress = soDigitos(cbPesqFornecimento, {0, 2});
   edtPesqMatFornecimento->OnKeyPress = soDigitos(cbPesqMatFornecimento, {0});
-  for (auto [combo, edit] : {std::pair{cbPesqFornecimento, edtPesqFornecimento},
-                             std::pair{cbPesqMatFornecimento, edtPesqMatFornecimento}}) {
+  for (auto [combo, edit] :
+       {std::pair{cbPesqFornecimento, edtPesqFornecimento}, std::pair{cbPesqMatFornecimento, edtPesqMatFornecimento}}) {
     combo->OnKeyPress = [](rtl::TObject*, rtl::Char& Key) { Key = 0; };
     combo->OnChange = [this, e = edit](rtl::TObject*) {
       if (PageControl1->ActivePage() == tsFornecimento && e->CanFocus()) e->SetFocus();
@@ -169,7 +173,8 @@ void TF_Entidade2_Fornecedor::qryGrupoFornecedorAfterScroll(db::TDataSet* DataSe
   qryFornecimento->Close();
   const bool vazio = DataSet->IsEmpty();
   qryFornecimento->ParamByName("CODIGO_FORNECEDOR")->SetAsFloat(CodigoFornecedor());
-  qryFornecimento->ParamByName("CODIGO_FAMILIA")->SetAsFloat(vazio ? 0 : DataSet->FieldByName("CODIGO_FAMILIA")->AsFloat());
+  qryFornecimento->ParamByName("CODIGO_FAMILIA")
+      ->SetAsFloat(vazio ? 0 : DataSet->FieldByName("CODIGO_FAMILIA")->AsFloat());
   qryFornecimento->ParamByName("CODIGO_GRUPO")->SetAsFloat(vazio ? 0 : DataSet->FieldByName("CODIGO_GRUPO")->AsFloat());
   qryFornecimento->Open();
   AtualizaBotoesFornecimento();
@@ -222,7 +227,8 @@ void TF_Entidade2_Fornecedor::sbDelGrupoFornecedorClick(rtl::TObject*) {
   if (!sbDelGrupoFornecedor->Enabled()) return;
   auto materiais = framework::ConsultaCurta(
       {"SELECT /*PRG # 4371*/ MF.SEQUENCIAL_MATERIAL_FORNECEDOR FROM QUELM_MAT.MATERIAL_FORNECEDOR MF,",
-       "       QUELM_MAT.MATERIAL M WHERE MF.CODIGO_FORNECEDOR = :FORNECEDOR AND M.CODIGO_MATERIAL = MF.CODIGO_MATERIAL",
+       "       QUELM_MAT.MATERIAL M WHERE MF.CODIGO_FORNECEDOR = :FORNECEDOR AND M.CODIGO_MATERIAL = "
+       "MF.CODIGO_MATERIAL",
        "   AND M.CODIGO_FAMILIA = :FAMILIA AND M.CODIGO_GRUPO = :GRUPO"});
   materiais->ParamByName("FORNECEDOR")->SetAsInteger(qryGrupoFornecedor->FieldByName("CODIGO_FORNECEDOR")->AsInteger());
   materiais->ParamByName("FAMILIA")->SetAsInteger(qryGrupoFornecedor->FieldByName("CODIGO_FAMILIA")->AsInteger());
@@ -319,9 +325,8 @@ void TF_Entidade2_Fornecedor::InsereMateriaisFaltantes() {
         ->SetAsString(Q_ExisteMaterial->FieldByName("CODIGO_MATERIAL")->AsString());
     insere->ExecSQL();
     material.Commit();
-    AtualizaGridMaterial(fornecedor, qryFornecimento->IsEmpty()
-                                         ? 0
-                                         : qryFornecimento->FieldByName("CODIGO_MATERIAL")->AsInteger());
+    AtualizaGridMaterial(fornecedor,
+                         qryFornecimento->IsEmpty() ? 0 : qryFornecimento->FieldByName("CODIGO_MATERIAL")->AsInteger());
   }
 }
 
@@ -350,13 +355,11 @@ void TF_Entidade2_Fornecedor::sbEditMaterialFornecedorClick(rtl::TObject*) {
 
 void TF_Entidade2_Fornecedor::sbDelMaterialFornecedorClick(rtl::TObject*) {
   if (!sbDelMaterialFornecedor->Enabled()) return;
-  if (ui::MessageDlg("Deseja excluir o(s) registro(s)?", ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) !=
-      ui::mrYes)
+  if (ui::MessageDlg("Deseja excluir o(s) registro(s)?", ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes)
     return;
   // The grid selects one row at a time: the current material is the selection.
   if (qryFornecimento->IsEmpty()) {
-    ui::MessageDlg("ATENÇÃO: É necessário selecionar o(s) materiais(es) !", ui::TMsgDlgType::mtInformation,
-                   ui::mbOK);
+    ui::MessageDlg("ATENÇÃO: É necessário selecionar o(s) materiais(es) !", ui::TMsgDlgType::mtInformation, ui::mbOK);
     if (DBGrid5->CanFocus()) DBGrid5->SetFocus();
     rtl::Abort();
   }

@@ -44,8 +44,8 @@ void Aplica(db::TQuery& q) {
 void PerguntaAoFechar(TF_DetailGrid2& form, db::TQuery* q, const std::function<bool()>& grava, bool& CanClose) {
   int resposta = ui::IDNO;
   if (Editando(q))
-    resposta = ui::Application->MessageBox("Deseja gravar os dados?", "Mensagem",
-                                           ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION);
+    resposta =
+        ui::Application->MessageBox("Deseja gravar os dados?", "Mensagem", ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION);
   bool gravou = true;
   if (resposta == ui::IDYES) gravou = grava();
   CanClose = resposta != ui::IDCANCEL && gravou;
@@ -62,8 +62,8 @@ db::TUpdateErrorEvent ErroGravacao(const char* restricao, const char* mensagem, 
   };
 }
 
-ui::TDBEdit* Campo(TF_DetailGrid2* f, const char* nome, db::TDataSource* fonte, const char* campo,
-                   const char* caption, int top) {
+ui::TDBEdit* Campo(TF_DetailGrid2* f, const char* nome, db::TDataSource* fonte, const char* campo, const char* caption,
+                   int top) {
   framework::Rotulo(f, f, std::string("Label_") + nome, caption)->SetBounds(8, top, 200, 13);
   ui::TDBEdit* e = framework::EditCampo(f, f, nome, fonte, campo);
   e->SetBounds(8, top + 16, 100, 21);
@@ -91,11 +91,11 @@ TF_Entidade2_Fornecedor_Grupo::TF_Entidade2_Fornecedor_Grupo(rtl::TComponent* AO
   SetName("F_Entidade2_Fornecedor_Grupo");
   SetCaption("Família/Grupo");
   SetBounds(0, 0, 420, 180);
-  qryGrupoFornecedor = framework::Consulta(
-      this, "qryGrupoFornecedor",
-      {"SELECT /*PRG # 4373*/ GF.* FROM QUELM_MAT.GRUPO_FORNECEDOR GF",
-       " WHERE GF.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR AND GF.CODIGO_FAMILIA = :CODIGO_FAMILIA",
-       "   AND GF.CODIGO_GRUPO = :CODIGO_GRUPO"});
+  qryGrupoFornecedor =
+      framework::Consulta(this, "qryGrupoFornecedor",
+                          {"SELECT /*PRG # 4373*/ GF.* FROM QUELM_MAT.GRUPO_FORNECEDOR GF",
+                           " WHERE GF.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR AND GF.CODIGO_FAMILIA = :CODIGO_FAMILIA",
+                           "   AND GF.CODIGO_GRUPO = :CODIGO_GRUPO"});
   qryGrupoFornecedor->SetCachedUpdates(true);
   usqlGrupoFornecedor = framework::Atualizacao(
       this, "usqlGrupoFornecedor",
@@ -142,10 +142,10 @@ TF_Entidade2_Fornecedor_Grupo::TF_Entidade2_Fornecedor_Grupo(rtl::TComponent* AO
       return;
     }
     if (dbeGrupo->CanFocus()) dbeGrupo->SetFocus();
-    const rtl::Variant v = PesquisaSemPalavras(
-        {"SELECT /*PRG # 4373*/ Nome \"Grupo\", Codigo_Grupo \"Código\" FROM QUELM_MAT.Grupo",
-         " WHERE Codigo_Familia = :FAMILIA"},
-        2, {{"FAMILIA", TextoParaFloat(dbeFamilia->Text(), 0)}});
+    const rtl::Variant v =
+        PesquisaSemPalavras({"SELECT /*PRG # 4373*/ Nome \"Grupo\", Codigo_Grupo \"Código\" FROM QUELM_MAT.Grupo",
+                             " WHERE Codigo_Familia = :FAMILIA"},
+                            2, {{"FAMILIA", TextoParaFloat(dbeFamilia->Text(), 0)}});
     if (!Escolheu(v)) return;
     if (!Editando(qryGrupoFornecedor)) qryGrupoFornecedor->Edit();
     qryGrupoFornecedor->FieldByName("CODIGO_GRUPO")->SetValue(v);
@@ -166,7 +166,8 @@ TF_Entidade2_Fornecedor_Grupo::TF_Entidade2_Fornecedor_Grupo(rtl::TComponent* AO
   };
   B_Sair->OnClick = [this](rtl::TObject*) { SetModalResult(ui::mrCancel); };
   OnCloseQuery = [this](rtl::TObject*, bool& CanClose) {
-    PerguntaAoFechar(*this, qryGrupoFornecedor, [this] { return GravaDados(); }, CanClose);
+    PerguntaAoFechar(
+        *this, qryGrupoFornecedor, [this] { return GravaDados(); }, CanClose);
   };
   OnClose = [this](rtl::TObject*, ui::TCloseAction&) { qryGrupoFornecedor->Close(); };
   OnDestroy = [this](rtl::TObject*) {
@@ -205,21 +206,20 @@ void TF_Entidade2_Fornecedor_Grupo::dbeGrupoExit(rtl::TObject*) {
   lbGrupo->SetCaption("");
   if (rtl::Trim(dbeGrupo->Text()).empty()) return;
   const std::string familia = std::to_string(static_cast<long long>(TextoParaFloat(dbeFamilia->Text(), 0)));
-  lbGrupo->SetCaption(rtl::VarToStr(PegaCampo("QUELM_MAT.Grupo", "Nome", "Codigo_Grupo",
-                                              "codigo_familia = " + familia, TextoParaFloat(dbeGrupo->Text(), 0))));
+  lbGrupo->SetCaption(rtl::VarToStr(PegaCampo("QUELM_MAT.Grupo", "Nome", "Codigo_Grupo", "codigo_familia = " + familia,
+                                              TextoParaFloat(dbeGrupo->Text(), 0))));
 }
 
 // ---- Material editor --------------------------------------------------------------------------
 
-TF_Entidade2_Fornecedor_Material::TF_Entidade2_Fornecedor_Material(rtl::TComponent* AOwner)
-    : TF_DetailGrid2(AOwner) {
+TF_Entidade2_Fornecedor_Material::TF_Entidade2_Fornecedor_Material(rtl::TComponent* AOwner) : TF_DetailGrid2(AOwner) {
   SetName("F_Entidade2_Fornecedor_Material");
   SetCaption("Material");
   SetBounds(0, 0, 460, 420);
-  qryFornecimento = framework::Consulta(
-      this, "qryFornecimento",
-      {"SELECT V.* FROM QUELM_MAT.V_MATERIAL_FORNECEDOR V",
-       " WHERE V.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR AND V.CODIGO_MATERIAL = :CODIGO_MATERIAL"});
+  qryFornecimento =
+      framework::Consulta(this, "qryFornecimento",
+                          {"SELECT V.* FROM QUELM_MAT.V_MATERIAL_FORNECEDOR V",
+                           " WHERE V.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR AND V.CODIGO_MATERIAL = :CODIGO_MATERIAL"});
   qryFornecimento->SetCachedUpdates(true);
   usqlFornecimento = framework::Atualizacao(
       this, "usqlFornecimento",
@@ -261,8 +261,8 @@ TF_Entidade2_Fornecedor_Material::TF_Entidade2_Fornecedor_Material(rtl::TCompone
   sbPesquisaMaterial = framework::Botao(this, this, "sbPesquisaMaterial", "...");
   sbPesquisaMaterial->SetBounds(110, 55, 23, 22);
   sbPesquisaMaterial->OnClick = ui::Bind(this, &TF_Entidade2_Fornecedor_Material::sbPesquisaMaterialClick);
-  dbeCtrlInterno = Campo(this, "dbeCtrlInterno", dsFornecimento, "CODIGO_MATERIAL_FORNECEDOR",
-                         "Código Material no Fornecedor", 84);
+  dbeCtrlInterno =
+      Campo(this, "dbeCtrlInterno", dsFornecimento, "CODIGO_MATERIAL_FORNECEDOR", "Código Material no Fornecedor", 84);
   DBEdit2 = Campo(this, "DBEdit2", dsFornecimento, "DESCRICAO", "Descrição", 128);
   DBEdit2->SetMaxLength(40);
   DBEdit2->SetWidth(300);
@@ -284,9 +284,7 @@ TF_Entidade2_Fornecedor_Material::TF_Entidade2_Fornecedor_Material(rtl::TCompone
       if (Key == ui::VK_F3 && sbPesquisaMaterial->Enabled()) sbPesquisaMaterial->Click();
     };
   }
-  dsFornecimento->OnDataChange = [this](rtl::TObject*, db::TField*) {
-    B_Grava->SetEnabled(Editando(qryFornecimento));
-  };
+  dsFornecimento->OnDataChange = [this](rtl::TObject*, db::TField*) { B_Grava->SetEnabled(Editando(qryFornecimento)); };
   OnShow = [this](rtl::TObject*) {
     Q_Unidade_Medida->Open();
     const bool altera = F_Entidade2_Fornecedor != nullptr && F_Entidade2_Fornecedor->modifica;
@@ -304,7 +302,8 @@ TF_Entidade2_Fornecedor_Material::TF_Entidade2_Fornecedor_Material(rtl::TCompone
   };
   B_Sair->OnClick = [this](rtl::TObject*) { SetModalResult(ui::mrCancel); };
   OnCloseQuery = [this](rtl::TObject*, bool& CanClose) {
-    PerguntaAoFechar(*this, qryFornecimento, [this] { return GravaDados(); }, CanClose);
+    PerguntaAoFechar(
+        *this, qryFornecimento, [this] { return GravaDados(); }, CanClose);
   };
   OnClose = [this](rtl::TObject*, ui::TCloseAction&) {
     Q_Unidade_Medida->Close();
@@ -347,10 +346,10 @@ void TF_Entidade2_Fornecedor_Material::dbeMaterialExit(rtl::TObject*) {
 
 void TF_Entidade2_Fornecedor_Material::sbPesquisaMaterialClick(rtl::TObject*) {
   if (dbeMaterial->CanFocus()) dbeMaterial->SetFocus();
-  const rtl::Variant v = PesquisaSemPalavras(
-      {"SELECT NOME \"Nome\", CODIGO_MATERIAL \"Código\" FROM QUELM_MAT.MATERIAL",
-       " WHERE NOME like :wordsearch AND CODIGO_FAMILIA = :FAMILIA AND CODIGO_GRUPO = :GRUPO"},
-      2, {{"FAMILIA", familia_}, {"GRUPO", grupo_}}, true);
+  const rtl::Variant v =
+      PesquisaSemPalavras({"SELECT NOME \"Nome\", CODIGO_MATERIAL \"Código\" FROM QUELM_MAT.MATERIAL",
+                           " WHERE NOME like :wordsearch AND CODIGO_FAMILIA = :FAMILIA AND CODIGO_GRUPO = :GRUPO"},
+                          2, {{"FAMILIA", familia_}, {"GRUPO", grupo_}}, true);
   if (!Escolheu(v)) return;
   if (!Editando(qryFornecimento)) qryFornecimento->Edit();
   qryFornecimento->FieldByName("CODIGO_MATERIAL")->SetValue(v);
@@ -466,8 +465,7 @@ void TF_Entidade2_Fornecedor_Grupo_Adiciona::neditGrupoExit(rtl::TObject*) {
 void TF_Entidade2_Fornecedor_Grupo_Adiciona::Incluir(double codigo_familia, double codigo_fornecedor,
                                                      double codigo_grupo) {
   auto bloco = framework::ConsultaCurta(
-      {"BEGIN",
-       "  quelm_mat.pkg_grupo_fornecedor.incluir(:p_codigo_familia, :p_codigo_fornecedor, :p_codigo_grupo);",
+      {"BEGIN", "  quelm_mat.pkg_grupo_fornecedor.incluir(:p_codigo_familia, :p_codigo_fornecedor, :p_codigo_grupo);",
        "END;"});
   bloco->ParamByName("p_codigo_familia")->SetAsFloat(codigo_familia);
   bloco->ParamByName("p_codigo_fornecedor")->SetAsFloat(codigo_fornecedor);

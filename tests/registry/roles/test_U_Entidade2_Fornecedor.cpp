@@ -45,14 +45,15 @@ class Fornecedor : public PapelTest {
   // An account of `empresa`; children hang below `classificacao`.
   void Conta(int codigo, int empresa, const std::string& conta, const std::string& classificacao, int ativa = 1,
              bool fornecedor = true) {
-    Exec("INSERT INTO QUELM_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, DESCRICAO, "
-         "CLASSIFICACAO, ATIVA, TIPO_CLASSIFICACAO) VALUES (:C, :E, :N, :D, :K, :A, 'P')",
-         {{"C", db::TFieldType::ftFloat, codigo},
-          {"E", db::TFieldType::ftFloat, empresa},
-          {"N", db::TFieldType::ftString, conta},
-          {"D", db::TFieldType::ftString, "CONTA " + conta},
-          {"K", db::TFieldType::ftString, classificacao},
-          {"A", db::TFieldType::ftFloat, ativa}});
+    Exec(
+        "INSERT INTO QUELM_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, DESCRICAO, "
+        "CLASSIFICACAO, ATIVA, TIPO_CLASSIFICACAO) VALUES (:C, :E, :N, :D, :K, :A, 'P')",
+        {{"C", db::TFieldType::ftFloat, codigo},
+         {"E", db::TFieldType::ftFloat, empresa},
+         {"N", db::TFieldType::ftString, conta},
+         {"D", db::TFieldType::ftString, "CONTA " + conta},
+         {"K", db::TFieldType::ftString, classificacao},
+         {"A", db::TFieldType::ftFloat, ativa}});
     if (fornecedor)
       Exec("INSERT INTO QUELM_FIS.CONTA_CONTABIL_FORNECEDOR (CODIGO_CONTA_CONTABIL) VALUES (:C)",
            {{"C", db::TFieldType::ftFloat, codigo}});
@@ -74,34 +75,42 @@ class Fornecedor : public PapelTest {
   }
   // A supplier row for entity `id` (code = id), written in the test's own work.
   void FornecedorGravado(int id, const std::string& extra_colunas = "", const std::string& extra_valores = "") {
-    Exec("INSERT INTO QUELM_MAT.FORNECEDOR (CODIGO_FORNECEDOR, ID_ENTIDADE, RAZAO_SOCIAL, TIPO_FORNECEDOR, SITUACAO, "
-         "FORMA_LANCAMENTO" + extra_colunas + ") VALUES (:ID, :ID, 'FORNECEDOR', 'M', 'A', 'B'" + extra_valores + ")",
-         {{"ID", db::TFieldType::ftFloat, id}});
-    Exec("INSERT INTO QUELM_VEN.RELACIONAMENTO_ENTIDADE (ID_RELACIONAMENTO_ENTIDADE, ID_ENTIDADE, ID_TIPO_ENTIDADE) "
-         "VALUES (NEXTVAL('QUELM_VEN.SQ_RELACIONAMENTO_ENTIDADE'), :ID, 22)",
-         {{"ID", db::TFieldType::ftFloat, id}});
+    Exec(
+        "INSERT INTO QUELM_MAT.FORNECEDOR (CODIGO_FORNECEDOR, ID_ENTIDADE, RAZAO_SOCIAL, TIPO_FORNECEDOR, SITUACAO, "
+        "FORMA_LANCAMENTO" +
+            extra_colunas + ") VALUES (:ID, :ID, 'FORNECEDOR', 'M', 'A', 'B'" + extra_valores + ")",
+        {{"ID", db::TFieldType::ftFloat, id}});
+    Exec(
+        "INSERT INTO QUELM_VEN.RELACIONAMENTO_ENTIDADE (ID_RELACIONAMENTO_ENTIDADE, ID_ENTIDADE, ID_TIPO_ENTIDADE) "
+        "VALUES (NEXTVAL('QUELM_VEN.SQ_RELACIONAMENTO_ENTIDADE'), :ID, 22)",
+        {{"ID", db::TFieldType::ftFloat, id}});
   }
   void FamiliaComMateriais(int fornecedor, int materiais, int supridos) {
     Exec("INSERT INTO QUELM_MAT.FAMILIA (CODIGO_FAMILIA, NOME) VALUES (7, 'FAMILIA SETE')");
     Exec("INSERT INTO QUELM_MAT.GRUPO (CODIGO_GRUPO, CODIGO_FAMILIA, NOME, ATIVO) VALUES (70, 7, 'GRUPO SETENTA', 1)");
-    Exec("INSERT INTO QUELM_MAT.GRUPO (CODIGO_GRUPO, CODIGO_FAMILIA, NOME, ATIVO) VALUES (71, 7, 'GRUPO SETENTA E UM', "
-         "1)");
+    Exec(
+        "INSERT INTO QUELM_MAT.GRUPO (CODIGO_GRUPO, CODIGO_FAMILIA, NOME, ATIVO) VALUES (71, 7, 'GRUPO SETENTA E UM', "
+        "1)");
     Exec("INSERT INTO QUELM_MAT.GRUPO_FORNECEDOR (CODIGO_FORNECEDOR, CODIGO_FAMILIA, CODIGO_GRUPO) VALUES (:F, 7, 70)",
          {{"F", db::TFieldType::ftFloat, fornecedor}});
     for (int m = 1; m <= materiais; ++m) {
-      Exec("INSERT INTO QUELM_MAT.MATERIAL (CODIGO_MATERIAL, NOME, CODIGO_FAMILIA, CODIGO_GRUPO, "
-           "CODIGO_UNIDADE_MEDIDA) VALUES (:M, :N, 7, 70, 'UN')",
-           {{"M", db::TFieldType::ftFloat, 700 + m}, {"N", db::TFieldType::ftString, "MATERIAL " + std::to_string(m)}});
+      Exec(
+          "INSERT INTO QUELM_MAT.MATERIAL (CODIGO_MATERIAL, NOME, CODIGO_FAMILIA, CODIGO_GRUPO, "
+          "CODIGO_UNIDADE_MEDIDA) VALUES (:M, :N, 7, 70, 'UN')",
+          {{"M", db::TFieldType::ftFloat, 700 + m}, {"N", db::TFieldType::ftString, "MATERIAL " + std::to_string(m)}});
       if (m <= supridos)
-        Exec("INSERT INTO QUELM_MAT.MATERIAL_FORNECEDOR (SEQUENCIAL_MATERIAL_FORNECEDOR, CODIGO_FORNECEDOR, "
-             "CODIGO_MATERIAL) VALUES (NEXTVAL('QUELM_MAT.SQ_MATERIAL_FORNECEDOR'), :F, :M)",
-             {{"F", db::TFieldType::ftFloat, fornecedor}, {"M", db::TFieldType::ftFloat, 700 + m}});
+        Exec(
+            "INSERT INTO QUELM_MAT.MATERIAL_FORNECEDOR (SEQUENCIAL_MATERIAL_FORNECEDOR, CODIGO_FORNECEDOR, "
+            "CODIGO_MATERIAL) VALUES (NEXTVAL('QUELM_MAT.SQ_MATERIAL_FORNECEDOR'), :F, :M)",
+            {{"F", db::TFieldType::ftFloat, fornecedor}, {"M", db::TFieldType::ftFloat, 700 + m}});
     }
   }
   int Materiais(int fornecedor) {
     return static_cast<int>(Exec("SELECT COUNT(*) FROM QUELM_MAT.MATERIAL_FORNECEDOR WHERE CODIGO_FORNECEDOR = :F",
                                  {{"F", db::TFieldType::ftFloat, fornecedor}})
-                                .rows.at(0).at(0).AsInteger());
+                                .rows.at(0)
+                                .at(0)
+                                .AsInteger());
   }
   void SemCommit(int commits) {
     EXPECT_EQ(sessao_.Commits, commits);
@@ -138,12 +147,23 @@ TEST_F(Fornecedor, ANewSupplierGetsItsDefaultsAndIsSavedWithTheEntityCodeAndOneR
       Focus(f.dbeCNPJMatriz);
       db::TQuery* q = f.qryFornecedor;
       ASSERT_EQ(q->State(), db::dsInsert);
-      const std::pair<const char*, const char*> esperados[] = {
-          {"TIPO_FORNECEDOR", "M"}, {"SITUACAO", "A"},          {"TIPO_CONTA", "1"},        {"BALANCO_ATUAL", "B"},
-          {"BALANCO_ULTIMO", "B"},  {"BALANCO_PENULTIMO", "B"}, {"PRECO_JUSTO", "0"},       {"QUALIDADE", "0"},
-          {"PONTUALIDADE", "0"},    {"ATENDIMENTO", "0"},       {"FORMA_ENVIO_COTACAO", "W"}, {"FORMA_LANCAMENTO", "B"},
-          {"FORMA_CALCULO_DIFAL", "U"}, {"NATUREZA_ESTABELECIMENTO", "0"}, {"SUJEITO_RETENCAO_IVA", caso.iva},
-          {"CONTA", "2101"},        {"CODIGO_CONTA_CONTABIL", "81"}};
+      const std::pair<const char*, const char*> esperados[] = {{"TIPO_FORNECEDOR", "M"},
+                                                               {"SITUACAO", "A"},
+                                                               {"TIPO_CONTA", "1"},
+                                                               {"BALANCO_ATUAL", "B"},
+                                                               {"BALANCO_ULTIMO", "B"},
+                                                               {"BALANCO_PENULTIMO", "B"},
+                                                               {"PRECO_JUSTO", "0"},
+                                                               {"QUALIDADE", "0"},
+                                                               {"PONTUALIDADE", "0"},
+                                                               {"ATENDIMENTO", "0"},
+                                                               {"FORMA_ENVIO_COTACAO", "W"},
+                                                               {"FORMA_LANCAMENTO", "B"},
+                                                               {"FORMA_CALCULO_DIFAL", "U"},
+                                                               {"NATUREZA_ESTABELECIMENTO", "0"},
+                                                               {"SUJEITO_RETENCAO_IVA", caso.iva},
+                                                               {"CONTA", "2101"},
+                                                               {"CODIGO_CONTA_CONTABIL", "81"}};
       for (const auto& [campo, valor] : esperados) EXPECT_EQ(q->FieldByName(campo)->AsString(), valor) << campo;
       Click(f.B_Grava);
     });
@@ -268,12 +288,15 @@ TEST_F(Fornecedor, ThePixKeyIsTypedAndCheckedOnLeavingAndChangingTheTypeEmptiesI
 // ---- Reception and sanitary ------------------------------------------------------------------
 
 TEST_F(Fornecedor, ReceptionModelsAndTheSanitaryAgencyAreChecked) {
-  Exec("INSERT INTO QUELM_VEN.LAYOUT_ARQUIVO_EXP_REC (ID_LAYOUT_ARQUIVO_EXP_REC, DESCRICAO, ATIVO, RECEPCAO) "
-       "VALUES (5, 'ARQUIVO ATIVO', 1, 1)");
-  Exec("INSERT INTO QUELM_VEN.LAYOUT_ARQUIVO_EXP_REC (ID_LAYOUT_ARQUIVO_EXP_REC, DESCRICAO, ATIVO, RECEPCAO) "
-       "VALUES (6, 'ARQUIVO INATIVO', 0, 1)");
-  Exec("INSERT INTO QUELM_VEN.LAYOUT_ETIQUETA_TERCEIROS (ID_LAYOUT_ETIQUETA_TERCEIROS, DESCRICAO, ATIVO) "
-       "VALUES (8, 'ETIQUETA', 1)");
+  Exec(
+      "INSERT INTO QUELM_VEN.LAYOUT_ARQUIVO_EXP_REC (ID_LAYOUT_ARQUIVO_EXP_REC, DESCRICAO, ATIVO, RECEPCAO) "
+      "VALUES (5, 'ARQUIVO ATIVO', 1, 1)");
+  Exec(
+      "INSERT INTO QUELM_VEN.LAYOUT_ARQUIVO_EXP_REC (ID_LAYOUT_ARQUIVO_EXP_REC, DESCRICAO, ATIVO, RECEPCAO) "
+      "VALUES (6, 'ARQUIVO INATIVO', 0, 1)");
+  Exec(
+      "INSERT INTO QUELM_VEN.LAYOUT_ETIQUETA_TERCEIROS (ID_LAYOUT_ETIQUETA_TERCEIROS, DESCRICAO, ATIVO) "
+      "VALUES (8, 'ETIQUETA', 1)");
   const int id = NovaEntidade(TEntidadeTeste());
   Abre(id);
   const int commits = sessao_.Commits;
@@ -328,22 +351,25 @@ TEST_F(Fornecedor, TwoClicksBlockThenUnblockWithTheReasonsTyped) {
   FornecedorGravado(id);
   Abre(id);
   const int commits = sessao_.Commits;
-  Mostra([&](TF_Entidade2_Fornecedor& f) {
-    EXPECT_EQ(f.b_bloquear->Caption(), "&Bloquear Compra");
-    Click(f.b_bloquear);
-    EXPECT_EQ(f.b_bloquear->Caption(), "Des&bloquear Compra");
-    Click(f.b_bloquear);
-    EXPECT_EQ(f.b_bloquear->Caption(), "&Bloquear Compra");
-    ASSERT_EQ(f.qryBloqueio->RecordCount(), 2);
-    f.qryBloqueio->First();
-    EXPECT_EQ(f.qryBloqueio->FieldByName("TIPO")->AsString(), "Bloqueado");
-    Click(f.B_Sair);
-  }, [&] {
-    driver.AnswerInput("atraso na entrega");
-    driver.AnswerInput("regularizado");
-  });
-  db::ResultSet rs = Exec("SELECT TIPO, MOTIVO, USUARIO, DATA FROM QUELM_MAT.HISTORICO_BLOQUEIO_FORNECEDOR "
-                          "ORDER BY SEQUENCIAL_HISTORICO_BLOQUEIO");
+  Mostra(
+      [&](TF_Entidade2_Fornecedor& f) {
+        EXPECT_EQ(f.b_bloquear->Caption(), "&Bloquear Compra");
+        Click(f.b_bloquear);
+        EXPECT_EQ(f.b_bloquear->Caption(), "Des&bloquear Compra");
+        Click(f.b_bloquear);
+        EXPECT_EQ(f.b_bloquear->Caption(), "&Bloquear Compra");
+        ASSERT_EQ(f.qryBloqueio->RecordCount(), 2);
+        f.qryBloqueio->First();
+        EXPECT_EQ(f.qryBloqueio->FieldByName("TIPO")->AsString(), "Bloqueado");
+        Click(f.B_Sair);
+      },
+      [&] {
+        driver.AnswerInput("atraso na entrega");
+        driver.AnswerInput("regularizado");
+      });
+  db::ResultSet rs = Exec(
+      "SELECT TIPO, MOTIVO, USUARIO, DATA FROM QUELM_MAT.HISTORICO_BLOQUEIO_FORNECEDOR "
+      "ORDER BY SEQUENCIAL_HISTORICO_BLOQUEIO");
   ASSERT_EQ(rs.rows.size(), 2u);
   EXPECT_EQ(rs.rows[0][0].AsString(), "B");
   EXPECT_EQ(rs.rows[0][1].AsString(), "atraso na entrega");
@@ -390,8 +416,7 @@ TEST_F(Fornecedor, EverySubRecordActionSavesANewSupplierFirstAndAFailingCheckOpe
       {"family", [](TF_Entidade2_Fornecedor& f) { return f.sbInsGrupoFornecedor; }, "F_Entidade2_Fornecedor_Grupo"},
       {"bank account", [](TF_Entidade2_Fornecedor& f) { return f.SpeedButton4; },
        "F_Entidade2_Fornecedor_ContasBancarias"},
-      {"warehouse", [](TF_Entidade2_Fornecedor& f) { return f.btnAddArmazem; },
-       "F_Entidade2_FornecedorArmazemDetalhe"},
+      {"warehouse", [](TF_Entidade2_Fornecedor& f) { return f.btnAddArmazem; }, "F_Entidade2_FornecedorArmazemDetalhe"},
       {"occurrence", [](TF_Entidade2_Fornecedor& f) { return f.SpeedButton1; }, "F_Entidade2_Fornecedor_Ocorrencia"},
   };
   for (const Caso& caso : casos) {
@@ -443,18 +468,17 @@ TEST_F(Fornecedor, AFamilyWithMaterialsIsNotDeletedAndTheBulkDialogCallsTheGroup
   const int commits = sessao_.Commits;
   Mostra(
       [&](TF_Entidade2_Fornecedor& f) {
-    ui::user::SelectPage(f.tsFornecimento);
-    ASSERT_TRUE(f.sbDelGrupoFornecedor->Enabled());
-    Click(f.sbDelGrupoFornecedor);
-    EXPECT_EQ(driver.Messages().back(), "É necessario excluir os materiais! ");
-    trace_.clear();
-    Click(f.sbAdicionaTodosGrupoFornecedor);
-    bool chamou = false;
-    for (const std::string& s : Sent())
-      chamou |= s.find("pkg_grupo_fornecedor.incluir") != std::string::npos;
-    EXPECT_TRUE(chamou);
-    EXPECT_EQ(f.qryGrupoFornecedor->RecordCount(), 2);
-    Click(f.B_Sair);
+        ui::user::SelectPage(f.tsFornecimento);
+        ASSERT_TRUE(f.sbDelGrupoFornecedor->Enabled());
+        Click(f.sbDelGrupoFornecedor);
+        EXPECT_EQ(driver.Messages().back(), "É necessario excluir os materiais! ");
+        trace_.clear();
+        Click(f.sbAdicionaTodosGrupoFornecedor);
+        bool chamou = false;
+        for (const std::string& s : Sent()) chamou |= s.find("pkg_grupo_fornecedor.incluir") != std::string::npos;
+        EXPECT_TRUE(chamou);
+        EXPECT_EQ(f.qryGrupoFornecedor->RecordCount(), 2);
+        Click(f.B_Sair);
       },
       [&] {
         driver.OnModal<TF_Entidade2_Fornecedor_Grupo_Adiciona>([](TF_Entidade2_Fornecedor_Grupo_Adiciona& d) {
@@ -466,7 +490,9 @@ TEST_F(Fornecedor, AFamilyWithMaterialsIsNotDeletedAndTheBulkDialogCallsTheGroup
   EXPECT_EQ(driver.Messages().back(), "Deseja incluir todas as familias e grupos ?");
   EXPECT_EQ(Exec("SELECT COUNT(*) FROM QUELM_MAT.GRUPO_FORNECEDOR WHERE CODIGO_FORNECEDOR = :F AND CODIGO_GRUPO = 71",
                  {{"F", db::TFieldType::ftFloat, id}})
-                .rows.at(0).at(0).AsInteger(),
+                .rows.at(0)
+                .at(0)
+                .AsInteger(),
             1);
   SemCommit(commits);
 }
@@ -492,8 +518,9 @@ TEST_F(Fornecedor, ADuplicateMaterialIsToldByTheEditor) {
         });
         driver.Answer(ui::mrNo);  // the editor's close question
       });
-  EXPECT_NE(std::find(driver.Messages().begin(), driver.Messages().end(), std::string("Este material já está cadastrado.")),
-            driver.Messages().end())
+  EXPECT_NE(
+      std::find(driver.Messages().begin(), driver.Messages().end(), std::string("Este material já está cadastrado.")),
+      driver.Messages().end())
       << driver.Transcript();
   EXPECT_EQ(Materiais(id), 1);
 }
@@ -516,9 +543,10 @@ TEST_F(Fornecedor, TheBulkMaterialInsertStopsAtAFailureKeepingTheEarlierOnes) {
       [&] { driver.Answer(ui::mrYes); });
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("ORA-02290"), std::string::npos);
-  db::ResultSet rs = Exec("SELECT CODIGO_MATERIAL FROM QUELM_MAT.MATERIAL_FORNECEDOR WHERE CODIGO_FORNECEDOR = :F "
-                          "ORDER BY CODIGO_MATERIAL",
-                          {{"F", db::TFieldType::ftFloat, id}});
+  db::ResultSet rs = Exec(
+      "SELECT CODIGO_MATERIAL FROM QUELM_MAT.MATERIAL_FORNECEDOR WHERE CODIGO_FORNECEDOR = :F "
+      "ORDER BY CODIGO_MATERIAL",
+      {{"F", db::TFieldType::ftFloat, id}});
   ASSERT_EQ(rs.rows.size(), 2u);
   EXPECT_EQ(rs.rows[0][0].AsInteger(), 701);
   EXPECT_EQ(rs.rows[1][0].AsInteger(), 702);
@@ -533,24 +561,26 @@ TEST_F(Fornecedor, PerCompanyAccountsAreRefusedWhileTheSupplierHasAnAccountOrFor
   const int id = NovaEntidade(TEntidadeTeste());
   FornecedorGravado(id, ", CODIGO_CONTA_CONTABIL", ", 81");
   Abre(id);
-  Mostra([&](TF_Entidade2_Fornecedor& f) {
-    ui::user::SelectPage(f.tsContabilidade);
-    Click(f.SpeedButton2);
-    EXPECT_EQ(driver.Messages().back(),
-              "Para adicionar as contas por Empresa o campo \"Conta Contábil\" não pode conter informação.");
-    EXPECT_FALSE(f.Q_ParametroConta->State() == db::dsInsert);
-    SetText(f.dbeContaContabil, "");
-    Focus(f.DBEdit3);
-    Click(f.SpeedButton2);
-    ASSERT_EQ(f.Q_ParametroConta->State(), db::dsInsert);
-    f.Q_ParametroConta->FieldByName("CODIGO_EMPRESA")->SetAsInteger(1);
-    f.Q_ParametroConta->FieldByName("CONTA")->SetAsString("3101");
-    f.DBGrid3->SetSelectedIndex(2);
-    f.DBGrid3->SetSelectedIndex(3);
-    EXPECT_EQ(driver.Messages().back(), "Conta inexistente ou não cadastrada para esta empresa!");
-    f.Q_ParametroConta->Cancel();
-    Click(f.B_Sair);
-  }, [&] { driver.Answer(ui::mrNo); });
+  Mostra(
+      [&](TF_Entidade2_Fornecedor& f) {
+        ui::user::SelectPage(f.tsContabilidade);
+        Click(f.SpeedButton2);
+        EXPECT_EQ(driver.Messages().back(),
+                  "Para adicionar as contas por Empresa o campo \"Conta Contábil\" não pode conter informação.");
+        EXPECT_FALSE(f.Q_ParametroConta->State() == db::dsInsert);
+        SetText(f.dbeContaContabil, "");
+        Focus(f.DBEdit3);
+        Click(f.SpeedButton2);
+        ASSERT_EQ(f.Q_ParametroConta->State(), db::dsInsert);
+        f.Q_ParametroConta->FieldByName("CODIGO_EMPRESA")->SetAsInteger(1);
+        f.Q_ParametroConta->FieldByName("CONTA")->SetAsString("3101");
+        f.DBGrid3->SetSelectedIndex(2);
+        f.DBGrid3->SetSelectedIndex(3);
+        EXPECT_EQ(driver.Messages().back(), "Conta inexistente ou não cadastrada para esta empresa!");
+        f.Q_ParametroConta->Cancel();
+        Click(f.B_Sair);
+      },
+      [&] { driver.Answer(ui::mrNo); });
   EXPECT_EQ(Exec("SELECT COUNT(*) FROM QUELM_FIS.PARAMETRO_FORNECEDOR").rows.at(0).at(0).AsInteger(), 0);
 }
 
@@ -585,34 +615,37 @@ TEST_F(Fornecedor, AnAccountNumberIsTakenFromTheSessionGroupFirst) {
 }
 
 TEST_F(Fornecedor, TheAnalyticAccountNeedsASyntheticOneAndConfirmingLocksThePanel) {
-  Exec("INSERT INTO QUELM_FIS.PARAMETROS (CODIGO_EMPRESA, UTILIZA_CONTAS_ANALITICAS, CRIAR_CONTA_ANALIT_FORNECEDOR, "
-       "TIPO_CLASSIFICACAO_FORNEC) VALUES (1, 1, 1, 'P')");
+  Exec(
+      "INSERT INTO QUELM_FIS.PARAMETROS (CODIGO_EMPRESA, UTILIZA_CONTAS_ANALITICAS, CRIAR_CONTA_ANALIT_FORNECEDOR, "
+      "TIPO_CLASSIFICACAO_FORNEC) VALUES (1, 1, 1, 'P')");
   Conta(71, 1, "21", "2.1", 1, false);
   Conta(72, 1, "2101", "2.1.01");
   const int id = NovaEntidade(TEntidadeTeste());
   FornecedorGravado(id);
   Abre(id);
   const int commits = sessao_.Commits;
-  Mostra([&](TF_Entidade2_Fornecedor& f) {
-    ui::user::SelectPage(f.tsContabilidade);
-    ASSERT_TRUE(f.Pnl_ContaAnaliticaAutomatica->Visible());
-    ASSERT_TRUE(f.SpB_ConfirmaContaAnalitica->Enabled());
-    SetText(f.Edt_ContaSintetica, "2101");
-    Focus(f.dbeContaContabil);
-    EXPECT_EQ(driver.Messages().back(), "Atenção! A conta não é Sintética.");
-    SetText(f.Edt_ContaSintetica, "21");
-    Focus(f.dbeContaContabil);
-    Click(f.SpB_ConfirmaContaAnalitica);
-    EXPECT_FALSE(f.qryFornecedor->FieldByName("CONTA")->AsString().empty());
-    EXPECT_FALSE(f.SpB_ConfirmaContaAnalitica->Enabled());
-    EXPECT_FALSE(f.Edt_ContaSintetica->Enabled());
-    Click(f.B_Sair);
-  }, [&] {
-    driver.Answer(ui::mrOk);   // "not synthetic"
-    driver.Answer(ui::mrYes);  // create it
-    driver.Answer(ui::mrOk);   // done
-    driver.Answer(ui::mrNo);   // the close question of the row left in edit
-  });
+  Mostra(
+      [&](TF_Entidade2_Fornecedor& f) {
+        ui::user::SelectPage(f.tsContabilidade);
+        ASSERT_TRUE(f.Pnl_ContaAnaliticaAutomatica->Visible());
+        ASSERT_TRUE(f.SpB_ConfirmaContaAnalitica->Enabled());
+        SetText(f.Edt_ContaSintetica, "2101");
+        Focus(f.dbeContaContabil);
+        EXPECT_EQ(driver.Messages().back(), "Atenção! A conta não é Sintética.");
+        SetText(f.Edt_ContaSintetica, "21");
+        Focus(f.dbeContaContabil);
+        Click(f.SpB_ConfirmaContaAnalitica);
+        EXPECT_FALSE(f.qryFornecedor->FieldByName("CONTA")->AsString().empty());
+        EXPECT_FALSE(f.SpB_ConfirmaContaAnalitica->Enabled());
+        EXPECT_FALSE(f.Edt_ContaSintetica->Enabled());
+        Click(f.B_Sair);
+      },
+      [&] {
+        driver.Answer(ui::mrOk);   // "not synthetic"
+        driver.Answer(ui::mrYes);  // create it
+        driver.Answer(ui::mrOk);   // done
+        driver.Answer(ui::mrNo);   // the close question of the row left in edit
+      });
   EXPECT_NE(Coluna(id, "CODIGO_CONTA_CONTABIL"), "");
   EXPECT_EQ(errors, std::vector<std::string>{});
   SemCommit(commits);
@@ -638,10 +671,11 @@ TEST_F(Fornecedor, TheWarehouseTabShowsOnlyForTheAgriculturalBranch) {
 TEST_F(Fornecedor, ANewOccurrenceCarriesTheUserAndTodayAndARedOneOpensLocked) {
   const int id = NovaEntidade(TEntidadeTeste());
   FornecedorGravado(id);
-  Exec("INSERT INTO QUELM_MAT.OCORRENCIA_FORNECEDOR (ID_OCORRENCIA_FORNECEDOR, CODIGO_FORNECEDOR, USUARIO, "
-       "DATA_CRIACAO, USUARIO_LEITURA, HISTORICO) VALUES (900, :F, 'OUTRO', TO_DATE('01/01/2024', 'DD/MM/YYYY'), "
-       "'LEITOR', 'LIDA')",
-       {{"F", db::TFieldType::ftFloat, id}});
+  Exec(
+      "INSERT INTO QUELM_MAT.OCORRENCIA_FORNECEDOR (ID_OCORRENCIA_FORNECEDOR, CODIGO_FORNECEDOR, USUARIO, "
+      "DATA_CRIACAO, USUARIO_LEITURA, HISTORICO) VALUES (900, :F, 'OUTRO', TO_DATE('01/01/2024', 'DD/MM/YYYY'), "
+      "'LEITOR', 'LIDA')",
+      {{"F", db::TFieldType::ftFloat, id}});
   Abre(id);
   const int commits = sessao_.Commits;
   Mostra(
@@ -663,8 +697,9 @@ TEST_F(Fornecedor, ANewOccurrenceCarriesTheUserAndTodayAndARedOneOpensLocked) {
           Click(o.B_Sair);
         });
       });
-  db::ResultSet rs = Exec("SELECT USUARIO, TRUNC(DATA_CRIACAO) = TRUNC(SYSDATE) FROM QUELM_MAT.OCORRENCIA_FORNECEDOR "
-                          "WHERE ID_OCORRENCIA_FORNECEDOR <> 900");
+  db::ResultSet rs = Exec(
+      "SELECT USUARIO, TRUNC(DATA_CRIACAO) = TRUNC(SYSDATE) FROM QUELM_MAT.OCORRENCIA_FORNECEDOR "
+      "WHERE ID_OCORRENCIA_FORNECEDOR <> 900");
   ASSERT_EQ(rs.rows.size(), 1u);
   EXPECT_FALSE(rs.rows[0][0].AsString().empty());
   EXPECT_TRUE(rs.rows[0][1].AsBoolean());
@@ -677,9 +712,10 @@ TEST_F(Fornecedor, AFavouredSupplierIsNamedOncePerEntity) {
   FornecedorGravado(favorecido, ", CODIGO_BANCO, CODIGO_AGENCIA, CONTA_CORRENTE_FORNECEDOR", ", 341, '0001', '777'");
   const int id = NovaEntidade(TEntidadeTeste());
   FornecedorGravado(id);
-  Exec("INSERT INTO QUELM_FIN.CONTA_CORRENTE_ENTIDADE (ID_CONTA_CORRENTE_ENTIDADE, ID_ENTIDADE, CODIGO_BANCO, "
-       "ATIVA, TIPO_CONTA, ID_ENTIDADE_FAVORECIDO, BENEFICIARIO_TERCEIRO) VALUES (800, :E, 341, 1, 1, :F, 1)",
-       {{"E", db::TFieldType::ftFloat, id}, {"F", db::TFieldType::ftFloat, favorecido}});
+  Exec(
+      "INSERT INTO QUELM_FIN.CONTA_CORRENTE_ENTIDADE (ID_CONTA_CORRENTE_ENTIDADE, ID_ENTIDADE, CODIGO_BANCO, "
+      "ATIVA, TIPO_CONTA, ID_ENTIDADE_FAVORECIDO, BENEFICIARIO_TERCEIRO) VALUES (800, :E, 341, 1, 1, :F, 1)",
+      {{"E", db::TFieldType::ftFloat, id}, {"F", db::TFieldType::ftFloat, favorecido}});
   Abre(id);
   Mostra(
       [&](TF_Entidade2_Fornecedor& f) {
@@ -712,13 +748,15 @@ TEST_F(Fornecedor, InactiveBankAccountsAreListedLastInItalics) {
   Exec("INSERT INTO QUELM_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (341, 'BANCO ITAU')");
   const int id = NovaEntidade(TEntidadeTeste());
   FornecedorGravado(id);
-  for (const auto& [conta, banco, ativa] : std::vector<std::tuple<int, int, int>>{{801, 341, 0}, {802, 341, 1}, {803, 999, 1}})
-    Exec("INSERT INTO QUELM_FIN.CONTA_CORRENTE_ENTIDADE (ID_CONTA_CORRENTE_ENTIDADE, ID_ENTIDADE, CODIGO_BANCO, ATIVA, "
-         "TIPO_CONTA, BENEFICIARIO_TERCEIRO) VALUES (:C, :E, :B, :A, 1, 0)",
-         {{"C", db::TFieldType::ftFloat, conta},
-          {"E", db::TFieldType::ftFloat, id},
-          {"B", db::TFieldType::ftFloat, banco},
-          {"A", db::TFieldType::ftFloat, ativa}});
+  for (const auto& [conta, banco, ativa] :
+       std::vector<std::tuple<int, int, int>>{{801, 341, 0}, {802, 341, 1}, {803, 999, 1}})
+    Exec(
+        "INSERT INTO QUELM_FIN.CONTA_CORRENTE_ENTIDADE (ID_CONTA_CORRENTE_ENTIDADE, ID_ENTIDADE, CODIGO_BANCO, ATIVA, "
+        "TIPO_CONTA, BENEFICIARIO_TERCEIRO) VALUES (:C, :E, :B, :A, 1, 0)",
+        {{"C", db::TFieldType::ftFloat, conta},
+         {"E", db::TFieldType::ftFloat, id},
+         {"B", db::TFieldType::ftFloat, banco},
+         {"A", db::TFieldType::ftFloat, ativa}});
   Abre(id);
   Mostra([&](TF_Entidade2_Fornecedor& f) {
     ui::user::SelectPage(f.TabSheet1);
@@ -786,6 +824,48 @@ TEST_F(Fornecedor, AnEmptyFamilyIsDeletedAfterTheQuestion) {
       [&] { driver.Answer(ui::mrYes); });
   EXPECT_EQ(driver.Messages(), std::vector<std::string>{"Deseja excluir esta linha?"});
   EXPECT_EQ(Exec("SELECT COUNT(*) FROM QUELM_MAT.GRUPO_FORNECEDOR").rows.at(0).at(0).AsInteger(), 0);
+}
+
+// The supplier's save failing at each point it passes (its statements, its
+// savepoint, the way back to it): neither the supplier row nor its
+// registration stays, and no COMMIT is sent.
+TEST_F(Fornecedor, ASaveFailingAtAnyPointLeavesNoSupplierAndNoRegistration) {
+  const int id = NovaEntidade(TEntidadeTeste());
+  Abre(id);
+  const int commits = sessao_.Commits;
+  std::vector<TCasoFalha> casos;
+  for (const TCasoFalha& c : PontosDeFalha("INTO QUELM_VEN.RELACIONAMENTO_ENTIDADE"))
+    if (c.nome != "commit") casos.push_back(c);
+  casos.push_back({"supplier statement", {{TPontoFalha::Comando, "INTO QUELM_MAT.FORNECEDOR", 1, std::nullopt}}});
+  int vez = 0;
+  EmCadaPontoDeFalha(
+      sessao_, casos,
+      [&] {
+        errors.clear();
+        driver.Clear();
+        // The supplier's own statement fails inside the apply: its update-error box comes first.
+        const bool doFornecedor = casos[vez++].nome == "supplier statement";
+        Mostra(
+            [&](TF_Entidade2_Fornecedor& f) {
+              SetText(f.dbeVendedor, "jose");
+              Focus(f.dbeCNPJMatriz);
+              Click(f.B_Grava);
+              EXPECT_TRUE(f.Papel().Editando());
+              Click(f.B_Sair);
+            },
+            [&] {
+              if (doFornecedor) driver.Answer(ui::mrOk);
+              driver.Answer(ui::mrNo);
+            });
+        if (doFornecedor) EXPECT_EQ(driver.Messages().front().rfind("Erro durante a gravação dos dados.\r", 0), 0u);
+        // That box is the whole report (the apply then aborts silently); the others reach the error route.
+        EXPECT_EQ(errors.size(), doFornecedor ? 0u : 1u) << ::testing::PrintToString(errors) << driver.Transcript();
+      },
+      [&] {
+        EXPECT_EQ(ContaDe("QUELM_MAT.FORNECEDOR", id), 0);
+        EXPECT_EQ(ContaDe("QUELM_VEN.RELACIONAMENTO_ENTIDADE", id), 0);
+        EXPECT_EQ(sessao_.Commits, commits);
+      });
 }
 
 }  // namespace
