@@ -868,4 +868,68 @@ TEST_F(Fornecedor, ASaveFailingAtAnyPointLeavesNoSupplierAndNoRegistration) {
       });
 }
 
+// The account per entry category: saved for an active category and an
+// account of the session's group; an inactive category and another group's
+// account are refused and nothing is written.
+TEST_F(Fornecedor, ACategoryAccountIsCheckedAndSaved) {
+  Exec(
+      "INSERT INTO QUELM_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA) "
+      "VALUES (5, 'COMPRAS', 1)");
+  Exec(
+      "INSERT INTO QUELM_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA) "
+      "VALUES (6, 'ANTIGA', 0)");
+  Conta(81, 2, "2101", "2.1.01");  // the branch of the session's company
+  Conta(82, 3, "3101", "3.1.01");  // another group
+  struct Caso {
+    const char* nome;
+    const char* categoria;
+    const char* conta;
+    const char* mensagem;  // "" saved
+  };
+  const std::vector<Caso> casos = {
+      {"saved", "5", "2101", ""},
+      {"inactive category", "6", "2101", "A categoria informada não está ativa!"},
+      {"another group's account", "5", "3101",
+       "Conta Contábil não cadastrada para empresa informada, ou esta incorreta!!"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    const int id = NovaEntidade(TEntidadeTeste().Documento(kCnpjValido2));
+    FornecedorGravado(id);
+    Abre(id);
+    driver.Clear();
+    const bool recusa = *caso.mensagem != 0;
+    Mostra(
+        [&](TF_Entidade2_Fornecedor& f) {
+          ui::user::SelectPage(f.tsContabilidade);
+          Click(f.sbInsCtaCateg);
+          EXPECT_EQ(f.qryContaCategoria->RecordCount(), recusa ? 0 : 1);
+          Click(f.B_Sair);
+        },
+        [&] {
+          driver.OnModal<TF_Entidade2_Fornecedor_Conta_Categoria>([&](TF_Entidade2_Fornecedor_Conta_Categoria& c) {
+            SetText(c.dbeCategEntrada, caso.categoria);
+            Focus(c.DBEdit3);
+            SetText(c.dbeCtaContabil, caso.conta);
+            Focus(c.DBEdit3);
+            Click(c.B_Grava);
+            if (recusa) ui::user::Close(&c);
+          });
+          if (recusa) driver.Answer(ui::mrNo);
+        });
+    if (recusa) {
+      const std::vector<std::string> m = driver.Messages();
+      EXPECT_NE(std::find(m.begin(), m.end(), std::string(caso.mensagem)), m.end()) << driver.Transcript();
+    }
+    EXPECT_EQ(Exec("SELECT COUNT(*) FROM QUELM_MAT.CONTA_CATEGORIA WHERE CODIGO_FORNECEDOR = :F",
+                   {{"F", db::TFieldType::ftFloat, id}})
+                  .rows.at(0)
+                  .at(0)
+                  .AsInteger(),
+              recusa ? 0 : 1);
+    form_.reset();
+  }
+  EXPECT_EQ(Exec("SELECT CODIGO_CONTA_CONTABIL FROM QUELM_MAT.CONTA_CATEGORIA").rows.at(0).at(0).AsInteger(), 81);
+}
+
 }  // namespace
