@@ -81,6 +81,13 @@ bool TPapel::Editando() const {
   return Consulta->Active() && (Consulta->State() == db::dsEdit || Consulta->State() == db::dsInsert);
 }
 
+bool TPapel::GravaPrimeiro(const ui::TControl* botao) {
+  if (botao != nullptr && !botao->Enabled()) return false;
+  if (Consulta->Active() && Consulta->IsEmpty() && !Editando()) Consulta->Insert();
+  if (Editando()) return GravaDados();
+  return true;
+}
+
 void TPapel::FormCreate(rtl::TObject*) {
   form_.B_Novo->SetVisible(false);
   form_.B_Novo->SetWidth(0);

@@ -76,6 +76,11 @@ class TPapel {
   bool GravaDados();
   // Whether the role query is in edit or insert.
   bool Editando() const;
+  // The save-first rule of a sub-record action: false, and nothing done,
+  // while the action's `botao` is disabled; a role query without a row is
+  // put into insert (its defaults fill in), one in edit or insert is saved
+  // by GravaDados. A failing save raises, so the action opens nothing.
+  bool GravaPrimeiro(const ui::TControl* botao);
 
   const TEspecPapel& Spec;
   db::TQuery* Consulta;

@@ -643,4 +643,47 @@ TEST_F(QuelmHostCadastros, TheDemoEmployeeIsOpenedThroughItsCompanyList) {
   EXPECT_EQ(Exec("SELECT COUNT(*) FROM QUELM_RH.FUNCIONARIO WHERE ID_ENTIDADE = 1602").rows.at(0).at(0).AsInteger(), 2);
 }
 
+// The demo supplier opened from the role box: "&Detalhe" on "Fornecedor"
+// shows the supplier form; "Adiciona" of the materials on its family/group
+// offers the one material not supplied yet and adds it; the detail form
+// commits it after the role form closed.
+TEST_F(QuelmHostCadastros, TheDemoSupplierIsOpenedFromTheRoleBoxAndAMaterialAdded) {
+  std::string saida, erros;
+  const int status = Registro(
+      "form F_Entidade2\n"
+      "  select ComboBox1 nome\n"
+      "  select ComboBox2 Contendo\n"
+      "  set Word_Search frigomat\n"
+      "  click B_Pesquisa\n"
+      "  cell ListaEntidades 0\n"
+      "  click B_Altera\n"
+      "  click B_Sair\n"
+      "end\n"
+      "form F_Entidade2_Detalhe\n"
+      "  click rbFornecedor\n"
+      "  click bbEditTipoEntidade\n"
+      "  click B_Sair\n"
+      "end\n"
+      "form F_Entidade2_Fornecedor\n"
+      "  select PageControl1 4\n"
+      "  click sbInsMaterialFornecedor\n"
+      "  click B_Sair\n"
+      "end\n"
+      "message yes\n",
+      saida, erros);
+  ASSERT_EQ(status, 0) << erros;
+  EXPECT_EQ(erros.find("error:"), std::string::npos) << erros;
+  const size_t papel = saida.find("---- form F_Entidade2_Fornecedor shown:");
+  ASSERT_NE(papel, std::string::npos) << erros;
+  EXPECT_NE(saida.find("CAIXA PAPELAO 20KG", papel), std::string::npos) << saida.substr(papel, 4000);
+  EXPECT_EQ(Exec("SELECT COUNT(*) FROM QUELM_MAT.MATERIAL_FORNECEDOR WHERE CODIGO_FORNECEDOR = 1501 "
+                 "AND CODIGO_MATERIAL = 150103")
+                .rows.at(0).at(0).AsInteger(),
+            1)
+      << erros;
+  EXPECT_EQ(Exec("SELECT COUNT(*) FROM QUELM_VEN.RELACIONAMENTO_ENTIDADE WHERE ID_ENTIDADE = 1501")
+                .rows.at(0).at(0).AsInteger(),
+            1);
+}
+
 }  // namespace
