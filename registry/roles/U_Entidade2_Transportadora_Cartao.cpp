@@ -46,7 +46,7 @@ TCartaoPamCard::TCartaoPamCard(rtl::TComponent* dono)
            "       F.UF_EMISSAO_RG, F.DATA_EMISSAO_RG, F.SEXO,",
            "       E.NOME, E.ENDERECO, E.BAIRRO, E.CIDADE, E.UF, E.CPF_CNPJ,",
            "       NVL(E.DATA_NASCIMENTO, T.PORTADOR_DATA_NASCIMENTO) DATA_NASCIMENTO,",
-           "       REGEXP_REPLACE(E.NUMERO, '[^0-9]', '') NUMERO,",
+           "       TRANSLATE(E.NUMERO, '0123456789' || E.NUMERO, '0123456789') NUMERO,",
            "       E.COMPLEMENTO_ENDERECO || ', número ' || E.NUMERO Complemento_Endereco,",
            "       P.DESCRICAO, REPLACE(E.CEP, '-', '') CEP,",
            "       T.RESIDE_DESDE, T.PORTADOR_NOME portador_nome, T.TIPO_PROPRIEDADE, T.NUMERO_CONTROLE,",
