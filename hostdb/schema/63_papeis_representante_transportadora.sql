@@ -109,3 +109,92 @@ CREATE TABLE quelm_mat.integracao_log (
     REFERENCES quelm_mat.integracao_recurso (id_integracao_recurso)
 );
 CREATE INDEX IF NOT EXISTS mat_integracao_log_recurso ON quelm_mat.integracao_log (id_integracao_recurso);
+
+-- ---------------------------------------------------------------- carrier form catalogues
+
+-- Freight calculation methods and the commission species they post with.
+CREATE TABLE IF NOT EXISTS quelm_ven.calculo_frete (
+  id_calculo_frete                 numeric,
+  CONSTRAINT "PK_CALCULO_FRETE" PRIMARY KEY (id_calculo_frete)
+);
+ALTER TABLE quelm_ven.calculo_frete
+  ADD COLUMN IF NOT EXISTS descricao                      varchar(200),
+  ADD COLUMN IF NOT EXISTS sequencial_especie_comissao    numeric;
+
+CREATE TABLE IF NOT EXISTS quelm_fin.especie_comissao (
+  sequencial_especie_comissao      numeric,
+  CONSTRAINT "PK_ESPECIE_COMISSAO" PRIMARY KEY (sequencial_especie_comissao)
+);
+ALTER TABLE quelm_fin.especie_comissao
+  ADD COLUMN IF NOT EXISTS descricao                      varchar(200),
+  ADD COLUMN IF NOT EXISTS operacao                       varchar(1),
+  ADD COLUMN IF NOT EXISTS gerar_titulo                   numeric(1);
+
+-- PIS/COFINS situations, of entry ('E') or exit ('S') operations.
+CREATE TABLE IF NOT EXISTS quelm_fis.situacao_tributaria_pis_cofins (
+  codigo_situacao_pis_cofins       varchar(3),
+  operacao                         varchar(1),
+  CONSTRAINT "PK_SITUACAO_TRIBUTARIA_PIS_COFINS" PRIMARY KEY (codigo_situacao_pis_cofins, operacao)
+);
+ALTER TABLE quelm_fis.situacao_tributaria_pis_cofins
+  ADD COLUMN IF NOT EXISTS descricao                      varchar(200);
+
+-- Ledger commitments and their groups.
+CREATE TABLE IF NOT EXISTS quelm_ger.empenho (
+  codigo_empenho                   numeric,
+  CONSTRAINT "PK_EMPENHO" PRIMARY KEY (codigo_empenho)
+);
+ALTER TABLE quelm_ger.empenho
+  ADD COLUMN IF NOT EXISTS descricao                      varchar(200),
+  ADD COLUMN IF NOT EXISTS codigo_grupo_empenho           numeric,
+  ADD COLUMN IF NOT EXISTS ativo                          numeric(1),
+  ADD COLUMN IF NOT EXISTS tipo_empenho_financeiro        numeric(1);
+
+CREATE TABLE IF NOT EXISTS quelm_ger.grupo_empenho (
+  codigo_grupo_empenho             numeric,
+  CONSTRAINT "PK_GRUPO_EMPENHO" PRIMARY KEY (codigo_grupo_empenho)
+);
+ALTER TABLE quelm_ger.grupo_empenho
+  ADD COLUMN IF NOT EXISTS descricao                      varchar(200),
+  ADD COLUMN IF NOT EXISTS tipo                           varchar(1);
+
+-- Text templates of the notifications (process 3: the carrier's e-mail).
+CREATE TABLE IF NOT EXISTS quelm.auto_texto (
+  id_auto_texto                    numeric,
+  CONSTRAINT "PK_AUTO_TEXTO" PRIMARY KEY (id_auto_texto)
+);
+ALTER TABLE quelm.auto_texto
+  ADD COLUMN IF NOT EXISTS nome                           varchar(200),
+  ADD COLUMN IF NOT EXISTS assunto                        varchar(200),
+  ADD COLUMN IF NOT EXISTS id_processo_notificacao        numeric;
+
+-- The card lists.
+CREATE OR REPLACE VIEW quelm_fis.v_tipo_cartao ("Código", "Descrição") AS
+  SELECT 1::numeric, 'Cartão Frete'::varchar UNION ALL SELECT 2, 'Cartão Pedágio';
+CREATE OR REPLACE VIEW quelm_ven.v_operadora_celular ("ID", "Descrição") AS
+  SELECT 1::numeric, 'Vivo'::varchar UNION ALL SELECT 2, 'Claro' UNION ALL SELECT 3, 'TIM' UNION ALL SELECT 4, 'Oi';
+CREATE OR REPLACE VIEW quelm_fis.v_tipo_propriedade ("ID", "Descrição") AS
+  SELECT 1::numeric, 'Própria'::varchar UNION ALL SELECT 2, 'Alugada' UNION ALL SELECT 3, 'Outros';
+
+-- A carrier's CT-e and MDF-e series per company.
+CREATE TABLE IF NOT EXISTS quelm_ven.transportadora_cte (
+  sequencial_transportadora_cte    numeric,
+  CONSTRAINT "PK_TRANSPORTADORA_CTE" PRIMARY KEY (sequencial_transportadora_cte)
+);
+ALTER TABLE quelm_ven.transportadora_cte
+  ADD COLUMN IF NOT EXISTS sequencial_transportadora      numeric,
+  ADD COLUMN IF NOT EXISTS codigo_empresa                 numeric,
+  ADD COLUMN IF NOT EXISTS serie_cte                      varchar(3),
+  ADD COLUMN IF NOT EXISTS serie_mdfe                     varchar(3);
+CREATE INDEX IF NOT EXISTS ven_transportadora_cte_transp ON quelm_ven.transportadora_cte (sequencial_transportadora);
+
+ALTER TABLE quelm_ven.categoria_pedido
+  ADD COLUMN IF NOT EXISTS manifesto_eletronico           numeric(1);
+
+-- Whether the user may edit a carrier's insurance policies.
+ALTER TABLE quelm_rh.funcionario
+  ADD COLUMN IF NOT EXISTS permite_alterar_dados_seguro   numeric;
+
+-- The title species as the payable of a subcontract names it.
+ALTER TABLE quelm_fin.especie_titulo
+  ADD COLUMN IF NOT EXISTS codigo_especie                 varchar(10);
