@@ -12,6 +12,7 @@
 #include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
 #include "registry/U_Entidade2_Detalhe.h"
+#include "registry/roles/U_Entidade2_Transportadora_Listas.h"
 
 TF_Entidade2_Transportadora* F_Entidade2_Transportadora = nullptr;
 
@@ -169,8 +170,13 @@ TF_Entidade2_Transportadora::TF_Entidade2_Transportadora(rtl::TComponent* AOwner
   OnCreate = ui::Bind(this, &TF_Entidade2_Transportadora::FormCreate);
   OnShow = ui::Bind(this, &TF_Entidade2_Transportadora::FormShow);
   B_Grava->OnClick = ui::Bind(this, &TF_Entidade2_Transportadora::B_GravaClick);
+  OnClose = ui::Bind(this, &TF_Entidade2_Transportadora::FormClose);
   papel_->Destroi = [this] {
     if (F_Entidade2_Transportadora == this) F_Entidade2_Transportadora = nullptr;
+    // The editors are this form's components and go with it.
+    F_Entidade2_Transportadora_Seguro = nullptr;
+    F_Entidade2_Transportadora_Serie = nullptr;
+    F_Entidade2_Transportadora_CND = nullptr;
   };
 
   // ---- Header
@@ -614,6 +620,7 @@ TF_Entidade2_Transportadora::TF_Entidade2_Transportadora(rtl::TComponent* AOwner
               "FROM QUELM_VEN.ENTIDADE WHERE TIPO_ENTIDADE = 'F' ORDER BY NOME",
               1, 2, 3, "CODIGO_GERENTE", &TF_Entidade2_Transportadora::edtGerenteExit);
   };
+  CriaSubListas();
 }
 
 TF_Entidade2_Transportadora::~TF_Entidade2_Transportadora() = default;
@@ -679,6 +686,9 @@ void TF_Entidade2_Transportadora::FormCreate(rtl::TObject* Sender) {
   const rtl::Variant cnpj = CnpjEmpresaAtual();
   if (rtl::VarIsNull(cnpj)) throw rtl::Exception("A empresa atual não está cadastrada.");
   cartao_->CNPJ_Empresa = rtl::VarToStr(cnpj);
+  F_Entidade2_Transportadora_Seguro = ui::Create<TF_Entidade2_Transportadora_Seguro>(this);
+  F_Entidade2_Transportadora_Serie = ui::Create<TF_Entidade2_Transportadora_Serie>(this);
+  F_Entidade2_Transportadora_CND = ui::Create<TF_Entidade2_Transportadora_CND>(this);
   PageControl1->SetActivePage(TabSheet1);
   rdgTipoSubcontratoClick(nullptr);
 }
@@ -687,6 +697,7 @@ void TF_Entidade2_Transportadora::FormShow(rtl::TObject* Sender) {
   const bool brasil = CampoEntidade("CODIGO_PAIS").AsFloat() == 55;
   QryTransportadora->FieldByName("PLACA_VEICULO")->EditMask = brasil ? "LLL 0A00" : "LLL 000";
   HabilitaCtrc(QryTransportadora->FieldByName("GERA_CTRC")->AsFloat() == 1);
+  AbreSubListas();
   PageControl1->SetActivePage(TabSheet1);
   pgConhecimentoTransporte->SetActivePage(tbsGeral);
   const bool taxa = QryTransportadora->FieldByName("DESCONTAR_TAXA_MONITORAMENTO")->AsFloat() == 1;
@@ -711,6 +722,7 @@ void TF_Entidade2_Transportadora::FormShow(rtl::TObject* Sender) {
     dbTpTrnsp->SetEnabled(QryTransportadora->FieldByName("TIPO_EMITENTE")->AsString() != "2");
   Q_PermissaoFuncionario->Close();
   Q_PermissaoFuncionario->Open();
+  HabilitaExclusaoSerieEmpresa();
 }
 
 void TF_Entidade2_Transportadora::QryTransportadoraAfterOpen(db::TDataSet* DataSet) {
@@ -755,6 +767,17 @@ void TF_Entidade2_Transportadora::QryTransportadoraAfterPost(db::TDataSet*) {
 bool TF_Entidade2_Transportadora::GravaDados() { return papel_->GravaDados(); }
 
 void TF_Entidade2_Transportadora::B_GravaClick(rtl::TObject*) {
+  // The MDF-e series typed in their grid first: the save's MDF-e check
+  // counts the stored rows.
+  if (Q_SerieEmpresa->Active()) {
+    if (Q_SerieEmpresa->State() == db::dsEdit || Q_SerieEmpresa->State() == db::dsInsert) Q_SerieEmpresa->Post();
+    {
+      TGravacaoEditor gravacao(*Q_SerieEmpresa->Database());
+      Q_SerieEmpresa->ApplyUpdates();
+      gravacao.Commit();
+    }
+    Q_SerieEmpresa->CommitUpdates();
+  }
   if (GravaDados()) SetModalResult(ui::mrOk);
 }
 
@@ -1230,6 +1253,8 @@ void TF_Entidade2_Transportadora::chkGerarConhecimentoTransporteClick(rtl::TObje
            edtSerie, ckbUtilizaSerieForaDoEstado, edtSituacaoTributariaPisCofins, edtAliquotaPis, edtAliquotaCofins,
            btnPesquisaSituacaoTributariaPisCofins, edtRTNRC, pnlBotoes, pnlBotoes1})
     c->SetEnabled(sim);
+  for (int i = 0; i < popTransferencia_Seguro->Items()->Count(); ++i)
+    popTransferencia_Seguro->Items()->Items(i)->SetEnabled(sim);
   for (ui::TDBEdit* e : {edtSerie, edtSituacaoTributariaPisCofins, edtAliquotaPis, edtAliquotaCofins, edtRTNRC})
     e->SetColor(sim ? ui::clWindow : ui::clMenu);
   if (sim) {
@@ -1271,6 +1296,15 @@ void TF_Entidade2_Transportadora::cbxGerarManifestoClick(rtl::TObject*) {
   cbxTipoEmitente->SetColor(sim ? ui::clWindow : ui::clMenu);
   btnCategoriaPedido->SetEnabled(sim);
   cbxMDFeAutomatico->SetEnabled(sim);
+  B_IncluiSerieEmpresa->SetEnabled(sim);
+  if (sim) {
+    Q_SerieEmpresa->Close();
+    Q_SerieEmpresa->ParamByName("SEQUENCIAL_TRANSPORTADORA")->SetValue(t->FieldByName("SEQUENCIAL_TRANSPORTADORA")->Value());
+    Q_SerieEmpresa->Open();
+    HabilitaExclusaoSerieEmpresa();
+  } else {
+    B_ExcluiSerieEmpresa->SetEnabled(false);
+  }
   if (sim) {
     t->FieldByName("MDFE_GERAR")->SetAsInteger(1);
   } else {

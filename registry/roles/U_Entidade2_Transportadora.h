@@ -25,6 +25,7 @@ class TGroupBox;
 class TLabel;
 class TPageControl;
 class TPanel;
+class TPopupMenu;
 class TSpeedButton;
 class TTabSheet;
 }  // namespace ui
@@ -71,6 +72,36 @@ class TF_Entidade2_Transportadora : public TF_DetailGrid2 {
   void dbeBancoExit(rtl::TObject* Sender);
   void SpeedButton2Click(rtl::TObject* Sender);
   void SpeedButton3Click(rtl::TObject* Sender);
+  void FormClose(rtl::TObject* Sender, ui::TCloseAction& Action);
+
+  // ---- Insurance, CT-e/MDF-e series per company, CND
+  // Whether the user may edit the insurance policies (the warning shown when not).
+  bool PermissaoSeguro();
+  void btnIncluirSeguroClick(rtl::TObject* Sender);
+  void btnAlteraSeguroClick(rtl::TObject* Sender);
+  void btnExcluiSeguroClick(rtl::TObject* Sender);
+  void qryTransportadora_SeguroBeforePost(db::TDataSet* DataSet);
+  void btnIncluirconfempresaClick(rtl::TObject* Sender);
+  void btnAlterarconfempresaClick(rtl::TObject* Sender);
+  void btnExcluirconfempresaClick(rtl::TObject* Sender);
+  void qryTransportadora_SerieBeforePost(db::TDataSet* DataSet);
+  void B_IncluiSerieEmpresaClick(rtl::TObject* Sender);
+  void B_ExcluiSerieEmpresaClick(rtl::TObject* Sender);
+  void HabilitaExclusaoSerieEmpresa();
+  void btnIncluirCNDClick(rtl::TObject* Sender);
+  void btnAlterarCNDClick(rtl::TObject* Sender);
+  void btnExcluiCNDClick(rtl::TObject* Sender);
+  void qryCNDBeforePost(db::TDataSet* DataSet);
+  // ---- Purchase-freight apportionment and sale freight per company
+  void b_adiciona_rateioClick(rtl::TObject* Sender);
+  void b_exclui_rateioClick(rtl::TObject* Sender);
+  void Q_Rateio_Frete_CompraBeforePost(db::TDataSet* DataSet);
+  void b_adicionaClick(rtl::TObject* Sender);
+  void b_modificaClick(rtl::TObject* Sender);
+  void b_excluiClick(rtl::TObject* Sender);
+  void Q_Transportadora_Frete_VendaBeforePost(db::TDataSet* DataSet);
+  // The sub-lists opened for the carrier row.
+  void AbreSubListas();
 
   TPapel& Papel() { return *papel_; }
   bool Editando() const { return papel_->Editando(); }
@@ -91,6 +122,18 @@ class TF_Entidade2_Transportadora : public TF_DetailGrid2 {
   db::TQuery* Q_TipoPropriedade;
   db::TDataSource* DS_TipoPropriedade;
   db::TQuery* Q_PermissaoFuncionario;
+  db::TQuery* qryTransportadora_Seguro;
+  db::TDataSource* DsQryTransportadora_Seguro;
+  db::TQuery* qryTransportadora_Serie;
+  db::TDataSource* dsQryTransportadora_Serie;
+  db::TQuery* Q_SerieEmpresa;
+  db::TDataSource* DS_SerieEmpresa;
+  db::TQuery* qryCND;
+  db::TDataSource* dsCND;
+  db::TQuery* Q_Rateio_Frete_Compra;
+  db::TDataSource* DS_Rateio_Frete_Compra;
+  db::TQuery* Q_Transportadora_Frete_Venda;
+  db::TDataSource* DS_Transportadora_Frete_Venda;
 
   // Header
   ui::TPanel* pnlCabecalho;
@@ -187,6 +230,24 @@ class TF_Entidade2_Transportadora : public TF_DetailGrid2 {
   ui::TDBText* txtRntrcSituacao;
   ui::TPanel* pnlBotoes;
   ui::TPanel* pnlBotoes1;
+  ui::TSpeedButton* btnIncluirSeguro;
+  ui::TSpeedButton* btnAlteraSeguro;
+  ui::TSpeedButton* btnExcluiSeguro;
+  ui::TPopupMenu* popTransferencia_Seguro;
+  ui::TSpeedButton* btnIncluirconfempresa;
+  ui::TSpeedButton* btnAlterarconfempresa;
+  ui::TSpeedButton* btnExcluirconfempresa;
+  ui::TSpeedButton* B_IncluiSerieEmpresa;
+  ui::TSpeedButton* B_ExcluiSerieEmpresa;
+  ui::TPanel* Panel8;
+  ui::TSpeedButton* btnIncluirCND;
+  ui::TSpeedButton* btnAlterarCND;
+  ui::TSpeedButton* btnExcluiCND;
+  ui::TSpeedButton* b_adiciona_rateio;
+  ui::TSpeedButton* b_exclui_rateio;
+  ui::TSpeedButton* b_adiciona;
+  ui::TSpeedButton* b_modifica;
+  ui::TSpeedButton* b_exclui;
   // "Manifesto de Documentos Fiscais"
   ui::TTabSheet* tbsManifesto;
   ui::TCheckBox* cbxGerarManifesto;
@@ -203,6 +264,9 @@ class TF_Entidade2_Transportadora : public TF_DetailGrid2 {
 
  private:
   void HabilitaCtrc(bool sim);
+  void CriaSubListas();
+  // The carrier row posted (its checks run) and put into edit again.
+  void PreparaSubLista();
   void HabilitaPagar(bool sim);
   void CampoEmEdicao();
   // A code lookup through F_PesquisaGlobal5: the chosen value into `coluna`
