@@ -403,4 +403,39 @@ TEST_F(Transportadora, TheRoleBoxOpensTheCarrierForm) {
   EXPECT_EQ(driver.Messages(), std::vector<std::string>{}) << driver.Transcript();
 }
 
+// The insurance list asks for the user's insurance right first; the
+// apportionment of a company may not pass 100 %.
+TEST_F(Transportadora, TheInsuranceNeedsTheRightAndTheApportionmentItsLimit) {
+  const int id = NovaEntidade(TEntidadeTeste());
+  Linha(id, ", GERAR_CONHECIMENTO_TRANSPORTE, SERIE_TRANSPORTE, SITUACAO_TRIBUTARIA_PIS_COFINS", ", 1, '1', '01'");
+  Exec("INSERT INTO QUELM_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS (CODIGO_SITUACAO_PIS_COFINS, OPERACAO, DESCRICAO) "
+       "VALUES ('01', 'S', 'TRIBUTAVEL')");
+  Mostra(id, [&](TF_Entidade2_Transportadora& f) {
+    SelectPage(f.tbsConhecimentoTransporte);
+    SelectPage(dynamic_cast<ui::TTabSheet*>(f.FindComponent("tbsSeguro")));
+    EXPECT_TRUE(f.btnIncluirSeguro->Enabled());
+    driver.Answer(ui::mrOk);
+    Click(f.btnIncluirSeguro);
+    EXPECT_EQ(f.qryTransportadora_Seguro->RecordCount(), 0);
+    SelectPage(f.TabSheet1);
+    Click(f.b_adiciona_rateio);
+    EXPECT_EQ(f.Q_Rateio_Frete_Compra->FieldByName("PERCENTUAL1")->AsInteger(), 100);
+    f.Q_Rateio_Frete_Compra->FieldByName("CODIGO_EMPRESA")->SetAsInteger(1);
+    f.Q_Rateio_Frete_Compra->FieldByName("PERCENTUAL1")->SetAsInteger(60);
+    f.Q_Rateio_Frete_Compra->FieldByName("PERCENTUAL2")->SetAsInteger(41);
+    driver.Answer(ui::mrOk);
+    EXPECT_THROW(f.Q_Rateio_Frete_Compra->Post(), rtl::EAbort);
+    f.Q_Rateio_Frete_Compra->FieldByName("PERCENTUAL2")->SetAsInteger(40);
+    f.Q_Rateio_Frete_Compra->Post();
+    SaiSemGravar(f);
+  });
+  EXPECT_EQ(driver.Messages().at(0), "Atenção! Usuário sem permissão para editar dados do seguro!");
+  EXPECT_EQ(driver.Messages().at(1), "Atenção! O percentual não pode ultrapassar 100%");
+  db::ResultSet rs = Exec("SELECT PERCENTUAL1, PERCENTUAL2 FROM QUELM_VEN.RATEIO_VALOR_FRETE_COMPRA");
+  ASSERT_EQ(rs.rows.size(), 1u);
+  EXPECT_EQ(rtl::VarToStr(rs.rows[0][1]), "40");
+  EXPECT_EQ(Exec("SELECT COUNT(*) FROM QUELM_VEN.TRANSPORTADORA_SEGURO").rows.at(0).at(0).AsInteger(), 0);
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
 }  // namespace
