@@ -56,6 +56,10 @@ TConfiguracaoInstalacao ConfiguracaoInstalacao() {
         c.ServicoCep = valor;
       else if (nome == "CEP TOKEN")
         c.TokenCep = valor;
+      else if (nome == "PAMCARD SERVICE")
+        c.ServicoPamCard = valor;
+      else if (nome == "PAMCARD NAMESPACE")
+        c.NamespacePamCard = valor;
       else if (nome == "CA BUNDLE")
         c.CertificadosCA = valor;
     }
@@ -66,6 +70,8 @@ TConfiguracaoInstalacao ConfiguracaoInstalacao() {
   if (std::string v = Env("QUELM_ROLE_PASSWORD"); !v.empty()) c.SenhaRole = v;
   if (std::string v = Env("QUELM_CEP_SERVICE"); !v.empty()) c.ServicoCep = v;
   if (std::string v = Env("QUELM_CEP_TOKEN"); !v.empty()) c.TokenCep = v;
+  if (std::string v = Env("QUELM_PAMCARD_SERVICE"); !v.empty()) c.ServicoPamCard = v;
+  if (std::string v = Env("QUELM_PAMCARD_NAMESPACE"); !v.empty()) c.NamespacePamCard = v;
   if (std::string v = Env("QUELM_CA_BUNDLE"); !v.empty()) c.CertificadosCA = v;
   return c;
 }

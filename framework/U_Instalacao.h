@@ -12,6 +12,9 @@
 //   QUELM_CEP_SERVICE     CEP SERVICE      the postal-code service: "https://host[:port]"
 //                                          (its SOAP endpoint path is the program's)
 //   QUELM_CEP_TOKEN       CEP TOKEN        the access token sent with every postal-code call
+//   QUELM_PAMCARD_SERVICE PAMCARD SERVICE  the freight-card service: "https://host[:port]"
+//                                          (its SOAP endpoint path is the program's)
+//   QUELM_PAMCARD_NAMESPACE PAMCARD NAMESPACE  the provider's service namespace URI
 //   QUELM_CA_BUNDLE       CA BUNDLE        PEM file of the trusted roots (empty: the system's)
 //
 // The file is the one QUELM_CONFIG names, else
@@ -29,6 +32,8 @@ struct TConfiguracaoInstalacao {
   std::string SenhaRole;
   std::string ServicoCep;
   std::string TokenCep;
+  std::string ServicoPamCard;
+  std::string NamespacePamCard;
   std::string CertificadosCA;
 };
 

@@ -14,7 +14,7 @@ namespace {
 const char* const kVars[] = {"QUELM_CONFIG",      "XDG_CONFIG_HOME",  "HOME",
                              "QUELM_DB_SERVER",   "QUELM_DB_USER",    "QUELM_DB_PASSWORD",
                              "QUELM_ROLE_PASSWORD", "QUELM_CEP_SERVICE", "QUELM_CEP_TOKEN",
-                             "QUELM_CA_BUNDLE"};
+                             "QUELM_PAMCARD_SERVICE", "QUELM_PAMCARD_NAMESPACE", "QUELM_CA_BUNDLE"};
 
 // Clears the variables for the test and puts them back afterwards; the test
 // gets a private folder.
@@ -67,6 +67,8 @@ TEST_F(Instalacao, FileNamedByQuelmConfig) {
                               "PASSWORD=s3cret\n"
                               "CEP SERVICE=https://cep.example:8443\n"
                               "cep token = tok=1\n"
+                              "PAMCARD SERVICE=https://pamcard.example\n"
+                              "PAMCARD NAMESPACE=http://webservice.example/\n"
                               "CA BUNDLE=/etc/quelm/ca.pem\n"
                               "OTHER=ignored\n");
   ::setenv("QUELM_CONFIG", f.c_str(), 1);
@@ -77,6 +79,8 @@ TEST_F(Instalacao, FileNamedByQuelmConfig) {
   EXPECT_EQ(c.SenhaRole, "r0le=with=equals");
   EXPECT_EQ(c.ServicoCep, "https://cep.example:8443");
   EXPECT_EQ(c.TokenCep, "tok=1");
+  EXPECT_EQ(c.ServicoPamCard, "https://pamcard.example");
+  EXPECT_EQ(c.NamespacePamCard, "http://webservice.example/");
   EXPECT_EQ(c.CertificadosCA, "/etc/quelm/ca.pem");
 }
 
@@ -90,12 +94,14 @@ TEST_F(Instalacao, DefaultFileUnderXdgConfigHome) {
 TEST_F(Instalacao, EnvironmentWinsOverTheFile) {
   const std::string f = Write("quelm.conf",
                               "SERVER NAME=file\nUSER NAME=file\nPASSWORD=file\nROLE PASSWORD=file\n"
-                              "CEP SERVICE=file\nCEP TOKEN=file\nCA BUNDLE=file\n");
+                              "CEP SERVICE=file\nCEP TOKEN=file\nCA BUNDLE=file\n"
+                              "PAMCARD SERVICE=file\nPAMCARD NAMESPACE=file\n");
   ::setenv("QUELM_CONFIG", f.c_str(), 1);
   ::setenv("QUELM_DB_USER", "env", 1);
   ::setenv("QUELM_ROLE_PASSWORD", "envrole", 1);
   ::setenv("QUELM_CEP_TOKEN", "envtoken", 1);
   ::setenv("QUELM_CA_BUNDLE", "envca", 1);
+  ::setenv("QUELM_PAMCARD_SERVICE", "envpam", 1);
   const TConfiguracaoInstalacao c = ConfiguracaoInstalacao();
   EXPECT_EQ(c.ServidorBanco, "file");
   EXPECT_EQ(c.UsuarioBanco, "env");
@@ -104,6 +110,8 @@ TEST_F(Instalacao, EnvironmentWinsOverTheFile) {
   EXPECT_EQ(c.ServicoCep, "file");
   EXPECT_EQ(c.TokenCep, "envtoken");
   EXPECT_EQ(c.CertificadosCA, "envca");
+  EXPECT_EQ(c.ServicoPamCard, "envpam");
+  EXPECT_EQ(c.NamespacePamCard, "file");
 }
 
 TEST_F(Instalacao, AFolderIsNoSettingsFile) {

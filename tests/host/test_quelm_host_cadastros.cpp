@@ -686,4 +686,38 @@ TEST_F(QuelmHostCadastros, TheDemoSupplierIsOpenedFromTheRoleBoxAndAMaterialAdde
             1);
 }
 
+// The demo agent and the demo carrier, opened from the role box as a new
+// user does: each role form shows its stored row and is left unchanged.
+TEST_F(QuelmHostCadastros, TheDemoAgentAndCarrierAreOpenedFromTheRoleBox) {
+  struct Caso {
+    const char* busca;
+    const char* papel;
+    const char* formulario;
+    const char* visto;
+  };
+  const Caso casos[] = {
+      {"ferraz", "rbRepresentante", "F_Entidade2_Representante", "MARCOS ANTONIO FERRAZ"},
+      {"rio claro", "rbTransportadora", "F_Entidade2_Transportadora", "FRC 4B21"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.formulario);
+    std::string saida, erros;
+    const int status = Registro(std::string("form F_Entidade2\n  select ComboBox1 nome\n  select ComboBox2 Contendo\n"
+                                            "  set Word_Search ") +
+                                    c.busca +
+                                    "\n  click B_Pesquisa\n  cell ListaEntidades 0\n  click B_Altera\n  click B_Sair\n"
+                                    "end\nform F_Entidade2_Detalhe\n  click " +
+                                    c.papel + "\n  click bbEditTipoEntidade\n  click B_Sair\nend\nform " +
+                                    c.formulario + "\n  click B_Sair\nend\n",
+                                saida, erros);
+    ASSERT_EQ(status, 0) << erros;
+    EXPECT_EQ(erros.find("error:"), std::string::npos) << erros;
+    const size_t papel = saida.find(std::string("---- form ") + c.formulario + " shown:");
+    ASSERT_NE(papel, std::string::npos) << erros;
+    EXPECT_NE(saida.find(c.visto, papel), std::string::npos) << saida.substr(papel, 3000);
+    // The handheld password never reaches the output.
+    EXPECT_EQ(saida.find("4821"), std::string::npos);
+  }
+}
+
 }  // namespace

@@ -1,6 +1,6 @@
 // The registry's tests against the stand-in services: the installation
-// settings of the postal-code service (its address, token and trusted roots)
-// point at stand-ins for the test and are put back afterwards.
+// settings of the postal-code and freight-card services (address, token,
+// namespace and trusted roots) point at stand-ins for the test and are put back afterwards.
 #pragma once
 
 #include <cstdlib>
@@ -31,6 +31,7 @@ class ServicosTest : public RegistroTest {
   static void Setting(const char* name, const std::string& value) { ::setenv(name, value.c_str(), 1); }
 
  private:
-  static constexpr const char* kVars[] = {"QUELM_CONFIG", "QUELM_CEP_SERVICE", "QUELM_CEP_TOKEN", "QUELM_CA_BUNDLE"};
+  static constexpr const char* kVars[] = {"QUELM_CONFIG", "QUELM_CEP_SERVICE", "QUELM_CEP_TOKEN", "QUELM_CA_BUNDLE",
+                                          "QUELM_PAMCARD_SERVICE", "QUELM_PAMCARD_NAMESPACE"};
   std::map<std::string, std::string> saved_;
 };

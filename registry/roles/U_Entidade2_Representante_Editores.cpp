@@ -1,0 +1,402 @@
+#include "registry/roles/U_Entidade2_Representante_Editores.h"
+
+#include "framework/C_Bases.h"
+#include "framework/C_PesquisaGlobal5.h"
+#include "framework/U_Construcao.h"
+#include "framework/U_Rotinas.h"
+#include "platform/db/dbtables.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/dbctrls.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/stdctrls.h"
+#include "registry/roles/U_Entidade2_Representante.h"
+
+TF_CriterioPagamentoComissao* F_CriterioPagamentoComissao = nullptr;
+TF_Entidade2_Representante_Detalhe_Linha* F_Entidade2_Representante_Detalhe_Linha = nullptr;
+TF_Entidade2_Representante_Detalhe_Regiao* F_Entidade2_Representante_Detalhe_Regiao = nullptr;
+TF_Entidade2_Representante_Detalhe_Especie_Cobranca* F_Entidade2_Representante_Detalhe_Especie_Cobranca = nullptr;
+TF_Entidade2_RepresentanteCateg* F_Entidade2_RepresentanteCateg = nullptr;
+TF_Entidade2_Representante_Detalhe_Suplente* F_Entidade2_Representante_Detalhe_Suplente = nullptr;
+TF_Entidade2_Representante_Adiciona_Cliente* F_Entidade2_Representante_Adiciona_Cliente = nullptr;
+
+namespace {
+
+using framework::ConsultaCurta;
+
+void Informa(const std::string& texto) { ui::MessageDlg(texto, ui::TMsgDlgType::mtInformation, ui::mbOK); }
+void Erro(const std::string& texto) { ui::MessageDlg(texto, ui::TMsgDlgType::mtError, ui::mbOK); }
+
+TF_Entidade2_Representante& Agente() {
+  if (F_Entidade2_Representante == nullptr) throw rtl::Exception("O cadastro do agente não está aberto.");
+  return *F_Entidade2_Representante;
+}
+
+db::TDataSource* Fonte(const char* nome) {
+  if (F_Entidade2_Representante == nullptr) return nullptr;
+  return dynamic_cast<db::TDataSource*>(F_Entidade2_Representante->FindComponent(nome));
+}
+
+// A labelled edit of the editor at `top`.
+ui::TDBEdit* Campo(ui::TForm* f, const char* nome, const char* rotulo, db::TDataSource* ds, const char* coluna,
+                   int top) {
+  auto* l = framework::Rotulo(f, f, std::string("lbl") + nome, rotulo);
+  l->SetBounds(8, top + 4, 110, 13);
+  auto* e = framework::EditCampo(f, f, nome, ds, coluna);
+  e->SetBounds(120, top, 100, 21);
+  return e;
+}
+
+void Foca(ui::TWinControl* c) {
+  if (c != nullptr && c->CanFocus()) c->SetFocus();
+}
+
+}  // namespace
+
+// ---- Commission payment criterion ------------------------------------------------------
+
+TF_CriterioPagamentoComissao::TF_CriterioPagamentoComissao(rtl::TComponent* AOwner) : TF_DetailGrid5(AOwner) {
+  SetName("F_CriterioPagamentoComissao");
+  SetCaption("Critério Pagamento Comissão");
+  SetBounds(0, 0, 460, 200);
+  db::TDataSource* ds = Fonte("DS_PagamentoComissao");
+  DBEdit4 = Campo(this, "DBEdit4", "Empresa", ds, "CODIGO_EMPRESA", 40);
+  DBEdit1 = Campo(this, "DBEdit1", "Espécie Título", ds, "CODIGO_ESPECIE", 68);
+  DBEdit2 = Campo(this, "DBEdit2", "Entidade", ds, "CODIGO_ENTIDADE", 96);
+  DBEdit3 = Campo(this, "DBEdit3", "% Pagamento", ds, "PERCENTUAL_PAGAMENTO", 124);
+  DBEdit1->OnExit = ui::Bind(this, &TF_CriterioPagamentoComissao::DBEdit1Exit);
+  DBEdit2->OnExit = ui::Bind(this, &TF_CriterioPagamentoComissao::DBEdit2Exit);
+  DBEdit4->OnExit = ui::Bind(this, &TF_CriterioPagamentoComissao::DBEdit4Exit);
+  struct TPesquisa {
+    ui::TSpeedButton** botao;
+    const char* nome;
+    ui::TDBEdit* edit;
+    const char* sql;
+    const char* coluna;
+  };
+  const TPesquisa pesquisas[] = {
+      {&SpeedButton3, "SpeedButton3", DBEdit4,
+       "SELECT CODIGO_EMPRESA \"Código Empresa\", RAZAO_SOCIAL \"Razão Social\" FROM QUELM_FIS.EMPRESA",
+       "CODIGO_EMPRESA"},
+      {&SpeedButton1, "SpeedButton1", DBEdit1,
+       "SELECT CODIGO_ESPECIE \"Código Espécie\", DESCRICAO \"Descrição\" FROM QUELM_FIN.ESPECIE_TITULO",
+       "CODIGO_ESPECIE"},
+      {&SpeedButton2, "SpeedButton2", DBEdit2,
+       "SELECT CODIGO_ENTIDADE \"Código Entidade\", NOME \"Razão Social\" FROM QUELM_VEN.ENTIDADE", "CODIGO_ENTIDADE"},
+  };
+  for (const TPesquisa& p : pesquisas) {
+    *p.botao = framework::Botao(this, this, p.nome, "...");
+    (*p.botao)->SetBounds(224, p.edit->Top(), 23, 22);
+    ui::TDBEdit* edit = p.edit;
+    const std::string sql = p.sql, coluna = p.coluna;
+    (*p.botao)->OnClick = [this, edit, sql, coluna](rtl::TObject*) {
+      Foca(edit);
+      if (F_PesquisaGlobal5 == nullptr || MainTable == nullptr) return;
+      const rtl::Variant v = F_PesquisaGlobal5->Open(sql, 1, 2, 1, pgWordSearch, "");
+      if (rtl::VarIsNull(v) || rtl::VarIsEmpty(v)) return;
+      MainTable->FieldByName(coluna)->SetAsString(rtl::VarToStr(v));
+      if (edit->OnExit) edit->OnExit(edit);
+    };
+    ui::TSpeedButton* b = *p.botao;
+    edit->OnKeyDown = [b](rtl::TObject*, ui::Word& Key, ui::TShiftState) {
+      if (Key == ui::VK_F3) b->Click();
+    };
+  }
+}
+
+void TF_CriterioPagamentoComissao::DBEdit1Exit(rtl::TObject*) {
+  if (MainTable == nullptr || MainTable->FieldByName("CODIGO_ESPECIE")->IsNull()) return;
+  const rtl::Variant codigo = MainTable->FieldByName("CODIGO_ESPECIE")->Value();
+  MainTable->FieldByName("SEQUENCIAL_ESPECIE_TITULO")
+      ->SetValue(PegaCampo("QUELM_FIN.ESPECIE_TITULO", "SEQUENCIAL_ESPECIE_TITULO", "CODIGO_ESPECIE", "", codigo));
+  MainTable->FieldByName("DESCRICAO")
+      ->SetValue(PegaCampo("QUELM_FIN.ESPECIE_TITULO", "DESCRICAO", "CODIGO_ESPECIE", "", codigo));
+}
+
+void TF_CriterioPagamentoComissao::DBEdit2Exit(rtl::TObject*) {
+  if (MainTable == nullptr || MainTable->FieldByName("CODIGO_ENTIDADE")->IsNull()) return;
+  const rtl::Variant codigo = MainTable->FieldByName("CODIGO_ENTIDADE")->Value();
+  MainTable->FieldByName("ID_ENTIDADE")
+      ->SetValue(PegaCampo("QUELM_VEN.ENTIDADE", "ID_ENTIDADE", "CODIGO_ENTIDADE", "", codigo));
+  MainTable->FieldByName("NOME")->SetValue(PegaCampo("QUELM_VEN.ENTIDADE", "NOME", "CODIGO_ENTIDADE", "", codigo));
+}
+
+void TF_CriterioPagamentoComissao::DBEdit4Exit(rtl::TObject*) {
+  if (MainTable == nullptr || MainTable->FieldByName("CODIGO_EMPRESA")->IsNull()) return;
+  MainTable->FieldByName("EMPRESA")->SetValue(PegaCampo("QUELM_FIS.EMPRESA", "RAZAO_SOCIAL", "CODIGO_EMPRESA", "",
+                                                        MainTable->FieldByName("CODIGO_EMPRESA")->Value()));
+}
+
+// ---- Product line ----------------------------------------------------------------------
+
+TF_Entidade2_Representante_Detalhe_Linha::TF_Entidade2_Representante_Detalhe_Linha(rtl::TComponent* AOwner)
+    : TF_DetailGrid2(AOwner) {
+  SetName("F_Entidade2_Representante_Detalhe_Linha");
+  SetCaption("Detalhes Linha Entidade Representante");
+  SetBounds(0, 0, 420, 200);
+  db::TDataSource* ds = Fonte("DS_Linha");
+  DBEdit1 = Campo(this, "DBEdit1", "Código", ds, "CODIGO_LINHA", 40);
+  DBEdit2 = Campo(this, "DBEdit2", "Desconto", ds, "DESCONTO", 68);
+  DBEdit3 = Campo(this, "DBEdit3", "Acréscimo", ds, "ACRESCIMO", 96);
+  DBCheckBox1 = framework::CaixaCampo(this, this, "DBCheckBox1", "Principal", ds, "PRINCIPAL");
+  DBCheckBox1->SetBounds(120, 124, 100, 17);
+  SpeedButton1 = framework::Botao(this, this, "SpeedButton1", "...");
+  SpeedButton1->SetBounds(224, 40, 23, 22);
+  DBEdit1->OnExit = ui::Bind(this, &TF_Entidade2_Representante_Detalhe_Linha::DBEdit1Exit);
+  FirstTabField = DBEdit1;
+}
+
+void TF_Entidade2_Representante_Detalhe_Linha::DBEdit1Exit(rtl::TObject*) {
+  if (MainTable == nullptr) return;
+  db::TField* codigo = MainTable->FieldByName("CODIGO_LINHA");
+  if (rtl::Trim(codigo->AsString()).empty()) return;
+  if (MainTable->State() != db::dsInsert && rtl::VarToStr(codigo->OldValue()) == codigo->AsString()) return;
+  std::unique_ptr<db::TQuery> q = ConsultaCurta(
+      {"SELECT L.descricao, L.codigo_linha, L.Sequencial_Linha                              ",
+       "  FROM QUELM_VEN.Linha L                                                              ",
+       " WHERE L.codigo_linha = :codigo_linha                                                 ",
+       "   AND NOT EXISTS (SELECT 1 FROM QUELM_VEN.LINHA_REPRESENTANTE LR                     ",
+       "                    WHERE LR.SEQUENCIAL_LINHA = L.SEQUENCIAL_LINHA                    ",
+       "                      AND LR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE)            "});
+  q->ParamByName("codigo_linha")->SetAsString(codigo->AsString());
+  q->ParamByName("CODIGO_REPRESENTANTE")->SetAsFloat(Agente().CodigoRepresentante());
+  q->Open();
+  if (q->IsEmpty()) {
+    Erro("Linha não cadastrada ou já vinculada ao agente!");
+    Foca(DBEdit1);
+    return;
+  }
+  MainTable->FieldByName("DESCRICAO_LINHA")->SetValue(q->FieldByName("descricao")->Value());
+  MainTable->FieldByName("SEQUENCIAL_LINHA")->SetValue(q->FieldByName("Sequencial_Linha")->Value());
+}
+
+// ---- Sales region ----------------------------------------------------------------------
+
+TF_Entidade2_Representante_Detalhe_Regiao::TF_Entidade2_Representante_Detalhe_Regiao(rtl::TComponent* AOwner)
+    : TF_DetailGrid2(AOwner) {
+  SetName("F_Entidade2_Representante_Detalhe_Regiao");
+  SetCaption("Detalhes Entidade Região Venda");
+  SetBounds(0, 0, 420, 140);
+  db::TDataSource* ds = Fonte("DS_Regiao_Venda");
+  DBEdit1 = Campo(this, "DBEdit1", "Setor", ds, "SEQUENCIAL_SETOR_VENDA", 40);
+  DBEdit2 = Campo(this, "DBEdit2", "Região", ds, "SEQUENCIAL_REGIAO_VENDA", 68);
+  DBEdit1->OnExit = [this](rtl::TObject*) {
+    if (MainTable == nullptr) return;
+    MainTable->FieldByName("NOME_SETOR")
+        ->SetAsString(rtl::VarToStr(PegaCampo("QUELM_FIN.Setor_Venda", "Nome", "Sequencial_Setor_Venda", "",
+                                              MainTable->FieldByName("SEQUENCIAL_SETOR_VENDA")->Value())));
+  };
+  DBEdit2->OnExit = [this](rtl::TObject*) {
+    if (MainTable == nullptr) return;
+    MainTable->FieldByName("NOME_REGIAO")
+        ->SetAsString(rtl::VarToStr(PegaCampo("QUELM_FIN.Regiao_Venda", "Nome", "Sequencial_Regiao_Venda", "",
+                                              MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA")->Value())));
+  };
+  FirstTabField = DBEdit1;
+}
+
+// ---- Charge type -----------------------------------------------------------------------
+
+TF_Entidade2_Representante_Detalhe_Especie_Cobranca::TF_Entidade2_Representante_Detalhe_Especie_Cobranca(
+    rtl::TComponent* AOwner)
+    : TF_DetailGrid2(AOwner) {
+  SetName("F_Entidade2_Representante_Detalhe_Especie_Cobranca");
+  SetCaption("Detalhe Cobrança Entidade Representante");
+  SetBounds(0, 0, 420, 140);
+  db::TDataSource* ds = Fonte("DS_Especie_Pagamento");
+  DBEdit1 = Campo(this, "DBEdit1", "Código", ds, "ID_ESPECIE_COBRANCA", 40);
+  DBEdit2 = Campo(this, "DBEdit2", "Pedido Mínimo", ds, "PEDIDO_MINIMO", 68);
+  DBEdit1->OnExit = ui::Bind(this, &TF_Entidade2_Representante_Detalhe_Especie_Cobranca::DBEdit1Exit);
+  FirstTabField = DBEdit1;
+}
+
+void TF_Entidade2_Representante_Detalhe_Especie_Cobranca::DBEdit1Exit(rtl::TObject*) {
+  if (MainTable == nullptr) return;
+  std::unique_ptr<db::TQuery> q = ConsultaCurta(
+      {"Select Descricao from Quelm_fin.Especie_Cobranca where id_especie_cobranca = :id_especie_cobranca"});
+  q->ParamByName("id_especie_cobranca")->SetAsFloat(MainTable->FieldByName("ID_ESPECIE_COBRANCA")->AsFloat());
+  q->Open();
+  if (q->IsEmpty()) {
+    Erro("Espécie Cobrança não Cadastrada !");
+    Foca(DBEdit1);
+    return;
+  }
+  MainTable->FieldByName("DESCRICAO")->SetValue(q->FieldByName("Descricao")->Value());
+}
+
+// ---- Order category ----------------------------------------------------------------------
+
+TF_Entidade2_RepresentanteCateg::TF_Entidade2_RepresentanteCateg(rtl::TComponent* AOwner) : TF_DetailGrid5(AOwner) {
+  SetName("F_Entidade2_RepresentanteCateg");
+  SetCaption("Categorias do Representante");
+  SetBounds(0, 0, 420, 140);
+  db::TDataSource* ds = Fonte("DS_Categoria_Pedido");
+  dbSequencialCateg = Campo(this, "dbSequencialCateg", "Código", ds, "SEQUENCIAL_CATEGORIA_PEDIDO", 40);
+  ckDefault = framework::CaixaCampo(this, this, "ckDefault", "Categoria Padrão", ds, "DEFAULT");
+  ckDefault->SetBounds(120, 68, 140, 17);
+  dbSequencialCateg->OnExit = ui::Bind(this, &TF_Entidade2_RepresentanteCateg::dbSequencialCategExit);
+  FirstTabField = dbSequencialCateg;
+}
+
+void TF_Entidade2_RepresentanteCateg::dbSequencialCategExit(rtl::TObject*) {
+  if (MainTable == nullptr) return;
+  db::TField* codigo = MainTable->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO");
+  MainTable->FieldByName("DESCRICAO")
+      ->SetAsString(codigo->IsNull() ? std::string()
+                                     : rtl::VarToStr(PegaCampo("QUELM_VEN.CATEGORIA_PEDIDO", "DESCRICAO",
+                                                               "SEQUENCIAL_CATEGORIA_PEDIDO", "ativa = 1",
+                                                               codigo->Value())));
+}
+
+// ---- Substitute --------------------------------------------------------------------------
+
+TF_Entidade2_Representante_Detalhe_Suplente::TF_Entidade2_Representante_Detalhe_Suplente(rtl::TComponent* AOwner)
+    : TF_DetailGrid2(AOwner) {
+  SetName("F_Entidade2_Representante_Detalhe_Suplente");
+  SetCaption("Detalhes Suplente");
+  SetBounds(0, 0, 460, 200);
+  db::TDataSource* ds = Fonte("DS_Suplente");
+  DBEdit1 = Campo(this, "DBEdit1", "Suplente", ds, "CODIGO_SUPLENTE", 40);
+  auto data = [&](const char* nome, const char* coluna, int left) {
+    auto* d = ui::New<ui::TDBDateEdit>(this, nome, this);
+    d->SetDataSource(ds);
+    d->SetDataField(coluna);
+    d->SetBounds(left, 72, 100, 21);
+    return d;
+  };
+  AdrockDBDateTimeEdit1 = data("AdrockDBDateTimeEdit1", "DATA_INICIAL", 120);
+  AdrockDBDateTimeEdit2 = data("AdrockDBDateTimeEdit2", "DATA_FINAL", 230);
+  DBEdit1->OnExit = ui::Bind(this, &TF_Entidade2_Representante_Detalhe_Suplente::DBEdit1Exit);
+  FirstTabField = DBEdit1;
+}
+
+void TF_Entidade2_Representante_Detalhe_Suplente::DBEdit1Exit(rtl::TObject*) {
+  if (MainTable == nullptr) return;
+  std::unique_ptr<db::TQuery> q = ConsultaCurta(
+      {"SELECT R.CODIGO_REPRESENTANTE, R.RAZAO_SOCIAL, R.FONE, R.FONE_CELULAR, R.E_MAIL",
+       "  FROM QUELM_FIN.REPRESENTANTE R, QUELM_VEN.ENTIDADE E",
+       " WHERE R.CODIGO_REPRESENTANTE = :SUPLENTE AND R.ID_ENTIDADE = E.ID_ENTIDADE AND R.TIPO_AGENTE = 'P'"});
+  q->ParamByName("SUPLENTE")->SetAsFloat(MainTable->FieldByName("CODIGO_SUPLENTE")->AsFloat());
+  q->Open();
+  if (q->IsEmpty()) {
+    Erro("Suplente Inválido !");
+    rtl::Abort();
+  }
+  for (const char* c : {"RAZAO_SOCIAL", "FONE", "FONE_CELULAR", "E_MAIL"})
+    MainTable->FieldByName(c)->SetValue(q->FieldByName(c)->Value());
+}
+
+// ---- Adding clients ----------------------------------------------------------------------
+
+TF_Entidade2_Representante_Adiciona_Cliente::TF_Entidade2_Representante_Adiciona_Cliente(rtl::TComponent* AOwner)
+    : TDetail_Form(AOwner) {
+  SetName("F_Entidade2_Representante_Adiciona_Cliente");
+  SetCaption("Adiciona Cliente");
+  SetBounds(0, 0, 420, 220);
+  const char* modos[] = {"Região de Venda", "Setor de Entrega", "Agente", "Todos", "Cliente"};
+  ui::TRadioButton** radios[] = {&RadioButton1, &RadioButton2, &RadioButton3, &RadioButton4, &RadioButton5};
+  ui::TEdit** campos[] = {&NumEdit1, &NumEdit2, &NumEdit3, nullptr, &NumEdit4};
+  int numero = 1;
+  for (int i = 0; i < 5; ++i) {
+    *radios[i] = framework::Radio(this, this, "RadioButton" + std::to_string(i + 1), modos[i]);
+    (*radios[i])->SetBounds(8, 40 + i * 28, 130, 17);
+    (*radios[i])->OnClick = ui::Bind(this, &TF_Entidade2_Representante_Adiciona_Cliente::AtivaCampos);
+    if (campos[i] != nullptr) {
+      *campos[i] = framework::Edit(this, this, "NumEdit" + std::to_string(numero++));
+      (*campos[i])->SetBounds(140, 38 + i * 28, 80, 21);
+    }
+  }
+  RadioButton4->SetChecked(true);
+  B_OK->OnClick = ui::Bind(this, &TF_Entidade2_Representante_Adiciona_Cliente::B_OKClick);
+  OnShow = ui::Bind(this, &TF_Entidade2_Representante_Adiciona_Cliente::AtivaCampos);
+}
+
+void TF_Entidade2_Representante_Adiciona_Cliente::AtivaCampos(rtl::TObject*) {
+  const std::pair<ui::TRadioButton*, ui::TEdit*> pares[] = {
+      {RadioButton1, NumEdit1}, {RadioButton2, NumEdit2}, {RadioButton3, NumEdit3}, {RadioButton5, NumEdit4}};
+  for (const auto& [radio, campo] : pares) {
+    campo->SetEnabled(radio->Checked());
+    campo->SetColor(radio->Checked() ? ui::clWindow : ui::clMenu);
+    if (!radio->Checked()) campo->SetText("0");
+  }
+}
+
+void TF_Entidade2_Representante_Adiciona_Cliente::B_OKClick(rtl::TObject*) {
+  auto valor = [](ui::TEdit* e) { return rtl::StrToFloatDef(rtl::Trim(e->Text()), 0); };
+  const std::pair<ui::TRadioButton*, std::pair<ui::TEdit*, const char*>> exigidos[] = {
+      {RadioButton5, {NumEdit4, "Cliente não Informado!"}},
+      {RadioButton1, {NumEdit1, "Região de Venda não Informada!"}},
+      {RadioButton2, {NumEdit2, "Setor de Entrega não Informado!"}},
+      {RadioButton3, {NumEdit3, "Agente não Informado!"}}};
+  for (const auto& [radio, campo] : exigidos)
+    if (radio->Checked() && valor(campo.first) == 0) {
+      Informa(campo.second);
+      rtl::Abort();
+    }
+  TF_Entidade2_Representante& agente = Agente();
+  const double codigo = agente.CodigoRepresentante();
+  // Clients not blocked (their latest block row is not 'B'), without a link
+  // to the agent (excluded links count), in a region of the agent.
+  const std::string livres =
+      "   AND NOT EXISTS (SELECT 1 FROM QUELM_FIN.HISTORICO_BLOQUEIO_CLIENTE H WHERE H.CODIGO_CLIENTE = "
+      "C.CODIGO_CLIENTE AND H.TIPO = 'B' AND H.ID_HISTORICO_BLOQUEIO = (SELECT MAX(H2.ID_HISTORICO_BLOQUEIO) FROM "
+      "QUELM_FIN.HISTORICO_BLOQUEIO_CLIENTE H2 WHERE H2.CODIGO_CLIENTE = C.CODIGO_CLIENTE))"
+      "   AND NOT EXISTS (SELECT 1 FROM QUELM_FIN.CLIENTE_REPRESENTANTE X WHERE X.CODIGO_CLIENTE = C.CODIGO_CLIENTE "
+      "AND X.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE)"
+      "   AND C.SEQUENCIAL_REGIAO_VENDA IN (SELECT RR.SEQUENCIAL_REGIAO_VENDA FROM QUELM_FIN.REGIAO_REPRESENTANTE RR, "
+      "QUELM_FIN.REGIAO_VENDA RV WHERE RR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE AND "
+      "RR.SEQUENCIAL_REGIAO_REPRESENTANT > 0 AND RV.SEQUENCIAL_REGIAO_VENDA = RR.SEQUENCIAL_REGIAO_VENDA AND "
+      "RV.SEQUENCIAL_REGIAO_VENDA = DECODE(:REGIAO_VENDA, 0, RV.SEQUENCIAL_REGIAO_VENDA, :REGIAO_VENDA) AND "
+      "NVL(RV.SEQUENCIAL_SETOR_VENDA, 0) = DECODE(:SETOR_VENDA, 0, NVL(RV.SEQUENCIAL_SETOR_VENDA, 0), :SETOR_VENDA))";
+  const std::string insere =
+      "INSERT INTO QUELM_FIN.CLIENTE_REPRESENTANTE (ID_CLIENTE_REPRESENTANTE, CODIGO_CLIENTE, CODIGO_REPRESENTANTE) "
+      "SELECT QUELM_FIN.SQ_CLIENTE_REPRESENTANTE.NEXTVAL, C.CODIGO_CLIENTE, :CODIGO_REPRESENTANTE "
+      "FROM QUELM_FIN.CLIENTE C WHERE 1 = 1";
+  std::unique_ptr<db::TQuery> q;
+  if (RadioButton5->Checked()) {
+    q = ConsultaCurta({"INSERT INTO QUELM_FIN.CLIENTE_REPRESENTANTE (ID_CLIENTE_REPRESENTANTE, CODIGO_CLIENTE, "
+                       "CODIGO_REPRESENTANTE) VALUES (QUELM_FIN.SQ_CLIENTE_REPRESENTANTE.NEXTVAL, :CODIGO_CLIENTE, "
+                       ":CODIGO_REPRESENTANTE)"});
+    q->ParamByName("CODIGO_CLIENTE")->SetAsFloat(valor(NumEdit4));
+  } else if (RadioButton3->Checked()) {
+    q = ConsultaCurta({insere + " AND EXISTS (SELECT 1 FROM QUELM_FIN.CLIENTE_REPRESENTANTE O WHERE O.CODIGO_CLIENTE "
+                                "= C.CODIGO_CLIENTE AND O.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE1)" +
+                       livres});
+    q->ParamByName("CODIGO_REPRESENTANTE1")->SetAsFloat(valor(NumEdit3));
+    q->ParamByName("REGIAO_VENDA")->SetAsFloat(0);
+    q->ParamByName("SETOR_VENDA")->SetAsFloat(0);
+  } else {
+    q = ConsultaCurta({insere + livres});
+    q->ParamByName("REGIAO_VENDA")->SetAsFloat(RadioButton1->Checked() ? valor(NumEdit1) : 0);
+    q->ParamByName("SETOR_VENDA")->SetAsFloat(RadioButton2->Checked() ? valor(NumEdit2) : 0);
+  }
+  q->ParamByName("CODIGO_REPRESENTANTE")->SetAsFloat(codigo);
+  {
+    // Sound form of the bulk additions: one savepoint for the whole block, no
+    // COMMIT; the detail form commits when the agent form has closed.
+    TGravacaoEditor gravacao(*agente.qryRepresentante->Database());
+    q->ExecSQL();
+    gravacao.Commit();
+  }
+  agente.AbreClientes();
+  SetModalResult(ui::mrOk);
+}
+
+// ---- The editors' lives --------------------------------------------------------------------
+
+void CriaEditoresRepresentante(TF_Entidade2_Representante* dono) {
+  F_Entidade2_Representante_Detalhe_Regiao = ui::Create<TF_Entidade2_Representante_Detalhe_Regiao>(dono);
+  F_Entidade2_Representante_Detalhe_Linha = ui::Create<TF_Entidade2_Representante_Detalhe_Linha>(dono);
+  F_Entidade2_Representante_Detalhe_Especie_Cobranca =
+      ui::Create<TF_Entidade2_Representante_Detalhe_Especie_Cobranca>(dono);
+  F_Entidade2_Representante_Detalhe_Suplente = ui::Create<TF_Entidade2_Representante_Detalhe_Suplente>(dono);
+  F_Entidade2_RepresentanteCateg = ui::Create<TF_Entidade2_RepresentanteCateg>(nullptr);
+}
+
+void LiberaEditoresRepresentante() {
+  rtl::FreeAndNil(F_Entidade2_Representante_Detalhe_Regiao);
+  rtl::FreeAndNil(F_Entidade2_Representante_Detalhe_Linha);
+  rtl::FreeAndNil(F_Entidade2_Representante_Detalhe_Especie_Cobranca);
+  rtl::FreeAndNil(F_Entidade2_Representante_Detalhe_Suplente);
+  rtl::FreeAndNil(F_Entidade2_RepresentanteCateg);
+}

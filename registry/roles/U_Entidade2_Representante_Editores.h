@@ -1,0 +1,127 @@
+// The small editors of the agent form's lists: the commission payment
+// criterion, the sales region, product line, charge type, order category and
+// substitute, and the dialog that adds clients to the portfolio. Their
+// data-aware controls are bound to the agent form's data sources (reached
+// through F_Entidade2_Representante), so each edits the current row of the
+// list itself; their saves are the editor bases' (a savepoint of the open
+// transaction).
+#pragma once
+
+#include "framework/C_DETAIL_FORM.h"
+#include "framework/C_DetailGrid2.h"
+#include "framework/C_DetailGrid5.h"
+
+namespace ui {
+class TDBCheckBox;
+class TDBDateEdit;
+class TDBEdit;
+class TDBText;
+class TEdit;
+class TLabel;
+class TRadioButton;
+class TSpeedButton;
+}  // namespace ui
+
+class TF_Entidade2_Representante;
+
+// "Critério Pagamento Comissão".
+class TF_CriterioPagamentoComissao : public TF_DetailGrid5 {
+ public:
+  explicit TF_CriterioPagamentoComissao(rtl::TComponent* AOwner);
+  RTL_CLASSNAME(TF_CriterioPagamentoComissao)
+  void DBEdit1Exit(rtl::TObject* Sender);
+  void DBEdit2Exit(rtl::TObject* Sender);
+  void DBEdit4Exit(rtl::TObject* Sender);
+  ui::TDBEdit* DBEdit4;  // CODIGO_EMPRESA
+  ui::TDBEdit* DBEdit1;  // CODIGO_ESPECIE
+  ui::TDBEdit* DBEdit2;  // CODIGO_ENTIDADE
+  ui::TDBEdit* DBEdit3;  // PERCENTUAL_PAGAMENTO
+  ui::TSpeedButton* SpeedButton1;
+  ui::TSpeedButton* SpeedButton2;
+  ui::TSpeedButton* SpeedButton3;
+};
+
+// "Detalhes Linha Entidade Representante".
+class TF_Entidade2_Representante_Detalhe_Linha : public TF_DetailGrid2 {
+ public:
+  explicit TF_Entidade2_Representante_Detalhe_Linha(rtl::TComponent* AOwner);
+  RTL_CLASSNAME(TF_Entidade2_Representante_Detalhe_Linha)
+  void DBEdit1Exit(rtl::TObject* Sender);
+  ui::TDBEdit* DBEdit1;  // CODIGO_LINHA
+  ui::TDBEdit* DBEdit2;  // DESCONTO
+  ui::TDBEdit* DBEdit3;  // ACRESCIMO
+  ui::TDBCheckBox* DBCheckBox1;
+  ui::TSpeedButton* SpeedButton1;
+};
+
+// "Detalhes Entidade Região Venda".
+class TF_Entidade2_Representante_Detalhe_Regiao : public TF_DetailGrid2 {
+ public:
+  explicit TF_Entidade2_Representante_Detalhe_Regiao(rtl::TComponent* AOwner);
+  RTL_CLASSNAME(TF_Entidade2_Representante_Detalhe_Regiao)
+  ui::TDBEdit* DBEdit1;  // SEQUENCIAL_SETOR_VENDA
+  ui::TDBEdit* DBEdit2;  // SEQUENCIAL_REGIAO_VENDA
+};
+
+// "Detalhe Cobrança Entidade Representante".
+class TF_Entidade2_Representante_Detalhe_Especie_Cobranca : public TF_DetailGrid2 {
+ public:
+  explicit TF_Entidade2_Representante_Detalhe_Especie_Cobranca(rtl::TComponent* AOwner);
+  RTL_CLASSNAME(TF_Entidade2_Representante_Detalhe_Especie_Cobranca)
+  void DBEdit1Exit(rtl::TObject* Sender);
+  ui::TDBEdit* DBEdit1;  // ID_ESPECIE_COBRANCA
+  ui::TDBEdit* DBEdit2;  // PEDIDO_MINIMO
+};
+
+// "Categorias do Representante".
+class TF_Entidade2_RepresentanteCateg : public TF_DetailGrid5 {
+ public:
+  explicit TF_Entidade2_RepresentanteCateg(rtl::TComponent* AOwner);
+  RTL_CLASSNAME(TF_Entidade2_RepresentanteCateg)
+  void dbSequencialCategExit(rtl::TObject* Sender);
+  ui::TDBEdit* dbSequencialCateg;
+  ui::TDBCheckBox* ckDefault;
+};
+
+// "Detalhes Suplente".
+class TF_Entidade2_Representante_Detalhe_Suplente : public TF_DetailGrid2 {
+ public:
+  explicit TF_Entidade2_Representante_Detalhe_Suplente(rtl::TComponent* AOwner);
+  RTL_CLASSNAME(TF_Entidade2_Representante_Detalhe_Suplente)
+  // The substitute must be an agent of type "P" (an empty code is none).
+  void DBEdit1Exit(rtl::TObject* Sender);
+  ui::TDBEdit* DBEdit1;  // CODIGO_SUPLENTE
+  ui::TDBDateEdit* AdrockDBDateTimeEdit1;
+  ui::TDBDateEdit* AdrockDBDateTimeEdit2;
+};
+
+// "Adiciona Cliente": adds clients to the portfolio by region, sector,
+// another agent's clients, all clients of the agent's regions, or one.
+class TF_Entidade2_Representante_Adiciona_Cliente : public TDetail_Form {
+ public:
+  explicit TF_Entidade2_Representante_Adiciona_Cliente(rtl::TComponent* AOwner);
+  RTL_CLASSNAME(TF_Entidade2_Representante_Adiciona_Cliente)
+  void AtivaCampos(rtl::TObject* Sender);
+  void B_OKClick(rtl::TObject* Sender);
+  ui::TRadioButton* RadioButton1;  // "Região de Venda"
+  ui::TRadioButton* RadioButton2;  // "Setor de Entrega"
+  ui::TRadioButton* RadioButton3;  // "Agente"
+  ui::TRadioButton* RadioButton4;  // "Todos"
+  ui::TRadioButton* RadioButton5;  // "Cliente"
+  ui::TEdit* NumEdit1;
+  ui::TEdit* NumEdit2;
+  ui::TEdit* NumEdit3;
+  ui::TEdit* NumEdit4;
+};
+
+extern TF_CriterioPagamentoComissao* F_CriterioPagamentoComissao;
+extern TF_Entidade2_Representante_Detalhe_Linha* F_Entidade2_Representante_Detalhe_Linha;
+extern TF_Entidade2_Representante_Detalhe_Regiao* F_Entidade2_Representante_Detalhe_Regiao;
+extern TF_Entidade2_Representante_Detalhe_Especie_Cobranca* F_Entidade2_Representante_Detalhe_Especie_Cobranca;
+extern TF_Entidade2_RepresentanteCateg* F_Entidade2_RepresentanteCateg;
+extern TF_Entidade2_Representante_Detalhe_Suplente* F_Entidade2_Representante_Detalhe_Suplente;
+extern TF_Entidade2_Representante_Adiciona_Cliente* F_Entidade2_Representante_Adiciona_Cliente;
+
+// The five list editors, created with the agent form and released with it.
+void CriaEditoresRepresentante(TF_Entidade2_Representante* dono);
+void LiberaEditoresRepresentante();

@@ -1,0 +1,717 @@
+// The agent form's lists: commission payment criteria, the client
+// portfolio, the sales lists of "Preferências", the team and the
+// substitutes.
+#include "framework/C_Bases.h"
+#include "framework/C_PesquisaGlobal2.h"
+#include "framework/U_Construcao.h"
+#include "framework/U_Rotinas.h"
+#include "platform/db/dbtables.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/dbctrls.h"
+#include "platform/ui/dbgrids.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/stdctrls.h"
+#include "registry/U_Entidade2_Detalhe.h"
+#include "registry/roles/U_Entidade2_Representante.h"
+#include "registry/roles/U_Entidade2_Representante_Editores.h"
+
+namespace {
+
+using framework::ConsultaCurta;
+
+void Informa(const std::string& texto) { ui::MessageDlg(texto, ui::TMsgDlgType::mtInformation, ui::mbOK); }
+
+bool Pergunta(const std::string& texto) {
+  return ui::MessageDlg(texto, ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) == ui::mrYes;
+}
+
+db::TDatabase& Banco(db::TQuery* q) {
+  db::TDatabase* b = q->Database();
+  if (b == nullptr) db::DatabaseError("Unknown database '" + q->DatabaseName() + "'", q);
+  return *b;
+}
+
+// A list query of the form: cached updates, its update object on `tabela`
+// by the old `chave` (insert: the key and `colunas`; modify: `colunas`).
+db::TQuery* Lista(rtl::TComponent* dono, const char* nome, const rtl::TStringList& sql, const std::string& tabela,
+                  const std::string& chave, const std::vector<std::string>& colunas) {
+  db::TQuery* q = framework::Consulta(dono, nome, sql);
+  std::string nomes = chave, valores = ":" + chave, atribuicoes;
+  for (const std::string& c : colunas) {
+    nomes += ", " + c;
+    valores += ", :" + c;
+    atribuicoes += (atribuicoes.empty() ? "" : ", ") + c + " = :" + c;
+  }
+  const std::string onde = " WHERE " + chave + " = :OLD_" + chave;
+  q->SetCachedUpdates(true);
+  q->SetUpdateObject(framework::Atualizacao(
+      dono, std::string("Upd_") + nome, {"UPDATE /* PRG #4379 */ " + tabela + " SET " + atribuicoes, onde},
+      {"INSERT /* PRG #4379 */ INTO " + tabela + " (" + nomes + ")", "VALUES (" + valores + ")"},
+      {"DELETE /* PRG #4379 */ FROM " + tabela, onde}));
+  return q;
+}
+
+// The lists whose rows are linked to the agent in one go ("Adicionar Todas").
+struct TTodas {
+  const char* confirmacao;
+  const char* insere;  // :CODIGO_REPRESENTANTE bound
+};
+const TTodas kTodas[] = {
+    {"Confirma a inclusão de todas as categorias?",
+     "INSERT INTO QUELM_VEN.CATEGORIA_PEDIDO_REPRESENTANTE (ID_CATEGORIA_PEDIDO_REPRESENT, CODIGO_REPRESENTANTE, "
+     "SEQUENCIAL_CATEGORIA_PEDIDO) SELECT QUELM_VEN.SQ_CATEGORIA_PEDIDO_REPRESENT.NEXTVAL, :CODIGO_REPRESENTANTE, "
+     "M.SEQUENCIAL_CATEGORIA_PEDIDO FROM QUELM_VEN.CATEGORIA_PEDIDO M WHERE NOT EXISTS (SELECT 1 FROM "
+     "QUELM_VEN.CATEGORIA_PEDIDO_REPRESENTANTE L WHERE L.SEQUENCIAL_CATEGORIA_PEDIDO = M.SEQUENCIAL_CATEGORIA_PEDIDO "
+     "AND L.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE)"},
+    {"Confirma a inclusão de todas as linhas?",
+     "INSERT INTO QUELM_VEN.LINHA_REPRESENTANTE (SEQUENCIAL_LINHA_REPRESENTANTE, CODIGO_REPRESENTANTE, "
+     "SEQUENCIAL_LINHA, DESCONTO, ACRESCIMO) SELECT QUELM_VEN.SQ_LINHA_REPRESENTANTE.NEXTVAL, :CODIGO_REPRESENTANTE, "
+     "M.SEQUENCIAL_LINHA, 0, 0 FROM QUELM_VEN.LINHA M WHERE NOT EXISTS (SELECT 1 FROM QUELM_VEN.LINHA_REPRESENTANTE L "
+     "WHERE L.SEQUENCIAL_LINHA = M.SEQUENCIAL_LINHA AND L.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE)"},
+    {"Confirma a inclusão de todas as tabelas de preço?",
+     "INSERT INTO QUELM_VEN.TABELA_PRECO_REPRESENTANTE (ID_TABELA_PRECO_REPRESENTANTE, CODIGO_REPRESENTANTE, "
+     "SEQUENCIAL_TABELA_PRECO) SELECT QUELM_VEN.SQ_TABELA_PRECO_REPRESENTANTE.NEXTVAL, :CODIGO_REPRESENTANTE, "
+     "M.SEQUENCIAL_TABELA_PRECO FROM QUELM_VEN.TABELA_PRECO M WHERE NOT EXISTS (SELECT 1 FROM "
+     "QUELM_VEN.TABELA_PRECO_REPRESENTANTE L WHERE L.SEQUENCIAL_TABELA_PRECO = M.SEQUENCIAL_TABELA_PRECO AND "
+     "L.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE)"},
+    {"Confirma a inclusão de todas as condições de pagamento?",
+     "INSERT INTO QUELM_VEN.CONDICAO_PAGAMENTO_REPRES (ID_CONDICAO_PAGAMENTO_REPRES, CODIGO_REPRESENTANTE, "
+     "SEQUENCIAL_CONDICAO_PAGAMENTO) SELECT QUELM_VEN.SQ_CONDICAO_PAGAMENTO_REPRES.NEXTVAL, :CODIGO_REPRESENTANTE, "
+     "M.SEQUENCIAL_CONDICAO_PAGAMENTO FROM QUELM_VEN.CONDICAO_PAGAMENTO M WHERE NOT EXISTS (SELECT 1 FROM "
+     "QUELM_VEN.CONDICAO_PAGAMENTO_REPRES L WHERE L.SEQUENCIAL_CONDICAO_PAGAMENTO = M.SEQUENCIAL_CONDICAO_PAGAMENTO "
+     "AND L.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE)"},
+    {"Confirma a inclusão de todas as regiões de venda?",
+     "INSERT INTO QUELM_VEN.V_REGIAO_REPRESENTANTE (SEQUENCIAL_REGIAO_REPRESENTANT, CODIGO_REPRESENTANTE, "
+     "SEQUENCIAL_REGIAO_VENDA) SELECT QUELM_FIN.SQ_REGIAO_REPRESENTANTE.NEXTVAL, :CODIGO_REPRESENTANTE, "
+     "M.SEQUENCIAL_REGIAO_VENDA FROM QUELM_FIN.REGIAO_VENDA M WHERE NOT EXISTS (SELECT 1 FROM "
+     "QUELM_FIN.REGIAO_REPRESENTANTE L WHERE L.SEQUENCIAL_REGIAO_VENDA = M.SEQUENCIAL_REGIAO_VENDA AND "
+     "L.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE)"},
+    {"Confirma a inclusão de todas as espécies de pagamento?",
+     "INSERT INTO QUELM_FIN.ESPECIE_COBRANCA_REPRES (ID_ESPECIE_COBRANCA_REPRES, CODIGO_REPRESENTANTE, "
+     "ID_ESPECIE_COBRANCA, PEDIDO_MINIMO) SELECT QUELM_FIN.SQ_ESPECIE_COBRANCA_REPRES.NEXTVAL, :CODIGO_REPRESENTANTE, "
+     "M.ID_ESPECIE_COBRANCA, 1 FROM QUELM_FIN.ESPECIE_COBRANCA M WHERE NOT EXISTS (SELECT 1 FROM "
+     "QUELM_FIN.ESPECIE_COBRANCA_REPRES L WHERE L.ID_ESPECIE_COBRANCA = M.ID_ESPECIE_COBRANCA AND "
+     "L.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE)"},
+    {"Confirma a inclusão de todas as cotas?",
+     "INSERT INTO QUELM_VEN.COTA_VENDA_REPRESENTANTE (ID_COTA_VENDA_REPRESENTANTE, CODIGO_REPRESENTANTE, "
+     "ID_COTA_VENDA) SELECT QUELM_VEN.SQ_COTA_VENDA_REPRESENTANTE.NEXTVAL, :CODIGO_REPRESENTANTE, M.ID_COTA_VENDA "
+     "FROM QUELM_VEN.COTA_VENDA M WHERE NOT EXISTS (SELECT 1 FROM QUELM_VEN.COTA_VENDA_REPRESENTANTE L WHERE "
+     "L.ID_COTA_VENDA = M.ID_COTA_VENDA AND L.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE)"},
+};
+
+// The client portfolio's view of the active links. A link with a null agent
+// belongs to no agent: an agent without a row (code 0) lists nothing.
+const char* const kClientes[] = {
+    "SELECT /* PRG #4379 */ 0 SELECAO, CR.ID_CLIENTE_REPRESENTANTE, CR.CODIGO_CLIENTE, CR.CODIGO_REPRESENTANTE,",
+    "       CI.DESCRICAO DESCRICAO_CIDADE, C.CGC, C.RAZAO_SOCIAL, C.NOME_FANTAZIA, C.FONE, C.E_MAIL, C.ENDERECO,",
+    "       C.BAIRRO, C.CEP, CR.DATA_EXCLUSAO, CR.USUARIO_EXCLUSAO, CR.ATUALIZADO",
+    "  FROM QUELM_FIN.CIDADE CI, QUELM_FIN.CLIENTE_REPRESENTANTE CR, QUELM_FIN.CLIENTE C",
+    " WHERE C.CODIGO_CLIENTE = CR.CODIGO_CLIENTE", "   AND C.CODIGO_CIDADE = CI.ID_CIDADE (+)",
+    "   AND CR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE", "   AND CR.DATA_EXCLUSAO %s",
+    "/*CONTINUACAO DA CLAUSULA WHERE*/", "/* Clausula ORDER BY */", " ORDER BY DESCRICAO_CIDADE, C.RAZAO_SOCIAL"};
+
+rtl::TStringList TextoClientes(bool excluidos) {
+  rtl::TStringList l;
+  for (std::string linha : kClientes) {
+    const size_t p = linha.find("%s");
+    if (p != std::string::npos) linha.replace(p, 2, excluidos ? "IS NOT NULL" : "IS NULL");
+    l.Add(linha);
+  }
+  return l;
+}
+
+void Reabre(db::TQuery* q, double codigo, const char* parametro = "CODIGO_REPRESENTANTE") {
+  q->Close();
+  q->ParamByName(parametro)->SetAsFloat(codigo);
+  q->Open();
+}
+
+}  // namespace
+
+void TF_Entidade2_Representante::CriaListas() {
+  auto fonte = [this](const char* nome, db::TDataSet* d) { return framework::Fonte(this, nome, d); };
+  auto grade = [this](ui::TWinControl* pai, const char* nome, db::TDataSource* ds, int top) {
+    auto* g = ui::New<ui::TDBGrid>(this, nome, pai);
+    g->SetBounds(0, top, 760, 230);
+    g->SetDataSource(ds);
+    return g;
+  };
+  auto botao = [this](ui::TWinControl* pai, const char* nome, const char* caption, int left) {
+    auto* b = framework::Botao(this, pai, nome, caption);
+    b->SetBounds(left, 4, 110, 24);
+    return b;
+  };
+  auto pagina = [this](const char* nome, const char* caption) {
+    auto* t = ui::New<ui::TTabSheet>(this, nome);
+    t->SetPageControl(PageControl2);
+    t->SetCaption(caption);
+    return t;
+  };
+  auto aposInsercao = [this](db::TQuery* q, const char* chave, const char* sequencia) {
+    q->AfterInsert = [this, chave, sequencia](db::TDataSet* d) {
+      d->FieldByName(chave)->SetAsFloat(ProximoSequencial(sequencia));
+      d->FieldByName("CODIGO_REPRESENTANTE")->SetAsFloat(CodigoRepresentante());
+    };
+  };
+
+  // ---- Commission payment criteria
+  Q_PagamentoComissao = Lista(
+      this, "Q_PagamentoComissao",
+      {"SELECT /* PRG #4379 */ C.*, ET.CODIGO_ESPECIE, ET.DESCRICAO, E.CODIGO_ENTIDADE, E.NOME,",
+       "       EM.RAZAO_SOCIAL EMPRESA,",
+       "       SUM(C.PERCENTUAL_PAGAMENTO) OVER (PARTITION BY C.CODIGO_REPRESENTANTE, C.CODIGO_EMPRESA) PERCENTUAL_TOTAL",
+       "  FROM QUELM_FIN.CRITERIO_PAGAMENTO_COMISSAO C, QUELM_FIN.ESPECIE_TITULO ET, QUELM_FIN.REPRESENTANTE R,",
+       "       QUELM_VEN.ENTIDADE E, QUELM_FIS.EMPRESA EM",
+       " WHERE ET.SEQUENCIAL_ESPECIE_TITULO = C.SEQUENCIAL_ESPECIE_TITULO",
+       "   AND R.CODIGO_REPRESENTANTE = C.CODIGO_REPRESENTANTE", "   AND E.ID_ENTIDADE = C.ID_ENTIDADE",
+       "   AND EM.CODIGO_EMPRESA = C.CODIGO_EMPRESA", "   AND C.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE",
+       " ORDER BY C.CODIGO_EMPRESA, E.NOME"},
+      "QUELM_FIN.CRITERIO_PAGAMENTO_COMISSAO", "ID_CRITERIO_PAGAMENTO_COMISSAO",
+      {"CODIGO_REPRESENTANTE", "SEQUENCIAL_ESPECIE_TITULO", "PERCENTUAL_PAGAMENTO", "ID_ENTIDADE", "CODIGO_EMPRESA"});
+  DS_PagamentoComissao = fonte("DS_PagamentoComissao", Q_PagamentoComissao);
+  DBGrid14->SetDataSource(DS_PagamentoComissao);
+  Q_PagamentoComissao->AfterInsert = ui::Bind(this, &TF_Entidade2_Representante::Q_PagamentoComissaoAfterInsert);
+  Q_PagamentoComissao->BeforePost = ui::Bind(this, &TF_Entidade2_Representante::Q_PagamentoComissaoBeforePost);
+
+  // ---- Client portfolio
+  Q_Cliente_Representante = Lista(this, "Q_Cliente_Representante", TextoClientes(false),
+                                  "QUELM_FIN.CLIENTE_REPRESENTANTE", "ID_CLIENTE_REPRESENTANTE",
+                                  {"DATA_EXCLUSAO", "USUARIO_EXCLUSAO"});
+  Q_Ativo = framework::Consulta(this, "Q_Ativo", TextoClientes(false));
+  DS_Cliente_Representante = fonte("DS_Cliente_Representante", Q_Cliente_Representante);
+  aposInsercao(Q_Cliente_Representante, "ID_CLIENTE_REPRESENTANTE", "quelm_fin.sq_cliente_representante");
+  b_add_cliente = botao(TbsCliente, "b_add_cliente", "Adiciona", 8);
+  b_del_cliente = botao(TbsCliente, "b_del_cliente", "Exclui", 122);
+  b_Ativa = botao(TbsCliente, "b_Ativa", "Ativa", 236);
+  b_Ativa->SetEnabled(false);
+  RadioButton1 = framework::Radio(this, TbsCliente, "RadioButton1", "Ativo");
+  RadioButton1->SetBounds(360, 8, 70, 17);
+  RadioButton1->SetChecked(true);
+  RadioButton2 = framework::Radio(this, TbsCliente, "RadioButton2", "Excluído");
+  RadioButton2->SetBounds(440, 8, 80, 17);
+  DBGrid3 = grade(TbsCliente, "DBGrid3", DS_Cliente_Representante, 32);
+  b_add_cliente->OnClick = ui::Bind(this, &TF_Entidade2_Representante::b_add_clienteClick);
+  b_del_cliente->OnClick = ui::Bind(this, &TF_Entidade2_Representante::b_del_clienteClick);
+  b_Ativa->OnClick = ui::Bind(this, &TF_Entidade2_Representante::b_AtivaClick);
+  RadioButton1->OnClick = ui::Bind(this, &TF_Entidade2_Representante::RadioButton1Click);
+  RadioButton2->OnClick = ui::Bind(this, &TF_Entidade2_Representante::RadioButton2Click);
+
+  // ---- Sales lists
+  b_adiciona_pedidos = botao(Preferencias, "b_adiciona_pedidos", "Adiciona", 640);
+  b_adiciona_pedidos->SetTop(146);
+  Q_Numeracao_Pedidos = Lista(
+      this, "Q_Numeracao_Pedidos",
+      {"SELECT /* PRG #4379 */ ID_PEDIDO_CONTROLE_NUMERO, CODIGO_REPRESENTANTE, SEQUENCIAL_GRUPO Lote, VALOR_LIMITE,",
+       "       ULTIMO_PEDIDO FROM QUELM_VEN.PEDIDO_CONTROLE_NUMERO WHERE CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE"},
+      "QUELM_VEN.PEDIDO_CONTROLE_NUMERO", "ID_PEDIDO_CONTROLE_NUMERO",
+      {"CODIGO_REPRESENTANTE", "SEQUENCIAL_GRUPO", "VALOR_LIMITE", "ULTIMO_PEDIDO"});
+  aposInsercao(Q_Numeracao_Pedidos, "ID_PEDIDO_CONTROLE_NUMERO", "Quelm_Ven.Sq_Pedido_Controle_numero");
+
+  CategoriaPedido = pagina("CategoriaPedido", "Categoria Pedido");
+  Q_Categoria_Pedido = Lista(
+      this, "Q_Categoria_Pedido",
+      {"SELECT /* PRG #4379 */ CR.ID_CATEGORIA_PEDIDO_REPRESENT, CR.CODIGO_REPRESENTANTE,",
+       "       CR.SEQUENCIAL_CATEGORIA_PEDIDO, CR.\"DEFAULT\", DECODE(CR.\"DEFAULT\", 0, '', 1, 'Sim') DESCRICAO_DEFAULT,",
+       "       CP.DESCRICAO",
+       "  FROM QUELM_VEN.CATEGORIA_PEDIDO_REPRESENTANTE CR, QUELM_VEN.CATEGORIA_PEDIDO CP",
+       " WHERE CP.SEQUENCIAL_CATEGORIA_PEDIDO = CR.SEQUENCIAL_CATEGORIA_PEDIDO",
+       "   AND CR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE"},
+      "QUELM_VEN.CATEGORIA_PEDIDO_REPRESENTANTE", "ID_CATEGORIA_PEDIDO_REPRESENT",
+      {"CODIGO_REPRESENTANTE", "SEQUENCIAL_CATEGORIA_PEDIDO", "\"DEFAULT\""});
+  DS_Categoria_Pedido = fonte("DS_Categoria_Pedido", Q_Categoria_Pedido);
+  Q_Categoria_Pedido->AfterInsert = [this](db::TDataSet* d) {
+    d->FieldByName("ID_CATEGORIA_PEDIDO_REPRESENT")->SetAsFloat(ProximoSequencial("QUELM_VEN.SQ_CATEGORIA_PEDIDO_REPRESENT"));
+    d->FieldByName("CODIGO_REPRESENTANTE")->SetAsFloat(CodigoRepresentante());
+    d->FieldByName("DEFAULT")->SetAsInteger(0);
+  };
+  Q_Categoria_Pedido->BeforePost = ui::Bind(this, &TF_Entidade2_Representante::Q_Categoria_PedidoBeforePost);
+  b_adiciona_cat_pedido = botao(CategoriaPedido, "b_adiciona_cat_pedido", "Adiciona", 8);
+  b_adiciona_cat_pedido->OnClick = ui::Bind(this, &TF_Entidade2_Representante::b_adiciona_cat_pedidoClick);
+  grade(CategoriaPedido, "DBGrid6", DS_Categoria_Pedido, 32);
+
+  auto* linhas = pagina("Linhas", "Linhas");
+  Q_Linha = Lista(
+      this, "Q_Linha",
+      {"SELECT /* PRG #4379 */ NVL(MAX(VL.VALOR), 0) VALOR, LR.SEQUENCIAL_LINHA_REPRESENTANTE,",
+       "       LR.CODIGO_REPRESENTANTE, LR.SEQUENCIAL_LINHA, LR.DESCONTO, LR.ACRESCIMO,",
+       "       DECODE(LR.PRINCIPAL, 1, 'Sim', 'Não') Agente_Principal, NVL(LR.PRINCIPAL, 0) PRINCIPAL, L.CODIGO_LINHA,",
+       "       L.SIGLA, L.DESCRICAO DESCRICAO_LINHA",
+       "  FROM QUELM_VEN.LINHA_REPRESENTANTE LR, QUELM_FIN.REPRESENTANTE R, QUELM_VEN.LINHA L,",
+       "       QUELM_VEN.VERBA_LINHA VL",
+       " WHERE LR.CODIGO_REPRESENTANTE = R.CODIGO_REPRESENTANTE",
+       "   AND L.SEQUENCIAL_LINHA = LR.SEQUENCIAL_LINHA",
+       "   AND VL.CODIGO_REPRESENTANTE (+) = :CODIGO_REPRESENTANTE",
+       "   AND VL.SEQUENCIAL_LINHA (+) = LR.SEQUENCIAL_LINHA",
+       "   AND LR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE",
+       " GROUP BY LR.SEQUENCIAL_LINHA_REPRESENTANTE, LR.CODIGO_REPRESENTANTE, LR.SEQUENCIAL_LINHA, LR.DESCONTO,",
+       "          LR.ACRESCIMO, LR.PRINCIPAL, L.CODIGO_LINHA, L.SIGLA, L.DESCRICAO",
+       " ORDER BY L.DESCRICAO"},
+      "QUELM_VEN.LINHA_REPRESENTANTE", "SEQUENCIAL_LINHA_REPRESENTANTE",
+      {"CODIGO_REPRESENTANTE", "SEQUENCIAL_LINHA", "DESCONTO", "ACRESCIMO", "PRINCIPAL"});
+  DS_Linha = fonte("DS_Linha", Q_Linha);
+  Q_Linha->AfterInsert = [this](db::TDataSet* d) {
+    d->FieldByName("SEQUENCIAL_LINHA_REPRESENTANTE")->SetAsFloat(ProximoSequencial("quelm_ven.sq_linha_representante"));
+    d->FieldByName("CODIGO_REPRESENTANTE")->SetAsFloat(CodigoRepresentante());
+    for (const char* c : {"PRINCIPAL", "DESCONTO", "ACRESCIMO"}) d->FieldByName(c)->SetAsInteger(0);
+  };
+  Q_Linha->BeforePost = ui::Bind(this, &TF_Entidade2_Representante::Q_LinhaBeforePost);
+  b_adiciona_linha = botao(linhas, "b_adiciona_linha", "Adiciona", 8);
+  b_modifica_linha = botao(linhas, "b_modifica_linha", "&Modifica", 122);
+  b_adiciona_linha->OnClick = ui::Bind(this, &TF_Entidade2_Representante::b_adiciona_linhaClick);
+  b_modifica_linha->OnClick = ui::Bind(this, &TF_Entidade2_Representante::b_modifica_linhaClick);
+  grade(linhas, "DBGrid7", DS_Linha, 32);
+
+  auto* tabelas = pagina("TabelasPreco", "Tabelas de Preço");
+  Q_Tabela_Preco = Lista(this, "Q_Tabela_Preco",
+                         {"SELECT /* PRG #4379 */ TP.NUMERO_TABELA, TP.DESCRICAO, TP.TIPO_PRECO,",
+                          "       R.ID_TABELA_PRECO_REPRESENTANTE, TP.SEQUENCIAL_TABELA_PRECO, R.CODIGO_REPRESENTANTE",
+                          "  FROM QUELM_VEN.TABELA_PRECO TP, QUELM_VEN.TABELA_PRECO_REPRESENTANTE R",
+                          " WHERE TP.SEQUENCIAL_TABELA_PRECO = R.SEQUENCIAL_TABELA_PRECO",
+                          "   AND R.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE"},
+                         "QUELM_VEN.TABELA_PRECO_REPRESENTANTE", "ID_TABELA_PRECO_REPRESENTANTE",
+                         {"CODIGO_REPRESENTANTE", "SEQUENCIAL_TABELA_PRECO"});
+  grade(tabelas, "DBGrid9", fonte("DS_Tabela_Preco", Q_Tabela_Preco), 32);
+
+  auto* condicoes = pagina("CondicoesPagamento", "Condições de Pagamento");
+  Q_Condicao_Pagamento = Lista(
+      this, "Q_Condicao_Pagamento",
+      {"SELECT /* PRG #4379 */ COUNT(*) Qtd_Parcelas, CR.ID_CONDICAO_PAGAMENTO_REPRES, C.CODIGO_CONDICAO_PAGAMENTO,",
+       "       C.DESCRICAO, CR.SEQUENCIAL_CONDICAO_PAGAMENTO, CR.CODIGO_REPRESENTANTE",
+       "  FROM QUELM_VEN.CONDICAO_PAGAMENTO_REPRES CR, QUELM_VEN.CONDICAO_PAGAMENTO C, QUELM_VEN.PARCELA_CONDICAO PC",
+       " WHERE C.SEQUENCIAL_CONDICAO_PAGAMENTO = CR.SEQUENCIAL_CONDICAO_PAGAMENTO",
+       "   AND PC.SEQUENCIAL_CONDICAO_PAGAMENTO (+) = C.SEQUENCIAL_CONDICAO_PAGAMENTO",
+       "   AND CR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE",
+       " GROUP BY CR.ID_CONDICAO_PAGAMENTO_REPRES, C.CODIGO_CONDICAO_PAGAMENTO, C.DESCRICAO,",
+       "          CR.SEQUENCIAL_CONDICAO_PAGAMENTO, CR.CODIGO_REPRESENTANTE"},
+      "QUELM_VEN.CONDICAO_PAGAMENTO_REPRES", "ID_CONDICAO_PAGAMENTO_REPRES",
+      {"SEQUENCIAL_CONDICAO_PAGAMENTO", "CODIGO_REPRESENTANTE"});
+  grade(condicoes, "DBGrid10", fonte("DS_Condicao_Pagamento", Q_Condicao_Pagamento), 32);
+
+  auto* regioes = pagina("RegioesVenda", "Regiões de Venda");
+  Q_Setor = framework::Consulta(
+      this, "Q_Setor",
+      {"SELECT /* PRG #4379 */ DISTINCT SV.NOME NOME_SETOR, SV.SEQUENCIAL_SETOR_VENDA",
+       "  FROM QUELM_FIN.REGIAO_REPRESENTANTE RR, QUELM_FIN.REGIAO_VENDA RV, QUELM_FIN.SETOR_VENDA SV",
+       " WHERE RR.SEQUENCIAL_REGIAO_REPRESENTANT > 0", "   AND RR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE",
+       "   AND RV.SEQUENCIAL_REGIAO_VENDA = RR.SEQUENCIAL_REGIAO_VENDA",
+       "   AND SV.SEQUENCIAL_SETOR_VENDA = RV.SEQUENCIAL_SETOR_VENDA"});
+  Q_Regiao_Venda = Lista(this, "Q_Regiao_Venda",
+                         {"SELECT /* PRG #4379 */ * FROM QUELM_VEN.V_REGIAO_REPRESENTANTE",
+                          " WHERE CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE",
+                          "   AND SEQUENCIAL_SETOR_VENDA = :SEQUENCIAL_SETOR_VENDA"},
+                         "quelm_ven.v_regiao_representante", "SEQUENCIAL_REGIAO_REPRESENTANT",
+                         {"SEQUENCIAL_REGIAO_VENDA", "CODIGO_REPRESENTANTE"});
+  DS_Regiao_Venda = fonte("DS_Regiao_Venda", Q_Regiao_Venda);
+  Q_Setor->AfterScroll = [this](db::TDataSet* d) {
+    Q_Regiao_Venda->Close();
+    Q_Regiao_Venda->ParamByName("CODIGO_REPRESENTANTE")->SetAsFloat(CodigoRepresentante());
+    Q_Regiao_Venda->ParamByName("SEQUENCIAL_SETOR_VENDA")->SetValue(d->FieldByName("SEQUENCIAL_SETOR_VENDA")->Value());
+    Q_Regiao_Venda->Open();
+  };
+  aposInsercao(Q_Regiao_Venda, "SEQUENCIAL_REGIAO_REPRESENTANT", "Quelm_Fin.SQ_REGIAO_REPRESENTANTE");
+  Q_Regiao_Venda->BeforePost = ui::Bind(this, &TF_Entidade2_Representante::Q_Regiao_VendaBeforePost);
+  b_adiciona_reg_venda = botao(regioes, "b_adiciona_reg_venda", "Adiciona", 8);
+  b_exclui_reg_venda = botao(regioes, "b_exclui_reg_venda", "Exclui", 122);
+  b_adiciona_reg_venda->OnClick = ui::Bind(this, &TF_Entidade2_Representante::b_adiciona_reg_vendaClick);
+  b_exclui_reg_venda->OnClick = ui::Bind(this, &TF_Entidade2_Representante::b_exclui_reg_vendaClick);
+  grade(regioes, "DBGrid12", fonte("DS_Setor", Q_Setor), 32)->SetWidth(370);
+  grade(regioes, "DBGrid11", DS_Regiao_Venda, 32)->SetLeft(380);
+
+  auto* especies = pagina("EspeciePagamento", "Espécie Pagamento");
+  Q_Especie_Pagamento = Lista(
+      this, "Q_Especie_Pagamento",
+      {"SELECT /* PRG #4379 */ CR.ID_ESPECIE_COBRANCA_REPRES, CR.CODIGO_REPRESENTANTE, CR.ID_ESPECIE_COBRANCA,",
+       "       CR.PEDIDO_MINIMO, C.DESCRICAO,",
+       "       DECODE(C.TIPO, 'CO', 'COBRANÇA', 'CA', 'CARTEIRA', 'CH', 'CHEQUE PRÉ', 'A VISTA') TIPO",
+       "  FROM QUELM_FIN.ESPECIE_COBRANCA_REPRES CR, QUELM_FIN.ESPECIE_COBRANCA C",
+       " WHERE C.ID_ESPECIE_COBRANCA = CR.ID_ESPECIE_COBRANCA",
+       "   AND CR.CODIGO_REPRESENTANTE = :Codigo_Representante"},
+      "QUELM_FIN.ESPECIE_COBRANCA_REPRES", "ID_ESPECIE_COBRANCA_REPRES",
+      {"CODIGO_REPRESENTANTE", "ID_ESPECIE_COBRANCA", "PEDIDO_MINIMO"});
+  DS_Especie_Pagamento = fonte("DS_Especie_Pagamento", Q_Especie_Pagamento);
+  aposInsercao(Q_Especie_Pagamento, "ID_ESPECIE_COBRANCA_REPRES", "Quelm_fin.SQ_Especie_Cobranca_Repres");
+  Q_Especie_Pagamento->BeforePost = ui::Bind(this, &TF_Entidade2_Representante::Q_Especie_PagamentoBeforePost);
+  b_adiciona_esp_pgto = botao(especies, "b_adiciona_esp_pgto", "Adiciona", 8);
+  b_adiciona_esp_pgto->OnClick = ui::Bind(this, &TF_Entidade2_Representante::b_adiciona_esp_pgtoClick);
+  grade(especies, "DBGrid13", DS_Especie_Pagamento, 32);
+
+  tsCotas = pagina("Cotas", "Cotas");
+  Q_Cota = Lista(this, "Q_Cota",
+                 {"SELECT /* PRG #4379 */ R.ID_COTA_VENDA_REPRESENTANTE, R.CODIGO_REPRESENTANTE, R.ID_COTA_VENDA,",
+                  "       C.CODIGO_COTA, C.ESPECIE, C.DESCRICAO,",
+                  "       DECODE(C.ESPECIE, 'QT', 'Quantidade Vendida', 'Valor Vendido') DESCRICAO_ESPECIE,",
+                  "       DECODE(C.VOLUME_GERAL, 0, 'Não', 'Sim') DESCRICAO_VOLUME_GERAL",
+                  "  FROM QUELM_VEN.COTA_VENDA C, QUELM_VEN.COTA_VENDA_REPRESENTANTE R",
+                  " WHERE C.ID_COTA_VENDA = R.ID_COTA_VENDA", "   AND R.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE"},
+                 "QUELM_VEN.COTA_VENDA_REPRESENTANTE", "ID_COTA_VENDA_REPRESENTANTE",
+                 {"ID_COTA_VENDA", "CODIGO_REPRESENTANTE"});
+  grade(tsCotas, "DBGrid4", fonte("DS_Cota", Q_Cota), 32);
+
+  ui::TTabSheet* paginasTodas[] = {CategoriaPedido, linhas, tabelas, condicoes, regioes, especies, tsCotas};
+  const char* nomesTodas[] = {"b_AdicionarTodasCatPedido", "b_AdicionarTodasLinhas", "b_AdicionarTodasTabelas",
+                              "AdicinarTodasCondicoes",    "b_AdicinarTodasRegioes", "b_AdicinarTodasEspecies",
+                              "b_AdicinarTodasCotas"};
+  for (int i = 0; i < 7; ++i) {
+    AdicionarTodas[i] = botao(paginasTodas[i], nomesTodas[i], "Adicionar Todas", 640);
+    AdicionarTodas[i]->OnClick = [this, i](rtl::TObject*) { AdicionaTodas(i); };
+  }
+
+  // ---- Team and substitutes
+  Q_AgenteVendedor = Lista(
+      this, "Q_AgenteVendedor",
+      {"SELECT * FROM (SELECT /* PRG #4379 */ A.ID_AGENTE_VENDEDOR, A.CODIGO_REPRESENTANTE, A.CODIGO_VENDEDOR,",
+       "       R.NOME_FANTASIA \"NOME VENDEDOR\", R.CODIGO_GERENTE",
+       "  FROM QUELM_FIN.AGENTE_VENDEDOR A, QUELM_FIN.REPRESENTANTE R",
+       " WHERE A.CODIGO_VENDEDOR = R.CODIGO_REPRESENTANTE AND A.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE) V"},
+      "QUELM_FIN.AGENTE_VENDEDOR", "ID_AGENTE_VENDEDOR", {"CODIGO_REPRESENTANTE", "CODIGO_VENDEDOR"});
+  aposInsercao(Q_AgenteVendedor, "ID_AGENTE_VENDEDOR", "QUELM_FIN.SQ_AGENTE_VENDEDOR");
+  grade(TabSheet3, "DBGrid8", fonte("DS_AgenteVendedor", Q_AgenteVendedor), 32);
+  Q_Suplente = Lista(this, "Q_Suplente",
+                     {"SELECT /* PRG #4379 */ S.ID_SUPLENTE, S.CODIGO_SUPLENTE, S.CODIGO_REPRESENTANTE,",
+                      "       TRUNC(DATA_INICIAL) DATA_INICIAL, TRUNC(DATA_FINAL) DATA_FINAL, R.RAZAO_SOCIAL, R.FONE,",
+                      "       R.FONE_CELULAR, R.E_MAIL",
+                      "  FROM QUELM_FIN.SUPLENTE S, QUELM_FIN.REPRESENTANTE R",
+                      " WHERE S.CODIGO_SUPLENTE = R.CODIGO_REPRESENTANTE", "   AND S.CODIGO_REPRESENTANTE = :REPRESENTANTE"},
+                     "QUELM_FIN.SUPLENTE", "ID_SUPLENTE",
+                     {"CODIGO_REPRESENTANTE", "DATA_INICIAL", "DATA_FINAL", "CODIGO_SUPLENTE"});
+  DS_Suplente = fonte("DS_Suplente", Q_Suplente);
+  aposInsercao(Q_Suplente, "ID_SUPLENTE", "Quelm_Fin.SQ_Suplente");
+  SpeedButton12 = botao(TabSheet4, "SpeedButton12", "Adiciona", 8);
+  SpeedButton7 = botao(TabSheet4, "SpeedButton7", "Modifica", 122);
+  SpeedButton10 = botao(TabSheet4, "SpeedButton10", "Exclui", 236);
+  SpeedButton12->OnClick = ui::Bind(this, &TF_Entidade2_Representante::SpeedButton12Click);
+  SpeedButton7->OnClick = ui::Bind(this, &TF_Entidade2_Representante::SpeedButton7Click);
+  SpeedButton10->OnClick = ui::Bind(this, &TF_Entidade2_Representante::SpeedButton10Click);
+  grade(TabSheet4, "DBGrid1", DS_Suplente, 32);
+}
+
+void TF_Entidade2_Representante::AbreListas() {
+  const double codigo = CodigoRepresentante();
+  AbreClientes();
+  Reabre(Q_Bloqueio, codigo);
+  for (db::TQuery* q : {Q_Linha, Q_Tabela_Preco, Q_Categoria_Pedido, Q_Condicao_Pagamento, Q_Setor,
+                        Q_Numeracao_Pedidos, Q_AgenteVendedor})
+    Reabre(q, codigo);
+  Reabre(Q_Especie_Pagamento, codigo, "Codigo_Representante");
+  if (Q_Setor->IsEmpty()) {
+    Q_Regiao_Venda->Close();
+    Q_Regiao_Venda->ParamByName("CODIGO_REPRESENTANTE")->SetAsFloat(codigo);
+    Q_Regiao_Venda->ParamByName("SEQUENCIAL_SETOR_VENDA")->SetAsFloat(0);
+    Q_Regiao_Venda->Open();
+  }
+  Reabre(Q_Suplente, codigo, "REPRESENTANTE");
+  Reabre(Q_Cota, codigo);
+  Q_Tipo_Comissao->Close();
+  Q_Tipo_Comissao->ParamByName("ID_Tipo_Comissao")->SetValue(qryRepresentante->FieldByName("ID_TIPO_COMISSAO")->Value());
+  Q_Tipo_Comissao->Open();
+  b_adiciona_pedidos->SetEnabled(Q_Numeracao_Pedidos->IsEmpty());
+  Reabre(Q_PagamentoComissao, codigo);
+}
+
+// ---- Commission payment criteria -----------------------------------------------------
+
+void TF_Entidade2_Representante::b_AddPagamentoComissaoClick(rtl::TObject* Sender) {
+  if (auto* b = dynamic_cast<ui::TSpeedButton*>(Sender); b != nullptr && !b->Enabled()) return;
+  if (Editando()) {
+    GravaDados();
+    qryRepresentante->Edit();
+  }
+  F_CriterioPagamentoComissao = ui::Create<TF_CriterioPagamentoComissao>(ui::Application);
+  try {
+    if (Sender == b_AddPagamentoComissao)
+      F_CriterioPagamentoComissao->NovoRegistro(Q_PagamentoComissao);
+    else if (Sender == b_DelPagamentoComissao)
+      F_CriterioPagamentoComissao->ExcluiRegistro(Q_PagamentoComissao, true, 0);
+    else if (!Q_PagamentoComissao->IsEmpty())
+      F_CriterioPagamentoComissao->AlteraRegistro(Q_PagamentoComissao);
+  } catch (...) {
+    rtl::FreeAndNil(F_CriterioPagamentoComissao);
+    Reabre(Q_PagamentoComissao, CodigoRepresentante());
+    throw;
+  }
+  rtl::FreeAndNil(F_CriterioPagamentoComissao);
+  Reabre(Q_PagamentoComissao, CodigoRepresentante());
+}
+
+void TF_Entidade2_Representante::Q_PagamentoComissaoAfterInsert(db::TDataSet* DataSet) {
+  DataSet->FieldByName("ID_CRITERIO_PAGAMENTO_COMISSAO")
+      ->SetAsFloat(ProximoSequencial("QUELM_FIN.SQ_CRITERIO_PAGAMENTO_COMISSAO"));
+  DataSet->FieldByName("CODIGO_REPRESENTANTE")->SetAsFloat(CodigoRepresentante());
+}
+
+void TF_Entidade2_Representante::Q_PagamentoComissaoBeforePost(db::TDataSet* DataSet) {
+  std::unique_ptr<db::TQuery> q = ConsultaCurta(
+      {"SELECT /* PRG #4379 */ F.ID_ENTIDADE FROM QUELM_MAT.FORNECEDOR F", " WHERE F.ID_ENTIDADE = :ID_ENTIDADE"});
+  q->ParamByName("ID_ENTIDADE")->SetAsFloat(DataSet->FieldByName("ID_ENTIDADE")->AsFloat());
+  q->Open();
+  if (q->IsEmpty()) {
+    Informa("Entidade não cadastrada como Fornecedor!");
+    rtl::Abort();
+  }
+}
+
+bool TF_Entidade2_Representante::ConfereCriterios() {
+  if (!Q_PagamentoComissao->Active() || Q_PagamentoComissao->IsEmpty()) return true;
+  for (Q_PagamentoComissao->First(); !Q_PagamentoComissao->Eof(); Q_PagamentoComissao->Next()) {
+    const double total = Q_PagamentoComissao->FieldByName("PERCENTUAL_TOTAL")->AsFloat();
+    if (total > 100) {
+      Informa("O Percentual Pagamento não pode ser maior que 100%");
+      return false;
+    }
+    if (total < 100) {
+      Informa("O Percentual Pagamento não pode ser menor que 100%");
+      return false;
+    }
+  }
+  return true;
+}
+
+// ---- Client portfolio ----------------------------------------------------------------
+
+void TF_Entidade2_Representante::AbreClientes() {
+  Q_Cliente_Representante->Close();
+  Q_Cliente_Representante->SetSQL(TextoClientes(RadioButton2->Checked()));
+  Q_Cliente_Representante->ParamByName("CODIGO_REPRESENTANTE")->SetAsFloat(CodigoRepresentante());
+  Q_Cliente_Representante->Open();
+}
+
+void TF_Entidade2_Representante::RadioButton1Click(rtl::TObject*) {
+  AbreClientes();
+  b_add_cliente->SetEnabled(true);
+  b_del_cliente->SetEnabled(true);
+  b_Ativa->SetEnabled(false);
+}
+
+void TF_Entidade2_Representante::RadioButton2Click(rtl::TObject*) {
+  AbreClientes();
+  b_add_cliente->SetEnabled(false);
+  b_del_cliente->SetEnabled(false);
+  b_Ativa->SetEnabled(!Q_Cliente_Representante->IsEmpty());
+}
+
+void TF_Entidade2_Representante::MarcaClientes(int Modo) {
+  db::TQuery* q = Q_Cliente_Representante;
+  for (q->First(); !q->Eof(); q->Next()) {
+    q->Edit();
+    db::TField* s = q->FieldByName("SELECAO");
+    s->SetAsInteger(Modo == 2 ? (s->AsInteger() == 1 ? 0 : 1) : Modo);
+    q->Post();
+  }
+}
+
+void TF_Entidade2_Representante::b_del_clienteClick(rtl::TObject*) {
+  if (!b_del_cliente->Enabled()) return;
+  if (F_Entidade2_Detalhe == nullptr || !F_Entidade2_Detalhe->Verifica_Permissao_Manutencao_Agente()) return;
+  if (!Pergunta("Todos os clientes selecionados serão excluídos. Confirma?")) return;
+  db::TQuery* q = Q_Cliente_Representante;
+  {
+    TGravacaoEditor gravacao(Banco(q));
+    for (q->First(); !q->Eof(); q->Next()) {
+      if (q->FieldByName("SELECAO")->AsInteger() != 1) continue;
+      std::unique_ptr<db::TQuery> agora = ConsultaCurta({"Select SYSDATE, USER From Dual"});
+      agora->Open();
+      q->Edit();
+      q->FieldByName("DATA_EXCLUSAO")->SetValue(agora->Fields(0)->Value());
+      q->FieldByName("USUARIO_EXCLUSAO")->SetValue(agora->Fields(1)->Value());
+      q->Post();
+    }
+    q->ApplyUpdates();
+    gravacao.Commit();
+  }
+  q->CommitUpdates();
+  AbreClientes();
+}
+
+void TF_Entidade2_Representante::b_AtivaClick(rtl::TObject*) {
+  if (!b_Ativa->Enabled()) return;
+  if (F_Entidade2_Detalhe == nullptr || !F_Entidade2_Detalhe->Verifica_Permissao_Manutencao_Agente()) return;
+  if (!Pergunta("Todos os clientes selecionados serão ativados novamente. Confirma?")) return;
+  db::TQuery* q = Q_Cliente_Representante;
+  {
+    TGravacaoEditor gravacao(Banco(q));
+    for (q->First(); !q->Eof(); q->Next()) {
+      if (q->FieldByName("SELECAO")->AsInteger() != 1) continue;
+      std::unique_ptr<db::TQuery> u = ConsultaCurta(
+          {"UPDATE /* PRG #4379 */ QUELM_FIN.CLIENTE_REPRESENTANTE SET DATA_EXCLUSAO = NULL, USUARIO_EXCLUSAO = NULL",
+           " WHERE ID_CLIENTE_REPRESENTANTE = :ID"});
+      u->ParamByName("ID")->SetAsFloat(q->FieldByName("ID_CLIENTE_REPRESENTANTE")->AsFloat());
+      u->ExecSQL();
+    }
+    gravacao.Commit();
+  }
+  AbreClientes();
+  b_Ativa->SetEnabled(!Q_Cliente_Representante->IsEmpty());
+}
+
+void TF_Entidade2_Representante::b_add_clienteClick(rtl::TObject*) {
+  if (!b_add_cliente->Enabled()) return;
+  if (F_Entidade2_Detalhe == nullptr || !F_Entidade2_Detalhe->Verifica_Permissao_Manutencao_Agente()) return;
+  PreGrava();
+  std::unique_ptr<TF_Entidade2_Representante_Adiciona_Cliente> d(
+      ui::Create<TF_Entidade2_Representante_Adiciona_Cliente>(ui::Application));
+  F_Entidade2_Representante_Adiciona_Cliente = d.get();
+  try {
+    d->ShowModal();
+  } catch (...) {
+    F_Entidade2_Representante_Adiciona_Cliente = nullptr;
+    throw;
+  }
+  F_Entidade2_Representante_Adiciona_Cliente = nullptr;
+  AbreClientes();
+}
+
+// ---- Sales lists ---------------------------------------------------------------------
+
+void TF_Entidade2_Representante::ExcluiAgora(db::TQuery* q, const char* pergunta) {
+  if (q->IsEmpty() || !Pergunta(pergunta)) return;
+  {
+    TGravacaoEditor gravacao(Banco(q));
+    try {
+      q->Delete();
+      q->ApplyUpdates();
+      gravacao.Commit();
+    } catch (...) {
+      q->CancelUpdates();
+      throw;
+    }
+  }
+  q->CommitUpdates();
+}
+
+void TF_Entidade2_Representante::AdicionaTodas(int lista) {
+  if (!AdicionarTodas[lista]->Enabled()) return;
+  if (lista != 0) PreGrava();
+  if (!Pergunta(kTodas[lista].confirmacao)) return;
+  {
+    TGravacaoEditor gravacao(Banco(qryRepresentante));
+    std::unique_ptr<db::TQuery> q = ConsultaCurta({kTodas[lista].insere});
+    q->ParamByName("CODIGO_REPRESENTANTE")->SetAsFloat(CodigoRepresentante());
+    q->ExecSQL();
+    gravacao.Commit();
+  }
+  const double codigo = CodigoRepresentante();
+  db::TQuery* listas[] = {Q_Categoria_Pedido, Q_Linha, Q_Tabela_Preco, Q_Condicao_Pagamento, Q_Setor,
+                          Q_Especie_Pagamento, Q_Cota};
+  Reabre(listas[lista], codigo, lista == 5 ? "Codigo_Representante" : "CODIGO_REPRESENTANTE");
+  if (lista == 4) Q_Setor->First();
+}
+
+void TF_Entidade2_Representante::Q_LinhaBeforePost(db::TDataSet* DataSet) {
+  if (F_Entidade2_Representante_Detalhe_Linha != nullptr &&
+      !F_Entidade2_Representante_Detalhe_Linha->DBCheckBox1->Checked())
+    DataSet->FieldByName("PRINCIPAL")->Clear();
+  db::TField* linha = DataSet->FieldByName("SEQUENCIAL_LINHA");
+  if (DataSet->State() != db::dsInsert && rtl::VarToStr(linha->OldValue()) == linha->AsString()) return;
+  std::unique_ptr<db::TQuery> q =
+      ConsultaCurta({"SELECT /* PRG #4379 */ LR.SEQUENCIAL_LINHA FROM QUELM_VEN.LINHA_REPRESENTANTE LR",
+                     " WHERE LR.SEQUENCIAL_LINHA = :SEQUENCIAL_LINHA", "   AND LR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE"});
+  q->ParamByName("SEQUENCIAL_LINHA")->SetAsFloat(linha->AsFloat());
+  q->ParamByName("CODIGO_REPRESENTANTE")->SetAsFloat(CodigoRepresentante());
+  q->Open();
+  if (!q->IsEmpty()) {
+    Informa("Linha já cadastrada!");
+    rtl::Abort();
+  }
+}
+
+void TF_Entidade2_Representante::Q_Especie_PagamentoBeforePost(db::TDataSet* DataSet) {
+  db::TField* especie = DataSet->FieldByName("ID_ESPECIE_COBRANCA");
+  if (DataSet->State() != db::dsInsert && rtl::VarToStr(especie->OldValue()) == especie->AsString()) return;
+  std::unique_ptr<db::TQuery> q = ConsultaCurta(
+      {"SELECT /* PRG #4379 */ ECR.ID_ESPECIE_COBRANCA FROM QUELM_FIN.ESPECIE_COBRANCA_REPRES ECR",
+       " WHERE ECR.ID_ESPECIE_COBRANCA = :ID_ESPECIE_COBRANCA", "   AND ECR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE"});
+  q->ParamByName("ID_ESPECIE_COBRANCA")->SetAsFloat(especie->AsFloat());
+  q->ParamByName("CODIGO_REPRESENTANTE")->SetAsFloat(CodigoRepresentante());
+  q->Open();
+  if (!q->IsEmpty()) {
+    Informa("Espécie pagamento já cadastrada!");
+    rtl::Abort();
+  }
+}
+
+void TF_Entidade2_Representante::Q_Regiao_VendaBeforePost(db::TDataSet* DataSet) {
+  std::unique_ptr<db::TQuery> q = ConsultaCurta(
+      {"SELECT /* PRG #4379 */ R.SEQUENCIAL_REGIAO_VENDA FROM QUELM_FIN.REGIAO_REPRESENTANTE R",
+       " WHERE R.SEQUENCIAL_REGIAO_VENDA = :SEQUENCIAL_REGIAO_VENDA", "   AND R.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE"});
+  q->ParamByName("SEQUENCIAL_REGIAO_VENDA")->SetAsFloat(DataSet->FieldByName("SEQUENCIAL_REGIAO_VENDA")->AsFloat());
+  q->ParamByName("CODIGO_REPRESENTANTE")->SetAsFloat(CodigoRepresentante());
+  q->Open();
+  if (!q->IsEmpty()) {
+    Informa("Região de venda já cadastrada!");
+    rtl::Abort();
+  }
+}
+
+void TF_Entidade2_Representante::Q_Categoria_PedidoBeforePost(db::TDataSet* DataSet) {
+  db::TField* categoria = DataSet->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO");
+  if (DataSet->State() == db::dsInsert || rtl::VarToStr(categoria->OldValue()) != categoria->AsString()) {
+    if (!CategoriaPedidoAtiva(categoria->AsFloat())) {
+      if (F_Entidade2_RepresentanteCateg != nullptr && F_Entidade2_RepresentanteCateg->dbSequencialCateg->CanFocus())
+        F_Entidade2_RepresentanteCateg->dbSequencialCateg->SetFocus();
+      rtl::Abort();
+    }
+  }
+  DataSet->FieldByName("DESCRICAO_DEFAULT")->SetAsString(DataSet->FieldByName("DEFAULT")->AsFloat() == 1 ? "Sim" : "");
+}
+
+void TF_Entidade2_Representante::b_adiciona_linhaClick(rtl::TObject*) {
+  if (!b_adiciona_linha->Enabled()) return;
+  PreGrava();
+  F_Entidade2_Representante_Detalhe_Linha->NovoRegistro(Q_Linha);
+  Reabre(Q_Linha, CodigoRepresentante());
+}
+
+void TF_Entidade2_Representante::b_modifica_linhaClick(rtl::TObject*) {
+  if (!b_modifica_linha->Enabled() || Q_Linha->IsEmpty()) return;
+  PreGrava();
+  F_Entidade2_Representante_Detalhe_Linha->AlteraRegistro(Q_Linha);
+  Reabre(Q_Linha, CodigoRepresentante());
+}
+
+void TF_Entidade2_Representante::b_adiciona_reg_vendaClick(rtl::TObject*) {
+  if (!b_adiciona_reg_venda->Enabled()) return;
+  PreGrava();
+  Q_Regiao_Venda->ParamByName("CODIGO_REPRESENTANTE")->SetAsFloat(CodigoRepresentante());
+  F_Entidade2_Representante_Detalhe_Regiao->NovoRegistro(Q_Regiao_Venda);
+  Reabre(Q_Setor, CodigoRepresentante());
+}
+
+void TF_Entidade2_Representante::b_exclui_reg_vendaClick(rtl::TObject*) {
+  if (!b_exclui_reg_venda->Enabled() || Q_Regiao_Venda->IsEmpty()) return;
+  PreGrava();
+  ExcluiAgora(Q_Regiao_Venda);
+  Excluiu_Regiao_Representante = true;
+}
+
+void TF_Entidade2_Representante::b_adiciona_esp_pgtoClick(rtl::TObject*) {
+  if (!b_adiciona_esp_pgto->Enabled()) return;
+  PreGrava();
+  F_Entidade2_Representante_Detalhe_Especie_Cobranca->NovoRegistro(Q_Especie_Pagamento);
+  Reabre(Q_Especie_Pagamento, CodigoRepresentante(), "Codigo_Representante");
+}
+
+void TF_Entidade2_Representante::b_adiciona_cat_pedidoClick(rtl::TObject*) {
+  if (!b_adiciona_cat_pedido->Enabled()) return;
+  if (Editando()) GravaDados();
+  F_Entidade2_RepresentanteCateg->NovoRegistro(Q_Categoria_Pedido);
+}
+
+void TF_Entidade2_Representante::SpeedButton12Click(rtl::TObject*) {
+  if (!SpeedButton12->Enabled()) return;
+  if (qryRepresentante->State() == db::dsInsert) {
+    GravaDados();
+    qryRepresentante->Edit();
+  }
+  F_Entidade2_Representante_Detalhe_Suplente->NovoRegistro(Q_Suplente);
+}
+
+void TF_Entidade2_Representante::SpeedButton7Click(rtl::TObject*) {
+  if (!SpeedButton7->Enabled() || Q_Suplente->IsEmpty()) return;
+  F_Entidade2_Representante_Detalhe_Suplente->AlteraRegistro(Q_Suplente);
+}
+
+void TF_Entidade2_Representante::SpeedButton10Click(rtl::TObject*) {
+  if (!SpeedButton10->Enabled() || Q_Suplente->IsEmpty()) return;
+  F_Entidade2_Representante_Detalhe_Suplente->ExcluiRegistro(Q_Suplente);
+}
