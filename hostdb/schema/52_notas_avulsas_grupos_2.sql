@@ -36,10 +36,11 @@ ALTER TABLE quelm_ven.produto
 
 CREATE TABLE IF NOT EXISTS quelm_mat.material (
   codigo_material                  numeric,
-  descricao                        varchar(200),
-  utiliza_lote_validade            varchar(1) DEFAULT 'N',
   CONSTRAINT "PK_MATERIAL" PRIMARY KEY (codigo_material)
 );
+ALTER TABLE quelm_mat.material
+  ADD COLUMN IF NOT EXISTS descricao                   varchar(200),
+  ADD COLUMN IF NOT EXISTS utiliza_lote_validade       varchar(1) DEFAULT 'N';
 CREATE OR REPLACE VIEW quelm_mat.v_material AS
   SELECT codigo_material, descricao, utiliza_lote_validade FROM quelm_mat.material;
 CREATE INDEX IF NOT EXISTS produto_material ON quelm_ven.produto (codigo_material);

@@ -104,15 +104,16 @@ CREATE INDEX historico_bloqueio_fornecedor_fornecedor
   ON quelm_mat.historico_bloqueio_fornecedor (codigo_fornecedor, sequencial_historico_bloqueio);
 
 -- ---- Supply: materials, the supplier's materials and their view.
-CREATE TABLE quelm_mat.material (
+CREATE TABLE IF NOT EXISTS quelm_mat.material (
   codigo_material                  numeric,
-  nome                             varchar(200),
-  codigo_familia                   numeric,
-  codigo_grupo                     numeric,
-  codigo_unidade_medida            varchar(30),
   CONSTRAINT "PK_MATERIAL" PRIMARY KEY (codigo_material)
 );
-CREATE INDEX material_familia_grupo ON quelm_mat.material (codigo_familia, codigo_grupo);
+ALTER TABLE quelm_mat.material
+  ADD COLUMN IF NOT EXISTS nome                        varchar(200),
+  ADD COLUMN IF NOT EXISTS codigo_familia              numeric,
+  ADD COLUMN IF NOT EXISTS codigo_grupo                numeric,
+  ADD COLUMN IF NOT EXISTS codigo_unidade_medida       varchar(30);
+CREATE INDEX IF NOT EXISTS material_familia_grupo ON quelm_mat.material (codigo_familia, codigo_grupo);
 
 ALTER TABLE quelm_mat.grupo ADD COLUMN IF NOT EXISTS ativo numeric DEFAULT 1;
 
