@@ -40,7 +40,6 @@ rtl::Variant PalavraChave(rtl::TComponent* dono, const rtl::TStringList& sql, in
   return pesquisa->Open();
 }
 
-bool Escolheu(const rtl::Variant& v) { return !v.IsNull() && !v.IsEmpty(); }
 
 bool GravaClienteAntes(TF_Entidade2_Cliente& f) { return !f.Editando() || f.GravaDados(); }
 
