@@ -540,6 +540,7 @@ void TF_Entidade2_Funcionario::PageControl1Change(rtl::TObject*) {
   }
   if (PageControl1->ActivePage() == tbsFolhaPagamento) {
     PageControl3->SetActivePage(TabSheet8);
+    PaginaFolhaMostrada();
     if (qryFuncionario->Active() && !qryFuncionario->IsEmpty() &&
         qryFuncionario->FieldByName("CODIGO_FPAS")->IsNull()) {
       auto q = framework::ConsultaCurta({"select /*PRG #4375*/ f.codigo_fpas, f.descricao",

@@ -289,6 +289,50 @@ TEST_F(Funcionario, TheExperienceContractNeverPassesNinetyDays) {
   });
 }
 
+// The payroll pages: the FPAS edit follows the company's payroll parameter,
+// a stored contractual salary locks its edit, and the insalubrity
+// percentage shows with its box.
+TEST_F(Funcionario, PayrollPagesFollowTheParameterTheSalaryAndTheBox) {
+  Exec("UPDATE QUELM.CONFIG_QUELM SET UTILIZA_FOLHA_PAGAMENTO = 1");
+  Exec("INSERT INTO QUELM_RH.PARAMETRO_FOLHA (CODIGO_EMPRESA, PERMITE_PERSONALIZAR_FPAS) VALUES (1, 1)");
+  Exec("INSERT INTO QUELM_RH.PARAMETRO_FOLHA (CODIGO_EMPRESA, PERMITE_PERSONALIZAR_FPAS) VALUES (2, 0)");
+  struct Caso {
+    int empresa;
+    int salario;
+    bool fpas;     // the FPAS edit enabled
+    bool salarioLivre;
+  };
+  const std::vector<Caso> casos = {{1, 0, true, true}, {2, 1500, false, false}};
+  int documento = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.empresa);
+    const int id = NovaEntidade(
+        TEntidadeTeste().Tipo("F").Documento(documento++ == 0 ? kCpfValido : "111.444.777-35"));
+    Pessoal(id, id, c.empresa, "PR", "A");
+    Exec("UPDATE QUELM_RH.FUNCIONARIO SET SALARIO_CONTRATUAL = " + std::to_string(c.salario) +
+         ", CODIGO_FPAS = 1 WHERE CODIGO_FUNCIONARIO = " + std::to_string(id));
+    Registra(id, 7);
+    MostraFuncionario(id, [&](TF_Entidade2_Funcionario& f) {
+      SelectPage(f.tbsFolhaPagamento);
+      EXPECT_EQ(f.PageControl3->ActivePage(), f.TabSheet8);
+      EXPECT_EQ(f.DBEdit14->Enabled(), c.fpas);
+      SelectPage(f.TabSheet2);
+      EXPECT_EQ(f.DBEdit16->Enabled(), c.salarioLivre);
+      SelectPage(static_cast<ui::TTabSheet*>(f.FindComponent("TabSheet6")));
+      EXPECT_FALSE(f.DBPossuiInsalubridade->Visible());
+      ui::user::Check(f.DBCheckBox53, true);
+      EXPECT_TRUE(f.DBPossuiInsalubridade->Visible());
+      EXPECT_TRUE(f.LbPossuiInsalubridade->Visible());
+      ui::user::Check(f.DBCheckBox53, false);
+      EXPECT_FALSE(f.DBPossuiInsalubridade->Visible());
+      driver.Answer(ui::mrNo);
+      Click(f.B_Sair);
+    });
+    form_.reset();
+  }
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
 // Re-admission with "R" takes the company's highest registration number
 // plus one; written in a savepoint, not committed.
 TEST_F(Funcionario, ReadmissionTakesTheCompanysNextRegistrationNumber) {

@@ -366,6 +366,55 @@ TEST_F(TerceiroSubregistros, ANewDependantIsAChildParentsLoseTheChildDates) {
   EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
+// The dependant's lookups write their codes and the exits the descriptions;
+// an emptied UF clears the state name, an emptied nationality keeps its.
+TEST_F(TerceiroSubregistros, DependantLookupsFillTheDescriptions) {
+  F_PesquisaGlobal = ui::Create<TF_PesquisaGlobal>(ui::Application);
+  struct Caso {
+    const char* botao;
+    const char* palavra;
+    const char* coluna;
+    const char* valor;
+    const char* descricao;
+    const char* texto;
+  };
+  const std::vector<Caso> casos = {
+      {"btnNacionalidade", "BRASIL", "CODIGO_NACIONALIDADE", "10", "DESCRICAO_NACIONALIDADE", "BRASILEIRO"},
+      {"btnEstadoCivil", "SOLT", "CODIGO_ESTADO_CIVIL", "1", "DESCRICAO_ESTADO_CIVIL", "SOLTEIRO"},
+      {"b_estado", "PAULO", "UF", "SP", "NOME_ESTADO", "SAO PAULO"},
+  };
+  Abre(id_);
+  MostraPapel<TF_Entidade2_Terceiro>([&](TF_Entidade2_Terceiro& f) {
+    F_Entidade2_Terceiro = &f;
+    SelectPage(f.tsDependentes);
+    driver.OnModal<TF_Entidade2_Funcionario_Dependente>([&](TF_Entidade2_Funcionario_Dependente& d) {
+      db::TQuery* q = d.qryFuncDependente;
+      for (const Caso& c : casos) {
+        SCOPED_TRACE(c.botao);
+        driver.OnModal<TF_PesquisaGlobal>([&](TF_PesquisaGlobal& p) {
+          SetText(p.Word_Search, c.palavra);
+          Click(p.B_Pesquisa);
+          ui::user::DblClickCell(p.DBGrid1, 0, 0);
+        });
+        Click(static_cast<ui::TControl*>(d.FindComponent(c.botao)));
+        EXPECT_EQ(q->FieldByName(c.coluna)->AsString(), c.valor);
+        EXPECT_EQ(q->FieldByName(c.descricao)->AsString(), c.texto);
+      }
+      SetText(static_cast<ui::TWinControl*>(d.FindComponent("dbeUF")), "");
+      SetText(static_cast<ui::TWinControl*>(d.FindComponent("dbeCODIGO_NACIONALIDADE")), "");
+      ui::user::Focus(d.dbeNome);
+      EXPECT_TRUE(q->FieldByName("NOME_ESTADO")->IsNull());
+      EXPECT_EQ(q->FieldByName("DESCRICAO_NACIONALIDADE")->AsString(), "BRASILEIRO");
+      driver.Answer(ui::mrNo);
+      ui::user::Close(&d);
+    });
+    Click(f.sbAdicionaDependente);
+    Click(f.B_Sair);
+  });
+  rtl::FreeAndNil(F_PesquisaGlobal);
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
 // With links to companies 1 and 2, "&Exclui" of the block-history menu
 // asks about the first in company order and removes it.
 TEST_F(TerceiroSubregistros, RemovingALinkTakesTheFirstCompany) {
