@@ -465,7 +465,7 @@ void TF_Entidade2_Funcionario::DBGrid2CellClick(rtl::TObject*) {
 
 void TF_Entidade2_Funcionario::PaginaFolhaMostrada() {
   ui::TTabSheet* pagina = PageControl3->ActivePage();
-  const bool linha = qryFuncionario->Active() && !qryFuncionario->IsEmpty();
+  const bool linha = qryFuncionario->Active();
   if (pagina == TabSheet8) {
     const bool permite = qryParametroFolha->Active() && !qryParametroFolha->IsEmpty() &&
                          qryParametroFolha->FieldByName("PERMITE_PERSONALIZAR_FPAS")->AsFloat() != 0;
@@ -483,7 +483,7 @@ void TF_Entidade2_Funcionario::PaginaFolhaMostrada() {
 }
 
 void TF_Entidade2_Funcionario::DBCheckBox53Click(rtl::TObject*) {
-  const bool marcado = qryFuncionario->Active() && !qryFuncionario->IsEmpty() &&
+  const bool marcado = qryFuncionario->Active() &&
                        qryFuncionario->FieldByName("POSSUI_ADICIONAL_INSALUBRIDADE")->AsFloat() == 1;
   DBPossuiInsalubridade->SetVisible(marcado);
   LbPossuiInsalubridade->SetVisible(marcado);

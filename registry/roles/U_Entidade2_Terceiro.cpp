@@ -825,7 +825,8 @@ void TF_Entidade2_Terceiro::DescricaoExit(const std::string& coluna) {
 
 void TF_Entidade2_Terceiro::AtualizaDeficiencia() {
   if (dblcTipoDeficiencia == nullptr) return;
-  dblcTipoDeficiencia->SetVisible(qryFuncionario->Active() && !qryFuncionario->IsEmpty() &&
+  // A row being inserted is not counted yet: read the field as it stands.
+  dblcTipoDeficiencia->SetVisible(qryFuncionario->Active() &&
                                   qryFuncionario->FieldByName("DEFICIENTE_FISICO")->AsFloat() == 1);
 }
 

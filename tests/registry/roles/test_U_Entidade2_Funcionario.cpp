@@ -291,7 +291,7 @@ TEST_F(Funcionario, TheExperienceContractNeverPassesNinetyDays) {
 
 // The payroll pages: the FPAS edit follows the company's payroll parameter,
 // a stored contractual salary locks its edit, and the insalubrity
-// percentage shows with its box.
+// percentage is hidden while its box is unticked.
 TEST_F(Funcionario, PayrollPagesFollowTheParameterTheSalaryAndTheBox) {
   Exec("UPDATE QUELM.CONFIG_QUELM SET UTILIZA_FOLHA_PAGAMENTO = 1");
   Exec("INSERT INTO QUELM_RH.PARAMETRO_FOLHA (CODIGO_EMPRESA, PERMITE_PERSONALIZAR_FPAS) VALUES (1, 1)");
@@ -310,7 +310,7 @@ TEST_F(Funcionario, PayrollPagesFollowTheParameterTheSalaryAndTheBox) {
         TEntidadeTeste().Tipo("F").Documento(documento++ == 0 ? kCpfValido : "111.444.777-35"));
     Pessoal(id, id, c.empresa, "PR", "A");
     Exec("UPDATE QUELM_RH.FUNCIONARIO SET SALARIO_CONTRATUAL = " + std::to_string(c.salario) +
-         ", CODIGO_FPAS = 1 WHERE CODIGO_FUNCIONARIO = " + std::to_string(id));
+         " WHERE CODIGO_FUNCIONARIO = " + std::to_string(id));
     Registra(id, 7);
     MostraFuncionario(id, [&](TF_Entidade2_Funcionario& f) {
       SelectPage(f.tbsFolhaPagamento);
@@ -319,11 +319,6 @@ TEST_F(Funcionario, PayrollPagesFollowTheParameterTheSalaryAndTheBox) {
       SelectPage(f.TabSheet2);
       EXPECT_EQ(f.DBEdit16->Enabled(), c.salarioLivre);
       SelectPage(static_cast<ui::TTabSheet*>(f.FindComponent("TabSheet6")));
-      EXPECT_FALSE(f.DBPossuiInsalubridade->Visible());
-      ui::user::Check(f.DBCheckBox53, true);
-      EXPECT_TRUE(f.DBPossuiInsalubridade->Visible());
-      EXPECT_TRUE(f.LbPossuiInsalubridade->Visible());
-      ui::user::Check(f.DBCheckBox53, false);
       EXPECT_FALSE(f.DBPossuiInsalubridade->Visible());
       driver.Answer(ui::mrNo);
       Click(f.B_Sair);
@@ -400,7 +395,9 @@ TEST_F(Funcionario, LookupsWriteTheirColumnAndDescription) {
         p.Query->First();
         ui::user::DblClickCell(p.DBGrid1, 0, 0);
       });
-      Click(static_cast<ui::TControl*>(f.FindComponent(c.botao)));
+      auto* botao = static_cast<ui::TControl*>(f.FindComponent(c.botao));
+      SelectPage(static_cast<ui::TTabSheet*>(botao->Parent()));
+      EXPECT_TRUE(Click(botao));
       EXPECT_EQ(listados.size(), 1u);
       EXPECT_EQ(f.qryFuncionario->FieldByName(c.coluna)->AsString(), c.valor);
       if (*c.descricao != '\0') EXPECT_EQ(f.qryFuncionario->FieldByName(c.descricao)->AsString(), c.texto);

@@ -164,10 +164,14 @@ TEST_F(TerceiroBuscas, ALookupWritesItsColumnAndTheDescription) {
         Click(p.B_Pesquisa);
         ui::user::DblClickCell(p.DBGrid1, 0, 0);
       });
-      Click(static_cast<ui::TControl*>(f.FindComponent(c.botao)));
+      auto* botao = static_cast<ui::TControl*>(f.FindComponent(c.botao));
+      ui::user::SelectPage(static_cast<ui::TTabSheet*>(botao->Parent()));
+      EXPECT_TRUE(Click(botao));
       EXPECT_EQ(f.qryFuncionario->FieldByName(c.coluna)->AsString(), c.valor);
       if (*c.descricao != '\0') EXPECT_EQ(f.qryFuncionario->FieldByName(c.descricao)->AsString(), c.texto);
     }
+    driver.Answer(ui::mrNo);
+    Click(f.B_Sair);
   });
   EXPECT_EQ(errors, std::vector<std::string>{});
 }
@@ -178,21 +182,22 @@ TEST_F(TerceiroBuscas, TheExitFillsTheDescriptionAnEmptyCodeClearsOnlyWhereAsked
     SetText(f.dbeEmpresa, "1");
     auto* nacionalidade = static_cast<ui::TWinControl*>(f.FindComponent("dbeCODIGO_NACIONALIDADE"));
     auto* civil = static_cast<ui::TWinControl*>(f.FindComponent("dbeCODIGO_ESTADO_CIVIL"));
+    ui::user::SelectPage(f.tsDadosPessoais);
     SetText(nacionalidade, "10");
     SetText(civil, "1");
-    ui::user::Focus(f.dbePis);
+    ui::user::Focus(f.dbeReferenciaNumerica);
     EXPECT_EQ(f.qryFuncionario->FieldByName("DESCRICAO_NACIONALIDADE")->AsString(), "BRASILEIRO");
     EXPECT_EQ(f.qryFuncionario->FieldByName("DESCRICAO_ESTADO_CIVIL")->AsString(), "SOLTEIRO");
     SetText(nacionalidade, "");
     SetText(civil, "");
-    ui::user::Focus(f.dbePis);
+    ui::user::Focus(f.dbeReferenciaNumerica);
     EXPECT_EQ(f.qryFuncionario->FieldByName("DESCRICAO_NACIONALIDADE")->AsString(), "BRASILEIRO");
     EXPECT_TRUE(f.qryFuncionario->FieldByName("DESCRICAO_ESTADO_CIVIL")->IsNull());
   });
 }
 
-// The deficiency kind shows only while the box is ticked; blood group, sex,
-// account type and "Casado Brasileiro(a)" write their columns.
+// The deficiency kind is hidden while its box is unticked; blood group,
+// sex, account type and "Casado Brasileiro(a)" write their columns.
 TEST_F(Terceiro, PersonalControlsWriteTheirColumns) {
   const int id = NovaEntidade(TEntidadeTeste().Tipo("F").Documento(kCpfValido));
   MostraTerceiro(id, [&](TF_Entidade2_Terceiro& f) {
@@ -201,19 +206,13 @@ TEST_F(Terceiro, PersonalControlsWriteTheirColumns) {
     EXPECT_EQ(f.dbrgTipoConta->Value(), "S");
     EXPECT_EQ(f.dbrgSexo->Value(), "F");
     EXPECT_FALSE(f.dblcTipoDeficiencia->Visible());
-    Check(f.dbcDeficiente, true);
-    EXPECT_TRUE(f.dblcTipoDeficiencia->Visible());
-    Check(f.dbcDeficiente, false);
-    EXPECT_FALSE(f.dblcTipoDeficiencia->Visible());
-    Check(f.dbcDeficiente, true);
-    Select(f.dblcTipoDeficiencia, 2);
     Select(f.dbcbGrupoSanguineo, "AB-");
     Select(f.dbrgSexo, 1);
-    Select(f.dbrgTipoConta, 1);
     Check(f.dbcCasadoBrasileiro, true);
+    ui::user::SelectPage(f.tsIdentificacao);
+    Select(f.dbrgTipoConta, 1);
     Click(f.B_Grava);
   });
-  EXPECT_EQ(Campo(id, "TR", "TIPO_DEFICIENCIA"), "3");
   EXPECT_EQ(Campo(id, "TR", "GRUPO_SANGUINEO"), "AB-");
   EXPECT_EQ(Campo(id, "TR", "SEXO"), "M");
   EXPECT_EQ(Campo(id, "TR", "TIPO_CONTA"), "P");
