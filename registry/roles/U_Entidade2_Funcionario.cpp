@@ -1,6 +1,7 @@
 #include "registry/roles/U_Entidade2_Funcionario.h"
 
 #include <cctype>
+#include <functional>
 #include <map>
 
 #include "framework/C_Bases.h"
@@ -322,6 +323,87 @@ void TF_Entidade2_Funcionario::CriaGeral() {
     if (!Editando()) qryFuncionario->Edit();
     qryFuncionario->FieldByName("USERNAME")->SetValue(v);
   };
+  // The other lookups: button beside its edit, F3 in the edit, the chosen
+  // value into the column and then the edit's exit (where it has one).
+  auto busca = [this](ui::TDBEdit* edit, const char* nome, const char* coluna, bool saida,
+                      std::function<rtl::Variant()> escolhe) {
+    auto* botao = framework::Botao(this, edit->Parent(), nome, "...");
+    botao->SetBounds(edit->Left() + edit->Width() + 2, edit->Top(), 23, 22);
+    const std::string campo = coluna;
+    botao->OnClick = [this, edit, campo, saida, escolhe](rtl::TObject*) {
+      if (edit->CanFocus()) edit->SetFocus();
+      const rtl::Variant v = escolhe();
+      if (!Escolhido(v)) return;
+      if (!Editando()) qryFuncionario->Edit();
+      qryFuncionario->FieldByName(campo)->SetValue(v);
+      if (saida && edit->OnExit) edit->OnExit(edit);
+    };
+    edit->OnKeyDown = [botao](rtl::TObject*, ui::Word& Key, ui::TShiftState) {
+      if (Key == ui::VK_F3 && botao->Enabled()) botao->Click();
+    };
+    return botao;
+  };
+  auto* edtSeguradora = static_cast<ui::TDBEdit*>(FindComponent("edtSeguradora"));
+  edtSeguradora->OnExit = [this](rtl::TObject*) {
+    if (!Editando()) return;
+    qryFuncionario->FieldByName("NOME_SEGURADORA")
+        ->SetValue(PegaCampo("QUELM_FIS.SEGURADORA", "NOME", "ID_SEGURADORA", "",
+                             qryFuncionario->FieldByName("ID_SEGURADORA")->Value()));
+  };
+  busca(dbeObjCusto, "sbPesquisaObjCusto", "CODIGO_OBJETO_CUSTO", true, [this] {
+    if (F_PesquisaGlobal == nullptr) return rtl::Variant(rtl::Null);
+    rtl::TStringList sql;
+    for (const char* l : {"SELECT /*PRG #4375*/ O.Descricao \"Descrição\", O.Codigo_Objeto_Custo \"Código\"",
+                          "  FROM QUELM_GER.Objeto_Custo O",
+                          " WHERE O.ativo = 1",
+                          "   AND NOT EXISTS (SELECT 1 FROM QUELM_GER.Objeto_Custo_funcionario OCF",
+                          "                    WHERE OCF.codigo_objeto_custo = O.codigo_objeto_custo",
+                          "                      AND OCF.codigo_funcionario = :CODIGO_FUNCIONARIO)",
+                          "   AND O.Descricao LIKE :WordSearch"})
+      sql.Add(l);
+    F_PesquisaGlobal->Query->SetSQL(sql);
+    F_PesquisaGlobal->Query->ParamByName("CODIGO_FUNCIONARIO")
+        ->SetValue(qryFuncionario->FieldByName("CODIGO_FUNCIONARIO")->Value());
+    F_PesquisaGlobal->ResultField = 2;
+    F_PesquisaGlobal->WordSearch = true;
+    return F_PesquisaGlobal->Open();
+  });
+  busca(DBEdit2, "b_conta_contabil", "NUMERO_CONTA", true, [this] {
+    if (F_PesquisaGlobal == nullptr) return rtl::Variant(rtl::Null);
+    rtl::TStringList sql;
+    for (const char* l :
+         {"SELECT /*PRG #4375*/ cc.DESCRICAO \"Descrição\", cc.CONTA \"Conta\", cc.CLASSIFICACAO \"Classificação\",",
+          "       cc.CODIGO_CONTA_CONTABIL \"Código\"",
+          "  FROM QUELM_FIS.CONTA_CONTABIL cc",
+          " WHERE cc.DESCRICAO LIKE :wordsearch",
+          "   AND quelm_fis.pkg_conta_contabil.possui_filhos(cc.codigo_conta_contabil) = 0",
+          "   AND cc.ativa = 1",
+          "   AND (cc.codigo_empresa = :codigo_empresa",
+          "        OR cc.codigo_empresa IN (SELECT f.codigo_empresa FROM QUELM_FIS.FILIAL f",
+          "                                  WHERE f.codigo_empresa_filial = :codigo_empresa))"})
+      sql.Add(l);
+    F_PesquisaGlobal->Query->SetSQL(sql);
+    F_PesquisaGlobal->Query->ParamByName("codigo_empresa")
+        ->SetValue(qryFuncionario->FieldByName("CODIGO_EMPRESA")->Value());
+    F_PesquisaGlobal->ResultField = 2;
+    F_PesquisaGlobal->WordSearch = true;
+    return F_PesquisaGlobal->Open();
+  });
+  busca(DBECodigoFuncao, "sbPesquisaCodigoFuncao", "CODIGO_FUNCAO", true, [] {
+    return Escolhe({"SELECT FU.DESCRICAO \"Descrição\", FU.CODIGO_FUNCAO \"Código\" FROM QUELM_RH.FUNCAO FU",
+                    " WHERE FU.DESCRICAO LIKE :wordsearch"},
+                   2, true);
+  });
+  busca(static_cast<ui::TDBEdit*>(FindComponent("DBEdit18")), "btnEstadoRG", "UF_EMISSAO_RG", false, [] {
+    return Escolhe({"SELECT /*PRG #4375*/ nome \"Nome\", uf \"U.F.\" FROM QUELM_MAT.ESTADO",
+                    " WHERE nome LIKE :wordsearch"},
+                   2, true);
+  });
+  busca(edtSeguradora, "btnSeguradora", "ID_SEGURADORA", true, [] {
+    return Escolhe({"SELECT S.ID_SEGURADORA \"Código\", S.NOME \"Nome\" FROM QUELM_FIS.SEGURADORA S",
+                    " WHERE S.NOME LIKE :wordsearch"},
+                   1, true);
+  });
   SpeedButton2 = framework::Botao(this, tsGeral, "SpeedButton2", "+", "Gerar próximo código  Referência Numérica");
   SpeedButton2->SetBounds(272, 142, 23, 22);
   SpeedButton2->OnClick = ui::Bind(this, &TF_Entidade2_Funcionario::SpeedButton2Click);
@@ -458,6 +540,7 @@ void TF_Entidade2_Funcionario::PageControl1Change(rtl::TObject*) {
   }
   if (PageControl1->ActivePage() == tbsFolhaPagamento) {
     PageControl3->SetActivePage(TabSheet8);
+    PaginaFolhaMostrada();
     if (qryFuncionario->Active() && !qryFuncionario->IsEmpty() &&
         qryFuncionario->FieldByName("CODIGO_FPAS")->IsNull()) {
       auto q = framework::ConsultaCurta({"select /*PRG #4375*/ f.codigo_fpas, f.descricao",

@@ -154,6 +154,16 @@ class TF_Entidade2_Funcionario : public TF_DetailGrid2, public IChamadorPessoal 
   ui::TDBEdit* DateEdit1;
   ui::TDBEdit* cxDBComboBox2;
   ui::TDBEdit* DBEdit54;
+  ui::TDBEdit* DBEdit14;
+  ui::TDBEdit* DBEdit16;
+  ui::TDBCheckBox* DBCheckBox53;
+  ui::TDBEdit* DBPossuiInsalubridade;
+  ui::TLabel* LbPossuiInsalubridade;
+  // The steps run when a page of the payroll tab is shown: the FPAS edit by
+  // the company's payroll parameters, the contractual salary typed once, the
+  // insalubrity percentage with its box.
+  void PaginaFolhaMostrada();
+  void DBCheckBox53Click(rtl::TObject* Sender);
   ui::TDBGrid* DBGrid1;
   ui::TSpeedButton* SpeedButton21;
   ui::TSpeedButton* SpeedButton22;

@@ -94,6 +94,61 @@ TF_Entidade2_Funcionario_Dependente::TF_Entidade2_Funcionario_Dependente(rtl::TC
     if (e.maiuscula) edit->SetCharCase(ui::TEditCharCase::ecUpperCase);
   }
   dbeNome = static_cast<ui::TDBEdit*>(FindComponent("dbeNOME"));
+  // Lookups (button beside the edit, F3) and the description each edit's
+  // exit fills while editing; `mesmoNulo` also for an empty code.
+  struct TBusca {
+    const char* botao;
+    const char* coluna;
+    const char* lista;
+    int resultado;
+    const char* descricao;
+    const char* tabela;
+    const char* campo;
+    const char* chave;
+    bool mesmoNulo;
+  };
+  static const TBusca buscas[] = {
+      {"btnNacionalidade", "CODIGO_NACIONALIDADE",
+       "SELECT /*PRG #7576*/ descricao \"Descrição\", codigo_nacionalidade \"Código\" FROM QUELM_RH.NACIONALIDADE "
+       "WHERE descricao like :wordsearch",
+       2, "DESCRICAO_NACIONALIDADE", "QUELM_RH.NACIONALIDADE", "Descricao", "codigo_nacionalidade", false},
+      {"btnEstadoCivil", "CODIGO_ESTADO_CIVIL",
+       "SELECT /*PRG #7576*/ descricao \"Descrição\", codigo_estado_civil \"Código\" FROM QUELM_RH.ESTADO_CIVIL "
+       "WHERE descricao like :wordsearch",
+       2, "DESCRICAO_ESTADO_CIVIL", "QUELM_RH.ESTADO_CIVIL", "Descricao", "codigo_estado_civil", false},
+      {"b_estado", "UF", "SELECT /*PRG #7576*/ uf \"UF\", nome \"Nome\" FROM QUELM_MAT.ESTADO WHERE nome like :wordsearch",
+       1, "NOME_ESTADO", "QUELM_MAT.ESTADO", "nome", "uf", true},
+  };
+  for (const TBusca& b : buscas) {
+    auto* edit = static_cast<ui::TDBEdit*>(FindComponent(std::string("dbe") + b.coluna));
+    const TBusca* busca = &b;
+    edit->OnExit = [this, busca](rtl::TObject*) {
+      if (!Editando()) return;
+      db::TField* codigo = qryFuncDependente->FieldByName(busca->coluna);
+      if (codigo->IsNull() && !busca->mesmoNulo) return;
+      qryFuncDependente->FieldByName(busca->descricao)
+          ->SetValue(PegaCampo(busca->tabela, busca->campo, busca->chave, "", codigo->Value()));
+    };
+    auto* botao = framework::Botao(this, this, b.botao, "...");
+    botao->SetBounds(edit->Left() + edit->Width() + 2, edit->Top(), 23, 22);
+    botao->OnClick = [this, busca, edit](rtl::TObject*) {
+      if (edit->CanFocus()) edit->SetFocus();
+      if (F_PesquisaGlobal == nullptr) return;
+      rtl::TStringList sql;
+      sql.Add(busca->lista);
+      F_PesquisaGlobal->Query->SetSQL(sql);
+      F_PesquisaGlobal->ResultField = busca->resultado;
+      F_PesquisaGlobal->WordSearch = true;
+      const rtl::Variant v = F_PesquisaGlobal->Open();
+      if (rtl::VarIsNull(v) || rtl::VarIsEmpty(v)) return;
+      if (!Editando()) qryFuncDependente->Edit();
+      qryFuncDependente->FieldByName(busca->coluna)->SetValue(v);
+      edit->OnExit(edit);
+    };
+    edit->OnKeyDown = [botao](rtl::TObject*, ui::Word& Key, ui::TShiftState) {
+      if (Key == ui::VK_F3 && botao->Enabled()) botao->Click();
+    };
+  }
   cxDBRadioGroup1 = ui::New<ui::TDBRadioGroup>(this, "cxDBRadioGroup1", this);
   cxDBRadioGroup1->SetCaption("Grau Parentesco");
   int valor = 1;

@@ -93,6 +93,8 @@ void TF_Entidade2_Funcionario::CriaFolha() {
   DateEdit1 = static_cast<ui::TDBEdit*>(FindComponent("DateEdit1"));
   cxDBComboBox2 = static_cast<ui::TDBEdit*>(FindComponent("cxDBComboBox2"));
   DBEdit54 = static_cast<ui::TDBEdit*>(FindComponent("DBEdit54"));
+  DBEdit14 = static_cast<ui::TDBEdit*>(FindComponent("DBEdit14"));
+  DBEdit16 = static_cast<ui::TDBEdit*>(FindComponent("DBEdit16"));
   DateEdit1->OnEnter = ui::Bind(this, &TF_Entidade2_Funcionario::DateEdit1Enter);
   DateEdit1->OnExit = ui::Bind(this, &TF_Entidade2_Funcionario::DateEdit1Exit);
   cxDBComboBox2->OnExit = ui::Bind(this, &TF_Entidade2_Funcionario::cxDBComboBox2Exit);
@@ -125,6 +127,13 @@ void TF_Entidade2_Funcionario::CriaFolha() {
         ->SetBounds(8 + (n % 2) * 340, 12 + (n / 2) * 22, 300, 17);
     ++n;
   }
+  DBCheckBox53 = static_cast<ui::TDBCheckBox*>(FindComponent("dbcPOSSUI_ADICIONAL_INSALUBRIDADE"));
+  DBCheckBox53->OnClick = ui::Bind(this, &TF_Entidade2_Funcionario::DBCheckBox53Click);
+  DBPossuiInsalubridade = framework::EditCampo(this, TabSheet6, "DBPossuiInsalubridade", dsFuncionario,
+                                               "PERCENTUAL_INSALUBRIDADE");
+  DBPossuiInsalubridade->SetBounds(660, 12, 40, 21);
+  LbPossuiInsalubridade = framework::Rotulo(this, TabSheet6, "LbPossuiInsalubridade", "%");
+  LbPossuiInsalubridade->SetBounds(702, 16, 8, 13);
 
   // Dependants.
   qryFuncDependente = framework::Consulta(
@@ -226,7 +235,9 @@ void TF_Entidade2_Funcionario::CriaFolha() {
       PrimeiroPeriodo(qryFuncionario);
       CalculaProrrogacao();
     }
+    PaginaFolhaMostrada();
   };
+
 
   // The copy of another employee's payroll data.
   auto* Panel2 = ui::New<ui::TPanel>(this, "Panel2", tbsFolhaPagamento);
@@ -450,4 +461,30 @@ void TF_Entidade2_Funcionario::DBGrid2CellClick(rtl::TObject*) {
   // Written always; opened only when the type is a document or an image.
   arquivo_guardado::GravaEAbre(Q_Arquivo->FieldByName("DESCRICAO")->AsString(),
                                Q_Arquivo->FieldByName("ARQUIVO")->AsString(), pessoal::RegraArquivosDigitais());
+}
+
+void TF_Entidade2_Funcionario::PaginaFolhaMostrada() {
+  ui::TTabSheet* pagina = PageControl3->ActivePage();
+  const bool linha = qryFuncionario->Active();
+  if (pagina == TabSheet8) {
+    const bool permite = qryParametroFolha->Active() && !qryParametroFolha->IsEmpty() &&
+                         qryParametroFolha->FieldByName("PERMITE_PERSONALIZAR_FPAS")->AsFloat() != 0;
+    DBEdit14->SetEnabled(permite);
+    DBEdit14->SetColor(permite ? ui::clWindow : ui::clMenu);
+    if (auto* botao = static_cast<ui::TControl*>(FindComponent("btnFPas"))) botao->SetEnabled(permite);
+  } else if (pagina == TabSheet2) {
+    // The contractual salary is typed once: a stored value locks it.
+    const bool livre = !linha || qryFuncionario->FieldByName("SALARIO_CONTRATUAL")->AsFloat() == 0;
+    DBEdit16->SetEnabled(livre);
+    DBEdit16->SetColor(livre ? ui::clWindow : ui::clMenu);
+  } else if (pagina != nullptr && pagina->Name() == "TabSheet6") {
+    DBCheckBox53Click(DBCheckBox53);
+  }
+}
+
+void TF_Entidade2_Funcionario::DBCheckBox53Click(rtl::TObject*) {
+  const bool marcado = qryFuncionario->Active() &&
+                       qryFuncionario->FieldByName("POSSUI_ADICIONAL_INSALUBRIDADE")->AsFloat() == 1;
+  DBPossuiInsalubridade->SetVisible(marcado);
+  LbPossuiInsalubridade->SetVisible(marcado);
 }

@@ -72,6 +72,76 @@ ui::TDBGrid* Grade(rtl::TComponent* dono, ui::TWinControl* pai, const char* nome
   return g;
 }
 
+// The lookups of the third-person edits: the button, the edit's column, the
+// list (its first column is the word-search one), the column returned, and
+// the description the exit fills from the same table (with `mesmoNulo` also
+// when the code is empty).
+struct TBusca {
+  const char* botao;
+  const char* coluna;
+  const char* lista;
+  const char* palavra;
+  int resultado;
+  const char* descricao;
+  const char* tabela;
+  const char* campo;
+  const char* chave;
+  bool mesmoNulo;
+};
+
+constexpr const char* kEstados = "SELECT nome \"Nome\", uf \"U.F.\" FROM QUELM_MAT.ESTADO";
+constexpr const char* kNacionalidades =
+    "SELECT descricao \"Descrição\", codigo_nacionalidade \"Código\" FROM QUELM_RH.NACIONALIDADE";
+constexpr const char* kBancos = "SELECT NOME \"Nome\", CODIGO_BANCO \"Código\" FROM QUELM_FIN.BANCO";
+
+const std::vector<TBusca> kBuscas = {
+    {"btnEstado", "UF_NASCIMENTO", kEstados, "nome", 2, "", "", "", "", false},
+    {"btnEstadoRG", "UF_EMISSAO_RG", kEstados, "nome", 2, "", "", "", "", false},
+    {"btnEstadoCarteira", "UF_EMISSAO_CARTEIRA", kEstados, "nome", 2, "", "", "", "", false},
+    {"btnNacionalidade", "CODIGO_NACIONALIDADE", kNacionalidades, "descricao", 2, "DESCRICAO_NACIONALIDADE",
+     "QUELM_RH.NACIONALIDADE", "Descricao", "CODIGO_NACIONALIDADE", false},
+    {"btnNacionalidadeMae", "CODIGO_NACIONALIDADE_MAE", kNacionalidades, "descricao", 2,
+     "DESCRICAO_NACIONALIDADE_MAE", "QUELM_RH.NACIONALIDADE", "Descricao", "CODIGO_NACIONALIDADE", false},
+    {"btnNacionalidadePai", "CODIGO_NACIONALIDADE_PAI", kNacionalidades, "descricao", 2,
+     "DESCRICAO_NACIONALIDADE_PAI", "QUELM_RH.NACIONALIDADE", "Descricao", "CODIGO_NACIONALIDADE", false},
+    {"btnRaca", "CODIGO_COR_RACA",
+     "SELECT descricao \"Descrição\", codigo_cor_raca \"Código\" FROM QUELM_RH.COR_RACA", "descricao", 2,
+     "DESCRICAO_COR_RACA", "QUELM_RH.COR_RACA", "Descricao", "CODIGO_COR_RACA", false},
+    {"btnEstadoCivil", "CODIGO_ESTADO_CIVIL",
+     "SELECT descricao \"Descrição\", codigo_estado_civil \"Código\" FROM QUELM_RH.ESTADO_CIVIL", "descricao",
+     2, "DESCRICAO_ESTADO_CIVIL", "QUELM_RH.ESTADO_CIVIL", "Descricao", "CODIGO_ESTADO_CIVIL", true},
+    {"btnGrauInstrucao", "CODIGO_GRAU_INSTRUCAO",
+     "SELECT descricao \"Descrição\", codigo_grau_instrucao \"Código\" FROM QUELM_RH.GRAU_INSTRUCAO",
+     "descricao", 2, "DESCRICAO_GRAU_INSTRUCAO", "QUELM_RH.GRAU_INSTRUCAO", "Descricao", "CODIGO_GRAU_INSTRUCAO",
+     false},
+    {"btnTipoPagamento", "ID_TIPO_PAGAMENTO",
+     "SELECT descricao \"Descrição\", id_tipo_pagamento \"Código\" FROM QUELM_RH.TIPO_PAGAMENTO", "descricao",
+     2, "DESCRICAO_TIPO_PAGAMENTO", "QUELM_RH.TIPO_PAGAMENTO", "Descricao", "ID_TIPO_PAGAMENTO", false},
+    {"btnBanco", "CODIGO_BANCO", kBancos, "NOME", 2, "NOME_BANCO", "QUELM_FIN.BANCO", "NOME", "CODIGO_BANCO", false},
+    {"b_bancofgts", "CODIGO_BANCO_FGTS", kBancos, "NOME", 2, "NOME_BANCO_FGTS", "QUELM_FIN.BANCO", "NOME",
+     "CODIGO_BANCO", true},
+    {"btnVinculo", "CODIGO_VINCULO_EMPREGATICIO",
+     "SELECT descricao \"Nome\", codigo_vinculo_empregaticio \"Código\" FROM QUELM_RH.VINCULO_EMPREGATICIO",
+     "descricao", 2, "DESCRICAO_VINCULO_EMPREGATICIO", "QUELM_RH.VINCULO_EMPREGATICIO", "Descricao",
+     "CODIGO_VINCULO_EMPREGATICIO", false},
+    {"btnCategoria", "ID_CATEGORIA_TRABALHADOR",
+     "SELECT descricao \"Descrição\", codigo_categoria_trabalhador \"Código\", id_categoria_trabalhador "
+     "\"Chave\" FROM QUELM_RH.CATEGORIA_TRABALHADOR",
+     "descricao", 3, "DESCRICAO_CATEGORIA", "QUELM_RH.CATEGORIA_TRABALHADOR", "Descricao", "ID_CATEGORIA_TRABALHADOR",
+     false},
+    {"sbPesquisaCodigoFuncao", "CODIGO_FUNCAO",
+     "SELECT DESCRICAO \"Descrição\", CODIGO_FUNCAO \"Código\" FROM QUELM_RH.FUNCAO", "DESCRICAO", 2,
+     "DESCRICAO_FUNCAO", "QUELM_RH.FUNCAO", "DESCRICAO", "CODIGO_FUNCAO", false},
+    {"btnSeguradora", "ID_SEGURADORA", "SELECT ID_SEGURADORA \"Código\", NOME \"Nome\" FROM QUELM_FIS.SEGURADORA",
+     "NOME", 1, "NOME_SEGURADORA", "QUELM_FIS.SEGURADORA", "NOME", "ID_SEGURADORA", true},
+};
+
+const TBusca* Busca(const std::string& coluna) {
+  for (const TBusca& b : kBuscas)
+    if (coluna == b.coluna) return &b;
+  return nullptr;
+}
+
 }  // namespace
 
 // ---- Reference editor
@@ -329,6 +399,59 @@ TF_Entidade2_Terceiro::TF_Entidade2_Terceiro(rtl::TComponent* AOwner) : TF_Detai
   dbrgSituacao->SetDataSource(dsFuncionario);
   dbrgSituacao->SetDataField("SITUACAO");
   dbrgSituacao->SetBounds(328, 220, 200, 40);
+  for (const TBusca& b : kBuscas) {
+    auto* edit = static_cast<ui::TDBEdit*>(FindComponent(std::string("dbe") + b.coluna));
+    const std::string coluna = b.coluna;
+    auto* botao = framework::Botao(this, edit->Parent(), b.botao, "...");
+    botao->SetBounds(edit->Left() + edit->Width() + 2, edit->Top(), 23, 22);
+    botao->OnClick = [this, coluna](rtl::TObject*) { BuscaClick(coluna); };
+    edit->OnKeyDown = [botao](rtl::TObject*, ui::Word& Key, ui::TShiftState) {
+      if (Key == ui::VK_F3 && botao->Enabled()) botao->Click();
+    };
+    if (*b.descricao != '\0') edit->OnExit = [this, coluna](rtl::TObject*) { DescricaoExit(coluna); };
+  }
+  qryTipoDeficiencia = framework::Consulta(
+      this, "qryTipoDeficiencia",
+      {"SELECT 1 CODIGO, 'Fisíca' DESCRICAO FROM DUAL UNION ALL SELECT 2, 'Auditiva' FROM DUAL",
+       "UNION ALL SELECT 3, 'Visual' FROM DUAL UNION ALL SELECT 4, 'Mental' FROM DUAL",
+       "UNION ALL SELECT 5, 'Múltipla' FROM DUAL UNION ALL SELECT 6, 'Reabilitado' FROM DUAL ORDER BY 1"});
+  dsTipoDeficiencia = framework::Fonte(this, "dsTipoDeficiencia", qryTipoDeficiencia);
+  dblcTipoDeficiencia = ui::New<ui::TDBLookupComboBox>(this, "dblcTipoDeficiencia", tsDadosPessoais);
+  dblcTipoDeficiencia->SetDataSource(dsFuncionario);
+  dblcTipoDeficiencia->SetDataField("TIPO_DEFICIENCIA");
+  dblcTipoDeficiencia->SetListSource(dsTipoDeficiencia);
+  dblcTipoDeficiencia->SetKeyField("CODIGO");
+  dblcTipoDeficiencia->SetListField("DESCRICAO");
+  dblcTipoDeficiencia->SetBounds(160, 222, 150, 21);
+  dblcTipoDeficiencia->SetVisible(false);
+  framework::Rotulo(this, tsDadosPessoais, "lblGrupoSanguineo", "Grupo Sanguíneo")->SetBounds(540, 224, 90, 13);
+  dbcbGrupoSanguineo = ui::New<ui::TDBComboBox>(this, "dbcbGrupoSanguineo", tsDadosPessoais);
+  dbcbGrupoSanguineo->SetStyle(ui::TComboBoxStyle::csDropDownList);
+  for (const char* g : {"", "A", "A-", "A+", "AB", "AB-", "AB+", "B", "B-", "B+", "O", "O-", "O+"})
+    dbcbGrupoSanguineo->Items().Add(g);
+  dbcbGrupoSanguineo->SetDataSource(dsFuncionario);
+  dbcbGrupoSanguineo->SetDataField("GRUPO_SANGUINEO");
+  dbcbGrupoSanguineo->SetBounds(540, 240, 60, 21);
+  auto grupo = [this](ui::TTabSheet* pagina, const char* nome, const char* caption, const char* coluna,
+                      std::initializer_list<std::pair<const char*, const char*>> itens) {
+    auto* g = ui::New<ui::TDBRadioGroup>(this, nome, pagina);
+    g->SetCaption(caption);
+    for (const auto& [item, valor] : itens) {
+      g->Items().Add(item);
+      g->Values().Add(valor);
+    }
+    g->SetDataSource(dsFuncionario);
+    g->SetDataField(coluna);
+    return g;
+  };
+  dbrgSexo = grupo(tsDadosPessoais, "dbrgSexo", "Sexo", "SEXO", {{"Feminino", "F"}, {"Masculino", "M"}});
+  dbrgSexo->SetBounds(480, 270, 170, 40);
+  dbrgTipoConta = grupo(tsIdentificacao, "dbrgTipoConta", "Tipo Conta", "TIPO_CONTA",
+                        {{"Conta Corrente", "C"}, {"Conta Poupança", "P"}, {"Conta Salário", "S"}});
+  dbrgTipoConta->SetBounds(8, 220, 400, 40);
+  dbcCasadoBrasileiro = framework::CaixaCampo(this, tsDadosPessoais, "dbcCasadoBrasileiro", "Casado Brasileiro(a)",
+                                              dsFuncionario, "CASADO_BRASILEIRO");
+  dbcCasadoBrasileiro->SetBounds(480, 320, 170, 17);
   auto* grupoFoto = ui::New<ui::TGroupBox>(this, "gbFoto", tsDadosPessoais);
   grupoFoto->SetCaption(" Foto ");
   grupoFoto->SetHint("Duplo click para selecionar a foto");
@@ -444,6 +567,7 @@ TF_Entidade2_Terceiro::TF_Entidade2_Terceiro(rtl::TComponent* AOwner) : TF_Detai
     F_Entidade2_Funcionario_Referencias = nullptr;
   };
   dsFuncionario->OnDataChange = [this](rtl::TObject* s, db::TField* f) {
+    AtualizaDeficiencia();
     if (qryFuncionario->Active() && !qryFuncionario->IsEmpty() &&
         !qryFuncionario->FieldByName("DATA_DEMISSAO")->IsNull())
       return;
@@ -499,6 +623,7 @@ void TF_Entidade2_Terceiro::AbreQuery(double id_entidade, double codigo_re, doub
   qryFuncionario->ParamByName("ID_ENTIDADE")->SetAsFloat(id_entidade);
   qryFuncionario->ParamByName("CODIGO_RE")->SetAsFloat(codigo_re);
   qryFuncionario->ParamByName("CODIGO_EMPRESA")->SetAsFloat(codigo_empresa);
+  if (!qryTipoDeficiencia->Active()) qryTipoDeficiencia->Open();
   qryFuncionario->Open();
   qryFuncEmpresa->Close();
   qryFuncEmpresa->Open();
@@ -676,6 +801,33 @@ void TF_Entidade2_Terceiro::qryFuncionarioAfterPost(db::TDataSet*) {
   }
   gravacao.Commit();
   qryFuncionario->CommitUpdates();
+}
+
+void TF_Entidade2_Terceiro::BuscaClick(const std::string& coluna) {
+  const TBusca* b = Busca(coluna);
+  auto* edit = static_cast<ui::TDBEdit*>(FindComponent("dbe" + coluna));
+  if (edit->CanFocus()) edit->SetFocus();
+  const rtl::Variant v =
+      Escolhe({b->lista, std::string(" WHERE ") + b->palavra + " LIKE :wordsearch"}, b->resultado, true);
+  if (!Escolhido(v)) return;
+  if (!Editando()) qryFuncionario->Edit();
+  qryFuncionario->FieldByName(coluna)->SetValue(v);
+  if (*b->descricao != '\0') DescricaoExit(coluna);
+}
+
+void TF_Entidade2_Terceiro::DescricaoExit(const std::string& coluna) {
+  const TBusca* b = Busca(coluna);
+  if (b == nullptr || *b->descricao == '\0' || !Editando()) return;
+  db::TField* codigo = qryFuncionario->FieldByName(coluna);
+  if (codigo->IsNull() && !b->mesmoNulo) return;
+  qryFuncionario->FieldByName(b->descricao)->SetValue(PegaCampo(b->tabela, b->campo, b->chave, "", codigo->Value()));
+}
+
+void TF_Entidade2_Terceiro::AtualizaDeficiencia() {
+  if (dblcTipoDeficiencia == nullptr) return;
+  // A row being inserted is not counted yet: read the field as it stands.
+  dblcTipoDeficiencia->SetVisible(qryFuncionario->Active() &&
+                                  qryFuncionario->FieldByName("DEFICIENTE_FISICO")->AsFloat() == 1);
 }
 
 void TF_Entidade2_Terceiro::sbPesquisaEmpresaClick(rtl::TObject*) {

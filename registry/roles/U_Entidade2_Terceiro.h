@@ -24,6 +24,8 @@ class TSpeedButton;
 class TTabSheet;
 class TDBCheckBox;
 class TDBRadioGroup;
+class TDBComboBox;
+class TDBLookupComboBox;
 class TDBMemo;
 class TLabel;
 }  // namespace ui
@@ -60,6 +62,10 @@ class TF_Entidade2_Terceiro : public TF_DetailGrid2, public IChamadorPessoal {
   void sbPesquisaEmpresaClick(rtl::TObject* Sender);
   void SpeedButton2Click(rtl::TObject* Sender);
   void dbePisExit(rtl::TObject* Sender);
+  // The lookup button of `coluna`'s edit, and that edit's description exit.
+  void BuscaClick(const std::string& coluna);
+  void DescricaoExit(const std::string& coluna);
+  void AtualizaDeficiencia();
   void PageControl3Change(rtl::TObject* Sender);
   void FotoDblClick(rtl::TObject* Sender);
   void DBImage1DblClick(rtl::TObject* Sender);
@@ -109,6 +115,13 @@ class TF_Entidade2_Terceiro : public TF_DetailGrid2, public IChamadorPessoal {
   ui::TDBEdit* dbeCNH;
   ui::TDBCheckBox* dbcDeficiente;
   ui::TDBRadioGroup* dbrgSituacao;
+  ui::TDBLookupComboBox* dblcTipoDeficiencia = nullptr;
+  db::TQuery* qryTipoDeficiencia;
+  db::TDataSource* dsTipoDeficiencia;
+  ui::TDBComboBox* dbcbGrupoSanguineo;
+  ui::TDBRadioGroup* dbrgSexo;
+  ui::TDBRadioGroup* dbrgTipoConta;
+  ui::TDBCheckBox* dbcCasadoBrasileiro;
   ui::TImage* Foto;
   ui::TDBImage* DBImage1;
   ui::TDBGrid* grdDependentes;

@@ -289,6 +289,45 @@ TEST_F(Funcionario, TheExperienceContractNeverPassesNinetyDays) {
   });
 }
 
+// The payroll pages: the FPAS edit follows the company's payroll parameter,
+// a stored contractual salary locks its edit, and the insalubrity
+// percentage is hidden while its box is unticked.
+TEST_F(Funcionario, PayrollPagesFollowTheParameterTheSalaryAndTheBox) {
+  Exec("UPDATE QUELM.CONFIG_QUELM SET UTILIZA_FOLHA_PAGAMENTO = 1");
+  Exec("INSERT INTO QUELM_RH.PARAMETRO_FOLHA (CODIGO_EMPRESA, PERMITE_PERSONALIZAR_FPAS) VALUES (1, 1)");
+  Exec("INSERT INTO QUELM_RH.PARAMETRO_FOLHA (CODIGO_EMPRESA, PERMITE_PERSONALIZAR_FPAS) VALUES (2, 0)");
+  struct Caso {
+    int empresa;
+    int salario;
+    bool fpas;     // the FPAS edit enabled
+    bool salarioLivre;
+  };
+  const std::vector<Caso> casos = {{1, 0, true, true}, {2, 1500, false, false}};
+  int documento = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.empresa);
+    const int id = NovaEntidade(
+        TEntidadeTeste().Tipo("F").Documento(documento++ == 0 ? kCpfValido : "111.444.777-35"));
+    Pessoal(id, id, c.empresa, "PR", "A");
+    Exec("UPDATE QUELM_RH.FUNCIONARIO SET SALARIO_CONTRATUAL = " + std::to_string(c.salario) +
+         " WHERE CODIGO_FUNCIONARIO = " + std::to_string(id));
+    Registra(id, 7);
+    MostraFuncionario(id, [&](TF_Entidade2_Funcionario& f) {
+      SelectPage(f.tbsFolhaPagamento);
+      EXPECT_EQ(f.PageControl3->ActivePage(), f.TabSheet8);
+      EXPECT_EQ(f.DBEdit14->Enabled(), c.fpas);
+      SelectPage(f.TabSheet2);
+      EXPECT_EQ(f.DBEdit16->Enabled(), c.salarioLivre);
+      SelectPage(static_cast<ui::TTabSheet*>(f.FindComponent("TabSheet6")));
+      EXPECT_FALSE(f.DBPossuiInsalubridade->Visible());
+      driver.Answer(ui::mrNo);
+      Click(f.B_Sair);
+    });
+    form_.reset();
+  }
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
 // Re-admission with "R" takes the company's highest registration number
 // plus one; written in a savepoint, not committed.
 TEST_F(Funcionario, ReadmissionTakesTheCompanysNextRegistrationNumber) {
@@ -315,6 +354,58 @@ TEST_F(Funcionario, ReadmissionTakesTheCompanysNextRegistrationNumber) {
                 .rows.at(0).at(0).AsInteger(),
             1);
   EXPECT_EQ(sessao_.Commits, commits);
+}
+
+// The cost-object lookup lists the active objects not yet linked to the
+// employee; each lookup writes its column and the exit its description.
+TEST_F(Funcionario, LookupsWriteTheirColumnAndDescription) {
+  for (int i = 1; i <= 3; ++i)
+    Exec("INSERT INTO QUELM_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, CLASSIFICACAO, ATIVO) VALUES (" +
+         std::to_string(i) + ", 'CENTRO " + std::to_string(i) + "', '1." + std::to_string(i) + "', " +
+         (i == 3 ? "0" : "1") + ")");
+  Exec("INSERT INTO QUELM_FIS.SEGURADORA (ID_SEGURADORA, NOME) VALUES (9, 'SEGURADORA BOA')");
+  Exec("INSERT INTO QUELM_RH.FUNCAO (CODIGO_FUNCAO, DESCRICAO) VALUES ('12', 'MOTORISTA')");
+  const int id = NovaEntidade(TEntidadeTeste().Tipo("F").Documento(kCpfValido));
+  Pessoal(id, id, 1, "PR", "A");
+  Registra(id, 7);
+  Exec("INSERT INTO QUELM_GER.OBJETO_CUSTO_FUNCIONARIO (SEQUENCIAL_OBJETO_FUNCIONARIO, CODIGO_OBJETO_CUSTO, "
+       "CODIGO_FUNCIONARIO) VALUES (1, 1, " + std::to_string(id) + ")");
+  struct Caso {
+    const char* botao;
+    const char* palavra;
+    const char* coluna;
+    const char* valor;
+    const char* descricao;  // "" where the lookup runs no exit
+    const char* texto;
+  };
+  const std::vector<Caso> casos = {
+      {"sbPesquisaObjCusto", "CENTRO", "CODIGO_OBJETO_CUSTO", "2", "DESCRICAO_OBJETO_CUSTO", "CENTRO 2"},
+      {"sbPesquisaCodigoFuncao", "MOTOR", "CODIGO_FUNCAO", "12", "DESCRICAO_FUNCAO", "MOTORISTA"},
+      {"btnEstadoRG", "PAULO", "UF_EMISSAO_RG", "SP", "", ""},
+      {"btnSeguradora", "BOA", "ID_SEGURADORA", "9", "NOME_SEGURADORA", "SEGURADORA BOA"},
+  };
+  MostraFuncionario(id, [&](TF_Entidade2_Funcionario& f) {
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(c.botao);
+      std::vector<std::string> listados;
+      driver.OnModal<TF_PesquisaGlobal>([&](TF_PesquisaGlobal& p) {
+        SetText(p.Word_Search, c.palavra);
+        Click(p.B_Pesquisa);
+        for (p.Query->First(); !p.Query->Eof(); p.Query->Next()) listados.push_back(p.Query->Fields(0)->AsString());
+        p.Query->First();
+        ui::user::DblClickCell(p.DBGrid1, 0, 0);
+      });
+      auto* botao = static_cast<ui::TControl*>(f.FindComponent(c.botao));
+      SelectPage(static_cast<ui::TTabSheet*>(botao->Parent()));
+      EXPECT_TRUE(Click(botao));
+      EXPECT_EQ(listados.size(), 1u);
+      EXPECT_EQ(f.qryFuncionario->FieldByName(c.coluna)->AsString(), c.valor);
+      if (*c.descricao != '\0') EXPECT_EQ(f.qryFuncionario->FieldByName(c.descricao)->AsString(), c.texto);
+    }
+    driver.Answer(ui::mrNo);
+    Click(f.B_Sair);
+  });
+  EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
 // "Inverter Seleção" on alternating checks flips each line once, and the

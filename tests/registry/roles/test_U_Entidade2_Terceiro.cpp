@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "framework/C_PesquisaGlobal.h"
 #include "platform/db/dbtables.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dbctrls.h"
@@ -19,7 +20,9 @@
 
 namespace {
 
+using ui::user::Check;
 using ui::user::Click;
+using ui::user::Select;
 using ui::user::SetText;
 
 class Terceiro : public PessoalTest {
@@ -112,6 +115,109 @@ TEST_F(Terceiro, AnActiveEmployeeRowBlocksTheSameCompanyOnly) {
   EXPECT_EQ(driver.Messages().front(), "O Funcionário: " + Campo(id, "TR", "CODIGO_FUNCIONARIO") +
                                            " - JOSE DA SILVA já cadastrado para empresa 1 - FRIGORIFICO UM LTDA!");
   EXPECT_EQ(Campo(id, "TR", "CODIGO_EMPRESA"), "2");
+}
+
+// Each lookup writes the chosen row's result column into its edit's column
+// and fills the description; the exit fills it from a typed code, and an
+// emptied code clears the description only where the lookup says so.
+class TerceiroBuscas : public Terceiro {
+ protected:
+  void SetUp() override {
+    Terceiro::SetUp();
+    F_PesquisaGlobal = ui::Create<TF_PesquisaGlobal>(ui::Application);
+    Exec("INSERT INTO QUELM_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (341, 'BANCO ITAU')");
+    Exec("INSERT INTO QUELM_RH.CATEGORIA_TRABALHADOR (ID_CATEGORIA_TRABALHADOR, CODIGO_CATEGORIA_TRABALHADOR, "
+         "DESCRICAO) VALUES (55, '101', 'EMPREGADO GERAL')");
+    Exec("INSERT INTO QUELM_FIS.SEGURADORA (ID_SEGURADORA, NOME) VALUES (9, 'SEGURADORA BOA')");
+  }
+  void TearDown() override {
+    rtl::FreeAndNil(F_PesquisaGlobal);
+    Terceiro::TearDown();
+  }
+};
+
+TEST_F(TerceiroBuscas, ALookupWritesItsColumnAndTheDescription) {
+  struct Caso {
+    const char* botao;
+    const char* palavra;
+    const char* coluna;
+    const char* valor;
+    const char* descricao;  // "" for a lookup without one
+    const char* texto;
+  };
+  const std::vector<Caso> casos = {
+      {"btnEstadoRG", "PAULO", "UF_EMISSAO_RG", "SP", "", ""},
+      {"btnNacionalidadeMae", "BRASIL", "CODIGO_NACIONALIDADE_MAE", "10", "DESCRICAO_NACIONALIDADE_MAE", "BRASILEIRO"},
+      {"btnEstadoCivil", "SOLT", "CODIGO_ESTADO_CIVIL", "1", "DESCRICAO_ESTADO_CIVIL", "SOLTEIRO"},
+      {"b_bancofgts", "ITAU", "CODIGO_BANCO_FGTS", "341", "NOME_BANCO_FGTS", "BANCO ITAU"},
+      // The category returns its key (third column), the insurer its first.
+      {"btnCategoria", "GERAL", "ID_CATEGORIA_TRABALHADOR", "55", "DESCRICAO_CATEGORIA", "EMPREGADO GERAL"},
+      {"btnSeguradora", "BOA", "ID_SEGURADORA", "9", "NOME_SEGURADORA", "SEGURADORA BOA"},
+  };
+  const int id = NovaEntidade(TEntidadeTeste().Tipo("F").Documento(kCpfValido));
+  MostraTerceiro(id, [&](TF_Entidade2_Terceiro& f) {
+    SetText(f.dbeEmpresa, "1");
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(c.botao);
+      driver.OnModal<TF_PesquisaGlobal>([&](TF_PesquisaGlobal& p) {
+        SetText(p.Word_Search, c.palavra);
+        Click(p.B_Pesquisa);
+        ui::user::DblClickCell(p.DBGrid1, 0, 0);
+      });
+      auto* botao = static_cast<ui::TControl*>(f.FindComponent(c.botao));
+      ui::user::SelectPage(static_cast<ui::TTabSheet*>(botao->Parent()));
+      EXPECT_TRUE(Click(botao));
+      EXPECT_EQ(f.qryFuncionario->FieldByName(c.coluna)->AsString(), c.valor);
+      if (*c.descricao != '\0') EXPECT_EQ(f.qryFuncionario->FieldByName(c.descricao)->AsString(), c.texto);
+    }
+    driver.Answer(ui::mrNo);
+    Click(f.B_Sair);
+  });
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+TEST_F(TerceiroBuscas, TheExitFillsTheDescriptionAnEmptyCodeClearsOnlyWhereAsked) {
+  const int id = NovaEntidade(TEntidadeTeste().Tipo("F").Documento(kCpfValido));
+  MostraTerceiro(id, [&](TF_Entidade2_Terceiro& f) {
+    SetText(f.dbeEmpresa, "1");
+    auto* nacionalidade = static_cast<ui::TWinControl*>(f.FindComponent("dbeCODIGO_NACIONALIDADE"));
+    auto* civil = static_cast<ui::TWinControl*>(f.FindComponent("dbeCODIGO_ESTADO_CIVIL"));
+    ui::user::SelectPage(f.tsDadosPessoais);
+    SetText(nacionalidade, "10");
+    SetText(civil, "1");
+    ui::user::Focus(f.dbeReferenciaNumerica);
+    EXPECT_EQ(f.qryFuncionario->FieldByName("DESCRICAO_NACIONALIDADE")->AsString(), "BRASILEIRO");
+    EXPECT_EQ(f.qryFuncionario->FieldByName("DESCRICAO_ESTADO_CIVIL")->AsString(), "SOLTEIRO");
+    SetText(nacionalidade, "");
+    SetText(civil, "");
+    ui::user::Focus(f.dbeReferenciaNumerica);
+    EXPECT_EQ(f.qryFuncionario->FieldByName("DESCRICAO_NACIONALIDADE")->AsString(), "BRASILEIRO");
+    EXPECT_TRUE(f.qryFuncionario->FieldByName("DESCRICAO_ESTADO_CIVIL")->IsNull());
+  });
+}
+
+// The deficiency kind is hidden while its box is unticked; blood group,
+// sex, account type and "Casado Brasileiro(a)" write their columns.
+TEST_F(Terceiro, PersonalControlsWriteTheirColumns) {
+  const int id = NovaEntidade(TEntidadeTeste().Tipo("F").Documento(kCpfValido));
+  MostraTerceiro(id, [&](TF_Entidade2_Terceiro& f) {
+    SetText(f.dbeEmpresa, "1");
+    SetText(f.dbeReferenciaNumerica, "");
+    EXPECT_EQ(f.dbrgTipoConta->Value(), "S");
+    EXPECT_EQ(f.dbrgSexo->Value(), "F");
+    EXPECT_FALSE(f.dblcTipoDeficiencia->Visible());
+    Select(f.dbcbGrupoSanguineo, "AB-");
+    Select(f.dbrgSexo, 1);
+    Check(f.dbcCasadoBrasileiro, true);
+    ui::user::SelectPage(f.tsIdentificacao);
+    Select(f.dbrgTipoConta, 1);
+    Click(f.B_Grava);
+  });
+  EXPECT_EQ(Campo(id, "TR", "GRUPO_SANGUINEO"), "AB-");
+  EXPECT_EQ(Campo(id, "TR", "SEXO"), "M");
+  EXPECT_EQ(Campo(id, "TR", "TIPO_CONTA"), "P");
+  EXPECT_EQ(Campo(id, "TR", "CASADO_BRASILEIRO"), "1");
+  EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
 // "Gerar próximo código" takes the first gap of the numeric references.
@@ -256,6 +362,55 @@ TEST_F(TerceiroSubregistros, ANewDependantIsAChildParentsLoseTheChildDates) {
   });
   EXPECT_EQ(funcionario_.dependentes, 0);
   EXPECT_EQ(Exec("SELECT GRAU_PARENTESCO FROM QUELM_RH.DEPENDENTE").rows.at(0).at(0).AsString(), "2");
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+// The dependant's lookups write their codes and the exits the descriptions;
+// an emptied UF clears the state name, an emptied nationality keeps its.
+TEST_F(TerceiroSubregistros, DependantLookupsFillTheDescriptions) {
+  F_PesquisaGlobal = ui::Create<TF_PesquisaGlobal>(ui::Application);
+  struct Caso {
+    const char* botao;
+    const char* palavra;
+    const char* coluna;
+    const char* valor;
+    const char* descricao;
+    const char* texto;
+  };
+  const std::vector<Caso> casos = {
+      {"btnNacionalidade", "BRASIL", "CODIGO_NACIONALIDADE", "10", "DESCRICAO_NACIONALIDADE", "BRASILEIRO"},
+      {"btnEstadoCivil", "SOLT", "CODIGO_ESTADO_CIVIL", "1", "DESCRICAO_ESTADO_CIVIL", "SOLTEIRO"},
+      {"b_estado", "PAULO", "UF", "SP", "NOME_ESTADO", "SAO PAULO"},
+  };
+  Abre(id_);
+  MostraPapel<TF_Entidade2_Terceiro>([&](TF_Entidade2_Terceiro& f) {
+    F_Entidade2_Terceiro = &f;
+    SelectPage(f.tsDependentes);
+    driver.OnModal<TF_Entidade2_Funcionario_Dependente>([&](TF_Entidade2_Funcionario_Dependente& d) {
+      db::TQuery* q = d.qryFuncDependente;
+      for (const Caso& c : casos) {
+        SCOPED_TRACE(c.botao);
+        driver.OnModal<TF_PesquisaGlobal>([&](TF_PesquisaGlobal& p) {
+          SetText(p.Word_Search, c.palavra);
+          Click(p.B_Pesquisa);
+          ui::user::DblClickCell(p.DBGrid1, 0, 0);
+        });
+        Click(static_cast<ui::TControl*>(d.FindComponent(c.botao)));
+        EXPECT_EQ(q->FieldByName(c.coluna)->AsString(), c.valor);
+        EXPECT_EQ(q->FieldByName(c.descricao)->AsString(), c.texto);
+      }
+      SetText(static_cast<ui::TWinControl*>(d.FindComponent("dbeUF")), "");
+      SetText(static_cast<ui::TWinControl*>(d.FindComponent("dbeCODIGO_NACIONALIDADE")), "");
+      ui::user::Focus(d.dbeNome);
+      EXPECT_TRUE(q->FieldByName("NOME_ESTADO")->IsNull());
+      EXPECT_EQ(q->FieldByName("DESCRICAO_NACIONALIDADE")->AsString(), "BRASILEIRO");
+      driver.Answer(ui::mrNo);
+      ui::user::Close(&d);
+    });
+    Click(f.sbAdicionaDependente);
+    Click(f.B_Sair);
+  });
+  rtl::FreeAndNil(F_PesquisaGlobal);
   EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
