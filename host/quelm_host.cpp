@@ -91,7 +91,7 @@ const char* const kUsoCadastro =
     "    ACTION             up to a line \"end\", acting as the user does:\n"
     "    ...                  set NAME TEXT, type NAME TEXT, click NAME, dblclick NAME,\n"
     "  end                    check NAME [on|off], select NAME ITEM|INDEX, key KEYS [NAME],\n"
-    "                         cell GRID ROW [COL], cellclick GRID ROW COL, title GRID COL,\n"
+    "                         cell GRID ROW [COL], cellclick GRID ROW COL [ctrl|shift], title GRID COL,\n"
     "                         nav NAVIGATOR insert|post|cancel|..., close\n"
     "A dialog that finds no fitting line is answered by default and reported; the\n"
     "program then exits with 1. A file the registry would open with the desktop's\n"

@@ -253,8 +253,39 @@ void TDBGrid::UserSelectCell(int row, int column) {
   if (column >= 0 && column < GridColumnCount()) SetSelectedIndex(VisibleIndex(column));
 }
 
-void TDBGrid::UserClickCell(int row, int column) {
+void TDBGrid::UserClickCell(int row, int column) { UserClickCellShift(row, column, 0); }
+
+void TDBGrid::UserClickCellShift(int row, int column, TShiftState shift) {
   UserSelectCell(row, column);
+  db::TDataSet* ds = DataSet();
+  if ((options_ & dgMultiSelect) != 0 && ds != nullptr && link_.Active() && !ds->IsEmpty() &&
+      ds->State() == db::dsBrowse) {
+    const int clicked = ds->RecNo();
+    if ((shift & ssCtrl) != 0) {
+      selectedRows_.SetCurrentRowSelected(!selectedRows_.CurrentRowSelected());
+      anchorRecNo_ = clicked;
+    } else if ((shift & ssShift) != 0 && anchorRecNo_ > 0 && ds->HasRecord(anchorRecNo_)) {
+      selectedRows_.Clear();
+      ds->DisableControls();
+      try {
+        const int step = anchorRecNo_ <= clicked ? 1 : -1;
+        for (int r = anchorRecNo_;; r += step) {
+          ds->SetRecNo(r);
+          selectedRows_.SetCurrentRowSelected(true);
+          if (r == clicked) break;
+        }
+      } catch (...) {
+        ds->SetRecNo(clicked);
+        ds->EnableControls();
+        throw;
+      }
+      ds->EnableControls();
+    } else {
+      selectedRows_.Clear();
+      selectedRows_.SetCurrentRowSelected(true);
+      anchorRecNo_ = clicked;
+    }
+  }
   if (OnCellClick && selected_ < columns_.Count()) OnCellClick(this, columns_.Items(selected_));
 }
 
@@ -423,6 +454,64 @@ void TDBGrid::DumpChildren(TDumpWriter& out, int depth) const {
   }
   if (count > detail::kDumpRows)
     out.Text(depth, "  ... " + rtl::IntToStr(count - detail::kDumpRows) + (ds->AllRead() ? " more" : "+ more"));
+}
+
+// ---- TBookmarkList ----
+
+db::TDataSet* TBookmarkList::DataSet() const { return grid_->DataSet(); }
+
+const db::TBookmark& TBookmarkList::Items(int index) const {
+  if (index < 0 || index >= Count()) throw rtl::EListError("List index out of bounds (" + std::to_string(index) + ")");
+  return items_[static_cast<size_t>(index)];
+}
+
+int TBookmarkList::IndexOf(const db::TBookmark& b) const {
+  for (int i = 0; i < Count(); ++i) {
+    const db::TBookmark& x = items_[static_cast<size_t>(i)];
+    if (x.generation == b.generation && x.record == b.record) return i;
+  }
+  return -1;
+}
+
+bool TBookmarkList::CurrentRowSelected() const {
+  db::TDataSet* ds = DataSet();
+  if (ds == nullptr || !ds->Active() || ds->IsEmpty() || ds->RecNo() < 1) return false;
+  return IndexOf(ds->GetBookmark()) >= 0;
+}
+
+void TBookmarkList::SetCurrentRowSelected(bool selected) {
+  db::TDataSet* ds = DataSet();
+  if (ds == nullptr || !ds->Active() || ds->IsEmpty() || ds->RecNo() < 1) return;
+  const db::TBookmark b = ds->GetBookmark();
+  const int i = IndexOf(b);
+  if (selected && i < 0) items_.push_back(b);
+  if (!selected && i >= 0) items_.erase(items_.begin() + i);
+}
+
+bool TBookmarkList::Refresh() {
+  db::TDataSet* ds = DataSet();
+  const size_t before = items_.size();
+  std::erase_if(items_, [&](const db::TBookmark& b) { return ds == nullptr || !ds->BookmarkValid(b); });
+  return items_.size() != before;
+}
+
+void TBookmarkList::Delete() {
+  db::TDataSet* ds = DataSet();
+  if (ds == nullptr) return;
+  ds->DisableControls();
+  try {
+    for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
+      if (!ds->BookmarkValid(*it)) continue;
+      ds->GotoBookmark(*it);
+      ds->Delete();
+    }
+  } catch (...) {
+    Refresh();
+    ds->EnableControls();
+    throw;
+  }
+  items_.clear();
+  ds->EnableControls();
 }
 
 }  // namespace ui

@@ -122,6 +122,33 @@ class TDBGridColumns {
   bool customized_ = false;
 };
 
+// The rows selected in a grid with dgMultiSelect, as bookmarks in the order
+// they were selected. A plain click selects only the clicked row, Ctrl+click
+// adds or removes one, Shift+click selects the rows from the last clicked
+// one. Emptied when the dataset closes or opens.
+class TBookmarkList {
+ public:
+  int Count() const { return static_cast<int>(items_.size()); }
+  const db::TBookmark& Items(int index) const;
+  const db::TBookmark& operator[](int index) const { return Items(index); }
+  // Whether the dataset's current record is in the list; setting it adds
+  // or removes that record.
+  bool CurrentRowSelected() const;
+  void SetCurrentRowSelected(bool selected);
+  void Clear() { items_.clear(); }
+  void Delete();  // deletes the selected records from the dataset, then empties the list
+  int IndexOf(const db::TBookmark& bookmark) const;
+  // Drops the bookmarks whose records are gone; true when any was dropped.
+  bool Refresh();
+
+ private:
+  friend class TDBGrid;
+  explicit TBookmarkList(TDBGrid* grid) : grid_(grid) {}
+  db::TDataSet* DataSet() const;
+  TDBGrid* grid_;
+  std::vector<db::TBookmark> items_;
+};
+
 using TDBGridColumnEvent = std::function<void(rtl::TObject* Sender, TColumn* Column)>;
 using TDrawColumnCellEvent =
     std::function<void(rtl::TObject* Sender, const TRect& Rect, int DataCol, TColumn* Column, TGridDrawState State)>;
@@ -141,6 +168,9 @@ class TDBGrid : public TCustomControl, public IGridControl {
   void SetOptions(TDBGridOptions o) { options_ = o; }
   bool ReadOnly() const { return readOnly_; }
   void SetReadOnly(bool v) { readOnly_ = v; }
+  // The selected rows (kept only with dgMultiSelect).
+  TBookmarkList& SelectedRows() { return selectedRows_; }
+  const TBookmarkList& SelectedRows() const { return selectedRows_; }
 
   // The current column, an index of Columns; setting it writes the cell
   // being edited and runs OnColExit and OnColEnter.
@@ -163,6 +193,7 @@ class TDBGrid : public TCustomControl, public IGridControl {
   int GridColumnCount() const override;
   void UserSelectCell(int row, int column) override;
   void UserClickCell(int row, int column) override;
+  void UserClickCellShift(int row, int column, TShiftState shift) override;
   void UserDblClickCell(int row, int column) override;
   void UserTitleClick(int column) override;
   TWinControl* GridControl() override { return this; }
@@ -187,7 +218,10 @@ class TDBGrid : public TCustomControl, public IGridControl {
     explicit GridLink(TDBGrid* grid) : grid_(grid) {}
 
    protected:
-    void ActiveChanged() override { grid_->LayoutChanged(); }
+    void ActiveChanged() override {
+      grid_->selectedRows_.Clear();
+      grid_->LayoutChanged();
+    }
     void LayoutChanged() override { grid_->LayoutChanged(); }
     void DataSetChanged() override { grid_->RecordMoved(); }
     void DataSetScrolled(int) override { grid_->RecordMoved(); }
@@ -217,6 +251,8 @@ class TDBGrid : public TCustomControl, public IGridControl {
   bool readOnly_ = false;
   int selected_ = 0;
   TCellEditor editor_;
+  TBookmarkList selectedRows_{this};
+  int anchorRecNo_ = 0;  // the row a Shift+click selects from
   mutable TCanvas canvas_;
 };
 

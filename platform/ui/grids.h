@@ -66,6 +66,9 @@ class IGridControl {
   virtual void UserSelectCell(int row, int column) = 0;
   // Selects the cell, then clicks it (a check-box cell toggles).
   virtual void UserClickCell(int row, int column) = 0;
+  // A click with Ctrl or Shift held (grids without multiple selection take
+  // it as a plain click).
+  virtual void UserClickCellShift(int row, int column, TShiftState /*shift*/) { UserClickCell(row, column); }
   virtual void UserDblClickCell(int row, int column) = 0;
   virtual void UserTitleClick(int column) = 0;
   // The control the user reaches the grid through.

@@ -364,6 +364,10 @@ bool ClickCell(rtl::TComponent* grid, int row, int column) {
   return OnGrid(grid, row, column, true, [&](IGridControl* g) { g->UserClickCell(row, column); });
 }
 
+bool ClickCell(rtl::TComponent* grid, int row, int column, TShiftState shift) {
+  return OnGrid(grid, row, column, true, [&](IGridControl* g) { g->UserClickCellShift(row, column, shift); });
+}
+
 bool DblClickCell(rtl::TComponent* grid, int row, int column) {
   return OnGrid(grid, row, column, true, [&](IGridControl* g) { g->UserDblClickCell(row, column); });
 }
@@ -423,7 +427,11 @@ bool Perform(TCustomForm& form, std::string_view line) {
   if (verb == "cellclick" || verb == "celldblclick") {
     const int row = IntArg(rest, verb);
     const int column = IntArg(rest, verb);
-    return verb == "cellclick" ? ClickCell(Find(form, name), row, column) : DblClickCell(Find(form, name), row, column);
+    if (verb == "celldblclick") return DblClickCell(Find(form, name), row, column);
+    const std::string held = rtl::LowerCase(NextToken(rest));
+    if (held.empty()) return ClickCell(Find(form, name), row, column);
+    if (held != "ctrl" && held != "shift") throw EInvalidOperation("cellclick: ctrl or shift?");
+    return ClickCell(Find(form, name), row, column, held == "ctrl" ? ssCtrl : ssShift);
   }
   if (verb == "title") return TitleClick(Find(form, name), IntArg(rest, verb));
   if (verb == "nav") {

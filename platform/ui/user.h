@@ -72,6 +72,10 @@ bool Close(TCustomForm* form);
 bool SelectCell(rtl::TComponent* grid, int row, int column = -1);
 // Selects the cell and clicks it (a check-box cell toggles).
 bool ClickCell(rtl::TComponent* grid, int row, int column);
+// A click with ssCtrl or ssShift held: in a TDBGrid with dgMultiSelect Ctrl
+// adds or removes the row from SelectedRows, Shift selects the rows from the
+// last clicked one (a plain click selects only that row).
+bool ClickCell(rtl::TComponent* grid, int row, int column, TShiftState shift);
 bool DblClickCell(rtl::TComponent* grid, int row, int column);
 bool TitleClick(rtl::TComponent* grid, int column);
 // A button of a navigator (only when it is enabled).
@@ -85,7 +89,7 @@ bool Navigate(TDBNavigator* navigator, TNavigateBtn button);
 //   check <name> [on|off]
 //   select <name> <index>|<text>
 //   key <keys> [<name>]       e.g. "key Enter", "key F3 dbeCEP"
-//   cell <grid> <row> [<col>]  cellclick <grid> <row> <col>
+//   cell <grid> <row> [<col>]  cellclick <grid> <row> <col> [ctrl|shift]
 //   celldblclick <grid> <row> <col>  title <grid> <col>
 //   nav <navigator> first|prior|next|last|insert|delete|edit|post|cancel|refresh
 //   close

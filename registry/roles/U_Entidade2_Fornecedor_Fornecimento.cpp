@@ -127,6 +127,7 @@ void TF_Entidade2_Fornecedor::CriaFornecimento() {
                    {"Descrição Material Fornecedor", "DESCRICAO"},
                    {"Und.", "CODIGO_UNIDADE_MEDIDA"}});
   DBGrid5->SetBounds(0, 308, 750, 200);
+  DBGrid5->SetOptions(DBGrid5->Options() | ui::dgMultiSelect);
   DBGrid5->OnDblClick = [this](rtl::TObject* s) { sbEditMaterialFornecedorClick(s); };
   DBGrid5->OnTitleClick = [this](rtl::TObject*, ui::TColumn* c) { OrdenaGridPorTitulo(DBGrid5, c); };
   MenuDaGrade(this, dbgGrupoFornecedor, "PopupMenu4",
@@ -357,18 +358,40 @@ void TF_Entidade2_Fornecedor::sbDelMaterialFornecedorClick(rtl::TObject*) {
   if (!sbDelMaterialFornecedor->Enabled()) return;
   if (ui::MessageDlg("Deseja excluir o(s) registro(s)?", ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes)
     return;
-  // The grid selects one row at a time: the current material is the selection.
-  if (qryFornecimento->IsEmpty()) {
+  if (DBGrid5->SelectedRows().Count() == 0) {
     ui::MessageDlg("ATENÇÃO: É necessário selecionar o(s) materiais(es) !", ui::TMsgDlgType::mtInformation, ui::mbOK);
     if (DBGrid5->CanFocus()) DBGrid5->SetFocus();
     rtl::Abort();
   }
-  auto exclui = framework::ConsultaCurta(
-      {"DELETE /*PRG # 4371*/ FROM QUELM_MAT.MATERIAL_FORNECEDOR WHERE CODIGO_FORNECEDOR = :FORNECEDOR",
-       "   AND CODIGO_MATERIAL IN (:MATERIAL)"});
-  exclui->ParamByName("FORNECEDOR")->SetAsInteger(qryGrupoFornecedor->FieldByName("CODIGO_FORNECEDOR")->AsInteger());
-  exclui->ParamByName("MATERIAL")->SetValue(qryFornecimento->FieldByName("CODIGO_MATERIAL")->Value());
-  exclui->ExecSQL();
+  std::vector<rtl::Variant> materiais;
+  qryFornecimento->DisableControls();
+  try {
+    for (qryFornecimento->First(); !qryFornecimento->Eof(); qryFornecimento->Next())
+      if (DBGrid5->SelectedRows().CurrentRowSelected())
+        materiais.push_back(qryFornecimento->FieldByName("CODIGO_MATERIAL")->Value());
+    qryFornecimento->First();
+  } catch (...) {
+    qryFornecimento->EnableControls();
+    throw;
+  }
+  qryFornecimento->EnableControls();
+  if (!materiais.empty()) {
+    // One bound parameter per selected code.
+    std::string lista;
+    for (size_t i = 0; i < materiais.size(); ++i) lista += (i == 0 ? ":M" : ", :M") + std::to_string(i);
+    auto exclui = framework::ConsultaCurta(
+        {"DELETE /*PRG # 4371*/ FROM QUELM_MAT.MATERIAL_FORNECEDOR WHERE CODIGO_FORNECEDOR = :FORNECEDOR",
+         "   AND CODIGO_MATERIAL IN (" + lista + ")"});
+    exclui->ParamByName("FORNECEDOR")->SetAsInteger(qryGrupoFornecedor->FieldByName("CODIGO_FORNECEDOR")->AsInteger());
+    for (size_t i = 0; i < materiais.size(); ++i)
+      exclui->ParamByName("M" + std::to_string(i))->SetValue(materiais[i]);
+    db::TDatabase* banco = exclui->Database();
+    if (banco == nullptr) db::DatabaseError("Unknown database 'Data_Base'", exclui.get());
+    if (!banco->InTransaction()) banco->StartTransaction();
+    TGravacaoEditor gravacao(*banco);
+    exclui->ExecSQL();
+    gravacao.Commit();
+  }
   qryGrupoFornecedorAfterScroll(qryGrupoFornecedor);
 }
 

@@ -182,6 +182,105 @@ TEST_F(DBGridTest, CtrlDeleteAsksFirst) {
   EXPECT_EQ(driver.Messages(), (std::vector<std::string>{"Delete record?", "Delete record?"}));
 }
 
+// ---- TDBGrid: multiple selection ---------------------------------------------------------
+
+class DBGridMultiSelectTest : public DBGridTest {
+ protected:
+  void SetUp() override {
+    DBGridTest::SetUp();
+    grid->SetReadOnly(true);
+    grid->SetOptions(grid->Options() | dgRowSelect | dgMultiSelect);
+  }
+  // CODIGO of each selected row, in the order of the list.
+  std::vector<double> Selected() {
+    std::vector<double> codes;
+    const db::TBookmark here = data->GetBookmark();
+    for (int i = 0; i < grid->SelectedRows().Count(); ++i) {
+      data->GotoBookmark(grid->SelectedRows()[i]);
+      codes.push_back(F("CODIGO")->AsFloat());
+    }
+    data->GotoBookmark(here);
+    return codes;
+  }
+};
+
+struct TCliques {
+  const char* name;
+  std::vector<std::pair<int, TShiftState>> clicks;  // row, keys held
+  std::vector<double> selected;                     // rows are CODIGO 3, 1, 2
+};
+
+TEST_F(DBGridMultiSelectTest, ClicksWithCtrlAndShiftBuildTheSelection) {
+  const std::vector<TCliques> cases = {
+      {"plain click", {{1, 0}}, {1}},
+      {"a plain click selects only its row", {{0, 0}, {2, ssCtrl}, {1, 0}}, {1}},
+      {"ctrl adds", {{0, 0}, {2, ssCtrl}}, {3, 2}},
+      {"ctrl removes", {{0, 0}, {2, ssCtrl}, {0, ssCtrl}}, {2}},
+      {"shift down from the anchor", {{0, 0}, {2, ssShift}}, {3, 1, 2}},
+      {"shift up from the anchor", {{2, 0}, {1, ssShift}}, {2, 1}},
+      {"shift replaces an earlier range", {{1, 0}, {2, ssShift}, {0, ssShift}}, {1, 3}},
+  };
+  for (const TCliques& c : cases) {
+    SCOPED_TRACE(c.name);
+    grid->SelectedRows().Clear();
+    for (const auto& [row, shift] : c.clicks) ASSERT_TRUE(user::ClickCell(grid, row, 0, shift));
+    EXPECT_EQ(Selected(), c.selected);
+    EXPECT_EQ(data->RecNo(), c.clicks.back().first + 1);  // the clicked row is current
+  }
+}
+
+TEST_F(DBGridMultiSelectTest, MovingSelectsNothingAndWithoutTheOptionClicksSelectNothing) {
+  user::SelectCell(grid, 2, 0);
+  user::Key(grid, VK_UP);
+  EXPECT_EQ(grid->SelectedRows().Count(), 0);
+  EXPECT_FALSE(grid->SelectedRows().CurrentRowSelected());
+  grid->SetOptions(grid->Options() & ~dgMultiSelect);
+  user::ClickCell(grid, 0, 0);
+  user::ClickCell(grid, 2, 0, ssCtrl);
+  EXPECT_EQ(grid->SelectedRows().Count(), 0);
+  EXPECT_EQ(data->RecNo(), 3);
+}
+
+TEST_F(DBGridMultiSelectTest, TheListFollowsItsRecordsAndIsEmptiedByAReopen) {
+  user::ClickCell(grid, 0, 0);
+  user::ClickCell(grid, 2, 0, ssCtrl);
+  data->SetRecNo(2);
+  EXPECT_FALSE(grid->SelectedRows().CurrentRowSelected());
+  grid->SelectedRows().SetCurrentRowSelected(true);
+  EXPECT_EQ(Selected(), (std::vector<double>{3, 2, 1}));
+  grid->SelectedRows().SetCurrentRowSelected(false);
+  EXPECT_EQ(Selected(), (std::vector<double>{3, 2}));
+  EXPECT_THROW(grid->SelectedRows().Items(2), rtl::EListError);
+  data->Close();
+  data->Open();
+  EXPECT_EQ(grid->SelectedRows().Count(), 0);
+  data->First();
+  EXPECT_FALSE(grid->SelectedRows().CurrentRowSelected());
+}
+
+TEST_F(DBGridMultiSelectTest, DeleteRemovesEverySelectedRecordAndRefreshDropsGoneOnes) {
+  user::ClickCell(grid, 0, 0);
+  user::ClickCell(grid, 2, 0, ssCtrl);
+  grid->SelectedRows().Delete();
+  EXPECT_EQ(grid->SelectedRows().Count(), 0);
+  ASSERT_EQ(data->RecordCount(), 1);
+  data->First();
+  EXPECT_EQ(F("NOME")->AsString(), "ANA");
+  user::ClickCell(grid, 0, 0);
+  data->Delete();
+  EXPECT_TRUE(grid->SelectedRows().Refresh());
+  EXPECT_EQ(grid->SelectedRows().Count(), 0);
+}
+
+TEST_F(DBGridMultiSelectTest, ScriptLinesClickWithCtrlOrShift) {
+  EXPECT_TRUE(user::Perform(*f, "cellclick DBGrid1 0 1"));
+  EXPECT_TRUE(user::Perform(*f, "cellclick DBGrid1 2 1 ctrl"));
+  EXPECT_EQ(Selected(), (std::vector<double>{3, 2}));
+  EXPECT_TRUE(user::Perform(*f, "cellclick DBGrid1 1 1 SHIFT"));
+  EXPECT_EQ(Selected(), (std::vector<double>{2, 1}));
+  EXPECT_THROW(user::Perform(*f, "cellclick DBGrid1 0 1 alt"), EInvalidOperation);
+}
+
 TEST_F(DBGridTest, EnterMovesTheSelectedColumnAndWraps) {
   // The framework's Enter convention in a grid, as the base forms write it.
   f->SetKeyPreview(true);

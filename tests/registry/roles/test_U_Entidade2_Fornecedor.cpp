@@ -553,6 +553,69 @@ TEST_F(Fornecedor, TheBulkMaterialInsertStopsAtAFailureKeepingTheEarlierOnes) {
   SemCommit(commits);
 }
 
+// "Exclui" of the materials deletes the rows selected in the grid (Ctrl+click
+// adds one) with one statement in one savepoint; with none selected it asks
+// for a selection; a failing statement deletes none of them.
+struct TExclusaoMateriais {
+  const char* nome;
+  std::vector<std::pair<int, ui::TShiftState>> cliques;  // grid row, keys held
+  bool falha;
+  std::vector<int> restam;
+  std::string mensagem;  // the last message box
+};
+
+class FornecedorExclusao : public Fornecedor, public testing::WithParamInterface<TExclusaoMateriais> {};
+
+TEST_P(FornecedorExclusao, ExcluiDeletesTheSelectedMaterialsAtOnce) {
+  const TExclusaoMateriais& c = GetParam();
+  const int id = NovaEntidade(TEntidadeTeste());
+  FornecedorGravado(id);
+  FamiliaComMateriais(id, 3, 3);
+  Abre(id);
+  const int commits = sessao_.Commits;
+  if (c.falha) sessao_.Arma(TFalha{TPontoFalha::Comando, "DELETE /*PRG # 4371*/", 1, RestricaoVioladaTeste()});
+  int exclusoes = 0;
+  Mostra(
+      [&](TF_Entidade2_Fornecedor& f) {
+        ui::user::SelectPage(f.tsFornecimento);
+        ASSERT_EQ(f.qryFornecimento->RecordCount(), 3);
+        ui::user::SelectCell(f.DBGrid5, 1, 0);  // moving alone selects nothing
+        for (const auto& [linha, teclas] : c.cliques) ASSERT_TRUE(ui::user::ClickCell(f.DBGrid5, linha, 0, teclas));
+        trace_.clear();
+        Click(f.sbDelMaterialFornecedor);
+        for (const std::string& sql : Sent()) exclusoes += sql.find("DELETE /*PRG # 4371*/") != std::string::npos;
+        if (!c.falha) EXPECT_EQ(f.qryFornecimento->RecordCount(), static_cast<int>(c.restam.size()));
+        Click(f.B_Sair);
+      },
+      [&] { driver.Answer(ui::mrYes); });
+  sessao_.Desarma(TPontoFalha::Comando);
+  db::ResultSet rs = Exec(
+      "SELECT CODIGO_MATERIAL FROM QUELM_MAT.MATERIAL_FORNECEDOR WHERE CODIGO_FORNECEDOR = :F "
+      "ORDER BY CODIGO_MATERIAL",
+      {{"F", db::TFieldType::ftFloat, id}});
+  std::vector<int> restam;
+  for (const auto& r : rs.rows) restam.push_back(r[0].AsInteger());
+  EXPECT_EQ(restam, c.restam);
+  if (c.falha) {
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("ORA-02290"), std::string::npos);
+  } else {
+    EXPECT_EQ(driver.Messages().back(), c.mensagem) << driver.Transcript();
+    EXPECT_EQ(exclusoes, c.cliques.empty() ? 0 : 1);
+  }
+  SemCommit(commits);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, FornecedorExclusao,
+    testing::Values(
+        TExclusaoMateriais{"TwoOfThreeSelected", {{0, 0}, {2, ui::ssCtrl}}, false, {702},
+                           "Deseja excluir o(s) registro(s)?"},
+        TExclusaoMateriais{"NoneSelected", {}, false, {701, 702, 703},
+                           "ATENÇÃO: É necessário selecionar o(s) materiais(es) !"},
+        TExclusaoMateriais{"AFailingDelete", {{0, 0}, {2, ui::ssCtrl}}, true, {701, 702, 703}, ""}),
+    [](const testing::TestParamInfo<TExclusaoMateriais>& i) { return std::string(i.param.nome); });
+
 // ---- Accounting ----------------------------------------------------------------------------------
 
 TEST_F(Fornecedor, PerCompanyAccountsAreRefusedWhileTheSupplierHasAnAccountOrForAnotherCompany) {
