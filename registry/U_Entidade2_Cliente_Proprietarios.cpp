@@ -106,7 +106,10 @@ void TPaginaProprietarios::B_ADICIONA2Click(rtl::TObject*) {
     for (const char* nome : {"Q_Limite", "Q_Documentacao"})
       if (db::TQuery* q = f_.Conjunto(nome)) {
         q->Close();
-        q->ParamByName("CODIGO_CLIENTE")->SetAsFloat(f_.CodigoCliente());
+        // The credit lists name their client parameter CLIENTE.
+        db::TParam* cliente = q->Params().FindParam("CLIENTE");
+        if (cliente == nullptr) cliente = q->ParamByName("CODIGO_CLIENTE");
+        cliente->SetAsFloat(f_.CodigoCliente());
         q->Open();
       }
 }
