@@ -13,7 +13,10 @@
 #include "registry/U_Entidade2_Cliente_Paginas.h"
 
 namespace registry::cliente {
-std::function<void(TOperacaoEditor, db::TQuery&)> EditaContaCategoria;
+std::function<void(TOperacaoEditor, db::TQuery&)>& EditaContaCategoria() {
+  static std::function<void(TOperacaoEditor, db::TQuery&)> hook;
+  return hook;
+}
 }
 
 using namespace registry::cliente;
@@ -243,7 +246,7 @@ void EditaCategoria(TF_Entidade2_Cliente& f, TOperacaoEditor op) {
   } else if (q.IsEmpty()) {
     return;
   }
-  if (EditaContaCategoria) EditaContaCategoria(op, q);
+  if (EditaContaCategoria()) EditaContaCategoria()(op, q);
 }
 
 void PreparaCategoriaSaida(TF_Entidade2_Cliente& f, db::TQuery& q) {

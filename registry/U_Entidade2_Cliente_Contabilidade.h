@@ -19,7 +19,7 @@ namespace registry::cliente {
 
 // Set by the category-account editor's unit; without it the category
 // account buttons do nothing.
-extern std::function<void(TOperacaoEditor, db::TQuery&)> EditaContaCategoria;
+std::function<void(TOperacaoEditor, db::TQuery&)>& EditaContaCategoria();
 
 bool UtilizaContaAnaliticaAutomatica(double Empresa);
 bool ValidaClassificacaoContaSintetica(const std::string& TipoClassificacao, double Empresa);

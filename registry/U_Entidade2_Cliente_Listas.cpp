@@ -13,7 +13,12 @@
 #include "registry/U_Entidade2_Detalhe.h"
 
 namespace registry::cliente {
-std::function<void(TOperacaoEditor, db::TQuery&)> EditaCategoriaCliente;
+// A function-local hook: the editor's unit may set it before this unit's
+// globals are made.
+std::function<void(TOperacaoEditor, db::TQuery&)>& EditaCategoriaCliente() {
+  static std::function<void(TOperacaoEditor, db::TQuery&)> hook;
+  return hook;
+}
 }
 
 using namespace registry::cliente;
@@ -95,10 +100,10 @@ void EditaCategoria(TF_Entidade2_Cliente& f, TOperacaoEditor op) {
     return;
   }
   if (op != TOperacaoEditor::Exclui && f.Editando()) f.GravaDados();
-  if (!EditaCategoriaCliente) return;
+  if (!EditaCategoriaCliente()) return;
   // The editor's own errors were shown by it: they end the action only.
   try {
-    EditaCategoriaCliente(op, q);
+    EditaCategoriaCliente()(op, q);
   } catch (const rtl::Exception&) {
   }
 }

@@ -19,7 +19,7 @@ namespace registry::cliente {
 enum class TOperacaoEditor { Novo, Altera, Exclui };
 // Set by the order-category editor's unit; without it the category buttons
 // do nothing.
-extern std::function<void(TOperacaoEditor, db::TQuery&)> EditaCategoriaCliente;
+std::function<void(TOperacaoEditor, db::TQuery&)>& EditaCategoriaCliente();
 
 // CONSUMIDOR_FINAL of the client from its activity codes, when the
 // configuration keeps it so (ATUALIZA_CONSUMIDOR_FINAL 1).

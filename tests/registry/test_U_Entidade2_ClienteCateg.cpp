@@ -11,6 +11,8 @@
 #include "platform/ui/user.h"
 #include "registry/U_Entidade2ClienteContaCategoria.h"
 #include "registry/U_Entidade2_ClienteCateg.h"
+#include "registry/U_Entidade2_Cliente_Contabilidade.h"
+#include "registry/U_Entidade2_Cliente_Listas.h"
 #include "tests/registry/detalhe_fixture.h"
 
 namespace {
@@ -127,6 +129,39 @@ TEST_F(EditoresCategoria, AnAccountMustBelongToTheCompanyOrItsHeadCompany) {
                   : std::vector<std::string>{});
     ds->Cancel();
   }
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+// The client form's category lists open these editors on their own data
+// source: "Novo" of the order categories shows the category editor, that of
+// the category accounts the account editor, each inserting into the list.
+TEST_F(EditoresCategoria, TheClientListsOpenTheirEditors) {
+  using registry::cliente::TOperacaoEditor;
+  ASSERT_TRUE(registry::cliente::EditaCategoriaCliente());
+  ASSERT_TRUE(registry::cliente::EditaContaCategoria());
+  db::TDataSource* categorias =
+      Lista("Q_Categoria", {"SELECT C.*, CAST(NULL AS VARCHAR(200)) DESCRICAO FROM QUELM_VEN.CATEGORIA_PEDIDO_CLIENTE C",
+                            " WHERE C.CODIGO_CLIENTE = :CODIGO_CLIENTE"},
+            500);
+  db::TDataSource* contas = Lista("Q_CategoriaSaida",
+                                  {"SELECT C.*, CAST(NULL AS VARCHAR(30)) NUMERO_CONTA FROM QUELM_VEN.CONTA_CATEGORIA C",
+                                   " WHERE C.CODIGO_CLIENTE = :CODIGO_CLIENTE"},
+                                  500);
+  std::vector<std::string> vistos;
+  driver.OnModal<TF_Entidade2_ClienteCateg>([&](TF_Entidade2_ClienteCateg& e) {
+    vistos.push_back(e.ClassName());
+    EXPECT_EQ(categorias->DataSet()->State(), db::dsInsert);
+    e.SetModalResult(ui::mrCancel);
+  });
+  registry::cliente::EditaCategoriaCliente()(TOperacaoEditor::Novo,
+                                           *dynamic_cast<db::TQuery*>(categorias->DataSet()));
+  driver.OnModal<TF_Entidade2ClienteContaCategoria>([&](TF_Entidade2ClienteContaCategoria& e) {
+    vistos.push_back(e.ClassName());
+    EXPECT_EQ(contas->DataSet()->State(), db::dsInsert);
+    e.SetModalResult(ui::mrCancel);
+  });
+  registry::cliente::EditaContaCategoria()(TOperacaoEditor::Novo, *dynamic_cast<db::TQuery*>(contas->DataSet()));
+  EXPECT_EQ(vistos, (std::vector<std::string>{"TF_Entidade2_ClienteCateg", "TF_Entidade2ClienteContaCategoria"}));
   EXPECT_EQ(errors, std::vector<std::string>{});
 }
 

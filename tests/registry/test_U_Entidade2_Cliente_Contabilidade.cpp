@@ -30,7 +30,7 @@ class Contabilidade : public ClienteTest {
          "TIPO_CLASSIFICACAO_CLIENTE) VALUES (1, 1, 1, 'R')");
   }
   void TearDown() override {
-    registry::cliente::EditaContaCategoria = nullptr;
+    registry::cliente::EditaContaCategoria() = nullptr;
     ClienteTest::TearDown();
   }
 };
@@ -40,7 +40,7 @@ class Contabilidade : public ClienteTest {
 TEST_F(Contabilidade, ASecondRowOfOneCategoryIsToldAsADuplicate) {
   const int id = NovoCliente();
   int gravadas = 0;
-  registry::cliente::EditaContaCategoria = [&](registry::cliente::TOperacaoEditor, db::TQuery& q) {
+  registry::cliente::EditaContaCategoria() = [&](registry::cliente::TOperacaoEditor, db::TQuery& q) {
     q.Append();
     q.FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO")->SetAsFloat(5);
     q.FieldByName("NUMERO_CONTA")->SetAsString("3001");
