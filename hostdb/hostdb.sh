@@ -246,9 +246,19 @@ cmd_demo() {
   [ -d "$dir/pgdata" ] || cmd_init "$dir"
   dir="$(abspath "$1")"
   cmd_start "$dir"
+  # The demo database is made again when the schema it was loaded from has
+  # changed since (its rows are the demo's own, loaded afresh each run).
+  local sum; sum="$(cat "$HERE"/compat/*.sql "$HERE"/schema/*.sql | sha256sum | cut -d' ' -f1)"
+  if [ "$(super_psql "$dir" postgres -tAc "SELECT count(*) FROM pg_database WHERE datname = 'quelm'")" != 0 ] &&
+     [ "$(cat "$dir/schema.sha256" 2>/dev/null)" != "$sum" ]; then
+    log "the schema changed: the demo database is made again"
+    super_psql "$dir" postgres -o /dev/null -c "DROP DATABASE quelm WITH (FORCE)" || die "dropping the demo database failed"
+  fi
   if [ "$(super_psql "$dir" postgres -tAc "SELECT count(*) FROM pg_database WHERE datname = 'quelm'")" = 0 ]; then
     cmd_createdb "$dir" quelm
     cmd_load "$dir" quelm
+    echo "$sum" > "$dir/schema.sha256"
+    rm -f "$dir/demo-data-loaded"  # a new database holds none of the demo files
   else
     # A database loaded before the indexes were part of the schema gets them
     # (each one that is there already is left alone).
