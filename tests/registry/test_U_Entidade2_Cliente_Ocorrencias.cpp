@@ -5,6 +5,8 @@
 // writes nothing.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 
 #include "framework/U_ArquivoGuardado.h"
@@ -155,6 +157,13 @@ TEST_F(Ocorrencias, AnAttachmentWithoutANameWritesNothing) {
   Exec("INSERT INTO QUELM_FIN.ANEXO_CLIENTE (ID_ANEXO, CODIGO_CLIENTE, NOME_ANEXO, ANEXO, OBSERVACAO) VALUES "
        "(5, :C, '', 'bytes', 'SEM NOME'), (6, :C, '..', 'bytes', 'SO PONTOS')",
        {{"C", db::TFieldType::ftFloat, cliente_}});
+  // A folder of this test's own: other tests write stored files too.
+  char modelo[] = "/tmp/quelm-anexo-XXXXXX";
+  ASSERT_NE(::mkdtemp(modelo), nullptr);
+  const std::string temporario = modelo;
+  const char* antigo = std::getenv("TMPDIR");
+  const std::string tmpdirAntes = antigo != nullptr ? antigo : "";
+  ::setenv("TMPDIR", temporario.c_str(), 1);
   const auto antes = std::distance(std::filesystem::directory_iterator(arquivo_guardado::Pasta()),
                                    std::filesystem::directory_iterator());
   MostraCliente(cliente_, [&](TF_Entidade2_Cliente& f) {
@@ -170,6 +179,11 @@ TEST_F(Ocorrencias, AnAttachmentWithoutANameWritesNothing) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(arquivo_guardado::Pasta()),
                           std::filesystem::directory_iterator()),
             antes);
+  if (antigo != nullptr)
+    ::setenv("TMPDIR", tmpdirAntes.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
+  std::filesystem::remove_all(temporario);
   EXPECT_TRUE(abridor_.abertos.empty());
   EXPECT_EQ(errors, std::vector<std::string>{});
 }
