@@ -576,6 +576,45 @@ TEST_F(TerceiroSubregistros, NewSavesTheDependantFirstARefusedSaveStartsNothing)
   EXPECT_EQ(sessao_.Commits, commits);
 }
 
+// A dependant is changed through a double click on its line, and deleted
+// only after the question naming it; nothing is committed.
+TEST_F(TerceiroSubregistros, ADependantIsChangedAndDeletedAfterTheQuestion) {
+  Exec("INSERT INTO QUELM_RH.DEPENDENTE (ID_DEPENDENTE, CODIGO_FUNCIONARIO, NOME, ID_NACIONALIDADE, ID_ESTADO_CIVIL, "
+       "UF, GRAU_PARENTESCO, SEXO) VALUES (70, :F, 'CARLOS ', 1, 1, 'SP', 1, 'M')",
+       {{"F", db::TFieldType::ftFloat, id_}});
+  auto nomes = [&] {
+    std::string out;
+    for (const auto& r : Exec("SELECT NOME FROM QUELM_RH.DEPENDENTE").rows) out += r[0].AsString() + ";";
+    return out;
+  };
+  Abre(id_);
+  const int commits = sessao_.Commits;
+  MostraPapel<TF_Entidade2_Terceiro>([&](TF_Entidade2_Terceiro& f) {
+    SelectPage(f.tsDependentes);
+    ASSERT_EQ(f.qryFuncDependente->RecordCount(), 1);
+    driver.OnModal<TF_Entidade2_Funcionario_Dependente>([&](TF_Entidade2_Funcionario_Dependente& d) {
+      EXPECT_EQ(d.qryFuncDependente->State(), db::dsEdit);
+      EXPECT_EQ(d.qryFuncDependente->FieldByName("DESCRICAO_NACIONALIDADE")->AsString(), "BRASILEIRO");
+      SetText(d.dbeNome, "carlos filho");
+      Click(d.B_Grava);
+    });
+    ui::user::DblClick(f.grdDependentes);
+    EXPECT_EQ(nomes(), "CARLOS FILHO;");
+    driver.Answer(ui::mrNo);
+    Click(f.sbExcluiDependente);
+    EXPECT_EQ(nomes(), "CARLOS FILHO;");
+    driver.Answer(ui::mrYes);
+    Click(f.sbExcluiDependente);
+    EXPECT_EQ(nomes(), "");
+    EXPECT_TRUE(f.qryFuncDependente->IsEmpty());
+    Click(f.B_Sair);
+  });
+  EXPECT_EQ(driver.Messages(), (std::vector<std::string>{"Deseja excluir esta linha (CARLOS FILHO)?",
+                                                         "Deseja excluir esta linha (CARLOS FILHO)?"}));
+  EXPECT_EQ(sessao_.Commits, commits);
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
 // With links to companies 1 and 2, "&Exclui" of the block-history menu
 // asks about the first in company order and removes it.
 TEST_F(TerceiroSubregistros, RemovingALinkTakesTheFirstCompany) {
