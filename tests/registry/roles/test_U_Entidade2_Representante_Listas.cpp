@@ -444,7 +444,8 @@ TEST_F(Carteira, ListsAddedThroughALookupAndDeletedAtOnce) {
 
 // The editors' lookups offer what the agent lacks and fill the row: the
 // sectors with a free region or none, the free regions of the row's sector,
-// the unlinked lines, charge types and active categories.
+// the unlinked lines, charge types and active categories, the substitutes
+// not yet the agent's.
 TEST_F(Carteira, TheEditorsLookupsOfferWhatTheAgentLacks) {
   Exec("INSERT INTO QUELM_FIN.SETOR_VENDA (SEQUENCIAL_SETOR_VENDA, NOME) VALUES (8, 'SETOR VAZIO')");
   Exec("INSERT INTO QUELM_FIN.REGIAO_VENDA (SEQUENCIAL_REGIAO_VENDA, NOME, SEQUENCIAL_SETOR_VENDA) VALUES "
@@ -461,6 +462,11 @@ TEST_F(Carteira, TheEditorsLookupsOfferWhatTheAgentLacks) {
        {{"A", db::TFieldType::ftFloat, agente_}});
   Exec("INSERT INTO QUELM_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, ATIVA) VALUES "
        "(41, 'VENDA', 1), (42, 'BONIFICACAO', 0), (43, 'TROCA', 1)");
+  // Substitutes: agents of type "P" that are not yet the agent's.
+  Exec("UPDATE QUELM_FIN.REPRESENTANTE SET TIPO_AGENTE = 'P' WHERE CODIGO_REPRESENTANTE IN (:O, :T)",
+       {{"O", db::TFieldType::ftFloat, outro_}, {"T", db::TFieldType::ftFloat, terceiro_}});
+  Exec("INSERT INTO QUELM_FIN.SUPLENTE (ID_SUPLENTE, CODIGO_REPRESENTANTE, CODIGO_SUPLENTE) VALUES (500, :A, :T)",
+       {{"A", db::TFieldType::ftFloat, agente_}, {"T", db::TFieldType::ftFloat, terceiro_}});
   Mostra(agente_, [&](TF_Entidade2_Representante& f) {
     // Region: sector 7 has a free region, 8 none; 5 and 6 are the agent's.
     driver.OnModal<TF_Entidade2_Representante_Detalhe_Regiao>([&](TF_Entidade2_Representante_Detalhe_Regiao& e) {
@@ -517,6 +523,17 @@ TEST_F(Carteira, TheEditorsLookupsOfferWhatTheAgentLacks) {
     });
     MostraPaginas(f.b_adiciona_cat_pedido);
     Click(f.b_adiciona_cat_pedido);
+    driver.OnModal<TF_Entidade2_Representante_Detalhe_Suplente>([&](TF_Entidade2_Representante_Detalhe_Suplente& e) {
+      driver.OnModal<TF_PesquisaGlobal>([&](TF_PesquisaGlobal& p) {
+        EXPECT_EQ(Oferta(*p.Query, "Código"), std::vector<std::string>{std::to_string(outro_)});
+        Escolhe(p, "Código", std::to_string(outro_));
+      });
+      Click(e.SpeedButton3);
+      EXPECT_EQ(e.MainTable->FieldByName("RAZAO_SOCIAL")->AsString(), "OUTRO AGENTE");
+      Click(e.B_Grava);
+    });
+    MostraPaginas(f.SpeedButton12);
+    Click(f.SpeedButton12);
     Fecha(f);
   });
   const std::string a = std::to_string(agente_);
@@ -532,6 +549,8 @@ TEST_F(Carteira, TheEditorsLookupsOfferWhatTheAgentLacks) {
   EXPECT_EQ(Coluna("SELECT COUNT(*) FROM QUELM_VEN.CATEGORIA_PEDIDO_REPRESENTANTE WHERE SEQUENCIAL_CATEGORIA_PEDIDO = "
                    "43 AND CODIGO_REPRESENTANTE = " + a),
             "1");
+  EXPECT_EQ(Juntos("SELECT CODIGO_SUPLENTE FROM QUELM_FIN.SUPLENTE WHERE CODIGO_REPRESENTANTE = " + a),
+            std::to_string(outro_) + "," + std::to_string(terceiro_));
   EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
@@ -616,6 +635,29 @@ TEST_F(Carteira, TheCommissionTypeShowsItsFigures) {
     }
     Fecha(f);
   });
+}
+
+// The handheld password is written as typed, but the statement trace shows
+// "***" for it and never the password.
+TEST_F(Representante, TheHandheldPasswordIsMaskedInTheTrace) {
+  const int id = NovaEntidade(TEntidadeTeste());
+  Abre(id);
+  trace_.clear();
+  MostraPapel<TF_Entidade2_Representante>([&](TF_Entidade2_Representante& f) {
+    SelectPage(f.Preferencias);
+    SetText(f.dbeSenhaPocket, "1234");
+    Click(f.B_Grava);
+  });
+  std::vector<std::string> senhas;
+  for (const db::TraceEntry& e : trace_) {
+    for (const std::string& b : e.binds) {
+      EXPECT_EQ(b.find("1234"), std::string::npos) << b;
+      if (rtl::UpperCase(b).rfind("SENHA_POCKET=", 0) == 0) senhas.push_back(b.substr(b.find('=') + 1));
+    }
+    EXPECT_EQ(e.oracleSql.find("1234"), std::string::npos);
+  }
+  EXPECT_EQ(senhas, std::vector<std::string>{"***"});
+  EXPECT_EQ(Agente(id, "SENHA_POCKET"), "1234");
 }
 
 // Every list write failing at each of its points (the statement, its
