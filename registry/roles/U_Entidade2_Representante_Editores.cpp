@@ -86,6 +86,24 @@ void F3(ui::TWinControl* e, ui::TSpeedButton* b, bool habilitado = false) {
   };
 }
 
+// The close question of the region, line and charge-type editors while
+// their row is being edited: Yes saves (a failed save keeps the editor
+// open), Cancel keeps it open, No lets it close.
+void PerguntaGravar(TF_DetailGrid2& editor, bool& CanClose) {
+  db::TQuery* t = editor.MainTable;
+  if (t == nullptr || (t->State() != db::dsEdit && t->State() != db::dsInsert)) return;
+  switch (ui::Application->MessageBox("Deseja gravar os dados?", "Mensagem", ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION)) {
+    case ui::IDYES:
+      editor.Grava();
+      break;
+    case ui::IDCANCEL:
+      CanClose = false;
+      break;
+    default:
+      break;
+  }
+}
+
 ui::TSpeedButton* BotaoPesquisa(ui::TForm* f, const char* nome, ui::TWinControl* ao) {
   auto* b = framework::Botao(f, f, nome, "...");
   b->SetBounds(ao->Left() + ao->Width() + 4, ao->Top(), 23, 22);
@@ -196,6 +214,7 @@ TF_Entidade2_Representante_Detalhe_Linha::TF_Entidade2_Representante_Detalhe_Lin
   DBEdit1->OnExit = ui::Bind(this, &TF_Entidade2_Representante_Detalhe_Linha::DBEdit1Exit);
   SpeedButton1->OnClick = ui::Bind(this, &TF_Entidade2_Representante_Detalhe_Linha::SpeedButton1Click);
   F3(DBEdit1, SpeedButton1);
+  OnCloseQuery = [this](rtl::TObject*, bool& CanClose) { PerguntaGravar(*this, CanClose); };
   FirstTabField = DBEdit1;
 }
 
@@ -255,6 +274,7 @@ TF_Entidade2_Representante_Detalhe_Regiao::TF_Entidade2_Representante_Detalhe_Re
   b_regiao->OnClick = ui::Bind(this, &TF_Entidade2_Representante_Detalhe_Regiao::b_regiaoClick);
   F3(DBEdit1, b_setor);
   F3(DBEdit2, b_regiao);
+  OnCloseQuery = [this](rtl::TObject*, bool& CanClose) { PerguntaGravar(*this, CanClose); };
   DBEdit1->OnExit = [this](rtl::TObject*) {
     if (MainTable == nullptr) return;
     MainTable->FieldByName("NOME_SETOR")
@@ -345,17 +365,7 @@ void TF_Entidade2_Representante_Detalhe_Especie_Cobranca::SpeedButton1Click(rtl:
 }
 
 void TF_Entidade2_Representante_Detalhe_Especie_Cobranca::FormCloseQuery(rtl::TObject*, bool& CanClose) {
-  if (MainTable == nullptr || (MainTable->State() != db::dsEdit && MainTable->State() != db::dsInsert)) return;
-  switch (ui::Application->MessageBox("Deseja gravar os dados?", "Mensagem", ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION)) {
-    case ui::IDYES:
-      Grava();
-      break;
-    case ui::IDCANCEL:
-      CanClose = false;
-      break;
-    default:
-      break;
-  }
+  PerguntaGravar(*this, CanClose);
 }
 
 void TF_Entidade2_Representante_Detalhe_Especie_Cobranca::FormClose(rtl::TObject*, ui::TCloseAction&) {

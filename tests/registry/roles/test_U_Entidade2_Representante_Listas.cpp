@@ -594,6 +594,114 @@ TEST_F(Carteira, TheChargeTypeEditorAsksAndReopensItsList) {
   EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
+// The line and region editors ask too: Cancel keeps the editor open with
+// its row, Yes saves it.
+TEST_F(Carteira, TheLineAndRegionEditorsAskBeforeClosing) {
+  Exec("INSERT INTO QUELM_VEN.LINHA (SEQUENCIAL_LINHA, CODIGO_LINHA, DESCRICAO) VALUES (2, 20, 'SUINOS')");
+  Mostra(agente_, [&](TF_Entidade2_Representante& f) {
+    auto pergunta = [&](TF_DetailGrid2& e) {
+      driver.Answer(ui::mrCancel);
+      Click(e.B_Sair);
+      EXPECT_FALSE(e.ModalDone());
+      EXPECT_EQ(e.MainTable->State(), db::dsInsert);
+      driver.Answer(ui::mrYes);
+      Click(e.B_Sair);
+      EXPECT_TRUE(e.ModalDone());
+    };
+    driver.OnModal<TF_Entidade2_Representante_Detalhe_Linha>([&](TF_Entidade2_Representante_Detalhe_Linha& e) {
+      SetText(e.DBEdit1, "20");
+      ui::user::Focus(e.DBEdit2);
+      pergunta(e);
+    });
+    MostraPaginas(f.b_adiciona_linha);
+    Click(f.b_adiciona_linha);
+    driver.OnModal<TF_Entidade2_Representante_Detalhe_Regiao>([&](TF_Entidade2_Representante_Detalhe_Regiao& e) {
+      SetText(e.DBEdit1, "7");
+      SetText(e.DBEdit2, "3");
+      ui::user::Focus(e.DBEdit1);
+      pergunta(e);
+    });
+    MostraPaginas(f.b_adiciona_reg_venda);
+    Click(f.b_adiciona_reg_venda);
+    Fecha(f);
+  });
+  const std::string a = std::to_string(agente_);
+  EXPECT_EQ(Juntos("SELECT SEQUENCIAL_LINHA FROM QUELM_VEN.LINHA_REPRESENTANTE WHERE CODIGO_REPRESENTANTE = " + a), "2");
+  EXPECT_EQ(Juntos("SELECT SEQUENCIAL_REGIAO_VENDA FROM QUELM_FIN.REGIAO_REPRESENTANTE WHERE CODIGO_REPRESENTANTE = " +
+                   a),
+            "1,2,3");
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+// "Adicionar Todas" links every master row the agent lacks, with the list's
+// own values (cancelled price tables too); a second run adds nothing.
+TEST_F(Carteira, AddAllLinksWhatIsMissingOnce) {
+  Exec("INSERT INTO QUELM_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, ATIVA) VALUES (41, 'VENDA', 1), "
+       "(42, 'TROCA', 1)");
+  Exec("INSERT INTO QUELM_VEN.LINHA (SEQUENCIAL_LINHA, CODIGO_LINHA, DESCRICAO) VALUES (1, 10, 'BOVINOS'), "
+       "(2, 20, 'SUINOS')");
+  Exec("INSERT INTO QUELM_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, NUMERO_TABELA, DESCRICAO, CANCELADO) VALUES "
+       "(1, 10, 'VAREJO', 0), (3, 30, 'ANTIGA', 1)");
+  Exec("INSERT INTO QUELM_VEN.CONDICAO_PAGAMENTO (SEQUENCIAL_CONDICAO_PAGAMENTO, CODIGO_CONDICAO_PAGAMENTO, "
+       "DESCRICAO) VALUES (71, 7, 'A VISTA')");
+  Exec("INSERT INTO QUELM_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO) VALUES (31, 'BOLETO', 'CO'), "
+       "(32, 'CARTEIRA', 'CA')");
+  Exec("INSERT INTO QUELM_VEN.COTA_VENDA (ID_COTA_VENDA, CODIGO_COTA, ESPECIE, DESCRICAO, VOLUME_GERAL) VALUES "
+       "(61, 1, 'QT', 'COTA 1', 0)");
+  // Already linked: line 1.
+  Exec("INSERT INTO QUELM_VEN.LINHA_REPRESENTANTE (SEQUENCIAL_LINHA_REPRESENTANTE, CODIGO_REPRESENTANTE, "
+       "SEQUENCIAL_LINHA, DESCONTO) VALUES (500, :A, 1, 5)",
+       {{"A", db::TFieldType::ftFloat, agente_}});
+  const std::string a = std::to_string(agente_);
+  struct Caso {
+    int lista;  // index of the button
+    const char* confirmacao;
+    std::string ligados;  // the agent's links, as "key/values"
+    std::string esperado;
+  };
+  const std::vector<Caso> casos = {
+      {0, "Confirma a inclusão de todas as categorias?",
+       "SELECT SEQUENCIAL_CATEGORIA_PEDIDO || '/' || NVL(TO_CHAR(\"DEFAULT\"), '-') FROM "
+       "QUELM_VEN.CATEGORIA_PEDIDO_REPRESENTANTE WHERE CODIGO_REPRESENTANTE = " + a,
+       "41/-,42/-"},
+      {1, "Confirma a inclusão de todas as linhas?",
+       "SELECT SEQUENCIAL_LINHA || '/' || DESCONTO || '/' || ACRESCIMO || '/' || NVL(TO_CHAR(PRINCIPAL), '-') "
+       "FROM QUELM_VEN.LINHA_REPRESENTANTE WHERE CODIGO_REPRESENTANTE = " + a,
+       "1/5//-,2/0/0/-"},
+      {2, "Confirma a inclusão de todas as tabelas de preço?",
+       "SELECT SEQUENCIAL_TABELA_PRECO FROM QUELM_VEN.TABELA_PRECO_REPRESENTANTE WHERE CODIGO_REPRESENTANTE = " + a,
+       "1,3"},
+      {3, "Confirma a inclusão de todas as condições de pagamento?",
+       "SELECT SEQUENCIAL_CONDICAO_PAGAMENTO FROM QUELM_VEN.CONDICAO_PAGAMENTO_REPRES WHERE CODIGO_REPRESENTANTE = " + a,
+       "71"},
+      {4, "Confirma a inclusão de todas as regiões de venda?",
+       "SELECT SEQUENCIAL_REGIAO_VENDA FROM QUELM_FIN.REGIAO_REPRESENTANTE WHERE CODIGO_REPRESENTANTE = " + a,
+       "1,2,3"},
+      {5, "Confirma a inclusão de todas as espécies de pagamento?",
+       "SELECT ID_ESPECIE_COBRANCA || '/' || PEDIDO_MINIMO FROM QUELM_FIN.ESPECIE_COBRANCA_REPRES WHERE "
+       "CODIGO_REPRESENTANTE = " + a,
+       "31/1,32/1"},
+      {6, "Confirma a inclusão de todas as cotas?",
+       "SELECT ID_COTA_VENDA FROM QUELM_VEN.COTA_VENDA_REPRESENTANTE WHERE CODIGO_REPRESENTANTE = " + a, "61"},
+  };
+  Exec("UPDATE QUELM_FIS.EMPRESA SET RAMO_ATIVIDADE = 'OUTR' WHERE CODIGO_EMPRESA = 1");
+  Mostra(agente_, [&](TF_Entidade2_Representante& f) {
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(c.confirmacao);
+      for (int vez = 0; vez < 2; ++vez) {
+        driver.Clear();
+        MostraPaginas(f.AdicionarTodas[c.lista]);
+        driver.Answer(ui::mrYes);
+        Click(f.AdicionarTodas[c.lista]);
+        EXPECT_EQ(driver.Messages(), std::vector<std::string>{c.confirmacao});
+        EXPECT_EQ(Juntos(c.ligados), c.esperado) << vez;
+      }
+    }
+    Fecha(f);
+  });
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
 // A title click sorts a list by that column, again descending.
 TEST_F(Carteira, ATitleClickSortsTheList) {
   Exec("INSERT INTO QUELM_VEN.LINHA (SEQUENCIAL_LINHA, CODIGO_LINHA, DESCRICAO) VALUES (1, 20, 'AVES'), "
