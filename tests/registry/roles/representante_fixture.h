@@ -25,8 +25,9 @@ class Representante : public PapelTest {
   void SetUp() override {
     PapelTest::SetUp();
     Configura();
-    Exec("INSERT INTO QUELM_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC) VALUES (1, 'FRIGORIFICO', "
-         "'12.345.678/0001-95'), (2, 'FILIAL', '12.345.678/0002-76')");
+    Exec(
+        "INSERT INTO QUELM_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC) VALUES (1, 'FRIGORIFICO', "
+        "'12.345.678/0001-95'), (2, 'FILIAL', '12.345.678/0002-76')");
     Exec("BEGIN QUELM.PKG_QUELM.SET_EMPRESA(1); END;");
   }
   std::string Coluna(const std::string& sql) {
@@ -34,13 +35,13 @@ class Representante : public PapelTest {
     return rs.rows.empty() ? "<none>" : rtl::VarToStr(rs.rows[0][0]);
   }
   std::string Agente(int id, const char* coluna) {
-    return Coluna(std::string("SELECT ") + coluna + " FROM QUELM_FIN.REPRESENTANTE WHERE ID_ENTIDADE = " +
-                  std::to_string(id));
+    return Coluna(std::string("SELECT ") + coluna +
+                  " FROM QUELM_FIN.REPRESENTANTE WHERE ID_ENTIDADE = " + std::to_string(id));
   }
   // A stored agent row for entity `id` with its code.
   void Linha(int id, int codigo, const std::string& colunas = "", const std::string& valores = "") {
-    Exec("INSERT INTO QUELM_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, ID_ENTIDADE, TIPO_AGENTE, RAZAO_SOCIAL" +
-             colunas + ") VALUES (:C, :ID, 'R', 'AGENTE'" + valores + ")",
+    Exec("INSERT INTO QUELM_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, ID_ENTIDADE, TIPO_AGENTE, RAZAO_SOCIAL" + colunas +
+             ") VALUES (:C, :ID, 'R', 'AGENTE'" + valores + ")",
          {{"C", db::TFieldType::ftFloat, codigo}, {"ID", db::TFieldType::ftFloat, id}});
   }
   ui::TModalResult Mostra(int id, std::function<void(TF_Entidade2_Representante&)> script) {

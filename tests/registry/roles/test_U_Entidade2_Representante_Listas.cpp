@@ -58,8 +58,9 @@ class Carteira : public Representante {
     Representante::SetUp();
     F_PesquisaGlobal = ui::Create<TF_PesquisaGlobal>(ui::Application);
     F_PesquisaGlobal5 = ui::Create<TF_PesquisaGlobal5>(ui::Application);
-    Exec("INSERT INTO QUELM_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, USERNAME, PERMITE_INCLUIR_AGENTE, TIPO) "
-         "VALUES (900, 'QUELM', 1, 'PR')");
+    Exec(
+        "INSERT INTO QUELM_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, USERNAME, PERMITE_INCLUIR_AGENTE, TIPO) "
+        "VALUES (900, 'QUELM', 1, 'PR')");
     agente_ = NovaEntidade(TEntidadeTeste());
     Linha(agente_, agente_);
     outro_ = NovaEntidade(TEntidadeTeste().Documento(kCnpjValido2).Nome("OUTRO"));
@@ -68,27 +69,32 @@ class Carteira : public Representante {
     Linha(terceiro_, terceiro_);
     Exec("UPDATE QUELM_FIN.REPRESENTANTE SET RAZAO_SOCIAL = 'OUTRO AGENTE' WHERE CODIGO_REPRESENTANTE = " +
          std::to_string(outro_));
-    Exec("INSERT INTO QUELM_FIN.SETOR_VENDA (SEQUENCIAL_SETOR_VENDA, NOME) VALUES (5, 'SETOR A'), (6, 'SETOR B'), "
-         "(7, 'SETOR C')");
-    Exec("INSERT INTO QUELM_FIN.REGIAO_VENDA (SEQUENCIAL_REGIAO_VENDA, NOME, SEQUENCIAL_SETOR_VENDA) VALUES "
-         "(1, 'NORTE', 5), (2, 'SUL', 6), (3, 'LESTE', 7)");
-    Exec("INSERT INTO QUELM_FIN.REGIAO_REPRESENTANTE (SEQUENCIAL_REGIAO_REPRESENTANT, CODIGO_REPRESENTANTE, "
-         "SEQUENCIAL_REGIAO_VENDA) VALUES (1, :A, 1), (0, :A, 2), (11, :O, 1), (12, :T, 3)",
-         {{"A", db::TFieldType::ftFloat, agente_},
-          {"O", db::TFieldType::ftFloat, outro_},
-          {"T", db::TFieldType::ftFloat, terceiro_}});
-    for (const auto& [codigo, regiao] :
-         {std::pair{801, 1}, {802, 1}, {803, 1}, {804, 2}, {805, 3}, {806, 1}})
-      Exec("INSERT INTO QUELM_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, SEQUENCIAL_REGIAO_VENDA, CODIGO_CIDADE, "
-           "SEQUENCIAL_SITUACAO_CLIENTE, TIPO_TROCA, ESPECIE_PAGAMENTO) VALUES (:C, :N, :R, 10, 1, 1, 1)",
-           {{"C", db::TFieldType::ftFloat, codigo},
-            {"N", db::TFieldType::ftString, "CLIENTE " + std::to_string(codigo)},
-            {"R", db::TFieldType::ftFloat, regiao}});
-    Exec("INSERT INTO QUELM_FIN.HISTORICO_BLOQUEIO_CLIENTE (ID_HISTORICO_BLOQUEIO, CODIGO_CLIENTE, TIPO) VALUES "
-         "(1, 802, 'B')");
-    Exec("INSERT INTO QUELM_FIN.CLIENTE_REPRESENTANTE (ID_CLIENTE_REPRESENTANTE, CODIGO_CLIENTE, CODIGO_REPRESENTANTE, "
-         "DATA_EXCLUSAO) VALUES (900, 803, :A, SYSDATE), (901, 806, :O, SYSDATE), (902, 802, :O, NULL)",
-         {{"A", db::TFieldType::ftFloat, agente_}, {"O", db::TFieldType::ftFloat, outro_}});
+    Exec(
+        "INSERT INTO QUELM_FIN.SETOR_VENDA (SEQUENCIAL_SETOR_VENDA, NOME) VALUES (5, 'SETOR A'), (6, 'SETOR B'), "
+        "(7, 'SETOR C')");
+    Exec(
+        "INSERT INTO QUELM_FIN.REGIAO_VENDA (SEQUENCIAL_REGIAO_VENDA, NOME, SEQUENCIAL_SETOR_VENDA) VALUES "
+        "(1, 'NORTE', 5), (2, 'SUL', 6), (3, 'LESTE', 7)");
+    Exec(
+        "INSERT INTO QUELM_FIN.REGIAO_REPRESENTANTE (SEQUENCIAL_REGIAO_REPRESENTANT, CODIGO_REPRESENTANTE, "
+        "SEQUENCIAL_REGIAO_VENDA) VALUES (1, :A, 1), (0, :A, 2), (11, :O, 1), (12, :T, 3)",
+        {{"A", db::TFieldType::ftFloat, agente_},
+         {"O", db::TFieldType::ftFloat, outro_},
+         {"T", db::TFieldType::ftFloat, terceiro_}});
+    for (const auto& [codigo, regiao] : {std::pair{801, 1}, {802, 1}, {803, 1}, {804, 2}, {805, 3}, {806, 1}})
+      Exec(
+          "INSERT INTO QUELM_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, SEQUENCIAL_REGIAO_VENDA, CODIGO_CIDADE, "
+          "SEQUENCIAL_SITUACAO_CLIENTE, TIPO_TROCA, ESPECIE_PAGAMENTO) VALUES (:C, :N, :R, 10, 1, 1, 1)",
+          {{"C", db::TFieldType::ftFloat, codigo},
+           {"N", db::TFieldType::ftString, "CLIENTE " + std::to_string(codigo)},
+           {"R", db::TFieldType::ftFloat, regiao}});
+    Exec(
+        "INSERT INTO QUELM_FIN.HISTORICO_BLOQUEIO_CLIENTE (ID_HISTORICO_BLOQUEIO, CODIGO_CLIENTE, TIPO) VALUES "
+        "(1, 802, 'B')");
+    Exec(
+        "INSERT INTO QUELM_FIN.CLIENTE_REPRESENTANTE (ID_CLIENTE_REPRESENTANTE, CODIGO_CLIENTE, CODIGO_REPRESENTANTE, "
+        "DATA_EXCLUSAO) VALUES (900, 803, :A, SYSDATE), (901, 806, :O, SYSDATE), (902, 802, :O, NULL)",
+        {{"A", db::TFieldType::ftFloat, agente_}, {"O", db::TFieldType::ftFloat, outro_}});
   }
   void TearDown() override {
     rtl::FreeAndNil(F_PesquisaGlobal5);
@@ -178,8 +184,7 @@ TEST_F(Carteira, TheDialogChecksEachCodeAndAddsTheModesClients) {
     Exec("DELETE FROM QUELM_FIN.CLIENTE_REPRESENTANTE WHERE ID_CLIENTE_REPRESENTANTE < 900");
     Mostra(agente_, [&](TF_Entidade2_Representante& f) {
       NoDialogo(f, [&](TF_Entidade2_Representante_Adiciona_Cliente& d) {
-        ui::TRadioButton* radios[] = {nullptr, d.RadioButton1, d.RadioButton2, d.RadioButton3, nullptr,
-                                      d.RadioButton5};
+        ui::TRadioButton* radios[] = {nullptr, d.RadioButton1, d.RadioButton2, d.RadioButton3, nullptr, d.RadioButton5};
         ui::TEdit* campos[] = {nullptr, d.NumEdit1, d.NumEdit2, d.NumEdit3, nullptr, d.NumEdit4};
         ui::TLabel* rotulos[] = {nullptr, d.Label1, d.Label2, d.Label3, nullptr, d.Label4};
         Click(radios[c.modo]);
@@ -223,10 +228,8 @@ TEST_F(Carteira, TheDialogsLookupsOfferTheAgentsOwn) {
     for (const Caso& c : casos) {
       SCOPED_TRACE(c.modo);
       NoDialogo(f, [&](TF_Entidade2_Representante_Adiciona_Cliente& d) {
-        ui::TRadioButton* radios[] = {nullptr, d.RadioButton1, d.RadioButton2, d.RadioButton3, nullptr,
-                                      d.RadioButton5};
-        ui::TSpeedButton* botoes[] = {nullptr, d.SpeedButton1, d.SpeedButton2, d.SpeedButton3, nullptr,
-                                      d.SpeedButton4};
+        ui::TRadioButton* radios[] = {nullptr, d.RadioButton1, d.RadioButton2, d.RadioButton3, nullptr, d.RadioButton5};
+        ui::TSpeedButton* botoes[] = {nullptr, d.SpeedButton1, d.SpeedButton2, d.SpeedButton3, nullptr, d.SpeedButton4};
         ui::TEdit* campos[] = {nullptr, d.NumEdit1, d.NumEdit2, d.NumEdit3, nullptr, d.NumEdit4};
         ui::TLabel* rotulos[] = {nullptr, d.Label1, d.Label2, d.Label3, nullptr, d.Label4};
         // Only the checked mode's lookup is enabled.
@@ -258,9 +261,10 @@ TEST_F(Carteira, TheDialogsLookupsOfferTheAgentsOwn) {
 // The ticks live in the list only; a not-updated link is drawn in red; the
 // ticked links are excluded and, in the excluded view, activated again.
 TEST_F(Carteira, TicksExcludeAndActivateTheTickedLinks) {
-  Exec("INSERT INTO QUELM_FIN.CLIENTE_REPRESENTANTE (ID_CLIENTE_REPRESENTANTE, CODIGO_CLIENTE, CODIGO_REPRESENTANTE, "
-       "ATUALIZADO) VALUES (1, 801, :A, '1'), (2, 804, :A, NULL), (3, 805, :A, '0')",
-       {{"A", db::TFieldType::ftFloat, agente_}});
+  Exec(
+      "INSERT INTO QUELM_FIN.CLIENTE_REPRESENTANTE (ID_CLIENTE_REPRESENTANTE, CODIGO_CLIENTE, CODIGO_REPRESENTANTE, "
+      "ATUALIZADO) VALUES (1, 801, :A, '1'), (2, 804, :A, NULL), (3, 805, :A, '0')",
+      {{"A", db::TFieldType::ftFloat, agente_}});
   const std::string antes = Retrato("QUELM_FIN.CLIENTE_REPRESENTANTE", "ID_CLIENTE_REPRESENTANTE");
   Mostra(agente_, [&](TF_Entidade2_Representante& f) {
     MostraPaginas(f.b_SelecionarTodos);
@@ -268,7 +272,8 @@ TEST_F(Carteira, TicksExcludeAndActivateTheTickedLinks) {
     const int tick = f.DBGrid3SELECAO->Index(), codigo = f.DBGrid3CODIGO_CLIENTE->Index();
     auto ticks = [&] {
       std::string out;
-      for (int r = 0; r < v->RowCount(); ++r) out += v->CellText(r, codigo) + (v->CellText(r, tick) == "[x]" ? "+" : "-");
+      for (int r = 0; r < v->RowCount(); ++r)
+        out += v->CellText(r, codigo) + (v->CellText(r, tick) == "[x]" ? "+" : "-");
       return out;
     };
     auto linha = [&](const char* cliente) {
@@ -323,8 +328,8 @@ TEST_F(Carteira, TheDocumentColumnFollowsTheAgentsLegalForm) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.tipo) + std::to_string(c.pais));
     Exec("UPDATE QUELM.CONFIG_QUELM SET CODIGO_PAIS_EMPRESA = " + std::to_string(c.pais));
-    Exec("UPDATE QUELM_VEN.ENTIDADE SET TIPO_ENTIDADE = '" + std::string(c.tipo) + "' WHERE ID_ENTIDADE = " +
-         std::to_string(agente_));
+    Exec("UPDATE QUELM_VEN.ENTIDADE SET TIPO_ENTIDADE = '" + std::string(c.tipo) +
+         "' WHERE ID_ENTIDADE = " + std::to_string(agente_));
     Mostra(agente_, [&](TF_Entidade2_Representante& f) {
       EXPECT_EQ(f.DBGrid3CGC->Caption(), c.legenda);
       Fecha(f);
@@ -337,9 +342,10 @@ TEST_F(Carteira, TheDocumentColumnFollowsTheAgentsLegalForm) {
 // "Adiciona" offered again once it is deleted.
 TEST_F(Carteira, TheOrderNumberingIsOneRowWrittenAtOnce) {
   auto numeracao = [&] {
-    return Coluna("SELECT SEQUENCIAL_GRUPO || '/' || VALOR_LIMITE || '/' || ULTIMO_PEDIDO FROM "
-                  "QUELM_VEN.PEDIDO_CONTROLE_NUMERO WHERE CODIGO_REPRESENTANTE = " +
-                  std::to_string(agente_));
+    return Coluna(
+        "SELECT SEQUENCIAL_GRUPO || '/' || VALOR_LIMITE || '/' || ULTIMO_PEDIDO FROM "
+        "QUELM_VEN.PEDIDO_CONTROLE_NUMERO WHERE CODIGO_REPRESENTANTE = " +
+        std::to_string(agente_));
   };
   Mostra(agente_, [&](TF_Entidade2_Representante& f) {
     MostraPaginas(f.b_adiciona_pedidos);
@@ -370,15 +376,19 @@ TEST_F(Carteira, TheOrderNumberingIsOneRowWrittenAtOnce) {
 // the agent lacks (no cancelled table), the choice is linked at once, and
 // "Exclui" removes the link at once.
 TEST_F(Carteira, ListsAddedThroughALookupAndDeletedAtOnce) {
-  Exec("INSERT INTO QUELM_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, NUMERO_TABELA, DESCRICAO, CANCELADO) VALUES "
-       "(1, 10, 'VAREJO', 0), (2, 20, 'ATACADO', 0), (3, 30, 'ANTIGA', 1)");
-  Exec("INSERT INTO QUELM_VEN.TABELA_PRECO_REPRESENTANTE (ID_TABELA_PRECO_REPRESENTANTE, CODIGO_REPRESENTANTE, "
-       "SEQUENCIAL_TABELA_PRECO) VALUES (100, :A, 2)",
-       {{"A", db::TFieldType::ftFloat, agente_}});
-  Exec("INSERT INTO QUELM_VEN.CONDICAO_PAGAMENTO (SEQUENCIAL_CONDICAO_PAGAMENTO, CODIGO_CONDICAO_PAGAMENTO, "
-       "DESCRICAO) VALUES (71, 7, 'A VISTA'), (72, 28, '28 DIAS')");
-  Exec("INSERT INTO QUELM_VEN.COTA_VENDA (ID_COTA_VENDA, CODIGO_COTA, ESPECIE, DESCRICAO, VOLUME_GERAL) VALUES "
-       "(61, 1, 'QT', 'COTA 1', 0), (62, 2, 'VL', 'COTA 2', 1)");
+  Exec(
+      "INSERT INTO QUELM_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, NUMERO_TABELA, DESCRICAO, CANCELADO) VALUES "
+      "(1, 10, 'VAREJO', 0), (2, 20, 'ATACADO', 0), (3, 30, 'ANTIGA', 1)");
+  Exec(
+      "INSERT INTO QUELM_VEN.TABELA_PRECO_REPRESENTANTE (ID_TABELA_PRECO_REPRESENTANTE, CODIGO_REPRESENTANTE, "
+      "SEQUENCIAL_TABELA_PRECO) VALUES (100, :A, 2)",
+      {{"A", db::TFieldType::ftFloat, agente_}});
+  Exec(
+      "INSERT INTO QUELM_VEN.CONDICAO_PAGAMENTO (SEQUENCIAL_CONDICAO_PAGAMENTO, CODIGO_CONDICAO_PAGAMENTO, "
+      "DESCRICAO) VALUES (71, 7, 'A VISTA'), (72, 28, '28 DIAS')");
+  Exec(
+      "INSERT INTO QUELM_VEN.COTA_VENDA (ID_COTA_VENDA, CODIGO_COTA, ESPECIE, DESCRICAO, VOLUME_GERAL) VALUES "
+      "(61, 1, 'QT', 'COTA 1', 0), (62, 2, 'VL', 'COTA 2', 1)");
   struct Caso {
     const char* nome;
     const char* ramo;
@@ -393,26 +403,58 @@ TEST_F(Carteira, ListsAddedThroughALookupAndDeletedAtOnce) {
   };
   const std::string a = std::to_string(agente_);
   const std::vector<Caso> casos = {
-      {"price tables", "", [](auto& f) { return f.b_adiciona_tab_preco; }, [](auto& f) { return f.b_exclui_tab_preco; },
-       "SEQUENCIAL", {"1"}, "1",
+      {"price tables",
+       "",
+       [](auto& f) { return f.b_adiciona_tab_preco; },
+       [](auto& f) { return f.b_exclui_tab_preco; },
+       "SEQUENCIAL",
+       {"1"},
+       "1",
        "SELECT SEQUENCIAL_TABELA_PRECO FROM QUELM_VEN.TABELA_PRECO_REPRESENTANTE "
-       "WHERE CODIGO_REPRESENTANTE = " + a,
-       "1,2", [](auto& f) { return f.Q_Tabela_Preco; }, "SEQUENCIAL_TABELA_PRECO"},
-      {"payment terms", "", [](auto& f) { return f.b_adiciona_cond_pgto; },
-       [](auto& f) { return f.b_exclui_cond_pgto; }, "Código", {"28", "7"}, "28",
+       "WHERE CODIGO_REPRESENTANTE = " +
+           a,
+       "1,2",
+       [](auto& f) { return f.Q_Tabela_Preco; },
+       "SEQUENCIAL_TABELA_PRECO"},
+      {"payment terms",
+       "",
+       [](auto& f) { return f.b_adiciona_cond_pgto; },
+       [](auto& f) { return f.b_exclui_cond_pgto; },
+       "Código",
+       {"28", "7"},
+       "28",
        "SELECT SEQUENCIAL_CONDICAO_PAGAMENTO FROM "
-       "QUELM_VEN.CONDICAO_PAGAMENTO_REPRES WHERE CODIGO_REPRESENTANTE = " + a,
-       "72", [](auto& f) { return f.Q_Condicao_Pagamento; }, "CODIGO_CONDICAO_PAGAMENTO"},
-      {"quotas", "OUTR", [](auto& f) { return f.b_AddCota; }, [](auto& f) { return f.b_ExCota; }, "Sequencial",
-       {"61", "62"}, "62",
+       "QUELM_VEN.CONDICAO_PAGAMENTO_REPRES WHERE CODIGO_REPRESENTANTE = " +
+           a,
+       "72",
+       [](auto& f) { return f.Q_Condicao_Pagamento; },
+       "CODIGO_CONDICAO_PAGAMENTO"},
+      {"quotas",
+       "OUTR",
+       [](auto& f) { return f.b_AddCota; },
+       [](auto& f) { return f.b_ExCota; },
+       "Sequencial",
+       {"61", "62"},
+       "62",
        "SELECT ID_COTA_VENDA FROM QUELM_VEN.COTA_VENDA_REPRESENTANTE WHERE "
-       "CODIGO_REPRESENTANTE = " + a,
-       "62", [](auto& f) { return f.Q_Cota; }, "ID_COTA_VENDA"},
-      {"sellers", "AGRI", [](auto& f) { return f.SpeedButton1; }, [](auto& f) { return f.SpeedButton2; }, "Código",
-       {a, std::to_string(outro_), std::to_string(terceiro_)}, std::to_string(outro_),
+       "CODIGO_REPRESENTANTE = " +
+           a,
+       "62",
+       [](auto& f) { return f.Q_Cota; },
+       "ID_COTA_VENDA"},
+      {"sellers",
+       "AGRI",
+       [](auto& f) { return f.SpeedButton1; },
+       [](auto& f) { return f.SpeedButton2; },
+       "Código",
+       {a, std::to_string(outro_), std::to_string(terceiro_)},
+       std::to_string(outro_),
        "SELECT CODIGO_VENDEDOR FROM QUELM_FIN.AGENTE_VENDEDOR WHERE "
-       "CODIGO_REPRESENTANTE = " + a,
-       std::to_string(outro_), [](auto& f) { return f.Q_AgenteVendedor; }, "CODIGO_VENDEDOR"},
+       "CODIGO_REPRESENTANTE = " +
+           a,
+       std::to_string(outro_),
+       [](auto& f) { return f.Q_AgenteVendedor; },
+       "CODIGO_VENDEDOR"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -448,20 +490,26 @@ TEST_F(Carteira, ListsAddedThroughALookupAndDeletedAtOnce) {
 // not yet the agent's.
 TEST_F(Carteira, TheEditorsLookupsOfferWhatTheAgentLacks) {
   Exec("INSERT INTO QUELM_FIN.SETOR_VENDA (SEQUENCIAL_SETOR_VENDA, NOME) VALUES (8, 'SETOR VAZIO')");
-  Exec("INSERT INTO QUELM_FIN.REGIAO_VENDA (SEQUENCIAL_REGIAO_VENDA, NOME, SEQUENCIAL_SETOR_VENDA) VALUES "
-       "(4, 'OESTE', 7)");
-  Exec("INSERT INTO QUELM_VEN.LINHA (SEQUENCIAL_LINHA, CODIGO_LINHA, DESCRICAO) VALUES (1, 10, 'BOVINOS'), "
-       "(2, 20, 'SUINOS')");
-  Exec("INSERT INTO QUELM_VEN.LINHA_REPRESENTANTE (SEQUENCIAL_LINHA_REPRESENTANTE, CODIGO_REPRESENTANTE, "
-       "SEQUENCIAL_LINHA) VALUES (1, :A, 1)",
-       {{"A", db::TFieldType::ftFloat, agente_}});
-  Exec("INSERT INTO QUELM_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO) VALUES (31, 'BOLETO', 'CO'), "
-       "(32, 'CARTEIRA', 'CA')");
-  Exec("INSERT INTO QUELM_FIN.ESPECIE_COBRANCA_REPRES (ID_ESPECIE_COBRANCA_REPRES, CODIGO_REPRESENTANTE, "
-       "ID_ESPECIE_COBRANCA, PEDIDO_MINIMO) VALUES (1, :A, 31, 1)",
-       {{"A", db::TFieldType::ftFloat, agente_}});
-  Exec("INSERT INTO QUELM_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, ATIVA) VALUES "
-       "(41, 'VENDA', 1), (42, 'BONIFICACAO', 0), (43, 'TROCA', 1)");
+  Exec(
+      "INSERT INTO QUELM_FIN.REGIAO_VENDA (SEQUENCIAL_REGIAO_VENDA, NOME, SEQUENCIAL_SETOR_VENDA) VALUES "
+      "(4, 'OESTE', 7)");
+  Exec(
+      "INSERT INTO QUELM_VEN.LINHA (SEQUENCIAL_LINHA, CODIGO_LINHA, DESCRICAO) VALUES (1, 10, 'BOVINOS'), "
+      "(2, 20, 'SUINOS')");
+  Exec(
+      "INSERT INTO QUELM_VEN.LINHA_REPRESENTANTE (SEQUENCIAL_LINHA_REPRESENTANTE, CODIGO_REPRESENTANTE, "
+      "SEQUENCIAL_LINHA) VALUES (1, :A, 1)",
+      {{"A", db::TFieldType::ftFloat, agente_}});
+  Exec(
+      "INSERT INTO QUELM_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO) VALUES (31, 'BOLETO', 'CO'), "
+      "(32, 'CARTEIRA', 'CA')");
+  Exec(
+      "INSERT INTO QUELM_FIN.ESPECIE_COBRANCA_REPRES (ID_ESPECIE_COBRANCA_REPRES, CODIGO_REPRESENTANTE, "
+      "ID_ESPECIE_COBRANCA, PEDIDO_MINIMO) VALUES (1, :A, 31, 1)",
+      {{"A", db::TFieldType::ftFloat, agente_}});
+  Exec(
+      "INSERT INTO QUELM_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, ATIVA) VALUES "
+      "(41, 'VENDA', 1), (42, 'BONIFICACAO', 0), (43, 'TROCA', 1)");
   // Substitutes: agents of type "P" that are not yet the agent's.
   Exec("UPDATE QUELM_FIN.REPRESENTANTE SET TIPO_AGENTE = 'P' WHERE CODIGO_REPRESENTANTE IN (:O, :T)",
        {{"O", db::TFieldType::ftFloat, outro_}, {"T", db::TFieldType::ftFloat, terceiro_}});
@@ -538,16 +586,20 @@ TEST_F(Carteira, TheEditorsLookupsOfferWhatTheAgentLacks) {
   });
   const std::string a = std::to_string(agente_);
   EXPECT_EQ(Coluna("SELECT COUNT(*) FROM QUELM_FIN.REGIAO_REPRESENTANTE WHERE SEQUENCIAL_REGIAO_VENDA = 4 AND "
-                   "CODIGO_REPRESENTANTE = " + a),
+                   "CODIGO_REPRESENTANTE = " +
+                   a),
             "1");
   EXPECT_EQ(Coluna("SELECT COUNT(*) FROM QUELM_VEN.LINHA_REPRESENTANTE WHERE SEQUENCIAL_LINHA = 2 AND "
-                   "CODIGO_REPRESENTANTE = " + a),
+                   "CODIGO_REPRESENTANTE = " +
+                   a),
             "1");
   EXPECT_EQ(Coluna("SELECT COUNT(*) FROM QUELM_FIN.ESPECIE_COBRANCA_REPRES WHERE ID_ESPECIE_COBRANCA = 32 AND "
-                   "CODIGO_REPRESENTANTE = " + a),
+                   "CODIGO_REPRESENTANTE = " +
+                   a),
             "1");
   EXPECT_EQ(Coluna("SELECT COUNT(*) FROM QUELM_VEN.CATEGORIA_PEDIDO_REPRESENTANTE WHERE SEQUENCIAL_CATEGORIA_PEDIDO = "
-                   "43 AND CODIGO_REPRESENTANTE = " + a),
+                   "43 AND CODIGO_REPRESENTANTE = " +
+                   a),
             "1");
   EXPECT_EQ(Juntos("SELECT CODIGO_SUPLENTE FROM QUELM_FIN.SUPLENTE WHERE CODIGO_REPRESENTANTE = " + a),
             std::to_string(outro_) + "," + std::to_string(terceiro_));
@@ -626,32 +678,40 @@ TEST_F(Carteira, TheLineAndRegionEditorsAskBeforeClosing) {
     Fecha(f);
   });
   const std::string a = std::to_string(agente_);
-  EXPECT_EQ(Juntos("SELECT SEQUENCIAL_LINHA FROM QUELM_VEN.LINHA_REPRESENTANTE WHERE CODIGO_REPRESENTANTE = " + a), "2");
-  EXPECT_EQ(Juntos("SELECT SEQUENCIAL_REGIAO_VENDA FROM QUELM_FIN.REGIAO_REPRESENTANTE WHERE CODIGO_REPRESENTANTE = " +
-                   a),
-            "1,2,3");
+  EXPECT_EQ(Juntos("SELECT SEQUENCIAL_LINHA FROM QUELM_VEN.LINHA_REPRESENTANTE WHERE CODIGO_REPRESENTANTE = " + a),
+            "2");
+  EXPECT_EQ(
+      Juntos("SELECT SEQUENCIAL_REGIAO_VENDA FROM QUELM_FIN.REGIAO_REPRESENTANTE WHERE CODIGO_REPRESENTANTE = " + a),
+      "1,2,3");
   EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
 // "Adicionar Todas" links every master row the agent lacks, with the list's
 // own values (cancelled price tables too); a second run adds nothing.
 TEST_F(Carteira, AddAllLinksWhatIsMissingOnce) {
-  Exec("INSERT INTO QUELM_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, ATIVA) VALUES (41, 'VENDA', 1), "
-       "(42, 'TROCA', 1)");
-  Exec("INSERT INTO QUELM_VEN.LINHA (SEQUENCIAL_LINHA, CODIGO_LINHA, DESCRICAO) VALUES (1, 10, 'BOVINOS'), "
-       "(2, 20, 'SUINOS')");
-  Exec("INSERT INTO QUELM_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, NUMERO_TABELA, DESCRICAO, CANCELADO) VALUES "
-       "(1, 10, 'VAREJO', 0), (3, 30, 'ANTIGA', 1)");
-  Exec("INSERT INTO QUELM_VEN.CONDICAO_PAGAMENTO (SEQUENCIAL_CONDICAO_PAGAMENTO, CODIGO_CONDICAO_PAGAMENTO, "
-       "DESCRICAO) VALUES (71, 7, 'A VISTA')");
-  Exec("INSERT INTO QUELM_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO) VALUES (31, 'BOLETO', 'CO'), "
-       "(32, 'CARTEIRA', 'CA')");
-  Exec("INSERT INTO QUELM_VEN.COTA_VENDA (ID_COTA_VENDA, CODIGO_COTA, ESPECIE, DESCRICAO, VOLUME_GERAL) VALUES "
-       "(61, 1, 'QT', 'COTA 1', 0)");
+  Exec(
+      "INSERT INTO QUELM_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, ATIVA) VALUES (41, 'VENDA', 1), "
+      "(42, 'TROCA', 1)");
+  Exec(
+      "INSERT INTO QUELM_VEN.LINHA (SEQUENCIAL_LINHA, CODIGO_LINHA, DESCRICAO) VALUES (1, 10, 'BOVINOS'), "
+      "(2, 20, 'SUINOS')");
+  Exec(
+      "INSERT INTO QUELM_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, NUMERO_TABELA, DESCRICAO, CANCELADO) VALUES "
+      "(1, 10, 'VAREJO', 0), (3, 30, 'ANTIGA', 1)");
+  Exec(
+      "INSERT INTO QUELM_VEN.CONDICAO_PAGAMENTO (SEQUENCIAL_CONDICAO_PAGAMENTO, CODIGO_CONDICAO_PAGAMENTO, "
+      "DESCRICAO) VALUES (71, 7, 'A VISTA')");
+  Exec(
+      "INSERT INTO QUELM_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO) VALUES (31, 'BOLETO', 'CO'), "
+      "(32, 'CARTEIRA', 'CA')");
+  Exec(
+      "INSERT INTO QUELM_VEN.COTA_VENDA (ID_COTA_VENDA, CODIGO_COTA, ESPECIE, DESCRICAO, VOLUME_GERAL) VALUES "
+      "(61, 1, 'QT', 'COTA 1', 0)");
   // Already linked: line 1.
-  Exec("INSERT INTO QUELM_VEN.LINHA_REPRESENTANTE (SEQUENCIAL_LINHA_REPRESENTANTE, CODIGO_REPRESENTANTE, "
-       "SEQUENCIAL_LINHA, DESCONTO) VALUES (500, :A, 1, 5)",
-       {{"A", db::TFieldType::ftFloat, agente_}});
+  Exec(
+      "INSERT INTO QUELM_VEN.LINHA_REPRESENTANTE (SEQUENCIAL_LINHA_REPRESENTANTE, CODIGO_REPRESENTANTE, "
+      "SEQUENCIAL_LINHA, DESCONTO) VALUES (500, :A, 1, 5)",
+      {{"A", db::TFieldType::ftFloat, agente_}});
   const std::string a = std::to_string(agente_);
   struct Caso {
     int lista;  // index of the button
@@ -662,24 +722,27 @@ TEST_F(Carteira, AddAllLinksWhatIsMissingOnce) {
   const std::vector<Caso> casos = {
       {0, "Confirma a inclusão de todas as categorias?",
        "SELECT SEQUENCIAL_CATEGORIA_PEDIDO || '/' || NVL(TO_CHAR(\"DEFAULT\"), '-') FROM "
-       "QUELM_VEN.CATEGORIA_PEDIDO_REPRESENTANTE WHERE CODIGO_REPRESENTANTE = " + a,
+       "QUELM_VEN.CATEGORIA_PEDIDO_REPRESENTANTE WHERE CODIGO_REPRESENTANTE = " +
+           a,
        "41/-,42/-"},
       {1, "Confirma a inclusão de todas as linhas?",
        "SELECT SEQUENCIAL_LINHA || '/' || DESCONTO || '/' || ACRESCIMO || '/' || NVL(TO_CHAR(PRINCIPAL), '-') "
-       "FROM QUELM_VEN.LINHA_REPRESENTANTE WHERE CODIGO_REPRESENTANTE = " + a,
+       "FROM QUELM_VEN.LINHA_REPRESENTANTE WHERE CODIGO_REPRESENTANTE = " +
+           a,
        "1/5//-,2/0/0/-"},
       {2, "Confirma a inclusão de todas as tabelas de preço?",
        "SELECT SEQUENCIAL_TABELA_PRECO FROM QUELM_VEN.TABELA_PRECO_REPRESENTANTE WHERE CODIGO_REPRESENTANTE = " + a,
        "1,3"},
       {3, "Confirma a inclusão de todas as condições de pagamento?",
-       "SELECT SEQUENCIAL_CONDICAO_PAGAMENTO FROM QUELM_VEN.CONDICAO_PAGAMENTO_REPRES WHERE CODIGO_REPRESENTANTE = " + a,
+       "SELECT SEQUENCIAL_CONDICAO_PAGAMENTO FROM QUELM_VEN.CONDICAO_PAGAMENTO_REPRES WHERE CODIGO_REPRESENTANTE = " +
+           a,
        "71"},
       {4, "Confirma a inclusão de todas as regiões de venda?",
-       "SELECT SEQUENCIAL_REGIAO_VENDA FROM QUELM_FIN.REGIAO_REPRESENTANTE WHERE CODIGO_REPRESENTANTE = " + a,
-       "1,2,3"},
+       "SELECT SEQUENCIAL_REGIAO_VENDA FROM QUELM_FIN.REGIAO_REPRESENTANTE WHERE CODIGO_REPRESENTANTE = " + a, "1,2,3"},
       {5, "Confirma a inclusão de todas as espécies de pagamento?",
        "SELECT ID_ESPECIE_COBRANCA || '/' || PEDIDO_MINIMO FROM QUELM_FIN.ESPECIE_COBRANCA_REPRES WHERE "
-       "CODIGO_REPRESENTANTE = " + a,
+       "CODIGO_REPRESENTANTE = " +
+           a,
        "31/1,32/1"},
       {6, "Confirma a inclusão de todas as cotas?",
        "SELECT ID_COTA_VENDA FROM QUELM_VEN.COTA_VENDA_REPRESENTANTE WHERE CODIGO_REPRESENTANTE = " + a, "61"},
@@ -704,11 +767,13 @@ TEST_F(Carteira, AddAllLinksWhatIsMissingOnce) {
 
 // A title click sorts a list by that column, again descending.
 TEST_F(Carteira, ATitleClickSortsTheList) {
-  Exec("INSERT INTO QUELM_VEN.LINHA (SEQUENCIAL_LINHA, CODIGO_LINHA, DESCRICAO) VALUES (1, 20, 'AVES'), "
-       "(2, 10, 'BOVINOS'), (3, 30, 'CAPRINOS')");
-  Exec("INSERT INTO QUELM_VEN.LINHA_REPRESENTANTE (SEQUENCIAL_LINHA_REPRESENTANTE, CODIGO_REPRESENTANTE, "
-       "SEQUENCIAL_LINHA) VALUES (1, :A, 1), (2, :A, 2), (3, :A, 3)",
-       {{"A", db::TFieldType::ftFloat, agente_}});
+  Exec(
+      "INSERT INTO QUELM_VEN.LINHA (SEQUENCIAL_LINHA, CODIGO_LINHA, DESCRICAO) VALUES (1, 20, 'AVES'), "
+      "(2, 10, 'BOVINOS'), (3, 30, 'CAPRINOS')");
+  Exec(
+      "INSERT INTO QUELM_VEN.LINHA_REPRESENTANTE (SEQUENCIAL_LINHA_REPRESENTANTE, CODIGO_REPRESENTANTE, "
+      "SEQUENCIAL_LINHA) VALUES (1, :A, 1), (2, :A, 2), (3, :A, 3)",
+      {{"A", db::TFieldType::ftFloat, agente_}});
   Mostra(agente_, [&](TF_Entidade2_Representante& f) {
     auto codigos = [&] {
       std::string out;
@@ -729,8 +794,9 @@ TEST_F(Carteira, ATitleClickSortsTheList) {
 
 // The commission type's composition and payment form, as "##0.00".
 TEST_F(Carteira, TheCommissionTypeShowsItsFigures) {
-  Exec("INSERT INTO QUELM_FIN.TIPO_COMISSAO (ID_TIPO_COMISSAO, DESCRICAO, COMPOSICAO, COMISSAO_FIXA, "
-       "COMISSAO_VARIAVEL, FATURAMENTO, LIQUIDACAO) VALUES (3, 'MISTA', 'S', 2.5, 1, 40, 60)");
+  Exec(
+      "INSERT INTO QUELM_FIN.TIPO_COMISSAO (ID_TIPO_COMISSAO, DESCRICAO, COMPOSICAO, COMISSAO_FIXA, "
+      "COMISSAO_VARIAVEL, FATURAMENTO, LIQUIDACAO) VALUES (3, 'MISTA', 'S', 2.5, 1, 40, 60)");
   Exec("UPDATE QUELM_FIN.REPRESENTANTE SET ID_TIPO_COMISSAO = 3 WHERE CODIGO_REPRESENTANTE = " +
        std::to_string(agente_));
   Mostra(agente_, [&](TF_Entidade2_Representante& f) {
@@ -773,16 +839,20 @@ TEST_F(Representante, TheHandheldPasswordIsMaskedInTheTrace) {
 // leaves the tables as they were and sends no COMMIT; run cleanly, the same
 // writes go through without one.
 TEST_F(Carteira, EveryListWriteFailingLeavesNothingAndNoCommit) {
-  Exec("INSERT INTO QUELM_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, NUMERO_TABELA, DESCRICAO, CANCELADO) VALUES "
-       "(1, 10, 'VAREJO', 0)");
-  Exec("INSERT INTO QUELM_VEN.LINHA (SEQUENCIAL_LINHA, CODIGO_LINHA, DESCRICAO) VALUES (1, 10, 'BOVINOS'), "
-       "(2, 20, 'SUINOS')");
-  Exec("INSERT INTO QUELM_VEN.LINHA_REPRESENTANTE (SEQUENCIAL_LINHA_REPRESENTANTE, CODIGO_REPRESENTANTE, "
-       "SEQUENCIAL_LINHA) VALUES (1, :A, 1)",
-       {{"A", db::TFieldType::ftFloat, agente_}});
-  Exec("INSERT INTO QUELM_FIN.CLIENTE_REPRESENTANTE (ID_CLIENTE_REPRESENTANTE, CODIGO_CLIENTE, CODIGO_REPRESENTANTE) "
-       "VALUES (501, 804, :A), (502, 805, :A)",
-       {{"A", db::TFieldType::ftFloat, agente_}});
+  Exec(
+      "INSERT INTO QUELM_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, NUMERO_TABELA, DESCRICAO, CANCELADO) VALUES "
+      "(1, 10, 'VAREJO', 0)");
+  Exec(
+      "INSERT INTO QUELM_VEN.LINHA (SEQUENCIAL_LINHA, CODIGO_LINHA, DESCRICAO) VALUES (1, 10, 'BOVINOS'), "
+      "(2, 20, 'SUINOS')");
+  Exec(
+      "INSERT INTO QUELM_VEN.LINHA_REPRESENTANTE (SEQUENCIAL_LINHA_REPRESENTANTE, CODIGO_REPRESENTANTE, "
+      "SEQUENCIAL_LINHA) VALUES (1, :A, 1)",
+      {{"A", db::TFieldType::ftFloat, agente_}});
+  Exec(
+      "INSERT INTO QUELM_FIN.CLIENTE_REPRESENTANTE (ID_CLIENTE_REPRESENTANTE, CODIGO_CLIENTE, CODIGO_REPRESENTANTE) "
+      "VALUES (501, 804, :A), (502, 805, :A)",
+      {{"A", db::TFieldType::ftFloat, agente_}});
   auto retrato = [&] {
     return Retrato("QUELM_FIN.CLIENTE_REPRESENTANTE", "ID_CLIENTE_REPRESENTANTE") +
            Retrato("QUELM_VEN.TABELA_PRECO_REPRESENTANTE", "ID_TABELA_PRECO_REPRESENTANTE") +
@@ -792,8 +862,8 @@ TEST_F(Carteira, EveryListWriteFailingLeavesNothingAndNoCommit) {
   // The dialog in one mode, its code typed.
   auto dialogo = [&](TF_Entidade2_Representante& f, int modo, const std::string& codigo) {
     NoDialogo(f, [&, modo, codigo](TF_Entidade2_Representante_Adiciona_Cliente& d) {
-      ui::TRadioButton* radios[] = {nullptr, d.RadioButton1, d.RadioButton2, d.RadioButton3, d.RadioButton4,
-                                    d.RadioButton5};
+      ui::TRadioButton* radios[] = {nullptr,        d.RadioButton1, d.RadioButton2,
+                                    d.RadioButton3, d.RadioButton4, d.RadioButton5};
       ui::TEdit* campos[] = {nullptr, d.NumEdit1, d.NumEdit2, d.NumEdit3, nullptr, d.NumEdit4};
       Click(radios[modo]);
       if (campos[modo] != nullptr) SetText(campos[modo], codigo);
@@ -887,13 +957,15 @@ TEST_F(Carteira, EveryListWriteFailingLeavesNothingAndNoCommit) {
     EXPECT_EQ(errors, std::vector<std::string>{}) << driver.Transcript();
     // Back to the start for the next write.
     Exec("DELETE FROM QUELM_FIN.CLIENTE_REPRESENTANTE WHERE ID_CLIENTE_REPRESENTANTE < 500");
-    Exec("UPDATE QUELM_FIN.CLIENTE_REPRESENTANTE SET DATA_EXCLUSAO = NULL, USUARIO_EXCLUSAO = NULL "
-         "WHERE ID_CLIENTE_REPRESENTANTE IN (501, 502)");
+    Exec(
+        "UPDATE QUELM_FIN.CLIENTE_REPRESENTANTE SET DATA_EXCLUSAO = NULL, USUARIO_EXCLUSAO = NULL "
+        "WHERE ID_CLIENTE_REPRESENTANTE IN (501, 502)");
     Exec("DELETE FROM QUELM_VEN.TABELA_PRECO_REPRESENTANTE");
     Exec("DELETE FROM QUELM_VEN.LINHA_REPRESENTANTE");
-    Exec("INSERT INTO QUELM_VEN.LINHA_REPRESENTANTE (SEQUENCIAL_LINHA_REPRESENTANTE, CODIGO_REPRESENTANTE, "
-         "SEQUENCIAL_LINHA) VALUES (1, :A, 1)",
-         {{"A", db::TFieldType::ftFloat, agente_}});
+    Exec(
+        "INSERT INTO QUELM_VEN.LINHA_REPRESENTANTE (SEQUENCIAL_LINHA_REPRESENTANTE, CODIGO_REPRESENTANTE, "
+        "SEQUENCIAL_LINHA) VALUES (1, :A, 1)",
+        {{"A", db::TFieldType::ftFloat, agente_}});
     Exec("DELETE FROM QUELM_VEN.PEDIDO_CONTROLE_NUMERO");
     ASSERT_EQ(retrato(), inicial);
   }
