@@ -184,8 +184,8 @@ class TF_Entidade2_Representante : public TF_DetailGrid2 {
   ui::TDBEdit* DBEdit7;  // ID_TIPO_COMISSAO_EQUIPE
   ui::TSpeedButton* btnTipoComissaoEquipe;
   ui::TDBText* DBText10;
-  ui::TGroupBox* gbComposicao;       // "Composição": COMISSAO_FIXA, COMISSAO_VARIAVEL
-  ui::TGroupBox* gbFormaPagamento;   // "Forma de Pagamento": FATURAMENTO, LIQUIDACAO
+  ui::TGroupBox* gbComposicao;      // "Composição": COMISSAO_FIXA, COMISSAO_VARIAVEL
+  ui::TGroupBox* gbFormaPagamento;  // "Forma de Pagamento": FATURAMENTO, LIQUIDACAO
   ui::TPanel* Pn_BaseCalculo;
   ui::TDBRadioGroup* DBRG_BaseCalculo;
   ui::TPageControl* PageControl3;

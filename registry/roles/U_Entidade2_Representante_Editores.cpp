@@ -92,7 +92,8 @@ void F3(ui::TWinControl* e, ui::TSpeedButton* b, bool habilitado = false) {
 void PerguntaGravar(TF_DetailGrid2& editor, bool& CanClose) {
   db::TQuery* t = editor.MainTable;
   if (t == nullptr || (t->State() != db::dsEdit && t->State() != db::dsInsert)) return;
-  switch (ui::Application->MessageBox("Deseja gravar os dados?", "Mensagem", ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION)) {
+  switch (
+      ui::Application->MessageBox("Deseja gravar os dados?", "Mensagem", ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION)) {
     case ui::IDYES:
       editor.Grava();
       break;
@@ -453,9 +454,9 @@ TF_Entidade2_Representante_Detalhe_Suplente::TF_Entidade2_Representante_Detalhe_
   SpeedButton3 = BotaoPesquisa(this, "SpeedButton3", DBEdit1);
   DBText1 = TextoAo(this, "DBText1", ds, "RAZAO_SOCIAL", DBEdit1);
   int top = 100;
-  for (auto [nome, rotulo, coluna] : {std::tuple{"DBEdit2", "Telefone", "FONE"},
-                                      std::tuple{"DBEdit3", "Celular", "FONE_CELULAR"},
-                                      std::tuple{"DBEdit4", "E-Mail", "E_MAIL"}}) {
+  for (auto [nome, rotulo, coluna] :
+       {std::tuple{"DBEdit2", "Telefone", "FONE"}, std::tuple{"DBEdit3", "Celular", "FONE_CELULAR"},
+        std::tuple{"DBEdit4", "E-Mail", "E_MAIL"}}) {
     Campo(this, nome, rotulo, ds, coluna, top)->SetReadOnly(true);
     top += 28;
   }
@@ -561,8 +562,9 @@ namespace {
 
 // The agent's regions (of its links numbered above 0 when `numeradas`).
 std::string RegioesDoAgente(bool numeradas) {
-  return std::string("SELECT RR.SEQUENCIAL_REGIAO_VENDA FROM QUELM_FIN.REGIAO_REPRESENTANTE RR WHERE "
-                     "RR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE") +
+  return std::string(
+             "SELECT RR.SEQUENCIAL_REGIAO_VENDA FROM QUELM_FIN.REGIAO_REPRESENTANTE RR WHERE "
+             "RR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE") +
          (numeradas ? " AND RR.SEQUENCIAL_REGIAO_REPRESENTANT > 0" : "");
 }
 
@@ -608,16 +610,16 @@ void TF_Entidade2_Representante_Adiciona_Cliente::SpeedButton1Click(rtl::TObject
 
 void TF_Entidade2_Representante_Adiciona_Cliente::SpeedButton2Click(rtl::TObject*) {
   Foca(NumEdit2);
-  Escolheu(NumEdit2,
-           EscolheGlobal({"SELECT DISTINCT SV.SEQUENCIAL_SETOR_VENDA \"Código\", SV.NOME \"Descrição\"",
-                          "  FROM QUELM_FIN.REGIAO_REPRESENTANTE RR, QUELM_FIN.REGIAO_VENDA RV, QUELM_FIN.SETOR_VENDA SV",
-                          " WHERE RR.SEQUENCIAL_REGIAO_REPRESENTANT > 0",
-                          "   AND RR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE",
-                          "   AND RV.SEQUENCIAL_REGIAO_VENDA = RR.SEQUENCIAL_REGIAO_VENDA",
-                          "   AND SV.SEQUENCIAL_SETOR_VENDA = RV.SEQUENCIAL_SETOR_VENDA"},
-                         1, false, [](db::TQuery& q) {
-                           q.ParamByName("CODIGO_REPRESENTANTE")->SetAsFloat(Agente().CodigoRepresentante());
-                         }));
+  Escolheu(
+      NumEdit2,
+      EscolheGlobal(
+          {"SELECT DISTINCT SV.SEQUENCIAL_SETOR_VENDA \"Código\", SV.NOME \"Descrição\"",
+           "  FROM QUELM_FIN.REGIAO_REPRESENTANTE RR, QUELM_FIN.REGIAO_VENDA RV, QUELM_FIN.SETOR_VENDA SV",
+           " WHERE RR.SEQUENCIAL_REGIAO_REPRESENTANT > 0", "   AND RR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE",
+           "   AND RV.SEQUENCIAL_REGIAO_VENDA = RR.SEQUENCIAL_REGIAO_VENDA",
+           "   AND SV.SEQUENCIAL_SETOR_VENDA = RV.SEQUENCIAL_SETOR_VENDA"},
+          1, false,
+          [](db::TQuery& q) { q.ParamByName("CODIGO_REPRESENTANTE")->SetAsFloat(Agente().CodigoRepresentante()); }));
 }
 
 void TF_Entidade2_Representante_Adiciona_Cliente::SpeedButton3Click(rtl::TObject*) {
@@ -650,21 +652,20 @@ void TF_Entidade2_Representante_Adiciona_Cliente::SpeedButton4Click(rtl::TObject
 
 void TF_Entidade2_Representante_Adiciona_Cliente::NumEdit1Exit(rtl::TObject*) {
   ConfereCampo(NumEdit1, Label1,
-               {"SELECT RV.NOME FROM QUELM_FIN.REGIAO_VENDA RV",
-                " WHERE RV.SEQUENCIAL_REGIAO_VENDA = :CODIGO",
+               {"SELECT RV.NOME FROM QUELM_FIN.REGIAO_VENDA RV", " WHERE RV.SEQUENCIAL_REGIAO_VENDA = :CODIGO",
                 "   AND RV.SEQUENCIAL_REGIAO_VENDA IN (" + RegioesDoAgente(false) + ")"},
                "Região de Venda Inválida!");
 }
 
 void TF_Entidade2_Representante_Adiciona_Cliente::NumEdit2Exit(rtl::TObject*) {
-  ConfereCampo(NumEdit2, Label2,
-               {"SELECT DISTINCT SV.NOME",
-                "  FROM QUELM_FIN.REGIAO_REPRESENTANTE RR, QUELM_FIN.REGIAO_VENDA RV, QUELM_FIN.SETOR_VENDA SV",
-                " WHERE RR.SEQUENCIAL_REGIAO_REPRESENTANT > 0", "   AND RR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE",
-                "   AND RV.SEQUENCIAL_REGIAO_VENDA = RR.SEQUENCIAL_REGIAO_VENDA",
-                "   AND SV.SEQUENCIAL_SETOR_VENDA = RV.SEQUENCIAL_SETOR_VENDA",
-                "   AND SV.SEQUENCIAL_SETOR_VENDA = :CODIGO"},
-               "Setor de Entrega Inválido!");
+  ConfereCampo(
+      NumEdit2, Label2,
+      {"SELECT DISTINCT SV.NOME",
+       "  FROM QUELM_FIN.REGIAO_REPRESENTANTE RR, QUELM_FIN.REGIAO_VENDA RV, QUELM_FIN.SETOR_VENDA SV",
+       " WHERE RR.SEQUENCIAL_REGIAO_REPRESENTANT > 0", "   AND RR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE",
+       "   AND RV.SEQUENCIAL_REGIAO_VENDA = RR.SEQUENCIAL_REGIAO_VENDA",
+       "   AND SV.SEQUENCIAL_SETOR_VENDA = RV.SEQUENCIAL_SETOR_VENDA", "   AND SV.SEQUENCIAL_SETOR_VENDA = :CODIGO"},
+      "Setor de Entrega Inválido!");
 }
 
 void TF_Entidade2_Representante_Adiciona_Cliente::NumEdit3Exit(rtl::TObject*) {

@@ -11,8 +11,8 @@
 #include "framework/U_Rotinas.h"
 #include "platform/db/dbtables.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/ui/dbctrls.h"
 #include "platform/ui/cxgrid.h"
+#include "platform/ui/dbctrls.h"
 #include "platform/ui/dbgrids.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/extctrls.h"
@@ -344,15 +344,11 @@ void TF_Entidade2_Representante::CriaListas() {
        "       DECODE(LR.PRINCIPAL, 1, 'Sim', 'Não') Agente_Principal, LR.PRINCIPAL, L.CODIGO_LINHA,",
        "       L.SIGLA, L.DESCRICAO DESCRICAO_LINHA",
        "  FROM QUELM_VEN.LINHA_REPRESENTANTE LR, QUELM_FIN.REPRESENTANTE R, QUELM_VEN.LINHA L,",
-       "       QUELM_VEN.VERBA_LINHA VL",
-       " WHERE LR.CODIGO_REPRESENTANTE = R.CODIGO_REPRESENTANTE",
-       "   AND L.SEQUENCIAL_LINHA = LR.SEQUENCIAL_LINHA",
-       "   AND VL.CODIGO_REPRESENTANTE (+) = :CODIGO_REPRESENTANTE",
-       "   AND VL.SEQUENCIAL_LINHA (+) = LR.SEQUENCIAL_LINHA",
-       "   AND LR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE",
+       "       QUELM_VEN.VERBA_LINHA VL", " WHERE LR.CODIGO_REPRESENTANTE = R.CODIGO_REPRESENTANTE",
+       "   AND L.SEQUENCIAL_LINHA = LR.SEQUENCIAL_LINHA", "   AND VL.CODIGO_REPRESENTANTE (+) = :CODIGO_REPRESENTANTE",
+       "   AND VL.SEQUENCIAL_LINHA (+) = LR.SEQUENCIAL_LINHA", "   AND LR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE",
        " GROUP BY LR.SEQUENCIAL_LINHA_REPRESENTANTE, LR.CODIGO_REPRESENTANTE, LR.SEQUENCIAL_LINHA, LR.DESCONTO,",
-       "          LR.ACRESCIMO, LR.PRINCIPAL, L.CODIGO_LINHA, L.SIGLA, L.DESCRICAO",
-       " ORDER BY L.DESCRICAO"},
+       "          LR.ACRESCIMO, LR.PRINCIPAL, L.CODIGO_LINHA, L.SIGLA, L.DESCRICAO", " ORDER BY L.DESCRICAO"},
       "QUELM_VEN.LINHA_REPRESENTANTE", "SEQUENCIAL_LINHA_REPRESENTANTE",
       {"CODIGO_REPRESENTANTE", "SEQUENCIAL_LINHA", "DESCONTO", "ACRESCIMO", "PRINCIPAL"});
   DS_Linha = fonte("DS_Linha", Q_Linha);
@@ -369,8 +365,12 @@ void TF_Entidade2_Representante::CriaListas() {
   b_exclui_linha = botao(linhas, "b_exclui_linha", "Exclui", 236);
   b_exclui_linha->OnClick = ui::Bind(this, &TF_Entidade2_Representante::b_exclui_linhaClick);
   lista(DBGrid7, linhas, "DBGrid7", DS_Linha,
-        {{"AGENTE_PRINCIPAL", "Principal"}, {"CODIGO_LINHA", "Código"}, {"DESCRICAO_LINHA", "Descrição"},
-         {"ACRESCIMO", "Acréscimo"}, {"DESCONTO", "Desconto"}, {"VALOR", "Verba Atual"}});
+        {{"AGENTE_PRINCIPAL", "Principal"},
+         {"CODIGO_LINHA", "Código"},
+         {"DESCRICAO_LINHA", "Descrição"},
+         {"ACRESCIMO", "Acréscimo"},
+         {"DESCONTO", "Desconto"},
+         {"VALOR", "Verba Atual"}});
   DBGrid7->Columns()[0]->SetAlignment(ui::TAlignment::taCenter);
   DBGrid7->OnDblClick = ui::Bind(this, &TF_Entidade2_Representante::b_modifica_linhaClick);
   Q_Linha->AfterOpen = [](db::TDataSet* d) {
@@ -388,7 +388,8 @@ void TF_Entidade2_Representante::CriaListas() {
                          "QUELM_VEN.TABELA_PRECO_REPRESENTANTE", "ID_TABELA_PRECO_REPRESENTANTE",
                          {"CODIGO_REPRESENTANTE", "SEQUENCIAL_TABELA_PRECO"});
   Q_Tabela_Preco->AfterInsert = [](db::TDataSet* d) {
-    d->FieldByName("ID_TABELA_PRECO_REPRESENTANTE")->SetAsFloat(ProximoSequencial("quelm_ven.sq_Tabela_preco_representante"));
+    d->FieldByName("ID_TABELA_PRECO_REPRESENTANTE")
+        ->SetAsFloat(ProximoSequencial("quelm_ven.sq_Tabela_preco_representante"));
   };
   b_adiciona_tab_preco = botao(tabelas, "b_adiciona_tab_preco", "Adiciona", 8);
   b_exclui_tab_preco = botao(tabelas, "b_exclui_tab_preco", "Exclui", 122);
@@ -469,7 +470,9 @@ void TF_Entidade2_Representante::CriaListas() {
   b_modifica_esp_pgto->OnClick = ui::Bind(this, &TF_Entidade2_Representante::b_modifica_esp_pgtoClick);
   b_exclui_esp_pgto->OnClick = ui::Bind(this, &TF_Entidade2_Representante::b_exclui_esp_pgtoClick);
   lista(DBGrid13, especies, "DBGrid13", DS_Especie_Pagamento,
-        {{"ID_ESPECIE_COBRANCA", "Código"}, {"DESCRICAO", "Descrição"}, {"TIPO", "Tipo"},
+        {{"ID_ESPECIE_COBRANCA", "Código"},
+         {"DESCRICAO", "Descrição"},
+         {"TIPO", "Tipo"},
          {"PEDIDO_MINIMO", "Pedido Mínimo"}});
   DBGrid13->OnDblClick = ui::Bind(this, &TF_Entidade2_Representante::b_modifica_esp_pgtoClick);
   Q_Especie_Pagamento->AfterOpen = [](db::TDataSet* d) {
@@ -492,7 +495,9 @@ void TF_Entidade2_Representante::CriaListas() {
   b_AddCota->OnClick = ui::Bind(this, &TF_Entidade2_Representante::b_AddCotaClick);
   b_ExCota->OnClick = ui::Bind(this, &TF_Entidade2_Representante::b_ExCotaClick);
   lista(DBGrid4, tsCotas, "DBGrid4", fonte("DS_Cota", Q_Cota),
-        {{"CODIGO_COTA", "Código"}, {"DESCRICAO", "Descrição"}, {"DESCRICAO_ESPECIE", "Espécie"},
+        {{"CODIGO_COTA", "Código"},
+         {"DESCRICAO", "Descrição"},
+         {"DESCRICAO_ESPECIE", "Espécie"},
          {"DESCRICAO_VOLUME_GERAL", "Volume Geral de Vendas"}});
   popCota = ui::New<ui::TPopupMenu>(this, "popCota");
   framework::Item(this, popCota, "AdicionaCota1", "Adiciona", "Ins", [this](rtl::TObject*) { b_AddCota->Click(); });
@@ -697,10 +702,10 @@ void TF_Entidade2_Representante::LegendaDocumento() {
   std::string legenda = "NºDocumento";
   if (forma == 0)
     legenda = exterior && !config("NOMENCLATURA_REGISTRO_EXTERIOR").empty() ? config("NOMENCLATURA_REGISTRO_EXTERIOR")
-                                                                           : "CNPJ";
+                                                                            : "CNPJ";
   else if (forma == 1)
-    legenda = exterior && !config("EXTERIOR_NOMENCLATURA_FISICA").empty() ? config("EXTERIOR_NOMENCLATURA_FISICA")
-                                                                         : "CPF";
+    legenda =
+        exterior && !config("EXTERIOR_NOMENCLATURA_FISICA").empty() ? config("EXTERIOR_NOMENCLATURA_FISICA") : "CPF";
   DBGrid3CGC->SetCaption(legenda);
 }
 
