@@ -853,6 +853,15 @@ TEST_F(Carteira, EveryListWriteFailingLeavesNothingAndNoCommit) {
       "INSERT INTO QUELM_FIN.CLIENTE_REPRESENTANTE (ID_CLIENTE_REPRESENTANTE, CODIGO_CLIENTE, CODIGO_REPRESENTANTE) "
       "VALUES (501, 804, :A), (502, 805, :A)",
       {{"A", db::TFieldType::ftFloat, agente_}});
+  // Two excluded links of the agent, for the reactivation.
+  const char* const kExcluidos =
+      "UPDATE QUELM_FIN.CLIENTE_REPRESENTANTE SET DATA_EXCLUSAO = TO_DATE('02/01/2024', 'DD/MM/YYYY'), "
+      "USUARIO_EXCLUSAO = NULL WHERE ID_CLIENTE_REPRESENTANTE IN (900, 503)";
+  Exec(
+      "INSERT INTO QUELM_FIN.CLIENTE_REPRESENTANTE (ID_CLIENTE_REPRESENTANTE, CODIGO_CLIENTE, CODIGO_REPRESENTANTE) "
+      "VALUES (503, 802, :A)",
+      {{"A", db::TFieldType::ftFloat, agente_}});
+  Exec(kExcluidos);
   auto retrato = [&] {
     return Retrato("QUELM_FIN.CLIENTE_REPRESENTANTE", "ID_CLIENTE_REPRESENTANTE") +
            Retrato("QUELM_VEN.TABELA_PRECO_REPRESENTANTE", "ID_TABELA_PRECO_REPRESENTANTE") +
@@ -896,6 +905,14 @@ TEST_F(Carteira, EveryListWriteFailingLeavesNothingAndNoCommit) {
          MostraPaginas(f.b_adiciona_tab_preco);
          driver.OnModal<TF_PesquisaGlobal2>([](TF_PesquisaGlobal2& p) { Click(p.B_OK); });
          Click(f.b_adiciona_tab_preco);
+       }},
+      {"activate the ticked clients", "UPDATE /* PRG #4379 */ QUELM_FIN.CLIENTE_REPRESENTANTE", true,
+       [&](TF_Entidade2_Representante& f) {
+         MostraPaginas(f.b_SelecionarTodos);
+         Click(f.RadioButton2);
+         Click(f.b_SelecionarTodos);
+         driver.Answer(ui::mrYes);
+         Click(f.b_Ativa);
        }},
       {"a line deleted at once", "DELETE /* PRG #4379 */ FROM QUELM_VEN.LINHA_REPRESENTANTE", false,
        [&](TF_Entidade2_Representante& f) {
@@ -960,6 +977,7 @@ TEST_F(Carteira, EveryListWriteFailingLeavesNothingAndNoCommit) {
     Exec(
         "UPDATE QUELM_FIN.CLIENTE_REPRESENTANTE SET DATA_EXCLUSAO = NULL, USUARIO_EXCLUSAO = NULL "
         "WHERE ID_CLIENTE_REPRESENTANTE IN (501, 502)");
+    Exec(kExcluidos);
     Exec("DELETE FROM QUELM_VEN.TABELA_PRECO_REPRESENTANTE");
     Exec("DELETE FROM QUELM_VEN.LINHA_REPRESENTANTE");
     Exec(
