@@ -655,15 +655,17 @@ void TF_Entidade2_Representante::PercorreClientes(const std::function<void()>& c
   db::TQuery* q = Q_Cliente_Representante;
   if (!q->Active()) return;
   q->First();
-  // The rows as the grid shows them when the walk starts.
-  std::vector<double> codigos;
-  const int coluna = DBGrid3CODIGO_CLIENTE->Index();
-  for (int linha = 0; linha < DBGrid3->RowCount(); ++linha)
-    codigos.push_back(rtl::StrToFloatDef(DBGrid3->CellText(linha, coluna), 0));
+  // The rows as the grid shows them when the walk starts (each straight to
+  // its record, not searched for: a large portfolio stays linear).
+  std::vector<int> registros;
+  for (int linha = 0; linha < DBGrid3->RowCount(); ++linha) registros.push_back(DBGrid3->RowRecordIndex(linha));
   q->DisableControls();
   try {
-    for (const double codigo : codigos)
-      if (q->Locate("CODIGO_CLIENTE", rtl::Variant(codigo))) cada();
+    for (const int registro : registros) {
+      if (registro < 0 || registro >= q->RecordCount()) continue;
+      q->SetRecNo(registro + 1);
+      cada();
+    }
   } catch (...) {
     q->EnableControls();
     throw;
