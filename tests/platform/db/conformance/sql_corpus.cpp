@@ -126,6 +126,14 @@ std::vector<std::string> BindNames(const std::string& sql) {
       for (++i; i < sql.size(); ++i)
         if (sql[i] == '\'' && !(i + 1 < sql.size() && sql[i + 1] == '\'')) break;
         else if (sql[i] == '\'') ++i;
+    } else if (c == ':' && i + 1 < sql.size() && sql[i + 1] == '"' && (i == 0 || !IsIdentChar(sql[i - 1]))) {
+      // A quoted bind name (:"Nome"): the name is what the quotes hold.
+      const size_t end = std::min(sql.find('"', i + 2), sql.size());
+      std::string name = sql.substr(i + 2, end - i - 2);
+      if (!name.empty() &&
+          std::none_of(names.begin(), names.end(), [&](const std::string& n) { return Upper(n) == Upper(name); }))
+        names.push_back(name);
+      i = end;
     } else if (c == '"') {
       i = std::min(sql.find('"', i + 1), sql.size());
     } else if (c == '/' && i + 1 < sql.size() && sql[i + 1] == '*') {

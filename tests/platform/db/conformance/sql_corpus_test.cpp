@@ -47,6 +47,12 @@ TEST(SqlCorpusReader, BindNamesSkipLiteralsCommentsAndQuotedNames) {
   EXPECT_TRUE(BindNames("BEGIN x := 1; END;").empty());
 }
 
+TEST(SqlCorpusReader, QuotedBindNamesAreTheTextTheQuotesHold) {
+  auto names =
+      BindNames("INSERT INTO T (A, B, C) VALUES (:\"Área Total\", :ID, :\"Nome\") /* :\"X\" */ WHERE \"c:D\" = :nome");
+  EXPECT_EQ(names, (std::vector<std::string>{"Área Total", "ID", "Nome"}));
+}
+
 TEST(SqlCorpusReader, SubstitutesSettingsAndReportsMissingOnes) {
   CorpusEntry e;
   e.lines = {"SET ROLE R IDENTIFIED BY ${QUELM_CORPUS_TEST_UNSET_SETTING}"};
