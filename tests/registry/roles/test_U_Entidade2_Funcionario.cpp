@@ -1010,41 +1010,59 @@ TEST_F(Funcionario, SubordinatesAddedNamedForTheCurrentCompanyRepeatedRefused) {
   EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
-// The list's "Exclui" removes the company's latest record only: the earlier
-// record of that company is listed in its place.
+// The list's "Exclui" removes the company's latest record (its highest
+// key) only: the earlier record of that company is listed in its place.
 TEST_F(Funcionario, TheListsDeleteRemovesTheCompanysLatestRecordOnly) {
   Exec("UPDATE QUELM.CONFIG_QUELM SET UTILIZA_FOLHA_PAGAMENTO = 1");
-  const int id = NovaEntidade(TEntidadeTeste().Tipo("F").Documento(kCpfValido));
-  Pessoal(id, id, 1, "PR", "D", 11);
-  Pessoal(9600, id, 1, "PR", "A", 22);
-  Pessoal(9700, id, 2, "PR", "A", 33);
-  Registra(id, 7);
-  Abre(id);
-  const int commits = sessao_.Commits;
-  std::unique_ptr<TF_Entidade2_Detalhe_Funcionario_Empresa> lista(
-      ui::Create<TF_Entidade2_Detalhe_Funcionario_Empresa>(ui::Application));
-  F_Entidade2_Detalhe_Funcionario_Empresa = lista.get();
-  driver.OnModal<TF_Entidade2_Detalhe_Funcionario_Empresa>([&](TF_Entidade2_Detalhe_Funcionario_Empresa& l) {
-    ASSERT_EQ(l.MainTable->RecordCount(), 2);
-    ui::user::SelectCell(l.cxGrid1, 0);
-    EXPECT_EQ(l.MainTable->FieldByName("CODIGO_FUNCIONARIO")->AsString(), "9600");
-    driver.Answer(ui::mrYes);
-    Click(l.B_Exclui);
-    ASSERT_EQ(l.MainTable->RecordCount(), 2);
-    EXPECT_EQ(l.MainTable->FieldByName("CODIGO_EMPRESA")->AsString(), "1");
-    EXPECT_EQ(l.MainTable->FieldByName("CODIGO_FUNCIONARIO")->AsString(), std::to_string(id));
-    Click(l.B_Sair);
-  });
-  lista->ShowModal();
-  lista.reset();
-  EXPECT_NE(std::find(driver.Messages().begin(), driver.Messages().end(), "Deseja excluir registro?"),
-            driver.Messages().end());
-  std::string restantes;
-  for (const auto& linha : Exec("SELECT CODIGO_FUNCIONARIO FROM QUELM_RH.FUNCIONARIO ORDER BY CODIGO_FUNCIONARIO").rows)
-    restantes += linha.at(0).AsString() + " ";
-  EXPECT_EQ(restantes, std::to_string(id) + " 9700 ");
-  EXPECT_EQ(sessao_.Commits, commits);
-  EXPECT_EQ(errors, std::vector<std::string>{});
+  struct Caso {
+    int outro;  // the entity's other record in company 1
+    const char* situacaoPrimeiro;
+  };
+  // A later record under the entity sequence; a record written by another
+  // program under a lower key than the entity's own, so the latest record
+  // does not hold the company's highest registration number the line shows.
+  const std::vector<Caso> casos = {{9600, "D"}, {6600, "A"}};
+  int documento = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.outro);
+    Exec("DELETE FROM QUELM_RH.FUNCIONARIO");
+    const int id = NovaEntidade(TEntidadeTeste().Tipo("F").Documento(documento++ ? "390.533.447-05" : kCpfValido));
+    Pessoal(id, id, 1, "PR", c.situacaoPrimeiro, 11);
+    Pessoal(c.outro, id, 1, "PR", c.outro > id ? "A" : "D", 22);
+    Pessoal(9700, id, 2, "PR", "A", 33);
+    Registra(id, 7);
+    Abre(id);
+    const int commits = sessao_.Commits;
+    const int ultimo = std::max(id, c.outro), anterior = std::min(id, c.outro);
+    driver.Clear();
+    std::unique_ptr<TF_Entidade2_Detalhe_Funcionario_Empresa> lista(
+        ui::Create<TF_Entidade2_Detalhe_Funcionario_Empresa>(ui::Application));
+    F_Entidade2_Detalhe_Funcionario_Empresa = lista.get();
+    driver.OnModal<TF_Entidade2_Detalhe_Funcionario_Empresa>([&](TF_Entidade2_Detalhe_Funcionario_Empresa& l) {
+      ASSERT_EQ(l.MainTable->RecordCount(), 2);
+      ui::user::SelectCell(l.cxGrid1, 0);
+      EXPECT_EQ(l.MainTable->FieldByName("CODIGO_FUNCIONARIO")->AsInteger(), ultimo);
+      driver.Answer(ui::mrYes);
+      Click(l.B_Exclui);
+      ASSERT_EQ(l.MainTable->RecordCount(), 2);
+      EXPECT_EQ(l.MainTable->FieldByName("CODIGO_EMPRESA")->AsString(), "1");
+      EXPECT_EQ(l.MainTable->FieldByName("CODIGO_FUNCIONARIO")->AsInteger(), anterior);
+      Click(l.B_Sair);
+    });
+    lista->ShowModal();
+    lista.reset();
+    F_Entidade2_Detalhe_Funcionario_Empresa = nullptr;
+    EXPECT_EQ(driver.Messages(), std::vector<std::string>{"Deseja excluir registro?"});
+    std::string restantes;
+    for (const auto& linha :
+         Exec("SELECT CODIGO_FUNCIONARIO FROM QUELM_RH.FUNCIONARIO ORDER BY CODIGO_FUNCIONARIO").rows)
+      restantes += linha.at(0).AsString() + " ";
+    EXPECT_EQ(restantes, std::to_string(anterior) + " 9700 ");
+    EXPECT_EQ(sessao_.Commits, commits);
+    EXPECT_EQ(errors, std::vector<std::string>{});
+    errors.clear();
+    form_.reset();
+  }
 }
 
 // A save refused by a check (the numeric reference of another entity)
