@@ -218,6 +218,33 @@ cmd_load() {
   done
 }
 
+# Two login users of a test cluster besides the application user, for tests
+# of what the session user may see: quelm_teste_admin holds QUELM_ADMIN,
+# quelm_teste_usuario does not; both hold QUELM_USER. Their password is
+# secrets/test_users_password.
+ensure_test_users() {
+  local dir="$1"
+  [ -f "$dir/secrets/test_users_password" ] || printf '%s' "$(random_secret)" >"$dir/secrets/test_users_password"
+  chmod 0600 "$dir/secrets/test_users_password"
+  {
+    psql_set pw "$(cat "$dir/secrets/test_users_password")"
+    cat <<'SQL'
+SELECT NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'quelm_teste_admin') AS missing_admin \gset
+\if :missing_admin
+CREATE ROLE quelm_teste_admin LOGIN;
+\endif
+SELECT NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'quelm_teste_usuario') AS missing_usuario \gset
+\if :missing_usuario
+CREATE ROLE quelm_teste_usuario LOGIN;
+\endif
+ALTER ROLE quelm_teste_admin PASSWORD :'pw';
+ALTER ROLE quelm_teste_usuario PASSWORD :'pw';
+GRANT quelm_user TO quelm_teste_admin, quelm_teste_usuario;
+GRANT quelm_admin TO quelm_teste_admin;
+SQL
+  } | super_psql "$dir" postgres -f -
+}
+
 cmd_test_setup() {
   local dir; dir="$(abspath "$1")"
   # A cluster left over by an interrupted run goes first.
@@ -228,6 +255,7 @@ cmd_test_setup() {
   cmd_start "$dir"
   cmd_createdb "$dir" quelm_template
   cmd_load "$dir" quelm_template
+  ensure_test_users "$dir"
   super_psql "$dir" postgres -c "ALTER DATABASE quelm_template IS_TEMPLATE true" \
     -c "CREATE DATABASE quelm_shared TEMPLATE quelm_template OWNER $APP_USER"
   log "test cluster ready in $dir"

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "framework/C_Bases.h"
+#include "framework/U_Construcao.h"
 #include "platform/db/dbtables.h"
 #include "platform/ui/dbgrids.h"
 #include "platform/ui/extctrls.h"
@@ -107,16 +108,17 @@ void TF_Entidade2_Detalhe_Funcionario_Empresa::B_ExcluiClick(rtl::TObject* Sende
       ui::IDYES)
     return;
   // The company's latest record only; in a savepoint of the detail form's
-  // transaction.
-  try {
+  // transaction. The line is not a row of the table (its registration
+  // number is the company's highest, not that record's), so the record is
+  // deleted by its key rather than through the line's cached delete, whose
+  // row check would find the line "changed" and refuse.
+  {
     TGravacaoEditor gravacao(*MainTable->Database());
-    MainTable->Delete();
-    MainTable->ApplyUpdates();
+    auto q = framework::ConsultaCurta(
+        {"delete from quelm_rh.funcionario where CODIGO_FUNCIONARIO = :OLD_CODIGO_FUNCIONARIO"});
+    q->ParamByName("OLD_CODIGO_FUNCIONARIO")->SetAsFloat(MainTable->FieldByName("CODIGO_FUNCIONARIO")->AsFloat());
+    q->ExecSQL();
     gravacao.Commit();
-    MainTable->CommitUpdates();
-  } catch (...) {
-    MainTable->CancelUpdates();
-    throw;
   }
   MainTable->Close();
   MainTable->Open();

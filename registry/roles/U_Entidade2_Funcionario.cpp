@@ -162,6 +162,7 @@ TF_Entidade2_Funcionario::TF_Entidade2_Funcionario(rtl::TComponent* AOwner) : TF
     B_Retornar->SetVisible(false);
     AtualizaParametros();
     DBCheckBox11Click(nullptr);
+    PassosPermissoesExibicao();
     const bool novo = qryFuncionario->State() == db::dsInsert || qryFuncionario->IsEmpty();
     dbeEmpresa->SetEnabled(novo);
     sbPesquisaEmpresa->SetEnabled(novo);
@@ -492,6 +493,7 @@ void TF_Entidade2_Funcionario::AtualizaParametros() {
   const std::string nome =
       inserindo ? rtl::VarToStr(CampoEntidade("NOME")) : qryFuncionario->FieldByName("NOME")->AsString();
   SetCaption("Funcionário: " + codigo + " - " + nome);
+  AplicaVarianteAprovacao();
   if (qryFuncionario->IsEmpty() || qryFuncionario->FieldByName("DATA_DEMISSAO")->IsNull()) {
     AtualizaComponente(true);
     B_Grava->SetEnabled(Editando());
@@ -534,7 +536,10 @@ void TF_Entidade2_Funcionario::AplicaRegraAtiva() {
 
 void TF_Entidade2_Funcionario::PageControl1Change(rtl::TObject*) {
   if (PageControl1->ActivePage() == tbsPermissoes) {
+    PageControl2->SetActivePageIndex(0);
     DBCheckBox11Click(nullptr);
+    Label4->SetVisible(CheckBox1->Checked());
+    AdrockDBRadioGroup2->SetVisible(CheckBox1->Checked());
     for (const char* caixa : {"DBCheckBox31", "DBCheckBox38"})
       if (auto* c = static_cast<ui::TDBCheckBox*>(FindComponent(caixa)); c != nullptr && c->OnClick) c->OnClick(c);
   }
@@ -557,6 +562,8 @@ void TF_Entidade2_Funcionario::PageControl1Change(rtl::TObject*) {
   }
   if (PageControl1->ActivePage() == tsDocumentos) CarregaFoto();
   AplicaRegraAtiva();
+  // The FPAS rule holds over the ATIVA rule, which enables every button.
+  if (PageControl1->ActivePage() == tbsFolhaPagamento) PaginaFolhaMostrada();
 }
 
 void TF_Entidade2_Funcionario::qryFuncionarioAfterInsert(db::TDataSet* DataSet) {

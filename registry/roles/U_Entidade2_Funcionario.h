@@ -30,6 +30,7 @@ class TEdit;
 class TImage;
 class TLabel;
 class TPageControl;
+class TPanel;
 class TSpeedButton;
 class TTabSheet;
 }  // namespace ui
@@ -66,6 +67,15 @@ class TF_Entidade2_Funcionario : public TF_DetailGrid2, public IChamadorPessoal 
   void PageControl1Change(rtl::TObject* Sender);
   // ---- Permissions tab
   void DBCheckBox11Click(rtl::TObject* Sender);
+  void CheckBox1Click(rtl::TObject* Sender);
+  // The caption of the integrated shipping-list right, by the current
+  // company's export layout.
+  void AtualizaLegendaRomaneio();
+  // The order-approval group of the current company's activity branch.
+  void AplicaVarianteAprovacao();
+  // The box dependencies applied when the form is shown.
+  void PassosPermissoesExibicao();
+  ui::TDBCheckBox* ckbPermiteAlterarRomaneioIntegrado();
   // ---- Payroll tab
   void DateEdit1Enter(rtl::TObject* Sender);
   void DateEdit1Exit(rtl::TObject* Sender);
@@ -84,8 +94,9 @@ class TF_Entidade2_Funcionario : public TF_DetailGrid2, public IChamadorPessoal 
   void sbExcEmpresaClick(rtl::TObject* Sender);
   void sbAddSubordinadoClick(rtl::TObject* Sender);
   void sbExcSubordinadoClick(rtl::TObject* Sender);
-  // The check of the current cost object changed (PERMITIDO of the line).
-  void PermitidoAlterado();
+  // The check of the current cost object changed (PERMITIDO of the line):
+  // false when the record could not be saved, and nothing was written.
+  bool PermitidoAlterado();
   void b_SelecionarTodosClick(rtl::TObject* Sender);
   void b_DesmarcarTodosClick(rtl::TObject* Sender);
   void b_InverterSelecaoClick(rtl::TObject* Sender);
@@ -142,6 +153,14 @@ class TF_Entidade2_Funcionario : public TF_DetailGrid2, public IChamadorPessoal 
   ui::TDBCheckBox* DBCheckBox11;
   ui::TDBRadioGroup* AdrockDBRadioGroup1;
   ui::TCheckBox* CheckBox1;
+  ui::TLabel* Label4;
+  ui::TDBRadioGroup* AdrockDBRadioGroup2;
+  ui::TDBCheckBox* DBCheckBox54;
+  ui::TPanel* pnlLeitorBalanca;
+  ui::TDBCheckBox* dbCbVisuTodosPedidos;
+  ui::TDBRadioGroup* RB_Aprova_Pedido;
+  ui::TDBRadioGroup* RB_Aprova_Pedido_AGR;
+  db::TQuery* Q_PermiteAlterarRomaneioIntegrado;
   // Folha Pagamento
   ui::TPageControl* PageControl3;
   ui::TTabSheet* TabSheet8;
@@ -195,6 +214,7 @@ class TF_Entidade2_Funcionario : public TF_DetailGrid2, public IChamadorPessoal 
   void CriaGeral();
   void CriaPermissoes();
   void CriaFolha();
+  void CriaBuscasFolha();
   void CriaListas();
   void AplicaRegraAtiva();
   // The row saved (a new one started when there is none) before a

@@ -35,7 +35,120 @@ void PrimeiroPeriodo(db::TQuery* q) {
   if (q->FieldByName("DIAS_PRORROGACAO")->IsNull()) q->FieldByName("DIAS_PRORROGACAO")->SetAsFloat(90 - dias);
 }
 
+// A lookup of the payroll identification: its button beside the edit, the
+// list (description and code unless said), the chosen column, and what the
+// edit's exit fills.
+struct TBuscaFolha {
+  const char* edit;
+  const char* botao;
+  const char* coluna;
+  std::vector<std::string> sql;
+  int resultado;
+  bool palavras;
+  // The exit: the description columns from `tabela` by `chave` (the
+  // table's own column names, in the same order).
+  std::vector<std::pair<const char*, const char*>> descricoes;
+  const char* tabela;
+  const char* chave;
+  // Filled also for an empty code.
+  bool sempre;
+};
+
+std::vector<std::string> Lista(const char* descricao, const char* codigo, const char* tabela,
+                               const char* rotuloDescricao = "Descrição") {
+  return {std::string("SELECT /*PRG #4375*/ ") + descricao + " \"" + rotuloDescricao + "\", " + codigo +
+              " \"Código\" FROM " + tabela,
+          std::string(" WHERE ") + descricao + " LIKE :wordsearch"};
+}
+
+const std::vector<TBuscaFolha>& BuscasFolha() {
+  static const std::vector<TBuscaFolha> buscas = {
+      {"DBEdit1", "btnTipoFolha", "ID_TIPO_FOLHA", Lista("descricao", "id_tipo_folha", "QUELM_rh.tipo_folha"), 2,
+       true, {{"DESCRICAO_TIPO_FOLHA", "DESCRICAO"}}, "QUELM_RH.TIPO_FOLHA", "ID_TIPO_FOLHA", false},
+      {"DBEdit3", "btnSindicato", "ID_SINDICATO", Lista("nome", "id_sindicato", "QUELM_rh.sindicato", "Nome"), 2,
+       true, {{"NOME_SINDICATO", "NOME"}}, "QUELM_RH.SINDICATO", "ID_SINDICATO", false},
+      {"DBEdit4", "btnTipo", "ID_TIPO_FUNCIONARIO",
+       Lista("descricao", "id_tipo_funcionario", "QUELM_rh.tipo_funcionario"), 2, true,
+       {{"DESCRICAO_TIPO_FUNCIONARIO", "DESCRICAO"}}, "QUELM_RH.TIPO_FUNCIONARIO", "ID_TIPO_FUNCIONARIO", false},
+      {"DBEdit5", "btnCargo", "ID_CARGO", Lista("descricao", "id_cargo", "QUELM_rh.cargo"), 2, true,
+       {{"DESCRICAO_CARGO", "DESCRICAO"}, {"NUMERO_CBO", "NUMERO_CBO"}}, "QUELM_RH.CARGO", "ID_CARGO", false},
+      {"DBEdit6", "btnHorario", "ID_HORARIO_TRABALHO",
+       Lista("descricao", "id_horario_trabalho", "QUELM_rh.HORARIO_TRABALHO"), 2, true,
+       {{"DESCRICAO_HORARIO_TRABALHO", "DESCRICAO"}}, "QUELM_RH.HORARIO_TRABALHO", "ID_HORARIO_TRABALHO", false},
+      {"DBEdit7", "btnGrauInstrucao", "CODIGO_GRAU_INSTRUCAO",
+       Lista("descricao", "codigo_grau_instrucao", "QUELM_rh.GRAU_INSTRUCAO"), 2, true,
+       {{"DESCRICAO_GRAU_INSTRUCAO", "DESCRICAO"}}, "QUELM_RH.GRAU_INSTRUCAO", "CODIGO_GRAU_INSTRUCAO", false},
+      {"DBEdit8", "btnTipoPagamento", "ID_TIPO_PAGAMENTO",
+       Lista("descricao", "id_tipo_pagamento", "QUELM_rh.tipo_pagamento"), 2, true,
+       {{"DESCRICAO_TIPO_PAGAMENTO", "DESCRICAO"}}, "QUELM_RH.TIPO_PAGAMENTO", "ID_TIPO_PAGAMENTO", false},
+      {"DBEdit9", "btnBanco", "CODIGO_BANCO", Lista("nome", "codigo_banco", "QUELM_FIN.BANCO", "Nome"), 2, true,
+       {{"NOME_BANCO", "NOME"}}, "QUELM_FIN.BANCO", "CODIGO_BANCO", false},
+      {"DBEdit12", "btnVinculo", "CODIGO_VINCULO_EMPREGATICIO",
+       Lista("descricao", "codigo_vinculo_empregaticio", "QUELM_rh.VINCULO_EMPREGATICIO", "Nome"), 2, true,
+       {{"DESCRICAO_VINCULO_EMPREGATICIO", "DESCRICAO"}}, "QUELM_RH.VINCULO_EMPREGATICIO",
+       "CODIGO_VINCULO_EMPREGATICIO", false},
+      {"DBEdit13", "btnJornada", "ID_JORNADA_TRABALHO",
+       Lista("descricao", "id_jornada_trabalho", "QUELM_rh.JORNADA_TRABALHO"), 2, true,
+       {{"DESCRICAO_JORNADA_TRABALHO", "DESCRICAO"}}, "QUELM_RH.JORNADA_TRABALHO", "ID_JORNADA_TRABALHO", false},
+      {"DBEdit14", "btnFPas", "CODIGO_FPAS",
+       {"SELECT /*PRG #4375*/ codigo_fpas \"Código\", descricao \"Descrição\" FROM QUELM_rh.fpas ORDER BY codigo_fpas"},
+       1, false, {{"DESCRICAO_FPAS", "DESCRICAO"}}, "QUELM_RH.FPAS", "CODIGO_FPAS", true},
+      {"DBEdit44", "btnPlanoSaude", "ID_PLANO_SAUDE", Lista("descricao", "id_plano_saude", "QUELM_rh.PLANO_SAUDE"),
+       2, true, {{"DESCRICAO_PLANO_SAUDE", "DESCRICAO"}}, "QUELM_RH.PLANO_SAUDE", "ID_PLANO_SAUDE", false},
+      {"DBEdit46", "btnSEFIP", "CODIGO_OCORRENCIA_SEFIP",
+       {"SELECT /*PRG #4375*/ codigo_ocorrencia_sefip \"Código\", descricao \"Descrição\" FROM "
+        "QUELM_rh.ocorrencia_sefip",
+        " WHERE descricao LIKE :wordsearch"},
+       1, true, {{"DESCRICAO_OCORRENCIA_SEFIP", "DESCRICAO"}}, "QUELM_RH.OCORRENCIA_SEFIP", "CODIGO_OCORRENCIA_SEFIP",
+       false},
+      {"DBEdit47", "btnCategoria", "ID_CATEGORIA_TRABALHADOR",
+       {"SELECT /*PRG #4375*/ descricao \"Descrição\", codigo_categoria_trabalhador \"Código\", "
+        "id_categoria_trabalhador \"Chave\" FROM QUELM_rh.categoria_trabalhador",
+        " WHERE descricao LIKE :wordsearch"},
+       3, true, {{"DESCRICAO_CATEGORIA", "DESCRICAO"}}, "QUELM_RH.CATEGORIA_TRABALHADOR", "ID_CATEGORIA_TRABALHADOR",
+       false},
+      {"DBEdit57", "b_funcao", "CODIGO_FUNCAO", Lista("descricao", "codigo_funcao", "QUELM_rh.funcao"), 2, true,
+       {{"DESCRICAO_FUNCAO", "DESCRICAO"}}, "QUELM_RH.FUNCAO", "CODIGO_FUNCAO", false},
+      // The CAGED code chosen is written as its key.
+      {"DBEdit15", "btnCagedA", "ID_CAGED_ADMISSAO",
+       {"SELECT /*PRG #4375*/ codigo_caged \"Código\", descricao \"Descrição\" FROM QUELM_rh.caged",
+        " WHERE descricao LIKE :wordsearch"},
+       1, true, {{"DESCRICAO_CAGEDA", "DESCRICAO"}}, "QUELM_RH.CAGED", "ID_CAGED", false},
+  };
+  return buscas;
+}
+
 }  // namespace
+
+void TF_Entidade2_Funcionario::CriaBuscasFolha() {
+  for (const TBuscaFolha& b : BuscasFolha()) {
+    auto* edit = static_cast<ui::TDBEdit*>(FindComponent(b.edit));
+    auto* botao = framework::Botao(this, edit->Parent(), b.botao, "...");
+    botao->SetBounds(edit->Left() + edit->Width() + 2, edit->Top(), 23, 22);
+    const TBuscaFolha* busca = &b;
+    edit->OnExit = [this, busca](rtl::TObject*) {
+      if (!Editando()) return;
+      db::TField* codigo = qryFuncionario->FieldByName(busca->coluna);
+      if (!busca->sempre && (codigo->IsNull() || rtl::Trim(codigo->AsString()).empty())) return;
+      for (const auto& [destino, origem] : busca->descricoes)
+        qryFuncionario->FieldByName(destino)->SetValue(
+            PegaCampo(busca->tabela, origem, busca->chave, "", codigo->Value()));
+    };
+    botao->OnClick = [this, edit, busca](rtl::TObject*) {
+      if (edit->CanFocus()) edit->SetFocus();
+      rtl::Variant v = Escolhe(busca->sql, busca->resultado, busca->palavras);
+      if (!Escolhido(v)) return;
+      if (std::string(busca->coluna) == "ID_CAGED_ADMISSAO")
+        v = PegaCampo("quelm_rh.caged", "id_caged", "codigo_caged", "", v);
+      if (!Editando()) qryFuncionario->Edit();
+      qryFuncionario->FieldByName(busca->coluna)->SetValue(v);
+      edit->OnExit(edit);
+    };
+    edit->OnKeyDown = [botao](rtl::TObject*, ui::Word& Key, ui::TShiftState) {
+      if (Key == ui::VK_F3 && botao->Enabled()) botao->Click();
+    };
+  }
+}
 
 void TF_Entidade2_Funcionario::CriaFolha() {
   PageControl3 = ui::New<ui::TPageControl>(this, "PageControl3", tbsFolhaPagamento);
@@ -76,10 +189,12 @@ void TF_Entidade2_Funcionario::CriaFolha() {
       {TabSheet8, "DBEdit46", "Ocorrência SEFIP", "CODIGO_OCORRENCIA_SEFIP"},
       {TabSheet8, "DBEdit47", "Categoria Trabalhador", "ID_CATEGORIA_TRABALHADOR"},
       {TabSheet8, "DBEdit32", "Número Registro", "CODIGO_RE"},
+      {TabSheet8, "DBEdit57", "Função", "CODIGO_FUNCAO"},
       {TabSheet2, "DateEdit1", "Data Admissão", "DATA_ADMISSAO"},
       {TabSheet2, "cxDBComboBox2", "Primeiro Período", "DIAS_PRIMEIRO_PERIODO"},
       {TabSheet2, "DBEdit54", "Prorrogação", "DIAS_PRORROGACAO"},
       {TabSheet2, "DBEdit16", "Salário Contratual", "SALARIO_CONTRATUAL"},
+      {TabSheet2, "DBEdit15", "Caged", "ID_CAGED_ADMISSAO"},
   };
   std::map<ui::TTabSheet*, int> posicao;
   for (const TEditor& e : editores) {
@@ -95,6 +210,7 @@ void TF_Entidade2_Funcionario::CriaFolha() {
   DBEdit54 = static_cast<ui::TDBEdit*>(FindComponent("DBEdit54"));
   DBEdit14 = static_cast<ui::TDBEdit*>(FindComponent("DBEdit14"));
   DBEdit16 = static_cast<ui::TDBEdit*>(FindComponent("DBEdit16"));
+  CriaBuscasFolha();
   DateEdit1->OnEnter = ui::Bind(this, &TF_Entidade2_Funcionario::DateEdit1Enter);
   DateEdit1->OnExit = ui::Bind(this, &TF_Entidade2_Funcionario::DateEdit1Exit);
   cxDBComboBox2->OnExit = ui::Bind(this, &TF_Entidade2_Funcionario::cxDBComboBox2Exit);
@@ -483,8 +599,8 @@ void TF_Entidade2_Funcionario::PaginaFolhaMostrada() {
 }
 
 void TF_Entidade2_Funcionario::DBCheckBox53Click(rtl::TObject*) {
-  const bool marcado = qryFuncionario->Active() &&
-                       qryFuncionario->FieldByName("POSSUI_ADICIONAL_INSALUBRIDADE")->AsFloat() == 1;
+  // The box, not its column: the box writes its column only when it is left.
+  const bool marcado = qryFuncionario->Active() && DBCheckBox53->Checked();
   DBPossuiInsalubridade->SetVisible(marcado);
   LbPossuiInsalubridade->SetVisible(marcado);
 }

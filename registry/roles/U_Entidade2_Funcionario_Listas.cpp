@@ -102,6 +102,28 @@ void TF_Entidade2_Funcionario::CriaListas() {
   cxGrid1 = Grade(this, tsObjCusto, "cxGrid1", dsFuncObjCusto,
                   {{"PERMITIDO", ""}, {"CODIGO_OBJETO_CUSTO", "Código"}, {"CLASSIFICACAO", "Classificação"},
                    {"DESCRICAO", "Descrição"}});
+  // The check column: a click on PERMITIDO flips the line's check, which
+  // links or unlinks the cost object; refused while the grid is read-only.
+  cxGrid1->OnCellClick = [this](rtl::TObject*, ui::TColumn* coluna) {
+    if (coluna == nullptr || coluna->FieldName() != "PERMITIDO" || cxGrid1->ReadOnly() || !cxGrid1->Enabled()) return;
+    if (!qryFuncObjCusto->Active() || qryFuncObjCusto->IsEmpty()) return;
+    const double antes = qryFuncObjCusto->FieldByName("PERMITIDO")->AsFloat();
+    auto marca = [this](double valor) {
+      qryFuncObjCusto->Edit();
+      qryFuncObjCusto->FieldByName("PERMITIDO")->SetAsFloat(valor);
+      qryFuncObjCusto->Post();
+    };
+    marca(antes == 1 ? 0 : 1);
+    // Nothing written: the check goes back to what is stored.
+    bool gravado = false;
+    try {
+      gravado = PermitidoAlterado();
+    } catch (...) {
+      marca(antes);
+      throw;
+    }
+    if (!gravado) marca(antes);
+  };
   b_SelecionarTodos = framework::Botao(this, tsObjCusto, "b_SelecionarTodos", "", "Selecionar Todos");
   b_SelecionarTodos->SetBounds(8, 8, 30, 24);
   b_SelecionarTodos->OnClick = ui::Bind(this, &TF_Entidade2_Funcionario::b_SelecionarTodosClick);
@@ -216,17 +238,18 @@ void ExcluiObjetoCusto(db::TQuery* linha, double funcionario, double objeto) {
 
 }  // namespace
 
-void TF_Entidade2_Funcionario::PermitidoAlterado() {
+bool TF_Entidade2_Funcionario::PermitidoAlterado() {
   if (qryFuncionario->IsEmpty() && !Editando()) qryFuncionario->Insert();
   // The links belong to the saved record: nothing is written when it could
   // not be saved.
-  if (Editando() && !GravaDados()) return;
+  if (Editando() && !GravaDados()) return false;
   const double funcionario = qryFuncionario->FieldByName("CODIGO_FUNCIONARIO")->AsFloat();
   const double objeto = qryFuncObjCusto->FieldByName("CODIGO_OBJETO_CUSTO")->AsFloat();
   if (qryFuncObjCusto->FieldByName("PERMITIDO")->AsFloat() != 1)
     ExcluiObjetoCusto(qryFuncionario, funcionario, objeto);
   else
     IncluiObjetoCusto(qryFuncionario, funcionario, objeto);
+  return true;
 }
 
 namespace {

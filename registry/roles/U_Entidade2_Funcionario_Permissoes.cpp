@@ -4,6 +4,7 @@
 #include <set>
 
 #include "framework/U_Construcao.h"
+#include "framework/U_Rotinas.h"
 #include "platform/db/dbtables.h"
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/extctrls.h"
@@ -46,6 +47,8 @@ const TCaixa kCaixas[] = {
     {"TabSheet10", "", "PERMITE_EFETIVAR_PRE_CAD_ENTID", "Permite Efetivar Pré Cadastro de Entidade"},
     {"TabSheet10", "", "PERMITE_BLOQUEAR_ENTIDADE", "Permite Inativar Entidade"},
     {"TabSheet10", "", "PERMITE_DESBLOQUEAR_ENTIDADE", "Permite Ativar Entidade"},
+    {"TabSheet10", "ckbPermiteAlterarRomaneioIntegrado", "PERMITE_ALTERAR_ROM_INTEGRADO",
+     "Permite alterar Romaneio já Integrado"},
 };
 
 // Flags of the row shown by no box (they keep what was read) and the ones
@@ -158,9 +161,73 @@ void TF_Entidade2_Funcionario::CriaPermissoes() {
   };
   CheckBox1 = framework::Caixa(this, paginas["TabSheet10"], "CheckBox1", "Pagamento Orçamento");
   CheckBox1->SetBounds(8, 440, 200, 17);
+  Label4 = framework::Rotulo(this, paginas["TabSheet10"], "Label4", "Modo");
+  Label4->SetBounds(220, 442, 40, 13);
+  AdrockDBRadioGroup2 = ui::New<ui::TDBRadioGroup>(this, "AdrockDBRadioGroup2", paginas["TabSheet10"]);
+  AdrockDBRadioGroup2->Items().Add("Visto");
+  AdrockDBRadioGroup2->Items().Add("Aprovação");
+  AdrockDBRadioGroup2->Values().Add("V");
+  AdrockDBRadioGroup2->Values().Add("A");
+  AdrockDBRadioGroup2->SetColumns(2);
+  AdrockDBRadioGroup2->SetDataSource(dsFuncionario);
+  AdrockDBRadioGroup2->SetDataField("APROVACAO_ORCAMENTO");
+  AdrockDBRadioGroup2->SetBounds(262, 430, 200, 40);
+  Label4->SetVisible(false);
+  AdrockDBRadioGroup2->SetVisible(false);
+  CheckBox1->OnClick = ui::Bind(this, &TF_Entidade2_Funcionario::CheckBox1Click);
+
+  // Manual boning weighing: the panel of its entry modes shows while it is ticked.
+  DBCheckBox54 = static_cast<ui::TDBCheckBox*>(FindComponent("DBCheckBox54"));
+  pnlLeitorBalanca = ui::New<ui::TPanel>(this, "pnlLeitorBalanca", paginas["tbsProducao"]);
+  pnlLeitorBalanca->SetBounds(8, 400, 340, 60);
+  auto* grupoEntrada = ui::New<ui::TGroupBox>(this, "gbFormaEntrada", pnlLeitorBalanca);
+  grupoEntrada->SetCaption("Forma de Entrada");
+  grupoEntrada->SetBounds(4, 4, 330, 50);
+  framework::CaixaCampo(this, grupoEntrada, "dbcPESAGEM_DESOSSA_LEITOR", "Leitor/Balança", dsFuncionario,
+                        "PESAGEM_DESOSSA_LEITOR")
+      ->SetBounds(8, 20, 150, 17);
+  framework::CaixaCampo(this, grupoEntrada, "dbcPESAGEM_DESOSSA_MANUAL", "Manual", dsFuncionario,
+                        "PESAGEM_DESOSSA_MANUAL")
+      ->SetBounds(170, 20, 150, 17);
+  DBCheckBox54->OnClick = [this](rtl::TObject*) { pnlLeitorBalanca->SetVisible(DBCheckBox54->Checked()); };
+
+  // "Pedidos de todas Regiões": written at the click, while the form shows.
+  dbCbVisuTodosPedidos = static_cast<ui::TDBCheckBox*>(FindComponent("dbCbVisuTodosPedidos"));
+  dbCbVisuTodosPedidos->OnClick = [this](rtl::TObject*) {
+    if (!Showing() || !qryFuncionario->Active()) return;
+    const int valor = dbCbVisuTodosPedidos->Checked() ? 1 : 0;
+    db::TField* f = qryFuncionario->FieldByName("VISUALIZAR_PEDIDOS");
+    // A box following its field (a scroll, a refresh) changes nothing.
+    if ((f->IsNull() ? 0 : f->AsInteger()) == valor) return;
+    if (!Editando()) qryFuncionario->Edit();
+    f->SetAsInteger(valor);
+  };
+
+  // Order approval: the same column read as levels for the agricultural branch.
+  auto* tbsVendas = paginas["tbsVendas"];
+  framework::Rotulo(this, tbsVendas, "lblAprovaPedido", "Permitir Aprovar Pedidos")->SetBounds(8, 304, 140, 13);
+  RB_Aprova_Pedido = grupo("tbsVendas", "RB_Aprova_Pedido", "APROVACAO_PEDIDO",
+                           {"Não", "Financeiro", "Comercial", "Ambas"}, {"0", "1", "2", "3"}, 300);
+  RB_Aprova_Pedido_AGR = grupo("tbsVendas", "RB_Aprova_Pedido_AGR", "APROVACAO_PEDIDO",
+                               {"Não", "1º Aprovação", "2º Aprovação", "3º Aprovação"}, {"0", "1", "2", "3"}, 300);
+  RB_Aprova_Pedido_AGR->SetVisible(false);
+
+  Q_PermiteAlterarRomaneioIntegrado = framework::Consulta(
+      this, "Q_PermiteAlterarRomaneioIntegrado",
+      {"SELECT 'Permite alterar Romaneio já Integrado' ||",
+       "       DECODE(NVL(P.LAYOUT_EXPORTACAO_DADOS, 0), 1, ' no Roteirizador', 2, ' no Roteirizador Visilog',",
+       "              3, ' no Pathfind', '') descricao_parametro",
+       "  FROM QUELM_VEN.PARAMETROS P WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA"});
+
   qryFuncionario->AfterOpen = [this](db::TDataSet* d) {
     const std::string orcamento = d->IsEmpty() ? "" : d->FieldByName("APROVACAO_ORCAMENTO")->AsString();
+    // Set from the row, not clicked: the row stays as read.
+    auto clique = CheckBox1->OnClick;
+    CheckBox1->OnClick = nullptr;
     CheckBox1->SetChecked(orcamento != "N" && !orcamento.empty());
+    CheckBox1->OnClick = clique;
+    if (auto* c111 = static_cast<ui::TDBCheckBox*>(FindComponent("DBCheckBox111")))
+      c111->SetEnabled(static_cast<ui::TDBCheckBox*>(FindComponent("DBCheckBox110"))->Checked());
     for (const char* c : {"SALARIO", "SALARIO_CONTRATUAL", "CUSTO_HORA_NORMAL", "CUSTO_HORA_EXTRA",
                           "CUSTO_HORA_TERCEIRO"})
       if (auto* f = dynamic_cast<db::TNumericField*>(d->FindField(c))) f->DisplayFormat = ",#0.00";
@@ -174,4 +241,47 @@ void TF_Entidade2_Funcionario::DBCheckBox11Click(rtl::TObject*) {
   AdrockDBRadioGroup1->SetVisible(marcado);
   if (marcado && Editando() && qryFuncionario->FieldByName("APROVACAO_MODO")->AsString() == "N")
     qryFuncionario->FieldByName("APROVACAO_MODO")->SetAsString("V");
+}
+
+void TF_Entidade2_Funcionario::CheckBox1Click(rtl::TObject*) {
+  const bool marcado = CheckBox1->Checked();
+  if (qryFuncionario->Active() && !Editando()) qryFuncionario->Edit();
+  B_Grava->SetEnabled(true);
+  Label4->SetVisible(marcado);
+  AdrockDBRadioGroup2->SetVisible(marcado);
+}
+
+void TF_Entidade2_Funcionario::AtualizaLegendaRomaneio() {
+  Q_PermiteAlterarRomaneioIntegrado->Close();
+  Q_PermiteAlterarRomaneioIntegrado->ParamByName("CODIGO_EMPRESA")->SetAsFloat(EmpresaAtual().AsFloat());
+  Q_PermiteAlterarRomaneioIntegrado->Open();
+  if (!Q_PermiteAlterarRomaneioIntegrado->IsEmpty())
+    ckbPermiteAlterarRomaneioIntegrado()->SetCaption(
+        Q_PermiteAlterarRomaneioIntegrado->FieldByName("descricao_parametro")->AsString());
+}
+
+ui::TDBCheckBox* TF_Entidade2_Funcionario::ckbPermiteAlterarRomaneioIntegrado() {
+  return static_cast<ui::TDBCheckBox*>(FindComponent("ckbPermiteAlterarRomaneioIntegrado"));
+}
+
+void TF_Entidade2_Funcionario::AplicaVarianteAprovacao() {
+  const bool agricola = RamoAtividadeEmpresa(EmpresaAtual().AsFloat()) == "AGRI";
+  RB_Aprova_Pedido_AGR->SetVisible(agricola);
+  RB_Aprova_Pedido->SetVisible(!agricola);
+}
+
+void TF_Entidade2_Funcionario::PassosPermissoesExibicao() {
+  for (const char* caixa : {"DBCheckBox98", "DBCheckBox23", "DBCheckBox110"}) {
+    auto* c = static_cast<ui::TDBCheckBox*>(FindComponent(caixa));
+    const char* dependente = std::string(caixa) == "DBCheckBox98"   ? "DBCheckBox37"
+                             : std::string(caixa) == "DBCheckBox23" ? "DBCheckBox106"
+                                                                    : "DBCheckBox111";
+    static_cast<ui::TControl*>(FindComponent(dependente))->SetEnabled(c->Checked());
+  }
+  DBCheckBox54->OnClick(DBCheckBox54);
+  auto* preco = static_cast<ui::TDBCheckBox*>(FindComponent("chkPermiteLiberarPrecoVenda"));
+  preco->OnClick(preco);
+  AtualizaLegendaRomaneio();
+  auto* limite = static_cast<ui::TDBCheckBox*>(FindComponent("DBCheckBox1"));
+  limite->OnClick(limite);
 }

@@ -112,6 +112,13 @@ db::ConnectParams SharedDatabase() { return Params("quelm_shared"); }
 
 std::string RolePassword() { return ReadSecret("role_password"); }
 
+db::ConnectParams AsUser(const db::ConnectParams& database, const std::string& user) {
+  db::ConnectParams p = database;
+  p.user = user;
+  p.password = ReadSecret("test_users_password");
+  return p;
+}
+
 void SetSysdate(const db::ConnectParams& database, std::optional<rtl::TDateTime> moment) {
   PGconn* c = Connect(database);
   try {

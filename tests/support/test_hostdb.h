@@ -40,6 +40,11 @@ std::string RolePassword();
 void SetSysdate(const db::ConnectParams& database, std::optional<rtl::TDateTime> moment);
 void SetSysdateOffset(const db::ConnectParams& database, double days);
 
+// The same database for another login user of the test cluster:
+// "quelm_teste_admin" (holds QUELM_ADMIN and QUELM_USER) or
+// "quelm_teste_usuario" (QUELM_USER only).
+db::ConnectParams AsUser(const db::ConnectParams& database, const std::string& user);
+
 // The socket folder of the test cluster.
 std::string ClusterDir();
 
