@@ -361,7 +361,8 @@ TF_Nota_Faturada::TF_Nota_Faturada(rtl::TComponent* AOwner) : ui::TForm(AOwner) 
                         "       CASE WHEN TRUNC(T.DATA_VENCIMENTO) = TRUNC(N.DATA_EMISSAO) THEN 'C/APRES.'",
                         "            ELSE TO_CHAR(DECODE(C.IMPRESSAO_VENCIMENTO_FAT, 'O', T.DATA_VENCIMENTO_ORIGINAL,",
                         "                                T.DATA_VENCIMENTO), 'DD/MM/YYYY') END VENCIMENTO,",
-                        "       T.VALOR VALOR_PARCELA", kTitulosDaNota, " ORDER BY T.NUMERO_TITULO"});
+                        "       T.VALOR VALOR_PARCELA", kTitulosDaNota,
+                        " ORDER BY LENGTH(T.NUMERO_TITULO), T.NUMERO_TITULO"});
   Q_Observacao = Query(this, "Q_Observacao", TextoObservacao(450, false));
   Q_Observacao_MetodoC = Query(this, "Q_Observacao_MetodoC", TextoObservacao(450, false));
   Q_ObservacaoVedodoru = Query(this, "Q_ObservacaoVedodoru", TextoObservacao(145, true));

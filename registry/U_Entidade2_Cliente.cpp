@@ -201,16 +201,20 @@ void TF_Entidade2_Cliente::CriaConsultas() {
   qryCliente->BeforePost = ui::Bind(this, &TF_Entidade2_Cliente::qryClienteBeforePost);
   qryCliente->OnUpdateError = ui::Bind(this, &TF_Entidade2_Cliente::qryClienteUpdateError);
 
-  qryMatriz = framework::Consulta(this, "qryMatriz",
-                                  {"SELECT /*PRG#4358*/ C.CODIGO_CLIENTE, C.RAZAO_SOCIAL, C.CGC, C.CGC_MATRIZ,",
-                                   "       C.CIDADE, C.UF", "  FROM QUELM_FIN.CLIENTE C", " WHERE C.CGC = :matriz"});
+  // The head office: the client whose own document is the head-office CNPJ.
+  qryMatriz = framework::Consulta(
+      this, "qryMatriz",
+      {"SELECT /*PRG#4358*/ M.CGC_MATRIZ, E.NOME", "  FROM QUELM_FIN.CLIENTE M, QUELM_VEN.ENTIDADE E",
+       " WHERE E.ID_ENTIDADE = M.ID_ENTIDADE", "   AND M.CGC_MATRIZ = :matriz", "   AND M.CGC = M.CGC_MATRIZ"});
   qryMatriz->AfterOpen = ui::Bind(this, &TF_Entidade2_Cliente::qryMatrizAfterOpen);
   dsMatriz = ui::New<db::TDataSource>(this, "dsMatriz");
   dsMatriz->SetDataSet(qryMatriz);
-  qryFilial =
-      framework::Consulta(this, "qryFilial",
-                          {"SELECT /*PRG#4358*/ C.CODIGO_CLIENTE, C.RAZAO_SOCIAL, C.CGC, C.CIDADE, C.UF",
-                           "  FROM QUELM_FIN.CLIENTE C", " WHERE C.CGC_MATRIZ = :CGC", " ORDER BY C.RAZAO_SOCIAL"});
+  // Its branches: the other clients naming it, never the head office itself.
+  qryFilial = framework::Consulta(
+      this, "qryFilial",
+      {"SELECT /*PRG#4358*/ E.CPF_CNPJ, E.NOME, E.FANTASIA", "  FROM QUELM_VEN.ENTIDADE E, QUELM_FIN.CLIENTE F",
+       " WHERE E.ID_ENTIDADE = F.ID_ENTIDADE", "   AND E.CPF_CNPJ <> F.CGC_MATRIZ", "   AND F.CGC_MATRIZ = :CGC_MATRIZ",
+       " ORDER BY E.NOME"});
   qryFilial->SetDataSource(dsMatriz);
   qryCEP = framework::Consulta(this, "qryCEP", {"SELECT /*PRG#4358*/ CEP FROM QUELM_FIN.CEP WHERE CEP = :CEP"});
   qryCidade = framework::Consulta(

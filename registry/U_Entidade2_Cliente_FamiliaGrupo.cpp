@@ -43,22 +43,23 @@ const TRegistraPaginaCliente registro(
 TPaginaFamiliaGrupo::TPaginaFamiliaGrupo(TF_Entidade2_Cliente& f) : rtl::TComponent(&f), f_(f) {
   SetName("PaginaFamiliaGrupo");
   // The network: the head office and its branches (the form's lists).
-  dbtRazaoSocialMatriz = TextoCampo(&f, f.tsRede, "dbtRazaoSocialMatriz", f.dsMatriz, "RAZAO_SOCIAL", 8, 8, 500);
+  dbtRazaoSocialMatriz = TextoCampo(&f, f.tsRede, "dbtRazaoSocialMatriz", f.dsMatriz, "NOME", 8, 8, 500);
   dbtCGCMatriz = TextoCampo(&f, f.tsRede, "dbtCGCMatriz", f.dsMatriz, "CGC_MATRIZ", 520, 8, 200);
   auto* fonteFilial = framework::Fonte(&f, "dsFilial", f.qryFilial);
   dbgRede = Grade(&f, f.tsRede, "dbgRede", fonteFilial,
-                  {{"CGC", "CNPJ"}, {"RAZAO_SOCIAL", "Razão Social"}, {"CIDADE", "Cidade"}, {"UF", "UF"}}, 8, 32, 860,
-                  540);
+                  {{"CPF_CNPJ", "CNPJ"}, {"NOME", "Razão Social"}, {"FANTASIA", "Nome Fantasia"}}, 8, 32, 860, 540);
   // The families and groups.
   auto* fonte = dynamic_cast<db::TDataSource*>(f.FindComponent(std::string("ds") + kLista));
   dbgGrupoCliente = Grade(&f, f.tsFamiliaGrupo, "dbgGrupoCliente", fonte,
-                          {{"CODIGO_FAMILIA", "Família"}, {"DESCRICAO_FAMILIA", "Descrição"}, {"CODIGO_GRUPO", "Grupo"},
+                          {{"CODIGO_FAMILIA", "Família"},
+                           {"DESCRICAO_FAMILIA", "Descrição"},
+                           {"CODIGO_GRUPO", "Grupo"},
                            {"DESCRICAO_GRUPO", "Descrição"}},
                           8, 40, 860, 530);
-  const auto b = Botoes(&f, f.tsFamiliaGrupo,
-                        {{"sbInsFamiliaGrupo", "&Adiciona"}, {"sbEditFamiliaGrupo", "&Modifica"},
-                         {"sbDelFamiliaGrupo", "&Exclui"}},
-                        8, 8);
+  const auto b = Botoes(
+      &f, f.tsFamiliaGrupo,
+      {{"sbInsFamiliaGrupo", "&Adiciona"}, {"sbEditFamiliaGrupo", "&Modifica"}, {"sbDelFamiliaGrupo", "&Exclui"}}, 8,
+      8);
   sbInsFamiliaGrupo = b[0];
   sbEditFamiliaGrupo = b[1];
   sbDelFamiliaGrupo = b[2];

@@ -1,5 +1,6 @@
 #include "registry/U_Entidade2_Cliente_Informacoes.h"
 
+#include "framework/C_PesquisaGlobal.h"
 #include "framework/U_Construcao.h"
 #include "framework/U_Rotinas.h"
 #include "platform/db/dbtables.h"
@@ -136,6 +137,8 @@ TPaginaInformacoes::TPaginaInformacoes(TF_Entidade2_Cliente& f) : rtl::TComponen
   DBGrid12 = Grade(&f, g2, "DBGrid12", dynamic_cast<db::TDataSource*>(f.FindComponent(std::string("ds") + kLista)),
                    {{"DESCRICAO", "Tipo Informação"}, {"VALOR", "Valor"}, {"DESCRICAO_VALOR", "Descrição"}}, 8, 48, 840,
                    300);
+  DBGrid11->OnTitleClick = [this](rtl::TObject*, ui::TColumn* c) { OrdenaGridPorTitulo(DBGrid11, c); };
+  DBGrid12->OnTitleClick = [this](rtl::TObject*, ui::TColumn* c) { OrdenaGridPorTitulo(DBGrid12, c); };
   const auto b = Botoes(&f, g2,
                         {{"B_Adiciona_Info_Especificas", "Adiciona"}, {"B_modifica_Info_Especificas", "Modifica"},
                          {"B_Exclui_Info_Especificas", "Exclui"}},

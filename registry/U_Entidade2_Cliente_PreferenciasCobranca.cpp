@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "framework/C_PesquisaGlobal.h"
 #include "framework/U_Construcao.h"
 #include "framework/U_Rotinas.h"
 #include "platform/db/dbtables.h"
@@ -236,6 +237,9 @@ TPaginaPreferencias::TPaginaPreferencias(TF_Entidade2_Cliente& f) : rtl::TCompon
                        {{"CODIGO_LINHA", "Linha"}, {"DESCRICAO", "Descrição"},
                         {"LIMITE_DATA_PRODUCAO", "Dias máximo produção aceito"}, {"SIF_BLOQUEADO", "SIF Bloqueado"}},
                        8, 40, 840, 500);
+  DBGrid7->OnTitleClick = [this](rtl::TObject*, ui::TColumn* c) { OrdenaGridPorTitulo(DBGrid7, c); };
+  DBGrid6->OnTitleClick = [this](rtl::TObject*, ui::TColumn* c) { OrdenaGridPorTitulo(DBGrid6, c); };
+  DBGrid_Linha->OnTitleClick = [this](rtl::TObject*, ui::TColumn* c) { OrdenaGridPorTitulo(DBGrid_Linha, c); };
   b = Botoes(&f, Linhas,
              {{"B_Adiciona_linha", "Adiciona"}, {"b_modifica_linha", "Modifica"}, {"B_Exclui_Linha", "Exclui"}}, 8, 8);
   B_Adiciona_linha = b[0];

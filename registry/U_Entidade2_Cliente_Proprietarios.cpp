@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "framework/C_PesquisaGlobal.h"
 #include "framework/U_Construcao.h"
 #include "framework/U_Rotinas.h"
 #include "platform/br/checkdoc.h"
@@ -87,6 +88,7 @@ TPaginaProprietarios::TPaginaProprietarios(TF_Entidade2_Cliente& f) : rtl::TComp
   DBGrid10 = Grade(&f, GroupBox8, "DBGrid10", fonte,
                    {{"NOME", "Nome"}, {"CPF", "CPF/CNPJ"}, {"PERCENTUAL", "Percentual"}, {"DATA_ENTRADA", "Data Entrada"}},
                    8, 16, 740, 146);
+  DBGrid10->OnTitleClick = [this](rtl::TObject*, ui::TColumn* c) { OrdenaGridPorTitulo(DBGrid10, c); };
   const auto b = Botoes(&f, GroupBox8, {{"B_ADICIONA2", "Adiciona"}, {"B_MODIFICA2", "Modifica"}, {"B_EXCLUI2", "Exclui"}},
                         756, 16);
   B_ADICIONA2 = b[0];

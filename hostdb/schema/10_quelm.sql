@@ -184,9 +184,9 @@ BEGIN
   IF d IS NULL OR d !~ '^[0-9]+$' THEN
     RETURN p_texto;
   END IF;
-  WHILE length(d) > 3 LOOP
+  WHILE char_length(d) > 3 LOOP
     r := '.' || right(d, 3) || r;
-    d := left(d, length(d) - 3);
+    d := left(d, char_length(d) - 3);
   END LOOP;
   RETURN d || r;
 END $$;

@@ -257,11 +257,22 @@ void TF_Entidade2_Funcionario_Dependente::cxDBRadioGroup1Click(rtl::TObject* Sen
 }
 
 bool TF_Entidade2_Funcionario_Dependente::GravaDados() {
+  db::TDatabase& banco = *qryFuncDependente->Database();
+  // Kept or dropped with the caller's transaction, never committed here.
+  if (!banco.InTransaction()) banco.StartTransaction();
   try {
-    TGravacaoEditor gravacao(*qryFuncDependente->Database());
+    TGravacaoEditor gravacao(banco);
     qryFuncDependente->ApplyUpdates();
     gravacao.Commit();
   } catch (...) {
+    if (!banco.InTransaction()) {
+      // The failure undid the whole transaction, the row the dependant
+      // belongs to with it: the dependant is dropped and the form closes.
+      if (Editando()) qryFuncDependente->Cancel();
+      qryFuncDependente->CancelUpdates();
+      SetModalResult(ui::mrCancel);
+      throw;
+    }
     if (qryFuncDependente->Active() && !qryFuncDependente->IsEmpty() && !Editando()) qryFuncDependente->Edit();
     throw;
   }

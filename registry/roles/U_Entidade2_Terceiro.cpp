@@ -390,6 +390,7 @@ TF_Entidade2_Terceiro::TF_Entidade2_Terceiro(rtl::TComponent* AOwner) : TF_Detai
   dbcDeficiente = framework::CaixaCampo(this, tsDadosPessoais, "dbcDeficiente", "Possui Deficiência", dsFuncionario,
                                         "DEFICIENTE_FISICO");
   dbcDeficiente->SetBounds(8, 224, 150, 17);
+  dbcDeficiente->OnClick = [this](rtl::TObject*) { AtualizaDeficiencia(); };
   dbrgSituacao = ui::New<ui::TDBRadioGroup>(this, "dbrgSituacao", tsDadosPessoais);
   dbrgSituacao->SetCaption("Situação");
   dbrgSituacao->Items().Add("Ativo");
@@ -790,8 +791,12 @@ void TF_Entidade2_Terceiro::qryFuncionarioBeforePost(db::TDataSet* DataSet) {
 
 void TF_Entidade2_Terceiro::qryFuncionarioAfterPost(db::TDataSet*) {
   // Written at once, in a savepoint of the detail form's transaction: the
-  // detail form commits it with the rest.
-  TGravacaoEditor gravacao(*qryFuncionario->Database());
+  // detail form commits it with the rest. The cache is kept until the save
+  // that posted the row is kept (GravaDados clears it), so that a save
+  // undone after this point writes the row again.
+  db::TDatabase& banco = *qryFuncionario->Database();
+  if (!banco.InTransaction()) banco.StartTransaction();
+  TGravacaoEditor gravacao(banco);
   try {
     qryFuncionario->ApplyUpdates();
   } catch (const db::EDatabaseError& e) {
@@ -800,7 +805,6 @@ void TF_Entidade2_Terceiro::qryFuncionarioAfterPost(db::TDataSet*) {
     rtl::Abort();
   }
   gravacao.Commit();
-  qryFuncionario->CommitUpdates();
 }
 
 void TF_Entidade2_Terceiro::BuscaClick(const std::string& coluna) {
@@ -825,9 +829,9 @@ void TF_Entidade2_Terceiro::DescricaoExit(const std::string& coluna) {
 
 void TF_Entidade2_Terceiro::AtualizaDeficiencia() {
   if (dblcTipoDeficiencia == nullptr) return;
-  // A row being inserted is not counted yet: read the field as it stands.
-  dblcTipoDeficiencia->SetVisible(qryFuncionario->Active() &&
-                                  qryFuncionario->FieldByName("DEFICIENTE_FISICO")->AsFloat() == 1);
+  // The box, not the field: a tick reaches DEFICIENTE_FISICO only when the
+  // box is left or the row posted, and the box follows the field otherwise.
+  dblcTipoDeficiencia->SetVisible(qryFuncionario->Active() && dbcDeficiente->Checked());
 }
 
 void TF_Entidade2_Terceiro::sbPesquisaEmpresaClick(rtl::TObject*) {
@@ -911,75 +915,127 @@ void TF_Entidade2_Terceiro::PageControl3Change(rtl::TObject*) {
 
 bool TF_Entidade2_Terceiro::PreparaLinha() {
   if (qryFuncionario->IsEmpty() && !Editando()) qryFuncionario->Insert();
-  if (Editando()) return GravaDados();
+  // A row whose write was undone with its transaction is still to be written.
+  if (Editando() || qryFuncionario->UpdatesPending()) return GravaDados();
   return true;
 }
 
+void TF_Entidade2_Terceiro::Subregistro(const std::function<void()>& acao) {
+  db::TDatabase& banco = *qryFuncionario->Database();
+  if (!banco.InTransaction()) banco.StartTransaction();
+  try {
+    acao();
+  } catch (...) {
+    if (!banco.InTransaction()) LinhaDesfeita();
+    throw;
+  }
+  if (!banco.InTransaction()) LinhaDesfeita();
+}
+
+void TF_Entidade2_Terceiro::LinhaDesfeita() {
+  db::TDatabase& banco = *qryFuncionario->Database();
+  banco.StartTransaction();
+  if (!qryFuncionario->Active() || qryFuncionario->IsEmpty() || qryFuncionario->State() == db::dsInsert ||
+      qryFuncionario->UpdateStatus() == db::usInserted)
+    return;  // not stored yet: the cache still holds its insert
+  auto q = framework::ConsultaCurta({"SELECT 1 FROM QUELM_RH.FUNCIONARIO WHERE CODIGO_FUNCIONARIO = :C"});
+  q->ParamByName("C")->SetAsFloat(qryFuncionario->FieldByName("CODIGO_FUNCIONARIO")->AsFloat());
+  q->Open();
+  if (!q->IsEmpty()) return;
+  std::vector<std::pair<std::string, rtl::Variant>> valores;
+  for (int i = 0; i < qryFuncionario->FieldCount(); ++i)
+    valores.emplace_back(qryFuncionario->Fields(i)->FieldName(), qryFuncionario->Fields(i)->Value());
+  if (Editando()) qryFuncionario->Cancel();
+  qryFuncionario->CancelUpdates();
+  AbreQuery(CampoEntidade("ID_ENTIDADE").AsFloat(), 0, 0);
+  if (!qryFuncionario->IsEmpty()) return;
+  qryFuncionario->Insert();
+  for (const auto& [campo, valor] : valores) {
+    try {
+      qryFuncionario->FieldByName(campo)->SetValue(valor);
+    } catch (const rtl::Exception&) {
+      // A column the new row cannot take keeps its default.
+    }
+  }
+  qryReferencias->Close();
+  qryReferencias->Open();
+}
+
 void TF_Entidade2_Terceiro::FotoDblClick(rtl::TObject*) {
-  // The photo is written on the saved row only.
-  if (Editando() && !GravaDados()) return;
-  if (qryFuncionario->IsEmpty()) return;
-  ui::TOpenDialog dialogo(this);
-  dialogo.SetFilter("Bitmaps (*.bmp)|*.bmp|Jpg (*.jpg)|*.jpg|(*.*)|*.*");
-  if (!dialogo.Execute()) return;
-  const double codigo = qryFuncionario->FieldByName("CODIGO_FUNCIONARIO")->AsFloat();
-  TGravacaoEditor gravacao(*qryFuncionario->Database());
-  pessoal::GravaFoto(codigo, dialogo.FileName());
-  gravacao.Commit();
-  pessoal::CarregaFoto(codigo, Foto);
+  Subregistro([&] {
+    // The photo is written on the saved row only.
+    if (Editando() && !GravaDados()) return;
+    if (qryFuncionario->IsEmpty()) return;
+    ui::TOpenDialog dialogo(this);
+    dialogo.SetFilter("Bitmaps (*.bmp)|*.bmp|Jpg (*.jpg)|*.jpg|(*.*)|*.*");
+    if (!dialogo.Execute()) return;
+    const double codigo = qryFuncionario->FieldByName("CODIGO_FUNCIONARIO")->AsFloat();
+    TGravacaoEditor gravacao(*qryFuncionario->Database());
+    pessoal::GravaFoto(codigo, dialogo.FileName());
+    gravacao.Commit();
+    pessoal::CarregaFoto(codigo, Foto);
+  });
 }
 
 void TF_Entidade2_Terceiro::DBImage1DblClick(rtl::TObject*) {
-  if (!PreparaLinha()) return;
-  ui::TOpenDialog dialogo(this);
-  dialogo.SetFilter("Bitmaps (*.bmp)|*.bmp");
-  if (!dialogo.Execute()) return;
-  TGravacaoEditor gravacao(*qryFuncionario->Database());
-  if (!pessoal::GravaAssinatura(qryFuncionario->FieldByName("CODIGO_FUNCIONARIO")->AsFloat(), dialogo.FileName()))
-    return;
-  gravacao.Commit();
+  Subregistro([&] {
+    if (!PreparaLinha()) return;
+    ui::TOpenDialog dialogo(this);
+    dialogo.SetFilter("Bitmaps (*.bmp)|*.bmp");
+    if (!dialogo.Execute()) return;
+    TGravacaoEditor gravacao(*qryFuncionario->Database());
+    if (!pessoal::GravaAssinatura(qryFuncionario->FieldByName("CODIGO_FUNCIONARIO")->AsFloat(), dialogo.FileName()))
+      return;
+    gravacao.Commit();
+  });
 }
 
 void TF_Entidade2_Terceiro::AdicionaDependenteClick(rtl::TObject*) {
-  if (!sbAdicionaDependente->Enabled() || !PreparaLinha()) return;
-  std::unique_ptr<TF_Entidade2_Funcionario_Dependente> f(new TF_Entidade2_Funcionario_Dependente(this));
-  F_Entidade2_Funcionario_Dependente = f.get();
-  f->PreparaDetalhe(qryFuncionario->FieldByName("CODIGO_FUNCIONARIO")->AsInteger(), -1, true);
-  f->Entidade = "Terceiro";
-  f->ShowModal();
+  Subregistro([&] {
+    if (!sbAdicionaDependente->Enabled() || !PreparaLinha()) return;
+    std::unique_ptr<TF_Entidade2_Funcionario_Dependente> f(new TF_Entidade2_Funcionario_Dependente(this));
+    F_Entidade2_Funcionario_Dependente = f.get();
+    f->PreparaDetalhe(qryFuncionario->FieldByName("CODIGO_FUNCIONARIO")->AsInteger(), -1, true);
+    f->Entidade = "Terceiro";
+    f->ShowModal();
+  });
 }
 
 void TF_Entidade2_Terceiro::ModificaDependenteClick(rtl::TObject*) {
-  if (!sbModificaDependente->Enabled() || qryFuncDependente->IsEmpty() || !PreparaLinha()) return;
-  std::unique_ptr<TF_Entidade2_Funcionario_Dependente> f(new TF_Entidade2_Funcionario_Dependente(this));
-  F_Entidade2_Funcionario_Dependente = f.get();
-  f->PreparaDetalheAltera(qryFuncionario->FieldByName("CODIGO_FUNCIONARIO")->AsInteger(),
-                          qryFuncDependente->FieldByName("ID_DEPENDENTE")->AsInteger(), -1, true);
-  f->Entidade = "Terceiro";
-  f->ShowModal();
+  Subregistro([&] {
+    if (!sbModificaDependente->Enabled() || qryFuncDependente->IsEmpty() || !PreparaLinha()) return;
+    std::unique_ptr<TF_Entidade2_Funcionario_Dependente> f(new TF_Entidade2_Funcionario_Dependente(this));
+    F_Entidade2_Funcionario_Dependente = f.get();
+    f->PreparaDetalheAltera(qryFuncionario->FieldByName("CODIGO_FUNCIONARIO")->AsInteger(),
+                            qryFuncDependente->FieldByName("ID_DEPENDENTE")->AsInteger(), -1, true);
+    f->Entidade = "Terceiro";
+    f->ShowModal();
+  });
 }
 
 void TF_Entidade2_Terceiro::ExcluiDependenteClick(rtl::TObject*) {
-  if (!sbExcluiDependente->Enabled() || qryFuncDependente->IsEmpty()) return;
-  const std::string texto =
-      "Deseja excluir esta linha (" + rtl::Trim(qryFuncDependente->FieldByName("NOME")->AsString()) + ")?";
-  if (ui::Application->MessageBox(texto, "Mensagem", ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES) return;
-  try {
-    TGravacaoEditor gravacao(*qryFuncionario->Database());
-    auto q = framework::ConsultaCurta({"DELETE /*PRG #4375*/ FROM QUELM_RH.DEPENDENTE D",
-                                       " WHERE D.CODIGO_FUNCIONARIO = :CODIGO_FUNCIONARIO",
-                                       "   AND D.ID_DEPENDENTE = :ID_DEPENDENTE"});
-    q->ParamByName("CODIGO_FUNCIONARIO")->SetAsFloat(qryFuncDependente->FieldByName("CODIGO_FUNCIONARIO")->AsFloat());
-    q->ParamByName("ID_DEPENDENTE")->SetAsFloat(qryFuncDependente->FieldByName("ID_DEPENDENTE")->AsFloat());
-    q->ExecSQL();
-    gravacao.Commit();
-  } catch (...) {
+  Subregistro([&] {
+    if (!sbExcluiDependente->Enabled() || qryFuncDependente->IsEmpty()) return;
+    const std::string texto =
+        "Deseja excluir esta linha (" + rtl::Trim(qryFuncDependente->FieldByName("NOME")->AsString()) + ")?";
+    if (ui::Application->MessageBox(texto, "Mensagem", ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES) return;
+    try {
+      TGravacaoEditor gravacao(*qryFuncionario->Database());
+      auto q = framework::ConsultaCurta({"DELETE /*PRG #4375*/ FROM QUELM_RH.DEPENDENTE D",
+                                         " WHERE D.CODIGO_FUNCIONARIO = :CODIGO_FUNCIONARIO",
+                                         "   AND D.ID_DEPENDENTE = :ID_DEPENDENTE"});
+      q->ParamByName("CODIGO_FUNCIONARIO")->SetAsFloat(qryFuncDependente->FieldByName("CODIGO_FUNCIONARIO")->AsFloat());
+      q->ParamByName("ID_DEPENDENTE")->SetAsFloat(qryFuncDependente->FieldByName("ID_DEPENDENTE")->AsFloat());
+      q->ExecSQL();
+      gravacao.Commit();
+    } catch (...) {
+      qryFuncDependente->Close();
+      qryFuncDependente->Open();
+      throw;
+    }
     qryFuncDependente->Close();
     qryFuncDependente->Open();
-    throw;
-  }
-  qryFuncDependente->Close();
-  qryFuncDependente->Open();
+  });
 }
 
 void TF_Entidade2_Terceiro::AtualizaGridDependente(int CSeq) {
@@ -989,30 +1045,36 @@ void TF_Entidade2_Terceiro::AtualizaGridDependente(int CSeq) {
 }
 
 void TF_Entidade2_Terceiro::AdicionaReferenciaClick(rtl::TObject*) {
-  if (!sbAdicionaReferencia->Enabled()) return;
-  if (qryFuncionario->State() == db::dsInsert) qryFuncionario->Post();
-  if (qryFuncionario->IsEmpty()) return;
-  qryFuncionario->Edit();
-  F_Entidade2_Funcionario_Referencias->NovoRegistro(qryReferencias);
-  qryReferencias->Close();
-  qryReferencias->ParamByName("CODIGO_FUNCIONARIO")
-      ->SetAsFloat(qryFuncionario->FieldByName("CODIGO_FUNCIONARIO")->AsFloat());
-  qryReferencias->Open();
+  Subregistro([&] {
+    if (!sbAdicionaReferencia->Enabled()) return;
+    if (qryFuncionario->State() == db::dsInsert) qryFuncionario->Post();
+    if (qryFuncionario->IsEmpty()) return;
+    qryFuncionario->Edit();
+    F_Entidade2_Funcionario_Referencias->NovoRegistro(qryReferencias);
+    qryReferencias->Close();
+    qryReferencias->ParamByName("CODIGO_FUNCIONARIO")
+        ->SetAsFloat(qryFuncionario->FieldByName("CODIGO_FUNCIONARIO")->AsFloat());
+    qryReferencias->Open();
+  });
 }
 
 void TF_Entidade2_Terceiro::ModificaReferenciaClick(rtl::TObject*) {
-  if (!sbModificaReferencia->Enabled() || qryReferencias->IsEmpty()) return;
-  if (qryFuncionario->State() == db::dsInsert) qryFuncionario->Post();
-  qryFuncionario->Edit();
-  F_Entidade2_Funcionario_Referencias->AlteraRegistro(qryReferencias);
-  qryReferencias->Close();
-  qryReferencias->Open();
+  Subregistro([&] {
+    if (!sbModificaReferencia->Enabled() || qryReferencias->IsEmpty()) return;
+    if (qryFuncionario->State() == db::dsInsert) qryFuncionario->Post();
+    qryFuncionario->Edit();
+    F_Entidade2_Funcionario_Referencias->AlteraRegistro(qryReferencias);
+    qryReferencias->Close();
+    qryReferencias->Open();
+  });
 }
 
 void TF_Entidade2_Terceiro::ExcluiReferenciaClick(rtl::TObject*) {
-  if (!sbExcluiReferencia->Enabled()) return;
-  if (qryReferencias->State() == db::dsEdit || qryReferencias->State() == db::dsInsert) qryReferencias->Cancel();
-  if (!qryReferencias->IsEmpty()) qryReferencias->Delete();
+  Subregistro([&] {
+    if (!sbExcluiReferencia->Enabled()) return;
+    if (qryReferencias->State() == db::dsEdit || qryReferencias->State() == db::dsInsert) qryReferencias->Cancel();
+    if (!qryReferencias->IsEmpty()) qryReferencias->Delete();
+  });
 }
 
 void TF_Entidade2_Terceiro::AbreGaleria() {
@@ -1027,47 +1089,51 @@ void TF_Entidade2_Terceiro::AbreGaleria() {
 }
 
 void TF_Entidade2_Terceiro::AdicionaFotoClick(rtl::TObject*) {
-  if (!sbAdicionaFoto->Enabled()) return;
-  PreparaLinha();
-  if (qryFuncionario->IsEmpty()) return;
-  if (!Editando()) qryFuncionario->Edit();
-  ui::TOpenDialog dialogo(this);
-  dialogo.SetFilter("Imagens (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp");
-  if (!dialogo.Execute()) return;
-  const std::string arquivo = dialogo.FileName();
-  if (rtl::Trim(arquivo).empty()) {
-    Erro(" Arquivo inválido! ");
-    return;
-  }
-  if (!Q_Arquivo->Active()) AbreGaleria();
-  try {
-    Q_Arquivo->Insert();
-    Q_Arquivo->FieldByName("ID_FUNCIONARIO_ARQUIVO")->SetAsFloat(ProximoSequencial("QUELM_RH.SQ_FUNCIONARIO_ARQUIVO"));
-    const auto barra = arquivo.find_last_of("/\\");
-    Q_Arquivo->FieldByName("DESCRICAO")->SetAsString(barra == std::string::npos ? arquivo : arquivo.substr(barra + 1));
-    Q_Arquivo->FieldByName("ID_FUNCIONARIO")->SetAsFloat(CampoEntidade("CODIGO_ENTIDADE").AsFloat());
-    Q_Arquivo->FieldByName("DATA_CRIACAO")->SetAsDateTime(DataHoraServidor());
-    CarregaImagemBlob(Q_Arquivo, "ARQUIVO", arquivo);
-    Q_Arquivo->Post();
-  } catch (const rtl::EAbort&) {
-    throw;
-  } catch (...) {
-    if (Q_Arquivo->State() == db::dsInsert) Q_Arquivo->Cancel();
-    Q_Arquivo->CancelUpdates();
-    Erro("Erro ao Carregar Arquivo!");
-  }
-  AbreGaleria();
+  Subregistro([&] {
+    if (!sbAdicionaFoto->Enabled()) return;
+    PreparaLinha();
+    if (qryFuncionario->IsEmpty()) return;
+    if (!Editando()) qryFuncionario->Edit();
+    ui::TOpenDialog dialogo(this);
+    dialogo.SetFilter("Imagens (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp");
+    if (!dialogo.Execute()) return;
+    const std::string arquivo = dialogo.FileName();
+    if (rtl::Trim(arquivo).empty()) {
+      Erro(" Arquivo inválido! ");
+      return;
+    }
+    if (!Q_Arquivo->Active()) AbreGaleria();
+    try {
+      Q_Arquivo->Insert();
+      Q_Arquivo->FieldByName("ID_FUNCIONARIO_ARQUIVO")->SetAsFloat(ProximoSequencial("QUELM_RH.SQ_FUNCIONARIO_ARQUIVO"));
+      const auto barra = arquivo.find_last_of("/\\");
+      Q_Arquivo->FieldByName("DESCRICAO")->SetAsString(barra == std::string::npos ? arquivo : arquivo.substr(barra + 1));
+      Q_Arquivo->FieldByName("ID_FUNCIONARIO")->SetAsFloat(CampoEntidade("CODIGO_ENTIDADE").AsFloat());
+      Q_Arquivo->FieldByName("DATA_CRIACAO")->SetAsDateTime(DataHoraServidor());
+      CarregaImagemBlob(Q_Arquivo, "ARQUIVO", arquivo);
+      Q_Arquivo->Post();
+    } catch (const rtl::EAbort&) {
+      throw;
+    } catch (...) {
+      if (Q_Arquivo->State() == db::dsInsert) Q_Arquivo->Cancel();
+      Q_Arquivo->CancelUpdates();
+      Erro("Erro ao Carregar Arquivo!");
+    }
+    AbreGaleria();
+  });
 }
 
 void TF_Entidade2_Terceiro::ExcluiFotoClick(rtl::TObject*) {
-  if (!sbExcluiFoto->Enabled() || !Q_Arquivo->Active() || Q_Arquivo->IsEmpty() ||
-      Q_Arquivo->FieldByName("ID_FUNCIONARIO_ARQUIVO")->IsNull())
-    return;
-  if (ui::Application->MessageBox("Deseja excluir o arquivo?", "Confirmação", ui::MB_YESNO | ui::MB_ICONQUESTION) !=
-      ui::IDYES)
-    return;
-  Q_Arquivo->Delete();
-  AbreGaleria();
+  Subregistro([&] {
+    if (!sbExcluiFoto->Enabled() || !Q_Arquivo->Active() || Q_Arquivo->IsEmpty() ||
+        Q_Arquivo->FieldByName("ID_FUNCIONARIO_ARQUIVO")->IsNull())
+      return;
+    if (ui::Application->MessageBox("Deseja excluir o arquivo?", "Confirmação", ui::MB_YESNO | ui::MB_ICONQUESTION) !=
+        ui::IDYES)
+      return;
+    Q_Arquivo->Delete();
+    AbreGaleria();
+  });
 }
 
 void TF_Entidade2_Terceiro::GaleriaDblClick(rtl::TObject* Sender) {
@@ -1083,37 +1149,41 @@ void TF_Entidade2_Terceiro::GaleriaDblClick(rtl::TObject* Sender) {
 }
 
 void TF_Entidade2_Terceiro::AdicionaEmpresaClick(rtl::TObject*) {
-  if (!PreparaLinha()) return;
-  std::unique_ptr<TF_Entidade2_Funcionario_Empresa> f(new TF_Entidade2_Funcionario_Empresa(this));
-  F_Entidade2_Funcionario_Empresa = f.get();
-  f->PreparaDetalhe(qryFuncionario->FieldByName("CODIGO_FUNCIONARIO")->AsInteger(), -1, true);
-  f->Entidade = "Terceiro";
-  f->ShowModal();
+  Subregistro([&] {
+    if (!PreparaLinha()) return;
+    std::unique_ptr<TF_Entidade2_Funcionario_Empresa> f(new TF_Entidade2_Funcionario_Empresa(this));
+    F_Entidade2_Funcionario_Empresa = f.get();
+    f->PreparaDetalhe(qryFuncionario->FieldByName("CODIGO_FUNCIONARIO")->AsInteger(), -1, true);
+    f->Entidade = "Terceiro";
+    f->ShowModal();
+  });
 }
 
 void TF_Entidade2_Terceiro::ExcluiEmpresaClick(rtl::TObject*) {
-  // No grid of this form moves through the links: the current one is the
-  // first in company order.
-  if (!qryFuncEmpresa->Active() || qryFuncEmpresa->IsEmpty()) return;
-  const std::string texto =
-      "Deseja excluir esta linha (" + rtl::Trim(qryFuncEmpresa->FieldByName("RAZAO_SOCIAL")->AsString()) + ")?";
-  if (ui::Application->MessageBox(texto, "Mensagem", ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES) return;
-  try {
-    TGravacaoEditor gravacao(*qryFuncionario->Database());
-    auto q = framework::ConsultaCurta({"DELETE FROM /*PRG #4375*/ QUELM_RH.FUNCIONARIO_EMPRESA F",
-                                       " WHERE F.CODIGO_FUNCIONARIO = :CODIGO_FUNCIONARIO",
-                                       "   AND F.CODIGO_EMPRESA = :CODIGO_EMPRESA"});
-    q->ParamByName("CODIGO_FUNCIONARIO")->SetAsFloat(qryFuncEmpresa->FieldByName("CODIGO_FUNCIONARIO")->AsFloat());
-    q->ParamByName("CODIGO_EMPRESA")->SetAsFloat(qryFuncEmpresa->FieldByName("CODIGO_EMPRESA")->AsFloat());
-    q->ExecSQL();
-    gravacao.Commit();
-  } catch (...) {
+  Subregistro([&] {
+    // No grid of this form moves through the links: the current one is the
+    // first in company order.
+    if (!qryFuncEmpresa->Active() || qryFuncEmpresa->IsEmpty()) return;
+    const std::string texto =
+        "Deseja excluir esta linha (" + rtl::Trim(qryFuncEmpresa->FieldByName("RAZAO_SOCIAL")->AsString()) + ")?";
+    if (ui::Application->MessageBox(texto, "Mensagem", ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES) return;
+    try {
+      TGravacaoEditor gravacao(*qryFuncionario->Database());
+      auto q = framework::ConsultaCurta({"DELETE FROM /*PRG #4375*/ QUELM_RH.FUNCIONARIO_EMPRESA F",
+                                         " WHERE F.CODIGO_FUNCIONARIO = :CODIGO_FUNCIONARIO",
+                                         "   AND F.CODIGO_EMPRESA = :CODIGO_EMPRESA"});
+      q->ParamByName("CODIGO_FUNCIONARIO")->SetAsFloat(qryFuncEmpresa->FieldByName("CODIGO_FUNCIONARIO")->AsFloat());
+      q->ParamByName("CODIGO_EMPRESA")->SetAsFloat(qryFuncEmpresa->FieldByName("CODIGO_EMPRESA")->AsFloat());
+      q->ExecSQL();
+      gravacao.Commit();
+    } catch (...) {
+      qryFuncEmpresa->Close();
+      qryFuncEmpresa->Open();
+      throw;
+    }
     qryFuncEmpresa->Close();
     qryFuncEmpresa->Open();
-    throw;
-  }
-  qryFuncEmpresa->Close();
-  qryFuncEmpresa->Open();
+  });
 }
 
 void TF_Entidade2_Terceiro::AtualizaGridEmpresa(int CSeq) {

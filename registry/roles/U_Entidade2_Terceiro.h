@@ -4,6 +4,7 @@
 // TF_Entidade2_Funcionario_Referencias edits one reference of it.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "framework/C_DetailGrid2.h"
@@ -146,6 +147,12 @@ class TF_Entidade2_Terceiro : public TF_DetailGrid2, public IChamadorPessoal {
   // The row saved (or inserted) before a sub-record is added; false when
   // the save did not go through.
   bool PreparaLinha();
+  // Runs a sub-record action inside the detail form's transaction (one is
+  // opened when none is, so nothing commits on its own). When the action's
+  // failure took that transaction with it, the row is no longer stored: it
+  // is put back as a new row holding what it held, to be saved again.
+  void Subregistro(const std::function<void()>& acao);
+  void LinhaDesfeita();
   void AbreGaleria();
   bool Editando() const;
   std::unique_ptr<TPapel> papel_;

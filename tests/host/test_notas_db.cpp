@@ -299,6 +299,21 @@ TEST_F(NotasDb, TheItemRowsComeByKind) {
   }
 }
 
+// Installments come by their number: "n-10" after "n-9", not after "n-1".
+TEST_F(NotasDb, TheInstallmentsComeInTheOrderOfTheirNumber) {
+  TNota n;
+  n.Titulos = 11;
+  const auto k = construtor_.Nota(n);
+  construtor_.Executa(*sessao_);
+  std::unique_ptr<TF_Nota_Faturada> f(ui::Create<TF_Nota_Faturada>(nullptr));
+  Abre(f->Q_TituloNota, {{"SEQUENCIAL_NOTA_SAIDA", k.Sequencial}});
+  std::vector<std::string> numeros, esperados;
+  for (; !f->Q_TituloNota->Eof(); f->Q_TituloNota->Next())
+    numeros.push_back(f->Q_TituloNota->FieldByName("NUMERO_TITULO")->AsString());
+  for (int t = 1; t <= 11; ++t) esperados.push_back(notas_teste::Numero(k.Numero) + "-" + std::to_string(t));
+  EXPECT_EQ(numeros, esperados);
+}
+
 // The marking block: the invoice printed with its number, series and kind;
 // the titles renumbered keeping their suffix; the company's last number
 // stored, never lowered; the current-account document; committed.

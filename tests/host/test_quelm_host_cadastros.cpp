@@ -749,3 +749,54 @@ TEST_F(QuelmHostCadastros, TheHandheldPasswordIsMaskedInTheDumpAndStoredAsTyped)
 }
 
 }  // namespace
+
+namespace {
+
+// The demo supermarket's segmentation as a new user changes it, with the
+// company asking for a consistent one: a counter attendance type brings
+// its area, staff, level and tray flag, the size is picked from its list,
+// the channel falls back to the client type's own, and the save passes the
+// check and is committed when the detail form closes.
+TEST_F(QuelmHostCadastros, TheDemoSupermarketTakesTheCounterAttendanceAndIsSaved) {
+  Exec("UPDATE QUELM_VEN.PARAMETROS SET OBRIG_INF_ADIC_PRE_CADASTRO = 1");
+  std::string saida, erros;
+  const int status = Registro(
+      "form F_Entidade2\n"
+      "  select ComboBox1 nome\n"
+      "  select ComboBox2 Contendo\n"
+      "  set Word_Search bom preco\n"
+      "  click B_Pesquisa\n"
+      "  cell ListaEntidades 0\n"
+      "  click B_Altera\n"
+      "  click B_Sair\n"
+      "end\n"
+      "form F_Entidade2_Detalhe\n"
+      "  click rbCliente\n"
+      "  click bbEditTipoEntidade\n"
+      "  click B_Sair\n"
+      "end\n"
+      "form F_Entidade2_Cliente\n"
+      "  select PageControl1 \"Informações Comerciais\"\n"
+      "  set edtTipoAtendimento 2\n"
+      "  click btnTamanho\n"
+      "  click B_Grava\n"
+      "end\n"
+      "form F_PesquisaGlobal5\n"
+      "  cell DBGrid1 2\n"
+      "  click B_OK\n"
+      "end\n",
+      saida, erros);
+  ASSERT_EQ(status, 0) << erros;
+  EXPECT_EQ(erros.find("error:"), std::string::npos) << erros;
+  EXPECT_EQ(erros.find("no actions for"), std::string::npos) << erros;
+  EXPECT_EQ(rtl::VarToStr(Exec("SELECT ID_TIPO_ATENDIMENTO || '/' || ID_CLIENTE_METRAGEM || '/' || "
+                               "ID_CLIENTE_FUNCIONARIOS || '/' || ID_CLIENTE_NIVEIS || '/' || BANDEJADO || '/' || "
+                               "ID_CANAL_VENDAS || '/' || ID_CLIENTE_TAMANHO FROM QUELM_FIN.CLIENTE "
+                               "WHERE CODIGO_CLIENTE = 1801")
+                              .rows.at(0)
+                              .at(0)),
+            "2/1/1/3/0/181/3")
+      << erros;
+}
+
+}  // namespace

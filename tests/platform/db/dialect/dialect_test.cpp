@@ -108,6 +108,11 @@ TEST_F(DialectTest, SequencesPackagesAndFunctions) {
        "0|0"},
       {"SELECT QUELM.SO_NUMERO('12.345-6') FROM DUAL", "123456"},
       {"SELECT QUELM.POS('123-45', '-') FROM DUAL", "4"},
+      // all-digit registrations are grouped; the session's own length() gives a number
+      {"SELECT quelm.formata_rg_inscricao('123456789000', 'J', 'SP') FROM DUAL", "123.456.789.000"},
+      {"SELECT quelm.formata_rg_inscricao('12345', 'F', 'MG') FROM DUAL", "12.345"},
+      {"SELECT quelm.formata_rg_inscricao('123', 'F', 'MG') FROM DUAL", "123"},
+      {"SELECT quelm.formata_rg_inscricao('12.345-X', 'F', 'MG') FROM DUAL", "12.345-X"},
   });
 }
 
