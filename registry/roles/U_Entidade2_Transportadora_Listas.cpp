@@ -598,21 +598,23 @@ void TF_Entidade2_Transportadora::qryTransportadora_SeguroBeforePost(db::TDataSe
 }
 
 // ---- CT-e series per company --------------------------------------------------------------
+// Its buttons, popup entries and double click act only while the CT-e
+// switch leaves their panel enabled.
 
 void TF_Entidade2_Transportadora::btnIncluirconfempresaClick(rtl::TObject*) {
-  if (!btnIncluirconfempresa->Enabled()) return;
+  if (!btnIncluirconfempresa->Enabled() || !pnlBotoes1->Enabled()) return;
   PreparaSubLista();
   F_Entidade2_Transportadora_Serie->NovoRegistro(qryTransportadora_Serie);
 }
 
 void TF_Entidade2_Transportadora::btnAlterarconfempresaClick(rtl::TObject*) {
-  if (!btnAlterarconfempresa->Enabled() || qryTransportadora_Serie->IsEmpty()) return;
+  if (!btnAlterarconfempresa->Enabled() || !pnlBotoes1->Enabled() || qryTransportadora_Serie->IsEmpty()) return;
   PreparaSubLista();
   F_Entidade2_Transportadora_Serie->AlteraRegistro(qryTransportadora_Serie);
 }
 
 void TF_Entidade2_Transportadora::btnExcluirconfempresaClick(rtl::TObject*) {
-  if (!btnExcluirconfempresa->Enabled() || qryTransportadora_Serie->IsEmpty()) return;
+  if (!btnExcluirconfempresa->Enabled() || !pnlBotoes1->Enabled() || qryTransportadora_Serie->IsEmpty()) return;
   PreparaSubLista();
   if (!Pergunta("Deseja excluir a Série?")) return;
   db::TQuery* q = qryTransportadora_Serie;
@@ -834,9 +836,7 @@ void TF_Entidade2_Transportadora::grdSeguroDblClick(rtl::TObject* Sender) {
   if (btnAlteraSeguro->Enabled() && pnlBotoes->Enabled() && pnlBotoes1->Enabled()) btnAlteraSeguroClick(Sender);
 }
 
-void TF_Entidade2_Transportadora::cxgConfigEmpresaDblClick(rtl::TObject* Sender) {
-  if (pnlBotoes1->Enabled()) btnAlterarconfempresaClick(Sender);
-}
+void TF_Entidade2_Transportadora::cxgConfigEmpresaDblClick(rtl::TObject* Sender) { btnAlterarconfempresaClick(Sender); }
 
 void TF_Entidade2_Transportadora::grdCNDDblClick(rtl::TObject* Sender) {
   if (btnAlterarCND->Enabled() && Panel8->Enabled()) btnAlterarCNDClick(Sender);

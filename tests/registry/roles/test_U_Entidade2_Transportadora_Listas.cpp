@@ -108,31 +108,40 @@ class TransportadoraListas : public Transportadora {
 
 // Each list's popup menu has its entries and shortcuts, and its "&Exclui"
 // (Ctrl+Del in the grid) runs the list's delete: the question of that list
-// (answered No, nothing deleted), or none for the apportionment.
+// (answered No, nothing deleted), or none for the apportionment. With CT-e
+// off the CT-e series entries do nothing; the CND's still work.
 TEST_F(TransportadoraListas, ThePopupsRunTheirListsButtons) {
   struct Caso {
     const char* menu;
     const char* grade;
     std::vector<std::pair<std::string, std::string>> itens;
     const char* tabela;
-    const char* pergunta;  // empty: deleted without one
+    const char* pergunta;  // empty: none asked
+    int apagadas = 0;
+    bool cte = true;
   };
   const std::vector<std::pair<std::string, std::string>> tres = {
       {"&Adiciona", "Ins"}, {"&Modifica", "Alt+Enter"}, {"&Exclui", "Ctrl+Del"}};
   const std::vector<std::pair<std::string, std::string>> dois = {{"&Adiciona", "Ins"}, {"&Exclui", "Ctrl+Del"}};
   const std::vector<Caso> casos = {
-      {"PopupMenu4", "DBGrid1", dois, "QUELM_VEN.RATEIO_VALOR_FRETE_COMPRA", ""},
+      {"PopupMenu4", "DBGrid1", dois, "QUELM_VEN.RATEIO_VALOR_FRETE_COMPRA", "", 1},
       {"PopupMenu5", "DBGrid2", tres, "QUELM_VEN.TRANSPORTADORA_FRETE_VENDA", "Deseja excluir o registro?"},
       {"PopupMenu6", "cxgConfigEmpresa", tres, "QUELM_VEN.TRANSPORTADORA_CTE", "Deseja excluir a Série?"},
       {"PopUpGrid", "cxGridSerieEmpresa", dois, "QUELM_VEN.TRANSPORTADORA_CTE", "Excluir o Registro?"},
       {"PopupMenu7", "grdCND", tres, "QUELM_VEN.TRANSPORTADORA_CND", "Deseja excluir o CND?"},
       {"popTransferencia_Seguro", "grdSeguro", tres, "QUELM_VEN.TRANSPORTADORA_SEGURO", "Deseja excluir o Seguro?"},
+      {"PopupMenu6", "cxgConfigEmpresa", tres, "QUELM_VEN.TRANSPORTADORA_CTE", "", 0, false},
+      {"PopupMenu7", "grdCND", tres, "QUELM_VEN.TRANSPORTADORA_CND", "Deseja excluir o CND?", 0, false},
   };
   for (const Caso& c : casos) {
-    SCOPED_TRACE(c.menu);
+    SCOPED_TRACE(std::string(c.menu) + (c.cte ? "" : " CT-e off"));
     driver.Clear();
     errors.clear();
     const int id = CarrierComListas();
+    if (!c.cte)
+      Exec("UPDATE QUELM_VEN.TRANSPORTADORA SET GERAR_CONHECIMENTO_TRANSPORTE = 0, SERIE_TRANSPORTE = NULL, "
+           "SITUACAO_TRIBUTARIA_PIS_COFINS = NULL WHERE SEQUENCIAL_TRANSPORTADORA = :T",
+           {{"T", db::TFieldType::ftFloat, id}});
     const int antes = Conta(c.tabela, id);
     Mostra(id, [&](TF_Entidade2_Transportadora& f) {
       auto* menu = dynamic_cast<ui::TPopupMenu*>(f.FindComponent(c.menu));
@@ -152,11 +161,11 @@ TEST_F(TransportadoraListas, ThePopupsRunTheirListsButtons) {
     });
     std::vector<std::string> esperadas;
     if (*c.pergunta) esperadas.push_back(c.pergunta);
-    const std::vector<std::string> vistas = driver.Messages();
-    EXPECT_EQ(std::vector<std::string>(vistas.begin(), vistas.begin() + std::min(vistas.size(), esperadas.size())),
-              esperadas)
+    std::vector<std::string> vistas = driver.Messages();
+    std::erase(vistas, "Deseja gravar os dados?");
+    EXPECT_EQ(vistas, esperadas)
         << driver.Transcript();
-    EXPECT_EQ(Conta(c.tabela, id), *c.pergunta ? antes : antes - 1);
+    EXPECT_EQ(Conta(c.tabela, id), antes - c.apagadas);
     EXPECT_EQ(errors, std::vector<std::string>{});
     form_.reset();
   }
