@@ -370,6 +370,13 @@ void TDBGrid::KeyDown(Word& key, TShiftState shift) {
       }
       break;
     case VK_F2: SetEditorMode(!editor_.Mode); break;
+    case VK_RETURN:
+      if (ctrl && selected_ < columns_.Count() &&
+          columns_.Items(selected_)->ButtonStyle() == TColumnButtonStyle::cbsEllipsis && OnEditButtonClick) {
+        key = 0;
+        OnEditButtonClick(this);
+      }
+      break;
     default: break;
   }
 }

@@ -33,6 +33,10 @@ using TDBGridOptions = unsigned;
 constexpr TDBGridOptions dgDefault = dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines |
                                      dgTabs | dgConfirmDelete | dgCancelOnExit;
 
+// cbsEllipsis: the cell shows a button that runs the grid's
+// OnEditButtonClick (Ctrl+Enter on the cell presses it).
+enum class TColumnButtonStyle { cbsAuto, cbsEllipsis, cbsNone };
+
 class TColumnTitle {
  public:
   // The caption set, or the field's display label.
@@ -81,6 +85,8 @@ class TColumn {
   void SetColor(TColor c) { color_ = c; }
   TFont& Font() { return font_; }
   const TFont& Font() const { return font_; }
+  TColumnButtonStyle ButtonStyle() const { return buttonStyle_; }
+  void SetButtonStyle(TColumnButtonStyle s) { buttonStyle_ = s; }
 
  private:
   friend class TDBGridColumns;
@@ -96,6 +102,7 @@ class TColumn {
   bool alignmentSet_ = false;
   TColor color_ = clWindow;
   TFont font_;
+  TColumnButtonStyle buttonStyle_ = TColumnButtonStyle::cbsAuto;
 };
 
 class TDBGridColumns {
@@ -210,6 +217,8 @@ class TDBGrid : public TCustomControl, public IGridControl {
   TDBGridColumnEvent OnCellClick;
   rtl::TNotifyEvent OnColEnter;
   rtl::TNotifyEvent OnColExit;
+  // The ellipsis button of the current cell (a column with cbsEllipsis).
+  rtl::TNotifyEvent OnEditButtonClick;
   TDrawColumnCellEvent OnDrawColumnCell;
 
  private:

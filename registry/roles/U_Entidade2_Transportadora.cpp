@@ -7,6 +7,7 @@
 #include "platform/db/dbtables.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dbctrls.h"
+#include "platform/ui/dbgrids.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/menus.h"
@@ -698,6 +699,7 @@ void TF_Entidade2_Transportadora::FormShow(rtl::TObject* Sender) {
   QryTransportadora->FieldByName("PLACA_VEICULO")->EditMask = brasil ? "LLL 0A00" : "LLL 000";
   HabilitaCtrc(QryTransportadora->FieldByName("GERA_CTRC")->AsFloat() == 1);
   AbreSubListas();
+  Lbl_StatusGrid2->SetCaption("");
   PageControl1->SetActivePage(TabSheet1);
   pgConhecimentoTransporte->SetActivePage(tbsGeral);
   const bool taxa = QryTransportadora->FieldByName("DESCONTAR_TAXA_MONITORAMENTO")->AsFloat() == 1;
@@ -718,6 +720,8 @@ void TF_Entidade2_Transportadora::FormShow(rtl::TObject* Sender) {
   }
   controlaCheckEnvEmail();
   papel_->FormShow(Sender);  // the ATIVA rule
+  // The grids edited in place are read-only with the rest of an inactive entity.
+  for (ui::TDBGrid* g : {DBGrid1, DBGrid2, cxGridSerieEmpresa}) g->SetReadOnly(!ListasEditaveis());
   if (CampoEntidade("ATIVA").AsFloat() != 0)
     dbTpTrnsp->SetEnabled(QryTransportadora->FieldByName("TIPO_EMITENTE")->AsString() != "2");
   Q_PermissaoFuncionario->Close();
@@ -1330,8 +1334,11 @@ void TF_Entidade2_Transportadora::cbxTipoEmitenteCloseUp(rtl::TObject*) {
 
 void TF_Entidade2_Transportadora::PageControl1Change(rtl::TObject*) {
   ui::TTabSheet* p = PageControl1->ActivePage();
-  if (p == TabSheet2)
+  if (p == TabSheet2) {
     PageControlFrete->SetActivePage(TabSheetFrete);
+    if (DBGrid2->CanFocus()) DBGrid2->SetFocus();
+    DBGrid2->SetSelectedIndex(0);
+  }
   else if (p == tbsConhecimentoTransporte)
     chkGerarConhecimentoTransporteClick(nullptr);
   else if (p == tbsManifesto)

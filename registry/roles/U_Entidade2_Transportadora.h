@@ -17,6 +17,7 @@ class TCheckBox;
 class TDBCheckBox;
 class TDBDateEdit;
 class TDBEdit;
+class TDBGrid;
 class TDBLookupComboBox;
 class TDBRadioGroup;
 class TDBText;
@@ -100,6 +101,18 @@ class TF_Entidade2_Transportadora : public TF_DetailGrid2 {
   void b_modificaClick(rtl::TObject* Sender);
   void b_excluiClick(rtl::TObject* Sender);
   void Q_Transportadora_Frete_VendaBeforePost(db::TDataSet* DataSet);
+  // ---- The lists' grids: keys, columns, double clicks, leaving them
+  void DBGrid1KeyDown(rtl::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
+  void DBGrid1ColExit(rtl::TObject* Sender);
+  void DBGrid2ColEnter(rtl::TObject* Sender);
+  void DBGrid2ColExit(rtl::TObject* Sender);
+  void DBGrid2KeyDown(rtl::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
+  void DBGrid2EditButtonClick(rtl::TObject* Sender);
+  void grdSeguroDblClick(rtl::TObject* Sender);
+  void cxgConfigEmpresaDblClick(rtl::TObject* Sender);
+  void grdCNDDblClick(rtl::TObject* Sender);
+  void cxgConfigEmpresaExit(rtl::TObject* Sender);
+  void cxGridSerieEmpresaExit(rtl::TObject* Sender);
   // The sub-lists opened for the carrier row.
   void AbreSubListas();
 
@@ -248,6 +261,18 @@ class TF_Entidade2_Transportadora : public TF_DetailGrid2 {
   ui::TSpeedButton* b_adiciona;
   ui::TSpeedButton* b_modifica;
   ui::TSpeedButton* b_exclui;
+  ui::TDBGrid* grdSeguro;
+  ui::TDBGrid* cxgConfigEmpresa;
+  ui::TPopupMenu* PopupMenu6;
+  ui::TDBGrid* cxGridSerieEmpresa;
+  ui::TPopupMenu* PopUpGrid;
+  ui::TDBGrid* grdCND;
+  ui::TPopupMenu* PopupMenu7;
+  ui::TDBGrid* DBGrid1;  // purchase-freight apportionment
+  ui::TPopupMenu* PopupMenu4;
+  ui::TDBGrid* DBGrid2;  // sale freight per company
+  ui::TLabel* Lbl_StatusGrid2;
+  ui::TPopupMenu* PopupMenu5;
   // "Manifesto de Documentos Fiscais"
   ui::TTabSheet* tbsManifesto;
   ui::TCheckBox* cbxGerarManifesto;
@@ -267,6 +292,12 @@ class TF_Entidade2_Transportadora : public TF_DetailGrid2 {
   void CriaSubListas();
   // The carrier row posted (its checks run) and put into edit again.
   void PreparaSubLista();
+  // A new carrier row saved (and put into edit again) before a list row is
+  // added to it; false when the save did not happen.
+  bool GravaTransportadoraNova();
+  // Whether the user may change the grid-edited lists (an active entity).
+  bool ListasEditaveis() const;
+  bool saindoColunaRateio_ = false;
   void HabilitaPagar(bool sim);
   void CampoEmEdicao();
   // A code lookup through F_PesquisaGlobal5: the chosen value into `coluna`

@@ -4,7 +4,10 @@
 // open transaction (TGravacaoEditor), as the form's save does.
 #include "registry/roles/U_Entidade2_Transportadora_Listas.h"
 
+#include <tuple>
+
 #include "framework/C_Bases.h"
+#include "framework/C_PesquisaGlobal.h"
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/U_Construcao.h"
 #include "framework/U_Rotinas.h"
@@ -94,6 +97,54 @@ ui::TDBDateEdit* Data(ui::TForm* f, const char* nome, const char* rotulo, db::TD
   d->SetDataField(coluna);
   d->SetBounds(150, top, 100, 21);
   return d;
+}
+
+struct TColunaGrade {
+  const char* titulo;
+  const char* campo;
+};
+
+void Colunas(ui::TDBGrid* g, const std::vector<TColunaGrade>& colunas) {
+  for (const TColunaGrade& c : colunas) {
+    ui::TColumn* col = g->Columns().Add();
+    col->SetFieldName(c.campo);
+    col->Title().SetCaption(c.titulo);
+  }
+}
+
+struct TItemMenu {
+  const char* nome;
+  const char* caption;
+  const char* atalho;
+  void (TF_Entidade2_Transportadora::*acao)(rtl::TObject*);
+};
+
+// A list's popup menu: each entry runs its button's handler.
+ui::TPopupMenu* MenuDaLista(TF_Entidade2_Transportadora* f, ui::TDBGrid* g, const char* nome,
+                            const std::vector<TItemMenu>& itens) {
+  auto* menu = ui::New<ui::TPopupMenu>(f, nome);
+  for (const TItemMenu& i : itens) framework::Item(f, menu, i.nome, i.caption, i.atalho, ui::Bind(f, i.acao));
+  g->SetPopupMenu(menu);
+  return menu;
+}
+
+bool EmEdicao(db::TDataSet* d) { return d->State() == db::dsEdit || d->State() == db::dsInsert; }
+
+void FocaPrimeiraColuna(ui::TDBGrid* g) {
+  Foca(g);
+  g->SetSelectedIndex(0);
+}
+
+bool Escolheu(const rtl::Variant& v) { return !rtl::VarIsNull(v) && !rtl::VarIsEmpty(v); }
+
+// Whether the species code in the cell is one typed by the user: set, and
+// not the code of the species the row holds.
+bool EspecieDigitada(db::TField* codigo, db::TField* especie) {
+  const std::string digitado = rtl::Trim(codigo->AsString());
+  if (digitado.empty()) return false;
+  if (especie->IsNull()) return true;
+  return rtl::VarToStr(PegaCampo("QUELM_FIN.ESPECIE_TITULO", "CODIGO_ESPECIE", "SEQUENCIAL_ESPECIE_TITULO", "",
+                                 especie->Value())) != digitado;
 }
 
 }  // namespace
@@ -244,9 +295,19 @@ void TF_Entidade2_Transportadora::CriaSubListas() {
                   ui::Bind(this, &TF_Entidade2_Transportadora::btnAlteraSeguroClick));
   framework::Item(this, popTransferencia_Seguro, "Exclui2", "&Exclui", "Ctrl+Del",
                   ui::Bind(this, &TF_Entidade2_Transportadora::btnExcluiSeguroClick));
-  auto* grdSeguro = grade(seguro, "grdSeguro", DsQryTransportadora_Seguro, 4, 36, 730);
+  grdSeguro = grade(seguro, "grdSeguro", DsQryTransportadora_Seguro, 4, 36, 730);
+  Colunas(grdSeguro, {{"Código", "ID_TRANSPORTADORA_SEGURO"},
+                      {"Seguradora", "NOME_SEGURADORA"},
+                      {"Data Contrato", "DATA_CONTRATO"},
+                      {"Data Validade", "DATA_VALIDADE"},
+                      {"Nº Apólice", "NUMERO_APOLICE"},
+                      {"Valor Garantia Apólice", "VALOR_LIMITE_APOLICE"},
+                      {"Valor Garantia Fracionado", "VALOR_LIMITE_FRACIONADO"},
+                      {"Usuário", "USUARIO_CRIACAO"},
+                      {"Data", "DATA_CRIACAO"}});
   grdSeguro->SetPopupMenu(popTransferencia_Seguro);
   grdSeguro->SetReadOnly(true);
+  grdSeguro->OnDblClick = ui::Bind(this, &TF_Entidade2_Transportadora::grdSeguroDblClick);
 
   // CT-e series per company, on the page "Configuração por Empresa".
   auto* configuracao = ui::New<ui::TTabSheet>(this, "tbsConfiguracaoEmpresa");
@@ -275,7 +336,18 @@ void TF_Entidade2_Transportadora::CriaSubListas() {
   btnIncluirconfempresa->OnClick = ui::Bind(this, &TF_Entidade2_Transportadora::btnIncluirconfempresaClick);
   btnAlterarconfempresa->OnClick = ui::Bind(this, &TF_Entidade2_Transportadora::btnAlterarconfempresaClick);
   btnExcluirconfempresa->OnClick = ui::Bind(this, &TF_Entidade2_Transportadora::btnExcluirconfempresaClick);
-  grade(configuracao, "cxgConfigEmpresa", dsQryTransportadora_Serie, 4, 36, 730)->SetReadOnly(true);
+  cxgConfigEmpresa = grade(configuracao, "cxgConfigEmpresa", dsQryTransportadora_Serie, 4, 36, 730);
+  Colunas(cxgConfigEmpresa, {{"Empresa", "CODIGO_EMPRESA"},
+                             {"Razão Social", "RAZAO_SOCIAL"},
+                             {"Série", "SERIE_TRANSPORTE"},
+                             {"Série Fora Estado", "SERIE_TRANSPORTE_FORA_ESTADO"}});
+  cxgConfigEmpresa->SetReadOnly(true);
+  PopupMenu6 = MenuDaLista(this, cxgConfigEmpresa, "PopupMenu6",
+                    {{"Adiciona6", "&Adiciona", "Ins", &TF_Entidade2_Transportadora::btnIncluirconfempresaClick},
+                     {"Modifica6", "&Modifica", "Alt+Enter", &TF_Entidade2_Transportadora::btnAlterarconfempresaClick},
+                     {"Exclui6", "&Exclui", "Ctrl+Del", &TF_Entidade2_Transportadora::btnExcluirconfempresaClick}});
+  cxgConfigEmpresa->OnDblClick = ui::Bind(this, &TF_Entidade2_Transportadora::cxgConfigEmpresaDblClick);
+  cxgConfigEmpresa->OnExit = ui::Bind(this, &TF_Entidade2_Transportadora::cxgConfigEmpresaExit);
 
   // MDF-e series per company: the same table, the series typed in the grid.
   Q_SerieEmpresa = Lista(this, "Q_SerieEmpresa", serie, "QUELM_VEN.TRANSPORTADORA_CTE", "SEQUENCIAL_TRANSPORTADORA_CTE",
@@ -288,14 +360,14 @@ void TF_Entidade2_Transportadora::CriaSubListas() {
   B_ExcluiSerieEmpresa = botao(painelMdfe, "B_ExcluiSerieEmpresa", "Exclui", "Excluir Empresa", 70);
   B_IncluiSerieEmpresa->OnClick = ui::Bind(this, &TF_Entidade2_Transportadora::B_IncluiSerieEmpresaClick);
   B_ExcluiSerieEmpresa->OnClick = ui::Bind(this, &TF_Entidade2_Transportadora::B_ExcluiSerieEmpresaClick);
-  auto* gradeMdfe = grade(tbsManifesto, "cxGridSerieEmpresa", DS_SerieEmpresa, 8, 208, 500);
-  gradeMdfe->OnExit = [this](rtl::TObject*) {
-    if (!Q_SerieEmpresa->Active()) return;
-    if (Q_SerieEmpresa->State() == db::dsEdit || Q_SerieEmpresa->State() == db::dsInsert) Q_SerieEmpresa->Post();
-    Aplica(Q_SerieEmpresa);
-    qryTransportadora_Serie->Close();
-    qryTransportadora_Serie->Open();
-  };
+  cxGridSerieEmpresa = grade(tbsManifesto, "cxGridSerieEmpresa", DS_SerieEmpresa, 8, 208, 500);
+  Colunas(cxGridSerieEmpresa, {{"Empresa", "CODIGO_EMPRESA"}, {"Razão Social", "RAZAO_SOCIAL"}, {"Série", "SERIE_MDFE"}});
+  cxGridSerieEmpresa->Columns()[0]->SetReadOnly(true);
+  cxGridSerieEmpresa->Columns()[1]->SetReadOnly(true);
+  PopUpGrid = MenuDaLista(this, cxGridSerieEmpresa, "PopUpGrid",
+                   {{"AdicionaMdfe", "&Adiciona", "Ins", &TF_Entidade2_Transportadora::B_IncluiSerieEmpresaClick},
+                    {"ExcluiMdfe", "&Exclui", "Ctrl+Del", &TF_Entidade2_Transportadora::B_ExcluiSerieEmpresaClick}});
+  cxGridSerieEmpresa->OnExit = ui::Bind(this, &TF_Entidade2_Transportadora::cxGridSerieEmpresaExit);
 
   // Clearance certificates.
   auto* cnd = ui::New<ui::TTabSheet>(this, "tbsCND");
@@ -325,7 +397,14 @@ void TF_Entidade2_Transportadora::CriaSubListas() {
   btnIncluirCND->OnClick = ui::Bind(this, &TF_Entidade2_Transportadora::btnIncluirCNDClick);
   btnAlterarCND->OnClick = ui::Bind(this, &TF_Entidade2_Transportadora::btnAlterarCNDClick);
   btnExcluiCND->OnClick = ui::Bind(this, &TF_Entidade2_Transportadora::btnExcluiCNDClick);
-  grade(cnd, "grdCND", dsCND, 4, 36, 730)->SetReadOnly(true);
+  grdCND = grade(cnd, "grdCND", dsCND, 4, 36, 730);
+  Colunas(grdCND, {{"Número", "NUMERO"}, {"Protocolo", "PROTOCOLO"}, {"Validade", "DATA_VALIDADE"}});
+  grdCND->SetReadOnly(true);
+  PopupMenu7 = MenuDaLista(this, grdCND, "PopupMenu7",
+                    {{"Adiciona7", "&Adiciona", "Ins", &TF_Entidade2_Transportadora::btnIncluirCNDClick},
+                     {"Modifica7", "&Modifica", "Alt+Enter", &TF_Entidade2_Transportadora::btnAlterarCNDClick},
+                     {"Exclui7", "&Exclui", "Ctrl+Del", &TF_Entidade2_Transportadora::btnExcluiCNDClick}});
+  grdCND->OnDblClick = ui::Bind(this, &TF_Entidade2_Transportadora::grdCNDDblClick);
 
   // Purchase-freight apportionment ("Frete Compra").
   Q_Rateio_Frete_Compra = Lista(
@@ -357,7 +436,22 @@ void TF_Entidade2_Transportadora::CriaSubListas() {
   b_exclui_rateio->SetTop(16);
   b_adiciona_rateio->OnClick = ui::Bind(this, &TF_Entidade2_Transportadora::b_adiciona_rateioClick);
   b_exclui_rateio->OnClick = ui::Bind(this, &TF_Entidade2_Transportadora::b_exclui_rateioClick);
-  grade(rateio, "DBGrid1", DS_Rateio_Frete_Compra, 8, 44, 720)->SetHeight(130);
+  DBGrid1 = grade(rateio, "DBGrid1", DS_Rateio_Frete_Compra, 8, 44, 720);
+  DBGrid1->SetHeight(130);
+  Colunas(DBGrid1, {{"Empresa", "CODIGO_EMPRESA"},
+                    {"% ", "PERCENTUAL1"},
+                    {"Espécie", "CODIGO_ESPECIE1"},
+                    {"%", "PERCENTUAL2"},
+                    {"Espécie", "CODIGO_ESPECIE2"}});
+  PopupMenu4 = MenuDaLista(this, DBGrid1, "PopupMenu4",
+                    {{"Adiciona4", "&Adiciona", "Ins", &TF_Entidade2_Transportadora::b_adiciona_rateioClick},
+                     {"Exclui4", "&Exclui", "Ctrl+Del", &TF_Entidade2_Transportadora::b_exclui_rateioClick}});
+  DBGrid1->OnKeyDown = ui::Bind(this, &TF_Entidade2_Transportadora::DBGrid1KeyDown);
+  DBGrid1->OnColExit = ui::Bind(this, &TF_Entidade2_Transportadora::DBGrid1ColExit);
+  Q_Rateio_Frete_Compra->AfterOpen = [](db::TDataSet* d) {
+    for (const char* c : {"PERCENTUAL1", "PERCENTUAL2"})
+      if (auto* f = dynamic_cast<db::TNumericField*>(d->FieldByName(c))) f->DisplayFormat = "0.###";
+  };
 
   // Sale freight per company ("Frete Venda", page "Frete").
   Q_Transportadora_Frete_Venda = Lista(
@@ -385,7 +479,25 @@ void TF_Entidade2_Transportadora::CriaSubListas() {
   b_adiciona->OnClick = ui::Bind(this, &TF_Entidade2_Transportadora::b_adicionaClick);
   b_modifica->OnClick = ui::Bind(this, &TF_Entidade2_Transportadora::b_modificaClick);
   b_exclui->OnClick = ui::Bind(this, &TF_Entidade2_Transportadora::b_excluiClick);
-  grade(TabSheetFrete, "DBGrid2", DS_Transportadora_Frete_Venda, 4, 36, 730);
+  DBGrid2 = grade(TabSheetFrete, "DBGrid2", DS_Transportadora_Frete_Venda, 4, 36, 730);
+  DBGrid2->SetHeight(130);
+  Colunas(DBGrid2, {{"Empresa", "CODIGO_EMPRESA"},
+                    {"Nome", "NOME_EMPRESA"},
+                    {"Método Cálculo", "ID_CALCULO_FRETE"},
+                    {"Descrição", "DESCRICAO_CALCULO_FRETE"},
+                    {"Método Transbordo", "ID_CALCULO_TRANSBORDO"},
+                    {"Descrição Cálculo Transbordo", "DESCRICAO_CALCULO_TRANSBORDO"}});
+  for (int i : {0, 2, 4}) DBGrid2->Columns()[i]->SetButtonStyle(ui::TColumnButtonStyle::cbsEllipsis);
+  Lbl_StatusGrid2 = framework::Rotulo(this, TabSheetFrete, "Lbl_StatusGrid2", " ");
+  Lbl_StatusGrid2->SetBounds(4, 170, 300, 13);
+  PopupMenu5 = MenuDaLista(this, DBGrid2, "PopupMenu5",
+                    {{"Adiciona5", "&Adiciona", "Ins", &TF_Entidade2_Transportadora::b_adicionaClick},
+                     {"Modifica5", "&Modifica", "Alt+Enter", &TF_Entidade2_Transportadora::b_modificaClick},
+                     {"Exclui5", "&Exclui", "Ctrl+Del", &TF_Entidade2_Transportadora::b_excluiClick}});
+  DBGrid2->OnColEnter = ui::Bind(this, &TF_Entidade2_Transportadora::DBGrid2ColEnter);
+  DBGrid2->OnColExit = ui::Bind(this, &TF_Entidade2_Transportadora::DBGrid2ColExit);
+  DBGrid2->OnKeyDown = ui::Bind(this, &TF_Entidade2_Transportadora::DBGrid2KeyDown);
+  DBGrid2->OnEditButtonClick = ui::Bind(this, &TF_Entidade2_Transportadora::DBGrid2EditButtonClick);
 }
 
 void TF_Entidade2_Transportadora::AbreSubListas() {
@@ -486,21 +598,23 @@ void TF_Entidade2_Transportadora::qryTransportadora_SeguroBeforePost(db::TDataSe
 }
 
 // ---- CT-e series per company --------------------------------------------------------------
+// Its buttons, popup entries and double click act only while the CT-e
+// switch leaves their panel enabled.
 
 void TF_Entidade2_Transportadora::btnIncluirconfempresaClick(rtl::TObject*) {
-  if (!btnIncluirconfempresa->Enabled()) return;
+  if (!btnIncluirconfempresa->Enabled() || !pnlBotoes1->Enabled()) return;
   PreparaSubLista();
   F_Entidade2_Transportadora_Serie->NovoRegistro(qryTransportadora_Serie);
 }
 
 void TF_Entidade2_Transportadora::btnAlterarconfempresaClick(rtl::TObject*) {
-  if (!btnAlterarconfempresa->Enabled() || qryTransportadora_Serie->IsEmpty()) return;
+  if (!btnAlterarconfempresa->Enabled() || !pnlBotoes1->Enabled() || qryTransportadora_Serie->IsEmpty()) return;
   PreparaSubLista();
   F_Entidade2_Transportadora_Serie->AlteraRegistro(qryTransportadora_Serie);
 }
 
 void TF_Entidade2_Transportadora::btnExcluirconfempresaClick(rtl::TObject*) {
-  if (!btnExcluirconfempresa->Enabled() || qryTransportadora_Serie->IsEmpty()) return;
+  if (!btnExcluirconfempresa->Enabled() || !pnlBotoes1->Enabled() || qryTransportadora_Serie->IsEmpty()) return;
   PreparaSubLista();
   if (!Pergunta("Deseja excluir a Série?")) return;
   db::TQuery* q = qryTransportadora_Serie;
@@ -615,12 +729,9 @@ void TF_Entidade2_Transportadora::qryCNDBeforePost(db::TDataSet* DataSet) {
 // ---- Purchase-freight apportionment ----------------------------------------------------------
 
 void TF_Entidade2_Transportadora::b_adiciona_rateioClick(rtl::TObject*) {
-  if (!b_adiciona_rateio->Enabled()) return;
-  if (QryTransportadora->State() == db::dsInsert) {
-    GravaDados();
-    QryTransportadora->Edit();
-  }
+  if (!b_adiciona_rateio->Enabled() || !GravaTransportadoraNova()) return;
   Q_Rateio_Frete_Compra->Append();
+  FocaPrimeiraColuna(DBGrid1);
 }
 
 void TF_Entidade2_Transportadora::b_exclui_rateioClick(rtl::TObject*) {
@@ -631,22 +742,35 @@ void TF_Entidade2_Transportadora::b_exclui_rateioClick(rtl::TObject*) {
 
 void TF_Entidade2_Transportadora::Q_Rateio_Frete_CompraBeforePost(db::TDataSet* DataSet) {
   auto campo = [DataSet](const char* c) { return DataSet->FieldByName(c); };
+  // The grid placed on the refused column (its column exit does not run).
+  auto coluna = [this](int indice) {
+    saindoColunaRateio_ = true;
+    try {
+      DBGrid1->SetSelectedIndex(indice);
+    } catch (...) {
+      saindoColunaRateio_ = false;
+      throw;
+    }
+    saindoColunaRateio_ = false;
+  };
   if (campo("PERCENTUAL1")->AsFloat() + campo("PERCENTUAL2")->AsFloat() > 100) {
     Informa("Atenção! O percentual não pode ultrapassar 100%");
     rtl::Abort();
   }
   if (campo("CODIGO_EMPRESA")->IsNull()) {
     Aviso("É necessário informar a empresa !");
+    coluna(0);
     rtl::Abort();
   }
-  const std::pair<const char*, const char*> especies[] = {{"CODIGO_ESPECIE1", "ESPECIE1"},
-                                                          {"CODIGO_ESPECIE2", "ESPECIE2"}};
-  for (const auto& [codigo, especie] : especies) {
-    if (campo(codigo)->IsNull() || !campo(especie)->IsNull()) continue;
+  const std::tuple<const char*, const char*, int> especies[] = {{"CODIGO_ESPECIE1", "ESPECIE1", 2},
+                                                                {"CODIGO_ESPECIE2", "ESPECIE2", 4}};
+  for (const auto& [codigo, especie, indice] : especies) {
+    if (!EspecieDigitada(campo(codigo), campo(especie))) continue;
     const rtl::Variant id = PegaCampo("QUELM_FIN.ESPECIE_TITULO", "SEQUENCIAL_ESPECIE_TITULO", "CODIGO_ESPECIE", "",
                                       campo(codigo)->Value());
     if (rtl::VarIsNull(id)) {
       Aviso("Espécie não encontrada !");
+      coluna(indice);
       rtl::Abort();
     }
     campo(especie)->SetValue(id);
@@ -656,21 +780,15 @@ void TF_Entidade2_Transportadora::Q_Rateio_Frete_CompraBeforePost(db::TDataSet* 
 // ---- Sale freight per company ---------------------------------------------------------------
 
 void TF_Entidade2_Transportadora::b_adicionaClick(rtl::TObject*) {
-  if (!b_adiciona->Enabled()) return;
-  if (QryTransportadora->State() == db::dsInsert) {
-    GravaDados();
-    QryTransportadora->Edit();
-  }
+  if (!b_adiciona->Enabled() || !GravaTransportadoraNova()) return;
   Q_Transportadora_Frete_Venda->Insert();
+  FocaPrimeiraColuna(DBGrid2);
 }
 
 void TF_Entidade2_Transportadora::b_modificaClick(rtl::TObject*) {
-  if (!b_modifica->Enabled() || Q_Transportadora_Frete_Venda->IsEmpty()) return;
-  if (QryTransportadora->State() == db::dsInsert) {
-    GravaDados();
-    QryTransportadora->Edit();
-  }
+  if (!b_modifica->Enabled() || Q_Transportadora_Frete_Venda->IsEmpty() || !GravaTransportadoraNova()) return;
   Q_Transportadora_Frete_Venda->Edit();
+  FocaPrimeiraColuna(DBGrid2);
 }
 
 void TF_Entidade2_Transportadora::b_excluiClick(rtl::TObject*) {
@@ -701,4 +819,178 @@ void TF_Entidade2_Transportadora::Q_Transportadora_Frete_VendaBeforePost(db::TDa
   }
   campo("NOME_EMPRESA")->SetValue(empresa);
   campo("DESCRICAO_CALCULO_FRETE")->SetValue(metodo);
+}
+
+// ---- The lists' grids ----------------------------------------------------------------------
+
+bool TF_Entidade2_Transportadora::GravaTransportadoraNova() {
+  if (QryTransportadora->State() != db::dsInsert) return true;
+  if (!GravaDados()) return false;
+  QryTransportadora->Edit();
+  return true;
+}
+
+bool TF_Entidade2_Transportadora::ListasEditaveis() const { return CampoEntidade("ATIVA").AsFloat() != 0; }
+
+void TF_Entidade2_Transportadora::grdSeguroDblClick(rtl::TObject* Sender) {
+  if (btnAlteraSeguro->Enabled() && pnlBotoes->Enabled() && pnlBotoes1->Enabled()) btnAlteraSeguroClick(Sender);
+}
+
+void TF_Entidade2_Transportadora::cxgConfigEmpresaDblClick(rtl::TObject* Sender) { btnAlterarconfempresaClick(Sender); }
+
+void TF_Entidade2_Transportadora::grdCNDDblClick(rtl::TObject* Sender) {
+  if (btnAlterarCND->Enabled() && Panel8->Enabled()) btnAlterarCNDClick(Sender);
+}
+
+void TF_Entidade2_Transportadora::cxgConfigEmpresaExit(rtl::TObject*) {
+  if (qryTransportadora_Serie->Active() && EmEdicao(qryTransportadora_Serie)) {
+    qryTransportadora_Serie->Post();  // applied by its after-post
+  }
+  // MDF-e rows still in their cache are written before the list is read
+  // again, so that reopening it loses none of them.
+  if (Q_SerieEmpresa->Active()) {
+    if (EmEdicao(Q_SerieEmpresa)) Q_SerieEmpresa->Post();
+    if (Q_SerieEmpresa->UpdatesPending()) Aplica(Q_SerieEmpresa);
+  }
+  Q_SerieEmpresa->Close();
+  Q_SerieEmpresa->ParamByName("SEQUENCIAL_TRANSPORTADORA")
+      ->SetValue(QryTransportadora->FieldByName("SEQUENCIAL_TRANSPORTADORA")->Value());
+  Q_SerieEmpresa->Open();
+  HabilitaExclusaoSerieEmpresa();
+}
+
+void TF_Entidade2_Transportadora::cxGridSerieEmpresaExit(rtl::TObject*) {
+  if (!Q_SerieEmpresa->Active()) return;
+  if (EmEdicao(Q_SerieEmpresa)) Q_SerieEmpresa->Post();
+  Aplica(Q_SerieEmpresa);
+  qryTransportadora_Serie->Close();
+  qryTransportadora_Serie->Open();
+}
+
+// Apportionment: any key puts the list into edit (an empty list gets its
+// first row, a new carrier saved first); F3 on a species column looks the
+// species up.
+void TF_Entidade2_Transportadora::DBGrid1KeyDown(rtl::TObject*, ui::Word& Key, ui::TShiftState) {
+  if (Key == ui::VK_SHIFT || Key == ui::VK_CONTROL || Key == ui::VK_MENU) return;
+  db::TQuery* q = Q_Rateio_Frete_Compra;
+  if (DBGrid1->ReadOnly() || !q->Active()) return;
+  if (!EmEdicao(q)) {
+    if (!GravaTransportadoraNova()) return;
+    q->Edit();
+  }
+  if (Key != ui::VK_F3) return;
+  db::TField* f = DBGrid1->SelectedField();
+  const std::string coluna = f != nullptr ? f->FieldName() : std::string();
+  if (coluna != "CODIGO_ESPECIE1" && coluna != "CODIGO_ESPECIE2") return;
+  Key = 0;
+  if (F_PesquisaGlobal == nullptr) return;
+  F_PesquisaGlobal->Query->SQL().Clear();
+  F_PesquisaGlobal->Query->SQL().SetText(
+      "SELECT /*PRG # 6003*/ SEQUENCIAL_ESPECIE_TITULO \"Código\", CODIGO_ESPECIE \"Sigla\", DESCRICAO \"Descrição\" "
+      "FROM QUELM_FIN.ESPECIE_TITULO ORDER BY CODIGO_ESPECIE");
+  F_PesquisaGlobal->ResultField = 1;
+  F_PesquisaGlobal->WordSearch = false;
+  const rtl::Variant especie = F_PesquisaGlobal->Open();
+  if (!Escolheu(especie)) return;
+  const bool primeira = coluna == "CODIGO_ESPECIE1";
+  q->FieldByName(primeira ? "ESPECIE1" : "ESPECIE2")->SetValue(especie);
+  q->FieldByName(coluna)->SetValue(F_PesquisaGlobal->GetResults(2));
+  DBGrid1ColExit(DBGrid1);
+}
+
+void TF_Entidade2_Transportadora::DBGrid1ColExit(rtl::TObject*) {
+  db::TQuery* q = Q_Rateio_Frete_Compra;
+  db::TField* f = DBGrid1->SelectedField();
+  if (saindoColunaRateio_ || f == nullptr || !q->Active() || !EmEdicao(q)) return;
+  const std::string coluna = f->FieldName();
+  if (coluna != "CODIGO_ESPECIE1" && coluna != "CODIGO_ESPECIE2") return;
+  const bool primeira = coluna == "CODIGO_ESPECIE1";
+  db::TField* especie = q->FieldByName(primeira ? "ESPECIE1" : "ESPECIE2");
+  saindoColunaRateio_ = true;
+  try {
+    if (EspecieDigitada(f, especie)) {
+      especie->Clear();  // the typed code is resolved when the row is posted
+    } else if (!especie->IsNull()) {
+      f->SetValue(PegaCampo("QUELM_FIN.ESPECIE_TITULO", "CODIGO_ESPECIE", "SEQUENCIAL_ESPECIE_TITULO", "",
+                            especie->Value()));
+    }
+    if (primeira) {
+      if (!especie->IsNull() || !f->IsNull()) DBGrid1->SetSelectedIndex(3);
+    } else {
+      q->Post();
+    }
+  } catch (...) {
+    saindoColunaRateio_ = false;
+    throw;
+  }
+  saindoColunaRateio_ = false;
+}
+
+// Sale freight: the status label names the lookup of the column entered.
+void TF_Entidade2_Transportadora::DBGrid2ColEnter(rtl::TObject*) {
+  db::TField* f = DBGrid2->SelectedField();
+  const std::string coluna = f != nullptr ? f->FieldName() : std::string();
+  if (coluna == "CODIGO_EMPRESA")
+    Lbl_StatusGrid2->SetCaption("F3 - Pesquisa Empresa ");
+  else if (coluna == "ID_CALCULO_FRETE" || coluna == "ID_CALCULO_TRANSBORDO")
+    Lbl_StatusGrid2->SetCaption("F3 - Pesquisa Método Cálculo ");
+  else
+    Lbl_StatusGrid2->SetCaption(" ");
+}
+
+void TF_Entidade2_Transportadora::DBGrid2ColExit(rtl::TObject*) {
+  db::TQuery* q = Q_Transportadora_Frete_Venda;
+  db::TField* f = DBGrid2->SelectedField();
+  if (DBGrid2->ReadOnly() || f == nullptr || !q->Active()) return;
+  if (!EmEdicao(q)) {
+    if (!GravaTransportadoraNova()) return;
+    q->Edit();
+  }
+  const std::string coluna = f->FieldName();
+  if (f->IsNull()) return;
+  if (coluna == "CODIGO_EMPRESA")
+    q->FieldByName("NOME_EMPRESA")
+        ->SetAsString(rtl::VarToStr(PegaCampo("QUELM_FIS.EMPRESA", "RAZAO_SOCIAL", "CODIGO_EMPRESA", "", f->Value())));
+  else if (coluna == "ID_CALCULO_FRETE")
+    q->FieldByName("DESCRICAO_CALCULO_FRETE")
+        ->SetAsString(rtl::VarToStr(PegaCampo("QUELM_VEN.CALCULO_FRETE", "DESCRICAO", "ID_CALCULO_FRETE", "", f->Value())));
+  else if (coluna == "ID_CALCULO_TRANSBORDO")
+    q->FieldByName("DESCRICAO_CALCULO_TRANSBORDO")
+        ->SetAsString(rtl::VarToStr(PegaCampo("QUELM_VEN.CALCULO_FRETE", "DESCRICAO", "ID_CALCULO_FRETE", "", f->Value())));
+}
+
+void TF_Entidade2_Transportadora::DBGrid2KeyDown(rtl::TObject* Sender, ui::Word& Key, ui::TShiftState) {
+  if (Key != ui::VK_F3) return;
+  Key = 0;
+  DBGrid2EditButtonClick(Sender);
+}
+
+void TF_Entidade2_Transportadora::DBGrid2EditButtonClick(rtl::TObject*) {
+  db::TQuery* q = Q_Transportadora_Frete_Venda;
+  db::TField* f = DBGrid2->SelectedField();
+  if (DBGrid2->ReadOnly() || f == nullptr || !q->Active() || F_PesquisaGlobal5 == nullptr) return;
+  if (!EmEdicao(q)) {
+    if (!GravaTransportadoraNova()) return;
+    q->Edit();
+  }
+  const std::string coluna = f->FieldName();
+  if (coluna == "CODIGO_EMPRESA") {
+    const rtl::Variant empresa = F_PesquisaGlobal5->Open(
+        "SELECT CODIGO_EMPRESA \"Código\", RAZAO_SOCIAL \"Nome\" FROM QUELM_FIS.EMPRESA ORDER BY CODIGO_EMPRESA", 1, 1, 1,
+        pgWordSearch, "");
+    if (!Escolheu(empresa)) return;
+    q->FieldByName("CODIGO_EMPRESA")->SetValue(empresa);
+    q->FieldByName("NOME_EMPRESA")
+        ->SetAsString(rtl::VarToStr(PegaCampo("QUELM_FIS.EMPRESA", "Razao_Social", "CODIGO_EMPRESA", "", empresa)));
+  } else if (coluna == "ID_CALCULO_FRETE" || coluna == "ID_CALCULO_TRANSBORDO") {
+    const rtl::Variant metodo = F_PesquisaGlobal5->Open(
+        "SELECT /*PRG # 6003*/ ID_CALCULO_FRETE \"Código\", DESCRICAO \"Descrição\" FROM QUELM_VEN.CALCULO_FRETE "
+        "ORDER BY ID_CALCULO_FRETE",
+        1, 1, 1, pgWordSearch, "");
+    if (!Escolheu(metodo)) return;
+    const bool frete = coluna == "ID_CALCULO_FRETE";
+    q->FieldByName(coluna)->SetValue(metodo);
+    q->FieldByName(frete ? "DESCRICAO_CALCULO_FRETE" : "DESCRICAO_CALCULO_TRANSBORDO")
+        ->SetAsString(rtl::VarToStr(PegaCampo("QUELM_VEN.CALCULO_FRETE", "DESCRICAO", "ID_CALCULO_FRETE", "", metodo)));
+  }
 }

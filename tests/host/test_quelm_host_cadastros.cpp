@@ -720,6 +720,34 @@ TEST_F(QuelmHostCadastros, TheDemoAgentAndCarrierAreOpenedFromTheRoleBox) {
   }
 }
 
+// The demo agent's handheld password changed as a user does it: the dump
+// shows the stored one masked, the transcript hides the typing, and the new
+// one is stored as typed.
+TEST_F(QuelmHostCadastros, TheHandheldPasswordIsMaskedInTheDumpAndStoredAsTyped) {
+  std::string saida, erros;
+  const int status = Registro(
+      "form F_Entidade2\n  select ComboBox1 nome\n  select ComboBox2 Contendo\n  set Word_Search ferraz\n"
+      "  click B_Pesquisa\n  cell ListaEntidades 0\n  click B_Altera\n  click B_Sair\nend\n"
+      "form F_Entidade2_Detalhe\n  click rbRepresentante\n  click bbEditTipoEntidade\n  click B_Sair\nend\n"
+      "form F_Entidade2_Representante\n  select PageControl1 Preferências\n  set dbeSenhaPocket K7Q3X9\n"
+      "  click B_Grava\nend\n"
+      "message yes\n",
+      saida, erros);
+  ASSERT_EQ(status, 0) << erros;
+  EXPECT_EQ(erros.find("error:"), std::string::npos) << erros;
+  const size_t papel = saida.find("---- form F_Entidade2_Representante shown:");
+  ASSERT_NE(papel, std::string::npos) << erros;
+  const size_t linha = saida.find("dbeSenhaPocket", papel);
+  ASSERT_NE(linha, std::string::npos) << saida.substr(papel, 3000);
+  EXPECT_NE(saida.substr(linha, saida.find('\n', linha) - linha).find("****"), std::string::npos);
+  for (const char* senha : {"K7Q3X9", "4821"}) {
+    EXPECT_EQ(saida.find(senha), std::string::npos) << senha;
+    EXPECT_EQ(erros.find(senha), std::string::npos) << senha;
+  }
+  EXPECT_EQ(Exec("SELECT SENHA_POCKET FROM QUELM_FIN.REPRESENTANTE WHERE ID_ENTIDADE = 1701").rows.at(0).at(0).AsString(),
+            "K7Q3X9");
+}
+
 }  // namespace
 
 namespace {

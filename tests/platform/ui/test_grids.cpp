@@ -182,6 +182,21 @@ TEST_F(DBGridTest, CtrlDeleteAsksFirst) {
   EXPECT_EQ(driver.Messages(), (std::vector<std::string>{"Delete record?", "Delete record?"}));
 }
 
+// Ctrl+Enter presses the ellipsis button of a cell whose column has one,
+// and nothing in the other columns (nor writes a line break into the cell).
+TEST_F(DBGridTest, CtrlEnterPressesTheEllipsisOfItsColumn) {
+  grid->Columns().RebuildColumns();
+  grid->Columns()[2]->SetButtonStyle(TColumnButtonStyle::cbsEllipsis);
+  std::vector<std::string> seen;
+  grid->OnEditButtonClick = [&](rtl::TObject*) { seen.push_back(grid->SelectedField()->FieldName()); };
+  for (int column : {0, 1, 2}) {
+    user::SelectCell(grid, 0, column);
+    user::Keys(grid, "Ctrl+Enter");
+  }
+  EXPECT_EQ(seen, std::vector<std::string>{"NOME"});
+  EXPECT_FALSE(grid->EditorMode());
+}
+
 // ---- TDBGrid: multiple selection ---------------------------------------------------------
 
 class DBGridMultiSelectTest : public DBGridTest {

@@ -9,7 +9,7 @@
 #include "platform/ui/extctrls.h"
 #include "platform/ui/stdctrls.h"
 #include "registry/roles/U_Entidade2_Transportadora.h"
-#include "tests/registry/roles/papel_fixture.h"
+#include "tests/registry/roles/transportadora_fixture.h"
 
 namespace {
 
@@ -18,39 +18,6 @@ using ui::user::Click;
 using ui::user::Select;
 using ui::user::SelectPage;
 using ui::user::SetText;
-
-class Transportadora : public PapelTest {
- protected:
-  using PapelTest::Mostra;
-  void SetUp() override {
-    PapelTest::SetUp();
-    Configura();
-    Exec("UPDATE QUELM.CONFIG_QUELM SET CTE_VALIDA_CAD_SUBCONTRATADO = 0");
-    Exec("INSERT INTO QUELM_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC) VALUES (1, 'FRIGORIFICO', "
-         "'12.345.678/0001-95')");
-    Exec("BEGIN QUELM.PKG_QUELM.SET_EMPRESA(1); END;");
-  }
-  std::string Coluna(int id, const char* coluna) {
-    db::ResultSet rs = Exec(std::string("SELECT ") + coluna + " FROM QUELM_VEN.TRANSPORTADORA WHERE ID_ENTIDADE = :ID",
-                            {{"ID", db::TFieldType::ftFloat, id}});
-    return rs.rows.empty() ? "<none>" : rtl::VarToStr(rs.rows[0][0]);
-  }
-  // A stored carrier row for entity `id`.
-  void Linha(int id, const std::string& colunas = "", const std::string& valores = "") {
-    Exec("INSERT INTO QUELM_VEN.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, ID_ENTIDADE, TIPO_TRANSPORTADOR" +
-         colunas + ") VALUES (:ID, :ID, 'NS'" + valores + ")",
-         {{"ID", db::TFieldType::ftFloat, id}});
-  }
-  ui::TModalResult Mostra(int id, std::function<void(TF_Entidade2_Transportadora&)> script) {
-    Abre(id);
-    return MostraPapel<TF_Entidade2_Transportadora>(std::move(script));
-  }
-  // Leaves the form without saving (the close question answered No).
-  void SaiSemGravar(TF_Entidade2_Transportadora& f) {
-    if (f.Editando()) driver.Answer(ui::mrNo);
-    Click(f.B_Sair);
-  }
-};
 
 TEST_F(Transportadora, ANewRowTakesTheEntitysCopiesAndTheDefaults) {
   const int id = NovaEntidade(TEntidadeTeste().Nome("TRANSPORTES ALFA").Rg("123456"));
