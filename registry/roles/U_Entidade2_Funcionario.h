@@ -153,6 +153,7 @@ class TF_Entidade2_Funcionario : public TF_DetailGrid2, public IChamadorPessoal 
   ui::TDBCheckBox* DBCheckBox11;
   ui::TDBRadioGroup* AdrockDBRadioGroup1;
   ui::TCheckBox* CheckBox1;
+  ui::TLabel* Label3;
   ui::TLabel* Label4;
   ui::TDBRadioGroup* AdrockDBRadioGroup2;
   ui::TDBCheckBox* DBCheckBox54;

@@ -107,6 +107,8 @@ void TF_Entidade2_Funcionario::CriaPermissoes() {
   AdrockDBRadioGroup1->SetDataSource(dsFuncionario);
   AdrockDBRadioGroup1->SetDataField("APROVACAO_MODO");
   AdrockDBRadioGroup1->SetBounds(8, 300, 200, 40);
+  Label3 = framework::Rotulo(this, paginas["tbsFinanceiro"], "Label3", "Modo");
+  Label3->SetBounds(8, 286, 40, 13);
   DBCheckBox11->OnClick = ui::Bind(this, &TF_Entidade2_Funcionario::DBCheckBox11Click);
   // A box that governs another: checking 98 or 23 enables its box cleared
   // (the user ticks it again), unchecking any of them disables and clears it.
@@ -145,8 +147,11 @@ void TF_Entidade2_Funcionario::CriaPermissoes() {
   auto* AdrockDBRadioGroup4 = grupo("tbsFinanceiro", "AdrockDBRadioGroup4", "LIBERACAO_MODO",
                                     {"Contábil", "Estoque", "Financeiro", "Fiscal"}, {"C", "E", "F", "I"}, 300);
   auto* DBCheckBox31 = static_cast<ui::TDBCheckBox*>(FindComponent("DBCheckBox31"));
-  DBCheckBox31->OnClick = [this, DBCheckBox31, AdrockDBRadioGroup4](rtl::TObject*) {
+  auto* Label7 = framework::Rotulo(this, paginas["tbsFinanceiro"], "Label7", "Modo");
+  Label7->SetBounds(220, 286, 40, 13);
+  DBCheckBox31->OnClick = [this, DBCheckBox31, AdrockDBRadioGroup4, Label7](rtl::TObject*) {
     const bool marcado = DBCheckBox31->Checked();
+    Label7->SetVisible(marcado);
     AdrockDBRadioGroup4->SetVisible(marcado);
     if (marcado && Editando() && qryFuncionario->FieldByName("LIBERACAO_MODO")->AsString() == "N")
       qryFuncionario->FieldByName("LIBERACAO_MODO")->SetAsString("C");
@@ -154,8 +159,11 @@ void TF_Entidade2_Funcionario::CriaPermissoes() {
   auto* cxDBRadioGroup3 = grupo("tbsVendas", "cxDBRadioGroup3", "MODO_ALTERACAO_COMISSAO",
                                 {"Para Cima", "Para Baixo", "Ambos"}, {"0", "1", "2"}, 440);
   auto* DBCheckBox38 = static_cast<ui::TDBCheckBox*>(FindComponent("DBCheckBox38"));
-  DBCheckBox38->OnClick = [this, DBCheckBox38, cxDBRadioGroup3](rtl::TObject*) {
+  auto* Label83 = framework::Rotulo(this, paginas["tbsVendas"], "Label83", "Modo");
+  Label83->SetBounds(220, 426, 40, 13);
+  DBCheckBox38->OnClick = [this, DBCheckBox38, cxDBRadioGroup3, Label83](rtl::TObject*) {
     const bool marcado = DBCheckBox38->Checked();
+    Label83->SetVisible(marcado);
     cxDBRadioGroup3->SetVisible(marcado);
     if (!marcado && Editando()) qryFuncionario->FieldByName("MODO_ALTERACAO_COMISSAO")->SetAsInteger(2);
   };
@@ -238,6 +246,7 @@ void TF_Entidade2_Funcionario::CriaPermissoes() {
 void TF_Entidade2_Funcionario::DBCheckBox11Click(rtl::TObject*) {
   // The box, not its column: a box writes its column when it is left.
   const bool marcado = DBCheckBox11->Checked();
+  Label3->SetVisible(marcado);
   AdrockDBRadioGroup1->SetVisible(marcado);
   if (marcado && Editando() && qryFuncionario->FieldByName("APROVACAO_MODO")->AsString() == "N")
     qryFuncionario->FieldByName("APROVACAO_MODO")->SetAsString("V");

@@ -617,6 +617,50 @@ TEST_F(Funcionario, AGoverningBoxEnablesAndClearsItsBox) {
   EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
+// Each mode group shows with its "Modo" label exactly while its right is
+// ticked, and on entering the tab as stored.
+TEST_F(Funcionario, AModeGroupAndItsLabelFollowTheirRight) {
+  struct Caso {
+    const char* pagina;
+    const char* caixa;
+    const char* rotulo;
+    const char* grupo;
+  };
+  const std::vector<Caso> casos = {
+      {"tbsFinanceiro", "DBCheckBox11", "Label3", "AdrockDBRadioGroup1"},
+      {"tbsFinanceiro", "DBCheckBox31", "Label7", "AdrockDBRadioGroup4"},
+      {"tbsVendas", "DBCheckBox38", "Label83", "cxDBRadioGroup3"},
+  };
+  const int id = NovaEntidade(TEntidadeTeste().Tipo("F").Documento(kCpfValido));
+  Pessoal(id, id, 1, "PR", "A");
+  Exec("UPDATE QUELM_RH.FUNCIONARIO SET APROVACAO_PAGAMENTO = 1, APROVACAO_MODO = 'A', LIBERAR_BLOQUEIOS = 0, "
+       "PERMITE_VISUALIZAR_COMISSAO = 0");
+  Registra(id, 7);
+  MostraFuncionario(id, [&](TF_Entidade2_Funcionario& f) {
+    SelectPage(f.tbsPermissoes);
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(c.caixa);
+      SelectPage(static_cast<ui::TTabSheet*>(f.FindComponent(c.pagina)));
+      auto* caixa = static_cast<ui::TDBCheckBox*>(f.FindComponent(c.caixa));
+      auto* rotulo = static_cast<ui::TLabel*>(f.FindComponent(c.rotulo));
+      auto* grupo = static_cast<ui::TControl*>(f.FindComponent(c.grupo));
+      ASSERT_NE(rotulo, nullptr);
+      EXPECT_EQ(rotulo->Caption(), "Modo");
+      const bool armazenado = std::string(c.caixa) == "DBCheckBox11";
+      EXPECT_EQ(rotulo->Visible(), armazenado);
+      EXPECT_EQ(grupo->Visible(), armazenado);
+      for (bool marcado : {!armazenado, armazenado}) {
+        ui::user::Check(caixa, marcado);
+        EXPECT_EQ(rotulo->Visible(), marcado);
+        EXPECT_EQ(grupo->Visible(), marcado);
+      }
+    }
+    driver.Answer(ui::mrNo);
+    Click(f.B_Sair);
+  });
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
 // The payroll lookups: each writes its column (the CAGED code as its key)
 // and the exit fills its descriptions; emptying a code keeps the
 // description, except the FPAS one, which follows the code.
