@@ -1,5 +1,9 @@
 #include "registry/roles/U_Entidade2_Representante.h"
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include "framework/C_Bases.h"
 #include "framework/C_PesquisaGlobal2.h"
 #include "framework/U_Construcao.h"
@@ -278,6 +282,30 @@ TF_Entidade2_Representante::TF_Entidade2_Representante(rtl::TComponent* AOwner) 
   DBRG_BaseCalculo = Em(radio(Pn_BaseCalculo, "DBRG_BaseCalculo", "Base para o Cálculo", "BASE_COMISSAO_SUPERVISOR",
                               {{"Valor Comissão Equipe", "C"}, {"Valor Liquidação Equipe", "L"}}),
                         2, 2, 224, 80);
+  // The commission type's own figures, as "##0.00", shown again whenever
+  // the type is opened.
+  auto figuras = std::make_shared<std::vector<std::pair<ui::TLabel*, std::string>>>();
+  auto figura = [this, figuras](ui::TGroupBox* grupo, const char* nomeTexto, const char* rotulo, const char* campo,
+                                int top) {
+    Em(framework::Rotulo(this, grupo, std::string("lbl") + nomeTexto, rotulo), 8, top, 80, 13);
+    figuras->emplace_back(Em(framework::Rotulo(this, grupo, nomeTexto, ""), 90, top, 60, 13), campo);
+    Em(framework::Rotulo(this, grupo, std::string("lblPerc") + nomeTexto, "%"), 152, top, 12, 13);
+  };
+  gbComposicao = Em(ui::New<ui::TGroupBox>(this, "gbComposicao", tsComissoes), 600, 8, 170, 56);
+  gbComposicao->SetCaption("Composição");
+  figura(gbComposicao, "DBText2", "Fixa", "COMISSAO_FIXA", 18);
+  figura(gbComposicao, "DBText3", "Variável", "COMISSAO_VARIAVEL", 36);
+  gbFormaPagamento = Em(ui::New<ui::TGroupBox>(this, "gbFormaPagamento", tsComissoes), 600, 66, 170, 56);
+  gbFormaPagamento->SetCaption("Forma de Pagamento");
+  figura(gbFormaPagamento, "DBText4", "Faturamento", "FATURAMENTO", 18);
+  figura(gbFormaPagamento, "DBText5", "Liquidação", "LIQUIDACAO", 36);
+  Q_Tipo_Comissao->AfterOpen = [figuras](db::TDataSet* d) {
+    for (const auto& [rotulo, campo] : *figuras) {
+      db::TField* f = d->FindField(campo);
+      rotulo->SetCaption(f == nullptr || d->IsEmpty() || f->IsNull() ? std::string()
+                                                                     : rtl::FormatFloat("##0.00", f->AsFloat()));
+    }
+  };
   PageControl3 = Em(ui::New<ui::TPageControl>(this, "PageControl3", tsComissoes), 0, 206, 770, 280);
   auto* variavel = Pagina(this, PageControl3, "TabSheet2", "Critério para Comissão Variável");
   auto* grade2 = Em(ui::New<ui::TDBGrid>(this, "DBGrid2", variavel), 0, 0, 760, 250);
@@ -448,8 +476,10 @@ void TF_Entidade2_Representante::FormShow(rtl::TObject* Sender) {
   GroupBox11->SetVisible(!percentual->IsEmpty());
   dbdtCODIGO_GERENTEExit(nullptr);
   PageControl3->SetActivePage(PageControl3->Pages(0));
+  LegendaDocumento();
   tipoComissaoAnterior = qryRepresentante->FieldByName("ID_TIPO_COMISSAO")->AsFloat();
   papel_->FormShow(Sender);  // the ATIVA rule
+  b_adiciona_pedidos->SetEnabled(b_adiciona_pedidos->Enabled() && Q_Numeracao_Pedidos->IsEmpty());
   // The team-commission controls follow the flag, but never make an
   // inactive entity's form editable.
   if (CampoEntidade("ATIVA").AsFloat() != 0)
@@ -470,9 +500,13 @@ void TF_Entidade2_Representante::PageControl1Change(rtl::TObject*) {
   b_add_cliente->SetEnabled(ativos && CampoEntidade("ATIVA").AsFloat() != 0);
   b_del_cliente->SetEnabled(ativos && CampoEntidade("ATIVA").AsFloat() != 0);
   b_Ativa->SetEnabled(!ativos && CampoEntidade("ATIVA").AsFloat() != 0);
+  // One numbering row per agent: "Adiciona" only while there is none.
+  b_adiciona_pedidos->SetEnabled(b_adiciona_pedidos->Enabled() && Q_Numeracao_Pedidos->Active() &&
+                                 Q_Numeracao_Pedidos->IsEmpty());
 }
 
 void TF_Entidade2_Representante::FormClose(rtl::TObject*, ui::TCloseAction&) {
+  GravaNumeracao();
   // An inactive entity's form is read-only: nothing can be corrected there,
   // so the rules that ask for corrections do not trap it.
   if (CampoEntidade("ATIVA").AsFloat() != 0) {
@@ -525,6 +559,7 @@ bool TF_Entidade2_Representante::GravaDados() {
 
 void TF_Entidade2_Representante::B_GravaClick(rtl::TObject*) {
   if (!B_Grava->Enabled()) return;
+  GravaNumeracao();
   if (GravaDados()) SetModalResult(ui::mrOk);
 }
 

@@ -9,6 +9,7 @@
 // leaves nothing half written.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,14 @@ class TDBEdit;
 class TDBGrid;
 class TDBRadioGroup;
 class TDBText;
+class TcxGrid;
+class TcxGridDBTableView;
+class TcxCustomGridColumn;
+class TcxCustomGridTableView;
+struct TCanvas;
+struct TcxGridCellViewInfo;
+class TPopupMenu;
+class TMenuItem;
 class TGroupBox;
 class TLabel;
 class TPageControl;
@@ -81,6 +90,13 @@ class TF_Entidade2_Representante : public TF_DetailGrid2 {
   void RadioButton2Click(rtl::TObject* Sender);
   void MarcaClientes(int Modo);
   void AbreClientes();
+  void b_SelecionarTodosClick(rtl::TObject* Sender);
+  void b_DesmarcarTodosClick(rtl::TObject* Sender);
+  void btnInverterTodosImportarClick(rtl::TObject* Sender);
+  void DBGrid3CustomDrawCell(ui::TcxCustomGridTableView* Sender, ui::TCanvas& ACanvas,
+                             ui::TcxGridCellViewInfo& AViewInfo, bool& ADone);
+  // The document column's caption, by the agent's own legal form.
+  void LegendaDocumento();
 
   // ---- Sales lists
   void b_adiciona_linhaClick(rtl::TObject* Sender);
@@ -93,6 +109,24 @@ class TF_Entidade2_Representante : public TF_DetailGrid2 {
   void b_exclui_reg_vendaClick(rtl::TObject* Sender);
   void b_adiciona_esp_pgtoClick(rtl::TObject* Sender);
   void b_adiciona_cat_pedidoClick(rtl::TObject* Sender);
+  void b_modifica_cat_pedidoClick(rtl::TObject* Sender);
+  void b_exclui_cat_pedidoClick(rtl::TObject* Sender);
+  void b_exclui_linhaClick(rtl::TObject* Sender);
+  void b_modifica_esp_pgtoClick(rtl::TObject* Sender);
+  void b_exclui_esp_pgtoClick(rtl::TObject* Sender);
+  void b_adiciona_pedidosClick(rtl::TObject* Sender);
+  void b_exclui_pedidosClick(rtl::TObject* Sender);
+  void Q_Numeracao_PedidosAfterPost(db::TDataSet* DataSet);
+  void b_adiciona_tab_precoClick(rtl::TObject* Sender);
+  void b_exclui_tab_precoClick(rtl::TObject* Sender);
+  void b_adiciona_cond_pgtoClick(rtl::TObject* Sender);
+  void b_exclui_cond_pgtoClick(rtl::TObject* Sender);
+  void b_AddCotaClick(rtl::TObject* Sender);
+  void b_ExCotaClick(rtl::TObject* Sender);
+  void SpeedButton1Click(rtl::TObject* Sender);  // add seller
+  void SpeedButton2Click(rtl::TObject* Sender);  // delete seller
+  // A numbering row being typed is posted (and so written).
+  void GravaNumeracao();
   void SpeedButton12Click(rtl::TObject* Sender);  // add substitute
   void SpeedButton7Click(rtl::TObject* Sender);   // change substitute
   void SpeedButton10Click(rtl::TObject* Sender);  // delete substitute
@@ -150,6 +184,8 @@ class TF_Entidade2_Representante : public TF_DetailGrid2 {
   ui::TDBEdit* DBEdit7;  // ID_TIPO_COMISSAO_EQUIPE
   ui::TSpeedButton* btnTipoComissaoEquipe;
   ui::TDBText* DBText10;
+  ui::TGroupBox* gbComposicao;      // "Composição": COMISSAO_FIXA, COMISSAO_VARIAVEL
+  ui::TGroupBox* gbFormaPagamento;  // "Forma de Pagamento": FATURAMENTO, LIQUIDACAO
   ui::TPanel* Pn_BaseCalculo;
   ui::TDBRadioGroup* DBRG_BaseCalculo;
   ui::TPageControl* PageControl3;
@@ -165,7 +201,14 @@ class TF_Entidade2_Representante : public TF_DetailGrid2 {
   ui::TSpeedButton* b_Ativa;
   ui::TRadioButton* RadioButton1;
   ui::TRadioButton* RadioButton2;
-  ui::TDBGrid* DBGrid3;
+  ui::TSpeedButton* b_SelecionarTodos;
+  ui::TSpeedButton* b_DesmarcarTodos;
+  ui::TSpeedButton* btnInverterTodosImportar;
+  ui::TcxGrid* cxGrid1Cliente;
+  ui::TcxGridDBTableView* DBGrid3;
+  ui::TcxCustomGridColumn* DBGrid3SELECAO;
+  ui::TcxCustomGridColumn* DBGrid3CODIGO_CLIENTE;
+  ui::TcxCustomGridColumn* DBGrid3CGC;
   // "Histórico Bloqueio"
   ui::TTabSheet* TbsHistoricoBloqueio;
   // "Preferências"
@@ -193,6 +236,29 @@ class TF_Entidade2_Representante : public TF_DetailGrid2 {
   ui::TSpeedButton* b_exclui_reg_venda;
   ui::TSpeedButton* b_adiciona_esp_pgto;
   ui::TSpeedButton* b_adiciona_cat_pedido;
+  ui::TSpeedButton* b_modifica_cat_pedido;
+  ui::TSpeedButton* b_exclui_cat_pedido;
+  ui::TSpeedButton* b_exclui_linha;
+  ui::TSpeedButton* b_modifica_esp_pgto;
+  ui::TSpeedButton* b_exclui_esp_pgto;
+  ui::TSpeedButton* b_exclui_pedidos;
+  ui::TDBEdit* DBEdit2;  // "Lote"
+  ui::TDBEdit* DBEdit3;  // "Limite"
+  ui::TDBEdit* DBEdit4;  // "Último Pedido"
+  ui::TSpeedButton* b_adiciona_tab_preco;
+  ui::TSpeedButton* b_exclui_tab_preco;
+  ui::TSpeedButton* b_adiciona_cond_pgto;
+  ui::TSpeedButton* b_exclui_cond_pgto;
+  ui::TSpeedButton* b_AddCota;
+  ui::TSpeedButton* b_ExCota;
+  ui::TPopupMenu* popCota;
+  ui::TDBGrid* DBGrid4;
+  ui::TDBGrid* DBGrid6;
+  ui::TDBGrid* DBGrid7;
+  ui::TDBGrid* DBGrid8;
+  ui::TDBGrid* DBGrid9;
+  ui::TDBGrid* DBGrid10;
+  ui::TDBGrid* DBGrid13;
   // The "Adicionar Todas" buttons, in the order of the table of lists.
   ui::TSpeedButton* AdicionarTodas[7] = {};
   // "Equipe Vendas"
@@ -200,6 +266,8 @@ class TF_Entidade2_Representante : public TF_DetailGrid2 {
   ui::TDBEdit* dbdtCODIGO_GERENTE;
   ui::TSpeedButton* B_gerente;
   ui::TLabel* lblGerente;
+  ui::TSpeedButton* SpeedButton1;  // add seller
+  ui::TSpeedButton* SpeedButton2;  // delete seller
   // "Suplente"
   ui::TTabSheet* TabSheet4;
   ui::TSpeedButton* SpeedButton12;
@@ -213,6 +281,12 @@ class TF_Entidade2_Representante : public TF_DetailGrid2 {
   void CriaListas();
   void AbreListas();
   bool ComissaoEquipeVisivel() const;
+  // The lists' "add through a lookup": the chosen master row linked at once.
+  void AdicionaPorPesquisa(db::TQuery* lista, const std::string& sql, int resultado, int pesquisa,
+                           const std::function<void(const rtl::Variant&)>& liga);
+  // Runs `cada` on each row of the client grid, in display order, with the
+  // list on that row's client.
+  void PercorreClientes(const std::function<void()>& cada);
   std::unique_ptr<TPapel> papel_;
   std::string tipoAgenteAceito_;
   bool voltandoTipo_ = false;

@@ -1,6 +1,11 @@
 #include "registry/roles/U_Entidade2_Representante_Editores.h"
 
+#include <functional>
+#include <tuple>
+
 #include "framework/C_Bases.h"
+#include "framework/C_PesquisaGlobal.h"
+#include "framework/C_PesquisaGlobal2.h"
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/U_Construcao.h"
 #include "framework/U_Rotinas.h"
@@ -49,6 +54,69 @@ ui::TDBEdit* Campo(ui::TForm* f, const char* nome, const char* rotulo, db::TData
 
 void Foca(ui::TWinControl* c) {
   if (c != nullptr && c->CanFocus()) c->SetFocus();
+}
+
+// The agent's code as written into a lookup's text.
+std::string Numero(double codigo) { return std::to_string(static_cast<long long>(codigo)); }
+
+bool Escolhido(const rtl::Variant& v) { return !rtl::VarIsNull(v) && !rtl::VarIsEmpty(v); }
+
+// The plain pick list over `sql`, its parameters bound by `liga`.
+rtl::Variant EscolheGlobal(const rtl::TStringList& sql, int coluna, bool palavras,
+                           const std::function<void(db::TQuery&)>& liga = {}) {
+  if (F_PesquisaGlobal == nullptr) return rtl::Null;
+  F_PesquisaGlobal->Query->SetSQL(sql);
+  if (liga) liga(*F_PesquisaGlobal->Query);
+  F_PesquisaGlobal->ResultField = coluna;
+  F_PesquisaGlobal->WordSearch = palavras;
+  return F_PesquisaGlobal->Open();
+}
+
+// A chosen code into the editor's row (put into edit when it is not).
+void Poe(db::TDataSet* tabela, const char* coluna, const rtl::Variant& v) {
+  if (tabela->State() != db::dsEdit && tabela->State() != db::dsInsert) tabela->Edit();
+  tabela->FieldByName(coluna)->SetAsFloat(v.AsFloat());
+}
+
+// F3 in `e` clicks its lookup button (only while the button is enabled,
+// when `habilitado`).
+void F3(ui::TWinControl* e, ui::TSpeedButton* b, bool habilitado = false) {
+  e->OnKeyDown = [b, habilitado](rtl::TObject*, ui::Word& Key, ui::TShiftState) {
+    if (Key == ui::VK_F3 && (!habilitado || b->Enabled())) b->Click();
+  };
+}
+
+// The close question of the region, line and charge-type editors while
+// their row is being edited: Yes saves (a failed save keeps the editor
+// open), Cancel keeps it open, No lets it close.
+void PerguntaGravar(TF_DetailGrid2& editor, bool& CanClose) {
+  db::TQuery* t = editor.MainTable;
+  if (t == nullptr || (t->State() != db::dsEdit && t->State() != db::dsInsert)) return;
+  switch (
+      ui::Application->MessageBox("Deseja gravar os dados?", "Mensagem", ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION)) {
+    case ui::IDYES:
+      editor.Grava();
+      break;
+    case ui::IDCANCEL:
+      CanClose = false;
+      break;
+    default:
+      break;
+  }
+}
+
+ui::TSpeedButton* BotaoPesquisa(ui::TForm* f, const char* nome, ui::TWinControl* ao) {
+  auto* b = framework::Botao(f, f, nome, "...");
+  b->SetBounds(ao->Left() + ao->Width() + 4, ao->Top(), 23, 22);
+  return b;
+}
+
+ui::TDBText* TextoAo(ui::TForm* f, const char* nome, db::TDataSource* ds, const char* coluna, ui::TWinControl* ao) {
+  auto* t = ui::New<ui::TDBText>(f, nome, f);
+  t->SetBounds(ao->Left() + ao->Width() + 32, ao->Top() + 3, 200, 17);
+  t->SetDataSource(ds);
+  t->SetDataField(coluna);
+  return t;
 }
 
 }  // namespace
@@ -140,10 +208,29 @@ TF_Entidade2_Representante_Detalhe_Linha::TF_Entidade2_Representante_Detalhe_Lin
   DBEdit3 = Campo(this, "DBEdit3", "Acréscimo", ds, "ACRESCIMO", 96);
   DBCheckBox1 = framework::CaixaCampo(this, this, "DBCheckBox1", "Principal", ds, "PRINCIPAL");
   DBCheckBox1->SetBounds(120, 124, 100, 17);
-  SpeedButton1 = framework::Botao(this, this, "SpeedButton1", "...");
-  SpeedButton1->SetBounds(224, 40, 23, 22);
+  SpeedButton1 = BotaoPesquisa(this, "SpeedButton1", DBEdit1);
+  DBText1 = TextoAo(this, "DBText1", ds, "DESCRICAO_LINHA", DBEdit1);
+  for (ui::TDBEdit* e : {DBEdit2, DBEdit3})
+    framework::Rotulo(this, this, std::string("lblPerc") + e->Name(), "%")->SetBounds(224, e->Top() + 4, 12, 13);
   DBEdit1->OnExit = ui::Bind(this, &TF_Entidade2_Representante_Detalhe_Linha::DBEdit1Exit);
+  SpeedButton1->OnClick = ui::Bind(this, &TF_Entidade2_Representante_Detalhe_Linha::SpeedButton1Click);
+  F3(DBEdit1, SpeedButton1);
+  OnCloseQuery = [this](rtl::TObject*, bool& CanClose) { PerguntaGravar(*this, CanClose); };
   FirstTabField = DBEdit1;
+}
+
+void TF_Entidade2_Representante_Detalhe_Linha::SpeedButton1Click(rtl::TObject*) {
+  Foca(DBEdit1);
+  if (F_PesquisaGlobal2 == nullptr || MainTable == nullptr) return;
+  const rtl::Variant v = F_PesquisaGlobal2->Open(
+      "SELECT DESCRICAO \"Descrição\", CODIGO_LINHA \"Código\", SIGLA \"Sigla\", SEQUENCIAL_LINHA \"Sequencial\" "
+      "FROM QUELM_VEN.LINHA L WHERE NOT EXISTS (SELECT 1 FROM QUELM_VEN.LINHA_REPRESENTANTE LR WHERE "
+      "LR.SEQUENCIAL_LINHA = L.SEQUENCIAL_LINHA AND LR.CODIGO_REPRESENTANTE = " +
+          Numero(Agente().CodigoRepresentante()) + ")",
+      2, 1, 1, pgWordSearch);
+  if (!Escolhido(v)) return;
+  Poe(MainTable, "CODIGO_LINHA", v);
+  DBEdit1Exit(DBEdit1);
 }
 
 void TF_Entidade2_Representante_Detalhe_Linha::DBEdit1Exit(rtl::TObject*) {
@@ -180,6 +267,15 @@ TF_Entidade2_Representante_Detalhe_Regiao::TF_Entidade2_Representante_Detalhe_Re
   db::TDataSource* ds = Fonte("DS_Regiao_Venda");
   DBEdit1 = Campo(this, "DBEdit1", "Setor", ds, "SEQUENCIAL_SETOR_VENDA", 40);
   DBEdit2 = Campo(this, "DBEdit2", "Região", ds, "SEQUENCIAL_REGIAO_VENDA", 68);
+  b_setor = BotaoPesquisa(this, "b_setor", DBEdit1);
+  b_regiao = BotaoPesquisa(this, "b_regiao", DBEdit2);
+  DBText1 = TextoAo(this, "DBText1", ds, "NOME_SETOR", DBEdit1);
+  DBText2 = TextoAo(this, "DBText2", ds, "NOME_REGIAO", DBEdit2);
+  b_setor->OnClick = ui::Bind(this, &TF_Entidade2_Representante_Detalhe_Regiao::b_setorClick);
+  b_regiao->OnClick = ui::Bind(this, &TF_Entidade2_Representante_Detalhe_Regiao::b_regiaoClick);
+  F3(DBEdit1, b_setor);
+  F3(DBEdit2, b_regiao);
+  OnCloseQuery = [this](rtl::TObject*, bool& CanClose) { PerguntaGravar(*this, CanClose); };
   DBEdit1->OnExit = [this](rtl::TObject*) {
     if (MainTable == nullptr) return;
     MainTable->FieldByName("NOME_SETOR")
@@ -195,6 +291,45 @@ TF_Entidade2_Representante_Detalhe_Regiao::TF_Entidade2_Representante_Detalhe_Re
   FirstTabField = DBEdit1;
 }
 
+void TF_Entidade2_Representante_Detalhe_Regiao::b_setorClick(rtl::TObject*) {
+  Foca(DBEdit1);
+  if (MainTable == nullptr) return;
+  const rtl::Variant v = EscolheGlobal(
+      {"SELECT S.NOME \"Descrição\", S.SEQUENCIAL_SETOR_VENDA \"Código\" FROM QUELM_FIN.SETOR_VENDA S",
+       " WHERE (S.SEQUENCIAL_SETOR_VENDA > 0 AND EXISTS (SELECT 1 FROM QUELM_FIN.REGIAO_VENDA RV",
+       "         WHERE RV.SEQUENCIAL_SETOR_VENDA = S.SEQUENCIAL_SETOR_VENDA",
+       "           AND NOT EXISTS (SELECT 1 FROM QUELM_FIN.REGIAO_REPRESENTANTE RR",
+       "                            WHERE RR.SEQUENCIAL_REGIAO_VENDA = RV.SEQUENCIAL_REGIAO_VENDA",
+       "                              AND RR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE)))",
+       "    OR NOT EXISTS (SELECT 1 FROM QUELM_FIN.REGIAO_VENDA RV2 WHERE RV2.SEQUENCIAL_SETOR_VENDA = "
+       "S.SEQUENCIAL_SETOR_VENDA)"},
+      2, false, [](db::TQuery& q) {
+        q.ParamByName("CODIGO_REPRESENTANTE")->SetAsInteger(static_cast<int>(Agente().CodigoRepresentante()));
+      });
+  if (!Escolhido(v)) return;
+  Poe(MainTable, "SEQUENCIAL_SETOR_VENDA", v);
+  if (DBEdit1->OnExit) DBEdit1->OnExit(DBEdit1);
+}
+
+void TF_Entidade2_Representante_Detalhe_Regiao::b_regiaoClick(rtl::TObject*) {
+  Foca(DBEdit2);
+  if (MainTable == nullptr) return;
+  const int setor = MainTable->FieldByName("SEQUENCIAL_SETOR_VENDA")->AsInteger();
+  const rtl::Variant v = EscolheGlobal(
+      {"SELECT RV.NOME \"Descrição\", RV.SEQUENCIAL_REGIAO_VENDA \"Código\" FROM QUELM_FIN.REGIAO_VENDA RV",
+       " WHERE RV.SEQUENCIAL_SETOR_VENDA = :SETOR_VENDA",
+       "   AND NOT EXISTS (SELECT 1 FROM QUELM_FIN.REGIAO_REPRESENTANTE RR",
+       "                    WHERE RR.SEQUENCIAL_REGIAO_VENDA = RV.SEQUENCIAL_REGIAO_VENDA",
+       "                      AND RR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE)"},
+      2, false, [setor](db::TQuery& q) {
+        q.ParamByName("SETOR_VENDA")->SetAsInteger(setor);
+        q.ParamByName("CODIGO_REPRESENTANTE")->SetAsFloat(Agente().CodigoRepresentante());
+      });
+  if (!Escolhido(v)) return;
+  Poe(MainTable, "SEQUENCIAL_REGIAO_VENDA", v);
+  if (DBEdit2->OnExit) DBEdit2->OnExit(DBEdit2);
+}
+
 // ---- Charge type -----------------------------------------------------------------------
 
 TF_Entidade2_Representante_Detalhe_Especie_Cobranca::TF_Entidade2_Representante_Detalhe_Especie_Cobranca(
@@ -206,8 +341,39 @@ TF_Entidade2_Representante_Detalhe_Especie_Cobranca::TF_Entidade2_Representante_
   db::TDataSource* ds = Fonte("DS_Especie_Pagamento");
   DBEdit1 = Campo(this, "DBEdit1", "Código", ds, "ID_ESPECIE_COBRANCA", 40);
   DBEdit2 = Campo(this, "DBEdit2", "Pedido Mínimo", ds, "PEDIDO_MINIMO", 68);
+  SpeedButton1 = BotaoPesquisa(this, "SpeedButton1", DBEdit1);
+  DBText1 = TextoAo(this, "DBText1", ds, "DESCRICAO", DBEdit1);
   DBEdit1->OnExit = ui::Bind(this, &TF_Entidade2_Representante_Detalhe_Especie_Cobranca::DBEdit1Exit);
+  SpeedButton1->OnClick = ui::Bind(this, &TF_Entidade2_Representante_Detalhe_Especie_Cobranca::SpeedButton1Click);
+  F3(DBEdit1, SpeedButton1);
+  OnCloseQuery = ui::Bind(this, &TF_Entidade2_Representante_Detalhe_Especie_Cobranca::FormCloseQuery);
+  OnClose = ui::Bind(this, &TF_Entidade2_Representante_Detalhe_Especie_Cobranca::FormClose);
   FirstTabField = DBEdit1;
+}
+
+void TF_Entidade2_Representante_Detalhe_Especie_Cobranca::SpeedButton1Click(rtl::TObject*) {
+  Foca(DBEdit1);
+  if (F_PesquisaGlobal2 == nullptr || MainTable == nullptr) return;
+  const rtl::Variant v = F_PesquisaGlobal2->Open(
+      "SELECT E.ID_ESPECIE_COBRANCA \"Código\", E.DESCRICAO \"Descrição\", E.TIPO \"Tipo\" FROM "
+      "QUELM_FIN.ESPECIE_COBRANCA E WHERE NOT EXISTS (SELECT 1 FROM QUELM_FIN.ESPECIE_COBRANCA_REPRES R WHERE "
+      "R.ID_ESPECIE_COBRANCA = E.ID_ESPECIE_COBRANCA AND R.CODIGO_REPRESENTANTE = " +
+          Numero(Agente().CodigoRepresentante()) + ")",
+      1, 2, 1, pgWordSearch);
+  if (!Escolhido(v)) return;
+  Poe(MainTable, "ID_ESPECIE_COBRANCA", v);
+  DBEdit1Exit(DBEdit1);
+}
+
+void TF_Entidade2_Representante_Detalhe_Especie_Cobranca::FormCloseQuery(rtl::TObject*, bool& CanClose) {
+  PerguntaGravar(*this, CanClose);
+}
+
+void TF_Entidade2_Representante_Detalhe_Especie_Cobranca::FormClose(rtl::TObject*, ui::TCloseAction&) {
+  if (MainTable == nullptr) return;
+  MainTable->Close();
+  MainTable->ParamByName("Codigo_Representante")->SetAsFloat(Agente().CodigoRepresentante());
+  MainTable->Open();
 }
 
 void TF_Entidade2_Representante_Detalhe_Especie_Cobranca::DBEdit1Exit(rtl::TObject*) {
@@ -234,7 +400,11 @@ TF_Entidade2_RepresentanteCateg::TF_Entidade2_RepresentanteCateg(rtl::TComponent
   dbSequencialCateg = Campo(this, "dbSequencialCateg", "Código", ds, "SEQUENCIAL_CATEGORIA_PEDIDO", 40);
   ckDefault = framework::CaixaCampo(this, this, "ckDefault", "Categoria Padrão", ds, "DEFAULT");
   ckDefault->SetBounds(120, 68, 140, 17);
+  psqCategoria = BotaoPesquisa(this, "psqCategoria", dbSequencialCateg);
+  dbLbDescricao = TextoAo(this, "dbLbDescricao", ds, "DESCRICAO", dbSequencialCateg);
   dbSequencialCateg->OnExit = ui::Bind(this, &TF_Entidade2_RepresentanteCateg::dbSequencialCategExit);
+  psqCategoria->OnClick = ui::Bind(this, &TF_Entidade2_RepresentanteCateg::psqCategoriaClick);
+  F3(dbSequencialCateg, psqCategoria, true);
   FirstTabField = dbSequencialCateg;
 }
 
@@ -246,6 +416,21 @@ void TF_Entidade2_RepresentanteCateg::dbSequencialCategExit(rtl::TObject*) {
                                      : rtl::VarToStr(PegaCampo("QUELM_VEN.CATEGORIA_PEDIDO", "DESCRICAO",
                                                                "SEQUENCIAL_CATEGORIA_PEDIDO", "ativa = 1",
                                                                codigo->Value())));
+}
+
+void TF_Entidade2_RepresentanteCateg::psqCategoriaClick(rtl::TObject*) {
+  Foca(dbSequencialCateg);
+  if (F_PesquisaGlobal5 == nullptr || MainTable == nullptr) return;
+  const rtl::Variant v = F_PesquisaGlobal5->Open(
+      "SELECT /*PRG #7832*/ SEQUENCIAL_CATEGORIA_PEDIDO \"Código\", DESCRICAO \"Descrição\" FROM "
+      "QUELM_VEN.CATEGORIA_PEDIDO CP WHERE cp.ativa = 1 AND NOT EXISTS (SELECT 1 FROM "
+      "QUELM_VEN.CATEGORIA_PEDIDO_REPRESENTANTE CR WHERE CR.SEQUENCIAL_CATEGORIA_PEDIDO = "
+      "CP.SEQUENCIAL_CATEGORIA_PEDIDO AND CR.CODIGO_REPRESENTANTE = " +
+          Numero(Agente().CodigoRepresentante()) + ")",
+      1, 2, 3, pgWordSearch, "");
+  if (!Escolhido(v)) return;
+  Poe(MainTable, "SEQUENCIAL_CATEGORIA_PEDIDO", v);
+  dbSequencialCategExit(dbSequencialCateg);
 }
 
 // ---- Substitute --------------------------------------------------------------------------
@@ -266,8 +451,35 @@ TF_Entidade2_Representante_Detalhe_Suplente::TF_Entidade2_Representante_Detalhe_
   };
   AdrockDBDateTimeEdit1 = data("AdrockDBDateTimeEdit1", "DATA_INICIAL", 120);
   AdrockDBDateTimeEdit2 = data("AdrockDBDateTimeEdit2", "DATA_FINAL", 230);
+  SpeedButton3 = BotaoPesquisa(this, "SpeedButton3", DBEdit1);
+  DBText1 = TextoAo(this, "DBText1", ds, "RAZAO_SOCIAL", DBEdit1);
+  int top = 100;
+  for (auto [nome, rotulo, coluna] :
+       {std::tuple{"DBEdit2", "Telefone", "FONE"}, std::tuple{"DBEdit3", "Celular", "FONE_CELULAR"},
+        std::tuple{"DBEdit4", "E-Mail", "E_MAIL"}}) {
+    Campo(this, nome, rotulo, ds, coluna, top)->SetReadOnly(true);
+    top += 28;
+  }
   DBEdit1->OnExit = ui::Bind(this, &TF_Entidade2_Representante_Detalhe_Suplente::DBEdit1Exit);
+  SpeedButton3->OnClick = ui::Bind(this, &TF_Entidade2_Representante_Detalhe_Suplente::SpeedButton3Click);
+  F3(DBEdit1, SpeedButton3);
   FirstTabField = DBEdit1;
+}
+
+void TF_Entidade2_Representante_Detalhe_Suplente::SpeedButton3Click(rtl::TObject*) {
+  Foca(DBEdit1);
+  if (MainTable == nullptr) return;
+  const rtl::Variant v = EscolheGlobal(
+      {"SELECT R.CODIGO_REPRESENTANTE \"Código\", R.RAZAO_SOCIAL \"Descrição\"",
+       "  FROM QUELM_FIN.REPRESENTANTE R, QUELM_VEN.ENTIDADE E", " WHERE R.ID_ENTIDADE = E.ID_ENTIDADE",
+       "   AND R.CODIGO_REPRESENTANTE NOT IN (SELECT S.CODIGO_SUPLENTE FROM QUELM_FIN.SUPLENTE S",
+       "                                       WHERE S.CODIGO_SUPLENTE IS NOT NULL AND S.CODIGO_REPRESENTANTE = " +
+           Numero(Agente().CodigoRepresentante()) + ")",
+       "   AND R.TIPO_AGENTE = 'P'", "   AND R.Razao_Social Like :WordSearch"},
+      1, true);
+  if (!Escolhido(v)) return;
+  Poe(MainTable, "CODIGO_SUPLENTE", v);
+  DBEdit1Exit(DBEdit1);
 }
 
 void TF_Entidade2_Representante_Detalhe_Suplente::DBEdit1Exit(rtl::TObject*) {
@@ -296,15 +508,35 @@ TF_Entidade2_Representante_Adiciona_Cliente::TF_Entidade2_Representante_Adiciona
   const char* modos[] = {"Região de Venda", "Setor de Entrega", "Agente", "Todos", "Cliente"};
   ui::TRadioButton** radios[] = {&RadioButton1, &RadioButton2, &RadioButton3, &RadioButton4, &RadioButton5};
   ui::TEdit** campos[] = {&NumEdit1, &NumEdit2, &NumEdit3, nullptr, &NumEdit4};
+  ui::TSpeedButton** botoes[] = {&SpeedButton1, &SpeedButton2, &SpeedButton3, nullptr, &SpeedButton4};
+  ui::TLabel** rotulos[] = {&Label1, &Label2, &Label3, nullptr, &Label4};
+  using TAcao = void (TF_Entidade2_Representante_Adiciona_Cliente::*)(rtl::TObject*);
+  const TAcao pesquisas[] = {&TF_Entidade2_Representante_Adiciona_Cliente::SpeedButton1Click,
+                             &TF_Entidade2_Representante_Adiciona_Cliente::SpeedButton2Click,
+                             &TF_Entidade2_Representante_Adiciona_Cliente::SpeedButton3Click, nullptr,
+                             &TF_Entidade2_Representante_Adiciona_Cliente::SpeedButton4Click};
+  const TAcao saidas[] = {&TF_Entidade2_Representante_Adiciona_Cliente::NumEdit1Exit,
+                          &TF_Entidade2_Representante_Adiciona_Cliente::NumEdit2Exit,
+                          &TF_Entidade2_Representante_Adiciona_Cliente::NumEdit3Exit, nullptr,
+                          &TF_Entidade2_Representante_Adiciona_Cliente::NumEdit4Exit};
   int numero = 1;
   for (int i = 0; i < 5; ++i) {
     *radios[i] = framework::Radio(this, this, "RadioButton" + std::to_string(i + 1), modos[i]);
     (*radios[i])->SetBounds(8, 40 + i * 28, 130, 17);
     (*radios[i])->OnClick = ui::Bind(this, &TF_Entidade2_Representante_Adiciona_Cliente::AtivaCampos);
-    if (campos[i] != nullptr) {
-      *campos[i] = framework::Edit(this, this, "NumEdit" + std::to_string(numero++));
-      (*campos[i])->SetBounds(140, 38 + i * 28, 80, 21);
-    }
+    if (campos[i] == nullptr) continue;
+    const std::string n = std::to_string(numero++);
+    ui::TEdit* campo = *campos[i] = framework::Edit(this, this, "NumEdit" + n);
+    campo->SetBounds(140, 38 + i * 28, 80, 21);
+    ui::TSpeedButton* botao = *botoes[i] = framework::Botao(this, this, "SpeedButton" + n, "...");
+    botao->SetBounds(224, 38 + i * 28, 23, 22);
+    botao->OnClick = [this, acao = pesquisas[i]](rtl::TObject* s) { (this->*acao)(s); };
+    campo->OnExit = [this, acao = saidas[i]](rtl::TObject* s) { (this->*acao)(s); };
+    campo->OnKeyDown = [botao](rtl::TObject*, ui::Word& Key, ui::TShiftState) {
+      if (Key == ui::VK_F3) botao->Click();
+    };
+    *rotulos[i] = framework::Rotulo(this, this, "Label" + n, "-");
+    (*rotulos[i])->SetBounds(252, 42 + i * 28, 160, 13);
   }
   RadioButton4->SetChecked(true);
   B_OK->OnClick = ui::Bind(this, &TF_Entidade2_Representante_Adiciona_Cliente::B_OKClick);
@@ -312,13 +544,146 @@ TF_Entidade2_Representante_Adiciona_Cliente::TF_Entidade2_Representante_Adiciona
 }
 
 void TF_Entidade2_Representante_Adiciona_Cliente::AtivaCampos(rtl::TObject*) {
-  const std::pair<ui::TRadioButton*, ui::TEdit*> pares[] = {
-      {RadioButton1, NumEdit1}, {RadioButton2, NumEdit2}, {RadioButton3, NumEdit3}, {RadioButton5, NumEdit4}};
-  for (const auto& [radio, campo] : pares) {
+  const std::tuple<ui::TRadioButton*, ui::TEdit*, ui::TSpeedButton*, ui::TLabel*> modos[] = {
+      {RadioButton1, NumEdit1, SpeedButton1, Label1},
+      {RadioButton2, NumEdit2, SpeedButton2, Label2},
+      {RadioButton3, NumEdit3, SpeedButton3, Label3},
+      {RadioButton5, NumEdit4, SpeedButton4, Label4}};
+  for (const auto& [radio, campo, botao, rotulo] : modos) {
+    campo->SetText("0");
+    rotulo->SetCaption("-");
     campo->SetEnabled(radio->Checked());
     campo->SetColor(radio->Checked() ? ui::clWindow : ui::clMenu);
-    if (!radio->Checked()) campo->SetText("0");
+    botao->SetEnabled(radio->Checked());
   }
+}
+
+namespace {
+
+// The agent's regions (of its links numbered above 0 when `numeradas`).
+std::string RegioesDoAgente(bool numeradas) {
+  return std::string(
+             "SELECT RR.SEQUENCIAL_REGIAO_VENDA FROM QUELM_FIN.REGIAO_REPRESENTANTE RR WHERE "
+             "RR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE") +
+         (numeradas ? " AND RR.SEQUENCIAL_REGIAO_REPRESENTANT > 0" : "");
+}
+
+// One field check of the dialog: 0 or empty passes; else `sql` (with
+// :CODIGO_REPRESENTANTE and :CODIGO) must give the name for `rotulo`.
+void ConfereCampo(ui::TEdit* campo, ui::TLabel* rotulo, const rtl::TStringList& sql, const char* mensagem) {
+  const double codigo = rtl::StrToFloatDef(rtl::Trim(campo->Text()), 0);
+  if (codigo == 0) {
+    campo->SetText("0");
+    return;
+  }
+  std::unique_ptr<db::TQuery> q = ConsultaCurta(sql);
+  q->ParamByName("CODIGO_REPRESENTANTE")->SetAsFloat(Agente().CodigoRepresentante());
+  q->ParamByName("CODIGO")->SetAsFloat(codigo);
+  q->Open();
+  if (q->IsEmpty()) {
+    Informa(mensagem);
+    Foca(campo);
+    rtl::Abort();
+  }
+  rotulo->SetCaption(q->Fields(0)->AsString());
+}
+
+// A code chosen in a lookup: into the field, then the field's check.
+void Escolheu(ui::TEdit* campo, const rtl::Variant& v) {
+  if (!Escolhido(v)) return;
+  campo->SetText(rtl::VarToStr(v));
+  if (campo->OnExit) campo->OnExit(campo);
+}
+
+}  // namespace
+
+void TF_Entidade2_Representante_Adiciona_Cliente::SpeedButton1Click(rtl::TObject*) {
+  Foca(NumEdit1);
+  Escolheu(NumEdit1, EscolheGlobal({"SELECT RV.SEQUENCIAL_REGIAO_VENDA \"Código\", RV.NOME \"Descrição\"",
+                                    "  FROM QUELM_FIN.REGIAO_VENDA RV, QUELM_FIN.REGIAO_REPRESENTANTE RR",
+                                    " WHERE RV.SEQUENCIAL_REGIAO_VENDA = RR.SEQUENCIAL_REGIAO_VENDA",
+                                    "   AND RR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE"},
+                                   1, false, [](db::TQuery& q) {
+                                     q.ParamByName("CODIGO_REPRESENTANTE")->SetAsFloat(Agente().CodigoRepresentante());
+                                   }));
+}
+
+void TF_Entidade2_Representante_Adiciona_Cliente::SpeedButton2Click(rtl::TObject*) {
+  Foca(NumEdit2);
+  Escolheu(
+      NumEdit2,
+      EscolheGlobal(
+          {"SELECT DISTINCT SV.SEQUENCIAL_SETOR_VENDA \"Código\", SV.NOME \"Descrição\"",
+           "  FROM QUELM_FIN.REGIAO_REPRESENTANTE RR, QUELM_FIN.REGIAO_VENDA RV, QUELM_FIN.SETOR_VENDA SV",
+           " WHERE RR.SEQUENCIAL_REGIAO_REPRESENTANT > 0", "   AND RR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE",
+           "   AND RV.SEQUENCIAL_REGIAO_VENDA = RR.SEQUENCIAL_REGIAO_VENDA",
+           "   AND SV.SEQUENCIAL_SETOR_VENDA = RV.SEQUENCIAL_SETOR_VENDA"},
+          1, false,
+          [](db::TQuery& q) { q.ParamByName("CODIGO_REPRESENTANTE")->SetAsFloat(Agente().CodigoRepresentante()); }));
+}
+
+void TF_Entidade2_Representante_Adiciona_Cliente::SpeedButton3Click(rtl::TObject*) {
+  Foca(NumEdit3);
+  if (F_PesquisaGlobal5 == nullptr) return;
+  const std::string codigo = Numero(Agente().CodigoRepresentante());
+  Escolheu(NumEdit3, F_PesquisaGlobal5->Open(
+                         "SELECT DISTINCT R.CODIGO_REPRESENTANTE \"Código\", R.RAZAO_SOCIAL \"Razão Social\" FROM "
+                         "QUELM_FIN.REPRESENTANTE R, QUELM_FIN.REGIAO_REPRESENTANTE RR WHERE R.CODIGO_REPRESENTANTE = "
+                         "RR.CODIGO_REPRESENTANTE AND EXISTS (SELECT 1 FROM QUELM_FIN.REGIAO_REPRESENTANTE A WHERE "
+                         "A.SEQUENCIAL_REGIAO_VENDA = RR.SEQUENCIAL_REGIAO_VENDA AND A.CODIGO_REPRESENTANTE = " +
+                             codigo + ") AND R.CODIGO_REPRESENTANTE <> " + codigo,
+                         1, 2, 1, pgWordSearch, ""));
+}
+
+void TF_Entidade2_Representante_Adiciona_Cliente::SpeedButton4Click(rtl::TObject*) {
+  Foca(NumEdit4);
+  if (F_PesquisaGlobal5 == nullptr) return;
+  const std::string codigo = Numero(Agente().CodigoRepresentante());
+  Escolheu(NumEdit4, F_PesquisaGlobal5->Open(
+                         "SELECT C.CODIGO_CLIENTE \"Código\", C.RAZAO_SOCIAL \"Razão Social\", C.CGC \"CNPJ/CPF\" "
+                         "FROM QUELM_FIN.CLIENTE C WHERE NOT EXISTS (SELECT 1 FROM QUELM_FIN.CLIENTE_REPRESENTANTE X "
+                         "WHERE X.CODIGO_CLIENTE = C.CODIGO_CLIENTE AND X.CODIGO_REPRESENTANTE = " +
+                             codigo +
+                             ") AND C.SEQUENCIAL_REGIAO_VENDA IN (SELECT RR.SEQUENCIAL_REGIAO_VENDA FROM "
+                             "QUELM_FIN.REGIAO_REPRESENTANTE RR WHERE RR.CODIGO_REPRESENTANTE = " +
+                             codigo + " AND RR.SEQUENCIAL_REGIAO_REPRESENTANT > 0)",
+                         1, 2, 1, pgWordSearch, ""));
+}
+
+void TF_Entidade2_Representante_Adiciona_Cliente::NumEdit1Exit(rtl::TObject*) {
+  ConfereCampo(NumEdit1, Label1,
+               {"SELECT RV.NOME FROM QUELM_FIN.REGIAO_VENDA RV", " WHERE RV.SEQUENCIAL_REGIAO_VENDA = :CODIGO",
+                "   AND RV.SEQUENCIAL_REGIAO_VENDA IN (" + RegioesDoAgente(false) + ")"},
+               "Região de Venda Inválida!");
+}
+
+void TF_Entidade2_Representante_Adiciona_Cliente::NumEdit2Exit(rtl::TObject*) {
+  ConfereCampo(
+      NumEdit2, Label2,
+      {"SELECT DISTINCT SV.NOME",
+       "  FROM QUELM_FIN.REGIAO_REPRESENTANTE RR, QUELM_FIN.REGIAO_VENDA RV, QUELM_FIN.SETOR_VENDA SV",
+       " WHERE RR.SEQUENCIAL_REGIAO_REPRESENTANT > 0", "   AND RR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE",
+       "   AND RV.SEQUENCIAL_REGIAO_VENDA = RR.SEQUENCIAL_REGIAO_VENDA",
+       "   AND SV.SEQUENCIAL_SETOR_VENDA = RV.SEQUENCIAL_SETOR_VENDA", "   AND SV.SEQUENCIAL_SETOR_VENDA = :CODIGO"},
+      "Setor de Entrega Inválido!");
+}
+
+void TF_Entidade2_Representante_Adiciona_Cliente::NumEdit3Exit(rtl::TObject*) {
+  ConfereCampo(NumEdit3, Label3,
+               {"SELECT DISTINCT R.RAZAO_SOCIAL FROM QUELM_FIN.REPRESENTANTE R, QUELM_FIN.REGIAO_REPRESENTANTE RR",
+                " WHERE R.CODIGO_REPRESENTANTE = RR.CODIGO_REPRESENTANTE", "   AND R.CODIGO_REPRESENTANTE = :CODIGO",
+                "   AND R.CODIGO_REPRESENTANTE <> :CODIGO_REPRESENTANTE",
+                "   AND RR.SEQUENCIAL_REGIAO_VENDA IN (" + RegioesDoAgente(false) + ")"},
+               "Representante Inválido!");
+}
+
+void TF_Entidade2_Representante_Adiciona_Cliente::NumEdit4Exit(rtl::TObject*) {
+  ConfereCampo(NumEdit4, Label4,
+               {"SELECT C.RAZAO_SOCIAL FROM QUELM_FIN.CLIENTE C", " WHERE C.CODIGO_CLIENTE = :CODIGO",
+                "   AND C.SEQUENCIAL_REGIAO_VENDA IN (" + RegioesDoAgente(true) + ")",
+                "   AND NOT EXISTS (SELECT 1 FROM QUELM_FIN.CLIENTE_REPRESENTANTE X WHERE X.CODIGO_CLIENTE = "
+                "C.CODIGO_CLIENTE AND X.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE)"},
+               "Cliente Inválido!");
 }
 
 void TF_Entidade2_Representante_Adiciona_Cliente::B_OKClick(rtl::TObject*) {
@@ -333,6 +698,13 @@ void TF_Entidade2_Representante_Adiciona_Cliente::B_OKClick(rtl::TObject*) {
       Informa(campo.second);
       rtl::Abort();
     }
+  // The checked mode's code is checked again: a code typed and confirmed
+  // without leaving its field would otherwise be written unchecked (a second
+  // link of a linked client).
+  const std::pair<ui::TRadioButton*, ui::TEdit*> campos[] = {
+      {RadioButton1, NumEdit1}, {RadioButton2, NumEdit2}, {RadioButton3, NumEdit3}, {RadioButton5, NumEdit4}};
+  for (const auto& [radio, campo] : campos)
+    if (radio->Checked() && campo->OnExit) campo->OnExit(campo);
   TF_Entidade2_Representante& agente = Agente();
   const double codigo = agente.CodigoRepresentante();
   // Clients not blocked (their latest block row is not 'B'), without a link

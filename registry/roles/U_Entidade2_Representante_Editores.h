@@ -47,11 +47,13 @@ class TF_Entidade2_Representante_Detalhe_Linha : public TF_DetailGrid2 {
   explicit TF_Entidade2_Representante_Detalhe_Linha(rtl::TComponent* AOwner);
   RTL_CLASSNAME(TF_Entidade2_Representante_Detalhe_Linha)
   void DBEdit1Exit(rtl::TObject* Sender);
+  void SpeedButton1Click(rtl::TObject* Sender);
   ui::TDBEdit* DBEdit1;  // CODIGO_LINHA
   ui::TDBEdit* DBEdit2;  // DESCONTO
   ui::TDBEdit* DBEdit3;  // ACRESCIMO
   ui::TDBCheckBox* DBCheckBox1;
   ui::TSpeedButton* SpeedButton1;
+  ui::TDBText* DBText1;  // DESCRICAO_LINHA
 };
 
 // "Detalhes Entidade Região Venda".
@@ -59,8 +61,16 @@ class TF_Entidade2_Representante_Detalhe_Regiao : public TF_DetailGrid2 {
  public:
   explicit TF_Entidade2_Representante_Detalhe_Regiao(rtl::TComponent* AOwner);
   RTL_CLASSNAME(TF_Entidade2_Representante_Detalhe_Regiao)
+  // Sectors with a region the agent lacks, or with no region at all.
+  void b_setorClick(rtl::TObject* Sender);
+  // The row's sector's regions the agent lacks.
+  void b_regiaoClick(rtl::TObject* Sender);
   ui::TDBEdit* DBEdit1;  // SEQUENCIAL_SETOR_VENDA
   ui::TDBEdit* DBEdit2;  // SEQUENCIAL_REGIAO_VENDA
+  ui::TSpeedButton* b_setor;
+  ui::TSpeedButton* b_regiao;
+  ui::TDBText* DBText1;  // NOME_SETOR
+  ui::TDBText* DBText2;  // NOME_REGIAO
 };
 
 // "Detalhe Cobrança Entidade Representante".
@@ -69,8 +79,16 @@ class TF_Entidade2_Representante_Detalhe_Especie_Cobranca : public TF_DetailGrid
   explicit TF_Entidade2_Representante_Detalhe_Especie_Cobranca(rtl::TComponent* AOwner);
   RTL_CLASSNAME(TF_Entidade2_Representante_Detalhe_Especie_Cobranca)
   void DBEdit1Exit(rtl::TObject* Sender);
+  void SpeedButton1Click(rtl::TObject* Sender);
+  // "Deseja gravar os dados?" while the row is being edited.
+  void FormCloseQuery(rtl::TObject* Sender, bool& CanClose);
+  // Replaces the base's close: the list is opened again for the agent,
+  // whatever the answer (a row left unsaved is dropped with it).
+  void FormClose(rtl::TObject* Sender, ui::TCloseAction& Action);
   ui::TDBEdit* DBEdit1;  // ID_ESPECIE_COBRANCA
   ui::TDBEdit* DBEdit2;  // PEDIDO_MINIMO
+  ui::TSpeedButton* SpeedButton1;
+  ui::TDBText* DBText1;  // DESCRICAO
 };
 
 // "Categorias do Representante".
@@ -79,7 +97,10 @@ class TF_Entidade2_RepresentanteCateg : public TF_DetailGrid5 {
   explicit TF_Entidade2_RepresentanteCateg(rtl::TComponent* AOwner);
   RTL_CLASSNAME(TF_Entidade2_RepresentanteCateg)
   void dbSequencialCategExit(rtl::TObject* Sender);
+  void psqCategoriaClick(rtl::TObject* Sender);
   ui::TDBEdit* dbSequencialCateg;
+  ui::TSpeedButton* psqCategoria;
+  ui::TDBText* dbLbDescricao;  // DESCRICAO
   ui::TDBCheckBox* ckDefault;
 };
 
@@ -90,7 +111,10 @@ class TF_Entidade2_Representante_Detalhe_Suplente : public TF_DetailGrid2 {
   RTL_CLASSNAME(TF_Entidade2_Representante_Detalhe_Suplente)
   // The substitute must be an agent of type "P" (an empty code is none).
   void DBEdit1Exit(rtl::TObject* Sender);
+  void SpeedButton3Click(rtl::TObject* Sender);
   ui::TDBEdit* DBEdit1;  // CODIGO_SUPLENTE
+  ui::TSpeedButton* SpeedButton3;
+  ui::TDBText* DBText1;  // RAZAO_SOCIAL
   ui::TDBDateEdit* AdrockDBDateTimeEdit1;
   ui::TDBDateEdit* AdrockDBDateTimeEdit2;
 };
@@ -103,6 +127,17 @@ class TF_Entidade2_Representante_Adiciona_Cliente : public TDetail_Form {
   RTL_CLASSNAME(TF_Entidade2_Representante_Adiciona_Cliente)
   void AtivaCampos(rtl::TObject* Sender);
   void B_OKClick(rtl::TObject* Sender);
+  void SpeedButton1Click(rtl::TObject* Sender);
+  void SpeedButton2Click(rtl::TObject* Sender);
+  void SpeedButton3Click(rtl::TObject* Sender);
+  void SpeedButton4Click(rtl::TObject* Sender);
+  // The field checks: 0 or empty passes as 0; another code must belong to
+  // the agent's regions, sectors or region-sharing agents (its name shown),
+  // else its message, the focus back and an abort.
+  void NumEdit1Exit(rtl::TObject* Sender);
+  void NumEdit2Exit(rtl::TObject* Sender);
+  void NumEdit3Exit(rtl::TObject* Sender);
+  void NumEdit4Exit(rtl::TObject* Sender);
   ui::TRadioButton* RadioButton1;  // "Região de Venda"
   ui::TRadioButton* RadioButton2;  // "Setor de Entrega"
   ui::TRadioButton* RadioButton3;  // "Agente"
@@ -112,6 +147,14 @@ class TF_Entidade2_Representante_Adiciona_Cliente : public TDetail_Form {
   ui::TEdit* NumEdit2;
   ui::TEdit* NumEdit3;
   ui::TEdit* NumEdit4;
+  ui::TSpeedButton* SpeedButton1;
+  ui::TSpeedButton* SpeedButton2;
+  ui::TSpeedButton* SpeedButton3;
+  ui::TSpeedButton* SpeedButton4;
+  ui::TLabel* Label1;
+  ui::TLabel* Label2;
+  ui::TLabel* Label3;
+  ui::TLabel* Label4;
 };
 
 extern TF_CriterioPagamentoComissao* F_CriterioPagamentoComissao;

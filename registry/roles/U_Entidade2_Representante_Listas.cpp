@@ -1,16 +1,23 @@
 // The agent form's lists: commission payment criteria, the client
 // portfolio, the sales lists of "Preferências", the team and the
 // substitutes.
+#include <tuple>
+#include <vector>
+
 #include "framework/C_Bases.h"
+#include "framework/C_PesquisaGlobal.h"
 #include "framework/C_PesquisaGlobal2.h"
 #include "framework/U_Construcao.h"
 #include "framework/U_Rotinas.h"
 #include "platform/db/dbtables.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/ui/cxgrid.h"
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/dbgrids.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/extctrls.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
 #include "registry/U_Entidade2_Detalhe.h"
 #include "registry/roles/U_Entidade2_Representante.h"
@@ -137,6 +144,19 @@ void TF_Entidade2_Representante::CriaListas() {
     g->SetDataSource(ds);
     return g;
   };
+  // A read-only list grid with its columns; a title click sorts the list.
+  auto lista = [this, grade](ui::TDBGrid*& g, ui::TWinControl* pai, const char* nome, db::TDataSource* ds,
+                             std::initializer_list<std::pair<const char*, const char*>> colunas) {
+    g = grade(pai, nome, ds, 32);
+    g->SetReadOnly(true);
+    for (const auto& [campo, caption] : colunas) {
+      ui::TColumn* c = g->Columns().Add();
+      c->SetFieldName(campo);
+      c->Title().SetCaption(caption);
+    }
+    ui::TDBGrid** alvo = &g;
+    g->OnTitleClick = [alvo](rtl::TObject*, ui::TColumn* c) { OrdenaGridPorTitulo(*alvo, c); };
+  };
   auto botao = [this](ui::TWinControl* pai, const char* nome, const char* caption, int left) {
     auto* b = framework::Botao(this, pai, nome, caption);
     b->SetBounds(left, 4, 110, 24);
@@ -190,7 +210,54 @@ void TF_Entidade2_Representante::CriaListas() {
   RadioButton1->SetChecked(true);
   RadioButton2 = framework::Radio(this, TbsCliente, "RadioButton2", "Excluído");
   RadioButton2->SetBounds(440, 8, 80, 17);
-  DBGrid3 = grade(TbsCliente, "DBGrid3", DS_Cliente_Representante, 32);
+  b_SelecionarTodos = botao(TbsCliente, "b_SelecionarTodos", "", 540);
+  b_SelecionarTodos->SetHint("Selecionar Todos");
+  b_DesmarcarTodos = botao(TbsCliente, "b_DesmarcarTodos", "", 570);
+  b_DesmarcarTodos->SetHint("Desmarcar Todos");
+  btnInverterTodosImportar = botao(TbsCliente, "btnInverterTodosImportar", "", 600);
+  btnInverterTodosImportar->SetHint("Inverter Seleção");
+  for (ui::TSpeedButton* b : {b_SelecionarTodos, b_DesmarcarTodos, btnInverterTodosImportar}) {
+    b->SetWidth(26);
+    b->SetShowHint(true);
+  }
+  b_SelecionarTodos->OnClick = ui::Bind(this, &TF_Entidade2_Representante::b_SelecionarTodosClick);
+  b_DesmarcarTodos->OnClick = ui::Bind(this, &TF_Entidade2_Representante::b_DesmarcarTodosClick);
+  btnInverterTodosImportar->OnClick = ui::Bind(this, &TF_Entidade2_Representante::btnInverterTodosImportarClick);
+  auto* legenda = ui::New<ui::TGroupBox>(this, "GroupBox1", TbsCliente);
+  legenda->SetCaption("Legenda");
+  legenda->SetBounds(640, 0, 120, 30);
+  auto* vermelho = ui::New<ui::TPanel>(this, "Shape1", legenda);
+  vermelho->SetBounds(8, 14, 10, 10);
+  vermelho->SetColor(ui::clRed);
+  framework::Rotulo(this, legenda, "Label5", "Não Atualizado")->SetBounds(22, 13, 90, 13);
+  cxGrid1Cliente = ui::New<ui::TcxGrid>(this, "cxGrid1Cliente", TbsCliente);
+  cxGrid1Cliente->SetBounds(0, 32, 760, 440);
+  DBGrid3 = ui::New<ui::TcxGridDBTableView>(this, "DBGrid3");
+  DBGrid3->DataController().SetDataSource(DS_Cliente_Representante);
+  DBGrid3->OptionsView.GroupByBox = false;
+  DBGrid3->OnCustomDrawCell = ui::Bind(this, &TF_Entidade2_Representante::DBGrid3CustomDrawCell);
+  cxGrid1Cliente->AddView(DBGrid3);
+  auto coluna = [this](const char* campo, const char* caption) {
+    ui::TcxCustomGridColumn* c = ui::New<ui::TcxGridDBColumn>(this, std::string("DBGrid3") + campo);
+    c->DataBinding().FieldName = campo;
+    c->SetCaption(caption);
+    c->Options.Editing = false;
+    DBGrid3->AddColumn(c);
+    return c;
+  };
+  DBGrid3SELECAO = coluna("SELECAO", "");
+  DBGrid3SELECAO->SetCheckBox(1, 0);
+  DBGrid3SELECAO->Options.Editing = true;
+  DBGrid3CODIGO_CLIENTE = coluna("CODIGO_CLIENTE", "Código");
+  DBGrid3CGC = coluna("CGC", "CNPJ");
+  coluna("DESCRICAO_CIDADE", "Cidade");
+  coluna("NOME_FANTAZIA", "Fantasia");
+  coluna("FONE", "Telefone");
+  coluna("E_MAIL", "E-Mail");
+  coluna("ENDERECO", "Endereço");
+  coluna("BAIRRO", "Bairro");
+  coluna("CEP", "CEP");
+  coluna("ATUALIZADO", "ATUALIZADO")->SetVisible(false);
   b_add_cliente->OnClick = ui::Bind(this, &TF_Entidade2_Representante::b_add_clienteClick);
   b_del_cliente->OnClick = ui::Bind(this, &TF_Entidade2_Representante::b_del_clienteClick);
   b_Ativa->OnClick = ui::Bind(this, &TF_Entidade2_Representante::b_AtivaClick);
@@ -205,8 +272,41 @@ void TF_Entidade2_Representante::CriaListas() {
       {"SELECT /* PRG #4379 */ ID_PEDIDO_CONTROLE_NUMERO, CODIGO_REPRESENTANTE, SEQUENCIAL_GRUPO Lote, VALOR_LIMITE,",
        "       ULTIMO_PEDIDO FROM QUELM_VEN.PEDIDO_CONTROLE_NUMERO WHERE CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE"},
       "QUELM_VEN.PEDIDO_CONTROLE_NUMERO", "ID_PEDIDO_CONTROLE_NUMERO",
-      {"CODIGO_REPRESENTANTE", "SEQUENCIAL_GRUPO", "VALOR_LIMITE", "ULTIMO_PEDIDO"});
+      {"CODIGO_REPRESENTANTE", "VALOR_LIMITE", "ULTIMO_PEDIDO"});
+  // The block number is read as Lote and written back from it.
+  if (auto* u = dynamic_cast<db::TUpdateSQL*>(Q_Numeracao_Pedidos->UpdateObject())) {
+    u->SetSQL(db::ukModify, {"UPDATE /* PRG #4379 */ QUELM_VEN.PEDIDO_CONTROLE_NUMERO SET SEQUENCIAL_GRUPO = :LOTE, "
+                             "VALOR_LIMITE = :VALOR_LIMITE, ULTIMO_PEDIDO = :ULTIMO_PEDIDO",
+                             " WHERE ID_PEDIDO_CONTROLE_NUMERO = :OLD_ID_PEDIDO_CONTROLE_NUMERO"});
+    u->SetSQL(db::ukInsert, {"INSERT /* PRG #4379 */ INTO QUELM_VEN.PEDIDO_CONTROLE_NUMERO (ID_PEDIDO_CONTROLE_NUMERO, "
+                             "CODIGO_REPRESENTANTE, SEQUENCIAL_GRUPO, VALOR_LIMITE, ULTIMO_PEDIDO)",
+                             "VALUES (:ID_PEDIDO_CONTROLE_NUMERO, :CODIGO_REPRESENTANTE, :LOTE, :VALOR_LIMITE, "
+                             ":ULTIMO_PEDIDO)"});
+  }
   aposInsercao(Q_Numeracao_Pedidos, "ID_PEDIDO_CONTROLE_NUMERO", "Quelm_Ven.Sq_Pedido_Controle_numero");
+  Q_Numeracao_Pedidos->AfterPost = ui::Bind(this, &TF_Entidade2_Representante::Q_Numeracao_PedidosAfterPost);
+  Q_Numeracao_Pedidos->AfterOpen = [](db::TDataSet* d) {
+    if (auto* f = dynamic_cast<db::TNumericField*>(d->FieldByName("VALOR_LIMITE"))) f->DisplayFormat = ",0.00;-,0.00";
+  };
+  {
+    db::TDataSource* ds = fonte("DS_Numeracao_Pedidos", Q_Numeracao_Pedidos);
+    auto* grupo = ui::New<ui::TGroupBox>(this, "GroupBox10", Preferencias);
+    grupo->SetCaption("Numeração dos Pedidos");
+    grupo->SetBounds(8, 120, 400, 46);
+    int left = 8;
+    for (auto [e, nome, rotulo, campo] :
+         {std::tuple{&DBEdit2, "DBEdit2", "Lote", "LOTE"}, std::tuple{&DBEdit3, "DBEdit3", "Limite", "VALOR_LIMITE"},
+          std::tuple{&DBEdit4, "DBEdit4", "Último Pedido", "ULTIMO_PEDIDO"}}) {
+      framework::Rotulo(this, grupo, std::string("lbl") + nome, rotulo)->SetBounds(left, 20, 50, 13);
+      *e = framework::EditCampo(this, grupo, nome, ds, campo);
+      (*e)->SetBounds(left + 52, 16, 60, 21);
+      left += 120;
+    }
+  }
+  b_exclui_pedidos = botao(Preferencias, "b_exclui_pedidos", "Exclui", 640);
+  b_exclui_pedidos->SetTop(120);
+  b_adiciona_pedidos->OnClick = ui::Bind(this, &TF_Entidade2_Representante::b_adiciona_pedidosClick);
+  b_exclui_pedidos->OnClick = ui::Bind(this, &TF_Entidade2_Representante::b_exclui_pedidosClick);
 
   CategoriaPedido = pagina("CategoriaPedido", "Categoria Pedido");
   Q_Categoria_Pedido = Lista(
@@ -228,25 +328,27 @@ void TF_Entidade2_Representante::CriaListas() {
   Q_Categoria_Pedido->BeforePost = ui::Bind(this, &TF_Entidade2_Representante::Q_Categoria_PedidoBeforePost);
   b_adiciona_cat_pedido = botao(CategoriaPedido, "b_adiciona_cat_pedido", "Adiciona", 8);
   b_adiciona_cat_pedido->OnClick = ui::Bind(this, &TF_Entidade2_Representante::b_adiciona_cat_pedidoClick);
-  grade(CategoriaPedido, "DBGrid6", DS_Categoria_Pedido, 32);
+  b_modifica_cat_pedido = botao(CategoriaPedido, "b_modifica_cat_pedido", "Modifica", 122);
+  b_exclui_cat_pedido = botao(CategoriaPedido, "b_exclui_cat_pedido", "Exclui", 236);
+  b_modifica_cat_pedido->OnClick = ui::Bind(this, &TF_Entidade2_Representante::b_modifica_cat_pedidoClick);
+  b_exclui_cat_pedido->OnClick = ui::Bind(this, &TF_Entidade2_Representante::b_exclui_cat_pedidoClick);
+  lista(DBGrid6, CategoriaPedido, "DBGrid6", DS_Categoria_Pedido,
+        {{"SEQUENCIAL_CATEGORIA_PEDIDO", "Código"}, {"DESCRICAO", "Nome"}, {"DESCRICAO_DEFAULT", "Padrão"}});
+  DBGrid6->OnDblClick = ui::Bind(this, &TF_Entidade2_Representante::b_modifica_cat_pedidoClick);
 
   auto* linhas = pagina("Linhas", "Linhas");
   Q_Linha = Lista(
       this, "Q_Linha",
       {"SELECT /* PRG #4379 */ NVL(MAX(VL.VALOR), 0) VALOR, LR.SEQUENCIAL_LINHA_REPRESENTANTE,",
        "       LR.CODIGO_REPRESENTANTE, LR.SEQUENCIAL_LINHA, LR.DESCONTO, LR.ACRESCIMO,",
-       "       DECODE(LR.PRINCIPAL, 1, 'Sim', 'Não') Agente_Principal, NVL(LR.PRINCIPAL, 0) PRINCIPAL, L.CODIGO_LINHA,",
+       "       DECODE(LR.PRINCIPAL, 1, 'Sim', 'Não') Agente_Principal, LR.PRINCIPAL, L.CODIGO_LINHA,",
        "       L.SIGLA, L.DESCRICAO DESCRICAO_LINHA",
        "  FROM QUELM_VEN.LINHA_REPRESENTANTE LR, QUELM_FIN.REPRESENTANTE R, QUELM_VEN.LINHA L,",
-       "       QUELM_VEN.VERBA_LINHA VL",
-       " WHERE LR.CODIGO_REPRESENTANTE = R.CODIGO_REPRESENTANTE",
-       "   AND L.SEQUENCIAL_LINHA = LR.SEQUENCIAL_LINHA",
-       "   AND VL.CODIGO_REPRESENTANTE (+) = :CODIGO_REPRESENTANTE",
-       "   AND VL.SEQUENCIAL_LINHA (+) = LR.SEQUENCIAL_LINHA",
-       "   AND LR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE",
+       "       QUELM_VEN.VERBA_LINHA VL", " WHERE LR.CODIGO_REPRESENTANTE = R.CODIGO_REPRESENTANTE",
+       "   AND L.SEQUENCIAL_LINHA = LR.SEQUENCIAL_LINHA", "   AND VL.CODIGO_REPRESENTANTE (+) = :CODIGO_REPRESENTANTE",
+       "   AND VL.SEQUENCIAL_LINHA (+) = LR.SEQUENCIAL_LINHA", "   AND LR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE",
        " GROUP BY LR.SEQUENCIAL_LINHA_REPRESENTANTE, LR.CODIGO_REPRESENTANTE, LR.SEQUENCIAL_LINHA, LR.DESCONTO,",
-       "          LR.ACRESCIMO, LR.PRINCIPAL, L.CODIGO_LINHA, L.SIGLA, L.DESCRICAO",
-       " ORDER BY L.DESCRICAO"},
+       "          LR.ACRESCIMO, LR.PRINCIPAL, L.CODIGO_LINHA, L.SIGLA, L.DESCRICAO", " ORDER BY L.DESCRICAO"},
       "QUELM_VEN.LINHA_REPRESENTANTE", "SEQUENCIAL_LINHA_REPRESENTANTE",
       {"CODIGO_REPRESENTANTE", "SEQUENCIAL_LINHA", "DESCONTO", "ACRESCIMO", "PRINCIPAL"});
   DS_Linha = fonte("DS_Linha", Q_Linha);
@@ -260,7 +362,21 @@ void TF_Entidade2_Representante::CriaListas() {
   b_modifica_linha = botao(linhas, "b_modifica_linha", "&Modifica", 122);
   b_adiciona_linha->OnClick = ui::Bind(this, &TF_Entidade2_Representante::b_adiciona_linhaClick);
   b_modifica_linha->OnClick = ui::Bind(this, &TF_Entidade2_Representante::b_modifica_linhaClick);
-  grade(linhas, "DBGrid7", DS_Linha, 32);
+  b_exclui_linha = botao(linhas, "b_exclui_linha", "Exclui", 236);
+  b_exclui_linha->OnClick = ui::Bind(this, &TF_Entidade2_Representante::b_exclui_linhaClick);
+  lista(DBGrid7, linhas, "DBGrid7", DS_Linha,
+        {{"AGENTE_PRINCIPAL", "Principal"},
+         {"CODIGO_LINHA", "Código"},
+         {"DESCRICAO_LINHA", "Descrição"},
+         {"ACRESCIMO", "Acréscimo"},
+         {"DESCONTO", "Desconto"},
+         {"VALOR", "Verba Atual"}});
+  DBGrid7->Columns()[0]->SetAlignment(ui::TAlignment::taCenter);
+  DBGrid7->OnDblClick = ui::Bind(this, &TF_Entidade2_Representante::b_modifica_linhaClick);
+  Q_Linha->AfterOpen = [](db::TDataSet* d) {
+    for (const char* c : {"VALOR", "DESCONTO", "ACRESCIMO"})
+      if (auto* f = dynamic_cast<db::TNumericField*>(d->FieldByName(c))) f->DisplayFormat = ",0.00;-,0.00";
+  };
 
   auto* tabelas = pagina("TabelasPreco", "Tabelas de Preço");
   Q_Tabela_Preco = Lista(this, "Q_Tabela_Preco",
@@ -271,7 +387,16 @@ void TF_Entidade2_Representante::CriaListas() {
                           "   AND R.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE"},
                          "QUELM_VEN.TABELA_PRECO_REPRESENTANTE", "ID_TABELA_PRECO_REPRESENTANTE",
                          {"CODIGO_REPRESENTANTE", "SEQUENCIAL_TABELA_PRECO"});
-  grade(tabelas, "DBGrid9", fonte("DS_Tabela_Preco", Q_Tabela_Preco), 32);
+  Q_Tabela_Preco->AfterInsert = [](db::TDataSet* d) {
+    d->FieldByName("ID_TABELA_PRECO_REPRESENTANTE")
+        ->SetAsFloat(ProximoSequencial("quelm_ven.sq_Tabela_preco_representante"));
+  };
+  b_adiciona_tab_preco = botao(tabelas, "b_adiciona_tab_preco", "Adiciona", 8);
+  b_exclui_tab_preco = botao(tabelas, "b_exclui_tab_preco", "Exclui", 122);
+  b_adiciona_tab_preco->OnClick = ui::Bind(this, &TF_Entidade2_Representante::b_adiciona_tab_precoClick);
+  b_exclui_tab_preco->OnClick = ui::Bind(this, &TF_Entidade2_Representante::b_exclui_tab_precoClick);
+  lista(DBGrid9, tabelas, "DBGrid9", fonte("DS_Tabela_Preco", Q_Tabela_Preco),
+        {{"NUMERO_TABELA", "Número"}, {"DESCRICAO", "Descrição"}, {"TIPO_PRECO", "Preço"}});
 
   auto* condicoes = pagina("CondicoesPagamento", "Condições de Pagamento");
   Q_Condicao_Pagamento = Lista(
@@ -286,7 +411,13 @@ void TF_Entidade2_Representante::CriaListas() {
        "          CR.SEQUENCIAL_CONDICAO_PAGAMENTO, CR.CODIGO_REPRESENTANTE"},
       "QUELM_VEN.CONDICAO_PAGAMENTO_REPRES", "ID_CONDICAO_PAGAMENTO_REPRES",
       {"SEQUENCIAL_CONDICAO_PAGAMENTO", "CODIGO_REPRESENTANTE"});
-  grade(condicoes, "DBGrid10", fonte("DS_Condicao_Pagamento", Q_Condicao_Pagamento), 32);
+  aposInsercao(Q_Condicao_Pagamento, "ID_CONDICAO_PAGAMENTO_REPRES", "Quelm_Ven.SQ_CONDICAO_PAGAMENTO_REPRES");
+  b_adiciona_cond_pgto = botao(condicoes, "b_adiciona_cond_pgto", "Adiciona", 8);
+  b_exclui_cond_pgto = botao(condicoes, "b_exclui_cond_pgto", "Exclui", 122);
+  b_adiciona_cond_pgto->OnClick = ui::Bind(this, &TF_Entidade2_Representante::b_adiciona_cond_pgtoClick);
+  b_exclui_cond_pgto->OnClick = ui::Bind(this, &TF_Entidade2_Representante::b_exclui_cond_pgtoClick);
+  lista(DBGrid10, condicoes, "DBGrid10", fonte("DS_Condicao_Pagamento", Q_Condicao_Pagamento),
+        {{"CODIGO_CONDICAO_PAGAMENTO", "Código"}, {"DESCRICAO", "Descrição"}, {"QTD_PARCELAS", "Qtde. Parcelas"}});
 
   auto* regioes = pagina("RegioesVenda", "Regiões de Venda");
   Q_Setor = framework::Consulta(
@@ -334,7 +465,19 @@ void TF_Entidade2_Representante::CriaListas() {
   Q_Especie_Pagamento->BeforePost = ui::Bind(this, &TF_Entidade2_Representante::Q_Especie_PagamentoBeforePost);
   b_adiciona_esp_pgto = botao(especies, "b_adiciona_esp_pgto", "Adiciona", 8);
   b_adiciona_esp_pgto->OnClick = ui::Bind(this, &TF_Entidade2_Representante::b_adiciona_esp_pgtoClick);
-  grade(especies, "DBGrid13", DS_Especie_Pagamento, 32);
+  b_modifica_esp_pgto = botao(especies, "b_modifica_esp_pgto", "Modifica", 122);
+  b_exclui_esp_pgto = botao(especies, "b_exclui_esp_pgto", "Exclui", 236);
+  b_modifica_esp_pgto->OnClick = ui::Bind(this, &TF_Entidade2_Representante::b_modifica_esp_pgtoClick);
+  b_exclui_esp_pgto->OnClick = ui::Bind(this, &TF_Entidade2_Representante::b_exclui_esp_pgtoClick);
+  lista(DBGrid13, especies, "DBGrid13", DS_Especie_Pagamento,
+        {{"ID_ESPECIE_COBRANCA", "Código"},
+         {"DESCRICAO", "Descrição"},
+         {"TIPO", "Tipo"},
+         {"PEDIDO_MINIMO", "Pedido Mínimo"}});
+  DBGrid13->OnDblClick = ui::Bind(this, &TF_Entidade2_Representante::b_modifica_esp_pgtoClick);
+  Q_Especie_Pagamento->AfterOpen = [](db::TDataSet* d) {
+    if (auto* f = dynamic_cast<db::TNumericField*>(d->FieldByName("PEDIDO_MINIMO"))) f->DisplayFormat = ",0.00;-,0.00";
+  };
 
   tsCotas = pagina("Cotas", "Cotas");
   Q_Cota = Lista(this, "Q_Cota",
@@ -346,7 +489,20 @@ void TF_Entidade2_Representante::CriaListas() {
                   " WHERE C.ID_COTA_VENDA = R.ID_COTA_VENDA", "   AND R.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE"},
                  "QUELM_VEN.COTA_VENDA_REPRESENTANTE", "ID_COTA_VENDA_REPRESENTANTE",
                  {"ID_COTA_VENDA", "CODIGO_REPRESENTANTE"});
-  grade(tsCotas, "DBGrid4", fonte("DS_Cota", Q_Cota), 32);
+  aposInsercao(Q_Cota, "ID_COTA_VENDA_REPRESENTANTE", "Quelm_ven.SQ_COTA_VENDA_REPRESENTANTE");
+  b_AddCota = botao(tsCotas, "b_AddCota", "Adiciona", 8);
+  b_ExCota = botao(tsCotas, "b_ExCota", "Exclui", 122);
+  b_AddCota->OnClick = ui::Bind(this, &TF_Entidade2_Representante::b_AddCotaClick);
+  b_ExCota->OnClick = ui::Bind(this, &TF_Entidade2_Representante::b_ExCotaClick);
+  lista(DBGrid4, tsCotas, "DBGrid4", fonte("DS_Cota", Q_Cota),
+        {{"CODIGO_COTA", "Código"},
+         {"DESCRICAO", "Descrição"},
+         {"DESCRICAO_ESPECIE", "Espécie"},
+         {"DESCRICAO_VOLUME_GERAL", "Volume Geral de Vendas"}});
+  popCota = ui::New<ui::TPopupMenu>(this, "popCota");
+  framework::Item(this, popCota, "AdicionaCota1", "Adiciona", "Ins", [this](rtl::TObject*) { b_AddCota->Click(); });
+  framework::Item(this, popCota, "ExcluiCota1", "Exclui", "Ctrl+Del", [this](rtl::TObject*) { b_ExCota->Click(); });
+  DBGrid4->SetPopupMenu(popCota);
 
   ui::TTabSheet* paginasTodas[] = {CategoriaPedido, linhas, tabelas, condicoes, regioes, especies, tsCotas};
   const char* nomesTodas[] = {"b_AdicionarTodasCatPedido", "b_AdicionarTodasLinhas", "b_AdicionarTodasTabelas",
@@ -366,7 +522,12 @@ void TF_Entidade2_Representante::CriaListas() {
        " WHERE A.CODIGO_VENDEDOR = R.CODIGO_REPRESENTANTE AND A.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE) V"},
       "QUELM_FIN.AGENTE_VENDEDOR", "ID_AGENTE_VENDEDOR", {"CODIGO_REPRESENTANTE", "CODIGO_VENDEDOR"});
   aposInsercao(Q_AgenteVendedor, "ID_AGENTE_VENDEDOR", "QUELM_FIN.SQ_AGENTE_VENDEDOR");
-  grade(TabSheet3, "DBGrid8", fonte("DS_AgenteVendedor", Q_AgenteVendedor), 32);
+  SpeedButton1 = botao(TabSheet3, "SpeedButton1", "Adiciona", 420);
+  SpeedButton2 = botao(TabSheet3, "SpeedButton2", "Exclui", 534);
+  SpeedButton1->OnClick = ui::Bind(this, &TF_Entidade2_Representante::SpeedButton1Click);
+  SpeedButton2->OnClick = ui::Bind(this, &TF_Entidade2_Representante::SpeedButton2Click);
+  lista(DBGrid8, TabSheet3, "DBGrid8", fonte("DS_AgenteVendedor", Q_AgenteVendedor),
+        {{"CODIGO_VENDEDOR", "Código"}, {"NOME VENDEDOR", "Vendedor"}});
   Q_Suplente = Lista(this, "Q_Suplente",
                      {"SELECT /* PRG #4379 */ S.ID_SUPLENTE, S.CODIGO_SUPLENTE, S.CODIGO_REPRESENTANTE,",
                       "       TRUNC(DATA_INICIAL) DATA_INICIAL, TRUNC(DATA_FINAL) DATA_FINAL, R.RAZAO_SOCIAL, R.FONE,",
@@ -490,14 +651,64 @@ void TF_Entidade2_Representante::RadioButton2Click(rtl::TObject*) {
   b_Ativa->SetEnabled(!Q_Cliente_Representante->IsEmpty());
 }
 
+void TF_Entidade2_Representante::PercorreClientes(const std::function<void()>& cada) {
+  db::TQuery* q = Q_Cliente_Representante;
+  if (!q->Active()) return;
+  q->First();
+  // The rows as the grid shows them when the walk starts (each straight to
+  // its record, not searched for: a large portfolio stays linear).
+  std::vector<int> registros;
+  for (int linha = 0; linha < DBGrid3->RowCount(); ++linha) registros.push_back(DBGrid3->RowRecordIndex(linha));
+  q->DisableControls();
+  try {
+    for (const int registro : registros) {
+      if (registro < 0 || registro >= q->RecordCount()) continue;
+      q->SetRecNo(registro + 1);
+      cada();
+    }
+  } catch (...) {
+    q->EnableControls();
+    throw;
+  }
+  q->EnableControls();
+}
+
 void TF_Entidade2_Representante::MarcaClientes(int Modo) {
   db::TQuery* q = Q_Cliente_Representante;
-  for (q->First(); !q->Eof(); q->Next()) {
+  PercorreClientes([&] {
     q->Edit();
     db::TField* s = q->FieldByName("SELECAO");
     s->SetAsInteger(Modo == 2 ? (s->AsInteger() == 1 ? 0 : 1) : Modo);
     q->Post();
-  }
+  });
+}
+
+void TF_Entidade2_Representante::b_SelecionarTodosClick(rtl::TObject*) { MarcaClientes(1); }
+void TF_Entidade2_Representante::b_DesmarcarTodosClick(rtl::TObject*) { MarcaClientes(0); }
+void TF_Entidade2_Representante::btnInverterTodosImportarClick(rtl::TObject*) { MarcaClientes(2); }
+
+void TF_Entidade2_Representante::DBGrid3CustomDrawCell(ui::TcxCustomGridTableView*, ui::TCanvas& ACanvas,
+                                                       ui::TcxGridCellViewInfo&, bool&) {
+  if (Q_Cliente_Representante->FieldByName("ATUALIZADO")->AsString() == "1") ACanvas.Font.Color = ui::clRed;
+}
+
+void TF_Entidade2_Representante::LegendaDocumento() {
+  TF_Entidade2_Detalhe* detalhe = F_Entidade2_Detalhe;
+  const int forma = detalhe != nullptr ? detalhe->dbrgFormaJuridica->ItemIndex() : 0;
+  auto config = [detalhe](const char* coluna) {
+    if (detalhe == nullptr || !detalhe->Q_ConfigQuelm->Active()) return std::string();
+    return rtl::VarToStr(detalhe->Q_ConfigQuelm->FieldByName(coluna)->Value());
+  };
+  const bool exterior = detalhe != nullptr && detalhe->Q_ConfigQuelm->Active() &&
+                        detalhe->Q_ConfigQuelm->FieldByName("CODIGO_PAIS_EMPRESA")->AsFloat() != 55;
+  std::string legenda = "NºDocumento";
+  if (forma == 0)
+    legenda = exterior && !config("NOMENCLATURA_REGISTRO_EXTERIOR").empty() ? config("NOMENCLATURA_REGISTRO_EXTERIOR")
+                                                                            : "CNPJ";
+  else if (forma == 1)
+    legenda =
+        exterior && !config("EXTERIOR_NOMENCLATURA_FISICA").empty() ? config("EXTERIOR_NOMENCLATURA_FISICA") : "CPF";
+  DBGrid3CGC->SetCaption(legenda);
 }
 
 void TF_Entidade2_Representante::b_del_clienteClick(rtl::TObject*) {
@@ -506,18 +717,25 @@ void TF_Entidade2_Representante::b_del_clienteClick(rtl::TObject*) {
   if (!Pergunta("Todos os clientes selecionados serão excluídos. Confirma?")) return;
   db::TQuery* q = Q_Cliente_Representante;
   {
+    // All the ticked links excluded together, or none.
     TGravacaoEditor gravacao(Banco(q));
-    for (q->First(); !q->Eof(); q->Next()) {
-      if (q->FieldByName("SELECAO")->AsInteger() != 1) continue;
-      std::unique_ptr<db::TQuery> agora = ConsultaCurta({"Select SYSDATE, USER From Dual"});
-      agora->Open();
-      q->Edit();
-      q->FieldByName("DATA_EXCLUSAO")->SetValue(agora->Fields(0)->Value());
-      q->FieldByName("USUARIO_EXCLUSAO")->SetValue(agora->Fields(1)->Value());
-      q->Post();
+    try {
+      PercorreClientes([&] {
+        if (q->FieldByName("SELECAO")->AsInteger() != 1) return;
+        std::unique_ptr<db::TQuery> agora = ConsultaCurta({"Select SYSDATE, USER From Dual"});
+        agora->Open();
+        q->Edit();
+        q->FieldByName("DATA_EXCLUSAO")->SetValue(agora->Fields(0)->Value());
+        q->FieldByName("USUARIO_EXCLUSAO")->SetValue(agora->Fields(1)->Value());
+        q->Post();
+      });
+      q->ApplyUpdates();
+      gravacao.Commit();
+    } catch (...) {
+      if (q->State() == db::dsEdit) q->Cancel();
+      q->CancelUpdates();
+      throw;
     }
-    q->ApplyUpdates();
-    gravacao.Commit();
   }
   q->CommitUpdates();
   AbreClientes();
@@ -530,14 +748,14 @@ void TF_Entidade2_Representante::b_AtivaClick(rtl::TObject*) {
   db::TQuery* q = Q_Cliente_Representante;
   {
     TGravacaoEditor gravacao(Banco(q));
-    for (q->First(); !q->Eof(); q->Next()) {
-      if (q->FieldByName("SELECAO")->AsInteger() != 1) continue;
+    PercorreClientes([&] {
+      if (q->FieldByName("SELECAO")->AsInteger() != 1) return;
       std::unique_ptr<db::TQuery> u = ConsultaCurta(
           {"UPDATE /* PRG #4379 */ QUELM_FIN.CLIENTE_REPRESENTANTE SET DATA_EXCLUSAO = NULL, USUARIO_EXCLUSAO = NULL",
            " WHERE ID_CLIENTE_REPRESENTANTE = :ID"});
       u->ParamByName("ID")->SetAsFloat(q->FieldByName("ID_CLIENTE_REPRESENTANTE")->AsFloat());
       u->ExecSQL();
-    }
+    });
     gravacao.Commit();
   }
   AbreClientes();
@@ -714,4 +932,196 @@ void TF_Entidade2_Representante::SpeedButton7Click(rtl::TObject*) {
 void TF_Entidade2_Representante::SpeedButton10Click(rtl::TObject*) {
   if (!SpeedButton10->Enabled() || Q_Suplente->IsEmpty()) return;
   F_Entidade2_Representante_Detalhe_Suplente->ExcluiRegistro(Q_Suplente);
+}
+
+// ---- Order numbering, price tables, payment terms, quotas, sellers -------------------
+
+namespace {
+
+// The agent's code as written into a lookup's text.
+std::string Numero(double codigo) { return std::to_string(static_cast<long long>(codigo)); }
+
+bool Escolhido(const rtl::Variant& v) { return !rtl::VarIsNull(v) && !rtl::VarIsEmpty(v); }
+
+}  // namespace
+
+void TF_Entidade2_Representante::AdicionaPorPesquisa(db::TQuery* lista, const std::string& sql, int resultado,
+                                                     int pesquisa,
+                                                     const std::function<void(const rtl::Variant&)>& liga) {
+  if (F_PesquisaGlobal2 == nullptr) return;
+  const rtl::Variant v = F_PesquisaGlobal2->Open(sql, resultado, pesquisa, 1, pgWordSearch);
+  if (!Escolhido(v)) return;
+  {
+    TGravacaoEditor gravacao(Banco(lista));
+    try {
+      lista->Insert();
+      liga(v);
+      lista->Post();
+      lista->ApplyUpdates();
+      gravacao.Commit();
+    } catch (...) {
+      if (lista->State() == db::dsInsert || lista->State() == db::dsEdit) lista->Cancel();
+      lista->CancelUpdates();
+      throw;
+    }
+  }
+  lista->CommitUpdates();
+  Reabre(lista, CodigoRepresentante());
+}
+
+void TF_Entidade2_Representante::GravaNumeracao() {
+  if (Q_Numeracao_Pedidos->State() == db::dsEdit || Q_Numeracao_Pedidos->State() == db::dsInsert)
+    Q_Numeracao_Pedidos->Post();
+}
+
+void TF_Entidade2_Representante::b_adiciona_pedidosClick(rtl::TObject*) {
+  if (!b_adiciona_pedidos->Enabled()) return;
+  PreGrava();
+  Q_Numeracao_Pedidos->Insert();
+  if (DBEdit2->CanFocus()) DBEdit2->SetFocus();
+}
+
+void TF_Entidade2_Representante::b_exclui_pedidosClick(rtl::TObject*) {
+  if (!b_exclui_pedidos->Enabled()) return;
+  PreGrava();
+  ExcluiAgora(Q_Numeracao_Pedidos);
+  b_adiciona_pedidos->SetEnabled(Q_Numeracao_Pedidos->IsEmpty());
+}
+
+// The numbering row is written as soon as it is posted; one per agent.
+void TF_Entidade2_Representante::Q_Numeracao_PedidosAfterPost(db::TDataSet*) {
+  {
+    TGravacaoEditor gravacao(Banco(Q_Numeracao_Pedidos));
+    try {
+      Q_Numeracao_Pedidos->ApplyUpdates();
+      gravacao.Commit();
+    } catch (...) {
+      Q_Numeracao_Pedidos->CancelUpdates();
+      throw;
+    }
+  }
+  Q_Numeracao_Pedidos->CommitUpdates();
+  b_adiciona_pedidos->SetEnabled(false);
+}
+
+void TF_Entidade2_Representante::b_adiciona_tab_precoClick(rtl::TObject*) {
+  if (!b_adiciona_tab_preco->Enabled()) return;
+  PreGrava();
+  if (DBGrid9->CanFocus()) DBGrid9->SetFocus();
+  AdicionaPorPesquisa(
+      Q_Tabela_Preco,
+      "SELECT /* PRG #4379 */ T.DESCRICAO \"DESCRIÇÃO\", T.NUMERO_TABELA \"NÚMERO TABELA\", "
+      "T.SEQUENCIAL_TABELA_PRECO \"SEQUENCIAL\" FROM QUELM_VEN.TABELA_PRECO T WHERE T.CANCELADO <> 1 AND NOT EXISTS "
+      "(SELECT 1 FROM QUELM_VEN.TABELA_PRECO_REPRESENTANTE R WHERE R.SEQUENCIAL_TABELA_PRECO = "
+      "T.SEQUENCIAL_TABELA_PRECO AND R.CODIGO_REPRESENTANTE = " +
+          Numero(CodigoRepresentante()) + ")",
+      3, 1, [this](const rtl::Variant& v) {
+        Q_Tabela_Preco->FieldByName("SEQUENCIAL_TABELA_PRECO")->SetValue(v);
+        Q_Tabela_Preco->FieldByName("CODIGO_REPRESENTANTE")->SetAsFloat(CodigoRepresentante());
+      });
+}
+
+void TF_Entidade2_Representante::b_exclui_tab_precoClick(rtl::TObject*) {
+  if (!b_exclui_tab_preco->Enabled()) return;
+  PreGrava();
+  ExcluiAgora(Q_Tabela_Preco);
+}
+
+void TF_Entidade2_Representante::b_adiciona_cond_pgtoClick(rtl::TObject*) {
+  if (!b_adiciona_cond_pgto->Enabled()) return;
+  PreGrava();
+  AdicionaPorPesquisa(
+      Q_Condicao_Pagamento,
+      "SELECT /* PRG #4379 */ C.CODIGO_CONDICAO_PAGAMENTO \"Código\", C.DESCRICAO \"Descrição\" FROM "
+      "QUELM_VEN.CONDICAO_PAGAMENTO C WHERE NOT EXISTS (SELECT 1 FROM QUELM_VEN.CONDICAO_PAGAMENTO_REPRES R WHERE "
+      "R.SEQUENCIAL_CONDICAO_PAGAMENTO = C.SEQUENCIAL_CONDICAO_PAGAMENTO AND R.CODIGO_REPRESENTANTE = " +
+          Numero(CodigoRepresentante()) + ")",
+      1, 2, [this](const rtl::Variant& v) {
+        Q_Condicao_Pagamento->FieldByName("CODIGO_CONDICAO_PAGAMENTO")->SetValue(v);
+        std::unique_ptr<db::TQuery> q = ConsultaCurta(
+            {"Select SEQUENCIAL_CONDICAO_PAGAMENTO FROM QUELM_VEN.CONDICAO_PAGAMENTO Where Codigo_condicao_Pagamento = "
+             ":Codigo_Condicao_Pagamento"});
+        q->ParamByName("Codigo_Condicao_Pagamento")->SetAsString(rtl::VarToStr(v));
+        q->Open();
+        Q_Condicao_Pagamento->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")
+            ->SetValue(q->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value());
+      });
+}
+
+void TF_Entidade2_Representante::b_exclui_cond_pgtoClick(rtl::TObject*) {
+  if (!b_exclui_cond_pgto->Enabled()) return;
+  PreGrava();
+  ExcluiAgora(Q_Condicao_Pagamento);
+}
+
+void TF_Entidade2_Representante::b_AddCotaClick(rtl::TObject*) {
+  if (!b_AddCota->Enabled()) return;
+  PreGrava();
+  AdicionaPorPesquisa(
+      Q_Cota,
+      "SELECT /* PRG #4379 */ C.CODIGO_COTA \"Código\", C.DESCRICAO \"Descrição\", C.ID_COTA_VENDA \"Sequencial\" "
+      "FROM QUELM_VEN.COTA_VENDA C WHERE NOT EXISTS (SELECT 1 FROM QUELM_VEN.COTA_VENDA_REPRESENTANTE R WHERE "
+      "R.ID_COTA_VENDA = C.ID_COTA_VENDA AND R.CODIGO_REPRESENTANTE = " +
+          Numero(CodigoRepresentante()) + ")",
+      3, 2, [this](const rtl::Variant& v) { Q_Cota->FieldByName("ID_COTA_VENDA")->SetValue(v); });
+}
+
+void TF_Entidade2_Representante::b_ExCotaClick(rtl::TObject*) {
+  if (!b_ExCota->Enabled()) return;
+  PreGrava();
+  ExcluiAgora(Q_Cota);
+}
+
+void TF_Entidade2_Representante::SpeedButton1Click(rtl::TObject*) {
+  if (!SpeedButton1->Enabled()) return;
+  PreGrava();
+  AdicionaPorPesquisa(
+      Q_AgenteVendedor,
+      "SELECT /* PRG #4379 */ R.nome_fantasia \"Fantasia\", R.codigo_representante \"Código\", R.cgc_cpf "
+      "\"CPF/CNPJ\" FROM QUELM_FIN.REPRESENTANTE R WHERE NOT EXISTS (SELECT 1 FROM QUELM_FIN.AGENTE_VENDEDOR A WHERE "
+      "A.CODIGO_VENDEDOR = R.CODIGO_REPRESENTANTE AND A.CODIGO_REPRESENTANTE = " +
+          Numero(CodigoRepresentante()) + ")",
+      2, 1, [this](const rtl::Variant& v) { Q_AgenteVendedor->FieldByName("CODIGO_VENDEDOR")->SetValue(v); });
+}
+
+void TF_Entidade2_Representante::SpeedButton2Click(rtl::TObject*) {
+  if (!SpeedButton2->Enabled()) return;
+  PreGrava();
+  ExcluiAgora(Q_AgenteVendedor, "Deseja excluir este registro?");
+}
+
+// ---- Changes and deletes of the editor lists ------------------------------------------
+
+void TF_Entidade2_Representante::b_modifica_cat_pedidoClick(rtl::TObject*) {
+  if (!b_modifica_cat_pedido->Enabled() || Q_Categoria_Pedido->IsEmpty()) return;
+  if (Editando()) GravaDados();
+  F_Entidade2_RepresentanteCateg->AlteraRegistro(Q_Categoria_Pedido);
+}
+
+void TF_Entidade2_Representante::b_exclui_cat_pedidoClick(rtl::TObject*) {
+  if (!b_exclui_cat_pedido->Enabled()) return;
+  if (Q_Categoria_Pedido->IsEmpty()) {
+    ui::Application->MessageBox("Não existe nenhum registro para ser excluído!", ".:: Advertência ::.",
+                                ui::MB_OK | ui::MB_ICONWARNING);
+    return;
+  }
+  F_Entidade2_RepresentanteCateg->ExcluiRegistro(Q_Categoria_Pedido, true, 0);
+}
+
+void TF_Entidade2_Representante::b_exclui_linhaClick(rtl::TObject*) {
+  if (!b_exclui_linha->Enabled()) return;
+  PreGrava();
+  ExcluiAgora(Q_Linha);
+}
+
+void TF_Entidade2_Representante::b_modifica_esp_pgtoClick(rtl::TObject*) {
+  if (!b_modifica_esp_pgto->Enabled() || Q_Especie_Pagamento->IsEmpty()) return;
+  PreGrava();
+  F_Entidade2_Representante_Detalhe_Especie_Cobranca->AlteraRegistro(Q_Especie_Pagamento);
+}
+
+void TF_Entidade2_Representante::b_exclui_esp_pgtoClick(rtl::TObject*) {
+  if (!b_exclui_esp_pgto->Enabled()) return;
+  PreGrava();
+  ExcluiAgora(Q_Especie_Pagamento);
 }

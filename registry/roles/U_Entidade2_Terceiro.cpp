@@ -987,6 +987,13 @@ void TF_Entidade2_Terceiro::DBImage1DblClick(rtl::TObject*) {
     if (!pessoal::GravaAssinatura(qryFuncionario->FieldByName("CODIGO_FUNCIONARIO")->AsFloat(), dialogo.FileName()))
       return;
     gravacao.Commit();
+    // The image shows the stored picture; the row's update does not write it again.
+    if (!Editando()) qryFuncionario->Edit();
+    db::TField* assinatura = qryFuncionario->FieldByName("ASSINATURA");
+    if (auto* blob = dynamic_cast<db::TBlobField*>(assinatura))
+      blob->LoadFromString(rtl::ReadFileBytes(dialogo.FileName()));
+    else
+      assinatura->SetAsString(rtl::ReadFileBytes(dialogo.FileName()));
   });
 }
 

@@ -63,6 +63,14 @@ class ClientePaginasTest : public PapelTest {
     db::ResultSet rs = Exec(sql);
     return rs.rows.empty() ? "<none>" : rtl::VarToStr(rs.rows[0][0]);
   }
+  // Nothing committed since `commits` was read: no commit of the session and
+  // no COMMIT among the statements sent since the last Exec.
+  ::testing::AssertionResult NadaConfirmado(int commits) const {
+    if (sessao_.Commits != commits) return ::testing::AssertionFailure() << sessao_.Commits - commits << " commit(s)";
+    for (const std::string& s : Sent())
+      if (rtl::UpperCase(s).find("COMMIT") != std::string::npos) return ::testing::AssertionFailure() << "sent: " << s;
+    return ::testing::AssertionSuccess();
+  }
   // The message boxes shown since the last Clear, without the close questions.
   std::vector<std::string> Caixas() const {
     std::vector<std::string> out;

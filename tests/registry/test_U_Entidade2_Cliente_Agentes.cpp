@@ -56,12 +56,14 @@ class Agentes : public ClientePaginasTest {
   }
   // The agents page, with `script` on the link editor opened by `botao`.
   void NoEditor(const char* botao, std::function<void(TF_Entidade2_Cliente_Agente&)> script) {
+    const int commits = sessao_.Commits;
     MostraCliente(cliente_, [&](TF_Entidade2_Cliente& f) {
       ui::user::SelectPage(f.TbsCliente_Repres);
       auto& p = Pagina<TPaginaAgentes>(f, "PaginaAgentes");
       driver.OnModal<TF_Entidade2_Cliente_Agente>(script);
       Click(std::string(botao) == "Adiciona" ? p.SpeedButton1 : p.SpeedButton8);
     });
+    EXPECT_TRUE(NadaConfirmado(commits));  // the detail form commits the link
     form_->ConfirmaAlteracoes(false);
   }
   int cliente_ = 0;

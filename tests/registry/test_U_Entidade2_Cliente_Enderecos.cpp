@@ -67,6 +67,7 @@ TEST_F(Enderecos, TheBillingPostalCodeFillsOrEmptiesTheTownAndKeepsATypedStreet)
 // editor and adds no place; a stored one adds the place typed.
 TEST_F(Enderecos, ADeliveryPlaceIsAddedOnlyAfterTheClientRowIsSaved) {
   const int id = NovoCliente();
+  const int commits = sessao_.Commits;
   MostraCliente(id, [&](TF_Entidade2_Cliente& f) {
     ui::user::SelectPage(f.tsEnderecoCobranca);
     auto& p = Pagina<TPaginaEnderecos>(f, "PaginaEnderecos");
@@ -86,6 +87,7 @@ TEST_F(Enderecos, ADeliveryPlaceIsAddedOnlyAfterTheClientRowIsSaved) {
     });
     Click(p.SpeedButton2);
   });
+  EXPECT_TRUE(NadaConfirmado(commits));  // the detail form commits the client and its place
   form_->ConfirmaAlteracoes(false);
   EXPECT_EQ(LocaisDe(id), 1);
   EXPECT_EQ(Valor("SELECT ENDERECO || '/' || CIDADE || '/' || CODIGO_LOCAL || '/' || ID_LOCAL_ENTREGA FROM "

@@ -87,6 +87,7 @@ class Ocorrencias : public ClientePaginasTest {
 TEST_F(Ocorrencias, ANewOccurrenceIsDatedByTheServersClock) {
   SessaoRelogio relogio(sessao_);
   database_.SetHandle(&relogio);
+  const int commits = sessao_.Commits;
   NaPagina([&](TF_Entidade2_Cliente&, TPaginaOcorrencias& p) {
     driver.OnModal<TF_Entidade2_Cliente_Detalhe_Historico_Ocorrencia>(
         [&](TF_Entidade2_Cliente_Detalhe_Historico_Ocorrencia& e) {
@@ -95,6 +96,7 @@ TEST_F(Ocorrencias, ANewOccurrenceIsDatedByTheServersClock) {
         });
     Click(p.SpeedButton14);
   });
+  EXPECT_TRUE(NadaConfirmado(commits));  // the detail form commits the occurrence
   form_->ConfirmaAlteracoes(false);
   database_.SetHandle(&sessao_);
   EXPECT_EQ(Valor("SELECT TO_CHAR(DATA, 'YYYY-MM-DD HH24:MI:SS') || ' ' || TIPO_CONSULTA || ' ' || HISTORICO FROM "

@@ -538,6 +538,83 @@ TEST_F(TerceiroSubregistros, DependantLookupsFillTheDescriptions) {
   EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
+// "&Novo" while a dependant is edited saves it and starts the next one; when
+// that save is refused the dependant stays in edit with what was typed and
+// no new one starts.
+TEST_F(TerceiroSubregistros, NewSavesTheDependantFirstARefusedSaveStartsNothing) {
+  auto preenche = [](TF_Entidade2_Funcionario_Dependente& d, const char* nome) {
+    SetText(d.dbeNome, nome);
+    d.qryFuncDependente->FieldByName("CODIGO_NACIONALIDADE")->SetAsString("10");
+    d.qryFuncDependente->FieldByName("CODIGO_ESTADO_CIVIL")->SetAsString("1");
+    d.qryFuncDependente->FieldByName("UF")->SetAsString("SP");
+  };
+  Abre(id_);
+  const int commits = sessao_.Commits;
+  MostraPapel<TF_Entidade2_Terceiro>([&](TF_Entidade2_Terceiro& f) {
+    SelectPage(f.tsDependentes);
+    driver.OnModal<TF_Entidade2_Funcionario_Dependente>([&](TF_Entidade2_Funcionario_Dependente& d) {
+      preenche(d, "ANA");
+      Click(d.B_Novo);
+      EXPECT_EQ(Conta("QUELM_RH.DEPENDENTE"), 1);
+      EXPECT_EQ(d.qryFuncDependente->State(), db::dsInsert);
+      EXPECT_EQ(d.qryFuncDependente->FieldByName("NOME")->AsString(), "");
+      preenche(d, "BIA");
+      RecusaComando("INTO QUELM_RH.DEPENDENTE");
+      Click(d.B_Novo);
+      sessao_.Desarma();
+      EXPECT_EQ(Conta("QUELM_RH.DEPENDENTE"), 1);
+      EXPECT_TRUE(d.qryFuncDependente->State() == db::dsEdit || d.qryFuncDependente->State() == db::dsInsert);
+      EXPECT_EQ(d.qryFuncDependente->FieldByName("NOME")->AsString(), "BIA");
+      Click(d.B_Grava);
+    });
+    Click(f.sbAdicionaDependente);
+    EXPECT_EQ(f.qryFuncDependente->RecordCount(), 2);
+    Click(f.B_Sair);
+  });
+  EXPECT_EQ(errors.size(), 1u);
+  EXPECT_EQ(Conta("QUELM_RH.DEPENDENTE"), 2);
+  EXPECT_EQ(sessao_.Commits, commits);
+}
+
+// A dependant is changed through a double click on its line, and deleted
+// only after the question naming it; nothing is committed.
+TEST_F(TerceiroSubregistros, ADependantIsChangedAndDeletedAfterTheQuestion) {
+  Exec("INSERT INTO QUELM_RH.DEPENDENTE (ID_DEPENDENTE, CODIGO_FUNCIONARIO, NOME, ID_NACIONALIDADE, ID_ESTADO_CIVIL, "
+       "UF, GRAU_PARENTESCO, SEXO) VALUES (70, :F, 'CARLOS ', 1, 1, 'SP', 1, 'M')",
+       {{"F", db::TFieldType::ftFloat, id_}});
+  auto nomes = [&] {
+    std::string out;
+    for (const auto& r : Exec("SELECT NOME FROM QUELM_RH.DEPENDENTE").rows) out += r[0].AsString() + ";";
+    return out;
+  };
+  Abre(id_);
+  const int commits = sessao_.Commits;
+  MostraPapel<TF_Entidade2_Terceiro>([&](TF_Entidade2_Terceiro& f) {
+    SelectPage(f.tsDependentes);
+    ASSERT_EQ(f.qryFuncDependente->RecordCount(), 1);
+    driver.OnModal<TF_Entidade2_Funcionario_Dependente>([&](TF_Entidade2_Funcionario_Dependente& d) {
+      EXPECT_EQ(d.qryFuncDependente->State(), db::dsEdit);
+      EXPECT_EQ(d.qryFuncDependente->FieldByName("DESCRICAO_NACIONALIDADE")->AsString(), "BRASILEIRO");
+      SetText(d.dbeNome, "carlos filho");
+      Click(d.B_Grava);
+    });
+    ui::user::DblClick(f.grdDependentes);
+    EXPECT_EQ(nomes(), "CARLOS FILHO;");
+    driver.Answer(ui::mrNo);
+    Click(f.sbExcluiDependente);
+    EXPECT_EQ(nomes(), "CARLOS FILHO;");
+    driver.Answer(ui::mrYes);
+    Click(f.sbExcluiDependente);
+    EXPECT_EQ(nomes(), "");
+    EXPECT_TRUE(f.qryFuncDependente->IsEmpty());
+    Click(f.B_Sair);
+  });
+  EXPECT_EQ(driver.Messages(), (std::vector<std::string>{"Deseja excluir esta linha (CARLOS FILHO)?",
+                                                         "Deseja excluir esta linha (CARLOS FILHO)?"}));
+  EXPECT_EQ(sessao_.Commits, commits);
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
 // With links to companies 1 and 2, "&Exclui" of the block-history menu
 // asks about the first in company order and removes it.
 TEST_F(TerceiroSubregistros, RemovingALinkTakesTheFirstCompany) {
@@ -706,6 +783,29 @@ TEST_F(TerceiroGravado, AVehicleOwnerNeedsTheMothersNameAndBothReferences) {
     EXPECT_EQ(Campo(id_, "TR", "NOME_MAE"), c.proprietario ? "MARIA" : "");
     form_.reset();
   }
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+// The signature takes a bitmap only: another file is refused; a bitmap is
+// stored at once and shown, and nothing is committed.
+TEST_F(TerceiroGravado, TheSignatureTakesABitmapOnly) {
+  const int commits = sessao_.Commits;
+  const std::string bmp = imagens::Bmp24(3, 2);
+  const std::string jpg = Arquivo("assinatura.jpg", "JFIF");
+  const std::string certo = Arquivo("assinatura.bmp", bmp);
+  Mostra([&](TF_Entidade2_Terceiro& f) {
+    driver.AnswerFile(jpg);
+    ui::user::DblClick(f.DBImage1);
+    EXPECT_EQ(Campo(id_, "TR", "ASSINATURA"), "");
+    driver.AnswerFile(certo);
+    ui::user::DblClick(f.DBImage1);
+    EXPECT_EQ(f.DBImage1->Picture().Format(), "bmp");
+    driver.Answer(ui::mrNo);
+    Click(f.B_Sair);
+  });
+  EXPECT_EQ(driver.Messages().at(0), " Arquivo Bitmap(bmp) inválido! ");
+  EXPECT_EQ(Exec("SELECT ASSINATURA FROM QUELM_RH.FUNCIONARIO").rows.at(0).at(0).AsString(), bmp);
+  EXPECT_EQ(sessao_.Commits, commits);
   EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
