@@ -55,9 +55,18 @@ void Aplica(db::TQuery* q) {
   q->CommitUpdates();
 }
 
-db::TDataSource* FonteTransportadora(const char* nome) {
-  if (F_Entidade2_Transportadora == nullptr) return nullptr;
-  return dynamic_cast<db::TDataSource*>(F_Entidade2_Transportadora->FindComponent(nome));
+// The carrier form an editor belongs to: its owner (the carrier form
+// creates its editors while it is being created, before the module's form
+// variable points to it), else the form variable.
+TF_Entidade2_Transportadora* Transportadora(const rtl::TComponent* editor) {
+  if (auto* f = dynamic_cast<TF_Entidade2_Transportadora*>(editor->Owner())) return f;
+  return F_Entidade2_Transportadora;
+}
+
+db::TDataSource* FonteTransportadora(const rtl::TComponent* editor, const char* nome) {
+  TF_Entidade2_Transportadora* f = Transportadora(editor);
+  if (f == nullptr) return nullptr;
+  return dynamic_cast<db::TDataSource*>(f->FindComponent(nome));
 }
 
 // A cached list of the carrier on `tabela`, written by the old `chave`.
@@ -156,7 +165,7 @@ TF_Entidade2_Transportadora_Seguro::TF_Entidade2_Transportadora_Seguro(rtl::TCom
   SetName("F_Entidade2_Transportadora_Seguro");
   SetCaption("Detalhes Transportadora Seguro");
   SetBounds(0, 0, 460, 260);
-  db::TDataSource* ds = FonteTransportadora("DsQryTransportadora_Seguro");
+  db::TDataSource* ds = FonteTransportadora(this, "DsQryTransportadora_Seguro");
   edtSeguradora = Campo(this, "edtSeguradora", "Seguradora", ds, "ID_SEGURADORA", 40);
   btnSeguradora = framework::Botao(this, this, "btnSeguradora", "...");
   btnSeguradora->SetBounds(274, 40, 23, 22);
@@ -177,6 +186,10 @@ TF_Entidade2_Transportadora_Seguro::TF_Entidade2_Transportadora_Seguro(rtl::TCom
   };
   edtSeguradora->OnKeyDown = [this](rtl::TObject*, ui::Word& Key, ui::TShiftState) {
     if (Key == ui::VK_F3) btnSeguradora->Click();
+  };
+  OnShow = [this](rtl::TObject* Sender) {
+    TF_DetailGrid5::FormShow(Sender);
+    Foca(edtSeguradora);
   };
 }
 
@@ -200,23 +213,42 @@ TF_Entidade2_Transportadora_Serie::TF_Entidade2_Transportadora_Serie(rtl::TCompo
   SetName("F_Entidade2_Transportadora_Serie");
   SetCaption("Detalhes Configuração por Empresa");
   SetBounds(0, 0, 460, 200);
-  db::TDataSource* ds = FonteTransportadora("dsQryTransportadora_Serie");
+  db::TDataSource* ds = FonteTransportadora(this, "dsQryTransportadora_Serie");
   edtNomeEmpresa = Campo(this, "edtNomeEmpresa", "Empresa", ds, "CODIGO_EMPRESA", 40);
   edtSerie = Campo(this, "edtSerie", "Série", ds, "SERIE_TRANSPORTE", 68);
   edtSerieForaEstado = Campo(this, "edtSerieForaEstado", "Série Fora do Estado", ds, "SERIE_TRANSPORTE_FORA_ESTADO", 96);
   edtMDFE = Campo(this, "edtMDFE", "Série MDFE", ds, "SERIE_MDFE", 124);
   for (ui::TDBEdit* e : {edtSerie, edtSerieForaEstado, edtMDFE}) e->SetMaxLength(3);
   edtNomeEmpresa->OnExit = ui::Bind(this, &TF_Entidade2_Transportadora_Serie::edtNomeEmpresaExit);
+  SpeedButton3 = framework::Botao(this, this, "SpeedButton3", "...");
+  SpeedButton3->SetBounds(274, 40, 23, 22);
+  SpeedButton3->OnClick = ui::Bind(this, &TF_Entidade2_Transportadora_Serie::SpeedButton3Click);
+  auto* razao = ui::New<ui::TDBText>(this, "txtRazaoSocial", this);
+  razao->SetDataSource(ds);
+  razao->SetDataField("RAZAO_SOCIAL");
+  razao->SetBounds(302, 44, 150, 17);
   OnShow = [this](rtl::TObject* Sender) {
     TF_DetailGrid5::FormShow(Sender);
-    const bool fora = F_Entidade2_Transportadora != nullptr &&
-                      F_Entidade2_Transportadora->QryTransportadora->FieldByName("UTILIZA_SERIE_TRAN_FORA_ESTADO")
-                              ->AsFloat() == 1;
+    TF_Entidade2_Transportadora* transportadora = Transportadora(this);
+    const bool fora = transportadora != nullptr &&
+                      transportadora->QryTransportadora->FieldByName("UTILIZA_SERIE_TRAN_FORA_ESTADO")->AsFloat() == 1;
     edtSerieForaEstado->SetEnabled(fora);
     edtSerieForaEstado->SetColor(fora ? ui::clWindow : ui::clMenu);
     if (!fora && MainTable != nullptr && MainTable->State() == db::dsEdit)
       MainTable->FieldByName("SERIE_TRANSPORTE_FORA_ESTADO")->Clear();
   };
+}
+
+void TF_Entidade2_Transportadora_Serie::SpeedButton3Click(rtl::TObject*) {
+  Foca(edtNomeEmpresa);
+  TF_Entidade2_Transportadora* transportadora = Transportadora(this);
+  if (F_PesquisaGlobal5 == nullptr || transportadora == nullptr) return;
+  const rtl::Variant empresa = F_PesquisaGlobal5->Open(
+      "SELECT CODIGO_EMPRESA \"Código Empresa\", RAZAO_SOCIAL \"Razão Social\" FROM QUELM_FIS.EMPRESA", 1, 2, 1,
+      pgWordSearch, "");
+  if (rtl::VarIsNull(empresa) || rtl::VarIsEmpty(empresa)) return;
+  transportadora->qryTransportadora_Serie->FieldByName("CODIGO_EMPRESA")->SetAsFloat(empresa.AsFloat());
+  edtNomeEmpresaExit(edtNomeEmpresa);
 }
 
 void TF_Entidade2_Transportadora_Serie::edtNomeEmpresaExit(rtl::TObject*) {
@@ -230,7 +262,7 @@ TF_Entidade2_Transportadora_CND::TF_Entidade2_Transportadora_CND(rtl::TComponent
   SetName("F_Entidade2_Transportadora_CND");
   SetCaption("Certidão de Negatividade de Débitos");
   SetBounds(0, 0, 460, 170);
-  db::TDataSource* ds = FonteTransportadora("dsCND");
+  db::TDataSource* ds = FonteTransportadora(this, "dsCND");
   edtNome = Campo(this, "edtNome", "Número", ds, "NUMERO", 40);
   edtProtocolo = Campo(this, "edtProtocolo", "Protocolo", ds, "PROTOCOLO", 68);
   edtDataValidade = Data(this, "edtDataValidade", "Data Validade", ds, "DATA_VALIDADE", 96);

@@ -32,8 +32,10 @@ class TF_Entidade2_Transportadora_Serie : public TF_DetailGrid5 {
  public:
   explicit TF_Entidade2_Transportadora_Serie(rtl::TComponent* AOwner);
   RTL_CLASSNAME(TF_Entidade2_Transportadora_Serie)
+  void SpeedButton3Click(rtl::TObject* Sender);
   void edtNomeEmpresaExit(rtl::TObject* Sender);
   ui::TDBEdit* edtNomeEmpresa;
+  ui::TSpeedButton* SpeedButton3;
   ui::TDBEdit* edtSerie;
   ui::TDBEdit* edtSerieForaEstado;
   ui::TDBEdit* edtMDFE;

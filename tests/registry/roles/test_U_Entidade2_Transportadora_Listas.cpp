@@ -195,6 +195,8 @@ TEST_F(TransportadoraListas, ADoubleClickOpensTheRowsEditor) {
     std::string editor;
     auto visto = [&](TF_DetailGrid5& e) {
       editor = e.Name();
+      if (auto* seguro = dynamic_cast<TF_Entidade2_Transportadora_Seguro*>(&e))
+        EXPECT_TRUE(seguro->edtSeguradora->Focused());
       EXPECT_EQ(e.MainTable->State(), db::dsEdit);
       e.MainTable->Cancel();
       Click(e.B_Sair);
@@ -316,6 +318,30 @@ TEST_F(TransportadoraListas, TheSaleFreightGridLooksUpAndDescribes) {
   EXPECT_EQ(rtl::VarToStr(rs.rows[0][0]), "2");
   EXPECT_EQ(rtl::VarToStr(rs.rows[0][1]), "20");
   EXPECT_EQ(rtl::VarToStr(rs.rows[0][2]), "10");
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+// A CT-e series added through its editor: the company looked up by name,
+// its series typed, the row written at once.
+TEST_F(TransportadoraListas, TheSeriesEditorLooksTheCompanyUp) {
+  const int id = CarrierComListas();
+  Mostra(id, [&](TF_Entidade2_Transportadora& f) {
+    MostraPaginas(f.cxgConfigEmpresa);
+    driver.OnModal<TF_Entidade2_Transportadora_Serie>([&](TF_Entidade2_Transportadora_Serie& e) {
+      Procura5("FILIAL N");
+      EXPECT_TRUE(Click(e.SpeedButton3));
+      EXPECT_EQ(e.MainTable->FieldByName("CODIGO_EMPRESA")->AsString(), "2");
+      EXPECT_EQ(e.MainTable->FieldByName("RAZAO_SOCIAL")->AsString(), "FILIAL NORTE");
+      ui::user::SetText(e.edtSerie, "4");
+      Click(e.B_Grava);
+    });
+    Click(f.btnIncluirconfempresa);
+    EXPECT_EQ(f.qryTransportadora_Serie->RecordCount(), 2);
+    SaiSemGravar(f);
+  });
+  EXPECT_EQ(Exec("SELECT SERIE_TRANSPORTE FROM QUELM_VEN.TRANSPORTADORA_CTE WHERE CODIGO_EMPRESA = 2")
+                .rows.at(0).at(0).AsString(),
+            "4");
   EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
