@@ -754,7 +754,9 @@ void TF_Entidade2_Funcionario::qryFuncionarioBeforePost(db::TDataSet* DataSet) {
 
 void TF_Entidade2_Funcionario::qryFuncionarioAfterPost(db::TDataSet*) {
   // Written at once, in a savepoint of the detail form's transaction: the
-  // detail form commits it with the rest.
+  // detail form commits it with the rest. The cache is kept until the save
+  // that posted the row is kept (GravaDados clears it), so that a save
+  // undone after this point writes the row again.
   TGravacaoEditor gravacao(*qryFuncionario->Database());
   try {
     qryFuncionario->ApplyUpdates();
@@ -763,7 +765,6 @@ void TF_Entidade2_Funcionario::qryFuncionarioAfterPost(db::TDataSet*) {
     rtl::Abort();
   }
   gravacao.Commit();
-  qryFuncionario->CommitUpdates();
 }
 
 void TF_Entidade2_Funcionario::dbeEmpresaExit(rtl::TObject*) {

@@ -1159,6 +1159,32 @@ TEST_F(Funcionario, NothingIsWrittenAfterARefusedSave) {
   EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
+// A refused registration undoes the row's insert with it; the next save
+// writes the row again, with its registration, instead of updating a row
+// that was never kept.
+TEST_F(Funcionario, AfterARefusedRegistrationTheNextSaveWritesTheRow) {
+  const int id = NovaEntidade(TEntidadeTeste().Tipo("F").Documento(kCpfValido));
+  Abre(id);
+  const int commits = sessao_.Commits;
+  sessao_.Arma(TPontoFalha::Comando, "INTO QUELM_VEN.RELACIONAMENTO_ENTIDADE", 1);
+  MostraPapel<TF_Entidade2_Funcionario>([&](TF_Entidade2_Funcionario& f) {
+    SetText(f.dbeEmpresa, "1");
+    SetText(f.DBEdit56, "");
+    Click(f.B_Grava);
+    EXPECT_NE(f.ModalResult(), ui::mrOk);
+    EXPECT_EQ(ContaDe("QUELM_RH.FUNCIONARIO", id), 0);
+    errors.clear();
+    driver.Clear();
+    Click(f.B_Grava);
+    EXPECT_EQ(f.ModalResult(), ui::mrOk) << driver.Transcript() << ::testing::PrintToString(errors);
+  });
+  sessao_.Desarma();
+  EXPECT_EQ(errors, std::vector<std::string>{});
+  EXPECT_EQ(ContaDe("QUELM_RH.FUNCIONARIO", id), 1);
+  EXPECT_EQ(Relacoes(id, 7), 1);
+  EXPECT_EQ(sessao_.Commits, commits);
+}
+
 // A cost object ticked in its column is linked, unticked unlinked; no
 // commit.
 TEST_F(Funcionario, TickingACostObjectLinksIt) {
