@@ -125,6 +125,15 @@ void TF_Entidade2_Funcionario::CriaBuscasFolha() {
     auto* edit = static_cast<ui::TDBEdit*>(FindComponent(b.edit));
     auto* botao = framework::Botao(this, edit->Parent(), b.botao, "...");
     botao->SetBounds(edit->Left() + edit->Width() + 2, edit->Top(), 23, 22);
+    // What the exit finds is shown beside the button.
+    int esquerda = botao->Left() + botao->Width() + 4;
+    for (const auto& d : b.descricoes) {
+      auto* texto = ui::New<ui::TDBText>(this, std::string("dbtFolha") + d.first, edit->Parent());
+      texto->SetDataSource(dsFuncionario);
+      texto->SetDataField(d.first);
+      texto->SetBounds(esquerda, edit->Top() + 4, 50, 13);
+      esquerda += 52;
+    }
     const TBuscaFolha* busca = &b;
     edit->OnExit = [this, busca](rtl::TObject*) {
       if (!Editando()) return;

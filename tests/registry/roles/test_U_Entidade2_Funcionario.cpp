@@ -737,6 +737,10 @@ TEST_F(Funcionario, PayrollLookupsWriteTheirColumnAndTheDescription) {
       EXPECT_EQ(listados.size(), 1u);
       EXPECT_EQ(f.qryFuncionario->FieldByName(c.coluna)->AsString(), c.valor);
       EXPECT_EQ(f.qryFuncionario->FieldByName(c.descricao)->AsString(), c.texto);
+      auto* texto = static_cast<ui::TDBText*>(f.FindComponent(std::string("dbtFolha") + c.descricao));
+      ASSERT_NE(texto, nullptr);
+      EXPECT_EQ(texto->Parent(), botao->Parent());
+      EXPECT_EQ(texto->Caption(), c.texto);  // shown beside the button
     }
     EXPECT_EQ(f.qryFuncionario->FieldByName("DESCRICAO_CARGO")->AsString(), "DESOSSADOR");
     SelectPage(f.TabSheet8);
