@@ -139,8 +139,11 @@ void TF_Entidade2_Detalhe::qryEntidadeBeforePost(db::TDataSet*) {
   if (Campo("NUMERO").empty()) recusa("O Campo Número não pode ser nulo! ", DBENUMERO);
   if (Campo("BAIRRO").empty()) recusa("O Campo Bairro não pode ser nulo! ", dbeBairro);
   if (Campo("CIDADE").empty()) recusa("O Campo Cidade não pode ser nulo! ", dbeCidade);
-  // The registration is not the empty text.
-  if (qryEntidade->FieldByName("RG_INSCRICAO")->Value() == rtl::Variant("")) {
+  // The registration is not empty: a cleared edit stores NULL, so NULL is
+  // refused too, except on a row being inserted, whose registration may
+  // wait for the role that needs it.
+  db::TField* inscricao = qryEntidade->FieldByName("RG_INSCRICAO");
+  if (inscricao->IsNull() ? qryEntidade->State() != db::dsInsert : inscricao->AsString().empty()) {
     Mensagem("O campo \"RG/Inscr. Est.\" não pode ser nulo.", ui::MB_ICONWARNING);
     rtl::Abort();
   }

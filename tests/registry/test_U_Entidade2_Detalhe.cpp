@@ -1143,3 +1143,34 @@ TEST_F(Detalhe, ADeletedPhoneComesBackWhenTheCommitIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A company whose state registration is cleared: the edit gives NULL, which
+// the rule refuses as it refuses the empty text; nothing is stored and the
+// registration typed again saves.
+TEST_F(Detalhe, AClearedStateRegistrationIsRefusedAndNothingIsStored) {
+  Configura();
+  const int id = NovaEntidade(TEntidadeTeste().Rg("110042490114"));
+  Abre(id);
+  Mostra([&](TF_Entidade2_Detalhe& f) {
+    SetText(f.dbeNomeFantasia, "FANTASIA NOVA");
+    SetText(f.dbeRG_IE, "");
+    Click(f.B_Grava);
+    EXPECT_TRUE(f.qryEntidade->FieldByName("RG_INSCRICAO")->IsNull());
+    EXPECT_TRUE(f.Visible());
+    EXPECT_EQ(Coluna(id, "RG_INSCRICAO").AsString(), "110042490114");
+    EXPECT_TRUE(Coluna(id, "FANTASIA").IsNull());
+    SetText(f.dbeRG_IE, "ISENTO");
+    Click(f.B_Grava);
+  });
+  EXPECT_EQ(Mensagens(),
+            std::vector<std::string>{
+                "message warning \"Mensagem\" \"O campo \\\"RG/Inscr. Est.\\\" não pode ser nulo.\" [OK] -> OK"})
+      << driver.Transcript();
+  EXPECT_EQ(Coluna(id, "RG_INSCRICAO").AsString(), "ISENTO");
+  EXPECT_EQ(Coluna(id, "FANTASIA").AsString(), "FANTASIA NOVA");
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+}  // namespace
