@@ -1173,4 +1173,34 @@ TEST_F(Detalhe, AClearedStateRegistrationIsRefusedAndNothingIsStored) {
   EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
+// An address with an apostrophe is an address: the main e-mail and a
+// billing row are stored as typed, and the text goes to the database as a
+// bound value, never inside a statement.
+TEST_F(Detalhe, AnEmailWithAnApostropheIsStoredAsTypedAndBound) {
+  const std::string email = "o'brien@example.com";
+  Configura();
+  const int id = NovaEntidade(TEntidadeTeste());
+  Abre(id);
+  std::vector<std::string> enviados;
+  Mostra([&](TF_Entidade2_Detalhe& f) {
+    trace_.clear();
+    SetText(f.dbeEMail, email);
+    ASSERT_TRUE(ui::user::SelectPage(f.TabSheet2));
+    Click(f.SpeedButton24);
+    ASSERT_TRUE(ui::user::SelectCell(f.cxGrid1, -1, 1));
+    ASSERT_TRUE(ui::user::Type(f.cxGrid1, email));
+    Click(f.B_Grava);
+    enviados = Sent();
+  });
+  EXPECT_EQ(driver.Messages(), std::vector<std::string>{}) << driver.Transcript();
+  EXPECT_EQ(Coluna(id, "E_MAIL").AsString(), email);
+  db::ResultSet rs =
+      Exec("SELECT EMAIL FROM QUELM_VEN.ENTIDADE_EMAIL WHERE ID_ENTIDADE = :ID", {{"ID", db::TFieldType::ftFloat, id}});
+  ASSERT_EQ(rs.rows.size(), 1u);
+  EXPECT_EQ(rs.rows[0][0].AsString(), email);
+  ASSERT_FALSE(enviados.empty());
+  for (const std::string& s : enviados) EXPECT_EQ(s.find("brien"), std::string::npos) << s;
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
 }  // namespace
