@@ -1173,6 +1173,27 @@ TEST_F(Detalhe, AClearedStateRegistrationIsRefusedAndNothingIsStored) {
   EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
+// A company stored without a registration (older rows, or saved new
+// without one) still saves its other changes: only a registration the user
+// clears is refused.
+TEST_F(Detalhe, ACompanyThatNeverHadAStateRegistrationStillSavesItsChanges) {
+  Configura();
+  const int id = NovaEntidade(TEntidadeTeste());
+  Exec("UPDATE QUELM_VEN.ENTIDADE SET RG_INSCRICAO = NULL WHERE ID_ENTIDADE = :ID",
+       {{"ID", db::TFieldType::ftFloat, id}});
+  Abre(id);
+  EXPECT_EQ(Mostra([&](TF_Entidade2_Detalhe& f) {
+              SetText(f.dbeNomeFantasia, "FANTASIA NOVA");
+              Click(f.B_Grava);
+            }),
+            ui::mrOk)
+      << driver.Transcript();
+  EXPECT_EQ(Mensagens(), std::vector<std::string>{}) << driver.Transcript();
+  EXPECT_TRUE(Coluna(id, "RG_INSCRICAO").IsNull());
+  EXPECT_EQ(Coluna(id, "FANTASIA").AsString(), "FANTASIA NOVA");
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
 // An address with an apostrophe is an address: the main e-mail and a
 // billing row are stored as typed, and the text goes to the database as a
 // bound value, never inside a statement.
