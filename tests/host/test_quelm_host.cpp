@@ -742,6 +742,44 @@ TEST_F(QuelmHost, AQuorvelCertificateNamesTheDroppedYear) {
   EXPECT_NE(r.saida.find("printed: 1 page"), std::string::npos) << r.saida;
 }
 
+// Every export whose layout places the year beyond the 142 columns of the
+// certificate form names it on the error output, where the layout puts it.
+TEST_F(QuelmHost, EveryFormThatCannotHoldTheYearNamesIt) {
+  struct Caso {
+    const char* exportacao;
+    const char* nota;
+    int linha, coluna;
+    bool doisDigitos;
+  };
+  const Caso casos[] = {
+      {"ex_impressao_certificado_sanitario_quorvel", "7001", 50, 150, false},
+      {"ex_impressao_certificado_sanitario_quorvel_novalgo", "7001", 47, 150, false},
+      {"ex_impressao_certificado_sanitario_quorvel_oskaveli", "7001", 53, 150, true},
+      {"ex_ImpressaoCertificadoSanitarioQuorvelDravo", "7001", 50, 150, false},
+      {"ex_impressao_guia_transito_quorvel", "7012", 51, 150, false},
+      {"ex_impressao_guia_transito_quorvel_novalgo", "7013", 47, 150, false},
+      {"ex_ImpressaoGuiaTransitoQuorvelDravo", "7011", 50, 150, false},
+      {"ex_impressao_guia_transito_dravo", "7013", 40, 143, true},
+      {"ex_impressao_certificado_sanitario_kerimo", "7002", 49, 150, false},
+      {"ex_impressao_certificado_sanitario_orquenta", "7012", 51, 151, false},
+      {"ex_impressao_guia_transito_orquenta", "7011", 51, 151, false},
+  };
+  const std::time_t agora = std::time(nullptr);
+  std::tm hoje{};
+  localtime_r(&agora, &hoje);
+  const std::string ano = std::to_string(1900 + hoje.tm_year);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.exportacao);
+    const Execucao r = Roda({"print", c.exportacao, c.nota, "--preview", (pasta_ / "preview").string()});
+    ASSERT_EQ(r.status, 0) << r.erros;
+    EXPECT_NE(r.erros.find(std::string(c.exportacao) + ": not printed, the form cannot hold it: page 1, line " +
+                           std::to_string(c.linha) + ", column " + std::to_string(c.coluna) + ": \"" +
+                           (c.doisDigitos ? ano.substr(2) : ano) + "\""),
+              std::string::npos)
+        << r.erros;
+  }
+}
+
 // ---- Through a real spooler ----------------------------------------------------
 
 // 2,600 characters of observation with accents: more lines than the body of
