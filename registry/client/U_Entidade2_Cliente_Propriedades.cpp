@@ -9,7 +9,7 @@
 #include "registry/client/U_Entidade2_Cliente.h"
 #include "registry/client/U_Entidade2_Cliente_Interno.h"
 #include "registry/client/U_Entidade2_Cliente_Paginas.h"
-#include "registry/U_PropriedadeRuralDetalhe.h"
+#include "registry/property/U_PropriedadeRuralDetalhe.h"
 
 using namespace registry::cliente;
 

@@ -7,7 +7,7 @@
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/extctrls.h"
 #include "registry/client/U_Entidade2_Cliente_CND.h"
-#include "registry/U_PropriedadeRuralDetalhe.h"
+#include "registry/property/U_PropriedadeRuralDetalhe.h"
 #include "tests/registry/client/cliente_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "registry/U_PropriedadeRural_Comum.h"
+#include "registry/property/U_PropriedadeRural_Comum.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
-#include "registry/U_PropriedadeRuralDetalheMatricula.h"
+#include "registry/property/U_PropriedadeRuralDetalheMatricula.h"
 
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/stdctrls.h"
-#include "registry/U_PropriedadeRural_Comum.h"
+#include "registry/property/U_PropriedadeRural_Comum.h"
 
 using namespace registry::propriedade;
 

@@ -1,7 +1,7 @@
-#include "registry/U_PropriedadeRuralSocioDetalhe.h"
+#include "registry/property/U_PropriedadeRuralSocioDetalhe.h"
 
 #include "platform/ui/dbctrls.h"
-#include "registry/U_PropriedadeRural_Comum.h"
+#include "registry/property/U_PropriedadeRural_Comum.h"
 
 using namespace registry::propriedade;
 

@@ -1,9 +1,9 @@
-#include "registry/U_PropriedadeRuralTalhaoDetalhe.h"
+#include "registry/property/U_PropriedadeRuralTalhaoDetalhe.h"
 
 #include "platform/db/db.h"
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/extctrls.h"
-#include "registry/U_PropriedadeRural_Comum.h"
+#include "registry/property/U_PropriedadeRural_Comum.h"
 
 using namespace registry::propriedade;
 

@@ -1,4 +1,4 @@
-#include "registry/U_PropriedadeRuralDetalhe.h"
+#include "registry/property/U_PropriedadeRuralDetalhe.h"
 
 #include "framework/U_Construcao.h"
 #include "framework/U_Rotinas.h"
@@ -9,12 +9,12 @@
 #include "platform/ui/extctrls.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
-#include "registry/U_PropriedadeRuralCulturaDetalhe.h"
-#include "registry/U_PropriedadeRuralDetalheArrendatario.h"
-#include "registry/U_PropriedadeRuralDetalheMatricula.h"
-#include "registry/U_PropriedadeRuralSocioDetalhe.h"
-#include "registry/U_PropriedadeRuralTalhaoDetalhe.h"
-#include "registry/U_PropriedadeRural_Comum.h"
+#include "registry/property/U_PropriedadeRuralCulturaDetalhe.h"
+#include "registry/property/U_PropriedadeRuralDetalheArrendatario.h"
+#include "registry/property/U_PropriedadeRuralDetalheMatricula.h"
+#include "registry/property/U_PropriedadeRuralSocioDetalhe.h"
+#include "registry/property/U_PropriedadeRuralTalhaoDetalhe.h"
+#include "registry/property/U_PropriedadeRural_Comum.h"
 
 using namespace registry::propriedade;
 

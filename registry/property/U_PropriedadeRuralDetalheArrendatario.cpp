@@ -1,11 +1,11 @@
-#include "registry/U_PropriedadeRuralDetalheArrendatario.h"
+#include "registry/property/U_PropriedadeRuralDetalheArrendatario.h"
 
 #include "framework/U_Rotinas.h"
 #include "platform/db/db.h"
 #include "platform/rtl/datetime.h"
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/stdctrls.h"
-#include "registry/U_PropriedadeRural_Comum.h"
+#include "registry/property/U_PropriedadeRural_Comum.h"
 
 using namespace registry::propriedade;
 

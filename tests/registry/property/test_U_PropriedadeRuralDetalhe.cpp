@@ -7,9 +7,9 @@
 #include "platform/db/dbtables.h"
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/stdctrls.h"
-#include "registry/U_PropriedadeRuralCulturaDetalhe.h"
-#include "registry/U_PropriedadeRuralDetalhe.h"
-#include "registry/U_PropriedadeRuralDetalheArrendatario.h"
+#include "registry/property/U_PropriedadeRuralCulturaDetalhe.h"
+#include "registry/property/U_PropriedadeRuralDetalhe.h"
+#include "registry/property/U_PropriedadeRuralDetalheArrendatario.h"
 #include "tests/registry/detalhe_fixture.h"
 
 namespace {
