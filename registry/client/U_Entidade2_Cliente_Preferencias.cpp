@@ -10,7 +10,7 @@
 #include "registry/client/U_Entidade2_Cliente.h"
 #include "registry/client/U_Entidade2_Cliente_Interno.h"
 #include "registry/client/U_Entidade2_Cliente_Paginas.h"
-#include "registry/U_Tipo_Tabela.h"
+#include "registry/registers/U_Tipo_Tabela.h"
 
 using namespace registry::cliente;
 

@@ -16,7 +16,7 @@
 #include "platform/ui/stdctrls.h"
 #include "registry/U_CEP.h"
 #include "registry/U_Entidade2_Detalhe.h"
-#include "registry/U_Unidade_Medida.h"
+#include "registry/registers/U_Unidade_Medida.h"
 #include "registry/roles/U_Entidade2_Fornecedor.h"
 #include "registry/roles/U_Entidade2_Fornecedor_Interno.h"
 

@@ -1,4 +1,4 @@
-#include "registry/U_Relatorio_Cep.h"
+#include "registry/registers/U_Relatorio_Cep.h"
 
 #include "framework/C_Pipeline.h"
 

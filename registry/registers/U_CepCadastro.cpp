@@ -1,4 +1,4 @@
-#include "registry/U_CepCadastro.h"
+#include "registry/registers/U_CepCadastro.h"
 
 #include <memory>
 
@@ -8,8 +8,8 @@
 #include "platform/ui/extctrls.h"
 #include "platform/ui/menus.h"
 #include "registry/U_CEP.h"
-#include "registry/U_CepCadastroDetalhe.h"
-#include "registry/U_Relatorio_Cep.h"
+#include "registry/registers/U_CepCadastroDetalhe.h"
+#include "registry/registers/U_Relatorio_Cep.h"
 
 TF_CepCadastro* F_CepCadastro = nullptr;
 

@@ -4,8 +4,8 @@
 
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/dbgrids.h"
-#include "registry/U_Tipo_Tabela.h"
-#include "registry/U_Tipo_Tabela_Detalhe.h"
+#include "registry/registers/U_Tipo_Tabela.h"
+#include "registry/registers/U_Tipo_Tabela_Detalhe.h"
 #include "tests/registry/registry_fixture.h"
 
 namespace {

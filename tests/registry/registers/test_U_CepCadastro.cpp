@@ -11,8 +11,8 @@
 #include "platform/db/dbtables.h"
 #include "platform/print/quickrep.h"
 #include "platform/print/rdprint.h"
-#include "registry/U_CepCadastro.h"
-#include "registry/U_CepCadastroDetalhe.h"
+#include "registry/registers/U_CepCadastro.h"
+#include "registry/registers/U_CepCadastroDetalhe.h"
 #include "registry/U_Entidade2_Detalhe.h"
 #include "tests/registry/registry_fixture.h"
 

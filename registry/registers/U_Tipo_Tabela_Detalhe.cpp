@@ -1,4 +1,4 @@
-#include "registry/U_Tipo_Tabela_Detalhe.h"
+#include "registry/registers/U_Tipo_Tabela_Detalhe.h"
 
 #include "platform/db/db.h"
 #include "platform/ui/dbctrls.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/dbctrls.h"
-#include "registry/U_Unidade_Medida.h"
-#include "registry/U_Unidade_Medida_Detalhe.h"
+#include "registry/registers/U_Unidade_Medida.h"
+#include "registry/registers/U_Unidade_Medida_Detalhe.h"
 #include "tests/registry/registry_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "registry/U_Unidade_Medida.h"
+#include "registry/registers/U_Unidade_Medida.h"
 
 #include <memory>
 
@@ -9,7 +9,7 @@
 #include "platform/ui/extctrls.h"
 #include "platform/ui/menus.h"
 #include "registry/U_CEP.h"
-#include "registry/U_Unidade_Medida_Detalhe.h"
+#include "registry/registers/U_Unidade_Medida_Detalhe.h"
 
 TF_Unidade_Medida* F_Unidade_Medida = nullptr;
 

@@ -1,4 +1,4 @@
-#include "registry/U_CepCadastroDetalhe.h"
+#include "registry/registers/U_CepCadastroDetalhe.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "registry/U_Unidade_Medida_Detalhe.h"
+#include "registry/registers/U_Unidade_Medida_Detalhe.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "registry/U_Tipo_Tabela.h"
+#include "registry/registers/U_Tipo_Tabela.h"
 
 #include <memory>
 
@@ -8,7 +8,7 @@
 #include "platform/ui/extctrls.h"
 #include "platform/ui/menus.h"
 #include "registry/U_CEP.h"
-#include "registry/U_Tipo_Tabela_Detalhe.h"
+#include "registry/registers/U_Tipo_Tabela_Detalhe.h"
 
 TF_Tipo_Tabela* F_Tipo_Tabela = nullptr;
 
