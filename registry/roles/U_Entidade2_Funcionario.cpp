@@ -18,7 +18,7 @@
 #include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
 #include "registry/U_Entidade2_Detalhe.h"
-#include "registry/U_Funcionario_Colunas.h"
+#include "registry/roles/U_Funcionario_Colunas.h"
 #include "registry/roles/U_Entidade2_Detalhe_Funcionario_Empresa.h"
 #include "registry/roles/U_Entidade2_Funcionario_Interno.h"
 

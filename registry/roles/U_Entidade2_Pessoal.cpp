@@ -6,7 +6,7 @@
 #include <map>
 
 #include "framework/U_Construcao.h"
-#include "registry/U_Funcionario_Colunas.h"
+#include "registry/roles/U_Funcionario_Colunas.h"
 #include "framework/U_Rotinas.h"
 #include "platform/db/dbtables.h"
 #include "platform/print/picture.h"

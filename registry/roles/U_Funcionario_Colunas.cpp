@@ -1,4 +1,4 @@
-#include "registry/U_Funcionario_Colunas.h"
+#include "registry/roles/U_Funcionario_Colunas.h"
 
 #include <algorithm>
 #include <cctype>

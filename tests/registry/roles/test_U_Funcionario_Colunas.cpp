@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "registry/U_Funcionario_Colunas.h"
+#include "registry/roles/U_Funcionario_Colunas.h"
 
 namespace {
 
