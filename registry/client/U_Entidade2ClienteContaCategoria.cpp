@@ -77,7 +77,7 @@ void TF_Entidade2ClienteContaCategoria::SpeedButton1Click(rtl::TObject*) {
                                    " select /*PRG #8208*/ sequencial_categoria_pedido \"Categoria Pedido\",         "
                                    "descricao \"Descrição\"  from quelm_ven.categoria_pedido ",
                                    1, 2, 3);
-  if (!Escolheu(v)) return;
+  if (!framework::Escolhido(v)) return;
   Edita(&Linha());
   Linha().FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO")->SetValue(v);
   DBEdit1Exit(DBEdit1);
@@ -112,7 +112,7 @@ void TF_Entidade2ClienteContaCategoria::SpeedButton2Click(rtl::TObject*) {
       "((cc.codigo_empresa = :codigo_empresa) or (cc.codigo_empresa in (select e.codigo_empresa from "
       "quelm_fis.filial e where e.codigo_empresa_filial = :codigo_empresa))) order by cc.classificacao",
       1, 2, 3, {{"codigo_empresa", Empresa()}});
-  if (!Escolheu(v)) return;
+  if (!framework::Escolhido(v)) return;
   Edita(&Linha());
   Linha().FieldByName("NUMERO_CONTA")->SetValue(v);
   DBEdit2Exit(DBEdit2);
@@ -123,7 +123,7 @@ void TF_Entidade2ClienteContaCategoria::SpeedButton3Click(rtl::TObject*) {
                                    " select /*PRG #8208*/ codigo_historico \"Código\", descricao \"Descrição\" from "
                                    "quelm_fis.historico order by codigo_historico",
                                    1, 2, 1);
-  if (!Escolheu(v)) return;
+  if (!framework::Escolhido(v)) return;
   Edita(&Linha());
   Linha().FieldByName("CODIGO_HISTORICO")->SetValue(v);
   DBEdit3Exit(DBEdit3);
@@ -136,7 +136,7 @@ void TF_Entidade2ClienteContaCategoria::b_pesquisaEmpresaClick(rtl::TObject*) {
                                    "= 1  and Exists (Select 1 from quelm_fis.conta_contabil c where c.codigo_empresa = "
                                    "e.codigo_empresa )  ",
                                    1, 2, 3);
-  if (!Escolheu(v)) return;
+  if (!framework::Escolhido(v)) return;
   Edita(&Linha());
   Linha().FieldByName("CODIGO_EMPRESA")->SetValue(v);
   DBEdit4Exit(DBEdit4);

@@ -68,7 +68,7 @@ void TF_Entidade2_ClienteCateg::psqCategoriaClick(rtl::TObject*) {
                 "CP.SEQUENCIAL_CATEGORIA_PEDIDO                       AND CODIGO_CLIENTE              = "
                 ":CODIGO_CLIENTE)",
                 1, 2, 3, {{"CODIGO_CLIENTE", std::trunc(Numero(ds->FieldByName("CODIGO_CLIENTE")->Value()))}});
-  if (!Escolheu(v)) return;
+  if (!framework::Escolhido(v)) return;
   Edita(ds);
   ds->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO")->SetValue(v);
   dbSequencialCategExit(dbSequencialCateg);

@@ -39,8 +39,9 @@ TF_Entidade2_ClienteLinha::TF_Entidade2_ClienteLinha(rtl::TComponent* AOwner, db
   gbRestricao = ui::New<ui::TGroupBox>(this, "gbRestricao", this);
   gbRestricao->SetCaption("Restrição SIF");
   gbRestricao->SetBounds(8, 132, 440, 220);
-  cxGrid = Grade(this, gbRestricao, "cxGrid", restricoes, {{"CODIGO_SIF", "SIF não Permitido (Lista Negra)"}}, 8, 20,
-                 320, 190);
+  cxGrid =
+      framework::Grade(this, gbRestricao, "cxGrid", restricoes, {{"CODIGO_SIF", "SIF não Permitido (Lista Negra)"}});
+  cxGrid->SetBounds(8, 20, 320, 190);
   cxGrid->SetReadOnly(false);
   const auto botoes = Botoes(this, gbRestricao, {{"b_addRestricao", "&Adiciona"}, {"b_ExcluiRestricao", "&Exclui"}},
                              336, 20);
@@ -110,7 +111,7 @@ void TF_Entidade2_ClienteLinha::psqLinhaClick(rtl::TObject*) {
       "FROM QUELM_VEN.LINHA_CLIENTE                     WHERE SEQUENCIAL_LINHA = L.SEQUENCIAL_LINHA                  "
       "     AND CODIGO_CLIENTE              = :CODIGO_CLIENTE) order by codigo_linha",
       1, 2, 3, {{"CODIGO_CLIENTE", std::trunc(Numero(ds->FieldByName("CODIGO_CLIENTE")->Value()))}});
-  if (!Escolheu(v)) return;
+  if (!framework::Escolhido(v)) return;
   Edita(ds);
   ds->FieldByName("CODIGO_LINHA")->SetAsString(registry::cliente::Texto(v));
   dbCodigoLinhaExit(dbCodigoLinha);

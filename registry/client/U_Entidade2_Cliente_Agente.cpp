@@ -142,7 +142,7 @@ void TF_Entidade2_Cliente_Agente::b_agenteClick(rtl::TObject*) {
   }
   Foca(DBEdit1);
   const rtl::Variant v = Pesquisa2(this, kAgentesRegiao, 1, 2, 1, {{"SEQUENCIAL_REGIAO_VENDA", Numero(Regiao())}});
-  if (!Escolheu(v)) return;
+  if (!framework::Escolhido(v)) return;
   db::TDataSet* ds = fonte_->DataSet();
   Edita(ds);
   ds->FieldByName("CODIGO_REPRESENTANTE")->SetValue(v);

@@ -124,13 +124,18 @@ void Direito() {
 TPaginaAgentes::TPaginaAgentes(TF_Entidade2_Cliente& f) : rtl::TComponent(&f), f_(f) {
   SetName("PaginaAgentes");
   auto* fonte = dynamic_cast<db::TDataSource*>(f.FindComponent(std::string("ds") + kLista));
-  DBGrid1 = Grade(&f, f.TbsCliente_Repres, "DBGrid1", fonte,
-                  {{"CODIGO_REPRESENTANTE", "Agente"}, {"FANTASIA", "Fantasia"},
-                   {"DESCRICAO_PERIODICIDADE", "Periodicidade"}, {"DESC_DIA_VISITA", "Dia Visita"},
-                   {"DESC_DIA_VISITA2", "Dia Visita 2"}, {"DIA_MES_VISITA", "Dia do Mês"}, {"ROTA_VISITA", "Rota"},
-                   {"SEQUENCIA_VISITA", "Sequência"}, {"MEDIA_COMPRA", "Média Compra"},
-                   {"LIMITE_PEDIDO", "Limite Pedido"}},
-                  8, 40, 860, 530);
+  DBGrid1 = framework::Grade(&f, f.TbsCliente_Repres, "DBGrid1", fonte,
+                             {{"CODIGO_REPRESENTANTE", "Agente"},
+                              {"FANTASIA", "Fantasia"},
+                              {"DESCRICAO_PERIODICIDADE", "Periodicidade"},
+                              {"DESC_DIA_VISITA", "Dia Visita"},
+                              {"DESC_DIA_VISITA2", "Dia Visita 2"},
+                              {"DIA_MES_VISITA", "Dia do Mês"},
+                              {"ROTA_VISITA", "Rota"},
+                              {"SEQUENCIA_VISITA", "Sequência"},
+                              {"MEDIA_COMPRA", "Média Compra"},
+                              {"LIMITE_PEDIDO", "Limite Pedido"}});
+  DBGrid1->SetBounds(8, 40, 860, 530);
   const auto b = Botoes(&f, f.TbsCliente_Repres,
                         {{"SpeedButton1", "Adiciona"}, {"SpeedButton8", "Modifica"}, {"SpeedButton3", "Exclui"},
                          {"SpeedButton17", "Detalhes"}},

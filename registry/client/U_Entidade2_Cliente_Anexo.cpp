@@ -48,9 +48,10 @@ TF_Entidade2_Cliente_Anexo::TF_Entidade2_Cliente_Anexo(rtl::TComponent* AOwner, 
                                        " WHERE ID_ANEXO = :OLD_ID_ANEXO"});
   UPD_MainTable->SetSQL(db::ukDelete, {"DELETE FROM QUELM_FIN.ANEXO_CLIENTE WHERE ID_ANEXO = :OLD_ID_ANEXO"});
   MainTable->AfterInsert = ui::Bind(this, &TF_Entidade2_Cliente_Anexo::MainTableAfterInsert);
-  DBGrid1 = Grade(this, this, "DBGrid1", DS_MainTable,
-                  {{"DATA", "Data"}, {"USUARIO", "Usuário"}, {"NOME_ANEXO", "Anexo"}, {"OBSERVACAO", "Comentário"}},
-                  8, 40, 680, 370);
+  DBGrid1 = framework::Grade(
+      this, this, "DBGrid1", DS_MainTable,
+      {{"DATA", "Data"}, {"USUARIO", "Usuário"}, {"NOME_ANEXO", "Anexo"}, {"OBSERVACAO", "Comentário"}});
+  DBGrid1->SetBounds(8, 40, 680, 370);
   DBGrid1->OnDblClick = ui::Bind(this, &TF_Entidade2_Cliente_Anexo::B_NovoClick);
   Grid = DBGrid1;
   SpeedButton1 = framework::Botao(this, ToolBar1, "SpeedButton1", "&Abrir");

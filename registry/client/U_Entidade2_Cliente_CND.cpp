@@ -5,6 +5,7 @@
 #include "platform/db/dbtables.h"
 #include "platform/rtl/datetime.h"
 #include "platform/ui/dbctrls.h"
+#include "platform/ui/dbgrids.h"
 #include "platform/ui/extctrls.h"
 #include "registry/client/U_Entidade2_Cliente.h"
 #include "registry/client/U_Entidade2_Cliente_Interno.h"
@@ -101,8 +102,9 @@ void Exclui(TF_Entidade2_Cliente& f) {
 }
 
 void CriaPagina(TF_Entidade2_Cliente& f, ui::TTabSheet& pagina) {
-  Grade(f, &pagina, "grdCND", FonteDe(f, "qryCND"),
-        {{"NUMERO", "Número"}, {"PROTOCOLO", "Protocolo"}, {"DATA_VALIDADE", "Validade"}}, 8, 8, 600, 300);
+  framework::Grade(&f, &pagina, "grdCND", FonteDe(f, "qryCND"),
+                   {{"NUMERO", "Número"}, {"PROTOCOLO", "Protocolo"}, {"DATA_VALIDADE", "Validade"}})
+      ->SetBounds(8, 8, 600, 300);
   BotaoPagina(f, &pagina, "btnIncluirCND", "Inclui", 616, 8, [&f] { Inclui(f); }, "Inclui CND");
   BotaoPagina(f, &pagina, "btnAlterarCND", "Altera", 616, 34, [&f] { Altera(f); }, "Altera CND");
   BotaoPagina(f, &pagina, "btnExcluiCND", "Exclui", 616, 60, [&f] { Exclui(f); }, "Exclui CND");

@@ -112,7 +112,7 @@ void BuscaConta(TF_Entidade2_Cliente& f) {
        "CC.CODIGO_CONTA_CONTABIL = C.Codigo_Conta_Contabil)   AND C.ATIVA = 1  AND (C.DESCRICAO LIKE :wordsearch) "
        "ORDER BY C.CLASSIFICACAO"},
       2);
-  if (!Escolheu(v)) return;
+  if (!framework::Escolhido(v)) return;
   if (!f.Editando()) f.qryCliente->Edit();
   f.qryCliente->FieldByName("CONTA")->SetValue(v);
   SaiConta(f);
@@ -382,7 +382,7 @@ void BuscaContaSintetica(TF_Entidade2_Cliente& f) {
        std::string("                                   AND P.CODIGO_EMPRESA IN ") + kGrupo + ")",
        "   AND C.DESCRICAO LIKE :wordsearch", " ORDER BY C.CLASSIFICACAO"},
       2, {{"EMPRESA", EmpresaAtual()}});
-  if (!Escolheu(v)) return;
+  if (!framework::Escolhido(v)) return;
   edit->SetText(rtl::VarToStr(v));
   SaiContaSintetica(f);
 }
@@ -463,12 +463,12 @@ void CriaPagina(TF_Entidade2_Cliente& f, ui::TTabSheet& pagina) {
   auto* porEmpresa = ui::New<ui::TGroupBox>(&f, "GroupBox_PorEmpresa", p);
   porEmpresa->SetCaption("Por Empresa");
   porEmpresa->SetBounds(8, 52, 860, 160);
-  auto* grade = Grade(f, porEmpresa, "DBGrid15", FonteDe(f, "Q_ParametroConta"),
-                      {{"CODIGO_EMPRESA", "Empresa"},
-                       {"RAZAO_SOCIAL_EMPRESA", "Razão Social"},
-                       {"CONTA", "Conta"},
-                       {"DESCRICAO_CONTA", "Descrição"}},
-                      8, 16, 740, 136);
+  auto* grade = framework::Grade(&f, porEmpresa, "DBGrid15", FonteDe(f, "Q_ParametroConta"),
+                                 {{"CODIGO_EMPRESA", "Empresa"},
+                                  {"RAZAO_SOCIAL_EMPRESA", "Razão Social"},
+                                  {"CONTA", "Conta"},
+                                  {"DESCRICAO_CONTA", "Descrição"}});
+  grade->SetBounds(8, 16, 740, 136);
   grade->SetReadOnly(false);
   grade->Columns()[1]->SetReadOnly(true);
   grade->Columns()[3]->SetReadOnly(true);
@@ -483,14 +483,14 @@ void CriaPagina(TF_Entidade2_Cliente& f, ui::TTabSheet& pagina) {
   auto* porCategoria = ui::New<ui::TGroupBox>(&f, "GroupBox_PorCategoria", p);
   porCategoria->SetCaption("Por Categoria de Saída");
   porCategoria->SetBounds(8, 216, 860, 160);
-  Grade(f, porCategoria, "DBGrid18", FonteDe(f, "Q_CategoriaSaida"),
-        {{"CODIGO_EMPRESA", "Empresa"},
-         {"SEQUENCIAL_CATEGORIA_PEDIDO", "Categoria Pedido"},
-         {"DESC_CATEGORIA", "Descrição"},
-         {"NUMERO_CONTA", "Conta Contábil"},
-         {"DESC_CONTA_CONTABIL", "Descrição"},
-         {"DESC_HISTORICO", "Histórico"}},
-        8, 16, 740, 136);
+  framework::Grade(&f, porCategoria, "DBGrid18", FonteDe(f, "Q_CategoriaSaida"),
+                   {{"CODIGO_EMPRESA", "Empresa"},
+                    {"SEQUENCIAL_CATEGORIA_PEDIDO", "Categoria Pedido"},
+                    {"DESC_CATEGORIA", "Descrição"},
+                    {"NUMERO_CONTA", "Conta Contábil"},
+                    {"DESC_CONTA_CONTABIL", "Descrição"},
+                    {"DESC_HISTORICO", "Histórico"}})
+      ->SetBounds(8, 16, 740, 136);
   BotaoPagina(f, porCategoria, "SpeedButton23", "Adiciona", 756, 16, [&f] {
     if (Em<ui::TControl>(f, "SpeedButton23")->Enabled()) EditaCategoria(f, TOperacaoEditor::Novo);
   });

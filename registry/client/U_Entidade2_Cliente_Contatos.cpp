@@ -158,7 +158,7 @@ void AtualizaDescricaoTabela(db::TQuery& q) {
 void PesquisaSecao(TF_Entidade2_Cliente& f) {
   const rtl::Variant v = Pesquisa5(
       &f, "SELECT  Descricao \"Descrição\" , id_secao_comercial \"Código\"  FROM quelm_ven.secao_comercial ", 2, 1, 1);
-  if (!Escolheu(v)) return;
+  if (!framework::Escolhido(v)) return;
   db::TQuery& q = Secoes(f);
   if (!EmEdicao(&q)) q.Edit();
   q.FieldByName("ID_SECAO_COMERCIAL")->SetValue(v);
@@ -168,7 +168,7 @@ void PesquisaSecao(TF_Entidade2_Cliente& f) {
 void PesquisaTabela(TF_Entidade2_Cliente& f) {
   const rtl::Variant v = Pesquisa5(
       &f, "SELECT  Descricao \"Descrição\" , numero_tabela \"Número\"  FROM quelm_ven.tabela_preco ", 2, 1, 1);
-  if (!Escolheu(v)) return;
+  if (!framework::Escolhido(v)) return;
   db::TQuery& q = Secoes(f);
   if (!EmEdicao(&q)) q.Edit();
   q.FieldByName("NUMERO_TABELA")->SetValue(v);
@@ -235,8 +235,9 @@ void ExcluiSecao(TF_Entidade2_Cliente& f) {
 // ---- Page controls
 
 ui::TDBGrid* GradeEditavel(TF_Entidade2_Cliente& f, ui::TWinControl* pai, const char* nome, const char* conjunto,
-                           const std::vector<std::pair<const char*, const char*>>& colunas, int top) {
-  auto* g = Grade(f, pai, nome, FonteDe(f, conjunto), colunas, 8, top, 600, 300);
+                           const std::vector<framework::TColunaGrade>& colunas, int top) {
+  auto* g = framework::Grade(&f, pai, nome, FonteDe(f, conjunto), colunas);
+  g->SetBounds(8, top, 600, 300);
   g->SetReadOnly(false);
   return g;
 }

@@ -181,17 +181,17 @@ void RegistraEntrega(TF_Entidade2_Cliente& f) {
 
 void CriaPagina(TF_Entidade2_Cliente& f, ui::TTabSheet& pagina) {
   ui::TWinControl* p = &pagina;
-  Grade(f, p, "DBGrid4", FonteDe(f, "Q_Limite"),
-        {{"DATA", "Data Solicitação"},
-         {"USUARIO", "Usuário"},
-         {"DESCRICAO", "St Solicitada"},
-         {"VALOR_SOLICITADO", "Vlr Solicitado"},
-         {"VALOR_APROVADO", "Vlr Aprovado"},
-         {"DATA_SITUACAO", "Data Situação"},
-         {"DESC_SITUACAO", "Situação"},
-         {"MOTIVO", "Motivo"},
-         {"OBSERVACAO", "Observação"}},
-        8, 8, 700, 250);
+  framework::Grade(&f, p, "DBGrid4", FonteDe(f, "Q_Limite"),
+                   {{"DATA", "Data Solicitação"},
+                    {"USUARIO", "Usuário"},
+                    {"DESCRICAO", "St Solicitada"},
+                    {"VALOR_SOLICITADO", "Vlr Solicitado"},
+                    {"VALOR_APROVADO", "Vlr Aprovado"},
+                    {"DATA_SITUACAO", "Data Situação"},
+                    {"DESC_SITUACAO", "Situação"},
+                    {"MOTIVO", "Motivo"},
+                    {"OBSERVACAO", "Observação"}})
+      ->SetBounds(8, 8, 700, 250);
   framework::Rotulo(&f, p, "Label_LimiteCredito", "Limite Crédito")->SetBounds(720, 8, 100, 13);
   framework::Rotulo(&f, p, "Label_EmVigencia", "(Em vigência)")->SetBounds(720, 24, 100, 13);
   auto* vigente = ui::New<ui::TDBText>(&f, "DBText_LimiteCredito", p);
@@ -210,13 +210,13 @@ void CriaPagina(TF_Entidade2_Cliente& f, ui::TTabSheet& pagina) {
   auto* grupo = ui::New<ui::TGroupBox>(&f, "GroupBox_Documentacao", p);
   grupo->SetCaption("Documentação");
   grupo->SetBounds(8, 266, 860, 300);
-  Grade(f, grupo, "DBGrid5", FonteDe(f, "Q_Documentacao"),
-        {{"ID_TIPO_CADASTRO_DOCUMENTO", "Código"},
-         {"DESCRICAO", "Documento"},
-         {"DATA_VENCIMENTO", "Vencimento"},
-         {"DATA_ENTREGA", "Data Entrega"},
-         {"USUARIO", "Usuário"}},
-        8, 16, 700, 270);
+  framework::Grade(&f, grupo, "DBGrid5", FonteDe(f, "Q_Documentacao"),
+                   {{"ID_TIPO_CADASTRO_DOCUMENTO", "Código"},
+                    {"DESCRICAO", "Documento"},
+                    {"DATA_VENCIMENTO", "Vencimento"},
+                    {"DATA_ENTREGA", "Data Entrega"},
+                    {"USUARIO", "Usuário"}})
+      ->SetBounds(8, 16, 700, 270);
   BotaoPagina(f, grupo, "b_Adiciona_Documento", "Adiciona", 716, 16, [&f] {
     if (Em<ui::TControl>(f, "b_Adiciona_Documento")->Enabled()) AdicionaDocumento(f);
   });

@@ -140,7 +140,7 @@ void TF_Entidade2_Cliente_Informacao::SpeedButton3Click(rtl::TObject*) {
                                          {"Select CODIGO_FORNECEDOR \"Código\", Razao_social \"Razão Social\"",
                                           "From Quelm_MAT.FORNECEDOR", "Where Razao_social Like :WordSearch"},
                                          1, true);
-  if (!Escolheu(v)) return;
+  if (!framework::Escolhido(v)) return;
   Edita(fonte_->DataSet());
   fonte_->DataSet()->FieldByName("Codigo_Fornecedor")->SetValue(v);
   DBEdit1Exit(DBEdit1);
@@ -152,7 +152,7 @@ void TF_Entidade2_Cliente_Informacao::SpeedButton1Click(rtl::TObject*) {
                                          {"Select ID_TIPO_INFORMACAO \"Código\", Descricao \"Descrição\"",
                                           "From Quelm_Fin.TIPO_INFORMACAO", "Where Descricao Like :WordSearch"},
                                          1, true);
-  if (!Escolheu(v)) return;
+  if (!framework::Escolhido(v)) return;
   Edita(fonte_->DataSet());
   fonte_->DataSet()->FieldByName("ID_TIPO_INFORMACAO")->SetValue(v);
   DBEdit2Exit(DBEdit2);
@@ -166,7 +166,7 @@ void TF_Entidade2_Cliente_Informacao::b_valorClick(rtl::TObject*) {
       {"Select valor \"Valor\", Descricao \"Descrição\"", "  From Quelm_Fin.tipo_informacao_valor ",
        " Where descricao Like :WordSearch", "   and id_tipo_informacao = :id_tipo_informacao "},
       1, true, {{"id_tipo_informacao", Numero(ds->FieldByName("ID_TIPO_INFORMACAO")->Value())}});
-  if (!Escolheu(v)) return;
+  if (!framework::Escolhido(v)) return;
   Edita(ds);
   ds->FieldByName("valor")->SetValue(v);
   DBEdit3Exit(DBEdit3);

@@ -74,10 +74,14 @@ const TRegistraPaginaCliente registro(
 TPaginaDependentes::TPaginaDependentes(TF_Entidade2_Cliente& f) : rtl::TComponent(&f), f_(f) {
   SetName("PaginaDependentes");
   auto* fonte = dynamic_cast<db::TDataSource*>(f.FindComponent(std::string("ds") + kLista));
-  DBGrid9 = Grade(&f, f.TsDependentes, "DBGrid9", fonte,
-                  {{"NOME", "Nome"}, {"DATA_NASCIMENTO", "Data Nascimento"}, {"SEXO_DEPENDENTE", "Sexo"},
-                   {"PARENTESCO", "Parentesco"}, {"RG", "RG"}, {"CPF", "CPF"}},
-                  8, 40, 860, 530);
+  DBGrid9 = framework::Grade(&f, f.TsDependentes, "DBGrid9", fonte,
+                             {{"NOME", "Nome"},
+                              {"DATA_NASCIMENTO", "Data Nascimento"},
+                              {"SEXO_DEPENDENTE", "Sexo"},
+                              {"PARENTESCO", "Parentesco"},
+                              {"RG", "RG"},
+                              {"CPF", "CPF"}});
+  DBGrid9->SetBounds(8, 40, 860, 530);
   // Inactive dependants in red, unless selected in the focused grid.
   DBGrid9->OnDrawColumnCell = [this](rtl::TObject*, const ui::TRect& r, int col, ui::TColumn* c,
                                      ui::TGridDrawState estado) {

@@ -68,7 +68,7 @@ void TF_Entidade2_Cliente_Documento_Credito::b_documentoClick(rtl::TObject*) {
       2,
       {{"ID_TIPO_CADASTRO", static_cast<double>(static_cast<long long>(rtl::VarToFloat(DoCliente("ID_TIPO_CADASTRO"))))},
        {"CLIENTE", DoCliente("CODIGO_CLIENTE")}});
-  if (!Escolheu(v)) return;
+  if (!framework::Escolhido(v)) return;
   if (MainTable->State() == db::dsBrowse) MainTable->Edit();
   MainTable->FieldByName("ID_TIPO_CADASTRO_DOCUMENTO")->SetValue(v);
   DBEdit1Exit(DBEdit1);

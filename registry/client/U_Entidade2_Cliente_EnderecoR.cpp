@@ -1,10 +1,11 @@
 #include "registry/client/U_Entidade2_Cliente_EnderecoR.h"
 
-#include "registry/U_CEP.h"
+#include "framework/U_Construcao.h"
 #include "platform/db/dbtables.h"
 #include "platform/ui/dbgrids.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/stdctrls.h"
+#include "registry/U_CEP.h"
 #include "registry/U_Entidade2_Detalhe.h"
 
 TF_Entidade2_Cliente_EnderecoR* F_Entidade2_Cliente_EnderecoR = nullptr;
@@ -16,25 +17,18 @@ TF_Entidade2_Cliente_EnderecoR::TF_Entidade2_Cliente_EnderecoR(rtl::TComponent* 
   Panel1 = ui::New<ui::TPanel>(this, "Panel1", this);
   Panel1->SetCaption("Atenção, clientes cadastrados com o mesmo endereço!");
   Panel1->SetBounds(0, 0, 760, 30);
-  DBGrid1 = ui::New<ui::TDBGrid>(this, "DBGrid1", this);
+  DBGrid1 = framework::Grade(this, this, "DBGrid1",
+                             F_Entidade2_Detalhe != nullptr ? F_Entidade2_Detalhe->dsLocalizaEnderecoClientes : nullptr,
+                             {{"CODIGO_CLIENTE", "Código", 60},
+                              {"RAZAO_SOCIAL", "Razão Social", 220},
+                              {"CNPJ", "CNPJ", 120},
+                              {"CEP", "CEP", 70},
+                              {"ENDERECO", "Endereço", 160},
+                              {"NUMERO", "Número", 50},
+                              {"BAIRRO", "Bairro", 100},
+                              {"DATA_CADASTRO", "Data Cadastro", 80}});
   DBGrid1->SetBounds(0, 32, 760, 250);
-  DBGrid1->SetReadOnly(true);
   DBGrid1->SetOptions((DBGrid1->Options() | ui::dgRowSelect) & ~ui::dgEditing);
-  if (F_Entidade2_Detalhe != nullptr) DBGrid1->SetDataSource(F_Entidade2_Detalhe->dsLocalizaEnderecoClientes);
-  const struct {
-    const char* campo;
-    const char* titulo;
-    int largura;
-  } colunas[] = {{"CODIGO_CLIENTE", "Código", 60},  {"RAZAO_SOCIAL", "Razão Social", 220},
-                 {"CNPJ", "CNPJ", 120},             {"CEP", "CEP", 70},
-                 {"ENDERECO", "Endereço", 160},     {"NUMERO", "Número", 50},
-                 {"BAIRRO", "Bairro", 100},         {"DATA_CADASTRO", "Data Cadastro", 80}};
-  for (const auto& c : colunas) {
-    ui::TColumn* col = DBGrid1->Columns().Add();
-    col->SetFieldName(c.campo);
-    col->Title().SetCaption(c.titulo);
-    col->SetWidth(c.largura);
-  }
   B_Confirma = ui::New<ui::TButton>(this, "B_Confirma", this);
   B_Confirma->SetCaption("&Confirmar");
   B_Confirma->SetBounds(560, 292, 90, 25);

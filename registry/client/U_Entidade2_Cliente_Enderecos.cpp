@@ -127,10 +127,16 @@ TPaginaEnderecos::TPaginaEnderecos(TF_Entidade2_Cliente& f) : rtl::TComponent(&f
   GroupBox2->SetCaption("Local de Entrega");
   GroupBox2->SetBounds(8, 276, 860, 300);
   auto* fonte = dynamic_cast<db::TDataSource*>(f.FindComponent(std::string("ds") + kLista));
-  DBGrid3 = Grade(&f, GroupBox2, "DBGrid3", fonte,
-                  {{"CODIGO_LOCAL", "Código"}, {"RAZAO_SOCIAL", "Razão Social"}, {"ENDERECO", "Endereço"},
-                   {"NUMERO", "Número"}, {"BAIRRO", "Bairro"}, {"CIDADE", "Cidade"}, {"UF", "UF"}, {"CEP", "CEP"}},
-                  8, 16, 740, 220);
+  DBGrid3 = framework::Grade(&f, GroupBox2, "DBGrid3", fonte,
+                             {{"CODIGO_LOCAL", "Código"},
+                              {"RAZAO_SOCIAL", "Razão Social"},
+                              {"ENDERECO", "Endereço"},
+                              {"NUMERO", "Número"},
+                              {"BAIRRO", "Bairro"},
+                              {"CIDADE", "Cidade"},
+                              {"UF", "UF"},
+                              {"CEP", "CEP"}});
+  DBGrid3->SetBounds(8, 16, 740, 220);
   const auto b = Botoes(&f, GroupBox2, {{"SpeedButton2", "&Adiciona"}, {"SpeedButton4", "&Modifica"},
                                         {"SpeedButton5", "&Exclui"}},
                         756, 16);
@@ -213,7 +219,7 @@ void TPaginaEnderecos::sbPesquisaCEPClick(rtl::TObject*) {
                                    "\"Cidade\", C.UF \"Estado\"  FROM QUELM_FIN.CEP, QUELM_FIN.CIDADE C  WHERE "
                                    "CEP.CODIGO_CIDADE = C.ID_CIDADE",
                                    1, 3, 1);
-  if (!Escolheu(v)) return;
+  if (!framework::Escolhido(v)) return;
   Edita(f_.qryCliente);
   f_.qryCliente->FieldByName("CEP_COBRANCA")->SetValue(v);
   dbeCEPExit(f_.dbeCEP);

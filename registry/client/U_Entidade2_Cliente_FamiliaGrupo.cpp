@@ -46,16 +46,17 @@ TPaginaFamiliaGrupo::TPaginaFamiliaGrupo(TF_Entidade2_Cliente& f) : rtl::TCompon
   dbtRazaoSocialMatriz = TextoCampo(&f, f.tsRede, "dbtRazaoSocialMatriz", f.dsMatriz, "NOME", 8, 8, 500);
   dbtCGCMatriz = TextoCampo(&f, f.tsRede, "dbtCGCMatriz", f.dsMatriz, "CGC_MATRIZ", 520, 8, 200);
   auto* fonteFilial = framework::Fonte(&f, "dsFilial", f.qryFilial);
-  dbgRede = Grade(&f, f.tsRede, "dbgRede", fonteFilial,
-                  {{"CPF_CNPJ", "CNPJ"}, {"NOME", "Razão Social"}, {"FANTASIA", "Nome Fantasia"}}, 8, 32, 860, 540);
+  dbgRede = framework::Grade(&f, f.tsRede, "dbgRede", fonteFilial,
+                             {{"CPF_CNPJ", "CNPJ"}, {"NOME", "Razão Social"}, {"FANTASIA", "Nome Fantasia"}});
+  dbgRede->SetBounds(8, 32, 860, 540);
   // The families and groups.
   auto* fonte = dynamic_cast<db::TDataSource*>(f.FindComponent(std::string("ds") + kLista));
-  dbgGrupoCliente = Grade(&f, f.tsFamiliaGrupo, "dbgGrupoCliente", fonte,
-                          {{"CODIGO_FAMILIA", "Família"},
-                           {"DESCRICAO_FAMILIA", "Descrição"},
-                           {"CODIGO_GRUPO", "Grupo"},
-                           {"DESCRICAO_GRUPO", "Descrição"}},
-                          8, 40, 860, 530);
+  dbgGrupoCliente = framework::Grade(&f, f.tsFamiliaGrupo, "dbgGrupoCliente", fonte,
+                                     {{"CODIGO_FAMILIA", "Família"},
+                                      {"DESCRICAO_FAMILIA", "Descrição"},
+                                      {"CODIGO_GRUPO", "Grupo"},
+                                      {"DESCRICAO_GRUPO", "Descrição"}});
+  dbgGrupoCliente->SetBounds(8, 40, 860, 530);
   const auto b = Botoes(
       &f, f.tsFamiliaGrupo,
       {{"sbInsFamiliaGrupo", "&Adiciona"}, {"sbEditFamiliaGrupo", "&Modifica"}, {"sbDelFamiliaGrupo", "&Exclui"}}, 8,

@@ -173,7 +173,7 @@ void TF_Entidade2_Cliente_Grupo::sbPesquisaFamiliaClick(rtl::TObject*) {
   Foca(dbeFamilia);
   const rtl::Variant v =
       PesquisaSimples(this, {"SELECT Nome \"Familia\", Codigo_Familia \"Código\" FROM QUELM_MAT.Familia "}, 2, false);
-  if (!Escolheu(v)) return;
+  if (!framework::Escolhido(v)) return;
   Edita(qryGrupoCliente);
   qryGrupoCliente->FieldByName("CODIGO_FAMILIA")->SetAsInteger(static_cast<int>(Numero(v)));
   dbeFamiliaExit(dbeFamilia);
@@ -190,7 +190,7 @@ void TF_Entidade2_Cliente_Grupo::sbPesquisaGrupoClick(rtl::TObject*) {
   const rtl::Variant v = PesquisaSimples(
       this, {"SELECT Nome \"Grupo\", Codigo_Grupo \"Código\" FROM QUELM_MAT.Grupo WHERE Grupo.Codigo_Familia = :FAMILIA "},
       2, false, {{"FAMILIA", Numero(qryGrupoCliente->FieldByName("CODIGO_FAMILIA")->Value())}});
-  if (!Escolheu(v)) return;
+  if (!framework::Escolhido(v)) return;
   Edita(qryGrupoCliente);
   qryGrupoCliente->FieldByName("CODIGO_GRUPO")->SetAsInteger(static_cast<int>(Numero(v)));
   dbegrupoExit(dbegrupo);

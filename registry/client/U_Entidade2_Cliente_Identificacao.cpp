@@ -45,8 +45,6 @@ rtl::Variant PalavraChave(rtl::TComponent* dono, const std::string& sql, int res
   return pesquisa->Open();
 }
 
-bool Escolheu(const rtl::Variant& v) { return !v.IsNull() && !v.IsEmpty(); }
-
 bool F3(ui::Word key) { return key == ui::VK_F3; }
 
 }  // namespace
@@ -242,7 +240,7 @@ void TF_Entidade2_Cliente::sbPesquisaRegiaoClick(rtl::TObject*) {
                                       "SELECT /*PRG#4358*/ NOME \"Nome\", SEQUENCIAL_REGIAO_VENDA \"Código\" FROM "
                                       "QUELM_FIN.REGIAO_VENDA WHERE (NOME LIKE :wordsearch)",
                                       2);
-  if (!Escolheu(v)) return;
+  if (!framework::Escolhido(v)) return;
   if (!Editando()) {
     qryCliente->Edit();
     HabilitaSituacaoCliente(Numero(qryCliente->FieldByName("ID_ENTIDADE")->Value()));
@@ -268,7 +266,7 @@ void TF_Entidade2_Cliente::sbPesquisaSituacaoClick(rtl::TObject*) {
                                       "SELECT /*PRG#4358*/ DESCRICAO \"Descrição\",        CODIGO_SITUACAO \"Código\" "
                                       "FROM QUELM_FIN.SITUACAO_CLIENTE WHERE (DESCRICAO LIKE :wordsearch)",
                                       2);
-  if (!Escolheu(v)) return;
+  if (!framework::Escolhido(v)) return;
   if (!Editando()) qryCliente->Edit();
   qryCliente->FieldByName("CODIGO_SITUACAO")->SetAsInteger(static_cast<int>(Numero(v)));
   DBESITUACAOExit(DBESITUACAO);
@@ -291,7 +289,7 @@ void TF_Entidade2_Cliente::b_SetorClick(rtl::TObject*) {
       this,
       "SELECT /*PRG#4358*/ Descricao \"Descrição\", Codigo_Setor_Entrega \"Código\" FROM QUELM_VEN.Setor_Entrega ", 2,
       1, 1);
-  if (!Escolheu(v)) return;
+  if (!framework::Escolhido(v)) return;
   if (!Editando()) qryCliente->Edit();
   qryCliente->FieldByName("CODIGO_SETOR_ENTREGA")->SetValue(v);
   DBEdit19Exit(DBEdit19);
@@ -321,7 +319,7 @@ void TF_Entidade2_Cliente::b_tipo_cadastroClick(rtl::TObject*) {
                                    " WHERE U.ID_TIPO_CADASTRO = T.ID_TIPO_CADASTRO AND UPPER(U.USUARIO) = UPPER(USER)"
                                    " ORDER BY T.CODIGO",
                                    2, 1, 1);
-  if (!Escolheu(v)) return;
+  if (!framework::Escolhido(v)) return;
   if (!Editando()) qryCliente->Edit();
   qryCliente->FieldByName("CODIGO_TIPO_CADASTRO")->SetValue(v);
   DBEdit20Exit(DBEdit20);
@@ -347,7 +345,7 @@ void TF_Entidade2_Cliente::btnRotaClick(rtl::TObject*) {
                                    "Rota\"                   FROM QUELM_FIN.CIDADE_REGIAO CR,                 "
                                    "QUELM_FIN.CIDADE C                    WHERE C.ID_CIDADE = CR.ID_CIDADE           ",
                                    1, 2, 3);
-  if (!Escolheu(v)) return;
+  if (!framework::Escolhido(v)) return;
   if (!Editando()) qryCliente->Edit();
   qryCliente->FieldByName("ID_CIDADE_REGIAO")->SetValue(v);
   Foca(edtRota);
@@ -396,7 +394,7 @@ void TF_Entidade2_Cliente::btnPesquisaCEPCobrancaClick(rtl::TObject*) {
                                      "\"Cidade\", C.UF \"Estado\"  FROM QUELM_FIN.CEP, QUELM_FIN.CIDADE C  WHERE "
                                      "CEP.CODIGO_CIDADE = C.ID_CIDADE",
                                      1, 3, 1);
-    if (!Escolheu(v)) return;
+    if (!framework::Escolhido(v)) return;
     if (!Editando()) qryCliente->Edit();
     qryCliente->FieldByName("CEP_COBRANCA")->SetValue(v);
     if (dbeCEP->OnExit) dbeCEP->OnExit(dbeCEP);

@@ -129,14 +129,17 @@ TPaginaInformacoes::TPaginaInformacoes(TF_Entidade2_Cliente& f) : rtl::TComponen
   auto* g1 = ui::New<ui::TGroupBox>(&f, "GroupBox11", f.TsInformacoes);
   g1->SetCaption("Fornecedores");
   g1->SetBounds(8, 8, 860, 200);
-  DBGrid11 = Grade(&f, g1, "DBGrid11", dynamic_cast<db::TDataSource*>(f.FindComponent(std::string("ds") + kFornecedores)),
-                   {{"CODIGO_FORNECEDOR", "Fornecedor"}, {"RAZAO_SOCIAL", "Razão Social"}}, 8, 16, 840, 176);
+  DBGrid11 = framework::Grade(&f, g1, "DBGrid11",
+                              dynamic_cast<db::TDataSource*>(f.FindComponent(std::string("ds") + kFornecedores)),
+                              {{"CODIGO_FORNECEDOR", "Fornecedor"}, {"RAZAO_SOCIAL", "Razão Social"}});
+  DBGrid11->SetBounds(8, 16, 840, 176);
   auto* g2 = ui::New<ui::TGroupBox>(&f, "GroupBox12", f.TsInformacoes);
   g2->SetCaption("Informações Específicas");
   g2->SetBounds(8, 212, 860, 360);
-  DBGrid12 = Grade(&f, g2, "DBGrid12", dynamic_cast<db::TDataSource*>(f.FindComponent(std::string("ds") + kLista)),
-                   {{"DESCRICAO", "Tipo Informação"}, {"VALOR", "Valor"}, {"DESCRICAO_VALOR", "Descrição"}}, 8, 48, 840,
-                   300);
+  DBGrid12 =
+      framework::Grade(&f, g2, "DBGrid12", dynamic_cast<db::TDataSource*>(f.FindComponent(std::string("ds") + kLista)),
+                       {{"DESCRICAO", "Tipo Informação"}, {"VALOR", "Valor"}, {"DESCRICAO_VALOR", "Descrição"}});
+  DBGrid12->SetBounds(8, 48, 840, 300);
   DBGrid11->OnTitleClick = [this](rtl::TObject*, ui::TColumn* c) { OrdenaGridPorTitulo(DBGrid11, c); };
   DBGrid12->OnTitleClick = [this](rtl::TObject*, ui::TColumn* c) { OrdenaGridPorTitulo(DBGrid12, c); };
   const auto b = Botoes(&f, g2,

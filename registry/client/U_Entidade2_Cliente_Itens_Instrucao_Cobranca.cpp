@@ -80,7 +80,7 @@ void TF_Entidade2_Cliente_Itens_Instrucao_Cobranca::b_familiaClick(rtl::TObject*
                                         {"SELECT descricao \"Descrição\", codigo_instrucao_cobranca \"Código\" ",
                                          "FROM QUELM_FIN.INSTRUCAO_COBRANCA"},
                                         2, false);
-  if (!Escolheu(v)) return;
+  if (!framework::Escolhido(v)) return;
   Edita(fonte_->DataSet());
   fonte_->DataSet()->FieldByName("CODIGO_INSTRUCAO_COBRANCA")->SetValue(v);
   DBEdit3Exit(DBEdit3);
@@ -123,7 +123,7 @@ void TF_Entidade2_Cliente_Detalhe_Especie_Cobranca::b_especieClick(rtl::TObject*
   const rtl::Variant v = PesquisaSimples(
       this, {"SELECT descricao \"Descrição\", id_especie_cobranca \"Código\" ", "FROM QUELM_FIN.ESPECIE_COBRANCA"}, 2,
       false);
-  if (!Escolheu(v)) return;
+  if (!framework::Escolhido(v)) return;
   Edita(fonte_->DataSet());
   fonte_->DataSet()->FieldByName("ID_ESPECIE_COBRANCA")->SetValue(v);
   DBEdit3Exit(DBEdit3);

@@ -54,7 +54,7 @@ void AdicionaEtiqueta(TF_Entidade2_Cliente& f) {
                                        "Where ce2.id_layout_exp = la.id_layout_exp",
                                        "And ce2.codigo_cliente =:CODIGO_CLIENTE)"},
                                       1, {{"CODIGO_CLIENTE", f.CodigoCliente()}});
-  if (!Escolheu(v)) return;
+  if (!framework::Escolhido(v)) return;
   db::TQuery& q = Q(f, "Q_Modelo_Etiqueta");
   q.Append();
   q.FieldByName("ID_LAYOUT_EXP")->SetValue(v);
@@ -157,7 +157,7 @@ void AdicionaTabela(TF_Entidade2_Cliente& f) {
       "C.CODIGO_CLIENTE = " +
           Inteiro(f.CodigoCliente()) + ")" + (descentralizada ? " AND T.CODIGO_EMPRESA = " + empresa : std::string()),
       3, 2, 1);
-  if (!Escolheu(seq)) return;
+  if (!framework::Escolhido(seq)) return;
   db::TQuery& q = Q(f, "Q_TabelaPreco");
   const bool primeira = q.IsEmpty();
   q.Append();
@@ -227,7 +227,7 @@ void AdicionaCNAE(TF_Entidade2_Cliente& f) {
       "CC.ID_CNAE = C.ID_CNAE AND CC.CODIGO_CLIENTE = " +
           Inteiro(f.CodigoCliente()) + ") ORDER BY C.ID_CNAE",
       1, 2, 1);
-  if (!Escolheu(codigo)) return;
+  if (!framework::Escolhido(codigo)) return;
   const rtl::Variant id = PegaCampo("QUELM_VEN.CNAE", "ID_CNAE", "CODIGO_CNAE", "", codigo);
   if (id.IsNull()) {
     Erro("Código CNAE não encontrado! Por favor, verifique.");
@@ -279,8 +279,9 @@ void PreparaCNAE(TF_Entidade2_Cliente& f, db::TQuery& q) {
 
 void CriaListas(TF_Entidade2_Cliente& f, ui::TTabSheet&) {
   ui::TTabSheet* etiqueta = SubPaginaPreferencias(f, "tsModeloEtiqueta", "Modelo Etiqueta");
-  Grade(f, etiqueta, "DBGrid_Etiqueta", FonteDe(f, "Q_Modelo_Etiqueta"),
-        {{"ID_LAYOUT_EXP", "Modelo"}, {"DESCRICAO", "Etiqueta"}}, 8, 8, 600, 200);
+  framework::Grade(&f, etiqueta, "DBGrid_Etiqueta", FonteDe(f, "Q_Modelo_Etiqueta"),
+                   {{"ID_LAYOUT_EXP", "Modelo"}, {"DESCRICAO", "Etiqueta"}})
+      ->SetBounds(8, 8, 600, 200);
   BotaoPagina(f, etiqueta, "B_AdicionaEtiqueta", "Adiciona", 616, 8, [&f] {
     if (dynamic_cast<ui::TControl*>(f.FindComponent("B_AdicionaEtiqueta"))->Enabled()) AdicionaEtiqueta(f);
   });
@@ -289,10 +290,10 @@ void CriaListas(TF_Entidade2_Cliente& f, ui::TTabSheet&) {
   });
 
   ui::TTabSheet* categoria = SubPaginaPreferencias(f, "tsCategoriaPedido", "Categoria Pedido");
-  Grade(f, categoria, "DBGrid14", FonteDe(f, "Q_Categoria_Pedido_Cliente"),
-                      {{"SEQUENCIAL_CATEGORIA_PEDIDO", "Código"}, {"DESCRICAO", "Descrição"},
-                       {"DESCRICAO_DEFAULT", "Padrão"}},
-                      8, 8, 600, 200);
+  framework::Grade(
+      &f, categoria, "DBGrid14", FonteDe(f, "Q_Categoria_Pedido_Cliente"),
+      {{"SEQUENCIAL_CATEGORIA_PEDIDO", "Código"}, {"DESCRICAO", "Descrição"}, {"DESCRICAO_DEFAULT", "Padrão"}})
+      ->SetBounds(8, 8, 600, 200);
   const std::pair<const char*, TOperacaoEditor> botoes[] = {{"B_AdicionaCategoria", TOperacaoEditor::Novo},
                                                             {"B_ModificaCategoria", TOperacaoEditor::Altera},
                                                             {"B_ExcluiCategoria", TOperacaoEditor::Exclui}};
@@ -306,9 +307,9 @@ void CriaListas(TF_Entidade2_Cliente& f, ui::TTabSheet&) {
   }
 
   ui::TTabSheet* tabela = SubPaginaPreferencias(f, "tsTabelaPreco", "Tabela Preço");
-  auto* gradeTabela = Grade(f, tabela, "cxGridTabelaPreco", FonteDe(f, "Q_TabelaPreco"),
-                            {{"NUMERO_TABELA", "Número"}, {"DESCRICAO", "Descrição"}, {"PADRAO", "Padrão"}}, 8, 8,
-                            600, 200);
+  auto* gradeTabela = framework::Grade(&f, tabela, "cxGridTabelaPreco", FonteDe(f, "Q_TabelaPreco"),
+                                       {{"NUMERO_TABELA", "Número"}, {"DESCRICAO", "Descrição"}, {"PADRAO", "Padrão"}});
+  gradeTabela->SetBounds(8, 8, 600, 200);
   gradeTabela->SetReadOnly(false);
   gradeTabela->Columns()[0]->SetReadOnly(true);
   gradeTabela->Columns()[1]->SetReadOnly(true);
@@ -316,8 +317,9 @@ void CriaListas(TF_Entidade2_Cliente& f, ui::TTabSheet&) {
   BotaoPagina(f, tabela, "btnExcluiTabelaPreco", "Exclui", 616, 34, [&f] { ExcluiTabela(f); });
 
   ui::TTabSheet* cnae = SubPaginaPreferencias(f, "tsCNAE", "CNAE");
-  Grade(f, cnae, "CXG_CNAE", FonteDe(f, "Q_CNAECliente"),
-        {{"CODIGO_CNAE", "Código"}, {"DESCRICAO", "Descrição"}, {"REVENDA", "Revenda"}}, 8, 8, 600, 200);
+  framework::Grade(&f, cnae, "CXG_CNAE", FonteDe(f, "Q_CNAECliente"),
+                   {{"CODIGO_CNAE", "Código"}, {"DESCRICAO", "Descrição"}, {"REVENDA", "Revenda"}})
+      ->SetBounds(8, 8, 600, 200);
   BotaoPagina(f, cnae, "B_AddCNAE", "Adiciona", 616, 8, [&f] { AdicionaCNAE(f); });
   BotaoPagina(f, cnae, "B_ExcluiCNAE", "Exclui", 616, 34, [&f] { ExcluiCNAE(f); });
 }

@@ -227,7 +227,7 @@ void TF_Entidade2_Cliente_Local_Entrega::sbPesquisaCEPClick(rtl::TObject*) {
                                    "\"Cidade\", C.UF \"Estado\"  FROM QUELM_FIN.CEP, QUELM_FIN.CIDADE C  WHERE "
                                    "CEP.CODIGO_CIDADE = C.ID_CIDADE",
                                    1, 3, 1);
-  if (!Escolheu(v)) return;
+  if (!framework::Escolhido(v)) return;
   Edita(ds);
   ds->FieldByName("CEP")->SetValue(v);
   dbeCEPExit(dbeCEP);

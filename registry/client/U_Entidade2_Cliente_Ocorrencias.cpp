@@ -90,10 +90,12 @@ const TRegistraPaginaCliente registro(
 TPaginaOcorrencias::TPaginaOcorrencias(TF_Entidade2_Cliente& f) : rtl::TComponent(&f), f_(f) {
   SetName("PaginaOcorrencias");
   auto* fonte = dynamic_cast<db::TDataSource*>(f.FindComponent(std::string("ds") + kLista));
-  DBGrid8 = Grade(&f, f.TabSheet1, "DBGrid8", fonte,
-                  {{"DATA", "Data"}, {"DESC_TIPO_CONSULTA", "Tipo Consulta"}, {"HISTORICO_REDUZIDO", "Histórico"},
-                   {"NOME_ARQUIVO", "Arquivo"}},
-                  8, 40, 860, 530);
+  DBGrid8 = framework::Grade(&f, f.TabSheet1, "DBGrid8", fonte,
+                             {{"DATA", "Data"},
+                              {"DESC_TIPO_CONSULTA", "Tipo Consulta"},
+                              {"HISTORICO_REDUZIDO", "Histórico"},
+                              {"NOME_ARQUIVO", "Arquivo"}});
+  DBGrid8->SetBounds(8, 40, 860, 530);
   const auto b = Botoes(&f, f.TabSheet1,
                         {{"SpeedButton14", "Adiciona"}, {"SpeedButton15", "Modifica"}, {"SpeedButton16", "Exclui"},
                          {"btnArquivo", "&Abrir Anexo"}},
@@ -104,9 +106,10 @@ TPaginaOcorrencias::TPaginaOcorrencias(TF_Entidade2_Cliente& f) : rtl::TComponen
   btnArquivo = b[3];
   for (int i = 0; i < 3; ++i) b[i]->OnClick = ui::Bind(this, &TPaginaOcorrencias::SpeedButton14Click);
   btnArquivo->OnClick = ui::Bind(this, &TPaginaOcorrencias::btnArquivoClick);
-  DBGrid2 = Grade(&f, f.TsHitorico_Bloqueio, "DBGrid2",
-                  dynamic_cast<db::TDataSource*>(f.FindComponent("dsQ_Bloqueio")),
-                  {{"DATA", "Data"}, {"TIPO", "Tipo"}, {"MOTIVO", "Motivo"}, {"USUARIO", "Usuário"}}, 8, 8, 860, 560);
+  DBGrid2 = framework::Grade(&f, f.TsHitorico_Bloqueio, "DBGrid2",
+                             dynamic_cast<db::TDataSource*>(f.FindComponent("dsQ_Bloqueio")),
+                             {{"DATA", "Data"}, {"TIPO", "Tipo"}, {"MOTIVO", "Motivo"}, {"USUARIO", "Usuário"}});
+  DBGrid2->SetBounds(8, 8, 860, 560);
 }
 
 void TPaginaOcorrencias::SpeedButton14Click(rtl::TObject* Sender) {

@@ -65,21 +65,6 @@ bool Pergunta(const std::string& texto) {
   return ui::MessageDlg(texto, ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) == ui::mrYes;
 }
 
-ui::TDBGrid* Grade(TF_Entidade2_Cliente& f, ui::TWinControl* pai, const char* nome, db::TDataSource* fonte,
-                   const std::vector<std::pair<const char*, const char*>>& colunas, int left, int top, int width,
-                   int height) {
-  auto* g = ui::New<ui::TDBGrid>(&f, nome, pai);
-  g->SetBounds(left, top, width, height);
-  g->SetDataSource(fonte);
-  g->SetReadOnly(true);
-  for (const auto& [campo, titulo] : colunas) {
-    ui::TColumn* c = g->Columns().Add();
-    c->SetFieldName(campo);
-    c->Title().SetCaption(titulo);
-  }
-  return g;
-}
-
 ui::TSpeedButton* BotaoPagina(TF_Entidade2_Cliente& f, ui::TWinControl* pai, const char* nome, const char* caption,
                               int left, int top, std::function<void()> clique, const char* hint) {
   auto* b = framework::Botao(&f, pai, nome, caption, hint);

@@ -30,7 +30,6 @@ rtl::Variant Pesquisa5(rtl::TComponent* dono, const std::string& sql, int result
 // the other parameters bound.
 rtl::Variant PalavraChave(rtl::TComponent* dono, const rtl::TStringList& sql, int resultado,
                           const std::vector<std::pair<std::string, rtl::Variant>>& binds = {});
-bool Escolheu(const rtl::Variant& v);
 
 // The rule before a page adds or changes a sub-record: a client row being
 // edited or inserted is saved first; false (or a silent abort) stops.
@@ -44,10 +43,6 @@ void GravaJa(db::TQuery& q);
 // The Yes/No question box.
 bool Pergunta(const std::string& texto);
 
-// A page's read-only grid on `fonte` with its columns (field, title).
-ui::TDBGrid* Grade(TF_Entidade2_Cliente& f, ui::TWinControl* pai, const char* nome, db::TDataSource* fonte,
-                   const std::vector<std::pair<const char*, const char*>>& colunas, int left, int top, int width,
-                   int height);
 // A page's button with its click handler.
 ui::TSpeedButton* BotaoPagina(TF_Entidade2_Cliente& f, ui::TWinControl* pai, const char* nome, const char* caption,
                               int left, int top, std::function<void()> clique, const char* hint = "");

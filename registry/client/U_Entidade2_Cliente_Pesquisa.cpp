@@ -72,8 +72,6 @@ rtl::Variant PesquisaSimples(rtl::TComponent* dono, const std::vector<std::strin
   return p->Open();
 }
 
-bool Escolheu(const rtl::Variant& v) { return !v.IsNull() && !v.IsEmpty(); }
-
 bool TeclaF3(ui::Word key) { return key == ui::VK_F3; }
 
 void Edita(db::TDataSet* ds) {
@@ -128,21 +126,6 @@ ui::TDBText* TextoCampo(rtl::TComponent* dono, ui::TWinControl* pai, const char*
   t->Font().Style = ui::fsBold;
   t->SetBounds(left, top, width, 17);
   return t;
-}
-
-ui::TDBGrid* Grade(rtl::TComponent* dono, ui::TWinControl* pai, const char* nome, db::TDataSource* fonte,
-                   const std::vector<std::pair<const char*, const char*>>& colunas, int left, int top, int width,
-                   int height) {
-  auto* g = ui::New<ui::TDBGrid>(dono, nome, pai);
-  g->SetDataSource(fonte);
-  g->SetReadOnly(true);
-  for (const auto& [campo, titulo] : colunas) {
-    ui::TColumn* c = g->Columns().Add();
-    c->SetFieldName(campo);
-    c->Title().SetCaption(titulo);
-  }
-  g->SetBounds(left, top, width, height);
-  return g;
 }
 
 std::vector<ui::TSpeedButton*> Botoes(rtl::TComponent* dono, ui::TWinControl* pai,

@@ -37,7 +37,6 @@ rtl::Variant Pesquisa2(rtl::TComponent* dono, const std::string& sql, int result
 // TF_PesquisaGlobal on the lines of `sql`; with `palavra` its :WordSearch.
 rtl::Variant PesquisaSimples(rtl::TComponent* dono, const std::vector<std::string>& sql, int resultado, bool palavra,
                              const TValores& valores = {});
-bool Escolheu(const rtl::Variant& v);
 bool TeclaF3(ui::Word key);
 // Puts `ds` in edit when it is neither editing nor inserting.
 void Edita(db::TDataSet* ds);
@@ -61,10 +60,6 @@ ui::TSpeedButton* BotaoPesquisa(rtl::TComponent* dono, ui::TWinControl* pai, con
 // A navy bold text on `campo`.
 ui::TDBText* TextoCampo(rtl::TComponent* dono, ui::TWinControl* pai, const char* nome, db::TDataSource* fonte,
                         const char* campo, int left, int top, int width = 300);
-// A read-only grid with its columns (field, title).
-ui::TDBGrid* Grade(rtl::TComponent* dono, ui::TWinControl* pai, const char* nome, db::TDataSource* fonte,
-                   const std::vector<std::pair<const char*, const char*>>& colunas, int left, int top, int width,
-                   int height);
 // A page's buttons, left to right in a row at `top`.
 std::vector<ui::TSpeedButton*> Botoes(rtl::TComponent* dono, ui::TWinControl* pai,
                                       const std::vector<std::pair<const char*, const char*>>& botoes, int left,

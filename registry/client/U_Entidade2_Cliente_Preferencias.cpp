@@ -175,7 +175,7 @@ void Busca(TF_Entidade2_Cliente& f, const TBusca& b) {
   Foca(Em<ui::TDBEdit>(f, b.edit));
   const rtl::Variant v =
       b.palavra ? PalavraChave(&f, Linhas(b.sql), 2) : Pesquisa5(&f, b.sql, 1, 1, 2);
-  if (!Escolheu(v)) return;
+  if (!framework::Escolhido(v)) return;
   Edita(f);
   Campo(f, b.campo)->SetValue(v);
   Sai(f, b);

@@ -214,29 +214,34 @@ TPaginaPreferencias::TPaginaPreferencias(TF_Entidade2_Cliente& f) : rtl::TCompon
   TsEspecieCobranca = SubPaginaPreferencias(f, "TsEspecieCobranca", "Espécie Cobrança");
   TsInstrucaoCobranca = SubPaginaPreferencias(f, "TsInstrucaoCobranca", "Instrução Cobrança");
   Linhas = SubPaginaPreferencias(f, "Linhas", "Preferências por Linha de Produto");
-  DBGrid7 = Grade(&f, TsEspecieCobranca, "DBGrid7", Fonte(f, "Q_Especie_Cobranca"),
-                  {{"ID_ESPECIE_COBRANCA", "Espécie"}, {"DESCRICAO_ESPECIE_COBRANCA", "Descrição"},
-                   {"TIPO_COBRANCA", "Tipo"}, {"DESCRICAO_PADRAO", "Padrão"}},
-                  8, 40, 840, 500);
+  DBGrid7 = framework::Grade(&f, TsEspecieCobranca, "DBGrid7", Fonte(f, "Q_Especie_Cobranca"),
+                             {{"ID_ESPECIE_COBRANCA", "Espécie"},
+                              {"DESCRICAO_ESPECIE_COBRANCA", "Descrição"},
+                              {"TIPO_COBRANCA", "Tipo"},
+                              {"DESCRICAO_PADRAO", "Padrão"}});
+  DBGrid7->SetBounds(8, 40, 840, 500);
   auto b = Botoes(&f, TsEspecieCobranca,
                   {{"SpeedButton11", "Adiciona"}, {"SpeedButton12", "Modifica"}, {"SpeedButton13", "Exclui"}}, 8, 8);
   SpeedButton11 = b[0];
   SpeedButton12 = b[1];
   SpeedButton13 = b[2];
   for (auto* x : b) x->OnClick = ui::Bind(this, &TPaginaPreferencias::SpeedButto11Click);
-  DBGrid6 = Grade(&f, TsInstrucaoCobranca, "DBGrid6", Fonte(f, "Q_Instrucao_Cliente"),
-                  {{"CODIGO_INSTRUCAO_COBRANCA", "Instrução"}, {"DESCRICAO", "Descrição"}, {"COMPLEMENTO", "Complemento"}},
-                  8, 40, 840, 500);
+  DBGrid6 = framework::Grade(
+      &f, TsInstrucaoCobranca, "DBGrid6", Fonte(f, "Q_Instrucao_Cliente"),
+      {{"CODIGO_INSTRUCAO_COBRANCA", "Instrução"}, {"DESCRICAO", "Descrição"}, {"COMPLEMENTO", "Complemento"}});
+  DBGrid6->SetBounds(8, 40, 840, 500);
   b = Botoes(&f, TsInstrucaoCobranca,
              {{"SpeedButton7", "&Adiciona"}, {"SpeedButton9", "&Modifica"}, {"SpeedButton10", "&Exclui"}}, 8, 8);
   SpeedButton7 = b[0];
   SpeedButton9 = b[1];
   SpeedButton10 = b[2];
   for (auto* x : b) x->OnClick = ui::Bind(this, &TPaginaPreferencias::SpeedButton7Click);
-  DBGrid_Linha = Grade(&f, Linhas, "DBGrid_Linha", Fonte(f, "Q_Cliente_Linha"),
-                       {{"CODIGO_LINHA", "Linha"}, {"DESCRICAO", "Descrição"},
-                        {"LIMITE_DATA_PRODUCAO", "Dias máximo produção aceito"}, {"SIF_BLOQUEADO", "SIF Bloqueado"}},
-                       8, 40, 840, 500);
+  DBGrid_Linha = framework::Grade(&f, Linhas, "DBGrid_Linha", Fonte(f, "Q_Cliente_Linha"),
+                                  {{"CODIGO_LINHA", "Linha"},
+                                   {"DESCRICAO", "Descrição"},
+                                   {"LIMITE_DATA_PRODUCAO", "Dias máximo produção aceito"},
+                                   {"SIF_BLOQUEADO", "SIF Bloqueado"}});
+  DBGrid_Linha->SetBounds(8, 40, 840, 500);
   DBGrid7->OnTitleClick = [this](rtl::TObject*, ui::TColumn* c) { OrdenaGridPorTitulo(DBGrid7, c); };
   DBGrid6->OnTitleClick = [this](rtl::TObject*, ui::TColumn* c) { OrdenaGridPorTitulo(DBGrid6, c); };
   DBGrid_Linha->OnTitleClick = [this](rtl::TObject*, ui::TColumn* c) { OrdenaGridPorTitulo(DBGrid_Linha, c); };

@@ -5,6 +5,7 @@
 #include "framework/U_Construcao.h"
 #include "framework/U_Rotinas.h"
 #include "platform/db/dbtables.h"
+#include "platform/ui/dbgrids.h"
 #include "platform/ui/extctrls.h"
 #include "registry/client/U_Entidade2_Cliente.h"
 #include "registry/client/U_Entidade2_Cliente_Interno.h"
@@ -145,14 +146,14 @@ void Exclui(TF_Entidade2_Cliente& f) {
 }
 
 void CriaPagina(TF_Entidade2_Cliente& f, ui::TTabSheet& pagina) {
-  Grade(f, &pagina, "DBGrid13", FonteDe(f, "Q_Propriedade"),
-        {{"Propriedade Rural", "Código"},
-         {"Nome", "Nome"},
-         {"Cidade", "Cidade"},
-         {"UF", "UF"},
-         {"Endereço", "Endereço"},
-         {"CEP", "CEP"}},
-        8, 8, 700, 400);
+  framework::Grade(&f, &pagina, "DBGrid13", FonteDe(f, "Q_Propriedade"),
+                   {{"Propriedade Rural", "Código"},
+                    {"Nome", "Nome"},
+                    {"Cidade", "Cidade"},
+                    {"UF", "UF"},
+                    {"Endereço", "Endereço"},
+                    {"CEP", "CEP"}})
+      ->SetBounds(8, 8, 700, 400);
   BotaoPagina(f, &pagina, "b_add_propriedade", "Adiciona", 716, 8, [&f] { Adiciona(f); });
   BotaoPagina(f, &pagina, "b_mod_propriedade", "Modifica", 716, 34, [&f] { Modifica(f); });
   BotaoPagina(f, &pagina, "b_exclui_propriedade", "Exclui", 716, 60, [&f] { Exclui(f); });

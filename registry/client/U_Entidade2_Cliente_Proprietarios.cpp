@@ -85,9 +85,10 @@ TPaginaProprietarios::TPaginaProprietarios(TF_Entidade2_Cliente& f) : rtl::TComp
   GroupBox8->SetCaption("Proprietários");
   GroupBox8->SetBounds(8, 400, 860, 170);
   auto* fonte = dynamic_cast<db::TDataSource*>(f.FindComponent(std::string("ds") + kLista));
-  DBGrid10 = Grade(&f, GroupBox8, "DBGrid10", fonte,
-                   {{"NOME", "Nome"}, {"CPF", "CPF/CNPJ"}, {"PERCENTUAL", "Percentual"}, {"DATA_ENTRADA", "Data Entrada"}},
-                   8, 16, 740, 146);
+  DBGrid10 = framework::Grade(
+      &f, GroupBox8, "DBGrid10", fonte,
+      {{"NOME", "Nome"}, {"CPF", "CPF/CNPJ"}, {"PERCENTUAL", "Percentual"}, {"DATA_ENTRADA", "Data Entrada"}});
+  DBGrid10->SetBounds(8, 16, 740, 146);
   DBGrid10->OnTitleClick = [this](rtl::TObject*, ui::TColumn* c) { OrdenaGridPorTitulo(DBGrid10, c); };
   const auto b = Botoes(&f, GroupBox8, {{"B_ADICIONA2", "Adiciona"}, {"B_MODIFICA2", "Modifica"}, {"B_EXCLUI2", "Exclui"}},
                         756, 16);

@@ -254,7 +254,7 @@ void Busca(TF_Entidade2_Cliente& f, const TAtributo& a) {
     rtl::Abort();
   }
   const rtl::Variant v = a.doTipo ? PesquisaDoTipo(f, a.sql) : Pesquisa5(&f, a.sql, 1, 2, 3);
-  if (!Escolheu(v)) return;
+  if (!framework::Escolhido(v)) return;
   Campo(f, a.campo)->SetValue(v);
   SaiAtributo(f, a);
 }
@@ -264,7 +264,7 @@ void BuscaTipo(TF_Entidade2_Cliente& f, const char* edit, const char* campo, con
   Edita(f);
   Foca(Em<ui::TWinControl>(f, edit));
   const rtl::Variant v = Pesquisa5(&f, sql, 1, 2, 3);
-  if (!Escolheu(v)) return;
+  if (!framework::Escolhido(v)) return;
   Campo(f, campo)->SetValue(v);
   sai(f);
 }

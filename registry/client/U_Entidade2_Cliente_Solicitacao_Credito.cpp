@@ -83,7 +83,7 @@ void TF_Entidade2_Cliente_Solicitacao_Credito::sbPesquisaSituacaoClick(rtl::TObj
   const rtl::Variant v = pesquisa->Open(
       "SELECT CODIGO_SITUACAO \"Código\" , DESCRICAO \"Descrição\" FROM QUELM_FIN.SITUACAO_CLIENTE", 1, 2, 1,
       pgWordSearch);
-  if (!Escolheu(v)) return;
+  if (!framework::Escolhido(v)) return;
   if (MainTable->State() == db::dsBrowse) MainTable->Edit();
   MainTable->FieldByName("CODIGO_SITUACAO")->SetValue(v);
   DBEdit2Exit(DBEdit2);

@@ -129,7 +129,7 @@ void TF_Simulador_Credito::SpeedButton1Click(rtl::TObject*) {
   if (edCultura->CanFocus()) edCultura->SetFocus();
   const rtl::Variant v = Pesquisa5(
       this, "SELECT codigo_cultura \"Código\", descricao \"Descrição\" FROM quelm_agr.cultura", 1, 2, 1);
-  if (!Escolheu(v)) return;
+  if (!framework::Escolhido(v)) return;
   edCultura->SetText(rtl::VarToStr(v));
   edCulturaExit(edCultura);
 }

@@ -249,7 +249,7 @@ void TF_Solicita_Alteracao_Limite_Credito::edtClienteKeyDown(rtl::TObject*, ui::
 
 void TF_Solicita_Alteracao_Limite_Credito::B_ClienteSolicitaLimiteClick(rtl::TObject*) {
   const rtl::Variant v = Pesquisa5(this, kClientes, 1, 2, 3);
-  if (!Escolheu(v)) return;
+  if (!framework::Escolhido(v)) return;
   edtCliente->SetText(rtl::VarToStr(v));
   edtClienteExit(edtCliente);
 }

@@ -195,7 +195,7 @@ void TF_Solicita_Alteracao_Limite_Credito_Detalhe::DBE_CodigoExit(rtl::TObject*)
 void TF_Solicita_Alteracao_Limite_Credito_Detalhe::B_ProcuraClienteClick(rtl::TObject*) {
   if (DBE_Codigo->Enabled() && DBE_Codigo->CanFocus()) DBE_Codigo->SetFocus();
   const rtl::Variant v = Pesquisa5(this, kClientes, 1, 2, 3);
-  if (!Escolheu(v)) return;
+  if (!framework::Escolhido(v)) return;
   if (MainTable->State() == db::dsBrowse) MainTable->Edit();
   MainTable->FieldByName("CODIGO_CLIENTE")->SetValue(v);
   DBE_CodigoExit(DBE_Codigo);

@@ -37,20 +37,6 @@ db::TUpdateSQL* Atualizacao(rtl::TComponent* owner, const char* nome, db::TQuery
   return u;
 }
 
-ui::TDBGrid* Grade(rtl::TComponent* owner, ui::TWinControl* pagina, const char* nome, db::TDataSource* fonte,
-                   std::initializer_list<std::pair<const char*, const char*>> colunas) {
-  auto* g = ui::New<ui::TDBGrid>(owner, nome, pagina);
-  g->SetDataSource(fonte);
-  g->SetReadOnly(true);
-  g->SetBounds(8, 40, 600, 260);
-  for (const auto& [campo, titulo] : colunas) {
-    ui::TColumn* c = g->Columns().Add();
-    c->SetFieldName(campo);
-    c->Title().SetCaption(titulo);
-  }
-  return g;
-}
-
 bool EmEdicao(const db::TDataSet* ds) {
   return ds != nullptr && ds->Active() && (ds->State() == db::dsEdit || ds->State() == db::dsInsert);
 }
@@ -331,21 +317,34 @@ TF_PropriedadeRuralDetalhe::TF_PropriedadeRuralDetalhe(rtl::TComponent* AOwner) 
   b_posto_coleta = botao(TabGeral, "b_posto_coleta", DBEdit11);
   b_cep = botao(TabGeral, "b_cep", DBEdit7);
 
-  GridSafra = Grade(this, TabCultura, "GridSafra", Ds_CulturaSafra,
-                    {{"Descrição Cultura", "Cultura"}, {"Descrição Variedade", "Variedade"},
-                     {"Área Plantio", "Área Plantio"}, {"Unidade Plantio", "Un"}, {"Safra / Safrinha", "Safra / Safrinha"}});
-  GridTalhao = Grade(this, TabTalhao, "GridTalhao", DS_Talhao,
-                     {{"Nome", "Nome"}, {"Área", "Área"}, {"Unidade Área", "Unidade Área"},
-                      {"Coordenada Geo Referenciada", "Coord. Geo Referenciada"}});
-  GridSocios = Grade(this, TabSocios, "GridSocios", DS_Socios,
-                     {{"Nome", "Nome"}, {"Documento", "Documento"}, {"Percentual do Capital", "(%) do Capital"}});
-  DBGrid1 = Grade(this, TabArrendatario, "DBGrid1", DS_Arrendatario,
-                  {{"VALIDADE_CONTRATO", "Validade Contrato (mês)"}, {"DATA_VENCIMENTO", "Vencimento"},
-                   {"NUMERO_REGISTRO", "Número do Registro"}, {"NOME_PROPRIETARIO_ARRENDATARIO", "Arrendatário"},
-                   {"VALOR_CUSTO_CONTRATO", "Valor Contrato"}});
-  DBGrid2 = Grade(this, TabMatriculas, "DBGrid2", DS_Matricula,
-                  {{"NUMERO_MATRICULA", "Número da Matrícula"}, {"AREA_PLANTADA", "Área Plantada"},
-                   {"AREA_TOTAL", "Área Total"}});
+  GridSafra = framework::Grade(this, TabCultura, "GridSafra", Ds_CulturaSafra,
+                               {{"Descrição Cultura", "Cultura"},
+                                {"Descrição Variedade", "Variedade"},
+                                {"Área Plantio", "Área Plantio"},
+                                {"Unidade Plantio", "Un"},
+                                {"Safra / Safrinha", "Safra / Safrinha"}});
+  GridSafra->SetBounds(8, 40, 600, 260);
+  GridTalhao = framework::Grade(this, TabTalhao, "GridTalhao", DS_Talhao,
+                                {{"Nome", "Nome"},
+                                 {"Área", "Área"},
+                                 {"Unidade Área", "Unidade Área"},
+                                 {"Coordenada Geo Referenciada", "Coord. Geo Referenciada"}});
+  GridTalhao->SetBounds(8, 40, 600, 260);
+  GridSocios =
+      framework::Grade(this, TabSocios, "GridSocios", DS_Socios,
+                       {{"Nome", "Nome"}, {"Documento", "Documento"}, {"Percentual do Capital", "(%) do Capital"}});
+  GridSocios->SetBounds(8, 40, 600, 260);
+  DBGrid1 = framework::Grade(this, TabArrendatario, "DBGrid1", DS_Arrendatario,
+                             {{"VALIDADE_CONTRATO", "Validade Contrato (mês)"},
+                              {"DATA_VENCIMENTO", "Vencimento"},
+                              {"NUMERO_REGISTRO", "Número do Registro"},
+                              {"NOME_PROPRIETARIO_ARRENDATARIO", "Arrendatário"},
+                              {"VALOR_CUSTO_CONTRATO", "Valor Contrato"}});
+  DBGrid1->SetBounds(8, 40, 600, 260);
+  DBGrid2 = framework::Grade(
+      this, TabMatriculas, "DBGrid2", DS_Matricula,
+      {{"NUMERO_MATRICULA", "Número da Matrícula"}, {"AREA_PLANTADA", "Área Plantada"}, {"AREA_TOTAL", "Área Total"}});
+  DBGrid2->SetBounds(8, 40, 600, 260);
   for (ui::TDBGrid* g : {GridSafra, GridTalhao, GridSocios})
     g->OnTitleClick = [this](rtl::TObject* s, ui::TColumn* c) { CliqueTitulo(s, c); };
 

@@ -35,20 +35,8 @@ TF_CepCadastro::TF_CepCadastro(rtl::TComponent* AOwner) : TF_EntryGrid2(AOwner) 
   DS_Cep = ui::New<db::TDataSource>(this, "DS_Cep");
   DS_Cep->SetDataSet(Q_Cep);
 
-  DBGrid1 = ui::New<ui::TDBGrid>(this, "DBGrid1", this);
-  DBGrid1->SetDataSource(DS_Cep);
-  DBGrid1->SetReadOnly(true);
-  const struct {
-    const char* campo;
-    const char* titulo;
-    int largura;
-  } colunas[] = {{"CEP", "Cep", 80}, {"LOGRADOURO", "Logradouro", 300}, {"CIDADE", "Cidade", 200}};
-  for (const auto& c : colunas) {
-    ui::TColumn* col = DBGrid1->Columns().Add();
-    col->SetFieldName(c.campo);
-    col->Title().SetCaption(c.titulo);
-    col->SetWidth(c.largura);
-  }
+  DBGrid1 = framework::Grade(this, this, "DBGrid1", DS_Cep,
+                             {{"CEP", "Cep", 80}, {"LOGRADOURO", "Logradouro", 300}, {"CIDADE", "Cidade", 200}});
   DBGrid1->OnDblClick = ui::Bind(this, &TF_CepCadastro::B_AlteraClick);
   DBGrid1->OnTitleClick = ui::Bind(this, &TF_CepCadastro::OnCliqueTitulo);
 

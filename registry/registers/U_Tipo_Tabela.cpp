@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "framework/U_Construcao.h"
 #include "framework/U_Rotinas.h"
 #include "platform/db/dbtables.h"
 #include "platform/ui/dbgrids.h"
@@ -62,25 +63,15 @@ TF_Tipo_Tabela::TF_Tipo_Tabela(rtl::TComponent* AOwner) : TF_EntryGrid2(AOwner) 
   DS_Tipo_Tabela = ui::New<db::TDataSource>(this, "DS_Tipo_Tabela");
   DS_Tipo_Tabela->SetDataSet(Q_Tipo_Tabela);
 
-  DBGrid1 = ui::New<ui::TDBGrid>(this, "DBGrid1", this);
-  DBGrid1->SetDataSource(DS_Tipo_Tabela);
-  DBGrid1->SetReadOnly(true);
-  const struct {
-    const char* campo;
-    const char* titulo;
-    int largura;
-    bool visivel;
-  } colunas[] = {{"ID_TIPO_TABELA", "Código", 60, true},         {"DESCRICAO", "Descrição", 250, true},
-                 {"CONFIRMAR", "Necessita Aprovação", 110, true}, {"PERMISSAO", "Necessita Permissão", 110, false},
-                 {"ALTERACAO", "Permite Alterar Preço", 120, true}, {"CUSTO", "Tabela Custo", 80, true},
-                 {"VENDA", "Tabela Venda", 80, true}};
-  for (const auto& c : colunas) {
-    ui::TColumn* col = DBGrid1->Columns().Add();
-    col->SetFieldName(c.campo);
-    col->Title().SetCaption(c.titulo);
-    col->SetWidth(c.largura);
-    col->SetVisible(c.visivel);
-  }
+  DBGrid1 = framework::Grade(this, this, "DBGrid1", DS_Tipo_Tabela,
+                             {{"ID_TIPO_TABELA", "Código", 60},
+                              {"DESCRICAO", "Descrição", 250},
+                              {"CONFIRMAR", "Necessita Aprovação", 110},
+                              {"PERMISSAO", "Necessita Permissão", 110},
+                              {"ALTERACAO", "Permite Alterar Preço", 120},
+                              {"CUSTO", "Tabela Custo", 80},
+                              {"VENDA", "Tabela Venda", 80}});
+  DBGrid1->Columns()[3]->SetVisible(false);  // PERMISSAO
   DBGrid1->OnTitleClick = ui::Bind(this, &TF_Tipo_Tabela::OnCliqueTitulo);
   DBGrid1->OnDblClick = [this](rtl::TObject*) { B_NovoClick(DBGrid1); };
 

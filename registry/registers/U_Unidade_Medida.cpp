@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "framework/U_Construcao.h"
 #include "framework/U_Rotinas.h"
 #include "platform/db/dbtables.h"
 #include "platform/ui/dbgrids.h"
@@ -50,16 +51,8 @@ TF_Unidade_Medida::TF_Unidade_Medida(rtl::TComponent* AOwner) : TF_EntryGrid2(AO
   DataSource1 = ui::New<db::TDataSource>(this, "DataSource1");
   DataSource1->SetDataSet(Query1);
 
-  DBGrid1 = ui::New<ui::TDBGrid>(this, "DBGrid1", this);
-  DBGrid1->SetDataSource(DataSource1);
-  DBGrid1->SetReadOnly(true);
-  for (const auto& [campo, titulo] :
-       std::initializer_list<std::pair<const char*, const char*>>{{"CODIGO_UNIDADE_MEDIDA", "Sigla"},
-                                                                  {"DESCRICAO", "Descrição"}}) {
-    ui::TColumn* col = DBGrid1->Columns().Add();
-    col->SetFieldName(campo);
-    col->Title().SetCaption(titulo);
-  }
+  DBGrid1 = framework::Grade(this, this, "DBGrid1", DataSource1,
+                             {{"CODIGO_UNIDADE_MEDIDA", "Sigla"}, {"DESCRICAO", "Descrição"}});
   DBGrid1->OnTitleClick = ui::Bind(this, &TF_Unidade_Medida::OnCliqueTitulo);
   DBGrid1->OnDblClick = ui::Bind(this, &TF_Unidade_Medida::DBGrid1DblClick);
 
