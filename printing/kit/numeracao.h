@@ -36,7 +36,7 @@ struct TDocumentoNumerado {
   // When set: the document's printed mark, read again under the lock; a
   // document another session printed meanwhile ('I') keeps the number it
   // has and nothing is drawn or stored.
-  std::string ColunaSituacao;
+  std::string ColunaSituacao = {};
 };
 
 // The message for a company that has no row in the sequence table.

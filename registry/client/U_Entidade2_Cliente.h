@@ -85,16 +85,16 @@ enum class TChaveConjunto { CodigoCliente, IdEntidade, Empresa, Nenhuma };
 // A dataset of a page, created by the form (owned by it, on "Data_Base",
 // with a data source named "ds" + name) before the page's controls.
 struct TConjuntoPagina {
-  std::string nome;
-  std::vector<std::string> sql;
-  std::string parametro;  // "" none
+  std::string nome = {};
+  std::vector<std::string> sql = {};
+  std::string parametro = {};  // "" none
   TChaveConjunto chave = TChaveConjunto::CodigoCliente;
   TAberturaConjunto abertura = TAberturaConjunto::Exibicao;
   int passo = 4;  // the show step that opens it (3, 4, 11, 19 or 24)
   // Opened only when this holds (none: always).
-  std::function<bool(TF_Entidade2_Cliente&)> quando;
+  std::function<bool(TF_Entidade2_Cliente&)> quando = {};
   // Its update object, cached updates, events (none: a plain list).
-  std::function<void(TF_Entidade2_Cliente&, db::TQuery&)> prepara;
+  std::function<void(TF_Entidade2_Cliente&, db::TQuery&)> prepara = {};
   // Closed by the form's close (the delivery places, the groups).
   bool fechaAoFechar = false;
 };
@@ -124,19 +124,19 @@ enum class TVerificacaoCliente { ExportacaoPDV = 11, Segmentacao = 12 };
 // owners and the credit panel share the identification page); a module is
 // known by its name.
 struct TModuloPagina {
-  std::string nome;
+  std::string nome = {};
   TPaginaCliente pagina = TPaginaCliente::Observacoes;
-  std::function<void(TF_Entidade2_Cliente&, ui::TTabSheet&)> Controles;
-  std::vector<TConjuntoPagina> Conjuntos;
+  std::function<void(TF_Entidade2_Cliente&, ui::TTabSheet&)> Controles = {};
+  std::vector<TConjuntoPagina> Conjuntos = {};
   // Sub-forms: created with the form, released with it.
-  std::function<void(TF_Entidade2_Cliente&)> CriaSubformularios;
-  std::function<void(TF_Entidade2_Cliente&)> LiberaSubformularios;
-  std::map<TPassoExibicao, std::function<void(TF_Entidade2_Cliente&)>> Exibicao;
+  std::function<void(TF_Entidade2_Cliente&)> CriaSubformularios = {};
+  std::function<void(TF_Entidade2_Cliente&)> LiberaSubformularios = {};
+  std::map<TPassoExibicao, std::function<void(TF_Entidade2_Cliente&)>> Exibicao = {};
   // The page came to the front.
-  std::function<void(TF_Entidade2_Cliente&)> AoEntrar;
+  std::function<void(TF_Entidade2_Cliente&)> AoEntrar = {};
   // False stops the post (after the check's own message).
-  std::map<TVerificacaoCliente, std::function<bool(TF_Entidade2_Cliente&)>> Verificacoes;
-  std::vector<TAtalhoGrade> Atalhos;
+  std::map<TVerificacaoCliente, std::function<bool(TF_Entidade2_Cliente&)>> Verificacoes = {};
+  std::vector<TAtalhoGrade> Atalhos = {};
 };
 
 // Adds a module (one of the same name is replaced); RemovePaginaCliente

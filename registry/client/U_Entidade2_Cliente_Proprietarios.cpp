@@ -39,10 +39,6 @@ void Prepara(TF_Entidade2_Cliente& f, db::TQuery& q) {
   q.BeforePost = [&f](db::TDataSet* ds) { proprietarios::BeforePost(f, *ds); };
 }
 
-TPaginaProprietarios* Pagina(TF_Entidade2_Cliente& f) {
-  return dynamic_cast<TPaginaProprietarios*>(f.FindComponent("PaginaProprietarios"));
-}
-
 const TRegistraPaginaCliente registro(
     {.nome = "proprietarios",
      .pagina = TPaginaCliente::DadosPessoais,

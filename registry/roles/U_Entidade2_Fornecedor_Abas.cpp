@@ -125,7 +125,7 @@ void TF_Entidade2_Fornecedor::CriaOutrasAbas() {
     const bool ativa = Q_ContaCorrenteEntidade->FieldByName("ATIVA")->AsFloat() == 1;
     c.Brush.Color = ativa ? ui::clWhite : ui::cl3DDkShadow;
     c.Font.Color = ativa ? ui::clBlack : kMenuBar;
-    c.Font.Style = ativa ? 0 : ui::fsItalic;
+    c.Font.Style = ativa ? ui::TFontStyles{0} : ui::TFontStyles{ui::fsItalic};
   };
 
   // ---- Warehouses
