@@ -992,45 +992,18 @@ void TF_Entidade2_Terceiro::AdicionaDependenteClick(rtl::TObject*) {
 void TF_Entidade2_Terceiro::ModificaDependenteClick(rtl::TObject*) {
   Subregistro([&] {
     if (!sbModificaDependente->Enabled() || qryFuncDependente->IsEmpty() || !PreparaLinha()) return;
-    std::unique_ptr<TF_Entidade2_Funcionario_Dependente> f(new TF_Entidade2_Funcionario_Dependente(this));
-    F_Entidade2_Funcionario_Dependente = f.get();
-    f->PreparaDetalheAltera(qryFuncionario->FieldByName("CODIGO_FUNCIONARIO")->AsInteger(),
-                            qryFuncDependente->FieldByName("ID_DEPENDENTE")->AsInteger(), -1, true);
-    f->Entidade = "Terceiro";
-    f->ShowModal();
+    pessoal::AlteraDependente(this, *qryFuncionario, *qryFuncDependente, "Terceiro");
   });
 }
 
 void TF_Entidade2_Terceiro::ExcluiDependenteClick(rtl::TObject*) {
   Subregistro([&] {
     if (!sbExcluiDependente->Enabled() || qryFuncDependente->IsEmpty()) return;
-    const std::string texto =
-        "Deseja excluir esta linha (" + rtl::Trim(qryFuncDependente->FieldByName("NOME")->AsString()) + ")?";
-    if (ui::Application->MessageBox(texto, "Mensagem", ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES) return;
-    try {
-      TGravacaoEditor gravacao(*qryFuncionario->Database());
-      auto q = framework::ConsultaCurta({"DELETE /*PRG #4375*/ FROM QUELM_RH.DEPENDENTE D",
-                                         " WHERE D.CODIGO_FUNCIONARIO = :CODIGO_FUNCIONARIO",
-                                         "   AND D.ID_DEPENDENTE = :ID_DEPENDENTE"});
-      q->ParamByName("CODIGO_FUNCIONARIO")->SetAsFloat(qryFuncDependente->FieldByName("CODIGO_FUNCIONARIO")->AsFloat());
-      q->ParamByName("ID_DEPENDENTE")->SetAsFloat(qryFuncDependente->FieldByName("ID_DEPENDENTE")->AsFloat());
-      q->ExecSQL();
-      gravacao.Commit();
-    } catch (...) {
-      qryFuncDependente->Close();
-      qryFuncDependente->Open();
-      throw;
-    }
-    qryFuncDependente->Close();
-    qryFuncDependente->Open();
+    pessoal::ExcluiDependente(*qryFuncionario->Database(), *qryFuncDependente);
   });
 }
 
-void TF_Entidade2_Terceiro::AtualizaGridDependente(int CSeq) {
-  qryFuncDependente->Close();
-  qryFuncDependente->Open();
-  if (!qryFuncDependente->Locate("ID_DEPENDENTE", CSeq, {})) qryFuncDependente->Last();
-}
+void TF_Entidade2_Terceiro::AtualizaGridDependente(int CSeq) { pessoal::AtualizaDependentes(*qryFuncDependente, CSeq); }
 
 void TF_Entidade2_Terceiro::AdicionaReferenciaClick(rtl::TObject*) {
   Subregistro([&] {
