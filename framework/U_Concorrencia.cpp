@@ -1,11 +1,21 @@
 #include "framework/U_Concorrencia.h"
 
+#include <initializer_list>
+#include <string_view>
+
+#include "framework/U_Datamodule_Library.h"
 #include "platform/db/session.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/ui/silang.h"
 
 const char* const IDS_EM_USO = "IDS_EM_USO";
 const char* const IDS_ALTERADO = "IDS_ALTERADO";
 const char* const IDS_EXCLUIDO = "IDS_EXCLUIDO";
+const char* const IDS_IMPRESSAO_EM_USO = "IDS_IMPRESSAO_EM_USO";
+const char* const IDS_IMPRESSAO_REGISTRO_EM_USO = "IDS_IMPRESSAO_REGISTRO_EM_USO";
+const char* const IDS_IMPRESSAO_CONEXAO = "IDS_IMPRESSAO_CONEXAO";
+const char* const IDS_IMPRESSO_SEM_GRAVAR = "IDS_IMPRESSO_SEM_GRAVAR";
+const char* const IDS_CONEXAO_PERDIDA = "IDS_CONEXAO_PERDIDA";
 
 const char* IdConcorrencia(const std::exception& e) {
   if (const auto* mudou = dynamic_cast<const db::ERecordChanged*>(&e)) return mudou->Deleted ? IDS_EXCLUIDO : IDS_ALTERADO;
@@ -31,9 +41,79 @@ void AdicionaTextosConcorrencia(ui::TsiLang& traducoes) {
                       {"O registro foi excluído por outro usuário depois que você o abriu. Nada foi gravado.",
                        "El registro fue borrado por otro usuario después de que usted lo abrió. No se grabó nada.",
                        "The record was deleted by another user after you opened it. Nothing was saved."});
+  traducoes.AddString(IDS_IMPRESSAO_EM_USO,
+                      {"Outra impressão da empresa %s está em andamento: a sequência de notas fiscais está em uso "
+                       "por outro usuário. Não foi impresso: %s. Nada foi gravado; aguarde alguns instantes e "
+                       "imprima novamente.",
+                       "Otra impresión de la empresa %s está en curso: la secuencia de facturas está en uso por "
+                       "otro usuario. No se imprimió: %s. No se grabó nada; espere unos instantes e imprima de "
+                       "nuevo.",
+                       "Another print of company %s is running: the invoice sequence is in use by another user. "
+                       "Not printed: %s. Nothing was saved; wait a moment and print again."});
+  traducoes.AddString(IDS_IMPRESSAO_REGISTRO_EM_USO,
+                      {"O registro está em uso por outro usuário. Não foi impresso: %s. Nada foi gravado; aguarde "
+                       "alguns instantes e imprima novamente.",
+                       "El registro está en uso por otro usuario. No se imprimió: %s. No se grabó nada; espere "
+                       "unos instantes e imprima de nuevo.",
+                       "The record is in use by another user. Not printed: %s. Nothing was saved; wait a moment "
+                       "and print again."});
+  traducoes.AddString(IDS_IMPRESSAO_CONEXAO,
+                      {"A conexão com o banco de dados foi perdida. Não foi impresso: %s. Nada foi gravado; "
+                       "conecte-se novamente e imprima de novo.",
+                       "Se perdió la conexión con la base de datos. No se imprimió: %s. No se grabó nada; "
+                       "conéctese de nuevo e imprima otra vez.",
+                       "The connection to the database was lost. Not printed: %s. Nothing was saved; connect "
+                       "again and print again."});
+  traducoes.AddString(IDS_IMPRESSO_SEM_GRAVAR,
+                      {"Foi impresso, mas não foi gravado: %s. %s Descarte o que saiu na impressora e imprima "
+                       "novamente.",
+                       "Se imprimió, pero no se grabó: %s. %s Descarte lo que salió en la impresora e imprima de "
+                       "nuevo.",
+                       "Printed, but not saved: %s. %s Discard what came out of the printer and print again."});
+  traducoes.AddString(IDS_CONEXAO_PERDIDA,
+                      {"A conexão com o banco de dados foi perdida.", "Se perdió la conexión con la base de datos.",
+                       "The connection to the database was lost."});
 }
 
 std::string MensagemConcorrencia(const ui::TsiLang& traducoes, const std::exception& e) {
   const char* id = IdConcorrencia(e);
   return id == nullptr ? std::string() : traducoes.GetTextOrDefault(id);
+}
+
+namespace {
+
+// The text of `id` in the library's language, each "%s" in turn replaced
+// by the next value.
+std::string TextoImpressao(const char* id, std::initializer_list<std::string_view> valores) {
+  ui::TsiLang traducoes(nullptr);
+  AdicionaTextosConcorrencia(traducoes);
+  if (DataModule_Library != nullptr && DataModule_Library->siLangDispatcher_Main != nullptr)
+    traducoes.SetActiveLanguage(DataModule_Library->siLangDispatcher_Main->ActiveLanguage());
+  std::string texto = traducoes.GetTextOrDefault(id);
+  std::size_t de = 0;
+  for (std::string_view v : valores) {
+    const std::size_t p = texto.find("%s", de);
+    if (p == std::string::npos) break;
+    texto.replace(p, 2, v);
+    de = p + v.size();
+  }
+  return texto;
+}
+
+}  // namespace
+
+std::string MensagemImpressaoEmUso(double empresa, const std::string& documentos) {
+  return TextoImpressao(IDS_IMPRESSAO_EM_USO, {rtl::FloatToStr(empresa), documentos});
+}
+
+std::string MensagemConcorrenciaImpressao(const std::exception& e, const std::string& documentos) {
+  if (db::IsLockTimeout(e)) return TextoImpressao(IDS_IMPRESSAO_REGISTRO_EM_USO, {documentos});
+  if (db::IsConnectionLost(e)) return TextoImpressao(IDS_IMPRESSAO_CONEXAO, {documentos});
+  return {};
+}
+
+std::string MensagemImpressoSemGravar(const std::exception& e, const std::string& documentos) {
+  std::string causa = db::IsConnectionLost(e) ? TextoImpressao(IDS_CONEXAO_PERDIDA, {}) : std::string(e.what());
+  if (!causa.empty() && causa.back() != '.') causa += '.';
+  return TextoImpressao(IDS_IMPRESSO_SEM_GRAVAR, {documentos, causa});
 }
