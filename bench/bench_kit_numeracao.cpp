@@ -1,9 +1,10 @@
 // Numbered prints of one company from 1, 4 and 8 printers at once: each
 // printer is a session of its own printing runs of four invoices (three
 // titles each) through the layout kit: the numbers drawn, a page per
-// invoice, the report delivered to a device, the invoices marked. It
-// records the invoices printed per second and, per run, how long the
-// company's series was held locked (lock_ms).
+// invoice, the report delivered to a device, the invoices marked, one unit
+// of work per report. It records the invoices printed per second and, per
+// run, how long the company's series was held locked (lock_ms: from the
+// lock granted to the commit after the delivery).
 //
 // The benchmark makes its own cluster (bench_cluster.h) and removes it at
 // the end.
@@ -48,7 +49,8 @@ void PreparaDados() {
   for (int t = 0; t < kImpressoras; ++t) {
     session->Execute(
         "insert into quelm_mat.nota_saida (codigo_empresa, sequencial_nota_saida, sequencial_pedido, nota_saida, "
-        "situacao) select 1, " + std::to_string(t) + " * 100000 + g, " + std::to_string(t) +
+        "situacao) select 1, " +
+            std::to_string(t) + " * 100000 + g, " + std::to_string(t) +
             " * 100000 + g, -g, 'G' from generate_series(1, " + std::to_string(kNotas) + ") g",
         {});
     session->Execute("insert into quelm_ven.pedido (sequencial_pedido) select " + std::to_string(t) +
@@ -60,9 +62,10 @@ void PreparaDados() {
                      {});
     session->Execute(
         "insert into quelm_fin.relacionamento_titulo_receber (sequencial_titulo_receber, sequencial_nota_saida, "
-        "sequencial_pedido) select " + std::to_string(t) + " * 1000000 + g * 10 + p, " + std::to_string(t) +
-            " * 100000 + g, " + std::to_string(t) + " * 100000 + g from generate_series(1, " +
-            std::to_string(kNotas) + ") g, generate_series(1, 3) p",
+        "sequencial_pedido) select " +
+            std::to_string(t) + " * 1000000 + g * 10 + p, " + std::to_string(t) + " * 100000 + g, " +
+            std::to_string(t) + " * 100000 + g from generate_series(1, " + std::to_string(kNotas) +
+            ") g, generate_series(1, 3) p",
         {});
   }
   // One session, database and print component per printer, made before any runs.
@@ -80,8 +83,10 @@ void PreparaDados() {
 
 using Relogio = std::chrono::steady_clock;
 
-// One run of the printer: its next four invoices, numbered, printed and
-// marked; the time the series was held locked.
+// One run of the printer: its next four invoices, each in a report of its
+// own (the series locked, numbered, laid out, marked, delivered and
+// committed); the time the series was held, from the lock granted to the
+// commit.
 double Execucao(Impressora& i, int t) {
   Relogio::duration bloqueio{};
   kit::TMarcacoes marcacoes(*i.base);
@@ -90,14 +95,14 @@ double Execucao(Impressora& i, int t) {
     i.rd->Abrir();
     kit::TDocumentoNumerado doc;
     doc.Valor = chave;
-    doc.ColunaSituacao = "SITUACAO";
+    marcacoes.Bloqueia({1});
     const auto inicio = Relogio::now();
-    const double numero = kit::NumeracaoNotaSaida(*i.base, 1, doc);
-    bloqueio += Relogio::now() - inicio;
+    const double numero = marcacoes.Numera(1, doc).Nota;
     i.rd->Imp(1, 1, "NOTA FISCAL " + std::to_string(static_cast<long long>(numero)));
     kit::TNotaImpressa nota{.SequencialNotaSaida = chave, .SequencialPedido = chave, .Empresa = 1, .Nota = numero};
     marcacoes.Adiciona([nota](db::TDatabase& b) { kit::MarcaNotaSaida(b, nota); });
     marcacoes.Fecha(*i.rd);
+    bloqueio += Relogio::now() - inicio;
   }
   i.rd->ClearReports();
   return std::chrono::duration<double, std::milli>(bloqueio).count();
@@ -113,8 +118,8 @@ void BM_NotasPorImpressora(benchmark::State& state) {
   // All printers together: each printer's invoices over its own span, summed.
   state.counters["notas_por_s"] =
       static_cast<double>(state.iterations() * kNotasPorExecucao) / std::max(segundos, 1e-9);
-  state.counters["lock_ms"] = benchmark::Counter(bloqueio / static_cast<double>(state.iterations()),
-                                                 benchmark::Counter::kAvgThreads);
+  state.counters["lock_ms"] =
+      benchmark::Counter(bloqueio / static_cast<double>(state.iterations()), benchmark::Counter::kAvgThreads);
 }
 BENCHMARK(BM_NotasPorImpressora)->Threads(1)->Iterations(kExecucoes)->UseRealTime();
 BENCHMARK(BM_NotasPorImpressora)->Threads(4)->Iterations(kExecucoes)->UseRealTime();
