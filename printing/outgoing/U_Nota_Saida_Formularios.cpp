@@ -218,8 +218,8 @@ void ImprimeUma(TF_Nota_Faturada** Form, const TFormulario& f, prn::TRDprint& rd
   if (!rd.OpcoesPreview.Preview || f.MarcaDaPreview) marcacoes.Adiciona(f.Marca(n));
 }
 
-// The invoice numbers of the rows from the current one on (or the current
-// one alone), as the messages name them; the query is left where it was.
+// The invoice numbers of every row (or of the current one alone), as the
+// messages name them; the query is left on its first row (or where it was).
 std::string Documentos(db::TQuery& q, bool todas) {
   std::vector<double> numeros;
   if (!todas) {
