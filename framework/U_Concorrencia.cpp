@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <string_view>
+#include <vector>
 
 #include "framework/U_Datamodule_Library.h"
 #include "platform/db/session.h"
@@ -17,79 +18,76 @@ const char* const IDS_IMPRESSAO_CONEXAO = "IDS_IMPRESSAO_CONEXAO";
 const char* const IDS_IMPRESSO_SEM_GRAVAR = "IDS_IMPRESSO_SEM_GRAVAR";
 const char* const IDS_CONEXAO_PERDIDA = "IDS_CONEXAO_PERDIDA";
 
-const char* IdConcorrencia(const std::exception& e) {
-  if (const auto* mudou = dynamic_cast<const db::ERecordChanged*>(&e)) return mudou->Deleted ? IDS_EXCLUIDO : IDS_ALTERADO;
-  if (db::IsLockTimeout(e)) return IDS_EM_USO;
-  return nullptr;
-}
-
-void AdicionaTextosConcorrencia(ui::TsiLang& traducoes) {
-  traducoes.AddString(IDS_EM_USO,
-                      {"O registro está em uso por outro usuário. Nada foi gravado; aguarde alguns instantes e "
-                       "grave novamente.",
-                       "El registro está en uso por otro usuario. No se grabó nada; espere unos instantes y "
-                       "grabe de nuevo.",
-                       "The record is in use by another user. Nothing was saved; wait a moment and save again."});
-  traducoes.AddString(IDS_ALTERADO,
-                      {"O registro foi alterado por outro usuário depois que você o abriu. Nada foi gravado: os "
-                       "dados dele foram carregados junto com as suas alterações; confira e grave novamente.",
-                       "El registro fue modificado por otro usuario después de que usted lo abrió. No se grabó "
-                       "nada: sus datos se cargaron junto con sus cambios; verifique y grabe de nuevo.",
-                       "The record was changed by another user after you opened it. Nothing was saved: their data "
-                       "was loaded together with your changes; check and save again."});
-  traducoes.AddString(IDS_EXCLUIDO,
-                      {"O registro foi excluído por outro usuário depois que você o abriu. Nada foi gravado.",
-                       "El registro fue borrado por otro usuario después de que usted lo abrió. No se grabó nada.",
-                       "The record was deleted by another user after you opened it. Nothing was saved."});
-  traducoes.AddString(IDS_IMPRESSAO_EM_USO,
-                      {"Outra impressão da empresa %s está em andamento: a sequência de notas fiscais está em uso "
-                       "por outro usuário. Não foi impresso: %s. Nada foi gravado; aguarde alguns instantes e "
-                       "imprima novamente.",
-                       "Otra impresión de la empresa %s está en curso: la secuencia de facturas está en uso por "
-                       "otro usuario. No se imprimió: %s. No se grabó nada; espere unos instantes e imprima de "
-                       "nuevo.",
-                       "Another print of company %s is running: the invoice sequence is in use by another user. "
-                       "Not printed: %s. Nothing was saved; wait a moment and print again."});
-  traducoes.AddString(IDS_IMPRESSAO_REGISTRO_EM_USO,
-                      {"O registro está em uso por outro usuário. Não foi impresso: %s. Nada foi gravado; aguarde "
-                       "alguns instantes e imprima novamente.",
-                       "El registro está en uso por otro usuario. No se imprimió: %s. No se grabó nada; espere "
-                       "unos instantes e imprima de nuevo.",
-                       "The record is in use by another user. Not printed: %s. Nothing was saved; wait a moment "
-                       "and print again."});
-  traducoes.AddString(IDS_IMPRESSAO_CONEXAO,
-                      {"A conexão com o banco de dados foi perdida. Não foi impresso: %s. Nada foi gravado; "
-                       "conecte-se novamente e imprima de novo.",
-                       "Se perdió la conexión con la base de datos. No se imprimió: %s. No se grabó nada; "
-                       "conéctese de nuevo e imprima otra vez.",
-                       "The connection to the database was lost. Not printed: %s. Nothing was saved; connect "
-                       "again and print again."});
-  traducoes.AddString(IDS_IMPRESSO_SEM_GRAVAR,
-                      {"Foi impresso, mas não foi gravado: %s. %s Descarte o que saiu na impressora e imprima "
-                       "novamente.",
-                       "Se imprimió, pero no se grabó: %s. %s Descarte lo que salió en la impresora e imprima de "
-                       "nuevo.",
-                       "Printed, but not saved: %s. %s Discard what came out of the printer and print again."});
-  traducoes.AddString(IDS_CONEXAO_PERDIDA,
-                      {"A conexão com o banco de dados foi perdida.", "Se perdió la conexión con la base de datos.",
-                       "The connection to the database was lost."});
-}
-
-std::string MensagemConcorrencia(const ui::TsiLang& traducoes, const std::exception& e) {
-  const char* id = IdConcorrencia(e);
-  return id == nullptr ? std::string() : traducoes.GetTextOrDefault(id);
-}
-
 namespace {
 
-// The text of `id` in the library's language, each "%s" in turn replaced
-// by the next value.
-std::string TextoImpressao(const char* id, std::initializer_list<std::string_view> valores) {
-  ui::TsiLang traducoes(nullptr);
-  AdicionaTextosConcorrencia(traducoes);
+struct TTextoConcorrencia {
+  const char* const* id;
+  ui::TsiLang::TTexts textos;  // Portuguese, Spanish, English
+};
+
+const std::vector<TTextoConcorrencia>& Textos() {
+  static const std::vector<TTextoConcorrencia> textos = {
+      {&IDS_EM_USO,
+       {"O registro está em uso por outro usuário. Nada foi gravado; aguarde alguns instantes e grave novamente.",
+        "El registro está en uso por otro usuario. No se grabó nada; espere unos instantes y grabe de nuevo.",
+        "The record is in use by another user. Nothing was saved; wait a moment and save again."}},
+      {&IDS_ALTERADO,
+       {"O registro foi alterado por outro usuário depois que você o abriu. Nada foi gravado: os dados dele foram "
+        "carregados junto com as suas alterações; confira e grave novamente.",
+        "El registro fue modificado por otro usuario después de que usted lo abrió. No se grabó nada: sus datos se "
+        "cargaron junto con sus cambios; verifique y grabe de nuevo.",
+        "The record was changed by another user after you opened it. Nothing was saved: their data was loaded "
+        "together with your changes; check and save again."}},
+      {&IDS_EXCLUIDO,
+       {"O registro foi excluído por outro usuário depois que você o abriu. Nada foi gravado.",
+        "El registro fue borrado por otro usuario después de que usted lo abrió. No se grabó nada.",
+        "The record was deleted by another user after you opened it. Nothing was saved."}},
+      {&IDS_IMPRESSAO_EM_USO,
+       {"Outra impressão da empresa %s está em andamento: a sequência de notas fiscais está em uso por outro "
+        "usuário. Não foi impresso: %s. Nada foi gravado; aguarde alguns instantes e imprima novamente.",
+        "Otra impresión de la empresa %s está en curso: la secuencia de facturas está en uso por otro usuario. No "
+        "se imprimió: %s. No se grabó nada; espere unos instantes e imprima de nuevo.",
+        "Another print of company %s is running: the invoice sequence is in use by another user. Not printed: %s. "
+        "Nothing was saved; wait a moment and print again."}},
+      {&IDS_IMPRESSAO_REGISTRO_EM_USO,
+       {"O registro está em uso por outro usuário. Não foi impresso: %s. Nada foi gravado; aguarde alguns "
+        "instantes e imprima novamente.",
+        "El registro está en uso por otro usuario. No se imprimió: %s. No se grabó nada; espere unos instantes e "
+        "imprima de nuevo.",
+        "The record is in use by another user. Not printed: %s. Nothing was saved; wait a moment and print "
+        "again."}},
+      {&IDS_IMPRESSAO_CONEXAO,
+       {"A conexão com o banco de dados foi perdida. Não foi impresso: %s. Nada foi gravado; conecte-se novamente "
+        "e imprima de novo.",
+        "Se perdió la conexión con la base de datos. No se imprimió: %s. No se grabó nada; conéctese de nuevo e "
+        "imprima otra vez.",
+        "The connection to the database was lost. Not printed: %s. Nothing was saved; connect again and print "
+        "again."}},
+      {&IDS_IMPRESSO_SEM_GRAVAR,
+       {"Foi impresso, mas não foi gravado: %s. %s Descarte o que saiu na impressora e imprima novamente.",
+        "Se imprimió, pero no se grabó: %s. %s Descarte lo que salió en la impresora e imprima de nuevo.",
+        "Printed, but not saved: %s. %s Discard what came out of the printer and print again."}},
+      {&IDS_CONEXAO_PERDIDA,
+       {"A conexão com o banco de dados foi perdida.", "Se perdió la conexión con la base de datos.",
+        "The connection to the database was lost."}},
+  };
+  return textos;
+}
+
+// The text of `id` in the library's language (Portuguese without the data module).
+std::string Texto(const char* id) {
+  int idioma = ui::siPortuguese;
   if (DataModule_Library != nullptr && DataModule_Library->siLangDispatcher_Main != nullptr)
-    traducoes.SetActiveLanguage(DataModule_Library->siLangDispatcher_Main->ActiveLanguage());
-  std::string texto = traducoes.GetTextOrDefault(id);
+    idioma = DataModule_Library->siLangDispatcher_Main->ActiveLanguage();
+  if (idioma < 1 || idioma > 3) idioma = ui::siPortuguese;
+  for (const TTextoConcorrencia& t : Textos())
+    if (*t.id == id) return t.textos[static_cast<size_t>(idioma - 1)];
+  return {};
+}
+
+// The same, each "%s" in turn replaced by the next value.
+std::string TextoImpressao(const char* id, std::initializer_list<std::string_view> valores) {
+  std::string texto = Texto(id);
   std::size_t de = 0;
   for (std::string_view v : valores) {
     const std::size_t p = texto.find("%s", de);
@@ -101,6 +99,41 @@ std::string TextoImpressao(const char* id, std::initializer_list<std::string_vie
 }
 
 }  // namespace
+
+const char* IdConcorrencia(const std::exception& e) {
+  if (const auto* mudou = dynamic_cast<const db::ERecordChanged*>(&e)) return mudou->Deleted ? IDS_EXCLUIDO : IDS_ALTERADO;
+  if (db::IsLockTimeout(e)) return IDS_EM_USO;
+  return nullptr;
+}
+
+void AdicionaTextosConcorrencia(ui::TsiLang& traducoes) {
+  for (const TTextoConcorrencia& t : Textos()) traducoes.AddString(*t.id, t.textos);
+}
+
+std::string MensagemConcorrencia(const ui::TsiLang& traducoes, const std::exception& e) {
+  const char* id = IdConcorrencia(e);
+  return id == nullptr ? std::string() : traducoes.GetTextOrDefault(id);
+}
+
+std::string MensagemConcorrencia(const std::exception& e) {
+  const char* id = IdConcorrencia(e);
+  return id == nullptr ? std::string() : Texto(id);
+}
+
+void GravaComTextoConcorrencia(const std::function<void()>& gravacao) {
+  try {
+    gravacao();
+  } catch (const std::exception& e) {
+    const std::string mensagem = MensagemConcorrencia(e);
+    if (mensagem.empty()) throw;
+    throw rtl::Exception(mensagem);
+  }
+}
+
+std::string TextoGravacao(const std::exception& e, const std::string& texto) {
+  const std::string mensagem = MensagemConcorrencia(e);
+  return mensagem.empty() ? texto : mensagem;
+}
 
 std::string MensagemImpressaoEmUso(double empresa, const std::string& documentos) {
   return TextoImpressao(IDS_IMPRESSAO_EM_USO, {rtl::FloatToStr(empresa), documentos});

@@ -2,10 +2,12 @@
 // removed since the form read it (db::ERecordChanged), or another session
 // held it longer than the lock wait (ORA-00054); a print that lost its
 // connection (ORA-03113) too. Their texts for the user live in the editors'
-// translations, under the IDs below; the prints read the same table.
+// translations, under the IDs below; every save and print of the library
+// shows these texts, never the database layer's own.
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <string>
 
 namespace ui {
@@ -29,6 +31,16 @@ const char* IdConcorrencia(const std::exception& e);
 void AdicionaTextosConcorrencia(ui::TsiLang& traducoes);
 // The error's text in the table's language; "" for any other error.
 std::string MensagemConcorrencia(const ui::TsiLang& traducoes, const std::exception& e);
+// The same in the library's language (the data module's dispatcher;
+// Portuguese without one), for the forms without a table of their own.
+std::string MensagemConcorrencia(const std::exception& e);
+// Runs a save; an error of another user's work goes on as an rtl::Exception
+// with its text, any other error as it was. What the save undoes on the way
+// out is the save's own business.
+void GravaComTextoConcorrencia(const std::function<void()>& gravacao);
+// What a save's own error box says: the text of another user's work, else
+// `texto`.
+std::string TextoGravacao(const std::exception& e, const std::string& texto);
 
 // The print's texts, in the library's language (Portuguese without the data
 // module). Another print holds the company's sequence: nothing printed or
