@@ -125,7 +125,10 @@ struct TCelula {
 // columns agree at compile time:
 //
 //   enum class TVariante { Ulmacenta, Quorvel, Quantidade };
-//   const kit::TCelulas<TVariante> kCelulas[] = {{kit::Coluna("NOME"), {}, {{11, 2}, {10, 2}}}, ...};
+//   const auto& Celulas() {  // built on the first print, not at load
+//     static const kit::TCelulas<TVariante> celulas[] = {{kit::Coluna("NOME"), {}, {{11, 2}, {10, 2}}}, ...};
+//     return celulas;
+//   }
 //   TNota nota(report, kit::Variante(TVariante::Quorvel));
 template <class V>
 concept VarianteLayout = std::is_enum_v<V> && requires { V::Quantidade; };

@@ -36,25 +36,28 @@ constexpr auto kSolto = kit::TAlinhamento::Nenhum;
 std::string Configuracao(const char* coluna) { return rtl::VarToStr(PegaConfig(coluna)); }
 std::string Registro() { return Configuracao("registro_estabelecimento_nota"); }
 
-const TCelula kCabecalho[] = {
-    {Fixo("XX"), {}, {{2, 63}}},
-    {Coluna("DESCRICAO_NATUREZA_OPERACAO"), {}, {{7, 2}}},
-    {Coluna("CODIGO_NATUREZA_OPERACAO"), {}, {{7, 34}}},
-    {Coluna("RAZAO_SOCIAL_CLIENTE"), {}, {{10, 2}}},
-    {Calculo([](const TNotaFormulario& n) {
-       return rtl::Variant(DocumentoFatiado(n.Texto("TIPO_PESSOA") == "J", n.Texto("CGC_CLIENTE")));
-     }),
-     {},
-     {{10, 64}}},
-    {Coluna("DATA_EMISSAO"), {}, {{10, 87}}},
-    {Coluna("ENDERECO_CLIENTE"), {}, {{12, 2}}},
-    {Coluna("BAIRRO_CLIENTE"), {}, {{12, 48}}},
-    {Coluna("CEP_CLIENTE"), {}, {{12, 73}}},
-    {Coluna("DATA_SAIDA"), Fatia(1, 10), {{12, 87}}},
-    {Coluna("CIDADE_CLIENTE"), {}, {{14, 2}}},
-    {Coluna("UF_CLIENTE"), {}, {{14, 60}}},
-    {Coluna("INSCRICAO_ESTADUAL_CLIENTE"), {}, {{14, 64}}},
-};
+const auto& CelulasCabecalho() {
+  static const TCelula celulas[] = {
+      {Fixo("XX"), {}, {{2, 63}}},
+      {Coluna("DESCRICAO_NATUREZA_OPERACAO"), {}, {{7, 2}}},
+      {Coluna("CODIGO_NATUREZA_OPERACAO"), {}, {{7, 34}}},
+      {Coluna("RAZAO_SOCIAL_CLIENTE"), {}, {{10, 2}}},
+      {Calculo([](const TNotaFormulario& n) {
+         return rtl::Variant(DocumentoFatiado(n.Texto("TIPO_PESSOA") == "J", n.Texto("CGC_CLIENTE")));
+       }),
+       {},
+       {{10, 64}}},
+      {Coluna("DATA_EMISSAO"), {}, {{10, 87}}},
+      {Coluna("ENDERECO_CLIENTE"), {}, {{12, 2}}},
+      {Coluna("BAIRRO_CLIENTE"), {}, {{12, 48}}},
+      {Coluna("CEP_CLIENTE"), {}, {{12, 73}}},
+      {Coluna("DATA_SAIDA"), Fatia(1, 10), {{12, 87}}},
+      {Coluna("CIDADE_CLIENTE"), {}, {{14, 2}}},
+      {Coluna("UF_CLIENTE"), {}, {{14, 60}}},
+      {Coluna("INSCRICAO_ESTADUAL_CLIENTE"), {}, {{14, 64}}},
+  };
+  return celulas;
+}
 
 // The installment's value times the index factor; its title number as the
 // invoice's number gives it.
@@ -70,78 +73,99 @@ kit::TFonte Titulo() {
     return rtl::Variant(kit::NumeroTitulo(titulo, n.NumeroNota));
   });
 }
-const TCelula kParcelaEsquerda[] = {
-    {Titulo(), {}, {{0, 2}}},
-    {Coluna("VENCIMENTO"), {}, {{0, 17}}},
-    {ValorParcela(), Numero(kValor, 15, kJusta), {{0, 31}}},
-};
-const TCelula kParcelaDireita[] = {
-    {Titulo(), {}, {{0, 50}}},
-    {Coluna("VENCIMENTO"), {}, {{0, 65}}},
-    {ValorParcela(), Numero(kValor, 21, kJusta), {{0, 78}}},
-};
+const auto& CelulasParcelaEsquerda() {
+  static const TCelula celulas[] = {
+      {Titulo(), {}, {{0, 2}}},
+      {Coluna("VENCIMENTO"), {}, {{0, 17}}},
+      {ValorParcela(), Numero(kValor, 15, kJusta), {{0, 31}}},
+  };
+  return celulas;
+}
+const auto& CelulasParcelaDireita() {
+  static const TCelula celulas[] = {
+      {Titulo(), {}, {{0, 50}}},
+      {Coluna("VENCIMENTO"), {}, {{0, 65}}},
+      {ValorParcela(), Numero(kValor, 21, kJusta), {{0, 78}}},
+  };
+  return celulas;
+}
 
-const TCelula kProduto[] = {
-    {Coluna("CODIGO_PRODUTO"), {}, {{0, 2}}},
-    {Calculo([](const TNotaFormulario& n) {
-       return rtl::Variant(rtl::Copy(rtl::VarToStr(Campo(n, "NOME_PRODUTO")), 1, 25) + "/" +
-                           rtl::Copy(rtl::VarToStr(Campo(n, "NOME_LINHA")), 1, 20));
-     }),
-     {},
-     {{0, 8, prn::Comprimir17}}},
-    {Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 48}}},
-    {Coluna("CODIGO_UNIDADE_MEDIDA"), {}, {{0, 52}}},
-    {Coluna("QUANTIDADE"), Numero(",0.00", 6, kJusta), {{0, 55}}},
-    {Coluna("VALOR_UNITARIO"), Numero("#,##0.000000", 12, kJusta), {{0, 65}}},
-    {Coluna("VALOR_TOTAL_PRODUTO"), Numero("##,###,##0.00#", 14, kJusta), {{0, 79}}},
-    {Calculo([](const TNotaFormulario& n) { return rtl::Variant(AliquotaPercentual(Campo(n, "ALIQUOTA_ICMS"))); }),
-     Alinhado(kJusta, 5),
-     {{0, 92}}},
-};
-const TCelula kObservacaoProduto[] = {
-    {Coluna("OBSERVACAO_PRODUTO"), Fatia(1, 55), {{0, 7, prn::Comprimir17}}},
-};
-const TCelula kObservacaoProduto2[] = {
-    {Coluna("OBSERVACAO_PRODUTO"), Fatia(56, 175), {{0, 7, prn::Comprimir17}}},
-};
+const auto& CelulasProduto() {
+  static const TCelula celulas[] = {
+      {Coluna("CODIGO_PRODUTO"), {}, {{0, 2}}},
+      {Calculo([](const TNotaFormulario& n) {
+         return rtl::Variant(rtl::Copy(rtl::VarToStr(Campo(n, "NOME_PRODUTO")), 1, 25) + "/" +
+                             rtl::Copy(rtl::VarToStr(Campo(n, "NOME_LINHA")), 1, 20));
+       }),
+       {},
+       {{0, 8, prn::Comprimir17}}},
+      {Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 48}}},
+      {Coluna("CODIGO_UNIDADE_MEDIDA"), {}, {{0, 52}}},
+      {Coluna("QUANTIDADE"), Numero(",0.00", 6, kJusta), {{0, 55}}},
+      {Coluna("VALOR_UNITARIO"), Numero("#,##0.000000", 12, kJusta), {{0, 65}}},
+      {Coluna("VALOR_TOTAL_PRODUTO"), Numero("##,###,##0.00#", 14, kJusta), {{0, 79}}},
+      {Calculo([](const TNotaFormulario& n) { return rtl::Variant(AliquotaPercentual(Campo(n, "ALIQUOTA_ICMS"))); }),
+       Alinhado(kJusta, 5),
+       {{0, 92}}},
+  };
+  return celulas;
+}
+const auto& CelulasObservacaoProduto() {
+  static const TCelula celulas[] = {
+      {Coluna("OBSERVACAO_PRODUTO"), Fatia(1, 55), {{0, 7, prn::Comprimir17}}},
+  };
+  return celulas;
+}
+const auto& CelulasObservacaoProduto2() {
+  static const TCelula celulas[] = {
+      {Coluna("OBSERVACAO_PRODUTO"), Fatia(56, 175), {{0, 7, prn::Comprimir17}}},
+  };
+  return celulas;
+}
 
 // The order number and the registration text: on every page.
-const TCelula kPedido[] = {
-    {Calculo([](const TNotaFormulario& n) { return rtl::Variant("Nr. Pedido: " + n.Texto("NUMERO_PEDIDO")); }),
-     {},
-     {{39, 8}}},
-    {Calculo([](const TNotaFormulario&) { return rtl::Variant(Registro()); }), {}, {{40, 78}}},
-};
+const auto& CelulasPedido() {
+  static const TCelula celulas[] = {
+      {Calculo([](const TNotaFormulario& n) { return rtl::Variant("Nr. Pedido: " + n.Texto("NUMERO_PEDIDO")); }),
+       {},
+       {{39, 8}}},
+      {Calculo([](const TNotaFormulario&) { return rtl::Variant(Registro()); }), {}, {{40, 78}}},
+  };
+  return celulas;
+}
 
-const TCelula kTotais[] = {
-    {Coluna("BASE_ICMS"), Numero(kValor, 0, kSolto), {{42, 3}}},
-    {Coluna("IMPOSTO_ICMS"), Numero(kValor, 0, kSolto), {{42, 22}}},
-    {Fixo("0,00"), {}, {{42, 50}}},
-    {Fixo("0,00"), {}, {{42, 70}}},
-    {Coluna("TOTAL_PRODUTOS"), Numero(kValor, 0, kSolto), {{42, 82}}},
-    {Coluna("FRETE"), Numero(kValor, 0, kSolto), {{44, 3}}},
-    {Fixo("0,00"), {}, {{44, 22}}},
-    {Fixo("0,00"), {}, {{44, 50}}},
-    {Fixo("0,00"), {}, {{44, 70}}},
-    {Coluna("VALOR_TOTAL"), Numero(kValor, 0, kSolto), {{44, 82}}},
-    {Coluna("TRANSPORTATORA_E_MOTORISTA"), {}, {{47, 4, prn::Comprimir17}}},
-    {Coluna("TIPO_FRETE"), {}, {{47, 58}}},
-    {Coluna("PLACA_VEICULO"), {}, {{47, 60}}},
-    {Calculo([](const TNotaFormulario& n) { return rtl::Variant(DocumentoTransportadora(n, "/*PRG #6467*/ ")); }),
-     {},
-     {{47, 75}}},
-    {Coluna("ENDERECO_TRANSPORTADORA"), {}, {{49, 4}}},
-    {Coluna("CIDADE_TRANSPORTADORA"), {}, {{49, 48}}},
-    {Coluna("UF_TRANSPORTADORA"), {}, {{49, 71}}},
-    {Coluna("INSCRICAO_ESTADUAL_TRANSP"), {}, {{49, 75}}},
-    {Coluna("QUANTIDADE_VOLUMES"), {}, {{51, 10}}},
-    {Coluna("ESPECIE_VOLUMES"), {}, {{51, 20}}},
-    {Coluna("PESO_BRUTO"), Numero("#,##0.000", 9, kJusta), {{51, 72}}},
-    {Coluna("PESO_LIQUIDO"), Numero("#,##0.000", 9, kJusta), {{51, 85}}},
-    {Calculo([](const TNotaFormulario& n) { return rtl::Variant(JuntaLinhas(n.Texto("OBSERVACAO_NOTA"))); }),
-     {},
-     {{54, 10}}},
-};
+const auto& CelulasTotais() {
+  static const TCelula celulas[] = {
+      {Coluna("BASE_ICMS"), Numero(kValor, 0, kSolto), {{42, 3}}},
+      {Coluna("IMPOSTO_ICMS"), Numero(kValor, 0, kSolto), {{42, 22}}},
+      {Fixo("0,00"), {}, {{42, 50}}},
+      {Fixo("0,00"), {}, {{42, 70}}},
+      {Coluna("TOTAL_PRODUTOS"), Numero(kValor, 0, kSolto), {{42, 82}}},
+      {Coluna("FRETE"), Numero(kValor, 0, kSolto), {{44, 3}}},
+      {Fixo("0,00"), {}, {{44, 22}}},
+      {Fixo("0,00"), {}, {{44, 50}}},
+      {Fixo("0,00"), {}, {{44, 70}}},
+      {Coluna("VALOR_TOTAL"), Numero(kValor, 0, kSolto), {{44, 82}}},
+      {Coluna("TRANSPORTATORA_E_MOTORISTA"), {}, {{47, 4, prn::Comprimir17}}},
+      {Coluna("TIPO_FRETE"), {}, {{47, 58}}},
+      {Coluna("PLACA_VEICULO"), {}, {{47, 60}}},
+      {Calculo([](const TNotaFormulario& n) { return rtl::Variant(DocumentoTransportadora(n, "/*PRG #6467*/ ")); }),
+       {},
+       {{47, 75}}},
+      {Coluna("ENDERECO_TRANSPORTADORA"), {}, {{49, 4}}},
+      {Coluna("CIDADE_TRANSPORTADORA"), {}, {{49, 48}}},
+      {Coluna("UF_TRANSPORTADORA"), {}, {{49, 71}}},
+      {Coluna("INSCRICAO_ESTADUAL_TRANSP"), {}, {{49, 75}}},
+      {Coluna("QUANTIDADE_VOLUMES"), {}, {{51, 10}}},
+      {Coluna("ESPECIE_VOLUMES"), {}, {{51, 20}}},
+      {Coluna("PESO_BRUTO"), Numero("#,##0.000", 9, kJusta), {{51, 72}}},
+      {Coluna("PESO_LIQUIDO"), Numero("#,##0.000", 9, kJusta), {{51, 85}}},
+      {Calculo([](const TNotaFormulario& n) { return rtl::Variant(JuntaLinhas(n.Texto("OBSERVACAO_NOTA"))); }),
+       {},
+       {{54, 10}}},
+  };
+  return celulas;
+}
 
 // The packaging declaration, with the installation's return address.
 std::string Declaracao() {
@@ -211,7 +235,7 @@ void Parcelas(TNotaFormulario& n) {
   q.Open();
   n.Fator = Fator(n);
   for (int i = 0; i < 4 && !q.Eof(); ++i, q.Next())
-    n.Celulas(i < 2 ? kParcelaEsquerda : kParcelaDireita, &q, 17 + i % 2);
+    n.Celulas(i < 2 ? CelulasParcelaEsquerda() : CelulasParcelaDireita(), &q, 17 + i % 2);
   q.Close();
 }
 
@@ -230,12 +254,12 @@ std::vector<kit::TLinhaCorpo> Itens(TNotaFormulario& n, db::TQuery& q) {
         n.Dados = &n.Nota();
       };
     };
-    linhas.push_back({.Imprime = imprime(kProduto), .Valor = q.FieldByName("VALOR_TOTAL_PRODUTO")->AsFloat()});
+    linhas.push_back({.Imprime = imprime(CelulasProduto()), .Valor = q.FieldByName("VALOR_TOTAL_PRODUTO")->AsFloat()});
     const db::TField* obs = q.FieldByName("OBSERVACAO_PRODUTO");
     if (obs->IsNull()) continue;
-    linhas.push_back({.Imprime = imprime(kObservacaoProduto), .ComAnterior = true});
+    linhas.push_back({.Imprime = imprime(CelulasObservacaoProduto()), .ComAnterior = true});
     if (rtl::Length(obs->AsString()) > 55)
-      linhas.push_back({.Imprime = imprime(kObservacaoProduto2), .ComAnterior = true});
+      linhas.push_back({.Imprime = imprime(CelulasObservacaoProduto2()), .ComAnterior = true});
   }
   return linhas;
 }
@@ -254,15 +278,15 @@ void Imprime(TNotaFormulario& n) {
   itens.Close();
   itens.ParamByName("seq_nota")->SetAsFloat(n.Numero("SEQUENCIAL_NOTA_SAIDA"));
   itens.Open();
-  n.Celulas(kCabecalho);
+  n.Celulas(CelulasCabecalho());
   Parcelas(n);
   const std::vector<kit::TLinhaCorpo> linhas = Itens(n, itens);
-  kit::ImprimeCorpo(
-      n.Report(), kContinuacao, linhas,
-      {.Cabecalho = [&n](int) { n.Celulas(kCabecalho); }, .Continua = [&n](int, int) { n.Celulas(kPedido); }});
+  kit::ImprimeCorpo(n.Report(), kContinuacao, linhas,
+                    {.Cabecalho = [&n](int) { n.Celulas(CelulasCabecalho()); },
+                     .Continua = [&n](int, int) { n.Celulas(CelulasPedido()); }});
   Observacoes(n);
-  n.Celulas(kPedido);
-  n.Celulas(kTotais);
+  n.Celulas(CelulasPedido());
+  n.Celulas(CelulasTotais());
   const std::vector<std::string> fatias = kit::Fatias(Declaracao(), 60, 7);
   for (std::size_t i = 0; i < fatias.size(); ++i)
     n.Imprime(53 + static_cast<int>(i), 2, TrocaCaracteresEspeciais(rtl::Copy(fatias[i], 1, i == 6 ? 40 : 60)),

@@ -34,87 +34,106 @@ kit::TFonte TextoNumero() {
   return Calculo([](const TNotaFormulario& n) { return rtl::Variant(kit::SeisDigitos(n.NumeroNota)); });
 }
 
-const TCelula kCabecalho[] = {
-    {Fixo("XX"), {}, {{2, 90}}},
-    {TextoNumero(), {}, {{3, 124}}},
-    {Coluna("DESCRICAO_NATUREZA_OPERACAO"), {}, {{7, 2}}},
-    {Coluna("CODIGO_NATUREZA_OPERACAO"), {}, {{7, 47}}},
-    {Coluna("RAZAO_SOCIAL_CLIENTE"), {}, {{10, 2}}},
-    {Calculo([](const TNotaFormulario& n) {
-       return rtl::Variant(DocumentoFatiado(n.Texto("TIPO_PESSOA") == "J", n.Texto("CGC_CLIENTE")));
-     }),
-     {},
-     {{10, 90}}},
-    {Coluna("DATA_EMISSAO"), {}, {{10, 125}}},
-    {Coluna("ENDERECO_CLIENTE"), {}, {{12, 2}}},
-    {Coluna("BAIRRO_CLIENTE"), {}, {{12, 65}}},
-    {Coluna("CEP_CLIENTE"), {}, {{12, 104}}},
-    {Coluna("DATA_SAIDA"), Fatia(1, 10), {{12, 125}}},
-    {Coluna("CIDADE_CLIENTE"), {}, {{14, 2}}},
-    {Coluna("UF_CLIENTE"), {}, {{14, 84}}},
-    {Coluna("INSCRICAO_ESTADUAL_CLIENTE"), {}, {{14, 90}}},
-    {Calculo([](const TNotaFormulario&) { return rtl::Variant(rtl::FormatDateTime("hh:nn:ss", rtl::Now())); }),
-     {},
-     {{14, 126}}},
-};
+const auto& CelulasCabecalho() {
+  static const TCelula celulas[] = {
+      {Fixo("XX"), {}, {{2, 90}}},
+      {TextoNumero(), {}, {{3, 124}}},
+      {Coluna("DESCRICAO_NATUREZA_OPERACAO"), {}, {{7, 2}}},
+      {Coluna("CODIGO_NATUREZA_OPERACAO"), {}, {{7, 47}}},
+      {Coluna("RAZAO_SOCIAL_CLIENTE"), {}, {{10, 2}}},
+      {Calculo([](const TNotaFormulario& n) {
+         return rtl::Variant(DocumentoFatiado(n.Texto("TIPO_PESSOA") == "J", n.Texto("CGC_CLIENTE")));
+       }),
+       {},
+       {{10, 90}}},
+      {Coluna("DATA_EMISSAO"), {}, {{10, 125}}},
+      {Coluna("ENDERECO_CLIENTE"), {}, {{12, 2}}},
+      {Coluna("BAIRRO_CLIENTE"), {}, {{12, 65}}},
+      {Coluna("CEP_CLIENTE"), {}, {{12, 104}}},
+      {Coluna("DATA_SAIDA"), Fatia(1, 10), {{12, 125}}},
+      {Coluna("CIDADE_CLIENTE"), {}, {{14, 2}}},
+      {Coluna("UF_CLIENTE"), {}, {{14, 84}}},
+      {Coluna("INSCRICAO_ESTADUAL_CLIENTE"), {}, {{14, 90}}},
+      {Calculo([](const TNotaFormulario&) { return rtl::Variant(rtl::FormatDateTime("hh:nn:ss", rtl::Now())); }),
+       {},
+       {{14, 126}}},
+  };
+  return celulas;
+}
 
-const TCelula kParcelaEsquerda[] = {
-    {Coluna("NUMERO_TITULO"), {}, {{0, 2}}},
-    {Coluna("VENCIMENTO"), {}, {{0, 24}}},
-    {Coluna("VALOR_PARCELA"), Numero(kValor, 21, kJusta), {{0, 44}}},
-};
-const TCelula kParcelaDireita[] = {
-    {Coluna("NUMERO_TITULO"), {}, {{0, 66}}},
-    {Coluna("VENCIMENTO"), {}, {{0, 88}}},
-    {Coluna("VALOR_PARCELA"), Numero(kValor, 21, kJusta), {{0, 108}}},
-};
+const auto& CelulasParcelaEsquerda() {
+  static const TCelula celulas[] = {
+      {Coluna("NUMERO_TITULO"), {}, {{0, 2}}},
+      {Coluna("VENCIMENTO"), {}, {{0, 24}}},
+      {Coluna("VALOR_PARCELA"), Numero(kValor, 21, kJusta), {{0, 44}}},
+  };
+  return celulas;
+}
+const auto& CelulasParcelaDireita() {
+  static const TCelula celulas[] = {
+      {Coluna("NUMERO_TITULO"), {}, {{0, 66}}},
+      {Coluna("VENCIMENTO"), {}, {{0, 88}}},
+      {Coluna("VALOR_PARCELA"), Numero(kValor, 21, kJusta), {{0, 108}}},
+  };
+  return celulas;
+}
 
-const TCelula kProduto[] = {
-    {Coluna("CODIGO_PRODUTO"), Alinhado(kJusta, 8), {{0, 1}}},
-    {Coluna("NOME_PRODUTO"), Fatia(1, 50), {{0, 10}}},
-    {Coluna("CLASSIFICACAO_FISCAL"), {}, {{0, 62}}},
-    {Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 67}}},
-    {Coluna("CODIGO_UNIDADE_MEDIDA"), {}, {{0, 74}}},
-    {Coluna("QUANTIDADE"), Numero(",0.00", 6, kJusta), {{0, 84}}},
-    {Coluna("VALOR_UNITARIO"), Numero("#,##0.00####", 12, kJusta), {{0, 95}}},
-    {Coluna("VALOR_TOTAL_PRODUTO"), Numero("##,###,##0.00#", 14, kJusta), {{0, 119}}},
-    {Calculo([](const TNotaFormulario& n) { return rtl::Variant(AliquotaPercentual(Campo(n, "ALIQUOTA_ICMS"))); }),
-     Alinhado(kJusta, 5),
-     {{0, 132}}},
-};
-const TCelula kObservacao[] = {
-    {Calculo([](const TNotaFormulario& n) { return rtl::Variant(JuntaLinhas(rtl::VarToStr(Campo(n, "OBSERVACAO")))); }),
-     {},
-     {{0, 15}}},
-};
+const auto& CelulasProduto() {
+  static const TCelula celulas[] = {
+      {Coluna("CODIGO_PRODUTO"), Alinhado(kJusta, 8), {{0, 1}}},
+      {Coluna("NOME_PRODUTO"), Fatia(1, 50), {{0, 10}}},
+      {Coluna("CLASSIFICACAO_FISCAL"), {}, {{0, 62}}},
+      {Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 67}}},
+      {Coluna("CODIGO_UNIDADE_MEDIDA"), {}, {{0, 74}}},
+      {Coluna("QUANTIDADE"), Numero(",0.00", 6, kJusta), {{0, 84}}},
+      {Coluna("VALOR_UNITARIO"), Numero("#,##0.00####", 12, kJusta), {{0, 95}}},
+      {Coluna("VALOR_TOTAL_PRODUTO"), Numero("##,###,##0.00#", 14, kJusta), {{0, 119}}},
+      {Calculo([](const TNotaFormulario& n) { return rtl::Variant(AliquotaPercentual(Campo(n, "ALIQUOTA_ICMS"))); }),
+       Alinhado(kJusta, 5),
+       {{0, 132}}},
+  };
+  return celulas;
+}
+const auto& CelulasObservacao() {
+  static const TCelula celulas[] = {
+      {Calculo(
+           [](const TNotaFormulario& n) { return rtl::Variant(JuntaLinhas(rtl::VarToStr(Campo(n, "OBSERVACAO")))); }),
+       {},
+       {{0, 15}}},
+  };
+  return celulas;
+}
 
-const TCelula kTotais[] = {
-    {Coluna("BASE_ICMS"), Numero(kValor, 15, kJusta), {{42, 10}}},
-    {Coluna("IMPOSTO_ICMS"), Numero(kValor, 15, kJusta), {{42, 35}}},
-    {Fixo("0,00"), {}, {{42, 72}}},
-    {Fixo("0,00"), {}, {{42, 99}}},
-    {Coluna("TOTAL_PRODUTOS"), Numero(kValor, 21, kJusta), {{42, 114}}},
-    {Coluna("FRETE"), Numero(kValor, 15, kJusta), {{44, 10}}},
-    {Fixo("0,00"), {}, {{44, 72}}},
-    {Coluna("VALOR_TOTAL_IPI"), Numero(kValor, 12, kJusta), {{44, 91}}},
-    {Coluna("VALOR_TOTAL"), Numero(kValor, 21, kJusta), {{44, 114}}},
-    {Coluna("RAZAO_SOCIAL_TRANSPORTADORA"), {}, {{47, 2}}},
-    {Coluna("TIPO_FRETE"), {}, {{47, 81}}},
-    {Coluna("PLACA_VEICULO"), {}, {{47, 85}}},
-    {Calculo([](const TNotaFormulario& n) { return rtl::Variant(DocumentoTransportadora(n, "")); }), {}, {{47, 107}}},
-    {Coluna("ENDERECO_TRANSPORTADORA"), {}, {{49, 2}}},
-    {Coluna("CIDADE_TRANSPORTADORA"), {}, {{49, 64}}},
-    {Coluna("UF_TRANSPORTADORA"), {}, {{49, 101}}},
-    {Coluna("INSCRICAO_ESTADUAL_TRANSP"), {}, {{49, 107}}},
-    {Coluna("QUANTIDADE_VOLUMES"), {}, {{51, 4}}},
-    {Coluna("ESPECIE_VOLUMES"), {}, {{51, 21}}},
-    {Coluna("PESO_BRUTO"), Numero("#,##0.000", 9, kJusta), {{51, 103}}},
-    {Coluna("PESO_LIQUIDO"), Numero("#,##0.000", 9, kJusta), {{51, 126}}},
-    {Calculo([](const TNotaFormulario& n) { return rtl::Variant(JuntaLinhas(n.Texto("OBSERVACAO_NOTA"))); }),
-     {},
-     {{54, 10}}},
-    {TextoNumero(), {}, {{63, 124}}},
-};
+const auto& CelulasTotais() {
+  static const TCelula celulas[] = {
+      {Coluna("BASE_ICMS"), Numero(kValor, 15, kJusta), {{42, 10}}},
+      {Coluna("IMPOSTO_ICMS"), Numero(kValor, 15, kJusta), {{42, 35}}},
+      {Fixo("0,00"), {}, {{42, 72}}},
+      {Fixo("0,00"), {}, {{42, 99}}},
+      {Coluna("TOTAL_PRODUTOS"), Numero(kValor, 21, kJusta), {{42, 114}}},
+      {Coluna("FRETE"), Numero(kValor, 15, kJusta), {{44, 10}}},
+      {Fixo("0,00"), {}, {{44, 72}}},
+      {Coluna("VALOR_TOTAL_IPI"), Numero(kValor, 12, kJusta), {{44, 91}}},
+      {Coluna("VALOR_TOTAL"), Numero(kValor, 21, kJusta), {{44, 114}}},
+      {Coluna("RAZAO_SOCIAL_TRANSPORTADORA"), {}, {{47, 2}}},
+      {Coluna("TIPO_FRETE"), {}, {{47, 81}}},
+      {Coluna("PLACA_VEICULO"), {}, {{47, 85}}},
+      {Calculo([](const TNotaFormulario& n) { return rtl::Variant(DocumentoTransportadora(n, "")); }), {}, {{47, 107}}},
+      {Coluna("ENDERECO_TRANSPORTADORA"), {}, {{49, 2}}},
+      {Coluna("CIDADE_TRANSPORTADORA"), {}, {{49, 64}}},
+      {Coluna("UF_TRANSPORTADORA"), {}, {{49, 101}}},
+      {Coluna("INSCRICAO_ESTADUAL_TRANSP"), {}, {{49, 107}}},
+      {Coluna("QUANTIDADE_VOLUMES"), {}, {{51, 4}}},
+      {Coluna("ESPECIE_VOLUMES"), {}, {{51, 21}}},
+      {Coluna("PESO_BRUTO"), Numero("#,##0.000", 9, kJusta), {{51, 103}}},
+      {Coluna("PESO_LIQUIDO"), Numero("#,##0.000", 9, kJusta), {{51, 126}}},
+      {Calculo([](const TNotaFormulario& n) { return rtl::Variant(JuntaLinhas(n.Texto("OBSERVACAO_NOTA"))); }),
+       {},
+       {{54, 10}}},
+      {TextoNumero(), {}, {{63, 124}}},
+  };
+  return celulas;
+}
 
 std::vector<kit::TTextoFixo> Asteriscos() {
   std::vector<kit::TTextoFixo> p;
@@ -158,7 +177,7 @@ void Parcelas(TNotaFormulario& n) {
   int linha = 17;
   for (int i = 0; !q.Eof(); q.Next(), ++i) {
     if (i > 0 && i % 2 == 0) ++linha;
-    n.Celulas(i % 2 == 0 ? kParcelaEsquerda : kParcelaDireita, &q, linha);
+    n.Celulas(i % 2 == 0 ? CelulasParcelaEsquerda() : CelulasParcelaDireita(), &q, linha);
   }
   q.Close();
 }
@@ -176,12 +195,13 @@ std::vector<kit::TLinhaCorpo> Itens(TNotaFormulario& n, db::TQuery& q) {
       };
     };
     if (q.FieldByName("ID_ITEM_SAIDA_PRODUTO")->AsFloat() != 0) {
-      linhas.push_back({.Imprime = imprime(kProduto), .Valor = q.FieldByName("VALOR_TOTAL_PRODUTO")->AsFloat()});
+      linhas.push_back(
+          {.Imprime = imprime(CelulasProduto()), .Valor = q.FieldByName("VALOR_TOTAL_PRODUTO")->AsFloat()});
     } else {
       // an observation goes on the line after the row's own
       linhas.push_back({});
       if (!q.FieldByName("OBSERVACAO")->IsNull())
-        linhas.push_back({.Imprime = imprime(kObservacao), .ComAnterior = true});
+        linhas.push_back({.Imprime = imprime(CelulasObservacao()), .ComAnterior = true});
     }
   }
   return linhas;
@@ -192,13 +212,13 @@ void Imprime(TNotaFormulario& n) {
   itens.Close();
   itens.ParamByName("seq_nota")->SetAsFloat(n.Numero("SEQUENCIAL_NOTA_SAIDA"));
   itens.Open();
-  n.Celulas(kCabecalho);
+  n.Celulas(CelulasCabecalho());
   Parcelas(n);
   const std::vector<kit::TLinhaCorpo> linhas = Itens(n, itens);
   kit::ImprimeCorpo(n.Report(), kContinuacao, linhas,
-                    {.Cabecalho = [&n](int) { n.Celulas(kCabecalho); },
+                    {.Cabecalho = [&n](int) { n.Celulas(CelulasCabecalho()); },
                      .Continua = [&n](int, int) { n.Imprime(63, 124, kit::SeisDigitos(n.NumeroNota)); }});
-  n.Celulas(kTotais);
+  n.Celulas(CelulasTotais());
 }
 
 // Printed; counted on from the host's number, that number and series 'U'.
