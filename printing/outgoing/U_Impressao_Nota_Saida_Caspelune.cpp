@@ -28,7 +28,7 @@ using kit::Numero;
 enum class TVariante { Caspelune, Quantidade };
 using TCelula = kit::TCelulas<TVariante>;
 
-const std::string kValor = "###,###,##0.00";
+const char* const kValor = "###,###,##0.00";
 constexpr auto kJusta = kit::TAlinhamento::JustificaDireita;
 constexpr auto kSolto = kit::TAlinhamento::Nenhum;
 
@@ -197,18 +197,21 @@ std::vector<kit::TTextoFixo> Asteriscos() {
 
 // 16 lines from 21 on the first page; "A TRANSPORTAR" one line below the
 // last; a continued page opens with "DE TRANSPORTE" on 22 and holds 15 more.
-const kit::TContinuacao kContinuacao{
-    .PrimeiraLinha = 21,
-    .Linhas = 16,
-    .PrimeiraLinhaSeguinte = 22,
-    .LinhasSeguinte = 16,
-    .ATransportar = {.Texto = "A TRANSPORTAR....    ", .Coluna = 28, .Mascara = "##,###,##0.00"},
-    .DeTransporte = {.Texto = "DE TRANSPORTE .....  ", .Coluna = 1, .Mascara = "###,###,##0.00"},
-    .Condicao = kit::TCondicaoTransporte::TotalPositivo,
-    .Preenchimentos = Asteriscos(),
-    .QuebraCheia = kit::TQuebraCheia::AposUltima,
-    .AfastamentoTransportar = 1,
-};
+const kit::TContinuacao& ContinuacaoCorpo() {
+  static const kit::TContinuacao continuacaoCorpo{
+      .PrimeiraLinha = 21,
+      .Linhas = 16,
+      .PrimeiraLinhaSeguinte = 22,
+      .LinhasSeguinte = 16,
+      .ATransportar = {.Texto = "A TRANSPORTAR....    ", .Coluna = 28, .Mascara = "##,###,##0.00"},
+      .DeTransporte = {.Texto = "DE TRANSPORTE .....  ", .Coluna = 1, .Mascara = "###,###,##0.00"},
+      .Condicao = kit::TCondicaoTransporte::TotalPositivo,
+      .Preenchimentos = Asteriscos(),
+      .QuebraCheia = kit::TQuebraCheia::AposUltima,
+      .AfastamentoTransportar = 1,
+  };
+  return continuacaoCorpo;
+}
 
 // The index factor of the invoice's titles at its issue date: 1 for the
 // currency ("REAL") and for titles without an index.
@@ -281,7 +284,7 @@ void Imprime(TNotaFormulario& n) {
   n.Celulas(CelulasCabecalho());
   Parcelas(n);
   const std::vector<kit::TLinhaCorpo> linhas = Itens(n, itens);
-  kit::ImprimeCorpo(n.Report(), kContinuacao, linhas,
+  kit::ImprimeCorpo(n.Report(), ContinuacaoCorpo(), linhas,
                     {.Cabecalho = [&n](int) { n.Celulas(CelulasCabecalho()); },
                      .Continua = [&n](int, int) { n.Celulas(CelulasPedido()); }});
   Observacoes(n);
@@ -326,72 +329,75 @@ std::string DaPropriedade(const char* propriedade, const char* cliente, const ch
          ",";
 }
 
-const TFormulario kCaspelune{
-    .Variante = kit::Variante(TVariante::Caspelune),
-    .Relatorio = &TF_Nota_Faturada::RDprint3,
-    .Setup = true,
-    .Pagina =
-        [](prn::TRDprint& rd) {
-          rd.TamanhoQteLinhas = 66;
-          rd.FonteTamanhoPadrao = prn::S12cpp;
-          if (rd.TamanhoQteColunas < 96) rd.TamanhoQteColunas = 96;
-        },
-    .Selecao = TSelecao::NotasSelecionadas,
-    .Consulta =
-        {"SELECT /*PRG #6467*/ N.SEQUENCIAL_NOTA_SAIDA,",
-         "       N.NOTA_SAIDA, N.SITUACAO, P.CODIGO_EMPRESA, P.SEQUENCIAL_PEDIDO, N.DATA_SAIDA, N.DATA_EMISSAO,",
-         "       N.TOTAL_PRODUTOS, N.VALOR_TOTAL, N.OBSERVACOES, N.DESCONTO, N.FRETE, N.DESPESAS_ACESSORIAS,",
-         "       N.OBSERVACOES_CORPO, N.OBSERVACOES_ADICIONAIS, N.QUANTIDADE_VOLUMES, N.ESPECIE_VOLUMES, N.MARCA,",
-         "       DECODE(N.TIPO_FRETE, 'C','1','2') TIPO_FRETE, N.PESO_BRUTO, N.PESO_LIQUIDO,",
-         "       C.RAZAO_SOCIAL RAZAO_SOCIAL_CLIENTE,",
-         "       DECODE(PR.ID_PROPRIEDADE_RURAL,NULL,C.ENDERECO ||' '|| C.NUMERO,PR.NOME||'-'||PR.ENDERECO)"
-         " ENDERECO_CLIENTE,",
-         "       DECODE(PR.ID_PROPRIEDADE_RURAL,NULL,C.BAIRRO,' ') BAIRRO_CLIENTE,",
-         "       TRANSLATE(C.CGC, '0123456789.-/', '0123456789') CGC_CLIENTE,",
-         DaPropriedade("PR.INSCRICAO_ESTADUAL", "C.INSCRICAO_ESTADUAL", "INSCRICAO_ESTADUAL_CLIENTE"),
-         DaPropriedade("PR.FONE", "C.FONE", "FONE_CLIENTE"),
-         DaPropriedade("PR.CIDADE", "C.CIDADE", "CIDADE_CLIENTE"),
-         DaPropriedade("PR.CEP", "C.CEP", "CEP_CLIENTE"),
-         "       C.TIPO_PESSOA,",
-         DaPropriedade("PR.UF", "C.UF", "UF_CLIENTE"),
-         "       C.SUFRAMA, T.SEQUENCIAL_TRANSPORTADORA,",
-         "       (CASE WHEN (T.SEQUENCIAL_TRANSPORTADORA IS NULL) THEN 'O PROPRIO' ELSE T.RAZAO_SOCIAL END)"
-         " RAZAO_SOCIAL_TRANSPORTADORA,",
-         "       DECODE(R.NOME_MOTORISTA, NULL, F.NOME, R.NOME_MOTORISTA) NOME_MOTORISTA,",
-         "       (CASE WHEN (T.SEQUENCIAL_TRANSPORTADORA IS NULL) THEN 'O PROPRIO' ELSE T.RAZAO_SOCIAL END)"
-         " || ' - ' || DECODE(R.NOME_MOTORISTA, NULL, F.NOME, R.NOME_MOTORISTA) TRANSPORTATORA_E_MOTORISTA,",
-         "       T.ENDERECO ||' '|| T.NUMERO ENDERECO_TRANSPORTADORA, T.BAIRRO BAIRRO_TRANSPORTADORA,",
-         "       T.CIDADE CIDADE_TRANSPORTADORA, T.UF UF_TRANSPORTADORA, T.CGC CGC_TRANSPORTADORA,",
-         "       T.INSCRICAO_ESTADUAL INSCRICAO_ESTADUAL_TRANSP,",
-         "       P.PEDIDO_CLIENTE, P.OBSERVACAO_NOTA, P.DESCONTO_ESPECIAL, P.NUMERO_PEDIDO, R.PLACA_VEICULO,",
-         "       QUELM_VEN.CODIGO_NATUREZA(N.SEQUENCIAL_NOTA_SAIDA) CODIGO_NATUREZA_OPERACAO,",
-         "       QUELM_VEN.DESCRICAO_NATUREZA(N.SEQUENCIAL_NOTA_SAIDA) DESCRICAO_NATUREZA_OPERACAO,",
-         "       QUELM_FIS.ALIQUOTA_ICMS(N.SEQUENCIAL_NOTA_SAIDA) ALIQUOTA_ICMS,",
-         "       QUELM_FIS.BASE_ICMS(N.SEQUENCIAL_NOTA_SAIDA) BASE_ICMS,",
-         "       QUELM_FIS.VALOR_ICMS(N.SEQUENCIAL_NOTA_SAIDA) IMPOSTO_ICMS,",
-         "       QUELM_FIS.VALOR_IPI(N.SEQUENCIAL_NOTA_SAIDA) VALOR_TOTAL_IPI",
-         "  FROM QUELM_MAT.NOTA_SAIDA N, QUELM_FIN.CLIENTE C, QUELM_AGR.PROPRIEDADE_RURAL PR,",
-         "       QUELM_VEN.TRANSPORTADORA T, QUELM_VEN.PEDIDO P, QUELM_VEN.ROMANEIO R, QUELM_RH.FUNCIONARIO F",
-         " WHERE C.CODIGO_CLIENTE = N.CODIGO_CLIENTE",
-         "   AND P.SEQUENCIAL_PEDIDO = N.SEQUENCIAL_PEDIDO",
-         "   AND T.SEQUENCIAL_TRANSPORTADORA (+) = N.SEQUENCIAL_TRANSPORTADORA",
-         "   AND R.SEQUENCIAL_ROMANEIO = P.SEQUENCIAL_ROMANEIO",
-         "   AND PR.ID_PROPRIEDADE_RURAL (+) = N.ID_PROPRIEDADE_RURAL",
-         "   AND F.CODIGO_FUNCIONARIO (+) = R.CODIGO_MOTORISTA"},
-    .ChaveSelecao = "N.SEQUENCIAL_NOTA_SAIDA",
-    // one row per invoice, however many of its load items are of kind GE or EX
-    .Restricao = {"   AND EXISTS (SELECT 1 FROM QUELM_VEN.ITEM_ROMANEIO I",
-                  "                WHERE I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO",
-                  "                  AND I.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA_SAIDA",
-                  "                  AND I.TIPO_ITEM IN ('GE','EX'))"},
-    .Ordem = " ORDER BY N.NOTA_SAIDA",
-    .Numeracao = TNumeracao::Sequencia,
-    .SeisDigitos = true,
-    .SaltoFormulario = true,
-    .Imprime = Imprime,
-    .Marca = Marca,
-};
+const TFormulario& FormularioCaspelune() {
+  static const TFormulario formularioCaspelune{
+      .Variante = kit::Variante(TVariante::Caspelune),
+      .Relatorio = &TF_Nota_Faturada::RDprint3,
+      .Setup = true,
+      .Pagina =
+          [](prn::TRDprint& rd) {
+            rd.TamanhoQteLinhas = 66;
+            rd.FonteTamanhoPadrao = prn::S12cpp;
+            if (rd.TamanhoQteColunas < 96) rd.TamanhoQteColunas = 96;
+          },
+      .Selecao = TSelecao::NotasSelecionadas,
+      .Consulta =
+          {"SELECT /*PRG #6467*/ N.SEQUENCIAL_NOTA_SAIDA,",
+           "       N.NOTA_SAIDA, N.SITUACAO, P.CODIGO_EMPRESA, P.SEQUENCIAL_PEDIDO, N.DATA_SAIDA, N.DATA_EMISSAO,",
+           "       N.TOTAL_PRODUTOS, N.VALOR_TOTAL, N.OBSERVACOES, N.DESCONTO, N.FRETE, N.DESPESAS_ACESSORIAS,",
+           "       N.OBSERVACOES_CORPO, N.OBSERVACOES_ADICIONAIS, N.QUANTIDADE_VOLUMES, N.ESPECIE_VOLUMES, N.MARCA,",
+           "       DECODE(N.TIPO_FRETE, 'C','1','2') TIPO_FRETE, N.PESO_BRUTO, N.PESO_LIQUIDO,",
+           "       C.RAZAO_SOCIAL RAZAO_SOCIAL_CLIENTE,",
+           "       DECODE(PR.ID_PROPRIEDADE_RURAL,NULL,C.ENDERECO ||' '|| C.NUMERO,PR.NOME||'-'||PR.ENDERECO)"
+           " ENDERECO_CLIENTE,",
+           "       DECODE(PR.ID_PROPRIEDADE_RURAL,NULL,C.BAIRRO,' ') BAIRRO_CLIENTE,",
+           "       TRANSLATE(C.CGC, '0123456789.-/', '0123456789') CGC_CLIENTE,",
+           DaPropriedade("PR.INSCRICAO_ESTADUAL", "C.INSCRICAO_ESTADUAL", "INSCRICAO_ESTADUAL_CLIENTE"),
+           DaPropriedade("PR.FONE", "C.FONE", "FONE_CLIENTE"),
+           DaPropriedade("PR.CIDADE", "C.CIDADE", "CIDADE_CLIENTE"),
+           DaPropriedade("PR.CEP", "C.CEP", "CEP_CLIENTE"),
+           "       C.TIPO_PESSOA,",
+           DaPropriedade("PR.UF", "C.UF", "UF_CLIENTE"),
+           "       C.SUFRAMA, T.SEQUENCIAL_TRANSPORTADORA,",
+           "       (CASE WHEN (T.SEQUENCIAL_TRANSPORTADORA IS NULL) THEN 'O PROPRIO' ELSE T.RAZAO_SOCIAL END)"
+           " RAZAO_SOCIAL_TRANSPORTADORA,",
+           "       DECODE(R.NOME_MOTORISTA, NULL, F.NOME, R.NOME_MOTORISTA) NOME_MOTORISTA,",
+           "       (CASE WHEN (T.SEQUENCIAL_TRANSPORTADORA IS NULL) THEN 'O PROPRIO' ELSE T.RAZAO_SOCIAL END)"
+           " || ' - ' || DECODE(R.NOME_MOTORISTA, NULL, F.NOME, R.NOME_MOTORISTA) TRANSPORTATORA_E_MOTORISTA,",
+           "       T.ENDERECO ||' '|| T.NUMERO ENDERECO_TRANSPORTADORA, T.BAIRRO BAIRRO_TRANSPORTADORA,",
+           "       T.CIDADE CIDADE_TRANSPORTADORA, T.UF UF_TRANSPORTADORA, T.CGC CGC_TRANSPORTADORA,",
+           "       T.INSCRICAO_ESTADUAL INSCRICAO_ESTADUAL_TRANSP,",
+           "       P.PEDIDO_CLIENTE, P.OBSERVACAO_NOTA, P.DESCONTO_ESPECIAL, P.NUMERO_PEDIDO, R.PLACA_VEICULO,",
+           "       QUELM_VEN.CODIGO_NATUREZA(N.SEQUENCIAL_NOTA_SAIDA) CODIGO_NATUREZA_OPERACAO,",
+           "       QUELM_VEN.DESCRICAO_NATUREZA(N.SEQUENCIAL_NOTA_SAIDA) DESCRICAO_NATUREZA_OPERACAO,",
+           "       QUELM_FIS.ALIQUOTA_ICMS(N.SEQUENCIAL_NOTA_SAIDA) ALIQUOTA_ICMS,",
+           "       QUELM_FIS.BASE_ICMS(N.SEQUENCIAL_NOTA_SAIDA) BASE_ICMS,",
+           "       QUELM_FIS.VALOR_ICMS(N.SEQUENCIAL_NOTA_SAIDA) IMPOSTO_ICMS,",
+           "       QUELM_FIS.VALOR_IPI(N.SEQUENCIAL_NOTA_SAIDA) VALOR_TOTAL_IPI",
+           "  FROM QUELM_MAT.NOTA_SAIDA N, QUELM_FIN.CLIENTE C, QUELM_AGR.PROPRIEDADE_RURAL PR,",
+           "       QUELM_VEN.TRANSPORTADORA T, QUELM_VEN.PEDIDO P, QUELM_VEN.ROMANEIO R, QUELM_RH.FUNCIONARIO F",
+           " WHERE C.CODIGO_CLIENTE = N.CODIGO_CLIENTE",
+           "   AND P.SEQUENCIAL_PEDIDO = N.SEQUENCIAL_PEDIDO",
+           "   AND T.SEQUENCIAL_TRANSPORTADORA (+) = N.SEQUENCIAL_TRANSPORTADORA",
+           "   AND R.SEQUENCIAL_ROMANEIO = P.SEQUENCIAL_ROMANEIO",
+           "   AND PR.ID_PROPRIEDADE_RURAL (+) = N.ID_PROPRIEDADE_RURAL",
+           "   AND F.CODIGO_FUNCIONARIO (+) = R.CODIGO_MOTORISTA"},
+      .ChaveSelecao = "N.SEQUENCIAL_NOTA_SAIDA",
+      // one row per invoice, however many of its load items are of kind GE or EX
+      .Restricao = {"   AND EXISTS (SELECT 1 FROM QUELM_VEN.ITEM_ROMANEIO I",
+                    "                WHERE I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO",
+                    "                  AND I.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA_SAIDA",
+                    "                  AND I.TIPO_ITEM IN ('GE','EX'))"},
+      .Ordem = " ORDER BY N.NOTA_SAIDA",
+      .Numeracao = TNumeracao::Sequencia,
+      .SeisDigitos = true,
+      .SaltoFormulario = true,
+      .Imprime = Imprime,
+      .Marca = Marca,
+  };
+  return formularioCaspelune;
+}
 
 }  // namespace
 
-void impressao_nota_saida_caspelune(TF_Nota_Faturada** Form) { ImprimeNotas(Form, kCaspelune); }
+void impressao_nota_saida_caspelune(TF_Nota_Faturada** Form) { ImprimeNotas(Form, FormularioCaspelune()); }

@@ -27,7 +27,7 @@ using kit::Numero;
 enum class TVariante { Kelvorin, Quantidade };
 using TCelula = kit::TCelulas<TVariante>;
 
-const std::string kValor = "###,###,##0.00";
+const char* const kValor = "###,###,##0.00";
 constexpr auto kJusta = kit::TAlinhamento::JustificaDireita;
 
 kit::TFonte TextoNumero() {
@@ -157,17 +157,20 @@ std::vector<kit::TTextoFixo> Asteriscos() {
 
 // 18 lines from 21 on the first page; a continued page opens with
 // "DE TRANSPORTE" on 21 and holds 17 more; a page that fills turns at once.
-const kit::TContinuacao kContinuacao{
-    .PrimeiraLinha = 21,
-    .Linhas = 18,
-    .PrimeiraLinhaSeguinte = 21,
-    .LinhasSeguinte = 18,
-    .ATransportar = {.Texto = "A TRANSPORTAR....    ", .Coluna = 28, .Mascara = "##,###,##0.00"},
-    .DeTransporte = {.Texto = "DE TRANSPORTE .....  ", .Coluna = 10, .Mascara = "###,###,##0.00"},
-    .Condicao = kit::TCondicaoTransporte::TotalPositivo,
-    .Preenchimentos = Asteriscos(),
-    .QuebraCheia = kit::TQuebraCheia::AoEncher,
-};
+const kit::TContinuacao& ContinuacaoCorpo() {
+  static const kit::TContinuacao continuacaoCorpo{
+      .PrimeiraLinha = 21,
+      .Linhas = 18,
+      .PrimeiraLinhaSeguinte = 21,
+      .LinhasSeguinte = 18,
+      .ATransportar = {.Texto = "A TRANSPORTAR....    ", .Coluna = 28, .Mascara = "##,###,##0.00"},
+      .DeTransporte = {.Texto = "DE TRANSPORTE .....  ", .Coluna = 10, .Mascara = "###,###,##0.00"},
+      .Condicao = kit::TCondicaoTransporte::TotalPositivo,
+      .Preenchimentos = Asteriscos(),
+      .QuebraCheia = kit::TQuebraCheia::AoEncher,
+  };
+  return continuacaoCorpo;
+}
 
 void Parcelas(TNotaFormulario& n) {
   db::TQuery& q = *n.Form().Q_TituloNota;
@@ -215,7 +218,7 @@ void Imprime(TNotaFormulario& n) {
   n.Celulas(CelulasCabecalho());
   Parcelas(n);
   const std::vector<kit::TLinhaCorpo> linhas = Itens(n, itens);
-  kit::ImprimeCorpo(n.Report(), kContinuacao, linhas,
+  kit::ImprimeCorpo(n.Report(), ContinuacaoCorpo(), linhas,
                     {.Cabecalho = [&n](int) { n.Celulas(CelulasCabecalho()); },
                      .Continua = [&n](int, int) { n.Imprime(63, 124, kit::SeisDigitos(n.NumeroNota)); }});
   n.Celulas(CelulasTotais());
@@ -232,61 +235,66 @@ kit::TMarcacoes::TMarca Marca(const TNotaFormulario& n) {
   };
 }
 
-const TFormulario kKelvorin{
-    .Variante = kit::Variante(TVariante::Kelvorin),
-    .Relatorio = &TF_Nota_Faturada::RDprint2,
-    .Setup = true,
-    .Pagina =
-        [](prn::TRDprint& rd) {
-          rd.TamanhoQteLinhas = 66;
-          rd.FonteTamanhoPadrao = prn::S17cpp;
-          if (rd.TamanhoQteColunas < 136) rd.TamanhoQteColunas = 136;
-        },
-    .Selecao = TSelecao::NotasSelecionadas,
-    .Consulta =
-        {"SELECT NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA,",
-         "       NOTA_SAIDA.NOTA_SAIDA, NOTA_SAIDA.SITUACAO, PEDIDO.CODIGO_EMPRESA, PEDIDO.SEQUENCIAL_PEDIDO,",
-         "       NOTA_SAIDA.DATA_SAIDA, NOTA_SAIDA.DATA_EMISSAO, NOTA_SAIDA.TOTAL_PRODUTOS, NOTA_SAIDA.VALOR_TOTAL,",
-         "       NOTA_SAIDA.OBSERVACOES, NOTA_SAIDA.DESCONTO, NOTA_SAIDA.FRETE, NOTA_SAIDA.DESPESAS_ACESSORIAS,",
-         "       NOTA_SAIDA.OBSERVACOES_CORPO, NOTA_SAIDA.OBSERVACOES_ADICIONAIS, NOTA_SAIDA.QUANTIDADE_VOLUMES,",
-         "       NOTA_SAIDA.ESPECIE_VOLUMES, NOTA_SAIDA.MARCA, DECODE(NOTA_SAIDA.TIPO_FRETE, 'C','1','2') TIPO_FRETE,",
-         "       NOTA_SAIDA.PESO_BRUTO, NOTA_SAIDA.PESO_LIQUIDO,",
-         "       CLIENTE.RAZAO_SOCIAL RAZAO_SOCIAL_CLIENTE, CLIENTE.ENDERECO ||' '|| CLIENTE.NUMERO ENDERECO_CLIENTE,",
-         "       CLIENTE.BAIRRO BAIRRO_CLIENTE, TRANSLATE(CLIENTE.CGC, '0123456789.-/', '0123456789') CGC_CLIENTE,",
-         "       CLIENTE.INSCRICAO_ESTADUAL INSCRICAO_ESTADUAL_CLIENTE, CLIENTE.FONE FONE_CLIENTE,",
-         "       CLIENTE.CIDADE CIDADE_CLIENTE, CLIENTE.CEP CEP_CLIENTE, CLIENTE.TIPO_PESSOA, CLIENTE.UF UF_CLIENTE,",
-         "       CLIENTE.SUFRAMA, TRANSPORTADORA.SEQUENCIAL_TRANSPORTADORA,",
-         "       (CASE WHEN (TRANSPORTADORA.SEQUENCIAL_TRANSPORTADORA IS NULL) THEN 'O PROPRIO'"
-         " ELSE TRANSPORTADORA.RAZAO_SOCIAL END) RAZAO_SOCIAL_TRANSPORTADORA,",
-         "       TRANSPORTADORA.ENDERECO ||' '|| TRANSPORTADORA.NUMERO ENDERECO_TRANSPORTADORA,",
-         "       TRANSPORTADORA.BAIRRO BAIRRO_TRANSPORTADORA, TRANSPORTADORA.CIDADE CIDADE_TRANSPORTADORA,",
-         "       TRANSPORTADORA.UF UF_TRANSPORTADORA, TRANSPORTADORA.CGC CGC_TRANSPORTADORA,",
-         "       TRANSPORTADORA.INSCRICAO_ESTADUAL INSCRICAO_ESTADUAL_TRANSP,",
-         "       PEDIDO.PEDIDO_CLIENTE, PEDIDO.OBSERVACAO_NOTA, PEDIDO.DESCONTO_ESPECIAL, ROMANEIO.PLACA_VEICULO,",
-         "       QUELM_VEN.CODIGO_NATUREZA(NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA) CODIGO_NATUREZA_OPERACAO,",
-         "       QUELM_VEN.DESCRICAO_NATUREZA(NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA) DESCRICAO_NATUREZA_OPERACAO,",
-         "       QUELM_FIS.ALIQUOTA_ICMS(NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA) ALIQUOTA_ICMS,",
-         "       QUELM_FIS.BASE_ICMS(NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA) BASE_ICMS,",
-         "       QUELM_FIS.VALOR_ICMS(NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA) IMPOSTO_ICMS,",
-         "       QUELM_FIS.VALOR_IPI(NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA) VALOR_TOTAL_IPI",
-         "  FROM QUELM_MAT.NOTA_SAIDA, QUELM_FIN.CLIENTE, QUELM_VEN.TRANSPORTADORA, QUELM_VEN.PEDIDO,",
-         "       QUELM_VEN.ROMANEIO",
-         " WHERE CLIENTE.CODIGO_CLIENTE = NOTA_SAIDA.CODIGO_CLIENTE",
-         "   AND PEDIDO.SEQUENCIAL_PEDIDO = NOTA_SAIDA.SEQUENCIAL_PEDIDO",
-         "   AND TRANSPORTADORA.SEQUENCIAL_TRANSPORTADORA (+) = PEDIDO.SEQUENCIAL_TRANSPORTADORA",
-         "   AND ROMANEIO.SEQUENCIAL_ROMANEIO = PEDIDO.SEQUENCIAL_ROMANEIO"},
-    .ChaveSelecao = "NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA",
-    // one row per invoice, however many of its load items are of kind GE or EX
-    .Restricao = {"   AND EXISTS (SELECT 1 FROM QUELM_VEN.ITEM_ROMANEIO",
-                  "                WHERE ITEM_ROMANEIO.SEQUENCIAL_PEDIDO = PEDIDO.SEQUENCIAL_PEDIDO",
-                  "                  AND ITEM_ROMANEIO.SEQUENCIAL_NOTA_SAIDA = NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA",
-                  "                  AND ITEM_ROMANEIO.TIPO_ITEM IN ('GE','EX'))"},
-    .Ordem = " ORDER BY NOTA_SAIDA.NOTA_SAIDA",
-    .Numeracao = TNumeracao::Contador,
-    .Imprime = Imprime,
-    .Marca = Marca,
-};
+const TFormulario& FormularioKelvorin() {
+  static const TFormulario formularioKelvorin{
+      .Variante = kit::Variante(TVariante::Kelvorin),
+      .Relatorio = &TF_Nota_Faturada::RDprint2,
+      .Setup = true,
+      .Pagina =
+          [](prn::TRDprint& rd) {
+            rd.TamanhoQteLinhas = 66;
+            rd.FonteTamanhoPadrao = prn::S17cpp;
+            if (rd.TamanhoQteColunas < 136) rd.TamanhoQteColunas = 136;
+          },
+      .Selecao = TSelecao::NotasSelecionadas,
+      .Consulta =
+          {"SELECT NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA,",
+           "       NOTA_SAIDA.NOTA_SAIDA, NOTA_SAIDA.SITUACAO, PEDIDO.CODIGO_EMPRESA, PEDIDO.SEQUENCIAL_PEDIDO,",
+           "       NOTA_SAIDA.DATA_SAIDA, NOTA_SAIDA.DATA_EMISSAO, NOTA_SAIDA.TOTAL_PRODUTOS, NOTA_SAIDA.VALOR_TOTAL,",
+           "       NOTA_SAIDA.OBSERVACOES, NOTA_SAIDA.DESCONTO, NOTA_SAIDA.FRETE, NOTA_SAIDA.DESPESAS_ACESSORIAS,",
+           "       NOTA_SAIDA.OBSERVACOES_CORPO, NOTA_SAIDA.OBSERVACOES_ADICIONAIS, NOTA_SAIDA.QUANTIDADE_VOLUMES,",
+           "       NOTA_SAIDA.ESPECIE_VOLUMES, NOTA_SAIDA.MARCA, DECODE(NOTA_SAIDA.TIPO_FRETE, 'C','1','2') "
+           "TIPO_FRETE,",
+           "       NOTA_SAIDA.PESO_BRUTO, NOTA_SAIDA.PESO_LIQUIDO,",
+           "       CLIENTE.RAZAO_SOCIAL RAZAO_SOCIAL_CLIENTE, CLIENTE.ENDERECO ||' '|| CLIENTE.NUMERO "
+           "ENDERECO_CLIENTE,",
+           "       CLIENTE.BAIRRO BAIRRO_CLIENTE, TRANSLATE(CLIENTE.CGC, '0123456789.-/', '0123456789') CGC_CLIENTE,",
+           "       CLIENTE.INSCRICAO_ESTADUAL INSCRICAO_ESTADUAL_CLIENTE, CLIENTE.FONE FONE_CLIENTE,",
+           "       CLIENTE.CIDADE CIDADE_CLIENTE, CLIENTE.CEP CEP_CLIENTE, CLIENTE.TIPO_PESSOA, CLIENTE.UF UF_CLIENTE,",
+           "       CLIENTE.SUFRAMA, TRANSPORTADORA.SEQUENCIAL_TRANSPORTADORA,",
+           "       (CASE WHEN (TRANSPORTADORA.SEQUENCIAL_TRANSPORTADORA IS NULL) THEN 'O PROPRIO'"
+           " ELSE TRANSPORTADORA.RAZAO_SOCIAL END) RAZAO_SOCIAL_TRANSPORTADORA,",
+           "       TRANSPORTADORA.ENDERECO ||' '|| TRANSPORTADORA.NUMERO ENDERECO_TRANSPORTADORA,",
+           "       TRANSPORTADORA.BAIRRO BAIRRO_TRANSPORTADORA, TRANSPORTADORA.CIDADE CIDADE_TRANSPORTADORA,",
+           "       TRANSPORTADORA.UF UF_TRANSPORTADORA, TRANSPORTADORA.CGC CGC_TRANSPORTADORA,",
+           "       TRANSPORTADORA.INSCRICAO_ESTADUAL INSCRICAO_ESTADUAL_TRANSP,",
+           "       PEDIDO.PEDIDO_CLIENTE, PEDIDO.OBSERVACAO_NOTA, PEDIDO.DESCONTO_ESPECIAL, ROMANEIO.PLACA_VEICULO,",
+           "       QUELM_VEN.CODIGO_NATUREZA(NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA) CODIGO_NATUREZA_OPERACAO,",
+           "       QUELM_VEN.DESCRICAO_NATUREZA(NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA) DESCRICAO_NATUREZA_OPERACAO,",
+           "       QUELM_FIS.ALIQUOTA_ICMS(NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA) ALIQUOTA_ICMS,",
+           "       QUELM_FIS.BASE_ICMS(NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA) BASE_ICMS,",
+           "       QUELM_FIS.VALOR_ICMS(NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA) IMPOSTO_ICMS,",
+           "       QUELM_FIS.VALOR_IPI(NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA) VALOR_TOTAL_IPI",
+           "  FROM QUELM_MAT.NOTA_SAIDA, QUELM_FIN.CLIENTE, QUELM_VEN.TRANSPORTADORA, QUELM_VEN.PEDIDO,",
+           "       QUELM_VEN.ROMANEIO",
+           " WHERE CLIENTE.CODIGO_CLIENTE = NOTA_SAIDA.CODIGO_CLIENTE",
+           "   AND PEDIDO.SEQUENCIAL_PEDIDO = NOTA_SAIDA.SEQUENCIAL_PEDIDO",
+           "   AND TRANSPORTADORA.SEQUENCIAL_TRANSPORTADORA (+) = PEDIDO.SEQUENCIAL_TRANSPORTADORA",
+           "   AND ROMANEIO.SEQUENCIAL_ROMANEIO = PEDIDO.SEQUENCIAL_ROMANEIO"},
+      .ChaveSelecao = "NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA",
+      // one row per invoice, however many of its load items are of kind GE or EX
+      .Restricao = {"   AND EXISTS (SELECT 1 FROM QUELM_VEN.ITEM_ROMANEIO",
+                    "                WHERE ITEM_ROMANEIO.SEQUENCIAL_PEDIDO = PEDIDO.SEQUENCIAL_PEDIDO",
+                    "                  AND ITEM_ROMANEIO.SEQUENCIAL_NOTA_SAIDA = NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA",
+                    "                  AND ITEM_ROMANEIO.TIPO_ITEM IN ('GE','EX'))"},
+      .Ordem = " ORDER BY NOTA_SAIDA.NOTA_SAIDA",
+      .Numeracao = TNumeracao::Contador,
+      .Imprime = Imprime,
+      .Marca = Marca,
+  };
+  return formularioKelvorin;
+}
 
 }  // namespace
 
-void impressao_nota_saida_kelvorin(TF_Nota_Faturada** Form) { ImprimeNotas(Form, kKelvorin); }
+void impressao_nota_saida_kelvorin(TF_Nota_Faturada** Form) { ImprimeNotas(Form, FormularioKelvorin()); }

@@ -25,8 +25,8 @@ using kit::Numero;
 enum class TVariante { ComIpi, SemIpi, Quantidade };
 using TCelula = kit::TCelulas<TVariante>;
 
-const std::string kValor = "###,###,##0.00";
-const std::string kImposto = "#,###,##0.00";
+const char* const kValor = "###,###,##0.00";
+const char* const kImposto = "#,###,##0.00";
 constexpr auto kSolto = kit::TAlinhamento::Nenhum;
 
 double Parametro(const TNotaFormulario& n, const char* coluna) {
@@ -309,22 +309,25 @@ kit::TMarcacoes::TMarca Marca(const TNotaFormulario& n) {
   };
 }
 
-const TFormulario kMervaso{
-    .Variante = kit::Variante(TVariante::SemIpi),
-    .Relatorio = &TF_Nota_Faturada::RDprint,
-    .Dialogo = true,
-    // the form's own page, widened to the 69 lines and 164 columns it takes
-    .Pagina =
-        [](prn::TRDprint& rd) {
-          if (rd.TamanhoQteLinhas < 69) rd.TamanhoQteLinhas = 69;
-          if (rd.TamanhoQteColunas < 164) rd.TamanhoQteColunas = 164;
-        },
-    .UmaEmpresa = true,
-    .Numeracao = TNumeracao::Sequencia,
-    .Imprime = Imprime,
-    .Marca = Marca,
-};
+const TFormulario& FormularioMervaso() {
+  static const TFormulario formularioMervaso{
+      .Variante = kit::Variante(TVariante::SemIpi),
+      .Relatorio = &TF_Nota_Faturada::RDprint,
+      .Dialogo = true,
+      // the form's own page, widened to the 69 lines and 164 columns it takes
+      .Pagina =
+          [](prn::TRDprint& rd) {
+            if (rd.TamanhoQteLinhas < 69) rd.TamanhoQteLinhas = 69;
+            if (rd.TamanhoQteColunas < 164) rd.TamanhoQteColunas = 164;
+          },
+      .UmaEmpresa = true,
+      .Numeracao = TNumeracao::Sequencia,
+      .Imprime = Imprime,
+      .Marca = Marca,
+  };
+  return formularioMervaso;
+}
 
 }  // namespace
 
-void impressao_nota_saida_mervaso(TF_Nota_Faturada** Form) { ImprimeNotas(Form, kMervaso); }
+void impressao_nota_saida_mervaso(TF_Nota_Faturada** Form) { ImprimeNotas(Form, FormularioMervaso()); }

@@ -23,8 +23,8 @@ using kit::Numero;
 enum class TVariante { Ostravene, Quantidade };
 using TCelula = kit::TCelulas<TVariante>;
 
-const std::string kValor = "###,###,##0.00";
-const std::string kImposto = "#,###,##0.00";
+const char* const kValor = "###,###,##0.00";
+const char* const kImposto = "#,###,##0.00";
 
 double Parametro(const TNotaFormulario& n, const char* coluna) {
   return rtl::VarToFloatDef(n.Form().Q_Parametros->FieldByName(coluna)->Value(), 0);
@@ -227,22 +227,25 @@ kit::TMarcacoes::TMarca Marca(const TNotaFormulario& n) {
   return [nota](db::TDatabase& banco) { kit::MarcaNotaSaida(banco, nota); };
 }
 
-const TFormulario kOstravene{
-    .Variante = kit::Variante(TVariante::Ostravene),
-    .Relatorio = &TF_Nota_Faturada::RDprint,
-    .Dialogo = true,
-    .Pagina =
-        [](prn::TRDprint& rd) {
-          rd.TamanhoQteLinhas = 66;
-          rd.TamanhoQteColunas = 166;
-          rd.FonteTamanhoPadrao = prn::S12cpp;
-        },
-    .UmaEmpresa = true,
-    .Numeracao = TNumeracao::Sequencia,
-    .Imprime = Imprime,
-    .Marca = Marca,
-};
+const TFormulario& FormularioOstravene() {
+  static const TFormulario formularioOstravene{
+      .Variante = kit::Variante(TVariante::Ostravene),
+      .Relatorio = &TF_Nota_Faturada::RDprint,
+      .Dialogo = true,
+      .Pagina =
+          [](prn::TRDprint& rd) {
+            rd.TamanhoQteLinhas = 66;
+            rd.TamanhoQteColunas = 166;
+            rd.FonteTamanhoPadrao = prn::S12cpp;
+          },
+      .UmaEmpresa = true,
+      .Numeracao = TNumeracao::Sequencia,
+      .Imprime = Imprime,
+      .Marca = Marca,
+  };
+  return formularioOstravene;
+}
 
 }  // namespace
 
-void impressao_nota_saida_ostravene(TF_Nota_Faturada** Form) { ImprimeNotas(Form, kOstravene); }
+void impressao_nota_saida_ostravene(TF_Nota_Faturada** Form) { ImprimeNotas(Form, FormularioOstravene()); }

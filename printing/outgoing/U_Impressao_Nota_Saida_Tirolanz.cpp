@@ -25,8 +25,11 @@ using kit::Numero;
 enum class TVariante { Tirolanz, Quantidade };
 using TCelula = kit::TCelulas<TVariante>;
 
-const std::string kValor = "###,###,##0.00";
-const std::string kPontos(43, '.');
+const char* const kValor = "###,###,##0.00";
+const std::string& Pontos() {
+  static const std::string pontos(43, '.');
+  return pontos;
+}
 
 bool Exterior(const TNotaFormulario& n) { return n.Texto("TIPO_PESSOA") == "E"; }
 
@@ -161,26 +164,29 @@ std::vector<kit::TTextoFixo> Asteriscos() {
 
 // Rows 1-20 on lines 32-51, "A TRANSPORTAR" on 52; a continued page opens
 // with "DE TRANSPORTE" on 32 when the total is above 0.
-const kit::TContinuacao kContinuacao{
-    .PrimeiraLinha = 32,
-    .Linhas = 20,
-    .PrimeiraLinhaSeguinte = 32,
-    .LinhasSeguinte = 21,
-    .ATransportar = {.Texto = "A TRANSPORTAR" + kPontos,
-                     .Coluna = 8,
-                     .Mascara = "##,###,##0.00",
-                     .ColunaValor = 66,
-                     .Largura = 9,
-                     .Formatos = prn::Comprimir12},
-    .DeTransporte = {.Texto = "DE TRANSPORTE" + kPontos,
-                     .Coluna = 8,
-                     .Mascara = kValor,
-                     .ColunaValor = 65,
-                     .Largura = 10,
-                     .Formatos = prn::Comprimir12},
-    .Condicao = kit::TCondicaoTransporte::TotalPositivo,
-    .Preenchimentos = Asteriscos(),
-};
+const kit::TContinuacao& ContinuacaoCorpo() {
+  static const kit::TContinuacao continuacaoCorpo{
+      .PrimeiraLinha = 32,
+      .Linhas = 20,
+      .PrimeiraLinhaSeguinte = 32,
+      .LinhasSeguinte = 21,
+      .ATransportar = {.Texto = "A TRANSPORTAR" + Pontos(),
+                       .Coluna = 8,
+                       .Mascara = "##,###,##0.00",
+                       .ColunaValor = 66,
+                       .Largura = 9,
+                       .Formatos = prn::Comprimir12},
+      .DeTransporte = {.Texto = "DE TRANSPORTE" + Pontos(),
+                       .Coluna = 8,
+                       .Mascara = kValor,
+                       .ColunaValor = 65,
+                       .Largura = 10,
+                       .Formatos = prn::Comprimir12},
+      .Condicao = kit::TCondicaoTransporte::TotalPositivo,
+      .Preenchimentos = Asteriscos(),
+  };
+  return continuacaoCorpo;
+}
 
 // Totals and carrier of the last page.
 const auto& CelulasTotais() {
@@ -330,8 +336,8 @@ void Imprime(TNotaFormulario& n) {
   n.Celulas(CelulasCabecalho());
   Parcelas(n);
   const std::vector<kit::TLinhaCorpo> linhas = Itens(n);
-  n.Paginas = kit::PaginasCorpo(kContinuacao, linhas);
-  kit::ImprimeCorpo(n.Report(), kContinuacao, linhas,
+  n.Paginas = kit::PaginasCorpo(ContinuacaoCorpo(), linhas);
+  kit::ImprimeCorpo(n.Report(), ContinuacaoCorpo(), linhas,
                     {.Cabecalho = [&n](int) { n.Celulas(CelulasCabecalho()); },
                      .Continua =
                          [&n](int pagina, int) {
@@ -362,26 +368,29 @@ kit::TMarcacoes::TMarca Marca(const TNotaFormulario& n) {
   };
 }
 
-const TFormulario kTirolanz{
-    .Variante = kit::Variante(TVariante::Tirolanz),
-    .Relatorio = &TF_Nota_Faturada::RDprint,
-    .RelatorioPorNota = true,
-    .MarcaDaPreview = true,
-    .Pagina =
-        [](prn::TRDprint& rd) {
-          rd.OpcoesPreview.Preview = true;
-          rd.TamanhoQteLinhas = 96;
-          rd.TamanhoQteColunas = 175;
-          rd.TamanhoQteLPP = prn::Oito;
-          rd.FonteTamanhoPadrao = prn::S20cpp;
-          rd.UsaGerenciadorImpr = true;
-        },
-    .UmaEmpresa = true,
-    .Numeracao = TNumeracao::Propria,
-    .Imprime = Imprime,
-    .Marca = Marca,
-};
+const TFormulario& FormularioTirolanz() {
+  static const TFormulario formularioTirolanz{
+      .Variante = kit::Variante(TVariante::Tirolanz),
+      .Relatorio = &TF_Nota_Faturada::RDprint,
+      .RelatorioPorNota = true,
+      .MarcaDaPreview = true,
+      .Pagina =
+          [](prn::TRDprint& rd) {
+            rd.OpcoesPreview.Preview = true;
+            rd.TamanhoQteLinhas = 96;
+            rd.TamanhoQteColunas = 175;
+            rd.TamanhoQteLPP = prn::Oito;
+            rd.FonteTamanhoPadrao = prn::S20cpp;
+            rd.UsaGerenciadorImpr = true;
+          },
+      .UmaEmpresa = true,
+      .Numeracao = TNumeracao::Propria,
+      .Imprime = Imprime,
+      .Marca = Marca,
+  };
+  return formularioTirolanz;
+}
 
 }  // namespace
 
-void impressao_nota_saida_tirolanz(TF_Nota_Faturada** Form) { ImprimeNotas(Form, kTirolanz); }
+void impressao_nota_saida_tirolanz(TF_Nota_Faturada** Form) { ImprimeNotas(Form, FormularioTirolanz()); }

@@ -92,26 +92,29 @@ const auto& CelulasCabecalho() {
 // The forms: the line the header leaves, the counted body lines, the boxes
 // filled on a form that is continued. Oskaveli's volume fillers stand on the
 // line of its volume fields.
-const kit::TFormularioContinuo kFormularios[kN] = {
-    {.LinhaCabecalho = 27,
-     .Limite = 25,
-     .Asteriscos = kit::Junta({kit::Asteriscos(57, {19, 50, 85, 115, 145}), kit::Asteriscos(59, {19, 50, 85, 115, 145}),
-                               kit::Asteriscos(63, {2, 99, 107, 133}, {{99, "*"}}),
-                               kit::Asteriscos(65, {2, 96, 126, 133}, {{126, "**"}}),
-                               kit::Asteriscos(67, {5, 23, 128, 151})})},
-    {.LinhaCabecalho = 27,
-     .Limite = 24,
-     .Asteriscos = kit::Junta({kit::Asteriscos(53, {18, 45, 80, 110, 145}), kit::Asteriscos(56, {19, 45, 80, 110, 145}),
-                               kit::Asteriscos(60, {2, 92, 98, 133}, {{92, "*"}}),
-                               kit::Asteriscos(62, {3, 80, 119, 133}, {{119, "**"}}),
-                               kit::Asteriscos(65, {5, 23, 117, 145})})},
-    {.LinhaCabecalho = 26,
-     .Limite = 25,
-     .Asteriscos = kit::Junta({kit::Asteriscos(52, {19, 50, 85, 115, 145}), kit::Asteriscos(54, {19, 50, 85, 115, 145}),
-                               kit::Asteriscos(58, {2, 99, 107, 133}, {{99, "*"}}),
-                               kit::Asteriscos(60, {3, 96, 126, 133}, {{126, "**"}}),
-                               kit::Asteriscos(62, {5, 23, 125, 149})})},
-};
+const auto& Formularios() {
+  static const kit::TFormularioContinuo formularios[kN] = {
+      {.LinhaCabecalho = 27,
+       .Limite = 25,
+       .Asteriscos = kit::Junta({kit::Asteriscos(57, {19, 50, 85, 115, 145}), kit::Asteriscos(59, {19, 50, 85, 115, 145}),
+                                 kit::Asteriscos(63, {2, 99, 107, 133}, {{99, "*"}}),
+                                 kit::Asteriscos(65, {2, 96, 126, 133}, {{126, "**"}}),
+                                 kit::Asteriscos(67, {5, 23, 128, 151})})},
+      {.LinhaCabecalho = 27,
+       .Limite = 24,
+       .Asteriscos = kit::Junta({kit::Asteriscos(53, {18, 45, 80, 110, 145}), kit::Asteriscos(56, {19, 45, 80, 110, 145}),
+                                 kit::Asteriscos(60, {2, 92, 98, 133}, {{92, "*"}}),
+                                 kit::Asteriscos(62, {3, 80, 119, 133}, {{119, "**"}}),
+                                 kit::Asteriscos(65, {5, 23, 117, 145})})},
+      {.LinhaCabecalho = 26,
+       .Limite = 25,
+       .Asteriscos = kit::Junta({kit::Asteriscos(52, {19, 50, 85, 115, 145}), kit::Asteriscos(54, {19, 50, 85, 115, 145}),
+                                 kit::Asteriscos(58, {2, 99, 107, 133}, {{99, "*"}}),
+                                 kit::Asteriscos(60, {3, 96, 126, 133}, {{126, "**"}}),
+                                 kit::Asteriscos(62, {5, 23, 125, 149})})},
+  };
+  return formularios;
+}
 
 // ---- Body lines ------------------------------------------------------------------------
 
@@ -546,7 +549,7 @@ void ImprimeNota(TNotaSaida& n, V variante) {
     n.Dados = &n.Nota();
     kit::ImprimeCelulas(n, CelulasCabecalho());
   };
-  kit::ImprimeCorpo(n.Report(), kit::Continuacao(kFormularios[I(n)]), linhas, paginas);
+  kit::ImprimeCorpo(n.Report(), kit::Continuacao(Formularios()[I(n)]), linhas, paginas);
   n.Dados = &n.Nota();
   AbreParametrosFrete(n);
   kit::ImprimeCelulas(n, CelulasTotais());

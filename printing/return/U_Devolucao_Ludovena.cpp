@@ -129,13 +129,16 @@ const auto& CelulasRodapePagina() {
   return celulas;
 }
 
-const kit::TTextoFixo kAsteriscos[] = {
-    {41, 24, "******"}, {41, 52, "******"}, {41, 72, "******"}, {41, 94, "******"}, {41, 114, "******"},
-    {43, 24, "******"}, {43, 52, "******"}, {43, 94, "******"}, {43, 114, "******"},
-    {46, 24, "****************"}, {46, 109, "***"}, {46, 114, "********"},
-    {48, 24, "****************"}, {48, 81, "*******"}, {48, 114, "*********"},
-    {50, 30, "***"}, {50, 46, "*****"}, {50, 64, "DIVERSAS"}, {50, 102, "*******"}, {50, 119, "*******"},
-};
+const auto& AsteriscosRodape() {
+  static const kit::TTextoFixo asteriscosRodape[] = {
+      {41, 24, "******"}, {41, 52, "******"}, {41, 72, "******"}, {41, 94, "******"}, {41, 114, "******"},
+      {43, 24, "******"}, {43, 52, "******"}, {43, 94, "******"}, {43, 114, "******"},
+      {46, 24, "****************"}, {46, 109, "***"}, {46, 114, "********"},
+      {48, 24, "****************"}, {48, 81, "*******"}, {48, 114, "*********"},
+      {50, 30, "***"}, {50, 46, "*****"}, {50, 64, "DIVERSAS"}, {50, 102, "*******"}, {50, 119, "*******"},
+  };
+  return asteriscosRodape;
+}
 
 kit::TContinuacao Continuacao() {
   kit::TContinuacao c;
@@ -146,7 +149,7 @@ kit::TContinuacao Continuacao() {
   c.ATransportar = {"A TRANSPORTAR....    ", 32, "##,###,##0.00"};
   c.DeTransporte = {"DE TRANSPORTE .....  ", 32, "###,###,##0.00"};
   c.Condicao = kit::TCondicaoTransporte::TotalNaoZero;
-  c.Preenchimentos.assign(std::begin(kAsteriscos), std::end(kAsteriscos));
+  c.Preenchimentos.assign(std::begin(AsteriscosRodape()), std::end(AsteriscosRodape()));
   return c;
 }
 

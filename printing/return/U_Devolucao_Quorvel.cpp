@@ -133,18 +133,21 @@ struct TForma {
 const TGeometria kPlanta{96, 150, prn::Oito, prn::S20cpp, std::nullopt, std::nullopt};
 const TGeometria kFolha{86, 160, prn::Oito, prn::S20cpp, std::nullopt, std::nullopt};
 
-const TForma kFormas[] = {
-    {kPlanta, {"", true, true, TTipoNota::AposRegiaoVenda, true}, "", 21, 16, 122, 16, 20, 55, 60, 5, true},
-    {kPlanta, {kEtiquetaBruvena, true, true, TTipoNota::AposCodigoCliente, false}, kEtiquetaBruvena, 20, 16, 122, 16,
-     20, 51, 60, 5, false},
-    {kFolha, {"", true, true, TTipoNota::AposCodigoCliente, true}, "", 32, 8, 141, 11, 20, 72, 78, 2, false},
-    {{66, 160, prn::Seis, prn::S20cpp, true, std::nullopt}, {"", true}, "", 21, 8, 141, 11, 13, 0, 0, 0, false},
-    {kFolha, {"", true}, "", 28, 8, 133, 22, 20, 72, 78, 12, false},
-    {kFolha, {"", true}, "", 25, 8, 133, 22, 20, 74, 85, 12, false},
-};
+const auto& Formas() {
+  static const TForma formas[] = {
+      {kPlanta, {"", true, true, TTipoNota::AposRegiaoVenda, true}, "", 21, 16, 122, 16, 20, 55, 60, 5, true},
+      {kPlanta, {kEtiquetaBruvena, true, true, TTipoNota::AposCodigoCliente, false}, kEtiquetaBruvena, 20, 16, 122, 16,
+       20, 51, 60, 5, false},
+      {kFolha, {"", true, true, TTipoNota::AposCodigoCliente, true}, "", 32, 8, 141, 11, 20, 72, 78, 2, false},
+      {{66, 160, prn::Seis, prn::S20cpp, true, std::nullopt}, {"", true}, "", 21, 8, 141, 11, 13, 0, 0, 0, false},
+      {kFolha, {"", true}, "", 28, 8, 133, 22, 20, 72, 78, 12, false},
+      {kFolha, {"", true}, "", 25, 8, 133, 22, 20, 74, 85, 12, false},
+  };
+  return formas;
+}
 
 std::vector<std::string> Pecas(const TDevolucaoImpressa& d) {
-  return PecasObservacao(d.Devolucao->FieldByName("OBSERVACOES")->AsString(), kFormas[d.Variante].LarguraPecas);
+  return PecasObservacao(d.Devolucao->FieldByName("OBSERVACOES")->AsString(), Formas()[d.Variante].LarguraPecas);
 }
 
 int LinhasContadas(TDevolucaoImpressa& d) {
@@ -154,7 +157,7 @@ int LinhasContadas(TDevolucaoImpressa& d) {
 }
 
 void ImprimeDocumento(TDevolucaoImpressa& d) {
-  const TForma& f = kFormas[d.Variante];
+  const TForma& f = Formas()[d.Variante];
   db::TQuery& itens = *d.Itens;
   d.Celulas(CelulasCabecalho());
   int linha = f.LinhaInicial;
@@ -185,7 +188,7 @@ void ImprimeDocumento(TDevolucaoImpressa& d) {
 
 void ImprimeQuorvel(TF_Devolucao_Nota_Saida& form, prn::TRDprint& report, TQuorvel variante) {
   const std::size_t v = kit::Variante(variante);
-  const TForma& f = kFormas[v];
+  const TForma& f = Formas()[v];
   TLayoutDevolucao l;
   l.Geometria = f.Geometria;
   l.Portao = TPortao::Setup;

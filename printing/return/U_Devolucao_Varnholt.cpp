@@ -23,7 +23,8 @@ bool Kg(const db::TDataSet& q) { return q.FieldByName("CODIGO_UNIDADE_MEDIDA")->
 
 const kit::TFormato kQuantidade = kit::Numero("##,###.000", 12);
 const kit::TFormato kUnitario = kit::Numero("###,###,##0.00", 9);
-const std::string k10(10, '*'), k20(20, '*');
+const char* const k10 = "**********";
+const char* const k20 = "********************";
 
 // The returned products (DISTINCT: an invoice item may meet its order item
 // more than once), the discounts of the referenced invoices and one Suframa

@@ -141,14 +141,17 @@ const auto& CelulasCanhoto() {
   return celulas;
 }
 
-const kit::TTextoFixo kPreenchimentos[] = {
-    {39, 12, "EMISSAO AUTORIZADA PELA PORTARIA CAT No. 32/96 ARTIGO 32"},
-    {42, 12, "******"}, {42, 44, "******"}, {42, 80, "******"}, {42, 110, "******"}, {42, 138, "******"},
-    {44, 12, "******"}, {44, 44, "******"}, {44, 80, "******"}, {44, 110, "******"}, {44, 138, "******"},
-    {47, 2, "****************"}, {47, 94, "**"}, {47, 102, "********"}, {47, 128, "********"},
-    {49, 2, "****************"}, {49, 82, "****************"}, {49, 120, "***"}, {49, 128, "*********"},
-    {51, 5, "***"}, {51, 20, "*****"}, {51, 116, "*******"}, {51, 142, "*******"},
-};
+const auto& Preenchimentos() {
+  static const kit::TTextoFixo preenchimentos[] = {
+      {39, 12, "EMISSAO AUTORIZADA PELA PORTARIA CAT No. 32/96 ARTIGO 32"},
+      {42, 12, "******"}, {42, 44, "******"}, {42, 80, "******"}, {42, 110, "******"}, {42, 138, "******"},
+      {44, 12, "******"}, {44, 44, "******"}, {44, 80, "******"}, {44, 110, "******"}, {44, 138, "******"},
+      {47, 2, "****************"}, {47, 94, "**"}, {47, 102, "********"}, {47, 128, "********"},
+      {49, 2, "****************"}, {49, 82, "****************"}, {49, 120, "***"}, {49, 128, "*********"},
+      {51, 5, "***"}, {51, 20, "*****"}, {51, 116, "*******"}, {51, 142, "*******"},
+  };
+  return preenchimentos;
+}
 
 // Rows 19 to 35, the carry on 36; a continued page carries its total on 19
 // (only when it is above 0) and rows from 20; "Folha n / m" on 59 with the
@@ -162,7 +165,7 @@ kit::TContinuacao Continuacao() {
   c.ATransportar = {"A TRANSPORTAR....    ", 28, "##,###,##0.00"};
   c.DeTransporte = {"DE TRANSPORTE .....  ", 10, "###,##0.00"};
   c.Condicao = kit::TCondicaoTransporte::TotalPositivo;
-  c.Preenchimentos.assign(std::begin(kPreenchimentos), std::end(kPreenchimentos));
+  c.Preenchimentos.assign(std::begin(Preenchimentos()), std::end(Preenchimentos()));
   c.Folha = kit::TLinhaFolha{59, 2, "00", true};
   return c;
 }

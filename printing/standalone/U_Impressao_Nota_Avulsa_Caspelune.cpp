@@ -29,7 +29,7 @@ constexpr prn::TFormatos C12 = prn::Comprimir12;
 constexpr prn::TFormatos C17 = prn::Comprimir17;
 constexpr auto AD = kit::TAlinhamento::AlinhaDireita;
 const char* const kMoeda = "###,###,##0.00";
-kit::TFormato Seguro() {
+constexpr kit::TFormato Seguro() {
   kit::TFormato f;
   f.Seguro = true;
   return f;

@@ -89,32 +89,35 @@ const auto& CelulasCabecalho() {
 
 // The forms: the line the header leaves, the counted body lines, the boxes
 // filled on a form that is continued.
-const kit::TFormularioContinuo kFormularios[kN] = {
-    {.LinhaCabecalho = 27,
-     .Limite = 25,
-     .Asteriscos = kit::Junta({kit::Asteriscos(57, {19, 50, 85, 115, 145}), kit::Asteriscos(59, {19, 50, 85, 115, 145}),
-                               kit::Asteriscos(63, {3, 99, 107, 133}, {{99, "*"}}),
-                               kit::Asteriscos(65, {3, 96, 126, 133}, {{126, "**"}}),
-                               kit::Asteriscos(67, {5, 23, 128, 151})})},
-    {.LinhaCabecalho = 27,
-     .Limite = 24,
-     .Asteriscos = kit::Junta({kit::Asteriscos(53, {18, 45, 80, 110, 145}), kit::Asteriscos(56, {19, 45, 80, 110, 145}),
-                               kit::Asteriscos(60, {2, 92, 98, 133}, {{92, "*"}}),
-                               kit::Asteriscos(62, {3, 80, 119, 133}, {{119, "**"}}),
-                               kit::Asteriscos(65, {5, 23, 117, 145})})},
-    {.LinhaCabecalho = 26,
-     .Limite = 25,
-     .Asteriscos = kit::Junta({kit::Asteriscos(52, {19, 50, 85, 115, 145}), kit::Asteriscos(54, {19, 50, 85, 115, 145}),
-                               kit::Asteriscos(58, {3, 99, 107, 133}, {{99, "*"}}),
-                               kit::Asteriscos(60, {3, 96, 126, 133}, {{126, "**"}}),
-                               kit::Asteriscos(62, {11, 23, 125, 149})})},
-    {.LinhaCabecalho = 23,
-     .Limite = 32,
-     .Asteriscos = kit::Junta({kit::Asteriscos(59, {17, 50, 82, 115, 150}), kit::Asteriscos(61, {17, 50, 82, 115, 150}),
-                               kit::Asteriscos(64, {3, 101, 107, 135}, {{101, "*"}}),
-                               kit::Asteriscos(66, {3, 76, 129, 135}, {{129, "**"}}),
-                               kit::Asteriscos(68, {5, 27, 125, 150})})},
-};
+const auto& Formularios() {
+  static const kit::TFormularioContinuo formularios[kN] = {
+      {.LinhaCabecalho = 27,
+       .Limite = 25,
+       .Asteriscos = kit::Junta({kit::Asteriscos(57, {19, 50, 85, 115, 145}), kit::Asteriscos(59, {19, 50, 85, 115, 145}),
+                                 kit::Asteriscos(63, {3, 99, 107, 133}, {{99, "*"}}),
+                                 kit::Asteriscos(65, {3, 96, 126, 133}, {{126, "**"}}),
+                                 kit::Asteriscos(67, {5, 23, 128, 151})})},
+      {.LinhaCabecalho = 27,
+       .Limite = 24,
+       .Asteriscos = kit::Junta({kit::Asteriscos(53, {18, 45, 80, 110, 145}), kit::Asteriscos(56, {19, 45, 80, 110, 145}),
+                                 kit::Asteriscos(60, {2, 92, 98, 133}, {{92, "*"}}),
+                                 kit::Asteriscos(62, {3, 80, 119, 133}, {{119, "**"}}),
+                                 kit::Asteriscos(65, {5, 23, 117, 145})})},
+      {.LinhaCabecalho = 26,
+       .Limite = 25,
+       .Asteriscos = kit::Junta({kit::Asteriscos(52, {19, 50, 85, 115, 145}), kit::Asteriscos(54, {19, 50, 85, 115, 145}),
+                                 kit::Asteriscos(58, {3, 99, 107, 133}, {{99, "*"}}),
+                                 kit::Asteriscos(60, {3, 96, 126, 133}, {{126, "**"}}),
+                                 kit::Asteriscos(62, {11, 23, 125, 149})})},
+      {.LinhaCabecalho = 23,
+       .Limite = 32,
+       .Asteriscos = kit::Junta({kit::Asteriscos(59, {17, 50, 82, 115, 150}), kit::Asteriscos(61, {17, 50, 82, 115, 150}),
+                                 kit::Asteriscos(64, {3, 101, 107, 135}, {{101, "*"}}),
+                                 kit::Asteriscos(66, {3, 76, 129, 135}, {{129, "**"}}),
+                                 kit::Asteriscos(68, {5, 27, 125, 150})})},
+  };
+  return formularios;
+}
 
 // ---- Body --------------------------------------------------------------------------------
 
@@ -387,7 +390,7 @@ void ImprimeNotasContinuas(TF_Nota_Avulsa* form, prn::TRDprint* rd, TContinuo va
   layout.Prepara = [&](TNotaAvulsa& n) { Prepara(n, leitura); };
   layout.Cabecalho = [&](TNotaAvulsa& n) { Cabecalho(n, leitura); };
   layout.Itens = [&](TNotaAvulsa& n) { return Itens(n, leitura); };
-  layout.Continuacao = kit::Continuacao(kFormularios[kit::Variante(variante)]);
+  layout.Continuacao = kit::Continuacao(Formularios()[kit::Variante(variante)]);
   layout.Fecho = [&](TNotaAvulsa& n, int) { Fecho(n, leitura); };
   rd->UsaGerenciadorImpr = true;
   // A preview is not the printed form: it cannot be printed from.

@@ -129,14 +129,21 @@ const auto& CelulasTotais() {
 
 // The fills of a page that is continued, in the empty totals and carrier
 // boxes at their fields' places; the ISS boxes only with services.
-const std::string k10(10, '*'), k20(20, '*');
-const kit::TTextoFixo kPreenchimentos[] = {
-    {66, 23, k10}, {66, 52, k10}, {66, 83, k10},  {66, 111, k10}, {66, 141, k10}, {68, 23, k10},
-    {68, 52, k10}, {68, 83, k10}, {68, 111, k10}, {68, 141, k10}, {71, 12, k20},  {71, 93, "**"},
-    {71, 98, k10}, {71, 130, k10}, {73, 12, k20}, {73, 87, k10},  {73, 114, "**"}, {73, 133, k10},
-    {75, 15, k10}, {75, 30, k20}, {75, 116, k10}, {75, 141, k10}, {62, 144, k10},
-};
-const kit::TTextoFixo kPreenchimentosIss[] = {{56, 144, "******"}, {59, 144, "******"}};
+const char* const k10 = "**********";
+const char* const k20 = "********************";
+const auto& Preenchimentos() {
+  static const kit::TTextoFixo preenchimentos[] = {
+      {66, 23, k10}, {66, 52, k10}, {66, 83, k10},  {66, 111, k10}, {66, 141, k10}, {68, 23, k10},
+      {68, 52, k10}, {68, 83, k10}, {68, 111, k10}, {68, 141, k10}, {71, 12, k20},  {71, 93, "**"},
+      {71, 98, k10}, {71, 130, k10}, {73, 12, k20}, {73, 87, k10},  {73, 114, "**"}, {73, 133, k10},
+      {75, 15, k10}, {75, 30, k20}, {75, 116, k10}, {75, 141, k10}, {62, 144, k10},
+  };
+  return preenchimentos;
+}
+const auto& PreenchimentosIss() {
+  static const kit::TTextoFixo preenchimentosIss[] = {{56, 144, "******"}, {59, 144, "******"}};
+  return preenchimentosIss;
+}
 
 const char* const kATransportar = "A TRANSPORTAR....    ";
 const char* const kDeTransporte = "DE TRANSPORTE ..... ";
@@ -271,9 +278,9 @@ class TCorpo {
       n_.Imprime(linhaBens_, 28, kATransportar + rtl::FormatFloat("##,###,##0.00", totalBens_));
     if (totalServicos_ > 0)
       n_.Imprime(linhaServicos_, 28, kATransportar + rtl::FormatFloat("##,###,##0.00", totalServicos_));
-    for (const kit::TTextoFixo& f : kPreenchimentos) n_.Imprime(f.Linha, f.Coluna, f.Texto, f.Formatos);
+    for (const kit::TTextoFixo& f : Preenchimentos()) n_.Imprime(f.Linha, f.Coluna, f.Texto, f.Formatos);
     if (temServicos_)
-      for (const kit::TTextoFixo& f : kPreenchimentosIss) n_.Imprime(f.Linha, f.Coluna, f.Texto, f.Formatos);
+      for (const kit::TTextoFixo& f : PreenchimentosIss()) n_.Imprime(f.Linha, f.Coluna, f.Texto, f.Formatos);
     rd.NovaPagina();
     ++n_.Pagina;
     layout_.Cabecalho(n_);
