@@ -303,6 +303,7 @@ struct Entry {
   Translation tr;
   std::vector<PlStmt> block;
   std::string blockSql;  // the translated statements, for the trace
+  bool readsOnly = false;  // a query that takes no row locks
   // A query read a batch at a time: the largest batch it last gave more rows
   // than (0: none), and the query capped at one row more than `cappedAt`.
   int exceeded = 0;
@@ -631,6 +632,10 @@ class PgSession final : public Session {
       e->blockSql = BlockText(e->block);
     } else if (type != StatementType::Commit && type != StatementType::Rollback && type != StatementType::Empty) {
       e->tr = ora::TranslateTokens(lexed);
+      const std::string sql = rtl::UpperCase(e->tr.sql);
+      e->readsOnly = type == StatementType::Query && sql.find("FOR UPDATE") == std::string::npos &&
+                     sql.find("FOR SHARE") == std::string::npos && sql.find("FOR NO KEY") == std::string::npos &&
+                     sql.find("FOR KEY SHARE") == std::string::npos;
     }
     if (cache_.size() > 2000) cache_.clear();
     cache_.emplace(std::move(key), e);
@@ -787,10 +792,7 @@ class PgSession final : public Session {
 
   // A query that takes no row locks (those are held to the end of a transaction).
   static bool ReadsOnly(StatementType type, const Entry* e) {
-    if (type != StatementType::Query || e == nullptr) return false;
-    const std::string sql = rtl::UpperCase(e->tr.sql);
-    return sql.find("FOR UPDATE") == std::string::npos && sql.find("FOR SHARE") == std::string::npos &&
-           sql.find("FOR NO KEY") == std::string::npos && sql.find("FOR KEY SHARE") == std::string::npos;
+    return type == StatementType::Query && e != nullptr && e->readsOnly;
   }
 
   static bool Every(const CursorState&) { return true; }
