@@ -529,7 +529,9 @@ class PgSession final : public Session {
   // transaction: the server never computes or keeps the rest. A cursor that
   // read everything is done; otherwise its query is declared again when more
   // rows are asked for, in the transaction of that moment, and goes on after
-  // the rows it gave (from the data as it is then).
+  // the last row it read, looked for around the place it had: rows others
+  // added or removed before it since then neither come twice nor push rows
+  // out. When that row is no longer there, the list fails instead of guessing.
   struct Value {
     bool null = true;
     bool binary = false;
@@ -538,6 +540,9 @@ class PgSession final : public Session {
   // Rows a cursor reads ahead at the end of its transaction: the grid's next
   // screen keeps the rows of the opening, and so does a short list whole.
   static constexpr int kReadAhead = 25;
+  // How far from its place the last row read is looked for when a cursor is
+  // declared again.
+  static constexpr int64_t kResync = 100;
   struct CursorState {
     std::string name;
     size_t depth = 0;    // the caller's savepoints open when it was declared
@@ -550,6 +555,8 @@ class PgSession final : public Session {
     Prepared params;  // the types of its parameters
     std::vector<Value> values;
     std::deque<std::vector<rtl::Variant>> rows;  // read and not handed out yet
+    std::vector<rtl::Variant> last;              // the last row the server gave
+    std::vector<bool> stored;                    // its columns read straight from a table
     PgSession* session = nullptr;                // while it may still go to the server
   };
   class PgCursor final : public Cursor {
@@ -849,6 +856,7 @@ class PgSession final : public Session {
       if (ahead.Status() == PGRES_TUPLES_OK) {
         ResultSet rs = ReadRows(ahead.get(), c.entry->tr);
         const int n = static_cast<int>(rs.rows.size());
+        if (n > 0) c.last = rs.rows.back();
         for (auto& row : rs.rows) c.rows.push_back(std::move(row));
         c.served += n;
         if (n < c.keep) Forget(c);
@@ -918,9 +926,13 @@ class PgSession final : public Session {
     std::vector<Step> steps;
     steps.push_back(Step{begin ? "BEGIN" : "SAVEPOINT quelm_stmt"});
     steps.push_back(Step{"DECLARE " + c.name + " NO SCROLL CURSOR FOR " + c.entry->tr.sql, &x});
-    if (c.served > 0) steps.push_back(Step{"MOVE FORWARD " + std::to_string(c.served) + " FROM " + c.name});
+    // Declared again: the rows around the place of the last one it read.
+    const int64_t back = c.served > 0 && !c.last.empty() ? std::min(c.served, kResync) : 0;
+    const int64_t skip = c.served - back;
+    const int64_t ask = count + 2 * back;
+    if (skip > 0) steps.push_back(Step{"MOVE FORWARD " + std::to_string(skip) + " FROM " + c.name});
     const size_t fetchAt = steps.size();
-    steps.push_back(Step{"FETCH FORWARD " + std::to_string(count) + " FROM " + c.name});
+    steps.push_back(Step{"FETCH FORWARD " + std::to_string(ask) + " FROM " + c.name});
     if (!begin) steps.push_back(Step{"RELEASE SAVEPOINT quelm_stmt"});
     std::vector<PgResult> r = Pipeline(steps);
     bool ok = true;
@@ -942,10 +954,59 @@ class PgSession final : public Session {
     if (std::find(cursors_.begin(), cursors_.end(), st) == cursors_.end()) cursors_.push_back(st);
     ResultSet rs = ReadRows(r[fetchAt].get(), c.entry->tr);
     if (columns) *columns = std::move(rs.columns);
-    const int n = static_cast<int>(rs.rows.size());
-    for (auto& row : rs.rows) rows.push_back(std::move(row));
-    c.served += n;
-    if (n < count) CloseCursor(c);
+    if (c.stored.empty()) {
+      // A computed column (the clock, a row number) may differ when the
+      // query runs again: the row is found by the columns of its tables.
+      const int nc = PQnfields(r[fetchAt].get());
+      bool any = false;
+      for (int k = 0; k < nc; ++k) {
+        c.stored.push_back(PQftable(r[fetchAt].get(), k) != InvalidOid);
+        any = any || c.stored.back();
+      }
+      if (!any) c.stored.assign(static_cast<size_t>(nc), true);
+    }
+    const int64_t n = static_cast<int64_t>(rs.rows.size());
+    size_t from = 0;
+    if (back > 0) {
+      const int64_t at = Place(rs.rows, c.last, c.stored, back - 1);
+      if (at < 0) {
+        CloseCursor(c);
+        throw EDatabaseError(
+            "The rows of this list changed while it was open and the place it had read to is gone: open it again "
+            "to read on.");
+      }
+      from = static_cast<size_t>(at + 1);
+    }
+    c.served = skip + n;
+    if (n > 0) c.last = rs.rows.back();
+    // up to `count` rows to the caller, the rest kept for the next fetch
+    for (size_t i = from; i < rs.rows.size(); ++i) {
+      if (i - from < static_cast<size_t>(count)) {
+        rows.push_back(std::move(rs.rows[i]));
+      } else {
+        c.rows.push_back(std::move(rs.rows[i]));
+      }
+    }
+    if (n < ask) CloseCursor(c);
+  }
+
+  // Where `row` is among `rows` by the columns `compared` marks, looked for
+  // from `near` outwards; -1 when it is not there.
+  static int64_t Place(const std::vector<std::vector<rtl::Variant>>& rows, const std::vector<rtl::Variant>& row,
+                       const std::vector<bool>& compared, int64_t near) {
+    auto same = [&](int64_t i) {
+      const auto& r = rows[static_cast<size_t>(i)];
+      if (r.size() != row.size() || r.size() != compared.size()) return false;
+      for (size_t k = 0; k < r.size(); ++k)
+        if (compared[k] && (r[k].Type() != row[k].Type() || !(r[k] == row[k]))) return false;
+      return true;
+    };
+    const int64_t size = static_cast<int64_t>(rows.size());
+    for (int64_t d = 0; d <= std::max(near, size - near); ++d) {
+      if (near - d >= 0 && near - d < size && same(near - d)) return near - d;
+      if (d > 0 && near + d < size && same(near + d)) return near + d;
+    }
+    return -1;
   }
 
   // The rows of a cursor whose transaction ended before they were read.
@@ -975,6 +1036,7 @@ class PgSession final : public Session {
     }
     ResultSet rs = ReadRows(r.get(), c.entry->tr);
     const int n = static_cast<int>(rs.rows.size());
+    if (n > 0) c.last = rs.rows.back();
     for (auto& row : rs.rows) rows.push_back(std::move(row));
     c.served += n;
     if (n < count) CloseCursor(c);

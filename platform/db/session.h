@@ -155,8 +155,11 @@ class Session {
   // transaction ends while rows are left (a commit, a rollback, a statement
   // that commits by itself), a screenful of them is read ahead and the
   // server keeps nothing of the rest: rows past those are read again by the
-  // same query when asked for, after the rows already given, as the data is
-  // then. The default runs Execute and keeps the rows in memory.
+  // same query when asked for, as the data is then, from the row after the
+  // last one read (found near its place, so rows added or removed before it
+  // meanwhile neither come twice nor push rows out; when it is gone, the
+  // next fetch raises EDatabaseError). The default runs Execute and keeps
+  // the rows in memory.
   virtual std::unique_ptr<Cursor> OpenCursor(std::string_view oracleSql, const std::vector<BindValue>& binds,
                                              int first);
 

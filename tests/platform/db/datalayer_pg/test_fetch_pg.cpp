@@ -341,6 +341,91 @@ TEST_F(ListaGrandeTest, EndingTheSessionsWorkWhileTheListIsOpenLeavesTheServerNo
   }
 }
 
+// A list longer than what is read ahead when the session's transaction
+// ends, in key order: ids 10, 20, ..., 20000, with a column computed anew
+// each time the query runs (the row number).
+struct ListaOrdenadaTest : FetchPgTest {
+  static constexpr int kLinhas = 2000;
+  ListaOrdenadaTest() {
+    session->Execute("CREATE TABLE QUELM.T_ORDEM (ID NUMBER(10) NOT NULL PRIMARY KEY, NOME VARCHAR2(30))", {});
+    session->Execute("INSERT INTO QUELM.T_ORDEM (ID, NOME) SELECT G * 10, 'NOME ' || G FROM GENERATE_SERIES(1, 2000) G",
+                     {});
+    q.SetCachedUpdates(false);
+    q.SetUpdateObject(nullptr);
+    q.SQL().SetText("SELECT ID, NOME, ROWNUM N FROM QUELM.T_ORDEM ORDER BY ID");
+    q.FetchRows = 50;
+  }
+};
+
+TEST_F(ListaOrdenadaTest, RowsAddedOrRemovedBeforeTheReadPlaceNeitherComeTwiceNorPushRowsOut) {
+  struct Caso {
+    const char* nome;
+    bool propria;     // written by the session of the list, else by another user
+    const char* sql;  // committed after the session's own save, while the list is open
+    bool depois;      // rows added past the read place: the list gives them in their place
+  };
+  const Caso casos[] = {
+      {"another user adds rows before it", false,
+       "INSERT INTO QUELM.T_ORDEM (ID, NOME) SELECT G * 10 + 5, 'NOVO' FROM GENERATE_SERIES(1, 30) G", false},
+      {"another user removes rows before it", false, "DELETE FROM QUELM.T_ORDEM WHERE ID BETWEEN 100 AND 300", false},
+      {"the session adds a row before it", true, "INSERT INTO QUELM.T_ORDEM (ID, NOME) VALUES (15, 'NOVO')", false},
+      {"the session removes a row before it", true, "DELETE FROM QUELM.T_ORDEM WHERE ID = 20", false},
+      {"another user adds rows after it", false,
+       "INSERT INTO QUELM.T_ORDEM (ID, NOME) SELECT G * 10 + 5, 'NOVO' FROM GENERATE_SERIES(1500, 1509) G", true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    q.Close();
+    q.Open();
+    q.SetRecNo(40);
+    ASSERT_EQ(q.FieldByName("ID")->AsInteger(), 400);
+    // the session's save ends the list's transaction while it is open
+    database.StartTransaction();
+    session->Execute("UPDATE QUELM.T_LISTA SET NOME = 'Ana' WHERE ID = 1", {});
+    database.Commit();
+    (c.propria ? *session : *other).Execute(c.sql, {});
+    // From the row after the grid's place on: every row once, in order.
+    std::string read, expected;
+    int rows = 40;
+    for (int id = 410; id <= kLinhas * 10; id += 10, ++rows) {
+      expected += std::to_string(id) + ";";
+      if (c.depois && id >= 15000 && id <= 15090) {
+        expected += std::to_string(id + 5) + ";";
+        ++rows;
+      }
+    }
+    while (q.MoveBy(1) == 1) read += q.FieldByName("ID")->AsString() + ";";
+    EXPECT_EQ(read, expected);
+    EXPECT_EQ(q.RecordCount(), rows);
+    q.Close();
+    other->Execute("DELETE FROM QUELM.T_ORDEM WHERE MOD(ID, 10) <> 0", {});
+    other->Execute("INSERT INTO QUELM.T_ORDEM (ID, NOME) SELECT G * 10, 'NOME ' || G FROM GENERATE_SERIES(1, 2000) G "
+                   "WHERE NOT EXISTS (SELECT 1 FROM QUELM.T_ORDEM O WHERE O.ID = G * 10)",
+                   {});
+  }
+}
+
+TEST_F(ListaOrdenadaTest, WhenTheRowsAroundTheReadPlaceAreGoneTheListFailsAndGivesNoWrongRow) {
+  q.Open();
+  q.SetRecNo(40);
+  database.StartTransaction();
+  session->Execute("UPDATE QUELM.T_LISTA SET NOME = 'Ana' WHERE ID = 1", {});
+  database.Commit();
+  other->Execute("DELETE FROM QUELM.T_ORDEM WHERE ID BETWEEN 410 AND 5000", {});
+  std::string read;
+  int id = 400;
+  EXPECT_THROW(
+      while (q.MoveBy(1) == 1) {
+        id += 10;
+        read += q.FieldByName("ID")->AsInteger() == id ? "" : q.FieldByName("ID")->AsString() + " after " +
+                                                                  std::to_string(id - 10) + ";";
+      },
+      EDatabaseError);
+  EXPECT_EQ(read, "");  // the rows read ahead at the commit, in order, then the error
+  EXPECT_GT(id, 400);
+  EXPECT_LT(id, 5000);
+}
+
 TEST_F(FetchPgTest, AFailingQueryInsideTheListsTransactionIsReportedAndTheListGoesOn) {
   OpenList("", "ID", 2);
   TQuery bad;
