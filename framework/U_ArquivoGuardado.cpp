@@ -1,6 +1,5 @@
 #include "framework/U_ArquivoGuardado.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,26 +92,10 @@ bool PodeAbrir(std::string_view nome, const TRegra& regra) {
 std::string Grava(std::string_view nome, std::string_view bytes) {
   const std::string caminho = Pasta() + NomeSeguro(nome);
   // A link left in the folder is not followed; the file is replaced whole.
-  const std::string temporario = caminho + ".quelm-tmp";
-  ::unlink(temporario.c_str());
-  const int fd = ::open(temporario.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) throw rtl::Exception("Não foi possível gravar " + caminho + ": " + std::strerror(errno));
-  size_t escrito = 0;
-  while (escrito < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + escrito, bytes.size() - escrito);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int erro = errno;
-      ::close(fd);
-      ::unlink(temporario.c_str());
-      throw rtl::Exception("Não foi possível gravar " + caminho + ": " + std::strerror(erro));
-    }
-    escrito += static_cast<size_t>(n);
-  }
-  if (::close(fd) != 0 || ::rename(temporario.c_str(), caminho.c_str()) != 0) {
-    const int erro = errno;
-    ::unlink(temporario.c_str());
-    throw rtl::Exception("Não foi possível gravar " + caminho + ": " + std::strerror(erro));
+  try {
+    rtl::WriteFileReplacing(caminho, bytes, 0600);
+  } catch (const rtl::EInOutError& e) {
+    throw rtl::Exception("Não foi possível gravar " + caminho + ": " + e.Message);
   }
   return caminho;
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "framework/U_Concorrencia.h"
 #include "framework/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/db/dbtables.h"
 #include "platform/ui/clipbrd.h"
@@ -67,15 +68,18 @@ TF_Erro::TF_Erro(rtl::TComponent* AOwner) : ui::TForm(AOwner) {
 }
 
 void TF_Erro::Translate(rtl::TObject*, const rtl::Exception& E) {
-  if (E.Message.find("CTB_ONLINE") == std::string::npos) {
-    MostraMensagem(E.Message);
-  } else {
+  if (E.Message.find("CTB_ONLINE") != std::string::npos) {
     RegistraInconsistencia();
+  } else if (const std::string outroUsuario = MensagemConcorrencia(E); !outroUsuario.empty()) {
+    // A save that met another user's work: the library's own text, the
+    // database's kept as the technical detail.
+    Mostra(outroUsuario, E.Message);
+  } else {
+    MostraMensagem(E.Message);
   }
 }
 
 void TF_Erro::MostraMensagem(const std::string& mensagem) {
-  sMensagemTecnica = mensagem;
   // Without its translation (the database unreachable, no text for it) the
   // user still sees the message itself.
   std::string texto = mensagem;
@@ -88,6 +92,11 @@ void TF_Erro::MostraMensagem(const std::string& mensagem) {
     if (!traduzida.empty()) texto = traduzida;
   } catch (const std::exception&) {
   }
+  Mostra(texto, mensagem);
+}
+
+void TF_Erro::Mostra(const std::string& texto, const std::string& tecnica) {
+  sMensagemTecnica = tecnica;
   Memo1->Lines().SetText(texto);
   ShowModal();
 }

@@ -1,9 +1,10 @@
 // The error route: TF_Erro.Translate is the application's exception
 // handler. A message holding "CTB_ONLINE" comes from the online accounting:
-// its inconsistencies are recorded and listed. Any other message is shown in
-// F_Erro as the user text QUELM.PKG_ERRO.MENSAGEM_ERRO gives for it, with the
-// raw message kept as technical detail the user can copy. A silent abort
-// never gets here (the application object drops it).
+// its inconsistencies are recorded and listed. A save that met another
+// user's work (U_Concorrencia) shows the library's text for it. Any other
+// message is shown in F_Erro as the user text QUELM.PKG_ERRO.MENSAGEM_ERRO
+// gives for it. The raw message is kept as technical detail the user can
+// copy. A silent abort never gets here (the application object drops it).
 #pragma once
 
 #include <string>
@@ -35,6 +36,7 @@ class TF_Erro : public ui::TForm {
 
  private:
   void MostraMensagem(const std::string& mensagem);
+  void Mostra(const std::string& texto, const std::string& tecnica);
   void RegistraInconsistencia();
   std::string sMensagemTecnica;
 };

@@ -9,6 +9,9 @@
 
 namespace {
 
+// The password file is small; anything larger is not one.
+constexpr std::size_t kMaximoSenha = 4096;
+
 std::string Env(const char* name) {
   const char* v = std::getenv(name);
   return v != nullptr ? std::string(v) : std::string();
@@ -66,7 +69,16 @@ TConfiguracaoInstalacao ConfiguracaoInstalacao() {
   }
   if (std::string v = Env("QUELM_DB_SERVER"); !v.empty()) c.ServidorBanco = v;
   if (std::string v = Env("QUELM_DB_USER"); !v.empty()) c.UsuarioBanco = v;
-  if (std::string v = Env("QUELM_DB_PASSWORD"); !v.empty()) c.SenhaBanco = v;
+  if (std::string v = Env("QUELM_DB_PASSWORD"); !v.empty()) {
+    try {
+      c.SenhaBanco = rtl::ReadRegularFile(v, kMaximoSenha);
+    } catch (const rtl::EInOutError&) {
+      // The variable once held the password itself: its value is not shown.
+      throw rtl::EInOutError("Cannot read the password file that QUELM_DB_PASSWORD names");
+    }
+    while (!c.SenhaBanco.empty() && (c.SenhaBanco.back() == '\n' || c.SenhaBanco.back() == '\r'))
+      c.SenhaBanco.pop_back();
+  }
   if (std::string v = Env("QUELM_ROLE_PASSWORD"); !v.empty()) c.SenhaRole = v;
   if (std::string v = Env("QUELM_CEP_SERVICE"); !v.empty()) c.ServicoCep = v;
   if (std::string v = Env("QUELM_CEP_TOKEN"); !v.empty()) c.TokenCep = v;

@@ -7,7 +7,10 @@
 //   environment           file key         meaning
 //   QUELM_DB_SERVER       SERVER NAME      "<host or socket folder>[:<port>]/<database>"
 //   QUELM_DB_USER         USER NAME        the database user
-//   QUELM_DB_PASSWORD     PASSWORD         that user's password
+//   QUELM_DB_PASSWORD     PASSWORD         that user's password (the variable names
+//                                          a file that holds it, as quelm-host's
+//                                          --password-file: a regular file of at
+//                                          most 4 kB, its line end dropped)
 //   QUELM_ROLE_PASSWORD   ROLE PASSWORD    the password of SET ROLE QUELM_USER
 //   QUELM_CEP_SERVICE     CEP SERVICE      the postal-code service: "https://host[:port]"
 //                                          (its SOAP endpoint path is the program's)
@@ -38,7 +41,8 @@ struct TConfiguracaoInstalacao {
 };
 
 // Read afresh at each call; a missing file gives empty values. A file that
-// exists but cannot be read raises rtl::EInOutError (naming the file only).
+// exists but cannot be read, or a password file that is not one, raises
+// rtl::EInOutError (naming the file only).
 TConfiguracaoInstalacao ConfiguracaoInstalacao();
 // The configuration file looked for (it need not exist).
 std::string ArquivoConfiguracaoInstalacao();

@@ -138,7 +138,8 @@ std::string FormataCNPJ(std::string& cnpj);
 std::string FormataCPF(std::string& cpf);
 // The e-mail check: empty (or blank) is valid; otherwise one local part and a
 // domain of 5 characters or more whose first dot has 2 or more characters
-// after it, all of letters A-Z/a-z, digits, "_", "-" and ".".
+// after it, all of letters A-Z/a-z, digits, "_", "-" and "." (and "'" in the
+// local part).
 bool ValidaEmail(std::string_view email);
 bool CaracteresValidosEmail(std::string_view texto);
 // 0 for "ISENTO" (exactly, upper case); otherwise the registration without

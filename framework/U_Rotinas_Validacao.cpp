@@ -57,7 +57,9 @@ bool ValidaEmail(std::string_view email) {
   if (local.empty() || rtl::Length(dominio) < 5) return false;
   const int ponto = rtl::Pos(".", dominio);
   if (ponto == 0 || rtl::Length(dominio) - ponto < 2) return false;
-  return CaracteresValidosEmail(local) && CaracteresValidosEmail(dominio);
+  // An apostrophe is a character of the local part (o'brien@...), never of
+  // the domain.
+  return CaracteresValidosEmail(SubstituiTexto(local, "'", "")) && CaracteresValidosEmail(dominio);
 }
 
 int ValidaInscricaoEstadual(std::string_view inscricao, std::string_view uf) {

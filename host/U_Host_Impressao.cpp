@@ -14,6 +14,7 @@
 #include "host/U_Nota_Faturada_Detalhe_Impressao.h"
 #include "host/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
 #include "platform/db/dbtables.h"
+#include "platform/print/printer_output.h"
 #include "platform/print/rdprint.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/forms.h"
@@ -79,6 +80,11 @@ std::string Renomeia(const std::string& arquivo, const std::string& pasta, const
   return erro ? arquivo : destino.string();
 }
 
+// The destination was the form's own, not the command line's.
+std::string DaOrigem(const TPedidoImpressao& p) {
+  return p.Porta.empty() && p.Impressora.empty() ? " (the form's own settings)" : "";
+}
+
 void Relata(const prn::TReport& r, const TPedidoImpressao& p, std::ostream& saida, const std::string& nome) {
   const int total = static_cast<int>(r.Pages.size());
   for (int i = 0; i < total; ++i) {
@@ -92,13 +98,33 @@ void Relata(const prn::TReport& r, const TPedidoImpressao& p, std::ostream& said
     saida << "  PDF:  " << fs::absolute(Renomeia(r.PdfFile, pasta, nome + ".pdf")).string() << "\n";
     saida << "  text: " << fs::absolute(Renomeia(r.TextFile, pasta, nome + ".txt")).string() << "\n";
   }
-  if (r.Printed) {
-    saida << "printed: " << total << (total == 1 ? " page" : " pages") << " as ESC/P to "
-          << (!p.Porta.empty()        ? p.Porta
-              : !p.Impressora.empty() ? "the printer spooler, printer " + p.Impressora
-                                      : std::string("the printer spooler"))
-          << "\n";
+  if (r.Printed)
+    saida << "printed: " << total << (total == 1 ? " page" : " pages") << " as ESC/P to " << r.Destination
+          << DaOrigem(p) << "\n";
+}
+
+// What went out besides the reports: the text files sent to the printer
+// and the previews written by the layouts themselves.
+void RelataArquivos(const std::vector<const prn::TReport*>& relatorios, const TPedidoImpressao& p,
+                    std::ostream& saida) {
+  const prn::TPrintRun* execucao = prn::TPrintRun::Current();
+  if (execucao == nullptr) return;
+  for (const prn::TPrintRun::TDelivery& d : execucao->Deliveries())
+    if (!d.Report) saida << "sent: " << d.Bytes << " bytes as a text file to " << d.Where << DaOrigem(p) << "\n";
+  for (const std::string& arquivo : execucao->Previews()) {
+    const bool deRelatorio = std::any_of(relatorios.begin(), relatorios.end(), [&](const prn::TReport* r) {
+      return r->PdfFile == arquivo || r->TextFile == arquivo;
+    });
+    if (!deRelatorio) saida << "preview: " << fs::absolute(arquivo).string() << "\n";
   }
+}
+
+// Whether the run printed, sent or previewed anything.
+bool Entregou(const std::vector<const prn::TReport*>& relatorios) {
+  const prn::TPrintRun* execucao = prn::TPrintRun::Current();
+  return std::any_of(relatorios.begin(), relatorios.end(),
+                     [](const prn::TReport* r) { return r->Printed || r->Previewed; }) ||
+         (execucao != nullptr && (!execucao->Deliveries().empty() || !execucao->Previews().empty()));
 }
 
 // The layouts that read CODIGO_PRODUTO_SIF: the host gives them the
@@ -118,7 +144,7 @@ void RelataRecusas(const prn::TRDprint& rd, const TPedidoImpressao& p, std::ostr
           << ", line " << r.Linha << ", column " << r.Coluna << ": \"" << r.Texto << "\" (" << r.Mensagem << ")\n";
 }
 
-void ImprimeCertificado(const TExportacao& e, void* funcao, const TPedidoImpressao& p, std::ostream& saida,
+bool ImprimeCertificado(const TExportacao& e, void* funcao, const TPedidoImpressao& p, std::ostream& saida,
                         std::ostream& erros) {
   if (p.Chaves.empty())
     throw EUsoHost(std::string(NomeTipo(e.Tipo)) +
@@ -181,7 +207,14 @@ void ImprimeCertificado(const TExportacao& e, void* funcao, const TPedidoImpress
   ChamaExportacao(e, funcao, &variavel, nullptr);
   RelataRecusas(rd, p, erros);
   rd.Fechar();
-  if (!rd.Reports().empty()) Relata(rd.Reports().back(), p, saida, p.Exportacao);
+  std::vector<const prn::TReport*> relatorios;
+  if (!rd.Reports().empty()) {
+    Relata(rd.Reports().back(), p, saida, p.Exportacao);
+    relatorios.push_back(&rd.Reports().back());
+  }
+  RelataArquivos(relatorios, p, saida);
+  if (!Entregou(relatorios)) saida << "nothing was printed\n";
+  return Entregou(relatorios);
 }
 
 // ---- the invoice kinds
@@ -213,6 +246,15 @@ std::vector<double> Chaves(const TExportacao& e, const TPedidoImpressao& p, cons
 
 double CursorDe(const TPedidoImpressao& p, const std::vector<double>& chaves) {
   return p.Cursor.empty() ? chaves.front() : ChaveNumerica(p.Cursor);
+}
+
+// Every key must name a document of the kind (`sql` finds it by :S); the
+// keys that do not are told, and nothing is called.
+void ExigeChaves(const std::vector<double>& chaves, const std::string& sql, const std::string& oQue) {
+  std::string faltam;
+  for (double c : chaves)
+    if (Valor(sql, "S", c).IsEmpty()) faltam += (faltam.empty() ? "" : ", ") + rtl::FloatToStr(c);
+  if (!faltam.empty()) throw rtl::Exception("there is no " + oQue + " " + faltam);
 }
 
 // The host's selection: the keys written into the session's list, which the
@@ -255,21 +297,23 @@ std::vector<prn::TRDprint*> Relatorios(ui::TForm& form, const TPedidoImpressao& 
   return out;
 }
 
-// What the reports ended with, each report's pages in the order they ended;
-// a silent abort of the routine (after a hand-over, a cancelled setup) too.
+// What the reports ended with, each report's pages in the order they ended,
+// and what else went out; a silent abort of the routine (after a hand-over,
+// a cancelled setup) too. Whether anything was printed, sent or previewed.
 template <class F>
-void ChamaERelata(const std::vector<prn::TRDprint*>& relatorios, const TPedidoImpressao& p, std::ostream& saida,
+bool ChamaERelata(const std::vector<prn::TRDprint*>& relatorios, const TPedidoImpressao& p, std::ostream& saida,
                   F chamada) {
   auto relata = [&] {
-    int n = 0;
-    for (prn::TRDprint* rd : relatorios) n += static_cast<int>(rd->Reports().size());
-    int i = 0;
+    std::vector<const prn::TReport*> terminados;
     for (prn::TRDprint* rd : relatorios)
-      for (const prn::TReport& r : rd->Reports()) {
-        ++i;
-        Relata(r, p, saida, n == 1 ? p.Exportacao : p.Exportacao + "-" + std::to_string(i));
-      }
-    if (n == 0) saida << "nothing was printed\n";
+      for (const prn::TReport& r : rd->Reports()) terminados.push_back(&r);
+    const size_t n = terminados.size();
+    for (size_t i = 0; i < n; ++i)
+      Relata(*terminados[i], p, saida, n == 1 ? p.Exportacao : p.Exportacao + "-" + std::to_string(i + 1));
+    RelataArquivos(terminados, p, saida);
+    const bool entregou = Entregou(terminados);
+    if (!entregou) saida << "nothing was printed\n";
+    return entregou;
   };
   try {
     chamada();
@@ -277,11 +321,13 @@ void ChamaERelata(const std::vector<prn::TRDprint*>& relatorios, const TPedidoIm
     relata();
     throw;
   }
-  relata();
+  return relata();
 }
 
-void ImprimeNotaFaturada(const TExportacao& e, void* funcao, const TPedidoImpressao& p, std::ostream& saida) {
+bool ImprimeNotaFaturada(const TExportacao& e, void* funcao, const TPedidoImpressao& p, std::ostream& saida) {
   const std::vector<double> chaves = Chaves(e, p, "SEQUENCIAL_NOTA_SAIDA of billed invoices");
+  ExigeChaves(chaves, "SELECT 1 FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = :S AND ORIGEM = 'F'",
+              "billed invoice with SEQUENCIAL_NOTA_SAIDA");
   const double cursor = CursorDe(p, chaves);
   const rtl::Variant romaneio = Valor(
       "SELECT SEQUENCIAL_ROMANEIO FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = :S AND ORIGEM = 'F'", "S",
@@ -311,11 +357,13 @@ void ImprimeNotaFaturada(const TExportacao& e, void* funcao, const TPedidoImpres
   // The host passes the address of its form variable.
   TF_Nota_Faturada* variavel = form.get();
   if (p.Rastreia) saida << "arguments: " << Ponteiro(&variavel) << " -> " << Ponteiro(variavel) << "\n";
-  ChamaERelata(relatorios, p, saida, [&] { ChamaExportacao(e, funcao, &variavel, nullptr); });
+  return ChamaERelata(relatorios, p, saida, [&] { ChamaExportacao(e, funcao, &variavel, nullptr); });
 }
 
-void ImprimeBoletos(const TExportacao& e, void* funcao, const TPedidoImpressao& p, std::ostream& saida) {
+bool ImprimeBoletos(const TExportacao& e, void* funcao, const TPedidoImpressao& p, std::ostream& saida) {
   const std::vector<double> chaves = Chaves(e, p, "SEQUENCIAL_TITULO_RECEBER of receivable titles");
+  ExigeChaves(chaves, "SELECT 1 FROM QUELM_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :S",
+              "receivable title with SEQUENCIAL_TITULO_RECEBER");
   std::unique_ptr<TF_Nota_Faturada_Detalhe_Impressao> form(ui::Create<TF_Nota_Faturada_Detalhe_Impressao>(nullptr));
   EmpresaDoCursor(rtl::VarToFloatDef(
       Valor("SELECT CODIGO_EMPRESA FROM QUELM_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :S", "S",
@@ -333,6 +381,19 @@ void ImprimeBoletos(const TExportacao& e, void* funcao, const TPedidoImpressao& 
   }
   TSelecao selecao({2}, chaves);
   form->AbreBoletos(p.Banco, primeiro, rtl::Date());
+  // A title the boleto list does not show is not one to print.
+  std::string fora;
+  for (double c : chaves) {
+    bool listado = false;
+    db::TQuery& q = *form->Q_Impressao_Boleto;
+    for (q.First(); !q.Eof() && !listado; q.Next())
+      listado = q.FieldByName("SEQUENCIAL_TITULO_RECEBER")->AsFloat() == c;
+    if (!listado) fora += (fora.empty() ? "" : ", ") + rtl::FloatToStr(c);
+  }
+  form->Q_Impressao_Boleto->First();
+  if (!fora.empty())
+    throw rtl::Exception("no boleto to print for the title " + fora +
+                         ": only titles of a boleto charge kind (CO), not written off, of the bank given (--bank)");
   const std::vector<prn::TRDprint*> relatorios = Relatorios(*form, p);
   // The addresses of the host's dataset and report variables.
   db::TDataSet* titulos = form->Q_Impressao_Boleto;
@@ -340,11 +401,13 @@ void ImprimeBoletos(const TExportacao& e, void* funcao, const TPedidoImpressao& 
   if (p.Rastreia)
     saida << "arguments: " << Ponteiro(&titulos) << " -> " << Ponteiro(titulos) << ", " << Ponteiro(&relatorio)
           << " -> " << Ponteiro(relatorio) << "\n";
-  ChamaERelata(relatorios, p, saida, [&] { ChamaExportacao(e, funcao, &titulos, &relatorio); });
+  return ChamaERelata(relatorios, p, saida, [&] { ChamaExportacao(e, funcao, &titulos, &relatorio); });
 }
 
-void ImprimeNotaAvulsa(const TExportacao& e, void* funcao, const TPedidoImpressao& p, std::ostream& saida) {
+bool ImprimeNotaAvulsa(const TExportacao& e, void* funcao, const TPedidoImpressao& p, std::ostream& saida) {
   const std::vector<double> chaves = Chaves(e, p, "SEQUENCIAL_NOTA_SAIDA of standalone invoices");
+  ExigeChaves(chaves, "SELECT 1 FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = :S AND ORIGEM = 'M'",
+              "standalone invoice with SEQUENCIAL_NOTA_SAIDA");
   const double cursor = CursorDe(p, chaves);
   std::unique_ptr<TF_Nota_Avulsa> form(ui::Create<TF_Nota_Avulsa>(nullptr));
   const rtl::Variant nota = Valor(
@@ -366,11 +429,13 @@ void ImprimeNotaAvulsa(const TExportacao& e, void* funcao, const TPedidoImpressa
   TF_Nota_Avulsa* f = form.get();
   prn::TRDprint* rd = form->RDprint;
   if (p.Rastreia) saida << "arguments: " << Ponteiro(f) << ", " << Ponteiro(rd) << "\n";
-  ChamaERelata(relatorios, p, saida, [&] { ChamaExportacao(e, funcao, f, rd); });
+  return ChamaERelata(relatorios, p, saida, [&] { ChamaExportacao(e, funcao, f, rd); });
 }
 
-void ImprimeDevolucao(const TExportacao& e, void* funcao, const TPedidoImpressao& p, std::ostream& saida) {
+bool ImprimeDevolucao(const TExportacao& e, void* funcao, const TPedidoImpressao& p, std::ostream& saida) {
   const std::vector<double> chaves = Chaves(e, p, "ID_DEVOLUCAO_CLIENTE of customer returns");
+  ExigeChaves(chaves, "SELECT 1 FROM QUELM_VEN.DEVOLUCAO_CLIENTE WHERE ID_DEVOLUCAO_CLIENTE = :S",
+              "customer return with ID_DEVOLUCAO_CLIENTE");
   const double cursor = CursorDe(p, chaves);
   std::unique_ptr<TF_Devolucao_Nota_Saida> form(ui::Create<TF_Devolucao_Nota_Saida>(nullptr));
   form->AbreDevolucoes(0);
@@ -383,12 +448,12 @@ void ImprimeDevolucao(const TExportacao& e, void* funcao, const TPedidoImpressao
   TF_Devolucao_Nota_Saida* f = form.get();
   prn::TRDprint* rd = form->RDprint1;
   if (p.Rastreia) saida << "arguments: " << Ponteiro(f) << ", " << Ponteiro(rd) << "\n";
-  ChamaERelata(relatorios, p, saida, [&] { ChamaExportacao(e, funcao, f, rd); });
+  return ChamaERelata(relatorios, p, saida, [&] { ChamaExportacao(e, funcao, f, rd); });
 }
 
 }  // namespace
 
-void ImprimeDocumento(const TBibliotecaHost& biblioteca, const TPedidoImpressao& p, std::ostream& saida,
+bool ImprimeDocumento(const TBibliotecaHost& biblioteca, const TPedidoImpressao& p, std::ostream& saida,
                       std::ostream& erros) {
   const TExportacao* e = ExportacaoImpressao(p.Exportacao);
   if (e == nullptr) throw EUsoHost("unknown export '" + p.Exportacao + "' (quelm-host --help lists the exports)");
@@ -396,24 +461,27 @@ void ImprimeDocumento(const TBibliotecaHost& biblioteca, const TPedidoImpressao&
   if (funcao == nullptr) throw EUsoHost("the library " + biblioteca.Arquivo() + " has no export " + e->Nome);
   if ((!p.PastaPreview.empty()) + (!p.Porta.empty()) + (!p.Impressora.empty()) > 1)
     throw EUsoHost("give one of --preview, --port and --printer");
+  // One run: its reports go to the port in order, and the command line's
+  // destination takes them whatever the form or the layout sets.
+  prn::TPrintRun execucao;
+  if (!p.Porta.empty())
+    execucao.Destination = prn::ResolveOutput(false, p.Porta, {});
+  else if (!p.Impressora.empty())
+    execucao.Destination = prn::ResolveOutput(true, {}, prn::PrintSettings().SpoolerCommand, p.Impressora);
   switch (e->Tipo) {
     case TTipoExportacao::Certificado:
     case TTipoExportacao::Guia:
-      ImprimeCertificado(*e, funcao, p, saida, erros);
-      return;
+      return ImprimeCertificado(*e, funcao, p, saida, erros);
     case TTipoExportacao::Duplicata:
     case TTipoExportacao::NotaSaida:
-      ImprimeNotaFaturada(*e, funcao, p, saida);
-      return;
+      return ImprimeNotaFaturada(*e, funcao, p, saida);
     case TTipoExportacao::Boleto:
-      ImprimeBoletos(*e, funcao, p, saida);
-      return;
+      return ImprimeBoletos(*e, funcao, p, saida);
     case TTipoExportacao::NotaAvulsa:
     case TTipoExportacao::NotaServico:
-      ImprimeNotaAvulsa(*e, funcao, p, saida);
-      return;
+      return ImprimeNotaAvulsa(*e, funcao, p, saida);
     case TTipoExportacao::Devolucao:
-      ImprimeDevolucao(*e, funcao, p, saida);
-      return;
+      return ImprimeDevolucao(*e, funcao, p, saida);
   }
+  return false;
 }

@@ -27,7 +27,7 @@ struct TPedidoImpressao {
   std::vector<std::string> Chaves;  // the document keys (certificates: one or more invoices)
   // Where the output goes: the preview (PDF and text) into a folder, or the
   // ESC/P stream into a device or file, or the spooler with a printer of
-  // its own; none: the form's own settings (the spooler's default printer).
+  // its own; none: the form's own settings.
   std::string PastaPreview;
   std::string Porta;
   // Or the spooler with this printer (queue) named for the report.
@@ -50,9 +50,13 @@ struct TPedidoImpressao {
 };
 
 // Runs the print through the loaded library, on the database session the
-// library was attached to. The text pages and where the output went are
-// written to `saida`; each text the form could not hold (the report's
-// refused placements) to `erros`. Raises EUsoHost for bad input,
-// rtl::Exception (and rtl::EAbort) for what fails on the way.
-void ImprimeDocumento(const TBibliotecaHost& biblioteca, const TPedidoImpressao& pedido, std::ostream& saida,
+// library was attached to, as one print run (prn::TPrintRun): with Porta or
+// Impressora every report and text file of the run goes there, whatever the
+// form or the layout sets; a port file holds the whole run. The text pages
+// and where the output really went are written to `saida`; each text the
+// form could not hold (the report's refused placements) to `erros`. Gives
+// whether anything was printed, sent or previewed. Raises EUsoHost for bad
+// input, rtl::Exception for a key that names no document of the kind (and
+// for what fails on the way), rtl::EAbort for the routine's silent abort.
+bool ImprimeDocumento(const TBibliotecaHost& biblioteca, const TPedidoImpressao& pedido, std::ostream& saida,
                       std::ostream& erros);

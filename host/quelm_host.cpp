@@ -3,12 +3,12 @@
 // document through a print export, as the host ERP does.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <sstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,14 +47,18 @@ const char* const kUso =
     "  --port PATH          send the ESC/P stream to a device or file\n"
     "  --printer NAME       send the ESC/P stream through the printer spooler (lp -o raw)\n"
     "                       to the printer (queue) NAME\n"
-    "                       (none of these: the form's own settings, the spooler's\n"
-    "                       default printer)\n"
-    "  --answers FILE       answers to the dialogs (the ui script format); without it\n"
-    "                       the user answers at the terminal, or the defaults apply\n"
+    "                       (--port and --printer win over the form's and the\n"
+    "                       layout's settings; none of these: the form's own settings;\n"
+    "                       the summary names where the output went, and the exit\n"
+    "                       status is 1 when nothing was printed)\n"
+    "  --answers FILE       answers to the dialogs (the ui script format, a regular\n"
+    "                       file of at most 4 MB); without it the user answers at the\n"
+    "                       terminal, or the defaults apply; a dialog it does not fit\n"
+    "                       makes the exit status 1\n"
     "  --set NAME=TEXT      type TEXT into the field NAME of the host's form\n"
     "                       (ModeloGuiaAlternativo=N: the guides' alternative model)\n"
-    "  --cursor KEY         the document under the cursor of the host's grid (default:\n"
-    "                       the first KEY); the host works in its company\n"
+    "  --cursor KEY         the document under the cursor of the host's grid, one of\n"
+    "                       the KEYs (default: the first); the host works in its company\n"
     "  --property ID        the rural property chosen on the form (IdPropriedadeRural)\n"
     "  --number N           the first invoice number, as the user gives it (default: the\n"
     "                       company's sequence numbers the invoices)\n"
@@ -65,8 +69,11 @@ const char* const kUso =
     "  --server SERVER      the database, \"<socket folder>[:<port>]/<database>\"\n"
     "                       (default $QUELM_DB_SERVER)\n"
     "  --user USER          the database user (default $QUELM_DB_USER, else quelm)\n"
-    "  --password-file FILE the file that holds the password (default $QUELM_DB_PASSWORD)\n"
-    "  --company N          the company the host works in (default 1)\n"
+    "  --password-file FILE the file that holds the password (default: the file\n"
+    "                       $QUELM_DB_PASSWORD names); a regular file of at most\n"
+    "                       4 kB, its line end dropped\n"
+    "  --company N          the company the host works in, one the host database\n"
+    "                       holds (default 1)\n"
     "  --language N         1 Portuguese, 2 Spanish, 3 English (default 1)\n"
     "  --lock-wait SECONDS  how long a save waits for a record another user holds before\n"
     "                       it is refused with a message (default $QUELM_LOCK_WAIT, else 5)\n"
@@ -158,20 +165,29 @@ int Inteiro(const std::string& opcao, const std::string& valor) {
 TOpcoes Le(const std::vector<std::string>& args) {
   TOpcoes o;
   std::vector<std::string> posicionais;
+  std::set<std::string> saidas;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto valor = [&]() -> std::string {
       if (i + 1 >= args.size()) throw EUsoHost(a + " needs a value");
       return args[++i];
     };
+    // An output option given twice would leave one of them unsaid.
+    auto umaVez = [&](std::set<std::string>& vistas) {
+      if (!vistas.insert(a).second) throw EUsoHost(a + " is given twice: give it once");
+    };
     if (a == "--help" || a == "-h") {
       o.ajuda = true;
     } else if (a == "--preview") {
+      umaVez(saidas);
       o.pedido.PastaPreview = valor();
+      if (o.pedido.PastaPreview.empty()) throw EUsoHost("--preview takes a folder");
     } else if (a == "--port") {
+      umaVez(saidas);
       o.pedido.Porta = valor();
       if (o.pedido.Porta.empty() || o.pedido.Porta[0] == '|') throw EUsoHost("--port takes a device or file path");
     } else if (a == "--printer") {
+      umaVez(saidas);
       o.pedido.Impressora = valor();
       if (!prn::ValidPrinterName(o.pedido.Impressora)) throw EUsoHost("--printer takes a printer name, not '" + o.pedido.Impressora + "'");
     } else if (a == "--dump") {
@@ -201,6 +217,7 @@ TOpcoes Le(const std::vector<std::string>& args) {
       o.usuario = valor();
     } else if (a == "--password-file") {
       o.arquivoSenha = valor();
+      if (o.arquivoSenha->empty()) throw EUsoHost("--password-file takes a file");
     } else if (a == "--company") {
       o.empresa = Inteiro(a, valor());
       if (o.empresa < 1) throw EUsoHost("--company takes a company code (1 or more), not " + args[i]);
@@ -234,7 +251,26 @@ TOpcoes Le(const std::vector<std::string>& args) {
   if (posicionais.size() < 2) throw EUsoHost("print needs the name of an export (quelm-host --help lists them)");
   o.pedido.Exportacao = posicionais[1];
   o.pedido.Chaves.assign(posicionais.begin() + 2, posicionais.end());
+  if (!o.pedido.Cursor.empty()) {
+    double cursor = 0, chave = 0;
+    const bool numero =
+        rtl::TryStrToFloat(o.pedido.Cursor, cursor) && cursor == static_cast<double>(static_cast<long long>(cursor));
+    const bool dasChaves =
+        numero && std::any_of(o.pedido.Chaves.begin(), o.pedido.Chaves.end(),
+                              [&](const std::string& c) { return rtl::TryStrToFloat(c, chave) && chave == cursor; });
+    if (!dasChaves) throw EUsoHost("--cursor takes one of the keys given, not '" + o.pedido.Cursor + "'");
+  }
   return o;
+}
+
+// The files the user hands over are read only up to these sizes.
+constexpr std::size_t kMaximoSenha = 4096;
+constexpr std::size_t kMaximoRespostas = 4u << 20;
+
+// Why a file was refused (the reason of rtl::ReadRegularFile's message).
+std::string Motivo(const rtl::EInOutError& e) {
+  const size_t corte = e.Message.find("\": ");
+  return corte == std::string::npos ? e.Message : e.Message.substr(corte + 3);
 }
 
 std::string Env(const char* nome) {
@@ -248,15 +284,18 @@ TConexaoHost Conexao(const TOpcoes& o) {
   if (c.Servidor.empty()) throw EUsoHost("which database? give --server or set QUELM_DB_SERVER");
   c.Usuario = o.usuario.value_or(Env("QUELM_DB_USER"));
   if (c.Usuario.empty()) c.Usuario = "quelm";
-  if (o.arquivoSenha) {
-    std::ifstream f(*o.arquivoSenha, std::ios::binary);
-    if (!f) throw EUsoHost("cannot read the password file " + *o.arquivoSenha);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    c.Senha = ss.str();
+  // The password is read from a file only: --password-file, else the one
+  // QUELM_DB_PASSWORD names.
+  const std::string arquivoSenha = o.arquivoSenha.value_or(Env("QUELM_DB_PASSWORD"));
+  if (!arquivoSenha.empty()) {
+    try {
+      c.Senha = rtl::ReadRegularFile(arquivoSenha, kMaximoSenha);
+    } catch (const rtl::EInOutError& e) {
+      // The variable once held the password itself: its value is not shown.
+      throw EUsoHost("cannot use the password file " +
+                     (o.arquivoSenha ? arquivoSenha : std::string("that QUELM_DB_PASSWORD names")) + ": " + Motivo(e));
+    }
     while (!c.Senha.empty() && (c.Senha.back() == '\n' || c.Senha.back() == '\r')) c.Senha.pop_back();
-  } else {
-    c.Senha = Env("QUELM_DB_PASSWORD");
   }
   c.Empresa = o.empresa;
   c.Idioma = o.idioma;
@@ -310,7 +349,13 @@ struct TDialogos {
   explicit TDialogos(const std::string& respostas, bool dump = false, bool preview = false) {
     ui::TDialogDriver* driver = nullptr;
     if (!respostas.empty()) {
-      script = std::make_unique<ui::TScriptFileDriver>(ui::TScriptFileDriver::FromFile(respostas, &std::cerr));
+      std::string texto;
+      try {
+        texto = rtl::ReadRegularFile(respostas, kMaximoRespostas);
+      } catch (const rtl::EInOutError& e) {
+        throw EUsoHost("cannot use the answers file " + respostas + ": " + Motivo(e));
+      }
+      script = std::make_unique<ui::TScriptFileDriver>(texto, &std::cerr);
       driver = script.get();
     } else if (::isatty(STDIN_FILENO)) {
       terminal = std::make_unique<TDriverTerminal>(std::cin, std::cerr);
@@ -364,6 +409,14 @@ struct TSessaoBiblioteca {
     } catch (const rtl::Exception& erro) {
       throw rtl::Exception("cannot connect to the database " + conexao.Servidor + ": " + erro.Message);
     }
+    // The host works in a company of its own database.
+    if (sessao
+            ->Execute("SELECT COUNT(*) FROM QUELM_FIS.EMPRESA WHERE CODIGO_EMPRESA = :E",
+                      {{"E", db::TFieldType::ftFloat, static_cast<double>(conexao.Empresa)}})
+            .rows.at(0)
+            .at(0)
+            .AsFloat() == 0)
+      throw EUsoHost("the host database holds no company " + std::to_string(conexao.Empresa) + " (--company)");
     transacao.emplace(*sessao);
     GravaSessaoBDE(*sessao, conexao);
     biblioteca = std::make_unique<TBibliotecaHost>(arquivo);
@@ -425,10 +478,10 @@ int Imprime(const TOpcoes& o) {
   // mark their documents commit each step themselves. What a layout leaves
   // open is committed with the host's work, as before.
   host.transacao->Commit();
-  ImprimeDocumento(*host.biblioteca, o.pedido, std::cout, std::cerr);
+  const bool impresso = ImprimeDocumento(*host.biblioteca, o.pedido, std::cout, std::cerr);
   db::SessionTransactionGuard resto = db::SessionTransactionGuard::Adopt(*host.sessao);
   if (resto.Pending()) resto.Commit();
-  return 0;
+  return impresso && dialogos.Ajustado() ? 0 : 1;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "framework/U_Concorrencia.h"
 #include "framework/U_Construcao.h"
 #include "framework/C_Pesquisa.h"
 #include "framework/U_Rotinas.h"
@@ -225,7 +226,7 @@ void TF_ConsultaPreCadastroEntidade::B_EfetivarClick(rtl::TObject* Sender) {
     } catch (const rtl::EAbort&) {
       // Told already.
     } catch (const rtl::Exception& e) {
-      Erro("Falha ao efetivar Pré Cadastro de Cliente.\r" + e.Message);
+      Erro(TextoGravacao(e, "Falha ao efetivar Pré Cadastro de Cliente.\r" + e.Message));
     }
   }
   B_LocalizaClick(Sender);

@@ -5,6 +5,7 @@
 
 #include "framework/C_Bases.h"
 #include "framework/C_Pesquisa.h"
+#include "framework/U_Concorrencia.h"
 #include "framework/U_Construcao.h"
 #include "framework/U_Rotinas.h"
 #include "platform/db/dbtables.h"
@@ -466,7 +467,7 @@ void TF_Entidade2::B_ExcluiClick(rtl::TObject* Sender) {
                           "sistema.",
                           {nome})
             : e.Message;
-    ui::Application->MessageBox(texto, "Mensagem", ui::MB_OK | ui::MB_ICONERROR);
+    ui::Application->MessageBox(TextoGravacao(e, texto), "Mensagem", ui::MB_OK | ui::MB_ICONERROR);
     return;
   }
   qryEntidades->Close();

@@ -1,5 +1,6 @@
 #include "registry/U_Entidade2_Cliente_Contabilidade.h"
 
+#include "framework/U_Concorrencia.h"
 #include "framework/U_Construcao.h"
 #include "framework/U_Rotinas.h"
 #include "platform/db/dbtables.h"
@@ -320,9 +321,9 @@ void PreparaCategoriaSaida(TF_Entidade2_Cliente& f, db::TQuery& q) {
     }
   };
   q.OnUpdateError = [](db::TDataSet*, db::EDatabaseError& E, db::TUpdateKind, db::TUpdateAction& acao) {
-    ui::Application->MessageBox(E.Message.find("QUELM_VEN.VEN1755_0007") != std::string::npos
-                                    ? "Esta Categoria de Entrada já está cadastrada."
-                                    : "Erro durante a gravação dos dados.",
+    ui::Application->MessageBox(TextoGravacao(E, E.Message.find("QUELM_VEN.VEN1755_0007") != std::string::npos
+                                                     ? "Esta Categoria de Entrada já está cadastrada."
+                                                     : "Erro durante a gravação dos dados."),
                                 "Mensagem", ui::MB_OK | ui::MB_ICONWARNING);
     acao = db::uaAbort;
   };
@@ -425,7 +426,7 @@ void ConfirmaContaAnalitica(TF_Entidade2_Cliente& f) {
   try {
     InsereContaAnaliticaCliente(TextoParaFloat(edit->Text(), 0), empresa, f.CodigoCliente());
   } catch (const rtl::Exception& e) {
-    throw rtl::Exception("Ocorreu erro ao incluir Conta Contábil Automaticamente \r" + e.Message);
+    throw rtl::Exception(TextoGravacao(e, "Ocorreu erro ao incluir Conta Contábil Automaticamente \r" + e.Message));
   }
   // The procedure linked the account to the client row: the form takes
   // that as the row's stored value, not as another user's change.

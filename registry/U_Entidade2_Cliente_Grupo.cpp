@@ -1,6 +1,7 @@
 #include "registry/U_Entidade2_Cliente_Grupo.h"
 
 #include "framework/C_Bases.h"
+#include "framework/U_Concorrencia.h"
 #include "framework/U_Construcao.h"
 #include "framework/U_Rotinas.h"
 #include "platform/db/dbtables.h"
@@ -39,11 +40,10 @@ TF_Entidade2_Cliente_Grupo::TF_Entidade2_Cliente_Grupo(rtl::TComponent* AOwner) 
       {"delete from QUELM_FIN.GRUPO_CLIENTE", "where", "  CODIGO_FAMILIA = :OLD_CODIGO_FAMILIA and",
        "  CODIGO_GRUPO = :OLD_CODIGO_GRUPO and", "  CODIGO_CLIENTE = :OLD_CODIGO_CLIENTE"}));
   qryGrupoCliente->OnNewRecord = [this](db::TDataSet* ds) { ds->FieldByName("CODIGO_CLIENTE")->SetAsInteger(cliente_); };
-  qryGrupoCliente->OnUpdateError = [](db::TDataSet*, db::EDatabaseError& E, db::TUpdateKind,
-                                      db::TUpdateAction& acao) {
-    Mensagem(std::string(E.what()).find("QUELM_FIN.FIN0485_0004") != std::string::npos
-                 ? "Esta família e este grupo já estão cadastrados."
-                 : "Erro durante a gravação dos dados.");
+  qryGrupoCliente->OnUpdateError = [](db::TDataSet*, db::EDatabaseError& E, db::TUpdateKind, db::TUpdateAction& acao) {
+    Mensagem(TextoGravacao(E, std::string(E.what()).find("QUELM_FIN.FIN0485_0004") != std::string::npos
+                                  ? "Esta família e este grupo já estão cadastrados."
+                                  : "Erro durante a gravação dos dados."));
     acao = db::uaAbort;
   };
   dsGrupoCliente = framework::Fonte(this, "dsGrupoCliente", qryGrupoCliente);

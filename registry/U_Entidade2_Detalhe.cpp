@@ -346,7 +346,7 @@ TF_Entidade2_Detalhe::TF_Entidade2_Detalhe(rtl::TComponent* AOwner) : TF_DetailG
   B_Historico = framework::Botao(this, ToolBar1, "B_Historico", "&Histórico");
   B_Bloquear = framework::Botao(this, ToolBar1, "B_Bloquear", "&Inativar");
   PnlEntidadeBloqueada = ui::New<ui::TPanel>(this, "PnlEntidadeBloqueada", this);
-  PnlEntidadeBloqueada->SetCaption("Entidade Inativa");
+  PnlEntidadeBloqueada->SetCaption("ENTIDADE INATIVADA");
   PnlEntidadeBloqueada->SetBounds(0, 30, 745, 20);
   PnlEntidadeBloqueada->SetVisible(false);
 

@@ -139,8 +139,12 @@ void TF_Entidade2_Detalhe::qryEntidadeBeforePost(db::TDataSet*) {
   if (Campo("NUMERO").empty()) recusa("O Campo Número não pode ser nulo! ", DBENUMERO);
   if (Campo("BAIRRO").empty()) recusa("O Campo Bairro não pode ser nulo! ", dbeBairro);
   if (Campo("CIDADE").empty()) recusa("O Campo Cidade não pode ser nulo! ", dbeCidade);
-  // The registration is not the empty text.
-  if (qryEntidade->FieldByName("RG_INSCRICAO")->Value() == rtl::Variant("")) {
+  // The registration is not empty: a cleared edit stores NULL, so a
+  // registration the row held and the user cleared is refused too. A row
+  // that never had one (a new one, older rows) keeps its NULL: the role
+  // that needs the registration asks for it.
+  db::TField* inscricao = qryEntidade->FieldByName("RG_INSCRICAO");
+  if (inscricao->IsNull() ? !inscricao->OldValue().IsNull() : inscricao->AsString().empty()) {
     Mensagem("O campo \"RG/Inscr. Est.\" não pode ser nulo.", ui::MB_ICONWARNING);
     rtl::Abort();
   }

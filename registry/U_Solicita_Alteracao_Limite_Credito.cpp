@@ -4,9 +4,10 @@
 #include "framework/U_Rotinas.h"
 #include "platform/db/dbtables.h"
 #include "platform/rtl/datetime.h"
-#include "platform/ui/dbgrids.h"
+#include "platform/ui/cxgrid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/extctrls.h"
+#include "platform/ui/menus.h"
 #include "platform/ui/rxctrls.h"
 #include "platform/ui/stdctrls.h"
 #include "registry/U_Entidade2_Cliente_Paginas.h"
@@ -17,6 +18,8 @@ TF_Solicita_Alteracao_Limite_Credito* F_Solicita_Alteracao_Limite_Credito = null
 using namespace registry::cliente;
 
 namespace {
+
+const ui::TColor kCorSelecionada = 6956042;  // $6A240A
 
 const char* const kClientes =
     "SELECT /*PRG# 9086*/ C.CODIGO_CLIENTE \"Código\", C.RAZAO_SOCIAL \"Razão Social\", C.CGC \"CNPJ\" FROM "
@@ -85,22 +88,50 @@ TF_Solicita_Alteracao_Limite_Credito::TF_Solicita_Alteracao_Limite_Credito(rtl::
       ui::Bind(this, &TF_Solicita_Alteracao_Limite_Credito::B_ClienteSolicitaLimiteClick);
   lblCliente = framework::Rotulo(this, this, "lblCliente", "< Todos >");
   lblCliente->SetBounds(346, 64, 300, 13);
-  gridManutencaoCredito = ui::New<ui::TDBGrid>(this, "gridManutencaoCredito", this);
+  gridManutencaoCredito = ui::New<ui::TcxGrid>(this, "gridManutencaoCredito", this);
   gridManutencaoCredito->SetBounds(8, 90, 880, 400);
-  gridManutencaoCredito->SetDataSource(DS_MainTable);
-  gridManutencaoCredito->SetReadOnly(true);
-  const std::pair<const char*, const char*> colunas[] = {
-      {"ID_LIMITE_SOLICITACAO", "ID"}, {"ORIGEM_SOLICITACAO", "Origem"}, {"CODIGO_CLIENTE", "Código Cliente"},
-      {"RAZAO_SOCIAL", "Razão Social"}, {"DATA", "Data"},        {"USUARIO", "Usuário"},
-      {"MOTIVO", "Motivo"},             {"VALOR_SOLICITADO", "Valor"}, {"VALOR_APROVADO", "Valor"},
-      {"DATA_APROVACAO", "Data"},       {"USUARIO_APROVACAO", "Usuário"}, {"INFO_SITUACAO", "Situação"}};
-  for (const auto& [campo, titulo] : colunas) {
-    ui::TColumn* c = gridManutencaoCredito->Columns().Add();
-    c->SetFieldName(campo);
-    c->Title().SetCaption(titulo);
+  gridManutencaoCreditoDBBandedTableView1 =
+      ui::New<ui::TcxGridDBBandedTableView>(this, "gridManutencaoCreditoDBBandedTableView1");
+  ui::TcxGridDBBandedTableView* visao = gridManutencaoCreditoDBBandedTableView1;
+  visao->DataController().SetDataSource(DS_MainTable);
+  visao->OptionsView.GroupByBox = false;
+  visao->OptionsData.Editing = false;
+  visao->OptionsData.Inserting = false;
+  visao->OptionsData.Deleting = false;
+  visao->Bands() = {{"Solicitação"}, {"Aprovação"}};
+  struct TColunaGrade {
+    int faixa;
+    const char* campo;
+    const char* titulo;
+  };
+  const TColunaGrade colunas[] = {{0, "ID_LIMITE_SOLICITACAO", "ID"},
+                                  {0, "ORIGEM_SOLICITACAO", "Origem"},
+                                  {0, "CODIGO_CLIENTE", "Código Cliente"},
+                                  {0, "RAZAO_SOCIAL", "Razão Social"},
+                                  {0, "DATA", "Data"},
+                                  {0, "USUARIO", "Usuário"},
+                                  {0, "MOTIVO", "Motivo"},
+                                  {0, "VALOR_SOLICITADO", "Valor"},
+                                  {1, "VALOR_APROVADO", "Valor"},
+                                  {1, "DATA_APROVACAO", "Data"},
+                                  {1, "USUARIO_APROVACAO", "Usuário"},
+                                  {1, "INFO_SITUACAO", "Situação"}};
+  for (const TColunaGrade& c : colunas) {
+    auto* coluna = static_cast<ui::TcxGridDBBandedColumn*>(visao->CreateColumn());
+    coluna->Position.BandIndex = c.faixa;
+    coluna->DataBinding().FieldName = c.campo;
+    coluna->SetCaption(c.titulo);
+    coluna->Options.Editing = false;
   }
-  gridManutencaoCredito->OnDblClick = ui::Bind(this, &TF_Solicita_Alteracao_Limite_Credito::B_AlteraClick);
-  Grid = gridManutencaoCredito;
+  colSituacaoAprovacaoCredito = static_cast<ui::TcxGridDBBandedColumn*>(visao->GetColumnByFieldName("INFO_SITUACAO"));
+  visao->OnCellDblClick =
+      ui::Bind(this, &TF_Solicita_Alteracao_Limite_Credito::gridManutencaoCreditoDBBandedTableView1CellDblClick);
+  visao->OnCustomDrawCell =
+      ui::Bind(this, &TF_Solicita_Alteracao_Limite_Credito::gridManutencaoCreditoDBBandedTableView1CustomDrawCell);
+  gridManutencaoCredito->AddView(visao);
+  cxGridBandTV = visao;
+  Localiza1 = framework::Item(this, PopupMenu1, "Localiza1", "&Localiza", "F9",
+                              ui::Bind(this, &TF_Solicita_Alteracao_Limite_Credito::Localiza1Click));
   Q_ValidaUsuario = framework::Consulta(this, "Q_ValidaUsuario",
                                         {"SELECT P.ATIVAR_CONTROLE_ANALI_CREDITO, AC.SOLICITAR_CREDITO",
                                          "FROM QUELM_VEN.PARAMETROS P, QUELM_VEN.PERMISSAO_ANALISE_CREDITO AC ",
@@ -176,6 +207,24 @@ void TF_Solicita_Alteracao_Limite_Credito::B_LocalizaClick(rtl::TObject* Sender)
   TF_EntryGrid5::B_LocalizaClick(Sender);
   Consulta();
   edtClienteExit(edtCliente);
+}
+
+void TF_Solicita_Alteracao_Limite_Credito::Localiza1Click(rtl::TObject*) { B_LocalizaClick(B_Localiza); }
+
+void TF_Solicita_Alteracao_Limite_Credito::gridManutencaoCreditoDBBandedTableView1CellDblClick(
+    ui::TcxCustomGridTableView*, ui::TcxGridCellViewInfo&, ui::TShiftState, bool&) {
+  B_AlteraClick(B_Altera);
+}
+
+// A pending request in red; the selected row white on dark blue.
+void TF_Solicita_Alteracao_Limite_Credito::gridManutencaoCreditoDBBandedTableView1CustomDrawCell(
+    ui::TcxCustomGridTableView*, ui::TCanvas& ACanvas, ui::TcxGridCellViewInfo& AViewInfo, bool&) {
+  if (rtl::VarToStr(AViewInfo.Values(colSituacaoAprovacaoCredito->Index())) == "Pendente")
+    ACanvas.Font.Color = ui::clRed;
+  if (AViewInfo.Selected) {
+    ACanvas.Brush.Color = kCorSelecionada;
+    ACanvas.Font.Color = ui::clWhite;
+  }
 }
 
 void TF_Solicita_Alteracao_Limite_Credito::edtClienteExit(rtl::TObject*) {

@@ -7,8 +7,35 @@ namespace db::ora {
 
 namespace {
 
-bool IsIdentStart(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80; }
-bool IsIdentChar(unsigned char c) { return IsIdentStart(c) || (c >= '0' && c <= '9') || c == '$' || c == '#'; }
+// The bytes of a valid UTF-8 character of two to four bytes at s[i]; 0 for
+// any other byte. Only whole characters are letters of a name: a stray byte
+// stands alone, so what follows it ("$2") is read as after any other sign.
+size_t Utf8Letter(std::string_view s, size_t i) {
+  const auto at = [&](size_t k) { return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0u; };
+  const unsigned c = at(0);
+  const auto cont = [&](size_t k, unsigned lo = 0x80, unsigned hi = 0xBF) { return at(k) >= lo && at(k) <= hi; };
+  if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
+  if (c >= 0xE0 && c <= 0xEF) {
+    const bool second = c == 0xE0 ? cont(1, 0xA0) : c == 0xED ? cont(1, 0x80, 0x9F) : cont(1);
+    return second && cont(2) ? 3 : 0;
+  }
+  if (c >= 0xF0 && c <= 0xF4) {
+    const bool second = c == 0xF0 ? cont(1, 0x90) : c == 0xF4 ? cont(1, 0x80, 0x8F) : cont(1);
+    return second && cont(2) && cont(3) ? 4 : 0;
+  }
+  return 0;
+}
+
+bool IsAsciiIdentStart(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool IsAsciiIdentChar(unsigned char c) { return IsAsciiIdentStart(c) || (c >= '0' && c <= '9') || c == '$' || c == '#'; }
+
+// The bytes of the name character at s[i] (a letter when `start`); 0 when
+// none begins there.
+size_t IdentChar(std::string_view s, size_t i, bool start) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  if (c >= 0x80) return Utf8Letter(s, i);
+  return (start ? IsAsciiIdentStart(c) : IsAsciiIdentChar(c)) ? 1 : 0;
+}
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool IsBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
@@ -76,8 +103,9 @@ std::vector<Token> Lex(std::string_view s) {
       ++i;
       continue;
     }
-    if (IsIdentStart(c)) {
-      while (i < n && IsIdentChar(static_cast<unsigned char>(s[i]))) ++i;
+    if (size_t len = IdentChar(s, i, true)) {
+      do i += len;
+      while (i < n && (len = IdentChar(s, i, false)) != 0);
       push(Tok::Ident, std::string(s.substr(start, i - start)), start);
       continue;
     }
@@ -112,7 +140,7 @@ std::vector<Token> Lex(std::string_view s) {
         continue;
       }
       size_t j = i + 1;
-      while (j < n && IsIdentChar(static_cast<unsigned char>(s[j]))) ++j;
+      for (size_t len = 0; j < n && (len = IdentChar(s, j, false)) != 0;) j += len;
       if (j > i + 1) {
         push(Tok::Bind, std::string(s.substr(i + 1, j - i - 1)), start);
         i = j;

@@ -5,10 +5,20 @@
 #include "platform/print/codepage.h"
 #include "platform/print/pdfdoc.h"
 #include "platform/print/render.h"
+#include "platform/rtl/sysutils.h"
 
 namespace prn {
 
 std::string ReportPdf(const std::vector<TPage>& pages, const TPageSetup& setup) {
+  // A text the PDF cannot show is refused by its place on the form, before
+  // anything is drawn (the printer and the text preview take it whole).
+  for (size_t n = 0; n < pages.size(); ++n)
+    for (const TPlacement& p : pages[n])
+      if (Prints(p) && ToWinAnsi(p.Texto).size() > PdfDoc::kMaxText)
+        throw EPrinter("O texto da página " + std::to_string(n + 1) + ", linha " + std::to_string(p.Linha) +
+                       ", coluna " + std::to_string(p.Coluna) + " (\"" + rtl::Copy(p.Texto, 1, 20) + "...\", " +
+                       std::to_string(rtl::Length(p.Texto)) + " caracteres) passa do limite da visualização em PDF, " +
+                       std::to_string(PdfDoc::kMaxText) + " caracteres por texto");
   PdfDoc doc;
   const TPitch cell = DefaultPitch(setup);
   const double cellW = 72.0 * cell.Den / cell.Num;

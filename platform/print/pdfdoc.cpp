@@ -70,6 +70,9 @@ void PdfDoc::EndText() { HPDF_Page_EndText(impl_->page); }
 
 void PdfDoc::Text(double x, double baseline, Font font, double size, double hscale, const std::string& winAnsi) {
   if (winAnsi.empty()) return;
+  if (winAnsi.size() > kMaxText)
+    throw EPrinter("Um texto de " + std::to_string(winAnsi.size()) + " caracteres passa do limite do PDF, " +
+                   std::to_string(kMaxText) + " caracteres por texto");
   Impl& m = *impl_;
   if (m.curFont != font || m.curSize != size) {
     HPDF_Page_SetFontAndSize(m.page, m.FontOf(font), static_cast<HPDF_REAL>(size));

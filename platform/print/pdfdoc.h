@@ -2,6 +2,7 @@
 // Coordinates in points, origin at the bottom left; texts in WinAnsi bytes.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,9 @@ class TPicture;
 
 class PdfDoc {
  public:
+  // The longest text libharu shows at once (HPDF_LIMIT_MAX_STRING_LEN).
+  static constexpr std::size_t kMaxText = 65535;
+
   enum Font { Courier, CourierBold, CourierOblique, CourierBoldOblique,
               Helvetica, HelveticaBold, HelveticaOblique, HelveticaBoldOblique };
   static Font Styled(Font family, bool bold, bool italic) {
@@ -26,6 +30,7 @@ class PdfDoc {
   // Texts go between BeginText and EndText; lines, images and clips outside.
   void BeginText();
   void EndText();
+  // A text longer than kMaxText raises EPrinter.
   void Text(double x, double baseline, Font font, double size, double hscale, const std::string& winAnsi);
   double TextWidth(Font font, double size, const std::string& winAnsi);
   void Line(double x1, double y1, double x2, double y2, double width);

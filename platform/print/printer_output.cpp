@@ -5,9 +5,9 @@
 #include <cstring>
 #include <memory>
 #include <fcntl.h>
-#include <fstream>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,23 +39,38 @@ std::string PortDevice(const std::string& port) {
   return {};
 }
 
-void WriteFile(const std::string& bytes, const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
+using TStarted = std::set<std::pair<unsigned long long, unsigned long long>>;
+
+// A device is written as it is; a regular file is started afresh, or
+// appended to when the run (`started`) has begun it already.
+std::string WriteFile(const std::string& bytes, const std::string& path, TStarted* started) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0)
     throw EPrinter("Não foi possível abrir a porta \"" + path + "\": " + std::strerror(errno));
+  auto fail = [&](const char* what, int err) {
+    ::close(fd);
+    throw EPrinter(std::string(what) + " \"" + path + "\": " + std::strerror(err));
+  };
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) fail("Erro ao gravar na porta", errno);
+  const bool regular = S_ISREG(st.st_mode);
+  if (regular) {
+    const auto id =
+        std::make_pair(static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino));
+    const bool begun = started != nullptr && started->count(id) != 0;
+    if ((begun ? ::lseek(fd, 0, SEEK_END) : ::ftruncate(fd, 0)) < 0) fail("Erro ao gravar na porta", errno);
+    if (started != nullptr) started->insert(id);
+  }
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int err = errno;
-      ::close(fd);
-      throw EPrinter("Erro ao gravar na porta \"" + path + "\": " + std::strerror(err));
-    }
+    if (n <= 0) fail("Erro ao gravar na porta", n < 0 ? errno : ENOSPC);
     done += static_cast<size_t>(n);
   }
   if (::close(fd) != 0)
     throw EPrinter("Erro ao gravar na porta \"" + path + "\": " + std::strerror(errno));
+  return path + (regular ? " (a file)" : " (a device)");
 }
 
 // What a command wrote on its error output, trimmed, at most a few lines.
@@ -108,7 +123,7 @@ bool CupsSchedulerStopped(const TOutputTarget& t) {
   return Capture({"lpstat", "-r"}, out) == 0 && out.find("not running") != std::string::npos;
 }
 
-void RunCommand(const std::string& bytes, const TOutputTarget& t) {
+std::string RunCommand(const std::string& bytes, const TOutputTarget& t) {
   if (t.Argv.empty()) throw EPrinter("Comando do spooler não informado");
   // The command's error output is kept for the message of a failure.
   std::unique_ptr<FILE, int (*)(FILE*)> errors(std::tmpfile(), &std::fclose);
@@ -161,6 +176,14 @@ void RunCommand(const std::string& bytes, const TOutputTarget& t) {
   }
   if (sendErr != 0)
     throw EPrinter("Erro ao enviar o relatório ao spooler \"" + Describe(t) + "\": " + std::strerror(sendErr));
+  if (!t.Spooler) return "the command \"" + Describe(t) + "\"";
+  return t.Printer.empty() ? std::string("the printer spooler, its default printer")
+                           : "the printer spooler, printer " + t.Printer;
+}
+
+TPrintRun*& CurrentRun() {
+  static TPrintRun* current = nullptr;
+  return current;
 }
 
 }  // namespace
@@ -206,6 +229,8 @@ TOutputTarget ResolveOutput(bool usaGerenciadorImpr, const std::string& portaCom
     t.kind = TOutputTarget::Command;
     t.Argv = SplitCommand(spoolerCommand);
     if (t.Argv.empty()) throw EPrinter("Comando do spooler não informado");
+    t.Spooler = true;
+    t.Printer = impressora;
     if (!impressora.empty()) {
       if (!ValidPrinterName(impressora)) throw EPrinter("Nome de impressora inválido: \"" + impressora + "\"");
       t.Argv.push_back("-d");
@@ -227,16 +252,42 @@ TOutputTarget ResolveOutput(bool usaGerenciadorImpr, const std::string& portaCom
   return t;
 }
 
-void SaveFile(const std::string& path, const std::string& bytes) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  if (f) f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (f) f.close();
-  if (!f) throw EPrinter("Não foi possível gravar a visualização em \"" + path + "\"");
+TOutputTarget OutputOf(const TRDprint& component) {
+  if (const TPrintRun* run = TPrintRun::Current(); run != nullptr && run->Destination) return *run->Destination;
+  const std::string& spooler =
+      component.SpoolerCommand.empty() ? PrintSettings().SpoolerCommand : component.SpoolerCommand;
+  const std::string& impressora = component.Impressora.empty() ? PrintSettings().Impressora : component.Impressora;
+  return ResolveOutput(component.UsaGerenciadorImpr, component.PortaComunicacao, spooler, impressora);
 }
 
-void SendToPrinter(const std::string& bytes, const TOutputTarget& target) {
-  if (target.kind == TOutputTarget::File) WriteFile(bytes, target.Path);
-  else RunCommand(bytes, target);
+std::string SendToPrinter(const std::string& bytes, const TOutputTarget& target, bool report) {
+  TPrintRun* run = TPrintRun::Current();
+  const TOutputTarget& t = run != nullptr && run->Destination ? *run->Destination : target;
+  std::string where = t.kind == TOutputTarget::File
+                          ? WriteFile(bytes, t.Path, run != nullptr ? &run->started_ : nullptr)
+                          : RunCommand(bytes, t);
+  if (run != nullptr) run->deliveries_.push_back({where, bytes.size(), report});
+  return where;
 }
+
+std::string SavePreviewFile(const std::string& folder, std::string_view prefix, std::string_view suffix,
+                            std::string_view bytes) {
+  std::string path;
+  try {
+    path = rtl::WriteNewFile(folder, prefix, suffix, bytes);
+  } catch (const rtl::EInOutError& e) {
+    throw EPrinter("Não foi possível gravar a visualização em \"" + folder + "\": " + e.Message);
+  }
+  if (TPrintRun* run = TPrintRun::Current()) run->previews_.push_back(path);
+  return path;
+}
+
+TPrintRun::TPrintRun() : previous_(CurrentRun()) { CurrentRun() = this; }
+
+TPrintRun::~TPrintRun() {
+  if (CurrentRun() == this) CurrentRun() = previous_;
+}
+
+TPrintRun* TPrintRun::Current() { return CurrentRun(); }
 
 }  // namespace prn

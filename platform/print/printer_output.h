@@ -9,34 +9,95 @@
 //   "|command args"  a spooler command of its own;
 //   "LPT1".."LPT9", "PRN"  the parallel ports /dev/lp0.. (PRN is /dev/lp0);
 //   "COM1".."COM9"  the serial ports /dev/ttyS0..;
-//   anything else  a device or file path, written from its start.
+//   anything else  a device or file path: a device is written as it is; a
+//                  regular file is started afresh by each report, or, during
+//                  a print run, by the run's first report and appended to
+//                  by the others.
 // A command is split into words at blanks (quotes group words) and run
 // directly, never through a shell; it reads the stream on its standard input
 // and must exit with status 0. Every failure raises EPrinter.
 #pragma once
 
+#include <cstddef>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace prn {
+
+class TRDprint;
 
 struct TOutputTarget {
   enum Kind { File, Command };
   Kind kind = File;
   std::string Path;               // File
   std::vector<std::string> Argv;  // Command
+  // The spooler's default printer or a printer of its own (for the summary).
+  bool Spooler = false;
+  std::string Printer;
 };
 
 TOutputTarget ResolveOutput(bool usaGerenciadorImpr, const std::string& portaComunicacao,
                             const std::string& spoolerCommand, const std::string& impressora = {});
+// Where a component's report goes: the run's destination when one is set,
+// else its own settings (UsaGerenciadorImpr, PortaComunicacao, Impressora)
+// with the process-wide defaults.
+TOutputTarget OutputOf(const TRDprint& component);
 // A printer (queue) name the spooler takes: 1 to 127 characters, no blank,
-// control character, "/", "\\", "#" or quote, not starting with "-".
+// control character, "/", "\", "#" or quote, not starting with "-".
 bool ValidPrinterName(std::string_view name);
 std::vector<std::string> SplitCommand(std::string_view command);
-void SendToPrinter(const std::string& bytes, const TOutputTarget& target);
 
-// Writes a preview file; EPrinter when it cannot.
-void SaveFile(const std::string& path, const std::string& bytes);
+// Sends the bytes (to the run's destination when one is set); gives where
+// they went as the user reads it: "<path> (a file)", "<path> (a device)",
+// "the printer spooler, printer <name>", "the printer spooler, its default
+// printer" or "the command "..."". `report`: the stream of a component's
+// report (a text file otherwise), as the run records it.
+std::string SendToPrinter(const std::string& bytes, const TOutputTarget& target, bool report = false);
+
+// A preview file of its own in `folder` (prefix, an unguessable part,
+// suffix), written whole or not at all; gives its path. EPrinter when it
+// cannot be written.
+std::string SavePreviewFile(const std::string& folder, std::string_view prefix, std::string_view suffix,
+                            std::string_view bytes);
+
+// One print run (a host's print of a selection): every report and text file
+// of the run that goes to one regular file goes there in order, the first
+// one starting it afresh; the run's destination, when set, takes every
+// delivery whatever the component or the layout says; what was delivered and
+// previewed is kept for the summary. The newest run alive is the current
+// one; without a run each delivery stands alone.
+class TPrintRun {
+ public:
+  struct TDelivery {
+    std::string Where;  // as SendToPrinter gives it
+    std::size_t Bytes = 0;
+    bool Report = false;
+  };
+
+  TPrintRun();
+  ~TPrintRun();
+  TPrintRun(const TPrintRun&) = delete;
+  TPrintRun& operator=(const TPrintRun&) = delete;
+
+  static TPrintRun* Current();
+
+  std::optional<TOutputTarget> Destination;
+
+  const std::vector<TDelivery>& Deliveries() const { return deliveries_; }
+  const std::vector<std::string>& Previews() const { return previews_; }
+
+ private:
+  friend std::string SendToPrinter(const std::string&, const TOutputTarget&, bool);
+  friend std::string SavePreviewFile(const std::string&, std::string_view, std::string_view, std::string_view);
+
+  TPrintRun* previous_ = nullptr;
+  std::set<std::pair<unsigned long long, unsigned long long>> started_;  // regular files begun (device, inode)
+  std::vector<TDelivery> deliveries_;
+  std::vector<std::string> previews_;
+};
 
 }  // namespace prn

@@ -1,7 +1,6 @@
 #include "platform/print/quickrep.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <map>
 #include <unistd.h>
@@ -368,16 +367,21 @@ std::string TQuickRep::ToPdf() const {
 // ---- Preview -----------------------------------------------------------------------
 
 TPreviewFiles TQuickRep::Preview() {
-  static std::atomic<int> sequence{0};
   Prepare();
   std::string folder = PreviewFolder.empty() ? PrintSettings().PreviewFolder : PreviewFolder;
   if (folder.empty()) folder = rtl::GetTempDir();
-  const std::string base = rtl::IncludeTrailingPathDelimiter(folder) +
-                           (Name().empty() ? std::string("QuickRep") : Name()) + "-" + std::to_string(::getpid()) +
-                           "-" + std::to_string(++sequence);
-  TPreviewFiles files{base + ".pdf", base + ".txt", PageCount()};
-  SaveFile(files.Pdf, ToPdf());
-  SaveFile(files.Text, ToText());
+  const std::string prefix = (Name().empty() ? std::string("QuickRep") : Name()) + "-";
+  const std::string pdf = ToPdf();
+  const std::string text = ToText();
+  TPreviewFiles files;
+  files.Pages = PageCount();
+  files.Pdf = SavePreviewFile(folder, prefix, ".pdf", pdf);
+  try {
+    files.Text = SavePreviewFile(folder, prefix, ".txt", text);
+  } catch (...) {
+    ::unlink(files.Pdf.c_str());
+    throw;
+  }
   if (PrintSettings().Dialogs.ListingPreview) PrintSettings().Dialogs.ListingPreview(*this, files);
   return files;
 }

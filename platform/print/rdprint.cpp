@@ -1,7 +1,6 @@
 #include "platform/print/rdprint.h"
 
 #include <algorithm>
-#include <atomic>
 #include <numeric>
 #include <unistd.h>
 
@@ -203,24 +202,26 @@ std::vector<std::string> TRDprint::PageText(int page) const {
 }
 
 void TRDprint::Print(TReport& report) {
-  const std::string& spooler = SpoolerCommand.empty() ? PrintSettings().SpoolerCommand : SpoolerCommand;
-  const std::string& impressora = Impressora.empty() ? PrintSettings().Impressora : Impressora;
-  const TOutputTarget target = ResolveOutput(UsaGerenciadorImpr, PortaComunicacao, spooler, impressora);
-  SendToPrinter(EscPStream(report.Pages, report.Setup), target);
+  report.Destination = SendToPrinter(EscPStream(report.Pages, report.Setup), OutputOf(*this), true);
   report.Printed = true;
 }
 
 void TRDprint::WritePreview(TReport& report) {
-  static std::atomic<int> sequence{0};
   std::string folder = PreviewFolder.empty() ? PrintSettings().PreviewFolder : PreviewFolder;
   if (folder.empty()) folder = rtl::GetTempDir();
-  folder = rtl::IncludeTrailingPathDelimiter(folder);
-  const std::string base = folder + (Name().empty() ? std::string("RDprint") : Name()) + "-" +
-                           std::to_string(::getpid()) + "-" + std::to_string(++sequence);
-  report.PdfFile = base + ".pdf";
-  report.TextFile = base + ".txt";
-  SaveFile(report.PdfFile, ReportPdf(report.Pages, report.Setup));
-  SaveFile(report.TextFile, ReportText(report.Pages, report.Setup));
+  const std::string prefix = (Name().empty() ? std::string("RDprint") : Name()) + "-";
+  // Both made first: a preview that cannot be made writes nothing, and one
+  // that cannot be written whole leaves nothing behind.
+  const std::string pdf = ReportPdf(report.Pages, report.Setup);
+  const std::string text = ReportText(report.Pages, report.Setup);
+  report.PdfFile = SavePreviewFile(folder, prefix, ".pdf", pdf);
+  try {
+    report.TextFile = SavePreviewFile(folder, prefix, ".txt", text);
+  } catch (...) {
+    ::unlink(report.PdfFile.c_str());
+    report.PdfFile.clear();
+    throw;
+  }
   report.Previewed = true;
 }
 

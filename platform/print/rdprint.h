@@ -90,6 +90,7 @@ struct TReport {
   TPageSetup Setup;         // the component's properties when the report was ended
   bool Previewed = false;   // Fechar wrote a preview
   bool Printed = false;     // Fechar (or the preview) sent it to the printer
+  std::string Destination;  // where it was sent (prn::SendToPrinter's words)
   std::string PdfFile;      // preview files, when previewed
   std::string TextFile;
 };

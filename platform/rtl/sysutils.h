@@ -211,4 +211,22 @@ bool DeleteFile(const std::string& path);
 std::string ReadFileBytes(const std::string& path);
 std::string GetTempDir();  // the temporary folder, with its trailing delimiter ($TMPDIR or /tmp)
 
+// Files written where other users may write too (the temporary folder, a
+// preview folder, the current folder). The bytes go whole into a new file of
+// an unguessable name in the target's folder (O_CREAT | O_EXCL | O_NOFOLLOW,
+// `mode` under the umask), which is then renamed into place: a link planted
+// at any name is never followed, a reader never sees half a file, and a
+// failed write removes what it made. EInOutError names the file and why.
+//
+// The file `path`, replaced whole (a link there is replaced, not its target).
+void WriteFileReplacing(const std::string& path, std::string_view bytes, unsigned mode = 0600);
+// A new file of its own in `folder`: prefix, an unguessable part, suffix;
+// never a name that exists. Gives its path.
+std::string WriteNewFile(const std::string& folder, std::string_view prefix, std::string_view suffix,
+                         std::string_view bytes, unsigned mode = 0600);
+// The whole of a regular file of at most maxBytes. Anything else (a folder,
+// a device, a FIFO, a larger file) is refused with EInOutError naming the
+// file and why, without waiting on it or reading past the bound.
+std::string ReadRegularFile(const std::string& path, std::size_t maxBytes);
+
 }  // namespace rtl

@@ -280,19 +280,12 @@ bool ImpressaoArquivoTexto(const kit::TArquivoImpressora& arquivo, prn::TRDprint
   if (impressora.OpcoesPreview.Preview) {
     // A file of its own in the preview folder: a second run does not
     // overwrite a preview still being looked at.
-    std::string modelo = PastaPreview(impressora) + "/" + arquivo.Arquivo() + "-XXXXXX";
-    const int fd = mkstemp(modelo.data());
-    if (fd < 0) throw prn::EPrinter("Não foi possível criar o arquivo de visualização em " + PastaPreview(impressora));
-    ::close(fd);
-    prn::SaveFile(modelo, arquivo.Bytes());
-    ui::ShowMessage("Visualização das duplicatas: " + modelo);
+    const std::string caminho =
+        prn::SavePreviewFile(PastaPreview(impressora), arquivo.Arquivo() + "-", "", arquivo.Bytes());
+    ui::ShowMessage("Visualização das duplicatas: " + caminho);
     return false;
   }
-  const std::string& spooler =
-      impressora.SpoolerCommand.empty() ? prn::PrintSettings().SpoolerCommand : impressora.SpoolerCommand;
-  const std::string& nome = impressora.Impressora.empty() ? prn::PrintSettings().Impressora : impressora.Impressora;
-  prn::SendToPrinter(arquivo.Bytes(),
-                     prn::ResolveOutput(impressora.UsaGerenciadorImpr, impressora.PortaComunicacao, spooler, nome));
+  prn::SendToPrinter(arquivo.Bytes(), prn::OutputOf(impressora));
   return true;
 }
 

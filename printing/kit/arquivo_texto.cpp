@@ -2,6 +2,8 @@
 
 #include "platform/print/codepage.h"
 #include "platform/print/printer_output.h"
+#include "platform/print/rdprint.h"
+#include "platform/rtl/sysutils.h"
 
 namespace kit {
 
@@ -12,7 +14,11 @@ void TArquivoImpressora::Linha(std::string_view texto, std::string_view controle
 }
 
 void TArquivoImpressora::Envia(const std::string& porta) const {
-  prn::SaveFile(arquivo_, bytes_);
+  try {
+    rtl::WriteFileReplacing(arquivo_, bytes_);
+  } catch (const rtl::EInOutError& e) {
+    throw prn::EPrinter("Não foi possível gravar o arquivo de impressão: " + e.Message);
+  }
   prn::SendToPrinter(bytes_, prn::ResolveOutput(false, porta, {}));
 }
 

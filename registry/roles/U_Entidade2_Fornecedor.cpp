@@ -1,6 +1,7 @@
 #include "registry/roles/U_Entidade2_Fornecedor.h"
 
 #include "framework/C_PesquisaGlobal.h"
+#include "framework/U_Concorrencia.h"
 #include "framework/U_Construcao.h"
 #include "framework/U_Rotinas.h"
 #include "platform/db/dbtables.h"
@@ -229,7 +230,8 @@ TF_Entidade2_Fornecedor::TF_Entidade2_Fornecedor(rtl::TComponent* AOwner) : TF_D
   qryFornecedor->AfterInsert = ui::Bind(this, &TF_Entidade2_Fornecedor::qryFornecedorAfterInsert);
   qryFornecedor->BeforePost = ui::Bind(this, &TF_Entidade2_Fornecedor::qryFornecedorBeforePost);
   qryFornecedor->OnUpdateError = [](db::TDataSet*, db::EDatabaseError& E, db::TUpdateKind, db::TUpdateAction& acao) {
-    ui::MessageDlg("Erro durante a gravação dos dados.\r" + E.Message, ui::TMsgDlgType::mtError, ui::mbOK);
+    ui::MessageDlg(TextoGravacao(E, "Erro durante a gravação dos dados.\r" + E.Message), ui::TMsgDlgType::mtError,
+                   ui::mbOK);
     acao = db::uaAbort;
   };
   dsFornecedor->OnDataChange = [this](rtl::TObject* s, db::TField* f) {

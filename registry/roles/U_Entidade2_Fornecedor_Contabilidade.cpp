@@ -4,6 +4,7 @@
 #include "framework/C_Bases.h"
 #include "framework/C_PesquisaGlobal.h"
 #include "framework/C_PesquisaGlobal2.h"
+#include "framework/U_Concorrencia.h"
 #include "framework/U_Construcao.h"
 #include "framework/U_Rotinas.h"
 #include "platform/db/dbtables.h"
@@ -559,7 +560,8 @@ void TF_Entidade2_Fornecedor::InsereContaAnalitica(double ContaSintetica, double
     bloco->ExecSQL();
     gravacao.Commit();
   } catch (const std::exception& e) {
-    throw rtl::Exception(std::string("Ocorreu erro ao incluir Conta Contábil Automaticamente \r") + e.what());
+    throw rtl::Exception(
+        TextoGravacao(e, std::string("Ocorreu erro ao incluir Conta Contábil Automaticamente \r") + e.what()));
   }
   ui::MessageDlg("Processo realizado com sucesso.", ui::TMsgDlgType::mtInformation, ui::mbOK);
 }

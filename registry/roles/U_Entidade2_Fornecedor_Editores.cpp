@@ -4,6 +4,7 @@
 #include "framework/C_PesquisaGlobal.h"
 #include "framework/C_PesquisaGlobal2.h"
 #include "framework/C_PesquisaGlobal5.h"
+#include "framework/U_Concorrencia.h"
 #include "framework/U_Construcao.h"
 #include "framework/U_Rotinas.h"
 #include "platform/db/dbtables.h"
@@ -427,9 +428,10 @@ TF_Entidade2_Fornecedor_Conta_Categoria::TF_Entidade2_Fornecedor_Conta_Categoria
   };
   qryContaCategoria->BeforePost = ui::Bind(this, &TF_Entidade2_Fornecedor_Conta_Categoria::qryContaCategoriaBeforePost);
   qryContaCategoria->OnUpdateError = [](db::TDataSet*, db::EDatabaseError& E, db::TUpdateKind, db::TUpdateAction& a) {
-    ui::Application->MessageBox(E.Message.find("QUELM_MAT.MAT0135_0001") != std::string::npos
-                                    ? "Esta Categoria de Entrada e esta Conta Contábil já estão cadastradas."
-                                    : "Erro durante a gravação dos dados.",
+    ui::Application->MessageBox(TextoGravacao(E, E.Message.find("QUELM_MAT.MAT0135_0001") != std::string::npos
+                                                     ? "Esta Categoria de Entrada e esta Conta Contábil já estão "
+                                                       "cadastradas."
+                                                     : "Erro durante a gravação dos dados."),
                                 "Mensagem", ui::MB_OK | ui::MB_ICONWARNING);
     a = db::uaAbort;
   };

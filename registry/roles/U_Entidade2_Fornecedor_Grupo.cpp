@@ -2,6 +2,7 @@
 
 #include "framework/C_Bases.h"
 #include "framework/C_PesquisaGlobal.h"
+#include "framework/U_Concorrencia.h"
 #include "framework/U_Construcao.h"
 #include "framework/U_Rotinas.h"
 #include "platform/db/dbtables.h"
@@ -56,8 +57,9 @@ void PerguntaAoFechar(TF_DetailGrid2& form, db::TQuery* q, const std::function<b
 db::TUpdateErrorEvent ErroGravacao(const char* restricao, const char* mensagem, const char* outra) {
   return [=](db::TDataSet*, db::EDatabaseError& E, db::TUpdateKind, db::TUpdateAction& acao) {
     const bool conhecida = E.Message.find(restricao) != std::string::npos;
-    ui::Application->MessageBox(conhecida ? mensagem : (outra != nullptr ? std::string(outra) : E.Message), "Mensagem",
-                                ui::MB_OK | ui::MB_ICONWARNING);
+    ui::Application->MessageBox(
+        TextoGravacao(E, conhecida ? mensagem : (outra != nullptr ? std::string(outra) : E.Message)), "Mensagem",
+        ui::MB_OK | ui::MB_ICONWARNING);
     acao = db::uaAbort;
   };
 }

@@ -6,6 +6,7 @@
 
 #include "framework/C_Bases.h"
 #include "framework/C_PesquisaGlobal.h"
+#include "framework/U_Concorrencia.h"
 #include "framework/U_Construcao.h"
 #include "framework/U_Rotinas.h"
 #include "platform/db/dbtables.h"
@@ -761,7 +762,7 @@ void TF_Entidade2_Funcionario::qryFuncionarioAfterPost(db::TDataSet*) {
   try {
     qryFuncionario->ApplyUpdates();
   } catch (const db::EDatabaseError& e) {
-    Erro(std::string("Erro durante a gravação dos dados.\r") + e.Message);
+    Erro(TextoGravacao(e, std::string("Erro durante a gravação dos dados.\r") + e.Message));
     rtl::Abort();
   }
   gravacao.Commit();

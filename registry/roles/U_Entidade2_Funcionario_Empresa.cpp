@@ -2,6 +2,7 @@
 
 #include "framework/C_Bases.h"
 #include "framework/C_PesquisaGlobal.h"
+#include "framework/U_Concorrencia.h"
 #include "framework/U_Construcao.h"
 #include "framework/U_Rotinas.h"
 #include "platform/db/dbtables.h"
@@ -45,7 +46,7 @@ TF_Entidade2_Funcionario_Empresa::TF_Entidade2_Funcionario_Empresa(rtl::TCompone
     const std::string texto = E.Message.find("QUELM_RH.RH0586_0008") != std::string::npos
                                   ? "Esta empresa já está cadastrada."
                                   : E.Message;
-    ui::Application->MessageBox(texto, "Mensagem", ui::MB_OK | ui::MB_ICONWARNING);
+    ui::Application->MessageBox(TextoGravacao(E, texto), "Mensagem", ui::MB_OK | ui::MB_ICONWARNING);
     acao = db::uaAbort;
   };
   framework::Rotulo(this, this, "lblEmpresa", "Empresa")->SetBounds(8, 48, 60, 13);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/C_Bases.h"
+#include "framework/U_Concorrencia.h"
 #include "framework/U_Construcao.h"
 #include "framework/U_Rotinas.h"
 #include "platform/db/dbtables.h"
@@ -224,7 +225,7 @@ void IncluiObjetoCusto(db::TQuery* linha, double funcionario, double objeto) {
              "  (quelm_ger.sq_objeto_funcionario.nextval, :codigo_objeto_custo, :codigo_funcionario); ", "END; "},
             {{"codigo_objeto_custo", objeto}, {"codigo_funcionario", funcionario}});
   } catch (const rtl::Exception& e) {
-    throw rtl::Exception("Erro ao incluir Objeto de Custo !\n" + e.Message);
+    throw rtl::Exception(TextoGravacao(e, "Erro ao incluir Objeto de Custo !\n" + e.Message));
   }
 }
 

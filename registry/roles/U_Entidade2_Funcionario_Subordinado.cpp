@@ -2,6 +2,7 @@
 
 #include "framework/C_Bases.h"
 #include "framework/C_PesquisaGlobal.h"
+#include "framework/U_Concorrencia.h"
 #include "framework/U_Construcao.h"
 #include "framework/U_Rotinas.h"
 #include "platform/db/dbtables.h"
@@ -47,7 +48,7 @@ TF_Entidade2_Funcionario_Subordinado::TF_Entidade2_Funcionario_Subordinado(rtl::
     const std::string texto = E.Message.find("QUELM_RH.RH0487_0001") != std::string::npos
                                   ? "Este subordinado já está cadastrado."
                                   : E.Message;
-    ui::Application->MessageBox(texto, "Mensagem", ui::MB_OK | ui::MB_ICONWARNING);
+    ui::Application->MessageBox(TextoGravacao(E, texto), "Mensagem", ui::MB_OK | ui::MB_ICONWARNING);
     a = db::uaAbort;
   };
   framework::Rotulo(this, this, "lblSubordinado", "Subordinado")->SetBounds(8, 48, 70, 13);

@@ -1,6 +1,7 @@
 #include "registry/roles/U_Entidade2_Papel.h"
 
 #include "framework/C_Bases.h"
+#include "framework/U_Concorrencia.h"
 #include "framework/U_Rotinas.h"
 #include "platform/db/dbtables.h"
 #include "platform/ui/extctrls.h"
@@ -154,8 +155,14 @@ bool TPapel::GravaDados() {
   // The detail form holds the transaction; the save only ever adds a
   // savepoint to it.
   if (!banco->InTransaction()) banco->StartTransaction();
+  GravaComTextoConcorrencia([&] { Aplica(detalhe, *banco); });
+  Consulta->CommitUpdates();
+  return true;
+}
+
+void TPapel::Aplica(TF_Entidade2_Detalhe& detalhe, db::TDatabase& banco) {
   try {
-    TGravacaoEditor gravacao(*banco);
+    TGravacaoEditor gravacao(banco);
     Consulta->ApplyUpdates();
     const double tipo = detalhe.Q_Parametro_Setup->FieldByName(Spec.colunaSetup)->AsFloat();
     qryRelacEntidade->Close();
@@ -184,6 +191,4 @@ bool TPapel::GravaDados() {
     Consulta->Edit();
     throw;
   }
-  Consulta->CommitUpdates();
-  return true;
 }

@@ -22,7 +22,9 @@
 #include "framework/C_DetailGridBase.h"
 #include "registry/U_Entidade.h"
 
+class TF_Entidade2_Detalhe;
 namespace db {
+class TDatabase;
 class TDataSource;
 class TQuery;
 class TUpdateSQL;
@@ -72,7 +74,9 @@ class TPapel {
   void DataChange(rtl::TObject* Sender, db::TField* Field);
 
   // The save: true when saved; failures are exceptions (the role query is
-  // then back in edit, nothing of the save stays written).
+  // then back in edit, nothing of the save stays written). A row another
+  // user changed or holds raises the text that says so (U_Concorrencia);
+  // saving again then writes the user's changes over the other's data.
   bool GravaDados();
   // Whether the role query is in edit or insert.
   bool Editando() const;
@@ -91,6 +95,10 @@ class TPapel {
   db::TQuery* qryInsRelacEntidade;
 
  private:
+  // The role row applied and the role registered, in a savepoint; on
+  // failure the row is back in edit and the error goes on.
+  void Aplica(TF_Entidade2_Detalhe& detalhe, db::TDatabase& banco);
+
   TF_DetailGridBase& form_;
   TEntidade& registro_;
 };

@@ -2,6 +2,7 @@
 
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/U_ArquivoGuardado.h"
+#include "framework/U_Concorrencia.h"
 #include "framework/U_Rotinas.h"
 #include "platform/db/dbtables.h"
 #include "platform/rtl/sysutils.h"
@@ -673,7 +674,7 @@ void TF_Entidade2_Pecuarista::IncluiCartaoAssinatura() {
   } catch (const std::exception& e) {
     Q_CartaoAssinatura->CancelUpdates();
     Reabre(Q_CartaoAssinatura);
-    ui::MessageDlg(std::string("Problemas ao Incluir o Cartão de Assinatura \r") + e.what(),
+    ui::MessageDlg(TextoGravacao(e, std::string("Problemas ao Incluir o Cartão de Assinatura \r") + e.what()),
                    ui::TMsgDlgType::mtError, ui::mbOK);
     return;
   }

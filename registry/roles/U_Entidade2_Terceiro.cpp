@@ -4,6 +4,7 @@
 
 #include "framework/C_Bases.h"
 #include "framework/C_PesquisaGlobal.h"
+#include "framework/U_Concorrencia.h"
 #include "framework/U_Construcao.h"
 #include "framework/U_Rotinas.h"
 #include "platform/db/dbtables.h"
@@ -800,8 +801,8 @@ void TF_Entidade2_Terceiro::qryFuncionarioAfterPost(db::TDataSet*) {
   try {
     qryFuncionario->ApplyUpdates();
   } catch (const db::EDatabaseError& e) {
-    ui::Application->MessageBox(std::string("Erro durante a gravação dos dados.\r") + e.Message, "Erro",
-                                ui::MB_OK | ui::MB_ICONERROR);
+    ui::Application->MessageBox(TextoGravacao(e, std::string("Erro durante a gravação dos dados.\r") + e.Message),
+                                "Erro", ui::MB_OK | ui::MB_ICONERROR);
     rtl::Abort();
   }
   gravacao.Commit();

@@ -37,7 +37,8 @@ class Modulo : public ::testing::Test {
     ::setenv("QUELM_DB_SERVER",
              (params_.host + ":" + std::to_string(params_.port) + "/" + params_.database).c_str(), 1);
     ::setenv("QUELM_DB_USER", params_.user.c_str(), 1);
-    ::setenv("QUELM_DB_PASSWORD", params_.password.c_str(), 1);
+    std::ofstream(dir_ + "/senha", std::ios::binary) << params_.password << "\n";
+    ::setenv("QUELM_DB_PASSWORD", (dir_ + "/senha").c_str(), 1);
     ::setenv("QUELM_ROLE_PASSWORD", test_hostdb::RolePassword().c_str(), 1);
     pasta_ = PastaExecutavelHost;
     PastaExecutavelHost = [this] { return dir_ + "/"; };

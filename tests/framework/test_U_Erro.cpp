@@ -11,6 +11,7 @@
 #include "framework/U_Erro.h"
 #include "framework/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/db/dbtables.h"
+#include "platform/db/session.h"
 #include "platform/print/quickrep.h"
 #include "platform/ui/cxgrid.h"
 #include "tests/framework/formulario_banco_fixture.h"
@@ -123,6 +124,62 @@ TEST_F(ErroTest, ADatabaseErrorOfAFormIsShownInTheUsersWords) {
   ASSERT_TRUE(user::Click(form->B_Grava));
   EXPECT_EQ(texto, "Registro já cadastrado (chave duplicada).");
   EXPECT_NE(detalhe.find("ORA-00001: unique constraint (QUELM_FIS.PK_PAIS) violated"), std::string::npos) << detalhe;
+}
+
+// A save that met another user's work: the row changed or removed since the
+// form read it, or held past the lock wait. The library's text is shown,
+// not the database's, which stays as the detail.
+TEST_F(ErroTest, ASaveThatMetAnotherUsersWorkShowsTheLibrarysText) {
+  struct Caso {
+    const char* nome;
+    std::function<void()> outroUsuario;  // between the read and the save
+    const char* texto;
+    const char* tecnica;  // in the detail
+  };
+  const Caso casos[] = {
+      {"changed", [this] { Exec("UPDATE QUELM_FIS.PAIS SET DESCRICAO = 'BRASIL' WHERE CODIGO_PAIS = 1058"); },
+       "O registro foi alterado por outro usuário depois que você o abriu. Nada foi gravado: os dados dele foram "
+       "carregados junto com as suas alterações; confira e grave novamente.",
+       "Couldn't perform the edit because another user changed the record."},
+      {"removed", [this] { Exec("DELETE FROM QUELM_FIS.PAIS WHERE CODIGO_PAIS = 1058"); },
+       "O registro foi excluído por outro usuário depois que você o abriu. Nada foi gravado.", "Record/Key deleted."},
+      {"held",
+       [this] {
+         sessao_.Arma(TFalha{TPontoFalha::Comando, "QUELM_FIS.PAIS", 0,
+                             db::EDBEngineError("General SQL error.\nORA-00054: resource busy and acquire with "
+                                                "NOWAIT specified or timeout expired",
+                                                54, "ORA-00054: resource busy")});
+       },
+       "O registro está em uso por outro usuário. Nada foi gravado; aguarde alguns instantes e grave novamente.",
+       "ORA-00054"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("DELETE FROM QUELM_FIS.PAIS");
+    Exec("INSERT INTO QUELM_FIS.PAIS (CODIGO_PAIS, DESCRICAO) VALUES (1058, 'Brasil')");
+    db::TQuery q;
+    q.SetDatabaseName("Data_Base");
+    q.SQL().Add("SELECT CODIGO_PAIS, DESCRICAO FROM QUELM_FIS.PAIS WHERE CODIGO_PAIS = 1058");
+    db::TUpdateSQL u;
+    u.ModifySQL().Add("UPDATE QUELM_FIS.PAIS SET DESCRICAO = :DESCRICAO WHERE CODIGO_PAIS = :OLD_CODIGO_PAIS");
+    q.SetCachedUpdates(true);
+    q.SetUpdateObject(&u);
+    q.Open();
+    c.outroUsuario();
+    form->Grava = [&q] {
+      q.Edit();
+      q.FieldByName("DESCRICAO")->SetAsString("Brasil (BR)");
+      q.Post();
+      q.ApplyUpdates();
+    };
+    std::string texto, detalhe;
+    LeErro(texto, detalhe);
+    ASSERT_TRUE(user::Click(form->B_Grava));
+    sessao_.Desarma();
+    EXPECT_EQ(texto, c.texto);
+    EXPECT_NE(detalhe.find(c.tecnica), std::string::npos) << detalhe;
+    EXPECT_TRUE(Exec("SELECT 1 FROM QUELM_FIS.PAIS WHERE DESCRICAO = 'Brasil (BR)'").rows.empty());
+  }
 }
 
 TEST_F(ErroTest, CopiedDetailOfATwoLineTextKeepsEveryLineInOrder) {

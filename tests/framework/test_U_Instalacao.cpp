@@ -122,4 +122,25 @@ TEST_F(Instalacao, AFolderIsNoSettingsFile) {
   EXPECT_EQ(ConfiguracaoInstalacao().SenhaRole, "");
 }
 
+// QUELM_DB_PASSWORD names the file that holds the password (its line end
+// dropped), never the password itself; what is not such a file is refused
+// without showing the variable's value.
+TEST_F(Instalacao, ThePasswordVariableNamesAFile) {
+  ::setenv("HOME", dir_.c_str(), 1);
+  ::setenv("QUELM_DB_PASSWORD", Write("senha", "s3cret\n").c_str(), 1);
+  EXPECT_EQ(ConfiguracaoInstalacao().SenhaBanco, "s3cret");
+
+  const std::string grande = Write("grande", std::string(10000, 'x'));
+  for (const std::string& valor : {std::string("s3cret-by-mistake"), dir_, grande, std::string("/dev/zero")}) {
+    ::setenv("QUELM_DB_PASSWORD", valor.c_str(), 1);
+    try {
+      ConfiguracaoInstalacao();
+      ADD_FAILURE() << valor << " was taken";
+    } catch (const rtl::EInOutError& e) {
+      EXPECT_NE(std::string(e.what()).find("QUELM_DB_PASSWORD"), std::string::npos) << e.what();
+      EXPECT_EQ(std::string(e.what()).find(valor), std::string::npos) << e.what();
+    }
+  }
+}
+
 }  // namespace

@@ -82,6 +82,9 @@ TEST(ValidaEmail, Table) {
       {"jo@o@empresa.com", false},   // a second @
       {"joão@empresa.com", false},   // accented letter
       {"joao@empresa.com;", false},
+      {"o'brien@example.com", true},  // an apostrophe in the local part
+      {"joao@o'brien.com", false},    // never in the domain
+      {"o\"brien@example.com", false},
   };
   for (const Email& r : rows) EXPECT_EQ(ValidaEmail(r.endereco), r.valido) << "\"" << r.endereco << "\"";
 }

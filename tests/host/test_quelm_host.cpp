@@ -5,11 +5,14 @@
 // non-zero exit, never a crash.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -18,6 +21,7 @@
 #include <sstream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bridge/U_Exportacoes.h"
@@ -86,7 +90,13 @@ class QuelmHost : public ::testing::Test {
     Execucao r;
     if (posix_spawn(&pid, programa.c_str(), &acoes, nullptr, argv.data(), environ) == 0) {
       int st = 0;
-      ::waitpid(pid, &st, 0);
+      // With a guard set, a program that hangs is stopped (status -1).
+      const auto fim = std::chrono::steady_clock::now() + guarda_;
+      while (guarda_.count() > 0 && ::waitpid(pid, &st, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > fim) ::kill(pid, SIGKILL);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      if (guarda_.count() == 0) ::waitpid(pid, &st, 0);
       r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     }
     posix_spawn_file_actions_destroy(&acoes);
@@ -101,6 +111,7 @@ class QuelmHost : public ::testing::Test {
   db::ConnectParams params_ = test_hostdb::FreshDatabase();
   std::unique_ptr<db::Session> sessao_ = db::OpenSession(params_);
   fs::path pasta_;
+  std::chrono::seconds guarda_{0};
 };
 
 TEST_F(QuelmHost, HelpListsTheExportsOfTheLibrary) {
@@ -409,6 +420,247 @@ TEST_F(QuelmHost, APortGetsTheEscPStream) {
   EXPECT_NE(r.saida.find("printed: 2 pages as ESC/P to " + porta.string()), std::string::npos) << r.saida;
 }
 
+// The duplicatas of one page per title open one report per title: all of
+// them reach the port file of the run, in the order of the titles, and each
+// title delivered is marked.
+TEST_F(QuelmHost, ThePortFileHoldsEveryDuplicataOfTheRunInOrder) {
+  struct Caso {
+    const char* exportacao;
+    const char* respostas;
+    bool marca;
+  };
+  const Caso casos[] = {
+      {"ex_impressao_duplicata_caspelune", "printer-setup print\nprinter-setup print\n", false},
+      {"ex_impressao_duplicata_ludovena", "input 5,00%\nprinter-setup print\nprinter-setup print\n", true},
+  };
+  const auto marcados = [&] {
+    return sessao_
+        ->Execute(
+            "SELECT COUNT(*) FROM QUELM_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER IN (592014, 592015)"
+            " AND SITUACAO_DUPLICATA = 'I'",
+            {})
+        .rows.at(0)
+        .at(0)
+        .AsFloat();
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.exportacao);
+    const double antes = marcados();
+    const fs::path porta = pasta_ / (std::string(c.exportacao) + ".prn");
+    std::ofstream(porta) << "de uma impressao anterior";
+    const fs::path respostas = pasta_ / "respostas";
+    std::ofstream(respostas) << c.respostas;
+    const Execucao r =
+        Roda({"print", c.exportacao, "592011", "--port", porta.string(), "--answers", respostas.string()});
+    ASSERT_EQ(r.status, 0) << r.erros;
+    const std::string fluxo = Le(porta);
+    EXPECT_EQ(fluxo.rfind("\x1b@", 0), 0u);
+    std::size_t relatorios = 0;
+    for (std::size_t p = 0; (p = fluxo.find("\x1b@", p)) != std::string::npos; ++p) ++relatorios;
+    EXPECT_EQ(relatorios, 2u);
+    const std::size_t primeiro = fluxo.find("922-1"), segundo = fluxo.find("922-2");
+    ASSERT_NE(primeiro, std::string::npos);
+    ASSERT_NE(segundo, std::string::npos);
+    EXPECT_LT(primeiro, segundo);
+    std::size_t resumos = 0;
+    for (std::size_t p = 0;
+         (p = r.saida.find("printed: 1 page as ESC/P to " + porta.string() + " (a file)\n", p)) != std::string::npos;
+         ++p)
+      ++resumos;
+    EXPECT_EQ(resumos, 2u) << r.saida;
+    EXPECT_EQ(marcados() - antes, c.marca ? 2.0 : 0.0);
+  }
+}
+
+// The Ulmacenta form prints through the spooler; a port given on the command
+// line takes the stream instead (a spooler that would fail is never run),
+// and the summary names the file. Without one, the summary says the form's
+// settings were used.
+TEST_F(QuelmHost, ThePortGivenWinsOverTheFormsSpoolerAndTheSummaryNamesIt) {
+  const fs::path porta = pasta_ / "ulmacenta.prn";
+  const fs::path respostas = pasta_ / "respostas";
+  std::ofstream(respostas) << "printer-setup print\n";
+  const Execucao r = Roda({"print", "ex_ImpressaoNotaAvulsaUlmacenta", "520121", "--port", porta.string(), "--answers",
+                           respostas.string()});
+  ASSERT_EQ(r.status, 0) << r.erros;
+  EXPECT_NE(r.saida.find("printed: 1 page as ESC/P to " + porta.string() + " (a file)\n"), std::string::npos)
+      << r.saida;
+  EXPECT_EQ(Le(porta).rfind("\x1b@", 0), 0u);
+  EXPECT_EQ(sessao_->Execute("SELECT SITUACAO FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 520121", {})
+                .rows.at(0)
+                .at(0)
+                .AsString(),
+            "I");
+}
+
+TEST_F(QuelmHost, WithoutADestinationTheSummarySaysTheFormsOwnSettingsWereUsed) {
+  test_cups::Server cups;
+  if (const std::string porque = cups.Start(); !porque.empty()) GTEST_SKIP() << porque;
+  const Execucao r = Roda({"print", "ex_impressao_certificado_sanitario_quorvel", "7001"});
+  ASSERT_EQ(r.status, 0) << r.erros;
+  EXPECT_NE(r.saida.find("printed: 1 page as ESC/P to the printer spooler, its default printer (the form's own "
+                         "settings)\n"),
+            std::string::npos)
+      << r.saida;
+  EXPECT_EQ(cups.Jobs(1).size(), 1u);
+}
+
+// Whenever nothing was printed the exit status says so: a dialog the answers
+// file does not fit, a cancelled printer setup, a key that names no
+// document of the kind (boletos included), a preview the PDF cannot hold.
+TEST_F(QuelmHost, NothingPrintedEndsWithANonZeroExit) {
+  const fs::path porta = pasta_ / "porta.prn";
+  const fs::path preview = pasta_ / "preview";
+  const std::string placa = "edPlaca=" + std::string(100 * 1024, 'P');
+  struct Caso {
+    const char* nome;
+    std::vector<std::string> args;
+    const char* respostas;  // nullptr: no answers file
+    int status;
+    std::string mensagem;  // on the error output
+  };
+  const Caso casos[] = {
+      {"an answers file that does not fit",
+       {"print", "ex_impressao_nota_avulsa_quorvel", "520101", "--port", porta.string()},
+       "input 1\n",
+       1,
+       "the answers file did not fit every dialog"},
+      {"a cancelled printer setup",
+       {"print", "ex_impressao_nota_avulsa_quorvel", "520101", "--port", porta.string()},
+       "printer-setup cancel\n",
+       1,
+       ""},
+      {"an unknown boleto title",
+       {"print", "ex_imprime_boletos_nota_saida_bradesco", "424242", "--port", porta.string()},
+       "printer-setup print\n",
+       1,
+       "there is no receivable title with SEQUENCIAL_TITULO_RECEBER 424242"},
+      {"a title that is no boleto",
+       {"print", "ex_imprime_boletos_nota_saida_bradesco", "500128", "592014", "--port", porta.string()},
+       "printer-setup print\n",
+       1,
+       "no boleto to print for the title 592014"},
+      {"an unknown invoice beside a known one",
+       {"print", "ex_impressao_duplicata_saltrevo", "500101", "424242", "--port", porta.string()},
+       nullptr,
+       1,
+       "there is no billed invoice with SEQUENCIAL_NOTA_SAIDA 424242"},
+      {"a field too long for the PDF of the preview",
+       {"print", "ex_impressao_certificado_sanitario_hestowin", "7003", "--set", placa, "--preview", preview.string()},
+       nullptr,
+       1,
+       "caracteres) passa do limite da visualização em PDF, 65535 caracteres por texto"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    std::vector<std::string> args = c.args;
+    if (c.respostas != nullptr) {
+      const fs::path respostas = pasta_ / "respostas";
+      std::ofstream(respostas) << c.respostas;
+      args.push_back("--answers");
+      args.push_back(respostas.string());
+    }
+    const Execucao r = Roda(args);
+    EXPECT_EQ(r.status, c.status) << r.erros;
+    EXPECT_NE(r.erros.find(c.mensagem), std::string::npos) << r.erros;
+    EXPECT_EQ(r.saida.find("printed:"), std::string::npos) << r.saida;
+    EXPECT_FALSE(fs::exists(porta));
+    EXPECT_TRUE(!fs::exists(preview) || fs::is_empty(preview));
+  }
+  // Nothing was marked or numbered on the way.
+  EXPECT_EQ(sessao_->Execute("SELECT SITUACAO FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 520101", {})
+                .rows.at(0)
+                .at(0)
+                .AsString(),
+            "G");
+  EXPECT_EQ(sessao_
+                ->Execute("SELECT COUNT(*) FROM QUELM_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 500128"
+                          " AND NUMERO_TITULO_BANCO IS NOT NULL",
+                          {})
+                .rows.at(0)
+                .at(0)
+                .AsFloat(),
+            0.0);
+  // The same plate goes whole to the printer: only the PDF has the limit.
+  const Execucao r =
+      Roda({"print", "ex_impressao_certificado_sanitario_hestowin", "7003", "--set", placa, "--port", porta.string()});
+  ASSERT_EQ(r.status, 0) << r.erros;
+  EXPECT_NE(Le(porta).find(placa.substr(8)), std::string::npos);
+}
+
+// The password file and the answers file are read only when they are
+// regular files of a few kB and a few MB: anything else is refused at once
+// with the file and the reason, and nothing is opened.
+TEST_F(QuelmHost, APasswordOrAnswersFileThatIsNoSmallRegularFileIsRefused) {
+  const fs::path fifo = pasta_ / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path grande = pasta_ / "grande";
+  {
+    std::ofstream f(grande, std::ios::binary);
+    const std::string mega(1 << 20, '#');
+    for (int i = 0; i < 10; ++i) f << mega;
+  }
+  struct Arquivo {
+    std::string caminho;
+    std::string motivo;
+  };
+  const Arquivo arquivos[] = {
+      {"/dev/zero", "it is a character device, not a regular file"},
+      {pasta_.string(), "it is a folder, not a regular file"},
+      {fifo.string(), "it is a FIFO (named pipe), not a regular file"},
+      {grande.string(), "it is larger than"},
+  };
+  // A program that hangs on a file is stopped and fails the case.
+  guarda_ = std::chrono::seconds(60);
+  for (const Arquivo& a : arquivos) {
+    for (const std::string opcao : {"--password-file", "--answers"}) {
+      SCOPED_TRACE(opcao + " " + a.caminho);
+      std::vector<std::string> args = {"print", "ex_impressao_certificado_sanitario_quorvel", "7001", "--preview",
+                                       (pasta_ / "p").string()};
+      if (opcao == "--answers") {
+        args.insert(args.end(), {"--answers", a.caminho});
+      } else {
+        args.insert(args.end(), {"--server", Servidor(), "--user", params_.user, "--password-file", a.caminho});
+      }
+      const Execucao r = Roda(args, opcao == "--answers");
+      EXPECT_EQ(r.status, 2) << r.erros;
+      const std::string nome = opcao == "--answers" ? "answers" : "password";
+      EXPECT_NE(r.erros.find("cannot use the " + nome + " file " + a.caminho + ": " + a.motivo), std::string::npos)
+          << r.erros;
+      EXPECT_EQ(r.saida.find("page 1"), std::string::npos);
+      EXPECT_EQ(LinhasSessao(), 0u);
+    }
+  }
+}
+
+// QUELM_DB_PASSWORD names the password file, as --password-file does, and
+// the help says so; a value that is no such file is refused without being
+// shown.
+TEST_F(QuelmHost, QuelmDbPasswordNamesThePasswordFile) {
+  const Execucao ajuda = Roda({"--help"}, false);
+  EXPECT_NE(ajuda.saida.find("$QUELM_DB_PASSWORD names"), std::string::npos) << ajuda.saida;
+  struct Caso {
+    std::string valor;
+    int status;
+    std::string mensagem;
+  };
+  const Caso casos[] = {
+      {test_hostdb::ClusterDir() + "/secrets/app_password", 0, ""},
+      {"senha-por-engano", 2, "cannot use the password file that QUELM_DB_PASSWORD names: No such file or directory"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.status);
+    ::setenv("QUELM_DB_PASSWORD", c.valor.c_str(), 1);
+    const Execucao r = Roda({"print", "ex_impressao_certificado_sanitario_quorvel", "7001", "--preview",
+                             (pasta_ / "p").string(), "--server", Servidor(), "--user", params_.user},
+                            false);
+    ::unsetenv("QUELM_DB_PASSWORD");
+    EXPECT_EQ(r.status, c.status) << r.erros;
+    EXPECT_NE(r.erros.find(c.mensagem), std::string::npos) << r.erros;
+    EXPECT_EQ(r.erros.find("senha-por-engano"), std::string::npos) << r.erros;
+  }
+}
+
 TEST_F(QuelmHost, ASetValueWithATabStaysWholeInItsField) {
   const fs::path porta = pasta_ / "lpt.prn";
   const Execucao r = Roda({"print", "ex_impressao_certificado_sanitario_hestowin", "7003", "--port", porta.string(),
@@ -488,6 +740,44 @@ TEST_F(QuelmHost, AQuorvelCertificateNamesTheDroppedYear) {
       << r.erros;
   EXPECT_EQ(Le(porta).find(ano), std::string::npos);
   EXPECT_NE(r.saida.find("printed: 1 page"), std::string::npos) << r.saida;
+}
+
+// Every export whose layout places the year beyond the 142 columns of the
+// certificate form names it on the error output, where the layout puts it.
+TEST_F(QuelmHost, EveryFormThatCannotHoldTheYearNamesIt) {
+  struct Caso {
+    const char* exportacao;
+    const char* nota;
+    int linha, coluna;
+    bool doisDigitos;
+  };
+  const Caso casos[] = {
+      {"ex_impressao_certificado_sanitario_quorvel", "7001", 50, 150, false},
+      {"ex_impressao_certificado_sanitario_quorvel_novalgo", "7001", 47, 150, false},
+      {"ex_impressao_certificado_sanitario_quorvel_oskaveli", "7001", 53, 150, true},
+      {"ex_ImpressaoCertificadoSanitarioQuorvelDravo", "7001", 50, 150, false},
+      {"ex_impressao_guia_transito_quorvel", "7012", 51, 150, false},
+      {"ex_impressao_guia_transito_quorvel_novalgo", "7013", 47, 150, false},
+      {"ex_ImpressaoGuiaTransitoQuorvelDravo", "7011", 50, 150, false},
+      {"ex_impressao_guia_transito_dravo", "7013", 40, 143, true},
+      {"ex_impressao_certificado_sanitario_kerimo", "7002", 49, 150, false},
+      {"ex_impressao_certificado_sanitario_orquenta", "7012", 51, 151, false},
+      {"ex_impressao_guia_transito_orquenta", "7011", 51, 151, false},
+  };
+  const std::time_t agora = std::time(nullptr);
+  std::tm hoje{};
+  localtime_r(&agora, &hoje);
+  const std::string ano = std::to_string(1900 + hoje.tm_year);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.exportacao);
+    const Execucao r = Roda({"print", c.exportacao, c.nota, "--preview", (pasta_ / "preview").string()});
+    ASSERT_EQ(r.status, 0) << r.erros;
+    EXPECT_NE(r.erros.find(std::string(c.exportacao) + ": not printed, the form cannot hold it: page 1, line " +
+                           std::to_string(c.linha) + ", column " + std::to_string(c.coluna) + ": \"" +
+                           (c.doisDigitos ? ano.substr(2) : ano) + "\""),
+              std::string::npos)
+        << r.erros;
+  }
 }
 
 // ---- Through a real spooler ----------------------------------------------------
@@ -597,43 +887,114 @@ TEST_F(QuelmHost, BadInputIsToldWithAMessageAndANonZeroExit) {
     std::string mensagem;
   };
   const Caso casos[] = {
-      {"unknown export", {"print", "ex_nao_existe", "7001", "--preview", preview}, true, 2, "unknown export 'ex_nao_existe'"},
+      {"unknown export",
+       {"print", "ex_nao_existe", "7001", "--preview", preview},
+       true,
+       2,
+       "unknown export 'ex_nao_existe'"},
       {"keys that select nothing",
-       {"print", "ex_impressao_certificado_sanitario_quorvel", "9999", "--preview", preview}, true, 1,
+       {"print", "ex_impressao_certificado_sanitario_quorvel", "9999", "--preview", preview},
+       true,
+       1,
        "no standalone invoice with NOTA_SAIDA 9999"},
-      {"no key", {"print", "ex_impressao_certificado_sanitario_quorvel", "--preview", preview}, true, 2,
+      {"no key",
+       {"print", "ex_impressao_certificado_sanitario_quorvel", "--preview", preview},
+       true,
+       2,
        "give the number (NOTA_SAIDA) of one or more"},
       {"one of several keys that selects nothing",
-       {"print", "ex_impressao_certificado_sanitario_saltrevo", "7004", "9999", "7171", "--preview", preview}, true,
-       1, "no standalone invoice with NOTA_SAIDA 9999"},
+       {"print", "ex_impressao_certificado_sanitario_saltrevo", "7004", "9999", "7171", "--preview", preview},
+       true,
+       1,
+       "no standalone invoice with NOTA_SAIDA 9999"},
       {"invoices of two companies",
-       {"print", "ex_impressao_certificado_sanitario_quorvel", "7001", "7004", "--preview", preview}, true, 2,
+       {"print", "ex_impressao_certificado_sanitario_quorvel", "7001", "7004", "--preview", preview},
+       true,
+       2,
        "the invoices of one certificate must be of one company"},
       {"a key that is not a number",
-       {"print", "ex_impressao_certificado_sanitario_quorvel", "70x1", "--preview", preview}, true, 2,
+       {"print", "ex_impressao_certificado_sanitario_quorvel", "70x1", "--preview", preview},
+       true,
+       2,
        "'70x1' is not a document key"},
       {"a database that is not running",
        {"print", "ex_impressao_certificado_sanitario_quorvel", "7001", "--preview", preview, "--server",
         vazia + "/quelm", "--password-file", test_hostdb::ClusterDir() + "/secrets/app_password"},
-       false, 1, "cannot connect to the database " + vazia + "/quelm"},
+       false,
+       1,
+       "cannot connect to the database " + vazia + "/quelm"},
       {"a port that cannot be written",
-       {"print", "ex_impressao_certificado_sanitario_quorvel", "7001", "--port", vazia + "/nao/ha/lpt1"}, true, 1,
+       {"print", "ex_impressao_certificado_sanitario_quorvel", "7001", "--port", vazia + "/nao/ha/lpt1"},
+       true,
+       1,
        vazia + "/nao/ha/lpt1"},
       {"a field the form does not have",
        {"print", "ex_impressao_certificado_sanitario_quorvel", "7001", "--preview", preview, "--set", "edNada=1"},
-       true, 2, "has no field edNada"},
-      {"an unknown option", {"print", "ex_impressao_certificado_sanitario_quorvel", "7001", "--cor"}, true, 2,
+       true,
+       2,
+       "has no field edNada"},
+      {"an unknown option",
+       {"print", "ex_impressao_certificado_sanitario_quorvel", "7001", "--cor"},
+       true,
+       2,
        "unknown option --cor"},
-      {"a library that cannot be loaded", {"--help", "--library", vazia + "/libnada.so"}, false, 1,
+      {"a library that cannot be loaded",
+       {"--help", "--library", vazia + "/libnada.so"},
+       false,
+       1,
        "cannot load the library"},
       {"registry with an argument", {"registry", "1001"}, true, 2, "registry takes no arguments"},
-      {"a company the host cannot have", {"registry", "--company", "-1"}, true, 2,
+      {"a company the host cannot have",
+       {"registry", "--company", "-1"},
+       true,
+       2,
        "--company takes a company code (1 or more), not -1"},
-      {"company 0", {"print", "ex_impressao_certificado_sanitario_quorvel", "7001", "--company", "0"}, true, 2,
+      {"company 0",
+       {"print", "ex_impressao_certificado_sanitario_quorvel", "7001", "--company", "0"},
+       true,
+       2,
        "--company takes a company code"},
-      {"a language the host does not have", {"registry", "--language", "99"}, true, 2,
+      {"a language the host does not have",
+       {"registry", "--language", "99"},
+       true,
+       2,
        "--language takes 1 (Portuguese), 2 (Spanish) or 3 (English), not 99"},
       {"language 0", {"registry", "--language", "0"}, true, 2, "--language takes 1"},
+      {"a cursor that is not one of the keys",
+       {"print", "ex_impressao_nota_avulsa_quorvel", "520101", "--cursor", "7002", "--preview", preview},
+       true,
+       2,
+       "--cursor takes one of the keys given, not '7002'"},
+      {"a cursor that is not a number",
+       {"print", "ex_impressao_nota_avulsa_quorvel", "520101", "--cursor", "x", "--preview", preview},
+       true,
+       2,
+       "--cursor takes one of the keys given, not 'x'"},
+      {"a company the host database does not hold",
+       {"print", "ex_impressao_certificado_sanitario_quorvel", "7001", "--company", "999", "--preview", preview},
+       true,
+       2,
+       "the host database holds no company 999"},
+      {"a registry in a company the host database does not hold",
+       {"registry", "--company", "999"},
+       true,
+       2,
+       "the host database holds no company 999"},
+      {"the preview twice",
+       {"print", "ex_impressao_certificado_sanitario_quorvel", "7001", "--preview", preview, "--preview", vazia},
+       true,
+       2,
+       "--preview is given twice"},
+      {"the port twice",
+       {"print", "ex_impressao_certificado_sanitario_quorvel", "7001", "--port", vazia + "/a", "--port", vazia + "/b"},
+       true,
+       2,
+       "--port is given twice"},
+      {"the printer twice",
+       {"print", "ex_impressao_certificado_sanitario_quorvel", "7001", "--printer", "A", "--printer", "B"},
+       true,
+       2,
+       "--printer is given twice"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -837,7 +1198,8 @@ TEST_F(QuelmHost, EveryQuorvelFamilyAndBruxenalExportPrintsADemoStandaloneInvoic
       {"ex_impressao_nota_avulsa_quorvel_castrelo", "520110", false, "printed: 1 page"},
       {"ex_impressao_nota_avulsa_quorvel_bruvena", "520117", false, "printed: 1 page"},
       {"ex_ImpressaoNotaAvulsaUlmacenta", "520121", true, "preview: 1 page"},
-      {"ex_impressao_nota_avulsa_bruxenal", "520131", false, "nothing was printed"},
+      // the text file the layout sends itself
+      {"ex_impressao_nota_avulsa_bruxenal", "520131", false, "bytes as a text file to "},
   };
   const fs::path respostas = pasta_ / "respostas.txt";
   std::ofstream(respostas) << "printer-setup print\n";

@@ -119,10 +119,13 @@ TEST_F(QuelmHostSonda, EachArgumentKindHandsTheHostsPointersToItsRoutineUnchange
     std::string exportacao;
     std::vector<std::string> chaves;
     bool referencia;  // the address of a host variable, and what it holds
+    // The recording routine prints nothing: only the report the host opens
+    // and closes itself around a certificate or guide reaches the preview.
+    bool previa = false;
   };
   const Caso casos[] = {
-      {"ex_impressao_certificado_sanitario_quorvel", {"7001"}, true},
-      {"ex_sonda_guia", {"7001"}, true},
+      {"ex_impressao_certificado_sanitario_quorvel", {"7001"}, true, true},
+      {"ex_sonda_guia", {"7001"}, true, true},
       {"ex_sonda_duplicata", {Numero(f1.Sequencial)}, true},
       {"ex_sonda_nota_saida", {Numero(f1.Sequencial), Numero(f2.Sequencial)}, true},
       {"ex_sonda_boleto", {Numero(b.Boletos[0]), Numero(b.Boletos[1])}, true},
@@ -137,7 +140,8 @@ TEST_F(QuelmHostSonda, EachArgumentKindHandsTheHostsPointersToItsRoutineUnchange
     std::vector<std::string> args = {"print", c.exportacao};
     args.insert(args.end(), c.chaves.begin(), c.chaves.end());
     const Execucao r = Roda(args);
-    ASSERT_EQ(r.status, 0) << r.erros << r.saida;
+    ASSERT_EQ(r.status, c.previa ? 0 : 1) << r.erros << r.saida;
+    EXPECT_EQ(r.saida.find("nothing was printed") == std::string::npos, c.previa) << r.saida;
     std::smatch passados, recebidos;
     ASSERT_TRUE(std::regex_search(r.saida, passados, std::regex("arguments: (.*)\n"))) << r.saida;
     ASSERT_TRUE(std::regex_search(r.saida, recebidos, std::regex("received: (.*)\n"))) << r.saida;

@@ -4,6 +4,7 @@
 // credit-limit request list's period.
 #include <gtest/gtest.h>
 
+#include "platform/ui/cxgrid.h"
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/rxctrls.h"
@@ -210,6 +211,77 @@ TEST_F(Credito, TheRequestListTakesTheWholeFinalDayOnly) {
   for (lista->MainTable->First(); !lista->MainTable->Eof(); lista->MainTable->Next())
     ids.push_back(lista->MainTable->FieldByName("ID_LIMITE_SOLICITACAO")->AsInteger());
   EXPECT_EQ(ids, (std::vector<int>{2, 3}));
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+// The request list shown: its period and client typed and F9 pressed read
+// the requests again; a pending request is drawn in red and the selected
+// row in white on $6A240A, whatever its state.
+TEST_F(Credito, TheRequestListDrawsPendingRowsRedAndF9ReadsThePeriodAndClientTyped) {
+  PainelCredito();
+  const int cliente = NovoCliente();
+  const int outro = NovaEntidade(TEntidadeTeste().Tipo("F").Documento("111.444.777-35"));
+  ClienteGravado(outro, "", "");
+  struct TPedido {
+    int id, cliente;
+    const char* situacao;
+  };
+  for (const TPedido& p :
+       {TPedido{1, cliente, "A"}, TPedido{2, cliente, "P"}, TPedido{3, outro, "P"}, TPedido{4, cliente, "C"}})
+    Exec(
+        "INSERT INTO QUELM_FIN.LIMITE_SOLICITACAO (ID_LIMITE_SOLICITACAO, CODIGO_CLIENTE, DATA, USUARIO, "
+        "VALOR_SOLICITADO, SITUACAO) VALUES (:N, :C, TIMESTAMP '2026-03-10 09:0" +
+            std::to_string(p.id) + ":00', 'QUELM', 1, :S)",
+        {{"N", db::TFieldType::ftFloat, p.id},
+         {"C", db::TFieldType::ftFloat, p.cliente},
+         {"S", db::TFieldType::ftString, p.situacao}});
+  std::unique_ptr<TF_Solicita_Alteracao_Limite_Credito> lista(
+      ui::Create<TF_Solicita_Alteracao_Limite_Credito>(ui::Application));
+  driver.OnModal<TF_Solicita_Alteracao_Limite_Credito>([&](TF_Solicita_Alteracao_Limite_Credito& f) {
+    ui::TcxGridDBBandedTableView* v = f.gridManutencaoCreditoDBBandedTableView1;
+    EXPECT_EQ(v->RowCount(), 0);  // today's: none
+    auto ids = [&] {
+      std::vector<std::string> out;
+      for (int r = 0; r < v->RowCount(); ++r) out.push_back(v->CellText(r, 0));
+      return out;
+    };
+    SetText(f.edtDataInicial, "10/03/2026");
+    SetText(f.edtDataFinal, "10/03/2026");
+    ASSERT_TRUE(ui::user::Keys(f.edtDataFinal, "F9"));
+    EXPECT_EQ(ids(), (std::vector<std::string>{"1", "2", "3", "4"}));
+    SetText(f.edtCliente, std::to_string(cliente));
+    ASSERT_TRUE(ui::user::Keys(f.edtCliente, "F9"));
+    EXPECT_EQ(ids(), (std::vector<std::string>{"1", "2", "4"}));
+    EXPECT_EQ(f.lblCliente->Caption(),
+              Valor("SELECT RAZAO_SOCIAL FROM QUELM_FIN.CLIENTE WHERE CODIGO_CLIENTE = " + std::to_string(cliente)));
+    // Every cell of a row is drawn alike: the first column and "Situação".
+    struct TCor {
+      ui::TColor fundo, texto;
+    };
+    const TCor selecionada{6956042, ui::clWhite}, pendente{ui::clWindow, ui::clRed},
+        outra{ui::clWindow, ui::TFont().Color};
+    auto cores = [&](int linha) {
+      std::vector<std::pair<ui::TColor, ui::TColor>> out;
+      for (int c : {0, v->ColumnCount() - 1}) {
+        const ui::TCellStyle e = v->CellStyle(linha, c);
+        out.emplace_back(e.Color, e.Font.Color);
+      }
+      return out;
+    };
+    auto espera = [](TCor c) { return std::vector<std::pair<ui::TColor, ui::TColor>>(2, {c.fundo, c.texto}); };
+    const struct {
+      int selecionada;
+      TCor linhas[3];
+    } casos[] = {{0, {selecionada, pendente, outra}}, {1, {outra, selecionada, outra}}};
+    for (const auto& caso : casos) {
+      SCOPED_TRACE(caso.selecionada);
+      ASSERT_TRUE(ui::user::SelectCell(f.gridManutencaoCredito, caso.selecionada, 0));
+      for (int r = 0; r < 3; ++r) EXPECT_EQ(cores(r), espera(caso.linhas[r])) << "row " << r;
+    }
+    EXPECT_EQ(v->CellText(1, v->ColumnCount() - 1), "Pendente");
+    Click(f.B_Sair);
+  });
+  lista->ShowModal();
   EXPECT_EQ(errors, std::vector<std::string>{});
 }
 

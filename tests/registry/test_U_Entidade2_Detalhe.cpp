@@ -1143,3 +1143,85 @@ TEST_F(Detalhe, ADeletedPhoneComesBackWhenTheCommitIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A company whose state registration is cleared: the edit gives NULL, which
+// the rule refuses as it refuses the empty text; nothing is stored and the
+// registration typed again saves.
+TEST_F(Detalhe, AClearedStateRegistrationIsRefusedAndNothingIsStored) {
+  Configura();
+  const int id = NovaEntidade(TEntidadeTeste().Rg("110042490114"));
+  Abre(id);
+  Mostra([&](TF_Entidade2_Detalhe& f) {
+    SetText(f.dbeNomeFantasia, "FANTASIA NOVA");
+    SetText(f.dbeRG_IE, "");
+    Click(f.B_Grava);
+    EXPECT_TRUE(f.qryEntidade->FieldByName("RG_INSCRICAO")->IsNull());
+    EXPECT_TRUE(f.Visible());
+    EXPECT_EQ(Coluna(id, "RG_INSCRICAO").AsString(), "110042490114");
+    EXPECT_TRUE(Coluna(id, "FANTASIA").IsNull());
+    SetText(f.dbeRG_IE, "ISENTO");
+    Click(f.B_Grava);
+  });
+  EXPECT_EQ(Mensagens(),
+            std::vector<std::string>{
+                "message warning \"Mensagem\" \"O campo \\\"RG/Inscr. Est.\\\" não pode ser nulo.\" [OK] -> OK"})
+      << driver.Transcript();
+  EXPECT_EQ(Coluna(id, "RG_INSCRICAO").AsString(), "ISENTO");
+  EXPECT_EQ(Coluna(id, "FANTASIA").AsString(), "FANTASIA NOVA");
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+// A company stored without a registration (older rows, or saved new
+// without one) still saves its other changes: only a registration the user
+// clears is refused.
+TEST_F(Detalhe, ACompanyThatNeverHadAStateRegistrationStillSavesItsChanges) {
+  Configura();
+  const int id = NovaEntidade(TEntidadeTeste());
+  Exec("UPDATE QUELM_VEN.ENTIDADE SET RG_INSCRICAO = NULL WHERE ID_ENTIDADE = :ID",
+       {{"ID", db::TFieldType::ftFloat, id}});
+  Abre(id);
+  EXPECT_EQ(Mostra([&](TF_Entidade2_Detalhe& f) {
+              SetText(f.dbeNomeFantasia, "FANTASIA NOVA");
+              Click(f.B_Grava);
+            }),
+            ui::mrOk)
+      << driver.Transcript();
+  EXPECT_EQ(Mensagens(), std::vector<std::string>{}) << driver.Transcript();
+  EXPECT_TRUE(Coluna(id, "RG_INSCRICAO").IsNull());
+  EXPECT_EQ(Coluna(id, "FANTASIA").AsString(), "FANTASIA NOVA");
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+// An address with an apostrophe is an address: the main e-mail and a
+// billing row are stored as typed, and the text goes to the database as a
+// bound value, never inside a statement.
+TEST_F(Detalhe, AnEmailWithAnApostropheIsStoredAsTypedAndBound) {
+  const std::string email = "o'brien@example.com";
+  Configura();
+  const int id = NovaEntidade(TEntidadeTeste());
+  Abre(id);
+  std::vector<std::string> enviados;
+  Mostra([&](TF_Entidade2_Detalhe& f) {
+    trace_.clear();
+    SetText(f.dbeEMail, email);
+    ASSERT_TRUE(ui::user::SelectPage(f.TabSheet2));
+    Click(f.SpeedButton24);
+    ASSERT_TRUE(ui::user::SelectCell(f.cxGrid1, -1, 1));
+    ASSERT_TRUE(ui::user::Type(f.cxGrid1, email));
+    Click(f.B_Grava);
+    enviados = Sent();
+  });
+  EXPECT_EQ(driver.Messages(), std::vector<std::string>{}) << driver.Transcript();
+  EXPECT_EQ(Coluna(id, "E_MAIL").AsString(), email);
+  db::ResultSet rs =
+      Exec("SELECT EMAIL FROM QUELM_VEN.ENTIDADE_EMAIL WHERE ID_ENTIDADE = :ID", {{"ID", db::TFieldType::ftFloat, id}});
+  ASSERT_EQ(rs.rows.size(), 1u);
+  EXPECT_EQ(rs.rows[0][0].AsString(), email);
+  ASSERT_FALSE(enviados.empty());
+  for (const std::string& s : enviados) EXPECT_EQ(s.find("brien"), std::string::npos) << s;
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+}  // namespace

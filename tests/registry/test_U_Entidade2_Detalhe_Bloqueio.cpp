@@ -86,6 +86,7 @@ TEST_F(Bloqueio, InactivatingKeepsTheEntityInactiveWhateverTheCloseAnswer) {
       Click(f.B_Bloquear);
       EXPECT_EQ(f.B_Bloquear->Caption(), "&Ativar");
       EXPECT_TRUE(f.PnlEntidadeBloqueada->Visible());
+      EXPECT_EQ(f.PnlEntidadeBloqueada->Caption(), "ENTIDADE INATIVADA");
       EXPECT_TRUE(f.dbeRazaoSocial->ReadOnly());
       EXPECT_FALSE(f.cxGrid1->Enabled());
       EXPECT_TRUE(f.B_Historico->Enabled());
@@ -119,6 +120,8 @@ TEST_F(Bloqueio, ActivatingGivesBackTheControlsAndTheRoles) {
   Abre(id);
   Mostra([&](TF_Entidade2_Detalhe& f) {
     EXPECT_EQ(f.B_Bloquear->Caption(), "&Ativar");
+    EXPECT_TRUE(f.PnlEntidadeBloqueada->Visible());
+    EXPECT_EQ(f.PnlEntidadeBloqueada->Caption(), "ENTIDADE INATIVADA");
     EXPECT_FALSE(f.rbFornecedor->Enabled());
     EXPECT_TRUE(f.dbeRazaoSocial->ReadOnly());
     Login(params_.password);

@@ -1,8 +1,17 @@
 // The preview: text rendering, the PDF (read back with poppler's tools) and
 // printing from the preview.
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/print/printer_output.h"
 #include "platform/print/rdprint.h"
 #include "platform/print/render.h"
 #include "test_support.h"
@@ -158,6 +167,103 @@ INSTANTIATE_TEST_SUITE_P(Buttons, PrintButtonTest,
                          ::testing::Values(PrintButtonCase{Ativo, true, true}, PrintButtonCase{Ativo, false, false},
                                            PrintButtonCase{Inativo, true, false},
                                            PrintButtonCase{Invisivel, true, false}));
+
+std::set<std::string> Nomes(const std::string& pasta) {
+  std::set<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(pasta)) out.insert(e.path().filename().string());
+  return out;
+}
+
+// Links planted in the preview folder at the names a process id and a
+// count would give are never written through: each preview takes names of
+// its own that cannot be guessed, and leaves nothing else.
+TEST_F(Preview, PlantedLinksAreNotFollowedAndTheNamesCannotBeGuessed) {
+  rd.SetName("RDprint1");
+  const std::string vitima = dir / "vitima.txt";
+  std::ofstream(vitima) << "intacta";
+  std::set<std::string> plantados{"vitima.txt"};
+  for (int n = 1; n <= 200; ++n)
+    for (const char* ext : {".pdf", ".txt"}) {
+      const std::string nome = "RDprint1-" + std::to_string(::getpid()) + "-" + std::to_string(n) + ext;
+      std::filesystem::create_symlink(vitima, dir / nome);
+      plantados.insert(nome);
+    }
+  TPrintRun execucao;
+  std::set<std::string> escritos;
+  for (int i = 0; i < 3; ++i) {
+    Layout();
+    ASSERT_TRUE(rd.Fechar());
+    const TReport& r = rd.Reports().back();
+    for (const std::string& arquivo : {r.PdfFile, r.TextFile}) {
+      const std::string nome = std::filesystem::path(arquivo).filename().string();
+      EXPECT_EQ(plantados.count(nome), 0u) << nome;
+      EXPECT_FALSE(std::filesystem::is_symlink(arquivo)) << nome;
+      EXPECT_TRUE(escritos.insert(nome).second) << nome;
+    }
+    EXPECT_EQ(ReadFile(r.TextFile), ReportText(r.Pages, r.Setup));
+  }
+  EXPECT_EQ(ReadFile(vitima), "intacta");
+  std::set<std::string> esperados = plantados;
+  esperados.insert(escritos.begin(), escritos.end());
+  EXPECT_EQ(Nomes(dir.path()), esperados);
+  EXPECT_EQ(execucao.Previews().size(), 6u);
+}
+
+// A text longer than the PDF library takes: the preview is refused naming
+// where the text stands and writes nothing; the printer stream and the text
+// rendering take it whole.
+TEST_F(Preview, ATextTooLongForThePdfIsRefusedByItsPlaceAndLeavesNoFile) {
+  const std::string longo = "PLACA-" + std::string(100000, 'A');
+  Layout();
+  rd.Imp(7, 3, longo);
+  try {
+    rd.Fechar();
+    ADD_FAILURE() << "previewed";
+  } catch (const EPrinter& e) {
+    EXPECT_NE(e.Message.find("O texto da página 2, linha 7, coluna 3 (\"PLACA-AAAAAAAAAAAAAA...\", 100006 caracteres)"),
+              std::string::npos)
+        << e.Message;
+  }
+  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(Nomes(dir.path()), std::set<std::string>{});
+  const TReport& r = rd.Reports().back();
+  EXPECT_NE(ReportText(r.Pages, r.Setup).find(longo), std::string::npos);
+  rd.OpcoesPreview.Preview = false;
+  rd.Abrir();
+  rd.Imp(7, 3, longo);
+  ASSERT_TRUE(rd.Fechar());
+  EXPECT_NE(ReadFile(dir / "porta.prn").find(longo), std::string::npos);
+}
+
+// The disk fills up while the preview is written (here the process's file
+// size limit, between the size of the PDF and that of the text): the PDF
+// already written goes too, and the failure is told.
+TEST_F(Preview, APreviewThatCannotBeWrittenWholeLeavesNoFile) {
+  rd.Abrir();
+  for (int pagina = 0; pagina < 5; ++pagina) {
+    for (int linha = 1; linha <= 60; ++linha) rd.Imp(linha, 1, "LINHA " + std::to_string(linha) + std::string(60, '.'));
+    rd.NovaPagina();
+  }
+  const std::size_t pdf = ReportPdf(rd.Pages(), rd.PageSetup()).size();
+  ASSERT_LT(pdf + 64, ReportText(rd.Pages(), rd.PageSetup()).size());
+  rlimit antes{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &antes), 0);
+  const auto sinal = ::signal(SIGXFSZ, SIG_IGN);
+  rlimit pouco = antes;
+  pouco.rlim_cur = pdf + 64;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &pouco), 0);
+  bool recusada = false;
+  try {
+    rd.Fechar();
+  } catch (const EPrinter& e) {
+    recusada = e.Message.find("Não foi possível gravar a visualização em \"" + dir.path() + "\"") != std::string::npos;
+  }
+  ::setrlimit(RLIMIT_FSIZE, &antes);
+  ::signal(SIGXFSZ, sinal);
+  EXPECT_TRUE(recusada);
+  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(Nomes(dir.path()), std::set<std::string>{});
+}
 
 TEST_F(Preview, AnUnwritablePreviewFolderRaises) {
   rd.PreviewFolder = dir / "nao-existe";

@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/print/printer_output.h"
 #include "platform/print/render.h"
@@ -350,6 +356,110 @@ TEST(TRDprint, ASpoolerThatStopsReadingIsAnErrorNotASignal) {
     rd.NovaPagina();
   }
   EXPECT_THROW(rd.Fechar(), EPrinter);
+}
+
+// ---- A print run ---------------------------------------------------------------
+
+// A layout that opens one report per document, as the duplicatas of one
+// page per title do.
+void UmRelatorioPorDocumento(TRDprint& rd, const std::vector<std::string>& documentos) {
+  for (const std::string& d : documentos) {
+    rd.Abrir();
+    rd.Imp(1, 1, d);
+    rd.Fechar();
+  }
+}
+
+std::string Fluxos(const TRDprint& rd) {
+  std::string out;
+  for (const TReport& r : rd.Reports()) out += EscPStream(r.Pages, r.Setup);
+  return out;
+}
+
+// The reports of a run go to its port file in order, and the next run
+// starts the file afresh; without a run each report stands alone.
+TEST(TPrintRun, APortFileHoldsEveryReportOfTheRunInOrder) {
+  TempDir dir;
+  const std::string porta = dir / "porta.prn";
+  std::ofstream(porta) << "de uma impressao anterior";
+  TRDprint rd;
+  rd.UsaGerenciadorImpr = false;
+  rd.PortaComunicacao = porta;
+  {
+    TPrintRun execucao;
+    UmRelatorioPorDocumento(rd, {"TITULO 1-1", "TITULO 1-2", "TITULO 1-3"});
+    EXPECT_EQ(ReadFile(porta), Fluxos(rd));
+    ASSERT_EQ(execucao.Deliveries().size(), 3u);
+    EXPECT_EQ(execucao.Deliveries()[0].Where, porta + " (a file)");
+    EXPECT_TRUE(execucao.Deliveries()[0].Report);
+    EXPECT_EQ(rd.Reports()[2].Destination, porta + " (a file)");
+  }
+  rd.ClearReports();
+  {
+    TPrintRun execucao;
+    UmRelatorioPorDocumento(rd, {"TITULO 2-1"});
+  }
+  EXPECT_EQ(ReadFile(porta), Fluxos(rd));
+  rd.ClearReports();
+  UmRelatorioPorDocumento(rd, {"SEM EXECUCAO 1", "SEM EXECUCAO 2"});
+  EXPECT_EQ(ReadFile(porta), EscPStream(rd.Reports()[1].Pages, rd.Reports()[1].Setup));
+}
+
+// A device is written as it is, report after report (a FIFO stands for it:
+// seeking or truncating it would fail).
+TEST(TPrintRun, ADeviceTakesEveryReportAsItComes) {
+  TempDir dir;
+  const std::string fifo = dir / "lp0";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string lido;
+  std::thread leitor([&] { lido = ReadFile(fifo); });
+  TRDprint rd;
+  rd.UsaGerenciadorImpr = false;
+  rd.PortaComunicacao = fifo;
+  {
+    TPrintRun execucao;
+    // One writer for the run, so the reader sees one stream.
+    const int manter = ::open(fifo.c_str(), O_WRONLY);
+    UmRelatorioPorDocumento(rd, {"A", "B"});
+    ::close(manter);
+    EXPECT_EQ(execucao.Deliveries().at(1).Where, fifo + " (a device)");
+  }
+  leitor.join();
+  EXPECT_EQ(lido, Fluxos(rd));
+}
+
+// The run's destination takes the reports and the text files whatever the
+// component says: a spooler that would refuse them is never run.
+TEST(TPrintRun, TheRunsDestinationWinsOverTheComponentsSettings) {
+  TempDir dir;
+  const std::string porta = dir / "escolhida.prn";
+  TRDprint rd;
+  rd.UsaGerenciadorImpr = true;
+  rd.SpoolerCommand = "false";
+  rd.PortaComunicacao = dir / "do-formulario.prn";
+  TPrintRun execucao;
+  execucao.Destination = ResolveOutput(false, porta, {});
+  UmRelatorioPorDocumento(rd, {"RELATORIO"});
+  EXPECT_EQ(SendToPrinter("ARQUIVO TEXTO\r\n", ResolveOutput(false, "LPT1", {})), porta + " (a file)");
+  EXPECT_EQ(ReadFile(porta), Fluxos(rd) + "ARQUIVO TEXTO\r\n");
+  EXPECT_FALSE(rtl::FileExists(dir / "do-formulario.prn"));
+  ASSERT_EQ(execucao.Deliveries().size(), 2u);
+  EXPECT_TRUE(execucao.Deliveries()[0].Report);
+  EXPECT_FALSE(execucao.Deliveries()[1].Report);
+  EXPECT_EQ(execucao.Deliveries()[1].Bytes, 15u);
+}
+
+TEST(TPrintRun, TheSummaryNamesTheQueueOrTheCommand) {
+  struct Caso {
+    TOutputTarget alvo;
+    std::string onde;
+  };
+  const Caso casos[] = {
+      {ResolveOutput(true, {}, "true"), "the printer spooler, its default printer"},
+      {ResolveOutput(true, {}, "true", "FILA_1"), "the printer spooler, printer FILA_1"},
+      {ResolveOutput(false, "|true -x", {}), "the command \"true -x\""},
+  };
+  for (const Caso& c : casos) EXPECT_EQ(SendToPrinter("x", c.alvo), c.onde);
 }
 
 // ---- Where the output goes ---------------------------------------------------

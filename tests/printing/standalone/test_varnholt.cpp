@@ -1,13 +1,17 @@
 // The Varnholt forms: the product and service areas turned together, each
 // with its own carrying lines; a preview that is not printed; an input that
 // gave the old loop no way forward; the income tax withheld on services and
-// the ICMS lines that open the observations.
+// the ICMS lines that open the observations; the Tirolanz carrier block as
+// the printer receives it.
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "framework/U_Rotinas.h"
 #include "platform/rtl/sysutils.h"
 #include "printing/standalone/rotinas.h"
+#include "tests/platform/print/escp_decoder.h"
 #include "tests/printing/standalone/nota_avulsa_grupos_fixture.h"
 
 namespace {
@@ -217,6 +221,52 @@ TEST_F(VarnholtTest, TirolanzPrintsTwoRowsOfItsAdditionalObservations) {
   EXPECT_EQ(TextoEm(p, 82, 26), std::string(60, 'A'));
   EXPECT_EQ(TextoEm(p, 83, 26), std::string(60, 'B'));
   EXPECT_EQ(Comecam(p, std::string(10, 'C')), 0);
+}
+
+// Tirolanz: the carrier block where the form has its boxes (the asterisk
+// fillers of a continued page sit at other columns), read back from the
+// stream that reaches the port.
+TEST_F(VarnholtTest, TirolanzPrintsTheCarrierBlockInItsBoxes) {
+  const TChavesNota k = Nota(2);
+  Seleciona({k.Sequencial});
+  Imprime(impressao_nota_avulsa_tirolanz);
+  ASSERT_EQ(Paginas().size(), 1u);
+  std::ifstream porta(rd.PortaComunicacao, std::ios::binary);
+  const TDecodedEscP d = DecodeEscP(std::string(std::istreambuf_iterator<char>(porta), {}));
+  ASSERT_EQ(d.Pages.size(), 1u);
+  auto peso = [&](const char* coluna) {
+    return AlinhaDireitaNota(
+        rtl::FormatFloat("###.00",
+                         rtl::StrToFloat(Um(std::string("SELECT ") + coluna +
+                                            " FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = " + Seq(k)))),
+        10);
+  };
+  struct TCampo {
+    int Linha, Coluna;
+    std::string Texto;
+  };
+  const TCampo campos[] = {
+      {67, 2, "TRANSPORTES RODOFRIO LTDA"},
+      {67, 89, "1"},
+      {67, 105, "BRA2E19"},
+      {67, 135, "04.221.873/0001-50"},
+      {69, 2, "RODOVIA SP-300 KM 12"},
+      {69, 75, "BAURU"},
+      {69, 124, "SP"},
+      {69, 135, "209.118.447.110"},
+      {72, 6, "2"},
+      {72, 30, "CAIXAS"},
+      {72, 50, "QUORVEL"},
+      {72, 90, peso("PESO_BRUTO")},
+      {72, 150, peso("PESO_LIQUIDO")},
+  };
+  for (const TCampo& c : campos)
+    EXPECT_EQ(TextoEm(d.Pages[0], c.Linha, c.Coluna), c.Texto) << c.Linha << "/" << c.Coluna;
+  // Nothing else on the block's lines but the invoice's own fields.
+  int noBloco = 0;
+  for (const prn::TPlacement& p : d.Pages[0]) noBloco += p.Linha == 67 || p.Linha == 69 || p.Linha == 72;
+  EXPECT_EQ(noBloco, static_cast<int>(std::size(campos)));
+  EXPECT_EQ(rd.RefusalCount(), 0);
 }
 
 }  // namespace

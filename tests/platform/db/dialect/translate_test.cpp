@@ -1,6 +1,9 @@
 // The translator alone: parameters, kept names and the shapes it refuses.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/db/oracle_translate.h"
 #include "platform/db/plsql.h"
 
@@ -14,6 +17,29 @@ TEST(Translate, BindsBecomeNumberedParametersOnePerName) {
   EXPECT_NE(t.sql.find("$1, $2, $3, $1, $4"), std::string::npos) << t.sql;
   EXPECT_NE(t.sql.find("':a'"), std::string::npos) << t.sql;  // a literal stays a literal
   EXPECT_NE(t.sql.find("y = $2"), std::string::npos) << t.sql;
+}
+
+// "$" continues a name after one of its characters and is a sign of its own
+// after anything else, a byte that is no character included: never the
+// start of a PostgreSQL parameter.
+TEST(Translate, ADollarIsNeverAParameterWhateverTheByteBeforeIt) {
+  struct Case {
+    std::string where;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"2 = $2", "2 = $ 2"},
+      {"2 = \xff$2", "2 = \xff $ 2"},
+      {"2 = \xc3$2", "2 = \xc3 $ 2"},        // a character cut short
+      {"2 = \xed\xa0\x80$2", "2 = \xed \xa0 \x80 $ 2"},  // a surrogate is no character
+      {"2 = x$2", "2 = x$2"},
+      {"2 = Ação$2", "2 = ação$2"},
+  };
+  for (const Case& c : cases) {
+    const auto t = Translate("SELECT :A FROM DUAL WHERE " + c.where);
+    EXPECT_EQ(t.params, std::vector<std::string>{"A"}) << c.where;
+    EXPECT_NE(t.sql.find(c.expected), std::string::npos) << c.where << " -> " << t.sql;
+  }
 }
 
 TEST(Translate, QuotedNamesAreKeptAsWritten) {
