@@ -70,6 +70,9 @@ class ERecordChanged : public EDatabaseError {
 // The error of a statement that waited for a lock another session holds
 // longer than the session allows (ORA-00054, ORA-30006).
 bool IsLockTimeout(const std::exception& e);
+// The error of a session whose connection to the server is gone (ORA-03113,
+// ORA-03114, ORA-03135).
+bool IsConnectionLost(const std::exception& e);
 
 // One bound value. Blob and memo contents travel as bytes in a string Variant.
 struct BindValue {

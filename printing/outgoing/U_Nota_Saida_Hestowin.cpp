@@ -324,21 +324,21 @@ void ImprimeNota(TNota& n, const std::string& calculo) {
 
 // The number the invoice prints with. A printed invoice keeps its own; a
 // preview shows the next one and stores nothing; otherwise the number is
-// stored on the invoice under the sequence's lock, in a step of its own:
-// the company's next (the six-digit rule on Hestowin's form) or the host's.
-double Numero(TNota& n, bool preview) {
+// drawn under the company's lock in the report's unit of work (where an
+// invoice printed meanwhile keeps its own): the company's next (the
+// six-digit rule on Hestowin's form) or the host's.
+kit::TNumero Numero(TNota& n, bool preview, kit::TMarcacoes& marcacoes) {
   TF_Nota_Faturada& f = n.Form;
-  if (n.Texto("SITUACAO") == "I") return n.Numero("NOTA_SAIDA");
+  if (n.Texto("SITUACAO") == "I") return {n.Numero("NOTA_SAIDA"), true};
   kit::TSequencia sequencia;
   sequencia.SeisDigitos = n.Layout() == TVariante::Hestowin;
   const double empresa = n.Numero("CODIGO_EMPRESA");
   const kit::TDocumentoNumerado documento{.Valor = n.Numero("SEQUENCIAL_NOTA_SAIDA")};
   if (f.NumeroNotaDefinido == 0)
-    return preview ? kit::ProximoNumero(n.Banco(), empresa, sequencia)
-                   : kit::NumeracaoNotaSaida(n.Banco(), empresa, documento, sequencia);
-  if (preview) return f.NumeroNotaImpressao;
-  return kit::NumeracaoPropria(n.Banco(), {"select :nota from dual"}, {{"nota", f.NumeroNotaImpressao}}, documento,
-                               sequencia);
+    return preview ? kit::TNumero{kit::ProximoNumero(n.Banco(), empresa, sequencia), false}
+                   : marcacoes.Numera(empresa, documento, sequencia);
+  if (preview) return {f.NumeroNotaImpressao, false};
+  return marcacoes.NumeraDado(empresa, f.NumeroNotaImpressao, documento, sequencia);
 }
 
 }  // namespace
@@ -370,13 +370,22 @@ void ImprimeNotasHestowin(TF_Nota_Faturada** Form, TVariante variante) {
   const bool preview = rd.OpcoesPreview.Preview;
   kit::TMarcacoes marcacoes(banco);
   try {
+    std::vector<double> notas, empresas;
+    for (q.First(); !q.Eof(); q.Next()) {
+      notas.push_back(q.FieldByName("NOTA_SAIDA")->AsFloat());
+      if (q.FieldByName("SITUACAO")->AsString() != "I") empresas.push_back(q.FieldByName("CODIGO_EMPRESA")->AsFloat());
+    }
+    marcacoes.Documentos(kit::NomeDocumentos("nota", "notas", notas));
+    // Every company the report numbers for is locked first, in one order.
+    if (!preview) marcacoes.Bloqueia(empresas, kit::TSequencia{.SeisDigitos = hestowin});
     for (q.First(); !q.Eof(); q.Next()) {
       if (q.RecNo() > 1) rd.NovaPagina();
       TNota n(f, rd, variante);
-      n.NumeroNota = Numero(n, preview);
+      const kit::TNumero numero = Numero(n, preview, marcacoes);
+      n.NumeroNota = numero.Nota;
       f.NumeroNotaImpressao = n.NumeroNota;
       ImprimeNota(n, calculo);
-      if (!preview && n.Texto("SITUACAO") != "I") {
+      if (!preview && !numero.Impressa) {
         kit::TNotaImpressa nota;
         nota.SequencialNotaSaida = n.Numero("SEQUENCIAL_NOTA_SAIDA");
         nota.SequencialPedido = n.Numero("SEQUENCIAL_PEDIDO");
@@ -389,10 +398,8 @@ void ImprimeNotasHestowin(TF_Nota_Faturada** Form, TVariante variante) {
       if (f.NumeroNotaDefinido > 0) f.NumeroNotaImpressao += 1;
     }
   } catch (...) {
-    marcacoes.Descarta();
-    // nothing of a run that failed goes to the printer
-    if (rd.Aberto()) rd.Descartar();
-    throw;
+    // nothing of a run that failed goes to the printer or is kept
+    marcacoes.Falhou(rd);
   }
   q.Close();
   marcacoes.Fecha(rd);

@@ -392,23 +392,34 @@ void ImprimeNotasLudovena(TF_Nota_Faturada** Form, TVariante variante) {
   rd.Abrir();
   const bool preview = rd.OpcoesPreview.Preview;
   kit::TMarcacoes marcacoes(banco);
+  kit::TSequencia sequencia;
+  sequencia.SeisDigitos = true;
   try {
+    std::vector<double> notas, empresas;
+    for (q.First(); !q.Eof(); q.Next()) {
+      notas.push_back(q.FieldByName("NOTA_SAIDA")->AsFloat());
+      if (q.FieldByName("SITUACAO")->AsString() != "I") empresas.push_back(q.FieldByName("CODIGO_EMPRESA")->AsFloat());
+    }
+    marcacoes.Documentos(kit::NomeDocumentos("nota", "notas", notas));
+    // The companies the report numbers for are locked first, in one order.
+    if (!preview && f.NumeroNotaDefinido == 0) marcacoes.Bloqueia(empresas, sequencia);
     for (q.First(); !q.Eof(); q.Next()) {
       if (q.RecNo() > 1) rd.NovaPagina();
       TNota n(f, rd, variante);
-      const bool impressa = n.Texto("SITUACAO") == "I";
-      kit::TSequencia sequencia;
-      sequencia.SeisDigitos = true;
+      bool impressa = n.Texto("SITUACAO") == "I";
       const double empresa = n.Numero("CODIGO_EMPRESA");
-      if (f.NumeroNotaDefinido != 0)
+      if (f.NumeroNotaDefinido != 0) {
         n.NumeroNota = f.NumeroNotaImpressao;
-      else if (impressa)
+      } else if (impressa) {
         n.NumeroNota = n.Numero("NOTA_SAIDA");
-      else if (preview)
+      } else if (preview) {
         n.NumeroNota = kit::ProximoNumero(banco, empresa, sequencia);
-      else
-        n.NumeroNota = kit::NumeracaoNotaSaida(banco, empresa,
-                                               kit::TDocumentoNumerado{.Valor = n.Numero("SEQUENCIAL_NOTA_SAIDA")}, sequencia);
+      } else {
+        const kit::TNumero numero =
+            marcacoes.Numera(empresa, kit::TDocumentoNumerado{.Valor = n.Numero("SEQUENCIAL_NOTA_SAIDA")}, sequencia);
+        n.NumeroNota = numero.Nota;
+        impressa = numero.Impressa;
+      }
       f.NumeroNotaImpressao = n.NumeroNota;
       ImprimeNota(n);
       if (f.NumeroNotaDefinido == 0 && !impressa && !preview) {
@@ -423,10 +434,8 @@ void ImprimeNotasLudovena(TF_Nota_Faturada** Form, TVariante variante) {
       }
     }
   } catch (...) {
-    marcacoes.Descarta();
-    // nothing of a run that failed goes to the printer
-    if (rd.Aberto()) rd.Descartar();
-    throw;
+    // nothing of a run that failed goes to the printer or is kept
+    marcacoes.Falhou(rd);
   }
   q.Close();
   marcacoes.Fecha(rd);

@@ -122,7 +122,7 @@ double Numero(TDevolucaoImpressa& d) {
   const rtl::Variant controla = PegaConfig("controla_formulario");
   const bool livre = !controla.IsNull() && !controla.IsEmpty() && controla.AsFloat() == 0;
   if (!livre || r.FieldByName("SITUACAO")->AsString() == "I") return r.FieldByName("NOTA_ENTRADA")->AsFloat();
-  return NumeraDevolucao(d.Banco, r);
+  return NumeraDevolucao(d);
 }
 
 void ImprimeDocumento(TDevolucaoImpressa& d) {

@@ -172,7 +172,7 @@ void ImprimeDocumento(TDevolucaoImpressa& d) {
 double Numero(TDevolucaoImpressa& d) {
   const db::TDataSet& r = *d.Devolucao;
   if (r.FieldByName("SITUACAO_DEVOLUCAO")->AsString() == "I") return r.FieldByName("NOTA_ENTRADA")->AsFloat();
-  return NumeraDevolucao(d.Banco, r, true);
+  return NumeraDevolucao(d, true);
 }
 
 }  // namespace

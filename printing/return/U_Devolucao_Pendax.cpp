@@ -164,12 +164,12 @@ double NumeroGi(TDevolucaoImpressa& d) {
       r.FieldByName("SITUACAO_DEVOLUCAO")->AsString() == "I")
     return entrada;
   const double empresa = r.FieldByName("CODIGO_EMPRESA")->AsFloat();
-  if (d.Report().OpcoesPreview.Preview) {
+  if (!d.Entrega) {
     // A preview shows the number the draw would give and stores nothing.
     const rtl::Variant v = kit::Valor(d.Banco, SqlSerieSeis(), {{"CODIGO_EMPRESA", empresa}});
     return v.IsNull() || v.IsEmpty() ? 0.0 : v.AsFloat();
   }
-  return NumeraSerieSeis(d.Banco, empresa, r.FieldByName("ID_DEVOLUCAO_CLIENTE")->AsFloat());
+  return NumeraSerieSeis(*d.Marcacoes, empresa, r.FieldByName("ID_DEVOLUCAO_CLIENTE")->AsFloat());
 }
 
 }  // namespace
@@ -183,13 +183,9 @@ std::vector<std::string> SqlSerieSeis() {
           "         WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA AND SERIE = '6' AND ESPECIE = 'NF') SERIE_SEIS "};
 }
 
-double NumeraSerieSeis(db::TDatabase& db, double empresa, double idDevolucao) {
-  kit::TDocumentoNumerado documento;
-  documento.Tabela = "QUELM_VEN.DEVOLUCAO_CLIENTE";
-  documento.Coluna = "NUMERO_NOTA_ENTRADA";
-  documento.Chave = "ID_DEVOLUCAO_CLIENTE";
-  documento.Valor = idDevolucao;
-  return kit::NumeracaoPropria(db, SqlSerieSeis(), {{"CODIGO_EMPRESA", empresa}}, documento);
+double NumeraSerieSeis(kit::TMarcacoes& marcacoes, double empresa, double idDevolucao) {
+  const kit::TParametros parametros = {{"CODIGO_EMPRESA", empresa}};
+  return marcacoes.NumeraPropria(empresa, SqlSerieSeis(), parametros, DocumentoDevolucao(idDevolucao)).Nota;
 }
 
 void ImprimePendax(TF_Devolucao_Nota_Saida& form, prn::TRDprint& report, TPendax variante) {

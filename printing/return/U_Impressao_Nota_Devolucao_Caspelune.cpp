@@ -319,7 +319,7 @@ double Numero(TDevolucaoImpressa& d) {
   const bool livre = !controla.IsNull() && !controla.IsEmpty() && controla.AsFloat() == 0;
   if (!livre || r.FieldByName("SITUACAO_DEVOLUCAO")->AsString() == "I" || r.FieldByName("TIPO_NOTA")->AsString() == "T")
     return r.FieldByName("NOTA_ENTRADA")->AsFloat();
-  return NumeraDevolucao(d.Banco, r, true);
+  return NumeraDevolucao(d, true);
 }
 
 // The return printed, and its item lots' stock entries stamped with its number.

@@ -254,14 +254,15 @@ void impressao_nota_avulsa_bruxenal(TF_Nota_Avulsa* Form, prn::TRDprint* RDprint
 
   std::vector<TNota> notas = LeNotas(banco);
   if (!contador) {
-    Arquivo(notas).Envia(porta);
-    // Sent: each invoice printed, committed on its own.
-    for (const TNota& n : notas)
-      kit::TransacaoPropria(banco, [&] {
+    // The marks are written first and kept only once the file was sent: a
+    // mark that fails sends nothing, a send that fails keeps nothing.
+    kit::TransacaoPropria(banco, [&] {
+      for (const TNota& n : notas)
         kit::Executa(banco,
                      {"UPDATE QUELM_MAT.NOTA_SAIDA", "   SET SITUACAO = 'I'", " WHERE SEQUENCIAL_NOTA_SAIDA = :sequencial_nota_saida"},
                      {{"sequencial_nota_saida", n.Sequencial}});
-      });
+      Arquivo(notas).Envia(porta);
+    });
     return;
   }
 
@@ -271,14 +272,14 @@ void impressao_nota_avulsa_bruxenal(TF_Nota_Avulsa* Form, prn::TRDprint* RDprint
     ui::MessageDlg(SemContador(semContador), ui::TMsgDlgType::mtWarning, ui::mbOK);
     rtl::Abort();
   }
-  // The form numbers are drawn under the counter's lock, printed, and stored
-  // with the invoices only when the file was sent; a failed send stores nothing.
+  // The form numbers are drawn under the counter's lock and written with the
+  // invoices, then the file is sent, and only then is all of it committed; a
+  // failed send or a failed write stores nothing and sends nothing.
   kit::TransacaoPropria(banco, [&] {
     kit::Executa(banco, {"Begin ", "lock table QUELM_MAT.FORMULARIO_SEQUENCIA in exclusive mode; ", "End; "});
     std::map<double, double> ultimo = Contadores(banco, notas, &semContador);
     if (ultimo.empty() && !notas.empty()) throw rtl::Exception(SemContador(semContador));
     for (TNota& n : notas) n.Cabecalho.Formulario = ++ultimo[n.Empresa];
-    Arquivo(notas).Envia(porta);
     for (const TNota& n : notas)
       kit::Executa(banco,
                    {"UPDATE QUELM_MAT.NOTA_SAIDA", "   SET SITUACAO = 'I', SERIE = 'U', NOTA_SAIDA = :formulario",
@@ -289,5 +290,6 @@ void impressao_nota_avulsa_bruxenal(TF_Nota_Avulsa* Form, prn::TRDprint* RDprint
                    {"UPDATE QUELM_MAT.FORMULARIO_SEQUENCIA", "   SET SEQUENCIA_FORMULARIO = :formulario",
                     " WHERE CODIGO_EMPRESA = :empresa"},
                    {{"formulario", formulario}, {"empresa", empresa}});
+    Arquivo(notas).Envia(porta);
   });
 }
