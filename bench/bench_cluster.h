@@ -55,6 +55,31 @@ inline void Cria() {
   Run(script + " load " + pasta + " bench");
 }
 
+// The statements the server receives from the application user's new
+// connections to the database "bench" while `corre` runs: the lines of the
+// server's statement log (simple statements and prepared executions).
+inline long ComandosDoServidor(const std::function<void()>& corre) {
+  const std::string script = HostdbScript();
+  const std::string log = pasta + "/server.log";
+  auto ajusta = [&](const char* valor) {
+    Run(script + " query " + pasta + " bench \"ALTER ROLE quelm IN DATABASE bench SET log_statement = " + valor + "\"");
+  };
+  const std::string::size_type antes = LeArquivo(log).size();
+  ajusta("'all'");
+  try {
+    corre();
+  } catch (...) {
+    ajusta("'none'");
+    throw;
+  }
+  ajusta("'none'");
+  std::istringstream linhas(LeArquivo(log).substr(antes));
+  long n = 0;
+  for (std::string l; std::getline(linhas, l);)
+    n += l.find("LOG:  statement: ") != std::string::npos || l.find("LOG:  execute ") != std::string::npos;
+  return n;
+}
+
 inline void Remove() {
   if (pasta.empty()) return;
   try {

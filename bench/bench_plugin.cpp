@@ -6,7 +6,9 @@
 // commit, exit. BM_ProcessoSemBiblioteca is the same process without the
 // library (connect, write the rows, delete them, commit), so the difference
 // is what the library costs. BM_BibliotecaNoProcesso repeats load, DBSync,
-// LibExit and unload inside one process on one session.
+// LibExit and unload inside one process on one session; the host's own
+// statements around them (the session rows it writes, its commit) run with
+// the clock stopped.
 //
 // The benchmark makes its own cluster (bench_cluster.h) and removes it at
 // the end.
@@ -97,13 +99,20 @@ BENCHMARK(BM_ProcessoSemBiblioteca)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 void BM_BibliotecaNoProcesso(benchmark::State& state) {
   auto sessao = AbreSessaoHost(g_conexao);
+  const std::string arquivo = BibliotecaPadrao();
   for (auto _ : state) {
+    state.PauseTiming();
     sessao->StartTransaction();
     GravaSessaoBDE(*sessao, g_conexao);
-    TBibliotecaHost biblioteca(BibliotecaPadrao());
-    biblioteca.DBSync(sessao.get());
-    biblioteca.LibExit();
+    state.ResumeTiming();
+    {
+      TBibliotecaHost biblioteca(arquivo);
+      biblioteca.DBSync(sessao.get());
+      biblioteca.LibExit();
+    }
+    state.PauseTiming();
     sessao->Commit();
+    state.ResumeTiming();
   }
 }
 BENCHMARK(BM_BibliotecaNoProcesso)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,8 +1,11 @@
-// The entity registry list over 1,000,000 entities: opening it through
-// TF_Entidade2 (the role and active-state filter), a "Contendo" search on
-// the name and a sort by the name's column title, each reading the first 50
-// rows, against bare libpq queries of the same 50 rows. The "rss_mb"
-// counter is the process's peak resident memory after the run.
+// The entity registry list over 100,000 and over 1,000,000 entities, as the
+// forms use it: opening it through TF_Entidade2 (the role and active-state
+// filter), a "Contendo" search on the name and a sort by the name's column
+// title, each reading the first 50 rows and then, with the list still open,
+// saving a change to one entity in a transaction of the same session (as the
+// detail form opened from the list does); against bare libpq queries of the
+// same 50 rows. The "rss_mb" counter is the process's peak resident memory
+// after the run.
 //
 // The benchmark makes its own cluster (bench_cluster.h) and removes it at
 // the end.
@@ -10,6 +13,7 @@
 #include <postgresql/libpq-fe.h>
 #include <sys/resource.h>
 
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -17,6 +21,7 @@
 #include "bench/bench_cluster.h"
 #include "bench/bench_libpq.h"
 #include "platform/db/dbtables.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/dbgrids.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/stdctrls.h"
@@ -25,35 +30,46 @@
 
 namespace {
 
-constexpr int kEntidades = 1000000;
+constexpr int kPoucas = 100000;
+constexpr int kMuitas = 1000000;
 constexpr int kLinhas = 50;
 
-db::ConnectParams g_params;
+// The database of each size.
+std::map<int, db::ConnectParams> g_bases;
 
-PGconn* Connect() { return bench_libpq::Conecta(g_params); }
+const db::ConnectParams& Base(const benchmark::State& state) { return g_bases.at(static_cast<int>(state.range(0))); }
 void Exec(PGconn* c, const char* sql) { bench_libpq::Executa(c, sql); }
 
-// 1,000,000 active entities, one in ten a "SILVA", each with one of the
-// nine roles; a few employees.
-void PreparaDados() {
-  g_params = db::ConnectParams{bench_cluster::pasta, 5432, "bench", "quelm",
-                               bench_cluster::LeArquivo(bench_cluster::ArquivoSenha())};
-  PGconn* c = Connect();
-  Exec(c,
-       "INSERT INTO quelm_ven.entidade (id_entidade, codigo_entidade, nome, fantasia, cpf_cnpj, tipo_entidade, ativa, "
-       "cidade, uf, endereco, bairro) "
-       "SELECT g, g, CASE WHEN g % 10 = 0 THEN 'JOSE DA SILVA ' ELSE 'ENTIDADE ' END || g, 'FANTASIA ' || g, "
-       "lpad(g::text, 14, '0'), 'J', 1, 'BAURU', 'SP', 'RUA ' || (g % 500), 'CENTRO' "
-       "FROM generate_series(1, 1000000) g");
-  Exec(c,
-       "INSERT INTO quelm_ven.relacionamento_entidade (id_relacionamento_entidade, id_entidade, id_tipo_entidade) "
-       "SELECT g, g, 21 + g % 9 FROM generate_series(1, 1000000) g");
-  Exec(c,
-       "INSERT INTO quelm_rh.funcionario (codigo_funcionario, id_entidade, nome) "
-       "SELECT g, g * 1000, 'FUNCIONARIO ' || g FROM generate_series(1, 1000) g");
+// `n` active entities, one in ten a "SILVA", each with one of the nine
+// roles; a few employees.
+void Carrega(const db::ConnectParams& params, int n) {
+  PGconn* c = bench_libpq::Conecta(params);
+  const std::string ate = std::to_string(n);
+  Exec(c, ("INSERT INTO quelm_ven.entidade (id_entidade, codigo_entidade, nome, fantasia, cpf_cnpj, tipo_entidade, "
+           "ativa, cidade, uf, endereco, bairro) "
+           "SELECT g, g, CASE WHEN g % 10 = 0 THEN 'JOSE DA SILVA ' ELSE 'ENTIDADE ' END || g, 'FANTASIA ' || g, "
+           "lpad(g::text, 14, '0'), 'J', 1, 'BAURU', 'SP', 'RUA ' || (g % 500), 'CENTRO' "
+           "FROM generate_series(1, " + ate + ") g")
+              .c_str());
+  Exec(c, ("INSERT INTO quelm_ven.relacionamento_entidade (id_relacionamento_entidade, id_entidade, id_tipo_entidade) "
+           "SELECT g, g, 21 + g % 9 FROM generate_series(1, " + ate + ") g")
+              .c_str());
+  Exec(c, ("INSERT INTO quelm_rh.funcionario (codigo_funcionario, id_entidade, nome) "
+           "SELECT g, g * " + std::to_string(n / 1000) + ", 'FUNCIONARIO ' || g FROM generate_series(1, 1000) g")
+              .c_str());
   PQfinish(c);
   // The tables belong to the loading superuser: only it refreshes their statistics.
-  bench_cluster::Run(bench_cluster::HostdbScript() + " query " + bench_cluster::pasta + " bench ANALYZE");
+  bench_cluster::Run(bench_cluster::HostdbScript() + " query " + bench_cluster::pasta + " " + params.database +
+                     " ANALYZE");
+}
+
+void PreparaDados() {
+  const std::string senha = bench_cluster::LeArquivo(bench_cluster::ArquivoSenha());
+  g_bases[kMuitas] = db::ConnectParams{bench_cluster::pasta, 5432, "bench", "quelm", senha};
+  g_bases[kPoucas] = db::ConnectParams{bench_cluster::pasta, 5432, "bench_poucas", "quelm", senha};
+  bench_cluster::Run(bench_cluster::HostdbScript() + " createdb " + bench_cluster::pasta + " bench_poucas");
+  bench_cluster::Run(bench_cluster::HostdbScript() + " load " + bench_cluster::pasta + " bench_poucas");
+  for (const auto& [n, params] : g_bases) Carrega(params, n);
 }
 
 long PicoMemoriaMb() {
@@ -64,12 +80,16 @@ long PicoMemoriaMb() {
 
 // The list form on its own session, as the registry opens it.
 struct Lista {
-  std::unique_ptr<db::Session> session = db::OpenSession(g_params);
+  std::unique_ptr<db::Session> session;
   db::TDatabase database;
+  db::TQuery grava;
   std::unique_ptr<TF_Entidade2> form;
-  Lista() {
+  int gravacoes = 0;
+  explicit Lista(const db::ConnectParams& params) : session(db::OpenSession(params)) {
     database.SetDatabaseName("Data_Base");
     database.SetHandle(session.get());
+    grava.SetDatabaseName("Data_Base");
+    grava.SQL().SetText("UPDATE QUELM_VEN.ENTIDADE SET OBSERVACAO = :OBSERVACAO WHERE ID_ENTIDADE = 7");
     form.reset(ui::Create<TF_Entidade2>(ui::Application));
     F_Entidade2 = form.get();
     form->Show();
@@ -90,14 +110,22 @@ struct Lista {
       });
     if (!q->HasRecord(kLinhas)) state.SkipWithError("fewer rows than a screen");
   }
+  // A change to one entity saved while the list stays open.
+  void Grava() {
+    db::TTransactionGuard trabalho(database);
+    grava.ParamByName("OBSERVACAO")->SetAsString("GRAVACAO " + std::to_string(++gravacoes));
+    grava.ExecSQL();
+    trabalho.Commit();
+  }
 };
 
 template <class Passo>
 void NaLista(benchmark::State& state, Passo passo) {
-  Lista lista;
+  Lista lista(Base(state));
   for (auto _ : state) {
     passo(*lista.form);
     lista.LePrimeiras(state);
+    lista.Grava();
   }
   state.counters["rss_mb"] = static_cast<double>(PicoMemoriaMb());
 }
@@ -105,7 +133,7 @@ void NaLista(benchmark::State& state, Passo passo) {
 void BM_ListaAbreTF_Entidade2(benchmark::State& state) {
   NaLista(state, [](TF_Entidade2& f) { f.Atualiza_Grid(); });
 }
-BENCHMARK(BM_ListaAbreTF_Entidade2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListaAbreTF_Entidade2)->Arg(kPoucas)->Arg(kMuitas)->Unit(benchmark::kMillisecond);
 
 void BM_ListaContendoTF_Entidade2(benchmark::State& state) {
   NaLista(state, [](TF_Entidade2& f) {
@@ -115,7 +143,7 @@ void BM_ListaContendoTF_Entidade2(benchmark::State& state) {
     f.B_PesquisaClick(nullptr);
   });
 }
-BENCHMARK(BM_ListaContendoTF_Entidade2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListaContendoTF_Entidade2)->Arg(kPoucas)->Arg(kMuitas)->Unit(benchmark::kMillisecond);
 
 void BM_ListaOrdenaTituloTF_Entidade2(benchmark::State& state) {
   NaLista(state, [](TF_Entidade2& f) {
@@ -125,7 +153,7 @@ void BM_ListaOrdenaTituloTF_Entidade2(benchmark::State& state) {
     f.ListaEntidadesTitleClick(nullptr, nome);
   });
 }
-BENCHMARK(BM_ListaOrdenaTituloTF_Entidade2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListaOrdenaTituloTF_Entidade2)->Arg(kPoucas)->Arg(kMuitas)->Unit(benchmark::kMillisecond);
 
 // The list statement as PostgreSQL takes it, for the 50 rows alone.
 std::string SqlBare(const std::string& condicao, const std::string& ordem) {
@@ -144,7 +172,7 @@ std::string SqlBare(const std::string& condicao, const std::string& ordem) {
 }
 
 void Bare(benchmark::State& state, const std::string& sql) {
-  PGconn* c = Connect();
+  PGconn* c = bench_libpq::Conecta(Base(state));
   const char* values[] = {"21", "22", "23", "24", "25", "26", "27", "28", "29", "1"};
   for (auto _ : state) {
     PGresult* r = PQexecParams(c, sql.c_str(), 10, nullptr, values, nullptr, nullptr, 0);
@@ -159,13 +187,13 @@ void Bare(benchmark::State& state, const std::string& sql) {
 }
 
 void BM_ListaAbreLibpq(benchmark::State& state) { Bare(state, SqlBare("", "")); }
-BENCHMARK(BM_ListaAbreLibpq)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListaAbreLibpq)->Arg(kPoucas)->Arg(kMuitas)->Unit(benchmark::kMillisecond);
 
 void BM_ListaContendoLibpq(benchmark::State& state) { Bare(state, SqlBare("and nome like '%SILVA%'", "")); }
-BENCHMARK(BM_ListaContendoLibpq)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListaContendoLibpq)->Arg(kPoucas)->Arg(kMuitas)->Unit(benchmark::kMillisecond);
 
 void BM_ListaOrdenaTituloLibpq(benchmark::State& state) { Bare(state, SqlBare("", "order by nome")); }
-BENCHMARK(BM_ListaOrdenaTituloLibpq)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListaOrdenaTituloLibpq)->Arg(kPoucas)->Arg(kMuitas)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "framework/U_Concorrencia.h"
 
+#include <initializer_list>
+#include <string_view>
 #include <vector>
 
 #include "framework/U_Datamodule_Library.h"
@@ -10,6 +12,11 @@
 const char* const IDS_EM_USO = "IDS_EM_USO";
 const char* const IDS_ALTERADO = "IDS_ALTERADO";
 const char* const IDS_EXCLUIDO = "IDS_EXCLUIDO";
+const char* const IDS_IMPRESSAO_EM_USO = "IDS_IMPRESSAO_EM_USO";
+const char* const IDS_IMPRESSAO_REGISTRO_EM_USO = "IDS_IMPRESSAO_REGISTRO_EM_USO";
+const char* const IDS_IMPRESSAO_CONEXAO = "IDS_IMPRESSAO_CONEXAO";
+const char* const IDS_IMPRESSO_SEM_GRAVAR = "IDS_IMPRESSO_SEM_GRAVAR";
+const char* const IDS_CONEXAO_PERDIDA = "IDS_CONEXAO_PERDIDA";
 
 namespace {
 
@@ -35,8 +42,60 @@ const std::vector<TTextoConcorrencia>& Textos() {
        {"O registro foi excluído por outro usuário depois que você o abriu. Nada foi gravado.",
         "El registro fue borrado por otro usuario después de que usted lo abrió. No se grabó nada.",
         "The record was deleted by another user after you opened it. Nothing was saved."}},
+      {&IDS_IMPRESSAO_EM_USO,
+       {"Outra impressão da empresa %s está em andamento: a sequência de notas fiscais está em uso por outro "
+        "usuário. Não foi impresso: %s. Nada foi gravado; aguarde alguns instantes e imprima novamente.",
+        "Otra impresión de la empresa %s está en curso: la secuencia de facturas está en uso por otro usuario. No "
+        "se imprimió: %s. No se grabó nada; espere unos instantes e imprima de nuevo.",
+        "Another print of company %s is running: the invoice sequence is in use by another user. Not printed: %s. "
+        "Nothing was saved; wait a moment and print again."}},
+      {&IDS_IMPRESSAO_REGISTRO_EM_USO,
+       {"O registro está em uso por outro usuário. Não foi impresso: %s. Nada foi gravado; aguarde alguns "
+        "instantes e imprima novamente.",
+        "El registro está en uso por otro usuario. No se imprimió: %s. No se grabó nada; espere unos instantes e "
+        "imprima de nuevo.",
+        "The record is in use by another user. Not printed: %s. Nothing was saved; wait a moment and print "
+        "again."}},
+      {&IDS_IMPRESSAO_CONEXAO,
+       {"A conexão com o banco de dados foi perdida. Não foi impresso: %s. Nada foi gravado; conecte-se novamente "
+        "e imprima de novo.",
+        "Se perdió la conexión con la base de datos. No se imprimió: %s. No se grabó nada; conéctese de nuevo e "
+        "imprima otra vez.",
+        "The connection to the database was lost. Not printed: %s. Nothing was saved; connect again and print "
+        "again."}},
+      {&IDS_IMPRESSO_SEM_GRAVAR,
+       {"Foi impresso, mas não foi gravado: %s. %s Descarte o que saiu na impressora e imprima novamente.",
+        "Se imprimió, pero no se grabó: %s. %s Descarte lo que salió en la impresora e imprima de nuevo.",
+        "Printed, but not saved: %s. %s Discard what came out of the printer and print again."}},
+      {&IDS_CONEXAO_PERDIDA,
+       {"A conexão com o banco de dados foi perdida.", "Se perdió la conexión con la base de datos.",
+        "The connection to the database was lost."}},
   };
   return textos;
+}
+
+// The text of `id` in the library's language (Portuguese without the data module).
+std::string Texto(const char* id) {
+  int idioma = ui::siPortuguese;
+  if (DataModule_Library != nullptr && DataModule_Library->siLangDispatcher_Main != nullptr)
+    idioma = DataModule_Library->siLangDispatcher_Main->ActiveLanguage();
+  if (idioma < 1 || idioma > 3) idioma = ui::siPortuguese;
+  for (const TTextoConcorrencia& t : Textos())
+    if (*t.id == id) return t.textos[static_cast<size_t>(idioma - 1)];
+  return {};
+}
+
+// The same, each "%s" in turn replaced by the next value.
+std::string TextoImpressao(const char* id, std::initializer_list<std::string_view> valores) {
+  std::string texto = Texto(id);
+  std::size_t de = 0;
+  for (std::string_view v : valores) {
+    const std::size_t p = texto.find("%s", de);
+    if (p == std::string::npos) break;
+    texto.replace(p, 2, v);
+    de = p + v.size();
+  }
+  return texto;
 }
 
 }  // namespace
@@ -58,13 +117,7 @@ std::string MensagemConcorrencia(const ui::TsiLang& traducoes, const std::except
 
 std::string MensagemConcorrencia(const std::exception& e) {
   const char* id = IdConcorrencia(e);
-  if (id == nullptr) return {};
-  int idioma = ui::siPortuguese;
-  if (DataModule_Library != nullptr) idioma = DataModule_Library->siLangDispatcher_Main->ActiveLanguage();
-  if (idioma < 1 || idioma > 3) idioma = ui::siPortuguese;
-  for (const TTextoConcorrencia& t : Textos())
-    if (*t.id == id) return t.textos[static_cast<size_t>(idioma - 1)];
-  return {};
+  return id == nullptr ? std::string() : Texto(id);
 }
 
 void GravaComTextoConcorrencia(const std::function<void()>& gravacao) {
@@ -80,4 +133,20 @@ void GravaComTextoConcorrencia(const std::function<void()>& gravacao) {
 std::string TextoGravacao(const std::exception& e, const std::string& texto) {
   const std::string mensagem = MensagemConcorrencia(e);
   return mensagem.empty() ? texto : mensagem;
+}
+
+std::string MensagemImpressaoEmUso(double empresa, const std::string& documentos) {
+  return TextoImpressao(IDS_IMPRESSAO_EM_USO, {rtl::FloatToStr(empresa), documentos});
+}
+
+std::string MensagemConcorrenciaImpressao(const std::exception& e, const std::string& documentos) {
+  if (db::IsLockTimeout(e)) return TextoImpressao(IDS_IMPRESSAO_REGISTRO_EM_USO, {documentos});
+  if (db::IsConnectionLost(e)) return TextoImpressao(IDS_IMPRESSAO_CONEXAO, {documentos});
+  return {};
+}
+
+std::string MensagemImpressoSemGravar(const std::exception& e, const std::string& documentos) {
+  std::string causa = db::IsConnectionLost(e) ? TextoImpressao(IDS_CONEXAO_PERDIDA, {}) : std::string(e.what());
+  if (!causa.empty() && causa.back() != '.') causa += '.';
+  return TextoImpressao(IDS_IMPRESSO_SEM_GRAVAR, {documentos, causa});
 }

@@ -1,7 +1,8 @@
-// Saves that meet another user's work: the row was changed or removed since
-// the form read it (db::ERecordChanged), or another session held it longer
-// than the lock wait (ORA-00054). Their texts for the user live in the
-// editors' translations, under the IDs below; every save of the library
+// Saves and prints that meet another user's work: the row was changed or
+// removed since the form read it (db::ERecordChanged), or another session
+// held it longer than the lock wait (ORA-00054); a print that lost its
+// connection (ORA-03113) too. Their texts for the user live in the editors'
+// translations, under the IDs below; every save and print of the library
 // shows these texts, never the database layer's own.
 #pragma once
 
@@ -16,6 +17,13 @@ class TsiLang;
 extern const char* const IDS_EM_USO;    // held by another user
 extern const char* const IDS_ALTERADO;  // changed by another user
 extern const char* const IDS_EXCLUIDO;  // removed by another user
+// A print that did not happen or was not kept: each names the company or
+// what was not printed ("%s").
+extern const char* const IDS_IMPRESSAO_EM_USO;           // another print holds the company's invoice sequence
+extern const char* const IDS_IMPRESSAO_REGISTRO_EM_USO;  // a row the print writes is held by another user
+extern const char* const IDS_IMPRESSAO_CONEXAO;          // the connection was lost before the delivery
+extern const char* const IDS_IMPRESSO_SEM_GRAVAR;        // delivered, but its record was not kept
+extern const char* const IDS_CONEXAO_PERDIDA;            // the connection was lost
 
 // The ID of the error's text; null for any other error.
 const char* IdConcorrencia(const std::exception& e);
@@ -33,3 +41,14 @@ void GravaComTextoConcorrencia(const std::function<void()>& gravacao);
 // What a save's own error box says: the text of another user's work, else
 // `texto`.
 std::string TextoGravacao(const std::exception& e, const std::string& texto);
+
+// The print's texts, in the library's language (Portuguese without the data
+// module). Another print holds the company's sequence: nothing printed or
+// written.
+std::string MensagemImpressaoEmUso(double empresa, const std::string& documentos);
+// A row held past the lock wait or a lost connection met before the
+// delivery: nothing printed or written; "" for any other error.
+std::string MensagemConcorrenciaImpressao(const std::exception& e, const std::string& documentos);
+// The report was delivered but the commit of its record failed (the cause
+// in the table's words when it has them).
+std::string MensagemImpressoSemGravar(const std::exception& e, const std::string& documentos);

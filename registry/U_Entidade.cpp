@@ -10,24 +10,27 @@ namespace {
 
 constexpr const char* kDataBase = "Data_Base";
 
-const std::vector<TTipoEntidadeInfo> kTipos = {
-    {ctCliente, "Cliente", "CODIGO_TIPO_CLIENTE", "Cliente", "QUELM_FIN.CLIENTE", "TF_Entidade2_Cliente"},
-    {ctRepresentante, "Representante", "CODIGO_TIPO_REPRESENTANTE", "Agente", "QUELM_FIN.REPRESENTANTE",
-     "TF_Entidade2_Representante"},
-    {ctFornecedor, "Fornecedor", "CODIGO_TIPO_FORNECEDOR", "Fornecedor", "QUELM_MAT.FORNECEDOR",
-     "TF_Entidade2_Fornecedor"},
-    {ctAssessor, "Assessor", "CODIGO_TIPO_ASSESSOR", "Assessor Pecuário", "QUELM_PEC.ASSESSOR_PECUARIO",
-     "TF_Entidade2_AssessorPecuario"},
-    {ctTransportadora, "Transportadora", "CODIGO_TIPO_TRANSPORTADORA", "Transportadora", "QUELM_VEN.TRANSPORTADORA",
-     "TF_Entidade2_Transportadora"},
-    {ctPecuarista, "Pecuarista", "CODIGO_TIPO_PECUARISTA", "Pecuarista", "QUELM_PEC.PECUARISTA",
-     "TF_Entidade2_Pecuarista"},
-    {ctFuncionario, "Funcionario", "CODIGO_TIPO_FUNCIONARIO", "Funcionário", "QUELM_RH.FUNCIONARIO",
-     "TF_Entidade2_Funcionario"},
-    {ctCooperado, "Cooperado", "CODIGO_TIPO_COOPERADO", "Cooperado", "QUELM_COOP.COOPERADO",
-     "TF_Entidade2_Cooperado"},
-    {ctTerceiro, "Terceiro", "CODIGO_TIPO_TERCEIRO", "Terceiro", "QUELM_RH.FUNCIONARIO", "TF_Entidade2_Terceiro"},
-};
+const std::vector<TTipoEntidadeInfo>& Tipos() {
+  static const std::vector<TTipoEntidadeInfo> tipos = {
+      {ctCliente, "Cliente", "CODIGO_TIPO_CLIENTE", "Cliente", "QUELM_FIN.CLIENTE", "TF_Entidade2_Cliente"},
+      {ctRepresentante, "Representante", "CODIGO_TIPO_REPRESENTANTE", "Agente", "QUELM_FIN.REPRESENTANTE",
+       "TF_Entidade2_Representante"},
+      {ctFornecedor, "Fornecedor", "CODIGO_TIPO_FORNECEDOR", "Fornecedor", "QUELM_MAT.FORNECEDOR",
+       "TF_Entidade2_Fornecedor"},
+      {ctAssessor, "Assessor", "CODIGO_TIPO_ASSESSOR", "Assessor Pecuário", "QUELM_PEC.ASSESSOR_PECUARIO",
+       "TF_Entidade2_AssessorPecuario"},
+      {ctTransportadora, "Transportadora", "CODIGO_TIPO_TRANSPORTADORA", "Transportadora", "QUELM_VEN.TRANSPORTADORA",
+       "TF_Entidade2_Transportadora"},
+      {ctPecuarista, "Pecuarista", "CODIGO_TIPO_PECUARISTA", "Pecuarista", "QUELM_PEC.PECUARISTA",
+       "TF_Entidade2_Pecuarista"},
+      {ctFuncionario, "Funcionario", "CODIGO_TIPO_FUNCIONARIO", "Funcionário", "QUELM_RH.FUNCIONARIO",
+       "TF_Entidade2_Funcionario"},
+      {ctCooperado, "Cooperado", "CODIGO_TIPO_COOPERADO", "Cooperado", "QUELM_COOP.COOPERADO",
+       "TF_Entidade2_Cooperado"},
+      {ctTerceiro, "Terceiro", "CODIGO_TIPO_TERCEIRO", "Terceiro", "QUELM_RH.FUNCIONARIO", "TF_Entidade2_Terceiro"},
+  };
+  return tipos;
+}
 
 std::string Texto(const db::TDataSet& ds, const char* campo) {
   const db::TField* f = ds.FindField(campo);
@@ -36,10 +39,10 @@ std::string Texto(const db::TDataSet& ds, const char* campo) {
 
 }  // namespace
 
-const std::vector<TTipoEntidadeInfo>& TiposEntidade() { return kTipos; }
+const std::vector<TTipoEntidadeInfo>& TiposEntidade() { return Tipos(); }
 
 const TTipoEntidadeInfo* TipoEntidade(int codigo) {
-  for (const TTipoEntidadeInfo& t : kTipos)
+  for (const TTipoEntidadeInfo& t : Tipos())
     if (t.Codigo == codigo) return &t;
   return nullptr;
 }
@@ -47,7 +50,7 @@ const TTipoEntidadeInfo* TipoEntidade(int codigo) {
 rtl::TStringList SqlTiposEntidade(const std::vector<TCodigoTipoEntidade>& ordem, bool comSituacao) {
   std::vector<const TTipoEntidadeInfo*> tipos;
   if (ordem.empty()) {
-    for (const TTipoEntidadeInfo& t : kTipos) tipos.push_back(&t);
+    for (const TTipoEntidadeInfo& t : Tipos()) tipos.push_back(&t);
   } else {
     for (TCodigoTipoEntidade c : ordem) {
       const TTipoEntidadeInfo* t = TipoEntidade(c);
@@ -71,7 +74,7 @@ rtl::TStringList SqlTiposEntidade(const std::vector<TCodigoTipoEntidade>& ordem,
 }
 
 void AtribuiCodigosTiposEntidade(db::TQuery& query) {
-  for (const TTipoEntidadeInfo& t : kTipos)
+  for (const TTipoEntidadeInfo& t : Tipos())
     if (db::TParam* p = query.Params().FindParam(t.Parametro)) p->SetAsFloat(t.Codigo);
 }
 

@@ -28,35 +28,38 @@ struct TTexto {
   const char* id;
   ui::TsiLang::TTexts textos;
 };
-const TTexto kTextos[] = {
-    {"IDS_INICIO",
-     {"Selecione a UF do cadastro que deseja consultar e clique em \"Prosseguir\".",
-      "Seleccione el estado del registro que desea consultar y haga clic en \"Prosseguir\".",
-      "Choose the state of the registration to look up and click \"Prosseguir\"."}},
-    {"IDS_INICIALIZANDO",
-     {"Incializando variáveis de ambiente", "Inicializando variables de entorno", "Initialising the environment"}},
-    {"IDS_CONSULTANDO",
-     {"Manager eDoc Consultando Sefaz", "Manager eDoc consultando la Sefaz", "Manager eDoc querying the Sefaz"}},
-    {"IDS_ANALISANDO", {"Analisando retorno", "Analizando la respuesta", "Reading the answer"}},
-    {"IDS_RETORNO", {"Retorno: ", "Respuesta: ", "Answer: "}},
-    {"IDS_FALHOU", {"Conexão com eDoc falhou", "Falló la conexión con eDoc", "The connection to eDoc failed"}},
-    {"IDS_VALIDANDO_CEP", {"Validando CEP...", "Validando código postal...", "Checking the postal code..."}},
-    {"IDS_CEP_NAO_ENCONTRADO",
-     {"CEP não encontrado!", "¡Código postal no encontrado!", "Postal code not found!"}},
-    {"IDS_ESCOLHA",
-     {"Escolha o endereço e clique em \"Confirmar\".", "Elija la dirección y haga clic en \"Confirmar\".",
-      "Choose the address and click \"Confirmar\"."}},
-    {"IDS_FALHA_CEP",
-     {"Problema de comunicação com WebService CEP. Verifique sua conexão com a Internet e tente consultar novamente.",
-      "Problema de comunicación con el WebService de código postal. Verifique su conexión a Internet e intente "
-      "consultar de nuevo.",
-      "The postal-code web service could not be reached. Check the Internet connection and try again."}},
-    {"IDS_NOVA_CONSULTA",
-     {"Deseja efetuar nova consulta?", "¿Desea hacer una nueva consulta?", "Do you want to query again?"}},
-    {"IDS_SEM_PARAMETROS",
-     {"Parametros NFE não configurado para a empresa", "Parámetros NFE no configurados para la empresa",
-      "NF-e parameters not set up for the company"}},
-};
+const auto& Textos() {
+  static const TTexto textos[] = {
+      {"IDS_INICIO",
+       {"Selecione a UF do cadastro que deseja consultar e clique em \"Prosseguir\".",
+        "Seleccione el estado del registro que desea consultar y haga clic en \"Prosseguir\".",
+        "Choose the state of the registration to look up and click \"Prosseguir\"."}},
+      {"IDS_INICIALIZANDO",
+       {"Incializando variáveis de ambiente", "Inicializando variables de entorno", "Initialising the environment"}},
+      {"IDS_CONSULTANDO",
+       {"Manager eDoc Consultando Sefaz", "Manager eDoc consultando la Sefaz", "Manager eDoc querying the Sefaz"}},
+      {"IDS_ANALISANDO", {"Analisando retorno", "Analizando la respuesta", "Reading the answer"}},
+      {"IDS_RETORNO", {"Retorno: ", "Respuesta: ", "Answer: "}},
+      {"IDS_FALHOU", {"Conexão com eDoc falhou", "Falló la conexión con eDoc", "The connection to eDoc failed"}},
+      {"IDS_VALIDANDO_CEP", {"Validando CEP...", "Validando código postal...", "Checking the postal code..."}},
+      {"IDS_CEP_NAO_ENCONTRADO",
+       {"CEP não encontrado!", "¡Código postal no encontrado!", "Postal code not found!"}},
+      {"IDS_ESCOLHA",
+       {"Escolha o endereço e clique em \"Confirmar\".", "Elija la dirección y haga clic en \"Confirmar\".",
+        "Choose the address and click \"Confirmar\"."}},
+      {"IDS_FALHA_CEP",
+       {"Problema de comunicação com WebService CEP. Verifique sua conexão com a Internet e tente consultar novamente.",
+        "Problema de comunicación con el WebService de código postal. Verifique su conexión a Internet e intente "
+        "consultar de nuevo.",
+        "The postal-code web service could not be reached. Check the Internet connection and try again."}},
+      {"IDS_NOVA_CONSULTA",
+       {"Deseja efetuar nova consulta?", "¿Desea hacer una nueva consulta?", "Do you want to query again?"}},
+      {"IDS_SEM_PARAMETROS",
+       {"Parametros NFE não configurado para a empresa", "Parámetros NFE no configurados para la empresa",
+        "NF-e parameters not set up for the company"}},
+  };
+  return textos;
+}
 
 // Text of an HTML fragment with its character references decoded as the
 // HTML standard reads them (a text inside a textarea: references only, no
@@ -204,7 +207,7 @@ TF_SEFAZ::TF_SEFAZ(rtl::TComponent* AOwner) : TForm(AOwner) {
   siLang1->AddProp("cxButton1.Caption", {"&Prosseguir", "&Proseguir", "&Go on"});
   siLang1->AddProp("b_confirmar.Caption", {"C&onfirmar", "C&onfirmar", "C&onfirm"});
   siLang1->AddProp("Label1.Caption", {"UF", "Estado", "State"});
-  for (const TTexto& t : kTextos) siLang1->AddString(t.id, t.textos);
+  for (const TTexto& t : Textos()) siLang1->AddString(t.id, t.textos);
   if (DataModule_Library != nullptr) siLang1->SetLangDispatcher(DataModule_Library->siLangDispatcher_Main);
   LProgresso->SetCaption(Texto("IDS_INICIO"));
 

@@ -24,6 +24,11 @@ bool IsLockTimeout(const std::exception& e) {
   return engine != nullptr && (engine->ErrorCode == 54 || engine->ErrorCode == 30006);
 }
 
+bool IsConnectionLost(const std::exception& e) {
+  const auto* engine = dynamic_cast<const EDBEngineError*>(&e);
+  return engine != nullptr && (engine->ErrorCode == 3113 || engine->ErrorCode == 3114 || engine->ErrorCode == 3135);
+}
+
 void SetSessionFactory(SessionFactory factory) { Factory() = std::move(factory); }
 
 ConnectParams ConnectParamsFromParams(const rtl::TStringList& params) {

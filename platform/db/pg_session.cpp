@@ -303,6 +303,12 @@ struct Entry {
   Translation tr;
   std::vector<PlStmt> block;
   std::string blockSql;  // the translated statements, for the trace
+  bool readsOnly = false;  // a query that takes no row locks
+  // A query read a batch at a time: the largest batch it last gave more rows
+  // than (0: none), and the query capped at one row more than `cappedAt`.
+  int exceeded = 0;
+  std::unique_ptr<Translation> capped;
+  int cappedAt = 0;
 };
 
 class PgResult {
@@ -333,10 +339,14 @@ class PgSession final : public Session {
  public:
   explicit PgSession(const ConnectParams& p) {
     std::string port = std::to_string(p.port);
-    std::string options = "-c search_path=quelm_compat,pg_catalog,public -c datestyle=ISO,DMY -c intervalstyle=postgres"
-                          " -c extra_float_digits=1 -c quelm.client_host=" + OptionEscape(LocalHostName()) +
-                          " -c quelm.os_user=" + OptionEscape(OsUser()) +
-                          " -c lock_timeout=" + std::to_string(std::max(1, p.lockWaitMs));
+    // Scans always start at a table's first page (not where another scan
+    // is): a cursor read again after its transaction ended goes on at the
+    // rows that follow those it gave.
+    std::string options =
+        "-c search_path=quelm_compat,pg_catalog,public -c datestyle=ISO,DMY -c intervalstyle=postgres"
+        " -c extra_float_digits=1 -c synchronize_seqscans=off -c quelm.client_host=" +
+        OptionEscape(LocalHostName()) + " -c quelm.os_user=" + OptionEscape(OsUser()) +
+        " -c lock_timeout=" + std::to_string(std::max(1, p.lockWaitMs));
     const char* keys[] = {"host", "port", "dbname", "user", "password", "application_name", "client_encoding", "options",
                           "connect_timeout", nullptr};
     // Oracle user names are case-insensitive; the stand-in's roles are
@@ -357,7 +367,7 @@ class PgSession final : public Session {
   ~PgSession() override {
     for (auto& c : cursors_) {
       c->session = nullptr;
-      c->open = false;
+      c->open = c->again = false;
     }
     if (conn_) PQfinish(conn_);
   }
@@ -395,6 +405,7 @@ class PgSession final : public Session {
       case StatementType::Lock: {
         if (trace_) Trace(std::string(oracleSql), entry->tr.sql, {});
         if (inTx_) return Run(entry->tr, b, true);
+        if (RunTogether({&entry->tr}, b, "BEGIN", "COMMIT", "ROLLBACK")) return Empty();
         Simple("BEGIN");
         try {
           Run(entry->tr, b, false);
@@ -421,50 +432,33 @@ class PgSession final : public Session {
     if (trace_) Trace(RedactRole(oracleSql), RedactRole(entry->tr.sql), TraceBinds(binds));
     first = std::max(first, 1);
     Binds b{binds, {}};
+    // A query that gave no more than a batch last time is asked for one row
+    // more than a batch in one statement: that is all of it when no more
+    // comes, and no cursor or transaction is needed.
+    if (first > entry->exceeded) {
+      ResultSet rs = Run(Capped(*entry, first), b, inTx_ || readTx_);
+      if (static_cast<int>(rs.rows.size()) <= first) return std::make_unique<ResultCursor>(std::move(rs));
+      entry->exceeded = first;
+    }
     Bound x;
-    BindParams(entry->tr, b, x, false);
+    BindParams(Capped(*entry, entry->cappedAt ? entry->cappedAt : first), b, x, false);
     auto st = std::make_shared<CursorState>();
-    st->name = "quelm_c" + std::to_string(++nextCursor_);
     st->entry = entry;
     st->session = this;
-    const bool begin = !inTx_ && !readTx_;
-    const std::string declare = "DECLARE " + st->name + " NO SCROLL CURSOR WITH HOLD FOR " + entry->tr.sql;
-    const std::string fetch = "FETCH FORWARD " + std::to_string(first) + " FROM " + st->name;
-    std::vector<Step> steps;
-    steps.push_back(Step{begin ? "BEGIN" : "SAVEPOINT quelm_stmt", nullptr});
-    steps.push_back(Step{declare, &x});
-    steps.push_back(Step{fetch, nullptr});
-    if (!begin) steps.push_back(Step{"RELEASE SAVEPOINT quelm_stmt", nullptr});
-    std::vector<PgResult> r = Pipeline(steps);
-    bool ok = true;
-    for (PgResult& one : r) ok = ok && (one.Status() == PGRES_COMMAND_OK || one.Status() == PGRES_TUPLES_OK);
-    if (!ok) {
-      if (r[0].Status() == PGRES_COMMAND_OK)
-        Simple(begin ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT quelm_stmt; RELEASE SAVEPOINT quelm_stmt", true);
-      for (PgResult& one : r)
-        if (one.Status() == PGRES_FATAL_ERROR) {
-          if (PQstatus(conn_) != CONNECTION_OK) inTx_ = readTx_ = false;
-          throw ServerError(one.get(), ora::KindOf(entry->tr.type), entry->tr.sequences);
-        }
-      ora::Raise(3113, "end-of-file on communication channel");
-    }
-    if (begin) readTx_ = true;
-    st->scope = inTx_ ? Scope::User : Scope::Read;
-    st->depth = savepoints_.size();
-    st->open = true;
-    cursors_.push_back(st);
-    ResultSet rs = ReadRows(r[2].get(), entry->tr);
-    auto cursor = std::make_unique<PgCursor>(st, std::move(rs.columns));
-    for (auto& row : rs.rows) st->rows.push_back(std::move(row));
-    if (static_cast<int>(st->rows.size()) < first) CloseCursor(*st);
-    return cursor;
+    st->params.types = x.p->types;
+    st->values = std::move(x.conv);
+    std::vector<std::vector<rtl::Variant>> rows;
+    std::vector<ColumnInfo> columns;
+    Declare(st, first, rows, &columns);
+    if (static_cast<int>(rows.size()) < first) entry->exceeded = 0;
+    for (auto& row : rows) st->rows.push_back(std::move(row));
+    return std::make_unique<PgCursor>(st, std::move(columns));
   }
 
   void StartTransaction() override {
     CheckConnected();
     if (inTx_) throw EDatabaseError("A user transaction is already in progress.");
-    EndReadTx();
-    Simple("BEGIN");
+    EndReadTx("BEGIN");
     inTx_ = true;
     savepoints_.clear();
   }
@@ -473,16 +467,14 @@ class PgSession final : public Session {
     if (!inTx_) return;
     inTx_ = false;
     savepoints_.clear();
-    Simple("COMMIT");
-    Committed();
+    EndWithCursors("COMMIT", Every, true);
   }
   void Rollback() override {
     CheckConnected();
     if (!inTx_) return;
-    KeepRows([](const CursorState&) { return true; });
     inTx_ = false;
     savepoints_.clear();
-    Simple("ROLLBACK");
+    EndWithCursors("ROLLBACK", Every, false);
   }
 
   void Savepoint(const std::string& name) override {
@@ -499,8 +491,8 @@ class PgSession final : public Session {
     if (!inTx_ || it == savepoints_.rend())
       ora::Raise(1086, "savepoint '" + rtl::UpperCase(n) + "' never established in this session or is invalid");
     const size_t kept = static_cast<size_t>(std::distance(savepoints_.begin(), it.base()));
-    KeepRows([&](const CursorState& c) { return c.depth >= kept; });
-    Simple(("ROLLBACK TO SAVEPOINT " + n).c_str());
+    EndWithCursors(
+        "ROLLBACK TO SAVEPOINT " + n, [&](const CursorState& c) { return c.depth >= kept; }, false);
     savepoints_.erase(it.base(), savepoints_.end());  // the later ones are gone; this one stays
   }
   void ReleaseSavepoint(const std::string& name) override {
@@ -528,23 +520,44 @@ class PgSession final : public Session {
   int nextStatement_ = 0;
 
   // ---- Cursors ------------------------------------------------------------------
-  // A query read a batch at a time is a server cursor WITH HOLD: a commit
-  // keeps it (the server keeps the rows not read yet); a rollback of the
-  // transaction it was declared in, or of a savepoint made before it, would
-  // drop it, so its rows are read into memory first. Declared outside the
-  // caller's transaction, the cursors live in a transaction of their own
+  // A query longer than a batch is a server cursor (without HOLD) in the
+  // caller's transaction or, outside one, in a transaction of its own
   // (readTx_) in which only queries run: anything else commits it first, and
-  // it commits when its last cursor closes.
-  enum class Scope { Read, User, Held };
+  // it commits when its last cursor closes. When its transaction ends (or a
+  // savepoint made before it is rolled back), a cursor reads up to `keep`
+  // rows ahead in the same round trip and the server drops it with the
+  // transaction: the server never computes or keeps the rest. A cursor that
+  // read everything is done; otherwise its query is declared again when more
+  // rows are asked for, in the transaction of that moment, and goes on after
+  // the last row it read, looked for around the place it had: rows others
+  // added or removed before it since then neither come twice nor push rows
+  // out. When that row is no longer there, the list fails instead of guessing.
+  struct Value {
+    bool null = true;
+    bool binary = false;
+    std::string text;
+  };
+  // Rows a cursor reads ahead at the end of its transaction: the grid's next
+  // screen keeps the rows of the opening, and so does a short list whole.
+  static constexpr int kReadAhead = 25;
+  // How far from its place the last row read is looked for when a cursor is
+  // declared again.
+  static constexpr int64_t kResync = 100;
   struct CursorState {
     std::string name;
-    Scope scope = Scope::Held;
-    size_t depth = 0;   // the caller's savepoints open when it was declared
-    bool open = false;  // open on the server
-    std::string lost;   // why the rows not read yet are gone
+    size_t depth = 0;    // the caller's savepoints open when it was declared
+    bool open = false;   // open on the server
+    bool again = false;  // its transaction ended with rows perhaps left: declared again for them
+    int64_t served = 0;  // rows the server gave
+    int keep = kReadAhead;
+    std::string lost;  // why the rows not read yet are gone
     std::shared_ptr<Entry> entry;
+    Prepared params;  // the types of its parameters
+    std::vector<Value> values;
     std::deque<std::vector<rtl::Variant>> rows;  // read and not handed out yet
-    PgSession* session = nullptr;
+    std::vector<rtl::Variant> last;              // the last row the server gave
+    std::vector<bool> stored;                    // its columns read straight from a table
+    PgSession* session = nullptr;                // while it may still go to the server
   };
   class PgCursor final : public Cursor {
    public:
@@ -559,19 +572,25 @@ class PgSession final : public Session {
         rows.push_back(std::move(st_->rows.front()));
         st_->rows.pop_front();
       }
-      if (count > 0 && st_->open) st_->session->FetchCursor(*st_, count, rows);
-      if (st_->rows.empty() && !st_->open && !st_->lost.empty()) {
+      if (count > 0 && st_->session) {
+        if (st_->open) {
+          st_->session->FetchCursor(*st_, count, rows);
+        } else if (st_->again) {
+          st_->session->Redeclare(st_, count, rows);
+        }
+      }
+      if (st_->rows.empty() && !st_->open && !st_->again && !st_->lost.empty()) {
         std::string why = std::move(st_->lost);
         st_->lost.clear();
         throw EDatabaseError(why);
       }
-      return !st_->rows.empty() || st_->open;
+      return !st_->rows.empty() || st_->open || st_->again;
     }
 
    private:
     std::shared_ptr<CursorState> st_;
   };
-  std::vector<std::shared_ptr<CursorState>> cursors_;  // open on the server
+  std::vector<std::shared_ptr<CursorState>> cursors_;  // open on the server, or to be declared again
   bool readTx_ = false;
   mutable bool closing_ = false;  // a close was sent and its answer not read
   int nextCursor_ = 0;
@@ -620,6 +639,10 @@ class PgSession final : public Session {
       e->blockSql = BlockText(e->block);
     } else if (type != StatementType::Commit && type != StatementType::Rollback && type != StatementType::Empty) {
       e->tr = ora::TranslateTokens(lexed);
+      const std::string sql = rtl::UpperCase(e->tr.sql);
+      e->readsOnly = type == StatementType::Query && sql.find("FOR UPDATE") == std::string::npos &&
+                     sql.find("FOR SHARE") == std::string::npos && sql.find("FOR NO KEY") == std::string::npos &&
+                     sql.find("FOR KEY SHARE") == std::string::npos;
     }
     if (cache_.size() > 2000) cache_.clear();
     cache_.emplace(std::move(key), e);
@@ -708,16 +731,13 @@ class PgSession final : public Session {
   // session in a transaction carries on in a new one.
   void ServerCommit(bool rollback) {
     if (!inTx_) return;  // every statement already committed by itself
-    if (rollback) KeepRows([](const CursorState&) { return true; });
     savepoints_.clear();
     try {
-      Simple(rollback ? "ROLLBACK" : "COMMIT");
+      EndWithCursors(rollback ? "ROLLBACK" : "COMMIT", Every, !rollback, {"BEGIN"});
     } catch (...) {
-      inTx_ = false;
+      inTx_ = PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) == PQTRANS_INTRANS;
       throw;
     }
-    Committed();
-    Simple("BEGIN");
   }
 
   ResultSet SetRole(std::string_view sql, const std::vector<Token>& t) {
@@ -766,60 +786,104 @@ class PgSession final : public Session {
     return MakeEntry(std::string(oracleSql), type, lexed);
   }
 
+  // The query asked for at most one row more than `first`.
+  static const Translation& Capped(Entry& e, int first) {
+    if (!e.capped || e.cappedAt != first) {
+      auto t = std::make_unique<Translation>(e.tr);
+      t->sql = "SELECT * FROM (\n" + e.tr.sql + "\n) quelm_q LIMIT " + std::to_string(first + 1);
+      e.capped = std::move(t);
+      e.cappedAt = first;
+    }
+    return *e.capped;
+  }
+
   // A query that takes no row locks (those are held to the end of a transaction).
   static bool ReadsOnly(StatementType type, const Entry* e) {
-    if (type != StatementType::Query || e == nullptr) return false;
-    const std::string sql = rtl::UpperCase(e->tr.sql);
-    return sql.find("FOR UPDATE") == std::string::npos && sql.find("FOR SHARE") == std::string::npos &&
-           sql.find("FOR NO KEY") == std::string::npos && sql.find("FOR KEY SHARE") == std::string::npos;
+    return type == StatementType::Query && e != nullptr && e->readsOnly;
   }
 
-  // The server committed: every cursor outlives its transaction now.
-  void Committed() {
-    for (auto& c : cursors_) c->scope = Scope::Held;
-  }
+  static bool Every(const CursorState&) { return true; }
 
-  // Commits the cursors' own transaction; a cursor whose rest the server
-  // cannot keep loses it (its next fetch raises), the caller goes on.
-  void EndReadTx() {
-    if (!readTx_) return;
-    readTx_ = false;
-    PgResult r(PQexec(conn_, "COMMIT"));
-    if (r.Status() == PGRES_COMMAND_OK) {
-      Committed();
+  // Commits the cursors' own transaction (in the same round trip, `then`
+  // runs after it); a cursor whose rows ahead cannot be read loses its rest
+  // (its next fetch raises), the caller goes on.
+  void EndReadTx(const char* then = nullptr) {
+    if (!readTx_) {
+      if (then) Simple(then);
       return;
     }
-    const std::string why = ServerError(r.get(), ora::StatementKind::Other, {}).Message;
-    for (auto& c : std::vector<std::shared_ptr<CursorState>>(cursors_))
-      if (c->scope == Scope::Read) {
-        c->lost = why;
-        Forget(*c);
-      }
-    CheckConnected();
+    readTx_ = false;
+    try {
+      EndWithCursors("COMMIT", Every, true, then ? std::vector<std::string>{then} : std::vector<std::string>{});
+      return;
+    } catch (const EDatabaseError&) {
+      // A refused commit of a transaction that only read ends it all the same.
+      CheckConnected();
+    }
+    if (then) Simple(then);
   }
 
+  // Runs `end`, which ends the server's transaction or goes back to a
+  // savepoint, and then `then`, in one round trip with the read-ahead of
+  // every open cursor `drops` picks (those the server drops with it). With
+  // `keepWork`, a read-ahead that fails is undone alone and `end` still runs
+  // on the transaction's work; that cursor raises the error once the rows it
+  // read are handed out. Raises what `end` or `then` raise.
+  template <class Pred>
+  void EndWithCursors(const std::string& end, Pred drops, bool keepWork, const std::vector<std::string>& then = {}) {
+    std::vector<std::shared_ptr<CursorState>> going;
+    for (const auto& c : cursors_)
+      if (c->open && drops(*c)) going.push_back(c);
+    if (going.empty() && then.empty()) {
+      Simple(end.c_str());
+      return;
+    }
+    const bool guard = keepWork && !going.empty();
+    std::vector<Step> steps;
+    if (guard) steps.push_back(Step{"SAVEPOINT quelm_keep"});
+    for (const auto& c : going) steps.push_back(Step{"FETCH FORWARD " + std::to_string(c->keep) + " FROM " + c->name});
+    if (guard) steps.push_back(Step{"RELEASE SAVEPOINT quelm_keep"});
+    const size_t endAt = steps.size();
+    steps.push_back(Step{end});
+    for (const std::string& t : then) steps.push_back(Step{t});
+    std::vector<PgResult> r = Pipeline(steps);
+    bool failed = false;
+    for (size_t i = 0; i < going.size(); ++i) {
+      CursorState& c = *going[i];
+      PgResult& ahead = r[i + (guard ? 1 : 0)];
+      c.open = false;
+      c.again = true;  // unless read to its end below
+      if (ahead.Status() == PGRES_TUPLES_OK) {
+        ResultSet rs = ReadRows(ahead.get(), c.entry->tr);
+        const int n = static_cast<int>(rs.rows.size());
+        if (n > 0) c.last = rs.rows.back();
+        for (auto& row : rs.rows) c.rows.push_back(std::move(row));
+        c.served += n;
+        if (n < c.keep) Forget(c);
+      } else if (!failed && ahead.Status() == PGRES_FATAL_ERROR) {
+        failed = true;
+        c.lost = ServerError(ahead.get(), ora::KindOf(c.entry->tr.type), c.entry->tr.sequences).Message;
+        Forget(c);
+      }
+    }
+    if (r[endAt].Status() == PGRES_PIPELINE_ABORTED) {
+      // Something before `end` failed: undo it alone, then end as asked.
+      if (guard && r[0].Status() == PGRES_COMMAND_OK)
+        Simple("ROLLBACK TO SAVEPOINT quelm_keep; RELEASE SAVEPOINT quelm_keep");
+      Simple(end.c_str());
+      for (const std::string& t : then) Simple(t.c_str());
+      return;
+    }
+    for (size_t i = endAt; i < r.size(); ++i)
+      if (r[i].Status() != PGRES_COMMAND_OK) throw ServerError(r[i].get(), ora::StatementKind::Other, {});
+  }
+
+  // The cursor no longer needs the server.
   void Forget(CursorState& c) {
-    c.open = false;
+    c.open = c.again = false;
+    c.session = nullptr;
     cursors_.erase(std::remove_if(cursors_.begin(), cursors_.end(), [&](const auto& p) { return p.get() == &c; }),
                    cursors_.end());
-  }
-
-  // Reads the rest of the caller's-transaction cursors that `dropped` picks
-  // into memory and closes them, before a rollback drops them.
-  template <class Pred>
-  void KeepRows(Pred dropped) {
-    for (auto& c : std::vector<std::shared_ptr<CursorState>>(cursors_)) {
-      if (c->scope != Scope::User || !dropped(*c)) continue;
-      const std::string sql = "FETCH ALL FROM " + c->name;
-      PgResult r(PQexec(conn_, sql.c_str()));
-      if (r.Status() == PGRES_TUPLES_OK) {
-        ResultSet rs = ReadRows(r.get(), c->entry->tr);
-        for (auto& row : rs.rows) c->rows.push_back(std::move(row));
-      } else {
-        c->lost = ServerError(r.get(), ora::StatementKind::Other, {}).Message;
-      }
-      CloseCursor(*c);
-    }
   }
 
   // Reads and drops the answers to what was sent without waiting.
@@ -833,11 +897,12 @@ class PgSession final : public Session {
   // its last one. The close goes without waiting for the answer, which the
   // next call reads (and a statement of libpq drops by itself). Never raises.
   void CloseCursor(CursorState& c) noexcept {
-    if (!c.open) return;
+    const bool open = c.open;
     Forget(c);
+    if (!open) return;
     std::string sql = "CLOSE " + c.name;
-    if (readTx_ && std::none_of(cursors_.begin(), cursors_.end(), [](const auto& p) { return p->scope == Scope::Read; })) {
-      sql += "; COMMIT";
+    if (readTx_ && std::none_of(cursors_.begin(), cursors_.end(), [](const auto& p) { return p->open; })) {
+      sql = "COMMIT";  // which closes it
       readTx_ = false;
     }
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) return;
@@ -845,35 +910,139 @@ class PgSession final : public Session {
     closing_ = PQsendQuery(conn_, sql.c_str()) == 1;
   }
 
+  // Declares the cursor on the server, in the caller's transaction or the
+  // cursors' own, moves past the rows it gave already and reads up to `count`
+  // more into `rows` (and its columns into `columns` when asked); one round
+  // trip. A cursor that gives fewer is closed.
+  void Declare(const std::shared_ptr<CursorState>& st, int count, std::vector<std::vector<rtl::Variant>>& rows,
+               std::vector<ColumnInfo>* columns) {
+    CursorState& c = *st;
+    c.name = "quelm_c" + std::to_string(++nextCursor_);
+    Bound x;
+    x.p = &c.params;
+    x.conv = c.values;
+    Point(x);
+    const bool begin = !inTx_ && !readTx_;
+    std::vector<Step> steps;
+    steps.push_back(Step{begin ? "BEGIN" : "SAVEPOINT quelm_stmt"});
+    steps.push_back(Step{"DECLARE " + c.name + " NO SCROLL CURSOR FOR " + c.entry->tr.sql, &x});
+    // Declared again: the rows around the place of the last one it read.
+    const int64_t back = c.served > 0 && !c.last.empty() ? std::min(c.served, kResync) : 0;
+    const int64_t skip = c.served - back;
+    const int64_t ask = count + 2 * back;
+    if (skip > 0) steps.push_back(Step{"MOVE FORWARD " + std::to_string(skip) + " FROM " + c.name});
+    const size_t fetchAt = steps.size();
+    steps.push_back(Step{"FETCH FORWARD " + std::to_string(ask) + " FROM " + c.name});
+    if (!begin) steps.push_back(Step{"RELEASE SAVEPOINT quelm_stmt"});
+    std::vector<PgResult> r = Pipeline(steps);
+    bool ok = true;
+    for (PgResult& one : r) ok = ok && (one.Status() == PGRES_COMMAND_OK || one.Status() == PGRES_TUPLES_OK);
+    if (!ok) {
+      if (r[0].Status() == PGRES_COMMAND_OK)
+        Simple(begin ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT quelm_stmt; RELEASE SAVEPOINT quelm_stmt", true);
+      for (PgResult& one : r)
+        if (one.Status() == PGRES_FATAL_ERROR) {
+          if (PQstatus(conn_) != CONNECTION_OK) inTx_ = readTx_ = false;
+          throw ServerError(one.get(), ora::KindOf(c.entry->tr.type), c.entry->tr.sequences);
+        }
+      ora::Raise(3113, "end-of-file on communication channel");
+    }
+    if (begin) readTx_ = true;
+    c.depth = savepoints_.size();
+    c.open = true;
+    c.again = false;
+    if (std::find(cursors_.begin(), cursors_.end(), st) == cursors_.end()) cursors_.push_back(st);
+    ResultSet rs = ReadRows(r[fetchAt].get(), c.entry->tr);
+    if (columns) *columns = std::move(rs.columns);
+    if (c.stored.empty()) {
+      // A computed column (the clock, a row number) may differ when the
+      // query runs again: the row is found by the columns of its tables.
+      const int nc = PQnfields(r[fetchAt].get());
+      bool any = false;
+      for (int k = 0; k < nc; ++k) {
+        c.stored.push_back(PQftable(r[fetchAt].get(), k) != InvalidOid);
+        any = any || c.stored.back();
+      }
+      if (!any) c.stored.assign(static_cast<size_t>(nc), true);
+    }
+    const int64_t n = static_cast<int64_t>(rs.rows.size());
+    size_t from = 0;
+    if (back > 0) {
+      const int64_t at = Place(rs.rows, c.last, c.stored, back - 1);
+      if (at < 0) {
+        CloseCursor(c);
+        throw EDatabaseError(
+            "The rows of this list changed while it was open and the place it had read to is gone: open it again "
+            "to read on.");
+      }
+      from = static_cast<size_t>(at + 1);
+    }
+    c.served = skip + n;
+    if (n > 0) c.last = rs.rows.back();
+    // up to `count` rows to the caller, the rest kept for the next fetch
+    for (size_t i = from; i < rs.rows.size(); ++i) {
+      if (i - from < static_cast<size_t>(count)) {
+        rows.push_back(std::move(rs.rows[i]));
+      } else {
+        c.rows.push_back(std::move(rs.rows[i]));
+      }
+    }
+    if (n < ask) CloseCursor(c);
+  }
+
+  // Where `row` is among `rows` by the columns `compared` marks, looked for
+  // from `near` outwards; -1 when it is not there.
+  static int64_t Place(const std::vector<std::vector<rtl::Variant>>& rows, const std::vector<rtl::Variant>& row,
+                       const std::vector<bool>& compared, int64_t near) {
+    auto same = [&](int64_t i) {
+      const auto& r = rows[static_cast<size_t>(i)];
+      if (r.size() != row.size() || r.size() != compared.size()) return false;
+      for (size_t k = 0; k < r.size(); ++k)
+        if (compared[k] && (r[k].Type() != row[k].Type() || !(r[k] == row[k]))) return false;
+      return true;
+    };
+    const int64_t size = static_cast<int64_t>(rows.size());
+    for (int64_t d = 0; d <= std::max(near, size - near); ++d) {
+      if (near - d >= 0 && near - d < size && same(near - d)) return near - d;
+      if (d > 0 && near + d < size && same(near + d)) return near + d;
+    }
+    return -1;
+  }
+
+  // The rows of a cursor whose transaction ended before they were read.
+  void Redeclare(const std::shared_ptr<CursorState>& st, int count, std::vector<std::vector<rtl::Variant>>& rows) {
+    CheckConnected();
+    try {
+      Declare(st, count, rows, nullptr);
+    } catch (...) {
+      Forget(*st);
+      throw;
+    }
+  }
+
   void FetchCursor(CursorState& c, int count, std::vector<std::vector<rtl::Variant>>& rows) {
     CheckConnected();
-    const std::string sql = "FETCH FORWARD " + std::to_string(count) + " FROM " + c.name;
-    PgResult r;
-    if (inTx_ || readTx_) {
-      std::vector<PgResult> res = Pipeline({Step{"SAVEPOINT quelm_stmt", nullptr}, Step{sql, nullptr},
-                                           Step{"RELEASE SAVEPOINT quelm_stmt", nullptr}});
-      if (res[1].Status() != PGRES_TUPLES_OK && res[0].Status() == PGRES_COMMAND_OK)
-        Simple("ROLLBACK TO SAVEPOINT quelm_stmt; RELEASE SAVEPOINT quelm_stmt", true);
-      r = std::move(res[1]);
-    } else {
-      r = PgResult(PQexec(conn_, sql.c_str()));
-    }
+    // Open cursors are always inside a transaction: a failing fetch is undone
+    // alone, the other cursors go on.
+    std::vector<PgResult> res =
+        Pipeline({Step{"SAVEPOINT quelm_stmt"}, Step{"FETCH FORWARD " + std::to_string(count) + " FROM " + c.name},
+                  Step{"RELEASE SAVEPOINT quelm_stmt"}});
+    if (res[1].Status() != PGRES_TUPLES_OK && res[0].Status() == PGRES_COMMAND_OK)
+      Simple("ROLLBACK TO SAVEPOINT quelm_stmt; RELEASE SAVEPOINT quelm_stmt", true);
+    PgResult& r = res[1];
     if (r.Status() != PGRES_TUPLES_OK) {
       if (PQstatus(conn_) != CONNECTION_OK) inTx_ = readTx_ = false;
       throw ServerError(r.get(), ora::KindOf(c.entry->tr.type), c.entry->tr.sequences);
     }
     ResultSet rs = ReadRows(r.get(), c.entry->tr);
-    const bool end = static_cast<int>(rs.rows.size()) < count;
+    const int n = static_cast<int>(rs.rows.size());
+    if (n > 0) c.last = rs.rows.back();
     for (auto& row : rs.rows) rows.push_back(std::move(row));
-    if (end) CloseCursor(c);
+    c.served += n;
+    if (n < count) CloseCursor(c);
   }
 
   // ---- Running a translated statement ------------------------------------------
-  struct Value {
-    bool null = true;
-    bool binary = false;
-    std::string text;
-  };
 
   const rtl::Variant* Lookup(const std::string& key, const Binds& b, TFieldType& type, rtl::Variant& holder) const {
     if (key == "SQL%ROWCOUNT") {
@@ -1025,57 +1194,83 @@ class PgSession final : public Session {
     }
     Prepared p;
     p.name = "q" + std::to_string(++nextStatement_);
-    // inside a transaction a refused statement must not end it
-    bool guarded = PQtransactionStatus(conn_) == PQTRANS_INTRANS;
-    if (guarded) Simple("SAVEPOINT quelm_prepare");
-    PgResult r(PQprepare(conn_, p.name.c_str(), sql.c_str(), static_cast<int>(hints.size()),
-                         anyHint ? hints.data() : nullptr));
-    if (guarded)
-      Simple(r.Status() == PGRES_COMMAND_OK ? "RELEASE SAVEPOINT quelm_prepare"
-                                            : "ROLLBACK TO SAVEPOINT quelm_prepare; RELEASE SAVEPOINT quelm_prepare",
-             true);
-    if (r.Status() != PGRES_COMMAND_OK) {
-      const char* st = PQresultErrorField(r.get(), PG_DIAG_SQLSTATE);
+    // The prepare and the description in one round trip; inside a
+    // transaction a refused statement must not end it.
+    const bool guarded = PQtransactionStatus(conn_) == PQTRANS_INTRANS;
+    std::vector<Step> steps;
+    if (guarded) steps.push_back(Step{"SAVEPOINT quelm_prepare"});
+    steps.push_back(Step::Parse(p.name, sql, hints, anyHint));
+    steps.push_back(Step::Describe(p.name));
+    if (guarded) steps.push_back(Step{"RELEASE SAVEPOINT quelm_prepare"});
+    std::vector<PgResult> r = Pipeline(steps);
+    if (guarded && r[0].Status() != PGRES_COMMAND_OK) throw ServerError(r[0].get(), ora::StatementKind::Other, {});
+    PgResult& parsed = r[guarded ? 1 : 0];
+    PgResult& described = r[guarded ? 2 : 1];
+    if (parsed.Status() != PGRES_COMMAND_OK || described.Status() != PGRES_COMMAND_OK) {
+      if (guarded) Simple("ROLLBACK TO SAVEPOINT quelm_prepare; RELEASE SAVEPOINT quelm_prepare", true);
+      const bool refused = parsed.Status() != PGRES_COMMAND_OK;
+      PgResult& bad = refused ? parsed : described;
+      const char* st = PQresultErrorField(bad.get(), PG_DIAG_SQLSTATE);
       sqlstate = st ? st : "";
-      error = std::move(r);
-      if (!anyHint && !hints.empty() && RetryableServerError(sqlstate)) {
+      error = std::move(bad);
+      if (refused && !anyHint && !hints.empty() && RetryableServerError(sqlstate)) {
         Prepared marker;
         marker.needsTypes = true;
         prepared_.emplace(key, std::move(marker));
       }
       return nullptr;
     }
-    PgResult d(PQdescribePrepared(conn_, p.name.c_str()));
-    if (d.Status() != PGRES_COMMAND_OK) {
-      const char* st = PQresultErrorField(d.get(), PG_DIAG_SQLSTATE);
-      sqlstate = st ? st : "";
-      error = std::move(d);
-      return nullptr;
-    }
-    int n = PQnparams(d.get());
-    for (int i = 0; i < n; ++i) p.types.push_back(PQparamtype(d.get(), i));
+    int n = PQnparams(described.get());
+    for (int i = 0; i < n; ++i) p.types.push_back(PQparamtype(described.get(), i));
     return &prepared_.emplace(key, std::move(p)).first->second;
   }
 
   // Runs one translated statement; inside a transaction (and outside a
-  // block, which has its own) a savepoint keeps a failure from ending it.
+  // block, which has its own) a savepoint keeps a failure from ending it:
+  // the savepoint, the statement and its release in one round trip.
   ResultSet Run(const Translation& tr, Binds& b, bool savepoint) {
     if (!savepoint) return RunBare(tr, b);
     Bound x;
-    if (BindParams(tr, b, x, true)) {
-      ResultSet out;
-      if (RunPipelined(tr, b, x, out)) return out;
+    BindParams(tr, b, x, false);
+    std::vector<PgResult> r =
+        Pipeline({Step{"SAVEPOINT quelm_stmt"}, Step::Run(x), Step{"RELEASE SAVEPOINT quelm_stmt"}});
+    const ExecStatusType st = r[1].Status();
+    if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) return Finish(r[1], tr, b);
+    if (r[0].Status() != PGRES_COMMAND_OK) throw ServerError(r[0].get(), ora::StatementKind::Other, {});
+    Simple("ROLLBACK TO SAVEPOINT quelm_stmt; RELEASE SAVEPOINT quelm_stmt", true);
+    return Finish(r[1], tr, b);  // raises the statement's error
+  }
+
+  // Statements that need nothing of each other's results, between `open`
+  // and `close`, in one round trip; when one fails, `undo` runs and its
+  // error is raised. false, with nothing run, when one of them cannot be
+  // bound or prepared before those ahead of it have run.
+  bool RunTogether(const std::vector<const Translation*>& stmts, Binds& b, const char* open, const char* close,
+                   const char* undo) {
+    std::vector<Bound> bound(stmts.size());
+    for (size_t i = 0; i < stmts.size(); ++i) {
+      for (const std::string& p : stmts[i]->params)
+        if (p == "SQL%ROWCOUNT" || ora::IsRecordBind(p)) return false;
+      try {
+        BindParams(*stmts[i], b, bound[i], false);
+      } catch (const EDatabaseError&) {
+        return false;  // run one by one, the error comes in its place
+      }
     }
-    Simple("SAVEPOINT quelm_stmt");
-    try {
-      ResultSet r = RunBare(tr, b);
-      Simple("RELEASE SAVEPOINT quelm_stmt");
-      return r;
-    } catch (...) {
-      if (PQtransactionStatus(conn_) != PQTRANS_UNKNOWN)
-        Simple("ROLLBACK TO SAVEPOINT quelm_stmt; RELEASE SAVEPOINT quelm_stmt", true);
-      throw;
+    std::vector<Step> steps;
+    steps.push_back(Step{open});
+    for (const Bound& x : bound) steps.push_back(Step::Run(x));
+    steps.push_back(Step{close});
+    std::vector<PgResult> r = Pipeline(steps);
+    if (r[0].Status() != PGRES_COMMAND_OK) throw ServerError(r[0].get(), ora::StatementKind::Other, {});
+    for (size_t i = 0; i < stmts.size(); ++i) {
+      const ExecStatusType st = r[i + 1].Status();
+      if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) continue;
+      if (PQstatus(conn_) == CONNECTION_OK) Simple(undo, true);
+      Finish(r[i + 1], *stmts[i], b);  // raises its error
     }
+    if (r.back().Status() != PGRES_COMMAND_OK) throw ServerError(r.back().get(), ora::StatementKind::Other, {});
+    return true;
   }
 
   // Parameters looked up, the statement prepared and the values converted.
@@ -1085,12 +1280,70 @@ class PgSession final : public Session {
     std::vector<const char*> values;
     std::vector<int> lengths, formats;
   };
+  // The libpq arrays of the converted values.
+  static void Point(Bound& x) {
+    const size_t n = x.conv.size();
+    x.values.resize(n);
+    x.lengths.resize(n);
+    x.formats.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      x.values[i] = x.conv[i].null ? nullptr : x.conv[i].text.c_str();
+      x.lengths[i] = static_cast<int>(x.conv[i].text.size());
+      x.formats[i] = x.conv[i].binary ? 1 : 0;
+    }
+  }
 
-  // One statement of a pipeline: its text and, when it has any, its values.
+  // One message of a pipeline: a statement's text (with its values, when it
+  // has any), the run of a prepared statement, or a prepare or description.
   struct Step {
+    enum class Kind { Query, Execute, Parse, Describe };
+    Step(std::string text, const Bound* values = nullptr) : sql(std::move(text)), params(values) {}
+    static Step Run(const Bound& x) {
+      Step s(std::string(), &x);
+      s.kind = Kind::Execute;
+      return s;
+    }
+    static Step Parse(const std::string& name, const std::string& text, const std::vector<Oid>& hints, bool typed) {
+      Step s(text);
+      s.kind = Kind::Parse;
+      s.name = name;
+      s.hints = &hints;
+      s.typed = typed;
+      return s;
+    }
+    static Step Describe(const std::string& name) {
+      Step s{std::string()};
+      s.kind = Kind::Describe;
+      s.name = name;
+      return s;
+    }
+    Kind kind = Kind::Query;
     std::string sql;
-    const Bound* params;
+    const Bound* params = nullptr;
+    std::string name;
+    const std::vector<Oid>* hints = nullptr;
+    bool typed = false;  // the hints are declared types
   };
+  bool Send(const Step& st) {
+    const Bound* x = st.params;
+    const int n = x ? static_cast<int>(x->values.size()) : 0;
+    const char* const* values = x ? x->values.data() : nullptr;
+    const int* lengths = x ? x->lengths.data() : nullptr;
+    const int* formats = x ? x->formats.data() : nullptr;
+    switch (st.kind) {
+      case Step::Kind::Query:
+        return PQsendQueryParams(conn_, st.sql.c_str(), n, x ? x->p->types.data() : nullptr, values, lengths, formats,
+                                 0) == 1;
+      case Step::Kind::Execute:
+        return PQsendQueryPrepared(conn_, x->p->name.c_str(), n, values, lengths, formats, 0) == 1;
+      case Step::Kind::Parse:
+        return PQsendPrepare(conn_, st.name.c_str(), st.sql.c_str(), static_cast<int>(st.hints->size()),
+                             st.typed ? st.hints->data() : nullptr) == 1;
+      case Step::Kind::Describe:
+        return PQsendDescribePrepared(conn_, st.name.c_str()) == 1;
+    }
+    return false;
+  }
   // Sends the steps in one round trip; their results in order (those after
   // a failing one come back aborted). Raises when the connection breaks.
   std::vector<PgResult> Pipeline(const std::vector<Step>& steps) {
@@ -1098,12 +1351,7 @@ class PgSession final : public Session {
     std::vector<PgResult> out(steps.size());
     if (PQenterPipelineMode(conn_) != 1) ora::Raise(3113, "end-of-file on communication channel");
     bool sent = true;
-    for (const Step& st : steps) {
-      const Bound* x = st.params;
-      sent = sent && (x ? PQsendQueryParams(conn_, st.sql.c_str(), static_cast<int>(x->values.size()), x->p->types.data(),
-                                            x->values.data(), x->lengths.data(), x->formats.data(), 0)
-                        : PQsendQueryParams(conn_, st.sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0)) == 1;
-    }
+    for (const Step& st : steps) sent = sent && Send(st);
     sent = sent && PQpipelineSync(conn_) == 1;
     size_t ended = 0;
     bool synced = false;
@@ -1194,14 +1442,7 @@ class PgSession final : public Session {
       ora::Raise(932, "inconsistent datatypes");
     }
     out.p = p;
-    out.values.resize(n);
-    out.lengths.resize(n);
-    out.formats.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-      out.values[i] = conv[i].null ? nullptr : conv[i].text.c_str();
-      out.lengths[i] = static_cast<int>(conv[i].text.size());
-      out.formats[i] = conv[i].binary ? 1 : 0;
-    }
+    Point(out);
     return true;
   }
 
@@ -1229,52 +1470,6 @@ class PgSession final : public Session {
     PgResult r(PQexecPrepared(conn_, x.p->name.c_str(), static_cast<int>(x.values.size()), x.values.data(),
                               x.lengths.data(), x.formats.data(), 0));
     return Finish(r, tr, b);
-  }
-
-  // SAVEPOINT, the statement and RELEASE in one round trip. false: the
-  // pipeline could not be used (nothing was sent).
-  bool RunPipelined(const Translation& tr, Binds& b, Bound& x, ResultSet& out) {
-    if (PQenterPipelineMode(conn_) != 1) return false;
-    const char* sp = "SAVEPOINT quelm_stmt";
-    const char* rel = "RELEASE SAVEPOINT quelm_stmt";
-    bool sent = PQsendQueryParams(conn_, sp, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
-                PQsendQueryPrepared(conn_, x.p->name.c_str(), static_cast<int>(x.values.size()), x.values.data(),
-                                    x.lengths.data(), x.formats.data(), 0) == 1 &&
-                PQsendQueryParams(conn_, rel, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 && PQpipelineSync(conn_) == 1;
-    PgResult results[3];
-    int ended = 0;
-    bool synced = false;
-    while (sent) {
-      PGresult* r = PQgetResult(conn_);
-      if (!r) {
-        if (++ended > 3) break;  // the connection broke: no sync will come
-        continue;
-      }
-      if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
-        PQclear(r);
-        synced = true;
-        break;
-      }
-      if (ended < 3 && !results[ended].get()) {
-        results[ended] = PgResult(r);
-      } else {
-        PQclear(r);
-      }
-    }
-    PQexitPipelineMode(conn_);
-    if (!sent || !synced) {
-      inTx_ = PQstatus(conn_) == CONNECTION_OK && inTx_;
-      ora::Raise(3113, "end-of-file on communication channel");
-    }
-    ExecStatusType st = results[1].Status();
-    if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) {
-      out = Finish(results[1], tr, b);
-      return true;
-    }
-    if (results[0].Status() == PGRES_COMMAND_OK)
-      Simple("ROLLBACK TO SAVEPOINT quelm_stmt; RELEASE SAVEPOINT quelm_stmt", true);
-    if (results[0].Status() != PGRES_COMMAND_OK) throw ServerError(results[0].get(), ora::StatementKind::Other, {});
-    throw ServerError(results[1].get(), ora::KindOf(tr.type), tr.sequences);
   }
 
   static ColumnInfo Column(PGresult* r, int c, const Translation& tr) {
@@ -1356,6 +1551,20 @@ class PgSession final : public Session {
   // ---- PL/SQL blocks -------------------------------------------------------------
   void RunBlock(const std::vector<PlStmt>& body, Binds& b) {
     bool own = !inTx_;
+    // A block of plain statements goes to the server at once.
+    std::vector<const Translation*> plain;
+    bool flat = true;
+    for (const PlStmt& s : body) {
+      if (s.kind == PlStmt::Kind::Sql) {
+        plain.push_back(&s.sql);
+      } else if (s.kind != PlStmt::Kind::Null) {
+        flat = false;
+      }
+    }
+    if (flat &&
+        RunTogether(plain, b, own ? "BEGIN" : "SAVEPOINT quelm_block", own ? "COMMIT" : "RELEASE SAVEPOINT quelm_block",
+                    own ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT quelm_block; RELEASE SAVEPOINT quelm_block"))
+      return;
     Simple(own ? "BEGIN" : "SAVEPOINT quelm_block");
     try {
       RunStmts(body, b, own);
@@ -1380,11 +1589,10 @@ class PgSession final : public Session {
         case PlStmt::Kind::Commit:
         case PlStmt::Kind::Rollback:
           // ends the session's transaction; the rest of the block runs in a new one
-          if (s.kind == PlStmt::Kind::Rollback) KeepRows([](const CursorState&) { return true; });
-          Simple(s.kind == PlStmt::Kind::Commit ? "COMMIT" : "ROLLBACK");
-          Committed();
           savepoints_.clear();
-          Simple(own ? "BEGIN" : "BEGIN; SAVEPOINT quelm_block");
+          EndWithCursors(
+              s.kind == PlStmt::Kind::Commit ? "COMMIT" : "ROLLBACK", Every, s.kind == PlStmt::Kind::Commit,
+              own ? std::vector<std::string>{"BEGIN"} : std::vector<std::string>{"BEGIN", "SAVEPOINT quelm_block"});
           break;
         case PlStmt::Kind::Block: RunStmts(s.body, b, own); break;
         case PlStmt::Kind::If:

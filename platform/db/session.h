@@ -70,6 +70,9 @@ class ERecordChanged : public EDatabaseError {
 // The error of a statement that waited for a lock another session holds
 // longer than the session allows (ORA-00054, ORA-30006).
 bool IsLockTimeout(const std::exception& e);
+// The error of a session whose connection to the server is gone (ORA-03113,
+// ORA-03114, ORA-03135).
+bool IsConnectionLost(const std::exception& e);
 
 // One bound value. Blob and memo contents travel as bytes in a string Variant.
 struct BindValue {
@@ -151,9 +154,15 @@ class Session {
 
   // Runs a query for reading a batch at a time; `first` rows are read at
   // once. A statement that gives no rows gives a cursor without columns.
-  // The rows are those of the moment the query opened, also after the
-  // session's transaction commits or rolls back. The default runs Execute
-  // and keeps the rows in memory.
+  // The rows are those of the moment the query opened. When the session's
+  // transaction ends while rows are left (a commit, a rollback, a statement
+  // that commits by itself), a screenful of them is read ahead and the
+  // server keeps nothing of the rest: rows past those are read again by the
+  // same query when asked for, as the data is then, from the row after the
+  // last one read (found near its place, so rows added or removed before it
+  // meanwhile neither come twice nor push rows out; when it is gone, the
+  // next fetch raises EDatabaseError). The default runs Execute and keeps
+  // the rows in memory.
   virtual std::unique_ptr<Cursor> OpenCursor(std::string_view oracleSql, const std::vector<BindValue>& binds,
                                              int first);
 
@@ -186,6 +195,9 @@ class Session {
 // - Every text is translated first (oracle_translate.h lists what the
 //   translator does and does not do); PL/SQL blocks run statement by
 //   statement (plsql.h). Binds are parameters, never text; "" binds NULL.
+// - A query whose rows fit in the first batch costs one round trip, with no
+//   cursor or transaction; a savepoint, a statement and its release, or a
+//   block of plain statements, go to the server together.
 // - Outside StartTransaction each statement (and each block) commits by
 //   itself. Inside, a failing statement or block is undone alone and the
 //   transaction goes on, as in Oracle. COMMIT/ROLLBACK as a statement or in

@@ -47,64 +47,67 @@ std::string Moeda(double valor, int largura) { return JustificaDireita(rtl::Form
 using prn::Comprimir12;
 using prn::Comprimir17;
 
-const kit::TCelulas<TVariante> kCelulas[] = {
-    {kit::Calculado([](const kit::TDocumento& d) { return Valor(bills::DiaMesAno(P(d).Emissao())); }), {}, {{7, 39}}},
-    {kit::Fixo("R$"), {}, {{12, 3}}},
-    {kit::Calculado([](const kit::TDocumento& d) { return Valor(Moeda(P(d).Numero("VALOR_NOTA_SAIDA"), 10)); }),
-     {},
-     {{12, 5}}},
-    {kit::Coluna("NOTA_SAIDA"), {}, {{12, 16}}},
-    {kit::Fixo("R$"), {}, {{12, 28}}},
-    {kit::Calculado(
-         [](const kit::TDocumento& d) { return Valor(Moeda(P(d).Numero("VALOR_DUPLICATA") * P(d).Fator, 10)); }),
-     {},
-     {{12, 30}}},
-    {kit::Coluna("NUMERO_TITULO"), {}, {{12, 41}}},
-    {kit::Calculado([](const kit::TDocumento& d) { return Valor(Vencimento(P(d))); }), {}, {{12, 53, Comprimir12}}},
-    {kit::Coluna("DESCONTO"), {}, {{14, 28}}},
-    {kit::Fixo("_"), {}, {{14, 43, Comprimir12}}},
-    {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
-       if (P(d).Dados->FieldByName("DATA_DESCONTO")->IsNull()) return rtl::Variant();
-       return Valor(P(d).Texto("DATA_DESCONTO"));
-     }),
-     {},
-     {{14, 50}}},
-    {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
-       if (!P(d).Dados->FieldByName("DATA_DESCONTO")->IsNull()) return rtl::Variant();
-       return Valor("_");
-     }),
-     {},
-     {{14, 50, Comprimir12}}},
-    {kit::Coluna("RAZAO_SOCIAL"), {}, {{18, 27}}},
-    {kit::Coluna("ENDERECO_COBRANCA"), {}, {{19, 27}}},
-    {kit::Coluna("PRACA_PAGAMENTO"), {}, {{20, 27}}},
-    {kit::Calculado([](const kit::TDocumento& d) { return Valor(P(d).Texto("UF_COBRANCA") + " "); }),
-     {},
-     {{20, 63, Comprimir17}}},
-    {kit::Coluna("PRACA_PAGAMENTO"), {}, {{21, 27}}},
-    {kit::Coluna("CEP_COBRANCA"), {}, {{21, 63, Comprimir17}}},
-    {kit::Calculado([](const kit::TDocumento& d) {
-       return Valor(kit::DocumentoPessoa(P(d).Texto("TIPO_PESSOA") == "J" ? "J" : "F", P(d).Texto("CGC")));
-     }),
-     {},
-     {{22, 27, Comprimir17}}},
-    {kit::Coluna("INSCRICAO_ESTADUAL"), {}, {{22, 59, Comprimir17}}},
-    {kit::Calculado([](const kit::TDocumento& d) { return Valor(P(d).Extenso[0]); }), {}, {{24, 28}}},
-    {kit::Calculado([](const kit::TDocumento& d) { return Valor(P(d).Extenso[1]); }), {}, {{25, 28}}},
-    {kit::Calculado([](const kit::TDocumento& d) { return Valor(P(d).Extenso[2]); }), {}, {{26, 28}}},
-    {kit::Calculado([](const kit::TDocumento& d) { return Valor(Moeda(P(d).Numero("MORA_DIARIA"), 5)); }),
-     {},
-     {{30, 27}}},
-    {kit::Calculado([](const kit::TDocumento& d) { return Valor(rtl::FormatDateTime("dd", P(d).Emissao())); }),
-     {},
-     {{32, 23}}},
-    {kit::Calculado([](const kit::TDocumento& d) { return Valor(rtl::FormatDateTime("mm", P(d).Emissao())); }),
-     {},
-     {{32, 29}}},
-    {kit::Calculado([](const kit::TDocumento& d) { return Valor(rtl::FormatDateTime("yyyy", P(d).Emissao())); }),
-     {},
-     {{32, 35}}},
-};
+const auto& Celulas() {
+  static const kit::TCelulas<TVariante> celulas[] = {
+      {kit::Calculado([](const kit::TDocumento& d) { return Valor(bills::DiaMesAno(P(d).Emissao())); }), {}, {{7, 39}}},
+      {kit::Fixo("R$"), {}, {{12, 3}}},
+      {kit::Calculado([](const kit::TDocumento& d) { return Valor(Moeda(P(d).Numero("VALOR_NOTA_SAIDA"), 10)); }),
+       {},
+       {{12, 5}}},
+      {kit::Coluna("NOTA_SAIDA"), {}, {{12, 16}}},
+      {kit::Fixo("R$"), {}, {{12, 28}}},
+      {kit::Calculado(
+           [](const kit::TDocumento& d) { return Valor(Moeda(P(d).Numero("VALOR_DUPLICATA") * P(d).Fator, 10)); }),
+       {},
+       {{12, 30}}},
+      {kit::Coluna("NUMERO_TITULO"), {}, {{12, 41}}},
+      {kit::Calculado([](const kit::TDocumento& d) { return Valor(Vencimento(P(d))); }), {}, {{12, 53, Comprimir12}}},
+      {kit::Coluna("DESCONTO"), {}, {{14, 28}}},
+      {kit::Fixo("_"), {}, {{14, 43, Comprimir12}}},
+      {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
+         if (P(d).Dados->FieldByName("DATA_DESCONTO")->IsNull()) return rtl::Variant();
+         return Valor(P(d).Texto("DATA_DESCONTO"));
+       }),
+       {},
+       {{14, 50}}},
+      {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
+         if (!P(d).Dados->FieldByName("DATA_DESCONTO")->IsNull()) return rtl::Variant();
+         return Valor("_");
+       }),
+       {},
+       {{14, 50, Comprimir12}}},
+      {kit::Coluna("RAZAO_SOCIAL"), {}, {{18, 27}}},
+      {kit::Coluna("ENDERECO_COBRANCA"), {}, {{19, 27}}},
+      {kit::Coluna("PRACA_PAGAMENTO"), {}, {{20, 27}}},
+      {kit::Calculado([](const kit::TDocumento& d) { return Valor(P(d).Texto("UF_COBRANCA") + " "); }),
+       {},
+       {{20, 63, Comprimir17}}},
+      {kit::Coluna("PRACA_PAGAMENTO"), {}, {{21, 27}}},
+      {kit::Coluna("CEP_COBRANCA"), {}, {{21, 63, Comprimir17}}},
+      {kit::Calculado([](const kit::TDocumento& d) {
+         return Valor(kit::DocumentoPessoa(P(d).Texto("TIPO_PESSOA") == "J" ? "J" : "F", P(d).Texto("CGC")));
+       }),
+       {},
+       {{22, 27, Comprimir17}}},
+      {kit::Coluna("INSCRICAO_ESTADUAL"), {}, {{22, 59, Comprimir17}}},
+      {kit::Calculado([](const kit::TDocumento& d) { return Valor(P(d).Extenso[0]); }), {}, {{24, 28}}},
+      {kit::Calculado([](const kit::TDocumento& d) { return Valor(P(d).Extenso[1]); }), {}, {{25, 28}}},
+      {kit::Calculado([](const kit::TDocumento& d) { return Valor(P(d).Extenso[2]); }), {}, {{26, 28}}},
+      {kit::Calculado([](const kit::TDocumento& d) { return Valor(Moeda(P(d).Numero("MORA_DIARIA"), 5)); }),
+       {},
+       {{30, 27}}},
+      {kit::Calculado([](const kit::TDocumento& d) { return Valor(rtl::FormatDateTime("dd", P(d).Emissao())); }),
+       {},
+       {{32, 23}}},
+      {kit::Calculado([](const kit::TDocumento& d) { return Valor(rtl::FormatDateTime("mm", P(d).Emissao())); }),
+       {},
+       {{32, 29}}},
+      {kit::Calculado([](const kit::TDocumento& d) { return Valor(rtl::FormatDateTime("yyyy", P(d).Emissao())); }),
+       {},
+       {{32, 35}}},
+  };
+  return celulas;
+}
 
 // The index value of the title on its invoice's emission date; none when
 // the title has no index row.
@@ -168,7 +171,7 @@ void impressao_duplicata_caspelune(TF_Nota_Faturada** Form) {
     // A cancelled setup skips this title; the run goes on with the next.
     if (!rd.Setup()) continue;
     TPagina pagina(rd, q, fator, bills::ExtensoPagina(f, q.FieldByName("VALOR_DUPLICATA")->AsFloat() * fator));
-    kit::ImprimeCelulas(pagina, kCelulas);
+    kit::ImprimeCelulas(pagina, Celulas());
     rd.Fechar();
   }
 }

@@ -56,72 +56,80 @@ kit::TFonte Se(std::string (*f)(const TPagina&)) {
 using prn::Comprimir12;
 using prn::Comprimir17;
 
-const kit::TCelulas<TVariante> kCelulas[] = {
-    {Calc([](const TPagina& p) { return bills::DiaMesAno(p.Data("DATA_EMISSAO")); }), {}, {{7, 56}}},
-    {Calc([](const TPagina& p) { return bills::MesMaiusculo(p.Data("DATA_EMISSAO")); }), {}, {{9, 7}}},
-    {Calc([](const TPagina& p) { return rtl::FormatDateTime("yyyy", p.Data("DATA_EMISSAO")); }), {}, {{9, 22}}},
-    {kit::Coluna("NUMERO_TITULO"), {}, {{11, 29, Comprimir17}}},
-    {kit::Fixo("R$"), {}, {{11, 38}}},
-    {Calc([](const TPagina& p) { return JustificaDireita(rtl::FormatFloat(",0.00", p.Numero("VALOR")), 10); }),
-     {},
-     {{11, 41}}},
-    {kit::Coluna("NUMERO_TITULO"), {}, {{11, 53, Comprimir17}}},
-    {Calc([](const TPagina& p) {
-       return bills::VencimentoOuApresentacao(p.Data("DATA_EMISSAO"), p.Data("DATA_VENCIMENTO"));
-     }),
-     {},
-     {{11, 62, Comprimir12}}},
-    {Se([](const TPagina& p) {
-       if (p.Numero("ABATIMENTO") <= 0) return std::string();
-       return "R$ " + p.Texto("ABATIMENTO") + " " + p.Acordo;
-     }),
-     {},
-     {{13, 36, Comprimir17}}},
-    {Se([](const TPagina& p) {
-       return p.Numero("ABATIMENTO") <= 0 && p.Numero("DESCONTO") > 0 ? p.Texto("DESCONTO") : std::string();
-     }),
-     {},
-     {{13, 38}}},
-    {Se([](const TPagina& p) {
-       return p.Numero("ABATIMENTO") <= 0 && p.Numero("DESCONTO") > 0 ? p.Texto("DATA_DESCONTO") : std::string();
-     }),
-     {},
-     {{13, 60}}},
-    {Se([](const TPagina& p) { return p.Condicoes; }), {}, {{14, 38, Comprimir17}}},
-    {kit::Coluna("RAZAO_SOCIAL"), {}, {{15, 39}}},
-    {Calc([](const TPagina& p) { return p.DaPropriedade("ENDERECO", "ENDERECO"); }), {}, {{16, 39}}},
-    {Calc([](const TPagina& p) { return p.DaPropriedade("CIDADE", "DESCRICAO"); }), {}, {{17, 39}}},
-    {Calc([](const TPagina& p) { return p.DaPropriedade("CEP", "CEP"); }), {}, {{17, 66, Comprimir17}}},
-    {Calc([](const TPagina& p) { return p.DaPropriedade("UF", "UF") + " "; }), {}, {{17, 77, Comprimir17}}},
-    {kit::Coluna("PRACA_PAGAMENTO"), kit::Fatia(1, 70), {{18, 39, Comprimir17}}},
-    {kit::Coluna("BAIRRO_COBRANCA"), kit::Fatia(1, 50), {{19, 39, Comprimir17}}},
-    {Calc([](const TPagina& p) {
-       return kit::DocumentoPessoa(p.Texto("TIPO_PESSOA") == "J" ? "J" : "F", p.Texto("CGC"));
-     }),
-     {},
-     {{20, 39, Comprimir17}}},
-    {Calc([](const TPagina& p) { return p.DaPropriedade("INSCRICAO_PRODUTOR", "INSCRICAO_ESTADUAL"); }),
-     {},
-     {{20, 66, Comprimir17}}},
-    {Calc([](const TPagina& p) { return p.Extenso[0]; }), {}, {{22, 38}}},
-    {Calc([](const TPagina& p) { return p.Extenso[1]; }), {}, {{23, 38}}},
-    {Calc([](const TPagina& p) { return p.Extenso[2]; }), {}, {{24, 38}}},
-    {Se([](const TPagina& p) { return rtl::Trim(p.Texto("NOTA_DIA_SAIDA")).empty() ? "" : p.Texto("NOTA_DIA_SAIDA"); }),
-     {},
-     {{31, 29}}},
-    {kit::Coluna("DESCRICAO_ESPECIE_COBRANCA"), {}, {{32, 29}}},
-    {Calc([](const TPagina& p) { return rtl::Copy("REPRESENTANTE.: " + p.Texto("REPRESENTANTE"), 1, 52); }),
-     {},
-     {{33, 29}}},
-};
+const auto& Celulas() {
+  static const kit::TCelulas<TVariante> celulas[] = {
+      {Calc([](const TPagina& p) { return bills::DiaMesAno(p.Data("DATA_EMISSAO")); }), {}, {{7, 56}}},
+      {Calc([](const TPagina& p) { return bills::MesMaiusculo(p.Data("DATA_EMISSAO")); }), {}, {{9, 7}}},
+      {Calc([](const TPagina& p) { return rtl::FormatDateTime("yyyy", p.Data("DATA_EMISSAO")); }), {}, {{9, 22}}},
+      {kit::Coluna("NUMERO_TITULO"), {}, {{11, 29, Comprimir17}}},
+      {kit::Fixo("R$"), {}, {{11, 38}}},
+      {Calc([](const TPagina& p) { return JustificaDireita(rtl::FormatFloat(",0.00", p.Numero("VALOR")), 10); }),
+       {},
+       {{11, 41}}},
+      {kit::Coluna("NUMERO_TITULO"), {}, {{11, 53, Comprimir17}}},
+      {Calc([](const TPagina& p) {
+         return bills::VencimentoOuApresentacao(p.Data("DATA_EMISSAO"), p.Data("DATA_VENCIMENTO"));
+       }),
+       {},
+       {{11, 62, Comprimir12}}},
+      {Se([](const TPagina& p) {
+         if (p.Numero("ABATIMENTO") <= 0) return std::string();
+         return "R$ " + p.Texto("ABATIMENTO") + " " + p.Acordo;
+       }),
+       {},
+       {{13, 36, Comprimir17}}},
+      {Se([](const TPagina& p) {
+         return p.Numero("ABATIMENTO") <= 0 && p.Numero("DESCONTO") > 0 ? p.Texto("DESCONTO") : std::string();
+       }),
+       {},
+       {{13, 38}}},
+      {Se([](const TPagina& p) {
+         return p.Numero("ABATIMENTO") <= 0 && p.Numero("DESCONTO") > 0 ? p.Texto("DATA_DESCONTO") : std::string();
+       }),
+       {},
+       {{13, 60}}},
+      {Se([](const TPagina& p) { return p.Condicoes; }), {}, {{14, 38, Comprimir17}}},
+      {kit::Coluna("RAZAO_SOCIAL"), {}, {{15, 39}}},
+      {Calc([](const TPagina& p) { return p.DaPropriedade("ENDERECO", "ENDERECO"); }), {}, {{16, 39}}},
+      {Calc([](const TPagina& p) { return p.DaPropriedade("CIDADE", "DESCRICAO"); }), {}, {{17, 39}}},
+      {Calc([](const TPagina& p) { return p.DaPropriedade("CEP", "CEP"); }), {}, {{17, 66, Comprimir17}}},
+      {Calc([](const TPagina& p) { return p.DaPropriedade("UF", "UF") + " "; }), {}, {{17, 77, Comprimir17}}},
+      {kit::Coluna("PRACA_PAGAMENTO"), kit::Fatia(1, 70), {{18, 39, Comprimir17}}},
+      {kit::Coluna("BAIRRO_COBRANCA"), kit::Fatia(1, 50), {{19, 39, Comprimir17}}},
+      {Calc([](const TPagina& p) {
+         return kit::DocumentoPessoa(p.Texto("TIPO_PESSOA") == "J" ? "J" : "F", p.Texto("CGC"));
+       }),
+       {},
+       {{20, 39, Comprimir17}}},
+      {Calc([](const TPagina& p) { return p.DaPropriedade("INSCRICAO_PRODUTOR", "INSCRICAO_ESTADUAL"); }),
+       {},
+       {{20, 66, Comprimir17}}},
+      {Calc([](const TPagina& p) { return p.Extenso[0]; }), {}, {{22, 38}}},
+      {Calc([](const TPagina& p) { return p.Extenso[1]; }), {}, {{23, 38}}},
+      {Calc([](const TPagina& p) { return p.Extenso[2]; }), {}, {{24, 38}}},
+      {Se([](const TPagina& p) {
+         return rtl::Trim(p.Texto("NOTA_DIA_SAIDA")).empty() ? "" : p.Texto("NOTA_DIA_SAIDA");
+       }),
+       {},
+       {{31, 29}}},
+      {kit::Coluna("DESCRICAO_ESPECIE_COBRANCA"), {}, {{32, 29}}},
+      {Calc([](const TPagina& p) { return rtl::Copy("REPRESENTANTE.: " + p.Texto("REPRESENTANTE"), 1, 52); }),
+       {},
+       {{33, 29}}},
+  };
+  return celulas;
+}
 
 // One observation row, on the line the walk gives (13, 14, ...).
-const kit::TCelulas<TVariante> kObservacao[] = {
-    {kit::Coluna("OBSERVACAO1"), {}, {{0, 2}}},
-    {kit::Coluna("OBSERVACAO2"), {}, {{0, 5}}},
-    {kit::Coluna("OBSERVACAO3"), {}, {{0, 13}}},
-    {kit::Coluna("OBSERVACAO4"), kit::Numero("0.00", 10, kit::TAlinhamento::JustificaDireita), {{0, 17}}},
-};
+const auto& CelulasObservacao() {
+  static const kit::TCelulas<TVariante> celulas[] = {
+      {kit::Coluna("OBSERVACAO1"), {}, {{0, 2}}},
+      {kit::Coluna("OBSERVACAO2"), {}, {{0, 5}}},
+      {kit::Coluna("OBSERVACAO3"), {}, {{0, 13}}},
+      {kit::Coluna("OBSERVACAO4"), kit::Numero("0.00", 10, kit::TAlinhamento::JustificaDireita), {{0, 17}}},
+  };
+  return celulas;
+}
 constexpr int kPrimeiraObservacao = 13;
 
 const char* const kTitulos[] = {
@@ -237,7 +245,7 @@ void impressao_duplicata_ludovena(TF_Nota_Faturada** Form) {
     pagina.Condicoes = f.CondicoesEspeciais;
     pagina.Extenso = bills::ExtensoPagina(f, q.FieldByName("VALOR")->AsFloat());
     rd.Abrir();
-    kit::ImprimeCelulas(pagina, kCelulas);
+    kit::ImprimeCelulas(pagina, Celulas());
     // The blank after the conditions; past the form's last column it is nothing to print.
     const int branco = 40 + rtl::Length(f.CondicoesEspeciais);
     if (branco <= rd.TamanhoQteColunas) pagina.Imprime(14, branco, " ");
@@ -247,7 +255,7 @@ void impressao_duplicata_ludovena(TF_Nota_Faturada** Form) {
     int linha = kPrimeiraObservacao;
     for (obs.First(); !obs.Eof(); obs.Next(), ++linha) {
       TPagina observacao(rd, obs);
-      kit::ImprimeCelulas(observacao, kObservacao, linha);
+      kit::ImprimeCelulas(observacao, CelulasObservacao(), linha);
     }
     // A cancelled setup drops this title's page: nothing printed or marked,
     // and the run goes on with the next title.

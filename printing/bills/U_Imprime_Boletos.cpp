@@ -67,72 +67,75 @@ using prn::Comprimir20;
 constexpr prn::TFormatos NC12 = prn::Negrito | prn::Comprimir12;
 
 // Columns: Bradesco, Banco do Brasil, Real, Credinosp, Mervaso.
-const kit::TCelulas<TVariante> kCelulas[] = {
-    {kit::Coluna("CIDADE"), {}, {{2, 1}, Fora, {2, 1}, Fora, {2, 2}}},
-    {kit::Coluna("DATA_VENCIMENTO"), {}, {{1, 68, NC12}, {2, 67, NC12}, {2, 68, NC12}, {3, 62, NC12}, {2, 62}}},
-    {kit::Coluna("DATA_EMISSAO"), {}, {{5, 1}, {5, 2}, {6, 1}, {7, 1}, {6, 2}}},
-    {kit::Coluna("NUMERO_TITULO"), {}, {{5, 13}, {5, 14}, {6, 13}, {7, 13}, {6, 14}}},
-    {kit::Fixo("DM"), {}, {Fora, {5, 38}, Fora, Fora, Fora}},
-    {kit::Fixo("DUPL."), {}, {Fora, Fora, Fora, Fora, {6, 30}}},
-    {kit::Fixo("N"), {}, {Fora, {5, 47}, Fora, Fora, {6, 39}}},
-    // the processing date
-    {kit::Coluna("DATA_EMISSAO"), {}, {{5, 43}, {5, 51}, {6, 47}, {7, 44, Comprimir17}, Fora}},
-    {Calc([](const TBoleto& b) { return Numero(b.Valor("VALOR")); }),
-     kAteColuna,
-     {{6, 77}, {6, 80}, {7, 77}, {9, 69}, {7, 71}}},
-    // the boleto number, with no check digit
-    {Calc([](const TBoleto& b) { return rtl::FloatToStrF(b.Numero, rtl::ffNumber, 15, 0); }),
-     {},
-     {{10, 1}, {8, 2}, Fora, Fora, Fora}},
-    {Calc([](const TBoleto& b) { return Moeda(b.Valor("VALOR_DESCONTO")); }), {}, {{8, 1}, Fora, Fora, Fora, Fora}},
-    {kit::Coluna("DATA_DESCONTO"), {}, {{8, 23}, Fora, Fora, Fora, Fora}},
-    {Calc([](const TBoleto& b) { return Moeda(b.Valor("MORA_DIARIA")); }), {}, {{8, 35}, Fora, Fora, Fora, Fora}},
-    {Calc([](const TBoleto& b) { return "Permanencia por dia: " + Moeda(b.Valor("MORA_DIARIA")); }),
-     {},
-     {Fora, {9, 2}, Fora, Fora, Fora}},
-    {Calc([](const TBoleto& b) { return Moeda(b.Valor("VALOR") * b.Valor("MORA")); }),
-     {},
-     {Fora, Fora, Fora, Fora, {9, 36}}},
-    // instructions
-    {Calc([](const TBoleto& b) { return "CNPJ cedente: " + b.Texto("CNPJ"); }), {}, {{11, 1}, Fora, Fora, Fora, Fora}},
-    {Calc([](const TBoleto& b) { return "CNPJ cedente : " + b.Texto("CNPJ"); }), {}, {Fora, {11, 2}, Fora, Fora, Fora}},
-    {kit::Fixo("Apos o vencimento pagar somente no Banco do Brasil."), {}, {Fora, {10, 2}, Fora, Fora, Fora}},
-    {kit::Fixo("PROTESTAR 05 DIAS APÓS O VENCIMENTO"), {}, {{12, 1}, {12, 2}, Fora, Fora, Fora}},
-    {Calc([](const TBoleto& b) {
-       if (b.Valor("VALOR_MINIMO_BOLETO") <= b.Valor("VALOR")) return std::string();
-       return "Taxa Adicional: " + rtl::FormatFloat("###,##0.00", b.Valor("TAXA_ADICIONAL"));
-     }),
-     {},
-     {{13, 1}, Fora, Fora, Fora, Fora}},
-    {kit::Coluna("OBSERVACAO_ESPECIE"), {}, {{14, 1}, Fora, Fora, Fora, Fora}},
-    {kit::Fixo("APOS O VENCIMENTO COBRAR COMISSAO DE PERMANENCIA DE 5%"), {}, {Fora, Fora, {9, 1}, Fora, Fora}},
-    {kit::Fixo("AO MES"), {}, {Fora, Fora, {10, 1}, Fora, Fora}},
-    {kit::Fixo("APOS O VENCIMENTO COBRAR COMISSAO DE PERMANENCIA"), {}, {Fora, Fora, Fora, {12, 1, Comprimir12}, Fora}},
-    {kit::Fixo("DE 5% AO MES"), {}, {Fora, Fora, Fora, {13, 1, Comprimir12}, Fora}},
-    {kit::Fixo("PROTESTAR APOS 03 DIAS DO VENCIMENTO"), {}, {Fora, Fora, Fora, Fora, {11, 2}}},
-    {kit::Fixo("NAO EFETUAR DEPOSITOS"), {}, {Fora, Fora, Fora, Fora, {12, 2}}},
-    // the cooperative's observation lines
-    {Calc([](const TBoleto& b) { return b.Cooperativa1; }), {}, {Fora, Fora, {12, 1, Comprimir20}, {15, 1, Comprimir20}, Fora}},
-    {Calc([](const TBoleto& b) { return b.Cooperativa2; }), {}, {Fora, Fora, {13, 1, Comprimir20}, {16, 1, Comprimir20}, Fora}},
-    // the payer
-    {Calc([](const TBoleto& b) { return b.Texto("RAZAO_SOCIAL") + " - " + b.Texto("CNPJ_CLIENTE"); }),
-     {},
-     {{15, 5}, Fora, {15, 5, Comprimir20}, {21, 3, Comprimir20}, Fora}},
-    {kit::Coluna("NOME_CGC_CLIENTE"), {}, {Fora, {15, 6}, Fora, Fora, {16, 9}}},
-    {Calc([](const TBoleto& b) { return b.Texto("ENDERECO") + " - " + b.Texto("BAIRRO"); }),
-     {},
-     {{16, 5}, {16, 6}, {16, 5, Comprimir20}, {22, 3, Comprimir20}, {17, 9}}},
-    {Calc([](const TBoleto& b) { return b.Texto("CEP") + " - " + b.Texto("CIDADE") + " - " + b.Texto("UF"); }),
-     {},
-     {{17, 5}, Fora, {17, 5, Comprimir20}, {23, 3, Comprimir20}, Fora}},
-    {Calc([](const TBoleto& b) { return b.Texto("CEP") + " - " + b.Texto("CIDADE"); }),
-     {},
-     {Fora, {17, 6}, Fora, Fora, {18, 9}}},
-    {Calc([](const TBoleto& b) { return b.Texto("CODIGO_CLIENTE") + "/" + b.Texto("CODIGO_REPRESENTANTE"); }),
-     kAteColuna,
-     {{17, 77}, Fora, Fora, Fora, Fora}},
-    {kit::Coluna("CODIGO_CLIENTE_REPRESENTANTE"), kAteColuna, {Fora, {17, 80}, Fora, Fora, Fora}},
-};
+const auto& Celulas() {
+  static const kit::TCelulas<TVariante> celulas[] = {
+      {kit::Coluna("CIDADE"), {}, {{2, 1}, Fora, {2, 1}, Fora, {2, 2}}},
+      {kit::Coluna("DATA_VENCIMENTO"), {}, {{1, 68, NC12}, {2, 67, NC12}, {2, 68, NC12}, {3, 62, NC12}, {2, 62}}},
+      {kit::Coluna("DATA_EMISSAO"), {}, {{5, 1}, {5, 2}, {6, 1}, {7, 1}, {6, 2}}},
+      {kit::Coluna("NUMERO_TITULO"), {}, {{5, 13}, {5, 14}, {6, 13}, {7, 13}, {6, 14}}},
+      {kit::Fixo("DM"), {}, {Fora, {5, 38}, Fora, Fora, Fora}},
+      {kit::Fixo("DUPL."), {}, {Fora, Fora, Fora, Fora, {6, 30}}},
+      {kit::Fixo("N"), {}, {Fora, {5, 47}, Fora, Fora, {6, 39}}},
+      // the processing date
+      {kit::Coluna("DATA_EMISSAO"), {}, {{5, 43}, {5, 51}, {6, 47}, {7, 44, Comprimir17}, Fora}},
+      {Calc([](const TBoleto& b) { return Numero(b.Valor("VALOR")); }),
+       kAteColuna,
+       {{6, 77}, {6, 80}, {7, 77}, {9, 69}, {7, 71}}},
+      // the boleto number, with no check digit
+      {Calc([](const TBoleto& b) { return rtl::FloatToStrF(b.Numero, rtl::ffNumber, 15, 0); }),
+       {},
+       {{10, 1}, {8, 2}, Fora, Fora, Fora}},
+      {Calc([](const TBoleto& b) { return Moeda(b.Valor("VALOR_DESCONTO")); }), {}, {{8, 1}, Fora, Fora, Fora, Fora}},
+      {kit::Coluna("DATA_DESCONTO"), {}, {{8, 23}, Fora, Fora, Fora, Fora}},
+      {Calc([](const TBoleto& b) { return Moeda(b.Valor("MORA_DIARIA")); }), {}, {{8, 35}, Fora, Fora, Fora, Fora}},
+      {Calc([](const TBoleto& b) { return "Permanencia por dia: " + Moeda(b.Valor("MORA_DIARIA")); }),
+       {},
+       {Fora, {9, 2}, Fora, Fora, Fora}},
+      {Calc([](const TBoleto& b) { return Moeda(b.Valor("VALOR") * b.Valor("MORA")); }),
+       {},
+       {Fora, Fora, Fora, Fora, {9, 36}}},
+      // instructions
+      {Calc([](const TBoleto& b) { return "CNPJ cedente: " + b.Texto("CNPJ"); }), {}, {{11, 1}, Fora, Fora, Fora, Fora}},
+      {Calc([](const TBoleto& b) { return "CNPJ cedente : " + b.Texto("CNPJ"); }), {}, {Fora, {11, 2}, Fora, Fora, Fora}},
+      {kit::Fixo("Apos o vencimento pagar somente no Banco do Brasil."), {}, {Fora, {10, 2}, Fora, Fora, Fora}},
+      {kit::Fixo("PROTESTAR 05 DIAS APÓS O VENCIMENTO"), {}, {{12, 1}, {12, 2}, Fora, Fora, Fora}},
+      {Calc([](const TBoleto& b) {
+         if (b.Valor("VALOR_MINIMO_BOLETO") <= b.Valor("VALOR")) return std::string();
+         return "Taxa Adicional: " + rtl::FormatFloat("###,##0.00", b.Valor("TAXA_ADICIONAL"));
+       }),
+       {},
+       {{13, 1}, Fora, Fora, Fora, Fora}},
+      {kit::Coluna("OBSERVACAO_ESPECIE"), {}, {{14, 1}, Fora, Fora, Fora, Fora}},
+      {kit::Fixo("APOS O VENCIMENTO COBRAR COMISSAO DE PERMANENCIA DE 5%"), {}, {Fora, Fora, {9, 1}, Fora, Fora}},
+      {kit::Fixo("AO MES"), {}, {Fora, Fora, {10, 1}, Fora, Fora}},
+      {kit::Fixo("APOS O VENCIMENTO COBRAR COMISSAO DE PERMANENCIA"), {}, {Fora, Fora, Fora, {12, 1, Comprimir12}, Fora}},
+      {kit::Fixo("DE 5% AO MES"), {}, {Fora, Fora, Fora, {13, 1, Comprimir12}, Fora}},
+      {kit::Fixo("PROTESTAR APOS 03 DIAS DO VENCIMENTO"), {}, {Fora, Fora, Fora, Fora, {11, 2}}},
+      {kit::Fixo("NAO EFETUAR DEPOSITOS"), {}, {Fora, Fora, Fora, Fora, {12, 2}}},
+      // the cooperative's observation lines
+      {Calc([](const TBoleto& b) { return b.Cooperativa1; }), {}, {Fora, Fora, {12, 1, Comprimir20}, {15, 1, Comprimir20}, Fora}},
+      {Calc([](const TBoleto& b) { return b.Cooperativa2; }), {}, {Fora, Fora, {13, 1, Comprimir20}, {16, 1, Comprimir20}, Fora}},
+      // the payer
+      {Calc([](const TBoleto& b) { return b.Texto("RAZAO_SOCIAL") + " - " + b.Texto("CNPJ_CLIENTE"); }),
+       {},
+       {{15, 5}, Fora, {15, 5, Comprimir20}, {21, 3, Comprimir20}, Fora}},
+      {kit::Coluna("NOME_CGC_CLIENTE"), {}, {Fora, {15, 6}, Fora, Fora, {16, 9}}},
+      {Calc([](const TBoleto& b) { return b.Texto("ENDERECO") + " - " + b.Texto("BAIRRO"); }),
+       {},
+       {{16, 5}, {16, 6}, {16, 5, Comprimir20}, {22, 3, Comprimir20}, {17, 9}}},
+      {Calc([](const TBoleto& b) { return b.Texto("CEP") + " - " + b.Texto("CIDADE") + " - " + b.Texto("UF"); }),
+       {},
+       {{17, 5}, Fora, {17, 5, Comprimir20}, {23, 3, Comprimir20}, Fora}},
+      {Calc([](const TBoleto& b) { return b.Texto("CEP") + " - " + b.Texto("CIDADE"); }),
+       {},
+       {Fora, {17, 6}, Fora, Fora, {18, 9}}},
+      {Calc([](const TBoleto& b) { return b.Texto("CODIGO_CLIENTE") + "/" + b.Texto("CODIGO_REPRESENTANTE"); }),
+       kAteColuna,
+       {{17, 77}, Fora, Fora, Fora, Fora}},
+      {kit::Coluna("CODIGO_CLIENTE_REPRESENTANTE"), kAteColuna, {Fora, {17, 80}, Fora, Fora, Fora}},
+  };
+  return celulas;
+}
 
 // The layouts that print the cooperative's observation lines.
 bool TemCooperativa(TVariante v) { return v == TVariante::Real || v == TVariante::Credinosp; }
@@ -249,7 +252,7 @@ void ImprimeBoletos(db::TDataSet** Boletos, prn::TRDprint** Relatorio, TVariante
     for (boletos.First(); !boletos.Eof(); ++i) {
       TBoleto b(rd, boletos, v, titulos[i].Numero);
       if (cooperativa) LinhasCooperativa(banco, b);
-      kit::ImprimeCelulas(b, kCelulas);
+      kit::ImprimeCelulas(b, Celulas());
       boletos.Next();
       if (!boletos.Eof()) rd.NovaPagina();
     }

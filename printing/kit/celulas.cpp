@@ -17,35 +17,6 @@ TFonte Coluna(std::string nome) { return TFonte{TFonte::TTipo::Coluna, std::move
 TFonte Fixo(std::string texto) { return TFonte{TFonte::TTipo::Fixo, std::move(texto), {}}; }
 TFonte Calculado(TCalculo calculo) { return TFonte{TFonte::TTipo::Calculado, {}, std::move(calculo)}; }
 
-TFormato Numero(std::string mascara, int largura, TAlinhamento alinhamento) {
-  TFormato f;
-  f.Mascara = std::move(mascara);
-  f.Largura = largura;
-  if (largura > 0) f.Alinhamento = alinhamento;
-  return f;
-}
-
-TFormato Data(std::string mascara) {
-  TFormato f;
-  f.Mascara = std::move(mascara);
-  f.MascaraData = true;
-  return f;
-}
-
-TFormato Fatia(int de, int ate) {
-  TFormato f;
-  f.De = de;
-  f.Ate = ate;
-  return f;
-}
-
-TFormato Alinhado(TAlinhamento alinhamento, int largura) {
-  TFormato f;
-  f.Alinhamento = alinhamento;
-  f.Largura = largura;
-  return f;
-}
-
 namespace {
 
 double ComoNumero(const rtl::Variant& v) {

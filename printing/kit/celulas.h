@@ -79,8 +79,11 @@ enum class TAlinhamento {
 // Largura (never cutting), and, when Seguro, TrocaCaracteresEspeciais.
 // Under a number mask a Null or a text reads as a number (Null and an empty
 // text are 0); under a date mask a Null gives the empty text.
+//
+// The mask is a literal, kept by address: a format is a constant, and a
+// layout's named formats cost nothing when the library loads.
 struct TFormato {
-  std::string Mascara;
+  std::string_view Mascara;
   bool MascaraData = false;
   int De = 0;   // 0: from the first character
   int Ate = 0;  // 0: to the last
@@ -88,10 +91,32 @@ struct TFormato {
   int Largura = 0;
   bool Seguro = false;
 };
-TFormato Numero(std::string mascara, int largura = 0, TAlinhamento alinhamento = TAlinhamento::AlinhaDireita);
-TFormato Data(std::string mascara);
-TFormato Fatia(int de, int ate);
-TFormato Alinhado(TAlinhamento alinhamento, int largura);
+constexpr TFormato Numero(const char* mascara, int largura = 0,
+                          TAlinhamento alinhamento = TAlinhamento::AlinhaDireita) {
+  TFormato f;
+  f.Mascara = mascara;
+  f.Largura = largura;
+  if (largura > 0) f.Alinhamento = alinhamento;
+  return f;
+}
+constexpr TFormato Data(const char* mascara) {
+  TFormato f;
+  f.Mascara = mascara;
+  f.MascaraData = true;
+  return f;
+}
+constexpr TFormato Fatia(int de, int ate) {
+  TFormato f;
+  f.De = de;
+  f.Ate = ate;
+  return f;
+}
+constexpr TFormato Alinhado(TAlinhamento alinhamento, int largura) {
+  TFormato f;
+  f.Alinhamento = alinhamento;
+  f.Largura = largura;
+  return f;
+}
 
 std::string Formata(const rtl::Variant& valor, const TFormato& formato);
 
@@ -125,7 +150,10 @@ struct TCelula {
 // columns agree at compile time:
 //
 //   enum class TVariante { Ulmacenta, Quorvel, Quantidade };
-//   const kit::TCelulas<TVariante> kCelulas[] = {{kit::Coluna("NOME"), {}, {{11, 2}, {10, 2}}}, ...};
+//   const auto& Celulas() {  // built on the first print, not at load
+//     static const kit::TCelulas<TVariante> celulas[] = {{kit::Coluna("NOME"), {}, {{11, 2}, {10, 2}}}, ...};
+//     return celulas;
+//   }
 //   TNota nota(report, kit::Variante(TVariante::Quorvel));
 template <class V>
 concept VarianteLayout = std::is_enum_v<V> && requires { V::Quantidade; };

@@ -1,17 +1,32 @@
-// Marking printed documents. A document is marked (printed mark 'I', its
-// number, the order's print date, its receivable titles renumbered, its
-// number stored as the company's last) only once its report went to the
-// printer: a cancelled printer setup, a preview or an output that failed
-// marks nothing. Each document's marking is a transaction of its own,
-// committed, so the documents marked before a failure stay marked.
+// Numbering and marking printed documents: one unit of work per delivered
+// report. A print that numbers locks the sequence rows of every company it
+// numbers for (in company-code order, so two runs never deadlock; bounded by
+// the session's lock wait), reads each document's state again under the
+// lock and draws its number there; the layout lays the report out and adds
+// each document's writes (its printed mark 'I', its number, the order's
+// print date, its receivable titles renumbered, its number stored as the
+// company's last). Fecha runs those writes, delivers the report and only
+// then commits: numbers, marks, titles and sequence are kept exactly when
+// the report went to the printer, and the lock goes with the commit. A
+// refused lock, a failing statement, an output that fails, a preview or a
+// cancelled setup leave everything as it was. A layout that prints one
+// report per document uses one unit per report, so the documents delivered
+// before a failure stay numbered and marked and no failed report uses up a
+// number.
 #pragma once
 
 #include <cstddef>
+#include <exception>
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/db/session.h"
+#include "platform/db/transaction.h"
 #include "printing/kit/numeracao.h"
 #include "printing/kit/transacao.h"
 
@@ -24,37 +39,101 @@ class TRDprint;
 
 namespace kit {
 
-// The documents of one report waiting for it to be delivered: a layout with
-// a report per document adds one and calls Fecha for each; a layout with one
-// report per call adds every document and calls Fecha once at the end.
+// A print the server kept from happening, or from being kept, told in the
+// user's words: the server's error (its code and line kept, so that a
+// caller still knows a lock wait or a lost connection) with the sentence of
+// the registry's table as its message.
+class EImpressaoRecusada : public db::EDBEngineError {
+ public:
+  using db::EDBEngineError::EDBEngineError;
+};
+
 class TMarcacoes {
  public:
   using TMarca = std::function<void(db::TDatabase&)>;
   explicit TMarcacoes(db::TDatabase& db) : db_(db) {}
+  TMarcacoes(const TMarcacoes&) = delete;
+  TMarcacoes& operator=(const TMarcacoes&) = delete;
+  // A unit not committed is undone.
+  ~TMarcacoes() = default;
 
-  // One document's writes, run later in a transaction of their own.
+  // What the report holds, as the messages of a print that did not happen
+  // name it ("nota 135", "notas 135, 136 e 137").
+  void Documentos(std::string nomes) { documentos_ = std::move(nomes); }
+  const std::string& Documentos() const { return documentos_; }
+
+  // Opens the unit (refused inside the host's transaction: kTransacaoAberta)
+  // and locks the sequence rows of the companies, lowest code first; a
+  // company already locked by the unit is skipped. A company without a
+  // sequence row takes the whole sequence table instead. A lock another
+  // print holds longer than the lock wait ends the unit with
+  // MensagemImpressaoEmUso (nothing printed, nothing written).
+  void Bloqueia(std::vector<double> empresas, const TSequencia& sequencia = {});
+  // The document's number under the lock (the company is locked first when
+  // Bloqueia did not name it). A document printed meanwhile keeps its
+  // number (Impressa); any other gets the company's next number, written
+  // with the sequence into the unit. Raises SemSequencia for a company
+  // without a sequence row. A preview does not call it: it reads
+  // ProximoNumero.
+  TNumero Numera(double empresa, const TDocumentoNumerado& documento, const TSequencia& sequencia = {});
+  // The same with the layout's own statement for the number (its first
+  // column, Null reading 0); the sequence row is left as it is.
+  TNumero NumeraPropria(double empresa, const std::vector<std::string>& maximo, const TParametros& parametros,
+                        const TDocumentoNumerado& documento, const TSequencia& sequencia = {});
+  // The same with the number given (the host's): only the lock and the
+  // document's state read again; the number is the marking's to write.
+  TNumero NumeraDado(double empresa, double nota, const TDocumentoNumerado& documento,
+                     const TSequencia& sequencia = {});
+
+  // One delivered document's writes, run by Fecha inside the unit.
   void Adiciona(TMarca marca) { pendentes_.push_back(std::move(marca)); }
   std::size_t Pendentes() const { return pendentes_.size(); }
-  void Descarta() { pendentes_.clear(); }
+  // Undoes the unit and forgets what waits (the lock goes with it).
+  void Descarta();
 
-  // Ends the report (TRDprint::Fechar). When it was printed, not previewed,
-  // every document waiting is marked, each committed on its own; one whose
-  // marking fails does not keep the others from theirs, and the first
-  // failure is raised after the last. False when nothing was marked (a
-  // preview, no open report). An output failure raises and marks nothing.
-  // The list is empty afterwards, whichever way it ends. With
-  // `impressaoDaPreview` (a layout that always shows its preview), a report
-  // printed from the preview counts as delivered.
+  // Ends the report (TRDprint::Fechar). When it goes to the printer (not a
+  // preview; with `impressaoDaPreview`, a report printed from its preview
+  // too) every write waiting runs first, then the report is delivered, then
+  // the unit commits. True when it was delivered and kept. A preview or no
+  // open report: nothing is kept, false. A failing write drops the report
+  // unprinted; an output that fails keeps nothing; both raise. A commit
+  // that fails after the delivery raises MensagemImpressoSemGravar. The
+  // unit is closed afterwards, whichever way it ends.
   bool Fecha(prn::TRDprint& report, bool impressaoDaPreview = false);
 
+  // For a catch block of the layout: undoes the unit, drops the report
+  // (with `mostraPreview`, a plain preview is shown as far as it came) and
+  // raises the error on its way, told in the registry's words when it is a
+  // lock held too long or a lost connection.
+  [[noreturn]] void Falhou(prn::TRDprint& report, bool mostraPreview = false);
+
  private:
+  void Abre();
+  void Desfaz();
+  std::string Nomes() const;  // Documentos, or "o relatório" when none were given
+  [[noreturn]] void Relanca(std::exception_ptr erro);
+  [[noreturn]] static void LancaComo(const std::exception& erro, std::string mensagem);
+  template <class F>
+  auto Protegido(F passo) -> decltype(passo());
+  TNumero NumeraCom(double empresa, const TDocumentoNumerado& documento, const TSequencia& sequencia,
+                    const std::function<double()>& numero, bool grava = true);
+
   db::TDatabase& db_;
+  std::optional<db::TTransactionGuard> trabalho_;
+  std::set<double> bloqueadas_;
+  // The documents the unit numbered: a second draw for one gives its number.
+  std::map<std::pair<std::string, double>, double> numerados_;
+  bool tabela_ = false;  // the whole sequence table is locked
   std::vector<TMarca> pendentes_;
+  std::string documentos_;
 };
 
 // Whether the last report the component ended went to the printer (and not
 // to the preview; with `daPreview`, from the preview too).
 bool Entregue(const prn::TRDprint& report, bool daPreview = false);
+
+// "nota 135" or "notas 135, 136 e 137": what a report holds, for the messages.
+std::string NomeDocumentos(const std::string& singular, const std::string& plural, const std::vector<double>& numeros);
 
 // The printed mark of a document row: SITUACAO 'I' and the other columns
 // given, only when the row is not 'I' yet. False when it was (or there is

@@ -1,11 +1,8 @@
-// Invoice numbering. The company's next number is drawn and stored in ONE
-// step of its own, committed: under the exclusive lock of the sequence
-// table, MAX + 1 of the company's rows (the six-digit rule where the form
-// prints six digits), the sequence row set to it and the number written
-// into the document. Two sessions therefore never draw the same number, a
-// step that fails stores nothing (the number is drawn again by the next
-// one) and the sequence never goes back: a stored number only moves it
-// forward (GravaSequencia).
+// Invoice numbering: where a company's last number is kept, which document
+// row receives a number, and the reads a preview makes. Numbers are drawn
+// only inside a print's unit of work (TMarcacoes, marcacao.h), under the
+// lock of the company's sequence rows: the draw, the marking and the
+// delivery are kept together or not at all.
 #pragma once
 
 #include <string>
@@ -27,38 +24,33 @@ struct TSequencia {
   bool SeisDigitos = false;  // skip a number whose last six digits are all zero
 };
 
-// The document row that receives the drawn number.
+// The document row that receives the drawn number. Under the lock its state
+// is read again: a document printed meanwhile keeps the number it has.
 struct TDocumentoNumerado {
   std::string Tabela = "QUELM_MAT.NOTA_SAIDA";
   std::string Coluna = "NOTA_SAIDA";
   std::string Chave = "SEQUENCIAL_NOTA_SAIDA";
   double Valor = 0.0;  // the document's key
-  // When set: the document's printed mark, read again under the lock; a
-  // document another session printed meanwhile ('I') keeps the number it
-  // has and nothing is drawn or stored.
-  std::string ColunaSituacao = {};
+  // Its printed mark ('I'); empty: the document has none.
+  std::string ColunaSituacao = "SITUACAO";
+  // A document whose number column holds a number other than 0 keeps it.
+  bool MantemNumero = false;
+};
+
+// The number a document prints with.
+struct TNumero {
+  double Nota = 0.0;
+  // Printed before, or by another run meanwhile: a reprint with its stored
+  // number, which nothing is to renumber or mark again.
+  bool Impressa = false;
 };
 
 // The message for a company that has no row in the sequence table.
 std::string SemSequencia(double empresa);
 
-// Draws the company's next number and stores it, in a transaction of its
-// own (TransacaoPropria: refused inside the host's). Raises SemSequencia
-// when the company has no sequence row, and whatever the database raises;
-// then nothing is stored.
-double NumeracaoNotaSaida(db::TDatabase& db, double empresa, const TDocumentoNumerado& documento,
-                          const TSequencia& sequencia = {});
-
-// Draws a number with the layout's own statement (its first column, Null
-// reading 0) under the same exclusive lock of the sequence table and
-// stores it into the document, in one committed step; the sequence row is
-// left as it is. Two sessions never draw the same number when the stored
-// number counts in the statement.
-double NumeracaoPropria(db::TDatabase& db, const std::vector<std::string>& maximo, const TParametros& parametros,
-                        const TDocumentoNumerado& documento, const TSequencia& sequencia = {});
-
 // The number the next draw would give, read without the lock and without
 // storing anything (a preview shows it; it is not the document's number).
+// Raises SemSequencia for a company without a sequence row.
 double ProximoNumero(db::TDatabase& db, double empresa, const TSequencia& sequencia = {});
 
 // Stores a printed document's own number as the company's last one, only

@@ -143,6 +143,9 @@ void impressao_nota_saida_avulsa_servico_Quintelas(TF_Nota_Avulsa* Form, prn::TR
   q.Open();
   kit::TMarcacoes marcacoes(banco);
   try {
+    std::vector<double> notas;
+    for (q.First(); !q.Eof(); q.Next()) notas.push_back(q.FieldByName("NOTA_SAIDA")->AsFloat());
+    marcacoes.Documentos(kit::NomeDocumentos("nota", "notas", notas));
     TServico servico(*Form, rd);
     for (q.First(); !q.Eof(); q.Next()) {
       if (q.RecNo() > 1) rd.NovaPagina();
@@ -158,10 +161,8 @@ void impressao_nota_saida_avulsa_servico_Quintelas(TF_Nota_Avulsa* Form, prn::TR
       });
     }
   } catch (...) {
-    marcacoes.Descarta();
     // nothing of a run that failed goes to the printer
-    if (rd.Aberto()) rd.Descartar();
-    throw;
+    marcacoes.Falhou(rd);
   }
   q.Close();
   marcacoes.Fecha(rd);

@@ -28,7 +28,7 @@ using kit::Numero;
 enum class TVariante { Caspelune, Quantidade };
 using TCelula = kit::TCelulas<TVariante>;
 
-const std::string kValor = "###,###,##0.00";
+const char* const kValor = "###,###,##0.00";
 constexpr auto kJusta = kit::TAlinhamento::JustificaDireita;
 constexpr auto kSolto = kit::TAlinhamento::Nenhum;
 
@@ -36,25 +36,28 @@ constexpr auto kSolto = kit::TAlinhamento::Nenhum;
 std::string Configuracao(const char* coluna) { return rtl::VarToStr(PegaConfig(coluna)); }
 std::string Registro() { return Configuracao("registro_estabelecimento_nota"); }
 
-const TCelula kCabecalho[] = {
-    {Fixo("XX"), {}, {{2, 63}}},
-    {Coluna("DESCRICAO_NATUREZA_OPERACAO"), {}, {{7, 2}}},
-    {Coluna("CODIGO_NATUREZA_OPERACAO"), {}, {{7, 34}}},
-    {Coluna("RAZAO_SOCIAL_CLIENTE"), {}, {{10, 2}}},
-    {Calculo([](const TNotaFormulario& n) {
-       return rtl::Variant(DocumentoFatiado(n.Texto("TIPO_PESSOA") == "J", n.Texto("CGC_CLIENTE")));
-     }),
-     {},
-     {{10, 64}}},
-    {Coluna("DATA_EMISSAO"), {}, {{10, 87}}},
-    {Coluna("ENDERECO_CLIENTE"), {}, {{12, 2}}},
-    {Coluna("BAIRRO_CLIENTE"), {}, {{12, 48}}},
-    {Coluna("CEP_CLIENTE"), {}, {{12, 73}}},
-    {Coluna("DATA_SAIDA"), Fatia(1, 10), {{12, 87}}},
-    {Coluna("CIDADE_CLIENTE"), {}, {{14, 2}}},
-    {Coluna("UF_CLIENTE"), {}, {{14, 60}}},
-    {Coluna("INSCRICAO_ESTADUAL_CLIENTE"), {}, {{14, 64}}},
-};
+const auto& CelulasCabecalho() {
+  static const TCelula celulas[] = {
+      {Fixo("XX"), {}, {{2, 63}}},
+      {Coluna("DESCRICAO_NATUREZA_OPERACAO"), {}, {{7, 2}}},
+      {Coluna("CODIGO_NATUREZA_OPERACAO"), {}, {{7, 34}}},
+      {Coluna("RAZAO_SOCIAL_CLIENTE"), {}, {{10, 2}}},
+      {Calculo([](const TNotaFormulario& n) {
+         return rtl::Variant(DocumentoFatiado(n.Texto("TIPO_PESSOA") == "J", n.Texto("CGC_CLIENTE")));
+       }),
+       {},
+       {{10, 64}}},
+      {Coluna("DATA_EMISSAO"), {}, {{10, 87}}},
+      {Coluna("ENDERECO_CLIENTE"), {}, {{12, 2}}},
+      {Coluna("BAIRRO_CLIENTE"), {}, {{12, 48}}},
+      {Coluna("CEP_CLIENTE"), {}, {{12, 73}}},
+      {Coluna("DATA_SAIDA"), Fatia(1, 10), {{12, 87}}},
+      {Coluna("CIDADE_CLIENTE"), {}, {{14, 2}}},
+      {Coluna("UF_CLIENTE"), {}, {{14, 60}}},
+      {Coluna("INSCRICAO_ESTADUAL_CLIENTE"), {}, {{14, 64}}},
+  };
+  return celulas;
+}
 
 // The installment's value times the index factor; its title number as the
 // invoice's number gives it.
@@ -70,78 +73,99 @@ kit::TFonte Titulo() {
     return rtl::Variant(kit::NumeroTitulo(titulo, n.NumeroNota));
   });
 }
-const TCelula kParcelaEsquerda[] = {
-    {Titulo(), {}, {{0, 2}}},
-    {Coluna("VENCIMENTO"), {}, {{0, 17}}},
-    {ValorParcela(), Numero(kValor, 15, kJusta), {{0, 31}}},
-};
-const TCelula kParcelaDireita[] = {
-    {Titulo(), {}, {{0, 50}}},
-    {Coluna("VENCIMENTO"), {}, {{0, 65}}},
-    {ValorParcela(), Numero(kValor, 21, kJusta), {{0, 78}}},
-};
+const auto& CelulasParcelaEsquerda() {
+  static const TCelula celulas[] = {
+      {Titulo(), {}, {{0, 2}}},
+      {Coluna("VENCIMENTO"), {}, {{0, 17}}},
+      {ValorParcela(), Numero(kValor, 15, kJusta), {{0, 31}}},
+  };
+  return celulas;
+}
+const auto& CelulasParcelaDireita() {
+  static const TCelula celulas[] = {
+      {Titulo(), {}, {{0, 50}}},
+      {Coluna("VENCIMENTO"), {}, {{0, 65}}},
+      {ValorParcela(), Numero(kValor, 21, kJusta), {{0, 78}}},
+  };
+  return celulas;
+}
 
-const TCelula kProduto[] = {
-    {Coluna("CODIGO_PRODUTO"), {}, {{0, 2}}},
-    {Calculo([](const TNotaFormulario& n) {
-       return rtl::Variant(rtl::Copy(rtl::VarToStr(Campo(n, "NOME_PRODUTO")), 1, 25) + "/" +
-                           rtl::Copy(rtl::VarToStr(Campo(n, "NOME_LINHA")), 1, 20));
-     }),
-     {},
-     {{0, 8, prn::Comprimir17}}},
-    {Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 48}}},
-    {Coluna("CODIGO_UNIDADE_MEDIDA"), {}, {{0, 52}}},
-    {Coluna("QUANTIDADE"), Numero(",0.00", 6, kJusta), {{0, 55}}},
-    {Coluna("VALOR_UNITARIO"), Numero("#,##0.000000", 12, kJusta), {{0, 65}}},
-    {Coluna("VALOR_TOTAL_PRODUTO"), Numero("##,###,##0.00#", 14, kJusta), {{0, 79}}},
-    {Calculo([](const TNotaFormulario& n) { return rtl::Variant(AliquotaPercentual(Campo(n, "ALIQUOTA_ICMS"))); }),
-     Alinhado(kJusta, 5),
-     {{0, 92}}},
-};
-const TCelula kObservacaoProduto[] = {
-    {Coluna("OBSERVACAO_PRODUTO"), Fatia(1, 55), {{0, 7, prn::Comprimir17}}},
-};
-const TCelula kObservacaoProduto2[] = {
-    {Coluna("OBSERVACAO_PRODUTO"), Fatia(56, 175), {{0, 7, prn::Comprimir17}}},
-};
+const auto& CelulasProduto() {
+  static const TCelula celulas[] = {
+      {Coluna("CODIGO_PRODUTO"), {}, {{0, 2}}},
+      {Calculo([](const TNotaFormulario& n) {
+         return rtl::Variant(rtl::Copy(rtl::VarToStr(Campo(n, "NOME_PRODUTO")), 1, 25) + "/" +
+                             rtl::Copy(rtl::VarToStr(Campo(n, "NOME_LINHA")), 1, 20));
+       }),
+       {},
+       {{0, 8, prn::Comprimir17}}},
+      {Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 48}}},
+      {Coluna("CODIGO_UNIDADE_MEDIDA"), {}, {{0, 52}}},
+      {Coluna("QUANTIDADE"), Numero(",0.00", 6, kJusta), {{0, 55}}},
+      {Coluna("VALOR_UNITARIO"), Numero("#,##0.000000", 12, kJusta), {{0, 65}}},
+      {Coluna("VALOR_TOTAL_PRODUTO"), Numero("##,###,##0.00#", 14, kJusta), {{0, 79}}},
+      {Calculo([](const TNotaFormulario& n) { return rtl::Variant(AliquotaPercentual(Campo(n, "ALIQUOTA_ICMS"))); }),
+       Alinhado(kJusta, 5),
+       {{0, 92}}},
+  };
+  return celulas;
+}
+const auto& CelulasObservacaoProduto() {
+  static const TCelula celulas[] = {
+      {Coluna("OBSERVACAO_PRODUTO"), Fatia(1, 55), {{0, 7, prn::Comprimir17}}},
+  };
+  return celulas;
+}
+const auto& CelulasObservacaoProduto2() {
+  static const TCelula celulas[] = {
+      {Coluna("OBSERVACAO_PRODUTO"), Fatia(56, 175), {{0, 7, prn::Comprimir17}}},
+  };
+  return celulas;
+}
 
 // The order number and the registration text: on every page.
-const TCelula kPedido[] = {
-    {Calculo([](const TNotaFormulario& n) { return rtl::Variant("Nr. Pedido: " + n.Texto("NUMERO_PEDIDO")); }),
-     {},
-     {{39, 8}}},
-    {Calculo([](const TNotaFormulario&) { return rtl::Variant(Registro()); }), {}, {{40, 78}}},
-};
+const auto& CelulasPedido() {
+  static const TCelula celulas[] = {
+      {Calculo([](const TNotaFormulario& n) { return rtl::Variant("Nr. Pedido: " + n.Texto("NUMERO_PEDIDO")); }),
+       {},
+       {{39, 8}}},
+      {Calculo([](const TNotaFormulario&) { return rtl::Variant(Registro()); }), {}, {{40, 78}}},
+  };
+  return celulas;
+}
 
-const TCelula kTotais[] = {
-    {Coluna("BASE_ICMS"), Numero(kValor, 0, kSolto), {{42, 3}}},
-    {Coluna("IMPOSTO_ICMS"), Numero(kValor, 0, kSolto), {{42, 22}}},
-    {Fixo("0,00"), {}, {{42, 50}}},
-    {Fixo("0,00"), {}, {{42, 70}}},
-    {Coluna("TOTAL_PRODUTOS"), Numero(kValor, 0, kSolto), {{42, 82}}},
-    {Coluna("FRETE"), Numero(kValor, 0, kSolto), {{44, 3}}},
-    {Fixo("0,00"), {}, {{44, 22}}},
-    {Fixo("0,00"), {}, {{44, 50}}},
-    {Fixo("0,00"), {}, {{44, 70}}},
-    {Coluna("VALOR_TOTAL"), Numero(kValor, 0, kSolto), {{44, 82}}},
-    {Coluna("TRANSPORTATORA_E_MOTORISTA"), {}, {{47, 4, prn::Comprimir17}}},
-    {Coluna("TIPO_FRETE"), {}, {{47, 58}}},
-    {Coluna("PLACA_VEICULO"), {}, {{47, 60}}},
-    {Calculo([](const TNotaFormulario& n) { return rtl::Variant(DocumentoTransportadora(n, "/*PRG #6467*/ ")); }),
-     {},
-     {{47, 75}}},
-    {Coluna("ENDERECO_TRANSPORTADORA"), {}, {{49, 4}}},
-    {Coluna("CIDADE_TRANSPORTADORA"), {}, {{49, 48}}},
-    {Coluna("UF_TRANSPORTADORA"), {}, {{49, 71}}},
-    {Coluna("INSCRICAO_ESTADUAL_TRANSP"), {}, {{49, 75}}},
-    {Coluna("QUANTIDADE_VOLUMES"), {}, {{51, 10}}},
-    {Coluna("ESPECIE_VOLUMES"), {}, {{51, 20}}},
-    {Coluna("PESO_BRUTO"), Numero("#,##0.000", 9, kJusta), {{51, 72}}},
-    {Coluna("PESO_LIQUIDO"), Numero("#,##0.000", 9, kJusta), {{51, 85}}},
-    {Calculo([](const TNotaFormulario& n) { return rtl::Variant(JuntaLinhas(n.Texto("OBSERVACAO_NOTA"))); }),
-     {},
-     {{54, 10}}},
-};
+const auto& CelulasTotais() {
+  static const TCelula celulas[] = {
+      {Coluna("BASE_ICMS"), Numero(kValor, 0, kSolto), {{42, 3}}},
+      {Coluna("IMPOSTO_ICMS"), Numero(kValor, 0, kSolto), {{42, 22}}},
+      {Fixo("0,00"), {}, {{42, 50}}},
+      {Fixo("0,00"), {}, {{42, 70}}},
+      {Coluna("TOTAL_PRODUTOS"), Numero(kValor, 0, kSolto), {{42, 82}}},
+      {Coluna("FRETE"), Numero(kValor, 0, kSolto), {{44, 3}}},
+      {Fixo("0,00"), {}, {{44, 22}}},
+      {Fixo("0,00"), {}, {{44, 50}}},
+      {Fixo("0,00"), {}, {{44, 70}}},
+      {Coluna("VALOR_TOTAL"), Numero(kValor, 0, kSolto), {{44, 82}}},
+      {Coluna("TRANSPORTATORA_E_MOTORISTA"), {}, {{47, 4, prn::Comprimir17}}},
+      {Coluna("TIPO_FRETE"), {}, {{47, 58}}},
+      {Coluna("PLACA_VEICULO"), {}, {{47, 60}}},
+      {Calculo([](const TNotaFormulario& n) { return rtl::Variant(DocumentoTransportadora(n, "/*PRG #6467*/ ")); }),
+       {},
+       {{47, 75}}},
+      {Coluna("ENDERECO_TRANSPORTADORA"), {}, {{49, 4}}},
+      {Coluna("CIDADE_TRANSPORTADORA"), {}, {{49, 48}}},
+      {Coluna("UF_TRANSPORTADORA"), {}, {{49, 71}}},
+      {Coluna("INSCRICAO_ESTADUAL_TRANSP"), {}, {{49, 75}}},
+      {Coluna("QUANTIDADE_VOLUMES"), {}, {{51, 10}}},
+      {Coluna("ESPECIE_VOLUMES"), {}, {{51, 20}}},
+      {Coluna("PESO_BRUTO"), Numero("#,##0.000", 9, kJusta), {{51, 72}}},
+      {Coluna("PESO_LIQUIDO"), Numero("#,##0.000", 9, kJusta), {{51, 85}}},
+      {Calculo([](const TNotaFormulario& n) { return rtl::Variant(JuntaLinhas(n.Texto("OBSERVACAO_NOTA"))); }),
+       {},
+       {{54, 10}}},
+  };
+  return celulas;
+}
 
 // The packaging declaration, with the installation's return address.
 std::string Declaracao() {
@@ -173,18 +197,21 @@ std::vector<kit::TTextoFixo> Asteriscos() {
 
 // 16 lines from 21 on the first page; "A TRANSPORTAR" one line below the
 // last; a continued page opens with "DE TRANSPORTE" on 22 and holds 15 more.
-const kit::TContinuacao kContinuacao{
-    .PrimeiraLinha = 21,
-    .Linhas = 16,
-    .PrimeiraLinhaSeguinte = 22,
-    .LinhasSeguinte = 16,
-    .ATransportar = {.Texto = "A TRANSPORTAR....    ", .Coluna = 28, .Mascara = "##,###,##0.00"},
-    .DeTransporte = {.Texto = "DE TRANSPORTE .....  ", .Coluna = 1, .Mascara = "###,###,##0.00"},
-    .Condicao = kit::TCondicaoTransporte::TotalPositivo,
-    .Preenchimentos = Asteriscos(),
-    .QuebraCheia = kit::TQuebraCheia::AposUltima,
-    .AfastamentoTransportar = 1,
-};
+const kit::TContinuacao& ContinuacaoCorpo() {
+  static const kit::TContinuacao continuacaoCorpo{
+      .PrimeiraLinha = 21,
+      .Linhas = 16,
+      .PrimeiraLinhaSeguinte = 22,
+      .LinhasSeguinte = 16,
+      .ATransportar = {.Texto = "A TRANSPORTAR....    ", .Coluna = 28, .Mascara = "##,###,##0.00"},
+      .DeTransporte = {.Texto = "DE TRANSPORTE .....  ", .Coluna = 1, .Mascara = "###,###,##0.00"},
+      .Condicao = kit::TCondicaoTransporte::TotalPositivo,
+      .Preenchimentos = Asteriscos(),
+      .QuebraCheia = kit::TQuebraCheia::AposUltima,
+      .AfastamentoTransportar = 1,
+  };
+  return continuacaoCorpo;
+}
 
 // The index factor of the invoice's titles at its issue date: 1 for the
 // currency ("REAL") and for titles without an index.
@@ -211,7 +238,7 @@ void Parcelas(TNotaFormulario& n) {
   q.Open();
   n.Fator = Fator(n);
   for (int i = 0; i < 4 && !q.Eof(); ++i, q.Next())
-    n.Celulas(i < 2 ? kParcelaEsquerda : kParcelaDireita, &q, 17 + i % 2);
+    n.Celulas(i < 2 ? CelulasParcelaEsquerda() : CelulasParcelaDireita(), &q, 17 + i % 2);
   q.Close();
 }
 
@@ -230,12 +257,12 @@ std::vector<kit::TLinhaCorpo> Itens(TNotaFormulario& n, db::TQuery& q) {
         n.Dados = &n.Nota();
       };
     };
-    linhas.push_back({.Imprime = imprime(kProduto), .Valor = q.FieldByName("VALOR_TOTAL_PRODUTO")->AsFloat()});
+    linhas.push_back({.Imprime = imprime(CelulasProduto()), .Valor = q.FieldByName("VALOR_TOTAL_PRODUTO")->AsFloat()});
     const db::TField* obs = q.FieldByName("OBSERVACAO_PRODUTO");
     if (obs->IsNull()) continue;
-    linhas.push_back({.Imprime = imprime(kObservacaoProduto), .ComAnterior = true});
+    linhas.push_back({.Imprime = imprime(CelulasObservacaoProduto()), .ComAnterior = true});
     if (rtl::Length(obs->AsString()) > 55)
-      linhas.push_back({.Imprime = imprime(kObservacaoProduto2), .ComAnterior = true});
+      linhas.push_back({.Imprime = imprime(CelulasObservacaoProduto2()), .ComAnterior = true});
   }
   return linhas;
 }
@@ -254,15 +281,15 @@ void Imprime(TNotaFormulario& n) {
   itens.Close();
   itens.ParamByName("seq_nota")->SetAsFloat(n.Numero("SEQUENCIAL_NOTA_SAIDA"));
   itens.Open();
-  n.Celulas(kCabecalho);
+  n.Celulas(CelulasCabecalho());
   Parcelas(n);
   const std::vector<kit::TLinhaCorpo> linhas = Itens(n, itens);
-  kit::ImprimeCorpo(
-      n.Report(), kContinuacao, linhas,
-      {.Cabecalho = [&n](int) { n.Celulas(kCabecalho); }, .Continua = [&n](int, int) { n.Celulas(kPedido); }});
+  kit::ImprimeCorpo(n.Report(), ContinuacaoCorpo(), linhas,
+                    {.Cabecalho = [&n](int) { n.Celulas(CelulasCabecalho()); },
+                     .Continua = [&n](int, int) { n.Celulas(CelulasPedido()); }});
   Observacoes(n);
-  n.Celulas(kPedido);
-  n.Celulas(kTotais);
+  n.Celulas(CelulasPedido());
+  n.Celulas(CelulasTotais());
   const std::vector<std::string> fatias = kit::Fatias(Declaracao(), 60, 7);
   for (std::size_t i = 0; i < fatias.size(); ++i)
     n.Imprime(53 + static_cast<int>(i), 2, TrocaCaracteresEspeciais(rtl::Copy(fatias[i], 1, i == 6 ? 40 : 60)),
@@ -302,72 +329,75 @@ std::string DaPropriedade(const char* propriedade, const char* cliente, const ch
          ",";
 }
 
-const TFormulario kCaspelune{
-    .Variante = kit::Variante(TVariante::Caspelune),
-    .Relatorio = &TF_Nota_Faturada::RDprint3,
-    .Setup = true,
-    .Pagina =
-        [](prn::TRDprint& rd) {
-          rd.TamanhoQteLinhas = 66;
-          rd.FonteTamanhoPadrao = prn::S12cpp;
-          if (rd.TamanhoQteColunas < 96) rd.TamanhoQteColunas = 96;
-        },
-    .Selecao = TSelecao::NotasSelecionadas,
-    .Consulta =
-        {"SELECT /*PRG #6467*/ N.SEQUENCIAL_NOTA_SAIDA,",
-         "       N.NOTA_SAIDA, N.SITUACAO, P.CODIGO_EMPRESA, P.SEQUENCIAL_PEDIDO, N.DATA_SAIDA, N.DATA_EMISSAO,",
-         "       N.TOTAL_PRODUTOS, N.VALOR_TOTAL, N.OBSERVACOES, N.DESCONTO, N.FRETE, N.DESPESAS_ACESSORIAS,",
-         "       N.OBSERVACOES_CORPO, N.OBSERVACOES_ADICIONAIS, N.QUANTIDADE_VOLUMES, N.ESPECIE_VOLUMES, N.MARCA,",
-         "       DECODE(N.TIPO_FRETE, 'C','1','2') TIPO_FRETE, N.PESO_BRUTO, N.PESO_LIQUIDO,",
-         "       C.RAZAO_SOCIAL RAZAO_SOCIAL_CLIENTE,",
-         "       DECODE(PR.ID_PROPRIEDADE_RURAL,NULL,C.ENDERECO ||' '|| C.NUMERO,PR.NOME||'-'||PR.ENDERECO)"
-         " ENDERECO_CLIENTE,",
-         "       DECODE(PR.ID_PROPRIEDADE_RURAL,NULL,C.BAIRRO,' ') BAIRRO_CLIENTE,",
-         "       TRANSLATE(C.CGC, '0123456789.-/', '0123456789') CGC_CLIENTE,",
-         DaPropriedade("PR.INSCRICAO_ESTADUAL", "C.INSCRICAO_ESTADUAL", "INSCRICAO_ESTADUAL_CLIENTE"),
-         DaPropriedade("PR.FONE", "C.FONE", "FONE_CLIENTE"),
-         DaPropriedade("PR.CIDADE", "C.CIDADE", "CIDADE_CLIENTE"),
-         DaPropriedade("PR.CEP", "C.CEP", "CEP_CLIENTE"),
-         "       C.TIPO_PESSOA,",
-         DaPropriedade("PR.UF", "C.UF", "UF_CLIENTE"),
-         "       C.SUFRAMA, T.SEQUENCIAL_TRANSPORTADORA,",
-         "       (CASE WHEN (T.SEQUENCIAL_TRANSPORTADORA IS NULL) THEN 'O PROPRIO' ELSE T.RAZAO_SOCIAL END)"
-         " RAZAO_SOCIAL_TRANSPORTADORA,",
-         "       DECODE(R.NOME_MOTORISTA, NULL, F.NOME, R.NOME_MOTORISTA) NOME_MOTORISTA,",
-         "       (CASE WHEN (T.SEQUENCIAL_TRANSPORTADORA IS NULL) THEN 'O PROPRIO' ELSE T.RAZAO_SOCIAL END)"
-         " || ' - ' || DECODE(R.NOME_MOTORISTA, NULL, F.NOME, R.NOME_MOTORISTA) TRANSPORTATORA_E_MOTORISTA,",
-         "       T.ENDERECO ||' '|| T.NUMERO ENDERECO_TRANSPORTADORA, T.BAIRRO BAIRRO_TRANSPORTADORA,",
-         "       T.CIDADE CIDADE_TRANSPORTADORA, T.UF UF_TRANSPORTADORA, T.CGC CGC_TRANSPORTADORA,",
-         "       T.INSCRICAO_ESTADUAL INSCRICAO_ESTADUAL_TRANSP,",
-         "       P.PEDIDO_CLIENTE, P.OBSERVACAO_NOTA, P.DESCONTO_ESPECIAL, P.NUMERO_PEDIDO, R.PLACA_VEICULO,",
-         "       QUELM_VEN.CODIGO_NATUREZA(N.SEQUENCIAL_NOTA_SAIDA) CODIGO_NATUREZA_OPERACAO,",
-         "       QUELM_VEN.DESCRICAO_NATUREZA(N.SEQUENCIAL_NOTA_SAIDA) DESCRICAO_NATUREZA_OPERACAO,",
-         "       QUELM_FIS.ALIQUOTA_ICMS(N.SEQUENCIAL_NOTA_SAIDA) ALIQUOTA_ICMS,",
-         "       QUELM_FIS.BASE_ICMS(N.SEQUENCIAL_NOTA_SAIDA) BASE_ICMS,",
-         "       QUELM_FIS.VALOR_ICMS(N.SEQUENCIAL_NOTA_SAIDA) IMPOSTO_ICMS,",
-         "       QUELM_FIS.VALOR_IPI(N.SEQUENCIAL_NOTA_SAIDA) VALOR_TOTAL_IPI",
-         "  FROM QUELM_MAT.NOTA_SAIDA N, QUELM_FIN.CLIENTE C, QUELM_AGR.PROPRIEDADE_RURAL PR,",
-         "       QUELM_VEN.TRANSPORTADORA T, QUELM_VEN.PEDIDO P, QUELM_VEN.ROMANEIO R, QUELM_RH.FUNCIONARIO F",
-         " WHERE C.CODIGO_CLIENTE = N.CODIGO_CLIENTE",
-         "   AND P.SEQUENCIAL_PEDIDO = N.SEQUENCIAL_PEDIDO",
-         "   AND T.SEQUENCIAL_TRANSPORTADORA (+) = N.SEQUENCIAL_TRANSPORTADORA",
-         "   AND R.SEQUENCIAL_ROMANEIO = P.SEQUENCIAL_ROMANEIO",
-         "   AND PR.ID_PROPRIEDADE_RURAL (+) = N.ID_PROPRIEDADE_RURAL",
-         "   AND F.CODIGO_FUNCIONARIO (+) = R.CODIGO_MOTORISTA"},
-    .ChaveSelecao = "N.SEQUENCIAL_NOTA_SAIDA",
-    // one row per invoice, however many of its load items are of kind GE or EX
-    .Restricao = {"   AND EXISTS (SELECT 1 FROM QUELM_VEN.ITEM_ROMANEIO I",
-                  "                WHERE I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO",
-                  "                  AND I.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA_SAIDA",
-                  "                  AND I.TIPO_ITEM IN ('GE','EX'))"},
-    .Ordem = " ORDER BY N.NOTA_SAIDA",
-    .Numeracao = TNumeracao::Sequencia,
-    .SeisDigitos = true,
-    .SaltoFormulario = true,
-    .Imprime = Imprime,
-    .Marca = Marca,
-};
+const TFormulario& FormularioCaspelune() {
+  static const TFormulario formularioCaspelune{
+      .Variante = kit::Variante(TVariante::Caspelune),
+      .Relatorio = &TF_Nota_Faturada::RDprint3,
+      .Setup = true,
+      .Pagina =
+          [](prn::TRDprint& rd) {
+            rd.TamanhoQteLinhas = 66;
+            rd.FonteTamanhoPadrao = prn::S12cpp;
+            if (rd.TamanhoQteColunas < 96) rd.TamanhoQteColunas = 96;
+          },
+      .Selecao = TSelecao::NotasSelecionadas,
+      .Consulta =
+          {"SELECT /*PRG #6467*/ N.SEQUENCIAL_NOTA_SAIDA,",
+           "       N.NOTA_SAIDA, N.SITUACAO, P.CODIGO_EMPRESA, P.SEQUENCIAL_PEDIDO, N.DATA_SAIDA, N.DATA_EMISSAO,",
+           "       N.TOTAL_PRODUTOS, N.VALOR_TOTAL, N.OBSERVACOES, N.DESCONTO, N.FRETE, N.DESPESAS_ACESSORIAS,",
+           "       N.OBSERVACOES_CORPO, N.OBSERVACOES_ADICIONAIS, N.QUANTIDADE_VOLUMES, N.ESPECIE_VOLUMES, N.MARCA,",
+           "       DECODE(N.TIPO_FRETE, 'C','1','2') TIPO_FRETE, N.PESO_BRUTO, N.PESO_LIQUIDO,",
+           "       C.RAZAO_SOCIAL RAZAO_SOCIAL_CLIENTE,",
+           "       DECODE(PR.ID_PROPRIEDADE_RURAL,NULL,C.ENDERECO ||' '|| C.NUMERO,PR.NOME||'-'||PR.ENDERECO)"
+           " ENDERECO_CLIENTE,",
+           "       DECODE(PR.ID_PROPRIEDADE_RURAL,NULL,C.BAIRRO,' ') BAIRRO_CLIENTE,",
+           "       TRANSLATE(C.CGC, '0123456789.-/', '0123456789') CGC_CLIENTE,",
+           DaPropriedade("PR.INSCRICAO_ESTADUAL", "C.INSCRICAO_ESTADUAL", "INSCRICAO_ESTADUAL_CLIENTE"),
+           DaPropriedade("PR.FONE", "C.FONE", "FONE_CLIENTE"),
+           DaPropriedade("PR.CIDADE", "C.CIDADE", "CIDADE_CLIENTE"),
+           DaPropriedade("PR.CEP", "C.CEP", "CEP_CLIENTE"),
+           "       C.TIPO_PESSOA,",
+           DaPropriedade("PR.UF", "C.UF", "UF_CLIENTE"),
+           "       C.SUFRAMA, T.SEQUENCIAL_TRANSPORTADORA,",
+           "       (CASE WHEN (T.SEQUENCIAL_TRANSPORTADORA IS NULL) THEN 'O PROPRIO' ELSE T.RAZAO_SOCIAL END)"
+           " RAZAO_SOCIAL_TRANSPORTADORA,",
+           "       DECODE(R.NOME_MOTORISTA, NULL, F.NOME, R.NOME_MOTORISTA) NOME_MOTORISTA,",
+           "       (CASE WHEN (T.SEQUENCIAL_TRANSPORTADORA IS NULL) THEN 'O PROPRIO' ELSE T.RAZAO_SOCIAL END)"
+           " || ' - ' || DECODE(R.NOME_MOTORISTA, NULL, F.NOME, R.NOME_MOTORISTA) TRANSPORTATORA_E_MOTORISTA,",
+           "       T.ENDERECO ||' '|| T.NUMERO ENDERECO_TRANSPORTADORA, T.BAIRRO BAIRRO_TRANSPORTADORA,",
+           "       T.CIDADE CIDADE_TRANSPORTADORA, T.UF UF_TRANSPORTADORA, T.CGC CGC_TRANSPORTADORA,",
+           "       T.INSCRICAO_ESTADUAL INSCRICAO_ESTADUAL_TRANSP,",
+           "       P.PEDIDO_CLIENTE, P.OBSERVACAO_NOTA, P.DESCONTO_ESPECIAL, P.NUMERO_PEDIDO, R.PLACA_VEICULO,",
+           "       QUELM_VEN.CODIGO_NATUREZA(N.SEQUENCIAL_NOTA_SAIDA) CODIGO_NATUREZA_OPERACAO,",
+           "       QUELM_VEN.DESCRICAO_NATUREZA(N.SEQUENCIAL_NOTA_SAIDA) DESCRICAO_NATUREZA_OPERACAO,",
+           "       QUELM_FIS.ALIQUOTA_ICMS(N.SEQUENCIAL_NOTA_SAIDA) ALIQUOTA_ICMS,",
+           "       QUELM_FIS.BASE_ICMS(N.SEQUENCIAL_NOTA_SAIDA) BASE_ICMS,",
+           "       QUELM_FIS.VALOR_ICMS(N.SEQUENCIAL_NOTA_SAIDA) IMPOSTO_ICMS,",
+           "       QUELM_FIS.VALOR_IPI(N.SEQUENCIAL_NOTA_SAIDA) VALOR_TOTAL_IPI",
+           "  FROM QUELM_MAT.NOTA_SAIDA N, QUELM_FIN.CLIENTE C, QUELM_AGR.PROPRIEDADE_RURAL PR,",
+           "       QUELM_VEN.TRANSPORTADORA T, QUELM_VEN.PEDIDO P, QUELM_VEN.ROMANEIO R, QUELM_RH.FUNCIONARIO F",
+           " WHERE C.CODIGO_CLIENTE = N.CODIGO_CLIENTE",
+           "   AND P.SEQUENCIAL_PEDIDO = N.SEQUENCIAL_PEDIDO",
+           "   AND T.SEQUENCIAL_TRANSPORTADORA (+) = N.SEQUENCIAL_TRANSPORTADORA",
+           "   AND R.SEQUENCIAL_ROMANEIO = P.SEQUENCIAL_ROMANEIO",
+           "   AND PR.ID_PROPRIEDADE_RURAL (+) = N.ID_PROPRIEDADE_RURAL",
+           "   AND F.CODIGO_FUNCIONARIO (+) = R.CODIGO_MOTORISTA"},
+      .ChaveSelecao = "N.SEQUENCIAL_NOTA_SAIDA",
+      // one row per invoice, however many of its load items are of kind GE or EX
+      .Restricao = {"   AND EXISTS (SELECT 1 FROM QUELM_VEN.ITEM_ROMANEIO I",
+                    "                WHERE I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO",
+                    "                  AND I.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA_SAIDA",
+                    "                  AND I.TIPO_ITEM IN ('GE','EX'))"},
+      .Ordem = " ORDER BY N.NOTA_SAIDA",
+      .Numeracao = TNumeracao::Sequencia,
+      .SeisDigitos = true,
+      .SaltoFormulario = true,
+      .Imprime = Imprime,
+      .Marca = Marca,
+  };
+  return formularioCaspelune;
+}
 
 }  // namespace
 
-void impressao_nota_saida_caspelune(TF_Nota_Faturada** Form) { ImprimeNotas(Form, kCaspelune); }
+void impressao_nota_saida_caspelune(TF_Nota_Faturada** Form) { ImprimeNotas(Form, FormularioCaspelune()); }

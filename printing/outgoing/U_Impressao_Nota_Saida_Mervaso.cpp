@@ -25,8 +25,8 @@ using kit::Numero;
 enum class TVariante { ComIpi, SemIpi, Quantidade };
 using TCelula = kit::TCelulas<TVariante>;
 
-const std::string kValor = "###,###,##0.00";
-const std::string kImposto = "#,###,##0.00";
+const char* const kValor = "###,###,##0.00";
+const char* const kImposto = "#,###,##0.00";
 constexpr auto kSolto = kit::TAlinhamento::Nenhum;
 
 double Parametro(const TNotaFormulario& n, const char* coluna) {
@@ -45,109 +45,118 @@ kit::TFonte NumeroNota() {
   return Calculo([](const TNotaFormulario& n) { return rtl::Variant(n.NumeroNota); });
 }
 
-const TCelula kCabecalho[] = {
-    {Calculo([](const TNotaFormulario& n) {
-       const double tipo = Parametro(n, "IMPRIME_TIPO_NOTA");
-       return tipo == 1 || tipo == 3 ? rtl::Variant("XX") : rtl::Variant();
-     }),
-     {},
-     {{8, 105}, {8, 105}}},
-    {NumeroNota(), Numero("000000"), {{7, 148, prn::Expandido}, {7, 148, prn::Expandido}}},
-    {Coluna("DESCRICAO_NATUREZA_OPERACAO"), Fatia(1, 40), {{14, 5, prn::Comprimir17}, {14, 5, prn::Comprimir17}}},
-    {Coluna("CODIGO_NATUREZA_OPERACAO"), {}, {{14, 48}, {14, 48}}},
-    {Coluna("NOME_CLIENTE"), {}, {{17, 5}, {17, 5}}},
-    {Calculo([](const TNotaFormulario& n) {
-       return rtl::Variant(DocumentoFatiado(n.Texto("TIPO_PESSOA") == "J", n.Texto("CGC_CLIENTE")));
-     }),
-     {},
-     {{17, 115}, {17, 115}}},
-    {Coluna("DATA_EMISSAO"), {}, {{17, 150}, {17, 150}}},
-    {Coluna("ENDERECO_CLIENTE"), {}, {{19, 5}, {19, 5}}},
-    {Coluna("BAIRRO_CLIENTE"), {}, {{19, 85}, {19, 85}}},
-    {Coluna("CEP_CLIENTE"), {}, {{19, 128}, {19, 128}}},
-    {Coluna("DATA_SAIDA"), {}, {{19, 150}, {19, 150}}},
-    {Coluna("CIDADE_CLIENTE"), {}, {{21, 5}, {21, 5}}},
-    {Coluna("FONE_CLIENTE"), {}, {{21, 70}, {21, 70}}},
-    {Coluna("UF_CLIENTE"), {}, {{21, 98}, {21, 98}}},
-    {Calculo([](const TNotaFormulario& n) {
-       return n.Texto("TIPO_PESSOA") == "J" ? n.Valor("INSCRICAO_ESTADUAL_CLIENTE") : rtl::Variant("ISENTO");
-     }),
-     {},
-     {{21, 120}, {21, 120}}},
-    {Calculo([](const TNotaFormulario& n) {
-       if (Parametro(n, "UTILIZA_SELO_FISCAL") != 1) return rtl::Variant();
-       return rtl::Variant("ESTA NF ACOMPANHA SELO FISCAL N. " + n.Texto("SELO_FISCAL"));
-     }),
-     {},
-     {{24, 9}, {24, 9}}},
-    {Fixo("NCM"), {}, {{26, 65}, {26, 65}}},
-};
+const auto& CelulasCabecalho() {
+  static const TCelula celulas[] = {
+      {Calculo([](const TNotaFormulario& n) {
+         const double tipo = Parametro(n, "IMPRIME_TIPO_NOTA");
+         return tipo == 1 || tipo == 3 ? rtl::Variant("XX") : rtl::Variant();
+       }),
+       {},
+       {{8, 105}, {8, 105}}},
+      {NumeroNota(), Numero("000000"), {{7, 148, prn::Expandido}, {7, 148, prn::Expandido}}},
+      {Coluna("DESCRICAO_NATUREZA_OPERACAO"), Fatia(1, 40), {{14, 5, prn::Comprimir17}, {14, 5, prn::Comprimir17}}},
+      {Coluna("CODIGO_NATUREZA_OPERACAO"), {}, {{14, 48}, {14, 48}}},
+      {Coluna("NOME_CLIENTE"), {}, {{17, 5}, {17, 5}}},
+      {Calculo([](const TNotaFormulario& n) {
+         return rtl::Variant(DocumentoFatiado(n.Texto("TIPO_PESSOA") == "J", n.Texto("CGC_CLIENTE")));
+       }),
+       {},
+       {{17, 115}, {17, 115}}},
+      {Coluna("DATA_EMISSAO"), {}, {{17, 150}, {17, 150}}},
+      {Coluna("ENDERECO_CLIENTE"), {}, {{19, 5}, {19, 5}}},
+      {Coluna("BAIRRO_CLIENTE"), {}, {{19, 85}, {19, 85}}},
+      {Coluna("CEP_CLIENTE"), {}, {{19, 128}, {19, 128}}},
+      {Coluna("DATA_SAIDA"), {}, {{19, 150}, {19, 150}}},
+      {Coluna("CIDADE_CLIENTE"), {}, {{21, 5}, {21, 5}}},
+      {Coluna("FONE_CLIENTE"), {}, {{21, 70}, {21, 70}}},
+      {Coluna("UF_CLIENTE"), {}, {{21, 98}, {21, 98}}},
+      {Calculo([](const TNotaFormulario& n) {
+         return n.Texto("TIPO_PESSOA") == "J" ? n.Valor("INSCRICAO_ESTADUAL_CLIENTE") : rtl::Variant("ISENTO");
+       }),
+       {},
+       {{21, 120}, {21, 120}}},
+      {Calculo([](const TNotaFormulario& n) {
+         if (Parametro(n, "UTILIZA_SELO_FISCAL") != 1) return rtl::Variant();
+         return rtl::Variant("ESTA NF ACOMPANHA SELO FISCAL N. " + n.Texto("SELO_FISCAL"));
+       }),
+       {},
+       {{24, 9}, {24, 9}}},
+      {Fixo("NCM"), {}, {{26, 65}, {26, 65}}},
+  };
+  return celulas;
+}
 
-const TCelula kItem[] = {
-    {Coluna("CODIGO_PRODUTO"), Numero("#######", 7), {{0, 5}, {0, 5}}},
-    {Coluna("DESCRICAO"), Fatia(1, 40), {{0, 15}, {0, 15}}},
-    {Coluna("CODIGO_NCM"), kit::Alinhado(kit::TAlinhamento::AlinhaDireita, 8), {{0, 60}, {0, 60}}},
-    {Coluna("PESO_LIQUIDO"), Numero("#,###,###.000", 12), {{0, 70}, {0, 77}}},
-    {Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 86}, {0, 92}}},
-    {Coluna("CODIGO_UNIDADE_MEDIDA"), Fatia(1, 3), {{0, 92}, {0, 97}}},
-    {Coluna("QUANTIDADE"), Numero("00#.###", 7), {{0, 95}, {0, 105}}},
-    {Coluna("VALOR_UNITARIO"), Numero(kValor, 10), {{0, 103}, {0, 121}}},
-    {Coluna("TOTAL_ITEM"), Numero(kValor, 10), {{0, 127}, {0, 147}}},
-    {Coluna("ALIQUOTA_ICMS"), Numero("##0.00", 0, kSolto), {{0, 142}, {0, 159}}},
-    {Coluna("ALIQUOTA_IPI"), Numero("##0.00", 0, kSolto), {{0, 148}, kit::Fora}},
-    {Coluna("VALOR_IPI"), Numero("##0.00", 8, kit::TAlinhamento::JustificaDireita), {{0, 154}, kit::Fora}},
-};
+const auto& CelulasItem() {
+  static const TCelula celulas[] = {
+      {Coluna("CODIGO_PRODUTO"), Numero("#######", 7), {{0, 5}, {0, 5}}},
+      {Coluna("DESCRICAO"), Fatia(1, 40), {{0, 15}, {0, 15}}},
+      {Coluna("CODIGO_NCM"), kit::Alinhado(kit::TAlinhamento::AlinhaDireita, 8), {{0, 60}, {0, 60}}},
+      {Coluna("PESO_LIQUIDO"), Numero("#,###,###.000", 12), {{0, 70}, {0, 77}}},
+      {Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 86}, {0, 92}}},
+      {Coluna("CODIGO_UNIDADE_MEDIDA"), Fatia(1, 3), {{0, 92}, {0, 97}}},
+      {Coluna("QUANTIDADE"), Numero("00#.###", 7), {{0, 95}, {0, 105}}},
+      {Coluna("VALOR_UNITARIO"), Numero(kValor, 10), {{0, 103}, {0, 121}}},
+      {Coluna("TOTAL_ITEM"), Numero(kValor, 10), {{0, 127}, {0, 147}}},
+      {Coluna("ALIQUOTA_ICMS"), Numero("##0.00", 0, kSolto), {{0, 142}, {0, 159}}},
+      {Coluna("ALIQUOTA_IPI"), Numero("##0.00", 0, kSolto), {{0, 148}, kit::Fora}},
+      {Coluna("VALOR_IPI"), Numero("##0.00", 8, kit::TAlinhamento::JustificaDireita), {{0, 154}, kit::Fora}},
+  };
+  return celulas;
+}
 
-const TCelula kTotais[] = {
-    {Coluna("OBSERVACOES"), {}, {{43, 45}, {43, 45}}},
-    {Calculo([](const TNotaFormulario& n) { return SemIcmsProprio(n) ? rtl::Variant(0.0) : n.Valor("BASE_ICMS"); }),
-     Numero(kValor, 0, kSolto),
-     {{45, 26}, {45, 26}}},
-    {Calculo([](const TNotaFormulario& n) {
-       if (SemIcmsProprio(n) || n.Numero("DESTACA_ICMS") != 1) return rtl::Variant(0.0);
-       return n.Valor("IMPOSTO_ICMS");
-     }),
-     Numero(kValor, 0, kSolto),
-     {{45, 60}, {45, 60}}},
-    {Coluna("BASE_ICMS_SUBSTITUICAO"), Numero(kValor, 0, kSolto), {{45, 85}, {45, 85}}},
-    {Coluna("IMPOSTO_ICMS_SUBSTITUICAO"), Numero(kValor, 0, kSolto), {{45, 116}, {45, 120}}},
-    {Coluna("TOTAL_PRODUTOS"), Numero(kValor, 0, kSolto), {{45, 148}, {45, 148}}},
-    {Calculo([](const TNotaFormulario& n) { return rtl::Variant(Serosa(n) ? Frete(n) : 0.0); }),
-     Numero(kValor, 0, kSolto),
-     {{47, 26}, {47, 26}}},
-    {Fixo("0,00"), {}, {{47, 60}, {47, 60}}},
-    {Coluna("DESPESAS_ACESSORIAS"), Numero(kValor, 0, kSolto), {{47, 85}, {47, 85}}},
-    {Coluna("VALOR_TOTAL_IPI"), Numero(kValor, 0, kSolto), {{47, 116}, {47, 120}}},
-    {Coluna("VALOR_TOTAL"), Numero(kValor, 0, kSolto), {{47, 148}, {47, 148}}},
-    {Coluna("RAZAO_SOCIAL_TRANSPORTADORA"), {}, {{50, 9}, {50, 9}}},
-    {Coluna("TIPO_FRETE"), {}, {{50, 94}, {50, 94}}},
-    {Coluna("PLACA_VEICULO"), {}, {{50, 103, prn::Comprimir12}, {50, 103, prn::Comprimir12}}},
-    {Coluna("CGC_TRANSPORTADORA"), {}, {{50, 138}, {50, 138}}},
-    {Coluna("ENDERECO_TRANSPORTADORA"), {}, {{52, 9}, {52, 9}}},
-    {Coluna("CIDADE_TRANSPORTADORA"), {}, {{52, 79}, {52, 79}}},
-    {Coluna("UF_TRANSPORTADORA"), {}, {{52, 124}, {52, 124}}},
-    {Coluna("INSCRICAO_ESTADUAL_TRANSP"), {}, {{52, 138}, {52, 138}}},
-    {Coluna("QUANTIDADE_VOLUMES"), {}, {{54, 20}, {54, 20}}},
-    {Calculo([](const TNotaFormulario& n) {
-       return rtl::Trim(n.Texto("ESPECIE_VOLUMES")).empty() ? rtl::Variant("DIVERSOS") : n.Valor("ESPECIE_VOLUMES");
-     }),
-     {},
-     {{54, 34}, {54, 34}}},
-    {Coluna("PESO_BRUTO"), Numero("###.000", 0, kSolto), {{54, 130}, {54, 130}}},
-    {Calculo([](const TNotaFormulario& n) {
-       const double peso = rtl::VarToFloatDef(n.Form().Q_PesoNota->FieldByName("PESO_LIQUIDO")->Value(), 0);
-       return peso > 0 ? rtl::Variant(peso) : n.Valor("PESO_LIQUIDO");
-     }),
-     Numero("###.000", 0, kSolto),
-     {{54, 152}, {54, 152}}},
-    {Calculo([](const TNotaFormulario& n) {
-       if (n.Numero("CODIGO_EMPRESA") != 60) return rtl::Variant();
-       return rtl::Variant("Pedido No. - " + n.Texto("NUMERO_PEDIDO"));
-     }),
-     {},
-     {{69, 115}, {69, 115}}},
-    {NumeroNota(), Numero("000000"), {{68, 107, prn::Expandido}, {68, 107, prn::Expandido}}},
-};
+const auto& CelulasTotais() {
+  static const TCelula celulas[] = {
+      {Coluna("OBSERVACOES"), {}, {{43, 45}, {43, 45}}},
+      {Calculo([](const TNotaFormulario& n) { return SemIcmsProprio(n) ? rtl::Variant(0.0) : n.Valor("BASE_ICMS"); }),
+       Numero(kValor, 0, kSolto),
+       {{45, 26}, {45, 26}}},
+      {Calculo([](const TNotaFormulario& n) {
+         if (SemIcmsProprio(n) || n.Numero("DESTACA_ICMS") != 1) return rtl::Variant(0.0);
+         return n.Valor("IMPOSTO_ICMS");
+       }),
+       Numero(kValor, 0, kSolto),
+       {{45, 60}, {45, 60}}},
+      {Coluna("BASE_ICMS_SUBSTITUICAO"), Numero(kValor, 0, kSolto), {{45, 85}, {45, 85}}},
+      {Coluna("IMPOSTO_ICMS_SUBSTITUICAO"), Numero(kValor, 0, kSolto), {{45, 116}, {45, 120}}},
+      {Coluna("TOTAL_PRODUTOS"), Numero(kValor, 0, kSolto), {{45, 148}, {45, 148}}},
+      {Calculo([](const TNotaFormulario& n) { return rtl::Variant(Serosa(n) ? Frete(n) : 0.0); }),
+       Numero(kValor, 0, kSolto),
+       {{47, 26}, {47, 26}}},
+      {Fixo("0,00"), {}, {{47, 60}, {47, 60}}},
+      {Coluna("DESPESAS_ACESSORIAS"), Numero(kValor, 0, kSolto), {{47, 85}, {47, 85}}},
+      {Coluna("VALOR_TOTAL_IPI"), Numero(kValor, 0, kSolto), {{47, 116}, {47, 120}}},
+      {Coluna("VALOR_TOTAL"), Numero(kValor, 0, kSolto), {{47, 148}, {47, 148}}},
+      {Coluna("RAZAO_SOCIAL_TRANSPORTADORA"), {}, {{50, 9}, {50, 9}}},
+      {Coluna("TIPO_FRETE"), {}, {{50, 94}, {50, 94}}},
+      {Coluna("PLACA_VEICULO"), {}, {{50, 103, prn::Comprimir12}, {50, 103, prn::Comprimir12}}},
+      {Coluna("CGC_TRANSPORTADORA"), {}, {{50, 138}, {50, 138}}},
+      {Coluna("ENDERECO_TRANSPORTADORA"), {}, {{52, 9}, {52, 9}}},
+      {Coluna("CIDADE_TRANSPORTADORA"), {}, {{52, 79}, {52, 79}}},
+      {Coluna("UF_TRANSPORTADORA"), {}, {{52, 124}, {52, 124}}},
+      {Coluna("INSCRICAO_ESTADUAL_TRANSP"), {}, {{52, 138}, {52, 138}}},
+      {Coluna("QUANTIDADE_VOLUMES"), {}, {{54, 20}, {54, 20}}},
+      {Calculo([](const TNotaFormulario& n) {
+         return rtl::Trim(n.Texto("ESPECIE_VOLUMES")).empty() ? rtl::Variant("DIVERSOS") : n.Valor("ESPECIE_VOLUMES");
+       }),
+       {},
+       {{54, 34}, {54, 34}}},
+      {Coluna("PESO_BRUTO"), Numero("###.000", 0, kSolto), {{54, 130}, {54, 130}}},
+      {Calculo([](const TNotaFormulario& n) {
+         const double peso = rtl::VarToFloatDef(n.Form().Q_PesoNota->FieldByName("PESO_LIQUIDO")->Value(), 0);
+         return peso > 0 ? rtl::Variant(peso) : n.Valor("PESO_LIQUIDO");
+       }),
+       Numero("###.000", 0, kSolto),
+       {{54, 152}, {54, 152}}},
+      {Calculo([](const TNotaFormulario& n) {
+         if (n.Numero("CODIGO_EMPRESA") != 60) return rtl::Variant();
+         return rtl::Variant("Pedido No. - " + n.Texto("NUMERO_PEDIDO"));
+       }),
+       {},
+       {{69, 115}, {69, 115}}},
+      {NumeroNota(), Numero("000000"), {{68, 107, prn::Expandido}, {68, 107, prn::Expandido}}},
+  };
+  return celulas;
+}
 
 std::string Valor10(double v) { return AlinhaDireitaNota(rtl::FormatFloat(kValor, v), 10); }
 std::string Imposto(double v) { return JustificaDireita(rtl::FormatFloat(kImposto, v), 12); }
@@ -262,10 +271,10 @@ void Fechamento(TNotaFormulario& n) {
 
 void Imprime(TNotaFormulario& n) {
   n.Variante = kit::Variante(Parametro(n, "IMPRIME_IPI_NOTA") == 1 ? TVariante::ComIpi : TVariante::SemIpi);
-  n.Celulas(kCabecalho);
+  n.Celulas(CelulasCabecalho());
   db::TQuery& itens = AbreItens(n, {"METODO_C", "METODO_F"});
   int quantos = 0;
-  for (itens.First(); !itens.Eof(); itens.Next(), ++quantos) n.Celulas(kItem, &itens, 28 + quantos);
+  for (itens.First(); !itens.Eof(); itens.Next(), ++quantos) n.Celulas(CelulasItem(), &itens, 28 + quantos);
   Desconto(n, quantos);
   Observacoes(n, quantos);
   AbreParametros(n);
@@ -275,7 +284,7 @@ void Imprime(TNotaFormulario& n) {
   empresa.ParamByName("codigo_empresa")->SetAsFloat(n.Numero("CODIGO_EMPRESA"));
   empresa.ParamByName("sequencial_nota_saida")->SetAsFloat(n.Numero("SEQUENCIAL_NOTA_SAIDA"));
   empresa.Open();
-  n.Celulas(kTotais);
+  n.Celulas(CelulasTotais());
   AreaImposto(n);
   Fechamento(n);
 }
@@ -300,22 +309,25 @@ kit::TMarcacoes::TMarca Marca(const TNotaFormulario& n) {
   };
 }
 
-const TFormulario kMervaso{
-    .Variante = kit::Variante(TVariante::SemIpi),
-    .Relatorio = &TF_Nota_Faturada::RDprint,
-    .Dialogo = true,
-    // the form's own page, widened to the 69 lines and 164 columns it takes
-    .Pagina =
-        [](prn::TRDprint& rd) {
-          if (rd.TamanhoQteLinhas < 69) rd.TamanhoQteLinhas = 69;
-          if (rd.TamanhoQteColunas < 164) rd.TamanhoQteColunas = 164;
-        },
-    .UmaEmpresa = true,
-    .Numeracao = TNumeracao::Sequencia,
-    .Imprime = Imprime,
-    .Marca = Marca,
-};
+const TFormulario& FormularioMervaso() {
+  static const TFormulario formularioMervaso{
+      .Variante = kit::Variante(TVariante::SemIpi),
+      .Relatorio = &TF_Nota_Faturada::RDprint,
+      .Dialogo = true,
+      // the form's own page, widened to the 69 lines and 164 columns it takes
+      .Pagina =
+          [](prn::TRDprint& rd) {
+            if (rd.TamanhoQteLinhas < 69) rd.TamanhoQteLinhas = 69;
+            if (rd.TamanhoQteColunas < 164) rd.TamanhoQteColunas = 164;
+          },
+      .UmaEmpresa = true,
+      .Numeracao = TNumeracao::Sequencia,
+      .Imprime = Imprime,
+      .Marca = Marca,
+  };
+  return formularioMervaso;
+}
 
 }  // namespace
 
-void impressao_nota_saida_mervaso(TF_Nota_Faturada** Form) { ImprimeNotas(Form, kMervaso); }
+void impressao_nota_saida_mervaso(TF_Nota_Faturada** Form) { ImprimeNotas(Form, FormularioMervaso()); }

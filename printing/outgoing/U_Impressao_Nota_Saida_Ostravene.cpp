@@ -23,8 +23,8 @@ using kit::Numero;
 enum class TVariante { Ostravene, Quantidade };
 using TCelula = kit::TCelulas<TVariante>;
 
-const std::string kValor = "###,###,##0.00";
-const std::string kImposto = "#,###,##0.00";
+const char* const kValor = "###,###,##0.00";
+const char* const kImposto = "#,###,##0.00";
 
 double Parametro(const TNotaFormulario& n, const char* coluna) {
   return rtl::VarToFloatDef(n.Form().Q_Parametros->FieldByName(coluna)->Value(), 0);
@@ -34,104 +34,113 @@ double AliquotaFrete(const TNotaFormulario& n) {
   return rtl::VarToFloatDef(n.Form().Q_Frete->FieldByName("ALIQUOTA_ICMS")->Value(), 0);
 }
 
-const TCelula kCabecalho[] = {
-    {Fixo("XX"), {}, {{2, 61}}},
-    {Calculo([](const TNotaFormulario& n) { return rtl::Variant(n.NumeroNota); }), Numero("000000"), {{2, 88}}},
-    {Coluna("DESCRICAO_NATUREZA_OPERACAO"), Fatia(1, 28), {{7, 2}}},
-    {Coluna("CODIGO_NATUREZA_OPERACAO"), {}, {{7, 31}}},
-    {Coluna("NOME_ENTIDADE_CLIENTE"), {}, {{10, 2}}},
-    {Calculo([](const TNotaFormulario& n) {
-       return rtl::Variant(DocumentoFatiado(n.Texto("TIPO_PESSOA") == "J", n.Texto("CGC_CLIENTE")));
-     }),
-     {},
-     {{10, 62}}},
-    {Coluna("DATA_EMISSAO"), {}, {{10, 86}}},
-    {Coluna("ENDERECO_CLIENTE"), {}, {{12, 2}}},
-    {Coluna("BAIRRO_CLIENTE"), {}, {{12, 53}}},
-    {Coluna("CEP_CLIENTE"), {}, {{12, 73}}},
-    {Coluna("DATA_SAIDA"), {}, {{12, 86}}},
-    {Coluna("CIDADE_CLIENTE"), {}, {{14, 2}}},
-    {Coluna("FONE_CLIENTE"), {}, {{14, 37}}},
-    {Coluna("UF_CLIENTE"), {}, {{14, 57}}},
-    {Calculo([](const TNotaFormulario& n) {
-       return ValorConsulta(n,
-                            {"Select quelm.formata_rg_inscricao(:inscricao, :tipo_pessoa, :uf ) "
-                             "INSCRICAO_ESTADUAL_CLIENTE From DUAL "},
-                            {{"inscricao", n.Texto("INSCRICAO_ESTADUAL_CLIENTE")},
-                             {"tipo_pessoa", n.Texto("TIPO_PESSOA")},
-                             {"uf", n.Texto("UF_CLIENTE")}});
-     }),
-     {},
-     {{14, 62}}},
-    {Calculo([](const TNotaFormulario& n) {
-       if (Parametro(n, "UTILIZA_SELO_FISCAL") != 1) return rtl::Variant();
-       return rtl::Variant("ESTA NF ACOMPANHA SELO FISCAL N. " + n.Texto("SELO_FISCAL"));
-     }),
-     {},
-     {{15, 10}}},
-};
+const auto& CelulasCabecalho() {
+  static const TCelula celulas[] = {
+      {Fixo("XX"), {}, {{2, 61}}},
+      {Calculo([](const TNotaFormulario& n) { return rtl::Variant(n.NumeroNota); }), Numero("000000"), {{2, 88}}},
+      {Coluna("DESCRICAO_NATUREZA_OPERACAO"), Fatia(1, 28), {{7, 2}}},
+      {Coluna("CODIGO_NATUREZA_OPERACAO"), {}, {{7, 31}}},
+      {Coluna("NOME_ENTIDADE_CLIENTE"), {}, {{10, 2}}},
+      {Calculo([](const TNotaFormulario& n) {
+         return rtl::Variant(DocumentoFatiado(n.Texto("TIPO_PESSOA") == "J", n.Texto("CGC_CLIENTE")));
+       }),
+       {},
+       {{10, 62}}},
+      {Coluna("DATA_EMISSAO"), {}, {{10, 86}}},
+      {Coluna("ENDERECO_CLIENTE"), {}, {{12, 2}}},
+      {Coluna("BAIRRO_CLIENTE"), {}, {{12, 53}}},
+      {Coluna("CEP_CLIENTE"), {}, {{12, 73}}},
+      {Coluna("DATA_SAIDA"), {}, {{12, 86}}},
+      {Coluna("CIDADE_CLIENTE"), {}, {{14, 2}}},
+      {Coluna("FONE_CLIENTE"), {}, {{14, 37}}},
+      {Coluna("UF_CLIENTE"), {}, {{14, 57}}},
+      {Calculo([](const TNotaFormulario& n) {
+         return ValorConsulta(n,
+                              {"Select quelm.formata_rg_inscricao(:inscricao, :tipo_pessoa, :uf ) "
+                               "INSCRICAO_ESTADUAL_CLIENTE From DUAL "},
+                              {{"inscricao", n.Texto("INSCRICAO_ESTADUAL_CLIENTE")},
+                               {"tipo_pessoa", n.Texto("TIPO_PESSOA")},
+                               {"uf", n.Texto("UF_CLIENTE")}});
+       }),
+       {},
+       {{14, 62}}},
+      {Calculo([](const TNotaFormulario& n) {
+         if (Parametro(n, "UTILIZA_SELO_FISCAL") != 1) return rtl::Variant();
+         return rtl::Variant("ESTA NF ACOMPANHA SELO FISCAL N. " + n.Texto("SELO_FISCAL"));
+       }),
+       {},
+       {{15, 10}}},
+  };
+  return celulas;
+}
 
-const TCelula kItem[] = {
-    {Coluna("CODIGO_PRODUTO"), Numero("#####", 5), {{0, 1}}},
-    {Coluna("DESCRICAO"), Fatia(1, 40), {{0, 7}}},
-    {Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 51}}},
-    {Coluna("CODIGO_UNIDADE_MEDIDA"), Fatia(1, 3), {{0, 55}}},
-    {Coluna("QUANTIDADE"), Numero("00#.###", 7), {{0, 57}}},
-    {Coluna("PESO_LIQUIDO"), Numero("#####.00", 6), {{0, 65}}},
-    {Coluna("VALOR_UNITARIO"), Numero("###,##0.00", 8), {{0, 72}}},
-    {Coluna("TOTAL_ITEM"), Numero(kValor, 10), {{0, 83}}},
-    {Coluna("ALIQUOTA_ICMS"), Numero("#0"), {{0, 94}}},
-};
+const auto& CelulasItem() {
+  static const TCelula celulas[] = {
+      {Coluna("CODIGO_PRODUTO"), Numero("#####", 5), {{0, 1}}},
+      {Coluna("DESCRICAO"), Fatia(1, 40), {{0, 7}}},
+      {Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 51}}},
+      {Coluna("CODIGO_UNIDADE_MEDIDA"), Fatia(1, 3), {{0, 55}}},
+      {Coluna("QUANTIDADE"), Numero("00#.###", 7), {{0, 57}}},
+      {Coluna("PESO_LIQUIDO"), Numero("#####.00", 6), {{0, 65}}},
+      {Coluna("VALOR_UNITARIO"), Numero("###,##0.00", 8), {{0, 72}}},
+      {Coluna("TOTAL_ITEM"), Numero(kValor, 10), {{0, 83}}},
+      {Coluna("ALIQUOTA_ICMS"), Numero("#0"), {{0, 94}}},
+  };
+  return celulas;
+}
 
-const TCelula kTotais[] = {
-    {Coluna("OBSERVACOES"), {}, {{38, 40}}},
-    {Coluna("BASE_ICMS"), Numero(kValor, 0, kit::TAlinhamento::Nenhum), {{40, 14}}},
-    {Coluna("IMPOSTO_ICMS"), Numero(kValor, 0, kit::TAlinhamento::Nenhum), {{40, 30}}},
-    {Fixo("0,00"), {}, {{40, 55}}},
-    {Fixo("0,00"), {}, {{40, 70}}},
-    {Coluna("TOTAL_PRODUTOS"), Numero(kValor, 0, kit::TAlinhamento::Nenhum), {{40, 82}}},
-    {Calculo([](const TNotaFormulario& n) {
-       const bool semFrete = Parametro(n, "IMPRIME_FRETE_NOTA") == 0 &&
-                             rtl::VarToFloatDef(n.Form().Q_Frete->FieldByName("TIPO_FRETE")->Value(), 0) != 1;
-       return rtl::Variant(semFrete ? 0.0 : Frete(n));
-     }),
-     Numero(kValor, 0, kit::TAlinhamento::Nenhum),
-     {{42, 14}}},
-    {Fixo("0,00"), {}, {{42, 30}}},
-    {Coluna("DESPESAS_ACESSORIAS"), Numero(kValor, 0, kit::TAlinhamento::Nenhum), {{42, 55}}},
-    {Coluna("VALOR_TOTAL_IPI"), Numero(kValor, 0, kit::TAlinhamento::Nenhum), {{42, 70}}},
-    {Coluna("VALOR_TOTAL"), Numero(kValor, 0, kit::TAlinhamento::Nenhum), {{42, 82}}},
-    {Coluna("RAZAO_SOCIAL_TRANSPORTADORA"), {}, {{45, 2}}},
-    {Coluna("TIPO_FRETE"), {}, {{45, 57}}},
-    {Coluna("PLACA_VEICULO"), {}, {{45, 59}}},
-    {Coluna("CGC_TRANSPORTADORA"), {}, {{45, 75}}},
-    {Coluna("ENDERECO_TRANSPORTADORA"), {}, {{47, 2}}},
-    {Coluna("CIDADE_TRANSPORTADORA"), {}, {{47, 48}}},
-    {Coluna("UF_TRANSPORTADORA"), {}, {{47, 70}}},
-    {Coluna("INSCRICAO_ESTADUAL_TRANSP"), {}, {{47, 75}}},
-    {Coluna("QUANTIDADE_VOLUMES"), {}, {{49, 10}}},
-    {Calculo([](const TNotaFormulario& n) {
-       TNotaFormulario& m = const_cast<TNotaFormulario&>(n);
-       return rtl::VarToFloatDef(UltimoItem(m, "QUANTIDADE"), 0) <= 1 ? n.Valor("ESPECIE_VOLUMES")
-                                                                      : rtl::Variant("DIVERSOS");
-     }),
-     {},
-     {{49, 20}}},
-    {Coluna("PESO_BRUTO"), Numero("###.000", 0, kit::TAlinhamento::Nenhum), {{49, 67}}},
-    {Calculo([](const TNotaFormulario& n) { return n.Form().Q_PesoNota->FieldByName("PESO_LIQUIDO")->Value(); }),
-     Numero("###.000", 0, kit::TAlinhamento::Nenhum),
-     {{49, 84}}},
-    {Calculo([](const TNotaFormulario& n) { return rtl::Variant("Pedido No. - " + n.Texto("NUMERO_PEDIDO")); }),
-     {},
-     {{51, 20}}},
-    {Calculo([](const TNotaFormulario& n) { return rtl::Variant(n.NumeroNota); }), Numero("000000"), {{61, 86}}},
-    {Coluna("NOME_CLIENTE"), {}, {{63, 20}}},
-    {Calculo([](const TNotaFormulario& n) {
-       return rtl::Variant("R$ " + rtl::FormatFloat(kValor, n.Numero("VALOR_TOTAL")));
-     }),
-     {},
-     {{63, 75}}},
-};
+const auto& CelulasTotais() {
+  static const TCelula celulas[] = {
+      {Coluna("OBSERVACOES"), {}, {{38, 40}}},
+      {Coluna("BASE_ICMS"), Numero(kValor, 0, kit::TAlinhamento::Nenhum), {{40, 14}}},
+      {Coluna("IMPOSTO_ICMS"), Numero(kValor, 0, kit::TAlinhamento::Nenhum), {{40, 30}}},
+      {Fixo("0,00"), {}, {{40, 55}}},
+      {Fixo("0,00"), {}, {{40, 70}}},
+      {Coluna("TOTAL_PRODUTOS"), Numero(kValor, 0, kit::TAlinhamento::Nenhum), {{40, 82}}},
+      {Calculo([](const TNotaFormulario& n) {
+         const bool semFrete = Parametro(n, "IMPRIME_FRETE_NOTA") == 0 &&
+                               rtl::VarToFloatDef(n.Form().Q_Frete->FieldByName("TIPO_FRETE")->Value(), 0) != 1;
+         return rtl::Variant(semFrete ? 0.0 : Frete(n));
+       }),
+       Numero(kValor, 0, kit::TAlinhamento::Nenhum),
+       {{42, 14}}},
+      {Fixo("0,00"), {}, {{42, 30}}},
+      {Coluna("DESPESAS_ACESSORIAS"), Numero(kValor, 0, kit::TAlinhamento::Nenhum), {{42, 55}}},
+      {Coluna("VALOR_TOTAL_IPI"), Numero(kValor, 0, kit::TAlinhamento::Nenhum), {{42, 70}}},
+      {Coluna("VALOR_TOTAL"), Numero(kValor, 0, kit::TAlinhamento::Nenhum), {{42, 82}}},
+      {Coluna("RAZAO_SOCIAL_TRANSPORTADORA"), {}, {{45, 2}}},
+      {Coluna("TIPO_FRETE"), {}, {{45, 57}}},
+      {Coluna("PLACA_VEICULO"), {}, {{45, 59}}},
+      {Coluna("CGC_TRANSPORTADORA"), {}, {{45, 75}}},
+      {Coluna("ENDERECO_TRANSPORTADORA"), {}, {{47, 2}}},
+      {Coluna("CIDADE_TRANSPORTADORA"), {}, {{47, 48}}},
+      {Coluna("UF_TRANSPORTADORA"), {}, {{47, 70}}},
+      {Coluna("INSCRICAO_ESTADUAL_TRANSP"), {}, {{47, 75}}},
+      {Coluna("QUANTIDADE_VOLUMES"), {}, {{49, 10}}},
+      {Calculo([](const TNotaFormulario& n) {
+         TNotaFormulario& m = const_cast<TNotaFormulario&>(n);
+         return rtl::VarToFloatDef(UltimoItem(m, "QUANTIDADE"), 0) <= 1 ? n.Valor("ESPECIE_VOLUMES")
+                                                                        : rtl::Variant("DIVERSOS");
+       }),
+       {},
+       {{49, 20}}},
+      {Coluna("PESO_BRUTO"), Numero("###.000", 0, kit::TAlinhamento::Nenhum), {{49, 67}}},
+      {Calculo([](const TNotaFormulario& n) { return n.Form().Q_PesoNota->FieldByName("PESO_LIQUIDO")->Value(); }),
+       Numero("###.000", 0, kit::TAlinhamento::Nenhum),
+       {{49, 84}}},
+      {Calculo([](const TNotaFormulario& n) { return rtl::Variant("Pedido No. - " + n.Texto("NUMERO_PEDIDO")); }),
+       {},
+       {{51, 20}}},
+      {Calculo([](const TNotaFormulario& n) { return rtl::Variant(n.NumeroNota); }), Numero("000000"), {{61, 86}}},
+      {Coluna("NOME_CLIENTE"), {}, {{63, 20}}},
+      {Calculo([](const TNotaFormulario& n) {
+         return rtl::Variant("R$ " + rtl::FormatFloat(kValor, n.Numero("VALOR_TOTAL")));
+       }),
+       {},
+       {{63, 75}}},
+  };
+  return celulas;
+}
 
 std::string Imposto(double valor) { return JustificaDireita(rtl::FormatFloat(kImposto, valor), 12); }
 
@@ -195,14 +204,14 @@ void AreaImposto(TNotaFormulario& n) {
 }
 
 void Imprime(TNotaFormulario& n) {
-  n.Celulas(kCabecalho);
+  n.Celulas(CelulasCabecalho());
   db::TQuery& itens = AbreItens(n, {"METODO_J"});
   int quantos = 0;
-  for (itens.First(); !itens.Eof(); itens.Next(), ++quantos) n.Celulas(kItem, &itens, 23 + quantos);
+  for (itens.First(); !itens.Eof(); itens.Next(), ++quantos) n.Celulas(CelulasItem(), &itens, 23 + quantos);
   Observacoes(n, quantos);
   AbreParametros(n);
   AbreFretePeso(n);
-  n.Celulas(kTotais);
+  n.Celulas(CelulasTotais());
   AreaImposto(n);
 }
 
@@ -218,22 +227,25 @@ kit::TMarcacoes::TMarca Marca(const TNotaFormulario& n) {
   return [nota](db::TDatabase& banco) { kit::MarcaNotaSaida(banco, nota); };
 }
 
-const TFormulario kOstravene{
-    .Variante = kit::Variante(TVariante::Ostravene),
-    .Relatorio = &TF_Nota_Faturada::RDprint,
-    .Dialogo = true,
-    .Pagina =
-        [](prn::TRDprint& rd) {
-          rd.TamanhoQteLinhas = 66;
-          rd.TamanhoQteColunas = 166;
-          rd.FonteTamanhoPadrao = prn::S12cpp;
-        },
-    .UmaEmpresa = true,
-    .Numeracao = TNumeracao::Sequencia,
-    .Imprime = Imprime,
-    .Marca = Marca,
-};
+const TFormulario& FormularioOstravene() {
+  static const TFormulario formularioOstravene{
+      .Variante = kit::Variante(TVariante::Ostravene),
+      .Relatorio = &TF_Nota_Faturada::RDprint,
+      .Dialogo = true,
+      .Pagina =
+          [](prn::TRDprint& rd) {
+            rd.TamanhoQteLinhas = 66;
+            rd.TamanhoQteColunas = 166;
+            rd.FonteTamanhoPadrao = prn::S12cpp;
+          },
+      .UmaEmpresa = true,
+      .Numeracao = TNumeracao::Sequencia,
+      .Imprime = Imprime,
+      .Marca = Marca,
+  };
+  return formularioOstravene;
+}
 
 }  // namespace
 
-void impressao_nota_saida_ostravene(TF_Nota_Faturada** Form) { ImprimeNotas(Form, kOstravene); }
+void impressao_nota_saida_ostravene(TF_Nota_Faturada** Form) { ImprimeNotas(Form, FormularioOstravene()); }

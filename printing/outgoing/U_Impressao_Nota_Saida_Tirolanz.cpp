@@ -25,54 +25,66 @@ using kit::Numero;
 enum class TVariante { Tirolanz, Quantidade };
 using TCelula = kit::TCelulas<TVariante>;
 
-const std::string kValor = "###,###,##0.00";
-const std::string kPontos(43, '.');
+const char* const kValor = "###,###,##0.00";
+const std::string& Pontos() {
+  static const std::string pontos(43, '.');
+  return pontos;
+}
 
 bool Exterior(const TNotaFormulario& n) { return n.Texto("TIPO_PESSOA") == "E"; }
 
 // Header and client block, on every page.
-const TCelula kCabecalho[] = {
-    {Fixo("XX"), {}, {{4, 110}}},
-    {Calculo([](const TNotaFormulario& n) { return rtl::Variant(n.NumeroNota); }), Numero("000000"), {{4, 155}}},
-    {Coluna("DESCRICAO_NATUREZA_OPERACAO"), Fatia(1, 40), {{11, 2}}},
-    {Calculo([](const TNotaFormulario& n) {
-       const std::string c = rtl::Trim(n.Texto("CODIGO_NATUREZA_OPERACAO"));
-       return rtl::Variant(rtl::Copy(c, 1, 1) + "." + rtl::Copy(c, 2, 15));
-     }),
-     {},
-     {{11, 62}}},
-    {Coluna("NOME_CLIENTE"), {}, {{15, 2}}},
-    {Calculo([](const TNotaFormulario& n) {
-       if (Exterior(n)) return rtl::Variant("00.000.000/0000-00");
-       return rtl::Variant(DocumentoFatiado(n.Texto("TIPO_PESSOA") == "J", n.Texto("CGC_CLIENTE")));
-     }),
-     {},
-     {{15, 110}}},
-    {Coluna("DATA_EMISSAO"), {}, {{15, 151}}},
-    {Coluna("ENDERECO_CLIENTE"), {}, {{17, 2}}},
-    {Coluna("BAIRRO_CLIENTE"), {}, {{17, 90}}},
-    {Coluna("CEP_CLIENTE"), {}, {{17, 130}}},
-    {Coluna("DATA_SAIDA"), {}, {{17, 151}}},
-    {Coluna("CIDADE_CLIENTE"), {}, {{20, 2}}},
-    {Coluna("FONE_CLIENTE"), {}, {{20, 75}}},
-    {Coluna("UF_CLIENTE"), {}, {{20, 103}}},
-    {Calculo([](const TNotaFormulario& n) {
-       return Exterior(n) ? rtl::Variant("ISENTO") : n.Valor("INSCRICAO_ESTADUAL_CLIENTE");
-     }),
-     {},
-     {{20, 115}}},
-    {Calculo([](const TNotaFormulario& n) { return rtl::Variant(HoraServidor(n)); }), {}, {{20, 152}}},
-};
+const auto& CelulasCabecalho() {
+  static const TCelula celulas[] = {
+      {Fixo("XX"), {}, {{4, 110}}},
+      {Calculo([](const TNotaFormulario& n) { return rtl::Variant(n.NumeroNota); }), Numero("000000"), {{4, 155}}},
+      {Coluna("DESCRICAO_NATUREZA_OPERACAO"), Fatia(1, 40), {{11, 2}}},
+      {Calculo([](const TNotaFormulario& n) {
+         const std::string c = rtl::Trim(n.Texto("CODIGO_NATUREZA_OPERACAO"));
+         return rtl::Variant(rtl::Copy(c, 1, 1) + "." + rtl::Copy(c, 2, 15));
+       }),
+       {},
+       {{11, 62}}},
+      {Coluna("NOME_CLIENTE"), {}, {{15, 2}}},
+      {Calculo([](const TNotaFormulario& n) {
+         if (Exterior(n)) return rtl::Variant("00.000.000/0000-00");
+         return rtl::Variant(DocumentoFatiado(n.Texto("TIPO_PESSOA") == "J", n.Texto("CGC_CLIENTE")));
+       }),
+       {},
+       {{15, 110}}},
+      {Coluna("DATA_EMISSAO"), {}, {{15, 151}}},
+      {Coluna("ENDERECO_CLIENTE"), {}, {{17, 2}}},
+      {Coluna("BAIRRO_CLIENTE"), {}, {{17, 90}}},
+      {Coluna("CEP_CLIENTE"), {}, {{17, 130}}},
+      {Coluna("DATA_SAIDA"), {}, {{17, 151}}},
+      {Coluna("CIDADE_CLIENTE"), {}, {{20, 2}}},
+      {Coluna("FONE_CLIENTE"), {}, {{20, 75}}},
+      {Coluna("UF_CLIENTE"), {}, {{20, 103}}},
+      {Calculo([](const TNotaFormulario& n) {
+         return Exterior(n) ? rtl::Variant("ISENTO") : n.Valor("INSCRICAO_ESTADUAL_CLIENTE");
+       }),
+       {},
+       {{20, 115}}},
+      {Calculo([](const TNotaFormulario& n) { return rtl::Variant(HoraServidor(n)); }), {}, {{20, 152}}},
+  };
+  return celulas;
+}
 
 // One installment pair (rows of Q_Fatura), on the installment line.
-const TCelula kParcelaEsquerda[] = {
-    {Coluna("DATA_VENCIMENTO"), {}, {{0, 90}}},
-    {Coluna("VALOR"), Numero(kValor, 10, kit::TAlinhamento::JustificaDireita), {{0, 52}}},
-};
-const TCelula kParcelaDireita[] = {
-    {Coluna("DATA_VENCIMENTO"), {}, {{0, 149}}},
-    {Coluna("VALOR"), Numero(kValor, 10, kit::TAlinhamento::JustificaDireita), {{0, 120}}},
-};
+const auto& CelulasParcelaEsquerda() {
+  static const TCelula celulas[] = {
+      {Coluna("DATA_VENCIMENTO"), {}, {{0, 90}}},
+      {Coluna("VALOR"), Numero(kValor, 10, kit::TAlinhamento::JustificaDireita), {{0, 52}}},
+  };
+  return celulas;
+}
+const auto& CelulasParcelaDireita() {
+  static const TCelula celulas[] = {
+      {Coluna("DATA_VENCIMENTO"), {}, {{0, 149}}},
+      {Coluna("VALOR"), Numero(kValor, 10, kit::TAlinhamento::JustificaDireita), {{0, 120}}},
+  };
+  return celulas;
+}
 
 // A value of the item row only when it is above 0.
 kit::TFonte Positivo(const char* coluna) {
@@ -83,41 +95,53 @@ kit::TFonte Positivo(const char* coluna) {
 }
 
 // The item rows by their kind.
-const TCelula kProduto[] = {
-    {Coluna("CODIGO_PRODUTO"), Numero("#####", 5), {{0, 1}}},
-    {Coluna("DESCRICAO"), Fatia(1, 27), {{0, 11}}},
-    {Coluna("CODIGO_CLASSIFICACAO"), Fatia(1, 4), {{0, 87}}},
-    {Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 93}}},
-    {Coluna("CODIGO_UNIDADE_MEDIDA"), Fatia(1, 3), {{0, 100}}},
-    {Coluna("PESO_LIQUIDO"), Numero("##,###.000", 12), {{0, 69}}},
-    {Coluna("QUANTIDADE"), Numero("##,###.000", 12), {{0, 103}}},
-    {Coluna("VALOR_UNITARIO"), Numero(kValor, 9), {{0, 122}}},
-    {Coluna("TOTAL_ITEM"), Numero(kValor, 10), {{0, 145}}},
-    {Calculo([](const TNotaFormulario& n) { return n.Suframa ? rtl::Variant() : Campo(n, "ALIQUOTA_ICMS"); }),
-     Numero("#0", 2),
-     {{0, 160}}},
-};
-const TCelula kTextoCorpo[] = {
-    {Calculo([](const TNotaFormulario& n) {
-       return rtl::Variant(JuntaLinhas(rtl::VarToStr(Campo(n, "OBSERVACAO_CORPO"))));
-     }),
-     {},
-     {{0, 2, prn::Comprimir20}}},
-    {Calculo([](const TNotaFormulario& n) {
-       const rtl::Variant v = Campo(n, "DESCONTO_SUFRAMA");
-       return rtl::VarToFloatDef(v, 0) != 0 ? v : rtl::Variant();
-     }),
-     Numero(kValor, 10),
-     {{0, 65}}},
-};
-const TCelula kLacre[] = {
-    {Coluna("DESCRICAO"), Fatia(1, 40), {{0, 11}}},
-    {Positivo("TOTAL_ITEM"), Numero(kValor, 10), {{0, 65}}},
-};
-const TCelula kTexto[] = {
-    {Coluna("DESCRICAO"), Fatia(1, 40), {{0, 2}}},
-    {Positivo("TOTAL_ITEM"), Numero(kValor, 10), {{0, 65}}},
-};
+const auto& CelulasProduto() {
+  static const TCelula celulas[] = {
+      {Coluna("CODIGO_PRODUTO"), Numero("#####", 5), {{0, 1}}},
+      {Coluna("DESCRICAO"), Fatia(1, 27), {{0, 11}}},
+      {Coluna("CODIGO_CLASSIFICACAO"), Fatia(1, 4), {{0, 87}}},
+      {Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 93}}},
+      {Coluna("CODIGO_UNIDADE_MEDIDA"), Fatia(1, 3), {{0, 100}}},
+      {Coluna("PESO_LIQUIDO"), Numero("##,###.000", 12), {{0, 69}}},
+      {Coluna("QUANTIDADE"), Numero("##,###.000", 12), {{0, 103}}},
+      {Coluna("VALOR_UNITARIO"), Numero(kValor, 9), {{0, 122}}},
+      {Coluna("TOTAL_ITEM"), Numero(kValor, 10), {{0, 145}}},
+      {Calculo([](const TNotaFormulario& n) { return n.Suframa ? rtl::Variant() : Campo(n, "ALIQUOTA_ICMS"); }),
+       Numero("#0", 2),
+       {{0, 160}}},
+  };
+  return celulas;
+}
+const auto& CelulasTextoCorpo() {
+  static const TCelula celulas[] = {
+      {Calculo([](const TNotaFormulario& n) {
+         return rtl::Variant(JuntaLinhas(rtl::VarToStr(Campo(n, "OBSERVACAO_CORPO"))));
+       }),
+       {},
+       {{0, 2, prn::Comprimir20}}},
+      {Calculo([](const TNotaFormulario& n) {
+         const rtl::Variant v = Campo(n, "DESCONTO_SUFRAMA");
+         return rtl::VarToFloatDef(v, 0) != 0 ? v : rtl::Variant();
+       }),
+       Numero(kValor, 10),
+       {{0, 65}}},
+  };
+  return celulas;
+}
+const auto& CelulasLacre() {
+  static const TCelula celulas[] = {
+      {Coluna("DESCRICAO"), Fatia(1, 40), {{0, 11}}},
+      {Positivo("TOTAL_ITEM"), Numero(kValor, 10), {{0, 65}}},
+  };
+  return celulas;
+}
+const auto& CelulasTexto() {
+  static const TCelula celulas[] = {
+      {Coluna("DESCRICAO"), Fatia(1, 40), {{0, 2}}},
+      {Positivo("TOTAL_ITEM"), Numero(kValor, 10), {{0, 65}}},
+  };
+  return celulas;
+}
 
 std::vector<kit::TTextoFixo> Asteriscos() {
   const std::string a10(10, '*'), a20(20, '*');
@@ -140,78 +164,87 @@ std::vector<kit::TTextoFixo> Asteriscos() {
 
 // Rows 1-20 on lines 32-51, "A TRANSPORTAR" on 52; a continued page opens
 // with "DE TRANSPORTE" on 32 when the total is above 0.
-const kit::TContinuacao kContinuacao{
-    .PrimeiraLinha = 32,
-    .Linhas = 20,
-    .PrimeiraLinhaSeguinte = 32,
-    .LinhasSeguinte = 21,
-    .ATransportar = {.Texto = "A TRANSPORTAR" + kPontos,
-                     .Coluna = 8,
-                     .Mascara = "##,###,##0.00",
-                     .ColunaValor = 66,
-                     .Largura = 9,
-                     .Formatos = prn::Comprimir12},
-    .DeTransporte = {.Texto = "DE TRANSPORTE" + kPontos,
-                     .Coluna = 8,
-                     .Mascara = kValor,
-                     .ColunaValor = 65,
-                     .Largura = 10,
-                     .Formatos = prn::Comprimir12},
-    .Condicao = kit::TCondicaoTransporte::TotalPositivo,
-    .Preenchimentos = Asteriscos(),
-};
+const kit::TContinuacao& ContinuacaoCorpo() {
+  static const kit::TContinuacao continuacaoCorpo{
+      .PrimeiraLinha = 32,
+      .Linhas = 20,
+      .PrimeiraLinhaSeguinte = 32,
+      .LinhasSeguinte = 21,
+      .ATransportar = {.Texto = "A TRANSPORTAR" + Pontos(),
+                       .Coluna = 8,
+                       .Mascara = "##,###,##0.00",
+                       .ColunaValor = 66,
+                       .Largura = 9,
+                       .Formatos = prn::Comprimir12},
+      .DeTransporte = {.Texto = "DE TRANSPORTE" + Pontos(),
+                       .Coluna = 8,
+                       .Mascara = kValor,
+                       .ColunaValor = 65,
+                       .Largura = 10,
+                       .Formatos = prn::Comprimir12},
+      .Condicao = kit::TCondicaoTransporte::TotalPositivo,
+      .Preenchimentos = Asteriscos(),
+  };
+  return continuacaoCorpo;
+}
 
 // Totals and carrier of the last page.
-const TCelula kTotais[] = {
-    {Coluna("BASE_ICMS"), Numero(kValor, 10), {{60, 3}}},
-    {Coluna("IMPOSTO_ICMS"), Numero(kValor, 10), {{60, 40}}},
-    {Coluna("TOTAL_PRODUTOS"), Numero(kValor, 10), {{60, 145}}},
-    {Calculo([](const TNotaFormulario& n) {
-       auto valor = [](db::TQuery* q, const char* c) { return rtl::VarToFloatDef(q->FieldByName(c)->Value(), 0); };
-       const bool semFrete =
-           valor(n.Form().Q_Parametros, "IMPRIME_FRETE_NOTA") == 0 && valor(n.Form().Q_Frete, "TIPO_FRETE") != 1;
-       return semFrete ? rtl::Variant(0.0) : n.Valor("FRETE");
-     }),
-     Numero(kValor, 10),
-     {{63, 3}}},
-    {Coluna("DESPESAS_ACESSORIAS"), Numero(kValor, 10), {{63, 40}}},
-    {Coluna("VALOR_TOTAL_IPI"), Numero(kValor, 10), {{63, 110}}},
-    {Coluna("VALOR_TOTAL"), Numero(kValor, 10), {{63, 145}}},
-    {Coluna("RAZAO_SOCIAL_TRANSPORTADORA"), {}, {{67, 2}}},
-    {Coluna("TIPO_FRETE"), {}, {{67, 89}}},
-    {Coluna("PLACA_VEICULO"), {}, {{67, 105}}},
-    {Calculo([](const TNotaFormulario& n) {
-       const std::string cgc = n.Texto("CGC_TRANSPORTADORA");
-       const std::string tipo = n.Texto("TIPO_PESSOA_TRANSP");
-       if (cgc == "." || (tipo != "J" && tipo != "F")) return rtl::Variant(cgc);
-       return rtl::Variant(kit::DocumentoPessoa(tipo, cgc));
-     }),
-     {},
-     {{67, 135}}},
-    {Coluna("ENDERECO_TRANSPORTADORA"), {}, {{69, 2}}},
-    {Coluna("CIDADE_TRANSPORTADORA"), {}, {{69, 75}}},
-    {Coluna("UF_TRANSPORTADORA"), {}, {{69, 124}}},
-    {Calculo([](const TNotaFormulario& n) {
-       const rtl::Variant ie = n.Valor("INSCRICAO_ESTADUAL_TRANSP");
-       return ie.IsNull() || rtl::VarToStr(ie) == "0" ? rtl::Variant() : ie;
-     }),
-     {},
-     {{69, 135}}},
-    {Coluna("QUANTIDADE_VOLUMES"), {}, {{72, 6}}},
-    {Coluna("ESPECIE_VOLUMES"), {}, {{72, 30}}},
-    {Coluna("MARCA"), {}, {{72, 50}}},
-    {Calculo([](const TNotaFormulario& n) { return Exterior(n) ? n.Valor("PESO_BRUTO") : rtl::Variant(); }),
-     Numero("###.00", 10),
-     {{72, 90}}},
-    {Coluna("PESO_LIQUIDO"), Numero("###.00", 10), {{72, 150}}},
-};
+const auto& CelulasTotais() {
+  static const TCelula celulas[] = {
+      {Coluna("BASE_ICMS"), Numero(kValor, 10), {{60, 3}}},
+      {Coluna("IMPOSTO_ICMS"), Numero(kValor, 10), {{60, 40}}},
+      {Coluna("TOTAL_PRODUTOS"), Numero(kValor, 10), {{60, 145}}},
+      {Calculo([](const TNotaFormulario& n) {
+         auto valor = [](db::TQuery* q, const char* c) { return rtl::VarToFloatDef(q->FieldByName(c)->Value(), 0); };
+         const bool semFrete =
+             valor(n.Form().Q_Parametros, "IMPRIME_FRETE_NOTA") == 0 && valor(n.Form().Q_Frete, "TIPO_FRETE") != 1;
+         return semFrete ? rtl::Variant(0.0) : n.Valor("FRETE");
+       }),
+       Numero(kValor, 10),
+       {{63, 3}}},
+      {Coluna("DESPESAS_ACESSORIAS"), Numero(kValor, 10), {{63, 40}}},
+      {Coluna("VALOR_TOTAL_IPI"), Numero(kValor, 10), {{63, 110}}},
+      {Coluna("VALOR_TOTAL"), Numero(kValor, 10), {{63, 145}}},
+      {Coluna("RAZAO_SOCIAL_TRANSPORTADORA"), {}, {{67, 2}}},
+      {Coluna("TIPO_FRETE"), {}, {{67, 89}}},
+      {Coluna("PLACA_VEICULO"), {}, {{67, 105}}},
+      {Calculo([](const TNotaFormulario& n) {
+         const std::string cgc = n.Texto("CGC_TRANSPORTADORA");
+         const std::string tipo = n.Texto("TIPO_PESSOA_TRANSP");
+         if (cgc == "." || (tipo != "J" && tipo != "F")) return rtl::Variant(cgc);
+         return rtl::Variant(kit::DocumentoPessoa(tipo, cgc));
+       }),
+       {},
+       {{67, 135}}},
+      {Coluna("ENDERECO_TRANSPORTADORA"), {}, {{69, 2}}},
+      {Coluna("CIDADE_TRANSPORTADORA"), {}, {{69, 75}}},
+      {Coluna("UF_TRANSPORTADORA"), {}, {{69, 124}}},
+      {Calculo([](const TNotaFormulario& n) {
+         const rtl::Variant ie = n.Valor("INSCRICAO_ESTADUAL_TRANSP");
+         return ie.IsNull() || rtl::VarToStr(ie) == "0" ? rtl::Variant() : ie;
+       }),
+       {},
+       {{69, 135}}},
+      {Coluna("QUANTIDADE_VOLUMES"), {}, {{72, 6}}},
+      {Coluna("ESPECIE_VOLUMES"), {}, {{72, 30}}},
+      {Coluna("MARCA"), {}, {{72, 50}}},
+      {Calculo([](const TNotaFormulario& n) { return Exterior(n) ? n.Valor("PESO_BRUTO") : rtl::Variant(); }),
+       Numero("###.00", 10),
+       {{72, 90}}},
+      {Coluna("PESO_LIQUIDO"), Numero("###.00", 10), {{72, 150}}},
+  };
+  return celulas;
+}
 
 // The stub, on every page.
-const TCelula kCanhoto[] = {
-    {Coluna("NOME_FANTAZIA"), {}, {{90, 80}}},
-    {Coluna("PLACA_VEICULO"), {}, {{90, 132}}},
-    {Calculo([](const TNotaFormulario& n) { return rtl::Variant(n.NumeroNota); }), Numero("000000"), {{90, 151}}},
-};
+const auto& CelulasCanhoto() {
+  static const TCelula celulas[] = {
+      {Coluna("NOME_FANTAZIA"), {}, {{90, 80}}},
+      {Coluna("PLACA_VEICULO"), {}, {{90, 132}}},
+      {Calculo([](const TNotaFormulario& n) { return rtl::Variant(n.NumeroNota); }), Numero("000000"), {{90, 151}}},
+  };
+  return celulas;
+}
 
 bool Suframa(const TNotaFormulario& n) {
   if (n.Numero("VALIDA_SUFRAMA") == 0 || n.Nulo("SUFRAMA")) return false;
@@ -233,9 +266,9 @@ void Parcelas(TNotaFormulario& n) {
   for (; !q.Eof(); q.Next(), ++parcela) {
     if (parcela > 1 && parcela % 2 == 0) ++linha;
     if (parcela % 2 == 0)
-      n.Celulas(kParcelaEsquerda, &q, linha);
+      n.Celulas(CelulasParcelaEsquerda(), &q, linha);
     else
-      n.Celulas(kParcelaDireita, &q, linha);
+      n.Celulas(CelulasParcelaDireita(), &q, linha);
   }
   q.Close();
 }
@@ -253,13 +286,13 @@ std::vector<kit::TLinhaCorpo> Itens(TNotaFormulario& n) {
   for (q.First(); !q.Eof(); q.Next()) {
     std::span<const TCelula> celulas;
     if (!q.FieldByName("CODIGO_PRODUTO")->IsNull())
-      celulas = kProduto;
+      celulas = CelulasProduto();
     else if (!q.FieldByName("OBSERVACAO_CORPO")->IsNull())
-      celulas = kTextoCorpo;
+      celulas = CelulasTextoCorpo();
     else if (q.FieldByName("TIPO")->AsFloat() == 3)
-      celulas = primeiraOrdem ? std::span<const TCelula>(kLacre) : std::span<const TCelula>();
+      celulas = primeiraOrdem ? std::span<const TCelula>(CelulasLacre()) : std::span<const TCelula>();
     else
-      celulas = kTexto;
+      celulas = CelulasTexto();
     const int registro = q.RecNo();
     linhas.push_back({.Imprime =
                           [&n, &q, registro, celulas](int linha) {
@@ -300,22 +333,22 @@ void Frete(TNotaFormulario& n) {
 
 void Imprime(TNotaFormulario& n) {
   n.Suframa = Suframa(n);
-  n.Celulas(kCabecalho);
+  n.Celulas(CelulasCabecalho());
   Parcelas(n);
   const std::vector<kit::TLinhaCorpo> linhas = Itens(n);
-  n.Paginas = kit::PaginasCorpo(kContinuacao, linhas);
-  kit::ImprimeCorpo(n.Report(), kContinuacao, linhas,
-                    {.Cabecalho = [&n](int) { n.Celulas(kCabecalho); },
+  n.Paginas = kit::PaginasCorpo(ContinuacaoCorpo(), linhas);
+  kit::ImprimeCorpo(n.Report(), ContinuacaoCorpo(), linhas,
+                    {.Cabecalho = [&n](int) { n.Celulas(CelulasCabecalho()); },
                      .Continua =
                          [&n](int pagina, int) {
                            n.Imprime(89, 153, Folha(pagina, n.Paginas));
-                           n.Celulas(kCanhoto);
+                           n.Celulas(CelulasCanhoto());
                          }});
   Frete(n);
-  n.Celulas(kTotais);
+  n.Celulas(CelulasTotais());
   if (n.Paginas > 1) n.Imprime(89, 153, Folha(n.Paginas, n.Paginas));
   Classificacoes(n);
-  n.Celulas(kCanhoto);
+  n.Celulas(CelulasCanhoto());
 }
 
 // The printed mark with the company's series (its own when it controls the
@@ -335,26 +368,29 @@ kit::TMarcacoes::TMarca Marca(const TNotaFormulario& n) {
   };
 }
 
-const TFormulario kTirolanz{
-    .Variante = kit::Variante(TVariante::Tirolanz),
-    .Relatorio = &TF_Nota_Faturada::RDprint,
-    .RelatorioPorNota = true,
-    .MarcaDaPreview = true,
-    .Pagina =
-        [](prn::TRDprint& rd) {
-          rd.OpcoesPreview.Preview = true;
-          rd.TamanhoQteLinhas = 96;
-          rd.TamanhoQteColunas = 175;
-          rd.TamanhoQteLPP = prn::Oito;
-          rd.FonteTamanhoPadrao = prn::S20cpp;
-          rd.UsaGerenciadorImpr = true;
-        },
-    .UmaEmpresa = true,
-    .Numeracao = TNumeracao::Propria,
-    .Imprime = Imprime,
-    .Marca = Marca,
-};
+const TFormulario& FormularioTirolanz() {
+  static const TFormulario formularioTirolanz{
+      .Variante = kit::Variante(TVariante::Tirolanz),
+      .Relatorio = &TF_Nota_Faturada::RDprint,
+      .RelatorioPorNota = true,
+      .MarcaDaPreview = true,
+      .Pagina =
+          [](prn::TRDprint& rd) {
+            rd.OpcoesPreview.Preview = true;
+            rd.TamanhoQteLinhas = 96;
+            rd.TamanhoQteColunas = 175;
+            rd.TamanhoQteLPP = prn::Oito;
+            rd.FonteTamanhoPadrao = prn::S20cpp;
+            rd.UsaGerenciadorImpr = true;
+          },
+      .UmaEmpresa = true,
+      .Numeracao = TNumeracao::Propria,
+      .Imprime = Imprime,
+      .Marca = Marca,
+  };
+  return formularioTirolanz;
+}
 
 }  // namespace
 
-void impressao_nota_saida_tirolanz(TF_Nota_Faturada** Form) { ImprimeNotas(Form, kTirolanz); }
+void impressao_nota_saida_tirolanz(TF_Nota_Faturada** Form) { ImprimeNotas(Form, FormularioTirolanz()); }

@@ -47,68 +47,74 @@ V Qual(const TNotaSaida& n) { return static_cast<V>(n.Variante); }
 
 // ---- Header (every form) -------------------------------------------------------------
 
-const TCelula kCabecalho[] = {
-    {kit::Fixo("XX"), {}, {{3, 102}, {3, 104}, {2, 102}}},
-    {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant { return Nota(d).NumeroNota; }),
-     kit::Numero("000000"),
-     {{4, 147, E}, {1, 147, E}, {3, 145, E}}},
-    // the stub's number
-    {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant { return Nota(d).NumeroNota; }),
-     kit::Numero("000000"),
-     {{85, 147, E}, {81, 147, E}, {83, 145, E}}},
-    {kit::Coluna("DESCRICAO_NATUREZA_OPERACAO"), kit::Fatia(1, 40), {{10, 3, C17}, {9, 2, C20}, {9, 3, C17}}},
-    {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
-       const std::string c = rtl::Trim(Coluna(d, "CODIGO_NATUREZA_OPERACAO"));
-       return rtl::Copy(c, 1, 1) + "." + rtl::Copy(c, 2, 15);
-     }),
-     {},
-     {{10, 55}, {9, 48}, {9, 55}}},
-    {kit::Coluna("NOME_CLIENTE"), {}, {{13, 3}, {13, 3}, {12, 3}}},
-    {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
-       if (Estrangeiro(d)) return std::string("00.000.000/0000-00");
-       return kit::DocumentoPessoa(Coluna(d, "TIPO_PESSOA") == "J" ? "J" : "F", Coluna(d, "CGC_CLIENTE"));
-     }),
-     {},
-     {{13, 104}, {13, 104}, {12, 104}}},
-    {kit::Coluna("DATA_EMISSAO"), {}, {{13, 150}, {13, 150}, {12, 150}}},
-    {kit::Coluna("ENDERECO_CLIENTE"), {}, {{15, 3}, {16, 3}, {14, 3}}},
-    {kit::Coluna("BAIRRO_CLIENTE"), {}, {{15, 90}, {16, 90}, {14, 90}}},
-    {kit::Coluna("CEP_CLIENTE"), {}, {{15, 119}, {16, 119}, {14, 119}}},
-    {kit::Coluna("DATA_SAIDA"), {}, {{15, 150}, {16, 150}, {14, 150}}},
-    {kit::Coluna("CIDADE_CLIENTE"), {}, {{17, 3}, {19, 3}, {16, 3}}},
-    {kit::Coluna("FONE_CLIENTE"), {}, {{17, 64}, {19, 66}, {16, 64}}},
-    {kit::Coluna("UF_CLIENTE"), {}, {{17, 93}, {19, 95}, {16, 93}}},
-    {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
-       return Estrangeiro(d) ? std::string("ISENTO") : Coluna(d, "INSCRICAO_ESTADUAL_CLIENTE");
-     }),
-     {},
-     {{17, 103}, {19, 103}, {16, 103}}},
-    {kit::Coluna("HORA_SAIDA"), {}, {{17, 150}, {19, 150}, {16, 150}}},
-};
+const auto& CelulasCabecalho() {
+  static const TCelula celulas[] = {
+      {kit::Fixo("XX"), {}, {{3, 102}, {3, 104}, {2, 102}}},
+      {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant { return Nota(d).NumeroNota; }),
+       kit::Numero("000000"),
+       {{4, 147, E}, {1, 147, E}, {3, 145, E}}},
+      // the stub's number
+      {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant { return Nota(d).NumeroNota; }),
+       kit::Numero("000000"),
+       {{85, 147, E}, {81, 147, E}, {83, 145, E}}},
+      {kit::Coluna("DESCRICAO_NATUREZA_OPERACAO"), kit::Fatia(1, 40), {{10, 3, C17}, {9, 2, C20}, {9, 3, C17}}},
+      {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
+         const std::string c = rtl::Trim(Coluna(d, "CODIGO_NATUREZA_OPERACAO"));
+         return rtl::Copy(c, 1, 1) + "." + rtl::Copy(c, 2, 15);
+       }),
+       {},
+       {{10, 55}, {9, 48}, {9, 55}}},
+      {kit::Coluna("NOME_CLIENTE"), {}, {{13, 3}, {13, 3}, {12, 3}}},
+      {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
+         if (Estrangeiro(d)) return std::string("00.000.000/0000-00");
+         return kit::DocumentoPessoa(Coluna(d, "TIPO_PESSOA") == "J" ? "J" : "F", Coluna(d, "CGC_CLIENTE"));
+       }),
+       {},
+       {{13, 104}, {13, 104}, {12, 104}}},
+      {kit::Coluna("DATA_EMISSAO"), {}, {{13, 150}, {13, 150}, {12, 150}}},
+      {kit::Coluna("ENDERECO_CLIENTE"), {}, {{15, 3}, {16, 3}, {14, 3}}},
+      {kit::Coluna("BAIRRO_CLIENTE"), {}, {{15, 90}, {16, 90}, {14, 90}}},
+      {kit::Coluna("CEP_CLIENTE"), {}, {{15, 119}, {16, 119}, {14, 119}}},
+      {kit::Coluna("DATA_SAIDA"), {}, {{15, 150}, {16, 150}, {14, 150}}},
+      {kit::Coluna("CIDADE_CLIENTE"), {}, {{17, 3}, {19, 3}, {16, 3}}},
+      {kit::Coluna("FONE_CLIENTE"), {}, {{17, 64}, {19, 66}, {16, 64}}},
+      {kit::Coluna("UF_CLIENTE"), {}, {{17, 93}, {19, 95}, {16, 93}}},
+      {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
+         return Estrangeiro(d) ? std::string("ISENTO") : Coluna(d, "INSCRICAO_ESTADUAL_CLIENTE");
+       }),
+       {},
+       {{17, 103}, {19, 103}, {16, 103}}},
+      {kit::Coluna("HORA_SAIDA"), {}, {{17, 150}, {19, 150}, {16, 150}}},
+  };
+  return celulas;
+}
 
 // The forms: the line the header leaves, the counted body lines, the boxes
 // filled on a form that is continued. Oskaveli's volume fillers stand on the
 // line of its volume fields.
-const kit::TFormularioContinuo kFormularios[kN] = {
-    {.LinhaCabecalho = 27,
-     .Limite = 25,
-     .Asteriscos = kit::Junta({kit::Asteriscos(57, {19, 50, 85, 115, 145}), kit::Asteriscos(59, {19, 50, 85, 115, 145}),
-                               kit::Asteriscos(63, {2, 99, 107, 133}, {{99, "*"}}),
-                               kit::Asteriscos(65, {2, 96, 126, 133}, {{126, "**"}}),
-                               kit::Asteriscos(67, {5, 23, 128, 151})})},
-    {.LinhaCabecalho = 27,
-     .Limite = 24,
-     .Asteriscos = kit::Junta({kit::Asteriscos(53, {18, 45, 80, 110, 145}), kit::Asteriscos(56, {19, 45, 80, 110, 145}),
-                               kit::Asteriscos(60, {2, 92, 98, 133}, {{92, "*"}}),
-                               kit::Asteriscos(62, {3, 80, 119, 133}, {{119, "**"}}),
-                               kit::Asteriscos(65, {5, 23, 117, 145})})},
-    {.LinhaCabecalho = 26,
-     .Limite = 25,
-     .Asteriscos = kit::Junta({kit::Asteriscos(52, {19, 50, 85, 115, 145}), kit::Asteriscos(54, {19, 50, 85, 115, 145}),
-                               kit::Asteriscos(58, {2, 99, 107, 133}, {{99, "*"}}),
-                               kit::Asteriscos(60, {3, 96, 126, 133}, {{126, "**"}}),
-                               kit::Asteriscos(62, {5, 23, 125, 149})})},
-};
+const auto& Formularios() {
+  static const kit::TFormularioContinuo formularios[kN] = {
+      {.LinhaCabecalho = 27,
+       .Limite = 25,
+       .Asteriscos = kit::Junta({kit::Asteriscos(57, {19, 50, 85, 115, 145}), kit::Asteriscos(59, {19, 50, 85, 115, 145}),
+                                 kit::Asteriscos(63, {2, 99, 107, 133}, {{99, "*"}}),
+                                 kit::Asteriscos(65, {2, 96, 126, 133}, {{126, "**"}}),
+                                 kit::Asteriscos(67, {5, 23, 128, 151})})},
+      {.LinhaCabecalho = 27,
+       .Limite = 24,
+       .Asteriscos = kit::Junta({kit::Asteriscos(53, {18, 45, 80, 110, 145}), kit::Asteriscos(56, {19, 45, 80, 110, 145}),
+                                 kit::Asteriscos(60, {2, 92, 98, 133}, {{92, "*"}}),
+                                 kit::Asteriscos(62, {3, 80, 119, 133}, {{119, "**"}}),
+                                 kit::Asteriscos(65, {5, 23, 117, 145})})},
+      {.LinhaCabecalho = 26,
+       .Limite = 25,
+       .Asteriscos = kit::Junta({kit::Asteriscos(52, {19, 50, 85, 115, 145}), kit::Asteriscos(54, {19, 50, 85, 115, 145}),
+                                 kit::Asteriscos(58, {2, 99, 107, 133}, {{99, "*"}}),
+                                 kit::Asteriscos(60, {3, 96, 126, 133}, {{126, "**"}}),
+                                 kit::Asteriscos(62, {5, 23, 125, 149})})},
+  };
+  return formularios;
+}
 
 // ---- Body lines ------------------------------------------------------------------------
 
@@ -118,47 +124,56 @@ rtl::Variant PesoOuQuantidade(const kit::TDocumento& d) {
   return JustificaDireita(rtl::FormatFloat("00#.###", ValorDe(d, "QUANTIDADE")), 8);
 }
 
-const TCelula kProduto[] = {
-    {kit::Coluna("CODIGO_PRODUTO"), kit::Numero("#######", 7), {{0, 2}, {0, 1}, {0, 2}}},
-    {kit::Coluna("DESCRICAO"), kit::Fatia(1, 40), {{0, 14}, {0, 10}, {0, 14}}},
-    {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
-       if (ValorDe(d, "QUANTIDADE") == 0) return rtl::Unassigned;
-       return ValorDe(d, "QUANTIDADE");
-     }),
-     kit::Numero("00#.###", 8, JD),
-     {{0, 61}, {0, 53}, {0, 61}}},
-    {kit::Coluna("CODIGO_CLASSIFICACAO"), kit::Fatia(1, 5), {{0, 71}, {0, 64}, {0, 71}}},
-    {kit::Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 79}, {0, 70}, {0, 79}}},
-    {kit::Coluna("CODIGO_UNIDADE_MEDIDA"), kit::Fatia(1, 3), {{0, 89}, {0, 75}, {0, 89}}},
-    {kit::Calculado(PesoOuQuantidade), {}, {{0, 100}, {0, 79}, {0, 100}}},
-    {kit::Coluna("VALOR_UNITARIO"), kit::Numero(kDinheiro, 10, JD), {{0, 120}, {0, 88}, {0, 120}}},
-    {kit::Coluna("TOTAL_ITEM"), kit::Numero(kDinheiro, 10, JD), {{0, 140}, {0, 110}, {0, 140}}},
-    {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
-       if (Nota(d).Suframa) return rtl::Unassigned;
-       return ValorDe(d, "ALIQUOTA_ICMS");
-     }),
-     kit::Numero("#0.0"),
-     {{0, 153}, {0, 132}, {0, 153}}},
-};
+const auto& CelulasProduto() {
+  static const TCelula celulas[] = {
+      {kit::Coluna("CODIGO_PRODUTO"), kit::Numero("#######", 7), {{0, 2}, {0, 1}, {0, 2}}},
+      {kit::Coluna("DESCRICAO"), kit::Fatia(1, 40), {{0, 14}, {0, 10}, {0, 14}}},
+      {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
+         if (ValorDe(d, "QUANTIDADE") == 0) return rtl::Unassigned;
+         return ValorDe(d, "QUANTIDADE");
+       }),
+       kit::Numero("00#.###", 8, JD),
+       {{0, 61}, {0, 53}, {0, 61}}},
+      {kit::Coluna("CODIGO_CLASSIFICACAO"), kit::Fatia(1, 5), {{0, 71}, {0, 64}, {0, 71}}},
+      {kit::Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 79}, {0, 70}, {0, 79}}},
+      {kit::Coluna("CODIGO_UNIDADE_MEDIDA"), kit::Fatia(1, 3), {{0, 89}, {0, 75}, {0, 89}}},
+      {kit::Calculado(PesoOuQuantidade), {}, {{0, 100}, {0, 79}, {0, 100}}},
+      {kit::Coluna("VALOR_UNITARIO"), kit::Numero(kDinheiro, 10, JD), {{0, 120}, {0, 88}, {0, 120}}},
+      {kit::Coluna("TOTAL_ITEM"), kit::Numero(kDinheiro, 10, JD), {{0, 140}, {0, 110}, {0, 140}}},
+      {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
+         if (Nota(d).Suframa) return rtl::Unassigned;
+         return ValorDe(d, "ALIQUOTA_ICMS");
+       }),
+       kit::Numero("#0.0"),
+       {{0, 153}, {0, 132}, {0, 153}}},
+  };
+  return celulas;
+}
 
-const TCelula kTexto[] = {
-    {kit::Coluna("DESCRICAO"), kit::Fatia(1, 50), {{0, 14}, {0, 10}, {0, 14}}},
-    {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
-       if (ValorDe(d, "TOTAL_ITEM") <= 0) return rtl::Unassigned;
-       return ValorDe(d, "TOTAL_ITEM");
-     }),
-     kit::Numero(kDinheiro, 10, JD),
-     {{0, 140}, {0, 140}, {0, 140}}},
-};
+const auto& CelulasTexto() {
+  static const TCelula celulas[] = {
+      {kit::Coluna("DESCRICAO"), kit::Fatia(1, 50), {{0, 14}, {0, 10}, {0, 14}}},
+      {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
+         if (ValorDe(d, "TOTAL_ITEM") <= 0) return rtl::Unassigned;
+         return ValorDe(d, "TOTAL_ITEM");
+       }),
+       kit::Numero(kDinheiro, 10, JD),
+       {{0, 140}, {0, 140}, {0, 140}}},
+  };
+  return celulas;
+}
 
-const TCelula kDesconto[] = {
-    {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
-       if (ValorDe(d, "DESCONTO_SUFRAMA") == 0) return rtl::Unassigned;
-       return ValorDe(d, "DESCONTO_SUFRAMA");
-     }),
-     kit::Numero(kDinheiro, 10, JD),
-     {{0, 140}, {0, 140}, {0, 140}}},
-};
+const auto& CelulasDesconto() {
+  static const TCelula celulas[] = {
+      {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
+         if (ValorDe(d, "DESCONTO_SUFRAMA") == 0) return rtl::Unassigned;
+         return ValorDe(d, "DESCONTO_SUFRAMA");
+       }),
+       kit::Numero(kDinheiro, 10, JD),
+       {{0, 140}, {0, 140}, {0, 140}}},
+  };
+  return celulas;
+}
 
 // Where the ICMS observations and a body observation go.
 constexpr int kColunaIcms[kN] = {14, 10, 14};
@@ -177,7 +192,7 @@ void ObservacaoCorpo(const TNotaSaida& n, const std::string& texto, std::vector<
                                         ? std::vector<std::string>{TrocaCaracteresEspeciais(texto)}
                                         : kit::LinhasObservacao(texto);
   if (partes.empty()) partes.emplace_back();
-  const std::vector<kit::TTextoCorpo> desconto = kit::TextosCorpo(n, kDesconto);
+  const std::vector<kit::TTextoCorpo> desconto = kit::TextosCorpo(n, CelulasDesconto());
   for (std::size_t i = 0; i < partes.size(); ++i) {
     std::vector<kit::TTextoCorpo> t = {{kColunaObservacaoCorpo, partes[i]}};
     if (i + 1 == partes.size()) t.insert(t.end(), desconto.begin(), desconto.end());
@@ -239,9 +254,9 @@ std::vector<kit::TLinhaCorpo> Corpo(TNotaSaida& n) {
     tipoFrete = itens.FieldByName("TIPO_FRETE")->AsString();
     const double total = itens.FieldByName("TOTAL_ITEM")->AsFloat();
     if (!Vazio(itens.FieldByName("CODIGO_PRODUTO")->Value()))
-      linhas.push_back(kit::LinhaCorpo(n, kit::TextosCorpo(n, kProduto), total));
+      linhas.push_back(kit::LinhaCorpo(n, kit::TextosCorpo(n, CelulasProduto()), total));
     else if (Vazio(itens.FieldByName("OBSERVACAO_CORPO")->Value()))
-      linhas.push_back(kit::LinhaCorpo(n, kit::TextosCorpo(n, kTexto), total));
+      linhas.push_back(kit::LinhaCorpo(n, kit::TextosCorpo(n, CelulasTexto()), total));
     else
       ObservacaoCorpo(n, itens.FieldByName("OBSERVACAO_CORPO")->AsString(), linhas);
   }
@@ -338,53 +353,56 @@ rtl::Variant FreteTotais(const kit::TDocumento& d) {
 
 const kit::TFormato kValor = kit::Numero(kDinheiro);
 
-const TCelula kTotais[] = {
-    {kit::Coluna("BASE_ICMS"), kValor, {{57, 19}, {53, 18}, {52, 19}}},
-    {kit::Coluna("IMPOSTO_ICMS"), kValor, {{57, 50}, {53, 45}, {52, 50}}},
-    {kit::Coluna("BASE_ICMS_SUBSTITUICAO"), kValor, {{57, 85}, {53, 80}, {52, 85}}},
-    {kit::Coluna("IMPOSTO_ICMS_SUBSTITUICAO"), kValor, {{57, 115}, {53, 110}, {52, 115}}},
-    {kit::Coluna("TOTAL_PRODUTOS"), kValor, {{57, 145}, {53, 145}, {52, 145}}},
-    {kit::Calculado(FreteTotais), {}, {{59, 19}, {56, 19}, {54, 19}}},
-    {kit::Fixo("0,00"), {}, {{59, 50}, {56, 45}, {54, 50}}},
-    {kit::Coluna("DESPESAS_ACESSORIAS"), kValor, {{59, 85}, {56, 80}, {54, 85}}},
-    {kit::Coluna("VALOR_TOTAL_IPI"), kValor, {{59, 115}, {56, 110}, {54, 115}}},
-    {kit::Coluna("VALOR_TOTAL"), kValor, {{59, 145}, {56, 145}, {54, 145}}},
-    {kit::Coluna("RAZAO_SOCIAL_TRANSPORTADORA"), {}, {{63, 3}, {60, 3}, {58, 3}}},
-    {kit::Coluna("TIPO_FRETE"), {}, {{63, 99}, {60, 92}, {58, 99}}},
-    {kit::Coluna("PLACA_VEICULO"), {}, {{63, 107, C12}, {60, 98, C12}, {58, 107, C12}}},
-    {kit::Coluna("CGC_TRANSPORTADORA"), {}, {{63, 133}, {60, 133}, {58, 133}}},
-    {kit::Coluna("ENDERECO_TRANSPORTADORA"), {}, {{65, 3}, {62, 3}, {60, 3}}},
-    {kit::Coluna("CIDADE_TRANSPORTADORA"), {}, {{65, 96}, {62, 80}, {60, 96}}},
-    {kit::Coluna("UF_TRANSPORTADORA"), {}, {{65, 126}, {62, 119}, {60, 126}}},
-    {kit::Coluna("INSCRICAO_ESTADUAL_TRANSP"), {}, {{65, 133}, {62, 133}, {60, 133}}},
-    {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
-       if (rtl::VarToFloatDef(Nota(d).Valor("QUANTIDADE_VOLUMES"), 0) == 0) return rtl::Unassigned;
-       return Coluna(d, "QUANTIDADE_VOLUMES");
-     }),
-     {},
-     {{67, 11}, {65, 11}, {62, 11}}},
-    {kit::Coluna("ESPECIE_VOLUMES"), {}, {{67, 23}, {65, 23}, {62, 23}}},
-    {kit::Coluna("MARCA"), {}, {{67, 55}, {65, 55}, {62, 55}}},
-    {kit::Coluna("PESO_BRUTO"), kit::Numero("###.00", 10, JD), {{67, 125}, {65, 117}, {62, 125}}},
-    {kit::Coluna("PESO_LIQUIDO"), kit::Numero("###.00", 10, JD), {{67, 149}, {65, 145}, {62, 149}}},
-    {kit::Calculado(
-         [](const kit::TDocumento& d) -> rtl::Variant { return "Pedido No. - " + Coluna(d, "NUMERO_PEDIDO"); }),
-     {},
-     {{70, 23}, {67, 23}, {65, 3}}},
-    {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
-       return rtl::Copy("Cliente: " + Coluna(d, "NOME_CLIENTE"), 1, 60);
-     }),
-     {},
-     {{85, 40}, {84, 2}, {84, 40}}},
-    {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
-       return "Valor Total: " + rtl::FormatFloat(kDinheiro, Nota(d).Numero("VALOR_TOTAL"));
-     }),
-     {},
-     {{85, 108}, {84, 68}, {84, 108}}},
-    {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant { return Nota(d).NumeroNota; }),
-     kit::Numero("000000"),
-     {Fora, Fora, {69, 108}}},
-};
+const auto& CelulasTotais() {
+  static const TCelula celulas[] = {
+      {kit::Coluna("BASE_ICMS"), kValor, {{57, 19}, {53, 18}, {52, 19}}},
+      {kit::Coluna("IMPOSTO_ICMS"), kValor, {{57, 50}, {53, 45}, {52, 50}}},
+      {kit::Coluna("BASE_ICMS_SUBSTITUICAO"), kValor, {{57, 85}, {53, 80}, {52, 85}}},
+      {kit::Coluna("IMPOSTO_ICMS_SUBSTITUICAO"), kValor, {{57, 115}, {53, 110}, {52, 115}}},
+      {kit::Coluna("TOTAL_PRODUTOS"), kValor, {{57, 145}, {53, 145}, {52, 145}}},
+      {kit::Calculado(FreteTotais), {}, {{59, 19}, {56, 19}, {54, 19}}},
+      {kit::Fixo("0,00"), {}, {{59, 50}, {56, 45}, {54, 50}}},
+      {kit::Coluna("DESPESAS_ACESSORIAS"), kValor, {{59, 85}, {56, 80}, {54, 85}}},
+      {kit::Coluna("VALOR_TOTAL_IPI"), kValor, {{59, 115}, {56, 110}, {54, 115}}},
+      {kit::Coluna("VALOR_TOTAL"), kValor, {{59, 145}, {56, 145}, {54, 145}}},
+      {kit::Coluna("RAZAO_SOCIAL_TRANSPORTADORA"), {}, {{63, 3}, {60, 3}, {58, 3}}},
+      {kit::Coluna("TIPO_FRETE"), {}, {{63, 99}, {60, 92}, {58, 99}}},
+      {kit::Coluna("PLACA_VEICULO"), {}, {{63, 107, C12}, {60, 98, C12}, {58, 107, C12}}},
+      {kit::Coluna("CGC_TRANSPORTADORA"), {}, {{63, 133}, {60, 133}, {58, 133}}},
+      {kit::Coluna("ENDERECO_TRANSPORTADORA"), {}, {{65, 3}, {62, 3}, {60, 3}}},
+      {kit::Coluna("CIDADE_TRANSPORTADORA"), {}, {{65, 96}, {62, 80}, {60, 96}}},
+      {kit::Coluna("UF_TRANSPORTADORA"), {}, {{65, 126}, {62, 119}, {60, 126}}},
+      {kit::Coluna("INSCRICAO_ESTADUAL_TRANSP"), {}, {{65, 133}, {62, 133}, {60, 133}}},
+      {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
+         if (rtl::VarToFloatDef(Nota(d).Valor("QUANTIDADE_VOLUMES"), 0) == 0) return rtl::Unassigned;
+         return Coluna(d, "QUANTIDADE_VOLUMES");
+       }),
+       {},
+       {{67, 11}, {65, 11}, {62, 11}}},
+      {kit::Coluna("ESPECIE_VOLUMES"), {}, {{67, 23}, {65, 23}, {62, 23}}},
+      {kit::Coluna("MARCA"), {}, {{67, 55}, {65, 55}, {62, 55}}},
+      {kit::Coluna("PESO_BRUTO"), kit::Numero("###.00", 10, JD), {{67, 125}, {65, 117}, {62, 125}}},
+      {kit::Coluna("PESO_LIQUIDO"), kit::Numero("###.00", 10, JD), {{67, 149}, {65, 145}, {62, 149}}},
+      {kit::Calculado(
+           [](const kit::TDocumento& d) -> rtl::Variant { return "Pedido No. - " + Coluna(d, "NUMERO_PEDIDO"); }),
+       {},
+       {{70, 23}, {67, 23}, {65, 3}}},
+      {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
+         return rtl::Copy("Cliente: " + Coluna(d, "NOME_CLIENTE"), 1, 60);
+       }),
+       {},
+       {{85, 40}, {84, 2}, {84, 40}}},
+      {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
+         return "Valor Total: " + rtl::FormatFloat(kDinheiro, Nota(d).Numero("VALOR_TOTAL"));
+       }),
+       {},
+       {{85, 108}, {84, 68}, {84, 108}}},
+      {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant { return Nota(d).NumeroNota; }),
+       kit::Numero("000000"),
+       {Fora, Fora, {69, 108}}},
+  };
+  return celulas;
+}
 
 // Lines of the blocks below the carrier; each list's last line is the one
 // above the next block at its columns.
@@ -522,19 +540,19 @@ void Motorista(TNotaSaida& n) {
 void ImprimeNota(TNotaSaida& n, V variante) {
   n.Variante = kit::Variante(variante);
   n.Dados = &n.Nota();
-  kit::ImprimeCelulas(n, kCabecalho);
+  kit::ImprimeCelulas(n, CelulasCabecalho());
   Extenso(n);
   Parcelas(n);
   const std::vector<kit::TLinhaCorpo> linhas = Corpo(n);
   kit::TPaginasCorpo paginas;
   paginas.Cabecalho = [&n](int) {
     n.Dados = &n.Nota();
-    kit::ImprimeCelulas(n, kCabecalho);
+    kit::ImprimeCelulas(n, CelulasCabecalho());
   };
-  kit::ImprimeCorpo(n.Report(), kit::Continuacao(kFormularios[I(n)]), linhas, paginas);
+  kit::ImprimeCorpo(n.Report(), kit::Continuacao(Formularios()[I(n)]), linhas, paginas);
   n.Dados = &n.Nota();
   AbreParametrosFrete(n);
-  kit::ImprimeCelulas(n, kTotais);
+  kit::ImprimeCelulas(n, CelulasTotais());
   Produtor(n);
   DadosAdicionais(n);
   Classificacoes(n);

@@ -31,72 +31,81 @@ rtl::Variant PesoOuQuantidade(const kit::TDocumento& d) {
 }
 
 // A product row, one position per layout.
-const TCelula kProduto[] = {
-    // code: Ulmacenta in five places, the others in seven
-    {kit::Coluna("CODIGO_PRODUTO"), kit::Numero("#####", 5), {{0, 1}, Fora, Fora, Fora, Fora, Fora, Fora}},
-    {kit::Coluna("CODIGO_PRODUTO"),
-     kit::Numero("#######", 7),
-     {Fora, {0, 1}, {0, 6}, {0, 6}, {0, 11}, {0, 11}, {0, 10}}},
-    {kit::Coluna("DESCRICAO"), kit::Fatia(1, 40), {{0, 9}, {0, 11}, {0, 16}, {0, 16}, Fora, Fora, Fora}},
-    {kit::Coluna("DESCRICAO"), kit::Fatia(1, 45), {Fora, Fora, Fora, Fora, {0, 20}, {0, 20}, {0, 20}}},
-    {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
-       if (Valor(d, "QUANTIDADE") == 0) return rtl::Unassigned;
-       return Valor(d, "QUANTIDADE");
-     }),
-     kit::Numero("00#.###", 7),
-     {Fora, {0, 60}, {0, 68}, {0, 72}, {0, 79}, {0, 79}, {0, 79}}},
-    {kit::Coluna("CODIGO_CLASSIFICACAO"), kit::Fatia(1, 5), {{0, 76}, {0, 69}, Fora, Fora, Fora, Fora, Fora}},
-    {kit::Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 84}, {0, 76}, {0, 78}, {0, 83}, {0, 91}, {0, 91}, {0, 91}}},
-    {kit::Coluna("CODIGO_UNIDADE_MEDIDA"),
-     kit::Fatia(1, 3),
-     {{0, 93}, {0, 84}, {0, 82}, {0, 87}, {0, 99}, {0, 99}, {0, 98}}},
-    {kit::Coluna("PESO_LIQUIDO"),
-     kit::Numero("#####.00", 7),
-     {{0, 97}, Fora, Fora, Fora, {0, 109}, {0, 109}, {0, 109}}},
-    {kit::Calculado(PesoOuQuantidade), {}, {Fora, {0, 97}, {0, 91}, {0, 91}, Fora, Fora, Fora}},
-    {kit::Coluna("VALOR_UNITARIO"),
-     kit::Numero("###,###,##0.00", 10),
-     {{0, 108}, {0, 113}, {0, 104}, {0, 100}, {0, 124}, {0, 124}, {0, 115}}},
-    {kit::Coluna("TOTAL_ITEM"),
-     kit::Numero("###,###,##0.00", 10),
-     {{0, 127}, {0, 135}, {0, 122}, {0, 118}, {0, 145}, {0, 145}, {0, 143}}},
-    {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
-       if (Nota(d).Suframa) return rtl::Unassigned;
-       return Valor(d, "ALIQUOTA_ICMS");
-     }),
-     kit::Numero("#0.0"),
-     {{0, 145}, {0, 149}, {0, 134}, {0, 133}, {0, 157}, {0, 157}, {0, 156}}},
-};
+const auto& CelulasProduto() {
+  static const TCelula celulas[] = {
+      // code: Ulmacenta in five places, the others in seven
+      {kit::Coluna("CODIGO_PRODUTO"), kit::Numero("#####", 5), {{0, 1}, Fora, Fora, Fora, Fora, Fora, Fora}},
+      {kit::Coluna("CODIGO_PRODUTO"),
+       kit::Numero("#######", 7),
+       {Fora, {0, 1}, {0, 6}, {0, 6}, {0, 11}, {0, 11}, {0, 10}}},
+      {kit::Coluna("DESCRICAO"), kit::Fatia(1, 40), {{0, 9}, {0, 11}, {0, 16}, {0, 16}, Fora, Fora, Fora}},
+      {kit::Coluna("DESCRICAO"), kit::Fatia(1, 45), {Fora, Fora, Fora, Fora, {0, 20}, {0, 20}, {0, 20}}},
+      {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
+         if (Valor(d, "QUANTIDADE") == 0) return rtl::Unassigned;
+         return Valor(d, "QUANTIDADE");
+       }),
+       kit::Numero("00#.###", 7),
+       {Fora, {0, 60}, {0, 68}, {0, 72}, {0, 79}, {0, 79}, {0, 79}}},
+      {kit::Coluna("CODIGO_CLASSIFICACAO"), kit::Fatia(1, 5), {{0, 76}, {0, 69}, Fora, Fora, Fora, Fora, Fora}},
+      {kit::Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 84}, {0, 76}, {0, 78}, {0, 83}, {0, 91}, {0, 91}, {0, 91}}},
+      {kit::Coluna("CODIGO_UNIDADE_MEDIDA"),
+       kit::Fatia(1, 3),
+       {{0, 93}, {0, 84}, {0, 82}, {0, 87}, {0, 99}, {0, 99}, {0, 98}}},
+      {kit::Coluna("PESO_LIQUIDO"),
+       kit::Numero("#####.00", 7),
+       {{0, 97}, Fora, Fora, Fora, {0, 109}, {0, 109}, {0, 109}}},
+      {kit::Calculado(PesoOuQuantidade), {}, {Fora, {0, 97}, {0, 91}, {0, 91}, Fora, Fora, Fora}},
+      {kit::Coluna("VALOR_UNITARIO"),
+       kit::Numero("###,###,##0.00", 10),
+       {{0, 108}, {0, 113}, {0, 104}, {0, 100}, {0, 124}, {0, 124}, {0, 115}}},
+      {kit::Coluna("TOTAL_ITEM"),
+       kit::Numero("###,###,##0.00", 10),
+       {{0, 127}, {0, 135}, {0, 122}, {0, 118}, {0, 145}, {0, 145}, {0, 143}}},
+      {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
+         if (Nota(d).Suframa) return rtl::Unassigned;
+         return Valor(d, "ALIQUOTA_ICMS");
+       }),
+       kit::Numero("#0.0"),
+       {{0, 145}, {0, 149}, {0, 134}, {0, 133}, {0, 157}, {0, 157}, {0, 156}}},
+  };
+  return celulas;
+}
 
 // A text row without a body observation: its description (Drusenval's
 // group leaves a "." out) and its amount when there is one.
-const TCelula kTexto[] = {
-    {kit::Coluna("DESCRICAO"), kit::Fatia(1, 40), {{0, 9}, Fora, Fora, Fora, Fora, Fora, Fora}},
-    {kit::Coluna("DESCRICAO"), kit::Fatia(1, 50), {Fora, {0, 11}, {0, 16}, {0, 16}, Fora, Fora, Fora}},
-    {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
-       const std::string t = Campo(d, "DESCRICAO")->AsString();
-       if (t == ".") return rtl::Unassigned;
-       return rtl::Copy(t, 1, 40);
-     }),
-     {},
-     {Fora, Fora, Fora, Fora, {0, 20}, {0, 20}, {0, 20}}},
-    {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
-       if (Valor(d, "TOTAL_ITEM") <= 0) return rtl::Unassigned;
-       return Valor(d, "TOTAL_ITEM");
-     }),
-     kit::Numero("###,###,##0.00", 10),
-     {{0, 135}, {0, 135}, {0, 122}, {0, 122}, {0, 145}, {0, 145}, {0, 145}}},
-};
+const auto& CelulasTexto() {
+  static const TCelula celulas[] = {
+      {kit::Coluna("DESCRICAO"), kit::Fatia(1, 40), {{0, 9}, Fora, Fora, Fora, Fora, Fora, Fora}},
+      {kit::Coluna("DESCRICAO"), kit::Fatia(1, 50), {Fora, {0, 11}, {0, 16}, {0, 16}, Fora, Fora, Fora}},
+      {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
+         const std::string t = Campo(d, "DESCRICAO")->AsString();
+         if (t == ".") return rtl::Unassigned;
+         return rtl::Copy(t, 1, 40);
+       }),
+       {},
+       {Fora, Fora, Fora, Fora, {0, 20}, {0, 20}, {0, 20}}},
+      {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
+         if (Valor(d, "TOTAL_ITEM") <= 0) return rtl::Unassigned;
+         return Valor(d, "TOTAL_ITEM");
+       }),
+       kit::Numero("###,###,##0.00", 10),
+       {{0, 135}, {0, 135}, {0, 122}, {0, 122}, {0, 145}, {0, 145}, {0, 145}}},
+  };
+  return celulas;
+}
 
 // The SUFRAMA discount beside a body observation.
-const TCelula kDesconto[] = {
-    {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
-       if (Valor(d, "DESCONTO_SUFRAMA") == 0) return rtl::Unassigned;
-       return Valor(d, "DESCONTO_SUFRAMA");
-     }),
-     kit::Numero("###,###,##0.00", 10),
-     {{0, 135}, {0, 135}, {0, 122}, {0, 122}, {0, 145}, {0, 145}, {0, 145}}},
-};
+const auto& CelulasDesconto() {
+  static const TCelula celulas[] = {
+      {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
+         if (Valor(d, "DESCONTO_SUFRAMA") == 0) return rtl::Unassigned;
+         return Valor(d, "DESCONTO_SUFRAMA");
+       }),
+       kit::Numero("###,###,##0.00", 10),
+       {{0, 135}, {0, 135}, {0, 122}, {0, 122}, {0, 145}, {0, 145}, {0, 145}}},
+  };
+  return celulas;
+}
 
 template <std::size_t M>
 void Imprime(TNotaSaida& n, const TCelula (&tabela)[M]) {
@@ -155,12 +164,12 @@ int ImprimeCorpo(TNotaSaida& n, const TCorpo& corpo) {
     ++n.Linha;
     ++n.ContadorItens;
     if (!Vazio(itens.FieldByName("CODIGO_PRODUTO"))) {
-      Imprime(n, kProduto);
+      Imprime(n, CelulasProduto());
     } else if (Vazio(itens.FieldByName("OBSERVACAO_CORPO"))) {
-      Imprime(n, kTexto);
+      Imprime(n, CelulasTexto());
     } else {
       ImprimeObservacaoCorpo(n, corpo, itens.FieldByName("OBSERVACAO_CORPO")->AsString());
-      Imprime(n, kDesconto);
+      Imprime(n, CelulasDesconto());
     }
   }
   n.Dados = &n.Nota();

@@ -125,16 +125,15 @@ void Imprime(TF_Nota_Faturada** Form, const TForma& f, TVariante variante, kit::
   Parametros(n);
   rd.Abrir();
   if (f.Setup && !rd.Setup()) rtl::Abort();
+  marcacoes.Documentos(kit::NomeDocumentos("nota", "notas", {n.Numero("NOTA_SAIDA")}));
   try {
     n.NumeroNota = n.Numero("NOTA_SAIDA");
     (*Form)->NumeroNotaImpressao = n.NumeroNota;
     ImprimeNota(n);
     marcacoes.Adiciona(Marca(n, serie));
   } catch (...) {
-    marcacoes.Descarta();
     // the report of an invoice that failed goes nowhere
-    if (rd.Aberto()) rd.Descartar();
-    throw;
+    marcacoes.Falhou(rd);
   }
   marcacoes.Fecha(rd, f.Preview);
 }

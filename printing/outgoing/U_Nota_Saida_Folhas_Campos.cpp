@@ -164,137 +164,166 @@ kit::TFonte Seq() {
 }
 
 //                  Pendax | Pendax Quimica | PendaxGi | Marvique | Varnholt
-const C kCabecalho[] = {
-    {kit::Fixo("XX"), {}, {{4, 106}, {4, 108}, {8, 102}, {3, 103, C12}, {6, 52}}},
-    {NumeroNota(), kit::Numero("000000"), {{4, 144, E}, {4, 144, E}, {4, 144, E}, {3, 144, E}, {6, 70, E}}},
-    {kit::Coluna("DESCRICAO_NATUREZA_OPERACAO"), k40, {{9, 2, C17}, {9, 5, C17}, {14, 2, C17}, {8, 1, C17}, {11, 2, C17}}},
-    {Cfop(), {}, {{9, 49}, {9, 50}, {14, 49}, {8, 56}, {11, 28, C20}}},
-    {kit::Coluna("NOME_CLIENTE"), {}, {{12, 2}, {12, 5}, {17, 2}, {11, 1}, Fora}},
-    {kit::Coluna("NOME_CLIENTE"), kit::Fatia(1, 94), {Fora, Fora, Fora, Fora, {14, 2, C17}}},
-    {Documento(), {}, {{12, 104}, {12, 105}, {17, 104}, {11, 104}, {14, 53}}},
-    {kit::Coluna("DATA_EMISSAO"), {}, {{12, 148}, {12, 148}, {17, 148}, Fora, {14, 73}}},
-    {kit::Coluna("ENDERECO_CLIENTE"), {}, {{14, 4}, {14, 5}, {19, 4}, {13, 1}, Fora}},
-    {kit::Coluna("ENDERECO_CLIENTE"), kit::Fatia(1, 77), {Fora, Fora, Fora, Fora, {16, 2, C17}}},
-    {kit::Coluna("BAIRRO_CLIENTE"), {}, {{14, 90}, {14, 90}, {19, 79}, {13, 80}, Fora}},
-    {kit::Coluna("BAIRRO_CLIENTE"), kit::Fatia(1, 23), {Fora, Fora, Fora, Fora, {16, 49, C17}}},
-    {kit::Coluna("CEP_CLIENTE"), {}, {{14, 124}, {14, 124}, {19, 124}, {13, 124}, {16, 62}}},
-    {kit::Coluna("DATA_SAIDA"), {}, {{14, 148}, {14, 148}, {19, 148}, {13, 146}, {16, 73}}},
-    {kit::Coluna("CIDADE_CLIENTE"), {}, {{16, 4}, {16, 5}, {21, 4}, {15, 1}, {18, 2}}},
-    {kit::Coluna("FONE_CLIENTE"), {}, {{16, 66}, {16, 66}, {21, 66}, {15, 66}, {18, 38, C17}}},
-    {kit::Coluna("UF_CLIENTE"), {}, {{16, 95}, {16, 96}, {21, 95}, {15, 97}, {18, 49}}},
-    {Inscricao(), {}, {{16, 106}, {16, 106}, {21, 106}, {15, 106}, {18, 53}}},
-};
+const auto& CelulasCabecalho() {
+  static const C celulas[] = {
+      {kit::Fixo("XX"), {}, {{4, 106}, {4, 108}, {8, 102}, {3, 103, C12}, {6, 52}}},
+      {NumeroNota(), kit::Numero("000000"), {{4, 144, E}, {4, 144, E}, {4, 144, E}, {3, 144, E}, {6, 70, E}}},
+      {kit::Coluna("DESCRICAO_NATUREZA_OPERACAO"), k40, {{9, 2, C17}, {9, 5, C17}, {14, 2, C17}, {8, 1, C17}, {11, 2, C17}}},
+      {Cfop(), {}, {{9, 49}, {9, 50}, {14, 49}, {8, 56}, {11, 28, C20}}},
+      {kit::Coluna("NOME_CLIENTE"), {}, {{12, 2}, {12, 5}, {17, 2}, {11, 1}, Fora}},
+      {kit::Coluna("NOME_CLIENTE"), kit::Fatia(1, 94), {Fora, Fora, Fora, Fora, {14, 2, C17}}},
+      {Documento(), {}, {{12, 104}, {12, 105}, {17, 104}, {11, 104}, {14, 53}}},
+      {kit::Coluna("DATA_EMISSAO"), {}, {{12, 148}, {12, 148}, {17, 148}, Fora, {14, 73}}},
+      {kit::Coluna("ENDERECO_CLIENTE"), {}, {{14, 4}, {14, 5}, {19, 4}, {13, 1}, Fora}},
+      {kit::Coluna("ENDERECO_CLIENTE"), kit::Fatia(1, 77), {Fora, Fora, Fora, Fora, {16, 2, C17}}},
+      {kit::Coluna("BAIRRO_CLIENTE"), {}, {{14, 90}, {14, 90}, {19, 79}, {13, 80}, Fora}},
+      {kit::Coluna("BAIRRO_CLIENTE"), kit::Fatia(1, 23), {Fora, Fora, Fora, Fora, {16, 49, C17}}},
+      {kit::Coluna("CEP_CLIENTE"), {}, {{14, 124}, {14, 124}, {19, 124}, {13, 124}, {16, 62}}},
+      {kit::Coluna("DATA_SAIDA"), {}, {{14, 148}, {14, 148}, {19, 148}, {13, 146}, {16, 73}}},
+      {kit::Coluna("CIDADE_CLIENTE"), {}, {{16, 4}, {16, 5}, {21, 4}, {15, 1}, {18, 2}}},
+      {kit::Coluna("FONE_CLIENTE"), {}, {{16, 66}, {16, 66}, {21, 66}, {15, 66}, {18, 38, C17}}},
+      {kit::Coluna("UF_CLIENTE"), {}, {{16, 95}, {16, 96}, {21, 95}, {15, 97}, {18, 49}}},
+      {Inscricao(), {}, {{16, 106}, {16, 106}, {21, 106}, {15, 106}, {18, 53}}},
+  };
+  return celulas;
+}
 // Marvique's emission date moves on its continued sheets.
-const C kEmissaoPrimeira[] = {{kit::Coluna("DATA_EMISSAO"), {}, {Fora, Fora, Fora, {11, 146}, Fora}}};
-const C kEmissaoSeguinte[] = {{kit::Coluna("DATA_EMISSAO"), {}, {Fora, Fora, Fora, {11, 148}, Fora}}};
+const auto& CelulasEmissaoPrimeira() {
+  static const C celulas[] = {{kit::Coluna("DATA_EMISSAO"), {}, {Fora, Fora, Fora, {11, 146}, Fora}}};
+  return celulas;
+}
+const auto& CelulasEmissaoSeguinte() {
+  static const C celulas[] = {{kit::Coluna("DATA_EMISSAO"), {}, {Fora, Fora, Fora, {11, 148}, Fora}}};
+  return celulas;
+}
 
 // First sheet only.
-const C kPrimeira[] = {
-    {kit::Calculado([](const kit::TDocumento& d) {
-       if (Doc(d).Form().Q_Parametros->FieldByName("UTILIZA_SELO_FISCAL")->AsFloat() != 1) return rtl::Unassigned;
-       return rtl::Variant("ESTA NF ACOMPANHA SELO FISCAL N. " + Campo(d, "SELO_FISCAL"));
-     }),
-     {},
-     {{17, 10}, Fora, {22, 10}, {16, 10}, {19, 14}}},
-    {kit::Coluna("HORA_SAIDA"), {}, {Fora, Fora, Fora, Fora, {18, 74}}},
-};
+const auto& CelulasPrimeira() {
+  static const C celulas[] = {
+      {kit::Calculado([](const kit::TDocumento& d) {
+         if (Doc(d).Form().Q_Parametros->FieldByName("UTILIZA_SELO_FISCAL")->AsFloat() != 1) return rtl::Unassigned;
+         return rtl::Variant("ESTA NF ACOMPANHA SELO FISCAL N. " + Campo(d, "SELO_FISCAL"));
+       }),
+       {},
+       {{17, 10}, Fora, {22, 10}, {16, 10}, {19, 14}}},
+      {kit::Coluna("HORA_SAIDA"), {}, {Fora, Fora, Fora, Fora, {18, 74}}},
+  };
+  return celulas;
+}
 
-const C kProduto[] = {
-    {kit::Coluna("CODIGO_PRODUTO"), kit::Numero("#######", 7), {{0, 2}, {0, 6}, {0, 2}, {0, 2}, Fora}},
-    {kit::Coluna("CODIGO_PRODUTO"), kit::Numero("#####", 5), {Fora, Fora, Fora, Fora, {0, 2, C12}}},
-    {kit::Coluna("DESCRICAO"), k40, {{0, 12}, {0, 22}, {0, 12}, Fora, Fora}},
-    {DescricaoKg(40, 40), {}, {Fora, Fora, Fora, {0, 14}, Fora}},
-    {DescricaoKg(27, 20), {}, {Fora, Fora, Fora, Fora, {0, 8, C12}}},
-    {kit::Coluna("CODIGO_NATUREZA_OPERACAO"), kit::Fatia(1, 25), {Fora, Fora, Fora, Fora, {0, 31, C12}}},
-    {kit::Coluna("PESO_LIQUIDO"), kit::Numero("#####.00", 7), {{0, 58}, Fora, {0, 72}, Fora, Fora}},
-    {kit::Coluna("CODIGO_CLASSIFICACAO"), kit::Fatia(1, 4), {{0, 70}, {0, 63}, {0, 83}, {0, 70}, {0, 36, C12}}},
-    {kit::Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 75}, {0, 67}, {0, 88}, {0, 77}, {0, 40, C12}}},
-    {kit::Coluna("CODIGO_UNIDADE_MEDIDA"), kit::Fatia(1, 3), {{0, 81}, {0, 75}, {0, 94}, {0, 85}, {0, 44, C12}}},
-    {SeNaoZero("QUANTIDADE"), kit::Numero("00#.###", 7), {{0, 87}, {0, 82}, {0, 99}, Fora, Fora}},
-    {QuantidadeMarvique(), kit::Numero("00#.###", 7), {Fora, Fora, Fora, {0, 94}, Fora}},
-    {PesoMarvique(), kit::Numero("#,###,###.000", 12), {Fora, Fora, Fora, {0, 91}, Fora}},
-    {QuantidadeVarnholt(), kit::Numero("##,###.000", 12), {Fora, Fora, Fora, Fora, {0, 45, C12}}},
-    {kit::Coluna("VALOR_UNITARIO"), kDinheiro10, {{0, 100}, {0, 97}, {0, 119}, Fora, Fora}},
-    {kit::Coluna("VALOR_UNITARIO"), kit::Numero("###,###,##0.0000", 10), {Fora, Fora, Fora, {0, 106}, Fora}},
-    {kit::Coluna("VALOR_UNITARIO"), kit::Numero("###,###,##0.00", 9), {Fora, Fora, Fora, Fora, {0, 55, C12}}},
-    {kit::Coluna("TOTAL_ITEM"), kDinheiro10, {{0, 120}, {0, 112}, {0, 145}, {0, 126}, {0, 65, C12}}},
-    {kit::Coluna("ALIQUOTA_ICMS"), kit::Numero("#0.0"), {{0, 136}, Fora, {0, 156}, {0, 140}, Fora}},
-    {kit::Coluna("ALIQUOTA_ICMS"), kit::Numero("#0"), {Fora, {0, 135}, Fora, Fora, Fora}},
-    {AliquotaVarnholt(), kit::Numero("#0", 2), {Fora, Fora, Fora, Fora, {0, 76, C12}}},
-    {kit::Coluna("ALIQUOTA_IPI"), kit::Numero("#0"), {Fora, {0, 142}, Fora, Fora, Fora}},
-    {kit::Coluna("VALOR_IPI"), kDinheiro, {Fora, {0, 150}, Fora, Fora, Fora}},
-};
+const auto& CelulasProduto() {
+  static const C celulas[] = {
+      {kit::Coluna("CODIGO_PRODUTO"), kit::Numero("#######", 7), {{0, 2}, {0, 6}, {0, 2}, {0, 2}, Fora}},
+      {kit::Coluna("CODIGO_PRODUTO"), kit::Numero("#####", 5), {Fora, Fora, Fora, Fora, {0, 2, C12}}},
+      {kit::Coluna("DESCRICAO"), k40, {{0, 12}, {0, 22}, {0, 12}, Fora, Fora}},
+      {DescricaoKg(40, 40), {}, {Fora, Fora, Fora, {0, 14}, Fora}},
+      {DescricaoKg(27, 20), {}, {Fora, Fora, Fora, Fora, {0, 8, C12}}},
+      {kit::Coluna("CODIGO_NATUREZA_OPERACAO"), kit::Fatia(1, 25), {Fora, Fora, Fora, Fora, {0, 31, C12}}},
+      {kit::Coluna("PESO_LIQUIDO"), kit::Numero("#####.00", 7), {{0, 58}, Fora, {0, 72}, Fora, Fora}},
+      {kit::Coluna("CODIGO_CLASSIFICACAO"), kit::Fatia(1, 4), {{0, 70}, {0, 63}, {0, 83}, {0, 70}, {0, 36, C12}}},
+      {kit::Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 75}, {0, 67}, {0, 88}, {0, 77}, {0, 40, C12}}},
+      {kit::Coluna("CODIGO_UNIDADE_MEDIDA"), kit::Fatia(1, 3), {{0, 81}, {0, 75}, {0, 94}, {0, 85}, {0, 44, C12}}},
+      {SeNaoZero("QUANTIDADE"), kit::Numero("00#.###", 7), {{0, 87}, {0, 82}, {0, 99}, Fora, Fora}},
+      {QuantidadeMarvique(), kit::Numero("00#.###", 7), {Fora, Fora, Fora, {0, 94}, Fora}},
+      {PesoMarvique(), kit::Numero("#,###,###.000", 12), {Fora, Fora, Fora, {0, 91}, Fora}},
+      {QuantidadeVarnholt(), kit::Numero("##,###.000", 12), {Fora, Fora, Fora, Fora, {0, 45, C12}}},
+      {kit::Coluna("VALOR_UNITARIO"), kDinheiro10, {{0, 100}, {0, 97}, {0, 119}, Fora, Fora}},
+      {kit::Coluna("VALOR_UNITARIO"), kit::Numero("###,###,##0.0000", 10), {Fora, Fora, Fora, {0, 106}, Fora}},
+      {kit::Coluna("VALOR_UNITARIO"), kit::Numero("###,###,##0.00", 9), {Fora, Fora, Fora, Fora, {0, 55, C12}}},
+      {kit::Coluna("TOTAL_ITEM"), kDinheiro10, {{0, 120}, {0, 112}, {0, 145}, {0, 126}, {0, 65, C12}}},
+      {kit::Coluna("ALIQUOTA_ICMS"), kit::Numero("#0.0"), {{0, 136}, Fora, {0, 156}, {0, 140}, Fora}},
+      {kit::Coluna("ALIQUOTA_ICMS"), kit::Numero("#0"), {Fora, {0, 135}, Fora, Fora, Fora}},
+      {AliquotaVarnholt(), kit::Numero("#0", 2), {Fora, Fora, Fora, Fora, {0, 76, C12}}},
+      {kit::Coluna("ALIQUOTA_IPI"), kit::Numero("#0"), {Fora, {0, 142}, Fora, Fora, Fora}},
+      {kit::Coluna("VALOR_IPI"), kDinheiro, {Fora, {0, 150}, Fora, Fora, Fora}},
+  };
+  return celulas;
+}
 
 // A row without product: discount, seal number and the like.
-const C kDescricao[] = {
-    {kit::Coluna("DESCRICAO"), k40, {{0, 12}, {0, 12}, {0, 12}, {0, 14}, {0, 8, C12}}},
-    {SeNaoZero("TOTAL_ITEM", true), kDinheiro10, {{0, 120}, {0, 120}, {0, 120}, {0, 126}, {0, 65, C12}}},
-};
+const auto& CelulasDescricao() {
+  static const C celulas[] = {
+      {kit::Coluna("DESCRICAO"), k40, {{0, 12}, {0, 12}, {0, 12}, {0, 14}, {0, 8, C12}}},
+      {SeNaoZero("TOTAL_ITEM", true), kDinheiro10, {{0, 120}, {0, 120}, {0, 120}, {0, 126}, {0, 65, C12}}},
+  };
+  return celulas;
+}
 
-const C kObservacaoVarnholt[] = {
-    {kit::Calculado([](const kit::TDocumento& d) { return rtl::Variant(JuntaLinhas(Campo(d, "OBSERVACAO_CORPO"))); }),
-     {},
-     {Fora, Fora, Fora, Fora, {0, 2, C17}}},
-    {SeNaoZero("DESCONTO_SUFRAMA"), kDinheiro10, {Fora, Fora, Fora, Fora, {0, 65, C12}}},
-};
+const auto& CelulasObservacaoVarnholt() {
+  static const C celulas[] = {
+      {kit::Calculado([](const kit::TDocumento& d) { return rtl::Variant(JuntaLinhas(Campo(d, "OBSERVACAO_CORPO"))); }),
+       {},
+       {Fora, Fora, Fora, Fora, {0, 2, C17}}},
+      {SeNaoZero("DESCONTO_SUFRAMA"), kDinheiro10, {Fora, Fora, Fora, Fora, {0, 65, C12}}},
+  };
+  return celulas;
+}
 
 // Totals, carrier, volumes and order.
-const C kTotais[] = {
-    {kit::Coluna("OBSERVACOES"), {}, {{38, 40}, {38, 40}, {38, 40}, Fora, Fora}},
-    {kit::Coluna("BASE_ICMS"), kDinheiro, {{39, 12}, {39, 12}, {42, 12}, {42, 12}, Fora}},
-    {kit::Coluna("IMPOSTO_ICMS"), kDinheiro, {{39, 44}, {39, 44}, {42, 44}, {42, 44}, Fora}},
-    {kit::Fixo("0,00"), {}, {{39, 80}, {39, 80}, {42, 80}, {42, 80}, Fora}},
-    {kit::Fixo("0,00"), {}, {{39, 110}, {39, 110}, {42, 110}, {42, 110}, Fora}},
-    {kit::Coluna("TOTAL_PRODUTOS"), kDinheiro, {{39, 138}, {39, 138}, {42, 138}, {42, 138}, Fora}},
-    {Frete(), {}, {{41, 12}, {41, 12}, {44, 12}, {44, 12}, Fora}},
-    {kit::Fixo("0,00"), {}, {{41, 44}, {41, 44}, {44, 44}, {44, 44}, Fora}},
-    {kit::Coluna("DESPESAS_ACESSORIAS"), kDinheiro, {{41, 80}, {41, 80}, {44, 80}, {44, 80}, Fora}},
-    {kit::Coluna("VALOR_TOTAL_IPI"), kDinheiro, {{41, 110}, {41, 110}, {44, 110}, {44, 110}, Fora}},
-    {kit::Coluna("VALOR_TOTAL"), kDinheiro, {{41, 138}, {41, 138}, {44, 138}, {44, 138}, Fora}},
-    {kit::Coluna("BASE_ICMS"), kDinheiro10, {Fora, Fora, Fora, Fora, {47, 3}}},
-    {kit::Coluna("IMPOSTO_ICMS"), kDinheiro10, {Fora, Fora, Fora, Fora, {47, 20}}},
-    {kit::Coluna("TOTAL_PRODUTOS"), kDinheiro10, {Fora, Fora, Fora, Fora, {47, 70}}},
-    {Frete(), kit::Alinhado(kit::TAlinhamento::AlinhaDireita, 10), {Fora, Fora, Fora, Fora, {49, 3}}},
-    {kit::Coluna("DESPESAS_ACESSORIAS"), kDinheiro10, {Fora, Fora, Fora, Fora, {49, 36}}},
-    {kit::Coluna("VALOR_TOTAL_IPI"), kDinheiro10, {Fora, Fora, Fora, Fora, {49, 50}}},
-    {kit::Coluna("VALOR_TOTAL"), kDinheiro10, {Fora, Fora, Fora, Fora, {49, 70}}},
-    {kit::Coluna("RAZAO_SOCIAL_TRANSPORTADORA"), {}, {{44, 2}, {44, 4}, {47, 2}, {47, 1}, {52, 2}}},
-    {kit::Coluna("TIPO_FRETE"), {}, {{44, 99}, {44, 100}, {47, 99}, {47, 94}, {52, 50}}},
-    {kit::Coluna("PLACA_VEICULO"), {}, {{44, 102, C12}, {44, 104, C12}, {47, 102, C12}, {47, 102, C12}, {52, 53, C12}}},
-    {kit::Coluna("CGC_TRANSPORTADORA"), {}, {{44, 128}, {44, 128}, {47, 128}, Fora, Fora}},
-    {DocumentoTransportadora(), {}, {Fora, Fora, Fora, {47, 128}, {52, 65}}},
-    {kit::Coluna("ENDERECO_TRANSPORTADORA"), {}, {{46, 2}, {46, 4}, {49, 2}, {49, 1}, {54, 2}}},
-    {kit::Coluna("CIDADE_TRANSPORTADORA"), {}, {{46, 82}, {46, 84}, {49, 82}, {49, 82}, {54, 44}}},
-    {kit::Coluna("UF_TRANSPORTADORA"), {}, {{46, 120}, {46, 122}, {49, 120}, {49, 120}, {54, 63}}},
-    {kit::Coluna("INSCRICAO_ESTADUAL_TRANSP"), {}, {{46, 128}, {46, 128}, {49, 128}, {49, 128}, Fora}},
-    {InscricaoTransportadora(), {}, {Fora, Fora, Fora, Fora, {54, 66}}},
-    {Volumes(), {}, {{48, 12}, {48, 12}, {51, 12}, {51, 5}, Fora}},
-    {kit::Coluna("QUANTIDADE_VOLUMES"), {}, {Fora, Fora, Fora, Fora, {56, 6}}},
-    {kit::Coluna("ESPECIE_VOLUMES"), {}, {{48, 20}, {48, 22}, {51, 20}, {51, 20}, {56, 19}}},
-    {Marca(), {}, {{48, 50}, {48, 52}, {51, 50}, Fora, Fora}},
-    {kit::Coluna("MARCA"), {}, {Fora, Fora, Fora, {51, 54}, {56, 33}}},
-    {kit::Coluna("PESO_BRUTO"), kPeso, {{48, 116}, {48, 118}, {51, 116}, {51, 116}, Fora}},
-    {PesoBrutoExterior(), kit::Numero("###.00", 10), {Fora, Fora, Fora, Fora, {56, 56}}},
-    {kit::Coluna("PESO_LIQUIDO"), kPeso, {{48, 142}, {48, 144}, {51, 142}, {51, 142}, Fora}},
-    {kit::Coluna("PESO_LIQUIDO"), kit::Numero("###.00", 10), {Fora, Fora, Fora, Fora, {56, 70}}},
-    {Prefixo("Pedido No. - ", "NUMERO_PEDIDO"), {}, {{49, 30}, {50, 30}, {52, 30}, {52, 30}, Fora}},
-    {Vendedor(), {}, {Fora, Fora, Fora, Fora, {57, 13, C17}}},
-    {kit::Coluna("NUMERO_PEDIDO"), {}, {Fora, Fora, Fora, Fora, {58, 7, C17}}},
-    {kit::Coluna("CODIGO_REPRESENTANTE"), {}, {Fora, Fora, Fora, Fora, {58, 28, C17}}},
-    {Seq(), {}, {Fora, Fora, Fora, Fora, {58, 35}}},
-};
+const auto& CelulasTotais() {
+  static const C celulas[] = {
+      {kit::Coluna("OBSERVACOES"), {}, {{38, 40}, {38, 40}, {38, 40}, Fora, Fora}},
+      {kit::Coluna("BASE_ICMS"), kDinheiro, {{39, 12}, {39, 12}, {42, 12}, {42, 12}, Fora}},
+      {kit::Coluna("IMPOSTO_ICMS"), kDinheiro, {{39, 44}, {39, 44}, {42, 44}, {42, 44}, Fora}},
+      {kit::Fixo("0,00"), {}, {{39, 80}, {39, 80}, {42, 80}, {42, 80}, Fora}},
+      {kit::Fixo("0,00"), {}, {{39, 110}, {39, 110}, {42, 110}, {42, 110}, Fora}},
+      {kit::Coluna("TOTAL_PRODUTOS"), kDinheiro, {{39, 138}, {39, 138}, {42, 138}, {42, 138}, Fora}},
+      {Frete(), {}, {{41, 12}, {41, 12}, {44, 12}, {44, 12}, Fora}},
+      {kit::Fixo("0,00"), {}, {{41, 44}, {41, 44}, {44, 44}, {44, 44}, Fora}},
+      {kit::Coluna("DESPESAS_ACESSORIAS"), kDinheiro, {{41, 80}, {41, 80}, {44, 80}, {44, 80}, Fora}},
+      {kit::Coluna("VALOR_TOTAL_IPI"), kDinheiro, {{41, 110}, {41, 110}, {44, 110}, {44, 110}, Fora}},
+      {kit::Coluna("VALOR_TOTAL"), kDinheiro, {{41, 138}, {41, 138}, {44, 138}, {44, 138}, Fora}},
+      {kit::Coluna("BASE_ICMS"), kDinheiro10, {Fora, Fora, Fora, Fora, {47, 3}}},
+      {kit::Coluna("IMPOSTO_ICMS"), kDinheiro10, {Fora, Fora, Fora, Fora, {47, 20}}},
+      {kit::Coluna("TOTAL_PRODUTOS"), kDinheiro10, {Fora, Fora, Fora, Fora, {47, 70}}},
+      {Frete(), kit::Alinhado(kit::TAlinhamento::AlinhaDireita, 10), {Fora, Fora, Fora, Fora, {49, 3}}},
+      {kit::Coluna("DESPESAS_ACESSORIAS"), kDinheiro10, {Fora, Fora, Fora, Fora, {49, 36}}},
+      {kit::Coluna("VALOR_TOTAL_IPI"), kDinheiro10, {Fora, Fora, Fora, Fora, {49, 50}}},
+      {kit::Coluna("VALOR_TOTAL"), kDinheiro10, {Fora, Fora, Fora, Fora, {49, 70}}},
+      {kit::Coluna("RAZAO_SOCIAL_TRANSPORTADORA"), {}, {{44, 2}, {44, 4}, {47, 2}, {47, 1}, {52, 2}}},
+      {kit::Coluna("TIPO_FRETE"), {}, {{44, 99}, {44, 100}, {47, 99}, {47, 94}, {52, 50}}},
+      {kit::Coluna("PLACA_VEICULO"),
+       {},
+       {{44, 102, C12}, {44, 104, C12}, {47, 102, C12}, {47, 102, C12}, {52, 53, C12}}},
+      {kit::Coluna("CGC_TRANSPORTADORA"), {}, {{44, 128}, {44, 128}, {47, 128}, Fora, Fora}},
+      {DocumentoTransportadora(), {}, {Fora, Fora, Fora, {47, 128}, {52, 65}}},
+      {kit::Coluna("ENDERECO_TRANSPORTADORA"), {}, {{46, 2}, {46, 4}, {49, 2}, {49, 1}, {54, 2}}},
+      {kit::Coluna("CIDADE_TRANSPORTADORA"), {}, {{46, 82}, {46, 84}, {49, 82}, {49, 82}, {54, 44}}},
+      {kit::Coluna("UF_TRANSPORTADORA"), {}, {{46, 120}, {46, 122}, {49, 120}, {49, 120}, {54, 63}}},
+      {kit::Coluna("INSCRICAO_ESTADUAL_TRANSP"), {}, {{46, 128}, {46, 128}, {49, 128}, {49, 128}, Fora}},
+      {InscricaoTransportadora(), {}, {Fora, Fora, Fora, Fora, {54, 66}}},
+      {Volumes(), {}, {{48, 12}, {48, 12}, {51, 12}, {51, 5}, Fora}},
+      {kit::Coluna("QUANTIDADE_VOLUMES"), {}, {Fora, Fora, Fora, Fora, {56, 6}}},
+      {kit::Coluna("ESPECIE_VOLUMES"), {}, {{48, 20}, {48, 22}, {51, 20}, {51, 20}, {56, 19}}},
+      {Marca(), {}, {{48, 50}, {48, 52}, {51, 50}, Fora, Fora}},
+      {kit::Coluna("MARCA"), {}, {Fora, Fora, Fora, {51, 54}, {56, 33}}},
+      {kit::Coluna("PESO_BRUTO"), kPeso, {{48, 116}, {48, 118}, {51, 116}, {51, 116}, Fora}},
+      {PesoBrutoExterior(), kit::Numero("###.00", 10), {Fora, Fora, Fora, Fora, {56, 56}}},
+      {kit::Coluna("PESO_LIQUIDO"), kPeso, {{48, 142}, {48, 144}, {51, 142}, {51, 142}, Fora}},
+      {kit::Coluna("PESO_LIQUIDO"), kit::Numero("###.00", 10), {Fora, Fora, Fora, Fora, {56, 70}}},
+      {Prefixo("Pedido No. - ", "NUMERO_PEDIDO"), {}, {{49, 30}, {50, 30}, {52, 30}, {52, 30}, Fora}},
+      {Vendedor(), {}, {Fora, Fora, Fora, Fora, {57, 13, C17}}},
+      {kit::Coluna("NUMERO_PEDIDO"), {}, {Fora, Fora, Fora, Fora, {58, 7, C17}}},
+      {kit::Coluna("CODIGO_REPRESENTANTE"), {}, {Fora, Fora, Fora, Fora, {58, 28, C17}}},
+      {Seq(), {}, {Fora, Fora, Fora, Fora, {58, 35}}},
+  };
+  return celulas;
+}
 
 // The stub, on every sheet.
-const C kCanhoto[] = {
-    {Prefixo("Cliente: ", "NOME_CLIENTE", 60), {}, {{61, 30}, {61, 31}, Fora, {63, 40}, Fora}},
-    {Prefixo("Cliente: ", "NOME_CLIENTE", 50), {}, {Fora, Fora, {63, 63}, Fora, Fora}},
-    {kit::Coluna("NOME_CLIENTE"), kit::Fatia(1, 60), {Fora, Fora, Fora, Fora, {69, 24, C17}}},
-    {ValorTotal("Valor Total: ", "Valor Total: "), {}, {{61, 95}, {61, 96}, Fora, {63, 105}, Fora}},
-    {ValorTotal("Valor Total: ", "Total: "), {}, {Fora, Fora, {63, 115}, Fora, Fora}},
-    {kit::Coluna("VALOR_TOTAL"), kit::Numero("#0.00", 10), {Fora, Fora, Fora, Fora, {69, 57}}},
-    {LocalEntrega(), {}, {{62, 30}, {62, 31}, {64, 30}, Fora, Fora}},
-    {NumeroNota(), kit::Numero("000000"), {{62, 144, E}, {62, 142, E}, {63, 144, E}, {63, 144, E}, {69, 71, E}}},
-};
+const auto& CelulasCanhoto() {
+  static const C celulas[] = {
+      {Prefixo("Cliente: ", "NOME_CLIENTE", 60), {}, {{61, 30}, {61, 31}, Fora, {63, 40}, Fora}},
+      {Prefixo("Cliente: ", "NOME_CLIENTE", 50), {}, {Fora, Fora, {63, 63}, Fora, Fora}},
+      {kit::Coluna("NOME_CLIENTE"), kit::Fatia(1, 60), {Fora, Fora, Fora, Fora, {69, 24, C17}}},
+      {ValorTotal("Valor Total: ", "Valor Total: "), {}, {{61, 95}, {61, 96}, Fora, {63, 105}, Fora}},
+      {ValorTotal("Valor Total: ", "Total: "), {}, {Fora, Fora, {63, 115}, Fora, Fora}},
+      {kit::Coluna("VALOR_TOTAL"), kit::Numero("#0.00", 10), {Fora, Fora, Fora, Fora, {69, 57}}},
+      {LocalEntrega(), {}, {{62, 30}, {62, 31}, {64, 30}, Fora, Fora}},
+      {NumeroNota(), kit::Numero("000000"), {{62, 144, E}, {62, 142, E}, {63, 144, E}, {63, 144, E}, {69, 71, E}}},
+  };
+  return celulas;
+}
 
 const char* const kEmissaoAutorizada = "EMISSAO AUTORIZADA PELA PORTARIA CAT No. 32/96 ARTIGO 32";
 
@@ -428,15 +457,15 @@ std::vector<kit::TLinhaCorpo> LinhasCorpo(TNotaFolhas& n, std::shared_ptr<TCurso
       };
     };
     if (!itens.FieldByName("CODIGO_PRODUTO")->IsNull()) {
-      linhas.push_back({celulas(kProduto, std::size(kProduto)), valor});
+      linhas.push_back({celulas(CelulasProduto(), std::size(CelulasProduto())), valor});
     } else if (itens.FieldByName("OBSERVACAO_CORPO")->IsNull()) {
       const bool lacre = v == TVariante::Varnholt && itens.FieldByName("TIPO")->AsFloat() == 3;
       if (lacre && !primeiraCarga)
         linhas.push_back({nullptr, valor});
       else
-        linhas.push_back({celulas(kDescricao, std::size(kDescricao)), valor});
+        linhas.push_back({celulas(CelulasDescricao(), std::size(CelulasDescricao())), valor});
     } else if (v == TVariante::Varnholt) {
-      linhas.push_back({celulas(kObservacaoVarnholt, std::size(kObservacaoVarnholt)), valor});
+      linhas.push_back({celulas(CelulasObservacaoVarnholt(), std::size(CelulasObservacaoVarnholt())), valor});
     } else {
       bool primeira = true;
       for (const std::string& texto : LinhasObservacao(n, itens.FieldByName("OBSERVACAO_CORPO")->AsString())) {
@@ -775,13 +804,13 @@ std::vector<std::string> AvisoEndereco(TNotaFolhas& n) {
 }
 
 void Cabecalho(TNotaFolhas& n, int pagina) {
-  n.Celulas(kCabecalho);
-  n.Celulas(pagina == 1 ? kEmissaoPrimeira : kEmissaoSeguinte);
+  n.Celulas(CelulasCabecalho());
+  n.Celulas(pagina == 1 ? CelulasEmissaoPrimeira() : CelulasEmissaoSeguinte());
 }
 
 void Canhoto(TNotaFolhas& n, bool continuada) {
   n.Continuada = continuada;
-  n.Celulas(kCanhoto);
+  n.Celulas(CelulasCanhoto());
   n.Continuada = false;
 }
 
@@ -792,7 +821,7 @@ void ImprimeNota(TNotaFolhas& n) {
   const TForma& forma = Forma(n);
   n.Suframa = v == TVariante::Varnholt && Suframa(n);
   Cabecalho(n, 1);
-  n.Celulas(kPrimeira);
+  n.Celulas(CelulasPrimeira());
   if (v == TVariante::Varnholt) ImprimeParcelasVarnholt(n);
 
   AbreItens(n);
@@ -834,7 +863,7 @@ void ImprimeNota(TNotaFolhas& n) {
   if (varias && forma.EmissaoUltima.Coluna != 0)
     n.Imprime(forma.EmissaoUltima.Linha, forma.EmissaoUltima.Coluna, kEmissaoAutorizada, forma.EmissaoUltima.Formatos);
   AbreFrete(n);
-  n.Celulas(kTotais);
+  n.Celulas(CelulasTotais());
 
   const bool interno = !n.Exterior();
   const double percentual = n.Form().Q_Parametros->FieldByName("PERCENTUAL_BASE")->AsFloat();

@@ -162,25 +162,33 @@ bool Seleciona(TF_Nota_Faturada** Form, const TFormulario& f) {
 bool Impressa(const TNotaFormulario& n) { return n.Texto("SITUACAO") == "I"; }
 
 // The number of one invoice. A preview draws nothing: it shows the numbers
-// the company's sequence would give, counted on within the call.
+// the company's sequence would give, counted on within the call. A print
+// draws under the company's lock, in the report's unit of work, where an
+// invoice printed meanwhile keeps its own.
 class TNumeros {
  public:
   TNumeros(TF_Nota_Faturada** Form, const TFormulario& f) : form_(Form), f_(f) {}
 
-  double Numero(TNotaFormulario& n) {
+  double Numero(TNotaFormulario& n, kit::TMarcacoes& marcacoes) {
     TF_Nota_Faturada& form = **form_;
     if (f_.Numeracao == TNumeracao::Propria) return form.NumeroNotaImpressao = n.Numero("NOTA_SAIDA");
     if (Impressa(n)) return form.NumeroNotaImpressao = n.Numero("NOTA_SAIDA");
+    const double empresa = n.Numero("CODIGO_EMPRESA");
+    const kit::TSequencia sequencia{.SeisDigitos = f_.SeisDigitos};
+    const kit::TDocumentoNumerado documento{.Valor = n.Numero("SEQUENCIAL_NOTA_SAIDA")};
+    const bool sorteia = f_.Numeracao == TNumeracao::Sequencia && !n.Preview;
     if (form.NumeroNotaDefinido != 0) {
       const double numero = form.NumeroNotaImpressao;
+      if (sorteia) {
+        const kit::TNumero dado = marcacoes.NumeraDado(empresa, numero, documento, sequencia);
+        if (dado.Impressa) return dado.Nota;
+      }
       form.NumeroNotaImpressao += 1;
       if (f_.SaltoFormulario && rtl::VarToFloatDef(PegaConfig("controla_formulario"), 0) > 0)
         form.NumeroNotaImpressao += 1;
       return numero;
     }
     if (f_.Numeracao == TNumeracao::Contador) return form.NumeroNotaImpressao = n.Numero("NOTA_SAIDA");
-    const double empresa = n.Numero("CODIGO_EMPRESA");
-    const kit::TSequencia sequencia{.SeisDigitos = f_.SeisDigitos};
     double numero = 0;
     if (n.Preview) {
       double& proximo = previstos_[empresa];
@@ -188,9 +196,7 @@ class TNumeros {
       numero = proximo;
       proximo = f_.SeisDigitos ? kit::PulaSeisZeros(proximo + 1) : proximo + 1;
     } else {
-      numero = kit::NumeracaoNotaSaida(
-          n.Banco(), empresa,
-          kit::TDocumentoNumerado{.Valor = n.Numero("SEQUENCIAL_NOTA_SAIDA"), .ColunaSituacao = "SITUACAO"}, sequencia);
+      numero = marcacoes.Numera(empresa, documento, sequencia).Nota;
     }
     return form.NumeroNotaImpressao = numero;
   }
@@ -207,20 +213,44 @@ void ImprimeUma(TF_Nota_Faturada** Form, const TFormulario& f, prn::TRDprint& rd
   TNotaFormulario n(Form, rd, f.Variante);
   n.Preview = rd.OpcoesPreview.Preview && !f.MarcaDaPreview;
   if (f.UmaEmpresa) AbreParametros(n);
-  n.NumeroNota = numeros.Numero(n);
+  n.NumeroNota = numeros.Numero(n, marcacoes);
   f.Imprime(n);
   if (!rd.OpcoesPreview.Preview || f.MarcaDaPreview) marcacoes.Adiciona(f.Marca(n));
 }
 
-// The report of a failed invoice is ended; the invoices delivered before it
-// are marked; the failure goes on.
+// The invoice numbers of every row (or of the current one alone), as the
+// messages name them; the query is left on its first row (or where it was).
+std::string Documentos(db::TQuery& q, bool todas) {
+  std::vector<double> numeros;
+  if (!todas) {
+    numeros.push_back(q.FieldByName("NOTA_SAIDA")->AsFloat());
+  } else {
+    for (q.First(); !q.Eof(); q.Next()) numeros.push_back(q.FieldByName("NOTA_SAIDA")->AsFloat());
+    q.First();
+  }
+  return kit::NomeDocumentos("nota", "notas", numeros);
+}
+
+// The companies whose numbers a report of every invoice may draw.
+std::vector<double> Empresas(db::TQuery& q) {
+  std::vector<double> empresas;
+  for (q.First(); !q.Eof(); q.Next())
+    if (q.FieldByName("SITUACAO")->AsString() != "I") empresas.push_back(q.FieldByName("CODIGO_EMPRESA")->AsFloat());
+  q.First();
+  return empresas;
+}
+
+// The report of a failed invoice: a report that numbers is dropped with its
+// unit (nothing printed, nothing kept); any other is ended with the invoices
+// laid out before the failure, which are marked. The failure goes on.
 template <class F>
-void Protegido(prn::TRDprint& rd, kit::TMarcacoes& marcacoes, bool daPreview, F passo) {
+void Protegido(prn::TRDprint& rd, kit::TMarcacoes& marcacoes, const TFormulario& f, F passo) {
   try {
     passo();
   } catch (...) {
+    if (f.Numeracao == TNumeracao::Sequencia) marcacoes.Falhou(rd);
     try {
-      marcacoes.Fecha(rd, daPreview);
+      marcacoes.Fecha(rd, f.MarcaDaPreview);
     } catch (...) {
       // the layout's own error is the one to tell
     }
@@ -246,13 +276,18 @@ void ImprimeNotas(TF_Nota_Faturada** Form, const TFormulario& f) {
     for (; !q.Eof(); q.Next()) {
       rd.Abrir();
       if (!rd.Setup()) rtl::Abort();
-      Protegido(rd, marcacoes, f.MarcaDaPreview, [&] { ImprimeUma(Form, f, rd, numeros, marcacoes); });
+      marcacoes.Documentos(Documentos(q, false));
+      Protegido(rd, marcacoes, f, [&] { ImprimeUma(Form, f, rd, numeros, marcacoes); });
       marcacoes.Fecha(rd, f.MarcaDaPreview);
     }
   } else {
     rd.Abrir();
     if (f.Setup && !rd.Setup()) rtl::Abort();
-    Protegido(rd, marcacoes, f.MarcaDaPreview, [&] {
+    marcacoes.Documentos(Documentos(q, true));
+    Protegido(rd, marcacoes, f, [&] {
+      // Every company the report numbers for is locked first, in one order.
+      if (f.Numeracao == TNumeracao::Sequencia && (!rd.OpcoesPreview.Preview || f.MarcaDaPreview))
+        marcacoes.Bloqueia(Empresas(q), kit::TSequencia{.SeisDigitos = f.SeisDigitos});
       for (bool primeira = true; !q.Eof(); q.Next(), primeira = false) {
         if (!primeira) rd.NovaPagina();
         ImprimeUma(Form, f, rd, numeros, marcacoes);

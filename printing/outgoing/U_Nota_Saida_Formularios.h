@@ -3,8 +3,8 @@
 // Kelvorin, Caspelune, Mervaso): the print gate, the selection (QUELM.CLAUSULA_IN
 // or the host's key list, one row per invoice), the refusals that come
 // before anything prints, the invoice's number (its own, counted on from the
-// host's, or drawn from the company's sequence in one committed step), the
-// layout, and the marking once the report was delivered.
+// host's, or drawn from the company's sequence under its lock), the layout,
+// and the number and the marking kept once the report was delivered.
 #pragma once
 
 #include <functional>
@@ -97,7 +97,7 @@ struct TFormulario {
   bool SaltoFormulario = false;
 
   std::function<void(TNotaFormulario&)> Imprime = {};
-  // The writes of a delivered invoice (run after the report, committed on their own).
+  // The writes of a delivered invoice (run in the report's unit of work, kept with its delivery).
   std::function<kit::TMarcacoes::TMarca(const TNotaFormulario&)> Marca = {};
 };
 

@@ -109,84 +109,96 @@ kit::TFonte Calculado(std::function<std::string(const TNota&)> f) {
 const kit::TFormato kDinheiro = kit::Numero("###,###,##0.00");
 
 //                Hestowin | HestowinNorte
-const C kCabecalho[] = {
-    {kit::Fixo("XX"), {}, {{3, 60, N10}, {2, 60}}},
-    {Calculado([](const TNota& n) { return NumeroImpresso(TVariante::HestowinNorte, n.NumeroNota); }), {},
-     {Fora, {2, 86}}},
-    {Natureza(), {}, {{8, 2, N10}, {7, 2}}},
-    {kit::Coluna("CODIGO_NATUREZA_OPERACAO"), {}, {{8, 30, N10}, {7, 30}}},
-    {kit::Coluna("NOME_ENTIDADE_CLIENTE"), {}, {{11, 2, N10}, {10, 2}}},
-    {Documento(), {}, {{11, 62, N10}, {10, 62}}},
-    {kit::Coluna("DATA_EMISSAO"), {}, {{11, 85, N10}, {10, 86}}},
-    {kit::Coluna("ENDERECO_CLIENTE"), {}, {{13, 2, N10}, {12, 2}}},
-    {kit::Coluna("BAIRRO_CLIENTE"), {}, {{13, 53, N10}, {12, 52}}},
-    {kit::Coluna("CEP_CLIENTE"), {}, {{13, 73, N10}, {12, 73}}},
-    {kit::Coluna("DATA_SAIDA"), {}, {{13, 85, N10}, {12, 86}}},
-    {kit::Coluna("HORA_SAIDA"), kit::Fatia(1, 5), {{14, 86}, {14, 86}}},
-    {kit::Coluna("CIDADE_CLIENTE"), {}, {{15, 2, N10}, {14, 2}}},
-    {kit::Coluna("FONE_CLIENTE"), {}, {{15, 38, N10}, {14, 37}}},
-    {kit::Coluna("UF_CLIENTE"), {}, {{15, 57, N10}, {14, 56}}},
-    {Calculado([](const TNota& n) { return n.Inscricao; }), {}, {{15, 62, N10}, {14, 62}}},
-    {kit::Calculado([](const kit::TDocumento& d) {
-       if (Doc(d).Form.Q_Parametros->FieldByName("UTILIZA_SELO_FISCAL")->AsFloat() != 1) return rtl::Unassigned;
-       return rtl::Variant("ESTA NF ACOMPANHA SELO FISCAL N. " + Campo(d, "SELO_FISCAL"));
-     }),
-     {},
-     {{16, 10, N10}, {15, 10}}},
-};
+const auto& CelulasCabecalho() {
+  static const C celulas[] = {
+      {kit::Fixo("XX"), {}, {{3, 60, N10}, {2, 60}}},
+      {Calculado([](const TNota& n) { return NumeroImpresso(TVariante::HestowinNorte, n.NumeroNota); }), {},
+       {Fora, {2, 86}}},
+      {Natureza(), {}, {{8, 2, N10}, {7, 2}}},
+      {kit::Coluna("CODIGO_NATUREZA_OPERACAO"), {}, {{8, 30, N10}, {7, 30}}},
+      {kit::Coluna("NOME_ENTIDADE_CLIENTE"), {}, {{11, 2, N10}, {10, 2}}},
+      {Documento(), {}, {{11, 62, N10}, {10, 62}}},
+      {kit::Coluna("DATA_EMISSAO"), {}, {{11, 85, N10}, {10, 86}}},
+      {kit::Coluna("ENDERECO_CLIENTE"), {}, {{13, 2, N10}, {12, 2}}},
+      {kit::Coluna("BAIRRO_CLIENTE"), {}, {{13, 53, N10}, {12, 52}}},
+      {kit::Coluna("CEP_CLIENTE"), {}, {{13, 73, N10}, {12, 73}}},
+      {kit::Coluna("DATA_SAIDA"), {}, {{13, 85, N10}, {12, 86}}},
+      {kit::Coluna("HORA_SAIDA"), kit::Fatia(1, 5), {{14, 86}, {14, 86}}},
+      {kit::Coluna("CIDADE_CLIENTE"), {}, {{15, 2, N10}, {14, 2}}},
+      {kit::Coluna("FONE_CLIENTE"), {}, {{15, 38, N10}, {14, 37}}},
+      {kit::Coluna("UF_CLIENTE"), {}, {{15, 57, N10}, {14, 56}}},
+      {Calculado([](const TNota& n) { return n.Inscricao; }), {}, {{15, 62, N10}, {14, 62}}},
+      {kit::Calculado([](const kit::TDocumento& d) {
+         if (Doc(d).Form.Q_Parametros->FieldByName("UTILIZA_SELO_FISCAL")->AsFloat() != 1) return rtl::Unassigned;
+         return rtl::Variant("ESTA NF ACOMPANHA SELO FISCAL N. " + Campo(d, "SELO_FISCAL"));
+       }),
+       {},
+       {{16, 10, N10}, {15, 10}}},
+  };
+  return celulas;
+}
 
-const C kItem[] = {
-    {kit::Coluna("CODIGO_PRODUTO"), kit::Numero("####", 5), {{0, 1, C12}, Fora}},
-    {kit::Coluna("CODIGO_PRODUTO"), kit::Numero("#####", 5), {Fora, {0, 1}}},
-    {kit::Coluna("DESCRICAO"), kit::Fatia(1, 40), {{0, 7, C12}, {0, 7}}},
-    {kit::Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 51, C12}, {0, 50}}},
-    {kit::Coluna("CODIGO_UNIDADE_MEDIDA"), kit::Fatia(1, 2), {{0, 55, C12}, Fora}},
-    {kit::Coluna("CODIGO_UNIDADE_MEDIDA"), kit::Fatia(1, 3), {Fora, {0, 54}}},
-    {kit::Coluna("QUANTIDADE"), kit::Numero("00#.###", 7), {{0, 57, C12}, {0, 56}}},
-    {kit::Coluna("PESO_LIQUIDO"), kit::Numero("#####.00", 6), {{0, 65, C12}, {0, 64}}},
-    {kit::Coluna("VALOR_UNITARIO"), kit::Numero("###,##0.00", 8), {{0, 72, C12}, {0, 72}}},
-    {kit::Coluna("TOTAL_ITEM"), kit::Numero("###,###,##0.00", 10), {{0, 83, C12}, {0, 83}}},
-    {kit::Coluna("ALIQUOTA_ICMS"), kit::Numero("#0"), {{0, 94, C12}, {0, 94}}},
-};
+const auto& CelulasItem() {
+  static const C celulas[] = {
+      {kit::Coluna("CODIGO_PRODUTO"), kit::Numero("####", 5), {{0, 1, C12}, Fora}},
+      {kit::Coluna("CODIGO_PRODUTO"), kit::Numero("#####", 5), {Fora, {0, 1}}},
+      {kit::Coluna("DESCRICAO"), kit::Fatia(1, 40), {{0, 7, C12}, {0, 7}}},
+      {kit::Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 51, C12}, {0, 50}}},
+      {kit::Coluna("CODIGO_UNIDADE_MEDIDA"), kit::Fatia(1, 2), {{0, 55, C12}, Fora}},
+      {kit::Coluna("CODIGO_UNIDADE_MEDIDA"), kit::Fatia(1, 3), {Fora, {0, 54}}},
+      {kit::Coluna("QUANTIDADE"), kit::Numero("00#.###", 7), {{0, 57, C12}, {0, 56}}},
+      {kit::Coluna("PESO_LIQUIDO"), kit::Numero("#####.00", 6), {{0, 65, C12}, {0, 64}}},
+      {kit::Coluna("VALOR_UNITARIO"), kit::Numero("###,##0.00", 8), {{0, 72, C12}, {0, 72}}},
+      {kit::Coluna("TOTAL_ITEM"), kit::Numero("###,###,##0.00", 10), {{0, 83, C12}, {0, 83}}},
+      {kit::Coluna("ALIQUOTA_ICMS"), kit::Numero("#0"), {{0, 94, C12}, {0, 94}}},
+  };
+  return celulas;
+}
 
-const C kTotais[] = {
-    {kit::Coluna("OBSERVACOES"), {}, {{39, 40}, {38, 40}}},
-    {kit::Coluna("BASE_ICMS"), kDinheiro, {{41, 8, N10}, {40, 8}}},
-    {kit::Coluna("IMPOSTO_ICMS"), kDinheiro, {{41, 24, N10}, {40, 24}}},
-    {kit::Fixo("0,00"), {}, {{41, 50, N10}, {40, 50}}},
-    {kit::Fixo("0,00"), {}, {{41, 70, N10}, {40, 70}}},
-    {kit::Coluna("TOTAL_PRODUTOS"), kDinheiro, {{41, 82, N10}, {40, 82}}},
-    {Frete(), {}, {{43, 8, N10}, {42, 8}}},
-    {kit::Fixo("0,00"), {}, {{43, 24, N10}, {42, 24}}},
-    {kit::Coluna("DESPESAS_ACESSORIAS"), kDinheiro, {{43, 50, N10}, {42, 50}}},
-    {kit::Coluna("VALOR_TOTAL_IPI"), kDinheiro, {{43, 70, N10}, {42, 70}}},
-    {kit::Coluna("VALOR_TOTAL"), kDinheiro, {{43, 82, N10}, {42, 82}}},
-    {kit::Coluna("RAZAO_SOCIAL_TRANSPORTADORA"), {}, {{46, 2, N10}, {45, 2}}},
-    {kit::Coluna("TIPO_FRETE"), {}, {{46, 56, N10}, {45, 55}}},
-    {kit::Coluna("PLACA_VEICULO"), {}, {{46, 59, N10}, {45, 59}}},
-    {Transportadora(), {}, {{46, 75, N10}, {45, 75}}},
-    {kit::Coluna("ENDERECO_TRANSPORTADORA"), {}, {{48, 2, N10}, {47, 2}}},
-    {kit::Coluna("CIDADE_TRANSPORTADORA"), kit::Fatia(1, 18), {{48, 48, N10}, Fora}},
-    {kit::Coluna("CIDADE_TRANSPORTADORA"), {}, {Fora, {47, 48}}},
-    {kit::Coluna("UF_TRANSPORTADORA"), {}, {{48, 71, N10}, {47, 70}}},
-    {kit::Coluna("INSCRICAO_ESTADUAL_TRANSP"), {}, {{48, 75, N10}, {47, 75}}},
-    {kit::Coluna("QUANTIDADE_VOLUMES"), {}, {{50, 10, N10}, {49, 10}}},
-    {Especie(), {}, {{50, 20, N10}, {49, 20}}},
-    {kit::Coluna("PESO_BRUTO"), kit::Numero("###.000"), {{50, 67, N10}, {49, 67}}},
-    {Calculado([](const TNota& n) {
-       return rtl::FormatFloat("###.000", n.Form.Q_PesoNota->FieldByName("PESO_LIQUIDO")->AsFloat());
-     }),
-     {},
-     {{50, 84, N10}, {49, 84}}},
-};
+const auto& CelulasTotais() {
+  static const C celulas[] = {
+      {kit::Coluna("OBSERVACOES"), {}, {{39, 40}, {38, 40}}},
+      {kit::Coluna("BASE_ICMS"), kDinheiro, {{41, 8, N10}, {40, 8}}},
+      {kit::Coluna("IMPOSTO_ICMS"), kDinheiro, {{41, 24, N10}, {40, 24}}},
+      {kit::Fixo("0,00"), {}, {{41, 50, N10}, {40, 50}}},
+      {kit::Fixo("0,00"), {}, {{41, 70, N10}, {40, 70}}},
+      {kit::Coluna("TOTAL_PRODUTOS"), kDinheiro, {{41, 82, N10}, {40, 82}}},
+      {Frete(), {}, {{43, 8, N10}, {42, 8}}},
+      {kit::Fixo("0,00"), {}, {{43, 24, N10}, {42, 24}}},
+      {kit::Coluna("DESPESAS_ACESSORIAS"), kDinheiro, {{43, 50, N10}, {42, 50}}},
+      {kit::Coluna("VALOR_TOTAL_IPI"), kDinheiro, {{43, 70, N10}, {42, 70}}},
+      {kit::Coluna("VALOR_TOTAL"), kDinheiro, {{43, 82, N10}, {42, 82}}},
+      {kit::Coluna("RAZAO_SOCIAL_TRANSPORTADORA"), {}, {{46, 2, N10}, {45, 2}}},
+      {kit::Coluna("TIPO_FRETE"), {}, {{46, 56, N10}, {45, 55}}},
+      {kit::Coluna("PLACA_VEICULO"), {}, {{46, 59, N10}, {45, 59}}},
+      {Transportadora(), {}, {{46, 75, N10}, {45, 75}}},
+      {kit::Coluna("ENDERECO_TRANSPORTADORA"), {}, {{48, 2, N10}, {47, 2}}},
+      {kit::Coluna("CIDADE_TRANSPORTADORA"), kit::Fatia(1, 18), {{48, 48, N10}, Fora}},
+      {kit::Coluna("CIDADE_TRANSPORTADORA"), {}, {Fora, {47, 48}}},
+      {kit::Coluna("UF_TRANSPORTADORA"), {}, {{48, 71, N10}, {47, 70}}},
+      {kit::Coluna("INSCRICAO_ESTADUAL_TRANSP"), {}, {{48, 75, N10}, {47, 75}}},
+      {kit::Coluna("QUANTIDADE_VOLUMES"), {}, {{50, 10, N10}, {49, 10}}},
+      {Especie(), {}, {{50, 20, N10}, {49, 20}}},
+      {kit::Coluna("PESO_BRUTO"), kit::Numero("###.000"), {{50, 67, N10}, {49, 67}}},
+      {Calculado([](const TNota& n) {
+         return rtl::FormatFloat("###.000", n.Form.Q_PesoNota->FieldByName("PESO_LIQUIDO")->AsFloat());
+       }),
+       {},
+       {{50, 84, N10}, {49, 84}}},
+  };
+  return celulas;
+}
 
-const C kCanhoto[] = {
-    {kit::Fixo("RG:"), {}, {{62, 54, C12}, {61, 54}}},
-    {Calculado([](const TNota& n) { return NumeroImpresso(n.Layout(), n.NumeroNota); }), {}, {{62, 86, C12}, {61, 86}}},
-    {kit::Coluna("NOME_CLIENTE"), {}, {{64, 20, C12}, {63, 20}}},
-    {Calculado([](const TNota& n) { return "R$ " + rtl::FormatFloat("###,###,##0.00", n.Numero("VALOR_TOTAL")); }), {},
-     {{64, 75, C12}, {63, 75}}},
-};
+const auto& CelulasCanhoto() {
+  static const C celulas[] = {
+      {kit::Fixo("RG:"), {}, {{62, 54, C12}, {61, 54}}},
+      {Calculado([](const TNota& n) { return NumeroImpresso(n.Layout(), n.NumeroNota); }), {}, {{62, 86, C12}, {61, 86}}},
+      {kit::Coluna("NOME_CLIENTE"), {}, {{64, 20, C12}, {63, 20}}},
+      {Calculado([](const TNota& n) { return "R$ " + rtl::FormatFloat("###,###,##0.00", n.Numero("VALOR_TOTAL")); }), {},
+       {{64, 75, C12}, {63, 75}}},
+  };
+  return celulas;
+}
 
 // What differs between the two forms beyond the cells.
 struct TForma {
@@ -253,7 +265,7 @@ void ImprimeNota(TNota& n, const std::string& calculo) {
                       {"tipo_pessoa", n.Texto("TIPO_PESSOA")},
                       {"uf", n.Texto("UF_CLIENTE")}});
   n.Inscricao = ie->Eof() ? std::string() : ie->FieldByName("INSCRICAO_ESTADUAL_CLIENTE")->AsString();
-  n.Celulas(kCabecalho);
+  n.Celulas(CelulasCabecalho());
   if (n.Layout() == TVariante::Hestowin) {
     const std::string numero = NumeroImpresso(TVariante::Hestowin, n.NumeroNota);
     if (rtl::Length(rtl::FloatToStr(n.NumeroNota)) > 6)
@@ -274,7 +286,7 @@ void ImprimeNota(TNota& n, const std::string& calculo) {
   for (itens.First(); !itens.Eof(); itens.Next()) {
     // the body observation is printed whole below the items
     if (itens.FindField("OBSERVACAO_CORPO") != nullptr && !itens.FieldByName("OBSERVACAO_CORPO")->IsNull()) continue;
-    n.Celulas(kItem, &itens, linha++);
+    n.Celulas(CelulasItem(), &itens, linha++);
     ++quantos;
   }
   if (!itens.IsEmpty()) itens.Last();
@@ -297,7 +309,7 @@ void ImprimeNota(TNota& n, const std::string& calculo) {
   f.Q_Frete->ParamByName("TIPO_FRETE")->SetAsString(itens.IsEmpty() ? std::string() : itens.FieldByName("TIPO_FRETE")->AsString());
   f.Q_Frete->Open();
   Reabre(*f.Q_PesoNota, "sequencial_nota_saida", seq);
-  n.Celulas(kTotais);
+  n.Celulas(CelulasTotais());
 
   int l = forma.Observacoes[0];
   for (obs.First(); !obs.Eof(); obs.Next())
@@ -319,26 +331,26 @@ void ImprimeNota(TNota& n, const std::string& calculo) {
     }
   }
   for (std::size_t i = 0; i < abate.size(); ++i) n.Imprime(forma.Abate[i].Linha, forma.Abate[i].Coluna, abate[i], forma.Abate[i].Formatos);
-  n.Celulas(kCanhoto);
+  n.Celulas(CelulasCanhoto());
 }
 
 // The number the invoice prints with. A printed invoice keeps its own; a
 // preview shows the next one and stores nothing; otherwise the number is
-// stored on the invoice under the sequence's lock, in a step of its own:
-// the company's next (the six-digit rule on Hestowin's form) or the host's.
-double Numero(TNota& n, bool preview) {
+// drawn under the company's lock in the report's unit of work (where an
+// invoice printed meanwhile keeps its own): the company's next (the
+// six-digit rule on Hestowin's form) or the host's.
+kit::TNumero Numero(TNota& n, bool preview, kit::TMarcacoes& marcacoes) {
   TF_Nota_Faturada& f = n.Form;
-  if (n.Texto("SITUACAO") == "I") return n.Numero("NOTA_SAIDA");
+  if (n.Texto("SITUACAO") == "I") return {n.Numero("NOTA_SAIDA"), true};
   kit::TSequencia sequencia;
   sequencia.SeisDigitos = n.Layout() == TVariante::Hestowin;
   const double empresa = n.Numero("CODIGO_EMPRESA");
   const kit::TDocumentoNumerado documento{.Valor = n.Numero("SEQUENCIAL_NOTA_SAIDA")};
   if (f.NumeroNotaDefinido == 0)
-    return preview ? kit::ProximoNumero(n.Banco(), empresa, sequencia)
-                   : kit::NumeracaoNotaSaida(n.Banco(), empresa, documento, sequencia);
-  if (preview) return f.NumeroNotaImpressao;
-  return kit::NumeracaoPropria(n.Banco(), {"select :nota from dual"}, {{"nota", f.NumeroNotaImpressao}}, documento,
-                               sequencia);
+    return preview ? kit::TNumero{kit::ProximoNumero(n.Banco(), empresa, sequencia), false}
+                   : marcacoes.Numera(empresa, documento, sequencia);
+  if (preview) return {f.NumeroNotaImpressao, false};
+  return marcacoes.NumeraDado(empresa, f.NumeroNotaImpressao, documento, sequencia);
 }
 
 }  // namespace
@@ -370,13 +382,22 @@ void ImprimeNotasHestowin(TF_Nota_Faturada** Form, TVariante variante) {
   const bool preview = rd.OpcoesPreview.Preview;
   kit::TMarcacoes marcacoes(banco);
   try {
+    std::vector<double> notas, empresas;
+    for (q.First(); !q.Eof(); q.Next()) {
+      notas.push_back(q.FieldByName("NOTA_SAIDA")->AsFloat());
+      if (q.FieldByName("SITUACAO")->AsString() != "I") empresas.push_back(q.FieldByName("CODIGO_EMPRESA")->AsFloat());
+    }
+    marcacoes.Documentos(kit::NomeDocumentos("nota", "notas", notas));
+    // Every company the report numbers for is locked first, in one order.
+    if (!preview) marcacoes.Bloqueia(empresas, kit::TSequencia{.SeisDigitos = hestowin});
     for (q.First(); !q.Eof(); q.Next()) {
       if (q.RecNo() > 1) rd.NovaPagina();
       TNota n(f, rd, variante);
-      n.NumeroNota = Numero(n, preview);
+      const kit::TNumero numero = Numero(n, preview, marcacoes);
+      n.NumeroNota = numero.Nota;
       f.NumeroNotaImpressao = n.NumeroNota;
       ImprimeNota(n, calculo);
-      if (!preview && n.Texto("SITUACAO") != "I") {
+      if (!preview && !numero.Impressa) {
         kit::TNotaImpressa nota;
         nota.SequencialNotaSaida = n.Numero("SEQUENCIAL_NOTA_SAIDA");
         nota.SequencialPedido = n.Numero("SEQUENCIAL_PEDIDO");
@@ -389,10 +410,8 @@ void ImprimeNotasHestowin(TF_Nota_Faturada** Form, TVariante variante) {
       if (f.NumeroNotaDefinido > 0) f.NumeroNotaImpressao += 1;
     }
   } catch (...) {
-    marcacoes.Descarta();
-    // nothing of a run that failed goes to the printer
-    if (rd.Aberto()) rd.Descartar();
-    throw;
+    // nothing of a run that failed goes to the printer or is kept
+    marcacoes.Falhou(rd);
   }
   q.Close();
   marcacoes.Fecha(rd);

@@ -131,116 +131,131 @@ const kit::TFormato kJD15 = kit::Numero("###,###,##0.00", 15, kit::TAlinhamento:
 const kit::TFormato kJD21 = kit::Numero("###,###,##0.00", 21, kit::TAlinhamento::JustificaDireita);
 
 //                    Ludovena | LudovenaNovo
-const C kCabecalho[] = {
-    {Calculado([](const TNota& n) { return rtl::Variant(NumeroImpresso(n.NumeroNota)); }), {}, {{3, 130}, {3, 130}}},
-    {kit::Fixo("X"), {}, {{3, 104}, {3, 104}}},
-    {kit::Coluna("DESCRICAO_NATUREZA_OPERACAO"), kit::Fatia(1, 25), {{8, 24}, {8, 24}}},
-    {kit::Coluna("CODIGO_NATUREZA_OPERACAO"), {}, {{8, 50}, {8, 50}}},
-    {Calculado([](const TNota& n) {
-       return rtl::Variant(n.Texto("CODIGO_CLIENTE") + "- " + n.Texto("RAZAO_SOCIAL_CLIENTE"));
-     }),
-     {},
-     {{11, 24}, {11, 24}}},
-    {Documento(), {}, {{11, 101}, {11, 101}}},
-    {kit::Coluna("DATA_EMISSAO"), {}, {{11, 126}, {11, 126}}},
-    {kit::Coluna("ENDERECO_CLIENTE"), {}, {{13, 24}, {13, 24}}},
-    {kit::Coluna("BAIRRO_CLIENTE"), {}, {{13, 81}, {13, 81}}},
-    {kit::Coluna("CEP_CLIENTE"), {}, {{13, 109}, {13, 109}}},
-    {kit::Coluna("DATA_SAIDA"), kit::Fatia(1, 10), {{13, 126}, {13, 126}}},
-    {kit::Coluna("CIDADE_CLIENTE"), {}, {{15, 24}, {15, 24}}},
-    {kit::Coluna("FONE_CLIENTE"), {}, {{15, 75}, {15, 75}}},
-    {kit::Coluna("UF_CLIENTE"), {}, {{15, 92}, {15, 92}}},
-    {kit::Coluna("INSCRICAO_ESTADUAL_CLIENTE"), {}, {{15, 102}, {15, 102}}},
-    {kit::Coluna("DATA_SAIDA"), kit::Fatia(11, 30), {{15, 126}, {15, 126}}},
-};
+const auto& CelulasCabecalho() {
+  static const C celulas[] = {
+      {Calculado([](const TNota& n) { return rtl::Variant(NumeroImpresso(n.NumeroNota)); }), {}, {{3, 130}, {3, 130}}},
+      {kit::Fixo("X"), {}, {{3, 104}, {3, 104}}},
+      {kit::Coluna("DESCRICAO_NATUREZA_OPERACAO"), kit::Fatia(1, 25), {{8, 24}, {8, 24}}},
+      {kit::Coluna("CODIGO_NATUREZA_OPERACAO"), {}, {{8, 50}, {8, 50}}},
+      {Calculado([](const TNota& n) {
+         return rtl::Variant(n.Texto("CODIGO_CLIENTE") + "- " + n.Texto("RAZAO_SOCIAL_CLIENTE"));
+       }),
+       {},
+       {{11, 24}, {11, 24}}},
+      {Documento(), {}, {{11, 101}, {11, 101}}},
+      {kit::Coluna("DATA_EMISSAO"), {}, {{11, 126}, {11, 126}}},
+      {kit::Coluna("ENDERECO_CLIENTE"), {}, {{13, 24}, {13, 24}}},
+      {kit::Coluna("BAIRRO_CLIENTE"), {}, {{13, 81}, {13, 81}}},
+      {kit::Coluna("CEP_CLIENTE"), {}, {{13, 109}, {13, 109}}},
+      {kit::Coluna("DATA_SAIDA"), kit::Fatia(1, 10), {{13, 126}, {13, 126}}},
+      {kit::Coluna("CIDADE_CLIENTE"), {}, {{15, 24}, {15, 24}}},
+      {kit::Coluna("FONE_CLIENTE"), {}, {{15, 75}, {15, 75}}},
+      {kit::Coluna("UF_CLIENTE"), {}, {{15, 92}, {15, 92}}},
+      {kit::Coluna("INSCRICAO_ESTADUAL_CLIENTE"), {}, {{15, 102}, {15, 102}}},
+      {kit::Coluna("DATA_SAIDA"), kit::Fatia(11, 30), {{15, 126}, {15, 126}}},
+  };
+  return celulas;
+}
 
-const C kItem[] = {
-    {kit::Coluna("CODIGO_GRUPO"), {}, {{0, 20}, {0, 20}}},
-    {kit::Coluna("CODIGO_PRODUTO"), kit::Numero("######", 7, kit::TAlinhamento::JustificaDireita), {{0, 24}, {0, 24}}},
-    {kit::Coluna("NOME_PRODUTO"), kit::Fatia(1, 25), {{0, 33}, {0, 33}}},
-    {kit::Coluna("QUANTIDADE"), kit::Numero("###", 3, kit::TAlinhamento::JustificaDireita), {{0, 60}, {0, 60}}},
-    {kit::Fixo("PC"), {}, {{0, 65}, {0, 65}}},
-    {kit::Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 89}, {0, 80}}},
-    {kit::Coluna("CODIGO_UNIDADE_MEDIDA"), {}, {{0, 93}, {0, 88}}},
-    {kit::Coluna("PESO_LIQUIDO"), kit::Numero("##0.000#", 10, kit::TAlinhamento::JustificaDireita), {{0, 95}, {0, 89}}},
-    {kit::Coluna("VALOR_UNITARIO"), kit::Numero("###,###,##0.00", 10, kit::TAlinhamento::JustificaDireita),
-     {{0, 107}, {0, 96}}},
-    {kit::Coluna("VALOR_TOTAL_PRODUTO"), kit::Numero("###,###,##0.00", 11, kit::TAlinhamento::JustificaDireita),
-     {{0, 122}, {0, 111}}},
-    {Aliquota("ALIQUOTA_ICMS", "###%"), kit::Alinhado(kit::TAlinhamento::JustificaDireita, 5), {{0, 133}, Fora}},
-    {Aliquota("ALIQUOTA_ICMS", "##%"), kit::Alinhado(kit::TAlinhamento::JustificaDireita, 3), {Fora, {0, 123}}},
-    {Aliquota("ALIQUOTA_IPI", "##%"), kit::Alinhado(kit::TAlinhamento::JustificaDireita, 3), {Fora, {0, 127}}},
-    {kit::Coluna("VALOR_IPI"), kit::Numero("###,##0.00", 9, kit::TAlinhamento::JustificaDireita), {Fora, {0, 129}}},
-};
+const auto& CelulasItem() {
+  static const C celulas[] = {
+      {kit::Coluna("CODIGO_GRUPO"), {}, {{0, 20}, {0, 20}}},
+      {kit::Coluna("CODIGO_PRODUTO"), kit::Numero("######", 7, kit::TAlinhamento::JustificaDireita), {{0, 24}, {0, 24}}},
+      {kit::Coluna("NOME_PRODUTO"), kit::Fatia(1, 25), {{0, 33}, {0, 33}}},
+      {kit::Coluna("QUANTIDADE"), kit::Numero("###", 3, kit::TAlinhamento::JustificaDireita), {{0, 60}, {0, 60}}},
+      {kit::Fixo("PC"), {}, {{0, 65}, {0, 65}}},
+      {kit::Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 89}, {0, 80}}},
+      {kit::Coluna("CODIGO_UNIDADE_MEDIDA"), {}, {{0, 93}, {0, 88}}},
+      {kit::Coluna("PESO_LIQUIDO"), kit::Numero("##0.000#", 10, kit::TAlinhamento::JustificaDireita), {{0, 95}, {0, 89}}},
+      {kit::Coluna("VALOR_UNITARIO"), kit::Numero("###,###,##0.00", 10, kit::TAlinhamento::JustificaDireita),
+       {{0, 107}, {0, 96}}},
+      {kit::Coluna("VALOR_TOTAL_PRODUTO"), kit::Numero("###,###,##0.00", 11, kit::TAlinhamento::JustificaDireita),
+       {{0, 122}, {0, 111}}},
+      {Aliquota("ALIQUOTA_ICMS", "###%"), kit::Alinhado(kit::TAlinhamento::JustificaDireita, 5), {{0, 133}, Fora}},
+      {Aliquota("ALIQUOTA_ICMS", "##%"), kit::Alinhado(kit::TAlinhamento::JustificaDireita, 3), {Fora, {0, 123}}},
+      {Aliquota("ALIQUOTA_IPI", "##%"), kit::Alinhado(kit::TAlinhamento::JustificaDireita, 3), {Fora, {0, 127}}},
+      {kit::Coluna("VALOR_IPI"), kit::Numero("###,##0.00", 9, kit::TAlinhamento::JustificaDireita), {Fora, {0, 129}}},
+  };
+  return celulas;
+}
 
-const C kDesconto[] = {
-    {kit::Coluna("NOME_PRODUTO"), kit::Fatia(1, 35), {{0, 33}, {0, 33}}},
-    {kit::Coluna("VALOR_TOTAL_PRODUTO"), kit::Numero("###,###,##0.00", 11, kit::TAlinhamento::JustificaDireita),
-     {{0, 101}, {0, 101}}},
-};
+const auto& CelulasDesconto() {
+  static const C celulas[] = {
+      {kit::Coluna("NOME_PRODUTO"), kit::Fatia(1, 35), {{0, 33}, {0, 33}}},
+      {kit::Coluna("VALOR_TOTAL_PRODUTO"), kit::Numero("###,###,##0.00", 11, kit::TAlinhamento::JustificaDireita),
+       {{0, 101}, {0, 101}}},
+  };
+  return celulas;
+}
 
 // On every page: the order, the fiscal post, the representative, the number.
-const C kRodapeComum[] = {
-    {kit::Coluna("NUMERO_PEDIDO"), {}, {{50, 83}, {50, 83}}},
-    {kit::Fixo("DIVERSAS"), {}, {{50, 64}, {50, 64}}},
-    {Calculado([](const TNota& n) {
-       const std::string p = n.Texto("PEDIDO_CLIENTE");
-       return p == "S/N" || p == "-" ? rtl::Unassigned : rtl::Variant("Ref. Pedido Nº " + p);
-     }),
-     {},
-     {{51, 55}, {51, 55}}},
-    {Calculado([](const TNota& n) { return rtl::Variant("CODIGO DO POSTO FISCAL: " + n.PostoFiscal); }), {},
-     {{53, 78}, {53, 78}}},
-    {kit::Coluna("REPRESENTANTE_FANTASIA"), {}, {{59, 78}, {59, 78}}},
-    {Calculado([](const TNota& n) { return rtl::Variant(NumeroImpresso(n.NumeroNota)); }), {}, {{64, 124}, {64, 124}}},
-};
+const auto& CelulasRodapeComum() {
+  static const C celulas[] = {
+      {kit::Coluna("NUMERO_PEDIDO"), {}, {{50, 83}, {50, 83}}},
+      {kit::Fixo("DIVERSAS"), {}, {{50, 64}, {50, 64}}},
+      {Calculado([](const TNota& n) {
+         const std::string p = n.Texto("PEDIDO_CLIENTE");
+         return p == "S/N" || p == "-" ? rtl::Unassigned : rtl::Variant("Ref. Pedido Nº " + p);
+       }),
+       {},
+       {{51, 55}, {51, 55}}},
+      {Calculado([](const TNota& n) { return rtl::Variant("CODIGO DO POSTO FISCAL: " + n.PostoFiscal); }), {},
+       {{53, 78}, {53, 78}}},
+      {kit::Coluna("REPRESENTANTE_FANTASIA"), {}, {{59, 78}, {59, 78}}},
+      {Calculado([](const TNota& n) { return rtl::Variant(NumeroImpresso(n.NumeroNota)); }), {}, {{64, 124}, {64, 124}}},
+  };
+  return celulas;
+}
 
-const C kRodape[] = {
-    {kit::Coluna("OBSERVACOES"), {}, {{39, 45}, {39, 45}}},
-    {kit::Coluna("BASE_ICMS"), kJD15, {{41, 24}, {41, 24}}},
-    {kit::Coluna("IMPOSTO_ICMS"), kJD15, {{41, 41}, {41, 41}}},
-    {kit::Coluna("BASE_ICMS_SUBSTITUICAO"), kJD15, {{41, 72}, {41, 72}}},
-    {kit::Coluna("IMPOSTO_ICMS_SUBSTITUICAO"), kJD15, {{41, 94}, {41, 94}}},
-    {kit::Coluna("TOTAL_PRODUTOS"), kJD21, {{41, 105}, {41, 105}}},
-    {kit::Coluna("FRETE"), kJD15, {{43, 24}, {43, 24}}},
-    {kit::Fixo("0,00"), {}, {{43, 52}, {43, 52}}},
-    {kit::Fixo("0,00"), {}, {{43, 94}, {43, 94}}},
-    {kit::Coluna("VALOR_TOTAL"), kJD21, {{43, 105}, {43, 105}}},
-    {Calculado([](const TNota& n) {
-       return n.Texto("TIPO_TRANSPORTE") == "PR" ? rtl::Variant("CARGA PROPRIA") : rtl::Unassigned;
-     }),
-     {},
-     {{44, 65}, {44, 65}}},
-    {kit::Coluna("RAZAO_SOCIAL_TRANSPORTADORA"), {}, {{46, 24}, {46, 24}}},
-    {Calculado([](const TNota& n) {
-       return n.Texto("TIPO_TRANSPORTE") == "PR" ? rtl::Unassigned : rtl::Variant(n.Texto("TIPO_FRETE"));
-     }),
-     {},
-     {{46, 91}, {46, 91}}},
-    {kit::Coluna("PLACA_VEICULO"), {}, {{46, 95}, {46, 95}}},
-    {kit::Coluna("UF_TRANSPORTADORA"), {}, {{46, 109}, {46, 109}}},
-    {kit::Coluna("CGC_TRANSPORTADORA"), {}, {{46, 114}, {46, 114}}},
-    {kit::Coluna("ENDERECO_TRANSPORTADORA"), {}, {{48, 24}, {48, 24}}},
-    {kit::Coluna("CIDADE_TRANSPORTADORA"), {}, {{48, 81}, {48, 81}}},
-    {kit::Coluna("INSCRICAO_ESTADUAL_TRANSP"), {}, {{48, 114}, {48, 114}}},
-    {kit::Coluna("QUANTIDADE_VOLUMES"), {}, {{50, 30}, {50, 30}}},
-    {kit::Coluna("ESPECIE_VOLUMES"), {}, {{50, 46}, {50, 46}}},
-    {kit::Coluna("PESO_BRUTO"), kit::Numero("#,##0.000", 9, kit::TAlinhamento::JustificaDireita), {{50, 102}, {50, 102}}},
-    {kit::Coluna("PESO_LIQUIDO"), kit::Numero("#,##0.000", 9, kit::TAlinhamento::JustificaDireita),
-     {{50, 119}, {50, 119}}},
-    {Calculado([](const TNota& n) {
-       const double v = n.Numero("VALOR_ICMS_FRETE");
-       if (v == 0) return rtl::Unassigned;
-       return rtl::Variant("ICMS do Frete R$ " + rtl::FormatFloat("###,###,##0.00", v) + " , a ser recolhido em conta");
-     }),
-     {},
-     {{58, 24}, {58, 24}}},
-    {Calculado([](const TNota& n) {
-       return n.Numero("VALOR_ICMS_FRETE") == 0 ? rtl::Unassigned : rtl::Variant(" grafica.");
-     }),
-     {},
-     {{59, 24}, {59, 24}}},
-};
+const auto& CelulasRodape() {
+  static const C celulas[] = {
+      {kit::Coluna("OBSERVACOES"), {}, {{39, 45}, {39, 45}}},
+      {kit::Coluna("BASE_ICMS"), kJD15, {{41, 24}, {41, 24}}},
+      {kit::Coluna("IMPOSTO_ICMS"), kJD15, {{41, 41}, {41, 41}}},
+      {kit::Coluna("BASE_ICMS_SUBSTITUICAO"), kJD15, {{41, 72}, {41, 72}}},
+      {kit::Coluna("IMPOSTO_ICMS_SUBSTITUICAO"), kJD15, {{41, 94}, {41, 94}}},
+      {kit::Coluna("TOTAL_PRODUTOS"), kJD21, {{41, 105}, {41, 105}}},
+      {kit::Coluna("FRETE"), kJD15, {{43, 24}, {43, 24}}},
+      {kit::Fixo("0,00"), {}, {{43, 52}, {43, 52}}},
+      {kit::Fixo("0,00"), {}, {{43, 94}, {43, 94}}},
+      {kit::Coluna("VALOR_TOTAL"), kJD21, {{43, 105}, {43, 105}}},
+      {Calculado([](const TNota& n) {
+         return n.Texto("TIPO_TRANSPORTE") == "PR" ? rtl::Variant("CARGA PROPRIA") : rtl::Unassigned;
+       }),
+       {},
+       {{44, 65}, {44, 65}}},
+      {kit::Coluna("RAZAO_SOCIAL_TRANSPORTADORA"), {}, {{46, 24}, {46, 24}}},
+      {Calculado([](const TNota& n) {
+         return n.Texto("TIPO_TRANSPORTE") == "PR" ? rtl::Unassigned : rtl::Variant(n.Texto("TIPO_FRETE"));
+       }),
+       {},
+       {{46, 91}, {46, 91}}},
+      {kit::Coluna("PLACA_VEICULO"), {}, {{46, 95}, {46, 95}}},
+      {kit::Coluna("UF_TRANSPORTADORA"), {}, {{46, 109}, {46, 109}}},
+      {kit::Coluna("CGC_TRANSPORTADORA"), {}, {{46, 114}, {46, 114}}},
+      {kit::Coluna("ENDERECO_TRANSPORTADORA"), {}, {{48, 24}, {48, 24}}},
+      {kit::Coluna("CIDADE_TRANSPORTADORA"), {}, {{48, 81}, {48, 81}}},
+      {kit::Coluna("INSCRICAO_ESTADUAL_TRANSP"), {}, {{48, 114}, {48, 114}}},
+      {kit::Coluna("QUANTIDADE_VOLUMES"), {}, {{50, 30}, {50, 30}}},
+      {kit::Coluna("ESPECIE_VOLUMES"), {}, {{50, 46}, {50, 46}}},
+      {kit::Coluna("PESO_BRUTO"), kit::Numero("#,##0.000", 9, kit::TAlinhamento::JustificaDireita), {{50, 102}, {50, 102}}},
+      {kit::Coluna("PESO_LIQUIDO"), kit::Numero("#,##0.000", 9, kit::TAlinhamento::JustificaDireita),
+       {{50, 119}, {50, 119}}},
+      {Calculado([](const TNota& n) {
+         const double v = n.Numero("VALOR_ICMS_FRETE");
+         if (v == 0) return rtl::Unassigned;
+         return rtl::Variant("ICMS do Frete R$ " + rtl::FormatFloat("###,###,##0.00", v) + " , a ser recolhido em conta");
+       }),
+       {},
+       {{58, 24}, {58, 24}}},
+      {Calculado([](const TNota& n) {
+         return n.Numero("VALOR_ICMS_FRETE") == 0 ? rtl::Unassigned : rtl::Variant(" grafica.");
+       }),
+       {},
+       {{59, 24}, {59, 24}}},
+  };
+  return celulas;
+}
 
 kit::TContinuacao Continuacao() {
   kit::TContinuacao c;
@@ -312,9 +327,9 @@ std::vector<kit::TLinhaCorpo> LinhasCorpo(TNota& n) {
         }
         for (; *atual < k; ++*atual) itens.Next();
         if (desconto)
-          n.Celulas(kDesconto, &itens, l);
+          n.Celulas(CelulasDesconto(), &itens, l);
         else
-          n.Celulas(kItem, &itens, l);
+          n.Celulas(CelulasItem(), &itens, l);
       };
     };
     const double valor = itens.FieldByName("VALOR_TOTAL_PRODUTO")->AsFloat();
@@ -345,16 +360,16 @@ void ImprimeNota(TNota& n) {
   itens.Close();
   itens.ParamByName("SEQ_NOTA")->SetAsFloat(n.Numero("SEQUENCIAL_NOTA_SAIDA"));
   itens.Open();
-  n.Celulas(kCabecalho);
+  n.Celulas(CelulasCabecalho());
   ImprimeTitulo(n);
   kit::TPaginasCorpo paginas;
-  paginas.Cabecalho = [&n](int) { n.Celulas(kCabecalho); };
-  paginas.Continua = [&n](int, int) { n.Celulas(kRodapeComum); };
+  paginas.Cabecalho = [&n](int) { n.Celulas(CelulasCabecalho()); };
+  paginas.Continua = [&n](int, int) { n.Celulas(CelulasRodapeComum()); };
   const kit::TCorpoImpresso corpo = kit::ImprimeCorpo(n.Report(), Continuacao(), LinhasCorpo(n), paginas);
   if (!f.Q_Imprime_Nota->FieldByName("OBSERVACAO_NOTA")->IsNull())
     n.Imprime(corpo.Linha, 24, JuntaLinhas(n.Texto("OBSERVACAO_NOTA")));
-  n.Celulas(kRodape);
-  n.Celulas(kRodapeComum);
+  n.Celulas(CelulasRodape());
+  n.Celulas(CelulasRodapeComum());
 }
 
 }  // namespace
@@ -391,23 +406,34 @@ void ImprimeNotasLudovena(TF_Nota_Faturada** Form, TVariante variante) {
   rd.Abrir();
   const bool preview = rd.OpcoesPreview.Preview;
   kit::TMarcacoes marcacoes(banco);
+  kit::TSequencia sequencia;
+  sequencia.SeisDigitos = true;
   try {
+    std::vector<double> notas, empresas;
+    for (q.First(); !q.Eof(); q.Next()) {
+      notas.push_back(q.FieldByName("NOTA_SAIDA")->AsFloat());
+      if (q.FieldByName("SITUACAO")->AsString() != "I") empresas.push_back(q.FieldByName("CODIGO_EMPRESA")->AsFloat());
+    }
+    marcacoes.Documentos(kit::NomeDocumentos("nota", "notas", notas));
+    // The companies the report numbers for are locked first, in one order.
+    if (!preview && f.NumeroNotaDefinido == 0) marcacoes.Bloqueia(empresas, sequencia);
     for (q.First(); !q.Eof(); q.Next()) {
       if (q.RecNo() > 1) rd.NovaPagina();
       TNota n(f, rd, variante);
-      const bool impressa = n.Texto("SITUACAO") == "I";
-      kit::TSequencia sequencia;
-      sequencia.SeisDigitos = true;
+      bool impressa = n.Texto("SITUACAO") == "I";
       const double empresa = n.Numero("CODIGO_EMPRESA");
-      if (f.NumeroNotaDefinido != 0)
+      if (f.NumeroNotaDefinido != 0) {
         n.NumeroNota = f.NumeroNotaImpressao;
-      else if (impressa)
+      } else if (impressa) {
         n.NumeroNota = n.Numero("NOTA_SAIDA");
-      else if (preview)
+      } else if (preview) {
         n.NumeroNota = kit::ProximoNumero(banco, empresa, sequencia);
-      else
-        n.NumeroNota = kit::NumeracaoNotaSaida(banco, empresa,
-                                               kit::TDocumentoNumerado{.Valor = n.Numero("SEQUENCIAL_NOTA_SAIDA")}, sequencia);
+      } else {
+        const kit::TNumero numero =
+            marcacoes.Numera(empresa, kit::TDocumentoNumerado{.Valor = n.Numero("SEQUENCIAL_NOTA_SAIDA")}, sequencia);
+        n.NumeroNota = numero.Nota;
+        impressa = numero.Impressa;
+      }
       f.NumeroNotaImpressao = n.NumeroNota;
       ImprimeNota(n);
       if (f.NumeroNotaDefinido == 0 && !impressa && !preview) {
@@ -422,10 +448,8 @@ void ImprimeNotasLudovena(TF_Nota_Faturada** Form, TVariante variante) {
       }
     }
   } catch (...) {
-    marcacoes.Descarta();
-    // nothing of a run that failed goes to the printer
-    if (rd.Aberto()) rd.Descartar();
-    throw;
+    // nothing of a run that failed goes to the printer or is kept
+    marcacoes.Falhou(rd);
   }
   q.Close();
   marcacoes.Fecha(rd);

@@ -1,5 +1,6 @@
 // The print frame of the outgoing invoices: selection, one report per
-// invoice, numbering, marking after delivery, the company hand-over.
+// invoice (each its own unit of work: numbered under the company's lock,
+// marked, delivered, kept), the company hand-over.
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,18 +68,20 @@ bool Suframa(const TNotaSaida& n) {
 bool Impressa(const TNotaSaida& n) { return n.Texto("SITUACAO") == "I"; }
 
 // The number the invoice prints with: a printed invoice its own; a preview
-// the next one, stored nowhere; else the host's or the company's next,
-// drawn and stored on the invoice in one step.
-double NumeroDaNota(TNotaSaida& n, bool preview) {
+// the next one, stored nowhere; else, under the company's lock (where an
+// invoice printed meanwhile keeps its own), the host's or the company's
+// next, stored with the marking.
+kit::TNumero NumeroDaNota(TNotaSaida& n, bool preview, kit::TMarcacoes& marcacoes) {
   TF_Nota_Faturada& f = n.Form();
-  if (Impressa(n)) return n.Numero("NOTA_SAIDA");
-  if (f.NumeroNotaDefinido > 0) return f.NumeroNotaImpressao;
+  if (Impressa(n)) return {n.Numero("NOTA_SAIDA"), true};
   const double empresa = n.Numero("CODIGO_EMPRESA");
-  const double numero =
-      preview ? kit::ProximoNumero(n.Banco(), empresa)
-              : kit::NumeracaoNotaSaida(n.Banco(), empresa,
-                                        kit::TDocumentoNumerado{.Valor = n.Numero("SEQUENCIAL_NOTA_SAIDA")});
-  f.NumeroNotaImpressao = numero;
+  const kit::TDocumentoNumerado documento{.Valor = n.Numero("SEQUENCIAL_NOTA_SAIDA")};
+  if (f.NumeroNotaDefinido > 0)
+    return preview ? kit::TNumero{f.NumeroNotaImpressao, false}
+                   : marcacoes.NumeraDado(empresa, f.NumeroNotaImpressao, documento);
+  if (preview) return {f.NumeroNotaImpressao = kit::ProximoNumero(n.Banco(), empresa), false};
+  const kit::TNumero numero = marcacoes.Numera(empresa, documento);
+  if (!numero.Impressa) f.NumeroNotaImpressao = numero.Nota;
   return numero;
 }
 
@@ -100,7 +103,8 @@ kit::TMarcacoes::TMarca Marca(const TNotaSaida& n) {
   };
 }
 
-// One invoice: counted, opened, numbered, laid out, delivered, marked.
+// One invoice: counted, opened, numbered, laid out, marked and delivered
+// in one unit of work of its own.
 void ImprimeNota(TF_Nota_Faturada** Form, const TLayoutNotaSaida& layout, kit::TMarcacoes& marcacoes) {
   TNotaSaida n(Form, layout.Variante);
   n.Suframa = Suframa(n);
@@ -117,20 +121,18 @@ void ImprimeNota(TF_Nota_Faturada** Form, const TLayoutNotaSaida& layout, kit::T
   if (!rd.Setup()) rtl::Abort();
   const bool preview = rd.OpcoesPreview.Preview;
   rd.OpcoesPreview.BotaoImprimir = preview ? prn::Inativo : prn::Ativo;
+  marcacoes.Documentos(kit::NomeDocumentos("nota", "notas", {n.Numero("NOTA_SAIDA")}));
   bool marca = false;
   try {
-    n.NumeroNota = NumeroDaNota(n, preview);
+    const kit::TNumero numero = NumeroDaNota(n, preview, marcacoes);
+    n.NumeroNota = numero.Nota;
     layout.Imprime(n);
-    marca = !preview && !Impressa(n);
+    marca = !preview && !numero.Impressa;
     if (marca) marcacoes.Adiciona(Marca(n));
   } catch (...) {
-    marcacoes.Descarta();
-    try {
-      rd.Fechar();
-    } catch (...) {
-      // the layout's own error is the one to tell
-    }
-    throw;
+    // Nothing of a failed invoice is printed or kept (its number is free
+    // again); a preview shows what was laid out.
+    marcacoes.Falhou(rd, true);
   }
   if (marcacoes.Fecha(rd) && marca && (*Form)->NumeroNotaDefinido > 0) (*Form)->NumeroNotaImpressao += 1;
 }

@@ -38,86 +38,107 @@ kit::TFormato Justificado(int largura) { return kit::Alinhado(kit::TAlinhamento:
 const char* const kDinheiro = "###,###,##0.00";
 
 // Old | new.
-const C kCabecalho[] = {
-    {kit::Fixo("X"), {}, {{3, 112}, {3, 112}}},
-    {NumeroDocumento(), {}, {{3, 130}, {3, 130}}},
-    {kit::Coluna("DESCRICAO_NATUREZA_OPERACAO"), kit::Fatia(1, 25), {{8, 24}, {8, 24}}},
-    {kit::Coluna("CODIGO_NATUREZA_OPERACAO"), {}, {{8, 50}, {8, 50}}},
-    {Texto([](const db::TDataSet& q) { return Campo(q, "CODIGO_CLIENTE") + "- " + Campo(q, "RAZAO_SOCIAL_CLIENTE"); }),
-     {}, {{11, 24}, {11, 24}}},
-    {kit::Coluna("CGC_CLIENTE"), {}, {{11, 101}, {11, 101}}},
-    {kit::Coluna("DATA_EMISSAO"), {}, {{11, 126}, {11, 126}}},
-    {kit::Coluna("ENDERECO_CLIENTE"), {}, {{13, 24}, {13, 24}}},
-    {kit::Coluna("BAIRRO_CLIENTE"), {}, {{13, 81}, {13, 81}}},
-    {kit::Coluna("DATA_ENTRADA"), kit::Fatia(1, 10), {{13, 126}, {13, 126}}},
-    {kit::Coluna("CIDADE_CLIENTE"), {}, {{15, 24}, {15, 24}}},
-    {kit::Coluna("FONE_CLIENTE"), {}, {{15, 75}, {15, 75}}},
-    {kit::Coluna("UF_CLIENTE"), {}, {{15, 92}, {15, 92}}},
-    {kit::Coluna("INSCRICAO_ESTADUAL_CLIENTE"), {}, {{15, 102}, {15, 102}}},
-    {kit::Coluna("DATA_ENTRADA"), kit::Fatia(11, 30), {{15, 126}, {15, 126}}},
-};
-const C kCepPrimeira[] = {{kit::Coluna("CEP_CLIENTE"), {}, {{13, 109}, {13, 109}}}};
-const C kCepSeguinte[] = {
-    {Texto([](const db::TDataSet& q) {
-       const std::string cep = Campo(q, "CEP_CLIENTE");
-       return cep.substr(0, 5) + "-" + (cep.size() > 5 ? cep.substr(5, 3) : std::string());
-     }),
-     {}, {{13, 109}, {13, 109}}},
-};
+const auto& CelulasCabecalho() {
+  static const C celulas[] = {
+      {kit::Fixo("X"), {}, {{3, 112}, {3, 112}}},
+      {NumeroDocumento(), {}, {{3, 130}, {3, 130}}},
+      {kit::Coluna("DESCRICAO_NATUREZA_OPERACAO"), kit::Fatia(1, 25), {{8, 24}, {8, 24}}},
+      {kit::Coluna("CODIGO_NATUREZA_OPERACAO"), {}, {{8, 50}, {8, 50}}},
+      {Texto([](const db::TDataSet& q) { return Campo(q, "CODIGO_CLIENTE") + "- " + Campo(q, "RAZAO_SOCIAL_CLIENTE"); }),
+       {}, {{11, 24}, {11, 24}}},
+      {kit::Coluna("CGC_CLIENTE"), {}, {{11, 101}, {11, 101}}},
+      {kit::Coluna("DATA_EMISSAO"), {}, {{11, 126}, {11, 126}}},
+      {kit::Coluna("ENDERECO_CLIENTE"), {}, {{13, 24}, {13, 24}}},
+      {kit::Coluna("BAIRRO_CLIENTE"), {}, {{13, 81}, {13, 81}}},
+      {kit::Coluna("DATA_ENTRADA"), kit::Fatia(1, 10), {{13, 126}, {13, 126}}},
+      {kit::Coluna("CIDADE_CLIENTE"), {}, {{15, 24}, {15, 24}}},
+      {kit::Coluna("FONE_CLIENTE"), {}, {{15, 75}, {15, 75}}},
+      {kit::Coluna("UF_CLIENTE"), {}, {{15, 92}, {15, 92}}},
+      {kit::Coluna("INSCRICAO_ESTADUAL_CLIENTE"), {}, {{15, 102}, {15, 102}}},
+      {kit::Coluna("DATA_ENTRADA"), kit::Fatia(11, 30), {{15, 126}, {15, 126}}},
+  };
+  return celulas;
+}
+const auto& CelulasCepPrimeira() {
+  static const C celulas[] = {{kit::Coluna("CEP_CLIENTE"), {}, {{13, 109}, {13, 109}}}};
+  return celulas;
+}
+const auto& CelulasCepSeguinte() {
+  static const C celulas[] = {
+      {Texto([](const db::TDataSet& q) {
+         const std::string cep = Campo(q, "CEP_CLIENTE");
+         return cep.substr(0, 5) + "-" + (cep.size() > 5 ? cep.substr(5, 3) : std::string());
+       }),
+       {}, {{13, 109}, {13, 109}}},
+  };
+  return celulas;
+}
 
-const C kProduto[] = {
-    {kit::Coluna("CODIGO_PRODUTO"), Justificado("######", 7), {{0, 24}, {0, 24}}},
-    {kit::Coluna("DESCRICAO_PRODUTO"), kit::Fatia(1, 25), {{0, 33}, {0, 33}}},
-    {kit::Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 89}, {0, 80}}},
-    {kit::Coluna("QUANTIDADE"), Justificado("##0.000#", 10), {{0, 95}, {0, 88}}},
-    {kit::Coluna("VALOR_UNITARIO"), Justificado(kDinheiro, 10), {{0, 107}, {0, 96}}},
-    {kit::Coluna("VALOR_TOTAL_PRODUTO"), Justificado(kDinheiro, 11), {{0, 122}, {0, 111}}},
-    {Percentual("ALIQUOTA_ICMS", "###%"), Justificado(5), {{0, 133}, Fora}},
-    {Percentual("ALIQUOTA_ICMS", "##%"), Justificado(3), {Fora, {0, 123}}},
-    {Percentual("ALIQUOTA_IPI", "##%"), Justificado(3), {Fora, {0, 127}}},
-    {kit::Coluna("VALOR_IPI"), Justificado("###,##0.00", 9), {Fora, {0, 129}}},
-};
+const auto& CelulasProduto() {
+  static const C celulas[] = {
+      {kit::Coluna("CODIGO_PRODUTO"), Justificado("######", 7), {{0, 24}, {0, 24}}},
+      {kit::Coluna("DESCRICAO_PRODUTO"), kit::Fatia(1, 25), {{0, 33}, {0, 33}}},
+      {kit::Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 89}, {0, 80}}},
+      {kit::Coluna("QUANTIDADE"), Justificado("##0.000#", 10), {{0, 95}, {0, 88}}},
+      {kit::Coluna("VALOR_UNITARIO"), Justificado(kDinheiro, 10), {{0, 107}, {0, 96}}},
+      {kit::Coluna("VALOR_TOTAL_PRODUTO"), Justificado(kDinheiro, 11), {{0, 122}, {0, 111}}},
+      {Percentual("ALIQUOTA_ICMS", "###%"), Justificado(5), {{0, 133}, Fora}},
+      {Percentual("ALIQUOTA_ICMS", "##%"), Justificado(3), {Fora, {0, 123}}},
+      {Percentual("ALIQUOTA_IPI", "##%"), Justificado(3), {Fora, {0, 127}}},
+      {kit::Coluna("VALOR_IPI"), Justificado("###,##0.00", 9), {Fora, {0, 129}}},
+  };
+  return celulas;
+}
 
-const C kRodape[] = {
-    {kit::Coluna("BASE_ICMS"), Justificado(kDinheiro, 15), {{41, 24}, {41, 24}}},
-    {kit::Coluna("IMPOSTO_ICMS"), Justificado(kDinheiro, 15), {{41, 41}, {41, 41}}},
-    {kit::Fixo("0,00"), {}, {{41, 72}, {41, 72}}},
-    {kit::Fixo("0,00"), {}, {{41, 94}, {41, 94}}},
-    {kit::Coluna("TOTAL_PRODUTOS"), Justificado(kDinheiro, 21), {{41, 105}, {41, 105}}},
-    {kit::Coluna("FRETE"), Justificado(kDinheiro, 15), {{43, 24}, {43, 24}}},
-    {kit::Fixo("0,00"), {}, {{43, 52}, {43, 52}}},
-    {kit::Fixo("0,00"), {}, {{43, 94}, {43, 94}}},
-    {kit::Coluna("VALOR_TOTAL"), Justificado(kDinheiro, 21), {{43, 105}, {43, 105}}},
-    {kit::Coluna("RAZAO_SOCIAL_TRANSPORTADORA"), {}, {{46, 24}, {46, 24}}},
-    {kit::Coluna("TIPO_FRETE"), {}, {{46, 91}, {46, 91}}},
-    {kit::Coluna("UF_TRANSPORTADORA"), {}, {{46, 109}, {46, 109}}},
-    {kit::Coluna("CGC_TRANSPORTADORA"), {}, {{46, 114}, {46, 114}}},
-    {kit::Coluna("ENDERECO_TRANSPORTADORA"), {}, {{48, 24}, {48, 24}}},
-    {kit::Coluna("CIDADE_TRANSPORTADORA"), {}, {{48, 81}, {48, 81}}},
-    {kit::Coluna("QUANTIDADE_VOLUMES"), {}, {{50, 30}, {50, 30}}},
-    {kit::Coluna("ESPECIE_VOLUMES"), {}, {{50, 46}, {50, 46}}},
-    {kit::Coluna("PESO_BRUTO"), Justificado("#,##0.000", 9), {{50, 102}, {50, 102}}},
-    {kit::Coluna("PESO_LIQUIDO"), Justificado("#,##0.000", 9), {{50, 119}, {50, 119}}},
-};
+const auto& CelulasRodape() {
+  static const C celulas[] = {
+      {kit::Coluna("BASE_ICMS"), Justificado(kDinheiro, 15), {{41, 24}, {41, 24}}},
+      {kit::Coluna("IMPOSTO_ICMS"), Justificado(kDinheiro, 15), {{41, 41}, {41, 41}}},
+      {kit::Fixo("0,00"), {}, {{41, 72}, {41, 72}}},
+      {kit::Fixo("0,00"), {}, {{41, 94}, {41, 94}}},
+      {kit::Coluna("TOTAL_PRODUTOS"), Justificado(kDinheiro, 21), {{41, 105}, {41, 105}}},
+      {kit::Coluna("FRETE"), Justificado(kDinheiro, 15), {{43, 24}, {43, 24}}},
+      {kit::Fixo("0,00"), {}, {{43, 52}, {43, 52}}},
+      {kit::Fixo("0,00"), {}, {{43, 94}, {43, 94}}},
+      {kit::Coluna("VALOR_TOTAL"), Justificado(kDinheiro, 21), {{43, 105}, {43, 105}}},
+      {kit::Coluna("RAZAO_SOCIAL_TRANSPORTADORA"), {}, {{46, 24}, {46, 24}}},
+      {kit::Coluna("TIPO_FRETE"), {}, {{46, 91}, {46, 91}}},
+      {kit::Coluna("UF_TRANSPORTADORA"), {}, {{46, 109}, {46, 109}}},
+      {kit::Coluna("CGC_TRANSPORTADORA"), {}, {{46, 114}, {46, 114}}},
+      {kit::Coluna("ENDERECO_TRANSPORTADORA"), {}, {{48, 24}, {48, 24}}},
+      {kit::Coluna("CIDADE_TRANSPORTADORA"), {}, {{48, 81}, {48, 81}}},
+      {kit::Coluna("QUANTIDADE_VOLUMES"), {}, {{50, 30}, {50, 30}}},
+      {kit::Coluna("ESPECIE_VOLUMES"), {}, {{50, 46}, {50, 46}}},
+      {kit::Coluna("PESO_BRUTO"), Justificado("#,##0.000", 9), {{50, 102}, {50, 102}}},
+      {kit::Coluna("PESO_LIQUIDO"), Justificado("#,##0.000", 9), {{50, 119}, {50, 119}}},
+  };
+  return celulas;
+}
 
 // On every page: the fiscal post and the number on the stub.
-const C kRodapePagina[] = {
-    {Texto([](const db::TDataSet& q) {
-       const auto& postos = Ajustes().PostoFiscal;
-       const auto i = postos.find(q.FieldByName("CODIGO_EMPRESA")->AsInteger());
-       return "CODIGO DO POSTO FISCAL: " + (i == postos.end() ? std::string() : i->second);
-     }),
-     {}, {{53, 78}, {53, 78}}},
-    {NumeroDocumento(), {}, {{64, 124}, {64, 124}}},
-};
+const auto& CelulasRodapePagina() {
+  static const C celulas[] = {
+      {Texto([](const db::TDataSet& q) {
+         const auto& postos = Ajustes().PostoFiscal;
+         const auto i = postos.find(q.FieldByName("CODIGO_EMPRESA")->AsInteger());
+         return "CODIGO DO POSTO FISCAL: " + (i == postos.end() ? std::string() : i->second);
+       }),
+       {}, {{53, 78}, {53, 78}}},
+      {NumeroDocumento(), {}, {{64, 124}, {64, 124}}},
+  };
+  return celulas;
+}
 
-const kit::TTextoFixo kAsteriscos[] = {
-    {41, 24, "******"}, {41, 52, "******"}, {41, 72, "******"}, {41, 94, "******"}, {41, 114, "******"},
-    {43, 24, "******"}, {43, 52, "******"}, {43, 94, "******"}, {43, 114, "******"},
-    {46, 24, "****************"}, {46, 109, "***"}, {46, 114, "********"},
-    {48, 24, "****************"}, {48, 81, "*******"}, {48, 114, "*********"},
-    {50, 30, "***"}, {50, 46, "*****"}, {50, 64, "DIVERSAS"}, {50, 102, "*******"}, {50, 119, "*******"},
-};
+const auto& AsteriscosRodape() {
+  static const kit::TTextoFixo asteriscosRodape[] = {
+      {41, 24, "******"}, {41, 52, "******"}, {41, 72, "******"}, {41, 94, "******"}, {41, 114, "******"},
+      {43, 24, "******"}, {43, 52, "******"}, {43, 94, "******"}, {43, 114, "******"},
+      {46, 24, "****************"}, {46, 109, "***"}, {46, 114, "********"},
+      {48, 24, "****************"}, {48, 81, "*******"}, {48, 114, "*********"},
+      {50, 30, "***"}, {50, 46, "*****"}, {50, 64, "DIVERSAS"}, {50, 102, "*******"}, {50, 119, "*******"},
+  };
+  return asteriscosRodape;
+}
 
 kit::TContinuacao Continuacao() {
   kit::TContinuacao c;
@@ -128,13 +149,15 @@ kit::TContinuacao Continuacao() {
   c.ATransportar = {"A TRANSPORTAR....    ", 32, "##,###,##0.00"};
   c.DeTransporte = {"DE TRANSPORTE .....  ", 32, "###,###,##0.00"};
   c.Condicao = kit::TCondicaoTransporte::TotalNaoZero;
-  c.Preenchimentos.assign(std::begin(kAsteriscos), std::end(kAsteriscos));
+  c.Preenchimentos.assign(std::begin(AsteriscosRodape()), std::end(AsteriscosRodape()));
   return c;
 }
 
 // An item takes a line, and its ICMS rule's observation one more.
 std::vector<kit::TLinhaCorpo> LinhasCorpo(TDevolucaoImpressa& d) {
-  const auto produto = [](TDevolucaoImpressa& doc, db::TDataSet& item, int l) { doc.Celulas(kProduto, &item, l); };
+  const auto produto = [](TDevolucaoImpressa& doc, db::TDataSet& item, int l) {
+    doc.Celulas(CelulasProduto(), &item, l);
+  };
   std::vector<kit::TLinhaCorpo> itens = LinhasItens(d, produto, produto, 33);
   std::vector<kit::TLinhaCorpo> linhas;
   db::TQuery& q = *d.Itens;
@@ -151,20 +174,20 @@ std::vector<kit::TLinhaCorpo> LinhasCorpo(TDevolucaoImpressa& d) {
 }
 
 void ImprimeDocumento(TDevolucaoImpressa& d) {
-  d.Celulas(kCabecalho);
-  d.Celulas(kCepPrimeira);
+  d.Celulas(CelulasCabecalho());
+  d.Celulas(CelulasCepPrimeira());
   kit::TPaginasCorpo paginas;
   paginas.Cabecalho = [&d](int) {
-    d.Celulas(kCabecalho);
-    d.Celulas(kCepSeguinte);
+    d.Celulas(CelulasCabecalho());
+    d.Celulas(CelulasCepSeguinte());
   };
-  paginas.Continua = [&d](int, int) { d.Celulas(kRodapePagina); };
+  paginas.Continua = [&d](int, int) { d.Celulas(CelulasRodapePagina()); };
   kit::ImprimeCorpo(d.Report(), Continuacao(), LinhasCorpo(d), paginas);
   const std::vector<std::string> pecas =
       kit::Fatias(JuntaLinhas(d.Devolucao->FieldByName("OBSERVACAO")->AsString()), 80, 3);
   for (std::size_t i = 0; i < pecas.size(); ++i) d.Imprime(36 + static_cast<int>(i), 33, pecas[i]);
-  d.Celulas(kRodape);
-  d.Celulas(kRodapePagina);
+  d.Celulas(CelulasRodape());
+  d.Celulas(CelulasRodapePagina());
 }
 
 // A return not printed yet gets the company's next number once; a printed one
@@ -172,7 +195,7 @@ void ImprimeDocumento(TDevolucaoImpressa& d) {
 double Numero(TDevolucaoImpressa& d) {
   const db::TDataSet& r = *d.Devolucao;
   if (r.FieldByName("SITUACAO_DEVOLUCAO")->AsString() == "I") return r.FieldByName("NOTA_ENTRADA")->AsFloat();
-  return NumeraDevolucao(d.Banco, r, true);
+  return NumeraDevolucao(d, true);
 }
 
 }  // namespace

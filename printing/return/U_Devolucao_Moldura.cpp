@@ -313,25 +313,37 @@ std::string LinhaNotaReferenciada(const db::TDataSet& notas) {
          notas.FieldByName("DATA_EMISSAO")->AsString();
 }
 
-double NumeroGravado(db::TDatabase& db, double idDevolucao) {
-  const rtl::Variant v = kit::Valor(db,
-                                    {"SELECT NUMERO_NOTA_ENTRADA FROM QUELM_VEN.DEVOLUCAO_CLIENTE ",
-                                     " WHERE ID_DEVOLUCAO_CLIENTE = :ID_DEVOLUCAO_CLIENTE "},
-                                    {{"ID_DEVOLUCAO_CLIENTE", idDevolucao}});
-  return v.IsNull() || v.IsEmpty() ? 0.0 : v.AsFloat();
-}
-
-double NumeraDevolucao(db::TDatabase& db, const db::TDataSet& devolucao, bool seisDigitos) {
-  const double id = devolucao.FieldByName("ID_DEVOLUCAO_CLIENTE")->AsFloat();
-  if (const double gravado = NumeroGravado(db, id); gravado != 0) return gravado;
+kit::TDocumentoNumerado DocumentoDevolucao(double idDevolucao) {
   kit::TDocumentoNumerado documento;
   documento.Tabela = "QUELM_VEN.DEVOLUCAO_CLIENTE";
   documento.Coluna = "NUMERO_NOTA_ENTRADA";
   documento.Chave = "ID_DEVOLUCAO_CLIENTE";
-  documento.Valor = id;
+  documento.Valor = idDevolucao;
+  return documento;
+}
+
+double NumeraDevolucao(TDevolucaoImpressa& d, bool seisDigitos) {
+  const db::TDataSet& devolucao = *d.Devolucao;
+  const double id = devolucao.FieldByName("ID_DEVOLUCAO_CLIENTE")->AsFloat();
+  const double empresa = devolucao.FieldByName("CODIGO_EMPRESA")->AsFloat();
   kit::TSequencia sequencia;
   sequencia.SeisDigitos = seisDigitos;
-  return kit::NumeracaoNotaSaida(db, devolucao.FieldByName("CODIGO_EMPRESA")->AsFloat(), documento, sequencia);
+  kit::TDocumentoNumerado documento = DocumentoDevolucao(id);
+  documento.ColunaSituacao.clear();
+  documento.MantemNumero = true;
+  if (!d.Entrega) {
+    const rtl::Variant gravado = kit::Valor(d.Banco,
+                                            {"SELECT NUMERO_NOTA_ENTRADA FROM QUELM_VEN.DEVOLUCAO_CLIENTE ",
+                                             " WHERE ID_DEVOLUCAO_CLIENTE = :ID_DEVOLUCAO_CLIENTE "},
+                                            {{"ID_DEVOLUCAO_CLIENTE", id}});
+    if (rtl::VarToFloatDef(gravado, 0) != 0) return gravado.AsFloat();
+    double& proximo = d.Previstos[empresa];
+    if (proximo == 0) proximo = kit::ProximoNumero(d.Banco, empresa, sequencia);
+    const double numero = proximo;
+    proximo = seisDigitos ? kit::PulaSeisZeros(proximo + 1) : proximo + 1;
+    return numero;
+  }
+  return d.Marcacoes->Numera(empresa, documento, sequencia).Nota;
 }
 
 bool GuardaPermite(TGuarda guarda, const db::TDataSet& d) {
@@ -437,6 +449,7 @@ void ImprimeDevolucoes(TF_Devolucao_Nota_Saida& form, prn::TRDprint& report, con
   report.Abrir();
   if (setup && !report.Setup()) rtl::Abort();
   kit::TMarcacoes marcas(db);
+  const bool entrega = !report.OpcoesPreview.Preview || layout.ImpressaoDaPreview;
   try {
     std::unique_ptr<db::TQuery> devolucoes;
     if (!layout.DevolucoesProprias.empty()) {
@@ -451,6 +464,17 @@ void ImprimeDevolucoes(TF_Devolucao_Nota_Saida& form, prn::TRDprint& report, con
     TDevolucaoImpressa doc(report, variante, form, db);
     doc.Devolucao = devolucoes.get();
     doc.Dados = devolucoes.get();
+    doc.Marcacoes = &marcas;
+    doc.Entrega = entrega;
+    std::vector<double> numeros, empresas;
+    for (devolucoes->First(); !devolucoes->Eof(); devolucoes->Next()) {
+      numeros.push_back(devolucoes->FieldByName("ID_DEVOLUCAO_CLIENTE")->AsFloat());
+      empresas.push_back(devolucoes->FieldByName("CODIGO_EMPRESA")->AsFloat());
+    }
+    devolucoes->First();
+    marcas.Documentos(kit::NomeDocumentos("devolução", "devoluções", numeros));
+    // A layout that numbers locks every company of the report first, in one order.
+    if (entrega && layout.Numero) marcas.Bloqueia(empresas);
     if (layout.Limite > 0 && layout.LinhasContadas) {
       for (; !devolucoes->Eof(); devolucoes->Next()) {
         AbreItens(doc, layout);
@@ -482,10 +506,9 @@ void ImprimeDevolucoes(TF_Devolucao_Nota_Saida& form, prn::TRDprint& report, con
     }
     devolucoes->Close();
   } catch (...) {
-    // The error on its way is the one to tell; the report goes nowhere.
-    marcas.Descarta();
-    report.Descartar();
-    throw;
+    // The error on its way is the one to tell; the report goes nowhere and
+    // nothing of it is numbered or marked.
+    marcas.Falhou(report);
   }
   marcas.Fecha(report, layout.ImpressaoDaPreview);
 }

@@ -21,6 +21,7 @@
 #include "platform/rtl/variant.h"
 #include "printing/kit/celulas.h"
 #include "printing/kit/continuacao.h"
+#include "printing/kit/marcacao.h"
 #include "printing/kit/transacao.h"
 
 class TF_Devolucao_Nota_Saida;
@@ -157,13 +158,16 @@ inline constexpr const char* kReferente = "ENTRADA DEVOLUCAO REFERENTE A:";
 
 // ---- Numbering -------------------------------------------------------------------
 
-// The number stored on the return (NUMERO_NOTA_ENTRADA); 0 when none is.
-double NumeroGravado(db::TDatabase& db, double idDevolucao);
+class TDevolucaoImpressa;
+// The return as the numbering writes it: DEVOLUCAO_CLIENTE.NUMERO_NOTA_ENTRADA
+// of its ID, read again under the lock.
+kit::TDocumentoNumerado DocumentoDevolucao(double idDevolucao);
 // The next number of the company's sequence for a return, drawn only when
-// the return has none stored, and then stored on it in the same committed
-// step under the lock (kit::NumeracaoNotaSaida); a stored one is given back
-// as it is.
-double NumeraDevolucao(db::TDatabase& db, const db::TDataSet& devolucao, bool seisDigitos = false);
+// the return has none stored, under the company's lock in the report's unit
+// of work (stored with its marking when the report is delivered); a stored
+// one is given back as it is. A preview shows the numbers the draws would
+// give (counted on within the report) and stores nothing.
+double NumeraDevolucao(TDevolucaoImpressa& d, bool seisDigitos = false);
 
 // ---- Marking ---------------------------------------------------------------------
 
@@ -199,6 +203,9 @@ class TDevolucaoImpressa : public kit::TDocumento {
   db::TDataSet* Devolucao = nullptr;  // the return row
   std::unique_ptr<db::TQuery> Itens;  // its items, when the layout reads them
   double Numero = 0.0;                // the number printed on the document
+  kit::TMarcacoes* Marcacoes = nullptr;  // the report's unit of work
+  bool Entrega = false;                  // the report goes to the printer: numbers are drawn
+  std::map<double, double> Previstos;    // a preview's next number per company, counted on
 
   // Prints cells reading `dados` (the return row when null).
   template <std::size_t N, std::size_t M>
@@ -265,9 +272,10 @@ struct TLayoutDevolucao {
 };
 
 // Runs the layout over the selected returns: gate, geometry, one report,
-// one page or more per return, the marks of the returns its guard allows
-// once the report was delivered (a preview marks nothing). On any error the
-// report is dropped and nothing is marked.
+// one page or more per return, the numbers and the marks of the returns its
+// guard allows kept once the report was delivered (a preview numbers and
+// marks nothing). On any error the report is dropped and nothing is
+// numbered or marked.
 void ImprimeDevolucoes(TF_Devolucao_Nota_Saida& form, prn::TRDprint& report, const TLayoutDevolucao& layout,
                        std::size_t variante);
 

@@ -21,8 +21,9 @@ void ImprimePendax(TF_Devolucao_Nota_Saida& form, prn::TRDprint& report, TPendax
 // The PendaxGi number of series '6', kind 'NF': one above the highest of
 // the company's entry and outgoing invoices (0 when there is none).
 std::vector<std::string> SqlSerieSeis();
-// Draws it and stores it as the return's NUMERO_NOTA_ENTRADA in one
-// committed step under the sequence lock.
-double NumeraSerieSeis(db::TDatabase& db, double empresa, double idDevolucao);
+// Draws it under the company's lock in the report's unit of work and writes
+// it as the return's NUMERO_NOTA_ENTRADA (kept with the delivery); a return
+// printed meanwhile keeps its number.
+double NumeraSerieSeis(kit::TMarcacoes& marcacoes, double empresa, double idDevolucao);
 
 }  // namespace devolucao

@@ -23,7 +23,8 @@ bool Kg(const db::TDataSet& q) { return q.FieldByName("CODIGO_UNIDADE_MEDIDA")->
 
 const kit::TFormato kQuantidade = kit::Numero("##,###.000", 12);
 const kit::TFormato kUnitario = kit::Numero("###,###,##0.00", 9);
-const std::string k10(10, '*'), k20(20, '*');
+const char* const k10 = "**********";
+const char* const k20 = "********************";
 
 // The returned products (DISTINCT: an invoice item may meet its order item
 // more than once), the discounts of the referenced invoices and one Suframa
@@ -124,29 +125,32 @@ rtl::Variant InscricaoCliente(const db::TDataSet& q) {
   return Exterior(q) ? rtl::Variant("ISENTO") : q.FieldByName("INSCRICAO_ESTADUAL_CLIENTE")->Value();
 }
 
-const C kCabecalho[] = {
-    {kit::Fixo("XX"), {}, {{6, 61}, {4, 125}}},
-    {NumeroDocumento(), kit::Numero("000000"), {{6, 70, E}, {4, 155}}},
-    {kit::Coluna("DESCRICAO_NATUREZA_OPERACAO"), k40, {{11, 2, C17}, {11, 2}}},
-    {CampoCalculado([](const db::TDataSet& q) {
-       return rtl::Variant(kit::NaturezaOperacao(rtl::Trim(q.FieldByName("CODIGO_NATUREZA_OPERACAO")->AsString())));
-     }),
-     {}, {{11, 28, C20}, {11, 62}}},
-    {kit::Coluna("RAZAO_SOCIAL_CLIENTE"), kit::Fatia(1, 94), {{14, 2, C17}, kit::Fora}},
-    {kit::Coluna("RAZAO_SOCIAL_CLIENTE"), {}, {kit::Fora, {15, 2}}},
-    {CampoCalculado(DocumentoCliente), {}, {{14, 53}, {15, 110}}},
-    {kit::Coluna("DATA_EMISSAO"), {}, {{14, 73}, {15, 151}}},
-    {kit::Coluna("ENDERECO_CLIENTE"), kit::Fatia(1, 77), {{16, 2, C17}, kit::Fora}},
-    {kit::Coluna("ENDERECO_CLIENTE"), {}, {kit::Fora, {17, 2}}},
-    {kit::Coluna("BAIRRO_CLIENTE"), kit::Fatia(1, 23), {{16, 49, C17}, kit::Fora}},
-    {kit::Coluna("BAIRRO_CLIENTE"), {}, {kit::Fora, {17, 90}}},
-    {kit::Coluna("CEP_CLIENTE"), {}, {{16, 62}, {17, 130}}},
-    {kit::Coluna("DATA_ENTRADA"), {}, {{16, 73}, {17, 151}}},
-    {kit::Coluna("CIDADE_CLIENTE"), {}, {{18, 2}, {20, 2}}},
-    {kit::Coluna("FONE_CLIENTE"), {}, {{18, 38, C17}, {20, 75}}},
-    {kit::Coluna("UF_CLIENTE"), {}, {{18, 49}, {20, 103}}},
-    {CampoCalculado(InscricaoCliente), {}, {{18, 53}, {20, 115}}},
-};
+const auto& CelulasCabecalho() {
+  static const C celulas[] = {
+      {kit::Fixo("XX"), {}, {{6, 61}, {4, 125}}},
+      {NumeroDocumento(), kit::Numero("000000"), {{6, 70, E}, {4, 155}}},
+      {kit::Coluna("DESCRICAO_NATUREZA_OPERACAO"), k40, {{11, 2, C17}, {11, 2}}},
+      {CampoCalculado([](const db::TDataSet& q) {
+         return rtl::Variant(kit::NaturezaOperacao(rtl::Trim(q.FieldByName("CODIGO_NATUREZA_OPERACAO")->AsString())));
+       }),
+       {}, {{11, 28, C20}, {11, 62}}},
+      {kit::Coluna("RAZAO_SOCIAL_CLIENTE"), kit::Fatia(1, 94), {{14, 2, C17}, kit::Fora}},
+      {kit::Coluna("RAZAO_SOCIAL_CLIENTE"), {}, {kit::Fora, {15, 2}}},
+      {CampoCalculado(DocumentoCliente), {}, {{14, 53}, {15, 110}}},
+      {kit::Coluna("DATA_EMISSAO"), {}, {{14, 73}, {15, 151}}},
+      {kit::Coluna("ENDERECO_CLIENTE"), kit::Fatia(1, 77), {{16, 2, C17}, kit::Fora}},
+      {kit::Coluna("ENDERECO_CLIENTE"), {}, {kit::Fora, {17, 2}}},
+      {kit::Coluna("BAIRRO_CLIENTE"), kit::Fatia(1, 23), {{16, 49, C17}, kit::Fora}},
+      {kit::Coluna("BAIRRO_CLIENTE"), {}, {kit::Fora, {17, 90}}},
+      {kit::Coluna("CEP_CLIENTE"), {}, {{16, 62}, {17, 130}}},
+      {kit::Coluna("DATA_ENTRADA"), {}, {{16, 73}, {17, 151}}},
+      {kit::Coluna("CIDADE_CLIENTE"), {}, {{18, 2}, {20, 2}}},
+      {kit::Coluna("FONE_CLIENTE"), {}, {{18, 38, C17}, {20, 75}}},
+      {kit::Coluna("UF_CLIENTE"), {}, {{18, 49}, {20, 103}}},
+      {CampoCalculado(InscricaoCliente), {}, {{18, 53}, {20, 115}}},
+  };
+  return celulas;
+}
 
 // The aliquot only for a client without a Suframa code.
 kit::TFonte AliquotaSemSuframa() {
@@ -156,38 +160,44 @@ kit::TFonte AliquotaSemSuframa() {
   });
 }
 
-const C kProduto[] = {
-    {kit::Coluna("CODIGO_PRODUTO"), kit::Numero("#####", 5), {{0, 2, C12}, {0, 1}}},
-    // Sold by weight: the quantity in the description, the weight in the quantity box.
-    {CampoCalculado([](const db::TDataSet& q) {
-       const std::string descricao = q.FieldByName("DESCRICAO_PRODUTO")->AsString();
-       if (!Kg(q)) return rtl::Variant(descricao.substr(0, 27));
-       return rtl::Variant(descricao.substr(0, 20) + " - " +
-                           rtl::FormatFloat("00#.###", q.FieldByName("QUANTIDADE")->AsFloat()));
-     }),
-     {}, {{0, 8, C12}, kit::Fora}},
-    {kit::Coluna("DESCRICAO_PRODUTO"), kit::Fatia(1, 27), {kit::Fora, {0, 11}}},
-    {kit::Coluna("CODIGO_NATUREZA_OPERACAO"), kit::Fatia(1, 25), {{0, 31, C12}, kit::Fora}},
-    {kit::Coluna("CLASSIFICACAO_FISCAL"), kit::Fatia(1, 4), {{0, 36, C12}, {0, 87}}},
-    {kit::Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 40, C12}, {0, 93}}},
-    {kit::Coluna("CODIGO_UNIDADE_MEDIDA"), kit::Fatia(1, 2), {{0, 44, C12}, {0, 100}}},
-    {CampoCalculado([](const db::TDataSet& q) { return q.FieldByName(Kg(q) ? "PESO" : "QUANTIDADE")->Value(); }), kQuantidade,
-     {{0, 45, C12}, kit::Fora}},
-    {kit::Coluna("PESO"), kQuantidade, {kit::Fora, {0, 69}}},
-    {kit::Coluna("QUANTIDADE"), kQuantidade, {kit::Fora, {0, 103}}},
-    {kit::Coluna("VALOR_UNITARIO"), kUnitario, {{0, 55, C12}, {0, 122}}},
-    {kit::Coluna("VALOR_TOTAL_PRODUTO"), kDinheiro10, {{0, 65, C12}, {0, 145}}},
-    {AliquotaSemSuframa(), kit::Numero("#0"), {{0, 76, C12}, {0, 160}}},
-};
+const auto& CelulasProduto() {
+  static const C celulas[] = {
+      {kit::Coluna("CODIGO_PRODUTO"), kit::Numero("#####", 5), {{0, 2, C12}, {0, 1}}},
+      // Sold by weight: the quantity in the description, the weight in the quantity box.
+      {CampoCalculado([](const db::TDataSet& q) {
+         const std::string descricao = q.FieldByName("DESCRICAO_PRODUTO")->AsString();
+         if (!Kg(q)) return rtl::Variant(descricao.substr(0, 27));
+         return rtl::Variant(descricao.substr(0, 20) + " - " +
+                             rtl::FormatFloat("00#.###", q.FieldByName("QUANTIDADE")->AsFloat()));
+       }),
+       {}, {{0, 8, C12}, kit::Fora}},
+      {kit::Coluna("DESCRICAO_PRODUTO"), kit::Fatia(1, 27), {kit::Fora, {0, 11}}},
+      {kit::Coluna("CODIGO_NATUREZA_OPERACAO"), kit::Fatia(1, 25), {{0, 31, C12}, kit::Fora}},
+      {kit::Coluna("CLASSIFICACAO_FISCAL"), kit::Fatia(1, 4), {{0, 36, C12}, {0, 87}}},
+      {kit::Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 40, C12}, {0, 93}}},
+      {kit::Coluna("CODIGO_UNIDADE_MEDIDA"), kit::Fatia(1, 2), {{0, 44, C12}, {0, 100}}},
+      {CampoCalculado([](const db::TDataSet& q) { return q.FieldByName(Kg(q) ? "PESO" : "QUANTIDADE")->Value(); }), kQuantidade,
+       {{0, 45, C12}, kit::Fora}},
+      {kit::Coluna("PESO"), kQuantidade, {kit::Fora, {0, 69}}},
+      {kit::Coluna("QUANTIDADE"), kQuantidade, {kit::Fora, {0, 103}}},
+      {kit::Coluna("VALOR_UNITARIO"), kUnitario, {{0, 55, C12}, {0, 122}}},
+      {kit::Coluna("VALOR_TOTAL_PRODUTO"), kDinheiro10, {{0, 65, C12}, {0, 145}}},
+      {AliquotaSemSuframa(), kit::Numero("#0"), {{0, 76, C12}, {0, 160}}},
+  };
+  return celulas;
+}
 // A discount or Suframa line.
-const C kSemProduto[] = {
-    {kit::Coluna("DESCRICAO_PRODUTO"), kit::Fatia(1, 50), {{0, 8, C12}, {0, 11}}},
-    {CampoCalculado([](const db::TDataSet& q) {
-       const db::TField* f = q.FieldByName("VALOR_TOTAL_PRODUTO");
-       return f->IsNull() ? rtl::Unassigned : f->Value();
-     }),
-     kDinheiro10, {{0, 65, C12}, {0, 145}}},
-};
+const auto& CelulasSemProduto() {
+  static const C celulas[] = {
+      {kit::Coluna("DESCRICAO_PRODUTO"), kit::Fatia(1, 50), {{0, 8, C12}, {0, 11}}},
+      {CampoCalculado([](const db::TDataSet& q) {
+         const db::TField* f = q.FieldByName("VALOR_TOTAL_PRODUTO");
+         return f->IsNull() ? rtl::Unassigned : f->Value();
+       }),
+       kDinheiro10, {{0, 65, C12}, {0, 145}}},
+  };
+  return celulas;
+}
 
 // The carrier's CNPJ; "." and a text without digits as stored.
 rtl::Variant CnpjTransportadora(const db::TDataSet& q) {
@@ -197,53 +207,62 @@ rtl::Variant CnpjTransportadora(const db::TDataSet& q) {
   return rtl::Variant(FormataCNPJ(documento));
 }
 
-const C kTotais[] = {
-    {kit::Coluna("BASE_ICMS"), kDinheiro10, {{47, 3}, {60, 3}}},
-    {kit::Coluna("IMPOSTO_ICMS"), kDinheiro10, {{47, 20}, {60, 40}}},
-    {kit::Coluna("TOTAL_PRODUTOS"), kDinheiro10, {{47, 70}, {60, 145}}},
-    {kit::Coluna("FRETE"), kDinheiro10, {{49, 3}, {63, 3}}},
-    {kit::Coluna("DESPESAS_ACESSORIAS"), kDinheiro10, {{49, 36}, {63, 40}}},
-    {kit::Coluna("VALOR_TOTAL_IPI"), kDinheiro10, {{49, 50}, {63, 110}}},
-    {kit::Coluna("VALOR_TOTAL"), kDinheiro10, {{49, 70}, {63, 145}}},
-    {kit::Coluna("RAZAO_SOCIAL_TRANSPORTADORA"), {}, {{52, 2}, {67, 2}}},
-    {kit::Coluna("TIPO_FRETE"), {}, {{52, 50}, {67, 89}}},
-    {kit::Coluna("PLACA_VEICULO"), {}, {{52, 53, C12}, {67, 105}}},
-    {CampoCalculado(CnpjTransportadora), {}, {{52, 65}, {67, 135}}},
-    {kit::Coluna("ENDERECO_TRANSPORTADORA"), {}, {{54, 2}, {69, 2}}},
-    {kit::Coluna("CIDADE_TRANSPORTADORA"), {}, {{54, 44}, {69, 75}}},
-    {kit::Coluna("UF_TRANSPORTADORA"), {}, {{54, 63}, {69, 124}}},
-    {kit::Coluna("INSCRICAO_ESTADUAL_TRANSP"), {}, {{54, 66}, {69, 135}}},
-    {kit::Coluna("QUANTIDADE_VOLUMES"), {}, {{56, 6}, {72, 6}}},
-    {kit::Coluna("ESPECIE_VOLUMES"), {}, {{56, 19}, {72, 30}}},
-    {CampoCalculado([](const db::TDataSet& q) { return Exterior(q) ? q.FieldByName("PESO_BRUTO")->Value() : rtl::Unassigned; }),
-     kit::Numero("###.00", 10), {{56, 56}, {72, 90}}},
-    {kit::Coluna("PESO_LIQUIDO"), kit::Numero("###.00", 10), {{56, 70}, {72, 150}}},
-};
+const auto& CelulasTotais() {
+  static const C celulas[] = {
+      {kit::Coluna("BASE_ICMS"), kDinheiro10, {{47, 3}, {60, 3}}},
+      {kit::Coluna("IMPOSTO_ICMS"), kDinheiro10, {{47, 20}, {60, 40}}},
+      {kit::Coluna("TOTAL_PRODUTOS"), kDinheiro10, {{47, 70}, {60, 145}}},
+      {kit::Coluna("FRETE"), kDinheiro10, {{49, 3}, {63, 3}}},
+      {kit::Coluna("DESPESAS_ACESSORIAS"), kDinheiro10, {{49, 36}, {63, 40}}},
+      {kit::Coluna("VALOR_TOTAL_IPI"), kDinheiro10, {{49, 50}, {63, 110}}},
+      {kit::Coluna("VALOR_TOTAL"), kDinheiro10, {{49, 70}, {63, 145}}},
+      {kit::Coluna("RAZAO_SOCIAL_TRANSPORTADORA"), {}, {{52, 2}, {67, 2}}},
+      {kit::Coluna("TIPO_FRETE"), {}, {{52, 50}, {67, 89}}},
+      {kit::Coluna("PLACA_VEICULO"), {}, {{52, 53, C12}, {67, 105}}},
+      {CampoCalculado(CnpjTransportadora), {}, {{52, 65}, {67, 135}}},
+      {kit::Coluna("ENDERECO_TRANSPORTADORA"), {}, {{54, 2}, {69, 2}}},
+      {kit::Coluna("CIDADE_TRANSPORTADORA"), {}, {{54, 44}, {69, 75}}},
+      {kit::Coluna("UF_TRANSPORTADORA"), {}, {{54, 63}, {69, 124}}},
+      {kit::Coluna("INSCRICAO_ESTADUAL_TRANSP"), {}, {{54, 66}, {69, 135}}},
+      {kit::Coluna("QUANTIDADE_VOLUMES"), {}, {{56, 6}, {72, 6}}},
+      {kit::Coluna("ESPECIE_VOLUMES"), {}, {{56, 19}, {72, 30}}},
+      {CampoCalculado([](const db::TDataSet& q) { return Exterior(q) ? q.FieldByName("PESO_BRUTO")->Value() : rtl::Unassigned; }),
+       kit::Numero("###.00", 10), {{56, 56}, {72, 90}}},
+      {kit::Coluna("PESO_LIQUIDO"), kit::Numero("###.00", 10), {{56, 70}, {72, 150}}},
+  };
+  return celulas;
+}
 
 // The fills of the boxes of a sheet that is continued.
-const C kPreenchimentos[] = {
-    {kit::Fixo("EMISSAO AUTORIZADA PELA PORTARIA CAT No. 32/96 ARTIGO 32"), {}, {{37, 8}, kit::Fora}},
-    {kit::Fixo(k10), {}, {{47, 2}, {60, 3}}},   {kit::Fixo(k10), {}, {{47, 20}, {60, 40}}},
-    {kit::Fixo(k10), {}, {{47, 36}, {60, 77}}}, {kit::Fixo(k10), {}, {{47, 50}, {60, 115}}},
-    {kit::Fixo(k10), {}, {{47, 67}, {60, 145}}}, {kit::Fixo(k10), {}, {{49, 2}, {63, 3}}},
-    {kit::Fixo(k10), {}, {{49, 20}, {63, 40}}}, {kit::Fixo(k10), {}, {{49, 36}, {63, 77}}},
-    {kit::Fixo(k10), {}, {{49, 50}, {63, 115}}}, {kit::Fixo(k10), {}, {{49, 67}, {63, 145}}},
-    {kit::Fixo(k20), {}, {{52, 2}, {67, 3}}},   {kit::Fixo(k10), {}, {{52, 53}, {67, 105}}},
-    {kit::Fixo(k10), {}, {{52, 67}, {67, 135}}}, {kit::Fixo("**"), {}, {{52, 63}, {67, 89}}},
-    {kit::Fixo("**"), {}, {kit::Fora, {67, 124}}}, {kit::Fixo(k20), {}, {{54, 2}, {69, 3}}},
-    {kit::Fixo(k20), {}, {{54, 44}, {69, 75}}}, {kit::Fixo("**"), {}, {{54, 63}, {69, 124}}},
-    {kit::Fixo(k10), {}, {{54, 67}, {69, 135}}}, {kit::Fixo("**"), {}, {{56, 2}, {72, 3}}},
-    {kit::Fixo(k10), {}, {{56, 15}, {72, 30}}}, {kit::Fixo(k10), {}, {{56, 33}, {72, 45}}},
-    {kit::Fixo(k10), {}, {{56, 44}, {72, 75}}}, {kit::Fixo(k10), {}, {{56, 57}, {72, 105}}},
-    {kit::Fixo(k10), {}, {{56, 71}, {72, 150}}},
-};
+const auto& CelulasPreenchimentos() {
+  static const C celulas[] = {
+      {kit::Fixo("EMISSAO AUTORIZADA PELA PORTARIA CAT No. 32/96 ARTIGO 32"), {}, {{37, 8}, kit::Fora}},
+      {kit::Fixo(k10), {}, {{47, 2}, {60, 3}}},   {kit::Fixo(k10), {}, {{47, 20}, {60, 40}}},
+      {kit::Fixo(k10), {}, {{47, 36}, {60, 77}}}, {kit::Fixo(k10), {}, {{47, 50}, {60, 115}}},
+      {kit::Fixo(k10), {}, {{47, 67}, {60, 145}}}, {kit::Fixo(k10), {}, {{49, 2}, {63, 3}}},
+      {kit::Fixo(k10), {}, {{49, 20}, {63, 40}}}, {kit::Fixo(k10), {}, {{49, 36}, {63, 77}}},
+      {kit::Fixo(k10), {}, {{49, 50}, {63, 115}}}, {kit::Fixo(k10), {}, {{49, 67}, {63, 145}}},
+      {kit::Fixo(k20), {}, {{52, 2}, {67, 3}}},   {kit::Fixo(k10), {}, {{52, 53}, {67, 105}}},
+      {kit::Fixo(k10), {}, {{52, 67}, {67, 135}}}, {kit::Fixo("**"), {}, {{52, 63}, {67, 89}}},
+      {kit::Fixo("**"), {}, {kit::Fora, {67, 124}}}, {kit::Fixo(k20), {}, {{54, 2}, {69, 3}}},
+      {kit::Fixo(k20), {}, {{54, 44}, {69, 75}}}, {kit::Fixo("**"), {}, {{54, 63}, {69, 124}}},
+      {kit::Fixo(k10), {}, {{54, 67}, {69, 135}}}, {kit::Fixo("**"), {}, {{56, 2}, {72, 3}}},
+      {kit::Fixo(k10), {}, {{56, 15}, {72, 30}}}, {kit::Fixo(k10), {}, {{56, 33}, {72, 45}}},
+      {kit::Fixo(k10), {}, {{56, 44}, {72, 75}}}, {kit::Fixo(k10), {}, {{56, 57}, {72, 105}}},
+      {kit::Fixo(k10), {}, {{56, 71}, {72, 150}}},
+  };
+  return celulas;
+}
 
 // On every sheet: Varnholt's stub, Tirolanz's number at the foot.
-const C kCanhoto[] = {
-    {kit::Coluna("RAZAO_SOCIAL_CLIENTE"), kit::Fatia(1, 60), {{69, 24, C17}, kit::Fora}},
-    {kit::Coluna("VALOR_TOTAL"), kit::Numero("#0.00", 10), {{69, 57}, kit::Fora}},
-    {NumeroDocumento(), kit::Numero("000000"), {{69, 71, E}, {90, 151}}},
-};
+const auto& CelulasCanhoto() {
+  static const C celulas[] = {
+      {kit::Coluna("RAZAO_SOCIAL_CLIENTE"), kit::Fatia(1, 60), {{69, 24, C17}, kit::Fora}},
+      {kit::Coluna("VALOR_TOTAL"), kit::Numero("#0.00", 10), {{69, 57}, kit::Fora}},
+      {NumeroDocumento(), kit::Numero("000000"), {{69, 71, E}, {90, 151}}},
+  };
+  return celulas;
+}
 
 struct TForma {
   TGeometria Geometria;
@@ -290,10 +309,12 @@ void ImprimeFolha(TDevolucaoImpressa& d, const TForma& f, int pagina, int pagina
 
 void ImprimeDocumento(TDevolucaoImpressa& d) {
   const TForma& f = kFormas[d.Variante];
-  d.Celulas(kCabecalho);
-  const auto produto = [](TDevolucaoImpressa& doc, db::TDataSet& item, int l) { doc.Celulas(kProduto, &item, l); };
+  d.Celulas(CelulasCabecalho());
+  const auto produto = [](TDevolucaoImpressa& doc, db::TDataSet& item, int l) {
+    doc.Celulas(CelulasProduto(), &item, l);
+  };
   const auto semProduto = [](TDevolucaoImpressa& doc, db::TDataSet& item, int l) {
-    doc.Celulas(kSemProduto, &item, l);
+    doc.Celulas(CelulasSemProduto(), &item, l);
   };
   // The outgoing invoice whose products' ICMS observations are printed: the first row's.
   d.Itens->First();
@@ -302,14 +323,14 @@ void ImprimeDocumento(TDevolucaoImpressa& d) {
   const std::vector<kit::TLinhaCorpo> linhas = LinhasItens(d, produto, semProduto, 8);
   const int total = kit::PaginasCorpo(continuacao, linhas);
   kit::TPaginasCorpo paginas;
-  paginas.Cabecalho = [&d](int) { d.Celulas(kCabecalho); };
+  paginas.Cabecalho = [&d](int) { d.Celulas(CelulasCabecalho()); };
   paginas.Continua = [&d, &f, total](int pagina, int) {
-    d.Celulas(kPreenchimentos);
+    d.Celulas(CelulasPreenchimentos());
     ImprimeFolha(d, f, pagina, total, true);
-    d.Celulas(kCanhoto);
+    d.Celulas(CelulasCanhoto());
   };
   const kit::TCorpoImpresso corpo = kit::ImprimeCorpo(d.Report(), continuacao, linhas, paginas);
-  d.Celulas(kTotais);
+  d.Celulas(CelulasTotais());
   if (corpo.Paginas > 1) ImprimeFolha(d, f, corpo.Paginas, corpo.Paginas, false);
   const int ultima = d.NotasReferenciadas(f.Referencias, f.UltimaReferencia, 2);
   if (f.Observacoes && d.Devolucao->FieldByName("TOTAL_PRODUTOS")->AsFloat() !=
@@ -320,7 +341,7 @@ void ImprimeDocumento(TDevolucaoImpressa& d) {
       for (const std::string& fatia : kit::Fatias(JuntaLinhas(observacoes->FieldByName("OBSERVACAO")->AsString()), 70, 3))
         if (!fatia.empty()) d.Imprime(linha++, 2, fatia, C17);
   }
-  d.Celulas(kCanhoto);
+  d.Celulas(CelulasCanhoto());
 }
 
 }  // namespace

@@ -106,82 +106,100 @@ std::vector<std::string> SqlPropriedadeCaspelune() {
 
 // ---- Cells -----------------------------------------------------------------------
 
-const C kCabecalho[] = {
-    {kit::Fixo("XX"), {}, {{2, 75}}},
-    {kit::Coluna("DESCRICAO_NATUREZA_OPERACAO"), kit::Fatia(1, 25), {{7, 2}}},
-    {kit::Coluna("CODIGO_NATUREZA_OPERACAO"), {}, {{7, 34}}},
-    {kit::Coluna("RAZAO_SOCIAL_CLIENTE"), {}, {{10, 2}}},
-    {CnpjCpf(), {}, {{10, 64}}},
-    {kit::Coluna("DATA_EMISSAO"), {}, {{10, 87}}},
-    {kit::Coluna("DATA_ENTRADA"), kit::Fatia(1, 10), {{12, 87}}},
-};
+const auto& CelulasCabecalho() {
+  static const C celulas[] = {
+      {kit::Fixo("XX"), {}, {{2, 75}}},
+      {kit::Coluna("DESCRICAO_NATUREZA_OPERACAO"), kit::Fatia(1, 25), {{7, 2}}},
+      {kit::Coluna("CODIGO_NATUREZA_OPERACAO"), {}, {{7, 34}}},
+      {kit::Coluna("RAZAO_SOCIAL_CLIENTE"), {}, {{10, 2}}},
+      {CnpjCpf(), {}, {{10, 64}}},
+      {kit::Coluna("DATA_EMISSAO"), {}, {{10, 87}}},
+      {kit::Coluna("DATA_ENTRADA"), kit::Fatia(1, 10), {{12, 87}}},
+  };
+  return celulas;
+}
 // The address block: the property's, or the client's.
-const C kEnderecoPropriedade[] = {
-    {kit::Coluna("ENDERECO"), {}, {{12, 2}}},  {kit::Coluna("BAIRRO"), {}, {{12, 48}}},
-    {kit::Coluna("CEP"), {}, {{12, 73}}},      {kit::Coluna("CIDADE"), {}, {{14, 2}}},
-    {kit::Coluna("UF"), {}, {{14, 60}}},       {kit::Coluna("INSCRICAO_PRODUTOR"), {}, {{14, 64}}},
-};
-const C kEnderecoCliente[] = {
-    {kit::Coluna("ENDERECO_CLIENTE"), {}, {{12, 2}}}, {kit::Coluna("BAIRRO_CLIENTE"), {}, {{12, 48}}},
-    {kit::Coluna("CEP_CLIENTE"), {}, {{12, 73}}},     {kit::Coluna("CIDADE_CLIENTE"), {}, {{14, 2}}},
-    {kit::Coluna("UF_CLIENTE"), {}, {{14, 60}}},      {kit::Coluna("INSCRICAO_ESTADUAL_CLIENTE"), {}, {{14, 64}}},
-};
+const auto& CelulasEnderecoPropriedade() {
+  static const C celulas[] = {
+      {kit::Coluna("ENDERECO"), {}, {{12, 2}}},  {kit::Coluna("BAIRRO"), {}, {{12, 48}}},
+      {kit::Coluna("CEP"), {}, {{12, 73}}},      {kit::Coluna("CIDADE"), {}, {{14, 2}}},
+      {kit::Coluna("UF"), {}, {{14, 60}}},       {kit::Coluna("INSCRICAO_PRODUTOR"), {}, {{14, 64}}},
+  };
+  return celulas;
+}
+const auto& CelulasEnderecoCliente() {
+  static const C celulas[] = {
+      {kit::Coluna("ENDERECO_CLIENTE"), {}, {{12, 2}}}, {kit::Coluna("BAIRRO_CLIENTE"), {}, {{12, 48}}},
+      {kit::Coluna("CEP_CLIENTE"), {}, {{12, 73}}},     {kit::Coluna("CIDADE_CLIENTE"), {}, {{14, 2}}},
+      {kit::Coluna("UF_CLIENTE"), {}, {{14, 60}}},      {kit::Coluna("INSCRICAO_ESTADUAL_CLIENTE"), {}, {{14, 64}}},
+  };
+  return celulas;
+}
 
-const C kProduto[] = {
-    {kit::Coluna("CODIGO_PRODUTO"), {}, {{0, 2}}},
-    {kit::Coluna("DESCRICAO_PRODUTO"), kit::Fatia(1, 39), {{0, 8}}},
-    {kit::Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 48}}},
-    {kit::Coluna("CODIGO_UNIDADE_MEDIDA"), {}, {{0, 53}}},
-    {kit::Coluna("QUANTIDADE"), Justificado("##0.000#", 10), {{0, 53}}},
-    {kit::Coluna("VALOR_UNITARIO"), Justificado("###,###,##0.00", 10), {{0, 65}}},
-    {kit::Coluna("VALOR_TOTAL_PRODUTO"), Justificado("###,###,##0.00", 11), {{0, 79}}},
-    {kit::Calculado([](const kit::TDocumento& d) {
-       const db::TField* f = d.Dados->FieldByName("ALIQUOTA_ICMS");
-       return rtl::Variant(f->IsNull() ? rtl::FormatFloat("###%", 0) : rtl::FormatFloat("0%", f->AsFloat()));
-     }),
-     {}, {{0, 94}}},
-};
+const auto& CelulasProduto() {
+  static const C celulas[] = {
+      {kit::Coluna("CODIGO_PRODUTO"), {}, {{0, 2}}},
+      {kit::Coluna("DESCRICAO_PRODUTO"), kit::Fatia(1, 39), {{0, 8}}},
+      {kit::Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 48}}},
+      {kit::Coluna("CODIGO_UNIDADE_MEDIDA"), {}, {{0, 53}}},
+      {kit::Coluna("QUANTIDADE"), Justificado("##0.000#", 10), {{0, 53}}},
+      {kit::Coluna("VALOR_UNITARIO"), Justificado("###,###,##0.00", 10), {{0, 65}}},
+      {kit::Coluna("VALOR_TOTAL_PRODUTO"), Justificado("###,###,##0.00", 11), {{0, 79}}},
+      {kit::Calculado([](const kit::TDocumento& d) {
+         const db::TField* f = d.Dados->FieldByName("ALIQUOTA_ICMS");
+         return rtl::Variant(f->IsNull() ? rtl::FormatFloat("###%", 0) : rtl::FormatFloat("0%", f->AsFloat()));
+       }),
+       {}, {{0, 94}}},
+  };
+  return celulas;
+}
 
-const C kTotais[] = {
-    {kit::Coluna("BASE_ICMS"), kDinheiro, {{42, 8}}},
-    {kit::Coluna("IMPOSTO_ICMS"), kDinheiro, {{42, 24}}},
-    {kit::Fixo("0,00"), {}, {{42, 50}}},
-    {kit::Fixo("0,00"), {}, {{42, 70}}},
-    {kit::Coluna("TOTAL_PRODUTOS"), kDinheiro, {{42, 82}}},
-    {kit::Coluna("FRETE"), kDinheiro, {{44, 8}}},
-    {kit::Fixo("0,00"), {}, {{44, 24}}},
-    {kit::Fixo("0,00"), {}, {{44, 50}}},
-    {kit::Coluna("VALOR_TOTAL_IPI"), kDinheiro, {{44, 70}}},
-    {kit::Coluna("VALOR_TOTAL"), kDinheiro, {{44, 82}}},
-    {kit::Coluna("RAZAO_SOCIAL_TRANSPORTADORA"), {}, {{47, 4}}},
-    {kit::Coluna("TIPO_FRETE"), {}, {{47, 58}}},
-    {kit::Coluna("PLACA_VEICULO"), {}, {{47, 60}}},
-    {kit::Coluna("CGC_TRANSPORTADORA"), {}, {{47, 75}}},
-    {kit::Coluna("ENDERECO_TRANSPORTADORA"), {}, {{49, 4}}},
-    {kit::Coluna("CIDADE_TRANSPORTADORA"), {}, {{49, 48}}},
-    {kit::Coluna("UF_TRANSPORTADORA"), {}, {{49, 71}}},
-    {kit::Coluna("INSCRICAO_ESTADUAL_TRANSP"), {}, {{49, 75}}},
-    {kit::Coluna("ESPECIE_VOLUMES"), {}, {{51, 20}}},
-    {kit::Coluna("PESO_BRUTO"), kPeso, {{51, 72}}},
-    {kit::Coluna("PESO_LIQUIDO"), kPeso, {{51, 85}}},
-    {NumeroDocumento(), kit::Numero("000000"), {{61, 5}}},
-};
+const auto& CelulasTotais() {
+  static const C celulas[] = {
+      {kit::Coluna("BASE_ICMS"), kDinheiro, {{42, 8}}},
+      {kit::Coluna("IMPOSTO_ICMS"), kDinheiro, {{42, 24}}},
+      {kit::Fixo("0,00"), {}, {{42, 50}}},
+      {kit::Fixo("0,00"), {}, {{42, 70}}},
+      {kit::Coluna("TOTAL_PRODUTOS"), kDinheiro, {{42, 82}}},
+      {kit::Coluna("FRETE"), kDinheiro, {{44, 8}}},
+      {kit::Fixo("0,00"), {}, {{44, 24}}},
+      {kit::Fixo("0,00"), {}, {{44, 50}}},
+      {kit::Coluna("VALOR_TOTAL_IPI"), kDinheiro, {{44, 70}}},
+      {kit::Coluna("VALOR_TOTAL"), kDinheiro, {{44, 82}}},
+      {kit::Coluna("RAZAO_SOCIAL_TRANSPORTADORA"), {}, {{47, 4}}},
+      {kit::Coluna("TIPO_FRETE"), {}, {{47, 58}}},
+      {kit::Coluna("PLACA_VEICULO"), {}, {{47, 60}}},
+      {kit::Coluna("CGC_TRANSPORTADORA"), {}, {{47, 75}}},
+      {kit::Coluna("ENDERECO_TRANSPORTADORA"), {}, {{49, 4}}},
+      {kit::Coluna("CIDADE_TRANSPORTADORA"), {}, {{49, 48}}},
+      {kit::Coluna("UF_TRANSPORTADORA"), {}, {{49, 71}}},
+      {kit::Coluna("INSCRICAO_ESTADUAL_TRANSP"), {}, {{49, 75}}},
+      {kit::Coluna("ESPECIE_VOLUMES"), {}, {{51, 20}}},
+      {kit::Coluna("PESO_BRUTO"), kPeso, {{51, 72}}},
+      {kit::Coluna("PESO_LIQUIDO"), kPeso, {{51, 85}}},
+      {NumeroDocumento(), kit::Numero("000000"), {{61, 5}}},
+  };
+  return celulas;
+}
 
-const C kPreenchimentos[] = {
-    {kit::Fixo("******"), {}, {{42, 8}}},     {kit::Fixo("******"), {}, {{42, 24}}},
-    {kit::Fixo("******"), {}, {{42, 50}}},    {kit::Fixo("******"), {}, {{42, 70}}},
-    {kit::Fixo("******"), {}, {{42, 82}}},    {kit::Fixo("******"), {}, {{44, 8}}},
-    {kit::Fixo("******"), {}, {{44, 24}}},    {kit::Fixo("******"), {}, {{44, 50}}},
-    {kit::Fixo("******"), {}, {{44, 70}}},    {kit::Fixo("******"), {}, {{44, 82}}},
-    {kit::Fixo("****************"), {}, {{47, 4}}}, {kit::Fixo("***"), {}, {{47, 58}}},
-    {kit::Fixo("********"), {}, {{47, 60}}},  {kit::Fixo("***"), {}, {{47, 75}}},
-    {kit::Fixo("****************"), {}, {{49, 4}}}, {kit::Fixo("****************"), {}, {{49, 48}}},
-    {kit::Fixo("***"), {}, {{49, 71}}},       {kit::Fixo("*********"), {}, {{49, 75}}},
-    {kit::Fixo("***"), {}, {{51, 10}}},       {kit::Fixo("*****"), {}, {{51, 20}}},
-    {kit::Fixo("*******"), {}, {{51, 72}}},   {kit::Fixo("*******"), {}, {{51, 85}}},
-    {kit::Calculado([](const kit::TDocumento& d) { return rtl::Variant(kit::SeisDigitos(Doc(d).Numero)); }), {},
-     {{63, 5}}},
-};
+const auto& CelulasPreenchimentos() {
+  static const C celulas[] = {
+      {kit::Fixo("******"), {}, {{42, 8}}},     {kit::Fixo("******"), {}, {{42, 24}}},
+      {kit::Fixo("******"), {}, {{42, 50}}},    {kit::Fixo("******"), {}, {{42, 70}}},
+      {kit::Fixo("******"), {}, {{42, 82}}},    {kit::Fixo("******"), {}, {{44, 8}}},
+      {kit::Fixo("******"), {}, {{44, 24}}},    {kit::Fixo("******"), {}, {{44, 50}}},
+      {kit::Fixo("******"), {}, {{44, 70}}},    {kit::Fixo("******"), {}, {{44, 82}}},
+      {kit::Fixo("****************"), {}, {{47, 4}}}, {kit::Fixo("***"), {}, {{47, 58}}},
+      {kit::Fixo("********"), {}, {{47, 60}}},  {kit::Fixo("***"), {}, {{47, 75}}},
+      {kit::Fixo("****************"), {}, {{49, 4}}}, {kit::Fixo("****************"), {}, {{49, 48}}},
+      {kit::Fixo("***"), {}, {{49, 71}}},       {kit::Fixo("*********"), {}, {{49, 75}}},
+      {kit::Fixo("***"), {}, {{51, 10}}},       {kit::Fixo("*****"), {}, {{51, 20}}},
+      {kit::Fixo("*******"), {}, {{51, 72}}},   {kit::Fixo("*******"), {}, {{51, 85}}},
+      {kit::Calculado([](const kit::TDocumento& d) { return rtl::Variant(kit::SeisDigitos(Doc(d).Numero)); }), {},
+       {{63, 5}}},
+  };
+  return celulas;
+}
 
 // Item lines 22 to 36, the carry on 37; a continued sheet carries its total
 // on 22 (when it is not 0) and holds 14 lines below it. The sheets turn at
@@ -222,7 +240,7 @@ std::vector<kit::TLinhaCorpo> LinhasCorpo(TDevolucaoImpressa& d) {
     if (itens.FieldByName("OBSERVACAO")->IsNull()) {
       linhas.push_back({.Imprime = [&d, &itens, posiciona, k](int l) {
                           posiciona(k);
-                          d.Celulas(kProduto, &itens, l);
+                          d.Celulas(CelulasProduto(), &itens, l);
                         },
                         .Valor = itens.FieldByName("VALOR_TOTAL_PRODUTO")->AsFloat()});
       if (!itens.FieldByName("OBSERVACAO_PRODUTO")->IsNull())
@@ -280,25 +298,25 @@ void ImprimeDocumento(TDevolucaoImpressa& d) {
   d.Itens = Abre(SqlItensCaspelune(!texto.empty()), parametros);
 
   const auto cabecalho = [&d, &propriedade] {
-    d.Celulas(kCabecalho);
+    d.Celulas(CelulasCabecalho());
     if (!propriedade->Eof())
-      d.Celulas(kEnderecoPropriedade, propriedade.get());
+      d.Celulas(CelulasEnderecoPropriedade(), propriedade.get());
     else
-      d.Celulas(kEnderecoCliente);
+      d.Celulas(CelulasEnderecoCliente());
   };
   cabecalho();
   kit::TPaginasCorpo paginas;
   paginas.Cabecalho = [&cabecalho](int) { cabecalho(); };
   paginas.Continua = [&d](int, int) {
     d.Imprime(40, 78, Ajustes().RegistroCaspelune);
-    d.Celulas(kPreenchimentos);
+    d.Celulas(CelulasPreenchimentos());
   };
   kit::ImprimeCorpo(d.Report(), Continuacao(), LinhasCorpo(d), paginas);
   const std::vector<std::string> observacao =
       kit::Fatias(JuntaLinhas(d.Devolucao->FieldByName("OBSERVACAO")->AsString()), 60, 3);
   for (std::size_t i = 0; i < observacao.size(); ++i) d.Imprime(36 + static_cast<int>(i), 2, observacao[i], C17);
   d.Imprime(40, 78, Ajustes().RegistroCaspelune);
-  d.Celulas(kTotais);
+  d.Celulas(CelulasTotais());
   const rtl::Variant volumes = kit::Valor(d.Banco,
                                           {"SELECT " + std::string(kEtiqueta) + " SUM(ns.quantidade_volumes) volumes ",
                                            "  FROM quelm_mat.nota_saida ns, quelm_ven.devolucao_cliente_nota dcn ",
@@ -319,7 +337,7 @@ double Numero(TDevolucaoImpressa& d) {
   const bool livre = !controla.IsNull() && !controla.IsEmpty() && controla.AsFloat() == 0;
   if (!livre || r.FieldByName("SITUACAO_DEVOLUCAO")->AsString() == "I" || r.FieldByName("TIPO_NOTA")->AsString() == "T")
     return r.FieldByName("NOTA_ENTRADA")->AsFloat();
-  return NumeraDevolucao(d.Banco, r, true);
+  return NumeraDevolucao(d, true);
 }
 
 // The return printed, and its item lots' stock entries stamped with its number.

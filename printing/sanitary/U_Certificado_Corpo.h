@@ -49,8 +49,8 @@ struct TColunasContinua {
   int PrimeiraFatia = 124;
   int Fatias = 124;
   TColunasContinua() = default;
-  TColunasContinua(int coluna) : Itens(coluna), Separador(coluna), PrimeiraFatia(coluna), Fatias(coluna) {}
-  TColunasContinua(int itens, int separador, int primeiraFatia, int fatias)
+  constexpr TColunasContinua(int coluna) : Itens(coluna), Separador(coluna), PrimeiraFatia(coluna), Fatias(coluna) {}
+  constexpr TColunasContinua(int itens, int separador, int primeiraFatia, int fatias)
       : Itens(itens), Separador(separador), PrimeiraFatia(primeiraFatia), Fatias(fatias) {}
 };
 struct TCorpoFatias {

@@ -114,42 +114,49 @@ std::vector<TLinha> Formularios(const TCabecalho& c, const std::vector<TDetalhe>
 
 namespace {
 
-const std::vector<std::string> kNotas = {
-    "SELECT NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA.NOTA_SAIDA, NOTA_SAIDA.DATA_EMISSAO, NOTA_SAIDA.VALOR_TOTAL,",
-    "       NOTA_SAIDA.CODIGO_EMPRESA, NOTA_SAIDA.SITUACAO, NOTA_SAIDA.OBSERVACOES_CORPO OBSERVACAO_NOTA,",
-    "       QUELM_VEN.CODIGO_NATUREZA(NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA) CODIGO_NATUREZA_OPERACAO,",
-    "       CLIENTE.TIPO_PESSOA, CLIENTE.RAZAO_SOCIAL RAZAO_SOCIAL_CLIENTE,",
-    "       CLIENTE.ENDERECO || ' ' || CLIENTE.NUMERO ENDERECO_CLIENTE, CLIENTE.BAIRRO BAIRRO_CLIENTE,",
-    "       CLIENTE.CIDADE CIDADE_CLIENTE, CLIENTE.CEP CEP_CLIENTE, CLIENTE.UF UF_CLIENTE,",
-    "       CLIENTE.CGC CGC_CLIENTE, CLIENTE.INSCRICAO_ESTADUAL INSCRICAO_ESTADUAL_CLIENTE",
-    "  FROM QUELM_MAT.NOTA_SAIDA, QUELM_FIN.CLIENTE, QUELM_VEN.TRANSPORTADORA, QUELM_FIN.TIPO_CLIENTE",
-    " WHERE CLIENTE.CODIGO_CLIENTE = NOTA_SAIDA.CODIGO_CLIENTE",
-    "   AND TRANSPORTADORA.SEQUENCIAL_TRANSPORTADORA (+) = NOTA_SAIDA.SEQUENCIAL_TRANSPORTADORA",
-    "   AND CLIENTE.SEQUENCIAL_TIPO_CLIENTE = TIPO_CLIENTE.SEQUENCIAL_TIPO_CLIENTE (+)",
-    "   AND NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM QUELM.CLAUSULA_IN WHERE CHAVE = 0)",
-    "   AND NOTA_SAIDA.ORIGEM = 'M'",
-    " ORDER BY NOTA_SAIDA.NOTA_SAIDA, NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA"};
+const std::vector<std::string>& SqlNotas() {
+  static const std::vector<std::string> sqlNotas = {
+      "SELECT NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA.NOTA_SAIDA, NOTA_SAIDA.DATA_EMISSAO, "
+      "NOTA_SAIDA.VALOR_TOTAL,",
+      "       NOTA_SAIDA.CODIGO_EMPRESA, NOTA_SAIDA.SITUACAO, NOTA_SAIDA.OBSERVACOES_CORPO OBSERVACAO_NOTA,",
+      "       QUELM_VEN.CODIGO_NATUREZA(NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA) CODIGO_NATUREZA_OPERACAO,",
+      "       CLIENTE.TIPO_PESSOA, CLIENTE.RAZAO_SOCIAL RAZAO_SOCIAL_CLIENTE,",
+      "       CLIENTE.ENDERECO || ' ' || CLIENTE.NUMERO ENDERECO_CLIENTE, CLIENTE.BAIRRO BAIRRO_CLIENTE,",
+      "       CLIENTE.CIDADE CIDADE_CLIENTE, CLIENTE.CEP CEP_CLIENTE, CLIENTE.UF UF_CLIENTE,",
+      "       CLIENTE.CGC CGC_CLIENTE, CLIENTE.INSCRICAO_ESTADUAL INSCRICAO_ESTADUAL_CLIENTE",
+      "  FROM QUELM_MAT.NOTA_SAIDA, QUELM_FIN.CLIENTE, QUELM_VEN.TRANSPORTADORA, QUELM_FIN.TIPO_CLIENTE",
+      " WHERE CLIENTE.CODIGO_CLIENTE = NOTA_SAIDA.CODIGO_CLIENTE",
+      "   AND TRANSPORTADORA.SEQUENCIAL_TRANSPORTADORA (+) = NOTA_SAIDA.SEQUENCIAL_TRANSPORTADORA",
+      "   AND CLIENTE.SEQUENCIAL_TIPO_CLIENTE = TIPO_CLIENTE.SEQUENCIAL_TIPO_CLIENTE (+)",
+      "   AND NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM QUELM.CLAUSULA_IN WHERE CHAVE = 0)",
+      "   AND NOTA_SAIDA.ORIGEM = 'M'",
+      " ORDER BY NOTA_SAIDA.NOTA_SAIDA, NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA"};
+  return sqlNotas;
+}
 
 // The items, the discounts, then every receivable title of the invoice, one
 // row each (two equal installments are two rows).
-const std::vector<std::string> kDetalhes = {
-    "SELECT TIPO, DESCRICAO, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL FROM (",
-    "SELECT 'I' TIPO, 1 ORDEM, 0 VENCIMENTO, I.SEQUENCIAL_ITEM_NOTA_SERVICO CHAVE, I.DESCRICAO,",
-    "       I.QUANTIDADE, I.VALOR_UNITARIO, I.VALOR_TOTAL",
-    "  FROM QUELM_MAT.ITEM_NOTA_SERVICO I WHERE I.SEQUENCIAL_NOTA_SAIDA = :seq_nota",
-    "UNION ALL",
-    "SELECT 'D', 2, 0, D.SEQUENCIAL_NOTA_SAIDA_DESCONTO,",
-    "       DECODE(D.TIPO, 'PR', 'DESCONTO PROMOCIONAL', 'ES', '(#) DESCONTO ESPECIAL', 'CO', 'DESCONTO CONCEDIDO',",
-    "              'TR', 'DESCONTO PROMOCIONAL **', ''),",
-    "       0, D.PERCENTUAL, D.VALOR",
-    "  FROM QUELM_MAT.NOTA_SAIDA_DESCONTO D WHERE D.SEQUENCIAL_NOTA_SAIDA = :seq_nota",
-    "UNION ALL",
-    "SELECT 'T', 3, NVL(TO_NUMBER(TO_CHAR(T.DATA_VENCIMENTO, 'YYYYMMDD')), 99999999), T.SEQUENCIAL_TITULO_RECEBER,",
-    "       DECODE(T.DATA_VENCIMENTO, NULL, 'C/APRES', TO_CHAR(T.DATA_VENCIMENTO, 'DD/MM/YYYY')),",
-    "       0, NVL(T.VALOR, 0), 0",
-    "  FROM QUELM_FIN.TITULO_RECEBER T, QUELM_FIN.RELACIONAMENTO_TITULO_RECEBER R",
-    " WHERE R.SEQUENCIAL_NOTA_SAIDA = :seq_nota AND T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER",
-    ") V ORDER BY ORDEM, VENCIMENTO, CHAVE"};
+const std::vector<std::string>& SqlDetalhes() {
+  static const std::vector<std::string> sqlDetalhes = {
+      "SELECT TIPO, DESCRICAO, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL FROM (",
+      "SELECT 'I' TIPO, 1 ORDEM, 0 VENCIMENTO, I.SEQUENCIAL_ITEM_NOTA_SERVICO CHAVE, I.DESCRICAO,",
+      "       I.QUANTIDADE, I.VALOR_UNITARIO, I.VALOR_TOTAL",
+      "  FROM QUELM_MAT.ITEM_NOTA_SERVICO I WHERE I.SEQUENCIAL_NOTA_SAIDA = :seq_nota",
+      "UNION ALL",
+      "SELECT 'D', 2, 0, D.SEQUENCIAL_NOTA_SAIDA_DESCONTO,",
+      "       DECODE(D.TIPO, 'PR', 'DESCONTO PROMOCIONAL', 'ES', '(#) DESCONTO ESPECIAL', 'CO', 'DESCONTO CONCEDIDO',",
+      "              'TR', 'DESCONTO PROMOCIONAL **', ''),",
+      "       0, D.PERCENTUAL, D.VALOR",
+      "  FROM QUELM_MAT.NOTA_SAIDA_DESCONTO D WHERE D.SEQUENCIAL_NOTA_SAIDA = :seq_nota",
+      "UNION ALL",
+      "SELECT 'T', 3, NVL(TO_NUMBER(TO_CHAR(T.DATA_VENCIMENTO, 'YYYYMMDD')), 99999999), T.SEQUENCIAL_TITULO_RECEBER,",
+      "       DECODE(T.DATA_VENCIMENTO, NULL, 'C/APRES', TO_CHAR(T.DATA_VENCIMENTO, 'DD/MM/YYYY')),",
+      "       0, NVL(T.VALOR, 0), 0",
+      "  FROM QUELM_FIN.TITULO_RECEBER T, QUELM_FIN.RELACIONAMENTO_TITULO_RECEBER R",
+      " WHERE R.SEQUENCIAL_NOTA_SAIDA = :seq_nota AND T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER",
+      ") V ORDER BY ORDEM, VENCIMENTO, CHAVE"};
+  return sqlDetalhes;
+}
 
 std::unique_ptr<db::TQuery> Consulta(db::TDatabase& banco, const std::vector<std::string>& linhas) {
   auto q = std::make_unique<db::TQuery>(nullptr);
@@ -173,8 +180,8 @@ struct TNota {
 };
 
 std::vector<TNota> LeNotas(db::TDatabase& banco) {
-  std::unique_ptr<db::TQuery> q = Consulta(banco, kNotas);
-  std::unique_ptr<db::TQuery> d = Consulta(banco, kDetalhes);
+  std::unique_ptr<db::TQuery> q = Consulta(banco, SqlNotas());
+  std::unique_ptr<db::TQuery> d = Consulta(banco, SqlDetalhes());
   std::vector<TNota> out;
   q->Open();
   for (; !q->Eof(); q->Next()) {
@@ -254,14 +261,15 @@ void impressao_nota_avulsa_bruxenal(TF_Nota_Avulsa* Form, prn::TRDprint* RDprint
 
   std::vector<TNota> notas = LeNotas(banco);
   if (!contador) {
-    Arquivo(notas).Envia(porta);
-    // Sent: each invoice printed, committed on its own.
-    for (const TNota& n : notas)
-      kit::TransacaoPropria(banco, [&] {
+    // The marks are written first and kept only once the file was sent: a
+    // mark that fails sends nothing, a send that fails keeps nothing.
+    kit::TransacaoPropria(banco, [&] {
+      for (const TNota& n : notas)
         kit::Executa(banco,
                      {"UPDATE QUELM_MAT.NOTA_SAIDA", "   SET SITUACAO = 'I'", " WHERE SEQUENCIAL_NOTA_SAIDA = :sequencial_nota_saida"},
                      {{"sequencial_nota_saida", n.Sequencial}});
-      });
+      Arquivo(notas).Envia(porta);
+    });
     return;
   }
 
@@ -271,14 +279,14 @@ void impressao_nota_avulsa_bruxenal(TF_Nota_Avulsa* Form, prn::TRDprint* RDprint
     ui::MessageDlg(SemContador(semContador), ui::TMsgDlgType::mtWarning, ui::mbOK);
     rtl::Abort();
   }
-  // The form numbers are drawn under the counter's lock, printed, and stored
-  // with the invoices only when the file was sent; a failed send stores nothing.
+  // The form numbers are drawn under the counter's lock and written with the
+  // invoices, then the file is sent, and only then is all of it committed; a
+  // failed send or a failed write stores nothing and sends nothing.
   kit::TransacaoPropria(banco, [&] {
     kit::Executa(banco, {"Begin ", "lock table QUELM_MAT.FORMULARIO_SEQUENCIA in exclusive mode; ", "End; "});
     std::map<double, double> ultimo = Contadores(banco, notas, &semContador);
     if (ultimo.empty() && !notas.empty()) throw rtl::Exception(SemContador(semContador));
     for (TNota& n : notas) n.Cabecalho.Formulario = ++ultimo[n.Empresa];
-    Arquivo(notas).Envia(porta);
     for (const TNota& n : notas)
       kit::Executa(banco,
                    {"UPDATE QUELM_MAT.NOTA_SAIDA", "   SET SITUACAO = 'I', SERIE = 'U', NOTA_SAIDA = :formulario",
@@ -289,5 +297,6 @@ void impressao_nota_avulsa_bruxenal(TF_Nota_Avulsa* Form, prn::TRDprint* RDprint
                    {"UPDATE QUELM_MAT.FORMULARIO_SEQUENCIA", "   SET SEQUENCIA_FORMULARIO = :formulario",
                     " WHERE CODIGO_EMPRESA = :empresa"},
                    {{"formulario", formulario}, {"empresa", empresa}});
+    Arquivo(notas).Envia(porta);
   });
 }

@@ -29,7 +29,7 @@ constexpr prn::TFormatos C12 = prn::Comprimir12;
 constexpr prn::TFormatos C17 = prn::Comprimir17;
 constexpr auto AD = kit::TAlinhamento::AlinhaDireita;
 const char* const kMoeda = "###,###,##0.00";
-kit::TFormato Seguro() {
+constexpr kit::TFormato Seguro() {
   kit::TFormato f;
   f.Seguro = true;
   return f;
@@ -100,29 +100,32 @@ rtl::Variant Hora(const kit::TDocumento& d) {
   return rtl::TimeToStr(rtl::Now());
 }
 
-const kit::TCelulas<V> kCabecalho[] = {
-    //                                                                    Caspelune   Nervalt     Yundra
-    {kit::Fixo("XX"), {}, {{2, 63}, Fora, {1, 63}}},
-    {kit::Calculado(Numero), {}, {{2, 86}, Fora, {1, 86}}},
-    {kit::Calculado(Natureza), {}, {{7, 1}, {8, 2}, {6, 1}}},
-    {kit::Coluna("CODIGO_NATUREZA_OPERACAO"), {}, {{7, 33}, {8, 30}, {6, 33}}},
-    {kit::Coluna("NOME_CLIENTE"), {}, {{10, 2}, Fora, Fora}},
-    {kit::Coluna("NOME_CLIENTE"), kSeguro, {Fora, {11, 2}, {9, 2}}},
-    {kit::Calculado(Documento), {}, {{10, 63}, {11, 62}, {9, 63}}},
-    {kit::Coluna("DATA_EMISSAO"), {}, {{10, 86}, {11, 85}, {9, 85}}},
-    {kit::Coluna("ENDERECO_CLIENTE"), {}, {{12, 2}, Fora, Fora}},
-    {kit::Coluna("ENDERECO_CLIENTE"), kSeguro, {Fora, {13, 2}, {11, 2}}},
-    {kit::Coluna("BAIRRO_CLIENTE"), {}, {{12, 48}, Fora, Fora}},
-    {kit::Coluna("BAIRRO_CLIENTE"), kSeguro, {Fora, {13, 53}, {11, 48}}},
-    {kit::Coluna("CEP_CLIENTE"), {}, {{12, 73}, {13, 71}, {11, 73}}},
-    {kit::Coluna("DATA_SAIDA"), {}, {{12, 86}, {13, 85}, {11, 85}}},
-    {kit::Coluna("CIDADE_CLIENTE"), {}, {{14, 2}, Fora, Fora}},
-    {kit::Coluna("CIDADE_CLIENTE"), kSeguro, {Fora, {15, 2}, {13, 2}}},
-    {kit::Coluna("FONE_CLIENTE"), {}, {{14, 45}, {15, 39}, {13, 45}}},
-    {kit::Coluna("UF_CLIENTE"), {}, {{14, 59}, {15, 58}, {13, 59}}},
-    {kit::Calculado(Inscricao), {}, {{14, 63}, {15, 63}, {13, 63}}},
-    {kit::Calculado(Hora), {}, {Fora, {15, 86}, {13, 85}}},
-};
+const auto& CelulasCabecalho() {
+  static const kit::TCelulas<V> celulas[] = {
+      //                                                                    Caspelune   Nervalt     Yundra
+      {kit::Fixo("XX"), {}, {{2, 63}, Fora, {1, 63}}},
+      {kit::Calculado(Numero), {}, {{2, 86}, Fora, {1, 86}}},
+      {kit::Calculado(Natureza), {}, {{7, 1}, {8, 2}, {6, 1}}},
+      {kit::Coluna("CODIGO_NATUREZA_OPERACAO"), {}, {{7, 33}, {8, 30}, {6, 33}}},
+      {kit::Coluna("NOME_CLIENTE"), {}, {{10, 2}, Fora, Fora}},
+      {kit::Coluna("NOME_CLIENTE"), kSeguro, {Fora, {11, 2}, {9, 2}}},
+      {kit::Calculado(Documento), {}, {{10, 63}, {11, 62}, {9, 63}}},
+      {kit::Coluna("DATA_EMISSAO"), {}, {{10, 86}, {11, 85}, {9, 85}}},
+      {kit::Coluna("ENDERECO_CLIENTE"), {}, {{12, 2}, Fora, Fora}},
+      {kit::Coluna("ENDERECO_CLIENTE"), kSeguro, {Fora, {13, 2}, {11, 2}}},
+      {kit::Coluna("BAIRRO_CLIENTE"), {}, {{12, 48}, Fora, Fora}},
+      {kit::Coluna("BAIRRO_CLIENTE"), kSeguro, {Fora, {13, 53}, {11, 48}}},
+      {kit::Coluna("CEP_CLIENTE"), {}, {{12, 73}, {13, 71}, {11, 73}}},
+      {kit::Coluna("DATA_SAIDA"), {}, {{12, 86}, {13, 85}, {11, 85}}},
+      {kit::Coluna("CIDADE_CLIENTE"), {}, {{14, 2}, Fora, Fora}},
+      {kit::Coluna("CIDADE_CLIENTE"), kSeguro, {Fora, {15, 2}, {13, 2}}},
+      {kit::Coluna("FONE_CLIENTE"), {}, {{14, 45}, {15, 39}, {13, 45}}},
+      {kit::Coluna("UF_CLIENTE"), {}, {{14, 59}, {15, 58}, {13, 59}}},
+      {kit::Calculado(Inscricao), {}, {{14, 63}, {15, 63}, {13, 63}}},
+      {kit::Calculado(Hora), {}, {Fora, {15, 86}, {13, 85}}},
+  };
+  return celulas;
+}
 
 void Prepara(TNotaAvulsa& n) {
   const rtl::Variant ie =
@@ -162,7 +165,7 @@ void Parcelas(TNotaAvulsa& n) {
 }
 
 void Cabecalho(TNotaAvulsa& n) {
-  kit::ImprimeCelulas(n, kCabecalho);
+  kit::ImprimeCelulas(n, CelulasCabecalho());
   if (Primeira(n) && Forma(n) != V::Nervalt) Parcelas(n);
 }
 
@@ -174,16 +177,19 @@ rtl::Variant Codigo(const kit::TDocumento& d) {
   return AlinhaDireitaNota(rtl::FormatFloat("#####", f->AsFloat()), 5);
 }
 
-const kit::TCelulas<V> kItem[] = {
-    //                                                                      Caspelune   Nervalt   Yundra
-    {kit::Calculado(Codigo), {}, {{0, 1}, Fora, {0, 1}}},
-    {kit::Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 48}, Fora, {0, 48}}},
-    {kit::Coluna("CODIGO_UNIDADE_MEDIDA"), kit::Fatia(1, 3), {{0, 52}, Fora, {0, 52}}},
-    {kit::Coluna("QUANTIDADE"), kit::Numero("00#.###", 7, AD), {{0, 53}, {0, 57}, {0, 53}}},
-    {kit::Coluna("VALOR_UNITARIO"), kit::Numero("###,##0.0000", 8, AD), {{0, 65}, {0, 69}, {0, 65}}},
-    {kit::Coluna("VALOR_TOTAL"), kit::Numero(kMoeda, 10, AD), {{0, 79}, {0, 81}, {0, 79}}},
-    {kit::Coluna("ICMS"), kit::Numero("#0"), {{0, 94}, Fora, {0, 94}}},
-};
+const auto& CelulasItem() {
+  static const kit::TCelulas<V> celulas[] = {
+      //                                                                      Caspelune   Nervalt   Yundra
+      {kit::Calculado(Codigo), {}, {{0, 1}, Fora, {0, 1}}},
+      {kit::Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 48}, Fora, {0, 48}}},
+      {kit::Coluna("CODIGO_UNIDADE_MEDIDA"), kit::Fatia(1, 3), {{0, 52}, Fora, {0, 52}}},
+      {kit::Coluna("QUANTIDADE"), kit::Numero("00#.###", 7, AD), {{0, 53}, {0, 57}, {0, 53}}},
+      {kit::Coluna("VALOR_UNITARIO"), kit::Numero("###,##0.0000", 8, AD), {{0, 65}, {0, 69}, {0, 65}}},
+      {kit::Coluna("VALOR_TOTAL"), kit::Numero(kMoeda, 10, AD), {{0, 79}, {0, 81}, {0, 79}}},
+      {kit::Coluna("ICMS"), kit::Numero("#0"), {{0, 94}, Fora, {0, 94}}},
+  };
+  return celulas;
+}
 
 std::vector<std::string> ConsultaItens(V v) {
   const bool yundra = v == V::Yundra;
@@ -224,7 +230,7 @@ double Valor(const db::TQuery& q, const char* coluna) {
 void Produto(TNotaAvulsa& n, const db::TQuery& q, std::vector<kit::TLinhaCorpo>& linhas) {
   const bool nervalt = Forma(n) == V::Nervalt;
   quadro::TItem item;
-  item.Celulas = quadro::Textos(n, kItem);
+  item.Celulas = quadro::Textos(n, CelulasItem());
   item.Fatias = kit::Fatias(quadro::Descricao(q.FieldByName("DESCRICAO")->AsString()), nervalt ? 40 : 36, 5);
   item.ColunaDescricao = nervalt ? 14 : 7;
   item.Valor = Valor(q, "VALOR_TOTAL");
@@ -371,56 +377,64 @@ std::vector<kit::TAreaCorpo> Areas(TNotaAvulsa& n) {
 }
 
 // The stub of a page that is left: the number, its last six characters.
-const kit::TCelulas<V> kCanhoto[] = {
-    {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant { return kit::SeisDigitos(N(d).NumeroNota); }),
-     {},
-     {{63, 5}, Fora, {62, 5}}},
-};
+const auto& CelulasCanhoto() {
+  static const kit::TCelulas<V> celulas[] = {
+      {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant { return kit::SeisDigitos(N(d).NumeroNota); }),
+       {},
+       {{63, 5}, Fora, {62, 5}}},
+  };
+  return celulas;
+}
 
 // ---- Closing blocks ---------------------------------------------------------------
 
 rtl::Variant Extra(const kit::TDocumento& d, const char* nome) { return N(d).Extra(nome); }
 
-const kit::TCelulas<V> kTotais[] = {
-    //                                                                     Caspelune   Nervalt    Yundra
-    {kit::Coluna("VALOR_ISS"), kValor, {Fora, Fora, {36, 82}}},
-    {kit::Calculado([](const kit::TDocumento& d) { return Extra(d, "VALOR_SERVICOS"); }),
-     kValor,
-     {Fora, Fora, {38, 82}}},
-    {kit::Coluna("BASE_ICMS"), kValor, {{42, 8}, Fora, {41, 8}}},
-    {kit::Coluna("IMPOSTO_ICMS"), kValor, {{42, 24}, Fora, {41, 24}}},
-    {kit::Fixo("0,00"), {}, {{42, 50}, Fora, {41, 50}}},
-    {kit::Fixo("0,00"), {}, {{42, 70}, Fora, {41, 70}}},
-    {kit::Coluna("TOTAL_PRODUTOS"), kValor, {{42, 82}, Fora, Fora}},
-    {kit::Calculado([](const kit::TDocumento& d) { return Extra(d, "VALOR_PRODUTOS"); }),
-     kValor,
-     {Fora, Fora, {41, 82}}},
-    {kit::Coluna("FRETE"), kValor, {{44, 8}, Fora, {43, 8}}},
-    {kit::Fixo("0,00"), {}, {{44, 24}, Fora, {43, 24}}},
-    {kit::Coluna("DESPESAS_ACESSORIAS"), kValor, {{44, 50}, Fora, {43, 50}}},
-    {kit::Coluna("VALOR_TOTAL_IPI"), kValor, {{44, 70}, Fora, {43, 70}}},
-    {kit::Coluna("VALOR_TOTAL"), kValor, {{44, 82}, Fora, Fora}},
-    {kit::Coluna("TOTAL_PRODUTOS"), kValor, {Fora, Fora, {43, 82}}},
-    {kit::Calculado([](const kit::TDocumento& d) { return Extra(d, "BASE_ISSQN"); }), kValor, {Fora, {43, 6}, Fora}},
-    {kit::Calculado([](const kit::TDocumento& d) { return Extra(d, "VALOR_ISSQN"); }), kValor, {Fora, {43, 21}, Fora}},
-    {kit::Coluna("VALOR_TOTAL"), kValor, {Fora, {43, 75}, Fora}},
-    // The carrier and the volumes.
-    {kit::Coluna("RAZAO_SOCIAL_TRANSPORTADORA"), {}, {{47, 4}, Fora, Fora}},
-    {kit::Coluna("RAZAO_SOCIAL_TRANSPORTADORA"), kSeguro, {Fora, {46, 2}, {46, 4}}},
-    {kit::Coluna("TIPO_FRETE"), {}, {{47, 58}, {46, 56}, {46, 58}}},
-    {kit::Coluna("PLACA_VEICULO"), {}, {{47, 60}, {46, 59}, {46, 60}}},
-    {kit::Coluna("CGC_TRANSPORTADORA"), {}, {{47, 75}, {46, 77}, {46, 75}}},
-    {kit::Coluna("ENDERECO_TRANSPORTADORA"), {}, {{49, 4}, Fora, Fora}},
-    {kit::Coluna("ENDERECO_TRANSPORTADORA"), kSeguro, {Fora, {48, 2}, {48, 4}}},
-    {kit::Coluna("CIDADE_TRANSPORTADORA"), {}, {{49, 48}, Fora, Fora}},
-    {kit::Coluna("CIDADE_TRANSPORTADORA"), kSeguro, {Fora, {48, 50}, {48, 48}}},
-    {kit::Coluna("UF_TRANSPORTADORA"), {}, {{49, 71}, {48, 73}, {48, 71}}},
-    {kit::Coluna("INSCRICAO_ESTADUAL_TRANSP"), {}, {{49, 75}, {48, 77}, {48, 75}}},
-    {kit::Coluna("QUANTIDADE_VOLUMES"), {}, {{51, 10}, {50, 6}, {50, 10}}},
-    {kit::Coluna("ESPECIE_VOLUMES"), {}, {{51, 20}, {50, 15}, {50, 20}}},
-    {kit::Coluna("PESO_BRUTO"), kit::Numero("###.000"), {{51, 72}, {50, 71}, {50, 72}}},
-    {kit::Coluna("PESO_LIQUIDO"), kit::Numero("###.000"), {{51, 85}, {50, 86}, {50, 85}}},
-};
+const auto& CelulasTotais() {
+  static const kit::TCelulas<V> celulas[] = {
+      //                                                                     Caspelune   Nervalt    Yundra
+      {kit::Coluna("VALOR_ISS"), kValor, {Fora, Fora, {36, 82}}},
+      {kit::Calculado([](const kit::TDocumento& d) { return Extra(d, "VALOR_SERVICOS"); }),
+       kValor,
+       {Fora, Fora, {38, 82}}},
+      {kit::Coluna("BASE_ICMS"), kValor, {{42, 8}, Fora, {41, 8}}},
+      {kit::Coluna("IMPOSTO_ICMS"), kValor, {{42, 24}, Fora, {41, 24}}},
+      {kit::Fixo("0,00"), {}, {{42, 50}, Fora, {41, 50}}},
+      {kit::Fixo("0,00"), {}, {{42, 70}, Fora, {41, 70}}},
+      {kit::Coluna("TOTAL_PRODUTOS"), kValor, {{42, 82}, Fora, Fora}},
+      {kit::Calculado([](const kit::TDocumento& d) { return Extra(d, "VALOR_PRODUTOS"); }),
+       kValor,
+       {Fora, Fora, {41, 82}}},
+      {kit::Coluna("FRETE"), kValor, {{44, 8}, Fora, {43, 8}}},
+      {kit::Fixo("0,00"), {}, {{44, 24}, Fora, {43, 24}}},
+      {kit::Coluna("DESPESAS_ACESSORIAS"), kValor, {{44, 50}, Fora, {43, 50}}},
+      {kit::Coluna("VALOR_TOTAL_IPI"), kValor, {{44, 70}, Fora, {43, 70}}},
+      {kit::Coluna("VALOR_TOTAL"), kValor, {{44, 82}, Fora, Fora}},
+      {kit::Coluna("TOTAL_PRODUTOS"), kValor, {Fora, Fora, {43, 82}}},
+      {kit::Calculado([](const kit::TDocumento& d) { return Extra(d, "BASE_ISSQN"); }), kValor, {Fora, {43, 6}, Fora}},
+      {kit::Calculado([](const kit::TDocumento& d) { return Extra(d, "VALOR_ISSQN"); }),
+       kValor,
+       {Fora, {43, 21}, Fora}},
+      {kit::Coluna("VALOR_TOTAL"), kValor, {Fora, {43, 75}, Fora}},
+      // The carrier and the volumes.
+      {kit::Coluna("RAZAO_SOCIAL_TRANSPORTADORA"), {}, {{47, 4}, Fora, Fora}},
+      {kit::Coluna("RAZAO_SOCIAL_TRANSPORTADORA"), kSeguro, {Fora, {46, 2}, {46, 4}}},
+      {kit::Coluna("TIPO_FRETE"), {}, {{47, 58}, {46, 56}, {46, 58}}},
+      {kit::Coluna("PLACA_VEICULO"), {}, {{47, 60}, {46, 59}, {46, 60}}},
+      {kit::Coluna("CGC_TRANSPORTADORA"), {}, {{47, 75}, {46, 77}, {46, 75}}},
+      {kit::Coluna("ENDERECO_TRANSPORTADORA"), {}, {{49, 4}, Fora, Fora}},
+      {kit::Coluna("ENDERECO_TRANSPORTADORA"), kSeguro, {Fora, {48, 2}, {48, 4}}},
+      {kit::Coluna("CIDADE_TRANSPORTADORA"), {}, {{49, 48}, Fora, Fora}},
+      {kit::Coluna("CIDADE_TRANSPORTADORA"), kSeguro, {Fora, {48, 50}, {48, 48}}},
+      {kit::Coluna("UF_TRANSPORTADORA"), {}, {{49, 71}, {48, 73}, {48, 71}}},
+      {kit::Coluna("INSCRICAO_ESTADUAL_TRANSP"), {}, {{49, 75}, {48, 77}, {48, 75}}},
+      {kit::Coluna("QUANTIDADE_VOLUMES"), {}, {{51, 10}, {50, 6}, {50, 10}}},
+      {kit::Coluna("ESPECIE_VOLUMES"), {}, {{51, 20}, {50, 15}, {50, 20}}},
+      {kit::Coluna("PESO_BRUTO"), kit::Numero("###.000"), {{51, 72}, {50, 71}, {50, 72}}},
+      {kit::Coluna("PESO_LIQUIDO"), kit::Numero("###.000"), {{51, 85}, {50, 86}, {50, 85}}},
+  };
+  return celulas;
+}
 
 // Nervalt: the base and value of tax type 11 (none: 0).
 void ImpostoServico(TNotaAvulsa& n) {
@@ -510,7 +524,7 @@ void Fecho(TNotaAvulsa& n, int /*linhaAposItens*/) {
   const int linha = v == V::Caspelune ? 36 : v == V::Nervalt ? 38 : 29;
   quadro::ImprimeFatias(n, kit::Fatias(corpo, 90, 4), linha, v == V::Nervalt ? 5 : 7);
   if (v == V::Nervalt) ImpostoServico(n);
-  kit::ImprimeCelulas(n, kTotais);
+  kit::ImprimeCelulas(n, CelulasTotais());
   if (v == V::Yundra) Retencoes(n);
   if (v != V::Yundra) Adicionais(n);
 }
@@ -580,7 +594,7 @@ void Imprime(TF_Nota_Avulsa& form, prn::TRDprint& rd, TVariante v) {
     layout.Itens = [](TNotaAvulsa& n) { return LeItens(n).Produtos; };
     layout.Continuacao = Continuacao(v);
   }
-  layout.Deixa = [](TNotaAvulsa& n) { kit::ImprimeCelulas(n, kCanhoto); };
+  layout.Deixa = [](TNotaAvulsa& n) { kit::ImprimeCelulas(n, CelulasCanhoto()); };
   layout.Fecho = Fecho;
   quadro::Imprime(form, rd, layout);
 }

@@ -46,23 +46,26 @@ rtl::Variant Documento(const kit::TDocumento& d) {
 }
 rtl::Variant Inscricao(const kit::TDocumento& d) { return N(d).Extra("INSCRICAO"); }
 
-const kit::TCelulas<V> kCabecalho[] = {
-    {kit::Fixo("XX"), {}, {{4, 63}}},
-    {kit::Calculado(Numero), {}, {{3, 86}}},
-    {kit::Calculado(Natureza), {}, {{11, 1}}},
-    {kit::Coluna("CODIGO_NATUREZA_OPERACAO"), {}, {{11, 33}}},
-    {kit::Coluna("NOME_CLIENTE"), {}, {{14, 2}}},
-    {kit::Calculado(Documento), {}, {{14, 63}}},
-    {kit::Coluna("DATA_EMISSAO"), {}, {{14, 86}}},
-    {kit::Coluna("ENDERECO_CLIENTE"), {}, {{16, 2}}},
-    {kit::Coluna("BAIRRO_CLIENTE"), {}, {{16, 49}}},
-    {kit::Coluna("CEP_CLIENTE"), {}, {{16, 73}}},
-    {kit::Coluna("DATA_SAIDA"), {}, {{16, 86}}},
-    {kit::Coluna("CIDADE_CLIENTE"), {}, {{18, 2}}},
-    {kit::Coluna("FONE_CLIENTE"), {}, {{18, 45}}},
-    {kit::Coluna("UF_CLIENTE"), {}, {{18, 59}}},
-    {kit::Calculado(Inscricao), {}, {{18, 63}}},
-};
+const auto& CelulasCabecalho() {
+  static const kit::TCelulas<V> celulas[] = {
+      {kit::Fixo("XX"), {}, {{4, 63}}},
+      {kit::Calculado(Numero), {}, {{3, 86}}},
+      {kit::Calculado(Natureza), {}, {{11, 1}}},
+      {kit::Coluna("CODIGO_NATUREZA_OPERACAO"), {}, {{11, 33}}},
+      {kit::Coluna("NOME_CLIENTE"), {}, {{14, 2}}},
+      {kit::Calculado(Documento), {}, {{14, 63}}},
+      {kit::Coluna("DATA_EMISSAO"), {}, {{14, 86}}},
+      {kit::Coluna("ENDERECO_CLIENTE"), {}, {{16, 2}}},
+      {kit::Coluna("BAIRRO_CLIENTE"), {}, {{16, 49}}},
+      {kit::Coluna("CEP_CLIENTE"), {}, {{16, 73}}},
+      {kit::Coluna("DATA_SAIDA"), {}, {{16, 86}}},
+      {kit::Coluna("CIDADE_CLIENTE"), {}, {{18, 2}}},
+      {kit::Coluna("FONE_CLIENTE"), {}, {{18, 45}}},
+      {kit::Coluna("UF_CLIENTE"), {}, {{18, 59}}},
+      {kit::Calculado(Inscricao), {}, {{18, 63}}},
+  };
+  return celulas;
+}
 
 void Prepara(TNotaAvulsa& n) {
   const std::vector<quadro::TLinhaConsulta> r = quadro::Consulta(
@@ -256,30 +259,33 @@ void Corpo(TNotaAvulsa& n) {
   for (const std::string& f : kit::Fatias(t, 90, 4)) n.Imprime(linha++, 7, f);
 }
 
-const kit::TCelulas<V> kTotais[] = {
-    {kit::Coluna("BASE_ICMS"), kit::Numero(kMoeda), {{58, 8}}},
-    {kit::Coluna("IMPOSTO_ICMS"), kit::Numero(kMoeda), {{58, 24}}},
-    {kit::Fixo("0,00"), {}, {{58, 50}}},
-    {kit::Fixo("0,00"), {}, {{58, 70}}},
-    {kit::Fixo("0,00"), {}, {{60, 24}}},
-    {kit::Coluna("FRETE"), kit::Numero(kMoeda), {{60, 8}}},
-    {kit::Coluna("DESPESAS_ACESSORIAS"), kit::Numero(kMoeda), {{60, 50}}},
-    {kit::Coluna("VALOR_TOTAL_IPI"), kit::Numero(kMoeda), {{60, 70}}},
-    {kit::Coluna("VALOR_TOTAL"), kit::Numero(kMoeda), {{60, 82}}},
-    {kit::Coluna("RAZAO_SOCIAL_TRANSPORTADORA"), {}, {{63, 4}}},
-    {kit::Coluna("TIPO_FRETE"), {}, {{63, 56}}},
-    {kit::Coluna("PLACA_VEICULO"), {}, {{63, 60}}},
-    {kit::Coluna("CGC_TRANSPORTADORA"), {}, {{63, 75}}},
-    {kit::Coluna("ENDERECO_TRANSPORTADORA"), {}, {{65, 4}}},
-    {kit::Coluna("CIDADE_TRANSPORTADORA"), {}, {{65, 48}}},
-    {kit::Coluna("UF_TRANSPORTADORA"), {}, {{65, 70}}},
-    {kit::Coluna("INSCRICAO_ESTADUAL_TRANSP"), {}, {{65, 75}}},
-    {kit::Coluna("QUANTIDADE_VOLUMES"), {}, {{67, 10}}},
-    {kit::Coluna("ESPECIE_VOLUMES"), {}, {{67, 20}}},
-    {kit::Coluna("PESO_BRUTO"), kit::Numero("###.000"), {{67, 72}}},
-    {kit::Coluna("PESO_LIQUIDO"), kit::Numero("###.000"), {{67, 85}}},
-    {kit::Calculado(Numero), {}, {{84, 87}}},
-};
+const auto& CelulasTotais() {
+  static const kit::TCelulas<V> celulas[] = {
+      {kit::Coluna("BASE_ICMS"), kit::Numero(kMoeda), {{58, 8}}},
+      {kit::Coluna("IMPOSTO_ICMS"), kit::Numero(kMoeda), {{58, 24}}},
+      {kit::Fixo("0,00"), {}, {{58, 50}}},
+      {kit::Fixo("0,00"), {}, {{58, 70}}},
+      {kit::Fixo("0,00"), {}, {{60, 24}}},
+      {kit::Coluna("FRETE"), kit::Numero(kMoeda), {{60, 8}}},
+      {kit::Coluna("DESPESAS_ACESSORIAS"), kit::Numero(kMoeda), {{60, 50}}},
+      {kit::Coluna("VALOR_TOTAL_IPI"), kit::Numero(kMoeda), {{60, 70}}},
+      {kit::Coluna("VALOR_TOTAL"), kit::Numero(kMoeda), {{60, 82}}},
+      {kit::Coluna("RAZAO_SOCIAL_TRANSPORTADORA"), {}, {{63, 4}}},
+      {kit::Coluna("TIPO_FRETE"), {}, {{63, 56}}},
+      {kit::Coluna("PLACA_VEICULO"), {}, {{63, 60}}},
+      {kit::Coluna("CGC_TRANSPORTADORA"), {}, {{63, 75}}},
+      {kit::Coluna("ENDERECO_TRANSPORTADORA"), {}, {{65, 4}}},
+      {kit::Coluna("CIDADE_TRANSPORTADORA"), {}, {{65, 48}}},
+      {kit::Coluna("UF_TRANSPORTADORA"), {}, {{65, 70}}},
+      {kit::Coluna("INSCRICAO_ESTADUAL_TRANSP"), {}, {{65, 75}}},
+      {kit::Coluna("QUANTIDADE_VOLUMES"), {}, {{67, 10}}},
+      {kit::Coluna("ESPECIE_VOLUMES"), {}, {{67, 20}}},
+      {kit::Coluna("PESO_BRUTO"), kit::Numero("###.000"), {{67, 72}}},
+      {kit::Coluna("PESO_LIQUIDO"), kit::Numero("###.000"), {{67, 85}}},
+      {kit::Calculado(Numero), {}, {{84, 87}}},
+  };
+  return celulas;
+}
 
 rtl::Variant Soma(TNotaAvulsa& n, const std::vector<std::string>& sql, const char* parametro) {
   const std::vector<quadro::TLinhaConsulta> r =
@@ -311,7 +317,7 @@ void Totais(TNotaAvulsa& n) {
                                     "AND tipo = 'P'                               "},
                                    "Sequencial"));
   n.Imprime(58, 82, rtl::FormatFloat(kMoeda, produtos));
-  kit::ImprimeCelulas(n, kTotais);
+  kit::ImprimeCelulas(n, CelulasTotais());
 }
 
 // The observation area from row 70: the ICMS-group observations joined by
@@ -364,9 +370,12 @@ void Fecho(TNotaAvulsa& n, int /*linhaAposItens*/) {
 }
 
 rtl::Variant NumeroCanhoto(const kit::TDocumento& d) { return kit::SeisDigitos(N(d).NumeroNota); }
-const kit::TCelulas<V> kCanhotoDeixado[] = {
-    {kit::Calculado(NumeroCanhoto), {}, {{84, 87}}},
-};
+const auto& CelulasCanhotoDeixado() {
+  static const kit::TCelulas<V> celulas[] = {
+      {kit::Calculado(NumeroCanhoto), {}, {{84, 87}}},
+  };
+  return celulas;
+}
 
 void Imprime(TF_Nota_Avulsa& form, prn::TRDprint& rd) {
   quadro::TLayout layout;
@@ -386,11 +395,11 @@ void Imprime(TF_Nota_Avulsa& form, prn::TRDprint& rd) {
   layout.GravaSequencia = false;
   layout.Prepara = Prepara;
   layout.Cabecalho = [](TNotaAvulsa& n) {
-    kit::ImprimeCelulas(n, kCabecalho);
+    kit::ImprimeCelulas(n, CelulasCabecalho());
     if (n.Pagina == 1) Parcelas(n);
   };
   layout.Areas = Areas;
-  layout.Deixa = [](TNotaAvulsa& n) { kit::ImprimeCelulas(n, kCanhotoDeixado); };
+  layout.Deixa = [](TNotaAvulsa& n) { kit::ImprimeCelulas(n, CelulasCanhotoDeixado()); };
   layout.Fecho = Fecho;
   quadro::Imprime(form, rd, layout);
 }

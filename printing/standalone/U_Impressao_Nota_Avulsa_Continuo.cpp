@@ -50,84 +50,93 @@ std::size_t I(const TNotaAvulsa& n) { return n.Variante; }
 
 // ---- Header (every form) -------------------------------------------------------------
 
-const TCelula kCabecalho[] = {
-    {kit::Fixo("XX"), {}, {{3, 103}, {3, 104}, {2, 102}, {3, 107}}},
-    {kit::Coluna("NOTA_SAIDA"), kit::Numero("000000"), {{4, 149, C12}, {1, 147, C12}, {3, 147, C12}, {3, 147, C12 | prn::Negrito}}},
-    // the stub's number
-    {kit::Coluna("NOTA_SAIDA"), kit::Numero("000000"), {{85, 149, C12}, {81, 147, C12}, {83, 147, C12}, {83, 147, C12}}},
-    {kit::Coluna("DESCRICAO_NATUREZA_OPERACAO"), kit::Fatia(1, 40), {{10, 3}, {9, 2, C20}, {9, 3}, {9, 1}}},
-    {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
-       return kit::NaturezaOperacao(Coluna(d, "CODIGO_NATUREZA_OPERACAO"));
-     }),
-     {},
-     {{10, 55}, {9, 48}, {9, 55}, {9, 62}}},
-    {kit::Coluna("NOME_CLIENTE"), {}, {{13, 3}, {13, 3}, {12, 3}, {12, 1}}},
-    {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
-       if (Estrangeiro(d)) return std::string("00.000.000/0000-00");
-       return quorvel::IdentificacaoCliente(Coluna(d, "TIPO_PESSOA"), Coluna(d, "CGC_CLIENTE"));
-     }),
-     {},
-     {{13, 104}, {13, 104}, {12, 104}, {12, 112}}},
-    {kit::Coluna("DATA_EMISSAO"), {}, {{13, 150}, {13, 150}, {12, 150}, {12, 142}}},
-    {kit::Coluna("DATA_SAIDA"), {}, {{15, 150}, {16, 150}, {14, 150}, {14, 142}}},
-    {kit::Coluna("ENDERECO_CLIENTE"), {}, {{15, 3}, {16, 3}, {14, 3}, {14, 1}}},
-    {kit::Coluna("BAIRRO_CLIENTE"), {}, {{15, 90}, {16, 90}, {14, 90}, {14, 83}}},
-    {kit::Coluna("CEP_CLIENTE"), {}, {{15, 119}, {16, 119}, {14, 119}, {14, 120}}},
-    {kit::Coluna("CIDADE_CLIENTE"), {}, {{17, 3}, {19, 3}, {16, 3}, {16, 1}}},
-    {kit::Coluna("FONE_CLIENTE"), {}, {{17, 66}, {19, 66}, {16, 66}, {16, 72}}},
-    {kit::Coluna("UF_CLIENTE"), {}, {{17, 95}, {19, 95}, {16, 95}, {16, 101}}},
-    {kit::Coluna("HORA_SAIDA"), {}, {{17, 150}, {19, 150}, {16, 150}, {16, 142}}},
-    {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
-       return Estrangeiro(d) ? std::string("ISENTO") : Coluna(d, "INSCRICAO_ESTADUAL_CLIENTE");
-     }),
-     {},
-     {{17, 103}, {19, 103}, {16, 103}, {16, 107}}},
-};
+const auto& CelulasCabecalho() {
+  static const TCelula celulas[] = {
+      {kit::Fixo("XX"), {}, {{3, 103}, {3, 104}, {2, 102}, {3, 107}}},
+      {kit::Coluna("NOTA_SAIDA"), kit::Numero("000000"), {{4, 149, C12}, {1, 147, C12}, {3, 147, C12}, {3, 147, C12 | prn::Negrito}}},
+      // the stub's number
+      {kit::Coluna("NOTA_SAIDA"), kit::Numero("000000"), {{85, 149, C12}, {81, 147, C12}, {83, 147, C12}, {83, 147, C12}}},
+      {kit::Coluna("DESCRICAO_NATUREZA_OPERACAO"), kit::Fatia(1, 40), {{10, 3}, {9, 2, C20}, {9, 3}, {9, 1}}},
+      {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
+         return kit::NaturezaOperacao(Coluna(d, "CODIGO_NATUREZA_OPERACAO"));
+       }),
+       {},
+       {{10, 55}, {9, 48}, {9, 55}, {9, 62}}},
+      {kit::Coluna("NOME_CLIENTE"), {}, {{13, 3}, {13, 3}, {12, 3}, {12, 1}}},
+      {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
+         if (Estrangeiro(d)) return std::string("00.000.000/0000-00");
+         return quorvel::IdentificacaoCliente(Coluna(d, "TIPO_PESSOA"), Coluna(d, "CGC_CLIENTE"));
+       }),
+       {},
+       {{13, 104}, {13, 104}, {12, 104}, {12, 112}}},
+      {kit::Coluna("DATA_EMISSAO"), {}, {{13, 150}, {13, 150}, {12, 150}, {12, 142}}},
+      {kit::Coluna("DATA_SAIDA"), {}, {{15, 150}, {16, 150}, {14, 150}, {14, 142}}},
+      {kit::Coluna("ENDERECO_CLIENTE"), {}, {{15, 3}, {16, 3}, {14, 3}, {14, 1}}},
+      {kit::Coluna("BAIRRO_CLIENTE"), {}, {{15, 90}, {16, 90}, {14, 90}, {14, 83}}},
+      {kit::Coluna("CEP_CLIENTE"), {}, {{15, 119}, {16, 119}, {14, 119}, {14, 120}}},
+      {kit::Coluna("CIDADE_CLIENTE"), {}, {{17, 3}, {19, 3}, {16, 3}, {16, 1}}},
+      {kit::Coluna("FONE_CLIENTE"), {}, {{17, 66}, {19, 66}, {16, 66}, {16, 72}}},
+      {kit::Coluna("UF_CLIENTE"), {}, {{17, 95}, {19, 95}, {16, 95}, {16, 101}}},
+      {kit::Coluna("HORA_SAIDA"), {}, {{17, 150}, {19, 150}, {16, 150}, {16, 142}}},
+      {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
+         return Estrangeiro(d) ? std::string("ISENTO") : Coluna(d, "INSCRICAO_ESTADUAL_CLIENTE");
+       }),
+       {},
+       {{17, 103}, {19, 103}, {16, 103}, {16, 107}}},
+  };
+  return celulas;
+}
 
 // The forms: the line the header leaves, the counted body lines, the boxes
 // filled on a form that is continued.
-const kit::TFormularioContinuo kFormularios[kN] = {
-    {.LinhaCabecalho = 27,
-     .Limite = 25,
-     .Asteriscos = kit::Junta({kit::Asteriscos(57, {19, 50, 85, 115, 145}), kit::Asteriscos(59, {19, 50, 85, 115, 145}),
-                               kit::Asteriscos(63, {3, 99, 107, 133}, {{99, "*"}}),
-                               kit::Asteriscos(65, {3, 96, 126, 133}, {{126, "**"}}),
-                               kit::Asteriscos(67, {5, 23, 128, 151})})},
-    {.LinhaCabecalho = 27,
-     .Limite = 24,
-     .Asteriscos = kit::Junta({kit::Asteriscos(53, {18, 45, 80, 110, 145}), kit::Asteriscos(56, {19, 45, 80, 110, 145}),
-                               kit::Asteriscos(60, {2, 92, 98, 133}, {{92, "*"}}),
-                               kit::Asteriscos(62, {3, 80, 119, 133}, {{119, "**"}}),
-                               kit::Asteriscos(65, {5, 23, 117, 145})})},
-    {.LinhaCabecalho = 26,
-     .Limite = 25,
-     .Asteriscos = kit::Junta({kit::Asteriscos(52, {19, 50, 85, 115, 145}), kit::Asteriscos(54, {19, 50, 85, 115, 145}),
-                               kit::Asteriscos(58, {3, 99, 107, 133}, {{99, "*"}}),
-                               kit::Asteriscos(60, {3, 96, 126, 133}, {{126, "**"}}),
-                               kit::Asteriscos(62, {11, 23, 125, 149})})},
-    {.LinhaCabecalho = 23,
-     .Limite = 32,
-     .Asteriscos = kit::Junta({kit::Asteriscos(59, {17, 50, 82, 115, 150}), kit::Asteriscos(61, {17, 50, 82, 115, 150}),
-                               kit::Asteriscos(64, {3, 101, 107, 135}, {{101, "*"}}),
-                               kit::Asteriscos(66, {3, 76, 129, 135}, {{129, "**"}}),
-                               kit::Asteriscos(68, {5, 27, 125, 150})})},
-};
+const auto& Formularios() {
+  static const kit::TFormularioContinuo formularios[kN] = {
+      {.LinhaCabecalho = 27,
+       .Limite = 25,
+       .Asteriscos = kit::Junta({kit::Asteriscos(57, {19, 50, 85, 115, 145}), kit::Asteriscos(59, {19, 50, 85, 115, 145}),
+                                 kit::Asteriscos(63, {3, 99, 107, 133}, {{99, "*"}}),
+                                 kit::Asteriscos(65, {3, 96, 126, 133}, {{126, "**"}}),
+                                 kit::Asteriscos(67, {5, 23, 128, 151})})},
+      {.LinhaCabecalho = 27,
+       .Limite = 24,
+       .Asteriscos = kit::Junta({kit::Asteriscos(53, {18, 45, 80, 110, 145}), kit::Asteriscos(56, {19, 45, 80, 110, 145}),
+                                 kit::Asteriscos(60, {2, 92, 98, 133}, {{92, "*"}}),
+                                 kit::Asteriscos(62, {3, 80, 119, 133}, {{119, "**"}}),
+                                 kit::Asteriscos(65, {5, 23, 117, 145})})},
+      {.LinhaCabecalho = 26,
+       .Limite = 25,
+       .Asteriscos = kit::Junta({kit::Asteriscos(52, {19, 50, 85, 115, 145}), kit::Asteriscos(54, {19, 50, 85, 115, 145}),
+                                 kit::Asteriscos(58, {3, 99, 107, 133}, {{99, "*"}}),
+                                 kit::Asteriscos(60, {3, 96, 126, 133}, {{126, "**"}}),
+                                 kit::Asteriscos(62, {11, 23, 125, 149})})},
+      {.LinhaCabecalho = 23,
+       .Limite = 32,
+       .Asteriscos = kit::Junta({kit::Asteriscos(59, {17, 50, 82, 115, 150}), kit::Asteriscos(61, {17, 50, 82, 115, 150}),
+                                 kit::Asteriscos(64, {3, 101, 107, 135}, {{101, "*"}}),
+                                 kit::Asteriscos(66, {3, 76, 129, 135}, {{129, "**"}}),
+                                 kit::Asteriscos(68, {5, 27, 125, 150})})},
+  };
+  return formularios;
+}
 
 // ---- Body --------------------------------------------------------------------------------
 
-const TCelula kItem[] = {
-    {kit::Coluna("CODIGO_PRODUTO"), kit::Alinhado(kit::TAlinhamento::AlinhaDireita, 8), {{0, 2}, {0, 1}, {0, 2}, {0, 1}}},
-    {kit::Coluna("QUANTIDADE"), kit::Numero("00#.###", 8, JD), {{0, 61}, {0, 53}, {0, 61}, Fora}},
-    {kit::Coluna("CODIGO_CLASSIFICACAO"), kit::Fatia(1, 5), {{0, 71}, {0, 64}, {0, 71}, {0, 66}}},
-    {kit::Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 79}, {0, 70}, {0, 79}, {0, 73}}},
-    {kit::Coluna("CODIGO_UNIDADE_MEDIDA"), kit::Fatia(1, 3), {{0, 89}, {0, 75}, {0, 89}, {0, 79}}},
-    {kit::Coluna("QUANTIDADE"), kit::Numero("000#.###", 8, JD), {Fora, Fora, Fora, {0, 85}}},
-    {kit::Coluna("PESO"), kit::Numero("#####.00", 10, JD), {{0, 100}, {0, 79}, {0, 100}, Fora}},
-    {kit::Coluna("VALOR_UNITARIO"), kit::Numero("###,###,##0.0000", 10, JD), {{0, 120}, {0, 88}, {0, 120}, {0, 104}}},
-    {kit::Coluna("VALOR_TOTAL"), kit::Numero(kDinheiro, 10, JD), {{0, 140}, {0, 110}, {0, 140}, {0, 136}}},
-    {kit::Coluna("ICMS"), kit::Numero("#0.0"), {{0, 153}, {0, 132}, {0, 153}, {0, 150}}},
-    {kit::Coluna("IPI"), kit::Numero("#0.0"), {{0, 157}, {0, 136}, Fora, {0, 157}}},
-};
+const auto& CelulasItem() {
+  static const TCelula celulas[] = {
+      {kit::Coluna("CODIGO_PRODUTO"), kit::Alinhado(kit::TAlinhamento::AlinhaDireita, 8), {{0, 2}, {0, 1}, {0, 2}, {0, 1}}},
+      {kit::Coluna("QUANTIDADE"), kit::Numero("00#.###", 8, JD), {{0, 61}, {0, 53}, {0, 61}, Fora}},
+      {kit::Coluna("CODIGO_CLASSIFICACAO"), kit::Fatia(1, 5), {{0, 71}, {0, 64}, {0, 71}, {0, 66}}},
+      {kit::Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 79}, {0, 70}, {0, 79}, {0, 73}}},
+      {kit::Coluna("CODIGO_UNIDADE_MEDIDA"), kit::Fatia(1, 3), {{0, 89}, {0, 75}, {0, 89}, {0, 79}}},
+      {kit::Coluna("QUANTIDADE"), kit::Numero("000#.###", 8, JD), {Fora, Fora, Fora, {0, 85}}},
+      {kit::Coluna("PESO"), kit::Numero("#####.00", 10, JD), {{0, 100}, {0, 79}, {0, 100}, Fora}},
+      {kit::Coluna("VALOR_UNITARIO"), kit::Numero("###,###,##0.0000", 10, JD), {{0, 120}, {0, 88}, {0, 120}, {0, 104}}},
+      {kit::Coluna("VALOR_TOTAL"), kit::Numero(kDinheiro, 10, JD), {{0, 140}, {0, 110}, {0, 140}, {0, 136}}},
+      {kit::Coluna("ICMS"), kit::Numero("#0.0"), {{0, 153}, {0, 132}, {0, 153}, {0, 150}}},
+      {kit::Coluna("IPI"), kit::Numero("#0.0"), {{0, 157}, {0, 136}, Fora, {0, 157}}},
+  };
+  return celulas;
+}
 
 struct TColunasCorpo {
   int Descricao, Icms;
@@ -179,41 +188,44 @@ rtl::Variant FreteTotais(const kit::TDocumento& d) {
   return rtl::FormatFloat(kDinheiro, Nota(d).Valor("FRETE"));
 }
 
-const TCelula kTotais[] = {
-    {kit::Coluna("BASE_ICMS"), kValor, {{57, 19}, {53, 18}, {52, 19}, {59, 17}}},
-    {kit::Coluna("IMPOSTO_ICMS"), kValor, {{57, 50}, {53, 45}, {52, 50}, {59, 50}}},
-    {kit::Coluna("BASE_ICMS_SUBSTITUICAO"), kValor, {{57, 85}, {53, 80}, {52, 85}, {59, 82}}},
-    {kit::Coluna("VALOR_ICMS_SUBSTITUICAO"), kValor, {{57, 115}, {53, 110}, {52, 115}, {59, 115}}},
-    {kit::Coluna("TOTAL_PRODUTOS"), kValor, {{57, 145}, {53, 145}, {52, 145}, {59, 150}}},
-    {kit::Calculado(FreteTotais), {}, {{59, 19}, {56, 19}, {54, 19}, {61, 17}}},
-    {kit::Fixo("0,00"), {}, {{59, 50}, {56, 45}, {54, 50}, {61, 50}}},
-    {kit::Coluna("DESPESAS_ACESSORIAS"), kValor, {{59, 85}, {56, 80}, {54, 85}, {61, 82}}},
-    {kit::Coluna("VALOR_TOTAL_IPI"), kValor, {{59, 115}, {56, 110}, {54, 115}, {61, 115}}},
-    {kit::Coluna("VALOR_TOTAL"), kValor, {{59, 145}, {56, 145}, {54, 145}, {61, 150}}},
-    {kit::Coluna("RAZAO_SOCIAL_TRANSPORTADORA"), {}, {{63, 3}, {60, 3}, {58, 3}, {64, 3}}},
-    {kit::Coluna("TIPO_FRETE"), {}, {{63, 99}, {60, 92}, {58, 99}, {64, 101}}},
-    {kit::Coluna("PLACA_VEICULO"), {}, {{63, 107, C12}, {60, 98, C12}, {58, 107, C12}, {64, 107, C12}}},
-    {kit::Coluna("CGC_TRANSPORTADORA"), {}, {{63, 133}, {60, 133}, {58, 133}, {64, 135}}},
-    {kit::Coluna("ENDERECO_TRANSPORTADORA"), {}, {{65, 3}, {62, 3}, {60, 3}, {66, 3}}},
-    {kit::Coluna("CIDADE_TRANSPORTADORA"), {}, {{65, 96}, {62, 80}, {60, 96}, {66, 76}}},
-    {kit::Coluna("UF_TRANSPORTADORA"), {}, {{65, 127}, {62, 119}, {60, 127}, {66, 129}}},
-    {kit::Coluna("INSCRICAO_ESTADUAL_TRANSP"), {}, {{65, 130}, {62, 133}, {60, 130}, {66, 135}}},
-    {kit::Coluna("QUANTIDADE_VOLUMES"), {}, {{67, 11}, {65, 11}, {62, 11}, {68, 5}}},
-    {kit::Coluna("ESPECIE_VOLUMES"), {}, {{67, 23}, {65, 23}, {62, 23}, {68, 27}}},
-    {kit::Coluna("PESO_BRUTO"), kit::Numero("###.00", 10, JD), {{67, 125}, {65, 117}, {62, 125}, {68, 123}}},
-    {kit::Coluna("PESO_LIQUIDO"), kit::Numero("###.00", 10, JD), {{67, 149}, {65, 145}, {62, 149}, {68, 150}}},
-    {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
-       return rtl::Copy("Cliente: " + Coluna(d, "NOME_CLIENTE"), 1, 60);
-     }),
-     {},
-     {{85, 40}, {84, 2}, {84, 40}, {83, 35}}},
-    {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
-       return "Valor Total: " + rtl::FormatFloat(kDinheiro, Nota(d).Valor("VALOR_TOTAL"));
-     }),
-     {},
-     {{85, 108}, {84, 68}, {84, 108}, {83, 100}}},
-    {kit::Coluna("NOTA_SAIDA"), kit::Numero("000000"), {Fora, Fora, {69, 108}, Fora}},
-};
+const auto& CelulasTotais() {
+  static const TCelula celulas[] = {
+      {kit::Coluna("BASE_ICMS"), kValor, {{57, 19}, {53, 18}, {52, 19}, {59, 17}}},
+      {kit::Coluna("IMPOSTO_ICMS"), kValor, {{57, 50}, {53, 45}, {52, 50}, {59, 50}}},
+      {kit::Coluna("BASE_ICMS_SUBSTITUICAO"), kValor, {{57, 85}, {53, 80}, {52, 85}, {59, 82}}},
+      {kit::Coluna("VALOR_ICMS_SUBSTITUICAO"), kValor, {{57, 115}, {53, 110}, {52, 115}, {59, 115}}},
+      {kit::Coluna("TOTAL_PRODUTOS"), kValor, {{57, 145}, {53, 145}, {52, 145}, {59, 150}}},
+      {kit::Calculado(FreteTotais), {}, {{59, 19}, {56, 19}, {54, 19}, {61, 17}}},
+      {kit::Fixo("0,00"), {}, {{59, 50}, {56, 45}, {54, 50}, {61, 50}}},
+      {kit::Coluna("DESPESAS_ACESSORIAS"), kValor, {{59, 85}, {56, 80}, {54, 85}, {61, 82}}},
+      {kit::Coluna("VALOR_TOTAL_IPI"), kValor, {{59, 115}, {56, 110}, {54, 115}, {61, 115}}},
+      {kit::Coluna("VALOR_TOTAL"), kValor, {{59, 145}, {56, 145}, {54, 145}, {61, 150}}},
+      {kit::Coluna("RAZAO_SOCIAL_TRANSPORTADORA"), {}, {{63, 3}, {60, 3}, {58, 3}, {64, 3}}},
+      {kit::Coluna("TIPO_FRETE"), {}, {{63, 99}, {60, 92}, {58, 99}, {64, 101}}},
+      {kit::Coluna("PLACA_VEICULO"), {}, {{63, 107, C12}, {60, 98, C12}, {58, 107, C12}, {64, 107, C12}}},
+      {kit::Coluna("CGC_TRANSPORTADORA"), {}, {{63, 133}, {60, 133}, {58, 133}, {64, 135}}},
+      {kit::Coluna("ENDERECO_TRANSPORTADORA"), {}, {{65, 3}, {62, 3}, {60, 3}, {66, 3}}},
+      {kit::Coluna("CIDADE_TRANSPORTADORA"), {}, {{65, 96}, {62, 80}, {60, 96}, {66, 76}}},
+      {kit::Coluna("UF_TRANSPORTADORA"), {}, {{65, 127}, {62, 119}, {60, 127}, {66, 129}}},
+      {kit::Coluna("INSCRICAO_ESTADUAL_TRANSP"), {}, {{65, 130}, {62, 133}, {60, 130}, {66, 135}}},
+      {kit::Coluna("QUANTIDADE_VOLUMES"), {}, {{67, 11}, {65, 11}, {62, 11}, {68, 5}}},
+      {kit::Coluna("ESPECIE_VOLUMES"), {}, {{67, 23}, {65, 23}, {62, 23}, {68, 27}}},
+      {kit::Coluna("PESO_BRUTO"), kit::Numero("###.00", 10, JD), {{67, 125}, {65, 117}, {62, 125}, {68, 123}}},
+      {kit::Coluna("PESO_LIQUIDO"), kit::Numero("###.00", 10, JD), {{67, 149}, {65, 145}, {62, 149}, {68, 150}}},
+      {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
+         return rtl::Copy("Cliente: " + Coluna(d, "NOME_CLIENTE"), 1, 60);
+       }),
+       {},
+       {{85, 40}, {84, 2}, {84, 40}, {83, 35}}},
+      {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
+         return "Valor Total: " + rtl::FormatFloat(kDinheiro, Nota(d).Valor("VALOR_TOTAL"));
+       }),
+       {},
+       {{85, 108}, {84, 68}, {84, 108}, {83, 100}}},
+      {kit::Coluna("NOTA_SAIDA"), kit::Numero("000000"), {Fora, Fora, {69, 108}, Fora}},
+  };
+  return celulas;
+}
 
 // Lines of the blocks below the carrier; each list's last line is the one
 // above the next block at its columns (line 0: the form has no such block).
@@ -273,7 +285,7 @@ void Prepara(TNotaAvulsa& n, TLeitura& l) {
 
 void Cabecalho(TNotaAvulsa& n, TLeitura& l) {
   n.Dados = &n.Nota;
-  kit::ImprimeCelulas(n, kCabecalho);
+  kit::ImprimeCelulas(n, CelulasCabecalho());
   if (n.Pagina > 1) return;
   // The amount in words and the titles: first form only.
   const TExtenso& e = kExtenso[I(n)];
@@ -303,7 +315,7 @@ std::vector<kit::TLinhaCorpo> Itens(TNotaAvulsa& n, TLeitura& l) {
   n.Dados = &itens;
   for (itens.First(); !itens.Eof(); itens.Next()) {
     quadro::TItem item;
-    item.Celulas = quadro::Textos(n, kItem);
+    item.Celulas = quadro::Textos(n, CelulasItem());
     item.Valor = ValorDe(n, "VALOR_TOTAL");
     item.ColunaDescricao = c.Descricao;
     item.Fatias = kit::Fatias(quadro::Descricao(itens.FieldByName("DESCRICAO")->AsString()), 45);
@@ -325,7 +337,7 @@ std::vector<kit::TLinhaCorpo> Itens(TNotaAvulsa& n, TLeitura& l) {
 void Fecho(TNotaAvulsa& n, TLeitura& l) {
   const TBlocos& b = kBlocos[I(n)];
   n.Dados = &n.Nota;
-  kit::ImprimeCelulas(n, kTotais);
+  kit::ImprimeCelulas(n, CelulasTotais());
   const std::string sif = n.Texto("SIF");
   const bool produtor = Qual(n) == V::Quintelas || (n.Valor("CODIGO_EMPRESA") != 15 && !rtl::Trim(sif).empty());
   if (produtor) n.Imprime(b.Produtor, 3, "MERCADORIA PRODUZIDA POR " + l.Produtor + " SIF " + sif);
@@ -378,7 +390,7 @@ void ImprimeNotasContinuas(TF_Nota_Avulsa* form, prn::TRDprint* rd, TContinuo va
   layout.Prepara = [&](TNotaAvulsa& n) { Prepara(n, leitura); };
   layout.Cabecalho = [&](TNotaAvulsa& n) { Cabecalho(n, leitura); };
   layout.Itens = [&](TNotaAvulsa& n) { return Itens(n, leitura); };
-  layout.Continuacao = kit::Continuacao(kFormularios[kit::Variante(variante)]);
+  layout.Continuacao = kit::Continuacao(Formularios()[kit::Variante(variante)]);
   layout.Fecho = [&](TNotaAvulsa& n, int) { Fecho(n, leitura); };
   rd->UsaGerenciadorImpr = true;
   // A preview is not the printed form: it cannot be printed from.

@@ -43,92 +43,101 @@ std::string Moeda(double v) { return rtl::FormatFloat(kDinheiro, v); }
 V Qual(const TNotaAvulsa& n) { return static_cast<V>(n.Variante); }
 std::size_t I(const TNotaAvulsa& n) { return n.Variante; }
 
-const TCelula kCabecalho[] = {
-    {kit::Fixo("XX"), {}, {{6, 108}, Fora, Fora}},
-    {kit::Coluna("NOTA_SAIDA"), kit::Numero("000000"), {{4, 106, C12}, {1, 127, prn::Expandido}, {7, 106, C12}}},
-    {kit::Coluna("DESCRICAO_NATUREZA_OPERACAO"), kit::Fatia(1, 40), {{14, 12}, {11, 12}, {13, 12}}},
-    {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
-       return kit::NaturezaOperacao(Coluna(d, "CODIGO_NATUREZA_OPERACAO"));
-     }),
-     {},
-     {{14, 58}, {11, 58}, {13, 58}}},
-    {kit::Coluna("NOME_CLIENTE"), {}, {{18, 12}, {15, 12}, {17, 12}}},
-    {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
-       if (Estrangeiro(d)) return std::string("00.000.000/0000-00");
-       return quorvel::IdentificacaoCliente(Coluna(d, "TIPO_PESSOA"), Coluna(d, "CGC_CLIENTE"));
-     }),
-     {},
-     {{18, 110}, {15, 110}, {17, 110}}},
-    {kit::Coluna("DATA_EMISSAO"), {}, {{18, 149}, {15, 149}, {17, 149}}},
-    {kit::Coluna("ENDERECO_CLIENTE"), {}, {{21, 12}, {18, 12}, {20, 12}}},
-    {kit::Coluna("BAIRRO_CLIENTE"), {}, {{21, 86}, {18, 86}, {20, 86}}},
-    {kit::Coluna("CEP_CLIENTE"), {}, {{21, 120}, {18, 120}, {20, 120}}},
-    {kit::Coluna("DATA_SAIDA"), {}, {{20, 149}, {18, 149}, {19, 149}}},
-    {kit::Coluna("CIDADE_CLIENTE"), {}, {{23, 12}, {20, 12}, {22, 12}}},
-    {kit::Coluna("FONE_CLIENTE"), {}, {{23, 66}, {20, 66}, {22, 66}}},
-    {kit::Coluna("UF_CLIENTE"), {}, {{23, 97}, {20, 97}, {22, 97}}},
-    {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
-       return Estrangeiro(d) ? std::string("ISENTO") : Coluna(d, "INSCRICAO_ESTADUAL_CLIENTE");
-     }),
-     {},
-     {{23, 104}, {20, 104}, {22, 104}}},
-};
+const auto& CelulasCabecalho() {
+  static const TCelula celulas[] = {
+      {kit::Fixo("XX"), {}, {{6, 108}, Fora, Fora}},
+      {kit::Coluna("NOTA_SAIDA"), kit::Numero("000000"), {{4, 106, C12}, {1, 127, prn::Expandido}, {7, 106, C12}}},
+      {kit::Coluna("DESCRICAO_NATUREZA_OPERACAO"), kit::Fatia(1, 40), {{14, 12}, {11, 12}, {13, 12}}},
+      {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
+         return kit::NaturezaOperacao(Coluna(d, "CODIGO_NATUREZA_OPERACAO"));
+       }),
+       {},
+       {{14, 58}, {11, 58}, {13, 58}}},
+      {kit::Coluna("NOME_CLIENTE"), {}, {{18, 12}, {15, 12}, {17, 12}}},
+      {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
+         if (Estrangeiro(d)) return std::string("00.000.000/0000-00");
+         return quorvel::IdentificacaoCliente(Coluna(d, "TIPO_PESSOA"), Coluna(d, "CGC_CLIENTE"));
+       }),
+       {},
+       {{18, 110}, {15, 110}, {17, 110}}},
+      {kit::Coluna("DATA_EMISSAO"), {}, {{18, 149}, {15, 149}, {17, 149}}},
+      {kit::Coluna("ENDERECO_CLIENTE"), {}, {{21, 12}, {18, 12}, {20, 12}}},
+      {kit::Coluna("BAIRRO_CLIENTE"), {}, {{21, 86}, {18, 86}, {20, 86}}},
+      {kit::Coluna("CEP_CLIENTE"), {}, {{21, 120}, {18, 120}, {20, 120}}},
+      {kit::Coluna("DATA_SAIDA"), {}, {{20, 149}, {18, 149}, {19, 149}}},
+      {kit::Coluna("CIDADE_CLIENTE"), {}, {{23, 12}, {20, 12}, {22, 12}}},
+      {kit::Coluna("FONE_CLIENTE"), {}, {{23, 66}, {20, 66}, {22, 66}}},
+      {kit::Coluna("UF_CLIENTE"), {}, {{23, 97}, {20, 97}, {22, 97}}},
+      {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
+         return Estrangeiro(d) ? std::string("ISENTO") : Coluna(d, "INSCRICAO_ESTADUAL_CLIENTE");
+       }),
+       {},
+       {{23, 104}, {20, 104}, {22, 104}}},
+  };
+  return celulas;
+}
 
 // An item line (on the line the walk gives); the description is the walk's.
-const TCelula kItem[] = {
-    {kit::Coluna("CODIGO_PRODUTO"), kit::Alinhado(AD, 7), {{0, 11}, {0, 11}, {0, 11}}},
-    {kit::Coluna("QUANTIDADE"), kit::Numero("00#.###", 7, AD), {{0, 79}, {0, 79}, {0, 79}}},
-    {kit::Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 91}, {0, 91}, {0, 91}}},
-    {kit::Coluna("CODIGO_UNIDADE_MEDIDA"), kit::Fatia(1, 3), {{0, 99}, {0, 99}, {0, 99}}},
-    {kit::Coluna("PESO"), kit::Numero("#####.00", 6, AD), {{0, 109}, {0, 109}, {0, 109}}},
-    {kit::Coluna("VALOR_UNITARIO"), kit::Numero("###,###,##0.0000", 10, AD), {{0, 124}, {0, 124}, {0, 124}}},
-    {kit::Coluna("VALOR_TOTAL"), kit::Numero(kDinheiro, 10, AD), {{0, 145}, {0, 145}, {0, 145}}},
-    {kit::Coluna("ICMS"), kit::Numero("#0.0"), {{0, 157}, {0, 157}, {0, 157}}},
-};
+const auto& CelulasItem() {
+  static const TCelula celulas[] = {
+      {kit::Coluna("CODIGO_PRODUTO"), kit::Alinhado(AD, 7), {{0, 11}, {0, 11}, {0, 11}}},
+      {kit::Coluna("QUANTIDADE"), kit::Numero("00#.###", 7, AD), {{0, 79}, {0, 79}, {0, 79}}},
+      {kit::Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 91}, {0, 91}, {0, 91}}},
+      {kit::Coluna("CODIGO_UNIDADE_MEDIDA"), kit::Fatia(1, 3), {{0, 99}, {0, 99}, {0, 99}}},
+      {kit::Coluna("PESO"), kit::Numero("#####.00", 6, AD), {{0, 109}, {0, 109}, {0, 109}}},
+      {kit::Coluna("VALOR_UNITARIO"), kit::Numero("###,###,##0.0000", 10, AD), {{0, 124}, {0, 124}, {0, 124}}},
+      {kit::Coluna("VALOR_TOTAL"), kit::Numero(kDinheiro, 10, AD), {{0, 145}, {0, 145}, {0, 145}}},
+      {kit::Coluna("ICMS"), kit::Numero("#0.0"), {{0, 157}, {0, 157}, {0, 157}}},
+  };
+  return celulas;
+}
 
 const kit::TFormato kValor = kit::Numero(kDinheiro);
 
-const TCelula kTotais[] = {
-    // Olvira: no ICMS base where the invoice's ICMS is 0
-    {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
-       if (Qual(Nota(d)) == V::Olvira && Nota(d).Valor("IMPOSTO_ICMS") == 0) return 0.0;
-       return Nota(d).Valor("BASE_ICMS");
-     }),
-     kValor,
-     {{61, 23}, {58, 23}, {60, 23}}},
-    {kit::Coluna("IMPOSTO_ICMS"), kValor, {{61, 52}, {58, 52}, {60, 52}}},
-    {kit::Fixo("0,00"), {}, {{61, 83}, {58, 83}, {60, 83}}},
-    {kit::Fixo("0,00"), {}, {{61, 111}, {58, 111}, {60, 111}}},
-    {kit::Coluna("TOTAL_PRODUTOS"), kValor, {{61, 141}, {58, 141}, {60, 141}}},
-    {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
-       if (Coluna(d, "TIPO_FRETE") != "2") return std::string("0,00");
-       return Moeda(Nota(d).Valor("FRETE"));
-     }),
-     {},
-     {{64, 23}, {61, 23}, {63, 23}}},
-    {kit::Fixo("0,00"), {}, {{64, 52}, {61, 52}, {63, 52}}},
-    {kit::Coluna("DESPESAS_ACESSORIAS"), kValor, {{64, 83}, {61, 83}, {63, 83}}},
-    {kit::Coluna("VALOR_TOTAL_IPI"), kValor, {{64, 111}, {61, 111}, {63, 111}}},
-    {kit::Coluna("VALOR_TOTAL"), kValor, {{64, 141}, {61, 141}, {63, 141}}},
-    // Olvira: a blank name without a carrier, where the others print "O PROPRIO"
-    {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
-       if (Qual(Nota(d)) == V::Olvira && Nota(d).Nulo("SEQUENCIAL_TRANSPORTADORA")) return std::string(" ");
-       return Coluna(d, "RAZAO_SOCIAL_TRANSPORTADORA");
-     }),
-     {},
-     {{68, 12}, {65, 12}, {67, 12}}},
-    {kit::Coluna("TIPO_FRETE"), {}, {{68, 99}, {65, 102}, {67, 99}}},
-    {kit::Coluna("PLACA_VEICULO"), {}, {{68, 104, C12}, {65, 107, C12}, {67, 104, C12}}},
-    {kit::Coluna("CGC_TRANSPORTADORA"), {}, {{68, 133}, {65, 133}, {67, 133}}},
-    {kit::Coluna("ENDERECO_TRANSPORTADORA"), {}, {{71, 12}, {67, 12}, {70, 12}}},
-    {kit::Coluna("CIDADE_TRANSPORTADORA"), {}, {{71, 87}, {67, 87}, {70, 87}}},
-    {kit::Coluna("UF_TRANSPORTADORA"), {}, {{71, 127}, {67, 127}, {70, 127}}},
-    {kit::Coluna("INSCRICAO_ESTADUAL_TRANSP"), {}, {{71, 133}, {67, 133}, {70, 133}}},
-    {kit::Coluna("QUANTIDADE_VOLUMES"), {}, {{73, 15}, {70, 15}, {72, 15}}},
-    {kit::Coluna("ESPECIE_VOLUMES"), {}, {{73, 28}, {70, 28}, {72, 45}}},
-    {kit::Coluna("PESO_BRUTO"), kit::Numero("###.000"), {{73, 120}, {70, 120}, {72, 120}}},
-    {kit::Coluna("PESO_LIQUIDO"), kit::Numero("###.000"), {{73, 141}, {70, 141}, {72, 141}}},
-};
+const auto& CelulasTotais() {
+  static const TCelula celulas[] = {
+      // Olvira: no ICMS base where the invoice's ICMS is 0
+      {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
+         if (Qual(Nota(d)) == V::Olvira && Nota(d).Valor("IMPOSTO_ICMS") == 0) return 0.0;
+         return Nota(d).Valor("BASE_ICMS");
+       }),
+       kValor,
+       {{61, 23}, {58, 23}, {60, 23}}},
+      {kit::Coluna("IMPOSTO_ICMS"), kValor, {{61, 52}, {58, 52}, {60, 52}}},
+      {kit::Fixo("0,00"), {}, {{61, 83}, {58, 83}, {60, 83}}},
+      {kit::Fixo("0,00"), {}, {{61, 111}, {58, 111}, {60, 111}}},
+      {kit::Coluna("TOTAL_PRODUTOS"), kValor, {{61, 141}, {58, 141}, {60, 141}}},
+      {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
+         if (Coluna(d, "TIPO_FRETE") != "2") return std::string("0,00");
+         return Moeda(Nota(d).Valor("FRETE"));
+       }),
+       {},
+       {{64, 23}, {61, 23}, {63, 23}}},
+      {kit::Fixo("0,00"), {}, {{64, 52}, {61, 52}, {63, 52}}},
+      {kit::Coluna("DESPESAS_ACESSORIAS"), kValor, {{64, 83}, {61, 83}, {63, 83}}},
+      {kit::Coluna("VALOR_TOTAL_IPI"), kValor, {{64, 111}, {61, 111}, {63, 111}}},
+      {kit::Coluna("VALOR_TOTAL"), kValor, {{64, 141}, {61, 141}, {63, 141}}},
+      // Olvira: a blank name without a carrier, where the others print "O PROPRIO"
+      {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
+         if (Qual(Nota(d)) == V::Olvira && Nota(d).Nulo("SEQUENCIAL_TRANSPORTADORA")) return std::string(" ");
+         return Coluna(d, "RAZAO_SOCIAL_TRANSPORTADORA");
+       }),
+       {},
+       {{68, 12}, {65, 12}, {67, 12}}},
+      {kit::Coluna("TIPO_FRETE"), {}, {{68, 99}, {65, 102}, {67, 99}}},
+      {kit::Coluna("PLACA_VEICULO"), {}, {{68, 104, C12}, {65, 107, C12}, {67, 104, C12}}},
+      {kit::Coluna("CGC_TRANSPORTADORA"), {}, {{68, 133}, {65, 133}, {67, 133}}},
+      {kit::Coluna("ENDERECO_TRANSPORTADORA"), {}, {{71, 12}, {67, 12}, {70, 12}}},
+      {kit::Coluna("CIDADE_TRANSPORTADORA"), {}, {{71, 87}, {67, 87}, {70, 87}}},
+      {kit::Coluna("UF_TRANSPORTADORA"), {}, {{71, 127}, {67, 127}, {70, 127}}},
+      {kit::Coluna("INSCRICAO_ESTADUAL_TRANSP"), {}, {{71, 133}, {67, 133}, {70, 133}}},
+      {kit::Coluna("QUANTIDADE_VOLUMES"), {}, {{73, 15}, {70, 15}, {72, 15}}},
+      {kit::Coluna("ESPECIE_VOLUMES"), {}, {{73, 28}, {70, 28}, {72, 45}}},
+      {kit::Coluna("PESO_BRUTO"), kit::Numero("###.000"), {{73, 120}, {70, 120}, {72, 120}}},
+      {kit::Coluna("PESO_LIQUIDO"), kit::Numero("###.000"), {{73, 141}, {70, 141}, {72, 141}}},
+  };
+  return celulas;
+}
 
 struct TLinhas {
   int Titulos[3];  // number, due date, value
@@ -163,7 +172,7 @@ std::vector<kit::TLinhaCorpo> Area(TNotaAvulsa& n, TLeitura& l) {
   n.Dados = &itens;
   for (itens.First(); !itens.Eof(); itens.Next()) {
     quadro::TItem item;
-    item.Celulas = quadro::Textos(n, kItem);
+    item.Celulas = quadro::Textos(n, CelulasItem());
     item.Valor = Valor(itens, "VALOR_TOTAL");
     item.ColunaDescricao = 20;
     item.Fatias = kit::Fatias(quadro::Descricao(itens.FieldByName("DESCRICAO")->AsString()), 45, 4);
@@ -206,7 +215,7 @@ void Prepara(TNotaAvulsa& n, TLeitura& l) {
 
 void Cabecalho(TNotaAvulsa& n) {
   n.Dados = &n.Nota;
-  kit::ImprimeCelulas(n, kCabecalho);
+  kit::ImprimeCelulas(n, CelulasCabecalho());
   constexpr int kColunas[] = {59, 85, 113, 139};
   const TLinhas& linhas = kLinhas[I(n)];
   int i = 0;
@@ -224,7 +233,7 @@ void Cabecalho(TNotaAvulsa& n) {
 void Fecho(TNotaAvulsa& n, TLeitura& l) {
   const TLinhas& linhas = kLinhas[I(n)];
   n.Dados = &n.Nota;
-  kit::ImprimeCelulas(n, kTotais);
+  kit::ImprimeCelulas(n, CelulasTotais());
   int linha = linhas.Adicionais;
   if (!n.Nulo("OBSERVACOES_ADICIONAIS"))
     for (const std::string& p : kit::Fatias(JuntaLinhas(n.Texto("OBSERVACOES_ADICIONAIS")), 70, 6))

@@ -58,53 +58,59 @@ rtl::Variant Documento(const kit::TDocumento& d) { return N(d).DocumentoCliente;
 rtl::Variant Inscricao(const kit::TDocumento& d) { return N(d).Extra("INSCRICAO"); }
 rtl::Variant Hora(const kit::TDocumento& d) { return N(d).Extra("HORA"); }
 
-const kit::TCelulas<V> kCabecalho[] = {
-    //                                              Hestowin       HestowinNorte  Saltrevo      Mervaso         Mervaso
-    //                                              (IPI)
-    {kit::Calculado(MarcaTipo), {}, {{3, 60, N10}, {2, 61}, {4, 60}, {8, 105}, {8, 105}}},
-    {kit::Calculado(NumeroCurto), {}, {{3, 86, N10}, Fora, Fora, Fora, Fora}},
-    {kit::Calculado(NumeroLongo), {}, {{3, 86}, Fora, Fora, Fora, Fora}},
-    {kit::Calculado(NumeroZeros), {}, {Fora, {2, 88}, {4, 86}, {7, 148, Exp}, {7, 148, Exp}}},
-    {kit::Calculado(Natureza), {}, {{8, 2, N10}, Fora, Fora, Fora, Fora}},
-    {kit::Coluna("DESCRICAO_NATUREZA_OPERACAO"), kit::Fatia(1, 28), {Fora, {7, 2}, {9, 2}, Fora, Fora}},
-    {kit::Coluna("DESCRICAO_NATUREZA_OPERACAO"), kit::Fatia(1, 40), {Fora, Fora, Fora, {14, 5, C17}, {14, 5, C17}}},
-    {kit::Coluna("CODIGO_NATUREZA_OPERACAO"), {}, {{8, 30, N10}, {7, 31}, {9, 30}, {14, 48}, {14, 48}}},
-    {kit::Coluna("NOME_CLIENTE"), {}, {{11, 2, N10}, {10, 2}, {12, 2}, {17, 5}, {17, 5}}},
-    {kit::Calculado(Documento), {}, {{11, 62, N10}, {10, 62}, {12, 62}, {17, 115}, {17, 115}}},
-    {kit::Coluna("DATA_EMISSAO"), {}, {{11, 85, N10}, {10, 86}, {12, 86}, {17, 150}, {17, 150}}},
-    {kit::Coluna("ENDERECO_CLIENTE"), {}, {{13, 2, N10}, {12, 2}, {14, 2}, {19, 5}, {19, 5}}},
-    {kit::Coluna("BAIRRO_CLIENTE"), {}, {{13, 53, N10}, {12, 53}, {14, 52}, {19, 85}, {19, 85}}},
-    {kit::Coluna("CEP_CLIENTE"), {}, {{13, 73, N10}, {12, 73}, {14, 73}, {19, 128}, {19, 128}}},
-    {kit::Coluna("DATA_SAIDA"), {}, {{13, 85, N10}, {12, 86}, {14, 86}, {19, 150}, {19, 150}}},
-    {kit::Coluna("CIDADE_CLIENTE"), {}, {{15, 2, N10}, {14, 2}, {16, 2}, {21, 5}, {21, 5}}},
-    {kit::Coluna("FONE_CLIENTE"), {}, {{15, 38, N10}, {14, 37}, {16, 37}, {21, 70}, {21, 70}}},
-    {kit::Coluna("UF_CLIENTE"), {}, {{15, 57, N10}, {14, 57}, {16, 56}, {21, 98}, {21, 98}}},
-    {kit::Calculado(Inscricao), {}, {{15, 62, N10}, {14, 62}, {16, 62}, {21, 120}, {21, 120}}},
-    {kit::Calculado(Hora), {}, {{14, 86}, {14, 86}, Fora, Fora, Fora}},
-};
+const auto& CelulasCabecalho() {
+  static const kit::TCelulas<V> celulas[] = {
+      //                                              Hestowin       HestowinNorte  Saltrevo      Mervaso Mervaso
+      //                                              (IPI)
+      {kit::Calculado(MarcaTipo), {}, {{3, 60, N10}, {2, 61}, {4, 60}, {8, 105}, {8, 105}}},
+      {kit::Calculado(NumeroCurto), {}, {{3, 86, N10}, Fora, Fora, Fora, Fora}},
+      {kit::Calculado(NumeroLongo), {}, {{3, 86}, Fora, Fora, Fora, Fora}},
+      {kit::Calculado(NumeroZeros), {}, {Fora, {2, 88}, {4, 86}, {7, 148, Exp}, {7, 148, Exp}}},
+      {kit::Calculado(Natureza), {}, {{8, 2, N10}, Fora, Fora, Fora, Fora}},
+      {kit::Coluna("DESCRICAO_NATUREZA_OPERACAO"), kit::Fatia(1, 28), {Fora, {7, 2}, {9, 2}, Fora, Fora}},
+      {kit::Coluna("DESCRICAO_NATUREZA_OPERACAO"), kit::Fatia(1, 40), {Fora, Fora, Fora, {14, 5, C17}, {14, 5, C17}}},
+      {kit::Coluna("CODIGO_NATUREZA_OPERACAO"), {}, {{8, 30, N10}, {7, 31}, {9, 30}, {14, 48}, {14, 48}}},
+      {kit::Coluna("NOME_CLIENTE"), {}, {{11, 2, N10}, {10, 2}, {12, 2}, {17, 5}, {17, 5}}},
+      {kit::Calculado(Documento), {}, {{11, 62, N10}, {10, 62}, {12, 62}, {17, 115}, {17, 115}}},
+      {kit::Coluna("DATA_EMISSAO"), {}, {{11, 85, N10}, {10, 86}, {12, 86}, {17, 150}, {17, 150}}},
+      {kit::Coluna("ENDERECO_CLIENTE"), {}, {{13, 2, N10}, {12, 2}, {14, 2}, {19, 5}, {19, 5}}},
+      {kit::Coluna("BAIRRO_CLIENTE"), {}, {{13, 53, N10}, {12, 53}, {14, 52}, {19, 85}, {19, 85}}},
+      {kit::Coluna("CEP_CLIENTE"), {}, {{13, 73, N10}, {12, 73}, {14, 73}, {19, 128}, {19, 128}}},
+      {kit::Coluna("DATA_SAIDA"), {}, {{13, 85, N10}, {12, 86}, {14, 86}, {19, 150}, {19, 150}}},
+      {kit::Coluna("CIDADE_CLIENTE"), {}, {{15, 2, N10}, {14, 2}, {16, 2}, {21, 5}, {21, 5}}},
+      {kit::Coluna("FONE_CLIENTE"), {}, {{15, 38, N10}, {14, 37}, {16, 37}, {21, 70}, {21, 70}}},
+      {kit::Coluna("UF_CLIENTE"), {}, {{15, 57, N10}, {14, 57}, {16, 56}, {21, 98}, {21, 98}}},
+      {kit::Calculado(Inscricao), {}, {{15, 62, N10}, {14, 62}, {16, 62}, {21, 120}, {21, 120}}},
+      {kit::Calculado(Hora), {}, {{14, 86}, {14, 86}, Fora, Fora, Fora}},
+  };
+  return celulas;
+}
 
 rtl::Variant CodigoProduto(const kit::TDocumento& d) {
   const db::TField* f = d.Dados->FieldByName("CODIGO_PRODUTO");
   return f->IsNull() ? rtl::Unassigned : f->Value();
 }
 
-const kit::TCelulas<V> kItem[] = {
-    {kit::Calculado(CodigoProduto), kit::Numero("#####", 5), {{0, 1, C12}, {0, 1}, {0, 1}, Fora, Fora}},
-    {kit::Coluna("CODIGO_PRODUTO"), kit::Alinhado(AD, 7), {Fora, Fora, Fora, {0, 5}, {0, 5}}},
-    {kit::Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 51, C12}, {0, 51}, {0, 50}, {0, 92}, {0, 86}}},
-    {kit::Coluna("CODIGO_UNIDADE_MEDIDA"), kit::Fatia(1, 3), {{0, 55, C12}, {0, 55}, {0, 54}, {0, 97}, {0, 92}}},
-    {kit::Coluna("QUANTIDADE"), kit::Numero("00#.###", 7), {{0, 57, C12}, {0, 57}, {0, 56}, {0, 105}, {0, 95}}},
-    {kit::Coluna("PESO"), kit::Numero("#####.00", 6), {{0, 65, C12}, {0, 65}, Fora, Fora, Fora}},
-    {kit::Coluna("PESO"), kit::Numero("#####.0", 6), {Fora, Fora, {0, 64}, Fora, Fora}},
-    {kit::Coluna("PESO"), kit::Numero("#,###,###.000", 12), {Fora, Fora, Fora, {0, 77}, {0, 70}}},
-    {kit::Coluna("VALOR_UNITARIO"), kit::Numero("###,##0.00", 8), {{0, 72, C12}, {0, 72}, {0, 72}, Fora, Fora}},
-    {kit::Coluna("VALOR_UNITARIO"), kit::Numero(kMoeda, 10), {Fora, Fora, Fora, {0, 121}, {0, 103}}},
-    {kit::Coluna("VALOR_TOTAL"), kit::Numero(kMoeda, 10), {{0, 83, C12}, {0, 83}, {0, 83}, {0, 147}, {0, 127}}},
-    {kit::Coluna("ICMS"), kit::Numero("#0"), {{0, 94, C12}, {0, 94}, {0, 94}, Fora, Fora}},
-    {kit::Coluna("ICMS"), kit::Numero("##0.00"), {Fora, Fora, Fora, {0, 159}, {0, 142}}},
-    {kit::Coluna("IPI"), kit::Numero("##0.00"), {Fora, Fora, Fora, Fora, {0, 148}}},
-    {kit::Coluna("IPI_VALOR"), kit::Numero("##0.00", 8, JD), {Fora, Fora, Fora, Fora, {0, 154}}},
-};
+const auto& CelulasItem() {
+  static const kit::TCelulas<V> celulas[] = {
+      {kit::Calculado(CodigoProduto), kit::Numero("#####", 5), {{0, 1, C12}, {0, 1}, {0, 1}, Fora, Fora}},
+      {kit::Coluna("CODIGO_PRODUTO"), kit::Alinhado(AD, 7), {Fora, Fora, Fora, {0, 5}, {0, 5}}},
+      {kit::Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 51, C12}, {0, 51}, {0, 50}, {0, 92}, {0, 86}}},
+      {kit::Coluna("CODIGO_UNIDADE_MEDIDA"), kit::Fatia(1, 3), {{0, 55, C12}, {0, 55}, {0, 54}, {0, 97}, {0, 92}}},
+      {kit::Coluna("QUANTIDADE"), kit::Numero("00#.###", 7), {{0, 57, C12}, {0, 57}, {0, 56}, {0, 105}, {0, 95}}},
+      {kit::Coluna("PESO"), kit::Numero("#####.00", 6), {{0, 65, C12}, {0, 65}, Fora, Fora, Fora}},
+      {kit::Coluna("PESO"), kit::Numero("#####.0", 6), {Fora, Fora, {0, 64}, Fora, Fora}},
+      {kit::Coluna("PESO"), kit::Numero("#,###,###.000", 12), {Fora, Fora, Fora, {0, 77}, {0, 70}}},
+      {kit::Coluna("VALOR_UNITARIO"), kit::Numero("###,##0.00", 8), {{0, 72, C12}, {0, 72}, {0, 72}, Fora, Fora}},
+      {kit::Coluna("VALOR_UNITARIO"), kit::Numero(kMoeda, 10), {Fora, Fora, Fora, {0, 121}, {0, 103}}},
+      {kit::Coluna("VALOR_TOTAL"), kit::Numero(kMoeda, 10), {{0, 83, C12}, {0, 83}, {0, 83}, {0, 147}, {0, 127}}},
+      {kit::Coluna("ICMS"), kit::Numero("#0"), {{0, 94, C12}, {0, 94}, {0, 94}, Fora, Fora}},
+      {kit::Coluna("ICMS"), kit::Numero("##0.00"), {Fora, Fora, Fora, {0, 159}, {0, 142}}},
+      {kit::Coluna("IPI"), kit::Numero("##0.00"), {Fora, Fora, Fora, Fora, {0, 148}}},
+      {kit::Coluna("IPI_VALOR"), kit::Numero("##0.00", 8, JD), {Fora, Fora, Fora, Fora, {0, 154}}},
+  };
+  return celulas;
+}
 
 // Under ICMS substitution Mervaso prints zero ICMS, unless the company's
 // branch is "SOAP".
@@ -115,33 +121,38 @@ rtl::Variant Icms(const kit::TDocumento& d, const char* coluna) {
 rtl::Variant BaseIcms(const kit::TDocumento& d) { return Icms(d, "BASE_ICMS"); }
 rtl::Variant ValorIcms(const kit::TDocumento& d) { return Icms(d, "IMPOSTO_ICMS"); }
 
-const kit::TCelulas<V> kTotais[] = {
-    {kit::Calculado(BaseIcms), {}, {{41, 8, N10}, {40, 14}, {42, 8}, {45, 26}, {45, 26}}},
-    {kit::Calculado(ValorIcms), {}, {{41, 24, N10}, {40, 30}, {42, 24}, {45, 60}, {45, 60}}},
-    {kit::Fixo("0,00"), {}, {{41, 50, N10}, {40, 55}, {42, 50}, Fora, Fora}},
-    {kit::Coluna("BASE_ICMS_SUBSTITUICAO"), kit::Numero(kMoeda), {Fora, Fora, Fora, {45, 85}, {45, 85}}},
-    {kit::Fixo("0,00"), {}, {{41, 70, N10}, {40, 70}, {42, 70}, Fora, Fora}},
-    {kit::Coluna("IMPOSTO_ICMS_SUBSTITUICAO"), kit::Numero(kMoeda), {Fora, Fora, Fora, {45, 120}, {45, 116}}},
-    {kit::Coluna("TOTAL_PRODUTOS"), kit::Numero(kMoeda), {{41, 82, N10}, {40, 82}, {42, 82}, {45, 148}, {45, 148}}},
-    {kit::Coluna("FRETE"), kit::Numero(kMoeda), {{43, 8, N10}, {42, 14}, {44, 8}, {47, 26}, {47, 26}}},
-    {kit::Fixo("0,00"), {}, {{43, 24, N10}, {42, 30}, {44, 24}, {47, 60}, {47, 60}}},
-    {kit::Coluna("DESPESAS_ACESSORIAS"), kit::Numero(kMoeda), {{43, 50, N10}, {42, 55}, {44, 50}, {47, 85}, {47, 85}}},
-    {kit::Coluna("VALOR_TOTAL_IPI"), kit::Numero(kMoeda), {{43, 70, N10}, {42, 70}, {44, 70}, {47, 120}, {47, 116}}},
-    {kit::Coluna("VALOR_TOTAL"), kit::Numero(kMoeda), {{43, 82, N10}, {42, 82}, {44, 82}, {47, 148}, {47, 148}}},
-    {kit::Coluna("RAZAO_SOCIAL_TRANSPORTADORA"), {}, {{46, 2, N10}, {45, 4}, {47, 4}, {50, 9}, {50, 9}}},
-    {kit::Coluna("TIPO_FRETE"), {}, {{46, 56, N10}, {45, 57}, {47, 55}, {50, 94}, {50, 94}}},
-    {kit::Coluna("PLACA_VEICULO"), {}, {{46, 59, N10}, {45, 59}, {47, 59}, {50, 103, C12}, {50, 103, C12}}},
-    {kit::Coluna("CGC_TRANSPORTADORA"), {}, {{46, 75, N10}, {45, 75}, {47, 75}, {50, 138}, {50, 138}}},
-    {kit::Coluna("ENDERECO_TRANSPORTADORA"), {}, {{48, 2, N10}, {47, 4}, {49, 4}, {52, 9}, {52, 9}}},
-    {kit::Coluna("CIDADE_TRANSPORTADORA"), kit::Fatia(1, 18), {{48, 48, N10}, Fora, Fora, Fora, Fora}},
-    {kit::Coluna("CIDADE_TRANSPORTADORA"), {}, {Fora, {47, 48}, {49, 48}, {52, 79}, {52, 79}}},
-    {kit::Coluna("UF_TRANSPORTADORA"), {}, {{48, 71, N10}, {47, 70}, {49, 70}, {52, 122}, {52, 122}}},
-    {kit::Coluna("INSCRICAO_ESTADUAL_TRANSP"), {}, {{48, 75, N10}, {47, 75}, {49, 75}, {52, 138}, {52, 138}}},
-    {kit::Coluna("QUANTIDADE_VOLUMES"), {}, {{50, 10, N10}, {49, 10}, {51, 10}, {54, 20}, {54, 20}}},
-    {kit::Coluna("ESPECIE_VOLUMES"), {}, {{50, 20, N10}, {49, 20}, {51, 20}, {54, 34}, {54, 34}}},
-    {kit::Coluna("PESO_BRUTO"), kit::Numero("###.000"), {{50, 67, N10}, {49, 67}, {51, 67}, {54, 130}, {54, 130}}},
-    {kit::Coluna("PESO_LIQUIDO"), kit::Numero("###.000"), {{50, 84, N10}, {49, 84}, {51, 84}, {54, 152}, {54, 152}}},
-};
+const auto& CelulasTotais() {
+  static const kit::TCelulas<V> celulas[] = {
+      {kit::Calculado(BaseIcms), {}, {{41, 8, N10}, {40, 14}, {42, 8}, {45, 26}, {45, 26}}},
+      {kit::Calculado(ValorIcms), {}, {{41, 24, N10}, {40, 30}, {42, 24}, {45, 60}, {45, 60}}},
+      {kit::Fixo("0,00"), {}, {{41, 50, N10}, {40, 55}, {42, 50}, Fora, Fora}},
+      {kit::Coluna("BASE_ICMS_SUBSTITUICAO"), kit::Numero(kMoeda), {Fora, Fora, Fora, {45, 85}, {45, 85}}},
+      {kit::Fixo("0,00"), {}, {{41, 70, N10}, {40, 70}, {42, 70}, Fora, Fora}},
+      {kit::Coluna("IMPOSTO_ICMS_SUBSTITUICAO"), kit::Numero(kMoeda), {Fora, Fora, Fora, {45, 120}, {45, 116}}},
+      {kit::Coluna("TOTAL_PRODUTOS"), kit::Numero(kMoeda), {{41, 82, N10}, {40, 82}, {42, 82}, {45, 148}, {45, 148}}},
+      {kit::Coluna("FRETE"), kit::Numero(kMoeda), {{43, 8, N10}, {42, 14}, {44, 8}, {47, 26}, {47, 26}}},
+      {kit::Fixo("0,00"), {}, {{43, 24, N10}, {42, 30}, {44, 24}, {47, 60}, {47, 60}}},
+      {kit::Coluna("DESPESAS_ACESSORIAS"),
+       kit::Numero(kMoeda),
+       {{43, 50, N10}, {42, 55}, {44, 50}, {47, 85}, {47, 85}}},
+      {kit::Coluna("VALOR_TOTAL_IPI"), kit::Numero(kMoeda), {{43, 70, N10}, {42, 70}, {44, 70}, {47, 120}, {47, 116}}},
+      {kit::Coluna("VALOR_TOTAL"), kit::Numero(kMoeda), {{43, 82, N10}, {42, 82}, {44, 82}, {47, 148}, {47, 148}}},
+      {kit::Coluna("RAZAO_SOCIAL_TRANSPORTADORA"), {}, {{46, 2, N10}, {45, 4}, {47, 4}, {50, 9}, {50, 9}}},
+      {kit::Coluna("TIPO_FRETE"), {}, {{46, 56, N10}, {45, 57}, {47, 55}, {50, 94}, {50, 94}}},
+      {kit::Coluna("PLACA_VEICULO"), {}, {{46, 59, N10}, {45, 59}, {47, 59}, {50, 103, C12}, {50, 103, C12}}},
+      {kit::Coluna("CGC_TRANSPORTADORA"), {}, {{46, 75, N10}, {45, 75}, {47, 75}, {50, 138}, {50, 138}}},
+      {kit::Coluna("ENDERECO_TRANSPORTADORA"), {}, {{48, 2, N10}, {47, 4}, {49, 4}, {52, 9}, {52, 9}}},
+      {kit::Coluna("CIDADE_TRANSPORTADORA"), kit::Fatia(1, 18), {{48, 48, N10}, Fora, Fora, Fora, Fora}},
+      {kit::Coluna("CIDADE_TRANSPORTADORA"), {}, {Fora, {47, 48}, {49, 48}, {52, 79}, {52, 79}}},
+      {kit::Coluna("UF_TRANSPORTADORA"), {}, {{48, 71, N10}, {47, 70}, {49, 70}, {52, 122}, {52, 122}}},
+      {kit::Coluna("INSCRICAO_ESTADUAL_TRANSP"), {}, {{48, 75, N10}, {47, 75}, {49, 75}, {52, 138}, {52, 138}}},
+      {kit::Coluna("QUANTIDADE_VOLUMES"), {}, {{50, 10, N10}, {49, 10}, {51, 10}, {54, 20}, {54, 20}}},
+      {kit::Coluna("ESPECIE_VOLUMES"), {}, {{50, 20, N10}, {49, 20}, {51, 20}, {54, 34}, {54, 34}}},
+      {kit::Coluna("PESO_BRUTO"), kit::Numero("###.000"), {{50, 67, N10}, {49, 67}, {51, 67}, {54, 130}, {54, 130}}},
+      {kit::Coluna("PESO_LIQUIDO"), kit::Numero("###.000"), {{50, 84, N10}, {49, 84}, {51, 84}, {54, 152}, {54, 152}}},
+  };
+  return celulas;
+}
 
 rtl::Variant Pedido(const kit::TDocumento& d) {
   if (N(d).Valor("CODIGO_EMPRESA") != 60) return rtl::Unassigned;
@@ -149,14 +160,20 @@ rtl::Variant Pedido(const kit::TDocumento& d) {
 }
 
 // The stub (and the stub of a page that is left).
-const kit::TCelulas<V> kCanhoto[] = {
-    {kit::Calculado(NumeroCurto), {}, {{61, 86, N10}, Fora, Fora, Fora, Fora}},
-    {kit::Calculado(NumeroLongo), {}, {{61, 86}, Fora, Fora, Fora, Fora}},
-    {kit::Calculado(NumeroZeros), {}, {Fora, {61, 86}, {63, 86}, {68, 107, Exp}, {68, 107, Exp}}},
-};
-const kit::TCelulas<V> kPedido[] = {
-    {kit::Calculado(Pedido), {}, {Fora, Fora, Fora, {69, 115}, {69, 115}}},
-};
+const auto& CelulasCanhoto() {
+  static const kit::TCelulas<V> celulas[] = {
+      {kit::Calculado(NumeroCurto), {}, {{61, 86, N10}, Fora, Fora, Fora, Fora}},
+      {kit::Calculado(NumeroLongo), {}, {{61, 86}, Fora, Fora, Fora, Fora}},
+      {kit::Calculado(NumeroZeros), {}, {Fora, {61, 86}, {63, 86}, {68, 107, Exp}, {68, 107, Exp}}},
+  };
+  return celulas;
+}
+const auto& CelulasPedido() {
+  static const kit::TCelulas<V> celulas[] = {
+      {kit::Calculado(Pedido), {}, {Fora, Fora, Fora, {69, 115}, {69, 115}}},
+  };
+  return celulas;
+}
 
 // Rows and slices of the observations.
 struct TObservacoes {
@@ -313,7 +330,7 @@ std::vector<kit::TLinhaCorpo> Itens(TNotaAvulsa& nota) {
   nota.Dados = itens.get();
   for (; !itens->Eof(); itens->Next()) {
     quadro::TItem item;
-    item.Celulas = quadro::Textos(nota, kItem);
+    item.Celulas = quadro::Textos(nota, CelulasItem());
     item.Valor = itens->FieldByName("VALOR_TOTAL")->AsFloat();
     item.Fatias =
         kit::Fatias(quadro::Descricao(itens->FieldByName("DESCRICAO")->AsString()), mervaso ? 53 : 40, mervaso ? 4 : 5);
@@ -403,15 +420,15 @@ void Fecho(TNotaAvulsa& n, int /*linhaAposItens*/) {
   } else {
     quadro::ImprimeFatias(n, kit::Fatias(corpo, 90, 4), o.Corpo, o.ColunaCorpo);
   }
-  kit::ImprimeCelulas(n, kTotais);
+  kit::ImprimeCelulas(n, CelulasTotais());
   if (Mervaso(n)) {
     FechoMervaso(n, o);
   } else if (!n.Nulo("OBSERVACOES_ADICIONAIS")) {
     quadro::ImprimeFatias(n, kit::Fatias(JuntaLinhas(n.Texto("OBSERVACOES_ADICIONAIS")), o.LarguraAdicionais, 4),
                           o.Adicionais, o.ColunaAdicionais, o.FormatosAdicionais);
   }
-  kit::ImprimeCelulas(n, kCanhoto);
-  kit::ImprimeCelulas(n, kPedido);
+  kit::ImprimeCelulas(n, CelulasCanhoto());
+  kit::ImprimeCelulas(n, CelulasPedido());
 }
 
 }  // namespace
@@ -439,11 +456,11 @@ void Imprime(TF_Nota_Avulsa& form, prn::TRDprint& rd, TVariante v) {
   if (mervaso) layout.Prepara = PreparaMervaso;
   layout.Cabecalho = [mervaso](TNotaAvulsa& n) {
     if (!mervaso) CabecalhoHestowin(n);
-    kit::ImprimeCelulas(n, kCabecalho);
+    kit::ImprimeCelulas(n, CelulasCabecalho());
   };
   layout.Itens = Itens;
   layout.Continuacao = Continuacao(v);
-  layout.Deixa = [](TNotaAvulsa& n) { kit::ImprimeCelulas(n, kCanhoto); };
+  layout.Deixa = [](TNotaAvulsa& n) { kit::ImprimeCelulas(n, CelulasCanhoto()); };
   layout.Fecho = Fecho;
   quadro::Imprime(form, rd, layout);
 }

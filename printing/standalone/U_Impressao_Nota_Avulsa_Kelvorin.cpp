@@ -32,23 +32,26 @@ rtl::Variant Natureza(const kit::TDocumento& d) {
 }
 rtl::Variant Hora(const kit::TDocumento&) { return rtl::FormatDateTime("hh:nn:ss", rtl::Now()); }
 
-const kit::TCelulas<V> kCabecalho[] = {
-    {kit::Fixo("X"), {}, {{2, 90}}},
-    {kit::Calculado(Numero), {}, {{3, 124}}},
-    {kit::Calculado(Natureza), {}, {{7, 2}}},
-    {kit::Coluna("CODIGO_NATUREZA_OPERACAO"), {}, {{7, 47}}},
-    {kit::Coluna("RAZAO_SOCIAL_CLIENTE"), {}, {{10, 2}}},
-    {kit::Calculado(Documento), {}, {{10, 90}}},
-    {kit::Coluna("DATA_EMISSAO"), {}, {{10, 125}}},
-    {kit::Coluna("ENDERECO_CLIENTE"), {}, {{12, 2}}},
-    {kit::Coluna("BAIRRO_CLIENTE"), {}, {{12, 65}}},
-    {kit::Coluna("CEP_CLIENTE"), {}, {{12, 104}}},
-    {kit::Coluna("DATA_SAIDA"), kit::Fatia(1, 10), {{12, 125}}},
-    {kit::Coluna("CIDADE_CLIENTE"), {}, {{14, 2}}},
-    {kit::Coluna("UF_CLIENTE"), {}, {{14, 84}}},
-    {kit::Coluna("INSCRICAO_ESTADUAL_CLIENTE"), {}, {{14, 90}}},
-    {kit::Calculado(Hora), {}, {{14, 126}}},
-};
+const auto& CelulasCabecalho() {
+  static const kit::TCelulas<V> celulas[] = {
+      {kit::Fixo("X"), {}, {{2, 90}}},
+      {kit::Calculado(Numero), {}, {{3, 124}}},
+      {kit::Calculado(Natureza), {}, {{7, 2}}},
+      {kit::Coluna("CODIGO_NATUREZA_OPERACAO"), {}, {{7, 47}}},
+      {kit::Coluna("RAZAO_SOCIAL_CLIENTE"), {}, {{10, 2}}},
+      {kit::Calculado(Documento), {}, {{10, 90}}},
+      {kit::Coluna("DATA_EMISSAO"), {}, {{10, 125}}},
+      {kit::Coluna("ENDERECO_CLIENTE"), {}, {{12, 2}}},
+      {kit::Coluna("BAIRRO_CLIENTE"), {}, {{12, 65}}},
+      {kit::Coluna("CEP_CLIENTE"), {}, {{12, 104}}},
+      {kit::Coluna("DATA_SAIDA"), kit::Fatia(1, 10), {{12, 125}}},
+      {kit::Coluna("CIDADE_CLIENTE"), {}, {{14, 2}}},
+      {kit::Coluna("UF_CLIENTE"), {}, {{14, 84}}},
+      {kit::Coluna("INSCRICAO_ESTADUAL_CLIENTE"), {}, {{14, 90}}},
+      {kit::Calculado(Hora), {}, {{14, 126}}},
+  };
+  return celulas;
+}
 
 // The installments, two to a line from line 17, in due-date order (the date,
 // not its text).
@@ -86,16 +89,19 @@ rtl::Variant Icms(const kit::TDocumento& d) {
   return JustificaDireita(f->IsNull() ? rtl::FormatFloat("##%", 0) : rtl::FormatFloat("0%", f->AsFloat()), 5);
 }
 
-const kit::TCelulas<V> kItem[] = {
-    {kit::Coluna("CODIGO_PRODUTO"), kit::Alinhado(JD, 8), {{0, 1}}},
-    {kit::Coluna("CODIGO_CLASSIFICACAO"), {}, {{0, 62}}},
-    {kit::Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 67}}},
-    {kit::Coluna("CODIGO_UNIDADE_MEDIDA"), {}, {{0, 74}}},
-    {kit::Coluna("QUANTIDADE"), kit::Numero(",0.00", 6, JD), {{0, 84}}},
-    {kit::Coluna("VALOR_UNITARIO"), kit::Numero("#,##0.00####", 12, JD), {{0, 95}}},
-    {kit::Coluna("VALOR_TOTAL_PRODUTO"), kit::Numero(kMoeda, 14, JD), {{0, 115}}},
-    {kit::Calculado(Icms), {}, {{0, 132}}},
-};
+const auto& CelulasItem() {
+  static const kit::TCelulas<V> celulas[] = {
+      {kit::Coluna("CODIGO_PRODUTO"), kit::Alinhado(JD, 8), {{0, 1}}},
+      {kit::Coluna("CODIGO_CLASSIFICACAO"), {}, {{0, 62}}},
+      {kit::Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 67}}},
+      {kit::Coluna("CODIGO_UNIDADE_MEDIDA"), {}, {{0, 74}}},
+      {kit::Coluna("QUANTIDADE"), kit::Numero(",0.00", 6, JD), {{0, 84}}},
+      {kit::Coluna("VALOR_UNITARIO"), kit::Numero("#,##0.00####", 12, JD), {{0, 95}}},
+      {kit::Coluna("VALOR_TOTAL_PRODUTO"), kit::Numero(kMoeda, 14, JD), {{0, 115}}},
+      {kit::Calculado(Icms), {}, {{0, 132}}},
+  };
+  return celulas;
+}
 
 std::vector<kit::TLinhaCorpo> Itens(TNotaAvulsa& nota) {
   quadro::TItensObservacoes c;
@@ -105,7 +111,7 @@ std::vector<kit::TLinhaCorpo> Itens(TNotaAvulsa& nota) {
   c.FatiasDescricao = 4;
   c.ColunaDescricao = 10;
   c.ColunaObservacao = 7;
-  return quadro::ItensObservacoes(nota, c, [&] { return quadro::Textos(nota, kItem); });
+  return quadro::ItensObservacoes(nota, c, [&] { return quadro::Textos(nota, CelulasItem()); });
 }
 
 kit::TContinuacao Continuacao() {
@@ -134,39 +140,45 @@ kit::TContinuacao Continuacao() {
   return c;
 }
 
-const kit::TCelulas<V> kCanhoto[] = {
-    {kit::Calculado(Numero), {}, {{63, 124}}},
-};
+const auto& CelulasCanhoto() {
+  static const kit::TCelulas<V> celulas[] = {
+      {kit::Calculado(Numero), {}, {{63, 124}}},
+  };
+  return celulas;
+}
 
-const kit::TCelulas<V> kTotais[] = {
-    {kit::Coluna("BASE_ICMS"), kit::Numero(kMoeda, 15), {{42, 10}}},
-    {kit::Coluna("IMPOSTO_ICMS"), kit::Numero(kMoeda, 15), {{42, 35}}},
-    {kit::Fixo("0,00"), {}, {{42, 72}}},
-    {kit::Fixo("0,00"), {}, {{42, 99}}},
-    {kit::Coluna("TOTAL_PRODUTOS"), kit::Numero(kMoeda, 21), {{42, 114}}},
-    {kit::Coluna("FRETE"), kit::Numero(kMoeda, 15), {{44, 10}}},
-    {kit::Fixo("0,00"), {}, {{44, 72}}},
-    {kit::Coluna("VALOR_IPI"), kit::Numero(kMoeda, 12), {{44, 91}}},
-    {kit::Coluna("VALOR_TOTAL"), kit::Numero(kMoeda, 21), {{44, 114}}},
-    {kit::Coluna("RAZAO_SOCIAL_TRANSPORTADORA"), {}, {{47, 2}}},
-    {kit::Coluna("TIPO_FRETE"), {}, {{47, 81}}},
-    {kit::Coluna("PLACA_VEICULO"), {}, {{47, 85}}},
-    {kit::Coluna("CGC_TRANSPORTADORA"), {}, {{47, 107}}},
-    {kit::Coluna("ENDERECO_TRANSPORTADORA"), {}, {{49, 2}}},
-    {kit::Coluna("CIDADE_TRANSPORTADORA"), {}, {{49, 64}}},
-    {kit::Coluna("UF_TRANSPORTADORA"), {}, {{49, 101}}},
-    {kit::Coluna("INSCRICAO_ESTADUAL_TRANSP"), {}, {{49, 107}}},
-    {kit::Coluna("QUANTIDADE_VOLUMES"), {}, {{51, 4}}},
-    {kit::Coluna("ESPECIE_VOLUMES"), {}, {{51, 21}}},
-    {kit::Coluna("PESO_BRUTO"), kit::Numero("#,##0.000", 9), {{51, 103}}},
-    {kit::Coluna("PESO_LIQUIDO"), kit::Numero("#,##0.000", 9), {{51, 126}}},
-};
+const auto& CelulasTotais() {
+  static const kit::TCelulas<V> celulas[] = {
+      {kit::Coluna("BASE_ICMS"), kit::Numero(kMoeda, 15), {{42, 10}}},
+      {kit::Coluna("IMPOSTO_ICMS"), kit::Numero(kMoeda, 15), {{42, 35}}},
+      {kit::Fixo("0,00"), {}, {{42, 72}}},
+      {kit::Fixo("0,00"), {}, {{42, 99}}},
+      {kit::Coluna("TOTAL_PRODUTOS"), kit::Numero(kMoeda, 21), {{42, 114}}},
+      {kit::Coluna("FRETE"), kit::Numero(kMoeda, 15), {{44, 10}}},
+      {kit::Fixo("0,00"), {}, {{44, 72}}},
+      {kit::Coluna("VALOR_IPI"), kit::Numero(kMoeda, 12), {{44, 91}}},
+      {kit::Coluna("VALOR_TOTAL"), kit::Numero(kMoeda, 21), {{44, 114}}},
+      {kit::Coluna("RAZAO_SOCIAL_TRANSPORTADORA"), {}, {{47, 2}}},
+      {kit::Coluna("TIPO_FRETE"), {}, {{47, 81}}},
+      {kit::Coluna("PLACA_VEICULO"), {}, {{47, 85}}},
+      {kit::Coluna("CGC_TRANSPORTADORA"), {}, {{47, 107}}},
+      {kit::Coluna("ENDERECO_TRANSPORTADORA"), {}, {{49, 2}}},
+      {kit::Coluna("CIDADE_TRANSPORTADORA"), {}, {{49, 64}}},
+      {kit::Coluna("UF_TRANSPORTADORA"), {}, {{49, 101}}},
+      {kit::Coluna("INSCRICAO_ESTADUAL_TRANSP"), {}, {{49, 107}}},
+      {kit::Coluna("QUANTIDADE_VOLUMES"), {}, {{51, 4}}},
+      {kit::Coluna("ESPECIE_VOLUMES"), {}, {{51, 21}}},
+      {kit::Coluna("PESO_BRUTO"), kit::Numero("#,##0.000", 9), {{51, 103}}},
+      {kit::Coluna("PESO_LIQUIDO"), kit::Numero("#,##0.000", 9), {{51, 126}}},
+  };
+  return celulas;
+}
 
 void Fecho(TNotaAvulsa& n, int /*linhaAposItens*/) {
   const std::vector<std::string> corpo = kit::Fatias(JuntaLinhas(n.Texto("OBSERVACOES_CORPO")), 90, 4);
   for (std::size_t i = 0; i < corpo.size(); ++i) n.Imprime(36 + static_cast<int>(i), 7, corpo[i]);
-  kit::ImprimeCelulas(n, kTotais);
-  kit::ImprimeCelulas(n, kCanhoto);
+  kit::ImprimeCelulas(n, CelulasTotais());
+  kit::ImprimeCelulas(n, CelulasCanhoto());
 }
 
 bool FormularioLivre() {
@@ -191,12 +203,12 @@ void Imprime(TF_Nota_Avulsa& form, prn::TRDprint& rd) {
                  : std::vector<std::pair<std::string, rtl::Variant>>{};
   };
   layout.Cabecalho = [](TNotaAvulsa& n) {
-    kit::ImprimeCelulas(n, kCabecalho);
+    kit::ImprimeCelulas(n, CelulasCabecalho());
     if (n.Pagina == 1) Parcelas(n);
   };
   layout.Itens = Itens;
   layout.Continuacao = Continuacao();
-  layout.Deixa = [](TNotaAvulsa& n) { kit::ImprimeCelulas(n, kCanhoto); };
+  layout.Deixa = [](TNotaAvulsa& n) { kit::ImprimeCelulas(n, CelulasCanhoto()); };
   layout.Fecho = Fecho;
   quadro::Imprime(form, rd, layout);
 }

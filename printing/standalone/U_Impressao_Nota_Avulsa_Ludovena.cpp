@@ -69,26 +69,29 @@ rtl::Variant Titulo(const kit::TDocumento& d) {
   return t.IsNull() ? rtl::Unassigned : t;
 }
 
-const kit::TCelulas<V> kCabecalho[] = {
-    //                                                          Ludovena     LudovenaNovo
-    {kit::Calculado(Numero), {}, {{3, 130}, {3, 130}}},
-    {kit::Fixo("X"), {}, {{3, 104}, {3, 104}}},
-    {kit::Coluna("DESCRICAO_NATUREZA_OPERACAO"), kit::Fatia(1, 25), {{8, 24}, {8, 24}}},
-    {kit::Coluna("CODIGO_NATUREZA_OPERACAO"), {}, {{8, 50}, {8, 50}}},
-    {kit::Calculado(Cliente), {}, {{11, 24}, {11, 24}}},
-    {kit::Coluna("CGC_CLIENTE"), {}, {{11, 101}, {11, 101}}},
-    {kit::Coluna("DATA_EMISSAO"), {}, {{11, 126}, {11, 126}}},
-    {kit::Coluna("ENDERECO_CLIENTE"), {}, {{13, 24}, {13, 24}}},
-    {kit::Coluna("BAIRRO_CLIENTE"), {}, {{13, 81}, {13, 81}}},
-    {kit::Calculado(Cep), {}, {{13, 109}, {13, 109}}},
-    {kit::Coluna("DATA_SAIDA"), kit::Fatia(1, 10), {{13, 126}, {13, 126}}},
-    {kit::Coluna("CIDADE_CLIENTE"), {}, {{15, 24}, {15, 24}}},
-    {kit::Coluna("FONE_CLIENTE"), {}, {{15, 75}, {15, 75}}},
-    {kit::Coluna("UF_CLIENTE"), {}, {{15, 92}, {15, 92}}},
-    {kit::Coluna("INSCRICAO_ESTADUAL_CLIENTE"), {}, {{15, 102}, {15, 102}}},
-    {kit::Coluna("DATA_SAIDA"), kit::Fatia(11, 30), {{15, 126}, {15, 126}}},
-    {kit::Calculado(Titulo), {}, {{16, 45}, {16, 45}}},
-};
+const auto& CelulasCabecalho() {
+  static const kit::TCelulas<V> celulas[] = {
+      //                                                          Ludovena     LudovenaNovo
+      {kit::Calculado(Numero), {}, {{3, 130}, {3, 130}}},
+      {kit::Fixo("X"), {}, {{3, 104}, {3, 104}}},
+      {kit::Coluna("DESCRICAO_NATUREZA_OPERACAO"), kit::Fatia(1, 25), {{8, 24}, {8, 24}}},
+      {kit::Coluna("CODIGO_NATUREZA_OPERACAO"), {}, {{8, 50}, {8, 50}}},
+      {kit::Calculado(Cliente), {}, {{11, 24}, {11, 24}}},
+      {kit::Coluna("CGC_CLIENTE"), {}, {{11, 101}, {11, 101}}},
+      {kit::Coluna("DATA_EMISSAO"), {}, {{11, 126}, {11, 126}}},
+      {kit::Coluna("ENDERECO_CLIENTE"), {}, {{13, 24}, {13, 24}}},
+      {kit::Coluna("BAIRRO_CLIENTE"), {}, {{13, 81}, {13, 81}}},
+      {kit::Calculado(Cep), {}, {{13, 109}, {13, 109}}},
+      {kit::Coluna("DATA_SAIDA"), kit::Fatia(1, 10), {{13, 126}, {13, 126}}},
+      {kit::Coluna("CIDADE_CLIENTE"), {}, {{15, 24}, {15, 24}}},
+      {kit::Coluna("FONE_CLIENTE"), {}, {{15, 75}, {15, 75}}},
+      {kit::Coluna("UF_CLIENTE"), {}, {{15, 92}, {15, 92}}},
+      {kit::Coluna("INSCRICAO_ESTADUAL_CLIENTE"), {}, {{15, 102}, {15, 102}}},
+      {kit::Coluna("DATA_SAIDA"), kit::Fatia(11, 30), {{15, 126}, {15, 126}}},
+      {kit::Calculado(Titulo), {}, {{16, 45}, {16, 45}}},
+  };
+  return celulas;
+}
 
 // The earliest receivable title, as the first page shows it under the client.
 void PreparaTitulo(TNotaAvulsa& n) {
@@ -126,26 +129,29 @@ rtl::Variant Icms5(const kit::TDocumento& d) { return Taxa(d, "ALIQUOTA_ICMS", 5
 rtl::Variant Icms3(const kit::TDocumento& d) { return Taxa(d, "ALIQUOTA_ICMS", 3); }
 rtl::Variant Ipi3(const kit::TDocumento& d) { return Taxa(d, "ALIQUOTA_IPI", 3); }
 
-const kit::TCelulas<V> kItem[] = {
-    //                                                                            Ludovena   LudovenaNovo
-    {kit::Coluna("CODIGO_PRODUTO"), kit::Alinhado(JD, 7), {{0, 24}, {0, 24}}},
-    {kit::Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 89}, {0, 80}}},
-    {kit::Coluna("CODIGO_UNIDADE_MEDIDA"), {}, {{0, 93}, {0, 88}}},
-    {kit::Coluna("QUANTIDADE"), kit::Numero(",0.00", 10, JD), {{0, 95}, {0, 88}}},
-    {kit::Coluna("VALOR_UNITARIO"), kit::Numero("#,##0.00####", 12, JD), {{0, 105}, {0, 96}}},
-    {kit::Coluna("VALOR_TOTAL_PRODUTO"), kit::Numero(kMoeda, 11, JD), {{0, 120}, {0, 111}}},
-    {kit::Calculado(Icms5), {}, {{0, 133}, Fora}},
-    {kit::Calculado(Icms3), {}, {Fora, {0, 123}}},
-    {kit::Calculado(Ipi3), {}, {Fora, {0, 127}}},
-    {kit::Coluna("VALOR_IPI"), kit::Numero("###,##0.00", 9, JD), {Fora, {0, 129}}},
-};
+const auto& CelulasItem() {
+  static const kit::TCelulas<V> celulas[] = {
+      //                                                                            Ludovena   LudovenaNovo
+      {kit::Coluna("CODIGO_PRODUTO"), kit::Alinhado(JD, 7), {{0, 24}, {0, 24}}},
+      {kit::Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 89}, {0, 80}}},
+      {kit::Coluna("CODIGO_UNIDADE_MEDIDA"), {}, {{0, 93}, {0, 88}}},
+      {kit::Coluna("QUANTIDADE"), kit::Numero(",0.00", 10, JD), {{0, 95}, {0, 88}}},
+      {kit::Coluna("VALOR_UNITARIO"), kit::Numero("#,##0.00####", 12, JD), {{0, 105}, {0, 96}}},
+      {kit::Coluna("VALOR_TOTAL_PRODUTO"), kit::Numero(kMoeda, 11, JD), {{0, 120}, {0, 111}}},
+      {kit::Calculado(Icms5), {}, {{0, 133}, Fora}},
+      {kit::Calculado(Icms3), {}, {Fora, {0, 123}}},
+      {kit::Calculado(Ipi3), {}, {Fora, {0, 127}}},
+      {kit::Coluna("VALOR_IPI"), kit::Numero("###,##0.00", 9, JD), {Fora, {0, 129}}},
+  };
+  return celulas;
+}
 
 std::vector<kit::TLinhaCorpo> Itens(TNotaAvulsa& nota) {
   quadro::TItensObservacoes c;
   c.Ipi = static_cast<V>(nota.Variante) == V::LudovenaNovo;
   c.ColunaDescricao = 33;
   c.ColunaObservacao = 24;
-  return quadro::ItensObservacoes(nota, c, [&] { return quadro::Textos(nota, kItem); });
+  return quadro::ItensObservacoes(nota, c, [&] { return quadro::Textos(nota, CelulasItem()); });
 }
 
 // ---- Fills, totals, carrier and stub ----------------------------------------------
@@ -184,41 +190,47 @@ rtl::Variant Posto(const kit::TDocumento&) {
 }
 
 // Printed on every page: the fiscal post and the stub's number.
-const kit::TCelulas<V> kRodape[] = {
-    {kit::Calculado(Posto), {}, {{53, 78}, {53, 78}}},
-    {kit::Calculado(Numero), {}, {{64, 124}, {64, 124}}},
-};
+const auto& CelulasRodape() {
+  static const kit::TCelulas<V> celulas[] = {
+      {kit::Calculado(Posto), {}, {{53, 78}, {53, 78}}},
+      {kit::Calculado(Numero), {}, {{64, 124}, {64, 124}}},
+  };
+  return celulas;
+}
 
-const kit::TCelulas<V> kTotais[] = {
-    {kit::Coluna("BASE_ICMS"), kit::Numero(kMoeda, 15, JD), {{41, 24}, {41, 24}}},
-    {kit::Coluna("IMPOSTO_ICMS"), kit::Numero(kMoeda, 15, JD), {{41, 41}, {41, 41}}},
-    {kit::Coluna("BASE_ICMS_SUBSTITUICAO"), kit::Numero(kMoeda, 15, JD), {{41, 72}, {41, 72}}},
-    {kit::Coluna("IMPOSTO_ICMS_SUBSTITUICAO"), kit::Numero(kMoeda, 15, JD), {{41, 102}, {41, 102}}},
-    {kit::Coluna("TOTAL_PRODUTOS"), kit::Numero(kMoeda, 21, JD), {{41, 105}, {41, 105}}},
-    {kit::Coluna("FRETE"), kit::Numero(kMoeda, 15, JD), {{43, 24}, {43, 24}}},
-    {kit::Fixo("0,00"), {}, {{43, 52}, {43, 52}}},
-    {kit::Coluna("VALOR_IPI"), kit::Numero(kMoeda, 12, JD), {{43, 94}, {43, 94}}},
-    {kit::Coluna("VALOR_TOTAL"), kit::Numero(kMoeda, 21, JD), {{43, 105}, {43, 105}}},
-    {kit::Coluna("RAZAO_SOCIAL_TRANSPORTADORA"), {}, {{46, 24}, {46, 24}}},
-    {kit::Coluna("TIPO_FRETE"), {}, {{46, 91}, {46, 91}}},
-    {kit::Coluna("PLACA_VEICULO"), {}, {{46, 95}, {46, 95}}},
-    {kit::Coluna("UF_TRANSPORTADORA"), {}, {{46, 109}, {46, 109}}},
-    {kit::Coluna("CGC_TRANSPORTADORA"), {}, {{46, 114}, {46, 114}}},
-    {kit::Coluna("ENDERECO_TRANSPORTADORA"), {}, {{48, 24}, {48, 24}}},
-    {kit::Coluna("CIDADE_TRANSPORTADORA"), {}, {{48, 81}, {48, 81}}},
-    {kit::Coluna("INSCRICAO_ESTADUAL_TRANSP"), {}, {{48, 114}, {48, 114}}},
-    {kit::Coluna("QUANTIDADE_VOLUMES"), {}, {{50, 30}, {50, 30}}},
-    {kit::Coluna("ESPECIE_VOLUMES"), {}, {{50, 46}, {50, 46}}},
-    {kit::Fixo("DIVERSAS"), {}, {{50, 64}, {50, 64}}},
-    {kit::Coluna("PESO_BRUTO"), kit::Numero("#,##0.000", 9, JD), {{50, 102}, {50, 102}}},
-    {kit::Coluna("PESO_LIQUIDO"), kit::Numero("#,##0.000", 9, JD), {{50, 119}, {50, 119}}},
-};
+const auto& CelulasTotais() {
+  static const kit::TCelulas<V> celulas[] = {
+      {kit::Coluna("BASE_ICMS"), kit::Numero(kMoeda, 15, JD), {{41, 24}, {41, 24}}},
+      {kit::Coluna("IMPOSTO_ICMS"), kit::Numero(kMoeda, 15, JD), {{41, 41}, {41, 41}}},
+      {kit::Coluna("BASE_ICMS_SUBSTITUICAO"), kit::Numero(kMoeda, 15, JD), {{41, 72}, {41, 72}}},
+      {kit::Coluna("IMPOSTO_ICMS_SUBSTITUICAO"), kit::Numero(kMoeda, 15, JD), {{41, 102}, {41, 102}}},
+      {kit::Coluna("TOTAL_PRODUTOS"), kit::Numero(kMoeda, 21, JD), {{41, 105}, {41, 105}}},
+      {kit::Coluna("FRETE"), kit::Numero(kMoeda, 15, JD), {{43, 24}, {43, 24}}},
+      {kit::Fixo("0,00"), {}, {{43, 52}, {43, 52}}},
+      {kit::Coluna("VALOR_IPI"), kit::Numero(kMoeda, 12, JD), {{43, 94}, {43, 94}}},
+      {kit::Coluna("VALOR_TOTAL"), kit::Numero(kMoeda, 21, JD), {{43, 105}, {43, 105}}},
+      {kit::Coluna("RAZAO_SOCIAL_TRANSPORTADORA"), {}, {{46, 24}, {46, 24}}},
+      {kit::Coluna("TIPO_FRETE"), {}, {{46, 91}, {46, 91}}},
+      {kit::Coluna("PLACA_VEICULO"), {}, {{46, 95}, {46, 95}}},
+      {kit::Coluna("UF_TRANSPORTADORA"), {}, {{46, 109}, {46, 109}}},
+      {kit::Coluna("CGC_TRANSPORTADORA"), {}, {{46, 114}, {46, 114}}},
+      {kit::Coluna("ENDERECO_TRANSPORTADORA"), {}, {{48, 24}, {48, 24}}},
+      {kit::Coluna("CIDADE_TRANSPORTADORA"), {}, {{48, 81}, {48, 81}}},
+      {kit::Coluna("INSCRICAO_ESTADUAL_TRANSP"), {}, {{48, 114}, {48, 114}}},
+      {kit::Coluna("QUANTIDADE_VOLUMES"), {}, {{50, 30}, {50, 30}}},
+      {kit::Coluna("ESPECIE_VOLUMES"), {}, {{50, 46}, {50, 46}}},
+      {kit::Fixo("DIVERSAS"), {}, {{50, 64}, {50, 64}}},
+      {kit::Coluna("PESO_BRUTO"), kit::Numero("#,##0.000", 9, JD), {{50, 102}, {50, 102}}},
+      {kit::Coluna("PESO_LIQUIDO"), kit::Numero("#,##0.000", 9, JD), {{50, 119}, {50, 119}}},
+  };
+  return celulas;
+}
 
 void Fecho(TNotaAvulsa& n, int /*linhaAposItens*/) {
   const std::vector<std::string> corpo = kit::Fatias(JuntaLinhas(n.Texto("OBSERVACOES_CORPO")), 80, 4);
   for (std::size_t i = 0; i < corpo.size(); ++i) n.Imprime(35 + static_cast<int>(i), 33, corpo[i]);
-  kit::ImprimeCelulas(n, kTotais);
-  kit::ImprimeCelulas(n, kRodape);
+  kit::ImprimeCelulas(n, CelulasTotais());
+  kit::ImprimeCelulas(n, CelulasRodape());
 }
 
 }  // namespace
@@ -247,10 +259,10 @@ void Imprime(TF_Nota_Avulsa& form, prn::TRDprint& rd, TVariante v) {
     return std::vector<std::pair<std::string, rtl::Variant>>{{"uf", n.Texto("UF_CLIENTE")}};
   };
   layout.Prepara = PreparaTitulo;
-  layout.Cabecalho = [](TNotaAvulsa& n) { kit::ImprimeCelulas(n, kCabecalho); };
+  layout.Cabecalho = [](TNotaAvulsa& n) { kit::ImprimeCelulas(n, CelulasCabecalho()); };
   layout.Itens = Itens;
   layout.Continuacao = Continuacao();
-  layout.Deixa = [](TNotaAvulsa& n) { kit::ImprimeCelulas(n, kRodape); };
+  layout.Deixa = [](TNotaAvulsa& n) { kit::ImprimeCelulas(n, CelulasRodape()); };
   layout.Fecho = Fecho;
   quadro::Imprime(form, rd, layout);
 }

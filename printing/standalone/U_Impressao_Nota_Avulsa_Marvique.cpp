@@ -43,23 +43,26 @@ rtl::Variant ValorTotal(const kit::TDocumento& d) {
   return "Valor Total: " + rtl::FormatFloat(kMoeda, N(d).Valor("VALOR_TOTAL"));
 }
 
-const kit::TCelulas<V> kCabecalho[] = {
-    {kit::Fixo("XX"), {}, {{3, 103, C12}}},
-    {kit::Calculado(Numero), {}, {{3, 144, C12}}},
-    {kit::Coluna("DESCRICAO_NATUREZA_OPERACAO"), kit::Fatia(1, 40), {{8, 1}}},
-    {kit::Calculado(Natureza), {}, {{8, 56}}},
-    {kit::Coluna("NOME_CLIENTE"), {}, {{11, 1}}},
-    {kit::Calculado(Documento), {}, {{11, 104}}},
-    {kit::Coluna("DATA_EMISSAO"), {}, {{11, 146}}},
-    {kit::Coluna("ENDERECO_CLIENTE"), {}, {{13, 1}}},
-    {kit::Coluna("BAIRRO_CLIENTE"), {}, {{13, 80}}},
-    {kit::Coluna("CEP_CLIENTE"), {}, {{13, 124}}},
-    {kit::Coluna("DATA_SAIDA"), {}, {{13, 146}}},
-    {kit::Coluna("CIDADE_CLIENTE"), {}, {{15, 1}}},
-    {kit::Coluna("FONE_CLIENTE"), {}, {{15, 66}}},
-    {kit::Coluna("UF_CLIENTE"), {}, {{15, 97}}},
-    {kit::Calculado(Inscricao), {}, {{15, 106}}},
-};
+const auto& CelulasCabecalho() {
+  static const kit::TCelulas<V> celulas[] = {
+      {kit::Fixo("XX"), {}, {{3, 103, C12}}},
+      {kit::Calculado(Numero), {}, {{3, 144, C12}}},
+      {kit::Coluna("DESCRICAO_NATUREZA_OPERACAO"), kit::Fatia(1, 40), {{8, 1}}},
+      {kit::Calculado(Natureza), {}, {{8, 56}}},
+      {kit::Coluna("NOME_CLIENTE"), {}, {{11, 1}}},
+      {kit::Calculado(Documento), {}, {{11, 104}}},
+      {kit::Coluna("DATA_EMISSAO"), {}, {{11, 146}}},
+      {kit::Coluna("ENDERECO_CLIENTE"), {}, {{13, 1}}},
+      {kit::Coluna("BAIRRO_CLIENTE"), {}, {{13, 80}}},
+      {kit::Coluna("CEP_CLIENTE"), {}, {{13, 124}}},
+      {kit::Coluna("DATA_SAIDA"), {}, {{13, 146}}},
+      {kit::Coluna("CIDADE_CLIENTE"), {}, {{15, 1}}},
+      {kit::Coluna("FONE_CLIENTE"), {}, {{15, 66}}},
+      {kit::Coluna("UF_CLIENTE"), {}, {{15, 97}}},
+      {kit::Calculado(Inscricao), {}, {{15, 106}}},
+  };
+  return celulas;
+}
 
 bool Quilo(const kit::TDocumento& d) { return d.Dados->FieldByName("CODIGO_UNIDADE_MEDIDA")->AsString() == "KG"; }
 double Campo(const kit::TDocumento& d, const char* c) {
@@ -81,20 +84,23 @@ rtl::Variant Peso(const kit::TDocumento& d) {
   return AlinhaDireitaNota(rtl::FormatFloat("#,###,###.000", Campo(d, "PESO")), 12);
 }
 
-const kit::TCelulas<V> kItem[] = {
-    {kit::Coluna("CODIGO_PRODUTO"), kit::Alinhado(AD, 7), {{0, 2}}},
-    {kit::Calculado(QuantidadeQuilo), {}, {{0, 58}}},
-    {kit::Coluna("CODIGO_CLASSIFICACAO"), kit::Fatia(1, 4), {{0, 70}}},
-    {kit::Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 77}}},
-    {kit::Coluna("CODIGO_UNIDADE_MEDIDA"), kit::Fatia(1, 3), {{0, 85}}},
-    {kit::Calculado(Quantidade), {}, {{0, 94}}},
-    {kit::Calculado(Peso), {}, {{0, 91}}},
-    {kit::Coluna("VALOR_UNITARIO"), kit::Numero("###,###,##0.0000", 10), {{0, 106}}},
-    {kit::Coluna("VALOR_TOTAL"), kit::Numero(kMoeda, 10), {{0, 126}}},
-    {kit::Coluna("ICMS"), kit::Numero("#0.0"), {{0, 140}}},
-    {kit::Coluna("IPI"), kit::Numero("#0.0"), {{0, 146}}},
-    {kit::Coluna("IPI_VALOR"), kit::Numero(kMoeda, 8), {{0, 150}}},
-};
+const auto& CelulasItem() {
+  static const kit::TCelulas<V> celulas[] = {
+      {kit::Coluna("CODIGO_PRODUTO"), kit::Alinhado(AD, 7), {{0, 2}}},
+      {kit::Calculado(QuantidadeQuilo), {}, {{0, 58}}},
+      {kit::Coluna("CODIGO_CLASSIFICACAO"), kit::Fatia(1, 4), {{0, 70}}},
+      {kit::Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 77}}},
+      {kit::Coluna("CODIGO_UNIDADE_MEDIDA"), kit::Fatia(1, 3), {{0, 85}}},
+      {kit::Calculado(Quantidade), {}, {{0, 94}}},
+      {kit::Calculado(Peso), {}, {{0, 91}}},
+      {kit::Coluna("VALOR_UNITARIO"), kit::Numero("###,###,##0.0000", 10), {{0, 106}}},
+      {kit::Coluna("VALOR_TOTAL"), kit::Numero(kMoeda, 10), {{0, 126}}},
+      {kit::Coluna("ICMS"), kit::Numero("#0.0"), {{0, 140}}},
+      {kit::Coluna("IPI"), kit::Numero("#0.0"), {{0, 146}}},
+      {kit::Coluna("IPI_VALOR"), kit::Numero(kMoeda, 8), {{0, 150}}},
+  };
+  return celulas;
+}
 
 std::vector<std::string> ConsultaItens() {
   std::vector<std::string> l = {
@@ -157,7 +163,7 @@ std::vector<kit::TLinhaCorpo> Itens(TNotaAvulsa& nota) {
       continue;
     }
     quadro::TItem item;
-    item.Celulas = quadro::Textos(nota, kItem);
+    item.Celulas = quadro::Textos(nota, CelulasItem());
     item.Valor = itens->FieldByName("VALOR_TOTAL")->AsFloat();
     item.Fatias = kit::Fatias(quadro::Descricao(itens->FieldByName("DESCRICAO")->AsString()), 40, 5);
     item.ColunaDescricao = 14;
@@ -193,11 +199,14 @@ kit::TContinuacao Continuacao() {
 }
 
 // On every page: the stub.
-const kit::TCelulas<V> kCanhoto[] = {
-    {kit::Coluna("NOME_CLIENTE"), kit::Fatia(1, 60), {{63, 40}}},
-    {kit::Calculado(ValorTotal), {}, {{63, 105}}},
-    {kit::Calculado(Numero), {}, {{63, 144, Exp}}},
-};
+const auto& CelulasCanhoto() {
+  static const kit::TCelulas<V> celulas[] = {
+      {kit::Coluna("NOME_CLIENTE"), kit::Fatia(1, 60), {{63, 40}}},
+      {kit::Calculado(ValorTotal), {}, {{63, 105}}},
+      {kit::Calculado(Numero), {}, {{63, 144, Exp}}},
+  };
+  return celulas;
+}
 
 // The carrier's CNPJ or CPF by its kind of person; any other kind, or a
 // text without digits, as stored.
@@ -208,30 +217,33 @@ rtl::Variant DocumentoTransportadora(const kit::TDocumento& d) {
   return kit::DocumentoPessoa(tipo, doc);
 }
 
-const kit::TCelulas<V> kTotais[] = {
-    {kit::Coluna("BASE_ICMS"), kit::Numero(kMoeda), {{42, 12}}},
-    {kit::Coluna("IMPOSTO_ICMS"), kit::Numero(kMoeda), {{42, 44}}},
-    {kit::Fixo("0,00"), {}, {{42, 80}}},
-    {kit::Fixo("0,00"), {}, {{42, 110}}},
-    {kit::Coluna("TOTAL_PRODUTOS"), kit::Numero(kMoeda), {{42, 138}}},
-    {kit::Coluna("FRETE"), kit::Numero(kMoeda), {{44, 12}}},
-    {kit::Fixo("0,00"), {}, {{44, 44}}},
-    {kit::Coluna("DESPESAS_ACESSORIAS"), kit::Numero(kMoeda), {{44, 80}}},
-    {kit::Coluna("VALOR_TOTAL_IPI"), kit::Numero(kMoeda), {{44, 110}}},
-    {kit::Coluna("VALOR_TOTAL"), kit::Numero(kMoeda), {{44, 138}}},
-    {kit::Coluna("RAZAO_SOCIAL_TRANSPORTADORA"), {}, {{47, 1}}},
-    {kit::Coluna("TIPO_FRETE"), {}, {{47, 94}}},
-    {kit::Coluna("PLACA_VEICULO"), {}, {{47, 102, C12}}},
-    {kit::Calculado(DocumentoTransportadora), {}, {{47, 128}}},
-    {kit::Coluna("ENDERECO_TRANSPORTADORA"), {}, {{49, 1}}},
-    {kit::Coluna("CIDADE_TRANSPORTADORA"), {}, {{49, 82}}},
-    {kit::Coluna("UF_TRANSPORTADORA"), {}, {{49, 120}}},
-    {kit::Coluna("INSCRICAO_ESTADUAL_TRANSP"), {}, {{49, 128}}},
-    {kit::Coluna("QUANTIDADE_VOLUMES"), {}, {{51, 5}}},
-    {kit::Coluna("ESPECIE_VOLUMES"), {}, {{51, 20}}},
-    {kit::Coluna("PESO_BRUTO"), kit::Numero("###.000"), {{51, 116}}},
-    {kit::Coluna("PESO_LIQUIDO"), kit::Numero("###.000"), {{51, 142}}},
-};
+const auto& CelulasTotais() {
+  static const kit::TCelulas<V> celulas[] = {
+      {kit::Coluna("BASE_ICMS"), kit::Numero(kMoeda), {{42, 12}}},
+      {kit::Coluna("IMPOSTO_ICMS"), kit::Numero(kMoeda), {{42, 44}}},
+      {kit::Fixo("0,00"), {}, {{42, 80}}},
+      {kit::Fixo("0,00"), {}, {{42, 110}}},
+      {kit::Coluna("TOTAL_PRODUTOS"), kit::Numero(kMoeda), {{42, 138}}},
+      {kit::Coluna("FRETE"), kit::Numero(kMoeda), {{44, 12}}},
+      {kit::Fixo("0,00"), {}, {{44, 44}}},
+      {kit::Coluna("DESPESAS_ACESSORIAS"), kit::Numero(kMoeda), {{44, 80}}},
+      {kit::Coluna("VALOR_TOTAL_IPI"), kit::Numero(kMoeda), {{44, 110}}},
+      {kit::Coluna("VALOR_TOTAL"), kit::Numero(kMoeda), {{44, 138}}},
+      {kit::Coluna("RAZAO_SOCIAL_TRANSPORTADORA"), {}, {{47, 1}}},
+      {kit::Coluna("TIPO_FRETE"), {}, {{47, 94}}},
+      {kit::Coluna("PLACA_VEICULO"), {}, {{47, 102, C12}}},
+      {kit::Calculado(DocumentoTransportadora), {}, {{47, 128}}},
+      {kit::Coluna("ENDERECO_TRANSPORTADORA"), {}, {{49, 1}}},
+      {kit::Coluna("CIDADE_TRANSPORTADORA"), {}, {{49, 82}}},
+      {kit::Coluna("UF_TRANSPORTADORA"), {}, {{49, 120}}},
+      {kit::Coluna("INSCRICAO_ESTADUAL_TRANSP"), {}, {{49, 128}}},
+      {kit::Coluna("QUANTIDADE_VOLUMES"), {}, {{51, 5}}},
+      {kit::Coluna("ESPECIE_VOLUMES"), {}, {{51, 20}}},
+      {kit::Coluna("PESO_BRUTO"), kit::Numero("###.000"), {{51, 116}}},
+      {kit::Coluna("PESO_LIQUIDO"), kit::Numero("###.000"), {{51, 142}}},
+  };
+  return celulas;
+}
 
 double Num(const rtl::Variant& v) { return rtl::VarToFloatDef(v, 0); }
 
@@ -307,10 +319,10 @@ void Classificacoes(TNotaAvulsa& n) {
 
 void Fecho(TNotaAvulsa& n, int /*linhaAposItens*/) {
   ObservacoesIcms(n);
-  kit::ImprimeCelulas(n, kTotais);
+  kit::ImprimeCelulas(n, CelulasTotais());
   Adicionais(n, Impostos(n));
   Classificacoes(n);
-  kit::ImprimeCelulas(n, kCanhoto);
+  kit::ImprimeCelulas(n, CelulasCanhoto());
 }
 
 void Imprime(TF_Nota_Avulsa& form, prn::TRDprint& rd) {
@@ -324,10 +336,10 @@ void Imprime(TF_Nota_Avulsa& form, prn::TRDprint& rd) {
   consulta.Marca = kMarca;
   consulta.TipoPessoaTransportadora = true;
   layout.Consulta = quadro::ConsultaPrincipal(consulta);
-  layout.Cabecalho = [](TNotaAvulsa& n) { kit::ImprimeCelulas(n, kCabecalho); };
+  layout.Cabecalho = [](TNotaAvulsa& n) { kit::ImprimeCelulas(n, CelulasCabecalho()); };
   layout.Itens = Itens;
   layout.Continuacao = Continuacao();
-  layout.Deixa = [](TNotaAvulsa& n) { kit::ImprimeCelulas(n, kCanhoto); };
+  layout.Deixa = [](TNotaAvulsa& n) { kit::ImprimeCelulas(n, CelulasCanhoto()); };
   layout.Fecho = Fecho;
   quadro::Imprime(form, rd, layout);
 }

@@ -35,99 +35,115 @@ bool Estrangeiro(const kit::TDocumento& d) { return rtl::Trim(Coluna(d, "TIPO_PE
 double Valor(const db::TDataSet& q, const char* nome) { return rtl::VarToFloatDef(q.FieldByName(nome)->Value(), 0); }
 std::string Moeda(double v) { return rtl::FormatFloat(kDinheiro, v); }
 
-const TCelula kCabecalho[] = {
-    {kit::Coluna("NOTA_SAIDA"), kit::Numero("000000"), {{5, 100, prn::Expandido}}},
-    {kit::Fixo("XX"), {}, {{7, 102}}},
-    {kit::Coluna("DESCRICAO_NATUREZA_OPERACAO"), kit::Fatia(1, 40), {{12, 12}}},
-    {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
-       return kit::NaturezaOperacao(Coluna(d, "CODIGO_NATUREZA_OPERACAO"));
-     }),
-     {},
-     {{12, 58}}},
-    {kit::Coluna("NOME_CLIENTE"), {}, {{15, 12}}},
-    {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
-       if (Estrangeiro(d)) return std::string("00.000.000/0000-00");
-       return quorvel::IdentificacaoCliente(Coluna(d, "TIPO_PESSOA"), Coluna(d, "CGC_CLIENTE"));
-     }),
-     {},
-     {{15, 110}}},
-    {kit::Coluna("DATA_EMISSAO"), {}, {{15, 144}}},
-    {kit::Coluna("ENDERECO_CLIENTE"), {}, {{17, 12}}},
-    {kit::Coluna("BAIRRO_CLIENTE"), {}, {{17, 86}}},
-    {kit::Coluna("CEP_CLIENTE"), {}, {{17, 120}}},
-    {kit::Coluna("DATA_SAIDA"), {}, {{17, 144}}},
-    {kit::Coluna("CIDADE_CLIENTE"), {}, {{19, 12}}},
-    {kit::Coluna("FONE_CLIENTE"), {}, {{19, 80}}},
-    {kit::Coluna("UF_CLIENTE"), {}, {{19, 97}}},
-    {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
-       return Estrangeiro(d) ? std::string("ISENTO") : Coluna(d, "INSCRICAO_ESTADUAL_CLIENTE");
-     }),
-     {},
-     {{19, 104}}},
-    // a continued page's server time, clear of the state registration
-    {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
-       if (Nota(d).Pagina == 1) return rtl::Unassigned;
-       return rtl::FormatDateTime("hh:nn:ss", DataHoraServidor());
-     }),
-     {},
-     {{19, 130}}},
-};
+const auto& CelulasCabecalho() {
+  static const TCelula celulas[] = {
+      {kit::Coluna("NOTA_SAIDA"), kit::Numero("000000"), {{5, 100, prn::Expandido}}},
+      {kit::Fixo("XX"), {}, {{7, 102}}},
+      {kit::Coluna("DESCRICAO_NATUREZA_OPERACAO"), kit::Fatia(1, 40), {{12, 12}}},
+      {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
+         return kit::NaturezaOperacao(Coluna(d, "CODIGO_NATUREZA_OPERACAO"));
+       }),
+       {},
+       {{12, 58}}},
+      {kit::Coluna("NOME_CLIENTE"), {}, {{15, 12}}},
+      {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
+         if (Estrangeiro(d)) return std::string("00.000.000/0000-00");
+         return quorvel::IdentificacaoCliente(Coluna(d, "TIPO_PESSOA"), Coluna(d, "CGC_CLIENTE"));
+       }),
+       {},
+       {{15, 110}}},
+      {kit::Coluna("DATA_EMISSAO"), {}, {{15, 144}}},
+      {kit::Coluna("ENDERECO_CLIENTE"), {}, {{17, 12}}},
+      {kit::Coluna("BAIRRO_CLIENTE"), {}, {{17, 86}}},
+      {kit::Coluna("CEP_CLIENTE"), {}, {{17, 120}}},
+      {kit::Coluna("DATA_SAIDA"), {}, {{17, 144}}},
+      {kit::Coluna("CIDADE_CLIENTE"), {}, {{19, 12}}},
+      {kit::Coluna("FONE_CLIENTE"), {}, {{19, 80}}},
+      {kit::Coluna("UF_CLIENTE"), {}, {{19, 97}}},
+      {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
+         return Estrangeiro(d) ? std::string("ISENTO") : Coluna(d, "INSCRICAO_ESTADUAL_CLIENTE");
+       }),
+       {},
+       {{19, 104}}},
+      // a continued page's server time, clear of the state registration
+      {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
+         if (Nota(d).Pagina == 1) return rtl::Unassigned;
+         return rtl::FormatDateTime("hh:nn:ss", DataHoraServidor());
+       }),
+       {},
+       {{19, 130}}},
+  };
+  return celulas;
+}
 
-const TCelula kMercadoria[] = {
-    {kit::Coluna("CODIGO_PRODUTO"), kit::Numero("#####", 7, AD), {{0, 7}}},
-    {kit::Coluna("QUANTIDADE"), kit::Numero("00#.###", 7, AD), {{0, 64}}},
-    {kit::Coluna("CODIGO_CLASSIFICACAO"), kit::Fatia(1, 4), {{0, 73}}},
-    {kit::Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 78}}},
-    {kit::Coluna("CODIGO_UNIDADE_MEDIDA"), kit::Fatia(1, 3), {{0, 84}}},
-    {kit::Coluna("PESO"), kit::Numero("#####.00", 6, AD), {{0, 91}}},
-    {kit::Coluna("VALOR_UNITARIO"), kit::Numero(kDinheiro, 9, AD), {{0, 104}}},
-    {kit::Coluna("VALOR_TOTAL"), kit::Numero(kDinheiro, 10, AD), {{0, 125}}},
-    {kit::Coluna("ICMS"), kit::Numero("#0"), {{0, 139}}},
-    {kit::Coluna("IPI"), kit::Numero("#0.0"), {{0, 144}}},
-};
+const auto& CelulasMercadoria() {
+  static const TCelula celulas[] = {
+      {kit::Coluna("CODIGO_PRODUTO"), kit::Numero("#####", 7, AD), {{0, 7}}},
+      {kit::Coluna("QUANTIDADE"), kit::Numero("00#.###", 7, AD), {{0, 64}}},
+      {kit::Coluna("CODIGO_CLASSIFICACAO"), kit::Fatia(1, 4), {{0, 73}}},
+      {kit::Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 78}}},
+      {kit::Coluna("CODIGO_UNIDADE_MEDIDA"), kit::Fatia(1, 3), {{0, 84}}},
+      {kit::Coluna("PESO"), kit::Numero("#####.00", 6, AD), {{0, 91}}},
+      {kit::Coluna("VALOR_UNITARIO"), kit::Numero(kDinheiro, 9, AD), {{0, 104}}},
+      {kit::Coluna("VALOR_TOTAL"), kit::Numero(kDinheiro, 10, AD), {{0, 125}}},
+      {kit::Coluna("ICMS"), kit::Numero("#0"), {{0, 139}}},
+      {kit::Coluna("IPI"), kit::Numero("#0.0"), {{0, 144}}},
+  };
+  return celulas;
+}
 
 const kit::TFormato kValor = kit::Numero(kDinheiro);
 
-const TCelula kTotais[] = {
-    {kit::Coluna("BASE_ICMS"), kValor, {{66, 23}}},
-    {kit::Coluna("IMPOSTO_ICMS"), kValor, {{66, 52}}},
-    {kit::Fixo("0,00"), {}, {{66, 83}}},
-    {kit::Fixo("0,00"), {}, {{66, 111}}},
-    {kit::Coluna("TOTAL_PRODUTOS"), kValor, {{66, 141}}},
-    {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
-       if (Coluna(d, "TIPO_FRETE") != "2") return std::string("0,00");
-       return Moeda(Nota(d).Valor("FRETE"));
-     }),
-     {},
-     {{68, 23}}},
-    {kit::Fixo("0,00"), {}, {{68, 52}}},
-    {kit::Coluna("DESPESAS_ACESSORIAS"), kValor, {{68, 83}}},
-    {kit::Coluna("VALOR_TOTAL_IPI"), kValor, {{68, 111}}},
-    {kit::Coluna("VALOR_TOTAL"), kValor, {{68, 141}}},
-    {kit::Coluna("RAZAO_SOCIAL_TRANSPORTADORA"), {}, {{71, 12}}},
-    {kit::Coluna("TIPO_FRETE"), {}, {{71, 93}}},
-    {kit::Coluna("PLACA_VEICULO"), {}, {{71, 98}}},
-    {kit::Coluna("CGC_TRANSPORTADORA"), {}, {{71, 130}}},
-    {kit::Coluna("ENDERECO_TRANSPORTADORA"), {}, {{73, 12}}},
-    {kit::Coluna("CIDADE_TRANSPORTADORA"), {}, {{73, 87}}},
-    {kit::Coluna("UF_TRANSPORTADORA"), {}, {{73, 114}}},
-    {kit::Coluna("INSCRICAO_ESTADUAL_TRANSP"), {}, {{73, 133}}},
-    {kit::Coluna("QUANTIDADE_VOLUMES"), {}, {{75, 15}}},
-    {kit::Coluna("ESPECIE_VOLUMES"), {}, {{75, 30}}},
-    {kit::Coluna("PESO_BRUTO"), kit::Numero("###.000"), {{75, 116}}},
-    {kit::Coluna("PESO_LIQUIDO"), kit::Numero("###.000"), {{75, 141}}},
-};
+const auto& CelulasTotais() {
+  static const TCelula celulas[] = {
+      {kit::Coluna("BASE_ICMS"), kValor, {{66, 23}}},
+      {kit::Coluna("IMPOSTO_ICMS"), kValor, {{66, 52}}},
+      {kit::Fixo("0,00"), {}, {{66, 83}}},
+      {kit::Fixo("0,00"), {}, {{66, 111}}},
+      {kit::Coluna("TOTAL_PRODUTOS"), kValor, {{66, 141}}},
+      {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
+         if (Coluna(d, "TIPO_FRETE") != "2") return std::string("0,00");
+         return Moeda(Nota(d).Valor("FRETE"));
+       }),
+       {},
+       {{68, 23}}},
+      {kit::Fixo("0,00"), {}, {{68, 52}}},
+      {kit::Coluna("DESPESAS_ACESSORIAS"), kValor, {{68, 83}}},
+      {kit::Coluna("VALOR_TOTAL_IPI"), kValor, {{68, 111}}},
+      {kit::Coluna("VALOR_TOTAL"), kValor, {{68, 141}}},
+      {kit::Coluna("RAZAO_SOCIAL_TRANSPORTADORA"), {}, {{71, 12}}},
+      {kit::Coluna("TIPO_FRETE"), {}, {{71, 93}}},
+      {kit::Coluna("PLACA_VEICULO"), {}, {{71, 98}}},
+      {kit::Coluna("CGC_TRANSPORTADORA"), {}, {{71, 130}}},
+      {kit::Coluna("ENDERECO_TRANSPORTADORA"), {}, {{73, 12}}},
+      {kit::Coluna("CIDADE_TRANSPORTADORA"), {}, {{73, 87}}},
+      {kit::Coluna("UF_TRANSPORTADORA"), {}, {{73, 114}}},
+      {kit::Coluna("INSCRICAO_ESTADUAL_TRANSP"), {}, {{73, 133}}},
+      {kit::Coluna("QUANTIDADE_VOLUMES"), {}, {{75, 15}}},
+      {kit::Coluna("ESPECIE_VOLUMES"), {}, {{75, 30}}},
+      {kit::Coluna("PESO_BRUTO"), kit::Numero("###.000"), {{75, 116}}},
+      {kit::Coluna("PESO_LIQUIDO"), kit::Numero("###.000"), {{75, 141}}},
+  };
+  return celulas;
+}
 
 // The fills of a page that is continued, in the empty totals and carrier
 // boxes at their fields' places; the ISS boxes only with services.
-const std::string k10(10, '*'), k20(20, '*');
-const kit::TTextoFixo kPreenchimentos[] = {
-    {66, 23, k10}, {66, 52, k10}, {66, 83, k10},  {66, 111, k10}, {66, 141, k10}, {68, 23, k10},
-    {68, 52, k10}, {68, 83, k10}, {68, 111, k10}, {68, 141, k10}, {71, 12, k20},  {71, 93, "**"},
-    {71, 98, k10}, {71, 130, k10}, {73, 12, k20}, {73, 87, k10},  {73, 114, "**"}, {73, 133, k10},
-    {75, 15, k10}, {75, 30, k20}, {75, 116, k10}, {75, 141, k10}, {62, 144, k10},
-};
-const kit::TTextoFixo kPreenchimentosIss[] = {{56, 144, "******"}, {59, 144, "******"}};
+const char* const k10 = "**********";
+const char* const k20 = "********************";
+const auto& Preenchimentos() {
+  static const kit::TTextoFixo preenchimentos[] = {
+      {66, 23, k10}, {66, 52, k10}, {66, 83, k10},  {66, 111, k10}, {66, 141, k10}, {68, 23, k10},
+      {68, 52, k10}, {68, 83, k10}, {68, 111, k10}, {68, 141, k10}, {71, 12, k20},  {71, 93, "**"},
+      {71, 98, k10}, {71, 130, k10}, {73, 12, k20}, {73, 87, k10},  {73, 114, "**"}, {73, 133, k10},
+      {75, 15, k10}, {75, 30, k20}, {75, 116, k10}, {75, 141, k10}, {62, 144, k10},
+  };
+  return preenchimentos;
+}
+const auto& PreenchimentosIss() {
+  static const kit::TTextoFixo preenchimentosIss[] = {{56, 144, "******"}, {59, 144, "******"}};
+  return preenchimentosIss;
+}
 
 const char* const kATransportar = "A TRANSPORTAR....    ";
 const char* const kDeTransporte = "DE TRANSPORTE ..... ";
@@ -190,7 +206,7 @@ class TCorpo {
   void ImprimeBem() {
     totalBens_ += Valor(bens_, "VALOR_TOTAL");
     n_.Dados = &bens_;
-    kit::ImprimeCelulas(n_, kMercadoria, linhaBens_);
+    kit::ImprimeCelulas(n_, CelulasMercadoria(), linhaBens_);
     n_.Dados = &n_.Nota;
     ++bensNaPagina_;
     const std::vector<std::string> fatias =
@@ -262,9 +278,9 @@ class TCorpo {
       n_.Imprime(linhaBens_, 28, kATransportar + rtl::FormatFloat("##,###,##0.00", totalBens_));
     if (totalServicos_ > 0)
       n_.Imprime(linhaServicos_, 28, kATransportar + rtl::FormatFloat("##,###,##0.00", totalServicos_));
-    for (const kit::TTextoFixo& f : kPreenchimentos) n_.Imprime(f.Linha, f.Coluna, f.Texto, f.Formatos);
+    for (const kit::TTextoFixo& f : Preenchimentos()) n_.Imprime(f.Linha, f.Coluna, f.Texto, f.Formatos);
     if (temServicos_)
-      for (const kit::TTextoFixo& f : kPreenchimentosIss) n_.Imprime(f.Linha, f.Coluna, f.Texto, f.Formatos);
+      for (const kit::TTextoFixo& f : PreenchimentosIss()) n_.Imprime(f.Linha, f.Coluna, f.Texto, f.Formatos);
     rd.NovaPagina();
     ++n_.Pagina;
     layout_.Cabecalho(n_);
@@ -345,7 +361,7 @@ void Fecho(TNotaAvulsa& n, TLeitura& l, int linha) {
     n.Imprime(59, 144, AlinhaDireitaNota(Moeda(rtl::VarToFloatDef(iss, 0)), 10));
   }
   n.Dados = &n.Nota;
-  kit::ImprimeCelulas(n, kTotais);
+  kit::ImprimeCelulas(n, CelulasTotais());
   int adicionais = 78;
   if (!n.Nulo("OBSERVACOES_ADICIONAIS"))
     for (const std::string& p : kit::Fatias(JuntaLinhas(n.Texto("OBSERVACOES_ADICIONAIS")), 70, 6))
@@ -395,7 +411,7 @@ void ImprimeNotasOmbrix(TF_Nota_Avulsa* form, prn::TRDprint* rd) {
   };
   layout.Cabecalho = [](TNotaAvulsa& n) {
     n.Dados = &n.Nota;
-    kit::ImprimeCelulas(n, kCabecalho);
+    kit::ImprimeCelulas(n, CelulasCabecalho());
     if (n.Pagina == 1) Titulos(n);
   };
   layout.Corpo = [&](TNotaAvulsa& n) { return TCorpo(n, layout, leitura).Imprime(); };

@@ -47,46 +47,55 @@ rtl::Variant Inscricao(const kit::TDocumento& d) {
   return Exterior(d) ? std::string("ISENTO") : N(d).Texto("INSCRICAO_ESTADUAL_CLIENTE");
 }
 
-const kit::TCelulas<V> kCabecalho[] = {
-    //                                                       Pendax         PendaxGi        Pendax_Quimica
-    {kit::Fixo("XX"), {}, {{4, 106, C12}, {8, 102, C12}, {4, 108, C12}}},
-    {kit::Calculado(NumeroNota), {}, {{4, 144, C12}, {4, 144, C12}, {4, 144, C12}}},
-    {kit::Coluna("DESCRICAO_NATUREZA_OPERACAO"), kit::Fatia(1, 40), {{9, 2}, {14, 2}, {9, 5}}},
-    {kit::Calculado(CodigoNatureza), {}, {{9, 49}, {14, 49}, {9, 50}}},
-    {kit::Coluna("NOME_CLIENTE"), {}, {{12, 2}, {17, 2}, {12, 5}}},
-    {kit::Calculado(Documento), {}, {{12, 104}, {17, 104}, {12, 105}}},
-    {kit::Coluna("DATA_EMISSAO"), {}, {{12, 148}, {17, 148}, {12, 148}}},
-    {kit::Coluna("ENDERECO_CLIENTE"), {}, {{14, 4}, {19, 4}, {14, 5}}},
-    {kit::Coluna("BAIRRO_CLIENTE"), {}, {{14, 90}, {19, 79}, {14, 90}}},
-    {kit::Coluna("CEP_CLIENTE"), {}, {{14, 124}, {19, 124}, {14, 124}}},
-    {kit::Coluna("DATA_SAIDA"), {}, {{14, 148}, {19, 148}, {14, 148}}},
-    {kit::Coluna("CIDADE_CLIENTE"), {}, {{16, 4}, {21, 4}, {16, 5}}},
-    {kit::Coluna("FONE_CLIENTE"), {}, {{16, 66}, {21, 66}, {16, 66}}},
-    {kit::Coluna("UF_CLIENTE"), {}, {{16, 95}, {21, 95}, {16, 96}}},
-    {kit::Calculado(Inscricao), {}, {{16, 106}, {21, 106}, {16, 106}}},
-};
+const auto& CelulasCabecalho() {
+  static const kit::TCelulas<V> celulas[] = {
+      //                                                       Pendax         PendaxGi        Pendax_Quimica
+      {kit::Fixo("XX"), {}, {{4, 106, C12}, {8, 102, C12}, {4, 108, C12}}},
+      {kit::Calculado(NumeroNota), {}, {{4, 144, C12}, {4, 144, C12}, {4, 144, C12}}},
+      {kit::Coluna("DESCRICAO_NATUREZA_OPERACAO"), kit::Fatia(1, 40), {{9, 2}, {14, 2}, {9, 5}}},
+      {kit::Calculado(CodigoNatureza), {}, {{9, 49}, {14, 49}, {9, 50}}},
+      {kit::Coluna("NOME_CLIENTE"), {}, {{12, 2}, {17, 2}, {12, 5}}},
+      {kit::Calculado(Documento), {}, {{12, 104}, {17, 104}, {12, 105}}},
+      {kit::Coluna("DATA_EMISSAO"), {}, {{12, 148}, {17, 148}, {12, 148}}},
+      {kit::Coluna("ENDERECO_CLIENTE"), {}, {{14, 4}, {19, 4}, {14, 5}}},
+      {kit::Coluna("BAIRRO_CLIENTE"), {}, {{14, 90}, {19, 79}, {14, 90}}},
+      {kit::Coluna("CEP_CLIENTE"), {}, {{14, 124}, {19, 124}, {14, 124}}},
+      {kit::Coluna("DATA_SAIDA"), {}, {{14, 148}, {19, 148}, {14, 148}}},
+      {kit::Coluna("CIDADE_CLIENTE"), {}, {{16, 4}, {21, 4}, {16, 5}}},
+      {kit::Coluna("FONE_CLIENTE"), {}, {{16, 66}, {21, 66}, {16, 66}}},
+      {kit::Coluna("UF_CLIENTE"), {}, {{16, 95}, {21, 95}, {16, 96}}},
+      {kit::Calculado(Inscricao), {}, {{16, 106}, {21, 106}, {16, 106}}},
+  };
+  return celulas;
+}
 
 // Every item row: the product code.
-const kit::TCelulas<V> kCodigo[] = {
-    {kit::Coluna("CODIGO_PRODUTO"), kit::Alinhado(AD, 7), {{0, 2}, {0, 2}, {0, 6}}},
-};
+const auto& CelulasCodigo() {
+  static const kit::TCelulas<V> celulas[] = {
+      {kit::Coluna("CODIGO_PRODUTO"), kit::Alinhado(AD, 7), {{0, 2}, {0, 2}, {0, 6}}},
+  };
+  return celulas;
+}
 
 // A full item row.
-const kit::TCelulas<V> kItem[] = {
-    {kit::Coluna("PESO"), kit::Numero("#####.00", 6), {{0, 58}, {0, 72}, Fora}},
-    {kit::Coluna("CODIGO_CLASSIFICACAO"), kit::Fatia(1, 4), {{0, 70}, {0, 83}, {0, 63}}},
-    {kit::Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 75}, {0, 88}, {0, 67}}},
-    {kit::Coluna("CODIGO_UNIDADE_MEDIDA"), kit::Fatia(1, 3), {{0, 81}, {0, 94}, {0, 75}}},
-    {kit::Coluna("QUANTIDADE"), kit::Numero("00#.###", 7), {{0, 87}, {0, 99}, {0, 82}}},
-    {kit::Coluna("VALOR_UNITARIO"), kit::Numero("###,###,##0.0000", 10), {{0, 100}, {0, 119}, {0, 97}}},
-    {kit::Coluna("VALOR_TOTAL"), kit::Numero(kMoeda, 10), {{0, 120}, {0, 145}, {0, 112}}},
-    {kit::Coluna("ICMS"), kit::Numero("#0.0"), {{0, 136}, {0, 156}, Fora}},
-    {kit::Coluna("ICMS"), kit::Numero("#0"), {Fora, Fora, {0, 135}}},
-    {kit::Coluna("IPI"), kit::Numero("#0.0"), {{0, 142}, Fora, Fora}},
-    {kit::Coluna("ALIQUOTA_IPI"), kit::Numero("#0"), {Fora, Fora, {0, 142}}},
-    {kit::Coluna("IPI_VALOR"), kit::Numero(kMoeda, 8), {{0, 150}, Fora, Fora}},
-    {kit::Coluna("VALOR_IPI"), kit::Numero(kMoeda), {Fora, Fora, {0, 150}}},
-};
+const auto& CelulasItem() {
+  static const kit::TCelulas<V> celulas[] = {
+      {kit::Coluna("PESO"), kit::Numero("#####.00", 6), {{0, 58}, {0, 72}, Fora}},
+      {kit::Coluna("CODIGO_CLASSIFICACAO"), kit::Fatia(1, 4), {{0, 70}, {0, 83}, {0, 63}}},
+      {kit::Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 75}, {0, 88}, {0, 67}}},
+      {kit::Coluna("CODIGO_UNIDADE_MEDIDA"), kit::Fatia(1, 3), {{0, 81}, {0, 94}, {0, 75}}},
+      {kit::Coluna("QUANTIDADE"), kit::Numero("00#.###", 7), {{0, 87}, {0, 99}, {0, 82}}},
+      {kit::Coluna("VALOR_UNITARIO"), kit::Numero("###,###,##0.0000", 10), {{0, 100}, {0, 119}, {0, 97}}},
+      {kit::Coluna("VALOR_TOTAL"), kit::Numero(kMoeda, 10), {{0, 120}, {0, 145}, {0, 112}}},
+      {kit::Coluna("ICMS"), kit::Numero("#0.0"), {{0, 136}, {0, 156}, Fora}},
+      {kit::Coluna("ICMS"), kit::Numero("#0"), {Fora, Fora, {0, 135}}},
+      {kit::Coluna("IPI"), kit::Numero("#0.0"), {{0, 142}, Fora, Fora}},
+      {kit::Coluna("ALIQUOTA_IPI"), kit::Numero("#0"), {Fora, Fora, {0, 142}}},
+      {kit::Coluna("IPI_VALOR"), kit::Numero(kMoeda, 8), {{0, 150}, Fora, Fora}},
+      {kit::Coluna("VALOR_IPI"), kit::Numero(kMoeda), {Fora, Fora, {0, 150}}},
+  };
+  return celulas;
+}
 
 // Rows of the totals, carrier and volume boxes, and of the closing blocks.
 struct TLinhas {
@@ -99,43 +108,52 @@ constexpr TLinhas kLinhas[] = {
     {39, 44, 0, 35, 51, 54, 3, 3, 3, 57, 3},
 };
 
-const kit::TCelulas<V> kTotais[] = {
-    {kit::Coluna("BASE_ICMS"), kit::Numero(kMoeda), {{39, 12}, {42, 12}, {39, 12}}},
-    {kit::Coluna("IMPOSTO_ICMS"), kit::Numero(kMoeda), {{39, 44}, {42, 44}, {39, 44}}},
-    {kit::Fixo("0,00"), {}, {{39, 80}, {42, 80}, {39, 80}}},
-    {kit::Fixo("0,00"), {}, {{39, 110}, {42, 110}, {39, 110}}},
-    {kit::Coluna("TOTAL_PRODUTOS"), kit::Numero(kMoeda), {{39, 138}, {42, 138}, {39, 138}}},
-    {kit::Coluna("FRETE"), kit::Numero(kMoeda), {{41, 12}, {44, 12}, {41, 12}}},
-    {kit::Fixo("0,00"), {}, {{41, 44}, {44, 44}, {41, 44}}},
-    {kit::Coluna("DESPESAS_ACESSORIAS"), kit::Numero(kMoeda), {{41, 80}, {44, 80}, {41, 80}}},
-    {kit::Coluna("VALOR_TOTAL_IPI"), kit::Numero(kMoeda), {{41, 110}, {44, 110}, {41, 110}}},
-    {kit::Coluna("VALOR_TOTAL"), kit::Numero(kMoeda), {{41, 138}, {44, 138}, {41, 138}}},
-    {kit::Coluna("RAZAO_SOCIAL_TRANSPORTADORA"), {}, {{44, 2}, {47, 2}, {44, 4}}},
-    {kit::Coluna("TIPO_FRETE"), {}, {{44, 98}, {47, 98}, {44, 100}}},
-    {kit::Coluna("PLACA_VEICULO"), {}, {{44, 102, C12}, {47, 102, C12}, {44, 104, C12}}},
-    {kit::Coluna("CGC_TRANSPORTADORA"), {}, {{44, 128}, {47, 128}, {44, 128}}},
-    {kit::Coluna("ENDERECO_TRANSPORTADORA"), {}, {{46, 2}, {49, 2}, {46, 4}}},
-    {kit::Coluna("CIDADE_TRANSPORTADORA"), {}, {{46, 82}, {49, 82}, {46, 84}}},
-    {kit::Coluna("UF_TRANSPORTADORA"), {}, {{46, 120}, {49, 120}, {46, 122}}},
-    {kit::Coluna("INSCRICAO_ESTADUAL_TRANSP"), {}, {{46, 128}, {49, 128}, {46, 128}}},
-    {kit::Coluna("QUANTIDADE_VOLUMES"), {}, {{48, 12}, {51, 12}, {48, 12}}},
-    {kit::Coluna("ESPECIE_VOLUMES"), {}, {{48, 20}, {51, 20}, {48, 22}}},
-    {kit::Coluna("PESO_BRUTO"), kit::Numero("###.000"), {{48, 116}, {51, 116}, {48, 118}}},
-    {kit::Coluna("PESO_LIQUIDO"), kit::Numero("###.000"), {{48, 142}, {51, 142}, {48, 144}}},
-};
+const auto& CelulasTotais() {
+  static const kit::TCelulas<V> celulas[] = {
+      {kit::Coluna("BASE_ICMS"), kit::Numero(kMoeda), {{39, 12}, {42, 12}, {39, 12}}},
+      {kit::Coluna("IMPOSTO_ICMS"), kit::Numero(kMoeda), {{39, 44}, {42, 44}, {39, 44}}},
+      {kit::Fixo("0,00"), {}, {{39, 80}, {42, 80}, {39, 80}}},
+      {kit::Fixo("0,00"), {}, {{39, 110}, {42, 110}, {39, 110}}},
+      {kit::Coluna("TOTAL_PRODUTOS"), kit::Numero(kMoeda), {{39, 138}, {42, 138}, {39, 138}}},
+      {kit::Coluna("FRETE"), kit::Numero(kMoeda), {{41, 12}, {44, 12}, {41, 12}}},
+      {kit::Fixo("0,00"), {}, {{41, 44}, {44, 44}, {41, 44}}},
+      {kit::Coluna("DESPESAS_ACESSORIAS"), kit::Numero(kMoeda), {{41, 80}, {44, 80}, {41, 80}}},
+      {kit::Coluna("VALOR_TOTAL_IPI"), kit::Numero(kMoeda), {{41, 110}, {44, 110}, {41, 110}}},
+      {kit::Coluna("VALOR_TOTAL"), kit::Numero(kMoeda), {{41, 138}, {44, 138}, {41, 138}}},
+      {kit::Coluna("RAZAO_SOCIAL_TRANSPORTADORA"), {}, {{44, 2}, {47, 2}, {44, 4}}},
+      {kit::Coluna("TIPO_FRETE"), {}, {{44, 98}, {47, 98}, {44, 100}}},
+      {kit::Coluna("PLACA_VEICULO"), {}, {{44, 102, C12}, {47, 102, C12}, {44, 104, C12}}},
+      {kit::Coluna("CGC_TRANSPORTADORA"), {}, {{44, 128}, {47, 128}, {44, 128}}},
+      {kit::Coluna("ENDERECO_TRANSPORTADORA"), {}, {{46, 2}, {49, 2}, {46, 4}}},
+      {kit::Coluna("CIDADE_TRANSPORTADORA"), {}, {{46, 82}, {49, 82}, {46, 84}}},
+      {kit::Coluna("UF_TRANSPORTADORA"), {}, {{46, 120}, {49, 120}, {46, 122}}},
+      {kit::Coluna("INSCRICAO_ESTADUAL_TRANSP"), {}, {{46, 128}, {49, 128}, {46, 128}}},
+      {kit::Coluna("QUANTIDADE_VOLUMES"), {}, {{48, 12}, {51, 12}, {48, 12}}},
+      {kit::Coluna("ESPECIE_VOLUMES"), {}, {{48, 20}, {51, 20}, {48, 22}}},
+      {kit::Coluna("PESO_BRUTO"), kit::Numero("###.000"), {{48, 116}, {51, 116}, {48, 118}}},
+      {kit::Coluna("PESO_LIQUIDO"), kit::Numero("###.000"), {{48, 142}, {51, 142}, {48, 144}}},
+  };
+  return celulas;
+}
 
 rtl::Variant Cliente(const kit::TDocumento& d) { return rtl::Copy("Cliente: " + N(d).Texto("NOME_CLIENTE"), 1, 60); }
 rtl::Variant ValorTotal(const kit::TDocumento& d) {
   return "Valor Total: " + rtl::FormatFloat(kMoeda, N(d).Valor("VALOR_TOTAL"));
 }
 
-const kit::TCelulas<V> kCanhotoNumero[] = {
-    {kit::Calculado(NumeroNota), {}, {{62, 142, Exp}, {63, 144, Exp}, {62, 142, Exp}}},
-};
-const kit::TCelulas<V> kCanhoto[] = {
-    {kit::Calculado(Cliente), {}, {{61, 30}, {64, 30}, {62, 31}}},
-    {kit::Calculado(ValorTotal), {}, {{61, 95}, {64, 95}, {62, 96}}},
-};
+const auto& CelulasCanhotoNumero() {
+  static const kit::TCelulas<V> celulas[] = {
+      {kit::Calculado(NumeroNota), {}, {{62, 142, Exp}, {63, 144, Exp}, {62, 142, Exp}}},
+  };
+  return celulas;
+}
+const auto& CelulasCanhoto() {
+  static const kit::TCelulas<V> celulas[] = {
+      {kit::Calculado(Cliente), {}, {{61, 30}, {64, 30}, {62, 31}}},
+      {kit::Calculado(ValorTotal), {}, {{61, 95}, {64, 95}, {62, 96}}},
+  };
+  return celulas;
+}
 
 // The asterisks of the boxes of a page that is left: the totals (two rows
 // of five boxes), then the carrier and volume boxes given.
@@ -230,9 +248,9 @@ std::vector<kit::TLinhaCorpo> Itens(TNotaAvulsa& nota, V v) {
     // Only the Pendax form tells full rows from the others.
     const bool completo = v != V::Pendax || (itens->FieldByName("QUANTIDADE")->AsFloat() != 0 &&
                                              itens->FieldByName("TIPO")->AsString() == "P" && descricao.size() <= 200);
-    item.Celulas = quadro::Textos(nota, kCodigo);
+    item.Celulas = quadro::Textos(nota, CelulasCodigo());
     if (completo) {
-      for (quadro::TTextoLinha& t : quadro::Textos(nota, kItem)) item.Celulas.push_back(std::move(t));
+      for (quadro::TTextoLinha& t : quadro::Textos(nota, CelulasItem())) item.Celulas.push_back(std::move(t));
       item.Valor = itens->FieldByName("VALOR_TOTAL")->AsFloat();
     }
     const bool pendax = v == V::Pendax;
@@ -350,7 +368,7 @@ void Fecho(TNotaAvulsa& nota, V v, int linhaAposItens) {
   const TLinhas& l = kLinhas[kit::Variante(v)];
   const int observacoes = v == V::PendaxQuimica ? (linhaAposItens < 23 ? linhaAposItens + 1 : 35) : l.ObservacaoItens;
   ObservacoesItens(nota, v, observacoes);
-  kit::ImprimeCelulas(nota, kTotais);
+  kit::ImprimeCelulas(nota, CelulasTotais());
   const std::string corpo = JuntaLinhas(nota.Texto("OBSERVACOES_CORPO"));
   const int colunaCorpo = v == V::PendaxQuimica ? 4 : 2;
   quadro::ImprimeFatias(nota, {rtl::Copy(corpo, 1, 150)}, l.Corpo, colunaCorpo);
@@ -358,8 +376,8 @@ void Fecho(TNotaAvulsa& nota, V v, int linhaAposItens) {
   Adicionais(nota, l, Impostos(nota, v, l));
   if (v == V::PendaxQuimica) Vencimentos(nota);
   Classificacoes(nota, v, l);
-  kit::ImprimeCelulas(nota, kCanhotoNumero);
-  kit::ImprimeCelulas(nota, kCanhoto);
+  kit::ImprimeCelulas(nota, CelulasCanhotoNumero());
+  kit::ImprimeCelulas(nota, CelulasCanhoto());
 }
 
 }  // namespace
@@ -376,10 +394,10 @@ void Imprime(TF_Nota_Avulsa& form, prn::TRDprint& rd, TVariante v) {
   consulta.Marca = Marca(v);
   consulta.RegimeRicms = v == V::PendaxQuimica;
   layout.Consulta = quadro::ConsultaPrincipal(consulta);
-  layout.Cabecalho = [](TNotaAvulsa& n) { kit::ImprimeCelulas(n, kCabecalho); };
+  layout.Cabecalho = [](TNotaAvulsa& n) { kit::ImprimeCelulas(n, CelulasCabecalho()); };
   layout.Itens = [v](TNotaAvulsa& n) { return Itens(n, v); };
   layout.Continuacao = Continuacao(v);
-  layout.Deixa = [](TNotaAvulsa& n) { kit::ImprimeCelulas(n, kCanhotoNumero); };
+  layout.Deixa = [](TNotaAvulsa& n) { kit::ImprimeCelulas(n, CelulasCanhotoNumero()); };
   layout.Fecho = [v](TNotaAvulsa& n, int linha) { Fecho(n, v, linha); };
   quadro::Imprime(form, rd, layout);
 }

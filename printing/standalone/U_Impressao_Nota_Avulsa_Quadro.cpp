@@ -63,17 +63,20 @@ bool ControlaFormulario() {
 }
 
 // The number the invoice prints with (block Numbering). A preview only
-// reads the next number; a print draws and stores it in one committed step.
-double Numero(const TLayout& layout, TNotaAvulsa& nota, bool controla, bool preview) {
+// reads the next number; a print draws it under the company's lock in the
+// report's unit of work, where an invoice printed meanwhile keeps its own.
+kit::TNumero Numero(const TLayout& layout, TNotaAvulsa& nota, bool controla, bool preview,
+                    kit::TMarcacoes& marcacoes) {
   const double propria = nota.Valor("NOTA_SAIDA");
-  if (layout.Numeracao == TNumeracao::Propria || !controla || nota.Texto("SITUACAO") == "I") return propria;
+  const bool impressa = nota.Texto("SITUACAO") == "I";
+  if (layout.Numeracao == TNumeracao::Propria || !controla || impressa) return {propria, impressa};
   kit::TSequencia sequencia;
   sequencia.SeisDigitos = layout.Numeracao == TNumeracao::SequenciaSeisDigitos;
   const double empresa = nota.Valor("CODIGO_EMPRESA");
-  if (preview) return kit::ProximoNumero(nota.Banco, empresa, sequencia);
+  if (preview) return {kit::ProximoNumero(nota.Banco, empresa, sequencia), false};
   kit::TDocumentoNumerado documento;
   documento.Valor = nota.Valor("SEQUENCIAL_NOTA_SAIDA");
-  return kit::NumeracaoNotaSaida(nota.Banco, empresa, documento, sequencia);
+  return marcacoes.Numera(empresa, documento, sequencia);
 }
 
 // "J": NN.NNN.NNN/NNNN-NN; any other kind: NNN.NNN.NNN-NN.
@@ -536,13 +539,24 @@ void Imprime(TF_Nota_Avulsa& form, prn::TRDprint& rd, const TLayout& layout) {
     if (layout.Setup && !rd.Setup()) rtl::Abort();
     if (layout.PortaoAntes) abre();
     const bool preview = layout.LigaPreview ? previewDoHost : rd.OpcoesPreview.Preview;
+    std::vector<double> numeros, empresas;
+    for (notas->First(); !notas->Eof(); notas->Next()) {
+      numeros.push_back(notas->FieldByName("NOTA_SAIDA")->AsFloat());
+      if (notas->FieldByName("SITUACAO")->AsString() != "I")
+        empresas.push_back(notas->FieldByName("CODIGO_EMPRESA")->AsFloat());
+    }
+    notas->First();
+    marcacoes.Documentos(kit::NomeDocumentos("nota", "notas", numeros));
+    // Every company the report numbers for is locked first, in one order.
+    if (controla && !preview) marcacoes.Bloqueia(empresas);
     bool primeira = true;
     for (; !notas->Eof(); notas->Next()) {
       if (!primeira) rd.NovaPagina();
       primeira = false;
       TNotaAvulsa nota(rd, layout.Variante, form, banco, *notas);
-      nota.NumeroNota = Numero(layout, nota, controla, preview);
-      nota.Numerada = layout.Numeracao != TNumeracao::Propria && controla && nota.Texto("SITUACAO") != "I";
+      const kit::TNumero numero = Numero(layout, nota, controla, preview, marcacoes);
+      nota.NumeroNota = numero.Nota;
+      nota.Numerada = layout.Numeracao != TNumeracao::Propria && controla && !numero.Impressa;
       nota.DocumentoCliente = Documento(nota);
       if (layout.Prepara) layout.Prepara(nota);
       layout.Cabecalho(nota);
@@ -564,7 +578,7 @@ void Imprime(TF_Nota_Avulsa& form, prn::TRDprint& rd, const TLayout& layout) {
       }
       layout.Fecho(nota, nota.Corpos.front().Linha);
       const bool marca = controla || layout.MarcaSemNumeracao || layout.Numeracao == TNumeracao::Propria;
-      if (marca && nota.Texto("SITUACAO") != "I") {
+      if (marca && !numero.Impressa) {
         const double sequencial = nota.Valor("SEQUENCIAL_NOTA_SAIDA");
         const double empresa = nota.Valor("CODIGO_EMPRESA");
         const double numero = nota.NumeroNota;
@@ -581,10 +595,8 @@ void Imprime(TF_Nota_Avulsa& form, prn::TRDprint& rd, const TLayout& layout) {
     notas.reset();
   } catch (...) {
     // The report of a run that failed is dropped: nothing of it is printed
-    // and nothing marked. The run's own error is the one that goes on.
-    marcacoes.Descarta();
-    if (rd.Aberto()) rd.Descartar();
-    throw;
+    // and nothing numbered or marked. The run's own error is the one that goes on.
+    marcacoes.Falhou(rd);
   }
   marcacoes.Fecha(rd, layout.LigaPreview && !previewDoHost);
 }

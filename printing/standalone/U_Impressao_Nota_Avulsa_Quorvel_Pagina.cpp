@@ -29,102 +29,116 @@ double Valor(const db::TDataSet& q, const char* coluna) {
 }
 
 // Header and client block.
-const TCelula kCabecalho[] = {
-    {kit::Fixo("XX"), {}, {{6, 98}, {3, 87}, {2, 85}, {4, 96}}},
-    {kit::Coluna("NOTA_SAIDA"), kit::Numero("000000"), {{4, 98, C12}, {3, 120, C12}, {2, 120, C12}, {4, 128, C12}}},
-    {kit::Coluna("DESCRICAO_NATUREZA_OPERACAO"), kit::Fatia(1, 40), {{12, 1}, {8, 5}, {7, 5}, {9, 1}}},
-    {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
-       return kit::NaturezaOperacao(Texto(d, "CODIGO_NATUREZA_OPERACAO"));
-     }),
-     {},
-     {{12, 52}, {8, 48}, {7, 47}, {9, 52}}},
-    {kit::Coluna("NOME_CLIENTE"), {}, {{16, 1}, {11, 5}, {10, 5}, {12, 1}}},
-    {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
-       return Estrangeiro(d) ? std::string("00.000.000/0000-00") : Nota(d).Identificacao;
-     }),
-     {},
-     {{16, 96}, {11, 92}, {11, 88}, {12, 96}}},
-    {kit::Coluna("DATA_EMISSAO"), {}, {{16, 140}, {11, 123}, {11, 123}, {12, 138}}},
-    {kit::Coluna("ENDERECO_CLIENTE"), {}, {{19, 1}, {13, 5}, {12, 5}, {14, 1}}},
-    {kit::Coluna("BAIRRO_CLIENTE"), {}, {{19, 83}, {13, 81}, {13, 81}, {14, 83}}},
-    {kit::Coluna("CEP_CLIENTE"), {}, {{19, 112}, {13, 104}, {13, 103}, {14, 111}}},
-    {kit::Coluna("DATA_SAIDA"), {}, {{19, 140}, {13, 123}, {13, 123}, {14, 138}}},
-    {kit::Coluna("CIDADE_CLIENTE"), {}, {{21, 1}, {15, 5}, {14, 5}, {16, 1}}},
-    {kit::Coluna("FONE_CLIENTE"), {}, {{21, 61}, {15, 61}, {15, 61}, {16, 68}}},
-    {kit::Coluna("UF_CLIENTE"), {}, {{21, 89}, {15, 83}, {15, 81}, {16, 89}}},
-    {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
-       return Estrangeiro(d) ? std::string("ISENTO") : Texto(d, "INSCRICAO_ESTADUAL_CLIENTE");
-     }),
-     {},
-     {{21, 96}, {15, 92}, {15, 92}, {16, 96}}},
-    {kit::Coluna("HORA_SAIDA"), {}, {{21, 140}, {15, 123}, {15, 123}, Fora}},
-};
+const auto& CelulasCabecalho() {
+  static const TCelula celulas[] = {
+      {kit::Fixo("XX"), {}, {{6, 98}, {3, 87}, {2, 85}, {4, 96}}},
+      {kit::Coluna("NOTA_SAIDA"), kit::Numero("000000"), {{4, 98, C12}, {3, 120, C12}, {2, 120, C12}, {4, 128, C12}}},
+      {kit::Coluna("DESCRICAO_NATUREZA_OPERACAO"), kit::Fatia(1, 40), {{12, 1}, {8, 5}, {7, 5}, {9, 1}}},
+      {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
+         return kit::NaturezaOperacao(Texto(d, "CODIGO_NATUREZA_OPERACAO"));
+       }),
+       {},
+       {{12, 52}, {8, 48}, {7, 47}, {9, 52}}},
+      {kit::Coluna("NOME_CLIENTE"), {}, {{16, 1}, {11, 5}, {10, 5}, {12, 1}}},
+      {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
+         return Estrangeiro(d) ? std::string("00.000.000/0000-00") : Nota(d).Identificacao;
+       }),
+       {},
+       {{16, 96}, {11, 92}, {11, 88}, {12, 96}}},
+      {kit::Coluna("DATA_EMISSAO"), {}, {{16, 140}, {11, 123}, {11, 123}, {12, 138}}},
+      {kit::Coluna("ENDERECO_CLIENTE"), {}, {{19, 1}, {13, 5}, {12, 5}, {14, 1}}},
+      {kit::Coluna("BAIRRO_CLIENTE"), {}, {{19, 83}, {13, 81}, {13, 81}, {14, 83}}},
+      {kit::Coluna("CEP_CLIENTE"), {}, {{19, 112}, {13, 104}, {13, 103}, {14, 111}}},
+      {kit::Coluna("DATA_SAIDA"), {}, {{19, 140}, {13, 123}, {13, 123}, {14, 138}}},
+      {kit::Coluna("CIDADE_CLIENTE"), {}, {{21, 1}, {15, 5}, {14, 5}, {16, 1}}},
+      {kit::Coluna("FONE_CLIENTE"), {}, {{21, 61}, {15, 61}, {15, 61}, {16, 68}}},
+      {kit::Coluna("UF_CLIENTE"), {}, {{21, 89}, {15, 83}, {15, 81}, {16, 89}}},
+      {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
+         return Estrangeiro(d) ? std::string("ISENTO") : Texto(d, "INSCRICAO_ESTADUAL_CLIENTE");
+       }),
+       {},
+       {{21, 96}, {15, 92}, {15, 92}, {16, 96}}},
+      {kit::Coluna("HORA_SAIDA"), {}, {{21, 140}, {15, 123}, {15, 123}, Fora}},
+  };
+  return celulas;
+}
 
 // An item line (on the line the walk gives); the description is the walk's.
-const TCelula kItem[] = {
-    {kit::Coluna("CODIGO_PRODUTO"), kit::Alinhado(kit::TAlinhamento::AlinhaDireita, 7), {{0, 1}, {0, 6}, {0, 6}, Fora}},
-    {kit::Coluna("CODIGO_PRODUTO"), kit::Alinhado(kit::TAlinhamento::AlinhaDireita, 5), {Fora, Fora, Fora, {0, 1}}},
-    {kit::Coluna("QUANTIDADE"), kit::Numero("00#.###", 7), {{0, 60}, {0, 68}, {0, 72}, Fora}},
-    {kit::Coluna("CODIGO_CLASSIFICACAO"), kit::Fatia(1, 4), {{0, 70}, Fora, Fora, {0, 76}}},
-    {kit::Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 76}, {0, 78}, {0, 83}, {0, 84}}},
-    {kit::Coluna("CODIGO_UNIDADE_MEDIDA"), kit::Fatia(1, 3), {{0, 84}, {0, 82}, {0, 87}, {0, 93}}},
-    {kit::Coluna("PESO"), kit::Numero("#####.00", 6), {{0, 97}, {0, 91}, {0, 91}, {0, 97}}},
-    {kit::Coluna("VALOR_UNITARIO"), kit::Numero("###,###,##0.0000", 10), {{0, 113}, Fora, Fora, {0, 108}}},
-    {kit::Coluna("VALOR_UNITARIO"), kit::Numero("###,###,##0.0000", 12), {Fora, {0, 104}, {0, 100}, Fora}},
-    {kit::Coluna("VALOR_TOTAL"), kit::Numero(kDinheiro, 10), {{0, 135}, {0, 122}, {0, 118}, {0, 127}}},
-    {kit::Coluna("ICMS"), kit::Numero("#0.0"), {{0, 149}, {0, 134}, {0, 133}, {0, 145}}},
-    {kit::Coluna("IPI"), kit::Numero("#0.0"), {{0, 155}, Fora, Fora, Fora}},
-};
+const auto& CelulasItem() {
+  static const TCelula celulas[] = {
+      {kit::Coluna("CODIGO_PRODUTO"),
+       kit::Alinhado(kit::TAlinhamento::AlinhaDireita, 7),
+       {{0, 1}, {0, 6}, {0, 6}, Fora}},
+      {kit::Coluna("CODIGO_PRODUTO"), kit::Alinhado(kit::TAlinhamento::AlinhaDireita, 5), {Fora, Fora, Fora, {0, 1}}},
+      {kit::Coluna("QUANTIDADE"), kit::Numero("00#.###", 7), {{0, 60}, {0, 68}, {0, 72}, Fora}},
+      {kit::Coluna("CODIGO_CLASSIFICACAO"), kit::Fatia(1, 4), {{0, 70}, Fora, Fora, {0, 76}}},
+      {kit::Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 76}, {0, 78}, {0, 83}, {0, 84}}},
+      {kit::Coluna("CODIGO_UNIDADE_MEDIDA"), kit::Fatia(1, 3), {{0, 84}, {0, 82}, {0, 87}, {0, 93}}},
+      {kit::Coluna("PESO"), kit::Numero("#####.00", 6), {{0, 97}, {0, 91}, {0, 91}, {0, 97}}},
+      {kit::Coluna("VALOR_UNITARIO"), kit::Numero("###,###,##0.0000", 10), {{0, 113}, Fora, Fora, {0, 108}}},
+      {kit::Coluna("VALOR_UNITARIO"), kit::Numero("###,###,##0.0000", 12), {Fora, {0, 104}, {0, 100}, Fora}},
+      {kit::Coluna("VALOR_TOTAL"), kit::Numero(kDinheiro, 10), {{0, 135}, {0, 122}, {0, 118}, {0, 127}}},
+      {kit::Coluna("ICMS"), kit::Numero("#0.0"), {{0, 149}, {0, 134}, {0, 133}, {0, 145}}},
+      {kit::Coluna("IPI"), kit::Numero("#0.0"), {{0, 155}, Fora, Fora, Fora}},
+  };
+  return celulas;
+}
 
 // Totals, carrier and volumes.
-const TCelula kTotais[] = {
-    {kit::Coluna("BASE_ICMS"), kit::Numero(kDinheiro), {{56, 19}, {43, 21}, {39, 21}, {41, 19}}},
-    {kit::Coluna("IMPOSTO_ICMS"), kit::Numero(kDinheiro), {{56, 50}, {43, 46}, {39, 46}, {41, 50}}},
-    {kit::Coluna("BASE_ICMS_SUBSTITUICAO"), kit::Numero(kDinheiro), {{56, 85}, {43, 75}, {39, 75}, Fora}},
-    {kit::Coluna("VALOR_ICMS_SUBSTITUICAO"), kit::Numero(kDinheiro), {{56, 115}, Fora, {39, 101}, Fora}},
-    {kit::Coluna("IMPOSTO_ICMS_SUBSTITUICAO"), kit::Numero(kDinheiro), {Fora, {43, 101}, Fora, Fora}},
-    {kit::Fixo("0,00"), {}, {Fora, Fora, Fora, {41, 85}}},
-    {kit::Fixo("0,00"), {}, {Fora, Fora, Fora, {41, 115}}},
-    {kit::Coluna("TOTAL_PRODUTOS"), kit::Numero(kDinheiro), {{56, 145}, {43, 126}, {39, 126}, {41, 140}}},
-    {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
-       // The freight of a FOB sale; a CIF sale's is in the goods' value.
-       if (Texto(d, "TIPO_FRETE") != "2") return std::string("0,00");
-       return rtl::FormatFloat(kDinheiro, Valor(Nota(d).Notas(), "FRETE"));
-     }),
-     {},
-     {{59, 19}, {45, 21}, {41, 21}, {43, 19}}},
-    {kit::Fixo("0,00"), {}, {{59, 50}, {45, 46}, {41, 46}, {43, 50}}},
-    {kit::Coluna("DESPESAS_ACESSORIAS"), kit::Numero(kDinheiro), {{59, 85}, {45, 75}, {41, 75}, {43, 85}}},
-    {kit::Coluna("VALOR_TOTAL_IPI"), kit::Numero(kDinheiro), {{59, 115}, {45, 101}, {41, 101}, {43, 115}}},
-    {kit::Coluna("VALOR_TOTAL"), kit::Numero(kDinheiro), {{59, 145}, {45, 126}, {41, 126}, {43, 140}}},
-    {kit::Coluna("RAZAO_SOCIAL_TRANSPORTADORA"), {}, {{63, 2}, {48, 5}, {44, 5}, {46, 2}}},
-    {kit::Coluna("TIPO_FRETE"), {}, {{63, 95}, {48, 89}, {45, 89}, {46, 73}}},
-    {kit::Coluna("PLACA_VEICULO"), {}, {{63, 100, C12}, {48, 92, C12}, {45, 91, C12}, {46, 79, C12}}},
-    {kit::Coluna("CGC_TRANSPORTADORA"), {}, {{63, 126}, {48, 120}, {45, 120}, {46, 105}}},
-    {kit::Coluna("ENDERECO_TRANSPORTADORA"), {}, {{65, 2}, {50, 5}, {46, 5}, {48, 2}}},
-    {kit::Coluna("CIDADE_TRANSPORTADORA"), {}, {{65, 90}, {50, 74}, {47, 74}, {48, 70}}},
-    {kit::Coluna("UF_TRANSPORTADORA"), {}, {{65, 120}, {50, 102}, {47, 102}, {48, 97}}},
-    {kit::Coluna("INSCRICAO_ESTADUAL_TRANSP"), {}, {{65, 126}, {50, 120}, {47, 120}, {48, 105}}},
-    {kit::Coluna("QUANTIDADE_VOLUMES"), {}, {{68, 11}, {52, 11}, {48, 11}, {50, 11}}},
-    {kit::Coluna("ESPECIE_VOLUMES"), {}, {{68, 20}, {52, 32}, {48, 32}, {50, 20}}},
-    {kit::Coluna("PESO_BRUTO"), kit::Numero("###.00"), {{68, 120}, {52, 100}, {49, 100}, Fora}},
-    {kit::Coluna("PESO_LIQUIDO"), kit::Numero("###.00"), {{68, 146}, {52, 120}, {49, 120}, Fora}},
-    {kit::Coluna("PESO_BRUTO"), kit::Numero("###.000"), {Fora, Fora, Fora, {50, 105}}},
-    {kit::Coluna("PESO_LIQUIDO"), kit::Numero("###.000"), {Fora, Fora, Fora, {50, 138}}},
-};
+const auto& CelulasTotais() {
+  static const TCelula celulas[] = {
+      {kit::Coluna("BASE_ICMS"), kit::Numero(kDinheiro), {{56, 19}, {43, 21}, {39, 21}, {41, 19}}},
+      {kit::Coluna("IMPOSTO_ICMS"), kit::Numero(kDinheiro), {{56, 50}, {43, 46}, {39, 46}, {41, 50}}},
+      {kit::Coluna("BASE_ICMS_SUBSTITUICAO"), kit::Numero(kDinheiro), {{56, 85}, {43, 75}, {39, 75}, Fora}},
+      {kit::Coluna("VALOR_ICMS_SUBSTITUICAO"), kit::Numero(kDinheiro), {{56, 115}, Fora, {39, 101}, Fora}},
+      {kit::Coluna("IMPOSTO_ICMS_SUBSTITUICAO"), kit::Numero(kDinheiro), {Fora, {43, 101}, Fora, Fora}},
+      {kit::Fixo("0,00"), {}, {Fora, Fora, Fora, {41, 85}}},
+      {kit::Fixo("0,00"), {}, {Fora, Fora, Fora, {41, 115}}},
+      {kit::Coluna("TOTAL_PRODUTOS"), kit::Numero(kDinheiro), {{56, 145}, {43, 126}, {39, 126}, {41, 140}}},
+      {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
+         // The freight of a FOB sale; a CIF sale's is in the goods' value.
+         if (Texto(d, "TIPO_FRETE") != "2") return std::string("0,00");
+         return rtl::FormatFloat(kDinheiro, Valor(Nota(d).Notas(), "FRETE"));
+       }),
+       {},
+       {{59, 19}, {45, 21}, {41, 21}, {43, 19}}},
+      {kit::Fixo("0,00"), {}, {{59, 50}, {45, 46}, {41, 46}, {43, 50}}},
+      {kit::Coluna("DESPESAS_ACESSORIAS"), kit::Numero(kDinheiro), {{59, 85}, {45, 75}, {41, 75}, {43, 85}}},
+      {kit::Coluna("VALOR_TOTAL_IPI"), kit::Numero(kDinheiro), {{59, 115}, {45, 101}, {41, 101}, {43, 115}}},
+      {kit::Coluna("VALOR_TOTAL"), kit::Numero(kDinheiro), {{59, 145}, {45, 126}, {41, 126}, {43, 140}}},
+      {kit::Coluna("RAZAO_SOCIAL_TRANSPORTADORA"), {}, {{63, 2}, {48, 5}, {44, 5}, {46, 2}}},
+      {kit::Coluna("TIPO_FRETE"), {}, {{63, 95}, {48, 89}, {45, 89}, {46, 73}}},
+      {kit::Coluna("PLACA_VEICULO"), {}, {{63, 100, C12}, {48, 92, C12}, {45, 91, C12}, {46, 79, C12}}},
+      {kit::Coluna("CGC_TRANSPORTADORA"), {}, {{63, 126}, {48, 120}, {45, 120}, {46, 105}}},
+      {kit::Coluna("ENDERECO_TRANSPORTADORA"), {}, {{65, 2}, {50, 5}, {46, 5}, {48, 2}}},
+      {kit::Coluna("CIDADE_TRANSPORTADORA"), {}, {{65, 90}, {50, 74}, {47, 74}, {48, 70}}},
+      {kit::Coluna("UF_TRANSPORTADORA"), {}, {{65, 120}, {50, 102}, {47, 102}, {48, 97}}},
+      {kit::Coluna("INSCRICAO_ESTADUAL_TRANSP"), {}, {{65, 126}, {50, 120}, {47, 120}, {48, 105}}},
+      {kit::Coluna("QUANTIDADE_VOLUMES"), {}, {{68, 11}, {52, 11}, {48, 11}, {50, 11}}},
+      {kit::Coluna("ESPECIE_VOLUMES"), {}, {{68, 20}, {52, 32}, {48, 32}, {50, 20}}},
+      {kit::Coluna("PESO_BRUTO"), kit::Numero("###.00"), {{68, 120}, {52, 100}, {49, 100}, Fora}},
+      {kit::Coluna("PESO_LIQUIDO"), kit::Numero("###.00"), {{68, 146}, {52, 120}, {49, 120}, Fora}},
+      {kit::Coluna("PESO_BRUTO"), kit::Numero("###.000"), {Fora, Fora, Fora, {50, 105}}},
+      {kit::Coluna("PESO_LIQUIDO"), kit::Numero("###.000"), {Fora, Fora, Fora, {50, 138}}},
+  };
+  return celulas;
+}
 
 // A tax summary row (on the line the walk gives).
-const TCelula kResumo[] = {
-    {kit::Coluna("CODIGO_NATUREZA_OPERACAO"), kit::Alinhado(kit::TAlinhamento::JustificaDireita, 7),
-     {{0, 81}, {0, 54}, {0, 54}, Fora}},
-    {kit::Coluna("BASE_CALCULO"), kit::Numero("#,###,##0.00", 12, kit::TAlinhamento::JustificaDireita),
-     {{0, 90}, {0, 63}, {0, 63}, Fora}},
-    {kit::Coluna("OBSERVACAO"), kit::Alinhado(kit::TAlinhamento::JustificaEsquerda, 22),
-     {{0, 103}, {0, 76}, {0, 76}, Fora}},
-    {kit::Coluna("IMPOSTO_DEBITADO"), kit::Numero("#,###,##0.00", 12, kit::TAlinhamento::JustificaDireita),
-     {{0, 128}, {0, 95}, {0, 95}, Fora}},
-    {kit::Coluna("ALIQUOTA"), kit::Numero("##0.00"), {{0, 145}, {0, 111}, {0, 111}, Fora}},
-};
+const auto& CelulasResumo() {
+  static const TCelula celulas[] = {
+      {kit::Coluna("CODIGO_NATUREZA_OPERACAO"), kit::Alinhado(kit::TAlinhamento::JustificaDireita, 7),
+       {{0, 81}, {0, 54}, {0, 54}, Fora}},
+      {kit::Coluna("BASE_CALCULO"), kit::Numero("#,###,##0.00", 12, kit::TAlinhamento::JustificaDireita),
+       {{0, 90}, {0, 63}, {0, 63}, Fora}},
+      {kit::Coluna("OBSERVACAO"), kit::Alinhado(kit::TAlinhamento::JustificaEsquerda, 22),
+       {{0, 103}, {0, 76}, {0, 76}, Fora}},
+      {kit::Coluna("IMPOSTO_DEBITADO"), kit::Numero("#,###,##0.00", 12, kit::TAlinhamento::JustificaDireita),
+       {{0, 128}, {0, 95}, {0, 95}, Fora}},
+      {kit::Coluna("ALIQUOTA"), kit::Numero("##0.00"), {{0, 145}, {0, 111}, {0, 111}, Fora}},
+  };
+  return celulas;
+}
 
 rtl::Variant ClienteCortado(const kit::TDocumento& d, int largura) {
   return rtl::Copy("Cliente: " + Texto(d, "NOME_CLIENTE"), 1, largura);
@@ -134,30 +148,36 @@ rtl::Variant ValorTotal(const kit::TDocumento& d) {
 }
 
 // The receipt stub.
-const TCelula kCanhoto[] = {
-    {kit::Coluna("DATA_EMISSAO"), {}, {Fora, {66, 20}, {64, 20}, Fora}},
-    {kit::Calculado([](const kit::TDocumento& d) { return ClienteCortado(d, 60); }), {}, {{86, 36}, Fora, Fora, Fora}},
-    {kit::Calculado([](const kit::TDocumento& d) { return ClienteCortado(d, 52); }), {}, {Fora, {66, 36}, {64, 36}, Fora}},
-    {kit::Calculado(ValorTotal), {}, {{86, 104}, {66, 90}, {64, 90}, Fora}},
-    {kit::Coluna("NOTA_SAIDA"), kit::Numero("000000"), {Fora, {66, 118, C12}, {64, 118, C12}, Fora}},
-    {kit::Coluna("NOME_CLIENTE"), kit::Fatia(1, 52), {Fora, {70, 11}, Fora, Fora}},
-    {kit::Coluna("NOTA_SAIDA"), kit::Numero("000000"), {Fora, {70, 75}, Fora, Fora}},
-    {kit::Coluna("DATA_EMISSAO"), {}, {Fora, {70, 114}, Fora, Fora}},
-};
+const auto& CelulasCanhoto() {
+  static const TCelula celulas[] = {
+      {kit::Coluna("DATA_EMISSAO"), {}, {Fora, {66, 20}, {64, 20}, Fora}},
+      {kit::Calculado([](const kit::TDocumento& d) { return ClienteCortado(d, 60); }), {}, {{86, 36}, Fora, Fora, Fora}},
+      {kit::Calculado([](const kit::TDocumento& d) { return ClienteCortado(d, 52); }), {}, {Fora, {66, 36}, {64, 36}, Fora}},
+      {kit::Calculado(ValorTotal), {}, {{86, 104}, {66, 90}, {64, 90}, Fora}},
+      {kit::Coluna("NOTA_SAIDA"), kit::Numero("000000"), {Fora, {66, 118, C12}, {64, 118, C12}, Fora}},
+      {kit::Coluna("NOME_CLIENTE"), kit::Fatia(1, 52), {Fora, {70, 11}, Fora, Fora}},
+      {kit::Coluna("NOTA_SAIDA"), kit::Numero("000000"), {Fora, {70, 75}, Fora, Fora}},
+      {kit::Coluna("DATA_EMISSAO"), {}, {Fora, {70, 114}, Fora, Fora}},
+  };
+  return celulas;
+}
 
 // The receipt's item list (on the line the walk gives).
-const TCelula kItemCanhoto[] = {
-    {kit::Coluna("CODIGO_PRODUTO"), kit::Alinhado(kit::TAlinhamento::AlinhaDireita, 7), {Fora, {0, 9}, Fora, Fora}},
-    {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
-       return rtl::Copy(JuntaLinhas(TrocaCaracteresEspeciais(Nota(d).Itens->FieldByName("DESCRICAO")->AsString())), 1,
-                        50);
-     }),
-     {},
-     {Fora, {0, 17}, Fora, Fora}},
-    {kit::Coluna("PESO"), kit::Numero("#####.00", 6), {Fora, {0, 101}, Fora, Fora}},
-    {kit::Coluna("VALOR_UNITARIO"), kit::Numero("###,###,##0.0000", 12), {Fora, {0, 108}, Fora, Fora}},
-    {kit::Coluna("VALOR_TOTAL"), kit::Numero(kDinheiro, 10), {Fora, {0, 122}, Fora, Fora}},
-};
+const auto& CelulasItemCanhoto() {
+  static const TCelula celulas[] = {
+      {kit::Coluna("CODIGO_PRODUTO"), kit::Alinhado(kit::TAlinhamento::AlinhaDireita, 7), {Fora, {0, 9}, Fora, Fora}},
+      {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
+         return rtl::Copy(JuntaLinhas(TrocaCaracteresEspeciais(Nota(d).Itens->FieldByName("DESCRICAO")->AsString())), 1,
+                          50);
+       }),
+       {},
+       {Fora, {0, 17}, Fora, Fora}},
+      {kit::Coluna("PESO"), kit::Numero("#####.00", 6), {Fora, {0, 101}, Fora, Fora}},
+      {kit::Coluna("VALOR_UNITARIO"), kit::Numero("###,###,##0.0000", 12), {Fora, {0, 108}, Fora, Fora}},
+      {kit::Coluna("VALOR_TOTAL"), kit::Numero(kDinheiro, 10), {Fora, {0, 122}, Fora, Fora}},
+  };
+  return celulas;
+}
 
 // The page of each variant and the rules of its item area.
 struct TModelo {
@@ -253,7 +273,7 @@ void ImprimeAreaItens(TNotaAvulsa& n) {
       itens.First();
       for (int k = 0; k < l.Item; ++k) itens.Next();
       n.Dados = &itens;
-      kit::ImprimeCelulas(n, kItem, linha);
+      kit::ImprimeCelulas(n, CelulasItem(), linha);
       n.Dados = &n.Notas();
     }
     if (!l.Texto.empty()) n.Imprime(linha, l.Coluna, l.Texto);
@@ -313,7 +333,7 @@ void ImprimeResumo(TNotaAvulsa& n) {
   else if (!r.Eof())
     n.Linha = n.Qual() == TVariante::Castrelo ? 54 : 51;
   n.Dados = &r;
-  for (; !r.Eof(); r.Next()) kit::ImprimeCelulas(n, kResumo, ++n.Linha);
+  for (; !r.Eof(); r.Next()) kit::ImprimeCelulas(n, CelulasResumo(), ++n.Linha);
   n.Dados = &n.Notas();
 }
 
@@ -335,7 +355,7 @@ void ImprimeItensCanhoto(TNotaAvulsa& n) {
   db::TQuery& itens = *n.Itens;
   n.Linha = 71;
   n.Dados = &itens;
-  for (itens.First(); !itens.Eof(); itens.Next()) kit::ImprimeCelulas(n, kItemCanhoto, ++n.Linha);
+  for (itens.First(); !itens.Eof(); itens.Next()) kit::ImprimeCelulas(n, CelulasItemCanhoto(), ++n.Linha);
   n.Dados = &n.Notas();
 }
 
@@ -390,7 +410,7 @@ void MontaAreaItens(const TNotaAvulsa& n, std::vector<TLinhaItem>& area, int& co
 
 void ImprimePagina(TNotaAvulsa& n) {
   const TVariante v = n.Qual();
-  kit::ImprimeCelulas(n, kCabecalho);
+  kit::ImprimeCelulas(n, CelulasCabecalho());
   n.Linha = 25;
   if (v == TVariante::Quorvel) {
     const std::vector<std::string> extenso =
@@ -403,7 +423,7 @@ void ImprimePagina(TNotaAvulsa& n) {
   }
   ImprimeTitulos(n);
   ImprimeAreaItens(n);
-  kit::ImprimeCelulas(n, kTotais);
+  kit::ImprimeCelulas(n, CelulasTotais());
   if (v == TVariante::Ulmacenta) return;
   ImprimeProdutor(n);
   if (v == TVariante::Quorvel) {
@@ -415,7 +435,7 @@ void ImprimePagina(TNotaAvulsa& n) {
     ImprimeResumo(n);
   }
   ImprimeClassificacoes(n);
-  kit::ImprimeCelulas(n, kCanhoto);
+  kit::ImprimeCelulas(n, CelulasCanhoto());
   if (v == TVariante::Castrelo) ImprimeItensCanhoto(n);
 }
 

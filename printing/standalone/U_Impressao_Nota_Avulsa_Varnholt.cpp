@@ -50,28 +50,31 @@ rtl::Variant Hora(const kit::TDocumento& d) {
   return rtl::FormatDateTime("hh:nn:ss", DataHoraServidor());
 }
 
-const kit::TCelulas<V> kCabecalho[] = {
-    //                                                                  Varnholt        Tirolanz
-    {kit::Fixo("XX"), {}, {{6, 52}, {4, 110}}},
-    {kit::Calculado(Numero), {}, {{6, 70, Exp}, {4, 155}}},
-    {kit::Coluna("DESCRICAO_NATUREZA_OPERACAO"), kit::Fatia(1, 40), {{11, 2, C17}, {11, 2}}},
-    {kit::Calculado(Natureza), {}, {{11, 28, C20}, {11, 62}}},
-    {kit::Coluna("NOME_CLIENTE"), kit::Fatia(1, 94), {{14, 2, C17}, Fora}},
-    {kit::Coluna("NOME_CLIENTE"), {}, {Fora, {15, 2}}},
-    {kit::Calculado(Documento), {}, {{14, 53}, {15, 110}}},
-    {kit::Coluna("DATA_EMISSAO"), {}, {{14, 73}, {15, 151}}},
-    {kit::Coluna("ENDERECO_CLIENTE"), kit::Fatia(1, 77), {{16, 2, C17}, Fora}},
-    {kit::Coluna("ENDERECO_CLIENTE"), {}, {Fora, {17, 2}}},
-    {kit::Coluna("BAIRRO_CLIENTE"), kit::Fatia(1, 23), {{16, 49, C17}, Fora}},
-    {kit::Coluna("BAIRRO_CLIENTE"), {}, {Fora, {17, 90}}},
-    {kit::Coluna("CEP_CLIENTE"), {}, {{16, 62}, {17, 130}}},
-    {kit::Coluna("DATA_SAIDA"), {}, {{16, 73}, {17, 151}}},
-    {kit::Coluna("CIDADE_CLIENTE"), {}, {{18, 2}, {20, 2}}},
-    {kit::Coluna("FONE_CLIENTE"), {}, {{18, 38, C17}, {20, 75}}},
-    {kit::Coluna("UF_CLIENTE"), {}, {{18, 49}, {20, 103}}},
-    {kit::Calculado(Inscricao), {}, {{18, 53}, {20, 115}}},
-    {kit::Calculado(Hora), {}, {{18, 74}, {20, 152}}},
-};
+const auto& CelulasCabecalho() {
+  static const kit::TCelulas<V> celulas[] = {
+      //                                                                  Varnholt        Tirolanz
+      {kit::Fixo("XX"), {}, {{6, 52}, {4, 110}}},
+      {kit::Calculado(Numero), {}, {{6, 70, Exp}, {4, 155}}},
+      {kit::Coluna("DESCRICAO_NATUREZA_OPERACAO"), kit::Fatia(1, 40), {{11, 2, C17}, {11, 2}}},
+      {kit::Calculado(Natureza), {}, {{11, 28, C20}, {11, 62}}},
+      {kit::Coluna("NOME_CLIENTE"), kit::Fatia(1, 94), {{14, 2, C17}, Fora}},
+      {kit::Coluna("NOME_CLIENTE"), {}, {Fora, {15, 2}}},
+      {kit::Calculado(Documento), {}, {{14, 53}, {15, 110}}},
+      {kit::Coluna("DATA_EMISSAO"), {}, {{14, 73}, {15, 151}}},
+      {kit::Coluna("ENDERECO_CLIENTE"), kit::Fatia(1, 77), {{16, 2, C17}, Fora}},
+      {kit::Coluna("ENDERECO_CLIENTE"), {}, {Fora, {17, 2}}},
+      {kit::Coluna("BAIRRO_CLIENTE"), kit::Fatia(1, 23), {{16, 49, C17}, Fora}},
+      {kit::Coluna("BAIRRO_CLIENTE"), {}, {Fora, {17, 90}}},
+      {kit::Coluna("CEP_CLIENTE"), {}, {{16, 62}, {17, 130}}},
+      {kit::Coluna("DATA_SAIDA"), {}, {{16, 73}, {17, 151}}},
+      {kit::Coluna("CIDADE_CLIENTE"), {}, {{18, 2}, {20, 2}}},
+      {kit::Coluna("FONE_CLIENTE"), {}, {{18, 38, C17}, {20, 75}}},
+      {kit::Coluna("UF_CLIENTE"), {}, {{18, 49}, {20, 103}}},
+      {kit::Calculado(Inscricao), {}, {{18, 53}, {20, 115}}},
+      {kit::Calculado(Hora), {}, {{18, 74}, {20, 152}}},
+  };
+  return celulas;
+}
 
 // The installments: three to a line from line 21 (Varnholt), two to a line
 // from line 25 (Tirolanz).
@@ -103,18 +106,21 @@ void Parcelas(TNotaAvulsa& n) {
   }
 }
 
-const kit::TCelulas<V> kProduto[] = {
-    {kit::Coluna("CODIGO_PRODUTO"), kit::Numero("#####", 5, AD), {{0, 2, C12}, {0, 1}}},
-    {kit::Coluna("CODIGO_NATUREZA_OPERACAO"), kit::Fatia(1, 25), {{0, 31, C12}, Fora}},
-    {kit::Coluna("CODIGO_CLASSIFICACAO"), kit::Fatia(1, 4), {{0, 36, C12}, {0, 87}}},
-    {kit::Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 40, C12}, {0, 93}}},
-    {kit::Coluna("CODIGO_UNIDADE_MEDIDA"), kit::Fatia(1, 3), {{0, 44, C12}, {0, 100}}},
-    {kit::Coluna("PESO"), kit::Numero("##,###.000", 12, AD), {Fora, {0, 69}}},
-    {kit::Coluna("QUANTIDADE"), kit::Numero("00#.###", 7, AD), {{0, 46, C12}, {0, 103}}},
-    {kit::Coluna("VALOR_UNITARIO"), kit::Numero(kMoeda, 9, AD), {{0, 55, C12}, {0, 122}}},
-    {kit::Coluna("VALOR_TOTAL"), kit::Numero(kMoeda, 10, AD), {{0, 65, C12}, {0, 145}}},
-    {kit::Coluna("ICMS"), kit::Numero("#0"), {{0, 76, C12}, {0, 160}}},
-};
+const auto& CelulasProduto() {
+  static const kit::TCelulas<V> celulas[] = {
+      {kit::Coluna("CODIGO_PRODUTO"), kit::Numero("#####", 5, AD), {{0, 2, C12}, {0, 1}}},
+      {kit::Coluna("CODIGO_NATUREZA_OPERACAO"), kit::Fatia(1, 25), {{0, 31, C12}, Fora}},
+      {kit::Coluna("CODIGO_CLASSIFICACAO"), kit::Fatia(1, 4), {{0, 36, C12}, {0, 87}}},
+      {kit::Coluna("CODIGO_SITUACAO_TRIBUTARIA"), {}, {{0, 40, C12}, {0, 93}}},
+      {kit::Coluna("CODIGO_UNIDADE_MEDIDA"), kit::Fatia(1, 3), {{0, 44, C12}, {0, 100}}},
+      {kit::Coluna("PESO"), kit::Numero("##,###.000", 12, AD), {Fora, {0, 69}}},
+      {kit::Coluna("QUANTIDADE"), kit::Numero("00#.###", 7, AD), {{0, 46, C12}, {0, 103}}},
+      {kit::Coluna("VALOR_UNITARIO"), kit::Numero(kMoeda, 9, AD), {{0, 55, C12}, {0, 122}}},
+      {kit::Coluna("VALOR_TOTAL"), kit::Numero(kMoeda, 10, AD), {{0, 65, C12}, {0, 145}}},
+      {kit::Coluna("ICMS"), kit::Numero("#0"), {{0, 76, C12}, {0, 160}}},
+  };
+  return celulas;
+}
 
 std::vector<std::string> ConsultaItens(const char* tipo) {
   const bool produtos = std::string(tipo) == "P";
@@ -160,7 +166,7 @@ std::vector<kit::TLinhaCorpo> Produtos(TNotaAvulsa& n, db::TQuery& q) {
   n.Dados = &q;
   for (q.First(); !q.Eof(); q.Next()) {
     const std::string d = JuntaLinhas(TrocaCaracteresEspeciais(q.FieldByName("DESCRICAO")->AsString()));
-    std::vector<quadro::TTextoLinha> t = quadro::Textos(n, kProduto);
+    std::vector<quadro::TTextoLinha> t = quadro::Textos(n, CelulasProduto());
     t.push_back({coluna, rtl::Copy(d, 1, 27), f});
     const double valor = q.FieldByName("VALOR_TOTAL")->IsNull() ? 0.0 : q.FieldByName("VALOR_TOTAL")->AsFloat();
     out.push_back(Linha(n, std::move(t), valor));
@@ -254,26 +260,29 @@ rtl::Variant Soma(TNotaAvulsa& n, const char* tipo) {
   return r.empty() ? rtl::Null : quadro::Campo(r[0], "VALOR");
 }
 
-const kit::TCelulas<V> kTotais[] = {
-    {kit::Coluna("BASE_ICMS"), kit::Numero(kMoeda, 10, AD), {{47, 3}, {60, 3}}},
-    {kit::Coluna("IMPOSTO_ICMS"), kit::Numero(kMoeda, 10, AD), {{47, 20}, {60, 40}}},
-    {kit::Coluna("FRETE"), kit::Numero(kMoeda, 10, AD), {{49, 3}, {63, 3}}},
-    {kit::Coluna("DESPESAS_ACESSORIAS"), kit::Numero(kMoeda, 10, AD), {{49, 36}, {63, 60}}},
-    {kit::Coluna("VALOR_TOTAL_IPI"), kit::Numero(kMoeda, 10, AD), {{49, 50}, {63, 110}}},
-    {kit::Coluna("VALOR_TOTAL"), kit::Numero(kMoeda, 10, AD), {{49, 70}, {63, 145}}},
-    {kit::Coluna("RAZAO_SOCIAL_TRANSPORTADORA"), {}, {{52, 2}, {67, 2}}},
-    {kit::Coluna("TIPO_FRETE"), {}, {{52, 50}, {67, 89}}},
-    {kit::Coluna("PLACA_VEICULO"), {}, {{52, 53, C12}, {67, 105}}},
-    {kit::Coluna("ENDERECO_TRANSPORTADORA"), {}, {{54, 2}, {69, 2}}},
-    {kit::Coluna("CIDADE_TRANSPORTADORA"), {}, {{54, 44}, {69, 75}}},
-    {kit::Coluna("UF_TRANSPORTADORA"), {}, {{54, 62}, {69, 124}}},
-    {kit::Coluna("INSCRICAO_ESTADUAL_TRANSP"), {}, {{54, 66}, {69, 135}}},
-    {kit::Coluna("QUANTIDADE_VOLUMES"), {}, {{56, 6}, {72, 6}}},
-    {kit::Coluna("ESPECIE_VOLUMES"), {}, {{56, 19}, {72, 30}}},
-    {kit::Coluna("MARCA"), {}, {{56, 33}, {72, 50}}},
-    {kit::Coluna("PESO_BRUTO"), kit::Numero("###.00", 10, AD), {{56, 56}, {72, 90}}},
-    {kit::Coluna("PESO_LIQUIDO"), kit::Numero("###.00", 10, AD), {{56, 70}, {72, 150}}},
-};
+const auto& CelulasTotais() {
+  static const kit::TCelulas<V> celulas[] = {
+      {kit::Coluna("BASE_ICMS"), kit::Numero(kMoeda, 10, AD), {{47, 3}, {60, 3}}},
+      {kit::Coluna("IMPOSTO_ICMS"), kit::Numero(kMoeda, 10, AD), {{47, 20}, {60, 40}}},
+      {kit::Coluna("FRETE"), kit::Numero(kMoeda, 10, AD), {{49, 3}, {63, 3}}},
+      {kit::Coluna("DESPESAS_ACESSORIAS"), kit::Numero(kMoeda, 10, AD), {{49, 36}, {63, 60}}},
+      {kit::Coluna("VALOR_TOTAL_IPI"), kit::Numero(kMoeda, 10, AD), {{49, 50}, {63, 110}}},
+      {kit::Coluna("VALOR_TOTAL"), kit::Numero(kMoeda, 10, AD), {{49, 70}, {63, 145}}},
+      {kit::Coluna("RAZAO_SOCIAL_TRANSPORTADORA"), {}, {{52, 2}, {67, 2}}},
+      {kit::Coluna("TIPO_FRETE"), {}, {{52, 50}, {67, 89}}},
+      {kit::Coluna("PLACA_VEICULO"), {}, {{52, 53, C12}, {67, 105}}},
+      {kit::Coluna("ENDERECO_TRANSPORTADORA"), {}, {{54, 2}, {69, 2}}},
+      {kit::Coluna("CIDADE_TRANSPORTADORA"), {}, {{54, 44}, {69, 75}}},
+      {kit::Coluna("UF_TRANSPORTADORA"), {}, {{54, 62}, {69, 124}}},
+      {kit::Coluna("INSCRICAO_ESTADUAL_TRANSP"), {}, {{54, 66}, {69, 135}}},
+      {kit::Coluna("QUANTIDADE_VOLUMES"), {}, {{56, 6}, {72, 6}}},
+      {kit::Coluna("ESPECIE_VOLUMES"), {}, {{56, 19}, {72, 30}}},
+      {kit::Coluna("MARCA"), {}, {{56, 33}, {72, 50}}},
+      {kit::Coluna("PESO_BRUTO"), kit::Numero("###.00", 10, AD), {{56, 56}, {72, 90}}},
+      {kit::Coluna("PESO_LIQUIDO"), kit::Numero("###.00", 10, AD), {{56, 70}, {72, 150}}},
+  };
+  return celulas;
+}
 
 // The carrier's CNPJ: nothing when empty, "." as it is, digits masked (a
 // text without digits prints as stored).
@@ -282,19 +291,25 @@ rtl::Variant CnpjTransportadora(const kit::TDocumento& d) {
   if (c.empty()) return rtl::Unassigned;
   return c == "." ? c : kit::DocumentoPessoa("J", c);
 }
-const kit::TCelulas<V> kCnpj[] = {
-    {kit::Calculado(CnpjTransportadora), {}, {{52, 65}, {67, 135}}},
-};
+const auto& CelulasCnpj() {
+  static const kit::TCelulas<V> celulas[] = {
+      {kit::Calculado(CnpjTransportadora), {}, {{52, 65}, {67, 135}}},
+  };
+  return celulas;
+}
 
 rtl::Variant Fantasia(const kit::TDocumento& d) { return N(d).Texto("NOME_FANTAZIA"); }
 // The stub, on every page.
-const kit::TCelulas<V> kCanhoto[] = {
-    {kit::Coluna("NOME_CLIENTE"), kit::Fatia(1, 60), {{69, 24, C17}, Fora}},
-    {kit::Coluna("VALOR_TOTAL"), kit::Numero("#0.00", 10, AD), {{69, 57}, Fora}},
-    {kit::Calculado(Fantasia), {}, {Fora, {90, 80}}},
-    {kit::Coluna("PLACA_VEICULO"), {}, {Fora, {90, 132}}},
-    {kit::Calculado(Numero), {}, {{69, 71, Exp}, {90, 151}}},
-};
+const auto& CelulasCanhoto() {
+  static const kit::TCelulas<V> celulas[] = {
+      {kit::Coluna("NOME_CLIENTE"), kit::Fatia(1, 60), {{69, 24, C17}, Fora}},
+      {kit::Coluna("VALOR_TOTAL"), kit::Numero("#0.00", 10, AD), {{69, 57}, Fora}},
+      {kit::Calculado(Fantasia), {}, {Fora, {90, 80}}},
+      {kit::Coluna("PLACA_VEICULO"), {}, {Fora, {90, 132}}},
+      {kit::Calculado(Numero), {}, {{69, 71, Exp}, {90, 151}}},
+  };
+  return celulas;
+}
 
 void ObservacoesIcms(TNotaAvulsa& n, int& linha, int largura, int coluna, prn::TFormatos f) {
   std::vector<std::string> l = {std::string(" SELECT ") + (Tirolanz(n) ? "/*PRG#7962*/ " : "") + "V.OBSERVACAO FROM ( ",
@@ -384,9 +399,9 @@ void Fecho(TNotaAvulsa& n, int linhaAposItens) {
     n.Imprime(42, 70, Direita(rtl::FormatFloat(kMoeda, iss.empty() ? 0 : Num(quadro::Campo(iss[0], "VALOR_ISS"))), 10));
   }
   n.Imprime(t ? 60 : 47, t ? 145 : 70, Direita(rtl::FormatFloat(kMoeda, Num(Soma(n, "P"))), 10));
-  kit::ImprimeCelulas(n, kTotais);
-  kit::ImprimeCelulas(n, kCnpj);
-  kit::ImprimeCelulas(n, kCanhoto);
+  kit::ImprimeCelulas(n, CelulasTotais());
+  kit::ImprimeCelulas(n, CelulasCnpj());
+  kit::ImprimeCelulas(n, CelulasCanhoto());
 }
 
 }  // namespace
@@ -408,11 +423,11 @@ void Imprime(TF_Nota_Avulsa& form, prn::TRDprint& rd, TVariante v) {
   consulta.VendaOrgaoPublico = true;
   layout.Consulta = quadro::ConsultaPrincipal(consulta);
   layout.Cabecalho = [](TNotaAvulsa& n) {
-    kit::ImprimeCelulas(n, kCabecalho);
+    kit::ImprimeCelulas(n, CelulasCabecalho());
     if (n.Pagina == 1) Parcelas(n);
   };
   layout.Areas = Areas;
-  layout.Deixa = [](TNotaAvulsa& n) { kit::ImprimeCelulas(n, kCanhoto); };
+  layout.Deixa = [](TNotaAvulsa& n) { kit::ImprimeCelulas(n, CelulasCanhoto()); };
   layout.Fecho = Fecho;
   quadro::Imprime(form, rd, layout);
 }

@@ -20,8 +20,25 @@ std::function<void(TF_Entidade2_Cliente&)> TF_Entidade2_Cliente::AbreAnexos;
 
 namespace {
 
+// Registered at start-up, not made yet.
+std::vector<TFabricaModulo>& Fabricas() {
+  static std::vector<TFabricaModulo> fabricas;
+  return fabricas;
+}
+
+void Insere(std::vector<TModuloPagina>& m, TModuloPagina modulo) {
+  auto it = std::find_if(m.begin(), m.end(), [&](const TModuloPagina& x) { return x.nome == modulo.nome; });
+  if (it != m.end())
+    *it = std::move(modulo);
+  else
+    m.push_back(std::move(modulo));
+}
+
 std::vector<TModuloPagina>& Modulos() {
   static std::vector<TModuloPagina> modulos;
+  std::vector<TFabricaModulo> fabricas;
+  fabricas.swap(Fabricas());
+  for (TFabricaModulo fabrica : fabricas) Insere(modulos, fabrica());
   return modulos;
 }
 
@@ -67,14 +84,9 @@ rtl::TStringList Linhas(const std::vector<std::string>& sql) {
 
 }  // namespace
 
-void RegistraPaginaCliente(TModuloPagina modulo) {
-  auto& m = Modulos();
-  auto it = std::find_if(m.begin(), m.end(), [&](const TModuloPagina& x) { return x.nome == modulo.nome; });
-  if (it != m.end())
-    *it = std::move(modulo);
-  else
-    m.push_back(std::move(modulo));
-}
+void RegistraPaginaCliente(TModuloPagina modulo) { Insere(Modulos(), std::move(modulo)); }
+
+TRegistraPaginaCliente::TRegistraPaginaCliente(TFabricaModulo fabrica) { Fabricas().push_back(fabrica); }
 
 void RemovePaginaCliente(const std::string& nome) {
   auto& m = Modulos();

@@ -10,14 +10,17 @@
 //
 // The form builds the identification page, the billing address and the
 // remark itself. Every other page is an attach point: a module of its own
-// registers what the page holds once, at start-up, and the form takes it in
-// when it is created:
+// registers, at start-up, the routine that says what the page holds; the
+// first client form makes the modules, and every form takes them in when it
+// is created:
 //
 //   namespace {
-//   const TRegistraPaginaCliente registro({.nome = "bloqueios", .pagina = TPaginaCliente::Bloqueios,
-//       .Controles = [](TF_Entidade2_Cliente& f, ui::TTabSheet& pagina) { ... },
-//       .Conjuntos = {{"Q_Bloqueio", {"SELECT ... WHERE CODIGO_CLIENTE = :CODIGO_CLIENTE"}, "CODIGO_CLIENTE"}},
-//       .Atalhos = {{"DBGrid8", "SpeedButton15", {{"Adiciona5", "Adiciona", "SpeedButton14", "Insert"}}}}});
+//   const TRegistraPaginaCliente registro([] {
+//     return TModuloPagina{.nome = "bloqueios", .pagina = TPaginaCliente::Bloqueios,
+//         .Controles = [](TF_Entidade2_Cliente& f, ui::TTabSheet& pagina) { ... },
+//         .Conjuntos = {{"Q_Bloqueio", {"SELECT ... WHERE CODIGO_CLIENTE = :CODIGO_CLIENTE"}, "CODIGO_CLIENTE"}},
+//         .Atalhos = {{"DBGrid8", "SpeedButton15", {{"Adiciona5", "Adiciona", "SpeedButton14", "Insert"}}}}};
+//   });
 //   }
 //
 // The steps of a page nobody registered are skipped.
@@ -143,8 +146,12 @@ struct TModuloPagina {
 // takes it out. Forms created afterwards take the change.
 void RegistraPaginaCliente(TModuloPagina modulo);
 void RemovePaginaCliente(const std::string& nome);
+// A unit's module, registered at start-up as the routine that makes it:
+// the modules are made when they are first needed, in the order of their
+// registration, not while the library loads.
+using TFabricaModulo = TModuloPagina (*)();
 struct TRegistraPaginaCliente {
-  explicit TRegistraPaginaCliente(TModuloPagina modulo) { RegistraPaginaCliente(std::move(modulo)); }
+  explicit TRegistraPaginaCliente(TFabricaModulo fabrica);
 };
 
 class TF_Entidade2_Cliente : public TF_DetailGrid2 {

@@ -82,33 +82,35 @@ void Prepara(TF_Entidade2_Cliente& f, db::TQuery& q) {
   };
 }
 
-const TRegistraPaginaCliente registro(
-    {.nome = "agentes",
-     .pagina = TPaginaCliente::AgentesVendas,
-     .Controles = [](TF_Entidade2_Cliente& f, ui::TTabSheet&) { new TPaginaAgentes(f); },
-     .Conjuntos = {{.nome = kLista, .sql = Sql(), .parametro = "CODIGO_CLIENTE", .passo = 3, .prepara = Prepara}},
-     .CriaSubformularios =
-         [](TF_Entidade2_Cliente& f) {
-           F_Entidade2_Cliente_Agente = new TF_Entidade2_Cliente_Agente(
-               &f, dynamic_cast<db::TDataSource*>(f.FindComponent(std::string("ds") + kLista)));
-         },
-     .LiberaSubformularios =
-         [](TF_Entidade2_Cliente&) {
-           delete F_Entidade2_Cliente_Agente;
-           F_Entidade2_Cliente_Agente = nullptr;
-         },
-     .AoEntrar =
-         [](TF_Entidade2_Cliente& f) {
-           db::TQuery& q = ConjuntoCliente(kLista);
-           q.Close();
-           q.ParamByName("CODIGO_CLIENTE")->SetAsFloat(f.CodigoCliente());
-           q.Open();
-         },
-     .Atalhos = {{"DBGrid1",
-                  "SpeedButton8",
-                  {{"Adiciona2", "Adiciona", "SpeedButton1", "Insert"},
-                   {"Modifica4", "Modifica", "SpeedButton8", "Enter"},
-                   {"Exclui2", "Exclui", "SpeedButton3", "Ctrl+Del"}}}}});
+const TRegistraPaginaCliente registro([] {
+  return TModuloPagina{
+      .nome = "agentes",
+      .pagina = TPaginaCliente::AgentesVendas,
+      .Controles = [](TF_Entidade2_Cliente& f, ui::TTabSheet&) { new TPaginaAgentes(f); },
+      .Conjuntos = {{.nome = kLista, .sql = Sql(), .parametro = "CODIGO_CLIENTE", .passo = 3, .prepara = Prepara}},
+      .CriaSubformularios =
+          [](TF_Entidade2_Cliente& f) {
+            F_Entidade2_Cliente_Agente = new TF_Entidade2_Cliente_Agente(
+                &f, dynamic_cast<db::TDataSource*>(f.FindComponent(std::string("ds") + kLista)));
+          },
+      .LiberaSubformularios =
+          [](TF_Entidade2_Cliente&) {
+            delete F_Entidade2_Cliente_Agente;
+            F_Entidade2_Cliente_Agente = nullptr;
+          },
+      .AoEntrar =
+          [](TF_Entidade2_Cliente& f) {
+            db::TQuery& q = ConjuntoCliente(kLista);
+            q.Close();
+            q.ParamByName("CODIGO_CLIENTE")->SetAsFloat(f.CodigoCliente());
+            q.Open();
+          },
+      .Atalhos = {{"DBGrid1",
+                   "SpeedButton8",
+                   {{"Adiciona2", "Adiciona", "SpeedButton1", "Insert"},
+                    {"Modifica4", "Modifica", "SpeedButton8", "Enter"},
+                    {"Exclui2", "Exclui", "SpeedButton3", "Ctrl+Del"}}}}};
+});
 
 TF_Entidade2_Cliente_Agente& Editor() {
   if (F_Entidade2_Cliente_Agente == nullptr) throw rtl::Exception("O editor de agentes não está aberto.");

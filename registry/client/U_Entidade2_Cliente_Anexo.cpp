@@ -22,15 +22,17 @@ namespace {
 // The client form's "&Anexar Arquivo" opens the list. The hook is set as
 // each form is built (before the form looks at it), not at start-up, where
 // the order of the units' initialisers is not known.
-const TRegistraPaginaCliente registro({.nome = "anexos",
-                                       .pagina = TPaginaCliente::DadosPessoais,
-                                       .Controles = [](TF_Entidade2_Cliente&, ui::TTabSheet&) {
-                                         TF_Entidade2_Cliente::AbreAnexos = [](TF_Entidade2_Cliente& f) {
-                                           std::unique_ptr<TF_Entidade2_Cliente_Anexo> lista(
-                                               new TF_Entidade2_Cliente_Anexo(&f, f.CodigoCliente()));
-                                           lista->ShowModal();
-                                         };
-                                       }});
+const TRegistraPaginaCliente registro([] {
+  return TModuloPagina{
+      .nome = "anexos",
+      .pagina = TPaginaCliente::DadosPessoais,
+      .Controles = [](TF_Entidade2_Cliente&, ui::TTabSheet&) {
+        TF_Entidade2_Cliente::AbreAnexos = [](TF_Entidade2_Cliente& f) {
+          std::unique_ptr<TF_Entidade2_Cliente_Anexo> lista(new TF_Entidade2_Cliente_Anexo(&f, f.CodigoCliente()));
+          lista->ShowModal();
+        };
+      }};
+});
 
 }  // namespace
 

@@ -110,30 +110,33 @@ void CriaPagina(TF_Entidade2_Cliente& f, ui::TTabSheet& pagina) {
   BotaoPagina(f, &pagina, "btnExcluiCND", "Exclui", 616, 60, [&f] { Exclui(f); }, "Exclui CND");
 }
 
-const TRegistraPaginaCliente pagina({
-    .nome = "cnd",
-    .pagina = TPaginaCliente::CND,
-    .Controles = CriaPagina,
-    .Conjuntos = {{.nome = "qryCND",
-                   .sql = {"SELECT CND.*", "FROM QUELM_FIN.CLIENTE_CND CND", "WHERE CND.CODIGO_CLIENTE = :CODIGO_CLIENTE",
-                           "ORDER BY CND.DATA_VALIDADE DESC"},
-                   .parametro = "CODIGO_CLIENTE",
-                   .prepara = PreparaCND}},
-    .CriaSubformularios =
-        [](TF_Entidade2_Cliente& f) {
-          F_Entidade2_Cliente_CND = ui::Create<TF_Entidade2_Cliente_CND>(&f, FonteDe(f, "qryCND"));
-        },
-    .LiberaSubformularios =
-        [](TF_Entidade2_Cliente&) {
-          delete F_Entidade2_Cliente_CND;
-          F_Entidade2_Cliente_CND = nullptr;
-        },
-    // The menu runs the handlers, which test their buttons themselves.
-    .Atalhos = {{"grdCND", "btnAlterarCND",
-                 {{"MenuItem20", "&Adiciona", "btnIncluirCND", "Insert"},
-                  {"MenuItem21", "&Modifica", "btnAlterarCND", "Alt+Enter"},
-                  {"MenuItem22", "&Exclui", "btnExcluiCND", "Ctrl+Del"}},
-                 false}},
+const TRegistraPaginaCliente pagina([] {
+  return TModuloPagina{
+      .nome = "cnd",
+      .pagina = TPaginaCliente::CND,
+      .Controles = CriaPagina,
+      .Conjuntos = {{.nome = "qryCND",
+                     .sql = {"SELECT CND.*", "FROM QUELM_FIN.CLIENTE_CND CND",
+                             "WHERE CND.CODIGO_CLIENTE = :CODIGO_CLIENTE", "ORDER BY CND.DATA_VALIDADE DESC"},
+                     .parametro = "CODIGO_CLIENTE",
+                     .prepara = PreparaCND}},
+      .CriaSubformularios =
+          [](TF_Entidade2_Cliente& f) {
+            F_Entidade2_Cliente_CND = ui::Create<TF_Entidade2_Cliente_CND>(&f, FonteDe(f, "qryCND"));
+          },
+      .LiberaSubformularios =
+          [](TF_Entidade2_Cliente&) {
+            delete F_Entidade2_Cliente_CND;
+            F_Entidade2_Cliente_CND = nullptr;
+          },
+      // The menu runs the handlers, which test their buttons themselves.
+      .Atalhos = {{"grdCND",
+                   "btnAlterarCND",
+                   {{"MenuItem20", "&Adiciona", "btnIncluirCND", "Insert"},
+                    {"MenuItem21", "&Modifica", "btnAlterarCND", "Alt+Enter"},
+                    {"MenuItem22", "&Exclui", "btnExcluiCND", "Ctrl+Del"}},
+                   false}},
+  };
 });
 
 }  // namespace

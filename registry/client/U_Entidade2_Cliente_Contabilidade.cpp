@@ -529,40 +529,44 @@ void CriaPagina(TF_Entidade2_Cliente& f, ui::TTabSheet& pagina) {
   confirma->OnClick = [&f](rtl::TObject*) { ConfirmaContaAnalitica(f); };
 }
 
-const TRegistraPaginaCliente pagina({
-    .nome = "contabilidade",
-    .pagina = TPaginaCliente::Contabilidade,
-    .Controles = CriaPagina,
-    .Conjuntos = {{.nome = "Q_ParametroConta",
-                   .sql = {"SELECT /*PRG#4358*/ P.*,", "E.RAZAO_SOCIAL RAZAO_SOCIAL_EMPRESA,", "C.CONTA,",
-                           "C.DESCRICAO DESCRICAO_CONTA", "FROM QUELM_FIS.EMPRESA E,", "QUELM_FIS.CONTA_CONTABIL C,",
-                           "QUELM_FIS.PARAMETRO_CLIENTE P", "WHERE E.CODIGO_EMPRESA    = P.CODIGO_EMPRESA",
-                           "AND C.CODIGO_CONTA_CONTABIL = P.CODIGO_CONTA_CONTABIL",
-                           "AND P.CODIGO_CLIENTE = :CODIGO_CLIENTE"},
-                   .parametro = "CODIGO_CLIENTE",
-                   .abertura = TAberturaConjunto::Criacao,
-                   .prepara = PreparaParametroConta},
-                  {.nome = "Q_CategoriaSaida",
-                   .sql = {"select C.*,", "CC.Descricao desc_conta_contabil,", "CC.conta numero_conta,",
-                           "CP.Descricao desc_categoria,", "H.codigo_historico,", "H.Descricao desc_historico,",
-                           "E.razao_social razao_social_empresa", "from QUELM_VEN.CONTA_CATEGORIA C,",
-                           "quelm_fis.conta_contabil CC,", "quelm_ven.categoria_pedido CP,", "quelm_fis.historico H,",
-                           "quelm_fis.empresa E", "where C.SEQUENCIAL_CATEGORIA_PEDIDO = CP.Sequencial_Categoria_Pedido",
-                           "and C.Codigo_Conta_Contabil       = CC.Codigo_Conta_Contabil (+)",
-                           "and H.id_historico (+)            = C.id_historico",
-                           "and E.codigo_empresa (+)          = C.codigo_empresa",
-                           "and C.codigo_cliente              = :codigo_cliente"},
-                   .parametro = "codigo_cliente",
-                   .prepara = PreparaCategoriaSaida}},
-    .AoEntrar =
-        [](TF_Entidade2_Cliente& f) {
-          const bool usa = UtilizaContaAnaliticaAutomatica(Numero(EmpresaAtual()));
-          Em<ui::TControl>(f, "Pnl_ContaAnaliticaAutomatica")->SetVisible(usa);
-          if (usa) PreparaContaAnaliticaAutomatica(f);
-        },
-    .Atalhos = {{"DBGrid18", nullptr,
-                 {{"Adiciona10", "Adiciona", "SpeedButton23", "Insert"},
-                  {"Excluir1", "Excluir", "Sb_ExcluiContaCategoria", "Ctrl+Del"}}}},
+const TRegistraPaginaCliente pagina([] {
+  return TModuloPagina{
+      .nome = "contabilidade",
+      .pagina = TPaginaCliente::Contabilidade,
+      .Controles = CriaPagina,
+      .Conjuntos = {{.nome = "Q_ParametroConta",
+                     .sql = {"SELECT /*PRG#4358*/ P.*,", "E.RAZAO_SOCIAL RAZAO_SOCIAL_EMPRESA,", "C.CONTA,",
+                             "C.DESCRICAO DESCRICAO_CONTA", "FROM QUELM_FIS.EMPRESA E,", "QUELM_FIS.CONTA_CONTABIL C,",
+                             "QUELM_FIS.PARAMETRO_CLIENTE P", "WHERE E.CODIGO_EMPRESA    = P.CODIGO_EMPRESA",
+                             "AND C.CODIGO_CONTA_CONTABIL = P.CODIGO_CONTA_CONTABIL",
+                             "AND P.CODIGO_CLIENTE = :CODIGO_CLIENTE"},
+                     .parametro = "CODIGO_CLIENTE",
+                     .abertura = TAberturaConjunto::Criacao,
+                     .prepara = PreparaParametroConta},
+                    {.nome = "Q_CategoriaSaida",
+                     .sql = {"select C.*,", "CC.Descricao desc_conta_contabil,", "CC.conta numero_conta,",
+                             "CP.Descricao desc_categoria,", "H.codigo_historico,", "H.Descricao desc_historico,",
+                             "E.razao_social razao_social_empresa", "from QUELM_VEN.CONTA_CATEGORIA C,",
+                             "quelm_fis.conta_contabil CC,", "quelm_ven.categoria_pedido CP,", "quelm_fis.historico H,",
+                             "quelm_fis.empresa E",
+                             "where C.SEQUENCIAL_CATEGORIA_PEDIDO = CP.Sequencial_Categoria_Pedido",
+                             "and C.Codigo_Conta_Contabil       = CC.Codigo_Conta_Contabil (+)",
+                             "and H.id_historico (+)            = C.id_historico",
+                             "and E.codigo_empresa (+)          = C.codigo_empresa",
+                             "and C.codigo_cliente              = :codigo_cliente"},
+                     .parametro = "codigo_cliente",
+                     .prepara = PreparaCategoriaSaida}},
+      .AoEntrar =
+          [](TF_Entidade2_Cliente& f) {
+            const bool usa = UtilizaContaAnaliticaAutomatica(Numero(EmpresaAtual()));
+            Em<ui::TControl>(f, "Pnl_ContaAnaliticaAutomatica")->SetVisible(usa);
+            if (usa) PreparaContaAnaliticaAutomatica(f);
+          },
+      .Atalhos = {{"DBGrid18",
+                   nullptr,
+                   {{"Adiciona10", "Adiciona", "SpeedButton23", "Insert"},
+                    {"Excluir1", "Excluir", "Sb_ExcluiContaCategoria", "Ctrl+Del"}}}},
+  };
 });
 
 }  // namespace

@@ -290,42 +290,48 @@ void GradeSegueBotao(TF_Entidade2_Cliente& f, const char* grade, const char* bot
   if (auto* g = Em<ui::TDBGrid>(f, grade)) g->SetReadOnly(!Habilitado(f, botao));
 }
 
-const TRegistraPaginaCliente contatos({
-    .nome = "contatos",
-    .pagina = TPaginaCliente::Contatos,
-    .Controles = CriaContatos,
-    .Conjuntos = {{.nome = "qryContatoCliente",
-                   .sql = {"SELECT *", "FROM QUELM_FIN.CLIENTE_CONTATO", "WHERE CODIGO_CLIENTE = :CLIENTE"},
-                   .parametro = "CLIENTE",
-                   .prepara = PreparaContatos}},
-    .Exibicao = {{TPassoExibicao::PainelCredito,
-                  [](TF_Entidade2_Cliente& f) { GradeSegueBotao(f, "DBGrid16", "SpeedButton27"); }}},
-    // The double click runs the handler, which tests its button itself.
-    .Atalhos = {{"DBGrid16", "SpeedButton28",
-                 {{"Adiciona9", "Adiciona", "SpeedButton27", "Insert"},
-                  {"Modifica9", "Modifica", "SpeedButton28", "Enter"},
-                  {"Exclui10", "Exclui", "SpeedButton29", "Ctrl+Del"}},
-                 false}},
+const TRegistraPaginaCliente contatos([] {
+  return TModuloPagina{
+      .nome = "contatos",
+      .pagina = TPaginaCliente::Contatos,
+      .Controles = CriaContatos,
+      .Conjuntos = {{.nome = "qryContatoCliente",
+                     .sql = {"SELECT *", "FROM QUELM_FIN.CLIENTE_CONTATO", "WHERE CODIGO_CLIENTE = :CLIENTE"},
+                     .parametro = "CLIENTE",
+                     .prepara = PreparaContatos}},
+      .Exibicao = {{TPassoExibicao::PainelCredito,
+                    [](TF_Entidade2_Cliente& f) { GradeSegueBotao(f, "DBGrid16", "SpeedButton27"); }}},
+      // The double click runs the handler, which tests its button itself.
+      .Atalhos = {{"DBGrid16",
+                   "SpeedButton28",
+                   {{"Adiciona9", "Adiciona", "SpeedButton27", "Insert"},
+                    {"Modifica9", "Modifica", "SpeedButton28", "Enter"},
+                    {"Exclui10", "Exclui", "SpeedButton29", "Ctrl+Del"}},
+                   false}},
+  };
 });
 
-const TRegistraPaginaCliente secoes({
-    .nome = "secoes",
-    .pagina = TPaginaCliente::Secoes,
-    .Controles = CriaSecoes,
-    .Conjuntos = {{.nome = "Q_Secao",
-                   .sql = {"SELECT /* PRG #4358 */", "SCC.*,", "SC.descricao descricao_secao,", "TB.numero_tabela,",
-                           "TB.descricao descricao_tabela", "FROM quelm_ven.secao_comercial_cliente SCC,",
-                           "quelm_ven.tabela_preco TB,", "quelm_ven.secao_comercial SC",
-                           "WHERE SC.id_secao_comercial      = SCC.id_secao_comercial",
-                           "AND TB.sequencial_tabela_preco = SCC.sequencial_tabela_preco",
-                           "AND SCC.codigo_cliente         = :codigo_cliente"},
-                   .parametro = "codigo_cliente",
-                   .prepara = PreparaSecoes}},
-    .Exibicao = {{TPassoExibicao::PainelCredito,
-                  [](TF_Entidade2_Cliente& f) { GradeSegueBotao(f, "DBGrid17", "b_add_secao"); }}},
-    .Atalhos = {{"DBGrid17", nullptr,
-                 {{"MenuItem15", "Adiciona", "b_add_secao", "Insert"},
-                  {"MenuItem17", "Exclui", "b_del_secao", "Ctrl+Del"}}}},
+const TRegistraPaginaCliente secoes([] {
+  return TModuloPagina{
+      .nome = "secoes",
+      .pagina = TPaginaCliente::Secoes,
+      .Controles = CriaSecoes,
+      .Conjuntos = {{.nome = "Q_Secao",
+                     .sql = {"SELECT /* PRG #4358 */", "SCC.*,", "SC.descricao descricao_secao,", "TB.numero_tabela,",
+                             "TB.descricao descricao_tabela", "FROM quelm_ven.secao_comercial_cliente SCC,",
+                             "quelm_ven.tabela_preco TB,", "quelm_ven.secao_comercial SC",
+                             "WHERE SC.id_secao_comercial      = SCC.id_secao_comercial",
+                             "AND TB.sequencial_tabela_preco = SCC.sequencial_tabela_preco",
+                             "AND SCC.codigo_cliente         = :codigo_cliente"},
+                     .parametro = "codigo_cliente",
+                     .prepara = PreparaSecoes}},
+      .Exibicao = {{TPassoExibicao::PainelCredito,
+                    [](TF_Entidade2_Cliente& f) { GradeSegueBotao(f, "DBGrid17", "b_add_secao"); }}},
+      .Atalhos = {{"DBGrid17",
+                   nullptr,
+                   {{"MenuItem15", "Adiciona", "b_add_secao", "Insert"},
+                    {"MenuItem17", "Exclui", "b_del_secao", "Ctrl+Del"}}}},
+  };
 });
 
 }  // namespace

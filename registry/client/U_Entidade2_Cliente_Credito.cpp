@@ -231,58 +231,60 @@ void CriaPagina(TF_Entidade2_Cliente& f, ui::TTabSheet& pagina) {
   };
 }
 
-const TRegistraPaginaCliente pagina({
-    .nome = "credito",
-    .pagina = TPaginaCliente::Credito,
-    .Controles = CriaPagina,
-    .Conjuntos = {{.nome = "Q_Limite",
-                   .sql = {"SELECT /*PRG#4358*/ L.*,",
-                           "decode(L.SITUACAO,'P','Pendente','E','Em avaliação','A','Aprovada','C','Recusada') "
-                           "desc_situacao,",
-                           "S.CODIGO_SITUACAO,", "S.DESCRICAO",
-                           "FROM QUELM_FIN.LIMITE_SOLICITACAO L, QUELM_FIN.SITUACAO_CLIENTE S",
-                           "WHERE L.SEQUENCIAL_SITUACAO_CLIENTE = S.SEQUENCIAL_SITUACAO_CLIENTE(+)",
-                           "AND CODIGO_CLIENTE = :CLIENTE", "ORDER BY L.ID_LIMITE_SOLICITACAO DESC"},
-                   .parametro = "CLIENTE",
-                   .quando = [](TF_Entidade2_Cliente&) { return AprovacaoLigada(); },
-                   .prepara = PreparaLimite},
-                  {.nome = "Q_Documentacao",
-                   .sql = {"SELECT /*PRG#4358*/ D.*, T.DESCRICAO", "FROM QUELM_FIN.CLIENTE_DOCUMENTOS D,",
-                           "QUELM_FIN.TIPO_CADASTRO_DOCUMENTO T",
-                           "WHERE D.ID_TIPO_CADASTRO_DOCUMENTO  = T.ID_TIPO_CADASTRO_DOCUMENTO",
-                           "AND D.CODIGO_CLIENTE = :CLIENTE"},
-                   .parametro = "CLIENTE",
-                   .quando = [](TF_Entidade2_Cliente&) { return AprovacaoLigada(); },
-                   .prepara = PreparaDocumentacao}},
-    .CriaSubformularios =
-        [](TF_Entidade2_Cliente& f) {
-          delete F_Entidade2_Cliente_Solicitacao_Credito;
-          F_Entidade2_Cliente_Solicitacao_Credito =
-              ui::Create<TF_Entidade2_Cliente_Solicitacao_Credito>(ui::Application, FonteDe(f, "Q_Limite"));
-          delete F_Entidade2_Cliente_Documento_Credito;
-          F_Entidade2_Cliente_Documento_Credito =
-              ui::Create<TF_Entidade2_Cliente_Documento_Credito>(ui::Application, FonteDe(f, "Q_Documentacao"));
-        },
-    .LiberaSubformularios =
-        [](TF_Entidade2_Cliente&) {
-          delete F_Entidade2_Cliente_Solicitacao_Credito;
-          F_Entidade2_Cliente_Solicitacao_Credito = nullptr;
-          delete F_Entidade2_Cliente_Documento_Credito;
-          F_Entidade2_Cliente_Documento_Credito = nullptr;
-        },
-    // Again after the show made every button of the form editable.
-    .Exibicao = {{TPassoExibicao::Credito,
-                  [](TF_Entidade2_Cliente& f) {
-                    BotoesSolicitacao(f);
-                    BotoesDocumento(f);
-                  }},
-                 {TPassoExibicao::PainelCredito,
-                  [](TF_Entidade2_Cliente& f) {
-                    if (!AprovacaoLigada() || !Limite(f).Active()) return;
-                    if (!Em<ui::TControl>(f, "b_adiciona_solicitacao")->Enabled()) return;  // read-only view
-                    BotoesSolicitacao(f);
-                    BotoesDocumento(f);
-                  }}},
+const TRegistraPaginaCliente pagina([] {
+  return TModuloPagina{
+      .nome = "credito",
+      .pagina = TPaginaCliente::Credito,
+      .Controles = CriaPagina,
+      .Conjuntos = {{.nome = "Q_Limite",
+                     .sql = {"SELECT /*PRG#4358*/ L.*,",
+                             "decode(L.SITUACAO,'P','Pendente','E','Em avaliação','A','Aprovada','C','Recusada') "
+                             "desc_situacao,",
+                             "S.CODIGO_SITUACAO,", "S.DESCRICAO",
+                             "FROM QUELM_FIN.LIMITE_SOLICITACAO L, QUELM_FIN.SITUACAO_CLIENTE S",
+                             "WHERE L.SEQUENCIAL_SITUACAO_CLIENTE = S.SEQUENCIAL_SITUACAO_CLIENTE(+)",
+                             "AND CODIGO_CLIENTE = :CLIENTE", "ORDER BY L.ID_LIMITE_SOLICITACAO DESC"},
+                     .parametro = "CLIENTE",
+                     .quando = [](TF_Entidade2_Cliente&) { return AprovacaoLigada(); },
+                     .prepara = PreparaLimite},
+                    {.nome = "Q_Documentacao",
+                     .sql = {"SELECT /*PRG#4358*/ D.*, T.DESCRICAO", "FROM QUELM_FIN.CLIENTE_DOCUMENTOS D,",
+                             "QUELM_FIN.TIPO_CADASTRO_DOCUMENTO T",
+                             "WHERE D.ID_TIPO_CADASTRO_DOCUMENTO  = T.ID_TIPO_CADASTRO_DOCUMENTO",
+                             "AND D.CODIGO_CLIENTE = :CLIENTE"},
+                     .parametro = "CLIENTE",
+                     .quando = [](TF_Entidade2_Cliente&) { return AprovacaoLigada(); },
+                     .prepara = PreparaDocumentacao}},
+      .CriaSubformularios =
+          [](TF_Entidade2_Cliente& f) {
+            delete F_Entidade2_Cliente_Solicitacao_Credito;
+            F_Entidade2_Cliente_Solicitacao_Credito =
+                ui::Create<TF_Entidade2_Cliente_Solicitacao_Credito>(ui::Application, FonteDe(f, "Q_Limite"));
+            delete F_Entidade2_Cliente_Documento_Credito;
+            F_Entidade2_Cliente_Documento_Credito =
+                ui::Create<TF_Entidade2_Cliente_Documento_Credito>(ui::Application, FonteDe(f, "Q_Documentacao"));
+          },
+      .LiberaSubformularios =
+          [](TF_Entidade2_Cliente&) {
+            delete F_Entidade2_Cliente_Solicitacao_Credito;
+            F_Entidade2_Cliente_Solicitacao_Credito = nullptr;
+            delete F_Entidade2_Cliente_Documento_Credito;
+            F_Entidade2_Cliente_Documento_Credito = nullptr;
+          },
+      // Again after the show made every button of the form editable.
+      .Exibicao = {{TPassoExibicao::Credito,
+                    [](TF_Entidade2_Cliente& f) {
+                      BotoesSolicitacao(f);
+                      BotoesDocumento(f);
+                    }},
+                   {TPassoExibicao::PainelCredito,
+                    [](TF_Entidade2_Cliente& f) {
+                      if (!AprovacaoLigada() || !Limite(f).Active()) return;
+                      if (!Em<ui::TControl>(f, "b_adiciona_solicitacao")->Enabled()) return;  // read-only view
+                      BotoesSolicitacao(f);
+                      BotoesDocumento(f);
+                    }}},
+  };
 });
 
 // ---- The credit panel of the identification page
@@ -310,31 +312,33 @@ void CriaPainel(TF_Entidade2_Cliente& f, ui::TTabSheet& pagina) {
   }, "Criar Solicitação de Crédito")->SetWidth(110);
 }
 
-const TRegistraPaginaCliente painel({
-    .nome = "painel_credito",
-    .pagina = TPaginaCliente::DadosPessoais,
-    .Controles = CriaPainel,
-    .Conjuntos = {{.nome = "Q_ValidaPanel",
-                   .sql = {"SELECT /*PRG#4358*/ P.ATIVAR_CONTROLE_ANALI_CREDITO, AC.SOLICITAR_CREDITO",
-                           "  FROM QUELM_VEN.PARAMETROS P",
-                           "  JOIN QUELM_VEN.PERMISSAO_ANALISE_CREDITO AC ON AC.CODIGO_EMPRESA = P.CODIGO_EMPRESA",
-                           " WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA", "   AND UPPER(AC.USUARIO) = UPPER(USER)"},
-                   .parametro = "CODIGO_EMPRESA",
-                   .chave = TChaveConjunto::Empresa,
-                   .passo = 3}},
-    .Exibicao = {{TPassoExibicao::PainelCredito,
-                  [](TF_Entidade2_Cliente& f) {
-                    db::TQuery* valida = f.Conjunto("Q_ValidaPanel");
-                    const bool visivel = valida->Active() && !valida->IsEmpty() &&
-                                         Numero(valida->FieldByName("ATIVAR_CONTROLE_ANALI_CREDITO")->Value()) == 1;
-                    Em<ui::TControl>(f, "panLimiteCredito")->SetVisible(visivel);
-                    f.PNL_LimiteCredHidden->SetTop(visivel ? 239 : 216);
-                    db::TQuery& c = *f.qryCliente;
-                    const bool nada = c.FieldByName("INFO_SITUACAO")->IsNull() &&
-                                      c.FieldByName("LIMITE_CREDITO")->IsNull() &&
-                                      c.FieldByName("LIMITE_CREDITO_AJUSTADO")->IsNull();
-                    Em<ui::TControl>(f, "B_SolicitarCredito")->SetEnabled(!nada);
-                  }}},
+const TRegistraPaginaCliente painel([] {
+  return TModuloPagina{
+      .nome = "painel_credito",
+      .pagina = TPaginaCliente::DadosPessoais,
+      .Controles = CriaPainel,
+      .Conjuntos = {{.nome = "Q_ValidaPanel",
+                     .sql = {"SELECT /*PRG#4358*/ P.ATIVAR_CONTROLE_ANALI_CREDITO, AC.SOLICITAR_CREDITO",
+                             "  FROM QUELM_VEN.PARAMETROS P",
+                             "  JOIN QUELM_VEN.PERMISSAO_ANALISE_CREDITO AC ON AC.CODIGO_EMPRESA = P.CODIGO_EMPRESA",
+                             " WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA", "   AND UPPER(AC.USUARIO) = UPPER(USER)"},
+                     .parametro = "CODIGO_EMPRESA",
+                     .chave = TChaveConjunto::Empresa,
+                     .passo = 3}},
+      .Exibicao = {{TPassoExibicao::PainelCredito,
+                    [](TF_Entidade2_Cliente& f) {
+                      db::TQuery* valida = f.Conjunto("Q_ValidaPanel");
+                      const bool visivel = valida->Active() && !valida->IsEmpty() &&
+                                           Numero(valida->FieldByName("ATIVAR_CONTROLE_ANALI_CREDITO")->Value()) == 1;
+                      Em<ui::TControl>(f, "panLimiteCredito")->SetVisible(visivel);
+                      f.PNL_LimiteCredHidden->SetTop(visivel ? 239 : 216);
+                      db::TQuery& c = *f.qryCliente;
+                      const bool nada = c.FieldByName("INFO_SITUACAO")->IsNull() &&
+                                        c.FieldByName("LIMITE_CREDITO")->IsNull() &&
+                                        c.FieldByName("LIMITE_CREDITO_AJUSTADO")->IsNull();
+                      Em<ui::TControl>(f, "B_SolicitarCredito")->SetEnabled(!nada);
+                    }}},
+  };
 });
 
 }  // namespace

@@ -38,36 +38,38 @@ void Prepara(TF_Entidade2_Cliente& f, db::TQuery& q) {
   };
 }
 
-const TRegistraPaginaCliente registro(
-    {.nome = "dependentes",
-     .pagina = TPaginaCliente::Dependentes,
-     .Controles = [](TF_Entidade2_Cliente& f, ui::TTabSheet&) { new TPaginaDependentes(f); },
-     .Conjuntos = {{.nome = kLista,
-                    .sql = {"SELECT /*PRG#4358*/ SEQUENCIAL_DEPENDENTES, CODIGO_CLIENTE, NOME, DATA_NASCIMENTO, SEXO,",
-                            "       GRAU_PARENTESCO, RG, CPF, INATIVO,",
-                            "       DECODE(SEXO, 'M', 'Masculino', 'F', 'Feminino') SEXO_DEPENDENTE,",
-                            "       DECODE(GRAU_PARENTESCO, 1, 'Filho(a)', 2, 'Pais', 3, 'Irmão(a)', 4, 'Avós', 5,",
-                            "              'Neto(a)', 6, 'Sobrinho(a)', 7, 'Conjuge', 8, 'Outros') PARENTESCO",
-                            "  FROM QUELM_FIN.DEPENDENTES", " WHERE codigo_cliente = :codigo_cliente"},
-                    .parametro = "codigo_cliente",
-                    .passo = 3,
-                    .quando = [](TF_Entidade2_Cliente&) { return Texto(PegaConfig("CONTROLA_DEPENDENTE")) == "1"; },
-                    .prepara = Prepara}},
-     .CriaSubformularios =
-         [](TF_Entidade2_Cliente& f) {
-           F_Entidade2_Cliente_Dependente = new TF_Entidade2_Cliente_Dependente(
-               &f, dynamic_cast<db::TDataSource*>(f.FindComponent(std::string("ds") + kLista)));
-         },
-     .LiberaSubformularios =
-         [](TF_Entidade2_Cliente&) {
-           delete F_Entidade2_Cliente_Dependente;
-           F_Entidade2_Cliente_Dependente = nullptr;
-         },
-     .Atalhos = {{"DBGrid9",
-                  "b_modifica_dependente",
-                  {{"MenuItem9", "Adiciona", "b_adiciona_dependente", "Insert"},
-                   {"Modifica6", "Modifica", "b_modifica_dependente", "Enter"},
-                   {"Exclui7", "Exclui", "b_exclui_dependente", "Ctrl+Del"}}}}});
+const TRegistraPaginaCliente registro([] {
+  return TModuloPagina{
+      .nome = "dependentes",
+      .pagina = TPaginaCliente::Dependentes,
+      .Controles = [](TF_Entidade2_Cliente& f, ui::TTabSheet&) { new TPaginaDependentes(f); },
+      .Conjuntos = {{.nome = kLista,
+                     .sql = {"SELECT /*PRG#4358*/ SEQUENCIAL_DEPENDENTES, CODIGO_CLIENTE, NOME, DATA_NASCIMENTO, SEXO,",
+                             "       GRAU_PARENTESCO, RG, CPF, INATIVO,",
+                             "       DECODE(SEXO, 'M', 'Masculino', 'F', 'Feminino') SEXO_DEPENDENTE,",
+                             "       DECODE(GRAU_PARENTESCO, 1, 'Filho(a)', 2, 'Pais', 3, 'Irmão(a)', 4, 'Avós', 5,",
+                             "              'Neto(a)', 6, 'Sobrinho(a)', 7, 'Conjuge', 8, 'Outros') PARENTESCO",
+                             "  FROM QUELM_FIN.DEPENDENTES", " WHERE codigo_cliente = :codigo_cliente"},
+                     .parametro = "codigo_cliente",
+                     .passo = 3,
+                     .quando = [](TF_Entidade2_Cliente&) { return Texto(PegaConfig("CONTROLA_DEPENDENTE")) == "1"; },
+                     .prepara = Prepara}},
+      .CriaSubformularios =
+          [](TF_Entidade2_Cliente& f) {
+            F_Entidade2_Cliente_Dependente = new TF_Entidade2_Cliente_Dependente(
+                &f, dynamic_cast<db::TDataSource*>(f.FindComponent(std::string("ds") + kLista)));
+          },
+      .LiberaSubformularios =
+          [](TF_Entidade2_Cliente&) {
+            delete F_Entidade2_Cliente_Dependente;
+            F_Entidade2_Cliente_Dependente = nullptr;
+          },
+      .Atalhos = {{"DBGrid9",
+                   "b_modifica_dependente",
+                   {{"MenuItem9", "Adiciona", "b_adiciona_dependente", "Insert"},
+                    {"Modifica6", "Modifica", "b_modifica_dependente", "Enter"},
+                    {"Exclui7", "Exclui", "b_exclui_dependente", "Ctrl+Del"}}}}};
+});
 
 }  // namespace
 

@@ -43,23 +43,25 @@ void CriaPagina(TF_Entidade2_Cliente& f, ui::TTabSheet& pagina) {
   desconto->SetBounds(8, 52, 100, 21);
 }
 
-const TRegistraPaginaCliente pagina({
-    .nome = "ecf",
-    .pagina = TPaginaCliente::ECF,
-    .Controles = CriaPagina,
-    // Again after the show made every edit of the form editable.
-    .Exibicao = {{TPassoExibicao::Rota, [](TF_Entidade2_Cliente& f) { habilitaDesabilitaECF(f, Exportado(f) == 1); }},
-                 {TPassoExibicao::PainelCredito,
-                  [](TF_Entidade2_Cliente& f) {
-                    auto* caixa = dynamic_cast<ui::TControl*>(f.FindComponent("cbExportarParaModuloPDV"));
-                    if (caixa->Enabled()) habilitaDesabilitaECF(f, Exportado(f) == 1);
-                  }}},
-    // The stored value is the one a post changes.
-    .Verificacoes = {{TVerificacaoCliente::ExportacaoPDV,
-                      [](TF_Entidade2_Cliente& f) {
-                        return permiteDesabilitarECF(
-                            f, Numero(f.qryCliente->FieldByName("EXPORTAR_MODULO_PDV")->OldValue()));
-                      }}},
+const TRegistraPaginaCliente pagina([] {
+  return TModuloPagina{
+      .nome = "ecf",
+      .pagina = TPaginaCliente::ECF,
+      .Controles = CriaPagina,
+      // Again after the show made every edit of the form editable.
+      .Exibicao = {{TPassoExibicao::Rota, [](TF_Entidade2_Cliente& f) { habilitaDesabilitaECF(f, Exportado(f) == 1); }},
+                   {TPassoExibicao::PainelCredito,
+                    [](TF_Entidade2_Cliente& f) {
+                      auto* caixa = dynamic_cast<ui::TControl*>(f.FindComponent("cbExportarParaModuloPDV"));
+                      if (caixa->Enabled()) habilitaDesabilitaECF(f, Exportado(f) == 1);
+                    }}},
+      // The stored value is the one a post changes.
+      .Verificacoes = {{TVerificacaoCliente::ExportacaoPDV,
+                        [](TF_Entidade2_Cliente& f) {
+                          return permiteDesabilitarECF(
+                              f, Numero(f.qryCliente->FieldByName("EXPORTAR_MODULO_PDV")->OldValue()));
+                        }}},
+  };
 });
 
 }  // namespace

@@ -61,27 +61,29 @@ std::vector<std::string> Sql() {
   return {"SELECT /*PRG#4366*/ " + colunas, "  FROM QUELM_FIN.LOCAL_ENTREGA", " WHERE CODIGO_CLIENTE = :CODIGO_CLIENTE"};
 }
 
-const TRegistraPaginaCliente registro(
-    {.nome = "enderecos",
-     .pagina = TPaginaCliente::Enderecos,
-     .Controles = [](TF_Entidade2_Cliente& f, ui::TTabSheet&) { new TPaginaEnderecos(f); },
-     .Conjuntos = {{.nome = kLista,
-                    .sql = Sql(),
-                    .parametro = "CODIGO_CLIENTE",
-                    .passo = 3,
-                    .prepara = Prepara,
-                    .fechaAoFechar = true}},
-     // A new client's billing address is checked when the page is shown.
-     .AoEntrar =
-         [](TF_Entidade2_Cliente& f) {
-           if (f.qryCliente->State() == db::dsInsert)
-             if (auto* p = dynamic_cast<TPaginaEnderecos*>(f.FindComponent("PaginaEnderecos"))) p->dbeCEPExit(f.dbeCEP);
-         },
-     .Atalhos = {{"DBGrid3",
-                  "SpeedButton4",
-                  {{"MenuItem4", "Adiciona", "SpeedButton2", "Insert"},
-                   {"Modifica2", "Modifica", "SpeedButton4", "Enter"},
-                   {"MenuItem5", "Exclui", "SpeedButton5", "Ctrl+Del"}}}}});
+const TRegistraPaginaCliente registro([] {
+  return TModuloPagina{.nome = "enderecos",
+                       .pagina = TPaginaCliente::Enderecos,
+                       .Controles = [](TF_Entidade2_Cliente& f, ui::TTabSheet&) { new TPaginaEnderecos(f); },
+                       .Conjuntos = {{.nome = kLista,
+                                      .sql = Sql(),
+                                      .parametro = "CODIGO_CLIENTE",
+                                      .passo = 3,
+                                      .prepara = Prepara,
+                                      .fechaAoFechar = true}},
+                       // A new client's billing address is checked when the page is shown.
+                       .AoEntrar =
+                           [](TF_Entidade2_Cliente& f) {
+                             if (f.qryCliente->State() == db::dsInsert)
+                               if (auto* p = dynamic_cast<TPaginaEnderecos*>(f.FindComponent("PaginaEnderecos")))
+                                 p->dbeCEPExit(f.dbeCEP);
+                           },
+                       .Atalhos = {{"DBGrid3",
+                                    "SpeedButton4",
+                                    {{"MenuItem4", "Adiciona", "SpeedButton2", "Insert"},
+                                     {"Modifica2", "Modifica", "SpeedButton4", "Enter"},
+                                     {"MenuItem5", "Exclui", "SpeedButton5", "Ctrl+Del"}}}}};
+});
 
 }  // namespace
 

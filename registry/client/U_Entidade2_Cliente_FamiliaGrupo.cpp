@@ -19,24 +19,27 @@ namespace {
 
 const char* const kLista = "qryGrupoCliente";
 
-const TRegistraPaginaCliente registro(
-    {.nome = "familia_grupo",
-     .pagina = TPaginaCliente::FamiliaGrupo,
-     .Controles = [](TF_Entidade2_Cliente& f, ui::TTabSheet&) { new TPaginaFamiliaGrupo(f); },
-     .Conjuntos = {{.nome = kLista,
-                    .sql = {"SELECT /*PRG#4358*/ GC.CODIGO_CLIENTE, GC.CODIGO_FAMILIA, GC.CODIGO_GRUPO,",
-                            "       F.NOME DESCRICAO_FAMILIA, G.NOME DESCRICAO_GRUPO",
-                            "  FROM QUELM_FIN.GRUPO_CLIENTE GC, QUELM_MAT.FAMILIA F, QUELM_MAT.GRUPO G",
-                            " WHERE GC.CODIGO_GRUPO = G.CODIGO_GRUPO", "   AND GC.CODIGO_FAMILIA = G.CODIGO_FAMILIA",
-                            "   AND GC.CODIGO_FAMILIA = F.CODIGO_FAMILIA", "   AND GC.CODIGO_CLIENTE = :CODIGO_CLIENTE"},
-                    .parametro = "CODIGO_CLIENTE",
-                    .passo = 3,
-                    .fechaAoFechar = true}},
-     .Atalhos = {{"dbgGrupoCliente",
-                  "sbEditFamiliaGrupo",
-                  {{"MenuItem6", "Adiciona", "sbInsFamiliaGrupo", "Insert"},
-                   {"MenuItem7", "Modifica", "sbEditFamiliaGrupo", "Enter"},
-                   {"MenuItem8", "Exclui", "sbDelFamiliaGrupo", "Ctrl+Del"}}}}});
+const TRegistraPaginaCliente registro([] {
+  return TModuloPagina{
+      .nome = "familia_grupo",
+      .pagina = TPaginaCliente::FamiliaGrupo,
+      .Controles = [](TF_Entidade2_Cliente& f, ui::TTabSheet&) { new TPaginaFamiliaGrupo(f); },
+      .Conjuntos = {{.nome = kLista,
+                     .sql = {"SELECT /*PRG#4358*/ GC.CODIGO_CLIENTE, GC.CODIGO_FAMILIA, GC.CODIGO_GRUPO,",
+                             "       F.NOME DESCRICAO_FAMILIA, G.NOME DESCRICAO_GRUPO",
+                             "  FROM QUELM_FIN.GRUPO_CLIENTE GC, QUELM_MAT.FAMILIA F, QUELM_MAT.GRUPO G",
+                             " WHERE GC.CODIGO_GRUPO = G.CODIGO_GRUPO", "   AND GC.CODIGO_FAMILIA = G.CODIGO_FAMILIA",
+                             "   AND GC.CODIGO_FAMILIA = F.CODIGO_FAMILIA",
+                             "   AND GC.CODIGO_CLIENTE = :CODIGO_CLIENTE"},
+                     .parametro = "CODIGO_CLIENTE",
+                     .passo = 3,
+                     .fechaAoFechar = true}},
+      .Atalhos = {{"dbgGrupoCliente",
+                   "sbEditFamiliaGrupo",
+                   {{"MenuItem6", "Adiciona", "sbInsFamiliaGrupo", "Insert"},
+                    {"MenuItem7", "Modifica", "sbEditFamiliaGrupo", "Enter"},
+                    {"MenuItem8", "Exclui", "sbDelFamiliaGrupo", "Ctrl+Del"}}}}};
+});
 
 }  // namespace
 

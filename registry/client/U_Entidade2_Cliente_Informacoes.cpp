@@ -81,46 +81,48 @@ void PreparaInformacoes(TF_Entidade2_Cliente& f, db::TQuery& q) {
 
 bool Ligado(TF_Entidade2_Cliente&) { return Texto(PegaConfig("CLIENTE_FORNECEDOR")) == "1"; }
 
-const TRegistraPaginaCliente registro(
-    {.nome = "informacoes",
-     .pagina = TPaginaCliente::Informacoes,
-     .Controles = [](TF_Entidade2_Cliente& f, ui::TTabSheet&) { new TPaginaInformacoes(f); },
-     .Conjuntos = {{.nome = kLista,
-                    .sql = {"SELECT /*PRG#4358*/ CF.ID_CLIENTE_FORNECEDOR, CF.CODIGO_CLIENTE, CF.CODIGO_FORNECEDOR,",
-                            "       CF.ID_TIPO_INFORMACAO, CF.VALOR, T.DESCRICAO, F.RAZAO_SOCIAL,",
-                            "       V.DESCRICAO DESCRICAO_VALOR",
-                            "  FROM QUELM_FIN.CLIENTE_FORNECEDOR CF",
-                            "  JOIN QUELM_FIN.TIPO_INFORMACAO T ON T.ID_TIPO_INFORMACAO = CF.ID_TIPO_INFORMACAO",
-                            "  JOIN QUELM_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = CF.CODIGO_FORNECEDOR",
-                            "  LEFT JOIN QUELM_FIN.TIPO_INFORMACAO_VALOR V ON V.ID_TIPO_INFORMACAO = CF.ID_TIPO_INFORMACAO",
-                            "        AND V.VALOR = CF.VALOR",
-                            " WHERE CF.CODIGO_CLIENTE = :CODIGO_CLIENTE AND CF.CODIGO_FORNECEDOR = :FORNECEDOR"},
-                    .abertura = TAberturaConjunto::Demanda,
-                    .prepara = PreparaInformacoes},
-                   {.nome = kFornecedores,
-                    .sql = {"SELECT /*PRG#4358*/ DISTINCT CF.CODIGO_FORNECEDOR, F.RAZAO_SOCIAL",
-                            "  FROM QUELM_FIN.CLIENTE_FORNECEDOR CF, QUELM_MAT.FORNECEDOR F",
-                            " WHERE F.CODIGO_FORNECEDOR = CF.CODIGO_FORNECEDOR",
-                            "   AND CF.CODIGO_CLIENTE = :CODIGO_CLIENTE", " ORDER BY CF.CODIGO_FORNECEDOR"},
-                    .parametro = "CODIGO_CLIENTE",
-                    .passo = 3,
-                    .quando = Ligado,
-                    .prepara = PreparaFornecedores}},
-     .CriaSubformularios =
-         [](TF_Entidade2_Cliente& f) {
-           F_Entidade2_Cliente_Informacao = new TF_Entidade2_Cliente_Informacao(
-               &f, dynamic_cast<db::TDataSource*>(f.FindComponent(std::string("ds") + kLista)));
-         },
-     .LiberaSubformularios =
-         [](TF_Entidade2_Cliente&) {
-           delete F_Entidade2_Cliente_Informacao;
-           F_Entidade2_Cliente_Informacao = nullptr;
-         },
-     .Atalhos = {{"DBGrid12",
-                  "B_modifica_Info_Especificas",
-                  {{"Adiciona4", "Adiciona", "B_Adiciona_Info_Especificas", "Insert"},
-                   {"Modifica7", "Modifica", "B_modifica_Info_Especificas", "Enter"},
-                   {"Exclui4", "Exclui", "B_Exclui_Info_Especificas", "Ctrl+Del"}}}}});
+const TRegistraPaginaCliente registro([] {
+  return TModuloPagina{
+      .nome = "informacoes",
+      .pagina = TPaginaCliente::Informacoes,
+      .Controles = [](TF_Entidade2_Cliente& f, ui::TTabSheet&) { new TPaginaInformacoes(f); },
+      .Conjuntos =
+          {{.nome = kLista,
+            .sql = {"SELECT /*PRG#4358*/ CF.ID_CLIENTE_FORNECEDOR, CF.CODIGO_CLIENTE, CF.CODIGO_FORNECEDOR,",
+                    "       CF.ID_TIPO_INFORMACAO, CF.VALOR, T.DESCRICAO, F.RAZAO_SOCIAL,",
+                    "       V.DESCRICAO DESCRICAO_VALOR", "  FROM QUELM_FIN.CLIENTE_FORNECEDOR CF",
+                    "  JOIN QUELM_FIN.TIPO_INFORMACAO T ON T.ID_TIPO_INFORMACAO = CF.ID_TIPO_INFORMACAO",
+                    "  JOIN QUELM_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = CF.CODIGO_FORNECEDOR",
+                    "  LEFT JOIN QUELM_FIN.TIPO_INFORMACAO_VALOR V ON V.ID_TIPO_INFORMACAO = CF.ID_TIPO_INFORMACAO",
+                    "        AND V.VALOR = CF.VALOR",
+                    " WHERE CF.CODIGO_CLIENTE = :CODIGO_CLIENTE AND CF.CODIGO_FORNECEDOR = :FORNECEDOR"},
+            .abertura = TAberturaConjunto::Demanda,
+            .prepara = PreparaInformacoes},
+           {.nome = kFornecedores,
+            .sql = {"SELECT /*PRG#4358*/ DISTINCT CF.CODIGO_FORNECEDOR, F.RAZAO_SOCIAL",
+                    "  FROM QUELM_FIN.CLIENTE_FORNECEDOR CF, QUELM_MAT.FORNECEDOR F",
+                    " WHERE F.CODIGO_FORNECEDOR = CF.CODIGO_FORNECEDOR", "   AND CF.CODIGO_CLIENTE = :CODIGO_CLIENTE",
+                    " ORDER BY CF.CODIGO_FORNECEDOR"},
+            .parametro = "CODIGO_CLIENTE",
+            .passo = 3,
+            .quando = Ligado,
+            .prepara = PreparaFornecedores}},
+      .CriaSubformularios =
+          [](TF_Entidade2_Cliente& f) {
+            F_Entidade2_Cliente_Informacao = new TF_Entidade2_Cliente_Informacao(
+                &f, dynamic_cast<db::TDataSource*>(f.FindComponent(std::string("ds") + kLista)));
+          },
+      .LiberaSubformularios =
+          [](TF_Entidade2_Cliente&) {
+            delete F_Entidade2_Cliente_Informacao;
+            F_Entidade2_Cliente_Informacao = nullptr;
+          },
+      .Atalhos = {{"DBGrid12",
+                   "B_modifica_Info_Especificas",
+                   {{"Adiciona4", "Adiciona", "B_Adiciona_Info_Especificas", "Insert"},
+                    {"Modifica7", "Modifica", "B_modifica_Info_Especificas", "Enter"},
+                    {"Exclui4", "Exclui", "B_Exclui_Info_Especificas", "Ctrl+Del"}}}}};
+});
 
 }  // namespace
 

@@ -59,31 +59,33 @@ void Prepara(TF_Entidade2_Cliente& f, db::TQuery& q) {
 }
 
 // The list leaves out the stored files: "&Abrir Anexo" reads the one it opens.
-const TRegistraPaginaCliente registro(
-    {.nome = "ocorrencias",
-     .pagina = TPaginaCliente::Ocorrencias,
-     .Controles = [](TF_Entidade2_Cliente& f, ui::TTabSheet&) { new TPaginaOcorrencias(f); },
-     .Conjuntos = {{.nome = kLista,
-                    .sql = {"SELECT /*PRG#4358*/ V.SEQUENCIAL_OCORRENCIA_CLIENTE, V.CODIGO_CLIENTE, V.DATA,",
-                            "       V.DATA_CRIACAO, V.HISTORICO, V.DATA_AGENDA, V.TIPO_OCORRENCIA, V.TIPO_CONSULTA,",
-                            "       V.NOME_ARQUIVO, V.USUARIO, SUBSTR(V.HISTORICO, 1, 250) HISTORICO_REDUZIDO,",
-                            std::string("       ") + kTipo, "  FROM QUELM_FIN.V_OCORRENCIA_CLIENTE V",
-                            " WHERE V.CODIGO_CLIENTE = :CODIGO_CLIENTE", " ORDER BY V.DATA DESC"},
-                    .parametro = "CODIGO_CLIENTE",
-                    .passo = 3,
-                    .prepara = Prepara},
-                   {.nome = "Q_Bloqueio",
-                    .sql = {"SELECT /*PRG#4358*/ ID_HISTORICO_BLOQUEIO, DATA, MOTIVO,",
-                            "       DECODE(TIPO, 'B', 'Bloqueado', 'Desbloqueado') TIPO, USUARIO",
-                            "  FROM QUELM_FIN.HISTORICO_BLOQUEIO_CLIENTE", " WHERE CODIGO_CLIENTE = :CODIGO_CLIENTE",
-                            " ORDER BY DATA"},
-                    .parametro = "CODIGO_CLIENTE",
-                    .passo = 3}},
-     .Atalhos = {{"DBGrid8",
-                  "SpeedButton15",
-                  {{"Adiciona5", "Adiciona", "SpeedButton14", "Insert"},
-                   {"Modifica5", "Modifica", "SpeedButton15", "Enter"},
-                   {"Exclui5", "Exclui", "SpeedButton16", "Ctrl+Del"}}}}});
+const TRegistraPaginaCliente registro([] {
+  return TModuloPagina{
+      .nome = "ocorrencias",
+      .pagina = TPaginaCliente::Ocorrencias,
+      .Controles = [](TF_Entidade2_Cliente& f, ui::TTabSheet&) { new TPaginaOcorrencias(f); },
+      .Conjuntos = {{.nome = kLista,
+                     .sql = {"SELECT /*PRG#4358*/ V.SEQUENCIAL_OCORRENCIA_CLIENTE, V.CODIGO_CLIENTE, V.DATA,",
+                             "       V.DATA_CRIACAO, V.HISTORICO, V.DATA_AGENDA, V.TIPO_OCORRENCIA, V.TIPO_CONSULTA,",
+                             "       V.NOME_ARQUIVO, V.USUARIO, SUBSTR(V.HISTORICO, 1, 250) HISTORICO_REDUZIDO,",
+                             std::string("       ") + kTipo, "  FROM QUELM_FIN.V_OCORRENCIA_CLIENTE V",
+                             " WHERE V.CODIGO_CLIENTE = :CODIGO_CLIENTE", " ORDER BY V.DATA DESC"},
+                     .parametro = "CODIGO_CLIENTE",
+                     .passo = 3,
+                     .prepara = Prepara},
+                    {.nome = "Q_Bloqueio",
+                     .sql = {"SELECT /*PRG#4358*/ ID_HISTORICO_BLOQUEIO, DATA, MOTIVO,",
+                             "       DECODE(TIPO, 'B', 'Bloqueado', 'Desbloqueado') TIPO, USUARIO",
+                             "  FROM QUELM_FIN.HISTORICO_BLOQUEIO_CLIENTE", " WHERE CODIGO_CLIENTE = :CODIGO_CLIENTE",
+                             " ORDER BY DATA"},
+                     .parametro = "CODIGO_CLIENTE",
+                     .passo = 3}},
+      .Atalhos = {{"DBGrid8",
+                   "SpeedButton15",
+                   {{"Adiciona5", "Adiciona", "SpeedButton14", "Insert"},
+                    {"Modifica5", "Modifica", "SpeedButton15", "Enter"},
+                    {"Exclui5", "Exclui", "SpeedButton16", "Ctrl+Del"}}}}};
+});
 
 }  // namespace
 

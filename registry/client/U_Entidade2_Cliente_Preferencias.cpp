@@ -360,22 +360,24 @@ void CriaPreferencias(TF_Entidade2_Cliente& f, ui::TTabSheet& pagina) {
   Em<ui::TControl>(f, "DBCheckBox8")->OnClick = beneficio;
 }
 
-const TRegistraPaginaCliente preferencias({
-    .nome = "preferencias",
-    .pagina = TPaginaCliente::Preferencias,
-    .Controles = CriaPreferencias,
-    .Exibicao = {{TPassoExibicao::Preferencias,
-                  [](TF_Entidade2_Cliente& f) {
-                    HorarioRecebimento(f);
-                    HabilitaLayoutExpedicao(f, Em<ui::TDBCheckBox>(f, "DBCHK_enviaemail")->Checked());
-                    DiasFixos(f);
-                  }}},
-    .AoEntrar =
-        [](TF_Entidade2_Cliente& f) {
-          if (auto* especie = Em<ui::TTabSheet>(f, "tsEspecieCobranca"))
-            Em<ui::TPageControl>(f, "PgCtrl_Preferencias")->SetActivePage(especie);
-          HabilitaMotivoAntecipacaoICMSST(f, Numero(Campo(f, "CALCULA_ICMSST_ANTECIPADO")->Value()) == 1);
-        },
+const TRegistraPaginaCliente preferencias([] {
+  return TModuloPagina{
+      .nome = "preferencias",
+      .pagina = TPaginaCliente::Preferencias,
+      .Controles = CriaPreferencias,
+      .Exibicao = {{TPassoExibicao::Preferencias,
+                    [](TF_Entidade2_Cliente& f) {
+                      HorarioRecebimento(f);
+                      HabilitaLayoutExpedicao(f, Em<ui::TDBCheckBox>(f, "DBCHK_enviaemail")->Checked());
+                      DiasFixos(f);
+                    }}},
+      .AoEntrar =
+          [](TF_Entidade2_Cliente& f) {
+            if (auto* especie = Em<ui::TTabSheet>(f, "tsEspecieCobranca"))
+              Em<ui::TPageControl>(f, "PgCtrl_Preferencias")->SetActivePage(especie);
+            HabilitaMotivoAntecipacaoICMSST(f, Numero(Campo(f, "CALCULA_ICMSST_ANTECIPADO")->Value()) == 1);
+          },
+  };
 });
 
 }  // namespace

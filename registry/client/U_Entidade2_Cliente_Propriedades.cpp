@@ -159,27 +159,30 @@ void CriaPagina(TF_Entidade2_Cliente& f, ui::TTabSheet& pagina) {
   BotaoPagina(f, &pagina, "b_exclui_propriedade", "Exclui", 716, 60, [&f] { Exclui(f); });
 }
 
-const TRegistraPaginaCliente pagina({
-    .nome = "propriedades",
-    .pagina = TPaginaCliente::Propriedades,
-    .Controles = CriaPagina,
-    .Conjuntos = {{.nome = "Q_Propriedade",
-                   .sql = Consulta(),
-                   .parametro = "ID_ENTIDADE",
-                   .chave = TChaveConjunto::IdEntidade,
-                   .passo = 11,
-                   .prepara = Prepara}},
-    .CriaSubformularios = [](TF_Entidade2_Cliente& f) { editor = ui::Create<TF_PropriedadeRuralDetalhe>(&f); },
-    .LiberaSubformularios =
-        [](TF_Entidade2_Cliente&) {
-          delete editor;
-          editor = nullptr;
-        },
-    .Atalhos = {{"DBGrid13", "b_mod_propriedade",
-                 {{"MenuItem10", "Adiciona", "b_add_propriedade", "Insert"},
-                  {"MenuItem11", "Modifica", "b_mod_propriedade", "Enter"},
-                  {"MenuItem12", "Exclui", "b_exclui_propriedade", "Ctrl+Del"}},
-                 false}},
+const TRegistraPaginaCliente pagina([] {
+  return TModuloPagina{
+      .nome = "propriedades",
+      .pagina = TPaginaCliente::Propriedades,
+      .Controles = CriaPagina,
+      .Conjuntos = {{.nome = "Q_Propriedade",
+                     .sql = Consulta(),
+                     .parametro = "ID_ENTIDADE",
+                     .chave = TChaveConjunto::IdEntidade,
+                     .passo = 11,
+                     .prepara = Prepara}},
+      .CriaSubformularios = [](TF_Entidade2_Cliente& f) { editor = ui::Create<TF_PropriedadeRuralDetalhe>(&f); },
+      .LiberaSubformularios =
+          [](TF_Entidade2_Cliente&) {
+            delete editor;
+            editor = nullptr;
+          },
+      .Atalhos = {{"DBGrid13",
+                   "b_mod_propriedade",
+                   {{"MenuItem10", "Adiciona", "b_add_propriedade", "Insert"},
+                    {"MenuItem11", "Modifica", "b_mod_propriedade", "Enter"},
+                    {"MenuItem12", "Exclui", "b_exclui_propriedade", "Ctrl+Del"}},
+                   false}},
+  };
 });
 
 }  // namespace

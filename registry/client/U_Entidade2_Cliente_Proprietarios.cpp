@@ -39,32 +39,34 @@ void Prepara(TF_Entidade2_Cliente& f, db::TQuery& q) {
   q.BeforePost = [&f](db::TDataSet* ds) { proprietarios::BeforePost(f, *ds); };
 }
 
-const TRegistraPaginaCliente registro(
-    {.nome = "proprietarios",
-     .pagina = TPaginaCliente::DadosPessoais,
-     .Controles = [](TF_Entidade2_Cliente& f, ui::TTabSheet&) { new TPaginaProprietarios(f); },
-     .Conjuntos = {{.nome = kLista,
-                    .sql = {"SELECT /*PRG#4358*/ ID_CLIENTE_PROPRIETARIO, CODIGO_CLIENTE, NOME, CPF, PERCENTUAL,",
-                            "       DATA_ENTRADA", "  FROM QUELM_FIN.CLIENTE_PROPRIETARIO",
-                            " WHERE CODIGO_CLIENTE = :CODIGO_CLIENTE"},
-                    .parametro = "CODIGO_CLIENTE",
-                    .passo = 3,
-                    .prepara = Prepara}},
-     .CriaSubformularios =
-         [](TF_Entidade2_Cliente& f) {
-           F_Entidade2_Cliente_Proprietario = new TF_Entidade2_Cliente_Proprietario(
-               &f, dynamic_cast<db::TDataSource*>(f.FindComponent(std::string("ds") + kLista)));
-         },
-     .LiberaSubformularios =
-         [](TF_Entidade2_Cliente&) {
-           delete F_Entidade2_Cliente_Proprietario;
-           F_Entidade2_Cliente_Proprietario = nullptr;
-         },
-     .Atalhos = {{"DBGrid10",
-                  "B_MODIFICA2",
-                  {{"Adiciona8", "Adiciona", "B_ADICIONA2", "Insert"},
-                   {"Modifica8", "Modifica", "B_MODIFICA2", "Enter"},
-                   {"Exclui9", "Exclui", "B_EXCLUI2", "Ctrl+Del"}}}}});
+const TRegistraPaginaCliente registro([] {
+  return TModuloPagina{
+      .nome = "proprietarios",
+      .pagina = TPaginaCliente::DadosPessoais,
+      .Controles = [](TF_Entidade2_Cliente& f, ui::TTabSheet&) { new TPaginaProprietarios(f); },
+      .Conjuntos = {{.nome = kLista,
+                     .sql = {"SELECT /*PRG#4358*/ ID_CLIENTE_PROPRIETARIO, CODIGO_CLIENTE, NOME, CPF, PERCENTUAL,",
+                             "       DATA_ENTRADA", "  FROM QUELM_FIN.CLIENTE_PROPRIETARIO",
+                             " WHERE CODIGO_CLIENTE = :CODIGO_CLIENTE"},
+                     .parametro = "CODIGO_CLIENTE",
+                     .passo = 3,
+                     .prepara = Prepara}},
+      .CriaSubformularios =
+          [](TF_Entidade2_Cliente& f) {
+            F_Entidade2_Cliente_Proprietario = new TF_Entidade2_Cliente_Proprietario(
+                &f, dynamic_cast<db::TDataSource*>(f.FindComponent(std::string("ds") + kLista)));
+          },
+      .LiberaSubformularios =
+          [](TF_Entidade2_Cliente&) {
+            delete F_Entidade2_Cliente_Proprietario;
+            F_Entidade2_Cliente_Proprietario = nullptr;
+          },
+      .Atalhos = {{"DBGrid10",
+                   "B_MODIFICA2",
+                   {{"Adiciona8", "Adiciona", "B_ADICIONA2", "Insert"},
+                    {"Modifica8", "Modifica", "B_MODIFICA2", "Enter"},
+                    {"Exclui9", "Exclui", "B_EXCLUI2", "Ctrl+Del"}}}}};
+});
 
 TF_Entidade2_Cliente_Proprietario& Editor() {
   if (F_Entidade2_Cliente_Proprietario == nullptr) throw rtl::Exception("O editor de proprietários não está aberto.");

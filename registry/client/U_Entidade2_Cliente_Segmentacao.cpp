@@ -346,42 +346,36 @@ void CriaPagina(TF_Entidade2_Cliente& f, ui::TTabSheet& pagina) {
   atributo("Nível", kNivel);
 }
 
-const TRegistraPaginaCliente pagina({
-    .nome = "informacoes_comerciais",
-    .pagina = TPaginaCliente::InfoComerciais,
-    .Controles = CriaPagina,
-    .Conjuntos = {{.nome = "Q_BuscaCanalVendas",
-                   .sql = {"SELECT TMP.*",
-                           "FROM(",
-                           "SELECT NVL(IC.ID_CANAL_VENDAS,TP.ID_CANAL_VENDAS) ID_CANAL_VENDAS ,",
-                           "NVL(CVI.DESCRICAO,CVP.DESCRICAO) DESCRICAO_CANAL_VENDAS ,",
-                           "TP.CODIGO_TIPO_CLIENTE ,",
-                           "IC.ID_TIPO_ATENDIMENTO",
-                           "FROM QUELM_FIN.TIPO_CLIENTE TP ,",
-                           "QUELM_FIN.TIPO_CLIENTE_CANAL IC ,",
-                           "QUELM_VEN.CANAL_VENDAS CVP ,",
-                           "QUELM_VEN.CANAL_VENDAS CVI",
-                           "WHERE IC.SEQUENCIAL_TIPO_CLIENTE(+)                    = TP.SEQUENCIAL_TIPO_CLIENTE",
-                           "AND CVP.ID_CANAL_VENDAS(+)                           = TP.ID_CANAL_VENDAS",
-                           "AND CVI.ID_CANAL_VENDAS(+)                           = IC.ID_CANAL_VENDAS",
-                           "AND IC.ID_TIPO_ATENDIMENTO(+)                        = :ID_TIPO_ATENDIMENTO",
-                           "AND TP.CODIGO_TIPO_CLIENTE                           = :CODIGO_TIPO_CLIENTE",
-                           ") TMP",
-                           "WHERE    ID_CANAL_VENDAS IS NOT NULL"},
-                   .chave = TChaveConjunto::Nenhuma,
-                   .abertura = TAberturaConjunto::Demanda},
-                  {.nome = "Q_ValidaTipoAtendimento",
-                   .sql = {"SELECT /*PRG#4358*/ T.ID_TIPO_ATENDIMENTO",
-                           "  FROM QUELM_VEN.TIPO_ATENDIMENTO_ITEM T",
-                           " WHERE T.ID_TIPO_ATENDIMENTO = :ID_TIPO_ATENDIMENTO",
-                           "   AND T.BANDEJADO = :BANDEJADO",
-                           "   AND NVL(T.ID_CLIENTE_METRAGEM, 0) = NVL(:ID_CLIENTE_METRAGEM, NVL(T.ID_CLIENTE_METRAGEM, 0))",
-                           "   AND NVL(T.ID_CLIENTE_FUNCIONARIOS, 0) = NVL(:ID_CLIENTE_FUNCIONARIOS, "
-                           "NVL(T.ID_CLIENTE_FUNCIONARIOS, 0))",
-                           "   AND NVL(T.ID_CLIENTE_NIVEIS, 0) = NVL(:ID_CLIENTE_NIVEIS, NVL(T.ID_CLIENTE_NIVEIS, 0))"},
-                   .chave = TChaveConjunto::Nenhuma,
-                   .abertura = TAberturaConjunto::Demanda}},
-    .Verificacoes = {{TVerificacaoCliente::Segmentacao, ValidaTipoAtendimento}},
+const TRegistraPaginaCliente pagina([] {
+  return TModuloPagina{
+      .nome = "informacoes_comerciais",
+      .pagina = TPaginaCliente::InfoComerciais,
+      .Controles = CriaPagina,
+      .Conjuntos =
+          {{.nome = "Q_BuscaCanalVendas",
+            .sql = {"SELECT TMP.*", "FROM(", "SELECT NVL(IC.ID_CANAL_VENDAS,TP.ID_CANAL_VENDAS) ID_CANAL_VENDAS ,",
+                    "NVL(CVI.DESCRICAO,CVP.DESCRICAO) DESCRICAO_CANAL_VENDAS ,", "TP.CODIGO_TIPO_CLIENTE ,",
+                    "IC.ID_TIPO_ATENDIMENTO", "FROM QUELM_FIN.TIPO_CLIENTE TP ,", "QUELM_FIN.TIPO_CLIENTE_CANAL IC ,",
+                    "QUELM_VEN.CANAL_VENDAS CVP ,", "QUELM_VEN.CANAL_VENDAS CVI",
+                    "WHERE IC.SEQUENCIAL_TIPO_CLIENTE(+)                    = TP.SEQUENCIAL_TIPO_CLIENTE",
+                    "AND CVP.ID_CANAL_VENDAS(+)                           = TP.ID_CANAL_VENDAS",
+                    "AND CVI.ID_CANAL_VENDAS(+)                           = IC.ID_CANAL_VENDAS",
+                    "AND IC.ID_TIPO_ATENDIMENTO(+)                        = :ID_TIPO_ATENDIMENTO",
+                    "AND TP.CODIGO_TIPO_CLIENTE                           = :CODIGO_TIPO_CLIENTE", ") TMP",
+                    "WHERE    ID_CANAL_VENDAS IS NOT NULL"},
+            .chave = TChaveConjunto::Nenhuma,
+            .abertura = TAberturaConjunto::Demanda},
+           {.nome = "Q_ValidaTipoAtendimento",
+            .sql = {"SELECT /*PRG#4358*/ T.ID_TIPO_ATENDIMENTO", "  FROM QUELM_VEN.TIPO_ATENDIMENTO_ITEM T",
+                    " WHERE T.ID_TIPO_ATENDIMENTO = :ID_TIPO_ATENDIMENTO", "   AND T.BANDEJADO = :BANDEJADO",
+                    "   AND NVL(T.ID_CLIENTE_METRAGEM, 0) = NVL(:ID_CLIENTE_METRAGEM, NVL(T.ID_CLIENTE_METRAGEM, 0))",
+                    "   AND NVL(T.ID_CLIENTE_FUNCIONARIOS, 0) = NVL(:ID_CLIENTE_FUNCIONARIOS, "
+                    "NVL(T.ID_CLIENTE_FUNCIONARIOS, 0))",
+                    "   AND NVL(T.ID_CLIENTE_NIVEIS, 0) = NVL(:ID_CLIENTE_NIVEIS, NVL(T.ID_CLIENTE_NIVEIS, 0))"},
+            .chave = TChaveConjunto::Nenhuma,
+            .abertura = TAberturaConjunto::Demanda}},
+      .Verificacoes = {{TVerificacaoCliente::Segmentacao, ValidaTipoAtendimento}},
+  };
 });
 
 }  // namespace

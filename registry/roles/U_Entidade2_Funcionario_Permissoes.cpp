@@ -53,15 +53,18 @@ const TCaixa kCaixas[] = {
 
 // Flags of the row shown by no box (they keep what was read) and the ones
 // the payroll tab shows.
-const std::set<std::string> kSemCaixa = {
-    "ALTERA_BALANCAO", "PERMITE_ESTORNAR_PRODUCAO", "ESTORNAR_PRODUCAO_LEITOR", "ESTORNAR_PRODUCAO_MANUAL",
-    "CTE_PERMITIR_LANCAR_DESCONTO", "CASADO_BRASILEIRO", "POSSUI_ADICIONAL_PERICULOSIDAD",
-    "POSSUI_ADICIONAL_INSALUBRIDADE", "CONTRIBUI_PREVIDENCIA", "CONTRIBUI_MENSALIDADE", "UTILIZA_VALE_TRANSPORTE",
-    "RECEBE_CESTA_BASICA", "DEFICIENTE_FISICO", "APRENDIZ", "CONTRIBUICAO_SINDICAL_ADMISSAO",
-    "RECEBE_ADIANTAMENTO_SALARIAL", "RECEBE_HORA_EXTRA", "CARTAO_PONTO_AUTOMATICO", "CONTRIBUI_CONFEDERATIVA",
-    "UTILIZA_VALE_REFEICAO", "RECEBE_GRATIFICACAO_FUNCAO", "CONTRIBUI_SINDICAL", "ESTAGIARIO",
-    "PERCENTUAL_INSALUBRIDADE", "APROVACAO_PEDIDO", "MODO_ALTERACAO_COMISSAO", "PESAGEM_DESOSSA_LEITOR",
-    "PESAGEM_DESOSSA_MANUAL"};
+const std::set<std::string>& SemCaixa() {
+  static const std::set<std::string> semCaixa = {
+      "ALTERA_BALANCAO", "PERMITE_ESTORNAR_PRODUCAO", "ESTORNAR_PRODUCAO_LEITOR", "ESTORNAR_PRODUCAO_MANUAL",
+      "CTE_PERMITIR_LANCAR_DESCONTO", "CASADO_BRASILEIRO", "POSSUI_ADICIONAL_PERICULOSIDAD",
+      "POSSUI_ADICIONAL_INSALUBRIDADE", "CONTRIBUI_PREVIDENCIA", "CONTRIBUI_MENSALIDADE", "UTILIZA_VALE_TRANSPORTE",
+      "RECEBE_CESTA_BASICA", "DEFICIENTE_FISICO", "APRENDIZ", "CONTRIBUICAO_SINDICAL_ADMISSAO",
+      "RECEBE_ADIANTAMENTO_SALARIAL", "RECEBE_HORA_EXTRA", "CARTAO_PONTO_AUTOMATICO", "CONTRIBUI_CONFEDERATIVA",
+      "UTILIZA_VALE_REFEICAO", "RECEBE_GRATIFICACAO_FUNCAO", "CONTRIBUI_SINDICAL", "ESTAGIARIO",
+      "PERCENTUAL_INSALUBRIDADE", "APROVACAO_PEDIDO", "MODO_ALTERACAO_COMISSAO", "PESAGEM_DESOSSA_LEITOR",
+      "PESAGEM_DESOSSA_MANUAL"};
+  return semCaixa;
+}
 
 }  // namespace
 
@@ -94,7 +97,7 @@ void TF_Entidade2_Funcionario::CriaPermissoes() {
   for (const registry::funcionario::TColunaPessoal& c : registry::funcionario::Colunas()) {
     const char* padrao = registry::funcionario::Padrao(c, registry::funcionario::TTipoPessoal::Funcionario);
     if (padrao == nullptr || (std::string(padrao) != "0" && std::string(padrao) != "1")) continue;
-    if (feitas.count(c.nome) != 0 || kSemCaixa.count(c.nome) != 0) continue;
+    if (feitas.count(c.nome) != 0 || SemCaixa().count(c.nome) != 0) continue;
     caixa(paginas["TabSheet10"], "", c.nome, c.nome);
   }
   DBCheckBox11 = static_cast<ui::TDBCheckBox*>(FindComponent("DBCheckBox11"));

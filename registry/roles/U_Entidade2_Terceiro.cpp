@@ -69,50 +69,53 @@ constexpr const char* kNacionalidades =
     "SELECT descricao \"Descrição\", codigo_nacionalidade \"Código\" FROM QUELM_RH.NACIONALIDADE";
 constexpr const char* kBancos = "SELECT NOME \"Nome\", CODIGO_BANCO \"Código\" FROM QUELM_FIN.BANCO";
 
-const std::vector<TBusca> kBuscas = {
-    {"btnEstado", "UF_NASCIMENTO", kEstados, "nome", 2, "", "", "", "", false},
-    {"btnEstadoRG", "UF_EMISSAO_RG", kEstados, "nome", 2, "", "", "", "", false},
-    {"btnEstadoCarteira", "UF_EMISSAO_CARTEIRA", kEstados, "nome", 2, "", "", "", "", false},
-    {"btnNacionalidade", "CODIGO_NACIONALIDADE", kNacionalidades, "descricao", 2, "DESCRICAO_NACIONALIDADE",
-     "QUELM_RH.NACIONALIDADE", "Descricao", "CODIGO_NACIONALIDADE", false},
-    {"btnNacionalidadeMae", "CODIGO_NACIONALIDADE_MAE", kNacionalidades, "descricao", 2,
-     "DESCRICAO_NACIONALIDADE_MAE", "QUELM_RH.NACIONALIDADE", "Descricao", "CODIGO_NACIONALIDADE", false},
-    {"btnNacionalidadePai", "CODIGO_NACIONALIDADE_PAI", kNacionalidades, "descricao", 2,
-     "DESCRICAO_NACIONALIDADE_PAI", "QUELM_RH.NACIONALIDADE", "Descricao", "CODIGO_NACIONALIDADE", false},
-    {"btnRaca", "CODIGO_COR_RACA",
-     "SELECT descricao \"Descrição\", codigo_cor_raca \"Código\" FROM QUELM_RH.COR_RACA", "descricao", 2,
-     "DESCRICAO_COR_RACA", "QUELM_RH.COR_RACA", "Descricao", "CODIGO_COR_RACA", false},
-    {"btnEstadoCivil", "CODIGO_ESTADO_CIVIL",
-     "SELECT descricao \"Descrição\", codigo_estado_civil \"Código\" FROM QUELM_RH.ESTADO_CIVIL", "descricao",
-     2, "DESCRICAO_ESTADO_CIVIL", "QUELM_RH.ESTADO_CIVIL", "Descricao", "CODIGO_ESTADO_CIVIL", true},
-    {"btnGrauInstrucao", "CODIGO_GRAU_INSTRUCAO",
-     "SELECT descricao \"Descrição\", codigo_grau_instrucao \"Código\" FROM QUELM_RH.GRAU_INSTRUCAO",
-     "descricao", 2, "DESCRICAO_GRAU_INSTRUCAO", "QUELM_RH.GRAU_INSTRUCAO", "Descricao", "CODIGO_GRAU_INSTRUCAO",
-     false},
-    {"btnTipoPagamento", "ID_TIPO_PAGAMENTO",
-     "SELECT descricao \"Descrição\", id_tipo_pagamento \"Código\" FROM QUELM_RH.TIPO_PAGAMENTO", "descricao",
-     2, "DESCRICAO_TIPO_PAGAMENTO", "QUELM_RH.TIPO_PAGAMENTO", "Descricao", "ID_TIPO_PAGAMENTO", false},
-    {"btnBanco", "CODIGO_BANCO", kBancos, "NOME", 2, "NOME_BANCO", "QUELM_FIN.BANCO", "NOME", "CODIGO_BANCO", false},
-    {"b_bancofgts", "CODIGO_BANCO_FGTS", kBancos, "NOME", 2, "NOME_BANCO_FGTS", "QUELM_FIN.BANCO", "NOME",
-     "CODIGO_BANCO", true},
-    {"btnVinculo", "CODIGO_VINCULO_EMPREGATICIO",
-     "SELECT descricao \"Nome\", codigo_vinculo_empregaticio \"Código\" FROM QUELM_RH.VINCULO_EMPREGATICIO",
-     "descricao", 2, "DESCRICAO_VINCULO_EMPREGATICIO", "QUELM_RH.VINCULO_EMPREGATICIO", "Descricao",
-     "CODIGO_VINCULO_EMPREGATICIO", false},
-    {"btnCategoria", "ID_CATEGORIA_TRABALHADOR",
-     "SELECT descricao \"Descrição\", codigo_categoria_trabalhador \"Código\", id_categoria_trabalhador "
-     "\"Chave\" FROM QUELM_RH.CATEGORIA_TRABALHADOR",
-     "descricao", 3, "DESCRICAO_CATEGORIA", "QUELM_RH.CATEGORIA_TRABALHADOR", "Descricao", "ID_CATEGORIA_TRABALHADOR",
-     false},
-    {"sbPesquisaCodigoFuncao", "CODIGO_FUNCAO",
-     "SELECT DESCRICAO \"Descrição\", CODIGO_FUNCAO \"Código\" FROM QUELM_RH.FUNCAO", "DESCRICAO", 2,
-     "DESCRICAO_FUNCAO", "QUELM_RH.FUNCAO", "DESCRICAO", "CODIGO_FUNCAO", false},
-    {"btnSeguradora", "ID_SEGURADORA", "SELECT ID_SEGURADORA \"Código\", NOME \"Nome\" FROM QUELM_FIS.SEGURADORA",
-     "NOME", 1, "NOME_SEGURADORA", "QUELM_FIS.SEGURADORA", "NOME", "ID_SEGURADORA", true},
-};
+const std::vector<TBusca>& Buscas() {
+  static const std::vector<TBusca> buscas = {
+      {"btnEstado", "UF_NASCIMENTO", kEstados, "nome", 2, "", "", "", "", false},
+      {"btnEstadoRG", "UF_EMISSAO_RG", kEstados, "nome", 2, "", "", "", "", false},
+      {"btnEstadoCarteira", "UF_EMISSAO_CARTEIRA", kEstados, "nome", 2, "", "", "", "", false},
+      {"btnNacionalidade", "CODIGO_NACIONALIDADE", kNacionalidades, "descricao", 2, "DESCRICAO_NACIONALIDADE",
+       "QUELM_RH.NACIONALIDADE", "Descricao", "CODIGO_NACIONALIDADE", false},
+      {"btnNacionalidadeMae", "CODIGO_NACIONALIDADE_MAE", kNacionalidades, "descricao", 2,
+       "DESCRICAO_NACIONALIDADE_MAE", "QUELM_RH.NACIONALIDADE", "Descricao", "CODIGO_NACIONALIDADE", false},
+      {"btnNacionalidadePai", "CODIGO_NACIONALIDADE_PAI", kNacionalidades, "descricao", 2,
+       "DESCRICAO_NACIONALIDADE_PAI", "QUELM_RH.NACIONALIDADE", "Descricao", "CODIGO_NACIONALIDADE", false},
+      {"btnRaca", "CODIGO_COR_RACA",
+       "SELECT descricao \"Descrição\", codigo_cor_raca \"Código\" FROM QUELM_RH.COR_RACA", "descricao", 2,
+       "DESCRICAO_COR_RACA", "QUELM_RH.COR_RACA", "Descricao", "CODIGO_COR_RACA", false},
+      {"btnEstadoCivil", "CODIGO_ESTADO_CIVIL",
+       "SELECT descricao \"Descrição\", codigo_estado_civil \"Código\" FROM QUELM_RH.ESTADO_CIVIL", "descricao",
+       2, "DESCRICAO_ESTADO_CIVIL", "QUELM_RH.ESTADO_CIVIL", "Descricao", "CODIGO_ESTADO_CIVIL", true},
+      {"btnGrauInstrucao", "CODIGO_GRAU_INSTRUCAO",
+       "SELECT descricao \"Descrição\", codigo_grau_instrucao \"Código\" FROM QUELM_RH.GRAU_INSTRUCAO",
+       "descricao", 2, "DESCRICAO_GRAU_INSTRUCAO", "QUELM_RH.GRAU_INSTRUCAO", "Descricao", "CODIGO_GRAU_INSTRUCAO",
+       false},
+      {"btnTipoPagamento", "ID_TIPO_PAGAMENTO",
+       "SELECT descricao \"Descrição\", id_tipo_pagamento \"Código\" FROM QUELM_RH.TIPO_PAGAMENTO", "descricao",
+       2, "DESCRICAO_TIPO_PAGAMENTO", "QUELM_RH.TIPO_PAGAMENTO", "Descricao", "ID_TIPO_PAGAMENTO", false},
+      {"btnBanco", "CODIGO_BANCO", kBancos, "NOME", 2, "NOME_BANCO", "QUELM_FIN.BANCO", "NOME", "CODIGO_BANCO", false},
+      {"b_bancofgts", "CODIGO_BANCO_FGTS", kBancos, "NOME", 2, "NOME_BANCO_FGTS", "QUELM_FIN.BANCO", "NOME",
+       "CODIGO_BANCO", true},
+      {"btnVinculo", "CODIGO_VINCULO_EMPREGATICIO",
+       "SELECT descricao \"Nome\", codigo_vinculo_empregaticio \"Código\" FROM QUELM_RH.VINCULO_EMPREGATICIO",
+       "descricao", 2, "DESCRICAO_VINCULO_EMPREGATICIO", "QUELM_RH.VINCULO_EMPREGATICIO", "Descricao",
+       "CODIGO_VINCULO_EMPREGATICIO", false},
+      {"btnCategoria", "ID_CATEGORIA_TRABALHADOR",
+       "SELECT descricao \"Descrição\", codigo_categoria_trabalhador \"Código\", id_categoria_trabalhador "
+       "\"Chave\" FROM QUELM_RH.CATEGORIA_TRABALHADOR",
+       "descricao", 3, "DESCRICAO_CATEGORIA", "QUELM_RH.CATEGORIA_TRABALHADOR", "Descricao", "ID_CATEGORIA_TRABALHADOR",
+       false},
+      {"sbPesquisaCodigoFuncao", "CODIGO_FUNCAO",
+       "SELECT DESCRICAO \"Descrição\", CODIGO_FUNCAO \"Código\" FROM QUELM_RH.FUNCAO", "DESCRICAO", 2,
+       "DESCRICAO_FUNCAO", "QUELM_RH.FUNCAO", "DESCRICAO", "CODIGO_FUNCAO", false},
+      {"btnSeguradora", "ID_SEGURADORA", "SELECT ID_SEGURADORA \"Código\", NOME \"Nome\" FROM QUELM_FIS.SEGURADORA",
+       "NOME", 1, "NOME_SEGURADORA", "QUELM_FIS.SEGURADORA", "NOME", "ID_SEGURADORA", true},
+  };
+  return buscas;
+}
 
 const TBusca* Busca(const std::string& coluna) {
-  for (const TBusca& b : kBuscas)
+  for (const TBusca& b : Buscas())
     if (coluna == b.coluna) return &b;
   return nullptr;
 }
@@ -375,7 +378,7 @@ TF_Entidade2_Terceiro::TF_Entidade2_Terceiro(rtl::TComponent* AOwner) : TF_Detai
   dbrgSituacao->SetDataSource(dsFuncionario);
   dbrgSituacao->SetDataField("SITUACAO");
   dbrgSituacao->SetBounds(328, 220, 200, 40);
-  for (const TBusca& b : kBuscas) {
+  for (const TBusca& b : Buscas()) {
     auto* edit = static_cast<ui::TDBEdit*>(FindComponent(std::string("dbe") + b.coluna));
     const std::string coluna = b.coluna;
     auto* botao = framework::Botao(this, edit->Parent(), b.botao, "...");

@@ -22,8 +22,9 @@ namespace {
 using prn::TSetupResposta;
 
 // The print cycle of the outgoing layouts on the kit: a report per invoice,
-// the printer setup, the number (drawn and stored, or only read for a
-// preview), the page, the marking once the report went to the printer.
+// the printer setup, the number (drawn under the lock, or only read for a
+// preview), the page, the number and the marking kept once the report went
+// to the printer.
 class MarcacaoTest : public kittest::KitDbTest {
  protected:
   void SetUp() override {
@@ -54,7 +55,7 @@ class MarcacaoTest : public kittest::KitDbTest {
       const bool preview = rd.OpcoesPreview.Preview;
       kit::TDocumentoNumerado doc;
       doc.Valor = k;
-      const double numero = preview ? kit::ProximoNumero(*base, 1) : kit::NumeracaoNotaSaida(*base, 1, doc);
+      const double numero = preview ? kit::ProximoNumero(*base, 1) : marcas.Numera(1, doc).Nota;
       rd.Imp(1, 1, "NOTA FISCAL " + kit::NumeroComZeros(numero));
       marcas.Adiciona([=](db::TDatabase& d) {
         kit::TNotaImpressa n;
@@ -121,13 +122,18 @@ TEST_F(MarcacaoTest, APreviewShowsTheNextNumberAndMarksNothing) {
   EXPECT_FALSE(DataImpressao(1));
 }
 
-TEST_F(MarcacaoTest, AnOutputThatFailsMarksNothing) {
+TEST_F(MarcacaoTest, AnOutputThatFailsMarksNothingAndUsesUpNoNumber) {
   Nota(1);
   rd.PortaComunicacao = pasta + "/nao/existe";
   EXPECT_THROW(Imprime({1}), prn::EPrinter);
   EXPECT_EQ(Marcadas(), 0);
   EXPECT_EQ(Titulo(11), "77-1");
-  // The number it was printed with stays its own: no other invoice gets it.
+  EXPECT_EQ(Numero(1), -1);
+  EXPECT_EQ(Sequencia(), 1000);
+  EXPECT_FALSE(base->InTransaction());
+  // The next print that goes through takes the number the failed one did not keep.
+  rd.PortaComunicacao = pasta + "/lpt1";
+  Imprime({1});
   EXPECT_EQ(Numero(1), 1001);
   EXPECT_EQ(Sequencia(), 1001);
 }
@@ -172,28 +178,33 @@ TEST_F(MarcacaoTest, ThroughCupsOnlyTheJobThePrinterReceivedIsMarked) {
       EXPECT_NE(std::string(e.what()).find(c.mensagem), std::string::npos) << e.what();
     }
     EXPECT_EQ(Situacao(k), "G");
+    EXPECT_EQ(Numero(k), -k);
     EXPECT_FALSE(DataImpressao(k));
     EXPECT_FALSE(base->InTransaction());
     ++k;
   }
   EXPECT_EQ(Marcadas(), 1);
+  EXPECT_EQ(Sequencia(), 1001);
   EXPECT_EQ(cups.Jobs(2, std::chrono::seconds(2)).size(), 1u);
 }
 
-TEST_F(MarcacaoTest, EachDocumentIsCommittedOnItsOwnAndAFailingOneDoesNotUndoTheOthers) {
+// The documents of one report are kept together: a marking that fails
+// keeps the whole report from the printer, and nothing of it is marked.
+TEST_F(MarcacaoTest, AMarkingThatFailsKeepsTheWholeReportUnprintedAndUnmarked) {
   for (int k = 1; k <= 3; ++k) Nota(k);
   kit::TMarcacoes marcas(*base);
   rd.Abrir();
   for (int k = 1; k <= 3; ++k) {
+    rd.Imp(k, 1, "NOTA " + std::to_string(k));
     marcas.Adiciona([k](db::TDatabase& d) {
       kit::MarcaSituacao(d, "quelm_mat.nota_saida", "sequencial_nota_saida", k);
       if (k == 2) throw rtl::Exception("falha na marcação");
     });
   }
   EXPECT_THROW(marcas.Fecha(rd), rtl::Exception);
-  EXPECT_EQ(Situacao(1), "I");
-  EXPECT_EQ(Situacao(2), "G");
-  EXPECT_EQ(Situacao(3), "I");
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(Situacao(k), "G");
+  EXPECT_TRUE(rd.Reports().empty());
+  EXPECT_FALSE(rd.Aberto());
   EXPECT_EQ(marcas.Pendentes(), 0u);
   EXPECT_FALSE(base->InTransaction());
 }

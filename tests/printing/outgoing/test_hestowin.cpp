@@ -2,7 +2,7 @@
 // its company's sequence under the lock (the six-digit rule on Hestowin's
 // form) or with the host's number, marked with its titles only once the
 // report was delivered.
-#include "printing/kit/numeracao.h"
+#include "tests/support/impressao_numerada.h"
 #include "printing/outgoing/U_Nota_Saida_Hestowin.h"
 #include "printing/outgoing/rotinas.h"
 #include "tests/printing/outgoing/nota_saida_fixture.h"
@@ -96,7 +96,7 @@ TEST_F(SaidaHestowinTest, InvoicesNumberedOnTwoConnectionsGetConsecutiveNumbers)
   db::TDatabase base2(nullptr);
   base2.SetDatabaseName("Segunda");
   base2.SetHandle(segunda.get());
-  EXPECT_EQ(kit::NumeracaoNotaSaida(base2, 1, kit::TDocumentoNumerado{.Valor = outra.Sequencial}), 1001);
+  EXPECT_EQ(impressao_numerada::Numera(base2, 1, kit::TDocumentoNumerado{.Valor = outra.Sequencial}), 1001);
   Seleciona({a, b});
   EXPECT_FALSE(Roda(impressao_nota_saida_hestowinnorte));
   ASSERT_EQ(Relatorios().size(), 1u);

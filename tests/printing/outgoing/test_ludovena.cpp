@@ -105,7 +105,8 @@ TEST_F(LudovenaTest, AFailedNumberingRollsBackAndLeavesNothingBehind) {
   EXPECT_EQ(Situacao(primeira), "G");
   EXPECT_EQ(Situacao(segunda), "G");
   EXPECT_EQ(NumeroGravado(segunda), segunda.Numero);
-  EXPECT_EQ(Sequencia(1), 1001);  // the first draw was its own committed step: a gap, never a duplicate
+  EXPECT_EQ(NumeroGravado(primeira), primeira.Numero);
+  EXPECT_EQ(Sequencia(1), 1000);  // the report's unit is undone whole: no number used, no gap
 }
 
 TEST_F(LudovenaTest, InsideTheHostsTransactionNothingIsNumberedAndTheHostsWorkStays) {

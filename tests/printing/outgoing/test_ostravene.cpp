@@ -4,7 +4,7 @@
 // printed invoice keeping its number, and the refusals that write nothing.
 #include <thread>
 
-#include "printing/kit/numeracao.h"
+#include "tests/support/impressao_numerada.h"
 #include "printing/kit/transacao.h"
 #include "printing/outgoing/U_Impressao_Nota_Saida_Ostravene.h"
 #include "tests/printing/outgoing/formularios_fixture.h"
@@ -146,20 +146,30 @@ class FalhaNaVez : public SessaoEncaminhada {
   int vezes_ = 0;
 };
 
-TEST_F(OstraveneSaidaTest, AFailureOnTheSecondInvoiceEndsTheReportAndMarksOnlyTheFirst) {
+// The report numbers all its invoices in one unit: a failure on the second
+// one drops it whole, and no invoice keeps a number or a mark of it (the
+// first one's number would otherwise be on paper twice after a reprint).
+TEST_F(OstraveneSaidaTest, AFailureOnTheSecondInvoiceDropsTheReportAndKeepsNothing) {
   const auto notas = std::vector<TChavesNota>{NotaCom(2), NotaCom(2), NotaCom(2)};
   SelecionaNotas(notas);
   FalhaNaVez falha(*sessao, "formata_rg_inscricao", 2);
   base.SetHandle(&falha);
   dialogos.AnswerPrint(true);
-  EXPECT_THROW(Roda(impressao_nota_saida_ostravene), db::EDBEngineError);
+  try {
+    Roda(impressao_nota_saida_ostravene);
+    ADD_FAILURE() << "no error";
+  } catch (const rtl::Exception& e) {
+    EXPECT_EQ(e.Message.rfind("A conexão com o banco de dados foi perdida. Não foi impresso: notas ", 0), 0u)
+        << e.Message;
+  }
   base.SetHandle(sessao.get());
-  ASSERT_EQ(Relatorios().size(), 1u);  // ended, with what it held
-  EXPECT_EQ(Situacao(notas[0]), "I");
-  EXPECT_EQ(NumeroGravado(notas[0]), 1001);
-  EXPECT_EQ(Situacao(notas[1]), "G");
-  EXPECT_EQ(Situacao(notas[2]), "G");
-  EXPECT_EQ(NumeroGravado(notas[2]), notas[2].Numero);
+  EXPECT_TRUE(Relatorios().empty());
+  EXPECT_FALSE(form->RDprint->Aberto());
+  for (const TChavesNota& k : notas) {
+    EXPECT_EQ(Situacao(k), "G");
+    EXPECT_EQ(NumeroGravado(k), k.Numero);
+  }
+  EXPECT_EQ(Sequencia(1), 1000);
   EXPECT_FALSE(base.InTransaction());
 }
 
@@ -184,7 +194,7 @@ class SegundaConexao : public SessaoEncaminhada {
       : SessaoEncaminhada(real), aoBloquear_(std::move(aoBloquear)) {}
   db::ResultSet Execute(std::string_view sql, const std::vector<db::BindValue>& binds) override {
     db::ResultSet r = SessaoEncaminhada::Execute(sql, binds);
-    if (sql.find("lock table") != std::string_view::npos && aoBloquear_) aoBloquear_();
+    if (sql.find("for update") != std::string_view::npos && aoBloquear_) aoBloquear_();
     return r;
   }
 
@@ -207,7 +217,8 @@ TEST_F(OstraveneSaidaTest, TwoConnectionsPrintingOneCompanyGetConsecutiveNumbers
   SegundaConexao conexao(*sessao, [&] {
     if (!concorrentes.empty()) return;
     concorrentes.emplace_back([&] {
-      const double n = kit::NumeracaoNotaSaida(outraBase, 1, kit::TDocumentoNumerado{.Valor = notas[2].Sequencial});
+      const double n =
+          impressao_numerada::Numera(outraBase, 1, kit::TDocumentoNumerado{.Valor = notas[2].Sequencial});
       std::lock_guard<std::mutex> g(m);
       numerosOutra.push_back(n);
     });

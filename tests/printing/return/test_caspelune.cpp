@@ -84,9 +84,10 @@ TEST_F(DevolucaoCaspeluneTest, TwoNewReturnsGetConsecutiveStoredNumbersAndTheirL
     ASSERT_FALSE(Imprime({a.Id, b.Id}, preview));
     ASSERT_EQ(Paginas(), 2);
     EXPECT_TRUE(Rd().Refusals().empty());
-    EXPECT_EQ(NumeroGravado(a.Id).AsFloat(), sequencia + 1);
-    EXPECT_EQ(NumeroGravado(b.Id).AsFloat(), sequencia + 2);
-    EXPECT_EQ(Sequencia(1), sequencia + 2);
+    // a preview shows the numbers the draw would give and keeps none
+    EXPECT_EQ(rtl::VarToFloatDef(NumeroGravado(a.Id), 0), preview ? 0 : sequencia + 1);
+    EXPECT_EQ(rtl::VarToFloatDef(NumeroGravado(b.Id), 0), preview ? 0 : sequencia + 2);
+    EXPECT_EQ(Sequencia(1), preview ? sequencia : sequencia + 2);
     EXPECT_EQ(Em(1, 61, 5), rtl::FormatFloat("000000", sequencia + 1));
     EXPECT_EQ(Em(2, 61, 5), rtl::FormatFloat("000000", sequencia + 2));
     const std::string na = Numero(sequencia + 1), nb = Numero(sequencia + 2);

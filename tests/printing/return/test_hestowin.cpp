@@ -1,7 +1,8 @@
 // The Hestowin-design return forms (HestowinNorte, Mervaso): the company's
-// next number drawn once for a return that has none and stored in its own
-// committed step, the marking after delivery (the Mervaso preview printed
-// from the preview), the observation pieces and the ICMS credit rows.
+// next number drawn once for a return that has none, under the lock, and
+// kept with the delivery of its report, the marking after delivery (the
+// Mervaso preview printed from the preview), the observation pieces and the
+// ICMS credit rows.
 #include <string>
 
 #include "platform/rtl/sysutils.h"
@@ -59,34 +60,38 @@ TEST_F(DevolucaoHestowinTest, AReturnWithoutANumberGetsTheNextOneOnceAndKeepsItO
   EXPECT_EQ(Sequencia(1), 1300);
 }
 
-TEST_F(DevolucaoHestowinTest, TheNumberIsStoredAndTheLockReleasedForAReturnTheGuardDoesNotMark) {
+// A delivered report keeps the number even where the guard marks nothing;
+// a preview that was not printed keeps none. The lock goes either way.
+TEST_F(DevolucaoHestowinTest, TheNumberIsKeptWithTheDeliveryAndTheLockReleasedForAReturnTheGuardDoesNotMark) {
   struct Caso {
     const char* nome;
     TRotina rotina;
     std::string entrada;
     bool impressaDaPreview;
     std::string situacao;  // of the return afterwards
+    bool numerada;         // the number 1235 is kept
   };
   const Caso casos[] = {
-      {"HestowinNorte, entry cancelled", impressao_nota_devolucao_hestowinnorte, "C", false, "G"},
-      {"Mervaso, seen in the preview only", impressao_nota_devolucao_mervaso, "A", false, "G"},
-      {"Mervaso, printed from the preview, entry cancelled", impressao_nota_devolucao_mervaso, "C", true, "I"},
+      {"HestowinNorte, entry cancelled", impressao_nota_devolucao_hestowinnorte, "C", false, "G", true},
+      {"Mervaso, seen in the preview only", impressao_nota_devolucao_mervaso, "A", false, "G", false},
+      {"Mervaso, printed from the preview, entry cancelled", impressao_nota_devolucao_mervaso, "C", true, "I", true},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     const double id = Devolucao(c.entrada);
     Livre();
     ASSERT_FALSE(Imprime(c.rotina, id, c.impressaDaPreview));
+    EXPECT_TRUE(Contem(1, "1235"));
     EXPECT_EQ(SituacaoDevolucao(id), c.situacao);
-    EXPECT_EQ(NumeroGravado(id).AsFloat(), 1235);
-    EXPECT_EQ(Sequencia(1), 1235);
+    EXPECT_EQ(rtl::VarToFloatDef(NumeroGravado(id), 0), c.numerada ? 1235 : 0);
+    EXPECT_EQ(Sequencia(1), c.numerada ? 1235 : 1234);
     EXPECT_FALSE(registro->InTransaction());
     EXPECT_TRUE(OutraConexaoBloqueia());
-    // Printed again, it keeps its number.
+    // Printed again, a numbered return keeps its number.
     Sql("UPDATE QUELM_MAT.NOTA_SAIDA_SEQUENCIA SET SEQUENCIA_NOTA = 1234 WHERE CODIGO_EMPRESA = 1");
     Rd().ClearReports();
     ASSERT_FALSE(Imprime(c.rotina, id, c.impressaDaPreview));
-    EXPECT_EQ(NumeroGravado(id).AsFloat(), 1235);
+    EXPECT_EQ(rtl::VarToFloatDef(NumeroGravado(id), 0), c.numerada ? 1235 : 0);
     EXPECT_TRUE(Contem(1, "1235"));
     Sql("DELETE FROM QUELM_VEN.DEVOLUCAO_CLIENTE WHERE ID_DEVOLUCAO_CLIENTE = " + notas_teste::Numero(id));
   }

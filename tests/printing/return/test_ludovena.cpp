@@ -64,7 +64,7 @@ TEST_F(DevolucaoLudovenaTest, TheNextNumberSkipsSixZerosPrintsSixDigitsAndIsMark
   }
 }
 
-TEST_F(DevolucaoLudovenaTest, APreviewKeepsTheDrawnNumberAndMarksNothing) {
+TEST_F(DevolucaoLudovenaTest, APreviewShowsTheNextNumberAndStoresNothing) {
   const double id = Devolucao();
   Maximo(41);
   Form({id});
@@ -72,7 +72,8 @@ TEST_F(DevolucaoLudovenaTest, APreviewKeepsTheDrawnNumberAndMarksNothing) {
   ASSERT_FALSE(Roda(impressao_nota_devolucao_ludovena));
   EXPECT_EQ(Em(1, 3, 130), "42");
   EXPECT_EQ(SituacaoDevolucao(id), "G");
-  EXPECT_EQ(NumeroGravado(id).AsFloat(), 42);
+  EXPECT_TRUE(NumeroGravado(id).IsNull());
+  EXPECT_EQ(Sequencia(1), 41);
   // Printed afterwards, it prints the same number.
   Rd().OpcoesPreview.Preview = false;
   Rd().ClearReports();

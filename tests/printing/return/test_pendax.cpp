@@ -10,6 +10,7 @@
 #include "printing/return/U_Devolucao_Pendax.h"
 #include "printing/return/rotinas.h"
 #include "tests/printing/return/devolucao_fixture.h"
+#include "tests/support/impressao_numerada.h"
 
 namespace {
 
@@ -418,7 +419,10 @@ TEST_F(DevolucaoPendaxGiTest, TwoConnectionsDrawingAtOnceGetTwoNumbers) {
   const double ids[2] = {a, b};
   std::vector<std::thread> threads;
   for (int s = 0; s < 2; ++s)
-    threads.emplace_back([&, s] { numeros[s] = devolucao::NumeraSerieSeis(*bases[s], 2, ids[s]); });
+    threads.emplace_back([&, s] {
+      numeros[s] = impressao_numerada::Imprime(
+          *bases[s], [&](kit::TMarcacoes& unidade) { return devolucao::NumeraSerieSeis(unidade, 2, ids[s]); });
+    });
   for (std::thread& t : threads) t.join();
   std::vector<double> v(numeros, numeros + 2);
   std::sort(v.begin(), v.end());

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "printing/kit/numeracao.h"
 #include "printing/standalone/rotinas.h"
 #include "tests/printing/standalone/nota_avulsa_grupos_fixture.h"
+#include "tests/support/impressao_numerada.h"
 
 namespace {
 
@@ -132,7 +132,8 @@ TEST_F(HestowinTest, TwoConnectionsAtOnceGetTwoNumbers) {
   base2.SetHandle(sessao2.get());
   kit::TDocumentoNumerado doc;
   doc.Valor = outra.Sequencial;
-  std::future<double> segunda = std::async(std::launch::async, [&] { return kit::NumeracaoNotaSaida(base2, 1, doc); });
+  std::future<double> segunda =
+      std::async(std::launch::async, [&] { return impressao_numerada::Numera(base2, 1, doc); });
   Imprime(impressao_nota_avulsa_hestowin);
   const double n2 = segunda.get();
   const std::set<std::string> numeros = {NumeroNota(k), notas_teste::Numero(n2)};

@@ -100,14 +100,17 @@ TEST_F(MarcaQuorvel, PendingHostWorkStaysPendingAndNothingIsPrinted) {
   EXPECT_EQ(Situacao(k.Sequencial), "G");
 }
 
-TEST_F(MarcaQuorvel, AFailingMarkUndoesThatInvoiceWholeAndKeepsTheOthers) {
+// The invoices of the report are marked together with its delivery: the
+// second one's mark failing (its statement, the commit after the delivery,
+// its statement and the rollback after it) keeps both unmarked, their
+// titles and the sequence as they were.
+TEST_F(MarcaQuorvel, AFailingMarkKeepsEveryInvoiceOfTheReportAsItWas) {
   const TChavesNota a = Nota(1250), b = Nota(1251);
   Seleciona({a.Sequencial, b.Sequencial});
   const std::string chaves = notas_teste::Numero(a.Sequencial) + ", " + notas_teste::Numero(b.Sequencial);
-  // The second invoice's mark fails: its block, its commit, or its block and the rollback after it.
   const std::vector<TCasoFalha> casos = {
       {"statement", {{TPontoFalha::Comando, "SET SITUACAO = 'I'", 2, std::nullopt}}},
-      {"commit", {{TPontoFalha::Commit, {}, 2, std::nullopt}}},
+      {"commit", {{TPontoFalha::Commit, {}, 1, std::nullopt}}},
       {"rollback",
        {{TPontoFalha::Comando, "SET SITUACAO = 'I'", 2, std::nullopt}, {TPontoFalha::Rollback, {}, 1, std::nullopt}}},
   };
@@ -122,15 +125,13 @@ TEST_F(MarcaQuorvel, AFailingMarkUndoesThatInvoiceWholeAndKeepsTheOthers) {
       },
       [&] {
         EXPECT_FALSE(banco.InTransaction());
-        EXPECT_EQ(Situacao(a.Sequencial), "I");
-        EXPECT_EQ(Um("SELECT NUMERO_TITULO FROM QUELM_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = " +
-                     notas_teste::Numero(a.Titulos[0])),
-                  "1250-1");
-        EXPECT_EQ(Situacao(b.Sequencial), "G");
-        EXPECT_EQ(Um("SELECT NUMERO_TITULO FROM QUELM_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = " +
-                     notas_teste::Numero(b.Titulos[0])),
-                  "77-1");
-        EXPECT_EQ(Um("SELECT SEQUENCIA_NOTA FROM QUELM_MAT.NOTA_SAIDA_SEQUENCIA WHERE CODIGO_EMPRESA = 1"), "1250");
+        for (const TChavesNota& k : {a, b}) {
+          EXPECT_EQ(Situacao(k.Sequencial), "G");
+          EXPECT_EQ(Um("SELECT NUMERO_TITULO FROM QUELM_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = " +
+                       notas_teste::Numero(k.Titulos[0])),
+                    "77-1");
+        }
+        EXPECT_EQ(Um("SELECT SEQUENCIA_NOTA FROM QUELM_MAT.NOTA_SAIDA_SEQUENCIA WHERE CODIGO_EMPRESA = 1"), "1240");
       });
 }
 

@@ -1,0 +1,272 @@
+// Several users printing the same company's invoices at once, as separate
+// quelm-host processes on the demo data: every invoice gets one number, the
+// numbers follow each other without a gap, the titles carry them and every
+// print of an invoice shows its number; a print that waits past its lock
+// wait tells so and prints nothing.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/db/session.h"
+#include "platform/rtl/sysutils.h"
+#include "tests/host/dados_demo.h"
+#include "tests/support/test_cups.h"
+#include "tests/support/test_hostdb.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Le(const fs::path& arquivo) {
+  std::ifstream in(arquivo, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// The demo invoices of dados_demo_numeracao.sql: company 8, one load, three titles each.
+const std::vector<std::string> kNotas = {"580101", "580108", "580114", "580120"};
+
+struct Execucao {
+  pid_t pid = 0;
+  int status = -1;  // the exit status; -1 when it did not exit normally
+  fs::path saida, erros;
+};
+
+class QuelmHostNumeracao : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dados_demo::Carrega(*sessao_);
+    pasta_ = fs::path(::testing::TempDir()) / ("quelm-host-numeracao-" + std::to_string(::getpid()));
+    fs::remove_all(pasta_);
+    fs::create_directories(pasta_);
+    std::ofstream(pasta_ / "respostas") << "printer-setup print\nprinter-setup print\nprinter-setup print\n";
+  }
+  void TearDown() override { fs::remove_all(pasta_); }
+
+  // Starts quelm-host with the arguments; Espera collects it.
+  Execucao Inicia(std::vector<std::string> args, const std::string& nome) {
+    for (const std::string& a :
+         {std::string("--server"), params_.host + ":" + std::to_string(params_.port) + "/" + params_.database,
+          std::string("--user"), params_.user, std::string("--password-file"),
+          test_hostdb::ClusterDir() + "/secrets/app_password", std::string("--library"), std::string(QUELM_PLUGIN)})
+      args.push_back(a);
+    std::vector<char*> argv;
+    std::string programa = QUELM_HOST;
+    argv.push_back(programa.data());
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    Execucao r;
+    r.saida = pasta_ / (nome + ".out");
+    r.erros = pasta_ / (nome + ".err");
+    posix_spawn_file_actions_t acoes;
+    posix_spawn_file_actions_init(&acoes);
+    posix_spawn_file_actions_addopen(&acoes, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&acoes, 1, r.saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&acoes, 2, r.erros.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (posix_spawn(&r.pid, programa.c_str(), &acoes, nullptr, argv.data(), environ) != 0) r.pid = 0;
+    posix_spawn_file_actions_destroy(&acoes);
+    return r;
+  }
+  static void Espera(Execucao& r) {
+    int st = 0;
+    if (r.pid > 0 && ::waitpid(r.pid, &st, 0) == r.pid) r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  }
+  rtl::Variant Um(const std::string& sql) {
+    db::ResultSet r = sessao_->Execute(sql, {});
+    return r.rows.empty() ? rtl::Null : r.rows[0][0];
+  }
+  std::string Numero(const std::string& nota) {
+    return rtl::VarToStr(Um("SELECT NOTA_SAIDA FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = " + nota));
+  }
+  std::string Situacao(const std::string& nota) {
+    return rtl::VarToStr(Um("SELECT SITUACAO FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = " + nota));
+  }
+  std::vector<std::string> Titulos(const std::string& nota) {
+    std::vector<std::string> out;
+    for (const auto& row : sessao_
+                               ->Execute("SELECT T.NUMERO_TITULO FROM QUELM_FIN.TITULO_RECEBER T, "
+                                         "QUELM_FIN.RELACIONAMENTO_TITULO_RECEBER R WHERE "
+                                         "R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER AND "
+                                         "R.SEQUENCIAL_NOTA_SAIDA = " +
+                                             nota + " ORDER BY 1",
+                                         {})
+                               .rows)
+      out.push_back(rtl::VarToStr(row[0]));
+    return out;
+  }
+  std::string Sequencia() {
+    return rtl::VarToStr(Um("SELECT SEQUENCIA_NOTA FROM QUELM_MAT.NOTA_SAIDA_SEQUENCIA WHERE CODIGO_EMPRESA = 8"));
+  }
+  // The number each invoice holds, once every invoice is printed ('I') with
+  // one of 1001 .. 1004, its three titles carry it and the sequence ends on
+  // the last: the runs drew each number once, without a gap.
+  std::map<std::string, std::string> Guardados() {
+    std::map<std::string, std::string> numeros;
+    std::vector<std::string> todos;
+    for (const std::string& nota : kNotas) {
+      SCOPED_TRACE(nota);
+      numeros[nota] = Numero(nota);
+      todos.push_back(numeros[nota]);
+      EXPECT_EQ(Situacao(nota), "I");
+      EXPECT_EQ(Titulos(nota),
+                (std::vector<std::string>{numeros[nota] + "-1", numeros[nota] + "-2", numeros[nota] + "-3"}));
+    }
+    std::sort(todos.begin(), todos.end());
+    EXPECT_EQ(todos, (std::vector<std::string>{"1001", "1002", "1003", "1004"}));
+    EXPECT_EQ(Sequencia(), "1004");
+    return numeros;
+  }
+
+  db::ConnectParams params_ = test_hostdb::FreshDatabase();
+  std::unique_ptr<db::Session> sessao_ = db::OpenSession(params_);
+  fs::path pasta_;
+};
+
+// The numbers drawn (1001 .. 1004) a text shows: in its titles ("1002-1"
+// gives 1002), or anywhere as a number of its own.
+std::set<std::string> Numeros(const std::string& texto, const char* padrao) {
+  std::set<std::string> out;
+  const std::regex r(padrao);
+  for (auto i = std::sregex_iterator(texto.begin(), texto.end(), r); i != std::sregex_iterator(); ++i)
+    out.insert((*i)[1]);
+  return out;
+}
+std::set<std::string> NumerosDosTitulos(const std::string& texto) { return Numeros(texto, "\\b(100[1-4])-[123]\\b"); }
+std::set<std::string> NumerosDaNota(const std::string& texto) { return Numeros(texto, "\\b0*(100[1-4])\\b"); }
+
+// The pages quelm-host listed of the reports that went to the printer, in order.
+std::vector<std::string> Relatorios(const std::string& saida, const std::string& exportacao) {
+  std::vector<std::string> out;
+  const std::string marca = "---- " + exportacao + ": page ";
+  for (std::size_t p = saida.find(marca); p != std::string::npos;) {
+    std::size_t fim = saida.find("\n---- ", p + 1);
+    if (fim == std::string::npos) fim = saida.size();
+    out.push_back(saida.substr(p, fim - p));
+    p = saida.find(marca, fim);
+  }
+  return out;
+}
+
+// Six runs of two of the four invoices each, overlapping, all at once.
+// The layout opens one report per invoice and prints through the spooler:
+// here a private CUPS server whose printer keeps every job.
+TEST_F(QuelmHostNumeracao, SixRunsAtOnceNumberEachInvoiceOnceWithConsecutiveNumbers) {
+  test_cups::Server cups;
+  if (const std::string porque = cups.Start(); !porque.empty()) GTEST_SKIP() << porque;
+  constexpr int K = 6;
+  std::vector<Execucao> execucoes;
+  std::vector<std::vector<std::string>> selecoes;
+  for (int r = 0; r < K; ++r) {
+    selecoes.push_back({kNotas[r % 4], kNotas[(r + 1) % 4]});
+    execucoes.push_back(Inicia({"print", "ex_ImpressaoNotaSaidaUlmacenta", selecoes[r][0], selecoes[r][1], "--answers",
+                                (pasta_ / "respostas").string()},
+                               "run-" + std::to_string(r)));
+  }
+  for (Execucao& e : execucoes) Espera(e);
+  const std::map<std::string, std::string> numeros = Guardados();
+
+  for (int r = 0; r < K; ++r) {
+    SCOPED_TRACE("run " + std::to_string(r));
+    Execucao& e = execucoes[static_cast<std::size_t>(r)];
+    const std::string saida = Le(e.saida);
+    ASSERT_EQ(e.status, 0) << Le(e.erros);
+    // Each report the run printed shows one invoice's stored number in its
+    // titles (the layout prints them in the order of their numbers then).
+    const std::vector<std::string> relatorios = Relatorios(saida, "ex_ImpressaoNotaSaidaUlmacenta");
+    ASSERT_EQ(relatorios.size(), 2u) << saida;
+    std::set<std::string> impressos;
+    for (const std::string& relatorio : relatorios) {
+      const std::set<std::string> n = NumerosDosTitulos(relatorio);
+      EXPECT_EQ(n.size(), 1u) << relatorio;
+      impressos.insert(n.begin(), n.end());
+    }
+    EXPECT_EQ(impressos, (std::set<std::string>{numeros.at(selecoes[r][0]), numeros.at(selecoes[r][1])}));
+  }
+  // What reached the printer: a job per report, each invoice as often as
+  // the runs selected it, each time with its own number.
+  const std::vector<std::string> trabalhos = cups.Jobs(2 * K);
+  ASSERT_EQ(trabalhos.size(), 2u * K);
+  std::map<std::string, int> vezes, selecionadas;
+  for (const std::string& t : trabalhos) {
+    const std::set<std::string> n = NumerosDosTitulos(t);
+    ASSERT_EQ(n.size(), 1u);
+    ++vezes[*n.begin()];
+  }
+  for (const auto& selecao : selecoes)
+    for (const std::string& nota : selecao) ++selecionadas[numeros.at(nota)];
+  EXPECT_EQ(vezes, selecionadas);
+}
+
+// Four runs of three of the four invoices each, overlapping, all at once,
+// each one report to its own port file: every page shows one invoice with
+// its stored number.
+TEST_F(QuelmHostNumeracao, FourOneReportRunsAtOnceShowEachInvoiceWithItsStoredNumber) {
+  constexpr int K = 4;
+  std::vector<Execucao> execucoes;
+  std::vector<std::vector<std::string>> selecoes;
+  for (int r = 0; r < K; ++r) {
+    selecoes.push_back({kNotas[r % 4], kNotas[(r + 1) % 4], kNotas[(r + 2) % 4]});
+    execucoes.push_back(Inicia(
+        {"print", "ex_impressao_nota_saida_hestowinnorte", selecoes[r][0], selecoes[r][1], selecoes[r][2], "--port",
+         (pasta_ / ("run-" + std::to_string(r) + ".escp")).string(), "--answers", (pasta_ / "respostas").string()},
+        "run-" + std::to_string(r)));
+  }
+  for (Execucao& e : execucoes) Espera(e);
+  const std::map<std::string, std::string> numeros = Guardados();
+
+  for (int r = 0; r < K; ++r) {
+    SCOPED_TRACE("run " + std::to_string(r));
+    Execucao& e = execucoes[static_cast<std::size_t>(r)];
+    ASSERT_EQ(e.status, 0) << Le(e.erros);
+    const std::vector<std::string> paginas = Relatorios(Le(e.saida), "ex_impressao_nota_saida_hestowinnorte");
+    ASSERT_EQ(paginas.size(), 3u);
+    std::set<std::string> esperados, impressos;
+    for (const std::string& nota : selecoes[r]) esperados.insert(numeros.at(nota));
+    for (const std::string& pagina : paginas) {
+      const std::set<std::string> n = NumerosDaNota(pagina);
+      EXPECT_EQ(n.size(), 1u) << pagina;
+      impressos.insert(n.begin(), n.end());
+    }
+    EXPECT_EQ(impressos, esperados);
+    EXPECT_EQ(NumerosDaNota(Le(pasta_ / ("run-" + std::to_string(r) + ".escp"))), esperados);
+  }
+}
+
+// Another session holds the company's sequence row: the print waits its
+// lock wait, then tells who holds it and what it did not print; nothing is
+// numbered or marked.
+TEST_F(QuelmHostNumeracao, APrintThatWaitsPastItsLockWaitPrintsNothingAndSaysWhy) {
+  auto outra = db::OpenSession(params_);
+  outra->StartTransaction();
+  outra->Execute("SELECT CODIGO_EMPRESA FROM QUELM_MAT.NOTA_SAIDA_SEQUENCIA WHERE CODIGO_EMPRESA = 8 FOR UPDATE", {});
+  Execucao e = Inicia({"print", "ex_ImpressaoNotaSaidaUlmacenta", kNotas[0], "--port", (pasta_ / "lpt").string(),
+                       "--answers", (pasta_ / "respostas").string(), "--lock-wait", "1"},
+                      "espera");
+  Espera(e);
+  outra->Rollback();
+  EXPECT_NE(e.status, 0);
+  const std::string erros = Le(e.erros);
+  EXPECT_NE(erros.find("Outra impressão da empresa 8 está em andamento"), std::string::npos) << erros;
+  EXPECT_NE(erros.find("Não foi impresso: nota 101"), std::string::npos) << erros;
+  EXPECT_EQ(Le(e.saida).find("printed: "), std::string::npos);
+  EXPECT_FALSE(fs::exists(pasta_ / "lpt") && !Le(pasta_ / "lpt").empty());
+  EXPECT_EQ(Situacao(kNotas[0]), "G");
+  EXPECT_EQ(Sequencia(), "1000");
+}
+
+}  // namespace
