@@ -10,13 +10,10 @@
 // memory after the run.
 //
 // The tables are vacuumed and analysed after the load, as a live database
-// is. At 100,000 entities the server's plan of the list statement differs
-// from the one at 1,000,000 for the program and for libpq alike: the role
-// filter's hash of all relationship rows fits work_mem (4 MB) there, and a
-// hashed subplan reads the whole relationship table before the first row
-// (about 100 ms); at 1,000,000 it does not fit and each row is looked up by
-// index. Both sides run the same plan at each size.
-//
+// is. The role filter is a scalar subquery per entity, so neither side's plan
+// hashes the whole relationship table before its first row (an EXISTS ... OR
+// NOT EXISTS filter did so whenever the hash fit work_mem, about 100 ms at
+// 100,000 entities, a second at 1,000,000 with work_mem at 64 MB).
 // The benchmark makes its own cluster (bench_cluster.h) and removes it at
 // the end.
 #include <benchmark/benchmark.h>
@@ -176,9 +173,8 @@ std::string SqlBare(const std::string& condicao, const std::string& ordem) {
          "(select max(f.codigo_funcionario) from quelm_rh.funcionario f where f.id_entidade = e.id_entidade "
          "and f.data_demissao is null) codigo_funcionario, e.ativa "
          "from quelm_ven.entidade e "
-         "where (exists (select 1 from quelm_ven.relacionamento_entidade r where r.id_entidade = e.id_entidade "
-         "and r.id_tipo_entidade in ($1, $2, $3, $4, $5, $6, $7, $8, $9)) "
-         "or not exists (select 1 from quelm_ven.relacionamento_entidade r where r.id_entidade = e.id_entidade)) "
+         "where coalesce((select max(case when r.id_tipo_entidade in ($1, $2, $3, $4, $5, $6, $7, $8, $9) "
+         "then 1 else 0 end) from quelm_ven.relacionamento_entidade r where r.id_entidade = e.id_entidade), 1) = 1 "
          "and e.ativa = $10 " +
          condicao + " " + ordem + " limit 50";
 }
