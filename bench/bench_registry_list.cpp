@@ -4,9 +4,16 @@
 // title, each reading the first 50 rows and then, with the list still open,
 // saving a change to one entity in a transaction of the same session (as the
 // detail form opened from the list does); against bare libpq queries of the
-// same 50 rows. The "rss_mb" counter is the process's peak resident memory
-// after the run.
+// same 50 rows, each followed by the same save in a transaction of the same
+// connection (BEGIN, UPDATE, COMMIT: as many round trips as the save of the
+// list's session). The "rss_mb" counter is the process's peak resident
+// memory after the run.
 //
+// The tables are vacuumed and analysed after the load, as a live database
+// is. The role filter is a scalar subquery per entity, so neither side's plan
+// hashes the whole relationship table before its first row (an EXISTS ... OR
+// NOT EXISTS filter did so whenever the hash fit work_mem, about 100 ms at
+// 100,000 entities, a second at 1,000,000 with work_mem at 64 MB).
 // The benchmark makes its own cluster (bench_cluster.h) and removes it at
 // the end.
 #include <benchmark/benchmark.h>
@@ -58,9 +65,11 @@ void Carrega(const db::ConnectParams& params, int n) {
            "SELECT g, g * " + std::to_string(n / 1000) + ", 'FUNCIONARIO ' || g FROM generate_series(1, 1000) g")
               .c_str());
   PQfinish(c);
-  // The tables belong to the loading superuser: only it refreshes their statistics.
+  // The tables belong to the loading superuser: only it vacuums them and
+  // refreshes their statistics. Vacuumed here, autovacuum does not run in
+  // the middle of the timings either.
   bench_cluster::Run(bench_cluster::HostdbScript() + " query " + bench_cluster::pasta + " " + params.database +
-                     " ANALYZE");
+                     " \"VACUUM ANALYZE\"");
 }
 
 void PreparaDados() {
@@ -164,16 +173,17 @@ std::string SqlBare(const std::string& condicao, const std::string& ordem) {
          "(select max(f.codigo_funcionario) from quelm_rh.funcionario f where f.id_entidade = e.id_entidade "
          "and f.data_demissao is null) codigo_funcionario, e.ativa "
          "from quelm_ven.entidade e "
-         "where (exists (select 1 from quelm_ven.relacionamento_entidade r where r.id_entidade = e.id_entidade "
-         "and r.id_tipo_entidade in ($1, $2, $3, $4, $5, $6, $7, $8, $9)) "
-         "or not exists (select 1 from quelm_ven.relacionamento_entidade r where r.id_entidade = e.id_entidade)) "
+         "where coalesce((select max(case when r.id_tipo_entidade in ($1, $2, $3, $4, $5, $6, $7, $8, $9) "
+         "then 1 else 0 end) from quelm_ven.relacionamento_entidade r where r.id_entidade = e.id_entidade), 1) = 1 "
          "and e.ativa = $10 " +
          condicao + " " + ordem + " limit 50";
 }
 
+// The 50 rows, then the same save as the list's: one UPDATE in a transaction.
 void Bare(benchmark::State& state, const std::string& sql) {
   PGconn* c = bench_libpq::Conecta(Base(state));
   const char* values[] = {"21", "22", "23", "24", "25", "26", "27", "28", "29", "1"};
+  int gravacoes = 0;
   for (auto _ : state) {
     PGresult* r = PQexecParams(c, sql.c_str(), 10, nullptr, values, nullptr, nullptr, 0);
     if (PQntuples(r) != kLinhas) state.SkipWithError(PQerrorMessage(c));
@@ -182,6 +192,15 @@ void Bare(benchmark::State& state, const std::string& sql) {
       benchmark::DoNotOptimize(nome);
     }
     PQclear(r);
+    const std::string observacao = "GRAVACAO " + std::to_string(++gravacoes);
+    const char* grava[] = {observacao.c_str()};
+    Exec(c, "BEGIN");
+    r = PQexecParams(c, "UPDATE quelm_ven.entidade SET observacao = $1 WHERE id_entidade = 7", 1, nullptr, grava,
+                     nullptr, nullptr, 0);
+    const bool gravou = PQresultStatus(r) == PGRES_COMMAND_OK && std::string(PQcmdTuples(r)) == "1";
+    PQclear(r);
+    if (!gravou) state.SkipWithError(PQerrorMessage(c));
+    Exec(c, "COMMIT");
   }
   PQfinish(c);
 }

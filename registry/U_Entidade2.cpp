@@ -33,7 +33,10 @@ constexpr const char* kMarcaWhere = "/*CONTINUACAO DA CLAUSULA WHERE*/";
 constexpr const char* kMarcaOrderBy = "/* Clausula ORDER BY */";
 
 // The list statement: entities holding one of the nine chosen roles, or no
-// role at all, in the chosen active state.
+// role at all, in the chosen active state. The role filter is one scalar
+// subquery per entity (no role row: NULL, taken as 1): the server cannot turn
+// it into a hash of the whole relationship table, so the first rows come by
+// index however large the table and work_mem are.
 const rtl::TStringList& SqlEntidades() {
   static const rtl::TStringList sql = {
       "select e.id_entidade, e.codigo_entidade, e.id_setup_tipo_cadastro, e.nome, e.fantasia,",
@@ -47,14 +50,11 @@ const rtl::TStringList& SqlEntidades() {
       "           and f.data_demissao is null) codigo_funcionario,",
       "       e.ativa",
       "  from quelm_ven.entidade e",
-      " where (exists (select 1",
-      "                  from quelm_ven.relacionamento_entidade r",
-      "                 where r.id_entidade = e.id_entidade",
-      "                   and r.id_tipo_entidade in (:tipo1, :tipo2, :tipo3, :tipo4, :tipo5,",
-      "                                              :tipo6, :tipo7, :tipo8, :tipo9))",
-      "        or not exists (select 1",
-      "                         from quelm_ven.relacionamento_entidade r",
-      "                        where r.id_entidade = e.id_entidade))",
+      " where nvl((select max(case when r.id_tipo_entidade in (:tipo1, :tipo2, :tipo3, :tipo4, :tipo5,",
+      "                                                       :tipo6, :tipo7, :tipo8, :tipo9)",
+      "                            then 1 else 0 end)",
+      "              from quelm_ven.relacionamento_entidade r",
+      "             where r.id_entidade = e.id_entidade), 1) = 1",
       "   and e.ativa = :ativa",
       std::string("    ") + kMarcaWhere,
       std::string("    ") + kMarcaOrderBy,
