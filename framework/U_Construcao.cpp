@@ -1,7 +1,9 @@
 #include "framework/U_Construcao.h"
 
+#include "framework/C_PesquisaGlobal.h"
 #include "platform/db/dbtables.h"
 #include "platform/ui/dbctrls.h"
+#include "platform/ui/dbgrids.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/menus.h"
@@ -115,5 +117,31 @@ db::TUpdateSQL* Atualizacao(rtl::TComponent* dono, std::string_view nome, const 
   u->SetSQL(db::ukDelete, exclui);
   return u;
 }
+
+ui::TDBGrid* Grade(rtl::TComponent* dono, ui::TWinControl* pai, std::string_view nome, db::TDataSource* fonte,
+                   const std::vector<TColunaGrade>& colunas) {
+  auto* g = ui::New<ui::TDBGrid>(dono, nome, pai);
+  g->SetDataSource(fonte);
+  g->SetReadOnly(true);
+  for (const TColunaGrade& coluna : colunas) {
+    ui::TColumn* c = g->Columns().Add();
+    c->SetFieldName(coluna.campo);
+    c->Title().SetCaption(coluna.titulo);
+    if (coluna.largura != 0) c->SetWidth(coluna.largura);
+  }
+  return g;
+}
+
+rtl::Variant Escolhe(const rtl::TStringList& sql, int coluna, bool palavras,
+                     const std::function<void(db::TQuery&)>& liga) {
+  if (F_PesquisaGlobal == nullptr) return rtl::Null;
+  F_PesquisaGlobal->Query->SetSQL(sql);
+  if (liga) liga(*F_PesquisaGlobal->Query);
+  F_PesquisaGlobal->ResultField = coluna;
+  F_PesquisaGlobal->WordSearch = palavras;
+  return F_PesquisaGlobal->Open();
+}
+
+bool Escolhido(const rtl::Variant& v) { return !v.IsNull() && !v.IsEmpty(); }
 
 }  // namespace framework

@@ -1,15 +1,19 @@
 // The form-building helpers: the one way the library's forms create their
-// buttons, labels, edits, check boxes, menu items, queries and update
-// objects. Each creates the component owned by `dono` (the form), named, on
-// `pai` where it is a control, and sets what its arguments give; the rest
-// (bounds, events, colours) the form sets on what it gets back.
+// buttons, labels, edits, check boxes, menu items, read-only grids, queries
+// and update objects, and pick a row from the global search. Each creates
+// the component owned by `dono` (the form), named, on `pai` where it is a
+// control, and sets what its arguments give; the rest (bounds, events,
+// colours) the form sets on what it gets back.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/rtl/classes.h"
+#include "platform/rtl/variant.h"
 
 namespace db {
 class TDataSet;
@@ -20,6 +24,7 @@ class TUpdateSQL;
 namespace ui {
 class TCheckBox;
 class TDBCheckBox;
+class TDBGrid;
 class TDBEdit;
 class TEdit;
 class TLabel;
@@ -57,6 +62,26 @@ ui::TToolButton* Separador(rtl::TComponent* dono, ui::TWinControl* barra, std::s
 // ("Ctrl+N"), and its click handler, when given.
 ui::TMenuItem* Item(rtl::TComponent* dono, ui::TPopupMenu* menu, std::string_view nome, std::string_view caption,
                     const char* atalho = nullptr, rtl::TNotifyEvent click = nullptr);
+
+// A column of a read-only grid: its field, its title and, when not 0, its width.
+struct TColunaGrade {
+  const char* campo = "";
+  const char* titulo = "";
+  int largura = 0;
+};
+// A read-only grid on `fonte` with its columns, in order. Bounds, options
+// and events are the form's to set.
+ui::TDBGrid* Grade(rtl::TComponent* dono, ui::TWinControl* pai, std::string_view nome, db::TDataSource* fonte,
+                   const std::vector<TColunaGrade>& colunas);
+
+// A row picked from the global search form (F_PesquisaGlobal) over `sql`:
+// the value of its column `coluna` (1-based), or Null when the user cancels
+// or there is no search form. With `palavras` the user's text filters the
+// list through :wordsearch; `liga` binds the other parameters.
+rtl::Variant Escolhe(const rtl::TStringList& sql, int coluna, bool palavras,
+                     const std::function<void(db::TQuery&)>& liga = {});
+// Whether a pick chose a row.
+bool Escolhido(const rtl::Variant& v);
 
 // A query of the form on "Data_Base" with its statement.
 db::TQuery* Consulta(rtl::TComponent* dono, std::string_view nome, const rtl::TStringList& sql = {});

@@ -190,25 +190,13 @@ TF_Entidade2::TF_Entidade2(rtl::TComponent* AOwner) : TF_EntryGrid2(AOwner) {
   cxRGAtivas->SetItemIndex(0);
 
   // ---- Grid
-  ListaEntidades = ui::New<ui::TDBGrid>(this, "ListaEntidades", this);
-  ListaEntidades->SetDataSource(dsEntidades);
-  ListaEntidades->SetReadOnly(true);
+  ListaEntidades = framework::Grade(this, this, "ListaEntidades", dsEntidades,
+                                    {{"CODIGO_ENTIDADE", "Entidade", 70},
+                                     {"NOME", "Razão Social", 250},
+                                     {"FANTASIA", "Nome Fantasia", 180},
+                                     {"CPF_CNPJ", "CPF / CNPJ", 120},
+                                     {"RG_INSCRICAO", "Inscrição Estadual", 150}});
   ListaEntidades->SetOptions((ListaEntidades->Options() | ui::dgRowSelect) & ~ui::dgEditing);
-  const struct {
-    const char* campo;
-    const char* titulo;
-    int largura;
-  } colunas[] = {{"CODIGO_ENTIDADE", "Entidade", 70},
-                 {"NOME", "Razão Social", 250},
-                 {"FANTASIA", "Nome Fantasia", 180},
-                 {"CPF_CNPJ", "CPF / CNPJ", 120},
-                 {"RG_INSCRICAO", "Inscrição Estadual", 150}};
-  for (const auto& c : colunas) {
-    ui::TColumn* col = ListaEntidades->Columns().Add();
-    col->SetFieldName(c.campo);
-    col->Title().SetCaption(c.titulo);
-    col->SetWidth(c.largura);
-  }
   MainTable = qryEntidades;
 
   // ---- Events

@@ -17,7 +17,7 @@
 #include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
 #include "registry/U_CEP.h"
-#include "registry/U_CepCadastro.h"
+#include "registry/registers/U_CepCadastro.h"
 #include "registry/U_Entidade2_Detalhe_Interno.h"
 #include "registry/U_Entidade2_Regras.h"
 #include "registry/U_Historico_Entidade.h"

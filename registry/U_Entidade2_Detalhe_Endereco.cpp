@@ -8,7 +8,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/stdctrls.h"
 #include "registry/U_CEP.h"
-#include "registry/U_CepCadastro.h"
+#include "registry/registers/U_CepCadastro.h"
 #include "registry/U_Entidade2_Detalhe_Interno.h"
 
 using namespace registry::detalhe;

@@ -11,7 +11,7 @@
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/stdctrls.h"
-#include "registry/U_Entidade2_Cliente_EnderecoR.h"
+#include "registry/client/U_Entidade2_Cliente_EnderecoR.h"
 #include "registry/U_Entidade2_Detalhe_Interno.h"
 
 namespace registry::detalhe {

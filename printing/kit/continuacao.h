@@ -58,11 +58,11 @@ struct TContinuacao {
   int Linhas = 0;                 // body lines of the first page
   int PrimeiraLinhaSeguinte = 0;  // first body line of a continued page (the "DE TRANSPORTE" line)
   int LinhasSeguinte = 0;         // body lines of a continued page, the "DE TRANSPORTE" line included
-  TLinhaTransporte ATransportar;  // on the line after the page's last body line
-  TLinhaTransporte DeTransporte;
+  TLinhaTransporte ATransportar = {};  // on the line after the page's last body line
+  TLinhaTransporte DeTransporte = {};
   TCondicaoTransporte Condicao = TCondicaoTransporte::TotalPositivo;
-  std::vector<TTextoFixo> Preenchimentos;  // the totals, carrier and volume boxes of a page that is left
-  std::optional<TLinhaFolha> Folha;
+  std::vector<TTextoFixo> Preenchimentos = {};  // the totals, carrier and volume boxes of a page that is left
+  std::optional<TLinhaFolha> Folha = {};
   TQuebraCheia QuebraCheia = TQuebraCheia::Seguinte;
   int AfastamentoTransportar = 0;  // blank lines between a page's last body line and its "A TRANSPORTAR" line
   // Lines that follow the last body line on its page (an observation printed

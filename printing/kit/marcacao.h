@@ -157,8 +157,8 @@ struct TNotaImpressa {
   double SequencialPedido = 0.0;
   double Empresa = 0.0;
   double Nota = 0.0;
-  std::optional<std::string> Serie;    // SERIE, when the layout sets it
-  std::optional<std::string> Especie;  // ESPECIE, when the layout sets it
+  std::optional<std::string> Serie = {};    // SERIE, when the layout sets it
+  std::optional<std::string> Especie = {};  // ESPECIE, when the layout sets it
   bool SemAdiantamento = false;
 };
 

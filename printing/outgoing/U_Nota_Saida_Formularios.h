@@ -76,16 +76,16 @@ struct TFormulario {
   bool Dialogo = false;                        // PrintDialog1 first: cancelled, nothing happens
   bool Setup = false;                          // one report: its printer setup once, cancelled ends silently
   bool MarcaDaPreview = false;                 // a report printed from its preview counts as delivered
-  std::function<void(prn::TRDprint&)> Pagina;  // the page properties, before the report opens
+  std::function<void(prn::TRDprint&)> Pagina = {};  // the page properties, before the report opens
 
   TSelecao Selecao = TSelecao::ClausulaIn;
   // NotasSelecionadas: the statement up to its WHERE conditions; the frame
   // adds the keys (each bound) on `ChaveSelecao`, the one-row-per-invoice
   // condition and the ordering.
-  std::vector<std::string> Consulta;
-  std::string ChaveSelecao;
-  std::vector<std::string> Restricao;  // conditions after the keys
-  std::string Ordem;
+  std::vector<std::string> Consulta = {};
+  std::string ChaveSelecao = {};
+  std::vector<std::string> Restricao = {};  // conditions after the keys
+  std::string Ordem = {};
 
   // A selection of several companies is refused: the invoices read their
   // company's parameters (Q_Parametros, reopened for each).
@@ -96,9 +96,9 @@ struct TFormulario {
   // controla_formulario is above 0.
   bool SaltoFormulario = false;
 
-  std::function<void(TNotaFormulario&)> Imprime;
+  std::function<void(TNotaFormulario&)> Imprime = {};
   // The writes of a delivered invoice (run in the report's unit of work, kept with its delivery).
-  std::function<kit::TMarcacoes::TMarca(const TNotaFormulario&)> Marca;
+  std::function<kit::TMarcacoes::TMarca(const TNotaFormulario&)> Marca = {};
 };
 
 void ImprimeNotas(TF_Nota_Faturada** Form, const TFormulario& f);

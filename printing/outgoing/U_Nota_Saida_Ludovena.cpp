@@ -104,7 +104,6 @@ class TNota : public kit::TDocumento {
 };
 
 const TNota& Doc(const kit::TDocumento& d) { return d.Como<TNota>(); }
-std::string Campo(const kit::TDocumento& d, const char* c) { return d.Dados->FieldByName(c)->AsString(); }
 double Valor(const kit::TDocumento& d, const char* c) { return d.Dados->FieldByName(c)->AsFloat(); }
 kit::TFonte Calculado(std::function<rtl::Variant(const TNota&)> f) {
   return kit::Calculado([f](const kit::TDocumento& d) { return f(Doc(d)); });

@@ -230,8 +230,8 @@ void TF_Entidade2_Cooperado::QryCooperadoAfterInsert(db::TDataSet* DataSet) {
 }
 
 void TF_Entidade2_Cooperado::QryCooperadoBeforePost(db::TDataSet* DataSet) {
-  std::string numero = rtl::Trim(DataSet->FieldByName("NUMERO_CONTA")->AsString());
-  if (numero.empty()) numero = "0";
+  const std::string digitado = rtl::Trim(DataSet->FieldByName("NUMERO_CONTA")->AsString());
+  const std::string numero = digitado.empty() ? "0" : digitado;
   db::TQuery conta;
   conta.SetDatabaseName("Data_Base");
   conta.SetSQL({"SELECT /*PRG # 4369*/ CODIGO_CONTA_CONTABIL,",

@@ -49,14 +49,8 @@ TF_Entidade2_Detalhe_Funcionario_Empresa::TF_Entidade2_Detalhe_Funcionario_Empre
                      "/* Clausula ORDER BY */", "ORDER BY CODIGO_EMPRESA"});
   UPD_MainTable->SetSQL(db::ukDelete,
                         {"delete from quelm_rh.funcionario where CODIGO_FUNCIONARIO = :OLD_CODIGO_FUNCIONARIO"});
-  cxGrid1 = ui::New<ui::TDBGrid>(this, "cxGrid1", this);
-  cxGrid1->SetDataSource(DS_MainTable);
-  cxGrid1->SetReadOnly(true);
-  for (const auto& [campo, titulo] : {std::pair{"CODIGO_EMPRESA", "Código"}, std::pair{"RAZAO_SOCIAL", "Empresa"}}) {
-    ui::TColumn* c = cxGrid1->Columns().Add();
-    c->SetFieldName(campo);
-    c->Title().SetCaption(titulo);
-  }
+  cxGrid1 = framework::Grade(this, this, "cxGrid1", DS_MainTable,
+                             {{"CODIGO_EMPRESA", "Código"}, {"RAZAO_SOCIAL", "Empresa"}});
   cxGrid1->SetBounds(0, 40, 560, 300);
   cxGrid1->OnDblClick = [this](rtl::TObject*) { B_Altera->Click(); };
   Grid = cxGrid1;

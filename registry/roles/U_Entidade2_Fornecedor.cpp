@@ -21,20 +21,6 @@ using namespace registry::fornecedor;
 
 namespace registry::fornecedor {
 
-ui::TDBGrid* Grade(rtl::TComponent* dono, ui::TWinControl* pai, const char* nome, db::TDataSource* fonte,
-                   const std::vector<std::pair<const char*, const char*>>& colunas) {
-  auto* g = ui::New<ui::TDBGrid>(dono, nome, pai);
-  g->SetDataSource(fonte);
-  g->SetReadOnly(true);
-  g->SetOptions(g->Options() | ui::dgRowSelect);
-  for (const auto& [titulo, campo] : colunas) {
-    ui::TColumn* c = g->Columns().Add();
-    c->SetFieldName(campo);
-    c->Title().SetCaption(titulo);
-  }
-  return g;
-}
-
 void MenuDaGrade(rtl::TComponent* dono, ui::TDBGrid* grade, const char* nome, const std::vector<TItemGrade>& itens) {
   auto* menu = ui::New<ui::TPopupMenu>(dono, nome);
   int n = 0;
@@ -51,8 +37,6 @@ void MenuDaGrade(rtl::TComponent* dono, ui::TDBGrid* grade, const char* nome, co
 void BindGrupo(db::TQuery& consulta, double empresa) {
   for (const char* p : {"GRUPO_1", "GRUPO_2", "GRUPO_3"}) consulta.ParamByName(p)->SetAsFloat(empresa);
 }
-
-bool Escolheu(const rtl::Variant& v) { return !rtl::VarIsNull(v) && !rtl::VarIsEmpty(v); }
 
 }  // namespace registry::fornecedor
 
@@ -617,8 +601,9 @@ void TF_Entidade2_Fornecedor::CriaRecebimentoFiscalDesempenho() {
     left += 170;
   }
 
-  DBGrid7 = Grade(this, tsHistBloqueio, "DBGrid7", dsBloqueio,
-                  {{"Data", "DATA"}, {"Motivo", "MOTIVO"}, {"Tipo", "TIPO"}, {"Usuário", "USUARIO"}});
+  DBGrid7 = framework::Grade(this, tsHistBloqueio, "DBGrid7", dsBloqueio,
+                             {{"DATA", "Data"}, {"MOTIVO", "Motivo"}, {"TIPO", "Tipo"}, {"USUARIO", "Usuário"}});
+  DBGrid7->SetOptions(DBGrid7->Options() | ui::dgRowSelect);
   DBGrid7->SetBounds(0, 0, 750, 500);
 }
 
@@ -795,7 +780,7 @@ void TF_Entidade2_Fornecedor::qryFornecedorBeforePost(db::TDataSet* DataSet) {
   } else {
     const rtl::Variant id = PegaCampo("Quelm_mat.Tipo_Fornecedor", "ID_TIPO_FORNECEDOR", "codigo_tipo_fornecedor", "",
                                       DataSet->FieldByName("CODIGO_TIPO_FORNECEDOR")->AsFloat());
-    DataSet->FieldByName("ID_TIPO_FORNECEDOR")->SetValue(Escolheu(id) ? id : rtl::Variant(0));
+    DataSet->FieldByName("ID_TIPO_FORNECEDOR")->SetValue(framework::Escolhido(id) ? id : rtl::Variant(0));
   }
   const std::string sif = Texto(DataSet, "SIF");
   if (Texto(DataSet, "TIPO_FORNECEDOR") == "P" && !sif.empty() && Texto(DataSet, "ORGAO_SANITARIO").empty()) {
@@ -933,7 +918,7 @@ void TF_Entidade2_Fornecedor::sbPesquisaBancoClick(rtl::TObject*) {
   const rtl::Variant v = Pesquisa({"SELECT /*PRG # 4371*/ Nome \"Nome\", Codigo_Banco \"Código\" FROM QUELM_FIN.Banco",
                                    " WHERE nome like :wordsearch"},
                                   2);
-  if (!Escolheu(v)) return;
+  if (!framework::Escolhido(v)) return;
   if (!papel_->Editando()) qryFornecedor->Edit();
   qryFornecedor->FieldByName("CODIGO_BANCO")->SetAsInteger(static_cast<int>(v.AsFloat()));
   dbeBancoExit(nullptr);
@@ -951,7 +936,7 @@ void TF_Entidade2_Fornecedor::b_layoutClick(rtl::TObject*) {
   const rtl::Variant v = Pesquisa({"SELECT /*PRG # 4371*/ Descricao \"Descrição\", Id_LayOut_Ordem_Compra \"Código\"",
                                    "  FROM QUELM_MAT.LayOut_Ordem_Compra WHERE descricao like :wordsearch"},
                                   2);
-  if (!Escolheu(v)) return;
+  if (!framework::Escolhido(v)) return;
   if (!papel_->Editando()) qryFornecedor->Edit();
   qryFornecedor->FieldByName("ID_LAYOUT_ORDEM_COMPRA")->SetValue(v);
   DBEdit26Exit(nullptr);
@@ -969,7 +954,7 @@ void TF_Entidade2_Fornecedor::b_TipoClick(rtl::TObject*) {
   const rtl::Variant v = Pesquisa({"SELECT /*PRG # 4371*/ Descricao \"Descrição\", Codigo_Tipo_Fornecedor \"Código\"",
                                    "  FROM QUELM_MAT.TIPO_FORNECEDOR WHERE Descricao like :wordsearch"},
                                   2);
-  if (!Escolheu(v)) return;
+  if (!framework::Escolhido(v)) return;
   if (!papel_->Editando()) qryFornecedor->Edit();
   qryFornecedor->FieldByName("CODIGO_TIPO_FORNECEDOR")->SetValue(v);
   DBEdit31Exit(nullptr);
@@ -988,7 +973,7 @@ void TF_Entidade2_Fornecedor::Btn_RecModeloArquivoClick(rtl::TObject*) {
       {"SELECT id_layout_arquivo_exp_rec \"Código\", descricao \"Descrição\"",
        "  FROM quelm_ven.layout_arquivo_exp_rec", " WHERE recepcao = 1 and ativo = 1 and descricao like :wordsearch"},
       1, "Pesquisa Modelo Arquivo");
-  if (!Escolheu(v)) return;
+  if (!framework::Escolhido(v)) return;
   if (!papel_->Editando()) qryFornecedor->Edit();
   qryFornecedor->FieldByName("ID_LAYOUT_ARQUIVO_EXP_REC")->SetValue(v);
   DBE_RecModeloArquivoFornecedorExit(nullptr);
@@ -1000,7 +985,7 @@ void TF_Entidade2_Fornecedor::Btn_RecModeloEtiquetaClick(rtl::TObject*) {
       {"SELECT let.id_layout_etiqueta_terceiros \"Código\", let.descricao \"Descrição\", let.leituras \"Leituras\"",
        "  FROM quelm_ven.layout_etiqueta_terceiros let", " WHERE let.ativo = 1 and let.descricao like :wordsearch"},
       1, "Pesquisa Modelo Etiqueta");
-  if (!Escolheu(v)) return;
+  if (!framework::Escolhido(v)) return;
   if (!papel_->Editando()) qryFornecedor->Edit();
   qryFornecedor->FieldByName("ID_LAYOUT_ETIQUETA_TERCEIROS")->SetValue(v);
   DBE_RecModeloEtiquetaFornecedorExit(nullptr);

@@ -102,16 +102,17 @@ void TF_Entidade2_Fornecedor::CriaOutrasAbas() {
   SpeedButton4 = Botao(this, TabSheet1, "SpeedButton4", "&Adiciona", 4, &TF_Entidade2_Fornecedor::SpeedButton4Click);
   SpeedButton6 = Botao(this, TabSheet1, "SpeedButton6", "&Modifica", 98, &TF_Entidade2_Fornecedor::SpeedButton6Click);
   SpeedButton7 = Botao(this, TabSheet1, "SpeedButton7", "&Exclui", 192, &TF_Entidade2_Fornecedor::SpeedButton7Click);
-  DBGrid4 = Grade(this, TabSheet1, "DBGrid4", DsContaCorrenteEntidade,
-                  {{"Banco", "CODIGO_BANCO"},
-                   {"Descrição", "NOME_BANCO"},
-                   {"Agência", "AGENCIA"},
-                   {"DV", "DIGITO_AGENCIA"},
-                   {"Conta", "CONTA"},
-                   {"DV", "DIGITO_CONTA"},
-                   {"Tipo", "DESCRICAO_TIPO_CONTA"},
-                   {"Ativa", "DESCRICAO_ATIVA"},
-                   {"Favorecido", "NOME"}});
+  DBGrid4 = framework::Grade(this, TabSheet1, "DBGrid4", DsContaCorrenteEntidade,
+                             {{"CODIGO_BANCO", "Banco"},
+                              {"NOME_BANCO", "Descrição"},
+                              {"AGENCIA", "Agência"},
+                              {"DIGITO_AGENCIA", "DV"},
+                              {"CONTA", "Conta"},
+                              {"DIGITO_CONTA", "DV"},
+                              {"DESCRICAO_TIPO_CONTA", "Tipo"},
+                              {"DESCRICAO_ATIVA", "Ativa"},
+                              {"NOME", "Favorecido"}});
+  DBGrid4->SetOptions(DBGrid4->Options() | ui::dgRowSelect);
   DBGrid4->SetBounds(0, 32, 750, 470);
   MenuDaGrade(this, DBGrid4, "PopupMenu9",
               {{"&Adiciona", "Ins", SpeedButton4},
@@ -124,7 +125,7 @@ void TF_Entidade2_Fornecedor::CriaOutrasAbas() {
     const bool ativa = Q_ContaCorrenteEntidade->FieldByName("ATIVA")->AsFloat() == 1;
     c.Brush.Color = ativa ? ui::clWhite : ui::cl3DDkShadow;
     c.Font.Color = ativa ? ui::clBlack : kMenuBar;
-    c.Font.Style = ativa ? 0 : ui::fsItalic;
+    c.Font.Style = ativa ? ui::TFontStyles{0} : ui::TFontStyles{ui::fsItalic};
   };
 
   // ---- Warehouses
@@ -159,16 +160,17 @@ void TF_Entidade2_Fornecedor::CriaOutrasAbas() {
       Botao(this, tsArmazem, "btnModificaArmazem", "&Modifica", 98, &TF_Entidade2_Fornecedor::btnModificaArmazemClick);
   btnExcluiArmazem =
       Botao(this, tsArmazem, "btnExcluiArmazem", "&Exclui", 192, &TF_Entidade2_Fornecedor::btnExcluiArmazemClick);
-  DBGrid2 = Grade(this, tsArmazem, "DBGrid2", dsArmazem,
-                  {{"Nome", "NOME"},
-                   {"Endereço", "ENDERECO"},
-                   {"Bairro", "BAIRRO"},
-                   {"Cidade", "CIDADE"},
-                   {"UF", "ESTADO"},
-                   {"CEP", "CEP"},
-                   {"Unidade Medida", "UNIDADE_MEDIDA"},
-                   {"Capacidade", "CAPACIDADE_ARMAZENAMENTO"},
-                   {"Observação", "OBSERVACAO"}});
+  DBGrid2 = framework::Grade(this, tsArmazem, "DBGrid2", dsArmazem,
+                             {{"NOME", "Nome"},
+                              {"ENDERECO", "Endereço"},
+                              {"BAIRRO", "Bairro"},
+                              {"CIDADE", "Cidade"},
+                              {"ESTADO", "UF"},
+                              {"CEP", "CEP"},
+                              {"UNIDADE_MEDIDA", "Unidade Medida"},
+                              {"CAPACIDADE_ARMAZENAMENTO", "Capacidade"},
+                              {"OBSERVACAO", "Observação"}});
+  DBGrid2->SetOptions(DBGrid2->Options() | ui::dgRowSelect);
   DBGrid2->SetBounds(0, 32, 750, 470);
   MenuDaGrade(this, DBGrid2, "PopupMenu8",
               {{"&Adiciona", "Ins", btnAddArmazem},
@@ -209,12 +211,13 @@ void TF_Entidade2_Fornecedor::CriaOutrasAbas() {
   b_modifica_ocorrencia = Botao(this, tsOcorrencia, "b_modifica_ocorrencia", "Modifica", 98,
                                 &TF_Entidade2_Fornecedor::b_modifica_ocorrenciaClick);
   SpeedButton5 = Botao(this, tsOcorrencia, "SpeedButton5", "Exclui", 192, &TF_Entidade2_Fornecedor::SpeedButton5Click);
-  DBGrid1 = Grade(this, tsOcorrencia, "DBGrid1", dsOcorrencia,
-                  {{"Número", "ID_OCORRENCIA_FORNECEDOR"},
-                   {"Criação", "USUARIO"},
-                   {"Data", "DATA_CRIACAO"},
-                   {"Baixado", "USUARIO_LEITURA"},
-                   {"Data", "DATA_LEITURA"}});
+  DBGrid1 = framework::Grade(this, tsOcorrencia, "DBGrid1", dsOcorrencia,
+                             {{"ID_OCORRENCIA_FORNECEDOR", "Número"},
+                              {"USUARIO", "Criação"},
+                              {"DATA_CRIACAO", "Data"},
+                              {"USUARIO_LEITURA", "Baixado"},
+                              {"DATA_LEITURA", "Data"}});
+  DBGrid1->SetOptions(DBGrid1->Options() | ui::dgRowSelect);
   DBGrid1->SetBounds(0, 32, 750, 470);
   MenuDaGrade(this, DBGrid1, "PopupMenu7",
               {{"&Adiciona", "Ins", SpeedButton1},

@@ -71,7 +71,7 @@ void TF_Entidade2_Fornecedor::CriaContabilidade() {
     F_PesquisaGlobal->ResultField = 2;
     F_PesquisaGlobal->WordSearch = true;
     const rtl::Variant v = F_PesquisaGlobal->Open();
-    if (!Escolheu(v)) return;
+    if (!framework::Escolhido(v)) return;
     if (!Papel().Editando()) qryFornecedor->Edit();
     qryFornecedor->FieldByName("CODIGO_HISTORICO")->SetValue(v);
     DBEdit3Exit(nullptr);
@@ -92,7 +92,7 @@ void TF_Entidade2_Fornecedor::CriaContabilidade() {
     F_PesquisaGlobal->ResultField = 1;
     F_PesquisaGlobal->WordSearch = true;
     const rtl::Variant v = F_PesquisaGlobal->Open();
-    if (!Escolheu(v)) return;
+    if (!framework::Escolhido(v)) return;
     if (!Papel().Editando()) qryFornecedor->Edit();
     qryFornecedor->FieldByName("CONTA")->SetAsString(rtl::VarToStr(v));
     dbeContaContabilExit(nullptr);
@@ -148,11 +148,11 @@ void TF_Entidade2_Fornecedor::CriaContabilidade() {
   SpeedButton3 = framework::Botao(this, GroupBox1, "SpeedButton3", "Exclui");
   SpeedButton3->SetBounds(92, 16, 80, 24);
   SpeedButton3->OnClick = ui::Bind(this, &TF_Entidade2_Fornecedor::SpeedButton3Click);
-  DBGrid3 = Grade(this, GroupBox1, "DBGrid3", DS_ParametroConta,
-                  {{"Empresa", "CODIGO_EMPRESA"},
-                   {"Razão Social", "RAZAO_SOCIAL_EMPRESA"},
-                   {"Conta", "CONTA"},
-                   {"Descrição", "DESCRICAO_CONTA"}});
+  DBGrid3 = framework::Grade(this, GroupBox1, "DBGrid3", DS_ParametroConta,
+                             {{"CODIGO_EMPRESA", "Empresa"},
+                              {"RAZAO_SOCIAL_EMPRESA", "Razão Social"},
+                              {"CONTA", "Conta"},
+                              {"DESCRICAO_CONTA", "Descrição"}});
   DBGrid3->SetReadOnly(false);
   DBGrid3->SetOptions(DBGrid3->Options() & ~ui::dgRowSelect);
   DBGrid3->Columns()[1]->SetReadOnly(true);
@@ -169,7 +169,7 @@ void TF_Entidade2_Fornecedor::CriaContabilidade() {
           " WHERE EXISTS (SELECT 1 FROM QUELM_FIS.CONTA_CONTABIL C WHERE C.CODIGO_EMPRESA = E.CODIGO_EMPRESA)"
           " ORDER BY E.Razao_Social",
           1, 2, 3, pgWordSearch);
-      if (!Escolheu(v)) return;
+      if (!framework::Escolhido(v)) return;
       Q_ParametroConta->FieldByName("CODIGO_EMPRESA")->SetValue(v);
       Q_ParametroConta->FieldByName("RAZAO_SOCIAL_EMPRESA")
           ->SetValue(PegaCampo("QUELM_FIS.EMPRESA", "RAZAO_SOCIAL", "CODIGO_EMPRESA", "", v));
@@ -183,7 +183,7 @@ void TF_Entidade2_Fornecedor::CriaContabilidade() {
           " WHERE CODIGO_EMPRESA = " +
               codigo + " AND " + kContaFornecedor + " ORDER BY Classificacao",
           1, 2, 3, pgWordSearch);
-      if (!Escolheu(v)) return;
+      if (!framework::Escolhido(v)) return;
       Q_ParametroConta->FieldByName("CONTA")->SetAsString(rtl::VarToStr(v));
       const std::string empresaDaConta = "CODIGO_EMPRESA = " + codigo;
       Q_ParametroConta->FieldByName("DESCRICAO_CONTA")
@@ -228,13 +228,14 @@ void TF_Entidade2_Fornecedor::CriaContabilidade() {
   SpeedButton8 = framework::Botao(this, GroupBox2, "SpeedButton8", "Modifica");
   SpeedButton8->SetBounds(176, 16, 80, 24);
   SpeedButton8->OnClick = ui::Bind(this, &TF_Entidade2_Fornecedor::SpeedButton8Click);
-  dbeContabilidade = Grade(this, GroupBox2, "dbeContabilidade", dsContaCategoria,
-                           {{"Empresa", "CODIGO_EMPRESA"},
-                            {"Categoria Entrada", "SEQUENCIAL_CATEGORIA_ENTRADA"},
-                            {"Descrição", "DESCRICAO_CATEGORIA_ENTRADA"},
-                            {"Conta Contábil", "NUMERO_CONTA"},
-                            {"Descrição", "DESCRICAO_CONTA"},
-                            {"Histórico", "DESCRICAO_HISTORICO"}});
+  dbeContabilidade = framework::Grade(this, GroupBox2, "dbeContabilidade", dsContaCategoria,
+                                      {{"CODIGO_EMPRESA", "Empresa"},
+                                       {"SEQUENCIAL_CATEGORIA_ENTRADA", "Categoria Entrada"},
+                                       {"DESCRICAO_CATEGORIA_ENTRADA", "Descrição"},
+                                       {"NUMERO_CONTA", "Conta Contábil"},
+                                       {"DESCRICAO_CONTA", "Descrição"},
+                                       {"DESCRICAO_HISTORICO", "Histórico"}});
+  dbeContabilidade->SetOptions(dbeContabilidade->Options() | ui::dgRowSelect);
   dbeContabilidade->SetBounds(8, 44, 730, 120);
   MenuDaGrade(this, dbeContabilidade, "PopupMenu3",
               {{"Adiciona", "Ins", sbInsCtaCateg}, {"Exclui", "Ctrl+Del", sbDelCtaCateg}});
@@ -283,7 +284,7 @@ void TF_Entidade2_Fornecedor::CriaContabilidade() {
     F_PesquisaGlobal->ResultField = 2;
     F_PesquisaGlobal->WordSearch = true;
     const rtl::Variant v = F_PesquisaGlobal->Open();
-    if (!Escolheu(v)) return;
+    if (!framework::Escolhido(v)) return;
     Edt_ContaSintetica->SetText(rtl::VarToStr(v));
     Edt_ContaSinteticaExit(nullptr);
   };
@@ -315,7 +316,7 @@ void TF_Entidade2_Fornecedor::dbeContaContabilExit(rtl::TObject*) {
   }
   const rtl::Variant descricao = PegaCampo("QUELM_FIS.Conta_Contabil", "Descricao", "CONTA", kContaFornecedor,
                                            qryFornecedor->FieldByName("CONTA")->AsString());
-  if (!Escolheu(descricao)) {
+  if (!framework::Escolhido(descricao)) {
     if (dbeContaContabil->CanFocus()) dbeContaContabil->SetFocus();
     Aviso("Conta não parametrizada, ou não existe no Bremoult");
   }
@@ -401,7 +402,7 @@ void TF_Entidade2_Fornecedor::Q_ParametroContaBeforePost(db::TDataSet* DataSet) 
   }
   const rtl::Variant descricao = PegaCampo("quelm_fis.conta_contabil", "descricao", "CONTA", kContaFornecedor,
                                            rtl::Trim(DataSet->FieldByName("CONTA")->AsString()));
-  if (!Escolheu(descricao)) {
+  if (!framework::Escolhido(descricao)) {
     DBGrid3->SetSelectedIndex(2);
     Aviso("Conta não parametrizada, ou não existe no Bremoult");
   }

@@ -16,7 +16,7 @@
 #include "platform/ui/stdctrls.h"
 #include "registry/U_CEP.h"
 #include "registry/U_Entidade2_Detalhe.h"
-#include "registry/U_Unidade_Medida.h"
+#include "registry/registers/U_Unidade_Medida.h"
 #include "registry/roles/U_Entidade2_Fornecedor.h"
 #include "registry/roles/U_Entidade2_Fornecedor_Interno.h"
 
@@ -98,7 +98,7 @@ TF_Entidade2_Fornecedor_ContasBancarias::TF_Entidade2_Fornecedor_ContasBancarias
         "SELECT F.CODIGO_FORNECEDOR \"Código\", F.RAZAO_SOCIAL \"Razão Social\" FROM QUELM_MAT.FORNECEDOR F"
         " WHERE F.SITUACAO = 'A' ORDER BY F.CODIGO_FORNECEDOR",
         1, 2, 1, pgWordSearch, "");
-    if (!Escolheu(v)) return;
+    if (!framework::Escolhido(v)) return;
     MainTable->FieldByName("CODIGO_FORNECEDOR")->SetValue(v);
     edtFavorecidoExit(nullptr);
   };
@@ -121,7 +121,7 @@ TF_Entidade2_Fornecedor_ContasBancarias::TF_Entidade2_Fornecedor_ContasBancarias
     const rtl::Variant v = F_PesquisaGlobal5->Open(
         "SELECT B.CODIGO_BANCO \"Código\", B.NOME \"Descrição\" FROM QUELM_FIN.BANCO B ORDER BY B.CODIGO_BANCO", 1, 2,
         1, pgWordSearch, "");
-    if (!Escolheu(v)) return;
+    if (!framework::Escolhido(v)) return;
     MainTable->FieldByName("CODIGO_BANCO")->SetValue(v);
     DBEdit1Exit(nullptr);
   };
@@ -209,7 +209,7 @@ void TF_Entidade2_Fornecedor_ContasBancarias::DBEdit1Exit(rtl::TObject*) {
   if (MainTable == nullptr || !Editando(MainTable) || MainTable->FieldByName("CODIGO_BANCO")->IsNull()) return;
   const rtl::Variant nome =
       PegaCampo("quelm_fin.banco", "nome", "codigo_banco", "", MainTable->FieldByName("CODIGO_BANCO")->Value());
-  if (Escolheu(nome)) MainTable->FieldByName("NOME_BANCO")->SetValue(nome);
+  if (framework::Escolhido(nome)) MainTable->FieldByName("NOME_BANCO")->SetValue(nome);
 }
 
 // ---- Warehouse ---------------------------------------------------------------------------------
@@ -245,7 +245,7 @@ TF_Entidade2_FornecedorArmazemDetalhe::TF_Entidade2_FornecedorArmazemDetalhe(rtl
         "SELECT CEP.CEP \"CEP\", CEP.LOGRADOURO \"Logradouro\", C.DESCRICAO \"Cidade\", C.UF \"Estado\""
         " FROM QUELM_FIN.CEP CEP, QUELM_FIN.CIDADE C WHERE CEP.CODIGO_CIDADE = C.ID_CIDADE",
         1, 3, 1, pgWordSearch);
-    if (!Escolheu(v)) return;
+    if (!framework::Escolhido(v)) return;
     MainTable->FieldByName("CEP")->SetAsString(rtl::VarToStr(v));
     dbdtCEPExit(nullptr);
   };
@@ -272,7 +272,7 @@ TF_Entidade2_FornecedorArmazemDetalhe::TF_Entidade2_FornecedorArmazemDetalhe(rtl
     F_PesquisaGlobal->ResultField = 2;
     F_PesquisaGlobal->WordSearch = false;
     const rtl::Variant v = F_PesquisaGlobal->Open();
-    if (!Escolheu(v)) return;
+    if (!framework::Escolhido(v)) return;
     MainTable->FieldByName("UNIDADE_MEDIDA")->SetAsString(rtl::VarToStr(v));
     dbdtUnidadeExit(nullptr);
   };
@@ -447,7 +447,7 @@ TF_Entidade2_Fornecedor_Conta_Categoria::TF_Entidade2_Fornecedor_Conta_Categoria
   DBEdit3 = Campo(this, this, "DBEdit3", dsContaCategoria, "CODIGO_HISTORICO", "Histórico", 8, 168, 70);
   // The lookups: a choice puts the row into edit and runs the edit's exit.
   auto escolhe = [this](ui::TDBEdit* edit, const char* campo, const rtl::Variant& v) {
-    if (!Escolheu(v)) return;
+    if (!framework::Escolhido(v)) return;
     if (!Editando(qryContaCategoria)) qryContaCategoria->Edit();
     qryContaCategoria->FieldByName(campo)->SetValue(v);
     if (edit->OnExit) edit->OnExit(edit);

@@ -108,11 +108,12 @@ void TF_Entidade2_Fornecedor::CriaFornecimento() {
   pesquisa("GroupBox4", "cbPesqFornecimento", "edtPesqFornecimento",
            {"Código Família", "Descrição Família", "Código Grupo", "Descrição Grupo"}, 32, cbPesqFornecimento,
            edtPesqFornecimento);
-  dbgGrupoFornecedor = Grade(this, tsFornecimento, "dbgGrupoFornecedor", dsGrupoFornecedor,
-                             {{"Família", "CODIGO_FAMILIA"},
-                              {"Nome", "DESCRICAO_FAMILIA"},
-                              {"Grupo", "CODIGO_GRUPO"},
-                              {"Nome", "DESCRICAO_GRUPO"}});
+  dbgGrupoFornecedor = framework::Grade(this, tsFornecimento, "dbgGrupoFornecedor", dsGrupoFornecedor,
+                                        {{"CODIGO_FAMILIA", "Família"},
+                                         {"DESCRICAO_FAMILIA", "Nome"},
+                                         {"CODIGO_GRUPO", "Grupo"},
+                                         {"DESCRICAO_GRUPO", "Nome"}});
+  dbgGrupoFornecedor->SetOptions(dbgGrupoFornecedor->Options() | ui::dgRowSelect);
   dbgGrupoFornecedor->SetBounds(0, 78, 750, 180);
   dbgGrupoFornecedor->OnDblClick = [this](rtl::TObject* s) { sbEditGrupoFornecedorClick(s); };
   dbgGrupoFornecedor->OnTitleClick = [this](rtl::TObject*, ui::TColumn* c) {
@@ -120,12 +121,13 @@ void TF_Entidade2_Fornecedor::CriaFornecimento() {
   };
   pesquisa("GroupBox3", "cbPesqMatFornecimento", "edtPesqMatFornecimento", {"Código Material", "Descrição Material"},
            262, cbPesqMatFornecimento, edtPesqMatFornecimento);
-  DBGrid5 = Grade(this, tsFornecimento, "DBGrid5", dsFornecimento,
-                  {{"Material", "CODIGO_MATERIAL"},
-                   {"Descrição Material", "NOME_MATERIAL"},
-                   {"Fabricante", "CODIGO_MATERIAL_FORNECEDOR"},
-                   {"Descrição Material Fornecedor", "DESCRICAO"},
-                   {"Und.", "CODIGO_UNIDADE_MEDIDA"}});
+  DBGrid5 = framework::Grade(this, tsFornecimento, "DBGrid5", dsFornecimento,
+                             {{"CODIGO_MATERIAL", "Material"},
+                              {"NOME_MATERIAL", "Descrição Material"},
+                              {"CODIGO_MATERIAL_FORNECEDOR", "Fabricante"},
+                              {"DESCRICAO", "Descrição Material Fornecedor"},
+                              {"CODIGO_UNIDADE_MEDIDA", "Und."}});
+  DBGrid5->SetOptions(DBGrid5->Options() | ui::dgRowSelect);
   DBGrid5->SetBounds(0, 308, 750, 200);
   DBGrid5->SetOptions(DBGrid5->Options() | ui::dgMultiSelect);
   DBGrid5->OnDblClick = [this](rtl::TObject* s) { sbEditMaterialFornecedorClick(s); };

@@ -130,7 +130,7 @@ TF_Entidade2_Fornecedor_Grupo::TF_Entidade2_Fornecedor_Grupo(rtl::TComponent* AO
     if (dbeFamilia->CanFocus()) dbeFamilia->SetFocus();
     const rtl::Variant v = PesquisaSemPalavras(
         {"SELECT /*PRG # 4373*/ Nome \"Familia\", Codigo_Familia \"Código\" FROM QUELM_MAT.Familia"}, 2, {});
-    if (!Escolheu(v)) return;
+    if (!framework::Escolhido(v)) return;
     if (!Editando(qryGrupoFornecedor)) qryGrupoFornecedor->Edit();
     qryGrupoFornecedor->FieldByName("CODIGO_FAMILIA")->SetAsInteger(static_cast<int>(v.AsFloat()));
     dbeFamiliaExit(nullptr);
@@ -148,7 +148,7 @@ TF_Entidade2_Fornecedor_Grupo::TF_Entidade2_Fornecedor_Grupo(rtl::TComponent* AO
         PesquisaSemPalavras({"SELECT /*PRG # 4373*/ Nome \"Grupo\", Codigo_Grupo \"Código\" FROM QUELM_MAT.Grupo",
                              " WHERE Codigo_Familia = :FAMILIA"},
                             2, {{"FAMILIA", TextoParaFloat(dbeFamilia->Text(), 0)}});
-    if (!Escolheu(v)) return;
+    if (!framework::Escolhido(v)) return;
     if (!Editando(qryGrupoFornecedor)) qryGrupoFornecedor->Edit();
     qryGrupoFornecedor->FieldByName("CODIGO_GRUPO")->SetValue(v);
     dbeGrupoExit(nullptr);
@@ -352,7 +352,7 @@ void TF_Entidade2_Fornecedor_Material::sbPesquisaMaterialClick(rtl::TObject*) {
       PesquisaSemPalavras({"SELECT NOME \"Nome\", CODIGO_MATERIAL \"Código\" FROM QUELM_MAT.MATERIAL",
                            " WHERE NOME like :wordsearch AND CODIGO_FAMILIA = :FAMILIA AND CODIGO_GRUPO = :GRUPO"},
                           2, {{"FAMILIA", familia_}, {"GRUPO", grupo_}}, true);
-  if (!Escolheu(v)) return;
+  if (!framework::Escolhido(v)) return;
   if (!Editando(qryFornecimento)) qryFornecimento->Edit();
   qryFornecimento->FieldByName("CODIGO_MATERIAL")->SetValue(v);
   dbeMaterialExit(nullptr);
@@ -398,7 +398,7 @@ TF_Entidade2_Fornecedor_Grupo_Adiciona::TF_Entidade2_Fornecedor_Grupo_Adiciona(r
          "                      AND GF.CODIGO_FAMILIA = G.CODIGO_FAMILIA AND GF.CODIGO_GRUPO = G.CODIGO_GRUPO))",
          " ORDER BY 1"},
         1, {{"FORNECEDOR", fornecedor}});
-    if (!Escolheu(v)) return;
+    if (!framework::Escolhido(v)) return;
     neditFamilia->SetValue(v.AsFloat());
     neditFamiliaExit(nullptr);
   };
@@ -416,7 +416,7 @@ TF_Entidade2_Fornecedor_Grupo_Adiciona::TF_Entidade2_Fornecedor_Grupo_Adiciona(r
          "                      AND GF.CODIGO_FAMILIA = G.CODIGO_FAMILIA AND GF.CODIGO_GRUPO = G.CODIGO_GRUPO)",
          " ORDER BY G.CODIGO_GRUPO, G.CODIGO_FAMILIA"},
         1, {{"FAMILIA", neditFamilia->Value()}, {"FORNECEDOR", fornecedor}});
-    if (!Escolheu(v)) return;
+    if (!framework::Escolhido(v)) return;
     neditGrupo->SetValue(v.AsFloat());
     neditGrupoExit(nullptr);
   };

@@ -25,10 +25,6 @@ namespace registry::fornecedor {
 
 inline constexpr const char* kTag = "/*PRG # 4371*/";
 
-// A read-only grid on `fonte` with (title, field) columns, whole rows selected.
-ui::TDBGrid* Grade(rtl::TComponent* dono, ui::TWinControl* pai, const char* nome, db::TDataSource* fonte,
-                   const std::vector<std::pair<const char*, const char*>>& colunas);
-
 // The popup menu `nome` of `grade`: one item per (caption, shortcut,
 // button); an item clicks its button while the button is enabled.
 struct TItemGrade {
@@ -46,8 +42,5 @@ inline constexpr const char* kGrupo =
     " WHERE FL.CODIGO_EMPRESA = :GRUPO_2 UNION SELECT FL.CODIGO_EMPRESA FROM QUELM_FIS.FILIAL FL"
     " WHERE FL.CODIGO_EMPRESA_FILIAL = :GRUPO_3)";
 void BindGrupo(db::TQuery& consulta, double empresa);
-
-// A lookup result that chose something.
-bool Escolheu(const rtl::Variant& v);
 
 }  // namespace registry::fornecedor

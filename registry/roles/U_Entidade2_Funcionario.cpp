@@ -18,7 +18,7 @@
 #include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
 #include "registry/U_Entidade2_Detalhe.h"
-#include "registry/U_Funcionario_Colunas.h"
+#include "registry/roles/U_Funcionario_Colunas.h"
 #include "registry/roles/U_Entidade2_Detalhe_Funcionario_Empresa.h"
 #include "registry/roles/U_Entidade2_Funcionario_Interno.h"
 
@@ -40,32 +40,6 @@ void Informa(const std::string& texto) {
 void Erro(const std::string& texto) { ui::Application->MessageBox(texto, "Erro", ui::MB_OK | ui::MB_ICONERROR); }
 void Aviso(const std::string& texto) {
   ui::Application->MessageBox(texto, "Atenção", ui::MB_OK | ui::MB_ICONWARNING);
-}
-
-rtl::Variant Escolhe(const std::vector<std::string>& sql, int coluna, bool palavras) {
-  if (F_PesquisaGlobal == nullptr) return rtl::Null;
-  rtl::TStringList linhas;
-  for (const std::string& l : sql) linhas.Add(l);
-  F_PesquisaGlobal->Query->SetSQL(linhas);
-  F_PesquisaGlobal->ResultField = coluna;
-  F_PesquisaGlobal->WordSearch = palavras;
-  return F_PesquisaGlobal->Open();
-}
-
-bool Escolhido(const rtl::Variant& v) { return !rtl::VarIsNull(v) && !rtl::VarIsEmpty(v); }
-
-ui::TDBGrid* Grade(rtl::TComponent* dono, ui::TWinControl* pai, const char* nome, db::TDataSource* fonte,
-                   std::initializer_list<std::pair<const char*, const char*>> colunas) {
-  auto* g = ui::New<ui::TDBGrid>(dono, nome, pai);
-  g->SetDataSource(fonte);
-  g->SetReadOnly(true);
-  for (const auto& [campo, titulo] : colunas) {
-    ui::TColumn* c = g->Columns().Add();
-    c->SetFieldName(campo);
-    c->Title().SetCaption(titulo);
-  }
-  g->SetBounds(8, 40, 600, 260);
-  return g;
 }
 
 }  // namespace registry::funcionario_form
@@ -304,9 +278,9 @@ void TF_Entidade2_Funcionario::CriaGeral() {
   sbPesquisaEmpresa->SetBounds(272, 12, 23, 22);
   sbPesquisaEmpresa->OnClick = [this](rtl::TObject*) {
     if (dbeEmpresa->CanFocus()) dbeEmpresa->SetFocus();
-    const rtl::Variant v =
-        Escolhe({"SELECT Razao_Social \"Razão Social\", Codigo_Empresa \"Código\" FROM QUELM_FIS.Empresa"}, 2, false);
-    if (!Escolhido(v)) return;
+    const rtl::Variant v = framework::Escolhe(
+        {"SELECT Razao_Social \"Razão Social\", Codigo_Empresa \"Código\" FROM QUELM_FIS.Empresa"}, 2, false);
+    if (!framework::Escolhido(v)) return;
     if (!Editando()) qryFuncionario->Edit();
     if (dbeEmpresa->CanFocus()) qryFuncionario->FieldByName("CODIGO_EMPRESA")->SetValue(v);
     dbeEmpresaExit(nullptr);
@@ -315,13 +289,13 @@ void TF_Entidade2_Funcionario::CriaGeral() {
   sbPesquisaUserName->SetBounds(272, 90, 23, 22);
   sbPesquisaUserName->OnClick = [this](rtl::TObject*) {
     if (dbeUserName->CanFocus()) dbeUserName->SetFocus();
-    const rtl::Variant v = Escolhe(
+    const rtl::Variant v = framework::Escolhe(
         {"SELECT name USERNAME, user# USER_ID FROM sys.user$",
          " WHERE exists (select * from sys.sysauth$ privs, sys.user$ role where privs.grantee# = user$.user#",
          "                  and privs.privilege# = role.user# and role.name = 'QUELM_USER')",
          "   AND name <> 'QUELM' AND name like :wordsearch"},
         1, true);
-    if (!Escolhido(v)) return;
+    if (!framework::Escolhido(v)) return;
     if (!Editando()) qryFuncionario->Edit();
     qryFuncionario->FieldByName("USERNAME")->SetValue(v);
   };
@@ -335,7 +309,7 @@ void TF_Entidade2_Funcionario::CriaGeral() {
     botao->OnClick = [this, edit, campo, saida, escolhe](rtl::TObject*) {
       if (edit->CanFocus()) edit->SetFocus();
       const rtl::Variant v = escolhe();
-      if (!Escolhido(v)) return;
+      if (!framework::Escolhido(v)) return;
       if (!Editando()) qryFuncionario->Edit();
       qryFuncionario->FieldByName(campo)->SetValue(v);
       if (saida && edit->OnExit) edit->OnExit(edit);
@@ -392,19 +366,19 @@ void TF_Entidade2_Funcionario::CriaGeral() {
     return F_PesquisaGlobal->Open();
   });
   busca(DBECodigoFuncao, "sbPesquisaCodigoFuncao", "CODIGO_FUNCAO", true, [] {
-    return Escolhe({"SELECT FU.DESCRICAO \"Descrição\", FU.CODIGO_FUNCAO \"Código\" FROM QUELM_RH.FUNCAO FU",
-                    " WHERE FU.DESCRICAO LIKE :wordsearch"},
-                   2, true);
+    return framework::Escolhe({"SELECT FU.DESCRICAO \"Descrição\", FU.CODIGO_FUNCAO \"Código\" FROM QUELM_RH.FUNCAO FU",
+                               " WHERE FU.DESCRICAO LIKE :wordsearch"},
+                              2, true);
   });
   busca(static_cast<ui::TDBEdit*>(FindComponent("DBEdit18")), "btnEstadoRG", "UF_EMISSAO_RG", false, [] {
-    return Escolhe({"SELECT /*PRG #4375*/ nome \"Nome\", uf \"U.F.\" FROM QUELM_MAT.ESTADO",
-                    " WHERE nome LIKE :wordsearch"},
-                   2, true);
+    return framework::Escolhe(
+        {"SELECT /*PRG #4375*/ nome \"Nome\", uf \"U.F.\" FROM QUELM_MAT.ESTADO", " WHERE nome LIKE :wordsearch"}, 2,
+        true);
   });
   busca(edtSeguradora, "btnSeguradora", "ID_SEGURADORA", true, [] {
-    return Escolhe({"SELECT S.ID_SEGURADORA \"Código\", S.NOME \"Nome\" FROM QUELM_FIS.SEGURADORA S",
-                    " WHERE S.NOME LIKE :wordsearch"},
-                   1, true);
+    return framework::Escolhe({"SELECT S.ID_SEGURADORA \"Código\", S.NOME \"Nome\" FROM QUELM_FIS.SEGURADORA S",
+                               " WHERE S.NOME LIKE :wordsearch"},
+                              1, true);
   });
   SpeedButton2 = framework::Botao(this, tsGeral, "SpeedButton2", "+", "Gerar próximo código  Referência Numérica");
   SpeedButton2->SetBounds(272, 142, 23, 22);

@@ -145,8 +145,10 @@ void TF_Entidade2_Funcionario::CriaBuscasFolha() {
     };
     botao->OnClick = [this, edit, busca](rtl::TObject*) {
       if (edit->CanFocus()) edit->SetFocus();
-      rtl::Variant v = Escolhe(busca->sql, busca->resultado, busca->palavras);
-      if (!Escolhido(v)) return;
+      rtl::TStringList sql;
+      for (const std::string& l : busca->sql) sql.Add(l);
+      rtl::Variant v = framework::Escolhe(sql, busca->resultado, busca->palavras);
+      if (!framework::Escolhido(v)) return;
       if (std::string(busca->coluna) == "ID_CAGED_ADMISSAO")
         v = PegaCampo("quelm_rh.caged", "id_caged", "codigo_caged", "", v);
       if (!Editando()) qryFuncionario->Edit();
@@ -285,8 +287,9 @@ void TF_Entidade2_Funcionario::CriaFolha() {
   SpeedButton21->OnClick = ui::Bind(this, &TF_Entidade2_Funcionario::SpeedButton21Click);
   SpeedButton22->OnClick = ui::Bind(this, &TF_Entidade2_Funcionario::SpeedButton22Click);
   SpeedButton23->OnClick = ui::Bind(this, &TF_Entidade2_Funcionario::SpeedButton23Click);
-  DBGrid1 = Grade(this, TabSheet5, "DBGrid1", dsFuncDependente,
-                  {{"ID_DEPENDENTE", "Código"}, {"NOME", "Nome"}, {"CPF", "CPF"}});
+  DBGrid1 = framework::Grade(this, TabSheet5, "DBGrid1", dsFuncDependente,
+                             {{"ID_DEPENDENTE", "Código"}, {"NOME", "Nome"}, {"CPF", "CPF"}});
+  DBGrid1->SetBounds(8, 40, 600, 260);
   DBGrid1->OnDblClick = ui::Bind(this, &TF_Entidade2_Funcionario::SpeedButton23Click);
 
   // Dismissal: the history and re-admission.
@@ -296,9 +299,9 @@ void TF_Entidade2_Funcionario::CriaFolha() {
        " WHERE id_entidade = :id_entidade AND data_demissao IS NOT NULL AND data_demissao <> :data_demissao",
        " ORDER BY data_demissao DESC"});
   DsRegistroDemissoes = framework::Fonte(this, "DsRegistroDemissoes", Q_RegistroDemissoes);
-  cxGrid2 = Grade(this, TabSheet7, "cxGrid2", DsRegistroDemissoes,
-                  {{"CODIGO_RE", "Número Registro"}, {"DATA_ADMISSAO", "Data Admissão"},
-                   {"DATA_DEMISSAO", "Data Demissão"}});
+  cxGrid2 = framework::Grade(
+      this, TabSheet7, "cxGrid2", DsRegistroDemissoes,
+      {{"CODIGO_RE", "Número Registro"}, {"DATA_ADMISSAO", "Data Admissão"}, {"DATA_DEMISSAO", "Data Demissão"}});
   cxGrid2->SetBounds(8, 100, 600, 200);
   SpeedButton1 = framework::Botao(this, TabSheet7, "SpeedButton1", "Exibir Detalhes");
   SpeedButton1->SetBounds(8, 306, 120, 24);
@@ -345,8 +348,9 @@ void TF_Entidade2_Funcionario::CriaFolha() {
   B_ExcluiArquivo = framework::Botao(this, TabSheetArquivosDigitais, "B_ExcluiArquivo", "", "Exclui Arquivo");
   B_ExcluiArquivo->SetBounds(42, 8, 30, 24);
   B_ExcluiArquivo->OnClick = ui::Bind(this, &TF_Entidade2_Funcionario::B_ExcluiArquivoClick);
-  DBGrid2 = Grade(this, TabSheetArquivosDigitais, "DBGrid2", DS_Arquivo,
-                  {{"DESCRICAO", "Descrição"}, {"TAMANHO", "Tamanho"}});
+  DBGrid2 = framework::Grade(this, TabSheetArquivosDigitais, "DBGrid2", DS_Arquivo,
+                             {{"DESCRICAO", "Descrição"}, {"TAMANHO", "Tamanho"}});
+  DBGrid2->SetBounds(8, 40, 600, 260);
   DBGrid2->OnCellClick = [this](rtl::TObject*, ui::TColumn*) { DBGrid2CellClick(DBGrid2); };
   PageControl3->OnChange = [this, TabSheet6](rtl::TObject*) {
     ui::TTabSheet* pagina = PageControl3->ActivePage();
@@ -433,42 +437,15 @@ void TF_Entidade2_Funcionario::SpeedButton21Click(rtl::TObject*) {
 
 void TF_Entidade2_Funcionario::SpeedButton23Click(rtl::TObject*) {
   if (!SpeedButton23->Enabled() || qryFuncDependente->IsEmpty() || !PreparaLinha()) return;
-  std::unique_ptr<TF_Entidade2_Funcionario_Dependente> f(new TF_Entidade2_Funcionario_Dependente(this));
-  F_Entidade2_Funcionario_Dependente = f.get();
-  f->PreparaDetalheAltera(qryFuncionario->FieldByName("CODIGO_FUNCIONARIO")->AsInteger(),
-                          qryFuncDependente->FieldByName("ID_DEPENDENTE")->AsInteger(), -1, true);
-  f->Entidade = "Funcionario";
-  f->ShowModal();
+  pessoal::AlteraDependente(this, *qryFuncionario, *qryFuncDependente, "Funcionario");
 }
 
 void TF_Entidade2_Funcionario::SpeedButton22Click(rtl::TObject*) {
   if (!SpeedButton22->Enabled() || qryFuncDependente->IsEmpty()) return;
-  const std::string texto =
-      "Deseja excluir esta linha (" + rtl::Trim(qryFuncDependente->FieldByName("NOME")->AsString()) + ")?";
-  if (ui::Application->MessageBox(texto, "Mensagem", ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES) return;
-  try {
-    TGravacaoEditor gravacao(*qryFuncionario->Database());
-    auto q = framework::ConsultaCurta({"DELETE /*PRG #4375*/ FROM QUELM_RH.DEPENDENTE D",
-                                       " WHERE D.CODIGO_FUNCIONARIO = :CODIGO_FUNCIONARIO",
-                                       "   AND D.ID_DEPENDENTE = :ID_DEPENDENTE"});
-    q->ParamByName("CODIGO_FUNCIONARIO")->SetAsFloat(qryFuncDependente->FieldByName("CODIGO_FUNCIONARIO")->AsFloat());
-    q->ParamByName("ID_DEPENDENTE")->SetAsFloat(qryFuncDependente->FieldByName("ID_DEPENDENTE")->AsFloat());
-    q->ExecSQL();
-    gravacao.Commit();
-  } catch (...) {
-    qryFuncDependente->Close();
-    qryFuncDependente->Open();
-    throw;
-  }
-  qryFuncDependente->Close();
-  qryFuncDependente->Open();
+  pessoal::ExcluiDependente(*qryFuncionario->Database(), *qryFuncDependente);
 }
 
-void TF_Entidade2_Funcionario::AtualizaGridDependente(int CSeq) {
-  qryFuncDependente->Close();
-  qryFuncDependente->Open();
-  if (!qryFuncDependente->Locate("ID_DEPENDENTE", CSeq, {})) qryFuncDependente->Last();
-}
+void TF_Entidade2_Funcionario::AtualizaGridDependente(int CSeq) { pessoal::AtualizaDependentes(*qryFuncDependente, CSeq); }
 
 void TF_Entidade2_Funcionario::sbReadimitirFuncionarioClick(rtl::TObject*) {
   const double entidade = qryFuncionario->FieldByName("ID_ENTIDADE")->AsFloat();

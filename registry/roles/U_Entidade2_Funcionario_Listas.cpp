@@ -53,8 +53,9 @@ void TF_Entidade2_Funcionario::CriaListas() {
   sbExcEmpresa = framework::Botao(this, tsEmpresaPermitida, "sbExcEmpresa", "&Exclui");
   sbExcEmpresa->SetBounds(92, 8, 80, 24);
   sbExcEmpresa->OnClick = ui::Bind(this, &TF_Entidade2_Funcionario::sbExcEmpresaClick);
-  dbgFuncEmpresa = Grade(this, tsEmpresaPermitida, "dbgFuncEmpresa", dsFuncEmpresa,
-                         {{"CODIGO_EMPRESA", "Empresa"}, {"RAZAO_SOCIAL", "Razão Social"}, {"CGC", "CNPJ"}});
+  dbgFuncEmpresa = framework::Grade(this, tsEmpresaPermitida, "dbgFuncEmpresa", dsFuncEmpresa,
+                                    {{"CODIGO_EMPRESA", "Empresa"}, {"RAZAO_SOCIAL", "Razão Social"}, {"CGC", "CNPJ"}});
+  dbgFuncEmpresa->SetBounds(8, 40, 600, 260);
   dsFuncEmpresa->OnDataChange = [this](rtl::TObject*, db::TField*) {
     if (qryFuncionario->Active() && !qryFuncionario->IsEmpty() &&
         !qryFuncionario->FieldByName("DATA_DEMISSAO")->IsNull())
@@ -76,8 +77,10 @@ void TF_Entidade2_Funcionario::CriaListas() {
   sbExcSubordinado = framework::Botao(this, tsSubordinados, "sbExcSubordinado", "&Exclui");
   sbExcSubordinado->SetBounds(92, 8, 80, 24);
   sbExcSubordinado->OnClick = ui::Bind(this, &TF_Entidade2_Funcionario::sbExcSubordinadoClick);
-  dbgSubordinado = Grade(this, tsSubordinados, "dbgSubordinado", dsFuncSubordinado,
-                         {{"CODIGO_SUBORDINADO", "Código"}, {"NOME", "Nome"}, {"USERNAME", "\"User name\""}});
+  dbgSubordinado =
+      framework::Grade(this, tsSubordinados, "dbgSubordinado", dsFuncSubordinado,
+                       {{"CODIGO_SUBORDINADO", "Código"}, {"NOME", "Nome"}, {"USERNAME", "\"User name\""}});
+  dbgSubordinado->SetBounds(8, 40, 600, 260);
   dsFuncSubordinado->OnDataChange = [this](rtl::TObject*, db::TField*) {
     if (qryFuncionario->Active() && !qryFuncionario->IsEmpty() &&
         !qryFuncionario->FieldByName("DATA_DEMISSAO")->IsNull())
@@ -100,9 +103,12 @@ void TF_Entidade2_Funcionario::CriaListas() {
   qryFuncObjCusto->SetCachedUpdates(true);
   qryFuncObjCusto->OnUpdateRecord = [](db::TDataSet*, db::TUpdateKind, db::TUpdateAction& a) { a = db::uaApplied; };
   dsFuncObjCusto = framework::Fonte(this, "dsFuncObjCusto", qryFuncObjCusto);
-  cxGrid1 = Grade(this, tsObjCusto, "cxGrid1", dsFuncObjCusto,
-                  {{"PERMITIDO", ""}, {"CODIGO_OBJETO_CUSTO", "Código"}, {"CLASSIFICACAO", "Classificação"},
-                   {"DESCRICAO", "Descrição"}});
+  cxGrid1 = framework::Grade(this, tsObjCusto, "cxGrid1", dsFuncObjCusto,
+                             {{"PERMITIDO", ""},
+                              {"CODIGO_OBJETO_CUSTO", "Código"},
+                              {"CLASSIFICACAO", "Classificação"},
+                              {"DESCRICAO", "Descrição"}});
+  cxGrid1->SetBounds(8, 40, 600, 260);
   // The check column: a click on PERMITIDO flips the line's check, which
   // links or unlinks the cost object; refused while the grid is read-only.
   cxGrid1->OnCellClick = [this](rtl::TObject*, ui::TColumn* coluna) {

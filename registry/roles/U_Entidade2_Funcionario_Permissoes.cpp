@@ -9,7 +9,7 @@
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/stdctrls.h"
-#include "registry/U_Funcionario_Colunas.h"
+#include "registry/roles/U_Funcionario_Colunas.h"
 #include "registry/roles/U_Entidade2_Funcionario.h"
 
 namespace {

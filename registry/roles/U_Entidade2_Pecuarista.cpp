@@ -3,6 +3,7 @@
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/U_ArquivoGuardado.h"
 #include "framework/U_Concorrencia.h"
+#include "framework/U_Construcao.h"
 #include "framework/U_Rotinas.h"
 #include "platform/db/dbtables.h"
 #include "platform/rtl/sysutils.h"
@@ -367,16 +368,9 @@ TF_Entidade2_Pecuarista::TF_Entidade2_Pecuarista(rtl::TComponent* AOwner)
     return b;
   };
   auto grade = [this](ui::TWinControl* pai, const char* nome, db::TDataSource* fonte,
-                      std::vector<std::pair<const char*, const char*>> colunas) {
-    auto* g = ui::New<ui::TDBGrid>(this, nome, pai);
-    g->SetDataSource(fonte);
-    g->SetReadOnly(true);
+                      const std::vector<framework::TColunaGrade>& colunas) {
+    ui::TDBGrid* g = framework::Grade(this, pai, nome, fonte, colunas);
     g->SetBounds(8, 36, 600, 250);
-    for (const auto& [campo, titulo] : colunas) {
-      ui::TColumn* c = g->Columns().Add();
-      c->SetFieldName(campo);
-      c->Title().SetCaption(titulo);
-    }
     return g;
   };
   rotulo(gbLotes, "lblLoteDo", "Lotes do", 8, 22);

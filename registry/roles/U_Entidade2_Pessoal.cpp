@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <map>
 
+#include "framework/C_Bases.h"
 #include "framework/U_Construcao.h"
-#include "registry/U_Funcionario_Colunas.h"
+#include "registry/roles/U_Entidade2_Funcionario_Dependente.h"
+#include "registry/roles/U_Funcionario_Colunas.h"
 #include "framework/U_Rotinas.h"
 #include "platform/db/dbtables.h"
 #include "platform/print/picture.h"
@@ -236,6 +238,44 @@ arquivo_guardado::TRegra RegraArquivosDigitais() {
     }
   }
   return regra;
+}
+
+void AlteraDependente(rtl::TComponent* dono, db::TDataSet& pessoal, db::TDataSet& dependentes,
+                      const std::string& entidade) {
+  std::unique_ptr<TF_Entidade2_Funcionario_Dependente> f(new TF_Entidade2_Funcionario_Dependente(dono));
+  F_Entidade2_Funcionario_Dependente = f.get();
+  f->PreparaDetalheAltera(pessoal.FieldByName("CODIGO_FUNCIONARIO")->AsInteger(),
+                          dependentes.FieldByName("ID_DEPENDENTE")->AsInteger(), -1, true);
+  f->Entidade = entidade;
+  f->ShowModal();
+}
+
+void ExcluiDependente(db::TDatabase& banco, db::TQuery& dependentes) {
+  const std::string texto =
+      "Deseja excluir esta linha (" + rtl::Trim(dependentes.FieldByName("NOME")->AsString()) + ")?";
+  if (ui::Application->MessageBox(texto, "Mensagem", ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES) return;
+  try {
+    TGravacaoEditor gravacao(banco);
+    auto q = framework::ConsultaCurta({"DELETE /*PRG #4375*/ FROM QUELM_RH.DEPENDENTE D",
+                                       " WHERE D.CODIGO_FUNCIONARIO = :CODIGO_FUNCIONARIO",
+                                       "   AND D.ID_DEPENDENTE = :ID_DEPENDENTE"});
+    q->ParamByName("CODIGO_FUNCIONARIO")->SetAsFloat(dependentes.FieldByName("CODIGO_FUNCIONARIO")->AsFloat());
+    q->ParamByName("ID_DEPENDENTE")->SetAsFloat(dependentes.FieldByName("ID_DEPENDENTE")->AsFloat());
+    q->ExecSQL();
+    gravacao.Commit();
+  } catch (...) {
+    dependentes.Close();
+    dependentes.Open();
+    throw;
+  }
+  dependentes.Close();
+  dependentes.Open();
+}
+
+void AtualizaDependentes(db::TDataSet& dependentes, int id) {
+  dependentes.Close();
+  dependentes.Open();
+  if (!dependentes.Locate("ID_DEPENDENTE", id, {})) dependentes.Last();
 }
 
 }  // namespace registry::pessoal

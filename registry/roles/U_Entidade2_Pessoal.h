@@ -12,9 +12,13 @@
 #include "platform/rtl/variant.h"
 
 namespace db {
+class TDatabase;
 class TDataSet;
 class TQuery;
 }  // namespace db
+namespace rtl {
+class TComponent;
+}
 namespace ui {
 class TImage;
 }
@@ -69,6 +73,17 @@ void CarregaFoto(double codigoFuncionario, ui::TImage* imagem);
 // Stores a bitmap file as the row's signature (" Arquivo Bitmap(bmp)
 // inválido! " for another extension; gives false then).
 bool GravaAssinatura(double codigoFuncionario, const std::string& arquivo);
+
+// The dependants' list of a personnel row (QUELM_RH.DEPENDENTE, the open
+// list `dependentes`): its editor on the current dependant, opened for
+// `entidade` ("Funcionario", "Terceiro") under `dono`; the delete of the
+// current one, asked first and written in a unit of work of `banco` (the
+// list is read again either way, a failed delete raising after); and the list read again on dependant `id` (the last one when it is
+// gone).
+void AlteraDependente(rtl::TComponent* dono, db::TDataSet& pessoal, db::TDataSet& dependentes,
+                      const std::string& entidade);
+void ExcluiDependente(db::TDatabase& banco, db::TQuery& dependentes);
+void AtualizaDependentes(db::TDataSet& dependentes, int id);
 
 // The size text of a stored file: KB under 1048576 bytes, MB from there.
 inline constexpr const char* kTamanhoArquivo =

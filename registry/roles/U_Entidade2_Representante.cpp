@@ -61,11 +61,6 @@ void Foca(ui::TWinControl* c) {
   if (c != nullptr && c->CanFocus()) c->SetFocus();
 }
 
-TF_Entidade2_Detalhe& Detalhe() {
-  if (F_Entidade2_Detalhe == nullptr) throw rtl::Exception("O cadastro de entidades não está aberto.");
-  return *F_Entidade2_Detalhe;
-}
-
 ui::TTabSheet* Pagina(rtl::TComponent* dono, ui::TPageControl* pc, const char* nome, const char* caption) {
   auto* t = ui::New<ui::TTabSheet>(dono, nome);
   t->SetPageControl(pc);
@@ -431,7 +426,7 @@ TF_Entidade2_Representante::TF_Entidade2_Representante(rtl::TComponent* AOwner) 
 TF_Entidade2_Representante::~TF_Entidade2_Representante() = default;
 
 double TF_Entidade2_Representante::CodigoRepresentante() const {
-  if (!qryRepresentante->Active() || qryRepresentante->IsEmpty() && qryRepresentante->State() != db::dsInsert)
+  if (!qryRepresentante->Active() || (qryRepresentante->IsEmpty() && qryRepresentante->State() != db::dsInsert))
     return 0;
   return qryRepresentante->FieldByName("CODIGO_REPRESENTANTE")->AsFloat();
 }

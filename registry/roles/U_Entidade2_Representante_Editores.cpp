@@ -59,19 +59,6 @@ void Foca(ui::TWinControl* c) {
 // The agent's code as written into a lookup's text.
 std::string Numero(double codigo) { return std::to_string(static_cast<long long>(codigo)); }
 
-bool Escolhido(const rtl::Variant& v) { return !rtl::VarIsNull(v) && !rtl::VarIsEmpty(v); }
-
-// The plain pick list over `sql`, its parameters bound by `liga`.
-rtl::Variant EscolheGlobal(const rtl::TStringList& sql, int coluna, bool palavras,
-                           const std::function<void(db::TQuery&)>& liga = {}) {
-  if (F_PesquisaGlobal == nullptr) return rtl::Null;
-  F_PesquisaGlobal->Query->SetSQL(sql);
-  if (liga) liga(*F_PesquisaGlobal->Query);
-  F_PesquisaGlobal->ResultField = coluna;
-  F_PesquisaGlobal->WordSearch = palavras;
-  return F_PesquisaGlobal->Open();
-}
-
 // A chosen code into the editor's row (put into edit when it is not).
 void Poe(db::TDataSet* tabela, const char* coluna, const rtl::Variant& v) {
   if (tabela->State() != db::dsEdit && tabela->State() != db::dsInsert) tabela->Edit();
@@ -228,7 +215,7 @@ void TF_Entidade2_Representante_Detalhe_Linha::SpeedButton1Click(rtl::TObject*) 
       "LR.SEQUENCIAL_LINHA = L.SEQUENCIAL_LINHA AND LR.CODIGO_REPRESENTANTE = " +
           Numero(Agente().CodigoRepresentante()) + ")",
       2, 1, 1, pgWordSearch);
-  if (!Escolhido(v)) return;
+  if (!framework::Escolhido(v)) return;
   Poe(MainTable, "CODIGO_LINHA", v);
   DBEdit1Exit(DBEdit1);
 }
@@ -294,7 +281,7 @@ TF_Entidade2_Representante_Detalhe_Regiao::TF_Entidade2_Representante_Detalhe_Re
 void TF_Entidade2_Representante_Detalhe_Regiao::b_setorClick(rtl::TObject*) {
   Foca(DBEdit1);
   if (MainTable == nullptr) return;
-  const rtl::Variant v = EscolheGlobal(
+  const rtl::Variant v = framework::Escolhe(
       {"SELECT S.NOME \"Descrição\", S.SEQUENCIAL_SETOR_VENDA \"Código\" FROM QUELM_FIN.SETOR_VENDA S",
        " WHERE (S.SEQUENCIAL_SETOR_VENDA > 0 AND EXISTS (SELECT 1 FROM QUELM_FIN.REGIAO_VENDA RV",
        "         WHERE RV.SEQUENCIAL_SETOR_VENDA = S.SEQUENCIAL_SETOR_VENDA",
@@ -306,7 +293,7 @@ void TF_Entidade2_Representante_Detalhe_Regiao::b_setorClick(rtl::TObject*) {
       2, false, [](db::TQuery& q) {
         q.ParamByName("CODIGO_REPRESENTANTE")->SetAsInteger(static_cast<int>(Agente().CodigoRepresentante()));
       });
-  if (!Escolhido(v)) return;
+  if (!framework::Escolhido(v)) return;
   Poe(MainTable, "SEQUENCIAL_SETOR_VENDA", v);
   if (DBEdit1->OnExit) DBEdit1->OnExit(DBEdit1);
 }
@@ -315,7 +302,7 @@ void TF_Entidade2_Representante_Detalhe_Regiao::b_regiaoClick(rtl::TObject*) {
   Foca(DBEdit2);
   if (MainTable == nullptr) return;
   const int setor = MainTable->FieldByName("SEQUENCIAL_SETOR_VENDA")->AsInteger();
-  const rtl::Variant v = EscolheGlobal(
+  const rtl::Variant v = framework::Escolhe(
       {"SELECT RV.NOME \"Descrição\", RV.SEQUENCIAL_REGIAO_VENDA \"Código\" FROM QUELM_FIN.REGIAO_VENDA RV",
        " WHERE RV.SEQUENCIAL_SETOR_VENDA = :SETOR_VENDA",
        "   AND NOT EXISTS (SELECT 1 FROM QUELM_FIN.REGIAO_REPRESENTANTE RR",
@@ -325,7 +312,7 @@ void TF_Entidade2_Representante_Detalhe_Regiao::b_regiaoClick(rtl::TObject*) {
         q.ParamByName("SETOR_VENDA")->SetAsInteger(setor);
         q.ParamByName("CODIGO_REPRESENTANTE")->SetAsFloat(Agente().CodigoRepresentante());
       });
-  if (!Escolhido(v)) return;
+  if (!framework::Escolhido(v)) return;
   Poe(MainTable, "SEQUENCIAL_REGIAO_VENDA", v);
   if (DBEdit2->OnExit) DBEdit2->OnExit(DBEdit2);
 }
@@ -360,7 +347,7 @@ void TF_Entidade2_Representante_Detalhe_Especie_Cobranca::SpeedButton1Click(rtl:
       "R.ID_ESPECIE_COBRANCA = E.ID_ESPECIE_COBRANCA AND R.CODIGO_REPRESENTANTE = " +
           Numero(Agente().CodigoRepresentante()) + ")",
       1, 2, 1, pgWordSearch);
-  if (!Escolhido(v)) return;
+  if (!framework::Escolhido(v)) return;
   Poe(MainTable, "ID_ESPECIE_COBRANCA", v);
   DBEdit1Exit(DBEdit1);
 }
@@ -428,7 +415,7 @@ void TF_Entidade2_RepresentanteCateg::psqCategoriaClick(rtl::TObject*) {
       "CP.SEQUENCIAL_CATEGORIA_PEDIDO AND CR.CODIGO_REPRESENTANTE = " +
           Numero(Agente().CodigoRepresentante()) + ")",
       1, 2, 3, pgWordSearch, "");
-  if (!Escolhido(v)) return;
+  if (!framework::Escolhido(v)) return;
   Poe(MainTable, "SEQUENCIAL_CATEGORIA_PEDIDO", v);
   dbSequencialCategExit(dbSequencialCateg);
 }
@@ -469,7 +456,7 @@ TF_Entidade2_Representante_Detalhe_Suplente::TF_Entidade2_Representante_Detalhe_
 void TF_Entidade2_Representante_Detalhe_Suplente::SpeedButton3Click(rtl::TObject*) {
   Foca(DBEdit1);
   if (MainTable == nullptr) return;
-  const rtl::Variant v = EscolheGlobal(
+  const rtl::Variant v = framework::Escolhe(
       {"SELECT R.CODIGO_REPRESENTANTE \"Código\", R.RAZAO_SOCIAL \"Descrição\"",
        "  FROM QUELM_FIN.REPRESENTANTE R, QUELM_VEN.ENTIDADE E", " WHERE R.ID_ENTIDADE = E.ID_ENTIDADE",
        "   AND R.CODIGO_REPRESENTANTE NOT IN (SELECT S.CODIGO_SUPLENTE FROM QUELM_FIN.SUPLENTE S",
@@ -477,7 +464,7 @@ void TF_Entidade2_Representante_Detalhe_Suplente::SpeedButton3Click(rtl::TObject
            Numero(Agente().CodigoRepresentante()) + ")",
        "   AND R.TIPO_AGENTE = 'P'", "   AND R.Razao_Social Like :WordSearch"},
       1, true);
-  if (!Escolhido(v)) return;
+  if (!framework::Escolhido(v)) return;
   Poe(MainTable, "CODIGO_SUPLENTE", v);
   DBEdit1Exit(DBEdit1);
 }
@@ -590,7 +577,7 @@ void ConfereCampo(ui::TEdit* campo, ui::TLabel* rotulo, const rtl::TStringList& 
 
 // A code chosen in a lookup: into the field, then the field's check.
 void Escolheu(ui::TEdit* campo, const rtl::Variant& v) {
-  if (!Escolhido(v)) return;
+  if (!framework::Escolhido(v)) return;
   campo->SetText(rtl::VarToStr(v));
   if (campo->OnExit) campo->OnExit(campo);
 }
@@ -599,20 +586,21 @@ void Escolheu(ui::TEdit* campo, const rtl::Variant& v) {
 
 void TF_Entidade2_Representante_Adiciona_Cliente::SpeedButton1Click(rtl::TObject*) {
   Foca(NumEdit1);
-  Escolheu(NumEdit1, EscolheGlobal({"SELECT RV.SEQUENCIAL_REGIAO_VENDA \"Código\", RV.NOME \"Descrição\"",
-                                    "  FROM QUELM_FIN.REGIAO_VENDA RV, QUELM_FIN.REGIAO_REPRESENTANTE RR",
-                                    " WHERE RV.SEQUENCIAL_REGIAO_VENDA = RR.SEQUENCIAL_REGIAO_VENDA",
-                                    "   AND RR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE"},
-                                   1, false, [](db::TQuery& q) {
-                                     q.ParamByName("CODIGO_REPRESENTANTE")->SetAsFloat(Agente().CodigoRepresentante());
-                                   }));
+  Escolheu(NumEdit1,
+           framework::Escolhe({"SELECT RV.SEQUENCIAL_REGIAO_VENDA \"Código\", RV.NOME \"Descrição\"",
+                               "  FROM QUELM_FIN.REGIAO_VENDA RV, QUELM_FIN.REGIAO_REPRESENTANTE RR",
+                               " WHERE RV.SEQUENCIAL_REGIAO_VENDA = RR.SEQUENCIAL_REGIAO_VENDA",
+                               "   AND RR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE"},
+                              1, false, [](db::TQuery& q) {
+                                q.ParamByName("CODIGO_REPRESENTANTE")->SetAsFloat(Agente().CodigoRepresentante());
+                              }));
 }
 
 void TF_Entidade2_Representante_Adiciona_Cliente::SpeedButton2Click(rtl::TObject*) {
   Foca(NumEdit2);
   Escolheu(
       NumEdit2,
-      EscolheGlobal(
+      framework::Escolhe(
           {"SELECT DISTINCT SV.SEQUENCIAL_SETOR_VENDA \"Código\", SV.NOME \"Descrição\"",
            "  FROM QUELM_FIN.REGIAO_REPRESENTANTE RR, QUELM_FIN.REGIAO_VENDA RV, QUELM_FIN.SETOR_VENDA SV",
            " WHERE RR.SEQUENCIAL_REGIAO_REPRESENTANT > 0", "   AND RR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE",

@@ -145,15 +145,10 @@ void TF_Entidade2_Representante::CriaListas() {
     return g;
   };
   // A read-only list grid with its columns; a title click sorts the list.
-  auto lista = [this, grade](ui::TDBGrid*& g, ui::TWinControl* pai, const char* nome, db::TDataSource* ds,
-                             std::initializer_list<std::pair<const char*, const char*>> colunas) {
-    g = grade(pai, nome, ds, 32);
-    g->SetReadOnly(true);
-    for (const auto& [campo, caption] : colunas) {
-      ui::TColumn* c = g->Columns().Add();
-      c->SetFieldName(campo);
-      c->Title().SetCaption(caption);
-    }
+  auto lista = [this](ui::TDBGrid*& g, ui::TWinControl* pai, const char* nome, db::TDataSource* ds,
+                      const std::vector<framework::TColunaGrade>& colunas) {
+    g = framework::Grade(this, pai, nome, ds, colunas);
+    g->SetBounds(0, 32, 760, 230);
     ui::TDBGrid** alvo = &g;
     g->OnTitleClick = [alvo](rtl::TObject*, ui::TColumn* c) { OrdenaGridPorTitulo(*alvo, c); };
   };
@@ -941,8 +936,6 @@ namespace {
 // The agent's code as written into a lookup's text.
 std::string Numero(double codigo) { return std::to_string(static_cast<long long>(codigo)); }
 
-bool Escolhido(const rtl::Variant& v) { return !rtl::VarIsNull(v) && !rtl::VarIsEmpty(v); }
-
 }  // namespace
 
 void TF_Entidade2_Representante::AdicionaPorPesquisa(db::TQuery* lista, const std::string& sql, int resultado,
@@ -950,7 +943,7 @@ void TF_Entidade2_Representante::AdicionaPorPesquisa(db::TQuery* lista, const st
                                                      const std::function<void(const rtl::Variant&)>& liga) {
   if (F_PesquisaGlobal2 == nullptr) return;
   const rtl::Variant v = F_PesquisaGlobal2->Open(sql, resultado, pesquisa, 1, pgWordSearch);
-  if (!Escolhido(v)) return;
+  if (!framework::Escolhido(v)) return;
   {
     TGravacaoEditor gravacao(Banco(lista));
     try {

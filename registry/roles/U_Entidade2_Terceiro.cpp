@@ -16,7 +16,7 @@
 #include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
 #include "registry/U_Entidade2_Detalhe.h"
-#include "registry/U_Funcionario_Colunas.h"
+#include "registry/roles/U_Funcionario_Colunas.h"
 #include "registry/roles/U_Entidade2_Funcionario_Dependente.h"
 #include "registry/roles/U_Entidade2_Funcionario_Empresa.h"
 
@@ -46,32 +46,6 @@ void Informa(const std::string& texto) {
   ui::Application->MessageBox(texto, "Informação", ui::MB_OK | ui::MB_ICONINFORMATION);
 }
 void Erro(const std::string& texto) { ui::Application->MessageBox(texto, "Erro", ui::MB_OK | ui::MB_ICONERROR); }
-
-rtl::Variant Escolhe(const std::vector<std::string>& sql, int coluna, bool palavras) {
-  if (F_PesquisaGlobal == nullptr) return rtl::Null;
-  rtl::TStringList linhas;
-  for (const std::string& l : sql) linhas.Add(l);
-  F_PesquisaGlobal->Query->SetSQL(linhas);
-  F_PesquisaGlobal->ResultField = coluna;
-  F_PesquisaGlobal->WordSearch = palavras;
-  return F_PesquisaGlobal->Open();
-}
-
-bool Escolhido(const rtl::Variant& v) { return !rtl::VarIsNull(v) && !rtl::VarIsEmpty(v); }
-
-ui::TDBGrid* Grade(rtl::TComponent* dono, ui::TWinControl* pai, const char* nome, db::TDataSource* fonte,
-                   std::initializer_list<std::pair<const char*, const char*>> colunas) {
-  auto* g = ui::New<ui::TDBGrid>(dono, nome, pai);
-  g->SetDataSource(fonte);
-  g->SetReadOnly(true);
-  for (const auto& [campo, titulo] : colunas) {
-    ui::TColumn* c = g->Columns().Add();
-    c->SetFieldName(campo);
-    c->Title().SetCaption(titulo);
-  }
-  g->SetBounds(8, 40, 600, 300);
-  return g;
-}
 
 // The lookups of the third-person edits: the button, the edit's column, the
 // list (its first column is the word-search one), the column returned, and
@@ -489,8 +463,9 @@ TF_Entidade2_Terceiro::TF_Entidade2_Terceiro(rtl::TComponent* AOwner) : TF_Detai
   sbModificaDependente = nullptr;
   botoes(tsDependentes, "Dependente", sbAdicionaDependente, sbModificaDependente, sbExcluiDependente, nullptr, "",
          nullptr);
-  grdDependentes = Grade(this, tsDependentes, "grdDependentes", dsFuncDependente,
-                         {{"ID_DEPENDENTE", "Código"}, {"NOME", "Nome"}, {"CPF", "CPF"}});
+  grdDependentes = framework::Grade(this, tsDependentes, "grdDependentes", dsFuncDependente,
+                                    {{"ID_DEPENDENTE", "Código"}, {"NOME", "Nome"}, {"CPF", "CPF"}});
+  grdDependentes->SetBounds(8, 40, 600, 300);
   grdDependentes->OnDblClick = ui::Bind(this, &TF_Entidade2_Terceiro::ModificaDependenteClick);
   sbAdicionaDependente->OnClick = ui::Bind(this, &TF_Entidade2_Terceiro::AdicionaDependenteClick);
   sbModificaDependente->OnClick = ui::Bind(this, &TF_Entidade2_Terceiro::ModificaDependenteClick);
@@ -498,9 +473,13 @@ TF_Entidade2_Terceiro::TF_Entidade2_Terceiro(rtl::TComponent* AOwner) : TF_Detai
   sbModificaReferencia = nullptr;
   botoes(tsReferencias, "Referencia", sbAdicionaReferencia, sbModificaReferencia, sbExcluiReferencia,
          "Adiciona Arquivo", "Altera Pedido", "Exclui Arquivo");
-  grdReferencias = Grade(this, tsReferencias, "grdReferencias", dsReferencias,
-                         {{"NOME", "Nome"}, {"DESCRICAO_REFERENCIA", "Referência"}, {"FONE1", "Telefone 1"},
-                          {"FONE2", "Telefone 2"}, {"OBSERVACAO", "Observação"}});
+  grdReferencias = framework::Grade(this, tsReferencias, "grdReferencias", dsReferencias,
+                                    {{"NOME", "Nome"},
+                                     {"DESCRICAO_REFERENCIA", "Referência"},
+                                     {"FONE1", "Telefone 1"},
+                                     {"FONE2", "Telefone 2"},
+                                     {"OBSERVACAO", "Observação"}});
+  grdReferencias->SetBounds(8, 40, 600, 300);
   grdReferencias->OnDblClick = ui::Bind(this, &TF_Entidade2_Terceiro::ModificaReferenciaClick);
   sbAdicionaReferencia->OnClick = ui::Bind(this, &TF_Entidade2_Terceiro::AdicionaReferenciaClick);
   sbModificaReferencia->OnClick = ui::Bind(this, &TF_Entidade2_Terceiro::ModificaReferenciaClick);
@@ -520,13 +499,14 @@ TF_Entidade2_Terceiro::TF_Entidade2_Terceiro(rtl::TComponent* AOwner) : TF_Detai
   dbtSituacaoAtual->SetDataSource(dsFuncionario);
   dbtSituacaoAtual->SetDataField("DESCRICAO_BLOQUEIO");
   dbtSituacaoAtual->SetBounds(100, 12, 200, 17);
-  grdHistorico = Grade(this, tsHistorico, "grdHistorico", DS_Historico,
-                       {{"ID_HISTORICO_BLOQUEIO_TRANSP", "Chave Histórico"},
-                        {"DATA_HISTORICO_BLOQUEIO", "Data Histórico"},
-                        {"DATA_CRIACAO", "Data Criação"},
-                        {"USUARIO_CRIACAO", "Usuário Criação"},
-                        {"DESCRICAO_SITUACAO", "Situação"},
-                        {"MOTIVO", "Motivo"}});
+  grdHistorico = framework::Grade(this, tsHistorico, "grdHistorico", DS_Historico,
+                                  {{"ID_HISTORICO_BLOQUEIO_TRANSP", "Chave Histórico"},
+                                   {"DATA_HISTORICO_BLOQUEIO", "Data Histórico"},
+                                   {"DATA_CRIACAO", "Data Criação"},
+                                   {"USUARIO_CRIACAO", "Usuário Criação"},
+                                   {"DESCRICAO_SITUACAO", "Situação"},
+                                   {"MOTIVO", "Motivo"}});
+  grdHistorico->SetBounds(8, 40, 600, 300);
   pmHistorico = ui::New<ui::TPopupMenu>(this, "pmHistorico");
   Adiciona1 = framework::Item(this, pmHistorico, "AdicionaEmpresa1", "&Adiciona", nullptr,
                               ui::Bind(this, &TF_Entidade2_Terceiro::AdicionaEmpresaClick));
@@ -816,8 +796,8 @@ void TF_Entidade2_Terceiro::BuscaClick(const std::string& coluna) {
   auto* edit = static_cast<ui::TDBEdit*>(FindComponent("dbe" + coluna));
   if (edit->CanFocus()) edit->SetFocus();
   const rtl::Variant v =
-      Escolhe({b->lista, std::string(" WHERE ") + b->palavra + " LIKE :wordsearch"}, b->resultado, true);
-  if (!Escolhido(v)) return;
+      framework::Escolhe({b->lista, std::string(" WHERE ") + b->palavra + " LIKE :wordsearch"}, b->resultado, true);
+  if (!framework::Escolhido(v)) return;
   if (!Editando()) qryFuncionario->Edit();
   qryFuncionario->FieldByName(coluna)->SetValue(v);
   if (*b->descricao != '\0') DescricaoExit(coluna);
@@ -840,9 +820,9 @@ void TF_Entidade2_Terceiro::AtualizaDeficiencia() {
 
 void TF_Entidade2_Terceiro::sbPesquisaEmpresaClick(rtl::TObject*) {
   if (dbeEmpresa->CanFocus()) dbeEmpresa->SetFocus();
-  const rtl::Variant v = Escolhe(
+  const rtl::Variant v = framework::Escolhe(
       {"SELECT Razao_Social \"Razão Social\", Codigo_Empresa \"Código\" FROM QUELM_FIS.Empresa"}, 2, false);
-  if (!Escolhido(v)) return;
+  if (!framework::Escolhido(v)) return;
   if (!Editando()) qryFuncionario->Edit();
   if (dbeEmpresa->CanFocus()) qryFuncionario->FieldByName("CODIGO_EMPRESA")->SetValue(v);
   dbeEmpresaExit(nullptr);
@@ -1015,45 +995,18 @@ void TF_Entidade2_Terceiro::AdicionaDependenteClick(rtl::TObject*) {
 void TF_Entidade2_Terceiro::ModificaDependenteClick(rtl::TObject*) {
   Subregistro([&] {
     if (!sbModificaDependente->Enabled() || qryFuncDependente->IsEmpty() || !PreparaLinha()) return;
-    std::unique_ptr<TF_Entidade2_Funcionario_Dependente> f(new TF_Entidade2_Funcionario_Dependente(this));
-    F_Entidade2_Funcionario_Dependente = f.get();
-    f->PreparaDetalheAltera(qryFuncionario->FieldByName("CODIGO_FUNCIONARIO")->AsInteger(),
-                            qryFuncDependente->FieldByName("ID_DEPENDENTE")->AsInteger(), -1, true);
-    f->Entidade = "Terceiro";
-    f->ShowModal();
+    pessoal::AlteraDependente(this, *qryFuncionario, *qryFuncDependente, "Terceiro");
   });
 }
 
 void TF_Entidade2_Terceiro::ExcluiDependenteClick(rtl::TObject*) {
   Subregistro([&] {
     if (!sbExcluiDependente->Enabled() || qryFuncDependente->IsEmpty()) return;
-    const std::string texto =
-        "Deseja excluir esta linha (" + rtl::Trim(qryFuncDependente->FieldByName("NOME")->AsString()) + ")?";
-    if (ui::Application->MessageBox(texto, "Mensagem", ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES) return;
-    try {
-      TGravacaoEditor gravacao(*qryFuncionario->Database());
-      auto q = framework::ConsultaCurta({"DELETE /*PRG #4375*/ FROM QUELM_RH.DEPENDENTE D",
-                                         " WHERE D.CODIGO_FUNCIONARIO = :CODIGO_FUNCIONARIO",
-                                         "   AND D.ID_DEPENDENTE = :ID_DEPENDENTE"});
-      q->ParamByName("CODIGO_FUNCIONARIO")->SetAsFloat(qryFuncDependente->FieldByName("CODIGO_FUNCIONARIO")->AsFloat());
-      q->ParamByName("ID_DEPENDENTE")->SetAsFloat(qryFuncDependente->FieldByName("ID_DEPENDENTE")->AsFloat());
-      q->ExecSQL();
-      gravacao.Commit();
-    } catch (...) {
-      qryFuncDependente->Close();
-      qryFuncDependente->Open();
-      throw;
-    }
-    qryFuncDependente->Close();
-    qryFuncDependente->Open();
+    pessoal::ExcluiDependente(*qryFuncionario->Database(), *qryFuncDependente);
   });
 }
 
-void TF_Entidade2_Terceiro::AtualizaGridDependente(int CSeq) {
-  qryFuncDependente->Close();
-  qryFuncDependente->Open();
-  if (!qryFuncDependente->Locate("ID_DEPENDENTE", CSeq, {})) qryFuncDependente->Last();
-}
+void TF_Entidade2_Terceiro::AtualizaGridDependente(int CSeq) { pessoal::AtualizaDependentes(*qryFuncDependente, CSeq); }
 
 void TF_Entidade2_Terceiro::AdicionaReferenciaClick(rtl::TObject*) {
   Subregistro([&] {

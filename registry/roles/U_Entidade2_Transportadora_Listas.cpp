@@ -144,8 +144,6 @@ void FocaPrimeiraColuna(ui::TDBGrid* g) {
   g->SetSelectedIndex(0);
 }
 
-bool Escolheu(const rtl::Variant& v) { return !rtl::VarIsNull(v) && !rtl::VarIsEmpty(v); }
-
 // Whether the species code in the cell is one typed by the user: set, and
 // not the code of the species the row holds.
 bool EspecieDigitada(db::TField* codigo, db::TField* especie) {
@@ -923,7 +921,7 @@ void TF_Entidade2_Transportadora::DBGrid1KeyDown(rtl::TObject*, ui::Word& Key, u
   F_PesquisaGlobal->ResultField = 1;
   F_PesquisaGlobal->WordSearch = false;
   const rtl::Variant especie = F_PesquisaGlobal->Open();
-  if (!Escolheu(especie)) return;
+  if (!framework::Escolhido(especie)) return;
   const bool primeira = coluna == "CODIGO_ESPECIE1";
   q->FieldByName(primeira ? "ESPECIE1" : "ESPECIE2")->SetValue(especie);
   q->FieldByName(coluna)->SetValue(F_PesquisaGlobal->GetResults(2));
@@ -1010,7 +1008,7 @@ void TF_Entidade2_Transportadora::DBGrid2EditButtonClick(rtl::TObject*) {
     const rtl::Variant empresa = F_PesquisaGlobal5->Open(
         "SELECT CODIGO_EMPRESA \"Código\", RAZAO_SOCIAL \"Nome\" FROM QUELM_FIS.EMPRESA ORDER BY CODIGO_EMPRESA", 1, 1, 1,
         pgWordSearch, "");
-    if (!Escolheu(empresa)) return;
+    if (!framework::Escolhido(empresa)) return;
     q->FieldByName("CODIGO_EMPRESA")->SetValue(empresa);
     q->FieldByName("NOME_EMPRESA")
         ->SetAsString(rtl::VarToStr(PegaCampo("QUELM_FIS.EMPRESA", "Razao_Social", "CODIGO_EMPRESA", "", empresa)));
@@ -1019,7 +1017,7 @@ void TF_Entidade2_Transportadora::DBGrid2EditButtonClick(rtl::TObject*) {
         "SELECT /*PRG # 6003*/ ID_CALCULO_FRETE \"Código\", DESCRICAO \"Descrição\" FROM QUELM_VEN.CALCULO_FRETE "
         "ORDER BY ID_CALCULO_FRETE",
         1, 1, 1, pgWordSearch, "");
-    if (!Escolheu(metodo)) return;
+    if (!framework::Escolhido(metodo)) return;
     const bool frete = coluna == "ID_CALCULO_FRETE";
     q->FieldByName(coluna)->SetValue(metodo);
     q->FieldByName(frete ? "DESCRICAO_CALCULO_FRETE" : "DESCRICAO_CALCULO_TRANSBORDO")

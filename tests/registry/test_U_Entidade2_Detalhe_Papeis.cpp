@@ -3,7 +3,7 @@
 // form's transaction, and the same-address client list.
 #include <gtest/gtest.h>
 
-#include "registry/U_Entidade2_Cliente_EnderecoR.h"
+#include "registry/client/U_Entidade2_Cliente_EnderecoR.h"
 #include "tests/registry/detalhe_fixture.h"
 #include "tests/registry/papel_teste.h"
 

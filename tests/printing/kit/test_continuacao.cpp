@@ -140,9 +140,10 @@ TEST(Continuacao, APageTurnedWhenFullLeavesTheTotalsOnAPageOfTheirOwn) {
     EXPECT_EQ(kit::PaginasCorpo(d, std::vector<kit::TLinhaCorpo>(static_cast<std::size_t>(caso.linhas),
                                                                  kit::TLinhaCorpo{nullptr, 1.0})),
               caso.paginas);
-    if (caso.paginas > 1)
-      EXPECT_EQ(c.Textos(1, 56), (std::vector<std::string>{"Folha 01 / " + rtl::FormatFloat("00", caso.paginas) +
-                                                           " - Continua..."}));
+    if (caso.paginas > 1) {
+      EXPECT_EQ(c.Textos(1, 56),
+                (std::vector<std::string>{"Folha 01 / " + rtl::FormatFloat("00", caso.paginas) + " - Continua..."}));
+    }
   }
 }
 

@@ -584,7 +584,9 @@ TEST_P(FornecedorExclusao, ExcluiDeletesTheSelectedMaterialsAtOnce) {
         trace_.clear();
         Click(f.sbDelMaterialFornecedor);
         for (const std::string& sql : Sent()) exclusoes += sql.find("DELETE /*PRG # 4371*/") != std::string::npos;
-        if (!c.falha) EXPECT_EQ(f.qryFornecimento->RecordCount(), static_cast<int>(c.restam.size()));
+        if (!c.falha) {
+          EXPECT_EQ(f.qryFornecimento->RecordCount(), static_cast<int>(c.restam.size()));
+        }
         Click(f.B_Sair);
       },
       [&] { driver.Answer(ui::mrYes); });
@@ -920,7 +922,9 @@ TEST_F(Fornecedor, ASaveFailingAtAnyPointLeavesNoSupplierAndNoRegistration) {
               if (doFornecedor) driver.Answer(ui::mrOk);
               driver.Answer(ui::mrNo);
             });
-        if (doFornecedor) EXPECT_EQ(driver.Messages().front().rfind("Erro durante a gravação dos dados.\r", 0), 0u);
+        if (doFornecedor) {
+          EXPECT_EQ(driver.Messages().front().rfind("Erro durante a gravação dos dados.\r", 0), 0u);
+        }
         // That box is the whole report (the apply then aborts silently); the others reach the error route.
         EXPECT_EQ(errors.size(), doFornecedor ? 0u : 1u) << ::testing::PrintToString(errors) << driver.Transcript();
       },

@@ -403,7 +403,9 @@ TEST_F(Funcionario, LookupsWriteTheirColumnAndDescription) {
       EXPECT_TRUE(Click(botao));
       EXPECT_EQ(listados.size(), 1u);
       EXPECT_EQ(f.qryFuncionario->FieldByName(c.coluna)->AsString(), c.valor);
-      if (*c.descricao != '\0') EXPECT_EQ(f.qryFuncionario->FieldByName(c.descricao)->AsString(), c.texto);
+      if (*c.descricao != '\0') {
+        EXPECT_EQ(f.qryFuncionario->FieldByName(c.descricao)->AsString(), c.texto);
+      }
     }
     driver.Answer(ui::mrNo);
     Click(f.B_Sair);
@@ -919,9 +921,11 @@ TEST_F(Funcionario, TheNextNumericReferenceIsTheHighestPlusOne) {
     SCOPED_TRACE(c.esperado);
     Exec("DELETE FROM QUELM_RH.FUNCIONARIO");
     int outro = 7000;
-    for (int r : c.referencias)
-      Pessoal(++outro, NovaEntidade(TEntidadeTeste().Tipo("F").Documento("111.444.777-35")), 2, outro % 2 ? "TR" : "PR",
+    for (int r : c.referencias) {
+      const int codigo = ++outro;
+      Pessoal(codigo, NovaEntidade(TEntidadeTeste().Tipo("F").Documento("111.444.777-35")), 2, codigo % 2 ? "TR" : "PR",
               "A", 0, r);
+    }
     const int id = NovaEntidade(TEntidadeTeste().Tipo("F").Documento(documento++ % 2 ? kCpfValido : "390.533.447-05"));
     Pessoal(id, id, 1, "PR", "A");
     Registra(id, 7);

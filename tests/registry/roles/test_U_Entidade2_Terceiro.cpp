@@ -188,7 +188,9 @@ TEST_F(TerceiroBuscas, ALookupWritesItsColumnAndTheDescription) {
       ui::user::SelectPage(static_cast<ui::TTabSheet*>(botao->Parent()));
       EXPECT_TRUE(Click(botao));
       EXPECT_EQ(f.qryFuncionario->FieldByName(c.coluna)->AsString(), c.valor);
-      if (*c.descricao != '\0') EXPECT_EQ(f.qryFuncionario->FieldByName(c.descricao)->AsString(), c.texto);
+      if (*c.descricao != '\0') {
+        EXPECT_EQ(f.qryFuncionario->FieldByName(c.descricao)->AsString(), c.texto);
+      }
     }
     driver.Answer(ui::mrNo);
     Click(f.B_Sair);

@@ -195,8 +195,9 @@ TEST_F(TransportadoraListas, ADoubleClickOpensTheRowsEditor) {
     std::string editor;
     auto visto = [&](TF_DetailGrid5& e) {
       editor = e.Name();
-      if (auto* seguro = dynamic_cast<TF_Entidade2_Transportadora_Seguro*>(&e))
+      if (auto* seguro = dynamic_cast<TF_Entidade2_Transportadora_Seguro*>(&e)) {
         EXPECT_TRUE(seguro->edtSeguradora->Focused());
+      }
       EXPECT_EQ(e.MainTable->State(), db::dsEdit);
       e.MainTable->Cancel();
       Click(e.B_Sair);
@@ -275,7 +276,9 @@ TEST_F(TransportadoraListas, TheApportionmentLooksUpAndResolvesSpecies) {
     });
     EXPECT_EQ(Exec("SELECT ESPECIE1 FROM QUELM_VEN.RATEIO_VALOR_FRETE_COMPRA").rows.at(0).at(0).AsString(),
               *c.guardado ? c.guardado : "11");
-    if (!*c.guardado) EXPECT_EQ(driver.Messages().at(0), "Espécie não encontrada !");
+    if (!*c.guardado) {
+      EXPECT_EQ(driver.Messages().at(0), "Espécie não encontrada !");
+    }
   }
 }
 

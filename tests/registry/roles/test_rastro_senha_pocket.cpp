@@ -53,7 +53,9 @@ TEST_F(RastroSenhaPocket, ThePasswordIsStoredAndTracedOnlyMasked) {
       SetText(f.dbeSenhaPocket, c.digitada);
       const std::string dump = ui::Dump(f);
       EXPECT_EQ(dump.find(c.digitada), std::string::npos);
-      if (c.guardada != nullptr) EXPECT_EQ(dump.find(c.guardada), std::string::npos);
+      if (c.guardada != nullptr) {
+        EXPECT_EQ(dump.find(c.guardada), std::string::npos);
+      }
       Click(f.B_Grava);
     });
     const std::vector<db::TraceEntry> rastro = trace_;  // before the checks' own statements
@@ -69,7 +71,9 @@ TEST_F(RastroSenhaPocket, ThePasswordIsStoredAndTracedOnlyMasked) {
         }
       }
       EXPECT_EQ(texto.find(c.digitada), std::string::npos) << texto;
-      if (c.guardada != nullptr) EXPECT_EQ(texto.find(c.guardada), std::string::npos) << texto;
+      if (c.guardada != nullptr) {
+        EXPECT_EQ(texto.find(c.guardada), std::string::npos) << texto;
+      }
     }
     EXPECT_TRUE(mascarada) << "the password was never bound in a traced statement";
     EXPECT_EQ(Senha(id), c.digitada);

@@ -132,7 +132,7 @@ TEST_F(FetchPgTest, APartlyReadListKeepsTheRowsOfItsOpeningThroughTheSessionsTra
       {"opened outside, a failing query",
        [](FetchPgTest& t) { EXPECT_THROW(t.session->Execute("SELECT 1 / 0 FROM DUAL", {}), EDatabaseError); }},
       {"opened outside, another list read to its end",
-       [](FetchPgTest& t) {
+       [](FetchPgTest&) {
          TQuery other;
          other.SetDatabaseName("Data_Base");
          other.SQL().SetText("SELECT ID FROM QUELM.T_LISTA");
