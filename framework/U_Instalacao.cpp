@@ -9,9 +9,6 @@
 
 namespace {
 
-// The password file is small; anything larger is not one.
-constexpr std::size_t kMaximoSenha = 4096;
-
 std::string Env(const char* name) {
   const char* v = std::getenv(name);
   return v != nullptr ? std::string(v) : std::string();
@@ -71,13 +68,11 @@ TConfiguracaoInstalacao ConfiguracaoInstalacao() {
   if (std::string v = Env("QUELM_DB_USER"); !v.empty()) c.UsuarioBanco = v;
   if (std::string v = Env("QUELM_DB_PASSWORD"); !v.empty()) {
     try {
-      c.SenhaBanco = rtl::ReadRegularFile(v, kMaximoSenha);
+      c.SenhaBanco = rtl::ReadPasswordFile(v);
     } catch (const rtl::EInOutError&) {
       // The variable once held the password itself: its value is not shown.
       throw rtl::EInOutError("Cannot read the password file that QUELM_DB_PASSWORD names");
     }
-    while (!c.SenhaBanco.empty() && (c.SenhaBanco.back() == '\n' || c.SenhaBanco.back() == '\r'))
-      c.SenhaBanco.pop_back();
   }
   if (std::string v = Env("QUELM_ROLE_PASSWORD"); !v.empty()) c.SenhaRole = v;
   if (std::string v = Env("QUELM_CEP_SERVICE"); !v.empty()) c.ServicoCep = v;

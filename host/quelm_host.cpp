@@ -264,7 +264,6 @@ TOpcoes Le(const std::vector<std::string>& args) {
 }
 
 // The files the user hands over are read only up to these sizes.
-constexpr std::size_t kMaximoSenha = 4096;
 constexpr std::size_t kMaximoRespostas = 4u << 20;
 
 // Why a file was refused (the reason of rtl::ReadRegularFile's message).
@@ -289,13 +288,12 @@ TConexaoHost Conexao(const TOpcoes& o) {
   const std::string arquivoSenha = o.arquivoSenha.value_or(Env("QUELM_DB_PASSWORD"));
   if (!arquivoSenha.empty()) {
     try {
-      c.Senha = rtl::ReadRegularFile(arquivoSenha, kMaximoSenha);
+      c.Senha = rtl::ReadPasswordFile(arquivoSenha);
     } catch (const rtl::EInOutError& e) {
       // The variable once held the password itself: its value is not shown.
       throw EUsoHost("cannot use the password file " +
                      (o.arquivoSenha ? arquivoSenha : std::string("that QUELM_DB_PASSWORD names")) + ": " + Motivo(e));
     }
-    while (!c.Senha.empty() && (c.Senha.back() == '\n' || c.Senha.back() == '\r')) c.Senha.pop_back();
   }
   c.Empresa = o.empresa;
   c.Idioma = o.idioma;

@@ -148,4 +148,10 @@ std::string ReadRegularFile(const std::string& path, std::size_t maxBytes) {
   return out;
 }
 
+std::string ReadPasswordFile(const std::string& path) {
+  std::string senha = ReadRegularFile(path, 4096);
+  while (!senha.empty() && (senha.back() == '\n' || senha.back() == '\r')) senha.pop_back();
+  return senha;
+}
+
 }  // namespace rtl
