@@ -90,16 +90,22 @@ TCorpoImpresso Percorre(prn::TRDprint* report, const TContinuacao& c, const std:
     std::size_t fim = i + 1;
     while (fim < linhas.size() && linhas[fim].ComAnterior) ++fim;
     const int juntas = static_cast<int>(fim - i) + (fim == linhas.size() ? c.ReservaUltima : 0);
-    if (usadas == capacidade || (!l.ComAnterior && juntas > 1 && usadas > abertura && usadas + juntas > capacidade))
+    if (c.JuntasTransbordam) {
+      if (!l.ComAnterior && usadas >= capacidade) vira();
+    } else if (usadas == capacidade ||
+               (!l.ComAnterior && juntas > 1 && usadas > abertura && usadas + juntas > capacidade)) {
       vira();
+    }
     r.Linha += l.Salto;
     if (report && l.Imprime) l.Imprime(r.Linha);
     r.Total += l.Valor;
     ++r.Linha;
     ++usadas;
-    if (c.QuebraCheia == TQuebraCheia::AoEncher && usadas == capacidade) vira();
+    if (c.QuebraCheia == TQuebraCheia::AoEncher && usadas >= capacidade &&
+        (i + 1 == linhas.size() || !linhas[i + 1].ComAnterior || !c.JuntasTransbordam))
+      vira();
   }
-  if (c.QuebraCheia == TQuebraCheia::AposUltima && r.Paginas > 1 && usadas == capacidade) vira();
+  if (c.QuebraCheia == TQuebraCheia::AposUltima && r.Paginas > 1 && usadas >= capacidade) vira();
   if (report && c.Folha && c.Folha->NaUltima && r.Paginas > 1)
     ImprimeFolha(*report, *c.Folha, r.Paginas, totalPaginas, false);
   return r;
