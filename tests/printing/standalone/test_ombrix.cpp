@@ -174,6 +174,24 @@ TEST_F(OmbrixTest, TheObservationsFollowTheLastItemOnTheNextLine) {
   }
 }
 
+// The operation code: its first character, the point, the rest; an invoice
+// without a tax row has none and prints the point alone.
+TEST_F(OmbrixTest, TheOperationCodePrintsItsPointEvenWhenItIsEmpty) {
+  double numero = 3001;
+  for (const bool semCodigo : {false, true}) {
+    SCOPED_TRACE(semCodigo ? "no code" : "5101");
+    const TChavesNota k = Nota(numero++, 2, 1);
+    if (semCodigo)
+      Sql("DELETE FROM QUELM_FIS.TRIBUTACAO_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = " + notas_teste::Numero(k.Sequencial));
+    Seleciona({k.Sequencial});
+    ASSERT_FALSE(Imprime(impressao_nota_avulsa_drusenval));
+    std::ifstream porta(saida, std::ios::binary);
+    const TDecodedEscP d = DecodeEscP(std::string(std::istreambuf_iterator<char>(porta), {}));
+    ASSERT_EQ(d.Pages.size(), 1u);
+    EXPECT_EQ(TextoEm(d.Pages[0], 14, 58), semCodigo ? "." : "5.101");
+  }
+}
+
 TEST_F(OmbrixTest, PelvoPrintsItsTitlesOnLinesTwentyThreeTwentyFiveAndTwentySix) {
   TNota extra;
   extra.Titulos = 5;
