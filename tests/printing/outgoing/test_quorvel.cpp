@@ -169,19 +169,37 @@ TEST_F(QuorvelTest, CastreloPrintsFiveTitlesTheFifthOnTheRightOfLineNineteen) {
   EXPECT_EQ(TextoEm(p, 66, 118), "001001");
 }
 
+// Bruvena's first price column holds one product (61) under its heading
+// (60); each further column holds four on lines 58 to 61 under its heading
+// on line 57, where nothing else stands: on line 60 the heading would print
+// over the column's third product. Read back from the stream that reaches
+// the spooler.
 TEST_F(QuorvelTest, BruvenaHeadsEachFurtherPriceColumnAboveItsProducts) {
-  const TChavesNota k = Uma(5, 5, 4);
-  Pauta(5);
-  Seleciona({k});
-  ASSERT_FALSE(Roda(impressao_nota_saida_quorvel_bruvena));
-  const prn::TPage& p = Pagina(0);
-  EXPECT_EQ(TextoEm(p, 59, 5), "Pauta Fiscal:");
-  EXPECT_EQ(TextoEm(p, 60, 5), "Produto   Valor Pauta");
-  EXPECT_EQ(TextoEm(p, 61, 5), " 800010");
-  EXPECT_EQ(TextoEm(p, 57, 32), "Produto   Valor Pauta");
-  for (int linha = 58; linha <= 61; ++linha) EXPECT_EQ(TextoEm(p, linha, 32), " 80001" + std::to_string(linha - 57));
-  EXPECT_EQ(TextoEm(p, 19, 79), "<none>");  // four titles only
-  EXPECT_EQ(TextoEm(p, 18, 79), "1001-4");
+  for (const int produtos : {5, 4, 9}) {
+    SCOPED_TRACE(produtos);
+    const TChavesNota k = Uma(5, produtos, 4);
+    Sql("DELETE FROM QUELM_VEN.ITEM_TABELA_PRECO WHERE SEQUENCIAL_TABELA_PRECO = 77");
+    Pauta(produtos);
+    Seleciona({k});
+    ASSERT_FALSE(Roda(impressao_nota_saida_quorvel_bruvena));
+    std::ifstream spool(pasta + "/spool", std::ios::binary);
+    const TDecodedEscP d = DecodeEscP(std::string(std::istreambuf_iterator<char>(spool), {}));
+    ASSERT_EQ(d.Pages.size(), 1u);
+    const prn::TPage& p = d.Pages[0];
+    EXPECT_EQ(TextoEm(p, 59, 5), "Pauta Fiscal:");
+    EXPECT_EQ(TextoEm(p, 60, 5), "Produto   Valor Pauta");
+    EXPECT_EQ(TextoEm(p, 61, 5), " 800010");
+    for (int i = 1; i < produtos; ++i) {
+      const int coluna = 32 + 27 * ((i - 1) / 4), linha = 58 + (i - 1) % 4;
+      EXPECT_EQ(TextoEm(p, linha, coluna), " 80001" + std::to_string(i)) << linha << "/" << coluna;
+      if ((i - 1) % 4 == 0) {
+        EXPECT_EQ(TextoEm(p, 57, coluna), "Produto   Valor Pauta") << coluna;
+        EXPECT_EQ(TextoEm(p, 60, coluna), " 80001" + std::to_string(i + 2)) << coluna;  // nothing over it
+      }
+    }
+    EXPECT_EQ(TextoEm(p, 19, 79), "<none>");  // four titles only
+    EXPECT_NE(TextoEm(p, 18, 79), "<none>");
+  }
 }
 
 }  // namespace
