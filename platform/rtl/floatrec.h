@@ -27,5 +27,7 @@ void CurrToDecimal(FloatRec& r, int64_t c, int decimals);
 
 // Delphi's FloatToText on a prepared record.
 std::string FloatToText(double v, TFloatFormat format, int precision, int digits, const TFormatSettings& fs);
+// The same for a currency value (its digits as CurrToDecimal gives them).
+std::string CurrToText(int64_t c, TFloatFormat format, int digits, const TFormatSettings& fs);
 
 }  // namespace rtl::detail

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/rtl/currency.h"
 #include "platform/rtl/floatrec.h"
 #include "platform/rtl/sysutils.h"
 
@@ -235,13 +236,8 @@ struct Writer {
   }
 };
 
-}  // namespace
-
-std::string FloatToText(double v, TFloatFormat format, int precision, int digits, const TFormatSettings& fs) {
-  if (precision < 2) precision = 2;
-  if (precision > 18) precision = 18;
-  FloatRec r;
-  FloatToDecimal(r, v, precision, format >= ffFixed ? digits : 9999);
+// The text of a prepared record.
+std::string TextOf(const FloatRec& r, TFloatFormat format, int precision, int digits, const TFormatSettings& fs) {
   std::string out;
   out.reserve(32);
   if (r.nan) return "NAN";
@@ -268,6 +264,22 @@ std::string FloatToText(double v, TFloatFormat format, int precision, int digits
       break;
   }
   return out;
+}
+
+}  // namespace
+
+std::string FloatToText(double v, TFloatFormat format, int precision, int digits, const TFormatSettings& fs) {
+  if (precision < 2) precision = 2;
+  if (precision > 18) precision = 18;
+  FloatRec r;
+  FloatToDecimal(r, v, precision, format >= ffFixed ? digits : 9999);
+  return TextOf(r, format, precision, digits, fs);
+}
+
+std::string CurrToText(int64_t c, TFloatFormat format, int digits, const TFormatSettings& fs) {
+  FloatRec r;
+  CurrToDecimal(r, c, format >= ffFixed ? digits : 4);
+  return TextOf(r, format, 19, digits, fs);
 }
 
 // ---- FormatFloat -------------------------------------------------------------
@@ -527,6 +539,14 @@ int64_t ToCurrency(double v) {
 std::string FormatCurr(std::string_view format, double v) {
   const int64_t c = ToCurrency(v);
   return detail::FormatImpl(format, static_cast<double>(c) / 10000.0, true, c, FormatSettings);
+}
+
+std::string FormatCurr(std::string_view format, Currency v) {
+  return detail::FormatImpl(format, v.AsDouble(), true, v.Raw(), FormatSettings);
+}
+
+std::string CurrToStrF(Currency v, TFloatFormat format, int digits) {
+  return detail::CurrToText(v.Raw(), format, digits, FormatSettings);
 }
 
 std::string FloatToStr(double v, const TFormatSettings& fs) { return detail::FloatToText(v, ffGeneral, 15, 0, fs); }
