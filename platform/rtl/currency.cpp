@@ -17,7 +17,9 @@ Currency Guarda(long double escalado) {
 
 }  // namespace
 
-Currency Currency::FromDouble(double v) { return Guarda(static_cast<long double>(v) * 10000.0L); }
+Currency Currency::FromDouble(double v) { return FromExtended(v); }
+
+Currency Currency::FromExtended(long double v) { return Guarda(v * 10000.0L); }
 
 Currency Currency::operator*(Currency o) const {
   const __int128 p = static_cast<__int128>(raw_) * o.raw_;
@@ -25,7 +27,8 @@ Currency Currency::operator*(Currency o) const {
   const __int128 r = p % 10000;
   const __int128 r2 = (r < 0 ? -r : r) * 2;
   if (r2 > 10000 || (r2 == 10000 && (q & 1) != 0)) q += p < 0 ? -1 : 1;
-  if (q > std::numeric_limits<int64_t>::max() || q < std::numeric_limits<int64_t>::min()) throw EInvalidOp("Invalid floating point operation");
+  if (q > std::numeric_limits<int64_t>::max() || q < std::numeric_limits<int64_t>::min())
+    throw EInvalidOp("Invalid floating point operation");
   return FromRaw(static_cast<int64_t>(q));
 }
 

@@ -2,8 +2,8 @@
 // differences are exact; a product or a quotient is worked out in extended
 // precision and stored back to four decimals rounding half to even, as the
 // FPU's store does. Formatting goes through the currency path of FormatFloat
-// (half to even at the last decimal shown): 37,035 shows as 37,04 and
-// 37,045 as 37,04.
+// (half to even at the last decimal shown, FormatCurr and CurrToStrF) or
+// FormatFloat's (half away from zero).
 #pragma once
 
 #include <compare>
@@ -21,6 +21,8 @@ class Currency {
   // A Double assigned to a Currency: four decimals, half to even. Raises
   // EInvalidOp outside the type's range, as the FPU does.
   static Currency FromDouble(double v);
+  // An extended-precision result assigned to a Currency, rounded the same way.
+  static Currency FromExtended(long double v);
   static constexpr Currency FromRaw(int64_t raw) {
     Currency c;
     c.raw_ = raw;
@@ -59,6 +61,11 @@ class Currency {
 
 // FormatFloat's and FloatToStrF's rules on a Currency (FormatCurr, CurrToStrF).
 std::string FormatCurr(std::string_view format, Currency v);
+// FormatFloat given a Currency: its exact value, the last decimal shown
+// rounded half away from zero, as the value is once converted to extended
+// (37,035 shows as 37,04 and 37,045 as 37,05, where the doubles nearest them
+// show 37,03 and 37,04).
+std::string FormatFloat(std::string_view format, Currency v);
 std::string CurrToStrF(Currency v, TFloatFormat format, int digits);
 
 }  // namespace rtl

@@ -94,7 +94,7 @@ void FloatToDecimal(FloatRec& r, double v, int precision, int decimals) {
   RoundDigits(r, n, pos);
 }
 
-void CurrToDecimal(FloatRec& r, int64_t c, int decimals) {
+void CurrToDecimal(FloatRec& r, int64_t c, int decimals, bool metadeAcima) {
   r = FloatRec{};
   if (c == 0) return;
   r.negative = c < 0;
@@ -105,7 +105,7 @@ void CurrToDecimal(FloatRec& r, int64_t c, int decimals) {
   uint64_t q = a / div;
   const uint64_t rem = a % div;
   // The FPU's store rounds to even.
-  if (rem * 2 > div || (rem * 2 == div && (q & 1))) ++q;
+  if (rem * 2 > div || (rem * 2 == div && (metadeAcima || (q & 1)))) ++q;
   if (q == 0) {
     SetZero(r);
     return;
@@ -483,7 +483,8 @@ void ApplyFormat(std::string_view f, const Scan& sc, const FloatRec& r, const TF
 
 std::string General15(double v, const TFormatSettings& fs) { return FloatToText(v, ffGeneral, 15, 0, fs); }
 
-std::string FormatImpl(std::string_view f, double v, bool currency, int64_t cur, const TFormatSettings& fs) {
+std::string FormatImpl(std::string_view f, double v, bool currency, int64_t cur, const TFormatSettings& fs,
+                       bool metadeAcima = false) {
   int sectionIndex;
   if (currency)
     sectionIndex = cur == 0 ? 2 : (cur < 0 ? 1 : 0);
@@ -502,7 +503,7 @@ std::string FormatImpl(std::string_view f, double v, bool currency, int64_t cur,
   }
   FloatRec r;
   if (currency) {
-    CurrToDecimal(r, cur, decimals);
+    CurrToDecimal(r, cur, decimals, metadeAcima);
   } else {
     FloatToDecimal(r, v, precision, decimals);
     if (r.nan || r.inf) return General15(v, fs);
@@ -543,6 +544,10 @@ std::string FormatCurr(std::string_view format, double v) {
 
 std::string FormatCurr(std::string_view format, Currency v) {
   return detail::FormatImpl(format, v.AsDouble(), true, v.Raw(), FormatSettings);
+}
+
+std::string FormatFloat(std::string_view format, Currency v) {
+  return detail::FormatImpl(format, v.AsDouble(), true, v.Raw(), FormatSettings, true);
 }
 
 std::string CurrToStrF(Currency v, TFloatFormat format, int digits) {

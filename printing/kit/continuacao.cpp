@@ -2,6 +2,7 @@
 
 #include "framework/U_Rotinas.h"
 #include "platform/rtl/sysutils.h"
+#include "printing/kit/moeda.h"
 
 namespace kit {
 
@@ -16,8 +17,12 @@ bool Transporta(TCondicaoTransporte condicao, double total) {
   return true;
 }
 
+// The running total is kept as a double that holds a Currency value: each
+// line's value is added as Currency, and the total printed as one.
+double Soma(double total, double valor) { return (Moeda(total) + Moeda(valor)).AsDouble(); }
+
 std::string ValorTransporte(const TLinhaTransporte& t, double total) {
-  const std::string valor = rtl::FormatFloat(t.Mascara, total);
+  const std::string valor = rtl::FormatFloat(t.Mascara, Moeda(total));
   return t.Largura > 0 ? AlinhaDireitaNota(valor, t.Largura) : valor;
 }
 
@@ -98,7 +103,7 @@ TCorpoImpresso Percorre(prn::TRDprint* report, const TContinuacao& c, const std:
     }
     r.Linha += l.Salto;
     if (report && l.Imprime) l.Imprime(r.Linha);
-    r.Total += l.Valor;
+    r.Total = Soma(r.Total, l.Valor);
     ++r.Linha;
     ++usadas;
     if (c.QuebraCheia == TQuebraCheia::AoEncher && usadas >= capacidade &&
@@ -152,8 +157,8 @@ std::vector<TCorpoImpresso> ImprimeCorpos(prn::TRDprint& report, const std::vect
         const TLinhaCorpo& l = linhas[e[a].Proxima++];
         r[a].Linha += l.Salto;
         if (l.Imprime) l.Imprime(r[a].Linha);
-        r[a].Total += l.Valor;
-        if (daPrimeira(a)) r[0].Total += l.Valor;
+        r[a].Total = Soma(r[a].Total, l.Valor);
+        if (daPrimeira(a)) r[0].Total = Soma(r[0].Total, l.Valor);
         ++r[a].Linha;
         ++e[a].Usadas;
       }

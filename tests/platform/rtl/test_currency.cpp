@@ -1,6 +1,7 @@
 // Currency: ten-thousandths in an int64, products stored back to four
-// decimals half to even, shown to two decimals half to even; money rounded
-// to cents half away from zero.
+// decimals half to even, shown to two decimals half to even by FormatCurr
+// and half away from zero by FormatFloat; money rounded to cents half away
+// from zero.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ struct CasoMetade {
   const char* nome;
   Currency valor;
   const char* duasCasas;  // FormatCurr "###,###,##0.00": half to even
-  const char* centavos;   // RoundTo(2), then shown: half away from zero
+  const char* centavos;   // RoundTo(2), or FormatFloat: half away from zero
 };
 
 class Metades : public ::testing::TestWithParam<CasoMetade> {};
@@ -29,6 +30,8 @@ TEST_P(Metades, TwoDecimalsOfAnExactHalf) {
   const CasoMetade& c = GetParam();
   EXPECT_EQ(rtl::FormatCurr("###,###,##0.00", c.valor), c.duasCasas);
   EXPECT_EQ(rtl::FormatCurr("###,###,##0.00", c.valor.RoundTo(2)), c.centavos);
+  // FormatFloat of a Currency: its exact value, half away from zero.
+  EXPECT_EQ(rtl::FormatFloat("###,###,##0.00", c.valor), c.centavos);
 }
 
 INSTANTIATE_TEST_SUITE_P(

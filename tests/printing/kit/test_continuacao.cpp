@@ -315,6 +315,29 @@ TEST(Continuacao, KeptLinesMayRunPastTheLastBodyLine) {
   }
 }
 
+// The running total is a Currency sum, carried as one: 1,005 + 2,00 is
+// 3,0050 and carries as 3,01, where the double sum (3,00499...) shows 3,00.
+TEST(Continuacao, TheRunningTotalIsACurrencySum) {
+  prn::TRDprint rd;
+  rd.TamanhoQteLinhas = 66;
+  rd.TamanhoQteColunas = 166;
+  rd.Abrir();
+  std::vector<kit::TLinhaCorpo> linhas;
+  linhas.push_back({[&rd](int l) { rd.Imp(l, 2, "ROW"); }, 1.005});
+  linhas.push_back({[&rd](int l) { rd.Imp(l, 2, "ROW"); }, 2.0});
+  for (int k = 0; k < 13; ++k) linhas.push_back({[&rd](int l) { rd.Imp(l, 2, "ROW"); }, 0.0});
+  const kit::TCorpoImpresso r = kit::ImprimeCorpo(rd, Pendax(), linhas);
+  ASSERT_EQ(r.Paginas, 2);
+  EXPECT_NE(rtl::FormatFloat("0.00", 1.005 + 2.0), "3,01");
+  auto em = [&rd](int pagina, int linha, int coluna) {
+    for (const prn::TPlacement& p : rd.Pages().at(pagina - 1))
+      if (p.Linha == linha && p.Coluna == coluna) return p.Texto;
+    return std::string("<none>");
+  };
+  EXPECT_EQ(em(1, 34, 28), "A TRANSPORTAR....    3,01");
+  EXPECT_EQ(em(2, 21, 10), "DE TRANSPORTE .....  3,01");
+}
+
 // Two areas of one form, goods (rows 21 to 28, the carry at column 28) and
 // services below (33 to 37; 34 to 37 on a continued page) that start after
 // the goods and whose values the goods' carry takes. A service of three lines
