@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/rtl/currency.h"
 #include "platform/rtl/floatrec.h"
 #include "platform/rtl/sysutils.h"
 
@@ -93,7 +94,7 @@ void FloatToDecimal(FloatRec& r, double v, int precision, int decimals) {
   RoundDigits(r, n, pos);
 }
 
-void CurrToDecimal(FloatRec& r, int64_t c, int decimals) {
+void CurrToDecimal(FloatRec& r, int64_t c, int decimals, bool metadeAcima) {
   r = FloatRec{};
   if (c == 0) return;
   r.negative = c < 0;
@@ -104,7 +105,7 @@ void CurrToDecimal(FloatRec& r, int64_t c, int decimals) {
   uint64_t q = a / div;
   const uint64_t rem = a % div;
   // The FPU's store rounds to even.
-  if (rem * 2 > div || (rem * 2 == div && (q & 1))) ++q;
+  if (rem * 2 > div || (rem * 2 == div && (metadeAcima || (q & 1)))) ++q;
   if (q == 0) {
     SetZero(r);
     return;
@@ -235,13 +236,8 @@ struct Writer {
   }
 };
 
-}  // namespace
-
-std::string FloatToText(double v, TFloatFormat format, int precision, int digits, const TFormatSettings& fs) {
-  if (precision < 2) precision = 2;
-  if (precision > 18) precision = 18;
-  FloatRec r;
-  FloatToDecimal(r, v, precision, format >= ffFixed ? digits : 9999);
+// The text of a prepared record.
+std::string TextOf(const FloatRec& r, TFloatFormat format, int precision, int digits, const TFormatSettings& fs) {
   std::string out;
   out.reserve(32);
   if (r.nan) return "NAN";
@@ -268,6 +264,22 @@ std::string FloatToText(double v, TFloatFormat format, int precision, int digits
       break;
   }
   return out;
+}
+
+}  // namespace
+
+std::string FloatToText(double v, TFloatFormat format, int precision, int digits, const TFormatSettings& fs) {
+  if (precision < 2) precision = 2;
+  if (precision > 18) precision = 18;
+  FloatRec r;
+  FloatToDecimal(r, v, precision, format >= ffFixed ? digits : 9999);
+  return TextOf(r, format, precision, digits, fs);
+}
+
+std::string CurrToText(int64_t c, TFloatFormat format, int digits, const TFormatSettings& fs) {
+  FloatRec r;
+  CurrToDecimal(r, c, format >= ffFixed ? digits : 4);
+  return TextOf(r, format, 19, digits, fs);
 }
 
 // ---- FormatFloat -------------------------------------------------------------
@@ -471,7 +483,8 @@ void ApplyFormat(std::string_view f, const Scan& sc, const FloatRec& r, const TF
 
 std::string General15(double v, const TFormatSettings& fs) { return FloatToText(v, ffGeneral, 15, 0, fs); }
 
-std::string FormatImpl(std::string_view f, double v, bool currency, int64_t cur, const TFormatSettings& fs) {
+std::string FormatImpl(std::string_view f, double v, bool currency, int64_t cur, const TFormatSettings& fs,
+                       bool metadeAcima = false) {
   int sectionIndex;
   if (currency)
     sectionIndex = cur == 0 ? 2 : (cur < 0 ? 1 : 0);
@@ -490,7 +503,7 @@ std::string FormatImpl(std::string_view f, double v, bool currency, int64_t cur,
   }
   FloatRec r;
   if (currency) {
-    CurrToDecimal(r, cur, decimals);
+    CurrToDecimal(r, cur, decimals, metadeAcima);
   } else {
     FloatToDecimal(r, v, precision, decimals);
     if (r.nan || r.inf) return General15(v, fs);
@@ -527,6 +540,18 @@ int64_t ToCurrency(double v) {
 std::string FormatCurr(std::string_view format, double v) {
   const int64_t c = ToCurrency(v);
   return detail::FormatImpl(format, static_cast<double>(c) / 10000.0, true, c, FormatSettings);
+}
+
+std::string FormatCurr(std::string_view format, Currency v) {
+  return detail::FormatImpl(format, v.AsDouble(), true, v.Raw(), FormatSettings);
+}
+
+std::string FormatFloat(std::string_view format, Currency v) {
+  return detail::FormatImpl(format, v.AsDouble(), true, v.Raw(), FormatSettings, true);
+}
+
+std::string CurrToStrF(Currency v, TFloatFormat format, int digits) {
+  return detail::CurrToText(v.Raw(), format, digits, FormatSettings);
 }
 
 std::string FloatToStr(double v, const TFormatSettings& fs) { return detail::FloatToText(v, ffGeneral, 15, 0, fs); }

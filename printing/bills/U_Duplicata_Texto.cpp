@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -13,6 +12,7 @@
 #include "platform/db/dbtables.h"
 #include "platform/print/printer_output.h"
 #include "platform/print/rdprint.h"
+#include "platform/rtl/currency.h"
 #include "platform/rtl/extenso.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
@@ -139,7 +139,7 @@ const char* const kSelecaoOstravene[] = {
     "       T.DESCONTO, T.VALOR, TO_CHAR(T.DATA_DESCONTO, 'DD/MM/YYYY') DATA_DESCONTO, NF.SEQUENCIAL_NOTA_SAIDA,",
     "       NF.NOTA_SAIDA, C.RAZAO_SOCIAL, C.ENDERECO || ' ' || C.NUMERO ENDERECO, C.CEP, C.CGC,",
     "       C.INSCRICAO_ESTADUAL, NVL(CID.DESCRICAO, C.CIDADE) DESCRICAO, C.BAIRRO, NVL(CID.UF, C.UF) UF,",
-    "       'titulo' TIPO",
+    "       'titulo' TIPO, NULL PERCENTUAL",
     "  FROM QUELM_FIN.TITULO_RECEBER T, QUELM_FIN.RELACIONAMENTO_TITULO_RECEBER R, QUELM_MAT.NOTA_SAIDA NF,",
     "       QUELM_FIN.CLIENTE C, QUELM_FIN.CIDADE CID, QUELM_FIN.ESPECIE_COBRANCA EC, QUELM.CONFIG_QUELM CQ",
     " WHERE R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER",
@@ -154,7 +154,7 @@ const char* const kSelecaoOstravene[] = {
     "       NF.DATA_EMISSAO + PC.QUANTIDADE_DIAS DATA_VENCIMENTO, NF.DESCONTO, NF.VALOR_TOTAL VALOR,",
     "       '' DATA_DESCONTO, NF.SEQUENCIAL_NOTA_SAIDA, NF.NOTA_SAIDA, C.RAZAO_SOCIAL,",
     "       C.ENDERECO || ' ' || C.NUMERO ENDERECO, C.CEP, C.CGC, C.INSCRICAO_ESTADUAL,",
-    "       NVL(CID.DESCRICAO, C.CIDADE) DESCRICAO, C.BAIRRO, C.UF, 'nota_fiscal' TIPO",
+    "       NVL(CID.DESCRICAO, C.CIDADE) DESCRICAO, C.BAIRRO, C.UF, 'nota_fiscal' TIPO, PC.PERCENTUAL",
     "  FROM QUELM_MAT.NOTA_SAIDA NF, QUELM_VEN.PEDIDO P, QUELM_VEN.CONDICAO_PAGAMENTO CP,",
     "       QUELM_VEN.PARCELA_CONDICAO PC, QUELM_FIN.CLIENTE C, QUELM_FIN.CIDADE CID",
     " WHERE P.SEQUENCIAL_PEDIDO = NF.SEQUENCIAL_PEDIDO",
@@ -221,6 +221,7 @@ std::vector<TDuplicataTexto> LeDuplicatas(TF_Nota_Faturada& form) {
     d.SequencialNota = Numero(q, "SEQUENCIAL_NOTA_SAIDA");
     d.Nota = Numero(q, "NOTA_SAIDA");
     d.Valor = Numero(q, "VALOR");
+    d.Percentual = Numero(q, "PERCENTUAL");
     d.Emissao = Texto(q, "DATA_EMISSAO");
     d.Vencimento = Texto(q, "DATA_VENCIMENTO");
     d.NumeroTitulo = Texto(q, "NUMERO_TITULO");
@@ -242,14 +243,18 @@ void RepartePorParcelas(std::vector<TDuplicataTexto>& duplicatas) {
   for (TDuplicataTexto& d : duplicatas)
     if (d.Titulo == 0) parcelas[d.SequencialNota].push_back(&d);
   for (auto& [nota, linhas] : parcelas) {
-    const double total = linhas.front()->Valor;
-    const double parte = std::round(total * 100.0 / static_cast<double>(linhas.size())) / 100.0;
-    double resto = total;
+    const rtl::Currency total = rtl::Currency::FromDouble(linhas.front()->Valor);
+    bool percentuais = true;
+    for (const TDuplicataTexto* d : linhas) percentuais = percentuais && d->Percentual > 0;
+    const double partes = static_cast<double>(linhas.size());
+    rtl::Currency resto = total;
     for (std::size_t i = 0; i + 1 < linhas.size(); ++i) {
-      linhas[i]->Valor = parte;
+      const rtl::Currency parte =
+          (percentuais ? total * linhas[i]->Percentual / 100.0 : total / partes).RoundTo(2);
+      linhas[i]->Valor = parte.AsDouble();
       resto -= parte;
     }
-    linhas.back()->Valor = std::round(resto * 100.0) / 100.0;
+    linhas.back()->Valor = resto.AsDouble();
   }
 }
 

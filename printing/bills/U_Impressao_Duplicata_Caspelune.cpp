@@ -14,6 +14,7 @@
 #include "platform/ui/dialogs.h"
 #include "printing/bills/U_Duplicata_Pagina.h"
 #include "printing/kit/celulas.h"
+#include "printing/kit/moeda.h"
 #include "printing/kit/textos.h"
 
 namespace {
@@ -43,6 +44,9 @@ std::string Vencimento(const TPagina& p) {
 }
 
 std::string Moeda(double valor, int largura) { return JustificaDireita(rtl::FormatFloat(",0.00", valor), largura); }
+std::string Moeda(rtl::Currency valor, int largura) {
+  return JustificaDireita(rtl::FormatFloat(",0.00", valor), largura);
+}
 
 using prn::Comprimir12;
 using prn::Comprimir17;
@@ -57,7 +61,7 @@ const auto& Celulas() {
       {kit::Coluna("NOTA_SAIDA"), {}, {{12, 16}}},
       {kit::Fixo("R$"), {}, {{12, 28}}},
       {kit::Calculado(
-           [](const kit::TDocumento& d) { return Valor(Moeda(P(d).Numero("VALOR_DUPLICATA") * P(d).Fator, 10)); }),
+           [](const kit::TDocumento& d) { return Valor(Moeda(kit::Produto(P(d).Numero("VALOR_DUPLICATA"), P(d).Fator), 10)); }),
        {},
        {{12, 30}}},
       {kit::Coluna("NUMERO_TITULO"), {}, {{12, 41}}},
@@ -170,7 +174,7 @@ void impressao_duplicata_caspelune(TF_Nota_Faturada** Form) {
     rd.Abrir();
     // A cancelled setup skips this title; the run goes on with the next.
     if (!rd.Setup()) continue;
-    TPagina pagina(rd, q, fator, bills::ExtensoPagina(f, q.FieldByName("VALOR_DUPLICATA")->AsFloat() * fator));
+    TPagina pagina(rd, q, fator, bills::ExtensoPagina(f, kit::Produto(q.FieldByName("VALOR_DUPLICATA")->AsFloat(), fator).AsDouble()));
     kit::ImprimeCelulas(pagina, Celulas());
     rd.Fechar();
   }

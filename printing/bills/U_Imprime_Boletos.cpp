@@ -10,6 +10,7 @@
 #include "platform/db/dbtables.h"
 #include "platform/db/transaction.h"
 #include "platform/print/rdprint.h"
+#include "platform/rtl/currency.h"
 #include "platform/rtl/sysutils.h"
 #include "printing/kit/celulas.h"
 #include "printing/kit/marcacao.h"
@@ -57,7 +58,9 @@ kit::TFonte Calc(std::string (*f)(const TBoleto&)) {
   });
 }
 std::string Numero(double v) { return rtl::FloatToStrF(v, rtl::ffNumber, 15, 2); }
-std::string Moeda(double v) { return rtl::FloatToStrF(v, rtl::ffCurrency, 15, 2); }
+// "As Currency": the value held as Currency, in the session's currency format.
+std::string Moeda(rtl::Currency v) { return rtl::CurrToStrF(v, rtl::ffCurrency, 2); }
+std::string Moeda(double v) { return Moeda(rtl::Currency::FromDouble(v)); }
 const kit::TFormato kAteColuna = kit::Alinhado(kit::TAlinhamento::AteColuna, 0);
 
 using kit::Fora;
@@ -91,7 +94,7 @@ const auto& Celulas() {
       {Calc([](const TBoleto& b) { return "Permanencia por dia: " + Moeda(b.Valor("MORA_DIARIA")); }),
        {},
        {Fora, {9, 2}, Fora, Fora, Fora}},
-      {Calc([](const TBoleto& b) { return Moeda(b.Valor("VALOR") * b.Valor("MORA")); }),
+      {Calc([](const TBoleto& b) { return Moeda(rtl::Currency::FromDouble(b.Valor("VALOR")) * b.Valor("MORA")); }),
        {},
        {Fora, Fora, Fora, Fora, {9, 36}}},
       // instructions

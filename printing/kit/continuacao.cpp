@@ -2,6 +2,7 @@
 
 #include "framework/U_Rotinas.h"
 #include "platform/rtl/sysutils.h"
+#include "printing/kit/moeda.h"
 
 namespace kit {
 
@@ -16,8 +17,12 @@ bool Transporta(TCondicaoTransporte condicao, double total) {
   return true;
 }
 
+// The running total is kept as a double that holds a Currency value: each
+// line's value is added as Currency, and the total printed as one.
+double Soma(double total, double valor) { return (Moeda(total) + Moeda(valor)).AsDouble(); }
+
 std::string ValorTransporte(const TLinhaTransporte& t, double total) {
-  const std::string valor = rtl::FormatFloat(t.Mascara, total);
+  const std::string valor = rtl::FormatFloat(t.Mascara, Moeda(total));
   return t.Largura > 0 ? AlinhaDireitaNota(valor, t.Largura) : valor;
 }
 
@@ -90,16 +95,22 @@ TCorpoImpresso Percorre(prn::TRDprint* report, const TContinuacao& c, const std:
     std::size_t fim = i + 1;
     while (fim < linhas.size() && linhas[fim].ComAnterior) ++fim;
     const int juntas = static_cast<int>(fim - i) + (fim == linhas.size() ? c.ReservaUltima : 0);
-    if (usadas == capacidade || (!l.ComAnterior && juntas > 1 && usadas > abertura && usadas + juntas > capacidade))
+    if (c.JuntasTransbordam) {
+      if (!l.ComAnterior && usadas >= capacidade) vira();
+    } else if (usadas == capacidade ||
+               (!l.ComAnterior && juntas > 1 && usadas > abertura && usadas + juntas > capacidade)) {
       vira();
+    }
     r.Linha += l.Salto;
     if (report && l.Imprime) l.Imprime(r.Linha);
-    r.Total += l.Valor;
+    r.Total = Soma(r.Total, l.Valor);
     ++r.Linha;
     ++usadas;
-    if (c.QuebraCheia == TQuebraCheia::AoEncher && usadas == capacidade) vira();
+    if (c.QuebraCheia == TQuebraCheia::AoEncher && usadas >= capacidade &&
+        (i + 1 == linhas.size() || !linhas[i + 1].ComAnterior || !c.JuntasTransbordam))
+      vira();
   }
-  if (c.QuebraCheia == TQuebraCheia::AposUltima && r.Paginas > 1 && usadas == capacidade) vira();
+  if (c.QuebraCheia == TQuebraCheia::AposUltima && r.Paginas > 1 && usadas >= capacidade) vira();
   if (report && c.Folha && c.Folha->NaUltima && r.Paginas > 1)
     ImprimeFolha(*report, *c.Folha, r.Paginas, totalPaginas, false);
   return r;
@@ -146,8 +157,8 @@ std::vector<TCorpoImpresso> ImprimeCorpos(prn::TRDprint& report, const std::vect
         const TLinhaCorpo& l = linhas[e[a].Proxima++];
         r[a].Linha += l.Salto;
         if (l.Imprime) l.Imprime(r[a].Linha);
-        r[a].Total += l.Valor;
-        if (daPrimeira(a)) r[0].Total += l.Valor;
+        r[a].Total = Soma(r[a].Total, l.Valor);
+        if (daPrimeira(a)) r[0].Total = Soma(r[0].Total, l.Valor);
         ++r[a].Linha;
         ++e[a].Usadas;
       }

@@ -72,6 +72,10 @@ struct TContinuacao {
   // turned for it (the next one has no more room). Lines kept with the one
   // before them (TLinhaCorpo::ComAnterior) turn the same way.
   int ReservaUltima = 0;
+  // Lines kept with a row follow it on its page even past the page's last
+  // body line: the page is full once the row and they are printed, and its
+  // "A TRANSPORTAR" line goes on the line after the last of them.
+  bool JuntasTransbordam = false;
 };
 
 // One body line: what it prints on the line it is given, and what it adds to

@@ -98,8 +98,7 @@ std::string DocumentoPessoa(std::string_view tipoPessoa, std::string_view docume
 
 std::string NaturezaOperacao(std::string_view codigo) {
   const std::string c = rtl::Trim(codigo);
-  if (rtl::Length(c) < 2 || c.find('.') != std::string::npos) return std::string(codigo);
-  return rtl::Copy(c, 1, 1) + "." + rtl::Copy(c, 2);
+  return rtl::Copy(c, 1, 1) + "." + rtl::Copy(c, 2, 15);
 }
 
 std::string NumeroComZeros(double numero, int digitos) {

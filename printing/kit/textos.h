@@ -39,9 +39,9 @@ std::vector<std::string> LinhasExtenso(std::string_view texto, const std::vector
 // digits, NNN.NNN.NNN-NN from 11. A text without digits, of another digit
 // count, or of another kind (a foreign client) prints as it came.
 std::string DocumentoPessoa(std::string_view tipoPessoa, std::string_view documento);
-// A nature-of-operation code with its point after the first digit: "5101"
-// gives "5.101"; a code already written with its point, or of one
-// character, comes back as it came.
+// A nature-of-operation code with its point after the first character, the
+// trimmed code's first character, ".", then its characters 2 to 16: "5101"
+// gives "5.101", "5" gives "5." and an empty code the point alone.
 std::string NaturezaOperacao(std::string_view codigo);
 // The number in `digitos` digits with zeros in front ("000042"); a longer
 // number prints whole.

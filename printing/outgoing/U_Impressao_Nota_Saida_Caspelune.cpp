@@ -13,6 +13,7 @@
 #include "platform/print/rdprint.h"
 #include "platform/rtl/sysutils.h"
 #include "printing/kit/continuacao.h"
+#include "printing/kit/moeda.h"
 #include "printing/kit/textos.h"
 #include "printing/outgoing/U_Nota_Saida_Formularios.h"
 
@@ -59,11 +60,13 @@ const auto& CelulasCabecalho() {
   return celulas;
 }
 
-// The installment's value times the index factor; its title number as the
-// invoice's number gives it.
+// The installment's value times the index factor, a Currency product given
+// to the cell's two decimals as FormatFloat shows a Currency (half away from
+// zero); its title number as the invoice's number gives it.
 kit::TFonte ValorParcela() {
   return Calculo([](const TNotaFormulario& n) {
-    return rtl::Variant(rtl::VarToFloatDef(Campo(n, "VALOR_PARCELA"), 0) * n.Fator);
+    return rtl::Variant(
+        kit::Produto(rtl::VarToFloatDef(Campo(n, "VALOR_PARCELA"), 0), n.Fator).RoundTo(2).AsDouble());
   });
 }
 kit::TFonte Titulo() {

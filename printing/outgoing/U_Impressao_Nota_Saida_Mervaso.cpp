@@ -10,6 +10,7 @@
 #include "host/U_Nota_Faturada.h"
 #include "platform/print/rdprint.h"
 #include "platform/rtl/sysutils.h"
+#include "printing/kit/moeda.h"
 #include "printing/kit/textos.h"
 #include "printing/outgoing/U_Nota_Saida_Formularios.h"
 
@@ -159,7 +160,9 @@ const auto& CelulasTotais() {
 }
 
 std::string Valor10(double v) { return AlinhaDireitaNota(rtl::FormatFloat(kValor, v), 10); }
-std::string Imposto(double v) { return JustificaDireita(rtl::FormatFloat(kImposto, v), 12); }
+std::string Valor10(rtl::Currency v) { return AlinhaDireitaNota(rtl::FormatFloat(kValor, v), 10); }
+std::string Imposto(rtl::Currency v) { return JustificaDireita(rtl::FormatFloat(kImposto, v), 12); }
+std::string Imposto(double v) { return Imposto(kit::Moeda(v)); }
 
 // The first line of the discount block by the item count (ten rows fill lines 28-37).
 int LinhaDesconto(int itens) {
@@ -176,7 +179,7 @@ void Desconto(TNotaFormulario& n, int itens) {
   n.Imprime(r, 121, "SUBTOTAL.........: ");
   n.Imprime(r, 147, Valor10(produtos));
   n.Imprime(r + 1, 121, "DESCONTO (" + rtl::FormatFloat("##0.00", desconto) + "%) :");
-  n.Imprime(r + 1, 147, Valor10(produtos * desconto / 100));
+  n.Imprime(r + 1, 147, Valor10(kit::Percentual(produtos, desconto)));
   n.Imprime(r + 2, 147, "................. ");
   n.Imprime(r + 3, 121, "VALOR TOTAL......: ");
   n.Imprime(r + 3, 147, Valor10(n.Numero("VALOR_TOTAL")));
@@ -199,7 +202,8 @@ void Observacoes(TNotaFormulario& n, int itens) {
 void AreaImposto(TNotaFormulario& n) {
   const double base = Parametro(n, "PERCENTUAL_BASE");
   const bool frete = Parametro(n, "IMPRIME_FRETE_NOTA") == 1;
-  const double valorFrete = Frete(n), icmsFrete = AliquotaFrete(n) * valorFrete / 100;
+  const double valorFrete = Frete(n);
+  const rtl::Currency icmsFrete = kit::Percentual(valorFrete, AliquotaFrete(n));
   if (base == 0) {
     n.Imprime(57, 10, "Nat. Op. Base Calculo dos PRODUTOS   Valor do ICMS PRODUTOS  Aliquota");
     n.Linha = 57;
@@ -214,9 +218,9 @@ void AreaImposto(TNotaFormulario& n) {
       auto v = [&r](const char* c) { return r.FieldByName(c)->AsFloat(); };
       n.Imprime(l, 10, JustificaDireita(r.FieldByName("CODIGO_NATUREZA_OPERACAO")->AsString(), 7));
       const bool desconta = comFrete && !inteiro;
-      n.Imprime(l, 19, Imposto(v("BASE_CALCULO") - (desconta ? valorFrete : 0)));
+      n.Imprime(l, 19, Imposto(kit::Moeda(v("BASE_CALCULO")) - kit::Moeda(desconta ? valorFrete : 0)));
       n.Imprime(l, 32, JustificaEsquerda(r.FieldByName("OBSERVACAO")->AsString(), 22));
-      n.Imprime(l, 57, Imposto(v("IMPOSTO_DEBITADO") - (desconta ? icmsFrete : 0)));
+      n.Imprime(l, 57, Imposto(kit::Moeda(v("IMPOSTO_DEBITADO")) - (desconta ? icmsFrete : rtl::Currency())));
       n.Imprime(l, 74, rtl::FormatFloat("##0.00", v("ALIQUOTA")));
     }
     if (comFrete) {
@@ -234,9 +238,10 @@ void AreaImposto(TNotaFormulario& n) {
     n.Linha = 59;
     db::TQuery& e = *n.Form().Q_PesquisaEmpresa;
     if (e.FieldByName("UF_EMPRESA")->AsString() != e.FieldByName("UF_NOTA")->AsString()) {
-      const double retencao = base * valorFrete / 100;
+      const rtl::Currency retencao = kit::Percentual(valorFrete, base);
       n.Imprime(59, 10, "BASE DE CALCULO    R$        " + Imposto(retencao));
-      n.Imprime(60, 10, "ICMS A SER RETIDO  R$        " + Imposto(AliquotaFrete(n) * retencao / 100));
+      n.Imprime(60, 10,
+                "ICMS A SER RETIDO  R$        " + Imposto(kit::Percentual(retencao.AsDouble(), AliquotaFrete(n))));
       n.Linha = 61;
     }
     const bool fob =

@@ -9,6 +9,7 @@
 #include "host/U_Nota_Faturada.h"
 #include "platform/print/rdprint.h"
 #include "platform/rtl/sysutils.h"
+#include "printing/kit/moeda.h"
 #include "printing/kit/textos.h"
 #include "printing/outgoing/U_Nota_Saida_Formularios.h"
 
@@ -142,7 +143,8 @@ const auto& CelulasTotais() {
   return celulas;
 }
 
-std::string Imposto(double valor) { return JustificaDireita(rtl::FormatFloat(kImposto, valor), 12); }
+std::string Imposto(rtl::Currency valor) { return JustificaDireita(rtl::FormatFloat(kImposto, valor), 12); }
+std::string Imposto(double valor) { return Imposto(kit::Moeda(valor)); }
 
 // The first observation line by the item count (ten rows fill lines 23-32).
 int LinhaObservacoes(int itens) {
@@ -164,7 +166,8 @@ void Observacoes(TNotaFormulario& n, int itens) {
 void AreaImposto(TNotaFormulario& n) {
   const double base = Parametro(n, "PERCENTUAL_BASE");
   const bool frete = Parametro(n, "IMPRIME_FRETE_NOTA") == 1;
-  const double valorFrete = Frete(n), icmsFrete = AliquotaFrete(n) * valorFrete / 100;
+  const double valorFrete = Frete(n);
+  const rtl::Currency icmsFrete = kit::Percentual(valorFrete, AliquotaFrete(n));
   if (base == 0) {
     n.Imprime(52, 2, "Nat Op Base Calc ICMS  Valor do ICMS Aliq");
     db::TQuery& r = *n.Form().Q_Resumo;
@@ -181,9 +184,9 @@ void AreaImposto(TNotaFormulario& n) {
         n.Imprime(linha, 25, Imposto(v("IMPOSTO_DEBITADO")));
         n.Imprime(linha, 39, rtl::FormatFloat("##0.00", v("ALIQUOTA")));
       } else {
-        n.Imprime(linha, 11, Imposto(v("BASE_CALCULO") - valorFrete));
+        n.Imprime(linha, 11, Imposto(kit::Moeda(v("BASE_CALCULO")) - kit::Moeda(valorFrete)));
         n.Imprime(linha, 24, JustificaEsquerda(r.FieldByName("OBSERVACAO")->AsString(), 22));
-        n.Imprime(linha, 49, Imposto(v("IMPOSTO_DEBITADO") - icmsFrete));
+        n.Imprime(linha, 49, Imposto(kit::Moeda(v("IMPOSTO_DEBITADO")) - icmsFrete));
         n.Imprime(linha, 66, rtl::FormatFloat("##0.00", v("ALIQUOTA")));
       }
     }
@@ -195,11 +198,11 @@ void AreaImposto(TNotaFormulario& n) {
       n.Imprime(linha, 66, Imposto(icmsFrete));
     }
   } else if (base > 0 && frete) {
-    const double retencao = base * valorFrete / 100;
+    const rtl::Currency retencao = kit::Percentual(valorFrete, base);
     n.Imprime(52, 2, "SERVICO DE TRANSPORTE(CONV.ICMS No 25/90 CLAUSULA 2a)");
     n.Imprime(53, 5, "VALOR DA PRESTACAO R$        " + Imposto(valorFrete));
     n.Imprime(54, 5, "BASE DE CALCULO    R$        " + Imposto(retencao));
-    n.Imprime(55, 5, "ICMS A SER RETIDO  R$        " + Imposto(AliquotaFrete(n) * retencao / 100));
+    n.Imprime(55, 5, "ICMS A SER RETIDO  R$        " + Imposto(kit::Percentual(retencao.AsDouble(), AliquotaFrete(n))));
   }
 }
 

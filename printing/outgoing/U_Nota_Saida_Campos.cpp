@@ -257,7 +257,7 @@ void ImprimeParcelas(TNotaSaida& n) {
 void AbreParametrosFrete(TNotaSaida& n) {
   TF_Nota_Faturada& f = n.Form();
   f.Q_Parametros->Close();
-  f.Q_Parametros->ParamByName("CODIGO_EMPRESA")->SetAsFloat(n.Numero("CODIGO_EMPRESA"));
+  f.Q_Parametros->ParamByName("CODIGO_EMPRESA")->SetAsFloat(rtl::VarToFloatDef(EmpresaAtual(), 0));
   f.Q_Parametros->Open();
   db::TQuery& itens = *f.Q_Item_Nota;
   std::string tipo;

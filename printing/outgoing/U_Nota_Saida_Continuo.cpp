@@ -15,6 +15,7 @@
 #include "platform/rtl/extenso.h"
 #include "platform/rtl/sysutils.h"
 #include "printing/kit/continuo.h"
+#include "printing/kit/moeda.h"
 #include "printing/kit/textos.h"
 #include "printing/outgoing/U_Impressao_Nota_Saida_Quorvel.h"
 #include "printing/outgoing/U_Nota_Saida_Interno.h"
@@ -231,7 +232,7 @@ void Frete(TNotaSaida& n, const std::string& tipo, std::vector<kit::TLinhaCorpo>
       n, {{11, "Base Cálculo FRETE:"},
           {30, JustificaDireita(rtl::FormatFloat("#,###,##0.00", frete), 9)},
           {42, "Valor ICMS Frete:"},
-          {58, JustificaDireita(rtl::FormatFloat("##,##0.00", frete * aliquota / 100), 9)},
+          {58, JustificaDireita(rtl::FormatFloat("##,##0.00", kit::Percentual(frete, aliquota)), 9)},
           {67, " Aliq:"},
           {74, rtl::FormatFloat("##0.00", aliquota)}}));
 }

@@ -10,6 +10,7 @@
 #include "platform/print/rdprint.h"
 #include "platform/rtl/sysutils.h"
 #include "printing/kit/continuacao.h"
+#include "printing/kit/moeda.h"
 #include "printing/kit/textos.h"
 #include "printing/kit/transacao.h"
 #include "printing/outgoing/U_Nota_Saida_Folhas_Interno.h"
@@ -629,8 +630,8 @@ void ImprimePauta(TNotaFolhas& n, int h, int limite) {
       r = reducao.FieldByName("REDUCAO")->AsFloat() / 100;
       a = reducao.FieldByName("ALIQUOTA")->AsFloat() / 100;
     }
-    const double base =
-        (itens.FieldByName("PESO_LIQUIDO")->AsFloat() * preco - itens.FieldByName("TOTAL_ITEM")->AsFloat()) * (1 - r);
+    const rtl::Currency valorPauta = kit::Produto(itens.FieldByName("PESO_LIQUIDO")->AsFloat(), preco);
+    const rtl::Currency base = (valorPauta - kit::Moeda(itens.FieldByName("TOTAL_ITEM")->AsFloat())) * (1 - r);
     if (linha == h + 1) n.Imprime(h, 2, "Pauta Fiscal:   Produto   Base Calculo   ICMS");
     n.Imprime(linha, 16, JustificaDireita(itens.FieldByName("CODIGO_PRODUTO")->AsString(), 7));
     n.Imprime(linha, 28, JustificaDireita(rtl::FormatFloat("#,###,##0.00", base), 12));

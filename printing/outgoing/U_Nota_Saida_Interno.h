@@ -15,7 +15,9 @@ void ImprimeExtenso(TNotaSaida& n);
 // numbers the invoice's number gives them. Quorvel's list starts on the
 // current line.
 void ImprimeParcelas(TNotaSaida& n);
-// Q_Parametros of the invoice's company and Q_Frete of its destination.
+// Q_Parametros of the session's company (EmpresaAtual: the company the user
+// works in, which prints the invoices of the selection whatever their own)
+// and Q_Frete of the invoice's destination.
 void AbreParametrosFrete(TNotaSaida& n);
 // The totals, the carrier and the order number.
 void ImprimeTotais(TNotaSaida& n);

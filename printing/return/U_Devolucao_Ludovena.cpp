@@ -149,11 +149,13 @@ kit::TContinuacao Continuacao() {
   c.ATransportar = {"A TRANSPORTAR....    ", 32, "##,###,##0.00"};
   c.DeTransporte = {"DE TRANSPORTE .....  ", 32, "###,###,##0.00"};
   c.Condicao = kit::TCondicaoTransporte::TotalNaoZero;
+  c.JuntasTransbordam = true;
   c.Preenchimentos.assign(std::begin(AsteriscosRodape()), std::end(AsteriscosRodape()));
   return c;
 }
 
-// An item takes a line, and its ICMS rule's observation one more.
+// An item takes a line, and its ICMS rule's observation one more, printed
+// below it even past the page's last item line (the carry then one lower).
 std::vector<kit::TLinhaCorpo> LinhasCorpo(TDevolucaoImpressa& d) {
   const auto produto = [](TDevolucaoImpressa& doc, db::TDataSet& item, int l) {
     doc.Celulas(CelulasProduto(), &item, l);

@@ -144,10 +144,12 @@ kit::TContinuacao Continuacao() {
   c.ATransportar = {"A TRANSPORTAR....    ", 28, "##,###,##0.00"};
   c.DeTransporte = {"DE TRANSPORTE .....  ", 10, "###,###,##0.00"};
   c.Condicao = kit::TCondicaoTransporte::TotalNaoZero;
+  c.JuntasTransbordam = true;
   return c;
 }
 
-// An item takes a line, and its ICMS rule's observation the next one, on the same page.
+// An item takes a line, and its ICMS rule's observation the next one, on the
+// same page even past its last item line (the carry then one lower).
 std::vector<kit::TLinhaCorpo> LinhasCorpo(TDevolucaoImpressa& d) {
   const auto produto = [](TDevolucaoImpressa& doc, db::TDataSet& item, int l) {
     doc.Celulas(CelulasProduto(), &item, l);

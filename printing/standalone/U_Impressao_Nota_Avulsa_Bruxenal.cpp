@@ -10,6 +10,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
 #include "printing/kit/arquivo_texto.h"
+#include "printing/kit/moeda.h"
 #include "printing/kit/transacao.h"
 #include "printing/standalone/U_Impressao_Nota_Avulsa_Quorvel_Comum.h"
 #include "printing/standalone/rotinas.h"
@@ -33,6 +34,7 @@ const int kLinhasDetalhe = 12;
 
 std::string Direita(const std::string& texto, int largura) { return AlinhaDireitaNota(texto, largura); }
 std::string Dinheiro(double valor) { return rtl::FormatFloat("##,###,##0.00", valor); }
+std::string Dinheiro(rtl::Currency valor) { return rtl::FormatFloat("##,###,##0.00", valor); }
 
 }  // namespace
 
@@ -63,7 +65,7 @@ std::vector<TLinha> Formularios(const TCabecalho& c, const std::vector<TDetalhe>
 
   cabecalho(false);
   int usadas = 0;
-  double total = 0.0;
+  rtl::Currency total;
   bool primeiroVencimento = true;
   for (const TDetalhe& d : detalhes) {
     const bool titulo = d.Tipo != 'I' && d.Tipo != 'D';
@@ -76,7 +78,7 @@ std::vector<TLinha> Formularios(const TCabecalho& c, const std::vector<TDetalhe>
       vazias(7);
       cabecalho(true);
       usadas = 0;
-      if (total != 0) {
+      if (total != rtl::Currency()) {
         linha(Espacos(7) + "DE TRANSPORTE" + Espacos(40) + Direita(Dinheiro(total), 12));
         usadas = 1;
       }
@@ -85,7 +87,7 @@ std::vector<TLinha> Formularios(const TCabecalho& c, const std::vector<TDetalhe>
       linha(" " + Direita(rtl::FormatFloat("#,###,##0", d.Quantidade), 8) + " " + AlinhaEsquerda(d.Descricao, 38) +
             " " + Direita(rtl::FormatFloat("##,###,##0.0000", d.ValorUnitario), 9) + "  " +
             Direita(rtl::FormatFloat("#,###,##0.00", d.ValorTotal), 10));
-      total += d.ValorTotal;
+      total += kit::Moeda(d.ValorTotal);
     } else if (d.Tipo == 'D') {
       linha("  " +
             AlinhaEsquerda(d.Descricao + " (" + Direita(rtl::FormatFloat("##0.00%", d.ValorUnitario), 7) + " )", 40) +

@@ -11,6 +11,7 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "printing/kit/moeda.h"
 #include "printing/kit/textos.h"
 #include "printing/kit/transacao.h"
 #include "printing/standalone/U_Impressao_Nota_Avulsa_Caspelune_Familia.h"
@@ -270,7 +271,7 @@ TItens LeItens(TNotaAvulsa& n) {
       quadro::AbreConsulta(n, ConsultaItens(Forma(n)), {{"SEQ_NOTA", n.Valor("SEQUENCIAL_NOTA_SAIDA")}});
   TItens r;
   bool embalagem = false;
-  double produtos = 0.0, servicos = 0.0;
+  rtl::Currency produtos, servicos;
   const bool yundra = Forma(n) == V::Yundra;
   n.Dados = q.get();
   for (; !q->Eof(); q->Next()) {
@@ -279,10 +280,10 @@ TItens LeItens(TNotaAvulsa& n) {
     const std::string tipo = yundra ? q->FieldByName("TIPO")->AsString() : std::string("P");
     if (tipo == "P") {
       Produto(n, *q, r.Produtos);
-      produtos += Valor(*q, "VALOR_TOTAL");
+      produtos += kit::Moeda(Valor(*q, "VALOR_TOTAL"));
     } else if (tipo == "S") {
       Servico(n, *q, r.Servicos);
-      servicos += Valor(*q, "VALOR_TOTAL");
+      servicos += kit::Moeda(Valor(*q, "VALOR_TOTAL"));
     } else {
       // A row of another kind prints nothing and takes a services row.
       r.Servicos.push_back(Linha(n, 2, {}, 0, Valor(*q, "VALOR_TOTAL")));
@@ -292,8 +293,8 @@ TItens LeItens(TNotaAvulsa& n) {
   n.Dados = &n.Nota;
   q->Close();
   n.Extras.emplace_back("EMBALAGEM", embalagem ? 1 : 0);
-  n.Extras.emplace_back("VALOR_PRODUTOS", produtos);
-  n.Extras.emplace_back("VALOR_SERVICOS", servicos);
+  n.Extras.emplace_back("VALOR_PRODUTOS", produtos.AsDouble());
+  n.Extras.emplace_back("VALOR_SERVICOS", servicos.AsDouble());
   return r;
 }
 

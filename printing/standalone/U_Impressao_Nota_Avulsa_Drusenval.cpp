@@ -165,7 +165,8 @@ quorvel::TConsultas Consultas() {
 }
 
 // The item area: each item with its description in pieces of 45 (at most
-// four), a blank line, the body and ICMS-group observations in pieces of 133.
+// four), then, on the next line, the body and ICMS-group observations in
+// pieces of 133.
 std::vector<kit::TLinhaCorpo> Area(TNotaAvulsa& n, TLeitura& l) {
   std::vector<kit::TLinhaCorpo> linhas;
   db::TQuery& itens = *l.Itens;
@@ -179,19 +180,13 @@ std::vector<kit::TLinhaCorpo> Area(TNotaAvulsa& n, TLeitura& l) {
     quadro::AcrescentaLinhas(n, item, linhas);
   }
   n.Dados = &n.Nota;
-  const auto pedacos = [&](const std::string& texto, int maximo, bool primeiro) {
-    for (const std::string& p : kit::Fatias(JuntaLinhas(texto), 133, maximo)) {
-      if (p.empty()) continue;
-      kit::TLinhaCorpo linha = kit::LinhaCorpo(n, {{20, p}});
-      if (primeiro) linha.Salto = 1;  // the blank line after the items
-      primeiro = false;
-      linhas.push_back(std::move(linha));
-    }
-    return primeiro;
+  const auto pedacos = [&](const std::string& texto, int maximo) {
+    for (const std::string& p : kit::Fatias(JuntaLinhas(texto), 133, maximo))
+      if (!p.empty()) linhas.push_back(kit::LinhaCorpo(n, {{20, p}}));
   };
-  bool primeiro = pedacos(n.Texto("OBSERVACOES_CORPO"), 2, true);
+  pedacos(n.Texto("OBSERVACOES_CORPO"), 2);
   db::TQuery& obs = *l.Observacoes;
-  for (obs.First(); !obs.Eof(); obs.Next()) primeiro = pedacos(obs.FieldByName("OBSERVACAO")->AsString(), 3, primeiro);
+  for (obs.First(); !obs.Eof(); obs.Next()) pedacos(obs.FieldByName("OBSERVACAO")->AsString(), 3);
   return linhas;
 }
 

@@ -8,6 +8,7 @@
 #include "host/U_Nota_Avulsa.h"
 #include "platform/db/dbtables.h"
 #include "platform/rtl/sysutils.h"
+#include "printing/kit/moeda.h"
 #include "printing/kit/textos.h"
 #include "printing/standalone/U_Impressao_Nota_Avulsa_Hestowin_Familia.h"
 #include "printing/standalone/U_Impressao_Nota_Avulsa_Quadro.h"
@@ -354,14 +355,15 @@ void FreteOuImpostos(TNotaAvulsa& n) {
                        {{"codigo_empresa", n.Valor("CODIGO_EMPRESA")}});
   const double base = p.empty() ? 0 : Numero(quadro::Campo(p[0], "PERCENTUAL_BASE"));
   const int frete = p.empty() ? 0 : static_cast<int>(Numero(quadro::Campo(p[0], "IMPRIME_FRETE_NOTA")));
-  auto valor = [](double v) { return JustificaDireita(rtl::FormatFloat("#,###,##0.00", v), 12); };
+  auto valor = [](auto v) { return JustificaDireita(rtl::FormatFloat("#,###,##0.00", v), 12); };
   if (base > 0 && frete == 1) {
     const double prestacao = n.Valor("FRETE");
-    const double calculo = prestacao * base / 100;
+    const rtl::Currency calculo = kit::Percentual(prestacao, base);
     n.Imprime(57, 10, "SERVICO DE TRANSPORTE(CONV.ICMS No 25/90 CLAUSULA 2a)");
     n.Imprime(58, 10, "VALOR DA PRESTACAO R$        " + valor(prestacao));
     n.Imprime(59, 10, "BASE DE CALCULO    R$        " + valor(calculo));
-    n.Imprime(60, 10, "ICMS A SER RETIDO  R$        " + valor(calculo * n.Valor("ALIQUOTA_FRETE") / 100));
+    n.Imprime(60, 10,
+              "ICMS A SER RETIDO  R$        " + valor(kit::Percentual(calculo.AsDouble(), n.Valor("ALIQUOTA_FRETE"))));
     n.Imprime(61, 10, "RESPONSAVEL PELO ICMS - " + rtl::VarToStr(PegaConfig("responsavel_icms_frete")));
     return;
   }

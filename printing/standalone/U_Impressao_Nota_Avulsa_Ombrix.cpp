@@ -14,6 +14,7 @@
 #include "platform/db/dbtables.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "printing/kit/moeda.h"
 #include "printing/kit/textos.h"
 #include "printing/kit/transacao.h"
 #include "printing/standalone/U_Impressao_Nota_Avulsa_Quadro.h"
@@ -34,6 +35,7 @@ std::string Coluna(const kit::TDocumento& d, const char* nome) { return Nota(d).
 bool Estrangeiro(const kit::TDocumento& d) { return rtl::Trim(Coluna(d, "TIPO_PESSOA")) == "E"; }
 double Valor(const db::TDataSet& q, const char* nome) { return rtl::VarToFloatDef(q.FieldByName(nome)->Value(), 0); }
 std::string Moeda(double v) { return rtl::FormatFloat(kDinheiro, v); }
+std::string Moeda(rtl::Currency v) { return rtl::FormatFloat(kDinheiro, v); }
 
 const auto& CelulasCabecalho() {
   static const TCelula celulas[] = {
@@ -199,12 +201,12 @@ class TCorpo {
       andou = ImprimeItens() || andou;
       parado = !andou;
     }
-    return {.Paginas = n_.Pagina, .Linha = linhaBens_, .Total = totalBens_ + totalServicos_};
+    return {.Paginas = n_.Pagina, .Linha = linhaBens_, .Total = (totalBens_ + totalServicos_).AsDouble()};
   }
 
  private:
   void ImprimeBem() {
-    totalBens_ += Valor(bens_, "VALOR_TOTAL");
+    totalBens_ += kit::Moeda(Valor(bens_, "VALOR_TOTAL"));
     n_.Dados = &bens_;
     kit::ImprimeCelulas(n_, CelulasMercadoria(), linhaBens_);
     n_.Dados = &n_.Nota;
@@ -234,7 +236,7 @@ class TCorpo {
       ++naPassada;
       imprimiu = true;
       if (pendente_.empty()) {
-        totalServicos_ += Valor(servicos_, "VALOR_TOTAL");
+        totalServicos_ += kit::Moeda(Valor(servicos_, "VALOR_TOTAL"));
         n_.Imprime(linhaServicos_, 8,
                    AlinhaDireitaNota(rtl::FormatFloat("00#.###", Valor(servicos_, "QUANTIDADE")), 7));
         n_.Imprime(linhaServicos_, 108, AlinhaDireitaNota(Moeda(Valor(servicos_, "VALOR_UNITARIO")), 9));
@@ -256,7 +258,7 @@ class TCorpo {
         const double irrf = Valor(servicos_, "IRRF");
         if (irrf > 0) {
           ++linhaServicos_;
-          totalIrrf_ += irrf / 100 * Valor(servicos_, "VALOR_TOTAL");
+          totalIrrf_ += kit::Percentual(Valor(servicos_, "VALOR_TOTAL"), irrf);
           n_.Imprime(linhaServicos_, 8,
                      "Imposto de Renda Retido na Fonte " + rtl::FormatFloat("#0", irrf) + "% : " +
                          Moeda(totalIrrf_),
@@ -274,9 +276,9 @@ class TCorpo {
 
   void VirarPagina() {
     prn::TRDprint& rd = n_.Report();
-    if (totalBens_ > 0)
+    if (totalBens_ > rtl::Currency())
       n_.Imprime(linhaBens_, 28, kATransportar + rtl::FormatFloat("##,###,##0.00", totalBens_));
-    if (totalServicos_ > 0)
+    if (totalServicos_ > rtl::Currency())
       n_.Imprime(linhaServicos_, 28, kATransportar + rtl::FormatFloat("##,###,##0.00", totalServicos_));
     for (const kit::TTextoFixo& f : Preenchimentos()) n_.Imprime(f.Linha, f.Coluna, f.Texto, f.Formatos);
     if (temServicos_)
@@ -287,12 +289,12 @@ class TCorpo {
     linhaBens_ = 26;
     linhaServicos_ = 52;
     bensNaPagina_ = 0;
-    if (totalBens_ > 0) {
+    if (totalBens_ > rtl::Currency()) {
       n_.Imprime(26, 8, kDeTransporte + Moeda(totalBens_));
       bensNaPagina_ = 1;
       linhaBens_ = 27;
     }
-    if (totalServicos_ > 0) {
+    if (totalServicos_ > rtl::Currency()) {
       n_.Imprime(52, 2, kDeTransporte + Moeda(totalServicos_));
       linhaServicos_ = 53;
     }
@@ -303,7 +305,7 @@ class TCorpo {
   db::TQuery& bens_;
   db::TQuery& servicos_;
   int linhaBens_ = 30, linhaServicos_ = 52, bensNaPagina_ = 0;
-  double totalBens_ = 0, totalServicos_ = 0, totalIrrf_ = 0;
+  rtl::Currency totalBens_, totalServicos_, totalIrrf_;  // as the form adds them
   int restaBens_ = 0, restaServicos_ = 0;
   bool temServicos_ = false;
   std::string pendente_;

@@ -8,6 +8,7 @@
 #include "host/U_Nota_Avulsa.h"
 #include "platform/db/dbtables.h"
 #include "platform/rtl/sysutils.h"
+#include "printing/kit/moeda.h"
 #include "printing/kit/textos.h"
 #include "printing/kit/transacao.h"
 #include "printing/standalone/U_Impressao_Nota_Avulsa_Quadro.h"
@@ -183,7 +184,7 @@ std::vector<kit::TLinhaCorpo> Produtos(TNotaAvulsa& n, db::TQuery& q) {
 // line of the area, so that it never runs into the boxes below it).
 std::vector<kit::TLinhaCorpo> Servicos(TNotaAvulsa& n, db::TQuery& q) {
   std::vector<kit::TLinhaCorpo> out;
-  double irrf = 0.0;
+  rtl::Currency irrf;
   for (q.First(); !q.Eof(); q.Next()) {
     const std::string d = JuntaLinhas(TrocaCaracteresEspeciais(q.FieldByName("DESCRICAO")->AsString()));
     const double valor = q.FieldByName("VALOR_TOTAL")->IsNull() ? 0.0 : q.FieldByName("VALOR_TOTAL")->AsFloat();
@@ -192,7 +193,7 @@ std::vector<kit::TLinhaCorpo> Servicos(TNotaAvulsa& n, db::TQuery& q) {
       out.push_back(Linha(n, {{8, RetiraAcentos(rtl::Copy(d, static_cast<int>(de), 27)), C12}}));
     const double taxa = q.FieldByName("IRRF")->IsNull() ? 0.0 : q.FieldByName("IRRF")->AsFloat();
     if (taxa > 0) {
-      irrf += taxa / 100 * valor;
+      irrf += kit::Percentual(valor, taxa);
       kit::TLinhaCorpo l = Linha(n, {{8, "Imposto de Renda Retido na Fonte " + rtl::FormatFloat(kMoeda, irrf), C12}});
       l.ComAnterior = true;
       out.push_back(std::move(l));

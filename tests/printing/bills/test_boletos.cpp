@@ -23,6 +23,7 @@
 #include "printing/bills/U_Imprime_Boletos.h"
 #include "printing/kit/transacao.h"
 #include "tests/host/notas_fixture.h"
+#include "tests/platform/print/escp_decoder.h"
 #include "tests/support/paginas.h"
 #include "tests/support/sessao_falhas.h"
 #include "tests/support/test_hostdb.h"
@@ -344,6 +345,34 @@ TEST_P(BoletoPosicao, PrintsThis) {
   ASSERT_FALSE(Roda(c.rotina));
   EXPECT_EQ(TextoEm(Pagina(0), c.linha, c.coluna), c.texto);
   EXPECT_TRUE(form->RDprint->Refusals().empty());
+}
+
+// Mervaso's late fee, VALOR times MORA (3%) as Currency, read back from the
+// stream that reaches the port: the product held to four decimals, shown to
+// two half to even, where a double product falls below the half.
+TEST_F(BoletoTest, MervasosLateFeeIsTheCurrencyProduct) {
+  struct Caso {
+    double valor;
+    const char* mora;
+  };
+  const Caso casos[] = {
+      {1234.50, "R$ 37,04"},  // 37,035
+      {1235.50, "R$ 37,06"},  // 37,065: the even cent stays
+      {1234.65, "R$ 37,04"},  // 37,0395
+      {1000, "R$ 30,00"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.valor);
+    Sql("DELETE FROM QUELM.CLAUSULA_IN WHERE CHAVE = 2");
+    const double t = Titulos(1)[0];
+    Sql("UPDATE QUELM_FIN.TITULO_RECEBER SET VALOR = " + Numero(c.valor) + " WHERE SEQUENCIAL_TITULO_RECEBER = " +
+        Numero(t));
+    std::filesystem::remove(porta);
+    ASSERT_FALSE(Roda(impressao_boleto_mervaso));
+    const TDecodedEscP d = DecodeEscP(Entregue());
+    ASSERT_EQ(d.Pages.size(), 1u);
+    EXPECT_EQ(TextoEm(d.Pages[0], 9, 36), c.mora);
+  }
 }
 
 const std::string kLongo = notas_teste::TConstrutorNotas::Texto(200);

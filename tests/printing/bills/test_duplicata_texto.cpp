@@ -2,6 +2,7 @@
 // the titles marked only once delivered, and the invoices without titles.
 #include <gtest/gtest.h>
 
+#include "platform/rtl/currency.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/extenso.h"
 #include "platform/rtl/sysutils.h"
@@ -83,9 +84,11 @@ TEST_F(DuplicataTest, OstraveneSplitsAnInvoiceWithoutTitlesOverItsThreeInstallme
   Seleciona({});
   Sql("INSERT INTO QUELM_VEN.CONDICAO_PAGAMENTO (SEQUENCIAL_CONDICAO_PAGAMENTO, CODIGO_CONDICAO_PAGAMENTO, DESCRICAO)"
       " VALUES (990001, 990001, '30/60/90 DIAS')");
+  const char* const percentuais[] = {"33.33", "33.33", "33.34"};
   for (int p = 1; p <= 3; ++p)
     Sql("INSERT INTO QUELM_VEN.PARCELA_CONDICAO (SEQUENCIAL_CONDICAO_PAGAMENTO, NUMERO_PARCELA, QUANTIDADE_DIAS,"
-        " PERCENTUAL) VALUES (990001, " + std::to_string(p) + ", " + std::to_string(30 * p) + ", 33)");
+        " PERCENTUAL) VALUES (990001, " + std::to_string(p) + ", " + std::to_string(30 * p) + ", " +
+        percentuais[p - 1] + ")");
   Sql("UPDATE QUELM_VEN.PEDIDO SET SEQUENCIAL_CONDICAO_PAGAMENTO = 990001 WHERE SEQUENCIAL_PEDIDO = " +
       notas_teste::Numero(k.Pedido));
   Sql("UPDATE QUELM_MAT.NOTA_SAIDA SET VALOR_TOTAL = 300 WHERE SEQUENCIAL_NOTA_SAIDA = " +
@@ -99,29 +102,56 @@ TEST_F(DuplicataTest, OstraveneSplitsAnInvoiceWithoutTitlesOverItsThreeInstallme
       Um("select data_emissao from quelm_mat.nota_saida where sequencial_nota_saida = " +
          notas_teste::Numero(k.Sequencial))
           .AsDateTime();
+  // Each its percentage of the 300,00, the last what the others leave.
+  const char* const valores[] = {"99,99", "99,99", "100,02"};
   for (int p = 0; p < 3; ++p) {
     const std::string& linha = linhas[static_cast<std::size_t>(p * 36 + 10)];
     const std::string numero = notas_teste::Numero(k.Numero);
-    EXPECT_EQ(linha, Brancos(35) + rtl::FormatFloat("000000", k.Numero) + Brancos(17) + "100,00" + Brancos(17) +
+    EXPECT_EQ(linha, Brancos(35) + rtl::FormatFloat("000000", k.Numero) + Brancos(17) + valores[p] + Brancos(17) +
                          numero + Brancos(13) + rtl::DateToStr(emissao + 30.0 * (p + 1)));
   }
 }
 
+// Each installment takes its percentage of the total in cents, the last what
+// the others leave; without percentages they share it equally. A title's
+// row keeps its own value.
 TEST_F(DuplicataTest, TheLastInstallmentTakesTheRoundingRest) {
-  std::vector<bills::TDuplicataTexto> d(3);
-  for (auto& x : d) {
-    x.SequencialNota = 7;
-    x.Valor = 100;
+  struct Caso {
+    double total;
+    std::vector<double> percentuais;  // 0: none given
+    std::vector<const char*> partes;
+  };
+  const Caso casos[] = {
+      {300, {33.33, 33.33, 33.34}, {"99,99", "99,99", "100,02"}},
+      {100, {33.33, 33.33, 33.34}, {"33,33", "33,33", "33,34"}},
+      {100.01, {50, 50}, {"50,01", "50,00"}},  // 50,005 to cents, half away from zero
+      {1000, {10, 20, 70}, {"100,00", "200,00", "700,00"}},
+      {100, {0, 0, 0}, {"33,33", "33,33", "33,34"}},
+      {0.1, {33, 33, 34}, {"0,03", "0,03", "0,04"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.total);
+    std::vector<bills::TDuplicataTexto> d;
+    for (double p : c.percentuais) {
+      bills::TDuplicataTexto x;
+      x.SequencialNota = 7;
+      x.Valor = c.total;
+      x.Percentual = p;
+      d.push_back(x);
+    }
+    bills::TDuplicataTexto titulo;
+    titulo.Titulo = 9;
+    titulo.Valor = 55.5;
+    d.push_back(titulo);
+    bills::RepartePorParcelas(d);
+    rtl::Currency soma;
+    for (std::size_t i = 0; i < c.partes.size(); ++i) {
+      EXPECT_EQ(rtl::FormatFloat("#,##0.00", d[i].Valor), c.partes[i]) << i;
+      soma += rtl::Currency::FromDouble(d[i].Valor);
+    }
+    EXPECT_EQ(soma, rtl::Currency::FromDouble(c.total));
+    EXPECT_DOUBLE_EQ(d.back().Valor, 55.5);
   }
-  bills::TDuplicataTexto titulo;
-  titulo.Titulo = 9;
-  titulo.Valor = 55.5;
-  d.push_back(titulo);
-  bills::RepartePorParcelas(d);
-  EXPECT_DOUBLE_EQ(d[0].Valor, 33.33);
-  EXPECT_DOUBLE_EQ(d[1].Valor, 33.33);
-  EXPECT_DOUBLE_EQ(d[2].Valor, 33.34);
-  EXPECT_DOUBLE_EQ(d[3].Valor, 55.5);
 }
 
 TEST_F(DuplicataTest, TheVedodoruFallbackPrintsTheInstallmentsAndMarksNothing) {

@@ -268,6 +268,76 @@ TEST(Continuacao, ALineKeptWithThePreviousOneMovesWithIt) {
 }
 
 
+// With JuntasTransbordam a row whose first line fits takes its kept lines
+// below it past the page's last body line; the page turns after them and
+// its carry goes on the line after the last of them.
+TEST(Continuacao, KeptLinesMayRunPastTheLastBodyLine) {
+  struct Caso {
+    int antes;  // single lines before the pair; one more row follows it
+    bool transbordam;
+    int paginaPar, linhaPar, linhaCarry;  // the carry on page 1
+  };
+  // Body lines 20 to 33 (14); a continued page opens with "DE TRANSPORTE" on 21.
+  const Caso casos[] = {
+      {13, false, 2, 22, 33},  // the pair moves on together
+      {13, true, 1, 33, 35},   // item on 33, its note on 34, the carry on 35
+      {12, true, 1, 32, 34},   // the pair fills the page exactly
+      {14, true, 2, 22, 34},   // the page was full before the pair
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(std::to_string(caso.antes) + (caso.transbordam ? " past" : ""));
+    prn::TRDprint rd;
+    rd.TamanhoQteLinhas = 66;
+    rd.TamanhoQteColunas = 166;
+    rd.Abrir();
+    kit::TContinuacao c = Pendax();
+    c.JuntasTransbordam = caso.transbordam;
+    std::vector<kit::TLinhaCorpo> linhas;
+    for (int k = 0; k < caso.antes; ++k) linhas.push_back({[&rd](int l) { rd.Imp(l, 2, "ROW"); }, 1.0});
+    linhas.push_back({[&rd](int l) { rd.Imp(l, 2, "ITEM"); }, 1.0});
+    linhas.push_back({.Imprime = [&rd](int l) { rd.Imp(l, 2, "ITS NOTE"); }, .Valor = 0.0, .ComAnterior = true});
+    linhas.push_back({[&rd](int l) { rd.Imp(l, 2, "AFTER"); }, 1.0});
+    const kit::TCorpoImpresso r = kit::ImprimeCorpo(rd, c, linhas);
+    EXPECT_EQ(r.Paginas, 2);
+    EXPECT_EQ(kit::PaginasCorpo(c, linhas), 2);
+    auto em = [&rd](int pagina, int linha) {
+      for (const prn::TPlacement& p : rd.Pages().at(pagina - 1))
+        if (p.Linha == linha) return p.Texto;
+      return std::string("<none>");
+    };
+    EXPECT_EQ(em(caso.paginaPar, caso.linhaPar), "ITEM");
+    EXPECT_EQ(em(caso.paginaPar, caso.linhaPar + 1), "ITS NOTE");
+    const std::string total = rtl::IntToStr(caso.antes + (caso.paginaPar == 1 ? 1 : 0));
+    EXPECT_EQ(em(1, caso.linhaCarry), "A TRANSPORTAR....    " + total + ",00");
+    EXPECT_EQ(em(1, caso.linhaCarry + 1), "<none>");
+    EXPECT_EQ(em(2, 21), "DE TRANSPORTE .....  " + total + ",00");
+    EXPECT_EQ(em(2, caso.paginaPar == 1 ? 22 : 24), "AFTER");
+  }
+}
+
+// The running total is a Currency sum, carried as one: 1,005 + 2,00 is
+// 3,0050 and carries as 3,01, where the double sum (3,00499...) shows 3,00.
+TEST(Continuacao, TheRunningTotalIsACurrencySum) {
+  prn::TRDprint rd;
+  rd.TamanhoQteLinhas = 66;
+  rd.TamanhoQteColunas = 166;
+  rd.Abrir();
+  std::vector<kit::TLinhaCorpo> linhas;
+  linhas.push_back({[&rd](int l) { rd.Imp(l, 2, "ROW"); }, 1.005});
+  linhas.push_back({[&rd](int l) { rd.Imp(l, 2, "ROW"); }, 2.0});
+  for (int k = 0; k < 13; ++k) linhas.push_back({[&rd](int l) { rd.Imp(l, 2, "ROW"); }, 0.0});
+  const kit::TCorpoImpresso r = kit::ImprimeCorpo(rd, Pendax(), linhas);
+  ASSERT_EQ(r.Paginas, 2);
+  EXPECT_NE(rtl::FormatFloat("0.00", 1.005 + 2.0), "3,01");
+  auto em = [&rd](int pagina, int linha, int coluna) {
+    for (const prn::TPlacement& p : rd.Pages().at(pagina - 1))
+      if (p.Linha == linha && p.Coluna == coluna) return p.Texto;
+    return std::string("<none>");
+  };
+  EXPECT_EQ(em(1, 34, 28), "A TRANSPORTAR....    3,01");
+  EXPECT_EQ(em(2, 21, 10), "DE TRANSPORTE .....  3,01");
+}
+
 // Two areas of one form, goods (rows 21 to 28, the carry at column 28) and
 // services below (33 to 37; 34 to 37 on a continued page) that start after
 // the goods and whose values the goods' carry takes. A service of three lines

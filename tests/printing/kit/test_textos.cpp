@@ -1,4 +1,5 @@
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -32,12 +33,14 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoDocumento{"J", "1234", "1234"}, CasoDocumento{"F", "12345678000195", "12345678000195"},
                       CasoDocumento{"E", "EXT-998877", "EXT-998877"}));
 
-TEST(Renderings, NatureOfOperationGetsItsPointAfterTheFirstDigit) {
-  EXPECT_EQ(kit::NaturezaOperacao("5101"), "5.101");
-  EXPECT_EQ(kit::NaturezaOperacao("6102"), "6.102");
-  EXPECT_EQ(kit::NaturezaOperacao("5.101"), "5.101");
-  EXPECT_EQ(kit::NaturezaOperacao("5"), "5");
-  EXPECT_EQ(kit::NaturezaOperacao(""), "");
+// Whatever the code: its first character, the point, its characters 2 to 16.
+TEST(Renderings, NatureOfOperationGetsItsPointAfterTheFirstCharacter) {
+  const std::pair<const char*, const char*> casos[] = {
+      {"5101", "5.101"},   {"6102", "6.102"},  {" 5202 ", "5.202"}, {"5", "5."},
+      {"", "."},           {"   ", "."},       {"5.101", "5..101"},
+      {"12345678901234567890", "1.234567890123456"},  // characters 2 to 16, no more
+  };
+  for (const auto& [codigo, impresso] : casos) EXPECT_EQ(kit::NaturezaOperacao(codigo), impresso) << codigo;
 }
 
 TEST(Renderings, NumbersWithZerosAndTheSixDigitRule) {

@@ -54,6 +54,10 @@ class NotaSaidaTest : public ::testing::Test {
     if (!notas.empty()) {
       form->AbreCarga(notas.front().Romaneio, 1);
       form->PosicionaNota(notas.front().Sequencial);
+      // The host works in the company of the invoice under the cursor.
+      Empresa(Um("select codigo_empresa from quelm_mat.nota_saida where sequencial_nota_saida = " +
+                 notas_teste::Numero(notas.front().Sequencial))
+                  .AsInteger());
     }
     prn::TRDprint& rd = *form->RDprint;
     // the layouts print through the spooler: here a file
@@ -79,6 +83,8 @@ class NotaSaidaTest : public ::testing::Test {
   }
 
   void Sql(const std::string& sql) { sessao->Execute(sql, {}); }
+  // The session's company (EmpresaAtual).
+  void Empresa(int empresa) { Sql("BEGIN QUELM.PKG_QUELM.SET_EMPRESA(" + std::to_string(empresa) + "); END;"); }
   rtl::Variant Um(const std::string& sql) {
     db::ResultSet r = sessao->Execute(sql, {});
     return r.rows.empty() ? rtl::Null : r.rows[0][0];

@@ -2,11 +2,15 @@
 // company, the amount in words and the installments beside it, the plants'
 // installments, the fiscal price list and the ICMS summary that stops above
 // the classification codes, the producer line and the receipt stub.
+#include <fstream>
+#include <iterator>
+
 #include "framework/U_Rotinas.h"
 #include "platform/rtl/sysutils.h"
 #include "printing/kit/selecao.h"
 #include "printing/kit/textos.h"
 #include "printing/outgoing/rotinas.h"
+#include "tests/platform/print/escp_decoder.h"
 #include "tests/printing/outgoing/nota_saida_fixture.h"
 
 namespace saidatest {
@@ -89,7 +93,7 @@ TEST_F(QuorvelTest, ThirteenProductsUnderTheirListPriceListTwelveInThreeColumns)
 TEST_F(QuorvelTest, TheIcmsSummaryStopsOnTheLineAboveTheClassificationCodes) {
   const TChavesNota k = Uma(3);
   construtor.Executa(*sessao);
-  // The invoice's company prints the summary; every other one does not.
+  // The session's company (the invoice's here) prints the summary; every other one does not.
   Sql("UPDATE QUELM_VEN.PARAMETROS SET PERCENTUAL_BASE = CASE WHEN CODIGO_EMPRESA = 3 THEN 0 ELSE 100 END");
   for (int i = 0; i < 7; ++i)
     Sql("INSERT INTO QUELM_FIS.TRIBUTACAO_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, "
@@ -101,6 +105,40 @@ TEST_F(QuorvelTest, TheIcmsSummaryStopsOnTheLineAboveTheClassificationCodes) {
   for (int linha = 72; linha <= 76; ++linha) EXPECT_NE(TextoEm(p, linha, 81), "<none>") << linha;
   EXPECT_EQ(TextoEm(p, 77, 81), "<none>");
   EXPECT_EQ(TextoEm(p, 77, 84), "A-02023000");
+}
+
+// The parameters are those of the company the session works in, not the
+// invoice's: an invoice printed from another company's session prints the
+// ICMS summary when that company's base percentage is 0, and only then.
+TEST_F(QuorvelTest, TheSessionsCompanyParametersDecideTheIcmsSummary) {
+  struct Caso {
+    const char* nome;
+    void (*rotina)(TF_Nota_Faturada**);
+    int empresa;  // the invoice's
+    int linha, coluna;  // the summary's first row, its code
+  };
+  const Caso casos[] = {
+      {"Quorvel", impressao_nota_saida_quorvel, 3, 72, 81},
+      {"Castrelo", impressao_nota_saida_quorvel_castrelo, 4, 55, 54},
+      {"Bruvena", impressao_nota_saida_quorvel_bruvena, 5, 51, 54},
+      {"Drusenval", impressao_nota_saida_drusenval, 1, 79, 98},
+      {"Pelvo", ImpressaoNotaSaidaPelvo, 1, 76, 98},
+  };
+  const int outra = 7;  // the session's
+  for (const Caso& c : casos) {
+    for (const bool daSessao : {true, false}) {
+      SCOPED_TRACE(std::string(c.nome) + (daSessao ? ": the session's base is 0" : ": the invoice's base is 0"));
+      const TChavesNota k = Uma(c.empresa);
+      construtor.Executa(*sessao);
+      Sql("UPDATE QUELM_VEN.PARAMETROS SET PERCENTUAL_BASE = CASE WHEN CODIGO_EMPRESA = " +
+          std::to_string(daSessao ? outra : c.empresa) + " THEN 0 ELSE 100 END");
+      Seleciona({k});
+      Empresa(outra);
+      ASSERT_FALSE(Roda(c.rotina));
+      ASSERT_EQ(Relatorios().size(), 1u);
+      EXPECT_EQ(TextoEm(Pagina(0), c.linha, c.coluna), daSessao ? "   5101" : "<none>");
+    }
+  }
 }
 
 TEST_F(QuorvelTest, TheProducerLineNamesThePlantOfTheInvoice) {
@@ -131,19 +169,37 @@ TEST_F(QuorvelTest, CastreloPrintsFiveTitlesTheFifthOnTheRightOfLineNineteen) {
   EXPECT_EQ(TextoEm(p, 66, 118), "001001");
 }
 
+// Bruvena's first price column holds one product (61) under its heading
+// (60); each further column holds four on lines 58 to 61 under its heading
+// on line 57, where nothing else stands: on line 60 the heading would print
+// over the column's third product. Read back from the stream that reaches
+// the spooler.
 TEST_F(QuorvelTest, BruvenaHeadsEachFurtherPriceColumnAboveItsProducts) {
-  const TChavesNota k = Uma(5, 5, 4);
-  Pauta(5);
-  Seleciona({k});
-  ASSERT_FALSE(Roda(impressao_nota_saida_quorvel_bruvena));
-  const prn::TPage& p = Pagina(0);
-  EXPECT_EQ(TextoEm(p, 59, 5), "Pauta Fiscal:");
-  EXPECT_EQ(TextoEm(p, 60, 5), "Produto   Valor Pauta");
-  EXPECT_EQ(TextoEm(p, 61, 5), " 800010");
-  EXPECT_EQ(TextoEm(p, 57, 32), "Produto   Valor Pauta");
-  for (int linha = 58; linha <= 61; ++linha) EXPECT_EQ(TextoEm(p, linha, 32), " 80001" + std::to_string(linha - 57));
-  EXPECT_EQ(TextoEm(p, 19, 79), "<none>");  // four titles only
-  EXPECT_EQ(TextoEm(p, 18, 79), "1001-4");
+  for (const int produtos : {5, 4, 9}) {
+    SCOPED_TRACE(produtos);
+    const TChavesNota k = Uma(5, produtos, 4);
+    Sql("DELETE FROM QUELM_VEN.ITEM_TABELA_PRECO WHERE SEQUENCIAL_TABELA_PRECO = 77");
+    Pauta(produtos);
+    Seleciona({k});
+    ASSERT_FALSE(Roda(impressao_nota_saida_quorvel_bruvena));
+    std::ifstream spool(pasta + "/spool", std::ios::binary);
+    const TDecodedEscP d = DecodeEscP(std::string(std::istreambuf_iterator<char>(spool), {}));
+    ASSERT_EQ(d.Pages.size(), 1u);
+    const prn::TPage& p = d.Pages[0];
+    EXPECT_EQ(TextoEm(p, 59, 5), "Pauta Fiscal:");
+    EXPECT_EQ(TextoEm(p, 60, 5), "Produto   Valor Pauta");
+    EXPECT_EQ(TextoEm(p, 61, 5), " 800010");
+    for (int i = 1; i < produtos; ++i) {
+      const int coluna = 32 + 27 * ((i - 1) / 4), linha = 58 + (i - 1) % 4;
+      EXPECT_EQ(TextoEm(p, linha, coluna), " 80001" + std::to_string(i)) << linha << "/" << coluna;
+      if ((i - 1) % 4 == 0) {
+        EXPECT_EQ(TextoEm(p, 57, coluna), "Produto   Valor Pauta") << coluna;
+        EXPECT_EQ(TextoEm(p, 60, coluna), " 80001" + std::to_string(i + 2)) << coluna;  // nothing over it
+      }
+    }
+    EXPECT_EQ(TextoEm(p, 19, 79), "<none>");  // four titles only
+    EXPECT_NE(TextoEm(p, 18, 79), "<none>");
+  }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <deque>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/testdriver.h"
 #include "tests/host/notas_fixture.h"
+#include "tests/platform/print/escp_decoder.h"
 #include "tests/support/sessao_falhas.h"
 #include "tests/support/test_hostdb.h"
 
@@ -107,9 +110,15 @@ class DevolucaoTest : public ::testing::Test {
   const prn::TPage& Pagina(int n) const { return form->RDprint1->Pages().at(static_cast<size_t>(n - 1)); }
   int Paginas() const { return static_cast<int>(form->RDprint1->Pages().size()); }
   // The one text at a position ("<none>", or "<n texts>").
-  std::string Em(int pagina, int linha, int coluna) const {
+  std::string Em(int pagina, int linha, int coluna) const { return Em(Pagina(pagina), linha, coluna); }
+  // What reached the port, read back from its ESC/P stream.
+  TDecodedEscP Porta() const {
+    std::ifstream f(pasta + "/lpt1", std::ios::binary);
+    return DecodeEscP(std::string(std::istreambuf_iterator<char>(f), {}));
+  }
+  static std::string Em(const prn::TPage& pagina, int linha, int coluna) {
     std::vector<std::string> v;
-    for (const prn::TPlacement& p : Pagina(pagina))
+    for (const prn::TPlacement& p : pagina)
       if (p.Linha == linha && p.Coluna == coluna) v.push_back(p.Texto);
     if (v.empty()) return "<none>";
     if (v.size() > 1) return "<" + std::to_string(v.size()) + " texts>";

@@ -71,6 +71,40 @@ TEST_F(DevolucaoKelvorineTest, ItemsWithObservationsTurnPagesWithoutRepeatingACa
   }
 }
 
+// Twenty items with an ICMS observation each, read back from the port: the
+// page is tested once an item and its observation are printed, so a
+// continued page holds nine (items 22 to 38, the last observation on 39, the
+// carry on 40), as the first does (21 to 37, the carry on 39).
+TEST_F(DevolucaoKelvorineTest, AnItemAndItsObservationArePrintedBeforeThePageIsTested) {
+  const double id = Devolucao(20);
+  Form({id});
+  ASSERT_FALSE(Roda(impressao_nota_devolucao_kelvorine));
+  const TDecodedEscP d = Porta();
+  ASSERT_EQ(d.Pages.size(), 3u);
+  const int primeiros[] = {21, 22, 22};
+  const int itens[] = {9, 9, 2};
+  for (int p = 0; p < 3; ++p) {
+    SCOPED_TRACE(p + 1);
+    const prn::TPage& pagina = d.Pages[static_cast<size_t>(p)];
+    if (p > 0) {
+      EXPECT_EQ(Em(pagina, 21, 10).rfind("DE TRANSPORTE .....  ", 0), 0u) << Em(pagina, 21, 10);
+    }
+    int linha = primeiros[p];
+    for (int i = 0; i < itens[p]; ++i, linha += 2) {
+      EXPECT_NE(Em(pagina, linha, 1), "<none>") << linha;
+      EXPECT_EQ(Em(pagina, linha + 1, 15), "ICMS 12% CONFORME RICMS") << linha + 1;
+    }
+    EXPECT_EQ(Em(pagina, linha, 1), "<none>") << linha;
+    if (p < 2) {
+      EXPECT_EQ(Em(pagina, linha, 28).rfind("A TRANSPORTAR....    ", 0), 0u) << Em(pagina, linha, 28);
+      EXPECT_EQ(Em(pagina, linha, 28).substr(21), Em(d.Pages[static_cast<size_t>(p) + 1], 21, 10).substr(21));
+      EXPECT_EQ(Em(pagina, 42, 14), "******");
+    }
+  }
+  EXPECT_EQ(Transportes(3), 1);
+  EXPECT_TRUE(Rd().Refusals().empty());
+}
+
 TEST_F(DevolucaoKelvorineTest, TheEntryInvoicesNumberPrintsAndOnlyTheStatusIsMarkedAfterDelivery) {
   struct Caso {
     int controla;

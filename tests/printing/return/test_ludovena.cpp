@@ -123,6 +123,44 @@ TEST_F(DevolucaoLudovenaTest, EveryFullPageCarriesItsTotalWhileLinesRemain) {
   }
 }
 
+// Twenty items with an ICMS observation each, read back from the port: the
+// page is tested once an item and its observation are printed, so the first
+// page holds ten (items 19 to 37, the last observation on 38, the carry on
+// 39) and a continued page nine (20 to 36, the carry on 38).
+TEST_F(DevolucaoLudovenaTest, AnItemAndItsObservationArePrintedBeforeThePageIsTested) {
+  for (auto rotina : {impressao_nota_devolucao_ludovena, ImpressaoNotaDevolucaoLudovenaNovo}) {
+    const double id = Devolucao(20);
+    Form({id});
+    ASSERT_FALSE(Roda(rotina));
+    const TDecodedEscP d = Porta();
+    ASSERT_EQ(d.Pages.size(), 3u);
+    const int primeiros[] = {19, 20, 20};
+    const int itens[] = {10, 9, 1};
+    for (int p = 0; p < 3; ++p) {
+      SCOPED_TRACE(p + 1);
+      const prn::TPage& pagina = d.Pages[static_cast<size_t>(p)];
+      if (p > 0) {
+        EXPECT_EQ(Em(pagina, 19, 32).rfind("DE TRANSPORTE .....  ", 0), 0u) << Em(pagina, 19, 32);
+      }
+      int linha = primeiros[p];
+      for (int i = 0; i < itens[p]; ++i, linha += 2) {
+        EXPECT_NE(Em(pagina, linha, 24), "<none>") << linha;
+        EXPECT_EQ(Em(pagina, linha + 1, 33), "ICMS 12% CONFORME RICMS") << linha + 1;
+      }
+      EXPECT_EQ(Em(pagina, linha, 24), "<none>") << linha;
+      if (p < 2) {
+        EXPECT_EQ(Em(pagina, linha, 32).rfind("A TRANSPORTAR....    ", 0), 0u) << Em(pagina, linha, 32);
+        EXPECT_EQ(Em(pagina, linha, 32).substr(21), Em(d.Pages[static_cast<size_t>(p) + 1], 19, 32).substr(21));
+        EXPECT_EQ(Em(pagina, 41, 24), "******");
+      } else {
+        EXPECT_FALSE(Contem(3, "A TRANSPORTAR"));
+      }
+    }
+    EXPECT_TRUE(Rd().Refusals().empty());
+    Sql("DELETE FROM QUELM_VEN.DEVOLUCAO_CLIENTE WHERE ID_DEVOLUCAO_CLIENTE = " + notas_teste::Numero(id));
+  }
+}
+
 TEST_F(DevolucaoLudovenaTest, AFailingNumberingStoresNothingAndLeavesNoLock) {
   const double id = Devolucao();
   Maximo(41);

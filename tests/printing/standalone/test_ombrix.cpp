@@ -1,11 +1,14 @@
 // The goods-and-services form of Ombrix (goods and services carried over
 // pages apart, the services' IRRF lines, the print dialog and the forced
 // preview) and the one-page forms of its group (Drusenval, Pelvo, Olvira).
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "framework/U_Rotinas.h"
 #include "printing/kit/selecao.h"
 #include "printing/standalone/rotinas.h"
+#include "tests/platform/print/escp_decoder.h"
 #include "tests/printing/standalone/nota_avulsa_fixture.h"
 
 namespace avulsatest {
@@ -137,6 +140,56 @@ TEST_F(OmbrixTest, TwentyOneLinesAreRefusedBeforeAnythingIsPlaced) {
   EXPECT_EQ(Relatorios(), antes);  // nothing delivered
   EXPECT_EQ(dialogos.Messages().back(), "A nota possui mais itens que o permitido!");
   EXPECT_EQ(Situacao(vinteUma.Sequencial), "G");
+}
+
+// The observations start on the line right after the last item, read back
+// from the stream that reaches the port.
+TEST_F(OmbrixTest, TheObservationsFollowTheLastItemOnTheNextLine) {
+  struct Caso {
+    const char* nome;
+    void (*rotina)(TF_Nota_Avulsa*, prn::TRDprint*);
+    int primeiroItem, colunaCodigo, colunaTexto;
+  };
+  const Caso casos[] = {
+      {"Drusenval", impressao_nota_avulsa_drusenval, 35, 11, 20},
+      {"Pelvo", ImpressaoNotaAvulsaPelvo, 32, 6, 11},
+      {"Olvira", impressao_nota_avulsa_olvira, 34, 11, 20},
+  };
+  double numero = 3001;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const TChavesNota k = Nota(numero++, 3, 1);
+    Sql("UPDATE QUELM_MAT.NOTA_SAIDA SET OBSERVACOES_CORPO = 'OBSERVACAO DO CORPO' WHERE SEQUENCIAL_NOTA_SAIDA = " +
+        notas_teste::Numero(k.Sequencial));
+    Seleciona({k.Sequencial});
+    ASSERT_FALSE(Imprime(c.rotina));
+    std::ifstream porta(saida, std::ios::binary);
+    const TDecodedEscP d = DecodeEscP(std::string(std::istreambuf_iterator<char>(porta), {}));
+    ASSERT_EQ(d.Pages.size(), 1u);
+    const prn::TPage& p = d.Pages[0];
+    for (int i = 0; i < 3; ++i) EXPECT_NE(TextoEm(p, c.primeiroItem + i, c.colunaCodigo), "<none>") << i;
+    EXPECT_EQ(TextoEm(p, c.primeiroItem + 3, c.colunaTexto), "OBSERVACAO DO CORPO");
+    EXPECT_EQ(TextoEm(p, c.primeiroItem + 4, c.colunaTexto), "ICMS 12% CONFORME RICMS");
+    EXPECT_EQ(TextoEm(p, c.primeiroItem + 5, c.colunaTexto), "<none>");
+  }
+}
+
+// The operation code: its first character, the point, the rest; an invoice
+// without a tax row has none and prints the point alone.
+TEST_F(OmbrixTest, TheOperationCodePrintsItsPointEvenWhenItIsEmpty) {
+  double numero = 3001;
+  for (const bool semCodigo : {false, true}) {
+    SCOPED_TRACE(semCodigo ? "no code" : "5101");
+    const TChavesNota k = Nota(numero++, 2, 1);
+    if (semCodigo)
+      Sql("DELETE FROM QUELM_FIS.TRIBUTACAO_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = " + notas_teste::Numero(k.Sequencial));
+    Seleciona({k.Sequencial});
+    ASSERT_FALSE(Imprime(impressao_nota_avulsa_drusenval));
+    std::ifstream porta(saida, std::ios::binary);
+    const TDecodedEscP d = DecodeEscP(std::string(std::istreambuf_iterator<char>(porta), {}));
+    ASSERT_EQ(d.Pages.size(), 1u);
+    EXPECT_EQ(TextoEm(d.Pages[0], 14, 58), semCodigo ? "." : "5.101");
+  }
 }
 
 TEST_F(OmbrixTest, PelvoPrintsItsTitlesOnLinesTwentyThreeTwentyFiveAndTwentySix) {
