@@ -292,6 +292,7 @@ std::vector<prn::TRDprint*> Relatorios(ui::TForm& form, const TPedidoImpressao& 
     if (auto* rd = dynamic_cast<prn::TRDprint*>(form.Components(i))) {
       ConfiguraSaida(*rd, p);
       rd->ClearReports();
+      rd->ClearRefusals();
       out.push_back(rd);
     }
   return out;
@@ -299,11 +300,13 @@ std::vector<prn::TRDprint*> Relatorios(ui::TForm& form, const TPedidoImpressao& 
 
 // What the reports ended with, each report's pages in the order they ended,
 // and what else went out; a silent abort of the routine (after a hand-over,
-// a cancelled setup) too. Whether anything was printed, sent or previewed.
+// a cancelled setup) too. The texts a form could not hold go to `erros`.
+// Whether anything was printed, sent or previewed.
 template <class F>
 bool ChamaERelata(const std::vector<prn::TRDprint*>& relatorios, const TPedidoImpressao& p, std::ostream& saida,
-                  F chamada) {
+                  std::ostream& erros, F chamada) {
   auto relata = [&] {
+    for (const prn::TRDprint* rd : relatorios) RelataRecusas(*rd, p, erros);
     std::vector<const prn::TReport*> terminados;
     for (prn::TRDprint* rd : relatorios)
       for (const prn::TReport& r : rd->Reports()) terminados.push_back(&r);
@@ -324,7 +327,8 @@ bool ChamaERelata(const std::vector<prn::TRDprint*>& relatorios, const TPedidoIm
   return relata();
 }
 
-bool ImprimeNotaFaturada(const TExportacao& e, void* funcao, const TPedidoImpressao& p, std::ostream& saida) {
+bool ImprimeNotaFaturada(const TExportacao& e, void* funcao, const TPedidoImpressao& p, std::ostream& saida,
+                         std::ostream& erros) {
   const std::vector<double> chaves = Chaves(e, p, "SEQUENCIAL_NOTA_SAIDA of billed invoices");
   ExigeChaves(chaves, "SELECT 1 FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = :S AND ORIGEM = 'F'",
               "billed invoice with SEQUENCIAL_NOTA_SAIDA");
@@ -357,10 +361,11 @@ bool ImprimeNotaFaturada(const TExportacao& e, void* funcao, const TPedidoImpres
   // The host passes the address of its form variable.
   TF_Nota_Faturada* variavel = form.get();
   if (p.Rastreia) saida << "arguments: " << Ponteiro(&variavel) << " -> " << Ponteiro(variavel) << "\n";
-  return ChamaERelata(relatorios, p, saida, [&] { ChamaExportacao(e, funcao, &variavel, nullptr); });
+  return ChamaERelata(relatorios, p, saida, erros, [&] { ChamaExportacao(e, funcao, &variavel, nullptr); });
 }
 
-bool ImprimeBoletos(const TExportacao& e, void* funcao, const TPedidoImpressao& p, std::ostream& saida) {
+bool ImprimeBoletos(const TExportacao& e, void* funcao, const TPedidoImpressao& p, std::ostream& saida,
+                    std::ostream& erros) {
   const std::vector<double> chaves = Chaves(e, p, "SEQUENCIAL_TITULO_RECEBER of receivable titles");
   ExigeChaves(chaves, "SELECT 1 FROM QUELM_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :S",
               "receivable title with SEQUENCIAL_TITULO_RECEBER");
@@ -401,10 +406,11 @@ bool ImprimeBoletos(const TExportacao& e, void* funcao, const TPedidoImpressao& 
   if (p.Rastreia)
     saida << "arguments: " << Ponteiro(&titulos) << " -> " << Ponteiro(titulos) << ", " << Ponteiro(&relatorio)
           << " -> " << Ponteiro(relatorio) << "\n";
-  return ChamaERelata(relatorios, p, saida, [&] { ChamaExportacao(e, funcao, &titulos, &relatorio); });
+  return ChamaERelata(relatorios, p, saida, erros, [&] { ChamaExportacao(e, funcao, &titulos, &relatorio); });
 }
 
-bool ImprimeNotaAvulsa(const TExportacao& e, void* funcao, const TPedidoImpressao& p, std::ostream& saida) {
+bool ImprimeNotaAvulsa(const TExportacao& e, void* funcao, const TPedidoImpressao& p, std::ostream& saida,
+                       std::ostream& erros) {
   const std::vector<double> chaves = Chaves(e, p, "SEQUENCIAL_NOTA_SAIDA of standalone invoices");
   ExigeChaves(chaves, "SELECT 1 FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = :S AND ORIGEM = 'M'",
               "standalone invoice with SEQUENCIAL_NOTA_SAIDA");
@@ -429,10 +435,11 @@ bool ImprimeNotaAvulsa(const TExportacao& e, void* funcao, const TPedidoImpressa
   TF_Nota_Avulsa* f = form.get();
   prn::TRDprint* rd = form->RDprint;
   if (p.Rastreia) saida << "arguments: " << Ponteiro(f) << ", " << Ponteiro(rd) << "\n";
-  return ChamaERelata(relatorios, p, saida, [&] { ChamaExportacao(e, funcao, f, rd); });
+  return ChamaERelata(relatorios, p, saida, erros, [&] { ChamaExportacao(e, funcao, f, rd); });
 }
 
-bool ImprimeDevolucao(const TExportacao& e, void* funcao, const TPedidoImpressao& p, std::ostream& saida) {
+bool ImprimeDevolucao(const TExportacao& e, void* funcao, const TPedidoImpressao& p, std::ostream& saida,
+                      std::ostream& erros) {
   const std::vector<double> chaves = Chaves(e, p, "ID_DEVOLUCAO_CLIENTE of customer returns");
   ExigeChaves(chaves, "SELECT 1 FROM QUELM_VEN.DEVOLUCAO_CLIENTE WHERE ID_DEVOLUCAO_CLIENTE = :S",
               "customer return with ID_DEVOLUCAO_CLIENTE");
@@ -448,7 +455,7 @@ bool ImprimeDevolucao(const TExportacao& e, void* funcao, const TPedidoImpressao
   TF_Devolucao_Nota_Saida* f = form.get();
   prn::TRDprint* rd = form->RDprint1;
   if (p.Rastreia) saida << "arguments: " << Ponteiro(f) << ", " << Ponteiro(rd) << "\n";
-  return ChamaERelata(relatorios, p, saida, [&] { ChamaExportacao(e, funcao, f, rd); });
+  return ChamaERelata(relatorios, p, saida, erros, [&] { ChamaExportacao(e, funcao, f, rd); });
 }
 
 }  // namespace
@@ -474,14 +481,14 @@ bool ImprimeDocumento(const TBibliotecaHost& biblioteca, const TPedidoImpressao&
       return ImprimeCertificado(*e, funcao, p, saida, erros);
     case TTipoExportacao::Duplicata:
     case TTipoExportacao::NotaSaida:
-      return ImprimeNotaFaturada(*e, funcao, p, saida);
+      return ImprimeNotaFaturada(*e, funcao, p, saida, erros);
     case TTipoExportacao::Boleto:
-      return ImprimeBoletos(*e, funcao, p, saida);
+      return ImprimeBoletos(*e, funcao, p, saida, erros);
     case TTipoExportacao::NotaAvulsa:
     case TTipoExportacao::NotaServico:
-      return ImprimeNotaAvulsa(*e, funcao, p, saida);
+      return ImprimeNotaAvulsa(*e, funcao, p, saida, erros);
     case TTipoExportacao::Devolucao:
-      return ImprimeDevolucao(*e, funcao, p, saida);
+      return ImprimeDevolucao(*e, funcao, p, saida, erros);
   }
   return false;
 }
