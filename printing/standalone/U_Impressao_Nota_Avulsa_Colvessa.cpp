@@ -34,15 +34,12 @@ rtl::Variant Natureza(const kit::TDocumento& d) {
   const std::string t = N(d).Texto("CODIGO_NATUREZA_OPERACAO") + "-" + N(d).Texto("DESCRICAO_NATUREZA_OPERACAO");
   return rtl::Copy(t, 1, N(d).Pagina > 1 ? 25 : 30);
 }
-// The document by its kind of person, as the form writes it from the stored
-// digits: NN.NNN.NNN/NNNN-NN for "J", NNN.NNN.NNN-NN for any other kind.
+// The document by its kind of person, cut from its digits: NN.NNN.NNN/NNNN-NN
+// for "J", NNN.NNN.NNN-NN for any other kind.
 rtl::Variant Documento(const kit::TDocumento& d) {
   const std::string c = N(d).Texto("CGC_CLIENTE");
   if (c.empty()) return std::string();
-  auto p = [&](int de, int n) { return rtl::Copy(c, de, n); };
-  if (N(d).Texto("TIPO_PESSOA") == "J")
-    return p(1, 2) + "." + p(3, 3) + "." + p(6, 3) + "/" + p(9, 4) + "-" + p(13, 2);
-  return p(1, 3) + "." + p(4, 3) + "." + p(7, 3) + "-" + p(10, 2);
+  return kit::DocumentoPorPosicao(N(d).Texto("TIPO_PESSOA") == "J", c);
 }
 rtl::Variant Inscricao(const kit::TDocumento& d) { return N(d).Extra("INSCRICAO"); }
 

@@ -159,4 +159,32 @@ TEST_F(QuelmHostCampos, TheMervasoStandaloneInvoicePrintsEveryFieldIntoTheHostsP
   for (const Campo& c : campos) EXPECT_EQ(TextoEm(p, c.linha, c.coluna), c.texto) << c.linha << "/" << c.coluna;
 }
 
+// The forms that cut the client's CNPJ by position cut its digits: the demo
+// clients are stored with their punctuation.
+TEST_F(QuelmHostCampos, TheClientsCnpjPrintsOnceFormattedWhereverItIsCutByPosition) {
+  struct Caso {
+    const char* exportacao;
+    const char* nota;
+    int linha, coluna;
+    const char* respostas;
+  };
+  const Caso casos[] = {
+      {"ex_impressao_nota_saida_ludovena", "560145", 11, 101, "printer-setup print\n"},
+      {"ex_ImpressaoNotaSaidaLudovenaNovo", "560151", 11, 101, "printer-setup print\n"},
+      {"ex_impressao_nota_saida_avulsa_servico_Quintelas", "560157", 18, 13, "printer-setup print\n"},
+      {"ex_impressao_nota_avulsa_colvessa", "540001", 14, 63, "print ok\nprinter-setup print\n"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.exportacao);
+    const std::string guardado =
+        Um("SELECT C.CGC FROM QUELM_MAT.NOTA_SAIDA N, QUELM_FIN.CLIENTE C WHERE C.CODIGO_CLIENTE = N.CODIGO_CLIENTE "
+           "AND N.SEQUENCIAL_NOTA_SAIDA = " +
+           std::string(c.nota));
+    ASSERT_EQ(guardado.size(), 18u) << guardado;  // NN.NNN.NNN/NNNN-NN
+    const TDecodedEscP d = Porta({"print", c.exportacao, c.nota}, c.respostas);
+    ASSERT_FALSE(d.Pages.empty());
+    EXPECT_EQ(TextoEm(d.Pages[0], c.linha, c.coluna), guardado);
+  }
+}
+
 }  // namespace
