@@ -25,7 +25,9 @@ const char* const kMoeda = "###,###,##0.00";
 const TNotaAvulsa& N(const kit::TDocumento& d) { return d.Como<TNotaAvulsa>(); }
 double Num(const rtl::Variant& v) { return rtl::VarToFloatDef(v, 0); }
 std::string Esquerda(const std::string& t, int largura) {
-  return static_cast<int>(t.size()) >= largura ? t : t + std::string(static_cast<std::size_t>(largura) - t.size(), ' ');
+  std::string out = t;
+  if (rtl::Length(out) < largura) rtl::SetLength(out, largura);
+  return out;
 }
 std::string Direita(const std::string& t, int largura) { return AlinhaDireitaNota(t, largura); }
 
@@ -164,7 +166,7 @@ std::vector<kit::TLinhaCorpo> Produtos(TNotaAvulsa& n, db::TQuery& q, bool servi
     t.push_back({95, Direita(rtl::FormatFloat("#0", Campo(q, "ICMS")), 2)});
     t.push_back({8, Fatia(descricao, 1)});
     out.push_back(Linha(n, std::move(t), total));
-    for (int de = 46; de <= 181 && static_cast<int>(descricao.size()) >= de; de += 45)
+    for (int de = 46; de <= 181 && rtl::Length(descricao) >= de; de += 45)
       out.push_back(Linha(n, {{8, Fatia(descricao, de)}}));
   }
   return out;
@@ -252,7 +254,7 @@ void Corpo(TNotaAvulsa& n) {
   const std::string t = JuntaLinhas(n.Texto("OBSERVACOES_CORPO"));
   if (t.empty() || n.Corpos.size() < 2) return;
   const bool produtos = rtl::VarToFloatDef(n.Extra("PRODUTOS"), 0) != 0;
-  int linha = (produtos ? n.Corpos[0].Linha : n.Corpos[1].Linha) + (t.size() > 90 ? 4 : 1);
+  int linha = (produtos ? n.Corpos[0].Linha : n.Corpos[1].Linha) + (rtl::Length(t) > 90 ? 4 : 1);
   for (const std::string& f : kit::Fatias(t, 90, 4)) n.Imprime(linha++, 7, f);
 }
 
@@ -336,13 +338,14 @@ void Observacoes(TNotaAvulsa& n) {
   if (texto.empty() && !n.Nulo("OBSERVACOES_ADICIONAIS")) texto = JuntaLinhas(n.Texto("OBSERVACOES_ADICIONAIS"));
   int linha = 70;
   if (!texto.empty()) {
-    if (texto.size() <= 48) {
+    const int tamanho = rtl::Length(texto);
+    if (tamanho <= 48) {
       n.Imprime(linha++, 7, texto);
     } else {
       n.Imprime(linha++, 7, rtl::Copy(texto, 1, 45), C12);
       n.Imprime(linha++, 7, rtl::Copy(texto, 46, 45), C12);
-      if (texto.size() > 91) n.Imprime(linha++, 7, rtl::Copy(texto, 91, 45), C12);
-      if (texto.size() > 137) n.Imprime(linha++, 7, rtl::Copy(texto, 136, 42), C12);
+      if (tamanho > 91) n.Imprime(linha++, 7, rtl::Copy(texto, 91, 45), C12);
+      if (tamanho > 137) n.Imprime(linha++, 7, rtl::Copy(texto, 136, 42), C12);
     }
   }
   for (const quadro::TLinhaConsulta& o : quadro::Consulta(

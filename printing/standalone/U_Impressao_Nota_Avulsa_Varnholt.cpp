@@ -170,7 +170,7 @@ std::vector<kit::TLinhaCorpo> Produtos(TNotaAvulsa& n, db::TQuery& q) {
     t.push_back({coluna, rtl::Copy(d, 1, 27), f});
     const double valor = q.FieldByName("VALOR_TOTAL")->IsNull() ? 0.0 : q.FieldByName("VALOR_TOTAL")->AsFloat();
     out.push_back(Linha(n, std::move(t), valor));
-    for (int de = 28; de <= 188 && static_cast<int>(d.size()) >= de; de += 32)
+    for (int de = 28; de <= 188 && rtl::Length(d) >= de; de += 32)
       out.push_back(Linha(n, {{coluna, rtl::Copy(d, de, 32), f}}));
   }
   n.Dados = &n.Nota;

@@ -187,4 +187,23 @@ TEST_F(QuelmHostCampos, TheClientsCnpjPrintsOnceFormattedWhereverItIsCutByPositi
   }
 }
 
+// The packaging declaration of the Caspelune return is cut by characters:
+// its accented letters do not shift the pieces, the seventh (characters 361
+// to 400) ends the address on line 59.
+TEST_F(QuelmHostCampos, TheCaspeluneDeclarationIsCutByCharacters) {
+  const std::string texto =
+      "Declaramos que o(s) produto(s) está(ao) adequadamente embalado(s) e acondicionado(s) para suportar "
+      "os riscos de carregamento, transporte, descarga e transbordo conf. Legislação em vigor."
+      "Siga as instruções contidas no rotulo e bula. LOCAL DE DEVOLUCAO DE EMBALAGEM VAZIA:"
+      "DEVOLUCOES: RUA DAS INDUSTRIAS, 1000 - DISTRITO INDUSTRIAL CEP 00000-000 - CIDADE MODELO - UF";
+  ASSERT_GT(rtl::Length(texto), 360);
+  const TDecodedEscP d = Porta({"print", "ex_impressao_nota_devolucao_caspelune", "610119"}, "printer-setup print\n");
+  ASSERT_FALSE(d.Pages.empty());
+  const prn::TPage& p = d.Pages.back();
+  for (int i = 0; i < 7; ++i) {
+    const std::string peca = (i == 0 ? "" : " ") + rtl::Copy(texto, 1 + 60 * i, i == 6 ? 40 : 60);
+    EXPECT_EQ(rtl::Trim(TextoEm(p, 53 + i, 2)), rtl::Trim(peca)) << 53 + i;
+  }
+}
+
 }  // namespace
