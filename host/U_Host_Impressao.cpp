@@ -194,6 +194,13 @@ bool ImprimeCertificado(const TExportacao& e, void* funcao, const TPedidoImpress
     if (controle == nullptr || !ui::user::SetText(controle, texto))
       throw EUsoHost("the field " + nome + " of " + form->Name() + " takes no text");
   }
+  // The user leaves the last field for the print button: an edit posts its
+  // text on exit, as each field did when the next one took the focus.
+  if (ui::TWinControl* ultimo = form->ActiveControl()) {
+    ui::Application->Dispatch(form.get(), [&form] { form->SetActiveControl(nullptr); });
+    if (form->ActiveControl() == ultimo)
+      throw EUsoHost("the field " + ultimo->Name() + " of " + form->Name() + " does not take the text given");
+  }
 
   prn::TRDprint& rd = *form->RDprint1;
   ConfiguraSaida(rd, p);

@@ -207,3 +207,38 @@ TEST_F(QuelmHostCampos, TheCaspeluneDeclarationIsCutByCharacters) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each field set on the command line is posted, the last one too: the seal
+// time reaches the certificate in either order.
+TEST_F(QuelmHostCampos, EveryFieldSetIsPostedTheLastOneToo) {
+  const std::vector<std::vector<std::string>> ordens = {
+      {"--set", "edNumeroLacre=X1", "--set", "AdrockDateTimeEdit3=14:30"},
+      {"--set", "AdrockDateTimeEdit3=14:30", "--set", "edNumeroLacre=X1"},
+  };
+  for (const auto& ordem : ordens) {
+    SCOPED_TRACE(ordem[1]);
+    std::vector<std::string> args = {"print", "ex_impressao_certificado_sanitario_pendax", "7001"};
+    args.insert(args.end(), ordem.begin(), ordem.end());
+    const TDecodedEscP d = Porta(args);
+    ASSERT_FALSE(d.Pages.empty());
+    EXPECT_EQ(TextoEm(d.Pages[0], 30, 35), "14:30:00");
+    EXPECT_EQ(TextoEm(d.Pages[0], 30, 90), "X1");
+  }
+}
+
+// A time the field refuses on leaving it is told, and nothing is printed.
+TEST_F(QuelmHostCampos, ALastFieldThatRefusesItsTextIsToldAndNothingIsPrinted) {
+  const fs::path porta = pasta_ / "lpt.prn";
+  const Execucao r = Roda({"print", "ex_impressao_certificado_sanitario_pendax", "7001", "--set", "edNumeroLacre=X1",
+                           "--set", "AdrockDateTimeEdit3=99:99", "--port", porta.string()});
+  EXPECT_EQ(r.sinal, 0) << "quelm-host ended by signal " << r.sinal;
+  EXPECT_EQ(r.status, 2) << r.erros;
+  EXPECT_NE(r.erros.find("the field AdrockDateTimeEdit3 of F_Rel_Nota_Avulsa_Certificado_Inspecao does not take"),
+            std::string::npos)
+      << r.erros;
+  EXPECT_FALSE(fs::exists(porta));
+}
+
+}  // namespace
