@@ -17,6 +17,7 @@
 #include "platform/print/printer_output.h"
 #include "platform/print/rdprint.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/user.h"
 
@@ -45,6 +46,33 @@ double ChaveNumerica(const std::string& chave) {
   return valor;
 }
 
+// A preview on the way to the port or printer of the command line: its files
+// are the run's own and go when it closes; the user prints from it through
+// the printer setup, unless a printer setup of the report said so already.
+void PreviaDeCaminho(prn::TRDprint& rd) {
+  auto configurado = std::make_shared<bool>(false);
+  rd.Dialogs.Setup = [configurado](prn::TRDprint& r) {
+    const auto& dialogo = prn::PrintSettings().Dialogs.Setup;
+    const prn::TSetupResposta resposta = dialogo ? dialogo(r) : prn::TSetupResposta::Confirmar;
+    *configurado = resposta != prn::TSetupResposta::Cancelar;
+    return resposta;
+  };
+  rd.Dialogs.Preview = [configurado](prn::TRDprint&, const prn::TPreviewFiles& arquivos) {
+    std::error_code erro;
+    fs::remove(arquivos.Pdf, erro);
+    fs::remove(arquivos.Text, erro);
+    bool imprime = *configurado;
+    *configurado = false;
+    if (!imprime) {
+      ui::TPrinterSetupRequest pedido;
+      pedido.Caption = "RDprint";
+      pedido.PreviewOffered = false;
+      imprime = ui::PrinterSetup(pedido) == ui::TPrinterSetupResult::Print;
+    }
+    return imprime;
+  };
+}
+
 // The report's output settings for the request.
 void ConfiguraSaida(prn::TRDprint& rd, const TPedidoImpressao& p) {
   if (!p.PastaPreview.empty()) {
@@ -61,13 +89,13 @@ void ConfiguraSaida(prn::TRDprint& rd, const TPedidoImpressao& p) {
     rd.UsaGerenciadorImpr = true;
     rd.Impressora = p.Impressora;
     rd.OpcoesPreview.Preview = false;
-    rd.Dialogs.Preview = [](prn::TRDprint&, const prn::TPreviewFiles&) { return true; };
+    PreviaDeCaminho(rd);
   } else if (!p.Porta.empty()) {
     rd.UsaGerenciadorImpr = false;
     rd.PortaComunicacao = p.Porta;
     rd.OpcoesPreview.Preview = false;
     // A layout that turns the preview on still gets its stream to the port.
-    rd.Dialogs.Preview = [](prn::TRDprint&, const prn::TPreviewFiles&) { return true; };
+    PreviaDeCaminho(rd);
   }
 }
 
@@ -79,6 +107,9 @@ std::string Renomeia(const std::string& arquivo, const std::string& pasta, const
   fs::rename(arquivo, destino, erro);
   return erro ? arquivo : destino.string();
 }
+
+// The command line's destination.
+std::string DestinoDe(const TPedidoImpressao& p) { return p.Porta.empty() ? p.Impressora : p.Porta; }
 
 // The destination was the form's own, not the command line's.
 std::string DaOrigem(const TPedidoImpressao& p) {
@@ -92,11 +123,14 @@ void Relata(const prn::TReport& r, const TPedidoImpressao& p, std::ostream& said
     for (const std::string& linha : prn::PageText(r.Pages[static_cast<size_t>(i)], r.Setup)) saida << linha << '\n';
   }
   saida << "----\n";
-  if (r.Previewed) {
+  if (r.Previewed && p.Porta.empty() && p.Impressora.empty()) {
     const std::string& pasta = p.PastaPreview;
     saida << "preview: " << total << (total == 1 ? " page" : " pages") << "\n";
     saida << "  PDF:  " << fs::absolute(Renomeia(r.PdfFile, pasta, nome + ".pdf")).string() << "\n";
     saida << "  text: " << fs::absolute(Renomeia(r.TextFile, pasta, nome + ".txt")).string() << "\n";
+  } else if (r.Previewed) {
+    saida << "preview: " << total << (total == 1 ? " page" : " pages") << " shown on the way to " << DestinoDe(p)
+          << " (its files removed)\n";
   }
   if (r.Printed)
     saida << "printed: " << total << (total == 1 ? " page" : " pages") << " as ESC/P to " << r.Destination
@@ -119,12 +153,20 @@ void RelataArquivos(const std::vector<const prn::TReport*>& relatorios, const TP
   }
 }
 
-// Whether the run printed, sent or previewed anything.
-bool Entregou(const std::vector<const prn::TReport*>& relatorios) {
+// Whether the run printed, sent or previewed anything. On the way to the
+// port or printer of the command line, a report's preview is no delivery.
+bool Entregou(const std::vector<const prn::TReport*>& relatorios, const TPedidoImpressao& p) {
+  const bool previaEntrega = p.Porta.empty() && p.Impressora.empty();
+  if (std::any_of(relatorios.begin(), relatorios.end(),
+                  [&](const prn::TReport* r) { return r->Printed || (previaEntrega && r->Previewed); }))
+    return true;
   const prn::TPrintRun* execucao = prn::TPrintRun::Current();
-  return std::any_of(relatorios.begin(), relatorios.end(),
-                     [](const prn::TReport* r) { return r->Printed || r->Previewed; }) ||
-         (execucao != nullptr && (!execucao->Deliveries().empty() || !execucao->Previews().empty()));
+  if (execucao == nullptr) return false;
+  if (!execucao->Deliveries().empty()) return true;
+  return std::any_of(execucao->Previews().begin(), execucao->Previews().end(), [&](const std::string& arquivo) {
+    return std::none_of(relatorios.begin(), relatorios.end(),
+                        [&](const prn::TReport* r) { return r->PdfFile == arquivo || r->TextFile == arquivo; });
+  });
 }
 
 // The layouts that read CODIGO_PRODUTO_SIF: the host gives them the
@@ -220,8 +262,8 @@ bool ImprimeCertificado(const TExportacao& e, void* funcao, const TPedidoImpress
     relatorios.push_back(&rd.Reports().back());
   }
   RelataArquivos(relatorios, p, saida);
-  if (!Entregou(relatorios)) saida << "nothing was printed\n";
-  return Entregou(relatorios);
+  if (!Entregou(relatorios, p)) saida << "nothing was printed\n";
+  return Entregou(relatorios, p);
 }
 
 // ---- the invoice kinds
@@ -321,7 +363,7 @@ bool ChamaERelata(const std::vector<prn::TRDprint*>& relatorios, const TPedidoIm
     for (size_t i = 0; i < n; ++i)
       Relata(*terminados[i], p, saida, n == 1 ? p.Exportacao : p.Exportacao + "-" + std::to_string(i + 1));
     RelataArquivos(terminados, p, saida);
-    const bool entregou = Entregou(terminados);
+    const bool entregou = Entregou(terminados, p);
     if (!entregou) saida << "nothing was printed\n";
     return entregou;
   };

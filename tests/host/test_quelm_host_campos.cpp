@@ -241,4 +241,31 @@ TEST_F(QuelmHostCampos, ALastFieldThatRefusesItsTextIsToldAndNothingIsPrinted) {
   EXPECT_FALSE(fs::exists(porta));
 }
 
+// The Saltrevo certificate always previews: on the way to the port its
+// preview files are the run's own and removed, and the print from it goes
+// through the printer setup, whose cancel prints nothing.
+TEST_F(QuelmHostCampos, TheSaltrevoPreviewOnTheWayToThePortLeavesNoFileAndItsSetupDecides) {
+  Execucao r;
+  const TDecodedEscP d =
+      Porta({"print", "ex_impressao_certificado_sanitario_saltrevo", "7004"}, "printer-setup print\n", &r);
+  EXPECT_EQ(d.Pages.size(), 1u);
+  EXPECT_NE(
+      r.saida.find("preview: 1 page shown on the way to " + (pasta_ / "lpt.prn").string() + " (its files removed)"),
+      std::string::npos)
+      << r.saida;
+  EXPECT_NE(r.saida.find("printed: 1 page as ESC/P to "), std::string::npos) << r.saida;
+  EXPECT_TRUE(fs::is_empty(pasta_ / "tmp"));
+
+  const fs::path porta = pasta_ / "cancelada.prn", respostas = pasta_ / "cancela";
+  std::ofstream(respostas) << "printer-setup cancel\n";
+  r = Roda({"print", "ex_impressao_certificado_sanitario_saltrevo", "7004", "--port", porta.string(), "--answers",
+            respostas.string()});
+  EXPECT_EQ(r.sinal, 0) << "quelm-host ended by signal " << r.sinal;
+  EXPECT_EQ(r.status, 1) << r.erros;
+  EXPECT_NE(r.saida.find("nothing was printed"), std::string::npos) << r.saida;
+  EXPECT_EQ(r.saida.find("printed: "), std::string::npos) << r.saida;
+  EXPECT_TRUE(!fs::exists(porta) || fs::file_size(porta) == 0);
+  EXPECT_TRUE(fs::is_empty(pasta_ / "tmp"));
+}
+
 }  // namespace
