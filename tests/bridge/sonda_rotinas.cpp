@@ -56,17 +56,28 @@ void Registra(const char* rotina, A*... argumentos) {
   }
 }
 
+// Only when asked: the in-process tests hand the routines made-up pointers.
+bool Fora() { return std::getenv("QUELM_SONDA_FORA") != nullptr; }
 void Fora(prn::TRDprint& rd, bool abre) {
-  if (std::getenv("QUELM_SONDA_FORA") == nullptr) return;
   if (abre) rd.Abrir();
   rd.Imp(1, rd.TamanhoQteColunas + 1, "FORA DA PAGINA");
   if (abre) rd.Fechar();
 }
-void Fora(TF_Rel_Nota_Avulsa_Certificado_Inspecao** f) { Fora(*(*f)->RDprint1, false); }
-void Fora(TF_Nota_Faturada** f) { Fora(*(*f)->RDprint, true); }
-void Fora(db::TDataSet**, prn::TRDprint** rd) { Fora(**rd, true); }
-void Fora(TF_Nota_Avulsa*, prn::TRDprint* rd) { Fora(*rd, true); }
-void Fora(TF_Devolucao_Nota_Saida*, prn::TRDprint* rd) { Fora(*rd, true); }
+void Fora(TF_Rel_Nota_Avulsa_Certificado_Inspecao** f) {
+  if (Fora()) Fora(*(*f)->RDprint1, false);
+}
+void Fora(TF_Nota_Faturada** f) {
+  if (Fora()) Fora(*(*f)->RDprint, true);
+}
+void Fora(db::TDataSet**, prn::TRDprint** rd) {
+  if (Fora()) Fora(**rd, true);
+}
+void Fora(TF_Nota_Avulsa*, prn::TRDprint* rd) {
+  if (Fora()) Fora(*rd, true);
+}
+void Fora(TF_Devolucao_Nota_Saida*, prn::TRDprint* rd) {
+  if (Fora()) Fora(*rd, true);
+}
 
 }  // namespace
 
