@@ -193,8 +193,7 @@ std::vector<kit::TLinhaCorpo> Servicos(TNotaAvulsa& n, db::TQuery& q) {
                          {65, Direita(rtl::FormatFloat("###,##0.0000", Campo(q, "VALOR_UNITARIO")), 10)},
                          {74, Direita(rtl::FormatFloat(kMoeda, total), 10)}},
                         total));
-    for (std::size_t de = 46; de <= descricao.size(); de += 45)
-      out.push_back(Linha(n, {{5, Fatia(descricao, static_cast<int>(de))}}));
+    for (int de = 46; de <= rtl::Length(descricao); de += 45) out.push_back(Linha(n, {{5, Fatia(descricao, de)}}));
   }
   return out;
 }
