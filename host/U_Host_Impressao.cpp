@@ -48,13 +48,13 @@ double ChaveNumerica(const std::string& chave) {
 
 // A preview on the way to the port or printer of the command line: its files
 // are the run's own and go when it closes; the user prints from it through
-// the printer setup, unless a printer setup of the report said so already.
+// the printer setup, unless a printer setup of the report said print already.
 void PreviaDeCaminho(prn::TRDprint& rd) {
   auto configurado = std::make_shared<bool>(false);
   rd.Dialogs.Setup = [configurado](prn::TRDprint& r) {
     const auto& dialogo = prn::PrintSettings().Dialogs.Setup;
     const prn::TSetupResposta resposta = dialogo ? dialogo(r) : prn::TSetupResposta::Confirmar;
-    *configurado = resposta != prn::TSetupResposta::Cancelar;
+    *configurado = resposta == prn::TSetupResposta::Confirmar;
     return resposta;
   };
   rd.Dialogs.Preview = [configurado](prn::TRDprint&, const prn::TPreviewFiles& arquivos) {
