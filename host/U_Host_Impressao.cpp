@@ -17,6 +17,7 @@
 #include "platform/print/printer_output.h"
 #include "platform/print/rdprint.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/user.h"
 
@@ -45,6 +46,33 @@ double ChaveNumerica(const std::string& chave) {
   return valor;
 }
 
+// A preview on the way to the port or printer of the command line: its files
+// are the run's own and go when it closes; the user prints from it through
+// the printer setup, unless a printer setup of the report said print already.
+void PreviaDeCaminho(prn::TRDprint& rd) {
+  auto configurado = std::make_shared<bool>(false);
+  rd.Dialogs.Setup = [configurado](prn::TRDprint& r) {
+    const auto& dialogo = prn::PrintSettings().Dialogs.Setup;
+    const prn::TSetupResposta resposta = dialogo ? dialogo(r) : prn::TSetupResposta::Confirmar;
+    *configurado = resposta == prn::TSetupResposta::Confirmar;
+    return resposta;
+  };
+  rd.Dialogs.Preview = [configurado](prn::TRDprint&, const prn::TPreviewFiles& arquivos) {
+    std::error_code erro;
+    fs::remove(arquivos.Pdf, erro);
+    fs::remove(arquivos.Text, erro);
+    bool imprime = *configurado;
+    *configurado = false;
+    if (!imprime) {
+      ui::TPrinterSetupRequest pedido;
+      pedido.Caption = "RDprint";
+      pedido.PreviewOffered = false;
+      imprime = ui::PrinterSetup(pedido) == ui::TPrinterSetupResult::Print;
+    }
+    return imprime;
+  };
+}
+
 // The report's output settings for the request.
 void ConfiguraSaida(prn::TRDprint& rd, const TPedidoImpressao& p) {
   if (!p.PastaPreview.empty()) {
@@ -61,13 +89,13 @@ void ConfiguraSaida(prn::TRDprint& rd, const TPedidoImpressao& p) {
     rd.UsaGerenciadorImpr = true;
     rd.Impressora = p.Impressora;
     rd.OpcoesPreview.Preview = false;
-    rd.Dialogs.Preview = [](prn::TRDprint&, const prn::TPreviewFiles&) { return true; };
+    PreviaDeCaminho(rd);
   } else if (!p.Porta.empty()) {
     rd.UsaGerenciadorImpr = false;
     rd.PortaComunicacao = p.Porta;
     rd.OpcoesPreview.Preview = false;
     // A layout that turns the preview on still gets its stream to the port.
-    rd.Dialogs.Preview = [](prn::TRDprint&, const prn::TPreviewFiles&) { return true; };
+    PreviaDeCaminho(rd);
   }
 }
 
@@ -79,6 +107,9 @@ std::string Renomeia(const std::string& arquivo, const std::string& pasta, const
   fs::rename(arquivo, destino, erro);
   return erro ? arquivo : destino.string();
 }
+
+// The command line's destination.
+std::string DestinoDe(const TPedidoImpressao& p) { return p.Porta.empty() ? p.Impressora : p.Porta; }
 
 // The destination was the form's own, not the command line's.
 std::string DaOrigem(const TPedidoImpressao& p) {
@@ -92,11 +123,14 @@ void Relata(const prn::TReport& r, const TPedidoImpressao& p, std::ostream& said
     for (const std::string& linha : prn::PageText(r.Pages[static_cast<size_t>(i)], r.Setup)) saida << linha << '\n';
   }
   saida << "----\n";
-  if (r.Previewed) {
+  if (r.Previewed && p.Porta.empty() && p.Impressora.empty()) {
     const std::string& pasta = p.PastaPreview;
     saida << "preview: " << total << (total == 1 ? " page" : " pages") << "\n";
     saida << "  PDF:  " << fs::absolute(Renomeia(r.PdfFile, pasta, nome + ".pdf")).string() << "\n";
     saida << "  text: " << fs::absolute(Renomeia(r.TextFile, pasta, nome + ".txt")).string() << "\n";
+  } else if (r.Previewed) {
+    saida << "preview: " << total << (total == 1 ? " page" : " pages") << " shown on the way to " << DestinoDe(p)
+          << " (its files removed)\n";
   }
   if (r.Printed)
     saida << "printed: " << total << (total == 1 ? " page" : " pages") << " as ESC/P to " << r.Destination
@@ -119,12 +153,20 @@ void RelataArquivos(const std::vector<const prn::TReport*>& relatorios, const TP
   }
 }
 
-// Whether the run printed, sent or previewed anything.
-bool Entregou(const std::vector<const prn::TReport*>& relatorios) {
+// Whether the run printed, sent or previewed anything. On the way to the
+// port or printer of the command line, a report's preview is no delivery.
+bool Entregou(const std::vector<const prn::TReport*>& relatorios, const TPedidoImpressao& p) {
+  const bool previaEntrega = p.Porta.empty() && p.Impressora.empty();
+  if (std::any_of(relatorios.begin(), relatorios.end(),
+                  [&](const prn::TReport* r) { return r->Printed || (previaEntrega && r->Previewed); }))
+    return true;
   const prn::TPrintRun* execucao = prn::TPrintRun::Current();
-  return std::any_of(relatorios.begin(), relatorios.end(),
-                     [](const prn::TReport* r) { return r->Printed || r->Previewed; }) ||
-         (execucao != nullptr && (!execucao->Deliveries().empty() || !execucao->Previews().empty()));
+  if (execucao == nullptr) return false;
+  if (!execucao->Deliveries().empty()) return true;
+  return std::any_of(execucao->Previews().begin(), execucao->Previews().end(), [&](const std::string& arquivo) {
+    return std::none_of(relatorios.begin(), relatorios.end(),
+                        [&](const prn::TReport* r) { return r->PdfFile == arquivo || r->TextFile == arquivo; });
+  });
 }
 
 // The layouts that read CODIGO_PRODUTO_SIF: the host gives them the
@@ -194,6 +236,13 @@ bool ImprimeCertificado(const TExportacao& e, void* funcao, const TPedidoImpress
     if (controle == nullptr || !ui::user::SetText(controle, texto))
       throw EUsoHost("the field " + nome + " of " + form->Name() + " takes no text");
   }
+  // The user leaves the last field for the print button: an edit posts its
+  // text on exit, as each field did when the next one took the focus.
+  if (ui::TWinControl* ultimo = form->ActiveControl()) {
+    ui::Application->Dispatch(form.get(), [&form] { form->SetActiveControl(nullptr); });
+    if (form->ActiveControl() == ultimo)
+      throw EUsoHost("the field " + ultimo->Name() + " of " + form->Name() + " does not take the text given");
+  }
 
   prn::TRDprint& rd = *form->RDprint1;
   ConfiguraSaida(rd, p);
@@ -213,8 +262,8 @@ bool ImprimeCertificado(const TExportacao& e, void* funcao, const TPedidoImpress
     relatorios.push_back(&rd.Reports().back());
   }
   RelataArquivos(relatorios, p, saida);
-  if (!Entregou(relatorios)) saida << "nothing was printed\n";
-  return Entregou(relatorios);
+  if (!Entregou(relatorios, p)) saida << "nothing was printed\n";
+  return Entregou(relatorios, p);
 }
 
 // ---- the invoice kinds
@@ -292,6 +341,7 @@ std::vector<prn::TRDprint*> Relatorios(ui::TForm& form, const TPedidoImpressao& 
     if (auto* rd = dynamic_cast<prn::TRDprint*>(form.Components(i))) {
       ConfiguraSaida(*rd, p);
       rd->ClearReports();
+      rd->ClearRefusals();
       out.push_back(rd);
     }
   return out;
@@ -299,11 +349,13 @@ std::vector<prn::TRDprint*> Relatorios(ui::TForm& form, const TPedidoImpressao& 
 
 // What the reports ended with, each report's pages in the order they ended,
 // and what else went out; a silent abort of the routine (after a hand-over,
-// a cancelled setup) too. Whether anything was printed, sent or previewed.
+// a cancelled setup) too. The texts a form could not hold go to `erros`.
+// Whether anything was printed, sent or previewed.
 template <class F>
 bool ChamaERelata(const std::vector<prn::TRDprint*>& relatorios, const TPedidoImpressao& p, std::ostream& saida,
-                  F chamada) {
+                  std::ostream& erros, F chamada) {
   auto relata = [&] {
+    for (const prn::TRDprint* rd : relatorios) RelataRecusas(*rd, p, erros);
     std::vector<const prn::TReport*> terminados;
     for (prn::TRDprint* rd : relatorios)
       for (const prn::TReport& r : rd->Reports()) terminados.push_back(&r);
@@ -311,7 +363,7 @@ bool ChamaERelata(const std::vector<prn::TRDprint*>& relatorios, const TPedidoIm
     for (size_t i = 0; i < n; ++i)
       Relata(*terminados[i], p, saida, n == 1 ? p.Exportacao : p.Exportacao + "-" + std::to_string(i + 1));
     RelataArquivos(terminados, p, saida);
-    const bool entregou = Entregou(terminados);
+    const bool entregou = Entregou(terminados, p);
     if (!entregou) saida << "nothing was printed\n";
     return entregou;
   };
@@ -324,7 +376,8 @@ bool ChamaERelata(const std::vector<prn::TRDprint*>& relatorios, const TPedidoIm
   return relata();
 }
 
-bool ImprimeNotaFaturada(const TExportacao& e, void* funcao, const TPedidoImpressao& p, std::ostream& saida) {
+bool ImprimeNotaFaturada(const TExportacao& e, void* funcao, const TPedidoImpressao& p, std::ostream& saida,
+                         std::ostream& erros) {
   const std::vector<double> chaves = Chaves(e, p, "SEQUENCIAL_NOTA_SAIDA of billed invoices");
   ExigeChaves(chaves, "SELECT 1 FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = :S AND ORIGEM = 'F'",
               "billed invoice with SEQUENCIAL_NOTA_SAIDA");
@@ -357,10 +410,11 @@ bool ImprimeNotaFaturada(const TExportacao& e, void* funcao, const TPedidoImpres
   // The host passes the address of its form variable.
   TF_Nota_Faturada* variavel = form.get();
   if (p.Rastreia) saida << "arguments: " << Ponteiro(&variavel) << " -> " << Ponteiro(variavel) << "\n";
-  return ChamaERelata(relatorios, p, saida, [&] { ChamaExportacao(e, funcao, &variavel, nullptr); });
+  return ChamaERelata(relatorios, p, saida, erros, [&] { ChamaExportacao(e, funcao, &variavel, nullptr); });
 }
 
-bool ImprimeBoletos(const TExportacao& e, void* funcao, const TPedidoImpressao& p, std::ostream& saida) {
+bool ImprimeBoletos(const TExportacao& e, void* funcao, const TPedidoImpressao& p, std::ostream& saida,
+                    std::ostream& erros) {
   const std::vector<double> chaves = Chaves(e, p, "SEQUENCIAL_TITULO_RECEBER of receivable titles");
   ExigeChaves(chaves, "SELECT 1 FROM QUELM_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :S",
               "receivable title with SEQUENCIAL_TITULO_RECEBER");
@@ -401,10 +455,11 @@ bool ImprimeBoletos(const TExportacao& e, void* funcao, const TPedidoImpressao& 
   if (p.Rastreia)
     saida << "arguments: " << Ponteiro(&titulos) << " -> " << Ponteiro(titulos) << ", " << Ponteiro(&relatorio)
           << " -> " << Ponteiro(relatorio) << "\n";
-  return ChamaERelata(relatorios, p, saida, [&] { ChamaExportacao(e, funcao, &titulos, &relatorio); });
+  return ChamaERelata(relatorios, p, saida, erros, [&] { ChamaExportacao(e, funcao, &titulos, &relatorio); });
 }
 
-bool ImprimeNotaAvulsa(const TExportacao& e, void* funcao, const TPedidoImpressao& p, std::ostream& saida) {
+bool ImprimeNotaAvulsa(const TExportacao& e, void* funcao, const TPedidoImpressao& p, std::ostream& saida,
+                       std::ostream& erros) {
   const std::vector<double> chaves = Chaves(e, p, "SEQUENCIAL_NOTA_SAIDA of standalone invoices");
   ExigeChaves(chaves, "SELECT 1 FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = :S AND ORIGEM = 'M'",
               "standalone invoice with SEQUENCIAL_NOTA_SAIDA");
@@ -429,10 +484,11 @@ bool ImprimeNotaAvulsa(const TExportacao& e, void* funcao, const TPedidoImpressa
   TF_Nota_Avulsa* f = form.get();
   prn::TRDprint* rd = form->RDprint;
   if (p.Rastreia) saida << "arguments: " << Ponteiro(f) << ", " << Ponteiro(rd) << "\n";
-  return ChamaERelata(relatorios, p, saida, [&] { ChamaExportacao(e, funcao, f, rd); });
+  return ChamaERelata(relatorios, p, saida, erros, [&] { ChamaExportacao(e, funcao, f, rd); });
 }
 
-bool ImprimeDevolucao(const TExportacao& e, void* funcao, const TPedidoImpressao& p, std::ostream& saida) {
+bool ImprimeDevolucao(const TExportacao& e, void* funcao, const TPedidoImpressao& p, std::ostream& saida,
+                      std::ostream& erros) {
   const std::vector<double> chaves = Chaves(e, p, "ID_DEVOLUCAO_CLIENTE of customer returns");
   ExigeChaves(chaves, "SELECT 1 FROM QUELM_VEN.DEVOLUCAO_CLIENTE WHERE ID_DEVOLUCAO_CLIENTE = :S",
               "customer return with ID_DEVOLUCAO_CLIENTE");
@@ -448,7 +504,7 @@ bool ImprimeDevolucao(const TExportacao& e, void* funcao, const TPedidoImpressao
   TF_Devolucao_Nota_Saida* f = form.get();
   prn::TRDprint* rd = form->RDprint1;
   if (p.Rastreia) saida << "arguments: " << Ponteiro(f) << ", " << Ponteiro(rd) << "\n";
-  return ChamaERelata(relatorios, p, saida, [&] { ChamaExportacao(e, funcao, f, rd); });
+  return ChamaERelata(relatorios, p, saida, erros, [&] { ChamaExportacao(e, funcao, f, rd); });
 }
 
 }  // namespace
@@ -474,14 +530,14 @@ bool ImprimeDocumento(const TBibliotecaHost& biblioteca, const TPedidoImpressao&
       return ImprimeCertificado(*e, funcao, p, saida, erros);
     case TTipoExportacao::Duplicata:
     case TTipoExportacao::NotaSaida:
-      return ImprimeNotaFaturada(*e, funcao, p, saida);
+      return ImprimeNotaFaturada(*e, funcao, p, saida, erros);
     case TTipoExportacao::Boleto:
-      return ImprimeBoletos(*e, funcao, p, saida);
+      return ImprimeBoletos(*e, funcao, p, saida, erros);
     case TTipoExportacao::NotaAvulsa:
     case TTipoExportacao::NotaServico:
-      return ImprimeNotaAvulsa(*e, funcao, p, saida);
+      return ImprimeNotaAvulsa(*e, funcao, p, saida, erros);
     case TTipoExportacao::Devolucao:
-      return ImprimeDevolucao(*e, funcao, p, saida);
+      return ImprimeDevolucao(*e, funcao, p, saida, erros);
   }
   return false;
 }

@@ -53,8 +53,10 @@ TF_Nota_Avulsa::TF_Nota_Avulsa(rtl::TComponent* AOwner) : ui::TForm(AOwner) {
                          " WHERE E.CODIGO_EMPRESA = :CODIGO_EMPRESA"});
   PrintDialog1 = ui::New<ui::TPrintDialog>(this, "PrintDialog1");
   RDprint = ui::New<prn::TRDprint>(this, "RDprint");
-  RDprint->TamanhoQteLinhas = 66;
-  RDprint->TamanhoQteColunas = 136;
+  // A page that holds the layouts that keep the host's page: the Mervaso
+  // form prints up to line 69 and column 164.
+  RDprint->TamanhoQteLinhas = 69;
+  RDprint->TamanhoQteColunas = 164;
   RDprint->TamanhoQteLPP = prn::Seis;
   RDprint->FonteTamanhoPadrao = prn::S17cpp;
   RDprint->UsaGerenciadorImpr = true;

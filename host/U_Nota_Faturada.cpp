@@ -444,7 +444,8 @@ TF_Nota_Faturada::TF_Nota_Faturada(rtl::TComponent* AOwner) : ui::TForm(AOwner) 
   Q_Duplicata_Vedodoru = Query(this, "Q_Duplicata_Vedodoru", TextoDuplicataSemTitulo());
   Q_Titulo_Observacao = Query(this, "Q_Titulo_Observacao", {});
 
-  RDprint = NovoRelatorio(this, "RDprint", 66, 136, prn::Seis, prn::S17cpp);
+  // the page of the layouts that keep the host's: Mervaso takes 69 lines and 164 columns
+  RDprint = NovoRelatorio(this, "RDprint", 69, 164, prn::Seis, prn::S17cpp);
   RDprint1 = NovoRelatorio(this, "RDprint1", 66, 136, prn::Seis, prn::S17cpp);
   RDprint2 = NovoRelatorio(this, "RDprint2", 66, 136, prn::Seis, prn::S17cpp);
   RDprint3 = NovoRelatorio(this, "RDprint3", 66, 136, prn::Seis, prn::S17cpp);

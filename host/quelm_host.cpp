@@ -47,6 +47,8 @@ const char* const kUso =
     "  --port PATH          send the ESC/P stream to a device or file\n"
     "  --printer NAME       send the ESC/P stream through the printer spooler (lp -o raw)\n"
     "                       to the printer (queue) NAME\n"
+    "                       (a preview the layout turns on is shown on the way: it\n"
+    "                       prints once the printer setup says so, its files removed)\n"
     "                       (--port and --printer win over the form's and the\n"
     "                       layout's settings; none of these: the form's own settings;\n"
     "                       the summary names where the output went, and the exit\n"

@@ -88,6 +88,14 @@ std::vector<std::string> LinhasExtenso(std::string_view texto, const std::vector
   return out;
 }
 
+std::string DocumentoPorPosicao(bool cnpj, std::string_view documento) {
+  const std::string d = SomenteNumeros(documento);
+  if (rtl::Length(d) == (cnpj ? 14 : 11)) return DocumentoPessoa(cnpj ? "J" : "F", d);
+  auto p = [&d](int de, int n) { return rtl::Copy(d, de, n); };
+  if (cnpj) return p(1, 2) + "." + p(3, 3) + "." + p(6, 3) + "/" + p(9, 4) + "-" + p(13, 2);
+  return p(1, 3) + "." + p(4, 3) + "." + p(7, 3) + "-" + p(10, 2);
+}
+
 std::string DocumentoPessoa(std::string_view tipoPessoa, std::string_view documento) {
   std::string digitos = SomenteNumeros(documento);
   const std::string tipo = rtl::UpperCase(rtl::Trim(tipoPessoa));

@@ -34,6 +34,13 @@ std::string Extenso(double valor);
 std::vector<std::string> LinhasExtenso(std::string_view texto, const std::vector<int>& larguras, bool resto = false);
 
 // ---- Renderings ------------------------------------------------------------------
+// The CNPJ (`cnpj`) or CPF cut from its digits at the forms' positions,
+// whether it is stored with its separators or without: characters 1-2,
+// 3-5, 6-8, 9-12 and 13-14 as NN.NNN.NNN/NNNN-NN, or 1-3, 4-6, 7-9 and 10-11
+// as NNN.NNN.NNN-NN. A document of the full digit count is the
+// DocumentoPessoa text; a shorter one (an export client's empty one)
+// keeps the separators.
+std::string DocumentoPorPosicao(bool cnpj, std::string_view documento);
 // The CNPJ or CPF of a person of kind 'J' (company) or 'F' (person), given as
 // its digits or as stored with its separators: NN.NNN.NNN/NNNN-NN from 14
 // digits, NNN.NNN.NNN-NN from 11. A text without digits, of another digit

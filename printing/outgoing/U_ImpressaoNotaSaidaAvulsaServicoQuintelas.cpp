@@ -8,6 +8,7 @@
 #include "platform/print/rdprint.h"
 #include "platform/rtl/sysutils.h"
 #include "printing/kit/marcacao.h"
+#include "printing/kit/textos.h"
 #include "printing/kit/transacao.h"
 
 namespace {
@@ -58,12 +59,8 @@ class TServico {
     if (linha_ <= kUltimaLinha) return;
     db::TQuery& nota = *f_.Q_NotaSaida;
     if (!nota.Eof() && temPagina_) rd_.NovaPagina();
-    const std::string c = nota.FieldByName("CNPJ_CLIENTE")->AsString();
-    const std::string documento =
-        nota.FieldByName("TIPO_PESSOA")->AsString() == "J"
-            ? rtl::Copy(c, 1, 2) + "." + rtl::Copy(c, 3, 3) + "." + rtl::Copy(c, 6, 3) + "/" + rtl::Copy(c, 9, 4) +
-                  "-" + rtl::Copy(c, 13, 2)
-            : rtl::Copy(c, 1, 3) + "." + rtl::Copy(c, 4, 3) + "." + rtl::Copy(c, 7, 3) + "-" + rtl::Copy(c, 10, 2);
+    const std::string documento = kit::DocumentoPorPosicao(nota.FieldByName("TIPO_PESSOA")->AsString() == "J",
+                                                           nota.FieldByName("CNPJ_CLIENTE")->AsString());
     auto texto = [&nota](const char* coluna) { return nota.FieldByName(coluna)->AsString(); };
     rd_.Imp(13, 2, JustificaEsquerda(texto("DESCRICAO_NATUREZA_OPERACAO"), 30));
     rd_.Imp(13, 42, texto("CODIGO_NATUREZA_OPERACAO"));

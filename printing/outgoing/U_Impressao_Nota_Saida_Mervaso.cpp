@@ -319,12 +319,7 @@ const TFormulario& FormularioMervaso() {
       .Variante = kit::Variante(TVariante::SemIpi),
       .Relatorio = &TF_Nota_Faturada::RDprint,
       .Dialogo = true,
-      // the form's own page, widened to the 69 lines and 164 columns it takes
-      .Pagina =
-          [](prn::TRDprint& rd) {
-            if (rd.TamanhoQteLinhas < 69) rd.TamanhoQteLinhas = 69;
-            if (rd.TamanhoQteColunas < 164) rd.TamanhoQteColunas = 164;
-          },
+      // no page property: the host's page holds the 69 lines and 164 columns it takes
       .UmaEmpresa = true,
       .Numeracao = TNumeracao::Sequencia,
       .Imprime = Imprime,

@@ -113,11 +113,7 @@ kit::TFonte Documento() {
   return Calculado([](const TNota& n) {
     const std::string c = n.Texto("CGC_CLIENTE");
     const bool cnpj = n.TipoPessoa == "J" || (n.Layout() == TVariante::LudovenaNovo && !n.Texto("CNPJ_PR").empty());
-    if (cnpj)
-      return rtl::Variant(rtl::Copy(c, 1, 2) + "." + rtl::Copy(c, 3, 3) + "." + rtl::Copy(c, 6, 3) + "/" +
-                          rtl::Copy(c, 9, 4) + "-" + rtl::Copy(c, 13, 2));
-    return rtl::Variant(rtl::Copy(c, 1, 3) + "." + rtl::Copy(c, 4, 3) + "." + rtl::Copy(c, 7, 3) + "-" +
-                        rtl::Copy(c, 10, 2));
+    return rtl::Variant(kit::DocumentoPorPosicao(cnpj, c));
   });
 }
 kit::TFonte Aliquota(const char* coluna, const char* nula) {

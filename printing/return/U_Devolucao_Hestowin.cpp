@@ -2,6 +2,7 @@
 
 #include "framework/U_Rotinas.h"
 #include "platform/db/dbtables.h"
+#include "platform/rtl/sysutils.h"
 #include "printing/kit/textos.h"
 #include "printing/return/U_Devolucao_Moldura.h"
 
@@ -145,11 +146,12 @@ void ImprimeDocumento(TDevolucaoImpressa& d) {
   int linha = f.PrimeiroItem;
   for (d.Itens->First(); !d.Itens->Eof(); d.Itens->Next()) d.Celulas(CelulasProduto(), d.Itens.get(), linha++);
   const std::string observacao = JuntaLinhas(d.Devolucao->FieldByName("OBSERVACAO")->AsString());
-  if (observacao.size() <= 120) {
+  const int tamanho = rtl::Length(observacao);
+  if (tamanho <= 120) {
     d.Imprime(f.LinhaObservacao, f.ColunaObservacao, observacao);
   } else {
-    d.Imprime(f.LinhaObservacao, f.ColunaObservacao, observacao.substr(0, 150));
-    if (observacao.size() > 150) d.Imprime(f.LinhaObservacao + 1, f.ColunaObservacao, observacao.substr(150, 300));
+    d.Imprime(f.LinhaObservacao, f.ColunaObservacao, rtl::Copy(observacao, 1, 150));
+    if (tamanho > 150) d.Imprime(f.LinhaObservacao + 1, f.ColunaObservacao, rtl::Copy(observacao, 151, 300));
   }
   d.Celulas(CelulasRodape());
   auto creditos = Abre(SqlCreditosIcms(), {{"SEQUENCIAL_NOTA_ENTRADA",

@@ -67,7 +67,7 @@ const auto& CelulasCepSeguinte() {
   static const C celulas[] = {
       {Texto([](const db::TDataSet& q) {
          const std::string cep = Campo(q, "CEP_CLIENTE");
-         return cep.substr(0, 5) + "-" + (cep.size() > 5 ? cep.substr(5, 3) : std::string());
+         return rtl::Copy(cep, 1, 5) + "-" + rtl::Copy(cep, 6, 3);
        }),
        {}, {{13, 109}, {13, 109}}},
   };
@@ -167,7 +167,7 @@ std::vector<kit::TLinhaCorpo> LinhasCorpo(TDevolucaoImpressa& d) {
   for (q.First(); !q.Eof(); q.Next(), ++i) {
     linhas.push_back(std::move(itens.at(i)));
     if (!q.FieldByName("OBSERVACAO")->IsNull()) {
-      const std::string texto = JuntaLinhas(q.FieldByName("OBSERVACAO")->AsString()).substr(0, 80);
+      const std::string texto = rtl::Copy(JuntaLinhas(q.FieldByName("OBSERVACAO")->AsString()), 1, 80);
       linhas.push_back({.Imprime = [&d, texto](int l) { d.Imprime(l, 33, texto); }, .Valor = 0.0, .ComAnterior = true});
     }
   }

@@ -166,8 +166,8 @@ const auto& CelulasProduto() {
       // Sold by weight: the quantity in the description, the weight in the quantity box.
       {CampoCalculado([](const db::TDataSet& q) {
          const std::string descricao = q.FieldByName("DESCRICAO_PRODUTO")->AsString();
-         if (!Kg(q)) return rtl::Variant(descricao.substr(0, 27));
-         return rtl::Variant(descricao.substr(0, 20) + " - " +
+         if (!Kg(q)) return rtl::Variant(rtl::Copy(descricao, 1, 27));
+         return rtl::Variant(rtl::Copy(descricao, 1, 20) + " - " +
                              rtl::FormatFloat("00#.###", q.FieldByName("QUANTIDADE")->AsFloat()));
        }),
        {}, {{0, 8, C12}, kit::Fora}},

@@ -219,8 +219,8 @@ kit::TContinuacao Continuacao() {
 // An observation in its pieces: 55 characters, then the next 100.
 std::vector<std::string> Pecas(const std::string& texto) {
   const std::string t = JuntaLinhas(texto);
-  if (t.size() <= 55) return {t};
-  return {t.substr(0, 55), t.substr(55, 100)};
+  if (rtl::Length(t) <= 55) return {t};
+  return {rtl::Copy(t, 1, 55), rtl::Copy(t, 56, 100)};
 }
 
 // The body: a product row on its line and its own observation on the lines
@@ -273,7 +273,7 @@ std::vector<std::string> Declaracao() {
       "os riscos de carregamento, transporte, descarga e transbordo conf. Legislação em vigor." +
       "Siga as instruções contidas no rotulo e bula. LOCAL DE DEVOLUCAO DE EMBALAGEM VAZIA:" + endereco;
   std::vector<std::string> pecas = kit::Fatias(texto, 60, 6);
-  if (texto.size() > 360) pecas.push_back(texto.substr(360, 40));
+  if (rtl::Length(texto) > 360) pecas.push_back(rtl::Copy(texto, 361, 40));
   for (std::size_t i = 1; i < pecas.size(); ++i) pecas[i] = " " + pecas[i];
   return pecas;
 }

@@ -61,7 +61,7 @@ const auto& CelulasSeguinte() {
   static const C celulas[] = {
       {Texto([](const db::TDataSet& q) {
          const std::string cep = q.FieldByName("CEP_CLIENTE")->AsString();
-         return cep.substr(0, 5) + "-" + (cep.size() > 5 ? cep.substr(5, 3) : std::string());
+         return rtl::Copy(cep, 1, 5) + "-" + rtl::Copy(cep, 6, 3);
        }),
        {}, {{12, 104}}},
       {kit::Coluna("DATA_ENTRADA"), kit::Fatia(11, 18), {{14, 126}}},
@@ -161,7 +161,7 @@ std::vector<kit::TLinhaCorpo> LinhasCorpo(TDevolucaoImpressa& d) {
   for (q.First(); !q.Eof(); q.Next(), ++i) {
     linhas.push_back(std::move(itens.at(i)));
     if (!q.FieldByName("OBSERVACAO")->IsNull()) {
-      const std::string texto = JuntaLinhas(q.FieldByName("OBSERVACAO")->AsString()).substr(0, 80);
+      const std::string texto = rtl::Copy(JuntaLinhas(q.FieldByName("OBSERVACAO")->AsString()), 1, 80);
       linhas.push_back({.Imprime = [&d, texto](int l) { d.Imprime(l, 15, texto); }, .Valor = 0.0, .ComAnterior = true});
     }
   }

@@ -1,5 +1,6 @@
 #include "framework/U_Rotinas.h"
 #include "platform/db/dbtables.h"
+#include "platform/rtl/sysutils.h"
 #include "printing/kit/continuacao.h"
 #include "printing/kit/textos.h"
 #include "printing/return/U_Devolucao_Moldura.h"
@@ -54,7 +55,7 @@ const auto& CelulasProduto() {
   static const C celulas[] = {
       {kit::Coluna("CODIGO_PRODUTO"), kit::Numero("#######", 7), {{0, 2}}},
       {CampoCalculado([](const db::TDataSet& q) {
-         std::string t = q.FieldByName("DESCRICAO_PRODUTO")->AsString().substr(0, 40);
+         std::string t = rtl::Copy(q.FieldByName("DESCRICAO_PRODUTO")->AsString(), 1, 40);
          if (Kg(q)) t += " - " + rtl::FormatFloat("00#.###", q.FieldByName("QUANTIDADE")->AsFloat());
          return rtl::Variant(t);
        }),
@@ -129,7 +130,7 @@ const auto& CelulasRodape() {
 const auto& CelulasCanhoto() {
   static const C celulas[] = {
       {CampoCalculado([](const db::TDataSet& q) {
-         return rtl::Variant(("Cliente: " + q.FieldByName("RAZAO_SOCIAL_CLIENTE")->AsString()).substr(0, 60));
+         return rtl::Variant(rtl::Copy("Cliente: " + q.FieldByName("RAZAO_SOCIAL_CLIENTE")->AsString(), 1, 60));
        }),
        {}, {{63, 40}}},
       {CampoCalculado([](const db::TDataSet& q) {

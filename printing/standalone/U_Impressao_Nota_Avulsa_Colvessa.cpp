@@ -25,7 +25,9 @@ const char* const kMoeda = "###,###,##0.00";
 const TNotaAvulsa& N(const kit::TDocumento& d) { return d.Como<TNotaAvulsa>(); }
 double Num(const rtl::Variant& v) { return rtl::VarToFloatDef(v, 0); }
 std::string Esquerda(const std::string& t, int largura) {
-  return static_cast<int>(t.size()) >= largura ? t : t + std::string(static_cast<std::size_t>(largura) - t.size(), ' ');
+  std::string out = t;
+  if (rtl::Length(out) < largura) rtl::SetLength(out, largura);
+  return out;
 }
 std::string Direita(const std::string& t, int largura) { return AlinhaDireitaNota(t, largura); }
 
@@ -34,15 +36,12 @@ rtl::Variant Natureza(const kit::TDocumento& d) {
   const std::string t = N(d).Texto("CODIGO_NATUREZA_OPERACAO") + "-" + N(d).Texto("DESCRICAO_NATUREZA_OPERACAO");
   return rtl::Copy(t, 1, N(d).Pagina > 1 ? 25 : 30);
 }
-// The document by its kind of person, as the form writes it from the stored
-// digits: NN.NNN.NNN/NNNN-NN for "J", NNN.NNN.NNN-NN for any other kind.
+// The document by its kind of person, cut from its digits: NN.NNN.NNN/NNNN-NN
+// for "J", NNN.NNN.NNN-NN for any other kind.
 rtl::Variant Documento(const kit::TDocumento& d) {
   const std::string c = N(d).Texto("CGC_CLIENTE");
   if (c.empty()) return std::string();
-  auto p = [&](int de, int n) { return rtl::Copy(c, de, n); };
-  if (N(d).Texto("TIPO_PESSOA") == "J")
-    return p(1, 2) + "." + p(3, 3) + "." + p(6, 3) + "/" + p(9, 4) + "-" + p(13, 2);
-  return p(1, 3) + "." + p(4, 3) + "." + p(7, 3) + "-" + p(10, 2);
+  return kit::DocumentoPorPosicao(N(d).Texto("TIPO_PESSOA") == "J", c);
 }
 rtl::Variant Inscricao(const kit::TDocumento& d) { return N(d).Extra("INSCRICAO"); }
 
@@ -167,7 +166,7 @@ std::vector<kit::TLinhaCorpo> Produtos(TNotaAvulsa& n, db::TQuery& q, bool servi
     t.push_back({95, Direita(rtl::FormatFloat("#0", Campo(q, "ICMS")), 2)});
     t.push_back({8, Fatia(descricao, 1)});
     out.push_back(Linha(n, std::move(t), total));
-    for (int de = 46; de <= 181 && static_cast<int>(descricao.size()) >= de; de += 45)
+    for (int de = 46; de <= 181 && rtl::Length(descricao) >= de; de += 45)
       out.push_back(Linha(n, {{8, Fatia(descricao, de)}}));
   }
   return out;
@@ -194,8 +193,7 @@ std::vector<kit::TLinhaCorpo> Servicos(TNotaAvulsa& n, db::TQuery& q) {
                          {65, Direita(rtl::FormatFloat("###,##0.0000", Campo(q, "VALOR_UNITARIO")), 10)},
                          {74, Direita(rtl::FormatFloat(kMoeda, total), 10)}},
                         total));
-    for (std::size_t de = 46; de <= descricao.size(); de += 45)
-      out.push_back(Linha(n, {{5, Fatia(descricao, static_cast<int>(de))}}));
+    for (int de = 46; de <= rtl::Length(descricao); de += 45) out.push_back(Linha(n, {{5, Fatia(descricao, de)}}));
   }
   return out;
 }
@@ -255,7 +253,7 @@ void Corpo(TNotaAvulsa& n) {
   const std::string t = JuntaLinhas(n.Texto("OBSERVACOES_CORPO"));
   if (t.empty() || n.Corpos.size() < 2) return;
   const bool produtos = rtl::VarToFloatDef(n.Extra("PRODUTOS"), 0) != 0;
-  int linha = (produtos ? n.Corpos[0].Linha : n.Corpos[1].Linha) + (t.size() > 90 ? 4 : 1);
+  int linha = (produtos ? n.Corpos[0].Linha : n.Corpos[1].Linha) + (rtl::Length(t) > 90 ? 4 : 1);
   for (const std::string& f : kit::Fatias(t, 90, 4)) n.Imprime(linha++, 7, f);
 }
 
@@ -339,13 +337,14 @@ void Observacoes(TNotaAvulsa& n) {
   if (texto.empty() && !n.Nulo("OBSERVACOES_ADICIONAIS")) texto = JuntaLinhas(n.Texto("OBSERVACOES_ADICIONAIS"));
   int linha = 70;
   if (!texto.empty()) {
-    if (texto.size() <= 48) {
+    const int tamanho = rtl::Length(texto);
+    if (tamanho <= 48) {
       n.Imprime(linha++, 7, texto);
     } else {
       n.Imprime(linha++, 7, rtl::Copy(texto, 1, 45), C12);
       n.Imprime(linha++, 7, rtl::Copy(texto, 46, 45), C12);
-      if (texto.size() > 91) n.Imprime(linha++, 7, rtl::Copy(texto, 91, 45), C12);
-      if (texto.size() > 137) n.Imprime(linha++, 7, rtl::Copy(texto, 136, 42), C12);
+      if (tamanho > 91) n.Imprime(linha++, 7, rtl::Copy(texto, 91, 45), C12);
+      if (tamanho > 137) n.Imprime(linha++, 7, rtl::Copy(texto, 136, 42), C12);
     }
   }
   for (const quadro::TLinhaConsulta& o : quadro::Consulta(

@@ -37,11 +37,11 @@ bool Mervaso(const kit::TDocumento& d) { return d.Variante >= kit::Variante(V::M
 // six in the default pitch, a shorter one with six digits at 10 cpi.
 rtl::Variant NumeroCurto(const kit::TDocumento& d) {
   const double n = N(d).NumeroNota;
-  return rtl::FloatToStr(n).size() > 6 ? rtl::Unassigned : rtl::Variant(kit::NumeroComZeros(n));
+  return rtl::Length(rtl::FloatToStr(n)) > 6 ? rtl::Unassigned : rtl::Variant(kit::NumeroComZeros(n));
 }
 rtl::Variant NumeroLongo(const kit::TDocumento& d) {
   const double n = N(d).NumeroNota;
-  return rtl::FloatToStr(n).size() > 6 ? rtl::Variant(kit::SeisDigitos(n)) : rtl::Unassigned;
+  return rtl::Length(rtl::FloatToStr(n)) > 6 ? rtl::Variant(kit::SeisDigitos(n)) : rtl::Unassigned;
 }
 rtl::Variant NumeroZeros(const kit::TDocumento& d) { return kit::NumeroComZeros(N(d).NumeroNota); }
 
@@ -417,8 +417,9 @@ void Fecho(TNotaAvulsa& n, int /*linhaAposItens*/) {
   const TObservacoes& o = kObservacoes[n.Variante];
   const std::string corpo = JuntaLinhas(n.Texto("OBSERVACOES_CORPO"));
   if (Mervaso(n)) {
-    quadro::ImprimeFatias(n, {corpo.size() > 120 ? rtl::Copy(corpo, 1, 150) : corpo}, o.Corpo, o.ColunaCorpo);
-    if (corpo.size() > 120) quadro::ImprimeFatias(n, {rtl::Copy(corpo, 151, 300)}, o.Corpo + 1, o.ColunaCorpo);
+    const bool longo = rtl::Length(corpo) > 120;
+    quadro::ImprimeFatias(n, {longo ? rtl::Copy(corpo, 1, 150) : corpo}, o.Corpo, o.ColunaCorpo);
+    if (longo) quadro::ImprimeFatias(n, {rtl::Copy(corpo, 151, 300)}, o.Corpo + 1, o.ColunaCorpo);
   } else {
     quadro::ImprimeFatias(n, kit::Fatias(corpo, 90, 4), o.Corpo, o.ColunaCorpo);
   }

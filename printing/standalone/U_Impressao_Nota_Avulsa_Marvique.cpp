@@ -285,14 +285,15 @@ int Impostos(TNotaAvulsa& n) {
 void Adicionais(TNotaAvulsa& n, int linha) {
   if (n.Nulo("OBSERVACOES_ADICIONAIS")) return;
   const std::string t = JuntaLinhas(TrocaCaracteresEspeciais(n.Texto("OBSERVACOES_ADICIONAIS")));
-  if (t.size() <= 78) {
+  const int tamanho = rtl::Length(t);
+  if (tamanho <= 78) {
     n.Imprime(linha, 1, t);
     return;
   }
   n.Imprime(linha, 1, rtl::Copy(t, 1, 79));
   for (int de : {80, 159, 238})
-    if (static_cast<int>(t.size()) > de - 1) n.Imprime(++linha, 1, rtl::Copy(t, de, 79));
-  if (t.size() > 316 && linha < 59) n.Imprime(++linha, 1, rtl::Copy(t, 317, 79));
+    if (tamanho > de - 1) n.Imprime(++linha, 1, rtl::Copy(t, de, 79));
+  if (tamanho > 316 && linha < 59) n.Imprime(++linha, 1, rtl::Copy(t, 317, 79));
 }
 
 void Classificacoes(TNotaAvulsa& n) {

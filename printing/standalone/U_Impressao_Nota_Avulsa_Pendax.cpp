@@ -35,7 +35,7 @@ rtl::Variant NumeroNota(const kit::TDocumento& d) { return kit::NumeroComZeros(N
 rtl::Variant CodigoNatureza(const kit::TDocumento& d) {
   const std::string c = rtl::Trim(N(d).Texto("CODIGO_NATUREZA_OPERACAO"));
   if (c.empty()) return rtl::Unassigned;
-  return c.substr(0, 1) + "." + rtl::Copy(c, 2, 15);
+  return rtl::Copy(c, 1, 1) + "." + rtl::Copy(c, 2, 15);
 }
 
 bool Exterior(const kit::TDocumento& d) { return N(d).Texto("TIPO_PESSOA") == "E"; }
@@ -246,8 +246,9 @@ std::vector<kit::TLinhaCorpo> Itens(TNotaAvulsa& nota, V v) {
     quadro::TItem item;
     const std::string descricao = quadro::Descricao(itens->FieldByName("DESCRICAO")->AsString());
     // Only the Pendax form tells full rows from the others.
-    const bool completo = v != V::Pendax || (itens->FieldByName("QUANTIDADE")->AsFloat() != 0 &&
-                                             itens->FieldByName("TIPO")->AsString() == "P" && descricao.size() <= 200);
+    const bool completo =
+        v != V::Pendax || (itens->FieldByName("QUANTIDADE")->AsFloat() != 0 &&
+                           itens->FieldByName("TIPO")->AsString() == "P" && rtl::Length(descricao) <= 200);
     item.Celulas = quadro::Textos(nota, CelulasCodigo());
     if (completo) {
       for (quadro::TTextoLinha& t : quadro::Textos(nota, CelulasItem())) item.Celulas.push_back(std::move(t));

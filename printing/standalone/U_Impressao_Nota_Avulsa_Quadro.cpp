@@ -456,7 +456,7 @@ std::vector<kit::TLinhaCorpo> ItensObservacoes(TNotaAvulsa& nota, const TItensOb
     }
     const std::string o = itens->FieldByName("OBSERVACAO")->AsString();
     observacao(rtl::Copy(o, 1, 55), 1);
-    if (o.size() > 55) observacao(rtl::Copy(o, 56, 100), 0);
+    if (rtl::Length(o) > 55) observacao(rtl::Copy(o, 56, 100), 0);
   }
   nota.Dados = &nota.Nota;
   itens->Close();

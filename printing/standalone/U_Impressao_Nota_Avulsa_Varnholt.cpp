@@ -171,7 +171,7 @@ std::vector<kit::TLinhaCorpo> Produtos(TNotaAvulsa& n, db::TQuery& q) {
     t.push_back({coluna, rtl::Copy(d, 1, 27), f});
     const double valor = q.FieldByName("VALOR_TOTAL")->IsNull() ? 0.0 : q.FieldByName("VALOR_TOTAL")->AsFloat();
     out.push_back(Linha(n, std::move(t), valor));
-    for (int de = 28; de <= 188 && static_cast<int>(d.size()) >= de; de += 32)
+    for (int de = 28; de <= 188 && rtl::Length(d) >= de; de += 32)
       out.push_back(Linha(n, {{coluna, rtl::Copy(d, de, 32), f}}));
   }
   n.Dados = &n.Nota;
@@ -189,8 +189,8 @@ std::vector<kit::TLinhaCorpo> Servicos(TNotaAvulsa& n, db::TQuery& q) {
     const std::string d = JuntaLinhas(TrocaCaracteresEspeciais(q.FieldByName("DESCRICAO")->AsString()));
     const double valor = q.FieldByName("VALOR_TOTAL")->IsNull() ? 0.0 : q.FieldByName("VALOR_TOTAL")->AsFloat();
     out.push_back(Linha(n, {{8, rtl::Copy(d, 1, 27), C12}}, valor));
-    for (std::size_t de = 28; de + 1 <= d.size(); de += 27)
-      out.push_back(Linha(n, {{8, RetiraAcentos(rtl::Copy(d, static_cast<int>(de), 27)), C12}}));
+    for (int de = 28; de + 1 <= rtl::Length(d); de += 27)
+      out.push_back(Linha(n, {{8, RetiraAcentos(rtl::Copy(d, de, 27)), C12}}));
     const double taxa = q.FieldByName("IRRF")->IsNull() ? 0.0 : q.FieldByName("IRRF")->AsFloat();
     if (taxa > 0) {
       irrf += kit::Percentual(valor, taxa);

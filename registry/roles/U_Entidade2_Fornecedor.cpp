@@ -5,6 +5,7 @@
 #include "framework/U_Construcao.h"
 #include "framework/U_Rotinas.h"
 #include "platform/db/dbtables.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/ui/cxedit.h"
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/dbgrids.h"
@@ -809,9 +810,10 @@ void TF_Entidade2_Fornecedor::qryFornecedorBeforePost(db::TDataSet* DataSet) {
     const std::string chave = Texto(DataSet, "CHAVE_PIX");
     if (tipo == "02" && DataSet->FieldByName("CHAVE_PIX")->AsString().find('@') == std::string::npos)
       Recusa("Padrão tipo chave E-mail está incorreto! Por favor, verifique!");
-    if (tipo == "03" && chave.size() != 11 && chave.size() != 14)
+    if (tipo == "03" && rtl::Length(chave) != 11 && rtl::Length(chave) != 14)
       Recusa("Padrão tipo chave CPF/CNPJ está incorreto! Por favor, verifique!");
-    if (tipo == "01" && chave.size() < 14) Recusa("Padrão tipo chave Telefone está incorreto! Por favor, verifique!");
+    if (tipo == "01" && rtl::Length(chave) < 14)
+      Recusa("Padrão tipo chave Telefone está incorreto! Por favor, verifique!");
   }
 }
 
@@ -833,9 +835,9 @@ void TF_Entidade2_Fornecedor::memChavePixKeyPress(rtl::TObject*, rtl::Char& Key)
     return;
   }
   const std::string texto = memChavePix->Text();
-  if (tipo == 0 && texto.size() == 1 && texto[0] >= '0' && texto[0] <= '9') {
+  if (tipo == 0 && rtl::Length(texto) == 1 && texto[0] >= '0' && texto[0] <= '9') {
     memChavePix->SetText("+55" + texto);
-    memChavePix->SetSelStart(static_cast<int>(memChavePix->Text().size()));
+    memChavePix->SetSelStart(rtl::Length(memChavePix->Text()));
   }
 }
 
@@ -847,7 +849,7 @@ void TF_Entidade2_Fornecedor::memChavePixExit(rtl::TObject*) {
                    ui::mbOK);
     rtl::Abort();
   }
-  if (tipo == 2 && !texto.empty() && texto.size() != 11 && texto.size() != 14) {
+  if (tipo == 2 && !texto.empty() && rtl::Length(texto) != 11 && rtl::Length(texto) != 14) {
     ui::MessageDlg("Padrão tipo chave CPF/CNPJ está incorreto! Por favor, verifique!", ui::TMsgDlgType::mtError,
                    ui::mbOK);
     rtl::Abort();

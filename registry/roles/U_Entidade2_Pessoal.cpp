@@ -88,7 +88,7 @@ std::string MensagemJaCadastrado(db::TDataSet& linha) {
 
 std::string GravaFoto(double codigoFuncionario, const std::string& arquivo) {
   const std::string nome = SemPasta(arquivo);
-  if (nome.size() > 30) {
+  if (rtl::Length(nome) > 30) {
     ui::Application->MessageBox("O nome do arquivo não pode ter mais que trinta caracteres!", "Informação",
                                 ui::MB_OK | ui::MB_ICONINFORMATION);
     rtl::Abort();

@@ -165,7 +165,7 @@ ARFields TCartaoPamCard::ListaInclusao(const db::TDataSet& p) const {
       {fCartaoPortadorEndPais, Texto(p, "DESCRICAO")},
       {fCartaoPortadorEndCep, Texto(p, "CEP")},
       {fCartaoPortadorEndPropTipoId, Texto(p, "TIPO_PROPRIEDADE")},
-      {fCartaoPortadorEndResideDesde, resideDesde.size() >= 4 ? resideDesde.substr(3, 7) : std::string()},
+      {fCartaoPortadorEndResideDesde, rtl::Length(resideDesde) >= 4 ? rtl::Copy(resideDesde, 4, 7) : std::string()},
       {fCartaoPortadorTelFoneDdd, Texto(p, "DDD_FONE")},
       {fCartaoPortadorTelFoneNum, Texto(p, "TELEFONE")},
       {fCartaoPortadorCelOperadoraId, Texto(p, "OPERADORA_CELULAR")},

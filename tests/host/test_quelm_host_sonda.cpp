@@ -49,7 +49,7 @@ class QuelmHostSonda : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(pasta_); }
 
-  Execucao Roda(std::vector<std::string> args) {
+  Execucao Roda(std::vector<std::string> args, const std::vector<std::string>& variaveis = {}) {
     for (const std::string& a :
          {std::string("--server"), params_.host + ":" + std::to_string(params_.port) + "/" + params_.database,
           std::string("--user"), params_.user, std::string("--password-file"),
@@ -64,6 +64,7 @@ class QuelmHostSonda : public ::testing::Test {
     std::vector<std::string> ambiente;
     for (char** e = environ; *e != nullptr; ++e) ambiente.emplace_back(*e);
     ambiente.emplace_back("QUELM_SONDA_ECO=1");
+    ambiente.insert(ambiente.end(), variaveis.begin(), variaveis.end());
     std::vector<char*> envp;
     for (std::string& e : ambiente) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -90,31 +91,6 @@ class QuelmHostSonda : public ::testing::Test {
     return r.rows.empty() ? std::string() : rtl::VarToStr(r.rows[0][0]);
   }
 
-  db::ConnectParams params_ = test_hostdb::FreshDatabase();
-  std::unique_ptr<db::Session> sessao_ = db::OpenSession(params_);
-  fs::path pasta_;
-};
-
-TEST_F(QuelmHostSonda, EachArgumentKindHandsTheHostsPointersToItsRoutineUnchanged) {
-  notas_teste::TConstrutorNotas construtor;
-  notas_teste::TNota faturada;
-  const auto f1 = construtor.Nota(faturada);
-  faturada.Romaneio = f1.Romaneio;
-  faturada.Empresa = 2;
-  const auto f2 = construtor.Nota(faturada);
-  notas_teste::TNota boletos;
-  boletos.Titulos = 0;
-  boletos.Boletos = 2;
-  const auto b = construtor.Nota(boletos);
-  notas_teste::TNota avulsa;
-  avulsa.Origem = notas_teste::TOrigem::Avulsa;
-  const auto a = construtor.Nota(avulsa);
-  notas_teste::TNota servico;
-  servico.Origem = notas_teste::TOrigem::Servico;
-  const auto s = construtor.Nota(servico);
-  const auto d = construtor.Devolucao({});
-  construtor.Executa(*sessao_);
-
   struct Caso {
     std::string exportacao;
     std::vector<std::string> chaves;
@@ -123,16 +99,45 @@ TEST_F(QuelmHostSonda, EachArgumentKindHandsTheHostsPointersToItsRoutineUnchange
     // and closes itself around a certificate or guide reaches the preview.
     bool previa = false;
   };
-  const Caso casos[] = {
-      {"ex_impressao_certificado_sanitario_quorvel", {"7001"}, true, true},
-      {"ex_sonda_guia", {"7001"}, true, true},
-      {"ex_sonda_duplicata", {Numero(f1.Sequencial)}, true},
-      {"ex_sonda_nota_saida", {Numero(f1.Sequencial), Numero(f2.Sequencial)}, true},
-      {"ex_sonda_boleto", {Numero(b.Boletos[0]), Numero(b.Boletos[1])}, true},
-      {"ex_sonda_nota_avulsa", {Numero(a.Sequencial)}, false},
-      {"ex_sonda_nota_servico", {Numero(s.Sequencial)}, false},
-      {"ex_sonda_devolucao", {Numero(d.Id)}, false},
-  };
+  // One document of each kind stored, and the export of each kind with its keys.
+  std::vector<Caso> Casos() {
+    notas_teste::TConstrutorNotas construtor;
+    notas_teste::TNota faturada;
+    const auto f1 = construtor.Nota(faturada);
+    faturada.Romaneio = f1.Romaneio;
+    faturada.Empresa = 2;
+    const auto f2 = construtor.Nota(faturada);
+    notas_teste::TNota boletos;
+    boletos.Titulos = 0;
+    boletos.Boletos = 2;
+    const auto b = construtor.Nota(boletos);
+    notas_teste::TNota avulsa;
+    avulsa.Origem = notas_teste::TOrigem::Avulsa;
+    const auto a = construtor.Nota(avulsa);
+    notas_teste::TNota servico;
+    servico.Origem = notas_teste::TOrigem::Servico;
+    const auto s = construtor.Nota(servico);
+    const auto d = construtor.Devolucao({});
+    construtor.Executa(*sessao_);
+    return {
+        {"ex_impressao_certificado_sanitario_quorvel", {"7001"}, true, true},
+        {"ex_sonda_guia", {"7001"}, true, true},
+        {"ex_sonda_duplicata", {Numero(f1.Sequencial)}, true},
+        {"ex_sonda_nota_saida", {Numero(f1.Sequencial), Numero(f2.Sequencial)}, true},
+        {"ex_sonda_boleto", {Numero(b.Boletos[0]), Numero(b.Boletos[1])}, true},
+        {"ex_sonda_nota_avulsa", {Numero(a.Sequencial)}, false},
+        {"ex_sonda_nota_servico", {Numero(s.Sequencial)}, false},
+        {"ex_sonda_devolucao", {Numero(d.Id)}, false},
+    };
+  }
+
+  db::ConnectParams params_ = test_hostdb::FreshDatabase();
+  std::unique_ptr<db::Session> sessao_ = db::OpenSession(params_);
+  fs::path pasta_;
+};
+
+TEST_F(QuelmHostSonda, EachArgumentKindHandsTheHostsPointersToItsRoutineUnchanged) {
+  const std::vector<Caso> casos = Casos();
   const std::regex referencia("0x[0-9a-f]+ -> 0x[0-9a-f]+(, 0x[0-9a-f]+ -> 0x[0-9a-f]+)?");
   const std::regex direta("0x[0-9a-f]+, 0x[0-9a-f]+");
   for (const Caso& c : casos) {
@@ -150,6 +155,23 @@ TEST_F(QuelmHostSonda, EachArgumentKindHandsTheHostsPointersToItsRoutineUnchange
   }
   // The host clears its selection lists after the call.
   EXPECT_EQ(Um("SELECT COUNT(*) FROM QUELM.CLAUSULA_IN_SESSAO"), "0");
+}
+
+// Whatever the kind of the export, a text its report refuses is named on
+// the error output, with its page, line and column.
+TEST_F(QuelmHostSonda, EveryKindNamesTheTextsItsFormCannotHold) {
+  for (const Caso& c : Casos()) {
+    if (c.exportacao.rfind("ex_sonda_", 0) != 0) continue;
+    SCOPED_TRACE(c.exportacao);
+    std::vector<std::string> args = {"print", c.exportacao};
+    args.insert(args.end(), c.chaves.begin(), c.chaves.end());
+    const Execucao r = Roda(args, {"QUELM_SONDA_FORA=1"});
+    ASSERT_EQ(r.status, 0) << r.erros << r.saida;
+    const std::regex recusa("quelm-host: " + c.exportacao +
+                            ": not printed, the form cannot hold it: page 1, line 1, column [0-9]+: "
+                            "\"FORA DA PAGINA\" \\(Erro #09 - \\(POSI[^)]*\\) Linha 1, Coluna [0-9]+\\)\n");
+    EXPECT_TRUE(std::regex_search(r.erros, recusa)) << r.erros;
+  }
 }
 
 TEST_F(QuelmHostSonda, ADocumentThatIsNotThereIsToldAndNothingIsCalled) {

@@ -15,6 +15,29 @@ struct CasoDocumento {
   const char* impresso;
 };
 
+// The forms that cut the document at fixed positions cut its digits: a
+// client stored with its punctuation prints as one stored without.
+TEST(Renderings, TheDocumentCutByPositionIsCutFromItsDigits) {
+  struct Caso {
+    bool cnpj;
+    const char* documento;
+    const char* impresso;
+  };
+  const Caso casos[] = {
+      {true, "12345678000195", "12.345.678/0001-95"},
+      {true, "12.345.678/0001-95", "12.345.678/0001-95"},
+      {true, " 12.345.678/0001-95 ", "12.345.678/0001-95"},
+      {false, "12345678909", "123.456.789-09"},
+      {false, "123.456.789-09", "123.456.789-09"},
+      // short or empty (an export client): the separators stay
+      {true, "", "../-"},
+      {false, "", "..-"},
+      {true, "12.345", "12.345./-"},
+      {false, "12345678000195", "123.456.780-00"},
+  };
+  for (const Caso& c : casos) EXPECT_EQ(kit::DocumentoPorPosicao(c.cnpj, c.documento), c.impresso) << c.documento;
+}
+
 class DocumentoPessoaTest : public ::testing::TestWithParam<CasoDocumento> {};
 
 TEST_P(DocumentoPessoaTest, PrintsTheMaskedNumberOrTheTextAsItCame) {

@@ -179,4 +179,20 @@ TEST_F(DevolucaoHestowinTest, ItemsObservationAndCreditRowsWhereEachFormHasThem)
   }
 }
 
+// The observation is cut by characters: accented letters before the cut
+// do not move it.
+TEST_F(DevolucaoHestowinTest, AnAccentedObservationIsCutAtItsHundredAndFiftiethCharacter) {
+  const double id = Devolucao("I", 2);
+  construtor.Executa(*session);
+  std::string texto;
+  for (int i = 0; i < 20; ++i) texto += "AÇÃO ÉÊ ";  // 8 characters, 12 bytes
+  texto += std::string(50, 'Z');                     // 210 characters
+  Sql("UPDATE QUELM_VEN.DEVOLUCAO_CLIENTE SET OBSERVACAO = " + notas_teste::Literal(texto) +
+      " WHERE ID_DEVOLUCAO_CLIENTE = " + notas_teste::Numero(id));
+  ASSERT_FALSE(Imprime(impressao_nota_devolucao_hestowinnorte, id));
+  EXPECT_EQ(Em(1, 36, 11), rtl::Copy(texto, 1, 150));
+  EXPECT_EQ(Em(1, 37, 11), rtl::Copy(texto, 151, 300));
+  EXPECT_EQ(rtl::Length(Em(1, 37, 11)), 60);
+}
+
 }  // namespace

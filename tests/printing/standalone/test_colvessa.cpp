@@ -127,4 +127,37 @@ TEST_F(ColvessaTest, AFailingTaxObservationQueryReachesTheHostAndMarksNothing) {
   EXPECT_EQ(Situacao(k), "G");
 }
 
+// The closing observation is measured in characters: 46 with accented
+// letters (52 bytes) is short enough for one line in the default pitch, 49
+// is not and goes in pieces of 45 at 12 cpi.
+TEST_F(ColvessaTest, TheClosingObservationIsMeasuredInCharacters) {
+  struct Caso {
+    std::string texto;
+    std::vector<std::string> linhas;
+  };
+  const std::string acentos = "AÇÃO ÉÊ ";  // 8 characters, 12 bytes
+  const std::string curto = acentos + acentos + acentos + std::string(22, 'Z');
+  const std::string longo = curto + "ÚÍÕ";
+  const Caso casos[] = {{curto, {curto}}, {longo, {rtl::Copy(longo, 1, 45), rtl::Copy(longo, 46, 45)}}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.texto);
+    const TChavesNota k = Nota(2);
+    Sql("DELETE FROM QUELM_MAT.OBSERVACAO_IMPOSTO");
+    Sql("DELETE FROM QUELM_VEN.ITEM_GRUPO_ICMS");
+    Sql("UPDATE QUELM_MAT.NOTA_SAIDA SET OBSERVACOES_ADICIONAIS = " + notas_teste::Literal(c.texto) +
+        " WHERE SEQUENCIAL_NOTA_SAIDA = " + Seq(k));
+    Seleciona({k.Sequencial});
+    rd.ClearReports();
+    Imprime();
+    const prn::TPage& p = Pagina(1);
+    for (size_t i = 0; i < c.linhas.size(); ++i) {
+      const auto em = avulsagrupos::Em(p, 70 + static_cast<int>(i), 7);
+      ASSERT_EQ(em.size(), 1u) << 70 + i;
+      EXPECT_EQ(em[0].Texto, c.linhas[i]);
+      EXPECT_EQ(em[0].Formatos, c.linhas.size() == 1 ? 0 : prn::Comprimir12);
+    }
+    EXPECT_EQ(TextoEm(p, 70 + static_cast<int>(c.linhas.size()), 7), "<none>");
+  }
+}
+
 }  // namespace

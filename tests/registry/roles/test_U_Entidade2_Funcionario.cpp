@@ -514,14 +514,16 @@ TEST_F(Funcionario, DigitalFilesSizesAndOnlyDocumentsOpened) {
   EXPECT_TRUE(fs::exists(arquivo_guardado::Pasta() + "instalar.exe"));
 }
 
-// The photo: a name of 31 characters is refused, one of 30 stored; a name
-// holding BMP is decoded as a bitmap.
+// The photo: a name of 31 characters is refused, one of 30 stored (accented
+// letters count as one character each); a name holding BMP is decoded as a
+// bitmap.
 TEST_F(Funcionario, PhotoNamesUpToThirtyAndABitmapDecoded) {
   const int id = NovaEntidade(TEntidadeTeste().Tipo("F").Documento(kCpfValido));
   Pessoal(id, id, 1, "PR", "A");
   Registra(id, 7);
   const std::string longo = Arquivo(std::string(27, 'a') + ".BMP", Bitmap());  // 31
   const std::string certo = Arquivo("FOTO" + std::string(22, 'b') + ".BMP", Bitmap());  // 30
+  const std::string acentuado = "FOTOÇÃO" + std::string(19, 'c') + ".BMP";              // 30 characters, 33 bytes
   MostraFuncionario(id, [&](TF_Entidade2_Funcionario& f) {
     Click(f.B_Grava);
     SelectPage(f.tsDocumentos);
@@ -531,11 +533,13 @@ TEST_F(Funcionario, PhotoNamesUpToThirtyAndABitmapDecoded) {
     driver.AnswerFile(certo);
     ui::user::DblClick(f.Foto);
     EXPECT_EQ(f.Foto->Picture().Format(), "bmp");
+    driver.AnswerFile(Arquivo(acentuado, Bitmap()));
+    ui::user::DblClick(f.Foto);
     Click(f.B_Sair);
   });
   EXPECT_EQ(errors, std::vector<std::string>{});
   EXPECT_EQ(driver.Messages(), std::vector<std::string>{"O nome do arquivo não pode ter mais que trinta caracteres!"});
-  EXPECT_EQ(Campo(id, "PR", "NOME_ARQUIVO_FOTO"), "FOTO" + std::string(22, 'b') + ".BMP");
+  EXPECT_EQ(Campo(id, "PR", "NOME_ARQUIVO_FOTO"), acentuado);
 }
 
 // The copy of another employee's payroll data asks first and saves what

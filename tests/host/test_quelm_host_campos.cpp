@@ -1,0 +1,271 @@
+// quelm-host on the demo data, every field read back from the ESC/P stream
+// that reaches the port: the Mervaso standalone form in the host's page, the
+// client's CNPJ of the forms that cut it by position, an accented text cut
+// by characters, the fields typed with --set, and the preview files of a
+// layout that always previews.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/db/session.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/rtl/variant.h"
+#include "tests/host/dados_demo.h"
+#include "tests/platform/print/escp_decoder.h"
+#include "tests/support/paginas.h"
+#include "tests/support/test_hostdb.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using paginas::TextoEm;
+
+std::string Le(const fs::path& arquivo) {
+  std::ifstream in(arquivo, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+struct Execucao {
+  int status = -1;  // the exit status; -1 when it did not exit normally
+  int sinal = 0;    // the signal that ended it
+  std::string saida, erros;
+};
+
+class QuelmHostCampos : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dados_demo::Carrega(*sessao_);
+    pasta_ = fs::path(::testing::TempDir()) / ("quelm-host-campos-" + std::to_string(::getpid()) + "-" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(pasta_);
+    fs::create_directories(pasta_ / "tmp");
+  }
+  void TearDown() override { fs::remove_all(pasta_); }
+
+  // quelm-host with the arguments and the database options; its temporary
+  // folder is the test's own.
+  Execucao Roda(std::vector<std::string> args) {
+    for (const std::string& a :
+         {std::string("--server"), params_.host + ":" + std::to_string(params_.port) + "/" + params_.database,
+          std::string("--user"), params_.user, std::string("--password-file"),
+          test_hostdb::ClusterDir() + "/secrets/app_password", std::string("--library"), std::string(QUELM_PLUGIN)})
+      args.push_back(a);
+    std::string programa = QUELM_HOST;
+    std::vector<char*> argv{programa.data()};
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> ambiente;
+    for (char** e = environ; *e != nullptr; ++e)
+      if (std::string(*e).rfind("TMPDIR=", 0) != 0) ambiente.emplace_back(*e);
+    ambiente.push_back("TMPDIR=" + (pasta_ / "tmp").string());
+    std::vector<char*> envp;
+    for (std::string& e : ambiente) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const std::string saida = (pasta_ / "stdout").string(), erros = (pasta_ / "stderr").string();
+    posix_spawn_file_actions_t acoes;
+    posix_spawn_file_actions_init(&acoes);
+    posix_spawn_file_actions_addopen(&acoes, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&acoes, 1, saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&acoes, 2, erros.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    Execucao r;
+    if (posix_spawn(&pid, programa.c_str(), &acoes, nullptr, argv.data(), envp.data()) == 0) {
+      int st = 0;
+      ::waitpid(pid, &st, 0);
+      if (WIFEXITED(st)) r.status = WEXITSTATUS(st);
+      if (WIFSIGNALED(st)) r.sinal = WTERMSIG(st);
+    }
+    posix_spawn_file_actions_destroy(&acoes);
+    r.saida = Le(saida);
+    r.erros = Le(erros);
+    return r;
+  }
+  // The export printed to a port file, with the answers given, read back.
+  TDecodedEscP Porta(const std::vector<std::string>& args, const std::string& respostas = "",
+                     Execucao* execucao = nullptr) {
+    const fs::path porta = pasta_ / "lpt.prn", arquivo = pasta_ / "respostas";
+    fs::remove(porta);
+    std::ofstream(arquivo) << respostas;
+    std::vector<std::string> a = args;
+    for (const std::string& s : {std::string("--port"), porta.string(), std::string("--answers"), arquivo.string()})
+      a.push_back(s);
+    const Execucao r = Roda(a);
+    if (execucao != nullptr) *execucao = r;
+    EXPECT_EQ(r.sinal, 0) << "quelm-host ended by signal " << r.sinal;
+    EXPECT_EQ(r.status, 0) << r.erros;
+    EXPECT_EQ(r.erros.find("cannot hold it"), std::string::npos) << r.erros;
+    return DecodeEscP(Le(porta));
+  }
+  std::string Um(const std::string& sql) {
+    const auto r = sessao_->Execute(sql, {});
+    return r.rows.empty() ? std::string() : rtl::VarToStr(r.rows.at(0).at(0));
+  }
+
+  db::ConnectParams params_ = test_hostdb::FreshDatabase();
+  std::unique_ptr<db::Session> sessao_ = db::OpenSession(params_);
+  fs::path pasta_;
+};
+
+}  // namespace
+
+namespace {
+
+// The Mervaso standalone form keeps the host's page: the host's form gives
+// it the 69 lines and 164 columns it prints into, so every field is where
+// the form has its box, the stub on line 68 of a 69-line page.
+TEST_F(QuelmHostCampos, TheMervasoStandaloneInvoicePrintsEveryFieldIntoTheHostsPage) {
+  const TDecodedEscP d =
+      Porta({"print", "ex_impressao_nota_avulsa_mervaso", "530001"}, "print ok\nprinter-setup print\n");
+  ASSERT_EQ(d.Pages.size(), 1u);
+  EXPECT_EQ(d.PageLengthLines, 69);
+  const prn::TPage& p = d.Pages[0];
+  const std::string numero = rtl::FormatFloat(
+      "000000",
+      rtl::StrToFloat(Um("SELECT NOTA_SAIDA FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 530001")));
+  auto data = [&](const char* coluna) {
+    return Um(std::string("SELECT TO_CHAR(") + coluna +
+              ", 'DD/MM/YYYY') FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 530001");
+  };
+  struct Campo {
+    int linha, coluna;
+    std::string texto;
+  };
+  const Campo campos[] = {
+      {7, 148, numero},
+      {17, 150, data("DATA_EMISSAO")},
+      {19, 150, data("DATA_SAIDA")},
+      {28, 147, "    129,57"},
+      {28, 159, "12,00"},
+      {45, 148, "13.604,85"},
+      {47, 148, "13.604,85"},
+      {50, 138, "04.221.873/0001-50"},
+      {52, 138, "209.118.447.110"},
+      {54, 152, "1050,000"},
+      {68, 107, numero},
+  };
+  for (const Campo& c : campos) EXPECT_EQ(TextoEm(p, c.linha, c.coluna), c.texto) << c.linha << "/" << c.coluna;
+}
+
+// The forms that cut the client's CNPJ by position cut its digits: the demo
+// clients are stored with their punctuation.
+TEST_F(QuelmHostCampos, TheClientsCnpjPrintsOnceFormattedWhereverItIsCutByPosition) {
+  struct Caso {
+    const char* exportacao;
+    const char* nota;
+    int linha, coluna;
+    const char* respostas;
+  };
+  const Caso casos[] = {
+      {"ex_impressao_nota_saida_ludovena", "560145", 11, 101, "printer-setup print\n"},
+      {"ex_ImpressaoNotaSaidaLudovenaNovo", "560151", 11, 101, "printer-setup print\n"},
+      {"ex_impressao_nota_saida_avulsa_servico_Quintelas", "560157", 18, 13, "printer-setup print\n"},
+      {"ex_impressao_nota_avulsa_colvessa", "540001", 14, 63, "print ok\nprinter-setup print\n"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.exportacao);
+    const std::string guardado =
+        Um("SELECT C.CGC FROM QUELM_MAT.NOTA_SAIDA N, QUELM_FIN.CLIENTE C WHERE C.CODIGO_CLIENTE = N.CODIGO_CLIENTE "
+           "AND N.SEQUENCIAL_NOTA_SAIDA = " +
+           std::string(c.nota));
+    ASSERT_EQ(guardado.size(), 18u) << guardado;  // NN.NNN.NNN/NNNN-NN
+    const TDecodedEscP d = Porta({"print", c.exportacao, c.nota}, c.respostas);
+    ASSERT_FALSE(d.Pages.empty());
+    EXPECT_EQ(TextoEm(d.Pages[0], c.linha, c.coluna), guardado);
+  }
+}
+
+// The packaging declaration of the Caspelune return is cut by characters:
+// its accented letters do not shift the pieces, the seventh (characters 361
+// to 400) ends the address on line 59.
+TEST_F(QuelmHostCampos, TheCaspeluneDeclarationIsCutByCharacters) {
+  const std::string texto =
+      "Declaramos que o(s) produto(s) está(ao) adequadamente embalado(s) e acondicionado(s) para suportar "
+      "os riscos de carregamento, transporte, descarga e transbordo conf. Legislação em vigor."
+      "Siga as instruções contidas no rotulo e bula. LOCAL DE DEVOLUCAO DE EMBALAGEM VAZIA:"
+      "DEVOLUCOES: RUA DAS INDUSTRIAS, 1000 - DISTRITO INDUSTRIAL CEP 00000-000 - CIDADE MODELO - UF";
+  ASSERT_GT(rtl::Length(texto), 360);
+  const TDecodedEscP d = Porta({"print", "ex_impressao_nota_devolucao_caspelune", "610119"}, "printer-setup print\n");
+  ASSERT_FALSE(d.Pages.empty());
+  const prn::TPage& p = d.Pages.back();
+  for (int i = 0; i < 7; ++i) {
+    const std::string peca = (i == 0 ? "" : " ") + rtl::Copy(texto, 1 + 60 * i, i == 6 ? 40 : 60);
+    EXPECT_EQ(rtl::Trim(TextoEm(p, 53 + i, 2)), rtl::Trim(peca)) << 53 + i;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Each field set on the command line is posted, the last one too: the seal
+// time reaches the certificate in either order.
+TEST_F(QuelmHostCampos, EveryFieldSetIsPostedTheLastOneToo) {
+  const std::vector<std::vector<std::string>> ordens = {
+      {"--set", "edNumeroLacre=X1", "--set", "AdrockDateTimeEdit3=14:30"},
+      {"--set", "AdrockDateTimeEdit3=14:30", "--set", "edNumeroLacre=X1"},
+  };
+  for (const auto& ordem : ordens) {
+    SCOPED_TRACE(ordem[1]);
+    std::vector<std::string> args = {"print", "ex_impressao_certificado_sanitario_pendax", "7001"};
+    args.insert(args.end(), ordem.begin(), ordem.end());
+    const TDecodedEscP d = Porta(args);
+    ASSERT_FALSE(d.Pages.empty());
+    EXPECT_EQ(TextoEm(d.Pages[0], 30, 35), "14:30:00");
+    EXPECT_EQ(TextoEm(d.Pages[0], 30, 90), "X1");
+  }
+}
+
+// A time the field refuses on leaving it is told, and nothing is printed.
+TEST_F(QuelmHostCampos, ALastFieldThatRefusesItsTextIsToldAndNothingIsPrinted) {
+  const fs::path porta = pasta_ / "lpt.prn";
+  const Execucao r = Roda({"print", "ex_impressao_certificado_sanitario_pendax", "7001", "--set", "edNumeroLacre=X1",
+                           "--set", "AdrockDateTimeEdit3=99:99", "--port", porta.string()});
+  EXPECT_EQ(r.sinal, 0) << "quelm-host ended by signal " << r.sinal;
+  EXPECT_EQ(r.status, 2) << r.erros;
+  EXPECT_NE(r.erros.find("the field AdrockDateTimeEdit3 of F_Rel_Nota_Avulsa_Certificado_Inspecao does not take"),
+            std::string::npos)
+      << r.erros;
+  EXPECT_FALSE(fs::exists(porta));
+}
+
+// The Saltrevo certificate always previews: on the way to the port its
+// preview files are the run's own and removed, and the print from it goes
+// through the printer setup, whose cancel prints nothing.
+TEST_F(QuelmHostCampos, TheSaltrevoPreviewOnTheWayToThePortLeavesNoFileAndItsSetupDecides) {
+  Execucao r;
+  const TDecodedEscP d =
+      Porta({"print", "ex_impressao_certificado_sanitario_saltrevo", "7004"}, "printer-setup print\n", &r);
+  EXPECT_EQ(d.Pages.size(), 1u);
+  EXPECT_NE(
+      r.saida.find("preview: 1 page shown on the way to " + (pasta_ / "lpt.prn").string() + " (its files removed)"),
+      std::string::npos)
+      << r.saida;
+  EXPECT_NE(r.saida.find("printed: 1 page as ESC/P to "), std::string::npos) << r.saida;
+  EXPECT_TRUE(fs::is_empty(pasta_ / "tmp"));
+
+  const fs::path porta = pasta_ / "cancelada.prn", respostas = pasta_ / "cancela";
+  std::ofstream(respostas) << "printer-setup cancel\n";
+  r = Roda({"print", "ex_impressao_certificado_sanitario_saltrevo", "7004", "--port", porta.string(), "--answers",
+            respostas.string()});
+  EXPECT_EQ(r.sinal, 0) << "quelm-host ended by signal " << r.sinal;
+  EXPECT_EQ(r.status, 1) << r.erros;
+  EXPECT_NE(r.saida.find("nothing was printed"), std::string::npos) << r.saida;
+  EXPECT_EQ(r.saida.find("printed: "), std::string::npos) << r.saida;
+  EXPECT_TRUE(!fs::exists(porta) || fs::file_size(porta) == 0);
+  EXPECT_TRUE(fs::is_empty(pasta_ / "tmp"));
+}
+
+}  // namespace
