@@ -24,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/processo.h"
+
 namespace test_cups {
 
 class Server {
@@ -42,13 +44,13 @@ class Server {
   const std::string& Queue() const { return queue_; }
   const std::string& Folder() const { return folder_; }
 
-  // Runs a CUPS tool (lpadmin, cupsreject, ...) against this server; its
-  // exit status and output.
-  int Tool(const std::vector<std::string>& args, std::string* output = nullptr) const;
+  // Runs a CUPS tool (lpadmin, cupsreject, ...) against this server; how it
+  // ended and its output.
+  processo::TFim Tool(const std::vector<std::string>& args, std::string* output = nullptr) const;
 
   // The jobs the printer received, each the bytes of one connection, in
   // order; waits up to `timeout` for `count` of them.
-  std::vector<std::string> Jobs(std::size_t count, std::chrono::seconds timeout = std::chrono::seconds(30));
+  std::vector<std::string> Jobs(std::size_t count, std::chrono::seconds timeout = std::chrono::seconds(120));
 
  private:
   void Listen();

@@ -3,10 +3,7 @@
 // numbers follow each other without a gap, the titles carry them and every
 // print of an invoice shows its number; a print that waits past its lock
 // wait tells so and prints nothing.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,9 +20,8 @@
 #include "platform/rtl/sysutils.h"
 #include "tests/host/dados_demo.h"
 #include "tests/support/test_cups.h"
+#include "tests/support/processo.h"
 #include "tests/support/test_hostdb.h"
-
-extern char** environ;
 
 namespace {
 
@@ -43,7 +39,7 @@ const std::vector<std::string> kNotas = {"580101", "580108", "580114", "580120"}
 
 struct Execucao {
   pid_t pid = 0;
-  int status = -1;  // the exit status; -1 when it did not exit normally
+  processo::TFim status;
   fs::path saida, erros;
 };
 
@@ -65,26 +61,17 @@ class QuelmHostNumeracao : public ::testing::Test {
           std::string("--user"), params_.user, std::string("--password-file"),
           test_hostdb::ClusterDir() + "/secrets/app_password", std::string("--library"), std::string(QUELM_PLUGIN)})
       args.push_back(a);
-    std::vector<char*> argv;
-    std::string programa = QUELM_HOST;
-    argv.push_back(programa.data());
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    args.insert(args.begin(), QUELM_HOST);
     Execucao r;
     r.saida = pasta_ / (nome + ".out");
     r.erros = pasta_ / (nome + ".err");
-    posix_spawn_file_actions_t acoes;
-    posix_spawn_file_actions_init(&acoes);
-    posix_spawn_file_actions_addopen(&acoes, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&acoes, 1, r.saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&acoes, 2, r.erros.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (posix_spawn(&r.pid, programa.c_str(), &acoes, nullptr, argv.data(), environ) != 0) r.pid = 0;
-    posix_spawn_file_actions_destroy(&acoes);
+    int erro = 0;
+    r.pid = processo::Inicia(args, r.saida, r.erros, {}, erro);
+    if (r.pid == 0) r.status.ErroInicio = erro;
     return r;
   }
   static void Espera(Execucao& r) {
-    int st = 0;
-    if (r.pid > 0 && ::waitpid(r.pid, &st, 0) == r.pid) r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    if (r.pid > 0) r.status = processo::Espera(r.pid);
   }
   rtl::Variant Um(const std::string& sql) {
     db::ResultSet r = sessao_->Execute(sql, {});
@@ -259,7 +246,7 @@ TEST_F(QuelmHostNumeracao, APrintThatWaitsPastItsLockWaitPrintsNothingAndSaysWhy
                       "espera");
   Espera(e);
   outra->Rollback();
-  EXPECT_NE(e.status, 0);
+  EXPECT_EQ(e.status, 1);
   const std::string erros = Le(e.erros);
   EXPECT_NE(erros.find("Outra impressão da empresa 8 está em andamento"), std::string::npos) << erros;
   EXPECT_NE(erros.find("Não foi impresso: nota 101"), std::string::npos) << erros;
