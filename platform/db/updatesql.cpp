@@ -266,7 +266,18 @@ void TUpdateSQL::CheckRow(TUpdateKind kind) {
   check_->SessionName = q->SessionName;
   if (check_->Text() != c.select) check_->SQL().SetText(c.select);
   if (!Bind(*check_, q->Params(), *dataSet_)) return;  // a parameter the statement does not have: not ours to check
-  check_->Open();  // waits for the row at most the session's lock wait
+  try {
+    check_->Open();  // waits for the row at most the session's lock wait
+  } catch (const EDatabaseError& e) {
+    // A view whose rows the server cannot lock (an outer join's nullable
+    // side: ORA-03001 here): read without the lock, which the write takes.
+    const std::string lock = " FOR UPDATE";
+    if (e.Message.find("ORA-03001") == std::string::npos || !c.select.ends_with(lock)) throw;
+    c.select.resize(c.select.size() - lock.size());
+    check_->SQL().SetText(c.select);
+    if (!Bind(*check_, q->Params(), *dataSet_)) return;
+    check_->Open();
+  }
   std::vector<std::pair<TField*, rtl::Variant>> now;
   std::vector<std::pair<const Expression*, rtl::Variant>> changed;  // and the column's stored value
   const int rows = check_->RecordCount();
