@@ -303,7 +303,8 @@ class Translator {
         while (i + 1 < s.size() && IsOp(s[i], ".")) i += 2;
         if (i < s.size() && s[i].group) ++i;  // a call
       }
-      if (i < s.size() && (IsOp(s[i], "||") || IsOp(s[i], "+") || IsOp(s[i], "-") || IsOp(s[i], "*") || IsOp(s[i], "/"))) {
+      if (i < s.size() &&
+          (IsOp(s[i], "||") || IsOp(s[i], "+") || IsOp(s[i], "-") || IsOp(s[i], "*") || IsOp(s[i], "/"))) {
         ++i;
         continue;
       }

@@ -25,7 +25,7 @@ size_t FindWord(const std::vector<ora::Token>& t, size_t from, std::string_view 
   return t.size();
 }
 
-// The source text of a bind token (":NAME" or ":"NAME"").
+// Where the source text of a bind token (":NAME" or ":"NAME"") ends.
 size_t BindEnd(std::string_view sql, const ora::Token& t) {
   if (t.pos + 1 < sql.size() && sql[t.pos + 1] == '"') {
     size_t end = sql.find('"', t.pos + 2);
@@ -48,7 +48,8 @@ std::string RenameBinds(std::string_view sql, const std::vector<ora::Token>& t, 
     out += sql.substr(at, t[i].pos - at);
     out += QuotedBind(prefix + t[i].text);
     at = BindEnd(sql, t[i]);
-    if (fields && std::none_of(fields->begin(), fields->end(), [&](const std::string& f) { return rtl::SameText(f, t[i].text); }))
+    if (fields &&
+        std::none_of(fields->begin(), fields->end(), [&](const std::string& f) { return rtl::SameText(f, t[i].text); }))
       fields->push_back(t[i].text);
   }
   out += sql.substr(at, stop - at);
@@ -292,7 +293,8 @@ void TUpdateSQL::CheckRow(TUpdateKind kind) {
           now.emplace_back(f, check_->Fields(static_cast<int>(i))->Value());
       for (size_t k = 0; k < c.expressions.size(); ++k) {
         const int at = static_cast<int>(c.columns.size() + 2 * k);
-        if (check_->Fields(at)->AsInteger() != 1) changed.emplace_back(&c.expressions[k], check_->Fields(at + 1)->Value());
+        if (check_->Fields(at)->AsInteger() != 1)
+          changed.emplace_back(&c.expressions[k], check_->Fields(at + 1)->Value());
       }
     } else {
       for (int i = 0; i < check_->FieldCount(); ++i)
@@ -325,7 +327,8 @@ bool TUpdateSQL::Reload(const RowCheck& c, const Expression& e, const rtl::Varia
   if (own && !c.keys.empty()) {
     std::string sql = "SELECT * FROM (\r\n" + own->Text() + "\r\n) QUELM_RELEITURA WHERE ";
     for (size_t k = 0; k < c.keys.size(); ++k)
-      sql += (k ? " AND " : "") + std::string("QUELM_RELEITURA.\"") + c.keys[k] + "\" = " + QuotedBind("OLD_" + c.keys[k]);
+      sql +=
+          (k ? " AND " : "") + std::string("QUELM_RELEITURA.\"") + c.keys[k] + "\" = " + QuotedBind("OLD_" + c.keys[k]);
     TQuery again(nullptr);
     Place(again, q, sql);
     try {

@@ -509,10 +509,10 @@ bool TF_Entidade2_Cliente::GravaDados() {
   gravada->Open();
   for (const auto& [cliente, coluna] : copias) {
     const db::TField* f = detalhe.qryEntidade->FieldByName(coluna);
-    const bool doUsuario = rtl::VarToStr(f->Value()) != rtl::VarToStr(f->OldValue()) ||
-                           f->Value().IsNull() != f->OldValue().IsNull();
+    const bool doUsuario =
+        rtl::VarToStr(f->Value()) != rtl::VarToStr(f->OldValue()) || f->Value().IsNull() != f->OldValue().IsNull();
     qryCliente->FieldByName(cliente)->SetValue(gravada->IsEmpty() || doUsuario ? f->Value()
-                                                                                 : gravada->FieldByName(coluna)->Value());
+                                                                               : gravada->FieldByName(coluna)->Value());
   }
   gravada->Close();
   AplicaCliente();

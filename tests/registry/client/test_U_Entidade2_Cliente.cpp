@@ -259,17 +259,15 @@ TEST_F(Cliente, TheClientsCopyOfItsEntityIsTheEntityAsStored) {
   database_.Commit();
   std::unique_ptr<db::Session> outro = db::OpenSession(params_);
   auto coluna = [&](const char* c) {
-    db::ResultSet rs = outro->Execute(std::string("SELECT ") + c + " FROM QUELM_FIN.CLIENTE WHERE ID_ENTIDADE = " +
-                                          std::to_string(id),
-                                      {});
+    db::ResultSet rs = outro->Execute(
+        std::string("SELECT ") + c + " FROM QUELM_FIN.CLIENTE WHERE ID_ENTIDADE = " + std::to_string(id), {});
     return rtl::VarToStr(rs.rows.at(0).at(0));
   };
   const ui::TModalResult r = MostraCliente(id, [&](TF_Entidade2_Cliente& f) {
     const std::string onde = " WHERE ID_ENTIDADE = " + std::to_string(id);
     outro->Execute("UPDATE QUELM_VEN.ENTIDADE SET FANTASIA = 'BOA VISTA NOVA'" + onde, {});
-    outro->Execute("UPDATE QUELM_FIN.CLIENTE SET NOME_FANTAZIA = 'BOA VISTA NOVA', IMPRIMIR_PESO_PADRAO_DANFE = 1" +
-                       onde,
-                   {});
+    outro->Execute(
+        "UPDATE QUELM_FIN.CLIENTE SET NOME_FANTAZIA = 'BOA VISTA NOVA', IMPRIMIR_PESO_PADRAO_DANFE = 1" + onde, {});
     SetText(f.dbeContato, "FULANO");
     ui::user::Focus(f.dbeCargoContato);
     Click(f.B_Grava);

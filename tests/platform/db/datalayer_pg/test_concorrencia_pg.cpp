@@ -238,16 +238,18 @@ TEST_F(Concorrencia, AColumnSetThroughAnExpressionIsCheckedAndKept) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     ++id;
-    session->Execute("INSERT INTO QUELM.T_EXPR (ID, NOME, MODO, TIPO, DATA, SIF, SAFRA, ID_CODIGO) VALUES (:ID, "
-                     "'Nome', 'S', 5, TO_DATE('02/01/2020', 'DD/MM/YYYY'), 10, 0, 1)",
-                     {{"ID", TFieldType::ftFloat, id}});
+    session->Execute(
+        "INSERT INTO QUELM.T_EXPR (ID, NOME, MODO, TIPO, DATA, SIF, SAFRA, ID_CODIGO) VALUES (:ID, "
+        "'Nome', 'S', 5, TO_DATE('02/01/2020', 'DD/MM/YYYY'), 10, 0, 1)",
+        {{"ID", TFieldType::ftFloat, id}});
     q.Close();
     q.Open();
     ASSERT_TRUE(q.Locate("ID", id));
     auto linha = [&] {
-      ResultSet rs = outra->Execute("SELECT NOME, MODO, TIPO, TO_CHAR(DATA, 'DD/MM/YYYY'), SIF, SAFRA, ID_CODIGO "
-                                    "FROM QUELM.T_EXPR WHERE ID = :ID",
-                                    {{"ID", TFieldType::ftFloat, id}});
+      ResultSet rs = outra->Execute(
+          "SELECT NOME, MODO, TIPO, TO_CHAR(DATA, 'DD/MM/YYYY'), SIF, SAFRA, ID_CODIGO "
+          "FROM QUELM.T_EXPR WHERE ID = :ID",
+          {{"ID", TFieldType::ftFloat, id}});
       std::string out;
       for (const rtl::Variant& v : rs.rows.at(0)) out += rtl::VarToStr(v) + "|";
       return out;
