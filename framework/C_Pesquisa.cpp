@@ -97,3 +97,16 @@ std::string RecusaPesquisaNumerica(const db::TField* campo, std::string_view ope
   return "A coluna " + campo->FieldName() + " aceita apenas números: \"" + rtl::Trim(valor) +
          "\" não é um número. Informe um número para pesquisar.";
 }
+
+std::string RecusaPesquisaData(const db::TField* campo, std::string_view operador, std::string_view valor) {
+  if (campo == nullptr || !OperadorComparacao(operador)) return {};
+  switch (campo->DataType()) {
+    case db::TFieldType::ftDate:
+    case db::TFieldType::ftDateTime: break;
+    default: return {};
+  }
+  rtl::TDateTime data = 0;
+  if (rtl::TryStrToDate(rtl::Trim(valor), data)) return {};
+  return "A coluna " + campo->FieldName() + " aceita apenas datas: \"" + rtl::Trim(valor) +
+         "\" não é uma data. Informe uma data (dd/mm/aaaa) para pesquisar.";
+}

@@ -67,3 +67,6 @@ void AplicaPesquisa(db::TQuery& query, std::string_view coluna, std::string_view
 // user when `valor` is not one, "" when the search can run. `campo` is the
 // column's field in the list (null: not known, nothing to say).
 std::string RecusaPesquisaNumerica(const db::TField* campo, std::string_view operador, std::string_view valor);
+// The same for a date column: the value must be a date (dd/mm/yyyy; the
+// server would refuse "31/02/2020" with ORA-01861).
+std::string RecusaPesquisaData(const db::TField* campo, std::string_view operador, std::string_view valor);

@@ -12,6 +12,7 @@ struct TConexaoHost {
   std::string Servidor;
   std::string Usuario;
   std::string Senha;  // never shown, logged or handed over
+  bool ArquivoSenha = false;  // a password file was named
   int Empresa = 1;    // the company the host works in
   int Idioma = 1;     // 1 Portuguese, 2 Spanish, 3 English
   // Seconds a statement waits for a record or table another session holds.

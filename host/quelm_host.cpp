@@ -288,6 +288,7 @@ TConexaoHost Conexao(const TOpcoes& o) {
   // The password is read from a file only: --password-file, else the one
   // QUELM_DB_PASSWORD names.
   const std::string arquivoSenha = o.arquivoSenha.value_or(Env("QUELM_DB_PASSWORD"));
+  c.ArquivoSenha = !arquivoSenha.empty();
   if (!arquivoSenha.empty()) {
     try {
       c.Senha = rtl::ReadPasswordFile(arquivoSenha);
@@ -390,6 +391,9 @@ struct TDialogos {
     prn::PrintSettings().Dialogs = {};
     ui::Application->SetDialogDriver(nullptr);
     if (!Ajustado()) std::cerr << "quelm-host: the answers file did not fit every dialog\n";
+    if (script)
+      for (const std::string& linha : script->Unused())
+        std::cerr << "quelm-host: no dialog used the answers file's " << linha << "\n";
   }
   // Every dialog found its line of the answers file (true without one).
   bool Ajustado() const { return !script || script->Errors().empty(); }
@@ -410,6 +414,10 @@ struct TSessaoBiblioteca {
     try {
       sessao = AbreSessaoHost(conexao);
     } catch (const rtl::Exception& erro) {
+      // The server's refusal of a login without a password says nothing of why.
+      if (!conexao.ArquivoSenha && erro.Message.find("ORA-01017") != std::string::npos)
+        throw rtl::Exception("cannot connect to the database " + conexao.Servidor +
+                             ": no password file was given (--password-file or QUELM_DB_PASSWORD)");
       throw rtl::Exception("cannot connect to the database " + conexao.Servidor + ": " + erro.Message);
     }
     // The host works in a company of its own database.

@@ -231,8 +231,9 @@ class TQuery : public TDBDataSet {
 // "delete [from] T where ...") writes, the row is read again by the
 // statement's own WHERE clause under a row lock (waiting at most the
 // session's lock wait: ORA-00054 past it): a modify compares each column it
-// sets from a field with that field's value as read, a delete every field
-// named as a column. When the row is gone or differs, nothing is written,
+// sets from a field with that field's value as read (a column set through
+// an expression of fields, NVL(:X, 0) or DECODE(:X, ...), with the
+// expression on the values as read), a delete every field named as a column. When the row is gone or differs, nothing is written,
 // the record is reconciled with what the database holds (TDataSet::
 // ReconcileRecord) and ERecordChanged is raised; writing it again then
 // keeps the other session's changes to the fields the user did not change.
@@ -257,10 +258,19 @@ class TUpdateSQL : public TDataSetUpdateObject {
   void ExecSQL(TUpdateKind kind);
   void Apply(TUpdateKind kind) override { SetParams(kind); ExecSQL(kind); }
 
+  // The columns a modify statement's check compares, in the order it sets
+  // them (those set from a field first); and the statement that reads them.
+  // Both empty for a statement not of the simple form.
+  static std::vector<std::string> CheckedColumns(const std::string& sql);
+  static std::string CheckSelect(const std::string& sql);
+
  private:
   struct RowCheck;
+  struct Expression;
   static RowCheck WorkOutCheck(const std::string& sql, TUpdateKind kind);
   void CheckRow(TUpdateKind kind);
+  bool Reload(const RowCheck& c, const Expression& e, const rtl::Variant& stored, TQuery& q,
+              std::vector<std::pair<TField*, rtl::Variant>>& now);
   static void Run(TQuery& q);
   TDataSet* dataSet_ = nullptr;
   TQuery* queries_[3] = {nullptr, nullptr, nullptr};

@@ -262,6 +262,55 @@ class Translator {
       out.push_back(std::move(n));
     }
     s = std::move(out);
+    LikeEscapes(s);
+  }
+
+  // Oracle's LIKE has no escape character unless the statement names one;
+  // PostgreSQL's is the backslash unless told otherwise.
+  static void LikeEscapes(Seq& s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+      if (!IsWord(s[i], "LIKE")) continue;
+      const size_t end = PatternEnd(s, i + 1);
+      if (end < s.size() && IsWord(s[end], "ESCAPE")) continue;
+      s.insert(s.begin() + static_cast<long>(end), RawNode("ESCAPE ''"));
+      i = end;
+    }
+  }
+
+  // Where the pattern that starts at s[i] ends: terms (a literal, a name, a
+  // call, a parenthesised group, CASE ... END) joined by || + - * /.
+  static size_t PatternEnd(const Seq& s, size_t i) {
+    auto word = [&](size_t k, std::string_view w) {
+      return !s[k].group && (s[k].t.IsWord(w) || (s[k].t.type == Tok::Raw && rtl::SameText(s[k].t.text, w)));
+    };
+    while (i < s.size()) {
+      while (i < s.size() && (IsOp(s[i], "-") || IsOp(s[i], "+"))) ++i;
+      if (i >= s.size()) break;
+      if (word(i, "CASE")) {
+        int depth = 0;
+        for (; i < s.size(); ++i) {
+          if (word(i, "CASE")) ++depth;
+          if (word(i, "END") && --depth == 0) break;
+        }
+        if (i < s.size()) ++i;
+      } else if (s[i].group) {
+        ++i;
+      } else if (s[i].t.type == Tok::Op || IsClauseWord(s[i]) || IsWord(s[i], "ESCAPE") || IsWord(s[i], "NOT") ||
+                 IsWord(s[i], "IS") || IsWord(s[i], "BETWEEN") || IsWord(s[i], "IN") || IsWord(s[i], "LIKE")) {
+        break;
+      } else {
+        ++i;
+        while (i + 1 < s.size() && IsOp(s[i], ".")) i += 2;
+        if (i < s.size() && s[i].group) ++i;  // a call
+      }
+      if (i < s.size() &&
+          (IsOp(s[i], "||") || IsOp(s[i], "+") || IsOp(s[i], "-") || IsOp(s[i], "*") || IsOp(s[i], "/"))) {
+        ++i;
+        continue;
+      }
+      break;
+    }
+    return i;
   }
 
   // A name chain at s[i] (a.b.c); appends its translation and returns the

@@ -121,6 +121,14 @@ const TScriptFileDriver::Line* TScriptFileDriver::Next(const std::string& verb) 
 
 bool TScriptFileDriver::Finished() const { return next_ >= lines_.size(); }
 
+std::vector<std::string> TScriptFileDriver::Unused() const {
+  std::vector<std::string> out;
+  for (size_t i = next_; i < lines_.size(); ++i)
+    out.push_back("line " + rtl::IntToStr(lines_[i].number) + ": " + lines_[i].verb +
+                  (lines_[i].arg.empty() ? "" : " " + lines_[i].arg));
+  return out;
+}
+
 void TScriptFileDriver::Report(const std::string& message) {
   errors_.push_back(message);
   Log("error: " + message);

@@ -50,6 +50,9 @@ class TScriptFileDriver : public TDialogDriver {
 
   const std::vector<std::string>& Errors() const { return errors_; }
   bool Finished() const;  // every line used
+  // The lines no dialog used, each "line N: <its text>" (a form line with
+  // its actions counted as one).
+  std::vector<std::string> Unused() const;
 
   TModalResult MessageBox(const TMessageRequest& request) override;
   bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override;

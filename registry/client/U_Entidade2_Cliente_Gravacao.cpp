@@ -497,7 +497,24 @@ bool TF_Entidade2_Cliente::GravaDados() {
                                                         {"RAZAO_SOCIAL", "NOME"},
                                                         {"ENDERECO", "ENDERECO"},
                                                         {"NUMERO", "NUMERO"}};
-  for (const auto& [cliente, coluna] : copias) qryCliente->FieldByName(cliente)->SetValue(CampoEntidade(coluna));
+  // The copy is of the entity as stored: the detail form's row was read when
+  // it opened, and another user may have changed the entity since (which
+  // rewrote this copy too). Only what this user changed there and has not
+  // saved yet comes from the form.
+  std::string colunas;
+  for (const auto& [cliente, coluna] : copias) colunas += std::string(colunas.empty() ? "" : ", ") + coluna;
+  auto gravada = framework::ConsultaCurta(
+      {"SELECT /*PRG#4358*/ " + colunas + " FROM QUELM_VEN.ENTIDADE", " WHERE ID_ENTIDADE = :ID_ENTIDADE"});
+  gravada->ParamByName("ID_ENTIDADE")->SetValue(CampoEntidade("ID_ENTIDADE"));
+  gravada->Open();
+  for (const auto& [cliente, coluna] : copias) {
+    const db::TField* f = detalhe.qryEntidade->FieldByName(coluna);
+    const bool doUsuario =
+        rtl::VarToStr(f->Value()) != rtl::VarToStr(f->OldValue()) || f->Value().IsNull() != f->OldValue().IsNull();
+    qryCliente->FieldByName(cliente)->SetValue(gravada->IsEmpty() || doUsuario ? f->Value()
+                                                                               : gravada->FieldByName(coluna)->Value());
+  }
+  gravada->Close();
   AplicaCliente();
   // A new legal person is checked with the taxpayer registry.
   if (inserindoNovo && entidade_.TipoPessoa == "J") {

@@ -202,9 +202,13 @@ void TF_Solicita_Alteracao_Limite_Credito_Detalhe::B_ProcuraClienteClick(rtl::TO
 }
 
 void TF_Solicita_Alteracao_Limite_Credito_Detalhe::Q_Situacao_ClienteAfterOpen(db::TDataSet*) {
+  // The panel's labels showed the row before the format was set: they are
+  // told again once it is.
+  Q_Situacao_Cliente->DisableControls();
   for (int i = 0; i < Q_Situacao_Cliente->FieldCount(); ++i)
     if (auto* f = dynamic_cast<db::TNumericField*>(Q_Situacao_Cliente->Fields(i)))
       f->DisplayFormat = "#,###,###,##0.00";
+  Q_Situacao_Cliente->EnableControls();
 }
 
 void TF_Solicita_Alteracao_Limite_Credito_Detalhe::ExibeValoresRede() {

@@ -218,6 +218,7 @@ TF_Entidade2_Transportadora_Serie::TF_Entidade2_Transportadora_Serie(rtl::TCompo
   edtMDFE = Campo(this, "edtMDFE", "Série MDFE", ds, "SERIE_MDFE", 124);
   for (ui::TDBEdit* e : {edtSerie, edtSerieForaEstado, edtMDFE}) e->SetMaxLength(3);
   edtNomeEmpresa->OnExit = ui::Bind(this, &TF_Entidade2_Transportadora_Serie::edtNomeEmpresaExit);
+  edtMDFE->OnExit = ui::Bind(this, &TF_Entidade2_Transportadora_Serie::edtMDFEExit);
   SpeedButton3 = framework::Botao(this, this, "SpeedButton3", "...");
   SpeedButton3->SetBounds(274, 40, 23, 22);
   SpeedButton3->OnClick = ui::Bind(this, &TF_Entidade2_Transportadora_Serie::SpeedButton3Click);
@@ -234,7 +235,12 @@ TF_Entidade2_Transportadora_Serie::TF_Entidade2_Transportadora_Serie(rtl::TCompo
     edtSerieForaEstado->SetColor(fora ? ui::clWindow : ui::clMenu);
     if (!fora && MainTable != nullptr && MainTable->State() == db::dsEdit)
       MainTable->FieldByName("SERIE_TRANSPORTE_FORA_ESTADO")->Clear();
+    if (MainTable != nullptr && !MainTable->FieldByName("SERIE_MDFE")->IsNull()) edtMDFEExit(edtMDFE);
   };
+}
+
+void TF_Entidade2_Transportadora_Serie::edtMDFEExit(rtl::TObject*) {
+  if (MainTable != nullptr) MainTable->FieldByName("SERIE_MDFE")->Alignment = db::taRightJustify;
 }
 
 void TF_Entidade2_Transportadora_Serie::SpeedButton3Click(rtl::TObject*) {

@@ -34,6 +34,7 @@ class TF_Entidade2_Transportadora_Serie : public TF_DetailGrid5 {
   RTL_CLASSNAME(TF_Entidade2_Transportadora_Serie)
   void SpeedButton3Click(rtl::TObject* Sender);
   void edtNomeEmpresaExit(rtl::TObject* Sender);
+  void edtMDFEExit(rtl::TObject* Sender);
   ui::TDBEdit* edtNomeEmpresa;
   ui::TSpeedButton* SpeedButton3;
   ui::TDBEdit* edtSerie;

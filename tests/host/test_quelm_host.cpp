@@ -611,7 +611,7 @@ TEST_F(QuelmHost, APasswordOrAnswersFileThatIsNoSmallRegularFileIsRefused) {
 
 // QUELM_DB_PASSWORD names the password file, as --password-file does, and
 // the help says so; a value that is no such file is refused without being
-// shown.
+// shown; neither given is said to be the cause of the refused login.
 TEST_F(QuelmHost, QuelmDbPasswordNamesThePasswordFile) {
   const Execucao ajuda = Roda({"--help"}, false);
   EXPECT_NE(ajuda.saida.find("$QUELM_DB_PASSWORD names"), std::string::npos) << ajuda.saida;
@@ -623,10 +623,12 @@ TEST_F(QuelmHost, QuelmDbPasswordNamesThePasswordFile) {
   const Caso casos[] = {
       {test_hostdb::ClusterDir() + "/secrets/app_password", 0, ""},
       {"senha-por-engano", 2, "cannot use the password file that QUELM_DB_PASSWORD names: No such file or directory"},
+      // none at all: the server's refusal is not what the user is told
+      {"", 1, "no password file was given (--password-file or QUELM_DB_PASSWORD)"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.status);
-    ::setenv("QUELM_DB_PASSWORD", c.valor.c_str(), 1);
+    if (!c.valor.empty()) ::setenv("QUELM_DB_PASSWORD", c.valor.c_str(), 1);
     const Execucao r = Roda({"print", "ex_impressao_certificado_sanitario_quorvel", "7001", "--preview",
                              (pasta_ / "p").string(), "--server", Servidor(), "--user", params_.user},
                             false);
@@ -634,6 +636,7 @@ TEST_F(QuelmHost, QuelmDbPasswordNamesThePasswordFile) {
     EXPECT_EQ(r.status, c.status) << r.erros;
     EXPECT_NE(r.erros.find(c.mensagem), std::string::npos) << r.erros;
     EXPECT_EQ(r.erros.find("senha-por-engano"), std::string::npos) << r.erros;
+    EXPECT_EQ(r.erros.find("ORA-01017"), std::string::npos) << r.erros;
   }
 }
 

@@ -67,6 +67,29 @@ class QuelmHostCadastros : public ::testing::Test {
   fs::path pasta_;
 };
 
+// Lines of the answers file that no dialog used are named on the error
+// output, each once; the exit status stays what the session made it.
+TEST_F(QuelmHostCadastros, AnAnswersLineNoDialogUsedIsNamed) {
+  std::string saida, erros;
+  const int status = Registro(
+      "form F_Entidade2\n"
+      "  click B_Sair\n"
+      "end\n"
+      "# the registry closes: nothing asks for these\n"
+      "message yes\n"
+      "form F_Entidade2_Detalhe\n"
+      "  click B_Sair\n"
+      "end\n",
+      saida, erros);
+  EXPECT_EQ(status, 0) << erros;
+  EXPECT_NE(erros.find("quelm-host: no dialog used the answers file's line 5: message yes\n"), std::string::npos)
+      << erros;
+  EXPECT_NE(erros.find("quelm-host: no dialog used the answers file's line 6: form F_Entidade2_Detalhe\n"),
+            std::string::npos)
+      << erros;
+  EXPECT_EQ(erros.find("line 1:"), std::string::npos) << erros;
+}
+
 // "Pré Cadastros": the first pending row (a legal person) and then the
 // natural person are confirmed; each opens as an existing entity and is
 // closed; the entities, their client rows and relations are kept.

@@ -225,6 +225,54 @@ TEST_F(Entidade2, ATextForANumericColumnIsToldNotSentToTheServer) {
   EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
+// A backslash typed in a search is data, as in Oracle: at the end of the
+// value ("Finalizado" puts nothing after it) and before a "%", which keeps
+// its meaning; a date column's search needs a date, told in the form's own
+// words when it is not one, and finds by a date that is.
+TEST_F(Entidade2, ABackslashIsDataAndAMistypedDateIsToldNotSentToTheServer) {
+  Exec("UPDATE QUELM_VEN.ENTIDADE SET FANTASIA = 'CASA BOA\\' WHERE ID_ENTIDADE = 3");
+  Exec("UPDATE QUELM_VEN.ENTIDADE SET FANTASIA = 'XIS \\% BETA' WHERE ID_ENTIDADE = 2");
+  Exec("UPDATE QUELM_VEN.ENTIDADE SET DATA_VALIDADE = TO_DATE('31/12/2020', 'DD/MM/YYYY') WHERE ID_ENTIDADE = 5");
+  Abre();
+  struct Caso {
+    const char* coluna;
+    const char* operador;
+    const char* valor;
+    std::vector<int> achados;
+    const char* mensagem;  // "": it searches
+  };
+  const Caso casos[] = {
+      {"fantasia", "Finalizado", "BOA\\", {3}, ""},
+      {"fantasia", "Contendo", "BOA\\", {3}, ""},
+      {"fantasia", "Contendo", "\\%", {2, 3}, ""},  // a backslash, then anything; not 6's "100%"
+      {"fantasia", "Contendo", "100%", {6}, ""},
+      {"data_validade", "=", "31/12/2020", {5}, ""},
+      {"data_validade", ">", "01/01/2021", {}, ""},
+      {"data_validade", "=", "31/02/2020", {},
+       "A coluna DATA_VALIDADE aceita apenas datas: \"31/02/2020\" não é uma data. Informe uma data (dd/mm/aaaa) "
+       "para pesquisar."},
+      {"data_validade", "<=", " abc ", {},
+       "A coluna DATA_VALIDADE aceita apenas datas: \"abc\" não é uma data. Informe uma data (dd/mm/aaaa) para "
+       "pesquisar."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.coluna) + " " + c.operador + " '" + c.valor + "'");
+    Pesquisa("nome", "Contendo", "", lista->RadioMaiuscula);
+    const std::vector<int> antes = Ordenados();
+    driver.Clear();
+    Pesquisa(c.coluna, c.operador, c.valor, lista->RadioIdentico);
+    if (*c.mensagem != 0) {
+      EXPECT_EQ(driver.Messages(), std::vector<std::string>{c.mensagem});
+      EXPECT_EQ(lista->ActiveControl(), lista->Word_Search);
+      EXPECT_EQ(Ordenados(), antes);
+    } else {
+      EXPECT_EQ(driver.Messages(), std::vector<std::string>{});
+      EXPECT_EQ(Ordenados(), c.achados);
+    }
+  }
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
 TEST_F(Entidade2, TitleClickSortKeepsTheSearchAndASearchDropsTheSort) {
   Abre();
   ui::user::TitleClick(lista->ListaEntidades, 1);  // "Razão Social"

@@ -246,6 +246,47 @@ TEST_F(Cliente, AnUpdateErrorShowsItsOwnMessageOnly) {
   EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
+// Another user changed the entity's trade name in the detail form (which
+// rewrote the client's copy of it) and a column of the client written
+// through NVL while this user had the client open: this user's save of the
+// contact is refused with the library's text and writes nothing; saving
+// again keeps the other user's name and column and this user's contact.
+TEST_F(Cliente, TheClientsCopyOfItsEntityIsTheEntityAsStored) {
+  const int id = NovaEntidade(TEntidadeTeste().Tipo("F").Documento(kCpfValido));
+  ClienteGravado(id, ", NOME_FANTAZIA, IMPRIMIR_PESO_PADRAO_DANFE", ", 'BOA VISTA CARNES', 0");
+  Exec("UPDATE QUELM_VEN.ENTIDADE SET FANTASIA = 'BOA VISTA CARNES' WHERE ID_ENTIDADE = :ID",
+       {{"ID", db::TFieldType::ftFloat, id}});
+  database_.Commit();
+  std::unique_ptr<db::Session> outro = db::OpenSession(params_);
+  auto coluna = [&](const char* c) {
+    db::ResultSet rs = outro->Execute(
+        std::string("SELECT ") + c + " FROM QUELM_FIN.CLIENTE WHERE ID_ENTIDADE = " + std::to_string(id), {});
+    return rtl::VarToStr(rs.rows.at(0).at(0));
+  };
+  const ui::TModalResult r = MostraCliente(id, [&](TF_Entidade2_Cliente& f) {
+    const std::string onde = " WHERE ID_ENTIDADE = " + std::to_string(id);
+    outro->Execute("UPDATE QUELM_VEN.ENTIDADE SET FANTASIA = 'BOA VISTA NOVA'" + onde, {});
+    outro->Execute(
+        "UPDATE QUELM_FIN.CLIENTE SET NOME_FANTAZIA = 'BOA VISTA NOVA', IMPRIMIR_PESO_PADRAO_DANFE = 1" + onde, {});
+    SetText(f.dbeContato, "FULANO");
+    ui::user::Focus(f.dbeCargoContato);
+    Click(f.B_Grava);
+    EXPECT_TRUE(f.Visible());
+    EXPECT_EQ(coluna("CONTATO"), "");  // nothing of the refused save
+    Click(f.B_Grava);
+  });
+  EXPECT_EQ(r, ui::mrOk) << driver.Transcript();
+  std::vector<std::string> avisos = errors;
+  for (const std::string& m : driver.Messages()) avisos.push_back(m);
+  EXPECT_EQ(avisos, std::vector<std::string>{"O registro foi alterado por outro usuário depois que você o abriu. Nada "
+                                             "foi gravado: os dados dele foram carregados junto com as suas "
+                                             "alterações; confira e grave novamente."});
+  database_.Commit();
+  EXPECT_EQ(coluna("NOME_FANTAZIA"), "BOA VISTA NOVA");
+  EXPECT_EQ(coluna("IMPRIMIR_PESO_PADRAO_DANFE"), "1");
+  EXPECT_EQ(coluna("CONTATO"), "FULANO");
+}
+
 // The head-office CNPJ placeholder is refused even by a database function
 // that accepts every number (the session answers "S" for it).
 class SessaoCnpjAceito : public SessaoEncaminhada {

@@ -145,6 +145,30 @@ TEST_F(Credito, AChangedAdjustedLimitWritesOneInitialRequest) {
   EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
+// The request editor's "Situação do Cliente" panel shows the client's
+// figures in its format as soon as it opens.
+TEST_F(Credito, TheRequestEditorsSituationPanelShowsItsFormat) {
+  PainelCredito();
+  const int id = NovoCliente(", LIMITE_CREDITO", ", 30000");
+  bool visto = false;
+  MostraCliente(id, [&](TF_Entidade2_Cliente& f) {
+    driver.OnModal<TF_Solicita_Alteracao_Limite_Credito_Detalhe>([&](TF_Solicita_Alteracao_Limite_Credito_Detalhe& e) {
+      visto = true;
+      auto texto = [&](const char* nome) {
+        auto* t = dynamic_cast<ui::TDBText*>(e.FindComponent(nome));
+        return t ? t->Caption() : std::string("<none>");
+      };
+      EXPECT_EQ(texto("dbLimiteCreditoC"), "30.000,00");
+      EXPECT_EQ(texto("dbDebitoC"), "0,00");
+      EXPECT_EQ(texto("dbSaldoC"), "30.000,00");
+      e.SetModalResult(ui::mrCancel);
+    });
+    Click(C<ui::TControl>(f, "B_SolicitarCredito"));
+    Sai(f);
+  });
+  EXPECT_TRUE(visto);
+}
+
 // A document kind of 30 days saved at 10:15 on the 1st is due on the 31st at
 // 10:15 by the server's clock; a kind without a term is due at once. A
 // delivery is stamped with the server's time and the user.

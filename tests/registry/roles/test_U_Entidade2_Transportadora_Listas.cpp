@@ -336,6 +336,11 @@ TEST_F(TransportadoraListas, TheSeriesEditorLooksTheCompanyUp) {
       EXPECT_EQ(e.MainTable->FieldByName("CODIGO_EMPRESA")->AsString(), "2");
       EXPECT_EQ(e.MainTable->FieldByName("RAZAO_SOCIAL")->AsString(), "FILIAL NORTE");
       ui::user::SetText(e.edtSerie, "4");
+      db::TField* mdfe = e.MainTable->FieldByName("SERIE_MDFE");
+      EXPECT_EQ(mdfe->Alignment, db::taLeftJustify);
+      EXPECT_TRUE(ui::user::Focus(e.edtMDFE));
+      EXPECT_TRUE(ui::user::Focus(e.edtSerie));  // leaving the MDF-e series right-aligns its field
+      EXPECT_EQ(mdfe->Alignment, db::taRightJustify);
       Click(e.B_Grava);
     });
     Click(f.btnIncluirconfempresa);

@@ -195,6 +195,80 @@ TEST_F(Concorrencia, AHeldRowIsWaitedForOnlyAsLongAsTheSessionAllows) {
   EXPECT_EQ(Linha(1), "Nome de A/Vila B/1,5");
 }
 
+// Columns the statement sets through an expression of the row's fields are
+// checked as the plain ones are: the other user's committed change refuses
+// this user's save of another column, and the save done again keeps both
+// (never the value read at open). The dataset reads some of them through
+// expressions of its own, as the forms do.
+TEST_F(Concorrencia, AColumnSetThroughAnExpressionIsCheckedAndKept) {
+  session->Execute("CREATE TABLE QUELM.T_CODIGO (ID NUMBER(10) NOT NULL, CODIGO VARCHAR2(5))", {});
+  session->Execute("INSERT INTO QUELM.T_CODIGO (ID, CODIGO) VALUES (1, 'A')", {});
+  session->Execute("INSERT INTO QUELM.T_CODIGO (ID, CODIGO) VALUES (2, 'B')", {});
+  session->Execute(
+      "CREATE TABLE QUELM.T_EXPR (ID NUMBER(10) NOT NULL, NOME VARCHAR2(30), MODO VARCHAR2(1), TIPO NUMBER(2), "
+      "DATA DATE, SIF NUMBER(6), SAFRA NUMBER(1), ID_CODIGO NUMBER(10), CONSTRAINT PK_T_EXPR PRIMARY KEY (ID))",
+      {});
+  struct Caso {
+    const char* nome;
+    const char* outraFaz;  // SET clause of the other user's commit
+    const char* fica;      // the row once saved again: NOME|MODO|TIPO|DATA|SIF|SAFRA|ID_CODIGO|
+  };
+  const Caso casos[] = {
+      {"NVL", "MODO = 'X'", "Segundo|X|5|02/01/2020|10|0|1|"},
+      {"NVL to Null, which the statement cannot write", "MODO = NULL", "Segundo|N|5|02/01/2020|10|0|1|"},
+      {"DECODE of a field twice", "TIPO = 7", "Segundo|S|7|02/01/2020|10|0|1|"},
+      {"DECODE to Null", "TIPO = NULL", "Segundo|S||02/01/2020|10|0|1|"},
+      {"TRUNC", "DATA = TO_DATE('04/03/2021', 'DD/MM/YYYY')", "Segundo|S|5|04/03/2021|10|0|1|"},
+      {"TO_NUMBER of a text field", "SIF = 20", "Segundo|S|5|02/01/2020|20|0|1|"},
+      {"DECODE of a text the dataset derives", "SAFRA = 1", "Segundo|S|5|02/01/2020|10|1|1|"},
+      {"a subquery on a code the dataset joins", "ID_CODIGO = 2", "Segundo|S|5|02/01/2020|10|0|2|"},
+  };
+  q.Close();
+  q.SQL().SetText(
+      "SELECT E.ID, E.NOME, E.MODO, E.TIPO, E.DATA, TO_CHAR(E.SIF) SIF, "
+      "DECODE(E.SAFRA, 1, 'Safra', 'Safrinha') \"Safra / Safrinha\", C.CODIGO\r\n"
+      "  FROM QUELM.T_EXPR E, QUELM.T_CODIGO C WHERE C.ID (+) = E.ID_CODIGO ORDER BY E.ID");
+  upd.ModifySQL().SetText(
+      "update QUELM.T_EXPR\r\n   set NOME = :NOME,\r\n       MODO = NVL(:MODO, 'N'),\r\n"
+      "       TIPO = DECODE(:TIPO, 0, NULL, :TIPO),\r\n       DATA = TRUNC(:DATA),\r\n"
+      "       SIF = TO_NUMBER(:SIF),\r\n       SAFRA = DECODE(:\"Safra / Safrinha\", 'Safra', 1, 0),\r\n"
+      "       ID_CODIGO = (SELECT X.ID FROM QUELM.T_CODIGO X WHERE X.CODIGO = :CODIGO)\r\n"
+      " where ID = :OLD_ID");
+  int id = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    ++id;
+    session->Execute(
+        "INSERT INTO QUELM.T_EXPR (ID, NOME, MODO, TIPO, DATA, SIF, SAFRA, ID_CODIGO) VALUES (:ID, "
+        "'Nome', 'S', 5, TO_DATE('02/01/2020', 'DD/MM/YYYY'), 10, 0, 1)",
+        {{"ID", TFieldType::ftFloat, id}});
+    q.Close();
+    q.Open();
+    ASSERT_TRUE(q.Locate("ID", id));
+    auto linha = [&] {
+      ResultSet rs = outra->Execute(
+          "SELECT NOME, MODO, TIPO, TO_CHAR(DATA, 'DD/MM/YYYY'), SIF, SAFRA, ID_CODIGO "
+          "FROM QUELM.T_EXPR WHERE ID = :ID",
+          {{"ID", TFieldType::ftFloat, id}});
+      std::string out;
+      for (const rtl::Variant& v : rs.rows.at(0)) out += rtl::VarToStr(v) + "|";
+      return out;
+    };
+    // Unchanged by anyone else: the save goes through at once.
+    Muda("NOME", "Primeiro");
+    ASSERT_TRUE(Grava());
+    EXPECT_EQ(linha(), "Primeiro|S|5|02/01/2020|10|0|1|");
+
+    outra->Execute(std::string("UPDATE QUELM.T_EXPR SET ") + c.outraFaz + " WHERE ID = " + std::to_string(id), {});
+    const std::string doOutro = linha();
+    Muda("NOME", "Segundo");
+    EXPECT_FALSE(Grava());
+    EXPECT_EQ(linha(), doOutro);  // nothing of the refused save
+    EXPECT_TRUE(Grava());
+    EXPECT_EQ(linha(), c.fica);
+  }
+}
+
 TEST(LockWait, IsASettingOfTheConnection) {
   rtl::TStringList p;
   p.Add("SERVER NAME=/tmp/x/quelm");

@@ -283,6 +283,25 @@ TEST_F(DialectTest, OracleSemanticsPostgresqlLacks) {
   });
 }
 
+// LIKE has no escape character unless the statement names one: a backslash
+// in the pattern is data, also at its end and before "%", whatever builds
+// the pattern.
+TEST_F(DialectTest, LikeHasNoEscapeCharacterUnlessOneIsNamed) {
+  Check({
+      {"SELECT COUNT(*) FROM DUAL WHERE 'BOA\\' LIKE '%BOA\\'", "1"},
+      {"SELECT COUNT(*) FROM DUAL WHERE 'BOA\\' LIKE '%' || :v", "1", {Bind("v", "BOA\\")}},
+      {"SELECT COUNT(*) FROM DUAL WHERE 'A\\B' LIKE :v", "1", {Bind("v", "A\\B")}},
+      {"SELECT COUNT(*) FROM DUAL WHERE '100%' LIKE '%\\%'", "0"},
+      {"SELECT COUNT(*) FROM DUAL WHERE 'C:\\x' LIKE '%\\%'", "1"},
+      {"SELECT COUNT(*) FROM DUAL WHERE UPPER('boa\\') LIKE UPPER(:v) || '%' AND 1 = 1", "1", {Bind("v", "BOA\\")}},
+      {"SELECT COUNT(*) FROM DUAL WHERE 'X\\' NOT LIKE '%\\'", "0"},
+      {"SELECT CASE WHEN 'a\\' LIKE '%\\' THEN 1 ELSE 0 END FROM DUAL", "1"},
+      {"SELECT COUNT(*) FROM DUAL WHERE '10%' LIKE '%!%' ESCAPE '!'", "1"},
+      {"SELECT COUNT(*) FROM DUAL WHERE '10x' LIKE '%!%' ESCAPE '!'", "0"},
+      {"SELECT COUNT(*) FROM (SELECT NOME FROM QUELM.T_CLIENTE WHERE NOME LIKE '%' || 'Sul') X", "1"},
+  });
+}
+
 TEST_F(DialectTest, DeleteWithoutFromCommentsAndAliasedUpdates) {
   EXPECT_EQ(s_->Execute("DELETE QUELM.T_PEDIDO WHERE NUMERO = 3", {}).rowsAffected, 1);
   EXPECT_EQ(s_->Execute("UPDATE /*PRG #4375*/ QUELM.T_PEDIDO P SET P.VALOR = P.VALOR * 2, P.SITUACAO = 'X' "
