@@ -71,7 +71,7 @@ class QuelmHostCadastros : public ::testing::Test {
 // output, each once; the exit status stays what the session made it.
 TEST_F(QuelmHostCadastros, AnAnswersLineNoDialogUsedIsNamed) {
   std::string saida, erros;
-  const int status = Registro(
+  const auto status = Registro(
       "form F_Entidade2\n"
       "  click B_Sair\n"
       "end\n"
