@@ -31,11 +31,8 @@ const char* const kMoeda = "###,###,##0.00";
 
 rtl::Variant NumeroNota(const kit::TDocumento& d) { return kit::NumeroComZeros(N(d).NumeroNota); }
 
-// The nature's code with its point after the first character.
 rtl::Variant CodigoNatureza(const kit::TDocumento& d) {
-  const std::string c = rtl::Trim(N(d).Texto("CODIGO_NATUREZA_OPERACAO"));
-  if (c.empty()) return rtl::Unassigned;
-  return c.substr(0, 1) + "." + rtl::Copy(c, 2, 15);
+  return kit::NaturezaOperacao(N(d).Texto("CODIGO_NATUREZA_OPERACAO"));
 }
 
 bool Exterior(const kit::TDocumento& d) { return N(d).Texto("TIPO_PESSOA") == "E"; }
