@@ -40,8 +40,7 @@ const auto& CelulasCabecalho() {
       {Calculo([](const TNotaFormulario& n) { return rtl::Variant(n.NumeroNota); }), Numero("000000"), {{4, 155}}},
       {Coluna("DESCRICAO_NATUREZA_OPERACAO"), Fatia(1, 40), {{11, 2}}},
       {Calculo([](const TNotaFormulario& n) {
-         const std::string c = rtl::Trim(n.Texto("CODIGO_NATUREZA_OPERACAO"));
-         return rtl::Variant(rtl::Copy(c, 1, 1) + "." + rtl::Copy(c, 2, 15));
+         return rtl::Variant(kit::NaturezaOperacao(n.Texto("CODIGO_NATUREZA_OPERACAO")));
        }),
        {},
        {{11, 62}}},

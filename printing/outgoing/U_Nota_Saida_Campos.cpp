@@ -23,10 +23,8 @@ const TNotaSaida& Nota(const kit::TDocumento& d) { return d.Como<TNotaSaida>(); 
 std::string Coluna(const kit::TDocumento& d, const char* nome) { return Nota(d).Texto(nome); }
 bool Estrangeiro(const kit::TDocumento& d) { return Coluna(d, "TIPO_PESSOA") == "E"; }
 
-// The operation code with its point after the first character.
 rtl::Variant CodigoOperacao(const kit::TDocumento& d) {
-  const std::string c = rtl::Trim(Coluna(d, "CODIGO_NATUREZA_OPERACAO"));
-  return rtl::Copy(c, 1, 1) + "." + rtl::Copy(c, 2, 15);
+  return kit::NaturezaOperacao(Coluna(d, "CODIGO_NATUREZA_OPERACAO"));
 }
 
 rtl::Variant DocumentoCliente(const kit::TDocumento& d) {

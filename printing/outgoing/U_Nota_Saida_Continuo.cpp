@@ -60,8 +60,7 @@ const auto& CelulasCabecalho() {
        {{85, 147, E}, {81, 147, E}, {83, 145, E}}},
       {kit::Coluna("DESCRICAO_NATUREZA_OPERACAO"), kit::Fatia(1, 40), {{10, 3, C17}, {9, 2, C20}, {9, 3, C17}}},
       {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
-         const std::string c = rtl::Trim(Coluna(d, "CODIGO_NATUREZA_OPERACAO"));
-         return rtl::Copy(c, 1, 1) + "." + rtl::Copy(c, 2, 15);
+         return kit::NaturezaOperacao(Coluna(d, "CODIGO_NATUREZA_OPERACAO"));
        }),
        {},
        {{10, 55}, {9, 48}, {9, 55}}},

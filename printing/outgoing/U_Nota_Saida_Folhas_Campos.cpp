@@ -55,8 +55,7 @@ kit::TFonte Inscricao() {
 }
 kit::TFonte Cfop() {
   return kit::Calculado([](const kit::TDocumento& d) {
-    const std::string c = rtl::Trim(Campo(d, "CODIGO_NATUREZA_OPERACAO"));
-    return rtl::Variant(rtl::Copy(c, 1, 1) + "." + rtl::Copy(c, 2, 15));
+    return rtl::Variant(kit::NaturezaOperacao(Campo(d, "CODIGO_NATUREZA_OPERACAO")));
   });
 }
 // A number only when it is not 0 (or above 0).

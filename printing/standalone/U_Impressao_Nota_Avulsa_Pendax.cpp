@@ -31,11 +31,8 @@ const char* const kMoeda = "###,###,##0.00";
 
 rtl::Variant NumeroNota(const kit::TDocumento& d) { return kit::NumeroComZeros(N(d).NumeroNota); }
 
-// The nature's code with its point after the first character.
 rtl::Variant CodigoNatureza(const kit::TDocumento& d) {
-  const std::string c = rtl::Trim(N(d).Texto("CODIGO_NATUREZA_OPERACAO"));
-  if (c.empty()) return rtl::Unassigned;
-  return rtl::Copy(c, 1, 1) + "." + rtl::Copy(c, 2, 15);
+  return kit::NaturezaOperacao(N(d).Texto("CODIGO_NATUREZA_OPERACAO"));
 }
 
 bool Exterior(const kit::TDocumento& d) { return N(d).Texto("TIPO_PESSOA") == "E"; }
@@ -246,9 +243,8 @@ std::vector<kit::TLinhaCorpo> Itens(TNotaAvulsa& nota, V v) {
     quadro::TItem item;
     const std::string descricao = quadro::Descricao(itens->FieldByName("DESCRICAO")->AsString());
     // Only the Pendax form tells full rows from the others.
-    const bool completo =
-        v != V::Pendax || (itens->FieldByName("QUANTIDADE")->AsFloat() != 0 &&
-                           itens->FieldByName("TIPO")->AsString() == "P" && rtl::Length(descricao) <= 200);
+    const bool completo = v != V::Pendax || (itens->FieldByName("QUANTIDADE")->AsFloat() != 0 &&
+                                             itens->FieldByName("TIPO")->AsString() == "P" && descricao.size() <= 200);
     item.Celulas = quadro::Textos(nota, CelulasCodigo());
     if (completo) {
       for (quadro::TTextoLinha& t : quadro::Textos(nota, CelulasItem())) item.Celulas.push_back(std::move(t));

@@ -36,8 +36,7 @@ std::string Direita(const std::string& t, int largura) { return AlinhaDireitaNot
 
 rtl::Variant Numero(const kit::TDocumento& d) { return kit::NumeroComZeros(N(d).NumeroNota); }
 rtl::Variant Natureza(const kit::TDocumento& d) {
-  const std::string c = rtl::Trim(N(d).Texto("CODIGO_NATUREZA_OPERACAO"));
-  return rtl::Copy(c, 1, 1) + "." + rtl::Copy(c, 2, 15);
+  return kit::NaturezaOperacao(N(d).Texto("CODIGO_NATUREZA_OPERACAO"));
 }
 rtl::Variant Documento(const kit::TDocumento& d) {
   return Estrangeiro(d) ? std::string("00.000.000/0000-00") : N(d).DocumentoCliente;

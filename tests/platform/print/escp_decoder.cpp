@@ -48,6 +48,10 @@ TDecodedEscP DecodeEscP(std::string_view s) {
   State st;
   std::map<int, int> tables = {{0, 0}, {1, 437}, {2, 0}, {3, 437}};
   bool body = false;  // past the header
+  // The header sets pitch, condensed, expanded, bold, italic and underline
+  // once each: that state is the default, whatever the first text then asks.
+  unsigned headerSet = 0;
+  constexpr unsigned kHeaderFull = 0x3F;
   prn::TPitch cell{10, 1};
   prn::TPage page;
   int line = 1;
@@ -66,6 +70,11 @@ TDecodedEscP DecodeEscP(std::string_view s) {
     out.DefaultFormat = st.Formats();
     cell = prn::PitchOf(out.DefaultFormat);
   };
+  auto headerSets = [&](unsigned bit) {
+    if (body) return;
+    headerSet |= bit;
+    if (headerSet == kHeaderFull) enterBody();
+  };
   auto need = [&](size_t i, size_t n) {
     if (i + n > s.size()) Fail("truncated command", i);
   };
@@ -83,6 +92,7 @@ TDecodedEscP DecodeEscP(std::string_view s) {
           if (body) Fail("ESC @ inside the report", i);
           out.Initialised = true;
           st = State{};
+          headerSet = 0;
           break;
         case '2': out.LinesPerInch = 6; break;
         case '0': out.LinesPerInch = 8; break;
@@ -115,20 +125,29 @@ TDecodedEscP DecodeEscP(std::string_view s) {
           out.CodePage = tables[s[i]];
           i += 1;
           break;
-        case 'P': case 'M': case 'g': st.base = cmd; break;
+        case 'P': case 'M': case 'g':
+          st.base = cmd;
+          headerSets(1);
+          break;
         case 'W':
           need(i, 1);
           st.expanded = s[i] == 1 || s[i] == '1';
           i += 1;
+          headerSets(4);
           break;
-        case 'E': st.bold = true; break;
-        case 'F': st.bold = false; break;
-        case '4': st.italic = true; break;
-        case '5': st.italic = false; break;
+        case 'E': case 'F':
+          st.bold = cmd == 'E';
+          headerSets(8);
+          break;
+        case '4': case '5':
+          st.italic = cmd == '4';
+          headerSets(16);
+          break;
         case '-':
           need(i, 1);
           st.underline = s[i] == 1 || s[i] == '1';
           i += 1;
+          headerSets(32);
           break;
         case '$': {
           need(i, 2);
@@ -146,8 +165,11 @@ TDecodedEscP DecodeEscP(std::string_view s) {
       continue;
     }
     switch (c) {
-      case 0x0F: close(); st.condensed = true; break;
-      case 0x12: close(); st.condensed = false; break;
+      case 0x0F: case 0x12:
+        close();
+        st.condensed = c == 0x0F;
+        headerSets(2);
+        break;
       case '\r': close(); enterBody(); break;
       case '\n': close(); enterBody(); ++line; break;
       case '\f':

@@ -16,7 +16,7 @@ struct TDecodedEscP {
   int PageLengthLines = 0;      // ESC C n
   int PageLengthInches = 0;     // ESC C NUL n
   int CodePage = 0;             // the selected character table, e.g. 850
-  prn::TFormatos DefaultFormat = 0;  // in force when the first page begins
+  prn::TFormatos DefaultFormat = 0;  // what the header sets, before any text
   std::vector<prn::TPage> Pages;     // one per form feed
   // Where each page's line 1 falls on the paper, in lines from the top of the
   // first form: a form feed goes on to the next top of form, a multiple of

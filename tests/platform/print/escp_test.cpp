@@ -203,6 +203,38 @@ TEST(EscP, TheStreamStartsWithThePageLengthAndEndsEachPageWithAFormFeed) {
   EXPECT_EQ(stream.substr(stream.size() - 2), "\r\f");
 }
 
+// The default pitch is the header's, also when the first text of the
+// report, on line 1, comes in another format: an expanded number on a
+// 20 cpi form leaves the columns of every later text in 20 cpi cells.
+TEST(EscP, AFirstTextInAnotherFormatLeavesTheDefaultPitchAsTheHeaderSetIt) {
+  struct Caso {
+    TFonteTamanhoPadrao pitch;
+    TFormatos primeiro, padrao;
+  };
+  const Caso casos[] = {
+      {S20cpp, Expandido, Comprimir20},
+      {S20cpp, Normal10, Comprimir20},
+      {S10cpp, Comprimir17 | Negrito, Normal10},
+      {S05cpp, Comprimir12, Normal10 | Expandido},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::to_string(c.pitch) + "/" + std::to_string(c.primeiro));
+    TRDprint rd;
+    rd.TamanhoQteLinhas = 100;
+    rd.TamanhoQteColunas = 165;
+    rd.TamanhoQteLPP = Oito;
+    rd.FonteTamanhoPadrao = c.pitch;
+    rd.Abrir();
+    rd.ImpF(1, 27, "001001", c.primeiro);
+    rd.Imp(76, 31, "   5101");
+    const TPageSetup setup = rd.PageSetup();
+    const TDecodedEscP d = DecodeEscP(EscPStream(rd.Pages(), setup));
+    EXPECT_EQ(d.DefaultFormat, c.padrao);
+    ASSERT_EQ(d.Pages.size(), 1u);
+    EXPECT_EQ(d.Pages[0], PrintOrder(rd.Pages()[0], setup));
+  }
+}
+
 // The declared page length covers the lowest line printed on any page, so
 // every page starts exactly one form below the one before.
 struct LengthCase {

@@ -7,6 +7,8 @@
 #include "printing/kit/continuo.h"
 #include "printing/kit/textos.h"
 #include "printing/outgoing/rotinas.h"
+#include "platform/print/render.h"
+#include "tests/platform/print/escp_decoder.h"
 #include "tests/printing/outgoing/nota_saida_fixture.h"
 
 namespace saidatest {
@@ -246,6 +248,36 @@ TEST_F(ContinuoTest, CompanyFiveIsHandedToTheBruvenaForm) {
   EXPECT_TRUE(Roda(impressao_nota_saida_novalgo));
   ASSERT_EQ(Relatorios().size(), 1u);
   EXPECT_EQ(Relatorios()[0].Setup.Linhas, 96);
+}
+
+// The operation code in each form's header: its first character, the point,
+// the rest; an invoice without a tax row prints the point alone. Read back
+// from the stream the report sends.
+TEST_F(ContinuoTest, TheOperationCodeKeepsItsPointWhenItIsEmpty) {
+  struct TCaso {
+    const char* nome;
+    Rotina rotina;
+    int linha, coluna;
+  };
+  const TCaso casos[] = {
+      {"Continuo", impressao_nota_saida_quorvel_continuo, 10, 55},
+      {"Novalgo", impressao_nota_saida_novalgo, 9, 48},
+      {"Oskaveli", impressao_nota_saida_quorvel_oskaveli, 9, 55},
+  };
+  for (const TCaso& c : casos) {
+    for (const bool semCodigo : {false, true}) {
+      SCOPED_TRACE(std::string(c.nome) + (semCodigo ? ": no code" : ": 5101"));
+      const TChavesNota k = Uma(2);
+      if (semCodigo)
+        Sql("DELETE FROM QUELM_FIS.TRIBUTACAO_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = " + notas_teste::Numero(k.Sequencial));
+      Seleciona({k});
+      ASSERT_FALSE(Roda(c.rotina));
+      const prn::TReport& r = Relatorios().at(0);
+      const TDecodedEscP d = DecodeEscP(prn::EscPStream(r.Pages, r.Setup));
+      ASSERT_FALSE(d.Pages.empty());
+      EXPECT_EQ(TextoEm(d.Pages[0], c.linha, c.coluna), semCodigo ? "." : "5.101");
+    }
+  }
 }
 
 }  // namespace

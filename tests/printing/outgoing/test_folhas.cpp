@@ -6,6 +6,8 @@
 #include "printing/outgoing/U_Nota_Saida.h"
 #include "printing/outgoing/U_Nota_Saida_Folhas.h"
 #include "printing/outgoing/rotinas.h"
+#include "platform/print/render.h"
+#include "tests/platform/print/escp_decoder.h"
 #include "tests/printing/outgoing/nota_saida_fixture.h"
 
 namespace saidatest {
@@ -313,6 +315,43 @@ TEST_F(FolhasTest, PendaxRefusesASelectionOfCompaniesOneAndSix) {
   EXPECT_TRUE(Relatorios().empty());
   EXPECT_EQ(Situacao(um), "G");
   EXPECT_EQ(Situacao(seis), "G");
+}
+
+// The operation code in each sheet's header: its first character, the point,
+// the rest; an invoice without a tax row prints the point alone. Read back
+// from the stream the report sends.
+TEST_F(FolhasTest, TheOperationCodeKeepsItsPointWhenItIsEmpty) {
+  struct TCaso {
+    const char* nome;
+    void (*rotina)(TF_Nota_Faturada**);
+    int empresa, linha, coluna;
+  };
+  const TCaso casos[] = {
+      {"Pendax", impressao_nota_saida_pendax, 1, 9, 49},
+      {"PendaxQuimica", impressao_nota_saida_pendax, 6, 9, 50},
+      {"PendaxGi", impressao_nota_saida_pendaxgi, 1, 14, 49},
+      {"Marvique", impressao_nota_saida_marvique, 1, 8, 56},
+      {"Varnholt", impressao_nota_saida_varnholt, 1, 11, 28},
+  };
+  bool portas = false;
+  for (const TCaso& c : casos) {
+    for (const bool semCodigo : {false, true}) {
+      SCOPED_TRACE(std::string(c.nome) + (semCodigo ? ": no code" : ": 5101"));
+      const TChavesNota k = Uma(2, c.empresa);
+      if (!portas) Portas();
+      portas = true;
+      if (semCodigo)
+        Sql("DELETE FROM QUELM_FIS.TRIBUTACAO_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = " + notas_teste::Numero(k.Sequencial));
+      Seleciona({k});
+      dialogos.AnswerPrint(true);
+      Roda(c.rotina);
+      ASSERT_FALSE(Relatorios().empty());
+      const prn::TReport& r = Relatorios().back();
+      const TDecodedEscP d = DecodeEscP(prn::EscPStream(r.Pages, r.Setup));
+      ASSERT_FALSE(d.Pages.empty());
+      EXPECT_EQ(TextoEm(d.Pages[0], c.linha, c.coluna), semCodigo ? "." : "5.101");
+    }
+  }
 }
 
 }  // namespace

@@ -202,5 +202,58 @@ TEST_F(QuorvelTest, BruvenaHeadsEachFurtherPriceColumnAboveItsProducts) {
   }
 }
 
+// The operation code in each form's header: its first character, the point,
+// the rest; an invoice without a tax row prints the point alone. Read back
+// from the stream that reaches the spooler.
+TEST_F(QuorvelTest, TheOperationCodeKeepsItsPointWhenItIsEmpty) {
+  struct Caso {
+    const char* nome;
+    void (*rotina)(TF_Nota_Faturada**);
+    int empresa, linha, coluna;
+  };
+  const Caso casos[] = {
+      {"Ulmacenta", ImpressaoNotaSaidaUlmacenta, 1, 9, 52},
+      {"Quorvel", impressao_nota_saida_quorvel, 3, 12, 51},
+      {"Castrelo", impressao_nota_saida_quorvel_castrelo, 4, 8, 48},
+      {"Bruvena", impressao_nota_saida_quorvel_bruvena, 5, 7, 47},
+      {"Drusenval", impressao_nota_saida_drusenval, 1, 14, 58},
+      {"Pelvo", ImpressaoNotaSaidaPelvo, 1, 11, 58},
+      {"Olvira", impressao_nota_saida_olvira, 1, 13, 58},
+  };
+  for (const Caso& c : casos) {
+    for (const bool semCodigo : {false, true}) {
+      SCOPED_TRACE(std::string(c.nome) + (semCodigo ? ": no code" : ": 5101"));
+      const TChavesNota k = Uma(c.empresa);
+      construtor.Executa(*sessao);
+      if (semCodigo)
+        Sql("DELETE FROM QUELM_FIS.TRIBUTACAO_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = " + notas_teste::Numero(k.Sequencial));
+      Seleciona({k});
+      ASSERT_FALSE(Roda(c.rotina));
+      std::ifstream spool(pasta + "/spool", std::ios::binary);
+      const TDecodedEscP d = DecodeEscP(std::string(std::istreambuf_iterator<char>(spool), {}));
+      ASSERT_EQ(d.Pages.size(), 1u);
+      EXPECT_EQ(TextoEm(d.Pages[0], c.linha, c.coluna), semCodigo ? "." : "5.101");
+    }
+  }
+}
+
+// Pelvo's first text is the expanded invoice number on line 1; every text
+// after it stays at its column of the 20 cpi form, the ICMS summary's code
+// at 76/98.
+TEST_F(QuorvelTest, PelvosStreamPlacesEveryTextAtItsColumnOfTheForm) {
+  const TChavesNota k = Uma(1);
+  construtor.Executa(*sessao);
+  Sql("UPDATE QUELM_VEN.PARAMETROS SET PERCENTUAL_BASE = 0");
+  Seleciona({k});
+  ASSERT_FALSE(Roda(ImpressaoNotaSaidaPelvo));
+  std::ifstream spool(pasta + "/spool", std::ios::binary);
+  const TDecodedEscP d = DecodeEscP(std::string(std::istreambuf_iterator<char>(spool), {}));
+  ASSERT_EQ(d.Pages.size(), 1u);
+  EXPECT_EQ(d.DefaultFormat, prn::Comprimir20);
+  EXPECT_EQ(TextoEm(d.Pages[0], 76, 98), "   5101");
+  EXPECT_EQ(TextoEm(d.Pages[0], 1, 127), TextoEm(Pagina(0), 1, 127));
+  EXPECT_EQ(d.Pages[0], prn::PrintOrder(Pagina(0), Relatorios()[0].Setup));
+}
+
 }  // namespace
 }  // namespace saidatest

@@ -2,6 +2,8 @@
 // label, one report per invoice, and the mark written only for the invoices
 // printed from the preview.
 #include "printing/outgoing/U_Impressao_Nota_Saida_Tirolanz.h"
+#include "platform/print/render.h"
+#include "tests/platform/print/escp_decoder.h"
 #include "tests/printing/outgoing/formularios_fixture.h"
 
 namespace saidatest {
@@ -108,6 +110,26 @@ TEST_F(TirolanzSaidaTest, TheInvoicesCompanyGivesTheParameters) {
   ImprimeDaPreview(true);
   EXPECT_FALSE(Imprime());
   EXPECT_EQ(rtl::Trim(Texto(Folha(form->RDprint, 0), 63, 3)), "0,00");
+}
+
+// The operation code at 11/62: its first character, the point, the rest; an
+// invoice without a tax row prints the point alone. Read back from the
+// stream the report sends.
+TEST_F(TirolanzSaidaTest, TheOperationCodeKeepsItsPointWhenItIsEmpty) {
+  for (const bool semCodigo : {false, true}) {
+    SCOPED_TRACE(semCodigo ? "no code" : "5101");
+    const TChavesNota k = NotaCom(2);
+    SelecionaNotas({k});
+    if (semCodigo)
+      Sql("DELETE FROM QUELM_FIS.TRIBUTACAO_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = " + notas_teste::Numero(k.Sequencial));
+    ImprimeDaPreview(true);
+    EXPECT_FALSE(Imprime());
+    ASSERT_EQ(Relatorios().size(), 1u);
+    const prn::TReport& r = Relatorios()[0];
+    const TDecodedEscP d = DecodeEscP(prn::EscPStream(r.Pages, r.Setup));
+    ASSERT_FALSE(d.Pages.empty());
+    EXPECT_EQ(TextoEm(d.Pages[0], 11, 62), semCodigo ? "." : "5.101");
+  }
 }
 
 }  // namespace

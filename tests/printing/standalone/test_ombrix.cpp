@@ -152,7 +152,7 @@ TEST_F(OmbrixTest, TheObservationsFollowTheLastItemOnTheNextLine) {
   };
   const Caso casos[] = {
       {"Drusenval", impressao_nota_avulsa_drusenval, 35, 11, 20},
-      {"Pelvo", ImpressaoNotaAvulsaPelvo, 32, 6, 11},
+      {"Pelvo", ImpressaoNotaAvulsaPelvo, 32, 11, 20},
       {"Olvira", impressao_nota_avulsa_olvira, 34, 11, 20},
   };
   double numero = 3001;

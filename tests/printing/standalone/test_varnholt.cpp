@@ -269,4 +269,37 @@ TEST_F(VarnholtTest, TirolanzPrintsTheCarrierBlockInItsBoxes) {
   EXPECT_EQ(rd.RefusalCount(), 0);
 }
 
+// The operation code in the header of each sheet form: its first character,
+// the point, the rest; an invoice without a tax row prints the point alone.
+// Read back from the stream that reaches the port.
+TEST_F(VarnholtTest, TheOperationCodeKeepsItsPointWhenItIsEmpty) {
+  struct TCaso {
+    const char* Nome;
+    TRotina Rotina;
+    int Empresa, Linha, Coluna;
+  };
+  const TCaso casos[] = {
+      {"Pendax", impressao_nota_avulsa_pendax, 1, 9, 49},
+      {"PendaxGi", impressao_nota_avulsa_pendaxgi, 1, 14, 49},
+      {"PendaxQuimica", impressao_nota_avulsa_pendax_quimica, 6, 9, 50},
+      {"Marvique", impressao_nota_avulsa_marvique, 1, 8, 56},
+      {"Varnholt", impressao_nota_avulsa_varnholt, 1, 11, 28},
+      {"Tirolanz", impressao_nota_avulsa_tirolanz, 1, 11, 62},
+  };
+  for (const TCaso& c : casos) {
+    for (const bool semCodigo : {false, true}) {
+      SCOPED_TRACE(std::string(c.Nome) + (semCodigo ? ": no code" : ": 5101"));
+      const TChavesNota k = Nota(2, c.Empresa);
+      if (semCodigo) Sql("DELETE FROM QUELM_FIS.TRIBUTACAO_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = " + Seq(k));
+      Seleciona({k.Sequencial});
+      rd.PortaComunicacao = pasta + "/" + c.Nome + (semCodigo ? "-sem" : "-com");
+      Imprime(c.Rotina);
+      std::ifstream porta(rd.PortaComunicacao, std::ios::binary);
+      const TDecodedEscP d = DecodeEscP(std::string(std::istreambuf_iterator<char>(porta), {}));
+      ASSERT_FALSE(d.Pages.empty());
+      EXPECT_EQ(TextoEm(d.Pages[0], c.Linha, c.Coluna), semCodigo ? "." : "5.101");
+    }
+  }
+}
+
 }  // namespace
