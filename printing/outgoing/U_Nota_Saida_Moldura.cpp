@@ -121,7 +121,7 @@ void ImprimeNota(TF_Nota_Faturada** Form, const TLayoutNotaSaida& layout, kit::T
   if (!rd.Setup()) rtl::Abort();
   const bool preview = rd.OpcoesPreview.Preview;
   rd.OpcoesPreview.BotaoImprimir = preview ? prn::Inativo : prn::Ativo;
-  marcacoes.Documentos(kit::NomeDocumentos("nota", "notas", {n.Numero("NOTA_SAIDA")}));
+  marcacoes.Documentos("nota", "notas", {n.Numero("NOTA_SAIDA")});
   bool marca = false;
   try {
     const kit::TNumero numero = NumeroDaNota(n, preview, marcacoes);
