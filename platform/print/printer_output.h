@@ -121,6 +121,14 @@ class TPrintRun {
   // What the run's prints told the user besides their own outcome (an
   // earlier print of the company that was interrupted).
   std::vector<std::string> Notices;
+  // The numbered documents the run handed over, as their units settled them
+  // (a document not here was not printed).
+  struct TDocument {
+    double Key = 0.0;
+    double Number = 0.0;
+    bool Stored = false;  // printed and stored; else printed and not stored (to discard)
+  };
+  std::vector<TDocument> Documents;
 
   const std::vector<TDelivery>& Deliveries() const { return deliveries_; }
   const std::vector<std::string>& Previews() const { return previews_; }

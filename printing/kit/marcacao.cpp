@@ -103,6 +103,7 @@ void TMarcacoes::Desfaz(bool sinais) {
   bloqueadas_.clear();
   numerados_.clear();
   reservas_.clear();
+  reimpressos_.clear();
   sequencias_.clear();
   tabela_ = false;
   inicio_.reset();
@@ -116,6 +117,7 @@ void TMarcacoes::Desfaz(bool sinais) {
       // the session is gone, and its locks with it
     }
   }
+  if (!series_.empty()) retencao_ = std::chrono::steady_clock::now() - concedida_;
   series_.clear();
   if (sinais) sinais_.reset();
 }
@@ -155,7 +157,9 @@ void TMarcacoes::TomaSerie(double empresa, const TSequencia& s) {
                              "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired");
   if (resultado != 0 && resultado != 4)
     throw rtl::Exception("A série de notas da empresa " + rtl::FloatToStr(empresa) + " não pôde ser reservada.");
-  if (resultado == 0) series_.emplace_back(rtl::UpperCase(s.Tabela), empresa);
+  if (resultado != 0) return;
+  if (series_.empty()) concedida_ = std::chrono::steady_clock::now();
+  series_.emplace_back(rtl::UpperCase(s.Tabela), empresa);
 }
 
 // The row locks after the series wait only what is left of the lock wait.
@@ -324,6 +328,7 @@ TNumero TMarcacoes::NumeraCom(double empresa, const TDocumentoNumerado& document
     if (auto i = numerados_.find(chave); i != numerados_.end()) return TNumero{i->second, false};
     if (const std::optional<double> guardado = NumeroGuardado(db_, documento)) {
       numeros_.push_back(*guardado);
+      reimpressos_.emplace_back(documento.Valor, *guardado);
       return TNumero{*guardado, true};
     }
     TReserva reserva{empresa, s, documento, {}, 0.0};
@@ -372,6 +377,20 @@ TNumero TMarcacoes::NumeraPropria(double empresa, const std::vector<std::string>
 TNumero TMarcacoes::NumeraDado(double empresa, double nota, const TDocumentoNumerado& documento, const TSequencia& s) {
   return NumeraCom(
       empresa, documento, s, [nota] { return nota; }, false);
+}
+
+void ForaDaUnidade(const std::function<void()>& passos, const std::string& documentos) {
+  try {
+    passos();
+  } catch (const EImpressaoRecusada&) {
+    throw;
+  } catch (const std::exception& e) {
+    const std::string mensagem = MensagemConcorrenciaImpressao(e, documentos);
+    if (mensagem.empty()) throw;
+    if (const auto* servidor = dynamic_cast<const db::EDBEngineError*>(&e))
+      throw EImpressaoRecusada(mensagem, servidor->ErrorCode, servidor->ServerMessage);
+    throw rtl::Exception(mensagem);
+  }
 }
 
 bool Entregue(const prn::TRDprint& report, bool daPreview) {
@@ -452,6 +471,7 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
     // The record stays (reserved numbers keep their documents); the report
     // goes out as it was handed over, and the user is told to discard it.
     const std::string mensagem = MensagemImpressoSemGravar(e, NomesImpressos());
+    Registra(false);
     Desfaz(false);
     try {
       entrega.Send();
@@ -460,9 +480,24 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
     }
     LancaComo(e, mensagem);
   }
+  Registra(true);
   Desfaz(false);
   entrega.Send();
   return true;
+}
+
+void TMarcacoes::Registra(bool gravada) {
+  prn::TPrintRun* execucao = prn::TPrintRun::Current();
+  if (execucao == nullptr) return;
+  for (const TReserva& r : reservas_) {
+    std::erase_if(execucao->Documents, [&](const prn::TPrintRun::TDocument& d) { return d.Key == r.Documento.Valor; });
+    execucao->Documents.push_back({r.Documento.Valor, r.Nota, gravada});
+  }
+  // Printed with the number they had: stored already.
+  for (const auto& [chave, nota] : reimpressos_) {
+    std::erase_if(execucao->Documents, [&](const prn::TPrintRun::TDocument& d) { return d.Key == chave; });
+    execucao->Documents.push_back({chave, nota, true});
+  }
 }
 
 void TMarcacoes::Falhou(prn::TRDprint& report, bool mostraPreview) {

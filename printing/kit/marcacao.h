@@ -120,6 +120,10 @@ class TMarcacoes {
   // lock held too long or a lost connection.
   [[noreturn]] void Falhou(prn::TRDprint& report, bool mostraPreview = false);
 
+  // How long the last unit held its series, from the first one granted to
+  // their release (what every other print of the company waited on).
+  std::chrono::steady_clock::duration Retencao() const { return retencao_; }
+
  private:
   struct TReserva {
     double Empresa = 0.0;
@@ -138,6 +142,8 @@ class TMarcacoes {
   void Reserva();
   void Devolve() noexcept;
   void Avisa();
+  // The unit's documents in the run's record of what was printed.
+  void Registra(bool gravada);
   void Sequencia(double empresa, const TSequencia& sequencia);
   std::string Nomes() const;  // Documentos, or "o relatório" when none were given
   std::string NomesImpressos() const;  // the same by the numbers the report printed with
@@ -162,7 +168,10 @@ class TMarcacoes {
   std::vector<std::pair<std::string, double>> series_;
   std::optional<std::chrono::steady_clock::time_point> inicio_;  // the unit's first wait for a series
   int esperaMs_ = 0;
+  std::chrono::steady_clock::time_point concedida_{};
+  std::chrono::steady_clock::duration retencao_{};
   std::vector<TReserva> reservas_;
+  std::vector<std::pair<double, double>> reimpressos_;  // (document, number) printed with their own number
   // The companies' last numbers before the unit (sequence table, company).
   std::map<std::pair<std::string, double>, std::pair<TSequencia, rtl::Variant>> sequencias_;
   std::string entrega_;  // the unit's key in the record of numbers in delivery
@@ -175,6 +184,13 @@ extern const char* const kTabelaEntrega;
 
 // Where a series lock is held: (sequence table, company) -> DBMS_LOCK id.
 double IdSerie(const std::string& tabela, double empresa);
+
+// Runs the steps of a print outside its units of work (the selection, the
+// checks before the first report, the walk between reports): a lock held
+// past the lock wait or a lost connection goes on in the registry's words
+// naming `documentos` as not printed (EImpressaoRecusada); a refusal told
+// already and any other error go on as they were.
+void ForaDaUnidade(const std::function<void()>& passos, const std::string& documentos);
 
 // Whether the last report the component ended went to the printer (and not
 // to the preview; with `daPreview`, from the preview too).

@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -559,4 +560,62 @@ TEST_F(NumeracaoTest, APrintEndedAtAnyPointLeavesEveryNumberOnOneDocument) {
       EXPECT_EQ(execucao.Notices[0], MensagemImpressaoInterrompida(1, 1001, 1));
     }
   }
+}
+
+// A print to a FIFO holds the series only for the hand-over (the report
+// whole in a synced spool file): a second print of the company prints and
+// stores while the first one's paper still waits for the FIFO's reader,
+// which then reads the first report whole.
+TEST_F(NumeracaoTest, APrintToASlowFifoHoldsTheSeriesOnlyForTheHandOver) {
+  Nota(1);
+  Nota(2);
+  const std::string fifo = pasta + "/lp";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  auto imprime = [](db::TDatabase& banco, const std::string& porta, int k) {
+    prn::TRDprint papel;
+    papel.UsaGerenciadorImpr = false;
+    papel.PortaComunicacao = porta;
+    kit::TMarcacoes marcas(banco);
+    papel.Abrir();
+    const kit::TNumero n = marcas.Numera(1, Documento(k));
+    papel.Imp(1, 1, "NOTA " + rtl::FloatToStr(n.Nota) + " DOC " + std::to_string(k));
+    kit::TNotaImpressa nota{
+        .SequencialNotaSaida = static_cast<double>(k), .SequencialPedido = 100.0 + k, .Empresa = 1, .Nota = n.Nota};
+    marcas.Adiciona([nota](db::TDatabase& b) { kit::MarcaNotaSaida(b, nota); });
+    return marcas.Fecha(papel);
+  };
+  std::unique_ptr<db::Session> sessao;
+  auto outra = Outra(sessao, "Primeira");
+  std::exception_ptr erro;
+  bool entregue = false;
+  std::atomic<bool> acabou{false};
+  std::thread primeira([&] {
+    try {
+      entregue = imprime(*outra, fifo, 1);
+    } catch (...) {
+      erro = std::current_exception();
+    }
+    acabou = true;
+  });
+  // Nobody reads the FIFO yet: the first print is stored all the same.
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!acabou && std::chrono::steady_clock::now() < limite &&
+         Um("select situacao from quelm_mat.nota_saida where sequencial_nota_saida = 1").AsString() != "I")
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(acabou) << "the first print ended before its FIFO was read";
+  EXPECT_EQ(Numero(1), 1001);
+  EXPECT_TRUE(imprime(*base, pasta + "/lpt1", 2));
+  EXPECT_EQ(Numero(2), 1002);
+  EXPECT_EQ(Sequencia(), 1002);
+  // The reader now drains the FIFO: the first report arrives whole.
+  std::string lido;
+  if (!acabou) {
+    std::ifstream leitor(fifo, std::ios::binary);
+    lido.assign((std::istreambuf_iterator<char>(leitor)), std::istreambuf_iterator<char>());
+  }
+  primeira.join();
+  if (erro) std::rethrow_exception(erro);
+  EXPECT_TRUE(entregue);
+  EXPECT_NE(lido.find("NOTA 1001 DOC 1"), std::string::npos);
+  EXPECT_EQ(Papel(pasta + "/lpt1").count(1002), 1u);
 }

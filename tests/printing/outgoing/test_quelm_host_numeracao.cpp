@@ -9,7 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -267,6 +272,88 @@ TEST_F(QuelmHostNumeracao, APrintThatWaitsPastItsLockWaitPrintsNothingAndSaysWhy
   EXPECT_FALSE(fs::exists(pasta_ / "lpt") && !Le(pasta_ / "lpt").empty());
   EXPECT_EQ(Situacao(kNotas[0]), "G");
   EXPECT_EQ(Sequencia(), "1000");
+}
+
+// Prints queued behind one that holds the company's series (its spooler
+// waits on a gate the test opens): each queued print starts only once the
+// ones before it wait, so their order of arrival is known.
+class FilaDaSerie : public QuelmHostNumeracao {
+ protected:
+  // How many sessions wait for a series lock.
+  int Esperando() {
+    return static_cast<int>(rtl::VarToFloatDef(
+        Um("SELECT COUNT(*) FROM PG_STAT_ACTIVITY WHERE WAIT_EVENT = 'advisory' AND DATNAME = '" + params_.database +
+           "'"),
+        0));
+  }
+  bool Ate(const std::function<bool()>& condicao) {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!condicao()) {
+      if (std::chrono::steady_clock::now() > limite) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
+  // The holder (invoice 0), its spooler stopped at the gate once it took
+  // the job, then the queued prints of invoices 1 .. 3 in order.
+  void Enfileira(const std::string& espera) {
+    const fs::path portao = pasta_ / "portao";
+    ASSERT_EQ(::mkfifo(portao.c_str(), 0600), 0);
+    const std::string segura = "|sh -c \"cat > '" + (pasta_ / "papel-0").string() + "'; read x < '" +
+                               portao.string() + "'\"";
+    execucoes_.push_back(Inicia({"print", "ex_ImpressaoNotaSaidaUlmacenta", kNotas[0], "--port", segura, "--answers",
+                                 (pasta_ / "respostas").string()},
+                                "run-0"));
+    ASSERT_TRUE(Ate([&] { return fs::exists(pasta_ / "papel-0") && Situacao(kNotas[0]) == "G" && Esperando() == 0 &&
+                                 !Le(pasta_ / "papel-0").empty(); }));
+    for (int r = 1; r < 4; ++r) {
+      const std::string porta = "|sh -c \"cat > '" + (pasta_ / ("papel-" + std::to_string(r))).string() + "'\"";
+      execucoes_.push_back(Inicia({"print", "ex_ImpressaoNotaSaidaUlmacenta", kNotas[r], "--port", porta,
+                                   "--answers", (pasta_ / "respostas").string(), "--lock-wait", espera},
+                                  "run-" + std::to_string(r)));
+      ASSERT_TRUE(Ate([&] { return Esperando() == r; })) << "run " << r << " never waited for the series";
+    }
+  }
+  void AbrePortao() { std::ofstream(pasta_ / "portao") << "\n"; }
+  std::vector<Execucao> execucoes_;
+};
+
+// Served in order of arrival: each print gets the series after the one that
+// came before it, so their numbers follow their arrival.
+TEST_F(FilaDaSerie, QueuedPrintsAreServedInTheOrderTheyCame) {
+  Enfileira("60");
+  AbrePortao();
+  for (Execucao& e : execucoes_) Espera(e);
+  for (int r = 0; r < 4; ++r) {
+    SCOPED_TRACE("run " + std::to_string(r));
+    ASSERT_EQ(execucoes_[static_cast<std::size_t>(r)].status, 0) << Le(execucoes_[static_cast<std::size_t>(r)].erros);
+    EXPECT_EQ(Numero(kNotas[static_cast<std::size_t>(r)]), std::to_string(1001 + r));
+    EXPECT_EQ(NumerosDaNota(Le(pasta_ / ("papel-" + std::to_string(r)))),
+              (std::set<std::string>{std::to_string(1001 + r)}));
+  }
+}
+
+// A queued print whose lock wait ends while the series is still held is
+// refused with the registry's message, printing and storing nothing; the
+// holder then prints.
+TEST_F(FilaDaSerie, QueuedPrintsPastTheirLockWaitAreRefusedAndPrintNothing) {
+  Enfileira("2");
+  for (int r = 1; r < 4; ++r) {
+    SCOPED_TRACE("run " + std::to_string(r));
+    Execucao& e = execucoes_[static_cast<std::size_t>(r)];
+    Espera(e);
+    EXPECT_EQ(e.status, 1) << Le(e.erros);
+    const std::string erros = Le(e.erros);
+    EXPECT_NE(erros.find("Outra impressão da empresa 8 está em andamento"), std::string::npos) << erros;
+    EXPECT_EQ(Le(e.saida).find("printed: "), std::string::npos);
+    EXPECT_TRUE(Le(pasta_ / ("papel-" + std::to_string(r))).empty());
+    EXPECT_EQ(Situacao(kNotas[static_cast<std::size_t>(r)]), "G");
+  }
+  AbrePortao();
+  Espera(execucoes_[0]);
+  EXPECT_EQ(execucoes_[0].status, 0) << Le(execucoes_[0].erros);
+  EXPECT_EQ(Numero(kNotas[0]), "1001");
+  EXPECT_EQ(Sequencia(), "1001");
 }
 
 }  // namespace
