@@ -331,22 +331,20 @@ TNumero TMarcacoes::NumeraCom(double empresa, const TDocumentoNumerado& document
       reimpressos_.emplace_back(documento.Valor, *guardado);
       return TNumero{*guardado, true};
     }
+    if (!grava) {
+      // The host's number: the marking writes it; nothing is reserved.
+      const double nota = numero();
+      numerados_[chave] = nota;
+      numeros_.push_back(nota);
+      return TNumero{nota, false};
+    }
     TReserva reserva{empresa, s, documento, {}, 0.0};
     reserva.Anterior = Valor(db_, {"select " + documento.Coluna + " from " + documento.Tabela + " ",
                                    " where " + documento.Chave + " = :documento "},
                              {{"documento", documento.Valor}});
     // A print that died in delivery left its number with the document.
     const std::optional<double> emEntrega = NumeroEmEntrega(db_, documento);
-    double nota = 0.0;
-    if (emEntrega) {
-      nota = *emEntrega;
-    } else {
-      nota = numero();
-      if (!grava) {
-        Sequencia(empresa, s);
-        GravaSequencia(db_, empresa, nota, s);
-      }
-    }
+    const double nota = emEntrega ? *emEntrega : numero();
     GravaNumero(db_, documento, nota);
     reserva.Nota = nota;
     reservas_.push_back(std::move(reserva));

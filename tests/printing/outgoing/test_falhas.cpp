@@ -4,6 +4,10 @@
 // print date are as before, the run tells the error, and the lock waits
 // and lost connections are told in the registry's words, naming what was
 // not printed.
+#include <filesystem>
+#include <regex>
+#include <string>
+
 #include "framework/U_Concorrencia.h"
 #include "printing/outgoing/rotinas.h"
 #include "tests/printing/outgoing/nota_saida_fixture.h"
@@ -93,8 +97,8 @@ TEST_F(FalhasTest, ANumberedInvoiceIsNumberedMarkedAndDeliveredWholeOrNotAtAll) 
       });
 }
 
-// Deliveries that fail: the spooler refusing the job, a full device, a port
-// in a folder that is not there, the server failing in the middle. After
+// Deliveries that fail: the spooler refusing the job, a port in a folder
+// that is not there, the server failing in the middle. After
 // each the invoice is as it was and the run ends with the error; the
 // next print that goes through takes the number none of them used.
 TEST_F(FalhasTest, AFailedDeliveryLeavesTheNumberTheTitlesTheStateAndTheDateAsTheyWere) {
@@ -106,12 +110,6 @@ TEST_F(FalhasTest, AFailedDeliveryLeavesTheNumberTheTitlesTheStateAndTheDateAsTh
   };
   const Caso casos[] = {
       {"the spooler exits 1", false, [](prn::TRDprint& rd) { rd.SpoolerCommand = "false"; }, "spooler"},
-      {"a full device", true,
-       [](prn::TRDprint& rd) {
-         rd.UsaGerenciadorImpr = false;
-         rd.PortaComunicacao = "/dev/full";
-       },
-       "Erro ao gravar na porta \"/dev/full\""},
       {"a missing folder", true,
        [this](prn::TRDprint& rd) {
          rd.UsaGerenciadorImpr = false;
@@ -140,6 +138,28 @@ TEST_F(FalhasTest, AFailedDeliveryLeavesTheNumberTheTitlesTheStateAndTheDateAsTh
   EXPECT_EQ(NumeroGravado(k), 1001);
   EXPECT_EQ(Titulo(k.Titulos[2]), "1001-3");
   EXPECT_EQ(Sequencia(1), 1001);
+}
+
+// A device takes the report after the series is released, from a synced
+// spool file: when it then fails the invoice stays printed with its number,
+// and the message names the file kept to send again.
+TEST_F(FalhasTest, ADeviceThatFailsAfterTheHandOverKeepsTheReportToSendAgain) {
+  const TChavesNota k = UmaNota();
+  Seleciona({k});
+  form->RDprint->ClearReports();
+  form->RDprint->UsaGerenciadorImpr = false;
+  form->RDprint->PortaComunicacao = "/dev/full";
+  const std::string erro = Imprime(true);
+  EXPECT_NE(erro.find("Erro ao gravar na porta \"/dev/full\""), std::string::npos) << erro;
+  const std::regex guardado("ficou guardado em \"([^\"]+)\"");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(erro, m, guardado)) << erro;
+  const std::string arquivo = m[1];
+  EXPECT_TRUE(std::filesystem::is_regular_file(arquivo));
+  std::filesystem::remove(arquivo);
+  EXPECT_EQ(Situacao(k), "I");
+  EXPECT_EQ(NumeroGravado(k), 1001);
+  EXPECT_EQ(Titulo(k.Titulos[2]), "1001-3");
 }
 
 // What the user reads when the print meets another user's work or loses
@@ -178,14 +198,23 @@ TEST_F(FalhasTest, ALockHeldTooLongOrALostConnectionIsToldInTheRegistrysWords) {
          return "A conexão com o banco de dados foi perdida. Não foi impresso: " + nota +
                 ". Nada foi gravado; conecte-se novamente e imprima de novo.";
        }},
-      {"the connection is lost at the commit",
+      {"the connection is lost at the commit of the numbers",
        [&](db::Session&, const TChavesNota&) {
          falhas.Arma(TFalha{TPontoFalha::Commit, {}, 1, perdida});
        },
        [](const std::string& nota) {
-         return "Foi impresso, mas não foi gravado: " + nota +
-                ". A conexão com o banco de dados foi perdida. Descarte o que saiu na impressora e imprima "
-                "novamente.";
+         return "A conexão com o banco de dados foi perdida. Não foi impresso: " + nota +
+                ". Nada foi gravado; conecte-se novamente e imprima de novo.";
+       }},
+      // After the hand-over: the paper's number (not the invoice's old one)
+      // is named, and it stays reserved for the invoice.
+      {"the connection is lost at the marking's commit",
+       [&](db::Session&, const TChavesNota&) {
+         falhas.Arma(TFalha{TPontoFalha::Commit, {}, 2, perdida});
+       },
+       [](const std::string&) {
+         return std::string("Foi impresso, mas não foi gravado: nota 1001. A conexão com o banco de dados foi "
+                            "perdida. Descarte o que saiu na impressora e imprima novamente.");
        },
        true},
   };
@@ -216,7 +245,14 @@ TEST_F(FalhasTest, ALockHeldTooLongOrALostConnectionIsToldInTheRegistrysWords) {
     base.SetHandle(&falhas);
     EXPECT_EQ(erro, c.mensagem("nota " + rtl::FloatToStr(k.Numero)));
     EXPECT_EQ(Entregue(), c.entregue);
-    EXPECT_EQ(Estado(k), antes);
+    if (c.entregue) {
+      // Unmarked, its titles as they were, but the number it printed with
+      // kept for it (no other invoice gets it; a reprint shows it).
+      const std::size_t terceiro = antes.find(' ', antes.find(' ', antes.find(' ') + 1) + 1);
+      EXPECT_EQ(Estado(k), "G 1001 1001" + antes.substr(terceiro));
+    } else {
+      EXPECT_EQ(Estado(k), antes);
+    }
   }
 }
 

@@ -49,6 +49,7 @@ const std::vector<std::string> kNotas = {"580101", "580108", "580114", "580120"}
 struct Execucao {
   pid_t pid = 0;
   int status = -1;  // the exit status; -1 when it did not exit normally
+  int sinal = 0;    // the signal that ended it, if one did
   fs::path saida, erros;
 };
 
@@ -64,7 +65,8 @@ class QuelmHostNumeracao : public ::testing::Test {
   void TearDown() override { fs::remove_all(pasta_); }
 
   // Starts quelm-host with the arguments; Espera collects it.
-  Execucao Inicia(std::vector<std::string> args, const std::string& nome) {
+  Execucao Inicia(std::vector<std::string> args, const std::string& nome,
+                  const std::vector<std::string>& ambiente = {}) {
     for (const std::string& a :
          {std::string("--server"), params_.host + ":" + std::to_string(params_.port) + "/" + params_.database,
           std::string("--user"), params_.user, std::string("--password-file"),
@@ -83,13 +85,23 @@ class QuelmHostNumeracao : public ::testing::Test {
     posix_spawn_file_actions_addopen(&acoes, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&acoes, 1, r.saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&acoes, 2, r.erros.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (posix_spawn(&r.pid, programa.c_str(), &acoes, nullptr, argv.data(), environ) != 0) r.pid = 0;
+    // The environment, with `ambiente`'s NAME=value before the inherited ones.
+    std::vector<std::string> variaveis = ambiente;
+    for (char** e = environ; *e != nullptr; ++e) variaveis.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& v : variaveis) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    if (posix_spawn(&r.pid, programa.c_str(), &acoes, nullptr, argv.data(), envp.data()) != 0) r.pid = 0;
     posix_spawn_file_actions_destroy(&acoes);
     return r;
   }
   static void Espera(Execucao& r) {
     int st = 0;
-    if (r.pid > 0 && ::waitpid(r.pid, &st, 0) == r.pid) r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    if (r.pid > 0 && ::waitpid(r.pid, &st, 0) == r.pid) {
+      r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+      r.sinal = WIFSIGNALED(st) ? WTERMSIG(st) : 0;
+    }
+    r.pid = 0;
   }
   rtl::Variant Um(const std::string& sql) {
     db::ResultSet r = sessao_->Execute(sql, {});
@@ -294,39 +306,62 @@ class FilaDaSerie : public QuelmHostNumeracao {
     }
     return true;
   }
-  // The holder (invoice 0), its spooler stopped at the gate once it took
-  // the job, then the queued prints of invoices 1 .. 3 in order.
-  void Enfileira(const std::string& espera) {
+  // The holder (invoice 0), its spooler (a stand-in for lp, first on the
+  // PATH) stopped at the gate once it took the job, then the queued prints
+  // of invoices 1 .. 3 in order, each waiting for the series before the
+  // next one starts (with `emOrdem`; else all at once).
+  void Enfileira(const std::string& espera, bool emOrdem) {
     const fs::path portao = pasta_ / "portao";
     ASSERT_EQ(::mkfifo(portao.c_str(), 0600), 0);
-    const std::string segura = "|sh -c \"cat > '" + (pasta_ / "papel-0").string() + "'; read x < '" +
-                               portao.string() + "'\"";
-    execucoes_.push_back(Inicia({"print", "ex_ImpressaoNotaSaidaUlmacenta", kNotas[0], "--port", segura, "--answers",
+    fs::create_directories(pasta_ / "bin");
+    std::ofstream(pasta_ / "bin" / "lp") << "#!/bin/sh\ncat > \"$QUELM_TESTE_PAPEL\"\n"
+                                            "if [ -n \"$QUELM_TESTE_PORTAO\" ]; then read x < \"$QUELM_TESTE_PORTAO\"; fi\n";
+    fs::permissions(pasta_ / "bin" / "lp", fs::perms::owner_all);
+    auto ambiente = [&](int r) {
+      std::vector<std::string> v = {"PATH=" + (pasta_ / "bin").string() + ":" + std::getenv("PATH"),
+                                    "QUELM_TESTE_PAPEL=" + (pasta_ / ("papel-" + std::to_string(r))).string()};
+      if (r == 0) v.push_back("QUELM_TESTE_PORTAO=" + portao.string());
+      return v;
+    };
+    execucoes_.push_back(Inicia({"print", "ex_ImpressaoNotaSaidaUlmacenta", kNotas[0], "--answers",
                                  (pasta_ / "respostas").string()},
-                                "run-0"));
-    ASSERT_TRUE(Ate([&] { return fs::exists(pasta_ / "papel-0") && Situacao(kNotas[0]) == "G" && Esperando() == 0 &&
-                                 !Le(pasta_ / "papel-0").empty(); }));
+                                "run-0", ambiente(0)));
+    ASSERT_TRUE(Ate([&] { return fs::exists(pasta_ / "papel-0") && !Le(pasta_ / "papel-0").empty(); }))
+        << Le(pasta_ / "run-0.err");
     for (int r = 1; r < 4; ++r) {
-      const std::string porta = "|sh -c \"cat > '" + (pasta_ / ("papel-" + std::to_string(r))).string() + "'\"";
-      execucoes_.push_back(Inicia({"print", "ex_ImpressaoNotaSaidaUlmacenta", kNotas[r], "--port", porta,
-                                   "--answers", (pasta_ / "respostas").string(), "--lock-wait", espera},
-                                  "run-" + std::to_string(r)));
-      ASSERT_TRUE(Ate([&] { return Esperando() == r; })) << "run " << r << " never waited for the series";
+      execucoes_.push_back(Inicia({"print", "ex_ImpressaoNotaSaidaUlmacenta", kNotas[r], "--answers",
+                                   (pasta_ / "respostas").string(), "--lock-wait", espera},
+                                  "run-" + std::to_string(r), ambiente(r)));
+      if (emOrdem) {
+        ASSERT_TRUE(Ate([&] { return Esperando() == r; })) << "run " << r << " never waited for the series";
+      }
     }
   }
-  void AbrePortao() { std::ofstream(pasta_ / "portao") << "\n"; }
+  // Lets the holder's spooler end (without waiting when it is not there).
+  void AbrePortao() {
+    const int fd = ::open((pasta_ / "portao").c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd < 0) return;
+    if (::write(fd, "\n", 1) != 1) ADD_FAILURE() << "the gate did not open";
+    ::close(fd);
+  }
+  void TearDown() override {
+    AbrePortao();
+    for (Execucao& e : execucoes_) Espera(e);
+    QuelmHostNumeracao::TearDown();
+  }
   std::vector<Execucao> execucoes_;
 };
 
 // Served in order of arrival: each print gets the series after the one that
 // came before it, so their numbers follow their arrival.
 TEST_F(FilaDaSerie, QueuedPrintsAreServedInTheOrderTheyCame) {
-  Enfileira("60");
+  ASSERT_NO_FATAL_FAILURE(Enfileira("60", true));
   AbrePortao();
   for (Execucao& e : execucoes_) Espera(e);
   for (int r = 0; r < 4; ++r) {
     SCOPED_TRACE("run " + std::to_string(r));
-    ASSERT_EQ(execucoes_[static_cast<std::size_t>(r)].status, 0) << Le(execucoes_[static_cast<std::size_t>(r)].erros);
+    const Execucao& e = execucoes_[static_cast<std::size_t>(r)];
+    ASSERT_EQ(e.status, 0) << "signal " << e.sinal << "\n" << Le(e.erros);
     EXPECT_EQ(Numero(kNotas[static_cast<std::size_t>(r)]), std::to_string(1001 + r));
     EXPECT_EQ(NumerosDaNota(Le(pasta_ / ("papel-" + std::to_string(r)))),
               (std::set<std::string>{std::to_string(1001 + r)}));
@@ -337,21 +372,21 @@ TEST_F(FilaDaSerie, QueuedPrintsAreServedInTheOrderTheyCame) {
 // refused with the registry's message, printing and storing nothing; the
 // holder then prints.
 TEST_F(FilaDaSerie, QueuedPrintsPastTheirLockWaitAreRefusedAndPrintNothing) {
-  Enfileira("2");
+  ASSERT_NO_FATAL_FAILURE(Enfileira("2", false));
   for (int r = 1; r < 4; ++r) {
     SCOPED_TRACE("run " + std::to_string(r));
     Execucao& e = execucoes_[static_cast<std::size_t>(r)];
     Espera(e);
-    EXPECT_EQ(e.status, 1) << Le(e.erros);
+    EXPECT_EQ(e.status, 1) << "signal " << e.sinal << "\n" << Le(e.erros);
     const std::string erros = Le(e.erros);
     EXPECT_NE(erros.find("Outra impressão da empresa 8 está em andamento"), std::string::npos) << erros;
     EXPECT_EQ(Le(e.saida).find("printed: "), std::string::npos);
-    EXPECT_TRUE(Le(pasta_ / ("papel-" + std::to_string(r))).empty());
+    EXPECT_FALSE(fs::exists(pasta_ / ("papel-" + std::to_string(r))));
     EXPECT_EQ(Situacao(kNotas[static_cast<std::size_t>(r)]), "G");
   }
   AbrePortao();
   Espera(execucoes_[0]);
-  EXPECT_EQ(execucoes_[0].status, 0) << Le(execucoes_[0].erros);
+  EXPECT_EQ(execucoes_[0].status, 0) << "signal " << execucoes_[0].sinal << "\n" << Le(execucoes_[0].erros);
   EXPECT_EQ(Numero(kNotas[0]), "1001");
   EXPECT_EQ(Sequencia(), "1001");
 }
