@@ -132,7 +132,7 @@ BENCHMARK(BM_NotasPorImpressora)->Threads(1)->Iterations(kExecucoes)->UseRealTim
 BENCHMARK(BM_NotasPorImpressora)->Threads(4)->Iterations(kExecucoes)->UseRealTime();
 BENCHMARK(BM_NotasPorImpressora)->Threads(kImpressoras)->Iterations(kExecucoes)->UseRealTime();
 
-// One invoice per print to a FIFO whose reader takes a byte every 2 ms.
+// One invoice per print to a FIFO whose reader takes a byte every 20 ms.
 void BM_PortaLenta(benchmark::State& state) {
   Impressora& i = g_impressoras[0];
   char modelo[] = "/tmp/quelm-bench-fifo-XXXXXX";
@@ -151,7 +151,7 @@ void BM_PortaLenta(benchmark::State& state) {
     std::thread leitor([&] {
       const int fd = ::open(fifo.c_str(), O_RDONLY);
       char c = 0;
-      while (::read(fd, &c, 1) == 1) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      while (::read(fd, &c, 1) == 1) std::this_thread::sleep_for(std::chrono::milliseconds(20));
       ::close(fd);
     });
     kit::TMarcacoes marcacoes(*i.base);
@@ -173,7 +173,7 @@ void BM_PortaLenta(benchmark::State& state) {
   state.counters["print_ms"] = impressao / static_cast<double>(state.iterations());
   std::system(("rm -rf '" + std::string(modelo) + "'").c_str());
 }
-BENCHMARK(BM_PortaLenta)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PortaLenta)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
