@@ -180,6 +180,11 @@ TEST_F(FalhasTest, ALockHeldTooLongOrALostConnectionIsToldInTheRegistrysWords) {
                        {});
        },
        [](const std::string& nota) { return MensagemImpressaoEmUso(1, nota); }},
+      {"another session holds the whole sequence table",
+       [](db::Session& outra, const TChavesNota&) {
+         outra.Execute("LOCK TABLE QUELM_MAT.NOTA_SAIDA_SEQUENCIA IN ACCESS EXCLUSIVE MODE", {});
+       },
+       [](const std::string&) { return MensagemSequenciaEmUso("as notas da seleção que ainda não saíram"); }},
       {"another user holds the invoice",
        [](db::Session& outra, const TChavesNota& k) {
          outra.Execute("UPDATE QUELM_MAT.NOTA_SAIDA SET OBSERVACOES = OBSERVACOES WHERE SEQUENCIAL_NOTA_SAIDA = " +
@@ -226,6 +231,7 @@ TEST_F(FalhasTest, ALockHeldTooLongOrALostConnectionIsToldInTheRegistrysWords) {
     SCOPED_TRACE(c.nome);
     const TChavesNota k = UmaNota();
     Seleciona({k});
+    const std::string antes = Estado(k);  // read before the other session holds anything
     base.SetHandle(&falhas);
     auto outra = db::OpenSession(params);
     outra->StartTransaction();
@@ -236,7 +242,6 @@ TEST_F(FalhasTest, ALockHeldTooLongOrALostConnectionIsToldInTheRegistrysWords) {
       propria->Execute(
           "INSERT INTO QUELM.CLAUSULA_IN (CHAVE, NUMERO) VALUES (0, " + notas_teste::Numero(k.Sequencial) + ")", {});
     }
-    const std::string antes = Estado(k);
     form->RDprint->ClearReports();
     const std::string erro = Imprime();
     falhas.Desarma();
