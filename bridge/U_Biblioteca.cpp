@@ -1,8 +1,11 @@
 #include "bridge/U_Biblioteca.h"
 
+#include <dlfcn.h>
+
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "bridge/U_Exportacoes.h"
@@ -40,6 +43,23 @@ void Libera(T*& global) {
   T* objeto = global;
   global = nullptr;
   delete objeto;
+}
+
+// Whether the object is of a class of this library: its code goes with the
+// library.
+bool DaBiblioteca(const rtl::TComponent& objeto) {
+  static const char marca = 0;
+  Dl_info biblioteca{}, classe{};
+  return ::dladdr(&marca, &biblioteca) != 0 && ::dladdr(&typeid(objeto), &classe) != 0 &&
+         biblioteca.dli_fbase == classe.dli_fbase;
+}
+
+// The first object of the library's the application still owns.
+rtl::TComponent* DeixadoNoAplicativo() {
+  if (ui::Application == nullptr) return nullptr;
+  for (int i = 0; i < ui::Application->ComponentCount(); ++i)
+    if (DaBiblioteca(*ui::Application->Components(i))) return ui::Application->Components(i);
+  return nullptr;
 }
 
 void RestauraHandler() {
@@ -127,4 +147,8 @@ void FinalizaBiblioteca() {
   for (TF_Entidade2* lista : listas) delete lista;
   LibExit();
   Libera(F_PesquisaGlobal5Report);
+  // What a unit created with the application as its owner and kept (a
+  // form of its own, a dialog it reuses) goes before the code does; one at
+  // a time, since freeing one may free others.
+  while (rtl::TComponent* deixado = DeixadoNoAplicativo()) delete deixado;
 }

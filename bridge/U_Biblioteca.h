@@ -18,7 +18,8 @@ class TF_Entidade2;
 void AbreEntidade2(TF_Entidade2* Form, bool Modal);
 
 // At unload: frees what LibExit did not (the multi-selection search form,
-// which is left to its owner, the modeless registry lists, and everything
-// when LibExit never ran): the application object is the host's and
-// outlives the library's code.
+// which is left to its owner, the modeless registry lists, every other
+// object of a class of the library the application still owns, and
+// everything when LibExit never ran): the application object is the host's
+// and outlives the library's code.
 void FinalizaBiblioteca();

@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+
+#include "host/U_Host_Impressao.h"
 
 TBibliotecaHost::TBibliotecaHost(const std::string& arquivo) : arquivo_(arquivo) {
   // A bare name would be looked up in the library path: always a file.
@@ -45,6 +48,33 @@ void TBibliotecaHost::LibExit() const { reinterpret_cast<TLibExit>(Exige("LibExi
 
 void TBibliotecaHost::Entidade2(bool modal) const {
   reinterpret_cast<TEx_Entidade2>(Exige("ex_entidade2"))(nullptr, modal ? 1 : 0);
+}
+
+void RelancaDoHost() {
+  enum class TTipo { Uso, Aborto, Erro };
+  TTipo tipo = TTipo::Erro;
+  std::string mensagem;
+  try {
+    throw;
+  } catch (const EUsoHost& e) {
+    tipo = TTipo::Uso;
+    mensagem = e.Message;
+  } catch (const rtl::EAbort& e) {
+    tipo = TTipo::Aborto;
+    mensagem = e.Message;
+  } catch (const rtl::Exception& e) {
+    mensagem = e.Message;
+  } catch (const std::exception& e) {
+    mensagem = e.what();
+  } catch (...) {
+    mensagem = "an error of a kind the host does not know";
+  }
+  switch (tipo) {
+    case TTipo::Uso: throw EUsoHost(mensagem);
+    case TTipo::Aborto: throw rtl::EAbort(mensagem);
+    case TTipo::Erro: break;
+  }
+  throw rtl::Exception(mensagem);
 }
 
 const TExportacao* ExportacaoImpressao(const std::string& nome) {

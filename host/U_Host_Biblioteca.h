@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bridge/U_Exportacoes.h"
@@ -40,6 +41,25 @@ class TBibliotecaHost {
   std::string arquivo_;
   void* handle_ = nullptr;
 };
+
+// Raises the exception being handled again as the host's own copy: EUsoHost
+// or rtl::EAbort as it was, any other as an rtl::Exception with its message.
+// The original is ended before the copy leaves: an exception the library
+// raised has its code (its destructor, its what()) in the library, which the
+// host may unload while the copy unwinds. Called inside a handler only.
+[[noreturn]] void RelancaDoHost();
+
+// Runs `trabalho`, which may run the library's code, with whatever it raises
+// made the host's own (RelancaDoHost). Every call into the library while it
+// is loaded goes through one.
+template <class F>
+decltype(auto) DoHost(F&& trabalho) {
+  try {
+    return std::forward<F>(trabalho)();
+  } catch (...) {
+    RelancaDoHost();
+  }
+}
 
 // The table's line of a print export; null for a name not in the table.
 const TExportacao* ExportacaoImpressao(const std::string& nome);

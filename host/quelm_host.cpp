@@ -312,10 +312,12 @@ int Ajuda(const TOpcoes& o) {
   std::cout << kUso << "\n";
   try {
     TBibliotecaHost biblioteca(Biblioteca(o));
-    std::cout << "exports of " << biblioteca.Arquivo() << ":\n";
-    for (const TExportacao& e : biblioteca.ExportacoesImpressao())
-      std::cout << "  " << e.Nome << "  (" << Chave(e.Tipo) << ")\n";
-    biblioteca.LibExit();
+    DoHost([&] {
+      std::cout << "exports of " << biblioteca.Arquivo() << ":\n";
+      for (const TExportacao& e : biblioteca.ExportacoesImpressao())
+        std::cout << "  " << e.Nome << "  (" << Chave(e.Tipo) << ")\n";
+      biblioteca.LibExit();
+    });
   } catch (const rtl::Exception& e) {
     std::cerr << "quelm-host: " << e.Message << "\n";
     return 1;
@@ -393,7 +395,8 @@ struct TDialogos {
 
 // The host's side of the hand-over: the session opened, the session rows
 // written in its transaction, the library loaded and DBSync called; LibExit
-// when it goes.
+// and the unload when it goes. What runs while it lives runs through DoHost,
+// so that no exception of the library's outlives the library.
 struct TSessaoBiblioteca {
   std::unique_ptr<db::Session> sessao;
   // The hand-over's transaction, until the caller commits it; rolled back
@@ -419,7 +422,7 @@ struct TSessaoBiblioteca {
     GravaSessaoBDE(*sessao, conexao);
     biblioteca = std::make_unique<TBibliotecaHost>(arquivo);
     try {
-      biblioteca->DBSync(sessao.get());
+      DoHost([&] { biblioteca->DBSync(sessao.get()); });
     } catch (...) {
       Sai();
       throw;
@@ -433,8 +436,10 @@ struct TSessaoBiblioteca {
     if (!biblioteca) return;
     try {
       biblioteca->LibExit();
-    } catch (const rtl::Exception& e) {
-      std::cerr << "quelm-host: LibExit: " << e.Message << "\n";
+    } catch (const std::exception& e) {
+      std::cerr << "quelm-host: LibExit: " << e.what() << "\n";
+    } catch (...) {
+      std::cerr << "quelm-host: LibExit ended with an error of a kind the host does not know\n";
     }
     biblioteca.reset();
   }
@@ -449,13 +454,15 @@ int Cadastro(const TOpcoes& o) {
   // A file the library opens with the desktop's program is named instead.
   ui::SetFileOpener([](const std::string& caminho) { std::cout << "opened " << caminho << std::endl; });
   TSessaoBiblioteca host(conexao, Biblioteca(o));
-  host.transacao->Commit();
-  host.biblioteca->Entidade2(true);
-  db::SessionTransactionGuard resto = db::SessionTransactionGuard::Adopt(*host.sessao);
-  if (resto.Pending()) {
-    std::cerr << "quelm-host: the registry left a transaction open; it was rolled back\n";
-    resto.Rollback();
-  }
+  DoHost([&] {
+    host.transacao->Commit();
+    host.biblioteca->Entidade2(true);
+    db::SessionTransactionGuard resto = db::SessionTransactionGuard::Adopt(*host.sessao);
+    if (resto.Pending()) {
+      std::cerr << "quelm-host: the registry left a transaction open; it was rolled back\n";
+      resto.Rollback();
+    }
+  });
   host.Sai();
   if (!dialogos.Ajustado()) return 1;
   return 0;
@@ -475,10 +482,13 @@ int Imprime(const TOpcoes& o) {
   // print outside a transaction of its own, and the layouts that number and
   // mark their documents commit each step themselves. What a layout leaves
   // open is committed with the host's work, as before.
-  host.transacao->Commit();
-  const bool impresso = ImprimeDocumento(*host.biblioteca, o.pedido, std::cout, std::cerr);
-  db::SessionTransactionGuard resto = db::SessionTransactionGuard::Adopt(*host.sessao);
-  if (resto.Pending()) resto.Commit();
+  const bool impresso = DoHost([&] {
+    host.transacao->Commit();
+    const bool entregue = ImprimeDocumento(*host.biblioteca, o.pedido, std::cout, std::cerr);
+    db::SessionTransactionGuard resto = db::SessionTransactionGuard::Adopt(*host.sessao);
+    if (resto.Pending()) resto.Commit();
+    return entregue;
+  });
   return impresso && dialogos.Ajustado() ? 0 : 1;
 }
 

@@ -1,13 +1,16 @@
 #include "platform/print/printer_output.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
-#include <sys/socket.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -209,18 +212,33 @@ bool CupsSchedulerStopped(const TOutputTarget& t) {
   return Capture({"lpstat", "-r"}, out) == 0 && out.find("not running") != std::string::npos;
 }
 
+// Whether the child `pid` has ended (it is not reaped), watched through its
+// pidfd when there is one; waits up to `ms` for the pipe to take more when
+// it has not.
+bool Ended(pid_t pid, int pidfd, int pipe, int ms) {
+  pollfd fds[2] = {{pipe, POLLOUT, 0}, {pidfd, POLLIN, 0}};
+  const int n = ::poll(fds, pidfd >= 0 ? 2 : 1, pidfd >= 0 ? -1 : ms);
+  if (n < 0 && errno != EINTR) throw EPrinter(std::string("Erro ao aguardar o spooler: ") + std::strerror(errno));
+  if (pidfd >= 0) return n > 0 && (fds[1].revents & POLLIN) != 0;
+  siginfo_t info{};
+  return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+}
+
+// The job goes to the command's standard input through a pipe whose read
+// end this process keeps as well: a write never meets a closed pipe, and
+// what the command left unread stays in the pipe to be counted. The job is
+// delivered only when the command read every byte and exited with 0.
 std::string RunCommand(const std::string& bytes, const TOutputTarget& t) {
   if (t.Argv.empty()) throw EPrinter("Comando do spooler não informado");
   // The command's error output is kept for the message of a failure.
   std::unique_ptr<FILE, int (*)(FILE*)> errors(std::tmpfile(), &std::fclose);
-  // A socket pair rather than a pipe: send() with MSG_NOSIGNAL reports a
-  // command that stops reading as an error instead of raising SIGPIPE.
-  int sv[2];
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0)
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0)
     throw EPrinter(std::string("Não foi possível executar o spooler: ") + std::strerror(errno));
+  const int in = fds[0], out = fds[1];
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, sv[1], 0);
+  posix_spawn_file_actions_adddup2(&fa, in, 0);
   posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
   if (errors) posix_spawn_file_actions_adddup2(&fa, fileno(errors.get()), 2);
   std::vector<char*> argv;
@@ -229,28 +247,42 @@ std::string RunCommand(const std::string& bytes, const TOutputTarget& t) {
   pid_t pid = 0;
   const int rc = ::posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&fa);
-  ::close(sv[1]);
   if (rc != 0) {
-    ::close(sv[0]);
+    ::close(in);
+    ::close(out);
     throw EPrinter("Não foi possível executar o spooler \"" + Describe(t) + "\": " + std::strerror(rc));
   }
-  ::shutdown(sv[0], SHUT_RD);
-  int sendErr = 0;
+  // Without a pidfd (an old kernel) the command's end is looked for between
+  // short waits.
+  const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  ::fcntl(out, F_SETFL, ::fcntl(out, F_GETFL) | O_NONBLOCK);
+  int writeErr = 0;
   size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::send(sv[0], bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      sendErr = errno;
+    const ssize_t n = ::write(out, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+    } else if (n < 0 && errno == EAGAIN) {
+      // The pipe is full: the command reads on, or has ended without reading.
+      if (Ended(pid, pidfd, out, 50)) break;
+    } else {
+      writeErr = n < 0 ? errno : EIO;
       break;
     }
-    done += static_cast<size_t>(n);
   }
-  ::close(sv[0]);
+  ::close(out);
+  if (pidfd >= 0) ::close(pidfd);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) throw EPrinter(std::string("Erro ao aguardar o spooler: ") + std::strerror(errno));
+    if (errno != EINTR) {
+      ::close(in);
+      throw EPrinter(std::string("Erro ao aguardar o spooler: ") + std::strerror(errno));
+    }
   }
+  int unread = 0;
+  if (::ioctl(in, FIONREAD, &unread) != 0) unread = 0;
+  ::close(in);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     const std::string said = ReadBack(errors.get());
@@ -260,8 +292,12 @@ std::string RunCommand(const std::string& bytes, const TOutputTarget& t) {
     throw EPrinter("O spooler \"" + Describe(t) + "\" recusou o relatório (código " + std::to_string(code) + ")" +
                    (said.empty() ? std::string() : ": " + said));
   }
-  if (sendErr != 0)
-    throw EPrinter("Erro ao enviar o relatório ao spooler \"" + Describe(t) + "\": " + std::strerror(sendErr));
+  if (writeErr != 0)
+    throw EPrinter("Erro ao enviar o relatório ao spooler \"" + Describe(t) + "\": " + std::strerror(writeErr));
+  const size_t read = done - std::min(done, static_cast<size_t>(std::max(unread, 0)));
+  if (read < bytes.size())
+    throw EPrinter("O spooler \"" + Describe(t) + "\" terminou sem ler o relatório inteiro (leu " +
+                   std::to_string(read) + " de " + std::to_string(bytes.size()) + " bytes)");
   if (!t.Spooler) return "the command \"" + Describe(t) + "\"";
   return t.Printer.empty() ? std::string("the printer spooler, its default printer")
                            : "the printer spooler, printer " + t.Printer;

@@ -18,7 +18,9 @@
 //                  a port).
 // A command is split into words at blanks (quotes group words) and run
 // directly, never through a shell; it reads the stream on its standard input
-// and must exit with status 0. Every failure raises EPrinter.
+// and must read all of it and exit with status 0: a command that exits
+// without reading every byte has not taken the report, whatever its status.
+// Every failure raises EPrinter.
 #pragma once
 
 #include <cstddef>

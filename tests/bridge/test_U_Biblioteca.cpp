@@ -15,6 +15,7 @@
 #include "framework/C_PesquisaGlobal5Report.h"
 #include "framework/U_Datamodule_Library.h"
 #include "framework/U_Erro.h"
+#include "framework/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/db/dbtables.h"
 #include "platform/ui/silang.h"
 #include "platform/ui/testdriver.h"
@@ -228,6 +229,22 @@ TEST_F(Biblioteca, LibExitFreesInOrderAndLeavesTheHostsSessionOpen) {
   LibExit();  // a second call finds nothing to free
   FinalizaBiblioteca();
   EXPECT_EQ(F_PesquisaGlobal5Report, nullptr);
+  EntradaBiblioteca();
+}
+
+// A form a unit created with the application as its owner and kept goes at
+// the unload too: the application is destroyed after the library's code is
+// gone. What the application owns of the platform's own classes stays.
+TEST_F(Biblioteca, TheUnloadFreesEveryObjectOfTheLibrarysClassesTheApplicationStillOwns) {
+  DBSync(nullptr, host_.get(), nullptr);
+  auto* deixado = ui::Create<TF_ProcessarContabilizacaoInconsistencia>(ui::Application);
+  deixado->SetName("F_Deixado");
+  auto* daPlataforma = new rtl::TComponent(ui::Application);
+  daPlataforma->SetName("F_DaPlataforma");
+  FinalizaBiblioteca();
+  EXPECT_EQ(ui::Application->FindComponent("F_Deixado"), nullptr);
+  EXPECT_EQ(ui::Application->FindComponent("F_DaPlataforma"), daPlataforma);
+  delete daPlataforma;
   EntradaBiblioteca();
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -50,6 +51,27 @@ TEST(Plugin, EveryExportOfTheTableResolves) {
   EXPECT_EQ(biblioteca.Procura("InicializaBiblioteca"), nullptr);
   EXPECT_EQ(biblioteca.Procura("impressao_certificado_sanitario_quorvel"), nullptr);
   biblioteca.LibExit();
+}
+
+// An error the library raises reaches the host, through DoHost, as the
+// host's own copy of its kind and message, which outlives the library: the
+// library is unloaded while the copy unwinds, and the handler still reads
+// it and ends it. The silent abort stays a silent abort.
+TEST(Plugin, AnErrorOfTheLibraryReachesTheHostAsItsOwnCopyThatOutlivesTheUnload) {
+  std::string mensagem;
+  try {
+    TBibliotecaHost biblioteca(QUELM_PLUGIN);
+    DoHost([&] { biblioteca.DBSync(nullptr); });
+    ADD_FAILURE() << "no error";
+  } catch (const rtl::EAbort&) {
+    ADD_FAILURE() << "a silent abort";
+  } catch (const rtl::Exception& e) {
+    mensagem = e.Message;
+  }
+  EXPECT_EQ(mensagem, "DBSync: handle de banco de dados inválido.");
+  EXPECT_THROW(DoHost([] { throw rtl::EAbort(); }), rtl::EAbort);
+  EXPECT_THROW(DoHost([] { throw std::runtime_error("x"); }), rtl::Exception);
+  EXPECT_EQ(DoHost([] { return 7; }), 7);
 }
 
 TEST(Plugin, EachExportHandsItsArgumentsToItsRoutineUnchanged) {

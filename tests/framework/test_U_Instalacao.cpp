@@ -1,4 +1,5 @@
 // Installation settings from the environment and the configuration file.
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -36,11 +37,12 @@ class Instalacao : public ::testing::Test {
       ::unsetenv(v);
       if (auto it = saved_.find(v); it != saved_.end()) ::setenv(v, it->second.c_str(), 1);
     }
-    std::system(("rm -rf '" + dir_ + "'").c_str());
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
   }
   std::string Write(const std::string& name, const std::string& text) {
     const std::string path = dir_ + "/" + name;
-    std::system(("mkdir -p \"$(dirname '" + path + "')\"").c_str());
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream(path, std::ios::binary) << text;
     return path;
   }
@@ -118,7 +120,7 @@ TEST_F(Instalacao, EnvironmentWinsOverTheFile) {
 
 TEST_F(Instalacao, AFolderIsNoSettingsFile) {
   const std::string f = dir_ + "/a-folder.conf";
-  std::system(("mkdir -p '" + f + "'").c_str());
+  std::filesystem::create_directories(f);
   ::setenv("QUELM_CONFIG", f.c_str(), 1);
   // A folder is no settings file: treated as missing.
   EXPECT_EQ(ConfiguracaoInstalacao().SenhaRole, "");

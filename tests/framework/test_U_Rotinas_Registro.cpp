@@ -1,4 +1,5 @@
 // RegistroAlterado and CarregaImagemBlob on a query of QUELM_RH.FUNCIONARIO.
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,7 +24,10 @@ class Registro : public BancoTest {
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
   }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
   std::string Arquivo(const std::string& nome, const std::string& bytes) {
     const std::string path = dir_ + "/" + nome;
     imagens::Grava(path, bytes);

@@ -5,10 +5,7 @@
 // non-zero exit, never a crash.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,10 +25,9 @@
 #include "platform/db/session.h"
 #include "platform/rtl/variant.h"
 #include "tests/host/dados_demo.h"
+#include "tests/support/processo.h"
 #include "tests/support/test_cups.h"
 #include "tests/support/test_hostdb.h"
-
-extern char** environ;
 
 namespace {
 
@@ -46,7 +42,7 @@ std::string Le(const fs::path& arquivo) {
 }
 
 struct Execucao {
-  int status = -1;  // the exit status; -1 when it did not exit normally
+  processo::TFim status;  // equal to a number only when it exited with it
   std::string saida, erros;
 };
 
@@ -75,33 +71,12 @@ class QuelmHost : public ::testing::Test {
       args.push_back("--library");
       args.push_back(QUELM_PLUGIN);
     }
-    std::vector<char*> argv;
-    std::string programa = QUELM_HOST;
-    argv.push_back(programa.data());
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const std::string saida = (pasta_ / "stdout").string(), erros = (pasta_ / "stderr").string();
-    posix_spawn_file_actions_t acoes;
-    posix_spawn_file_actions_init(&acoes);
-    posix_spawn_file_actions_addopen(&acoes, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&acoes, 1, saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&acoes, 2, erros.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
+    args.insert(args.begin(), QUELM_HOST);
+    const processo::TExecucao e = processo::Roda(args, pasta_, "quelm-host", {}, guarda_);
     Execucao r;
-    if (posix_spawn(&pid, programa.c_str(), &acoes, nullptr, argv.data(), environ) == 0) {
-      int st = 0;
-      // With a guard set, a program that hangs is stopped (status -1).
-      const auto fim = std::chrono::steady_clock::now() + guarda_;
-      while (guarda_.count() > 0 && ::waitpid(pid, &st, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > fim) ::kill(pid, SIGKILL);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
-      if (guarda_.count() == 0) ::waitpid(pid, &st, 0);
-      r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    }
-    posix_spawn_file_actions_destroy(&acoes);
-    r.saida = Le(saida);
-    r.erros = Le(erros);
+    r.status = e.fim;
+    r.saida = e.saida;
+    r.erros = e.erros;
     return r;
   }
   size_t LinhasSessao() {
@@ -111,7 +86,8 @@ class QuelmHost : public ::testing::Test {
   db::ConnectParams params_ = test_hostdb::FreshDatabase();
   std::unique_ptr<db::Session> sessao_ = db::OpenSession(params_);
   fs::path pasta_;
-  std::chrono::seconds guarda_{0};
+  // With a bound, a program that hangs is killed and told as such.
+  std::chrono::seconds guarda_ = processo::kSemLimite;
 };
 
 TEST_F(QuelmHost, HelpListsTheExportsOfTheLibrary) {
@@ -856,6 +832,130 @@ TEST_F(QuelmHost, ASpoolerThatCannotPrintEndsWithItsReasonAndNothingPrinted) {
               "I");
   }
   EXPECT_TRUE(cups.Jobs(1, std::chrono::seconds(2)).empty());
+}
+
+// Each error the library raises during a print ends quelm-host with its
+// message and exit status 1, never a signal (the library's exception is
+// done with before the library is unloaded), and leaves nothing stored: a
+// lock another print holds past the lock wait, the connection lost while
+// the print waits for that lock, the connection lost after the spooler took
+// the job (the commit fails), and a text file that cannot be written.
+TEST_F(QuelmHost, EveryErrorOfTheLibraryEndsWithItsMessageAndStatus1AndNothingStored) {
+  enum class TDerruba { Nao, NaEspera, AposEntrega };
+  struct Caso {
+    const char* nome;
+    const char* exportacao;
+    const char* nota;  // SEQUENCIAL_NOTA_SAIDA
+    std::vector<std::string> extra;
+    bool segura;  // another session holds company 8's invoice sequence meanwhile
+    TDerruba derruba;  // the print's connection is ended
+    std::vector<std::string> mensagens;
+    bool entregue;  // the port or the spooler got the job
+  };
+  const fs::path porta = pasta_ / "lpt1", bin = pasta_ / "bin", trabalho = pasta_ / "trabalho";
+  const Caso casos[] = {
+      {"the sequence held past the lock wait", "ex_ImpressaoNotaSaidaUlmacenta", "580101",
+       {"--port", porta.string(), "--lock-wait", "1"}, true, TDerruba::Nao,
+       {"Outra impressão da empresa 8 está em andamento", "Não foi impresso: nota 101"}, false},
+      {"the connection lost while waiting for the sequence", "ex_ImpressaoNotaSaidaUlmacenta", "580101",
+       {"--port", porta.string(), "--lock-wait", "600"}, true, TDerruba::NaEspera,
+       {"A conexão com o banco de dados foi perdida. Não foi impresso: nota 101"}, false},
+      {"the connection lost after the spooler took the job", "ex_ImpressaoNotaSaidaUlmacenta", "580101",
+       {"--printer", "QUELM_TESTE"}, false, TDerruba::AposEntrega,
+       {"Foi impresso, mas não foi gravado: nota ", "A conexão com o banco de dados foi perdida."}, true},
+      {"Nota.txt a folder", "ex_impressao_nota_avulsa_bruxenal", "520131", {"--port", porta.string()}, false,
+       TDerruba::Nao, {"Não foi possível gravar o arquivo de impressão"}, false},
+  };
+  // Everything a print may write about the invoice.
+  auto guardado = [&](const char* nota) {
+    std::string s;
+    for (const char* sql :
+         {"SELECT SITUACAO, NOTA_SAIDA FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = :N",
+          "SELECT T.NUMERO_TITULO FROM QUELM_FIN.TITULO_RECEBER T, QUELM_FIN.RELACIONAMENTO_TITULO_RECEBER R"
+          " WHERE R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER AND R.SEQUENCIAL_NOTA_SAIDA = :N"
+          " ORDER BY 1",
+          "SELECT CODIGO_EMPRESA, SEQUENCIA_NOTA FROM QUELM_MAT.NOTA_SAIDA_SEQUENCIA WHERE :N > 0 ORDER BY 1",
+          "SELECT CODIGO_EMPRESA, SEQUENCIA_FORMULARIO FROM QUELM_MAT.FORMULARIO_SEQUENCIA WHERE :N > 0 ORDER BY 1"})
+      for (const auto& linha : sessao_->Execute(sql, {{"N", db::TFieldType::ftFloat, std::stod(nota)}}).rows) {
+        for (const rtl::Variant& v : linha) s += rtl::VarToStr(v) + " ";
+        s += "\n";
+      }
+    return s;
+  };
+  // The spooler's stand-in: takes the job, says so, and exits 0 once the
+  // test has ended the print's connection.
+  fs::create_directories(bin);
+  std::ofstream(bin / "lp") << "#!/bin/sh\ncat >'" << trabalho.string() << ".parcial'\nmv '" << trabalho.string()
+                            << ".parcial' '" << trabalho.string() << "'\nwhile [ ! -e '" << (pasta_ / "siga").string()
+                            << "' ]; do sleep 0.05; done\n";
+  fs::permissions(bin / "lp", fs::perms::owner_all);
+  const std::string caminho = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+  struct VoltaCaminho {
+    std::string caminho;
+    ~VoltaCaminho() { ::setenv("PATH", caminho.c_str(), 1); }
+  } voltaCaminho{caminho};
+  ::setenv("PATH", (bin.string() + ":" + caminho).c_str(), 1);
+  const fs::path respostas = pasta_ / "respostas";
+  std::ofstream(respostas) << "printer-setup print\nprinter-setup print\n";
+  // The text-file layout writes its file into the current folder: a folder
+  // of that name is in the way.
+  fs::create_directories(pasta_ / "Nota.txt");
+  const fs::path antes = fs::current_path();
+  fs::current_path(pasta_);
+  struct Volta {
+    fs::path pasta;
+    ~Volta() { fs::current_path(pasta); }
+  } volta{antes};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    for (const fs::path& p : {porta, trabalho, pasta_ / "siga"}) fs::remove(p);
+    const std::string estado = guardado(c.nota);
+    auto outra = db::OpenSession(params_);
+    if (c.segura) {
+      outra->StartTransaction();
+      outra->Execute("SELECT CODIGO_EMPRESA FROM QUELM_MAT.NOTA_SAIDA_SEQUENCIA WHERE CODIGO_EMPRESA = 8 FOR UPDATE",
+                     {});
+    }
+    // Ends the print's connection once it is seen waiting for the lock, or
+    // once the spooler has the job.
+    std::thread derruba;
+    bool derrubada = false;
+    if (c.derruba != TDerruba::Nao)
+      derruba = std::thread([&] {
+        auto vigia = db::OpenSession(params_);
+        const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!derrubada && std::chrono::steady_clock::now() < limite) {
+          const bool pronto = c.derruba == TDerruba::NaEspera || fs::exists(trabalho);
+          const db::ResultSet r =
+              vigia->Execute(std::string("SELECT PID FROM PG_STAT_ACTIVITY WHERE DATNAME = CURRENT_DATABASE()"
+                                         " AND PID <> PG_BACKEND_PID() AND ") +
+                                 (c.derruba == TDerruba::NaEspera ? "WAIT_EVENT_TYPE = 'Lock'"
+                                                                  : "STATE = 'idle in transaction'"),
+                             {});
+          if (pronto && r.rows.size() == 1) {
+            vigia->Execute("SELECT PG_TERMINATE_BACKEND(:P) FROM QUELM_COMPAT.DUAL",
+                           {{"P", db::TFieldType::ftFloat, r.rows[0][0].AsFloat()}});
+            derrubada = true;
+          } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+          }
+        }
+        std::ofstream(pasta_ / "siga");
+      });
+    std::vector<std::string> args = {"print", c.exportacao, c.nota, "--answers", respostas.string()};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const Execucao r = Roda(args);
+    if (derruba.joinable()) derruba.join();
+    if (c.segura) outra->Rollback();
+    EXPECT_EQ(derrubada, c.derruba != TDerruba::Nao);
+    EXPECT_EQ(r.status, 1) << r.erros;
+    for (const std::string& m : c.mensagens) EXPECT_NE(r.erros.find(m), std::string::npos) << m << "\n" << r.erros;
+    EXPECT_EQ(r.saida.find("printed:"), std::string::npos) << r.saida;
+    auto cheio = [](const fs::path& p) { return fs::exists(p) && fs::file_size(p) > 0; };
+    EXPECT_EQ(cheio(porta) || cheio(trabalho), c.entregue);
+    EXPECT_EQ(guardado(c.nota), estado);
+    EXPECT_EQ(LinhasSessao(), 0u);
+  }
 }
 
 TEST_F(QuelmHost, DialogsAreAnsweredFromTheAnswersFile) {

@@ -2,10 +2,7 @@
 // walks the registry: the pending pre-registrations confirmed, an entity
 // inactivated after a second login, the change history, and the role box
 // of a new legal person.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -16,9 +13,8 @@
 
 #include "platform/db/session.h"
 #include "tests/host/dados_demo.h"
+#include "tests/support/processo.h"
 #include "tests/support/test_hostdb.h"
-
-extern char** environ;
 
 namespace {
 
@@ -50,7 +46,7 @@ class QuelmHostCadastros : public ::testing::Test {
   }
   // quelm-host registry with the answers and the dump; gives its exit
   // status, its output (the dump) and its error output (the transcript).
-  int Registro(const std::string& respostas, std::string& saida, std::string& erros,
+  processo::TFim Registro(const std::string& respostas, std::string& saida, std::string& erros,
                const std::vector<std::string>& mais = {}) {
     const fs::path arquivo = pasta_ / "respostas.txt";
     std::ofstream(arquivo) << respostas;
@@ -59,26 +55,10 @@ class QuelmHostCadastros : public ::testing::Test {
                                      "--user", params_.user, "--password-file", SenhaArquivo(), "--library",
                                      QUELM_PLUGIN};
     args.insert(args.end(), mais.begin(), mais.end());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const std::string out = (pasta_ / "stdout").string(), err = (pasta_ / "stderr").string();
-    posix_spawn_file_actions_t acoes;
-    posix_spawn_file_actions_init(&acoes);
-    posix_spawn_file_actions_addopen(&acoes, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&acoes, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&acoes, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    int status = -1;
-    if (posix_spawn(&pid, argv[0], &acoes, nullptr, argv.data(), environ) == 0) {
-      int st = 0;
-      ::waitpid(pid, &st, 0);
-      status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    }
-    posix_spawn_file_actions_destroy(&acoes);
-    saida = Le(out);
-    erros = Le(err);
-    return status;
+    const processo::TExecucao r = processo::Roda(args, pasta_, "quelm-host");
+    saida = r.saida;
+    erros = r.erros;
+    return r.fim;
   }
   db::ResultSet Exec(const std::string& sql) { return sessao_->Execute(sql, {}); }
 
@@ -92,7 +72,7 @@ class QuelmHostCadastros : public ::testing::Test {
 // closed; the entities, their client rows and relations are kept.
 TEST_F(QuelmHostCadastros, TheLegalAndTheNaturalPreRegistrationsBecomeClients) {
   std::string saida, erros;
-  const int status = Registro(
+  const auto status = Registro(
       "form F_Entidade2\n"
       "  click B_PreCadastro\n"
       "  click B_Sair\n"
@@ -144,7 +124,7 @@ TEST_F(QuelmHostCadastros, TheLegalAndTheNaturalPreRegistrationsBecomeClients) {
 // day; "Deseja gravar os dados?" answered No, and the entity stays inactive.
 TEST_F(QuelmHostCadastros, AnEntityIsInactivatedAfterASecondLoginAndTheHistoryListsTheDaysChanges) {
   std::string saida, erros;
-  const int status = Registro(
+  const auto status = Registro(
       "form F_Entidade2\n"
       "  select ComboBox1 nome\n"
       "  select ComboBox2 Contendo\n"
@@ -189,7 +169,7 @@ TEST_F(QuelmHostCadastros, AnEntityIsInactivatedAfterASecondLoginAndTheHistoryLi
 TEST_F(QuelmHostCadastros, ANewLegalPersonMayBecomeAClient) {
   const auto entidades = Exec("SELECT COUNT(*) FROM QUELM_VEN.ENTIDADE").rows.at(0).at(0).AsInteger();
   std::string saida, erros;
-  const int status = Registro(
+  const auto status = Registro(
       "form F_Entidade2\n"
       "  click B_Novo\n"
       "  click B_Sair\n"
@@ -215,7 +195,7 @@ TEST_F(QuelmHostCadastros, ANewLegalPersonMayBecomeAClient) {
 // one member row and one registration of the role.
 TEST_F(QuelmHostCadastros, TheDemoMemberIsOpenedFromTheRoleBoxAndSavedOnce) {
   std::string saida, erros;
-  const int status = Registro(
+  const auto status = Registro(
       "form F_Entidade2\n"
       "  select ComboBox1 nome\n"
       "  select ComboBox2 Contendo\n"
@@ -274,29 +254,29 @@ TEST_F(QuelmHostCadastros, ANewLegalAndANewNaturalPersonBecomeClients) {
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);
     std::string saida, erros;
-    const int status = Registro(std::string("form F_Entidade2\n"
-                                            "  click B_Novo\n"
-                                            "  click B_Sair\n"
-                                            "end\n"
-                                            "form F_Entidade2_Detalhe\n"
-                                            "  select dbrgFormaJuridica ") + caso.pessoa + "\n"
-                                "  set dbeCPF_CNPJ " + caso.documento + "\n"
-                                "  set dbeRazaoSocial " + caso.nome + "\n"
-                                "  set dbeRG_IE " + caso.inscricao + "\n"
-                                "  set dbeCEP 17012-000\n"
-                                "  set DBENUMERO 100\n"
-                                "  set dbeBairro CENTRO\n"
-                                "  set dbeTelefone 1432220000\n" + caso.extra +
-                                "  click rbCliente\n"
-                                "  click bbEditTipoEntidade\n"
-                                "  click B_Sair\n"
-                                "end\n" + caso.sefaz +
-                                "form F_Entidade2_Cliente\n"
-                                "  set DBESITUACAO 1\n"
-                                "  set dbeContato COMPRAS\n"
-                                "  click B_Grava\n"
-                                "end\n",
-                                saida, erros);
+    const auto status = Registro(std::string("form F_Entidade2\n"
+                                             "  click B_Novo\n"
+                                             "  click B_Sair\n"
+                                             "end\n"
+                                             "form F_Entidade2_Detalhe\n"
+                                             "  select dbrgFormaJuridica ") + caso.pessoa + "\n"
+                                 "  set dbeCPF_CNPJ " + caso.documento + "\n"
+                                 "  set dbeRazaoSocial " + caso.nome + "\n"
+                                 "  set dbeRG_IE " + caso.inscricao + "\n"
+                                 "  set dbeCEP 17012-000\n"
+                                 "  set DBENUMERO 100\n"
+                                 "  set dbeBairro CENTRO\n"
+                                 "  set dbeTelefone 1432220000\n" + caso.extra +
+                                 "  click rbCliente\n"
+                                 "  click bbEditTipoEntidade\n"
+                                 "  click B_Sair\n"
+                                 "end\n" + caso.sefaz +
+                                 "form F_Entidade2_Cliente\n"
+                                 "  set DBESITUACAO 1\n"
+                                 "  set dbeContato COMPRAS\n"
+                                 "  click B_Grava\n"
+                                 "end\n",
+                                 saida, erros);
     ASSERT_EQ(status, 0) << erros;
     EXPECT_EQ(erros.find("error:"), std::string::npos) << erros;
     EXPECT_NE(saida.find("---- form F_Entidade2_Cliente shown:"), std::string::npos) << erros;
@@ -320,7 +300,7 @@ TEST_F(QuelmHostCadastros, ANewLegalAndANewNaturalPersonBecomeClients) {
 // named as opened; saving keeps one rancher row and one registration.
 TEST_F(QuelmHostCadastros, TheDemoRancherIsOpenedFromTheRoleBoxItsCardOpenedAndSavedOnce) {
   std::string saida, erros;
-  const int status = Registro(
+  const auto status = Registro(
       "form F_Entidade2\n"
       "  select ComboBox1 nome\n"
       "  select ComboBox2 Contendo\n"
@@ -387,56 +367,56 @@ const char* const kAbreCliente1001 =
 
 TEST_F(QuelmHostCadastros, TheClientPagesOfTheDemoClientAreFilledInTheAgribusinessCompany) {
   std::string saida, erros;
-  const int status = Registro(std::string(kAbreCliente1001) +
-                                  "form F_Entidade2_Cliente\n"
-                                  "  select PageControl1 Endereços\n"
-                                  "  set dbeCEP 17012-000\n"
-                                  "  select PageControl1 Preferências\n"
-                                  "  click b_cad_tipo_tabela\n"
-                                  "  select PgCtrl_Preferencias \"Tabela Preço\"\n"
-                                  "  click btnAdicionaTabelaPreco\n"
-                                  "  select PageControl1 CND\n"
-                                  "  click btnIncluirCND\n"
-                                  "  select PageControl1 \"Propriedades Rurais\"\n"
-                                  "  click b_add_propriedade\n"
-                                  "  select PageControl1 \"Dados pessoais\"\n"
-                                  "  click B_SolicitarCredito\n"
-                                  "  click B_Sair\n"
-                                  "end\n"
-                                  "form F_Tipo_Tabela\n"
-                                  "  click B_Novo\n"
-                                  "  click B_Sair\n"
-                                  "end\n"
-                                  "form F_Tipo_Tabela_Detalhe\n"
-                                  "  set DBEdit1 TABELA AGRO SAFRA\n"
-                                  "  click B_Grava\n"
-                                  "end\n"
-                                  "form F_PesquisaGlobal5\n"
-                                  "  cell DBGrid1 0\n"
-                                  "  click B_OK\n"
-                                  "end\n"
-                                  "form F_Entidade2_Cliente_CND\n"
-                                  "  set edtNome CND-2026-0001\n"
-                                  "  set edtProtocolo PROT-771\n"
-                                  "  click B_Grava\n"
-                                  "end\n"
-                                  "form F_PropriedadeRuralDetalhe\n"
-                                  "  set DBEdit2 FAZENDA SANTA RITA\n"
-                                  "  select PageControl1 Cultura\n"
-                                  "  click BtAdicionaSafra\n"
-                                  "  click B_Grava\n"
-                                  "end\n"
-                                  "form F_PropriedadeRuralCulturaDetalhe\n"
-                                  "  set DBEdit6 701\n"
-                                  "  set DBEdit2 120\n"
-                                  "  click B_Grava\n"
-                                  "end\n"
-                                  "form F_Solicita_Alteracao_Limite_Credito_Detalhe\n"
-                                  "  set DBE_LimiteSolicitado 50000\n"
-                                  "  set DBM_Motivo AMPLIACAO DA SAFRA\n"
-                                  "  click B_Grava\n"
-                                  "end\n",
-                              saida, erros, {"--company", "40"});
+  const auto status = Registro(std::string(kAbreCliente1001) +
+                                   "form F_Entidade2_Cliente\n"
+                                   "  select PageControl1 Endereços\n"
+                                   "  set dbeCEP 17012-000\n"
+                                   "  select PageControl1 Preferências\n"
+                                   "  click b_cad_tipo_tabela\n"
+                                   "  select PgCtrl_Preferencias \"Tabela Preço\"\n"
+                                   "  click btnAdicionaTabelaPreco\n"
+                                   "  select PageControl1 CND\n"
+                                   "  click btnIncluirCND\n"
+                                   "  select PageControl1 \"Propriedades Rurais\"\n"
+                                   "  click b_add_propriedade\n"
+                                   "  select PageControl1 \"Dados pessoais\"\n"
+                                   "  click B_SolicitarCredito\n"
+                                   "  click B_Sair\n"
+                                   "end\n"
+                                   "form F_Tipo_Tabela\n"
+                                   "  click B_Novo\n"
+                                   "  click B_Sair\n"
+                                   "end\n"
+                                   "form F_Tipo_Tabela_Detalhe\n"
+                                   "  set DBEdit1 TABELA AGRO SAFRA\n"
+                                   "  click B_Grava\n"
+                                   "end\n"
+                                   "form F_PesquisaGlobal5\n"
+                                   "  cell DBGrid1 0\n"
+                                   "  click B_OK\n"
+                                   "end\n"
+                                   "form F_Entidade2_Cliente_CND\n"
+                                   "  set edtNome CND-2026-0001\n"
+                                   "  set edtProtocolo PROT-771\n"
+                                   "  click B_Grava\n"
+                                   "end\n"
+                                   "form F_PropriedadeRuralDetalhe\n"
+                                   "  set DBEdit2 FAZENDA SANTA RITA\n"
+                                   "  select PageControl1 Cultura\n"
+                                   "  click BtAdicionaSafra\n"
+                                   "  click B_Grava\n"
+                                   "end\n"
+                                   "form F_PropriedadeRuralCulturaDetalhe\n"
+                                   "  set DBEdit6 701\n"
+                                   "  set DBEdit2 120\n"
+                                   "  click B_Grava\n"
+                                   "end\n"
+                                   "form F_Solicita_Alteracao_Limite_Credito_Detalhe\n"
+                                   "  set DBE_LimiteSolicitado 50000\n"
+                                   "  set DBM_Motivo AMPLIACAO DA SAFRA\n"
+                                   "  click B_Grava\n"
+                                   "end\n",
+                               saida, erros, {"--company", "40"});
   ASSERT_EQ(status, 0) << erros;
   EXPECT_EQ(erros.find("error:"), std::string::npos) << erros;
   EXPECT_EQ(erros.find("no actions for"), std::string::npos) << erros;
@@ -459,24 +439,24 @@ TEST_F(QuelmHostCadastros, TheClientPagesOfTheDemoClientAreFilledInTheAgribusine
 TEST_F(QuelmHostCadastros, WithCreditApprovalADocumentIsAddedOnTheCreditPage) {
   Exec("UPDATE QUELM.CONFIG_QUELM SET APROVACAO_LIMITE_CREDITO = 1");
   std::string saida, erros;
-  const int status = Registro(std::string(kAbreCliente1001) +
-                                  "form F_Entidade2_Cliente\n"
-                                  "  select PageControl1 Endereços\n"
-                                  "  set dbeCEP 17012-000\n"
-                                  "  select PageControl1 Crédito\n"
-                                  "  click b_Adiciona_Documento\n"
-                                  "  click B_Sair\n"
-                                  "end\n"
-                                  "form F_Entidade2_Cliente_Documento_Credito\n"
-                                  "  click b_documento\n"
-                                  "  click B_Grava\n"
-                                  "end\n"
-                                  "form F_PesquisaGlobal\n"
-                                  "  cell DBGrid1 0\n"
-                                  "  click B_OK\n"
-                                  "end\n"
-                                  "message yes\n",
-                              saida, erros, {"--company", "40"});
+  const auto status = Registro(std::string(kAbreCliente1001) +
+                                   "form F_Entidade2_Cliente\n"
+                                   "  select PageControl1 Endereços\n"
+                                   "  set dbeCEP 17012-000\n"
+                                   "  select PageControl1 Crédito\n"
+                                   "  click b_Adiciona_Documento\n"
+                                   "  click B_Sair\n"
+                                   "end\n"
+                                   "form F_Entidade2_Cliente_Documento_Credito\n"
+                                   "  click b_documento\n"
+                                   "  click B_Grava\n"
+                                   "end\n"
+                                   "form F_PesquisaGlobal\n"
+                                   "  cell DBGrid1 0\n"
+                                   "  click B_OK\n"
+                                   "end\n"
+                                   "message yes\n",
+                               saida, erros, {"--company", "40"});
   ASSERT_EQ(status, 0) << erros;
   EXPECT_EQ(erros.find("error:"), std::string::npos) << erros;
   const db::ResultSet rs = Exec(
@@ -497,7 +477,7 @@ namespace {
 // once.
 TEST_F(QuelmHostCadastros, TheDemoClientGetsAPlaceAnOwnerAnAgentAndAnOccurrence) {
   std::string saida, erros;
-  const int status = Registro(
+  const auto status = Registro(
       "form F_Entidade2\n"
       "  select ComboBox1 nome\n"
       "  select ComboBox2 Contendo\n"
@@ -571,7 +551,7 @@ TEST_F(QuelmHostCadastros, TheDemoClientGetsAPlaceAnOwnerAnAgentAndAnOccurrence)
 // nothing.
 TEST_F(QuelmHostCadastros, TheDemoThirdPersonIsOpenedFromTheRoleBox) {
   std::string saida, erros;
-  const int status = Registro(
+  const auto status = Registro(
       "form F_Entidade2\n"
       "  select ComboBox1 nome\n"
       "  select ComboBox2 Contendo\n"
@@ -606,7 +586,7 @@ TEST_F(QuelmHostCadastros, TheDemoThirdPersonIsOpenedFromTheRoleBox) {
 // leaving without saving writes nothing.
 TEST_F(QuelmHostCadastros, TheDemoEmployeeIsOpenedThroughItsCompanyList) {
   std::string saida, erros;
-  const int status = Registro(
+  const auto status = Registro(
       "form F_Entidade2\n"
       "  select ComboBox1 nome\n"
       "  select ComboBox2 Contendo\n"
@@ -649,7 +629,7 @@ TEST_F(QuelmHostCadastros, TheDemoEmployeeIsOpenedThroughItsCompanyList) {
 // commits it after the role form closed.
 TEST_F(QuelmHostCadastros, TheDemoSupplierIsOpenedFromTheRoleBoxAndAMaterialAdded) {
   std::string saida, erros;
-  const int status = Registro(
+  const auto status = Registro(
       "form F_Entidade2\n"
       "  select ComboBox1 nome\n"
       "  select ComboBox2 Contendo\n"
@@ -702,14 +682,14 @@ TEST_F(QuelmHostCadastros, TheDemoAgentAndCarrierAreOpenedFromTheRoleBox) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.formulario);
     std::string saida, erros;
-    const int status = Registro(std::string("form F_Entidade2\n  select ComboBox1 nome\n  select ComboBox2 Contendo\n"
-                                            "  set Word_Search ") +
-                                    c.busca +
-                                    "\n  click B_Pesquisa\n  cell ListaEntidades 0\n  click B_Altera\n  click B_Sair\n"
-                                    "end\nform F_Entidade2_Detalhe\n  click " +
-                                    c.papel + "\n  click bbEditTipoEntidade\n  click B_Sair\nend\nform " +
-                                    c.formulario + "\n  click B_Sair\nend\n",
-                                saida, erros);
+    const auto status = Registro(std::string("form F_Entidade2\n  select ComboBox1 nome\n  select ComboBox2 Contendo\n"
+                                             "  set Word_Search ") +
+                                     c.busca +
+                                     "\n  click B_Pesquisa\n  cell ListaEntidades 0\n  click B_Altera\n  click B_Sair\n"
+                                     "end\nform F_Entidade2_Detalhe\n  click " +
+                                     c.papel + "\n  click bbEditTipoEntidade\n  click B_Sair\nend\nform " +
+                                     c.formulario + "\n  click B_Sair\nend\n",
+                                 saida, erros);
     ASSERT_EQ(status, 0) << erros;
     EXPECT_EQ(erros.find("error:"), std::string::npos) << erros;
     const size_t papel = saida.find(std::string("---- form ") + c.formulario + " shown:");
@@ -725,7 +705,7 @@ TEST_F(QuelmHostCadastros, TheDemoAgentAndCarrierAreOpenedFromTheRoleBox) {
 // one is stored as typed.
 TEST_F(QuelmHostCadastros, TheHandheldPasswordIsMaskedInTheDumpAndStoredAsTyped) {
   std::string saida, erros;
-  const int status = Registro(
+  const auto status = Registro(
       "form F_Entidade2\n  select ComboBox1 nome\n  select ComboBox2 Contendo\n  set Word_Search ferraz\n"
       "  click B_Pesquisa\n  cell ListaEntidades 0\n  click B_Altera\n  click B_Sair\nend\n"
       "form F_Entidade2_Detalhe\n  click rbRepresentante\n  click bbEditTipoEntidade\n  click B_Sair\nend\n"
@@ -760,7 +740,7 @@ namespace {
 TEST_F(QuelmHostCadastros, TheDemoSupermarketTakesTheCounterAttendanceAndIsSaved) {
   Exec("UPDATE QUELM_VEN.PARAMETROS SET OBRIG_INF_ADIC_PRE_CADASTRO = 1");
   std::string saida, erros;
-  const int status = Registro(
+  const auto status = Registro(
       "form F_Entidade2\n"
       "  select ComboBox1 nome\n"
       "  select ComboBox2 Contendo\n"

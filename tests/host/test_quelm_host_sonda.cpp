@@ -3,10 +3,7 @@
 // hands over its form, dataset and report pointers; the recording routine
 // receives exactly those ("arguments: ..." written by the host, "received:
 // ..." by the routine).
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -19,6 +16,7 @@
 #include "platform/db/session.h"
 #include "tests/host/dados_demo.h"
 #include "tests/host/notas_fixture.h"
+#include "tests/support/processo.h"
 #include "tests/support/test_hostdb.h"
 
 extern char** environ;
@@ -29,16 +27,9 @@ namespace fs = std::filesystem;
 using notas_teste::Numero;
 
 struct Execucao {
-  int status = -1;
+  processo::TFim status;
   std::string saida, erros;
 };
-
-std::string Le(const fs::path& arquivo) {
-  std::ifstream in(arquivo, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 class QuelmHostSonda : public ::testing::Test {
  protected:
@@ -57,32 +48,15 @@ class QuelmHostSonda : public ::testing::Test {
           std::string(QUELM_PLUGIN_SONDA), std::string("--trace"), std::string("--preview"),
           (pasta_ / "preview").string()})
       args.push_back(a);
-    std::string programa = QUELM_HOST_SONDA;
-    std::vector<char*> argv{programa.data()};
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    args.insert(args.begin(), QUELM_HOST_SONDA);
     std::vector<std::string> ambiente;
     for (char** e = environ; *e != nullptr; ++e) ambiente.emplace_back(*e);
     ambiente.emplace_back("QUELM_SONDA_ECO=1");
-    std::vector<char*> envp;
-    for (std::string& e : ambiente) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const std::string saida = (pasta_ / "stdout").string(), erros = (pasta_ / "stderr").string();
-    posix_spawn_file_actions_t acoes;
-    posix_spawn_file_actions_init(&acoes);
-    posix_spawn_file_actions_addopen(&acoes, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&acoes, 1, saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&acoes, 2, erros.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
+    const processo::TExecucao e = processo::Roda(args, pasta_, "quelm-host", ambiente);
     Execucao r;
-    if (posix_spawn(&pid, programa.c_str(), &acoes, nullptr, argv.data(), envp.data()) == 0) {
-      int st = 0;
-      ::waitpid(pid, &st, 0);
-      r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    }
-    posix_spawn_file_actions_destroy(&acoes);
-    r.saida = Le(saida);
-    r.erros = Le(erros);
+    r.status = e.fim;
+    r.saida = e.saida;
+    r.erros = e.erros;
     return r;
   }
   std::string Um(const std::string& sql) {

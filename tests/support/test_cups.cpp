@@ -83,11 +83,13 @@ Server::~Server() {
   if (!folder_.empty()) fs::remove_all(folder_, ec);
 }
 
-int Server::Tool(const std::vector<std::string>& args, std::string* output) const {
+processo::TFim Server::Tool(const std::vector<std::string>& args, std::string* output) const {
+  processo::TFim fim;
+  fim.ErroInicio = ENOENT;
   const std::string program = Find(args.at(0));
-  if (program.empty()) return -1;
+  if (program.empty()) return fim;
   FILE* out = std::tmpfile();
-  if (!out) return -1;
+  if (!out) return fim;
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
@@ -98,12 +100,9 @@ int Server::Tool(const std::vector<std::string>& args, std::string* output) cons
   for (size_t i = 1; i < args.size(); ++i) argv.push_back(const_cast<char*>(args[i].c_str()));
   argv.push_back(nullptr);
   pid_t pid = 0;
-  int status = -1;
-  if (::posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), environ) == 0) {
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }
+  fim.ErroInicio = ::posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&fa);
+  if (fim.ErroInicio == 0) fim = processo::Espera(pid);
   if (output) {
     std::rewind(out);
     output->clear();
@@ -112,7 +111,7 @@ int Server::Tool(const std::vector<std::string>& args, std::string* output) cons
     while ((n = std::fread(buf, 1, sizeof buf, out)) > 0) output->append(buf, n);
   }
   std::fclose(out);
-  return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return fim;
 }
 
 std::string Server::Start(const std::string& queue) {
@@ -219,12 +218,16 @@ std::string Server::Start(const std::string& queue) {
   ::unsetenv("PRINTER");
   ::unsetenv("LPDEST");
 
+  // Up to a minute: a loaded machine starts it slowly.
   std::string said;
-  for (int i = 0; i < 150; ++i) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline) {
     int status = 0;
     if (::waitpid(cupsd_, &status, WNOHANG) == cupsd_) {
       cupsd_ = -1;
-      return "cupsd stopped at once: " + ReadAll(out) + ReadAll(folder_ + "/log/error_log");
+      std::ostringstream how;
+      how << processo::Decodifica(status);
+      return "cupsd stopped at once (" + how.str() + "): " + ReadAll(out) + ReadAll(folder_ + "/log/error_log");
     }
     if (fs::exists(socket_) && Tool({"lpstat", "-r"}, &said) == 0 && said.find("is running") != std::string::npos)
       break;

@@ -24,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/processo.h"
+
 namespace test_cups {
 
 class Server {
@@ -42,9 +44,9 @@ class Server {
   const std::string& Queue() const { return queue_; }
   const std::string& Folder() const { return folder_; }
 
-  // Runs a CUPS tool (lpadmin, cupsreject, ...) against this server; its
-  // exit status and output.
-  int Tool(const std::vector<std::string>& args, std::string* output = nullptr) const;
+  // Runs a CUPS tool (lpadmin, cupsreject, ...) against this server; how it
+  // ended and its output.
+  processo::TFim Tool(const std::vector<std::string>& args, std::string* output = nullptr) const;
 
   // The jobs the printer received, each the bytes of one connection, in
   // order; waits up to `timeout` for `count` of them.

@@ -137,6 +137,17 @@ void SetSysdate(const db::ConnectParams& database, std::optional<rtl::TDateTime>
   PQfinish(c);
 }
 
+void ExecuteNative(const db::ConnectParams& database, const std::string& sql) {
+  PGconn* c = Connect(database);
+  try {
+    Exec(c, sql);
+  } catch (...) {
+    PQfinish(c);
+    throw;
+  }
+  PQfinish(c);
+}
+
 void SetSysdateOffset(const db::ConnectParams& database, double days) {
   PGconn* c = Connect(database);
   std::string d = std::to_string(days);

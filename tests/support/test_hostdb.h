@@ -40,6 +40,10 @@ std::string RolePassword();
 void SetSysdate(const db::ConnectParams& database, std::optional<rtl::TDateTime> moment);
 void SetSysdateOffset(const db::ConnectParams& database, double days);
 
+// Runs one statement of the server's own SQL (a trigger, a function), not
+// through the Oracle dialect of db::Session; raises with the server's message.
+void ExecuteNative(const db::ConnectParams& database, const std::string& sql);
+
 // The same database for another login user of the test cluster:
 // "quelm_teste_admin" (holds QUELM_ADMIN and QUELM_USER) or
 // "quelm_teste_usuario" (QUELM_USER only).

@@ -455,11 +455,72 @@ TEST(TPrintRun, TheSummaryNamesTheQueueOrTheCommand) {
     std::string onde;
   };
   const Caso casos[] = {
-      {ResolveOutput(true, {}, "true"), "the printer spooler, its default printer"},
-      {ResolveOutput(true, {}, "true", "FILA_1"), "the printer spooler, printer FILA_1"},
-      {ResolveOutput(false, "|true -x", {}), "the command \"true -x\""},
+      {ResolveOutput(true, {}, "sh -c 'cat >/dev/null'"), "the printer spooler, its default printer"},
+      {ResolveOutput(true, {}, "sh -c 'cat >/dev/null'", "FILA_1"), "the printer spooler, printer FILA_1"},
+      {ResolveOutput(false, "|sh -c 'cat >/dev/null' -x", {}), "the command \"sh -c cat >/dev/null -x\""},
   };
   for (const Caso& c : casos) EXPECT_EQ(SendToPrinter("x", c.alvo), c.onde);
+}
+
+// A command that exits without reading the whole job has not taken it,
+// whatever its status and however small the job: the error names the
+// command, the report is not printed and the run records no delivery.
+TEST(TPrintRun, ACommandThatExitsWithoutReadingTheWholeJobIsAFailedDelivery) {
+  struct Caso {
+    std::string comando;
+    int linhas;  // of 70 characters: 1 fits any pipe, 2000 fills it
+    std::string erro;
+  };
+  const Caso casos[] = {
+      {"true", 1, "O spooler \"true\" terminou sem ler o relatório inteiro (leu 0 de "},
+      {"true", 2000, "O spooler \"true\" terminou sem ler o relatório inteiro (leu 0 de "},
+      {"head -c 5", 1, "O spooler \"head -c 5\" terminou sem ler o relatório inteiro (leu 5 de "},
+      {"head -c 70000", 2000, "O spooler \"head -c 70000\" terminou sem ler o relatório inteiro (leu 70000 de "},
+      {"sh -c 'head -c 5 >/dev/null; exit 2'", 1,
+       "O spooler \"sh -c head -c 5 >/dev/null; exit 2\" recusou o relatório (código 2)"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.comando + ", " + std::to_string(c.linhas) + " lines");
+    TRDprint rd;
+    rd.UsaGerenciadorImpr = true;
+    rd.SpoolerCommand = c.comando;
+    TPrintRun execucao;
+    rd.Abrir();
+    for (int linha = 0; linha < c.linhas; ++linha) {
+      if (linha > 0 && linha % 60 == 0) rd.NovaPagina();
+      rd.Imp(linha % 60 + 1, 1, std::string(70, 'x'));
+    }
+    try {
+      rd.Fechar();
+      ADD_FAILURE() << "delivered";
+    } catch (const EPrinter& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.erro, 0), 0u) << e.what();
+    }
+    ASSERT_EQ(rd.Reports().size(), 1u);
+    EXPECT_FALSE(rd.Reports()[0].Printed);
+    EXPECT_TRUE(execucao.Deliveries().empty());
+  }
+}
+
+// A command that reads every byte and exits 0 has the job, big or small.
+TEST(TPrintRun, ACommandThatReadsTheWholeJobHasIt) {
+  TempDir dir;
+  for (const int linhas : {1, 2000}) {
+    SCOPED_TRACE(linhas);
+    TRDprint rd;
+    rd.UsaGerenciadorImpr = true;
+    rd.SpoolerCommand = "sh -c 'cat >" + (dir / "job") + "'";
+    TPrintRun execucao;
+    rd.Abrir();
+    for (int linha = 0; linha < linhas; ++linha) {
+      if (linha > 0 && linha % 60 == 0) rd.NovaPagina();
+      rd.Imp(linha % 60 + 1, 1, std::string(70, 'x'));
+    }
+    ASSERT_TRUE(rd.Fechar());
+    EXPECT_EQ(ReadFile(dir / "job"), Fluxos(rd));
+    ASSERT_EQ(execucao.Deliveries().size(), 1u);
+    EXPECT_EQ(execucao.Deliveries()[0].Bytes, Fluxos(rd).size());
+  }
 }
 
 // ---- Where the output goes ---------------------------------------------------

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/print/rdprint.h"
+#include "tests/support/processo.h"
 
 // A private temporary folder, removed with the object.
 class TempDir {
@@ -38,15 +39,20 @@ inline std::string ReadFile(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
-// Output of a command (stdout); empty on failure.
+// Output of a command (stdout); a command that does not exit with 0 (or
+// dies of a signal) fails the test.
 inline std::string RunOutput(const std::string& command) {
   std::string out;
   FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
+  if (!p) {
+    ADD_FAILURE() << command << ": not started";
+    return out;
+  }
   char buf[4096];
   size_t n;
   while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
+  const processo::TFim fim = processo::Decodifica(pclose(p));
+  EXPECT_EQ(fim, 0) << command;
   return out;
 }
 

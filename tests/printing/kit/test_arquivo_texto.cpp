@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -29,7 +30,10 @@ class ArquivoTextoTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(modelo), nullptr);
     pasta = modelo;
   }
-  void TearDown() override { std::system(("rm -rf '" + pasta + "'").c_str()); }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(pasta, ec);
+  }
   std::string pasta;
 };
 

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <cstdlib>
 #include <deque>
 #include <functional>
@@ -44,7 +45,8 @@ class MarcacaoTest : public kittest::KitDbTest {
   }
   void TearDown() override {
     KitDbTest::TearDown();
-    std::system(("rm -rf '" + pasta + "'").c_str());
+    std::error_code ec;
+    std::filesystem::remove_all(pasta, ec);
   }
 
   void Imprime(const std::vector<int>& notas) {

@@ -1,5 +1,6 @@
 #include <signal.h>
 #include <sys/wait.h>
+#include <filesystem>
 #include <unistd.h>
 #include <algorithm>
 #include <atomic>
@@ -52,7 +53,8 @@ class NumeracaoTest : public KitDbTest {
   }
   void TearDown() override {
     KitDbTest::TearDown();
-    std::system(("rm -rf '" + pasta + "'").c_str());
+    std::error_code ec;
+    std::filesystem::remove_all(pasta, ec);
   }
   std::unique_ptr<db::TDatabase> Outra(std::unique_ptr<db::Session>& sessao, const std::string& nome,
                                        int esperaMs = db::kDefaultLockWaitMs) {

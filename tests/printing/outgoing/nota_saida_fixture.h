@@ -4,6 +4,7 @@
 // pages looked up by line and column.
 #pragma once
 
+#include <filesystem>
 #include <cstdlib>
 #include <deque>
 #include <memory>
@@ -40,7 +41,8 @@ class NotaSaidaTest : public ::testing::Test {
   void TearDown() override {
     form.reset();
     ui::Application->SetDialogDriver(nullptr);
-    std::system(("rm -rf '" + pasta + "'").c_str());
+    std::error_code ec;
+    std::filesystem::remove_all(pasta, ec);
   }
 
   TChavesNota Nota(const TNota& n) { return construtor.Nota(n); }

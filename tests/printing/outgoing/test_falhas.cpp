@@ -97,10 +97,11 @@ TEST_F(FalhasTest, ANumberedInvoiceIsNumberedMarkedAndDeliveredWholeOrNotAtAll) 
       });
 }
 
-// Deliveries that fail: the spooler refusing the job, a port in a folder
-// that is not there, the server failing in the middle. After
-// each the invoice is as it was and the run ends with the error; the
-// next print that goes through takes the number none of them used.
+// Deliveries that fail: the spooler refusing the job or exiting without
+// reading all of it, a port in a folder that is not there, the server
+// failing in the middle. After each the invoice is as it was and the run
+// ends with the error; the next print that goes through takes the number
+// none of them used. (A full device fails after the hand-over: below.)
 TEST_F(FalhasTest, AFailedDeliveryLeavesTheNumberTheTitlesTheStateAndTheDateAsTheyWere) {
   struct Caso {
     const char* nome;
@@ -110,6 +111,11 @@ TEST_F(FalhasTest, AFailedDeliveryLeavesTheNumberTheTitlesTheStateAndTheDateAsTh
   };
   const Caso casos[] = {
       {"the spooler exits 1", false, [](prn::TRDprint& rd) { rd.SpoolerCommand = "false"; }, "spooler"},
+      {"the spooler exits 0 without reading", false, [](prn::TRDprint& rd) { rd.SpoolerCommand = "true"; },
+       "O spooler \"true\" terminou sem ler o relatório inteiro"},
+      {"the spooler reads a part and exits 0", false,
+       [](prn::TRDprint& rd) { rd.SpoolerCommand = "head -c 10"; },
+       "O spooler \"head -c 10\" terminou sem ler o relatório inteiro"},
       {"a missing folder", true,
        [this](prn::TRDprint& rd) {
          rd.UsaGerenciadorImpr = false;

@@ -3,10 +3,7 @@
 // numbers follow each other without a gap, the titles carry them and every
 // print of an invoice shows its number; a print that waits past its lock
 // wait tells so and prints nothing.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <sys/stat.h>
@@ -28,9 +25,8 @@
 #include "platform/rtl/sysutils.h"
 #include "tests/host/dados_demo.h"
 #include "tests/support/test_cups.h"
+#include "tests/support/processo.h"
 #include "tests/support/test_hostdb.h"
-
-extern char** environ;
 
 namespace {
 
@@ -48,8 +44,7 @@ const std::vector<std::string> kNotas = {"580101", "580108", "580114", "580120"}
 
 struct Execucao {
   pid_t pid = 0;
-  int status = -1;  // the exit status; -1 when it did not exit normally
-  int sinal = 0;    // the signal that ended it, if one did
+  processo::TFim status;
   fs::path saida, erros;
 };
 
@@ -72,35 +67,23 @@ class QuelmHostNumeracao : public ::testing::Test {
           std::string("--user"), params_.user, std::string("--password-file"),
           test_hostdb::ClusterDir() + "/secrets/app_password", std::string("--library"), std::string(QUELM_PLUGIN)})
       args.push_back(a);
-    std::vector<char*> argv;
-    std::string programa = QUELM_HOST;
-    argv.push_back(programa.data());
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    args.insert(args.begin(), QUELM_HOST);
     Execucao r;
     r.saida = pasta_ / (nome + ".out");
     r.erros = pasta_ / (nome + ".err");
-    posix_spawn_file_actions_t acoes;
-    posix_spawn_file_actions_init(&acoes);
-    posix_spawn_file_actions_addopen(&acoes, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&acoes, 1, r.saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&acoes, 2, r.erros.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     // The environment, with `ambiente`'s NAME=value before the inherited ones.
-    std::vector<std::string> variaveis = ambiente;
-    for (char** e = environ; *e != nullptr; ++e) variaveis.emplace_back(*e);
-    std::vector<char*> envp;
-    for (std::string& v : variaveis) envp.push_back(v.data());
-    envp.push_back(nullptr);
-    if (posix_spawn(&r.pid, programa.c_str(), &acoes, nullptr, argv.data(), envp.data()) != 0) r.pid = 0;
-    posix_spawn_file_actions_destroy(&acoes);
+    std::vector<std::string> variaveis;
+    if (!ambiente.empty()) {
+      variaveis = ambiente;
+      for (char** e = environ; *e != nullptr; ++e) variaveis.emplace_back(*e);
+    }
+    int erro = 0;
+    r.pid = processo::Inicia(args, r.saida, r.erros, variaveis, erro);
+    if (r.pid == 0) r.status.ErroInicio = erro;
     return r;
   }
   static void Espera(Execucao& r) {
-    int st = 0;
-    if (r.pid > 0 && ::waitpid(r.pid, &st, 0) == r.pid) {
-      r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-      r.sinal = WIFSIGNALED(st) ? WTERMSIG(st) : 0;
-    }
+    if (r.pid > 0) r.status = processo::Espera(r.pid);
     r.pid = 0;
   }
   rtl::Variant Um(const std::string& sql) {
@@ -276,7 +259,7 @@ TEST_F(QuelmHostNumeracao, APrintThatWaitsPastItsLockWaitPrintsNothingAndSaysWhy
                       "espera");
   Espera(e);
   outra->Rollback();
-  EXPECT_NE(e.status, 0);
+  EXPECT_EQ(e.status, 1);
   const std::string erros = Le(e.erros);
   EXPECT_NE(erros.find("Outra impressão da empresa 8 está em andamento"), std::string::npos) << erros;
   EXPECT_NE(erros.find("Não foi impresso: nota 101"), std::string::npos) << erros;
@@ -361,7 +344,7 @@ TEST_F(FilaDaSerie, QueuedPrintsAreServedInTheOrderTheyCame) {
   for (int r = 0; r < 4; ++r) {
     SCOPED_TRACE("run " + std::to_string(r));
     const Execucao& e = execucoes_[static_cast<std::size_t>(r)];
-    ASSERT_EQ(e.status, 0) << "signal " << e.sinal << "\n" << Le(e.erros);
+    ASSERT_EQ(e.status, 0) << e.status << "\n" << Le(e.erros);
     EXPECT_EQ(Numero(kNotas[static_cast<std::size_t>(r)]), std::to_string(1001 + r));
     EXPECT_EQ(NumerosDaNota(Le(pasta_ / ("papel-" + std::to_string(r)))),
               (std::set<std::string>{std::to_string(1001 + r)}));
@@ -377,7 +360,7 @@ TEST_F(FilaDaSerie, QueuedPrintsPastTheirLockWaitAreRefusedAndPrintNothing) {
     SCOPED_TRACE("run " + std::to_string(r));
     Execucao& e = execucoes_[static_cast<std::size_t>(r)];
     Espera(e);
-    EXPECT_EQ(e.status, 1) << "signal " << e.sinal << "\n" << Le(e.erros);
+    EXPECT_EQ(e.status, 1) << e.status << "\n" << Le(e.erros);
     const std::string erros = Le(e.erros);
     EXPECT_NE(erros.find("Outra impressão da empresa 8 está em andamento"), std::string::npos) << erros;
     EXPECT_EQ(Le(e.saida).find("printed: "), std::string::npos);
@@ -386,7 +369,7 @@ TEST_F(FilaDaSerie, QueuedPrintsPastTheirLockWaitAreRefusedAndPrintNothing) {
   }
   AbrePortao();
   Espera(execucoes_[0]);
-  EXPECT_EQ(execucoes_[0].status, 0) << "signal " << execucoes_[0].sinal << "\n" << Le(execucoes_[0].erros);
+  EXPECT_EQ(execucoes_[0].status, 0) << execucoes_[0].status << "\n" << Le(execucoes_[0].erros);
   EXPECT_EQ(Numero(kNotas[0]), "1001");
   EXPECT_EQ(Sequencia(), "1001");
 }

@@ -4,6 +4,7 @@
 // dialogs scripted, and the placements read back by line and column.
 #pragma once
 
+#include <filesystem>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -58,7 +59,8 @@ class DevolucaoTest : public ::testing::Test {
     base.reset();
     registro.reset();
     session.reset();
-    std::system(("rm -rf '" + pasta + "'").c_str());
+    std::error_code ec;
+    std::filesystem::remove_all(pasta, ec);
   }
 
   void Sql(const std::string& sql) { session->Execute(sql, {}); }

@@ -1,9 +1,6 @@
 // The return exports as a user reaches them: quelm-host print on the demo
 // returns into a preview folder, the library loaded as the host loads it.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,9 +12,8 @@
 #include "bridge/U_Exportacoes.h"
 #include "platform/db/session.h"
 #include "tests/host/dados_demo.h"
+#include "tests/support/processo.h"
 #include "tests/support/test_hostdb.h"
-
-extern char** environ;
 
 namespace {
 
@@ -31,7 +27,7 @@ std::string Le(const fs::path& arquivo) {
 }
 
 struct Execucao {
-  int status = -1;
+  processo::TFim status;
   std::string saida, erros;
 };
 
@@ -51,27 +47,12 @@ class QuelmHostDevolucao : public ::testing::Test {
           std::string("--user"), params_.user, std::string("--password-file"),
           test_hostdb::ClusterDir() + "/secrets/app_password", std::string("--library"), std::string(QUELM_PLUGIN)})
       args.push_back(a);
-    std::vector<char*> argv;
-    std::string programa = QUELM_HOST;
-    argv.push_back(programa.data());
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const std::string saida = (pasta_ / "stdout").string(), erros = (pasta_ / "stderr").string();
-    posix_spawn_file_actions_t acoes;
-    posix_spawn_file_actions_init(&acoes);
-    posix_spawn_file_actions_addopen(&acoes, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&acoes, 1, saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&acoes, 2, erros.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
+    args.insert(args.begin(), QUELM_HOST);
+    const processo::TExecucao e = processo::Roda(args, pasta_, "quelm-host");
     Execucao r;
-    if (posix_spawn(&pid, programa.c_str(), &acoes, nullptr, argv.data(), environ) == 0) {
-      int st = 0;
-      ::waitpid(pid, &st, 0);
-      r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    }
-    posix_spawn_file_actions_destroy(&acoes);
-    r.saida = Le(saida);
-    r.erros = Le(erros);
+    r.status = e.fim;
+    r.saida = e.saida;
+    r.erros = e.erros;
     return r;
   }
   std::string Situacao(const std::string& id) {

@@ -5,6 +5,7 @@
 // column.
 #pragma once
 
+#include <filesystem>
 #include <unistd.h>
 #include <cstdlib>
 #include <memory>
@@ -62,7 +63,8 @@ class NotaAvulsaGruposTest : public ::testing::Test {
     base.reset();
     falhas.reset();
     sessao.reset();
-    std::system(("rm -rf '" + pasta + "'").c_str());
+    std::error_code ec;
+    std::filesystem::remove_all(pasta, ec);
   }
 
   void Sql(const std::string& sql) { sessao->Execute(sql, {}); }
