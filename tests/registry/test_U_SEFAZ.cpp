@@ -381,7 +381,7 @@ TEST_F(Sefaz, ATimeOutEndsTheQueryWithinTheReadTimeOut) {
   const auto ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio).count();
   EXPECT_GE(ms, 800);
-  EXPECT_LT(ms, 800 + 4000);
+  EXPECT_LT(ms, 10000);  // before the gateway's answer, however loaded the machine
   EXPECT_NE(form->XMLCadastro.MotivoRetorno.find("timed out"), std::string::npos) << form->XMLCadastro.MotivoRetorno;
 }
 

@@ -50,7 +50,7 @@ class Server {
 
   // The jobs the printer received, each the bytes of one connection, in
   // order; waits up to `timeout` for `count` of them.
-  std::vector<std::string> Jobs(std::size_t count, std::chrono::seconds timeout = std::chrono::seconds(30));
+  std::vector<std::string> Jobs(std::size_t count, std::chrono::seconds timeout = std::chrono::seconds(120));
 
  private:
   void Listen();

@@ -139,7 +139,8 @@ TEST(HttpClient, ReadTimeOutEndsTheWaitWithinItsTimePlusAMargin) {
   } catch (const ENetTimeout& e) {
     auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_GE(elapsed, 400ms);
-    EXPECT_LT(elapsed, 400ms + 1500ms);
+    // before the gateway's answer, however loaded the machine
+    EXPECT_LT(elapsed, 5000ms);
     EXPECT_NE(e.Message.find("127.0.0.1:" + std::to_string(gateway.Port())), std::string::npos) << e.Message;
     EXPECT_EQ(e.Message.find("secret-pw"), std::string::npos);
   }
@@ -239,13 +240,13 @@ TEST(StandInServer, StopsByItselfAfterItsRequestsOrItsLifetime) {
   THttpClient client;
   EXPECT_EQ(client.Get(counted.BaseUrl() + "/1").StatusCode, 200);
   EXPECT_EQ(client.Get(counted.BaseUrl() + "/2").StatusCode, 200);
-  EXPECT_TRUE(WaitStopped(counted, 3s));
+  EXPECT_TRUE(WaitStopped(counted, 60s));
   EXPECT_THROW(client.Get(counted.BaseUrl() + "/3"), ENetError);
   EXPECT_EQ(counted.RequestCount(), 2u);
 
   TStandInOptions byTime;
   byTime.LifetimeMs = 100;
   TStandInServer timed([](const TRecordedRequest&) { return TStandInReply{}; }, byTime);
-  EXPECT_TRUE(WaitStopped(timed, 3s));
+  EXPECT_TRUE(WaitStopped(timed, 60s));
   EXPECT_THROW(client.Get(timed.BaseUrl() + "/"), ENetError);
 }

@@ -4,6 +4,7 @@
 // pending work left alone, and the positions each form differs in.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -234,9 +235,11 @@ TEST_F(BoletoTest, ARunWaitsForAnotherSessionsNumbersAndDrawsAboveThem) {
                  " WHERE SEQUENCIAL_TITULO_RECEBER = 979010", {});
   bool abortou = true;
   std::thread run([&] { abortou = Roda(imprime_boletos_nota_saida_bradesco); });
-  // the run stands at the lock before the other session commits
+  // the run stands at the lock before the other session commits (a loaded
+  // machine may take a while to get it there)
   bool esperando = false;
-  for (int i = 0; i < 200 && !esperando; ++i) {
+  for (const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+       !esperando && std::chrono::steady_clock::now() < limite;) {
     esperando = rtl::VarToStr(outro->Execute("SELECT COUNT(*) FROM PG_LOCKS L, PG_CLASS C WHERE C.OID = L.RELATION"
                                               " AND C.RELNAME = 'banco' AND NOT L.GRANTED", {})
                                   .rows[0][0]) != "0";

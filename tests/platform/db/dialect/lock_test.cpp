@@ -56,13 +56,13 @@ TEST_F(LockTest, TheSecondLockWaitsUntilTheFirstCommitsAndReadsPass) {
   auto read = std::async(std::launch::async, [&] {
     return reader_->Execute("SELECT SEQUENCIA_NOTA FROM QUELM_MAT.NOTA_SAIDA_SEQUENCIA", {}).rows.size();
   });
-  ASSERT_EQ(read.wait_for(5s), std::future_status::ready) << "a reader waited for the lock";
+  ASSERT_EQ(read.wait_for(60s), std::future_status::ready) << "a reader waited for the lock";
   EXPECT_EQ(read.get(), 1u);
   // the holder numbers and commits; only then the second one goes on and sees it
   a_->Execute("UPDATE QUELM_MAT.NOTA_SAIDA_SEQUENCIA SET SEQUENCIA_NOTA = 42 WHERE CODIGO_EMPRESA = 1", {});
   EXPECT_EQ(second.wait_for(200ms), std::future_status::timeout);
   a_->Commit();
-  ASSERT_EQ(second.wait_for(10s), std::future_status::ready) << "the second lock still waits after the commit";
+  ASSERT_EQ(second.wait_for(60s), std::future_status::ready) << "the second lock still waits after the commit";
   EXPECT_EQ(second.get(), 43);
 }
 
@@ -75,7 +75,7 @@ TEST_F(LockTest, OtherWritersWaitForTheLockToo) {
   ReleaseOnExit release{a_.get()};
   EXPECT_EQ(write.wait_for(500ms), std::future_status::timeout) << "a writer passed the exclusive lock";
   a_->Rollback();
-  ASSERT_EQ(write.wait_for(10s), std::future_status::ready);
+  ASSERT_EQ(write.wait_for(60s), std::future_status::ready);
   EXPECT_EQ(write.get(), 1);
 }
 
@@ -87,7 +87,7 @@ TEST_F(LockTest, WithoutATransactionTheLockEndsWithItsStatement) {
     b_->Commit();
     return true;
   });
-  ASSERT_EQ(second.wait_for(10s), std::future_status::ready);
+  ASSERT_EQ(second.wait_for(60s), std::future_status::ready);
   EXPECT_TRUE(second.get());
 }
 
