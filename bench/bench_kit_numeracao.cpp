@@ -3,17 +3,25 @@
 // titles each) through the layout kit: the numbers drawn, a page per
 // invoice, the report delivered to a device, the invoices marked, one unit
 // of work per report. It records the invoices printed per second and, per
-// run, how long the company's series was held locked (lock_ms: from the
-// lock granted to the commit after the delivery).
+// run, how long the company's series was held (lock_ms: from the series
+// granted to its release, TMarcacoes::Retencao). BM_PortaLenta prints to a
+// FIFO that its reader drains slowly (a printer moving the paper): lock_ms
+// per print against print_ms, the whole print up to the last byte read.
 //
 // The benchmark makes its own cluster (bench_cluster.h) and removes it at
 // the end.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/bench_cluster.h"
@@ -45,7 +53,7 @@ void PreparaDados() {
                                bench_cluster::LeArquivo(bench_cluster::ArquivoSenha())};
   auto session = db::OpenSession(g_params);
   session->Execute("insert into quelm_mat.nota_saida_sequencia (codigo_empresa, sequencia_nota) values (1, 0)", {});
-  constexpr int kNotas = 3 * kNotasPorExecucao * kExecucoes;  // three benchmarks use each printer
+  constexpr int kNotas = 3 * kNotasPorExecucao * kExecucoes + 16;  // three benchmarks use each printer, BM_PortaLenta the first
   for (int t = 0; t < kImpressoras; ++t) {
     session->Execute(
         "insert into quelm_mat.nota_saida (codigo_empresa, sequencial_nota_saida, sequencial_pedido, nota_saida, "
@@ -96,13 +104,12 @@ double Execucao(Impressora& i, int t) {
     kit::TDocumentoNumerado doc;
     doc.Valor = chave;
     marcacoes.Bloqueia({1});
-    const auto inicio = Relogio::now();
     const double numero = marcacoes.Numera(1, doc).Nota;
     i.rd->Imp(1, 1, "NOTA FISCAL " + std::to_string(static_cast<long long>(numero)));
     kit::TNotaImpressa nota{.SequencialNotaSaida = chave, .SequencialPedido = chave, .Empresa = 1, .Nota = numero};
     marcacoes.Adiciona([nota](db::TDatabase& b) { kit::MarcaNotaSaida(b, nota); });
     marcacoes.Fecha(*i.rd);
-    bloqueio += Relogio::now() - inicio;
+    bloqueio += marcacoes.Retencao();
   }
   i.rd->ClearReports();
   return std::chrono::duration<double, std::milli>(bloqueio).count();
@@ -124,6 +131,49 @@ void BM_NotasPorImpressora(benchmark::State& state) {
 BENCHMARK(BM_NotasPorImpressora)->Threads(1)->Iterations(kExecucoes)->UseRealTime();
 BENCHMARK(BM_NotasPorImpressora)->Threads(4)->Iterations(kExecucoes)->UseRealTime();
 BENCHMARK(BM_NotasPorImpressora)->Threads(kImpressoras)->Iterations(kExecucoes)->UseRealTime();
+
+// One invoice per print to a FIFO whose reader takes a byte every 20 ms.
+void BM_PortaLenta(benchmark::State& state) {
+  Impressora& i = g_impressoras[0];
+  char modelo[] = "/tmp/quelm-bench-fifo-XXXXXX";
+  if (::mkdtemp(modelo) == nullptr) {
+    state.SkipWithError("mkdtemp");
+    return;
+  }
+  const std::string fifo = std::string(modelo) + "/lp";
+  ::mkfifo(fifo.c_str(), 0600);
+  prn::TRDprint rd;
+  rd.UsaGerenciadorImpr = false;
+  rd.PortaComunicacao = fifo;
+  double bloqueio = 0, impressao = 0;
+  for (auto _ : state) {
+    const auto inicio = Relogio::now();
+    std::thread leitor([&] {
+      const int fd = ::open(fifo.c_str(), O_RDONLY);
+      char c = 0;
+      while (::read(fd, &c, 1) == 1) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      ::close(fd);
+    });
+    kit::TMarcacoes marcacoes(*i.base);
+    const double chave = Chave(0, i.proxima++);
+    rd.Abrir();
+    kit::TDocumentoNumerado doc;
+    doc.Valor = chave;
+    const double numero = marcacoes.Numera(1, doc).Nota;
+    rd.Imp(1, 1, "NOTA FISCAL " + std::to_string(static_cast<long long>(numero)));
+    kit::TNotaImpressa nota{.SequencialNotaSaida = chave, .SequencialPedido = chave, .Empresa = 1, .Nota = numero};
+    marcacoes.Adiciona([nota](db::TDatabase& b) { kit::MarcaNotaSaida(b, nota); });
+    marcacoes.Fecha(rd);
+    leitor.join();
+    rd.ClearReports();
+    bloqueio += std::chrono::duration<double, std::milli>(marcacoes.Retencao()).count();
+    impressao += std::chrono::duration<double, std::milli>(Relogio::now() - inicio).count();
+  }
+  state.counters["lock_ms"] = bloqueio / static_cast<double>(state.iterations());
+  state.counters["print_ms"] = impressao / static_cast<double>(state.iterations());
+  std::system(("rm -rf '" + std::string(modelo) + "'").c_str());
+}
+BENCHMARK(BM_PortaLenta)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

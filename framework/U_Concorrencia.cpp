@@ -17,6 +17,8 @@ const char* const IDS_IMPRESSAO_REGISTRO_EM_USO = "IDS_IMPRESSAO_REGISTRO_EM_USO
 const char* const IDS_IMPRESSAO_CONEXAO = "IDS_IMPRESSAO_CONEXAO";
 const char* const IDS_IMPRESSO_SEM_GRAVAR = "IDS_IMPRESSO_SEM_GRAVAR";
 const char* const IDS_CONEXAO_PERDIDA = "IDS_CONEXAO_PERDIDA";
+const char* const IDS_IMPRESSAO_INTERROMPIDA = "IDS_IMPRESSAO_INTERROMPIDA";
+const char* const IDS_SEQUENCIA_EM_USO = "IDS_SEQUENCIA_EM_USO";
 
 namespace {
 
@@ -67,6 +69,23 @@ const std::vector<TTextoConcorrencia>& Textos() {
        {"Foi impresso, mas não foi gravado: %s. %s Descarte o que saiu na impressora e imprima novamente.",
         "Se imprimió, pero no se grabó: %s. %s Descarte lo que salió en la impresora e imprima de nuevo.",
         "Printed, but not saved: %s. %s Discard what came out of the printer and print again."}},
+      {&IDS_IMPRESSAO_INTERROMPIDA,
+       {"Uma impressão anterior da empresa %s foi interrompida depois de numerar o documento %s com o número %s "
+        "e antes de gravá-lo. Confira se esse número saiu na impressora: o número continua reservado para esse "
+        "documento, e uma nova impressão dele sai com o mesmo número.",
+        "Una impresión anterior de la empresa %s se interrumpió después de numerar el documento %s con el número "
+        "%s y antes de grabarlo. Verifique si ese número salió en la impresora: el número sigue reservado para ese "
+        "documento, y una nueva impresión de él sale con el mismo número.",
+        "An earlier print of company %s was interrupted after numbering document %s as %s and before saving it. "
+        "Check whether that number came out of the printer: the number stays reserved for that document, and "
+        "printing it again prints the same number."}},
+      {&IDS_SEQUENCIA_EM_USO,
+       {"A sequência de notas fiscais está em uso por outra impressão. Não foi impresso: %s. Nada foi gravado; "
+        "aguarde alguns instantes e imprima novamente.",
+        "La secuencia de facturas está en uso por otra impresión. No se imprimió: %s. No se grabó nada; espere "
+        "unos instantes e imprima de nuevo.",
+        "The invoice sequence is in use by another print. Not printed: %s. Nothing was saved; wait a moment and "
+        "print again."}},
       {&IDS_CONEXAO_PERDIDA,
        {"A conexão com o banco de dados foi perdida.", "Se perdió la conexión con la base de datos.",
         "The connection to the database was lost."}},
@@ -149,4 +168,13 @@ std::string MensagemImpressoSemGravar(const std::exception& e, const std::string
   std::string causa = db::IsConnectionLost(e) ? TextoImpressao(IDS_CONEXAO_PERDIDA, {}) : std::string(e.what());
   if (!causa.empty() && causa.back() != '.') causa += '.';
   return TextoImpressao(IDS_IMPRESSO_SEM_GRAVAR, {documentos, causa});
+}
+
+std::string MensagemImpressaoInterrompida(double empresa, double nota, double documento) {
+  return TextoImpressao(IDS_IMPRESSAO_INTERROMPIDA,
+                        {rtl::FloatToStr(empresa), rtl::FloatToStr(documento), rtl::FloatToStr(nota)});
+}
+
+std::string MensagemSequenciaEmUso(const std::string& documentos) {
+  return TextoImpressao(IDS_SEQUENCIA_EM_USO, {documentos});
 }

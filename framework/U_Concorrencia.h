@@ -24,6 +24,8 @@ extern const char* const IDS_IMPRESSAO_REGISTRO_EM_USO;  // a row the print writ
 extern const char* const IDS_IMPRESSAO_CONEXAO;          // the connection was lost before the delivery
 extern const char* const IDS_IMPRESSO_SEM_GRAVAR;        // delivered, but its record was not kept
 extern const char* const IDS_CONEXAO_PERDIDA;            // the connection was lost
+extern const char* const IDS_IMPRESSAO_INTERROMPIDA;     // an earlier print died while its number was in delivery
+extern const char* const IDS_SEQUENCIA_EM_USO;           // the sequence table held past the lock wait
 
 // The ID of the error's text; null for any other error.
 const char* IdConcorrencia(const std::exception& e);
@@ -52,3 +54,10 @@ std::string MensagemConcorrenciaImpressao(const std::exception& e, const std::st
 // The report was delivered but the commit of its record failed (the cause
 // in the table's words when it has them).
 std::string MensagemImpressoSemGravar(const std::exception& e, const std::string& documentos);
+// An earlier print of the company ended (its process, connection or server)
+// after its number was drawn and before it was kept: the document keeps
+// that number; the user checks whether it came out.
+std::string MensagemImpressaoInterrompida(double empresa, double nota, double documento);
+// The company's invoice sequence held by another print past the lock wait
+// while the print checked it (nothing printed or written).
+std::string MensagemSequenciaEmUso(const std::string& documentos);

@@ -1,13 +1,13 @@
 #include "framework/U_Instalacao.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "platform/rtl/classes.h"
 #include "platform/rtl/sysutils.h"
 
 namespace {
+
+constexpr std::size_t kTamanhoConfiguracao = 64 * 1024;
 
 std::string Env(const char* name) {
   const char* v = std::getenv(name);
@@ -31,12 +31,15 @@ TConfiguracaoInstalacao ConfiguracaoInstalacao() {
   TConfiguracaoInstalacao c;
   const std::string arquivo = ArquivoConfiguracaoInstalacao();
   if (!arquivo.empty() && rtl::FileExists(arquivo)) {
-    std::ifstream in(arquivo, std::ios::binary);
-    std::ostringstream texto;
-    if (in) texto << in.rdbuf();
-    if (!in || in.bad()) throw rtl::EInOutError("Cannot read the installation settings file \"" + arquivo + "\"");
+    // A regular file of a few settings: anything else, or a larger one, is refused.
+    std::string texto;
+    try {
+      texto = rtl::ReadRegularFile(arquivo, kTamanhoConfiguracao);
+    } catch (const rtl::EInOutError& e) {
+      throw rtl::EInOutError("Cannot read the installation settings file: " + e.Message);
+    }
     rtl::TStringList linhas;
-    linhas.SetText(texto.str());
+    linhas.SetText(texto);
     for (int i = 0; i < linhas.Count(); ++i) {
       const std::string linha = rtl::Trim(linhas[i]);
       if (linha.empty() || linha[0] == '#' || linha[0] == ';') continue;

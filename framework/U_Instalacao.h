@@ -23,7 +23,8 @@
 // The file is the one QUELM_CONFIG names, else
 // $XDG_CONFIG_HOME/quelm/quelm.conf (~/.config/quelm/quelm.conf): name=value
 // lines, blank lines and lines starting with "#" or ";" ignored. A value set
-// in the environment wins over the file's.
+// in the environment wins over the file's. The file is read only when it is
+// a regular file of at most 64 kB (EInOutError naming it otherwise).
 #pragma once
 
 #include <string>

@@ -153,6 +153,31 @@ void RelataArquivos(const std::vector<const prn::TReport*>& relatorios, const TP
   }
 }
 
+// What the prints told besides their outcome (an interrupted earlier print).
+void RelataAvisos(std::ostream& saida) {
+  if (const prn::TPrintRun* execucao = prn::TPrintRun::Current())
+    for (const std::string& aviso : execucao->Notices) saida << "notice: " << aviso << "\n";
+}
+
+// Each document asked for: printed and stored, printed and not stored (to
+// discard), or not printed.
+void RelataDocumentos(const TPedidoImpressao& p, std::ostream& saida) {
+  RelataAvisos(saida);
+  const prn::TPrintRun* execucao = prn::TPrintRun::Current();
+  if (execucao == nullptr) return;
+  for (const std::string& chave : p.Chaves) {
+    const double k = rtl::StrToFloatDef(chave, -1);
+    const auto d = std::find_if(execucao->Documents.begin(), execucao->Documents.end(),
+                                [&](const prn::TPrintRun::TDocument& x) { return x.Key == k; });
+    saida << "document " << chave;
+    if (d == execucao->Documents.end())
+      saida << ": not printed\n";
+    else
+      saida << " (number " << rtl::FloatToStr(d->Number) << "): "
+            << (d->Stored ? "printed and stored" : "printed and not stored (discard it)") << "\n";
+  }
+}
+
 // Whether the run printed, sent or previewed anything. On the way to the
 // port or printer of the command line, a report's preview is no delivery.
 bool Entregou(const std::vector<const prn::TReport*>& relatorios, const TPedidoImpressao& p) {
@@ -369,10 +394,13 @@ bool ChamaERelata(const std::vector<prn::TRDprint*>& relatorios, const TPedidoIm
   };
   try {
     chamada();
-  } catch (const rtl::EAbort&) {
+  } catch (...) {
+    // A run that stops partway says what became of every document.
     relata();
+    RelataDocumentos(p, saida);
     throw;
   }
+  RelataAvisos(saida);
   return relata();
 }
 

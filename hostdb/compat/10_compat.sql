@@ -510,6 +510,47 @@ CREATE FUNCTION quelm_compat.dbms_lob__getlength(b bytea) RETURNS numeric
 CREATE FUNCTION quelm_compat.dbms_lob__getlength(t text) RETURNS numeric
   LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT char_length(t)::numeric $$;
 
+-- DBMS_LOCK.REQUEST / DBMS_LOCK.RELEASE over the server's advisory locks
+-- (exclusive mode only). REQUEST gives 0 when granted, 1 when not granted
+-- within `timeout` seconds (NULL: the session's lock wait), 4 when the
+-- session holds it already. With release_on_commit 0 the lock is the
+-- session's until RELEASE or the session's end, however it ends (the server
+-- drops it with the session); waiters are granted in the order they came.
+CREATE FUNCTION quelm_compat.dbms_lock__request(id numeric, lockmode numeric DEFAULT 6, timeout numeric DEFAULT NULL,
+                                                release_on_commit numeric DEFAULT 0) RETURNS numeric
+  LANGUAGE plpgsql AS $$
+DECLARE
+  antes text := pg_catalog.current_setting('lock_timeout');
+BEGIN
+  IF EXISTS (SELECT 1 FROM pg_catalog.pg_locks
+              WHERE locktype = 'advisory' AND pid = pg_catalog.pg_backend_pid() AND granted AND objsubid = 1
+                AND ((classid::bigint << 32) | objid::bigint) = id::bigint) THEN
+    RETURN 4;
+  END IF;
+  IF timeout IS NOT NULL THEN
+    PERFORM pg_catalog.set_config('lock_timeout', pg_catalog.format('%sms', GREATEST(1, pg_catalog.ceil(timeout * 1000))::bigint), true);
+  END IF;
+  BEGIN
+    IF release_on_commit <> 0 THEN
+      PERFORM pg_catalog.pg_advisory_xact_lock(id::bigint);
+    ELSE
+      PERFORM pg_catalog.pg_advisory_lock(id::bigint);
+    END IF;
+  EXCEPTION WHEN lock_not_available THEN
+    PERFORM pg_catalog.set_config('lock_timeout', antes, true);
+    RETURN 1;
+  END;
+  PERFORM pg_catalog.set_config('lock_timeout', antes, true);
+  RETURN 0;
+END $$;
+CREATE FUNCTION quelm_compat.dbms_lock__release(id numeric) RETURNS numeric
+  LANGUAGE sql AS $$
+  SELECT CASE WHEN EXISTS (SELECT 1 FROM pg_catalog.pg_locks
+                            WHERE locktype = 'advisory' AND pid = pg_catalog.pg_backend_pid() AND granted
+                              AND objsubid = 1 AND ((classid::bigint << 32) | objid::bigint) = id::bigint)
+              THEN (SELECT 0 WHERE pg_catalog.pg_advisory_unlock(id::bigint))
+              ELSE 4 END::numeric $$;
+
 GRANT USAGE ON SCHEMA quelm_compat TO PUBLIC;
 GRANT SELECT, UPDATE ON quelm_compat.dual TO PUBLIC;
 GRANT SELECT, UPDATE ON quelm_compat.server_clock TO PUBLIC;

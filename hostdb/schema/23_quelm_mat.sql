@@ -168,3 +168,23 @@ ALTER TABLE quelm_mat.fornecedor
   ADD COLUMN IF NOT EXISTS e_mail              varchar(200),
   ADD COLUMN IF NOT EXISTS fone                varchar(30),
   ADD COLUMN IF NOT EXISTS fax                 varchar(30);
+
+-- The numbers of a print in delivery: committed, under the company's series
+-- lock, before the report goes to the printer; removed when the print's
+-- marking commits or its failed delivery is undone. A row left behind is a
+-- print whose session ended in between: its document keeps the number (a
+-- reprint prints it again), and the next print of the company tells the
+-- user which document to check (avisada 'S' once told).
+CREATE TABLE quelm_mat.nota_saida_entrega (
+  entrega                          varchar(40),
+  tabela_sequencia                 varchar(100),
+  codigo_empresa                   numeric,
+  tabela_documento                 varchar(100),
+  valor_documento                  numeric,
+  nota                             numeric,
+  data_entrega                     timestamp(0),
+  avisada                          varchar(1),
+  CONSTRAINT "PK_NOTA_SAIDA_ENTREGA" PRIMARY KEY (entrega, tabela_documento, valor_documento)
+);
+CREATE INDEX mat_nota_saida_entrega_documento ON quelm_mat.nota_saida_entrega (tabela_documento, valor_documento);
+CREATE INDEX mat_nota_saida_entrega_empresa ON quelm_mat.nota_saida_entrega (codigo_empresa);

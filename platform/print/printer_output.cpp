@@ -44,36 +44,122 @@ std::string PortDevice(const std::string& port) {
 
 using TStarted = std::set<std::pair<unsigned long long, unsigned long long>>;
 
-// A device is written as it is; a regular file is started afresh, or
-// appended to when the run (`started`) has begun it already.
-std::string WriteFile(const std::string& bytes, const std::string& path, TStarted* started) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0)
-    throw EPrinter("Não foi possível abrir a porta \"" + path + "\": " + std::strerror(errno));
-  auto fail = [&](const char* what, int err) {
-    ::close(fd);
-    throw EPrinter(std::string(what) + " \"" + path + "\": " + std::strerror(err));
-  };
+[[noreturn]] void PortError(const std::string& path, const std::string& why) {
+  throw EPrinter("Não foi possível abrir a porta \"" + path + "\": " + why);
+}
+
+bool IsDevice(const struct stat& st) { return S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISFIFO(st.st_mode); }
+bool UnderDev(const std::string& path) { return path.rfind("/dev/", 0) == 0; }
+
+// What the port is, looked at without opening it (opening a FIFO waits for
+// its reader): a regular file, a device or FIFO, or nothing yet. A link is
+// followed only when it leads to a device; under /dev only a device is a
+// port (nothing is ever created there).
+enum class TPort { Missing, Regular, Device };
+TPort Examine(const std::string& path) {
   struct stat st {};
-  if (::fstat(fd, &st) != 0) fail("Erro ao gravar na porta", errno);
-  const bool regular = S_ISREG(st.st_mode);
-  if (regular) {
-    const auto id =
-        std::make_pair(static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino));
-    const bool begun = started != nullptr && started->count(id) != 0;
-    if ((begun ? ::lseek(fd, 0, SEEK_END) : ::ftruncate(fd, 0)) < 0) fail("Erro ao gravar na porta", errno);
-    if (started != nullptr) started->insert(id);
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT && !UnderDev(path)) return TPort::Missing;
+    PortError(path, std::strerror(errno));
   }
+  if (S_ISLNK(st.st_mode)) {
+    struct stat target {};
+    if (::stat(path.c_str(), &target) != 0 || !(S_ISCHR(target.st_mode) || S_ISBLK(target.st_mode)))
+      PortError(path, "é um link que não leva a um dispositivo");
+    return TPort::Device;
+  }
+  if (IsDevice(st)) return TPort::Device;
+  if (S_ISREG(st.st_mode) && !UnderDev(path)) return TPort::Regular;
+  PortError(path, "não é um dispositivo nem um arquivo comum");
+}
+
+void WriteAll(int fd, const std::string& path, std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) fail("Erro ao gravar na porta", n < 0 ? errno : ENOSPC);
+    if (n <= 0) {
+      const int err = n < 0 ? errno : ENOSPC;
+      ::close(fd);
+      throw EPrinter("Erro ao gravar na porta \"" + path + "\": " + std::strerror(err));
+    }
     done += static_cast<size_t>(n);
   }
-  if (::close(fd) != 0)
-    throw EPrinter("Erro ao gravar na porta \"" + path + "\": " + std::strerror(errno));
-  return path + (regular ? " (a file)" : " (a device)");
+}
+
+// The bytes to a device or FIFO as it is.
+void WriteDevice(std::string_view bytes, const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) PortError(path, std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !IsDevice(st)) {
+    ::close(fd);
+    PortError(path, "não é um dispositivo");
+  }
+  WriteAll(fd, path, bytes);
+  if (::close(fd) != 0) throw EPrinter("Erro ao gravar na porta \"" + path + "\": " + std::strerror(errno));
+}
+
+// A regular file is started afresh, or appended to when the run (`started`)
+// has begun it already; a missing one is created (never through a link).
+void WriteRegular(const std::string& bytes, const std::string& path, bool missing, TStarted* started) {
+  const int flags = O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | (missing ? O_CREAT | O_EXCL : 0);
+  const int fd = ::open(path.c_str(), flags, 0666);
+  if (fd < 0) PortError(path, errno == ELOOP ? "é um link que não leva a um dispositivo" : std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    PortError(path, "não é um arquivo comum");
+  }
+  const auto id =
+      std::make_pair(static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino));
+  const bool begun = started != nullptr && started->count(id) != 0;
+  if ((begun ? ::lseek(fd, 0, SEEK_END) : ::ftruncate(fd, 0)) < 0) {
+    const int err = errno;
+    ::close(fd);
+    throw EPrinter("Erro ao gravar na porta \"" + path + "\": " + std::strerror(err));
+  }
+  if (started != nullptr) started->insert(id);
+  WriteAll(fd, path, bytes);
+  if (::close(fd) != 0) throw EPrinter("Erro ao gravar na porta \"" + path + "\": " + std::strerror(errno));
+}
+
+// The bytes whole in a new spool file, synced: a hand-over's report for a
+// device or FIFO, sent to it once the hand-over is settled.
+std::string Spool(const std::string& bytes, const std::string& port) {
+  std::string file;
+  try {
+    file = rtl::WriteNewFile(rtl::GetTempDir(), "quelm-spool-", ".prn", bytes);
+  } catch (const rtl::EInOutError& e) {
+    throw EPrinter("Não foi possível guardar o relatório para a porta \"" + port + "\": " + e.Message);
+  }
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  const bool synced = fd >= 0 && ::fsync(fd) == 0;
+  const int err = errno;
+  if (fd >= 0) ::close(fd);
+  if (!synced) {
+    ::unlink(file.c_str());
+    throw EPrinter("Não foi possível guardar o relatório para a porta \"" + port + "\": " + std::strerror(err));
+  }
+  return file;
+}
+
+THandOver*& CurrentHandOver() {
+  static THandOver* current = nullptr;
+  return current;
+}
+
+std::string WriteFile(const std::string& bytes, const std::string& path, TStarted* started) {
+  const TPort kind = Examine(path);
+  if (kind != TPort::Device) {
+    WriteRegular(bytes, path, kind == TPort::Missing, started);
+    return path + " (a file)";
+  }
+  if (THandOver* h = CurrentHandOver())
+    h->Add({Spool(bytes, path), path});
+  else
+    WriteDevice(bytes, path);
+  return path + " (a device)";
 }
 
 // What a command wrote on its error output, trimmed, at most a few lines.
@@ -325,5 +411,33 @@ TPrintRun::~TPrintRun() {
 }
 
 TPrintRun* TPrintRun::Current() { return CurrentRun(); }
+
+THandOver::THandOver() : previous_(CurrentHandOver()) { CurrentHandOver() = this; }
+
+THandOver::~THandOver() {
+  if (CurrentHandOver() == this) CurrentHandOver() = previous_;
+  // Not sent: the print was not delivered.
+  for (const TSpooled& s : spooled_) ::unlink(s.File.c_str());
+}
+
+THandOver* THandOver::Current() { return CurrentHandOver(); }
+
+void THandOver::Send() {
+  if (CurrentHandOver() == this) CurrentHandOver() = previous_;
+  std::vector<TSpooled> spooled = std::move(spooled_);
+  spooled_.clear();
+  for (std::size_t i = 0; i < spooled.size(); ++i) {
+    try {
+      if (Examine(spooled[i].Port) != TPort::Device) PortError(spooled[i].Port, "não é um dispositivo");
+      WriteDevice(rtl::ReadFileBytes(spooled[i].File), spooled[i].Port);
+    } catch (const std::exception& e) {
+      std::string kept;
+      for (std::size_t k = i; k < spooled.size(); ++k) kept += (kept.empty() ? "\"" : ", \"") + spooled[k].File + "\"";
+      throw EPrinter(std::string(e.what()) + ". O relatório não chegou à porta; ficou guardado em " + kept +
+                     ": envie-o de novo à impressora (a numeração não muda).");
+    }
+    ::unlink(spooled[i].File.c_str());
+  }
+}
 
 }  // namespace prn

@@ -9,10 +9,13 @@
 //   "|command args"  a spooler command of its own;
 //   "LPT1".."LPT9", "PRN"  the parallel ports /dev/lp0.. (PRN is /dev/lp0);
 //   "COM1".."COM9"  the serial ports /dev/ttyS0..;
-//   anything else  a device or file path: a device is written as it is; a
+//   anything else  a device or file path: a device or FIFO is written as it
+//                  is (a link there only when it leads to a device); a
 //                  regular file is started afresh by each report, or, during
 //                  a print run, by the run's first report and appended to
-//                  by the others.
+//                  by the others (never through a link; a missing one is
+//                  created, but nothing under /dev, where only a device is
+//                  a port).
 // A command is split into words at blanks (quotes group words) and run
 // directly, never through a shell; it reads the stream on its standard input
 // and must read all of it and exit with status 0: a command that exits
@@ -66,6 +69,35 @@ std::string SendToPrinter(const std::string& bytes, const TOutputTarget& target,
 std::string SavePreviewFile(const std::string& folder, std::string_view prefix, std::string_view suffix,
                             std::string_view bytes);
 
+// The hand-over of a print that holds its numbers: while it lives, a report
+// for a device or FIFO goes whole into a synced spool file of the temporary
+// folder instead of waiting for the port, so the print holds nothing while
+// the paper moves; Send then copies each file to its port. Spool files not
+// sent when it ends (a print not delivered) are removed.
+class THandOver {
+ public:
+  struct TSpooled {
+    std::string File;
+    std::string Port;
+  };
+  THandOver();
+  ~THandOver();
+  THandOver(const THandOver&) = delete;
+  THandOver& operator=(const THandOver&) = delete;
+  static THandOver* Current();
+  const std::vector<TSpooled>& Spooled() const { return spooled_; }
+  // Ends the hand-over and copies the spool files to their ports in order,
+  // each removed once sent. A copy that fails raises EPrinter naming the
+  // port and the files kept (that one and those after it), to be sent again.
+  void Send();
+  // A spool file written for the port (SendToPrinter's).
+  void Add(TSpooled spooled) { spooled_.push_back(std::move(spooled)); }
+
+ private:
+  THandOver* previous_ = nullptr;
+  std::vector<TSpooled> spooled_;
+};
+
 // One print run (a host's print of a selection): every report and text file
 // of the run that goes to one regular file goes there in order, the first
 // one starting it afresh; the run's destination, when set, takes every
@@ -88,6 +120,17 @@ class TPrintRun {
   static TPrintRun* Current();
 
   std::optional<TOutputTarget> Destination;
+  // What the run's prints told the user besides their own outcome (an
+  // earlier print of the company that was interrupted).
+  std::vector<std::string> Notices;
+  // The numbered documents the run handed over, as their units settled them
+  // (a document not here was not printed).
+  struct TDocument {
+    double Key = 0.0;
+    double Number = 0.0;
+    bool Stored = false;  // printed and stored; else printed and not stored (to discard)
+  };
+  std::vector<TDocument> Documents;
 
   const std::vector<TDelivery>& Deliveries() const { return deliveries_; }
   const std::vector<std::string>& Previews() const { return previews_; }

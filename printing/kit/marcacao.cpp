@@ -1,11 +1,17 @@
 #include "printing/kit/marcacao.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
 #include <exception>
+#include <random>
 
 #include "framework/U_Concorrencia.h"
 #include "platform/db/dbtables.h"
+#include "platform/print/printer_output.h"
 #include "platform/print/rdprint.h"
+#include "platform/ui/dialogs.h"
 #include "platform/rtl/sysutils.h"
 #include "printing/kit/textos.h"
 
@@ -38,26 +44,212 @@ std::optional<double> NumeroGuardado(db::TDatabase& db, const TDocumentoNumerado
   return std::nullopt;
 }
 
+// The number a print in delivery left with the document when its session
+// ended before the record was settled.
+std::optional<double> NumeroEmEntrega(db::TDatabase& db, const TDocumentoNumerado& d) {
+  const rtl::Variant v = Valor(db,
+                               {"select max(nota) from " + std::string(kTabelaEntrega) + " ",
+                                " where tabela_documento = :tabela and valor_documento = :documento "},
+                               {{"tabela", rtl::UpperCase(d.Tabela)}, {"documento", d.Valor}});
+  if (v.IsNull() || v.IsEmpty()) return std::nullopt;
+  return v.AsFloat();
+}
+
+// The session's lock wait (the server's lock_timeout), in milliseconds.
+int EsperaDaSessao(db::TDatabase& db) {
+  const std::string texto = rtl::Trim(Valor(db, {"select current_setting('lock_timeout') from dual"}).AsString());
+  std::size_t fim = 0;
+  while (fim < texto.size() && (std::isdigit(static_cast<unsigned char>(texto[fim])) || texto[fim] == '.')) ++fim;
+  const double n = fim == 0 ? 0.0 : std::stod(texto.substr(0, fim));
+  const std::string unidade = rtl::Trim(texto.substr(fim));
+  const double fator = unidade == "s" ? 1000.0 : unidade == "min" ? 60000.0 : unidade == "h" ? 3600000.0 : 1.0;
+  const double ms = n * fator;
+  return ms <= 0 ? db::kDefaultLockWaitMs : static_cast<int>(std::min(ms, 86400000.0));
+}
+
+std::string NovaEntrega() {
+  static const char kHex[] = "0123456789abcdef";
+  std::random_device aleatorio;
+  std::string s;
+  for (int i = 0; i < 32; ++i) s += kHex[aleatorio() % 16];
+  return s;
+}
+
 }  // namespace
+
+const char* const kTabelaEntrega = "QUELM_MAT.NOTA_SAIDA_ENTREGA";
+
+double IdSerie(const std::string& tabela, double empresa) {
+  std::uint32_t h = 2166136261u;
+  for (char c : rtl::UpperCase(tabela)) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 16777619u;
+  }
+  return 1000000000.0 + static_cast<double>(h % 70) * 1000000.0 + std::fmod(std::fabs(std::trunc(empresa)), 1000000.0);
+}
+
+TMarcacoes::~TMarcacoes() { Desfaz(); }
 
 void TMarcacoes::Abre() {
   if (trabalho_) return;
   if (db_.InTransaction()) throw rtl::Exception(kTransacaoAberta);
   trabalho_.emplace(db_);
+  if (series_.empty()) numeros_.clear();
+  if (!sinais_) sinais_.emplace();
 }
 
-void TMarcacoes::Desfaz() {
+void TMarcacoes::Desfaz(bool sinais) {
   pendentes_.clear();
   bloqueadas_.clear();
   numerados_.clear();
+  reservas_.clear();
+  reimpressos_.clear();
+  sequencias_.clear();
   tabela_ = false;
+  inicio_.reset();
+  entrega_.clear();
   // The guard's rollback never raises: the error on its way is the one to tell.
   trabalho_.reset();
+  for (auto i = series_.rbegin(); i != series_.rend(); ++i) {
+    try {
+      Valor(db_, {"select dbms_lock.release(:id) from dual"}, {{"id", IdSerie(i->first, i->second)}});
+    } catch (...) {
+      // the session is gone, and its locks with it
+    }
+  }
+  if (!series_.empty()) retencao_ = std::chrono::steady_clock::now() - concedida_;
+  series_.clear();
+  if (sinais) sinais_.reset();
 }
 
 void TMarcacoes::Descarta() { Desfaz(); }
 
+void TMarcacoes::Documentos(std::string singular, std::string plural, const std::vector<double>& numeros) {
+  documentos_ = NomeDocumentos(singular, plural, numeros);
+  singular_ = std::move(singular);
+  plural_ = std::move(plural);
+}
+
 std::string TMarcacoes::Nomes() const { return documentos_.empty() ? "o relatório" : documentos_; }
+
+std::string TMarcacoes::NomesImpressos() const {
+  if (!numeros_.empty() && !singular_.empty()) return NomeDocumentos(singular_, plural_, numeros_);
+  return Nomes();
+}
+
+// One wait for the company's series, within what is left of the lock wait
+// of the unit's first wait.
+void TMarcacoes::TomaSerie(double empresa, const TSequencia& s) {
+  for (const auto& [tabela, e] : series_)
+    if (tabela == rtl::UpperCase(s.Tabela) && e == empresa) return;
+  const auto agora = std::chrono::steady_clock::now();
+  if (!inicio_) {
+    inicio_ = agora;
+    esperaMs_ = EsperaDaSessao(db_);
+  }
+  const auto passou = std::chrono::duration_cast<std::chrono::milliseconds>(agora - *inicio_).count();
+  const double resta = std::max<double>(1.0, static_cast<double>(esperaMs_ - passou));
+  const rtl::Variant r = Valor(db_, {"select dbms_lock.request(:id, 6, :espera, 0) from dual"},
+                               {{"id", IdSerie(s.Tabela, empresa)}, {"espera", resta / 1000.0}});
+  const double resultado = rtl::VarToFloatDef(r, -1);
+  if (resultado == 1)
+    throw EImpressaoRecusada(MensagemImpressaoEmUso(empresa, Nomes()), 54,
+                             "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired");
+  if (resultado != 0 && resultado != 4)
+    throw rtl::Exception("A série de notas da empresa " + rtl::FloatToStr(empresa) + " não pôde ser reservada.");
+  if (resultado != 0) return;
+  if (series_.empty()) concedida_ = std::chrono::steady_clock::now();
+  series_.emplace_back(rtl::UpperCase(s.Tabela), empresa);
+}
+
+// The row locks after the series wait only what is left of the lock wait.
+void TMarcacoes::AjustaEspera() {
+  if (!inicio_) return;
+  const auto passou =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - *inicio_).count();
+  const long long resta = std::max<long long>(1, esperaMs_ - passou);
+  Valor(db_, {"select set_config('lock_timeout', :espera, 'true') from dual"},
+        {{"espera", std::to_string(resta) + "ms"}});
+}
+
+// The prints of the company whose session ended while their numbers were
+// in delivery: told once to the user.
+void TMarcacoes::Pendencias(double empresa, const TSequencia& s) {
+  auto q = kit::Abre(db_,
+                {"select valor_documento, nota from " + std::string(kTabelaEntrega) + " ",
+                 " where tabela_sequencia = :tabela and codigo_empresa = :empresa and avisada is null ",
+                 " order by nota "},
+                {{"tabela", rtl::UpperCase(s.Tabela)}, {"empresa", empresa}});
+  bool alguma = false;
+  for (; !q->Eof(); q->Next()) {
+    avisos_.push_back(MensagemImpressaoInterrompida(empresa, q->Fields(1)->AsFloat(), q->Fields(0)->AsFloat()));
+    alguma = true;
+  }
+  if (alguma)
+    Executa(db_,
+            {"update " + std::string(kTabelaEntrega) + " ", "   set avisada = 'S' ",
+             " where tabela_sequencia = :tabela and codigo_empresa = :empresa and avisada is null "},
+            {{"tabela", rtl::UpperCase(s.Tabela)}, {"empresa", empresa}});
+}
+
+void TMarcacoes::Avisa() {
+  std::vector<std::string> avisos = std::move(avisos_);
+  avisos_.clear();
+  for (const std::string& aviso : avisos) {
+    if (prn::TPrintRun* execucao = prn::TPrintRun::Current()) execucao->Notices.push_back(aviso);
+    ui::MessageDlg(aviso, ui::TMsgDlgType::mtWarning, ui::mbOK);
+  }
+}
+
+// The company's last number before the unit's first draw for it.
+void TMarcacoes::Sequencia(double empresa, const TSequencia& s) {
+  const auto chave = std::make_pair(rtl::UpperCase(s.Tabela), empresa);
+  if (sequencias_.count(chave) != 0) return;
+  sequencias_[chave] = {s, Valor(db_, {"select " + s.Coluna + " from " + s.Tabela + " ", " where " + s.Chave + " = :empresa "},
+                                 {{"empresa", empresa}})};
+}
+
+// The numbers drawn, recorded as in delivery and committed with them.
+void TMarcacoes::Reserva() {
+  entrega_ = NovaEntrega();
+  for (const TReserva& r : reservas_)
+    Executa(db_,
+            {"insert into " + std::string(kTabelaEntrega) + " ",
+             "  (entrega, tabela_sequencia, codigo_empresa, tabela_documento, valor_documento, nota, data_entrega) ",
+             "values (:entrega, :sequencia, :empresa, :tabela, :documento, :nota, sysdate) "},
+            {{"entrega", entrega_},
+             {"sequencia", rtl::UpperCase(r.Sequencia.Tabela)},
+             {"empresa", r.Empresa},
+             {"tabela", rtl::UpperCase(r.Documento.Tabela)},
+             {"documento", r.Documento.Valor},
+             {"nota", r.Nota}});
+  trabalho_->Commit();
+  trabalho_.reset();
+}
+
+// A delivery that failed gives its numbers back, under the series still
+// held: each document's number and each company's last as they were.
+void TMarcacoes::Devolve() noexcept {
+  try {
+    db::TTransactionGuard devolucao(db_);
+    for (auto r = reservas_.rbegin(); r != reservas_.rend(); ++r)
+      Executa(db_,
+              {"update " + r->Documento.Tabela + " ", "   set " + r->Documento.Coluna + " = :nota ",
+               " where " + r->Documento.Chave + " = :documento "},
+              {{"nota", r->Anterior}, {"documento", r->Documento.Valor}});
+    for (const auto& [chave, valor] : sequencias_) {
+      const auto& [s, anterior] = valor;
+      Executa(db_, {"update " + s.Tabela + " ", "   set " + s.Coluna + " = :nota ", " where " + s.Chave + " = :empresa "},
+              {{"nota", anterior}, {"empresa", chave.second}});
+    }
+    Executa(db_, {"delete from " + std::string(kTabelaEntrega) + " where entrega = :entrega "}, {{"entrega", entrega_}});
+    devolucao.Commit();
+  } catch (...) {
+    // The server is out of reach: the record stays, so the numbers stay
+    // with their documents and the next print names them; the delivery's
+    // own error is the one to tell.
+  }
+}
 
 void TMarcacoes::LancaComo(const std::exception& erro, std::string mensagem) {
   if (const auto* servidor = dynamic_cast<const db::EDBEngineError*>(&erro))
@@ -90,31 +282,39 @@ auto TMarcacoes::Protegido(F passo) -> decltype(passo()) {
 void TMarcacoes::Bloqueia(std::vector<double> empresas, const TSequencia& s) {
   Protegido([&] {
     Abre();
-    if (tabela_) return;
     std::sort(empresas.begin(), empresas.end());
     empresas.erase(std::unique(empresas.begin(), empresas.end()), empresas.end());
     std::erase_if(empresas, [this](double e) { return bloqueadas_.count(e) > 0; });
-    // A company without its row has nothing to lock: the table is taken
-    // then, before any row, as the only lock of the unit.
-    for (double e : empresas) {
-      const rtl::Variant linhas =
-          Valor(db_, {"select count(*) from " + s.Tabela + " where " + s.Chave + " = :empresa "}, {{"empresa", e}});
-      if (rtl::VarToFloatDef(linhas, 0) == 0) tabela_ = true;
+    if (empresas.empty()) return;
+    // The series first, one wait each, in company order.
+    for (double e : empresas) TomaSerie(e, s);
+    AjustaEspera();
+    if (!tabela_) {
+      // A company without its row has nothing to lock: the table is taken
+      // then, before any row, as the only lock of the unit.
+      for (double e : empresas) {
+        const rtl::Variant linhas =
+            Valor(db_, {"select count(*) from " + s.Tabela + " where " + s.Chave + " = :empresa "}, {{"empresa", e}});
+        if (rtl::VarToFloatDef(linhas, 0) == 0) tabela_ = true;
+      }
+      for (double e : empresas) {
+        try {
+          if (tabela_)
+            Executa(db_, {"Begin ", "lock table " + s.Tabela + " in exclusive mode; ", "End; "});
+          else
+            Executa(db_,
+                    {"select " + s.Chave + " from " + s.Tabela + " ", " where " + s.Chave + " = :empresa ",
+                     "   for update "},
+                    {{"empresa", e}});
+        } catch (const std::exception& erro) {
+          if (!db::IsLockTimeout(erro)) throw;
+          LancaComo(erro, MensagemImpressaoEmUso(e, Nomes()));
+        }
+        if (tabela_) break;
+      }
     }
     for (double e : empresas) {
-      try {
-        if (tabela_)
-          Executa(db_, {"Begin ", "lock table " + s.Tabela + " in exclusive mode; ", "End; "});
-        else
-          Executa(
-              db_,
-              {"select " + s.Chave + " from " + s.Tabela + " ", " where " + s.Chave + " = :empresa ", "   for update "},
-              {{"empresa", e}});
-      } catch (const std::exception& erro) {
-        if (!db::IsLockTimeout(erro)) throw;
-        LancaComo(erro, MensagemImpressaoEmUso(e, Nomes()));
-      }
-      if (tabela_) return;
+      Pendencias(e, s);
       bloqueadas_.insert(e);
     }
   });
@@ -126,10 +326,30 @@ TNumero TMarcacoes::NumeraCom(double empresa, const TDocumentoNumerado& document
   return Protegido([&] {
     const std::pair<std::string, double> chave{documento.Tabela, documento.Valor};
     if (auto i = numerados_.find(chave); i != numerados_.end()) return TNumero{i->second, false};
-    if (const std::optional<double> guardado = NumeroGuardado(db_, documento)) return TNumero{*guardado, true};
-    const double nota = numero();
-    if (grava) GravaNumero(db_, documento, nota);
+    if (const std::optional<double> guardado = NumeroGuardado(db_, documento)) {
+      numeros_.push_back(*guardado);
+      reimpressos_.emplace_back(documento.Valor, *guardado);
+      return TNumero{*guardado, true};
+    }
+    if (!grava) {
+      // The host's number: the marking writes it; nothing is reserved.
+      const double nota = numero();
+      numerados_[chave] = nota;
+      numeros_.push_back(nota);
+      return TNumero{nota, false};
+    }
+    TReserva reserva{empresa, s, documento, {}, 0.0};
+    reserva.Anterior = Valor(db_, {"select " + documento.Coluna + " from " + documento.Tabela + " ",
+                                   " where " + documento.Chave + " = :documento "},
+                             {{"documento", documento.Valor}});
+    // A print that died in delivery left its number with the document.
+    const std::optional<double> emEntrega = NumeroEmEntrega(db_, documento);
+    const double nota = emEntrega ? *emEntrega : numero();
+    GravaNumero(db_, documento, nota);
+    reserva.Nota = nota;
+    reservas_.push_back(std::move(reserva));
     numerados_[chave] = nota;
+    numeros_.push_back(nota);
     return TNumero{nota, false};
   });
 }
@@ -137,6 +357,7 @@ TNumero TMarcacoes::NumeraCom(double empresa, const TDocumentoNumerado& document
 TNumero TMarcacoes::Numera(double empresa, const TDocumentoNumerado& documento, const TSequencia& s) {
   return NumeraCom(empresa, documento, s, [&] {
     const double nota = ProximoNumero(db_, empresa, s);
+    Sequencia(empresa, s);
     Executa(db_, {"update " + s.Tabela + " ", "   set " + s.Coluna + " = :nota ", " where " + s.Chave + " = :empresa "},
             {{"nota", nota}, {"empresa", empresa}});
     return nota;
@@ -156,6 +377,20 @@ TNumero TMarcacoes::NumeraDado(double empresa, double nota, const TDocumentoNume
       empresa, documento, s, [nota] { return nota; }, false);
 }
 
+void ForaDaUnidade(const std::function<void()>& passos, const std::string& documentos) {
+  try {
+    passos();
+  } catch (const EImpressaoRecusada&) {
+    throw;
+  } catch (const std::exception& e) {
+    const std::string mensagem = MensagemConcorrenciaImpressao(e, documentos);
+    if (mensagem.empty()) throw;
+    if (const auto* servidor = dynamic_cast<const db::EDBEngineError*>(&e))
+      throw EImpressaoRecusada(mensagem, servidor->ErrorCode, servidor->ServerMessage);
+    throw rtl::Exception(mensagem);
+  }
+}
+
 bool Entregue(const prn::TRDprint& report, bool daPreview) {
   if (report.Reports().empty()) return false;
   const prn::TReport& r = report.Reports().back();
@@ -163,6 +398,17 @@ bool Entregue(const prn::TRDprint& report, bool daPreview) {
 }
 
 bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
+  struct TFim {
+    TMarcacoes& m;
+    ~TFim() {
+      m.sinais_.reset();
+      try {
+        m.Avisa();
+      } catch (...) {
+        // the print's own outcome is the one to tell
+      }
+    }
+  } fim{*this};
   std::vector<TMarca> marcas = std::move(pendentes_);
   pendentes_.clear();
   if (!report.Aberto() || (report.OpcoesPreview.Preview && !impressaoDaPreview)) {
@@ -171,40 +417,95 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
     report.Fechar();
     return false;
   }
+  const bool reservada = !reservas_.empty();
   try {
     if (!marcas.empty()) Abre();
-    for (TMarca& marca : marcas) marca(db_);
+    if (reservada) {
+      // A document that cannot be marked is not printed: its writes are
+      // tried first, then the numbers alone are committed as in delivery.
+      {
+        db::TTransactionGuard ensaio(db_, "QUELM_ENSAIO");
+        for (TMarca& marca : marcas) marca(db_);
+      }
+      Reserva();
+    } else {
+      for (TMarca& marca : marcas) marca(db_);
+    }
   } catch (...) {
     // A document that cannot be marked is not printed: nor is the rest of its report.
     Desfaz();
     report.Descartar();
     Relanca(std::current_exception());
   }
+  prn::THandOver entrega;
   const std::size_t antes = report.Reports().size();
   try {
     report.Fechar();
   } catch (...) {
+    if (reservada) Devolve();
     Desfaz();
     throw;
   }
   if (report.Reports().size() == antes || !Entregue(report, impressaoDaPreview)) {
+    if (reservada) Devolve();
     Desfaz();
     return false;
   }
-  if (!trabalho_) return true;
   try {
-    trabalho_->Commit();
+    if (reservada) {
+      db::TTransactionGuard marcacao(db_);
+      for (TMarca& marca : marcas) marca(db_);
+      // This print's record, and what a print that died left for the same documents.
+      for (const TReserva& r : reservas_)
+        Executa(db_,
+                {"delete from " + std::string(kTabelaEntrega) + " ",
+                 " where tabela_documento = :tabela and valor_documento = :documento "},
+                {{"tabela", rtl::UpperCase(r.Documento.Tabela)}, {"documento", r.Documento.Valor}});
+      marcacao.Commit();
+    } else if (trabalho_) {
+      trabalho_->Commit();
+    }
   } catch (const std::exception& e) {
-    Desfaz();
-    LancaComo(e, MensagemImpressoSemGravar(e, Nomes()));
+    // The record stays (reserved numbers keep their documents); the report
+    // goes out as it was handed over, and the user is told to discard it.
+    const std::string mensagem = MensagemImpressoSemGravar(e, NomesImpressos());
+    Registra(false);
+    Desfaz(false);
+    try {
+      entrega.Send();
+    } catch (...) {
+      // what was not stored is the message to give
+    }
+    LancaComo(e, mensagem);
   }
-  Desfaz();
+  Registra(true);
+  Desfaz(false);
+  entrega.Send();
   return true;
+}
+
+void TMarcacoes::Registra(bool gravada) {
+  prn::TPrintRun* execucao = prn::TPrintRun::Current();
+  if (execucao == nullptr) return;
+  for (const TReserva& r : reservas_) {
+    std::erase_if(execucao->Documents, [&](const prn::TPrintRun::TDocument& d) { return d.Key == r.Documento.Valor; });
+    execucao->Documents.push_back({r.Documento.Valor, r.Nota, gravada});
+  }
+  // Printed with the number they had: stored already.
+  for (const auto& [chave, nota] : reimpressos_) {
+    std::erase_if(execucao->Documents, [&](const prn::TPrintRun::TDocument& d) { return d.Key == chave; });
+    execucao->Documents.push_back({chave, nota, true});
+  }
 }
 
 void TMarcacoes::Falhou(prn::TRDprint& report, bool mostraPreview) {
   const std::exception_ptr erro = std::current_exception();
   Desfaz();
+  try {
+    Avisa();
+  } catch (...) {
+    // the layout's own error is the one to tell
+  }
   if (report.Aberto()) {
     if (mostraPreview && report.OpcoesPreview.Preview) {
       try {

@@ -1,20 +1,29 @@
 // Numbering and marking printed documents: one unit of work per delivered
-// report. A print that numbers locks the sequence rows of every company it
-// numbers for (in company-code order, so two runs never deadlock; bounded by
-// the session's lock wait), reads each document's state again under the
-// lock and draws its number there; the layout lays the report out and adds
-// each document's writes (its printed mark 'I', its number, the order's
-// print date, its receivable titles renumbered, its number stored as the
-// company's last). Fecha runs those writes, delivers the report and only
-// then commits: numbers, marks, titles and sequence are kept exactly when
-// the report went to the printer, and the lock goes with the commit. A
-// refused lock, a failing statement, an output that fails, a preview or a
-// cancelled setup leave everything as it was. A layout that prints one
-// report per document uses one unit per report, so the documents delivered
-// before a failure stay numbered and marked and no failed report uses up a
-// number.
+// report. A print that numbers takes the series lock of every company it
+// numbers for (DBMS_LOCK, the session's own: the server drops it when the
+// session dies), in company-code order so two runs never deadlock, served
+// in order of arrival and bounded by the session's lock wait in total; then
+// the sequence rows. It reads each document's state again under the lock
+// and draws its number there; the layout lays the report out and adds each
+// document's writes (its printed mark 'I', its number, the order's print
+// date, its receivable titles renumbered, its number stored as the
+// company's last). Fecha tries those writes, then commits the drawn numbers
+// with a record of them in delivery (QUELM_MAT.NOTA_SAIDA_ENTREGA), hands
+// the report over (to the spooler; for a device or FIFO, to a synced spool
+// file), commits the writes and removes the record, releases the series,
+// and only then copies a spool file to its port. A delivery that fails is
+// undone under the same lock: no number used. A print that dies between
+// (any signal, the connection, the server) leaves the record: its documents
+// keep their numbers (no other document gets them, a reprint prints them
+// again) and the next print of the company tells the user which to check.
+// SIGTERM, SIGINT and SIGHUP wait until the unit is settled. A refused
+// lock, a failing statement, a preview or a cancelled setup leave everything
+// as it was. A layout that prints one report per document uses one unit per
+// report, so the documents delivered before a failure stay numbered and
+// marked and no failed report uses up a number.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <exception>
 #include <functional>
@@ -27,6 +36,7 @@
 
 #include "platform/db/session.h"
 #include "platform/db/transaction.h"
+#include "platform/rtl/signals.h"
 #include "printing/kit/numeracao.h"
 #include "printing/kit/transacao.h"
 
@@ -54,12 +64,15 @@ class TMarcacoes {
   explicit TMarcacoes(db::TDatabase& db) : db_(db) {}
   TMarcacoes(const TMarcacoes&) = delete;
   TMarcacoes& operator=(const TMarcacoes&) = delete;
-  // A unit not committed is undone.
-  ~TMarcacoes() = default;
+  // A unit not committed is undone (its series released).
+  ~TMarcacoes();
 
   // What the report holds, as the messages of a print that did not happen
   // name it ("nota 135", "notas 135, 136 e 137").
   void Documentos(std::string nomes) { documentos_ = std::move(nomes); }
+  // The same by kind; once the unit has numbered its documents, the
+  // messages name the numbers they print with instead.
+  void Documentos(std::string singular, std::string plural, const std::vector<double>& numeros);
   const std::string& Documentos() const { return documentos_; }
 
   // Opens the unit (refused inside the host's transaction: kTransacaoAberta)
@@ -107,10 +120,33 @@ class TMarcacoes {
   // lock held too long or a lost connection.
   [[noreturn]] void Falhou(prn::TRDprint& report, bool mostraPreview = false);
 
+  // How long the last unit held its series, from the first one granted to
+  // their release (what every other print of the company waited on).
+  std::chrono::steady_clock::duration Retencao() const { return retencao_; }
+
  private:
+  struct TReserva {
+    double Empresa = 0.0;
+    TSequencia Sequencia;
+    TDocumentoNumerado Documento;
+    rtl::Variant Anterior;  // the document's number before the unit
+    double Nota = 0.0;
+  };
   void Abre();
-  void Desfaz();
+  // Undoes the unit and releases the series; with `sinais`, lets the held
+  // signals through too.
+  void Desfaz(bool sinais = true);
+  void TomaSerie(double empresa, const TSequencia& sequencia);
+  void AjustaEspera();
+  void Pendencias(double empresa, const TSequencia& sequencia);
+  void Reserva();
+  void Devolve() noexcept;
+  void Avisa();
+  // The unit's documents in the run's record of what was printed.
+  void Registra(bool gravada);
+  void Sequencia(double empresa, const TSequencia& sequencia);
   std::string Nomes() const;  // Documentos, or "o relatório" when none were given
+  std::string NomesImpressos() const;  // the same by the numbers the report printed with
   [[noreturn]] void Relanca(std::exception_ptr erro);
   [[noreturn]] static void LancaComo(const std::exception& erro, std::string mensagem);
   template <class F>
@@ -126,7 +162,35 @@ class TMarcacoes {
   bool tabela_ = false;  // the whole sequence table is locked
   std::vector<TMarca> pendentes_;
   std::string documentos_;
+  std::string singular_, plural_;
+  std::vector<double> numeros_;  // the numbers the report prints with
+  // The series held (sequence table, company), released when the unit ends.
+  std::vector<std::pair<std::string, double>> series_;
+  std::optional<std::chrono::steady_clock::time_point> inicio_;  // the unit's first wait for a series
+  int esperaMs_ = 0;
+  std::chrono::steady_clock::time_point concedida_{};
+  std::chrono::steady_clock::duration retencao_{};
+  std::vector<TReserva> reservas_;
+  std::vector<std::pair<double, double>> reimpressos_;  // (document, number) printed with their own number
+  // The companies' last numbers before the unit (sequence table, company).
+  std::map<std::pair<std::string, double>, std::pair<TSequencia, rtl::Variant>> sequencias_;
+  std::string entrega_;  // the unit's key in the record of numbers in delivery
+  std::vector<std::string> avisos_;  // interrupted prints to tell the user of
+  std::optional<rtl::TDeferredSignals> sinais_;
 };
+
+// The table of the numbers in delivery.
+extern const char* const kTabelaEntrega;
+
+// Where a series lock is held: (sequence table, company) -> DBMS_LOCK id.
+double IdSerie(const std::string& tabela, double empresa);
+
+// Runs the steps of a print outside its units of work (the selection, the
+// checks before the first report, the walk between reports): a lock held
+// past the lock wait or a lost connection goes on in the registry's words
+// naming `documentos` as not printed (EImpressaoRecusada); a refusal told
+// already and any other error go on as they were.
+void ForaDaUnidade(const std::function<void()>& passos, const std::string& documentos);
 
 // Whether the last report the component ended went to the printer (and not
 // to the preview; with `daPreview`, from the preview too).

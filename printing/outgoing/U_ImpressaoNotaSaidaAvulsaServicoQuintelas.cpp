@@ -142,7 +142,7 @@ void impressao_nota_saida_avulsa_servico_Quintelas(TF_Nota_Avulsa* Form, prn::TR
   try {
     std::vector<double> notas;
     for (q.First(); !q.Eof(); q.Next()) notas.push_back(q.FieldByName("NOTA_SAIDA")->AsFloat());
-    marcacoes.Documentos(kit::NomeDocumentos("nota", "notas", notas));
+    marcacoes.Documentos("nota", "notas", notas);
     TServico servico(*Form, rd);
     for (q.First(); !q.Eof(); q.Next()) {
       if (q.RecNo() > 1) rd.NovaPagina();

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +56,10 @@ class TNotaSaida : public kit::TDocumento {
   int ContadorItens = 0;
   bool Suframa = false;
   bool Contando = false;  // the counting pass of the item area: nothing is placed
+  // The tax-schedule price of each product of the item area (Null: none),
+  // read before the company's series is taken: it does not depend on the
+  // number (LePautas). Not read: the layout reads them as it goes.
+  std::optional<std::map<double, rtl::Variant>> Pautas;
 
  private:
   TF_Nota_Faturada** form_;
@@ -124,5 +130,10 @@ std::vector<double> NotasSelecionadas(std::string_view lista);
 // The item area: the item rows of Q_Item_Nota_Frig, a blank line, the ICMS
 // observations, the freight note. The item-line count.
 int ImprimeCorpo(TNotaSaida& n, const TCorpo& corpo);
+
+// The lookups of the additional data that do not depend on the invoice's
+// number (the products' tax-schedule prices), read into the invoice before
+// the series is taken, so the series is not held while they run.
+void LePautas(TNotaSaida& n);
 
 }  // namespace saida

@@ -132,29 +132,43 @@ constexpr TPauta kPauta[kN] = {
 };
 constexpr int kProdutosPauta = 12;
 
-void PautaFiscal(TNotaSaida& n) {
-  const TPauta& p = kPauta[I(n)];
+// The schedule's table of the installation.
+rtl::Variant TabelaPauta(const TNotaSaida& n) {
   auto config =
       Consulta({"SELECT " + std::string(kPrograma[I(n)]) + " C.tabela_pauta  ", "  FROM quelm.config_quelm C"});
   config->Open();
-  const rtl::Variant tabela = config->Eof() ? rtl::Null : config->FieldByName("tabela_pauta")->Value();
-  config.reset();
+  return config->Eof() ? rtl::Null : config->FieldByName("tabela_pauta")->Value();
+}
+
+// The product's price in the schedule (Null: none).
+rtl::Variant PrecoPauta(TNotaSaida& n, const rtl::Variant& tabela, double produto) {
+  db::TQuery& pauta = *n.Form().Q_VerificaPauta;
+  pauta.Close();
+  pauta.ParamByName("Sequencial_Produto")->SetAsFloat(produto);
+  if (Vazio(tabela))
+    pauta.ParamByName("Sequencial_Tabela_Preco")->SetValue(rtl::Null);
+  else
+    pauta.ParamByName("Sequencial_Tabela_Preco")->SetAsFloat(tabela.AsFloat());
+  pauta.Open();
+  return pauta.Eof() ? rtl::Null : pauta.FieldByName("PRECO")->Value();
+}
+
+void PautaFiscal(TNotaSaida& n) {
+  const TPauta& p = kPauta[I(n)];
+  const rtl::Variant tabela = n.Pautas ? rtl::Null : TabelaPauta(n);
 
   TF_Nota_Faturada& f = n.Form();
   db::TQuery& itens = *f.Q_Item_Nota;
-  db::TQuery& pauta = *f.Q_VerificaPauta;
   int listados = 0, coluna = 0, naColuna = 0;
   for (itens.First(); !itens.Eof() && listados < kProdutosPauta; itens.Next()) {
     if (itens.FieldByName("CODIGO_PRODUTO")->IsNull()) continue;
-    pauta.Close();
-    pauta.ParamByName("Sequencial_Produto")->SetAsFloat(itens.FieldByName("SEQUENCIAL_PRODUTO")->AsFloat());
-    if (Vazio(tabela))
-      pauta.ParamByName("Sequencial_Tabela_Preco")->SetValue(rtl::Null);
+    const double produto = itens.FieldByName("SEQUENCIAL_PRODUTO")->AsFloat();
+    rtl::Variant preco;
+    if (n.Pautas && n.Pautas->count(produto) != 0)
+      preco = n.Pautas->at(produto);
     else
-      pauta.ParamByName("Sequencial_Tabela_Preco")->SetAsFloat(tabela.AsFloat());
-    pauta.Open();
-    if (pauta.Eof() || pauta.FieldByName("PRECO")->AsFloat() <= itens.FieldByName("VALOR_UNITARIO")->AsFloat())
-      continue;
+      preco = PrecoPauta(n, n.Pautas ? TabelaPauta(n) : tabela, produto);
+    if (Vazio(preco) || preco.AsFloat() <= itens.FieldByName("VALOR_UNITARIO")->AsFloat()) continue;
     const TColunaPauta& c = coluna == 0 ? p.Primeira : p.Seguintes;
     if (naColuna == c.Capacidade) {
       ++coluna;
@@ -166,7 +180,7 @@ void PautaFiscal(TNotaSaida& n) {
     if (naColuna == 0) n.Escreve(atual.Cabecalho, codigo, "Produto   Valor Pauta");
     n.Escreve(atual.PrimeiraLinha + naColuna, codigo,
               JustificaDireita(itens.FieldByName("CODIGO_PRODUTO")->AsString(), 7));
-    n.Escreve(atual.PrimeiraLinha + naColuna, codigo + 9, Moeda12(pauta.FieldByName("PRECO")->AsFloat()));
+    n.Escreve(atual.PrimeiraLinha + naColuna, codigo + 9, Moeda12(preco.AsFloat()));
     ++naColuna;
     ++listados;
   }
@@ -200,6 +214,11 @@ struct TMotorista {
 };
 constexpr TMotorista kMotorista[kN] = {{}, {78, 2, 80}, {63, 5, 100}, {61, 5, 100}, {}, {}, {67, 12, 0}};
 
+// Whether the invoice lists the schedule's prices (ImprimeDadosAdicionais).
+bool ListaPauta(const TNotaSaida& n) {
+  return kSuframa[I(n)].Linha != 0 && !n.Suframa && !rtl::Trim(n.Texto("UF_CLIENTE")).empty();
+}
+
 }  // namespace
 
 void ImprimeExtenso(TNotaSaida& n) {
@@ -219,6 +238,20 @@ void ImprimeExtenso(TNotaSaida& n) {
 }
 
 void ImprimeProdutor(TNotaSaida& n) { Produtor(n); }
+
+void LePautas(TNotaSaida& n) {
+  db::TQuery& itens = *n.Form().Q_Item_Nota;
+  if (!ListaPauta(n) || !itens.Active()) return;
+  const rtl::Variant tabela = TabelaPauta(n);
+  std::map<double, rtl::Variant> pautas;
+  for (itens.First(); !itens.Eof(); itens.Next()) {
+    if (itens.FieldByName("CODIGO_PRODUTO")->IsNull()) continue;
+    const double produto = itens.FieldByName("SEQUENCIAL_PRODUTO")->AsFloat();
+    if (pautas.count(produto) == 0) pautas[produto] = PrecoPauta(n, tabela, produto);
+  }
+  itens.First();
+  n.Pautas = std::move(pautas);
+}
 
 void ImprimeDadosAdicionais(TNotaSaida& n) {
   if (kSuframa[I(n)].Linha == 0) return;

@@ -125,7 +125,7 @@ void Imprime(TF_Nota_Faturada** Form, const TForma& f, TVariante variante, kit::
   Parametros(n);
   rd.Abrir();
   if (f.Setup && !rd.Setup()) rtl::Abort();
-  marcacoes.Documentos(kit::NomeDocumentos("nota", "notas", {n.Numero("NOTA_SAIDA")}));
+  marcacoes.Documentos("nota", "notas", {n.Numero("NOTA_SAIDA")});
   try {
     n.NumeroNota = n.Numero("NOTA_SAIDA");
     (*Form)->NumeroNotaImpressao = n.NumeroNota;

@@ -387,7 +387,7 @@ void ImprimeNotasHestowin(TF_Nota_Faturada** Form, TVariante variante) {
       notas.push_back(q.FieldByName("NOTA_SAIDA")->AsFloat());
       if (q.FieldByName("SITUACAO")->AsString() != "I") empresas.push_back(q.FieldByName("CODIGO_EMPRESA")->AsFloat());
     }
-    marcacoes.Documentos(kit::NomeDocumentos("nota", "notas", notas));
+    marcacoes.Documentos("nota", "notas", notas);
     // Every company the report numbers for is locked first, in one order.
     if (!preview) marcacoes.Bloqueia(empresas, kit::TSequencia{.SeisDigitos = hestowin});
     for (q.First(); !q.Eof(); q.Next()) {

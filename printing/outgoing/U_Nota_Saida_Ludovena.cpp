@@ -410,7 +410,7 @@ void ImprimeNotasLudovena(TF_Nota_Faturada** Form, TVariante variante) {
       notas.push_back(q.FieldByName("NOTA_SAIDA")->AsFloat());
       if (q.FieldByName("SITUACAO")->AsString() != "I") empresas.push_back(q.FieldByName("CODIGO_EMPRESA")->AsFloat());
     }
-    marcacoes.Documentos(kit::NomeDocumentos("nota", "notas", notas));
+    marcacoes.Documentos("nota", "notas", notas);
     // The companies the report numbers for are locked first, in one order.
     if (!preview && f.NumeroNotaDefinido == 0) marcacoes.Bloqueia(empresas, sequencia);
     for (q.First(); !q.Eof(); q.Next()) {

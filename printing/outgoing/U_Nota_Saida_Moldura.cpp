@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/U_Concorrencia.h"
 #include "host/U_Nota_Faturada.h"
 #include "platform/db/dbtables.h"
 #include "platform/print/rdprint.h"
@@ -18,6 +19,11 @@
 namespace saida {
 
 const char* const kMaisItens = "A nota possui mais itens que o permitido!";
+
+namespace {
+// What a print stopped outside its units did not print.
+const char* const kNotasDaSelecao = "as notas da seleção que ainda não saíram";
+}  // namespace
 
 TNotaSaida::TNotaSaida(TF_Nota_Faturada** form, TVariante variante)
     : kit::TDocumento(*(*form)->RDprint, kit::Variante(variante)), form_(form) {
@@ -41,9 +47,18 @@ void VerificaSequencias(TF_Nota_Faturada** Form, db::TDatabase& banco) {
   for (q.First(); !q.Eof(); q.Next()) {
     if (q.FieldByName("SITUACAO")->AsString() == "I") continue;
     const double empresa = q.FieldByName("CODIGO_EMPRESA")->AsFloat();
-    const rtl::Variant linhas =
-        kit::Valor(banco, {"select count(*) from quelm_mat.nota_saida_sequencia where codigo_empresa = :empresa "},
-                   {{"empresa", empresa}});
+    rtl::Variant linhas;
+    try {
+      linhas = kit::Valor(banco,
+                          {"select count(*) from quelm_mat.nota_saida_sequencia where codigo_empresa = :empresa "},
+                          {{"empresa", empresa}});
+    } catch (const std::exception& e) {
+      // The sequence table held by another print past the lock wait.
+      if (!db::IsLockTimeout(e)) throw;
+      const auto* servidor = dynamic_cast<const db::EDBEngineError*>(&e);
+      throw kit::EImpressaoRecusada(MensagemSequenciaEmUso(kNotasDaSelecao), servidor ? servidor->ErrorCode : 54,
+                                    servidor ? servidor->ServerMessage : std::string());
+    }
     if (rtl::VarToFloatDef(linhas, 0) == 0) {
       ui::MessageDlg(kit::SemSequencia(empresa), ui::TMsgDlgType::mtWarning, ui::mbOK);
       rtl::Abort();
@@ -115,13 +130,14 @@ void ImprimeNota(TF_Nota_Faturada** Form, const TLayoutNotaSaida& layout, kit::T
   }
   n.Contando = false;
   n.Dados = &n.Nota();
+  LePautas(n);
 
   prn::TRDprint& rd = *(*Form)->RDprint;
   rd.Abrir();
   if (!rd.Setup()) rtl::Abort();
   const bool preview = rd.OpcoesPreview.Preview;
   rd.OpcoesPreview.BotaoImprimir = preview ? prn::Inativo : prn::Ativo;
-  marcacoes.Documentos(kit::NomeDocumentos("nota", "notas", {n.Numero("NOTA_SAIDA")}));
+  marcacoes.Documentos("nota", "notas", {n.Numero("NOTA_SAIDA")});
   bool marca = false;
   try {
     const kit::TNumero numero = NumeroDaNota(n, preview, marcacoes);
@@ -148,17 +164,21 @@ void ImprimeNotasSaida(TF_Nota_Faturada** Form, const TLayoutNotaSaida& layout) 
   rd.UsaGerenciadorImpr = true;
 
   db::TQuery& q = *(*Form)->Q_Imprime_Nota;
-  kit::SelecaoClausulaIn(q, (*Form)->SQLImprimeNota);
-  if (q.Eof()) {
-    q.Close();
-    return;
-  }
-  db::TDatabase& banco = *db::DefaultSession().OpenDatabase("Data_Base");
-  kit::VerificaSemTransacao(banco);
-  VerificaSequencias(Form, banco);
-  kit::TMarcacoes marcacoes(banco);
-  for (; !(*Form)->Q_Imprime_Nota->Eof(); (*Form)->Q_Imprime_Nota->Next()) ImprimeNota(Form, layout, marcacoes);
-  (*Form)->Q_Imprime_Nota->Close();
+  kit::ForaDaUnidade(
+      [&] {
+        kit::SelecaoClausulaIn(q, (*Form)->SQLImprimeNota);
+        if (q.Eof()) {
+          q.Close();
+          return;
+        }
+        db::TDatabase& banco = *db::DefaultSession().OpenDatabase("Data_Base");
+        kit::VerificaSemTransacao(banco);
+        VerificaSequencias(Form, banco);
+        kit::TMarcacoes marcacoes(banco);
+        for (; !q.Eof(); q.Next()) ImprimeNota(Form, layout, marcacoes);
+        q.Close();
+      },
+      kNotasDaSelecao);
 }
 
 rtl::Variant EmpresaSelecionada(TF_Nota_Faturada** Form) {

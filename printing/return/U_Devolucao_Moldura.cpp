@@ -472,7 +472,7 @@ void ImprimeDevolucoes(TF_Devolucao_Nota_Saida& form, prn::TRDprint& report, con
       empresas.push_back(devolucoes->FieldByName("CODIGO_EMPRESA")->AsFloat());
     }
     devolucoes->First();
-    marcas.Documentos(kit::NomeDocumentos("devolução", "devoluções", numeros));
+    marcas.Documentos("devolução", "devoluções", numeros);
     // A layout that numbers locks every company of the report first, in one order.
     if (entrega && layout.Numero) marcas.Bloqueia(empresas);
     if (layout.Limite > 0 && layout.LinhasContadas) {

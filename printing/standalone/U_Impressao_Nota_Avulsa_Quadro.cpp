@@ -546,7 +546,7 @@ void Imprime(TF_Nota_Avulsa& form, prn::TRDprint& rd, const TLayout& layout) {
         empresas.push_back(notas->FieldByName("CODIGO_EMPRESA")->AsFloat());
     }
     notas->First();
-    marcacoes.Documentos(kit::NomeDocumentos("nota", "notas", numeros));
+    marcacoes.Documentos("nota", "notas", numeros);
     // Every company the report numbers for is locked first, in one order.
     if (controla && !preview) marcacoes.Bloqueia(empresas);
     bool primeira = true;

@@ -307,7 +307,7 @@ void ImprimeNotasAvulsasQuorvel(TF_Nota_Avulsa* form, prn::TRDprint* report, TVa
   std::vector<double> numeros;
   for (; !notas->Eof(); notas->Next()) numeros.push_back(notas->FieldByName("NOTA_SAIDA")->AsFloat());
   notas->First();
-  marcacoes.Documentos(kit::NomeDocumentos("nota", "notas", numeros));
+  marcacoes.Documentos("nota", "notas", numeros);
   bool recusada = false;
   try {
     for (bool primeira = true; !notas->Eof(); primeira = false) {

@@ -2,6 +2,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -146,3 +148,24 @@ TEST_F(Instalacao, ThePasswordVariableNamesAFile) {
 }
 
 }  // namespace
+
+// The settings file is read only as a regular file of at most 64 kB: a FIFO
+// (no writer: reading it would never end) is no settings file, as a folder
+// is not; a larger file is refused naming it, without being read whole.
+TEST_F(Instalacao, ASettingsFileThatIsNoSmallRegularFileIsNotRead) {
+  const std::string fifo = dir_ + "/fifo.conf";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ::setenv("QUELM_CONFIG", fifo.c_str(), 1);
+  EXPECT_EQ(ConfiguracaoInstalacao().SenhaRole, "");
+  const std::string grande = Write("grande.conf", "ROLE PASSWORD=x\n" + std::string(64 * 1024, '#'));
+  ::setenv("QUELM_CONFIG", grande.c_str(), 1);
+  try {
+    ConfiguracaoInstalacao();
+    ADD_FAILURE() << "no refusal";
+  } catch (const rtl::EInOutError& e) {
+    EXPECT_NE(e.Message.find("installation settings file"), std::string::npos) << e.Message;
+    EXPECT_NE(e.Message.find(grande), std::string::npos) << e.Message;
+  }
+  ::setenv("QUELM_CONFIG", Write("pequeno.conf", "ROLE PASSWORD=x\n" + std::string(60 * 1024, '#')).c_str(), 1);
+  EXPECT_EQ(ConfiguracaoInstalacao().SenhaRole, "x");
+}

@@ -839,10 +839,12 @@ TEST_F(QuelmHost, ASpoolerThatCannotPrintEndsWithItsReasonAndNothingPrinted) {
 
 // Each error the library raises during a print ends quelm-host with its
 // message and exit status 1, never a signal (the library's exception is
-// done with before the library is unloaded), and leaves nothing stored: a
-// lock another print holds past the lock wait, the connection lost while
-// the print waits for that lock, the connection lost after the spooler took
-// the job (the commit fails), and a text file that cannot be written.
+// done with before the library is unloaded), and leaves nothing stored but
+// a number handed over: a lock another print holds past the lock wait, the
+// connection lost while the print waits for that lock, the connection lost
+// after the spooler took the job (the marking's commit fails: the number on
+// the paper stays reserved for the invoice), and a text file that cannot be
+// written.
 TEST_F(QuelmHost, EveryErrorOfTheLibraryEndsWithItsMessageAndStatus1AndNothingStored) {
   enum class TDerruba { Nao, NaEspera, AposEntrega };
   struct Caso {
@@ -863,9 +865,11 @@ TEST_F(QuelmHost, EveryErrorOfTheLibraryEndsWithItsMessageAndStatus1AndNothingSt
       {"the connection lost while waiting for the sequence", "ex_ImpressaoNotaSaidaUlmacenta", "580101",
        {"--port", porta.string(), "--lock-wait", "600"}, true, TDerruba::NaEspera,
        {"A conexão com o banco de dados foi perdida. Não foi impresso: nota 101"}, false},
+      // Its number, committed as in delivery before the hand-over, stays
+      // with the invoice (and is the one the message names).
       {"the connection lost after the spooler took the job", "ex_ImpressaoNotaSaidaUlmacenta", "580101",
        {"--printer", "QUELM_TESTE"}, false, TDerruba::AposEntrega,
-       {"Foi impresso, mas não foi gravado: nota ", "A conexão com o banco de dados foi perdida."}, true},
+       {"Foi impresso, mas não foi gravado: nota 1001.", "A conexão com o banco de dados foi perdida."}, true},
       {"Nota.txt a folder", "ex_impressao_nota_avulsa_bruxenal", "520131", {"--port", porta.string()}, false,
        TDerruba::Nao, {"Não foi possível gravar o arquivo de impressão"}, false},
   };
@@ -914,6 +918,10 @@ TEST_F(QuelmHost, EveryErrorOfTheLibraryEndsWithItsMessageAndStatus1AndNothingSt
     for (const fs::path& p : {porta, trabalho, pasta_ / "siga"}) fs::remove(p);
     const std::string estado = guardado(c.nota);
     auto outra = db::OpenSession(params_);
+    // The test's own sessions are not the print's.
+    const std::string outraPid = rtl::VarToStr(outra->Execute("SELECT PG_BACKEND_PID() FROM DUAL", {}).rows[0][0]) +
+                                 ", " +
+                                 rtl::VarToStr(sessao_->Execute("SELECT PG_BACKEND_PID() FROM DUAL", {}).rows[0][0]);
     if (c.segura) {
       outra->StartTransaction();
       outra->Execute("SELECT CODIGO_EMPRESA FROM QUELM_MAT.NOTA_SAIDA_SEQUENCIA WHERE CODIGO_EMPRESA = 8 FOR UPDATE",
@@ -931,9 +939,10 @@ TEST_F(QuelmHost, EveryErrorOfTheLibraryEndsWithItsMessageAndStatus1AndNothingSt
           const bool pronto = c.derruba == TDerruba::NaEspera || fs::exists(trabalho);
           const db::ResultSet r =
               vigia->Execute(std::string("SELECT PID FROM PG_STAT_ACTIVITY WHERE DATNAME = CURRENT_DATABASE()"
-                                         " AND PID <> PG_BACKEND_PID() AND ") +
+                                         " AND PID <> PG_BACKEND_PID() AND PID NOT IN (") +
+                                 outraPid + ") AND " +
                                  (c.derruba == TDerruba::NaEspera ? "WAIT_EVENT_TYPE = 'Lock'"
-                                                                  : "STATE = 'idle in transaction'"),
+                                                                  : "STATE IN ('idle', 'idle in transaction')"),
                              {});
           if (pronto && r.rows.size() == 1) {
             vigia->Execute("SELECT PG_TERMINATE_BACKEND(:P) FROM QUELM_COMPAT.DUAL",
@@ -953,10 +962,21 @@ TEST_F(QuelmHost, EveryErrorOfTheLibraryEndsWithItsMessageAndStatus1AndNothingSt
     EXPECT_EQ(derrubada, c.derruba != TDerruba::Nao);
     EXPECT_EQ(r.status, 1) << r.erros;
     for (const std::string& m : c.mensagens) EXPECT_NE(r.erros.find(m), std::string::npos) << m << "\n" << r.erros;
-    EXPECT_EQ(r.saida.find("printed:"), std::string::npos) << r.saida;
+    // A run that stops says what became of each document.
+    EXPECT_EQ(r.saida.find("printed:") != std::string::npos, c.entregue) << r.saida;
+    EXPECT_NE(r.saida.find(std::string("document ") + c.nota +
+                           (c.entregue ? " (number 1001): printed and not stored (discard it)" : ": not printed")),
+              std::string::npos)
+        << r.saida;
     auto cheio = [](const fs::path& p) { return fs::exists(p) && fs::file_size(p) > 0; };
     EXPECT_EQ(cheio(porta) || cheio(trabalho), c.entregue);
-    EXPECT_EQ(guardado(c.nota), estado);
+    std::string esperado = estado;
+    if (c.derruba == TDerruba::AposEntrega) {
+      // not marked, its titles as they were, the number kept for it
+      esperado.replace(esperado.find("G 101 \n"), 7, "G 1001 \n");
+      esperado.replace(esperado.find("\n8 1000 \n"), 9, "\n8 1001 \n");
+    }
+    EXPECT_EQ(guardado(c.nota), esperado);
     EXPECT_EQ(LinhasSessao(), 0u);
   }
 }

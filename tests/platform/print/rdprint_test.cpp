@@ -635,3 +635,98 @@ TEST(OutputRule, AnEmptyPortOrCommandIsAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+// A report of one line sent to `porta`; the error it raised ("" when none).
+std::string EnviaA(const std::string& porta) {
+  TRDprint rd;
+  rd.UsaGerenciadorImpr = false;
+  rd.PortaComunicacao = porta;
+  rd.Abrir();
+  rd.Imp(1, 1, "x");
+  try {
+    rd.Fechar();
+  } catch (const EPrinter& e) {
+    return e.Message;
+  }
+  return {};
+}
+
+}  // namespace
+
+// A link at the port is followed only when it leads to a device; nothing is
+// created under /dev; what is neither a device nor a regular file is no port.
+TEST(PortRule, ALinkIsFollowedOnlyToADeviceAndNothingIsCreatedUnderDev) {
+  TempDir dir;
+  const std::string alvo = dir / "alvo";
+  std::ofstream(alvo) << "do not touch";
+  ASSERT_EQ(::symlink(alvo.c_str(), (dir / "link-arquivo").c_str()), 0);
+  ASSERT_EQ(::symlink("/dev/null", (dir / "link-device").c_str()), 0);
+  ASSERT_EQ(::symlink((dir / "ninguem").c_str(), (dir / "link-pendente").c_str()), 0);
+  ::mkdir((dir / "pasta").c_str(), 0700);
+  struct Caso {
+    std::string porta;
+    bool aceita;
+  };
+  const Caso casos[] = {
+      {dir / "link-arquivo", false}, {dir / "link-pendente", false}, {dir / "pasta", false},
+      {"/dev/quelm-porta-que-nao-existe", false}, {dir / "link-device", true}, {dir / "nova.prn", true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.porta);
+    const std::string erro = EnviaA(c.porta);
+    if (c.aceita) {
+      EXPECT_EQ(erro, "");
+    } else {
+      EXPECT_EQ(erro.rfind("Não foi possível abrir a porta \"" + c.porta + "\"", 0), 0u) << erro;
+    }
+  }
+  EXPECT_EQ(ReadFile(alvo), "do not touch");
+  EXPECT_FALSE(std::filesystem::exists(dir / "ninguem"));
+  EXPECT_FALSE(std::filesystem::exists("/dev/quelm-porta-que-nao-existe"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir / "nova.prn"));
+}
+
+// During a hand-over a report for a device or FIFO goes whole into a spool
+// file, written before anything waits on the port; Send copies it there and
+// removes it. A copy that fails keeps the file and names it.
+TEST(THandOver, ADeviceReportIsSpooledThenSent) {
+  TempDir dir;
+  const std::string fifo = dir / "lp0";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  TRDprint rd;
+  rd.UsaGerenciadorImpr = false;
+  rd.PortaComunicacao = fifo;
+  {
+    THandOver entrega;
+    rd.Abrir();
+    rd.Imp(1, 1, "x");
+    rd.Fechar();  // nobody reads the FIFO: it must not wait on it
+    ASSERT_EQ(entrega.Spooled().size(), 1u);
+    const std::string arquivo = entrega.Spooled()[0].File;
+    EXPECT_EQ(ReadFile(arquivo), EscPStream(rd.Reports()[0].Pages, rd.Reports()[0].Setup));
+    std::string lido;
+    std::thread leitor([&] { lido = ReadFile(fifo); });
+    entrega.Send();
+    leitor.join();
+    EXPECT_EQ(lido, EscPStream(rd.Reports()[0].Pages, rd.Reports()[0].Setup));
+    EXPECT_FALSE(std::filesystem::exists(arquivo));
+  }
+  rd.PortaComunicacao = "/dev/full";
+  THandOver entrega;
+  rd.Abrir();
+  rd.Imp(1, 1, "y");
+  rd.Fechar();
+  ASSERT_EQ(entrega.Spooled().size(), 1u);
+  const std::string arquivo = entrega.Spooled()[0].File;
+  try {
+    entrega.Send();
+    ADD_FAILURE() << "no error";
+  } catch (const EPrinter& e) {
+    EXPECT_NE(e.Message.find("\"" + arquivo + "\""), std::string::npos) << e.Message;
+    EXPECT_NE(e.Message.find("/dev/full"), std::string::npos) << e.Message;
+  }
+  EXPECT_TRUE(std::filesystem::exists(arquivo));
+  std::filesystem::remove(arquivo);
+}

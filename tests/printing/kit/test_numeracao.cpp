@@ -1,12 +1,17 @@
+#include <signal.h>
+#include <sys/wait.h>
 #include <filesystem>
 #include <unistd.h>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -15,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/U_Concorrencia.h"
+#include "platform/print/printer_output.h"
 #include "platform/print/rdprint.h"
 #include "platform/rtl/sysutils.h"
 #include "printing/kit/marcacao.h"
@@ -408,3 +414,210 @@ INSTANTIATE_TEST_SUITE_P(FaultPoints, NumeracaoCargaTest, ::testing::ValuesIn(kP
                          [](const auto& info) { return std::string(info.param.nome); });
 
 }  // namespace
+
+namespace {
+
+// A session whose process ends by SIGKILL at the n-th statement holding
+// `trecho`, or at the n-th commit: a print killed at that point.
+class SessaoQueMorre : public SessaoEncaminhada {
+ public:
+  SessaoQueMorre(db::Session& real, std::string trecho, int vez, int commit)
+      : SessaoEncaminhada(real), trecho_(std::move(trecho)), vez_(vez), commit_(commit) {}
+  db::ResultSet Execute(std::string_view sql, const std::vector<db::BindValue>& binds) override {
+    if (!trecho_.empty() && sql.find(trecho_) != std::string_view::npos && ++vistas_ == vez_) ::kill(::getpid(), SIGKILL);
+    return SessaoEncaminhada::Execute(sql, binds);
+  }
+  void Commit() override {
+    if (++commits_ == commit_) ::kill(::getpid(), SIGKILL);
+    SessaoEncaminhada::Commit();
+  }
+  void Savepoint(const std::string& nome) override { real().Savepoint(nome); }
+  void RollbackToSavepoint(const std::string& nome) override { real().RollbackToSavepoint(nome); }
+  void ReleaseSavepoint(const std::string& nome) override { real().ReleaseSavepoint(nome); }
+
+ private:
+  std::string trecho_;
+  int vez_ = 0, vistas_ = 0, commit_ = 0, commits_ = 0;
+};
+
+// "NOTA <number> DOC <key>" lines of a paper file: number -> the keys printed with it.
+std::map<double, std::set<double>> Papel(const std::string& arquivo) {
+  std::ifstream in(arquivo, std::ios::binary);
+  const std::string texto((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::map<double, std::set<double>> papel;
+  const std::regex linha("NOTA ([0-9]+) DOC ([0-9]+)");
+  for (auto i = std::sregex_iterator(texto.begin(), texto.end(), linha); i != std::sregex_iterator(); ++i)
+    papel[std::stod((*i)[1])].insert(std::stod((*i)[2]));
+  return papel;
+}
+
+std::string Status(int status) {
+  if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
+  if (WIFEXITED(status)) return "exit " + std::to_string(WEXITSTATUS(status));
+  return "status " + std::to_string(status);
+}
+
+}  // namespace
+
+// A print whose process ends at a point between the series lock and the
+// marking's commit, then the next print of the company: no number is on two
+// documents' paper, every stored number is the one its paper shows, a
+// document whose delivery was left unknown prints its number again, and the
+// next print names it. SIGTERM waits until the unit is settled.
+TEST_F(NumeracaoTest, APrintEndedAtAnyPointLeavesEveryNumberOnOneDocument) {
+  struct Caso {
+    const char* nome;
+    std::string comando;  // the spooler: reads the job, then what it does to the print
+    std::string trecho;
+    int vez, commit;
+    int sinal;          // how the print ends
+    bool guardada;      // document 1 stored by the killed print
+    bool emEntrega;     // its number left in delivery (told to the next print)
+  };
+  const std::string cat = "cat >> '" + pasta + "/papel'";
+  const Caso casos[] = {
+      {"killed at the commit of the numbers", cat, "", 0, 1, SIGKILL, false, false},
+      {"killed once the spooler took the job", cat + "; kill -KILL $PPID", "", 0, 0, SIGKILL, false, true},
+      {"killed at the marking's first statement", cat, "set situacao = 'I'", 2, 0, SIGKILL, false, true},
+      {"killed at the marking's commit", cat, "", 0, 2, SIGKILL, false, true},
+      {"terminated once the spooler took the job", cat + "; kill -TERM $PPID", "", 0, 0, SIGTERM, true, false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Sql("delete from quelm_mat.nota_saida_entrega");
+    Sql("delete from quelm_fin.relacionamento_titulo_receber");
+    Sql("delete from quelm_fin.titulo_receber");
+    Sql("delete from quelm_ven.pedido");
+    Sql("delete from quelm_mat.nota_saida");
+    Sql("update quelm_mat.nota_saida_sequencia set sequencia_nota = 1000");
+    std::remove((pasta + "/papel").c_str());
+    Nota(1);
+    Nota(2);
+    const pid_t filho = ::fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+      // The killed print, on a session of its own.
+      try {
+        std::unique_ptr<db::Session> real = db::OpenSession(params);
+        SessaoQueMorre morre(*real, c.trecho, c.vez, c.commit);
+        db::TDatabase banco(nullptr);
+        banco.SetDatabaseName("Morre");
+        banco.SetHandle(&morre);
+        prn::TRDprint papel;
+        papel.UsaGerenciadorImpr = false;
+        papel.PortaComunicacao = "|sh -c \"" + c.comando + "\"";
+        kit::TMarcacoes marcas(banco);
+        papel.Abrir();
+        const kit::TNumero n = marcas.Numera(1, Documento(1));
+        papel.Imp(1, 1, "NOTA " + rtl::FloatToStr(n.Nota) + " DOC 1");
+        kit::TNotaImpressa nota{.SequencialNotaSaida = 1, .SequencialPedido = 101, .Empresa = 1, .Nota = n.Nota};
+        marcas.Adiciona([nota](db::TDatabase& b) { kit::MarcaNotaSaida(b, nota); });
+        marcas.Fecha(papel);
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "the killed print failed: %s\n", e.what());
+        ::_exit(2);
+      }
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(filho, &status, 0), filho);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sinal) << Status(status);
+    EXPECT_EQ(Um("select situacao from quelm_mat.nota_saida where sequencial_nota_saida = 1").AsString(),
+              c.guardada ? "I" : "G");
+
+    // The next print of the company: documents 1 and 2, one report each.
+    prn::TPrintRun execucao;
+    for (int k = 1; k <= 2; ++k) {
+      kit::TMarcacoes marcas(*base);
+      prn::TRDprint papel;
+      papel.UsaGerenciadorImpr = false;
+      papel.PortaComunicacao = "|sh -c \"" + cat + "\"";
+      papel.Abrir();
+      const kit::TNumero n = marcas.Numera(1, Documento(k));
+      if (n.Impressa) {
+        papel.Descartar();
+        continue;
+      }
+      papel.Imp(1, 1, "NOTA " + rtl::FloatToStr(n.Nota) + " DOC " + std::to_string(k));
+      kit::TNotaImpressa nota{
+          .SequencialNotaSaida = static_cast<double>(k), .SequencialPedido = 100.0 + k, .Empresa = 1, .Nota = n.Nota};
+      marcas.Adiciona([nota](db::TDatabase& b) { kit::MarcaNotaSaida(b, nota); });
+      EXPECT_TRUE(marcas.Fecha(papel));
+    }
+    const auto papel = Papel(pasta + "/papel");
+    for (const auto& [numero, documentos] : papel) EXPECT_EQ(documentos.size(), 1u) << "number " << numero;
+    for (int k = 1; k <= 2; ++k) {
+      EXPECT_EQ(Um("select situacao from quelm_mat.nota_saida where sequencial_nota_saida = " + std::to_string(k))
+                    .AsString(),
+                "I");
+      EXPECT_EQ(papel.count(Numero(k)), 1u) << "document " << k << " stored as " << Numero(k);
+      if (papel.count(Numero(k)) != 0) {
+        EXPECT_EQ(*papel.at(Numero(k)).begin(), k);
+      }
+    }
+    EXPECT_EQ(Sequencia(), 1002);
+    EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega").AsFloat(), 0);
+    ASSERT_EQ(execucao.Notices.size(), c.emEntrega ? 1u : 0u);
+    if (c.emEntrega) {
+      EXPECT_EQ(execucao.Notices[0], MensagemImpressaoInterrompida(1, 1001, 1));
+    }
+  }
+}
+
+// A print to a FIFO holds the series only for the hand-over (the report
+// whole in a synced spool file): a second print of the company prints and
+// stores while the first one's paper still waits for the FIFO's reader,
+// which then reads the first report whole.
+TEST_F(NumeracaoTest, APrintToASlowFifoHoldsTheSeriesOnlyForTheHandOver) {
+  Nota(1);
+  Nota(2);
+  const std::string fifo = pasta + "/lp";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  auto imprime = [](db::TDatabase& banco, const std::string& porta, int k) {
+    prn::TRDprint papel;
+    papel.UsaGerenciadorImpr = false;
+    papel.PortaComunicacao = porta;
+    kit::TMarcacoes marcas(banco);
+    papel.Abrir();
+    const kit::TNumero n = marcas.Numera(1, Documento(k));
+    papel.Imp(1, 1, "NOTA " + rtl::FloatToStr(n.Nota) + " DOC " + std::to_string(k));
+    kit::TNotaImpressa nota{
+        .SequencialNotaSaida = static_cast<double>(k), .SequencialPedido = 100.0 + k, .Empresa = 1, .Nota = n.Nota};
+    marcas.Adiciona([nota](db::TDatabase& b) { kit::MarcaNotaSaida(b, nota); });
+    return marcas.Fecha(papel);
+  };
+  std::unique_ptr<db::Session> sessao;
+  auto outra = Outra(sessao, "Primeira");
+  std::exception_ptr erro;
+  bool entregue = false;
+  std::atomic<bool> acabou{false};
+  std::thread primeira([&] {
+    try {
+      entregue = imprime(*outra, fifo, 1);
+    } catch (...) {
+      erro = std::current_exception();
+    }
+    acabou = true;
+  });
+  // Nobody reads the FIFO yet: the first print is stored all the same.
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!acabou && std::chrono::steady_clock::now() < limite &&
+         Um("select situacao from quelm_mat.nota_saida where sequencial_nota_saida = 1").AsString() != "I")
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(acabou) << "the first print ended before its FIFO was read";
+  EXPECT_EQ(Numero(1), 1001);
+  EXPECT_TRUE(imprime(*base, pasta + "/lpt1", 2));
+  EXPECT_EQ(Numero(2), 1002);
+  EXPECT_EQ(Sequencia(), 1002);
+  // The reader now drains the FIFO: the first report arrives whole.
+  std::string lido;
+  if (!acabou) {
+    std::ifstream leitor(fifo, std::ios::binary);
+    lido.assign((std::istreambuf_iterator<char>(leitor)), std::istreambuf_iterator<char>());
+  }
+  primeira.join();
+  if (erro) std::rethrow_exception(erro);
+  EXPECT_TRUE(entregue);
+  EXPECT_NE(lido.find("NOTA 1001 DOC 1"), std::string::npos);
+  EXPECT_EQ(Papel(pasta + "/lpt1").count(1002), 1u);
+}

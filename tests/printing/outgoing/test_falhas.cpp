@@ -4,6 +4,10 @@
 // print date are as before, the run tells the error, and the lock waits
 // and lost connections are told in the registry's words, naming what was
 // not printed.
+#include <filesystem>
+#include <regex>
+#include <string>
+
 #include "framework/U_Concorrencia.h"
 #include "printing/outgoing/rotinas.h"
 #include "tests/printing/outgoing/nota_saida_fixture.h"
@@ -94,10 +98,10 @@ TEST_F(FalhasTest, ANumberedInvoiceIsNumberedMarkedAndDeliveredWholeOrNotAtAll) 
 }
 
 // Deliveries that fail: the spooler refusing the job or exiting without
-// reading all of it, a full device, a port in a folder that is not there,
-// the server failing in the middle. After each the invoice is as it was and
-// the run ends with the error; the next print that goes through takes the
-// number none of them used.
+// reading all of it, a port in a folder that is not there, the server
+// failing in the middle. After each the invoice is as it was and the run
+// ends with the error; the next print that goes through takes the number
+// none of them used. (A full device fails after the hand-over: below.)
 TEST_F(FalhasTest, AFailedDeliveryLeavesTheNumberTheTitlesTheStateAndTheDateAsTheyWere) {
   struct Caso {
     const char* nome;
@@ -112,12 +116,6 @@ TEST_F(FalhasTest, AFailedDeliveryLeavesTheNumberTheTitlesTheStateAndTheDateAsTh
       {"the spooler reads a part and exits 0", false,
        [](prn::TRDprint& rd) { rd.SpoolerCommand = "head -c 10"; },
        "O spooler \"head -c 10\" terminou sem ler o relatório inteiro"},
-      {"a full device", true,
-       [](prn::TRDprint& rd) {
-         rd.UsaGerenciadorImpr = false;
-         rd.PortaComunicacao = "/dev/full";
-       },
-       "Erro ao gravar na porta \"/dev/full\""},
       {"a missing folder", true,
        [this](prn::TRDprint& rd) {
          rd.UsaGerenciadorImpr = false;
@@ -148,6 +146,28 @@ TEST_F(FalhasTest, AFailedDeliveryLeavesTheNumberTheTitlesTheStateAndTheDateAsTh
   EXPECT_EQ(Sequencia(1), 1001);
 }
 
+// A device takes the report after the series is released, from a synced
+// spool file: when it then fails the invoice stays printed with its number,
+// and the message names the file kept to send again.
+TEST_F(FalhasTest, ADeviceThatFailsAfterTheHandOverKeepsTheReportToSendAgain) {
+  const TChavesNota k = UmaNota();
+  Seleciona({k});
+  form->RDprint->ClearReports();
+  form->RDprint->UsaGerenciadorImpr = false;
+  form->RDprint->PortaComunicacao = "/dev/full";
+  const std::string erro = Imprime(true);
+  EXPECT_NE(erro.find("Erro ao gravar na porta \"/dev/full\""), std::string::npos) << erro;
+  const std::regex guardado("ficou guardado em \"([^\"]+)\"");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(erro, m, guardado)) << erro;
+  const std::string arquivo = m[1];
+  EXPECT_TRUE(std::filesystem::is_regular_file(arquivo));
+  std::filesystem::remove(arquivo);
+  EXPECT_EQ(Situacao(k), "I");
+  EXPECT_EQ(NumeroGravado(k), 1001);
+  EXPECT_EQ(Titulo(k.Titulos[2]), "1001-3");
+}
+
 // What the user reads when the print meets another user's work or loses
 // its connection: the registry's words, the company or the invoice named,
 // nothing printed and nothing kept.
@@ -166,6 +186,11 @@ TEST_F(FalhasTest, ALockHeldTooLongOrALostConnectionIsToldInTheRegistrysWords) {
                        {});
        },
        [](const std::string& nota) { return MensagemImpressaoEmUso(1, nota); }},
+      {"another session holds the whole sequence table",
+       [](db::Session& outra, const TChavesNota&) {
+         outra.Execute("LOCK TABLE QUELM_MAT.NOTA_SAIDA_SEQUENCIA IN ACCESS EXCLUSIVE MODE", {});
+       },
+       [](const std::string&) { return MensagemSequenciaEmUso("as notas da seleção que ainda não saíram"); }},
       {"another user holds the invoice",
        [](db::Session& outra, const TChavesNota& k) {
          outra.Execute("UPDATE QUELM_MAT.NOTA_SAIDA SET OBSERVACOES = OBSERVACOES WHERE SEQUENCIAL_NOTA_SAIDA = " +
@@ -184,14 +209,23 @@ TEST_F(FalhasTest, ALockHeldTooLongOrALostConnectionIsToldInTheRegistrysWords) {
          return "A conexão com o banco de dados foi perdida. Não foi impresso: " + nota +
                 ". Nada foi gravado; conecte-se novamente e imprima de novo.";
        }},
-      {"the connection is lost at the commit",
+      {"the connection is lost at the commit of the numbers",
        [&](db::Session&, const TChavesNota&) {
          falhas.Arma(TFalha{TPontoFalha::Commit, {}, 1, perdida});
        },
        [](const std::string& nota) {
-         return "Foi impresso, mas não foi gravado: " + nota +
-                ". A conexão com o banco de dados foi perdida. Descarte o que saiu na impressora e imprima "
-                "novamente.";
+         return "A conexão com o banco de dados foi perdida. Não foi impresso: " + nota +
+                ". Nada foi gravado; conecte-se novamente e imprima de novo.";
+       }},
+      // After the hand-over: the paper's number (not the invoice's old one)
+      // is named, and it stays reserved for the invoice.
+      {"the connection is lost at the marking's commit",
+       [&](db::Session&, const TChavesNota&) {
+         falhas.Arma(TFalha{TPontoFalha::Commit, {}, 2, perdida});
+       },
+       [](const std::string&) {
+         return std::string("Foi impresso, mas não foi gravado: nota 1001. A conexão com o banco de dados foi "
+                            "perdida. Descarte o que saiu na impressora e imprima novamente.");
        },
        true},
   };
@@ -203,6 +237,7 @@ TEST_F(FalhasTest, ALockHeldTooLongOrALostConnectionIsToldInTheRegistrysWords) {
     SCOPED_TRACE(c.nome);
     const TChavesNota k = UmaNota();
     Seleciona({k});
+    const std::string antes = Estado(k);  // read before the other session holds anything
     base.SetHandle(&falhas);
     auto outra = db::OpenSession(params);
     outra->StartTransaction();
@@ -213,7 +248,6 @@ TEST_F(FalhasTest, ALockHeldTooLongOrALostConnectionIsToldInTheRegistrysWords) {
       propria->Execute(
           "INSERT INTO QUELM.CLAUSULA_IN (CHAVE, NUMERO) VALUES (0, " + notas_teste::Numero(k.Sequencial) + ")", {});
     }
-    const std::string antes = Estado(k);
     form->RDprint->ClearReports();
     const std::string erro = Imprime();
     falhas.Desarma();
@@ -222,7 +256,14 @@ TEST_F(FalhasTest, ALockHeldTooLongOrALostConnectionIsToldInTheRegistrysWords) {
     base.SetHandle(&falhas);
     EXPECT_EQ(erro, c.mensagem("nota " + rtl::FloatToStr(k.Numero)));
     EXPECT_EQ(Entregue(), c.entregue);
-    EXPECT_EQ(Estado(k), antes);
+    if (c.entregue) {
+      // Unmarked, its titles as they were, but the number it printed with
+      // kept for it (no other invoice gets it; a reprint shows it).
+      const std::size_t terceiro = antes.find(' ', antes.find(' ', antes.find(' ') + 1) + 1);
+      EXPECT_EQ(Estado(k), "G 1001 1001" + antes.substr(terceiro));
+    } else {
+      EXPECT_EQ(Estado(k), antes);
+    }
   }
 }
 

@@ -197,6 +197,10 @@ class SegundaConexao : public SessaoEncaminhada {
     if (sql.find("for update") != std::string_view::npos && aoBloquear_) aoBloquear_();
     return r;
   }
+  // The print tries its marks in a savepoint before it commits its numbers.
+  void Savepoint(const std::string& nome) override { real().Savepoint(nome); }
+  void RollbackToSavepoint(const std::string& nome) override { real().RollbackToSavepoint(nome); }
+  void ReleaseSavepoint(const std::string& nome) override { real().ReleaseSavepoint(nome); }
 
  private:
   std::function<void()> aoBloquear_;

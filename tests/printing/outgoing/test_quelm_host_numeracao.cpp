@@ -6,7 +6,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -55,7 +61,8 @@ class QuelmHostNumeracao : public ::testing::Test {
   void TearDown() override { fs::remove_all(pasta_); }
 
   // Starts quelm-host with the arguments; Espera collects it.
-  Execucao Inicia(std::vector<std::string> args, const std::string& nome) {
+  Execucao Inicia(std::vector<std::string> args, const std::string& nome,
+                  const std::vector<std::string>& ambiente = {}) {
     for (const std::string& a :
          {std::string("--server"), params_.host + ":" + std::to_string(params_.port) + "/" + params_.database,
           std::string("--user"), params_.user, std::string("--password-file"),
@@ -65,13 +72,20 @@ class QuelmHostNumeracao : public ::testing::Test {
     Execucao r;
     r.saida = pasta_ / (nome + ".out");
     r.erros = pasta_ / (nome + ".err");
+    // The environment, with `ambiente`'s NAME=value before the inherited ones.
+    std::vector<std::string> variaveis;
+    if (!ambiente.empty()) {
+      variaveis = ambiente;
+      for (char** e = environ; *e != nullptr; ++e) variaveis.emplace_back(*e);
+    }
     int erro = 0;
-    r.pid = processo::Inicia(args, r.saida, r.erros, {}, erro);
+    r.pid = processo::Inicia(args, r.saida, r.erros, variaveis, erro);
     if (r.pid == 0) r.status.ErroInicio = erro;
     return r;
   }
   static void Espera(Execucao& r) {
     if (r.pid > 0) r.status = processo::Espera(r.pid);
+    r.pid = 0;
   }
   rtl::Variant Um(const std::string& sql) {
     db::ResultSet r = sessao_->Execute(sql, {});
@@ -254,6 +268,111 @@ TEST_F(QuelmHostNumeracao, APrintThatWaitsPastItsLockWaitPrintsNothingAndSaysWhy
   EXPECT_FALSE(fs::exists(pasta_ / "lpt") && !Le(pasta_ / "lpt").empty());
   EXPECT_EQ(Situacao(kNotas[0]), "G");
   EXPECT_EQ(Sequencia(), "1000");
+}
+
+// Prints queued behind one that holds the company's series (its spooler
+// waits on a gate the test opens): each queued print starts only once the
+// ones before it wait, so their order of arrival is known.
+class FilaDaSerie : public QuelmHostNumeracao {
+ protected:
+  // How many sessions wait for a series lock.
+  int Esperando() {
+    return static_cast<int>(rtl::VarToFloatDef(
+        Um("SELECT COUNT(*) FROM PG_STAT_ACTIVITY WHERE WAIT_EVENT = 'advisory' AND DATNAME = '" + params_.database +
+           "'"),
+        0));
+  }
+  bool Ate(const std::function<bool()>& condicao) {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!condicao()) {
+      if (std::chrono::steady_clock::now() > limite) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
+  // The holder (invoice 0), its spooler (a stand-in for lp, first on the
+  // PATH) stopped at the gate once it took the job, then the queued prints
+  // of invoices 1 .. 3 in order, each waiting for the series before the
+  // next one starts (with `emOrdem`; else all at once).
+  void Enfileira(const std::string& espera, bool emOrdem) {
+    const fs::path portao = pasta_ / "portao";
+    ASSERT_EQ(::mkfifo(portao.c_str(), 0600), 0);
+    fs::create_directories(pasta_ / "bin");
+    std::ofstream(pasta_ / "bin" / "lp") << "#!/bin/sh\ncat > \"$QUELM_TESTE_PAPEL\"\n"
+                                            "if [ -n \"$QUELM_TESTE_PORTAO\" ]; then read x < \"$QUELM_TESTE_PORTAO\"; fi\n";
+    fs::permissions(pasta_ / "bin" / "lp", fs::perms::owner_all);
+    auto ambiente = [&](int r) {
+      std::vector<std::string> v = {"PATH=" + (pasta_ / "bin").string() + ":" + std::getenv("PATH"),
+                                    "QUELM_TESTE_PAPEL=" + (pasta_ / ("papel-" + std::to_string(r))).string()};
+      if (r == 0) v.push_back("QUELM_TESTE_PORTAO=" + portao.string());
+      return v;
+    };
+    execucoes_.push_back(Inicia({"print", "ex_ImpressaoNotaSaidaUlmacenta", kNotas[0], "--answers",
+                                 (pasta_ / "respostas").string()},
+                                "run-0", ambiente(0)));
+    ASSERT_TRUE(Ate([&] { return fs::exists(pasta_ / "papel-0") && !Le(pasta_ / "papel-0").empty(); }))
+        << Le(pasta_ / "run-0.err");
+    for (int r = 1; r < 4; ++r) {
+      execucoes_.push_back(Inicia({"print", "ex_ImpressaoNotaSaidaUlmacenta", kNotas[r], "--answers",
+                                   (pasta_ / "respostas").string(), "--lock-wait", espera},
+                                  "run-" + std::to_string(r), ambiente(r)));
+      if (emOrdem) {
+        ASSERT_TRUE(Ate([&] { return Esperando() == r; })) << "run " << r << " never waited for the series";
+      }
+    }
+  }
+  // Lets the holder's spooler end (without waiting when it is not there).
+  void AbrePortao() {
+    const int fd = ::open((pasta_ / "portao").c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd < 0) return;
+    if (::write(fd, "\n", 1) != 1) ADD_FAILURE() << "the gate did not open";
+    ::close(fd);
+  }
+  void TearDown() override {
+    AbrePortao();
+    for (Execucao& e : execucoes_) Espera(e);
+    QuelmHostNumeracao::TearDown();
+  }
+  std::vector<Execucao> execucoes_;
+};
+
+// Served in order of arrival: each print gets the series after the one that
+// came before it, so their numbers follow their arrival.
+TEST_F(FilaDaSerie, QueuedPrintsAreServedInTheOrderTheyCame) {
+  ASSERT_NO_FATAL_FAILURE(Enfileira("60", true));
+  AbrePortao();
+  for (Execucao& e : execucoes_) Espera(e);
+  for (int r = 0; r < 4; ++r) {
+    SCOPED_TRACE("run " + std::to_string(r));
+    const Execucao& e = execucoes_[static_cast<std::size_t>(r)];
+    ASSERT_EQ(e.status, 0) << e.status << "\n" << Le(e.erros);
+    EXPECT_EQ(Numero(kNotas[static_cast<std::size_t>(r)]), std::to_string(1001 + r));
+    EXPECT_EQ(NumerosDaNota(Le(pasta_ / ("papel-" + std::to_string(r)))),
+              (std::set<std::string>{std::to_string(1001 + r)}));
+  }
+}
+
+// A queued print whose lock wait ends while the series is still held is
+// refused with the registry's message, printing and storing nothing; the
+// holder then prints.
+TEST_F(FilaDaSerie, QueuedPrintsPastTheirLockWaitAreRefusedAndPrintNothing) {
+  ASSERT_NO_FATAL_FAILURE(Enfileira("2", false));
+  for (int r = 1; r < 4; ++r) {
+    SCOPED_TRACE("run " + std::to_string(r));
+    Execucao& e = execucoes_[static_cast<std::size_t>(r)];
+    Espera(e);
+    EXPECT_EQ(e.status, 1) << e.status << "\n" << Le(e.erros);
+    const std::string erros = Le(e.erros);
+    EXPECT_NE(erros.find("Outra impressão da empresa 8 está em andamento"), std::string::npos) << erros;
+    EXPECT_EQ(Le(e.saida).find("printed: "), std::string::npos);
+    EXPECT_FALSE(fs::exists(pasta_ / ("papel-" + std::to_string(r))));
+    EXPECT_EQ(Situacao(kNotas[static_cast<std::size_t>(r)]), "G");
+  }
+  AbrePortao();
+  Espera(execucoes_[0]);
+  EXPECT_EQ(execucoes_[0].status, 0) << execucoes_[0].status << "\n" << Le(execucoes_[0].erros);
+  EXPECT_EQ(Numero(kNotas[0]), "1001");
+  EXPECT_EQ(Sequencia(), "1001");
 }
 
 }  // namespace
