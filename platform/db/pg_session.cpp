@@ -92,16 +92,25 @@ std::string FormatNlsDate(double dt) {
   return iso.substr(8, 2) + "/" + iso.substr(5, 2) + "/" + iso.substr(0, 4);
 }
 
-// "YYYY-MM-DD[ HH:MI:SS[.ffffff]][+TZ]" (PostgreSQL output)
+// "YYYY-MM-DD[ HH:MI:SS[.ffffff]][+TZ]" (PostgreSQL output); read with
+// from_chars, as every date cell of every row goes through it.
 bool ParseIsoTimestamp(const char* s, double& out) {
+  const char* const end = s + std::strlen(s);
+  const char* p = s;
+  auto number = [&](int& v) {
+    auto r = std::from_chars(p, end, v);
+    p = r.ptr;
+    return r.ec == std::errc();
+  };
+  auto sign = [&](char c) { return p < end && *p++ == c; };
   int y = 0, m = 0, d = 0, hh = 0, mi = 0;
   double ss = 0;
-  int n = 0;
-  if (std::sscanf(s, "%d-%d-%d%n", &y, &m, &d, &n) < 3) return false;
-  const char* p = s + n;
-  if (*p == ' ' || *p == 'T') {
-    int k = 0;
-    if (std::sscanf(p + 1, "%d:%d:%lf%n", &hh, &mi, &ss, &k) < 3) return false;
+  if (!number(y) || !sign('-') || !number(m) || !sign('-') || !number(d)) return false;
+  if (p < end && (*p == ' ' || *p == 'T')) {
+    ++p;
+    if (!number(hh) || !sign(':') || !number(mi) || !sign(':')) return false;
+    auto r = std::from_chars(p, end, ss);
+    if (r.ec != std::errc()) return false;
   }
   out = ToDateTime(y, m, d, hh, mi, ss);
   return true;
