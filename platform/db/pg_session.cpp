@@ -1246,12 +1246,17 @@ class PgSession final : public Session {
     steps.push_back(Step::Parse(p.name, sql, hints, anyHint));
     steps.push_back(Step::Describe(p.name));
     if (guarded) steps.push_back(Step{"RELEASE SAVEPOINT quelm_prepare"});
+    // A prepare writes nothing, refused or not: the statements' savepoint
+    // still stands just before what comes next.
+    const Undo undo = undo_;
     std::vector<PgResult> r = Pipeline(steps);
+    undo_ = undo;
     if (guarded && r[0].Status() != PGRES_COMMAND_OK) throw ServerError(r[0].get(), ora::StatementKind::Other, {});
     PgResult& parsed = r[guarded ? 1 : 0];
     PgResult& described = r[guarded ? 2 : 1];
     if (parsed.Status() != PGRES_COMMAND_OK || described.Status() != PGRES_COMMAND_OK) {
       if (guarded) Simple("ROLLBACK TO SAVEPOINT quelm_prepare; RELEASE SAVEPOINT quelm_prepare", true);
+      undo_ = undo;
       const bool refused = parsed.Status() != PGRES_COMMAND_OK;
       PgResult& bad = refused ? parsed : described;
       const char* st = PQresultErrorField(bad.get(), PG_DIAG_SQLSTATE);

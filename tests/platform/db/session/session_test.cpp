@@ -100,6 +100,8 @@ TEST_F(SessionTest, AFailingQueryUndoesNothingOfTheWorkBeforeIt) {
   insere(1);
   falha();  // right after a write
   EXPECT_EQ(ids("QUELM.T_ITEM"), "1;");
+  EXPECT_THROW(s_->Execute("SELECT NADA FROM QUELM.T_ITEM", {}), db::EDBEngineError);  // refused when prepared
+  falha();
   falha();  // after reads
   insere(2);
   EXPECT_THROW(insere(2), db::EDBEngineError);  // a failing write after a failing query
