@@ -1,7 +1,8 @@
 // An indexed lookup by key on a table of 1,000,000 rows: through TQuery
 // (prepare once, then bind, open, read), through the session alone, and
 // through bare libpq with a prepared statement, in the same run on the same
-// private cluster. TQueryOverFakeSession measures the data layer alone.
+// private cluster; and through TQuery inside a transaction, as a unit of
+// work reads. TQueryOverFakeSession measures the data layer alone.
 //
 // The benchmark makes its own cluster (bench_cluster.h) and removes it at
 // the end.
@@ -75,6 +76,27 @@ void BM_LookupTQuery(benchmark::State& state) {
   LookUp(state, [] {});
 }
 BENCHMARK(BM_LookupTQuery)->Unit(benchmark::kMicrosecond);
+
+// The same lookups inside a transaction, as a unit of work reads; the
+// "statements" counter is what one lookup sends to the server.
+void BM_LookupTQueryInTransaction(benchmark::State& state) {
+  auto session = db::OpenSession(g_params);
+  db::TDatabase database;
+  database.SetDatabaseName("Data_Base");
+  database.SetHandle(session.get());
+  database.StartTransaction();
+  LookUp(state, [] {});
+  constexpr int kVezes = 100;
+  const long comandos = bench_cluster::ComandosDoServidor([&] {
+    auto outra = db::OpenSession(g_params);
+    outra->StartTransaction();
+    for (int i = 1; i <= kVezes; ++i) outra->Execute(kLookup, {{"ID", db::TFieldType::ftFloat, double(i)}});
+    outra->Commit();
+  });
+  state.counters["statements"] = static_cast<double>(comandos - 2) / kVezes;  // less BEGIN and COMMIT
+  database.Rollback();
+}
+BENCHMARK(BM_LookupTQueryInTransaction)->Unit(benchmark::kMicrosecond);
 
 void BM_LookupSession(benchmark::State& state) {
   auto session = db::OpenSession(g_params);

@@ -335,12 +335,23 @@ void ExigeChaves(const std::vector<double>& chaves, const std::string& sql, cons
 // layouts read and never write. The host clears its list after the call.
 struct TSelecao {
   std::vector<int> listas;
+  // The lists cleared and filled in one block: one round trip, whole or not
+  // at all.
   TSelecao(std::vector<int> l, const std::vector<double>& chaves) : listas(std::move(l)) {
-    Limpa();
-    for (int lista : listas)
-      for (double c : chaves)
-        Executa("INSERT INTO QUELM.CLAUSULA_IN (CHAVE, NUMERO) VALUES (:CHAVE, :NUMERO)",
-                {{"CHAVE", lista}, {"NUMERO", c}});
+    std::string bloco = "BEGIN\n";
+    std::vector<std::pair<std::string, double>> binds;
+    for (int lista : listas) {
+      const std::string n = std::to_string(binds.size());
+      bloco += "  DELETE FROM QUELM.CLAUSULA_IN WHERE CHAVE = :CHAVE_" + n + ";\n";
+      binds.emplace_back("CHAVE_" + n, lista);
+      for (double c : chaves) {
+        const std::string k = std::to_string(binds.size());
+        bloco += "  INSERT INTO QUELM.CLAUSULA_IN (CHAVE, NUMERO) VALUES (:CHAVE_" + k + ", :NUMERO_" + k + ");\n";
+        binds.emplace_back("CHAVE_" + k, lista);
+        binds.emplace_back("NUMERO_" + k, c);
+      }
+    }
+    Executa(bloco + "END;", binds);
   }
   ~TSelecao() {
     try {

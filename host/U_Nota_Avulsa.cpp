@@ -28,7 +28,9 @@ void LigaParametros(db::TQuery& q, const std::string& nome, const std::vector<do
 
 namespace {
 
-// The grid's statement for n invoices.
+// The grid's statement for n invoices. An invoice number is a company's
+// own: each company is named, so every number is found through the
+// (company, number) key instead of a read of the whole key.
 void SelecionaNotas(db::TQuery& q, std::size_t n) {
   rtl::TStringList& sql = q.SQL();
   sql.BeginUpdate();
@@ -36,7 +38,8 @@ void SelecionaNotas(db::TQuery& q, std::size_t n) {
   sql.Add("SELECT NS.NOTA_SAIDA, NS.SEQUENCIAL_NOTA_SAIDA, NS.NUMERO, NS.SERIE,");
   sql.Add("       NS.CODIGO_EMPRESA, NS.CODIGO_CLIENTE, NS.DATA_EMISSAO, NS.SITUACAO");
   sql.Add("  FROM QUELM_MAT.NOTA_SAIDA NS");
-  sql.Add(" WHERE NS.NOTA_SAIDA IN (" + ListaParametros("NOTA_SAIDA", n) + ")");
+  sql.Add(" WHERE NS.CODIGO_EMPRESA IN (SELECT E.CODIGO_EMPRESA FROM QUELM_FIS.EMPRESA E)");
+  sql.Add("   AND NS.NOTA_SAIDA IN (" + ListaParametros("NOTA_SAIDA", n) + ")");
   sql.Add(" ORDER BY NS.NOTA_SAIDA");
   sql.EndUpdate();
 }

@@ -34,13 +34,20 @@ if [ ! -f "$LOADED" ]; then
     echo dados_demo.sql > "$LOADED"
   fi
 fi
+loaded=0
 for file in "$ROOT"/host/demo/*.sql; do
   name="$(basename "$file")"
   if grep -qxF "$name" "$LOADED"; then continue; fi
   log "loading the demo data (host/demo/$name)"
   "$HOSTDB" sql "$CLUSTER" quelm "$file"
   echo "$name" >> "$LOADED"
+  loaded=1
 done
+# What was loaded gets its statistics (the planner's picture of the tables).
+if [ $loaded -eq 1 ] || [ ! -f "$CLUSTER/demo-analysed" ]; then
+  "$HOSTDB" analyze "$CLUSTER" quelm
+  : > "$CLUSTER/demo-analysed"
+fi
 
 log "printing the Quorvel sanitary certificate of invoice 7001"
 "$HOST" print ex_impressao_certificado_sanitario_quorvel 7001 \

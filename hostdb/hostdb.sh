@@ -7,6 +7,7 @@
 #   hostdb.sh load DIR NAME         load the compatibility schema and hostdb/schema/*.sql
 #   hostdb.sh psql DIR [NAME]       an interactive psql as the cluster's superuser
 #   hostdb.sh sql DIR NAME FILE     run a SQL file as the superuser, in one transaction
+#   hostdb.sh analyze DIR NAME      refresh the statistics of every table of NAME
 #   hostdb.sh query DIR NAME SQL    print the value of a one-value query (superuser)
 #   hostdb.sh test-setup DIR        one cluster for a test run: init --test, start, a
 #                                   template database "quelm_template" with the schema
@@ -64,11 +65,17 @@ random_secret() { head -c 18 /dev/urandom | base64 | tr -d '/+=' ; }
 # their own that postgresql.conf includes (clusters made before it get it at
 # their next start). JIT compiles a query's expressions to machine code: it
 # pays off on long analytic scans only and costs a list query most of its
-# time; parallel workers likewise.
+# time; parallel workers likewise. The collapse limits stay at the server's
+# 8: the biggest statements (a client's row with its twenty descriptions, an
+# invoice header of fourteen tables) are a chain of key lookups that plans
+# as well either way, and at 16 the planner spent a quarter of a second
+# searching every join order of them.
 tuning() {
   cat <<'EOF2'
 # written by hostdb.sh: the cluster's settings for many short queries
 jit = off
+join_collapse_limit = 8
+from_collapse_limit = 8
 max_parallel_workers_per_gather = 0
 shared_buffers = 64MB
 effective_cache_size = 512MB
@@ -134,8 +141,6 @@ EOF
     echo "max_connections = 300"
     echo "password_encryption = scram-sha-256"
     echo "datestyle = 'ISO, DMY'"
-    echo "join_collapse_limit = 16"
-    echo "from_collapse_limit = 16"
     echo "log_min_messages = warning"
     echo "log_min_error_statement = panic"
     echo "log_parameter_max_length_on_error = 0"
@@ -157,8 +162,14 @@ EOF
 cmd_start() {
   local dir; dir="$(abspath "$1")"
   [ -d "$dir/pgdata" ] || die "no cluster in $dir"
-  running "$dir" && return 0
+  local before; before="$(as_server cat "$dir/pgdata/quelm_tuning.conf" 2>/dev/null || true)"
   write_tuning "$dir"
+  if running "$dir"; then
+    # A running cluster takes settings written since it started.
+    [ "$(as_server cat "$dir/pgdata/quelm_tuning.conf")" = "$before" ] \
+      || as_server "$PGBIN/pg_ctl" -D "$dir/pgdata" reload >/dev/null
+    return 0
+  fi
   as_server touch "$dir/server.log"
   as_server "$PGBIN/pg_ctl" -D "$dir/pgdata" -l "$dir/server.log" -w -t 60 start >/dev/null \
     || { tail -20 "$dir/server.log" >&2; die "the server did not start"; }
@@ -216,6 +227,16 @@ cmd_load() {
     { psql_set app_user "$APP_USER"; psql_set role_password "$(cat "$dir/secrets/role_password")"; cat "$f"; } \
       | super_psql "$dir" "$name" -o /dev/null -f - || die "loading post/$(basename "$f") failed"
   done
+  cmd_analyze "$dir" "$name"
+}
+
+# Statistics of every table, as a live database has them: without them the
+# planner guesses the size of each table it has never seen analysed (a small
+# table never reaches autovacuum's threshold). The tables belong to the
+# superuser, so only it analyses them.
+cmd_analyze() {
+  local dir; dir="$(abspath "$1")"
+  super_psql "$dir" "$2" -o /dev/null -c "ANALYZE" || die "analysing $2 failed"
 }
 
 # Two login users of a test cluster besides the application user, for tests
@@ -313,7 +334,7 @@ cmd_psql() {
 }
 
 cmd="${1:-}"; shift || true
-[ $# -ge 1 ] || die "usage: hostdb.sh init|start|stop|status|createdb|load|psql|sql|query|test-setup|test-cleanup|demo DIR ..."
+[ $# -ge 1 ] || die "usage: hostdb.sh init|start|stop|status|createdb|load|psql|sql|analyze|query|test-setup|test-cleanup|demo DIR ..."
 case "$cmd" in
   init) cmd_init "$@" ;;
   start) cmd_start "$@" ;;
@@ -323,6 +344,7 @@ case "$cmd" in
   load) cmd_load "$@" ;;
   psql) cmd_psql "$@" ;;
   sql) cmd_sql "$@" ;;
+  analyze) cmd_analyze "$@" ;;
   query) cmd_query "$@" ;;
   test-setup) cmd_test_setup "$@" ;;
   test-cleanup) cmd_test_cleanup "$@" ;;

@@ -13,6 +13,7 @@
 #include <map>
 #include <pwd.h>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/db/oracle_errors.h"
 #include "platform/db/oracle_translate.h"
@@ -91,16 +92,25 @@ std::string FormatNlsDate(double dt) {
   return iso.substr(8, 2) + "/" + iso.substr(5, 2) + "/" + iso.substr(0, 4);
 }
 
-// "YYYY-MM-DD[ HH:MI:SS[.ffffff]][+TZ]" (PostgreSQL output)
+// "YYYY-MM-DD[ HH:MI:SS[.ffffff]][+TZ]" (PostgreSQL output); read with
+// from_chars, as every date cell of every row goes through it.
 bool ParseIsoTimestamp(const char* s, double& out) {
+  const char* const end = s + std::strlen(s);
+  const char* p = s;
+  auto number = [&](int& v) {
+    auto r = std::from_chars(p, end, v);
+    p = r.ptr;
+    return r.ec == std::errc();
+  };
+  auto sign = [&](char c) { return p < end && *p++ == c; };
   int y = 0, m = 0, d = 0, hh = 0, mi = 0;
   double ss = 0;
-  int n = 0;
-  if (std::sscanf(s, "%d-%d-%d%n", &y, &m, &d, &n) < 3) return false;
-  const char* p = s + n;
-  if (*p == ' ' || *p == 'T') {
-    int k = 0;
-    if (std::sscanf(p + 1, "%d:%d:%lf%n", &hh, &mi, &ss, &k) < 3) return false;
+  if (!number(y) || !sign('-') || !number(m) || !sign('-') || !number(d)) return false;
+  if (p < end && (*p == ' ' || *p == 'T')) {
+    ++p;
+    if (!number(hh) || !sign(':') || !number(mi) || !sign(':')) return false;
+    auto r = std::from_chars(p, end, ss);
+    if (r.ec != std::errc()) return false;
   }
   out = ToDateTime(y, m, d, hh, mi, ss);
   return true;
@@ -304,6 +314,9 @@ struct Entry {
   std::vector<PlStmt> block;
   std::string blockSql;  // the translated statements, for the trace
   bool readsOnly = false;  // a query that takes no row locks
+  // A query that takes no row locks and calls no function that may write
+  // (a schema's function, or one of the clock's and the role store's).
+  bool onlyReads = false;
   // A query read a batch at a time: the largest batch it last gave more rows
   // than (0: none), and the query capped at one row more than `cappedAt`.
   int exceeded = 0;
@@ -418,7 +431,7 @@ class PgSession final : public Session {
       }
       default:
         if (trace_) Trace(RedactRole(oracleSql), RedactRole(entry->tr.sql), TraceBinds(binds));
-        return Run(entry->tr, b, inTx_ || readTx_);
+        return Run(entry->tr, b, inTx_ || readTx_, entry->onlyReads);
     }
   }
 
@@ -436,7 +449,7 @@ class PgSession final : public Session {
     // more than a batch in one statement: that is all of it when no more
     // comes, and no cursor or transaction is needed.
     if (first > entry->exceeded) {
-      ResultSet rs = Run(Capped(*entry, first), b, inTx_ || readTx_);
+      ResultSet rs = Run(Capped(*entry, first), b, inTx_ || readTx_, entry->onlyReads);
       if (static_cast<int>(rs.rows.size()) <= first) return std::make_unique<ResultCursor>(std::move(rs));
       entry->exceeded = first;
     }
@@ -460,12 +473,14 @@ class PgSession final : public Session {
     if (inTx_) throw EDatabaseError("A user transaction is already in progress.");
     EndReadTx("BEGIN");
     inTx_ = true;
+    undo_ = Undo::None;
     savepoints_.clear();
   }
   void Commit() override {
     CheckConnected();
     if (!inTx_) return;
     inTx_ = false;
+    undo_ = Undo::None;
     savepoints_.clear();
     EndWithCursors("COMMIT", Every, true);
   }
@@ -473,6 +488,7 @@ class PgSession final : public Session {
     CheckConnected();
     if (!inTx_) return;
     inTx_ = false;
+    undo_ = Undo::None;
     savepoints_.clear();
     EndWithCursors("ROLLBACK", Every, false);
   }
@@ -481,7 +497,9 @@ class PgSession final : public Session {
     CheckConnected();
     const std::string n = SavepointName(name);
     if (!inTx_) throw EDatabaseError("No user transaction is in progress.");
-    Simple(("SAVEPOINT " + n).c_str());
+    // The statements' savepoint goes first: the caller's is the innermost.
+    const Undo undo = std::exchange(undo_, Undo::None);
+    Simple(((undo == Undo::None ? "" : "RELEASE SAVEPOINT quelm_undo; ") + ("SAVEPOINT " + n)).c_str());
     savepoints_.push_back(n);
   }
   void RollbackToSavepoint(const std::string& name) override {
@@ -491,6 +509,7 @@ class PgSession final : public Session {
     if (!inTx_ || it == savepoints_.rend())
       ora::Raise(1086, "savepoint '" + rtl::UpperCase(n) + "' never established in this session or is invalid");
     const size_t kept = static_cast<size_t>(std::distance(savepoints_.begin(), it.base()));
+    undo_ = Undo::None;  // made after the caller's, it goes with the rollback
     EndWithCursors(
         "ROLLBACK TO SAVEPOINT " + n, [&](const CursorState& c) { return c.depth >= kept; }, false);
     savepoints_.erase(it.base(), savepoints_.end());  // the later ones are gone; this one stays
@@ -501,6 +520,7 @@ class PgSession final : public Session {
     auto it = std::find(savepoints_.rbegin(), savepoints_.rend(), n);
     if (!inTx_ || it == savepoints_.rend()) return;
     Simple(("RELEASE SAVEPOINT " + n).c_str());
+    undo_ = Undo::None;  // released with it
     savepoints_.erase(std::prev(it.base()), savepoints_.end());
     for (auto& c : cursors_) c->depth = std::min(c->depth, savepoints_.size());
   }
@@ -512,6 +532,14 @@ class PgSession final : public Session {
  private:
   PGconn* conn_ = nullptr;
   bool inTx_ = false;
+  // Inside the caller's transaction, the savepoint quelm_undo (the innermost
+  // one when it is there) marks the transaction as the last statement that
+  // may have written left it: a statement that fails goes back to it. Clean:
+  // nothing but queries that only read ran since it was made; Stale: other
+  // statements ran since (it is made again before it serves); None: it is
+  // not there.
+  enum class Undo { None, Clean, Stale };
+  Undo undo_ = Undo::None;
   std::vector<std::string> savepoints_;  // the caller's savepoints, oldest first, lower case
   std::string user_;
   std::function<void(const TraceEntry&)> trace_;
@@ -643,10 +671,24 @@ class PgSession final : public Session {
       e->readsOnly = type == StatementType::Query && sql.find("FOR UPDATE") == std::string::npos &&
                      sql.find("FOR SHARE") == std::string::npos && sql.find("FOR NO KEY") == std::string::npos &&
                      sql.find("FOR KEY SHARE") == std::string::npos;
+      e->onlyReads = e->readsOnly && !CallsWriter(lexed);
     }
     if (cache_.size() > 2000) cache_.clear();
     cache_.emplace(std::move(key), e);
     return e;
+  }
+
+  // Whether the text calls a function that may write: a qualified one
+  // (SCHEMA.F(...), SCHEMA.PKG.F(...)) or a compatibility function that
+  // stores (the tests' clock, the role passwords).
+  static bool CallsWriter(const std::vector<Token>& t) {
+    for (size_t i = 1; i < t.size(); ++i) {
+      if (!t[i].IsOp("(") || (t[i - 1].type != ora::Tok::Ident && t[i - 1].type != ora::Tok::QIdent)) continue;
+      if (i >= 2 && t[i - 2].IsOp(".")) return true;
+      for (const char* w : {"SET_SYSDATE", "SET_SYSDATE_OFFSET", "STORE_ROLE_PASSWORD"})
+        if (t[i - 1].IsWord(w)) return true;
+    }
+    return false;
   }
 
   static std::string BlockText(const std::vector<PlStmt>& body) {
@@ -699,6 +741,7 @@ class PgSession final : public Session {
 
   // A statement without parameters; raises in Oracle form.
   void Simple(const char* sql, bool quiet = false) {
+    if (undo_ == Undo::Clean) undo_ = Undo::Stale;
     PgResult r(PQexec(conn_, sql));
     if (r.Status() != PGRES_COMMAND_OK && r.Status() != PGRES_TUPLES_OK) {
       if (quiet) return;
@@ -732,6 +775,7 @@ class PgSession final : public Session {
   void ServerCommit(bool rollback) {
     if (!inTx_) return;  // every statement already committed by itself
     savepoints_.clear();
+    undo_ = Undo::None;
     try {
       EndWithCursors(rollback ? "ROLLBACK" : "COMMIT", Every, !rollback, {"BEGIN"});
     } catch (...) {
@@ -1202,12 +1246,17 @@ class PgSession final : public Session {
     steps.push_back(Step::Parse(p.name, sql, hints, anyHint));
     steps.push_back(Step::Describe(p.name));
     if (guarded) steps.push_back(Step{"RELEASE SAVEPOINT quelm_prepare"});
+    // A prepare writes nothing, refused or not: the statements' savepoint
+    // still stands just before what comes next.
+    const Undo undo = undo_;
     std::vector<PgResult> r = Pipeline(steps);
+    undo_ = undo;
     if (guarded && r[0].Status() != PGRES_COMMAND_OK) throw ServerError(r[0].get(), ora::StatementKind::Other, {});
     PgResult& parsed = r[guarded ? 1 : 0];
     PgResult& described = r[guarded ? 2 : 1];
     if (parsed.Status() != PGRES_COMMAND_OK || described.Status() != PGRES_COMMAND_OK) {
       if (guarded) Simple("ROLLBACK TO SAVEPOINT quelm_prepare; RELEASE SAVEPOINT quelm_prepare", true);
+      undo_ = undo;
       const bool refused = parsed.Status() != PGRES_COMMAND_OK;
       PgResult& bad = refused ? parsed : described;
       const char* st = PQresultErrorField(bad.get(), PG_DIAG_SQLSTATE);
@@ -1226,12 +1275,18 @@ class PgSession final : public Session {
   }
 
   // Runs one translated statement; inside a transaction (and outside a
-  // block, which has its own) a savepoint keeps a failure from ending it:
-  // the savepoint, the statement and its release in one round trip.
-  ResultSet Run(const Translation& tr, Binds& b, bool savepoint) {
+  // block, which has its own) a failure is undone alone and the transaction
+  // goes on, as in Oracle. In the caller's transaction a query that only
+  // reads (`onlyReads`) goes alone: it has nothing to undo, and when it fails
+  // the transaction goes back to quelm_undo, which stands just before it;
+  // any other statement goes with quelm_undo's move past it. In the cursors'
+  // own transaction, a savepoint, the statement and its release. Each in one
+  // round trip.
+  ResultSet Run(const Translation& tr, Binds& b, bool savepoint, bool onlyReads = false) {
     if (!savepoint) return RunBare(tr, b);
     Bound x;
     BindParams(tr, b, x, false);
+    if (inTx_) return RunInTransaction(tr, b, x, onlyReads);
     std::vector<PgResult> r =
         Pipeline({Step{"SAVEPOINT quelm_stmt"}, Step::Run(x), Step{"RELEASE SAVEPOINT quelm_stmt"}});
     const ExecStatusType st = r[1].Status();
@@ -1293,6 +1348,35 @@ class PgSession final : public Session {
     }
   }
 
+  ResultSet RunInTransaction(const Translation& tr, Binds& b, const Bound& x, bool onlyReads) {
+    std::vector<Step> steps;
+    if (undo_ == Undo::Stale) steps.push_back(Step{"RELEASE SAVEPOINT quelm_undo"});
+    if (undo_ != Undo::Clean) steps.push_back(Step{"SAVEPOINT quelm_undo"});
+    const size_t at = steps.size();
+    steps.push_back(Step::Run(x));
+    if (!onlyReads) {
+      steps.push_back(Step{"RELEASE SAVEPOINT quelm_undo"});
+      steps.push_back(Step{"SAVEPOINT quelm_undo"});
+    }
+    std::vector<PgResult> r = Pipeline(steps);
+    undo_ = Undo::None;
+    for (size_t i = 0; i < at; ++i)
+      if (r[i].Status() != PGRES_COMMAND_OK) throw ServerError(r[i].get(), ora::StatementKind::Other, {});
+    const ExecStatusType st = r[at].Status();
+    if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) {
+      for (size_t i = at + 1; i < r.size(); ++i)
+        if (r[i].Status() != PGRES_COMMAND_OK) throw ServerError(r[i].get(), ora::StatementKind::Other, {});
+      undo_ = Undo::Clean;
+      return Finish(r[at], tr, b);
+    }
+    // Back to the moment before the statement; the savepoint stays.
+    if (PQstatus(conn_) == CONNECTION_OK) {
+      PgResult back(PQexec(conn_, "ROLLBACK TO SAVEPOINT quelm_undo"));
+      if (back.Status() == PGRES_COMMAND_OK) undo_ = Undo::Clean;
+    }
+    return Finish(r[at], tr, b);  // raises the statement's error
+  }
+
   // One message of a pipeline: a statement's text (with its values, when it
   // has any), the run of a prepared statement, or a prepare or description.
   struct Step {
@@ -1347,6 +1431,7 @@ class PgSession final : public Session {
   // Sends the steps in one round trip; their results in order (those after
   // a failing one come back aborted). Raises when the connection breaks.
   std::vector<PgResult> Pipeline(const std::vector<Step>& steps) {
+    if (undo_ == Undo::Clean) undo_ = Undo::Stale;
     Drain();
     std::vector<PgResult> out(steps.size());
     if (PQenterPipelineMode(conn_) != 1) ora::Raise(3113, "end-of-file on communication channel");
@@ -1467,6 +1552,7 @@ class PgSession final : public Session {
   ResultSet RunBare(const Translation& tr, Binds& b) {
     Bound x;
     BindParams(tr, b, x, false);
+    if (undo_ == Undo::Clean) undo_ = Undo::Stale;
     PgResult r(PQexecPrepared(conn_, x.p->name.c_str(), static_cast<int>(x.values.size()), x.values.data(),
                               x.lengths.data(), x.formats.data(), 0));
     return Finish(r, tr, b);
@@ -1590,6 +1676,7 @@ class PgSession final : public Session {
         case PlStmt::Kind::Rollback:
           // ends the session's transaction; the rest of the block runs in a new one
           savepoints_.clear();
+          undo_ = Undo::None;
           EndWithCursors(
               s.kind == PlStmt::Kind::Commit ? "COMMIT" : "ROLLBACK", Every, s.kind == PlStmt::Kind::Commit,
               own ? std::vector<std::string>{"BEGIN"} : std::vector<std::string>{"BEGIN", "SAVEPOINT quelm_block"});

@@ -57,6 +57,16 @@ void TQuery::QueryChanged() {
 // Reads the parameters again when the text changed (also through a line
 // edited in place, which the list does not report).
 void TQuery::CheckSQL() {
+  // Compared line by line: the text is built only when it changed.
+  size_t at = 0;
+  bool same = true;
+  for (int i = 0; same && i < sql_.Count(); ++i) {
+    const std::string& line = sql_[i];
+    same = at + line.size() + 2 <= parsedText_.size() && parsedText_.compare(at, line.size(), line) == 0 &&
+           parsedText_.compare(at + line.size(), 2, "\r\n") == 0;
+    at += line.size() + 2;
+  }
+  if (same && at == parsedText_.size()) return;
   std::string text = sql_.Text();
   if (text == parsedText_) return;
   TParams fresh;

@@ -77,6 +77,69 @@ TEST_F(SessionTest, AFailedStatementLeavesTheTransactionUsable) {
   EXPECT_EQ(s_->Execute("SELECT COUNT(*) N FROM QUELM.T_ITEM", {}).rows[0][0].AsInteger(), 2);
 }
 
+// Queries that only read go without a savepoint of their own: a failing
+// one, wherever it comes among writes, reads, the caller's savepoints and a
+// query that writes through a function, undoes nothing of what ran before it.
+TEST_F(SessionTest, AFailingQueryUndoesNothingOfTheWorkBeforeIt) {
+  s_->Execute("CREATE TABLE quelm.t_log (id NUMBER)", {});
+  s_->Execute("CREATE FUNCTION quelm.registra(p numeric) RETURNS numeric LANGUAGE sql AS "
+              "'INSERT INTO quelm.t_log VALUES (p) RETURNING p'",
+              {});
+  auto ids = [&](const char* tabela) {
+    std::string out;
+    for (const auto& r : s_->Execute(std::string("SELECT ID FROM ") + tabela + " ORDER BY ID", {}).rows)
+      out += r[0].AsString() + ";";
+    return out;
+  };
+  auto insere = [&](int id) {
+    s_->Execute("INSERT INTO QUELM.T_ITEM (ID) VALUES (:ID)", {Bind("ID", double(id))});
+  };
+  auto falha = [&] { EXPECT_THROW(s_->Execute("SELECT 1 / COUNT(*) X FROM QUELM.T_ITEM WHERE ID < 0", {}), db::EDBEngineError); };
+  s_->StartTransaction();
+  falha();  // before anything
+  insere(1);
+  falha();  // right after a write
+  EXPECT_EQ(ids("QUELM.T_ITEM"), "1;");
+  EXPECT_THROW(s_->Execute("SELECT NADA FROM QUELM.T_ITEM", {}), db::EDBEngineError);  // refused when prepared
+  falha();
+  falha();  // after reads
+  insere(2);
+  EXPECT_THROW(insere(2), db::EDBEngineError);  // a failing write after a failing query
+  falha();
+  EXPECT_EQ(s_->Execute("SELECT QUELM.REGISTRA(7) X FROM DUAL", {}).rows.at(0).at(0).AsInteger(), 7);
+  falha();  // the function's row stays
+  s_->Savepoint("sp");
+  insere(3);
+  falha();
+  s_->RollbackToSavepoint("sp");
+  falha();
+  insere(4);
+  s_->ReleaseSavepoint("sp");
+  falha();
+  insere(5);
+  s_->Commit();
+  EXPECT_EQ(ids("QUELM.T_ITEM"), "1;2;4;5;");
+  EXPECT_EQ(ids("QUELM.T_LOG"), "7;");
+}
+
+// A list opened in the transaction reads on after a query that failed.
+TEST_F(SessionTest, AListOpenInTheTransactionReadsOnAfterAFailingQuery) {
+  s_->StartTransaction();
+  for (int i = 1; i <= 60; ++i) s_->Execute("INSERT INTO QUELM.T_ITEM (ID) VALUES (:ID)", {Bind("ID", double(i))});
+  std::unique_ptr<db::Cursor> lista = s_->OpenCursor("SELECT ID FROM QUELM.T_ITEM ORDER BY ID", {}, 10);
+  std::vector<std::vector<Variant>> linhas;
+  ASSERT_TRUE(lista->Fetch(10, linhas));
+  EXPECT_THROW(s_->Execute("SELECT 1 / 0 X FROM DUAL", {}), db::EDBEngineError);
+  s_->Execute("INSERT INTO QUELM.T_ITEM (ID) VALUES (100)", {});
+  EXPECT_THROW(s_->Execute("SELECT 1 / 0 X FROM DUAL", {}), db::EDBEngineError);
+  while (lista->Fetch(25, linhas)) {
+  }
+  ASSERT_EQ(linhas.size(), 60u);
+  EXPECT_EQ(linhas.back()[0].AsInteger(), 60);
+  s_->Commit();
+  EXPECT_EQ(s_->Execute("SELECT COUNT(*) N FROM QUELM.T_ITEM", {}).rows[0][0].AsInteger(), 61);
+}
+
 TEST_F(SessionTest, SavepointsUndoOrKeepTheWorkSinceThem) {
   auto other = db::OpenSession(params_);
   auto ids = [&](db::Session& s) {
