@@ -606,7 +606,7 @@ class PgSession final : public Session {
       if (st_->rows.empty() && !st_->open && !st_->again && !st_->lost.empty()) {
         std::string why = std::move(st_->lost);
         st_->lost.clear();
-        throw EDatabaseError(why);
+        throw EListInterrupted(why);
       }
       return !st_->rows.empty() || st_->open || st_->again;
     }
@@ -870,7 +870,7 @@ class PgSession final : public Session {
         while (c.open) FetchCursor(c, kWhole, c.rows);
       } catch (const EDatabaseError& e) {
         if (PQstatus(conn_) != CONNECTION_OK) throw;
-        c.lost = e.Message;
+        c.lost = Cause(e);
         Forget(c);
       }
       it = going.erase(it);
@@ -898,7 +898,7 @@ class PgSession final : public Session {
         if (Take(c, ahead.get(), c.rows) < c.keep) Forget(c);
       } else if (!failed && ahead.Status() == PGRES_FATAL_ERROR) {
         failed = true;
-        c.lost = ServerError(ahead.get(), ora::KindOf(c.entry->tr.type), c.entry->tr.sequences).Message;
+        c.lost = Cause(ServerError(ahead.get(), ora::KindOf(c.entry->tr.type), c.entry->tr.sequences));
         Forget(c);
       }
     }
@@ -912,6 +912,12 @@ class PgSession final : public Session {
     }
     for (size_t i = endAt; i < r.size(); ++i)
       if (r[i].Status() != PGRES_COMMAND_OK) throw ServerError(r[i].get(), ora::StatementKind::Other, {});
+  }
+
+  // A server error in its own words (the ORA line), any other as it reads.
+  static std::string Cause(const EDatabaseError& e) {
+    const auto* server = dynamic_cast<const EDBEngineError*>(&e);
+    return server && !server->ServerMessage.empty() ? server->ServerMessage : e.Message;
   }
 
   // The cursor no longer needs the server.
@@ -1149,6 +1155,10 @@ class PgSession final : public Session {
     CheckConnected();
     try {
       Declare(st, count, rows, nullptr);
+    } catch (const EDatabaseError& e) {
+      Forget(*st);
+      if (!Connected()) throw;
+      throw EListInterrupted(Cause(e));
     } catch (...) {
       Forget(*st);
       throw;

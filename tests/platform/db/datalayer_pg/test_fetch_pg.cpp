@@ -254,9 +254,14 @@ TEST_F(FetchPgTest, ARowTheListCannotGiveWhenTheTransactionEndsFailsTheListAndNo
     }
     EXPECT_FALSE(database.InTransaction());
     EXPECT_NE(Committed().find("20=Zeca;"), std::string::npos);
-    std::string read;
-    EXPECT_THROW(for (q.First(); !q.Eof(); q.Next()) read += q.FieldByName("ID")->AsString() + ";", EDatabaseError);
+    std::string read, error;
+    try {
+      for (q.First(); !q.Eof(); q.Next()) read += q.FieldByName("ID")->AsString() + ";";
+    } catch (const EListInterrupted& e) {
+      error = e.Cause;
+    }
     EXPECT_EQ(read, "1;2;");
+    EXPECT_NE(error.find("ORA-01476"), std::string::npos) << error;
     q.Close();
     session->Execute("DELETE FROM QUELM.T_LISTA WHERE ID = 20", {});
   }
@@ -426,6 +431,43 @@ TEST_F(ListaOrdenadaTest, WhenTheRowsAroundTheReadPlaceAreGoneTheListGoesOnAfter
   std::string expected;
   for (int rest = 5020; rest <= kLinhas * 10; rest += 10) expected += std::to_string(rest) + ";";
   EXPECT_EQ(read, expected);
+}
+
+// How many times the server runs a list's statement: a volatile function in
+// an uncorrelated sub-query of its condition draws from a sequence once per
+// execution.
+TEST_F(ListaOrdenadaTest, AListsStatementRunsOnceEachTimeItOpens) {
+  session->Execute("CREATE SEQUENCE QUELM.S_EXECUCOES", {});
+  session->Execute("CREATE FUNCTION quelm.execucao() RETURNS numeric LANGUAGE sql VOLATILE AS "
+                   "'SELECT nextval(''quelm.s_execucoes'')'",
+                   {});
+  auto execucoes = [&] {
+    return other->Execute("SELECT LAST_VALUE FROM QUELM.S_EXECUCOES", {}).rows.at(0).at(0).AsInteger();
+  };
+  session->Execute("SELECT QUELM.S_EXECUCOES.NEXTVAL FROM DUAL", {});
+  struct Caso {
+    const char* nome;
+    const char* ate;  // the list's last id
+    int linhas;
+  };
+  const Caso casos[] = {
+      {"more rows than a batch, the text's first run in the session", "20000", kLinhas},
+      {"more rows than a batch again", "20000", kLinhas},
+      {"fewer rows than a batch", "300", 30},
+      {"fewer rows again", "300", 30},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    q.Close();
+    q.SQL().SetText("SELECT ID, NOME FROM QUELM.T_ORDEM WHERE ID <= (SELECT QUELM.EXECUCAO() * 0 + :ATE FROM DUAL) "
+                    "ORDER BY NOME");
+    q.ParamByName("ATE")->SetAsFloat(std::atof(c.ate));
+    const long long antes = execucoes();
+    q.Open();
+    q.Last();
+    EXPECT_EQ(q.RecordCount(), c.linhas);
+    EXPECT_EQ(execucoes() - antes, 1);
+  }
 }
 
 // The cursor's table of cases: lists of 2,000 rows in 10 groups of 200
