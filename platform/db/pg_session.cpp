@@ -568,6 +568,10 @@ class PgSession final : public Session {
   static constexpr int kReadAhead = 25;
   // The part of its rows a cursor read to its end gets at a time.
   static constexpr int kWhole = 2000;
+  // The rows one query of the rows after the last one read gives at most:
+  // each range then reads from its start by index, whatever the table's
+  // size, and the next part follows the last row of this one.
+  static constexpr int64_t kPart = 1000;
   struct CursorState {
     std::string name;
     size_t depth = 0;    // the caller's savepoints open when it was declared
@@ -581,6 +585,8 @@ class PgSession final : public Session {
     std::vector<Value> values;
     std::deque<std::vector<rtl::Variant>> rows;  // read and not handed out yet
     std::vector<Value> last;                     // the hidden order values of the last row the server gave
+    int64_t part = 0;                            // reading on: the rows its query gives at most (0: no limit)
+    int64_t given = 0;                           // the rows its query gave
     PgSession* session = nullptr;                // while it may still go to the server
   };
   class PgCursor final : public Cursor {
@@ -895,7 +901,7 @@ class PgSession final : public Session {
       c.open = false;
       c.again = true;  // unless read to its end below
       if (ahead.Status() == PGRES_TUPLES_OK) {
-        if (Take(c, ahead.get(), c.rows) < c.keep) Forget(c);
+        if (Take(c, ahead.get(), c.rows) < c.keep && (c.part == 0 || c.given < c.part)) Forget(c);
       } else if (!failed && ahead.Status() == PGRES_FATAL_ERROR) {
         failed = true;
         c.lost = Cause(ServerError(ahead.get(), ora::KindOf(c.entry->tr.type), c.entry->tr.sequences));
@@ -941,7 +947,23 @@ class PgSession final : public Session {
   void CloseCursor(CursorState& c) noexcept {
     const bool open = c.open;
     Forget(c);
-    if (!open) return;
+    if (open) SendClose(c);
+  }
+
+  // The server's cursor gave its last row: the list is read, or, for a
+  // part of the rows after the last one read, the next part is declared
+  // when asked for.
+  void Exhausted(CursorState& c) noexcept {
+    if (c.part == 0 || c.given < c.part) {
+      CloseCursor(c);
+      return;
+    }
+    c.open = false;
+    c.again = true;
+    SendClose(c);
+  }
+
+  void SendClose(CursorState& c) noexcept {
     std::string sql = "CLOSE " + c.name;
     if (readTx_ && std::none_of(cursors_.begin(), cursors_.end(), [](const auto& p) { return p->open; })) {
       sql = "COMMIT";  // which closes it
@@ -967,8 +989,10 @@ class PgSession final : public Session {
     x.p = &types;
     x.conv = c.values;
     std::string sql = tr.sql;
+    c.part = c.given = 0;
     if (c.again) {
       sql = ReadOn(c, x.conv, types);
+      c.part = kPart;
       if (sql.empty()) {  // nothing comes after the last row
         Forget(c);
         return;
@@ -1001,7 +1025,7 @@ class PgSession final : public Session {
     c.again = false;
     if (std::find(cursors_.begin(), cursors_.end(), st) == cursors_.end()) cursors_.push_back(st);
     if (columns) *columns = ReadRows(r[fetchAt].get(), c.entry->tr, Visible(c, r[fetchAt].get()), true).columns;
-    if (Take(c, r[fetchAt].get(), rows) < count) CloseCursor(c);
+    if (Take(c, r[fetchAt].get(), rows) < count) Exhausted(c);
   }
 
   // The columns of the caller in a cursor's rows (the hidden order values follow).
@@ -1017,6 +1041,7 @@ class PgSession final : public Session {
     const int visible = Visible(c, r);
     ResultSet rs = ReadRows(r, c.entry->tr, visible);
     const int n = static_cast<int>(rs.rows.size());
+    c.given += n;
     if (n > 0 && c.keyed) {
       c.last.clear();
       for (int k = visible; k < PQnfields(r); ++k) {
@@ -1030,10 +1055,11 @@ class PgSession final : public Session {
     return n;
   }
 
-  // The query of the rows after the last one a keyed cursor gave, in its
-  // order: one branch per way of coming after it (the same values up to a
-  // sort value, then a later one; NULLs after the others or before them),
-  // each a range the server can read by index, merged in the order.
+  // The query of the next part of the rows after the last one a keyed
+  // cursor gave, in its order: one branch per way of coming after it (the
+  // same values up to a sort value, then a later one; NULLs after the
+  // others or before them), each a range the server can read by index from
+  // its start, and the first rows of them all in the order.
   // The last row's values follow the query's own parameters in `values` (their
   // types, for the server to infer, in `types`); "" when no row can come
   // after it.
@@ -1062,16 +1088,17 @@ class PgSession final : public Session {
       }
     }
     if (branches.empty()) return {};
+    std::string order = " ORDER BY ";
+    for (size_t i = 0; i < items.size(); ++i)
+      order += (i ? ", " : "") + column(i) + (items[i].desc ? " DESC" : " ASC") +
+               (items[i].nullsFirst ? " NULLS FIRST" : " NULLS LAST");
+    const std::string limit = " LIMIT " + std::to_string(kPart);
     std::string sql;
     for (const std::string& b : branches) {
       if (!sql.empty()) sql += "\nUNION ALL\n";
-      sql += "SELECT * FROM (\n" + c.keyed->inner.sql + "\n) quelm_q WHERE " + b;
+      sql += "(SELECT * FROM (\n" + c.keyed->inner.sql + "\n) quelm_q WHERE " + b + order + limit + ")";
     }
-    sql += "\nORDER BY ";
-    for (size_t i = 0; i < items.size(); ++i)
-      sql += (i ? ", " : "") + column(i) + (items[i].desc ? " DESC" : " ASC") +
-             (items[i].nullsFirst ? " NULLS FIRST" : " NULLS LAST");
-    return sql;
+    return sql + order + limit;
   }
 
   // Works out once per text how a list of it reads on after its
@@ -1180,7 +1207,7 @@ class PgSession final : public Session {
       if (PQstatus(conn_) != CONNECTION_OK) inTx_ = readTx_ = false;
       throw ServerError(r.get(), ora::KindOf(c.entry->tr.type), c.entry->tr.sequences);
     }
-    if (Take(c, r.get(), rows) < count) CloseCursor(c);
+    if (Take(c, r.get(), rows) < count) Exhausted(c);
   }
 
   // ---- Running a translated statement ------------------------------------------
