@@ -20,8 +20,11 @@
 #include <postgresql/libpq-fe.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -164,6 +167,83 @@ void BM_ListaOrdenaTituloTF_Entidade2(benchmark::State& state) {
 }
 BENCHMARK(BM_ListaOrdenaTituloTF_Entidade2)->Arg(kPoucas)->Arg(kMuitas)->Unit(benchmark::kMillisecond);
 
+// Reading on after the save: the list sorted by name, its first 50 rows
+// read, a save committed, then rows 51 to 300 (past those read ahead at the
+// commit: the rows after the last one read, by the name and the key).
+void BM_ListaLeAposGravarTF_Entidade2(benchmark::State& state) {
+  Lista lista(Base(state));
+  TF_Entidade2& f = *lista.form;
+  ui::TColumn* nome = nullptr;
+  for (int i = 0; i < f.ListaEntidades->Columns().Count(); ++i)
+    if (f.ListaEntidades->Columns()[i]->FieldName() == "NOME") nome = f.ListaEntidades->Columns()[i];
+  for (auto _ : state) {
+    state.PauseTiming();
+    f.ListaEntidadesTitleClick(nullptr, nome);
+    lista.LePrimeiras(state);
+    lista.Grava();
+    state.ResumeTiming();
+    db::TQuery* q = f.qryEntidades;
+    db::TField* campo = q->FieldByName("NOME");
+    for (int r = kLinhas + 1; r <= 300; ++r) q->ReadRecord(r, [&] { benchmark::DoNotOptimize(campo->AsString()); });
+    if (!q->HasRecord(300)) state.SkipWithError("fewer rows than 300");
+  }
+  state.counters["rss_mb"] = static_cast<double>(PicoMemoriaMb());
+}
+BENCHMARK(BM_ListaLeAposGravarTF_Entidade2)->Arg(kPoucas)->Arg(kMuitas)->Unit(benchmark::kMillisecond);
+
+// The first sorted search of a session at 1,000,000 entities: the list opened
+// and searched ("Contendo SILVA"), then sorted by the name's column title,
+// whose text the session runs for the first time; a new session each time
+// (opened outside the timing). "execucoes" is how many times the server ran
+// the sorted search's statement in one of them, read from its statement log.
+void BM_ListaPrimeiraPesquisaOrdenadaTF_Entidade2(benchmark::State& state) {
+  auto pesquisa = [](TF_Entidade2& f) {
+    f.ComboBox1->SetItemIndex(f.ComboBox1->Items().IndexOf("nome"));
+    f.ComboBox2->SetItemIndex(f.ComboBox2->Items().IndexOf("Contendo"));
+    f.Word_Search->SetText("SILVA");
+    f.B_PesquisaClick(nullptr);
+  };
+  auto ordena = [](TF_Entidade2& f) {
+    for (int i = 0; i < f.ListaEntidades->Columns().Count(); ++i)
+      if (f.ListaEntidades->Columns()[i]->FieldName() == "NOME") f.ListaEntidadesTitleClick(nullptr, f.ListaEntidades->Columns()[i]);
+  };
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto lista = std::make_unique<Lista>(Base(state));
+    pesquisa(*lista->form);
+    state.ResumeTiming();
+    ordena(*lista->form);
+    lista->LePrimeiras(state);
+    state.PauseTiming();
+    lista.reset();
+    state.ResumeTiming();
+  }
+  // Once more with the server's statement log on.
+  const std::string log = bench_cluster::pasta + "/server.log";
+  const std::string::size_type antes = bench_cluster::LeArquivo(log).size();
+  bench_cluster::Run(bench_cluster::HostdbScript() + " query " + bench_cluster::pasta +
+                     " bench \"ALTER ROLE quelm IN DATABASE bench SET log_statement = 'all'\"");
+  auto lista = std::make_unique<Lista>(Base(state));  // a session that logs
+  pesquisa(*lista->form);
+  const std::string::size_type marca = bench_cluster::LeArquivo(log).size();
+  ordena(*lista->form);
+  lista->LePrimeiras(state);
+  bench_cluster::Run(bench_cluster::HostdbScript() + " query " + bench_cluster::pasta +
+                     " bench \"ALTER ROLE quelm IN DATABASE bench SET log_statement = 'none'\"");
+  lista.reset();
+  std::istringstream linhas(bench_cluster::LeArquivo(log).substr(std::max(antes, marca)));
+  long execucoes = 0;
+  for (std::string l; std::getline(linhas, l);) {
+    const bool roda = l.find("LOG:  statement: ") != std::string::npos || l.find("LOG:  execute ") != std::string::npos;
+    if (!roda || l.find("quelm_ven.entidade e") == std::string::npos || l.find("ARRAY[") != std::string::npos) continue;
+    ++execucoes;
+    std::fprintf(stderr, "%.160s ...\n", l.c_str());
+  }
+  state.counters["execucoes"] = static_cast<double>(execucoes);
+  state.counters["rss_mb"] = static_cast<double>(PicoMemoriaMb());
+}
+BENCHMARK(BM_ListaPrimeiraPesquisaOrdenadaTF_Entidade2)->Arg(kMuitas)->Unit(benchmark::kMillisecond);
+
 // The list statement as PostgreSQL takes it, for the 50 rows alone.
 std::string SqlBare(const std::string& condicao, const std::string& ordem) {
   return "select e.id_entidade, e.codigo_entidade, e.id_setup_tipo_cadastro, e.nome, e.fantasia, e.endereco, "
@@ -213,6 +293,55 @@ BENCHMARK(BM_ListaContendoLibpq)->Arg(kPoucas)->Arg(kMuitas)->Unit(benchmark::kM
 
 void BM_ListaOrdenaTituloLibpq(benchmark::State& state) { Bare(state, SqlBare("", "order by nome")); }
 BENCHMARK(BM_ListaOrdenaTituloLibpq)->Arg(kPoucas)->Arg(kMuitas)->Unit(benchmark::kMillisecond);
+
+// The rows after the 125th by name (those of the list after its read-ahead)
+// as a bare client that knows the names are never NULL asks for them.
+void BM_ListaLeAposGravarLibpq(benchmark::State& state) {
+  PGconn* c = bench_libpq::Conecta(Base(state));
+  const std::string sql = SqlBare("", "order by nome, id_entidade");
+  const char* values[] = {"21", "22", "23", "24", "25", "26", "27", "28", "29", "1"};
+  PGresult* r = PQexecParams(c, (sql.substr(0, sql.size() - 2) + "125").c_str(), 10, nullptr, values, nullptr, nullptr, 0);
+  if (PQntuples(r) != 125) state.SkipWithError(PQerrorMessage(c));
+  const std::string nome = PQntuples(r) ? PQgetvalue(r, PQntuples(r) - 1, 3) : "";
+  const std::string id = PQntuples(r) ? PQgetvalue(r, PQntuples(r) - 1, 0) : "";
+  PQclear(r);
+  const std::string depois = SqlBare("and (e.nome, e.id_entidade) > ($11, $12::numeric)", "order by nome, id_entidade");
+  const std::string resto = depois.substr(0, depois.size() - 2) + "175";
+  const char* todos[] = {"21", "22", "23", "24", "25", "26", "27", "28", "29", "1", nome.c_str(), id.c_str()};
+  for (auto _ : state) {
+    r = PQexecParams(c, resto.c_str(), 12, nullptr, todos, nullptr, nullptr, 0);
+    if (PQntuples(r) != 175) state.SkipWithError(PQerrorMessage(c));
+    for (int i = 0; i < PQntuples(r); ++i) {
+      std::string n = PQgetvalue(r, i, 3);
+      benchmark::DoNotOptimize(n);
+    }
+    PQclear(r);
+  }
+  PQfinish(c);
+}
+BENCHMARK(BM_ListaLeAposGravarLibpq)->Arg(kPoucas)->Arg(kMuitas)->Unit(benchmark::kMillisecond);
+
+// The sorted search's 50 rows on a new connection (made outside the timing).
+void BM_ListaPrimeiraPesquisaOrdenadaLibpq(benchmark::State& state) {
+  const std::string sql = SqlBare("and nome like '%SILVA%'", "order by nome");
+  const char* values[] = {"21", "22", "23", "24", "25", "26", "27", "28", "29", "1"};
+  for (auto _ : state) {
+    state.PauseTiming();
+    PGconn* c = bench_libpq::Conecta(Base(state));
+    state.ResumeTiming();
+    PGresult* r = PQexecParams(c, sql.c_str(), 10, nullptr, values, nullptr, nullptr, 0);
+    if (PQntuples(r) != kLinhas) state.SkipWithError(PQerrorMessage(c));
+    for (int i = 0; i < PQntuples(r); ++i) {
+      std::string nome = PQgetvalue(r, i, 3);
+      benchmark::DoNotOptimize(nome);
+    }
+    PQclear(r);
+    state.PauseTiming();
+    PQfinish(c);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ListaPrimeiraPesquisaOrdenadaLibpq)->Arg(kMuitas)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

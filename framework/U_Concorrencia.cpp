@@ -19,6 +19,7 @@ const char* const IDS_IMPRESSO_SEM_GRAVAR = "IDS_IMPRESSO_SEM_GRAVAR";
 const char* const IDS_CONEXAO_PERDIDA = "IDS_CONEXAO_PERDIDA";
 const char* const IDS_IMPRESSAO_INTERROMPIDA = "IDS_IMPRESSAO_INTERROMPIDA";
 const char* const IDS_SEQUENCIA_EM_USO = "IDS_SEQUENCIA_EM_USO";
+const char* const IDS_LISTA_INTERROMPIDA = "IDS_LISTA_INTERROMPIDA";
 
 namespace {
 
@@ -89,6 +90,10 @@ const std::vector<TTextoConcorrencia>& Textos() {
       {&IDS_CONEXAO_PERDIDA,
        {"A conexão com o banco de dados foi perdida.", "Se perdió la conexión con la base de datos.",
         "The connection to the database was lost."}},
+      {&IDS_LISTA_INTERROMPIDA,
+       {"Não foi possível ler o restante desta lista: %s Abra-a novamente para continuar.",
+        "No se pudo leer el resto de esta lista: %s Ábrala de nuevo para continuar.",
+        "The rest of this list could not be read: %s Open it again to read on."}},
   };
   return textos;
 }
@@ -117,11 +122,20 @@ std::string TextoImpressao(const char* id, std::initializer_list<std::string_vie
   return texto;
 }
 
+// The text with what the error names in place of its "%s".
+std::string Preenchido(std::string texto, const std::exception& e) {
+  const auto* lista = dynamic_cast<const db::EListInterrupted*>(&e);
+  const std::size_t p = texto.find("%s");
+  if (lista != nullptr && p != std::string::npos) texto.replace(p, 2, lista->Cause);
+  return texto;
+}
+
 }  // namespace
 
 const char* IdConcorrencia(const std::exception& e) {
   if (const auto* mudou = dynamic_cast<const db::ERecordChanged*>(&e)) return mudou->Deleted ? IDS_EXCLUIDO : IDS_ALTERADO;
   if (db::IsLockTimeout(e)) return IDS_EM_USO;
+  if (dynamic_cast<const db::EListInterrupted*>(&e) != nullptr) return IDS_LISTA_INTERROMPIDA;
   return nullptr;
 }
 
@@ -131,12 +145,12 @@ void AdicionaTextosConcorrencia(ui::TsiLang& traducoes) {
 
 std::string MensagemConcorrencia(const ui::TsiLang& traducoes, const std::exception& e) {
   const char* id = IdConcorrencia(e);
-  return id == nullptr ? std::string() : traducoes.GetTextOrDefault(id);
+  return id == nullptr ? std::string() : Preenchido(traducoes.GetTextOrDefault(id), e);
 }
 
 std::string MensagemConcorrencia(const std::exception& e) {
   const char* id = IdConcorrencia(e);
-  return id == nullptr ? std::string() : Texto(id);
+  return id == nullptr ? std::string() : Preenchido(Texto(id), e);
 }
 
 void GravaComTextoConcorrencia(const std::function<void()>& gravacao) {

@@ -1,7 +1,8 @@
 // Saves and prints that meet another user's work: the row was changed or
 // removed since the form read it (db::ERecordChanged), or another session
 // held it longer than the lock wait (ORA-00054); a print that lost its
-// connection (ORA-03113) too. Their texts for the user live in the editors'
+// connection (ORA-03113) too; a list whose rest could not be read once a
+// save ended its transaction. Their texts for the user live in the editors'
 // translations, under the IDs below; every save and print of the library
 // shows these texts, never the database layer's own.
 #pragma once
@@ -26,6 +27,9 @@ extern const char* const IDS_IMPRESSO_SEM_GRAVAR;        // delivered, but its r
 extern const char* const IDS_CONEXAO_PERDIDA;            // the connection was lost
 extern const char* const IDS_IMPRESSAO_INTERROMPIDA;     // an earlier print died while its number was in delivery
 extern const char* const IDS_SEQUENCIA_EM_USO;           // the sequence table held past the lock wait
+// A list whose rest could not be read after a save (db::EListInterrupted);
+// "%s" is the server's error.
+extern const char* const IDS_LISTA_INTERROMPIDA;
 
 // The ID of the error's text; null for any other error.
 const char* IdConcorrencia(const std::exception& e);

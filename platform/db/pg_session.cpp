@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/db/list_order.h"
 #include "platform/db/oracle_errors.h"
 #include "platform/db/oracle_translate.h"
 #include "platform/db/plsql.h"
@@ -322,6 +323,20 @@ struct Entry {
   int exceeded = 0;
   std::unique_ptr<Translation> capped;
   int cappedAt = 0;
+  bool ran = false;  // opened for reading a batch at a time before
+  // How it reads on once its transaction ended, worked out at its first open
+  // as a cursor: by its order made unique (keyed), or read to its end first.
+  bool shaped = false;
+  std::shared_ptr<const struct Keyed> keyed;
+};
+
+// A query whose order is unique: the sort values and the keys of its tables
+// come after its own columns as hidden columns, and it reads on after the
+// last row read by those values.
+struct Keyed {
+  Translation first;  // ordered by the hidden columns
+  Translation inner;  // the same without ORDER BY, for reading on
+  std::vector<ora::OrderItem> items;
 };
 
 class PgResult {
@@ -447,23 +462,33 @@ class PgSession final : public Session {
     Binds b{binds, {}};
     // A query that gave no more than a batch last time is asked for one row
     // more than a batch in one statement: that is all of it when no more
-    // comes, and no cursor or transaction is needed.
-    if (first > entry->exceeded) {
+    // comes, and no cursor or transaction is needed. Any other runs once, as
+    // a cursor whose first batch comes with its declaration.
+    if (entry->ran && first > entry->exceeded) {
       ResultSet rs = Run(Capped(*entry, first), b, inTx_ || readTx_, entry->onlyReads);
       if (static_cast<int>(rs.rows.size()) <= first) return std::make_unique<ResultCursor>(std::move(rs));
-      entry->exceeded = first;
     }
+    entry->ran = true;
+    Shape(*entry, oracleSql);
     Bound x;
-    BindParams(Capped(*entry, entry->cappedAt ? entry->cappedAt : first), b, x, false);
+    if (entry->keyed) {
+      try {
+        BindParams(entry->keyed->first, b, x, false);
+      } catch (const EDatabaseError&) {
+        entry->keyed.reset();  // refused as the bridge wrote it: read to its end instead
+      }
+    }
+    if (!entry->keyed) BindParams(entry->tr, b, x, false);
     auto st = std::make_shared<CursorState>();
     st->entry = entry;
+    st->keyed = entry->keyed;
     st->session = this;
     st->params.types = x.p->types;
     st->values = std::move(x.conv);
     std::vector<std::vector<rtl::Variant>> rows;
     std::vector<ColumnInfo> columns;
     Declare(st, first, rows, &columns);
-    if (static_cast<int>(rows.size()) < first) entry->exceeded = 0;
+    entry->exceeded = static_cast<int>(rows.size()) < first ? 0 : first;
     for (auto& row : rows) st->rows.push_back(std::move(row));
     return std::make_unique<PgCursor>(st, std::move(columns));
   }
@@ -545,6 +570,7 @@ class PgSession final : public Session {
   std::function<void(const TraceEntry&)> trace_;
   TextMap<std::shared_ptr<Entry>> cache_;
   TextMap<Prepared> prepared_;  // by PostgreSQL text, and the declared types when there are any
+  TextMap<std::vector<std::string>> keys_;  // key columns by table (none: no key the server knows)
   int nextStatement_ = 0;
 
   // ---- Cursors ------------------------------------------------------------------
@@ -552,14 +578,14 @@ class PgSession final : public Session {
   // caller's transaction or, outside one, in a transaction of its own
   // (readTx_) in which only queries run: anything else commits it first, and
   // it commits when its last cursor closes. When its transaction ends (or a
-  // savepoint made before it is rolled back), a cursor reads up to `keep`
-  // rows ahead in the same round trip and the server drops it with the
-  // transaction: the server never computes or keeps the rest. A cursor that
-  // read everything is done; otherwise its query is declared again when more
-  // rows are asked for, in the transaction of that moment, and goes on after
-  // the last row it read, looked for around the place it had: rows others
-  // added or removed before it since then neither come twice nor push rows
-  // out. When that row is no longer there, the list fails instead of guessing.
+  // savepoint made before it is rolled back), a cursor reads ahead in the
+  // same round trip and the server drops it with the transaction. A keyed
+  // cursor (its order made unique by its tables' keys) reads up to `keep`
+  // rows ahead: the server never computes or keeps the rest, and when more
+  // rows are asked for, a query of the rows after the last one read by that
+  // order is declared in the transaction of that moment. Rows others added
+  // or removed meanwhile neither come twice nor push rows out, wherever they
+  // are. Any other cursor reads all its rows then.
   struct Value {
     bool null = true;
     bool binary = false;
@@ -568,23 +594,27 @@ class PgSession final : public Session {
   // Rows a cursor reads ahead at the end of its transaction: the grid's next
   // screen keeps the rows of the opening, and so does a short list whole.
   static constexpr int kReadAhead = 25;
-  // How far from its place the last row read is looked for when a cursor is
-  // declared again.
-  static constexpr int64_t kResync = 100;
+  // The part of its rows a cursor read to its end gets at a time.
+  static constexpr int kWhole = 2000;
+  // The rows one query of the rows after the last one read gives at most:
+  // each range then reads from its start by index, whatever the table's
+  // size, and the next part follows the last row of this one.
+  static constexpr int64_t kPart = 1000;
   struct CursorState {
     std::string name;
     size_t depth = 0;    // the caller's savepoints open when it was declared
     bool open = false;   // open on the server
     bool again = false;  // its transaction ended with rows perhaps left: declared again for them
-    int64_t served = 0;  // rows the server gave
     int keep = kReadAhead;
     std::string lost;  // why the rows not read yet are gone
     std::shared_ptr<Entry> entry;
-    Prepared params;  // the types of its parameters
+    std::shared_ptr<const Keyed> keyed;  // null: read to its end when its transaction ends
+    Prepared params;                     // the types of its parameters
     std::vector<Value> values;
     std::deque<std::vector<rtl::Variant>> rows;  // read and not handed out yet
-    std::vector<rtl::Variant> last;              // the last row the server gave
-    std::vector<bool> stored;                    // its columns read straight from a table
+    std::vector<Value> last;                     // the hidden order values of the last row the server gave
+    int64_t part = 0;                            // reading on: the rows its query gives at most (0: no limit)
+    int64_t given = 0;                           // the rows its query gave
     PgSession* session = nullptr;                // while it may still go to the server
   };
   class PgCursor final : public Cursor {
@@ -610,7 +640,7 @@ class PgSession final : public Session {
       if (st_->rows.empty() && !st_->open && !st_->again && !st_->lost.empty()) {
         std::string why = std::move(st_->lost);
         st_->lost.clear();
-        throw EDatabaseError(why);
+        throw EListInterrupted(why);
       }
       return !st_->rows.empty() || st_->open || st_->again;
     }
@@ -878,6 +908,23 @@ class PgSession final : public Session {
     std::vector<std::shared_ptr<CursorState>> going;
     for (const auto& c : cursors_)
       if (c->open && drops(*c)) going.push_back(c);
+    // Those that cannot read on later read all their rows now, a part at a
+    // time (a part the server keeps in memory).
+    for (auto it = going.begin(); it != going.end();) {
+      CursorState& c = **it;
+      if (c.keyed) {
+        ++it;
+        continue;
+      }
+      try {
+        while (c.open) FetchCursor(c, kWhole, c.rows);
+      } catch (const EDatabaseError& e) {
+        if (PQstatus(conn_) != CONNECTION_OK) throw;
+        c.lost = Cause(e);
+        Forget(c);
+      }
+      it = going.erase(it);
+    }
     if (going.empty() && then.empty()) {
       Simple(end.c_str());
       return;
@@ -898,15 +945,10 @@ class PgSession final : public Session {
       c.open = false;
       c.again = true;  // unless read to its end below
       if (ahead.Status() == PGRES_TUPLES_OK) {
-        ResultSet rs = ReadRows(ahead.get(), c.entry->tr);
-        const int n = static_cast<int>(rs.rows.size());
-        if (n > 0) c.last = rs.rows.back();
-        for (auto& row : rs.rows) c.rows.push_back(std::move(row));
-        c.served += n;
-        if (n < c.keep) Forget(c);
+        if (Take(c, ahead.get(), c.rows) < c.keep && (c.part == 0 || c.given < c.part)) Forget(c);
       } else if (!failed && ahead.Status() == PGRES_FATAL_ERROR) {
         failed = true;
-        c.lost = ServerError(ahead.get(), ora::KindOf(c.entry->tr.type), c.entry->tr.sequences).Message;
+        c.lost = Cause(ServerError(ahead.get(), ora::KindOf(c.entry->tr.type), c.entry->tr.sequences));
         Forget(c);
       }
     }
@@ -920,6 +962,12 @@ class PgSession final : public Session {
     }
     for (size_t i = endAt; i < r.size(); ++i)
       if (r[i].Status() != PGRES_COMMAND_OK) throw ServerError(r[i].get(), ora::StatementKind::Other, {});
+  }
+
+  // A server error in its own words (the ORA line), any other as it reads.
+  static std::string Cause(const EDatabaseError& e) {
+    const auto* server = dynamic_cast<const EDBEngineError*>(&e);
+    return server && !server->ServerMessage.empty() ? server->ServerMessage : e.Message;
   }
 
   // The cursor no longer needs the server.
@@ -943,7 +991,23 @@ class PgSession final : public Session {
   void CloseCursor(CursorState& c) noexcept {
     const bool open = c.open;
     Forget(c);
-    if (!open) return;
+    if (open) SendClose(c);
+  }
+
+  // The server's cursor gave its last row: the list is read, or, for a
+  // part of the rows after the last one read, the next part is declared
+  // when asked for.
+  void Exhausted(CursorState& c) noexcept {
+    if (c.part == 0 || c.given < c.part) {
+      CloseCursor(c);
+      return;
+    }
+    c.open = false;
+    c.again = true;
+    SendClose(c);
+  }
+
+  void SendClose(CursorState& c) noexcept {
     std::string sql = "CLOSE " + c.name;
     if (readTx_ && std::none_of(cursors_.begin(), cursors_.end(), [](const auto& p) { return p->open; })) {
       sql = "COMMIT";  // which closes it
@@ -955,28 +1019,36 @@ class PgSession final : public Session {
   }
 
   // Declares the cursor on the server, in the caller's transaction or the
-  // cursors' own, moves past the rows it gave already and reads up to `count`
-  // more into `rows` (and its columns into `columns` when asked); one round
-  // trip. A cursor that gives fewer is closed.
+  // cursors' own, and reads up to `count` rows into `rows` (and its columns
+  // into `columns` when asked); one round trip. Declared again, it is the
+  // query of the rows after the last one it gave. A cursor that gives fewer
+  // is closed.
   void Declare(const std::shared_ptr<CursorState>& st, int count, std::vector<std::vector<rtl::Variant>>& rows,
                std::vector<ColumnInfo>* columns) {
     CursorState& c = *st;
     c.name = "quelm_c" + std::to_string(++nextCursor_);
+    const Translation& tr = c.keyed ? c.keyed->first : c.entry->tr;
+    Prepared types = c.params;
     Bound x;
-    x.p = &c.params;
+    x.p = &types;
     x.conv = c.values;
+    std::string sql = tr.sql;
+    c.part = c.given = 0;
+    if (c.again) {
+      sql = ReadOn(c, x.conv, types);
+      c.part = kPart;
+      if (sql.empty()) {  // nothing comes after the last row
+        Forget(c);
+        return;
+      }
+    }
     Point(x);
     const bool begin = !inTx_ && !readTx_;
     std::vector<Step> steps;
     steps.push_back(Step{begin ? "BEGIN" : "SAVEPOINT quelm_stmt"});
-    steps.push_back(Step{"DECLARE " + c.name + " NO SCROLL CURSOR FOR " + c.entry->tr.sql, &x});
-    // Declared again: the rows around the place of the last one it read.
-    const int64_t back = c.served > 0 && !c.last.empty() ? std::min(c.served, kResync) : 0;
-    const int64_t skip = c.served - back;
-    const int64_t ask = count + 2 * back;
-    if (skip > 0) steps.push_back(Step{"MOVE FORWARD " + std::to_string(skip) + " FROM " + c.name});
+    steps.push_back(Step{"DECLARE " + c.name + " NO SCROLL CURSOR FOR " + sql, &x});
     const size_t fetchAt = steps.size();
-    steps.push_back(Step{"FETCH FORWARD " + std::to_string(ask) + " FROM " + c.name});
+    steps.push_back(Step{"FETCH FORWARD " + std::to_string(count) + " FROM " + c.name});
     if (!begin) steps.push_back(Step{"RELEASE SAVEPOINT quelm_stmt"});
     std::vector<PgResult> r = Pipeline(steps);
     bool ok = true;
@@ -996,61 +1068,157 @@ class PgSession final : public Session {
     c.open = true;
     c.again = false;
     if (std::find(cursors_.begin(), cursors_.end(), st) == cursors_.end()) cursors_.push_back(st);
-    ResultSet rs = ReadRows(r[fetchAt].get(), c.entry->tr);
-    if (columns) *columns = std::move(rs.columns);
-    if (c.stored.empty()) {
-      // A computed column (the clock, a row number) may differ when the
-      // query runs again: the row is found by the columns of its tables.
-      const int nc = PQnfields(r[fetchAt].get());
-      bool any = false;
-      for (int k = 0; k < nc; ++k) {
-        c.stored.push_back(PQftable(r[fetchAt].get(), k) != InvalidOid);
-        any = any || c.stored.back();
-      }
-      if (!any) c.stored.assign(static_cast<size_t>(nc), true);
-    }
-    const int64_t n = static_cast<int64_t>(rs.rows.size());
-    size_t from = 0;
-    if (back > 0) {
-      const int64_t at = Place(rs.rows, c.last, c.stored, back - 1);
-      if (at < 0) {
-        CloseCursor(c);
-        throw EDatabaseError(
-            "The rows of this list changed while it was open and the place it had read to is gone: open it again "
-            "to read on.");
-      }
-      from = static_cast<size_t>(at + 1);
-    }
-    c.served = skip + n;
-    if (n > 0) c.last = rs.rows.back();
-    // up to `count` rows to the caller, the rest kept for the next fetch
-    for (size_t i = from; i < rs.rows.size(); ++i) {
-      if (i - from < static_cast<size_t>(count)) {
-        rows.push_back(std::move(rs.rows[i]));
-      } else {
-        c.rows.push_back(std::move(rs.rows[i]));
-      }
-    }
-    if (n < ask) CloseCursor(c);
+    if (columns) *columns = ReadRows(r[fetchAt].get(), c.entry->tr, Visible(c, r[fetchAt].get()), true).columns;
+    if (Take(c, r[fetchAt].get(), rows) < count) Exhausted(c);
   }
 
-  // Where `row` is among `rows` by the columns `compared` marks, looked for
-  // from `near` outwards; -1 when it is not there.
-  static int64_t Place(const std::vector<std::vector<rtl::Variant>>& rows, const std::vector<rtl::Variant>& row,
-                       const std::vector<bool>& compared, int64_t near) {
-    auto same = [&](int64_t i) {
-      const auto& r = rows[static_cast<size_t>(i)];
-      if (r.size() != row.size() || r.size() != compared.size()) return false;
-      for (size_t k = 0; k < r.size(); ++k)
-        if (compared[k] && (r[k].Type() != row[k].Type() || !(r[k] == row[k]))) return false;
-      return true;
-    };
-    const int64_t size = static_cast<int64_t>(rows.size());
-    for (int64_t d = 0; d <= std::max(near, size - near); ++d) {
-      if (near - d >= 0 && near - d < size && same(near - d)) return near - d;
-      if (d > 0 && near + d < size && same(near + d)) return near + d;
+  // The columns of the caller in a cursor's rows (the hidden order values follow).
+  static int Visible(const CursorState& c, PGresult* r) {
+    const int n = PQnfields(r);
+    return c.keyed ? std::max(0, n - static_cast<int>(c.keyed->items.size())) : n;
+  }
+
+  // Appends the rows of a cursor's fetch to `to` and keeps the order values
+  // of the last; how many came.
+  template <class Rows>
+  int Take(CursorState& c, PGresult* r, Rows& to) {
+    const int visible = Visible(c, r);
+    ResultSet rs = ReadRows(r, c.entry->tr, visible);
+    const int n = static_cast<int>(rs.rows.size());
+    c.given += n;
+    if (n > 0 && c.keyed) {
+      c.last.clear();
+      for (int k = visible; k < PQnfields(r); ++k) {
+        Value v;
+        v.null = PQgetisnull(r, n - 1, k) == 1;
+        if (!v.null) v.text.assign(PQgetvalue(r, n - 1, k), static_cast<size_t>(PQgetlength(r, n - 1, k)));
+        c.last.push_back(std::move(v));
+      }
     }
-    return -1;
+    for (auto& row : rs.rows) to.push_back(std::move(row));
+    return n;
+  }
+
+  // The query of the next part of the rows after the last one a keyed
+  // cursor gave, in its order: one branch per way of coming after it (the
+  // same values up to a sort value, then a later one; NULLs after the
+  // others or before them), each a range the server can read by index from
+  // its start, and the first rows of them all in the order.
+  // The last row's values follow the query's own parameters in `values` (their
+  // types, for the server to infer, in `types`); "" when no row can come
+  // after it.
+  std::string ReadOn(const CursorState& c, std::vector<Value>& values, Prepared& types) {
+    const std::vector<ora::OrderItem>& items = c.keyed->items;
+    auto column = [](size_t i) { return "quelm_o" + std::to_string(i + 1); };
+    std::vector<std::string> param(items.size());
+    for (size_t i = 0; i < items.size() && i < c.last.size(); ++i)
+      if (!c.last[i].null) {
+        values.push_back(c.last[i]);
+        types.types.push_back(0);
+        param[i] = "$" + std::to_string(values.size());
+      }
+    std::vector<std::string> branches;
+    for (size_t i = items.size(); i-- > 0;) {
+      if (i >= c.last.size()) continue;
+      std::string same;
+      for (size_t j = 0; j < i; ++j)
+        same += column(j) + (c.last[j].null ? " IS NULL" : " = " + param[j]) + " AND ";
+      const ora::OrderItem& o = items[i];
+      if (!c.last[i].null) {
+        branches.push_back(same + column(i) + (o.desc ? " < " : " > ") + param[i]);
+        if (o.nullable && !o.nullsFirst) branches.push_back(same + column(i) + " IS NULL");
+      } else if (o.nullable && o.nullsFirst) {
+        branches.push_back(same + column(i) + " IS NOT NULL");
+      }
+    }
+    if (branches.empty()) return {};
+    std::string order = " ORDER BY ";
+    for (size_t i = 0; i < items.size(); ++i)
+      order += (i ? ", " : "") + column(i) + (items[i].desc ? " DESC" : " ASC") +
+               (items[i].nullsFirst ? " NULLS FIRST" : " NULLS LAST");
+    const std::string limit = " LIMIT " + std::to_string(kPart);
+    std::string sql;
+    for (const std::string& b : branches) {
+      if (!sql.empty()) sql += "\nUNION ALL\n";
+      sql += "(SELECT * FROM (\n" + c.keyed->inner.sql + "\n) quelm_q WHERE " + b + order + limit + ")";
+    }
+    return sql + order + limit;
+  }
+
+  // Works out once per text how a list of it reads on after its
+  // transaction ends: keyed when it is a plain query over tables that each
+  // have a key the server knows (a primary key, else a unique index of
+  // columns that are never NULL); otherwise read to its end then.
+  void Shape(Entry& e, std::string_view oracleSql) {
+    if (e.shaped) return;
+    e.shaped = true;
+    std::vector<Token> tokens;
+    ora::ListShape shape;
+    try {
+      tokens = ora::Lex(oracleSql);
+    } catch (const EDatabaseError&) {
+      return;
+    }
+    if (!ora::ShapeOfList(tokens, shape)) return;
+    std::vector<std::string> unknown;
+    for (const std::string& t : shape.tables)
+      if (keys_.find(t) == keys_.end() && std::find(unknown.begin(), unknown.end(), t) == unknown.end())
+        unknown.push_back(t);
+    if (!unknown.empty() && !LookUpKeys(unknown)) return;
+    std::vector<std::vector<std::string>> keys;
+    for (const std::string& t : shape.tables) {
+      auto it = keys_.find(t);
+      if (it == keys_.end() || it->second.empty()) return;  // a table without a key the server knows
+      keys.push_back(it->second);
+    }
+    auto keyed = std::make_shared<Keyed>();
+    try {
+      keyed->first = ora::TranslateTokens(ora::KeyedList(tokens, shape, keys, true, keyed->items));
+      keyed->inner = ora::TranslateTokens(ora::KeyedList(tokens, shape, keys, false, keyed->items));
+    } catch (const EDatabaseError&) {
+      return;
+    }
+    e.keyed = std::move(keyed);
+  }
+
+  // The key columns of these tables, in one round trip; a table without
+  // one (or not found) gets none. false when the server could not say.
+  bool LookUpKeys(const std::vector<std::string>& tables) {
+    std::string list;
+    for (const std::string& t : tables) {
+      char* q = PQescapeLiteral(conn_, t.c_str(), t.size());
+      if (!q) return false;
+      list += (list.empty() ? "" : ", ") + std::string(q);
+      PQfreemem(q);
+    }
+    const std::string sql =
+        "SELECT t.n, a.attname FROM unnest(ARRAY[" + list +
+        "]::text[]) WITH ORDINALITY t(n, p) "
+        "CROSS JOIN LATERAL (SELECT i.indrelid, i.indkey FROM pg_catalog.pg_index i "
+        "WHERE i.indrelid = pg_catalog.to_regclass(t.n) AND i.indisunique AND i.indimmediate AND i.indisvalid "
+        "AND i.indpred IS NULL AND i.indexprs IS NULL AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_attribute x "
+        "WHERE x.attrelid = i.indrelid AND x.attnum = ANY (i.indkey) AND NOT x.attnotnull) "
+        "ORDER BY i.indisprimary DESC, i.indnatts, i.indexrelid LIMIT 1) i "
+        "CROSS JOIN LATERAL unnest(i.indkey::int2[]) WITH ORDINALITY k(attnum, o) "
+        "JOIN pg_catalog.pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = k.attnum "
+        "ORDER BY t.p, k.o";
+    const bool guarded = PQtransactionStatus(conn_) == PQTRANS_INTRANS;
+    std::vector<Step> steps;
+    if (guarded) steps.push_back(Step{"SAVEPOINT quelm_keys"});
+    steps.push_back(Step{sql});
+    if (guarded) steps.push_back(Step{"RELEASE SAVEPOINT quelm_keys"});
+    std::vector<PgResult> r = Pipeline(steps);
+    PgResult& rows = r[guarded ? 1 : 0];
+    if (rows.Status() != PGRES_TUPLES_OK) {
+      if (guarded && r[0].Status() == PGRES_COMMAND_OK)
+        Simple("ROLLBACK TO SAVEPOINT quelm_keys; RELEASE SAVEPOINT quelm_keys", true);
+      return false;
+    }
+    if (keys_.size() > 2000) keys_.clear();
+    for (const std::string& t : tables) keys_[t];
+    for (int i = 0; i < PQntuples(rows.get()); ++i)
+      keys_[PQgetvalue(rows.get(), i, 0)].push_back(PQgetvalue(rows.get(), i, 1));
+    return true;
   }
 
   // The rows of a cursor whose transaction ended before they were read.
@@ -1058,13 +1226,18 @@ class PgSession final : public Session {
     CheckConnected();
     try {
       Declare(st, count, rows, nullptr);
+    } catch (const EDatabaseError& e) {
+      Forget(*st);
+      if (!Connected()) throw;
+      throw EListInterrupted(Cause(e));
     } catch (...) {
       Forget(*st);
       throw;
     }
   }
 
-  void FetchCursor(CursorState& c, int count, std::vector<std::vector<rtl::Variant>>& rows) {
+  template <class Rows>
+  void FetchCursor(CursorState& c, int count, Rows& rows) {
     CheckConnected();
     // Open cursors are always inside a transaction: a failing fetch is undone
     // alone, the other cursors go on.
@@ -1078,12 +1251,7 @@ class PgSession final : public Session {
       if (PQstatus(conn_) != CONNECTION_OK) inTx_ = readTx_ = false;
       throw ServerError(r.get(), ora::KindOf(c.entry->tr.type), c.entry->tr.sequences);
     }
-    ResultSet rs = ReadRows(r.get(), c.entry->tr);
-    const int n = static_cast<int>(rs.rows.size());
-    if (n > 0) c.last = rs.rows.back();
-    for (auto& row : rs.rows) rows.push_back(std::move(row));
-    c.served += n;
-    if (n < count) CloseCursor(c);
+    if (Take(c, r.get(), rows) < count) Exhausted(c);
   }
 
   // ---- Running a translated statement ------------------------------------------
@@ -1615,10 +1783,12 @@ class PgSession final : public Session {
     return rtl::Variant(std::string(v, static_cast<size_t>(len)));
   }
 
-  static ResultSet ReadRows(PGresult* r, const Translation& tr) {
+  // The first `columns` columns (all: -1) of the rows, or only their
+  // description (`described`).
+  static ResultSet ReadRows(PGresult* r, const Translation& tr, int columns = -1, bool described = false) {
     ResultSet rs;
     rs.rowsAffected = -1;
-    int nc = PQnfields(r), nr = PQntuples(r);
+    int nc = columns >= 0 ? std::min(columns, PQnfields(r)) : PQnfields(r), nr = described ? 0 : PQntuples(r);
     std::vector<Oid> types(static_cast<size_t>(nc));
     for (int c = 0; c < nc; ++c) {
       rs.columns.push_back(Column(r, c, tr));

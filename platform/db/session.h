@@ -67,6 +67,19 @@ class ERecordChanged : public EDatabaseError {
   bool Deleted = false;
 };
 
+// A list whose rows past those already read could not be read when its
+// transaction ended (a row the query cannot give, the connection lost):
+// the rows read are handed out first, then this. Cause is the server's
+// error in its words.
+class EListInterrupted : public EDatabaseError {
+ public:
+  explicit EListInterrupted(std::string cause)
+      : EDatabaseError("The rest of this list could not be read: " + cause + " Open it again to read on."),
+        Cause(std::move(cause)) {}
+  std::string ClassName() const override { return "EListInterrupted"; }
+  std::string Cause;
+};
+
 // The error of a statement that waited for a lock another session holds
 // longer than the session allows (ORA-00054, ORA-30006).
 bool IsLockTimeout(const std::exception& e);
@@ -156,13 +169,14 @@ class Session {
   // once. A statement that gives no rows gives a cursor without columns.
   // The rows are those of the moment the query opened. When the session's
   // transaction ends while rows are left (a commit, a rollback, a statement
-  // that commits by itself), a screenful of them is read ahead and the
-  // server keeps nothing of the rest: rows past those are read again by the
-  // same query when asked for, as the data is then, from the row after the
-  // last one read (found near its place, so rows added or removed before it
-  // meanwhile neither come twice nor push rows out; when it is gone, the
-  // next fetch raises EDatabaseError). The default runs Execute and keeps
-  // the rows in memory.
+  // that commits by itself): a query over tables that each have a key is
+  // ordered by its own order and then those keys, a screenful of its rows
+  // is read ahead and the server keeps nothing of the rest; rows past those
+  // are read, when asked for, as the data is then, after the last one read
+  // by that order: every row there all along comes once and in order, rows
+  // others added or removed meanwhile may come or not. Any other query (a
+  // view, DISTINCT, GROUP BY, ROWNUM, ...) reads all its rows then. The
+  // default runs Execute and keeps the rows in memory.
   virtual std::unique_ptr<Cursor> OpenCursor(std::string_view oracleSql, const std::vector<BindValue>& binds,
                                              int first);
 
@@ -195,9 +209,12 @@ class Session {
 // - Every text is translated first (oracle_translate.h lists what the
 //   translator does and does not do); PL/SQL blocks run statement by
 //   statement (plsql.h). Binds are parameters, never text; "" binds NULL.
-// - A query whose rows fit in the first batch costs one round trip, with no
-//   cursor or transaction; a savepoint, a statement and its release, or a
-//   block of plain statements, go to the server together.
+// - A query runs once: the first time a text is opened as a cursor, the
+//   cursor is declared and its first batch read in one round trip (closed
+//   at once when the rows fit); a text whose rows fitted the first batch
+//   last time costs one round trip, with no cursor or transaction. A
+//   savepoint, a statement and its release, or a block of plain statements,
+//   go to the server together.
 // - Outside StartTransaction each statement (and each block) commits by
 //   itself. Inside, a failing statement or block is undone alone and the
 //   transaction goes on, as in Oracle. COMMIT/ROLLBACK as a statement or in

@@ -182,6 +182,19 @@ TEST_F(ErroTest, ASaveThatMetAnotherUsersWorkShowsTheLibrarysText) {
   }
 }
 
+// A list whose rest the data layer could not read after a save: the
+// library's text with the server's cause, the data layer's as the detail.
+TEST_F(ErroTest, AListThatCouldNotReadOnShowsTheLibrarysTextWithTheCause) {
+  form->Grava = [] { throw db::EListInterrupted("ORA-01476: divisor is equal to zero"); };
+  std::string texto, detalhe;
+  LeErro(texto, detalhe);
+  ASSERT_TRUE(user::Click(form->B_Grava));
+  EXPECT_EQ(texto,
+            "Não foi possível ler o restante desta lista: ORA-01476: divisor is equal to zero Abra-a novamente para "
+            "continuar.");
+  EXPECT_NE(detalhe.find("The rest of this list could not be read: ORA-01476"), std::string::npos) << detalhe;
+}
+
 TEST_F(ErroTest, CopiedDetailOfATwoLineTextKeepsEveryLineInOrder) {
   std::string texto, detalhe;
   LeErro(texto, detalhe);

@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "platform/db/dbtables.h"
 #include "tests/support/test_hostdb.h"
@@ -251,9 +254,14 @@ TEST_F(FetchPgTest, ARowTheListCannotGiveWhenTheTransactionEndsFailsTheListAndNo
     }
     EXPECT_FALSE(database.InTransaction());
     EXPECT_NE(Committed().find("20=Zeca;"), std::string::npos);
-    std::string read;
-    EXPECT_THROW(for (q.First(); !q.Eof(); q.Next()) read += q.FieldByName("ID")->AsString() + ";", EDatabaseError);
+    std::string read, error;
+    try {
+      for (q.First(); !q.Eof(); q.Next()) read += q.FieldByName("ID")->AsString() + ";";
+    } catch (const EListInterrupted& e) {
+      error = e.Cause;
+    }
     EXPECT_EQ(read, "1;2;");
+    EXPECT_NE(error.find("ORA-01476"), std::string::npos) << error;
     q.Close();
     session->Execute("DELETE FROM QUELM.T_LISTA WHERE ID = 20", {});
   }
@@ -343,7 +351,7 @@ TEST_F(ListaGrandeTest, EndingTheSessionsWorkWhileTheListIsOpenLeavesTheServerNo
 
 // A list longer than what is read ahead when the session's transaction
 // ends, in key order: ids 10, 20, ..., 20000, with a column computed anew
-// each time the query runs (the row number).
+// each time the query runs (the clock).
 struct ListaOrdenadaTest : FetchPgTest {
   static constexpr int kLinhas = 2000;
   ListaOrdenadaTest() {
@@ -352,7 +360,7 @@ struct ListaOrdenadaTest : FetchPgTest {
                      {});
     q.SetCachedUpdates(false);
     q.SetUpdateObject(nullptr);
-    q.SQL().SetText("SELECT ID, NOME, ROWNUM N FROM QUELM.T_ORDEM ORDER BY ID");
+    q.SQL().SetText("SELECT ID, NOME, SYSDATE AGORA FROM QUELM.T_ORDEM ORDER BY ID");
     q.FetchRows = 50;
   }
 };
@@ -405,27 +413,262 @@ TEST_F(ListaOrdenadaTest, RowsAddedOrRemovedBeforeTheReadPlaceNeitherComeTwiceNo
   }
 }
 
-TEST_F(ListaOrdenadaTest, WhenTheRowsAroundTheReadPlaceAreGoneTheListFailsAndGivesNoWrongRow) {
+TEST_F(ListaOrdenadaTest, WhenTheRowsAroundTheReadPlaceAreGoneTheListGoesOnAfterThem) {
   q.Open();
   q.SetRecNo(40);
   database.StartTransaction();
   session->Execute("UPDATE QUELM.T_LISTA SET NOME = 'Ana' WHERE ID = 1", {});
   database.Commit();
   other->Execute("DELETE FROM QUELM.T_ORDEM WHERE ID BETWEEN 410 AND 5000", {});
+  // the rows read before the commit and ahead at it, then the first one left after them
   std::string read;
   int id = 400;
-  EXPECT_THROW(
-      while (q.MoveBy(1) == 1) {
-        id += 10;
-        read += q.FieldByName("ID")->AsInteger() == id ? "" : q.FieldByName("ID")->AsString() + " after " +
-                                                                  std::to_string(id - 10) + ";";
-      },
-      EDatabaseError);
-  EXPECT_EQ(read, "");  // the rows read ahead at the commit, in order, then the error
-  EXPECT_GT(id, 400);
-  EXPECT_LT(id, 5000);
+  while (q.MoveBy(1) == 1 && q.FieldByName("ID")->AsInteger() == id + 10) id += 10;
+  EXPECT_GE(id, 400 + 10 * 25);
+  EXPECT_LE(id, 5000);
+  EXPECT_EQ(q.FieldByName("ID")->AsInteger(), 5010);
+  while (q.MoveBy(1) == 1) read += q.FieldByName("ID")->AsString() + ";";
+  std::string expected;
+  for (int rest = 5020; rest <= kLinhas * 10; rest += 10) expected += std::to_string(rest) + ";";
+  EXPECT_EQ(read, expected);
 }
 
+// How many times the server runs a list's statement: a volatile function in
+// an uncorrelated sub-query of its condition draws from a sequence once per
+// execution.
+TEST_F(ListaOrdenadaTest, AListsStatementRunsOnceEachTimeItOpens) {
+  session->Execute("CREATE SEQUENCE QUELM.S_EXECUCOES", {});
+  session->Execute("CREATE FUNCTION quelm.execucao() RETURNS numeric LANGUAGE sql VOLATILE AS "
+                   "'SELECT nextval(''quelm.s_execucoes'')'",
+                   {});
+  auto execucoes = [&] {
+    return other->Execute("SELECT LAST_VALUE FROM QUELM.S_EXECUCOES", {}).rows.at(0).at(0).AsInteger();
+  };
+  session->Execute("SELECT QUELM.S_EXECUCOES.NEXTVAL FROM DUAL", {});
+  struct Caso {
+    const char* nome;
+    const char* ate;  // the list's last id
+    int linhas;
+  };
+  const Caso casos[] = {
+      {"more rows than a batch, the text's first run in the session", "20000", kLinhas},
+      {"more rows than a batch again", "20000", kLinhas},
+      {"fewer rows than a batch", "300", 30},
+      {"fewer rows again", "300", 30},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    q.Close();
+    q.SQL().SetText("SELECT ID, NOME FROM QUELM.T_ORDEM WHERE ID <= (SELECT QUELM.EXECUCAO() * 0 + :ATE FROM DUAL) "
+                    "ORDER BY NOME");
+    q.ParamByName("ATE")->SetAsFloat(std::atof(c.ate));
+    const long long antes = execucoes();
+    q.Open();
+    q.Last();
+    EXPECT_EQ(q.RecordCount(), c.linhas);
+    EXPECT_EQ(execucoes() - antes, 1);
+  }
+}
+
+// The cursor's table of cases: lists of 2,000 rows in 10 groups of 200
+// equal sort values, the grid at row 1,200, the session committing a save
+// (or the change itself) while the list is open, then another user's or the
+// session's change, then the list read on to its end. Every row there
+// throughout comes exactly once, in order, with no error; rows added or
+// removed meanwhile may come or not, never twice.
+struct Lista {
+  const char* nome;
+  const char* tabela;   // what the changes write
+  const char* colunas;  // of an insert
+  const char* valores;  // of an insert, with I the new row's number and @G its group
+  const char* sql;      // the list
+  const char* identidade;  // what names a row in the check: ID, or the group for equal rows
+  const char* gravacao;    // the save of the grid's row
+  bool decrescente;        // ORDER BY G DESC (NULLs first)
+};
+
+const Lista kListas[] = {
+    {"ties in a heap", "QUELM.T_HEAP", "ID, G, NOME", "100000 + I, @G, 'NOVO ' || I",
+     "SELECT ID, G, NOME FROM QUELM.T_HEAP ORDER BY G", "ID", "UPDATE QUELM.T_HEAP SET NOME = :NOME WHERE ID = :OLD_ID",
+     false},
+    {"ties on an index", "QUELM.T_INDICE", "ID, G, NOME", "100000 + I, @G, 'NOVO ' || I",
+     "SELECT ID, G, NOME FROM QUELM.T_INDICE ORDER BY G", "ID",
+     "UPDATE QUELM.T_INDICE SET NOME = :NOME WHERE ID = :OLD_ID", false},
+    {"rows equal in every column, over a key", "QUELM.T_IGUAL", "ID, G, NOME", "100000 + I, @G, 'IGUAL ' || @G",
+     "SELECT G, NOME FROM QUELM.T_IGUAL ORDER BY G", "G",
+     "UPDATE QUELM.T_IGUAL SET NOME = :NOME WHERE ID = (SELECT MIN(ID) FROM QUELM.T_IGUAL WHERE G = :OLD_G)", false},
+    {"rows equal in every column, no key", "QUELM.T_SEMCHAVE", "G, NOME", "@G, 'IGUAL ' || @G",
+     "SELECT G, NOME FROM QUELM.T_SEMCHAVE ORDER BY G", "G",
+     "UPDATE QUELM.T_SEMCHAVE SET NOME = :NOME WHERE CTID = (SELECT MIN(CTID) FROM QUELM.T_SEMCHAVE WHERE G = :OLD_G)",
+     false},
+    {"a view with a clock column", "QUELM.T_VISTA", "ID, G, NOME", "100000 + I, @G, 'NOVO ' || I",
+     "SELECT ID, G, NOME, AGORA FROM QUELM.V_RELOGIO ORDER BY G", "ID",
+     "UPDATE QUELM.T_VISTA SET NOME = :NOME WHERE ID = :OLD_ID", false},
+    {"a clock column, NULLs, descending", "QUELM.T_NULOS", "ID, G, NOME", "100000 + I, @G, 'NOVO ' || I",
+     "SELECT ID, G, NOME, SYSDATE AGORA FROM QUELM.T_NULOS ORDER BY G DESC", "ID",
+     "UPDATE QUELM.T_NULOS SET NOME = :NOME WHERE ID = :OLD_ID", true},
+    {"a row number column", "QUELM.T_HEAP", "ID, G, NOME", "100000 + I, @G, 'NOVO ' || I",
+     "SELECT ID, G, NOME, ROWNUM N FROM QUELM.T_HEAP ORDER BY G", "ID",
+     "UPDATE QUELM.T_HEAP SET NOME = :NOME WHERE ID = :OLD_ID", false},
+};
+
+std::string Troca(std::string s, const std::string& de, const std::string& para) {
+  for (size_t p = s.find(de); p != std::string::npos; p = s.find(de, p + para.size())) s.replace(p, de.size(), para);
+  return s;
+}
+
+struct Mudanca {
+  const char* nome;
+  bool propria;  // made and committed by the session, else by another user after the session's save
+  enum { Insere, Exclui, Altera, GravaLinha } tipo;
+  int linhas;
+};
+
+const Mudanca kMudancas[] = {
+    {"nothing but the session's save", false, Mudanca::Insere, 0},
+    {"another user inserts 50 rows before the place", false, Mudanca::Insere, 50},
+    {"another user inserts 150 rows before the place", false, Mudanca::Insere, 150},
+    {"another user inserts 1,000 rows before the place", false, Mudanca::Insere, 1000},
+    {"the session inserts 50 rows before the place", true, Mudanca::Insere, 50},
+    {"the session inserts 150 rows before the place", true, Mudanca::Insere, 150},
+    {"the session inserts 1,000 rows before the place", true, Mudanca::Insere, 1000},
+    {"another user deletes 50 rows before the place", false, Mudanca::Exclui, 50},
+    {"another user deletes 150 rows before the place", false, Mudanca::Exclui, 150},
+    {"another user deletes 1,000 rows before the place", false, Mudanca::Exclui, 1000},
+    {"the session deletes 50 rows before the place", true, Mudanca::Exclui, 50},
+    {"the session deletes 150 rows before the place", true, Mudanca::Exclui, 150},
+    {"the session deletes 1,000 rows before the place", true, Mudanca::Exclui, 1000},
+    {"another user updates a column of 50 rows around the place", false, Mudanca::Altera, 50},
+    {"the session updates a column of 50 rows around the place", true, Mudanca::Altera, 50},
+    {"the session saves the grid's row", true, Mudanca::GravaLinha, 1},
+};
+
+struct CursorCasosTest : FetchPgTest {
+  static constexpr int kLinhas = 2000;
+  static constexpr int kLugar = 1200;
+  static constexpr int kGrupoDoLugar = 5;  // (1200 - 1) / 200 in ascending order
+  CursorCasosTest() {
+    for (const char* t : {"T_HEAP", "T_INDICE", "T_IGUAL", "T_VISTA", "T_NULOS"})
+      session->Execute(std::string("CREATE TABLE QUELM.") + t +
+                           " (ID NUMBER(10) NOT NULL PRIMARY KEY, G NUMBER(4), NOME VARCHAR2(30))",
+                       {});
+    session->Execute("CREATE TABLE QUELM.T_SEMCHAVE (G NUMBER(4), NOME VARCHAR2(30))", {});
+    session->Execute("CREATE INDEX T_INDICE_G ON QUELM.T_INDICE (G)", {});
+    session->Execute("CREATE VIEW QUELM.V_RELOGIO AS SELECT ID, G, NOME, SYSDATE AGORA FROM QUELM.T_VISTA", {});
+  }
+  void Carrega(const Lista& l) {
+    session->Execute(std::string("DELETE FROM ") + l.tabela, {});
+    const std::string g = std::string(l.tabela) == "QUELM.T_NULOS"
+                              ? "CASE WHEN MOD(I, 10) = 0 THEN NULL ELSE TRUNC((I - 1) / 200) END"
+                              : "TRUNC((I - 1) / 200)";
+    std::string valores = Troca(l.valores, "@G", g);
+    valores = Troca(valores, "100000 + I", "I");
+    valores = Troca(valores, "'NOVO ' || I", "'NOME ' || I");
+    session->Execute(std::string("INSERT INTO ") + l.tabela + " (" + l.colunas + ") SELECT " + valores +
+                         " FROM GENERATE_SERIES(1, " + std::to_string(kLinhas) + ") I",
+                     {});
+    session->Execute(std::string("ANALYZE ") + l.tabela, {});
+  }
+  // How many rows of each identity the list's table holds now.
+  std::map<std::string, int> Linhas(const Lista& l) {
+    const std::string tabela = std::string(l.sql).find("V_RELOGIO") != std::string::npos ? "QUELM.V_RELOGIO" : l.tabela;
+    std::map<std::string, int> n;
+    for (const auto& r : other->Execute(std::string("SELECT ") + l.identidade + " FROM " + tabela, {}).rows)
+      ++n[rtl::VarToStr(r[0])];
+    return n;
+  }
+  void Muda(const Lista& l, const Mudanca& m, Session& quem) {
+    const std::string t = l.tabela;
+    const std::string k = std::to_string(m.linhas);
+    const std::string antes = "SELECT CTID FROM (SELECT CTID FROM " + t + " WHERE G <= " +
+                              std::to_string(kGrupoDoLugar) + " ORDER BY G DESC) WHERE ROWNUM <= " + k;
+    switch (m.tipo) {
+      case Mudanca::Insere:
+        if (m.linhas > 0)
+          quem.Execute("INSERT INTO " + t + " (" + l.colunas + ") SELECT " +
+                           Troca(l.valores, "@G", std::to_string(kGrupoDoLugar) + " - MOD(I, 3)") +
+                           " FROM GENERATE_SERIES(1, " + k + ") I",
+                       {});
+        break;
+      case Mudanca::Exclui: quem.Execute("DELETE FROM " + t + " WHERE CTID IN (" + antes + ")", {}); break;
+      case Mudanca::Altera:
+        quem.Execute("UPDATE " + t + " SET NOME = NOME || '+' WHERE CTID IN (SELECT CTID FROM (SELECT CTID FROM " + t +
+                         " WHERE G = " + std::to_string(kGrupoDoLugar) + ") WHERE ROWNUM <= " + k + ")",
+                     {});
+        break;
+      case Mudanca::GravaLinha: break;
+    }
+  }
+};
+
+TEST_F(CursorCasosTest, AListReadOnAfterACommitGivesEveryRowThereThroughoutOnceInOrder) {
+  for (const Lista& l : kListas)
+    for (const Mudanca& m : kMudancas) {
+      SCOPED_TRACE(std::string(l.nome) + ": " + m.nome);
+      Carrega(l);
+      q.Close();
+      q.SetCachedUpdates(m.tipo == Mudanca::GravaLinha);
+      q.SetUpdateObject(m.tipo == Mudanca::GravaLinha ? &upd : nullptr);
+      upd.ModifySQL().SetText(l.gravacao);
+      q.SQL().SetText(l.sql);
+      q.FetchRows = 50;
+      q.Open();
+      const std::map<std::string, int> antes = Linhas(l);
+      std::vector<std::string> lidas;
+      std::vector<Variant> grupos;
+      auto le = [&] {
+        lidas.push_back(q.FieldByName(l.identidade)->AsString());
+        grupos.push_back(q.FieldByName("G")->Value());
+      };
+      for (q.First(); q.RecNo() < kLugar && !q.Eof(); q.Next()) le();
+      ASSERT_EQ(q.RecNo(), kLugar);
+      if (m.tipo == Mudanca::GravaLinha) {
+        q.Edit();
+        q.FieldByName("NOME")->SetAsString("GRAVADO");
+        q.Post();
+        database.StartTransaction();
+        q.ApplyUpdates();
+        database.Commit();
+        q.CommitUpdates();
+      } else if (m.propria) {
+        database.StartTransaction();
+        Muda(l, m, *session);
+        database.Commit();
+      } else {
+        database.StartTransaction();
+        session->Execute("UPDATE QUELM.T_LISTA SET NOME = 'Ana' WHERE ID = 1", {});
+        database.Commit();
+        Muda(l, m, *other);
+      }
+      EXPECT_NO_THROW(for (; !q.Eof(); q.Next()) le(););
+      const std::map<std::string, int> depois = Linhas(l);
+      std::map<std::string, int> lido;
+      for (const std::string& id : lidas) ++lido[id];
+      std::string erros;
+      std::set<std::string> todas;
+      for (const auto& [id, n] : antes) todas.insert(id);
+      for (const auto& [id, n] : depois) todas.insert(id);
+      for (const auto& [id, n] : lido) todas.insert(id);
+      for (const std::string& id : todas) {
+        const int a = antes.count(id) ? antes.at(id) : 0, d = depois.count(id) ? depois.at(id) : 0;
+        const int n = lido.count(id) ? lido.at(id) : 0;
+        if (n < std::min(a, d) || n > std::max(a, d))
+          erros += l.identidade + std::string(" ") + id + ": read " + std::to_string(n) + ", there " +
+                   std::to_string(a) + " then " + std::to_string(d) + "; ";
+      }
+      EXPECT_EQ(erros, "");
+      // in order: NULLs first when descending, else last
+      auto lugar = [&](const Variant& g) {
+        if (l.decrescente) return g.IsNull() ? std::make_pair(0, 0.0) : std::make_pair(1, -g.AsFloat());
+        return g.IsNull() ? std::make_pair(1, 0.0) : std::make_pair(0, g.AsFloat());
+      };
+      int foraDeOrdem = 0;
+      for (size_t i = 1; i < grupos.size(); ++i)
+        if (lugar(grupos[i]) < lugar(grupos[i - 1])) ++foraDeOrdem;
+      EXPECT_EQ(foraDeOrdem, 0);
+      q.Close();
+    }
+}
 TEST_F(FetchPgTest, AFailingQueryInsideTheListsTransactionIsReportedAndTheListGoesOn) {
   OpenList("", "ID", 2);
   TQuery bad;

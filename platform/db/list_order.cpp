@@ -1,0 +1,290 @@
+#include "platform/db/list_order.h"
+
+#include <algorithm>
+
+#include "platform/rtl/sysutils.h"
+
+namespace db::ora {
+
+namespace {
+
+bool IsName(const Token& t) { return t.type == Tok::Ident || t.type == Tok::QIdent; }
+
+bool AnyWord(const Token& t, std::initializer_list<const char*> words) {
+  for (const char* w : words)
+    if (t.IsWord(w)) return true;
+  return false;
+}
+
+// Words after which a name is not an alias.
+bool IsReserved(const Token& t) {
+  return AnyWord(t, {"FROM", "WHERE", "GROUP", "ORDER", "HAVING", "CONNECT", "START", "UNION", "INTERSECT", "MINUS",
+                     "EXCEPT", "FOR", "JOIN", "LEFT", "RIGHT", "INNER", "FULL", "CROSS", "NATURAL", "ON", "USING",
+                     "OUTER", "END", "AND", "OR", "NOT", "IS", "NULL", "IN", "AS", "ASC", "DESC", "NULLS", "BY",
+                     "LIMIT", "OFFSET", "FETCH", "MODEL", "PIVOT", "UNPIVOT", "PARTITION", "SAMPLE", "WITH"});
+}
+
+// The server's name of a table written as these tokens (name or schema.name).
+std::string ServerName(const std::vector<Token>& t, size_t from, size_t to) {
+  std::string out;
+  for (size_t i = from; i < to; ++i) {
+    if (t[i].IsOp(".")) {
+      out += '.';
+    } else if (t[i].type == Tok::Ident) {
+      out += rtl::LowerCase(t[i].text);
+    } else {
+      std::string q = t[i].text;
+      bool plain = !q.empty();
+      for (char c : q) plain = plain && ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_');
+      if (plain) {
+        out += rtl::LowerCase(q);
+      } else {
+        std::string e = "\"";
+        for (char c : q) e += c == '"' ? std::string("\"\"") : std::string(1, c);
+        out += e + "\"";
+      }
+    }
+  }
+  return out;
+}
+
+struct Item {
+  size_t from, to;  // tokens [from, to)
+};
+
+// The items of [from, to) split at the commas outside parentheses.
+std::vector<Item> Split(const std::vector<Token>& t, size_t from, size_t to) {
+  std::vector<Item> out;
+  int depth = 0;
+  size_t start = from;
+  for (size_t i = from; i < to; ++i) {
+    if (t[i].IsOp("(")) ++depth;
+    if (t[i].IsOp(")")) --depth;
+    if (depth == 0 && t[i].IsOp(",")) {
+      out.push_back({start, i});
+      start = i + 1;
+    }
+  }
+  if (start < to) out.push_back({start, to});
+  return out;
+}
+
+// A select item's name (its alias, or the column it is) and where its value ends.
+struct SelectItem {
+  std::string name;  // upper case unless quoted; "" for none
+  size_t valueEnd = 0;
+  bool star = false;
+};
+
+SelectItem Describe(const std::vector<Token>& t, Item it) {
+  SelectItem s;
+  s.valueEnd = it.to;
+  const size_t n = it.to - it.from;
+  const Token& last = t[it.to - 1];
+  if (last.IsOp("*")) {
+    s.star = true;
+    return s;
+  }
+  if (n >= 2 && IsName(last) && !IsReserved(last)) {
+    const Token& before = t[it.to - 2];
+    if (!before.IsOp(".")) {
+      s.name = last.type == Tok::QIdent ? last.text : rtl::UpperCase(last.text);
+      s.valueEnd = before.IsWord("AS") ? it.to - 2 : it.to - 1;
+      return s;
+    }
+  }
+  if (IsName(last) && (n == 1 || t[it.to - 2].IsOp(".")))
+    s.name = last.type == Tok::QIdent ? last.text : rtl::UpperCase(last.text);
+  return s;
+}
+
+}  // namespace
+
+bool ShapeOfList(const std::vector<Token>& t, ListShape& out) {
+  out = ListShape{};
+  if (t.empty() || !t[0].IsWord("SELECT")) return false;
+  size_t n = t.size();
+  while (n > 0 && t[n - 1].IsOp(";")) --n;
+  if (n > 1 && AnyWord(t[1], {"DISTINCT", "UNIQUE"})) return false;
+  // Whatever numbers or groups the rows, anywhere in the text.
+  for (size_t i = 0; i < n; ++i) {
+    if (AnyWord(t[i], {"ROWNUM", "OVER", "LEVEL", "PRIOR", "CONNECT", "NEXTVAL", "CURRVAL"})) return false;
+    if (t[i].type == Tok::Raw) return false;
+  }
+  // The top-level clauses.
+  size_t from = 0, where = 0, order = 0;
+  int depth = 0;
+  for (size_t i = 1; i < n; ++i) {
+    if (t[i].IsOp("(")) ++depth;
+    if (t[i].IsOp(")")) --depth;
+    if (depth != 0) continue;
+    if (t[i].IsWord("FROM") && from == 0) from = i;
+    if (from == 0) {
+      // an aggregate over all the rows
+      if (i + 1 < n && t[i + 1].IsOp("(") &&
+          AnyWord(t[i], {"COUNT", "SUM", "MIN", "MAX", "AVG", "STDDEV", "VARIANCE", "LISTAGG", "MEDIAN"}))
+        return false;
+      continue;
+    }
+    if (t[i].IsWord("WHERE") && where == 0) where = i;
+    if (t[i].IsWord("ORDER") && i + 1 < n && t[i + 1].IsWord("BY")) order = i;
+    if (AnyWord(t[i], {"GROUP", "HAVING", "UNION", "INTERSECT", "MINUS", "EXCEPT", "START", "FOR", "MODEL", "FETCH",
+                       "OFFSET", "LIMIT", "WITH", "PIVOT", "UNPIVOT"}))
+      return false;
+  }
+  if (from == 0) return false;
+  if (order != 0 && where > order) return false;
+  out.from = from;
+  out.end = order != 0 ? order : n;
+  const size_t fromEnd = where != 0 ? where : out.end;
+  // The tables: "schema.name alias" items between commas and joins.
+  bool outer = false;
+  for (size_t i = 0; i < n; ++i)
+    if (t[i].type == Tok::OuterJoin || AnyWord(t[i], {"RIGHT", "FULL"})) outer = true;
+  out.firstAlwaysThere = !outer;
+  size_t i = from + 1;
+  while (i < fromEnd) {
+    if (!IsName(t[i]) || IsReserved(t[i])) return false;  // a sub-query, a table function, ...
+    size_t nameEnd = i + 1;
+    while (nameEnd + 1 < fromEnd && t[nameEnd].IsOp(".") && IsName(t[nameEnd + 1])) nameEnd += 2;
+    if (nameEnd < fromEnd && t[nameEnd].IsOp("@")) return false;  // a remote table
+    std::string qualifier;
+    size_t k = nameEnd;
+    if (k < fromEnd && t[k].IsWord("AS")) ++k;
+    if (k < fromEnd && IsName(t[k]) && !IsReserved(t[k])) {
+      qualifier = t[k].type == Tok::QIdent ? "\"" + t[k].text + "\"" : t[k].text;
+      ++k;
+    } else {
+      const Token& name = t[nameEnd - 1];  // a table without alias is named by its own name
+      qualifier = name.type == Tok::QIdent ? "\"" + name.text + "\"" : name.text;
+    }
+    out.tables.push_back(ServerName(t, i, nameEnd));
+    out.qualifiers.push_back(qualifier);
+    // to the next table: after a comma, or after the join words (past ON / USING)
+    int d = 0;
+    bool next = false;
+    for (; k < fromEnd; ++k) {
+      if (t[k].IsOp("(")) ++d;
+      if (t[k].IsOp(")")) --d;
+      if (d != 0) continue;
+      if (t[k].IsOp(",")) {
+        ++k;
+        next = true;
+        break;
+      }
+      if (t[k].IsWord("JOIN")) {
+        ++k;
+        next = true;
+        break;
+      }
+    }
+    if (!next) break;
+    i = k;
+  }
+  if (out.tables.empty()) return false;
+  // The order, each item as the value it sorts by.
+  std::vector<Item> selects = Split(t, 1, from);
+  std::vector<SelectItem> described;
+  for (const Item& s : selects) described.push_back(Describe(t, s));
+  if (order != 0) {
+    for (const Item& it : Split(t, order + 2, n)) {
+      size_t to = it.to;
+      OrderItem o;
+      if (to - it.from >= 3 && t[to - 2].IsWord("NULLS") && AnyWord(t[to - 1], {"FIRST", "LAST"})) {
+        o.nullsFirst = t[to - 1].IsWord("FIRST");
+        to -= 2;
+        if (to - it.from >= 2 && AnyWord(t[to - 1], {"ASC", "DESC"})) {
+          o.desc = t[to - 1].IsWord("DESC");
+          --to;
+        }
+      } else {
+        if (to - it.from >= 2 && AnyWord(t[to - 1], {"ASC", "DESC"})) {
+          o.desc = t[to - 1].IsWord("DESC");
+          --to;
+        }
+        o.nullsFirst = o.desc;
+      }
+      if (to <= it.from) return false;
+      size_t vFrom = it.from, vTo = to;
+      if (to - it.from == 1 && t[it.from].type == Tok::Number) {
+        const size_t p = static_cast<size_t>(std::atoi(t[it.from].text.c_str()));
+        if (p < 1 || p > selects.size() || described[p - 1].star) return false;
+        vFrom = selects[p - 1].from;
+        vTo = described[p - 1].valueEnd;
+      } else if (to - it.from == 1 && IsName(t[it.from])) {
+        const std::string name = t[it.from].type == Tok::QIdent ? t[it.from].text : rtl::UpperCase(t[it.from].text);
+        for (size_t s = 0; s < selects.size(); ++s)
+          if (described[s].name == name) {
+            vFrom = selects[s].from;
+            vTo = described[s].valueEnd;
+            break;
+          }
+      }
+      o.value.assign(t.begin() + static_cast<std::ptrdiff_t>(vFrom), t.begin() + static_cast<std::ptrdiff_t>(vTo));
+      out.order.push_back(o);
+    }
+  }
+  return true;
+}
+
+namespace {
+
+Token Word(std::string text) { return Token{Tok::Ident, std::move(text), true, 0}; }
+Token Sign(std::string text) { return Token{Tok::Op, std::move(text), true, 0}; }
+
+bool SameValue(const std::vector<Token>& a, const std::vector<Token>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i].type != b[i].type) return false;
+    if (a[i].type == Tok::Ident ? !rtl::SameText(a[i].text, b[i].text) : a[i].text != b[i].text) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<Token> KeyedList(const std::vector<Token>& t, const ListShape& shape,
+                             const std::vector<std::vector<std::string>>& keys, bool ordered,
+                             std::vector<OrderItem>& items) {
+  items = shape.order;
+  for (size_t i = 0; i < shape.tables.size() && i < keys.size(); ++i)
+    for (const std::string& column : keys[i]) {
+      OrderItem k;
+      k.value = Lex(shape.qualifiers[i] + "." + OracleName(column));
+      k.nullable = !(i == 0 && shape.firstAlwaysThere);
+      const bool there = std::any_of(items.begin(), items.end(), [&](const OrderItem& o) {
+        return SameValue(o.value, k.value) || (shape.tables.size() == 1 && SameValue(o.value, Lex(OracleName(column))));
+      });
+      if (!there) items.push_back(std::move(k));
+    }
+  std::vector<Token> out(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(shape.from));
+  for (size_t k = 0; k < items.size(); ++k) {
+    out.push_back(Sign(","));
+    for (const Token& v : items[k].value) out.push_back(v);
+    out.push_back(Word("QUELM_O" + std::to_string(k + 1)));
+  }
+  out.insert(out.end(), t.begin() + static_cast<std::ptrdiff_t>(shape.from),
+             t.begin() + static_cast<std::ptrdiff_t>(shape.end));
+  if (!ordered) return out;
+  out.push_back(Word("ORDER"));
+  out.push_back(Word("BY"));
+  for (size_t k = 0; k < items.size(); ++k) {
+    if (k > 0) out.push_back(Sign(","));
+    out.push_back(Word("QUELM_O" + std::to_string(k + 1)));
+    out.push_back(Word(items[k].desc ? "DESC" : "ASC"));
+    out.push_back(Word("NULLS"));
+    out.push_back(Word(items[k].nullsFirst ? "FIRST" : "LAST"));
+  }
+  return out;
+}
+
+std::string OracleName(const std::string& serverName) {
+  bool plain = !serverName.empty() && !(serverName[0] >= '0' && serverName[0] <= '9');
+  for (char c : serverName) plain = plain && ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_');
+  if (plain) return rtl::UpperCase(serverName);
+  std::string e = "\"";
+  for (char c : serverName) e += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return e + "\"";
+}
+
+}  // namespace db::ora
