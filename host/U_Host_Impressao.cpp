@@ -258,8 +258,13 @@ bool ImprimeCertificado(const TExportacao& e, void* funcao, const TPedidoImpress
     if (campo == nullptr) throw EUsoHost("the form " + form->Name() + " has no field " + nome);
     // the text whole, as the user would put it in (a tab stays in the field)
     auto* controle = dynamic_cast<ui::TWinControl*>(campo);
-    if (controle == nullptr || !ui::user::SetText(controle, texto))
+    ui::TWinControl* anterior = form->ActiveControl();
+    if (controle == nullptr || !ui::user::SetText(controle, texto)) {
+      // A field that refuses its text keeps the focus: the fault is its own.
+      if (controle != nullptr && anterior != nullptr && anterior != controle && form->ActiveControl() == anterior)
+        throw EUsoHost("the field " + anterior->Name() + " of " + form->Name() + " does not take the text given");
       throw EUsoHost("the field " + nome + " of " + form->Name() + " takes no text");
+    }
   }
   // The user leaves the last field for the print button: an edit posts its
   // text on exit, as each field did when the next one took the focus.

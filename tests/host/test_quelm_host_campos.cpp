@@ -228,17 +228,28 @@ TEST_F(QuelmHostCampos, EveryFieldSetIsPostedTheLastOneToo) {
   }
 }
 
-// A time the field refuses on leaving it is told, and nothing is printed.
-TEST_F(QuelmHostCampos, ALastFieldThatRefusesItsTextIsToldAndNothingIsPrinted) {
+// A time the field refuses on leaving it is told by its own name, whether it
+// was set last or another field was set after it, and nothing is printed.
+TEST_F(QuelmHostCampos, AFieldThatRefusesItsTextIsToldByNameAndNothingIsPrinted) {
   const fs::path porta = pasta_ / "lpt.prn";
-  const Execucao r = Roda({"print", "ex_impressao_certificado_sanitario_pendax", "7001", "--set", "edNumeroLacre=X1",
-                           "--set", "AdrockDateTimeEdit3=99:99", "--port", porta.string()});
-  EXPECT_EQ(r.sinal, 0) << "quelm-host ended by signal " << r.sinal;
-  EXPECT_EQ(r.status, 2) << r.erros;
-  EXPECT_NE(r.erros.find("the field AdrockDateTimeEdit3 of F_Rel_Nota_Avulsa_Certificado_Inspecao does not take"),
-            std::string::npos)
-      << r.erros;
-  EXPECT_FALSE(fs::exists(porta));
+  const std::vector<std::vector<std::string>> ordens = {
+      {"--set", "edNumeroLacre=X1", "--set", "AdrockDateTimeEdit3=99:99"},
+      {"--set", "AdrockDateTimeEdit3=99:99", "--set", "edNumeroLacre=X1"},
+  };
+  for (const auto& ordem : ordens) {
+    SCOPED_TRACE(ordem[1]);
+    std::vector<std::string> args = {"print", "ex_impressao_certificado_sanitario_pendax", "7001", "--port",
+                                     porta.string()};
+    args.insert(args.end(), ordem.begin(), ordem.end());
+    const Execucao r = Roda(args);
+    EXPECT_EQ(r.sinal, 0) << "quelm-host ended by signal " << r.sinal;
+    EXPECT_EQ(r.status, 2) << r.erros;
+    EXPECT_NE(r.erros.find("the field AdrockDateTimeEdit3 of F_Rel_Nota_Avulsa_Certificado_Inspecao does not take"),
+              std::string::npos)
+        << r.erros;
+    EXPECT_EQ(r.erros.find("edNumeroLacre"), std::string::npos) << r.erros;
+    EXPECT_FALSE(fs::exists(porta));
+  }
 }
 
 // The Saltrevo certificate always previews: on the way to the port its
