@@ -3,10 +3,7 @@
 // client's CNPJ of the forms that cut it by position, an accented text cut
 // by characters, the fields typed with --set, and the preview files of a
 // layout that always previews.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -22,6 +19,7 @@
 #include "tests/host/dados_demo.h"
 #include "tests/platform/print/escp_decoder.h"
 #include "tests/support/paginas.h"
+#include "tests/support/processo.h"
 #include "tests/support/test_hostdb.h"
 
 extern char** environ;
@@ -38,11 +36,7 @@ std::string Le(const fs::path& arquivo) {
   return ss.str();
 }
 
-struct Execucao {
-  int status = -1;  // the exit status; -1 when it did not exit normally
-  int sinal = 0;    // the signal that ended it
-  std::string saida, erros;
-};
+using Execucao = processo::TExecucao;
 
 class QuelmHostCampos : public ::testing::Test {
  protected:
@@ -63,35 +57,12 @@ class QuelmHostCampos : public ::testing::Test {
           std::string("--user"), params_.user, std::string("--password-file"),
           test_hostdb::ClusterDir() + "/secrets/app_password", std::string("--library"), std::string(QUELM_PLUGIN)})
       args.push_back(a);
-    std::string programa = QUELM_HOST;
-    std::vector<char*> argv{programa.data()};
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    args.insert(args.begin(), QUELM_HOST);
     std::vector<std::string> ambiente;
     for (char** e = environ; *e != nullptr; ++e)
       if (std::string(*e).rfind("TMPDIR=", 0) != 0) ambiente.emplace_back(*e);
     ambiente.push_back("TMPDIR=" + (pasta_ / "tmp").string());
-    std::vector<char*> envp;
-    for (std::string& e : ambiente) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const std::string saida = (pasta_ / "stdout").string(), erros = (pasta_ / "stderr").string();
-    posix_spawn_file_actions_t acoes;
-    posix_spawn_file_actions_init(&acoes);
-    posix_spawn_file_actions_addopen(&acoes, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&acoes, 1, saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&acoes, 2, erros.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    Execucao r;
-    if (posix_spawn(&pid, programa.c_str(), &acoes, nullptr, argv.data(), envp.data()) == 0) {
-      int st = 0;
-      ::waitpid(pid, &st, 0);
-      if (WIFEXITED(st)) r.status = WEXITSTATUS(st);
-      if (WIFSIGNALED(st)) r.sinal = WTERMSIG(st);
-    }
-    posix_spawn_file_actions_destroy(&acoes);
-    r.saida = Le(saida);
-    r.erros = Le(erros);
-    return r;
+    return processo::Roda(args, pasta_, "quelm-host", ambiente);
   }
   // The export printed to a port file, with the answers given, read back.
   TDecodedEscP Porta(const std::vector<std::string>& args, const std::string& respostas = "",
@@ -104,8 +75,7 @@ class QuelmHostCampos : public ::testing::Test {
       a.push_back(s);
     const Execucao r = Roda(a);
     if (execucao != nullptr) *execucao = r;
-    EXPECT_EQ(r.sinal, 0) << "quelm-host ended by signal " << r.sinal;
-    EXPECT_EQ(r.status, 0) << r.erros;
+    EXPECT_EQ(r.fim, 0) << r.fim << "\n" << r.erros;
     EXPECT_EQ(r.erros.find("cannot hold it"), std::string::npos) << r.erros;
     return DecodeEscP(Le(porta));
   }
@@ -242,8 +212,7 @@ TEST_F(QuelmHostCampos, AFieldThatRefusesItsTextIsToldByNameAndNothingIsPrinted)
                                      porta.string()};
     args.insert(args.end(), ordem.begin(), ordem.end());
     const Execucao r = Roda(args);
-    EXPECT_EQ(r.sinal, 0) << "quelm-host ended by signal " << r.sinal;
-    EXPECT_EQ(r.status, 2) << r.erros;
+    EXPECT_EQ(r.fim, 2) << r.fim << "\n" << r.erros;
     EXPECT_NE(r.erros.find("the field AdrockDateTimeEdit3 of F_Rel_Nota_Avulsa_Certificado_Inspecao does not take"),
               std::string::npos)
         << r.erros;
@@ -271,8 +240,7 @@ TEST_F(QuelmHostCampos, TheSaltrevoPreviewOnTheWayToThePortLeavesNoFileAndItsSet
   std::ofstream(respostas) << "printer-setup cancel\n";
   r = Roda({"print", "ex_impressao_certificado_sanitario_saltrevo", "7004", "--port", porta.string(), "--answers",
             respostas.string()});
-  EXPECT_EQ(r.sinal, 0) << "quelm-host ended by signal " << r.sinal;
-  EXPECT_EQ(r.status, 1) << r.erros;
+  EXPECT_EQ(r.fim, 1) << r.fim << "\n" << r.erros;
   EXPECT_NE(r.saida.find("nothing was printed"), std::string::npos) << r.saida;
   EXPECT_EQ(r.saida.find("printed: "), std::string::npos) << r.saida;
   EXPECT_TRUE(!fs::exists(porta) || fs::file_size(porta) == 0);
