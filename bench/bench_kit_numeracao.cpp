@@ -7,6 +7,13 @@
 // granted to its release, TMarcacoes::Retencao). BM_PortaLenta prints to a
 // FIFO that its reader drains slowly (a printer moving the paper): lock_ms
 // per print against print_ms, the whole print up to the last byte read.
+// BM_RetencaoPorItem prints one outgoing invoice of 1, 100 and 1,000 items
+// on the Quorvel continuous form (its fiscal price list read for every
+// product, none listed) through the layout's own frame: lock_ms is the
+// series held, from its request to its release as the session's statement
+// trace sees them, lock_us_por_item the same per item, and
+// pautas_na_serie the price lookups the session ran while it held the
+// series.
 //
 // The benchmark makes its own cluster (bench_cluster.h) and removes it at
 // the end.
@@ -19,16 +26,22 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "bench/bench_cluster.h"
+#include "host/U_Nota_Faturada.h"
 #include "platform/db/dbtables.h"
 #include "platform/print/rdprint.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/forms.h"
 #include "printing/kit/marcacao.h"
 #include "printing/kit/numeracao.h"
+#include "printing/outgoing/U_Impressao_Nota_Saida_Quorvel_Continuo.h"
+#include "tests/host/notas_fixture.h"
 
 namespace {
 
@@ -47,6 +60,31 @@ std::vector<Impressora> g_impressoras(kImpressoras);
 
 // Invoice keys of printer t: t * 100000 + 1 ... (enough for every benchmark).
 double Chave(int t, int k) { return t * 100000.0 + k + 1; }
+
+// The invoices of BM_RetencaoPorItem (company 1, its own load each) by
+// their item count; their 20 products are in the fiscal price list below
+// every unit value, so each item is looked up and none listed.
+std::map<int, notas_teste::TChavesNota> g_longas;
+constexpr int kItens[] = {1, 100, 1000};
+
+void PreparaNotasLongas() {
+  auto session = db::OpenSession(g_params);
+  constexpr double kBase = 50000000;
+  notas_teste::TConstrutorNotas construtor(kBase, 0);
+  for (int itens : kItens) {
+    notas_teste::TNota n;
+    n.Itens = itens;
+    g_longas[itens] = construtor.Nota(n);
+  }
+  construtor.Executa(*session);
+  session->Execute("UPDATE QUELM.CONFIG_QUELM SET TABELA_PAUTA = 77", {});
+  for (int i = 0; i < 20; ++i)
+    session->Execute(
+        "INSERT INTO QUELM_VEN.ITEM_TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, PRECO) "
+        "VALUES (77, " +
+            notas_teste::Numero(kBase + 10 + i) + ", 1)",
+        {});
+}
 
 void PreparaDados() {
   g_params = db::ConnectParams{bench_cluster::pasta, 5432, "bench", "quelm",
@@ -76,6 +114,7 @@ void PreparaDados() {
             ") g, generate_series(1, 3) p",
         {});
   }
+  PreparaNotasLongas();
   // One session, database and print component per printer, made before any runs.
   for (int t = 0; t < kImpressoras; ++t) {
     Impressora& i = g_impressoras[t];
@@ -174,6 +213,64 @@ void BM_PortaLenta(benchmark::State& state) {
   std::system(("rm -rf '" + std::string(modelo) + "'").c_str());
 }
 BENCHMARK(BM_PortaLenta)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// One invoice of state.range(0) items printed on the continuous form, its
+// number drawn from company 1's series; the invoice is made printable again
+// between runs, off the clock.
+void BM_RetencaoPorItem(benchmark::State& state) {
+  const int itens = static_cast<int>(state.range(0));
+  const notas_teste::TChavesNota& k = g_longas.at(itens);
+  const std::string chave = notas_teste::Numero(k.Sequencial);
+  auto session = db::OpenSession(g_params);
+  db::TDatabase base(nullptr);
+  base.SetDatabaseName("Data_Base");
+  base.SetHandle(session.get());
+  session->Execute("BEGIN QUELM.PKG_QUELM.SET_EMPRESA(1); END;", {});
+  session->Execute("DELETE FROM QUELM.CLAUSULA_IN WHERE CHAVE = 0", {});
+  session->Execute("INSERT INTO QUELM.CLAUSULA_IN (CHAVE, NUMERO) VALUES (0, " + chave + ")", {});
+  std::unique_ptr<TF_Nota_Faturada> form(ui::Create<TF_Nota_Faturada>(nullptr));
+  form->AbreCarga(k.Romaneio, 1);
+  form->PosicionaNota(k.Sequencial);
+  form->RDprint->SpoolerCommand = "dd of=/dev/null status=none";
+  form->RDprint->Dialogs.Setup = [](prn::TRDprint&) { return prn::TSetupResposta::Confirmar; };
+
+  // The series held, as the statement trace sees its request and release.
+  Relogio::time_point pedida{};
+  bool segura = false;
+  double retencao = 0, pautas = 0;
+  session->SetTrace([&](const db::TraceEntry& e) {
+    const std::string sql = rtl::UpperCase(e.oracleSql);
+    if (sql.find("DBMS_LOCK.REQUEST") != std::string::npos) {
+      pedida = Relogio::now();
+      segura = true;
+    } else if (sql.find("DBMS_LOCK.RELEASE") != std::string::npos && segura) {
+      retencao += std::chrono::duration<double, std::milli>(Relogio::now() - pedida).count();
+      segura = false;
+    } else if (segura && sql.find("ITEM_TABELA_PRECO") != std::string::npos) {
+      pautas += 1;
+    }
+  });
+  for (auto _ : state) {
+    state.PauseTiming();
+    session->Execute("UPDATE QUELM_MAT.NOTA_SAIDA SET SITUACAO = 'G' WHERE SEQUENCIAL_NOTA_SAIDA = " + chave, {});
+    form->RDprint->ClearReports();
+    state.ResumeTiming();
+    TF_Nota_Faturada* variavel = form.get();
+    impressao_nota_saida_quorvel_continuo(&variavel);
+  }
+  session->SetTrace(nullptr);
+  const double vezes = static_cast<double>(state.iterations());
+  state.counters["lock_ms"] = retencao / vezes;
+  state.counters["lock_us_por_item"] = 1000.0 * retencao / vezes / itens;
+  state.counters["pautas_na_serie"] = pautas / vezes;
+}
+BENCHMARK(BM_RetencaoPorItem)
+    ->Arg(1)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Iterations(10)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

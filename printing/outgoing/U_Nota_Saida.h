@@ -30,6 +30,8 @@ enum class TVariante { Ulmacenta, Quorvel, Castrelo, Bruvena, Drusenval, Pelvo, 
 
 // The message of an invoice whose item area does not fit its form.
 extern const char* const kMaisItens;
+// What a print stopped outside its units of work did not print.
+extern const char* const kNotasDaSelecao;
 
 // One invoice being laid out. The form is reached through the host's
 // variable at every access; `Dados` is the invoice row (Q_Imprime_Nota) or,

@@ -242,10 +242,15 @@ std::vector<kit::TLinhaCorpo> Corpo(TNotaSaida& n) {
   TF_Nota_Faturada& f = n.Form();
   const double nota = n.Numero("SEQUENCIAL_NOTA_SAIDA");
   db::TQuery& itens = *f.Q_Item_Nota;
-  itens.Close();
-  itens.SQL().SetText(f.Q_Item_Nota_Frig->SQL().Text());
-  itens.ParamByName("sequencial_nota_saida")->SetAsFloat(nota);
-  itens.Open();
+  // The frame's counting pass opened the invoice's items before its number
+  // was drawn: they are read again only when it did not.
+  if (!itens.Active() || itens.SQL().Text() != f.Q_Item_Nota_Frig->SQL().Text() ||
+      itens.ParamByName("sequencial_nota_saida")->AsFloat() != nota) {
+    itens.Close();
+    itens.SQL().SetText(f.Q_Item_Nota_Frig->SQL().Text());
+    itens.ParamByName("sequencial_nota_saida")->SetAsFloat(nota);
+    itens.Open();
+  }
 
   std::vector<kit::TLinhaCorpo> linhas;
   std::string tipoFrete;
@@ -461,33 +466,42 @@ void Resumo(TNotaSaida& n) {
 
 // Continuo's fiscal price list: products priced above their unit value, in
 // blocks of four lines (74 to 77) at code columns 3, 27 and 51, at most 12.
+// The prices come from the invoice (LePautas, read before the series was
+// taken); a product not read there is looked up here.
 void Pauta(TNotaSaida& n) {
-  auto config = Curta({"SELECT /*PRG#7780*/ C.tabela_pauta  ", "  FROM quelm.config_quelm C"});
-  config->Open();
-  const rtl::Variant tabela = config->Eof() ? rtl::Null : config->FieldByName("tabela_pauta")->Value();
-  config.reset();
+  rtl::Variant tabela;
+  bool lida = false;
   TF_Nota_Faturada& f = n.Form();
   db::TQuery& itens = *f.Q_Item_Nota;
-  db::TQuery& pauta = *f.Q_VerificaPauta;
-  int listados = 0;
-  for (itens.First(); !itens.Eof() && listados < 12; itens.Next()) {
-    if (itens.FieldByName("CODIGO_PRODUTO")->IsNull()) continue;
+  auto preco = [&](double produto) -> rtl::Variant {
+    if (n.Pautas && n.Pautas->count(produto) != 0) return n.Pautas->at(produto);
+    if (!lida) {
+      auto config = Curta({"SELECT /*PRG#7780*/ C.tabela_pauta  ", "  FROM quelm.config_quelm C"});
+      config->Open();
+      tabela = config->Eof() ? rtl::Null : config->FieldByName("tabela_pauta")->Value();
+      lida = true;
+    }
+    db::TQuery& pauta = *f.Q_VerificaPauta;
     pauta.Close();
-    pauta.ParamByName("Sequencial_Produto")->SetAsFloat(itens.FieldByName("SEQUENCIAL_PRODUTO")->AsFloat());
+    pauta.ParamByName("Sequencial_Produto")->SetAsFloat(produto);
     if (Vazio(tabela))
       pauta.ParamByName("Sequencial_Tabela_Preco")->SetValue(rtl::Null);
     else
       pauta.ParamByName("Sequencial_Tabela_Preco")->SetAsFloat(tabela.AsFloat());
     pauta.Open();
-    if (pauta.Eof() || pauta.FieldByName("PRECO")->AsFloat() <= itens.FieldByName("VALOR_UNITARIO")->AsFloat())
-      continue;
+    return pauta.Eof() ? rtl::Null : pauta.FieldByName("PRECO")->Value();
+  };
+  int listados = 0;
+  for (itens.First(); !itens.Eof() && listados < 12; itens.Next()) {
+    if (itens.FieldByName("CODIGO_PRODUTO")->IsNull()) continue;
+    const rtl::Variant valor = preco(itens.FieldByName("SEQUENCIAL_PRODUTO")->AsFloat());
+    if (Vazio(valor) || valor.AsFloat() <= itens.FieldByName("VALOR_UNITARIO")->AsFloat()) continue;
     const int bloco = listados / 4, naBloco = listados % 4;
     const int codigo = 3 + 24 * bloco;
     if (listados == 0) n.Imprime(72, 3, "Pauta Fiscal:");
     if (naBloco == 0) n.Imprime(73, codigo, "Produto   Valor Pauta");
     n.Imprime(74 + naBloco, codigo, JustificaDireita(itens.FieldByName("CODIGO_PRODUTO")->AsString(), 7));
-    n.Imprime(74 + naBloco, codigo + 8,
-              JustificaDireita(rtl::FormatFloat("#,###,##0.00", pauta.FieldByName("PRECO")->AsFloat()), 12));
+    n.Imprime(74 + naBloco, codigo + 8, JustificaDireita(rtl::FormatFloat("#,###,##0.00", valor.AsFloat()), 12));
     ++listados;
   }
 }

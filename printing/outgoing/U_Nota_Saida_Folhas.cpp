@@ -11,6 +11,7 @@
 #include "printing/kit/marcacao.h"
 #include "printing/kit/selecao.h"
 #include "printing/kit/transacao.h"
+#include "printing/outgoing/U_Nota_Saida.h"
 #include "printing/outgoing/U_Nota_Saida_Folhas_Interno.h"
 
 namespace saida::folhas {
@@ -152,16 +153,23 @@ void ImprimeNotasFolhas(TF_Nota_Faturada** Form, TVariante variante) {
   if (f.Preview) rd.OpcoesPreview.Preview = true;
 
   db::TQuery& q = *(*Form)->Q_Imprime_Nota;
-  kit::SelecaoClausulaIn(q, (*Form)->SQLImprimeNota);
-  if (q.Eof()) {
-    q.Close();
-    return;
-  }
-  db::TDatabase& banco = *db::DefaultSession().OpenDatabase("Data_Base");
-  kit::VerificaSemTransacao(banco);
-  kit::TMarcacoes marcacoes(banco);
-  for (; !q.Eof(); q.Next()) Imprime(Form, f, variante, marcacoes);
-  q.Close();
+  // The selection, the port, series and parameters of each invoice run
+  // outside its unit: a lock held too long or a lost connection there is
+  // told in the registry's words, as within it.
+  kit::ForaDaUnidade(
+      [&] {
+        kit::SelecaoClausulaIn(q, (*Form)->SQLImprimeNota);
+        if (q.Eof()) {
+          q.Close();
+          return;
+        }
+        db::TDatabase& banco = *db::DefaultSession().OpenDatabase("Data_Base");
+        kit::VerificaSemTransacao(banco);
+        kit::TMarcacoes marcacoes(banco);
+        for (; !q.Eof(); q.Next()) Imprime(Form, f, variante, marcacoes);
+        q.Close();
+      },
+      kNotasDaSelecao);
 }
 
 }  // namespace saida::folhas

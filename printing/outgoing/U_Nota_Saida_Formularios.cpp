@@ -10,6 +10,7 @@
 #include "platform/print/rdprint.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "printing/kit/marcacao.h"
 #include "printing/kit/numeracao.h"
 #include "printing/kit/textos.h"
 #include "printing/kit/transacao.h"
@@ -264,38 +265,42 @@ void ImprimeNotas(TF_Nota_Faturada** Form, const TFormulario& f) {
   if (f.Dialogo && !(*Form)->PrintDialog1->Execute()) return;
   prn::TRDprint& rd = *((*Form)->*f.Relatorio);
   if (f.Pagina) f.Pagina(rd);
-  if (!Seleciona(Form, f)) return;
-  db::TQuery& q = *(*Form)->Q_Imprime_Nota;
-  db::TDatabase& banco = *db::DefaultSession().OpenDatabase("Data_Base");
-  if (f.UmaEmpresa) EmpresaSelecionada(Form);
-  kit::VerificaSemTransacao(banco);
-  if (f.Numeracao == TNumeracao::Sequencia) VerificaSequencias(Form, banco);
-  kit::TMarcacoes marcacoes(banco);
-  TNumeros numeros(Form, f);
-  if (f.RelatorioPorNota) {
-    for (; !q.Eof(); q.Next()) {
-      rd.Abrir();
-      if (!rd.Setup()) rtl::Abort();
-      marcacoes.Documentos(Documentos(q, false));
-      Protegido(rd, marcacoes, f, [&] { ImprimeUma(Form, f, rd, numeros, marcacoes); });
-      marcacoes.Fecha(rd, f.MarcaDaPreview);
-    }
-  } else {
-    rd.Abrir();
-    if (f.Setup && !rd.Setup()) rtl::Abort();
-    marcacoes.Documentos(Documentos(q, true));
-    Protegido(rd, marcacoes, f, [&] {
-      // Every company the report numbers for is locked first, in one order.
-      if (f.Numeracao == TNumeracao::Sequencia && (!rd.OpcoesPreview.Preview || f.MarcaDaPreview))
-        marcacoes.Bloqueia(Empresas(q), kit::TSequencia{.SeisDigitos = f.SeisDigitos});
-      for (bool primeira = true; !q.Eof(); q.Next(), primeira = false) {
-        if (!primeira) rd.NovaPagina();
-        ImprimeUma(Form, f, rd, numeros, marcacoes);
-      }
-    });
-    marcacoes.Fecha(rd, f.MarcaDaPreview);
-  }
-  q.Close();
+  kit::ForaDaUnidade(
+      [&] {
+        if (!Seleciona(Form, f)) return;
+        db::TQuery& q = *(*Form)->Q_Imprime_Nota;
+        db::TDatabase& banco = *db::DefaultSession().OpenDatabase("Data_Base");
+        if (f.UmaEmpresa) EmpresaSelecionada(Form);
+        kit::VerificaSemTransacao(banco);
+        if (f.Numeracao == TNumeracao::Sequencia) VerificaSequencias(Form, banco);
+        kit::TMarcacoes marcacoes(banco);
+        TNumeros numeros(Form, f);
+        if (f.RelatorioPorNota) {
+          for (; !q.Eof(); q.Next()) {
+            rd.Abrir();
+            if (!rd.Setup()) rtl::Abort();
+            marcacoes.Documentos(Documentos(q, false));
+            Protegido(rd, marcacoes, f, [&] { ImprimeUma(Form, f, rd, numeros, marcacoes); });
+            marcacoes.Fecha(rd, f.MarcaDaPreview);
+          }
+        } else {
+          rd.Abrir();
+          if (f.Setup && !rd.Setup()) rtl::Abort();
+          marcacoes.Documentos(Documentos(q, true));
+          Protegido(rd, marcacoes, f, [&] {
+            // Every company the report numbers for is locked first, in one order.
+            if (f.Numeracao == TNumeracao::Sequencia && (!rd.OpcoesPreview.Preview || f.MarcaDaPreview))
+              marcacoes.Bloqueia(Empresas(q), kit::TSequencia{.SeisDigitos = f.SeisDigitos});
+            for (bool primeira = true; !q.Eof(); q.Next(), primeira = false) {
+              if (!primeira) rd.NovaPagina();
+              ImprimeUma(Form, f, rd, numeros, marcacoes);
+            }
+          });
+          marcacoes.Fecha(rd, f.MarcaDaPreview);
+        }
+        q.Close();
+      },
+      kNotasDaSelecao);
 }
 
 }  // namespace saida::formularios

@@ -18,6 +18,7 @@
 #include "printing/kit/selecao.h"
 #include "printing/kit/textos.h"
 #include "printing/kit/transacao.h"
+#include "printing/outgoing/U_Nota_Saida.h"
 
 namespace saida::hestowin {
 
@@ -365,56 +366,61 @@ void ImprimeNotasHestowin(TF_Nota_Faturada** Form, TVariante variante) {
   rd.TamanhoQteColunas = kFormas[kit::Variante(variante)].Colunas;
   rd.FonteTamanhoPadrao = prn::S12cpp;
 
-  db::TQuery& q = *f.Q_Imprime_Nota;
-  kit::SelecaoClausulaIn(q, f.SQLImprimeNota);
-  if (q.Eof()) {
-    q.Close();
-    return;
-  }
-  db::TDatabase& banco = *db::DefaultSession().OpenDatabase("Data_Base");
-  if (f.NumeroNotaDefinido < 0 && q.RecordCount() > 1) {
-    ui::MessageDlg(kNumeroUnico, ui::TMsgDlgType::mtWarning, ui::mbOK);
-    rtl::Abort();
-  }
-  kit::VerificaSemTransacao(banco);
-  rd.Abrir();
-  if (!hestowin && !rd.Setup()) rtl::Abort();
-  const bool preview = rd.OpcoesPreview.Preview;
-  kit::TMarcacoes marcacoes(banco);
-  try {
-    std::vector<double> notas, empresas;
-    for (q.First(); !q.Eof(); q.Next()) {
-      notas.push_back(q.FieldByName("NOTA_SAIDA")->AsFloat());
-      if (q.FieldByName("SITUACAO")->AsString() != "I") empresas.push_back(q.FieldByName("CODIGO_EMPRESA")->AsFloat());
-    }
-    marcacoes.Documentos("nota", "notas", notas);
-    // Every company the report numbers for is locked first, in one order.
-    if (!preview) marcacoes.Bloqueia(empresas, kit::TSequencia{.SeisDigitos = hestowin});
-    for (q.First(); !q.Eof(); q.Next()) {
-      if (q.RecNo() > 1) rd.NovaPagina();
-      TNota n(f, rd, variante);
-      const kit::TNumero numero = Numero(n, preview, marcacoes);
-      n.NumeroNota = numero.Nota;
-      f.NumeroNotaImpressao = n.NumeroNota;
-      ImprimeNota(n, calculo);
-      if (!preview && !numero.Impressa) {
-        kit::TNotaImpressa nota;
-        nota.SequencialNotaSaida = n.Numero("SEQUENCIAL_NOTA_SAIDA");
-        nota.SequencialPedido = n.Numero("SEQUENCIAL_PEDIDO");
-        nota.Empresa = n.Numero("CODIGO_EMPRESA");
-        nota.Nota = n.NumeroNota;
-        nota.Serie = "1";
-        nota.SemAdiantamento = true;
-        marcacoes.Adiciona([nota](db::TDatabase& b) { kit::MarcaNotaSaida(b, nota); });
-      }
-      if (f.NumeroNotaDefinido > 0) f.NumeroNotaImpressao += 1;
-    }
-  } catch (...) {
-    // nothing of a run that failed goes to the printer or is kept
-    marcacoes.Falhou(rd);
-  }
-  q.Close();
-  marcacoes.Fecha(rd);
+  kit::ForaDaUnidade(
+      [&] {
+        db::TQuery& q = *f.Q_Imprime_Nota;
+        kit::SelecaoClausulaIn(q, f.SQLImprimeNota);
+        if (q.Eof()) {
+          q.Close();
+          return;
+        }
+        db::TDatabase& banco = *db::DefaultSession().OpenDatabase("Data_Base");
+        if (f.NumeroNotaDefinido < 0 && q.RecordCount() > 1) {
+          ui::MessageDlg(kNumeroUnico, ui::TMsgDlgType::mtWarning, ui::mbOK);
+          rtl::Abort();
+        }
+        kit::VerificaSemTransacao(banco);
+        rd.Abrir();
+        if (!hestowin && !rd.Setup()) rtl::Abort();
+        const bool preview = rd.OpcoesPreview.Preview;
+        kit::TMarcacoes marcacoes(banco);
+        try {
+          std::vector<double> notas, empresas;
+          for (q.First(); !q.Eof(); q.Next()) {
+            notas.push_back(q.FieldByName("NOTA_SAIDA")->AsFloat());
+            if (q.FieldByName("SITUACAO")->AsString() != "I")
+              empresas.push_back(q.FieldByName("CODIGO_EMPRESA")->AsFloat());
+          }
+          marcacoes.Documentos("nota", "notas", notas);
+          // Every company the report numbers for is locked first, in one order.
+          if (!preview) marcacoes.Bloqueia(empresas, kit::TSequencia{.SeisDigitos = hestowin});
+          for (q.First(); !q.Eof(); q.Next()) {
+            if (q.RecNo() > 1) rd.NovaPagina();
+            TNota n(f, rd, variante);
+            const kit::TNumero numero = Numero(n, preview, marcacoes);
+            n.NumeroNota = numero.Nota;
+            f.NumeroNotaImpressao = n.NumeroNota;
+            ImprimeNota(n, calculo);
+            if (!preview && !numero.Impressa) {
+              kit::TNotaImpressa nota;
+              nota.SequencialNotaSaida = n.Numero("SEQUENCIAL_NOTA_SAIDA");
+              nota.SequencialPedido = n.Numero("SEQUENCIAL_PEDIDO");
+              nota.Empresa = n.Numero("CODIGO_EMPRESA");
+              nota.Nota = n.NumeroNota;
+              nota.Serie = "1";
+              nota.SemAdiantamento = true;
+              marcacoes.Adiciona([nota](db::TDatabase& b) { kit::MarcaNotaSaida(b, nota); });
+            }
+            if (f.NumeroNotaDefinido > 0) f.NumeroNotaImpressao += 1;
+          }
+        } catch (...) {
+          // nothing of a run that failed goes to the printer or is kept
+          marcacoes.Falhou(rd);
+        }
+        q.Close();
+        marcacoes.Fecha(rd);
+      },
+      kNotasDaSelecao);
 }
 
 }  // namespace saida::hestowin

@@ -372,83 +372,89 @@ void ImprimeNota(TNota& n) {
 
 void ImprimeNotasLudovena(TF_Nota_Faturada** Form, TVariante variante) {
   TF_Nota_Faturada& f = **Form;
-  const std::vector<double> chaves = NotasSelecionadas(f.NotasSelecionadas);
-  if (chaves.empty()) return;
-  db::TQuery& q = *f.Q_Imprime_Nota;
-  q.Close();
-  q.SQL().BeginUpdate();
-  q.SQL().Clear();
-  for (const std::string& l : SqlNotas(chaves)) q.SQL().Add(l);
-  q.SQL().EndUpdate();
-  for (std::size_t i = 0; i < chaves.size(); ++i) q.ParamByName("nota" + std::to_string(i))->SetAsFloat(chaves[i]);
-  q.Open();
-  if (q.Eof()) {
-    q.Close();
-    return;
-  }
-  if (f.NumeroNotaDefinido != 0 && q.RecordCount() > 1) {
-    ui::MessageDlg(saida::hestowin::kNumeroUnico, ui::TMsgDlgType::mtWarning, ui::mbOK);
-    rtl::Abort();
-  }
-  db::TDatabase& banco = *db::DefaultSession().OpenDatabase("Data_Base");
-  kit::VerificaSemTransacao(banco);
+  kit::ForaDaUnidade(
+      [&] {
+        const std::vector<double> chaves = NotasSelecionadas(f.NotasSelecionadas);
+        if (chaves.empty()) return;
+        db::TQuery& q = *f.Q_Imprime_Nota;
+        q.Close();
+        q.SQL().BeginUpdate();
+        q.SQL().Clear();
+        for (const std::string& l : SqlNotas(chaves)) q.SQL().Add(l);
+        q.SQL().EndUpdate();
+        for (std::size_t i = 0; i < chaves.size(); ++i)
+          q.ParamByName("nota" + std::to_string(i))->SetAsFloat(chaves[i]);
+        q.Open();
+        if (q.Eof()) {
+          q.Close();
+          return;
+        }
+        if (f.NumeroNotaDefinido != 0 && q.RecordCount() > 1) {
+          ui::MessageDlg(saida::hestowin::kNumeroUnico, ui::TMsgDlgType::mtWarning, ui::mbOK);
+          rtl::Abort();
+        }
+        db::TDatabase& banco = *db::DefaultSession().OpenDatabase("Data_Base");
+        kit::VerificaSemTransacao(banco);
 
-  prn::TRDprint& rd = *f.RDprint1;
-  rd.FonteTamanhoPadrao = prn::S17cpp;
-  rd.TamanhoQteColunas = 140;  // the form's texts reach column 133 and run on
-  rd.TamanhoQteLinhas = 68;
-  rd.TamanhoQteLPP = prn::Oito;
-  if (variante == TVariante::LudovenaNovo) rd.UsaGerenciadorImpr = true;
-  rd.Abrir();
-  const bool preview = rd.OpcoesPreview.Preview;
-  kit::TMarcacoes marcacoes(banco);
-  kit::TSequencia sequencia;
-  sequencia.SeisDigitos = true;
-  try {
-    std::vector<double> notas, empresas;
-    for (q.First(); !q.Eof(); q.Next()) {
-      notas.push_back(q.FieldByName("NOTA_SAIDA")->AsFloat());
-      if (q.FieldByName("SITUACAO")->AsString() != "I") empresas.push_back(q.FieldByName("CODIGO_EMPRESA")->AsFloat());
-    }
-    marcacoes.Documentos("nota", "notas", notas);
-    // The companies the report numbers for are locked first, in one order.
-    if (!preview && f.NumeroNotaDefinido == 0) marcacoes.Bloqueia(empresas, sequencia);
-    for (q.First(); !q.Eof(); q.Next()) {
-      if (q.RecNo() > 1) rd.NovaPagina();
-      TNota n(f, rd, variante);
-      bool impressa = n.Texto("SITUACAO") == "I";
-      const double empresa = n.Numero("CODIGO_EMPRESA");
-      if (f.NumeroNotaDefinido != 0) {
-        n.NumeroNota = f.NumeroNotaImpressao;
-      } else if (impressa) {
-        n.NumeroNota = n.Numero("NOTA_SAIDA");
-      } else if (preview) {
-        n.NumeroNota = kit::ProximoNumero(banco, empresa, sequencia);
-      } else {
-        const kit::TNumero numero =
-            marcacoes.Numera(empresa, kit::TDocumentoNumerado{.Valor = n.Numero("SEQUENCIAL_NOTA_SAIDA")}, sequencia);
-        n.NumeroNota = numero.Nota;
-        impressa = numero.Impressa;
-      }
-      f.NumeroNotaImpressao = n.NumeroNota;
-      ImprimeNota(n);
-      if (f.NumeroNotaDefinido == 0 && !impressa && !preview) {
-        kit::TNotaImpressa nota;
-        nota.SequencialNotaSaida = n.Numero("SEQUENCIAL_NOTA_SAIDA");
-        nota.SequencialPedido = n.Numero("SEQUENCIAL_PEDIDO");
-        nota.Empresa = empresa;
-        nota.Nota = n.NumeroNota;
-        nota.Serie = "1";
-        nota.SemAdiantamento = true;
-        marcacoes.Adiciona([nota, sequencia](db::TDatabase& b) { kit::MarcaNotaSaida(b, nota, sequencia); });
-      }
-    }
-  } catch (...) {
-    // nothing of a run that failed goes to the printer or is kept
-    marcacoes.Falhou(rd);
-  }
-  q.Close();
-  marcacoes.Fecha(rd);
+        prn::TRDprint& rd = *f.RDprint1;
+        rd.FonteTamanhoPadrao = prn::S17cpp;
+        rd.TamanhoQteColunas = 140;  // the form's texts reach column 133 and run on
+        rd.TamanhoQteLinhas = 68;
+        rd.TamanhoQteLPP = prn::Oito;
+        if (variante == TVariante::LudovenaNovo) rd.UsaGerenciadorImpr = true;
+        rd.Abrir();
+        const bool preview = rd.OpcoesPreview.Preview;
+        kit::TMarcacoes marcacoes(banco);
+        kit::TSequencia sequencia;
+        sequencia.SeisDigitos = true;
+        try {
+          std::vector<double> notas, empresas;
+          for (q.First(); !q.Eof(); q.Next()) {
+            notas.push_back(q.FieldByName("NOTA_SAIDA")->AsFloat());
+            if (q.FieldByName("SITUACAO")->AsString() != "I")
+              empresas.push_back(q.FieldByName("CODIGO_EMPRESA")->AsFloat());
+          }
+          marcacoes.Documentos("nota", "notas", notas);
+          // The companies the report numbers for are locked first, in one order.
+          if (!preview && f.NumeroNotaDefinido == 0) marcacoes.Bloqueia(empresas, sequencia);
+          for (q.First(); !q.Eof(); q.Next()) {
+            if (q.RecNo() > 1) rd.NovaPagina();
+            TNota n(f, rd, variante);
+            bool impressa = n.Texto("SITUACAO") == "I";
+            const double empresa = n.Numero("CODIGO_EMPRESA");
+            if (f.NumeroNotaDefinido != 0) {
+              n.NumeroNota = f.NumeroNotaImpressao;
+            } else if (impressa) {
+              n.NumeroNota = n.Numero("NOTA_SAIDA");
+            } else if (preview) {
+              n.NumeroNota = kit::ProximoNumero(banco, empresa, sequencia);
+            } else {
+              const kit::TNumero numero = marcacoes.Numera(
+                  empresa, kit::TDocumentoNumerado{.Valor = n.Numero("SEQUENCIAL_NOTA_SAIDA")}, sequencia);
+              n.NumeroNota = numero.Nota;
+              impressa = numero.Impressa;
+            }
+            f.NumeroNotaImpressao = n.NumeroNota;
+            ImprimeNota(n);
+            if (f.NumeroNotaDefinido == 0 && !impressa && !preview) {
+              kit::TNotaImpressa nota;
+              nota.SequencialNotaSaida = n.Numero("SEQUENCIAL_NOTA_SAIDA");
+              nota.SequencialPedido = n.Numero("SEQUENCIAL_PEDIDO");
+              nota.Empresa = empresa;
+              nota.Nota = n.NumeroNota;
+              nota.Serie = "1";
+              nota.SemAdiantamento = true;
+              marcacoes.Adiciona([nota, sequencia](db::TDatabase& b) { kit::MarcaNotaSaida(b, nota, sequencia); });
+            }
+          }
+        } catch (...) {
+          // nothing of a run that failed goes to the printer or is kept
+          marcacoes.Falhou(rd);
+        }
+        q.Close();
+        marcacoes.Fecha(rd);
+      },
+      kNotasDaSelecao);
 }
 
 }  // namespace saida::ludovena

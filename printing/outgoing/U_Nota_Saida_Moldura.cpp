@@ -19,11 +19,7 @@
 namespace saida {
 
 const char* const kMaisItens = "A nota possui mais itens que o permitido!";
-
-namespace {
-// What a print stopped outside its units did not print.
 const char* const kNotasDaSelecao = "as notas da seleção que ainda não saíram";
-}  // namespace
 
 TNotaSaida::TNotaSaida(TF_Nota_Faturada** form, TVariante variante)
     : kit::TDocumento(*(*form)->RDprint, kit::Variante(variante)), form_(form) {

@@ -183,6 +183,61 @@ TEST_F(ContinuoTest, AnotherStatePrintsTheCifText) {
   EXPECT_TRUE(cif);
 }
 
+// The session's statements of a print, in order.
+struct TSessao {
+  std::vector<std::string> Textos;
+  // The first statement that names `texto` from `desde` (npos: none).
+  std::size_t Primeiro(const std::string& texto, std::size_t desde = 0) const {
+    for (std::size_t i = desde; i < Textos.size(); ++i)
+      if (rtl::UpperCase(Textos[i]).find(texto) != std::string::npos) return i;
+    return std::string::npos;
+  }
+};
+
+// The fiscal price list does not depend on the invoice's number: its prices
+// are read before the company's series is taken, and the series is held
+// without a price lookup, on the forms of the frame that list them; the
+// list prints as it did.
+TEST_F(ContinuoTest, ThePriceListIsReadBeforeTheSeriesIsTaken) {
+  struct TCaso {
+    const char* Nome;
+    Rotina Imprime;
+    int Coluna;  // the first product code's column on line 74; its price at column 11
+  };
+  const TCaso casos[] = {
+      {"Quorvel", impressao_nota_saida_quorvel, 2},
+      {"Continuo", impressao_nota_saida_quorvel_continuo, 3},
+  };
+  for (const TCaso& c : casos) {
+    SCOPED_TRACE(c.Nome);
+    const TChavesNota k = Uma(3);
+    Sql("UPDATE QUELM.CONFIG_QUELM SET TABELA_PAUTA = 77");
+    Sql("DELETE FROM QUELM_VEN.ITEM_TABELA_PRECO WHERE SEQUENCIAL_TABELA_PRECO = 77");
+    for (int i = 0; i < 3; ++i)
+      Sql("INSERT INTO QUELM_VEN.ITEM_TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, PRECO) VALUES (77, " +
+          std::to_string(800010 + i) + ", 99)");
+    Seleciona({k});
+    TSessao s;
+    sessao->SetTrace([&s](const db::TraceEntry& e) { s.Textos.push_back(e.oracleSql); });
+    const bool abortou = Roda(c.Imprime);
+    sessao->SetTrace(nullptr);
+    ASSERT_FALSE(abortou);
+    const std::size_t tomada = s.Primeiro("DBMS_LOCK.REQUEST");
+    const std::size_t liberada = s.Primeiro("DBMS_LOCK.RELEASE", tomada);
+    ASSERT_NE(tomada, std::string::npos);
+    ASSERT_NE(liberada, std::string::npos);
+    EXPECT_LT(s.Primeiro("ITEM_TABELA_PRECO"), tomada);
+    const std::size_t naSerie = s.Primeiro("ITEM_TABELA_PRECO", tomada);
+    EXPECT_TRUE(naSerie == std::string::npos || naSerie > liberada) << s.Textos[naSerie];
+    const prn::TPage& p = Pagina(0);
+    EXPECT_EQ(TextoEm(p, 74, c.Coluna), " 800010");
+    EXPECT_EQ(TextoEm(p, 74, 11), "       99,00");
+    EXPECT_EQ(TextoEm(p, 76, c.Coluna), " 800012");
+    EXPECT_EQ(Situacao(k), "I");
+    form->RDprint->ClearReports();
+  }
+}
+
 TEST_F(ContinuoTest, TheAmountInWordsTakesItsLinesAndStopsAboveTheBody) {
   const TChavesNota k = Uma(2);
   construtor.Executa(*sessao);

@@ -2,6 +2,7 @@
 // billing type, the series of the invoice's company, the sheets with their
 // carried total counted in printed lines, the fiscal price list, the
 // installments and the printed mark only for a report that was delivered.
+#include "printing/kit/marcacao.h"
 #include "printing/kit/selecao.h"
 #include "printing/outgoing/U_Nota_Saida.h"
 #include "printing/outgoing/U_Nota_Saida_Folhas.h"
@@ -159,6 +160,37 @@ TEST_F(FolhasTest, ThePriceListTaxesTheDifferenceToTheListPrice) {
   EXPECT_EQ(ItemNaLinha(p, 53, 16), Produto(0));
   EXPECT_EQ(ItemNaLinha(p, 53, 28), "200,00");
   EXPECT_EQ(ItemNaLinha(p, 53, 35), "24,00");
+}
+
+// A sheet form prints the number the invoice has: it takes no series, so a
+// print holding the company's series (another user numbering) does not
+// hold it up, and its price lookups wait on nothing.
+TEST_F(FolhasTest, AnotherPrintHoldingTheCompanysSeriesDoesNotHoldUpASheetPrint) {
+  const TChavesNota k = Uma(1);
+  Portas();
+  Sql("UPDATE QUELM_VEN.ITEM_SAIDA_PRODUTO SET PESO = 100, VALOR_UNITARIO = 8 WHERE SEQUENCIAL_NOTA_SAIDA = " +
+      notas_teste::Numero(k.Sequencial));
+  Sql("UPDATE QUELM.CONFIG_QUELM SET TABELA_PAUTA = 77");
+  Sql("INSERT INTO QUELM_VEN.ITEM_TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, PRECO) VALUES (77, " +
+      Produto(0) + ", 10)");
+  Seleciona({k});
+  db::ConnectParams curta = params;
+  curta.lockWaitMs = 200;
+  auto outra = db::OpenSession(curta);
+  db::TDatabase banco(nullptr);
+  banco.SetDatabaseName("Outra");
+  banco.SetHandle(outra.get());
+  kit::TMarcacoes serie(banco);
+  serie.Bloqueia({1});
+  std::vector<std::string> textos;
+  sessao->SetTrace([&textos](const db::TraceEntry& e) { textos.push_back(rtl::UpperCase(e.oracleSql)); });
+  const bool abortou = Roda(impressao_nota_saida_pendax);
+  sessao->SetTrace(nullptr);
+  serie.Descarta();
+  EXPECT_FALSE(abortou);
+  EXPECT_EQ(Situacao(k), "I");
+  EXPECT_EQ(ItemNaLinha(Pagina(0), 53, 28), "200,00");
+  for (const std::string& t : textos) EXPECT_EQ(t.find("DBMS_LOCK"), std::string::npos) << t;
 }
 
 TEST_F(FolhasTest, PendaxGiSetupCancelledOnTheSecondOfThreeMarksOnlyTheFirst) {
