@@ -478,7 +478,15 @@ class PgSession final : public Session {
         entry->keyed.reset();  // refused as the bridge wrote it: read to its end instead
       }
     }
-    if (!entry->keyed) BindParams(entry->tr, b, x, false);
+    // A cursor is declared from its text: the prepare only tells the types
+    // of its parameters, so a query without any goes without it (and the
+    // server analyses it once, not twice).
+    const Prepared untyped;
+    if (!entry->keyed && entry->tr.params.empty()) {
+      x.p = &untyped;
+    } else if (!entry->keyed) {
+      BindParams(entry->tr, b, x, false);
+    }
     auto st = std::make_shared<CursorState>();
     st->entry = entry;
     st->keyed = entry->keyed;
@@ -571,6 +579,8 @@ class PgSession final : public Session {
   TextMap<std::shared_ptr<Entry>> cache_;
   TextMap<Prepared> prepared_;  // by PostgreSQL text, and the declared types when there are any
   TextMap<std::vector<std::string>> keys_;  // key columns by table (none: no key the server knows)
+  const Prepared keysStatement_{"quelm_keys", {1009 /* text[] */}};
+  bool keysPrepared_ = false;
   int nextStatement_ = 0;
 
   // ---- Cursors ------------------------------------------------------------------
@@ -1181,34 +1191,50 @@ class PgSession final : public Session {
     e.keyed = std::move(keyed);
   }
 
+  // The key columns of the tables of a text array ($1), in the order given
+  // and each key's column order.
+  static constexpr const char* kKeysSql =
+      "SELECT t.n, a.attname FROM unnest($1::text[]) WITH ORDINALITY t(n, p) "
+      "CROSS JOIN LATERAL (SELECT i.indrelid, i.indkey FROM pg_catalog.pg_index i "
+      "WHERE i.indrelid = pg_catalog.to_regclass(t.n) AND i.indisunique AND i.indimmediate AND i.indisvalid "
+      "AND i.indpred IS NULL AND i.indexprs IS NULL AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_attribute x "
+      "WHERE x.attrelid = i.indrelid AND x.attnum = ANY (i.indkey) AND NOT x.attnotnull) "
+      "ORDER BY i.indisprimary DESC, i.indnatts, i.indexrelid LIMIT 1) i "
+      "CROSS JOIN LATERAL unnest(i.indkey::int2[]) WITH ORDINALITY k(attnum, o) "
+      "JOIN pg_catalog.pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = k.attnum "
+      "ORDER BY t.p, k.o";
+
   // The key columns of these tables, in one round trip; a table without
   // one (or not found) gets none. false when the server could not say.
+  // The query is prepared with the first lookup (in the same round trip):
+  // each new list's tables are looked up again, the server analyses it once.
   bool LookUpKeys(const std::vector<std::string>& tables) {
-    std::string list;
+    std::string list = "{";
     for (const std::string& t : tables) {
-      char* q = PQescapeLiteral(conn_, t.c_str(), t.size());
-      if (!q) return false;
-      list += (list.empty() ? "" : ", ") + std::string(q);
-      PQfreemem(q);
+      if (list.size() > 1) list += ',';
+      list += '"';
+      for (char ch : t) {
+        if (ch == '"' || ch == '\\') list += '\\';
+        list += ch;
+      }
+      list += '"';
     }
-    const std::string sql =
-        "SELECT t.n, a.attname FROM unnest(ARRAY[" + list +
-        "]::text[]) WITH ORDINALITY t(n, p) "
-        "CROSS JOIN LATERAL (SELECT i.indrelid, i.indkey FROM pg_catalog.pg_index i "
-        "WHERE i.indrelid = pg_catalog.to_regclass(t.n) AND i.indisunique AND i.indimmediate AND i.indisvalid "
-        "AND i.indpred IS NULL AND i.indexprs IS NULL AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_attribute x "
-        "WHERE x.attrelid = i.indrelid AND x.attnum = ANY (i.indkey) AND NOT x.attnotnull) "
-        "ORDER BY i.indisprimary DESC, i.indnatts, i.indexrelid LIMIT 1) i "
-        "CROSS JOIN LATERAL unnest(i.indkey::int2[]) WITH ORDINALITY k(attnum, o) "
-        "JOIN pg_catalog.pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = k.attnum "
-        "ORDER BY t.p, k.o";
+    list += '}';
+    Bound x;
+    x.p = &keysStatement_;
+    x.conv.push_back(Value{false, false, list});
+    Point(x);
     const bool guarded = PQtransactionStatus(conn_) == PQTRANS_INTRANS;
+    const bool prepare = !keysPrepared_;
     std::vector<Step> steps;
     if (guarded) steps.push_back(Step{"SAVEPOINT quelm_keys"});
-    steps.push_back(Step{sql});
+    if (prepare) steps.push_back(Step::Parse(keysStatement_.name, kKeysSql, keysStatement_.types, true));
+    const size_t at = steps.size();
+    steps.push_back(Step::Run(x));
     if (guarded) steps.push_back(Step{"RELEASE SAVEPOINT quelm_keys"});
     std::vector<PgResult> r = Pipeline(steps);
-    PgResult& rows = r[guarded ? 1 : 0];
+    if (prepare) keysPrepared_ = r[at - 1].Status() == PGRES_COMMAND_OK;
+    PgResult& rows = r[at];
     if (rows.Status() != PGRES_TUPLES_OK) {
       if (guarded && r[0].Status() == PGRES_COMMAND_OK)
         Simple("ROLLBACK TO SAVEPOINT quelm_keys; RELEASE SAVEPOINT quelm_keys", true);
@@ -1403,6 +1429,7 @@ class PgSession final : public Session {
     if (prepared_.size() > 1000) {
       PgResult d(PQexec(conn_, "DEALLOCATE ALL"));
       prepared_.clear();
+      keysPrepared_ = false;
     }
     Prepared p;
     p.name = "q" + std::to_string(++nextStatement_);
