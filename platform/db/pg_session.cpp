@@ -324,6 +324,7 @@ struct Entry {
   std::unique_ptr<Translation> capped;
   int cappedAt = 0;
   bool ran = false;  // opened for reading a batch at a time before
+  bool ordered = false;  // with Oracle's ORDERED hint: joined in the order of its FROM list
   // How it reads on once its transaction ended, worked out at its first open
   // as a cursor: by its order made unique (keyed), or read to its end first.
   bool shaped = false;
@@ -463,8 +464,9 @@ class PgSession final : public Session {
     // A query that gave no more than a batch last time is asked for one row
     // more than a batch in one statement: that is all of it when no more
     // comes, and no cursor or transaction is needed. Any other runs once, as
-    // a cursor whose first batch comes with its declaration.
-    if (entry->ran && first > entry->exceeded) {
+    // a cursor whose first batch comes with its declaration (a query hinted
+    // ORDERED always is: its plan is made at the declaration).
+    if (entry->ran && first > entry->exceeded && !entry->ordered) {
       ResultSet rs = Run(Capped(*entry, first), b, inTx_ || readTx_, entry->onlyReads);
       if (static_cast<int>(rs.rows.size()) <= first) return std::make_unique<ResultCursor>(std::move(rs));
     }
@@ -712,6 +714,7 @@ class PgSession final : public Session {
                      sql.find("FOR SHARE") == std::string::npos && sql.find("FOR NO KEY") == std::string::npos &&
                      sql.find("FOR KEY SHARE") == std::string::npos;
       e->onlyReads = e->readsOnly && !CallsWriter(lexed);
+      e->ordered = type == StatementType::Query && ora::OrderedHint(key);
     }
     if (cache_.size() > 2000) cache_.clear();
     cache_.emplace(std::move(key), e);
@@ -1056,7 +1059,11 @@ class PgSession final : public Session {
     const bool begin = !inTx_ && !readTx_;
     std::vector<Step> steps;
     steps.push_back(Step{begin ? "BEGIN" : "SAVEPOINT quelm_stmt"});
+    // The plan is made at the declaration: a query hinted ORDERED is planned
+    // with its joins as written and the setting goes back right after.
+    if (c.entry->ordered) steps.push_back(Step{"SET LOCAL join_collapse_limit = 1"});
     steps.push_back(Step{"DECLARE " + c.name + " NO SCROLL CURSOR FOR " + sql, &x});
+    if (c.entry->ordered) steps.push_back(Step{"SET LOCAL join_collapse_limit TO DEFAULT"});
     const size_t fetchAt = steps.size();
     steps.push_back(Step{"FETCH FORWARD " + std::to_string(count) + " FROM " + c.name});
     if (!begin) steps.push_back(Step{"RELEASE SAVEPOINT quelm_stmt"});
