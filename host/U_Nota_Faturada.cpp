@@ -34,7 +34,8 @@ std::string ColunaCliente(const std::string& entidade, const std::string& client
 // the layouts append " AND ..." lines.
 std::string TextoImprimeNota() {
   Linhas l = {
-      "SELECT /*PRG#4492*/ NOTA_SAIDA.NOTA_SAIDA, NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA.SEQUENCIAL_PEDIDO,",
+      "SELECT /*+ ORDERED */ /*PRG#4492*/ NOTA_SAIDA.NOTA_SAIDA, NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA,",
+      "       NOTA_SAIDA.SEQUENCIAL_PEDIDO,",
       "       NVL(PEDIDO.CODIGO_EMPRESA, NOTA_SAIDA.CODIGO_EMPRESA) CODIGO_EMPRESA, PEDIDO.NUMERO_PEDIDO,",
       "       NOTA_SAIDA.SITUACAO, NOTA_SAIDA.ESPECIE, NOTA_SAIDA.SERIE,",
       "       NOTA_SAIDA.SEQUENCIAL_CATEGORIA_PEDIDO CATEGORIA_PEDIDO_NOTA,",
@@ -85,8 +86,9 @@ std::string TextoImprimeNota() {
       "         WHERE PC.SEQUENCIAL_CONDICAO_PAGAMENTO = CONDICAO.SEQUENCIAL_CONDICAO_PAGAMENTO) TOTAL_DIAS,",
       "       TIPO_CLIENTE.DESCRICAO RAMO_ATIVIDADE, ESPECIE_COBRANCA.DESCRICAO DESCRICAO_ESPECIE_COBRANCA",
       // The statement starts from the invoices listed to print (the list
-      // the layouts select by again), so that its plan reads them by key
-      // whatever number of tables the planner joins in one search.
+      // the layouts select by again) and reaches each other table by its key
+      // from one before it: joined in this order (the ORDERED hint), the plan
+      // reads them by key at any size and the planner searches no other order.
       "  FROM (SELECT DISTINCT NUMERO FROM QUELM.CLAUSULA_IN WHERE CHAVE = 0) SELECAO,",
       "       QUELM_MAT.NOTA_SAIDA NOTA_SAIDA, QUELM_VEN.PEDIDO PEDIDO, QUELM_FIN.CLIENTE CLIENTE,",
       "       QUELM_VEN.ENTIDADE ENTIDADE, QUELM_VEN.TRANSPORTADORA TRANSPORTADORA, QUELM_VEN.ROMANEIO ROMANEIO,",

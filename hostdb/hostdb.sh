@@ -69,11 +69,15 @@ random_secret() { head -c 18 /dev/urandom | base64 | tr -d '/+=' ; }
 # 8: the biggest statements (a client's row with its twenty descriptions, an
 # invoice header of fourteen tables) are a chain of key lookups that plans
 # as well either way, and at 16 the planner spent a quarter of a second
-# searching every join order of them.
+# searching every join order of them. PL/pgSQL is loaded by the server at its
+# start instead of by each new session at its first function call: every
+# session of the host calls one (the session start does), and each program
+# run is a new session.
 tuning() {
   cat <<'EOF2'
 # written by hostdb.sh: the cluster's settings for many short queries
 jit = off
+shared_preload_libraries = 'plpgsql'
 join_collapse_limit = 8
 from_collapse_limit = 8
 max_parallel_workers_per_gather = 0

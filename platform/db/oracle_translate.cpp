@@ -1,6 +1,7 @@
 #include "platform/db/oracle_translate.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 
@@ -996,6 +997,36 @@ class Translator {
 }  // namespace
 
 std::string BindKey(std::string_view name) { return rtl::AnsiUpperCase(name); }
+
+bool OrderedHint(std::string_view sql) {
+  static constexpr std::string_view kSpace = " \t\r\n";
+  size_t i = sql.find_first_not_of(kSpace);
+  if (i == std::string_view::npos || rtl::UpperCase(std::string(sql.substr(i, 6))) != "SELECT") return false;
+  i = sql.find_first_not_of(kSpace, i + 6);
+  if (i == std::string_view::npos || sql.substr(i, 3) != "/*+") return false;
+  const size_t end = sql.find("*/", i + 3);
+  if (end == std::string_view::npos) return false;
+  // The hint's words: names, with what they take in parentheses.
+  const std::string hint = rtl::UpperCase(std::string(sql.substr(i + 3, end - i - 3)));
+  auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '#'; };
+  int depth = 0;
+  for (size_t k = 0; k < hint.size();) {
+    if (hint[k] == '(' || hint[k] == ')') {
+      depth += hint[k] == '(' ? 1 : -1;
+      ++k;
+      continue;
+    }
+    if (!word(hint[k])) {
+      ++k;
+      continue;
+    }
+    size_t e = k;
+    while (e < hint.size() && word(hint[e])) ++e;
+    if (depth == 0 && hint.compare(k, e - k, "ORDERED") == 0) return true;
+    k = e;
+  }
+  return false;
+}
 
 StatementKind KindOf(StatementType t) {
   switch (t) {

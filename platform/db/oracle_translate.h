@@ -58,6 +58,11 @@ inline constexpr int kMaxBlockNesting = 100;
 Translation Translate(std::string_view oracleSql);
 Translation TranslateTokens(std::vector<Token> tokens);
 
+// Whether a query carries Oracle's ORDERED hint: a /*+ ... */ comment right
+// after its first word, SELECT, naming it. Its tables are then to be joined
+// in the order of its FROM list (which the translation's joins keep).
+bool OrderedHint(std::string_view oracleSql);
+
 // How a bind name is compared: upper case (accented letters too).
 std::string BindKey(std::string_view name);
 

@@ -324,6 +324,7 @@ struct Entry {
   std::unique_ptr<Translation> capped;
   int cappedAt = 0;
   bool ran = false;  // opened for reading a batch at a time before
+  bool ordered = false;  // with Oracle's ORDERED hint: joined in the order of its FROM list
   // How it reads on once its transaction ended, worked out at its first open
   // as a cursor: by its order made unique (keyed), or read to its end first.
   bool shaped = false;
@@ -463,8 +464,9 @@ class PgSession final : public Session {
     // A query that gave no more than a batch last time is asked for one row
     // more than a batch in one statement: that is all of it when no more
     // comes, and no cursor or transaction is needed. Any other runs once, as
-    // a cursor whose first batch comes with its declaration.
-    if (entry->ran && first > entry->exceeded) {
+    // a cursor whose first batch comes with its declaration (a query hinted
+    // ORDERED always is: its plan is made at the declaration).
+    if (entry->ran && first > entry->exceeded && !entry->ordered) {
       ResultSet rs = Run(Capped(*entry, first), b, inTx_ || readTx_, entry->onlyReads);
       if (static_cast<int>(rs.rows.size()) <= first) return std::make_unique<ResultCursor>(std::move(rs));
     }
@@ -478,7 +480,15 @@ class PgSession final : public Session {
         entry->keyed.reset();  // refused as the bridge wrote it: read to its end instead
       }
     }
-    if (!entry->keyed) BindParams(entry->tr, b, x, false);
+    // A cursor is declared from its text: the prepare only tells the types
+    // of its parameters, so a query without any goes without it (and the
+    // server analyses it once, not twice).
+    const Prepared untyped;
+    if (!entry->keyed && entry->tr.params.empty()) {
+      x.p = &untyped;
+    } else if (!entry->keyed) {
+      BindParams(entry->tr, b, x, false);
+    }
     auto st = std::make_shared<CursorState>();
     st->entry = entry;
     st->keyed = entry->keyed;
@@ -571,6 +581,8 @@ class PgSession final : public Session {
   TextMap<std::shared_ptr<Entry>> cache_;
   TextMap<Prepared> prepared_;  // by PostgreSQL text, and the declared types when there are any
   TextMap<std::vector<std::string>> keys_;  // key columns by table (none: no key the server knows)
+  const Prepared keysStatement_{"quelm_keys", {1009 /* text[] */}};
+  bool keysPrepared_ = false;
   int nextStatement_ = 0;
 
   // ---- Cursors ------------------------------------------------------------------
@@ -702,6 +714,7 @@ class PgSession final : public Session {
                      sql.find("FOR SHARE") == std::string::npos && sql.find("FOR NO KEY") == std::string::npos &&
                      sql.find("FOR KEY SHARE") == std::string::npos;
       e->onlyReads = e->readsOnly && !CallsWriter(lexed);
+      e->ordered = type == StatementType::Query && ora::OrderedHint(key);
     }
     if (cache_.size() > 2000) cache_.clear();
     cache_.emplace(std::move(key), e);
@@ -1046,7 +1059,11 @@ class PgSession final : public Session {
     const bool begin = !inTx_ && !readTx_;
     std::vector<Step> steps;
     steps.push_back(Step{begin ? "BEGIN" : "SAVEPOINT quelm_stmt"});
+    // The plan is made at the declaration: a query hinted ORDERED is planned
+    // with its joins as written and the setting goes back right after.
+    if (c.entry->ordered) steps.push_back(Step{"SET LOCAL join_collapse_limit = 1"});
     steps.push_back(Step{"DECLARE " + c.name + " NO SCROLL CURSOR FOR " + sql, &x});
+    if (c.entry->ordered) steps.push_back(Step{"SET LOCAL join_collapse_limit TO DEFAULT"});
     const size_t fetchAt = steps.size();
     steps.push_back(Step{"FETCH FORWARD " + std::to_string(count) + " FROM " + c.name});
     if (!begin) steps.push_back(Step{"RELEASE SAVEPOINT quelm_stmt"});
@@ -1181,34 +1198,50 @@ class PgSession final : public Session {
     e.keyed = std::move(keyed);
   }
 
+  // The key columns of the tables of a text array ($1), in the order given
+  // and each key's column order.
+  static constexpr const char* kKeysSql =
+      "SELECT t.n, a.attname FROM unnest($1::text[]) WITH ORDINALITY t(n, p) "
+      "CROSS JOIN LATERAL (SELECT i.indrelid, i.indkey FROM pg_catalog.pg_index i "
+      "WHERE i.indrelid = pg_catalog.to_regclass(t.n) AND i.indisunique AND i.indimmediate AND i.indisvalid "
+      "AND i.indpred IS NULL AND i.indexprs IS NULL AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_attribute x "
+      "WHERE x.attrelid = i.indrelid AND x.attnum = ANY (i.indkey) AND NOT x.attnotnull) "
+      "ORDER BY i.indisprimary DESC, i.indnatts, i.indexrelid LIMIT 1) i "
+      "CROSS JOIN LATERAL unnest(i.indkey::int2[]) WITH ORDINALITY k(attnum, o) "
+      "JOIN pg_catalog.pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = k.attnum "
+      "ORDER BY t.p, k.o";
+
   // The key columns of these tables, in one round trip; a table without
   // one (or not found) gets none. false when the server could not say.
+  // The query is prepared with the first lookup (in the same round trip):
+  // each new list's tables are looked up again, the server analyses it once.
   bool LookUpKeys(const std::vector<std::string>& tables) {
-    std::string list;
+    std::string list = "{";
     for (const std::string& t : tables) {
-      char* q = PQescapeLiteral(conn_, t.c_str(), t.size());
-      if (!q) return false;
-      list += (list.empty() ? "" : ", ") + std::string(q);
-      PQfreemem(q);
+      if (list.size() > 1) list += ',';
+      list += '"';
+      for (char ch : t) {
+        if (ch == '"' || ch == '\\') list += '\\';
+        list += ch;
+      }
+      list += '"';
     }
-    const std::string sql =
-        "SELECT t.n, a.attname FROM unnest(ARRAY[" + list +
-        "]::text[]) WITH ORDINALITY t(n, p) "
-        "CROSS JOIN LATERAL (SELECT i.indrelid, i.indkey FROM pg_catalog.pg_index i "
-        "WHERE i.indrelid = pg_catalog.to_regclass(t.n) AND i.indisunique AND i.indimmediate AND i.indisvalid "
-        "AND i.indpred IS NULL AND i.indexprs IS NULL AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_attribute x "
-        "WHERE x.attrelid = i.indrelid AND x.attnum = ANY (i.indkey) AND NOT x.attnotnull) "
-        "ORDER BY i.indisprimary DESC, i.indnatts, i.indexrelid LIMIT 1) i "
-        "CROSS JOIN LATERAL unnest(i.indkey::int2[]) WITH ORDINALITY k(attnum, o) "
-        "JOIN pg_catalog.pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = k.attnum "
-        "ORDER BY t.p, k.o";
+    list += '}';
+    Bound x;
+    x.p = &keysStatement_;
+    x.conv.push_back(Value{false, false, list});
+    Point(x);
     const bool guarded = PQtransactionStatus(conn_) == PQTRANS_INTRANS;
+    const bool prepare = !keysPrepared_;
     std::vector<Step> steps;
     if (guarded) steps.push_back(Step{"SAVEPOINT quelm_keys"});
-    steps.push_back(Step{sql});
+    if (prepare) steps.push_back(Step::Parse(keysStatement_.name, kKeysSql, keysStatement_.types, true));
+    const size_t at = steps.size();
+    steps.push_back(Step::Run(x));
     if (guarded) steps.push_back(Step{"RELEASE SAVEPOINT quelm_keys"});
     std::vector<PgResult> r = Pipeline(steps);
-    PgResult& rows = r[guarded ? 1 : 0];
+    if (prepare) keysPrepared_ = r[at - 1].Status() == PGRES_COMMAND_OK;
+    PgResult& rows = r[at];
     if (rows.Status() != PGRES_TUPLES_OK) {
       if (guarded && r[0].Status() == PGRES_COMMAND_OK)
         Simple("ROLLBACK TO SAVEPOINT quelm_keys; RELEASE SAVEPOINT quelm_keys", true);
@@ -1403,6 +1436,7 @@ class PgSession final : public Session {
     if (prepared_.size() > 1000) {
       PgResult d(PQexec(conn_, "DEALLOCATE ALL"));
       prepared_.clear();
+      keysPrepared_ = false;
     }
     Prepared p;
     p.name = "q" + std::to_string(++nextStatement_);

@@ -341,5 +341,39 @@ TEST_F(DialectTest, SetRoleTakesTheRealRoleWithItsPassword) {
   }
 }
 
+// The planner folds an immutable function of constants when it plans: the
+// value shows the join limit the statement was planned with.
+TEST_F(DialectTest, AQueryHintedOrderedIsPlannedWithItsJoinsAsWritten) {
+  test_hostdb::ExecuteNative(params_,
+                             "CREATE FUNCTION quelm.t_limite_juncoes() RETURNS text LANGUAGE plpgsql IMMUTABLE AS "
+                             "$$ BEGIN RETURN current_setting('join_collapse_limit'); END $$");
+  const std::string servidor = Q("SELECT QUELM.T_LIMITE_JUNCOES() FROM DUAL");
+  ASSERT_NE(servidor, "1");
+  auto planejado = [&](const std::string& sql) {
+    std::unique_ptr<db::Cursor> c = s_->OpenCursor(sql, {}, 10);
+    std::vector<std::vector<rtl::Variant>> rows;
+    c->Fetch(10, rows);
+    return rows.size() == 1 ? Cell(rows[0][0]) : "rows: " + std::to_string(rows.size());
+  };
+  const std::string ordenada =
+      "SELECT /*+ ORDERED */ QUELM.T_LIMITE_JUNCOES() FROM QUELM.T_CLIENTE C, QUELM.T_CIDADE D "
+      "WHERE D.ID_CIDADE (+) = C.ID_CIDADE AND C.CODIGO = 10";
+  const std::string livre =
+      "SELECT QUELM.T_LIMITE_JUNCOES() FROM QUELM.T_CLIENTE C, QUELM.T_CIDADE D "
+      "WHERE D.ID_CIDADE (+) = C.ID_CIDADE AND C.CODIGO = 10";
+  for (int vez = 0; vez < 2; ++vez) {  // a second open goes through the same path
+    EXPECT_EQ(planejado(ordenada), "1") << vez;
+    EXPECT_EQ(planejado(livre), servidor) << vez;
+  }
+  s_->StartTransaction();
+  EXPECT_EQ(planejado(ordenada), "1");
+  EXPECT_EQ(planejado(livre), servidor);
+  s_->Commit();
+  // A hinted query the server refuses leaves the setting as it was.
+  EXPECT_THROW(planejado("SELECT /*+ ORDERED */ 1 / 0 FROM DUAL"), db::EDatabaseError);
+  EXPECT_EQ(planejado(livre), servidor);
+  EXPECT_EQ(Q("SELECT QUELM.T_LIMITE_JUNCOES() FROM DUAL"), servidor);
+}
+
 }  // namespace
 }  // namespace dialect

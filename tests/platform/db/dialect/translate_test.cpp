@@ -100,4 +100,25 @@ TEST(Translate, BlocksParseIntoTheirStatements) {
   EXPECT_EQ(b[2].body[0].sql.params, (std::vector<std::string>{"R.A"}));
 }
 
+TEST(Translate, TheOrderedHintRightAfterSelect) {
+  struct Case {
+    const char* sql;
+    bool ordered;
+  };
+  const Case cases[] = {
+      {"SELECT /*+ ORDERED */ A.X FROM A, B WHERE B.X = A.X", true},
+      {"  select\n/*+ use_nl(b) ordered */ 1 from dual", true},
+      {"SELECT /*+ORDERED*/ 1 FROM DUAL", true},
+      {"SELECT /*+ LEADING(ORDERED) */ 1 FROM DUAL", false},  // a table's name, not the hint
+      {"SELECT /*+ UNORDERED ORDERED_PREDICATES */ 1 FROM DUAL", false},
+      {"SELECT /* ORDERED */ 1 FROM DUAL", false},  // a comment, no hint
+      {"SELECT 1 /*+ ORDERED */ FROM DUAL", false},
+      {"SELECT 'SELECT /*+ ORDERED */' FROM DUAL", false},
+      {"/*+ ORDERED */ SELECT 1 FROM DUAL", false},
+      {"DELETE /*+ ORDERED */ FROM A", false},
+      {"SELECT /*+ ORDERED", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(db::ora::OrderedHint(c.sql), c.ordered) << c.sql;
+}
+
 }  // namespace
