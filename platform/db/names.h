@@ -8,24 +8,25 @@
 
 namespace db {
 
+namespace names_detail {
+inline unsigned char FoldAscii(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c; }
+inline bool IsAscii(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) & 0x80) return false;
+  return true;
+}
+}  // namespace names_detail
+
 inline bool SameName(std::string_view a, std::string_view b) {
-  bool ascii = true;
   if (a.size() == b.size()) {
-    bool equal = true;
-    for (size_t i = 0; i < a.size(); ++i) {
-      unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-      if ((x | y) & 0x80) ascii = false;
-      if (x >= 'a' && x <= 'z') x -= 32;
-      if (y >= 'a' && y <= 'z') y -= 32;
-      if (x != y) equal = false;
-    }
-    if (equal) return true;
-    if (ascii) return false;
-  } else {
-    for (char c : a) ascii = ascii && !(static_cast<unsigned char>(c) & 0x80);
-    for (char c : b) ascii = ascii && !(static_cast<unsigned char>(c) & 0x80);
-    if (ascii) return false;
+    size_t i = 0;
+    while (i < a.size() && names_detail::FoldAscii(static_cast<unsigned char>(a[i])) ==
+                               names_detail::FoldAscii(static_cast<unsigned char>(b[i])))
+      ++i;
+    if (i == a.size()) return true;
   }
+  // They differ byte for byte: only a non-ASCII letter can still match.
+  if (names_detail::IsAscii(a) && names_detail::IsAscii(b)) return false;
   return rtl::AnsiSameText(a, b);
 }
 

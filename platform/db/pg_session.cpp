@@ -1790,6 +1790,7 @@ class PgSession final : public Session {
     rs.rowsAffected = -1;
     int nc = columns >= 0 ? std::min(columns, PQnfields(r)) : PQnfields(r), nr = described ? 0 : PQntuples(r);
     std::vector<Oid> types(static_cast<size_t>(nc));
+    rs.columns.reserve(static_cast<size_t>(nc));
     for (int c = 0; c < nc; ++c) {
       rs.columns.push_back(Column(r, c, tr));
       types[static_cast<size_t>(c)] = PQftype(r, c);
