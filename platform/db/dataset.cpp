@@ -585,6 +585,11 @@ TField* TDataSet::Fields(int index) const {
 }
 
 TField* TDataSet::FindField(std::string_view name) const {
+  if (names_detail::IsAscii(name)) {
+    for (const auto& f : fields_)
+      if (f->asciiName_ ? SameAsciiName(f->FieldName(), name) : SameName(f->FieldName(), name)) return f.get();
+    return nullptr;
+  }
   for (const auto& f : fields_)
     if (SameName(f->FieldName(), name)) return f.get();
   return nullptr;

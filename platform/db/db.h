@@ -132,6 +132,7 @@ class TField : public rtl::TObject {
   friend class TDataSet;
   TDataSet* dataSet_;
   std::string fieldName_;
+  bool asciiName_;  // the name has no letter the collator must compare
   TFieldType dataType_;
   int size_;
   int index_ = 0;

@@ -17,6 +17,16 @@ inline bool IsAscii(std::string_view s) {
 }
 }  // namespace names_detail
 
+// SameName of two names known to be ASCII.
+inline bool SameAsciiName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (names_detail::FoldAscii(static_cast<unsigned char>(a[i])) !=
+        names_detail::FoldAscii(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
 inline bool SameName(std::string_view a, std::string_view b) {
   if (a.size() == b.size()) {
     size_t i = 0;

@@ -1638,10 +1638,14 @@ class PgSession final : public Session {
   // (in the form the values need) is not prepared yet.
   bool BindParams(const Translation& tr, Binds& b, Bound& out, bool offline) {
     size_t n = tr.params.size();
-    std::vector<const rtl::Variant*> vals(n);
-    std::vector<TFieldType> fts(n, TFieldType::ftUnknown);
-    std::vector<rtl::Variant> holders(n);
-    for (size_t i = 0; i < n; ++i) vals[i] = Lookup(tr.params[i], b, fts[i], holders[i]);
+    // Each parameter's value and type, in one allocation.
+    struct Arg {
+      const rtl::Variant* value = nullptr;
+      TFieldType type = TFieldType::ftUnknown;
+      rtl::Variant holder;
+    };
+    std::vector<Arg> args(n);
+    for (size_t i = 0; i < n; ++i) args[i].value = Lookup(tr.params[i], b, args[i].type, args[i].holder);
 
     std::vector<Oid> hints(n, 0);
     std::string sqlstate;
@@ -1651,7 +1655,7 @@ class PgSession final : public Session {
     if ((!p && RetryableServerError(sqlstate)) || (p && p->needsTypes)) {
       bool anyHint = false;
       for (size_t i = 0; i < n; ++i) {
-        hints[i] = Hint(*vals[i], fts[i]);
+        hints[i] = Hint(*args[i].value, args[i].type);
         anyHint = anyHint || hints[i] != 0;
       }
       if (anyHint) {
@@ -1670,14 +1674,14 @@ class PgSession final : public Session {
     conv.assign(n, Value{});
     bool retried = false;
     for (size_t i = 0; i < n; ++i) {
-      if (Convert(*vals[i], fts[i], p->types[i], conv[i])) continue;
-      rtl::VarType vt = vals[i]->Type();
+      if (Convert(*args[i].value, args[i].type, p->types[i], conv[i])) continue;
+      rtl::VarType vt = args[i].value->Type();
       if (!retried && vt != rtl::VarType::String) {
         // a number or date where the server guessed another type: declare it
         std::vector<Oid> h2(n, 0);
         for (size_t k = 0; k < n; ++k) {
           Value tmp;
-          if (!Convert(*vals[k], fts[k], p->types[k], tmp)) h2[k] = Hint(*vals[k], fts[k]);
+          if (!Convert(*args[k].value, args[k].type, p->types[k], tmp)) h2[k] = Hint(*args[k].value, args[k].type);
         }
         const Prepared* p2 = Prepare(tr.sql, h2, sqlstate, error, offline);
         if (!p2 && offline) return false;
