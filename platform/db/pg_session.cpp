@@ -1736,7 +1736,10 @@ class PgSession final : public Session {
     bool keep = false;
     for (const auto& k : tr.keepNames)
       if (k == name) keep = true;
-    ci.name = keep ? name : rtl::UpperCase(name);
+    if (!keep)
+      for (char& ch : name)
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    ci.name = std::move(name);
     Oid t = PQftype(r, c);
     int mod = PQfmod(r, c);
     if (IsNumberType(t)) {
