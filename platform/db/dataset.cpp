@@ -1,8 +1,5 @@
 #include <algorithm>
 #include <iterator>
-#include <memory>
-#include <new>
-#include <typeinfo>
 
 #include "platform/db/db.h"
 #include "platform/db/names.h"
@@ -87,76 +84,6 @@ TDataSet::~TDataSet() {
   CloseForDestroy();
   for (TDataSource* ds : std::vector<TDataSource*>(dataSources_)) ds->SetDataSet(nullptr);
   if (updateObject_ && updateObject_->DataSet() == this) updateObject_->SetDataSet(nullptr);
-  fields_.clear();
-  for (auto& spare : spareFields_)
-    for (void* mem : spare) ::operator delete(mem);
-}
-
-// ---- Field storage -------------------------------------------------------------------
-
-namespace {
-
-template <class T>
-constexpr int kFieldClass = -1;
-template <>
-constexpr int kFieldClass<TStringField> = 0;
-template <>
-constexpr int kFieldClass<TFloatField> = 1;
-template <>
-constexpr int kFieldClass<TDateTimeField> = 2;
-template <>
-constexpr int kFieldClass<TBlobField> = 3;
-template <>
-constexpr int kFieldClass<TMemoField> = 4;
-
-int FieldClassOf(const TField& f) {
-  const std::type_info& t = typeid(f);
-  if (t == typeid(TStringField)) return 0;
-  if (t == typeid(TFloatField)) return 1;
-  if (t == typeid(TDateTimeField)) return 2;
-  if (t == typeid(TBlobField)) return 3;
-  if (t == typeid(TMemoField)) return 4;
-  return -1;
-}
-
-}  // namespace
-
-void TDataSet::FieldDeleter::operator()(TField* f) const {
-  void* mem = dynamic_cast<void*>(f);
-  std::destroy_at(f);
-  ::operator delete(mem);
-}
-
-template <class T, class... Args>
-std::unique_ptr<TField, TDataSet::FieldDeleter> TDataSet::MakeField(Args&&... args) {
-  static_assert(kFieldClass<T> >= 0);
-  std::vector<void*>& spare = spareFields_[kFieldClass<T>];
-  void* mem;
-  if (spare.empty()) {
-    mem = ::operator new(sizeof(T));
-  } else {
-    mem = spare.back();
-    spare.pop_back();
-  }
-  try {
-    return std::unique_ptr<TField, FieldDeleter>(::new (mem) T(std::forward<Args>(args)...));
-  } catch (...) {
-    ::operator delete(mem);
-    throw;
-  }
-}
-
-// Destroys the fields and keeps their storage for the next open.
-void TDataSet::RecycleFields() {
-  for (auto& f : fields_) {
-    const int k = FieldClassOf(*f);
-    if (k < 0) continue;  // freed as the vector goes
-    TField* raw = f.release();
-    void* mem = dynamic_cast<void*>(raw);
-    std::destroy_at(raw);
-    spareFields_[k].push_back(mem);
-  }
-  fields_.clear();
 }
 
 void TDataSet::CloseForDestroy() {
@@ -193,11 +120,11 @@ void TDataSet::OpenCursor() {
     throw;
   }
   ++generation_;
-  RecycleFields();
+  fields_.clear();
   for (const Column& c : columns) {
     std::string name = c.name;
     for (int n = 1; FindField(name); ++n) name = c.name + "_" + std::to_string(n);
-    std::unique_ptr<TField, FieldDeleter> f;
+    std::unique_ptr<TField> f;
     switch (c.type) {
       case TFieldType::ftSmallint:
       case TFieldType::ftInteger:
@@ -206,22 +133,22 @@ void TDataSet::OpenCursor() {
       case TFieldType::ftCurrency:
       case TFieldType::ftBCD:
       case TFieldType::ftLargeint:
-        f = MakeField<TFloatField>(this, std::move(name));
+        f = std::make_unique<TFloatField>(this, name);
         break;
       case TFieldType::ftDate:
       case TFieldType::ftTime:
       case TFieldType::ftDateTime:
-        f = MakeField<TDateTimeField>(this, std::move(name));
+        f = std::make_unique<TDateTimeField>(this, name);
         break;
       case TFieldType::ftBlob:
       case TFieldType::ftGraphic:
-        f = MakeField<TBlobField>(this, std::move(name));
+        f = std::make_unique<TBlobField>(this, name);
         break;
       case TFieldType::ftMemo:
-        f = MakeField<TMemoField>(this, std::move(name));
+        f = std::make_unique<TMemoField>(this, name);
         break;
       default:
-        f = MakeField<TStringField>(this, std::move(name), c.size);
+        f = std::make_unique<TStringField>(this, name, c.size);
         break;
     }
     f->index_ = static_cast<int>(fields_.size());
@@ -274,7 +201,7 @@ void TDataSet::CloseCursor() {
   peek_ = nullptr;
   editBuf_.clear();
   rows_.clear();
-  RecycleFields();
+  fields_.clear();
   cursor_ = -1;
   insertAt_ = priorCursor_ = -1;
   bof_ = eof_ = true;
@@ -659,8 +586,10 @@ TField* TDataSet::Fields(int index) const {
 
 TField* TDataSet::FindField(std::string_view name) const {
   if (names_detail::IsAscii(name)) {
-    for (const auto& f : fields_)
-      if (f->asciiName_ ? SameAsciiName(f->FieldName(), name) : SameName(f->FieldName(), name)) return f.get();
+    for (const auto& f : fields_) {
+      const std::string& have = f->FieldName();
+      if (names_detail::IsAscii(have) ? SameAsciiName(have, name) : SameName(have, name)) return f.get();
+    }
     return nullptr;
   }
   for (const auto& f : fields_)

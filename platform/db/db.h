@@ -132,7 +132,6 @@ class TField : public rtl::TObject {
   friend class TDataSet;
   TDataSet* dataSet_;
   std::string fieldName_;
-  bool asciiName_;  // the name has no letter the collator must compare
   TFieldType dataType_;
   int size_;
   int index_ = 0;
@@ -531,17 +530,7 @@ class TDataSet : public rtl::TComponent {
   TDataEvent enableEvent_ = deDataSetChange;
   mutable std::vector<std::unique_ptr<Record>> rows_;  // the rows read so far
   std::vector<rtl::Variant> editBuf_;
-  // Fields live in storage of the dataset's own: a field's storage is kept
-  // when the dataset closes (the field is destroyed) and the next open's
-  // field of the same class is made in it.
-  struct FieldDeleter {
-    void operator()(TField* f) const;
-  };
-  template <class T, class... Args>
-  std::unique_ptr<TField, FieldDeleter> MakeField(Args&&... args);
-  void RecycleFields();
-  std::vector<std::unique_ptr<TField, FieldDeleter>> fields_;
-  std::vector<void*> spareFields_[5];  // storage by class: string, float, date-time, blob, memo
+  std::vector<std::unique_ptr<TField>> fields_;
   std::vector<TDataSource*> dataSources_;
   TDataSetUpdateObject* updateObject_ = nullptr;
   const Record* peek_ = nullptr;  // the record fields read instead of the current one
