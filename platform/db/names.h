@@ -11,9 +11,9 @@ namespace db {
 namespace names_detail {
 inline unsigned char FoldAscii(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c; }
 inline bool IsAscii(std::string_view s) {
-  for (char c : s)
-    if (static_cast<unsigned char>(c) & 0x80) return false;
-  return true;
+  unsigned char any = 0;  // names are short: no early exit, no branch
+  for (char c : s) any |= static_cast<unsigned char>(c);
+  return !(any & 0x80);
 }
 }  // namespace names_detail
 

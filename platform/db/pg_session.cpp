@@ -570,6 +570,7 @@ class PgSession final : public Session {
   std::function<void(const TraceEntry&)> trace_;
   TextMap<std::shared_ptr<Entry>> cache_;
   TextMap<Prepared> prepared_;  // by PostgreSQL text, and the declared types when there are any
+  std::vector<Oid> noHints_;     // BindParams: no declared type for any parameter
   TextMap<std::vector<std::string>> keys_;  // key columns by table (none: no key the server knows)
   int nextStatement_ = 0;
 
@@ -1647,12 +1648,13 @@ class PgSession final : public Session {
     std::vector<Arg> args(n);
     for (size_t i = 0; i < n; ++i) args[i].value = Lookup(tr.params[i], b, args[i].type, args[i].holder);
 
-    std::vector<Oid> hints(n, 0);
+    noHints_.assign(n, 0);  // kept from call to call: no allocation
     std::string sqlstate;
     PgResult error;
-    const Prepared* p = Prepare(tr.sql, hints, sqlstate, error, offline);
+    const Prepared* p = Prepare(tr.sql, noHints_, sqlstate, error, offline);
     if (!p && offline) return false;
     if ((!p && RetryableServerError(sqlstate)) || (p && p->needsTypes)) {
+      std::vector<Oid> hints(n, 0);
       bool anyHint = false;
       for (size_t i = 0; i < n; ++i) {
         hints[i] = Hint(*args[i].value, args[i].type);
@@ -1796,7 +1798,14 @@ class PgSession final : public Session {
     ResultSet rs;
     rs.rowsAffected = -1;
     int nc = columns >= 0 ? std::min(columns, PQnfields(r)) : PQnfields(r), nr = described ? 0 : PQntuples(r);
-    std::vector<Oid> types(static_cast<size_t>(nc));
+    // The columns' types, on the stack for the usual widths.
+    Oid fixed[32];
+    std::vector<Oid> wide;
+    Oid* types = fixed;
+    if (nc > 32) {
+      wide.resize(static_cast<size_t>(nc));
+      types = wide.data();
+    }
     rs.columns.reserve(static_cast<size_t>(nc));
     for (int c = 0; c < nc; ++c) {
       rs.columns.push_back(Column(r, c, tr));
