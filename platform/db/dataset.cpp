@@ -585,6 +585,13 @@ TField* TDataSet::Fields(int index) const {
 }
 
 TField* TDataSet::FindField(std::string_view name) const {
+  if (names_detail::IsAscii(name)) {
+    for (const auto& f : fields_) {
+      const std::string& have = f->FieldName();
+      if (names_detail::IsAscii(have) ? SameAsciiName(have, name) : SameName(have, name)) return f.get();
+    }
+    return nullptr;
+  }
   for (const auto& f : fields_)
     if (SameName(f->FieldName(), name)) return f.get();
   return nullptr;

@@ -8,24 +8,35 @@
 
 namespace db {
 
+namespace names_detail {
+inline unsigned char FoldAscii(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c; }
+inline bool IsAscii(std::string_view s) {
+  unsigned char any = 0;  // names are short: no early exit, no branch
+  for (char c : s) any |= static_cast<unsigned char>(c);
+  return !(any & 0x80);
+}
+}  // namespace names_detail
+
+// SameName of two names known to be ASCII.
+inline bool SameAsciiName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (names_detail::FoldAscii(static_cast<unsigned char>(a[i])) !=
+        names_detail::FoldAscii(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
 inline bool SameName(std::string_view a, std::string_view b) {
-  bool ascii = true;
   if (a.size() == b.size()) {
-    bool equal = true;
-    for (size_t i = 0; i < a.size(); ++i) {
-      unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-      if ((x | y) & 0x80) ascii = false;
-      if (x >= 'a' && x <= 'z') x -= 32;
-      if (y >= 'a' && y <= 'z') y -= 32;
-      if (x != y) equal = false;
-    }
-    if (equal) return true;
-    if (ascii) return false;
-  } else {
-    for (char c : a) ascii = ascii && !(static_cast<unsigned char>(c) & 0x80);
-    for (char c : b) ascii = ascii && !(static_cast<unsigned char>(c) & 0x80);
-    if (ascii) return false;
+    size_t i = 0;
+    while (i < a.size() && names_detail::FoldAscii(static_cast<unsigned char>(a[i])) ==
+                               names_detail::FoldAscii(static_cast<unsigned char>(b[i])))
+      ++i;
+    if (i == a.size()) return true;
   }
+  // They differ byte for byte: only a non-ASCII letter can still match.
+  if (names_detail::IsAscii(a) && names_detail::IsAscii(b)) return false;
   return rtl::AnsiSameText(a, b);
 }
 

@@ -580,6 +580,7 @@ class PgSession final : public Session {
   std::function<void(const TraceEntry&)> trace_;
   TextMap<std::shared_ptr<Entry>> cache_;
   TextMap<Prepared> prepared_;  // by PostgreSQL text, and the declared types when there are any
+  std::vector<Oid> noHints_;     // BindParams: no declared type for any parameter
   TextMap<std::vector<std::string>> keys_;  // key columns by table (none: no key the server knows)
   const Prepared keysStatement_{"quelm_keys", {1009 /* text[] */}};
   bool keysPrepared_ = false;
@@ -1672,20 +1673,25 @@ class PgSession final : public Session {
   // (in the form the values need) is not prepared yet.
   bool BindParams(const Translation& tr, Binds& b, Bound& out, bool offline) {
     size_t n = tr.params.size();
-    std::vector<const rtl::Variant*> vals(n);
-    std::vector<TFieldType> fts(n, TFieldType::ftUnknown);
-    std::vector<rtl::Variant> holders(n);
-    for (size_t i = 0; i < n; ++i) vals[i] = Lookup(tr.params[i], b, fts[i], holders[i]);
+    // Each parameter's value and type, in one allocation.
+    struct Arg {
+      const rtl::Variant* value = nullptr;
+      TFieldType type = TFieldType::ftUnknown;
+      rtl::Variant holder;
+    };
+    std::vector<Arg> args(n);
+    for (size_t i = 0; i < n; ++i) args[i].value = Lookup(tr.params[i], b, args[i].type, args[i].holder);
 
-    std::vector<Oid> hints(n, 0);
+    noHints_.assign(n, 0);  // kept from call to call: no allocation
     std::string sqlstate;
     PgResult error;
-    const Prepared* p = Prepare(tr.sql, hints, sqlstate, error, offline);
+    const Prepared* p = Prepare(tr.sql, noHints_, sqlstate, error, offline);
     if (!p && offline) return false;
     if ((!p && RetryableServerError(sqlstate)) || (p && p->needsTypes)) {
+      std::vector<Oid> hints(n, 0);
       bool anyHint = false;
       for (size_t i = 0; i < n; ++i) {
-        hints[i] = Hint(*vals[i], fts[i]);
+        hints[i] = Hint(*args[i].value, args[i].type);
         anyHint = anyHint || hints[i] != 0;
       }
       if (anyHint) {
@@ -1704,14 +1710,14 @@ class PgSession final : public Session {
     conv.assign(n, Value{});
     bool retried = false;
     for (size_t i = 0; i < n; ++i) {
-      if (Convert(*vals[i], fts[i], p->types[i], conv[i])) continue;
-      rtl::VarType vt = vals[i]->Type();
+      if (Convert(*args[i].value, args[i].type, p->types[i], conv[i])) continue;
+      rtl::VarType vt = args[i].value->Type();
       if (!retried && vt != rtl::VarType::String) {
         // a number or date where the server guessed another type: declare it
         std::vector<Oid> h2(n, 0);
         for (size_t k = 0; k < n; ++k) {
           Value tmp;
-          if (!Convert(*vals[k], fts[k], p->types[k], tmp)) h2[k] = Hint(*vals[k], fts[k]);
+          if (!Convert(*args[k].value, args[k].type, p->types[k], tmp)) h2[k] = Hint(*args[k].value, args[k].type);
         }
         const Prepared* p2 = Prepare(tr.sql, h2, sqlstate, error, offline);
         if (!p2 && offline) return false;
@@ -1766,7 +1772,10 @@ class PgSession final : public Session {
     bool keep = false;
     for (const auto& k : tr.keepNames)
       if (k == name) keep = true;
-    ci.name = keep ? name : rtl::UpperCase(name);
+    if (!keep)
+      for (char& ch : name)
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    ci.name = std::move(name);
     Oid t = PQftype(r, c);
     int mod = PQfmod(r, c);
     if (IsNumberType(t)) {
@@ -1823,7 +1832,15 @@ class PgSession final : public Session {
     ResultSet rs;
     rs.rowsAffected = -1;
     int nc = columns >= 0 ? std::min(columns, PQnfields(r)) : PQnfields(r), nr = described ? 0 : PQntuples(r);
-    std::vector<Oid> types(static_cast<size_t>(nc));
+    // The columns' types, on the stack for the usual widths.
+    Oid fixed[32];
+    std::vector<Oid> wide;
+    Oid* types = fixed;
+    if (nc > 32) {
+      wide.resize(static_cast<size_t>(nc));
+      types = wide.data();
+    }
+    rs.columns.reserve(static_cast<size_t>(nc));
     for (int c = 0; c < nc; ++c) {
       rs.columns.push_back(Column(r, c, tr));
       types[static_cast<size_t>(c)] = PQftype(r, c);

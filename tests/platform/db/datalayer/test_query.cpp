@@ -193,6 +193,26 @@ TEST_F(QueryTest, FieldByNameIgnoresCaseAndRaisesForAMissingField) {
   EXPECT_EQ(names.CommaText(), "ID,NOME");
 }
 
+// Names with accented letters go to the collator; plain ones never match
+// another length or letter.
+TEST_F(QueryTest, FieldNamesMatchWithoutCaseAccentedOrNot) {
+  fake.session.handler = [](std::string_view, const std::vector<BindValue>&) {
+    return Result({{"ID", TFieldType::ftFloat}, {"DESCRIÇÃO", TFieldType::ftString, 20}, {"IDS", TFieldType::ftFloat}},
+                  {{1, "a", 2}});
+  };
+  q.SQL().SetText("select id, descrição, ids from t");
+  q.Open();
+  struct Case {
+    const char* name;
+    int field;  // -1: none
+  };
+  const Case cases[] = {{"id", 0},          {"Id", 0},         {"ids", 2},  {"I", -1},
+                        {"descrição", 1},   {"Descrição", 1},  {"DESCRIÇÃO", 1},
+                        {"descricao", -1},  {"DESCRIÇÂO", -1}, {"", -1}};
+  for (const Case& c : cases)
+    EXPECT_EQ(q.FindField(c.name), c.field < 0 ? nullptr : q.Fields(c.field)) << c.name;
+}
+
 TEST_F(QueryTest, RepeatedColumnNamesAreNumbered) {
   fake.session.handler = [](std::string_view, const std::vector<BindValue>&) {
     return Result({{"X", TFieldType::ftFloat}, {"X", TFieldType::ftFloat}, {"x", TFieldType::ftFloat}}, {{1, 2, 3}});
