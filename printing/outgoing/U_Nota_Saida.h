@@ -105,6 +105,10 @@ void ImprimeNotasSaida(TF_Nota_Faturada** Form, TVariante variante);
 // abort). Leaves the query on its first row.
 void VerificaSequencias(TF_Nota_Faturada** Form, db::TDatabase& banco);
 
+// The companies whose numbers a report of the invoices of `q` may draw (those
+// of the invoices not printed yet, 'I'). Leaves the query on its first row.
+std::vector<double> EmpresasANumerar(db::TQuery& q);
+
 // The company of the selected invoices (CHAVE 0); a selection of several
 // companies is refused (message, silent abort). Null when nothing is selected.
 rtl::Variant EmpresaSelecionada(TF_Nota_Faturada** Form);

@@ -232,15 +232,6 @@ std::string Documentos(db::TQuery& q, bool todas) {
   return kit::NomeDocumentos("nota", "notas", numeros);
 }
 
-// The companies whose numbers a report of every invoice may draw.
-std::vector<double> Empresas(db::TQuery& q) {
-  std::vector<double> empresas;
-  for (q.First(); !q.Eof(); q.Next())
-    if (q.FieldByName("SITUACAO")->AsString() != "I") empresas.push_back(q.FieldByName("CODIGO_EMPRESA")->AsFloat());
-  q.First();
-  return empresas;
-}
-
 // The report of a failed invoice: a report that numbers is dropped with its
 // unit (nothing printed, nothing kept); any other is ended with the invoices
 // laid out before the failure, which are marked. The failure goes on.
@@ -290,7 +281,7 @@ void ImprimeNotas(TF_Nota_Faturada** Form, const TFormulario& f) {
           Protegido(rd, marcacoes, f, [&] {
             // Every company the report numbers for is locked first, in one order.
             if (f.Numeracao == TNumeracao::Sequencia && (!rd.OpcoesPreview.Preview || f.MarcaDaPreview))
-              marcacoes.Bloqueia(Empresas(q), kit::TSequencia{.SeisDigitos = f.SeisDigitos});
+              marcacoes.Bloqueia(EmpresasANumerar(q), kit::TSequencia{.SeisDigitos = f.SeisDigitos});
             for (bool primeira = true; !q.Eof(); q.Next(), primeira = false) {
               if (!primeira) rd.NovaPagina();
               ImprimeUma(Form, f, rd, numeros, marcacoes);

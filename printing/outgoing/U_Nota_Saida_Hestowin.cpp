@@ -385,15 +385,11 @@ void ImprimeNotasHestowin(TF_Nota_Faturada** Form, TVariante variante) {
         const bool preview = rd.OpcoesPreview.Preview;
         kit::TMarcacoes marcacoes(banco);
         try {
-          std::vector<double> notas, empresas;
-          for (q.First(); !q.Eof(); q.Next()) {
-            notas.push_back(q.FieldByName("NOTA_SAIDA")->AsFloat());
-            if (q.FieldByName("SITUACAO")->AsString() != "I")
-              empresas.push_back(q.FieldByName("CODIGO_EMPRESA")->AsFloat());
-          }
+          std::vector<double> notas;
+          for (q.First(); !q.Eof(); q.Next()) notas.push_back(q.FieldByName("NOTA_SAIDA")->AsFloat());
           marcacoes.Documentos("nota", "notas", notas);
           // Every company the report numbers for is locked first, in one order.
-          if (!preview) marcacoes.Bloqueia(empresas, kit::TSequencia{.SeisDigitos = hestowin});
+          if (!preview) marcacoes.Bloqueia(EmpresasANumerar(q), kit::TSequencia{.SeisDigitos = hestowin});
           for (q.First(); !q.Eof(); q.Next()) {
             if (q.RecNo() > 1) rd.NovaPagina();
             TNota n(f, rd, variante);

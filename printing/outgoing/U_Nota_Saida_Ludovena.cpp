@@ -408,15 +408,11 @@ void ImprimeNotasLudovena(TF_Nota_Faturada** Form, TVariante variante) {
         kit::TSequencia sequencia;
         sequencia.SeisDigitos = true;
         try {
-          std::vector<double> notas, empresas;
-          for (q.First(); !q.Eof(); q.Next()) {
-            notas.push_back(q.FieldByName("NOTA_SAIDA")->AsFloat());
-            if (q.FieldByName("SITUACAO")->AsString() != "I")
-              empresas.push_back(q.FieldByName("CODIGO_EMPRESA")->AsFloat());
-          }
+          std::vector<double> notas;
+          for (q.First(); !q.Eof(); q.Next()) notas.push_back(q.FieldByName("NOTA_SAIDA")->AsFloat());
           marcacoes.Documentos("nota", "notas", notas);
           // The companies the report numbers for are locked first, in one order.
-          if (!preview && f.NumeroNotaDefinido == 0) marcacoes.Bloqueia(empresas, sequencia);
+          if (!preview && f.NumeroNotaDefinido == 0) marcacoes.Bloqueia(EmpresasANumerar(q), sequencia);
           for (q.First(); !q.Eof(); q.Next()) {
             if (q.RecNo() > 1) rd.NovaPagina();
             TNota n(f, rd, variante);

@@ -63,6 +63,14 @@ void VerificaSequencias(TF_Nota_Faturada** Form, db::TDatabase& banco) {
   q.First();
 }
 
+std::vector<double> EmpresasANumerar(db::TQuery& q) {
+  std::vector<double> empresas;
+  for (q.First(); !q.Eof(); q.Next())
+    if (q.FieldByName("SITUACAO")->AsString() != "I") empresas.push_back(q.FieldByName("CODIGO_EMPRESA")->AsFloat());
+  q.First();
+  return empresas;
+}
+
 namespace {
 
 // SUFRAMA honoured: the category validates it, the client has a number and
