@@ -141,5 +141,8 @@ int ImprimeCorpo(TNotaSaida& n, const TCorpo& corpo);
 // number (the products' tax-schedule prices), read into the invoice before
 // the series is taken, so the series is not held while they run.
 void LePautas(TNotaSaida& n);
+// The product's price in the schedule `tabela` (Null: none), through the
+// form's Q_VerificaPauta.
+rtl::Variant PrecoPauta(TNotaSaida& n, const rtl::Variant& tabela, double produto);
 
 }  // namespace saida

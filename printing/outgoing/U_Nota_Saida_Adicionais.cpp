@@ -140,19 +140,6 @@ rtl::Variant TabelaPauta(const TNotaSaida& n) {
   return config->Eof() ? rtl::Null : config->FieldByName("tabela_pauta")->Value();
 }
 
-// The product's price in the schedule (Null: none).
-rtl::Variant PrecoPauta(TNotaSaida& n, const rtl::Variant& tabela, double produto) {
-  db::TQuery& pauta = *n.Form().Q_VerificaPauta;
-  pauta.Close();
-  pauta.ParamByName("Sequencial_Produto")->SetAsFloat(produto);
-  if (Vazio(tabela))
-    pauta.ParamByName("Sequencial_Tabela_Preco")->SetValue(rtl::Null);
-  else
-    pauta.ParamByName("Sequencial_Tabela_Preco")->SetAsFloat(tabela.AsFloat());
-  pauta.Open();
-  return pauta.Eof() ? rtl::Null : pauta.FieldByName("PRECO")->Value();
-}
-
 void PautaFiscal(TNotaSaida& n) {
   const TPauta& p = kPauta[I(n)];
   const rtl::Variant tabela = n.Pautas ? rtl::Null : TabelaPauta(n);
@@ -220,6 +207,18 @@ bool ListaPauta(const TNotaSaida& n) {
 }
 
 }  // namespace
+
+rtl::Variant PrecoPauta(TNotaSaida& n, const rtl::Variant& tabela, double produto) {
+  db::TQuery& pauta = *n.Form().Q_VerificaPauta;
+  pauta.Close();
+  pauta.ParamByName("Sequencial_Produto")->SetAsFloat(produto);
+  if (Vazio(tabela))
+    pauta.ParamByName("Sequencial_Tabela_Preco")->SetValue(rtl::Null);
+  else
+    pauta.ParamByName("Sequencial_Tabela_Preco")->SetAsFloat(tabela.AsFloat());
+  pauta.Open();
+  return pauta.Eof() ? rtl::Null : pauta.FieldByName("PRECO")->Value();
+}
 
 void ImprimeExtenso(TNotaSaida& n) {
   if (n.Layout() != V::Quorvel) return;

@@ -481,15 +481,7 @@ void Pauta(TNotaSaida& n) {
       tabela = config->Eof() ? rtl::Null : config->FieldByName("tabela_pauta")->Value();
       lida = true;
     }
-    db::TQuery& pauta = *f.Q_VerificaPauta;
-    pauta.Close();
-    pauta.ParamByName("Sequencial_Produto")->SetAsFloat(produto);
-    if (Vazio(tabela))
-      pauta.ParamByName("Sequencial_Tabela_Preco")->SetValue(rtl::Null);
-    else
-      pauta.ParamByName("Sequencial_Tabela_Preco")->SetAsFloat(tabela.AsFloat());
-    pauta.Open();
-    return pauta.Eof() ? rtl::Null : pauta.FieldByName("PRECO")->Value();
+    return PrecoPauta(n, tabela, produto);
   };
   int listados = 0;
   for (itens.First(); !itens.Eof() && listados < 12; itens.Next()) {
