@@ -104,12 +104,18 @@ std::from_chars_result ReadDouble(const char* p, const char* end, double& out) {
   const char* q = p;
   const bool negative = q < end && *q == '-';
   if (negative) ++q;
-  uint64_t m = 0;
-  int digits = 0, decimals = 0;
-  for (; q < end && *q >= '0' && *q <= '9'; ++q, ++digits) m = m * 10 + static_cast<unsigned>(*q - '0');
-  if (q < end && *q == '.')
-    for (++q; q < end && *q >= '0' && *q <= '9'; ++q, ++digits, ++decimals)
-      m = m * 10 + static_cast<unsigned>(*q - '0');
+  uint64_t m = 0;  // wraps past 19 digits, which go to from_chars
+  auto run = [&] {
+    const char* const from = q;
+    for (unsigned d; q < end && (d = static_cast<unsigned char>(*q) - unsigned{'0'}) < 10; ++q) m = m * 10 + d;
+    return q - from;
+  };
+  long digits = run(), decimals = 0;
+  if (q < end && *q == '.') {
+    ++q;
+    decimals = run();
+    digits += decimals;
+  }
   if (digits == 0 || digits > 19 || decimals > 22 || m > (uint64_t{1} << 53) ||
       (q < end && (*q == 'e' || *q == 'E')))
     return std::from_chars(p, end, out);
@@ -142,19 +148,10 @@ bool ParseIsoTimestamp(const char* s, size_t len, double& out) {
     }
   }
   const char* p = s;
-  auto number = [&](int& v) {  // std::from_chars, with up to 9 digits read here
-    const char* q = p < end && *p == '-' ? p + 1 : p;
-    const char* const first = q;
-    int x = 0;
-    for (; q < end && *q >= '0' && *q <= '9' && q - first < 9; ++q) x = x * 10 + (*q - '0');
-    if (q == first || (q < end && *q >= '0' && *q <= '9')) {
-      auto r = std::from_chars(p, end, v);
-      p = r.ptr;
-      return r.ec == std::errc();
-    }
-    v = first != p ? -x : x;
-    p = q;
-    return true;
+  auto number = [&](int& v) {
+    auto r = std::from_chars(p, end, v);
+    p = r.ptr;
+    return r.ec == std::errc();
   };
   auto sign = [&](char c) { return p < end && *p++ == c; };
   int y = 0, m = 0, d = 0, hh = 0, mi = 0;
