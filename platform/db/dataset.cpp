@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <iterator>
+#include <new>
+#include <typeinfo>
 
 #include "platform/db/db.h"
 #include "platform/db/names.h"
@@ -111,49 +113,19 @@ void TDataSet::SetActive(bool active) {
 }
 
 void TDataSet::OpenCursor() {
-  std::vector<Column> columns;
-  std::vector<std::vector<rtl::Variant>> rows;
+  std::vector<Column>& columns = openColumns_;
+  std::vector<std::vector<rtl::Variant>>& rows = openRows_;
+  columns.clear();
+  rows.clear();
   try {
     InternalOpen(columns, rows);
   } catch (...) {
+    rows.clear();
     InternalClose();
     throw;
   }
   ++generation_;
-  fields_.clear();
-  for (const Column& c : columns) {
-    std::string name = c.name;
-    for (int n = 1; FindField(name); ++n) name = c.name + "_" + std::to_string(n);
-    std::unique_ptr<TField> f;
-    switch (c.type) {
-      case TFieldType::ftSmallint:
-      case TFieldType::ftInteger:
-      case TFieldType::ftWord:
-      case TFieldType::ftFloat:
-      case TFieldType::ftCurrency:
-      case TFieldType::ftBCD:
-      case TFieldType::ftLargeint:
-        f = std::make_unique<TFloatField>(this, name);
-        break;
-      case TFieldType::ftDate:
-      case TFieldType::ftTime:
-      case TFieldType::ftDateTime:
-        f = std::make_unique<TDateTimeField>(this, name);
-        break;
-      case TFieldType::ftBlob:
-      case TFieldType::ftGraphic:
-        f = std::make_unique<TBlobField>(this, name);
-        break;
-      case TFieldType::ftMemo:
-        f = std::make_unique<TMemoField>(this, name);
-        break;
-      default:
-        f = std::make_unique<TStringField>(this, name, c.size);
-        break;
-    }
-    f->index_ = static_cast<int>(fields_.size());
-    fields_.push_back(std::move(f));
-  }
+  MakeFields(columns);
   rows_.clear();
   rows_.reserve(rows.size());
   const size_t width = fields_.size();
@@ -164,12 +136,105 @@ void TDataSet::OpenCursor() {
     r->values.resize(width, NullValue());
     rows_.push_back(std::move(r));
   }
+  rows.clear();
   more_ = InternalMoreRows();
   FetchUntil(0);
   cursor_ = rows_.empty() ? -1 : 0;
   bof_ = true;
   eof_ = rows_.empty();
   modified_ = false;
+}
+
+namespace {
+
+// The field classes, by the column types each stands for.
+enum class FieldClass { Float, DateTime, Blob, Memo, String };
+
+FieldClass ClassFor(TFieldType t) {
+  switch (t) {
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftWord:
+    case TFieldType::ftFloat:
+    case TFieldType::ftCurrency:
+    case TFieldType::ftBCD:
+    case TFieldType::ftLargeint: return FieldClass::Float;
+    case TFieldType::ftDate:
+    case TFieldType::ftTime:
+    case TFieldType::ftDateTime: return FieldClass::DateTime;
+    case TFieldType::ftBlob:
+    case TFieldType::ftGraphic: return FieldClass::Blob;
+    case TFieldType::ftMemo: return FieldClass::Memo;
+    default: return FieldClass::String;
+  }
+}
+
+// Makes the field of class F in `slot` anew, in the same place: the field
+// `slot` holds must be of class F.
+template <class F, class... A>
+void MakeAnew(std::unique_ptr<TField>& slot, A&&... args) {
+  F* p = static_cast<F*>(slot.release());
+  p->~F();
+  try {
+    ::new (static_cast<void*>(p)) F(std::forward<A>(args)...);
+  } catch (...) {
+    ::operator delete(p);
+    throw;
+  }
+  slot.reset(p);
+}
+
+}  // namespace
+
+void TDataSet::MakeFields(const std::vector<Column>& columns) {
+  fields_.clear();
+  // Reopened with the same columns: the fields of the last close are made
+  // anew where they are (no allocation), as new ones would be.
+  bool same = spareFields_.size() == columns.size();
+  for (size_t i = 0; same && i < columns.size(); ++i) {
+    const TField& f = *spareFields_[i];
+    const Column& c = columns[i];
+    const FieldClass k = ClassFor(c.type);
+    same = f.FieldName() == c.name && ClassFor(f.DataType()) == k && (k != FieldClass::String || f.Size() == c.size) &&
+           typeid(f) == (k == FieldClass::Float      ? typeid(TFloatField)
+                         : k == FieldClass::DateTime ? typeid(TDateTimeField)
+                         : k == FieldClass::Blob     ? typeid(TBlobField)
+                         : k == FieldClass::Memo     ? typeid(TMemoField)
+                                                     : typeid(TStringField));
+  }
+  if (same) {
+    fields_ = std::move(spareFields_);
+    spareFields_.clear();
+    for (size_t i = 0; i < columns.size(); ++i) {
+      std::unique_ptr<TField>& slot = fields_[i];
+      std::string name = std::move(slot->fieldName_);
+      switch (ClassFor(columns[i].type)) {
+        case FieldClass::Float: MakeAnew<TFloatField>(slot, this, std::move(name)); break;
+        case FieldClass::DateTime: MakeAnew<TDateTimeField>(slot, this, std::move(name)); break;
+        case FieldClass::Blob: MakeAnew<TBlobField>(slot, this, std::move(name)); break;
+        case FieldClass::Memo: MakeAnew<TMemoField>(slot, this, std::move(name)); break;
+        case FieldClass::String: MakeAnew<TStringField>(slot, this, std::move(name), columns[i].size); break;
+      }
+      slot->index_ = static_cast<int>(i);
+    }
+    return;
+  }
+  spareFields_.clear();
+  fields_.reserve(columns.size());
+  for (const Column& c : columns) {
+    std::string name = c.name;
+    for (int n = 1; FindField(name); ++n) name = c.name + "_" + std::to_string(n);
+    std::unique_ptr<TField> f;
+    switch (ClassFor(c.type)) {
+      case FieldClass::Float: f = std::make_unique<TFloatField>(this, std::move(name)); break;
+      case FieldClass::DateTime: f = std::make_unique<TDateTimeField>(this, std::move(name)); break;
+      case FieldClass::Blob: f = std::make_unique<TBlobField>(this, std::move(name)); break;
+      case FieldClass::Memo: f = std::make_unique<TMemoField>(this, std::move(name)); break;
+      case FieldClass::String: f = std::make_unique<TStringField>(this, std::move(name), c.size); break;
+    }
+    f->index_ = static_cast<int>(fields_.size());
+    fields_.push_back(std::move(f));
+  }
 }
 
 bool TDataSet::FetchMore(bool all) const {
@@ -201,6 +266,7 @@ void TDataSet::CloseCursor() {
   peek_ = nullptr;
   editBuf_.clear();
   rows_.clear();
+  spareFields_ = std::move(fields_);
   fields_.clear();
   cursor_ = -1;
   insertAt_ = priorCursor_ = -1;
@@ -586,10 +652,8 @@ TField* TDataSet::Fields(int index) const {
 
 TField* TDataSet::FindField(std::string_view name) const {
   if (names_detail::IsAscii(name)) {
-    for (const auto& f : fields_) {
-      const std::string& have = f->FieldName();
-      if (names_detail::IsAscii(have) ? SameAsciiName(have, name) : SameName(have, name)) return f.get();
-    }
+    for (const auto& f : fields_)
+      if (f->asciiName_ ? SameAsciiName(f->FieldName(), name) : SameName(f->FieldName(), name)) return f.get();
     return nullptr;
   }
   for (const auto& f : fields_)

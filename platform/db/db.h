@@ -60,9 +60,11 @@ using TDataChangeEvent = std::function<void(rtl::TObject* Sender, TField* Field)
 
 // ---- Fields -----------------------------------------------------------------
 // A column of an open dataset. Fields are made when the dataset opens (their
-// class follows the column type) and freed when it closes: never keep a
-// TField* across a close. Values read from the current record, or from the
-// edit buffer in edit and insert state.
+// class follows the column type) and are gone when it closes: never keep a
+// TField* across a close. (Reopened with the same columns, a dataset makes
+// its fields anew where the last ones were, as they are at their making.)
+// Values read from the current record, or from the edit buffer in edit and
+// insert state.
 class TField : public rtl::TObject {
  public:
   TField(TDataSet* dataSet, std::string fieldName, TFieldType dataType, int size);
@@ -135,6 +137,7 @@ class TField : public rtl::TObject {
   TFieldType dataType_;
   int size_;
   int index_ = 0;
+  bool asciiName_;  // the name has no byte above 127
   std::string displayLabel_;
   const rtl::Variant* proposed_ = nullptr;  // the new value while OnValidate runs
 };
@@ -484,6 +487,7 @@ class TDataSet : public rtl::TComponent {
   struct PeekGuard;
 
   void OpenCursor();
+  void MakeFields(const std::vector<Column>& columns);
   void CloseCursor();
   void SetState(TDataSetState s);
   void Fire(const TDataSetNotifyEvent& e) {
@@ -531,6 +535,11 @@ class TDataSet : public rtl::TComponent {
   mutable std::vector<std::unique_ptr<Record>> rows_;  // the rows read so far
   std::vector<rtl::Variant> editBuf_;
   std::vector<std::unique_ptr<TField>> fields_;
+  // The fields of the last close, made anew in place when the next open
+  // gives the same columns; and the opening's columns and first rows.
+  std::vector<std::unique_ptr<TField>> spareFields_;
+  std::vector<Column> openColumns_;
+  std::vector<std::vector<rtl::Variant>> openRows_;
   std::vector<TDataSource*> dataSources_;
   TDataSetUpdateObject* updateObject_ = nullptr;
   const Record* peek_ = nullptr;  // the record fields read instead of the current one

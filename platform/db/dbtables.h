@@ -208,7 +208,7 @@ class TQuery : public TDBDataSet {
   class MasterLink;
   void CheckSQL();
   void QueryChanged();
-  std::vector<BindValue> Binds();
+  const std::vector<BindValue>& Binds();
   void ParamsFromMaster();
   ResultSet Run(TDatabase* db);
   rtl::TStringList sql_;
@@ -218,6 +218,7 @@ class TQuery : public TDBDataSet {
   int64_t rowsAffected_ = -1;
   std::unique_ptr<MasterLink> master_;
   std::unique_ptr<Cursor> fetch_;  // while rows are left to read
+  std::vector<BindValue> binds_;   // the values of the last run, kept for their room
 };
 
 // The insert, modify and delete statements that write a dataset's cached

@@ -1,13 +1,18 @@
 #include <fstream>
 
 #include "platform/db/db.h"
+#include "platform/db/names.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
 
 namespace db {
 
 TField::TField(TDataSet* dataSet, std::string fieldName, TFieldType dataType, int size)
-    : dataSet_(dataSet), fieldName_(std::move(fieldName)), dataType_(dataType), size_(size) {}
+    : dataSet_(dataSet),
+      fieldName_(std::move(fieldName)),
+      dataType_(dataType),
+      size_(size),
+      asciiName_(names_detail::IsAscii(fieldName_)) {}
 
 const rtl::Variant& TField::Current() const {
   if (proposed_) return *proposed_;

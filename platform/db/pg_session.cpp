@@ -93,10 +93,60 @@ std::string FormatNlsDate(double dt) {
   return iso.substr(8, 2) + "/" + iso.substr(5, 2) + "/" + iso.substr(0, 4);
 }
 
+// The number at the start of [p, end) exactly as std::from_chars reads it.
+// The usual text (at most 19 digits making an integer up to 2^53, at most 22
+// of them decimals, no exponent) is that integer over a power of ten: both
+// exact doubles, so the division rounds as from_chars does. Anything else
+// goes to from_chars.
+std::from_chars_result ReadDouble(const char* p, const char* end, double& out) {
+  static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const char* q = p;
+  const bool negative = q < end && *q == '-';
+  if (negative) ++q;
+  uint64_t m = 0;  // wraps past 19 digits, which go to from_chars
+  auto run = [&] {
+    const char* const from = q;
+    for (unsigned d; q < end && (d = static_cast<unsigned char>(*q) - unsigned{'0'}) < 10; ++q) m = m * 10 + d;
+    return q - from;
+  };
+  long digits = run(), decimals = 0;
+  if (q < end && *q == '.') {
+    ++q;
+    decimals = run();
+    digits += decimals;
+  }
+  if (digits == 0 || digits > 19 || decimals > 22 || m > (uint64_t{1} << 53) ||
+      (q < end && (*q == 'e' || *q == 'E')))
+    return std::from_chars(p, end, out);
+  const double v = static_cast<double>(m) / kTens[decimals];
+  out = negative ? -v : v;
+  return {q, std::errc()};
+}
+
 // "YYYY-MM-DD[ HH:MI:SS[.ffffff]][+TZ]" (PostgreSQL output); read with
 // from_chars, as every date cell of every row goes through it.
-bool ParseIsoTimestamp(const char* s, double& out) {
-  const char* const end = s + std::strlen(s);
+bool ParseIsoTimestamp(const char* s, size_t len, double& out) {
+  const char* const end = s + len;
+  // The server's own layouts, "YYYY-MM-DD" and "YYYY-MM-DD HH:MI:SS...",
+  // read in place; they read as below.
+  auto digit = [&](size_t i) { return s[i] >= '0' && s[i] <= '9'; };
+  auto two = [&](size_t i) { return (s[i] - '0') * 10 + (s[i + 1] - '0'); };
+  if (len >= 10 && digit(0) && digit(1) && digit(2) && digit(3) && s[4] == '-' && digit(5) && digit(6) &&
+      s[7] == '-' && digit(8) && digit(9)) {
+    const int y = two(0) * 100 + two(2), m = two(5), d = two(8);
+    if (len == 10) {
+      out = ToDateTime(y, m, d, 0, 0, 0);
+      return true;
+    }
+    if (len >= 19 && s[10] == ' ' && digit(11) && digit(12) && s[13] == ':' && digit(14) && digit(15) &&
+        s[16] == ':') {
+      double ss = 0;
+      if (ReadDouble(s + 17, end, ss).ec != std::errc()) return false;
+      out = ToDateTime(y, m, d, two(11), two(14), ss);
+      return true;
+    }
+  }
   const char* p = s;
   auto number = [&](int& v) {
     auto r = std::from_chars(p, end, v);
@@ -110,7 +160,7 @@ bool ParseIsoTimestamp(const char* s, double& out) {
   if (p < end && (*p == ' ' || *p == 'T')) {
     ++p;
     if (!number(hh) || !sign(':') || !number(mi) || !sign(':')) return false;
-    auto r = std::from_chars(p, end, ss);
+    auto r = ReadDouble(p, end, ss);
     if (r.ec != std::errc()) return false;
   }
   out = ToDateTime(y, m, d, hh, mi, ss);
@@ -145,9 +195,30 @@ bool ParseNlsDate(const std::string& text, double& out) {
   return true;
 }
 
+// std::to_chars(first, last, v). A whole number below 2^53 needs all its
+// digits but its trailing zeros in either notation, so its text is known
+// without the general algorithm when the fixed one is not the longer:
+// that is the integer's own text.
+std::to_chars_result WriteShortest(char* first, char* last, double v) {
+  constexpr double kExact = 9007199254740992.0;  // 2^53
+  if (v != 0 && v == std::floor(v) && std::fabs(v) < kExact) {
+    const long long n = static_cast<long long>(v);
+    std::to_chars_result r = std::to_chars(first, last, n);
+    if (r.ec != std::errc()) return r;
+    const char* const digits = n < 0 ? first + 1 : first;
+    const long length = r.ptr - digits;
+    const char* end = r.ptr;
+    while (end[-1] == '0') --end;
+    const long kept = end - digits;
+    // d[.ddd]e+XX: the exponent (below 16) takes two digits
+    if (length <= kept + (kept > 1 ? 1 : 0) + 4) return r;
+  }
+  return std::to_chars(first, last, v);
+}
+
 std::string ShortestDouble(double v) {
   char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  auto r = WriteShortest(buf, buf + sizeof buf, v);
   return std::string(buf, r.ptr);
 }
 
@@ -308,10 +379,29 @@ struct Prepared {
   bool needsTypes = false;  // the server cannot type the parameters alone: declare them
 };
 
+// What one translation's runs reuse, each part checked before it serves.
+struct Memo {
+  // Its statement without declared types, while prepared_ has not lost a
+  // statement since (`generation`).
+  const Prepared* prepared = nullptr;
+  uint64_t generation = 0;
+  // The columns of its last result and what they were made of: the server's
+  // name, type and modifier of each, and for text whether it is a table's.
+  struct Source {
+    std::string name;
+    Oid type = 0;
+    int mod = 0;
+    bool tableText = false;
+  };
+  std::vector<Source> sources;
+  std::vector<ColumnInfo> columns;
+};
+
 // One Oracle text as the session keeps it between runs.
 struct Entry {
   StatementType type = StatementType::Other;
   Translation tr;
+  Memo memo;  // of tr
   std::vector<PlStmt> block;
   std::string blockSql;  // the translated statements, for the trace
   bool readsOnly = false;  // a query that takes no row locks
@@ -323,6 +413,7 @@ struct Entry {
   int exceeded = 0;
   std::unique_ptr<Translation> capped;
   int cappedAt = 0;
+  Memo cappedMemo;
   bool ran = false;  // opened for reading a batch at a time before
   bool ordered = false;  // with Oracle's ORDERED hint: joined in the order of its FROM list
   // How it reads on once its transaction ended, worked out at its first open
@@ -447,7 +538,7 @@ class PgSession final : public Session {
       }
       default:
         if (trace_) Trace(RedactRole(oracleSql), RedactRole(entry->tr.sql), TraceBinds(binds));
-        return Run(entry->tr, b, inTx_ || readTx_, entry->onlyReads);
+        return Run(entry->tr, b, inTx_ || readTx_, entry->onlyReads, &entry->memo);
     }
   }
 
@@ -467,7 +558,7 @@ class PgSession final : public Session {
     // a cursor whose first batch comes with its declaration (a query hinted
     // ORDERED always is: its plan is made at the declaration).
     if (entry->ran && first > entry->exceeded && !entry->ordered) {
-      ResultSet rs = Run(Capped(*entry, first), b, inTx_ || readTx_, entry->onlyReads);
+      ResultSet rs = Run(Capped(*entry, first), b, inTx_ || readTx_, entry->onlyReads, &entry->cappedMemo);
       if (static_cast<int>(rs.rows.size()) <= first) return std::make_unique<ResultCursor>(std::move(rs));
     }
     entry->ran = true;
@@ -579,8 +670,17 @@ class PgSession final : public Session {
   std::string user_;
   std::function<void(const TraceEntry&)> trace_;
   TextMap<std::shared_ptr<Entry>> cache_;
+  const std::pair<const std::string, std::shared_ptr<Entry>>* lastEntry_ = nullptr;  // in cache_: the last text found
   TextMap<Prepared> prepared_;  // by PostgreSQL text, and the declared types when there are any
+  uint64_t preparedGeneration_ = 1;  // one more whenever prepared_ loses a statement
   std::vector<Oid> noHints_;     // BindParams: no declared type for any parameter
+  // BindParams: a parameter's value (given, or in `holder`) and type.
+  struct Arg {
+    const rtl::Variant* value = nullptr;
+    TFieldType type = TFieldType::ftUnknown;
+    rtl::Variant holder;
+  };
+  std::vector<Arg> args_;
   TextMap<std::vector<std::string>> keys_;  // key columns by table (none: no key the server knows)
   const Prepared keysStatement_{"quelm_keys", {1009 /* text[] */}};
   bool keysPrepared_ = false;
@@ -717,7 +817,10 @@ class PgSession final : public Session {
       e->onlyReads = e->readsOnly && !CallsWriter(lexed);
       e->ordered = type == StatementType::Query && ora::OrderedHint(key);
     }
-    if (cache_.size() > 2000) cache_.clear();
+    if (cache_.size() > 2000) {
+      cache_.clear();
+      lastEntry_ = nullptr;
+    }
     cache_.emplace(std::move(key), e);
     return e;
   }
@@ -863,8 +966,13 @@ class PgSession final : public Session {
   }
 
   std::shared_ptr<Entry> EntryFor(std::string_view oracleSql, StatementType& type, std::vector<Token>& lexed) {
+    if (lastEntry_ && lastEntry_->first == oracleSql) {  // the same text again: no hash of it
+      type = lastEntry_->second->type;
+      return lastEntry_->second;
+    }
     auto it = cache_.find(oracleSql);
     if (it != cache_.end()) {
+      lastEntry_ = &*it;
       type = it->second->type;
       return it->second;
     }
@@ -874,13 +982,14 @@ class PgSession final : public Session {
     return MakeEntry(std::string(oracleSql), type, lexed);
   }
 
-  // The query asked for at most one row more than `first`.
+  // The query asked for at most one row more than `first` (its memo in e.cappedMemo).
   static const Translation& Capped(Entry& e, int first) {
     if (!e.capped || e.cappedAt != first) {
       auto t = std::make_unique<Translation>(e.tr);
       t->sql = "SELECT * FROM (\n" + e.tr.sql + "\n) quelm_q LIMIT " + std::to_string(first + 1);
       e.capped = std::move(t);
       e.cappedAt = first;
+      e.cappedMemo = Memo{};
     }
     return *e.capped;
   }
@@ -1321,7 +1430,9 @@ class PgSession final : public Session {
 
   // The value as the parameter's type wants it; false when it does not convert.
   static bool Convert(const rtl::Variant& v, TFieldType ft, Oid type, Value& out) {
-    out = Value{};
+    out.null = true;
+    out.binary = false;
+    out.text.clear();
     rtl::VarType vt = v.Type();
     if (vt == rtl::VarType::Empty || vt == rtl::VarType::Null) return true;
     if (vt == rtl::VarType::String && v.AsString().empty()) return true;  // '' is NULL
@@ -1338,11 +1449,13 @@ class PgSession final : public Session {
         case rtl::VarType::Float: {
           double d = v.AsFloat();
           if (!std::isfinite(d)) return false;
-          if (IsIntegerType(type) && d == std::floor(d) && std::fabs(d) < 9e18) {
-            out.text = std::to_string(static_cast<long long>(d));
-            return true;
-          }
-          out.text = ShortestDouble(d);
+          // the texts of std::to_string and ShortestDouble, written in place
+          char buf[64];
+          std::to_chars_result r =
+              IsIntegerType(type) && d == std::floor(d) && std::fabs(d) < 9e18
+                  ? std::to_chars(buf, buf + sizeof buf, static_cast<long long>(d))
+                  : WriteShortest(buf, buf + sizeof buf, d);
+          out.text.assign(buf, r.ptr);
           return true;
         }
         case rtl::VarType::Boolean: out.text = v.AsBoolean() ? "1" : "0"; return true;
@@ -1437,6 +1550,7 @@ class PgSession final : public Session {
     if (prepared_.size() > 1000) {
       PgResult d(PQexec(conn_, "DEALLOCATE ALL"));
       prepared_.clear();
+      ++preparedGeneration_;
       keysPrepared_ = false;
     }
     Prepared p;
@@ -1485,15 +1599,16 @@ class PgSession final : public Session {
   // any other statement goes with quelm_undo's move past it. In the cursors'
   // own transaction, a savepoint, the statement and its release. Each in one
   // round trip.
-  ResultSet Run(const Translation& tr, Binds& b, bool savepoint, bool onlyReads = false) {
-    if (!savepoint) return RunBare(tr, b);
+  // `memo`: tr's, when it has one.
+  ResultSet Run(const Translation& tr, Binds& b, bool savepoint, bool onlyReads = false, Memo* memo = nullptr) {
+    if (!savepoint) return RunBare(tr, b, memo);
     Bound x;
-    BindParams(tr, b, x, false);
-    if (inTx_) return RunInTransaction(tr, b, x, onlyReads);
+    BindParams(tr, b, x, false, memo);
+    if (inTx_) return RunInTransaction(tr, b, x, onlyReads, memo);
     std::vector<PgResult> r =
         Pipeline({Step{"SAVEPOINT quelm_stmt"}, Step::Run(x), Step{"RELEASE SAVEPOINT quelm_stmt"}});
     const ExecStatusType st = r[1].Status();
-    if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) return Finish(r[1], tr, b);
+    if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) return Finish(r[1], tr, b, memo);
     if (r[0].Status() != PGRES_COMMAND_OK) throw ServerError(r[0].get(), ora::StatementKind::Other, {});
     Simple("ROLLBACK TO SAVEPOINT quelm_stmt; RELEASE SAVEPOINT quelm_stmt", true);
     return Finish(r[1], tr, b);  // raises the statement's error
@@ -1531,27 +1646,49 @@ class PgSession final : public Session {
     return true;
   }
 
+  // An array of libpq's, in place for the usual number of parameters.
+  template <class T>
+  class Slots {
+   public:
+    // `n` elements, their values unset.
+    void Size(size_t n) {
+      n_ = n;
+      if (n > kInPlace) wide_.resize(n);
+    }
+    size_t size() const { return n_; }
+    T* data() { return n_ > kInPlace ? wide_.data() : fixed_; }
+    const T* data() const { return n_ > kInPlace ? wide_.data() : fixed_; }
+
+   private:
+    static constexpr size_t kInPlace = 8;
+    T fixed_[kInPlace]{};
+    std::vector<T> wide_;
+    size_t n_ = 0;
+  };
   // Parameters looked up, the statement prepared and the values converted.
   struct Bound {
     const Prepared* p = nullptr;
     std::vector<Value> conv;
-    std::vector<const char*> values;
-    std::vector<int> lengths, formats;
+    Slots<const char*> values;
+    Slots<int> lengths, formats;
   };
   // The libpq arrays of the converted values.
   static void Point(Bound& x) {
     const size_t n = x.conv.size();
-    x.values.resize(n);
-    x.lengths.resize(n);
-    x.formats.resize(n);
+    x.values.Size(n);
+    x.lengths.Size(n);
+    x.formats.Size(n);
+    const char** values = x.values.data();
+    int* lengths = x.lengths.data();
+    int* formats = x.formats.data();
     for (size_t i = 0; i < n; ++i) {
-      x.values[i] = x.conv[i].null ? nullptr : x.conv[i].text.c_str();
-      x.lengths[i] = static_cast<int>(x.conv[i].text.size());
-      x.formats[i] = x.conv[i].binary ? 1 : 0;
+      values[i] = x.conv[i].null ? nullptr : x.conv[i].text.c_str();
+      lengths[i] = static_cast<int>(x.conv[i].text.size());
+      formats[i] = x.conv[i].binary ? 1 : 0;
     }
   }
 
-  ResultSet RunInTransaction(const Translation& tr, Binds& b, const Bound& x, bool onlyReads) {
+  ResultSet RunInTransaction(const Translation& tr, Binds& b, const Bound& x, bool onlyReads, Memo* memo) {
     std::vector<Step> steps;
     if (undo_ == Undo::Stale) steps.push_back(Step{"RELEASE SAVEPOINT quelm_undo"});
     if (undo_ != Undo::Clean) steps.push_back(Step{"SAVEPOINT quelm_undo"});
@@ -1570,7 +1707,7 @@ class PgSession final : public Session {
       for (size_t i = at + 1; i < r.size(); ++i)
         if (r[i].Status() != PGRES_COMMAND_OK) throw ServerError(r[i].get(), ora::StatementKind::Other, {});
       undo_ = Undo::Clean;
-      return Finish(r[at], tr, b);
+      return Finish(r[at], tr, b, memo);
     }
     // Back to the moment before the statement; the savepoint stays.
     if (PQstatus(conn_) == CONNECTION_OK) {
@@ -1671,21 +1808,30 @@ class PgSession final : public Session {
 
   // With `offline`, nothing goes to the server: false when the statement
   // (in the form the values need) is not prepared yet.
-  bool BindParams(const Translation& tr, Binds& b, Bound& out, bool offline) {
+  // `memo` (tr's) keeps the statement without declared types between calls.
+  bool BindParams(const Translation& tr, Binds& b, Bound& out, bool offline, Memo* memo = nullptr) {
     size_t n = tr.params.size();
-    // Each parameter's value and type, in one allocation.
-    struct Arg {
-      const rtl::Variant* value = nullptr;
-      TFieldType type = TFieldType::ftUnknown;
-      rtl::Variant holder;
-    };
-    std::vector<Arg> args(n);
-    for (size_t i = 0; i < n; ++i) args[i].value = Lookup(tr.params[i], b, args[i].type, args[i].holder);
+    // Each parameter's value and type, kept from call to call: no allocation.
+    std::vector<Arg>& args = args_;
+    args.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      args[i].type = TFieldType::ftUnknown;
+      args[i].value = Lookup(tr.params[i], b, args[i].type, args[i].holder);
+    }
 
-    noHints_.assign(n, 0);  // kept from call to call: no allocation
     std::string sqlstate;
     PgResult error;
-    const Prepared* p = Prepare(tr.sql, noHints_, sqlstate, error, offline);
+    const Prepared* p = nullptr;
+    if (memo && memo->prepared && memo->generation == preparedGeneration_) {
+      p = memo->prepared;  // what Prepare would find
+    } else {
+      noHints_.assign(n, 0);  // kept from call to call: no allocation
+      p = Prepare(tr.sql, noHints_, sqlstate, error, offline);
+      if (memo && p) {
+        memo->prepared = p;
+        memo->generation = preparedGeneration_;
+      }
+    }
     if (!p && offline) return false;
     if ((!p && RetryableServerError(sqlstate)) || (p && p->needsTypes)) {
       std::vector<Oid> hints(n, 0);
@@ -1700,6 +1846,7 @@ class PgSession final : public Session {
         // refused before, and no type to declare: the server's own error again
         if (offline) return false;
         prepared_.erase(tr.sql);
+        ++preparedGeneration_;
         p = Prepare(tr.sql, hints, sqlstate, error, offline);
       }
       if (!p && offline) return false;
@@ -1739,10 +1886,10 @@ class PgSession final : public Session {
     return true;
   }
 
-  ResultSet Finish(PgResult& r, const Translation& tr, Binds& b) {
+  ResultSet Finish(PgResult& r, const Translation& tr, Binds& b, Memo* memo = nullptr) {
     ExecStatusType st = r.Status();
     if (st == PGRES_TUPLES_OK) {
-      ResultSet rs = ReadRows(r.get(), tr);
+      ResultSet rs = ReadRows(r.get(), tr, -1, false, memo);
       b.rowCount = static_cast<int64_t>(rs.rows.size());
       return rs;
     }
@@ -1757,13 +1904,13 @@ class PgSession final : public Session {
     throw ServerError(r.get(), ora::KindOf(tr.type), tr.sequences);
   }
 
-  ResultSet RunBare(const Translation& tr, Binds& b) {
+  ResultSet RunBare(const Translation& tr, Binds& b, Memo* memo = nullptr) {
     Bound x;
-    BindParams(tr, b, x, false);
+    BindParams(tr, b, x, false, memo);
     if (undo_ == Undo::Clean) undo_ = Undo::Stale;
     PgResult r(PQexecPrepared(conn_, x.p->name.c_str(), static_cast<int>(x.values.size()), x.values.data(),
                               x.lengths.data(), x.formats.data(), 0));
-    return Finish(r, tr, b);
+    return Finish(r, tr, b, memo);
   }
 
   static ColumnInfo Column(PGresult* r, int c, const Translation& tr) {
@@ -1806,12 +1953,12 @@ class PgSession final : public Session {
     if (t == kInt2 || t == kInt4 || t == kInt8 || t == kOid) return rtl::Variant(static_cast<long long>(std::atoll(v)));
     if (t == kNumeric || t == kFloat4 || t == kFloat8) {
       double d = 0;
-      std::from_chars(v, v + len, d);
+      ReadDouble(v, v + len, d);
       return rtl::Variant(d);
     }
     if (IsDateType(t)) {
       double dt;
-      if (ParseIsoTimestamp(v, dt)) return rtl::Variant(rtl::TDateTime(dt));
+      if (ParseIsoTimestamp(v, static_cast<size_t>(len), dt)) return rtl::Variant(rtl::TDateTime(dt));
       return rtl::Variant(std::string(v, static_cast<size_t>(len)));
     }
     if (t == kBytea) {
@@ -1826,9 +1973,24 @@ class PgSession final : public Session {
     return rtl::Variant(std::string(v, static_cast<size_t>(len)));
   }
 
+  // Whether the memo's columns are those of this result's first `nc`: the
+  // same server names, types and modifiers, and text of a table or not.
+  static bool SameColumns(PGresult* r, int nc, const Memo& memo) {
+    if (memo.sources.size() != static_cast<size_t>(nc)) return false;
+    for (int c = 0; c < nc; ++c) {
+      const Memo::Source& m = memo.sources[static_cast<size_t>(c)];
+      if (PQftype(r, c) != m.type || PQfmod(r, c) != m.mod || std::strcmp(PQfname(r, c), m.name.c_str()) != 0 ||
+          (m.type == kText && (PQftable(r, c) != InvalidOid) != m.tableText))
+        return false;
+    }
+    return true;
+  }
+
   // The first `columns` columns (all: -1) of the rows, or only their
-  // description (`described`).
-  static ResultSet ReadRows(PGresult* r, const Translation& tr, int columns = -1, bool described = false) {
+  // description (`described`). With `memo` (tr's), the columns described
+  // alike last time are taken from it.
+  static ResultSet ReadRows(PGresult* r, const Translation& tr, int columns = -1, bool described = false,
+                            Memo* memo = nullptr) {
     ResultSet rs;
     rs.rowsAffected = -1;
     int nc = columns >= 0 ? std::min(columns, PQnfields(r)) : PQnfields(r), nr = described ? 0 : PQntuples(r);
@@ -1840,10 +2002,26 @@ class PgSession final : public Session {
       wide.resize(static_cast<size_t>(nc));
       types = wide.data();
     }
-    rs.columns.reserve(static_cast<size_t>(nc));
-    for (int c = 0; c < nc; ++c) {
-      rs.columns.push_back(Column(r, c, tr));
-      types[static_cast<size_t>(c)] = PQftype(r, c);
+    if (memo && SameColumns(r, nc, *memo)) {
+      rs.columns = memo->columns;
+      for (int c = 0; c < nc; ++c) types[static_cast<size_t>(c)] = memo->sources[static_cast<size_t>(c)].type;
+    } else {
+      rs.columns.reserve(static_cast<size_t>(nc));
+      for (int c = 0; c < nc; ++c) {
+        rs.columns.push_back(Column(r, c, tr));
+        types[static_cast<size_t>(c)] = PQftype(r, c);
+      }
+      if (memo) {
+        memo->sources.resize(static_cast<size_t>(nc));
+        for (int c = 0; c < nc; ++c) {
+          Memo::Source& m = memo->sources[static_cast<size_t>(c)];
+          m.name = PQfname(r, c);
+          m.type = types[static_cast<size_t>(c)];
+          m.mod = PQfmod(r, c);
+          m.tableText = m.type == kText && PQftable(r, c) != InvalidOid;
+        }
+        memo->columns = rs.columns;
+      }
     }
     rs.rows.reserve(static_cast<size_t>(nr));
     for (int row = 0; row < nr; ++row) {

@@ -94,10 +94,10 @@ void TQuery::SetDataSource(TDataSource* ds) {
   master_->SetDataSource(ds);
 }
 
-std::vector<BindValue> TQuery::Binds() {
+const std::vector<BindValue>& TQuery::Binds() {
   TDataSet* master = master_ && master_->Active() ? master_->DataSet() : nullptr;
-  std::vector<BindValue> binds;
-  binds.reserve(params_.Count());
+  std::vector<BindValue>& binds = binds_;
+  binds.resize(static_cast<size_t>(params_.Count()));
   for (int i = 0; i < params_.Count(); ++i) {
     TParam* p = params_[i];
     if (!p->Bound() && master) {
@@ -109,14 +109,33 @@ std::vector<BindValue> TQuery::Binds() {
       DatabaseError("No value for parameter '" + p->Name() + "'", this);
     }
     const rtl::Variant& v = p->Value();
-    binds.push_back(BindValue{p->Name(), p->DataType(), v.IsEmpty() ? rtl::Variant::MakeNull() : v});
+    BindValue& b = binds[static_cast<size_t>(i)];
+    b.name = p->Name();
+    b.type = p->DataType();
+    if (v.IsEmpty()) {
+      b.value = rtl::Variant::MakeNull();
+    } else {
+      b.value = v;
+    }
   }
   return binds;
 }
 
+namespace {
+// Drops the values bound for a run once it is over (the names stay, with
+// their room): a query keeps no copy of a big value.
+struct ReleaseValues {
+  std::vector<BindValue>& binds;
+  ~ReleaseValues() {
+    for (BindValue& b : binds) b.value = rtl::Variant();
+  }
+};
+}  // namespace
+
 ResultSet TQuery::Run(TDatabase* db) {
   CheckSQL();
-  std::vector<BindValue> binds = Binds();
+  ReleaseValues release{binds_};
+  const std::vector<BindValue>& binds = Binds();
   ResultSet rs = SessionOf(db)->Execute(parsedText_, binds);
   rowsAffected_ = rs.rowsAffected;
   return rs;
@@ -130,9 +149,11 @@ void TQuery::ExecSQL() {
 void TQuery::InternalOpen(std::vector<Column>& columns, std::vector<std::vector<rtl::Variant>>& rows) {
   TDatabase* db = OpenDatabase();
   CheckSQL();
-  std::vector<BindValue> binds = Binds();
   const int first = std::max(FetchRows, 1);
-  fetch_ = SessionOf(db)->OpenCursor(parsedText_, binds, first);
+  {
+    ReleaseValues release{binds_};
+    fetch_ = SessionOf(db)->OpenCursor(parsedText_, Binds(), first);
+  }
   rowsAffected_ = -1;
   if (fetch_->Columns().empty()) DatabaseError("Error creating cursor handle", this);
   columns.reserve(fetch_->Columns().size());

@@ -222,6 +222,79 @@ TEST_F(QueryTest, RepeatedColumnNamesAreNumbered) {
   EXPECT_EQ(q.Fields(1)->FieldName(), "X_1");
   EXPECT_EQ(q.Fields(2)->FieldName(), "x_2");
   EXPECT_EQ(q.FieldByName("X_1")->AsInteger(), 2);
+  q.Close();
+  q.Open();
+  EXPECT_EQ(q.Fields(1)->FieldName(), "X_1");
+  EXPECT_EQ(q.Fields(2)->FieldName(), "x_2");
+}
+
+// A query opened again is as a new one: fields made anew as the columns
+// come, whatever was set on those of the last opening.
+TEST_F(QueryTest, AReopenedQueryHasFieldsAsNewWhateverTheColumns) {
+  std::vector<ColumnInfo> columns;
+  fake.session.handler = [&](std::string_view, const std::vector<BindValue>&) {
+    return Result(columns, {{1, "a", 2.0}});
+  };
+  const std::vector<ColumnInfo> first = {
+      {"ID", TFieldType::ftFloat}, {"NOME", TFieldType::ftString, 20}, {"DATA", TFieldType::ftDateTime}};
+  struct Case {
+    const char* what;
+    std::vector<ColumnInfo> columns;
+    std::vector<const char*> classes;
+    int size;  // of field 1
+  } cases[] = {
+      {"the same columns", first, {"TFloatField", "TStringField", "TDateTimeField"}, 20},
+      {"a longer text",
+       {{"ID", TFieldType::ftFloat}, {"NOME", TFieldType::ftString, 40}, {"DATA", TFieldType::ftDateTime}},
+       {"TFloatField", "TStringField", "TDateTimeField"},
+       40},
+      {"a column of another type",
+       {{"ID", TFieldType::ftFloat}, {"NOME", TFieldType::ftMemo}, {"DATA", TFieldType::ftDateTime}},
+       {"TFloatField", "TMemoField", "TDateTimeField"},
+       0},
+      {"a column renamed",
+       {{"ID", TFieldType::ftFloat}, {"NOME2", TFieldType::ftString, 20}, {"DATA", TFieldType::ftDateTime}},
+       {"TFloatField", "TStringField", "TDateTimeField"},
+       20},
+      {"a column fewer", {{"ID", TFieldType::ftFloat}, {"NOME", TFieldType::ftString, 20}}, {"TFloatField", "TStringField"}, 20},
+  };
+  q.SQL().SetText("select * from t");
+  for (const Case& c : cases) {
+    columns = first;
+    q.Open();
+    for (int i = 0; i < q.FieldCount(); ++i) {
+      TField* f = q.Fields(i);
+      f->SetDisplayLabel("Rótulo");
+      f->EditMask = "999";
+      f->Required = f->ReadOnly = true;
+      f->Visible = false;
+      f->Alignment = taCenter;
+      f->OnChange = [](TField*) {};
+    }
+    static_cast<TFloatField*>(q.Fields(0))->DisplayFormat = "0.00";
+    static_cast<TDateTimeField*>(q.Fields(2))->DisplayFormat = "yyyy";
+    q.Close();
+    EXPECT_EQ(q.FindField("ID"), nullptr) << c.what;
+    columns = c.columns;
+    q.Open();
+    ASSERT_EQ(q.FieldCount(), static_cast<int>(c.classes.size())) << c.what;
+    for (int i = 0; i < q.FieldCount(); ++i) {
+      TField* f = q.Fields(i);
+      EXPECT_EQ(f->ClassName(), c.classes[i]) << c.what << " " << i;
+      EXPECT_EQ(f->FieldName(), c.columns[i].name) << c.what;
+      EXPECT_EQ(f->DisplayLabel(), c.columns[i].name) << c.what;
+      EXPECT_EQ(f->Index(), i) << c.what;
+      EXPECT_EQ(f->DataSet(), &q) << c.what;
+      EXPECT_TRUE(f->EditMask.empty() && !f->Required && !f->ReadOnly && f->Visible && !f->OnChange) << c.what;
+      EXPECT_EQ(f->Alignment, i == 0 ? taRightJustify : taLeftJustify) << c.what;
+    }
+    EXPECT_EQ(q.Fields(1)->Size(), c.size) << c.what;
+    EXPECT_EQ(q.Fields(0)->DisplayText(), "1") << c.what;
+    if (q.FieldCount() > 2) {
+      EXPECT_EQ(q.Fields(2)->DisplayText(), "01/01/1900") << c.what;
+    }
+    q.Close();
+  }
 }
 
 TEST_F(QueryTest, NavigationWalksEveryRecordOnce) {

@@ -372,3 +372,38 @@ TEST_F(SessionTest, TheTraceShowsStatementsWithoutSecrets) {
 }
 
 }  // namespace
+
+namespace {
+
+// A text run again after the session's prepared statements were dropped (it
+// keeps at most about a thousand) is prepared again, and its rows come with
+// the columns its table has by then, whether run whole or as a list.
+TEST_F(SessionTest, ATextRunAgainAfterThePreparedStatementsWereDroppedIsPreparedAgain) {
+  s_->Execute("INSERT INTO QUELM.T_ITEM (ID, NOME, VALOR) VALUES (1, 'Caixa', 2.5)", {});
+  const char* const kText = "SELECT * FROM QUELM.T_ITEM WHERE ID = :ID";
+  const std::vector<BindValue> key = {Bind("ID", 1.0, TFieldType::ftFloat)};
+  auto listed = [&] {
+    db::ResultSet r;
+    std::unique_ptr<db::Cursor> c = s_->OpenCursor(kText, key, 10);
+    r.columns = c->Columns();
+    c->Fetch(10, r.rows);
+    return r;
+  };
+  for (int run = 0; run < 2; ++run) {  // the second list reads at once, as a capped query
+    ASSERT_EQ(s_->Execute(kText, key).columns.size(), 4u);
+    ASSERT_EQ(listed().columns.size(), 4u);
+  }
+  s_->Execute("ALTER TABLE QUELM.T_ITEM ADD OBS VARCHAR2(20) DEFAULT 'nova'", {});
+  for (int i = 0; i < 1001; ++i) s_->Execute("SELECT " + std::to_string(i) + " N FROM DUAL", {});
+
+  for (const db::ResultSet& r : {s_->Execute(kText, key), listed()}) {
+    ASSERT_EQ(r.columns.size(), 5u);
+    EXPECT_EQ(r.columns[4].name, "OBS");
+    EXPECT_EQ(r.columns[4].size, 20);
+    ASSERT_EQ(r.rows.size(), 1u);
+    EXPECT_EQ(r.rows[0][1].AsString(), "Caixa");
+    EXPECT_EQ(r.rows[0][4].AsString(), "nova");
+  }
+}
+
+}  // namespace
