@@ -195,7 +195,7 @@ void TDataSet::MakeFields(const std::vector<Column>& columns) {
     const TField& f = *spareFields_[i];
     const Column& c = columns[i];
     const FieldClass k = ClassFor(c.type);
-    same = f.FieldName() == c.name && ClassFor(f.DataType()) == k && (k != FieldClass::String || f.Size() == c.size) &&
+    same = f.FieldName() == c.name && (k != FieldClass::String || f.Size() == c.size) &&
            typeid(f) == (k == FieldClass::Float      ? typeid(TFloatField)
                          : k == FieldClass::DateTime ? typeid(TDateTimeField)
                          : k == FieldClass::Blob     ? typeid(TBlobField)
