@@ -42,6 +42,15 @@ class FolhasTest : public NotaSaidaTest {
   }
   std::string ItemNaLinha(const prn::TPage& p, int linha, int coluna) { return rtl::Trim(TextoEm(p, linha, coluna)); }
   std::string Produto(int i) { return std::to_string(800010 + i); }
+  // The invoice's item weighs 100 at a unit value of 8, and the fiscal price
+  // list (table 77) prices its product at 10.
+  void PautaAcimaDoValor(const TChavesNota& k) {
+    Sql("UPDATE QUELM_VEN.ITEM_SAIDA_PRODUTO SET PESO = 100, VALOR_UNITARIO = 8 WHERE SEQUENCIAL_NOTA_SAIDA = " +
+        notas_teste::Numero(k.Sequencial));
+    Sql("UPDATE QUELM.CONFIG_QUELM SET TABELA_PAUTA = 77");
+    Sql("INSERT INTO QUELM_VEN.ITEM_TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, PRECO) VALUES (77, " +
+        Produto(0) + ", 10)");
+  }
 };
 
 TEST(TipoFaturamento, TheKindAndCategoryChooseThePort) {
@@ -147,11 +156,7 @@ TEST_F(FolhasTest, ThePriceListTaxesTheDifferenceToTheListPrice) {
   // price 10 above the unit value 8; weight 100, item 800; rate 12, no reduction.
   const TChavesNota k = Uma(1);
   Portas();
-  Sql("UPDATE QUELM_VEN.ITEM_SAIDA_PRODUTO SET PESO = 100, VALOR_UNITARIO = 8 WHERE SEQUENCIAL_NOTA_SAIDA = " +
-      notas_teste::Numero(k.Sequencial));
-  Sql("UPDATE QUELM.CONFIG_QUELM SET TABELA_PAUTA = 77");
-  Sql("INSERT INTO QUELM_VEN.ITEM_TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, PRECO) VALUES (77, " +
-      Produto(0) + ", 10)");
+  PautaAcimaDoValor(k);
   Seleciona({k});
   EXPECT_FALSE(Roda(impressao_nota_saida_pendax));
   const prn::TPage& p = Pagina(0);
@@ -168,11 +173,7 @@ TEST_F(FolhasTest, ThePriceListTaxesTheDifferenceToTheListPrice) {
 TEST_F(FolhasTest, AnotherPrintHoldingTheCompanysSeriesDoesNotHoldUpASheetPrint) {
   const TChavesNota k = Uma(1);
   Portas();
-  Sql("UPDATE QUELM_VEN.ITEM_SAIDA_PRODUTO SET PESO = 100, VALOR_UNITARIO = 8 WHERE SEQUENCIAL_NOTA_SAIDA = " +
-      notas_teste::Numero(k.Sequencial));
-  Sql("UPDATE QUELM.CONFIG_QUELM SET TABELA_PAUTA = 77");
-  Sql("INSERT INTO QUELM_VEN.ITEM_TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, PRECO) VALUES (77, " +
-      Produto(0) + ", 10)");
+  PautaAcimaDoValor(k);
   Seleciona({k});
   db::ConnectParams curta = params;
   curta.lockWaitMs = 200;
