@@ -259,6 +259,14 @@ std::string SqlBare(const std::string& condicao, const std::string& ordem) {
          condicao + " " + ordem + " limit 50";
 }
 
+// Reads the name (the fourth column) of every row, as the list shows them.
+void LeNomes(PGresult* r) {
+  for (int i = 0; i < PQntuples(r); ++i) {
+    std::string nome = PQgetvalue(r, i, 3);
+    benchmark::DoNotOptimize(nome);
+  }
+}
+
 // The 50 rows, then the same save as the list's: one UPDATE in a transaction.
 void Bare(benchmark::State& state, const std::string& sql) {
   PGconn* c = bench_libpq::Conecta(Base(state));
@@ -267,10 +275,7 @@ void Bare(benchmark::State& state, const std::string& sql) {
   for (auto _ : state) {
     PGresult* r = PQexecParams(c, sql.c_str(), 10, nullptr, values, nullptr, nullptr, 0);
     if (PQntuples(r) != kLinhas) state.SkipWithError(PQerrorMessage(c));
-    for (int i = 0; i < PQntuples(r); ++i) {
-      std::string nome = PQgetvalue(r, i, 3);
-      benchmark::DoNotOptimize(nome);
-    }
+    LeNomes(r);
     PQclear(r);
     const std::string observacao = "GRAVACAO " + std::to_string(++gravacoes);
     const char* grava[] = {observacao.c_str()};
@@ -311,10 +316,7 @@ void BM_ListaLeAposGravarLibpq(benchmark::State& state) {
   for (auto _ : state) {
     r = PQexecParams(c, resto.c_str(), 12, nullptr, todos, nullptr, nullptr, 0);
     if (PQntuples(r) != 175) state.SkipWithError(PQerrorMessage(c));
-    for (int i = 0; i < PQntuples(r); ++i) {
-      std::string n = PQgetvalue(r, i, 3);
-      benchmark::DoNotOptimize(n);
-    }
+    LeNomes(r);
     PQclear(r);
   }
   PQfinish(c);
@@ -331,10 +333,7 @@ void BM_ListaPrimeiraPesquisaOrdenadaLibpq(benchmark::State& state) {
     state.ResumeTiming();
     PGresult* r = PQexecParams(c, sql.c_str(), 10, nullptr, values, nullptr, nullptr, 0);
     if (PQntuples(r) != kLinhas) state.SkipWithError(PQerrorMessage(c));
-    for (int i = 0; i < PQntuples(r); ++i) {
-      std::string nome = PQgetvalue(r, i, 3);
-      benchmark::DoNotOptimize(nome);
-    }
+    LeNomes(r);
     PQclear(r);
     state.PauseTiming();
     PQfinish(c);
