@@ -206,10 +206,11 @@ std::string AlinhaEsquerda(const std::string& Texto, int Largura) {
   return Texto + std::string(static_cast<std::size_t>(Largura - n), ' ');
 }
 
+// Only a to z are upper-cased: the accented letters go to the file as they are.
 void PartesExtenso(const std::string& texto, TDuplicataTexto& d) {
-  d.Extenso1 = rtl::AnsiUpperCase(rtl::Copy(texto, 1, 90));
-  d.Extenso2 = rtl::AnsiUpperCase(rtl::Copy(texto, 91, 90));
-  d.Extenso3 = rtl::AnsiUpperCase(rtl::Copy(texto, 181, 90));
+  d.Extenso1 = rtl::UpperCase(rtl::Copy(texto, 1, 90));
+  d.Extenso2 = rtl::UpperCase(rtl::Copy(texto, 91, 90));
+  d.Extenso3 = rtl::UpperCase(rtl::Copy(texto, 181, 90));
 }
 
 std::vector<TDuplicataTexto> LeDuplicatas(TF_Nota_Faturada& form) {

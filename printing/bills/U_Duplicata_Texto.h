@@ -31,7 +31,7 @@ struct TDuplicataTexto {
   double Percentual = 0;  // of an installment: its share of the payment term (0: none given)
   std::string Emissao, Vencimento, NumeroTitulo, RazaoSocial, Endereco, Bairro, Descricao, Uf, Cep, Cgc,
       InscricaoEstadual;
-  // The amount in words, upper-cased: characters 1-90, 91-180, 181-270.
+  // The amount in words, a to z upper-cased: characters 1-90, 91-180, 181-270.
   std::string Extenso1, Extenso2, Extenso3;
 };
 

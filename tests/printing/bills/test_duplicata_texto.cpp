@@ -206,6 +206,36 @@ INSTANTIATE_TEST_SUITE_P(Duplicatas, ExtensoTest,
                                            TCasoExtenso{"Ostravene300", 300, TVarianteTexto::Ostravene, 39, 22, {{1, 90}, {91, 180}, {181, 270}}}),
                          [](const ::testing::TestParamInfo<TCasoExtenso>& i) { return std::string(i.param.Nome); });
 
+// The amount in words upper-cased a to z only: an accented letter reaches
+// the file as it is, in the host's code page ("TRêS": ê is EA).
+TEST_F(DuplicataTest, TheWordsUpperCaseOnlyTheLettersAToZ) {
+  struct Caso {
+    void (*rotina)(TF_Nota_Faturada**);
+    int linha;
+    int brancos;
+  };
+  const Caso casos[] = {
+      {impressao_duplicata_saltrevo, 25, 47},
+      {impressao_duplicata_mervaso, 22, 47},
+      {impressao_duplicata_ostravene, 22, 39},
+  };
+  TNota n;
+  n.Titulos = 1;
+  const TChavesNota k = Nota(n);
+  Seleciona({});
+  Sql("UPDATE QUELM_FIN.TITULO_RECEBER SET VALOR = 3.33 WHERE SEQUENCIAL_TITULO_RECEBER = " +
+      notas_teste::Numero(k.Titulos[0]));
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.linha);
+    Seleciona({k});
+    ASSERT_FALSE(Roda(c.rotina));
+    const std::vector<std::string> linhas = Linhas(Entregue());
+    ASSERT_EQ(linhas.size(), 37u);
+    EXPECT_EQ(linhas[static_cast<std::size_t>(c.linha - 1)],
+              Brancos(c.brancos) + "TR\xEAS REAIS E TRINTA E TR\xEAS CENTAVOS");
+  }
+}
+
 TEST(AlinhaEsquerda, PadsOrCutsToTheWidth) {
   EXPECT_EQ(bills::AlinhaEsquerda("", 3), "   ");
   EXPECT_EQ(bills::AlinhaEsquerda("AB", 4), "AB  ");
