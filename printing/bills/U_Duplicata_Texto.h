@@ -35,12 +35,14 @@ struct TDuplicataTexto {
   std::string Extenso1, Extenso2, Extenso3;
 };
 
-// The rows of an open query; rows without a title key are installments.
+// The rows of an open query, each amount rounded once to the cent (its
+// figure and its words are of that one value); rows without a title key are
+// installments.
 std::vector<TDuplicataTexto> LeDuplicatas(TF_Nota_Faturada& form);
 // An invoice without titles: its total split over its installment rows as
-// the payment term splits it, each its percentage of the total in cents,
-// the last taking what the others leave, so that they add up to the total.
-// Rows that give no percentage share the total equally.
+// the payment term splits it, each its percentage of the total rounded once
+// to the cent, the last taking what the others leave, so that they add up to
+// the total. Rows that give no percentage share the total equally.
 void RepartePorParcelas(std::vector<TDuplicataTexto>& duplicatas);
 // The amount in words cut into the three printed pieces.
 void PartesExtenso(const std::string& texto, TDuplicataTexto& d);
