@@ -256,6 +256,24 @@ TEST_F(DuplicataTest, TheWordsUpperCaseOnlyTheLettersAToZ) {
   }
 }
 
+// A title's value of more than two decimals is rounded once, at the cent,
+// as the database wrote it: its figure and its words are of that one value
+// (100,005 is 100,01 in both, where the double next to it is below the half).
+TEST_F(DuplicataTest, TheFigureAndTheWordsAreOfTheValueRoundedOnce) {
+  TNota n;
+  n.Titulos = 1;
+  const TChavesNota k = Nota(n);
+  Seleciona({});
+  Sql("UPDATE QUELM_FIN.TITULO_RECEBER SET VALOR = 100.005 WHERE SEQUENCIAL_TITULO_RECEBER = " +
+      notas_teste::Numero(k.Titulos[0]));
+  Seleciona({k});
+  ASSERT_FALSE(Roda(impressao_duplicata_saltrevo));
+  const std::vector<std::string> linhas = Linhas(Entregue());
+  ASSERT_EQ(linhas.size(), 37u);
+  EXPECT_EQ(linhas[9].substr(61, 6), "100,01");
+  EXPECT_EQ(linhas[24], Brancos(47) + "CEM REAIS E UM CENTAVO");
+}
+
 TEST(AlinhaEsquerda, PadsOrCutsToTheWidth) {
   EXPECT_EQ(bills::AlinhaEsquerda("", 3), "   ");
   EXPECT_EQ(bills::AlinhaEsquerda("AB", 4), "AB  ");
