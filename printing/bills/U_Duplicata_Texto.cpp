@@ -18,6 +18,7 @@
 #include "platform/ui/dialogs.h"
 #include "printing/bills/U_Duplicata_Pagina.h"
 #include "printing/kit/arquivo_texto.h"
+#include "printing/kit/moeda.h"
 
 namespace bills {
 
@@ -206,10 +207,11 @@ std::string AlinhaEsquerda(const std::string& Texto, int Largura) {
   return Texto + std::string(static_cast<std::size_t>(Largura - n), ' ');
 }
 
+// Only a to z are upper-cased: the accented letters go to the file as they are.
 void PartesExtenso(const std::string& texto, TDuplicataTexto& d) {
-  d.Extenso1 = rtl::AnsiUpperCase(rtl::Copy(texto, 1, 90));
-  d.Extenso2 = rtl::AnsiUpperCase(rtl::Copy(texto, 91, 90));
-  d.Extenso3 = rtl::AnsiUpperCase(rtl::Copy(texto, 181, 90));
+  d.Extenso1 = rtl::UpperCase(rtl::Copy(texto, 1, 90));
+  d.Extenso2 = rtl::UpperCase(rtl::Copy(texto, 91, 90));
+  d.Extenso3 = rtl::UpperCase(rtl::Copy(texto, 181, 90));
 }
 
 std::vector<TDuplicataTexto> LeDuplicatas(TF_Nota_Faturada& form) {
@@ -220,7 +222,7 @@ std::vector<TDuplicataTexto> LeDuplicatas(TF_Nota_Faturada& form) {
     d.Titulo = Numero(q, "SEQUENCIAL_TITULO_RECEBER");
     d.SequencialNota = Numero(q, "SEQUENCIAL_NOTA_SAIDA");
     d.Nota = Numero(q, "NOTA_SAIDA");
-    d.Valor = Numero(q, "VALOR");
+    d.Valor = kit::TValorExato(Numero(q, "VALOR")).Centavos().AsDouble();
     d.Percentual = Numero(q, "PERCENTUAL");
     d.Emissao = Texto(q, "DATA_EMISSAO");
     d.Vencimento = Texto(q, "DATA_VENCIMENTO");
@@ -243,14 +245,13 @@ void RepartePorParcelas(std::vector<TDuplicataTexto>& duplicatas) {
   for (TDuplicataTexto& d : duplicatas)
     if (d.Titulo == 0) parcelas[d.SequencialNota].push_back(&d);
   for (auto& [nota, linhas] : parcelas) {
-    const rtl::Currency total = rtl::Currency::FromDouble(linhas.front()->Valor);
+    const kit::TValorExato total(linhas.front()->Valor);
     bool percentuais = true;
     for (const TDuplicataTexto* d : linhas) percentuais = percentuais && d->Percentual > 0;
     const double partes = static_cast<double>(linhas.size());
-    rtl::Currency resto = total;
+    rtl::Currency resto = total.Centavos();
     for (std::size_t i = 0; i + 1 < linhas.size(); ++i) {
-      const rtl::Currency parte =
-          (percentuais ? total * linhas[i]->Percentual / 100.0 : total / partes).RoundTo(2);
+      const rtl::Currency parte = (percentuais ? total * linhas[i]->Percentual / 100 : total / partes).Centavos();
       linhas[i]->Valor = parte.AsDouble();
       resto -= parte;
     }

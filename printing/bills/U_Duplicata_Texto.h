@@ -31,16 +31,18 @@ struct TDuplicataTexto {
   double Percentual = 0;  // of an installment: its share of the payment term (0: none given)
   std::string Emissao, Vencimento, NumeroTitulo, RazaoSocial, Endereco, Bairro, Descricao, Uf, Cep, Cgc,
       InscricaoEstadual;
-  // The amount in words, upper-cased: characters 1-90, 91-180, 181-270.
+  // The amount in words, a to z upper-cased: characters 1-90, 91-180, 181-270.
   std::string Extenso1, Extenso2, Extenso3;
 };
 
-// The rows of an open query; rows without a title key are installments.
+// The rows of an open query, each amount rounded once to the cent (its
+// figure and its words are of that one value); rows without a title key are
+// installments.
 std::vector<TDuplicataTexto> LeDuplicatas(TF_Nota_Faturada& form);
 // An invoice without titles: its total split over its installment rows as
-// the payment term splits it, each its percentage of the total in cents,
-// the last taking what the others leave, so that they add up to the total.
-// Rows that give no percentage share the total equally.
+// the payment term splits it, each its percentage of the total rounded once
+// to the cent, the last taking what the others leave, so that they add up to
+// the total. Rows that give no percentage share the total equally.
 void RepartePorParcelas(std::vector<TDuplicataTexto>& duplicatas);
 // The amount in words cut into the three printed pieces.
 void PartesExtenso(const std::string& texto, TDuplicataTexto& d);

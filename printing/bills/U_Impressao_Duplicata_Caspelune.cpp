@@ -24,14 +24,14 @@ enum class TVariante { Caspelune, Quantidade };
 // One title's page: its row (Dados) and the values computed for it.
 class TPagina : public kit::TDocumento {
  public:
-  TPagina(prn::TRDprint& report, db::TDataSet& row, double fator, const std::vector<std::string>& extenso)
-      : kit::TDocumento(report, kit::Variante(TVariante::Caspelune)), Fator(fator), Extenso(extenso) {
+  TPagina(prn::TRDprint& report, db::TDataSet& row, rtl::Currency valor, const std::vector<std::string>& extenso)
+      : kit::TDocumento(report, kit::Variante(TVariante::Caspelune)), ValorCorrigido(valor), Extenso(extenso) {
     Dados = &row;
   }
   std::string Texto(const char* coluna) const { return Dados->FieldByName(coluna)->AsString(); }
   double Numero(const char* coluna) const { return Dados->FieldByName(coluna)->AsFloat(); }
   rtl::TDateTime Emissao() const { return Dados->FieldByName("DATA_EMISSAO")->AsDateTime(); }
-  double Fator;
+  rtl::Currency ValorCorrigido;  // the title value times its index, to the cent: in figures and in words
   std::vector<std::string> Extenso;
 };
 
@@ -60,10 +60,7 @@ const auto& Celulas() {
        {{12, 5}}},
       {kit::Coluna("NOTA_SAIDA"), {}, {{12, 16}}},
       {kit::Fixo("R$"), {}, {{12, 28}}},
-      {kit::Calculado(
-           [](const kit::TDocumento& d) { return Valor(Moeda(kit::Produto(P(d).Numero("VALOR_DUPLICATA"), P(d).Fator), 10)); }),
-       {},
-       {{12, 30}}},
+      {kit::Calculado([](const kit::TDocumento& d) { return Valor(Moeda(P(d).ValorCorrigido, 10)); }), {}, {{12, 30}}},
       {kit::Coluna("NUMERO_TITULO"), {}, {{12, 41}}},
       {kit::Calculado([](const kit::TDocumento& d) { return Valor(Vencimento(P(d))); }), {}, {{12, 53, Comprimir12}}},
       {kit::Coluna("DESCONTO"), {}, {{14, 28}}},
@@ -174,7 +171,8 @@ void impressao_duplicata_caspelune(TF_Nota_Faturada** Form) {
     rd.Abrir();
     // A cancelled setup skips this title; the run goes on with the next.
     if (!rd.Setup()) continue;
-    TPagina pagina(rd, q, fator, bills::ExtensoPagina(f, kit::Produto(q.FieldByName("VALOR_DUPLICATA")->AsFloat(), fator).AsDouble()));
+    const rtl::Currency valor = kit::Produto(q.FieldByName("VALOR_DUPLICATA")->AsFloat(), fator);
+    TPagina pagina(rd, q, valor, bills::ExtensoPagina(f, valor.AsDouble()));
     kit::ImprimeCelulas(pagina, Celulas());
     rd.Fechar();
   }

@@ -13,6 +13,7 @@
 #include "printing/bills/U_Duplicata_Pagina.h"
 #include "printing/kit/celulas.h"
 #include "printing/kit/marcacao.h"
+#include "printing/kit/moeda.h"
 #include "printing/kit/textos.h"
 #include "printing/kit/transacao.h"
 
@@ -37,6 +38,7 @@ class TPagina : public kit::TDocumento {
   }
   std::map<std::string, std::string> Propriedade;
   std::string Condicoes, Acordo;
+  rtl::Currency Valor;  // the title value to the cent: in figures and in words
   std::vector<std::string> Extenso;
 };
 
@@ -63,9 +65,7 @@ const auto& Celulas() {
       {Calc([](const TPagina& p) { return rtl::FormatDateTime("yyyy", p.Data("DATA_EMISSAO")); }), {}, {{9, 22}}},
       {kit::Coluna("NUMERO_TITULO"), {}, {{11, 29, Comprimir17}}},
       {kit::Fixo("R$"), {}, {{11, 38}}},
-      {Calc([](const TPagina& p) { return JustificaDireita(rtl::FormatFloat(",0.00", p.Numero("VALOR")), 10); }),
-       {},
-       {{11, 41}}},
+      {Calc([](const TPagina& p) { return JustificaDireita(rtl::FormatFloat(",0.00", p.Valor), 10); }), {}, {{11, 41}}},
       {kit::Coluna("NUMERO_TITULO"), {}, {{11, 53, Comprimir17}}},
       {Calc([](const TPagina& p) {
          return bills::VencimentoOuApresentacao(p.Data("DATA_EMISSAO"), p.Data("DATA_VENCIMENTO"));
@@ -243,7 +243,8 @@ void impressao_duplicata_ludovena(TF_Nota_Faturada** Form) {
     pagina.Acordo = Acordo(banco, titulo);
     pagina.Propriedade = Propriedade(propriedade, titulo);
     pagina.Condicoes = f.CondicoesEspeciais;
-    pagina.Extenso = bills::ExtensoPagina(f, q.FieldByName("VALOR")->AsFloat());
+    pagina.Valor = kit::TValorExato(q.FieldByName("VALOR")->AsFloat()).Centavos();
+    pagina.Extenso = bills::ExtensoPagina(f, pagina.Valor.AsDouble());
     rd.Abrir();
     kit::ImprimeCelulas(pagina, Celulas());
     // The blank after the conditions; past the form's last column it is nothing to print.

@@ -14,6 +14,7 @@
 #include "platform/rtl/sysutils.h"
 #include "printing/kit/celulas.h"
 #include "printing/kit/marcacao.h"
+#include "printing/kit/moeda.h"
 #include "printing/kit/transacao.h"
 
 namespace {
@@ -94,7 +95,10 @@ const auto& Celulas() {
       {Calc([](const TBoleto& b) { return "Permanencia por dia: " + Moeda(b.Valor("MORA_DIARIA")); }),
        {},
        {Fora, {9, 2}, Fora, Fora, Fora}},
-      {Calc([](const TBoleto& b) { return Moeda(rtl::Currency::FromDouble(b.Valor("VALOR")) * b.Valor("MORA")); }),
+      // the late fee rounded once, to the cent, as the currency format rounds it
+      {Calc([](const TBoleto& b) {
+         return Moeda((kit::TValorExato(b.Valor("VALOR")) * b.Valor("MORA")).CentavosPar());
+       }),
        {},
        {Fora, Fora, Fora, Fora, {9, 36}}},
       // instructions

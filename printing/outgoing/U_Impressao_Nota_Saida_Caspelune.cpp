@@ -60,13 +60,11 @@ const auto& CelulasCabecalho() {
   return celulas;
 }
 
-// The installment's value times the index factor, a Currency product given
-// to the cell's two decimals as FormatFloat shows a Currency (half away from
-// zero); its title number as the invoice's number gives it.
+// The installment's value times the index factor, rounded once to the cent
+// (half away from zero); its title number as the invoice's number gives it.
 kit::TFonte ValorParcela() {
   return Calculo([](const TNotaFormulario& n) {
-    return rtl::Variant(
-        kit::Produto(rtl::VarToFloatDef(Campo(n, "VALOR_PARCELA"), 0), n.Fator).RoundTo(2).AsDouble());
+    return rtl::Variant(kit::Produto(rtl::VarToFloatDef(Campo(n, "VALOR_PARCELA"), 0), n.Fator).AsDouble());
   });
 }
 kit::TFonte Titulo() {

@@ -238,10 +238,10 @@ void AreaImposto(TNotaFormulario& n) {
     n.Linha = 59;
     db::TQuery& e = *n.Form().Q_PesquisaEmpresa;
     if (e.FieldByName("UF_EMPRESA")->AsString() != e.FieldByName("UF_NOTA")->AsString()) {
-      const rtl::Currency retencao = kit::Percentual(valorFrete, base);
-      n.Imprime(59, 10, "BASE DE CALCULO    R$        " + Imposto(retencao));
-      n.Imprime(60, 10,
-                "ICMS A SER RETIDO  R$        " + Imposto(kit::Percentual(retencao.AsDouble(), AliquotaFrete(n))));
+      // the tax on the exact base, each rounded once where printed
+      const kit::TValorExato retencao = kit::TValorExato(valorFrete) * base / 100;
+      n.Imprime(59, 10, "BASE DE CALCULO    R$        " + Imposto(retencao.Centavos()));
+      n.Imprime(60, 10, "ICMS A SER RETIDO  R$        " + Imposto((retencao * AliquotaFrete(n) / 100).Centavos()));
       n.Linha = 61;
     }
     const bool fob =

@@ -198,11 +198,12 @@ void AreaImposto(TNotaFormulario& n) {
       n.Imprime(linha, 66, Imposto(icmsFrete));
     }
   } else if (base > 0 && frete) {
-    const rtl::Currency retencao = kit::Percentual(valorFrete, base);
+    // the tax on the exact base, each rounded once where printed
+    const kit::TValorExato retencao = kit::TValorExato(valorFrete) * base / 100;
     n.Imprime(52, 2, "SERVICO DE TRANSPORTE(CONV.ICMS No 25/90 CLAUSULA 2a)");
     n.Imprime(53, 5, "VALOR DA PRESTACAO R$        " + Imposto(valorFrete));
-    n.Imprime(54, 5, "BASE DE CALCULO    R$        " + Imposto(retencao));
-    n.Imprime(55, 5, "ICMS A SER RETIDO  R$        " + Imposto(kit::Percentual(retencao.AsDouble(), AliquotaFrete(n))));
+    n.Imprime(54, 5, "BASE DE CALCULO    R$        " + Imposto(retencao.Centavos()));
+    n.Imprime(55, 5, "ICMS A SER RETIDO  R$        " + Imposto((retencao * AliquotaFrete(n) / 100).Centavos()));
   }
 }
 

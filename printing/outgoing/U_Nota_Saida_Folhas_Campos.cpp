@@ -624,17 +624,20 @@ void ImprimePauta(TNotaFolhas& n, int h, int limite) {
     const double preco = pauta.FieldByName("PRECO")->AsFloat();
     if (!(preco > itens.FieldByName("VALOR_UNITARIO")->AsFloat()) || linha >= limite) continue;
     ++linha;
+    // reduction and rate in percent; none without both
     double r = 0, a = 0;
     if (!reducao.Eof() && !reducao.FieldByName("REDUCAO")->IsNull() && !reducao.FieldByName("ALIQUOTA")->IsNull()) {
-      r = reducao.FieldByName("REDUCAO")->AsFloat() / 100;
-      a = reducao.FieldByName("ALIQUOTA")->AsFloat() / 100;
+      r = reducao.FieldByName("REDUCAO")->AsFloat();
+      a = reducao.FieldByName("ALIQUOTA")->AsFloat();
     }
-    const rtl::Currency valorPauta = kit::Produto(itens.FieldByName("PESO_LIQUIDO")->AsFloat(), preco);
-    const rtl::Currency base = (valorPauta - kit::Moeda(itens.FieldByName("TOTAL_ITEM")->AsFloat())) * (1 - r);
+    // the base and its tax worked out exactly, each rounded once where printed
+    const kit::TValorExato diferenca = kit::TValorExato(itens.FieldByName("PESO_LIQUIDO")->AsFloat()) * preco -
+                                       kit::TValorExato(itens.FieldByName("TOTAL_ITEM")->AsFloat());
+    const kit::TValorExato base = diferenca - diferenca * r / 100;
     if (linha == h + 1) n.Imprime(h, 2, "Pauta Fiscal:   Produto   Base Calculo   ICMS");
     n.Imprime(linha, 16, JustificaDireita(itens.FieldByName("CODIGO_PRODUTO")->AsString(), 7));
-    n.Imprime(linha, 28, JustificaDireita(rtl::FormatFloat("#,###,##0.00", base), 12));
-    n.Imprime(linha, 35, JustificaDireita(rtl::FormatFloat("#,###,##0.00", base * a), 12));
+    n.Imprime(linha, 28, JustificaDireita(rtl::FormatFloat("#,###,##0.00", base.Centavos()), 12));
+    n.Imprime(linha, 35, JustificaDireita(rtl::FormatFloat("#,###,##0.00", (base * a / 100).Centavos()), 12));
   }
 }
 

@@ -358,12 +358,12 @@ void FreteOuImpostos(TNotaAvulsa& n) {
   auto valor = [](auto v) { return JustificaDireita(rtl::FormatFloat("#,###,##0.00", v), 12); };
   if (base > 0 && frete == 1) {
     const double prestacao = n.Valor("FRETE");
-    const rtl::Currency calculo = kit::Percentual(prestacao, base);
+    // the tax on the exact base, each rounded once where printed
+    const kit::TValorExato calculo = kit::TValorExato(prestacao) * base / 100;
     n.Imprime(57, 10, "SERVICO DE TRANSPORTE(CONV.ICMS No 25/90 CLAUSULA 2a)");
     n.Imprime(58, 10, "VALOR DA PRESTACAO R$        " + valor(prestacao));
-    n.Imprime(59, 10, "BASE DE CALCULO    R$        " + valor(calculo));
-    n.Imprime(60, 10,
-              "ICMS A SER RETIDO  R$        " + valor(kit::Percentual(calculo.AsDouble(), n.Valor("ALIQUOTA_FRETE"))));
+    n.Imprime(59, 10, "BASE DE CALCULO    R$        " + valor(calculo.Centavos()));
+    n.Imprime(60, 10, "ICMS A SER RETIDO  R$        " + valor((calculo * n.Valor("ALIQUOTA_FRETE") / 100).Centavos()));
     n.Imprime(61, 10, "RESPONSAVEL PELO ICMS - " + rtl::VarToStr(PegaConfig("responsavel_icms_frete")));
     return;
   }

@@ -258,10 +258,10 @@ class TCorpo {
         const double irrf = Valor(servicos_, "IRRF");
         if (irrf > 0) {
           ++linhaServicos_;
-          totalIrrf_ += kit::Percentual(Valor(servicos_, "VALOR_TOTAL"), irrf);
+          totalIrrf_ += kit::TValorExato(Valor(servicos_, "VALOR_TOTAL")) * irrf / 100;
           n_.Imprime(linhaServicos_, 8,
-                     "Imposto de Renda Retido na Fonte " + rtl::FormatFloat("#0", irrf) + "% : " +
-                         Moeda(totalIrrf_),
+                     "Imposto de Renda Retido na Fonte " + rtl::FormatFloat("#0", irrf) +
+                         "% : " + Moeda(totalIrrf_.Centavos()),
                      prn::Comprimir12);
         }
         servicos_.Next();
@@ -305,7 +305,8 @@ class TCorpo {
   db::TQuery& bens_;
   db::TQuery& servicos_;
   int linhaBens_ = 30, linhaServicos_ = 52, bensNaPagina_ = 0;
-  rtl::Currency totalBens_, totalServicos_, totalIrrf_;  // as the form adds them
+  rtl::Currency totalBens_, totalServicos_;  // as the form adds them
+  kit::TValorExato totalIrrf_;               // the exact sum, rounded once where printed
   int restaBens_ = 0, restaServicos_ = 0;
   bool temServicos_ = false;
   std::string pendente_;

@@ -183,7 +183,7 @@ std::vector<kit::TLinhaCorpo> Produtos(TNotaAvulsa& n, db::TQuery& q) {
 // line of the area, so that it never runs into the boxes below it).
 std::vector<kit::TLinhaCorpo> Servicos(TNotaAvulsa& n, db::TQuery& q) {
   std::vector<kit::TLinhaCorpo> out;
-  rtl::Currency irrf;
+  kit::TValorExato irrf;  // the exact sum, rounded once where printed
   for (q.First(); !q.Eof(); q.Next()) {
     const std::string d = JuntaLinhas(TrocaCaracteresEspeciais(q.FieldByName("DESCRICAO")->AsString()));
     const double valor = q.FieldByName("VALOR_TOTAL")->IsNull() ? 0.0 : q.FieldByName("VALOR_TOTAL")->AsFloat();
@@ -192,8 +192,9 @@ std::vector<kit::TLinhaCorpo> Servicos(TNotaAvulsa& n, db::TQuery& q) {
       out.push_back(Linha(n, {{8, RetiraAcentos(rtl::Copy(d, de, 27)), C12}}));
     const double taxa = q.FieldByName("IRRF")->IsNull() ? 0.0 : q.FieldByName("IRRF")->AsFloat();
     if (taxa > 0) {
-      irrf += kit::Percentual(valor, taxa);
-      kit::TLinhaCorpo l = Linha(n, {{8, "Imposto de Renda Retido na Fonte " + rtl::FormatFloat(kMoeda, irrf), C12}});
+      irrf += kit::TValorExato(valor) * taxa / 100;
+      kit::TLinhaCorpo l =
+          Linha(n, {{8, "Imposto de Renda Retido na Fonte " + rtl::FormatFloat(kMoeda, irrf.Centavos()), C12}});
       l.ComAnterior = true;
       out.push_back(std::move(l));
     }

@@ -350,19 +350,26 @@ TEST_P(BoletoPosicao, PrintsThis) {
   EXPECT_TRUE(form->RDprint->Refusals().empty());
 }
 
-// Mervaso's late fee, VALOR times MORA (3%) as Currency, read back from the
-// stream that reaches the port: the product held to four decimals, shown to
-// two half to even, where a double product falls below the half.
+// Mervaso's late fee, VALOR times MORA (the charge kind's percentage / 100),
+// read back from the stream that reaches the port: the exact product
+// rounded once to the cent, half to even as the currency format shows it,
+// where a double product falls below the half and one held to four decimals
+// first lands on it.
 TEST_F(BoletoTest, MervasosLateFeeIsTheCurrencyProduct) {
   struct Caso {
     double valor;
+    const char* percentual;
     const char* mora;
   };
   const Caso casos[] = {
-      {1234.50, "R$ 37,04"},  // 37,035
-      {1235.50, "R$ 37,06"},  // 37,065: the even cent stays
-      {1234.65, "R$ 37,04"},  // 37,0395
-      {1000, "R$ 30,00"},
+      {1234.50, "3", "R$ 37,04"},  // 37,035
+      {1235.50, "3", "R$ 37,06"},  // 37,065: the even cent stays
+      {1234.65, "3", "R$ 37,04"},  // 37,0395
+      {1000, "3", "R$ 30,00"},
+      // 16,674999, not 16,6750
+      {50.03, "33.33", "R$ 16,67"},
+      // 16,674966
+      {1443.72, "1.155", "R$ 16,67"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.valor);
@@ -370,6 +377,10 @@ TEST_F(BoletoTest, MervasosLateFeeIsTheCurrencyProduct) {
     const double t = Titulos(1)[0];
     Sql("UPDATE QUELM_FIN.TITULO_RECEBER SET VALOR = " + Numero(c.valor) + " WHERE SEQUENCIAL_TITULO_RECEBER = " +
         Numero(t));
+    Sql(std::string("UPDATE QUELM_FIN.ESPECIE_COBRANCA SET PERCENTUAL_MORA = ") + c.percentual +
+        " WHERE ID_ESPECIE_COBRANCA = (SELECT ID_ESPECIE_COBRANCA FROM QUELM_FIN.TITULO_RECEBER"
+        " WHERE SEQUENCIAL_TITULO_RECEBER = " +
+        Numero(t) + ")");
     std::filesystem::remove(porta);
     ASSERT_FALSE(Roda(impressao_boleto_mervaso));
     const TDecodedEscP d = DecodeEscP(Entregue());

@@ -2,9 +2,12 @@
 // before anything is printed, a cancelled setup skipping one title.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/rtl/extenso.h"
 #include "platform/rtl/sysutils.h"
 #include "printing/bills/U_Impressao_Duplicata_Caspelune.h"
+#include "tests/platform/print/escp_decoder.h"
 #include "tests/printing/bills/duplicata_fixture.h"
 
 namespace duplicatatest {
@@ -51,6 +54,43 @@ TEST_F(CaspeluneTest, TheTitleValueTimesItsIndexInFiguresAndWords) {
   // every letter of the month upper-cased
   EXPECT_EQ(TextoEm(pagina, 7, 39), "05 DE MARÇO DE 2024");
   EXPECT_TRUE(form->RDPrintDup->Refusals().empty());
+}
+
+// The value times the index rounded once, to the cent: the figure and the
+// words read back from the stream that reached the port are of that one
+// value, where the figure came from the product held to four decimals and
+// the words from a double the speller rounded down.
+TEST_F(CaspeluneTest, TheFigureAndTheWordsAreOfTheProductRoundedOnce) {
+  struct Caso {
+    double valor, fator;
+    const char* figura;
+    const char* palavras;
+  };
+  const Caso casos[] = {
+      {1000, 1.5, "  1.500,00", "MIL E QUINHENTOS REAIS"},
+      {100.50, 1.01, "    101,51", "CENTO E UM REAIS E CINQUENTA E UM CENTAVOS"},   // 101,505
+      {1000, 1.000004995, "  1.000,00", "MIL REAIS"},                               // 1.000,004995
+      {50.03, 0.3333, "     16,67", "DEZESSEIS REAIS E SESSENTA E SETE CENTAVOS"},  // 16,674999
+  };
+  const TChavesNota k = NotaComIndice(1);
+  Seleciona({k});
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.figura);
+    Sql("UPDATE QUELM_FIN.VALOR_INDICE_DATA SET VALOR = " + notas_teste::Numero(c.fator) +
+        " WHERE CODIGO_INDICE = 990010");
+    for (double t : k.Titulos)
+      Sql("UPDATE QUELM_FIN.TITULO_RECEBER SET VALOR = " + notas_teste::Numero(c.valor) +
+          " WHERE SEQUENCIAL_TITULO_RECEBER = " + notas_teste::Numero(t));
+    std::filesystem::remove(Porta());
+    ASSERT_FALSE(Roda(impressao_duplicata_caspelune));
+    const TDecodedEscP d = DecodeEscP(Entregue());
+    ASSERT_FALSE(d.Pages.empty());
+    EXPECT_EQ(TextoEm(d.Pages[0], 12, 30), c.figura);
+    // the words, a blank and asterisks, in pieces of 43
+    const std::string linhas = c.palavras + std::string(" ") + std::string(135, '*');
+    EXPECT_EQ(TextoEm(d.Pages[0], 24, 28), linhas.substr(0, 43));
+    EXPECT_EQ(TextoEm(d.Pages[0], 25, 28), linhas.substr(43, 43));
+  }
 }
 
 TEST_F(CaspeluneTest, ATitleWithoutAnIndexStopsTheRunBeforeAnyPage) {

@@ -77,7 +77,19 @@ TEST_F(DuplicataTest, APreviewWritesAFileOfItsOwnAndMarksNothing) {
   for (double t : k.Titulos) EXPECT_EQ(SituacaoDuplicata(t), "G");
 }
 
+// Read back from the file: each installment its percentage of the total
+// rounded once, the last what the others leave; its figure and its words
+// of that one value, the figures adding up to the total.
 TEST_F(DuplicataTest, OstraveneSplitsAnInvoiceWithoutTitlesOverItsThreeInstallments) {
+  struct Caso {
+    double total;
+    const char* valores[3];
+  };
+  const Caso casos[] = {
+      {300, {"99,99", "99,99", "100,02"}},
+      // 50,03 x 33,33% is 16,674999
+      {50.03, {"16,67", "16,67", "16,69"}},
+  };
   TNota n;
   n.Titulos = 0;
   const TChavesNota k = Nota(n);
@@ -91,24 +103,31 @@ TEST_F(DuplicataTest, OstraveneSplitsAnInvoiceWithoutTitlesOverItsThreeInstallme
         percentuais[p - 1] + ")");
   Sql("UPDATE QUELM_VEN.PEDIDO SET SEQUENCIAL_CONDICAO_PAGAMENTO = 990001 WHERE SEQUENCIAL_PEDIDO = " +
       notas_teste::Numero(k.Pedido));
-  Sql("UPDATE QUELM_MAT.NOTA_SAIDA SET VALOR_TOTAL = 300 WHERE SEQUENCIAL_NOTA_SAIDA = " +
-      notas_teste::Numero(k.Sequencial));
-  Seleciona({k});
-  ASSERT_FALSE(Roda(impressao_duplicata_ostravene));
-
-  const std::vector<std::string> linhas = Linhas(Entregue());
-  ASSERT_EQ(linhas.size(), 3u * 36 + 1);
   const rtl::TDateTime emissao =
       Um("select data_emissao from quelm_mat.nota_saida where sequencial_nota_saida = " +
          notas_teste::Numero(k.Sequencial))
           .AsDateTime();
-  // Each its percentage of the 300,00, the last what the others leave.
-  const char* const valores[] = {"99,99", "99,99", "100,02"};
-  for (int p = 0; p < 3; ++p) {
-    const std::string& linha = linhas[static_cast<std::size_t>(p * 36 + 10)];
-    const std::string numero = notas_teste::Numero(k.Numero);
-    EXPECT_EQ(linha, Brancos(35) + rtl::FormatFloat("000000", k.Numero) + Brancos(17) + valores[p] + Brancos(17) +
-                         numero + Brancos(13) + rtl::DateToStr(emissao + 30.0 * (p + 1)));
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.total);
+    Sql("UPDATE QUELM_MAT.NOTA_SAIDA SET VALOR_TOTAL = " + notas_teste::Numero(c.total) +
+        " WHERE SEQUENCIAL_NOTA_SAIDA = " + notas_teste::Numero(k.Sequencial));
+    Seleciona({k});
+    ASSERT_FALSE(Roda(impressao_duplicata_ostravene));
+
+    const std::vector<std::string> linhas = Linhas(Entregue());
+    ASSERT_EQ(linhas.size(), 3u * 36 + 1);
+    rtl::Currency soma;
+    for (int p = 0; p < 3; ++p) {
+      const std::string& linha = linhas[static_cast<std::size_t>(p * 36 + 10)];
+      const std::string numero = notas_teste::Numero(k.Numero);
+      EXPECT_EQ(linha, Brancos(35) + rtl::FormatFloat("000000", k.Numero) + Brancos(17) + c.valores[p] + Brancos(17) +
+                           numero + Brancos(13) + rtl::DateToStr(emissao + 30.0 * (p + 1)));
+      const double valor = rtl::StrToFloat(c.valores[p]);
+      EXPECT_EQ(linhas[static_cast<std::size_t>(p * 36 + 21)],
+                Brancos(39) + rtl::UpperCase(rtl::ValorPorExtenso(valor)));
+      soma += rtl::Currency::FromDouble(valor);
+    }
+    EXPECT_EQ(soma, rtl::Currency::FromDouble(c.total));
   }
 }
 
@@ -123,6 +142,7 @@ TEST_F(DuplicataTest, TheLastInstallmentTakesTheRoundingRest) {
   };
   const Caso casos[] = {
       {300, {33.33, 33.33, 33.34}, {"99,99", "99,99", "100,02"}},
+      {50.03, {33.33, 33.33, 33.34}, {"16,67", "16,67", "16,69"}},  // 16,674999, not 16,6750
       {100, {33.33, 33.33, 33.34}, {"33,33", "33,33", "33,34"}},
       {100.01, {50, 50}, {"50,01", "50,00"}},  // 50,005 to cents, half away from zero
       {1000, {10, 20, 70}, {"100,00", "200,00", "700,00"}},
@@ -205,6 +225,54 @@ INSTANTIATE_TEST_SUITE_P(Duplicatas, ExtensoTest,
                                            TCasoExtenso{"Saltrevo300", 300, TVarianteTexto::Saltrevo, 47, 25, {{1, 90}, {91, 180}, {181, 270}}},
                                            TCasoExtenso{"Ostravene300", 300, TVarianteTexto::Ostravene, 39, 22, {{1, 90}, {91, 180}, {181, 270}}}),
                          [](const ::testing::TestParamInfo<TCasoExtenso>& i) { return std::string(i.param.Nome); });
+
+// The amount in words upper-cased a to z only: an accented letter reaches
+// the file as it is, in the host's code page ("TRêS": ê is EA).
+TEST_F(DuplicataTest, TheWordsUpperCaseOnlyTheLettersAToZ) {
+  struct Caso {
+    void (*rotina)(TF_Nota_Faturada**);
+    int linha;
+    int brancos;
+  };
+  const Caso casos[] = {
+      {impressao_duplicata_saltrevo, 25, 47},
+      {impressao_duplicata_mervaso, 22, 47},
+      {impressao_duplicata_ostravene, 22, 39},
+  };
+  TNota n;
+  n.Titulos = 1;
+  const TChavesNota k = Nota(n);
+  Seleciona({});
+  Sql("UPDATE QUELM_FIN.TITULO_RECEBER SET VALOR = 3.33 WHERE SEQUENCIAL_TITULO_RECEBER = " +
+      notas_teste::Numero(k.Titulos[0]));
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.linha);
+    Seleciona({k});
+    ASSERT_FALSE(Roda(c.rotina));
+    const std::vector<std::string> linhas = Linhas(Entregue());
+    ASSERT_EQ(linhas.size(), 37u);
+    EXPECT_EQ(linhas[static_cast<std::size_t>(c.linha - 1)],
+              Brancos(c.brancos) + "TR\xEAS REAIS E TRINTA E TR\xEAS CENTAVOS");
+  }
+}
+
+// A title's value of more than two decimals is rounded once, at the cent,
+// as the database wrote it: its figure and its words are of that one value
+// (100,005 is 100,01 in both, where the double next to it is below the half).
+TEST_F(DuplicataTest, TheFigureAndTheWordsAreOfTheValueRoundedOnce) {
+  TNota n;
+  n.Titulos = 1;
+  const TChavesNota k = Nota(n);
+  Seleciona({});
+  Sql("UPDATE QUELM_FIN.TITULO_RECEBER SET VALOR = 100.005 WHERE SEQUENCIAL_TITULO_RECEBER = " +
+      notas_teste::Numero(k.Titulos[0]));
+  Seleciona({k});
+  ASSERT_FALSE(Roda(impressao_duplicata_saltrevo));
+  const std::vector<std::string> linhas = Linhas(Entregue());
+  ASSERT_EQ(linhas.size(), 37u);
+  EXPECT_EQ(linhas[9].substr(61, 6), "100,01");
+  EXPECT_EQ(linhas[24], Brancos(47) + "CEM REAIS E UM CENTAVO");
+}
 
 TEST(AlinhaEsquerda, PadsOrCutsToTheWidth) {
   EXPECT_EQ(bills::AlinhaEsquerda("", 3), "   ");

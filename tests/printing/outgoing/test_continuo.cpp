@@ -147,13 +147,25 @@ TEST_F(ContinuoTest, OskaveliPlacesItsCarryLineBeforeTheAsterisksOfTheSameLine) 
   EXPECT_EQ(TextoEm(Folha(0), 67, 23), "<none>");
 }
 
-TEST_F(ContinuoTest, ACompanyInMsPrintsTheFreightIcmsLine) {
+// The freight's ICMS, its rate's share of the freight rounded once to the cent.
+struct CasoFreteMs {
+  const char* frete;
+  const char* aliquota;
+  const char* textos[3];  // the freight, its ICMS, the rate
+};
+class ContinuoFreteTest : public ContinuoTest, public ::testing::WithParamInterface<CasoFreteMs> {};
+
+TEST_P(ContinuoFreteTest, ACompanyInMsPrintsTheFreightIcmsLine) {
+  const CasoFreteMs& c = GetParam();
   const TChavesNota k = Uma(2);
   construtor.Executa(*sessao);
   Sql("UPDATE QUELM_FIS.EMPRESA SET UF = 'MS' WHERE CODIGO_EMPRESA = 1");
-  Sql("UPDATE QUELM_MAT.NOTA_SAIDA SET FRETE = 150 WHERE SEQUENCIAL_NOTA_SAIDA = " + notas_teste::Numero(k.Sequencial));
+  Sql(std::string("UPDATE QUELM_MAT.NOTA_SAIDA SET FRETE = ") + c.frete +
+      " WHERE SEQUENCIAL_NOTA_SAIDA = " + notas_teste::Numero(k.Sequencial));
   Sql("UPDATE QUELM_FIN.CLIENTE SET CODIGO_CIDADE = 4242 WHERE CODIGO_CLIENTE = " + notas_teste::Numero(k.Cliente));
-  Sql("INSERT INTO QUELM_VEN.FRETE_CIDADE (CODIGO_CIDADE, TIPO_FRETE, FRETE, ALIQUOTA_ICMS) VALUES (4242, '1', 150, 12)");
+  Sql(std::string("INSERT INTO QUELM_VEN.FRETE_CIDADE (CODIGO_CIDADE, TIPO_FRETE, FRETE, ALIQUOTA_ICMS) VALUES "
+                  "(4242, '1', 150, ") +
+      c.aliquota + ")");
   Seleciona({k});
   ASSERT_EQ(Um("SELECT COUNT(*) FROM QUELM_VEN.FRETE_CIDADE F, QUELM_MAT.NOTA_SAIDA N, QUELM_FIN.CLIENTE C WHERE "
                "N.SEQUENCIAL_NOTA_SAIDA = " + notas_teste::Numero(k.Sequencial) +
@@ -164,12 +176,18 @@ TEST_F(ContinuoTest, ACompanyInMsPrintsTheFreightIcmsLine) {
   for (const prn::TPlacement& x : p)
     if (x.Coluna == 11 && x.Texto == "Base Cálculo FRETE:") linha = x.Linha;
   ASSERT_GT(linha, 0);
-  EXPECT_EQ(TextoEm(p, linha, 30), "   150,00");
+  EXPECT_EQ(TextoEm(p, linha, 30), c.textos[0]);
   EXPECT_EQ(TextoEm(p, linha, 42), "Valor ICMS Frete:");
-  EXPECT_EQ(TextoEm(p, linha, 58), "    18,00");
+  EXPECT_EQ(TextoEm(p, linha, 58), c.textos[1]);
   EXPECT_EQ(TextoEm(p, linha, 67), " Aliq:");
-  EXPECT_EQ(TextoEm(p, linha, 74), "12,00");
+  EXPECT_EQ(TextoEm(p, linha, 74), c.textos[2]);
 }
+INSTANTIATE_TEST_SUITE_P(Valores, ContinuoFreteTest,
+                         ::testing::Values(CasoFreteMs{"150", "12", {"   150,00", "    18,00", "12,00"}},
+                                           // 16,674999, where four decimals gave 16,6750
+                                           CasoFreteMs{"50.03", "33.33", {"    50,03", "    16,67", "33,33"}},
+                                           // 3,485 on the half
+                                           CasoFreteMs{"20.50", "17", {"    20,50", "     3,49", "17,00"}}));
 
 TEST_F(ContinuoTest, AnotherStatePrintsTheCifText) {
   const TChavesNota k = Uma(2);

@@ -167,6 +167,21 @@ TEST_F(FolhasTest, ThePriceListTaxesTheDifferenceToTheListPrice) {
   EXPECT_EQ(ItemNaLinha(p, 53, 35), "24,00");
 }
 
+// The base and its ICMS worked out exactly, each rounded once: a list price
+// of 9,38958325 makes the base 138,958325 and its 12% 16,674999, where four
+// decimals at each step gave 16,6750.
+TEST_F(FolhasTest, ThePriceListBaseAndTaxAreRoundedOnce) {
+  const TChavesNota k = Uma(1);
+  Portas();
+  PautaAcimaDoValor(k);
+  Sql("UPDATE QUELM_VEN.ITEM_TABELA_PRECO SET PRECO = 9.38958325 WHERE SEQUENCIAL_TABELA_PRECO = 77");
+  Seleciona({k});
+  EXPECT_FALSE(Roda(impressao_nota_saida_pendax));
+  const prn::TPage& p = Pagina(0);
+  EXPECT_EQ(ItemNaLinha(p, 53, 28), "138,96");
+  EXPECT_EQ(ItemNaLinha(p, 53, 35), "16,67");
+}
+
 // A sheet form prints the number the invoice has: it takes no series, so a
 // print holding the company's series (another user numbering) does not
 // hold it up, and its price lookups wait on nothing.

@@ -150,6 +150,34 @@ TEST_F(CaspeluneSaidaTest, WithoutAnIndexTheInstallmentsKeepTheirValues) {
   EXPECT_NE(valor, "0,00");
 }
 
+// An installment on an index: its value times the factor, rounded once to
+// the cent.
+struct CasoIndice {
+  double valor, fator;
+  const char* impresso;
+};
+class CaspeluneSaidaIndiceTest : public CaspeluneSaidaTest, public ::testing::WithParamInterface<CasoIndice> {};
+
+TEST_P(CaspeluneSaidaIndiceTest, TheInstallmentIsItsValueTimesTheIndexRoundedOnce) {
+  const CasoIndice& c = GetParam();
+  const TChavesNota k = NotaCom(2);
+  SelecionaNotas({k});
+  Sql("INSERT INTO QUELM_FIN.INDICE (CODIGO_INDICE, MASCARA, DESCRICAO) VALUES (990010, '0.00', 'IGPM')");
+  Sql("INSERT INTO QUELM_FIN.VALOR_INDICE_DATA (CODIGO_INDICE, DATA, VALOR) VALUES (990010,"
+      " TO_DATE('01/01/2000', 'DD/MM/YYYY'), " +
+      notas_teste::Numero(c.fator) + ")");
+  for (double t : k.Titulos)
+    Sql("UPDATE QUELM_FIN.TITULO_RECEBER SET CODIGO_INDICE = 990010, VALOR = " + notas_teste::Numero(c.valor) +
+        " WHERE SEQUENCIAL_TITULO_RECEBER = " + notas_teste::Numero(t));
+  EXPECT_FALSE(Imprime());
+  EXPECT_EQ(rtl::Trim(Texto(Pagina(0), 17, 31)), c.impresso);
+}
+INSTANTIATE_TEST_SUITE_P(Valores, CaspeluneSaidaIndiceTest,
+                         ::testing::Values(CasoIndice{1000, 1.5, "1.500,00"},
+                                           CasoIndice{100.50, 1.01, "101,51"},         // 101,505
+                                           CasoIndice{1000, 1.000004995, "1.000,00"},  // 1.000,004995
+                                           CasoIndice{50.03, 0.3333, "16,67"}));       // 16,674999
+
 TEST_F(CaspeluneSaidaTest, AnInvoiceOnTwoLoadItemsPrintsOnceAndTakesOneNumber) {
   const TChavesNota k = NotaCom(2);
   SelecionaNotas({k}, 2);

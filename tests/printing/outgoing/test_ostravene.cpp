@@ -70,21 +70,41 @@ TEST_P(OstraveneSaidaObservacaoTest, TheObservationsStartOnTheLineOfTheItemCount
 INSTANTIATE_TEST_SUITE_P(Linhas, OstraveneSaidaObservacaoTest,
                          ::testing::Values(CasoObservacao{9, 34}, CasoObservacao{11, 35}, CasoObservacao{13, 36}));
 
-TEST_F(OstraveneSaidaTest, ATransportServiceUnderSubstitutionPrintsItsThreeAmounts) {
+// The freight, its retention base (PERCENTUAL_BASE of it) and the ICMS on
+// that base, worked out exactly and each rounded once where printed.
+struct CasoRetencao {
+  const char* frete;
+  const char* base;
+  const char* aliquota;
+  const char* linhas[3];
+};
+class OstraveneSaidaRetencaoTest : public OstraveneSaidaTest, public ::testing::WithParamInterface<CasoRetencao> {};
+
+TEST_P(OstraveneSaidaRetencaoTest, ATransportServiceUnderSubstitutionPrintsItsThreeAmounts) {
+  const CasoRetencao& c = GetParam();
   soProdutos = true;
   const TChavesNota k = NotaCom(2);
   SelecionaNotas({k});
-  Sql("UPDATE QUELM_VEN.PARAMETROS SET PERCENTUAL_BASE = 20, IMPRIME_FRETE_NOTA = 1 WHERE CODIGO_EMPRESA = 1");
-  Sql("UPDATE QUELM_MAT.NOTA_SAIDA SET FRETE = 100");
+  Sql(std::string("UPDATE QUELM_VEN.PARAMETROS SET PERCENTUAL_BASE = ") + c.base +
+      ", IMPRIME_FRETE_NOTA = 1 WHERE CODIGO_EMPRESA = 1");
+  Sql(std::string("UPDATE QUELM_MAT.NOTA_SAIDA SET FRETE = ") + c.frete);
   Sql("UPDATE QUELM_FIN.CLIENTE SET CODIGO_CIDADE = 3550308");
-  Sql("INSERT INTO QUELM_VEN.FRETE_CIDADE (CODIGO_CIDADE, TIPO_FRETE, FRETE, ALIQUOTA_ICMS) VALUES (3550308, '1', 0, "
-      "12)");
+  Sql(std::string("INSERT INTO QUELM_VEN.FRETE_CIDADE (CODIGO_CIDADE, TIPO_FRETE, FRETE, ALIQUOTA_ICMS) VALUES "
+                  "(3550308, '1', 0, ") +
+      c.aliquota + ")");
   EXPECT_FALSE(Imprime());
   EXPECT_EQ(Texto(Pagina(0), 52, 2), "SERVICO DE TRANSPORTE(CONV.ICMS No 25/90 CLAUSULA 2a)");
-  EXPECT_EQ(Texto(Pagina(0), 53, 5), "VALOR DA PRESTACAO R$              100,00");
-  EXPECT_EQ(Texto(Pagina(0), 54, 5), "BASE DE CALCULO    R$               20,00");
-  EXPECT_EQ(Texto(Pagina(0), 55, 5), "ICMS A SER RETIDO  R$                2,40");
+  EXPECT_EQ(Texto(Pagina(0), 53, 5), std::string("VALOR DA PRESTACAO R$        ") + c.linhas[0]);
+  EXPECT_EQ(Texto(Pagina(0), 54, 5), std::string("BASE DE CALCULO    R$        ") + c.linhas[1]);
+  EXPECT_EQ(Texto(Pagina(0), 55, 5), std::string("ICMS A SER RETIDO  R$        ") + c.linhas[2]);
 }
+INSTANTIATE_TEST_SUITE_P(
+    Valores, OstraveneSaidaRetencaoTest,
+    ::testing::Values(CasoRetencao{"100", "20", "12", {"      100,00", "       20,00", "        2,40"}},
+                      // 16,674999 on the exact base, where four decimals gave 16,6750
+                      CasoRetencao{"50.03", "100", "33.33", {"       50,03", "       50,03", "       16,67"}},
+                      // a base of 16,675 and its 10%, 1,6675
+                      CasoRetencao{"33.35", "50", "10", {"       33,35", "       16,68", "        1,67"}}));
 
 TEST_F(OstraveneSaidaTest, AReprintOfAPrintedInvoiceKeepsItsNumberAndTitles) {
   const TChavesNota k = NotaCom(2, 1, "I", 777);

@@ -193,22 +193,41 @@ TEST_F(HestowinTest, SaltrevoPrintsTheWeightWithOneDecimal) {
   EXPECT_EQ(TextoEm(Pagina(1), 20, 64), "  12,3");
 }
 
-TEST_F(HestowinTest, MervasoPrintsTheFreightServiceBlock) {
+// The freight service: the freight, its retention base (PERCENTUAL_BASE of
+// it) and the ICMS on that base, worked out exactly, each rounded once where
+// printed.
+struct CasoFrete {
+  const char* frete;
+  const char* base;
+  const char* aliquota;
+  const char* valores[3];
+};
+class HestowinFreteTest : public HestowinTest, public ::testing::WithParamInterface<CasoFrete> {};
+
+TEST_P(HestowinFreteTest, MervasoPrintsTheFreightServiceBlock) {
+  const CasoFrete& c = GetParam();
   const TChavesNota k = Nota(2);
-  Parametros(1, "1, 0, 10, 1");
-  Sql("UPDATE QUELM_MAT.NOTA_SAIDA SET FRETE = 1000, ALIQUOTA_FRETE = 12 WHERE SEQUENCIAL_NOTA_SAIDA = " +
-      notas_teste::Numero(k.Sequencial));
+  Parametros(1, std::string("1, 0, ") + c.base + ", 1");
+  Sql(std::string("UPDATE QUELM_MAT.NOTA_SAIDA SET FRETE = ") + c.frete + ", ALIQUOTA_FRETE = " + c.aliquota +
+      " WHERE SEQUENCIAL_NOTA_SAIDA = " + notas_teste::Numero(k.Sequencial));
   Sql("UPDATE QUELM.CONFIG_QUELM SET RESPONSAVEL_ICMS_FRETE = 'TRANSPORTES TESTE LTDA'");
   Seleciona({k.Sequencial});
   Mervaso();
   const prn::TPage& p = Pagina(1);
-  EXPECT_EQ(TextoEm(p, 58, 10), "VALOR DA PRESTACAO R$            1.000,00");
-  EXPECT_EQ(TextoEm(p, 59, 10), "BASE DE CALCULO    R$              100,00");
-  EXPECT_EQ(TextoEm(p, 60, 10), "ICMS A SER RETIDO  R$               12,00");
+  EXPECT_EQ(TextoEm(p, 58, 10), std::string("VALOR DA PRESTACAO R$        ") + c.valores[0]);
+  EXPECT_EQ(TextoEm(p, 59, 10), std::string("BASE DE CALCULO    R$        ") + c.valores[1]);
+  EXPECT_EQ(TextoEm(p, 60, 10), std::string("ICMS A SER RETIDO  R$        ") + c.valores[2]);
   EXPECT_EQ(TextoEm(p, 61, 10), "RESPONSAVEL PELO ICMS - TRANSPORTES TESTE LTDA");
   EXPECT_EQ(TextoEm(p, 8, 105), "XX");
   EXPECT_EQ(TextoEm(p, 69, 115), "<none>");
 }
+INSTANTIATE_TEST_SUITE_P(
+    Valores, HestowinFreteTest,
+    ::testing::Values(CasoFrete{"1000", "10", "12", {"    1.000,00", "      100,00", "       12,00"}},
+                      // 16,674999 on the exact base, where four decimals gave 16,6750
+                      CasoFrete{"50.03", "100", "33.33", {"       50,03", "       50,03", "       16,67"}},
+                      // a base of 16,675 and its 10%, 1,6675
+                      CasoFrete{"33.35", "50", "10", {"       33,35", "       16,68", "        1,67"}}));
 
 TEST_F(HestowinTest, MervasoWithoutTheTypeMarkAndCompanySixtysOrderNumber) {
   Sql("INSERT INTO QUELM_MAT.NOTA_SAIDA_SEQUENCIA (CODIGO_EMPRESA, SEQUENCIA_NOTA) VALUES (60, 500)");

@@ -80,6 +80,18 @@ TEST_F(OmbrixTest, ALongServicePrintsInPiecesOfEightyAndItsIrrfLineCarriesTheRun
   EXPECT_EQ(Conta("Imposto de Renda Retido na Fonte 2% : 40,00"), 1);  // the second item's line
 }
 
+// The IRRF running total is the exact sum of the services' shares, rounded
+// once where printed: 16,674999 after the first, 33,349998 after both.
+TEST_F(OmbrixTest, TheIrrfRunningTotalIsRoundedOnceAtTheCent) {
+  const TChavesNota k = Uma(3001, 0, 2, 33.33);
+  Sql("UPDATE QUELM_MAT.ITEM_NOTA_SERVICO SET VALOR_TOTAL = 50.03 WHERE TIPO = 'S' AND SEQUENCIAL_NOTA_SAIDA = " +
+      notas_teste::Numero(k.Sequencial));
+  Seleciona({k.Sequencial});
+  ASSERT_FALSE(Ombrix());
+  EXPECT_EQ(Conta("Imposto de Renda Retido na Fonte 33% : 16,67"), 1);
+  EXPECT_EQ(Conta("Imposto de Renda Retido na Fonte 33% : 33,35"), 1);
+}
+
 TEST_F(OmbrixTest, OneGoodAndThirteenServicesEndWithEveryItemPrintedOnce) {
   const TChavesNota k = Uma(3001, 1, 13, 0, "SERVICO DE DESOSSA");
   Seleciona({k.Sequencial});

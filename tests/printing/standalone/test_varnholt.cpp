@@ -147,6 +147,20 @@ TEST_F(VarnholtTest, AServiceWithIncomeTaxWithheldIsFollowedByTheTaxSoFar) {
   EXPECT_EQ(rd.RefusalCount(), 0);
 }
 
+// The tax withheld so far is the exact sum of the services' shares, rounded
+// once where printed: 16,674999 after the first, 33,349998 after both.
+TEST_F(VarnholtTest, TheTaxWithheldSoFarIsRoundedOnceAtTheCent) {
+  const TChavesNota k = Nota(3);
+  Servicos(k, 2);
+  Sql("UPDATE QUELM_MAT.ITEM_NOTA_SERVICO SET IRRF = 33.33, VALOR_TOTAL = 50.03 WHERE TIPO = 'S' AND"
+      " SEQUENCIAL_NOTA_SAIDA = " +
+      Seq(k));
+  Seleciona({k.Sequencial});
+  Imprime(impressao_nota_avulsa_varnholt);
+  ASSERT_EQ(Paginas().size(), 1u);
+  EXPECT_EQ(TextoEm(Pagina(1), 40, 8), "Imposto de Renda Retido na Fonte 16,67");
+  EXPECT_EQ(TextoEm(Pagina(1), 42, 8), "Imposto de Renda Retido na Fonte 33,35");
+}
 
 struct TCasoOrgaoPublico {
   const char* Nome;
