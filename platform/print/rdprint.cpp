@@ -4,6 +4,7 @@
 #include <numeric>
 #include <unistd.h>
 
+#include "platform/print/codepage.h"
 #include "platform/print/printer_output.h"
 #include "platform/print/render.h"
 #include "platform/print/text_grid.h"
@@ -75,8 +76,8 @@ std::vector<std::string> PageText(const TPage& page, const TPageSetup& setup) {
   for (const auto& p : page)
     if (OnPage(p)) lines = std::max(lines, p.Linha);
   TTextGrid grid(lines);
-  for (const auto& p : page)
-    if (OnPage(p)) grid.Put(p.Linha - 1, p.Coluna - 1, rtl::ToChars(p.Texto));
+  // Struck in the printer's order, with its characters.
+  for (const TPlacement& p : PrintOrder(page, setup)) grid.Put(p.Linha - 1, p.Coluna - 1, PrinterChars(p.Texto));
   return grid.Lines();
 }
 
