@@ -74,28 +74,35 @@ char Fallback(char32_t c) {
   }
 }
 
+// The byte 0x80 + i of PC 850 that shows `c`; -1 when none does.
+int PC850High(char32_t c) {
+  for (int i = 0; i < 128; ++i)
+    if (kPC850High[i] == c) return i;
+  return -1;
+}
+
+char32_t PrinterChar(char32_t c) {
+  if (IsControl(c) || c == 0xA0) return U' ';
+  if (c < 0x80 || (c > 0xA0 && c <= 0xFF)) return c;
+  if (PC850High(c) >= 0) return c;
+  return static_cast<unsigned char>(Fallback(c));
+}
+
 }  // namespace
+
+std::u32string PrinterChars(std::string_view utf8) {
+  std::u32string cs = rtl::ToChars(utf8);
+  for (char32_t& c : cs) c = PrinterChar(c);
+  return cs;
+}
 
 std::string ToPC850(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
-  for (char32_t c : rtl::ToChars(utf8)) {
-    if (IsControl(c)) {
-      out += ' ';
-    } else if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c >= 0xA0 && c <= 0xFF) {
-      out += static_cast<char>(kLatin1ToPC850[c - 0xA0]);
-    } else {
-      char b = 0;
-      for (int i = 0; i < 128 && c <= 0xFFFF; ++i) {
-        if (kPC850High[i] == c) {
-          b = static_cast<char>(0x80 + i);
-          break;
-        }
-      }
-      out += b ? b : Fallback(c);
-    }
+  for (char32_t c : PrinterChars(utf8)) {
+    if (c < 0x80) out += static_cast<char>(c);
+    else if (c <= 0xFF) out += static_cast<char>(kLatin1ToPC850[c - 0xA0]);
+    else out += static_cast<char>(0x80 + PC850High(c));
   }
   return out;
 }
@@ -110,10 +117,10 @@ std::string FromPC850(std::string_view bytes) {
   return rtl::FromChars(cs);
 }
 
-std::string ToWinAnsi(std::string_view utf8) {
+std::string ToWinAnsi(std::u32string_view chars) {
   std::string out;
-  out.reserve(utf8.size());
-  for (char32_t c : rtl::ToChars(utf8)) {
+  out.reserve(chars.size());
+  for (char32_t c : chars) {
     if (IsControl(c)) {
       out += ' ';
     } else if (c < 0x80 || (c >= 0xA1 && c <= 0xFF)) {
@@ -133,5 +140,7 @@ std::string ToWinAnsi(std::string_view utf8) {
   }
   return out;
 }
+
+std::string ToWinAnsi(std::string_view utf8) { return ToWinAnsi(rtl::ToChars(utf8)); }
 
 }  // namespace prn

@@ -43,7 +43,8 @@ std::string ReportPdf(const std::vector<TPage>& pages, const TPageSetup& setup) 
       // Courier advances 0.6 em: a pitch of q cpi is a size of 120/q points.
       const double size = 120.0 * base.Den / base.Num;
       const double scale = expanded ? 200.0 : 100.0;
-      Item it{(p.Coluna - 1) * cellW, p.Linha, ToWinAnsi(p.Texto),
+      // The printer's characters: what its code page lacks shows as the paper gets it.
+      Item it{(p.Coluna - 1) * cellW, p.Linha, ToWinAnsi(PrinterChars(p.Texto)),
               PdfDoc::Styled(PdfDoc::Courier, (p.Formatos & Negrito) != 0, (p.Formatos & Italico) != 0), size, scale,
               (p.Formatos & Sublinhado) != 0};
       width = std::max(width, it.x + it.text.size() * 0.6 * size * scale / 100.0);

@@ -1,9 +1,9 @@
 #include "platform/print/rdprint.h"
 
 #include <algorithm>
-#include <numeric>
 #include <unistd.h>
 
+#include "platform/print/codepage.h"
 #include "platform/print/printer_output.h"
 #include "platform/print/render.h"
 #include "platform/print/text_grid.h"
@@ -53,20 +53,26 @@ bool OnPage(const TPlacement& p) { return p.Linha >= 1 && p.Linha <= 999 && p.Co
 
 bool Prints(const TPlacement& p) { return !p.Texto.empty() && OnPage(p); }
 
-std::vector<TPlacement> PrintOrder(const TPage& page, const TPageSetup& setup) {
-  std::vector<size_t> idx(page.size());
-  std::iota(idx.begin(), idx.end(), size_t{0});
-  std::stable_sort(idx.begin(), idx.end(), [&](size_t a, size_t b) {
-    if (page[a].Linha != page[b].Linha) return page[a].Linha < page[b].Linha;
-    return page[a].Coluna < page[b].Coluna;
+namespace {
+// The placements that print, in print order.
+std::vector<const TPlacement*> Printed(const TPage& page) {
+  std::vector<const TPlacement*> out;
+  out.reserve(page.size());
+  for (const TPlacement& p : page)
+    if (Prints(p)) out.push_back(&p);
+  std::stable_sort(out.begin(), out.end(), [](const TPlacement* a, const TPlacement* b) {
+    if (a->Linha != b->Linha) return a->Linha < b->Linha;
+    return a->Coluna < b->Coluna;
   });
+  return out;
+}
+}  // namespace
+
+std::vector<TPlacement> PrintOrder(const TPage& page, const TPageSetup& setup) {
   std::vector<TPlacement> out;
   out.reserve(page.size());
-  for (size_t i : idx) {
-    const TPlacement& p = page[i];
-    if (!Prints(p)) continue;
-    out.push_back({p.Linha, p.Coluna, p.Texto, EffectiveFormat(p.Formatos, setup)});
-  }
+  for (const TPlacement* p : Printed(page))
+    out.push_back({p->Linha, p->Coluna, p->Texto, EffectiveFormat(p->Formatos, setup)});
   return out;
 }
 
@@ -75,8 +81,8 @@ std::vector<std::string> PageText(const TPage& page, const TPageSetup& setup) {
   for (const auto& p : page)
     if (OnPage(p)) lines = std::max(lines, p.Linha);
   TTextGrid grid(lines);
-  for (const auto& p : page)
-    if (OnPage(p)) grid.Put(p.Linha - 1, p.Coluna - 1, rtl::ToChars(p.Texto));
+  // Struck in the printer's order, with its characters.
+  for (const TPlacement* p : Printed(page)) grid.Put(p->Linha - 1, p->Coluna - 1, PrinterChars(p->Texto));
   return grid.Lines();
 }
 

@@ -78,10 +78,11 @@ TPitch DefaultPitch(const TPageSetup& setup);  // the width of one column cell
 // texts off the page (line outside 1..999, column below 1) left out.
 std::vector<TPlacement> PrintOrder(const TPage& page, const TPageSetup& setup);
 
-// Plain text rendering of a page: one character per column cell, lines 1 to
-// the page's length (or the last used line), trailing blanks cut; where texts
-// overlap, the later call wins; control characters show as blanks; texts
-// off the page are left out.
+// Plain text rendering of a page as the printer strikes it: one character
+// per column cell, each the one the printer prints (PrinterChars), lines 1
+// to the page's length (or the last used line), trailing blanks cut; texts
+// laid in print order, a blank leaving what is under it and a character
+// struck later showing over an earlier one; texts off the page left out.
 std::vector<std::string> PageText(const TPage& page, const TPageSetup& setup);
 
 // A report from Abrir to Fechar.

@@ -26,7 +26,8 @@ int StreamPageLength(const std::vector<TPage>& pages, const TPageSetup& setup);
 std::string EscPStream(const std::vector<TPage>& pages, const TPageSetup& setup);
 
 // PDF: one page per form (columns x default pitch by lines x line spacing,
-// larger when texts pass it), Courier at each text's pitch and style.
+// larger when texts pass it), Courier at each text's pitch and style, each
+// character the one the printer prints (PrinterChars).
 std::string ReportPdf(const std::vector<TPage>& pages, const TPageSetup& setup);
 
 // Plain text of every page (PageText), lines ended by "\n", pages separated

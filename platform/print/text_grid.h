@@ -1,6 +1,7 @@
 // A page as plain text: lines of characters that texts are written into at
-// a line and a column, both counted from 0. Control characters become
-// blanks, so no text can carry terminal or printer codes.
+// a line and a column, both counted from 0, struck as on paper: a blank
+// leaves what the cell holds. Control characters are blanks, so no text can
+// carry terminal or printer codes.
 #pragma once
 
 #include <string>

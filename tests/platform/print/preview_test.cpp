@@ -11,9 +11,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "escp_decoder.h"
 #include "platform/print/printer_output.h"
 #include "platform/print/rdprint.h"
 #include "platform/print/render.h"
+#include "sheet.h"
 #include "test_support.h"
 
 using namespace prn;
@@ -59,6 +61,80 @@ TEST(PageText, ALineBeyondThePageLengthExtendsThePage) {
   const auto lines = PageText({{5, 1, "rodapé", 0}}, setup);
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[4], "rodapé");
+}
+
+// The paper (the ESC/P stream read back), the text preview and the PDF
+// preview of one page, cell by cell.
+struct TSheets {
+  std::vector<std::string> Paper, Text, Pdf;
+};
+TSheets Sheets(const TPage& page, const TPageSetup& setup, const TempDir& dir) {
+  const TDecodedEscP d = DecodeEscP(EscPStream({page}, setup));
+  const std::string pdf = dir / "sheet.pdf";
+  std::ofstream(pdf, std::ios::binary) << ReportPdf({page}, setup);
+  return {PaperLines(d.Pages.at(0), d.DefaultFormat), Trimmed(PageText(page, setup)),
+          PdfLines(pdf, DefaultPitch(setup), setup.LPP == Oito ? 8 : 6).at(0)};
+}
+
+// Texts struck over one another as the printer strikes them: in print order
+// (line, then column), a blank leaving what is under it.
+TEST(Sheets, APlacementsBlanksLeaveWhatTheLineHoldsOnPaperAndInBothPreviews) {
+  struct Case {
+    const char* name;
+    std::vector<TPlacement> line;  // on line 1, in call order
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {"a figure right-justified over the code before it",
+       {{1, 1, "   5101", 0}, {1, 7, "  106.904,07", 0}},
+       "   5101 106.904,07"},
+      {"a text called later at an earlier column", {{1, 5, "XY", 0}, {1, 3, "ab  ef", 0}}, "  abXYef"},
+      {"a control character", {{1, 1, "ab", 0}, {1, 2, "\tc", 0}}, "abc"},
+  };
+  TPageSetup setup;
+  TPage page;
+  for (size_t i = 0; i < cases.size(); ++i)
+    for (TPlacement p : cases[i].line) {
+      p.Linha = static_cast<int>(i) + 1;
+      page.push_back(p);
+    }
+  TempDir dir;
+  const TSheets sheets = Sheets(page, setup, dir);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(sheets.Paper.at(i), cases[i].shown);
+    EXPECT_EQ(sheets.Text.at(i), cases[i].shown);
+    EXPECT_EQ(sheets.Pdf.at(i), cases[i].shown);
+  }
+}
+
+// A character PC 850 lacks reaches the paper as its fallback, and both
+// previews show that fallback, not the character typed.
+TEST(Sheets, WhatTheCodePageLacksShowsAsItsFallbackOnPaperAndInBothPreviews) {
+  struct Case {
+    std::string typed, shown;
+  };
+  const std::vector<Case> cases = {
+      {"Preço: € 5,00", "Preço: E 5,00"},
+      {"“aspas” ‘simples’ «sinais»", "\"aspas\" 'simples' «sinais»"},
+      {"ŒUVRE œuf Šarka žal Łódź ŝ", "OUVRE ouf Sarka zal Lódz s"},
+      {"a – b — c… • d", "a - b - c. * d"},
+      {"sem\u00a0quebra", "sem quebra"},
+      {"™ ‰ 中", "? ? ?"},
+      {"São João, AÇÃO, º ª °", "São João, AÇÃO, º ª °"},
+  };
+  TPageSetup setup;
+  TPage page;
+  for (size_t i = 0; i < cases.size(); ++i) page.push_back({static_cast<int>(i) + 1, 3, cases[i].typed, 0});
+  TempDir dir;
+  const TSheets sheets = Sheets(page, setup, dir);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].typed);
+    const std::string shown = "  " + cases[i].shown;
+    EXPECT_EQ(sheets.Paper.at(i), shown);
+    EXPECT_EQ(sheets.Text.at(i), shown);
+    EXPECT_EQ(sheets.Pdf.at(i), shown);
+  }
 }
 
 class Preview : public ::testing::Test {

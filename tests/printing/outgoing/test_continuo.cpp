@@ -2,13 +2,19 @@
 // with the header repeated and the boxes of a continued form filled, the
 // closing blocks on the last form, the freight line of a company in "MS",
 // the amount in words and the lists that stop above the next block.
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
 #include "framework/U_Rotinas.h"
 #include "platform/rtl/sysutils.h"
 #include "printing/kit/continuo.h"
 #include "printing/kit/textos.h"
 #include "printing/outgoing/rotinas.h"
 #include "platform/print/render.h"
+#include "tests/host/dados_demo.h"
 #include "tests/platform/print/escp_decoder.h"
+#include "tests/platform/print/sheet.h"
 #include "tests/printing/outgoing/nota_saida_fixture.h"
 
 namespace saidatest {
@@ -351,6 +357,49 @@ TEST_F(ContinuoTest, TheOperationCodeKeepsItsPointWhenItIsEmpty) {
       EXPECT_EQ(TextoEm(d.Pages[0], c.linha, c.coluna), semCodigo ? "." : "5.101");
     }
   }
+}
+
+// The demo's two-form invoice 570101: its previews equal its paper cell by
+// cell, the text preview the stream's texts from their cells, the PDF every
+// character where its pitch puts it. On line 72 of the second form the base,
+// right-justified, is struck after the operation code it overlaps: its
+// blank leaves the code's last figure.
+TEST_F(ContinuoTest, BothPreviewsOfTheDemosTwoFormInvoiceEqualItsPaperCellByCell) {
+  dados_demo::Carrega(*sessao);
+  TChavesNota k;
+  k.Sequencial = 570101;
+  k.Romaneio = Um("SELECT SEQUENCIAL_ROMANEIO FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 570101").AsFloat();
+  Seleciona({k});
+  ASSERT_FALSE(Roda(impressao_nota_saida_quorvel_continuo));
+  const prn::TReport& r = Relatorios().at(0);
+  ASSERT_TRUE(r.Printed);
+  std::ifstream spool(pasta + "/spool", std::ios::binary);
+  const TDecodedEscP d = DecodeEscP(std::string(std::istreambuf_iterator<char>(spool), {}));
+  const std::string pdf = pasta + "/previa.pdf";
+  std::ofstream(pdf, std::ios::binary) << prn::ReportPdf(r.Pages, r.Setup);
+  const auto pdfLines = PdfLines(pdf, prn::PitchOf(d.DefaultFormat), d.LinesPerInch);
+  ASSERT_EQ(d.Pages.size(), 2u);
+  ASSERT_EQ(r.Pages.size(), 2u);
+  ASSERT_EQ(pdfLines.size(), 2u);
+  auto iguais = [](const std::vector<std::string>& previa, const std::vector<std::string>& papel) {
+    EXPECT_EQ(previa.size(), papel.size());
+    for (std::size_t l = 0; l < std::min(previa.size(), papel.size()); ++l)
+      EXPECT_EQ(previa[l], papel[l]) << "line " << l + 1;
+  };
+  for (std::size_t f = 0; f < 2; ++f) {
+    SCOPED_TRACE("form " + std::to_string(f + 1));
+    {
+      SCOPED_TRACE("text");
+      iguais(Trimmed(prn::PageText(r.Pages[f], r.Setup)), StreamLines(d.Pages[f]));
+    }
+    {
+      SCOPED_TRACE("PDF");
+      iguais(pdfLines[f], PaperLines(d.Pages[f], d.DefaultFormat));
+    }
+  }
+  const std::vector<std::string> segunda = PaperLines(d.Pages[1], d.DefaultFormat);
+  ASSERT_GE(segunda.size(), 72u);
+  EXPECT_NE(segunda[71].find(" 5101 106.904,07 "), std::string::npos) << segunda[71];
 }
 
 }  // namespace
