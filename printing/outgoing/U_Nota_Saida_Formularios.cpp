@@ -191,7 +191,10 @@ class TNumeros {
     }
     if (f_.Numeracao == TNumeracao::Contador) return form.NumeroNotaImpressao = n.Numero("NOTA_SAIDA");
     double numero = 0;
-    if (n.Preview) {
+    if (n.Preview && kit::NumeroReservado(n.Banco(), documento)) {
+      // an interrupted print's number, kept for the invoice
+      numero = *kit::NumeroReservado(n.Banco(), documento);
+    } else if (n.Preview) {
       double& proximo = previstos_[empresa];
       if (proximo == 0) proximo = kit::ProximoNumero(n.Banco(), empresa, sequencia);
       numero = proximo;
@@ -216,6 +219,7 @@ void ImprimeUma(TF_Nota_Faturada** Form, const TFormulario& f, prn::TRDprint& rd
   if (f.UmaEmpresa) AbreParametros(n);
   n.NumeroNota = numeros.Numero(n, marcacoes);
   f.Imprime(n);
+  marcacoes.Leva(n.Numero("SEQUENCIAL_NOTA_SAIDA"), n.NumeroNota, Impressa(n));
   if (!rd.OpcoesPreview.Preview || f.MarcaDaPreview) marcacoes.Adiciona(f.Marca(n));
 }
 

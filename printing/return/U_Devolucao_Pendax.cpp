@@ -192,7 +192,8 @@ double NumeroGi(TDevolucaoImpressa& d) {
     const rtl::Variant v = kit::Valor(d.Banco, SqlSerieSeis(), {{"CODIGO_EMPRESA", empresa}});
     return v.IsNull() || v.IsEmpty() ? 0.0 : v.AsFloat();
   }
-  return NumeraSerieSeis(*d.Marcacoes, empresa, r.FieldByName("ID_DEVOLUCAO_CLIENTE")->AsFloat());
+  return NumeraSerieSeis(*d.Marcacoes, empresa, r.FieldByName("ID_DEVOLUCAO_CLIENTE")->AsFloat(),
+                         EntradaDaDevolucao(r));
 }
 
 }  // namespace
@@ -206,9 +207,12 @@ std::vector<std::string> SqlSerieSeis() {
           "         WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA AND SERIE = '6' AND ESPECIE = 'NF') SERIE_SEIS "};
 }
 
-double NumeraSerieSeis(kit::TMarcacoes& marcacoes, double empresa, double idDevolucao) {
+double NumeraSerieSeis(kit::TMarcacoes& marcacoes, double empresa, double idDevolucao,
+                       std::optional<kit::TDocumentoNumerado::TVinculo> entrada) {
   const kit::TParametros parametros = {{"CODIGO_EMPRESA", empresa}};
-  return marcacoes.NumeraPropria(empresa, SqlSerieSeis(), parametros, DocumentoDevolucao(idDevolucao)).Nota;
+  kit::TDocumentoNumerado documento = DocumentoDevolucao(idDevolucao);
+  documento.Vinculo = std::move(entrada);
+  return marcacoes.NumeraPropria(empresa, SqlSerieSeis(), parametros, documento).Nota;
 }
 
 void ImprimePendax(TF_Devolucao_Nota_Saida& form, prn::TRDprint& report, TPendax variante) {
