@@ -207,6 +207,7 @@ TOpcoes Le(const std::vector<std::string>& args) {
       o.pedido.Propriedade = Inteiro(a, valor());
     } else if (a == "--number") {
       o.pedido.NumeroNota = Inteiro(a, valor());
+      if (o.pedido.NumeroNota < 1) throw EUsoHost("--number takes an invoice number (1 or more), not " + args[i]);
     } else if (a == "--bank") {
       o.pedido.Banco = Inteiro(a, valor());
     } else if (a == "--first-boleto") {
