@@ -304,23 +304,12 @@ void ImprimeNotasAvulsasQuorvel(TF_Nota_Avulsa* form, prn::TRDprint* report, TVa
   if (!report->Setup()) return;
 
   kit::TMarcacoes marcacoes(banco);
-  std::vector<double> numeros, empresas;
-  for (; !notas->Eof(); notas->Next()) {
-    numeros.push_back(notas->FieldByName("NOTA_SAIDA")->AsFloat());
-    if (notas->FieldByName("SITUACAO")->AsString() != "I")
-      empresas.push_back(notas->FieldByName("CODIGO_EMPRESA")->AsFloat());
-  }
+  std::vector<double> numeros;
+  for (; !notas->Eof(); notas->Next()) numeros.push_back(notas->FieldByName("NOTA_SAIDA")->AsFloat());
   notas->First();
   marcacoes.Documentos("nota", "notas", numeros);
-  // The marking stores each invoice's own number as its company's last: the
-  // number is taken in the unit, under the company's series.
-  const bool reserva = !report->OpcoesPreview.Preview;
   bool recusada = false;
-  bool numerando = false;  // a failure of the unit's own drops the whole report
   try {
-    numerando = reserva;
-    if (reserva) marcacoes.Bloqueia(empresas);
-    numerando = false;
     for (bool primeira = true; !notas->Eof(); primeira = false) {
       if (!primeira) {
         atual = std::make_unique<TNotaAvulsa>(*report, variante, *notas);
@@ -332,22 +321,15 @@ void ImprimeNotasAvulsasQuorvel(TF_Nota_Avulsa* form, prn::TRDprint* report, TVa
         report->NovaPagina();
       }
       const double chave = notas->FieldByName("SEQUENCIAL_NOTA_SAIDA")->AsFloat();
-      const double empresa = notas->FieldByName("CODIGO_EMPRESA")->AsFloat();
-      kit::TNumero numero{notas->FieldByName("NOTA_SAIDA")->AsFloat(),
-                          notas->FieldByName("SITUACAO")->AsString() == "I"};
-      if (reserva && !numero.Impressa) {
-        numerando = true;
-        numero = marcacoes.NumeraDado(empresa, numero.Nota, kit::TDocumentoNumerado{.Valor = chave}, {}, true);
-        numerando = false;
-      }
+      const double nota = notas->FieldByName("NOTA_SAIDA")->AsFloat();
+      const bool impressa = notas->FieldByName("SITUACAO")->AsString() == "I";
       ImprimePagina(*atual);
-      marcacoes.Leva(chave, numero.Nota, numero.Impressa);
-      if (!numero.Impressa) marcacoes.Adiciona(Marca(consultas, chave, numero.Nota, empresa));
+      marcacoes.Leva(chave, nota, impressa);
+      if (!impressa) marcacoes.Adiciona(Marca(consultas, chave, nota, notas->FieldByName("CODIGO_EMPRESA")->AsFloat()));
       atual.reset();
       notas->Next();
     }
   } catch (...) {
-    if (numerando) marcacoes.Falhou(*report);
     // The report is ended with the invoices laid out before the failure;
     // the failure is the one to tell, not a failing output after it.
     try {
