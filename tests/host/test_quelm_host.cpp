@@ -856,6 +856,8 @@ TEST_F(QuelmHost, EveryErrorOfTheLibraryEndsWithItsMessageAndStatus1AndNothingSt
     TDerruba derruba;  // the print's connection is ended
     std::vector<std::string> mensagens;
     bool entregue;  // the port or the spooler got the job
+    std::string reservado = "1001";  // the number handed over, kept for the invoice
+    std::string anterior = "101";    // the invoice's number before
   };
   const fs::path porta = pasta_ / "lpt1", bin = pasta_ / "bin", trabalho = pasta_ / "trabalho";
   const Caso casos[] = {
@@ -870,6 +872,12 @@ TEST_F(QuelmHost, EveryErrorOfTheLibraryEndsWithItsMessageAndStatus1AndNothingSt
       {"the connection lost after the spooler took the job", "ex_ImpressaoNotaSaidaUlmacenta", "580101",
        {"--printer", "QUELM_TESTE"}, false, TDerruba::AposEntrega,
        {"Foi impresso, mas não foi gravado: nota 1001.", "A conexão com o banco de dados foi perdida."}, true},
+      // The number the user gave is kept as a drawn one (the company's
+      // last raised to it).
+      {"the connection lost after the spooler took the job numbered by the user", "ex_ImpressaoNotaSaidaUlmacenta",
+       "580108", {"--printer", "QUELM_TESTE", "--number", "5000"}, false, TDerruba::AposEntrega,
+       {"Foi impresso, mas não foi gravado: nota 5000.", "A conexão com o banco de dados foi perdida."}, true, "5000",
+       "108"},
       {"Nota.txt a folder", "ex_impressao_nota_avulsa_bruxenal", "520131", {"--port", porta.string()}, false,
        TDerruba::Nao, {"Não foi possível gravar o arquivo de impressão"}, false},
   };
@@ -965,7 +973,8 @@ TEST_F(QuelmHost, EveryErrorOfTheLibraryEndsWithItsMessageAndStatus1AndNothingSt
     // A run that stops says what became of each document.
     EXPECT_EQ(r.saida.find("printed:") != std::string::npos, c.entregue) << r.saida;
     EXPECT_NE(r.saida.find(std::string("document ") + c.nota +
-                           (c.entregue ? " (number 1001): printed and not stored (discard it)" : ": not printed")),
+                           (c.entregue ? " (number " + c.reservado + "): printed and not stored (discard it)"
+                                       : ": not printed")),
               std::string::npos)
         << r.saida;
     auto cheio = [](const fs::path& p) { return fs::exists(p) && fs::file_size(p) > 0; };
@@ -973,8 +982,10 @@ TEST_F(QuelmHost, EveryErrorOfTheLibraryEndsWithItsMessageAndStatus1AndNothingSt
     std::string esperado = estado;
     if (c.derruba == TDerruba::AposEntrega) {
       // not marked, its titles as they were, the number kept for it
-      esperado.replace(esperado.find("G 101 \n"), 7, "G 1001 \n");
-      esperado.replace(esperado.find("\n8 1000 \n"), 9, "\n8 1001 \n");
+      const std::string antes = "G " + c.anterior + " \n";
+      esperado.replace(esperado.find(antes), antes.size(), "G " + c.reservado + " \n");
+      const std::size_t empresa = esperado.find("\n8 ");
+      esperado.replace(empresa, esperado.find('\n', empresa + 1) - empresa, "\n8 " + c.reservado + " ");
     }
     EXPECT_EQ(guardado(c.nota), esperado);
     EXPECT_EQ(LinhasSessao(), 0u);
