@@ -188,7 +188,11 @@ double NumeroGi(TDevolucaoImpressa& d) {
     return entrada;
   const double empresa = r.FieldByName("CODIGO_EMPRESA")->AsFloat();
   if (!d.Entrega) {
-    // A preview shows the number the draw would give and stores nothing.
+    // A preview shows the number an interrupted print reserved for the
+    // return, else the one the draw would give, and stores nothing.
+    const std::optional<double> reservado =
+        kit::NumeroReservado(d.Banco, DocumentoDevolucao(r.FieldByName("ID_DEVOLUCAO_CLIENTE")->AsFloat()));
+    if (reservado) return *reservado;
     const rtl::Variant v = kit::Valor(d.Banco, SqlSerieSeis(), {{"CODIGO_EMPRESA", empresa}});
     return v.IsNull() || v.IsEmpty() ? 0.0 : v.AsFloat();
   }
