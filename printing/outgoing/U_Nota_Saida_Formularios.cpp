@@ -179,10 +179,11 @@ class TNumeros {
     const kit::TDocumentoNumerado documento{.Valor = n.Numero("SEQUENCIAL_NOTA_SAIDA")};
     const bool sorteia = f_.Numeracao == TNumeracao::Sequencia && !n.Preview;
     if (form.NumeroNotaDefinido != 0) {
-      const double numero = form.NumeroNotaImpressao;
+      double numero = form.NumeroNotaImpressao;
       if (sorteia) {
-        const kit::TNumero dado = marcacoes.NumeraDado(empresa, numero, documento, sequencia);
+        const kit::TNumero dado = marcacoes.NumeraDado(empresa, numero, documento, sequencia, f_.GravaNumeroDado);
         if (dado.Impressa) return dado.Nota;
+        numero = dado.Nota;  // an interrupted print's number, when it left one
       }
       form.NumeroNotaImpressao += 1;
       if (f_.SaltoFormulario && rtl::VarToFloatDef(PegaConfig("controla_formulario"), 0) > 0)
