@@ -12,7 +12,9 @@
 // the report over (to the spooler; for a device or FIFO, to a synced spool
 // file), commits the writes and removes the record, releases the series,
 // and only then copies a spool file to its port. A delivery that fails is
-// undone under the same lock: no number used. A print that dies between
+// undone under the same lock: no number used (each numbered row as it was;
+// the company's last only where it still holds the unit's own, so a number
+// stored meanwhile outside the series stays). A print that dies between
 // (any signal, the connection, the server) leaves the record: its documents
 // keep their numbers (no other document gets them, a reprint prints them
 // again) and the next print of the company tells the user which to check.
