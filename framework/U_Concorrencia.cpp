@@ -71,13 +71,13 @@ const std::vector<TTextoConcorrencia>& Textos() {
         "Se imprimió, pero no se grabó: %s. %s Descarte lo que salió en la impresora e imprima de nuevo.",
         "Printed, but not saved: %s. %s Discard what came out of the printer and print again."}},
       {&IDS_IMPRESSAO_INTERROMPIDA,
-       {"Uma impressão anterior da empresa %s foi interrompida depois de numerar o documento %s com o número %s "
-        "e antes de gravá-lo. Confira se esse número saiu na impressora: o número continua reservado para esse "
-        "documento, e uma nova impressão dele sai com o mesmo número.",
-        "Una impresión anterior de la empresa %s se interrumpió después de numerar el documento %s con el número "
-        "%s y antes de grabarlo. Verifique si ese número salió en la impresora: el número sigue reservado para ese "
-        "documento, y una nueva impresión de él sale con el mismo número.",
-        "An earlier print of company %s was interrupted after numbering document %s as %s and before saving it. "
+       {"Uma impressão anterior foi interrompida depois de reservar o número %s para %s da empresa %s e antes de "
+        "gravá-la. Confira se esse número saiu na impressora: o número continua reservado para esse documento, e "
+        "uma nova impressão dele sai com o mesmo número.",
+        "Una impresión anterior se interrumpió después de reservar el número %s para %s de la empresa %s y antes "
+        "de grabarla. Verifique si ese número salió en la impresora: el número sigue reservado para ese documento, "
+        "y una nueva impresión de él sale con el mismo número.",
+        "An earlier print was interrupted after reserving number %s for %s of company %s and before saving it. "
         "Check whether that number came out of the printer: the number stays reserved for that document, and "
         "printing it again prints the same number."}},
       {&IDS_SEQUENCIA_EM_USO,
@@ -184,9 +184,8 @@ std::string MensagemImpressoSemGravar(const std::exception& e, const std::string
   return TextoImpressao(IDS_IMPRESSO_SEM_GRAVAR, {documentos, causa});
 }
 
-std::string MensagemImpressaoInterrompida(double empresa, double nota, double documento) {
-  return TextoImpressao(IDS_IMPRESSAO_INTERROMPIDA,
-                        {rtl::FloatToStr(empresa), rtl::FloatToStr(documento), rtl::FloatToStr(nota)});
+std::string MensagemImpressaoInterrompida(double empresa, double nota, const std::string& documento) {
+  return TextoImpressao(IDS_IMPRESSAO_INTERROMPIDA, {rtl::FloatToStr(nota), documento, rtl::FloatToStr(empresa)});
 }
 
 std::string MensagemSequenciaEmUso(const std::string& documentos) {

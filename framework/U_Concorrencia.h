@@ -59,9 +59,10 @@ std::string MensagemConcorrenciaImpressao(const std::exception& e, const std::st
 // in the table's words when it has them).
 std::string MensagemImpressoSemGravar(const std::exception& e, const std::string& documentos);
 // An earlier print of the company ended (its process, connection or server)
-// after its number was drawn and before it was kept: the document keeps
-// that number; the user checks whether it came out.
-std::string MensagemImpressaoInterrompida(double empresa, double nota, double documento);
+// after its number was drawn and before it was kept: the document (named
+// as the user knows it, "a nota 101") keeps that number; the user checks
+// whether it came out.
+std::string MensagemImpressaoInterrompida(double empresa, double nota, const std::string& documento);
 // The company's invoice sequence held by another print past the lock wait
 // while the print checked it (nothing printed or written).
 std::string MensagemSequenciaEmUso(const std::string& documentos);

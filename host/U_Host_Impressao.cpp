@@ -167,14 +167,19 @@ void RelataDocumentos(const TPedidoImpressao& p, std::ostream& saida) {
   if (execucao == nullptr) return;
   for (const std::string& chave : p.Chaves) {
     const double k = rtl::StrToFloatDef(chave, -1);
-    const auto d = std::find_if(execucao->Documents.begin(), execucao->Documents.end(),
-                                [&](const prn::TPrintRun::TDocument& x) { return x.Key == k; });
-    saida << "document " << chave;
-    if (d == execucao->Documents.end())
-      saida << ": not printed\n";
-    else
-      saida << " (number " << rtl::FloatToStr(d->Number) << "): "
-            << (d->Stored ? "printed and stored" : "printed and not stored (discard it)") << "\n";
+    bool algum = false;
+    // a document printed in pieces (its duplicatas) has a line for each
+    for (const prn::TPrintRun::TDocument& d : execucao->Documents) {
+      if (d.Key != k) continue;
+      algum = true;
+      saida << "document " << chave << " (" << (d.Part.empty() ? "number " + rtl::FloatToStr(d.Number) : d.Part)
+            << "): "
+            << (!d.Printed ? "not printed"
+                : d.Stored ? "printed and stored"
+                           : "printed and not stored (discard it)")
+            << "\n";
+    }
+    if (!algum) saida << "document " << chave << ": not printed\n";
   }
 }
 

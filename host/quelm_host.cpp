@@ -62,8 +62,8 @@ const char* const kUso =
     "  --cursor KEY         the document under the cursor of the host's grid, one of\n"
     "                       the KEYs (default: the first); the host works in its company\n"
     "  --property ID        the rural property chosen on the form (IdPropriedadeRural)\n"
-    "  --number N           the first invoice number, as the user gives it (default: the\n"
-    "                       company's sequence numbers the invoices)\n"
+    "  --number N           the first invoice number (1 or more), as the user gives it\n"
+    "                       (default: the company's sequence numbers the invoices)\n"
     "  --bank N             boletos: the bank (default 0, every bank)\n"
     "  --first-boleto N     boletos: the first boleto number (default: the highest one\n"
     "                       stored, plus one)\n"
@@ -207,6 +207,7 @@ TOpcoes Le(const std::vector<std::string>& args) {
       o.pedido.Propriedade = Inteiro(a, valor());
     } else if (a == "--number") {
       o.pedido.NumeroNota = Inteiro(a, valor());
+      if (o.pedido.NumeroNota < 1) throw EUsoHost("--number takes an invoice number (1 or more), not " + args[i]);
     } else if (a == "--bank") {
       o.pedido.Banco = Inteiro(a, valor());
     } else if (a == "--first-boleto") {

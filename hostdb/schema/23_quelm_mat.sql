@@ -182,6 +182,7 @@ CREATE TABLE quelm_mat.nota_saida_entrega (
   tabela_documento                 varchar(100),
   valor_documento                  numeric,
   nota                             numeric,
+  nota_anterior                    numeric,
   data_entrega                     timestamp(0),
   avisada                          varchar(1),
   CONSTRAINT "PK_NOTA_SAIDA_ENTREGA" PRIMARY KEY (entrega, tabela_documento, valor_documento)

@@ -123,12 +123,16 @@ class TPrintRun {
   // What the run's prints told the user besides their own outcome (an
   // earlier print of the company that was interrupted).
   std::vector<std::string> Notices;
-  // The numbered documents the run handed over, as their units settled them
-  // (a document not here was not printed).
+  // The documents the run handed over, as their prints settled them (a
+  // document not here was not printed).
   struct TDocument {
     double Key = 0.0;
     double Number = 0.0;
     bool Stored = false;  // printed and stored; else printed and not stored (to discard)
+    // One of several pieces printed for the document (a duplicata "922-1");
+    // empty: the document itself.
+    std::string Part = {};
+    bool Printed = true;  // false: that piece did not come out
   };
   std::vector<TDocument> Documents;
 

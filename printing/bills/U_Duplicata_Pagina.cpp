@@ -5,7 +5,9 @@
 #include "platform/db/dbtables.h"
 #include "platform/rtl/extenso.h"
 #include "platform/rtl/sysutils.h"
+#include "printing/kit/marcacao.h"
 #include "printing/kit/textos.h"
+#include "printing/kit/transacao.h"
 
 namespace bills {
 
@@ -44,6 +46,15 @@ void MarcaTitulo(double titulo) {
   q.SQL().Add("   AND tr.situacao_duplicata = 'G'");
   q.ParamByName("p_sequencial_titulo_receber")->SetAsFloat(titulo);
   q.ExecSQL();
+}
+
+void RegistraTitulo(double titulo, const std::string& numero, bool impresso, bool gravado) {
+  const rtl::Variant nota =
+      kit::Valor(*db::DefaultSession().OpenDatabase("Data_Base"),
+                 {"select max(sequencial_nota_saida) from quelm_fin.relacionamento_titulo_receber ",
+                  " where sequencial_titulo_receber = :titulo "},
+                 {{"titulo", titulo}});
+  kit::RegistraDocumento(rtl::VarToFloatDef(nota, titulo), 0, gravado, "duplicata " + numero, impresso);
 }
 
 }  // namespace bills

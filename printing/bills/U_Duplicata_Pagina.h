@@ -25,5 +25,9 @@ std::vector<std::string> ExtensoPagina(TF_Nota_Faturada& form, double valor);
 // The title printed: 'G' -> 'I', with no commit of its own (the host's
 // transaction keeps it). A title already 'I' stays as it is.
 void MarcaTitulo(double titulo);
+// The title's page in the run's record of outcomes, under the title's
+// invoice (or the title itself when it has none): not out (`impresso`
+// false), or printed, stored or not.
+void RegistraTitulo(double titulo, const std::string& numero, bool impresso, bool gravado);
 
 }  // namespace bills

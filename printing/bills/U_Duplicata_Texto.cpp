@@ -18,6 +18,7 @@
 #include "platform/ui/dialogs.h"
 #include "printing/bills/U_Duplicata_Pagina.h"
 #include "printing/kit/arquivo_texto.h"
+#include "printing/kit/marcacao.h"
 #include "printing/kit/moeda.h"
 
 namespace bills {
@@ -320,6 +321,8 @@ void ImprimeDuplicatasTexto(TF_Nota_Faturada** Form, TVarianteTexto variante) {
   }
   // Delivered: the titles printed (the host's transaction keeps the change);
   // Ostravene marks nothing, installment rows have no title to mark.
+  for (const TDuplicataTexto& d : duplicatas)
+    if (d.SequencialNota != 0) kit::RegistraDocumento(d.SequencialNota, d.Nota, true, "duplicata " + d.NumeroTitulo);
   if (variante == TVarianteTexto::Ostravene) return;
   for (const TDuplicataTexto& d : duplicatas)
     if (d.Titulo != 0) MarcaTitulo(d.Titulo);

@@ -14,6 +14,7 @@
 #include "platform/ui/dialogs.h"
 #include "printing/bills/U_Duplicata_Pagina.h"
 #include "printing/kit/celulas.h"
+#include "printing/kit/marcacao.h"
 #include "printing/kit/moeda.h"
 #include "printing/kit/textos.h"
 
@@ -174,6 +175,11 @@ void impressao_duplicata_caspelune(TF_Nota_Faturada** Form) {
     const rtl::Currency valor = kit::Produto(q.FieldByName("VALOR_DUPLICATA")->AsFloat(), fator);
     TPagina pagina(rd, q, valor, bills::ExtensoPagina(f, valor.AsDouble()));
     kit::ImprimeCelulas(pagina, Celulas());
+    const double titulo = q.FieldByName("SEQUENCIAL_TITULO_RECEBER")->AsFloat();
+    const std::string numero = q.FieldByName("NUMERO_TITULO")->AsString();
+    bills::RegistraTitulo(titulo, numero, false, false);
     rd.Fechar();
+    // it marks nothing: a page out is all there is to keep
+    if (kit::Entregue(rd)) bills::RegistraTitulo(titulo, numero, true, true);
   }
 }

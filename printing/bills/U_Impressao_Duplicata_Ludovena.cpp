@@ -261,8 +261,13 @@ void impressao_duplicata_ludovena(TF_Nota_Faturada** Form) {
     // A cancelled setup drops this title's page: nothing printed or marked,
     // and the run goes on with the next title.
     if (!rd.Setup()) continue;
+    const std::string numero = q.FieldByName("NUMERO_TITULO")->AsString();
+    bills::RegistraTitulo(titulo, numero, false, false);
     rd.Fechar();
     // Only a page that went to the printer marks its title (a preview does not).
-    if (kit::Entregue(rd)) bills::MarcaTitulo(titulo);
+    if (kit::Entregue(rd)) {
+      bills::MarcaTitulo(titulo);
+      bills::RegistraTitulo(titulo, numero, true, true);
+    }
   }
 }

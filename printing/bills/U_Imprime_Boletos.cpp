@@ -278,8 +278,10 @@ void ImprimeBoletos(db::TDataSet** Boletos, prn::TRDprint** Relatorio, TVariante
   }
   rd.OpcoesPreview.BotaoImprimir = botao;
   if (!trabalho || !kit::Entregue(rd)) return;
+  for (const TTitulo& t : titulos) kit::RegistraDocumento(t.Chave, t.Numero, false);
   for (const TTitulo& t : titulos) Grava(banco, t);
   trabalho->Commit();
+  for (const TTitulo& t : titulos) kit::RegistraDocumento(t.Chave, t.Numero, true);
 }
 
 }  // namespace

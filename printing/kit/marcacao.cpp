@@ -30,8 +30,9 @@ void GravaNumero(db::TDatabase& db, const TDocumentoNumerado& documento, double 
 }
 
 // The number the document keeps, read under the lock: its own when it is
-// printed ('I') or, with MantemNumero, when it holds one.
-std::optional<double> NumeroGuardado(db::TDatabase& db, const TDocumentoNumerado& d) {
+// printed ('I') or, with MantemNumero and unless `soImpressa`, when it holds
+// one.
+std::optional<double> NumeroGuardado(db::TDatabase& db, const TDocumentoNumerado& d, bool soImpressa) {
   if (d.ColunaSituacao.empty() && !d.MantemNumero) return std::nullopt;
   const std::string situacao = d.ColunaSituacao.empty() ? "null" : d.ColunaSituacao;
   auto q = Abre(
@@ -40,13 +41,35 @@ std::optional<double> NumeroGuardado(db::TDatabase& db, const TDocumentoNumerado
   if (q->Eof()) return std::nullopt;
   const double numero = q->Fields(1)->IsNull() ? 0.0 : q->Fields(1)->AsFloat();
   if (!d.ColunaSituacao.empty() && q->Fields(0)->AsString() == "I") return numero;
-  if (d.MantemNumero && numero != 0) return numero;
+  if (d.MantemNumero && !soImpressa && numero != 0) return numero;
   return std::nullopt;
 }
 
-// The number a print in delivery left with the document when its session
-// ended before the record was settled.
-std::optional<double> NumeroEmEntrega(db::TDatabase& db, const TDocumentoNumerado& d) {
+// A number the user knows the document by: one above 0 (a provisional
+// number below it is the registry's own).
+rtl::Variant NumeroConhecido(const rtl::Variant& numero) {
+  return rtl::VarToFloatDef(numero, 0) > 0 ? numero : rtl::Null;
+}
+
+// The document as the user knows it: an invoice by the number it had, a
+// return by its code, anything else by its key.
+std::string NomeConhecido(const std::string& tabela, double chave, const rtl::Variant& anterior) {
+  const std::string t = rtl::UpperCase(tabela);
+  if (t == "QUELM_MAT.NOTA_SAIDA")
+    return anterior.IsNull() ? "a nota de código " + rtl::FloatToStr(chave)
+                             : "a nota " + rtl::FloatToStr(anterior.AsFloat());
+  if (t == "QUELM_VEN.DEVOLUCAO_CLIENTE") return "a devolução " + rtl::FloatToStr(chave);
+  return "o documento " + rtl::FloatToStr(chave);
+}
+
+rtl::Variant NumeroVinculado(db::TDatabase& db, const TDocumentoNumerado::TVinculo& v) {
+  return Valor(db, {"select " + v.Coluna + " from " + v.Tabela + " ", " where " + v.Chave + " = :chave "},
+               {{"chave", v.Valor}});
+}
+
+}  // namespace
+
+std::optional<double> NumeroReservado(db::TDatabase& db, const TDocumentoNumerado& d) {
   const rtl::Variant v = Valor(db,
                                {"select max(nota) from " + std::string(kTabelaEntrega) + " ",
                                 " where tabela_documento = :tabela and valor_documento = :documento "},
@@ -54,6 +77,22 @@ std::optional<double> NumeroEmEntrega(db::TDatabase& db, const TDocumentoNumerad
   if (v.IsNull() || v.IsEmpty()) return std::nullopt;
   return v.AsFloat();
 }
+
+double NumeroDaPrevia(db::TDatabase& db, double empresa, const TDocumentoNumerado& documento,
+                      const TSequencia& sequencia) {
+  if (const std::optional<double> reservado = NumeroReservado(db, documento)) return *reservado;
+  return ProximoNumero(db, empresa, sequencia);
+}
+
+void RegistraDocumento(double chave, double nota, bool gravada, const std::string& parte, bool impresso) {
+  prn::TPrintRun* execucao = prn::TPrintRun::Current();
+  if (execucao == nullptr) return;
+  std::erase_if(execucao->Documents,
+                [&](const prn::TPrintRun::TDocument& d) { return d.Key == chave && d.Part == parte; });
+  execucao->Documents.push_back({chave, nota, gravada, parte, impresso});
+}
+
+namespace {
 
 // The session's lock wait (the server's lock_timeout), in milliseconds.
 int EsperaDaSessao(db::TDatabase& db) {
@@ -105,6 +144,7 @@ void TMarcacoes::Desfaz(bool sinais) {
   reservas_.clear();
   reimpressos_.clear();
   sequencias_.clear();
+  levados_.clear();
   tabela_ = false;
   inicio_.reset();
   entrega_.clear();
@@ -175,14 +215,16 @@ void TMarcacoes::AjustaEspera() {
 // The prints of the company whose session ended while their numbers were
 // in delivery: told once to the user.
 void TMarcacoes::Pendencias(double empresa, const TSequencia& s) {
-  auto q = kit::Abre(db_,
-                {"select valor_documento, nota from " + std::string(kTabelaEntrega) + " ",
-                 " where tabela_sequencia = :tabela and codigo_empresa = :empresa and avisada is null ",
-                 " order by nota "},
-                {{"tabela", rtl::UpperCase(s.Tabela)}, {"empresa", empresa}});
+  auto q = kit::Abre(
+      db_,
+      {"select valor_documento, nota, tabela_documento, nota_anterior from " + std::string(kTabelaEntrega) + " ",
+       " where tabela_sequencia = :tabela and codigo_empresa = :empresa and avisada is null ", " order by nota "},
+      {{"tabela", rtl::UpperCase(s.Tabela)}, {"empresa", empresa}});
   bool alguma = false;
   for (; !q->Eof(); q->Next()) {
-    avisos_.push_back(MensagemImpressaoInterrompida(empresa, q->Fields(1)->AsFloat(), q->Fields(0)->AsFloat()));
+    const rtl::Variant anterior = q->Fields(3)->IsNull() ? rtl::Null : q->Fields(3)->Value();
+    avisos_.push_back(MensagemImpressaoInterrompida(
+        empresa, q->Fields(1)->AsFloat(), NomeConhecido(q->Fields(2)->AsString(), q->Fields(0)->AsFloat(), anterior)));
     alguma = true;
   }
   if (alguma)
@@ -205,8 +247,20 @@ void TMarcacoes::Avisa() {
 void TMarcacoes::Sequencia(double empresa, const TSequencia& s) {
   const auto chave = std::make_pair(rtl::UpperCase(s.Tabela), empresa);
   if (sequencias_.count(chave) != 0) return;
-  sequencias_[chave] = {s, Valor(db_, {"select " + s.Coluna + " from " + s.Tabela + " ", " where " + s.Chave + " = :empresa "},
-                                 {{"empresa", empresa}})};
+  const rtl::Variant antes =
+      Valor(db_, {"select " + s.Coluna + " from " + s.Tabela + " ", " where " + s.Chave + " = :empresa "},
+            {{"empresa", empresa}});
+  sequencias_[chave] = {s, antes, antes};
+}
+
+void TMarcacoes::GravaUltimo(double empresa, const TSequencia& s, double nota, bool nuncaMenor) {
+  Sequencia(empresa, s);
+  const int64_t linhas =
+      Executa(db_,
+              {"update " + s.Tabela + " ", "   set " + s.Coluna + " = :nota ", " where " + s.Chave + " = :empresa ",
+               nuncaMenor ? "   and (" + s.Coluna + " is null or " + s.Coluna + " < :nota) " : std::string()},
+              {{"nota", nota}, {"empresa", empresa}});
+  if (linhas > 0) sequencias_[std::make_pair(rtl::UpperCase(s.Tabela), empresa)].Ultimo = nota;
 }
 
 // The numbers drawn, recorded as in delivery and committed with them.
@@ -215,14 +269,16 @@ void TMarcacoes::Reserva() {
   for (const TReserva& r : reservas_)
     Executa(db_,
             {"insert into " + std::string(kTabelaEntrega) + " ",
-             "  (entrega, tabela_sequencia, codigo_empresa, tabela_documento, valor_documento, nota, data_entrega) ",
-             "values (:entrega, :sequencia, :empresa, :tabela, :documento, :nota, sysdate) "},
+             "  (entrega, tabela_sequencia, codigo_empresa, tabela_documento, valor_documento, nota, nota_anterior, ",
+             "   data_entrega) ",
+             "values (:entrega, :sequencia, :empresa, :tabela, :documento, :nota, :anterior, sysdate) "},
             {{"entrega", entrega_},
              {"sequencia", rtl::UpperCase(r.Sequencia.Tabela)},
              {"empresa", r.Empresa},
              {"tabela", rtl::UpperCase(r.Documento.Tabela)},
              {"documento", r.Documento.Valor},
-             {"nota", r.Nota}});
+             {"nota", r.Nota},
+             {"anterior", NumeroConhecido(r.Anterior)}});
   trabalho_->Commit();
   trabalho_.reset();
 }
@@ -232,15 +288,25 @@ void TMarcacoes::Reserva() {
 void TMarcacoes::Devolve() noexcept {
   try {
     db::TTransactionGuard devolucao(db_);
-    for (auto r = reservas_.rbegin(); r != reservas_.rend(); ++r)
+    for (auto r = reservas_.rbegin(); r != reservas_.rend(); ++r) {
       Executa(db_,
               {"update " + r->Documento.Tabela + " ", "   set " + r->Documento.Coluna + " = :nota ",
                " where " + r->Documento.Chave + " = :documento "},
               {{"nota", r->Anterior}, {"documento", r->Documento.Valor}});
-    for (const auto& [chave, valor] : sequencias_) {
-      const auto& [s, anterior] = valor;
-      Executa(db_, {"update " + s.Tabela + " ", "   set " + s.Coluna + " = :nota ", " where " + s.Chave + " = :empresa "},
-              {{"nota", anterior}, {"empresa", chave.second}});
+      if (const auto& v = r->Documento.Vinculo)
+        Executa(db_,
+                {"update " + v->Tabela + " ", "   set " + v->Coluna + " = :nota ", " where " + v->Chave + " = :chave "},
+                {{"nota", r->AnteriorVinculo}, {"chave", v->Valor}});
+    }
+    // Only where the company's last is still the unit's own: a number stored
+    // meanwhile outside the series stays.
+    for (const auto& [chave, a] : sequencias_) {
+      if (a.Ultimo.IsNull() || a.Ultimo.IsEmpty()) continue;
+      const TSequencia& s = a.Sequencia;
+      Executa(db_,
+              {"update " + s.Tabela + " ", "   set " + s.Coluna + " = :nota ", " where " + s.Chave + " = :empresa ",
+               "   and " + s.Coluna + " = :ultimo "},
+              {{"nota", a.Numero}, {"empresa", chave.second}, {"ultimo", a.Ultimo}});
     }
     Executa(db_, {"delete from " + std::string(kTabelaEntrega) + " where entrega = :entrega "}, {{"entrega", entrega_}});
     devolucao.Commit();
@@ -326,7 +392,10 @@ TNumero TMarcacoes::NumeraCom(double empresa, const TDocumentoNumerado& document
   return Protegido([&] {
     const std::pair<std::string, double> chave{documento.Tabela, documento.Valor};
     if (auto i = numerados_.find(chave); i != numerados_.end()) return TNumero{i->second, false};
-    if (const std::optional<double> guardado = NumeroGuardado(db_, documento)) {
+    // A print that died in delivery left its number with the document: a
+    // number it keeps only until this print settles it.
+    const std::optional<double> emEntrega = NumeroReservado(db_, documento);
+    if (const std::optional<double> guardado = NumeroGuardado(db_, documento, emEntrega.has_value())) {
       numeros_.push_back(*guardado);
       reimpressos_.emplace_back(documento.Valor, *guardado);
       return TNumero{*guardado, true};
@@ -338,12 +407,11 @@ TNumero TMarcacoes::NumeraCom(double empresa, const TDocumentoNumerado& document
       numeros_.push_back(nota);
       return TNumero{nota, false};
     }
-    TReserva reserva{empresa, s, documento, {}, 0.0};
+    TReserva reserva{empresa, s, documento, {}, {}, 0.0};
     reserva.Anterior = Valor(db_, {"select " + documento.Coluna + " from " + documento.Tabela + " ",
                                    " where " + documento.Chave + " = :documento "},
                              {{"documento", documento.Valor}});
-    // A print that died in delivery left its number with the document.
-    const std::optional<double> emEntrega = NumeroEmEntrega(db_, documento);
+    if (documento.Vinculo) reserva.AnteriorVinculo = NumeroVinculado(db_, *documento.Vinculo);
     const double nota = emEntrega ? *emEntrega : numero();
     GravaNumero(db_, documento, nota);
     reserva.Nota = nota;
@@ -357,9 +425,7 @@ TNumero TMarcacoes::NumeraCom(double empresa, const TDocumentoNumerado& document
 TNumero TMarcacoes::Numera(double empresa, const TDocumentoNumerado& documento, const TSequencia& s) {
   return NumeraCom(empresa, documento, s, [&] {
     const double nota = ProximoNumero(db_, empresa, s);
-    Sequencia(empresa, s);
-    Executa(db_, {"update " + s.Tabela + " ", "   set " + s.Coluna + " = :nota ", " where " + s.Chave + " = :empresa "},
-            {{"nota", nota}, {"empresa", empresa}});
+    GravaUltimo(empresa, s, nota, false);
     return nota;
   });
 }
@@ -372,10 +438,18 @@ TNumero TMarcacoes::NumeraPropria(double empresa, const std::vector<std::string>
   });
 }
 
-TNumero TMarcacoes::NumeraDado(double empresa, double nota, const TDocumentoNumerado& documento, const TSequencia& s) {
+TNumero TMarcacoes::NumeraDado(double empresa, double nota, const TDocumentoNumerado& documento, const TSequencia& s,
+                               bool reserva) {
   return NumeraCom(
-      empresa, documento, s, [nota] { return nota; }, false);
+      empresa, documento, s,
+      [&] {
+        if (reserva) GravaUltimo(empresa, s, nota, true);
+        return nota;
+      },
+      reserva);
 }
+
+void TMarcacoes::Leva(double chave, double nota, bool impressa) { levados_.push_back({chave, nota, impressa}); }
 
 void ForaDaUnidade(const std::function<void()>& passos, const std::string& documentos) {
   try {
@@ -485,17 +559,10 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
 }
 
 void TMarcacoes::Registra(bool gravada) {
-  prn::TPrintRun* execucao = prn::TPrintRun::Current();
-  if (execucao == nullptr) return;
-  for (const TReserva& r : reservas_) {
-    std::erase_if(execucao->Documents, [&](const prn::TPrintRun::TDocument& d) { return d.Key == r.Documento.Valor; });
-    execucao->Documents.push_back({r.Documento.Valor, r.Nota, gravada});
-  }
+  for (const TLevado& l : levados_) RegistraDocumento(l.Chave, l.Nota, gravada || l.Impressa);
+  for (const TReserva& r : reservas_) RegistraDocumento(r.Documento.Valor, r.Nota, gravada);
   // Printed with the number they had: stored already.
-  for (const auto& [chave, nota] : reimpressos_) {
-    std::erase_if(execucao->Documents, [&](const prn::TPrintRun::TDocument& d) { return d.Key == chave; });
-    execucao->Documents.push_back({chave, nota, true});
-  }
+  for (const auto& [chave, nota] : reimpressos_) RegistraDocumento(chave, nota, true);
 }
 
 void TMarcacoes::Falhou(prn::TRDprint& report, bool mostraPreview) {

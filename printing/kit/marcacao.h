@@ -12,7 +12,9 @@
 // the report over (to the spooler; for a device or FIFO, to a synced spool
 // file), commits the writes and removes the record, releases the series,
 // and only then copies a spool file to its port. A delivery that fails is
-// undone under the same lock: no number used. A print that dies between
+// undone under the same lock: no number used (each numbered row as it was;
+// the company's last only where it still holds the unit's own, so a number
+// stored meanwhile outside the series stays). A print that dies between
 // (any signal, the connection, the server) leaves the record: its documents
 // keep their numbers (no other document gets them, a reprint prints them
 // again) and the next print of the company tells the user which to check.
@@ -93,13 +95,21 @@ class TMarcacoes {
   // column, Null reading 0); the sequence row is left as it is.
   TNumero NumeraPropria(double empresa, const std::vector<std::string>& maximo, const TParametros& parametros,
                         const TDocumentoNumerado& documento, const TSequencia& sequencia = {});
-  // The same with the number given (the host's): only the lock and the
-  // document's state read again; the number is the marking's to write.
-  TNumero NumeraDado(double empresa, double nota, const TDocumentoNumerado& documento,
-                     const TSequencia& sequencia = {});
+  // The same with the number given (the host's, or the document's own):
+  // the lock and the document's state read again; with `reserva` the number
+  // is written into the unit as a drawn one is (the document's column, and
+  // the company's last when it is above it), else it is the marking's to
+  // write.
+  TNumero NumeraDado(double empresa, double nota, const TDocumentoNumerado& documento, const TSequencia& sequencia = {},
+                     bool reserva = false);
 
   // One delivered document's writes, run by Fecha inside the unit.
   void Adiciona(TMarca marca) { pendentes_.push_back(std::move(marca)); }
+  // A document the report holds (the host's key) and the number it prints
+  // with: once the report is delivered, the run's record of outcomes has it
+  // as printed, stored when the unit's writes are kept or when it was
+  // printed before (`impressa`).
+  void Leva(double chave, double nota, bool impressa = false);
   std::size_t Pendentes() const { return pendentes_.size(); }
   // Undoes the unit and forgets what waits (the lock goes with it).
   void Descarta();
@@ -130,7 +140,18 @@ class TMarcacoes {
     TSequencia Sequencia;
     TDocumentoNumerado Documento;
     rtl::Variant Anterior;  // the document's number before the unit
+    rtl::Variant AnteriorVinculo;  // its linked row's number before the unit
     double Nota = 0.0;
+  };
+  struct TAnterior {
+    TSequencia Sequencia;
+    rtl::Variant Numero;  // the company's last number before the unit
+    rtl::Variant Ultimo;  // the last one the unit wrote
+  };
+  struct TLevado {
+    double Chave = 0.0;
+    double Nota = 0.0;
+    bool Impressa = false;
   };
   void Abre();
   // Undoes the unit and releases the series; with `sinais`, lets the held
@@ -145,6 +166,8 @@ class TMarcacoes {
   // The unit's documents in the run's record of what was printed.
   void Registra(bool gravada);
   void Sequencia(double empresa, const TSequencia& sequencia);
+  // Writes the company's last number; `nuncaMenor`: only when it is above.
+  void GravaUltimo(double empresa, const TSequencia& sequencia, double nota, bool nuncaMenor);
   std::string Nomes() const;  // Documentos, or "o relatório" when none were given
   std::string NomesImpressos() const;  // the same by the numbers the report printed with
   [[noreturn]] void Relanca(std::exception_ptr erro);
@@ -173,7 +196,8 @@ class TMarcacoes {
   std::vector<TReserva> reservas_;
   std::vector<std::pair<double, double>> reimpressos_;  // (document, number) printed with their own number
   // The companies' last numbers before the unit (sequence table, company).
-  std::map<std::pair<std::string, double>, std::pair<TSequencia, rtl::Variant>> sequencias_;
+  std::map<std::pair<std::string, double>, TAnterior> sequencias_;
+  std::vector<TLevado> levados_;
   std::string entrega_;  // the unit's key in the record of numbers in delivery
   std::vector<std::string> avisos_;  // interrupted prints to tell the user of
   std::optional<rtl::TDeferredSignals> sinais_;
@@ -181,6 +205,20 @@ class TMarcacoes {
 
 // The table of the numbers in delivery.
 extern const char* const kTabelaEntrega;
+
+// The number a print that died in delivery left with the document.
+std::optional<double> NumeroReservado(db::TDatabase& db, const TDocumentoNumerado& documento);
+
+// What a preview shows for a document not printed yet: the number reserved
+// for it, or else the company's next (ProximoNumero).
+double NumeroDaPrevia(db::TDatabase& db, double empresa, const TDocumentoNumerado& documento,
+                      const TSequencia& sequencia = {});
+
+// The run's record of outcomes (prn::TPrintRun::Documents), for a print
+// outside a unit of work: the document `chave` (or one piece of it, `parte`)
+// printed with `nota`, stored or not; `impresso` false: it did not come out.
+// A later word on the same document and piece replaces the earlier one.
+void RegistraDocumento(double chave, double nota, bool gravada, const std::string& parte = {}, bool impresso = true);
 
 // Where a series lock is held: (sequence table, company) -> DBMS_LOCK id.
 double IdSerie(const std::string& tabela, double empresa);

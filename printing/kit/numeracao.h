@@ -5,6 +5,7 @@
 // delivery are kept together or not at all.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,14 @@ struct TDocumentoNumerado {
   std::string ColunaSituacao = "SITUACAO";
   // A document whose number column holds a number other than 0 keeps it.
   bool MantemNumero = false;
+  // A row the document's number is copied to when it is written (the entry
+  // invoice of a return, by the registry's trigger): a number given back
+  // gives back that row's too.
+  struct TVinculo {
+    std::string Tabela, Coluna, Chave;
+    double Valor = 0.0;
+  };
+  std::optional<TVinculo> Vinculo = {};
 };
 
 // The number a document prints with.

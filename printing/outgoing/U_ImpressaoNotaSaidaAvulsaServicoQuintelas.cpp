@@ -148,6 +148,7 @@ void impressao_nota_saida_avulsa_servico_Quintelas(TF_Nota_Avulsa* Form, prn::TR
       if (q.RecNo() > 1) rd.NovaPagina();
       servico.Nota();
       const double seq = q.FieldByName("SEQUENCIAL_NOTA_SAIDA")->AsFloat();
+      marcacoes.Leva(seq, q.FieldByName("NOTA_SAIDA")->AsFloat());
       marcacoes.Adiciona([seq](db::TDatabase& b) {
         kit::Executa(b,
                      {" UPDATE quelm_nfe.nota_fiscal t", "    SET t.situacao = 'A' ",

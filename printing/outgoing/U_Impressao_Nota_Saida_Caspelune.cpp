@@ -393,6 +393,7 @@ const TFormulario& FormularioCaspelune() {
       .Numeracao = TNumeracao::Sequencia,
       .SeisDigitos = true,
       .SaltoFormulario = true,
+      .GravaNumeroDado = false,
       .Imprime = Imprime,
       .Marca = Marca,
   };

@@ -131,6 +131,7 @@ void Imprime(TF_Nota_Faturada** Form, const TForma& f, TVariante variante, kit::
     n.NumeroNota = n.Numero("NOTA_SAIDA");
     (*Form)->NumeroNotaImpressao = n.NumeroNota;
     ImprimeNota(n);
+    marcacoes.Leva(n.Numero("SEQUENCIAL_NOTA_SAIDA"), n.NumeroNota, n.Texto("SITUACAO") == "I");
     marcacoes.Adiciona(Marca(n, serie));
   } catch (...) {
     // the report of an invoice that failed goes nowhere

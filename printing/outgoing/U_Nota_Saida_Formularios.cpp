@@ -179,10 +179,11 @@ class TNumeros {
     const kit::TDocumentoNumerado documento{.Valor = n.Numero("SEQUENCIAL_NOTA_SAIDA")};
     const bool sorteia = f_.Numeracao == TNumeracao::Sequencia && !n.Preview;
     if (form.NumeroNotaDefinido != 0) {
-      const double numero = form.NumeroNotaImpressao;
+      double numero = form.NumeroNotaImpressao;
       if (sorteia) {
-        const kit::TNumero dado = marcacoes.NumeraDado(empresa, numero, documento, sequencia);
+        const kit::TNumero dado = marcacoes.NumeraDado(empresa, numero, documento, sequencia, f_.GravaNumeroDado);
         if (dado.Impressa) return dado.Nota;
+        numero = dado.Nota;  // an interrupted print's number, when it left one
       }
       form.NumeroNotaImpressao += 1;
       if (f_.SaltoFormulario && rtl::VarToFloatDef(PegaConfig("controla_formulario"), 0) > 0)
@@ -191,7 +192,10 @@ class TNumeros {
     }
     if (f_.Numeracao == TNumeracao::Contador) return form.NumeroNotaImpressao = n.Numero("NOTA_SAIDA");
     double numero = 0;
-    if (n.Preview) {
+    if (n.Preview && kit::NumeroReservado(n.Banco(), documento)) {
+      // an interrupted print's number, kept for the invoice
+      numero = *kit::NumeroReservado(n.Banco(), documento);
+    } else if (n.Preview) {
       double& proximo = previstos_[empresa];
       if (proximo == 0) proximo = kit::ProximoNumero(n.Banco(), empresa, sequencia);
       numero = proximo;
@@ -216,6 +220,7 @@ void ImprimeUma(TF_Nota_Faturada** Form, const TFormulario& f, prn::TRDprint& rd
   if (f.UmaEmpresa) AbreParametros(n);
   n.NumeroNota = numeros.Numero(n, marcacoes);
   f.Imprime(n);
+  marcacoes.Leva(n.Numero("SEQUENCIAL_NOTA_SAIDA"), n.NumeroNota, Impressa(n));
   if (!rd.OpcoesPreview.Preview || f.MarcaDaPreview) marcacoes.Adiciona(f.Marca(n));
 }
 

@@ -95,6 +95,9 @@ struct TFormulario {
   // Counting on from the host's number, one more after an invoice when
   // controla_formulario is above 0.
   bool SaltoFormulario = false;
+  // The marking stores the host's number (and the company's last): the unit
+  // takes it as a drawn one, given back when the delivery fails.
+  bool GravaNumeroDado = true;
 
   std::function<void(TNotaFormulario&)> Imprime = {};
   // The writes of a delivered invoice (run in the report's unit of work, kept with its delivery).

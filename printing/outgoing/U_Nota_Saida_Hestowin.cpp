@@ -348,10 +348,10 @@ kit::TNumero Numero(TNota& n, bool preview, kit::TMarcacoes& marcacoes) {
   const double empresa = n.Numero("CODIGO_EMPRESA");
   const kit::TDocumentoNumerado documento{.Valor = n.Numero("SEQUENCIAL_NOTA_SAIDA")};
   if (f.NumeroNotaDefinido == 0)
-    return preview ? kit::TNumero{kit::ProximoNumero(n.Banco(), empresa, sequencia), false}
+    return preview ? kit::TNumero{kit::NumeroDaPrevia(n.Banco(), empresa, documento, sequencia), false}
                    : marcacoes.Numera(empresa, documento, sequencia);
   if (preview) return {f.NumeroNotaImpressao, false};
-  return marcacoes.NumeraDado(empresa, f.NumeroNotaImpressao, documento, sequencia);
+  return marcacoes.NumeraDado(empresa, f.NumeroNotaImpressao, documento, sequencia, true);
 }
 
 }  // namespace
@@ -397,6 +397,7 @@ void ImprimeNotasHestowin(TF_Nota_Faturada** Form, TVariante variante) {
             n.NumeroNota = numero.Nota;
             f.NumeroNotaImpressao = n.NumeroNota;
             ImprimeNota(n, calculo);
+            marcacoes.Leva(n.Numero("SEQUENCIAL_NOTA_SAIDA"), numero.Nota, numero.Impressa);
             if (!preview && !numero.Impressa) {
               kit::TNotaImpressa nota;
               nota.SequencialNotaSaida = n.Numero("SEQUENCIAL_NOTA_SAIDA");

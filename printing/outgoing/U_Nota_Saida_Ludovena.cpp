@@ -423,7 +423,8 @@ void ImprimeNotasLudovena(TF_Nota_Faturada** Form, TVariante variante) {
             } else if (impressa) {
               n.NumeroNota = n.Numero("NOTA_SAIDA");
             } else if (preview) {
-              n.NumeroNota = kit::ProximoNumero(banco, empresa, sequencia);
+              n.NumeroNota = kit::NumeroDaPrevia(
+                  banco, empresa, kit::TDocumentoNumerado{.Valor = n.Numero("SEQUENCIAL_NOTA_SAIDA")}, sequencia);
             } else {
               const kit::TNumero numero = marcacoes.Numera(
                   empresa, kit::TDocumentoNumerado{.Valor = n.Numero("SEQUENCIAL_NOTA_SAIDA")}, sequencia);
@@ -432,6 +433,7 @@ void ImprimeNotasLudovena(TF_Nota_Faturada** Form, TVariante variante) {
             }
             f.NumeroNotaImpressao = n.NumeroNota;
             ImprimeNota(n);
+            marcacoes.Leva(n.Numero("SEQUENCIAL_NOTA_SAIDA"), n.NumeroNota, f.NumeroNotaDefinido != 0 || impressa);
             if (f.NumeroNotaDefinido == 0 && !impressa && !preview) {
               kit::TNotaImpressa nota;
               nota.SequencialNotaSaida = n.Numero("SEQUENCIAL_NOTA_SAIDA");

@@ -97,8 +97,8 @@ kit::TNumero NumeroDaNota(TNotaSaida& n, bool preview, kit::TMarcacoes& marcacoe
   const kit::TDocumentoNumerado documento{.Valor = n.Numero("SEQUENCIAL_NOTA_SAIDA")};
   if (f.NumeroNotaDefinido > 0)
     return preview ? kit::TNumero{f.NumeroNotaImpressao, false}
-                   : marcacoes.NumeraDado(empresa, f.NumeroNotaImpressao, documento);
-  if (preview) return {f.NumeroNotaImpressao = kit::ProximoNumero(n.Banco(), empresa), false};
+                   : marcacoes.NumeraDado(empresa, f.NumeroNotaImpressao, documento, {}, true);
+  if (preview) return {f.NumeroNotaImpressao = kit::NumeroDaPrevia(n.Banco(), empresa, documento), false};
   const kit::TNumero numero = marcacoes.Numera(empresa, documento);
   if (!numero.Impressa) f.NumeroNotaImpressao = numero.Nota;
   return numero;
@@ -148,6 +148,7 @@ void ImprimeNota(TF_Nota_Faturada** Form, const TLayoutNotaSaida& layout, kit::T
     n.NumeroNota = numero.Nota;
     layout.Imprime(n);
     marca = !preview && !numero.Impressa;
+    marcacoes.Leva(n.Numero("SEQUENCIAL_NOTA_SAIDA"), numero.Nota, numero.Impressa);
     if (marca) marcacoes.Adiciona(Marca(n));
   } catch (...) {
     // Nothing of a failed invoice is printed or kept (its number is free

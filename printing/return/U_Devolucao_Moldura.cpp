@@ -322,6 +322,11 @@ kit::TDocumentoNumerado DocumentoDevolucao(double idDevolucao) {
   return documento;
 }
 
+kit::TDocumentoNumerado::TVinculo EntradaDaDevolucao(const db::TDataSet& devolucao) {
+  return {"QUELM_MAT.NOTA_ENTRADA", "NOTA_ENTRADA", "SEQUENCIAL_NOTA_ENTRADA",
+          devolucao.FieldByName("SEQUENCIAL_NOTA_ENTRADA")->AsFloat()};
+}
+
 double NumeraDevolucao(TDevolucaoImpressa& d, bool seisDigitos) {
   const db::TDataSet& devolucao = *d.Devolucao;
   const double id = devolucao.FieldByName("ID_DEVOLUCAO_CLIENTE")->AsFloat();
@@ -331,6 +336,7 @@ double NumeraDevolucao(TDevolucaoImpressa& d, bool seisDigitos) {
   kit::TDocumentoNumerado documento = DocumentoDevolucao(id);
   documento.ColunaSituacao.clear();
   documento.MantemNumero = true;
+  documento.Vinculo = EntradaDaDevolucao(devolucao);
   if (!d.Entrega) {
     const rtl::Variant gravado = kit::Valor(d.Banco,
                                             {"SELECT NUMERO_NOTA_ENTRADA FROM QUELM_VEN.DEVOLUCAO_CLIENTE ",
@@ -489,7 +495,9 @@ void ImprimeDevolucoes(TF_Devolucao_Nota_Saida& form, prn::TRDprint& report, con
       AbreItens(doc, layout);
       doc.Numero = layout.Numero ? layout.Numero(doc) : devolucoes->FieldByName("NOTA_ENTRADA")->AsFloat();
       layout.Imprime(doc);
-      if (GuardaPermite(layout.Guarda, *devolucoes)) {
+      const bool marcada = GuardaPermite(layout.Guarda, *devolucoes);
+      marcas.Leva(devolucoes->FieldByName("ID_DEVOLUCAO_CLIENTE")->AsFloat(), doc.Numero, !marcada);
+      if (marcada) {
         const double id = devolucoes->FieldByName("ID_DEVOLUCAO_CLIENTE")->AsFloat();
         const double empresa = devolucoes->FieldByName("CODIGO_EMPRESA")->AsFloat();
         const double nota = doc.Numero;

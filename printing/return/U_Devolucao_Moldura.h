@@ -162,6 +162,8 @@ class TDevolucaoImpressa;
 // The return as the numbering writes it: DEVOLUCAO_CLIENTE.NUMERO_NOTA_ENTRADA
 // of its ID, read again under the lock.
 kit::TDocumentoNumerado DocumentoDevolucao(double idDevolucao);
+// The return's entry invoice, which takes the return's number with it.
+kit::TDocumentoNumerado::TVinculo EntradaDaDevolucao(const db::TDataSet& devolucao);
 // The next number of the company's sequence for a return, drawn only when
 // the return has none stored, under the company's lock in the report's unit
 // of work (stored with its marking when the report is delivered); a stored

@@ -188,11 +188,16 @@ double NumeroGi(TDevolucaoImpressa& d) {
     return entrada;
   const double empresa = r.FieldByName("CODIGO_EMPRESA")->AsFloat();
   if (!d.Entrega) {
-    // A preview shows the number the draw would give and stores nothing.
+    // A preview shows the number an interrupted print reserved for the
+    // return, else the one the draw would give, and stores nothing.
+    const std::optional<double> reservado =
+        kit::NumeroReservado(d.Banco, DocumentoDevolucao(r.FieldByName("ID_DEVOLUCAO_CLIENTE")->AsFloat()));
+    if (reservado) return *reservado;
     const rtl::Variant v = kit::Valor(d.Banco, SqlSerieSeis(), {{"CODIGO_EMPRESA", empresa}});
     return v.IsNull() || v.IsEmpty() ? 0.0 : v.AsFloat();
   }
-  return NumeraSerieSeis(*d.Marcacoes, empresa, r.FieldByName("ID_DEVOLUCAO_CLIENTE")->AsFloat());
+  return NumeraSerieSeis(*d.Marcacoes, empresa, r.FieldByName("ID_DEVOLUCAO_CLIENTE")->AsFloat(),
+                         EntradaDaDevolucao(r));
 }
 
 }  // namespace
@@ -206,9 +211,12 @@ std::vector<std::string> SqlSerieSeis() {
           "         WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA AND SERIE = '6' AND ESPECIE = 'NF') SERIE_SEIS "};
 }
 
-double NumeraSerieSeis(kit::TMarcacoes& marcacoes, double empresa, double idDevolucao) {
+double NumeraSerieSeis(kit::TMarcacoes& marcacoes, double empresa, double idDevolucao,
+                       std::optional<kit::TDocumentoNumerado::TVinculo> entrada) {
   const kit::TParametros parametros = {{"CODIGO_EMPRESA", empresa}};
-  return marcacoes.NumeraPropria(empresa, SqlSerieSeis(), parametros, DocumentoDevolucao(idDevolucao)).Nota;
+  kit::TDocumentoNumerado documento = DocumentoDevolucao(idDevolucao);
+  documento.Vinculo = std::move(entrada);
+  return marcacoes.NumeraPropria(empresa, SqlSerieSeis(), parametros, documento).Nota;
 }
 
 void ImprimePendax(TF_Devolucao_Nota_Saida& form, prn::TRDprint& report, TPendax variante) {

@@ -3,6 +3,7 @@
 // items carried over pages of 14 body lines.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "printing/return/U_Devolucao_Moldura.h"
@@ -24,6 +25,7 @@ std::vector<std::string> SqlSerieSeis();
 // Draws it under the company's lock in the report's unit of work and writes
 // it as the return's NUMERO_NOTA_ENTRADA (kept with the delivery); a return
 // printed meanwhile keeps its number.
-double NumeraSerieSeis(kit::TMarcacoes& marcacoes, double empresa, double idDevolucao);
+double NumeraSerieSeis(kit::TMarcacoes& marcacoes, double empresa, double idDevolucao,
+                       std::optional<kit::TDocumentoNumerado::TVinculo> entrada = std::nullopt);
 
 }  // namespace devolucao

@@ -65,17 +65,21 @@ bool ControlaFormulario() {
 // The number the invoice prints with (block Numbering). A preview only
 // reads the next number; a print draws it under the company's lock in the
 // report's unit of work, where an invoice printed meanwhile keeps its own.
-kit::TNumero Numero(const TLayout& layout, TNotaAvulsa& nota, bool controla, bool preview,
+// An invoice printed with its own number (`propria`: and marked with it as
+// the company's last) takes it in the unit as a drawn one: a failed delivery
+// gives it back, an interrupted one keeps it with its record.
+kit::TNumero Numero(const TLayout& layout, TNotaAvulsa& nota, bool controla, bool preview, bool propria,
                     kit::TMarcacoes& marcacoes) {
-  const double propria = nota.Valor("NOTA_SAIDA");
+  const double numero = nota.Valor("NOTA_SAIDA");
   const bool impressa = nota.Texto("SITUACAO") == "I";
-  if (layout.Numeracao == TNumeracao::Propria || !controla || impressa) return {propria, impressa};
-  kit::TSequencia sequencia;
-  sequencia.SeisDigitos = layout.Numeracao == TNumeracao::SequenciaSeisDigitos;
   const double empresa = nota.Valor("CODIGO_EMPRESA");
-  if (preview) return {kit::ProximoNumero(nota.Banco, empresa, sequencia), false};
   kit::TDocumentoNumerado documento;
   documento.Valor = nota.Valor("SEQUENCIAL_NOTA_SAIDA");
+  if (propria && !impressa && !preview) return marcacoes.NumeraDado(empresa, numero, documento, {}, true);
+  if (layout.Numeracao == TNumeracao::Propria || !controla || impressa) return {numero, impressa};
+  kit::TSequencia sequencia;
+  sequencia.SeisDigitos = layout.Numeracao == TNumeracao::SequenciaSeisDigitos;
+  if (preview) return {kit::NumeroDaPrevia(nota.Banco, empresa, documento, sequencia), false};
   return marcacoes.Numera(empresa, documento, sequencia);
 }
 
@@ -547,14 +551,17 @@ void Imprime(TF_Nota_Avulsa& form, prn::TRDprint& rd, const TLayout& layout) {
     }
     notas->First();
     marcacoes.Documentos("nota", "notas", numeros);
+    // An invoice marked with its own number moves the company's last one.
+    const bool propria = !controla && layout.GravaSequencia && !layout.MarcaSoSituacao &&
+                         (layout.MarcaSemNumeracao || layout.Numeracao == TNumeracao::Propria);
     // Every company the report numbers for is locked first, in one order.
-    if (controla && !preview) marcacoes.Bloqueia(empresas);
+    if ((controla || propria) && !preview) marcacoes.Bloqueia(empresas);
     bool primeira = true;
     for (; !notas->Eof(); notas->Next()) {
       if (!primeira) rd.NovaPagina();
       primeira = false;
       TNotaAvulsa nota(rd, layout.Variante, form, banco, *notas);
-      const kit::TNumero numero = Numero(layout, nota, controla, preview, marcacoes);
+      const kit::TNumero numero = Numero(layout, nota, controla, preview, propria, marcacoes);
       nota.NumeroNota = numero.Nota;
       nota.Numerada = layout.Numeracao != TNumeracao::Propria && controla && !numero.Impressa;
       nota.DocumentoCliente = Documento(nota);
@@ -578,6 +585,7 @@ void Imprime(TF_Nota_Avulsa& form, prn::TRDprint& rd, const TLayout& layout) {
       }
       layout.Fecho(nota, nota.Corpos.front().Linha);
       const bool marca = controla || layout.MarcaSemNumeracao || layout.Numeracao == TNumeracao::Propria;
+      marcacoes.Leva(nota.Valor("SEQUENCIAL_NOTA_SAIDA"), nota.NumeroNota, numero.Impressa || !marca);
       if (marca && !numero.Impressa) {
         const double sequencial = nota.Valor("SEQUENCIAL_NOTA_SAIDA");
         const double empresa = nota.Valor("CODIGO_EMPRESA");

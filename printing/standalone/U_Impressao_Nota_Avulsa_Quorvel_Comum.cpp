@@ -320,11 +320,12 @@ void ImprimeNotasAvulsasQuorvel(TF_Nota_Avulsa* form, prn::TRDprint* report, TVa
         }
         report->NovaPagina();
       }
+      const double chave = notas->FieldByName("SEQUENCIAL_NOTA_SAIDA")->AsFloat();
+      const double nota = notas->FieldByName("NOTA_SAIDA")->AsFloat();
+      const bool impressa = notas->FieldByName("SITUACAO")->AsString() == "I";
       ImprimePagina(*atual);
-      if (notas->FieldByName("SITUACAO")->AsString() != "I")
-        marcacoes.Adiciona(Marca(consultas, notas->FieldByName("SEQUENCIAL_NOTA_SAIDA")->AsFloat(),
-                                 notas->FieldByName("NOTA_SAIDA")->AsFloat(),
-                                 notas->FieldByName("CODIGO_EMPRESA")->AsFloat()));
+      marcacoes.Leva(chave, nota, impressa);
+      if (!impressa) marcacoes.Adiciona(Marca(consultas, chave, nota, notas->FieldByName("CODIGO_EMPRESA")->AsFloat()));
       atual.reset();
       notas->Next();
     }

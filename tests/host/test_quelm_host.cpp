@@ -856,6 +856,8 @@ TEST_F(QuelmHost, EveryErrorOfTheLibraryEndsWithItsMessageAndStatus1AndNothingSt
     TDerruba derruba;  // the print's connection is ended
     std::vector<std::string> mensagens;
     bool entregue;  // the port or the spooler got the job
+    std::string reservado = "1001";  // the number handed over, kept for the invoice
+    std::string anterior = "101";    // the invoice's number before
   };
   const fs::path porta = pasta_ / "lpt1", bin = pasta_ / "bin", trabalho = pasta_ / "trabalho";
   const Caso casos[] = {
@@ -870,6 +872,12 @@ TEST_F(QuelmHost, EveryErrorOfTheLibraryEndsWithItsMessageAndStatus1AndNothingSt
       {"the connection lost after the spooler took the job", "ex_ImpressaoNotaSaidaUlmacenta", "580101",
        {"--printer", "QUELM_TESTE"}, false, TDerruba::AposEntrega,
        {"Foi impresso, mas não foi gravado: nota 1001.", "A conexão com o banco de dados foi perdida."}, true},
+      // The number the user gave is kept as a drawn one (the company's
+      // last raised to it).
+      {"the connection lost after the spooler took the job numbered by the user", "ex_ImpressaoNotaSaidaUlmacenta",
+       "580108", {"--printer", "QUELM_TESTE", "--number", "5000"}, false, TDerruba::AposEntrega,
+       {"Foi impresso, mas não foi gravado: nota 5000.", "A conexão com o banco de dados foi perdida."}, true, "5000",
+       "108"},
       {"Nota.txt a folder", "ex_impressao_nota_avulsa_bruxenal", "520131", {"--port", porta.string()}, false,
        TDerruba::Nao, {"Não foi possível gravar o arquivo de impressão"}, false},
   };
@@ -965,7 +973,8 @@ TEST_F(QuelmHost, EveryErrorOfTheLibraryEndsWithItsMessageAndStatus1AndNothingSt
     // A run that stops says what became of each document.
     EXPECT_EQ(r.saida.find("printed:") != std::string::npos, c.entregue) << r.saida;
     EXPECT_NE(r.saida.find(std::string("document ") + c.nota +
-                           (c.entregue ? " (number 1001): printed and not stored (discard it)" : ": not printed")),
+                           (c.entregue ? " (number " + c.reservado + "): printed and not stored (discard it)"
+                                       : ": not printed")),
               std::string::npos)
         << r.saida;
     auto cheio = [](const fs::path& p) { return fs::exists(p) && fs::file_size(p) > 0; };
@@ -973,11 +982,135 @@ TEST_F(QuelmHost, EveryErrorOfTheLibraryEndsWithItsMessageAndStatus1AndNothingSt
     std::string esperado = estado;
     if (c.derruba == TDerruba::AposEntrega) {
       // not marked, its titles as they were, the number kept for it
-      esperado.replace(esperado.find("G 101 \n"), 7, "G 1001 \n");
-      esperado.replace(esperado.find("\n8 1000 \n"), 9, "\n8 1001 \n");
+      const std::string antes = "G " + c.anterior + " \n";
+      esperado.replace(esperado.find(antes), antes.size(), "G " + c.reservado + " \n");
+      const std::size_t empresa = esperado.find("\n8 ");
+      esperado.replace(empresa, esperado.find('\n', empresa + 1) - empresa, "\n8 " + c.reservado + " ");
     }
     EXPECT_EQ(guardado(c.nota), esperado);
     EXPECT_EQ(LinhasSessao(), 0u);
+  }
+}
+
+// Every outcome line of a run that stops partway (a hand-over to another
+// company's layout ends with its silent abort; a job the spooler refuses)
+// tells what the database holds for the document: printed and stored with
+// its number, or not printed.
+TEST_F(QuelmHost, EveryOutcomeLineOfARunThatStopsIsWhatIsStored) {
+  enum class TTipo { Nota, Devolucao, Duplicata };
+  struct Caso {
+    const char* nome;
+    const char* exportacao;
+    std::vector<std::string> chaves;
+    TTipo tipo;
+    const char* respostas;
+    int recusado;                    // the spooler's job that is refused; 0: the run goes to a port file
+    std::vector<std::string> antes;  // printed by an earlier run of the same export
+    std::vector<std::string> impressos;  // what the run leaves printed (document or duplicata)
+  };
+  const Caso casos[] = {
+      {"outgoing invoice handed to company 6", "ex_impressao_nota_saida_pendax", {"560107"}, TTipo::Nota,
+       "print ok\n", 0, {}, {"560107"}},
+      {"standalone invoice handed to company 6", "ex_impressao_nota_avulsa_pendax", {"530003"}, TTipo::Nota,
+       "print ok\n", 0, {}, {"530003"}},
+      {"return handed to company 6", "ex_impressao_nota_devolucao_pendax", {"600133"}, TTipo::Devolucao,
+       "print ok\n", 0, {},
+       {"600133"}},
+      {"standalone invoice handed to Ombrix", "ex_impressao_nota_avulsa_drusenval", {"570117"}, TTipo::Nota,
+       "print ok\nprinter-setup print\n", 0, {}, {"570117"}},
+      {"the second invoice's job refused", "ex_impressao_nota_saida_tirolanz", {"577101", "577107", "577113"},
+       TTipo::Nota, "printer-setup print\nprinter-setup print\n", 2, {}, {"577101"}},
+      {"the second duplicata's job refused", "ex_impressao_duplicata_ludovena", {"592011"}, TTipo::Duplicata,
+       "input 5,00%\nprinter-setup print\nprinter-setup print\n", 2, {}, {"922-1"}},
+      {"two reprints, then the third invoice's job refused", "ex_ImpressaoNotaSaidaUlmacenta",
+       {"580101", "580108", "580114"}, TTipo::Nota, "printer-setup print\nprinter-setup print\nprinter-setup print\n",
+       3, {"580101", "580108"}, {"580101", "580114"}},
+  };
+  // The spooler's stand-in: takes every job whole and refuses the one named.
+  const fs::path bin = pasta_ / "bin";
+  fs::create_directories(bin);
+  const std::string caminho = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+  struct VoltaCaminho {
+    std::string caminho;
+    ~VoltaCaminho() { ::setenv("PATH", caminho.c_str(), 1); }
+  } voltaCaminho{caminho};
+  ::setenv("PATH", (bin.string() + ":" + caminho).c_str(), 1);
+  // What the database holds for a document, or for each duplicata of its
+  // titles: (document or duplicata, the line of it printed and stored, 'I').
+  struct TGuardado {
+    std::string item, linha;
+    bool impresso;
+    bool operator==(const TGuardado&) const = default;
+  };
+  const auto guardados = [&](TTipo tipo, const std::string& chave) {
+    std::vector<TGuardado> out;
+    const std::string sql =
+        tipo == TTipo::Nota
+            ? "SELECT SITUACAO, NOTA_SAIDA, '' FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = " + chave
+        : tipo == TTipo::Devolucao
+            ? "SELECT D.SITUACAO, E.NOTA_ENTRADA, '' FROM QUELM_VEN.DEVOLUCAO_CLIENTE D, QUELM_MAT.NOTA_ENTRADA E"
+              " WHERE E.SEQUENCIAL_NOTA_ENTRADA = D.SEQUENCIAL_NOTA_ENTRADA AND D.ID_DEVOLUCAO_CLIENTE = " + chave
+            : "SELECT T.SITUACAO_DUPLICATA, 0, T.NUMERO_TITULO FROM QUELM_FIN.TITULO_RECEBER T,"
+              " QUELM_FIN.RELACIONAMENTO_TITULO_RECEBER R WHERE R.SEQUENCIAL_TITULO_RECEBER ="
+              " T.SEQUENCIAL_TITULO_RECEBER AND R.SEQUENCIAL_NOTA_SAIDA = " + chave + " ORDER BY 3";
+    for (const auto& l : sessao_->Execute(sql, {}).rows) {
+      const std::string parte = rtl::VarToStr(l[2]);
+      const std::string documento = "document " + chave + (parte.empty() ? "" : " (duplicata " + parte + ")");
+      out.push_back({parte.empty() ? chave : parte,
+                     parte.empty() ? "document " + chave + " (number " + rtl::VarToStr(l[1]) + "): printed and stored"
+                                   : documento + ": printed and stored",
+                     rtl::VarToStr(l[0]) == "I"});
+    }
+    return out;
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const fs::path porta = pasta_ / "porta.prn";
+    const fs::path respostas = pasta_ / "respostas";
+    std::ofstream(respostas) << c.respostas;
+    if (!c.antes.empty()) {
+      std::vector<std::string> args = {"print", c.exportacao};
+      args.insert(args.end(), c.antes.begin(), c.antes.end());
+      for (const std::string& a : {"--port"s, porta.string(), "--answers"s, respostas.string()}) args.push_back(a);
+      ASSERT_EQ(Roda(args).status, 0);
+    }
+    std::map<std::string, std::vector<TGuardado>> antes;
+    for (const std::string& chave : c.chaves) antes[chave] = guardados(c.tipo, chave);
+    fs::remove(pasta_ / "jobs");
+    std::ofstream(bin / "lp") << "#!/bin/sh\necho >>'" << (pasta_ / "jobs").string() << "'\ncat >/dev/null\n"
+                              << "[ \"$(wc -l <'" << (pasta_ / "jobs").string() << "')\" -ne " << c.recusado
+                              << " ] || exit 1\n";
+    fs::permissions(bin / "lp", fs::perms::owner_all);
+    std::vector<std::string> args = {"print", c.exportacao};
+    args.insert(args.end(), c.chaves.begin(), c.chaves.end());
+    for (const std::string& a : {c.recusado > 0 ? "--printer"s : "--port"s, c.recusado > 0 ? "fila"s : porta.string(),
+                                 "--answers"s, respostas.string()})
+      args.push_back(a);
+    const Execucao r = Roda(args);
+    EXPECT_EQ(r.status, 1) << r.erros;
+    // Printed by the run: its line is the stored state; not printed: it
+    // says so, and what is stored for it is as it was.
+    std::vector<std::string> impressos;
+    for (const std::string& chave : c.chaves) {
+      const std::vector<TGuardado> depois = guardados(c.tipo, chave);
+      ASSERT_EQ(depois.size(), antes[chave].size());
+      for (std::size_t i = 0; i < depois.size(); ++i) {
+        const TGuardado& g = depois[i];
+        SCOPED_TRACE(g.item);
+        const bool impresso = std::count(c.impressos.begin(), c.impressos.end(), g.item) > 0;
+        if (impresso) {
+          impressos.push_back(g.item);
+          EXPECT_TRUE(g.impresso);
+          EXPECT_NE(r.saida.find(g.linha + "\n"), std::string::npos) << g.linha << "\n" << r.saida;
+        } else {
+          const std::string linha = g.item == chave ? "document " + chave + ": not printed"
+                                                    : "document " + chave + " (duplicata " + g.item + "): not printed";
+          EXPECT_NE(r.saida.find(linha + "\n"), std::string::npos) << linha << "\n" << r.saida;
+          EXPECT_EQ(g, antes[chave][i]);
+        }
+      }
+    }
+    EXPECT_EQ(impressos, c.impressos);
   }
 }
 
@@ -1077,6 +1210,16 @@ TEST_F(QuelmHost, BadInputIsToldWithAMessageAndANonZeroExit) {
        true,
        2,
        "--company takes a company code"},
+      {"invoice number 0",
+       {"print", "ex_ImpressaoNotaSaidaUlmacenta", "580101", "--number", "0", "--port", vazia + "/a"},
+       true,
+       2,
+       "--number takes an invoice number (1 or more), not 0"},
+      {"a negative invoice number",
+       {"print", "ex_ImpressaoNotaSaidaUlmacenta", "580101", "--number", "-1", "--port", vazia + "/a"},
+       true,
+       2,
+       "--number takes an invoice number (1 or more), not -1"},
       {"a language the host does not have",
        {"registry", "--language", "99"},
        true,

@@ -559,7 +559,7 @@ TEST_F(NumeracaoTest, APrintEndedAtAnyPointLeavesEveryNumberOnOneDocument) {
     EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega").AsFloat(), 0);
     ASSERT_EQ(execucao.Notices.size(), c.emEntrega ? 1u : 0u);
     if (c.emEntrega) {
-      EXPECT_EQ(execucao.Notices[0], MensagemImpressaoInterrompida(1, 1001, 1));
+      EXPECT_EQ(execucao.Notices[0], MensagemImpressaoInterrompida(1, 1001, "a nota de código 1"));
     }
   }
 }
@@ -621,3 +621,157 @@ TEST_F(NumeracaoTest, APrintToASlowFifoHoldsTheSeriesOnlyForTheHandOver) {
   EXPECT_NE(lido.find("NOTA 1001 DOC 1"), std::string::npos);
   EXPECT_EQ(Papel(pasta + "/lpt1").count(1002), 1u);
 }
+
+namespace {
+
+// A return (key 50) as the return layouts number it: its entry invoice
+// (key 40, number 104) takes the return's number through the registry.
+kit::TDocumentoNumerado Devolucao() {
+  kit::TDocumentoNumerado d;
+  d.Tabela = "QUELM_VEN.DEVOLUCAO_CLIENTE";
+  d.Coluna = "NUMERO_NOTA_ENTRADA";
+  d.Chave = "ID_DEVOLUCAO_CLIENTE";
+  d.Valor = 50;
+  d.ColunaSituacao.clear();
+  d.MantemNumero = true;
+  d.Vinculo = kit::TDocumentoNumerado::TVinculo{"QUELM_MAT.NOTA_ENTRADA", "NOTA_ENTRADA", "SEQUENCIAL_NOTA_ENTRADA", 40};
+  return d;
+}
+
+class GiveBackTest : public NumeracaoTest {
+ protected:
+  void SetUp() override {
+    NumeracaoTest::SetUp();
+    Nota(1);
+    Sql("insert into quelm_mat.nota_entrada (sequencial_nota_entrada, nota_entrada, codigo_empresa) values (40, 104, 1)");
+    Sql("insert into quelm_ven.devolucao_cliente (id_devolucao_cliente, situacao, sequencial_nota_entrada) "
+        "values (50, 'G', 40)");
+  }
+  std::string Entrada() {
+    return rtl::VarToStr(Um("select numero_nota_entrada from quelm_ven.devolucao_cliente where id_devolucao_cliente = 50")) +
+           "/" + rtl::VarToStr(Um("select nota_entrada from quelm_mat.nota_entrada where sequencial_nota_entrada = 40"));
+  }
+  // A spooler that takes the job, says so, waits for the test and refuses it.
+  void SpoolerQueRecusa() {
+    const std::string script = pasta + "/recusa";
+    std::ofstream(script) << "#!/bin/sh\ncat >/dev/null\n: >'" << pasta << "/pronto'\nwhile [ ! -e '" << pasta
+                          << "/siga' ]; do sleep 0.02; done\nexit 1\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    rd.UsaGerenciadorImpr = true;
+    rd.SpoolerCommand = script;
+  }
+  bool Espera(const std::string& arquivo) {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!std::filesystem::exists(arquivo) && std::chrono::steady_clock::now() < limite)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return std::filesystem::exists(arquivo);
+  }
+};
+
+// A delivery that fails gives back what its unit wrote, and only that:
+// the entry invoice the return's number went to, and the company's last
+// number only where it is still the unit's (a number stored meanwhile
+// outside the series stays, so the series never goes below it).
+TEST_F(GiveBackTest, AFailedDeliveryGivesBackOnlyWhatTheUnitWrote) {
+  struct Caso {
+    const char* nome;
+    bool devolucao;
+    bool escritaDeFora;  // another print stores invoice 2 with its own number 2002 meanwhile
+    double sequencia;
+  };
+  const Caso casos[] = {
+      {"a return and its entry invoice", true, false, 1000},
+      {"an invoice, with a number stored meanwhile outside the series", false, true, 2002},
+      {"a return, with a number stored meanwhile outside the series", true, true, 2002},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Sql("update quelm_mat.nota_saida_sequencia set sequencia_nota = 1000");
+    SpoolerQueRecusa();
+    std::filesystem::remove(pasta + "/pronto");
+    std::filesystem::remove(pasta + "/siga");
+    std::exception_ptr erro;
+    bool entregue = false;
+    std::thread impressao([&] {
+      try {
+        kit::TMarcacoes marcas(*base);
+        rd.Abrir();
+        const kit::TNumero n = marcas.Numera(1, c.devolucao ? Devolucao() : Documento(1));
+        rd.Imp(1, 1, "NOTA " + rtl::FloatToStr(n.Nota));
+        entregue = marcas.Fecha(rd);
+      } catch (...) {
+        erro = std::current_exception();
+      }
+    });
+    ASSERT_TRUE(Espera(pasta + "/pronto")) << "the spooler never got the job";
+    // The number is in delivery: what the unit wrote is there for every session.
+    EXPECT_EQ(c.devolucao ? Entrada() : rtl::FloatToStr(Numero(1)), c.devolucao ? "1001/1001" : "1001");
+    std::unique_ptr<db::Session> sessao;
+    auto outra = Outra(sessao, "Outra");
+    if (c.escritaDeFora) kit::GravaSequencia(*outra, 1, 2002);
+    std::ofstream(pasta + "/siga");
+    impressao.join();
+    EXPECT_FALSE(entregue);
+    EXPECT_TRUE(erro) << "the refused job was not told";
+    EXPECT_EQ(Entrada(), "/104");
+    EXPECT_EQ(Numero(1), -1);
+    EXPECT_EQ(Sequencia(), c.sequencia);
+    EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega").AsFloat(), 0);
+  }
+}
+
+// A print of a return that died in delivery left its number on the return
+// (and its entry invoice) with its record: the next print of the company
+// tells it naming the return, and its reprint takes that number and settles
+// the record.
+TEST_F(GiveBackTest, AReturnLeftInDeliveryIsToldAndSettledByItsReprint) {
+  Sql("update quelm_ven.devolucao_cliente set numero_nota_entrada = 1001 where id_devolucao_cliente = 50");
+  Sql("update quelm_mat.nota_saida_sequencia set sequencia_nota = 1001");
+  Sql("insert into quelm_mat.nota_saida_entrega (entrega, tabela_sequencia, codigo_empresa, tabela_documento, "
+      "valor_documento, nota, data_entrega) values ('morta', 'QUELM_MAT.NOTA_SAIDA_SEQUENCIA', 1, "
+      "'QUELM_VEN.DEVOLUCAO_CLIENTE', 50, 1001, sysdate)");
+  ASSERT_EQ(Entrada(), "1001/1001");
+  prn::TPrintRun execucao;
+  kit::TMarcacoes marcas(*base);
+  rd.Abrir();
+  const kit::TNumero n = marcas.Numera(1, Devolucao());
+  EXPECT_EQ(n.Nota, 1001);
+  EXPECT_FALSE(n.Impressa) << "taken as printed: nothing would settle its record";
+  marcas.Leva(50, n.Nota, n.Impressa);
+  marcas.Adiciona([](db::TDatabase& b) {
+    kit::Executa(b, {"update quelm_ven.devolucao_cliente set situacao = 'I' where id_devolucao_cliente = 50"});
+  });
+  EXPECT_TRUE(marcas.Fecha(rd));
+  EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega").AsFloat(), 0);
+  EXPECT_EQ(Entrada(), "1001/1001");
+  EXPECT_EQ(Sequencia(), 1001);
+  ASSERT_EQ(execucao.Notices.size(), 1u);
+  EXPECT_EQ(execucao.Notices[0], MensagemImpressaoInterrompida(1, 1001, "a devolução 50"));
+  ASSERT_EQ(execucao.Documents.size(), 1u);
+  EXPECT_EQ(execucao.Documents[0].Key, 50);
+  EXPECT_EQ(execucao.Documents[0].Number, 1001);
+  EXPECT_TRUE(execucao.Documents[0].Stored);
+}
+
+// A preview shows the number an interrupted print reserved for the
+// document; any other document the company's next.
+TEST_F(GiveBackTest, APreviewShowsTheNumberReservedForTheDocument) {
+  Nota(2);
+  Sql("update quelm_mat.nota_saida set nota_saida = 1001 where sequencial_nota_saida = 1");
+  Sql("update quelm_mat.nota_saida_sequencia set sequencia_nota = 1001");
+  Sql("insert into quelm_mat.nota_saida_entrega (entrega, tabela_sequencia, codigo_empresa, tabela_documento, "
+      "valor_documento, nota, nota_anterior, data_entrega) values ('morta', 'QUELM_MAT.NOTA_SAIDA_SEQUENCIA', 1, "
+      "'QUELM_MAT.NOTA_SAIDA', 1, 1001, 101, sysdate)");
+  EXPECT_EQ(kit::NumeroDaPrevia(*base, 1, Documento(1)), 1001);
+  EXPECT_EQ(kit::NumeroDaPrevia(*base, 1, Documento(2)), 1002);
+  // The notice names the invoice by the number the user knew it by.
+  prn::TPrintRun execucao;
+  kit::TMarcacoes outra(*base);
+  rd.Abrir();
+  EXPECT_EQ(outra.Numera(1, Documento(2)).Nota, 1002);
+  EXPECT_TRUE(outra.Fecha(rd));
+  ASSERT_EQ(execucao.Notices.size(), 1u);
+  EXPECT_EQ(execucao.Notices[0], MensagemImpressaoInterrompida(1, 1001, "a nota 101"));
+}
+
+}  // namespace

@@ -270,6 +270,41 @@ TEST_F(QuelmHostNumeracao, APrintThatWaitsPastItsLockWaitPrintsNothingAndSaysWhy
   EXPECT_EQ(Sequencia(), "1000");
 }
 
+// An invoice whose print died in delivery (its number 1001 reserved with
+// the record of that print): its preview shows 1001, not the company's next,
+// and its print tells the user of the interrupted one naming the invoice as
+// the user knew it, prints 1001 and settles the record.
+TEST_F(QuelmHostNumeracao, AnInterruptedInvoicePreviewsItsReservedNumberAndIsNamedAsTheUserKnowsIt) {
+  sessao_->Execute("UPDATE QUELM_MAT.NOTA_SAIDA SET NOTA_SAIDA = 1001 WHERE SEQUENCIAL_NOTA_SAIDA = 580101", {});
+  sessao_->Execute("UPDATE QUELM_MAT.NOTA_SAIDA_SEQUENCIA SET SEQUENCIA_NOTA = 1001 WHERE CODIGO_EMPRESA = 8", {});
+  sessao_->Execute("INSERT INTO QUELM_MAT.NOTA_SAIDA_ENTREGA (ENTREGA, TABELA_SEQUENCIA, CODIGO_EMPRESA, "
+                   "TABELA_DOCUMENTO, VALOR_DOCUMENTO, NOTA, NOTA_ANTERIOR, DATA_ENTREGA) VALUES ('morta', "
+                   "'QUELM_MAT.NOTA_SAIDA_SEQUENCIA', 8, 'QUELM_MAT.NOTA_SAIDA', 580101, 1001, 101, SYSDATE)",
+                   {});
+  Execucao previa = Inicia({"print", "ex_ImpressaoNotaSaidaUlmacenta", "580101", "--preview",
+                            (pasta_ / "previa").string(), "--answers", (pasta_ / "respostas").string()},
+                           "previa");
+  Espera(previa);
+  EXPECT_EQ(previa.status, 0) << Le(previa.erros);
+  EXPECT_NE(Le(previa.saida).find("001001\n"), std::string::npos) << Le(previa.saida);
+  EXPECT_EQ(Le(previa.saida).find("001002"), std::string::npos);
+  Execucao impressao = Inicia({"print", "ex_ImpressaoNotaSaidaUlmacenta", "580101", "--port",
+                               (pasta_ / "lpt").string(), "--answers", (pasta_ / "respostas").string()},
+                              "impressao");
+  Espera(impressao);
+  EXPECT_EQ(impressao.status, 0) << Le(impressao.erros);
+  EXPECT_NE(Le(impressao.saida)
+                .find("notice: Uma impressão anterior foi interrompida depois de reservar o número 1001 para a "
+                      "nota 101 da empresa 8 e antes de gravá-la."),
+            std::string::npos)
+      << Le(impressao.saida);
+  EXPECT_NE(Le(pasta_ / "lpt").find("001001"), std::string::npos);
+  EXPECT_EQ(Situacao("580101"), "I");
+  EXPECT_EQ(Numero("580101"), "1001");
+  EXPECT_EQ(Sequencia(), "1001");
+  EXPECT_EQ(rtl::VarToStr(Um("SELECT COUNT(*) FROM QUELM_MAT.NOTA_SAIDA_ENTREGA")), "0");
+}
+
 // Prints queued behind one that holds the company's series (its spooler
 // waits on a gate the test opens): each queued print starts only once the
 // ones before it wait, so their order of arrival is known.
@@ -373,6 +408,46 @@ TEST_F(FilaDaSerie, QueuedPrintsPastTheirLockWaitAreRefusedAndPrintNothing) {
   EXPECT_EQ(execucoes_[0].status, 0) << execucoes_[0].status << "\n" << Le(execucoes_[0].erros);
   EXPECT_EQ(Numero(kNotas[0]), "1001");
   EXPECT_EQ(Sequencia(), "1001");
+}
+
+// A print of company 1 whose spooler refuses its job, after the job was
+// handed over, gives its number back; a standalone invoice printed meanwhile
+// with its own number (2002, stored as the company's last) keeps it: the
+// sequence ends on 2002, never below a number stored on an invoice.
+TEST_F(FilaDaSerie, AnOwnNumberStoredDuringAFailingPrintKeepsTheSequenceAtIt) {
+  const fs::path portao = pasta_ / "portao";
+  ASSERT_EQ(::mkfifo(portao.c_str(), 0600), 0);
+  fs::create_directories(pasta_ / "bin");
+  std::ofstream(pasta_ / "bin" / "lp") << "#!/bin/sh\ncat > '" << (pasta_ / "papel").string() << "'\nread x < '"
+                                       << portao.string() << "'\nexit 1\n";
+  fs::permissions(pasta_ / "bin" / "lp", fs::perms::owner_all);
+  const std::vector<std::string> ambiente = {"PATH=" + (pasta_ / "bin").string() + ":" + std::getenv("PATH")};
+  const auto sequencia = [&] {
+    return rtl::VarToStr(Um("SELECT SEQUENCIA_NOTA FROM QUELM_MAT.NOTA_SAIDA_SEQUENCIA WHERE CODIGO_EMPRESA = 1"));
+  };
+  ASSERT_EQ(sequencia(), "1000");
+  ASSERT_EQ(Numero("520106"), "2002");
+  execucoes_.push_back(Inicia({"print", "ex_impressao_nota_saida_quorvel_continuo", "570101", "--printer", "fila",
+                               "--answers", (pasta_ / "respostas").string()},
+                              "continuo", ambiente));
+  ASSERT_TRUE(Ate([&] { return fs::exists(pasta_ / "papel") && !Le(pasta_ / "papel").empty(); }))
+      << Le(pasta_ / "continuo.err");
+  EXPECT_EQ(Numero("570101"), "1001");  // in delivery
+  execucoes_.push_back(Inicia({"print", "ex_impressao_nota_avulsa_quorvel", "520106", "--port",
+                               (pasta_ / "avulsa.prn").string(), "--answers", (pasta_ / "respostas").string(),
+                               "--lock-wait", "600"},
+                              "avulsa", ambiente));
+  Espera(execucoes_[1]);
+  EXPECT_EQ(execucoes_[1].status, 0) << Le(execucoes_[1].erros);
+  EXPECT_EQ(sequencia(), "2002");
+  AbrePortao();
+  Espera(execucoes_[0]);
+  EXPECT_EQ(execucoes_[0].status, 1) << Le(execucoes_[0].erros);
+  EXPECT_EQ(Situacao("570101"), "G");
+  EXPECT_EQ(Numero("570101"), "101");
+  EXPECT_EQ(Situacao("520106"), "I");
+  EXPECT_EQ(Numero("520106"), "2002");
+  EXPECT_EQ(sequencia(), "2002");
 }
 
 }  // namespace

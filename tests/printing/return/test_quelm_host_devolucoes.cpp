@@ -11,6 +11,7 @@
 
 #include "bridge/U_Exportacoes.h"
 #include "platform/db/session.h"
+#include "platform/rtl/variant.h"
 #include "tests/host/dados_demo.h"
 #include "tests/support/processo.h"
 #include "tests/support/test_hostdb.h"
@@ -119,6 +120,41 @@ TEST_F(QuelmHostDevolucao, ThePendaxExportHandsCompany6ToItsOwnForm) {
   EXPECT_NE(r.saida.find("OBSERVACAO 0001"), std::string::npos);
   EXPECT_NE(r.erros.find("silent abort"), std::string::npos) << r.erros;
   EXPECT_EQ(Situacao("600133"), "G");
+}
+
+// A return whose delivery fails leaves its entry invoice's number and the
+// company's sequence as they were: the company's next return takes 1001,
+// once, and the failed one the number after it.
+TEST_F(QuelmHostDevolucao, AReturnWhoseDeliveryFailsKeepsNoNumberAndTheNextTakes1001Once) {
+  const auto estado = [&] {
+    std::string s;
+    for (const char* sql :
+         {"SELECT D.ID_DEVOLUCAO_CLIENTE, D.SITUACAO, D.NUMERO_NOTA_ENTRADA, E.NOTA_ENTRADA FROM "
+          "QUELM_VEN.DEVOLUCAO_CLIENTE D, QUELM_MAT.NOTA_ENTRADA E WHERE E.SEQUENCIAL_NOTA_ENTRADA = "
+          "D.SEQUENCIAL_NOTA_ENTRADA AND D.ID_DEVOLUCAO_CLIENTE IN (610105, 610112) ORDER BY 1",
+          "SELECT CODIGO_EMPRESA, SEQUENCIA_NOTA FROM QUELM_MAT.NOTA_SAIDA_SEQUENCIA WHERE CODIGO_EMPRESA = 1"})
+      for (const auto& linha : sessao_->Execute(sql, {}).rows) {
+        for (const rtl::Variant& v : linha) s += rtl::VarToStr(v) + " ";
+        s += "\n";
+      }
+    return s;
+  };
+  const std::string antes = estado();
+  ASSERT_EQ(antes, "610105 G  104 \n610112 G  111 \n1 1000 \n");
+  const Execucao falha = Roda({"print", "ex_impressao_nota_devolucao_ludovena", "610105", "--port",
+                               (pasta_ / "falta" / "porta").string()});
+  EXPECT_EQ(falha.status, 1) << falha.erros;
+  EXPECT_NE(falha.erros.find("Não foi possível abrir a porta"), std::string::npos) << falha.erros;
+  EXPECT_NE(falha.saida.find("document 610105: not printed\n"), std::string::npos) << falha.saida;
+  EXPECT_EQ(estado(), antes);
+  const Execucao outra =
+      Roda({"print", "ex_impressao_nota_devolucao_ludovena", "610112", "--port", (pasta_ / "F").string()});
+  ASSERT_EQ(outra.status, 0) << outra.erros;
+  EXPECT_EQ(estado(), "610105 G  104 \n610112 I 1001 1001 \n1 1001 \n");
+  const Execucao denovo =
+      Roda({"print", "ex_impressao_nota_devolucao_ludovena", "610105", "--port", (pasta_ / "F2").string()});
+  ASSERT_EQ(denovo.status, 0) << denovo.erros;
+  EXPECT_EQ(estado(), "610105 I 1002 1002 \n610112 I 1001 1001 \n1 1002 \n");
 }
 
 }  // namespace
