@@ -463,7 +463,8 @@ std::string Status(int status) {
 // marking's commit, then the next print of the company: no number is on two
 // documents' paper, every stored number is the one its paper shows, a
 // document whose delivery was left unknown prints its number again, and the
-// next print names it. SIGTERM waits until the unit is settled.
+// next print names it. SIGTERM waits until the unit is settled, and ends a
+// spooler that hangs.
 TEST_F(NumeracaoTest, APrintEndedAtAnyPointLeavesEveryNumberOnOneDocument) {
   struct Caso {
     const char* nome;
@@ -481,6 +482,12 @@ TEST_F(NumeracaoTest, APrintEndedAtAnyPointLeavesEveryNumberOnOneDocument) {
       {"killed at the marking's first statement", cat, "set situacao = 'I'", 2, 0, SIGKILL, false, true},
       {"killed at the marking's commit", cat, "", 0, 2, SIGKILL, false, true},
       {"terminated once the spooler took the job", cat + "; kill -TERM $PPID", "", 0, 0, SIGTERM, true, false},
+      // The spooler that hangs is ended: before it read the job the numbers
+      // are given back; after, the outcome is unknown and they stay.
+      {"terminated while the spooler hangs before reading", "kill -TERM $PPID; exec sleep 600", "", 0, 0, SIGTERM,
+       false, false},
+      {"terminated while the spooler hangs after reading", cat + "; kill -TERM $PPID; exec sleep 600", "", 0, 0,
+       SIGTERM, false, true},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -606,7 +613,16 @@ TEST_F(NumeracaoTest, APrintToASlowFifoHoldsTheSeriesOnlyForTheHandOver) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_FALSE(acabou) << "the first print ended before its FIFO was read";
   EXPECT_EQ(Numero(1), 1001);
-  EXPECT_TRUE(imprime(*base, pasta + "/lpt1", 2));
+  // Its record stays, with its spool file, until the copy is done; the
+  // second print does not take a copy on its way for an interrupted one.
+  const std::string arquivo =
+      Um("select arquivo from quelm_mat.nota_saida_entrega where valor_documento = 1").AsString();
+  EXPECT_EQ(arquivo.rfind("\"", 0), 0u) << arquivo;
+  {
+    prn::TPrintRun segunda;
+    EXPECT_TRUE(imprime(*base, pasta + "/lpt1", 2));
+    EXPECT_TRUE(segunda.Notices.empty()) << segunda.Notices.front();
+  }
   EXPECT_EQ(Numero(2), 1002);
   EXPECT_EQ(Sequencia(), 1002);
   // The reader now drains the FIFO: the first report arrives whole.
@@ -620,4 +636,5 @@ TEST_F(NumeracaoTest, APrintToASlowFifoHoldsTheSeriesOnlyForTheHandOver) {
   EXPECT_TRUE(entregue);
   EXPECT_NE(lido.find("NOTA 1001 DOC 1"), std::string::npos);
   EXPECT_EQ(Papel(pasta + "/lpt1").count(1002), 1u);
+  EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega").AsFloat(), 0);
 }
