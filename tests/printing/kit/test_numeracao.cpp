@@ -571,6 +571,71 @@ TEST_F(NumeracaoTest, APrintEndedAtAnyPointLeavesEveryNumberOnOneDocument) {
   }
 }
 
+// A spooler that runs past its bound is ended: one that had not read the
+// report failed the delivery, and the number goes back; one that had read
+// it leaves the outcome unknown: the user is told so, the number stays with
+// the document in the record, and its next print prints it again.
+TEST_F(NumeracaoTest, ASpoolerPastItsBoundGivesTheNumberBackOrKeepsItWhenItHadTheReport) {
+  struct Caso {
+    const char* nome;
+    std::string comando;
+    int limiteMs;  // long enough for it to read what it reads on a loaded machine
+    bool leu;
+  };
+  const Caso casos[] = {
+      {"hangs before reading", "exec sleep 600", 300, false},
+      {"hangs after reading", "cat >/dev/null; exec sleep 600", 5000, true},
+  };
+  const prn::TPrintSettings antes = prn::PrintSettings();
+  struct Volta {
+    prn::TPrintSettings s;
+    ~Volta() { prn::PrintSettings() = s; }
+  } volta{antes};
+  Nota(1);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    prn::PrintSettings().SpoolerTimeoutMs = c.limiteMs;
+    rd.PortaComunicacao = "|sh -c \"" + c.comando + "\"";
+    kit::TMarcacoes marcas(*base);
+    marcas.Documentos("nota", "notas", {});
+    rd.Abrir();
+    const kit::TNumero n = marcas.Numera(1, Documento(1));
+    ASSERT_EQ(n.Nota, 1001);
+    rd.Imp(1, 1, "NOTA 1001");
+    kit::TNotaImpressa nota{.SequencialNotaSaida = 1, .SequencialPedido = 101, .Empresa = 1, .Nota = n.Nota};
+    marcas.Adiciona([nota](db::TDatabase& b) { kit::MarcaNotaSaida(b, nota); });
+    try {
+      marcas.Fecha(rd);
+      ADD_FAILURE() << "delivered";
+    } catch (const prn::EPrinterOutcomeUnknown& e) {
+      EXPECT_TRUE(c.leu) << e.what();
+      EXPECT_EQ(e.Message.rfind("Não se sabe se foi impresso: nota 1001. O spooler", 0), 0u) << e.Message;
+    } catch (const prn::EPrinter& e) {
+      EXPECT_FALSE(c.leu) << e.what();
+    }
+    EXPECT_EQ(Situacao(1), "G");
+    EXPECT_EQ(Numero(1), c.leu ? 1001 : -1);
+    EXPECT_EQ(Sequencia(), c.leu ? 1001 : 1000);
+    EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega where avisada is null").AsFloat(), c.leu ? 1 : 0);
+    EXPECT_FALSE(base->InTransaction());
+  }
+  // The next print of the document prints the number kept.
+  prn::PrintSettings().SpoolerTimeoutMs = antes.SpoolerTimeoutMs;
+  rd.PortaComunicacao = pasta + "/lpt1";
+  prn::TPrintRun execucao;
+  kit::TMarcacoes marcas(*base);
+  rd.Abrir();
+  EXPECT_EQ(marcas.Numera(1, Documento(1)).Nota, 1001);
+  rd.Imp(1, 1, "NOTA 1001");
+  kit::TNotaImpressa nota{.SequencialNotaSaida = 1, .SequencialPedido = 101, .Empresa = 1, .Nota = 1001};
+  marcas.Adiciona([nota](db::TDatabase& b) { kit::MarcaNotaSaida(b, nota); });
+  EXPECT_TRUE(marcas.Fecha(rd));
+  EXPECT_EQ(execucao.Notices.size(), 1u);
+  EXPECT_EQ(Situacao(1), "I");
+  EXPECT_EQ(Sequencia(), 1001);
+  EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega").AsFloat(), 0);
+}
+
 // A print to a FIFO holds the series only for the hand-over (the report
 // whole in a synced spool file): a second print of the company prints and
 // stores while the first one's paper still waits for the FIFO's reader,
