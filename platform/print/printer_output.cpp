@@ -310,7 +310,8 @@ TSeen Await(pid_t pid, int pidfd, int pipe, int sigfd, bool signals, TClock::tim
     }
     if (pidfd < 0) {
       siginfo_t info{};
-      seen.ended = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+      seen.ended =
+          ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
     }
     seen.signal = signals && rtl::EndRequested();
     seen.timeout = TClock::now() >= until;
@@ -422,8 +423,8 @@ std::string RunCommand(const std::string& bytes, const TOutputTarget& t) {
   const size_t read = done - std::min(done, left);
   const bool exitedOk = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   if (!exitedOk && (stopped || WIFSIGNALED(status))) {
-    const std::string why = late ? "não terminou em " + std::to_string((boundMs + 999) / 1000) + " s"
-                            : asked ? "o programa foi encerrado enquanto ele rodava"
+    const std::string why = late      ? "não terminou em " + std::to_string((boundMs + 999) / 1000) + " s"
+                            : asked   ? "o programa foi encerrado enquanto ele rodava"
                             : stopped ? "foi encerrado"
                                       : "terminou com o sinal " + std::to_string(WTERMSIG(status));
     if (read == bytes.size() && writeErr == 0)

@@ -18,10 +18,10 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <functional>
 #include <fstream>
-#include <sstream>
+#include <functional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -1036,9 +1036,10 @@ TEST_F(QuelmHost, ASigtermToAPrintWhoseSpoolerHangsEndsBothAndSettlesItsNumber) 
   std::ofstream(respostas) << "printer-setup print\nprinter-setup print\n";
   auto estado = [&] {
     std::string s;
-    for (const char* sql : {"SELECT SITUACAO, NOTA_SAIDA FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 580101",
-                            "SELECT SEQUENCIA_NOTA FROM QUELM_MAT.NOTA_SAIDA_SEQUENCIA WHERE CODIGO_EMPRESA = 8",
-                            "SELECT VALOR_DOCUMENTO, NOTA FROM QUELM_MAT.NOTA_SAIDA_ENTREGA ORDER BY 1"})
+    for (const char* sql :
+         {"SELECT SITUACAO, NOTA_SAIDA FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 580101",
+          "SELECT SEQUENCIA_NOTA FROM QUELM_MAT.NOTA_SAIDA_SEQUENCIA WHERE CODIGO_EMPRESA = 8",
+          "SELECT VALOR_DOCUMENTO, NOTA FROM QUELM_MAT.NOTA_SAIDA_ENTREGA ORDER BY 1"})
       for (const auto& linha : sessao_->Execute(sql, {}).rows) {
         for (const rtl::Variant& v : linha) s += rtl::VarToStr(v) + " ";
         s += "\n";
@@ -1055,10 +1056,9 @@ TEST_F(QuelmHost, ASigtermToAPrintWhoseSpoolerHangsEndsBothAndSettlesItsNumber) 
                               << c.lp;
     fs::permissions(bin / "lp", fs::perms::owner_all);
     int erro = 0;
-    const pid_t host =
-        processo::Inicia(Linha({"print", "ex_ImpressaoNotaSaidaUlmacenta", "580101", "--printer", "QUELM_TESTE",
-                                "--answers", respostas.string()}),
-                         pasta_ / "saida", pasta_ / "erros", {}, erro);
+    const pid_t host = processo::Inicia(Linha({"print", "ex_ImpressaoNotaSaidaUlmacenta", "580101", "--printer",
+                                               "QUELM_TESTE", "--answers", respostas.string()}),
+                                        pasta_ / "saida", pasta_ / "erros", {}, erro);
     ASSERT_GT(host, 0) << std::strerror(erro);
     const bool pronto = Aguarda(host, [&] { return fs::exists(pid) && (!c.leu || fs::exists(trabalho)); });
     // The job whole in the stand-in, or not read at all, before the signal.
@@ -1073,11 +1073,10 @@ TEST_F(QuelmHost, ASigtermToAPrintWhoseSpoolerHangsEndsBothAndSettlesItsNumber) 
   }
   // The next print of the company: told of the number kept, it prints it.
   const fs::path porta = pasta_ / "lpt1";
-  const Execucao r = Roda({"print", "ex_ImpressaoNotaSaidaUlmacenta", "580101", "--port", porta.string(), "--answers",
-                           respostas.string()});
+  const Execucao r = Roda(
+      {"print", "ex_ImpressaoNotaSaidaUlmacenta", "580101", "--port", porta.string(), "--answers", respostas.string()});
   EXPECT_EQ(r.status, 0) << r.erros;
-  EXPECT_NE(r.saida.find("notice: Uma impressão anterior da empresa 8 foi interrompida"), std::string::npos)
-      << r.saida;
+  EXPECT_NE(r.saida.find("notice: Uma impressão anterior da empresa 8 foi interrompida"), std::string::npos) << r.saida;
   EXPECT_EQ(estado(), "I 1001 \n1001 \n");
 }
 
@@ -1088,7 +1087,7 @@ TEST_F(QuelmHost, ASigtermToAPrintWhoseSpoolerHangsEndsBothAndSettlesItsNumber) 
 TEST_F(QuelmHost, APrintEndedWhileCopyingToItsPortIsToldWithItsSpoolFile) {
   struct Caso {
     int sinal;
-    const char* nota;     // printed to the FIFO
+    const char* nota;      // printed to the FIFO
     const char* seguinte;  // the company's next print
     const char* numero;    // the first one's number
   };
@@ -1104,16 +1103,17 @@ TEST_F(QuelmHost, APrintEndedWhileCopyingToItsPortIsToldWithItsSpoolFile) {
       return rows.empty() ? std::string() : rtl::VarToStr(rows[0][0]);
     };
     int erro = 0;
-    const pid_t host = processo::Inicia(
-        Linha({"print", "ex_ImpressaoNotaSaidaUlmacenta", c.nota, "--port", fifo.string(), "--answers", respostas.string()}),
-        pasta_ / "saida", pasta_ / "erros", {}, erro);
+    const pid_t host = processo::Inicia(Linha({"print", "ex_ImpressaoNotaSaidaUlmacenta", c.nota, "--port",
+                                               fifo.string(), "--answers", respostas.string()}),
+                                        pasta_ / "saida", pasta_ / "erros", {}, erro);
     ASSERT_GT(host, 0) << std::strerror(erro);
     // Stored, its report waiting for the FIFO's reader.
     std::string arquivo;
     const bool pronto = Aguarda(host, [&] {
       arquivo = um(std::string("SELECT ARQUIVO FROM QUELM_MAT.NOTA_SAIDA_ENTREGA WHERE VALOR_DOCUMENTO = ") + c.nota);
       return !arquivo.empty() &&
-             um(std::string("SELECT SITUACAO FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = ") + c.nota) == "I";
+             um(std::string("SELECT SITUACAO FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = ") + c.nota) ==
+                 "I";
     });
     if (pronto) ::kill(host, c.sinal);
     const processo::TFim fim = processo::Espera(host, std::chrono::seconds(120));
@@ -1138,8 +1138,8 @@ TEST_F(QuelmHost, APrintEndedWhileCopyingToItsPortIsToldWithItsSpoolFile) {
     fs::remove(spool, ec);
   }
   // Told once.
-  const Execucao r = Roda({"print", "ex_ImpressaoNotaSaidaUlmacenta", "580108", "--port", porta.string(),
-                           "--answers", respostas.string()});
+  const Execucao r = Roda(
+      {"print", "ex_ImpressaoNotaSaidaUlmacenta", "580108", "--port", porta.string(), "--answers", respostas.string()});
   EXPECT_EQ(r.status, 0) << r.erros;
   EXPECT_EQ(r.saida.find("notice:"), std::string::npos) << r.saida;
 }
@@ -1173,9 +1173,10 @@ TEST_F(QuelmHost, AKeyCheckOnATableHeldElsewhereIsRefusedAfterOneLockWait) {
     SCOPED_TRACE(c.nome);
     auto outra = db::OpenSession(params_);
     auto vigia = db::OpenSession(params_);
-    const std::string nossas = rtl::VarToStr(outra->Execute("SELECT PG_BACKEND_PID() FROM DUAL", {}).rows[0][0]) +
-                               ", " + rtl::VarToStr(vigia->Execute("SELECT PG_BACKEND_PID() FROM DUAL", {}).rows[0][0]) +
-                               ", " + rtl::VarToStr(sessao_->Execute("SELECT PG_BACKEND_PID() FROM DUAL", {}).rows[0][0]);
+    const std::string nossas =
+        rtl::VarToStr(outra->Execute("SELECT PG_BACKEND_PID() FROM DUAL", {}).rows[0][0]) + ", " +
+        rtl::VarToStr(vigia->Execute("SELECT PG_BACKEND_PID() FROM DUAL", {}).rows[0][0]) + ", " +
+        rtl::VarToStr(sessao_->Execute("SELECT PG_BACKEND_PID() FROM DUAL", {}).rows[0][0]);
     outra->StartTransaction();
     outra->Execute(std::string("LOCK TABLE ") + c.tabela + " IN ACCESS EXCLUSIVE MODE", {});
     // Each wait of the print for the table, by when it began.
@@ -1183,11 +1184,11 @@ TEST_F(QuelmHost, AKeyCheckOnATableHeldElsewhereIsRefusedAfterOneLockWait) {
     std::atomic<bool> acabou{false};
     std::thread conta([&] {
       while (!acabou) {
-        const db::ResultSet r = vigia->Execute(
-            std::string("SELECT L.PID, TO_CHAR(L.WAITSTART, 'YYYY-MM-DD HH24:MI:SS.FF6') FROM PG_LOCKS L"
-                        " WHERE NOT L.GRANTED AND L.RELATION = TO_REGCLASS('") +
-                c.tabela + "') AND L.PID NOT IN (" + nossas + ")",
-            {});
+        const db::ResultSet r =
+            vigia->Execute(std::string("SELECT L.PID, TO_CHAR(L.WAITSTART, 'YYYY-MM-DD HH24:MI:SS.FF6') FROM PG_LOCKS L"
+                                       " WHERE NOT L.GRANTED AND L.RELATION = TO_REGCLASS('") +
+                               c.tabela + "') AND L.PID NOT IN (" + nossas + ")",
+                           {});
         for (const auto& linha : r.rows) {
           esperas.insert(rtl::VarToStr(linha[0]) + " " + rtl::VarToStr(linha[1]));
           if (c.derruba)
@@ -1197,8 +1198,8 @@ TEST_F(QuelmHost, AKeyCheckOnATableHeldElsewhereIsRefusedAfterOneLockWait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
     });
-    const Execucao r = Roda({"print", c.exportacao, c.chave, "--port", porta.string(), "--lock-wait",
-                             c.derruba ? "600" : "3"});
+    const Execucao r =
+        Roda({"print", c.exportacao, c.chave, "--port", porta.string(), "--lock-wait", c.derruba ? "600" : "3"});
     acabou = true;
     conta.join();
     outra->Rollback();
@@ -1207,8 +1208,10 @@ TEST_F(QuelmHost, AKeyCheckOnATableHeldElsewhereIsRefusedAfterOneLockWait) {
     EXPECT_EQ(esperas.size(), 1u) << ::testing::PrintToString(esperas);
     EXPECT_FALSE(fs::exists(porta));
     EXPECT_EQ(LinhasSessao(), 0u);
-    EXPECT_EQ(rtl::VarToStr(sessao_->Execute("SELECT SITUACAO FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = "
-                                             "580101", {})
+    EXPECT_EQ(rtl::VarToStr(sessao_
+                                ->Execute("SELECT SITUACAO FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = "
+                                          "580101",
+                                          {})
                                 .rows.at(0)
                                 .at(0)),
               "G");

@@ -605,8 +605,8 @@ TEST(TPrintRun, TheSpoolerCommandRunsWithTheMaskFromBeforeTheDeferral) {
   TRDprint rd;
   rd.UsaGerenciadorImpr = true;
   // (awk keeps the mask it was started with, as lp does; a shell clears it)
-  rd.SpoolerCommand = "awk 'END { while ((getline l < \"/proc/self/status\") > 0) if (l ~ /^SigBlk/) print l > \"" +
-                      estado + "\" }'";
+  rd.SpoolerCommand =
+      "awk 'END { while ((getline l < \"/proc/self/status\") > 0) if (l ~ /^SigBlk/) print l > \"" + estado + "\" }'";
   rtl::TDeferredSignals adiados;
   rd.Abrir();
   rd.Imp(1, 1, "x");

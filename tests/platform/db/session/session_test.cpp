@@ -366,12 +366,11 @@ TEST_F(SessionTest, AListOfATableHeldElsewhereWaitsForItOnce) {
   // Each wait of the list's session for the table, by when it began.
   std::set<std::string> esperas;
   std::atomic<bool> acabou{false};
+  const std::string espera =
+      "SELECT TO_CHAR(WAITSTART, 'YYYY-MM-DD HH24:MI:SS.FF6') FROM PG_LOCKS WHERE NOT GRANTED AND PID = " + pid;
   std::thread conta([&] {
     while (!acabou) {
-      for (const auto& linha : vigia->Execute("SELECT TO_CHAR(WAITSTART, 'YYYY-MM-DD HH24:MI:SS.FF6') FROM PG_LOCKS"
-                                              " WHERE NOT GRANTED AND PID = " + pid, {})
-                                   .rows)
-        esperas.insert(linha[0].AsString());
+      for (const auto& linha : vigia->Execute(espera, {}).rows) esperas.insert(linha[0].AsString());
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   });
