@@ -201,19 +201,21 @@ void TMarcacoes::Pendencias(double empresa, const TSequencia& s) {
                             q->Fields(5)->AsString(), q->Fields(2)->AsFloat(), q->Fields(3)->AsFloat()});
   }
   for (const TPendencia& p : pendencias) {
-    if (!p.Arquivo.empty()) {
-      const double vivo = rtl::VarToFloatDef(
-          Valor(db_, {"select dbms_lock.request(:id, 6, 0, 0) from dual"}, {{"id", IdEntrega(p.Entrega)}}), -1);
-      if (vivo != 0) continue;
-      Libera(p.Entrega);
-      avisos_.push_back(MensagemImpressaoNaoEnviada(empresa, p.Nota, p.Porta, p.Arquivo));
-    } else {
+    const TParametros linha = {{"entrega", p.Entrega}, {"tabela", p.Tabela}, {"documento", p.Documento}};
+    const std::string daLinha =
+        " where entrega = :entrega and tabela_documento = :tabela and valor_documento = :documento ";
+    if (p.Arquivo.empty()) {
       avisos_.push_back(MensagemImpressaoInterrompida(empresa, p.Nota, p.Documento));
+      Executa(db_, {"update " + std::string(kTabelaEntrega) + " ", "   set avisada = 'S' ", daLinha}, linha);
+      continue;
     }
-    Executa(db_,
-            {"update " + std::string(kTabelaEntrega) + " ", "   set avisada = 'S' ",
-             " where entrega = :entrega and tabela_documento = :tabela and valor_documento = :documento "},
-            {{"entrega", p.Entrega}, {"tabela", p.Tabela}, {"documento", p.Documento}});
+    const double vivo = rtl::VarToFloatDef(
+        Valor(db_, {"select dbms_lock.request(:id, 6, 0, 0) from dual"}, {{"id", IdEntrega(p.Entrega)}}), -1);
+    if (vivo != 0) continue;
+    Libera(p.Entrega);
+    // Its document is stored: once told, the row has nothing more to keep.
+    avisos_.push_back(MensagemImpressaoNaoEnviada(empresa, p.Nota, p.Porta, p.Arquivo));
+    Executa(db_, {"delete from " + std::string(kTabelaEntrega) + " ", daLinha}, linha);
   }
 }
 
