@@ -177,7 +177,8 @@ ALTER TABLE quelm_mat.fornecedor
 -- user which document to check (avisada 'S' once told). A report for a
 -- device or FIFO keeps its row, with its spool file and port, from the
 -- marking's commit until the copy to the port is done: a row left behind
--- then (its print's lock gone) names the spool file to send again.
+-- then (its print's lock gone) names the spool file to send again, and goes
+-- once told.
 CREATE TABLE quelm_mat.nota_saida_entrega (
   entrega                          varchar(40),
   tabela_sequencia                 varchar(100),

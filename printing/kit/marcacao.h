@@ -115,9 +115,11 @@ class TMarcacoes {
   // too) every write waiting runs first, then the report is delivered, then
   // the unit commits. True when it was delivered and kept. A preview or no
   // open report: nothing is kept, false. A failing write drops the report
-  // unprinted; an output that fails keeps nothing; both raise. A commit
-  // that fails after the delivery raises MensagemImpressoSemGravar. The
-  // unit is closed afterwards, whichever way it ends.
+  // unprinted; an output that fails keeps nothing; both raise. An output
+  // whose outcome is unknown keeps the numbers in the record and raises
+  // prn::EPrinterOutcomeUnknown (MensagemImpressaoIncerta). A commit that
+  // fails after the delivery raises MensagemImpressoSemGravar. The unit is
+  // closed afterwards, whichever way it ends.
   bool Fecha(prn::TRDprint& report, bool impressaoDaPreview = false);
 
   // For a catch block of the layout: undoes the unit, drops the report
