@@ -18,6 +18,8 @@ const char* const IDS_IMPRESSAO_CONEXAO = "IDS_IMPRESSAO_CONEXAO";
 const char* const IDS_IMPRESSO_SEM_GRAVAR = "IDS_IMPRESSO_SEM_GRAVAR";
 const char* const IDS_CONEXAO_PERDIDA = "IDS_CONEXAO_PERDIDA";
 const char* const IDS_IMPRESSAO_INTERROMPIDA = "IDS_IMPRESSAO_INTERROMPIDA";
+const char* const IDS_IMPRESSAO_NAO_ENVIADA = "IDS_IMPRESSAO_NAO_ENVIADA";
+const char* const IDS_IMPRESSAO_INCERTA = "IDS_IMPRESSAO_INCERTA";
 const char* const IDS_SEQUENCIA_EM_USO = "IDS_SEQUENCIA_EM_USO";
 const char* const IDS_LISTA_INTERROMPIDA = "IDS_LISTA_INTERROMPIDA";
 
@@ -80,6 +82,23 @@ const std::vector<TTextoConcorrencia>& Textos() {
         "An earlier print was interrupted after reserving number %s for %s of company %s and before saving it. "
         "Check whether that number came out of the printer: the number stays reserved for that document, and "
         "printing it again prints the same number."}},
+      {&IDS_IMPRESSAO_NAO_ENVIADA,
+       {"Uma impressão anterior da empresa %s foi interrompida enquanto o relatório do número %s, já gravado como "
+        "impresso, era enviado à porta %s. Confira o que saiu na impressora: se não saiu inteiro, envie de novo à "
+        "impressora o arquivo %s, que guarda o relatório inteiro (a numeração não muda).",
+        "Una impresión anterior de la empresa %s se interrumpió mientras el informe del número %s, ya grabado como "
+        "impreso, se enviaba al puerto %s. Verifique lo que salió en la impresora: si no salió entero, envíe de "
+        "nuevo a la impresora el archivo %s, que guarda el informe entero (la numeración no cambia).",
+        "An earlier print of company %s was interrupted while the report of number %s, already saved as printed, "
+        "was sent to the port %s. Check what came out of the printer: if it did not come out whole, send the file "
+        "%s, which holds the whole report, to the printer again (the numbering does not change)."}},
+      {&IDS_IMPRESSAO_INCERTA,
+       {"Não se sabe se foi impresso: %s. %s Confira se saiu na impressora: o número continua reservado para o "
+        "documento, e uma nova impressão dele sai com o mesmo número.",
+        "No se sabe si se imprimió: %s. %s Verifique si salió en la impresora: el número sigue reservado para el "
+        "documento, y una nueva impresión de él sale con el mismo número.",
+        "Whether it was printed is unknown: %s. %s Check whether it came out of the printer: the number stays "
+        "reserved for the document, and printing it again prints the same number."}},
       {&IDS_SEQUENCIA_EM_USO,
        {"A sequência de notas fiscais está em uso por outra impressão. Não foi impresso: %s. Nada foi gravado; "
         "aguarde alguns instantes e imprima novamente.",
@@ -186,6 +205,17 @@ std::string MensagemImpressoSemGravar(const std::exception& e, const std::string
 
 std::string MensagemImpressaoInterrompida(double empresa, double nota, const std::string& documento) {
   return TextoImpressao(IDS_IMPRESSAO_INTERROMPIDA, {rtl::FloatToStr(nota), documento, rtl::FloatToStr(empresa)});
+}
+
+std::string MensagemImpressaoNaoEnviada(double empresa, double nota, const std::string& porta,
+                                        const std::string& arquivo) {
+  return TextoImpressao(IDS_IMPRESSAO_NAO_ENVIADA, {rtl::FloatToStr(empresa), rtl::FloatToStr(nota), porta, arquivo});
+}
+
+std::string MensagemImpressaoIncerta(const std::string& causa, const std::string& documentos) {
+  std::string texto = causa;
+  if (!texto.empty() && texto.back() != '.') texto += '.';
+  return TextoImpressao(IDS_IMPRESSAO_INCERTA, {documentos, texto});
 }
 
 std::string MensagemSequenciaEmUso(const std::string& documentos) {

@@ -26,6 +26,8 @@ extern const char* const IDS_IMPRESSAO_CONEXAO;          // the connection was l
 extern const char* const IDS_IMPRESSO_SEM_GRAVAR;        // delivered, but its record was not kept
 extern const char* const IDS_CONEXAO_PERDIDA;            // the connection was lost
 extern const char* const IDS_IMPRESSAO_INTERROMPIDA;     // an earlier print died while its number was in delivery
+extern const char* const IDS_IMPRESSAO_NAO_ENVIADA;      // an earlier print died while its report was copied to the port
+extern const char* const IDS_IMPRESSAO_INCERTA;          // the spooler was ended after it read the whole report
 extern const char* const IDS_SEQUENCIA_EM_USO;           // the sequence table held past the lock wait
 // A list whose rest could not be read after a save (db::EListInterrupted);
 // "%s" is the server's error.
@@ -63,6 +65,13 @@ std::string MensagemImpressoSemGravar(const std::exception& e, const std::string
 // as the user knows it, "a nota 101") keeps that number; the user checks
 // whether it came out.
 std::string MensagemImpressaoInterrompida(double empresa, double nota, const std::string& documento);
+// An earlier print of the company ended while its report, stored as
+// printed, was copied from its spool file (`arquivo`) to the port.
+std::string MensagemImpressaoNaoEnviada(double empresa, double nota, const std::string& porta,
+                                        const std::string& arquivo);
+// The spooler was ended after it read the whole report (`causa`): whether
+// it printed is unknown, and the documents keep their numbers.
+std::string MensagemImpressaoIncerta(const std::string& causa, const std::string& documentos);
 // The company's invoice sequence held by another print past the lock wait
 // while the print checked it (nothing printed or written).
 std::string MensagemSequenciaEmUso(const std::string& documentos);

@@ -14,6 +14,7 @@
 #include "host/U_Nota_Faturada_Detalhe_Impressao.h"
 #include "host/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
 #include "platform/db/dbtables.h"
+#include "platform/db/session.h"
 #include "platform/print/printer_output.h"
 #include "platform/print/rdprint.h"
 #include "platform/rtl/sysutils.h"
@@ -44,6 +45,31 @@ double ChaveNumerica(const std::string& chave) {
   if (!rtl::TryStrToFloat(chave, valor) || valor != static_cast<double>(static_cast<long long>(valor)))
     throw EUsoHost("'" + chave + "' is not a document key (a whole number)");
   return valor;
+}
+
+// Set once the export is called: what fails after it is the library's to tell.
+bool exportacaoChamada = false;
+
+// The documents asked for, as the refusals name them.
+std::string NomeChaves(const TPedidoImpressao& p) {
+  std::string s = p.Chaves.size() == 1 ? "documento " : "documentos ";
+  for (std::size_t i = 0; i < p.Chaves.size(); ++i) {
+    if (i > 0) s += i + 1 == p.Chaves.size() ? " e " : ", ";
+    s += p.Chaves[i];
+  }
+  return s;
+}
+
+// The host's own reads before the call (the key check, the form's queries)
+// meet a row another session holds past the lock wait, or lose the
+// connection: told in the library's words, nothing printed or stored.
+void RecusaLeitura(const std::exception& erro, const TPedidoImpressao& p) {
+  if (db::IsLockTimeout(erro))
+    throw rtl::Exception("O registro está em uso por outro usuário. Não foi impresso: " + NomeChaves(p) +
+                         ". Nada foi gravado; aguarde alguns instantes e imprima novamente.");
+  if (db::IsConnectionLost(erro))
+    throw rtl::Exception("A conexão com o banco de dados foi perdida. Não foi impresso: " + NomeChaves(p) +
+                         ". Nada foi gravado; conecte-se novamente e imprima de novo.");
 }
 
 // A preview on the way to the port or printer of the command line: its files
@@ -288,6 +314,7 @@ bool ImprimeCertificado(const TExportacao& e, void* funcao, const TPedidoImpress
   if (p.Rastreia) saida << "arguments: " << Ponteiro(&variavel) << " -> " << Ponteiro(variavel) << "\n";
   rd.ClearRefusals();
   rd.Abrir();
+  exportacaoChamada = true;
   ChamaExportacao(e, funcao, &variavel, nullptr);
   RelataRecusas(rd, p, erros);
   rd.Fechar();
@@ -414,6 +441,7 @@ bool ChamaERelata(const std::vector<prn::TRDprint*>& relatorios, const TPedidoIm
     return entregou;
   };
   try {
+    exportacaoChamada = true;
     chamada();
   } catch (...) {
     // A run that stops partway says what became of every document.
@@ -573,20 +601,26 @@ bool ImprimeDocumento(const TBibliotecaHost& biblioteca, const TPedidoImpressao&
     execucao.Destination = prn::ResolveOutput(false, p.Porta, {});
   else if (!p.Impressora.empty())
     execucao.Destination = prn::ResolveOutput(true, {}, prn::PrintSettings().SpoolerCommand, p.Impressora);
-  switch (e->Tipo) {
-    case TTipoExportacao::Certificado:
-    case TTipoExportacao::Guia:
-      return ImprimeCertificado(*e, funcao, p, saida, erros);
-    case TTipoExportacao::Duplicata:
-    case TTipoExportacao::NotaSaida:
-      return ImprimeNotaFaturada(*e, funcao, p, saida, erros);
-    case TTipoExportacao::Boleto:
-      return ImprimeBoletos(*e, funcao, p, saida, erros);
-    case TTipoExportacao::NotaAvulsa:
-    case TTipoExportacao::NotaServico:
-      return ImprimeNotaAvulsa(*e, funcao, p, saida, erros);
-    case TTipoExportacao::Devolucao:
-      return ImprimeDevolucao(*e, funcao, p, saida, erros);
+  exportacaoChamada = false;
+  try {
+    switch (e->Tipo) {
+      case TTipoExportacao::Certificado:
+      case TTipoExportacao::Guia:
+        return ImprimeCertificado(*e, funcao, p, saida, erros);
+      case TTipoExportacao::Duplicata:
+      case TTipoExportacao::NotaSaida:
+        return ImprimeNotaFaturada(*e, funcao, p, saida, erros);
+      case TTipoExportacao::Boleto:
+        return ImprimeBoletos(*e, funcao, p, saida, erros);
+      case TTipoExportacao::NotaAvulsa:
+      case TTipoExportacao::NotaServico:
+        return ImprimeNotaAvulsa(*e, funcao, p, saida, erros);
+      case TTipoExportacao::Devolucao:
+        return ImprimeDevolucao(*e, funcao, p, saida, erros);
+    }
+  } catch (const std::exception& erro) {
+    if (!exportacaoChamada) RecusaLeitura(erro, p);
+    throw;
   }
   return false;
 }

@@ -174,7 +174,11 @@ ALTER TABLE quelm_mat.fornecedor
 -- marking commits or its failed delivery is undone. A row left behind is a
 -- print whose session ended in between: its document keeps the number (a
 -- reprint prints it again), and the next print of the company tells the
--- user which document to check (avisada 'S' once told).
+-- user which document to check (avisada 'S' once told). A report for a
+-- device or FIFO keeps its row, with its spool file and port, from the
+-- marking's commit until the copy to the port is done: a row left behind
+-- then (its print's lock gone) names the spool file to send again, and goes
+-- once told.
 CREATE TABLE quelm_mat.nota_saida_entrega (
   entrega                          varchar(40),
   tabela_sequencia                 varchar(100),
@@ -185,6 +189,8 @@ CREATE TABLE quelm_mat.nota_saida_entrega (
   nota_anterior                    numeric,
   data_entrega                     timestamp(0),
   avisada                          varchar(1),
+  arquivo                          varchar(4000),
+  porta                            varchar(4000),
   CONSTRAINT "PK_NOTA_SAIDA_ENTREGA" PRIMARY KEY (entrega, tabela_documento, valor_documento)
 );
 CREATE INDEX mat_nota_saida_entrega_documento ON quelm_mat.nota_saida_entrega (tabela_documento, valor_documento);

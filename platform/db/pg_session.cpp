@@ -455,6 +455,13 @@ class PgResult {
   PGresult* r_;
 };
 
+// Whether the server refused the text itself, not the moment it came at.
+bool RefusedText(const EDatabaseError& e) {
+  if (IsLockTimeout(e) || IsConnectionLost(e)) return false;
+  const auto* engine = dynamic_cast<const EDBEngineError*>(&e);
+  return engine == nullptr || (engine->ErrorCode != 60 && engine->ErrorCode != 1013);
+}
+
 class PgSession final : public Session {
  public:
   explicit PgSession(const ConnectParams& p) {
@@ -567,8 +574,12 @@ class PgSession final : public Session {
     if (entry->keyed) {
       try {
         BindParams(entry->keyed->first, b, x, false);
-      } catch (const EDatabaseError&) {
-        entry->keyed.reset();  // refused as the bridge wrote it: read to its end instead
+      } catch (const EDatabaseError& e) {
+        // Refused as the bridge wrote it: read to its end instead. A lock
+        // waited for too long, a cancel or a lost connection is the query's
+        // own error: the plain text would only meet it again.
+        if (!Connected() || !RefusedText(e)) throw;
+        entry->keyed.reset();
       }
     }
     // A cursor is declared from its text: the prepare only tells the types

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -15,6 +17,7 @@
 #include <unistd.h>
 
 #include "platform/print/rdprint.h"
+#include "platform/rtl/signals.h"
 #include "platform/rtl/sysutils.h"
 
 extern char** environ;
@@ -73,11 +76,43 @@ TPort Examine(const std::string& path) {
   PortError(path, "não é um dispositivo nem um arquivo comum");
 }
 
-void WriteAll(int fd, const std::string& path, std::string_view bytes) {
+using TClock = std::chrono::steady_clock;
+
+int MsLeft(TClock::time_point until) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - TClock::now()).count();
+  return static_cast<int>(std::clamp<long long>(left, 0, INT_MAX));
+}
+
+// A descriptor closed when it goes.
+struct TFd {
+  int fd = -1;
+  ~TFd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+[[noreturn]] void Interrupted(const std::string& path) {
+  throw EPrinter("O envio à porta \"" + path + "\" foi interrompido: o programa foi encerrado");
+}
+
+// Writes every byte; a FIFO (opened without waiting) is waited for between
+// writes, giving up when an ending signal waits.
+void WriteAll(int fd, const std::string& path, std::string_view bytes, bool fifo = false) {
+  TFd sinais;
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN && fifo) {
+      if (rtl::EndRequested()) {
+        ::close(fd);
+        Interrupted(path);
+      }
+      if (sinais.fd < 0) sinais.fd = rtl::EndRequestFd();
+      pollfd fds[2] = {{fd, POLLOUT, 0}, {sinais.fd, POLLIN, 0}};
+      ::poll(fds, sinais.fd >= 0 ? 2 : 1, sinais.fd >= 0 ? -1 : 50);
+      continue;
+    }
     if (n <= 0) {
       const int err = n < 0 ? errno : ENOSPC;
       ::close(fd);
@@ -87,16 +122,37 @@ void WriteAll(int fd, const std::string& path, std::string_view bytes) {
   }
 }
 
+// A FIFO opened for writing once it has a reader: waited for up to the
+// bound, and given up when an ending signal waits.
+int OpenFifo(const std::string& path) {
+  const int waitMs = std::max(0, PrintSettings().PortWaitMs);
+  const auto until = TClock::now() + std::chrono::milliseconds(waitMs);
+  TFd sinais;
+  for (;;) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0 || errno != ENXIO) return fd;
+    if (rtl::EndRequested()) Interrupted(path);
+    if (TClock::now() >= until)
+      PortError(path, "ninguém leu a porta em " + std::to_string((waitMs + 999) / 1000) + " s");
+    // Nothing tells when a reader comes: looked for again between short waits.
+    if (sinais.fd < 0) sinais.fd = rtl::EndRequestFd();
+    pollfd fds[1] = {{sinais.fd, POLLIN, 0}};
+    ::poll(fds, sinais.fd >= 0 ? 1 : 0, std::min(50, MsLeft(until)));
+  }
+}
+
 // The bytes to a device or FIFO as it is.
 void WriteDevice(std::string_view bytes, const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  struct stat named {};
+  const bool fifo = ::stat(path.c_str(), &named) == 0 && S_ISFIFO(named.st_mode);
+  const int fd = fifo ? OpenFifo(path) : ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) PortError(path, std::strerror(errno));
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !IsDevice(st)) {
+  if (::fstat(fd, &st) != 0 || !IsDevice(st) || S_ISFIFO(st.st_mode) != fifo) {
     ::close(fd);
     PortError(path, "não é um dispositivo");
   }
-  WriteAll(fd, path, bytes);
+  WriteAll(fd, path, bytes, fifo);
   if (::close(fd) != 0) throw EPrinter("Erro ao gravar na porta \"" + path + "\": " + std::strerror(errno));
 }
 
@@ -189,8 +245,14 @@ int Capture(const std::vector<std::string>& args, std::string& out) {
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  const sigset_t mask = rtl::MaskBeforeDeferral();
+  posix_spawnattr_setsigmask(&attr, &mask);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
   pid_t pid = 0;
-  const int rc = ::posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+  const int rc = ::posix_spawnp(&pid, argv[0], &fa, &attr, argv.data(), environ);
+  posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&fa);
   int status = 0;
   if (rc == 0)
@@ -212,24 +274,67 @@ bool CupsSchedulerStopped(const TOutputTarget& t) {
   return Capture({"lpstat", "-r"}, out) == 0 && out.find("not running") != std::string::npos;
 }
 
-// Whether the child `pid` has ended (it is not reaped), watched through its
-// pidfd when there is one; waits up to `ms` for the pipe to take more when
-// it has not.
-bool Ended(pid_t pid, int pidfd, int pipe, int ms) {
-  pollfd fds[2] = {{pipe, POLLOUT, 0}, {pidfd, POLLIN, 0}};
-  const int n = ::poll(fds, pidfd >= 0 ? 2 : 1, pidfd >= 0 ? -1 : ms);
-  if (n < 0 && errno != EINTR) throw EPrinter(std::string("Erro ao aguardar o spooler: ") + std::strerror(errno));
-  if (pidfd >= 0) return n > 0 && (fds[1].revents & POLLIN) != 0;
-  siginfo_t info{};
-  return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+// What a wait on the command saw.
+struct TSeen {
+  bool ended = false;     // it ended (not reaped yet)
+  bool writable = false;  // the pipe takes more
+  bool signal = false;    // an ending signal waits
+  bool timeout = false;   // `until` came
+};
+
+// Waits until the command `pid` ends, the pipe (when given) takes more, an
+// ending signal waits (when `signals`) or `until` comes. The command's end
+// is watched through its pidfd and the signals through their signalfd when
+// there are those; without them, looked for again between short waits.
+TSeen Await(pid_t pid, int pidfd, int pipe, int sigfd, bool signals, TClock::time_point until) {
+  for (;;) {
+    pollfd fds[3];
+    nfds_t n = 0;
+    int atPipe = -1, atPid = -1;
+    if (pipe >= 0) {
+      atPipe = static_cast<int>(n);
+      fds[n++] = {pipe, POLLOUT, 0};
+    }
+    if (pidfd >= 0) {
+      atPid = static_cast<int>(n);
+      fds[n++] = {pidfd, POLLIN, 0};
+    }
+    if (signals && sigfd >= 0) fds[n++] = {sigfd, POLLIN, 0};
+    const bool blind = pidfd < 0 || (signals && sigfd < 0);
+    const int r = ::poll(fds, n, blind ? std::min(50, MsLeft(until)) : MsLeft(until));
+    if (r < 0 && errno != EINTR) throw EPrinter(std::string("Erro ao aguardar o spooler: ") + std::strerror(errno));
+    TSeen seen;
+    if (r > 0) {
+      seen.writable = atPipe >= 0 && (fds[atPipe].revents & (POLLOUT | POLLERR)) != 0;
+      seen.ended = atPid >= 0 && (fds[atPid].revents & POLLIN) != 0;
+    }
+    if (pidfd < 0) {
+      siginfo_t info{};
+      seen.ended =
+          ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+    }
+    seen.signal = signals && rtl::EndRequested();
+    seen.timeout = TClock::now() >= until;
+    if (seen.ended || seen.writable || seen.signal || seen.timeout) return seen;
+  }
 }
+
+// What a command asked to end, or past its bound, is given to end by itself
+// at each step (after a request when it has the whole job; after SIGTERM).
+constexpr int kGraceMs = 2000;
 
 // The job goes to the command's standard input through a pipe whose read
 // end this process keeps as well: a write never meets a closed pipe, and
 // what the command left unread stays in the pipe to be counted. The job is
-// delivered only when the command read every byte and exited with 0.
+// delivered only when the command read every byte and exited with 0. The
+// ending signals wait while it runs (the command itself runs with the mask
+// from before any deferral): one that comes ends the command, as does its
+// bound, and is then delivered. A command ended, or killed by a signal,
+// after it read the whole job leaves its outcome unknown.
 std::string RunCommand(const std::string& bytes, const TOutputTarget& t) {
   if (t.Argv.empty()) throw EPrinter("Comando do spooler não informado");
+  rtl::TDeferredSignals deferred;
+  TFd signals{rtl::EndRequestFd()};
   // The command's error output is kept for the message of a failure.
   std::unique_ptr<FILE, int (*)(FILE*)> errors(std::tmpfile(), &std::fclose);
   int fds[2];
@@ -241,23 +346,30 @@ std::string RunCommand(const std::string& bytes, const TOutputTarget& t) {
   posix_spawn_file_actions_adddup2(&fa, in, 0);
   posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
   if (errors) posix_spawn_file_actions_adddup2(&fa, fileno(errors.get()), 2);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  const sigset_t mask = rtl::MaskBeforeDeferral();
+  posix_spawnattr_setsigmask(&attr, &mask);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
   std::vector<char*> argv;
   for (const auto& a : t.Argv) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   pid_t pid = 0;
-  const int rc = ::posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+  const int rc = ::posix_spawnp(&pid, argv[0], &fa, &attr, argv.data(), environ);
+  posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&fa);
   if (rc != 0) {
     ::close(in);
     ::close(out);
     throw EPrinter("Não foi possível executar o spooler \"" + Describe(t) + "\": " + std::strerror(rc));
   }
-  // Without a pidfd (an old kernel) the command's end is looked for between
-  // short waits.
-  const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  const int boundMs = std::max(1, PrintSettings().SpoolerTimeoutMs);
+  const auto until = TClock::now() + std::chrono::milliseconds(boundMs);
+  TFd pidfd{static_cast<int>(::syscall(SYS_pidfd_open, pid, 0))};
   ::fcntl(out, F_SETFL, ::fcntl(out, F_GETFL) | O_NONBLOCK);
   int writeErr = 0;
   size_t done = 0;
+  bool ended = false, asked = false, late = false;
   while (done < bytes.size()) {
     const ssize_t n = ::write(out, bytes.data() + done, bytes.size() - done);
     if (n > 0) {
@@ -265,14 +377,40 @@ std::string RunCommand(const std::string& bytes, const TOutputTarget& t) {
     } else if (n < 0 && errno == EINTR) {
     } else if (n < 0 && errno == EAGAIN) {
       // The pipe is full: the command reads on, or has ended without reading.
-      if (Ended(pid, pidfd, out, 50)) break;
+      const TSeen seen = Await(pid, pidfd.fd, out, signals.fd, true, until);
+      ended = seen.ended;
+      asked = !ended && seen.signal;
+      late = !ended && !asked && seen.timeout;
+      if (ended || asked || late) break;
     } else {
       writeErr = n < 0 ? errno : EIO;
       break;
     }
   }
   ::close(out);
-  if (pidfd >= 0) ::close(pidfd);
+  auto unread = [in] {
+    int n = 0;
+    return ::ioctl(in, FIONREAD, &n) == 0 ? static_cast<size_t>(std::max(n, 0)) : 0;
+  };
+  if (!ended && !asked && !late) {
+    const TSeen seen = Await(pid, pidfd.fd, -1, signals.fd, true, until);
+    ended = seen.ended;
+    asked = !ended && seen.signal;
+    late = !ended && !asked && seen.timeout;
+  }
+  bool stopped = false;  // ended by this process
+  if (!ended) {
+    // A command that has the whole job may be handing it over: it ends by
+    // itself if it can, else it is ended.
+    if (asked && done == bytes.size() && unread() == 0)
+      ended = Await(pid, pidfd.fd, -1, -1, false, TClock::now() + std::chrono::milliseconds(kGraceMs)).ended;
+    if (!ended) {
+      ::kill(pid, SIGTERM);
+      stopped = true;
+      if (!Await(pid, pidfd.fd, -1, -1, false, TClock::now() + std::chrono::milliseconds(kGraceMs)).ended)
+        ::kill(pid, SIGKILL);
+    }
+  }
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) {
@@ -280,10 +418,22 @@ std::string RunCommand(const std::string& bytes, const TOutputTarget& t) {
       throw EPrinter(std::string("Erro ao aguardar o spooler: ") + std::strerror(errno));
     }
   }
-  int unread = 0;
-  if (::ioctl(in, FIONREAD, &unread) != 0) unread = 0;
+  const size_t left = unread();
   ::close(in);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  const size_t read = done - std::min(done, left);
+  const bool exitedOk = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (!exitedOk && (stopped || WIFSIGNALED(status))) {
+    const std::string why = late      ? "não terminou em " + std::to_string((boundMs + 999) / 1000) + " s"
+                            : asked   ? "o programa foi encerrado enquanto ele rodava"
+                            : stopped ? "foi encerrado"
+                                      : "terminou com o sinal " + std::to_string(WTERMSIG(status));
+    if (read == bytes.size() && writeErr == 0)
+      throw EPrinterOutcomeUnknown("O spooler \"" + Describe(t) + "\" leu o relatório inteiro, mas " + why +
+                                   " antes de dizer se o aceitou: não se sabe se foi impresso");
+    throw EPrinter("O spooler \"" + Describe(t) + "\" não recebeu o relatório inteiro (leu " + std::to_string(read) +
+                   " de " + std::to_string(bytes.size()) + " bytes): " + why);
+  }
+  if (!exitedOk) {
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     const std::string said = ReadBack(errors.get());
     if (CupsSchedulerStopped(t))
@@ -294,7 +444,6 @@ std::string RunCommand(const std::string& bytes, const TOutputTarget& t) {
   }
   if (writeErr != 0)
     throw EPrinter("Erro ao enviar o relatório ao spooler \"" + Describe(t) + "\": " + std::strerror(writeErr));
-  const size_t read = done - std::min(done, static_cast<size_t>(std::max(unread, 0)));
   if (read < bytes.size())
     throw EPrinter("O spooler \"" + Describe(t) + "\" terminou sem ler o relatório inteiro (leu " +
                    std::to_string(read) + " de " + std::to_string(bytes.size()) + " bytes)");

@@ -20,7 +20,13 @@
 // directly, never through a shell; it reads the stream on its standard input
 // and must read all of it and exit with status 0: a command that exits
 // without reading every byte has not taken the report, whatever its status.
-// Every failure raises EPrinter.
+// It runs with the signal mask from before any deferral of the ending
+// signals, for at most PrintSettings().SpoolerTimeoutMs; one that runs
+// longer, or still runs when an ending signal comes, is ended (SIGTERM,
+// then SIGKILL after a grace). A FIFO is waited for its reader for at most
+// PrintSettings().PortWaitMs, and given up when an ending signal waits.
+// Every failure raises EPrinter; EPrinterOutcomeUnknown when a command
+// ended, or killed by a signal, had read the whole report.
 #pragma once
 
 #include <cstddef>

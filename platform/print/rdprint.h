@@ -113,6 +113,15 @@ class EPrinter : public rtl::Exception {
   std::string ClassName() const override { return "EPrinter"; }
 };
 
+// The output may have been taken, and whether it was is unknown: a spooler
+// command that read the whole report and was ended (or died by a signal)
+// before it told.
+class EPrinterOutcomeUnknown : public EPrinter {
+ public:
+  using EPrinter::EPrinter;
+  std::string ClassName() const override { return "EPrinterOutcomeUnknown"; }
+};
+
 class TRDprint;
 class TQuickRep;
 
@@ -145,6 +154,11 @@ struct TPrintSettings {
   // The host's default printer (spooler queue); empty: the spooler's own.
   std::string Impressora;
   std::string PreviewFolder;  // empty: the temporary folder
+  // A spooler command that runs longer is ended (SIGTERM, then SIGKILL
+  // after a grace); lp hands a job to the scheduler in well under a minute.
+  int SpoolerTimeoutMs = 120000;
+  // How long a FIFO port is waited for its reader.
+  int PortWaitMs = 60000;
 };
 TPrintSettings& PrintSettings();
 

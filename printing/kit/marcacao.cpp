@@ -118,6 +118,16 @@ std::string NovaEntrega() {
 
 const char* const kTabelaEntrega = "QUELM_MAT.NOTA_SAIDA_ENTREGA";
 
+// Where the lock of a copy to the port is held while it runs.
+double IdEntrega(const std::string& entrega) {
+  std::uint32_t h = 2166136261u;
+  for (char c : entrega) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 16777619u;
+  }
+  return 1070000000.0 + static_cast<double>(h % 3000000u);
+}
+
 double IdSerie(const std::string& tabela, double empresa) {
   std::uint32_t h = 2166136261u;
   for (char c : rtl::UpperCase(tabela)) {
@@ -134,10 +144,9 @@ void TMarcacoes::Abre() {
   if (db_.InTransaction()) throw rtl::Exception(kTransacaoAberta);
   trabalho_.emplace(db_);
   if (series_.empty()) numeros_.clear();
-  if (!sinais_) sinais_.emplace();
 }
 
-void TMarcacoes::Desfaz(bool sinais) {
+void TMarcacoes::Desfaz() {
   pendentes_.clear();
   bloqueadas_.clear();
   numerados_.clear();
@@ -159,7 +168,6 @@ void TMarcacoes::Desfaz(bool sinais) {
   }
   if (!series_.empty()) retencao_ = std::chrono::steady_clock::now() - concedida_;
   series_.clear();
-  if (sinais) sinais_.reset();
 }
 
 void TMarcacoes::Descarta() { Desfaz(); }
@@ -213,25 +221,45 @@ void TMarcacoes::AjustaEspera() {
 }
 
 // The prints of the company whose session ended while their numbers were
-// in delivery: told once to the user.
+// in delivery, or while their report was copied to its port (a copy still
+// on its way holds its lock): told once to the user.
 void TMarcacoes::Pendencias(double empresa, const TSequencia& s) {
-  auto q = kit::Abre(
-      db_,
-      {"select valor_documento, nota, tabela_documento, nota_anterior from " + std::string(kTabelaEntrega) + " ",
-       " where tabela_sequencia = :tabela and codigo_empresa = :empresa and avisada is null ", " order by nota "},
-      {{"tabela", rtl::UpperCase(s.Tabela)}, {"empresa", empresa}});
-  bool alguma = false;
-  for (; !q->Eof(); q->Next()) {
-    const rtl::Variant anterior = q->Fields(3)->IsNull() ? rtl::Null : q->Fields(3)->Value();
-    avisos_.push_back(MensagemImpressaoInterrompida(
-        empresa, q->Fields(1)->AsFloat(), NomeConhecido(q->Fields(2)->AsString(), q->Fields(0)->AsFloat(), anterior)));
-    alguma = true;
+  struct TPendencia {
+    std::string Entrega, Tabela, Arquivo, Porta;
+    double Documento = 0.0, Nota = 0.0;
+    rtl::Variant Anterior;  // the document's number before its unit
+  };
+  std::vector<TPendencia> pendencias;
+  {
+    auto q = kit::Abre(db_,
+                       {"select entrega, tabela_documento, valor_documento, nota, arquivo, porta, nota_anterior ",
+                        "  from " + std::string(kTabelaEntrega) + " ",
+                        " where tabela_sequencia = :tabela and codigo_empresa = :empresa and avisada is null ",
+                        " order by nota "},
+                       {{"tabela", rtl::UpperCase(s.Tabela)}, {"empresa", empresa}});
+    for (; !q->Eof(); q->Next())
+      pendencias.push_back({q->Fields(0)->AsString(), q->Fields(1)->AsString(), q->Fields(4)->AsString(),
+                            q->Fields(5)->AsString(), q->Fields(2)->AsFloat(), q->Fields(3)->AsFloat(),
+                            q->Fields(6)->IsNull() ? rtl::Null : q->Fields(6)->Value()});
   }
-  if (alguma)
-    Executa(db_,
-            {"update " + std::string(kTabelaEntrega) + " ", "   set avisada = 'S' ",
-             " where tabela_sequencia = :tabela and codigo_empresa = :empresa and avisada is null "},
-            {{"tabela", rtl::UpperCase(s.Tabela)}, {"empresa", empresa}});
+  for (const TPendencia& p : pendencias) {
+    const TParametros linha = {{"entrega", p.Entrega}, {"tabela", p.Tabela}, {"documento", p.Documento}};
+    const std::string daLinha =
+        " where entrega = :entrega and tabela_documento = :tabela and valor_documento = :documento ";
+    if (p.Arquivo.empty()) {
+      avisos_.push_back(
+          MensagemImpressaoInterrompida(empresa, p.Nota, NomeConhecido(p.Tabela, p.Documento, p.Anterior)));
+      Executa(db_, {"update " + std::string(kTabelaEntrega) + " ", "   set avisada = 'S' ", daLinha}, linha);
+      continue;
+    }
+    const double vivo = rtl::VarToFloatDef(
+        Valor(db_, {"select dbms_lock.request(:id, 6, 0, 0) from dual"}, {{"id", IdEntrega(p.Entrega)}}), -1);
+    if (vivo != 0) continue;
+    Libera(p.Entrega);
+    // Its document is stored: once told, the row has nothing more to keep.
+    avisos_.push_back(MensagemImpressaoNaoEnviada(empresa, p.Nota, p.Porta, p.Arquivo));
+    Executa(db_, {"delete from " + std::string(kTabelaEntrega) + " ", daLinha}, linha);
+  }
 }
 
 void TMarcacoes::Avisa() {
@@ -475,7 +503,6 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
   struct TFim {
     TMarcacoes& m;
     ~TFim() {
-      m.sinais_.reset();
       try {
         m.Avisa();
       } catch (...) {
@@ -512,9 +539,19 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
     Relanca(std::current_exception());
   }
   prn::THandOver entrega;
+  // From the delivery to the series' release the ending signals wait: the
+  // delivery gives up when one comes (the spooler command is ended), and the
+  // unit is settled before the signal takes its course.
+  std::optional<rtl::TDeferredSignals> sinais(std::in_place);
   const std::size_t antes = report.Reports().size();
   try {
     report.Fechar();
+  } catch (const prn::EPrinterOutcomeUnknown& e) {
+    // The spooler may have the report: the numbers stay with their
+    // documents in the record, and the next print of the company names them.
+    const std::string mensagem = reservada ? MensagemImpressaoIncerta(e.Message, NomesImpressos()) : e.Message;
+    Desfaz();
+    throw prn::EPrinterOutcomeUnknown(mensagem);
   } catch (...) {
     if (reservada) Devolve();
     Desfaz();
@@ -525,16 +562,41 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
     Desfaz();
     return false;
   }
+  // A report for a port waits in its spool file: its record stays until
+  // the copy is done, under a lock of the print's own that tells the next
+  // prints it is still on its way.
+  const bool aPorta = reservada && !entrega.Spooled().empty();
+  std::string arquivos, portas;
+  for (const prn::THandOver::TSpooled& s : entrega.Spooled()) {
+    arquivos += (arquivos.empty() ? "\"" : ", \"") + s.File + "\"";
+    if (portas.find("\"" + s.Port + "\"") == std::string::npos)
+      portas += (portas.empty() ? "\"" : ", \"") + s.Port + "\"";
+  }
+  const std::string chaveEntrega = entrega_;
+  bool copia = false;
   try {
     if (reservada) {
+      if (aPorta)
+        copia = rtl::VarToFloatDef(Valor(db_, {"select dbms_lock.request(:id, 6, 0, 0) from dual"},
+                                         {{"id", IdEntrega(chaveEntrega)}}),
+                                   -1) == 0;
       db::TTransactionGuard marcacao(db_);
       for (TMarca& marca : marcas) marca(db_);
       // This print's record, and what a print that died left for the same documents.
-      for (const TReserva& r : reservas_)
+      for (const TReserva& r : reservas_) {
+        TParametros documento = {{"tabela", rtl::UpperCase(r.Documento.Tabela)}, {"documento", r.Documento.Valor}};
+        if (aPorta) documento.emplace_back("entrega", chaveEntrega);
         Executa(db_,
                 {"delete from " + std::string(kTabelaEntrega) + " ",
-                 " where tabela_documento = :tabela and valor_documento = :documento "},
-                {{"tabela", rtl::UpperCase(r.Documento.Tabela)}, {"documento", r.Documento.Valor}});
+                 " where tabela_documento = :tabela and valor_documento = :documento ",
+                 aPorta ? "   and entrega <> :entrega " : ""},
+                documento);
+      }
+      if (aPorta)
+        Executa(db_,
+                {"update " + std::string(kTabelaEntrega) + " ", "   set arquivo = :arquivo, porta = :porta ",
+                 " where entrega = :entrega "},
+                {{"arquivo", arquivos}, {"porta", portas}, {"entrega", chaveEntrega}});
       marcacao.Commit();
     } else if (trabalho_) {
       trabalho_->Commit();
@@ -544,7 +606,9 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
     // goes out as it was handed over, and the user is told to discard it.
     const std::string mensagem = MensagemImpressoSemGravar(e, NomesImpressos());
     Registra(false);
-    Desfaz(false);
+    Desfaz();
+    if (copia) Libera(chaveEntrega);
+    sinais.reset();
     try {
       entrega.Send();
     } catch (...) {
@@ -553,9 +617,39 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
     LancaComo(e, mensagem);
   }
   Registra(true);
-  Desfaz(false);
-  entrega.Send();
+  Desfaz();
+  sinais.reset();
+  // The copy to the port: a print that ends meanwhile leaves its record,
+  // which the next print of the company tells with the spool file to send.
+  try {
+    entrega.Send();
+  } catch (...) {
+    // Told now, with the files to send again.
+    if (aPorta) CopiaConcluida(chaveEntrega, copia);
+    throw;
+  }
+  if (aPorta) CopiaConcluida(chaveEntrega, copia);
   return true;
+}
+
+// The record of a copy to the port removed once it is done or told, and
+// the copy's lock released.
+void TMarcacoes::CopiaConcluida(const std::string& entrega, bool copia) noexcept {
+  rtl::TDeferredSignals sinais;
+  try {
+    Executa(db_, {"delete from " + std::string(kTabelaEntrega) + " where entrega = :entrega "}, {{"entrega", entrega}});
+  } catch (...) {
+    // The server is out of reach: the next print tells the record, to be checked.
+  }
+  if (copia) Libera(entrega);
+}
+
+void TMarcacoes::Libera(const std::string& entrega) noexcept {
+  try {
+    Valor(db_, {"select dbms_lock.release(:id) from dual"}, {{"id", IdEntrega(entrega)}});
+  } catch (...) {
+    // the session is gone, and its locks with it
+  }
 }
 
 void TMarcacoes::Registra(bool gravada) {

@@ -11,14 +11,20 @@
 // with a record of them in delivery (QUELM_MAT.NOTA_SAIDA_ENTREGA), hands
 // the report over (to the spooler; for a device or FIFO, to a synced spool
 // file), commits the writes and removes the record, releases the series,
-// and only then copies a spool file to its port. A delivery that fails is
+// and only then copies a spool file to its port, the record kept (with the
+// spool file's name) until the copy is done. A delivery that fails is
 // undone under the same lock: no number used (each numbered row as it was;
 // the company's last only where it still holds the unit's own, so a number
 // stored meanwhile outside the series stays). A print that dies between
 // (any signal, the connection, the server) leaves the record: its documents
 // keep their numbers (no other document gets them, a reprint prints them
-// again) and the next print of the company tells the user which to check.
-// SIGTERM, SIGINT and SIGHUP wait until the unit is settled. A refused
+// again) and the next print of the company tells the user which to check,
+// or which spool file to send again. SIGTERM, SIGINT and SIGHUP wait only
+// from the delivery to the series' release: a spooler command still running
+// when one comes is ended (as one past its bound is), the unit is settled
+// (the numbers given back when the command had not read the whole report,
+// kept with the record when it had: its outcome is unknown), and then the
+// signal takes its course. A refused
 // lock, a failing statement, a preview or a cancelled setup leave everything
 // as it was. A layout that prints one report per document uses one unit per
 // report, so the documents delivered before a failure stay numbered and
@@ -119,9 +125,11 @@ class TMarcacoes {
   // too) every write waiting runs first, then the report is delivered, then
   // the unit commits. True when it was delivered and kept. A preview or no
   // open report: nothing is kept, false. A failing write drops the report
-  // unprinted; an output that fails keeps nothing; both raise. A commit
-  // that fails after the delivery raises MensagemImpressoSemGravar. The
-  // unit is closed afterwards, whichever way it ends.
+  // unprinted; an output that fails keeps nothing; both raise. An output
+  // whose outcome is unknown keeps the numbers in the record and raises
+  // prn::EPrinterOutcomeUnknown (MensagemImpressaoIncerta). A commit that
+  // fails after the delivery raises MensagemImpressoSemGravar. The unit is
+  // closed afterwards, whichever way it ends.
   bool Fecha(prn::TRDprint& report, bool impressaoDaPreview = false);
 
   // For a catch block of the layout: undoes the unit, drops the report
@@ -154,14 +162,15 @@ class TMarcacoes {
     bool Impressa = false;
   };
   void Abre();
-  // Undoes the unit and releases the series; with `sinais`, lets the held
-  // signals through too.
-  void Desfaz(bool sinais = true);
+  // Undoes the unit and releases the series.
+  void Desfaz();
   void TomaSerie(double empresa, const TSequencia& sequencia);
   void AjustaEspera();
   void Pendencias(double empresa, const TSequencia& sequencia);
   void Reserva();
   void Devolve() noexcept;
+  void CopiaConcluida(const std::string& entrega, bool copia) noexcept;
+  void Libera(const std::string& entrega) noexcept;
   void Avisa();
   // The unit's documents in the run's record of what was printed.
   void Registra(bool gravada);
@@ -200,7 +209,6 @@ class TMarcacoes {
   std::vector<TLevado> levados_;
   std::string entrega_;  // the unit's key in the record of numbers in delivery
   std::vector<std::string> avisos_;  // interrupted prints to tell the user of
-  std::optional<rtl::TDeferredSignals> sinais_;
 };
 
 // The table of the numbers in delivery.

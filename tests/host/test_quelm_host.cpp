@@ -5,18 +5,23 @@
 // non-zero exit, never a crash.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <functional>
 #include <fstream>
-#include <sstream>
+#include <functional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,8 +65,9 @@ class QuelmHost : public ::testing::Test {
   std::string Servidor() const {
     return params_.host + ":" + std::to_string(params_.port) + "/" + params_.database;
   }
-  // quelm-host with the arguments (and the database options unless told not).
-  Execucao Roda(std::vector<std::string> args, bool banco = true) {
+  // quelm-host's command line with the arguments (and the database options
+  // unless told not).
+  std::vector<std::string> Linha(std::vector<std::string> args, bool banco = true) {
     if (banco) {
       for (const std::string& a : {std::string("--server"), Servidor(), std::string("--user"), params_.user,
                                    std::string("--password-file"), test_hostdb::ClusterDir() + "/secrets/app_password"})
@@ -72,7 +78,11 @@ class QuelmHost : public ::testing::Test {
       args.push_back(QUELM_PLUGIN);
     }
     args.insert(args.begin(), QUELM_HOST);
-    const processo::TExecucao e = processo::Roda(args, pasta_, "quelm-host", {}, guarda_);
+    return args;
+  }
+  // quelm-host with the arguments (and the database options unless told not).
+  Execucao Roda(std::vector<std::string> args, bool banco = true) {
+    const processo::TExecucao e = processo::Roda(Linha(std::move(args), banco), pasta_, "quelm-host", {}, guarda_);
     Execucao r;
     r.status = e.fim;
     r.saida = e.saida;
@@ -1111,6 +1121,236 @@ TEST_F(QuelmHost, EveryOutcomeLineOfARunThatStopsIsWhatIsStored) {
       }
     }
     EXPECT_EQ(impressos, c.impressos);
+  }
+}
+
+// Polls `pronto` until it holds, the child ends, or a generous bound
+// passes; whether it held.
+bool Aguarda(pid_t filho, const std::function<bool()>& pronto) {
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (std::chrono::steady_clock::now() < limite) {
+    if (pronto()) return true;
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(filho), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == filho)
+      return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+// A SIGTERM to a print whose spooler hangs ends both: the print settles its
+// unit and then ends by the signal, its spooler gone with it. A spooler that
+// never read the job gives its number back (the invoice and the company's
+// sequence as they were, no record); one that read it leaves the outcome
+// unknown: the number stays with the invoice in the record, and the next
+// print of the company tells it and prints that number again.
+TEST_F(QuelmHost, ASigtermToAPrintWhoseSpoolerHangsEndsBothAndSettlesItsNumber) {
+  struct Caso {
+    const char* nome;
+    std::string lp;  // the spooler's stand-in, after writing its pid
+    bool leu;        // it read the whole job
+  };
+  const fs::path bin = pasta_ / "bin", pid = pasta_ / "pid", trabalho = pasta_ / "trabalho";
+  const Caso casos[] = {
+      {"hangs before reading the job", "exec sleep 600\n", false},
+      {"hangs after reading the job",
+       "cat >'" + trabalho.string() + ".parcial'\nmv '" + trabalho.string() + ".parcial' '" + trabalho.string() +
+           "'\nexec sleep 600\n",
+       true},
+  };
+  fs::create_directories(bin);
+  const std::string caminho = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+  struct VoltaCaminho {
+    std::string caminho;
+    ~VoltaCaminho() { ::setenv("PATH", caminho.c_str(), 1); }
+  } voltaCaminho{caminho};
+  ::setenv("PATH", (bin.string() + ":" + caminho).c_str(), 1);
+  const fs::path respostas = pasta_ / "respostas";
+  std::ofstream(respostas) << "printer-setup print\nprinter-setup print\n";
+  auto estado = [&] {
+    std::string s;
+    for (const char* sql :
+         {"SELECT SITUACAO, NOTA_SAIDA FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 580101",
+          "SELECT SEQUENCIA_NOTA FROM QUELM_MAT.NOTA_SAIDA_SEQUENCIA WHERE CODIGO_EMPRESA = 8",
+          "SELECT VALOR_DOCUMENTO, NOTA FROM QUELM_MAT.NOTA_SAIDA_ENTREGA ORDER BY 1"})
+      for (const auto& linha : sessao_->Execute(sql, {}).rows) {
+        for (const rtl::Variant& v : linha) s += rtl::VarToStr(v) + " ";
+        s += "\n";
+      }
+    return s;
+  };
+  const std::string antes = estado();
+  ASSERT_EQ(antes, "G 101 \n1000 \n");
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    for (const fs::path& p : {pid, trabalho}) fs::remove(p);
+    std::ofstream(bin / "lp") << "#!/bin/sh\necho $$ >'" << pid.string() << ".parcial'\nmv '" << pid.string()
+                              << ".parcial' '" << pid.string() << "'\n"
+                              << c.lp;
+    fs::permissions(bin / "lp", fs::perms::owner_all);
+    int erro = 0;
+    const pid_t host = processo::Inicia(Linha({"print", "ex_ImpressaoNotaSaidaUlmacenta", "580101", "--printer",
+                                               "QUELM_TESTE", "--answers", respostas.string()}),
+                                        pasta_ / "saida", pasta_ / "erros", {}, erro);
+    ASSERT_GT(host, 0) << std::strerror(erro);
+    const bool pronto = Aguarda(host, [&] { return fs::exists(pid) && (!c.leu || fs::exists(trabalho)); });
+    // The job whole in the stand-in, or not read at all, before the signal.
+    if (pronto) ::kill(host, SIGTERM);
+    const processo::TFim fim = processo::Espera(host, std::chrono::seconds(120));
+    ASSERT_TRUE(pronto) << fim << "\n" << Le(pasta_ / "erros");
+    EXPECT_EQ(fim.Sinal, SIGTERM) << fim << "\n" << Le(pasta_ / "erros");
+    EXPECT_FALSE(fim.Esgotado);
+    const pid_t spooler = static_cast<pid_t>(std::stol(Le(pid)));
+    EXPECT_TRUE(::kill(spooler, 0) != 0 && errno == ESRCH) << "the spooler " << spooler << " still runs";
+    EXPECT_EQ(estado(), c.leu ? "G 1001 \n1001 \n580101 1001 \n" : antes);
+  }
+  // The next print of the company: told of the number kept, it prints it.
+  const fs::path porta = pasta_ / "lpt1";
+  const Execucao r = Roda(
+      {"print", "ex_ImpressaoNotaSaidaUlmacenta", "580101", "--port", porta.string(), "--answers", respostas.string()});
+  EXPECT_EQ(r.status, 0) << r.erros;
+  EXPECT_NE(r.saida.find("notice: Uma impressão anterior foi interrompida depois de reservar o número 1001 para a "
+                         "nota 101 da empresa 8"),
+            std::string::npos)
+      << r.saida;
+  EXPECT_EQ(estado(), "I 1001 \n1001 \n");
+}
+
+// A print that ends while its report is copied to a FIFO port nobody reads
+// (SIGTERM gives the wait up, SIGKILL cuts it) leaves the invoice stored as
+// printed and its report whole in its spool file; the next print of the
+// company tells which file to send again, once.
+TEST_F(QuelmHost, APrintEndedWhileCopyingToItsPortIsToldWithItsSpoolFile) {
+  struct Caso {
+    int sinal;
+    const char* nota;      // printed to the FIFO
+    const char* seguinte;  // the company's next print
+    const char* numero;    // the first one's number
+  };
+  const Caso casos[] = {{SIGTERM, "580101", "580108", "1001"}, {SIGKILL, "580114", "580120", "1003"}};
+  const fs::path fifo = pasta_ / "lp0", porta = pasta_ / "lpt1";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path respostas = pasta_ / "respostas";
+  std::ofstream(respostas) << "printer-setup print\nprinter-setup print\n";
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.sinal);
+    auto um = [&](const std::string& sql) {
+      const auto rows = sessao_->Execute(sql, {}).rows;
+      return rows.empty() ? std::string() : rtl::VarToStr(rows[0][0]);
+    };
+    int erro = 0;
+    const pid_t host = processo::Inicia(Linha({"print", "ex_ImpressaoNotaSaidaUlmacenta", c.nota, "--port",
+                                               fifo.string(), "--answers", respostas.string()}),
+                                        pasta_ / "saida", pasta_ / "erros", {}, erro);
+    ASSERT_GT(host, 0) << std::strerror(erro);
+    // Stored, its report waiting for the FIFO's reader.
+    std::string arquivo;
+    const bool pronto = Aguarda(host, [&] {
+      arquivo = um(std::string("SELECT ARQUIVO FROM QUELM_MAT.NOTA_SAIDA_ENTREGA WHERE VALOR_DOCUMENTO = ") + c.nota);
+      return !arquivo.empty() &&
+             um(std::string("SELECT SITUACAO FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = ") + c.nota) ==
+                 "I";
+    });
+    if (pronto) ::kill(host, c.sinal);
+    const processo::TFim fim = processo::Espera(host, std::chrono::seconds(120));
+    ASSERT_TRUE(pronto) << fim << "\n" << Le(pasta_ / "erros");
+    EXPECT_EQ(fim.Sinal, c.sinal) << fim << "\n" << Le(pasta_ / "erros");
+    ASSERT_GE(arquivo.size(), 2u);
+    const std::string spool = arquivo.substr(1, arquivo.size() - 2);  // quoted
+    EXPECT_GT(fs::exists(spool) ? fs::file_size(spool) : 0, 0u) << spool;
+
+    const Execucao r = Roda({"print", "ex_ImpressaoNotaSaidaUlmacenta", c.seguinte, "--port", porta.string(),
+                             "--answers", respostas.string()});
+    EXPECT_EQ(r.status, 0) << r.erros;
+    EXPECT_NE(r.saida.find(std::string("notice: Uma impressão anterior da empresa 8 foi interrompida enquanto o "
+                                       "relatório do número ") +
+                           c.numero + ", já gravado como impresso, era enviado à porta \"" + fifo.string() + "\""),
+              std::string::npos)
+        << r.saida;
+    EXPECT_NE(r.saida.find("envie de novo à impressora o arquivo \"" + spool + "\""), std::string::npos) << r.saida;
+    EXPECT_EQ(um(std::string("SELECT NOTA_SAIDA FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = ") + c.nota),
+              c.numero);
+    std::error_code ec;
+    fs::remove(spool, ec);
+  }
+  // Told once.
+  const Execucao r = Roda(
+      {"print", "ex_ImpressaoNotaSaidaUlmacenta", "580108", "--port", porta.string(), "--answers", respostas.string()});
+  EXPECT_EQ(r.status, 0) << r.erros;
+  EXPECT_EQ(r.saida.find("notice:"), std::string::npos) << r.saida;
+}
+
+// A table the host's key check reads, held by another session (ACCESS
+// EXCLUSIVE): the print waits for it once, for the lock wait, and is
+// refused in the registry's words; a connection lost during that wait is
+// told as such. Nothing is printed or stored.
+TEST_F(QuelmHost, AKeyCheckOnATableHeldElsewhereIsRefusedAfterOneLockWait) {
+  struct Caso {
+    const char* nome;
+    const char* exportacao;
+    const char* chave;
+    const char* tabela;
+    bool derruba;  // the print's connection is ended while it waits
+    const char* mensagem;
+  };
+  const Caso casos[] = {
+      {"outgoing invoices held", "ex_ImpressaoNotaSaidaUlmacenta", "580101", "QUELM_MAT.NOTA_SAIDA", false,
+       "quelm-host: O registro está em uso por outro usuário. Não foi impresso: documento 580101. Nada foi gravado; "
+       "aguarde alguns instantes e imprima novamente.\n"},
+      {"returns held", "ex_impressao_nota_devolucao_pendax", "600105", "QUELM_VEN.DEVOLUCAO_CLIENTE", false,
+       "quelm-host: O registro está em uso por outro usuário. Não foi impresso: documento 600105. Nada foi gravado; "
+       "aguarde alguns instantes e imprima novamente.\n"},
+      {"the connection lost in the wait", "ex_ImpressaoNotaSaidaUlmacenta", "580101", "QUELM_MAT.NOTA_SAIDA", true,
+       "quelm-host: A conexão com o banco de dados foi perdida. Não foi impresso: documento 580101. Nada foi "
+       "gravado; conecte-se novamente e imprima de novo.\n"},
+  };
+  const fs::path porta = pasta_ / "lpt1";
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    auto outra = db::OpenSession(params_);
+    auto vigia = db::OpenSession(params_);
+    const std::string nossas =
+        rtl::VarToStr(outra->Execute("SELECT PG_BACKEND_PID() FROM DUAL", {}).rows[0][0]) + ", " +
+        rtl::VarToStr(vigia->Execute("SELECT PG_BACKEND_PID() FROM DUAL", {}).rows[0][0]) + ", " +
+        rtl::VarToStr(sessao_->Execute("SELECT PG_BACKEND_PID() FROM DUAL", {}).rows[0][0]);
+    outra->StartTransaction();
+    outra->Execute(std::string("LOCK TABLE ") + c.tabela + " IN ACCESS EXCLUSIVE MODE", {});
+    // Each wait of the print for the table, by when it began.
+    std::set<std::string> esperas;
+    std::atomic<bool> acabou{false};
+    std::thread conta([&] {
+      while (!acabou) {
+        const db::ResultSet r =
+            vigia->Execute(std::string("SELECT L.PID, TO_CHAR(L.WAITSTART, 'YYYY-MM-DD HH24:MI:SS.FF6') FROM PG_LOCKS L"
+                                       " WHERE NOT L.GRANTED AND L.RELATION = TO_REGCLASS('") +
+                               c.tabela + "') AND L.PID NOT IN (" + nossas + ")",
+                           {});
+        for (const auto& linha : r.rows) {
+          esperas.insert(rtl::VarToStr(linha[0]) + " " + rtl::VarToStr(linha[1]));
+          if (c.derruba)
+            vigia->Execute("SELECT PG_TERMINATE_BACKEND(:P) FROM QUELM_COMPAT.DUAL",
+                           {{"P", db::TFieldType::ftFloat, linha[0].AsFloat()}});
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    });
+    const Execucao r =
+        Roda({"print", c.exportacao, c.chave, "--port", porta.string(), "--lock-wait", c.derruba ? "600" : "3"});
+    acabou = true;
+    conta.join();
+    outra->Rollback();
+    EXPECT_EQ(r.status, 1) << r.erros;
+    EXPECT_NE(r.erros.find(c.mensagem), std::string::npos) << r.erros;
+    EXPECT_EQ(esperas.size(), 1u) << ::testing::PrintToString(esperas);
+    EXPECT_FALSE(fs::exists(porta));
+    EXPECT_EQ(LinhasSessao(), 0u);
+    EXPECT_EQ(rtl::VarToStr(sessao_
+                                ->Execute("SELECT SITUACAO FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = "
+                                          "580101",
+                                          {})
+                                .rows.at(0)
+                                .at(0)),
+              "G");
   }
 }
 

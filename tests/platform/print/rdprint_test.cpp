@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <fstream>
 #include <sstream>
@@ -13,6 +16,8 @@
 
 #include "platform/print/printer_output.h"
 #include "platform/print/render.h"
+#include "platform/rtl/signals.h"
+#include "platform/rtl/sysutils.h"
 #include "test_support.h"
 
 using namespace prn;
@@ -520,6 +525,127 @@ TEST(TPrintRun, ACommandThatReadsTheWholeJobHasIt) {
     EXPECT_EQ(ReadFile(dir / "job"), Fluxos(rd));
     ASSERT_EQ(execucao.Deliveries().size(), 1u);
     EXPECT_EQ(execucao.Deliveries()[0].Bytes, Fluxos(rd).size());
+  }
+}
+
+// Whether the process `pid` is gone (ended and reaped).
+bool Gone(const std::string& pidFile) {
+  const std::string text = ReadFile(pidFile);
+  if (text.empty()) return false;
+  return ::kill(static_cast<pid_t>(std::stol(text)), 0) != 0 && errno == ESRCH;
+}
+
+// A spooler command that runs past its bound, or still runs when an ending
+// signal comes (held back by an outer deferral, as a print unit holds it),
+// is ended, TERM first and KILL after a grace, and is gone when the
+// delivery raises: one that had not read the whole job failed it; one that
+// had leaves its outcome unknown.
+TEST(TPrintRun, ASpoolerCommandPastItsBoundOrAskedToEndIsEnded) {
+  enum class TFim { Limite, Sinal };
+  struct Caso {
+    const char* nome;
+    std::string comando;  // after "echo $$ > pid; "
+    TFim fim;
+    bool incerta;  // it had read the whole job
+  };
+  // The signal comes from the command (to this process, where it waits).
+  const Caso casos[] = {
+      {"hangs before reading, past its bound", "exec sleep 600", TFim::Limite, false},
+      {"reads, then hangs past its bound", "cat >/dev/null; exec sleep 600", TFim::Limite, true},
+      {"ignores TERM, past its bound", "trap '' TERM; cat >/dev/null; while :; do sleep 0.05; done", TFim::Limite,
+       true},
+      {"hangs before reading, asked to end", "kill -TERM $PPID; exec sleep 600", TFim::Sinal, false},
+      {"reads, then hangs, asked to end", "cat >/dev/null; kill -TERM $PPID; exec sleep 600", TFim::Sinal, true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    TempDir dir;
+    PrintSettingsGuard guard;
+    // Long enough for the command to read what it reads on a loaded machine.
+    PrintSettings().SpoolerTimeoutMs = c.fim == TFim::Sinal ? 600000 : c.incerta ? 5000 : 300;
+    const std::string pid = dir / "pid";
+    TRDprint rd;
+    rd.UsaGerenciadorImpr = true;
+    rd.SpoolerCommand = "sh -c \"echo $$ > '" + pid + "'; " + c.comando + "\"";
+    TPrintRun execucao;
+    rd.Abrir();
+    rd.Imp(1, 1, "x");
+    {
+      rtl::TDeferredSignals adiados;
+      try {
+        rd.Fechar();
+        ADD_FAILURE() << "delivered";
+      } catch (const EPrinterOutcomeUnknown& e) {
+        EXPECT_TRUE(c.incerta) << e.what();
+        EXPECT_NE(e.Message.find("leu o relatório inteiro"), std::string::npos) << e.Message;
+      } catch (const EPrinter& e) {
+        EXPECT_FALSE(c.incerta) << e.what();
+        EXPECT_NE(e.Message.find("não recebeu o relatório inteiro"), std::string::npos) << e.Message;
+      }
+      if (c.fim == TFim::Sinal) {
+        // Still waiting, for the print to settle: taken here.
+        sigset_t termo;
+        sigemptyset(&termo);
+        sigaddset(&termo, SIGTERM);
+        const timespec nada{0, 0};
+        EXPECT_EQ(::sigtimedwait(&termo, nullptr, &nada), SIGTERM);
+      }
+    }
+    EXPECT_TRUE(Gone(pid)) << ReadFile(pid);
+    EXPECT_FALSE(rd.Reports().at(0).Printed);
+    EXPECT_TRUE(execucao.Deliveries().empty());
+  }
+}
+
+// The spooler command runs with the signal mask from before the deferral
+// that holds the ending signals back: Ctrl-C and SIGTERM reach it.
+TEST(TPrintRun, TheSpoolerCommandRunsWithTheMaskFromBeforeTheDeferral) {
+  TempDir dir;
+  const std::string estado = dir / "estado";
+  TRDprint rd;
+  rd.UsaGerenciadorImpr = true;
+  // (awk keeps the mask it was started with, as lp does; a shell clears it)
+  rd.SpoolerCommand =
+      "awk 'END { while ((getline l < \"/proc/self/status\") > 0) if (l ~ /^SigBlk/) print l > \"" + estado + "\" }'";
+  rtl::TDeferredSignals adiados;
+  rd.Abrir();
+  rd.Imp(1, 1, "x");
+  ASSERT_TRUE(rd.Fechar());
+  const std::string linha = ReadFile(estado);
+  ASSERT_EQ(linha.rfind("SigBlk:", 0), 0u) << linha;
+  const unsigned long long bloqueados = std::stoull(rtl::Trim(linha.substr(7)), nullptr, 16);
+  for (const int sinal : {SIGTERM, SIGINT, SIGHUP}) EXPECT_EQ(bloqueados & (1ull << (sinal - 1)), 0u) << sinal;
+}
+
+// A FIFO without a reader is waited for up to its bound, and given up at
+// once when an ending signal waits; nothing is delivered.
+TEST(TPrintRun, AFifoWithoutAReaderIsWaitedForWithABound) {
+  TempDir dir;
+  const std::string fifo = dir / "lp0";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  PrintSettingsGuard guard;
+  PrintSettings().PortWaitMs = 200;
+  for (const bool sinal : {false, true}) {
+    SCOPED_TRACE(sinal ? "asked to end" : "past its bound");
+    if (sinal) PrintSettings().PortWaitMs = 600000;
+    TPrintRun execucao;
+    rtl::TDeferredSignals adiados;
+    if (sinal) ::raise(SIGTERM);
+    try {
+      SendToPrinter("x", ResolveOutput(false, fifo, {}));
+      ADD_FAILURE() << "delivered";
+    } catch (const EPrinter& e) {
+      EXPECT_NE(e.Message.find(sinal ? "foi interrompido" : "ninguém leu a porta em 1 s"), std::string::npos)
+          << e.Message;
+    }
+    if (sinal) {
+      sigset_t termo;
+      sigemptyset(&termo);
+      sigaddset(&termo, SIGTERM);
+      const timespec nada{0, 0};
+      EXPECT_EQ(::sigtimedwait(&termo, nullptr, &nada), SIGTERM);
+    }
+    EXPECT_TRUE(execucao.Deliveries().empty());
   }
 }
 

@@ -463,7 +463,8 @@ std::string Status(int status) {
 // marking's commit, then the next print of the company: no number is on two
 // documents' paper, every stored number is the one its paper shows, a
 // document whose delivery was left unknown prints its number again, and the
-// next print names it. SIGTERM waits until the unit is settled.
+// next print names it. SIGTERM waits until the unit is settled, and ends a
+// spooler that hangs.
 TEST_F(NumeracaoTest, APrintEndedAtAnyPointLeavesEveryNumberOnOneDocument) {
   struct Caso {
     const char* nome;
@@ -481,6 +482,12 @@ TEST_F(NumeracaoTest, APrintEndedAtAnyPointLeavesEveryNumberOnOneDocument) {
       {"killed at the marking's first statement", cat, "set situacao = 'I'", 2, 0, SIGKILL, false, true},
       {"killed at the marking's commit", cat, "", 0, 2, SIGKILL, false, true},
       {"terminated once the spooler took the job", cat + "; kill -TERM $PPID", "", 0, 0, SIGTERM, true, false},
+      // The spooler that hangs is ended: before it read the job the numbers
+      // are given back; after, the outcome is unknown and they stay.
+      {"terminated while the spooler hangs before reading", "kill -TERM $PPID; exec sleep 600", "", 0, 0, SIGTERM,
+       false, false},
+      {"terminated while the spooler hangs after reading", cat + "; kill -TERM $PPID; exec sleep 600", "", 0, 0,
+       SIGTERM, false, true},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -564,6 +571,71 @@ TEST_F(NumeracaoTest, APrintEndedAtAnyPointLeavesEveryNumberOnOneDocument) {
   }
 }
 
+// A spooler that runs past its bound is ended: one that had not read the
+// report failed the delivery, and the number goes back; one that had read
+// it leaves the outcome unknown: the user is told so, the number stays with
+// the document in the record, and its next print prints it again.
+TEST_F(NumeracaoTest, ASpoolerPastItsBoundGivesTheNumberBackOrKeepsItWhenItHadTheReport) {
+  struct Caso {
+    const char* nome;
+    std::string comando;
+    int limiteMs;  // long enough for it to read what it reads on a loaded machine
+    bool leu;
+  };
+  const Caso casos[] = {
+      {"hangs before reading", "exec sleep 600", 300, false},
+      {"hangs after reading", "cat >/dev/null; exec sleep 600", 5000, true},
+  };
+  const prn::TPrintSettings antes = prn::PrintSettings();
+  struct Volta {
+    prn::TPrintSettings s;
+    ~Volta() { prn::PrintSettings() = s; }
+  } volta{antes};
+  Nota(1);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    prn::PrintSettings().SpoolerTimeoutMs = c.limiteMs;
+    rd.PortaComunicacao = "|sh -c \"" + c.comando + "\"";
+    kit::TMarcacoes marcas(*base);
+    marcas.Documentos("nota", "notas", {});
+    rd.Abrir();
+    const kit::TNumero n = marcas.Numera(1, Documento(1));
+    ASSERT_EQ(n.Nota, 1001);
+    rd.Imp(1, 1, "NOTA 1001");
+    kit::TNotaImpressa nota{.SequencialNotaSaida = 1, .SequencialPedido = 101, .Empresa = 1, .Nota = n.Nota};
+    marcas.Adiciona([nota](db::TDatabase& b) { kit::MarcaNotaSaida(b, nota); });
+    try {
+      marcas.Fecha(rd);
+      ADD_FAILURE() << "delivered";
+    } catch (const prn::EPrinterOutcomeUnknown& e) {
+      EXPECT_TRUE(c.leu) << e.what();
+      EXPECT_EQ(e.Message.rfind("Não se sabe se foi impresso: nota 1001. O spooler", 0), 0u) << e.Message;
+    } catch (const prn::EPrinter& e) {
+      EXPECT_FALSE(c.leu) << e.what();
+    }
+    EXPECT_EQ(Situacao(1), "G");
+    EXPECT_EQ(Numero(1), c.leu ? 1001 : -1);
+    EXPECT_EQ(Sequencia(), c.leu ? 1001 : 1000);
+    EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega where avisada is null").AsFloat(), c.leu ? 1 : 0);
+    EXPECT_FALSE(base->InTransaction());
+  }
+  // The next print of the document prints the number kept.
+  prn::PrintSettings().SpoolerTimeoutMs = antes.SpoolerTimeoutMs;
+  rd.PortaComunicacao = pasta + "/lpt1";
+  prn::TPrintRun execucao;
+  kit::TMarcacoes marcas(*base);
+  rd.Abrir();
+  EXPECT_EQ(marcas.Numera(1, Documento(1)).Nota, 1001);
+  rd.Imp(1, 1, "NOTA 1001");
+  kit::TNotaImpressa nota{.SequencialNotaSaida = 1, .SequencialPedido = 101, .Empresa = 1, .Nota = 1001};
+  marcas.Adiciona([nota](db::TDatabase& b) { kit::MarcaNotaSaida(b, nota); });
+  EXPECT_TRUE(marcas.Fecha(rd));
+  EXPECT_EQ(execucao.Notices.size(), 1u);
+  EXPECT_EQ(Situacao(1), "I");
+  EXPECT_EQ(Sequencia(), 1001);
+  EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega").AsFloat(), 0);
+}
+
 // A print to a FIFO holds the series only for the hand-over (the report
 // whole in a synced spool file): a second print of the company prints and
 // stores while the first one's paper still waits for the FIFO's reader,
@@ -606,7 +678,16 @@ TEST_F(NumeracaoTest, APrintToASlowFifoHoldsTheSeriesOnlyForTheHandOver) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_FALSE(acabou) << "the first print ended before its FIFO was read";
   EXPECT_EQ(Numero(1), 1001);
-  EXPECT_TRUE(imprime(*base, pasta + "/lpt1", 2));
+  // Its record stays, with its spool file, until the copy is done; the
+  // second print does not take a copy on its way for an interrupted one.
+  const std::string arquivo =
+      Um("select arquivo from quelm_mat.nota_saida_entrega where valor_documento = 1").AsString();
+  EXPECT_EQ(arquivo.rfind("\"", 0), 0u) << arquivo;
+  {
+    prn::TPrintRun segunda;
+    EXPECT_TRUE(imprime(*base, pasta + "/lpt1", 2));
+    EXPECT_TRUE(segunda.Notices.empty()) << segunda.Notices.front();
+  }
   EXPECT_EQ(Numero(2), 1002);
   EXPECT_EQ(Sequencia(), 1002);
   // The reader now drains the FIFO: the first report arrives whole.
@@ -620,6 +701,7 @@ TEST_F(NumeracaoTest, APrintToASlowFifoHoldsTheSeriesOnlyForTheHandOver) {
   EXPECT_TRUE(entregue);
   EXPECT_NE(lido.find("NOTA 1001 DOC 1"), std::string::npos);
   EXPECT_EQ(Papel(pasta + "/lpt1").count(1002), 1u);
+  EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega").AsFloat(), 0);
 }
 
 namespace {

@@ -2,6 +2,13 @@
 // types and errors, on a database of the test cluster.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "platform/db/session.h"
 #include "tests/support/test_hostdb.h"
 
@@ -340,6 +347,49 @@ TEST_F(SessionTest, ServerErrorsReadAsOracleErrors) {
       EXPECT_EQ(e.Message, std::string(c.bde) + "\n" + c.text) << c.sql;
     }
   }
+}
+
+// A list of a table another session holds (ACCESS EXCLUSIVE) waits for it
+// once, for the lock wait, and is refused as a lock wait (ORA-00054): a
+// lock is no reason to read it in another form, which would wait again.
+// Once the table is free the list reads as it did.
+TEST_F(SessionTest, AListOfATableHeldElsewhereWaitsForItOnce) {
+  for (int id = 1; id <= 3; ++id) s_->Execute("INSERT INTO QUELM.T_ITEM (ID) VALUES (" + std::to_string(id) + ")", {});
+  db::ConnectParams p = params_;
+  p.lockWaitMs = 2000;
+  auto lista = db::OpenSession(p);
+  const std::string pid = lista->Execute("SELECT PG_BACKEND_PID() FROM DUAL", {}).rows[0][0].AsString();
+  auto dono = db::OpenSession(params_);
+  auto vigia = db::OpenSession(params_);
+  dono->StartTransaction();
+  dono->Execute("LOCK TABLE QUELM.T_ITEM IN ACCESS EXCLUSIVE MODE", {});
+  // Each wait of the list's session for the table, by when it began.
+  std::set<std::string> esperas;
+  std::atomic<bool> acabou{false};
+  const std::string espera =
+      "SELECT TO_CHAR(WAITSTART, 'YYYY-MM-DD HH24:MI:SS.FF6') FROM PG_LOCKS WHERE NOT GRANTED AND PID = " + pid;
+  std::thread conta([&] {
+    while (!acabou) {
+      for (const auto& linha : vigia->Execute(espera, {}).rows) esperas.insert(linha[0].AsString());
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  });
+  const char* const kText = "SELECT ID FROM QUELM.T_ITEM ORDER BY ID";
+  try {
+    lista->OpenCursor(kText, {}, 10);
+    ADD_FAILURE() << "the list was read";
+  } catch (const db::EDBEngineError& e) {
+    EXPECT_EQ(e.ErrorCode, 54) << e.Message;
+  }
+  acabou = true;
+  conta.join();
+  dono->Rollback();
+  EXPECT_EQ(esperas.size(), 1u) << ::testing::PrintToString(esperas);
+  std::unique_ptr<db::Cursor> c = lista->OpenCursor(kText, {}, 10);
+  std::vector<std::vector<Variant>> linhas;
+  c->Fetch(10, linhas);
+  ASSERT_EQ(linhas.size(), 3u);
+  EXPECT_EQ(linhas[2][0].AsInteger(), 3);
 }
 
 TEST(SessionLogin, AWrongPasswordIsRefusedInOracleWords) {
