@@ -51,6 +51,9 @@ enum class TQuebraCheia {
   AposUltima,  // as Seguinte, but a continued document whose last page is exactly full also
                // turns after its last line: the closing blocks then follow the "DE TRANSPORTE"
                // line on a page of their own (a document that fits one page stays one)
+  AposUltimaSemTransporte,  // as AposUltima, but the "DE TRANSPORTE" line comes only before a
+                            // further line: the page turned after the last one holds the header
+                            // and the closing blocks alone
 };
 
 struct TContinuacao {
