@@ -108,11 +108,9 @@ TCorpoImpresso Percorre(prn::TRDprint* report, const TContinuacao& c, const std:
     ++usadas;
     if (c.QuebraCheia == TQuebraCheia::AoEncher && usadas >= capacidade &&
         (i + 1 == linhas.size() || !linhas[i + 1].ComAnterior || !c.JuntasTransbordam))
-      vira(true);
+      vira(i + 1 < linhas.size() || !c.TransporteComLinha);
   }
-  const bool aposUltima =
-      c.QuebraCheia == TQuebraCheia::AposUltima || c.QuebraCheia == TQuebraCheia::AposUltimaSemTransporte;
-  if (aposUltima && r.Paginas > 1 && usadas >= capacidade) vira(c.QuebraCheia == TQuebraCheia::AposUltima);
+  if (c.QuebraCheia == TQuebraCheia::AposUltima && r.Paginas > 1 && usadas >= capacidade) vira(!c.TransporteComLinha);
   if (report && c.Folha && c.Folha->NaUltima && r.Paginas > 1)
     ImprimeFolha(*report, *c.Folha, r.Paginas, totalPaginas, false);
   return r;

@@ -153,7 +153,8 @@ kit::TContinuacao Continuacao() {
   c.DeTransporte = {"DE TRANSPORTE .....  ", 32, "###,###,##0.00"};
   c.Condicao = kit::TCondicaoTransporte::TotalNaoZero;
   c.JuntasTransbordam = true;
-  c.QuebraCheia = kit::TQuebraCheia::AposUltimaSemTransporte;
+  c.QuebraCheia = kit::TQuebraCheia::AposUltima;
+  c.TransporteComLinha = true;
   c.Preenchimentos.assign(std::begin(AsteriscosRodape()), std::end(AsteriscosRodape()));
   return c;
 }

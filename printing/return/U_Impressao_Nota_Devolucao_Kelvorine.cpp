@@ -147,7 +147,8 @@ kit::TContinuacao Continuacao() {
   c.DeTransporte = {"DE TRANSPORTE .....  ", 10, "###,###,##0.00"};
   c.Condicao = kit::TCondicaoTransporte::TotalNaoZero;
   c.JuntasTransbordam = true;
-  c.QuebraCheia = kit::TQuebraCheia::AposUltimaSemTransporte;
+  c.QuebraCheia = kit::TQuebraCheia::AposUltima;
+  c.TransporteComLinha = true;
   return c;
 }
 

@@ -118,16 +118,23 @@ TEST_F(DevolucaoKelvorineTest, ALastPageFilledByItsLastItemLeavesTheTotalsToAPag
   };
   const Caso casos[] = {
       // The two-line case first: the one-line ones take the observation off the items' rule.
-      {18, true, {9, 9, 0}}, {18, false, {18}}, {35, false, {18, 17, 0}}, {36, false, {18, 17, 1}},
+      {18, true, {9, 9, 0}},
+      {18, false, {18}},
+      {35, false, {18, 17, 0}},
+      {36, false, {18, 17, 1}},
   };
   const std::string observacao = std::string(80, 'A') + std::string(80, 'B') + std::string(80, 'C');
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::to_string(c.itens) + (c.observacoes ? " two-line" : " one-line") + " items");
     const double id = Devolucao(c.itens);
+    ProdutosProprios(id);
     if (!c.observacoes) ObservacaoIcms(0);
+    // The form's first page runs its items down to line 38, over the
+    // observation lines: a return of one page goes without observation.
+    const bool comObservacao = c.porPagina.size() > 1;
     construtor.Executa(*session);
-    Sql("UPDATE QUELM_VEN.DEVOLUCAO_CLIENTE SET OBSERVACAO = '" + observacao + "' WHERE ID_DEVOLUCAO_CLIENTE = " +
-        notas_teste::Numero(id));
+    Sql("UPDATE QUELM_VEN.DEVOLUCAO_CLIENTE SET OBSERVACAO = " + (comObservacao ? "'" + observacao + "'" : "NULL") +
+        " WHERE ID_DEVOLUCAO_CLIENTE = " + notas_teste::Numero(id));
     Form({id});
     ASSERT_FALSE(Roda(impressao_nota_devolucao_kelvorine));
     const TDecodedEscP d = Porta();
@@ -149,12 +156,14 @@ TEST_F(DevolucaoKelvorineTest, ALastPageFilledByItsLastItemLeavesTheTotalsToAPag
         EXPECT_EQ(Em(pagina, linha, 28).rfind("A TRANSPORTAR....    ", 0), 0u) << Em(pagina, linha, 28);
         EXPECT_EQ(Em(pagina, 42, 14), "******");
         EXPECT_EQ(Em(pagina, 63, 124), "234567");
-        EXPECT_EQ(Em(pagina, 36, 30), "<none>");
+        EXPECT_FALSE(Contem(pagina, std::string(80, 'A')));
       } else {
         EXPECT_FALSE(Contem(pagina, "A TRANSPORTAR"));
         EXPECT_FALSE(Contem(pagina, "******"));
-        EXPECT_EQ(Em(pagina, 36, 30), std::string(80, 'A'));
-        EXPECT_EQ(Em(pagina, 38, 30), std::string(80, 'C'));
+        if (comObservacao) {
+          EXPECT_EQ(Em(pagina, 36, 30), std::string(80, 'A'));
+          EXPECT_EQ(Em(pagina, 38, 30), std::string(80, 'C'));
+        }
         EXPECT_NE(Em(pagina, 42, 114), "<none>");
         EXPECT_EQ(Em(pagina, 62, 124), "234567");
       }

@@ -180,18 +180,30 @@ TEST_F(DevolucaoLudovenaTest, EveryPageBoundaryOfTwoLineItems) {
     std::vector<int> porPagina;  // items on each page
   };
   const Caso casos[] = {
-      {9, {9}},           {10, {10}},          {11, {10, 1}},       {18, {10, 8}},
-      {19, {10, 9, 0}},   {20, {10, 9, 1}},    {27, {10, 9, 8}},    {28, {10, 9, 9, 0}},
-      {29, {10, 9, 9, 1}}, {36, {10, 9, 9, 8}}, {37, {10, 9, 9, 9, 0}},
+      {9, {9}},
+      {10, {10}},
+      {11, {10, 1}},
+      {18, {10, 8}},
+      {19, {10, 9, 0}},
+      {20, {10, 9, 1}},
+      {27, {10, 9, 8}},
+      {28, {10, 9, 9, 0}},
+      {29, {10, 9, 9, 1}},
+      {36, {10, 9, 9, 8}},
+      {37, {10, 9, 9, 9, 0}},
   };
   const std::string observacao = std::string(80, 'A') + std::string(80, 'B') + std::string(80, 'C');
   for (const Layout& l : layouts) {
     for (const Caso& c : casos) {
       SCOPED_TRACE(std::string(l.nome) + ", " + std::to_string(c.itens) + " items");
       const double id = Devolucao(c.itens);
+      ProdutosProprios(id);
+      // The form's first page runs its items down to line 38, over the
+      // observation lines: a return of one page goes without observation.
+      const bool comObservacao = c.porPagina.size() > 1;
       construtor.Executa(*session);
-      Sql("UPDATE QUELM_VEN.DEVOLUCAO_CLIENTE SET OBSERVACAO = '" + observacao + "' WHERE ID_DEVOLUCAO_CLIENTE = " +
-          notas_teste::Numero(id));
+      Sql("UPDATE QUELM_VEN.DEVOLUCAO_CLIENTE SET OBSERVACAO = " + (comObservacao ? "'" + observacao + "'" : "NULL") +
+          " WHERE ID_DEVOLUCAO_CLIENTE = " + notas_teste::Numero(id));
       Form({id});
       ASSERT_FALSE(Roda(l.rotina));
       const TDecodedEscP d = Porta();
@@ -220,13 +232,15 @@ TEST_F(DevolucaoLudovenaTest, EveryPageBoundaryOfTwoLineItems) {
           EXPECT_EQ(Em(pagina, linha, 32), "A TRANSPORTAR....    " + rtl::FormatFloat("##,###,##0.00", total));
           EXPECT_EQ(Em(pagina, 41, 24), "******");
           EXPECT_EQ(Em(pagina, 50, 64), "DIVERSAS");
-          EXPECT_EQ(Em(pagina, 36, 33), "<none>");
+          EXPECT_FALSE(Contem(pagina, std::string(80, 'A')));
         } else {
           EXPECT_FALSE(Contem(pagina, "A TRANSPORTAR"));
           EXPECT_FALSE(Contem(pagina, "******"));
-          EXPECT_EQ(Em(pagina, 36, 33), std::string(80, 'A'));
-          EXPECT_EQ(Em(pagina, 37, 33), std::string(80, 'B'));
-          EXPECT_EQ(Em(pagina, 38, 33), std::string(80, 'C'));
+          if (comObservacao) {
+            EXPECT_EQ(Em(pagina, 36, 33), std::string(80, 'A'));
+            EXPECT_EQ(Em(pagina, 37, 33), std::string(80, 'B'));
+            EXPECT_EQ(Em(pagina, 38, 33), std::string(80, 'C'));
+          }
           EXPECT_NE(Em(pagina, 41, 105), "<none>");
           EXPECT_NE(Em(pagina, 43, 105), "<none>");
         }
