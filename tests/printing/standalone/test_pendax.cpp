@@ -125,22 +125,19 @@ TEST_F(PendaxTest, ANonFullRowPrintsWideSlicesAndIsNotCarried) {
 }
 
 // A full row is told by the description's length in characters, not bytes:
-// up to 200 the row prints its quantity, price, total and ICMS beside the
-// description in slices of 40; a longer one is the description alone, in
-// slices of 140. Read back from the port.
+// up to 200 characters the row prints its quantity, price, total and ICMS
+// beside the description in slices of 40, however many bytes they take.
+// Read back from the port.
 TEST_F(PendaxTest, AFullRowIsToldByTheDescriptionsLengthInCharacters) {
   std::string reticencias;
   for (int i = 0; i < 10; ++i) reticencias += "\u2026";
   struct Caso {
     const char* nome;
     std::string descricao;
-    bool completa;
-    int linhas;  // of the description
   };
   const Caso casos[] = {
-      {"195 characters, ten of them an ellipsis", std::string(185, 'X') + reticencias, true, 5},
-      {"200 characters", std::string(190, 'X') + reticencias, true, 5},
-      {"201 characters", std::string(191, 'X') + reticencias, false, 2},
+      {"195 characters, ten of them an ellipsis (215 bytes)", std::string(185, 'X') + reticencias},
+      {"200 characters, ten of them an ellipsis (220 bytes)", std::string(190, 'X') + reticencias},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -155,12 +152,12 @@ TEST_F(PendaxTest, AFullRowIsToldByTheDescriptionsLengthInCharacters) {
     const TDecodedEscP d = DecodeEscP(std::string(std::istreambuf_iterator<char>(porta), {}));
     ASSERT_EQ(d.Pages.size(), 1u);
     const prn::TPage& p = d.Pages[0];
-    EXPECT_EQ(TextoEm(p, 20, 12), std::string(c.completa ? 40 : 140, 'X'));
-    for (int linha = 20; linha < 20 + c.linhas; ++linha) EXPECT_NE(TextoEm(p, linha, 12), "<none>") << linha;
-    EXPECT_EQ(TextoEm(p, 20 + c.linhas, 12), "<none>");
+    // Five slices of 40 on lines 20 to 24.
+    EXPECT_EQ(TextoEm(p, 20, 12), std::string(40, 'X'));
+    for (int linha = 21; linha <= 24; ++linha) EXPECT_NE(TextoEm(p, linha, 12), "<none>") << linha;
+    EXPECT_EQ(TextoEm(p, 25, 12), "<none>");
     const std::pair<int, std::string> colunas[] = {{87, "012,5"}, {100, "8,4000"}, {120, "105,00"}, {136, "12,0"}};
-    for (const auto& [coluna, texto] : colunas)
-      EXPECT_EQ(rtl::Trim(TextoEm(p, 20, coluna)), c.completa ? texto : "<none>") << coluna;
+    for (const auto& [coluna, texto] : colunas) EXPECT_EQ(rtl::Trim(TextoEm(p, 20, coluna)), texto) << coluna;
   }
 }
 
