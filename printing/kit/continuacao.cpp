@@ -61,7 +61,7 @@ TCorpoImpresso Percorre(prn::TRDprint* report, const TContinuacao& c, const std:
   int usadas = 0;
   int abertura = 0;  // lines a page holds before its first body line (its "DE TRANSPORTE" line)
   r.Linha = primeira;
-  auto vira = [&] {
+  auto vira = [&](bool abre) {
     if (report) {
       // The line after the last one printed (the page's last body line + 1 when it is full),
       // and the rows the layout leaves before its carry line.
@@ -82,7 +82,7 @@ TCorpoImpresso Percorre(prn::TRDprint* report, const TContinuacao& c, const std:
     capacidade = c.LinhasSeguinte;
     usadas = 0;
     r.Linha = primeira;
-    if (Transporta(c.Condicao, r.Total)) {
+    if (abre && Transporta(c.Condicao, r.Total)) {
       if (report) ImprimeTransporte(*report, c.DeTransporte, r.Linha, r.Total);
       ++r.Linha;
       ++usadas;
@@ -96,10 +96,10 @@ TCorpoImpresso Percorre(prn::TRDprint* report, const TContinuacao& c, const std:
     while (fim < linhas.size() && linhas[fim].ComAnterior) ++fim;
     const int juntas = static_cast<int>(fim - i) + (fim == linhas.size() ? c.ReservaUltima : 0);
     if (c.JuntasTransbordam) {
-      if (!l.ComAnterior && usadas >= capacidade) vira();
+      if (!l.ComAnterior && usadas >= capacidade) vira(true);
     } else if (usadas == capacidade ||
                (!l.ComAnterior && juntas > 1 && usadas > abertura && usadas + juntas > capacidade)) {
-      vira();
+      vira(true);
     }
     r.Linha += l.Salto;
     if (report && l.Imprime) l.Imprime(r.Linha);
@@ -108,9 +108,9 @@ TCorpoImpresso Percorre(prn::TRDprint* report, const TContinuacao& c, const std:
     ++usadas;
     if (c.QuebraCheia == TQuebraCheia::AoEncher && usadas >= capacidade &&
         (i + 1 == linhas.size() || !linhas[i + 1].ComAnterior || !c.JuntasTransbordam))
-      vira();
+      vira(i + 1 < linhas.size() || !c.TransporteComLinha);
   }
-  if (c.QuebraCheia == TQuebraCheia::AposUltima && r.Paginas > 1 && usadas >= capacidade) vira();
+  if (c.QuebraCheia == TQuebraCheia::AposUltima && r.Paginas > 1 && usadas >= capacidade) vira(!c.TransporteComLinha);
   if (report && c.Folha && c.Folha->NaUltima && r.Paginas > 1)
     ImprimeFolha(*report, *c.Folha, r.Paginas, totalPaginas, false);
   return r;

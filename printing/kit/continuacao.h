@@ -64,6 +64,10 @@ struct TContinuacao {
   std::vector<TTextoFixo> Preenchimentos = {};  // the totals, carrier and volume boxes of a page that is left
   std::optional<TLinhaFolha> Folha = {};
   TQuebraCheia QuebraCheia = TQuebraCheia::Seguinte;
+  // The "DE TRANSPORTE" line is printed with the line that follows it: a page
+  // turned after the last line has none, and holds the header and the
+  // closing blocks alone.
+  bool TransporteComLinha = false;
   int AfastamentoTransportar = 0;  // blank lines between a page's last body line and its "A TRANSPORTAR" line
   // Lines that follow the last body line on its page (an observation printed
   // after the items, not carried itself). When the last line and these do not

@@ -209,6 +209,7 @@ const kit::TContinuacao& ContinuacaoCorpo() {
       .Condicao = kit::TCondicaoTransporte::TotalPositivo,
       .Preenchimentos = Asteriscos(),
       .QuebraCheia = kit::TQuebraCheia::AposUltima,
+      .TransporteComLinha = true,
       .AfastamentoTransportar = 1,
   };
   return continuacaoCorpo;

@@ -168,6 +168,7 @@ const kit::TContinuacao& ContinuacaoCorpo() {
       .Condicao = kit::TCondicaoTransporte::TotalPositivo,
       .Preenchimentos = Asteriscos(),
       .QuebraCheia = kit::TQuebraCheia::AoEncher,
+      .TransporteComLinha = true,
   };
   return continuacaoCorpo;
 }

@@ -400,7 +400,13 @@ kit::TContinuacao Continuacao(const TNotaFolhas& n) {
   for (const TPreenche& p : kAsteriscos)
     if (p.Linha[v] != 0) c.Preenchimentos.push_back({p.Linha[v], p.Coluna[v], std::string(static_cast<std::size_t>(p.Tamanho[v]), '*')});
   c.Folha = kit::TLinhaFolha{f.Folha.Linha, f.Folha.Coluna, "00", false};
-  c.QuebraCheia = kit::TQuebraCheia::Seguinte;
+  // The Pendax forms test the sheet after every row, the last one included: a continued invoice
+  // whose last row fills its sheet has its closing blocks on a sheet of their own. Marvique tests
+  // before a further row; Varnholt turns only for one.
+  const bool pendax =
+      n.Layout() == TVariante::Pendax || n.Layout() == TVariante::PendaxQuimica || n.Layout() == TVariante::PendaxGi;
+  c.QuebraCheia = pendax ? kit::TQuebraCheia::AposUltima : kit::TQuebraCheia::Seguinte;
+  c.TransporteComLinha = true;
   return c;
 }
 

@@ -253,6 +253,9 @@ const auto& CelulasRodape() {
   return celulas;
 }
 
+// Rows 19 to 38, the carry on 39; a continued page opens with "DE TRANSPORTE"
+// on 19. A continued invoice whose last row fills its page turns it too: the
+// footer of the last page then stands under the header alone.
 kit::TContinuacao Continuacao() {
   kit::TContinuacao c;
   c.PrimeiraLinha = 19;
@@ -274,7 +277,8 @@ kit::TContinuacao Continuacao() {
   c.Preenchimentos.push_back({50, 46, "*****"});
   c.Preenchimentos.push_back({50, 102, "*******"});
   c.Preenchimentos.push_back({50, 119, "*******"});
-  c.QuebraCheia = kit::TQuebraCheia::Seguinte;
+  c.QuebraCheia = kit::TQuebraCheia::AposUltima;
+  c.TransporteComLinha = true;
   return c;
 }
 

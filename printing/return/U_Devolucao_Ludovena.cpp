@@ -140,6 +140,9 @@ const auto& AsteriscosRodape() {
   return asteriscosRodape;
 }
 
+// Items 19 to 37 (a continued page: "DE TRANSPORTE" on 19, items from 20),
+// the carry on 38. A continued return whose last item fills its page turns
+// it too: its last page holds the header, the observation and the totals.
 kit::TContinuacao Continuacao() {
   kit::TContinuacao c;
   c.PrimeiraLinha = 19;
@@ -150,6 +153,8 @@ kit::TContinuacao Continuacao() {
   c.DeTransporte = {"DE TRANSPORTE .....  ", 32, "###,###,##0.00"};
   c.Condicao = kit::TCondicaoTransporte::TotalNaoZero;
   c.JuntasTransbordam = true;
+  c.QuebraCheia = kit::TQuebraCheia::AposUltima;
+  c.TransporteComLinha = true;
   c.Preenchimentos.assign(std::begin(AsteriscosRodape()), std::end(AsteriscosRodape()));
   return c;
 }

@@ -158,6 +158,7 @@ kit::TContinuacao Continuacao(std::size_t v) {
     c.Preenchimentos.push_back({p.Pos[v].Linha, p.Pos[v].Coluna, p.Fonte.Texto});
   c.Folha = kit::TLinhaFolha{f.Folha.Linha, f.Folha.Coluna, "00", true};
   c.QuebraCheia = kit::TQuebraCheia::AoEncher;
+  c.TransporteComLinha = true;
   return c;
 }
 

@@ -134,7 +134,9 @@ const auto& CelulasAsteriscos() {
 }
 
 // Item lines 21 to 38, the carry on 39; a continued page opens with
-// "DE TRANSPORTE" on 21 when there is a total to carry.
+// "DE TRANSPORTE" on 21 when there is a total to carry. A continued return
+// whose last item fills its page turns it too: the totals go on a page of
+// their own, under the header.
 kit::TContinuacao Continuacao() {
   kit::TContinuacao c;
   c.PrimeiraLinha = 21;
@@ -145,6 +147,8 @@ kit::TContinuacao Continuacao() {
   c.DeTransporte = {"DE TRANSPORTE .....  ", 10, "###,###,##0.00"};
   c.Condicao = kit::TCondicaoTransporte::TotalNaoZero;
   c.JuntasTransbordam = true;
+  c.QuebraCheia = kit::TQuebraCheia::AposUltima;
+  c.TransporteComLinha = true;
   return c;
 }
 

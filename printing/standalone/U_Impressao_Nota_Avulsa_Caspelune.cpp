@@ -354,6 +354,9 @@ kit::TContinuacao Continuacao(V v) {
   c.DeTransporte = {"DE TRANSPORTE ..... ", v == V::Nervalt ? 28 : 1, "###,###,##0.00"};
   c.Condicao = kit::TCondicaoTransporte::TotalPositivo;
   c.Preenchimentos = Preenchimentos(v);
+  // The page is tested after the last row too: a continued invoice whose last row fills its
+  // page ends on a page of the "DE TRANSPORTE" line and the closing blocks.
+  c.QuebraCheia = kit::TQuebraCheia::AposUltima;
   return c;
 }
 

@@ -243,8 +243,9 @@ std::vector<kit::TLinhaCorpo> Itens(TNotaAvulsa& nota, V v) {
     quadro::TItem item;
     const std::string descricao = quadro::Descricao(itens->FieldByName("DESCRICAO")->AsString());
     // Only the Pendax form tells full rows from the others.
-    const bool completo = v != V::Pendax || (itens->FieldByName("QUANTIDADE")->AsFloat() != 0 &&
-                                             itens->FieldByName("TIPO")->AsString() == "P" && descricao.size() <= 200);
+    const bool completo =
+        v != V::Pendax || (itens->FieldByName("QUANTIDADE")->AsFloat() != 0 &&
+                           itens->FieldByName("TIPO")->AsString() == "P" && rtl::Length(descricao) <= 200);
     item.Celulas = quadro::Textos(nota, CelulasCodigo());
     if (completo) {
       for (quadro::TTextoLinha& t : quadro::Textos(nota, CelulasItem())) item.Celulas.push_back(std::move(t));

@@ -147,6 +147,34 @@ TEST(Continuacao, APageTurnedWhenFullLeavesTheTotalsOnAPageOfTheirOwn) {
   }
 }
 
+// The carried total coming with the line that follows it: a page turned
+// after the last line holds none, only what the layout prints below the
+// body; a page a further line opens still carries it.
+TEST(Continuacao, APageTurnedAfterTheLastLineCarriesNoTotalWhenTheTotalComesWithALine) {
+  for (const kit::TQuebraCheia quebra : {kit::TQuebraCheia::AoEncher, kit::TQuebraCheia::AposUltima}) {
+    SCOPED_TRACE(quebra == kit::TQuebraCheia::AoEncher ? "on filling" : "after the last line");
+    kit::TContinuacao d = Pendax();
+    d.QuebraCheia = quebra;
+    d.TransporteComLinha = true;
+    // 14 + 13 rows: the second page is full at the last.
+    Corrida c(d, std::vector<double>(27, 10.0));
+    EXPECT_EQ(c.r.Paginas, 3);
+    EXPECT_EQ(c.rd.Pages().size(), 3u);
+    EXPECT_EQ(c.eventos, (std::vector<std::string>{"stub 1/3", "header 2", "stub 2/3", "header 3"}));
+    EXPECT_EQ(c.Textos(2, 21), (std::vector<std::string>{"DE TRANSPORTE .....  140,00"}));
+    EXPECT_EQ(c.Textos(2, 35), (std::vector<std::string>{"A TRANSPORTAR....    270,00"}));
+    EXPECT_TRUE(c.Textos(3, 21).empty());
+    EXPECT_EQ(c.Textos(3, 56), (std::vector<std::string>{"Folha 03 / 03"}));
+    EXPECT_EQ(c.r.Linha, 21);  // the closing blocks start on the page's first body line
+    EXPECT_EQ(c.r.Total, 270.0);
+    // One row more: the third page opens with the total and takes the row below it.
+    Corrida mais(d, std::vector<double>(28, 10.0));
+    EXPECT_EQ(mais.r.Paginas, 3);
+    EXPECT_EQ(mais.Textos(3, 21), (std::vector<std::string>{"DE TRANSPORTE .....  270,00"}));
+    EXPECT_EQ(mais.Textos(3, 22), (std::vector<std::string>{"ROW 28"}));
+  }
+}
+
 TEST(Continuacao, TheTotalInAColumnOfItsOwnRightAligned) {
   kit::TContinuacao d = Pendax();
   d.ATransportar = {"A TRANSPORTAR" + std::string(43, '.'), 8, "##,###,##0.00", 66, 9};

@@ -365,6 +365,67 @@ TEST_F(FolhasTest, PendaxRefusesASelectionOfCompaniesOneAndSix) {
   EXPECT_EQ(Situacao(seis), "G");
 }
 
+// A continued invoice whose last row fills its sheet: the Pendax forms test
+// the sheet after every row, the last one included, turn it too and close on
+// a sheet of the header and the closing blocks alone (no "DE TRANSPORTE"
+// line); Marvique tests before a further row and keeps its two sheets. Every
+// sheet is numbered of the sheets printed. Read back from the stream the
+// report sends.
+TEST_F(FolhasTest, ASheetFilledByTheLastRowIsTurnedWhereTheFormTestsAfterEveryRow) {
+  struct TCaso {
+    const char* nome;
+    void (*rotina)(TF_Nota_Faturada**);
+    int empresa;
+    int itens;
+    std::vector<int> porFolha;  // rows on each sheet
+  };
+  const TCaso casos[] = {
+      {"Pendax, 14 rows", impressao_nota_saida_pendax, 1, 14, {14}},
+      {"Pendax, 27 rows", impressao_nota_saida_pendax, 1, 27, {14, 13, 0}},
+      {"Pendax, 28 rows", impressao_nota_saida_pendax, 1, 28, {14, 13, 1}},
+      {"PendaxQuimica, 29 rows", impressao_nota_saida_pendax, 6, 29, {15, 14, 0}},
+      {"PendaxGi, 25 rows", impressao_nota_saida_pendaxgi, 1, 25, {13, 12, 0}},
+      {"Marvique, 33 rows", impressao_nota_saida_marvique, 1, 33, {17, 16}},
+  };
+  Portas();
+  for (const TCaso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const TChavesNota k = Uma(c.itens, c.empresa);
+    Sql("UPDATE QUELM_VEN.ITEM_GRUPO_ICMS SET OBSERVACAO = NULL");
+    Seleciona({k});
+    dialogos.AnswerPrint(true);
+    Roda(c.rotina);  // company 6 goes to its own form and ends silently
+    ASSERT_FALSE(Relatorios().empty());
+    const prn::TReport& r = Relatorios().back();
+    EXPECT_TRUE(r.Printed);
+    const TDecodedEscP d = DecodeEscP(prn::EscPStream(r.Pages, r.Setup));
+    ASSERT_EQ(d.Pages.size(), c.porFolha.size());
+    const std::string total = rtl::FormatFloat("00", static_cast<double>(c.porFolha.size()));
+    for (std::size_t f = 0; f < d.Pages.size(); ++f) {
+      SCOPED_TRACE("sheet " + std::to_string(f + 1));
+      const prn::TPage& folha = d.Pages[f];
+      const bool ultima = f + 1 == d.Pages.size();
+      auto comecam = [&folha](const std::string& inicio) {
+        int n = 0;
+        for (const prn::TPlacement& p : folha) n += p.Texto.rfind(inicio, 0) == 0 ? 1 : 0;
+        return n;
+      };
+      // The product rows: a placement of a product's code.
+      int produtos = 0;
+      for (const prn::TPlacement& p : folha)
+        for (int i = 0; i < 20; ++i) produtos += rtl::Trim(p.Texto) == Produto(i) ? 1 : 0;
+      EXPECT_EQ(produtos, c.porFolha[f]);
+      EXPECT_EQ(comecam("A TRANSPORTAR"), ultima ? 0 : 1);
+      EXPECT_EQ(comecam("DE TRANSPORTE"), f > 0 && c.porFolha[f] > 0 ? 1 : 0);
+      if (c.porFolha.size() > 1) {
+        const std::string numero = rtl::FormatFloat("00", static_cast<double>(f + 1));
+        EXPECT_EQ(comecam("Folha " + numero + " / " + total + (ultima ? "" : " - Continua...")), 1);
+      }
+    }
+    EXPECT_TRUE(form->RDprint->Refusals().empty());
+  }
+}
+
 // The operation code in each sheet's header: its first character, the point,
 // the rest; an invoice without a tax row prints the point alone. Read back
 // from the stream the report sends.

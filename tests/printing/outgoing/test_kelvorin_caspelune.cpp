@@ -35,6 +35,25 @@ TEST_F(KelvorinSaidaTest, NineteenRowsCarryTheLastToASecondPage) {
   EXPECT_NE(Texto(Pagina(1), 10, 2), "<none>");  // the client block again
 }
 
+// Eighteen rows fill the first page: it is turned after the last, and the
+// second holds the header and client block before the totals, without a
+// carried total.
+TEST_F(KelvorinSaidaTest, EighteenRowsLeaveTheTotalsToASecondPageWithoutACarriedTotal) {
+  soProdutos = true;
+  SelecionaNotas({NotaCom(18)});
+  EXPECT_FALSE(Imprime());
+  ASSERT_EQ(form->RDprint2->Reports().at(0).Pages.size(), 2u);
+  EXPECT_NE(Texto(Pagina(0), 38, 1), "<none>");
+  EXPECT_EQ(Texto(Pagina(0), 39, 28).rfind("A TRANSPORTAR....    ", 0), 0u) << Texto(Pagina(0), 39, 28);
+  EXPECT_EQ(Texto(Pagina(0), 42, 14), "******");
+  EXPECT_NE(Texto(Pagina(1), 10, 2), "<none>");  // the client block again
+  for (int l = 21; l <= 39; ++l) {
+    EXPECT_EQ(Texto(Pagina(1), l, 1), "<none>") << l;
+    EXPECT_EQ(Texto(Pagina(1), l, 10), "<none>") << l;
+  }
+  EXPECT_NE(Texto(Pagina(1), 42, 14), "******");
+}
+
 TEST_F(KelvorinSaidaTest, ALongHostNumberPrintsItsLastSixDigits) {
   SelecionaNotas({NotaCom(2)});
   form->NumeroNotaDefinido = 1;
@@ -121,6 +140,23 @@ TEST_F(CaspeluneSaidaTest, SeventeenRowsCarryTheLastToASecondPage) {
   EXPECT_EQ(deTransporte.rfind("DE TRANSPORTE .....  ", 0), 0u) << deTransporte;
   EXPECT_NE(Texto(Pagina(1), 23, 2), "<none>");
   EXPECT_EQ(Texto(Pagina(1), 24, 2), "<none>");
+}
+
+// 16 + 15 rows fill the second page: it is turned after the last row, and
+// the third holds the header and client block before the closing blocks,
+// without a carried total.
+TEST_F(CaspeluneSaidaTest, ThirtyOneRowsLeaveTheClosingBlocksToAThirdPageWithoutACarriedTotal) {
+  soProdutos = true;
+  SelecionaNotas({NotaCom(31)});
+  EXPECT_FALSE(Imprime());
+  ASSERT_EQ(form->RDprint3->Reports().at(0).Pages.size(), 3u);
+  EXPECT_EQ(Texto(Pagina(1), 22, 1).rfind("DE TRANSPORTE .....  ", 0), 0u) << Texto(Pagina(1), 22, 1);
+  EXPECT_NE(Texto(Pagina(1), 37, 2), "<none>");
+  EXPECT_EQ(Texto(Pagina(1), 39, 28).rfind("A TRANSPORTAR....    ", 0), 0u) << Texto(Pagina(1), 39, 28);
+  for (int l = 21; l <= 39; ++l) {
+    EXPECT_EQ(Texto(Pagina(2), l, 1), "<none>") << l;
+    EXPECT_EQ(Texto(Pagina(2), l, 2), "<none>") << l;
+  }
 }
 
 TEST_F(CaspeluneSaidaTest, TheSixDigitRuleSkipsAMillionOnTheInvoiceTitlesSequenceAndLots) {

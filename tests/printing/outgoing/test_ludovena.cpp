@@ -2,10 +2,12 @@
 // pages of 20 units, numbering under the sequence's lock in a step of its
 // own, marking after delivery, and a numbering failure that leaves nothing
 // behind.
+#include "platform/print/render.h"
 #include "printing/kit/transacao.h"
 #include "printing/outgoing/U_Nota_Saida_Hestowin.h"
 #include "printing/outgoing/U_Nota_Saida_Ludovena.h"
 #include "printing/outgoing/rotinas.h"
+#include "tests/platform/print/escp_decoder.h"
 #include "tests/printing/outgoing/nota_saida_fixture.h"
 #include "tests/support/sessao_falhas.h"
 
@@ -79,6 +81,45 @@ TEST_F(LudovenaTest, TwentyOneRowsCarryOnLine39AndOpenPageTwoWithTheCarriedTotal
   EXPECT_EQ(rtl::Trim(TextoEm(dois, 20, 24)), "800029");  // the rows go by product code
   EXPECT_EQ(TextoEm(dois, 3, 130), "1001");
   EXPECT_TRUE(form->RDprint1->Refusals().empty());
+}
+
+// Rows on either side of a full page, read back from the stream the report
+// sends: a continued invoice whose last row fills its page (20 on the first,
+// "DE TRANSPORTE" and 19 on a continued one) turns it too, its last page the
+// header and the footer without rows; an invoice of one page never turns.
+TEST_F(LudovenaTest, APageFilledByTheLastRowIsTurnedAfterIt) {
+  struct TCaso {
+    int itens;
+    std::vector<int> porPagina;  // rows on each page
+  };
+  for (const TCaso& c : {TCaso{20, {20}}, TCaso{39, {20, 19, 0}}, TCaso{40, {20, 19, 1}}}) {
+    SCOPED_TRACE(std::to_string(c.itens) + " rows");
+    const TChavesNota k = Uma(c.itens);
+    // No order note: it would take the line after the rows.
+    Sql("UPDATE QUELM_MAT.NOTA_SAIDA SET OBSERVACOES_CORPO = NULL WHERE SEQUENCIAL_NOTA_SAIDA = " +
+        notas_teste::Numero(k.Sequencial));
+    Seleciona({k});
+    Lista(notas_teste::Numero(k.Sequencial));
+    EXPECT_FALSE(Roda(impressao_nota_saida_ludovena));
+    ASSERT_FALSE(Relatorios1().empty());
+    const prn::TReport& r = Relatorios1().back();
+    const TDecodedEscP d = DecodeEscP(prn::EscPStream(r.Pages, r.Setup));
+    ASSERT_EQ(d.Pages.size(), c.porPagina.size());
+    for (std::size_t p = 0; p < d.Pages.size(); ++p) {
+      SCOPED_TRACE("page " + std::to_string(p + 1));
+      const prn::TPage& pagina = d.Pages[p];
+      const bool ultima = p + 1 == d.Pages.size();
+      EXPECT_EQ(TextoEm(pagina, 3, 130), TextoEm(d.Pages[0], 3, 130));
+      EXPECT_EQ(TextoEm(pagina, 19, 32).rfind("DE TRANSPORTE .....  ", 0) == 0, p > 0 && c.porPagina[p] > 0);
+      const int primeira = p == 0 ? 19 : 20;
+      for (int l = primeira; l < primeira + c.porPagina[p]; ++l) EXPECT_NE(TextoEm(pagina, l, 24), "<none>") << l;
+      for (int l = primeira + c.porPagina[p]; l <= 39; ++l) EXPECT_EQ(TextoEm(pagina, l, 24), "<none>") << l;
+      EXPECT_EQ(TextoEm(pagina, 39, 32).rfind("A TRANSPORTAR....    ", 0) == 0, !ultima) << TextoEm(pagina, 39, 32);
+      EXPECT_EQ(TextoEm(pagina, 41, 24) == "******", !ultima);
+      EXPECT_EQ(TextoEm(pagina, 64, 124), TextoEm(d.Pages[0], 64, 124));
+    }
+    EXPECT_TRUE(form->RDprint1->Refusals().empty());
+  }
 }
 
 TEST_F(LudovenaTest, AHostNumberForSeveralInvoicesIsRefused) {

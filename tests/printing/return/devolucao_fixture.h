@@ -11,8 +11,10 @@
 #include <deque>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -133,8 +135,29 @@ class DevolucaoTest : public ::testing::Test {
       if (p.Coluna == coluna) out.push_back(p.Linha);
     return out;
   }
-  bool Contem(int pagina, const std::string& texto) const {
-    for (const prn::TPlacement& p : Pagina(pagina))
+  // The first cell of a page where a placement strikes a character over
+  // another's ("" when none does); every text in the page's default pitch.
+  static std::string Sobreposta(const prn::TPage& pagina) {
+    std::map<std::pair<int, int>, std::string> celulas;
+    for (const prn::TPlacement& p : pagina) {
+      int coluna = p.Coluna;
+      for (std::size_t i = 0; i < p.Texto.size(); ++coluna) {
+        std::size_t n = 1;
+        while (i + n < p.Texto.size() && (static_cast<unsigned char>(p.Texto[i + n]) & 0xC0) == 0x80) ++n;
+        if (p.Texto[i] != ' ') {
+          const auto [c, nova] = celulas.emplace(std::pair(p.Linha, coluna), p.Texto);
+          if (!nova)
+            return std::to_string(p.Linha) + "/" + std::to_string(coluna) + ": \"" + p.Texto + "\" over \"" +
+                   c->second + "\"";
+        }
+        i += n;
+      }
+    }
+    return {};
+  }
+  bool Contem(int pagina, const std::string& texto) const { return Contem(Pagina(pagina), texto); }
+  static bool Contem(const prn::TPage& pagina, const std::string& texto) {
+    for (const prn::TPlacement& p : pagina)
       if (p.Texto.find(texto) != std::string::npos) return true;
     return false;
   }
@@ -168,6 +191,38 @@ class DevolucaoTest : public ::testing::Test {
     Sql("UPDATE QUELM_VEN.ITEM_GRUPO_ICMS SET OBSERVACAO = NULL WHERE SEQUENCIAL_GRUPO_ICMS = " + grupo);
     Sql("UPDATE QUELM_VEN.PRODUTO SET SEQUENCIAL_GRUPO_ICMS = " + outro + " WHERE SEQUENCIAL_PRODUTO < " +
         notas_teste::Numero(800000 + 10 + produtos) + " AND SEQUENCIAL_GRUPO_ICMS = " + grupo);
+  }
+
+  // The items of return `id` from the 21st on, each on a product of its own
+  // (made like the builder's twenty, keys from 800030): the builder's
+  // products repeat from there, and a product twice on the returned invoice
+  // joins each of its return items twice.
+  void ProdutosProprios(double id) {
+    construtor.Executa(*session);
+    Sql("INSERT INTO QUELM_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, COMESTIVEL, DESCRICAO, "
+        "DESCRICAO_FATURAMENTO, DESCRICAO_EXPORTACAO, CODIGO_UNIDADE_MEDIDA, CODIGO_UNIDADE_PESO, "
+        "SEQUENCIAL_GRUPO_ICMS, ID_CLASSIFICACAO_FISCAL, CLASSIFICACAO_FISCAL, EMBALAGEM, ALIQUOTA_IPI) "
+        "SELECT 800010 + G.I, 800010 + G.I, P.COMESTIVEL, 'CORTE BOVINO ' || (G.I + 1), "
+        "'CORTE BOVINO CONGELADO ' || (G.I + 1), 'FROZEN BEEF CUT ' || (G.I + 1), P.CODIGO_UNIDADE_MEDIDA, "
+        "P.CODIGO_UNIDADE_PESO, P.SEQUENCIAL_GRUPO_ICMS, P.ID_CLASSIFICACAO_FISCAL, P.CLASSIFICACAO_FISCAL, "
+        "P.EMBALAGEM, P.ALIQUOTA_IPI FROM QUELM_VEN.PRODUTO P, GENERATE_SERIES(20, 59) G(I) "
+        "WHERE P.SEQUENCIAL_PRODUTO = 800010 + MOD(G.I, 20) AND NOT EXISTS (SELECT 1 FROM QUELM_VEN.PRODUTO Q "
+        "WHERE Q.SEQUENCIAL_PRODUTO = 800010 + G.I)");
+    const std::string nota =
+        "(SELECT SEQUENCIAL_NOTA_SAIDA FROM QUELM_VEN.DEVOLUCAO_CLIENTE_NOTA WHERE "
+        "ID_DEVOLUCAO_CLIENTE = " +
+        notas_teste::Numero(id) + ")";
+    const std::string ligacao =
+        "(SELECT ID_DEVOLUCAO_CLIENTE_NOTA FROM QUELM_VEN.DEVOLUCAO_CLIENTE_NOTA WHERE "
+        "ID_DEVOLUCAO_CLIENTE = " +
+        notas_teste::Numero(id) + ")";
+    // Item i (from 0) has the quantity i + 1 on both sides.
+    Sql("UPDATE QUELM_VEN.ITEM_SAIDA_PRODUTO SET SEQUENCIAL_PRODUTO = 800009 + QUANTIDADE "
+        "WHERE QUANTIDADE > 20 AND SEQUENCIAL_NOTA_SAIDA IN " +
+        nota);
+    Sql("UPDATE QUELM_VEN.DEVOLUCAO_CLIENTE_ITEM SET SEQUENCIAL_PRODUTO = 800009 + QUANTIDADE "
+        "WHERE QUANTIDADE > 20 AND ID_DEVOLUCAO_CLIENTE_NOTA IN " +
+        ligacao);
   }
 
   // Whether another connection gets the sequence table's lock at once.

@@ -2,6 +2,7 @@
 // form control, the carry at every full page with item observations kept
 // with their items, and the status alone marked after delivery.
 #include <string>
+#include <vector>
 
 #include "platform/rtl/sysutils.h"
 #include "printing/return/rotinas.h"
@@ -103,6 +104,76 @@ TEST_F(DevolucaoKelvorineTest, AnItemAndItsObservationArePrintedBeforeThePageIsT
   }
   EXPECT_EQ(Transportes(3), 1);
   EXPECT_TRUE(Rd().Refusals().empty());
+}
+
+// A continued return whose last item fills its page (18 lines on the first,
+// "DE TRANSPORTE" and 17 on a continued one) turns that page too: its last
+// page holds the header, the observation and the totals without items, and
+// nothing is struck over another text. Read back from the port.
+TEST_F(DevolucaoKelvorineTest, ALastPageFilledByItsLastItemLeavesTheTotalsToAPageOfTheirOwn) {
+  struct Caso {
+    int itens;
+    bool observacoes;            // each item with its ICMS observation line
+    std::vector<int> porPagina;  // items on each page
+  };
+  const Caso casos[] = {
+      // The two-line case first: the one-line ones take the observation off the items' rule.
+      {18, true, {9, 9, 0}},
+      {18, false, {18}},
+      {35, false, {18, 17, 0}},
+      {36, false, {18, 17, 1}},
+  };
+  const std::string observacao = std::string(80, 'A') + std::string(80, 'B') + std::string(80, 'C');
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::to_string(c.itens) + (c.observacoes ? " two-line" : " one-line") + " items");
+    const double id = Devolucao(c.itens);
+    ProdutosProprios(id);
+    if (!c.observacoes) ObservacaoIcms(0);
+    // The form's first page runs its items down to line 38, over the
+    // observation lines: a return of one page goes without observation.
+    const bool comObservacao = c.porPagina.size() > 1;
+    construtor.Executa(*session);
+    Sql("UPDATE QUELM_VEN.DEVOLUCAO_CLIENTE SET OBSERVACAO = " + (comObservacao ? "'" + observacao + "'" : "NULL") +
+        " WHERE ID_DEVOLUCAO_CLIENTE = " + notas_teste::Numero(id));
+    Form({id});
+    ASSERT_FALSE(Roda(impressao_nota_devolucao_kelvorine));
+    const TDecodedEscP d = Porta();
+    ASSERT_EQ(d.Pages.size(), c.porPagina.size());
+    const int passo = c.observacoes ? 2 : 1;
+    for (std::size_t p = 0; p < d.Pages.size(); ++p) {
+      SCOPED_TRACE("page " + std::to_string(p + 1));
+      const prn::TPage& pagina = d.Pages[p];
+      const bool ultima = p + 1 == d.Pages.size();
+      EXPECT_EQ(Sobreposta(pagina), "");
+      EXPECT_EQ(Em(pagina, 2, 109), "X");
+      EXPECT_EQ(Em(pagina, 3, 124), "234567");
+      EXPECT_EQ(Em(pagina, 21, 10).rfind("DE TRANSPORTE .....  ", 0) == 0, p > 0 && c.porPagina[p] > 0)
+          << Em(pagina, 21, 10);
+      int linha = p == 0 ? 21 : 22;
+      for (int i = 0; i < c.porPagina[p]; ++i, linha += passo) EXPECT_NE(Em(pagina, linha, 1), "<none>") << linha;
+      for (int k = linha; k <= 39; ++k) EXPECT_EQ(Em(pagina, k, 1), "<none>") << k;
+      if (!ultima) {
+        EXPECT_EQ(Em(pagina, linha, 28).rfind("A TRANSPORTAR....    ", 0), 0u) << Em(pagina, linha, 28);
+        EXPECT_EQ(Em(pagina, 42, 14), "******");
+        EXPECT_EQ(Em(pagina, 63, 124), "234567");
+        EXPECT_FALSE(Contem(pagina, std::string(80, 'A')));
+      } else {
+        EXPECT_FALSE(Contem(pagina, "A TRANSPORTAR"));
+        EXPECT_FALSE(Contem(pagina, "******"));
+        if (comObservacao) {
+          EXPECT_EQ(Em(pagina, 36, 30), std::string(80, 'A'));
+          EXPECT_EQ(Em(pagina, 38, 30), std::string(80, 'C'));
+        }
+        EXPECT_NE(Em(pagina, 42, 114), "<none>");
+        EXPECT_EQ(Em(pagina, 62, 124), "234567");
+      }
+    }
+    EXPECT_TRUE(Rd().Refusals().empty());
+    Sql("DELETE FROM QUELM_VEN.DEVOLUCAO_CLIENTE WHERE ID_DEVOLUCAO_CLIENTE = " + notas_teste::Numero(id));
+    Sql("UPDATE QUELM_VEN.PRODUTO SET SEQUENCIAL_GRUPO_ICMS = 800006");
+    Sql("DELETE FROM QUELM_VEN.ITEM_GRUPO_ICMS WHERE SEQUENCIAL_GRUPO_ICMS = 800099");
+    Sql("DELETE FROM QUELM_VEN.GRUPO_ICMS WHERE SEQUENCIAL_GRUPO_ICMS = 800099");
+  }
 }
 
 TEST_F(DevolucaoKelvorineTest, TheEntryInvoicesNumberPrintsAndOnlyTheStatusIsMarkedAfterDelivery) {

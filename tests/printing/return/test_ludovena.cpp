@@ -2,6 +2,7 @@
 // step and marked after delivery, the carry at every full page, the form's
 // full width, and a numbering that fails or meets the host's open work.
 #include <string>
+#include <vector>
 
 #include "platform/rtl/sysutils.h"
 #include "printing/kit/transacao.h"
@@ -158,6 +159,95 @@ TEST_F(DevolucaoLudovenaTest, AnItemAndItsObservationArePrintedBeforeThePageIsTe
     }
     EXPECT_TRUE(Rd().Refusals().empty());
     Sql("DELETE FROM QUELM_VEN.DEVOLUCAO_CLIENTE WHERE ID_DEVOLUCAO_CLIENTE = " + notas_teste::Numero(id));
+  }
+}
+
+// Two-line items (each with its ICMS observation) at and around every page
+// boundary, read back from the port: ten on the first page, nine on each
+// continued one; a return whose last item fills a continued page turns it
+// too, and its last page holds the header, the observation and the totals
+// without items. Nothing is struck over another text on any page.
+TEST_F(DevolucaoLudovenaTest, EveryPageBoundaryOfTwoLineItems) {
+  struct Layout {
+    const char* nome;
+    void (*rotina)(TF_Devolucao_Nota_Saida*, prn::TRDprint*);
+    int colunaTotal;  // the item's VALOR_TOTAL_PRODUTO
+  };
+  const Layout layouts[] = {{"old", impressao_nota_devolucao_ludovena, 122},
+                            {"new", ImpressaoNotaDevolucaoLudovenaNovo, 111}};
+  struct Caso {
+    int itens;
+    std::vector<int> porPagina;  // items on each page
+  };
+  const Caso casos[] = {
+      {9, {9}},
+      {10, {10}},
+      {11, {10, 1}},
+      {18, {10, 8}},
+      {19, {10, 9, 0}},
+      {20, {10, 9, 1}},
+      {27, {10, 9, 8}},
+      {28, {10, 9, 9, 0}},
+      {29, {10, 9, 9, 1}},
+      {36, {10, 9, 9, 8}},
+      {37, {10, 9, 9, 9, 0}},
+  };
+  const std::string observacao = std::string(80, 'A') + std::string(80, 'B') + std::string(80, 'C');
+  for (const Layout& l : layouts) {
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(std::string(l.nome) + ", " + std::to_string(c.itens) + " items");
+      const double id = Devolucao(c.itens);
+      ProdutosProprios(id);
+      // The form's first page runs its items down to line 38, over the
+      // observation lines: a return of one page goes without observation.
+      const bool comObservacao = c.porPagina.size() > 1;
+      construtor.Executa(*session);
+      Sql("UPDATE QUELM_VEN.DEVOLUCAO_CLIENTE SET OBSERVACAO = " + (comObservacao ? "'" + observacao + "'" : "NULL") +
+          " WHERE ID_DEVOLUCAO_CLIENTE = " + notas_teste::Numero(id));
+      Form({id});
+      ASSERT_FALSE(Roda(l.rotina));
+      const TDecodedEscP d = Porta();
+      ASSERT_EQ(d.Pages.size(), c.porPagina.size());
+      double total = 0;  // of the items printed so far
+      for (std::size_t p = 0; p < d.Pages.size(); ++p) {
+        SCOPED_TRACE("page " + std::to_string(p + 1));
+        const prn::TPage& pagina = d.Pages[p];
+        const bool ultima = p + 1 == d.Pages.size();
+        EXPECT_EQ(Sobreposta(pagina), "");
+        EXPECT_EQ(Em(pagina, 3, 112), "X");
+        EXPECT_EQ(Em(pagina, 3, 130), Em(d.Pages[0], 3, 130));
+        EXPECT_EQ(Em(pagina, 53, 78), "CODIGO DO POSTO FISCAL: 0101");
+        const std::string transporte = "DE TRANSPORTE .....  " + rtl::FormatFloat("###,###,##0.00", total);
+        EXPECT_EQ(Em(pagina, 19, 32), p > 0 && c.porPagina[p] > 0 ? transporte : "<none>");
+        int linha = p == 0 ? 19 : 20;
+        for (int i = 0; i < c.porPagina[p]; ++i, linha += 2) {
+          EXPECT_NE(Em(pagina, linha, 24), "<none>") << linha;
+          EXPECT_EQ(Em(pagina, linha + 1, 33), "ICMS 12% CONFORME RICMS") << linha + 1;
+          total += rtl::StrToFloat(
+              rtl::StringReplace(rtl::Trim(Em(pagina, linha, l.colunaTotal)), ".", "", rtl::rfReplaceAll));
+        }
+        // No item line below the last one.
+        for (int k = linha; k <= 38; ++k) EXPECT_EQ(Em(pagina, k, 24), "<none>") << k;
+        if (!ultima) {
+          EXPECT_EQ(Em(pagina, linha, 32), "A TRANSPORTAR....    " + rtl::FormatFloat("##,###,##0.00", total));
+          EXPECT_EQ(Em(pagina, 41, 24), "******");
+          EXPECT_EQ(Em(pagina, 50, 64), "DIVERSAS");
+          EXPECT_FALSE(Contem(pagina, std::string(80, 'A')));
+        } else {
+          EXPECT_FALSE(Contem(pagina, "A TRANSPORTAR"));
+          EXPECT_FALSE(Contem(pagina, "******"));
+          if (comObservacao) {
+            EXPECT_EQ(Em(pagina, 36, 33), std::string(80, 'A'));
+            EXPECT_EQ(Em(pagina, 37, 33), std::string(80, 'B'));
+            EXPECT_EQ(Em(pagina, 38, 33), std::string(80, 'C'));
+          }
+          EXPECT_NE(Em(pagina, 41, 105), "<none>");
+          EXPECT_NE(Em(pagina, 43, 105), "<none>");
+        }
+      }
+      EXPECT_TRUE(Rd().Refusals().empty());
+      Sql("DELETE FROM QUELM_VEN.DEVOLUCAO_CLIENTE WHERE ID_DEVOLUCAO_CLIENTE = " + notas_teste::Numero(id));
+    }
   }
 }
 

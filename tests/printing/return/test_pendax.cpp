@@ -143,7 +143,9 @@ TEST_F(DevolucaoPendaxTest, ItemLinesAreCarriedOverPagesOf14BodyLines) {
     EXPECT_EQ(Em(1, 39, 138), "******");
     EXPECT_EQ(Em(1, 62, 144), Em(2, 62, 144));
     EXPECT_EQ(Em(2, 4, 123), "XX");
-    EXPECT_EQ(Em(2, 21, 10), "DE TRANSPORTE .....  " + rtl::FormatFloat("###,##0.00", Soma(14)));
+    // A page turned after the last row carries no total: only a row that follows brings one.
+    EXPECT_EQ(Em(2, 21, 10),
+              c.produtos == 14 ? "<none>" : "DE TRANSPORTE .....  " + rtl::FormatFloat("###,##0.00", Soma(14)));
     // The totals stand on the last page only.
     EXPECT_NE(Em(c.paginas, 39, 138), "<none>");
     EXPECT_NE(Em(c.paginas, 39, 138), "******");

@@ -258,6 +258,45 @@ TEST_F(AvulsaCaspeluneTest, NervaltCarriesTwentyItemsAtColumn28) {
   EXPECT_EQ(rd.RefusalCount(), 0);
 }
 
+// A continued invoice whose last row fills its page (Caspelune: 13 rows, then
+// "DE TRANSPORTE" and 12; Nervalt: 19, then 18) turns that page too: the last
+// page holds the header, the carried total and the closing blocks, no row.
+TEST_F(AvulsaCaspeluneTest, APageFilledByTheLastRowIsTurnedAfterIt) {
+  struct TCaso {
+    const char* nome;
+    int empresa, itens;
+    int linhaTransporte, colunaTransporte;  // of "DE TRANSPORTE" on a continued page
+    int colunaItem, ultimaLinha;            // where a row prints; the last item line of a page
+    std::vector<int> porPagina;
+  };
+  const TCaso casos[] = {
+      {"Caspelune, 25 rows", 5, 25, 22, 1, 1, 34, {13, 12, 0}},
+      {"Caspelune, 26 rows", 5, 26, 22, 1, 1, 34, {13, 12, 1}},
+      {"Nervalt, 37 rows", 7, 37, 18, 28, 14, 36, {19, 18, 0}},
+  };
+  for (const TCaso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const TChavesNota k = Nota(c.itens, c.empresa);
+    Seleciona({k.Sequencial});
+    Imprime();
+    ASSERT_EQ(Paginas().size(), c.porPagina.size());
+    const int primeira = c.linhaTransporte;
+    for (std::size_t p = 0; p < Paginas().size(); ++p) {
+      SCOPED_TRACE("page " + std::to_string(p + 1));
+      const prn::TPage& pagina = Paginas()[p];
+      const bool ultima = p + 1 == Paginas().size();
+      EXPECT_EQ(Comecam(pagina, "A TRANSPORTAR"), ultima ? 0 : 1);
+      EXPECT_EQ(TextoEm(pagina, c.linhaTransporte, c.colunaTransporte).rfind("DE TRANSPORTE ..... ", 0) == 0, p > 0);
+      // The rows of the page, and none below them.
+      const int inicio = p == 0 ? primeira : primeira + 1;
+      int rows = 0;
+      for (int l = inicio; l <= c.ultimaLinha; ++l) rows += TextoEm(pagina, l, c.colunaItem) != "<none>" ? 1 : 0;
+      EXPECT_EQ(rows, c.porPagina[p]);
+    }
+    EXPECT_EQ(rd.RefusalCount(), 0);
+  }
+}
+
 TEST_F(AvulsaCaspeluneTest, YundraCarriesNineProductsOnRow29WithTheStub) {
   const TChavesNota k = Nota(9, 3);
   Seleciona({k.Sequencial});

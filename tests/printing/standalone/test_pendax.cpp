@@ -1,12 +1,16 @@
 // The Pendax family of standalone-invoice forms: placements of the carry-over
 // on each form, the company-6 hand-over and the refusal of mixed companies,
 // and the marking of what reached the printer.
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/sysutils.h"
 #include "printing/kit/selecao.h"
 #include "printing/standalone/rotinas.h"
+#include "tests/platform/print/escp_decoder.h"
 #include "tests/printing/standalone/nota_avulsa_grupos_fixture.h"
 
 namespace {
@@ -118,6 +122,43 @@ TEST_F(PendaxTest, ANonFullRowPrintsWideSlicesAndIsNotCarried) {
          "SEQUENCIAL_NOTA_SAIDA = " +
          notas_teste::Numero(k.Sequencial) + " ORDER BY SEQUENCIAL_ITEM_NOTA_SERVICO OFFSET 1 LIMIT 10) X"));
   EXPECT_EQ(TextoEm(p1, 32, 28), "A TRANSPORTAR....    " + rtl::FormatFloat("##,###,##0.00", carregado));
+}
+
+// A full row is told by the description's length in characters, not bytes:
+// up to 200 characters the row prints its quantity, price, total and ICMS
+// beside the description in slices of 40, however many bytes they take.
+// Read back from the port.
+TEST_F(PendaxTest, AFullRowIsToldByTheDescriptionsLengthInCharacters) {
+  std::string reticencias;
+  for (int i = 0; i < 10; ++i) reticencias += "\u2026";
+  struct Caso {
+    const char* nome;
+    std::string descricao;
+  };
+  const Caso casos[] = {
+      {"195 characters, ten of them an ellipsis (215 bytes)", std::string(185, 'X') + reticencias},
+      {"200 characters, ten of them an ellipsis (220 bytes)", std::string(190, 'X') + reticencias},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const TChavesNota k = Nota(1);
+    Sql("UPDATE QUELM_MAT.ITEM_NOTA_SERVICO SET DESCRICAO = '" + c.descricao +
+        "', QUANTIDADE = 12.5, VALOR_UNITARIO = 8.4, VALOR_TOTAL = 105, ICMS = 12 WHERE SEQUENCIAL_NOTA_SAIDA = " +
+        notas_teste::Numero(k.Sequencial));
+    Seleciona({k.Sequencial});
+    rd.PortaComunicacao = pasta + "/lpt-" + std::to_string(&c - casos);
+    Pendax();
+    std::ifstream porta(rd.PortaComunicacao, std::ios::binary);
+    const TDecodedEscP d = DecodeEscP(std::string(std::istreambuf_iterator<char>(porta), {}));
+    ASSERT_EQ(d.Pages.size(), 1u);
+    const prn::TPage& p = d.Pages[0];
+    // Five slices of 40 on lines 20 to 24.
+    EXPECT_EQ(TextoEm(p, 20, 12), std::string(40, 'X'));
+    for (int linha = 21; linha <= 24; ++linha) EXPECT_NE(TextoEm(p, linha, 12), "<none>") << linha;
+    EXPECT_EQ(TextoEm(p, 25, 12), "<none>");
+    const std::pair<int, std::string> colunas[] = {{87, "012,5"}, {100, "8,4000"}, {120, "105,00"}, {136, "12,0"}};
+    for (const auto& [coluna, texto] : colunas) EXPECT_EQ(rtl::Trim(TextoEm(p, 20, coluna)), texto) << coluna;
+  }
 }
 
 TEST_F(PendaxTest, PendaxGiCarriesOnItsOwnRows) {
