@@ -275,6 +275,8 @@ cmd_test_setup() {
   # A cluster left over by an interrupted run goes first.
   cmd_stop "$dir"
   rm -rf "${dir:?}/pgdata" "$dir/secrets" "$dir/server.log" "$dir/initdb.log"
+  # and what an earlier clean-up moved aside and could not finish removing
+  rm -rf "${dir:?}".removed.*
   cmd_init "$dir" --test
   dir="$(abspath "$1")"  # init may have moved it under /tmp
   cmd_start "$dir"
@@ -286,10 +288,20 @@ cmd_test_setup() {
   log "test cluster ready in $dir"
 }
 
+# The server is stopped at once (the tests are over: nothing of the cluster is
+# kept) and the folder is moved aside and removed in the background, so that a
+# busy disk does not hold up the run that is ending.
 cmd_test_cleanup() {
   local dir; dir="$(cd "$1" 2>/dev/null && pwd -P)" || return 0
-  cmd_stop "$dir"
-  rm -rf "${dir:?}"
+  if [ -f "$dir/pgdata/postmaster.pid" ]; then
+    as_server "$PGBIN/pg_ctl" -D "$dir/pgdata" -m immediate -w -t 60 stop >/dev/null 2>&1 || true
+  fi
+  local aside; aside="$(mktemp -u "$dir.removed.XXXXXX")"
+  if mv "$dir" "$aside" 2>/dev/null; then
+    (setsid rm -rf "$aside" </dev/null >/dev/null 2>&1 &)
+  else
+    rm -rf "${dir:?}"
+  fi
   local link="${1%/}"
   if [ -L "$link" ]; then rm -f "$link"; fi
 }

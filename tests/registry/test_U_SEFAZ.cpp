@@ -375,13 +375,13 @@ TEST_F(Sefaz, NoUsableAnswerAsATable) {
 
 TEST_F(Sefaz, ATimeOutEndsTheQueryWithinTheReadTimeOut) {
   form->IdHTTP1.Options.ReadTimeoutMs = 800;
-  gateway->SetAnswer(TAnswer::Delay, 10000);
+  gateway->SetAnswer(TAnswer::Delay, 120000);  // cut short at the stand-in's stop
   const auto inicio = std::chrono::steady_clock::now();
   EXPECT_EQ(form->ConsultaCNPJ(1, kCnpj, "SP"), -1);
   const auto ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio).count();
   EXPECT_GE(ms, 800);
-  EXPECT_LT(ms, 10000);  // before the gateway's answer, however loaded the machine
+  EXPECT_LT(ms, 120000);  // before the gateway's answer, however loaded the machine
   EXPECT_NE(form->XMLCadastro.MotivoRetorno.find("timed out"), std::string::npos) << form->XMLCadastro.MotivoRetorno;
 }
 

@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <thread>
 #include <stdexcept>
 #include <vector>
 
@@ -91,7 +93,9 @@ db::ConnectParams FreshDatabase() {
   Created& created = CreatedDatabases();
   PGconn* c = Connect(Params("postgres"));
   try {
-    Exec(c, "CREATE DATABASE \"" + name + "\" TEMPLATE quelm_template");
+    // FILE_COPY: a copy of the template's files and one checkpoint, where the
+    // default strategy writes every block of the template into the WAL.
+    Exec(c, "CREATE DATABASE \"" + name + "\" TEMPLATE quelm_template STRATEGY FILE_COPY");
   } catch (...) {
     PQfinish(c);
     throw;
@@ -106,6 +110,28 @@ db::ConnectParams FreshDatabase() {
     }
   }
   return Params(name);
+}
+
+db::ConnectParams Patient(db::ConnectParams database) {
+  database.lockWaitMs = kPatientLockWaitMs;
+  return database;
+}
+
+bool WaitsForALock(const db::ConnectParams& database, int backendPid) {
+  PGconn* c = Connect(database);
+  std::string pid = std::to_string(backendPid);
+  bool waits = false;
+  for (auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+       !waits && std::chrono::steady_clock::now() < until;) {
+    const char* params[] = {pid.c_str()};
+    PGresult* r =
+        PQexecParams(c, "SELECT 1 FROM pg_locks WHERE pid = $1::int AND NOT granted", 1, nullptr, params, nullptr, nullptr, 0);
+    waits = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0;
+    PQclear(r);
+    if (!waits) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  PQfinish(c);
+  return waits;
 }
 
 db::ConnectParams SharedDatabase() { return Params("quelm_shared"); }

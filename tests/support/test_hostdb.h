@@ -16,6 +16,8 @@
 // - FreshDatabase(): a new database cloned from the template, for a test that
 //   writes; dropped when the test process ends. Every call gives another one.
 // - SharedDatabase(): the one read-only clone; for tests that only read.
+// - Patient(): the same database with a lock wait a loaded machine keeps.
+// - WaitsForALock(): whether a session's backend is waiting for a lock.
 // - RolePassword(): the password of "SET ROLE QUELM_USER IDENTIFIED BY ...".
 // - SetSysdate() / SetSysdateOffset(): the server clock (SYSDATE) of one
 //   database, frozen at a moment or moved by a number of days (fractions are
@@ -35,6 +37,15 @@ namespace test_hostdb {
 
 db::ConnectParams FreshDatabase();
 db::ConnectParams SharedDatabase();
+
+// A lock wait a loaded machine keeps: for sessions and runs of a test that
+// wait for one another while the test checks something else than the bound.
+constexpr int kPatientLockWaitMs = 300'000;
+db::ConnectParams Patient(db::ConnectParams database);
+
+// Whether the server backend `backendPid` waits for a lock (polled for up to
+// a minute through a connection of its own to `database`).
+bool WaitsForALock(const db::ConnectParams& database, int backendPid);
 std::string RolePassword();
 
 void SetSysdate(const db::ConnectParams& database, std::optional<rtl::TDateTime> moment);

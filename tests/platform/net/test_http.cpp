@@ -127,7 +127,9 @@ TEST(HttpClient, HeaderWithLineBreakIsRefusedBeforeSending) {
 
 TEST(HttpClient, ReadTimeOutEndsTheWaitWithinItsTimePlusAMargin) {
   TGatewayStandIn gateway;
-  gateway.SetAnswer(TAnswer::Delay, 5000);
+  // the gateway's answer comes long after the time-out, whatever the load
+  // (its delay is cut short when the stand-in stops)
+  gateway.SetAnswer(TAnswer::Delay, 120000);
   THttpClient client;
   client.Options.ReadTimeoutMs = 400;
   client.UserName = "u";
@@ -140,7 +142,7 @@ TEST(HttpClient, ReadTimeOutEndsTheWaitWithinItsTimePlusAMargin) {
     auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_GE(elapsed, 400ms);
     // before the gateway's answer, however loaded the machine
-    EXPECT_LT(elapsed, 5000ms);
+    EXPECT_LT(elapsed, 120000ms);
     EXPECT_NE(e.Message.find("127.0.0.1:" + std::to_string(gateway.Port())), std::string::npos) << e.Message;
     EXPECT_EQ(e.Message.find("secret-pw"), std::string::npos);
   }

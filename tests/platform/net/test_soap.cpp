@@ -149,10 +149,12 @@ TEST(SoapRpc, FailuresOfTheService) {
   };
   for (const Row& row : rows) {
     TCepStandIn service(Table);
-    service.SetAnswer(row.answer, 5000);
+    service.SetAnswer(row.answer, 120000);  // a delay far past the time-out, cut short at the stand-in's stop
     service.SetFaultString("CEP inválido");
     THttpOptions options;
-    options.ReadTimeoutMs = 300;
+    // a short time-out where it is what the row checks; elsewhere one that a
+    // loaded machine's stand-in answers within
+    options.ReadTimeoutMs = row.answer == TAnswer::Delay ? 300 : 60000;
     TKVRCepClient client(service.Url(), options);
     try {
       client.ConsultaCep("t", "12345678", "i");

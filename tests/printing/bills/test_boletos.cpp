@@ -108,7 +108,8 @@ class BoletoTest : public ::testing::Test {
   const prn::TPage& Pagina(std::size_t n) const { return Relatorios().back().Pages.at(n); }
 
   db::ConnectParams params = test_hostdb::FreshDatabase();
-  std::unique_ptr<db::Session> sessao = db::OpenSession(params);
+  // patient: a test's other user may hold a lock while a loaded machine runs it
+  std::unique_ptr<db::Session> sessao = db::OpenSession(test_hostdb::Patient(params));
   SessaoFalhas falhas{*sessao};  // the layouts' session; unarmed it only forwards
   db::TDatabase banco;
   notas_teste::TConstrutorNotas construtor{970000, 1000};

@@ -241,7 +241,10 @@ TEST_F(NumeracaoTest, RunsNamingTheirCompaniesInOppositeOrdersNeverDeadlock) {
   }
   std::vector<std::unique_ptr<db::Session>> sessoes(K);
   std::vector<std::unique_ptr<db::TDatabase>> bases;
-  for (int s = 0; s < K; ++s) bases.push_back(Outra(sessoes[s], "Ordem" + std::to_string(s)));
+  // each run waits for the others as long as they take: what is checked is
+  // that none deadlocks, not how long a loaded machine makes them wait
+  for (int s = 0; s < K; ++s)
+    bases.push_back(Outra(sessoes[s], "Ordem" + std::to_string(s), test_hostdb::kPatientLockWaitMs));
   std::atomic<int> erros{0};
   std::vector<std::thread> threads;
   for (int s = 0; s < K; ++s)
@@ -318,7 +321,7 @@ TEST_P(NumeracaoCargaTest, KRunsAtOnceOnOverlappingSelectionsNumberEachInvoiceOn
   std::vector<std::unique_ptr<SessaoFalhas>> sessoes;
   std::vector<std::unique_ptr<db::TDatabase>> bases;
   for (int s = 0; s < K; ++s) {
-    reais.push_back(db::OpenSession(params));
+    reais.push_back(db::OpenSession(test_hostdb::Patient(params)));
     sessoes.push_back(std::make_unique<SessaoFalhas>(*reais.back()));
     TFalha falha;
     falha.ponto = GetParam().ponto;

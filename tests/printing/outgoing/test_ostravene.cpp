@@ -229,7 +229,7 @@ class SegundaConexao : public SessaoEncaminhada {
 TEST_F(OstraveneSaidaTest, TwoConnectionsPrintingOneCompanyGetConsecutiveNumbers) {
   const auto notas = std::vector<TChavesNota>{NotaCom(2), NotaCom(2), NotaCom(2)};
   SelecionaNotas({notas[0], notas[1]});
-  std::unique_ptr<db::Session> outra = db::OpenSession(params);
+  std::unique_ptr<db::Session> outra = db::OpenSession(test_hostdb::Patient(params));
   db::TDatabase outraBase(nullptr);
   outraBase.SetDatabaseName("Outra_Base");
   outraBase.SetHandle(outra.get());

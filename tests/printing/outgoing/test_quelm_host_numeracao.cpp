@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -42,6 +43,10 @@ std::string Le(const fs::path& arquivo) {
 
 // The demo invoices of dados_demo_numeracao.sql: company 8, one load, three titles each.
 const std::vector<std::string> kNotas = {"580101", "580108", "580114", "580120"};
+
+// The lock wait (seconds) of runs that wait for one another where the test
+// checks their numbers, not the bound: one a loaded machine keeps.
+const std::string kEsperaPaciente = std::to_string(test_hostdb::kPatientLockWaitMs / 1000);
 
 struct Execucao {
   pid_t pid = 0;
@@ -175,7 +180,7 @@ TEST_F(QuelmHostNumeracao, SixRunsAtOnceNumberEachInvoiceOnceWithConsecutiveNumb
   for (int r = 0; r < K; ++r) {
     selecoes.push_back({kNotas[r % 4], kNotas[(r + 1) % 4]});
     execucoes.push_back(Inicia({"print", "ex_ImpressaoNotaSaidaUlmacenta", selecoes[r][0], selecoes[r][1], "--answers",
-                                (pasta_ / "respostas").string()},
+                                (pasta_ / "respostas").string(), "--lock-wait", kEsperaPaciente},
                                "run-" + std::to_string(r)));
   }
   for (Execucao& e : execucoes) Espera(e);
@@ -224,7 +229,8 @@ TEST_F(QuelmHostNumeracao, FourOneReportRunsAtOnceShowEachInvoiceWithItsStoredNu
     selecoes.push_back({kNotas[r % 4], kNotas[(r + 1) % 4], kNotas[(r + 2) % 4]});
     execucoes.push_back(Inicia(
         {"print", "ex_impressao_nota_saida_hestowinnorte", selecoes[r][0], selecoes[r][1], selecoes[r][2], "--port",
-         (pasta_ / ("run-" + std::to_string(r) + ".escp")).string(), "--answers", (pasta_ / "respostas").string()},
+         (pasta_ / ("run-" + std::to_string(r) + ".escp")).string(), "--answers", (pasta_ / "respostas").string(),
+         "--lock-wait", kEsperaPaciente},
         "run-" + std::to_string(r)));
   }
   for (Execucao& e : execucoes) Espera(e);
@@ -356,15 +362,26 @@ class FilaDaSerie : public QuelmHostNumeracao {
       }
     }
   }
-  // Lets the holder's spooler end (without waiting when it is not there).
-  void AbrePortao() {
-    const int fd = ::open((pasta_ / "portao").c_str(), O_WRONLY | O_NONBLOCK);
+  // Lets the holder's spooler end. The spooler opens the gate only after its
+  // job is on paper, so the gate is waited for until its reader is there
+  // (without waiting when the test is over and it may never come).
+  void AbrePortao(bool esperaLeitor = true) {
+    int fd = -1;
+    auto aberto = [&] {
+      fd = ::open((pasta_ / "portao").c_str(), O_WRONLY | O_NONBLOCK);
+      return fd >= 0 || errno != ENXIO;
+    };
+    if (esperaLeitor) {
+      EXPECT_TRUE(Ate(aberto)) << "the holder's spooler never came to the gate";
+    } else {
+      aberto();
+    }
     if (fd < 0) return;
     if (::write(fd, "\n", 1) != 1) ADD_FAILURE() << "the gate did not open";
     ::close(fd);
   }
   void TearDown() override {
-    AbrePortao();
+    AbrePortao(false);
     for (Execucao& e : execucoes_) Espera(e);
     QuelmHostNumeracao::TearDown();
   }
@@ -374,7 +391,7 @@ class FilaDaSerie : public QuelmHostNumeracao {
 // Served in order of arrival: each print gets the series after the one that
 // came before it, so their numbers follow their arrival.
 TEST_F(FilaDaSerie, QueuedPrintsAreServedInTheOrderTheyCame) {
-  ASSERT_NO_FATAL_FAILURE(Enfileira("60", true));
+  ASSERT_NO_FATAL_FAILURE(Enfileira(kEsperaPaciente, true));
   AbrePortao();
   for (Execucao& e : execucoes_) Espera(e);
   for (int r = 0; r < 4; ++r) {

@@ -412,7 +412,7 @@ TEST_F(DevolucaoPendaxGiTest, TwoConnectionsDrawingAtOnceGetTwoNumbers) {
   std::vector<std::unique_ptr<db::Session>> sessoes;
   std::vector<std::unique_ptr<db::TDatabase>> bases;
   for (int s = 0; s < 2; ++s) {
-    sessoes.push_back(db::OpenSession(params));
+    sessoes.push_back(db::OpenSession(test_hostdb::Patient(params)));
     bases.push_back(std::make_unique<db::TDatabase>(nullptr));
     bases.back()->SetDatabaseName("Conexao" + std::to_string(s));
     bases.back()->SetHandle(sessoes.back().get());

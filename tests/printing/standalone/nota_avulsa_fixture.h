@@ -92,7 +92,8 @@ class NotaAvulsaTest : public ::testing::Test {
   int Relatorios() const { return static_cast<int>(form->RDprint->Reports().size()); }
 
   db::ConnectParams params = test_hostdb::FreshDatabase();
-  std::unique_ptr<db::Session> sessao = db::OpenSession(params);
+  // patient: a test's other user may hold a lock while a loaded machine runs it
+  std::unique_ptr<db::Session> sessao = db::OpenSession(test_hostdb::Patient(params));
   SessaoFalhas falhas{*sessao};  // the layouts' session; unarmed it only forwards
   db::TDatabase banco;
   notas_teste::TConstrutorNotas construtor{900000, 1240};

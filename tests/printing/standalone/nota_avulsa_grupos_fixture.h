@@ -43,7 +43,8 @@ class NotaAvulsaGruposTest : public ::testing::Test {
  protected:
   void SetUp() override {
     params = test_hostdb::FreshDatabase();
-    sessao = db::OpenSession(params);
+    // patient: a test's other user may hold a lock while a loaded machine runs it
+    sessao = db::OpenSession(test_hostdb::Patient(params));
     base = std::make_unique<db::TDatabase>(nullptr);
     base->SetDatabaseName("Data_Base");
     falhas = std::make_unique<SessaoFalhas>(*sessao);

@@ -126,7 +126,7 @@ TEST_F(HestowinTest, TwoConnectionsAtOnceGetTwoNumbers) {
   const TChavesNota outra = Nota(2);
   SequenciaEm(41);
   Seleciona({k.Sequencial});
-  auto sessao2 = db::OpenSession(params);
+  auto sessao2 = db::OpenSession(test_hostdb::Patient(params));
   db::TDatabase base2(nullptr);
   base2.SetDatabaseName("Outra");
   base2.SetHandle(sessao2.get());

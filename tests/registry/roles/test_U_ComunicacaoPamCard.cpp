@@ -187,7 +187,7 @@ TEST_F(PamCard, FailedCallsRaise) {
       {"slow reply",
        [&] {
          OpcoesPamCard().ReadTimeoutMs = 200;
-         service->SetAnswer(TAnswer::Delay, 3000);
+         service->SetAnswer(TAnswer::Delay, 120000);  // cut short at the stand-in's stop
        },
        [](const std::exception& e) { EXPECT_NE(dynamic_cast<const net::ENetTimeout*>(&e), nullptr) << e.what(); }},
       {"service not configured", [] { ::unsetenv("QUELM_PAMCARD_SERVICE"); },

@@ -434,7 +434,7 @@ TEST_F(Retorno, TheReturnedFileIsFetchedOnlyOverHttpAndWithinItsLimits) {
       {"ftp scheme", "ftp://127.0.0.1/retorno.pdf", 200, 64, 0, false, 0},
       {"not found", "", 404, 64, 0, false, 1},
       {"oversize", "", 200, 5000, 0, false, 1},
-      {"too slow", "", 200, 64, 3000, false, 1},
+      {"too slow", "", 200, 64, 120000, false, 1},  // far past the time-out, cut short at the stand-in's stop
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -451,7 +451,8 @@ TEST_F(Retorno, TheReturnedFileIsFetchedOnlyOverHttpAndWithinItsLimits) {
     abridor_.abertos.clear();
     MostraPapel<TF_Entidade2_Pecuarista>([&](TF_Entidade2_Pecuarista& f) {
       f.OpcoesRetorno.CaBundle = pki->CaFile();
-      f.OpcoesRetorno.ReadTimeoutMs = 500;
+      // a short time-out only where it is what the case checks
+      f.OpcoesRetorno.ReadTimeoutMs = c.atraso > 0 ? 500 : 60000;
       f.OpcoesRetorno.MaxBodyBytes = 1000;
       SelectPage(f.tsDocumentos);
       ui::user::ClickCell(f.grdDocumentos, 0, 6);

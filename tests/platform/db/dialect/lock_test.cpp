@@ -29,12 +29,21 @@ class LockTest : public ::testing::Test {
   void SetUp() override {
     params_ = test_hostdb::FreshDatabase();
     a_ = db::OpenSession(params_);
-    b_ = db::OpenSession(params_);
+    // the second locker waits as long as the test holds the lock: a loaded
+    // machine may take its time between the holder's steps
+    b_ = db::OpenSession(test_hostdb::Patient(params_));
+    bPid_ = static_cast<int>(b_->Execute("SELECT PG_BACKEND_PID() FROM DUAL", {}).rows.at(0).at(0).AsInteger());
     reader_ = db::OpenSession(params_);
     a_->Execute("INSERT INTO QUELM_MAT.NOTA_SAIDA_SEQUENCIA (CODIGO_EMPRESA, SEQUENCIA_NOTA) VALUES (1, 41)", {});
   }
   db::ConnectParams params_;
+  // Whether the second locker stands at a lock (its future still pending).
+  template <typename T>
+  bool Waits(std::future<T>& f) {
+    return test_hostdb::WaitsForALock(params_, bPid_) && f.wait_for(0s) == std::future_status::timeout;
+  }
   std::unique_ptr<db::Session> a_, b_, reader_;
+  int bPid_ = 0;
 };
 
 TEST_F(LockTest, TheSecondLockWaitsUntilTheFirstCommitsAndReadsPass) {
@@ -51,7 +60,7 @@ TEST_F(LockTest, TheSecondLockWaitsUntilTheFirstCommitsAndReadsPass) {
     return r.rows.at(0).at(0).AsInteger();
   });
   ReleaseOnExit release{a_.get()};
-  EXPECT_EQ(second.wait_for(500ms), std::future_status::timeout) << "the second lock did not wait";
+  EXPECT_TRUE(Waits(second)) << "the second lock did not wait";
   // a reader is not blocked by the lock
   auto read = std::async(std::launch::async, [&] {
     return reader_->Execute("SELECT SEQUENCIA_NOTA FROM QUELM_MAT.NOTA_SAIDA_SEQUENCIA", {}).rows.size();
@@ -60,7 +69,7 @@ TEST_F(LockTest, TheSecondLockWaitsUntilTheFirstCommitsAndReadsPass) {
   EXPECT_EQ(read.get(), 1u);
   // the holder numbers and commits; only then the second one goes on and sees it
   a_->Execute("UPDATE QUELM_MAT.NOTA_SAIDA_SEQUENCIA SET SEQUENCIA_NOTA = 42 WHERE CODIGO_EMPRESA = 1", {});
-  EXPECT_EQ(second.wait_for(200ms), std::future_status::timeout);
+  EXPECT_TRUE(Waits(second));
   a_->Commit();
   ASSERT_EQ(second.wait_for(60s), std::future_status::ready) << "the second lock still waits after the commit";
   EXPECT_EQ(second.get(), 43);
@@ -73,7 +82,7 @@ TEST_F(LockTest, OtherWritersWaitForTheLockToo) {
     return b_->Execute("UPDATE QUELM_MAT.NOTA_SAIDA_SEQUENCIA SET SEQUENCIA_NOTA = 50", {}).rowsAffected;
   });
   ReleaseOnExit release{a_.get()};
-  EXPECT_EQ(write.wait_for(500ms), std::future_status::timeout) << "a writer passed the exclusive lock";
+  EXPECT_TRUE(Waits(write)) << "a writer passed the exclusive lock";
   a_->Rollback();
   ASSERT_EQ(write.wait_for(60s), std::future_status::ready);
   EXPECT_EQ(write.get(), 1);
