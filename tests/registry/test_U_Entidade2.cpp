@@ -185,10 +185,10 @@ TEST_F(Entidade2, SearchByOneColumnWithTheValueBound) {
   EXPECT_EQ(Ordenados(), (std::vector<int>{1, 3, 5}));
 }
 
-// A text for a numeric column with a comparison operator is told to the
-// user (the server never answers ORA-01722), the focus goes back to the
-// search field and the list stays as it was; a number, or a text with a
-// text operator, searches.
+// A text for a numeric column is told to the user (the server never
+// answers ORA-01722, nor finds nothing without a word), the focus goes back
+// to the search field and the list stays as it was; a number, or a part of
+// one with a text operator, searches.
 TEST_F(Entidade2, ATextForANumericColumnIsToldNotSentToTheServer) {
   Abre();
   Pesquisa("nome", "Contendo", "cliente", lista->RadioMaiuscula);
@@ -198,6 +198,7 @@ TEST_F(Entidade2, ATextForANumericColumnIsToldNotSentToTheServer) {
     const char* operador;
     const char* valor;
     const char* mensagem;  // "": it searches
+    std::vector<int> achados;
   };
   const Caso casos[] = {
       {">", "abc", "A coluna CODIGO_ENTIDADE aceita apenas números: \"abc\" não é um número. Informe um número "
@@ -206,7 +207,13 @@ TEST_F(Entidade2, ATextForANumericColumnIsToldNotSentToTheServer) {
                     "para pesquisar."},
       {"<>", "1-2", "A coluna CODIGO_ENTIDADE aceita apenas números: \"1-2\" não é um número. Informe um número "
                     "para pesquisar."},
-      {">=", "5", ""},
+      {"Contendo", "abc", "A coluna CODIGO_ENTIDADE aceita apenas números: \"abc\" não é um número. Informe um "
+                          "número para pesquisar."},
+      {"Iniciado", "1.", "A coluna CODIGO_ENTIDADE aceita apenas números: \"1.\" não é um número. Informe um "
+                         "número para pesquisar."},
+      {">=", "5", "", {5, 6}},
+      {"Contendo", "5", "", {5}},
+      {"Finalizado", "%", "", {1, 2, 3, 5, 6}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.operador) + " '" + c.valor + "'");
@@ -219,7 +226,7 @@ TEST_F(Entidade2, ATextForANumericColumnIsToldNotSentToTheServer) {
       EXPECT_EQ(Ordenados(), (std::vector<int>{1, 5}));
     } else {
       EXPECT_EQ(driver.Messages(), std::vector<std::string>{});
-      EXPECT_EQ(Ordenados(), (std::vector<int>{5, 6}));
+      EXPECT_EQ(Ordenados(), c.achados);
     }
   }
   EXPECT_EQ(errors, std::vector<std::string>{});
@@ -227,8 +234,9 @@ TEST_F(Entidade2, ATextForANumericColumnIsToldNotSentToTheServer) {
 
 // A backslash typed in a search is data, as in Oracle: at the end of the
 // value ("Finalizado" puts nothing after it) and before a "%", which keeps
-// its meaning; a date column's search needs a date, told in the form's own
-// words when it is not one, and finds by a date that is.
+// its meaning; a date column's search needs a date and a comparison, told
+// in the form's own words otherwise (the server would answer a "Contendo"
+// with ORA-00932), and finds by a date that is.
 TEST_F(Entidade2, ABackslashIsDataAndAMistypedDateIsToldNotSentToTheServer) {
   Exec("UPDATE QUELM_VEN.ENTIDADE SET FANTASIA = 'CASA BOA\\' WHERE ID_ENTIDADE = 3");
   Exec("UPDATE QUELM_VEN.ENTIDADE SET FANTASIA = 'XIS \\% BETA' WHERE ID_ENTIDADE = 2");
