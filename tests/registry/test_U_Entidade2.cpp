@@ -262,6 +262,10 @@ TEST_F(Entidade2, ABackslashIsDataAndAMistypedDateIsToldNotSentToTheServer) {
       {"data_validade", "<=", " abc ", {},
        "A coluna DATA_VALIDADE aceita apenas datas: \"abc\" não é uma data. Informe uma data (dd/mm/aaaa) para "
        "pesquisar."},
+      {"data_validade", "Contendo", "2020", {},
+       "A coluna DATA_VALIDADE aceita apenas datas: pesquise-a com =, <, <=, >, >= ou <> e uma data (dd/mm/aaaa)."},
+      {"data_validade", "Iniciado", "31/12/2020", {},
+       "A coluna DATA_VALIDADE aceita apenas datas: pesquise-a com =, <, <=, >, >= ou <> e uma data (dd/mm/aaaa)."},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.coluna) + " " + c.operador + " '" + c.valor + "'");
@@ -295,6 +299,46 @@ TEST_F(Entidade2, TitleClickSortKeepsTheSearchAndASearchDropsTheSort) {
   EXPECT_NE(sql.find("ORDER BY \"FANTASIA\""), std::string::npos) << sql;
   ui::user::TitleClick(lista->ListaEntidades, 0);
   EXPECT_EQ(Ids(), (std::vector<int>{1, 2, 3, 6}));
+}
+
+// A search runs the list's statement once, whether the rows of the last
+// search of the same column and operator fitted the grid's first batch or
+// not; each gives all its rows. The server counts a scan of the entity
+// table per run.
+TEST_F(Entidade2, EachSearchRunsTheListsStatementOnce) {
+  Exec("INSERT INTO QUELM_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ, TIPO_ENTIDADE, ATIVA) "
+       "SELECT 100 + G, 100 + G, 'JOSE DA SILVA ' || G, LPAD(TO_CHAR(100 + G), 14, '0'), 'F', 1 "
+       "FROM GENERATE_SERIES(1, 250) G");
+  std::unique_ptr<db::Session> outra = db::OpenSession(params_);
+  auto varreduras = [&] {
+    Exec("SELECT PG_STAT_FORCE_NEXT_FLUSH() FROM DUAL");
+    return outra
+        ->Execute("SELECT SEQ_SCAN + COALESCE(IDX_SCAN, 0) FROM PG_STAT_USER_TABLES "
+                  "WHERE SCHEMANAME = 'quelm_ven' AND RELNAME = 'entidade'",
+                  {})
+        .rows.at(0)
+        .at(0)
+        .AsInteger();
+  };
+  Abre();
+  ASSERT_GT(lista->qryEntidades->FetchRows, 0);
+  ASSERT_LT(lista->qryEntidades->FetchRows, 250);  // the grid's batch is smaller than the big search
+  struct Caso {
+    const char* valor;
+    int linhas;
+  };
+  const Caso casos[] = {{"ALFA", 1}, {"SILVA", 250}, {"SILVA 7", 11}, {"SILVA", 250}, {"ZETA", 1}, {"A", 254}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.valor);
+    const int64_t antes = varreduras();
+    Pesquisa("nome", "Contendo", c.valor, lista->RadioMaiuscula);
+    int linhas = 0;
+    db::TQuery* q = lista->qryEntidades;
+    for (q->First(); !q->Eof(); q->Next()) ++linhas;
+    EXPECT_EQ(linhas, c.linhas);
+    EXPECT_EQ(varreduras() - antes, 1);
+  }
+  EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
 TEST_F(Entidade2, PreRegistrationsOnlyForUsersWithTheRight) {
