@@ -214,14 +214,15 @@ TYPED_TEST(PesquisaMarcadores, ANumberOrADateColumnTakesANumberOrADate) {
     std::vector<std::string> codigos;
   };
   const Caso casos[] = {
-      {"Código", "=", "abc", rtl::StringReplace(kNumero, "%s", "abc", rtl::rfReplaceAll)},
-      {"Código", ">", " 12x ", rtl::StringReplace(kNumero, "%s", "12x", rtl::rfReplaceAll)},
-      {"Código", "Contendo", "x", rtl::StringReplace(kNumero, "%s", "x", rtl::rfReplaceAll)},
+      {"Código", "=", "abc", rtl::StringReplace(kNumero, "%s", "abc", rtl::rfReplaceAll), {}},
+      {"Código", ">", " 12x ", rtl::StringReplace(kNumero, "%s", "12x", rtl::rfReplaceAll), {}},
+      {"Código", "Contendo", "x", rtl::StringReplace(kNumero, "%s", "x", rtl::rfReplaceAll), {}},
       {"Data", "=", "31/02/2024",
        "A coluna Data aceita apenas datas: \"31/02/2024\" não é uma data. Informe uma data (dd/mm/aaaa) para "
-       "pesquisar."},
+       "pesquisar.",
+       {}},
       {"Data", "Contendo", "2024",
-       "A coluna Data aceita apenas datas: pesquise-a com =, <, <=, >, >= ou <> e uma data (dd/mm/aaaa)."},
+       "A coluna Data aceita apenas datas: pesquise-a com =, <, <=, >, >= ou <> e uma data (dd/mm/aaaa).", {}},
       {"Código", "<", "10", "", {"1", "2", "3", "4", "5", "6"}},  // as texts only "1" < "10"
       {"Código", ">=", "3", "", {"3", "4", "5", "6"}},
       {"Data", ">=", "01/04/2024", "", {"4", "6"}},  // as texts "10/01/2024" too

@@ -202,15 +202,15 @@ TEST_F(Entidade2, ATextForANumericColumnIsToldNotSentToTheServer) {
   };
   const Caso casos[] = {
       {">", "abc", "A coluna CODIGO_ENTIDADE aceita apenas números: \"abc\" não é um número. Informe um número "
-                   "para pesquisar."},
+                   "para pesquisar.", {}},
       {"=", " 5x ", "A coluna CODIGO_ENTIDADE aceita apenas números: \"5x\" não é um número. Informe um número "
-                    "para pesquisar."},
+                    "para pesquisar.", {}},
       {"<>", "1-2", "A coluna CODIGO_ENTIDADE aceita apenas números: \"1-2\" não é um número. Informe um número "
-                    "para pesquisar."},
+                    "para pesquisar.", {}},
       {"Contendo", "abc", "A coluna CODIGO_ENTIDADE aceita apenas números: \"abc\" não é um número. Informe um "
-                          "número para pesquisar."},
+                          "número para pesquisar.", {}},
       {"Iniciado", "1.", "A coluna CODIGO_ENTIDADE aceita apenas números: \"1.\" não é um número. Informe um "
-                         "número para pesquisar."},
+                         "número para pesquisar.", {}},
       {">=", "5", "", {5, 6}},
       {"Contendo", "5", "", {5}},
       {"Finalizado", "%", "", {1, 2, 3, 5, 6}},
