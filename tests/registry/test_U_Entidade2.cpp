@@ -321,6 +321,7 @@ TEST_F(Entidade2, EachSearchRunsTheListsStatementOnce) {
         .AsInteger();
   };
   Abre();
+  lista->qryEntidades->Last();  // its cursor closed, so that what counts comes in by the first search
   ASSERT_GT(lista->qryEntidades->FetchRows, 0);
   ASSERT_LT(lista->qryEntidades->FetchRows, 250);  // the grid's batch is smaller than the big search
   struct Caso {
