@@ -27,6 +27,34 @@ bool OperadorComparacao(std::string_view operador) {
          operador == "<>";
 }
 
+bool CampoNumero(const db::TField* campo) {
+  if (campo == nullptr) return false;
+  switch (campo->DataType()) {
+    case db::TFieldType::ftSmallint:
+    case db::TFieldType::ftInteger:
+    case db::TFieldType::ftWord:
+    case db::TFieldType::ftFloat:
+    case db::TFieldType::ftCurrency:
+    case db::TFieldType::ftBCD:
+    case db::TFieldType::ftLargeint: return true;
+    default: return false;
+  }
+}
+
+bool CampoData(const db::TField* campo) {
+  return campo != nullptr &&
+         (campo->DataType() == db::TFieldType::ftDate || campo->DataType() == db::TFieldType::ftDateTime);
+}
+
+// What a part of the text of a number may hold ("-1234,5", as the server writes it),
+// with the pattern's "%" and "_".
+bool ParteDeNumero(std::string_view valor) {
+  if (valor.empty()) return false;
+  for (char c : valor)
+    if (!(c >= '0' && c <= '9') && c != ',' && c != '-' && c != '%' && c != '_') return false;
+  return true;
+}
+
 }  // namespace
 
 std::string PredicadoPesquisa(std::string_view operador) {
@@ -65,6 +93,10 @@ void ReescreveOrderBy(rtl::TStringList& sql, std::string_view campo) {
 
 void AplicaPesquisa(db::TQuery& query, std::string_view coluna, std::string_view operador, std::string_view valor,
                     TCaixaPesquisa caixa) {
+  // A number or a date is compared as itself: the letter case of its text
+  // would make a comparison of texts ("9" > "12").
+  const db::TField* campo = query.Active() ? query.FindField(std::string(coluna)) : nullptr;
+  if (CampoNumero(campo) || CampoData(campo)) caixa = cpIdentico;
   std::string expressao = AspasCampo(coluna);
   std::string texto(valor);
   if (caixa == cpMaiusculas) {
@@ -81,32 +113,29 @@ void AplicaPesquisa(db::TQuery& query, std::string_view coluna, std::string_view
 }
 
 std::string RecusaPesquisaNumerica(const db::TField* campo, std::string_view operador, std::string_view valor) {
-  if (campo == nullptr || !OperadorComparacao(operador)) return {};
-  switch (campo->DataType()) {
-    case db::TFieldType::ftSmallint:
-    case db::TFieldType::ftInteger:
-    case db::TFieldType::ftWord:
-    case db::TFieldType::ftFloat:
-    case db::TFieldType::ftCurrency:
-    case db::TFieldType::ftBCD:
-    case db::TFieldType::ftLargeint: break;
-    default: return {};
-  }
+  const std::string v = rtl::Trim(valor);
+  if (!CampoNumero(campo) || v.empty()) return {};  // empty: matched as the server matches NULL
   double numero = 0;
-  if (rtl::TryStrToFloat(rtl::Trim(valor), numero)) return {};
-  return "A coluna " + campo->FieldName() + " aceita apenas números: \"" + rtl::Trim(valor) +
+  if (OperadorComparacao(operador) ? rtl::TryStrToFloat(v, numero) : !OperadorLike(operador) || ParteDeNumero(v))
+    return {};
+  return "A coluna " + campo->FieldName() + " aceita apenas números: \"" + v +
          "\" não é um número. Informe um número para pesquisar.";
 }
 
 std::string RecusaPesquisaData(const db::TField* campo, std::string_view operador, std::string_view valor) {
-  if (campo == nullptr || !OperadorComparacao(operador)) return {};
-  switch (campo->DataType()) {
-    case db::TFieldType::ftDate:
-    case db::TFieldType::ftDateTime: break;
-    default: return {};
-  }
+  if (!CampoData(campo)) return {};
+  if (OperadorLike(operador))
+    return "A coluna " + campo->FieldName() +
+           " aceita apenas datas: pesquise-a com =, <, <=, >, >= ou <> e uma data (dd/mm/aaaa).";
+  const std::string v = rtl::Trim(valor);
+  if (!OperadorComparacao(operador) || v.empty()) return {};
   rtl::TDateTime data = 0;
-  if (rtl::TryStrToDate(rtl::Trim(valor), data)) return {};
-  return "A coluna " + campo->FieldName() + " aceita apenas datas: \"" + rtl::Trim(valor) +
+  if (rtl::TryStrToDate(v, data)) return {};
+  return "A coluna " + campo->FieldName() + " aceita apenas datas: \"" + v +
          "\" não é uma data. Informe uma data (dd/mm/aaaa) para pesquisar.";
+}
+
+std::string RecusaPesquisa(const db::TField* campo, std::string_view operador, std::string_view valor) {
+  std::string recusa = RecusaPesquisaNumerica(campo, operador, valor);
+  return recusa.empty() ? RecusaPesquisaData(campo, operador, valor) : recusa;
 }

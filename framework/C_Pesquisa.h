@@ -58,15 +58,23 @@ enum TCaixaPesquisa { cpMaiusculas, cpMinusculas, cpIdentico };
 
 // The search step of the pick lists on their query's SQL: the WHERE line
 // "WHERE " + column expression + " " + PredicadoPesquisa(operador), and the
-// value bound to its parameter. The query is left closed.
+// value bound to its parameter. A number or a date column (the query open
+// with that field) is compared bare, whatever `caixa` says. The query is
+// left closed.
 void AplicaPesquisa(db::TQuery& query, std::string_view coluna, std::string_view operador, std::string_view valor,
                     TCaixaPesquisa caixa);
 
-// A search on a numeric column with a comparison operator needs a number
-// (the server would refuse the text with ORA-01722): the message for the
-// user when `valor` is not one, "" when the search can run. `campo` is the
-// column's field in the list (null: not known, nothing to say).
+// A search on a numeric column needs a number with a comparison operator
+// (the server would refuse the text with ORA-01722, or a text comparison
+// would not say what the clerk meant) and a part of a number's text (digits,
+// ",", "-" and the pattern's "%" and "_") with "Contendo", "Iniciado" and
+// "Finalizado": the message for the user when `valor` is neither, "" when
+// the search can run (also for an empty value). `campo` is the column's
+// field in the list (null: not known, nothing to say).
 std::string RecusaPesquisaNumerica(const db::TField* campo, std::string_view operador, std::string_view valor);
 // The same for a date column: the value must be a date (dd/mm/yyyy; the
-// server would refuse "31/02/2020" with ORA-01861).
+// server would refuse "31/02/2020" with ORA-01861), and a date is not
+// searched as a text ("Contendo" would be refused with ORA-00932).
 std::string RecusaPesquisaData(const db::TField* campo, std::string_view operador, std::string_view valor);
+// The first of the two that has something to say.
+std::string RecusaPesquisa(const db::TField* campo, std::string_view operador, std::string_view valor);

@@ -69,6 +69,7 @@ void TF_PesquisaGlobal2::FormShow(rtl::TObject* /*Sender*/) {
 }
 
 void TF_PesquisaGlobal2::B_PesquisaClick(rtl::TObject* /*Sender*/) {
+  VerificaPesquisa();
   ui::THourGlass ampulheta;
   PreparaPesquisa();
   Query->Open();

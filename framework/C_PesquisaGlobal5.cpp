@@ -111,6 +111,7 @@ void TF_PesquisaGlobal5::Word_SearchChange(rtl::TObject* /*Sender*/) {
 }
 
 void TF_PesquisaGlobal5::B_LocalizaClick(rtl::TObject* /*Sender*/) {
+  VerificaPesquisa();
   {
     ui::THourGlass ampulheta;
     PreparaPesquisa();

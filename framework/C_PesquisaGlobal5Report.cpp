@@ -197,6 +197,7 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick(rtl::TObject* /*Sender*/) {
     ui::MessageDlg("Informe uma das situações, \"Ativo\" ou \"Inativo\" !", ui::TMsgDlgType::mtInformation, ui::mbOK);
     return;
   }
+  VerificaPesquisa();
   {
     ui::THourGlass ampulheta;
     MontaSQL();

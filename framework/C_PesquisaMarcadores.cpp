@@ -3,6 +3,7 @@
 #include "framework/C_Bases.h"
 #include "framework/U_Construcao.h"
 #include "platform/db/dbtables.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
@@ -68,6 +69,15 @@ void TF_PesquisaMarcadores::EnvolveSQL(const char* abre, const std::string& sql,
   linhas.Add(std::string(MarcadorOrderBy));
   if (!ordem.empty()) linhas.Add(ordem);
   linhas.EndUpdate();
+}
+
+void TF_PesquisaMarcadores::VerificaPesquisa() {
+  const db::TField* campo = Query->Active() ? Query->FindField(ComboBox1->Text()) : nullptr;
+  const std::string recusa = RecusaPesquisa(campo, ComboBox2->Text(), Word_Search->Text());
+  if (recusa.empty()) return;
+  ui::MessageDlg(recusa, ui::TMsgDlgType::mtInformation, ui::mbOK);
+  if (Word_Search->CanFocus()) Word_Search->SetFocus();
+  rtl::Abort();
 }
 
 void TF_PesquisaMarcadores::PreparaPesquisa() {

@@ -74,6 +74,10 @@ class TF_PesquisaMarcadores : public ui::TForm {
   // Query's SQL: `abre`, the caller's SELECT, `fecha`, the WHERE and the
   // ORDER BY marker lines and, when not empty, `ordem`.
   void EnvolveSQL(const char* abre, const std::string& sql, const char* fecha, const std::string& ordem = {});
+  // A search the chosen column cannot take (a text for a number or a date,
+  // a date searched as a text) is told to the user, the focus goes back to
+  // the value and the action stops (silent abort); the list stays as it is.
+  void VerificaPesquisa();
   // The search step on Query's marker lines: the chosen column, operator,
   // value and case option, the value bound. Query is left closed.
   void PreparaPesquisa();

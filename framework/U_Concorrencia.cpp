@@ -4,7 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/U_Construcao.h"
 #include "framework/U_Datamodule_Library.h"
+#include "platform/db/dbtables.h"
 #include "platform/db/session.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/silang.h"
@@ -22,6 +24,7 @@ const char* const IDS_IMPRESSAO_NAO_ENVIADA = "IDS_IMPRESSAO_NAO_ENVIADA";
 const char* const IDS_IMPRESSAO_INCERTA = "IDS_IMPRESSAO_INCERTA";
 const char* const IDS_SEQUENCIA_EM_USO = "IDS_SEQUENCIA_EM_USO";
 const char* const IDS_LISTA_INTERROMPIDA = "IDS_LISTA_INTERROMPIDA";
+const char* const IDS_LISTA_RECUSADA = "IDS_LISTA_RECUSADA";
 
 namespace {
 
@@ -113,6 +116,9 @@ const std::vector<TTextoConcorrencia>& Textos() {
        {"Não foi possível ler o restante desta lista: %s Abra-a novamente para continuar.",
         "No se pudo leer el resto de esta lista: %s Ábrala de nuevo para continuar.",
         "The rest of this list could not be read: %s Open it again to read on."}},
+      {&IDS_LISTA_RECUSADA,
+       {"o banco de dados recusou a leitura.", "la base de datos rechazó la lectura.",
+        "the database refused to read it."}},
   };
   return textos;
 }
@@ -141,11 +147,31 @@ std::string TextoImpressao(const char* id, std::initializer_list<std::string_vie
   return texto;
 }
 
-// The text with what the error names in place of its "%s".
-std::string Preenchido(std::string texto, const std::exception& e) {
+// Why a list stopped, in the registry's words (QUELM.PKG_ERRO.MENSAGEM_ERRO);
+// the server's own text, which the registry hands back when it has no words
+// for it, is left to the technical detail.
+std::string CausaLista(const db::EListInterrupted& e, const std::string& recusada) {
+  std::string causa;
+  try {
+    auto q = framework::ConsultaCurta({"select quelm.pkg_erro.mensagem_erro(:1) mensagem from dual"});
+    q->ParamByName("1")->SetAsString(e.Cause);
+    q->Open();
+    causa = rtl::Trim(q->FieldByName("mensagem")->AsString());
+  } catch (const std::exception&) {
+    // Without the registry the user still gets the library's own words.
+    causa.clear();
+  }
+  if (causa.empty() || causa == rtl::Trim(e.Cause)) return recusada;
+  if (causa.back() != '.') causa += '.';
+  return causa;
+}
+
+// The text with what the error names in place of its "%s"; `recusada` is
+// IDS_LISTA_RECUSADA in the same language.
+std::string Preenchido(std::string texto, const std::exception& e, const std::string& recusada) {
   const auto* lista = dynamic_cast<const db::EListInterrupted*>(&e);
   const std::size_t p = texto.find("%s");
-  if (lista != nullptr && p != std::string::npos) texto.replace(p, 2, lista->Cause);
+  if (lista != nullptr && p != std::string::npos) texto.replace(p, 2, CausaLista(*lista, recusada));
   return texto;
 }
 
@@ -164,12 +190,13 @@ void AdicionaTextosConcorrencia(ui::TsiLang& traducoes) {
 
 std::string MensagemConcorrencia(const ui::TsiLang& traducoes, const std::exception& e) {
   const char* id = IdConcorrencia(e);
-  return id == nullptr ? std::string() : Preenchido(traducoes.GetTextOrDefault(id), e);
+  return id == nullptr ? std::string()
+                       : Preenchido(traducoes.GetTextOrDefault(id), e, traducoes.GetTextOrDefault(IDS_LISTA_RECUSADA));
 }
 
 std::string MensagemConcorrencia(const std::exception& e) {
   const char* id = IdConcorrencia(e);
-  return id == nullptr ? std::string() : Preenchido(Texto(id), e);
+  return id == nullptr ? std::string() : Preenchido(Texto(id), e, Texto(IDS_LISTA_RECUSADA));
 }
 
 void GravaComTextoConcorrencia(const std::function<void()>& gravacao) {

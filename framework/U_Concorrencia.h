@@ -30,8 +30,11 @@ extern const char* const IDS_IMPRESSAO_NAO_ENVIADA;      // an earlier print die
 extern const char* const IDS_IMPRESSAO_INCERTA;          // the spooler was ended after it read the whole report
 extern const char* const IDS_SEQUENCIA_EM_USO;           // the sequence table held past the lock wait
 // A list whose rest could not be read after a save (db::EListInterrupted);
-// "%s" is the server's error.
+// "%s" is why, in the registry's words (QUELM.PKG_ERRO.MENSAGEM_ERRO), or
+// IDS_LISTA_RECUSADA when the registry has none: the server's own text and
+// code stay in the error's message, the technical detail.
 extern const char* const IDS_LISTA_INTERROMPIDA;
+extern const char* const IDS_LISTA_RECUSADA;
 
 // The ID of the error's text; null for any other error.
 const char* IdConcorrencia(const std::exception& e);

@@ -344,11 +344,10 @@ std::string TF_Entidade2::Predicado(const std::string& operador, const std::stri
 }
 
 void TF_Entidade2::B_PesquisaClick(rtl::TObject* /*Sender*/) {
-  // A text for a numeric or date column is told before the list changes.
+  // A search the column's type cannot take is told before the list changes.
   if (const int coluna = ComboBox1->ItemIndex(); coluna >= 0 && !Word_Search->Text().empty()) {
     const db::TField* campo = qryEntidades->Active() ? qryEntidades->FindField(ComboBox1->Items()[coluna]) : nullptr;
-    std::string recusa = RecusaPesquisaNumerica(campo, ComboBox2->Text(), Word_Search->Text());
-    if (recusa.empty()) recusa = RecusaPesquisaData(campo, ComboBox2->Text(), Word_Search->Text());
+    const std::string recusa = RecusaPesquisa(campo, ComboBox2->Text(), Word_Search->Text());
     if (!recusa.empty()) {
       ui::MessageDlg(recusa, ui::TMsgDlgType::mtInformation, ui::mbOK);
       if (Word_Search->CanFocus()) Word_Search->SetFocus();

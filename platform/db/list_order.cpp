@@ -287,4 +287,106 @@ std::string OracleName(const std::string& serverName) {
   return e + "\"";
 }
 
+namespace {
+
+// The server's name of a column written as this token.
+std::string ColumnName(const Token& t) { return t.type == Tok::QIdent ? t.text : rtl::LowerCase(t.text); }
+
+// Whether a qualifier of the shape names the table written as this token.
+bool Names(const std::string& qualifier, const Token& t) {
+  if (t.type == Tok::QIdent) return qualifier == "\"" + t.text + "\"";
+  return !qualifier.empty() && qualifier[0] != '"' && rtl::UpperCase(qualifier) == rtl::UpperCase(t.text);
+}
+
+}  // namespace
+
+bool PinnedToOneRow(const std::vector<Token>& t, const ListShape& shape,
+                    const std::vector<std::vector<std::string>>& keys) {
+  if (shape.tables.empty() || keys.size() != shape.tables.size()) return false;
+  size_t where = 0;
+  int depth = 0;
+  for (size_t i = shape.from; i < shape.end && i < t.size(); ++i) {
+    if (t[i].IsOp("(")) ++depth;
+    if (t[i].IsOp(")")) --depth;
+    if (depth == 0 && t[i].IsWord("WHERE")) {
+      where = i;
+      break;
+    }
+  }
+  if (where == 0) return false;
+  // A column as [qualifier.]name: its table (-1: not known) and name.
+  struct Ref {
+    int table = -1;
+    std::string column;
+  };
+  auto ref = [&](size_t from, size_t to, Ref& r) {
+    if (to - from == 1 && IsName(t[from]) && !IsReserved(t[from])) {
+      if (shape.tables.size() != 1) return false;
+      r = {0, ColumnName(t[from])};
+      return true;
+    }
+    if (to - from != 3 || !IsName(t[from]) || !t[from + 1].IsOp(".") || !IsName(t[from + 2])) return false;
+    for (size_t k = 0; k < shape.qualifiers.size(); ++k)
+      if (Names(shape.qualifiers[k], t[from])) {
+        r = {static_cast<int>(k), ColumnName(t[from + 2])};
+        return true;
+      }
+    return false;
+  };
+  auto value = [&](size_t from, size_t to) {
+    if (to - from == 1) return t[from].type == Tok::Bind || t[from].type == Tok::String || t[from].type == Tok::Number;
+    return to - from == 2 && t[from].IsOp("-") && t[from + 1].type == Tok::Number;
+  };
+  // The top-level conditions joined by AND: "column = value" pins the
+  // column, "column = column" ties two tables.
+  std::vector<std::vector<std::string>> pinned(shape.tables.size());
+  std::vector<std::pair<Ref, Ref>> ties;
+  depth = 0;
+  size_t start = where + 1;
+  const size_t end = std::min(shape.end, t.size());
+  for (size_t i = where + 1; i <= end; ++i) {
+    if (i < end) {
+      if (t[i].IsOp("(")) ++depth;
+      if (t[i].IsOp(")")) --depth;
+      if (depth != 0) continue;
+      if (t[i].IsWord("OR")) return false;
+      if (!t[i].IsWord("AND")) continue;
+    }
+    size_t eq = start;
+    while (eq < i && !t[eq].IsOp("=")) ++eq;
+    if (eq > start && eq + 1 < i) {
+      Ref a, b;
+      const bool left = ref(start, eq, a), right = ref(eq + 1, i, b);
+      if (left && right) {
+        ties.push_back({a, b});
+      } else if (left && value(eq + 1, i)) {
+        pinned[static_cast<size_t>(a.table)].push_back(a.column);
+      } else if (right && value(start, eq)) {
+        pinned[static_cast<size_t>(b.table)].push_back(b.column);
+      }
+    }
+    start = i + 1;
+  }
+  auto whole = [&](size_t k) {
+    for (const std::string& c : keys[k])
+      if (std::find(pinned[k].begin(), pinned[k].end(), c) == pinned[k].end()) return false;
+    return !keys[k].empty();
+  };
+  // A table pinned to one row pins the columns tied to its own.
+  for (bool more = true; more;) {
+    more = false;
+    for (const auto& [a, b] : ties)
+      for (const auto& [from, to] : {std::pair{a, b}, std::pair{b, a}}) {
+        std::vector<std::string>& p = pinned[static_cast<size_t>(to.table)];
+        if (whole(static_cast<size_t>(from.table)) && std::find(p.begin(), p.end(), to.column) == p.end()) {
+          p.push_back(to.column);
+          more = true;
+        }
+      }
+  }
+  for (size_t k = 0; k < shape.tables.size(); ++k)
+    if (!whole(k)) return false;
+  return true;
+}
+
 }  // namespace db::ora

@@ -44,6 +44,12 @@ std::vector<Token> KeyedList(const std::vector<Token>& tokens, const ListShape& 
                              const std::vector<std::vector<std::string>>& keys, bool ordered,
                              std::vector<OrderItem>& items);
 
+// Whether the text gives at most one row: the conditions of its WHERE,
+// joined by AND, set every column of every table's key (`keys[i]` for
+// shape.tables[i]) to a value or to a column of a table so set.
+bool PinnedToOneRow(const std::vector<Token>& tokens, const ListShape& shape,
+                    const std::vector<std::vector<std::string>>& keys);
+
 // An Oracle name for the server's name of a table or column: unquoted when
 // the server folds it so, quoted otherwise.
 std::string OracleName(const std::string& serverName);

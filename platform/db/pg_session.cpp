@@ -420,6 +420,7 @@ struct Entry {
   // as a cursor: by its order made unique (keyed), or read to its end first.
   bool shaped = false;
   std::shared_ptr<const struct Keyed> keyed;
+  bool oneRow = false;  // keyed, and its condition sets every key: one row at most
 };
 
 // A query whose order is unique: the sort values and the keys of its tables
@@ -563,8 +564,11 @@ class PgSession final : public Session {
     // more than a batch in one statement: that is all of it when no more
     // comes, and no cursor or transaction is needed. Any other runs once, as
     // a cursor whose first batch comes with its declaration (a query hinted
-    // ORDERED always is: its plan is made at the declaration).
-    if (entry->ran && first > entry->exceeded && !entry->ordered) {
+    // ORDERED always is: its plan is made at the declaration), and so does a
+    // list that reads on by its keys unless its condition sets them: a
+    // search's rows fit a batch one time and not the next, and the capped
+    // statement would then run before the cursor's.
+    if (entry->ran && first > entry->exceeded && !entry->ordered && (!entry->keyed || entry->oneRow)) {
       ResultSet rs = Run(Capped(*entry, first), b, inTx_ || readTx_, entry->onlyReads, &entry->cappedMemo);
       if (static_cast<int>(rs.rows.size()) <= first) return std::make_unique<ResultCursor>(std::move(rs));
     }
@@ -1317,6 +1321,7 @@ class PgSession final : public Session {
       return;
     }
     e.keyed = std::move(keyed);
+    e.oneRow = ora::PinnedToOneRow(tokens, shape, keys);
   }
 
   // The key columns of the tables of a text array ($1), in the order given

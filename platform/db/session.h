@@ -212,7 +212,10 @@ class Session {
 // - A query runs once: the first time a text is opened as a cursor, the
 //   cursor is declared and its first batch read in one round trip (closed
 //   at once when the rows fit); a text whose rows fitted the first batch
-//   last time costs one round trip, with no cursor or transaction. A
+//   last time costs one round trip, with no cursor or transaction, unless
+//   it is a list over tables with keys whose condition does not set every
+//   key to a value (a search, whose rows fit one time and not the next):
+//   that one is always declared as a cursor, and runs once. A
 //   savepoint, a statement and its release, or a block of plain statements,
 //   go to the server together.
 // - Outside StartTransaction each statement (and each block) commits by

@@ -194,6 +194,63 @@ TYPED_TEST(PesquisaMarcadores, OperatorsAndCaseOptions) {
   }
 }
 
+// A number or a date column is searched as the entity list searches it: a
+// value that is not one is told to the user, the focus goes back to the
+// value and the list stays as it was (the server never compares it as a
+// text, nor refuses it); one that is compares as a number or a date, not as
+// its text, whatever the case option.
+TYPED_TEST(PesquisaMarcadores, ANumberOrADateColumnTakesANumberOrADate) {
+  using F = TypeParam;
+  using T = PesquisaMarcadores<F>;
+  const std::string sql =
+      "SELECT CODIGO \"Código\", NOME \"Nome\", CADASTRO \"Data\" FROM QUELM.T_PRODUTO ORDER BY CODIGO";
+  const char* const kNumero = "A coluna Código aceita apenas números: \"%s\" não é um número. Informe um número para "
+                              "pesquisar.";
+  struct Caso {
+    const char* coluna;
+    const char* operador;
+    const char* valor;
+    std::string mensagem;  // "": it searches
+    std::vector<std::string> codigos;
+  };
+  const Caso casos[] = {
+      {"Código", "=", "abc", rtl::StringReplace(kNumero, "%s", "abc", rtl::rfReplaceAll), {}},
+      {"Código", ">", " 12x ", rtl::StringReplace(kNumero, "%s", "12x", rtl::rfReplaceAll), {}},
+      {"Código", "Contendo", "x", rtl::StringReplace(kNumero, "%s", "x", rtl::rfReplaceAll), {}},
+      {"Data", "=", "31/02/2024",
+       "A coluna Data aceita apenas datas: \"31/02/2024\" não é uma data. Informe uma data (dd/mm/aaaa) para "
+       "pesquisar.",
+       {}},
+      {"Data", "Contendo", "2024",
+       "A coluna Data aceita apenas datas: pesquise-a com =, <, <=, >, >= ou <> e uma data (dd/mm/aaaa).", {}},
+      {"Código", "<", "10", "", {"1", "2", "3", "4", "5", "6"}},  // as texts only "1" < "10"
+      {"Código", ">=", "3", "", {"3", "4", "5", "6"}},
+      {"Data", ">=", "01/04/2024", "", {"4", "6"}},  // as texts "10/01/2024" too
+      {"Data", "<", "01/04/2024", "", {"1", "2", "3"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.coluna) + " " + c.operador + " '" + c.valor + "'");
+    this->driver.Clear();
+    this->driver.template OnModal<F>([&](F& f) {
+      const std::vector<std::string> antes = T::Linhas(f);
+      T::Busca(f, c.coluna, c.operador, c.valor, &F::RadioMaiuscula);
+      EXPECT_FALSE(f.ModalDone());
+      if (!c.mensagem.empty()) {
+        EXPECT_EQ(this->driver.Messages(), std::vector<std::string>{c.mensagem});
+        EXPECT_EQ(f.ActiveControl(), f.Word_Search);
+        EXPECT_EQ(T::Linhas(f), antes);
+        EXPECT_EQ(T::Coluna(*f.Query, "Código").size(), 6u);
+      } else {
+        EXPECT_EQ(this->driver.Messages(), std::vector<std::string>{});
+        EXPECT_EQ(T::Coluna(*f.Query, "Código"), c.codigos);
+      }
+      ui::user::Click(f.B_Cancela);
+    });
+    EXPECT_TRUE(Lista<F>::Open(sql, 1, 2, 1, pgWordSearch).IsNull());
+    EXPECT_EQ(this->errors, std::vector<std::string>{});
+  }
+}
+
 TYPED_TEST(PesquisaMarcadores, ConfirmingGivesTheResultColumnOfTheCurrentRow) {
   using F = TypeParam;
   struct Caso {
@@ -224,10 +281,12 @@ TYPED_TEST(PesquisaMarcadores, ConfirmingGivesTheResultColumnOfTheCurrentRow) {
 
 TYPED_TEST(PesquisaMarcadores, FailuresGoToTheirRouteWithTheCursorRestored) {
   using F = TypeParam;
-  // A value the database cannot convert for a numeric column: the error
-  // route; the form stays open on its closed query with the rewritten SQL.
+  // A search the database refuses (the table gone since the list opened):
+  // the error route; the form stays open on its closed query with the
+  // rewritten SQL.
   this->driver.template OnModal<F>([this](F& f) {
-    PesquisaMarcadores<F>::Busca(f, "Código", "=", "abc");
+    this->Exec("DROP TABLE QUELM.T_PRODUTO");
+    PesquisaMarcadores<F>::Busca(f, "Código", "=", "4");
     EXPECT_FALSE(f.ModalDone());
     EXPECT_FALSE(f.Query->Active());
     EXPECT_EQ(f.Query->SQL()[4], "WHERE \"Código\" = :VALOR_PESQUISA");

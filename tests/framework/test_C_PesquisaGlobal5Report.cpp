@@ -104,6 +104,29 @@ TEST_F(PesquisaGlobal5Report, OneHitIsReturnedTickedOrNotAndNoTickGivesAnEmptyLi
   EXPECT_EQ(r->Count(), 0);
 }
 
+// The code column takes a number, as in the other pick lists: a text is
+// told and the list stays as it was; a number compares as one.
+TEST_F(PesquisaGlobal5Report, ATextForTheCodeIsToldAndANumberSearches) {
+  driver.OnModal<F>([this](F& f) {
+    ui::user::Select(f.ComboBox1, "Código");
+    ui::user::Select(f.ComboBox2, "=");
+    ui::user::SetText(f.Word_Search, "abc");
+    driver.Clear();
+    ui::user::Key(f.Word_Search, ui::VK_RETURN);
+    EXPECT_EQ(driver.Messages(), std::vector<std::string>{"A coluna Código aceita apenas números: \"abc\" não é um "
+                                                          "número. Informe um número para pesquisar."});
+    EXPECT_EQ(f.ActiveControl(), f.Word_Search);
+    EXPECT_EQ(Codigos(f), (std::vector<std::string>{"1", "2", "4", "6"}));
+    ui::user::Select(f.ComboBox2, ">=");
+    ui::user::SetText(f.Word_Search, "4");
+    ui::user::Key(f.Word_Search, ui::VK_RETURN);
+    EXPECT_EQ(Codigos(f), (std::vector<std::string>{"4", "6"}));
+    ui::user::Click(f.B_Cancela);
+  });
+  EXPECT_EQ(Abre(kSimples, false), nullptr);
+  EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(PesquisaGlobal5Report, ActiveAndInactiveRestriction) {
   driver.OnModal<F>([](F& f) {
     ui::user::Check(f.chkInativos);

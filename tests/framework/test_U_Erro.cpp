@@ -183,16 +183,37 @@ TEST_F(ErroTest, ASaveThatMetAnotherUsersWorkShowsTheLibrarysText) {
 }
 
 // A list whose rest the data layer could not read after a save: the
-// library's text with the server's cause, the data layer's as the detail.
-TEST_F(ErroTest, AListThatCouldNotReadOnShowsTheLibrarysTextWithTheCause) {
-  form->Grava = [] { throw db::EListInterrupted("ORA-01476: divisor is equal to zero"); };
-  std::string texto, detalhe;
-  LeErro(texto, detalhe);
-  ASSERT_TRUE(user::Click(form->B_Grava));
-  EXPECT_EQ(texto,
-            "Não foi possível ler o restante desta lista: ORA-01476: divisor is equal to zero Abra-a novamente para "
-            "continuar.");
-  EXPECT_NE(detalhe.find("The rest of this list could not be read: ORA-01476"), std::string::npos) << detalhe;
+// library's text with the cause in the registry's words, or in its own when
+// the registry has none (or cannot be asked); the server's text and code
+// are the technical detail, never what the user reads.
+TEST_F(ErroTest, AListThatCouldNotReadOnTellsWhyInTheLibrarysLanguage) {
+  struct Caso {
+    const char* causa;
+    bool semRegistro;    // the registry's function refused
+    const char* porque;  // what the text says in place of the cause
+  };
+  const Caso casos[] = {
+      {"ORA-01476: divisor is equal to zero", false, "o banco de dados recusou a leitura."},
+      {"ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired", false,
+       "O registro está em uso por outro usuário. Aguarde alguns instantes e tente novamente."},
+      {"ORA-20001: Cliente bloqueado", false, "Cliente bloqueado."},
+      {"ORA-20001: Cliente bloqueado", true, "o banco de dados recusou a leitura."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.causa) + (c.semRegistro ? " (no registry)" : ""));
+    if (c.semRegistro) sessao_.Arma(TPontoFalha::Comando, "pkg_erro.mensagem_erro");
+    const std::string causa = c.causa;
+    form->Grava = [causa] { throw db::EListInterrupted(causa); };
+    std::string texto, detalhe;
+    LeErro(texto, detalhe);
+    ASSERT_TRUE(user::Click(form->B_Grava));
+    sessao_.Desarma();
+    EXPECT_EQ(texto, std::string("Não foi possível ler o restante desta lista: ") + c.porque +
+                         " Abra-a novamente para continuar.");
+    EXPECT_NE(detalhe.find("****** Mensagem Técnica ******\r\nThe rest of this list could not be read: " + causa),
+              std::string::npos)
+        << detalhe;
+  }
 }
 
 TEST_F(ErroTest, CopiedDetailOfATwoLineTextKeepsEveryLineInOrder) {

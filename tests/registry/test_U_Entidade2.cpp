@@ -185,10 +185,10 @@ TEST_F(Entidade2, SearchByOneColumnWithTheValueBound) {
   EXPECT_EQ(Ordenados(), (std::vector<int>{1, 3, 5}));
 }
 
-// A text for a numeric column with a comparison operator is told to the
-// user (the server never answers ORA-01722), the focus goes back to the
-// search field and the list stays as it was; a number, or a text with a
-// text operator, searches.
+// A text for a numeric column is told to the user (the server never
+// answers ORA-01722, nor finds nothing without a word), the focus goes back
+// to the search field and the list stays as it was; a number, or a part of
+// one with a text operator, searches.
 TEST_F(Entidade2, ATextForANumericColumnIsToldNotSentToTheServer) {
   Abre();
   Pesquisa("nome", "Contendo", "cliente", lista->RadioMaiuscula);
@@ -198,15 +198,22 @@ TEST_F(Entidade2, ATextForANumericColumnIsToldNotSentToTheServer) {
     const char* operador;
     const char* valor;
     const char* mensagem;  // "": it searches
+    std::vector<int> achados;
   };
   const Caso casos[] = {
       {">", "abc", "A coluna CODIGO_ENTIDADE aceita apenas números: \"abc\" não é um número. Informe um número "
-                   "para pesquisar."},
+                   "para pesquisar.", {}},
       {"=", " 5x ", "A coluna CODIGO_ENTIDADE aceita apenas números: \"5x\" não é um número. Informe um número "
-                    "para pesquisar."},
+                    "para pesquisar.", {}},
       {"<>", "1-2", "A coluna CODIGO_ENTIDADE aceita apenas números: \"1-2\" não é um número. Informe um número "
-                    "para pesquisar."},
-      {">=", "5", ""},
+                    "para pesquisar.", {}},
+      {"Contendo", "abc", "A coluna CODIGO_ENTIDADE aceita apenas números: \"abc\" não é um número. Informe um "
+                          "número para pesquisar.", {}},
+      {"Iniciado", "1.", "A coluna CODIGO_ENTIDADE aceita apenas números: \"1.\" não é um número. Informe um "
+                         "número para pesquisar.", {}},
+      {">=", "5", "", {5, 6}},
+      {"Contendo", "5", "", {5}},
+      {"Finalizado", "%", "", {1, 2, 3, 5, 6}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.operador) + " '" + c.valor + "'");
@@ -219,7 +226,7 @@ TEST_F(Entidade2, ATextForANumericColumnIsToldNotSentToTheServer) {
       EXPECT_EQ(Ordenados(), (std::vector<int>{1, 5}));
     } else {
       EXPECT_EQ(driver.Messages(), std::vector<std::string>{});
-      EXPECT_EQ(Ordenados(), (std::vector<int>{5, 6}));
+      EXPECT_EQ(Ordenados(), c.achados);
     }
   }
   EXPECT_EQ(errors, std::vector<std::string>{});
@@ -227,8 +234,9 @@ TEST_F(Entidade2, ATextForANumericColumnIsToldNotSentToTheServer) {
 
 // A backslash typed in a search is data, as in Oracle: at the end of the
 // value ("Finalizado" puts nothing after it) and before a "%", which keeps
-// its meaning; a date column's search needs a date, told in the form's own
-// words when it is not one, and finds by a date that is.
+// its meaning; a date column's search needs a date and a comparison, told
+// in the form's own words otherwise (the server would answer a "Contendo"
+// with ORA-00932), and finds by a date that is.
 TEST_F(Entidade2, ABackslashIsDataAndAMistypedDateIsToldNotSentToTheServer) {
   Exec("UPDATE QUELM_VEN.ENTIDADE SET FANTASIA = 'CASA BOA\\' WHERE ID_ENTIDADE = 3");
   Exec("UPDATE QUELM_VEN.ENTIDADE SET FANTASIA = 'XIS \\% BETA' WHERE ID_ENTIDADE = 2");
@@ -254,6 +262,10 @@ TEST_F(Entidade2, ABackslashIsDataAndAMistypedDateIsToldNotSentToTheServer) {
       {"data_validade", "<=", " abc ", {},
        "A coluna DATA_VALIDADE aceita apenas datas: \"abc\" não é uma data. Informe uma data (dd/mm/aaaa) para "
        "pesquisar."},
+      {"data_validade", "Contendo", "2020", {},
+       "A coluna DATA_VALIDADE aceita apenas datas: pesquise-a com =, <, <=, >, >= ou <> e uma data (dd/mm/aaaa)."},
+      {"data_validade", "Iniciado", "31/12/2020", {},
+       "A coluna DATA_VALIDADE aceita apenas datas: pesquise-a com =, <, <=, >, >= ou <> e uma data (dd/mm/aaaa)."},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.coluna) + " " + c.operador + " '" + c.valor + "'");
@@ -287,6 +299,47 @@ TEST_F(Entidade2, TitleClickSortKeepsTheSearchAndASearchDropsTheSort) {
   EXPECT_NE(sql.find("ORDER BY \"FANTASIA\""), std::string::npos) << sql;
   ui::user::TitleClick(lista->ListaEntidades, 0);
   EXPECT_EQ(Ids(), (std::vector<int>{1, 2, 3, 6}));
+}
+
+// A search runs the list's statement once, whether the rows of the last
+// search of the same column and operator fitted the grid's first batch or
+// not; each gives all its rows. The server counts a scan of the entity
+// table per run.
+TEST_F(Entidade2, EachSearchRunsTheListsStatementOnce) {
+  Exec("INSERT INTO QUELM_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ, TIPO_ENTIDADE, ATIVA) "
+       "SELECT 100 + G, 100 + G, 'JOSE DA SILVA ' || G, LPAD(TO_CHAR(100 + G), 14, '0'), 'F', 1 "
+       "FROM GENERATE_SERIES(1, 250) G");
+  std::unique_ptr<db::Session> outra = db::OpenSession(params_);
+  auto varreduras = [&] {
+    Exec("SELECT PG_STAT_FORCE_NEXT_FLUSH() FROM DUAL");
+    return outra
+        ->Execute("SELECT SEQ_SCAN + COALESCE(IDX_SCAN, 0) FROM PG_STAT_USER_TABLES "
+                  "WHERE SCHEMANAME = 'quelm_ven' AND RELNAME = 'entidade'",
+                  {})
+        .rows.at(0)
+        .at(0)
+        .AsInteger();
+  };
+  Abre();
+  lista->qryEntidades->Last();  // its cursor closed, so that what counts comes in by the first search
+  ASSERT_GT(lista->qryEntidades->FetchRows, 0);
+  ASSERT_LT(lista->qryEntidades->FetchRows, 250);  // the grid's batch is smaller than the big search
+  struct Caso {
+    const char* valor;
+    int linhas;
+  };
+  const Caso casos[] = {{"ALFA", 1}, {"SILVA", 250}, {"SILVA 7", 11}, {"SILVA", 250}, {"ZETA", 1}, {"A", 254}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.valor);
+    const int64_t antes = varreduras();
+    Pesquisa("nome", "Contendo", c.valor, lista->RadioMaiuscula);
+    int linhas = 0;
+    db::TQuery* q = lista->qryEntidades;
+    for (q->First(); !q->Eof(); q->Next()) ++linhas;
+    EXPECT_EQ(linhas, c.linhas);
+    EXPECT_EQ(varreduras() - antes, 1);
+  }
+  EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
 TEST_F(Entidade2, PreRegistrationsOnlyForUsersWithTheRight) {

@@ -455,6 +455,7 @@ TEST_F(ListaOrdenadaTest, AListsStatementRunsOnceEachTimeItOpens) {
       {"more rows than a batch again", "20000", kLinhas},
       {"fewer rows than a batch", "300", 30},
       {"fewer rows again", "300", 30},
+      {"more rows than a batch after fewer", "20000", kLinhas},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/list_order.h"
 #include "platform/db/oracle_translate.h"
 #include "platform/db/plsql.h"
 
@@ -119,6 +120,36 @@ TEST(Translate, TheOrderedHintRightAfterSelect) {
       {"SELECT /*+ ORDERED", false},
   };
   for (const Case& c : cases) EXPECT_EQ(db::ora::OrderedHint(c.sql), c.ordered) << c.sql;
+}
+
+// A list whose condition sets every key of its tables gives one row at most
+// (a lookup); any other may give more, whatever it gave last time.
+TEST(Translate, AConditionThatSetsEveryKeyPinsTheListToOneRow) {
+  struct Case {
+    const char* sql;
+    std::vector<std::vector<std::string>> keys;
+    bool pinned;
+  };
+  const Case cases[] = {
+      {"SELECT ID, NOME FROM QUELM.T WHERE ID = :ID", {{"id"}}, true},
+      {"select e.nome from quelm_ven.entidade e where e.id_entidade = :id and e.ativa = 1", {{"id_entidade"}}, true},
+      {"SELECT X FROM QUELM.T WHERE K1 = 1 AND K2 = 'A'", {{"k1", "k2"}}, true},
+      {"SELECT X FROM QUELM.T WHERE -5 = K", {{"k"}}, true},
+      {"SELECT A.X, B.Y FROM QUELM.A A, QUELM.B B WHERE A.ID = :ID AND B.ID = A.B_ID", {{"id"}, {"id"}}, true},
+      {"SELECT X FROM QUELM.T WHERE K1 = 1", {{"k1", "k2"}}, false},  // half the key
+      {"SELECT A.X, B.Y FROM QUELM.A A, QUELM.B B WHERE A.ID = :ID", {{"id"}, {"id"}}, false},
+      {"SELECT X FROM QUELM.T WHERE ID = :ID OR ID = 2", {{"id"}}, false},
+      {"SELECT X FROM QUELM.T WHERE ID > :ID", {{"id"}}, false},
+      {"select e.nome from quelm_ven.entidade e where e.ativa = :ativa and nome like :v", {{"id_entidade"}}, false},
+      {"SELECT X FROM QUELM.T", {{"id"}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    const std::vector<db::ora::Token> tokens = db::ora::Lex(c.sql);
+    db::ora::ListShape shape;
+    ASSERT_TRUE(db::ora::ShapeOfList(tokens, shape));
+    EXPECT_EQ(db::ora::PinnedToOneRow(tokens, shape, c.keys), c.pinned);
+  }
 }
 
 }  // namespace
