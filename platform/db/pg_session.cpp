@@ -1245,6 +1245,7 @@ class PgSession final : public Session {
         param[i] = "$" + std::to_string(values.size());
       }
     std::vector<std::string> branches;
+    if (c.last.empty()) branches.push_back("TRUE");
     for (size_t i = items.size(); i-- > 0;) {
       if (i >= c.last.size()) continue;
       std::string same;
@@ -1266,10 +1267,10 @@ class PgSession final : public Session {
     const std::string limit = " LIMIT " + std::to_string(kPart);
     std::string sql;
     for (const std::string& b : branches) {
-      if (!sql.empty()) sql += "\nUNION ALL\n";
+      sql += sql.empty() ? "SELECT * FROM (\n" : "\nUNION ALL\n";
       sql += "(SELECT * FROM (\n" + c.keyed->inner.sql + "\n) quelm_q WHERE " + b + order + limit + ")";
     }
-    return sql + order + limit;
+    return sql + "\n) quelm_r" + order + limit;
   }
 
   // Works out once per text how a list of it reads on after its
