@@ -422,6 +422,50 @@ struct Entry {
   std::shared_ptr<const struct Keyed> keyed;
 };
 
+// The keys of the rows a list gave, each once, in one block of bytes: a
+// slot holds where a key starts (after its length), 0 when free.
+class KeySet {
+ public:
+  // false when the key was there already.
+  bool Insert(std::string_view key) {
+    if ((count_ + 1) * 2 > slots_.size()) Grow();
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+      if (slots_[i] == 0) {
+        const uint32_t n = static_cast<uint32_t>(key.size());
+        bytes_.append(reinterpret_cast<const char*>(&n), sizeof n);
+        slots_[i] = bytes_.size() + 1;
+        bytes_.append(key);
+        ++count_;
+        return true;
+      }
+      if (At(slots_[i]) == key) return false;
+    }
+  }
+
+ private:
+  static size_t Hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+  std::string_view At(uint64_t slot) const {
+    uint32_t n = 0;
+    std::memcpy(&n, bytes_.data() + slot - 1 - sizeof n, sizeof n);
+    return std::string_view(bytes_).substr(slot - 1, n);
+  }
+  void Grow() {
+    std::vector<uint64_t> old = std::move(slots_);
+    slots_.assign(std::max<size_t>(64, old.size() * 2), 0);
+    const size_t mask = slots_.size() - 1;
+    for (uint64_t s : old) {
+      if (s == 0) continue;
+      size_t i = Hash(At(s)) & mask;
+      while (slots_[i] != 0) i = (i + 1) & mask;
+      slots_[i] = s;
+    }
+  }
+  std::string bytes_;
+  std::vector<uint64_t> slots_;
+  size_t count_ = 0;
+};
+
 // A query whose order is unique: the sort values and the keys of its tables
 // come after its own columns as hidden columns, and it reads on after the
 // last row read by those values.
@@ -726,6 +770,10 @@ class PgSession final : public Session {
     std::vector<Value> values;
     std::deque<std::vector<rtl::Variant>> rows;  // read and not handed out yet
     std::vector<Value> last;                     // the hidden order values of the last row the server gave
+    // The keys of the rows the server gave: a row another user's change
+    // moved past the place after it was read is not given again.
+    KeySet seen;
+    std::string key;  // the key of the row at hand
     int64_t part = 0;                            // reading on: the rows its query gives at most (0: no limit)
     int64_t given = 0;                           // the rows its query gave
     PgSession* session = nullptr;                // while it may still go to the server
@@ -1205,8 +1253,9 @@ class PgSession final : public Session {
     return c.keyed ? std::max(0, n - static_cast<int>(c.keyed->items.size())) : n;
   }
 
-  // Appends the rows of a cursor's fetch to `to` and keeps the order values
-  // of the last; how many came.
+  // Appends the rows of a cursor's fetch to `to`, but for a keyed cursor's
+  // rows it gave before, and keeps the order values of the last; how many
+  // the server gave.
   template <class Rows>
   int Take(CursorState& c, PGresult* r, Rows& to) {
     const int visible = Visible(c, r);
@@ -1222,15 +1271,37 @@ class PgSession final : public Session {
         c.last.push_back(std::move(v));
       }
     }
-    for (auto& row : rs.rows) to.push_back(std::move(row));
+    for (int i = 0; i < n; ++i)
+      if (!c.keyed || c.seen.Insert(KeyOf(c, r, i))) to.push_back(std::move(rs.rows[static_cast<size_t>(i)]));
     return n;
+  }
+
+  // The values of the tables' keys in row `i` of a keyed cursor's fetch.
+  static std::string_view KeyOf(CursorState& c, PGresult* r, int i) {
+    c.key.clear();
+    const int visible = Visible(c, r);
+    for (size_t k = 0; k < c.keyed->items.size(); ++k) {
+      if (!c.keyed->items[k].key) continue;
+      const int col = visible + static_cast<int>(k);
+      if (PQgetisnull(r, i, col) == 1) {
+        c.key += '\0';
+        continue;
+      }
+      const uint32_t n = static_cast<uint32_t>(PQgetlength(r, i, col));
+      c.key += '\1';
+      c.key.append(reinterpret_cast<const char*>(&n), sizeof n);
+      c.key.append(PQgetvalue(r, i, col), n);
+    }
+    return c.key;
   }
 
   // The query of the next part of the rows after the last one a keyed
   // cursor gave, in its order: one branch per way of coming after it (the
   // same values up to a sort value, then a later one; NULLs after the
   // others or before them), each a range the server can read by index from
-  // its start, and the first rows of them all in the order.
+  // its start, and the first rows of them all in the order. One branch or
+  // many, the text is the same: the branches in a sub-query of their own,
+  // ordered and limited outside it (none at all before the first row).
   // The last row's values follow the query's own parameters in `values` (their
   // types, for the server to infer, in `types`); "" when no row can come
   // after it.

@@ -4,7 +4,8 @@
 // position, a LEFT JOIN sorted by the joined column and a view; with and
 // without other users' changes meanwhile, through the session's cursors and
 // through TQuery. Every row there throughout comes exactly once and in order,
-// with no error; rows added or removed meanwhile come once or not at all.
+// with no error; rows added or removed meanwhile come once or not at all; a
+// row already read that a change moves past the place is not given again.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -71,11 +72,16 @@ struct Mudanca {
   const char* sql;  // "" for none
 };
 
+// 20 rows of the first group (read before the place in the ascending lists)
+// moved to the third, after it.
+const char* const kMove = "UPDATE QUELM.T_FORMA SET A = 2 WHERE ID <= 20";
 const Mudanca kMudancas[] = {
     {"nothing but the session's save", false, ""},
     {"another user inserts 50 rows", false,
      "INSERT INTO QUELM.T_FORMA (ID, A, B, NOME) SELECT 10000 + G, 1, 'N1', 'NOVO' FROM GENERATE_SERIES(1, 50) G"},
     {"another user deletes 50 rows", false, "DELETE FROM QUELM.T_FORMA WHERE ID BETWEEN 301 AND 350"},
+    {"another user moves 20 rows from the first group to the third", false, kMove},
+    {"the session's save moves 20 rows from the first group to the third", true, kMove},
 };
 
 // A list open for reading, row by row.
