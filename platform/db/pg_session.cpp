@@ -742,7 +742,11 @@ class PgSession final : public Session {
   // rows are asked for, a query of the rows after the last one read by that
   // order is declared in the transaction of that moment. Rows others added
   // or removed meanwhile neither come twice nor push rows out, wherever they
-  // are. Any other cursor reads all its rows then.
+  // are. Any other cursor declared in the cursors' own transaction is held
+  // (WITH HOLD): the server keeps the rows left when that transaction
+  // commits, and the cursor reads them from there, in or out of a
+  // transaction; in the caller's transaction (whose commit a cursor the
+  // server could not keep would fail) it reads all its rows then.
   struct Value {
     bool null = true;
     bool binary = false;
@@ -762,6 +766,8 @@ class PgSession final : public Session {
     size_t depth = 0;    // the caller's savepoints open when it was declared
     bool open = false;   // open on the server
     bool again = false;  // its transaction ended with rows perhaps left: declared again for them
+    bool hold = false;   // WITH HOLD: the server keeps the rows left when its transaction commits
+    bool held = false;   // kept so: open outside any transaction
     int keep = kReadAhead;
     std::string lost;  // why the rows not read yet are gone
     std::shared_ptr<Entry> entry;
@@ -1076,9 +1082,30 @@ class PgSession final : public Session {
   // read are handed out. Raises what `end` or `then` raise.
   template <class Pred>
   void EndWithCursors(const std::string& end, Pred drops, bool keepWork, const std::vector<std::string>& then = {}) {
-    std::vector<std::shared_ptr<CursorState>> going;
+    std::vector<std::shared_ptr<CursorState>> going, holding;
+    const bool commits = end == "COMMIT";
     for (const auto& c : cursors_)
-      if (c->open && drops(*c)) going.push_back(c);
+      if (c->open && !c->held && drops(*c)) (c->hold && commits ? holding : going).push_back(c);
+    // The server keeps the rows of the held ones if `end` commits; else they are gone.
+    auto ended = [&](const EDatabaseError* failed) {
+      for (const auto& c : holding) {
+        if (!failed) {
+          c->held = true;
+          continue;
+        }
+        c->lost = Cause(*failed);
+        Forget(*c);
+      }
+    };
+    auto endAlone = [&] {
+      try {
+        Simple(end.c_str());
+      } catch (const EDatabaseError& e) {
+        ended(&e);
+        throw;
+      }
+      ended(nullptr);
+    };
     // Those that cannot read on later read all their rows now, a part at a
     // time (a part the server keeps in memory).
     for (auto it = going.begin(); it != going.end();) {
@@ -1097,7 +1124,7 @@ class PgSession final : public Session {
       it = going.erase(it);
     }
     if (going.empty() && then.empty()) {
-      Simple(end.c_str());
+      endAlone();
       return;
     }
     const bool guard = keepWork && !going.empty();
@@ -1127,9 +1154,15 @@ class PgSession final : public Session {
       // Something before `end` failed: undo it alone, then end as asked.
       if (guard && r[0].Status() == PGRES_COMMAND_OK)
         Simple("ROLLBACK TO SAVEPOINT quelm_keep; RELEASE SAVEPOINT quelm_keep");
-      Simple(end.c_str());
+      endAlone();
       for (const std::string& t : then) Simple(t.c_str());
       return;
+    }
+    if (r[endAt].Status() == PGRES_COMMAND_OK) {
+      ended(nullptr);
+    } else {
+      const EDBEngineError e = ServerError(r[endAt].get(), ora::StatementKind::Other, {});
+      ended(&e);
     }
     for (size_t i = endAt; i < r.size(); ++i)
       if (r[i].Status() != PGRES_COMMAND_OK) throw ServerError(r[i].get(), ora::StatementKind::Other, {});
@@ -1180,8 +1213,9 @@ class PgSession final : public Session {
 
   void SendClose(CursorState& c) noexcept {
     std::string sql = "CLOSE " + c.name;
-    if (readTx_ && std::none_of(cursors_.begin(), cursors_.end(), [](const auto& p) { return p->open; })) {
-      sql = "COMMIT";  // which closes it
+    if (readTx_ &&
+        std::none_of(cursors_.begin(), cursors_.end(), [](const auto& p) { return p->open && !p->held; })) {
+      sql = c.hold ? sql + "; COMMIT" : "COMMIT";  // a commit closes it, unless it is to be held
       readTx_ = false;
     }
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) return;
@@ -1215,12 +1249,14 @@ class PgSession final : public Session {
     }
     Point(x);
     const bool begin = !inTx_ && !readTx_;
+    c.hold = !c.keyed && !inTx_;
+    c.held = false;
     std::vector<Step> steps;
     steps.push_back(Step{begin ? "BEGIN" : "SAVEPOINT quelm_stmt"});
     // The plan is made at the declaration: a query hinted ORDERED is planned
     // with its joins as written and the setting goes back right after.
     if (c.entry->ordered) steps.push_back(Step{"SET LOCAL join_collapse_limit = 1"});
-    steps.push_back(Step{"DECLARE " + c.name + " NO SCROLL CURSOR FOR " + sql, &x});
+    steps.push_back(Step{"DECLARE " + c.name + " NO SCROLL CURSOR " + (c.hold ? "WITH HOLD " : "") + "FOR " + sql, &x});
     if (c.entry->ordered) steps.push_back(Step{"SET LOCAL join_collapse_limit TO DEFAULT"});
     const size_t fetchAt = steps.size();
     steps.push_back(Step{"FETCH FORWARD " + std::to_string(count) + " FROM " + c.name});
@@ -1454,14 +1490,18 @@ class PgSession final : public Session {
   template <class Rows>
   void FetchCursor(CursorState& c, int count, Rows& rows) {
     CheckConnected();
-    // Open cursors are always inside a transaction: a failing fetch is undone
-    // alone, the other cursors go on.
-    std::vector<PgResult> res =
-        Pipeline({Step{"SAVEPOINT quelm_stmt"}, Step{"FETCH FORWARD " + std::to_string(count) + " FROM " + c.name},
-                  Step{"RELEASE SAVEPOINT quelm_stmt"}});
-    if (res[1].Status() != PGRES_TUPLES_OK && res[0].Status() == PGRES_COMMAND_OK)
+    // Inside a transaction (where every cursor but a held one is) a failing
+    // fetch is undone alone, the other cursors go on.
+    const bool guarded = PQtransactionStatus(conn_) == PQTRANS_INTRANS;
+    std::vector<Step> steps;
+    if (guarded) steps.push_back(Step{"SAVEPOINT quelm_stmt"});
+    const size_t at = steps.size();
+    steps.push_back(Step{"FETCH FORWARD " + std::to_string(count) + " FROM " + c.name});
+    if (guarded) steps.push_back(Step{"RELEASE SAVEPOINT quelm_stmt"});
+    std::vector<PgResult> res = Pipeline(steps);
+    if (res[at].Status() != PGRES_TUPLES_OK && guarded && res[0].Status() == PGRES_COMMAND_OK)
       Simple("ROLLBACK TO SAVEPOINT quelm_stmt; RELEASE SAVEPOINT quelm_stmt", true);
-    PgResult& r = res[1];
+    PgResult& r = res[at];
     if (r.Status() != PGRES_TUPLES_OK) {
       if (PQstatus(conn_) != CONNECTION_OK) inTx_ = readTx_ = false;
       throw ServerError(r.get(), ora::KindOf(c.entry->tr.type), c.entry->tr.sequences);
