@@ -779,7 +779,7 @@ class PgSession final : public Session {
     // The keys of the rows the server gave: a row another user's change
     // moved past the place after it was read is not given again.
     KeySet seen;
-    std::string key;  // the key of the row at hand
+    std::string key;                             // the key of the row at hand
     int64_t part = 0;                            // reading on: the rows its query gives at most (0: no limit)
     int64_t given = 0;                           // the rows its query gave
     PgSession* session = nullptr;                // while it may still go to the server
@@ -1213,8 +1213,7 @@ class PgSession final : public Session {
 
   void SendClose(CursorState& c) noexcept {
     std::string sql = "CLOSE " + c.name;
-    if (readTx_ &&
-        std::none_of(cursors_.begin(), cursors_.end(), [](const auto& p) { return p->open && !p->held; })) {
+    if (readTx_ && std::none_of(cursors_.begin(), cursors_.end(), [](const auto& p) { return p->open && !p->held; })) {
       sql = c.hold ? sql + "; COMMIT" : "COMMIT";  // a commit closes it, unless it is to be held
       readTx_ = false;
     }

@@ -34,7 +34,7 @@ struct Chave {
 struct Forma {
   const char* nome;
   const char* sql;
-  int lugar;                  // rows read before the session's commit
+  int lugar;                 // rows read before the session's commit
   std::vector<Chave> ordem;  // empty: any order
 };
 
