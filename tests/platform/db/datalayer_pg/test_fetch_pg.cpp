@@ -240,31 +240,36 @@ TEST_F(FetchPgTest, AQueryHasTheSameFieldsWhetherOrNotItsRowsFitInAStep) {
   }
 }
 
+// Over the table (read on by its key) and over a view of it (the rows left
+// kept by the server, or read at the end of the transaction it was opened in).
 TEST_F(FetchPgTest, ARowTheListCannotGiveWhenTheTransactionEndsFailsTheListAndNotTheCommit) {
-  for (bool dentro : {true, false}) {
-    SCOPED_TRACE(dentro ? "opened in the transaction that commits" : "opened outside, a statement commits by itself");
-    if (dentro) database.StartTransaction();
-    q.Close();
-    q.SQL().SetText("SELECT ID, 1 / (ID - 6) X FROM QUELM.T_LISTA ORDER BY ID");  // no row 6
-    q.FetchRows = 2;
-    q.Open();
-    session->Execute("INSERT INTO QUELM.T_LISTA (ID, NOME, GRUPO) VALUES (20, 'Zeca', 0)", {});
-    if (dentro) {
-      EXPECT_NO_THROW(database.Commit());
+  session->Execute("CREATE VIEW QUELM.V_LISTA AS SELECT * FROM QUELM.T_LISTA", {});
+  for (const char* lista : {"QUELM.T_LISTA", "QUELM.V_LISTA"})
+    for (bool dentro : {true, false}) {
+      SCOPED_TRACE(std::string(lista) + (dentro ? ", opened in the transaction that commits"
+                                                : ", opened outside, a statement commits by itself"));
+      if (dentro) database.StartTransaction();
+      q.Close();
+      q.SQL().SetText(std::string("SELECT ID, 1 / (ID - 6) X FROM ") + lista + " ORDER BY ID");  // no row 6
+      q.FetchRows = 2;
+      q.Open();
+      session->Execute("INSERT INTO QUELM.T_LISTA (ID, NOME, GRUPO) VALUES (20, 'Zeca', 0)", {});
+      if (dentro) {
+        EXPECT_NO_THROW(database.Commit());
+      }
+      EXPECT_FALSE(database.InTransaction());
+      EXPECT_NE(Committed().find("20=Zeca;"), std::string::npos);
+      std::string read, error;
+      try {
+        for (q.First(); !q.Eof(); q.Next()) read += q.FieldByName("ID")->AsString() + ";";
+      } catch (const EListInterrupted& e) {
+        error = e.Cause;
+      }
+      EXPECT_EQ(read, "1;2;");
+      EXPECT_NE(error.find("ORA-01476"), std::string::npos) << error;
+      q.Close();
+      session->Execute("DELETE FROM QUELM.T_LISTA WHERE ID = 20", {});
     }
-    EXPECT_FALSE(database.InTransaction());
-    EXPECT_NE(Committed().find("20=Zeca;"), std::string::npos);
-    std::string read, error;
-    try {
-      for (q.First(); !q.Eof(); q.Next()) read += q.FieldByName("ID")->AsString() + ";";
-    } catch (const EListInterrupted& e) {
-      error = e.Cause;
-    }
-    EXPECT_EQ(read, "1;2;");
-    EXPECT_NE(error.find("ORA-01476"), std::string::npos) << error;
-    q.Close();
-    session->Execute("DELETE FROM QUELM.T_LISTA WHERE ID = 20", {});
-  }
 }
 
 // A list far longer than its read-ahead, over a table bigger than the

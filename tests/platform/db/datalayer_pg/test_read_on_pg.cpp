@@ -46,6 +46,7 @@ const Forma kFormas[] = {
     {"no ORDER BY", "SELECT ID, A, NOME FROM QUELM.T_FORMA", 1200, {}},
     {"the key ascending", "SELECT ID, A, NOME FROM QUELM.T_FORMA ORDER BY ID", 1200, {{"ID", false, false}}},
     {"the key descending", "SELECT ID, A, NOME FROM QUELM.T_FORMA ORDER BY ID DESC", 1200, {{"ID", true, true}}},
+    {"a nullable column, the place before the first row", "SELECT ID, A, NOME FROM QUELM.T_FORMA ORDER BY A", 0, {kA}},
     {"a nullable column, the place among its values", "SELECT ID, A, NOME FROM QUELM.T_FORMA ORDER BY A", 500, {kA}},
     {"a nullable column, the read-ahead ending at its last value",
      "SELECT ID, A, NOME FROM QUELM.T_FORMA ORDER BY A", 2075, {kA}},
