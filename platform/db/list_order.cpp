@@ -252,10 +252,14 @@ std::vector<Token> KeyedList(const std::vector<Token>& t, const ListShape& shape
       OrderItem k;
       k.value = Lex(shape.qualifiers[i] + "." + OracleName(column));
       k.nullable = !(i == 0 && shape.firstAlwaysThere);
-      const bool there = std::any_of(items.begin(), items.end(), [&](const OrderItem& o) {
+      k.key = true;
+      const auto there = std::find_if(items.begin(), items.end(), [&](const OrderItem& o) {
         return SameValue(o.value, k.value) || (shape.tables.size() == 1 && SameValue(o.value, Lex(OracleName(column))));
       });
-      if (!there) items.push_back(std::move(k));
+      if (there != items.end())
+        there->key = true;
+      else
+        items.push_back(std::move(k));
     }
   std::vector<Token> out(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(shape.from));
   for (size_t k = 0; k < items.size(); ++k) {

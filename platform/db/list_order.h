@@ -19,6 +19,7 @@ struct OrderItem {
   bool desc = false;
   bool nullsFirst = false;  // ASC puts NULLs last, DESC first, unless the text says otherwise
   bool nullable = true;     // false: a key that is never NULL in the rows
+  bool key = false;         // a key column of one of the tables: with the others, it names the row
 };
 
 struct ListShape {
@@ -39,7 +40,8 @@ bool ShapeOfList(const std::vector<Token>& tokens, ListShape& out);
 // The tokens of the text with every sort value and then the key columns of every table
 // (`keys[i]` for shape.tables[i], the server's column names) as hidden
 // columns QUELM_O1..QUELM_On after the query's own, ordered by them
-// (`ordered`) or without ORDER BY; `items` gets the n hidden columns in order.
+// (`ordered`) or without ORDER BY; `items` gets the n hidden columns in order,
+// the tables' key columns marked.
 std::vector<Token> KeyedList(const std::vector<Token>& tokens, const ListShape& shape,
                              const std::vector<std::vector<std::string>>& keys, bool ordered,
                              std::vector<OrderItem>& items);

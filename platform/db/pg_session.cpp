@@ -423,6 +423,50 @@ struct Entry {
   bool oneRow = false;  // keyed, and its condition sets every key: one row at most
 };
 
+// The keys of the rows a list gave, each once, in one block of bytes: a
+// slot holds where a key starts (after its length), 0 when free.
+class KeySet {
+ public:
+  // false when the key was there already.
+  bool Insert(std::string_view key) {
+    if ((count_ + 1) * 2 > slots_.size()) Grow();
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+      if (slots_[i] == 0) {
+        const uint32_t n = static_cast<uint32_t>(key.size());
+        bytes_.append(reinterpret_cast<const char*>(&n), sizeof n);
+        slots_[i] = bytes_.size() + 1;
+        bytes_.append(key);
+        ++count_;
+        return true;
+      }
+      if (At(slots_[i]) == key) return false;
+    }
+  }
+
+ private:
+  static size_t Hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+  std::string_view At(uint64_t slot) const {
+    uint32_t n = 0;
+    std::memcpy(&n, bytes_.data() + slot - 1 - sizeof n, sizeof n);
+    return std::string_view(bytes_).substr(slot - 1, n);
+  }
+  void Grow() {
+    std::vector<uint64_t> old = std::move(slots_);
+    slots_.assign(std::max<size_t>(64, old.size() * 2), 0);
+    const size_t mask = slots_.size() - 1;
+    for (uint64_t s : old) {
+      if (s == 0) continue;
+      size_t i = Hash(At(s)) & mask;
+      while (slots_[i] != 0) i = (i + 1) & mask;
+      slots_[i] = s;
+    }
+  }
+  std::string bytes_;
+  std::vector<uint64_t> slots_;
+  size_t count_ = 0;
+};
+
 // A query whose order is unique: the sort values and the keys of its tables
 // come after its own columns as hidden columns, and it reads on after the
 // last row read by those values.
@@ -713,7 +757,11 @@ class PgSession final : public Session {
   // rows are asked for, a query of the rows after the last one read by that
   // order is declared in the transaction of that moment. Rows others added
   // or removed meanwhile neither come twice nor push rows out, wherever they
-  // are. Any other cursor reads all its rows then.
+  // are. Any other cursor declared in the cursors' own transaction is held
+  // (WITH HOLD): the server keeps the rows left when that transaction
+  // commits, and the cursor reads them from there, in or out of a
+  // transaction; in the caller's transaction (whose commit a cursor the
+  // server could not keep would fail) it reads all its rows then.
   struct Value {
     bool null = true;
     bool binary = false;
@@ -733,6 +781,8 @@ class PgSession final : public Session {
     size_t depth = 0;    // the caller's savepoints open when it was declared
     bool open = false;   // open on the server
     bool again = false;  // its transaction ended with rows perhaps left: declared again for them
+    bool hold = false;   // WITH HOLD: the server keeps the rows left when its transaction commits
+    bool held = false;   // kept so: open outside any transaction
     int keep = kReadAhead;
     std::string lost;  // why the rows not read yet are gone
     std::shared_ptr<Entry> entry;
@@ -741,6 +791,10 @@ class PgSession final : public Session {
     std::vector<Value> values;
     std::deque<std::vector<rtl::Variant>> rows;  // read and not handed out yet
     std::vector<Value> last;                     // the hidden order values of the last row the server gave
+    // The keys of the rows the server gave: a row another user's change
+    // moved past the place after it was read is not given again.
+    KeySet seen;
+    std::string key;                             // the key of the row at hand
     int64_t part = 0;                            // reading on: the rows its query gives at most (0: no limit)
     int64_t given = 0;                           // the rows its query gave
     PgSession* session = nullptr;                // while it may still go to the server
@@ -1043,9 +1097,30 @@ class PgSession final : public Session {
   // read are handed out. Raises what `end` or `then` raise.
   template <class Pred>
   void EndWithCursors(const std::string& end, Pred drops, bool keepWork, const std::vector<std::string>& then = {}) {
-    std::vector<std::shared_ptr<CursorState>> going;
+    std::vector<std::shared_ptr<CursorState>> going, holding;
+    const bool commits = end == "COMMIT";
     for (const auto& c : cursors_)
-      if (c->open && drops(*c)) going.push_back(c);
+      if (c->open && !c->held && drops(*c)) (c->hold && commits ? holding : going).push_back(c);
+    // The server keeps the rows of the held ones if `end` commits; else they are gone.
+    auto ended = [&](const EDatabaseError* failed) {
+      for (const auto& c : holding) {
+        if (!failed) {
+          c->held = true;
+          continue;
+        }
+        c->lost = Cause(*failed);
+        Forget(*c);
+      }
+    };
+    auto endAlone = [&] {
+      try {
+        Simple(end.c_str());
+      } catch (const EDatabaseError& e) {
+        ended(&e);
+        throw;
+      }
+      ended(nullptr);
+    };
     // Those that cannot read on later read all their rows now, a part at a
     // time (a part the server keeps in memory).
     for (auto it = going.begin(); it != going.end();) {
@@ -1064,7 +1139,7 @@ class PgSession final : public Session {
       it = going.erase(it);
     }
     if (going.empty() && then.empty()) {
-      Simple(end.c_str());
+      endAlone();
       return;
     }
     const bool guard = keepWork && !going.empty();
@@ -1094,9 +1169,15 @@ class PgSession final : public Session {
       // Something before `end` failed: undo it alone, then end as asked.
       if (guard && r[0].Status() == PGRES_COMMAND_OK)
         Simple("ROLLBACK TO SAVEPOINT quelm_keep; RELEASE SAVEPOINT quelm_keep");
-      Simple(end.c_str());
+      endAlone();
       for (const std::string& t : then) Simple(t.c_str());
       return;
+    }
+    if (r[endAt].Status() == PGRES_COMMAND_OK) {
+      ended(nullptr);
+    } else {
+      const EDBEngineError e = ServerError(r[endAt].get(), ora::StatementKind::Other, {});
+      ended(&e);
     }
     for (size_t i = endAt; i < r.size(); ++i)
       if (r[i].Status() != PGRES_COMMAND_OK) throw ServerError(r[i].get(), ora::StatementKind::Other, {});
@@ -1147,8 +1228,8 @@ class PgSession final : public Session {
 
   void SendClose(CursorState& c) noexcept {
     std::string sql = "CLOSE " + c.name;
-    if (readTx_ && std::none_of(cursors_.begin(), cursors_.end(), [](const auto& p) { return p->open; })) {
-      sql = "COMMIT";  // which closes it
+    if (readTx_ && std::none_of(cursors_.begin(), cursors_.end(), [](const auto& p) { return p->open && !p->held; })) {
+      sql = c.hold ? sql + "; COMMIT" : "COMMIT";  // a commit closes it, unless it is to be held
       readTx_ = false;
     }
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) return;
@@ -1182,12 +1263,14 @@ class PgSession final : public Session {
     }
     Point(x);
     const bool begin = !inTx_ && !readTx_;
+    c.hold = !c.keyed && !inTx_;
+    c.held = false;
     std::vector<Step> steps;
     steps.push_back(Step{begin ? "BEGIN" : "SAVEPOINT quelm_stmt"});
     // The plan is made at the declaration: a query hinted ORDERED is planned
     // with its joins as written and the setting goes back right after.
     if (c.entry->ordered) steps.push_back(Step{"SET LOCAL join_collapse_limit = 1"});
-    steps.push_back(Step{"DECLARE " + c.name + " NO SCROLL CURSOR FOR " + sql, &x});
+    steps.push_back(Step{"DECLARE " + c.name + " NO SCROLL CURSOR " + (c.hold ? "WITH HOLD " : "") + "FOR " + sql, &x});
     if (c.entry->ordered) steps.push_back(Step{"SET LOCAL join_collapse_limit TO DEFAULT"});
     const size_t fetchAt = steps.size();
     steps.push_back(Step{"FETCH FORWARD " + std::to_string(count) + " FROM " + c.name});
@@ -1220,8 +1303,9 @@ class PgSession final : public Session {
     return c.keyed ? std::max(0, n - static_cast<int>(c.keyed->items.size())) : n;
   }
 
-  // Appends the rows of a cursor's fetch to `to` and keeps the order values
-  // of the last; how many came.
+  // Appends the rows of a cursor's fetch to `to`, but for a keyed cursor's
+  // rows it gave before, and keeps the order values of the last; how many
+  // the server gave.
   template <class Rows>
   int Take(CursorState& c, PGresult* r, Rows& to) {
     const int visible = Visible(c, r);
@@ -1237,15 +1321,37 @@ class PgSession final : public Session {
         c.last.push_back(std::move(v));
       }
     }
-    for (auto& row : rs.rows) to.push_back(std::move(row));
+    for (int i = 0; i < n; ++i)
+      if (!c.keyed || c.seen.Insert(KeyOf(c, r, i))) to.push_back(std::move(rs.rows[static_cast<size_t>(i)]));
     return n;
+  }
+
+  // The values of the tables' keys in row `i` of a keyed cursor's fetch.
+  static std::string_view KeyOf(CursorState& c, PGresult* r, int i) {
+    c.key.clear();
+    const int visible = Visible(c, r);
+    for (size_t k = 0; k < c.keyed->items.size(); ++k) {
+      if (!c.keyed->items[k].key) continue;
+      const int col = visible + static_cast<int>(k);
+      if (PQgetisnull(r, i, col) == 1) {
+        c.key += '\0';
+        continue;
+      }
+      const uint32_t n = static_cast<uint32_t>(PQgetlength(r, i, col));
+      c.key += '\1';
+      c.key.append(reinterpret_cast<const char*>(&n), sizeof n);
+      c.key.append(PQgetvalue(r, i, col), n);
+    }
+    return c.key;
   }
 
   // The query of the next part of the rows after the last one a keyed
   // cursor gave, in its order: one branch per way of coming after it (the
   // same values up to a sort value, then a later one; NULLs after the
   // others or before them), each a range the server can read by index from
-  // its start, and the first rows of them all in the order.
+  // its start, and the first rows of them all in the order. One branch or
+  // many, the text is the same: the branches in a sub-query of their own,
+  // ordered and limited outside it (none at all before the first row).
   // The last row's values follow the query's own parameters in `values` (their
   // types, for the server to infer, in `types`); "" when no row can come
   // after it.
@@ -1260,6 +1366,7 @@ class PgSession final : public Session {
         param[i] = "$" + std::to_string(values.size());
       }
     std::vector<std::string> branches;
+    if (c.last.empty()) branches.push_back("TRUE");
     for (size_t i = items.size(); i-- > 0;) {
       if (i >= c.last.size()) continue;
       std::string same;
@@ -1281,10 +1388,10 @@ class PgSession final : public Session {
     const std::string limit = " LIMIT " + std::to_string(kPart);
     std::string sql;
     for (const std::string& b : branches) {
-      if (!sql.empty()) sql += "\nUNION ALL\n";
+      sql += sql.empty() ? "SELECT * FROM (\n" : "\nUNION ALL\n";
       sql += "(SELECT * FROM (\n" + c.keyed->inner.sql + "\n) quelm_q WHERE " + b + order + limit + ")";
     }
-    return sql + order + limit;
+    return sql + "\n) quelm_r" + order + limit;
   }
 
   // Works out once per text how a list of it reads on after its
@@ -1398,14 +1505,18 @@ class PgSession final : public Session {
   template <class Rows>
   void FetchCursor(CursorState& c, int count, Rows& rows) {
     CheckConnected();
-    // Open cursors are always inside a transaction: a failing fetch is undone
-    // alone, the other cursors go on.
-    std::vector<PgResult> res =
-        Pipeline({Step{"SAVEPOINT quelm_stmt"}, Step{"FETCH FORWARD " + std::to_string(count) + " FROM " + c.name},
-                  Step{"RELEASE SAVEPOINT quelm_stmt"}});
-    if (res[1].Status() != PGRES_TUPLES_OK && res[0].Status() == PGRES_COMMAND_OK)
+    // Inside a transaction (where every cursor but a held one is) a failing
+    // fetch is undone alone, the other cursors go on.
+    const bool guarded = PQtransactionStatus(conn_) == PQTRANS_INTRANS;
+    std::vector<Step> steps;
+    if (guarded) steps.push_back(Step{"SAVEPOINT quelm_stmt"});
+    const size_t at = steps.size();
+    steps.push_back(Step{"FETCH FORWARD " + std::to_string(count) + " FROM " + c.name});
+    if (guarded) steps.push_back(Step{"RELEASE SAVEPOINT quelm_stmt"});
+    std::vector<PgResult> res = Pipeline(steps);
+    if (res[at].Status() != PGRES_TUPLES_OK && guarded && res[0].Status() == PGRES_COMMAND_OK)
       Simple("ROLLBACK TO SAVEPOINT quelm_stmt; RELEASE SAVEPOINT quelm_stmt", true);
-    PgResult& r = res[1];
+    PgResult& r = res[at];
     if (r.Status() != PGRES_TUPLES_OK) {
       if (PQstatus(conn_) != CONNECTION_OK) inTx_ = readTx_ = false;
       throw ServerError(r.get(), ora::KindOf(c.entry->tr.type), c.entry->tr.sequences);

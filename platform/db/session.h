@@ -174,9 +174,12 @@ class Session {
   // is read ahead and the server keeps nothing of the rest; rows past those
   // are read, when asked for, as the data is then, after the last one read
   // by that order: every row there all along comes once and in order, rows
-  // others added or removed meanwhile may come or not. Any other query (a
-  // view, DISTINCT, GROUP BY, ROWNUM, ...) reads all its rows then. The
-  // default runs Execute and keeps the rows in memory.
+  // others added or removed meanwhile may come or not, and a row already
+  // read comes no second time when a change moves it past the place. Any
+  // other query (a view, DISTINCT, GROUP BY, ROWNUM, ...) opened outside a
+  // transaction of the caller is kept by the server when its transaction
+  // commits and read from there; opened inside one, it reads all its rows
+  // when that ends. The default runs Execute and keeps the rows in memory.
   virtual std::unique_ptr<Cursor> OpenCursor(std::string_view oracleSql, const std::vector<BindValue>& binds,
                                              int first);
 

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -514,6 +516,129 @@ TEST_F(Entidade2, NewAndChangeOpenTheDetailForm) {
     EXPECT_EQ(lista->qryEntidades->FieldByName("ID_ENTIDADE")->AsInteger(), 5);
   }
   EXPECT_EQ(errors, std::vector<std::string>{}) << driver.Transcript();
+}
+
+// The list read on after the clerk opens the entity at the grid's place
+// and saves it with a longer name, with 2,500 entities more than the
+// fixture's (the fantasy name empty for the last 1,250: the sort's NULL
+// tail), in its default order and sorted by column titles, with and without
+// other users' changes meanwhile: every entity there throughout comes once
+// and in order, with no error.
+TEST_F(Entidade2, TheListReadsOnAfterTheClerkSavesAnEntityInEveryOrderItHas) {
+  Exec("INSERT INTO QUELM.CONFIG_QUELM (CODIGO_PAIS_EMPRESA, UTILIZA_WEBSERVICE_CEP, UTILIZA_TELEMARKETING, "
+       "OBRIGATORIEDADE_TELEFONE, VALIDAR_CNPJ_CPF, UTILIZA_CONTROLE_CNPJ_TEMP) VALUES (55, 0, 0, 0, 0, 0)");
+  Exec("INSERT INTO QUELM_FIS.PAIS (ID_PAIS, CODIGO_PAIS, DESCRICAO) VALUES (1, 55, 'BRASIL')");
+  Exec("INSERT INTO QUELM_FIN.CIDADE (ID_CIDADE, CODIGO, DESCRICAO, UF) VALUES (10, 10, 'CAMPINAS', 'SP')");
+  Exec("INSERT INTO QUELM_FIN.CEP (CEP, LOGRADOURO, CODIGO_CIDADE, BAIRRO) "
+       "VALUES ('13010-000', 'RUA DA CONCEICAO', 10, 'CENTRO')");
+  struct Ordem {
+    const char* nome;
+    const char* coluna;  // the title clicked; "" for none
+    int lugar;           // the grid's row at the save
+  };
+  const Ordem ordens[] = {
+      {"the default order", "", 1500},
+      {"Razão Social", "NOME", 1500},
+      {"Nome Fantasia, the place among its values", "FANTASIA", 700},
+      {"Nome Fantasia, the place in its empty tail", "FANTASIA", 1800},
+      {"Entidade", "CODIGO_ENTIDADE", 1500},
+  };
+  struct Mudanca {
+    const char* nome;
+    std::vector<const char*> sql;  // another user's, after the clerk's save
+  };
+  const Mudanca mudancas[] = {
+      {"nobody else", {}},
+      {"another user renames 20 entities of the first rows past the place",
+       {"UPDATE QUELM_VEN.ENTIDADE SET NOME = 'ZZ ' || NOME, FANTASIA = 'ZZ ' || FANTASIA "
+        "WHERE ID_ENTIDADE BETWEEN 101 AND 120"}},
+      {"another user adds 30 entities and removes 30",
+       {"INSERT INTO QUELM_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, FANTASIA, CPF_CNPJ, TIPO_ENTIDADE, ATIVA) "
+        "SELECT 5000 + G, 5000 + G, 'NOVA ' || G, 'NOVA ' || G, LPAD(5000 + G, 14, '0'), 'J', 1 "
+        "FROM GENERATE_SERIES(1, 30) G",
+        "DELETE FROM QUELM_VEN.ENTIDADE WHERE ID_ENTIDADE BETWEEN 201 AND 230"}},
+  };
+  std::unique_ptr<db::Session> outro = db::OpenSession(params_);
+  auto existentes = [&] {
+    std::map<int, int> n;
+    for (const auto& r : Exec("SELECT ID_ENTIDADE FROM QUELM_VEN.ENTIDADE WHERE ATIVA = 1").rows)
+      ++n[static_cast<int>(r.at(0).AsInteger())];
+    return n;
+  };
+  for (const Ordem& o : ordens)
+    for (const Mudanca& m : mudancas) {
+      SCOPED_TRACE(std::string(o.nome) + ": " + m.nome);
+      Exec("DELETE FROM QUELM_VEN.ENTIDADE WHERE ID_ENTIDADE > 100");
+      Exec("INSERT INTO QUELM_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, FANTASIA, CPF_CNPJ, TIPO_ENTIDADE, "
+           "RG_INSCRICAO, CEP, ENDERECO, NUMERO, BAIRRO, CIDADE, UF, ATIVA, APROVACAO, DOCUMENTO_TEMPORARIO, ID_PAIS) "
+           "SELECT 100 + G, 100 + G, 'ENTIDADE ' || LPAD(G, 5, '0'), CASE WHEN G <= 1250 THEN 'FANTASIA ' || "
+           "LPAD(G, 5, '0') END, LPAD(100 + G, 14, '0'), 'J', 'ISENTO', '13010-000', 'RUA DA CONCEICAO', '100', "
+           "'CENTRO', 'CAMPINAS', 'SP', 1, 'S', 0, 1 FROM GENERATE_SERIES(1, 2500) G");
+      Abre();
+      if (*o.coluna) {
+        ui::TColumn* coluna = nullptr;
+        for (int i = 0; i < lista->ListaEntidades->Columns().Count(); ++i)
+          if (lista->ListaEntidades->Columns()[i]->FieldName() == o.coluna) coluna = lista->ListaEntidades->Columns()[i];
+        ASSERT_NE(coluna, nullptr);
+        lista->ListaEntidadesTitleClick(nullptr, coluna);
+      }
+      const std::map<int, int> antes = existentes();
+      db::TQuery* q = lista->qryEntidades;
+      std::vector<std::vector<rtl::Variant>> lidas;  // id and the sort value of each row read
+      auto le = [&] {
+        lidas.push_back({q->FieldByName("ID_ENTIDADE")->Value(), *o.coluna ? q->FieldByName(o.coluna)->Value()
+                                                                            : q->FieldByName("ID_ENTIDADE")->Value()});
+      };
+      for (q->First(); !q->Eof() && q->RecNo() < o.lugar; q->Next()) le();
+      ASSERT_EQ(q->RecNo(), o.lugar);
+      const rtl::Variant salva = q->FieldByName("ID_ENTIDADE")->Value();
+      driver.OnModal<TF_Entidade2_Detalhe>([&](TF_Entidade2_Detalhe& f) {
+        ui::user::SetText(f.dbeRazaoSocial, f.qryEntidade->FieldByName("NOME")->AsString() + " LTDA");
+        ui::user::Click(f.B_Grava);
+        ui::user::Click(f.B_Sair);
+      });
+      ui::user::Click(lista->B_Altera);
+      ASSERT_EQ(q->RecNo(), o.lugar) << driver.Transcript();
+      EXPECT_EQ(Exec("SELECT NOME FROM QUELM_VEN.ENTIDADE WHERE ID_ENTIDADE = :I", {{"I", TFieldType::ftFloat, salva}})
+                    .rows.at(0)
+                    .at(0)
+                    .AsString(),
+                q->FieldByName("NOME")->AsString() + " LTDA");
+      for (const char* sql : m.sql) outro->Execute(sql, {});
+      std::string erro;
+      try {
+        for (; !q->Eof(); q->Next()) le();
+      } catch (const std::exception& e) {
+        erro = e.what();
+      }
+      EXPECT_EQ(erro, "");
+      EXPECT_EQ(errors, std::vector<std::string>{}) << driver.Transcript();
+      errors.clear();
+      const std::map<int, int> depois = existentes();
+      std::map<int, int> lido;
+      for (const auto& l : lidas) ++lido[static_cast<int>(l[0].AsInteger())];
+      std::set<int> todas;
+      for (const auto* mapa : std::initializer_list<const std::map<int, int>*>{&antes, &depois, &lido})
+        for (const auto& [id, n] : *mapa) todas.insert(id);
+      std::string erros;
+      for (int id : todas) {
+        const int a = antes.count(id) ? antes.at(id) : 0, d = depois.count(id) ? depois.at(id) : 0;
+        const int n = lido.count(id) ? lido.at(id) : 0;
+        if (n < std::min(a, d) || n > std::max(a, d))
+          erros += std::to_string(id) + ": read " + std::to_string(n) + ", there " + std::to_string(a) + " then " +
+                   std::to_string(d) + "; ";
+      }
+      EXPECT_EQ(erros, "");
+      // ascending, empty values last, as the values were read
+      std::string foraDeOrdem;
+      for (size_t i = 1; i < lidas.size() && foraDeOrdem.empty(); ++i) {
+        const rtl::Variant &a = lidas[i - 1][1], &b = lidas[i][1];
+        const bool ok = b.IsNull() || (!a.IsNull() && (a.IsNumeric() ? a.AsFloat() <= b.AsFloat()
+                                                                       : a.AsString() <= b.AsString()));
+        if (!ok) foraDeOrdem = "row " + std::to_string(i + 1);
+      }
+      EXPECT_EQ(foraDeOrdem, "");
+    }
 }
 
 TEST_F(Entidade2, TheFilterIsSavedForTheUserAndRestored) {

@@ -4,7 +4,7 @@
 // the rows fit in one step; the rows are those of the moment the query
 // opened, whatever the session's transaction does meanwhile, as far as the
 // rows read ahead when that transaction ends; past them a long list reads
-// on in order and the server kept nothing of it; a row the list cannot give
+// on in order, and the server keeps nothing of it once it is closed; a row the list cannot give
 // fails the list, never the session's commit; and the server is not left
 // inside a transaction once the rows are read or the query closed.
 #include <gtest/gtest.h>
@@ -240,31 +240,36 @@ TEST_F(FetchPgTest, AQueryHasTheSameFieldsWhetherOrNotItsRowsFitInAStep) {
   }
 }
 
+// Over the table (read on by its key) and over a view of it (the rows left
+// kept by the server, or read at the end of the transaction it was opened in).
 TEST_F(FetchPgTest, ARowTheListCannotGiveWhenTheTransactionEndsFailsTheListAndNotTheCommit) {
-  for (bool dentro : {true, false}) {
-    SCOPED_TRACE(dentro ? "opened in the transaction that commits" : "opened outside, a statement commits by itself");
-    if (dentro) database.StartTransaction();
-    q.Close();
-    q.SQL().SetText("SELECT ID, 1 / (ID - 6) X FROM QUELM.T_LISTA ORDER BY ID");  // no row 6
-    q.FetchRows = 2;
-    q.Open();
-    session->Execute("INSERT INTO QUELM.T_LISTA (ID, NOME, GRUPO) VALUES (20, 'Zeca', 0)", {});
-    if (dentro) {
-      EXPECT_NO_THROW(database.Commit());
+  session->Execute("CREATE VIEW QUELM.V_LISTA AS SELECT * FROM QUELM.T_LISTA", {});
+  for (const char* lista : {"QUELM.T_LISTA", "QUELM.V_LISTA"})
+    for (bool dentro : {true, false}) {
+      SCOPED_TRACE(std::string(lista) + (dentro ? ", opened in the transaction that commits"
+                                                : ", opened outside, a statement commits by itself"));
+      if (dentro) database.StartTransaction();
+      q.Close();
+      q.SQL().SetText(std::string("SELECT ID, 1 / (ID - 6) X FROM ") + lista + " ORDER BY ID");  // no row 6
+      q.FetchRows = 2;
+      q.Open();
+      session->Execute("INSERT INTO QUELM.T_LISTA (ID, NOME, GRUPO) VALUES (20, 'Zeca', 0)", {});
+      if (dentro) {
+        EXPECT_NO_THROW(database.Commit());
+      }
+      EXPECT_FALSE(database.InTransaction());
+      EXPECT_NE(Committed().find("20=Zeca;"), std::string::npos);
+      std::string read, error;
+      try {
+        for (q.First(); !q.Eof(); q.Next()) read += q.FieldByName("ID")->AsString() + ";";
+      } catch (const EListInterrupted& e) {
+        error = e.Cause;
+      }
+      EXPECT_EQ(read, "1;2;");
+      EXPECT_NE(error.find("ORA-01476"), std::string::npos) << error;
+      q.Close();
+      session->Execute("DELETE FROM QUELM.T_LISTA WHERE ID = 20", {});
     }
-    EXPECT_FALSE(database.InTransaction());
-    EXPECT_NE(Committed().find("20=Zeca;"), std::string::npos);
-    std::string read, error;
-    try {
-      for (q.First(); !q.Eof(); q.Next()) read += q.FieldByName("ID")->AsString() + ";";
-    } catch (const EListInterrupted& e) {
-      error = e.Cause;
-    }
-    EXPECT_EQ(read, "1;2;");
-    EXPECT_NE(error.find("ORA-01476"), std::string::npos) << error;
-    q.Close();
-    session->Execute("DELETE FROM QUELM.T_LISTA WHERE ID = 20", {});
-  }
 }
 
 // A list far longer than its read-ahead, over a table bigger than the
@@ -291,11 +296,14 @@ struct ListaGrandeTest : FetchPgTest {
   }
 };
 
-TEST_F(ListaGrandeTest, EndingTheSessionsWorkWhileTheListIsOpenLeavesTheServerNothingToKeepAndTheListReadsOn) {
+// Opened outside the session's transaction, the list's rows left are kept by
+// the server until it closes; opened inside it, they are read at its end.
+TEST_F(ListaGrandeTest, EndingTheSessionsWorkWhileTheListIsOpenLeavesTheServerNothingOnceItClosesAndTheListReadsOn) {
   struct Caso {
     const char* nome;
     std::function<void(FetchPgTest&)> antes;  // before the list opens
     std::function<void(FetchPgTest&)> grava;  // while it is open
+    bool guardadas = false;                   // the server keeps the rows left
   };
   auto nada = [](FetchPgTest&) {};
   auto escreve = [](FetchPgTest& t) { t.session->Execute("UPDATE QUELM.T_LISTA SET NOME = 'Ana' WHERE ID = 1", {}); };
@@ -305,8 +313,9 @@ TEST_F(ListaGrandeTest, EndingTheSessionsWorkWhileTheListIsOpenLeavesTheServerNo
          t.database.StartTransaction();
          escreve(t);
          t.database.Commit();
-       }},
-      {"a statement commits by itself", nada, escreve},
+       },
+       true},
+      {"a statement commits by itself", nada, escreve, true},
       {"the transaction it was opened in commits", [](FetchPgTest& t) { t.database.StartTransaction(); },
        [&](FetchPgTest& t) {
          escreve(t);
@@ -345,7 +354,11 @@ TEST_F(ListaGrandeTest, EndingTheSessionsWorkWhileTheListIsOpenLeavesTheServerNo
     EXPECT_EQ(id, 3000) << "the row after " << id << " is " << q.FieldByName("ID")->AsString();
     EXPECT_FALSE(q.AllRead());
     q.Close();
-    EXPECT_EQ(TempBytes(), antes);
+    const ResultSet cursores = session->Execute("SELECT COUNT(*) FROM PG_CURSORS WHERE NAME LIKE 'quelm%'", {});
+    EXPECT_EQ(cursores.rows.at(0).at(0).AsInteger(), 0);
+    if (!c.guardadas) {
+      EXPECT_EQ(TempBytes(), antes);
+    }
   }
 }
 

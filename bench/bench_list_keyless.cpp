@@ -1,0 +1,103 @@
+// A list without a key (a view over the entities, 100,000 and 1,000,000
+// rows) open at its first 50 rows while the session saves a change to one
+// entity in a transaction, as the detail form does with the registry open;
+// then the list reads rows 51 to 300. The timing is the save alone (the
+// commit is where a list's transaction ends); "rss_growth_mb" is how far the
+// process's peak resident memory rose over the benchmark's runs.
+// The benchmark makes its own cluster (bench_cluster.h) and removes it at
+// the end.
+#include <benchmark/benchmark.h>
+#include <postgresql/libpq-fe.h>
+#include <sys/resource.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "bench/bench_cluster.h"
+#include "bench/bench_libpq.h"
+#include "platform/db/dbtables.h"
+#include "platform/db/transaction.h"
+
+namespace {
+
+constexpr int kPoucas = 100000;
+constexpr int kMuitas = 1000000;
+constexpr int kLinhas = 50;
+
+std::map<int, db::ConnectParams> g_bases;
+
+const db::ConnectParams& Base(const benchmark::State& state) { return g_bases.at(static_cast<int>(state.range(0))); }
+
+void Carrega(const db::ConnectParams& params, int n) {
+  PGconn* c = bench_libpq::Conecta(params);
+  bench_libpq::Executa(
+      c, ("INSERT INTO quelm_ven.entidade (id_entidade, codigo_entidade, nome, fantasia, cpf_cnpj, tipo_entidade, "
+          "ativa, cidade, uf, endereco, bairro) "
+          "SELECT g, g, 'ENTIDADE ' || g, 'FANTASIA ' || g, lpad(g::text, 14, '0'), 'J', 1, 'BAURU', 'SP', "
+          "'RUA ' || (g % 500), 'CENTRO' FROM generate_series(1, " +
+          std::to_string(n) + ") g")
+             .c_str());
+  bench_libpq::Executa(c, "CREATE VIEW quelm.v_bench_entidade AS SELECT * FROM quelm_ven.entidade");
+  PQfinish(c);
+  bench_cluster::Run(bench_cluster::HostdbScript() + " query " + bench_cluster::pasta + " " + params.database +
+                     " \"VACUUM ANALYZE\"");
+}
+
+void PreparaDados() {
+  const std::string senha = bench_cluster::LeArquivo(bench_cluster::ArquivoSenha());
+  g_bases[kMuitas] = db::ConnectParams{bench_cluster::pasta, 5432, "bench", "quelm", senha};
+  g_bases[kPoucas] = db::ConnectParams{bench_cluster::pasta, 5432, "bench_poucas", "quelm", senha};
+  bench_cluster::Run(bench_cluster::HostdbScript() + " createdb " + bench_cluster::pasta + " bench_poucas");
+  bench_cluster::Run(bench_cluster::HostdbScript() + " load " + bench_cluster::pasta + " bench_poucas");
+  for (const auto& [n, params] : g_bases) Carrega(params, n);
+}
+
+double PicoMemoriaMb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+void BM_ListaSemChaveGravaTQuery(benchmark::State& state) {
+  const double antes = PicoMemoriaMb();
+  std::unique_ptr<db::Session> session = db::OpenSession(Base(state));
+  db::TDatabase database;
+  database.SetDatabaseName("Data_Base");
+  database.SetHandle(session.get());
+  db::TQuery lista, grava;
+  lista.SetDatabaseName("Data_Base");
+  lista.SQL().SetText(
+      "SELECT ID_ENTIDADE, CODIGO_ENTIDADE, NOME, FANTASIA, CPF_CNPJ, CIDADE, UF, ENDERECO, BAIRRO "
+      "FROM QUELM.V_BENCH_ENTIDADE");
+  lista.FetchRows = kLinhas;
+  grava.SetDatabaseName("Data_Base");
+  grava.SQL().SetText("UPDATE QUELM_VEN.ENTIDADE SET OBSERVACAO = :OBSERVACAO WHERE ID_ENTIDADE = 7");
+  int gravacoes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    lista.Open();
+    db::TField* nome = lista.FieldByName("NOME");
+    for (int r = 1; r <= kLinhas; ++r) lista.ReadRecord(r, [&] { benchmark::DoNotOptimize(nome->AsString()); });
+    state.ResumeTiming();
+    {
+      db::TTransactionGuard trabalho(database);
+      grava.ParamByName("OBSERVACAO")->SetAsString("GRAVACAO " + std::to_string(++gravacoes));
+      grava.ExecSQL();
+      trabalho.Commit();
+    }
+    state.PauseTiming();
+    for (int r = kLinhas + 1; r <= 300; ++r) lista.ReadRecord(r, [&] { benchmark::DoNotOptimize(nome->AsString()); });
+    if (!lista.HasRecord(300)) state.SkipWithError("fewer rows than 300");
+    lista.Close();
+    state.ResumeTiming();
+  }
+  state.counters["rss_growth_mb"] = PicoMemoriaMb() - antes;
+}
+BENCHMARK(BM_ListaSemChaveGravaTQuery)->Arg(kPoucas)->Arg(kMuitas)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return bench_cluster::RodaBenchmarks(argc, argv, "bench_list_keyless", PreparaDados);
+}

@@ -1,0 +1,234 @@
+// Lists of every shape read on after the session's commit: no ORDER BY, the
+// key either way, a nullable column with the place among its values, in its
+// NULL tail or in its NULL head, two nullable columns, an expression, a
+// position, a LEFT JOIN sorted by the joined column and a view; with and
+// without other users' changes meanwhile, through the session's cursors and
+// through TQuery. Every row there throughout comes exactly once and in order,
+// with no error; rows added or removed meanwhile come once or not at all; a
+// row already read that a change moves past the place is not given again.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/db/dbtables.h"
+#include "tests/support/test_hostdb.h"
+
+using namespace db;
+using rtl::Variant;
+
+namespace {
+
+constexpr int kLinhas = 3000;
+
+// One sort value of a shape, as the check reads it from the rows.
+struct Chave {
+  const char* coluna;
+  bool desc;
+  bool nullsFirst;
+};
+
+struct Forma {
+  const char* nome;
+  const char* sql;
+  int lugar;                 // rows read before the session's commit
+  std::vector<Chave> ordem;  // empty: any order
+};
+
+// QUELM.T_FORMA: ids 1 to 3,000; A the group of 300 rows (0 to 6), NULL past
+// id 2,100; B NULL for one row in four. QUELM.T_JUNTA: a row for each of the
+// first 1,500 ids, V its group of 300. QUELM.V_FORMA: a view of T_FORMA.
+const Chave kA{"A", false, false};
+const Forma kFormas[] = {
+    {"no ORDER BY", "SELECT ID, A, NOME FROM QUELM.T_FORMA", 1200, {}},
+    {"the key ascending", "SELECT ID, A, NOME FROM QUELM.T_FORMA ORDER BY ID", 1200, {{"ID", false, false}}},
+    {"the key descending", "SELECT ID, A, NOME FROM QUELM.T_FORMA ORDER BY ID DESC", 1200, {{"ID", true, true}}},
+    {"a nullable column, the place before the first row", "SELECT ID, A, NOME FROM QUELM.T_FORMA ORDER BY A", 0, {kA}},
+    {"a nullable column, the place among its values", "SELECT ID, A, NOME FROM QUELM.T_FORMA ORDER BY A", 500, {kA}},
+    {"a nullable column, the read-ahead ending at its last value",
+     "SELECT ID, A, NOME FROM QUELM.T_FORMA ORDER BY A", 2075, {kA}},
+    {"a nullable column, the place in its NULL tail", "SELECT ID, A, NOME FROM QUELM.T_FORMA ORDER BY A", 2500, {kA}},
+    {"a nullable column descending, the place in its NULL head",
+     "SELECT ID, A, NOME FROM QUELM.T_FORMA ORDER BY A DESC", 500, {{"A", true, true}}},
+    {"a nullable column with NULLs first, the place among its values",
+     "SELECT ID, A, NOME FROM QUELM.T_FORMA ORDER BY A NULLS FIRST", 1500, {{"A", false, true}}},
+    {"two nullable columns, the place in the first one's NULL tail",
+     "SELECT ID, A, B, NOME FROM QUELM.T_FORMA ORDER BY A, B DESC", 2500, {kA, {"B", true, true}}},
+    {"an expression", "SELECT ID, A, NOME FROM QUELM.T_FORMA ORDER BY A * 10", 2500, {kA}},
+    {"a position", "SELECT ID, A, NOME FROM QUELM.T_FORMA ORDER BY 2", 2500, {kA}},
+    {"a LEFT JOIN sorted by the joined column",
+     "SELECT F.ID, F.NOME, J.V FROM QUELM.T_FORMA F LEFT JOIN QUELM.T_JUNTA J ON J.ID = F.ID ORDER BY J.V", 2000,
+     {{"V", false, false}}},
+    {"a view", "SELECT ID, A, NOME FROM QUELM.V_FORMA ORDER BY A", 500, {kA}},
+};
+
+// What happens after the place was read: the session commits a save, and
+// another user may change the rows meanwhile.
+struct Mudanca {
+  const char* nome;
+  bool propria;     // the session's save itself, else another user's after it
+  const char* sql;  // "" for none
+};
+
+// 20 rows of the first group (read before the place in the ascending lists)
+// moved to the third, after it.
+const char* const kMove = "UPDATE QUELM.T_FORMA SET A = 2 WHERE ID <= 20";
+const Mudanca kMudancas[] = {
+    {"nothing but the session's save", false, ""},
+    {"another user inserts 50 rows", false,
+     "INSERT INTO QUELM.T_FORMA (ID, A, B, NOME) SELECT 10000 + G, 1, 'N1', 'NOVO' FROM GENERATE_SERIES(1, 50) G"},
+    {"another user deletes 50 rows", false, "DELETE FROM QUELM.T_FORMA WHERE ID BETWEEN 301 AND 350"},
+    {"another user moves 20 rows from the first group to the third", false, kMove},
+    {"the session's save moves 20 rows from the first group to the third", true, kMove},
+};
+
+// A list open for reading, row by row.
+struct Leitor {
+  virtual ~Leitor() = default;
+  // false past the last row; `linha` gets the columns by name.
+  virtual bool Proxima(std::map<std::string, Variant>& linha) = 0;
+};
+
+struct LeitorSessao : Leitor {
+  std::unique_ptr<Cursor> cursor;
+  std::vector<std::vector<Variant>> lidas;
+  size_t proxima = 0;
+  bool mais = true;
+  LeitorSessao(Session& s, const std::string& sql) : cursor(s.OpenCursor(sql, {}, 50)) {}
+  bool Proxima(std::map<std::string, Variant>& linha) override {
+    while (proxima == lidas.size() && mais) {
+      lidas.clear();
+      proxima = 0;
+      mais = cursor->Fetch(50, lidas);
+    }
+    if (proxima == lidas.size()) return false;
+    for (size_t c = 0; c < cursor->Columns().size(); ++c) linha[cursor->Columns()[c].name] = lidas[proxima][c];
+    ++proxima;
+    return true;
+  }
+};
+
+struct LeitorQuery : Leitor {
+  TQuery q;
+  bool primeira = true;
+  explicit LeitorQuery(const std::string& sql) {
+    q.SetDatabaseName("Data_Base");
+    q.SQL().SetText(sql);
+    q.FetchRows = 50;
+    q.Open();
+  }
+  bool Proxima(std::map<std::string, Variant>& linha) override {
+    if (!primeira) q.Next();
+    primeira = false;
+    if (q.Eof()) return false;
+    for (int f = 0; f < q.FieldCount(); ++f) linha[q.Fields(f)->FieldName()] = q.Fields(f)->Value();
+    return true;
+  }
+};
+
+struct ReadOnPgTest : ::testing::Test {
+  ConnectParams params = test_hostdb::FreshDatabase();
+  std::unique_ptr<Session> session = OpenSession(params);
+  std::unique_ptr<Session> other = OpenSession(params);
+  TDatabase database;
+
+  ReadOnPgTest() {
+    session->Execute("CREATE TABLE QUELM.T_FORMA (ID NUMBER(10) NOT NULL PRIMARY KEY, A NUMBER(4), B VARCHAR2(10), "
+                     "NOME VARCHAR2(30))",
+                     {});
+    session->Execute("CREATE TABLE QUELM.T_JUNTA (ID NUMBER(10) NOT NULL PRIMARY KEY, V NUMBER(4))", {});
+    session->Execute("CREATE TABLE QUELM.T_SALVO (ID NUMBER(10) NOT NULL PRIMARY KEY, NOME VARCHAR2(30))", {});
+    session->Execute("INSERT INTO QUELM.T_SALVO (ID, NOME) VALUES (1, 'Ana')", {});
+    session->Execute("CREATE VIEW QUELM.V_FORMA AS SELECT ID, A, B, NOME FROM QUELM.T_FORMA", {});
+    database.SetDatabaseName("Data_Base");
+    database.SetHandle(session.get());
+  }
+  void Carrega() {
+    session->Execute("DELETE FROM QUELM.T_FORMA", {});
+    session->Execute("DELETE FROM QUELM.T_JUNTA", {});
+    session->Execute("INSERT INTO QUELM.T_FORMA (ID, A, B, NOME) SELECT I, CASE WHEN I <= 2100 THEN "
+                     "TRUNC((I - 1) / 300) END, CASE WHEN MOD(I, 4) <> 0 THEN 'N' || MOD(I, 3) END, 'NOME ' || I "
+                     "FROM GENERATE_SERIES(1, " + std::to_string(kLinhas) + ") I",
+                     {});
+    session->Execute("INSERT INTO QUELM.T_JUNTA (ID, V) SELECT I, TRUNC((I - 1) / 300) FROM GENERATE_SERIES(1, 1500) I",
+                     {});
+    session->Execute("ANALYZE QUELM.T_FORMA", {});
+    session->Execute("ANALYZE QUELM.T_JUNTA", {});
+  }
+  // How many rows of each id the list's query gives now.
+  std::map<std::string, int> Linhas(const Forma& f) {
+    std::map<std::string, int> n;
+    for (const auto& r : other->Execute(f.sql, {}).rows) ++n[rtl::VarToStr(r[0])];
+    return n;
+  }
+  // Reads the list to its end, committing the session's save after the place.
+  void Le(const Forma& f, const Mudanca& m, Leitor& leitor, const std::map<std::string, int>& antes) {
+    std::vector<std::map<std::string, Variant>> lidas;
+    std::map<std::string, Variant> linha;
+    std::string erro;
+    try {
+      while (static_cast<int>(lidas.size()) < f.lugar && leitor.Proxima(linha)) lidas.push_back(linha);
+      ASSERT_EQ(static_cast<int>(lidas.size()), f.lugar);
+      database.StartTransaction();
+      session->Execute("UPDATE QUELM.T_SALVO SET NOME = 'Bia' WHERE ID = 1", {});
+      if (m.propria) session->Execute(m.sql, {});
+      database.Commit();
+      if (!m.propria && *m.sql) other->Execute(m.sql, {});
+      while (leitor.Proxima(linha)) lidas.push_back(linha);
+    } catch (const std::exception& e) {
+      erro = e.what();
+    }
+    EXPECT_EQ(erro, "");
+    const std::map<std::string, int> depois = Linhas(f);
+    std::map<std::string, int> lido;
+    for (const auto& l : lidas) ++lido[rtl::VarToStr(l.at("ID"))];
+    std::set<std::string> todas;
+    for (const auto* mapa : std::initializer_list<const std::map<std::string, int>*>{&antes, &depois, &lido})
+      for (const auto& [id, n] : *mapa) todas.insert(id);
+    std::string erros;
+    for (const std::string& id : todas) {
+      const int a = antes.count(id) ? antes.at(id) : 0, d = depois.count(id) ? depois.at(id) : 0;
+      const int n = lido.count(id) ? lido.at(id) : 0;
+      if (n < std::min(a, d) || n > std::max(a, d))
+        erros += "id " + id + ": read " + std::to_string(n) + ", there " + std::to_string(a) + " then " +
+                 std::to_string(d) + "; ";
+    }
+    EXPECT_EQ(erros, "");
+    // each row after the one before it by the list's order, as the values were read
+    auto compara = [&](const std::map<std::string, Variant>& x, const std::map<std::string, Variant>& y) {
+      for (const Chave& k : f.ordem) {
+        const Variant &a = x.at(k.coluna), &b = y.at(k.coluna);
+        if (a.IsNull() != b.IsNull()) return a.IsNull() == k.nullsFirst ? -1 : 1;
+        if (a.IsNull()) continue;
+        const int c = a.IsNumeric() ? (a.AsFloat() < b.AsFloat() ? -1 : a.AsFloat() > b.AsFloat())
+                                    : a.AsString().compare(b.AsString());
+        if (c != 0) return (c < 0) != k.desc ? -1 : 1;
+      }
+      return 0;
+    };
+    std::string foraDeOrdem;
+    for (size_t i = 1; i < lidas.size() && foraDeOrdem.empty(); ++i)
+      if (compara(lidas[i - 1], lidas[i]) > 0)
+        foraDeOrdem = "row " + std::to_string(i + 1) + " (id " + rtl::VarToStr(lidas[i].at("ID")) + ")";
+    EXPECT_EQ(foraDeOrdem, "");
+  }
+};
+
+TEST_F(ReadOnPgTest, EveryShapeReadOnAfterTheSessionsCommitGivesEveryRowThereThroughoutOnceInOrder) {
+  for (const char* camada : {"the session's cursor", "TQuery"})
+    for (const Forma& f : kFormas)
+      for (const Mudanca& m : kMudancas) {
+        SCOPED_TRACE(std::string(camada) + ", " + f.nome + ": " + m.nome);
+        Carrega();
+        const std::map<std::string, int> antes = Linhas(f);
+        std::unique_ptr<Leitor> leitor;
+        if (std::string(camada) == "TQuery") leitor = std::make_unique<LeitorQuery>(f.sql);
+        else leitor = std::make_unique<LeitorSessao>(*session, f.sql);
+        Le(f, m, *leitor, antes);
+      }
+}
+
+}  // namespace
