@@ -12,9 +12,12 @@
 #include <exception>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+
+#include "platform/db/session.h"
 
 namespace bench_cluster {
 
@@ -86,6 +89,21 @@ inline void Remove() {
     Run(HostdbScript() + " test-cleanup " + pasta);
   } catch (...) {
   }
+}
+
+// The databases of a benchmark at two sizes, by their number of rows:
+// "bench" for `muitas` and a new "bench_poucas" for `poucas`, each loaded by
+// `carrega` with its own number.
+inline std::map<int, db::ConnectParams> DuasBases(int muitas, int poucas,
+                                                  const std::function<void(const db::ConnectParams&, int)>& carrega) {
+  const std::string senha = LeArquivo(ArquivoSenha());
+  std::map<int, db::ConnectParams> bases;
+  bases[muitas] = db::ConnectParams{pasta, 5432, "bench", "quelm", senha};
+  bases[poucas] = db::ConnectParams{pasta, 5432, "bench_poucas", "quelm", senha};
+  Run(HostdbScript() + " createdb " + pasta + " bench_poucas");
+  Run(HostdbScript() + " load " + pasta + " bench_poucas");
+  for (const auto& [n, params] : bases) carrega(params, n);
+  return bases;
 }
 
 // The benchmarks of the command line on a new cluster that `prepara` readies

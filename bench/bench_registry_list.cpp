@@ -75,14 +75,7 @@ void Carrega(const db::ConnectParams& params, int n) {
                      " \"VACUUM ANALYZE\"");
 }
 
-void PreparaDados() {
-  const std::string senha = bench_cluster::LeArquivo(bench_cluster::ArquivoSenha());
-  g_bases[kMuitas] = db::ConnectParams{bench_cluster::pasta, 5432, "bench", "quelm", senha};
-  g_bases[kPoucas] = db::ConnectParams{bench_cluster::pasta, 5432, "bench_poucas", "quelm", senha};
-  bench_cluster::Run(bench_cluster::HostdbScript() + " createdb " + bench_cluster::pasta + " bench_poucas");
-  bench_cluster::Run(bench_cluster::HostdbScript() + " load " + bench_cluster::pasta + " bench_poucas");
-  for (const auto& [n, params] : g_bases) Carrega(params, n);
-}
+void PreparaDados() { g_bases = bench_cluster::DuasBases(kMuitas, kPoucas, Carrega); }
 
 long PicoMemoriaMb() {
   rusage u{};
