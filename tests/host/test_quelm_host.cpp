@@ -28,6 +28,7 @@
 
 #include "bridge/U_Exportacoes.h"
 #include "platform/db/session.h"
+#include "platform/print/codepage.h"
 #include "platform/rtl/variant.h"
 #include "tests/host/dados_demo.h"
 #include "tests/platform/print/escp_decoder.h"
@@ -181,7 +182,7 @@ TEST_F(QuelmHost, EveryCertificateAndGuideExportPrintsADemoInvoiceIntoThePreview
 }
 
 // Every duplicata export sends the demo invoices' duplicatas to a port file
-// as ESC SI blocks of 36 lines; the titles delivered are marked printed, the
+// as ESC SI blocks of 36 lines after the selection of PC 850; the titles delivered are marked printed, the
 // installments of the invoice without titles print and mark nothing.
 TEST_F(QuelmHost, EveryDuplicataExportSendsTheDemoDuplicatasToThePort) {
   struct Caso {
@@ -226,7 +227,7 @@ TEST_F(QuelmHost, EveryDuplicataExportSendsTheDemoDuplicatasToThePort) {
     std::size_t linhas = 0;
     for (std::size_t p = 0; (p = bytes.find("\r\n", p)) != std::string::npos; p += 2) ++linhas;
     EXPECT_EQ(linhas, c.blocos * 36 + 1);
-    EXPECT_EQ(bytes.rfind("\x1B\x0F\r\n", 0), 0u);
+    EXPECT_EQ(bytes.rfind(std::string(prn::kSelectPC850) + "\x1B\x0F\r\n", 0), 0u);  // PC 850 first
     EXPECT_EQ(bytes.substr(bytes.size() - 4), "\x1B\x12\r\n");
     EXPECT_EQ(impressas(c.nota), c.marca ? static_cast<double>(c.blocos) : 0.0);
   }
