@@ -14,7 +14,7 @@ std::string ReportPdf(const std::vector<TPage>& pages, const TPageSetup& setup) 
   // anything is drawn (the printer and the text preview take it whole).
   for (size_t n = 0; n < pages.size(); ++n)
     for (const TPlacement& p : pages[n])
-      if (Prints(p) && ToWinAnsi(PrinterChars(p.Texto)).size() > PdfDoc::kMaxText)
+      if (Prints(p) && ToWinAnsi(p.Texto).size() > PdfDoc::kMaxText)
         throw EPrinter("O texto da página " + std::to_string(n + 1) + ", linha " + std::to_string(p.Linha) +
                        ", coluna " + std::to_string(p.Coluna) + " (\"" + rtl::Copy(p.Texto, 1, 20) + "...\", " +
                        std::to_string(rtl::Length(p.Texto)) + " caracteres) passa do limite da visualização em PDF, " +
