@@ -120,8 +120,13 @@ TF_Rel_Nota_Avulsa_Certificado_Inspecao::TF_Rel_Nota_Avulsa_Certificado_Inspecao
                                        {"SELECT IMPRIME_DADOS_CERTIFICADO, CODIGO_EMPRESA ",
                                         "FROM QUELM_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"});
   RDprint1 = ui::New<prn::TRDprint>(this, "RDprint1");
+  // A page that holds every text the certificate and guide layouts place:
+  // their farthest, the Orquenta year at column 151 in 10 cpi, ends in
+  // column 157 of this 17 cpi page (the Orquenta observation lines, 150
+  // characters from column 7, in 156; the other years from column 143 to
+  // 150).
   RDprint1->TamanhoQteLinhas = 44;
-  RDprint1->TamanhoQteColunas = 142;
+  RDprint1->TamanhoQteColunas = 157;
   RDprint1->TamanhoQteLPP = prn::Seis;
   RDprint1->FonteTamanhoPadrao = prn::S17cpp;
   RDprint1->UsaGerenciadorImpr = true;

@@ -1,6 +1,13 @@
 #include "platform/print/codepage.h"
 
+#include <unicode/normalizer2.h>
+#include <unicode/translit.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 
 #include "platform/rtl/sysutils.h"
 
@@ -39,12 +46,6 @@ constexpr uint8_t kLatin1ToPC850[96] = {
     0x93, 0xE4, 0x94, 0xF6, 0x9B, 0x97, 0xA3, 0x96, 0x81, 0xEC, 0xE7, 0x98,
 };
 
-// The base letter of U+0100..U+017F ('?' where there is none).
-constexpr char kLatinExtA[] =
-    "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIiIiJjKkkLlLlLlLlLlNnNnNnnNnOoOoOoOoRrRrRrSsSsSsSsTtTtTtUuUuUuUuUu"
-    "UuWwYyYZzZzZzs";
-static_assert(sizeof(kLatinExtA) == 129);
-
 // CP 1252 bytes 0x80..0x9F as Unicode (0 where undefined).
 constexpr char16_t kWinAnsiHigh[32] = {
     0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
@@ -52,8 +53,9 @@ constexpr char16_t kWinAnsiHigh[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
 };
 
+// What is left of a character no letter stands for: the ASCII form of a
+// typographic quote, dash or space, '?' for anything else.
 char Fallback(char32_t c) {
-  if (c >= 0x0100 && c <= 0x017F) return kLatinExtA[c - 0x0100];
   switch (c) {
     case 0x2018: case 0x2019: case 0x201A: case 0x201B: case 0x2032: case 0x2039: case 0x203A:
       return '\'';
@@ -81,18 +83,95 @@ int PC850High(char32_t c) {
   return -1;
 }
 
-char32_t PrinterChar(char32_t c) {
-  if (IsControl(c) || c == 0xA0) return U' ';
-  if (c < 0x80 || (c > 0xA0 && c <= 0xFF)) return c;
-  if (PC850High(c) >= 0) return c;
+// The byte 0x80 + i of CP 1252 that shows `c`; -1 when none does.
+int WinAnsiHigh(char32_t c) {
+  for (int i = 0; i < 32; ++i)
+    if (kWinAnsiHigh[i] != 0 && kWinAnsiHigh[i] == c) return i;
+  return -1;
+}
+
+// The printable characters of each table (U+00A0 goes as a blank).
+bool InPC850(char32_t c) { return (c >= 0x20 && c < 0x7F) || (c > 0xA0 && c <= 0xFF) || PC850High(c) >= 0; }
+bool InWinAnsi(char32_t c) { return (c >= 0x20 && c < 0x7F) || (c > 0xA0 && c <= 0xFF) || WinAnsiHigh(c) >= 0; }
+
+const icu::Normalizer2& Normalizer(bool composing) {
+  UErrorCode err = U_ZERO_ERROR;
+  const icu::Normalizer2* n =
+      composing ? icu::Normalizer2::getNFCInstance(err) : icu::Normalizer2::getNFDInstance(err);
+  if (U_FAILURE(err) || n == nullptr) throw rtl::Exception("ICU: Unicode normalization data missing");
+  return *n;
+}
+
+// A mark that sits on the letter before it and takes no column of its own.
+bool IsMark(char32_t c) {
+  const auto u = static_cast<UChar32>(c);
+  return u_getCombiningClass(u) != 0 || u_charType(u) == U_NON_SPACING_MARK;
+}
+
+// The text composed (NFC), each letter typed with separate accent marks the
+// one character for it; a mark no letter takes is dropped.
+std::u32string Composed(std::u32string cs) {
+  if (std::all_of(cs.begin(), cs.end(), [](char32_t c) { return c < 0x300; })) return cs;
+  icu::UnicodeString in;
+  for (char32_t c : cs) in.append(static_cast<UChar32>(c));
+  UErrorCode err = U_ZERO_ERROR;
+  const icu::UnicodeString out = Normalizer(true).normalize(in, err);
+  if (U_FAILURE(err)) throw rtl::Exception(std::string("ICU: ") + u_errorName(err));
+  cs.clear();
+  for (int32_t i = 0; i < out.length(); i = out.moveIndex32(i, 1)) {
+    const auto c = static_cast<char32_t>(out.char32At(i));
+    if (!IsMark(c)) cs += c;
+  }
+  return cs;
+}
+
+// ICU's ASCII spelling of the Latin letters (Ł -> L, Œ -> OE); one
+// instance a thread, made the first time a letter needs it.
+icu::Transliterator* LatinAscii() {
+  thread_local const std::unique_ptr<icu::Transliterator> t = [] {
+    UErrorCode err = U_ZERO_ERROR;
+    std::unique_ptr<icu::Transliterator> made(icu::Transliterator::createInstance("Latin-ASCII", UTRANS_FORWARD, err));
+    if (U_FAILURE(err)) made.reset();
+    return made;
+  }();
+  return t.get();
+}
+
+// The nearest character a table has for a composed one it lacks: its letter
+// with those of its accents the table has it with (ệ -> ê, ő -> o), else the
+// first letter of ICU's ASCII spelling (Ł -> L, Œ -> O), else the fallback.
+char32_t Nearest(char32_t c, bool (*has)(char32_t)) {
+  icu::UnicodeString parts;
+  if (Normalizer(false).getDecomposition(static_cast<UChar32>(c), parts) && parts.length() > 0 &&
+      has(static_cast<char32_t>(parts.char32At(0)))) {
+    UChar32 letter = parts.char32At(0);
+    for (int32_t i = parts.moveIndex32(0, 1); i < parts.length(); i = parts.moveIndex32(i, 1)) {
+      const UChar32 with = Normalizer(true).composePair(letter, parts.char32At(i));
+      if (with >= 0 && has(static_cast<char32_t>(with))) letter = with;
+    }
+    return static_cast<char32_t>(letter);
+  }
+  icu::Transliterator* latin = u_isalpha(static_cast<UChar32>(c)) ? LatinAscii() : nullptr;
+  if (latin != nullptr) {
+    icu::UnicodeString s(static_cast<UChar32>(c));
+    latin->transliterate(s);
+    const auto first = s.length() > 0 ? static_cast<char32_t>(s.char32At(0)) : c;
+    if ((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z')) return first;
+  }
   return static_cast<unsigned char>(Fallback(c));
+}
+
+char32_t CharIn(char32_t c, bool (*has)(char32_t)) {
+  if (IsControl(c) || c == 0xA0) return U' ';
+  if (has(c)) return c;
+  return Nearest(c, has);
 }
 
 }  // namespace
 
 std::u32string PrinterChars(std::string_view utf8) {
-  std::u32string cs = rtl::ToChars(utf8);
-  for (char32_t& c : cs) c = PrinterChar(c);
+  std::u32string cs = Composed(rtl::ToChars(utf8));
+  for (char32_t& c : cs) c = CharIn(c, InPC850);
   return cs;
 }
 
@@ -121,26 +200,12 @@ std::string ToWinAnsi(std::u32string_view chars) {
   std::string out;
   out.reserve(chars.size());
   for (char32_t c : chars) {
-    if (IsControl(c)) {
-      out += ' ';
-    } else if (c < 0x80 || (c >= 0xA1 && c <= 0xFF)) {
-      out += static_cast<char>(c);
-    } else if (c == 0xA0) {
-      out += ' ';
-    } else {
-      char b = 0;
-      for (int i = 0; i < 32; ++i) {
-        if (kWinAnsiHigh[i] != 0 && kWinAnsiHigh[i] == c) {
-          b = static_cast<char>(0x80 + i);
-          break;
-        }
-      }
-      out += b ? b : Fallback(c);
-    }
+    const char32_t w = CharIn(c, InWinAnsi);
+    out += static_cast<char>(w < 0x100 ? static_cast<int>(w) : 0x80 + WinAnsiHigh(w));
   }
   return out;
 }
 
-std::string ToWinAnsi(std::string_view utf8) { return ToWinAnsi(rtl::ToChars(utf8)); }
+std::string ToWinAnsi(std::string_view utf8) { return ToWinAnsi(Composed(rtl::ToChars(utf8))); }
 
 }  // namespace prn

@@ -71,9 +71,7 @@ std::string EscPStream(const std::vector<TPage>& pages, const TPageSetup& setup)
     if (inches > 22) inches = 22;
     out += {ESC, 'C', 0, static_cast<char>(inches)};
   }
-  // PC 850 into character table 1, then table 1.
-  out += {ESC, '(', 't', 3, 0, 1, 3, 0};
-  out += {ESC, 't', 1};
+  out += kSelectPC850;
   const TFormatos defaultFormat = EffectiveFormat(0, setup);
   PrinterState state = StateFor(defaultFormat);
   Emit(out, state, nullptr);

@@ -58,7 +58,11 @@ kit::TFonte Calc(std::string (*f)(const TBoleto&)) {
     return t.empty() ? rtl::Variant() : rtl::Variant(t);
   });
 }
-std::string Numero(double v) { return rtl::FloatToStrF(v, rtl::ffNumber, 15, 2); }
+// "As Number": with thousands separators, to the cent half away from zero
+// on the decimal the dataset gives (VALOR, the title value times its index,
+// comes unrounded: 114,99975 is 115,00, and 15,015 is 15,02, not the 15,01
+// of its binary value).
+std::string Numero(double v) { return rtl::CurrToStrF(kit::TValorExato(v).Centavos(), rtl::ffNumber, 2); }
 // "As Currency": the value held as Currency, in the session's currency format.
 std::string Moeda(rtl::Currency v) { return rtl::CurrToStrF(v, rtl::ffCurrency, 2); }
 std::string Moeda(double v) { return Moeda(rtl::Currency::FromDouble(v)); }

@@ -7,9 +7,12 @@
 
 namespace kit {
 
+TArquivoImpressora::TArquivoImpressora(std::string arquivo)
+    : arquivo_(std::move(arquivo)), bytes_(prn::kSelectPC850) {}
+
 void TArquivoImpressora::Linha(std::string_view texto, std::string_view controle) {
   bytes_.append(controle);
-  bytes_ += codigoPagina_ == TCodigoPagina::PC850 ? prn::ToPC850(texto) : prn::ToWinAnsi(texto);
+  bytes_ += prn::ToPC850(texto);
   bytes_ += "\r\n";
 }
 

@@ -1,8 +1,9 @@
 // The text-file route to the printer of the layouts that do not print
 // through the print component: the lines are collected byte for byte (the
-// text in the host's code page, printer control bytes as given, each line
-// ended by CR LF), written into a file of a fixed name and sent to the
-// printer port directly, never through a shell.
+// text in the printer's character table, PC 850, which the file selects
+// before its first line as every print job does; printer control bytes as
+// given; each line ended by CR LF), written into a file of a fixed name and
+// sent to the printer port directly, never through a shell.
 #pragma once
 
 #include <string>
@@ -10,19 +11,16 @@
 
 namespace kit {
 
-enum class TCodigoPagina {
-  WinAnsi,  // the host's code page (Windows 1252)
-  PC850,    // the printer's own
-};
-
 class TArquivoImpressora {
  public:
-  explicit TArquivoImpressora(std::string arquivo, TCodigoPagina codigoPagina = TCodigoPagina::WinAnsi)
-      : arquivo_(std::move(arquivo)), codigoPagina_(codigoPagina) {}
+  // The bytes start with the selection of PC 850 (no line of their own: a
+  // printer left in another table by a job of some other program reads the
+  // file's letters as they are written).
+  explicit TArquivoImpressora(std::string arquivo);
 
-  // Control bytes (ESC sequences) as given, then the text in the code page
-  // (its control characters made blanks, so a text carries no printer
-  // command), then CR LF.
+  // Control bytes (ESC sequences) as given, then the text in PC 850 (its
+  // control characters made blanks, so a text carries no printer command),
+  // then CR LF.
   void Linha(std::string_view texto, std::string_view controle = {});
   // Control bytes alone, with no line end.
   void Controle(std::string_view bytes) { bytes_.append(bytes); }
@@ -37,7 +35,6 @@ class TArquivoImpressora {
 
  private:
   std::string arquivo_;
-  TCodigoPagina codigoPagina_;
   std::string bytes_;
 };
 

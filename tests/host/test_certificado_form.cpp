@@ -24,7 +24,7 @@ TEST(CertificadoForm, DesignValues) {
 
   const prn::TRDprint& r = *f.RDprint1;
   EXPECT_EQ(r.TamanhoQteLinhas, 44);
-  EXPECT_EQ(r.TamanhoQteColunas, 142);
+  EXPECT_EQ(r.TamanhoQteColunas, 157);
   EXPECT_EQ(r.TamanhoQteLPP, prn::Seis);
   EXPECT_EQ(r.FonteTamanhoPadrao, prn::S17cpp);
   EXPECT_TRUE(r.UsaGerenciadorImpr);

@@ -28,8 +28,11 @@
 
 #include "bridge/U_Exportacoes.h"
 #include "platform/db/session.h"
+#include "platform/print/codepage.h"
 #include "platform/rtl/variant.h"
 #include "tests/host/dados_demo.h"
+#include "tests/platform/print/escp_decoder.h"
+#include "tests/support/paginas.h"
 #include "tests/support/processo.h"
 #include "tests/support/test_cups.h"
 #include "tests/support/test_hostdb.h"
@@ -166,6 +169,7 @@ TEST_F(QuelmHost, EveryCertificateAndGuideExportPrintsADemoInvoiceIntoThePreview
     args.insert(args.end(), c.campos.begin(), c.campos.end());
     const Execucao r = Roda(args);
     ASSERT_EQ(r.status, 0) << r.erros;
+    EXPECT_EQ(r.erros.find("cannot hold it"), std::string::npos) << r.erros;
     EXPECT_NE(r.saida.find("---- " + std::string(c.exportacao) + ": page 1 of "), std::string::npos);
     EXPECT_NE(r.saida.find(c.texto), std::string::npos) << r.saida;
     const fs::path pdf = preview / (std::string(c.exportacao) + ".pdf");
@@ -178,7 +182,7 @@ TEST_F(QuelmHost, EveryCertificateAndGuideExportPrintsADemoInvoiceIntoThePreview
 }
 
 // Every duplicata export sends the demo invoices' duplicatas to a port file
-// as ESC SI blocks of 36 lines; the titles delivered are marked printed, the
+// as ESC SI blocks of 36 lines after the selection of PC 850; the titles delivered are marked printed, the
 // installments of the invoice without titles print and mark nothing.
 TEST_F(QuelmHost, EveryDuplicataExportSendsTheDemoDuplicatasToThePort) {
   struct Caso {
@@ -223,7 +227,7 @@ TEST_F(QuelmHost, EveryDuplicataExportSendsTheDemoDuplicatasToThePort) {
     std::size_t linhas = 0;
     for (std::size_t p = 0; (p = bytes.find("\r\n", p)) != std::string::npos; p += 2) ++linhas;
     EXPECT_EQ(linhas, c.blocos * 36 + 1);
-    EXPECT_EQ(bytes.rfind("\x1B\x0F\r\n", 0), 0u);
+    EXPECT_EQ(bytes.rfind(std::string(prn::kSelectPC850) + "\x1B\x0F\r\n", 0), 0u);  // PC 850 first
     EXPECT_EQ(bytes.substr(bytes.size() - 4), "\x1B\x12\r\n");
     EXPECT_EQ(impressas(c.nota), c.marca ? static_cast<double>(c.blocos) : 0.0);
   }
@@ -712,28 +716,10 @@ TEST_F(QuelmHost, TwoInvoicesPrintTheSaltrevoCertificateWithTheSecondOnANewPage)
   EXPECT_NE(pagina2.find(" 2211 "), std::string::npos) << pagina2;
 }
 
-// The year of the Quorvel forms lies at column 150 of a 142-column form: it
-// is left out, and named on the error output.
-TEST_F(QuelmHost, AQuorvelCertificateNamesTheDroppedYear) {
-  const fs::path porta = pasta_ / "lpt1.prn";
-  const Execucao r =
-      Roda({"print", "ex_impressao_certificado_sanitario_quorvel", "7001", "--port", porta.string()});
-  ASSERT_EQ(r.status, 0) << r.erros;
-  const std::time_t agora = std::time(nullptr);
-  std::tm hoje{};
-  localtime_r(&agora, &hoje);
-  const std::string ano = std::to_string(1900 + hoje.tm_year);
-  EXPECT_NE(r.erros.find("ex_impressao_certificado_sanitario_quorvel: not printed, the form cannot hold it: page 1, "
-                         "line 50, column 150: \"" + ano + "\""),
-            std::string::npos)
-      << r.erros;
-  EXPECT_EQ(Le(porta).find(ano), std::string::npos);
-  EXPECT_NE(r.saida.find("printed: 1 page"), std::string::npos) << r.saida;
-}
-
-// Every export whose layout places the year beyond the 142 columns of the
-// certificate form names it on the error output, where the layout puts it.
-TEST_F(QuelmHost, EveryFormThatCannotHoldTheYearNamesIt) {
+// The year where each layout puts it, past the certificate form's design
+// width (column 143 to 151): the host's page holds it, and it reaches the
+// port with nothing named as not printed.
+TEST_F(QuelmHost, EveryCertificateAndGuidePrintsItsYear) {
   struct Caso {
     const char* exportacao;
     const char* nota;
@@ -757,15 +743,16 @@ TEST_F(QuelmHost, EveryFormThatCannotHoldTheYearNamesIt) {
   std::tm hoje{};
   localtime_r(&agora, &hoje);
   const std::string ano = std::to_string(1900 + hoje.tm_year);
+  const fs::path porta = pasta_ / "lpt1.prn";
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.exportacao);
-    const Execucao r = Roda({"print", c.exportacao, c.nota, "--preview", (pasta_ / "preview").string()});
+    fs::remove(porta);
+    const Execucao r = Roda({"print", c.exportacao, c.nota, "--port", porta.string()});
     ASSERT_EQ(r.status, 0) << r.erros;
-    EXPECT_NE(r.erros.find(std::string(c.exportacao) + ": not printed, the form cannot hold it: page 1, line " +
-                           std::to_string(c.linha) + ", column " + std::to_string(c.coluna) + ": \"" +
-                           (c.doisDigitos ? ano.substr(2) : ano) + "\""),
-              std::string::npos)
-        << r.erros;
+    EXPECT_EQ(r.erros.find("cannot hold it"), std::string::npos) << r.erros;
+    const TDecodedEscP d = DecodeEscP(Le(porta));
+    ASSERT_FALSE(d.Pages.empty());
+    EXPECT_EQ(paginas::TextoEm(d.Pages[0], c.linha, c.coluna), c.doisDigitos ? ano.substr(2) : ano);
   }
 }
 

@@ -193,3 +193,61 @@ TDecodedEscP DecodeEscP(std::string_view s) {
   if (!page.empty()) Fail("texts after the last form feed", s.size());
   return out;
 }
+
+TPrintedText DecodeTextFile(std::string_view s, int tableBefore) {
+  TPrintedText out;
+  out.CodePage = tableBefore;
+  std::map<int, int> tables = {{0, 0}, {1, 437}, {2, 0}, {3, 437}};
+  std::string text, commands;
+  auto need = [&](size_t i, size_t n) {
+    if (i + n > s.size()) Fail("truncated command", i);
+  };
+  for (size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c == 0x1B) {
+      need(i, 2);
+      const char cmd = s[i + 1];
+      switch (cmd) {
+        case 0x0F: case 0x12:  // condensed on / off
+        case '0': case '2':    // line spacing
+        case 'G': case 'H':    // double-strike
+          commands.append(s.substr(i, 2));
+          i += 2;
+          break;
+        case '(': {
+          need(i, 8);
+          if (s[i + 2] != 't' || s[i + 3] != 3 || s[i + 4] != 0) Fail("unknown ESC (", i);
+          const int table = s[i + 5], d2 = s[i + 6], d3 = s[i + 7];
+          tables[table] = d2 == 3 && d3 == 0 ? 850 : d2 == 1 && d3 == 0 ? 437 : 0;
+          commands.append(s.substr(i, 8));
+          i += 8;
+          break;
+        }
+        case 't':
+          need(i, 3);
+          out.CodePage = tables[s[i + 2]];
+          commands.append(s.substr(i, 3));
+          i += 3;
+          break;
+        default:
+          Fail(std::string("unknown command ESC ") + cmd, i);
+      }
+      continue;
+    }
+    if (c == '\r') {
+      if (i + 1 >= s.size() || s[i + 1] != '\n') Fail("CR without LF", i);
+      out.Lines.push_back(prn::FromPC850(text));
+      out.Commands.push_back(commands);
+      text.clear();
+      commands.clear();
+      i += 2;
+      continue;
+    }
+    if (c < 0x20 || c == 0x7F) Fail("control byte " + std::to_string(c), i);
+    if (out.CodePage != 850 && c >= 0x80) Fail("8-bit text without the PC 850 table", i);
+    text += static_cast<char>(c);
+    ++i;
+  }
+  if (!text.empty() || !commands.empty()) Fail("a line without CR LF", s.size());
+  return out;
+}

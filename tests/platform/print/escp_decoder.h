@@ -27,3 +27,18 @@ struct TDecodedEscP {
 };
 
 TDecodedEscP DecodeEscP(std::string_view stream);
+
+// What a printer makes of a text file sent to its port as it is: the lines
+// (ended by CR LF) as it prints them, its commands taken out, each byte read
+// in the character table selected at that point. `tableBefore` is the code
+// page the printer is left in when the file starts (850 after any job of
+// this system). 8-bit text read in a table other than PC 850, a command the
+// text-file layouts do not send and a line not ended by CR LF are errors
+// (std::runtime_error).
+struct TPrintedText {
+  std::vector<std::string> Lines;
+  std::vector<std::string> Commands;  // per line, its command bytes in order
+  int CodePage = 0;                   // the table selected at the end
+};
+
+TPrintedText DecodeTextFile(std::string_view bytes, int tableBefore);

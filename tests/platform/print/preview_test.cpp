@@ -137,6 +137,42 @@ TEST(Sheets, WhatTheCodePageLacksShowsAsItsFallbackOnPaperAndInBothPreviews) {
   }
 }
 
+// A letter typed with separate accent marks prints as the one letter
+// (composed), and a letter the table lacks as the nearest it has: the
+// letter with those of its accents the table has, else its plain letter;
+// the same on paper and in both previews, each letter one column.
+TEST(Sheets, DecomposedAndOutsideTheTableLettersPrintTheNearestLetterOnPaperAndInBothPreviews) {
+  struct Case {
+    std::string typed, shown;
+  };
+  const std::vector<Case> cases = {
+      {"JOA\u0303O", "JOÃO"},
+      {"AC\u0327OUGUE SA\u0303O JOA\u0303O", "AÇOUGUE SÃO JOÃO"},
+      {"e\u0301 E\u0302 u\u0308 n\u0303 a\u0300", "é Ê ü ñ à"},
+      {"TRE\u0302S|", "TRÊS|"},
+      // the marks in either order, only the one the table has kept
+      {"e\u0323\u0302 e\u0302\u0323 \u1EC7", "ê ê ê"},
+      // no letter of the table carries these marks: the letter alone
+      {"A\u030B o\u030B \u0151 \u0150 u\u0328|", "A o o O u|"},
+      {"Ł ł Đ đ Ħ Œ œ Ŋ", "L l D d H O o N"},
+      {"ș ț ǎ Ǧ ȁ ẞ ǅ", "s t a G a S D"},
+      // a mark with no letter before it takes no column
+      {"\u0303x \u0301y", "x y"},
+  };
+  TPageSetup setup;
+  TPage page;
+  for (size_t i = 0; i < cases.size(); ++i) page.push_back({static_cast<int>(i) + 1, 3, cases[i].typed, 0});
+  TempDir dir;
+  const TSheets sheets = Sheets(page, setup, dir);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].typed);
+    const std::string shown = "  " + cases[i].shown;
+    EXPECT_EQ(sheets.Paper.at(i), shown);
+    EXPECT_EQ(sheets.Text.at(i), shown);
+    EXPECT_EQ(sheets.Pdf.at(i), shown);
+  }
+}
+
 class Preview : public ::testing::Test {
  protected:
   void SetUp() override {

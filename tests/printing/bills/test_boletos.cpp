@@ -390,6 +390,71 @@ TEST_F(BoletoTest, MervasosLateFeeIsTheCurrencyProduct) {
   }
 }
 
+// VALOR is the title's value times its index, unrounded; VALOR_DESCONTO
+// that VALOR times the discount percentage, rounded to the cent; read back
+// from the stream that reaches the port: Bradesco's value, discount and fee
+// line, Mervaso's value and late fee (VALOR times MORA, half to even).
+TEST_F(BoletoTest, TheValueIsTheIndexedTitleAndTheDiscountIsTakenOnIt) {
+  struct Caso {
+    const char* nome;
+    double valor;
+    const char* indice;    // the index's value on the base date; nullptr: no index
+    const char* desconto;  // PERCENTUAL_DESCONTO
+    const char* mora;      // the charge kind's PERCENTUAL_MORA
+    const char* texto;     // VALOR as printed
+    const char* valorDesconto, *taxa, *moraMervaso;  // taxa "": no fee line
+  };
+  const Caso casos[] = {
+      {"IndexedWithDiscount", 1000, "1.05", "2.5", "3", "1.050,00", "R$ 26,25", "", "R$ 31,50"},
+      {"UnindexedWithDiscount", 1000, nullptr, "2.5", "3", "1.000,00", "R$ 25,00", "", "R$ 30,00"},
+      // 114,99975: the fee of its 0,5 % is 0,57499875, by either rounding
+      {"IndexedBelowTheHalfCent", 113.58, "1.0125", "0", "0.5", "115,00", "R$ 0,00", "", "R$ 0,57"},
+      // 15,015 is printed 15,02; 10 % of it, 1,5015, is 1,50; 3 % is 0,45045
+      {"IndexedOnTheHalfCent", 10.01, "1.5", "10", "3", "15,02", "R$ 1,50", "", "R$ 0,45"},
+      // 1,05: half of it, 0,525, rounds to 0,53 (its binary value lies below)
+      {"DiscountOnTheHalfCent", 1, "1.05", "50", "3", "1,05", "R$ 0,53", "Taxa Adicional: 2,50", "R$ 0,03"},
+      // 100,499949: 3 % is 3,01499847, where a value rounded first gives 3,02
+      {"LateFeeBelowTheHalfCentOfTheRoundedValue", 99.99, "1.0051", "0", "3", "100,50", "R$ 0,00", "", "R$ 3,01"},
+      // 9,995 prints 10,00 and is still below the minimum of 10,00
+      {"JustBelowTheMinimum", 10, "0.9995", "0", "3", "10,00", "R$ 0,00", "Taxa Adicional: 2,50", "R$ 0,30"},
+      {"TheMinimumItself", 10, nullptr, "0", "3", "10,00", "R$ 0,00", "", "R$ 0,30"},
+  };
+  Sql("INSERT INTO QUELM_FIN.INDICE (CODIGO_INDICE, DESCRICAO) VALUES (7, 'IGP-M')");
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Sql("DELETE FROM QUELM.CLAUSULA_IN WHERE CHAVE = 2");
+    Sql("DELETE FROM QUELM_FIN.VALOR_INDICE_DATA");
+    if (c.indice != nullptr)
+      Sql(std::string("INSERT INTO QUELM_FIN.VALOR_INDICE_DATA (CODIGO_INDICE, DATA, VALOR) VALUES (7, "
+                      "TO_DATE('01/03/2024', 'DD/MM/YYYY'), ") + c.indice + ")");
+    const double t = Titulos(1)[0];
+    Sql("UPDATE QUELM_FIN.TITULO_RECEBER SET VALOR = " + Numero(c.valor) + ", CODIGO_INDICE = " +
+        (c.indice != nullptr ? "7" : "NULL") + ", PERCENTUAL_DESCONTO = " + c.desconto +
+        " WHERE SEQUENCIAL_TITULO_RECEBER = " + Numero(t));
+    Sql(std::string("UPDATE QUELM_FIN.ESPECIE_COBRANCA SET PERCENTUAL_MORA = ") + c.mora +
+        " WHERE ID_ESPECIE_COBRANCA = (SELECT ID_ESPECIE_COBRANCA FROM QUELM_FIN.TITULO_RECEBER"
+        " WHERE SEQUENCIAL_TITULO_RECEBER = " + Numero(t) + ")");
+    const int tamanho = static_cast<int>(rtl::Length(c.texto));
+
+    std::filesystem::remove(porta);
+    ASSERT_FALSE(Roda(imprime_boletos_nota_saida_bradesco));
+    const TDecodedEscP bradesco = DecodeEscP(Entregue());
+    ASSERT_EQ(bradesco.Pages.size(), 1u);
+    EXPECT_EQ(TextoEm(bradesco.Pages[0], 6, 78 - tamanho), c.texto);
+    EXPECT_EQ(TextoEm(bradesco.Pages[0], 8, 1), c.valorDesconto);
+    EXPECT_EQ(TextoEm(bradesco.Pages[0], 13, 1), *c.taxa ? c.taxa : "<none>");
+
+    Sql("UPDATE QUELM_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = NULL, SITUACAO = 'G'"
+        " WHERE SEQUENCIAL_TITULO_RECEBER = " + Numero(t));
+    std::filesystem::remove(porta);
+    ASSERT_FALSE(Roda(impressao_boleto_mervaso));
+    const TDecodedEscP mervaso = DecodeEscP(Entregue());
+    ASSERT_EQ(mervaso.Pages.size(), 1u);
+    EXPECT_EQ(TextoEm(mervaso.Pages[0], 7, 72 - tamanho), c.texto);
+    EXPECT_EQ(TextoEm(mervaso.Pages[0], 9, 36), c.moraMervaso);
+  }
+}
+
 const std::string kLongo = notas_teste::TConstrutorNotas::Texto(200);
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,12 +2,14 @@
 // the titles marked only once delivered, and the invoices without titles.
 #include <gtest/gtest.h>
 
+#include "platform/print/codepage.h"
 #include "platform/rtl/currency.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/extenso.h"
 #include "platform/rtl/sysutils.h"
 #include "printing/bills/U_Duplicata_Texto.h"
 #include "printing/kit/arquivo_texto.h"
+#include "tests/platform/print/escp_decoder.h"
 #include "tests/printing/bills/duplicata_fixture.h"
 
 namespace duplicatatest {
@@ -33,7 +35,8 @@ TEST_F(DuplicataTest, SaltrevoTwoInvoicesOfTwoTitlesGiveFourBlocksInInvoiceOrder
   ASSERT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
   const std::vector<std::string> linhas = Linhas(bytes);
   ASSERT_EQ(linhas.size(), 145u);
-  for (int bloco = 0; bloco < 4; ++bloco) EXPECT_EQ(linhas[static_cast<std::size_t>(bloco * 36)], "\x1B\x0F");
+  EXPECT_EQ(linhas[0], std::string(prn::kSelectPC850) + "\x1B\x0F");
+  for (int bloco = 1; bloco < 4; ++bloco) EXPECT_EQ(linhas[static_cast<std::size_t>(bloco * 36)], "\x1B\x0F");
   EXPECT_EQ(linhas.back(), "\x1B\x12");
   // line 10 of each block: the invoice number after 38 blanks, 5001 first
   const std::string esperadas[] = {"005001", "005001", "005002", "005002"};
@@ -226,18 +229,20 @@ INSTANTIATE_TEST_SUITE_P(Duplicatas, ExtensoTest,
                                            TCasoExtenso{"Ostravene300", 300, TVarianteTexto::Ostravene, 39, 22, {{1, 90}, {91, 180}, {181, 270}}}),
                          [](const ::testing::TestParamInfo<TCasoExtenso>& i) { return std::string(i.param.Nome); });
 
-// The amount in words upper-cased a to z only: an accented letter reaches
-// the file as it is, in the host's code page ("TRêS": ê is EA).
-TEST_F(DuplicataTest, TheWordsUpperCaseOnlyTheLettersAToZ) {
+// The file as the printer reads it, whatever table an earlier job left it
+// in: PC 850 selected before the first line, the client's accented name as
+// the database holds it, and the amount in words upper-cased a to z only
+// ("TRêS"), every line where the layout puts it.
+TEST_F(DuplicataTest, ThePrinterReadsTheAccentedNameAndTheWordsAsWritten) {
   struct Caso {
     void (*rotina)(TF_Nota_Faturada**);
-    int linha;
+    int linhaNome, linhaExtenso;
     int brancos;
   };
   const Caso casos[] = {
-      {impressao_duplicata_saltrevo, 25, 47},
-      {impressao_duplicata_mervaso, 22, 47},
-      {impressao_duplicata_ostravene, 22, 39},
+      {impressao_duplicata_saltrevo, 17, 25, 47},
+      {impressao_duplicata_mervaso, 16, 22, 47},
+      {impressao_duplicata_ostravene, 16, 22, 39},
   };
   TNota n;
   n.Titulos = 1;
@@ -245,14 +250,24 @@ TEST_F(DuplicataTest, TheWordsUpperCaseOnlyTheLettersAToZ) {
   Seleciona({});
   Sql("UPDATE QUELM_FIN.TITULO_RECEBER SET VALOR = 3.33 WHERE SEQUENCIAL_TITULO_RECEBER = " +
       notas_teste::Numero(k.Titulos[0]));
+  Sql("UPDATE QUELM_FIN.CLIENTE SET RAZAO_SOCIAL = 'AÇOUGUE SÃO JOÃO' WHERE CODIGO_CLIENTE = " +
+      notas_teste::Numero(k.Cliente));
   for (const Caso& c : casos) {
-    SCOPED_TRACE(c.linha);
+    SCOPED_TRACE(c.linhaNome);
     Seleciona({k});
     ASSERT_FALSE(Roda(c.rotina));
-    const std::vector<std::string> linhas = Linhas(Entregue());
-    ASSERT_EQ(linhas.size(), 37u);
-    EXPECT_EQ(linhas[static_cast<std::size_t>(c.linha - 1)],
-              Brancos(c.brancos) + "TR\xEAS REAIS E TRINTA E TR\xEAS CENTAVOS");
+    const std::string bytes = Entregue();
+    for (const int antes : {850, 437}) {
+      SCOPED_TRACE(antes);
+      const TPrintedText papel = DecodeTextFile(bytes, antes);
+      ASSERT_EQ(papel.Lines.size(), 37u);
+      EXPECT_EQ(papel.Commands[0], std::string(prn::kSelectPC850) + "\x1B\x0F");
+      EXPECT_EQ(papel.Commands[36], "\x1B\x12");
+      EXPECT_EQ(papel.CodePage, 850);
+      EXPECT_EQ(papel.Lines[static_cast<std::size_t>(c.linhaNome - 1)], Brancos(c.brancos) + "AÇOUGUE SÃO JOÃO");
+      EXPECT_EQ(papel.Lines[static_cast<std::size_t>(c.linhaExtenso - 1)],
+                Brancos(c.brancos) + "TRêS REAIS E TRINTA E TRêS CENTAVOS");
+    }
   }
 }
 

@@ -37,21 +37,18 @@ class ArquivoTextoTest : public ::testing::Test {
   std::string pasta;
 };
 
-TEST_F(ArquivoTextoTest, LinesAreByteExactWithRawEscapesAndCrLf) {
+// The selection of PC 850 first, with no line of its own; then each line's
+// control bytes as given and its text in PC 850, its control characters
+// blanks.
+TEST_F(ArquivoTextoTest, LinesAreByteExactInPC850AfterItsSelectionWithRawEscapesAndCrLf) {
   kit::TArquivoImpressora a(pasta + "/Dup.txt");
   a.Linha("DUPLICATA Nº 1001", "\x1b" "E");  // bold on, then the text
   a.Linha("");
   a.Controle("\x12");  // DC2: back to 10 cpi
   a.Linha("Ação\ttab\x1b[fim");
-  const std::string esperado = std::string("\x1b" "E") + "DUPLICATA N\xBA 1001\r\n" + "\r\n" + "\x12" +
-                               "A\xE7\xE3o tab [fim\r\n";
+  const std::string esperado = std::string("\x1b(t\x03\x00\x01\x03\x00\x1bt\x01", 11) + "\x1b" "E" +
+                               "DUPLICATA N\xA7 1001\r\n" + "\r\n" + "\x12" + "A\x87\xC6o tab [fim\r\n";
   EXPECT_EQ(a.Bytes(), esperado);
-}
-
-TEST_F(ArquivoTextoTest, ThePrinterCodePageWhenTheLayoutAsksForIt) {
-  kit::TArquivoImpressora a(pasta + "/Nota.txt", kit::TCodigoPagina::PC850);
-  a.Linha("Ação");
-  EXPECT_EQ(a.Bytes(), "A\x87\xC6o\r\n");
 }
 
 TEST_F(ArquivoTextoTest, TheFileIsWrittenAndItsBytesGoToThePortUnchanged) {

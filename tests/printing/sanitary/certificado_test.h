@@ -48,30 +48,19 @@ class CertificadoTest : public ::testing::Test {
     host.reset();
     host.emplace();
   }
-  // A text the printer may refuse at this line and column, in every report of
-  // the test: the frames that place the year beyond the host form's 142
-  // columns (quelm-host reports it as not printed).
-  void EsperaRecusa(int linha, int coluna) { recusasEsperadas_.push_back({linha, coluna}); }
   // A refused placement is a text the form does not show: the test fails on
-  // any it did not expect.
+  // any.
   void VerificaRecusas() {
     if (!host || !host->form) return;
     std::string lista;
-    for (const prn::TRefusal& r : host->form->RDprint1->Refusals()) {
-      const bool esperada = std::find(recusasEsperadas_.begin(), recusasEsperadas_.end(),
-                                      std::pair{r.Linha, r.Coluna}) != recusasEsperadas_.end();
-      if (!esperada)
-        lista += "  page " + std::to_string(r.Pagina) + ", " + std::to_string(r.Linha) + ", " +
-                 std::to_string(r.Coluna) + " \"" + r.Texto + "\": " + r.Mensagem + "\n";
-    }
-    EXPECT_TRUE(lista.empty()) << "refused placements the test did not expect:\n" << lista;
+    for (const prn::TRefusal& r : host->form->RDprint1->Refusals())
+      lista += "  page " + std::to_string(r.Pagina) + ", " + std::to_string(r.Linha) + ", " +
+               std::to_string(r.Coluna) + " \"" + r.Texto + "\": " + r.Mensagem + "\n";
+    EXPECT_TRUE(lista.empty()) << "refused placements:\n" << lista;
   }
 
   std::optional<certtest::CertificadoHost> host{std::in_place};
   ui::TScriptedDialogDriver dialogos;
-
- private:
-  std::vector<std::pair<int, int>> recusasEsperadas_;
 };
 
 // The placements of a line, in call order.

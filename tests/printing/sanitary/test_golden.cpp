@@ -51,7 +51,6 @@ class GoldenTest : public CertificadoTest {
 
 TEST_F(GoldenTest, QuorvelEdible) {
   Prepara(3, "MANTER CONGELADO A -18 GRAUS. TRANSPORTE EM VEICULO FRIGORIFICADO.");
-  EsperaRecusa(50, 150);  // the year, beyond the form's 142 columns
   impressao_certificado_sanitario_quorvel(&host->formVar);
   Compara(*host->form->RDprint1, "quorvel_comestivel.txt");
 }

@@ -13,15 +13,6 @@ using TRotina = void (*)(TF_Rel_Nota_Avulsa_Certificado_Inspecao**);
 
 class GuiaReservadaTest : public CertificadoTest {
  protected:
-  // These frames place the year beyond the host's 142-column form: the
-  // Quorvel guides at column 150, Kerimo at 146 and 150, Dravo at 143.
-  void SetUp() override {
-    CertificadoTest::SetUp();
-    for (const int linha : {47, 50, 51}) EsperaRecusa(linha, 150);
-    EsperaRecusa(49, 146);
-    EsperaRecusa(49, 150);
-    EsperaRecusa(40, 143);
-  }
   void Prepara(int linhas, int memo, double comestivel = 1) {
     host->Linhas(linhas);
     host->session.Comestivel = {comestivel};
@@ -137,10 +128,8 @@ TEST_F(GuiaReservadaTest, DravoEdibleSecondPageHasOneRowAndOneFillerAtColumnSeve
   // The last footer: series at column 53, the date line in Normal10.
   EXPECT_EQ(TextoEm(p2, 27, 53), "3");
   EXPECT_EQ(Em(p2, 40, 99), (std::vector<prn::TPlacement>{{40, 99, "09", N10}}));
-  // The two-digit year at column 143 lies beyond the form's 142 columns.
-  ASSERT_GE(host->form->RDprint1->RefusalCount(), 1);
-  EXPECT_EQ(host->form->RDprint1->Refusals().back().Texto, "25");
-  EXPECT_EQ(host->form->RDprint1->Refusals().back().Coluna, 143);
+  // The two-digit year at column 143, on the host's form.
+  EXPECT_EQ(TextoEm(p2, 40, 143), "25");
 }
 
 TEST_F(GuiaReservadaTest, DravoWithoutTheProductSifColumnRaisesBeforePrinting) {

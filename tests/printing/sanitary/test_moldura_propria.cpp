@@ -174,10 +174,10 @@ TEST_F(MolduraPropriaTest, ProductCheckOfTheCertificatesAndTheHalvestreAndAltrev
 }
 
 TEST_F(MolduraPropriaTest, OrquentaCertificateAndGuide) {
-  EsperaRecusa(51, 151);  // the Orquenta frame's year, beyond the form's 142 columns
   Prepara(3, "ABC");
   Imprime(impressao_certificado_sanitario_orquenta);
   const prn::TPage& p = Pagina(1);
+  EXPECT_EQ(Em(p, 51, 151), (std::vector<prn::TPlacement>{{51, 151, "2025", N10}}));
   EXPECT_EQ(NaLinha(p, 15), Item(15, 1, {7, 93, 113, 130}));
   EXPECT_EQ(NaLinha(p, 18), (std::vector<prn::TPlacement>{{18, 7, "OBS: ABC" + std::string(142, '*'), C17}}));
   for (int l = 19; l <= 36; ++l) EXPECT_EQ(TextoEm(p, l, 7), std::string(150, '*')) << l;

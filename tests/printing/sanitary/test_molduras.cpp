@@ -181,7 +181,6 @@ TEST_F(MolduraTest, MelkirOtherMethodWithCompanyData) {
 TEST_F(MolduraTest, OrquentaWithCompanyData) {
   host->session.ImprimeDados = 1;
   Prepara();
-  EsperaRecusa(51, 151);  // the year, beyond the form's 142 columns
   ImprimeMolduraOrquenta(*host->form);
   const std::vector<prn::TPlacement> expected = {
       {38, 25, "1001", C17},
@@ -201,17 +200,15 @@ TEST_F(MolduraTest, OrquentaWithCompanyData) {
       {51, 68, kLugar, N10},
       {51, 114, "09", N10},
       {51, 125, "Julho", N10},
+      {51, 151, "2025", N10},
   };
   EXPECT_EQ(Pagina(1), expected);
-  // The year at column 151 lies beyond the form's 142 columns.
-  EXPECT_EQ(host->form->RDprint1->RefusalCount(), 1);
 }
 
 TEST_F(MolduraTest, OrquentaGuiaIsTheSameFrame) {
   host->session.ImprimeDados = 2;  // not 1
   Prepara();
   host->form->ConsignatarioDestinoDiferem = true;
-  EsperaRecusa(51, 151);  // the year of both frames
   ImprimeMolduraOrquenta(*host->form);
   host->form->RDprint1->NovaPagina();
   ImprimeMolduraOrquentaGuia(*host->form);

@@ -21,17 +21,18 @@ struct Exportacao {
   const char* nome;
   TRotina rotina;
   double comestivel;
-  // Where the frame places the year beyond the form's 142 columns, refused
-  // on every page (line 0: nowhere).
-  TPos anoFora{};
+  // Where the frame places the year past the form's design width (line 0:
+  // not there), and what it prints there on every page.
+  TPos ano{};
+  const char* textoAno = "";
 };
 
 const Exportacao kExportacoes[] = {
-    {"quorvel", impressao_certificado_sanitario_quorvel, 1, {50, 150}},
-    {"quorvel_nao_comestivel", impressao_certificado_sanitario_quorvel, 0, {49, 150}},
-    {"quorvel_novalgo", impressao_certificado_sanitario_quorvel_novalgo, 1, {47, 150}},
-    {"quorvel_oskaveli", impressao_certificado_sanitario_quorvel_oskaveli, 1, {53, 150}},
-    {"QuorvelDravo", ImpressaoCertificadoSanitarioQuorvelDravo, 1, {50, 150}},
+    {"quorvel", impressao_certificado_sanitario_quorvel, 1, {50, 150}, "2025"},
+    {"quorvel_nao_comestivel", impressao_certificado_sanitario_quorvel, 0, {49, 150}, "2025"},
+    {"quorvel_novalgo", impressao_certificado_sanitario_quorvel_novalgo, 1, {47, 150}, "2025"},
+    {"quorvel_oskaveli", impressao_certificado_sanitario_quorvel_oskaveli, 1, {53, 150}, "25"},
+    {"QuorvelDravo", ImpressaoCertificadoSanitarioQuorvelDravo, 1, {50, 150}, "2025"},
     {"hestowin", impressao_certificado_sanitario_hestowin, 1},
     {"hestowinnorte", impressao_certificado_sanitario_hestowinnorte, 1},
     {"saltrevo", impressao_certificado_sanitario_saltrevo, 1},
@@ -65,7 +66,6 @@ std::string Le(const fs::path& arquivo) {
 }
 
 TEST_P(PapelTest, ThePageLengthCoversEveryLineAndEachPageStartsOneFormLower) {
-  EsperaRecusa(GetParam().anoFora.Linha, GetParam().anoFora.Coluna);
   host->Linhas(20);
   host->session.Comestivel = {GetParam().comestivel};
   host->Prepara();
@@ -90,6 +90,10 @@ TEST_P(PapelTest, ThePageLengthCoversEveryLineAndEachPageStartsOneFormLower) {
     for (const prn::TPlacement& p : paginas[i]) ultima = std::max(ultima, p.Linha);
     EXPECT_LE(ultima, comprimento) << "page " << i + 1;
     EXPECT_EQ(d.PageStarts[i], static_cast<int>(i) * comprimento) << "page " << i + 1;
+    if (GetParam().ano.Linha > 0) {
+      EXPECT_EQ(paginas::TextoEm(d.Pages[i], GetParam().ano.Linha, GetParam().ano.Coluna), GetParam().textoAno)
+          << "page " << i + 1;
+    }
   }
 }
 

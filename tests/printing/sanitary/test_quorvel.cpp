@@ -10,12 +10,6 @@ const TColunasItem kComestivel{8, 80, 103, 122};
 
 class QuorvelTest : public CertificadoTest {
  protected:
-  // Every Quorvel form places the year at column 150 of the host's
-  // 142-column form: edible, non-edible, Novalgo and Oskaveli.
-  void SetUp() override {
-    CertificadoTest::SetUp();
-    for (const int linha : {50, 49, 47, 53}) EsperaRecusa(linha, 150);
-  }
   void Imprime(void (*rotina)(TF_Rel_Nota_Avulsa_Certificado_Inspecao**)) { rotina(&host->formVar); }
 
   // Lines from..to of a page hold 120 "x" at column 8.
@@ -101,12 +95,9 @@ TEST_F(QuorvelTest, PageFrameOfTheEdibleForm) {
       {50, 64, Direita("BAURU - SP", 30), C17},
       {50, 101, "09", C17},
       {50, 115, "Julho", C17},
+      {50, 150, "2025", C17},
   };
   EXPECT_EQ(frame, expected);
-  // The year at column 150 lies beyond the form's 142 columns.
-  ASSERT_EQ(host->form->RDprint1->RefusalCount(), 1);
-  EXPECT_EQ(host->form->RDprint1->Refusals()[0].Texto, "2025");
-  EXPECT_EQ(host->form->RDprint1->Refusals()[0].Coluna, 150);
 }
 
 TEST_F(QuorvelTest, PlantFormsAndTheirFrames) {
@@ -150,9 +141,7 @@ TEST_F(QuorvelTest, OskaveliSealTimeAndYear) {
   const prn::TPage& p = Pagina(1);
   EXPECT_EQ(TextoEm(p, 48, 49), "XXXXXX");
   EXPECT_EQ(TextoEm(p, 53, 117), "Julho");
-  // Column 150 is off the 142-column form; the refused text is the two-digit year.
-  ASSERT_EQ(host->form->RDprint1->RefusalCount(), 1);
-  EXPECT_EQ(host->form->RDprint1->Refusals()[0].Texto, "25");
+  EXPECT_EQ(TextoEm(p, 53, 150), "25");  // the two-digit year
 
   Novo();
   certtest::CertificadoHost& com = *host;

@@ -7,8 +7,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/print/codepage.h"
+#include "platform/rtl/sysutils.h"
 #include "printing/standalone/U_Impressao_Nota_Avulsa_Bruxenal.h"
 #include "printing/standalone/rotinas.h"
+#include "tests/platform/print/escp_decoder.h"
 #include "tests/printing/standalone/nota_avulsa_fixture.h"
 
 namespace avulsatest {
@@ -64,13 +67,35 @@ TEST_F(Bruxenal, TheFileIsWrittenByteForByteAndSent) {
   ASSERT_FALSE(Imprime(impressao_nota_avulsa_bruxenal));
   const std::string bytes = Le(saida);
   EXPECT_EQ(bytes, Le(pasta / standalone::bruxenal::kArquivo)) << "the file is what the printer gets";
-  EXPECT_EQ(bytes.substr(0, 4), std::string("\x1b\x30\r\n"));
+  EXPECT_EQ(bytes.substr(0, prn::kSelectPC850.size() + 4), std::string(prn::kSelectPC850) + "\x1b\x30\r\n");
   const std::vector<std::string> l = Enviadas();
   ASSERT_EQ(l.size(), 36u);
   EXPECT_EQ(l[3], "\x1b\x12" + std::string(69, ' ') + "    1234");
   EXPECT_EQ(l[13], std::string(8, ' ') + "12.345.678/0001-95     " + std::string(24, ' ') + "244.112.380.118 ");
   EXPECT_EQ(Contam(l, "VENCIMENTO(s):"), 1);
   EXPECT_EQ(Situacao(k.Sequencial), "I");
+}
+
+// The file as the printer reads it, whatever table an earlier job left it
+// in: PC 850 selected before the first line, the client's name and the
+// items' descriptions as the database gives them.
+TEST_F(Bruxenal, ThePrinterReadsTheAccentedTextsAsTheDatabaseGivesThem) {
+  const TChavesNota k = Nota(1234, 2);
+  Sql("UPDATE QUELM_FIN.CLIENTE SET RAZAO_SOCIAL = 'AÇOUGUE SÃO JOÃO' WHERE CODIGO_CLIENTE = " +
+      notas_teste::Numero(k.Cliente));
+  Sql("UPDATE QUELM_MAT.ITEM_NOTA_SERVICO SET DESCRICAO = 'CORTE TRÊS' WHERE SEQUENCIAL_NOTA_SAIDA = " +
+      notas_teste::Numero(k.Sequencial));
+  Seleciona({k.Sequencial});
+  ASSERT_FALSE(Imprime(impressao_nota_avulsa_bruxenal));
+  for (const int antes : {850, 437}) {
+    SCOPED_TRACE(antes);
+    const TPrintedText papel = DecodeTextFile(Le(saida), antes);
+    ASSERT_EQ(papel.Lines.size(), 36u);
+    EXPECT_EQ(papel.Commands[0], std::string(prn::kSelectPC850) + "\x1b\x30");
+    EXPECT_EQ(papel.Lines[0], "");
+    EXPECT_EQ(rtl::Copy(papel.Lines[10], 1, 56), std::string(8, ' ') + "AÇOUGUE SÃO JOÃO" + std::string(32, ' '));
+    EXPECT_EQ(Contam(papel.Lines, " CORTE TRÊS "), 2);
+  }
 }
 
 TEST_F(Bruxenal, TwoEqualInstallmentsPrintTwoLinesAndTwoInvoicesGoIntoOneFile) {
