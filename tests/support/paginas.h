@@ -2,7 +2,9 @@
 // layout tests read pages with.
 #pragma once
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/print/rdprint.h"
@@ -23,6 +25,27 @@ inline std::string TextoEm(const prn::TPage& page, int linha, int coluna) {
   if (v.empty()) return "<none>";
   if (v.size() > 1) return "<" + std::to_string(v.size()) + " texts>";
   return v[0].Texto;
+}
+
+// The first character cell of a page that two texts strike ("line/column:
+// text over text"); empty when no visible character falls on another.
+inline std::string Sobreposta(const prn::TPage& pagina) {
+  std::map<std::pair<int, int>, std::string> celulas;
+  for (const prn::TPlacement& p : pagina) {
+    int coluna = p.Coluna;
+    for (std::size_t i = 0; i < p.Texto.size(); ++coluna) {
+      std::size_t n = 1;
+      while (i + n < p.Texto.size() && (static_cast<unsigned char>(p.Texto[i + n]) & 0xC0) == 0x80) ++n;
+      if (p.Texto[i] != ' ') {
+        const auto [c, nova] = celulas.emplace(std::pair(p.Linha, coluna), p.Texto);
+        if (!nova)
+          return std::to_string(p.Linha) + "/" + std::to_string(coluna) + ": \"" + p.Texto + "\" over \"" +
+                 c->second + "\"";
+      }
+      i += n;
+    }
+  }
+  return {};
 }
 
 }  // namespace paginas
