@@ -51,6 +51,13 @@ void ImprimeFolha(prn::TRDprint& report, const TLinhaFolha& f, int pagina, int p
     report.ImpF(f.Linha, f.Coluna, texto, f.Formatos);
 }
 
+// The rows of a body: its lines not kept with the one before.
+int Filas(const std::vector<TLinhaCorpo>& linhas) {
+  int n = 0;
+  for (const TLinhaCorpo& l : linhas) n += l.ComAnterior ? 0 : 1;
+  return n;
+}
+
 // Walks the lines as the data say. Without a report only the pages are
 // counted.
 TCorpoImpresso Percorre(prn::TRDprint* report, const TContinuacao& c, const std::vector<TLinhaCorpo>& linhas,
@@ -61,6 +68,7 @@ TCorpoImpresso Percorre(prn::TRDprint* report, const TContinuacao& c, const std:
   int usadas = 0;
   int abertura = 0;  // lines a page holds before its first body line (its "DE TRANSPORTE" line)
   r.Linha = primeira;
+  const bool quebra = c.FilasSemQuebra <= 0 || Filas(linhas) > c.FilasSemQuebra;
   auto vira = [&](bool abre) {
     if (report) {
       // The line after the last one printed (the page's last body line + 1 when it is full),
@@ -94,23 +102,28 @@ TCorpoImpresso Percorre(prn::TRDprint* report, const TContinuacao& c, const std:
     // The lines that must share this one's page: those kept with it, and the reserve after the last.
     std::size_t fim = i + 1;
     while (fim < linhas.size() && linhas[fim].ComAnterior) ++fim;
-    const int juntas = static_cast<int>(fim - i) + (fim == linhas.size() ? c.ReservaUltima : 0);
-    if (c.JuntasTransbordam) {
-      if (!l.ComAnterior && usadas >= capacidade) vira(true);
-    } else if (usadas == capacidade ||
-               (!l.ComAnterior && juntas > 1 && usadas > abertura && usadas + juntas > capacidade)) {
-      vira(true);
+    const bool ultima = fim == linhas.size();
+    const int juntas = static_cast<int>(fim - i) + (ultima ? c.ReservaUltima : 0);
+    if (quebra) {
+      // Kept lines that may run past the page leave only the reserve to test.
+      const bool reserva = c.JuntasTransbordam ? ultima && c.ReservaUltima > 0 : juntas > 1;
+      if (c.JuntasTransbordam ? !l.ComAnterior && usadas >= capacidade : usadas == capacidade) {
+        vira(true);
+      } else if (!l.ComAnterior && reserva && usadas > abertura && usadas + juntas > capacidade) {
+        vira(true);
+      }
     }
     r.Linha += l.Salto;
     if (report && l.Imprime) l.Imprime(r.Linha);
     r.Total = Soma(r.Total, l.Valor);
     ++r.Linha;
     ++usadas;
-    if (c.QuebraCheia == TQuebraCheia::AoEncher && usadas >= capacidade &&
+    if (quebra && c.QuebraCheia == TQuebraCheia::AoEncher && usadas >= capacidade &&
         (i + 1 == linhas.size() || !linhas[i + 1].ComAnterior || !c.JuntasTransbordam))
       vira(i + 1 < linhas.size() || !c.TransporteComLinha);
   }
-  if (c.QuebraCheia == TQuebraCheia::AposUltima && r.Paginas > 1 && usadas >= capacidade) vira(!c.TransporteComLinha);
+  if (quebra && c.QuebraCheia == TQuebraCheia::AposUltima && r.Paginas > 1 && usadas >= capacidade)
+    vira(!c.TransporteComLinha);
   if (report && c.Folha && c.Folha->NaUltima && r.Paginas > 1)
     ImprimeFolha(*report, *c.Folha, r.Paginas, totalPaginas, false);
   return r;
@@ -140,14 +153,24 @@ std::vector<TCorpoImpresso> ImprimeCorpos(prn::TRDprint& report, const std::vect
   }
   // An area whose values the first one carries.
   auto daPrimeira = [&](std::size_t a) { return a > 0 && areas[a].TotalDaPrimeira; };
+  int filas = 0;
+  for (const TAreaCorpo& area : areas) filas += Filas(area.Linhas);
+  // Where each area's last row begins.
+  std::vector<std::size_t> ultimaFila(areas.size(), 0);
+  for (std::size_t a = 0; a < areas.size(); ++a)
+    for (std::size_t i = 0; i < areas[a].Linhas.size(); ++i)
+      if (!areas[a].Linhas[i].ComAnterior) ultimaFila[a] = i;
   int pagina = 1;
   for (;;) {
     bool resta = false;
+    bool cheia = false;  // an area that ends its page once full has filled it
     for (std::size_t a = 0; a < areas.size(); ++a) {
       const std::vector<TLinhaCorpo>& linhas = areas[a].Linhas;
-      const bool espera = areas[a].AposAnteriores && resta;
+      const TContinuacao& c = areas[a].Continuacao;
+      const bool espera = (areas[a].AposAnteriores && resta) || cheia;
       const int abertura = e[a].Usadas;
       while (!espera && e[a].Proxima < linhas.size() && e[a].Usadas < e[a].Capacidade) {
+        if (areas[a].UltimaAposAnteriores && resta && e[a].Proxima == ultimaFila[a]) break;
         std::size_t fim = e[a].Proxima + 1;
         while (fim < linhas.size() && linhas[fim].ComAnterior) ++fim;
         const int juntas = static_cast<int>(fim - e[a].Proxima);
@@ -162,9 +185,12 @@ std::vector<TCorpoImpresso> ImprimeCorpos(prn::TRDprint& report, const std::vect
         ++r[a].Linha;
         ++e[a].Usadas;
       }
+      if (c.QuebraCheia == TQuebraCheia::AoEncher && e[a].Usadas > abertura && e[a].Usadas >= e[a].Capacidade &&
+          (c.FilasSemQuebra <= 0 || filas > c.FilasSemQuebra))
+        cheia = true;
       resta = resta || e[a].Proxima < linhas.size();
     }
-    if (!resta) break;
+    if (!resta && !cheia) break;
     for (std::size_t a = 0; a < areas.size(); ++a) {
       const TContinuacao& c = areas[a].Continuacao;
       if (!daPrimeira(a) && Transporta(c.Condicao, r[a].Total))

@@ -78,8 +78,14 @@ struct TContinuacao {
   int ReservaUltima = 0;
   // Lines kept with a row follow it on its page even past the page's last
   // body line: the page is full once the row and they are printed, and its
-  // "A TRANSPORTAR" line goes on the line after the last of them.
+  // "A TRANSPORTAR" line goes on the line after the last of them. The
+  // reserve after the last row holds here too.
   bool JuntasTransbordam = false;
+  // A document of no more rows than this (lines not kept with the one before;
+  // in a walk of several areas, the rows of them all) never turns a page for
+  // a line that fills it; 0: no such bound. In a single body it turns no page
+  // at all.
+  int FilasSemQuebra = 0;
 };
 
 // One body line: what it prints on the line it is given, and what it adds to
@@ -128,6 +134,9 @@ TCorpoImpresso ImprimeCorpo(prn::TRDprint& report, const TContinuacao& c, const 
 // Lines kept with the one before them (ComAnterior) stay on its page when
 // the area has room for them all; an area holding none of its lines yet on
 // the page takes them anyway.
+// An area turned AoEncher ends its page once a line fills it, also when no
+// line of it follows (within its FilasSemQuebra): the areas after it take
+// none of their lines on that page.
 struct TAreaCorpo {
   TContinuacao Continuacao;  // its rows and carrying lines; its fills go with the page that is left
   std::vector<TLinhaCorpo> Linhas;
@@ -138,6 +147,9 @@ struct TAreaCorpo {
   // carries; it prints no carrying line of its own, and on a page opened
   // with the first area's "DE TRANSPORTE" line its own first row stays blank.
   bool TotalDaPrimeira = false;
+  // Its last row waits while the areas before it have lines to come (it goes
+  // with their last ones).
+  bool UltimaAposAnteriores = false;
 };
 std::vector<TCorpoImpresso> ImprimeCorpos(prn::TRDprint& report, const std::vector<TAreaCorpo>& areas,
                                           const TPaginasCorpo& paginas = {});

@@ -157,6 +157,8 @@ std::vector<kit::TTextoFixo> Asteriscos() {
 
 // 18 lines from 21 on the first page; a continued page opens with
 // "DE TRANSPORTE" on 21 and holds 17 more; a page that fills turns at once.
+// An observation stays with its row, also past line 38 (the carry then one
+// lower), and an invoice of 17 rows or fewer stays on one page.
 const kit::TContinuacao& ContinuacaoCorpo() {
   static const kit::TContinuacao continuacaoCorpo{
       .PrimeiraLinha = 21,
@@ -169,6 +171,8 @@ const kit::TContinuacao& ContinuacaoCorpo() {
       .Preenchimentos = Asteriscos(),
       .QuebraCheia = kit::TQuebraCheia::AoEncher,
       .TransporteComLinha = true,
+      .JuntasTransbordam = true,
+      .FilasSemQuebra = 17,
   };
   return continuacaoCorpo;
 }

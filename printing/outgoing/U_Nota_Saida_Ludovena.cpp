@@ -254,8 +254,10 @@ const auto& CelulasRodape() {
 }
 
 // Rows 19 to 38, the carry on 39; a continued page opens with "DE TRANSPORTE"
-// on 19. A continued invoice whose last row fills its page turns it too: the
-// footer of the last page then stands under the header alone.
+// on 19. The second line of a discount or observation row stays with its row,
+// also past line 38 (the carry then one lower). A continued invoice whose last
+// row fills its page turns it too: the footer of the last page then stands
+// under the header alone.
 kit::TContinuacao Continuacao() {
   kit::TContinuacao c;
   c.PrimeiraLinha = 19;
@@ -277,6 +279,7 @@ kit::TContinuacao Continuacao() {
   c.Preenchimentos.push_back({50, 46, "*****"});
   c.Preenchimentos.push_back({50, 102, "*******"});
   c.Preenchimentos.push_back({50, 119, "*******"});
+  c.JuntasTransbordam = true;
   c.QuebraCheia = kit::TQuebraCheia::AposUltima;
   c.TransporteComLinha = true;
   return c;
@@ -312,7 +315,8 @@ void ImprimeTitulo(TNota& n) {
 }
 
 // The body: an item row one unit on one line, a discount row two units (the
-// second an empty line), an observation row two units on two lines.
+// second an empty line kept with it), an observation row two units on two
+// lines, likewise.
 std::vector<kit::TLinhaCorpo> LinhasCorpo(TNota& n) {
   db::TQuery& itens = *n.Form.Q_Item_Nota_Ludovena;
   std::vector<kit::TLinhaCorpo> linhas;
@@ -337,11 +341,11 @@ std::vector<kit::TLinhaCorpo> LinhasCorpo(TNota& n) {
       linhas.push_back({celulas(false), valor});
     } else if (itens.FieldByName("OBSERVACAO")->IsNull()) {
       linhas.push_back({celulas(true), 0.0});
-      linhas.push_back({nullptr, 0.0});
+      linhas.push_back({.Imprime = nullptr, .Valor = 0.0, .ComAnterior = true});
     } else {
       const std::string texto = JuntaLinhas(itens.FieldByName("OBSERVACAO")->AsString());
       linhas.push_back({[&n, texto](int l) { n.Imprime(l, 24, texto); }, 0.0});
-      linhas.push_back({nullptr, 0.0});
+      linhas.push_back({.Imprime = nullptr, .Valor = 0.0, .ComAnterior = true});
     }
   }
   itens.First();

@@ -143,7 +143,9 @@ const auto& AsteriscosRodape() {
 // Items 19 to 37 (a continued page: "DE TRANSPORTE" on 19, items from 20),
 // the carry on 38. A continued return whose last item fills its page turns
 // it too: its last page holds the header, the observation and the totals.
-kit::TContinuacao Continuacao() {
+// With an observation (lines 36 to 38) the last page's items end on 35: a
+// last item that would pass it goes to a further page.
+kit::TContinuacao Continuacao(bool observacao) {
   kit::TContinuacao c;
   c.PrimeiraLinha = 19;
   c.Linhas = 19;
@@ -153,6 +155,7 @@ kit::TContinuacao Continuacao() {
   c.DeTransporte = {"DE TRANSPORTE .....  ", 32, "###,###,##0.00"};
   c.Condicao = kit::TCondicaoTransporte::TotalNaoZero;
   c.JuntasTransbordam = true;
+  c.ReservaUltima = observacao ? 2 : 0;
   c.QuebraCheia = kit::TQuebraCheia::AposUltima;
   c.TransporteComLinha = true;
   c.Preenchimentos.assign(std::begin(AsteriscosRodape()), std::end(AsteriscosRodape()));
@@ -189,9 +192,9 @@ void ImprimeDocumento(TDevolucaoImpressa& d) {
     d.Celulas(CelulasCepSeguinte());
   };
   paginas.Continua = [&d](int, int) { d.Celulas(CelulasRodapePagina()); };
-  kit::ImprimeCorpo(d.Report(), Continuacao(), LinhasCorpo(d), paginas);
   const std::vector<std::string> pecas =
       kit::Fatias(JuntaLinhas(d.Devolucao->FieldByName("OBSERVACAO")->AsString()), 80, 3);
+  kit::ImprimeCorpo(d.Report(), Continuacao(Visivel(pecas)), LinhasCorpo(d), paginas);
   for (std::size_t i = 0; i < pecas.size(); ++i) d.Imprime(36 + static_cast<int>(i), 33, pecas[i]);
   d.Celulas(CelulasRodape());
   d.Celulas(CelulasRodapePagina());

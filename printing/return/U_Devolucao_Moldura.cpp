@@ -304,6 +304,12 @@ void ImprimeObservacaoCorpo(prn::TRDprint& report, std::string_view texto, int& 
   }
 }
 
+bool Visivel(const std::vector<std::string>& pecas) {
+  for (const std::string& p : pecas)
+    if (p.find_first_not_of(' ') != std::string::npos) return true;
+  return false;
+}
+
 std::vector<std::string> PecasObservacao(std::string_view texto, int largura) {
   return kit::Fatias(rtl::Trim(JuntaLinhas(texto)), largura);
 }

@@ -150,6 +150,8 @@ void ImprimeObservacaoCorpo(prn::TRDprint& report, std::string_view texto, int& 
 // The return's observation joined into one line and trimmed, in pieces of
 // `largura` characters.
 std::vector<std::string> PecasObservacao(std::string_view texto, int largura);
+// Whether any of the pieces prints something other than blanks.
+bool Visivel(const std::vector<std::string>& pecas);
 // "NOTA FISCAL Nro. " number " EMITIDA EM: " date.
 std::string LinhaNotaReferenciada(const db::TDataSet& notas);
 

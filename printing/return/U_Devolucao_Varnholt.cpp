@@ -283,8 +283,9 @@ const TForma kFormas[] = {
 
 // The rows of a sheet from its first item line; a continued sheet opens
 // with "DE TRANSPORTE" there (while the total is above 0) and holds as many
-// rows below it. A sheet is turned only when a further row comes, so the
-// sheet count is the real one.
+// rows below it. A continued return whose last row fills its sheet carries
+// it over too: the totals then stand on a sheet of their own, without a
+// "DE TRANSPORTE" line.
 kit::TContinuacao Continuacao(const TForma& f) {
   const std::string pontos(43, '.');
   kit::TContinuacao c;
@@ -297,6 +298,8 @@ kit::TContinuacao Continuacao(const TForma& f) {
   c.DeTransporte = {.Texto = "DE TRANSPORTE" + pontos, .Coluna = 8, .Mascara = "###,###,##0.00", .ColunaValor = 65,
                     .Largura = 10};
   c.Condicao = kit::TCondicaoTransporte::TotalPositivo;
+  c.QuebraCheia = kit::TQuebraCheia::AposUltima;
+  c.TransporteComLinha = true;
   return c;
 }
 
@@ -321,7 +324,11 @@ void ImprimeDocumento(TDevolucaoImpressa& d) {
   const double sequencialNotaSaida = d.Itens->Eof() ? 0.0 : d.Itens->FieldByName("SEQUENCIAL_NOTA_SAIDA")->AsFloat();
   const kit::TContinuacao continuacao = Continuacao(f);
   const std::vector<kit::TLinhaCorpo> linhas = LinhasItens(d, produto, semProduto, 8);
-  const int total = kit::PaginasCorpo(continuacao, linhas);
+  // The sheets the rows fill: a sheet of the totals alone is not counted, and
+  // repeats the number of the sheet before it.
+  kit::TContinuacao cheias = continuacao;
+  cheias.QuebraCheia = kit::TQuebraCheia::Seguinte;
+  const int total = kit::PaginasCorpo(cheias, linhas);
   kit::TPaginasCorpo paginas;
   paginas.Cabecalho = [&d](int) { d.Celulas(CelulasCabecalho()); };
   paginas.Continua = [&d, &f, total](int pagina, int) {
@@ -329,9 +336,9 @@ void ImprimeDocumento(TDevolucaoImpressa& d) {
     ImprimeFolha(d, f, pagina, total, true);
     d.Celulas(CelulasCanhoto());
   };
-  const kit::TCorpoImpresso corpo = kit::ImprimeCorpo(d.Report(), continuacao, linhas, paginas);
+  kit::ImprimeCorpo(d.Report(), continuacao, linhas, paginas);
   d.Celulas(CelulasTotais());
-  if (corpo.Paginas > 1) ImprimeFolha(d, f, corpo.Paginas, corpo.Paginas, false);
+  if (total > 1) ImprimeFolha(d, f, total, total, false);
   const int ultima = d.NotasReferenciadas(f.Referencias, f.UltimaReferencia, 2);
   if (f.Observacoes && d.Devolucao->FieldByName("TOTAL_PRODUTOS")->AsFloat() !=
                            d.Devolucao->FieldByName("BASE_ICMS")->AsFloat()) {

@@ -136,8 +136,10 @@ const auto& CelulasAsteriscos() {
 // Item lines 21 to 38, the carry on 39; a continued page opens with
 // "DE TRANSPORTE" on 21 when there is a total to carry. A continued return
 // whose last item fills its page turns it too: the totals go on a page of
-// their own, under the header.
-kit::TContinuacao Continuacao() {
+// their own, under the header. With an observation (lines 36 to 38) the
+// last page's items end on 35: a last item that would pass it goes to a
+// further page.
+kit::TContinuacao Continuacao(bool observacao) {
   kit::TContinuacao c;
   c.PrimeiraLinha = 21;
   c.Linhas = 18;
@@ -147,6 +149,7 @@ kit::TContinuacao Continuacao() {
   c.DeTransporte = {"DE TRANSPORTE .....  ", 10, "###,###,##0.00"};
   c.Condicao = kit::TCondicaoTransporte::TotalNaoZero;
   c.JuntasTransbordam = true;
+  c.ReservaUltima = observacao ? 3 : 0;
   c.QuebraCheia = kit::TQuebraCheia::AposUltima;
   c.TransporteComLinha = true;
   return c;
@@ -182,9 +185,9 @@ void ImprimeDocumento(TDevolucaoImpressa& d) {
     d.Celulas(CelulasSeguinte());
   };
   paginas.Continua = [&d](int, int) { d.Celulas(CelulasAsteriscos()); };
-  kit::ImprimeCorpo(d.Report(), Continuacao(), LinhasCorpo(d), paginas);
   const std::vector<std::string> pecas =
       kit::Fatias(JuntaLinhas(d.Devolucao->FieldByName("OBSERVACAO")->AsString()), 80, 3);
+  kit::ImprimeCorpo(d.Report(), Continuacao(Visivel(pecas)), LinhasCorpo(d), paginas);
   for (std::size_t i = 0; i < pecas.size(); ++i) d.Imprime(36 + static_cast<int>(i), 30, pecas[i]);
   d.Celulas(CelulasRodape());
   const rtl::Variant volumes =

@@ -362,17 +362,23 @@ kit::TContinuacao Continuacao(V v) {
 
 // Yundra: the goods above, the services below them (rows 33 to 37; 34 to 37
 // on a continued page, its first row left blank under a "DE TRANSPORTE"
-// line), after the goods and carried in the goods' running total.
+// line), after the goods and carried in the goods' running total. The page
+// is tested after every row, the last one included: goods that fill their
+// rows (in an invoice of more than 8 rows) and services that fill theirs
+// turn it, and the services begin on the page after the goods' last.
 std::vector<kit::TAreaCorpo> Areas(TNotaAvulsa& n) {
   TItens itens = LeItens(n);
   std::vector<kit::TAreaCorpo> a;
   kit::TAreaCorpo produtos;
   produtos.Continuacao = Continuacao(V::Yundra);
+  produtos.Continuacao.QuebraCheia = kit::TQuebraCheia::AoEncher;
+  produtos.Continuacao.FilasSemQuebra = 8;
   produtos.Linhas = std::move(itens.Produtos);
   a.push_back(std::move(produtos));
   kit::TAreaCorpo servicos;
   servicos.Continuacao.PrimeiraLinha = 33, servicos.Continuacao.Linhas = 5;
   servicos.Continuacao.PrimeiraLinhaSeguinte = 34, servicos.Continuacao.LinhasSeguinte = 4;
+  servicos.Continuacao.QuebraCheia = kit::TQuebraCheia::AoEncher;
   servicos.Linhas = std::move(itens.Servicos);
   servicos.AposAnteriores = true;
   servicos.TotalDaPrimeira = true;

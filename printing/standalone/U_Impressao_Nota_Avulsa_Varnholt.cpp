@@ -231,7 +231,8 @@ kit::TContinuacao Area(int primeira, int linhas, int linhasSeguinte, int colunaD
 }
 
 // Ten product lines (the brought-forward line the first of a continued
-// page); five service lines below, after their own brought-forward line.
+// page); five service lines below, after their own brought-forward line. The
+// last service waits for the last products.
 std::vector<kit::TAreaCorpo> Areas(TNotaAvulsa& n) {
   const V v = static_cast<V>(n.Variante);
   const double seq = n.Valor("SEQUENCIAL_NOTA_SAIDA");
@@ -247,6 +248,7 @@ std::vector<kit::TAreaCorpo> Areas(TNotaAvulsa& n) {
   a[1].Continuacao = Area(t ? 45 : 39, 5, 6, 2);
   if (temServicos && !t) a[1].Continuacao.Preenchimentos = {{42, 70, "******"}, {44, 70, "******"}};
   a[1].Linhas = Servicos(n, *servicos);
+  a[1].UltimaAposAnteriores = true;
   produtos->Close();
   servicos->Close();
   return a;

@@ -2,7 +2,9 @@
 // layout tests read pages with.
 #pragma once
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/print/rdprint.h"
@@ -23,6 +25,32 @@ inline std::string TextoEm(const prn::TPage& page, int linha, int coluna) {
   if (v.empty()) return "<none>";
   if (v.size() > 1) return "<" + std::to_string(v.size()) + " texts>";
   return v[0].Texto;
+}
+
+// The first character cell of a page that two texts strike with different
+// characters ("line/column: text over text"); empty when none does (a blank
+// strikes nothing, and a character printed again over itself shows as one).
+inline std::string Sobreposta(const prn::TPage& pagina) {
+  struct TCelula {
+    std::string Caractere, Texto;
+  };
+  std::map<std::pair<int, int>, TCelula> celulas;
+  for (const prn::TPlacement& p : pagina) {
+    int coluna = p.Coluna;
+    for (std::size_t i = 0; i < p.Texto.size(); ++coluna) {
+      std::size_t n = 1;
+      while (i + n < p.Texto.size() && (static_cast<unsigned char>(p.Texto[i + n]) & 0xC0) == 0x80) ++n;
+      if (p.Texto[i] != ' ') {
+        const std::string caractere = p.Texto.substr(i, n);
+        const auto [c, nova] = celulas.emplace(std::pair(p.Linha, coluna), TCelula{caractere, p.Texto});
+        if (!nova && c->second.Caractere != caractere)
+          return std::to_string(p.Linha) + "/" + std::to_string(coluna) + ": \"" + p.Texto + "\" over \"" +
+                 c->second.Texto + "\"";
+      }
+      i += n;
+    }
+  }
+  return {};
 }
 
 }  // namespace paginas

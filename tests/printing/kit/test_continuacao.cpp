@@ -442,3 +442,144 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& i) { return std::string(i.param.Nome); });
 
 }  // namespace
+
+namespace {
+
+// A bound on the rows of a document below which no page turns, and a
+// reserve after the last row that holds with lines kept past the page: the
+// pages each shape takes and the line of the first page's carry.
+TEST(Continuacao, ARowBoundKeepsAPageAndAReserveHoldsWithOverflowingKeptLines) {
+  struct Caso {
+    const char* nome;
+    int filas;       // single rows before the last
+    bool parUltimo;  // the last row has a kept line
+    int semQuebra;   // FilasSemQuebra
+    int reserva;     // ReservaUltima
+    int paginas;
+    int linhaCarry;  // on page 1 (0: none)
+  };
+  // Body lines 20 to 33 (14); kept lines run past the page, which turns once full.
+  const Caso casos[] = {
+      {"bound: 10 rows of 2 lines stay", 9, true, 10, 0, 1, 0},
+      {"bound: 11 rows of 2 lines turn", 10, true, 10, 0, 2, 34},
+      {"bound 0: an exactly full page turns", 13, false, 0, 0, 2, 34},
+      {"bound: 14 rows stay", 13, false, 14, 0, 1, 0},
+      {"reserve: the last row ends 3 lines above", 10, false, 0, 3, 1, 0},
+      {"reserve: one row more carries the last", 11, false, 0, 3, 2, 31},
+      {"reserve: a last pair that fits", 9, true, 0, 3, 1, 0},
+      {"reserve: a last pair that does not", 10, true, 0, 3, 2, 30},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    kit::TContinuacao d = Pendax();
+    d.Folha.reset();
+    d.JuntasTransbordam = true;
+    d.QuebraCheia = kit::TQuebraCheia::AoEncher;
+    d.TransporteComLinha = true;
+    d.FilasSemQuebra = caso.semQuebra;
+    d.ReservaUltima = caso.reserva;
+    prn::TRDprint rd;
+    rd.TamanhoQteLinhas = 66;
+    rd.TamanhoQteColunas = 166;
+    rd.Abrir();
+    std::vector<kit::TLinhaCorpo> linhas;
+    for (int k = 0; k < caso.filas; ++k) {
+      linhas.push_back({[&rd](int l) { rd.Imp(l, 2, "ROW"); }, 1.0});
+      if (caso.semQuebra > 0 && caso.parUltimo)
+        linhas.push_back({.Imprime = [&rd](int l) { rd.Imp(l, 2, "ITS NOTE"); }, .Valor = 0.0, .ComAnterior = true});
+    }
+    linhas.push_back({[&rd](int l) { rd.Imp(l, 2, "LAST"); }, 1.0});
+    if (caso.parUltimo)
+      linhas.push_back({.Imprime = [&rd](int l) { rd.Imp(l, 2, "ITS NOTE"); }, .Valor = 0.0, .ComAnterior = true});
+    const kit::TCorpoImpresso r = kit::ImprimeCorpo(rd, d, linhas);
+    EXPECT_EQ(r.Paginas, caso.paginas);
+    EXPECT_EQ(kit::PaginasCorpo(d, linhas), caso.paginas);
+    ASSERT_EQ(rd.Pages().size(), static_cast<std::size_t>(caso.paginas));
+    std::string carry = "<none>";
+    for (const prn::TPlacement& p : rd.Pages()[0])
+      if (p.Texto.rfind("A TRANSPORTAR", 0) == 0) carry = std::to_string(p.Linha);
+    EXPECT_EQ(carry, caso.linhaCarry > 0 ? std::to_string(caso.linhaCarry) : "<none>");
+    // The last row and its kept line share a page.
+    for (const prn::TPage& p : rd.Pages()) {
+      int ultima = 0, nota = 0;
+      for (const prn::TPlacement& t : p) {
+        if (t.Texto == "LAST") ultima = t.Linha;
+        if (t.Texto == "ITS NOTE" && caso.parUltimo && caso.semQuebra == 0) nota = t.Linha;
+      }
+      if (nota > 0) {
+        EXPECT_EQ(nota, ultima + 1);
+      }
+      if (ultima > 0 && caso.reserva > 0) {
+        EXPECT_LE(ultima + (caso.parUltimo ? 1 : 0), 33 - caso.reserva);
+      }
+    }
+  }
+}
+
+// Two areas (goods 21 to 28, services 33 to 37; on a continued page the goods'
+// "DE TRANSPORTE" on 21 and the services from 35): an area that ends its page
+// once full (within the document's row bound) turns it also when none of its
+// lines follows, and later areas take nothing on that page; a last row kept
+// for the areas before it goes with their last lines.
+TEST(Continuacao, AFullAreaEndsItsPageAndALastRowWaitsForTheAreasBefore) {
+  struct TPagina {
+    int bens, servicos;
+  };
+  struct Caso {
+    const char* nome;
+    int bens, servicos;
+    bool aoEncher;  // goods bound at 8 rows, services always
+    bool ultimaEspera;
+    std::vector<TPagina> paginas;
+  };
+  const Caso casos[] = {
+      {"eight goods within the bound", 8, 0, true, false, {{8, 0}}},
+      {"eight goods and a service", 8, 1, true, false, {{8, 0}, {0, 1}}},
+      {"fifteen goods", 15, 0, true, false, {{8, 0}, {7, 0}, {0, 0}}},
+      {"five services fill their area", 0, 5, true, false, {{0, 5}, {0, 0}}},
+      {"goods and services beside them", 3, 5, true, false, {{3, 5}, {0, 0}}},
+      {"without: goods and services share the page", 8, 1, false, false, {{8, 1}}},
+      {"the last service waits", 9, 3, false, true, {{8, 2}, {1, 1}}},
+      {"the last service with the goods", 5, 3, false, true, {{5, 3}}},
+      {"without: the services after the goods", 9, 3, false, false, {{8, 0}, {1, 3}}},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    prn::TRDprint rd;
+    rd.TamanhoQteLinhas = 66;
+    rd.TamanhoQteColunas = 166;
+    rd.Abrir();
+    std::vector<kit::TAreaCorpo> areas(2);
+    kit::TContinuacao& bens = areas[0].Continuacao;
+    bens.PrimeiraLinha = 21, bens.Linhas = 8, bens.PrimeiraLinhaSeguinte = 21, bens.LinhasSeguinte = 8;
+    bens.ATransportar = {"A TRANSPORTAR ", 28};
+    bens.DeTransporte = {"DE TRANSPORTE ", 1};
+    kit::TContinuacao& servicos = areas[1].Continuacao;
+    servicos.PrimeiraLinha = 33, servicos.Linhas = 5, servicos.PrimeiraLinhaSeguinte = 34, servicos.LinhasSeguinte = 4;
+    areas[1].AposAnteriores = !caso.ultimaEspera;
+    areas[1].TotalDaPrimeira = true;
+    areas[1].UltimaAposAnteriores = caso.ultimaEspera;
+    if (caso.aoEncher) {
+      bens.QuebraCheia = servicos.QuebraCheia = kit::TQuebraCheia::AoEncher;
+      bens.FilasSemQuebra = 8;
+    }
+    for (int i = 0; i < caso.bens; ++i) areas[0].Linhas.push_back({[&rd](int l) { rd.Imp(l, 1, "GOOD"); }, 1.0});
+    for (int i = 0; i < caso.servicos; ++i)
+      areas[1].Linhas.push_back({[&rd](int l) { rd.Imp(l, 2, "SERVICE"); }, 10.0});
+    const std::vector<kit::TCorpoImpresso> r = kit::ImprimeCorpos(rd, areas);
+    ASSERT_EQ(rd.Pages().size(), caso.paginas.size());
+    EXPECT_EQ(r[0].Paginas, static_cast<int>(caso.paginas.size()));
+    for (std::size_t p = 0; p < rd.Pages().size(); ++p) {
+      SCOPED_TRACE("page " + std::to_string(p + 1));
+      int bensPagina = 0, servicosPagina = 0;
+      for (const prn::TPlacement& t : rd.Pages()[p]) {
+        bensPagina += t.Texto == "GOOD" ? 1 : 0;
+        servicosPagina += t.Texto == "SERVICE" ? 1 : 0;
+      }
+      EXPECT_EQ(bensPagina, caso.paginas[p].bens);
+      EXPECT_EQ(servicosPagina, caso.paginas[p].servicos);
+    }
+  }
+}
+
+}  // namespace

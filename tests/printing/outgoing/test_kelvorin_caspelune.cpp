@@ -4,10 +4,13 @@
 // numbers (the host's counted on and stored; the six-digit rule of the
 // company's sequence), the index factor, and the key list bound as numbers.
 #include "host/U_Nota_Faturada_Formularios.h"
+#include "platform/print/render.h"
 #include "platform/rtl/sysutils.h"
 #include "printing/outgoing/U_Impressao_Nota_Saida_Caspelune.h"
 #include "printing/outgoing/U_Impressao_Nota_Saida_Kelvorin.h"
+#include "tests/platform/print/escp_decoder.h"
 #include "tests/printing/outgoing/formularios_fixture.h"
+#include "tests/support/paginas.h"
 
 namespace saidatest {
 namespace {
@@ -52,6 +55,74 @@ TEST_F(KelvorinSaidaTest, EighteenRowsLeaveTheTotalsToASecondPageWithoutACarried
     EXPECT_EQ(Texto(Pagina(1), l, 10), "<none>") << l;
   }
   EXPECT_NE(Texto(Pagina(1), 42, 14), "******");
+}
+
+// Rows at and around every page boundary, with and without the ICMS
+// observation row (its own line left empty, the text on the next one, both
+// on one page even past line 38), read back from the stream the report
+// sends: 18 lines on the first page, "DE TRANSPORTE" and 17 on a continued
+// one; a page that fills turns at once, also after the last row, but an
+// invoice of 17 rows or fewer stays on one page. Nothing is struck over
+// another text.
+TEST_F(KelvorinSaidaTest, EveryPageBoundaryWithAndWithoutTheObservationRow) {
+  struct Caso {
+    int itens;
+    bool observacao;             // the ICMS observation row after the items
+    std::vector<int> porPagina;  // item rows on each page, the observation row not counted
+    int paginaObservacao;        // the page of the observation row (1-based; 0: none)
+  };
+  const Caso casos[] = {
+      // With the observation row first: the others take the ICMS groups' observations away.
+      {15, true, {15}, 1},        {16, true, {16}, 1},          {17, true, {17, 0}, 1},
+      {18, true, {18, 0}, 2},     {32, true, {18, 14}, 2},      {33, true, {18, 15, 0}, 2},
+      {34, true, {18, 16, 0}, 2}, {35, true, {18, 17, 0}, 3},   {17, false, {17}, 0},
+      {18, false, {18, 0}, 0},    {19, false, {18, 1}, 0},      {34, false, {18, 16}, 0},
+      {35, false, {18, 17, 0}, 0}, {36, false, {18, 17, 1}, 0}, {52, false, {18, 17, 17, 0}, 0},
+      {53, false, {18, 17, 17, 1}, 0},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::to_string(c.itens) + (c.observacao ? " rows and the observation row" : " rows"));
+    soProdutos = !c.observacao;
+    SelecionaNotas({NotaCom(c.itens)});
+    Sql("UPDATE QUELM_VEN.ROMANEIO SET NUMERO_LACRE = NULL");
+    EXPECT_FALSE(Imprime());
+    ASSERT_FALSE(form->RDprint2->Reports().empty());
+    const prn::TReport& r = form->RDprint2->Reports().back();
+    const TDecodedEscP d = DecodeEscP(prn::EscPStream(r.Pages, r.Setup));
+    ASSERT_EQ(d.Pages.size(), c.porPagina.size());
+    std::string transportado;  // the total the page before carried
+    for (std::size_t p = 0; p < d.Pages.size(); ++p) {
+      SCOPED_TRACE("page " + std::to_string(p + 1));
+      const prn::TPage& pagina = d.Pages[p];
+      const bool ultima = p + 1 == d.Pages.size();
+      const bool observacao = static_cast<int>(p) + 1 == c.paginaObservacao;
+      EXPECT_EQ(paginas::Sobreposta(pagina), "");
+      EXPECT_NE(Texto(pagina, 10, 2), "<none>");  // the client block on every page
+      int linha = 21;
+      if (p > 0 && (c.porPagina[p] > 0 || observacao)) {
+        EXPECT_EQ(Texto(pagina, 21, 10), "DE TRANSPORTE .....  " + transportado);
+        ++linha;
+      }
+      for (int i = 0; i < c.porPagina[p]; ++i, ++linha) EXPECT_NE(Texto(pagina, linha, 1), "<none>") << linha;
+      if (observacao) {
+        EXPECT_EQ(Texto(pagina, linha, 1), "<none>");
+        EXPECT_NE(Texto(pagina, linha + 1, 15), "<none>") << linha + 1;
+        linha += 2;
+      }
+      for (int l = linha; l <= 40; ++l) EXPECT_EQ(Texto(pagina, l, 1), "<none>") << l;
+      if (!ultima) {
+        const std::string carry = Texto(pagina, linha, 28);
+        EXPECT_EQ(carry.rfind("A TRANSPORTAR....    ", 0), 0u) << linha << ": " << carry;
+        transportado = rtl::FormatFloat("###,###,##0.00", rtl::StrToFloat(rtl::StringReplace(
+                                                              carry.substr(21), ".", "", rtl::rfReplaceAll)));
+        EXPECT_EQ(Texto(pagina, 42, 14), "******");
+      } else {
+        for (const prn::TPlacement& t : pagina) EXPECT_EQ(t.Texto.find("A TRANSPORTAR"), std::string::npos);
+        EXPECT_NE(Texto(pagina, 42, 14), "******");
+      }
+    }
+    EXPECT_TRUE(form->RDprint2->Refusals().empty());
+  }
 }
 
 TEST_F(KelvorinSaidaTest, ALongHostNumberPrintsItsLastSixDigits) {

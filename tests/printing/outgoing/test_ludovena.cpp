@@ -9,6 +9,7 @@
 #include "printing/outgoing/rotinas.h"
 #include "tests/platform/print/escp_decoder.h"
 #include "tests/printing/outgoing/nota_saida_fixture.h"
+#include "tests/support/paginas.h"
 #include "tests/support/sessao_falhas.h"
 
 namespace saidatest {
@@ -117,6 +118,86 @@ TEST_F(LudovenaTest, APageFilledByTheLastRowIsTurnedAfterIt) {
       EXPECT_EQ(TextoEm(pagina, 39, 32).rfind("A TRANSPORTAR....    ", 0) == 0, !ultima) << TextoEm(pagina, 39, 32);
       EXPECT_EQ(TextoEm(pagina, 41, 24) == "******", !ultima);
       EXPECT_EQ(TextoEm(pagina, 64, 124), TextoEm(d.Pages[0], 64, 124));
+    }
+    EXPECT_TRUE(form->RDprint1->Refusals().empty());
+  }
+}
+
+// Rows at and around every page boundary, with and without the ICMS
+// observation row (two units: its text, then an empty line that stays with
+// it, past line 38 when the text takes it), read back from the stream: 20
+// units on the first page, "DE TRANSPORTE" and 19 on a continued one. A
+// continued invoice whose page the last row fills turns it too, its last
+// page the header and footer alone; no "DE TRANSPORTE" line is printed
+// without a row after it, and nothing is struck over another text.
+TEST_F(LudovenaTest, EveryPageBoundaryWithAndWithoutTheObservationRow) {
+  struct TCaso {
+    int itens;
+    bool observacao;             // the ICMS observation row after the items
+    std::vector<int> porPagina;  // item rows on each page, the observation row not counted
+    int paginaObservacao;        // the page of the observation row (1-based; 0: none)
+  };
+  const TCaso casos[] = {
+      {18, true, {18}, 1},         {19, true, {19}, 1},          {20, true, {20, 0}, 2},
+      {36, true, {20, 16}, 2},     {37, true, {20, 17, 0}, 2},   {38, true, {20, 18, 0}, 2},
+      {39, true, {20, 19, 0}, 3},  {55, true, {20, 19, 16}, 3},  {56, true, {20, 19, 17, 0}, 3},
+      {58, true, {20, 19, 19, 0}, 4},
+      {19, false, {19}, 0},        {20, false, {20}, 0},         {21, false, {20, 1}, 0},
+      {38, false, {20, 18}, 0},    {39, false, {20, 19, 0}, 0},  {40, false, {20, 19, 1}, 0},
+      {57, false, {20, 19, 18}, 0}, {58, false, {20, 19, 19, 0}, 0}, {59, false, {20, 19, 19, 1}, 0},
+  };
+  for (const TCaso& c : casos) {
+    SCOPED_TRACE(std::to_string(c.itens) + (c.observacao ? " rows and the observation row" : " rows"));
+    TNota n;
+    n.Itens = c.itens;
+    const TChavesNota k = Nota(n);
+    construtor.Executa(*sessao);
+    if (!c.observacao) Sql("UPDATE QUELM_VEN.ITEM_GRUPO_ICMS SET OBSERVACAO = NULL");
+    // No order note: it would take the line after the rows.
+    Sql("UPDATE QUELM_MAT.NOTA_SAIDA SET OBSERVACOES_CORPO = NULL WHERE SEQUENCIAL_NOTA_SAIDA = " +
+        notas_teste::Numero(k.Sequencial));
+    Seleciona({k});
+    Lista(notas_teste::Numero(k.Sequencial));
+    EXPECT_FALSE(Roda(impressao_nota_saida_ludovena));
+    ASSERT_FALSE(Relatorios1().empty());
+    const prn::TReport& r = Relatorios1().back();
+    const TDecodedEscP d = DecodeEscP(prn::EscPStream(r.Pages, r.Setup));
+    ASSERT_EQ(d.Pages.size(), c.porPagina.size());
+    std::string transportado;  // the total the page before carried
+    for (std::size_t p = 0; p < d.Pages.size(); ++p) {
+      SCOPED_TRACE("page " + std::to_string(p + 1));
+      const prn::TPage& pagina = d.Pages[p];
+      const bool ultima = p + 1 == d.Pages.size();
+      const bool observacao = static_cast<int>(p) + 1 == c.paginaObservacao;
+      EXPECT_EQ(paginas::Sobreposta(pagina), "");
+      EXPECT_EQ(TextoEm(pagina, 3, 130), TextoEm(d.Pages[0], 3, 130));
+      EXPECT_EQ(TextoEm(pagina, 64, 124), TextoEm(d.Pages[0], 64, 124));
+      int linha = 19;
+      if (p > 0 && (c.porPagina[p] > 0 || observacao)) {
+        EXPECT_EQ(TextoEm(pagina, 19, 32), "DE TRANSPORTE .....  " + transportado);
+        ++linha;
+      } else {
+        EXPECT_EQ(TextoEm(pagina, 19, 32), "<none>");
+      }
+      for (int i = 0; i < c.porPagina[p]; ++i, ++linha) {
+        EXPECT_NE(TextoEm(pagina, linha, 24), "<none>") << linha;
+        EXPECT_EQ(TextoEm(pagina, linha, 24).find("CONFORME RICMS"), std::string::npos) << linha;
+      }
+      if (observacao) {
+        EXPECT_EQ(TextoEm(pagina, linha, 24).rfind("ICMS ", 0), 0u) << linha << ": " << TextoEm(pagina, linha, 24);
+        linha += 2;
+      }
+      for (int l = linha; l <= 40; ++l) EXPECT_EQ(TextoEm(pagina, l, 24), "<none>") << l;
+      if (!ultima) {
+        const std::string carry = TextoEm(pagina, linha, 32);
+        EXPECT_EQ(carry.rfind("A TRANSPORTAR....    ", 0), 0u) << linha << ": " << carry;
+        transportado = rtl::FormatFloat("###,###,##0.00", rtl::StrToFloat(rtl::StringReplace(
+                                                              carry.substr(21), ".", "", rtl::rfReplaceAll)));
+        EXPECT_EQ(TextoEm(pagina, 41, 24), "******");
+      } else {
+        for (const prn::TPlacement& t : pagina) EXPECT_EQ(t.Texto.find("A TRANSPORTAR"), std::string::npos);
+        EXPECT_NE(TextoEm(pagina, 41, 24), "******");
+      }
     }
     EXPECT_TRUE(form->RDprint1->Refusals().empty());
   }

@@ -28,6 +28,7 @@
 #include "platform/ui/testdriver.h"
 #include "tests/host/notas_fixture.h"
 #include "tests/platform/print/escp_decoder.h"
+#include "tests/support/paginas.h"
 #include "tests/support/sessao_falhas.h"
 #include "tests/support/test_hostdb.h"
 
@@ -137,24 +138,7 @@ class DevolucaoTest : public ::testing::Test {
   }
   // The first cell of a page where a placement strikes a character over
   // another's ("" when none does); every text in the page's default pitch.
-  static std::string Sobreposta(const prn::TPage& pagina) {
-    std::map<std::pair<int, int>, std::string> celulas;
-    for (const prn::TPlacement& p : pagina) {
-      int coluna = p.Coluna;
-      for (std::size_t i = 0; i < p.Texto.size(); ++coluna) {
-        std::size_t n = 1;
-        while (i + n < p.Texto.size() && (static_cast<unsigned char>(p.Texto[i + n]) & 0xC0) == 0x80) ++n;
-        if (p.Texto[i] != ' ') {
-          const auto [c, nova] = celulas.emplace(std::pair(p.Linha, coluna), p.Texto);
-          if (!nova)
-            return std::to_string(p.Linha) + "/" + std::to_string(coluna) + ": \"" + p.Texto + "\" over \"" +
-                   c->second + "\"";
-        }
-        i += n;
-      }
-    }
-    return {};
-  }
+  static std::string Sobreposta(const prn::TPage& pagina) { return paginas::Sobreposta(pagina); }
   bool Contem(int pagina, const std::string& texto) const { return Contem(Pagina(pagina), texto); }
   static bool Contem(const prn::TPage& pagina, const std::string& texto) {
     for (const prn::TPlacement& p : pagina)

@@ -22,6 +22,10 @@ class DevolucaoKelvorineTest : public DevolucaoTest {
     d.NumeroEntrada = numero;
     return construtor.Devolucao(d).Id;
   }
+  // The VALOR_TOTAL_PRODUTO of the item row on that line.
+  static double ValorItem(const prn::TPage& pagina, int linha) {
+    return rtl::StrToFloat(rtl::StringReplace(rtl::Trim(Em(pagina, linha, 115)), ".", "", rtl::rfReplaceAll));
+  }
   // Every line of a page holding "TRANSPORT" at the carry columns.
   int Transportes(int pagina) const {
     int n = 0;
@@ -52,7 +56,8 @@ TEST_F(DevolucaoKelvorineTest, NineteenItemsCarryTheEighteenOfPageOneToPageTwo) 
 }
 
 // Every item with an ICMS observation takes two lines, on one page: the
-// carry comes once per full page and never repeats on a page.
+// carry comes once per full page and never repeats on a page (the return
+// without an observation of its own: the items may run down to line 38).
 TEST_F(DevolucaoKelvorineTest, ItemsWithObservationsTurnPagesWithoutRepeatingACarryLine) {
   struct Caso {
     int itens, paginas;
@@ -60,6 +65,9 @@ TEST_F(DevolucaoKelvorineTest, ItemsWithObservationsTurnPagesWithoutRepeatingACa
   for (const Caso& c : {Caso{9, 1}, Caso{10, 2}, Caso{19, 3}}) {
     SCOPED_TRACE(c.itens);
     const double id = Devolucao(c.itens);
+    construtor.Executa(*session);
+    Sql("UPDATE QUELM_VEN.DEVOLUCAO_CLIENTE SET OBSERVACAO = NULL WHERE ID_DEVOLUCAO_CLIENTE = " +
+        notas_teste::Numero(id));
     Form({id});
     ASSERT_FALSE(Roda(impressao_nota_devolucao_kelvorine));
     ASSERT_EQ(Paginas(), c.paginas);
@@ -106,40 +114,66 @@ TEST_F(DevolucaoKelvorineTest, AnItemAndItsObservationArePrintedBeforeThePageIsT
   EXPECT_TRUE(Rd().Refusals().empty());
 }
 
-// A continued return whose last item fills its page (18 lines on the first,
-// "DE TRANSPORTE" and 17 on a continued one) turns that page too: its last
-// page holds the header, the observation and the totals without items, and
-// nothing is struck over another text. Read back from the port.
-TEST_F(DevolucaoKelvorineTest, ALastPageFilledByItsLastItemLeavesTheTotalsToAPageOfTheirOwn) {
+// Items of one line and of two (with their ICMS observation) at and around
+// every page boundary, read back from the port: 18 lines on the first page,
+// "DE TRANSPORTE" and 17 on a continued one. With the return's observation
+// (lines 36 to 38) the last page's items end on line 35, a last item that
+// would pass it carried to a further page; without it a continued return
+// whose last item fills its page leaves the totals to a page of their own.
+// Nothing is struck over another text on any page.
+TEST_F(DevolucaoKelvorineTest, EveryPageBoundaryKeepsTheItemsOffTheObservation) {
   struct Caso {
     int itens;
     bool observacoes;            // each item with its ICMS observation line
+    bool observacao;             // the return's own, on lines 36 to 38
     std::vector<int> porPagina;  // items on each page
   };
   const Caso casos[] = {
-      // The two-line case first: the one-line ones take the observation off the items' rule.
-      {18, true, {9, 9, 0}},
-      {18, false, {18}},
-      {35, false, {18, 17, 0}},
-      {36, false, {18, 17, 1}},
+      // The two-line cases first: the one-line ones take the observation off the items' rule.
+      {7, true, true, {7}},
+      {8, true, true, {7, 1}},
+      {9, true, true, {8, 1}},
+      {10, true, true, {9, 1}},
+      {16, true, true, {9, 7}},
+      {17, true, true, {9, 7, 1}},
+      {18, true, true, {9, 8, 1}},
+      {19, true, true, {9, 9, 1}},
+      {26, true, true, {9, 9, 7, 1}},
+      {27, true, true, {9, 9, 8, 1}},
+      {28, true, true, {9, 9, 9, 1}},
+      {18, true, false, {9, 9, 0}},
+      {15, false, true, {15}},
+      {16, false, true, {15, 1}},
+      {17, false, true, {16, 1}},
+      {18, false, true, {17, 1}},
+      {19, false, true, {18, 1}},
+      {32, false, true, {18, 14}},
+      {34, false, true, {18, 15, 1}},
+      {35, false, true, {18, 16, 1}},
+      {36, false, true, {18, 17, 1}},
+      {51, false, true, {18, 17, 15, 1}},
+      {52, false, true, {18, 17, 16, 1}},
+      {53, false, true, {18, 17, 17, 1}},
+      {18, false, false, {18}},
+      {35, false, false, {18, 17, 0}},
+      {36, false, false, {18, 17, 1}},
   };
   const std::string observacao = std::string(80, 'A') + std::string(80, 'B') + std::string(80, 'C');
   for (const Caso& c : casos) {
-    SCOPED_TRACE(std::to_string(c.itens) + (c.observacoes ? " two-line" : " one-line") + " items");
+    SCOPED_TRACE(std::to_string(c.itens) + (c.observacoes ? " two-line" : " one-line") + " items" +
+                 (c.observacao ? ", observation" : ""));
     const double id = Devolucao(c.itens);
     ProdutosProprios(id);
     if (!c.observacoes) ObservacaoIcms(0);
-    // The form's first page runs its items down to line 38, over the
-    // observation lines: a return of one page goes without observation.
-    const bool comObservacao = c.porPagina.size() > 1;
     construtor.Executa(*session);
-    Sql("UPDATE QUELM_VEN.DEVOLUCAO_CLIENTE SET OBSERVACAO = " + (comObservacao ? "'" + observacao + "'" : "NULL") +
+    Sql("UPDATE QUELM_VEN.DEVOLUCAO_CLIENTE SET OBSERVACAO = " + (c.observacao ? "'" + observacao + "'" : "NULL") +
         " WHERE ID_DEVOLUCAO_CLIENTE = " + notas_teste::Numero(id));
     Form({id});
     ASSERT_FALSE(Roda(impressao_nota_devolucao_kelvorine));
     const TDecodedEscP d = Porta();
     ASSERT_EQ(d.Pages.size(), c.porPagina.size());
     const int passo = c.observacoes ? 2 : 1;
+    double total = 0;  // of the items printed so far
     for (std::size_t p = 0; p < d.Pages.size(); ++p) {
       SCOPED_TRACE("page " + std::to_string(p + 1));
       const prn::TPage& pagina = d.Pages[p];
@@ -147,20 +181,29 @@ TEST_F(DevolucaoKelvorineTest, ALastPageFilledByItsLastItemLeavesTheTotalsToAPag
       EXPECT_EQ(Sobreposta(pagina), "");
       EXPECT_EQ(Em(pagina, 2, 109), "X");
       EXPECT_EQ(Em(pagina, 3, 124), "234567");
-      EXPECT_EQ(Em(pagina, 21, 10).rfind("DE TRANSPORTE .....  ", 0) == 0, p > 0 && c.porPagina[p] > 0)
-          << Em(pagina, 21, 10);
+      if (p > 0) {
+        EXPECT_EQ(Em(pagina, 21, 10), c.porPagina[p] > 0
+                                          ? "DE TRANSPORTE .....  " + rtl::FormatFloat("###,###,##0.00", total)
+                                          : "<none>");
+      }
       int linha = p == 0 ? 21 : 22;
-      for (int i = 0; i < c.porPagina[p]; ++i, linha += passo) EXPECT_NE(Em(pagina, linha, 1), "<none>") << linha;
+      for (int i = 0; i < c.porPagina[p]; ++i, linha += passo) {
+        EXPECT_NE(Em(pagina, linha, 1), "<none>") << linha;
+        if (c.observacoes) {
+          EXPECT_EQ(Em(pagina, linha + 1, 15), "ICMS 12% CONFORME RICMS") << linha + 1;
+        }
+        total += ValorItem(pagina, linha);
+      }
       for (int k = linha; k <= 39; ++k) EXPECT_EQ(Em(pagina, k, 1), "<none>") << k;
       if (!ultima) {
-        EXPECT_EQ(Em(pagina, linha, 28).rfind("A TRANSPORTAR....    ", 0), 0u) << Em(pagina, linha, 28);
+        EXPECT_EQ(Em(pagina, linha, 28), "A TRANSPORTAR....    " + rtl::FormatFloat("##,###,##0.00", total));
         EXPECT_EQ(Em(pagina, 42, 14), "******");
         EXPECT_EQ(Em(pagina, 63, 124), "234567");
         EXPECT_FALSE(Contem(pagina, std::string(80, 'A')));
       } else {
         EXPECT_FALSE(Contem(pagina, "A TRANSPORTAR"));
         EXPECT_FALSE(Contem(pagina, "******"));
-        if (comObservacao) {
+        if (c.observacao) {
           EXPECT_EQ(Em(pagina, 36, 30), std::string(80, 'A'));
           EXPECT_EQ(Em(pagina, 38, 30), std::string(80, 'C'));
         }

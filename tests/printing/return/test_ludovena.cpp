@@ -86,6 +86,7 @@ TEST_F(DevolucaoLudovenaTest, APreviewShowsTheNextNumberAndStoresNothing) {
 
 // Items 19 to 37, the carry on 38; a continued page opens with
 // "DE TRANSPORTE" on 19. Every item with an ICMS observation takes two lines.
+// Without the return's observation the items may run down to line 38.
 TEST_F(DevolucaoLudovenaTest, EveryFullPageCarriesItsTotalWhileLinesRemain) {
   struct Caso {
     int itens, observacoes, paginas;
@@ -94,6 +95,8 @@ TEST_F(DevolucaoLudovenaTest, EveryFullPageCarriesItsTotalWhileLinesRemain) {
     SCOPED_TRACE(std::to_string(c.itens) + " + " + std::to_string(c.observacoes));
     const double id = Devolucao(c.itens);
     ObservacaoIcms(c.observacoes);
+    Sql("UPDATE QUELM_VEN.DEVOLUCAO_CLIENTE SET OBSERVACAO = NULL WHERE ID_DEVOLUCAO_CLIENTE = " +
+        notas_teste::Numero(id));
     Form({id});
     ASSERT_FALSE(Roda(impressao_nota_devolucao_ludovena));
     ASSERT_EQ(Paginas(), c.paginas);
@@ -162,12 +165,14 @@ TEST_F(DevolucaoLudovenaTest, AnItemAndItsObservationArePrintedBeforeThePageIsTe
   }
 }
 
-// Two-line items (each with its ICMS observation) at and around every page
-// boundary, read back from the port: ten on the first page, nine on each
-// continued one; a return whose last item fills a continued page turns it
-// too, and its last page holds the header, the observation and the totals
-// without items. Nothing is struck over another text on any page.
-TEST_F(DevolucaoLudovenaTest, EveryPageBoundaryOfTwoLineItems) {
+// Items of one line and of two (with their ICMS observation) at and around
+// every page boundary, read back from the port: 19 lines on the first page,
+// "DE TRANSPORTE" and 18 on a continued one. With the return's observation
+// (lines 36 to 38) the last page's items end on line 35, a last item that
+// would pass it carried to a further page; without it a continued return
+// whose last item fills its page turns it too, its last page the header, the
+// observation and the totals. Nothing is struck over another text.
+TEST_F(DevolucaoLudovenaTest, EveryPageBoundaryKeepsTheItemsOffTheObservation) {
   struct Layout {
     const char* nome;
     void (*rotina)(TF_Devolucao_Nota_Saida*, prn::TRDprint*);
@@ -177,37 +182,55 @@ TEST_F(DevolucaoLudovenaTest, EveryPageBoundaryOfTwoLineItems) {
                             {"new", ImpressaoNotaDevolucaoLudovenaNovo, 111}};
   struct Caso {
     int itens;
+    bool observacoes;            // each item with its ICMS observation line
+    bool observacao;             // the return's own, on lines 36 to 38
     std::vector<int> porPagina;  // items on each page
   };
   const Caso casos[] = {
-      {9, {9}},
-      {10, {10}},
-      {11, {10, 1}},
-      {18, {10, 8}},
-      {19, {10, 9, 0}},
-      {20, {10, 9, 1}},
-      {27, {10, 9, 8}},
-      {28, {10, 9, 9, 0}},
-      {29, {10, 9, 9, 1}},
-      {36, {10, 9, 9, 8}},
-      {37, {10, 9, 9, 9, 0}},
+      // The two-line cases first: the one-line ones take the observation off the items' rule.
+      {8, true, true, {8}},
+      {9, true, true, {8, 1}},
+      {10, true, true, {9, 1}},
+      {11, true, true, {10, 1}},
+      {18, true, true, {10, 8}},
+      {19, true, true, {10, 8, 1}},
+      {20, true, true, {10, 9, 1}},
+      {27, true, true, {10, 9, 8}},
+      {28, true, true, {10, 9, 8, 1}},
+      {29, true, true, {10, 9, 9, 1}},
+      {19, true, false, {10, 9, 0}},
+      {28, true, false, {10, 9, 9, 0}},
+      {17, false, true, {17}},
+      {18, false, true, {17, 1}},
+      {19, false, true, {18, 1}},
+      {20, false, true, {19, 1}},
+      {35, false, true, {19, 16}},
+      {36, false, true, {19, 16, 1}},
+      {37, false, true, {19, 17, 1}},
+      {38, false, true, {19, 18, 1}},
+      {53, false, true, {19, 18, 16}},
+      {54, false, true, {19, 18, 16, 1}},
+      {55, false, true, {19, 18, 17, 1}},
+      {56, false, true, {19, 18, 18, 1}},
+      {19, false, false, {19}},
+      {37, false, false, {19, 18, 0}},
   };
   const std::string observacao = std::string(80, 'A') + std::string(80, 'B') + std::string(80, 'C');
-  for (const Layout& l : layouts) {
-    for (const Caso& c : casos) {
-      SCOPED_TRACE(std::string(l.nome) + ", " + std::to_string(c.itens) + " items");
+  for (const Caso& c : casos) {
+    for (const Layout& l : layouts) {
+      SCOPED_TRACE(std::string(l.nome) + ", " + std::to_string(c.itens) +
+                   (c.observacoes ? " two-line" : " one-line") + " items" + (c.observacao ? ", observation" : ""));
       const double id = Devolucao(c.itens);
       ProdutosProprios(id);
-      // The form's first page runs its items down to line 38, over the
-      // observation lines: a return of one page goes without observation.
-      const bool comObservacao = c.porPagina.size() > 1;
+      if (!c.observacoes) ObservacaoIcms(0);
       construtor.Executa(*session);
-      Sql("UPDATE QUELM_VEN.DEVOLUCAO_CLIENTE SET OBSERVACAO = " + (comObservacao ? "'" + observacao + "'" : "NULL") +
+      Sql("UPDATE QUELM_VEN.DEVOLUCAO_CLIENTE SET OBSERVACAO = " + (c.observacao ? "'" + observacao + "'" : "NULL") +
           " WHERE ID_DEVOLUCAO_CLIENTE = " + notas_teste::Numero(id));
       Form({id});
       ASSERT_FALSE(Roda(l.rotina));
       const TDecodedEscP d = Porta();
       ASSERT_EQ(d.Pages.size(), c.porPagina.size());
+      const int passo = c.observacoes ? 2 : 1;
       double total = 0;  // of the items printed so far
       for (std::size_t p = 0; p < d.Pages.size(); ++p) {
         SCOPED_TRACE("page " + std::to_string(p + 1));
@@ -220,9 +243,11 @@ TEST_F(DevolucaoLudovenaTest, EveryPageBoundaryOfTwoLineItems) {
         const std::string transporte = "DE TRANSPORTE .....  " + rtl::FormatFloat("###,###,##0.00", total);
         EXPECT_EQ(Em(pagina, 19, 32), p > 0 && c.porPagina[p] > 0 ? transporte : "<none>");
         int linha = p == 0 ? 19 : 20;
-        for (int i = 0; i < c.porPagina[p]; ++i, linha += 2) {
+        for (int i = 0; i < c.porPagina[p]; ++i, linha += passo) {
           EXPECT_NE(Em(pagina, linha, 24), "<none>") << linha;
-          EXPECT_EQ(Em(pagina, linha + 1, 33), "ICMS 12% CONFORME RICMS") << linha + 1;
+          if (c.observacoes) {
+            EXPECT_EQ(Em(pagina, linha + 1, 33), "ICMS 12% CONFORME RICMS") << linha + 1;
+          }
           total += rtl::StrToFloat(
               rtl::StringReplace(rtl::Trim(Em(pagina, linha, l.colunaTotal)), ".", "", rtl::rfReplaceAll));
         }
@@ -236,7 +261,7 @@ TEST_F(DevolucaoLudovenaTest, EveryPageBoundaryOfTwoLineItems) {
         } else {
           EXPECT_FALSE(Contem(pagina, "A TRANSPORTAR"));
           EXPECT_FALSE(Contem(pagina, "******"));
-          if (comObservacao) {
+          if (c.observacao) {
             EXPECT_EQ(Em(pagina, 36, 33), std::string(80, 'A'));
             EXPECT_EQ(Em(pagina, 37, 33), std::string(80, 'B'));
             EXPECT_EQ(Em(pagina, 38, 33), std::string(80, 'C'));
@@ -247,6 +272,9 @@ TEST_F(DevolucaoLudovenaTest, EveryPageBoundaryOfTwoLineItems) {
       }
       EXPECT_TRUE(Rd().Refusals().empty());
       Sql("DELETE FROM QUELM_VEN.DEVOLUCAO_CLIENTE WHERE ID_DEVOLUCAO_CLIENTE = " + notas_teste::Numero(id));
+      Sql("UPDATE QUELM_VEN.PRODUTO SET SEQUENCIAL_GRUPO_ICMS = 800006");
+      Sql("DELETE FROM QUELM_VEN.ITEM_GRUPO_ICMS WHERE SEQUENCIAL_GRUPO_ICMS = 800099");
+      Sql("DELETE FROM QUELM_VEN.GRUPO_ICMS WHERE SEQUENCIAL_GRUPO_ICMS = 800099");
     }
   }
 }

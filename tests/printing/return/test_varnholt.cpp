@@ -1,8 +1,9 @@
-// The Varnholt and Tirolanz return forms: the carry at every full sheet with
-// no empty sheet after an exactly full one and the real sheet count, the
+// The Varnholt and Tirolanz return forms: the carry after every full sheet,
+// the last one included, and the count of the full sheets, the
 // foreign client's document, the nature code, the carrier's document as
 // stored when it has no digits, the ICMS observations and the marking.
 #include <string>
+#include <vector>
 
 #include "platform/rtl/sysutils.h"
 #include "printing/return/rotinas.h"
@@ -59,42 +60,54 @@ class DevolucaoVarnholtTest : public DevolucaoTest {
   }
 };
 
-TEST_F(DevolucaoVarnholtTest, ElevenRowsASheetCarriedAtEveryFullSheetWithNoEmptySheetAfterAFullOne) {
+// Rows at and around every full sheet (11 a sheet, a continued one after its
+// "DE TRANSPORTE" line), read back sheet by sheet: the carry follows every
+// full sheet, the last one included, so a continued return whose last row
+// fills its sheet gets one more with the totals alone and no "DE TRANSPORTE"
+// line; the sheet count is that of the full sheets, which that last one
+// repeats.
+TEST_F(DevolucaoVarnholtTest, ElevenRowsASheetCarriedAfterEveryFullSheetTheLastOneIncluded) {
   struct Caso {
-    int itens, paginas;
+    int itens;
+    std::vector<int> porFolha;  // rows on each sheet
   };
-  for (const Caso& c : {Caso{11, 1}, Caso{12, 2}, Caso{22, 2}, Caso{23, 3}}) {
+  const Caso casos[] = {{10, {10}},         {11, {11}},         {12, {11, 1}},         {21, {11, 10}},
+                        {22, {11, 11, 0}},  {23, {11, 11, 1}},  {32, {11, 11, 10}},    {33, {11, 11, 11, 0}},
+                        {34, {11, 11, 11, 1}}};
+  for (const Caso& c : casos) {
     SCOPED_TRACE(c.itens);
     const double id = Devolucao(c.itens);
     ASSERT_FALSE(Varnholt(id));
-    ASSERT_EQ(Paginas(), c.paginas);
+    const int folhas = static_cast<int>(c.porFolha.size());
+    ASSERT_EQ(Paginas(), folhas);
     EXPECT_TRUE(Rd().Refusals().empty());
-    // Rows 1 to 11 on lines 25 to 35 of the first sheet.
-    for (int l = 25; l <= 35; ++l) EXPECT_NE(Em(1, l, 2), "<none>") << l;
-    if (c.paginas == 1) {
-      EXPECT_EQ(Em(1, 65, 13), "<none>");
-      EXPECT_FALSE(Contem(1, "A TRANSPORTAR"));
-    }
-    for (int p = 1; p < c.paginas; ++p) {
-      const int carry = p == 1 ? 36 : 37;
-      // A continued sheet's eleventh row puts the carry on the authorisation line.
-      EXPECT_TRUE(Tem(p, carry, 8, "A TRANSPORTAR" + std::string(43, '.'))) << p;
-      EXPECT_EQ(Em(p, 65, 13), Folha(p, c.paginas, true));
-      EXPECT_EQ(Em(p, 47, 2), std::string(10, '*'));
-      EXPECT_EQ(Em(p, 69, 71), Em(c.paginas, 69, 71));
-      EXPECT_EQ(Em(p + 1, 25, 8), "DE TRANSPORTE" + std::string(43, '.'));
-      EXPECT_EQ(rtl::Trim(Em(p, carry, 66)), rtl::Trim(Em(p + 1, 25, 65)));
-      EXPECT_NE(Em(p + 1, 26, 2), "<none>");
-      EXPECT_NE(Em(p + 1, 6, 70), "<none>");
-    }
-    if (c.paginas > 1) {
-      EXPECT_EQ(Em(c.paginas, 65, 13), Folha(c.paginas, c.paginas, false));
-      // The last sheet holds its rows and the totals, never the totals alone.
-      EXPECT_NE(Em(c.paginas, 26, 2), "<none>");
-      EXPECT_NE(Em(c.paginas, 47, 70), std::string(10, '*'));
-    }
-    if (c.itens == 12) {
-      EXPECT_EQ(Em(2, 27, 2), "<none>");
+    const int contadas = (c.itens + 10) / 11;
+    for (int p = 1; p <= folhas; ++p) {
+      SCOPED_TRACE("sheet " + std::to_string(p));
+      const bool ultima = p == folhas;
+      EXPECT_NE(Em(p, 6, 70), "<none>");
+      const int n = c.porFolha[static_cast<std::size_t>(p) - 1];
+      if (p > 1) {
+        EXPECT_EQ(Em(p, 25, 8), n > 0 ? "DE TRANSPORTE" + std::string(43, '.') : "<none>");
+      }
+      const int primeira = p == 1 ? 25 : 26;
+      for (int l = primeira; l < primeira + n; ++l) EXPECT_NE(Em(p, l, 2), "<none>") << l;
+      for (int l = primeira + n; l <= 37; ++l) EXPECT_EQ(Em(p, l, 2), "<none>") << l;
+      if (!ultima) {
+        // A continued sheet's eleventh row puts the carry on the authorisation line.
+        const int carry = primeira + n;
+        EXPECT_TRUE(Tem(p, carry, 8, "A TRANSPORTAR" + std::string(43, '.'))) << carry;
+        EXPECT_EQ(Em(p, 65, 13), Folha(p, contadas, true));
+        EXPECT_EQ(Em(p, 47, 2), std::string(10, '*'));
+        EXPECT_EQ(Em(p, 69, 71), Em(folhas, 69, 71));
+        if (c.porFolha[static_cast<std::size_t>(p)] > 0) {
+          EXPECT_EQ(rtl::Trim(Em(p, carry, 66)), rtl::Trim(Em(p + 1, 25, 65)));
+        }
+      } else {
+        EXPECT_FALSE(Contem(p, "A TRANSPORTAR"));
+        EXPECT_EQ(Em(p, 65, 13), folhas > 1 ? Folha(contadas, contadas, false) : "<none>");
+        EXPECT_NE(Em(p, 47, 70), std::string(10, '*'));
+      }
     }
     EXPECT_EQ(SituacaoDevolucao(id), "I");
     Apaga(id);
@@ -178,32 +191,47 @@ TEST_F(DevolucaoVarnholtTest, OnlyADeliveredReturnWhoseEntryIsNeitherPrintedNorC
   }
 }
 
-TEST_F(DevolucaoVarnholtTest, TirolanzCarriesAtFifteenRowsAndAlwaysShowsItsPreview) {
+// Tirolanz: 15 rows a sheet, the same carry after every full sheet, the sheet
+// number at the foot without the word; the preview is always shown.
+TEST_F(DevolucaoVarnholtTest, TirolanzCarriesAfterEveryFifteenRowsAndAlwaysShowsItsPreview) {
   struct Caso {
-    int itens, paginas;
+    int itens;
+    std::vector<int> porFolha;  // rows on each sheet
   };
-  for (const Caso& c : {Caso{15, 1}, Caso{16, 2}, Caso{30, 2}}) {
+  const Caso casos[] = {{14, {14}},        {15, {15}},        {16, {15, 1}},        {29, {15, 14}},
+                        {30, {15, 15, 0}}, {31, {15, 15, 1}}, {45, {15, 15, 15, 0}}, {46, {15, 15, 15, 1}}};
+  for (const Caso& c : casos) {
     SCOPED_TRACE(c.itens);
     const double id = Devolucao(c.itens);
     ASSERT_FALSE(Tirolanz(id));
     EXPECT_TRUE(Rd().OpcoesPreview.Preview);
-    ASSERT_EQ(Paginas(), c.paginas);
+    const int folhas = static_cast<int>(c.porFolha.size());
+    ASSERT_EQ(Paginas(), folhas);
     EXPECT_TRUE(Rd().Refusals().empty());
-    for (int l = 32; l <= 46; ++l) EXPECT_NE(Em(1, l, 1), "<none>") << l;
+    const int contadas = (c.itens + 14) / 15;
     EXPECT_NE(Em(1, 32, 69), "<none>");
     EXPECT_NE(Em(1, 32, 103), "<none>");
-    EXPECT_NE(Em(c.paginas, 90, 151), "<none>");
-    if (c.paginas == 1) {
-      EXPECT_EQ(Em(1, 89, 153), "<none>");
-    }
-    if (c.paginas == 2) {
-      EXPECT_EQ(Em(1, 47, 8), "A TRANSPORTAR" + std::string(43, '.'));
-      EXPECT_EQ(Em(1, 89, 153), "01 / 02");
-      EXPECT_EQ(Em(1, 90, 151), Em(2, 90, 151));
-      EXPECT_EQ(Em(1, 60, 3), std::string(10, '*'));
-      EXPECT_EQ(Em(2, 32, 8), "DE TRANSPORTE" + std::string(43, '.'));
-      EXPECT_NE(Em(2, 33, 1), "<none>");
-      EXPECT_EQ(Em(2, 89, 153), "02 / 02");
+    for (int p = 1; p <= folhas; ++p) {
+      SCOPED_TRACE("sheet " + std::to_string(p));
+      const bool ultima = p == folhas;
+      EXPECT_EQ(Sobreposta(Pagina(p)), "");
+      const int n = c.porFolha[static_cast<std::size_t>(p) - 1];
+      if (p > 1) {
+        EXPECT_EQ(Em(p, 32, 8), n > 0 ? "DE TRANSPORTE" + std::string(43, '.') : "<none>");
+      }
+      const int primeira = p == 1 ? 32 : 33;
+      for (int l = primeira; l < primeira + n; ++l) EXPECT_NE(Em(p, l, 1), "<none>") << l;
+      for (int l = primeira + n; l <= 48; ++l) EXPECT_EQ(Em(p, l, 1), "<none>") << l;
+      EXPECT_NE(Em(p, 90, 151), "<none>");
+      if (!ultima) {
+        EXPECT_EQ(Em(p, primeira + n, 8), "A TRANSPORTAR" + std::string(43, '.'));
+        EXPECT_EQ(Em(p, 89, 153), Folha(p, contadas, false, ""));
+        EXPECT_EQ(Em(p, 90, 151), Em(folhas, 90, 151));
+        EXPECT_EQ(Em(p, 60, 3), std::string(10, '*'));
+      } else {
+        EXPECT_FALSE(Contem(p, "A TRANSPORTAR"));
+        EXPECT_EQ(Em(p, 89, 153), folhas > 1 ? Folha(contadas, contadas, false, "") : "<none>");
+      }
     }
     // Seen in the preview, not printed from it: nothing marked.
     EXPECT_EQ(SituacaoDevolucao(id), "G");

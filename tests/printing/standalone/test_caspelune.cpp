@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/print/render.h"
 #include "platform/rtl/sysutils.h"
 #include "printing/kit/numeracao.h"
 #include "printing/kit/transacao.h"
 #include "printing/standalone/U_Impressao_Nota_Avulsa_Caspelune_Familia.h"
 #include "printing/standalone/rotinas.h"
+#include "tests/platform/print/escp_decoder.h"
 #include "tests/printing/standalone/nota_avulsa_grupos_fixture.h"
+#include "tests/support/paginas.h"
 
 namespace {
 
@@ -355,6 +358,86 @@ TEST_F(AvulsaCaspeluneTest, YundraServicesOverflowIntoTheNextPageUnderOneRunning
   EXPECT_TRUE(Em(p2, 34, 2).empty());
   EXPECT_EQ(TextoEm(p2, 35, 2), "SERVICO DE DESOSSA");
   EXPECT_EQ(rd.RefusalCount(), 0);
+}
+
+// Products and one-line services at and around every page boundary, read
+// back from the stream the report sends: 8 product rows from 21 on the first
+// page, "DE TRANSPORTE" and 7 on a continued one; services on rows 33 to 37,
+// 35 to 37 on a continued page. The page is tested after every row, the last
+// one included: products that fill their rows in an invoice of more than 8
+// rows turn it (the services then begin on the next page), and so does a
+// full services area, the last page then holding "DE TRANSPORTE" and the
+// closing blocks. Every page's rows, the carried totals, no text struck over
+// another.
+TEST_F(AvulsaCaspeluneTest, YundraTurnsAfterEveryRowThatFillsItsArea) {
+  struct TPagina {
+    int produtos, servicos;
+  };
+  struct TCaso {
+    int produtos, servicos;
+    std::vector<TPagina> paginas;
+  };
+  const TCaso casos[] = {
+      {7, 0, {{7, 0}}},
+      {8, 0, {{8, 0}}},
+      {9, 0, {{8, 0}, {1, 0}}},
+      {14, 0, {{8, 0}, {6, 0}}},
+      {15, 0, {{8, 0}, {7, 0}, {0, 0}}},
+      {16, 0, {{8, 0}, {7, 0}, {1, 0}}},
+      {22, 0, {{8, 0}, {7, 0}, {7, 0}, {0, 0}}},
+      {23, 0, {{8, 0}, {7, 0}, {7, 0}, {1, 0}}},
+      {0, 4, {{0, 4}}},
+      {0, 5, {{0, 5}, {0, 0}}},
+      {0, 6, {{0, 5}, {0, 1}}},
+      {0, 8, {{0, 5}, {0, 3}, {0, 0}}},
+      {0, 9, {{0, 5}, {0, 3}, {0, 1}}},
+      {3, 5, {{3, 5}, {0, 0}}},
+      {7, 1, {{7, 1}}},
+      {8, 1, {{8, 0}, {0, 1}}},
+      {8, 6, {{8, 0}, {0, 3}, {0, 3}, {0, 0}}},
+      {9, 4, {{8, 0}, {1, 3}, {0, 1}}},
+  };
+  for (const TCaso& c : casos) {
+    SCOPED_TRACE(std::to_string(c.produtos) + " products, " + std::to_string(c.servicos) + " services");
+    const TChavesNota k = Nota(c.produtos + c.servicos, 3);
+    if (c.servicos > 0) Servicos(k, c.servicos);
+    Seleciona({k.Sequencial});
+    Imprime();
+    const prn::TReport& r = rd.Reports().back();
+    const TDecodedEscP d = DecodeEscP(prn::EscPStream(r.Pages, r.Setup));
+    ASSERT_EQ(d.Pages.size(), c.paginas.size());
+    int produto = 0, servico = 0;  // rows printed so far
+    for (std::size_t p = 0; p < d.Pages.size(); ++p) {
+      SCOPED_TRACE("page " + std::to_string(p + 1));
+      const prn::TPage& pagina = d.Pages[p];
+      const TPagina& e = c.paginas[p];
+      const bool ultima = p + 1 == d.Pages.size();
+      EXPECT_EQ(paginas::Sobreposta(pagina), "");
+      int linha = 21;
+      if (p > 0) {
+        EXPECT_EQ(TextoEm(pagina, 21, 1), "DE TRANSPORTE ..... " + Total(k, produto + servico, "###,###,##0.00"));
+        ++linha;
+      }
+      for (int i = 0; i < e.produtos; ++i, ++linha) EXPECT_EQ(TextoEm(pagina, linha, 1), Codigo(k, ++produto)) << linha;
+      for (int l = linha; l <= 32; ++l) EXPECT_TRUE(Em(pagina, l, 1).empty()) << l;
+      int linhaServico = p == 0 ? 33 : 35;
+      for (int i = 0; i < e.servicos; ++i, ++linhaServico, ++servico)
+        EXPECT_EQ(TextoEm(pagina, linhaServico, 2), "SERVICO DE DESOSSA") << linhaServico;
+      for (int l = linhaServico; l <= 40; ++l) EXPECT_TRUE(Em(pagina, l, 2).empty()) << l;
+      if (!ultima) {
+        EXPECT_EQ(TextoEm(pagina, linha, 28), "A TRANSPORTAR....    " + Total(k, produto + servico, "##,###,##0.00"));
+        EXPECT_EQ(TextoEm(pagina, 62, 5), NumeroNota(k));
+      } else {
+        EXPECT_EQ(Comecam(pagina, "A TRANSPORTAR"), 0);
+        if (c.produtos > 0) {
+          EXPECT_EQ(TextoEm(pagina, 41, 82), Total(k, c.produtos, "###,###,##0.00", "P"));
+        }
+      }
+    }
+    EXPECT_EQ(produto, c.produtos);
+    EXPECT_EQ(servico, c.servicos);
+    EXPECT_EQ(rd.RefusalCount(), 0);
+  }
 }
 
 // ---- Packaging declaration -----------------------------------------------------------

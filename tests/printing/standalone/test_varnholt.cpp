@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/U_Rotinas.h"
+#include "platform/print/render.h"
 #include "platform/rtl/sysutils.h"
 #include "printing/standalone/rotinas.h"
 #include "tests/platform/print/escp_decoder.h"
@@ -84,6 +85,94 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TCasoProdutos{"Varnholt12", impressao_nota_avulsa_varnholt, 12, 25, 35},
                       TCasoProdutos{"Tirolanz11", impressao_nota_avulsa_tirolanz, 11, 31, 41}),
     [](const auto& i) { return std::string(i.param.Nome); });
+
+// Products and services at and around every page boundary, read back from
+// the stream: ten product lines a page (a continued page's first one its
+// "DE TRANSPORTE" line) and five service lines below, after their own
+// "DE TRANSPORTE" line on a continued page. While product rows remain the
+// last service waits for them: it goes with the last products. Every page's
+// rows, the carried totals and the page count.
+TEST_F(VarnholtTest, TheLastServiceWaitsForTheLastProducts) {
+  struct TForma {
+    const char* nome;
+    TRotina rotina;
+    int produtos, servicos;  // the first line of each area
+    int colunaCodigo;
+  };
+  const TForma formas[] = {{"Varnholt", impressao_nota_avulsa_varnholt, 25, 39, 2},
+                           {"Tirolanz", impressao_nota_avulsa_tirolanz, 31, 45, 1}};
+  struct TPagina {
+    int produtos, servicos;
+  };
+  struct TCaso {
+    int produtos, servicos;
+    std::vector<TPagina> paginas;
+  };
+  const TCaso casos[] = {
+      {9, 0, {{9, 0}}},
+      {10, 0, {{10, 0}}},
+      {11, 0, {{10, 0}, {1, 0}}},
+      {19, 0, {{10, 0}, {9, 0}}},
+      {20, 0, {{10, 0}, {9, 0}, {1, 0}}},
+      {10, 4, {{10, 4}}},
+      {11, 4, {{10, 3}, {1, 1}}},
+      {11, 1, {{10, 0}, {1, 1}}},
+      {12, 6, {{10, 5}, {2, 1}}},
+      {20, 4, {{10, 3}, {9, 0}, {1, 1}}},
+      {5, 5, {{5, 5}}},
+      {5, 6, {{5, 5}, {0, 1}}},
+  };
+  for (const TForma& f : formas) {
+    for (const TCaso& c : casos) {
+      SCOPED_TRACE(std::string(f.nome) + ", " + std::to_string(c.produtos) + " products, " +
+                   std::to_string(c.servicos) + " services");
+      const TChavesNota k = Nota(c.produtos + c.servicos);
+      if (c.servicos > 0) Servicos(k, c.servicos);
+      Seleciona({k.Sequencial});
+      Imprime(f.rotina);
+      const prn::TReport& r = rd.Reports().back();
+      const TDecodedEscP d = DecodeEscP(prn::EscPStream(r.Pages, r.Setup));
+      ASSERT_EQ(d.Pages.size(), c.paginas.size());
+      int produto = 0, servico = 0;  // rows printed so far
+      for (std::size_t p = 0; p < d.Pages.size(); ++p) {
+        SCOPED_TRACE("page " + std::to_string(p + 1));
+        const prn::TPage& pagina = d.Pages[p];
+        const TPagina& e = c.paginas[p];
+        const bool ultima = p + 1 == d.Pages.size();
+        int linha = f.produtos;
+        if (p > 0 && produto > 0) {
+          EXPECT_EQ(TextoEm(pagina, linha, 8), "DE TRANSPORTE ..... " + Total(k, "P", produto, "###,###,##0.00"));
+          ++linha;
+        }
+        for (int i = 0; i < e.produtos; ++i, ++linha)
+          EXPECT_EQ(TextoEm(pagina, linha, f.colunaCodigo), Codigo(k, ++produto)) << linha;
+        // (The last page's observations may follow its products.)
+        for (int l = linha; !ultima && l < f.servicos; ++l) {
+          EXPECT_EQ(TextoEm(pagina, l, f.colunaCodigo), "<none>") << l;
+        }
+        if (!ultima && produto > 0) {
+          EXPECT_EQ(TextoEm(pagina, linha, 28), "A TRANSPORTAR....    " + Total(k, "P", produto, "##,###,##0.00"));
+        }
+        int linhaServico = f.servicos;
+        if (p > 0 && servico > 0) {
+          EXPECT_EQ(TextoEm(pagina, linhaServico, 2), "DE TRANSPORTE ..... " + Total(k, "S", servico, "###,###,##0.00"));
+          ++linhaServico;
+        }
+        for (int i = 0; i < e.servicos; ++i, ++linhaServico, ++servico)
+          EXPECT_NE(TextoEm(pagina, linhaServico, 8), "<none>") << linhaServico;
+        for (int l = linhaServico; l < f.servicos + 6; ++l) EXPECT_EQ(TextoEm(pagina, l, 8), "<none>") << l;
+        if (!ultima && servico > 0) {
+          EXPECT_EQ(TextoEm(pagina, linhaServico, 28), "A TRANSPORTAR....    " + Total(k, "S", servico, "##,###,##0.00"));
+        }
+        if (ultima) {
+          EXPECT_EQ(Comecam(pagina, "A TRANSPORTAR"), 0);
+        }
+      }
+      EXPECT_EQ(produto, c.produtos);
+      EXPECT_EQ(servico, c.servicos);
+    }
+  }
+}
 
 TEST_F(VarnholtTest, TwelveProductsTakeLines25To34AndRows11And12OnLines26And27) {
   const TChavesNota k = Nota(12);
