@@ -1356,9 +1356,10 @@ class PgSession final : public Session {
   // sort value, then a later one; NULLs after the others or before them),
   // each a range the server can read by index from its start. With a
   // `limit`, the first that many rows of them all in the order, each branch
-  // limited too; without one, all of them, ordered once outside the
-  // branches. One branch or many, the text is the same: the branches in a
-  // sub-query of their own (none at all before the first row).
+  // limited too: one branch or many, the text is the same, the branches in
+  // a sub-query of their own (none at all before the first row). Without
+  // one, all the rows of any branch in one pass over the query, ordered
+  // once (by an index that serves the order, or one sort).
   // The last row's values follow the query's own parameters in `values` (their
   // types, for the server to infer, in `types`); "" when no row can come
   // after it.
@@ -1394,11 +1395,9 @@ class PgSession final : public Session {
                (items[i].nullsFirst ? " NULLS FIRST" : " NULLS LAST");
     std::string sql;
     if (limit == 0) {
-      for (const std::string& b : branches) {
-        sql += sql.empty() ? "SELECT * FROM (\n" : "\nUNION ALL\n";
-        sql += "SELECT * FROM (\n" + c.keyed->inner.sql + "\n) quelm_q WHERE " + b;
-      }
-      return sql + "\n) quelm_r" + order;
+      std::string where;
+      for (const std::string& b : branches) where += (where.empty() ? "(" : " OR (") + b + ")";
+      return "SELECT * FROM (\n" + c.keyed->inner.sql + "\n) quelm_q WHERE " + where + order;
     }
     const std::string cap = " LIMIT " + std::to_string(limit);
     for (const std::string& b : branches) {
