@@ -199,43 +199,14 @@ double MemoriaAtualMb() {
   return static_cast<double>(residentes) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-// Ctrl+End in the list sorted by "Nome Fantasia" (no index serves it): the
-// first 50 rows read, then, with the second argument 1, a save committed
-// (outside the timing), then every row to the end. "linhas" is the rows the
-// list holds at the end; "rss_mb" the process's resident memory then (the
-// list's rows are in it).
-void BM_ListaAteOFimTF_Entidade2(benchmark::State& state) {
-  Lista lista(Base(state));
-  TF_Entidade2& f = *lista.form;
-  ui::TColumn* fantasia = nullptr;
-  for (int i = 0; i < f.ListaEntidades->Columns().Count(); ++i)
-    if (f.ListaEntidades->Columns()[i]->FieldName() == "FANTASIA") fantasia = f.ListaEntidades->Columns()[i];
-  if (fantasia == nullptr) state.SkipWithError("no \"Nome Fantasia\" column");
-  db::TQuery* q = f.qryEntidades;
-  for (auto _ : state) {
-    state.PauseTiming();
-    f.ListaEntidadesTitleClick(nullptr, fantasia);
-    lista.LePrimeiras(state);
-    if (state.range(1) == 1) lista.Grava();
-    state.ResumeTiming();
-    ui::user::Key(f.ListaEntidades, ui::VK_END, ui::ssCtrl);
-    if (q->RecordCount() != static_cast<int>(state.range(0))) state.SkipWithError("not every row was read");
-  }
-  state.counters["linhas"] = static_cast<double>(q->RecordCount());
-  state.counters["rss_mb"] = MemoriaAtualMb();
-}
-BENCHMARK(BM_ListaAteOFimTF_Entidade2)
-    ->Args({kPoucas, 0})
-    ->Args({kPoucas, 1})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-
-// The same through the data layer, at both sizes, the rows handed out and
-// dropped as they come (5,000 a fetch, as the end of a list asks for them):
-// the entities by their trade name, the first 50 read, a save committed in
-// the session (with the second argument 1), then the rest. The rate is per
-// row read; "memoria_mb" is how far the resident memory rose over the
-// reading, the layer's own (no row is kept).
+// Reading a list to its end by a column no index serves, through the data
+// layer, at both sizes, the rows handed out and dropped as they come (5,000
+// a fetch, as the end of a list asks for them): the entities by their trade
+// name, the first 50 read, a save committed in the session (with the second
+// argument 1), then the rest. The rate is per row read; "memoria_mb" is how
+// far the resident memory rose over the reading, the layer's own (no row is
+// kept; registered before the form's benchmark, whose rows would leave freed
+// memory for it to reuse).
 void BM_ListaAteOFimSessao(benchmark::State& state) {
   std::unique_ptr<db::Session> session = db::OpenSession(Base(state));
   const char* const lista =
@@ -277,6 +248,37 @@ BENCHMARK(BM_ListaAteOFimSessao)
     ->Args({kMuitas, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
+
+// The same in the form: Ctrl+End in the list sorted by "Nome Fantasia",
+// its first 50 rows read and, with the second argument 1, a save committed
+// (outside the timing). "linhas" is the rows the
+// list holds at the end; "rss_mb" the process's resident memory then (the
+// list's rows are in it).
+void BM_ListaAteOFimTF_Entidade2(benchmark::State& state) {
+  Lista lista(Base(state));
+  TF_Entidade2& f = *lista.form;
+  ui::TColumn* fantasia = nullptr;
+  for (int i = 0; i < f.ListaEntidades->Columns().Count(); ++i)
+    if (f.ListaEntidades->Columns()[i]->FieldName() == "FANTASIA") fantasia = f.ListaEntidades->Columns()[i];
+  if (fantasia == nullptr) state.SkipWithError("no \"Nome Fantasia\" column");
+  db::TQuery* q = f.qryEntidades;
+  for (auto _ : state) {
+    state.PauseTiming();
+    f.ListaEntidadesTitleClick(nullptr, fantasia);
+    lista.LePrimeiras(state);
+    if (state.range(1) == 1) lista.Grava();
+    state.ResumeTiming();
+    ui::user::Key(f.ListaEntidades, ui::VK_END, ui::ssCtrl);
+    if (q->RecordCount() != static_cast<int>(state.range(0))) state.SkipWithError("not every row was read");
+  }
+  state.counters["linhas"] = static_cast<double>(q->RecordCount());
+  state.counters["rss_mb"] = MemoriaAtualMb();
+}
+BENCHMARK(BM_ListaAteOFimTF_Entidade2)
+    ->Args({kPoucas, 0})
+    ->Args({kPoucas, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // The first sorted search of a session at 1,000,000 entities: the list opened
 // and searched ("Contendo SILVA"), then sorted by the name's column title,
