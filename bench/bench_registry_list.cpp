@@ -38,8 +38,8 @@
 #include "platform/ui/dbgrids.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/stdctrls.h"
-#include "platform/ui/user.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/user.h"
 #include "registry/U_Entidade2.h"
 
 namespace {

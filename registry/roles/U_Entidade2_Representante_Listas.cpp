@@ -815,8 +815,9 @@ void TF_Entidade2_Representante::AdicionaTodas(int lista) {
 // row waits here, then sees what the first one stored (or is told the row
 // is in use when the first save outlasts the wait).
 void TF_Entidade2_Representante::TravaAgente() {
-  std::unique_ptr<db::TQuery> q = ConsultaCurta({"SELECT /* PRG #4379 */ CODIGO_REPRESENTANTE FROM QUELM_FIN.REPRESENTANTE",
-                                                 " WHERE CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE FOR UPDATE"});
+  std::unique_ptr<db::TQuery> q =
+      ConsultaCurta({"SELECT /* PRG #4379 */ CODIGO_REPRESENTANTE FROM QUELM_FIN.REPRESENTANTE",
+                     " WHERE CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE FOR UPDATE"});
   q->ParamByName("CODIGO_REPRESENTANTE")->SetAsFloat(CodigoRepresentante());
   q->Open();
 }
