@@ -7,7 +7,9 @@
 // same 50 rows, each followed by the same save in a transaction of the same
 // connection (BEGIN, UPDATE, COMMIT: as many round trips as the save of the
 // list's session). The "rss_mb" counter is the process's peak resident
-// memory after the run.
+// memory after the run. Reading a list to its end by a column no index
+// serves, with and without a save before: Ctrl+End in the form, and the
+// same rows through the data layer.
 //
 // The tables are vacuumed and analysed after the load, as a live database
 // is. The role filter is a scalar subquery per entity, so neither side's plan
@@ -19,6 +21,7 @@
 #include <benchmark/benchmark.h>
 #include <postgresql/libpq-fe.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -36,6 +39,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/stdctrls.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/user.h"
 #include "registry/U_Entidade2.h"
 
 namespace {
@@ -183,6 +187,98 @@ void BM_ListaLeAposGravarTF_Entidade2(benchmark::State& state) {
   state.counters["rss_mb"] = static_cast<double>(PicoMemoriaMb());
 }
 BENCHMARK(BM_ListaLeAposGravarTF_Entidade2)->Arg(kPoucas)->Arg(kMuitas)->Unit(benchmark::kMillisecond);
+
+// The resident memory of the process now, in MB.
+double MemoriaAtualMb() {
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  long paginas = 0, residentes = 0;
+  if (f != nullptr) {
+    if (std::fscanf(f, "%ld %ld", &paginas, &residentes) != 2) residentes = 0;
+    std::fclose(f);
+  }
+  return static_cast<double>(residentes) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Reading a list to its end by a column no index serves, through the data
+// layer, at both sizes, the rows handed out and dropped as they come (5,000
+// a fetch, as the end of a list asks for them): the entities by their trade
+// name, the first 50 read, a save committed in the session (with the second
+// argument 1), then the rest. The rate is per row read; "memoria_mb" is how
+// far the resident memory rose over the reading, the layer's own (no row is
+// kept; registered before the form's benchmark, whose rows would leave freed
+// memory for it to reuse).
+void BM_ListaAteOFimSessao(benchmark::State& state) {
+  std::unique_ptr<db::Session> session = db::OpenSession(Base(state));
+  const char* const lista =
+      "SELECT E.ID_ENTIDADE, E.CODIGO_ENTIDADE, E.NOME, E.FANTASIA, E.CPF_CNPJ, E.CIDADE, E.UF, E.ENDERECO, "
+      "E.BAIRRO FROM QUELM_VEN.ENTIDADE E ORDER BY E.FANTASIA";
+  int gravacoes = 0;
+  int64_t linhas = 0;
+  double memoria = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<std::vector<rtl::Variant>> lidas;
+    std::unique_ptr<db::Cursor> cursor = session->OpenCursor(lista, {}, kLinhas);
+    bool mais = cursor->Fetch(kLinhas, lidas);
+    int64_t n = static_cast<int64_t>(lidas.size());
+    if (state.range(1) == 1) {
+      session->StartTransaction();
+      session->Execute("UPDATE QUELM_VEN.ENTIDADE SET OBSERVACAO = :OBSERVACAO WHERE ID_ENTIDADE = 7",
+                       {{"OBSERVACAO", db::TFieldType::ftString, "GRAVACAO " + std::to_string(++gravacoes)}});
+      session->Commit();
+    }
+    const double antes = MemoriaAtualMb();
+    state.ResumeTiming();
+    while (mais) {
+      lidas.clear();
+      mais = cursor->Fetch(5000, lidas);
+      n += static_cast<int64_t>(lidas.size());
+      memoria = std::max(memoria, MemoriaAtualMb() - antes);
+    }
+    if (n != state.range(0)) state.SkipWithError("not every row was read");
+    linhas += n;
+  }
+  state.SetItemsProcessed(linhas);
+  state.counters["memoria_mb"] = memoria;
+}
+BENCHMARK(BM_ListaAteOFimSessao)
+    ->Args({kPoucas, 0})
+    ->Args({kPoucas, 1})
+    ->Args({kMuitas, 0})
+    ->Args({kMuitas, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+// The same in the form: Ctrl+End in the list sorted by "Nome Fantasia",
+// its first 50 rows read and, with the second argument 1, a save committed
+// (outside the timing). "linhas" is the rows the
+// list holds at the end; "rss_mb" the process's resident memory then (the
+// list's rows are in it).
+void BM_ListaAteOFimTF_Entidade2(benchmark::State& state) {
+  Lista lista(Base(state));
+  TF_Entidade2& f = *lista.form;
+  ui::TColumn* fantasia = nullptr;
+  for (int i = 0; i < f.ListaEntidades->Columns().Count(); ++i)
+    if (f.ListaEntidades->Columns()[i]->FieldName() == "FANTASIA") fantasia = f.ListaEntidades->Columns()[i];
+  if (fantasia == nullptr) state.SkipWithError("no \"Nome Fantasia\" column");
+  db::TQuery* q = f.qryEntidades;
+  for (auto _ : state) {
+    state.PauseTiming();
+    f.ListaEntidadesTitleClick(nullptr, fantasia);
+    lista.LePrimeiras(state);
+    if (state.range(1) == 1) lista.Grava();
+    state.ResumeTiming();
+    ui::user::Key(f.ListaEntidades, ui::VK_END, ui::ssCtrl);
+    if (q->RecordCount() != static_cast<int>(state.range(0))) state.SkipWithError("not every row was read");
+  }
+  state.counters["linhas"] = static_cast<double>(q->RecordCount());
+  state.counters["rss_mb"] = MemoriaAtualMb();
+}
+BENCHMARK(BM_ListaAteOFimTF_Entidade2)
+    ->Args({kPoucas, 0})
+    ->Args({kPoucas, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // The first sorted search of a session at 1,000,000 entities: the list opened
 // and searched ("Contendo SILVA"), then sorted by the name's column title,

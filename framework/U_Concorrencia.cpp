@@ -25,6 +25,8 @@ const char* const IDS_IMPRESSAO_INCERTA = "IDS_IMPRESSAO_INCERTA";
 const char* const IDS_SEQUENCIA_EM_USO = "IDS_SEQUENCIA_EM_USO";
 const char* const IDS_LISTA_INTERROMPIDA = "IDS_LISTA_INTERROMPIDA";
 const char* const IDS_LISTA_RECUSADA = "IDS_LISTA_RECUSADA";
+const char* const IDS_LISTA_EM_USO = "IDS_LISTA_EM_USO";
+const char* const IDS_LISTA_CONEXAO = "IDS_LISTA_CONEXAO";
 
 namespace {
 
@@ -119,20 +121,34 @@ const std::vector<TTextoConcorrencia>& Textos() {
       {&IDS_LISTA_RECUSADA,
        {"o banco de dados recusou a leitura.", "la base de datos rechazó la lectura.",
         "the database refused to read it."}},
+      {&IDS_LISTA_EM_USO,
+       {"um registro dela está em uso por outro usuário.", "un registro de ella está en uso por otro usuario.",
+        "one of its records is in use by another user."}},
+      {&IDS_LISTA_CONEXAO,
+       {"a conexão com o banco de dados foi perdida.", "se perdió la conexión con la base de datos.",
+        "the connection to the database was lost."}},
   };
   return textos;
 }
 
-// The text of `id` in the library's language (Portuguese without the data module).
-std::string Texto(const char* id) {
+// The library's language (Portuguese without the data module).
+int IdiomaBiblioteca() {
   int idioma = ui::siPortuguese;
   if (DataModule_Library != nullptr && DataModule_Library->siLangDispatcher_Main != nullptr)
     idioma = DataModule_Library->siLangDispatcher_Main->ActiveLanguage();
+  return idioma < 1 || idioma > 3 ? ui::siPortuguese : idioma;
+}
+
+// The text of `id` in `idioma`.
+std::string TextoEm(const char* id, int idioma) {
   if (idioma < 1 || idioma > 3) idioma = ui::siPortuguese;
   for (const TTextoConcorrencia& t : Textos())
     if (*t.id == id) return t.textos[static_cast<size_t>(idioma - 1)];
   return {};
 }
+
+// The text of `id` in the library's language.
+std::string Texto(const char* id) { return TextoEm(id, IdiomaBiblioteca()); }
 
 // The same, each "%s" in turn replaced by the next value.
 std::string TextoImpressao(const char* id, std::initializer_list<std::string_view> valores) {
@@ -147,31 +163,40 @@ std::string TextoImpressao(const char* id, std::initializer_list<std::string_vie
   return texto;
 }
 
-// Why a list stopped, in the registry's words (QUELM.PKG_ERRO.MENSAGEM_ERRO);
-// the server's own text, which the registry hands back when it has no words
-// for it, is left to the technical detail.
-std::string CausaLista(const db::EListInterrupted& e, const std::string& recusada) {
+// Why a list stopped, in `idioma`: the registry's words
+// (QUELM.PKG_ERRO.MENSAGEM_ERRO), which are Portuguese, in a Portuguese
+// session; otherwise, and when the registry has no words for it (it hands
+// back the server's own text, which is left to the technical detail), the
+// library's: a record in use, the connection lost, or a refusal.
+std::string CausaLista(const db::EListInterrupted& e, int idioma) {
   std::string causa;
-  try {
-    auto q = framework::ConsultaCurta({"select quelm.pkg_erro.mensagem_erro(:1) mensagem from dual"});
-    q->ParamByName("1")->SetAsString(e.Cause);
-    q->Open();
-    causa = rtl::Trim(q->FieldByName("mensagem")->AsString());
-  } catch (const std::exception&) {
-    // Without the registry the user still gets the library's own words.
-    causa.clear();
+  if (idioma == ui::siPortuguese) try {
+      auto q = framework::ConsultaCurta({"select quelm.pkg_erro.mensagem_erro(:1) mensagem from dual"});
+      q->ParamByName("1")->SetAsString(e.Cause);
+      q->Open();
+      causa = rtl::Trim(q->FieldByName("mensagem")->AsString());
+    } catch (const std::exception&) {
+      // Without the registry the user still gets the library's own words.
+      causa.clear();
+    }
+  if (causa.empty() || causa == rtl::Trim(e.Cause)) {
+    const std::string& c = e.Cause;
+    if (c.find("ORA-00054") != std::string::npos || c.find("ORA-30006") != std::string::npos)
+      return TextoEm(IDS_LISTA_EM_USO, idioma);
+    if (c.find("ORA-03113") != std::string::npos || c.find("ORA-03114") != std::string::npos ||
+        c.find("ORA-03135") != std::string::npos)
+      return TextoEm(IDS_LISTA_CONEXAO, idioma);
+    return TextoEm(IDS_LISTA_RECUSADA, idioma);
   }
-  if (causa.empty() || causa == rtl::Trim(e.Cause)) return recusada;
   if (causa.back() != '.') causa += '.';
   return causa;
 }
 
-// The text with what the error names in place of its "%s"; `recusada` is
-// IDS_LISTA_RECUSADA in the same language.
-std::string Preenchido(std::string texto, const std::exception& e, const std::string& recusada) {
+// The text with what the error names in place of its "%s", in `idioma`.
+std::string Preenchido(std::string texto, const std::exception& e, int idioma) {
   const auto* lista = dynamic_cast<const db::EListInterrupted*>(&e);
   const std::size_t p = texto.find("%s");
-  if (lista != nullptr && p != std::string::npos) texto.replace(p, 2, CausaLista(*lista, recusada));
+  if (lista != nullptr && p != std::string::npos) texto.replace(p, 2, CausaLista(*lista, idioma));
   return texto;
 }
 
@@ -190,13 +215,12 @@ void AdicionaTextosConcorrencia(ui::TsiLang& traducoes) {
 
 std::string MensagemConcorrencia(const ui::TsiLang& traducoes, const std::exception& e) {
   const char* id = IdConcorrencia(e);
-  return id == nullptr ? std::string()
-                       : Preenchido(traducoes.GetTextOrDefault(id), e, traducoes.GetTextOrDefault(IDS_LISTA_RECUSADA));
+  return id == nullptr ? std::string() : Preenchido(traducoes.GetTextOrDefault(id), e, traducoes.ActiveLanguage());
 }
 
 std::string MensagemConcorrencia(const std::exception& e) {
   const char* id = IdConcorrencia(e);
-  return id == nullptr ? std::string() : Preenchido(Texto(id), e, Texto(IDS_LISTA_RECUSADA));
+  return id == nullptr ? std::string() : Preenchido(Texto(id), e, IdiomaBiblioteca());
 }
 
 void GravaComTextoConcorrencia(const std::function<void()>& gravacao) {

@@ -30,11 +30,15 @@ extern const char* const IDS_IMPRESSAO_NAO_ENVIADA;      // an earlier print die
 extern const char* const IDS_IMPRESSAO_INCERTA;          // the spooler was ended after it read the whole report
 extern const char* const IDS_SEQUENCIA_EM_USO;           // the sequence table held past the lock wait
 // A list whose rest could not be read after a save (db::EListInterrupted);
-// "%s" is why, in the registry's words (QUELM.PKG_ERRO.MENSAGEM_ERRO), or
-// IDS_LISTA_RECUSADA when the registry has none: the server's own text and
-// code stay in the error's message, the technical detail.
+// "%s" is why: in a Portuguese session the registry's words
+// (QUELM.PKG_ERRO.MENSAGEM_ERRO, which are Portuguese), else, and when the
+// registry has none, the library's own in the session's language (a record
+// in use, the connection lost, or IDS_LISTA_RECUSADA): the server's own
+// text and code stay in the error's message, the technical detail.
 extern const char* const IDS_LISTA_INTERROMPIDA;
 extern const char* const IDS_LISTA_RECUSADA;
+extern const char* const IDS_LISTA_EM_USO;
+extern const char* const IDS_LISTA_CONEXAO;
 
 // The ID of the error's text; null for any other error.
 const char* IdConcorrencia(const std::exception& e);

@@ -772,9 +772,12 @@ class PgSession final : public Session {
   static constexpr int kReadAhead = 25;
   // The part of its rows a cursor read to its end gets at a time.
   static constexpr int kWhole = 2000;
-  // The rows one query of the rows after the last one read gives at most:
-  // each range then reads from its start by index, whatever the table's
-  // size, and the next part follows the last row of this one.
+  // Reading on after its transaction ended, a keyed cursor's first query of
+  // the rows after the last one read gives at most these: each range reads
+  // from its start by index, or the server keeps only the first of them when
+  // no index serves the order, for the next screens alone. Asked for more
+  // than that (at once, or once they are read), one query of all the rest
+  // follows the last row: one sort of the rest, read a batch at a time.
   static constexpr int64_t kPart = 1000;
   struct CursorState {
     std::string name;
@@ -796,6 +799,7 @@ class PgSession final : public Session {
     KeySet seen;
     std::string key;                             // the key of the row at hand
     int64_t part = 0;                            // reading on: the rows its query gives at most (0: no limit)
+    bool rest = false;                           // a part was read whole: the next query is of all the rest
     int64_t given = 0;                           // the rows its query gave
     PgSession* session = nullptr;                // while it may still go to the server
   };
@@ -1157,6 +1161,7 @@ class PgSession final : public Session {
       PgResult& ahead = r[i + (guard ? 1 : 0)];
       c.open = false;
       c.again = true;  // unless read to its end below
+      c.rest = false;  // reading on starts with a part again
       if (ahead.Status() == PGRES_TUPLES_OK) {
         if (Take(c, ahead.get(), c.rows) < c.keep && (c.part == 0 || c.given < c.part)) Forget(c);
       } else if (!failed && ahead.Status() == PGRES_FATAL_ERROR) {
@@ -1223,6 +1228,7 @@ class PgSession final : public Session {
     }
     c.open = false;
     c.again = true;
+    c.rest = true;
     SendClose(c);
   }
 
@@ -1254,8 +1260,8 @@ class PgSession final : public Session {
     std::string sql = tr.sql;
     c.part = c.given = 0;
     if (c.again) {
-      sql = ReadOn(c, x.conv, types);
-      c.part = kPart;
+      c.part = c.rest || count > kPart ? 0 : kPart;
+      sql = ReadOn(c, x.conv, types, c.part);
       if (sql.empty()) {  // nothing comes after the last row
         Forget(c);
         return;
@@ -1345,17 +1351,19 @@ class PgSession final : public Session {
     return c.key;
   }
 
-  // The query of the next part of the rows after the last one a keyed
-  // cursor gave, in its order: one branch per way of coming after it (the
-  // same values up to a sort value, then a later one; NULLs after the
-  // others or before them), each a range the server can read by index from
-  // its start, and the first rows of them all in the order. One branch or
-  // many, the text is the same: the branches in a sub-query of their own,
-  // ordered and limited outside it (none at all before the first row).
+  // The query of the rows after the last one a keyed cursor gave, in its
+  // order: one branch per way of coming after it (the same values up to a
+  // sort value, then a later one; NULLs after the others or before them),
+  // each a range the server can read by index from its start. With a
+  // `limit`, the first that many rows of them all in the order, each branch
+  // limited too: one branch or many, the text is the same, the branches in
+  // a sub-query of their own (none at all before the first row). Without
+  // one, all the rows of any branch in one pass over the query, ordered
+  // once (by an index that serves the order, or one sort).
   // The last row's values follow the query's own parameters in `values` (their
   // types, for the server to infer, in `types`); "" when no row can come
   // after it.
-  std::string ReadOn(const CursorState& c, std::vector<Value>& values, Prepared& types) {
+  std::string ReadOn(const CursorState& c, std::vector<Value>& values, Prepared& types, int64_t limit) {
     const std::vector<ora::OrderItem>& items = c.keyed->items;
     auto column = [](size_t i) { return "quelm_o" + std::to_string(i + 1); };
     std::vector<std::string> param(items.size());
@@ -1385,13 +1393,18 @@ class PgSession final : public Session {
     for (size_t i = 0; i < items.size(); ++i)
       order += (i ? ", " : "") + column(i) + (items[i].desc ? " DESC" : " ASC") +
                (items[i].nullsFirst ? " NULLS FIRST" : " NULLS LAST");
-    const std::string limit = " LIMIT " + std::to_string(kPart);
     std::string sql;
+    if (limit == 0) {
+      std::string where;
+      for (const std::string& b : branches) where += (where.empty() ? "(" : " OR (") + b + ")";
+      return "SELECT * FROM (\n" + c.keyed->inner.sql + "\n) quelm_q WHERE " + where + order;
+    }
+    const std::string cap = " LIMIT " + std::to_string(limit);
     for (const std::string& b : branches) {
       sql += sql.empty() ? "SELECT * FROM (\n" : "\nUNION ALL\n";
-      sql += "(SELECT * FROM (\n" + c.keyed->inner.sql + "\n) quelm_q WHERE " + b + order + limit + ")";
+      sql += "(SELECT * FROM (\n" + c.keyed->inner.sql + "\n) quelm_q WHERE " + b + order + cap + ")";
     }
-    return sql + "\n) quelm_r" + order + limit;
+    return sql + "\n) quelm_r" + order + cap;
   }
 
   // Works out once per text how a list of it reads on after its

@@ -271,6 +271,12 @@ void TF_Entidade2_Fornecedor::Q_ContaCorrenteEntidadeBeforePost(db::TDataSet* d)
   db::TField* favorecido = d->FieldByName("ID_ENTIDADE_FAVORECIDO");
   const bool mudou = d->State() == db::dsInsert || !(favorecido->Value() == favorecido->OldValue());
   if (mudou && !favorecido->IsNull()) {
+    // The supplier's row held to the end of the save's transaction first: a
+    // second user adding the same payee waits here, then sees the first one's.
+    auto trava = framework::ConsultaCurta(
+        {"SELECT ID_ENTIDADE FROM QUELM_MAT.FORNECEDOR WHERE ID_ENTIDADE = :ENTIDADE FOR UPDATE"});
+    trava->ParamByName("ENTIDADE")->SetValue(d->FieldByName("ID_ENTIDADE")->Value());
+    trava->Open();
     auto outra = framework::ConsultaCurta({"SELECT ID_CONTA_CORRENTE_ENTIDADE FROM QUELM_FIN.CONTA_CORRENTE_ENTIDADE",
                                            " WHERE ID_ENTIDADE_FAVORECIDO = :FAVORECIDO AND ID_ENTIDADE = :ENTIDADE",
                                            "   AND ID_CONTA_CORRENTE_ENTIDADE <> :CONTA"});

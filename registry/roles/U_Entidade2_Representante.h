@@ -101,6 +101,7 @@ class TF_Entidade2_Representante : public TF_DetailGrid2 {
   // ---- Sales lists
   void b_adiciona_linhaClick(rtl::TObject* Sender);
   void b_modifica_linhaClick(rtl::TObject* Sender);
+  void TravaAgente();
   void Q_LinhaBeforePost(db::TDataSet* DataSet);
   void Q_Especie_PagamentoBeforePost(db::TDataSet* DataSet);
   void Q_Regiao_VendaBeforePost(db::TDataSet* DataSet);

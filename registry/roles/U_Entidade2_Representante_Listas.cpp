@@ -810,12 +810,25 @@ void TF_Entidade2_Representante::AdicionaTodas(int lista) {
   if (lista == 4) Q_Setor->First();
 }
 
+// The agent's row held to the end of the save's transaction before a list
+// is checked for the row about to be added: a second user adding the same
+// row waits here, then sees what the first one stored (or is told the row
+// is in use when the first save outlasts the wait).
+void TF_Entidade2_Representante::TravaAgente() {
+  std::unique_ptr<db::TQuery> q =
+      ConsultaCurta({"SELECT /* PRG #4379 */ CODIGO_REPRESENTANTE FROM QUELM_FIN.REPRESENTANTE",
+                     " WHERE CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE FOR UPDATE"});
+  q->ParamByName("CODIGO_REPRESENTANTE")->SetAsFloat(CodigoRepresentante());
+  q->Open();
+}
+
 void TF_Entidade2_Representante::Q_LinhaBeforePost(db::TDataSet* DataSet) {
   if (F_Entidade2_Representante_Detalhe_Linha != nullptr &&
       !F_Entidade2_Representante_Detalhe_Linha->DBCheckBox1->Checked())
     DataSet->FieldByName("PRINCIPAL")->Clear();
   db::TField* linha = DataSet->FieldByName("SEQUENCIAL_LINHA");
   if (DataSet->State() != db::dsInsert && rtl::VarToStr(linha->OldValue()) == linha->AsString()) return;
+  TravaAgente();
   std::unique_ptr<db::TQuery> q =
       ConsultaCurta({"SELECT /* PRG #4379 */ LR.SEQUENCIAL_LINHA FROM QUELM_VEN.LINHA_REPRESENTANTE LR",
                      " WHERE LR.SEQUENCIAL_LINHA = :SEQUENCIAL_LINHA", "   AND LR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE"});
@@ -831,6 +844,7 @@ void TF_Entidade2_Representante::Q_LinhaBeforePost(db::TDataSet* DataSet) {
 void TF_Entidade2_Representante::Q_Especie_PagamentoBeforePost(db::TDataSet* DataSet) {
   db::TField* especie = DataSet->FieldByName("ID_ESPECIE_COBRANCA");
   if (DataSet->State() != db::dsInsert && rtl::VarToStr(especie->OldValue()) == especie->AsString()) return;
+  TravaAgente();
   std::unique_ptr<db::TQuery> q = ConsultaCurta(
       {"SELECT /* PRG #4379 */ ECR.ID_ESPECIE_COBRANCA FROM QUELM_FIN.ESPECIE_COBRANCA_REPRES ECR",
        " WHERE ECR.ID_ESPECIE_COBRANCA = :ID_ESPECIE_COBRANCA", "   AND ECR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE"});
@@ -844,6 +858,7 @@ void TF_Entidade2_Representante::Q_Especie_PagamentoBeforePost(db::TDataSet* Dat
 }
 
 void TF_Entidade2_Representante::Q_Regiao_VendaBeforePost(db::TDataSet* DataSet) {
+  TravaAgente();
   std::unique_ptr<db::TQuery> q = ConsultaCurta(
       {"SELECT /* PRG #4379 */ R.SEQUENCIAL_REGIAO_VENDA FROM QUELM_FIN.REGIAO_REPRESENTANTE R",
        " WHERE R.SEQUENCIAL_REGIAO_VENDA = :SEQUENCIAL_REGIAO_VENDA", "   AND R.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE"});

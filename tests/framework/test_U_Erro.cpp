@@ -8,12 +8,14 @@
 #include <string>
 
 #include "framework/C_Form5.h"
+#include "framework/U_Concorrencia.h"
 #include "framework/U_Erro.h"
 #include "framework/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/db/dbtables.h"
 #include "platform/db/session.h"
 #include "platform/print/quickrep.h"
 #include "platform/ui/cxgrid.h"
+#include "platform/ui/silang.h"
 #include "tests/framework/formulario_banco_fixture.h"
 
 namespace {
@@ -213,6 +215,41 @@ TEST_F(ErroTest, AListThatCouldNotReadOnTellsWhyInTheLibrarysLanguage) {
     EXPECT_NE(detalhe.find("****** Mensagem Técnica ******\r\nThe rest of this list could not be read: " + causa),
               std::string::npos)
         << detalhe;
+  }
+}
+
+// The same text in an editor's language: in Portuguese the cause in the
+// registry's words; in Spanish and English, where the registry has only
+// Portuguese ones, the library's own in that language.
+TEST_F(ErroTest, AListThatCouldNotReadOnTellsWhyInTheEditorsLanguage) {
+  struct Caso {
+    int idioma;
+    const char* causa;
+    const char* texto;
+  };
+  const char* const emUso = "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired";
+  const Caso casos[] = {
+      {siPortuguese, emUso,
+       "Não foi possível ler o restante desta lista: O registro está em uso por outro usuário. Aguarde alguns "
+       "instantes e tente novamente. Abra-a novamente para continuar."},
+      {siSpanish, emUso,
+       "No se pudo leer el resto de esta lista: un registro de ella está en uso por otro usuario. Ábrala de nuevo "
+       "para continuar."},
+      {siEnglish, emUso,
+       "The rest of this list could not be read: one of its records is in use by another user. Open it again to "
+       "read on."},
+      {siSpanish, "ORA-03113: end-of-file on communication channel",
+       "No se pudo leer el resto de esta lista: se perdió la conexión con la base de datos. Ábrala de nuevo para "
+       "continuar."},
+      {siEnglish, "ORA-20001: Cliente bloqueado",
+       "The rest of this list could not be read: the database refused to read it. Open it again to read on."},
+  };
+  TsiLang traducoes(nullptr);
+  AdicionaTextosConcorrencia(traducoes);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::to_string(c.idioma) + " " + c.causa);
+    traducoes.SetActiveLanguage(c.idioma);
+    EXPECT_EQ(MensagemConcorrencia(traducoes, db::EListInterrupted(c.causa)), c.texto);
   }
 }
 

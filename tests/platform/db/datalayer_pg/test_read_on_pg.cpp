@@ -3,7 +3,8 @@
 // NULL tail or in its NULL head, two nullable columns, an expression, a
 // position, a LEFT JOIN sorted by the joined column and a view; with and
 // without other users' changes meanwhile, through the session's cursors and
-// through TQuery. Every row there throughout comes exactly once and in order,
+// through TQuery, a screen or more than a part of the rows at a time, with
+// one save or two. Every row there throughout comes exactly once and in order,
 // with no error; rows added or removed meanwhile come once or not at all; a
 // row already read that a change moves past the place is not given again.
 #include <gtest/gtest.h>
@@ -94,15 +95,16 @@ struct Leitor {
 
 struct LeitorSessao : Leitor {
   std::unique_ptr<Cursor> cursor;
+  int lote;
   std::vector<std::vector<Variant>> lidas;
   size_t proxima = 0;
   bool mais = true;
-  LeitorSessao(Session& s, const std::string& sql) : cursor(s.OpenCursor(sql, {}, 50)) {}
+  LeitorSessao(Session& s, const std::string& sql, int lote) : cursor(s.OpenCursor(sql, {}, 50)), lote(lote) {}
   bool Proxima(std::map<std::string, Variant>& linha) override {
     while (proxima == lidas.size() && mais) {
       lidas.clear();
       proxima = 0;
-      mais = cursor->Fetch(50, lidas);
+      mais = cursor->Fetch(lote, lidas);
     }
     if (proxima == lidas.size()) return false;
     for (size_t c = 0; c < cursor->Columns().size(); ++c) linha[cursor->Columns()[c].name] = lidas[proxima][c];
@@ -164,8 +166,10 @@ struct ReadOnPgTest : ::testing::Test {
     for (const auto& r : other->Execute(f.sql, {}).rows) ++n[rtl::VarToStr(r[0])];
     return n;
   }
-  // Reads the list to its end, committing the session's save after the place.
-  void Le(const Forma& f, const Mudanca& m, Leitor& leitor, const std::map<std::string, int>& antes) {
+  // Reads the list to its end, committing the session's save after the
+  // place (and, with `segunda`, another one 1,100 rows later, past the
+  // first part read on).
+  void Le(const Forma& f, const Mudanca& m, Leitor& leitor, const std::map<std::string, int>& antes, bool segunda) {
     std::vector<std::map<std::string, Variant>> lidas;
     std::map<std::string, Variant> linha;
     std::string erro;
@@ -177,6 +181,12 @@ struct ReadOnPgTest : ::testing::Test {
       if (m.propria) session->Execute(m.sql, {});
       database.Commit();
       if (!m.propria && *m.sql) other->Execute(m.sql, {});
+      if (segunda) {
+        for (int i = 0; i < 1100 && leitor.Proxima(linha); ++i) lidas.push_back(linha);
+        database.StartTransaction();
+        session->Execute("UPDATE QUELM.T_SALVO SET NOME = 'Ana' WHERE ID = 1", {});
+        database.Commit();
+      }
       while (leitor.Proxima(linha)) lidas.push_back(linha);
     } catch (const std::exception& e) {
       erro = e.what();
@@ -217,17 +227,32 @@ struct ReadOnPgTest : ::testing::Test {
   }
 };
 
+// How the list is read: through the session's cursor a batch at a time
+// (a screen, or more than a part at once, as reading to the end asks), or
+// through TQuery; with one save after the place or a second one later.
+struct Camada {
+  const char* nome;
+  int lote;  // 0: TQuery
+  bool segunda;
+};
+const Camada kCamadas[] = {
+    {"the session's cursor", 50, false},
+    {"TQuery", 0, false},
+    {"the session's cursor, 5,000 rows a fetch", 5000, false},
+    {"the session's cursor, a second save in the rest", 50, true},
+};
+
 TEST_F(ReadOnPgTest, EveryShapeReadOnAfterTheSessionsCommitGivesEveryRowThereThroughoutOnceInOrder) {
-  for (const char* camada : {"the session's cursor", "TQuery"})
+  for (const Camada& c : kCamadas)
     for (const Forma& f : kFormas)
       for (const Mudanca& m : kMudancas) {
-        SCOPED_TRACE(std::string(camada) + ", " + f.nome + ": " + m.nome);
+        SCOPED_TRACE(std::string(c.nome) + ", " + f.nome + ": " + m.nome);
         Carrega();
         const std::map<std::string, int> antes = Linhas(f);
         std::unique_ptr<Leitor> leitor;
-        if (std::string(camada) == "TQuery") leitor = std::make_unique<LeitorQuery>(f.sql);
-        else leitor = std::make_unique<LeitorSessao>(*session, f.sql);
-        Le(f, m, *leitor, antes);
+        if (c.lote == 0) leitor = std::make_unique<LeitorQuery>(f.sql);
+        else leitor = std::make_unique<LeitorSessao>(*session, f.sql, c.lote);
+        Le(f, m, *leitor, antes, c.segunda);
       }
 }
 
