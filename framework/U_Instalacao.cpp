@@ -88,7 +88,8 @@ TConfiguracaoInstalacao ConfiguracaoInstalacao() {
       const std::string naLinha = "na linha " + rtl::IntToStr(i + 1) + " " + doArquivo;
       // The line is not shown: it may hold a password.
       const size_t igual = linha.find('=');
-      if (igual == std::string::npos) Recusa("A linha " + rtl::IntToStr(i + 1) + " " + doArquivo + " não é nome=valor.");
+      if (igual == std::string::npos)
+        Recusa("A linha " + rtl::IntToStr(i + 1) + " " + doArquivo + " não é nome=valor.");
       const std::string nome = rtl::UpperCase(rtl::Trim(linha.substr(0, igual)));
       const std::string valor = rtl::Trim(linha.substr(igual + 1));
       if (nome == "SERVER NAME")

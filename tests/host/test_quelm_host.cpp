@@ -677,7 +677,8 @@ TEST_F(QuelmHost, ASettingTheHostCannotHoldIsRefusedInOneLine) {
     std::vector<std::string> args = {"print", "ex_impressao_certificado_sanitario_quorvel", "7001", "--preview",
                                      (pasta_ / "p").string(), "--server", Servidor()};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    if (std::find(c.args.begin(), c.args.end(), "--user") == c.args.end()) args.insert(args.end(), {"--user", params_.user});
+    if (std::find(c.args.begin(), c.args.end(), "--user") == c.args.end())
+      args.insert(args.end(), {"--user", params_.user});
     if (std::find(c.args.begin(), c.args.end(), "--password-file") == c.args.end())
       args.insert(args.end(), {"--password-file", test_hostdb::ClusterDir() + "/secrets/app_password"});
     if (c.variavel.first != nullptr) ::setenv(c.variavel.first, c.variavel.second, 1);
@@ -724,8 +725,14 @@ TEST_F(QuelmHost, TheSpoolerBoundIsSetByTheOptionTheVariableOrTheSettingsFile) {
   guarda_ = std::chrono::seconds(120);
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
-    if (c.variavel) ::setenv("QUELM_SPOOLER_TIMEOUT", c.variavel, 1); else ::unsetenv("QUELM_SPOOLER_TIMEOUT");
-    if (c.arquivo) ::setenv("QUELM_CONFIG", conf.c_str(), 1); else ::unsetenv("QUELM_CONFIG");
+    if (c.variavel)
+      ::setenv("QUELM_SPOOLER_TIMEOUT", c.variavel, 1);
+    else
+      ::unsetenv("QUELM_SPOOLER_TIMEOUT");
+    if (c.arquivo)
+      ::setenv("QUELM_CONFIG", conf.c_str(), 1);
+    else
+      ::unsetenv("QUELM_CONFIG");
     std::vector<std::string> args = {"print", "ex_impressao_certificado_sanitario_quorvel", "7001", "--printer",
                                      "QUELM_TESTE"};
     args.insert(args.end(), c.args.begin(), c.args.end());
