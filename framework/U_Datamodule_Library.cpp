@@ -89,14 +89,16 @@ TDataModule_Library::TDataModule_Library(rtl::TComponent* AOwner) : ui::TDataMod
   Database1->DriverName = "ORACLE";
   Database1->LoginPrompt = false;
   Database1->SessionName = "Default";
-  // A settings file that cannot be read is reported; the module is still
-  // made (a host's session needs none of the settings).
+  // A setting that cannot be used is told as the library is loaded; the
+  // module is still made (a host's session needs none of the settings),
+  // and the prints keep their defaults.
   TConfiguracaoInstalacao inst;
   try {
     inst = ConfiguracaoInstalacao();
   } catch (const rtl::Exception& e) {
     ui::Application->ShowException(e);
   }
+  AplicaImpressaoInstalacao(inst);
   rtl::TStringList& p = Database1->Params();
   p.Add("SERVER NAME=" + inst.ServidorBanco);
   p.Add("USER NAME=" + inst.UsuarioBanco);

@@ -1,7 +1,13 @@
 #include "framework/U_Instalacao.h"
 
-#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <utility>
+
+#include "platform/print/rdprint.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/sysutils.h"
 
@@ -27,24 +33,63 @@ std::string ArquivoConfiguracaoInstalacao() {
   return rtl::IncludeTrailingPathDelimiter(base) + "quelm/quelm.conf";
 }
 
+namespace {
+
+const char* const kSegundos = "um número de segundos de 1 a 86400";
+
+// A number of seconds (1 to a day) in milliseconds; 0 when it is none.
+int Segundos(const std::string& valor) {
+  int n = 0;
+  if (!rtl::TryStrToInt(valor, n) || n < 1 || n > 86400) return 0;
+  return n * 1000;
+}
+
+// Why the file cannot be read, in the user's words; empty when it can be
+// (or is not there: a missing file is no file).
+std::string Ilegivel(const std::string& arquivo) {
+  struct stat st {};
+  if (::stat(arquivo.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR ? "" : "não pôde ser aberto";
+  if (S_ISDIR(st.st_mode)) return "é uma pasta, não um arquivo";
+  if (!S_ISREG(st.st_mode)) return "não é um arquivo comum";
+  if (static_cast<unsigned long long>(st.st_size) > kTamanhoConfiguracao) return "passa de 64 kB";
+  if (::access(arquivo.c_str(), R_OK) != 0) return "não há permissão para lê-lo";
+  return "";
+}
+
+[[noreturn]] void Recusa(const std::string& mensagem) { throw rtl::EInOutError(mensagem); }
+
+}  // namespace
+
 TConfiguracaoInstalacao ConfiguracaoInstalacao() {
   TConfiguracaoInstalacao c;
   const std::string arquivo = ArquivoConfiguracaoInstalacao();
-  if (!arquivo.empty() && rtl::FileExists(arquivo)) {
-    // A regular file of a few settings: anything else, or a larger one, is refused.
-    std::string texto;
-    try {
-      texto = rtl::ReadRegularFile(arquivo, kTamanhoConfiguracao);
-    } catch (const rtl::EInOutError& e) {
-      throw rtl::EInOutError("Cannot read the installation settings file: " + e.Message);
+  const std::string doArquivo = "do arquivo de configuração \"" + arquivo + "\"";
+  std::string texto;
+  bool lido = false;
+  if (!arquivo.empty()) {
+    if (const std::string motivo = Ilegivel(arquivo); !motivo.empty())
+      Recusa("O arquivo de configuração \"" + arquivo + "\" não pôde ser lido: " + motivo + ".");
+    if (rtl::FileExists(arquivo)) {
+      // A regular file of a few settings: it is read only up to its bound.
+      try {
+        texto = rtl::ReadRegularFile(arquivo, kTamanhoConfiguracao);
+        lido = true;
+      } catch (const rtl::EInOutError&) {
+        Recusa("O arquivo de configuração \"" + arquivo + "\" não pôde ser lido.");
+      }
     }
+  }
+  if (lido) {
     rtl::TStringList linhas;
     linhas.SetText(texto);
     for (int i = 0; i < linhas.Count(); ++i) {
       const std::string linha = rtl::Trim(linhas[i]);
       if (linha.empty() || linha[0] == '#' || linha[0] == ';') continue;
+      const std::string naLinha = "na linha " + rtl::IntToStr(i + 1) + " " + doArquivo;
+      // The line is not shown: it may hold a password.
       const size_t igual = linha.find('=');
-      if (igual == std::string::npos) continue;
+      if (igual == std::string::npos)
+        Recusa("A linha " + rtl::IntToStr(i + 1) + " " + doArquivo + " não é nome=valor.");
       const std::string nome = rtl::UpperCase(rtl::Trim(linha.substr(0, igual)));
       const std::string valor = rtl::Trim(linha.substr(igual + 1));
       if (nome == "SERVER NAME")
@@ -65,6 +110,13 @@ TConfiguracaoInstalacao ConfiguracaoInstalacao() {
         c.NamespacePamCard = valor;
       else if (nome == "CA BUNDLE")
         c.CertificadosCA = valor;
+      else if (nome == "SPOOLER TIMEOUT" || nome == "PORT WAIT") {
+        const int ms = Segundos(valor);
+        if (ms == 0) Recusa(nome + " " + naLinha + " deve ser " + kSegundos + ", não \"" + valor + "\".");
+        (nome == "PORT WAIT" ? c.EsperaPortaMs : c.TempoSpoolerMs) = ms;
+      } else {
+        Recusa("A chave \"" + nome + "\" " + naLinha + " não é conhecida.");
+      }
     }
   }
   if (std::string v = Env("QUELM_DB_SERVER"); !v.empty()) c.ServidorBanco = v;
@@ -74,8 +126,9 @@ TConfiguracaoInstalacao ConfiguracaoInstalacao() {
       c.SenhaBanco = rtl::ReadPasswordFile(v);
     } catch (const rtl::EInOutError&) {
       // The variable once held the password itself: its value is not shown.
-      throw rtl::EInOutError("Cannot read the password file that QUELM_DB_PASSWORD names");
+      Recusa("Não foi possível ler o arquivo de senha que QUELM_DB_PASSWORD indica.");
     }
+    if (c.SenhaBanco.empty()) Recusa("O arquivo de senha que QUELM_DB_PASSWORD indica está vazio.");
   }
   if (std::string v = Env("QUELM_ROLE_PASSWORD"); !v.empty()) c.SenhaRole = v;
   if (std::string v = Env("QUELM_CEP_SERVICE"); !v.empty()) c.ServicoCep = v;
@@ -83,5 +136,17 @@ TConfiguracaoInstalacao ConfiguracaoInstalacao() {
   if (std::string v = Env("QUELM_PAMCARD_SERVICE"); !v.empty()) c.ServicoPamCard = v;
   if (std::string v = Env("QUELM_PAMCARD_NAMESPACE"); !v.empty()) c.NamespacePamCard = v;
   if (std::string v = Env("QUELM_CA_BUNDLE"); !v.empty()) c.CertificadosCA = v;
+  for (const auto& [variavel, ms] : {std::pair<const char*, int*>{"QUELM_SPOOLER_TIMEOUT", &c.TempoSpoolerMs},
+                                     std::pair<const char*, int*>{"QUELM_PORT_WAIT", &c.EsperaPortaMs}})
+    if (const std::string v = Env(variavel); !v.empty()) {
+      *ms = Segundos(v);
+      if (*ms == 0) Recusa(std::string(variavel) + " deve ser " + kSegundos + ", não \"" + v + "\".");
+    }
   return c;
+}
+
+void AplicaImpressaoInstalacao(const TConfiguracaoInstalacao& c) {
+  const prn::TPrintSettings padrao;
+  prn::PrintSettings().SpoolerTimeoutMs = c.TempoSpoolerMs > 0 ? c.TempoSpoolerMs : padrao.SpoolerTimeoutMs;
+  prn::PrintSettings().PortWaitMs = c.EsperaPortaMs > 0 ? c.EsperaPortaMs : padrao.PortWaitMs;
 }

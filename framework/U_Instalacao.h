@@ -19,12 +19,19 @@
 //                                          (its SOAP endpoint path is the program's)
 //   QUELM_PAMCARD_NAMESPACE PAMCARD NAMESPACE  the provider's service namespace URI
 //   QUELM_CA_BUNDLE       CA BUNDLE        PEM file of the trusted roots (empty: the system's)
+//   QUELM_SPOOLER_TIMEOUT SPOOLER TIMEOUT  seconds a spooler command may run (1 to 86400;
+//                                          unset: the print's default)
+//   QUELM_PORT_WAIT       PORT WAIT        seconds a FIFO port is waited for its reader
+//                                          (1 to 86400; unset: the print's default)
 //
 // The file is the one QUELM_CONFIG names, else
 // $XDG_CONFIG_HOME/quelm/quelm.conf (~/.config/quelm/quelm.conf): name=value
 // lines, blank lines and lines starting with "#" or ";" ignored. A value set
-// in the environment wins over the file's. The file is read only when it is
-// a regular file of at most 64 kB (EInOutError naming it otherwise).
+// in the environment wins over the file's. A missing file is no file; one
+// that is there is read only when it is a regular file of at most 64 kB.
+// Whatever cannot be used is refused in one line naming it (never showing
+// a password): a file that is no such file or cannot be read, a line that
+// is not name=value, an unknown key, a bad number, an empty password file.
 #pragma once
 
 #include <string>
@@ -39,11 +46,17 @@ struct TConfiguracaoInstalacao {
   std::string ServicoPamCard;
   std::string NamespacePamCard;
   std::string CertificadosCA;
+  // Milliseconds; 0: not set (the print's defaults stand).
+  int TempoSpoolerMs = 0;
+  int EsperaPortaMs = 0;
 };
 
-// Read afresh at each call; a missing file gives empty values. A file that
-// exists but cannot be read, or a password file that is not one, raises
-// rtl::EInOutError (naming the file only).
+// Read afresh at each call; a missing file gives empty values. A setting
+// that cannot be used raises rtl::EInOutError, its message one line in
+// Portuguese.
 TConfiguracaoInstalacao ConfiguracaoInstalacao();
+// The print settings of the installation applied to the process's print
+// settings (prn::PrintSettings): its values, the defaults where it has none.
+void AplicaImpressaoInstalacao(const TConfiguracaoInstalacao& c);
 // The configuration file looked for (it need not exist).
 std::string ArquivoConfiguracaoInstalacao();

@@ -77,8 +77,16 @@ const char* const kUso =
     "  --company N          the company the host works in, one the host database\n"
     "                       holds (default 1)\n"
     "  --language N         1 Portuguese, 2 Spanish, 3 English (default 1)\n"
+    "  --spooler-timeout SECONDS\n"
+    "                       how long a spooler command may run before it is ended,\n"
+    "                       1 to 86400 (default $QUELM_SPOOLER_TIMEOUT, else the\n"
+    "                       settings file's SPOOLER TIMEOUT, else 120)\n"
+    "  --port-wait SECONDS  how long a FIFO port is waited for its reader, 1 to 86400\n"
+    "                       (default $QUELM_PORT_WAIT, else the settings file's\n"
+    "                       PORT WAIT, else 60)\n"
     "  --lock-wait SECONDS  how long a save waits for a record another user holds before\n"
-    "                       it is refused with a message (default $QUELM_LOCK_WAIT, else 5)\n"
+    "                       it is refused with a message, 1 to 86400 (default\n"
+    "                       $QUELM_LOCK_WAIT, else 5)\n"
     "  --library PATH       the plug-in (default $QUELM_PLUGIN, else the one built with\n"
     "                       this program)\n";
 
@@ -155,6 +163,7 @@ struct TOpcoes {
   std::optional<std::string> servidor, usuario, arquivoSenha;
   int empresa = 1, idioma = 1;
   std::optional<int> esperaBloqueio;  // seconds
+  std::optional<int> tempoSpooler, esperaPorta;  // seconds
   std::string biblioteca;
 };
 
@@ -162,6 +171,14 @@ int Inteiro(const std::string& opcao, const std::string& valor) {
   int v = 0;
   if (!rtl::TryStrToInt(valor, v)) throw EUsoHost(opcao + " takes a whole number, not '" + valor + "'");
   return v;
+}
+
+// A wait in seconds: 1 up to a day (the longest lock wait a connection holds).
+int Segundos(const std::string& opcao, const std::string& valor) {
+  const int segundos = Inteiro(opcao, valor);
+  if (segundos < 1 || segundos > db::kMaxLockWaitMs / 1000)
+    throw EUsoHost(opcao + " takes 1 to " + std::to_string(db::kMaxLockWaitMs / 1000) + " seconds, not " + valor);
+  return segundos;
 }
 
 TOpcoes Le(const std::vector<std::string>& args) {
@@ -218,6 +235,7 @@ TOpcoes Le(const std::vector<std::string>& args) {
       o.servidor = valor();
     } else if (a == "--user") {
       o.usuario = valor();
+      if (o.usuario->empty()) throw EUsoHost("--user takes a user name");
     } else if (a == "--password-file") {
       o.arquivoSenha = valor();
       if (o.arquivoSenha->empty()) throw EUsoHost("--password-file takes a file");
@@ -229,8 +247,11 @@ TOpcoes Le(const std::vector<std::string>& args) {
       if (o.idioma < 1 || o.idioma > 3)
         throw EUsoHost("--language takes 1 (Portuguese), 2 (Spanish) or 3 (English), not " + args[i]);
     } else if (a == "--lock-wait") {
-      o.esperaBloqueio = Inteiro(a, valor());
-      if (*o.esperaBloqueio < 1) throw EUsoHost("--lock-wait takes at least 1 second");
+      o.esperaBloqueio = Segundos(a, valor());
+    } else if (a == "--spooler-timeout") {
+      o.tempoSpooler = Segundos(a, valor());
+    } else if (a == "--port-wait") {
+      o.esperaPorta = Segundos(a, valor());
     } else if (a == "--library") {
       o.biblioteca = valor();
     } else if (a.size() > 1 && a[0] == '-') {
@@ -298,14 +319,16 @@ TConexaoHost Conexao(const TOpcoes& o) {
       throw EUsoHost("cannot use the password file " +
                      (o.arquivoSenha ? arquivoSenha : std::string("that QUELM_DB_PASSWORD names")) + ": " + Motivo(e));
     }
+    if (c.Senha.empty())
+      throw EUsoHost("cannot use the password file " +
+                     (o.arquivoSenha ? arquivoSenha : std::string("that QUELM_DB_PASSWORD names")) + ": it is empty");
   }
   c.Empresa = o.empresa;
   c.Idioma = o.idioma;
   if (o.esperaBloqueio) {
     c.EsperaBloqueio = *o.esperaBloqueio;
   } else if (const std::string v = Env("QUELM_LOCK_WAIT"); !v.empty()) {
-    c.EsperaBloqueio = Inteiro("QUELM_LOCK_WAIT", v);
-    if (c.EsperaBloqueio < 1) throw EUsoHost("QUELM_LOCK_WAIT takes at least 1 second");
+    c.EsperaBloqueio = Segundos("QUELM_LOCK_WAIT", v);
   }
   return c;
 }
@@ -489,6 +512,10 @@ int Imprime(const TOpcoes& o) {
   const TConexaoHost conexao = Conexao(o);
   TDialogos dialogos(o.respostas, false, !o.pedido.PastaPreview.empty());
   TSessaoBiblioteca host(conexao, Biblioteca(o));
+  // The command line's print settings win over the installation's, which
+  // the library took as it was loaded.
+  if (o.tempoSpooler) prn::PrintSettings().SpoolerTimeoutMs = *o.tempoSpooler * 1000;
+  if (o.esperaPorta) prn::PrintSettings().PortWaitMs = *o.esperaPorta * 1000;
   // As for the registry, the hand-over is committed first: the host calls a
   // print outside a transaction of its own, and the layouts that number and
   // mark their documents commit each step themselves. What a layout leaves

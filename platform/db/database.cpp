@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "platform/db/dbtables.h"
 #include "platform/db/names.h"
@@ -18,6 +19,13 @@ std::unique_ptr<Session> OpenWithFactory(const ConnectParams& p) {
 }
 
 }  // namespace
+
+int LockWaitMs(double seconds) {
+  if (std::isnan(seconds)) return kDefaultLockWaitMs;
+  // Held in floating point first: the product may be past any int.
+  const double ms = std::clamp(seconds * 1000.0, 1.0, static_cast<double>(kMaxLockWaitMs));
+  return static_cast<int>(ms);
+}
 
 bool IsLockTimeout(const std::exception& e) {
   const auto* engine = dynamic_cast<const EDBEngineError*>(&e);
@@ -49,9 +57,9 @@ ConnectParams ConnectParamsFromParams(const rtl::TStringList& params) {
   // Seconds, as the other settings of the list are written by hand.
   if (const std::string espera = rtl::Trim(params.Values("LOCK WAIT")); !espera.empty()) {
     double segundos = 0;
-    if (!rtl::TryStrToFloat(espera, segundos) || segundos < 0)
+    if (!rtl::TryStrToFloat(espera, segundos) || !(segundos >= 0))
       DatabaseError("LOCK WAIT takes a number of seconds, not '" + espera + "'");
-    p.lockWaitMs = std::max(1, static_cast<int>(segundos * 1000));
+    p.lockWaitMs = LockWaitMs(segundos);
   }
   return p;
 }

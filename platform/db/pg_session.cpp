@@ -518,7 +518,7 @@ class PgSession final : public Session {
         "-c search_path=quelm_compat,pg_catalog,public -c datestyle=ISO,DMY -c intervalstyle=postgres"
         " -c extra_float_digits=1 -c synchronize_seqscans=off -c quelm.client_host=" +
         OptionEscape(LocalHostName()) + " -c quelm.os_user=" + OptionEscape(OsUser()) +
-        " -c lock_timeout=" + std::to_string(std::max(1, p.lockWaitMs));
+        " -c lock_timeout=" + std::to_string(std::clamp(p.lockWaitMs, 1, kMaxLockWaitMs));
     const char* keys[] = {"host", "port", "dbname", "user", "password", "application_name", "client_encoding", "options",
                           "connect_timeout", nullptr};
     // Oracle user names are case-insensitive; the stand-in's roles are

@@ -111,6 +111,13 @@ struct ResultSet {
 // How long a statement waits for a row or table another session holds
 // before it fails with ORA-00054, unless the settings say otherwise.
 constexpr int kDefaultLockWaitMs = 5000;
+// The longest lock wait a connection takes (a day): a longer one is held
+// to it, as a shorter one than 1 ms is to 1 ms.
+constexpr int kMaxLockWaitMs = 86400000;
+// A wait of `seconds` in milliseconds, held within 1 ms .. kMaxLockWaitMs
+// (whatever the value: a huge or infinite one gives the longest, NaN the
+// default).
+int LockWaitMs(double seconds);
 
 // Connection settings (never logged). `database` is the PostgreSQL database
 // name, `host` the socket folder. `lockWaitMs` bounds every wait for a lock

@@ -140,6 +140,7 @@ int TRDprint::Abrir() {
   }
   open_ = true;
   pages_.assign(1, TPage{});
+  texto_.reset();
   return 1;
 }
 
@@ -208,7 +209,8 @@ std::vector<std::string> TRDprint::PageText(int page) const {
 }
 
 void TRDprint::Print(TReport& report) {
-  report.Destination = SendToPrinter(EscPStream(report.Pages, report.Setup), OutputOf(*this), true);
+  report.Destination = report.Texto ? SendToPrinter(*report.Texto, OutputOf(*this))
+                                    : SendToPrinter(EscPStream(report.Pages, report.Setup), OutputOf(*this), true);
   report.Printed = true;
 }
 
@@ -236,10 +238,17 @@ void TRDprint::EndSetupPreview() {
   previewFromSetup_ = false;
 }
 
+bool TRDprint::ArquivoTexto(std::string bytes) {
+  if (!open_) return false;
+  texto_ = std::move(bytes);
+  return true;
+}
+
 bool TRDprint::Descartar() {
   if (!open_) return false;
   open_ = false;
   pages_.clear();
+  texto_.reset();
   EndSetupPreview();
   return true;
 }
@@ -254,10 +263,12 @@ bool TRDprint::Fechar() {
   TReport ended;
   ended.Pages = std::move(pages_);
   ended.Setup = PageSetup();
+  ended.Texto = std::move(texto_);
+  texto_.reset();
   pages_.clear();
   reports_.push_back(std::move(ended));
   const size_t n = reports_.size() - 1;
-  if (!OpcoesPreview.Preview) {
+  if (!OpcoesPreview.Preview || reports_[n].Texto) {
     Print(reports_[n]);
     return true;
   }

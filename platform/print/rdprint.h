@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,9 @@ struct TReport {
   std::string Destination;  // where it was sent (prn::SendToPrinter's words)
   std::string PdfFile;      // preview files, when previewed
   std::string TextFile;
+  // A report that went out as a text file a layout made (ArquivoTexto):
+  // those bytes, no page.
+  std::optional<std::string> Texto;
 };
 
 // A text that Imp/ImpF refused, on page Pagina of the open report (0: no
@@ -204,6 +208,11 @@ class TRDprint : public rtl::TComponent {
   // Ends the open report without printing or previewing it (as a cancelled
   // Setup does); false when none is open.
   bool Descartar();
+  // The open report goes out as these bytes, as they stand (a text file
+  // the layout made), instead of its pages: Fechar prints it, never
+  // previews it, and the run records it as a text file sent. False when no
+  // report is open.
+  bool ArquivoTexto(std::string bytes);
 
   // ---- Inspection (tests and host) ----
   bool Aberto() const { return open_; }
@@ -227,6 +236,7 @@ class TRDprint : public rtl::TComponent {
   bool open_ = false;
   bool previewFromSetup_ = false;  // Setup turned the preview on for the open report
   std::vector<TPage> pages_;
+  std::optional<std::string> texto_;  // ArquivoTexto's bytes for the open report
   std::vector<TReport> reports_;
   std::vector<TRefusal> refusals_;
 };

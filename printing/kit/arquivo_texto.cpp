@@ -4,6 +4,7 @@
 #include "platform/print/printer_output.h"
 #include "platform/print/rdprint.h"
 #include "platform/rtl/sysutils.h"
+#include "printing/kit/marcacao.h"
 
 namespace kit {
 
@@ -17,12 +18,28 @@ void TArquivoImpressora::Linha(std::string_view texto, std::string_view controle
 }
 
 void TArquivoImpressora::Envia(const std::string& porta) const {
+  Grava();
+  prn::SendToPrinter(bytes_, prn::ResolveOutput(false, porta, {}));
+}
+
+void TArquivoImpressora::Grava() const {
   try {
     rtl::WriteFileReplacing(arquivo_, bytes_);
   } catch (const rtl::EInOutError& e) {
     throw prn::EPrinter("Não foi possível gravar o arquivo de impressão: " + e.Message);
   }
-  prn::SendToPrinter(bytes_, prn::ResolveOutput(false, porta, {}));
+}
+
+bool TArquivoImpressora::Entrega(TMarcacoes& marcacoes, const std::string& porta) const {
+  // A component of its own, straight to the port (or the run's
+  // destination): the host's report is not this print's.
+  prn::TRDprint relatorio;
+  relatorio.UsaGerenciadorImpr = false;
+  relatorio.PortaComunicacao = porta;
+  relatorio.OpcoesPreview.Preview = false;
+  relatorio.Abrir();
+  relatorio.ArquivoTexto(bytes_);
+  return marcacoes.Fecha(relatorio);
 }
 
 std::string& PortaArquivoTexto() {

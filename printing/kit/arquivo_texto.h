@@ -11,6 +11,8 @@
 
 namespace kit {
 
+class TMarcacoes;
+
 class TArquivoImpressora {
  public:
   // The bytes start with the selection of PC 850 (no line of their own: a
@@ -32,6 +34,15 @@ class TArquivoImpressora {
   // name such as "PRN" or "LPT1", a device or file path, or "|command
   // args"). Raises prn::EPrinter when either fails.
   void Envia(const std::string& porta) const;
+
+  // The same in two steps for a print that numbers or marks its documents
+  // (TMarcacoes): Grava writes the file (prn::EPrinter when it cannot),
+  // inside the layout's steps, so that a file that cannot be written
+  // prints nothing; Entrega then hands the bytes to the port through the
+  // unit (TMarcacoes::Fecha): the unit's writes are kept only once the
+  // port or the spooler took them. True when it was delivered and kept.
+  void Grava() const;
+  bool Entrega(TMarcacoes& marcacoes, const std::string& porta) const;
 
  private:
   std::string arquivo_;

@@ -211,13 +211,18 @@ void TMarcacoes::TomaSerie(double empresa, const TSequencia& s) {
 }
 
 // The row locks after the series wait only what is left of the lock wait.
-void TMarcacoes::AjustaEspera() {
+// `inteira`: the next statement as a whole too (it may wait behind several
+// sessions in turn, each wait as long as the lock wait allows).
+void TMarcacoes::AjustaEspera(bool inteira) {
   if (!inicio_) return;
   const auto passou =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - *inicio_).count();
   const long long resta = std::max<long long>(1, esperaMs_ - passou);
   Valor(db_, {"select set_config('lock_timeout', :espera, 'true') from dual"},
         {{"espera", std::to_string(resta) + "ms"}});
+  if (inteira)
+    Valor(db_, {"select set_config('statement_timeout', :espera, 'true') from dual"},
+          {{"espera", std::to_string(resta) + "ms"}});
 }
 
 // The prints of the company whose session ended while their numbers were
@@ -382,7 +387,7 @@ void TMarcacoes::Bloqueia(std::vector<double> empresas, const TSequencia& s) {
     if (empresas.empty()) return;
     // The series first, one wait each, in company order.
     for (double e : empresas) TomaSerie(e, s);
-    AjustaEspera();
+    AjustaEspera(false);
     if (!tabela_) {
       // A company without its row has nothing to lock: the table is taken
       // then, before any row, as the only lock of the unit.
@@ -391,8 +396,13 @@ void TMarcacoes::Bloqueia(std::vector<double> empresas, const TSequencia& s) {
             Valor(db_, {"select count(*) from " + s.Tabela + " where " + s.Chave + " = :empresa "}, {{"empresa", e}});
         if (rtl::VarToFloatDef(linhas, 0) == 0) tabela_ = true;
       }
+      // Each lock within what is left of the print's lock wait, as a whole:
+      // behind sessions that hold the rows outside the series one after
+      // another, the print still waits no longer than its lock wait.
+      const rtl::Variant limite = Valor(db_, {"select current_setting('statement_timeout') from dual"});
       for (double e : empresas) {
         try {
+          AjustaEspera(true);
           if (tabela_)
             Executa(db_, {"Begin ", "lock table " + s.Tabela + " in exclusive mode; ", "End; "});
           else
@@ -401,11 +411,16 @@ void TMarcacoes::Bloqueia(std::vector<double> empresas, const TSequencia& s) {
                      "   for update "},
                     {{"empresa", e}});
         } catch (const std::exception& erro) {
-          if (!db::IsLockTimeout(erro)) throw;
-          LancaComo(erro, MensagemImpressaoEmUso(e, Nomes()));
+          if (db::IsLockTimeout(erro)) LancaComo(erro, MensagemImpressaoEmUso(e, Nomes()));
+          const auto* servidor = dynamic_cast<const db::EDBEngineError*>(&erro);
+          if (servidor == nullptr || servidor->ErrorCode != 1013) throw;
+          // The statement's bound: a lock wait all the same.
+          throw EImpressaoRecusada(MensagemImpressaoEmUso(e, Nomes()), 54,
+                                   "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired");
         }
         if (tabela_) break;
       }
+      Valor(db_, {"select set_config('statement_timeout', :limite, 'true') from dual"}, {{"limite", limite}});
     }
     for (double e : empresas) {
       Pendencias(e, s);

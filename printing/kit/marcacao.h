@@ -165,7 +165,7 @@ class TMarcacoes {
   // Undoes the unit and releases the series.
   void Desfaz();
   void TomaSerie(double empresa, const TSequencia& sequencia);
-  void AjustaEspera();
+  void AjustaEspera(bool inteira);
   void Pendencias(double empresa, const TSequencia& sequencia);
   void Reserva();
   void Devolve() noexcept;

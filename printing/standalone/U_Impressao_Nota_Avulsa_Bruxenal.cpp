@@ -1,7 +1,7 @@
 #include "printing/standalone/U_Impressao_Nota_Avulsa_Bruxenal.h"
 
-#include <map>
 #include <memory>
+#include <optional>
 
 #include "framework/U_Rotinas.h"
 #include "host/U_Nota_Avulsa.h"
@@ -10,7 +10,9 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
 #include "printing/kit/arquivo_texto.h"
+#include "printing/kit/marcacao.h"
 #include "printing/kit/moeda.h"
+#include "printing/kit/numeracao.h"
 #include "printing/kit/transacao.h"
 #include "printing/standalone/U_Impressao_Nota_Avulsa_Quorvel_Comum.h"
 #include "printing/standalone/rotinas.h"
@@ -177,6 +179,7 @@ double Numero(const db::TDataSet& q, const char* coluna) {
 // One selected invoice, read whole before anything is written.
 struct TNota {
   double Sequencial = 0.0, Numero = 0.0, Empresa = 0.0;
+  bool Impressa = false;  // printed before on a numbered form: a reprint with its number
   TCabecalho Cabecalho;
   std::vector<TDetalhe> Detalhes;
 };
@@ -219,31 +222,29 @@ std::vector<TNota> LeNotas(db::TDatabase& banco) {
   return out;
 }
 
-// The file of the invoices, each on forms of its own.
-kit::TArquivoImpressora Arquivo(const std::vector<TNota>& notas) {
-  kit::TArquivoImpressora arquivo(kArquivo);
-  for (const TNota& n : notas)
-    for (const TLinha& l : Formularios(n.Cabecalho, n.Detalhes)) arquivo.Linha(l.Texto, l.Controle);
-  return arquivo;
+// The form counter: the company's last form number, its series and row
+// locked, numbered and given back as an invoice sequence is.
+kit::TSequencia Contador() {
+  kit::TSequencia s;
+  s.Tabela = "QUELM_MAT.FORMULARIO_SEQUENCIA";
+  s.Coluna = "SEQUENCIA_FORMULARIO";
+  s.Chave = "CODIGO_EMPRESA";
+  return s;
 }
 
-// The last form number of each company of the selection; empty when a
-// company has no counter (named in *semContador).
-std::map<double, double> Contadores(db::TDatabase& banco, const std::vector<TNota>& notas, double* semContador) {
-  std::map<double, double> out;
-  for (const TNota& n : notas) {
-    if (out.count(n.Empresa)) continue;
-    const rtl::Variant v = kit::Valor(banco,
-                                      {"SELECT SEQUENCIA_FORMULARIO FROM QUELM_MAT.FORMULARIO_SEQUENCIA",
-                                       " WHERE CODIGO_EMPRESA = :empresa"},
-                                      {{"empresa", n.Empresa}});
-    if (v.IsNull() || v.IsEmpty()) {
-      *semContador = n.Empresa;
-      return {};
-    }
-    out[n.Empresa] = v.AsFloat();
-  }
-  return out;
+bool TemContador(db::TDatabase& banco, double empresa) {
+  const rtl::Variant v = kit::Valor(banco,
+                                    {"SELECT SEQUENCIA_FORMULARIO FROM QUELM_MAT.FORMULARIO_SEQUENCIA",
+                                     " WHERE CODIGO_EMPRESA = :empresa"},
+                                    {{"empresa", empresa}});
+  return !v.IsNull() && !v.IsEmpty();
+}
+
+// The first company of the selection without its counter.
+std::optional<double> SemContadorNa(db::TDatabase& banco, const std::vector<TNota>& notas) {
+  for (const TNota& n : notas)
+    if (!TemContador(banco, n.Empresa)) return n.Empresa;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -262,43 +263,65 @@ void impressao_nota_avulsa_bruxenal(TF_Nota_Avulsa* Form, prn::TRDprint* RDprint
   const bool contador = !controla.IsNull() && !controla.IsEmpty() && controla.AsFloat() != 0;
 
   std::vector<TNota> notas = LeNotas(banco);
-  if (!contador) {
-    // The marks are written first and kept only once the file was sent: a
-    // mark that fails sends nothing, a send that fails keeps nothing.
-    kit::TransacaoPropria(banco, [&] {
-      for (const TNota& n : notas)
-        kit::Executa(banco,
-                     {"UPDATE QUELM_MAT.NOTA_SAIDA", "   SET SITUACAO = 'I'", " WHERE SEQUENCIAL_NOTA_SAIDA = :sequencial_nota_saida"},
-                     {{"sequencial_nota_saida", n.Sequencial}});
-      Arquivo(notas).Envia(porta);
-    });
-    return;
-  }
-
   // Numbered forms: a company without its counter is refused before anything is written.
-  double semContador = 0.0;
-  if (Contadores(banco, notas, &semContador).empty() && !notas.empty()) {
-    ui::MessageDlg(SemContador(semContador), ui::TMsgDlgType::mtWarning, ui::mbOK);
-    rtl::Abort();
+  if (contador)
+    if (const std::optional<double> empresa = SemContadorNa(banco, notas)) {
+      ui::MessageDlg(SemContador(*empresa), ui::TMsgDlgType::mtWarning, ui::mbOK);
+      rtl::Abort();
+    }
+  std::vector<double> numeros, empresas;
+  for (const TNota& n : notas) {
+    numeros.push_back(n.Numero);
+    empresas.push_back(n.Empresa);
   }
-  // The form numbers are drawn under the counter's lock and written with the
-  // invoices, then the file is sent, and only then is all of it committed; a
-  // failed send or a failed write stores nothing and sends nothing.
-  kit::TransacaoPropria(banco, [&] {
-    kit::Executa(banco, {"Begin ", "lock table QUELM_MAT.FORMULARIO_SEQUENCIA in exclusive mode; ", "End; "});
-    std::map<double, double> ultimo = Contadores(banco, notas, &semContador);
-    if (ultimo.empty() && !notas.empty()) throw rtl::Exception(SemContador(semContador));
-    for (TNota& n : notas) n.Cabecalho.Formulario = ++ultimo[n.Empresa];
+  // One unit for the file: the form numbers are drawn under the counter's
+  // series and row, recorded as in delivery before the file goes to the
+  // port, and the marks are kept only once it went; a delivery that fails
+  // gives the numbers back, one that is interrupted leaves them with their
+  // invoices for the next print to tell and print again.
+  kit::TMarcacoes marcacoes(banco);
+  marcacoes.Documentos("nota", "notas", numeros);
+  kit::TArquivoImpressora arquivo(kArquivo);
+  prn::TRDprint nenhum;  // the unit's report is the file's, made by Entrega
+  try {
+    if (contador) {
+      marcacoes.Bloqueia(empresas, Contador());
+      for (TNota& n : notas) {
+        if (!TemContador(banco, n.Empresa)) throw rtl::Exception(SemContador(n.Empresa));
+        kit::TDocumentoNumerado documento;
+        documento.Valor = n.Sequencial;
+        const kit::TNumero numero = marcacoes.Numera(n.Empresa, documento, Contador());
+        n.Cabecalho.Formulario = numero.Nota;
+        n.Impressa = numero.Impressa;
+      }
+    }
+    for (const TNota& n : notas) {
+      // A form printed before keeps its number and is not marked again;
+      // without numbered forms every invoice is marked, as it was or not.
+      marcacoes.Leva(n.Sequencial, n.Cabecalho.Formulario, n.Impressa);
+      if (n.Impressa) continue;
+      const double sequencial = n.Sequencial, formulario = n.Cabecalho.Formulario;
+      if (contador)
+        marcacoes.Adiciona([=](db::TDatabase& b) {
+          kit::Executa(b,
+                       {"UPDATE QUELM_MAT.NOTA_SAIDA", "   SET SITUACAO = 'I', SERIE = 'U', NOTA_SAIDA = :formulario",
+                        " WHERE SEQUENCIAL_NOTA_SAIDA = :sequencial_nota_saida"},
+                       {{"formulario", formulario}, {"sequencial_nota_saida", sequencial}});
+        });
+      else
+        marcacoes.Adiciona([=](db::TDatabase& b) {
+          kit::Executa(b,
+                       {"UPDATE QUELM_MAT.NOTA_SAIDA", "   SET SITUACAO = 'I'",
+                        " WHERE SEQUENCIAL_NOTA_SAIDA = :sequencial_nota_saida"},
+                       {{"sequencial_nota_saida", sequencial}});
+        });
+    }
     for (const TNota& n : notas)
-      kit::Executa(banco,
-                   {"UPDATE QUELM_MAT.NOTA_SAIDA", "   SET SITUACAO = 'I', SERIE = 'U', NOTA_SAIDA = :formulario",
-                    " WHERE SEQUENCIAL_NOTA_SAIDA = :sequencial_nota_saida"},
-                   {{"formulario", n.Cabecalho.Formulario}, {"sequencial_nota_saida", n.Sequencial}});
-    for (const auto& [empresa, formulario] : ultimo)
-      kit::Executa(banco,
-                   {"UPDATE QUELM_MAT.FORMULARIO_SEQUENCIA", "   SET SEQUENCIA_FORMULARIO = :formulario",
-                    " WHERE CODIGO_EMPRESA = :empresa"},
-                   {{"formulario", formulario}, {"empresa", empresa}});
-    Arquivo(notas).Envia(porta);
-  });
+      for (const TLinha& l : Formularios(n.Cabecalho, n.Detalhes)) arquivo.Linha(l.Texto, l.Controle);
+    arquivo.Grava();
+  } catch (...) {
+    // Nothing of a run that failed is sent, numbered or marked.
+    marcacoes.Falhou(nenhum);
+  }
+  arquivo.Entrega(marcacoes, porta);
 }

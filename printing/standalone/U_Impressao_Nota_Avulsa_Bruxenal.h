@@ -1,6 +1,9 @@
 // The Bruxenal standalone invoice: every selected invoice, form after form,
 // as printer text in "Nota.txt", sent to the port of the host's report
-// without a shell. An invoice is marked printed only once the file was sent.
+// without a shell, in one unit of the kit (kit::TMarcacoes): with numbered
+// forms the form numbers come from the company's form counter as invoice
+// numbers do from their sequence, and an invoice is marked printed only
+// once the file was sent.
 #pragma once
 
 #include <string>

@@ -8,8 +8,11 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/U_Instalacao.h"
+#include "platform/print/rdprint.h"
 #include "platform/rtl/sysutils.h"
 
 namespace {
@@ -17,7 +20,8 @@ namespace {
 const char* const kVars[] = {"QUELM_CONFIG",      "XDG_CONFIG_HOME",  "HOME",
                              "QUELM_DB_SERVER",   "QUELM_DB_USER",    "QUELM_DB_PASSWORD",
                              "QUELM_ROLE_PASSWORD", "QUELM_CEP_SERVICE", "QUELM_CEP_TOKEN",
-                             "QUELM_PAMCARD_SERVICE", "QUELM_PAMCARD_NAMESPACE", "QUELM_CA_BUNDLE"};
+                             "QUELM_PAMCARD_SERVICE", "QUELM_PAMCARD_NAMESPACE", "QUELM_CA_BUNDLE",
+                             "QUELM_SPOOLER_TIMEOUT", "QUELM_PORT_WAIT"};
 
 // Clears the variables for the test and puts them back afterwards; the test
 // gets a private folder.
@@ -74,7 +78,8 @@ TEST_F(Instalacao, FileNamedByQuelmConfig) {
                               "PAMCARD SERVICE=https://pamcard.example\n"
                               "PAMCARD NAMESPACE=http://webservice.example/\n"
                               "CA BUNDLE=/etc/quelm/ca.pem\n"
-                              "OTHER=ignored\n");
+                              "SPOOLER TIMEOUT=300\n"
+                              "port wait = 90\n");
   ::setenv("QUELM_CONFIG", f.c_str(), 1);
   const TConfiguracaoInstalacao c = ConfiguracaoInstalacao();
   EXPECT_EQ(c.ServidorBanco, "/run/pg:5433/quelm");
@@ -86,6 +91,8 @@ TEST_F(Instalacao, FileNamedByQuelmConfig) {
   EXPECT_EQ(c.ServicoPamCard, "https://pamcard.example");
   EXPECT_EQ(c.NamespacePamCard, "http://webservice.example/");
   EXPECT_EQ(c.CertificadosCA, "/etc/quelm/ca.pem");
+  EXPECT_EQ(c.TempoSpoolerMs, 300000);
+  EXPECT_EQ(c.EsperaPortaMs, 90000);
 }
 
 TEST_F(Instalacao, DefaultFileUnderXdgConfigHome) {
@@ -118,11 +125,82 @@ TEST_F(Instalacao, EnvironmentWinsOverTheFile) {
   EXPECT_EQ(c.NamespacePamCard, "file");
 }
 
-TEST_F(Instalacao, AFolderIsNoSettingsFile) {
-  const std::string f = dir_ + "/a-folder.conf";
-  std::filesystem::create_directories(f);
-  ::setenv("QUELM_CONFIG", f.c_str(), 1);
-  // A folder is no settings file: treated as missing.
+// The print settings: the environment wins over the file, and what the
+// installation leaves unset keeps the print's default.
+TEST_F(Instalacao, ThePrintSettingsComeFromTheFileOrTheEnvironment) {
+  ::setenv("QUELM_CONFIG", Write("quelm.conf", "SPOOLER TIMEOUT=300\nPORT WAIT=90\n").c_str(), 1);
+  ::setenv("QUELM_PORT_WAIT", "5", 1);
+  const TConfiguracaoInstalacao c = ConfiguracaoInstalacao();
+  EXPECT_EQ(c.TempoSpoolerMs, 300000);
+  EXPECT_EQ(c.EsperaPortaMs, 5000);
+  const prn::TPrintSettings antes = prn::PrintSettings();
+  AplicaImpressaoInstalacao(c);
+  EXPECT_EQ(prn::PrintSettings().SpoolerTimeoutMs, 300000);
+  EXPECT_EQ(prn::PrintSettings().PortWaitMs, 5000);
+  AplicaImpressaoInstalacao(TConfiguracaoInstalacao{});
+  EXPECT_EQ(prn::PrintSettings().SpoolerTimeoutMs, prn::TPrintSettings{}.SpoolerTimeoutMs);
+  EXPECT_EQ(prn::PrintSettings().PortWaitMs, prn::TPrintSettings{}.PortWaitMs);
+  prn::PrintSettings() = antes;
+}
+
+// Every setting that cannot be used is refused in one line of its own,
+// naming the file, the line or the variable and never a password.
+TEST_F(Instalacao, EachBadSettingIsToldInOneLine) {
+  const std::string pasta = dir_ + "/pasta.conf";
+  std::filesystem::create_directories(pasta);
+  const std::string fifo = dir_ + "/fifo.conf";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string grande = Write("grande.conf", "ROLE PASSWORD=x\n" + std::string(64 * 1024, '#'));
+  const std::string vazia = Write("vazia", "\n");
+  struct Caso {
+    const char* nome;
+    std::string config;  // QUELM_CONFIG (empty: none)
+    std::vector<std::pair<const char*, std::string>> variaveis;
+    std::string mensagem;
+  };
+  const auto conf = [&](const char* nome) { return dir_ + "/" + nome; };
+  const Caso casos[] = {
+      {"a folder", pasta, {}, "O arquivo de configuração \"" + pasta + "\" não pôde ser lido: é uma pasta, não um arquivo."},
+      {"a FIFO", fifo, {}, "O arquivo de configuração \"" + fifo + "\" não pôde ser lido: não é um arquivo comum."},
+      {"past 64 kB", grande, {}, "O arquivo de configuração \"" + grande + "\" não pôde ser lido: passa de 64 kB."},
+      {"a misspelled key", Write("chave.conf", "USER NAME=app\nSPOLER TIMEOUT=300\n"), {},
+       "A chave \"SPOLER TIMEOUT\" na linha 2 do arquivo de configuração \"" + conf("chave.conf") +
+           "\" não é conhecida."},
+      {"a line that is no setting", Write("linha.conf", "# x\nsegredo\n"), {},
+       "A linha 2 do arquivo de configuração \"" + conf("linha.conf") + "\" não é nome=valor."},
+      {"a bad number in the file", Write("numero.conf", "PORT WAIT=sessenta\n"), {},
+       "PORT WAIT na linha 1 do arquivo de configuração \"" + conf("numero.conf") +
+           "\" deve ser um número de segundos de 1 a 86400, não \"sessenta\"."},
+      {"a wait past a day in the file", Write("dia.conf", "SPOOLER TIMEOUT=86401\n"), {},
+       "SPOOLER TIMEOUT na linha 1 do arquivo de configuração \"" + conf("dia.conf") +
+           "\" deve ser um número de segundos de 1 a 86400, não \"86401\"."},
+      {"a bad number in the environment", "", {{"QUELM_SPOOLER_TIMEOUT", "0"}},
+       "QUELM_SPOOLER_TIMEOUT deve ser um número de segundos de 1 a 86400, não \"0\"."},
+      {"a wait too long for a number", "", {{"QUELM_PORT_WAIT", "3000000000"}},
+       "QUELM_PORT_WAIT deve ser um número de segundos de 1 a 86400, não \"3000000000\"."},
+      {"an empty password file", "", {{"QUELM_DB_PASSWORD", vazia}},
+       "O arquivo de senha que QUELM_DB_PASSWORD indica está vazio."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    ::setenv("HOME", dir_.c_str(), 1);  // no default file
+    if (c.config.empty())
+      ::unsetenv("QUELM_CONFIG");
+    else
+      ::setenv("QUELM_CONFIG", c.config.c_str(), 1);
+    for (const auto& [nome, valor] : c.variaveis) ::setenv(nome, valor.c_str(), 1);
+    try {
+      ConfiguracaoInstalacao();
+      ADD_FAILURE() << "taken";
+    } catch (const rtl::EInOutError& e) {
+      EXPECT_EQ(e.Message, c.mensagem);
+      EXPECT_EQ(e.Message.find('\n'), std::string::npos);
+      EXPECT_EQ(e.Message.find("segredo"), std::string::npos);
+    }
+    for (const auto& [nome, valor] : c.variaveis) ::unsetenv(nome);
+  }
+  // A file that is not there is no file: nothing to tell.
+  ::setenv("QUELM_CONFIG", (dir_ + "/nenhum.conf").c_str(), 1);
   EXPECT_EQ(ConfiguracaoInstalacao().SenhaRole, "");
 }
 
@@ -149,23 +227,8 @@ TEST_F(Instalacao, ThePasswordVariableNamesAFile) {
 
 }  // namespace
 
-// The settings file is read only as a regular file of at most 64 kB: a FIFO
-// (no writer: reading it would never end) is no settings file, as a folder
-// is not; a larger file is refused naming it, without being read whole.
-TEST_F(Instalacao, ASettingsFileThatIsNoSmallRegularFileIsNotRead) {
-  const std::string fifo = dir_ + "/fifo.conf";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  ::setenv("QUELM_CONFIG", fifo.c_str(), 1);
-  EXPECT_EQ(ConfiguracaoInstalacao().SenhaRole, "");
-  const std::string grande = Write("grande.conf", "ROLE PASSWORD=x\n" + std::string(64 * 1024, '#'));
-  ::setenv("QUELM_CONFIG", grande.c_str(), 1);
-  try {
-    ConfiguracaoInstalacao();
-    ADD_FAILURE() << "no refusal";
-  } catch (const rtl::EInOutError& e) {
-    EXPECT_NE(e.Message.find("installation settings file"), std::string::npos) << e.Message;
-    EXPECT_NE(e.Message.find(grande), std::string::npos) << e.Message;
-  }
+// The settings file is read up to its bound: one just under it is taken.
+TEST_F(Instalacao, ASettingsFileUnder64kBIsRead) {
   ::setenv("QUELM_CONFIG", Write("pequeno.conf", "ROLE PASSWORD=x\n" + std::string(60 * 1024, '#')).c_str(), 1);
   EXPECT_EQ(ConfiguracaoInstalacao().SenhaRole, "x");
 }

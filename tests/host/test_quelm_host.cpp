@@ -654,6 +654,127 @@ TEST_F(QuelmHost, QuelmDbPasswordNamesThePasswordFile) {
   }
 }
 
+// A setting the host cannot hold or use is refused before anything is
+// opened, with exit status 2 and one line: a lock wait past a day (which
+// would wrap round to a short one), a wait below a second, a spooler or
+// port wait out of range, an empty user, an empty password file.
+TEST_F(QuelmHost, ASettingTheHostCannotHoldIsRefusedInOneLine) {
+  const fs::path vazia = pasta_ / "senha-vazia";
+  std::ofstream(vazia) << "\n";
+  struct Caso {
+    std::vector<std::string> args;
+    std::pair<const char*, const char*> variavel;  // set for the run ({} none)
+    std::string linha;
+  };
+  const Caso casos[] = {
+      {{"--lock-wait", "2147484"}, {}, "--lock-wait takes 1 to 86400 seconds, not 2147484"},
+      {{"--lock-wait", "0"}, {}, "--lock-wait takes 1 to 86400 seconds, not 0"},
+      {{}, {"QUELM_LOCK_WAIT", "3000000"}, "QUELM_LOCK_WAIT takes 1 to 86400 seconds, not 3000000"},
+      {{"--lock-wait", "99999999999"}, {}, "--lock-wait takes a whole number, not '99999999999'"},
+      {{"--spooler-timeout", "86401"}, {}, "--spooler-timeout takes 1 to 86400 seconds, not 86401"},
+      {{"--port-wait", "sessenta"}, {}, "--port-wait takes a whole number, not 'sessenta'"},
+      {{"--user", ""}, {}, "--user takes a user name"},
+      {{"--password-file", vazia.string()}, {}, "cannot use the password file " + vazia.string() + ": it is empty"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.linha);
+    std::vector<std::string> args = {"print", "ex_impressao_certificado_sanitario_quorvel", "7001", "--preview",
+                                     (pasta_ / "p").string(), "--server", Servidor()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    if (std::find(c.args.begin(), c.args.end(), "--user") == c.args.end())
+      args.insert(args.end(), {"--user", params_.user});
+    if (std::find(c.args.begin(), c.args.end(), "--password-file") == c.args.end())
+      args.insert(args.end(), {"--password-file", test_hostdb::ClusterDir() + "/secrets/app_password"});
+    if (c.variavel.first != nullptr) ::setenv(c.variavel.first, c.variavel.second, 1);
+    const Execucao r = Roda(args, false);
+    if (c.variavel.first != nullptr) ::unsetenv(c.variavel.first);
+    EXPECT_EQ(r.status, 2) << r.erros;
+    EXPECT_EQ(r.erros, "quelm-host: " + c.linha + "\n");
+    EXPECT_EQ(r.saida, "");
+    EXPECT_EQ(LinhasSessao(), 0u);
+  }
+}
+
+// How long a spooler may run is set by the option, the variable or the
+// settings file, the option first: a spooler that never reads the job is
+// ended at that bound and the run says so.
+TEST_F(QuelmHost, TheSpoolerBoundIsSetByTheOptionTheVariableOrTheSettingsFile) {
+  const fs::path bin = pasta_ / "bin";
+  fs::create_directories(bin);
+  std::ofstream(bin / "lp") << "#!/bin/sh\nexec sleep 600\n";
+  fs::permissions(bin / "lp", fs::perms::owner_all);
+  const std::string caminho = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+  struct Volta {
+    std::string caminho;
+    ~Volta() {
+      ::setenv("PATH", caminho.c_str(), 1);
+      for (const char* v : {"QUELM_SPOOLER_TIMEOUT", "QUELM_CONFIG"}) ::unsetenv(v);
+    }
+  } volta{caminho};
+  ::setenv("PATH", (bin.string() + ":" + caminho).c_str(), 1);
+  const fs::path conf = pasta_ / "quelm.conf";
+  std::ofstream(conf) << "SPOOLER TIMEOUT=2\n";
+  struct Caso {
+    const char* nome;
+    std::vector<std::string> args;
+    const char* variavel;  // QUELM_SPOOLER_TIMEOUT (nullptr: unset)
+    bool arquivo;          // QUELM_CONFIG names the file
+    int segundos;
+  };
+  const Caso casos[] = {
+      {"the settings file", {}, nullptr, true, 2},
+      {"the variable over the file", {}, "3", true, 3},
+      {"the option over both", {"--spooler-timeout", "1"}, "3", true, 1},
+  };
+  guarda_ = std::chrono::seconds(120);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    if (c.variavel)
+      ::setenv("QUELM_SPOOLER_TIMEOUT", c.variavel, 1);
+    else
+      ::unsetenv("QUELM_SPOOLER_TIMEOUT");
+    if (c.arquivo)
+      ::setenv("QUELM_CONFIG", conf.c_str(), 1);
+    else
+      ::unsetenv("QUELM_CONFIG");
+    std::vector<std::string> args = {"print", "ex_impressao_certificado_sanitario_quorvel", "7001", "--printer",
+                                     "QUELM_TESTE"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Execucao r = Roda(args);
+    EXPECT_EQ(r.status, 1) << r.erros;
+    EXPECT_NE(r.erros.find("não terminou em " + std::to_string(c.segundos) + " s"), std::string::npos) << r.erros;
+  }
+}
+
+// A settings file the library cannot use is told in one line of the
+// library's language as it is loaded; the print then runs on the defaults.
+TEST_F(QuelmHost, ABadSettingsFileIsToldInOneLineAsTheLibraryLoads) {
+  const fs::path pasta = pasta_ / "pasta.conf", chave = pasta_ / "chave.conf";
+  fs::create_directories(pasta);
+  std::ofstream(chave) << "PORT WAIT=30\nSPOLER TIMEOUT=300\n";
+  struct Volta {
+    ~Volta() { ::unsetenv("QUELM_CONFIG"); }
+  } volta;
+  // The box's text as the error output quotes it.
+  const std::pair<fs::path, std::string> casos[] = {
+      {pasta, "O arquivo de configuração \\\"" + pasta.string() + "\\\" não pôde ser lido: é uma pasta, não um arquivo."},
+      {chave, "A chave \\\"SPOLER TIMEOUT\\\" na linha 2 do arquivo de configuração \\\"" + chave.string() +
+                  "\\\" não é conhecida."},
+  };
+  for (const auto& [arquivo, texto] : casos) {
+    SCOPED_TRACE(arquivo.string());
+    ::setenv("QUELM_CONFIG", arquivo.c_str(), 1);
+    const Execucao r =
+        Roda({"print", "ex_impressao_certificado_sanitario_quorvel", "7001", "--preview", (pasta_ / "p").string()});
+    EXPECT_EQ(r.status, 0) << r.erros;
+    EXPECT_NE(r.erros.find(texto + "\" -> OK\n"), std::string::npos) << r.erros;
+    std::istringstream linhas(r.erros);
+    int contadas = 0;
+    for (std::string l; std::getline(linhas, l);) contadas += l.find("configuração") != std::string::npos;
+    EXPECT_EQ(contadas, 1) << r.erros;
+  }
+}
+
 TEST_F(QuelmHost, ASetValueWithATabStaysWholeInItsField) {
   const fs::path porta = pasta_ / "lpt.prn";
   const Execucao r = Roda({"print", "ex_impressao_certificado_sanitario_hestowin", "7003", "--port", porta.string(),
@@ -1108,6 +1229,123 @@ TEST_F(QuelmHost, EveryOutcomeLineOfARunThatStopsIsWhatIsStored) {
       }
     }
     EXPECT_EQ(impressos, c.impressos);
+  }
+}
+
+// More outcome lines of a run that stops, each asserted against what the
+// database holds: the Bruxenal text file sent through the spooler, and the
+// print's connection lost once the spooler has it (the marks' commit
+// fails). With numbered forms the form number stays with its invoice (the
+// paper is to be discarded, the reprint prints the same number, no other
+// invoice gets it); without them the invoice keeps its own number. The
+// next print tells the interrupted one and stores what it prints.
+TEST_F(QuelmHost, EveryOutcomeLineOfARunThatStopsAfterTheTextFileWentIsWhatIsStored) {
+  struct Caso {
+    const char* nome;
+    bool formularios;     // CONFIG_QUELM.CONTROLA_FORMULARIO set
+    const char* numero;   // on the paper
+    const char* contador; // the form counter afterwards
+  };
+  const Caso casos[] = {
+      {"Bruxenal with numbered forms, the connection lost after the send", true, "5001", "5001"},
+      {"Bruxenal without numbered forms, the connection lost after the send", false, "2007", "5000"},
+  };
+  const fs::path bin = pasta_ / "bin", trabalho = pasta_ / "trabalho", siga = pasta_ / "siga";
+  fs::create_directories(bin);
+  // The spooler's stand-in: takes the job whole, then exits 0 once the test
+  // has ended the print's connection.
+  std::ofstream(bin / "lp") << "#!/bin/sh\ncat >'" << trabalho.string() << ".parcial'\nmv '" << trabalho.string()
+                            << ".parcial' '" << trabalho.string() << "'\nwhile [ ! -e '" << siga.string()
+                            << "' ]; do sleep 0.05; done\n";
+  fs::permissions(bin / "lp", fs::perms::owner_all);
+  const std::string caminho = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+  struct VoltaCaminho {
+    std::string caminho;
+    ~VoltaCaminho() { ::setenv("PATH", caminho.c_str(), 1); }
+  } voltaCaminho{caminho};
+  ::setenv("PATH", (bin.string() + ":" + caminho).c_str(), 1);
+  const fs::path antes = fs::current_path();
+  fs::current_path(pasta_);  // where the layout writes "Nota.txt"
+  struct Volta {
+    fs::path pasta;
+    ~Volta() { fs::current_path(pasta); }
+  } volta{antes};
+  // What the database holds for the invoice: its mark, series and number,
+  // the form counter and the record of numbers in delivery.
+  const auto guardado = [&] {
+    std::string s;
+    for (const char* sql :
+         {"SELECT SITUACAO, SERIE, NOTA_SAIDA FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 520131",
+          "SELECT SEQUENCIA_FORMULARIO FROM QUELM_MAT.FORMULARIO_SEQUENCIA WHERE CODIGO_EMPRESA = 1",
+          "SELECT TABELA_SEQUENCIA, VALOR_DOCUMENTO, NOTA FROM QUELM_MAT.NOTA_SAIDA_ENTREGA ORDER BY 2"})
+      for (const auto& linha : sessao_->Execute(sql, {}).rows) {
+        for (const rtl::Variant& v : linha) s += rtl::VarToStr(v) + " ";
+        s += "\n";
+      }
+    return s;
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    // The demo's invoice and counter as they were.
+    for (const char* sql : {"UPDATE QUELM_MAT.NOTA_SAIDA SET SITUACAO = 'G', SERIE = '1', NOTA_SAIDA = 2007"
+                            " WHERE SEQUENCIAL_NOTA_SAIDA = 520131",
+                            "UPDATE QUELM_MAT.FORMULARIO_SEQUENCIA SET SEQUENCIA_FORMULARIO = 5000 WHERE CODIGO_EMPRESA = 1",
+                            "DELETE FROM QUELM_MAT.NOTA_SAIDA_ENTREGA"})
+      sessao_->Execute(sql, {});
+    sessao_->Execute(std::string("UPDATE QUELM.CONFIG_QUELM SET CONTROLA_FORMULARIO = ") + (c.formularios ? "1" : "0"),
+                     {});
+    for (const fs::path& p : {trabalho, siga}) fs::remove(p);
+    ASSERT_EQ(guardado(), "G 1 2007 \n5000 \n");
+    const std::string testePid = rtl::VarToStr(sessao_->Execute("SELECT PG_BACKEND_PID() FROM DUAL", {}).rows[0][0]);
+    std::atomic<bool> derrubada{false};
+    std::thread derruba([&] {
+      auto vigia = db::OpenSession(params_);
+      const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+      while (!derrubada && std::chrono::steady_clock::now() < limite) {
+        const db::ResultSet r = vigia->Execute(
+            "SELECT PID FROM PG_STAT_ACTIVITY WHERE DATNAME = CURRENT_DATABASE() AND PID <> PG_BACKEND_PID()"
+            " AND PID <> " + testePid + " AND STATE IN ('idle', 'idle in transaction')",
+            {});
+        if (fs::exists(trabalho) && r.rows.size() == 1) {
+          vigia->Execute("SELECT PG_TERMINATE_BACKEND(:P) FROM QUELM_COMPAT.DUAL",
+                         {{"P", db::TFieldType::ftFloat, r.rows[0][0].AsFloat()}});
+          derrubada = true;
+        } else {
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+      }
+      std::ofstream{siga};
+    });
+    const Execucao r = Roda({"print", "ex_impressao_nota_avulsa_bruxenal", "520131", "--printer", "QUELM_TESTE"});
+    derruba.join();
+    ASSERT_TRUE(derrubada);
+    EXPECT_EQ(r.status, 1) << r.erros;
+    EXPECT_NE(r.erros.find(std::string("Foi impresso, mas não foi gravado: nota ") + c.numero + "."),
+              std::string::npos)
+        << r.erros;
+    EXPECT_NE(r.erros.find("A conexão com o banco de dados foi perdida."), std::string::npos) << r.erros;
+    EXPECT_EQ(r.erros.find("ORA-03113"), std::string::npos) << r.erros;
+    EXPECT_NE(r.saida.find("bytes as a text file to the printer spooler"), std::string::npos) << r.saida;
+    EXPECT_NE(r.saida.find(std::string("document 520131 (number ") + c.numero +
+                           "): printed and not stored (discard it)\n"),
+              std::string::npos)
+        << r.saida;
+    EXPECT_NE(Le(trabalho).find(std::string(69, ' ') + "    " + c.numero + "\r\n"), std::string::npos);
+    // Not marked; with numbered forms its number and the counter kept for it,
+    // with the record that names it.
+    EXPECT_EQ(guardado(), c.formularios ? "G 1 5001 \n5001 \nQUELM_MAT.FORMULARIO_SEQUENCIA 520131 5001 \n"
+                                        : "G 1 2007 \n5000 \n");
+
+    // The next print tells the interrupted one, prints the same number and
+    // stores it.
+    const fs::path porta = pasta_ / "porta.prn";
+    fs::remove(porta);
+    const Execucao de_novo = Roda({"print", "ex_impressao_nota_avulsa_bruxenal", "520131", "--port", porta.string()});
+    EXPECT_EQ(de_novo.status, 0) << de_novo.erros;
+    EXPECT_EQ(de_novo.saida.find("notice: ") != std::string::npos, c.formularios) << de_novo.saida;
+    EXPECT_NE(Le(porta).find(std::string(69, ' ') + "    " + c.numero + "\r\n"), std::string::npos);
+    EXPECT_EQ(guardado(), c.formularios ? "I U 5001 \n5001 \n" : "I 1 2007 \n5000 \n");
+    EXPECT_EQ(LinhasSessao(), 0u);
   }
 }
 

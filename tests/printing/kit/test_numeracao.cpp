@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
@@ -227,6 +228,63 @@ TEST_F(NumeracaoTest, APrintWaitingPastTheLockWaitIsRefusedNamingTheCompany) {
   EXPECT_EQ(segunda.Numera(1, Documento(2)).Nota, 1002);
   EXPECT_TRUE(segunda.Fecha(rd2));
   EXPECT_EQ(Sequencia(), 1002);
+}
+
+// Sessions outside the series that update the sequence row one after
+// another, each for less than the print's lock wait, queued before it: the
+// print's wait for the row is bounded as a whole by its lock wait (each
+// holder's turn would otherwise start the wait afresh), and it is refused
+// naming the company, nothing written.
+TEST_F(NumeracaoTest, APrintBehindSessionsHoldingTheSequenceRowInTurnWaitsNoLongerThanItsLockWait) {
+  Nota(1);
+  constexpr int kSessoes = 8;
+  std::vector<std::unique_ptr<db::Session>> donos;
+  db::ConnectParams paciente = params;
+  paciente.lockWaitMs = 120000;
+  for (int i = 0; i < kSessoes; ++i) donos.push_back(db::OpenSession(paciente));
+  std::vector<std::thread> vezes;
+  std::atomic<int> comRow{0};
+  const auto vez = [&](db::Session& s) {
+    s.StartTransaction();
+    s.Execute("update quelm_mat.nota_saida_sequencia set sequencia_nota = sequencia_nota where codigo_empresa = 1", {});
+    ++comRow;
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));  // its turn with the row
+    s.Commit();
+  };
+  vezes.emplace_back(vez, std::ref(*donos[0]));
+  const auto aguarda = [&](const std::function<bool()>& pronto) {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!pronto() && std::chrono::steady_clock::now() < limite)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return pronto();
+  };
+  ASSERT_TRUE(aguarda([&] { return comRow == 1; }));
+  for (int i = 1; i < kSessoes; ++i) vezes.emplace_back(vez, std::ref(*donos[static_cast<std::size_t>(i)]));
+  ASSERT_TRUE(aguarda([&] {
+    return Um("select count(*) from pg_stat_activity where datname = current_database() and wait_event_type = 'Lock'")
+               .AsFloat() == kSessoes - 1;
+  }));
+
+  std::unique_ptr<db::Session> sessao;
+  auto outra = Outra(sessao, "Outra", 1000);
+  kit::TMarcacoes marcacoes(*outra);
+  marcacoes.Documentos(kit::NomeDocumentos("nota", "notas", {-1}));
+  const auto inicio = std::chrono::steady_clock::now();
+  try {
+    marcacoes.Bloqueia({1});
+    ADD_FAILURE() << "no refusal: the print waited through every turn";
+  } catch (const kit::EImpressaoRecusada& e) {
+    EXPECT_EQ(e.Message, MensagemImpressaoEmUso(1, "nota -1"));
+    EXPECT_TRUE(db::IsLockTimeout(e));
+  }
+  const auto espera = std::chrono::steady_clock::now() - inicio;
+  EXPECT_GE(espera, std::chrono::milliseconds(500));
+  EXPECT_LT(espera, std::chrono::seconds(4));
+  EXPECT_FALSE(outra->InTransaction());
+  for (std::thread& t : vezes) t.join();
+  EXPECT_EQ(comRow, kSessoes);
+  EXPECT_EQ(Sequencia(), 1000);
+  EXPECT_EQ(Numero(1), -1);
 }
 
 // Runs that number invoices of companies 1 and 2, each naming them in the

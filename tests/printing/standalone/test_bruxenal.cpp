@@ -5,7 +5,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
+#include <utility>
+
+#include "framework/U_Concorrencia.h"
+#include "platform/print/printer_output.h"
 
 #include "platform/print/codepage.h"
 #include "platform/rtl/sysutils.h"
@@ -158,6 +164,135 @@ TEST_F(Bruxenal, NumberedFormsWithoutACounterOrWithAFailedSendWriteNothing) {
   EXPECT_EQ(Situacao(k.Sequencial), "G");
   EXPECT_EQ(Numero(k.Sequencial), "1234");
   EXPECT_EQ(Um("SELECT SEQUENCIA_FORMULARIO FROM QUELM_MAT.FORMULARIO_SEQUENCIA WHERE CODIGO_EMPRESA = 1"), "5000");
+}
+
+// The form number on a paper: the digits at the end of the first form's
+// number line (none when nothing was sent).
+std::string NumeroNoPapel(const std::string& bytes) {
+  const std::size_t inicio = bytes.find("\x1b\x12");
+  if (inicio == std::string::npos) return "";
+  const std::string linha = bytes.substr(inicio + 2, bytes.find("\r\n", inicio) - inicio - 2);
+  return rtl::Trim(linha);
+}
+
+// Numbered forms through the kit's unit: whatever fails, before the file
+// went to the port or after it, no form number is on the papers of two
+// invoices, the clerk reads what is stored, and the next prints go on from
+// there: a failure before the send gives the number back (the next invoice
+// takes it), a lost connection after it keeps it with its invoice (the next
+// invoice takes the one after, the reprint prints it again).
+TEST_F(Bruxenal, NumberedFormsAreNeverOnThePapersOfTwoInvoicesWhateverFails) {
+  struct Caso {
+    const char* nome;
+    TFalha falha;
+    bool enviado;      // the file went to the port before the failure
+    const char* erro;  // what the clerk reads
+  };
+  const Caso casos[] = {
+      {"the connection lost at the marks' commit after the send", {TPontoFalha::Commit, {}, 2, ConexaoPerdida()}, true,
+       "Foi impresso, mas não foi gravado: nota 5001."},
+      {"the record's commit before the send", {TPontoFalha::Commit, {}, 1, ConexaoPerdida()}, false,
+       "A conexão com o banco de dados foi perdida."},
+      {"a mark refused before the send", {TPontoFalha::Comando, "SERIE = 'U'", 1, RestricaoVioladaTeste()}, false,
+       "ORA-02290"},
+      {"the record's insert refused", {TPontoFalha::Comando, "insert into QUELM_MAT.NOTA_SAIDA_ENTREGA", 1, RestricaoVioladaTeste()}, false,
+       "ORA-02290"},
+  };
+  Sql("INSERT INTO QUELM_MAT.FORMULARIO_SEQUENCIA (CODIGO_EMPRESA, SEQUENCIA_FORMULARIO) VALUES (1, 5000)");
+  double numero = 1300;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const TChavesNota a = Nota(++numero, 2), b = Nota(++numero, 2);
+    Sql("UPDATE QUELM.CONFIG_QUELM SET CONTROLA_FORMULARIO = 1");
+    Sql("UPDATE QUELM_MAT.FORMULARIO_SEQUENCIA SET SEQUENCIA_FORMULARIO = 5000 WHERE CODIGO_EMPRESA = 1");
+    Sql("DELETE FROM QUELM_MAT.NOTA_SAIDA_ENTREGA");
+    std::map<std::string, std::set<double>> papeis;  // form number -> the invoices it is on
+    auto imprime = [&](const TChavesNota& k) {
+      fs::remove(saida);
+      Seleciona({k.Sequencial});
+      prn::TPrintRun execucao;
+      std::string erro;
+      try {
+        Imprime(impressao_nota_avulsa_bruxenal);
+      } catch (const std::exception& e) {
+        erro = e.what();
+      }
+      const std::string papel = fs::exists(saida) ? NumeroNoPapel(Le(saida)) : "";
+      if (!papel.empty()) papeis[papel].insert(k.Sequencial);
+      // The run's record says what is stored.
+      bool gravada = false, impressa = false;
+      for (const prn::TPrintRun::TDocument& d : execucao.Documents)
+        if (d.Key == k.Sequencial) {
+          impressa = d.Printed;
+          gravada = d.Stored;
+          EXPECT_EQ(rtl::FloatToStr(d.Number), papel);
+        }
+      EXPECT_EQ(impressa, !papel.empty());
+      EXPECT_EQ(gravada, Situacao(k.Sequencial) == "I" && !papel.empty());
+      return std::make_pair(papel, erro);
+    };
+
+    falhas.Arma(c.falha);
+    const auto [papel, erro] = imprime(a);
+    EXPECT_GT(falhas.Disparos(c.falha.ponto), 0) << "the fault never fired";
+    falhas.Desarma();
+    EXPECT_NE(erro.find(c.erro), std::string::npos) << erro;
+    EXPECT_EQ(papel, c.enviado ? "5001" : "");
+    EXPECT_EQ(Situacao(a.Sequencial), "G");
+    EXPECT_EQ(Numero(a.Sequencial), c.enviado ? "5001" : notas_teste::Numero(a.Numero));
+    EXPECT_EQ(Um("SELECT SEQUENCIA_FORMULARIO FROM QUELM_MAT.FORMULARIO_SEQUENCIA WHERE CODIGO_EMPRESA = 1"),
+              c.enviado ? "5001" : "5000");
+    EXPECT_FALSE(banco.InTransaction());
+
+    // The next prints: another invoice, then the first one again. A number
+    // on paper stays its invoice's; one given back is the next invoice's.
+    dialogos.Clear();
+    const std::string deA = c.enviado ? "5001" : "5002", deB = c.enviado ? "5002" : "5001";
+    EXPECT_EQ(imprime(b), std::make_pair(deB, std::string()));
+    EXPECT_EQ(imprime(a), std::make_pair(deA, std::string()));
+    if (c.enviado) {
+      EXPECT_EQ(dialogos.Messages(), std::vector<std::string>{MensagemImpressaoInterrompida(
+                                         1, 5001, "a nota " + notas_teste::Numero(a.Numero))});
+    }
+    for (const auto& [formulario, notas] : papeis) EXPECT_EQ(notas.size(), 1u) << "form " << formulario;
+    EXPECT_EQ(Numero(a.Sequencial), deA);
+    EXPECT_EQ(Numero(b.Sequencial), deB);
+    EXPECT_EQ(Situacao(a.Sequencial), "I");
+    EXPECT_EQ(Situacao(b.Sequencial), "I");
+    EXPECT_EQ(Um("SELECT SEQUENCIA_FORMULARIO FROM QUELM_MAT.FORMULARIO_SEQUENCIA WHERE CODIGO_EMPRESA = 1"), "5002");
+    EXPECT_EQ(Um("SELECT COUNT(*) FROM QUELM_MAT.NOTA_SAIDA_ENTREGA"), "0");
+  }
+}
+
+// Without numbered forms the invoice keeps its number and is marked printed
+// once the file went; the run's record says so, and a connection lost after
+// the send leaves it unmarked and says it was printed and not stored.
+TEST_F(Bruxenal, WithoutNumberedFormsTheRecordOfTheRunIsWhatIsStored) {
+  const TChavesNota k = Nota(1234, 2);
+  Seleciona({k.Sequencial});
+  {
+    prn::TPrintRun execucao;
+    falhas.Arma(TFalha{TPontoFalha::Commit, {}, 1, ConexaoPerdida()});
+    try {
+      Imprime(impressao_nota_avulsa_bruxenal);
+      ADD_FAILURE() << "no error";
+    } catch (const std::exception& e) {
+      EXPECT_EQ(std::string(e.what()), MensagemImpressoSemGravar(ConexaoPerdida(), "nota 1234"));
+    }
+    falhas.Desarma();
+    EXPECT_NE(Le(saida).find("    1234\r\n"), std::string::npos);
+    EXPECT_EQ(Situacao(k.Sequencial), "G");
+    ASSERT_EQ(execucao.Documents.size(), 1u);
+    EXPECT_FALSE(execucao.Documents[0].Stored);
+    EXPECT_TRUE(execucao.Documents[0].Printed);
+  }
+  prn::TPrintRun execucao;
+  ASSERT_FALSE(Imprime(impressao_nota_avulsa_bruxenal));
+  EXPECT_EQ(Situacao(k.Sequencial), "I");
+  ASSERT_EQ(execucao.Documents.size(), 1u);
+  EXPECT_EQ(execucao.Documents[0].Key, k.Sequencial);
+  EXPECT_EQ(execucao.Documents[0].Number, 1234);
+  EXPECT_TRUE(execucao.Documents[0].Stored);
 }
 
 }  // namespace

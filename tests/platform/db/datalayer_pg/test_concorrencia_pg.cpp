@@ -3,6 +3,8 @@
 // is waited for only as long as the session allows.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <chrono>
 
 #include "platform/db/dbtables.h"
@@ -278,6 +280,37 @@ TEST(LockWait, IsASettingOfTheConnection) {
   rtl::TStringList errado;
   errado.Add("LOCK WAIT=logo");
   EXPECT_THROW(ConnectParamsFromParams(errado), EDatabaseError);
+}
+
+// A wait past what an int of milliseconds holds is held to the longest (a
+// day), never wrapped round to a short one; below 1 ms it is 1 ms.
+TEST(LockWait, IsHeldWithinOneMillisecondAndADay) {
+  struct Caso {
+    const char* segundos;
+    int ms;
+  };
+  const Caso casos[] = {
+      {"0", 1},
+      {"2", 2000},
+      {"86400", kMaxLockWaitMs},
+      {"2147484", kMaxLockWaitMs},  // past INT_MAX milliseconds
+      {"3000000", kMaxLockWaitMs},
+      {"1e300", kMaxLockWaitMs},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.segundos);
+    rtl::TStringList p;
+    p.Add(std::string("LOCK WAIT=") + c.segundos);
+    EXPECT_EQ(ConnectParamsFromParams(p).lockWaitMs, c.ms);
+  }
+  EXPECT_EQ(LockWaitMs(0.0001), 1);
+  EXPECT_EQ(LockWaitMs(2.5), 2500);
+  EXPECT_EQ(LockWaitMs(std::numeric_limits<double>::infinity()), kMaxLockWaitMs);
+  EXPECT_EQ(LockWaitMs(-5), 1);
+  EXPECT_EQ(LockWaitMs(std::numeric_limits<double>::quiet_NaN()), kDefaultLockWaitMs);
+  rtl::TStringList negativo;
+  negativo.Add("LOCK WAIT=-1");
+  EXPECT_THROW(ConnectParamsFromParams(negativo), EDatabaseError);
 }
 
 }  // namespace
