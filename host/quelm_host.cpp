@@ -1,6 +1,7 @@
 // quelm-host: the stand-in of the host application. It opens the host
 // database, hands its session over to the plug-in (DBSync) and prints a
 // document through a print export, as the host ERP does.
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -503,9 +504,24 @@ int Imprime(const TOpcoes& o) {
   return impresso && dialogos.Ajustado() ? 0 : 1;
 }
 
+// The tests' short bounds of a print's waits, until the settings hold them:
+// "<port wait ms>,<spooler timeout ms>".
+void LimitesDeTeste() {
+  const std::string v = Env("QUELM_TEST_PRINT_WAITS_MS");
+  const size_t virgula = v.find(',');
+  if (virgula == std::string::npos) return;
+  int porta = 0, spooler = 0;
+  if (rtl::TryStrToInt(v.substr(0, virgula), porta) && porta > 0) prn::PrintSettings().PortWaitMs = porta;
+  if (rtl::TryStrToInt(v.substr(virgula + 1), spooler) && spooler > 0) prn::PrintSettings().SpoolerTimeoutMs = spooler;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A reader that closes early (a port, the output) makes a write fail: it
+  // never ends the program.
+  ::signal(SIGPIPE, SIG_IGN);
+  LimitesDeTeste();
   try {
     if (argc == 1) return Ajuda(TOpcoes{});
     const TOpcoes o = Le(std::vector<std::string>(argv + 1, argv + argc));

@@ -84,12 +84,18 @@ double NumeroDaPrevia(db::TDatabase& db, double empresa, const TDocumentoNumerad
   return ProximoNumero(db, empresa, sequencia);
 }
 
-void RegistraDocumento(double chave, double nota, bool gravada, const std::string& parte, bool impresso) {
+void RegistraDocumento(double chave, double nota, bool gravada, const std::string& parte, bool impresso,
+                       bool incerto, const std::string& guardado) {
   prn::TPrintRun* execucao = prn::TPrintRun::Current();
   if (execucao == nullptr) return;
-  std::erase_if(execucao->Documents,
-                [&](const prn::TPrintRun::TDocument& d) { return d.Key == chave && d.Part == parte; });
-  execucao->Documents.push_back({chave, nota, gravada, parte, impresso});
+  {
+    // What the run would tell changes in one step.
+    rtl::TDeferredSignals sinais;
+    std::erase_if(execucao->Documents,
+                  [&](const prn::TPrintRun::TDocument& d) { return d.Key == chave && d.Part == parte; });
+    execucao->Documents.push_back({chave, nota, gravada, parte, impresso, incerto, guardado});
+  }
+  execucao->Settled();
 }
 
 namespace {
@@ -243,31 +249,55 @@ void TMarcacoes::Pendencias(double empresa, const TSequencia& s) {
                             q->Fields(6)->IsNull() ? rtl::Null : q->Fields(6)->Value()});
   }
   for (const TPendencia& p : pendencias) {
-    const TParametros linha = {{"entrega", p.Entrega}, {"tabela", p.Tabela}, {"documento", p.Documento}};
-    const std::string daLinha =
-        " where entrega = :entrega and tabela_documento = :tabela and valor_documento = :documento ";
+    const bool tomado = std::any_of(avisos_.begin(), avisos_.end(), [&](const TAviso& a) {
+      return a.Entrega == p.Entrega && a.Tabela == p.Tabela && a.Documento == p.Documento;
+    });
+    if (tomado) continue;
     if (p.Arquivo.empty()) {
-      avisos_.push_back(
-          MensagemImpressaoInterrompida(empresa, p.Nota, NomeConhecido(p.Tabela, p.Documento, p.Anterior)));
-      Executa(db_, {"update " + std::string(kTabelaEntrega) + " ", "   set avisada = 'S' ", daLinha}, linha);
+      avisos_.push_back({MensagemImpressaoInterrompida(empresa, p.Nota, NomeConhecido(p.Tabela, p.Documento, p.Anterior)),
+                         p.Entrega, p.Tabela, p.Documento});
       continue;
     }
     const double vivo = rtl::VarToFloatDef(
         Valor(db_, {"select dbms_lock.request(:id, 6, 0, 0) from dual"}, {{"id", IdEntrega(p.Entrega)}}), -1);
     if (vivo != 0) continue;
     Libera(p.Entrega);
-    // Its document is stored: once told, the row has nothing more to keep.
-    avisos_.push_back(MensagemImpressaoNaoEnviada(empresa, p.Nota, p.Porta, p.Arquivo));
-    Executa(db_, {"delete from " + std::string(kTabelaEntrega) + " ", daLinha}, linha);
+    avisos_.push_back({MensagemImpressaoNaoEnviada(empresa, p.Nota, p.Porta, p.Arquivo), p.Entrega, p.Tabela,
+                       p.Documento});
   }
 }
 
+// Once shown, a notice's record is told: an interrupted print's number stays
+// with its document until a print settles it; an interrupted copy's record
+// keeps its spool file until the document is printed again.
 void TMarcacoes::Avisa() {
-  std::vector<std::string> avisos = std::move(avisos_);
+  std::vector<TAviso> avisos = std::move(avisos_);
   avisos_.clear();
-  for (const std::string& aviso : avisos) {
-    if (prn::TPrintRun* execucao = prn::TPrintRun::Current()) execucao->Notices.push_back(aviso);
-    ui::MessageDlg(aviso, ui::TMsgDlgType::mtWarning, ui::mbOK);
+  for (const TAviso& aviso : avisos) {
+    ui::MessageDlg(aviso.Mensagem, ui::TMsgDlgType::mtWarning, ui::mbOK);
+    if (prn::TPrintRun* execucao = prn::TPrintRun::Current()) {
+      {
+        rtl::TDeferredSignals sinais;
+        execucao->Notices.push_back(aviso.Mensagem);
+      }
+      execucao->Settled();
+    }
+    try {
+      Executa(db_,
+              {"update " + std::string(kTabelaEntrega) + " ", "   set avisada = 'S' ",
+               " where entrega = :entrega and tabela_documento = :tabela and valor_documento = :documento "},
+              {{"entrega", aviso.Entrega}, {"tabela", aviso.Tabela}, {"documento", aviso.Documento}});
+    } catch (...) {
+      // The server is out of reach: the record is told again by the next print.
+    }
+  }
+}
+
+void TMarcacoes::AvisaSemFalhar() noexcept {
+  try {
+    Avisa();
+  } catch (...) {
+    // the print's own outcome is the one to tell
   }
 }
 
@@ -425,7 +455,7 @@ TNumero TMarcacoes::NumeraCom(double empresa, const TDocumentoNumerado& document
     const std::optional<double> emEntrega = NumeroReservado(db_, documento);
     if (const std::optional<double> guardado = NumeroGuardado(db_, documento, emEntrega.has_value())) {
       numeros_.push_back(*guardado);
-      reimpressos_.emplace_back(documento.Valor, *guardado);
+      reimpressos_.push_back({documento.Tabela, documento.Valor, *guardado});
       return TNumero{*guardado, true};
     }
     if (!grava) {
@@ -499,16 +529,31 @@ bool Entregue(const prn::TRDprint& report, bool daPreview) {
   return r.Printed && (daPreview || !r.Previewed);
 }
 
+namespace {
+
+// The run's documents `chaves`, stored as printed, with their report kept
+// in the spool files `guardado` (none: delivered).
+void Guarda(const std::vector<double>& chaves, const std::string& guardado) {
+  prn::TPrintRun* execucao = prn::TPrintRun::Current();
+  if (execucao == nullptr) return;
+  {
+    rtl::TDeferredSignals sinais;
+    for (prn::TPrintRun::TDocument& d : execucao->Documents)
+      if (std::find(chaves.begin(), chaves.end(), d.Key) != chaves.end() && d.Part.empty()) d.Kept = guardado;
+  }
+  execucao->Settled();
+}
+
+}  // namespace
+
 bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
+  // From the delivery to the series' release the ending signals wait: the
+  // delivery gives up when one comes (the spooler command is ended), and the
+  // unit is settled and its notices shown before the signal takes its course.
+  std::optional<rtl::TDeferredSignals> sinais;
   struct TFim {
     TMarcacoes& m;
-    ~TFim() {
-      try {
-        m.Avisa();
-      } catch (...) {
-        // the print's own outcome is the one to tell
-      }
-    }
+    ~TFim() { m.AvisaSemFalhar(); }
   } fim{*this};
   std::vector<TMarca> marcas = std::move(pendentes_);
   pendentes_.clear();
@@ -539,10 +584,7 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
     Relanca(std::current_exception());
   }
   prn::THandOver entrega;
-  // From the delivery to the series' release the ending signals wait: the
-  // delivery gives up when one comes (the spooler command is ended), and the
-  // unit is settled before the signal takes its course.
-  std::optional<rtl::TDeferredSignals> sinais(std::in_place);
+  sinais.emplace();
   const std::size_t antes = report.Reports().size();
   try {
     report.Fechar();
@@ -550,6 +592,7 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
     // The spooler may have the report: the numbers stay with their
     // documents in the record, and the next print of the company names them.
     const std::string mensagem = reservada ? MensagemImpressaoIncerta(e.Message, NomesImpressos()) : e.Message;
+    Registra(false, true);
     Desfaz();
     throw prn::EPrinterOutcomeUnknown(mensagem);
   } catch (...) {
@@ -561,6 +604,18 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
     if (reservada) Devolve();
     Desfaz();
     return false;
+  }
+  // A port nobody can reach (a FIFO without its reader, a device that does
+  // not open) is known before anything is kept: the delivery failed.
+  if (!entrega.Spooled().empty()) {
+    try {
+      entrega.Open();
+    } catch (...) {
+      report.Undelivered();
+      if (reservada) Devolve();
+      Desfaz();
+      throw;
+    }
   }
   // A report for a port waits in its spool file: its record stays until
   // the copy is done, under a lock of the print's own that tells the next
@@ -574,6 +629,8 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
   }
   const std::string chaveEntrega = entrega_;
   bool copia = false;
+  // The spool files of earlier copies that this unit makes needless.
+  std::vector<std::string> resolvidas;
   try {
     if (reservada) {
       if (aPorta)
@@ -582,14 +639,16 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
                                    -1) == 0;
       db::TTransactionGuard marcacao(db_);
       for (TMarca& marca : marcas) marca(db_);
-      // This print's record, and what a print that died left for the same documents.
+      resolvidas = CopiasResolvidas();
+      // This print's record, and what a print that died left for the same
+      // documents (an interrupted copy not told yet stays, with its file).
       for (const TReserva& r : reservas_) {
         TParametros documento = {{"tabela", rtl::UpperCase(r.Documento.Tabela)}, {"documento", r.Documento.Valor}};
         if (aPorta) documento.emplace_back("entrega", chaveEntrega);
         Executa(db_,
                 {"delete from " + std::string(kTabelaEntrega) + " ",
                  " where tabela_documento = :tabela and valor_documento = :documento ",
-                 aPorta ? "   and entrega <> :entrega " : ""},
+                 "   and (arquivo is null or avisada is not null) ", aPorta ? "   and entrega <> :entrega " : ""},
                 documento);
       }
       if (aPorta)
@@ -599,6 +658,7 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
                 {{"arquivo", arquivos}, {"porta", portas}, {"entrega", chaveEntrega}});
       marcacao.Commit();
     } else if (trabalho_) {
+      resolvidas = CopiasResolvidas();
       trabalho_->Commit();
     }
   } catch (const std::exception& e) {
@@ -608,6 +668,7 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
     Registra(false);
     Desfaz();
     if (copia) Libera(chaveEntrega);
+    AvisaSemFalhar();
     sinais.reset();
     try {
       entrega.Send();
@@ -616,20 +677,47 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
     }
     LancaComo(e, mensagem);
   }
-  Registra(true);
+  for (const std::string& arquivo : resolvidas) prn::RemoveSpoolFile(arquivo);
+  const std::vector<double> levados = Registra(true);
+  // Until the copy is done, their report waits in its spool files: what a
+  // run ended meanwhile tells of them.
+  const bool emArquivo = !entrega.Spooled().empty();
+  if (emArquivo) Guarda(levados, arquivos);
   Desfaz();
+  AvisaSemFalhar();
   sinais.reset();
   // The copy to the port: a print that ends meanwhile leaves its record,
   // which the next print of the company tells with the spool file to send.
   try {
     entrega.Send();
   } catch (...) {
-    // Told now, with the files to send again.
-    if (aPorta) CopiaConcluida(chaveEntrega, copia);
+    // Told now, with the files to send again: stored as printed, not
+    // delivered; the record keeps the files until the document is printed
+    // again.
+    std::string guardados;
+    for (const std::string& f : entrega.Kept()) guardados += (guardados.empty() ? "\"" : ", \"") + f + "\"";
+    report.Undelivered(guardados);
+    Guarda(levados, guardados);
+    if (aPorta) CopiaFalhou(chaveEntrega, copia);
     throw;
   }
+  if (emArquivo) Guarda(levados, {});
   if (aPorta) CopiaConcluida(chaveEntrega, copia);
   return true;
+}
+
+// A copy to the port that failed and was told: its record kept as told,
+// with its files, until the document is printed again; the copy's lock
+// released.
+void TMarcacoes::CopiaFalhou(const std::string& entrega, bool copia) noexcept {
+  rtl::TDeferredSignals sinais;
+  try {
+    Executa(db_, {"update " + std::string(kTabelaEntrega) + " set avisada = 'S' where entrega = :entrega "},
+            {{"entrega", entrega}});
+  } catch (...) {
+    // The server is out of reach: the next print tells the record again.
+  }
+  if (copia) Libera(entrega);
 }
 
 // The record of a copy to the port removed once it is done or told, and
@@ -652,11 +740,50 @@ void TMarcacoes::Libera(const std::string& entrega) noexcept {
   }
 }
 
-void TMarcacoes::Registra(bool gravada) {
-  for (const TLevado& l : levados_) RegistraDocumento(l.Chave, l.Nota, gravada || l.Impressa);
-  for (const TReserva& r : reservas_) RegistraDocumento(r.Documento.Valor, r.Nota, gravada);
+std::vector<double> TMarcacoes::Registra(bool gravada, bool incerta) {
+  std::vector<double> chaves;
+  for (const TLevado& l : levados_) {
+    RegistraDocumento(l.Chave, l.Nota, gravada || l.Impressa, {}, !incerta, incerta);
+    chaves.push_back(l.Chave);
+  }
+  for (const TReserva& r : reservas_) {
+    RegistraDocumento(r.Documento.Valor, r.Nota, gravada, {}, !incerta, incerta);
+    chaves.push_back(r.Documento.Valor);
+  }
   // Printed with the number they had: stored already.
-  for (const auto& [chave, nota] : reimpressos_) RegistraDocumento(chave, nota, true);
+  for (const TReimpresso& r : reimpressos_) {
+    RegistraDocumento(r.Chave, r.Nota, true, {}, !incerta, incerta);
+    chaves.push_back(r.Chave);
+  }
+  return chaves;
+}
+
+std::vector<std::string> TMarcacoes::CopiasResolvidas() {
+  std::vector<std::pair<std::string, double>> documentos;
+  for (const TReserva& r : reservas_) documentos.emplace_back(rtl::UpperCase(r.Documento.Tabela), r.Documento.Valor);
+  for (const TReimpresso& r : reimpressos_) documentos.emplace_back(rtl::UpperCase(r.Tabela), r.Chave);
+  std::vector<std::string> arquivos;
+  const std::string daCopia =
+      " where tabela_documento = :tabela and valor_documento = :documento and arquivo is not null "
+      "   and avisada is not null ";
+  for (const auto& [tabela, documento] : documentos) {
+    const TParametros linha = {{"tabela", tabela}, {"documento", documento}};
+    {
+      auto q = kit::Abre(db_, {"select arquivo from " + std::string(kTabelaEntrega) + " ", daCopia}, linha);
+      for (; !q->Eof(); q->Next()) {
+        // The record names its files quoted, separated by ", ".
+        const std::string lista = q->Fields(0)->AsString();
+        for (std::size_t i = lista.find('"'); i != std::string::npos;) {
+          const std::size_t fim = lista.find('"', i + 1);
+          if (fim == std::string::npos) break;
+          arquivos.push_back(lista.substr(i + 1, fim - i - 1));
+          i = lista.find('"', fim + 1);
+        }
+      }
+    }
+    Executa(db_, {"delete from " + std::string(kTabelaEntrega) + " ", daCopia}, linha);
+  }
+  return arquivos;
 }
 
 void TMarcacoes::Falhou(prn::TRDprint& report, bool mostraPreview) {
