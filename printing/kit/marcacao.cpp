@@ -629,8 +629,6 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
   }
   const std::string chaveEntrega = entrega_;
   bool copia = false;
-  // The spool files of earlier copies that this unit makes needless.
-  std::vector<std::string> resolvidas;
   try {
     if (reservada) {
       if (aPorta)
@@ -639,7 +637,6 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
                                    -1) == 0;
       db::TTransactionGuard marcacao(db_);
       for (TMarca& marca : marcas) marca(db_);
-      resolvidas = CopiasResolvidas();
       // This print's record, and what a print that died left for the same
       // documents (an interrupted copy not told yet stays, with its file).
       for (const TReserva& r : reservas_) {
@@ -658,7 +655,6 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
                 {{"arquivo", arquivos}, {"porta", portas}, {"entrega", chaveEntrega}});
       marcacao.Commit();
     } else if (trabalho_) {
-      resolvidas = CopiasResolvidas();
       trabalho_->Commit();
     }
   } catch (const std::exception& e) {
@@ -677,7 +673,8 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
     }
     LancaComo(e, mensagem);
   }
-  for (const std::string& arquivo : resolvidas) prn::RemoveSpoolFile(arquivo);
+  // The spool files of earlier copies of these documents are needless now.
+  for (const std::string& arquivo : CopiasResolvidas()) prn::RemoveSpoolFile(arquivo);
   const std::vector<double> levados = Registra(true);
   // Until the copy is done, their report waits in its spool files: what a
   // run ended meanwhile tells of them.
@@ -758,30 +755,42 @@ std::vector<double> TMarcacoes::Registra(bool gravada, bool incerta) {
   return chaves;
 }
 
-std::vector<std::string> TMarcacoes::CopiasResolvidas() {
-  std::vector<std::pair<std::string, double>> documentos;
-  for (const TReserva& r : reservas_) documentos.emplace_back(rtl::UpperCase(r.Documento.Tabela), r.Documento.Valor);
-  for (const TReimpresso& r : reimpressos_) documentos.emplace_back(rtl::UpperCase(r.Tabela), r.Chave);
+std::vector<std::string> TMarcacoes::CopiasResolvidas() noexcept {
+  // The documents settled: by their table, or (printed before, outside a
+  // unit) by their key and the number they printed with.
+  std::vector<std::pair<std::string, TParametros>> documentos;
+  const std::string porTabela = " where tabela_documento = :tabela and valor_documento = :documento ";
+  for (const TReserva& r : reservas_)
+    documentos.push_back({porTabela, {{"tabela", rtl::UpperCase(r.Documento.Tabela)}, {"documento", r.Documento.Valor}}});
+  for (const TReimpresso& r : reimpressos_)
+    documentos.push_back({porTabela, {{"tabela", rtl::UpperCase(r.Tabela)}, {"documento", r.Chave}}});
+  for (const TLevado& l : levados_)
+    if (l.Impressa)
+      documentos.push_back(
+          {" where valor_documento = :documento and nota = :nota ", {{"documento", l.Chave}, {"nota", l.Nota}}});
   std::vector<std::string> arquivos;
-  const std::string daCopia =
-      " where tabela_documento = :tabela and valor_documento = :documento and arquivo is not null "
-      "   and avisada is not null ";
-  for (const auto& [tabela, documento] : documentos) {
-    const TParametros linha = {{"tabela", tabela}, {"documento", documento}};
-    {
-      auto q = kit::Abre(db_, {"select arquivo from " + std::string(kTabelaEntrega) + " ", daCopia}, linha);
-      for (; !q->Eof(); q->Next()) {
-        // The record names its files quoted, separated by ", ".
-        const std::string lista = q->Fields(0)->AsString();
-        for (std::size_t i = lista.find('"'); i != std::string::npos;) {
-          const std::size_t fim = lista.find('"', i + 1);
-          if (fim == std::string::npos) break;
-          arquivos.push_back(lista.substr(i + 1, fim - i - 1));
-          i = lista.find('"', fim + 1);
+  rtl::TDeferredSignals sinais;
+  try {
+    for (const auto& [onde, parametros] : documentos) {
+      const std::string daCopia = onde + "   and arquivo is not null and avisada is not null ";
+      {
+        auto q = kit::Abre(db_, {"select arquivo from " + std::string(kTabelaEntrega) + " ", daCopia}, parametros);
+        for (; !q->Eof(); q->Next()) {
+          // The record names its files quoted, separated by ", ".
+          const std::string lista = q->Fields(0)->AsString();
+          for (std::size_t i = lista.find('"'); i != std::string::npos;) {
+            const std::size_t fim = lista.find('"', i + 1);
+            if (fim == std::string::npos) break;
+            arquivos.push_back(lista.substr(i + 1, fim - i - 1));
+            i = lista.find('"', fim + 1);
+          }
         }
       }
+      Executa(db_, {"delete from " + std::string(kTabelaEntrega) + " ", daCopia}, parametros);
     }
-    Executa(db_, {"delete from " + std::string(kTabelaEntrega) + " ", daCopia}, linha);
+  } catch (...) {
+    // The server is out of reach: the records stay, and their files with them.
+    return {};
   }
   return arquivos;
 }

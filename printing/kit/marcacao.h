@@ -178,10 +178,9 @@ class TMarcacoes {
   // The unit's documents in the run's record of what was printed (with
   // `incerta`, handed over with an unknown outcome); their keys.
   std::vector<double> Registra(bool gravada, bool incerta = false);
-  // Inside the unit's commit: the told records of interrupted copies of the
-  // documents it settles, removed; their spool files, to be removed once
-  // the commit is done.
-  std::vector<std::string> CopiasResolvidas();
+  // Once the unit is kept: the told records of interrupted copies of the
+  // documents it printed again, removed; their spool files, to be removed.
+  std::vector<std::string> CopiasResolvidas() noexcept;
   void Sequencia(double empresa, const TSequencia& sequencia);
   // Writes the company's last number; `nuncaMenor`: only when it is above.
   void GravaUltimo(double empresa, const TSequencia& sequencia, double nota, bool nuncaMenor);

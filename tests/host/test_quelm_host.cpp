@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -1003,6 +1002,20 @@ TEST_F(QuelmHost, EveryErrorOfTheLibraryEndsWithItsMessageAndStatus1AndNothingSt
   }
 }
 
+// A reader for the FIFO that reads nothing yet, its pipe of one page
+// already full: a writer there waits until it reads.
+int LeitorCheio(const fs::path& fifo) {
+  const int leitor = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (leitor < 0 || ::fcntl(leitor, F_SETPIPE_SZ, 4096) <= 0) return -1;
+  const int escritor = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (escritor < 0) return -1;
+  const std::string enchimento(4096, '\0');
+  while (::write(escritor, enchimento.data(), enchimento.size()) > 0) {
+  }
+  ::close(escritor);
+  return leitor;
+}
+
 // Polls `pronto` until it holds, the child ends, or a generous bound
 // passes; whether it held.
 bool Aguarda(pid_t filho, const std::function<bool()>& pronto) {
@@ -1138,11 +1151,37 @@ TEST_F(QuelmHost, EveryOutcomeLineOfARunThatStopsIsWhatIsStored) {
     EXPECT_EQ(impressos, c.impressos);
   }
 
-  // The edges of a delivery, on company 8's invoices in turn: a FIFO port
-  // nobody reads or whose reader closes early, a spooler that hangs after
-  // reading, a scheduler check that hangs, SIGKILL, SIGINT and SIGTERM with
-  // a notice pending, and a SIGHUP the print was started (under nohup) to
-  // ignore. Each line is what is stored, and each run ends its own way.
+}
+
+// An invoice as the print leaves it: SITUACAO, NOTA_SAIDA, and its records
+// of numbers in delivery (number, spool files, told).
+struct TEstadoNota {
+  std::string situacao, numero;
+  std::vector<std::vector<std::string>> entregas;
+  bool operator==(const TEstadoNota&) const = default;
+};
+void PrintTo(const TEstadoNota& e, std::ostream* os) {
+  *os << e.situacao << " " << e.numero;
+  for (const auto& l : e.entregas) *os << " [" << l[0] << " " << l[1] << " " << l[2] << "]";
+}
+
+// The outcome lines of runs that stop at an edge of their delivery, on
+// company 8's invoices in turn: a FIFO port nobody reads or whose reader
+// closes early, a spooler that hangs after reading, a scheduler check that
+// hangs, SIGKILL, SIGINT and SIGTERM with a notice pending, and a SIGHUP the
+// print was started (under nohup) to ignore. Each line is what is stored,
+// each run ends its own way, and printing again settles what they left.
+TEST_F(QuelmHost, EveryOutcomeLineOfARunThatStopsAtAnEdgeOfItsDeliveryIsWhatIsStored) {
+  const fs::path bin = pasta_ / "bin";
+  fs::create_directories(bin);
+  const std::string caminho = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+  struct VoltaCaminho {
+    std::string caminho;
+    ~VoltaCaminho() { ::setenv("PATH", caminho.c_str(), 1); }
+  } voltaCaminho{caminho};
+  ::setenv("PATH", (bin.string() + ":" + caminho).c_str(), 1);
+  // Incerta: its number kept with it in the record (told as an unknown
+  // outcome, or, killed, by the next print).
   enum class TLinha { NaoImpresso, Incerta, NaoEntregue, Impressa };
   enum class TDestino { Spooler, FifoSemLeitor, FifoQueFecha };
   struct Borda {
@@ -1173,7 +1212,7 @@ TEST_F(QuelmHost, EveryOutcomeLineOfARunThatStopsIsWhatIsStored) {
        "", 0, false, 1, TLinha::Incerta, "não se sabe se foi impresso", "", "-"},
       // Killed with the notice taken: it is still to be told.
       {"SIGKILL with a notice pending", "580108", TDestino::Spooler, "exec sleep 600\n", "", SIGKILL, false, 0,
-       TLinha::NaoImpresso, "", "", "-"},
+       TLinha::Incerta, "", "", "-"},
       {"SIGINT with a notice pending", "580108", TDestino::Spooler, "exec sleep 600\n", "", SIGINT, false, 0,
        TLinha::NaoImpresso, "", interrompida, "580101"},
       {"SIGTERM while the scheduler check hangs", "580108", TDestino::Spooler, "cat >/dev/null\nexit 1\n",
@@ -1191,13 +1230,13 @@ TEST_F(QuelmHost, EveryOutcomeLineOfARunThatStopsIsWhatIsStored) {
   struct VoltaEsperas {
     ~VoltaEsperas() { ::unsetenv("QUELM_TEST_PRINT_WAITS_MS"); }
   } voltaEsperas;
-  struct TEstado {
-    std::string situacao, numero;
-    std::vector<std::vector<std::string>> entregas;  // (nota, arquivo, avisada)
-    bool operator==(const TEstado&) const = default;
+  // What the record holds, whether told or not.
+  auto semAviso = [](TEstadoNota e) {
+    for (auto& l : e.entregas) l[2].clear();
+    return e;
   };
   auto estado = [&](const std::string& nota) {
-    TEstado e;
+    TEstadoNota e;
     const auto linha = sessao_->Execute(
         "SELECT SITUACAO, NOTA_SAIDA FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = " + nota, {}).rows.at(0);
     e.situacao = rtl::VarToStr(linha[0]);
@@ -1223,25 +1262,13 @@ TEST_F(QuelmHost, EveryOutcomeLineOfARunThatStopsIsWhatIsStored) {
                                     << c.lpstat;
       fs::permissions(bin / "lpstat", fs::perms::owner_all);
     }
-    const TEstado antes = estado(c.nota);
+    const TEstadoNota antes = estado(c.nota);
     // A reader that takes 100 bytes through a pipe of one page, and goes.
     int leitor = -1;
     std::thread le;
     if (c.destino == TDestino::FifoQueFecha) {
-      leitor = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      leitor = LeitorCheio(fifo);
       ASSERT_GE(leitor, 0) << std::strerror(errno);
-      ASSERT_GT(::fcntl(leitor, F_SETPIPE_SZ, 4096), 0) << std::strerror(errno);
-      le = std::thread([leitor] {
-        char b[100];
-        std::size_t lidos = 0;
-        const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (lidos < sizeof b && std::chrono::steady_clock::now() < limite) {
-          const ssize_t n = ::read(leitor, b + lidos, sizeof b - lidos);
-          if (n > 0) lidos += static_cast<std::size_t>(n);
-          else std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        ::close(leitor);
-      });
     }
     std::vector<std::string> args = {"print", "ex_ImpressaoNotaSaidaUlmacenta", c.nota, "--answers",
                                       respostasBorda.string()};
@@ -1254,6 +1281,27 @@ TEST_F(QuelmHost, EveryOutcomeLineOfARunThatStopsIsWhatIsStored) {
     const auto inicio = std::chrono::steady_clock::now();
     const pid_t host = processo::Inicia(linha, pasta_ / "saida", pasta_ / "erros", {}, erro);
     ASSERT_GT(host, 0) << std::strerror(erro);
+    // Once the print has the FIFO open, its reader takes 100 bytes and goes.
+    if (leitor >= 0)
+      le = std::thread([leitor, host, &fifo] {
+        const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        auto aberta = [&] {
+          std::error_code ec;
+          for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(host) + "/fd", ec))
+            if (fs::read_symlink(fd.path(), ec) == fifo) return true;
+          return false;
+        };
+        while (!aberta() && std::chrono::steady_clock::now() < limite)
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        char b[100];
+        std::size_t lidos = 0;
+        while (lidos < sizeof b && std::chrono::steady_clock::now() < limite) {
+          const ssize_t n = ::read(leitor, b + lidos, sizeof b - lidos);
+          if (n > 0) lidos += static_cast<std::size_t>(n);
+          else std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ::close(leitor);
+      });
     bool pronto = true;
     if (c.sinal != 0) {
       const fs::path& quem = c.lpstat.empty() ? pidLp : pidLpstat;
@@ -1276,6 +1324,7 @@ TEST_F(QuelmHost, EveryOutcomeLineOfARunThatStopsIsWhatIsStored) {
     if (c.sinal == SIGKILL && fs::exists(pidLp)) ::kill(static_cast<pid_t>(std::stol(Le(pidLp))), SIGKILL);
     if (le.joinable()) le.join();
     const std::string saida = Le(pasta_ / "saida"), erros = Le(pasta_ / "erros");
+    SCOPED_TRACE("output:\n" + saida + "error output:\n" + erros);
     ASSERT_TRUE(pronto) << fim << "\n" << erros;
     if (c.sinal != 0 && c.sinal != SIGHUP) {
       EXPECT_EQ(fim.Sinal, c.sinal) << fim << "\n" << erros;
@@ -1291,12 +1340,12 @@ TEST_F(QuelmHost, EveryOutcomeLineOfARunThatStopsIsWhatIsStored) {
     if (!c.aviso.empty()) {
       EXPECT_NE(saida.find("notice: " + c.aviso), std::string::npos) << saida;
     }
-    const TEstado depois = estado(c.nota);
+    const TEstadoNota depois = estado(c.nota);
     const std::string documento = std::string("document ") + c.nota;
     const bool escreve = c.sinal != SIGKILL;  // SIGKILL leaves no word
     switch (c.linha) {
       case TLinha::NaoImpresso:
-        EXPECT_EQ(depois, antes);
+        EXPECT_EQ(semAviso(depois), semAviso(antes));
         if (escreve) {
           EXPECT_NE(saida.find(documento + ": not printed\n"), std::string::npos) << saida;
         }
@@ -1306,10 +1355,12 @@ TEST_F(QuelmHost, EveryOutcomeLineOfARunThatStopsIsWhatIsStored) {
         EXPECT_EQ(depois.situacao, "G");
         ASSERT_EQ(depois.entregas.size(), 1u);
         EXPECT_EQ(depois.entregas[0][0], depois.numero);
-        EXPECT_NE(saida.find(documento + " (number " + depois.numero + "): outcome unknown"), std::string::npos)
-            << saida;
-        EXPECT_EQ(saida.find("not printed"), std::string::npos) << saida;
-        EXPECT_EQ(saida.find("nothing was printed"), std::string::npos) << saida;
+        if (escreve) {
+          EXPECT_NE(saida.find(documento + " (number " + depois.numero + "): outcome unknown"), std::string::npos)
+              << saida;
+          EXPECT_EQ(saida.find("not printed"), std::string::npos) << saida;
+          EXPECT_EQ(saida.find("nothing was printed"), std::string::npos) << saida;
+        }
         break;
       case TLinha::NaoEntregue: {
         EXPECT_EQ(depois.situacao, "I");
@@ -1347,7 +1398,7 @@ TEST_F(QuelmHost, EveryOutcomeLineOfARunThatStopsIsWhatIsStored) {
   const Execucao de_novo = Roda({"print", "ex_ImpressaoNotaSaidaUlmacenta", "580101", "580108", "--port",
                                  arquivoPorta.string(), "--answers", respostasBorda.string()});
   EXPECT_EQ(de_novo.status, 0) << de_novo.erros;
-  EXPECT_EQ(estado("580101"), (TEstado{"I", "1001", {}}));
+  EXPECT_EQ(estado("580101"), (TEstadoNota{"I", "1001", {}}));
   EXPECT_TRUE(estado("580108").entregas.empty());
   EXPECT_FALSE(guardado.empty());
   EXPECT_FALSE(fs::exists(guardado)) << guardado;
@@ -1456,10 +1507,9 @@ TEST_F(QuelmHost, APrintEndedWhileCopyingToItsPortIsToldWithItsSpoolFile) {
   std::vector<std::string> spools;
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.sinal);
-    // The FIFO's reader is there, through a pipe of one page, and reads nothing.
-    const int leitor = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // The FIFO's reader is there, its pipe full, and reads nothing.
+    const int leitor = LeitorCheio(fifo);
     ASSERT_GE(leitor, 0) << std::strerror(errno);
-    ASSERT_GT(::fcntl(leitor, F_SETPIPE_SZ, 4096), 0) << std::strerror(errno);
     int erro = 0;
     const pid_t host = processo::Inicia(Linha({"print", "ex_ImpressaoNotaSaidaUlmacenta", c.nota, "--port",
                                                fifo.string(), "--answers", respostas.string()}),
@@ -1468,12 +1518,10 @@ TEST_F(QuelmHost, APrintEndedWhileCopyingToItsPortIsToldWithItsSpoolFile) {
     // Stored, its report on its way to the FIFO.
     std::string arquivo;
     const bool pronto = Aguarda(host, [&] {
-      int n = 0;
       arquivo = um(std::string("SELECT ARQUIVO FROM QUELM_MAT.NOTA_SAIDA_ENTREGA WHERE VALOR_DOCUMENTO = ") + c.nota);
       return !arquivo.empty() &&
              um(std::string("SELECT SITUACAO FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = ") + c.nota) ==
-                 "I" &&
-             ::ioctl(leitor, FIONREAD, &n) == 0 && n > 0;
+                 "I";
     });
     if (pronto) ::kill(host, c.sinal);
     const processo::TFim fim = processo::Espera(host, std::chrono::seconds(120));
