@@ -25,6 +25,9 @@
 // longer, or still runs when an ending signal comes, is ended (SIGTERM,
 // then SIGKILL after a grace). A FIFO is waited for its reader for at most
 // PrintSettings().PortWaitMs, and given up when an ending signal waits.
+// A reader that closes early makes the write fail (EPIPE), never a
+// SIGPIPE. CUPS's check of its scheduler (lpstat -r) after a failed lp has
+// the spooler's bound and is ended when an ending signal waits.
 // Every failure raises EPrinter; EPrinterOutcomeUnknown when a command
 // ended, or killed by a signal, had read the whole report.
 #pragma once

@@ -10,7 +10,8 @@
 // company's last). Fecha tries those writes, then commits the drawn numbers
 // with a record of them in delivery (QUELM_MAT.NOTA_SAIDA_ENTREGA), hands
 // the report over (to the spooler; for a device or FIFO, to a synced spool
-// file), commits the writes and removes the record, releases the series,
+// file, its port opened: a port nobody reaches is a failed delivery),
+// commits the writes and removes the record, releases the series,
 // and only then copies a spool file to its port, the record kept (with the
 // spool file's name) until the copy is done. A delivery that fails is
 // undone under the same lock: no number used (each numbered row as it was;
@@ -19,7 +20,9 @@
 // (any signal, the connection, the server) leaves the record: its documents
 // keep their numbers (no other document gets them, a reprint prints them
 // again) and the next print of the company tells the user which to check,
-// or which spool file to send again. SIGTERM, SIGINT and SIGHUP wait only
+// or which spool file to send again; a notice is marked told only once it
+// is shown, and a told copy's record keeps its spool file until the
+// document is printed again. SIGTERM, SIGINT and SIGHUP wait only
 // from the delivery to the series' release: a spooler command still running
 // when one comes is ended (as one past its bound is), the unit is settled
 // (the numbers given back when the command had not read the whole report,
