@@ -1,7 +1,14 @@
 #include "host/U_Host_Impressao.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <iostream>
+#include <sstream>
 #include <memory>
 #include <cstdio>
 #include <ostream>
@@ -17,6 +24,7 @@
 #include "platform/db/session.h"
 #include "platform/print/printer_output.h"
 #include "platform/print/rdprint.h"
+#include "platform/rtl/signals.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forms.h"
@@ -161,6 +169,9 @@ void Relata(const prn::TReport& r, const TPedidoImpressao& p, std::ostream& said
   if (r.Printed)
     saida << "printed: " << total << (total == 1 ? " page" : " pages") << " as ESC/P to " << r.Destination
           << DaOrigem(p) << "\n";
+  else if (!r.Kept.empty())
+    saida << "not delivered: " << total << (total == 1 ? " page" : " pages") << " as ESC/P for " << r.Destination
+          << DaOrigem(p) << ", stored as printed; kept in " << r.Kept << " to be sent again\n";
 }
 
 // What went out besides the reports: the text files sent to the printer
@@ -200,14 +211,94 @@ void RelataDocumentos(const TPedidoImpressao& p, std::ostream& saida) {
       algum = true;
       saida << "document " << chave << " (" << (d.Part.empty() ? "number " + rtl::FloatToStr(d.Number) : d.Part)
             << "): "
-            << (!d.Printed ? "not printed"
-                : d.Stored ? "printed and stored"
-                           : "printed and not stored (discard it)")
+            << (d.Unknown    ? "outcome unknown (its number is kept: check whether it came out before printing it "
+                                 "again)"
+                : !d.Kept.empty() ? "stored as printed, not delivered (send " + d.Kept + " to the printer again)"
+                : !d.Printed      ? "not printed"
+                : d.Stored        ? "printed and stored"
+                                  : "printed and not stored (discard it)")
             << "\n";
     }
     if (!algum) saida << "document " << chave << ": not printed\n";
   }
 }
+
+// Whether a document of the run was handed over with an unknown outcome.
+bool Incerto() {
+  const prn::TPrintRun* execucao = prn::TPrintRun::Current();
+  return execucao != nullptr && std::any_of(execucao->Documents.begin(), execucao->Documents.end(),
+                                            [](const prn::TPrintRun::TDocument& d) { return d.Unknown; });
+}
+
+// A print ended by SIGTERM, SIGINT or SIGHUP first writes what it settled
+// (the notices it took and each document's line), then takes the signal's
+// course. The lines are kept written out as the run settles them, so that
+// the handler only copies them; they change with the ending signals held
+// back. A signal the process was started to ignore stays ignored.
+constexpr int kSinaisFim[] = {SIGTERM, SIGINT, SIGHUP};
+std::string linhasResolvidas;
+char avisoSinal[3][64];
+
+extern "C" void TerminaComOResolvido(int sinal) {
+  auto escreve = [](int fd, const char* texto, std::size_t n) {
+    while (n > 0) {
+      const ssize_t w = ::write(fd, texto, n);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return;
+      texto += w;
+      n -= static_cast<std::size_t>(w);
+    }
+  };
+  escreve(STDOUT_FILENO, linhasResolvidas.data(), linhasResolvidas.size());
+  for (int i = 0; i < 3; ++i)
+    if (kSinaisFim[i] == sinal) escreve(STDERR_FILENO, avisoSinal[i], std::strlen(avisoSinal[i]));
+  ::signal(sinal, SIG_DFL);
+  sigset_t este;
+  sigemptyset(&este);
+  sigaddset(&este, sinal);
+  ::pthread_sigmask(SIG_UNBLOCK, &este, nullptr);
+  ::raise(sinal);
+}
+
+class TVigiaSinais {
+ public:
+  explicit TVigiaSinais(prn::TPrintRun& execucao, const TPedidoImpressao& p) : execucao_(execucao) {
+    execucao.OnSettled = [&p] {
+      std::ostringstream linhas;
+      RelataDocumentos(p, linhas);
+      rtl::TDeferredSignals sinais;
+      std::cout.flush();
+      linhasResolvidas = linhas.str();
+    };
+    execucao.Settled();
+    for (int i = 0; i < 3; ++i) {
+      std::snprintf(avisoSinal[i], sizeof avisoSinal[i], "quelm-host: the print was ended by signal %d\n",
+                    kSinaisFim[i]);
+      struct sigaction atual {};
+      instalado_[i] = ::sigaction(kSinaisFim[i], nullptr, &atual) == 0 && atual.sa_handler != SIG_IGN;
+      if (!instalado_[i]) continue;
+      struct sigaction acao {};
+      acao.sa_handler = TerminaComOResolvido;
+      sigemptyset(&acao.sa_mask);
+      for (int s : kSinaisFim) sigaddset(&acao.sa_mask, s);
+      acao.sa_flags = SA_RESTART;
+      ::sigaction(kSinaisFim[i], &acao, &anterior_[i]);
+    }
+  }
+  ~TVigiaSinais() {
+    for (int i = 0; i < 3; ++i)
+      if (instalado_[i]) ::sigaction(kSinaisFim[i], &anterior_[i], nullptr);
+    execucao_.OnSettled = nullptr;
+    linhasResolvidas.clear();
+  }
+  TVigiaSinais(const TVigiaSinais&) = delete;
+  TVigiaSinais& operator=(const TVigiaSinais&) = delete;
+
+ private:
+  prn::TPrintRun& execucao_;
+  bool instalado_[3] = {false, false, false};
+  struct sigaction anterior_[3] {};
+};
 
 // Whether the run printed, sent or previewed anything. On the way to the
 // port or printer of the command line, a report's preview is no delivery.
@@ -437,7 +528,8 @@ bool ChamaERelata(const std::vector<prn::TRDprint*>& relatorios, const TPedidoIm
       Relata(*terminados[i], p, saida, n == 1 ? p.Exportacao : p.Exportacao + "-" + std::to_string(i + 1));
     RelataArquivos(terminados, p, saida);
     const bool entregou = Entregou(terminados, p);
-    if (!entregou) saida << "nothing was printed\n";
+    if (!entregou) saida << (Incerto() ? "outcome unknown: the spooler was ended after it read the report\n"
+                                       : "nothing was printed\n");
     return entregou;
   };
   try {
@@ -602,6 +694,7 @@ bool ImprimeDocumento(const TBibliotecaHost& biblioteca, const TPedidoImpressao&
   else if (!p.Impressora.empty())
     execucao.Destination = prn::ResolveOutput(true, {}, prn::PrintSettings().SpoolerCommand, p.Impressora);
   exportacaoChamada = false;
+  const TVigiaSinais vigia(execucao, p);
   try {
     switch (e->Tipo) {
       case TTipoExportacao::Certificado:

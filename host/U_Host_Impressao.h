@@ -58,5 +58,8 @@ struct TPedidoImpressao {
 // whether anything was printed, sent or previewed. Raises EUsoHost for bad
 // input, rtl::Exception for a key that names no document of the kind (and
 // for what fails on the way), rtl::EAbort for the routine's silent abort.
+// A run ended by SIGTERM, SIGINT or SIGHUP (one the process was not started
+// to ignore) first writes the notices it took and each document's line to
+// standard output, then ends by the signal.
 bool ImprimeDocumento(const TBibliotecaHost& biblioteca, const TPedidoImpressao& pedido, std::ostream& saida,
                       std::ostream& erros);

@@ -1,6 +1,7 @@
 // quelm-host: the stand-in of the host application. It opens the host
 // database, hands its session over to the plug-in (DBSync) and prints a
 // document through a print export, as the host ERP does.
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -533,6 +534,9 @@ int Imprime(const TOpcoes& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A reader that closes early (a port, the output) makes a write fail: it
+  // never ends the program.
+  ::signal(SIGPIPE, SIG_IGN);
   try {
     if (argc == 1) return Ajuda(TOpcoes{});
     const TOpcoes o = Le(std::vector<std::string>(argv + 1, argv + argc));

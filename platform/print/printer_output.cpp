@@ -95,19 +95,47 @@ struct TFd {
   throw EPrinter("O envio à porta \"" + path + "\" foi interrompido: o programa foi encerrado");
 }
 
-// Writes every byte; a FIFO (opened without waiting) is waited for between
-// writes, giving up when an ending signal waits.
+// SIGPIPE held back on this thread while it lives: a reader that closed
+// early makes a write fail with EPIPE instead of ending the process; the
+// SIGPIPE that write raised is taken back when it goes.
+class TNoSigpipe {
+ public:
+  TNoSigpipe() {
+    sigemptyset(&pipe_);
+    sigaddset(&pipe_, SIGPIPE);
+    sigset_t pending;
+    sigemptyset(&pending);
+    waiting_ = ::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+    ::pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
+  }
+  ~TNoSigpipe() {
+    if (!waiting_) {
+      const timespec now{0, 0};
+      while (::sigtimedwait(&pipe_, nullptr, &now) == SIGPIPE) {
+      }
+    }
+    ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  }
+  TNoSigpipe(const TNoSigpipe&) = delete;
+  TNoSigpipe& operator=(const TNoSigpipe&) = delete;
+
+ private:
+  sigset_t pipe_, previous_;
+  bool waiting_ = false;  // one waited already: not this write's
+};
+
+// Writes every byte (the caller closes `fd`, also when it raises); a FIFO
+// (opened without waiting) is waited for between writes, giving up when an
+// ending signal waits.
 void WriteAll(int fd, const std::string& path, std::string_view bytes, bool fifo = false) {
   TFd sinais;
+  TNoSigpipe semSigpipe;
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN && fifo) {
-      if (rtl::EndRequested()) {
-        ::close(fd);
-        Interrupted(path);
-      }
+      if (rtl::EndRequested()) Interrupted(path);
       if (sinais.fd < 0) sinais.fd = rtl::EndRequestFd();
       pollfd fds[2] = {{fd, POLLOUT, 0}, {sinais.fd, POLLIN, 0}};
       ::poll(fds, sinais.fd >= 0 ? 2 : 1, sinais.fd >= 0 ? -1 : 50);
@@ -115,7 +143,6 @@ void WriteAll(int fd, const std::string& path, std::string_view bytes, bool fifo
     }
     if (n <= 0) {
       const int err = n < 0 ? errno : ENOSPC;
-      ::close(fd);
       throw EPrinter("Erro ao gravar na porta \"" + path + "\": " + std::strerror(err));
     }
     done += static_cast<size_t>(n);
@@ -141,10 +168,11 @@ int OpenFifo(const std::string& path) {
   }
 }
 
-// The bytes to a device or FIFO as it is.
-void WriteDevice(std::string_view bytes, const std::string& path) {
+// A device or FIFO opened for writing (a FIFO once it has a reader);
+// `fifo` tells which it is.
+int OpenDevice(const std::string& path, bool& fifo) {
   struct stat named {};
-  const bool fifo = ::stat(path.c_str(), &named) == 0 && S_ISFIFO(named.st_mode);
+  fifo = ::stat(path.c_str(), &named) == 0 && S_ISFIFO(named.st_mode);
   const int fd = fifo ? OpenFifo(path) : ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) PortError(path, std::strerror(errno));
   struct stat st {};
@@ -152,8 +180,24 @@ void WriteDevice(std::string_view bytes, const std::string& path) {
     ::close(fd);
     PortError(path, "não é um dispositivo");
   }
-  WriteAll(fd, path, bytes, fifo);
+  return fd;
+}
+
+// The bytes to a device or FIFO as it is, through `fd` (closed here).
+void WriteOpened(int fd, bool fifo, std::string_view bytes, const std::string& path) {
+  try {
+    WriteAll(fd, path, bytes, fifo);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
   if (::close(fd) != 0) throw EPrinter("Erro ao gravar na porta \"" + path + "\": " + std::strerror(errno));
+}
+
+void WriteDevice(std::string_view bytes, const std::string& path) {
+  bool fifo = false;
+  const int fd = OpenDevice(path, fifo);
+  WriteOpened(fd, fifo, bytes, path);
 }
 
 // A regular file is started afresh, or appended to when the run (`started`)
@@ -176,7 +220,12 @@ void WriteRegular(const std::string& bytes, const std::string& path, bool missin
     throw EPrinter("Erro ao gravar na porta \"" + path + "\": " + std::strerror(err));
   }
   if (started != nullptr) started->insert(id);
-  WriteAll(fd, path, bytes);
+  try {
+    WriteAll(fd, path, bytes);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
   if (::close(fd) != 0) throw EPrinter("Erro ao gravar na porta \"" + path + "\": " + std::strerror(errno));
 }
 
@@ -232,48 +281,6 @@ std::string ReadBack(FILE* f) {
   return rtl::Trim(text);
 }
 
-// Runs argv with its standard input from /dev/null; its exit status (-1
-// when it cannot run) and its standard output.
-int Capture(const std::vector<std::string>& args, std::string& out) {
-  FILE* f = std::tmpfile();
-  if (!f) return -1;
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&fa, fileno(f), 1);
-  posix_spawn_file_actions_adddup2(&fa, fileno(f), 2);
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  const sigset_t mask = rtl::MaskBeforeDeferral();
-  posix_spawnattr_setsigmask(&attr, &mask);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
-  pid_t pid = 0;
-  const int rc = ::posix_spawnp(&pid, argv[0], &fa, &attr, argv.data(), environ);
-  posix_spawnattr_destroy(&attr);
-  posix_spawn_file_actions_destroy(&fa);
-  int status = 0;
-  if (rc == 0)
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  out = ReadBack(f);
-  std::fclose(f);
-  if (rc != 0 || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-
-// CUPS's lp names a stopped scheduler as a missing printer: ask the
-// scheduler itself.
-bool CupsSchedulerStopped(const TOutputTarget& t) {
-  const std::string& cmd = t.Argv.front();
-  const size_t slash = cmd.find_last_of('/');
-  if (cmd.substr(slash == std::string::npos ? 0 : slash + 1) != "lp") return false;
-  std::string out;
-  return Capture({"lpstat", "-r"}, out) == 0 && out.find("not running") != std::string::npos;
-}
-
 // What a wait on the command saw.
 struct TSeen {
   bool ended = false;     // it ended (not reaped yet)
@@ -323,6 +330,71 @@ TSeen Await(pid_t pid, int pidfd, int pipe, int sigfd, bool signals, TClock::tim
 // at each step (after a request when it has the whole job; after SIGTERM).
 constexpr int kGraceMs = 2000;
 
+// A child's signals: the mask from before any deferral of the ending
+// signals, SIGPIPE at its default (whatever this process does with it).
+void ChildSignals(posix_spawnattr_t& attr) {
+  const sigset_t mask = rtl::MaskBeforeDeferral();
+  posix_spawnattr_setsigmask(&attr, &mask);
+  sigset_t byDefault;
+  sigemptyset(&byDefault);
+  sigaddset(&byDefault, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attr, &byDefault);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+}
+
+// Ends a child that did not end by itself: SIGTERM, then SIGKILL after a grace.
+void EndChild(pid_t pid, int pidfd) {
+  ::kill(pid, SIGTERM);
+  if (!Await(pid, pidfd, -1, -1, false, TClock::now() + std::chrono::milliseconds(kGraceMs)).ended)
+    ::kill(pid, SIGKILL);
+}
+
+// Runs a question to the spooler (nothing on its input, its output read
+// back) and gives its exit status; -1 when it could not run or did not end
+// by itself: it has the spooler's bound and is ended when an ending signal
+// waits.
+int Capture(const std::vector<std::string>& args, std::string& out) {
+  std::unique_ptr<FILE, int (*)(FILE*)> f(std::tmpfile(), &std::fclose);
+  if (!f) return -1;
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&fa, fileno(f.get()), 1);
+  posix_spawn_file_actions_adddup2(&fa, fileno(f.get()), 2);
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  ChildSignals(attr);
+  pid_t pid = 0;
+  const int rc = ::posix_spawnp(&pid, argv[0], &fa, &attr, argv.data(), environ);
+  posix_spawnattr_destroy(&attr);
+  posix_spawn_file_actions_destroy(&fa);
+  if (rc != 0) return -1;
+  const auto until = TClock::now() + std::chrono::milliseconds(std::max(1, PrintSettings().SpoolerTimeoutMs));
+  TFd pidfd{static_cast<int>(::syscall(SYS_pidfd_open, pid, 0))};
+  TFd signals{rtl::EndRequestFd()};
+  const bool ended = Await(pid, pidfd.fd, -1, signals.fd, true, until).ended;
+  if (!ended) EndChild(pid, pidfd.fd);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  out = ReadBack(f.get());
+  if (!ended || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// CUPS's lp names a stopped scheduler as a missing printer: ask the
+// scheduler itself.
+bool CupsSchedulerStopped(const TOutputTarget& t) {
+  const std::string& cmd = t.Argv.front();
+  const size_t slash = cmd.find_last_of('/');
+  if (cmd.substr(slash == std::string::npos ? 0 : slash + 1) != "lp") return false;
+  std::string out;
+  return Capture({"lpstat", "-r"}, out) == 0 && out.find("not running") != std::string::npos;
+}
+
 // The job goes to the command's standard input through a pipe whose read
 // end this process keeps as well: a write never meets a closed pipe, and
 // what the command left unread stays in the pipe to be counted. The job is
@@ -348,9 +420,7 @@ std::string RunCommand(const std::string& bytes, const TOutputTarget& t) {
   if (errors) posix_spawn_file_actions_adddup2(&fa, fileno(errors.get()), 2);
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
-  const sigset_t mask = rtl::MaskBeforeDeferral();
-  posix_spawnattr_setsigmask(&attr, &mask);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
+  ChildSignals(attr);
   std::vector<char*> argv;
   for (const auto& a : t.Argv) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -405,10 +475,8 @@ std::string RunCommand(const std::string& bytes, const TOutputTarget& t) {
     if (asked && done == bytes.size() && unread() == 0)
       ended = Await(pid, pidfd.fd, -1, -1, false, TClock::now() + std::chrono::milliseconds(kGraceMs)).ended;
     if (!ended) {
-      ::kill(pid, SIGTERM);
+      EndChild(pid, pidfd.fd);
       stopped = true;
-      if (!Await(pid, pidfd.fd, -1, -1, false, TClock::now() + std::chrono::milliseconds(kGraceMs)).ended)
-        ::kill(pid, SIGKILL);
     }
   }
   int status = 0;
@@ -553,6 +621,19 @@ std::string SavePreviewFile(const std::string& folder, std::string_view prefix, 
   return path;
 }
 
+bool RemoveSpoolFile(const std::string& file) {
+  const std::string folder = rtl::IncludeTrailingPathDelimiter(rtl::GetTempDir());
+  if (file.compare(0, folder.size(), folder) != 0) return false;
+  const std::string name = file.substr(folder.size());
+  const std::string prefix = "quelm-spool-", suffix = ".prn";
+  if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+      name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0 || name.find('/') != std::string::npos)
+    return false;
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  return ::unlink(file.c_str()) == 0;
+}
+
 TPrintRun::TPrintRun() : previous_(CurrentRun()) { CurrentRun() = this; }
 
 TPrintRun::~TPrintRun() {
@@ -565,23 +646,73 @@ THandOver::THandOver() : previous_(CurrentHandOver()) { CurrentHandOver() = this
 
 THandOver::~THandOver() {
   if (CurrentHandOver() == this) CurrentHandOver() = previous_;
+  Close();
   // Not sent: the print was not delivered.
   for (const TSpooled& s : spooled_) ::unlink(s.File.c_str());
 }
 
+void THandOver::Close() noexcept {
+  for (TSpooled& s : spooled_) {
+    if (s.Fd < 0) continue;
+    const int fd = s.Fd;
+    for (TSpooled& t : spooled_)
+      if (t.Fd == fd) t.Fd = -1;
+    ::close(fd);
+  }
+}
+
 THandOver* THandOver::Current() { return CurrentHandOver(); }
+
+void THandOver::Open() {
+  for (std::size_t i = 0; i < spooled_.size(); ++i) {
+    if (spooled_[i].Fd >= 0) continue;
+    if (Examine(spooled_[i].Port) != TPort::Device) PortError(spooled_[i].Port, "não é um dispositivo");
+    bool fifo = false;
+    const int fd = OpenDevice(spooled_[i].Port, fifo);
+    for (std::size_t k = i; k < spooled_.size(); ++k)
+      if (spooled_[k].Port == spooled_[i].Port) {
+        spooled_[k].Fd = fd;
+        spooled_[k].Fifo = fifo;
+      }
+  }
+}
 
 void THandOver::Send() {
   if (CurrentHandOver() == this) CurrentHandOver() = previous_;
   std::vector<TSpooled> spooled = std::move(spooled_);
   spooled_.clear();
+  kept_.clear();
   for (std::size_t i = 0; i < spooled.size(); ++i) {
     try {
-      if (Examine(spooled[i].Port) != TPort::Device) PortError(spooled[i].Port, "não é um dispositivo");
-      WriteDevice(rtl::ReadFileBytes(spooled[i].File), spooled[i].Port);
+      int fd = spooled[i].Fd;
+      bool fifo = spooled[i].Fifo;
+      if (fd < 0) {
+        if (Examine(spooled[i].Port) != TPort::Device) PortError(spooled[i].Port, "não é um dispositivo");
+        fd = OpenDevice(spooled[i].Port, fifo);
+      }
+      // The port goes with its last file.
+      bool last = true;
+      for (std::size_t k = i + 1; k < spooled.size(); ++k)
+        if (spooled[k].Fd == fd && fd >= 0 && spooled[k].Port == spooled[i].Port) last = false;
+      const std::string bytes = rtl::ReadFileBytes(spooled[i].File);
+      if (last) {
+        for (std::size_t k = i; k < spooled.size(); ++k)
+          if (spooled[k].Fd == fd) spooled[k].Fd = -1;
+        WriteOpened(fd, fifo, bytes, spooled[i].Port);
+      } else {
+        WriteAll(fd, spooled[i].Port, bytes, fifo);
+      }
     } catch (const std::exception& e) {
       std::string kept;
-      for (std::size_t k = i; k < spooled.size(); ++k) kept += (kept.empty() ? "\"" : ", \"") + spooled[k].File + "\"";
+      for (std::size_t k = i; k < spooled.size(); ++k) {
+        kept += (kept.empty() ? "\"" : ", \"") + spooled[k].File + "\"";
+        kept_.push_back(spooled[k].File);
+      }
+      // The ports still open go with the failure.
+      spooled_ = std::move(spooled);
+      for (std::size_t k = 0; k < i; ++k) spooled_[k].Fd = -1;
+      Close();
+      spooled_.clear();
       throw EPrinter(std::string(e.what()) + ". O relatório não chegou à porta; ficou guardado em " + kept +
                      ": envie-o de novo à impressora (a numeração não muda).");
     }

@@ -25,11 +25,15 @@
 // longer, or still runs when an ending signal comes, is ended (SIGTERM,
 // then SIGKILL after a grace). A FIFO is waited for its reader for at most
 // PrintSettings().PortWaitMs, and given up when an ending signal waits.
+// A reader that closes early makes the write fail (EPIPE), never a
+// SIGPIPE. CUPS's check of its scheduler (lpstat -r) after a failed lp has
+// the spooler's bound and is ended when an ending signal waits.
 // Every failure raises EPrinter; EPrinterOutcomeUnknown when a command
 // ended, or killed by a signal, had read the whole report.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -75,6 +79,11 @@ std::string SendToPrinter(const std::string& bytes, const TOutputTarget& target,
 std::string SavePreviewFile(const std::string& folder, std::string_view prefix, std::string_view suffix,
                             std::string_view bytes);
 
+// Removes a spool file of a hand-over (one of the temporary folder's
+// "quelm-spool-*.prn", a regular file, never through a link); anything
+// else is left alone. Whether it was removed.
+bool RemoveSpoolFile(const std::string& file);
+
 // The hand-over of a print that holds its numbers: while it lives, a report
 // for a device or FIFO goes whole into a synced spool file of the temporary
 // folder instead of waiting for the port, so the print holds nothing while
@@ -85,6 +94,8 @@ class THandOver {
   struct TSpooled {
     std::string File;
     std::string Port;
+    int Fd = -1;        // the port, opened by Open (and shared by its later files)
+    bool Fifo = false;  // the port is a FIFO
   };
   THandOver();
   ~THandOver();
@@ -92,16 +103,27 @@ class THandOver {
   THandOver& operator=(const THandOver&) = delete;
   static THandOver* Current();
   const std::vector<TSpooled>& Spooled() const { return spooled_; }
-  // Ends the hand-over and copies the spool files to their ports in order,
-  // each removed once sent. A copy that fails raises EPrinter naming the
-  // port and the files kept (that one and those after it), to be sent again.
+  // Opens each spool file's port, so that a port nobody can reach is known
+  // before the print is kept: a device that opens, a FIFO that has its
+  // reader (waited for up to PrintSettings().PortWaitMs, given up when an
+  // ending signal waits). Raises EPrinter naming the port otherwise. The
+  // ports stay open for Send.
+  void Open();
+  // Ends the hand-over and copies the spool files to their ports in order
+  // (through the ports Open opened), each removed once sent. A copy that
+  // fails raises EPrinter naming the port and the files kept (that one and
+  // those after it), to be sent again; Kept() names them.
   void Send();
+  // The spool files a failed Send kept, to be sent again.
+  const std::vector<std::string>& Kept() const { return kept_; }
   // A spool file written for the port (SendToPrinter's).
   void Add(TSpooled spooled) { spooled_.push_back(std::move(spooled)); }
 
  private:
+  void Close() noexcept;
   THandOver* previous_ = nullptr;
   std::vector<TSpooled> spooled_;
+  std::vector<std::string> kept_;
 };
 
 // One print run (a host's print of a selection): every report and text file
@@ -139,8 +161,20 @@ class TPrintRun {
     // empty: the document itself.
     std::string Part = {};
     bool Printed = true;  // false: that piece did not come out
+    // Handed to a spooler that was ended after it read it: whether it came
+    // out is unknown (its number kept for it).
+    bool Unknown = false;
+    // Stored as printed, but its copy to the port failed: the spool files
+    // kept, to be sent again.
+    std::string Kept = {};
   };
   std::vector<TDocument> Documents;
+  // Called after the prints change Notices or Documents (the host keeps
+  // what it would tell of the run up to date).
+  std::function<void()> OnSettled;
+  void Settled() {
+    if (OnSettled) OnSettled();
+  }
 
   const std::vector<TDelivery>& Deliveries() const { return deliveries_; }
   const std::vector<std::string>& Previews() const { return previews_; }

@@ -93,6 +93,7 @@ struct TReport {
   bool Previewed = false;   // Fechar wrote a preview
   bool Printed = false;     // Fechar (or the preview) sent it to the printer
   std::string Destination;  // where it was sent (prn::SendToPrinter's words)
+  std::string Kept;         // not delivered: its spool files, kept to be sent again
   std::string PdfFile;      // preview files, when previewed
   std::string TextFile;
   // A report that went out as a text file a layout made (ArquivoTexto):
@@ -223,6 +224,14 @@ class TRDprint : public rtl::TComponent {
   std::vector<std::string> PageText(int page) const;
   const std::vector<TReport>& Reports() const { return reports_; }  // ended reports, in order
   void ClearReports() { reports_.clear(); }
+  // The last ended report, handed over, did not reach its printer after all
+  // (its port could not be reached, or its copy failed): not printed, with
+  // the spool files kept to be sent again (none: nothing kept).
+  void Undelivered(const std::string& kept = {}) {
+    if (reports_.empty()) return;
+    reports_.back().Printed = false;
+    reports_.back().Kept = kept;
+  }
   const std::vector<TRefusal>& Refusals() const { return refusals_; }
   int RefusalCount() const { return static_cast<int>(refusals_.size()); }
   void ClearRefusals() { refusals_.clear(); }

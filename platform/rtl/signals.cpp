@@ -7,13 +7,31 @@ namespace rtl {
 
 namespace {
 
+constexpr int kEnding[] = {SIGTERM, SIGINT, SIGHUP};
+
 sigset_t Ending() {
   sigset_t ending;
   sigemptyset(&ending);
-  sigaddset(&ending, SIGTERM);
-  sigaddset(&ending, SIGINT);
-  sigaddset(&ending, SIGHUP);
+  for (int s : kEnding) sigaddset(&ending, s);
   return ending;
+}
+
+// A signal the process is set to ignore (as nohup leaves SIGHUP) is no
+// request to end: held back, it stays pending and is dropped when it is let
+// through.
+bool Ignored(int sinal) {
+  struct sigaction atual {};
+  return ::sigaction(sinal, nullptr, &atual) == 0 && (atual.sa_flags & SA_SIGINFO) == 0 &&
+         atual.sa_handler == SIG_IGN;
+}
+
+// The ending signals that end the process (not ignored).
+sigset_t Heeded() {
+  sigset_t heeded;
+  sigemptyset(&heeded);
+  for (int s : kEnding)
+    if (!Ignored(s)) sigaddset(&heeded, s);
+  return heeded;
 }
 
 // The deferrals alive on this thread, and its mask before the outermost.
@@ -39,13 +57,14 @@ bool EndRequested() {
   sigset_t pending;
   sigemptyset(&pending);
   if (sigpending(&pending) != 0) return false;
-  return sigismember(&pending, SIGTERM) == 1 || sigismember(&pending, SIGINT) == 1 ||
-         sigismember(&pending, SIGHUP) == 1;
+  for (int s : kEnding)
+    if (sigismember(&pending, s) == 1 && !Ignored(s)) return true;
+  return false;
 }
 
 int EndRequestFd() {
-  const sigset_t ending = Ending();
-  return signalfd(-1, &ending, SFD_CLOEXEC | SFD_NONBLOCK);
+  const sigset_t heeded = Heeded();
+  return signalfd(-1, &heeded, SFD_CLOEXEC | SFD_NONBLOCK);
 }
 
 sigset_t MaskBeforeDeferral() {

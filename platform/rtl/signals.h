@@ -23,7 +23,8 @@ class TDeferredSignals {
   sigset_t previous_;
 };
 
-// Whether an ending signal waits, held back.
+// Whether an ending signal waits, held back. A signal the process is set to
+// ignore (SIGHUP under nohup) is none: it never ends the work.
 bool EndRequested();
 // A descriptor that polls readable while an ending signal waits held back
 // (it is never read: the signal stays pending and takes its course when the

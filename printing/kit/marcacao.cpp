@@ -84,12 +84,18 @@ double NumeroDaPrevia(db::TDatabase& db, double empresa, const TDocumentoNumerad
   return ProximoNumero(db, empresa, sequencia);
 }
 
-void RegistraDocumento(double chave, double nota, bool gravada, const std::string& parte, bool impresso) {
+void RegistraDocumento(double chave, double nota, bool gravada, const std::string& parte, bool impresso,
+                       bool incerto, const std::string& guardado) {
   prn::TPrintRun* execucao = prn::TPrintRun::Current();
   if (execucao == nullptr) return;
-  std::erase_if(execucao->Documents,
-                [&](const prn::TPrintRun::TDocument& d) { return d.Key == chave && d.Part == parte; });
-  execucao->Documents.push_back({chave, nota, gravada, parte, impresso});
+  {
+    // What the run would tell changes in one step.
+    rtl::TDeferredSignals sinais;
+    std::erase_if(execucao->Documents,
+                  [&](const prn::TPrintRun::TDocument& d) { return d.Key == chave && d.Part == parte; });
+    execucao->Documents.push_back({chave, nota, gravada, parte, impresso, incerto, guardado});
+  }
+  execucao->Settled();
 }
 
 namespace {
@@ -248,31 +254,55 @@ void TMarcacoes::Pendencias(double empresa, const TSequencia& s) {
                             q->Fields(6)->IsNull() ? rtl::Null : q->Fields(6)->Value()});
   }
   for (const TPendencia& p : pendencias) {
-    const TParametros linha = {{"entrega", p.Entrega}, {"tabela", p.Tabela}, {"documento", p.Documento}};
-    const std::string daLinha =
-        " where entrega = :entrega and tabela_documento = :tabela and valor_documento = :documento ";
+    const bool tomado = std::any_of(avisos_.begin(), avisos_.end(), [&](const TAviso& a) {
+      return a.Entrega == p.Entrega && a.Tabela == p.Tabela && a.Documento == p.Documento;
+    });
+    if (tomado) continue;
     if (p.Arquivo.empty()) {
-      avisos_.push_back(
-          MensagemImpressaoInterrompida(empresa, p.Nota, NomeConhecido(p.Tabela, p.Documento, p.Anterior)));
-      Executa(db_, {"update " + std::string(kTabelaEntrega) + " ", "   set avisada = 'S' ", daLinha}, linha);
+      avisos_.push_back({MensagemImpressaoInterrompida(empresa, p.Nota, NomeConhecido(p.Tabela, p.Documento, p.Anterior)),
+                         p.Entrega, p.Tabela, p.Documento});
       continue;
     }
     const double vivo = rtl::VarToFloatDef(
         Valor(db_, {"select dbms_lock.request(:id, 6, 0, 0) from dual"}, {{"id", IdEntrega(p.Entrega)}}), -1);
     if (vivo != 0) continue;
     Libera(p.Entrega);
-    // Its document is stored: once told, the row has nothing more to keep.
-    avisos_.push_back(MensagemImpressaoNaoEnviada(empresa, p.Nota, p.Porta, p.Arquivo));
-    Executa(db_, {"delete from " + std::string(kTabelaEntrega) + " ", daLinha}, linha);
+    avisos_.push_back({MensagemImpressaoNaoEnviada(empresa, p.Nota, p.Porta, p.Arquivo), p.Entrega, p.Tabela,
+                       p.Documento});
   }
 }
 
+// Once shown, a notice's record is told: an interrupted print's number stays
+// with its document until a print settles it; an interrupted copy's record
+// keeps its spool file until the document is printed again.
 void TMarcacoes::Avisa() {
-  std::vector<std::string> avisos = std::move(avisos_);
+  std::vector<TAviso> avisos = std::move(avisos_);
   avisos_.clear();
-  for (const std::string& aviso : avisos) {
-    if (prn::TPrintRun* execucao = prn::TPrintRun::Current()) execucao->Notices.push_back(aviso);
-    ui::MessageDlg(aviso, ui::TMsgDlgType::mtWarning, ui::mbOK);
+  for (const TAviso& aviso : avisos) {
+    ui::MessageDlg(aviso.Mensagem, ui::TMsgDlgType::mtWarning, ui::mbOK);
+    if (prn::TPrintRun* execucao = prn::TPrintRun::Current()) {
+      {
+        rtl::TDeferredSignals sinais;
+        execucao->Notices.push_back(aviso.Mensagem);
+      }
+      execucao->Settled();
+    }
+    try {
+      Executa(db_,
+              {"update " + std::string(kTabelaEntrega) + " ", "   set avisada = 'S' ",
+               " where entrega = :entrega and tabela_documento = :tabela and valor_documento = :documento "},
+              {{"entrega", aviso.Entrega}, {"tabela", aviso.Tabela}, {"documento", aviso.Documento}});
+    } catch (...) {
+      // The server is out of reach: the record is told again by the next print.
+    }
+  }
+}
+
+void TMarcacoes::AvisaSemFalhar() noexcept {
+  try {
+    Avisa();
+  } catch (...) {
+    // the print's own outcome is the one to tell
   }
 }
 
@@ -440,7 +470,7 @@ TNumero TMarcacoes::NumeraCom(double empresa, const TDocumentoNumerado& document
     const std::optional<double> emEntrega = NumeroReservado(db_, documento);
     if (const std::optional<double> guardado = NumeroGuardado(db_, documento, emEntrega.has_value())) {
       numeros_.push_back(*guardado);
-      reimpressos_.emplace_back(documento.Valor, *guardado);
+      reimpressos_.push_back({documento.Tabela, documento.Valor, *guardado});
       return TNumero{*guardado, true};
     }
     if (!grava) {
@@ -514,16 +544,31 @@ bool Entregue(const prn::TRDprint& report, bool daPreview) {
   return r.Printed && (daPreview || !r.Previewed);
 }
 
+namespace {
+
+// The run's documents `chaves`, stored as printed, with their report kept
+// in the spool files `guardado` (none: delivered).
+void Guarda(const std::vector<double>& chaves, const std::string& guardado) {
+  prn::TPrintRun* execucao = prn::TPrintRun::Current();
+  if (execucao == nullptr) return;
+  {
+    rtl::TDeferredSignals sinais;
+    for (prn::TPrintRun::TDocument& d : execucao->Documents)
+      if (std::find(chaves.begin(), chaves.end(), d.Key) != chaves.end() && d.Part.empty()) d.Kept = guardado;
+  }
+  execucao->Settled();
+}
+
+}  // namespace
+
 bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
+  // From the delivery to the series' release the ending signals wait: the
+  // delivery gives up when one comes (the spooler command is ended), and the
+  // unit is settled and its notices shown before the signal takes its course.
+  std::optional<rtl::TDeferredSignals> sinais;
   struct TFim {
     TMarcacoes& m;
-    ~TFim() {
-      try {
-        m.Avisa();
-      } catch (...) {
-        // the print's own outcome is the one to tell
-      }
-    }
+    ~TFim() { m.AvisaSemFalhar(); }
   } fim{*this};
   std::vector<TMarca> marcas = std::move(pendentes_);
   pendentes_.clear();
@@ -554,10 +599,7 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
     Relanca(std::current_exception());
   }
   prn::THandOver entrega;
-  // From the delivery to the series' release the ending signals wait: the
-  // delivery gives up when one comes (the spooler command is ended), and the
-  // unit is settled before the signal takes its course.
-  std::optional<rtl::TDeferredSignals> sinais(std::in_place);
+  sinais.emplace();
   const std::size_t antes = report.Reports().size();
   try {
     report.Fechar();
@@ -565,6 +607,7 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
     // The spooler may have the report: the numbers stay with their
     // documents in the record, and the next print of the company names them.
     const std::string mensagem = reservada ? MensagemImpressaoIncerta(e.Message, NomesImpressos()) : e.Message;
+    Registra(false, true);
     Desfaz();
     throw prn::EPrinterOutcomeUnknown(mensagem);
   } catch (...) {
@@ -576,6 +619,18 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
     if (reservada) Devolve();
     Desfaz();
     return false;
+  }
+  // A port nobody can reach (a FIFO without its reader, a device that does
+  // not open) is known before anything is kept: the delivery failed.
+  if (!entrega.Spooled().empty()) {
+    try {
+      entrega.Open();
+    } catch (...) {
+      report.Undelivered();
+      if (reservada) Devolve();
+      Desfaz();
+      throw;
+    }
   }
   // A report for a port waits in its spool file: its record stays until
   // the copy is done, under a lock of the print's own that tells the next
@@ -597,14 +652,15 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
                                    -1) == 0;
       db::TTransactionGuard marcacao(db_);
       for (TMarca& marca : marcas) marca(db_);
-      // This print's record, and what a print that died left for the same documents.
+      // This print's record, and what a print that died left for the same
+      // documents (an interrupted copy not told yet stays, with its file).
       for (const TReserva& r : reservas_) {
         TParametros documento = {{"tabela", rtl::UpperCase(r.Documento.Tabela)}, {"documento", r.Documento.Valor}};
         if (aPorta) documento.emplace_back("entrega", chaveEntrega);
         Executa(db_,
                 {"delete from " + std::string(kTabelaEntrega) + " ",
                  " where tabela_documento = :tabela and valor_documento = :documento ",
-                 aPorta ? "   and entrega <> :entrega " : ""},
+                 "   and (arquivo is null or avisada is not null) ", aPorta ? "   and entrega <> :entrega " : ""},
                 documento);
       }
       if (aPorta)
@@ -623,6 +679,7 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
     Registra(false);
     Desfaz();
     if (copia) Libera(chaveEntrega);
+    AvisaSemFalhar();
     sinais.reset();
     try {
       entrega.Send();
@@ -631,20 +688,48 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
     }
     LancaComo(e, mensagem);
   }
-  Registra(true);
+  // The spool files of earlier copies of these documents are needless now.
+  for (const std::string& arquivo : CopiasResolvidas()) prn::RemoveSpoolFile(arquivo);
+  const std::vector<double> levados = Registra(true);
+  // Until the copy is done, their report waits in its spool files: what a
+  // run ended meanwhile tells of them.
+  const bool emArquivo = !entrega.Spooled().empty();
+  if (emArquivo) Guarda(levados, arquivos);
   Desfaz();
+  AvisaSemFalhar();
   sinais.reset();
   // The copy to the port: a print that ends meanwhile leaves its record,
   // which the next print of the company tells with the spool file to send.
   try {
     entrega.Send();
   } catch (...) {
-    // Told now, with the files to send again.
-    if (aPorta) CopiaConcluida(chaveEntrega, copia);
+    // Told now, with the files to send again: stored as printed, not
+    // delivered; the record keeps the files until the document is printed
+    // again.
+    std::string guardados;
+    for (const std::string& f : entrega.Kept()) guardados += (guardados.empty() ? "\"" : ", \"") + f + "\"";
+    report.Undelivered(guardados);
+    Guarda(levados, guardados);
+    if (aPorta) CopiaFalhou(chaveEntrega, copia);
     throw;
   }
+  if (emArquivo) Guarda(levados, {});
   if (aPorta) CopiaConcluida(chaveEntrega, copia);
   return true;
+}
+
+// A copy to the port that failed and was told: its record kept as told,
+// with its files, until the document is printed again; the copy's lock
+// released.
+void TMarcacoes::CopiaFalhou(const std::string& entrega, bool copia) noexcept {
+  rtl::TDeferredSignals sinais;
+  try {
+    Executa(db_, {"update " + std::string(kTabelaEntrega) + " set avisada = 'S' where entrega = :entrega "},
+            {{"entrega", entrega}});
+  } catch (...) {
+    // The server is out of reach: the next print tells the record again.
+  }
+  if (copia) Libera(entrega);
 }
 
 // The record of a copy to the port removed once it is done or told, and
@@ -667,11 +752,62 @@ void TMarcacoes::Libera(const std::string& entrega) noexcept {
   }
 }
 
-void TMarcacoes::Registra(bool gravada) {
-  for (const TLevado& l : levados_) RegistraDocumento(l.Chave, l.Nota, gravada || l.Impressa);
-  for (const TReserva& r : reservas_) RegistraDocumento(r.Documento.Valor, r.Nota, gravada);
+std::vector<double> TMarcacoes::Registra(bool gravada, bool incerta) {
+  std::vector<double> chaves;
+  for (const TLevado& l : levados_) {
+    RegistraDocumento(l.Chave, l.Nota, gravada || l.Impressa, {}, !incerta, incerta);
+    chaves.push_back(l.Chave);
+  }
+  for (const TReserva& r : reservas_) {
+    RegistraDocumento(r.Documento.Valor, r.Nota, gravada, {}, !incerta, incerta);
+    chaves.push_back(r.Documento.Valor);
+  }
   // Printed with the number they had: stored already.
-  for (const auto& [chave, nota] : reimpressos_) RegistraDocumento(chave, nota, true);
+  for (const TReimpresso& r : reimpressos_) {
+    RegistraDocumento(r.Chave, r.Nota, true, {}, !incerta, incerta);
+    chaves.push_back(r.Chave);
+  }
+  return chaves;
+}
+
+std::vector<std::string> TMarcacoes::CopiasResolvidas() noexcept {
+  // The documents settled: by their table, or (printed before, outside a
+  // unit) by their key and the number they printed with.
+  std::vector<std::pair<std::string, TParametros>> documentos;
+  const std::string porTabela = " where tabela_documento = :tabela and valor_documento = :documento ";
+  for (const TReserva& r : reservas_)
+    documentos.push_back({porTabela, {{"tabela", rtl::UpperCase(r.Documento.Tabela)}, {"documento", r.Documento.Valor}}});
+  for (const TReimpresso& r : reimpressos_)
+    documentos.push_back({porTabela, {{"tabela", rtl::UpperCase(r.Tabela)}, {"documento", r.Chave}}});
+  for (const TLevado& l : levados_)
+    if (l.Impressa)
+      documentos.push_back(
+          {" where valor_documento = :documento and nota = :nota ", {{"documento", l.Chave}, {"nota", l.Nota}}});
+  std::vector<std::string> arquivos;
+  rtl::TDeferredSignals sinais;
+  try {
+    for (const auto& [onde, parametros] : documentos) {
+      const std::string daCopia = onde + "   and arquivo is not null and avisada is not null ";
+      {
+        auto q = kit::Abre(db_, {"select arquivo from " + std::string(kTabelaEntrega) + " ", daCopia}, parametros);
+        for (; !q->Eof(); q->Next()) {
+          // The record names its files quoted, separated by ", ".
+          const std::string lista = q->Fields(0)->AsString();
+          for (std::size_t i = lista.find('"'); i != std::string::npos;) {
+            const std::size_t fim = lista.find('"', i + 1);
+            if (fim == std::string::npos) break;
+            arquivos.push_back(lista.substr(i + 1, fim - i - 1));
+            i = lista.find('"', fim + 1);
+          }
+        }
+      }
+      Executa(db_, {"delete from " + std::string(kTabelaEntrega) + " ", daCopia}, parametros);
+    }
+  } catch (...) {
+    // The server is out of reach: the records stay, and their files with them.
+    return {};
+  }
+  return arquivos;
 }
 
 void TMarcacoes::Falhou(prn::TRDprint& report, bool mostraPreview) {

@@ -10,7 +10,8 @@
 // company's last). Fecha tries those writes, then commits the drawn numbers
 // with a record of them in delivery (QUELM_MAT.NOTA_SAIDA_ENTREGA), hands
 // the report over (to the spooler; for a device or FIFO, to a synced spool
-// file), commits the writes and removes the record, releases the series,
+// file, its port opened: a port nobody reaches is a failed delivery),
+// commits the writes and removes the record, releases the series,
 // and only then copies a spool file to its port, the record kept (with the
 // spool file's name) until the copy is done. A delivery that fails is
 // undone under the same lock: no number used (each numbered row as it was;
@@ -19,7 +20,9 @@
 // (any signal, the connection, the server) leaves the record: its documents
 // keep their numbers (no other document gets them, a reprint prints them
 // again) and the next print of the company tells the user which to check,
-// or which spool file to send again. SIGTERM, SIGINT and SIGHUP wait only
+// or which spool file to send again; a notice is marked told only once it
+// is shown, and a told copy's record keeps its spool file until the
+// document is printed again. SIGTERM, SIGINT and SIGHUP wait only
 // from the delivery to the series' release: a spooler command still running
 // when one comes is ended (as one past its bound is), the unit is settled
 // (the numbers given back when the command had not read the whole report,
@@ -170,10 +173,17 @@ class TMarcacoes {
   void Reserva();
   void Devolve() noexcept;
   void CopiaConcluida(const std::string& entrega, bool copia) noexcept;
+  void CopiaFalhou(const std::string& entrega, bool copia) noexcept;
   void Libera(const std::string& entrega) noexcept;
+  // Shows the notices taken, each marked told once shown.
   void Avisa();
-  // The unit's documents in the run's record of what was printed.
-  void Registra(bool gravada);
+  void AvisaSemFalhar() noexcept;
+  // The unit's documents in the run's record of what was printed (with
+  // `incerta`, handed over with an unknown outcome); their keys.
+  std::vector<double> Registra(bool gravada, bool incerta = false);
+  // Once the unit is kept: the told records of interrupted copies of the
+  // documents it printed again, removed; their spool files, to be removed.
+  std::vector<std::string> CopiasResolvidas() noexcept;
   void Sequencia(double empresa, const TSequencia& sequencia);
   // Writes the company's last number; `nuncaMenor`: only when it is above.
   void GravaUltimo(double empresa, const TSequencia& sequencia, double nota, bool nuncaMenor);
@@ -203,12 +213,23 @@ class TMarcacoes {
   std::chrono::steady_clock::time_point concedida_{};
   std::chrono::steady_clock::duration retencao_{};
   std::vector<TReserva> reservas_;
-  std::vector<std::pair<double, double>> reimpressos_;  // (document, number) printed with their own number
+  struct TReimpresso {
+    std::string Tabela;
+    double Chave = 0.0;
+    double Nota = 0.0;
+  };
+  std::vector<TReimpresso> reimpressos_;  // printed with their own number
   // The companies' last numbers before the unit (sequence table, company).
   std::map<std::pair<std::string, double>, TAnterior> sequencias_;
   std::vector<TLevado> levados_;
   std::string entrega_;  // the unit's key in the record of numbers in delivery
-  std::vector<std::string> avisos_;  // interrupted prints to tell the user of
+  // An interrupted print to tell the user of; its record is marked told
+  // only once it is shown.
+  struct TAviso {
+    std::string Mensagem, Entrega, Tabela;
+    double Documento = 0.0;
+  };
+  std::vector<TAviso> avisos_;
 };
 
 // The table of the numbers in delivery.
@@ -226,7 +247,11 @@ double NumeroDaPrevia(db::TDatabase& db, double empresa, const TDocumentoNumerad
 // outside a unit of work: the document `chave` (or one piece of it, `parte`)
 // printed with `nota`, stored or not; `impresso` false: it did not come out.
 // A later word on the same document and piece replaces the earlier one.
-void RegistraDocumento(double chave, double nota, bool gravada, const std::string& parte = {}, bool impresso = true);
+// `incerto`: handed to a spooler that was ended after it read it (the
+// number kept); `guardado`: stored as printed, its copy to the port failed,
+// the spool files kept to be sent again.
+void RegistraDocumento(double chave, double nota, bool gravada, const std::string& parte = {}, bool impresso = true,
+                       bool incerto = false, const std::string& guardado = {});
 
 // Where a series lock is held: (sequence table, company) -> DBMS_LOCK id.
 double IdSerie(const std::string& tabela, double empresa);

@@ -1110,6 +1110,34 @@ TEST_F(QuelmHost, EveryErrorOfTheLibraryEndsWithItsMessageAndStatus1AndNothingSt
   }
 }
 
+// A reader for the FIFO that reads nothing yet, its pipe of one page
+// already full: a writer there waits until it reads.
+int LeitorCheio(const fs::path& fifo) {
+  const int leitor = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (leitor < 0 || ::fcntl(leitor, F_SETPIPE_SZ, 4096) <= 0) return -1;
+  const int escritor = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (escritor < 0) return -1;
+  const std::string enchimento(4096, '\0');
+  while (::write(escritor, enchimento.data(), enchimento.size()) > 0) {
+  }
+  ::close(escritor);
+  return leitor;
+}
+
+// Polls `pronto` until it holds, the child ends, or a generous bound
+// passes; whether it held.
+bool Aguarda(pid_t filho, const std::function<bool()>& pronto) {
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (std::chrono::steady_clock::now() < limite) {
+    if (pronto()) return true;
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(filho), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == filho)
+      return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
 // Every outcome line of a run that stops partway (a hand-over to another
 // company's layout ends with its silent abort; a job the spooler refuses)
 // tells what the database holds for the document: printed and stored with
@@ -1230,6 +1258,7 @@ TEST_F(QuelmHost, EveryOutcomeLineOfARunThatStopsIsWhatIsStored) {
     }
     EXPECT_EQ(impressos, c.impressos);
   }
+
 }
 
 // More outcome lines of a run that stops, each asserted against what the
@@ -1363,6 +1392,262 @@ bool Aguarda(pid_t filho, const std::function<bool()>& pronto) {
   return false;
 }
 
+// An invoice as the print leaves it: SITUACAO, NOTA_SAIDA, and its records
+// of numbers in delivery (number, spool files, told).
+struct TEstadoNota {
+  std::string situacao, numero;
+  std::vector<std::vector<std::string>> entregas;
+  bool operator==(const TEstadoNota&) const = default;
+};
+void PrintTo(const TEstadoNota& e, std::ostream* os) {
+  *os << e.situacao << " " << e.numero;
+  for (const auto& l : e.entregas) *os << " [" << l[0] << " " << l[1] << " " << l[2] << "]";
+}
+
+// The outcome lines of runs that stop at an edge of their delivery, on
+// company 8's invoices in turn: a FIFO port nobody reads or whose reader
+// closes early, a spooler that hangs after reading, a scheduler check that
+// hangs, SIGKILL, SIGINT and SIGTERM with a notice pending, and a SIGHUP the
+// print was started (under nohup) to ignore. Each line is what is stored,
+// each run ends its own way, and printing again settles what they left.
+TEST_F(QuelmHost, EveryOutcomeLineOfARunThatStopsAtAnEdgeOfItsDeliveryIsWhatIsStored) {
+  const fs::path bin = pasta_ / "bin";
+  fs::create_directories(bin);
+  const std::string caminho = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+  struct VoltaCaminho {
+    std::string caminho;
+    ~VoltaCaminho() { ::setenv("PATH", caminho.c_str(), 1); }
+  } voltaCaminho{caminho};
+  ::setenv("PATH", (bin.string() + ":" + caminho).c_str(), 1);
+  // Incerta: its number kept with it in the record (told as an unknown
+  // outcome, or, killed, by the next print).
+  enum class TLinha { NaoImpresso, Incerta, NaoEntregue, Impressa };
+  enum class TDestino { Spooler, FifoSemLeitor, FifoQueFecha };
+  struct Borda {
+    const char* nome;
+    const char* nota;  // SEQUENCIAL_NOTA_SAIDA
+    TDestino destino;
+    std::string lp;      // the spooler's stand-in, after it wrote its pid
+    std::string lpstat;  // the scheduler check's, after it wrote its pid; empty: none
+    int sinal;           // sent once the stand-in named runs (0: none)
+    bool nohup;
+    int status;  // its exit status, when no signal ends it
+    TLinha linha;
+    std::string erro;   // on its error output
+    std::string aviso;  // a notice the run writes
+    const char* avisada;  // the document whose record the run leaves told ('S'), or untold ("-")
+  };
+  const fs::path fifo = pasta_ / "lp0", pidLp = pasta_ / "pid", pidLpstat = pasta_ / "pidstat",
+                 siga = pasta_ / "siga";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string anotaPid = "echo $$ >'" + pidLp.string() + ".parcial'\nmv '" + pidLp.string() + ".parcial' '" +
+                               pidLp.string() + "'\n";
+  const std::string interrompida =
+      "Uma impressão anterior foi interrompida depois de reservar o número 1001 para a nota 101 da empresa 8";
+  const Borda bordas[] = {
+      {"a FIFO nobody reads", "580101", TDestino::FifoSemLeitor, "", "", 0, false, 1, TLinha::NaoImpresso,
+       "ninguém leu a porta", "", ""},
+      {"a spooler that hangs after reading the job", "580101", TDestino::Spooler, "cat >/dev/null\nexec sleep 600\n",
+       "", 0, false, 1, TLinha::Incerta, "não se sabe se foi impresso", "", "-"},
+      // Killed with the notice taken: it is still to be told.
+      {"SIGKILL with a notice pending", "580108", TDestino::Spooler, "exec sleep 600\n", "", SIGKILL, false, 0,
+       TLinha::Incerta, "", "", "-"},
+      {"SIGINT with a notice pending", "580108", TDestino::Spooler, "exec sleep 600\n", "", SIGINT, false, 0,
+       TLinha::NaoImpresso, "", interrompida, "580101"},
+      {"SIGTERM while the scheduler check hangs", "580108", TDestino::Spooler, "cat >/dev/null\nexit 1\n",
+       "exec sleep 600\n", SIGTERM, false, 0, TLinha::NaoImpresso, "", "", ""},
+      {"a scheduler check past the spooler's bound", "580108", TDestino::Spooler, "cat >/dev/null\nexit 1\n",
+       "exec sleep 600\n", 0, false, 1, TLinha::NaoImpresso, "recusou o relatório", "", ""},
+      {"a reader that closes early", "580108", TDestino::FifoQueFecha, "", "", 0, false, 1, TLinha::NaoEntregue,
+       "O relatório não chegou à porta", "", "580108"},
+      {"SIGHUP under nohup", "580114", TDestino::Spooler,
+       "while [ ! -e '" + siga.string() + "' ]; do sleep 0.05; done\ncat >/dev/null\n", "", SIGHUP, true, 0,
+       TLinha::Impressa, "", "", ""},
+  };
+  // The print's waits short: a FIFO's reader 1 s, a spooler 3 s.
+  ::setenv("QUELM_PORT_WAIT", "1", 1);
+  ::setenv("QUELM_SPOOLER_TIMEOUT", "3", 1);
+  struct VoltaEsperas {
+    ~VoltaEsperas() {
+      ::unsetenv("QUELM_PORT_WAIT");
+      ::unsetenv("QUELM_SPOOLER_TIMEOUT");
+    }
+  } voltaEsperas;
+  // What the record holds, whether told or not.
+  auto semAviso = [](TEstadoNota e) {
+    for (auto& l : e.entregas) l[2].clear();
+    return e;
+  };
+  auto estado = [&](const std::string& nota) {
+    TEstadoNota e;
+    const auto linha = sessao_->Execute(
+        "SELECT SITUACAO, NOTA_SAIDA FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = " + nota, {}).rows.at(0);
+    e.situacao = rtl::VarToStr(linha[0]);
+    e.numero = rtl::VarToStr(linha[1]);
+    for (const auto& l : sessao_->Execute("SELECT NOTA, ARQUIVO, AVISADA FROM QUELM_MAT.NOTA_SAIDA_ENTREGA"
+                                          " WHERE VALOR_DOCUMENTO = " + nota + " ORDER BY 1",
+                                          {}).rows)
+      e.entregas.push_back({rtl::VarToStr(l[0]), rtl::VarToStr(l[1]), rtl::VarToStr(l[2])});
+    return e;
+  };
+  const fs::path respostasBorda = pasta_ / "respostas-borda";
+  std::ofstream(respostasBorda) << "printer-setup print\nprinter-setup print\n";
+  std::string guardado;  // the spool file a failed copy kept
+  for (const Borda& c : bordas) {
+    SCOPED_TRACE(c.nome);
+    for (const fs::path& p : {pidLp, pidLpstat, siga}) fs::remove(p);
+    std::ofstream(bin / "lp") << "#!/bin/sh\n" << anotaPid << c.lp;
+    fs::permissions(bin / "lp", fs::perms::owner_all);
+    fs::remove(bin / "lpstat");
+    if (!c.lpstat.empty()) {
+      std::ofstream(bin / "lpstat") << "#!/bin/sh\necho $$ >'" << pidLpstat.string() << ".parcial'\nmv '"
+                                    << pidLpstat.string() << ".parcial' '" << pidLpstat.string() << "'\n"
+                                    << c.lpstat;
+      fs::permissions(bin / "lpstat", fs::perms::owner_all);
+    }
+    const TEstadoNota antes = estado(c.nota);
+    // A reader that takes 100 bytes through a pipe of one page, and goes.
+    int leitor = -1;
+    std::thread le;
+    if (c.destino == TDestino::FifoQueFecha) {
+      leitor = LeitorCheio(fifo);
+      ASSERT_GE(leitor, 0) << std::strerror(errno);
+    }
+    std::vector<std::string> args = {"print", "ex_ImpressaoNotaSaidaUlmacenta", c.nota, "--answers",
+                                      respostasBorda.string()};
+    for (const std::string& a : c.destino == TDestino::Spooler ? std::vector<std::string>{"--printer", "QUELM_TESTE"}
+                                                                : std::vector<std::string>{"--port", fifo.string()})
+      args.push_back(a);
+    std::vector<std::string> linha = Linha(args);
+    if (c.nohup) linha.insert(linha.begin(), "nohup");
+    int erro = 0;
+    const auto inicio = std::chrono::steady_clock::now();
+    const pid_t host = processo::Inicia(linha, pasta_ / "saida", pasta_ / "erros", {}, erro);
+    ASSERT_GT(host, 0) << std::strerror(erro);
+    // Once the print has the FIFO open, its reader takes 100 bytes and goes.
+    if (leitor >= 0)
+      le = std::thread([leitor, host, &fifo] {
+        const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        auto aberta = [&] {
+          std::error_code ec;
+          for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(host) + "/fd", ec))
+            if (fs::read_symlink(fd.path(), ec) == fifo) return true;
+          return false;
+        };
+        while (!aberta() && std::chrono::steady_clock::now() < limite)
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        char b[100];
+        std::size_t lidos = 0;
+        while (lidos < sizeof b && std::chrono::steady_clock::now() < limite) {
+          const ssize_t n = ::read(leitor, b + lidos, sizeof b - lidos);
+          if (n > 0) lidos += static_cast<std::size_t>(n);
+          else std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ::close(leitor);
+      });
+    bool pronto = true;
+    if (c.sinal != 0) {
+      const fs::path& quem = c.lpstat.empty() ? pidLp : pidLpstat;
+      pronto = Aguarda(host, [&] { return fs::exists(quem); });
+      if (pronto) ::kill(host, c.sinal);
+      if (pronto && c.nohup) {
+        // Held back while the spooler runs, and then dropped.
+        pronto = Aguarda(host, [&] {
+          std::ifstream status("/proc/" + std::to_string(host) + "/status");
+          for (std::string l; std::getline(status, l);)
+            if (l.rfind("ShdPnd:", 0) == 0) return (std::stoull(l.substr(7), nullptr, 16) & (1ull << (SIGHUP - 1))) != 0;
+          return false;
+        });
+        std::ofstream(siga).flush();
+      }
+    }
+    const processo::TFim fim = processo::Espera(host, std::chrono::seconds(120));
+    const auto duracao = std::chrono::steady_clock::now() - inicio;
+    // SIGKILL leaves the spooler behind.
+    if (c.sinal == SIGKILL && fs::exists(pidLp)) ::kill(static_cast<pid_t>(std::stol(Le(pidLp))), SIGKILL);
+    if (le.joinable()) le.join();
+    const std::string saida = Le(pasta_ / "saida"), erros = Le(pasta_ / "erros");
+    SCOPED_TRACE("output:\n" + saida + "error output:\n" + erros);
+    ASSERT_TRUE(pronto) << fim << "\n" << erros;
+    if (c.sinal != 0 && c.sinal != SIGHUP) {
+      EXPECT_EQ(fim.Sinal, c.sinal) << fim << "\n" << erros;
+      // Ended within seconds, the spooler's bound not waited for.
+      EXPECT_LT(duracao, std::chrono::seconds(60));
+    } else {
+      EXPECT_EQ(fim, c.status) << erros;
+    }
+    EXPECT_FALSE(fim.Esgotado);
+    if (!c.erro.empty()) {
+      EXPECT_NE(erros.find(c.erro), std::string::npos) << erros;
+    }
+    if (!c.aviso.empty()) {
+      EXPECT_NE(saida.find("notice: " + c.aviso), std::string::npos) << saida;
+    }
+    const TEstadoNota depois = estado(c.nota);
+    const std::string documento = std::string("document ") + c.nota;
+    const bool escreve = c.sinal != SIGKILL;  // SIGKILL leaves no word
+    switch (c.linha) {
+      case TLinha::NaoImpresso:
+        EXPECT_EQ(semAviso(depois), semAviso(antes));
+        if (escreve) {
+          EXPECT_NE(saida.find(documento + ": not printed\n"), std::string::npos) << saida;
+        }
+        EXPECT_EQ(saida.find("printed:"), std::string::npos) << saida;
+        break;
+      case TLinha::Incerta:
+        EXPECT_EQ(depois.situacao, "G");
+        ASSERT_EQ(depois.entregas.size(), 1u);
+        EXPECT_EQ(depois.entregas[0][0], depois.numero);
+        if (escreve) {
+          EXPECT_NE(saida.find(documento + " (number " + depois.numero + "): outcome unknown"), std::string::npos)
+              << saida;
+          EXPECT_EQ(saida.find("not printed"), std::string::npos) << saida;
+          EXPECT_EQ(saida.find("nothing was printed"), std::string::npos) << saida;
+        }
+        break;
+      case TLinha::NaoEntregue: {
+        EXPECT_EQ(depois.situacao, "I");
+        ASSERT_EQ(depois.entregas.size(), 1u);
+        EXPECT_EQ(depois.entregas[0][0], depois.numero);
+        const std::string arquivo = depois.entregas[0][1];
+        ASSERT_GE(arquivo.size(), 2u);
+        guardado = arquivo.substr(1, arquivo.size() - 2);
+        EXPECT_GT(fs::exists(guardado) ? fs::file_size(guardado) : 0, 100u) << guardado;
+        EXPECT_NE(saida.find(documento + " (number " + depois.numero + "): stored as printed, not delivered (send " +
+                             arquivo + " to the printer again)\n"),
+                  std::string::npos)
+            << saida;
+        EXPECT_NE(saida.find("not delivered: 1 page as ESC/P for " + fifo.string() + " (a device), stored as printed"),
+                  std::string::npos)
+            << saida;
+        EXPECT_EQ(saida.find("printed: "), std::string::npos) << saida;
+        break;
+      }
+      case TLinha::Impressa:
+        EXPECT_EQ(depois.situacao, "I");
+        EXPECT_TRUE(depois.entregas.empty());
+        EXPECT_NE(saida.find("printed: 1 page as ESC/P to the printer spooler"), std::string::npos) << saida;
+        break;
+    }
+    if (std::string(c.avisada) == "-") {
+      EXPECT_EQ(estado("580101").entregas.at(0).at(2), "");
+    } else if (*c.avisada != '\0') {
+      EXPECT_EQ(estado(c.avisada).entregas.at(0).at(2), "S");
+    }
+  }
+  // Printing the two again settles their records: the number kept printed,
+  // the spool file of the failed copy removed.
+  const fs::path arquivoPorta = pasta_ / "lpt1";
+  const Execucao de_novo = Roda({"print", "ex_ImpressaoNotaSaidaUlmacenta", "580101", "580108", "--port",
+                                 arquivoPorta.string(), "--answers", respostasBorda.string()});
+  EXPECT_EQ(de_novo.status, 0) << de_novo.erros;
+  EXPECT_EQ(estado("580101"), (TEstadoNota{"I", "1001", {}}));
+  EXPECT_TRUE(estado("580108").entregas.empty());
+  EXPECT_FALSE(guardado.empty());
+  EXPECT_FALSE(fs::exists(guardado)) << guardado;
+}
+
+
 // A SIGTERM to a print whose spooler hangs ends both: the print settles its
 // unit and then ends by the signal, its spooler gone with it. A spooler that
 // never read the job gives its number back (the invoice and the company's
@@ -1441,10 +1726,11 @@ TEST_F(QuelmHost, ASigtermToAPrintWhoseSpoolerHangsEndsBothAndSettlesItsNumber) 
   EXPECT_EQ(estado(), "I 1001 \n1001 \n");
 }
 
-// A print that ends while its report is copied to a FIFO port nobody reads
-// (SIGTERM gives the wait up, SIGKILL cuts it) leaves the invoice stored as
-// printed and its report whole in its spool file; the next print of the
-// company tells which file to send again, once.
+// A print that ends while its report is copied to a FIFO port whose reader
+// takes nothing (SIGTERM, SIGKILL) leaves the invoice stored as printed and
+// its report whole in its spool file; a SIGTERM first writes that line. The
+// next print of the company tells which file to send again, once; the file
+// stays until the invoice is printed again.
 TEST_F(QuelmHost, APrintEndedWhileCopyingToItsPortIsToldWithItsSpoolFile) {
   struct Caso {
     int sinal;
@@ -1457,18 +1743,22 @@ TEST_F(QuelmHost, APrintEndedWhileCopyingToItsPortIsToldWithItsSpoolFile) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const fs::path respostas = pasta_ / "respostas";
   std::ofstream(respostas) << "printer-setup print\nprinter-setup print\n";
+  auto um = [&](const std::string& sql) {
+    const auto rows = sessao_->Execute(sql, {}).rows;
+    return rows.empty() ? std::string() : rtl::VarToStr(rows[0][0]);
+  };
+  std::vector<std::string> spools;
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.sinal);
-    auto um = [&](const std::string& sql) {
-      const auto rows = sessao_->Execute(sql, {}).rows;
-      return rows.empty() ? std::string() : rtl::VarToStr(rows[0][0]);
-    };
+    // The FIFO's reader is there, its pipe full, and reads nothing.
+    const int leitor = LeitorCheio(fifo);
+    ASSERT_GE(leitor, 0) << std::strerror(errno);
     int erro = 0;
     const pid_t host = processo::Inicia(Linha({"print", "ex_ImpressaoNotaSaidaUlmacenta", c.nota, "--port",
                                                fifo.string(), "--answers", respostas.string()}),
                                         pasta_ / "saida", pasta_ / "erros", {}, erro);
     ASSERT_GT(host, 0) << std::strerror(erro);
-    // Stored, its report waiting for the FIFO's reader.
+    // Stored, its report on its way to the FIFO.
     std::string arquivo;
     const bool pronto = Aguarda(host, [&] {
       arquivo = um(std::string("SELECT ARQUIVO FROM QUELM_MAT.NOTA_SAIDA_ENTREGA WHERE VALOR_DOCUMENTO = ") + c.nota);
@@ -1478,11 +1768,20 @@ TEST_F(QuelmHost, APrintEndedWhileCopyingToItsPortIsToldWithItsSpoolFile) {
     });
     if (pronto) ::kill(host, c.sinal);
     const processo::TFim fim = processo::Espera(host, std::chrono::seconds(120));
+    ::close(leitor);
     ASSERT_TRUE(pronto) << fim << "\n" << Le(pasta_ / "erros");
     EXPECT_EQ(fim.Sinal, c.sinal) << fim << "\n" << Le(pasta_ / "erros");
     ASSERT_GE(arquivo.size(), 2u);
     const std::string spool = arquivo.substr(1, arquivo.size() - 2);  // quoted
+    spools.push_back(spool);
     EXPECT_GT(fs::exists(spool) ? fs::file_size(spool) : 0, 0u) << spool;
+    if (c.sinal == SIGTERM) {
+      EXPECT_NE(Le(pasta_ / "saida")
+                    .find(std::string("document ") + c.nota + " (number " + c.numero +
+                          "): stored as printed, not delivered (send " + arquivo + " to the printer again)\n"),
+                std::string::npos)
+          << Le(pasta_ / "saida");
+    }
 
     const Execucao r = Roda({"print", "ex_ImpressaoNotaSaidaUlmacenta", c.seguinte, "--port", porta.string(),
                              "--answers", respostas.string()});
@@ -1495,14 +1794,20 @@ TEST_F(QuelmHost, APrintEndedWhileCopyingToItsPortIsToldWithItsSpoolFile) {
     EXPECT_NE(r.saida.find("envie de novo à impressora o arquivo \"" + spool + "\""), std::string::npos) << r.saida;
     EXPECT_EQ(um(std::string("SELECT NOTA_SAIDA FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = ") + c.nota),
               c.numero);
-    std::error_code ec;
-    fs::remove(spool, ec);
+    // Told, the file stays to be sent.
+    EXPECT_TRUE(fs::exists(spool)) << spool;
   }
   // Told once.
   const Execucao r = Roda(
       {"print", "ex_ImpressaoNotaSaidaUlmacenta", "580108", "--port", porta.string(), "--answers", respostas.string()});
   EXPECT_EQ(r.status, 0) << r.erros;
   EXPECT_EQ(r.saida.find("notice:"), std::string::npos) << r.saida;
+  // Printed again, the invoices need their files no more.
+  const Execucao de_novo = Roda({"print", "ex_ImpressaoNotaSaidaUlmacenta", "580101", "580114", "--port",
+                                 porta.string(), "--answers", respostas.string()});
+  EXPECT_EQ(de_novo.status, 0) << de_novo.erros;
+  for (const std::string& spool : spools) EXPECT_FALSE(fs::exists(spool)) << spool;
+  EXPECT_EQ(um("SELECT COUNT(*) FROM QUELM_MAT.NOTA_SAIDA_ENTREGA"), "0");
 }
 
 // A table the host's key check reads, held by another session (ACCESS

@@ -9,6 +9,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <vector>
 
 #include <fstream>
 #include <sstream>
@@ -855,4 +859,97 @@ TEST(THandOver, ADeviceReportIsSpooledThenSent) {
   }
   EXPECT_TRUE(std::filesystem::exists(arquivo));
   std::filesystem::remove(arquivo);
+}
+
+// Before the print is kept its ports are opened: a FIFO nobody reads fails
+// there, within its bound. A reader that closes early makes the copy fail
+// with its message, never a SIGPIPE, and keeps the spool file.
+TEST(THandOver, APortIsReachedBeforeTheCopyAndAReaderThatClosesEarlyFailsIt) {
+  TempDir dir;
+  const std::string fifo = dir / "lp0";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  PrintSettingsGuard guard;
+  PrintSettings().PortWaitMs = 200;
+  TRDprint rd;
+  rd.UsaGerenciadorImpr = false;
+  rd.PortaComunicacao = fifo;
+  {
+    THandOver entrega;
+    rd.Abrir();
+    rd.Imp(1, 1, "x");
+    rd.Fechar();
+    try {
+      entrega.Open();
+      ADD_FAILURE() << "opened";
+    } catch (const EPrinter& e) {
+      EXPECT_NE(e.Message.find("ninguém leu a porta"), std::string::npos) << e.Message;
+    }
+  }
+  // A reader through a pipe of one page that takes 100 bytes and goes.
+  const int leitor = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(leitor, 0) << std::strerror(errno);
+  ASSERT_GT(::fcntl(leitor, F_SETPIPE_SZ, 4096), 0) << std::strerror(errno);
+  THandOver entrega;
+  rd.Abrir();
+  for (int linha = 1; linha <= 66; ++linha) rd.Imp(linha, 1, std::string(70, 'x'));
+  rd.Fechar();
+  ASSERT_GT(EscPStream(rd.Reports().back().Pages, rd.Reports().back().Setup).size(), 4096u + 100u);
+  entrega.Open();
+  const std::string arquivo = entrega.Spooled().at(0).File;
+  std::thread le([leitor] {
+    char b[100];
+    std::size_t lidos = 0;
+    while (lidos < sizeof b) {
+      const ssize_t n = ::read(leitor, b + lidos, sizeof b - lidos);
+      if (n > 0) lidos += static_cast<std::size_t>(n);
+      else std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ::close(leitor);
+  });
+  try {
+    entrega.Send();
+    ADD_FAILURE() << "sent";
+  } catch (const EPrinter& e) {
+    EXPECT_NE(e.Message.find(std::strerror(EPIPE)), std::string::npos) << e.Message;
+    EXPECT_NE(e.Message.find("\"" + arquivo + "\""), std::string::npos) << e.Message;
+  }
+  le.join();
+  EXPECT_EQ(entrega.Kept(), std::vector<std::string>{arquivo});
+  EXPECT_TRUE(std::filesystem::exists(arquivo));
+  // Not left pending for the process either.
+  sigset_t pendentes;
+  sigemptyset(&pendentes);
+  ASSERT_EQ(::sigpending(&pendentes), 0);
+  EXPECT_EQ(sigismember(&pendentes, SIGPIPE), 0);
+  EXPECT_TRUE(RemoveSpoolFile(arquivo));
+  EXPECT_FALSE(std::filesystem::exists(arquivo));
+}
+
+// CUPS's lp that fails has its scheduler asked (lpstat -r) within the
+// spooler's bound: a check that hangs is ended, and the refusal told.
+TEST(TPrintRun, TheSchedulerCheckHasTheSpoolersBound) {
+  TempDir dir;
+  const std::string bin = dir / "bin";
+  std::filesystem::create_directories(bin);
+  std::ofstream(bin + "/lp") << "#!/bin/sh\ncat >/dev/null\nexit 1\n";
+  std::ofstream(bin + "/lpstat") << "#!/bin/sh\nexec sleep 600\n";
+  for (const char* f : {"/lp", "/lpstat"}) std::filesystem::permissions(bin + f, std::filesystem::perms::owner_all);
+  const std::string caminho = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+  struct VoltaCaminho {
+    std::string caminho;
+    ~VoltaCaminho() { ::setenv("PATH", caminho.c_str(), 1); }
+  } volta{caminho};
+  ::setenv("PATH", (bin + ":" + caminho).c_str(), 1);
+  PrintSettingsGuard guard;
+  PrintSettings().SpoolerTimeoutMs = 300;
+  TRDprint rd;
+  rd.SpoolerCommand = "lp";
+  rd.Abrir();
+  rd.Imp(1, 1, "x");
+  try {
+    rd.Fechar();
+    ADD_FAILURE() << "printed";
+  } catch (const EPrinter& e) {
+    EXPECT_NE(e.Message.find("recusou o relatório (código 1)"), std::string::npos) << e.Message;
+  }
 }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -18,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <gtest/gtest.h>
 
 #include "framework/U_Concorrencia.h"
@@ -665,6 +668,7 @@ TEST_F(NumeracaoTest, ASpoolerPastItsBoundGivesTheNumberBackOrKeepsItWhenItHadTh
     rd.Imp(1, 1, "NOTA 1001");
     kit::TNotaImpressa nota{.SequencialNotaSaida = 1, .SequencialPedido = 101, .Empresa = 1, .Nota = n.Nota};
     marcas.Adiciona([nota](db::TDatabase& b) { kit::MarcaNotaSaida(b, nota); });
+    prn::TPrintRun registro;
     try {
       marcas.Fecha(rd);
       ADD_FAILURE() << "delivered";
@@ -679,6 +683,15 @@ TEST_F(NumeracaoTest, ASpoolerPastItsBoundGivesTheNumberBackOrKeepsItWhenItHadTh
     EXPECT_EQ(Sequencia(), c.leu ? 1001 : 1000);
     EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega where avisada is null").AsFloat(), c.leu ? 1 : 0);
     EXPECT_FALSE(base->InTransaction());
+    // The run's record: the outcome unknown, with the number kept; or nothing printed.
+    if (c.leu) {
+      ASSERT_EQ(registro.Documents.size(), 1u);
+      EXPECT_TRUE(registro.Documents[0].Unknown);
+      EXPECT_FALSE(registro.Documents[0].Printed);
+      EXPECT_EQ(registro.Documents[0].Number, 1001);
+    } else {
+      EXPECT_TRUE(registro.Documents.empty());
+    }
   }
   // The next print of the document prints the number kept.
   prn::PrintSettings().SpoolerTimeoutMs = antes.SpoolerTimeoutMs;
@@ -698,14 +711,19 @@ TEST_F(NumeracaoTest, ASpoolerPastItsBoundGivesTheNumberBackOrKeepsItWhenItHadTh
 }
 
 // A print to a FIFO holds the series only for the hand-over (the report
-// whole in a synced spool file): a second print of the company prints and
-// stores while the first one's paper still waits for the FIFO's reader,
-// which then reads the first report whole.
+// whole in a synced spool file, the FIFO's reader there): a second print of
+// the company prints and stores while the first one's paper still waits
+// for the reader to read, which then reads the first report whole.
 TEST_F(NumeracaoTest, APrintToASlowFifoHoldsTheSeriesOnlyForTheHandOver) {
   Nota(1);
   Nota(2);
   const std::string fifo = pasta + "/lp";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // The reader is there and reads nothing yet, through a pipe of one page
+  // (the report is larger).
+  const int leitor = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(leitor, 0) << std::strerror(errno);
+  ASSERT_GT(::fcntl(leitor, F_SETPIPE_SZ, 4096), 0) << std::strerror(errno);
   auto imprime = [](db::TDatabase& banco, const std::string& porta, int k) {
     prn::TRDprint papel;
     papel.UsaGerenciadorImpr = false;
@@ -714,6 +732,7 @@ TEST_F(NumeracaoTest, APrintToASlowFifoHoldsTheSeriesOnlyForTheHandOver) {
     papel.Abrir();
     const kit::TNumero n = marcas.Numera(1, Documento(k));
     papel.Imp(1, 1, "NOTA " + rtl::FloatToStr(n.Nota) + " DOC " + std::to_string(k));
+    for (int linha = 2; linha <= 66; ++linha) papel.Imp(linha, 1, std::string(70, 'x'));
     kit::TNotaImpressa nota{
         .SequencialNotaSaida = static_cast<double>(k), .SequencialPedido = 100.0 + k, .Empresa = 1, .Nota = n.Nota};
     marcas.Adiciona([nota](db::TDatabase& b) { kit::MarcaNotaSaida(b, nota); });
@@ -732,7 +751,7 @@ TEST_F(NumeracaoTest, APrintToASlowFifoHoldsTheSeriesOnlyForTheHandOver) {
     }
     acabou = true;
   });
-  // Nobody reads the FIFO yet: the first print is stored all the same.
+  // The reader reads nothing yet: the first print is stored all the same.
   const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!acabou && std::chrono::steady_clock::now() < limite &&
          Um("select situacao from quelm_mat.nota_saida where sequencial_nota_saida = 1").AsString() != "I")
@@ -753,10 +772,20 @@ TEST_F(NumeracaoTest, APrintToASlowFifoHoldsTheSeriesOnlyForTheHandOver) {
   EXPECT_EQ(Sequencia(), 1002);
   // The reader now drains the FIFO: the first report arrives whole.
   std::string lido;
-  if (!acabou) {
-    std::ifstream leitor(fifo, std::ios::binary);
-    lido.assign((std::istreambuf_iterator<char>(leitor)), std::istreambuf_iterator<char>());
+  for (const auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+       std::chrono::steady_clock::now() < fim;) {
+    char b[4096];
+    const ssize_t n = ::read(leitor, b, sizeof b);
+    if (n > 0) {
+      lido.append(b, static_cast<std::size_t>(n));
+    } else if (n == 0 && acabou) {
+      break;
+    } else {
+      pollfd p{leitor, POLLIN, 0};
+      ::poll(&p, 1, 20);
+    }
   }
+  ::close(leitor);
   primeira.join();
   if (erro) std::rethrow_exception(erro);
   EXPECT_TRUE(entregue);
