@@ -4,6 +4,10 @@
 //   (ex_impressao_nota_saida_quorvel_continuo) printed into a preview, the
 //   whole program run; BM_PsqlUmaConsulta: psql connecting as the same user
 //   and running one query.
+// - BM_ImprimeUmItem: the first print of a one-item copy of that invoice
+//   (579101, made again before each run with the clock stopped) to a port
+//   file: numbered, marked and delivered in the print's unit, as a user
+//   prints it; against BM_PsqlUmaConsulta.
 // - BM_ClienteAbreGrava: the registry's demo client 1001 opened from the
 //   list and saved with another contact (and its billing postal code, which
 //   the save checks); BM_ClientePsql: psql sending the
@@ -104,6 +108,42 @@ std::vector<std::string> AmbientePsql() {
 int ImprimeNota() {
   std::vector<std::string> args = {g_host, "print", "ex_impressao_nota_saida_quorvel_continuo", "570101", "--preview",
                                    g_trabalho + "/preview"};
+  for (const std::string& a : Conexao()) args.push_back(a);
+  return Roda(args);
+}
+
+// The one-item copy of 570101, not printed yet: made (again) as 579101.
+const char* const kCopiaUmItem = R"(
+DELETE FROM quelm_mat.nota_saida_entrega WHERE tabela_documento = 'QUELM_MAT.NOTA_SAIDA' AND valor_documento = 579101;
+DELETE FROM quelm_fis.tributacao_saida WHERE sequencial_nota_saida = 579101;
+DELETE FROM quelm_ven.item_saida_produto WHERE sequencial_nota_saida = 579101;
+DELETE FROM quelm_ven.conta_corrente_entidade WHERE sequencial_nota_saida = 579101;
+DELETE FROM quelm_mat.nota_saida WHERE sequencial_nota_saida = 579101;
+CREATE TEMP TABLE c_n AS SELECT * FROM quelm_mat.nota_saida WHERE sequencial_nota_saida = 570101;
+UPDATE c_n SET sequencial_nota_saida = 579101, situacao = 'G';
+INSERT INTO quelm_mat.nota_saida SELECT * FROM c_n;
+CREATE TEMP TABLE c_i AS SELECT * FROM quelm_ven.item_saida_produto WHERE sequencial_nota_saida = 570101
+  ORDER BY id_item_saida_produto LIMIT 1;
+UPDATE c_i SET sequencial_nota_saida = 579101,
+  id_item_saida_produto = (SELECT max(id_item_saida_produto) + 1 FROM quelm_ven.item_saida_produto);
+INSERT INTO quelm_ven.item_saida_produto SELECT * FROM c_i;
+CREATE TEMP TABLE c_t AS SELECT * FROM quelm_fis.tributacao_saida WHERE sequencial_nota_saida = 570101;
+UPDATE c_t SET sequencial_nota_saida = 579101, sequencial_tributacao_saida = sequencial_tributacao_saida + 9000000;
+INSERT INTO quelm_fis.tributacao_saida SELECT * FROM c_t;
+CREATE TEMP TABLE c_c AS SELECT * FROM quelm_ven.conta_corrente_entidade WHERE sequencial_nota_saida = 570101;
+UPDATE c_c SET sequencial_nota_saida = 579101,
+  sequencial_conta_corrente_entidade = sequencial_conta_corrente_entidade + 9000000;
+INSERT INTO quelm_ven.conta_corrente_entidade SELECT * FROM c_c;
+)";
+
+void CopiaUmItem() {
+  bench_cluster::Run(bench_cluster::HostdbScript() + " sql " + bench_cluster::pasta + " bench " + g_trabalho +
+                     "/copia.sql > /dev/null");
+}
+
+int ImprimeUmItem() {
+  std::vector<std::string> args = {g_host,     "print", "ex_impressao_nota_saida_quorvel_continuo", "579101", "--port",
+                                   g_trabalho + "/porta.escp", "--answers", g_trabalho + "/impressao.txt"};
   for (const std::string& a : Conexao()) args.push_back(a);
   return Roda(args);
 }
@@ -214,6 +254,8 @@ void Prepara() {
   std::sort(arquivos.begin(), arquivos.end());
   for (const std::string& a : arquivos) bench_cluster::Run(script + " sql " + bench_cluster::pasta + " bench " + a);
   bench_cluster::Run(script + " analyze " + bench_cluster::pasta + " bench");
+  std::ofstream(g_trabalho + "/copia.sql") << kCopiaUmItem;
+  std::ofstream(g_trabalho + "/impressao.txt") << "printer-setup print\n";
   // The first print numbers and marks the invoice; the runs measured reprint it.
   if (ImprimeNota() != 0) throw std::runtime_error("the invoice 570101 did not print");
   // The statements of a client open and save, as psql is to send them: those
@@ -238,6 +280,18 @@ void BM_ImprimeNotaContinua(benchmark::State& state) {
   Conta(state, bench_cluster::ComandosDoServidor([] { ImprimeNota(); }));
 }
 BENCHMARK(BM_ImprimeNotaContinua)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ImprimeUmItem(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    CopiaUmItem();
+    state.ResumeTiming();
+    if (ImprimeUmItem() != 0) state.SkipWithError("the print failed");
+  }
+  CopiaUmItem();
+  Conta(state, bench_cluster::ComandosDoServidor([] { ImprimeUmItem(); }));
+}
+BENCHMARK(BM_ImprimeUmItem)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PsqlUmaConsulta(benchmark::State& state) {
   std::vector<std::string> args = Psql();

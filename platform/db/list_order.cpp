@@ -393,4 +393,97 @@ bool PinnedToOneRow(const std::vector<Token>& t, const ListShape& shape,
   return true;
 }
 
+namespace {
+
+// Where the top-level WHERE of a list stands among its tokens (0: none).
+size_t WhereOf(const std::vector<Token>& t, const ListShape& shape) {
+  int depth = 0;
+  for (size_t i = shape.from; i < shape.end && i < t.size(); ++i) {
+    if (t[i].IsOp("(")) ++depth;
+    if (t[i].IsOp(")")) --depth;
+    if (depth == 0 && t[i].IsWord("WHERE")) return i;
+  }
+  return 0;
+}
+
+bool IsValue(const Token& t) { return t.type == Tok::Bind || t.type == Tok::String || t.type == Tok::Number; }
+
+}  // namespace
+
+bool GivesOneRow(const std::vector<Token>& t) {
+  if (t.empty() || !t[0].IsWord("SELECT")) return false;
+  size_t n = t.size();
+  while (n > 0 && t[n - 1].IsOp(";")) --n;
+  for (size_t i = 0; i < n; ++i) {
+    if (AnyWord(t[i], {"OVER", "CONNECT", "LEVEL", "PRIOR", "MODEL"})) return false;
+    if (t[i].type == Tok::Raw) return false;
+  }
+  size_t from = 0;
+  bool aggregate = false;
+  int depth = 0;
+  for (size_t i = 1; i < n; ++i) {
+    if (t[i].IsOp("(")) {
+      // a sub-query of the select list aggregates its own rows, not the list's
+      if (from == 0 && i + 1 < n && t[i + 1].IsWord("SELECT")) {
+        int d = 0;
+        for (; i < n; ++i) {
+          if (t[i].IsOp("(")) ++d;
+          if (t[i].IsOp(")") && --d == 0) break;
+        }
+        continue;
+      }
+      ++depth;
+    }
+    if (t[i].IsOp(")")) --depth;
+    if (depth == 0 && AnyWord(t[i], {"GROUP", "UNION", "INTERSECT", "MINUS", "EXCEPT"})) return false;
+    if (depth == 0 && t[i].IsWord("FROM") && from == 0) from = i;
+    if (from == 0 && i + 1 < n && t[i + 1].IsOp("(") &&
+        AnyWord(t[i], {"COUNT", "SUM", "MIN", "MAX", "AVG", "STDDEV", "VARIANCE", "LISTAGG", "MEDIAN"}))
+      aggregate = true;
+  }
+  if (from == 0) return false;
+  if (aggregate) return true;
+  // FROM DUAL and nothing else at the top level but a WHERE
+  size_t k = from + 1;
+  if (k + 2 < n && t[k].IsWord("QUELM_COMPAT") && t[k + 1].IsOp(".")) k += 2;
+  if (k >= n || !t[k].IsWord("DUAL")) return false;
+  ++k;
+  return k == n || t[k].IsWord("WHERE");
+}
+
+bool NarrowedToAValue(const std::vector<Token>& t, const ListShape& shape) {
+  const size_t where = WhereOf(t, shape);
+  if (where == 0) return false;
+  const size_t end = std::min(shape.end, t.size());
+  for (size_t i = where + 1; i < end; ++i)
+    if (t[i].IsWord("LIKE")) return false;
+  bool value = false;
+  int depth = 0;
+  size_t start = where + 1;
+  for (size_t i = where + 1; i <= end; ++i) {
+    if (i < end) {
+      if (t[i].IsOp("(")) ++depth;
+      if (t[i].IsOp(")")) --depth;
+      if (depth != 0) continue;
+      if (t[i].IsWord("OR")) return false;
+      if (!t[i].IsWord("AND")) continue;
+    }
+    // "[qualifier.]column = value" or "value = [qualifier.]column"
+    auto column = [&](size_t from, size_t to) {
+      return (to - from == 1 && IsName(t[from]) && !IsReserved(t[from])) ||
+             (to - from == 3 && IsName(t[from]) && t[from + 1].IsOp(".") && IsName(t[from + 2]));
+    };
+    auto given = [&](size_t from, size_t to) {
+      return (to - from == 1 && IsValue(t[from])) ||
+             (to - from == 2 && t[from].IsOp("-") && t[from + 1].type == Tok::Number);
+    };
+    for (size_t eq = start; eq < i && !value; ++eq) {
+      if (!t[eq].IsOp("=")) continue;
+      value = (column(start, eq) && given(eq + 1, i)) || (given(start, eq) && column(eq + 1, i));
+    }
+    start = i + 1;
+  }
+  return value;
+}
+
 }  // namespace db::ora

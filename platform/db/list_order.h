@@ -52,6 +52,19 @@ std::vector<Token> KeyedList(const std::vector<Token>& tokens, const ListShape& 
 bool PinnedToOneRow(const std::vector<Token>& tokens, const ListShape& shape,
                     const std::vector<std::vector<std::string>>& keys);
 
+// Whether the text gives one row at most whatever its tables hold: a SELECT
+// from DUAL alone, or one whose select list aggregates all the rows it reads
+// (COUNT, MAX, ... with no GROUP BY); never one with a set operator, CONNECT
+// BY or an analytic function.
+bool GivesOneRow(const std::vector<Token>& tokens);
+
+// Whether a list's condition narrows it to the rows of a value, as a check
+// or a lookup does: a WHERE whose conditions, joined by AND, set at least one
+// column to a value, with no OR among them and no LIKE anywhere in it. A
+// search (LIKE), a range, an OR or no condition at all leaves a list that can
+// be long.
+bool NarrowedToAValue(const std::vector<Token>& tokens, const ListShape& shape);
+
 // An Oracle name for the server's name of a table or column: unquoted when
 // the server folds it so, quoted otherwise.
 std::string OracleName(const std::string& serverName);

@@ -420,7 +420,10 @@ struct Entry {
   // as a cursor: by its order made unique (keyed), or read to its end first.
   bool shaped = false;
   std::shared_ptr<const struct Keyed> keyed;
-  bool oneRow = false;  // keyed, and its condition sets every key: one row at most
+  // One row at most: its condition sets every key of its tables, or it reads
+  // from DUAL alone or aggregates all its rows.
+  bool oneRow = false;
+  bool narrow = false;  // keyed, and its condition sets a column to a value (a check, a lookup)
 };
 
 // The keys of the rows a list gave, each once, in one block of bytes: a
@@ -604,20 +607,23 @@ class PgSession final : public Session {
     if (trace_) Trace(RedactRole(oracleSql), RedactRole(entry->tr.sql), TraceBinds(binds));
     first = std::max(first, 1);
     Binds b{binds, {}};
-    // A query that gave no more than a batch last time is asked for one row
+    // A query of one row at most, and one that gave no more than a batch
+    // last time unless it is a list that can be long, is asked for one row
     // more than a batch in one statement: that is all of it when no more
     // comes, and no cursor or transaction is needed. Any other runs once, as
     // a cursor whose first batch comes with its declaration (a query hinted
-    // ORDERED always is: its plan is made at the declaration), and so does a
-    // list that reads on by its keys unless its condition sets them: a
-    // search's rows fit a batch one time and not the next, and the capped
-    // statement would then run before the cursor's.
-    if (entry->ran && first > entry->exceeded && !entry->ordered && (!entry->keyed || entry->oneRow)) {
+    // ORDERED always is: its plan is made at the declaration). A list that
+    // reads on by its keys can be long unless its condition sets a column to
+    // a value: a search's rows fit a batch one time and not the next, and
+    // the capped statement would then run before the cursor's.
+    Shape(*entry, oracleSql);
+    if (!entry->ordered && (entry->oneRow || (entry->ran && first > entry->exceeded &&
+                                              (!entry->keyed || entry->narrow)))) {
       ResultSet rs = Run(Capped(*entry, first), b, inTx_ || readTx_, entry->onlyReads, &entry->cappedMemo);
+      entry->ran = true;
       if (static_cast<int>(rs.rows.size()) <= first) return std::make_unique<ResultCursor>(std::move(rs));
     }
     entry->ran = true;
-    Shape(*entry, oracleSql);
     Bound x;
     if (entry->keyed) {
       try {
@@ -743,6 +749,9 @@ class PgSession final : public Session {
   TextMap<std::vector<std::string>> keys_;  // key columns by table (none: no key the server knows)
   const Prepared keysStatement_{"quelm_keys", {1009 /* text[] */}};
   bool keysPrepared_ = false;
+  bool allKeysRead_ = false;  // the keys of every table read (LookUpKeys)
+  size_t allKeys_ = 0;        // the tables they gave
+  int blocks_ = 0;  // blocks running: their statements go inside the block's savepoint
   int nextStatement_ = 0;
 
   // ---- Cursors ------------------------------------------------------------------
@@ -1421,6 +1430,10 @@ class PgSession final : public Session {
     } catch (const EDatabaseError&) {
       return;
     }
+    if (ora::GivesOneRow(tokens)) {
+      e.oneRow = true;
+      return;
+    }
     if (!ora::ShapeOfList(tokens, shape)) return;
     std::vector<std::string> unknown;
     for (const std::string& t : shape.tables)
@@ -1442,6 +1455,7 @@ class PgSession final : public Session {
     }
     e.keyed = std::move(keyed);
     e.oneRow = ora::PinnedToOneRow(tokens, shape, keys);
+    e.narrow = e.oneRow || ora::NarrowedToAValue(tokens, shape);
   }
 
   // The key columns of the tables of a text array ($1), in the order given
@@ -1457,10 +1471,30 @@ class PgSession final : public Session {
       "JOIN pg_catalog.pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = k.attnum "
       "ORDER BY t.p, k.o";
 
+  // The key columns of every table and view of the database outside the
+  // server's own schemas, by schema-qualified name and, for the schemas of
+  // the search path, by the bare name too (none for a table without one).
+  static constexpr const char* kAllKeysSql =
+      "SELECT pg_catalog.quote_ident(n.nspname) || '.' || pg_catalog.quote_ident(c.relname), "
+      "n.nspname IN ('quelm_compat', 'public'), pg_catalog.quote_ident(c.relname), a.attname "
+      "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+      "LEFT JOIN LATERAL (SELECT i.indrelid, i.indkey FROM pg_catalog.pg_index i "
+      "WHERE i.indrelid = c.oid AND i.indisunique AND i.indimmediate AND i.indisvalid "
+      "AND i.indpred IS NULL AND i.indexprs IS NULL AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_attribute x "
+      "WHERE x.attrelid = i.indrelid AND x.attnum = ANY (i.indkey) AND NOT x.attnotnull) "
+      "ORDER BY i.indisprimary DESC, i.indnatts, i.indexrelid LIMIT 1) i ON true "
+      "LEFT JOIN LATERAL unnest(i.indkey::int2[]) WITH ORDINALITY k(attnum, o) ON true "
+      "LEFT JOIN pg_catalog.pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = k.attnum "
+      "WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') AND n.nspname NOT IN ('pg_catalog', 'information_schema') "
+      "AND n.nspname NOT LIKE 'pg\\_%' "
+      "ORDER BY n.nspname = 'public', 1, k.o";
+
   // The key columns of these tables, in one round trip; a table without
   // one (or not found) gets none. false when the server could not say.
-  // The query is prepared with the first lookup (in the same round trip):
-  // each new list's tables are looked up again, the server analyses it once.
+  // The first lookup also reads the keys of every table of the database
+  // (kAllKeysSql), so that a session asks again only for a table made or
+  // named otherwise since; and prepares the query of the tables named (in
+  // the same round trip), which the server then analyses once.
   bool LookUpKeys(const std::vector<std::string>& tables) {
     std::string list = "{";
     for (const std::string& t : tables) {
@@ -1477,24 +1511,59 @@ class PgSession final : public Session {
     x.p = &keysStatement_;
     x.conv.push_back(Value{false, false, list});
     Point(x);
+    // In the caller's transaction the statements' savepoint serves, as for
+    // a prepare: the lookup writes nothing.
     const bool guarded = PQtransactionStatus(conn_) == PQTRANS_INTRANS;
+    const bool undoing = guarded && inTx_ && blocks_ == 0;
+    const Undo undo = undo_;
     const bool prepare = !keysPrepared_;
+    const bool all = !allKeysRead_;
     std::vector<Step> steps;
-    if (guarded) steps.push_back(Step{"SAVEPOINT quelm_keys"});
+    if (undoing && undo == Undo::Stale) steps.push_back(Step{"RELEASE SAVEPOINT quelm_undo"});
+    if (undoing && undo != Undo::Clean) steps.push_back(Step{"SAVEPOINT quelm_undo"});
+    if (guarded && !undoing) steps.push_back(Step{"SAVEPOINT quelm_keys"});
+    const size_t first = steps.size();
+    if (all) steps.push_back(Step{kAllKeysSql});
     if (prepare) steps.push_back(Step::Parse(keysStatement_.name, kKeysSql, keysStatement_.types, true));
     const size_t at = steps.size();
     steps.push_back(Step::Run(x));
-    if (guarded) steps.push_back(Step{"RELEASE SAVEPOINT quelm_keys"});
+    if (guarded && !undoing) steps.push_back(Step{"RELEASE SAVEPOINT quelm_keys"});
     std::vector<PgResult> r = Pipeline(steps);
+    undo_ = undoing ? Undo::None : undo;
+    bool ok = true;
+    for (size_t i = 0; i < first; ++i) ok = ok && r[i].Status() == PGRES_COMMAND_OK;
+    if (ok && undoing) undo_ = Undo::Clean;
     if (prepare) keysPrepared_ = r[at - 1].Status() == PGRES_COMMAND_OK;
     PgResult& rows = r[at];
-    if (rows.Status() != PGRES_TUPLES_OK) {
-      if (guarded && r[0].Status() == PGRES_COMMAND_OK)
+    if (!ok || rows.Status() != PGRES_TUPLES_OK) {
+      if (undoing && ok) {
+        undo_ = Undo::None;
+        PgResult back(PQexec(conn_, "ROLLBACK TO SAVEPOINT quelm_undo"));
+        if (back.Status() == PGRES_COMMAND_OK) undo_ = Undo::Clean;
+      } else if (guarded && !undoing && r[0].Status() == PGRES_COMMAND_OK) {
         Simple("ROLLBACK TO SAVEPOINT quelm_keys; RELEASE SAVEPOINT quelm_keys", true);
+      }
       return false;
     }
-    if (keys_.size() > 2000) keys_.clear();
-    for (const std::string& t : tables) keys_[t];
+    if (keys_.size() > allKeys_ + 2000) keys_.clear();
+    if (all && r[first].Status() == PGRES_TUPLES_OK) {
+      allKeysRead_ = true;
+      PGresult* every = r[first].get();
+      TextMap<std::string> bareOf;  // the table a bare name names: the first schema's of the search path
+      for (int i = 0; i < PQntuples(every); ++i) {
+        const std::string name = PQgetvalue(every, i, 0);
+        std::vector<std::string>* named[2] = {&keys_[name], nullptr};
+        if (PQgetvalue(every, i, 1)[0] == 't') {
+          const std::string bare = PQgetvalue(every, i, 2);
+          if (bareOf.try_emplace(bare, name).first->second == name) named[1] = &keys_[bare];
+        }
+        if (PQgetisnull(every, i, 3)) continue;
+        for (std::vector<std::string>* k : named)
+          if (k) k->push_back(PQgetvalue(every, i, 3));
+      }
+      allKeys_ = keys_.size();
+    }
+    for (const std::string& t : tables) keys_[t].clear();
     for (int i = 0; i < PQntuples(rows.get()); ++i)
       keys_[PQgetvalue(rows.get(), i, 0)].push_back(PQgetvalue(rows.get(), i, 1));
     return true;
@@ -1696,24 +1765,37 @@ class PgSession final : public Session {
     Prepared p;
     p.name = "q" + std::to_string(++nextStatement_);
     // The prepare and the description in one round trip; inside a
-    // transaction a refused statement must not end it.
+    // transaction a refused statement must not end it. In the caller's
+    // transaction the statements' savepoint serves (made first when it is
+    // not just before): a prepare writes nothing, refused or not, so it then
+    // stands just before what comes next. Elsewhere a savepoint of its own.
     const bool guarded = PQtransactionStatus(conn_) == PQTRANS_INTRANS;
+    const bool undoing = guarded && inTx_ && blocks_ == 0;
+    const Undo undo = undo_;
     std::vector<Step> steps;
-    if (guarded) steps.push_back(Step{"SAVEPOINT quelm_prepare"});
+    if (undoing && undo == Undo::Stale) steps.push_back(Step{"RELEASE SAVEPOINT quelm_undo"});
+    if (undoing && undo != Undo::Clean) steps.push_back(Step{"SAVEPOINT quelm_undo"});
+    if (guarded && !undoing) steps.push_back(Step{"SAVEPOINT quelm_prepare"});
+    const size_t at = steps.size();
     steps.push_back(Step::Parse(p.name, sql, hints, anyHint));
     steps.push_back(Step::Describe(p.name));
-    if (guarded) steps.push_back(Step{"RELEASE SAVEPOINT quelm_prepare"});
-    // A prepare writes nothing, refused or not: the statements' savepoint
-    // still stands just before what comes next.
-    const Undo undo = undo_;
+    if (guarded && !undoing) steps.push_back(Step{"RELEASE SAVEPOINT quelm_prepare"});
     std::vector<PgResult> r = Pipeline(steps);
-    undo_ = undo;
-    if (guarded && r[0].Status() != PGRES_COMMAND_OK) throw ServerError(r[0].get(), ora::StatementKind::Other, {});
-    PgResult& parsed = r[guarded ? 1 : 0];
-    PgResult& described = r[guarded ? 2 : 1];
+    undo_ = undoing ? Undo::None : undo;
+    for (size_t i = 0; i < at; ++i)
+      if (r[i].Status() != PGRES_COMMAND_OK) throw ServerError(r[i].get(), ora::StatementKind::Other, {});
+    if (undoing) undo_ = Undo::Clean;
+    PgResult& parsed = r[at];
+    PgResult& described = r[at + 1];
     if (parsed.Status() != PGRES_COMMAND_OK || described.Status() != PGRES_COMMAND_OK) {
-      if (guarded) Simple("ROLLBACK TO SAVEPOINT quelm_prepare; RELEASE SAVEPOINT quelm_prepare", true);
-      undo_ = undo;
+      if (undoing) {
+        undo_ = Undo::None;
+        PgResult back(PQexec(conn_, "ROLLBACK TO SAVEPOINT quelm_undo"));
+        if (back.Status() == PGRES_COMMAND_OK) undo_ = Undo::Clean;
+      } else {
+        if (guarded) Simple("ROLLBACK TO SAVEPOINT quelm_prepare; RELEASE SAVEPOINT quelm_prepare", true);
+        undo_ = undo;
+      }
       const bool refused = parsed.Status() != PGRES_COMMAND_OK;
       PgResult& bad = refused ? parsed : described;
       const char* st = PQresultErrorField(bad.get(), PG_DIAG_SQLSTATE);
@@ -2176,6 +2258,12 @@ class PgSession final : public Session {
   // ---- PL/SQL blocks -------------------------------------------------------------
   void RunBlock(const std::vector<PlStmt>& body, Binds& b) {
     bool own = !inTx_;
+    // Inside the block's savepoint, which its end drops, quelm_undo is not made.
+    ++blocks_;
+    struct Out {
+      int& n;
+      ~Out() { --n; }
+    } out{blocks_};
     // A block of plain statements goes to the server at once.
     std::vector<const Translation*> plain;
     bool flat = true;

@@ -219,15 +219,30 @@ class Session {
 // - Every text is translated first (oracle_translate.h lists what the
 //   translator does and does not do); PL/SQL blocks run statement by
 //   statement (plsql.h). Binds are parameters, never text; "" binds NULL.
-// - A query runs once: the first time a text is opened as a cursor, the
-//   cursor is declared and its first batch read in one round trip (closed
-//   at once when the rows fit); a text whose rows fitted the first batch
-//   last time costs one round trip, with no cursor or transaction, unless
-//   it is a list over tables with keys whose condition does not set every
-//   key to a value (a search, whose rows fit one time and not the next):
-//   that one is always declared as a cursor, and runs once. A
-//   savepoint, a statement and its release, or a block of plain statements,
-//   go to the server together.
+// - Cursor or one statement: a query opened as a cursor runs as one
+//   statement asked for one row more than the first batch, with no cursor
+//   or transaction of its own, when
+//     * it gives one row at most whatever the tables hold: its condition
+//       sets every key of every table (to a value, or to a column of a table
+//       so set), or it selects from DUAL alone, or it aggregates all its rows
+//       (COUNT, MAX, ... without GROUP BY); from its first open; or
+//     * its rows fitted the first batch the last time it was opened, and it
+//       is not a list that can be long: a list over tables with keys is one
+//       only when its condition, joined by AND, sets a column to a value,
+//       with no OR and no LIKE (a check, a lookup by a column that is not a
+//       key); a query the keys cannot order (a view, DISTINCT, GROUP BY, ...)
+//       always may be.
+//   Any other query (a search, a range, a list without condition, the
+//   first open of a check, a query hinted ORDERED) is declared as a cursor
+//   whose first batch comes in the same round trip (closed at once when the
+//   rows fit), and runs once. A one-statement query that gives more rows
+//   than the batch after all is then declared as a cursor too. Either way
+//   it runs in the session's transaction and sees its writes and locks.
+// - What goes to the server together: a savepoint, a statement and its
+//   release; a block of plain statements; the prepare of a new statement
+//   with the savepoint the transaction's statements go back to. The keys of
+//   every table are read with the first list that needs them, once a
+//   session.
 // - Outside StartTransaction each statement (and each block) commits by
 //   itself. Inside, a failing statement or block is undone alone and the
 //   transaction goes on, as in Oracle. COMMIT/ROLLBACK as a statement or in

@@ -152,4 +152,68 @@ TEST(Translate, AConditionThatSetsEveryKeyPinsTheListToOneRow) {
   }
 }
 
+// A query that gives one row whatever its tables hold runs as one statement
+// from its first open: a select from DUAL alone, or one that aggregates all
+// its rows. Groups, set operators, analytic functions and CONNECT BY give
+// more; so does a select list's sub-query, which aggregates its own rows.
+TEST(Translate, WhichQueriesGiveOneRowWhateverTheTablesHold) {
+  struct Case {
+    const char* sql;
+    bool one;
+  };
+  const Case cases[] = {
+      {"SELECT SYSDATE FROM DUAL", true},
+      {"select quelm.pkg_quelm.get_empresa() empresa from dual", true},
+      {"SELECT :A FROM DUAL WHERE 1 = 2", true},
+      {"SELECT COUNT(*) FROM QUELM.T WHERE G = :G", true},
+      {"select nvl(max(sequencia_nota), 0) + 1 from quelm_mat.nota_saida_sequencia where codigo_empresa = :e", true},
+      {"SELECT COUNT(*) FROM QUELM.T HAVING COUNT(*) > 1", true},
+      {"SELECT X FROM QUELM.T WHERE G = (SELECT MAX(G) FROM QUELM.T)", false},
+      {"SELECT (SELECT MAX(G) FROM QUELM.U) M FROM QUELM.T", false},
+      {"SELECT G, COUNT(*) FROM QUELM.T GROUP BY G", false},
+      {"SELECT COUNT(*) OVER () N FROM QUELM.T", false},
+      {"SELECT COUNT(*) FROM QUELM.T UNION ALL SELECT COUNT(*) FROM QUELM.U", false},
+      {"SELECT LEVEL FROM DUAL CONNECT BY LEVEL <= 3", false},
+      {"SELECT 1 FROM DUAL UNION SELECT 2 FROM DUAL", false},
+      {"SELECT D.DUMMY FROM DUAL D, QUELM.T", false},
+      {"SELECT ID FROM QUELM.T", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(db::ora::GivesOneRow(db::ora::Lex(c.sql)), c.one) << c.sql;
+}
+
+// A list narrowed to the rows of a value (a check, a lookup by a column that
+// is not a key) may run as one statement when its rows fitted a batch last
+// time; a list that can be long (a search, a range, an OR, no condition)
+// always runs as a cursor.
+TEST(Translate, WhichListConditionsNarrowAListToTheRowsOfAValue) {
+  struct Case {
+    const char* sql;
+    bool narrow;
+  };
+  const Case cases[] = {
+      {"Select * from quelm_ven.entidade where cpf_cnpj = :CPF_CNPJ", true},
+      {"SELECT E.NOME FROM QUELM_VEN.ENTIDADE E, QUELM_FIN.CLIENTE F WHERE E.ID_ENTIDADE = F.ID_ENTIDADE "
+       "AND E.CPF_CNPJ <> F.CGC_MATRIZ AND F.CGC_MATRIZ = :CGC_MATRIZ",
+       true},
+      {"SELECT X FROM QUELM.T WHERE 'S' = T.ATIVO ORDER BY X", true},
+      {"SELECT X FROM QUELM.T WHERE G = -1", true},
+      {"SELECT X FROM QUELM.T WHERE G = :G + 1", false},  // not a plain value
+      {"SELECT X FROM QUELM.T WHERE G = :G AND (H = 1 OR H = 2)", true},
+      {"SELECT X FROM QUELM.T WHERE G = :G OR H = :H", false},
+      {"select e.nome from quelm_ven.entidade e where e.ativa = :ativa and nome like :v", false},
+      {"SELECT X FROM QUELM.T WHERE G = :G AND EXISTS (SELECT 1 FROM QUELM.U WHERE U.N LIKE :V)", false},
+      {"SELECT X FROM QUELM.T WHERE ID > :ID", false},
+      {"SELECT X FROM QUELM.T WHERE A.G = B.G", false},
+      {"SELECT X FROM QUELM.T WHERE ID IN (SELECT NUMERO FROM QUELM.CLAUSULA_IN WHERE CHAVE = 0)", false},
+      {"SELECT X FROM QUELM.T ORDER BY X", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    const std::vector<db::ora::Token> tokens = db::ora::Lex(c.sql);
+    db::ora::ListShape shape;
+    ASSERT_TRUE(db::ora::ShapeOfList(tokens, shape));
+    EXPECT_EQ(db::ora::NarrowedToAValue(tokens, shape), c.narrow);
+  }
+}
+
 }  // namespace
