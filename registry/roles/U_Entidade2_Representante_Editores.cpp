@@ -236,6 +236,9 @@ void TF_Entidade2_Representante_Detalhe_Linha::DBEdit1Exit(rtl::TObject*) {
   q->ParamByName("CODIGO_REPRESENTANTE")->SetAsFloat(Agente().CodigoRepresentante());
   q->Open();
   if (q->IsEmpty()) {
+    // The row keeps the typed code but no line: its save is refused.
+    MainTable->FieldByName("DESCRICAO_LINHA")->Clear();
+    MainTable->FieldByName("SEQUENCIAL_LINHA")->Clear();
     Erro("Linha não cadastrada ou já vinculada ao agente!");
     Foca(DBEdit1);
     return;

@@ -827,6 +827,25 @@ void TF_Entidade2_Representante::Q_LinhaBeforePost(db::TDataSet* DataSet) {
       !F_Entidade2_Representante_Detalhe_Linha->DBCheckBox1->Checked())
     DataSet->FieldByName("PRINCIPAL")->Clear();
   db::TField* linha = DataSet->FieldByName("SEQUENCIAL_LINHA");
+  // No line behind the row (its code was refused or never given): the typed
+  // code names it, or the row is refused.
+  if (linha->IsNull()) {
+    const std::string codigo = rtl::Trim(DataSet->FieldByName("CODIGO_LINHA")->AsString());
+    std::unique_ptr<db::TQuery> q = ConsultaCurta(
+        {"SELECT /* PRG #4379 */ L.SEQUENCIAL_LINHA FROM QUELM_VEN.LINHA L", " WHERE L.CODIGO_LINHA = :CODIGO_LINHA"});
+    if (!codigo.empty()) {
+      q->ParamByName("CODIGO_LINHA")->SetAsString(codigo);
+      q->Open();
+    }
+    if (codigo.empty() || q->IsEmpty()) {
+      Informa("Linha não cadastrada ou já vinculada ao agente!");
+      if (F_Entidade2_Representante_Detalhe_Linha != nullptr &&
+          F_Entidade2_Representante_Detalhe_Linha->DBEdit1->CanFocus())
+        F_Entidade2_Representante_Detalhe_Linha->DBEdit1->SetFocus();
+      rtl::Abort();
+    }
+    linha->SetValue(q->FieldByName("SEQUENCIAL_LINHA")->Value());
+  }
   if (DataSet->State() != db::dsInsert && rtl::VarToStr(linha->OldValue()) == linha->AsString()) return;
   TravaAgente();
   std::unique_ptr<db::TQuery> q =
@@ -844,6 +863,18 @@ void TF_Entidade2_Representante::Q_LinhaBeforePost(db::TDataSet* DataSet) {
 void TF_Entidade2_Representante::Q_Especie_PagamentoBeforePost(db::TDataSet* DataSet) {
   db::TField* especie = DataSet->FieldByName("ID_ESPECIE_COBRANCA");
   if (DataSet->State() != db::dsInsert && rtl::VarToStr(especie->OldValue()) == especie->AsString()) return;
+  // A charge type its field refused is refused here too.
+  std::unique_ptr<db::TQuery> existe = ConsultaCurta(
+      {"Select Descricao from Quelm_fin.Especie_Cobranca where id_especie_cobranca = :id_especie_cobranca"});
+  existe->ParamByName("id_especie_cobranca")->SetAsFloat(especie->AsFloat());
+  existe->Open();
+  if (existe->IsEmpty()) {
+    Informa("Espécie Cobrança não Cadastrada !");
+    if (F_Entidade2_Representante_Detalhe_Especie_Cobranca != nullptr &&
+        F_Entidade2_Representante_Detalhe_Especie_Cobranca->DBEdit1->CanFocus())
+      F_Entidade2_Representante_Detalhe_Especie_Cobranca->DBEdit1->SetFocus();
+    rtl::Abort();
+  }
   TravaAgente();
   std::unique_ptr<db::TQuery> q = ConsultaCurta(
       {"SELECT /* PRG #4379 */ ECR.ID_ESPECIE_COBRANCA FROM QUELM_FIN.ESPECIE_COBRANCA_REPRES ECR",

@@ -17,6 +17,7 @@ namespace {
 
 using ui::user::Check;
 using ui::user::Click;
+using ui::user::Focus;
 using ui::user::SelectPage;
 using ui::user::SetText;
 
@@ -306,6 +307,73 @@ TEST_F(Representante, TheListEditorsRefuseDuplicatesAndAnEmptySubstitute) {
   EXPECT_NE(std::find(mensagens.begin(), mensagens.end(), "Suplente Inválido !"), mensagens.end());
   EXPECT_EQ(Coluna("SELECT COUNT(*) FROM QUELM_VEN.LINHA_REPRESENTANTE"), "1");
   EXPECT_EQ(Coluna("SELECT COUNT(*) FROM QUELM_FIN.SUPLENTE"), "0");
+}
+
+// A code its field refuses (a line the agent has, a line or a charge type
+// that does not exist), typed and saved as a user does: the field's message
+// on leaving it and again at the save, the save refused with its own
+// message, and nothing stored once the editor is left.
+TEST_F(Representante, ARefusedCodeIsNeverSaved) {
+  const int id = NovaEntidade(TEntidadeTeste());
+  Linha(id, id);
+  Exec("INSERT INTO QUELM_VEN.LINHA (SEQUENCIAL_LINHA, CODIGO_LINHA, DESCRICAO) VALUES (1, 10, 'BOVINOS')");
+  Exec(
+      "INSERT INTO QUELM_VEN.LINHA_REPRESENTANTE (SEQUENCIAL_LINHA_REPRESENTANTE, CODIGO_REPRESENTANTE, "
+      "SEQUENCIAL_LINHA) VALUES (1, :R, 1)",
+      {{"R", db::TFieldType::ftFloat, id}});
+  Exec("INSERT INTO QUELM_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO) VALUES (31, 'BOLETO', 'CO')");
+  const std::string linha = "Linha não cadastrada ou já vinculada ao agente!";
+  const std::string especie = "Espécie Cobrança não Cadastrada !";
+  // The editor's close question (the line editor's base asks too), then the
+  // agent form's.
+  const std::string pergunta = "Deseja gravar os dados?";
+  const std::string base = "Dados alterados. Deseja gravar o registro?";
+  struct Caso {
+    const char* nome;
+    bool ehLinha;
+    const char* codigo;
+    std::vector<std::string> mensagens;
+  };
+  const Caso casos[] = {
+      {"a line the agent has", true, "10", {linha, linha, "Linha já cadastrada!", pergunta, base, pergunta}},
+      {"a line that does not exist", true, "99", {linha, linha, linha, pergunta, base, pergunta}},
+      {"a charge type that does not exist", false, "99", {especie, especie, especie, pergunta, pergunta}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    driver.Clear();
+    auto digitaEGrava = [&](TF_DetailGrid2& e, ui::TWinControl* codigo, ui::TWinControl* outro) {
+      SetText(codigo, c.codigo);
+      Focus(outro);
+      EXPECT_EQ(e.ActiveControl(), codigo);
+      Click(e.B_Grava);
+      EXPECT_FALSE(e.ModalDone());
+      driver.Answer(ui::mrNo);
+      if (c.ehLinha) driver.Answer(ui::mrNo);  // the editor base's own question on the changed row
+      Click(e.B_Sair);
+      EXPECT_TRUE(e.ModalDone());
+    };
+    Mostra(id, [&](TF_Entidade2_Representante& f) {
+      if (c.ehLinha) {
+        driver.OnModal<TF_Entidade2_Representante_Detalhe_Linha>(
+            [&](TF_Entidade2_Representante_Detalhe_Linha& e) { digitaEGrava(e, e.DBEdit1, e.DBEdit2); });
+        MostraPaginas(f.b_adiciona_linha);
+        Click(f.b_adiciona_linha);
+      } else {
+        driver.OnModal<TF_Entidade2_Representante_Detalhe_Especie_Cobranca>(
+            [&](TF_Entidade2_Representante_Detalhe_Especie_Cobranca& e) { digitaEGrava(e, e.DBEdit1, e.DBEdit2); });
+        MostraPaginas(f.b_adiciona_esp_pgto);
+        Click(f.b_adiciona_esp_pgto);
+      }
+      SaiSemGravar(f);
+    });
+    form_.reset();
+    EXPECT_EQ(driver.Messages(), c.mensagens);
+    EXPECT_EQ(Coluna("SELECT COUNT(*) FROM QUELM_VEN.LINHA_REPRESENTANTE"), "1");
+    EXPECT_EQ(Coluna("SELECT COUNT(*) FROM QUELM_VEN.LINHA_REPRESENTANTE WHERE SEQUENCIAL_LINHA IS NULL"), "0");
+    EXPECT_EQ(Coluna("SELECT COUNT(*) FROM QUELM_FIN.ESPECIE_COBRANCA_REPRES"), "0");
+  }
+  EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
 // As a user reaches it: the role box opens the agent form; its save
