@@ -1378,20 +1378,6 @@ TEST_F(QuelmHost, EveryOutcomeLineOfARunThatStopsAfterTheTextFileWentIsWhatIsSto
   }
 }
 
-// Polls `pronto` until it holds, the child ends, or a generous bound
-// passes; whether it held.
-bool Aguarda(pid_t filho, const std::function<bool()>& pronto) {
-  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (std::chrono::steady_clock::now() < limite) {
-    if (pronto()) return true;
-    siginfo_t info{};
-    if (::waitid(P_PID, static_cast<id_t>(filho), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == filho)
-      return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
-}
-
 // An invoice as the print leaves it: SITUACAO, NOTA_SAIDA, and its records
 // of numbers in delivery (number, spool files, told).
 struct TEstadoNota {
