@@ -46,9 +46,13 @@ as_server() {
 }
 
 # psql as the cluster's superuser (peer authentication over the socket).
+# The server's notices are not shown (the schema's steps are idempotent: a
+# column or an index that is there already is a NOTICE of it, skipped);
+# warnings and errors are.
 super_psql() {
   local dir="$1" db="$2"; shift 2
-  as_server "$PGBIN/psql" -X -q -v ON_ERROR_STOP=1 -h "$dir" -p "$PORT" -U "$(server_user)" -d "$db" "$@"
+  PGOPTIONS="${PGOPTIONS:+$PGOPTIONS }-c client_min_messages=warning" \
+    as_server "$PGBIN/psql" -X -q -v ON_ERROR_STOP=1 -h "$dir" -p "$PORT" -U "$(server_user)" -d "$db" "$@"
 }
 
 # A psql "\set" line for a value that must not reach a command line.
@@ -327,7 +331,7 @@ cmd_demo() {
   else
     # A database loaded before the indexes were part of the schema gets them
     # (each one that is there already is left alone).
-    PGOPTIONS="-c client_min_messages=warning" super_psql "$dir" quelm -o /dev/null -f "$HERE/schema/79_indices.sql" \
+    super_psql "$dir" quelm -o /dev/null -f "$HERE/schema/79_indices.sql" \
       || die "loading schema/79_indices.sql failed"
   fi
   log "demo database 'quelm' running; socket folder $dir"
