@@ -302,21 +302,51 @@ bool Names(const std::string& qualifier, const Token& t) {
   return !qualifier.empty() && qualifier[0] != '"' && rtl::UpperCase(qualifier) == rtl::UpperCase(t.text);
 }
 
+// Where the top-level WHERE of a list stands among its tokens (0: none).
+size_t WhereOf(const std::vector<Token>& t, const ListShape& shape) {
+  int depth = 0;
+  for (size_t i = shape.from; i < shape.end && i < t.size(); ++i) {
+    if (t[i].IsOp("(")) ++depth;
+    if (t[i].IsOp(")")) --depth;
+    if (depth == 0 && t[i].IsWord("WHERE")) return i;
+  }
+  return 0;
+}
+
+// A value as a condition compares it: a bind, a literal, a negative number.
+bool IsValue(const Token& t) { return t.type == Tok::Bind || t.type == Tok::String || t.type == Tok::Number; }
+bool IsValue(const std::vector<Token>& t, size_t from, size_t to) {
+  return (to - from == 1 && IsValue(t[from])) ||
+         (to - from == 2 && t[from].IsOp("-") && t[from + 1].type == Tok::Number);
+}
+
+// Calls each(from, to) for every condition joined by AND at the top level of
+// the list's WHERE (tokens [from, to)); false when one is joined by OR.
+template <class F>
+bool EachCondition(const std::vector<Token>& t, const ListShape& shape, size_t where, F each) {
+  int depth = 0;
+  size_t start = where + 1;
+  const size_t end = std::min(shape.end, t.size());
+  for (size_t i = where + 1; i <= end; ++i) {
+    if (i < end) {
+      if (t[i].IsOp("(")) ++depth;
+      if (t[i].IsOp(")")) --depth;
+      if (depth != 0) continue;
+      if (t[i].IsWord("OR")) return false;
+      if (!t[i].IsWord("AND")) continue;
+    }
+    each(start, i);
+    start = i + 1;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool PinnedToOneRow(const std::vector<Token>& t, const ListShape& shape,
                     const std::vector<std::vector<std::string>>& keys) {
   if (shape.tables.empty() || keys.size() != shape.tables.size()) return false;
-  size_t where = 0;
-  int depth = 0;
-  for (size_t i = shape.from; i < shape.end && i < t.size(); ++i) {
-    if (t[i].IsOp("(")) ++depth;
-    if (t[i].IsOp(")")) --depth;
-    if (depth == 0 && t[i].IsWord("WHERE")) {
-      where = i;
-      break;
-    }
-  }
+  const size_t where = WhereOf(t, shape);
   if (where == 0) return false;
   // A column as [qualifier.]name: its table (-1: not known) and name.
   struct Ref {
@@ -337,25 +367,11 @@ bool PinnedToOneRow(const std::vector<Token>& t, const ListShape& shape,
       }
     return false;
   };
-  auto value = [&](size_t from, size_t to) {
-    if (to - from == 1) return t[from].type == Tok::Bind || t[from].type == Tok::String || t[from].type == Tok::Number;
-    return to - from == 2 && t[from].IsOp("-") && t[from + 1].type == Tok::Number;
-  };
   // The top-level conditions joined by AND: "column = value" pins the
   // column, "column = column" ties two tables.
   std::vector<std::vector<std::string>> pinned(shape.tables.size());
   std::vector<std::pair<Ref, Ref>> ties;
-  depth = 0;
-  size_t start = where + 1;
-  const size_t end = std::min(shape.end, t.size());
-  for (size_t i = where + 1; i <= end; ++i) {
-    if (i < end) {
-      if (t[i].IsOp("(")) ++depth;
-      if (t[i].IsOp(")")) --depth;
-      if (depth != 0) continue;
-      if (t[i].IsWord("OR")) return false;
-      if (!t[i].IsWord("AND")) continue;
-    }
+  const bool joinedByAnd = EachCondition(t, shape, where, [&](size_t start, size_t i) {
     size_t eq = start;
     while (eq < i && !t[eq].IsOp("=")) ++eq;
     if (eq > start && eq + 1 < i) {
@@ -363,14 +379,14 @@ bool PinnedToOneRow(const std::vector<Token>& t, const ListShape& shape,
       const bool left = ref(start, eq, a), right = ref(eq + 1, i, b);
       if (left && right) {
         ties.push_back({a, b});
-      } else if (left && value(eq + 1, i)) {
+      } else if (left && IsValue(t, eq + 1, i)) {
         pinned[static_cast<size_t>(a.table)].push_back(a.column);
-      } else if (right && value(start, eq)) {
+      } else if (right && IsValue(t, start, eq)) {
         pinned[static_cast<size_t>(b.table)].push_back(b.column);
       }
     }
-    start = i + 1;
-  }
+  });
+  if (!joinedByAnd) return false;
   auto whole = [&](size_t k) {
     for (const std::string& c : keys[k])
       if (std::find(pinned[k].begin(), pinned[k].end(), c) == pinned[k].end()) return false;
@@ -392,23 +408,6 @@ bool PinnedToOneRow(const std::vector<Token>& t, const ListShape& shape,
     if (!whole(k)) return false;
   return true;
 }
-
-namespace {
-
-// Where the top-level WHERE of a list stands among its tokens (0: none).
-size_t WhereOf(const std::vector<Token>& t, const ListShape& shape) {
-  int depth = 0;
-  for (size_t i = shape.from; i < shape.end && i < t.size(); ++i) {
-    if (t[i].IsOp("(")) ++depth;
-    if (t[i].IsOp(")")) --depth;
-    if (depth == 0 && t[i].IsWord("WHERE")) return i;
-  }
-  return 0;
-}
-
-bool IsValue(const Token& t) { return t.type == Tok::Bind || t.type == Tok::String || t.type == Tok::Number; }
-
-}  // namespace
 
 bool GivesOneRow(const std::vector<Token>& t) {
   if (t.empty() || !t[0].IsWord("SELECT")) return false;
@@ -457,33 +456,19 @@ bool NarrowedToAValue(const std::vector<Token>& t, const ListShape& shape) {
   const size_t end = std::min(shape.end, t.size());
   for (size_t i = where + 1; i < end; ++i)
     if (t[i].IsWord("LIKE")) return false;
+  // "[qualifier.]column = value" or "value = [qualifier.]column"
+  auto column = [&](size_t from, size_t to) {
+    return (to - from == 1 && IsName(t[from]) && !IsReserved(t[from])) ||
+           (to - from == 3 && IsName(t[from]) && t[from + 1].IsOp(".") && IsName(t[from + 2]));
+  };
   bool value = false;
-  int depth = 0;
-  size_t start = where + 1;
-  for (size_t i = where + 1; i <= end; ++i) {
-    if (i < end) {
-      if (t[i].IsOp("(")) ++depth;
-      if (t[i].IsOp(")")) --depth;
-      if (depth != 0) continue;
-      if (t[i].IsWord("OR")) return false;
-      if (!t[i].IsWord("AND")) continue;
-    }
-    // "[qualifier.]column = value" or "value = [qualifier.]column"
-    auto column = [&](size_t from, size_t to) {
-      return (to - from == 1 && IsName(t[from]) && !IsReserved(t[from])) ||
-             (to - from == 3 && IsName(t[from]) && t[from + 1].IsOp(".") && IsName(t[from + 2]));
-    };
-    auto given = [&](size_t from, size_t to) {
-      return (to - from == 1 && IsValue(t[from])) ||
-             (to - from == 2 && t[from].IsOp("-") && t[from + 1].type == Tok::Number);
-    };
+  const bool joinedByAnd = EachCondition(t, shape, where, [&](size_t start, size_t i) {
     for (size_t eq = start; eq < i && !value; ++eq) {
       if (!t[eq].IsOp("=")) continue;
-      value = (column(start, eq) && given(eq + 1, i)) || (given(start, eq) && column(eq + 1, i));
+      value = (column(start, eq) && IsValue(t, eq + 1, i)) || (IsValue(t, start, eq) && column(eq + 1, i));
     }
-    start = i + 1;
-  }
-  return value;
+  });
+  return joinedByAnd && value;
 }
 
 }  // namespace db::ora
