@@ -8,8 +8,16 @@
 #include <vector>
 
 #include "platform/print/rdprint.h"
+#include "platform/rtl/sysutils.h"
 
 namespace paginas {
+
+// The total an "A TRANSPORTAR....    " line carries, formatted as the
+// closing blocks print it ("###,###,##0.00"), to compare with the next page's.
+inline std::string ValorTransportado(const std::string& linha) {
+  return rtl::FormatFloat("###,###,##0.00",
+                          rtl::StrToFloat(rtl::StringReplace(linha.substr(21), ".", "", rtl::rfReplaceAll)));
+}
 
 // The placements of a page at one position, in call order.
 inline std::vector<prn::TPlacement> Em(const prn::TPage& page, int linha, int coluna) {

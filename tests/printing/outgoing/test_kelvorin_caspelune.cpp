@@ -113,8 +113,7 @@ TEST_F(KelvorinSaidaTest, EveryPageBoundaryWithAndWithoutTheObservationRow) {
       if (!ultima) {
         const std::string carry = Texto(pagina, linha, 28);
         EXPECT_EQ(carry.rfind("A TRANSPORTAR....    ", 0), 0u) << linha << ": " << carry;
-        transportado = rtl::FormatFloat("###,###,##0.00", rtl::StrToFloat(rtl::StringReplace(
-                                                              carry.substr(21), ".", "", rtl::rfReplaceAll)));
+        transportado = paginas::ValorTransportado(carry);
         EXPECT_EQ(Texto(pagina, 42, 14), "******");
       } else {
         for (const prn::TPlacement& t : pagina) EXPECT_EQ(t.Texto.find("A TRANSPORTAR"), std::string::npos);

@@ -191,8 +191,7 @@ TEST_F(LudovenaTest, EveryPageBoundaryWithAndWithoutTheObservationRow) {
       if (!ultima) {
         const std::string carry = TextoEm(pagina, linha, 32);
         EXPECT_EQ(carry.rfind("A TRANSPORTAR....    ", 0), 0u) << linha << ": " << carry;
-        transportado = rtl::FormatFloat("###,###,##0.00", rtl::StrToFloat(rtl::StringReplace(
-                                                              carry.substr(21), ".", "", rtl::rfReplaceAll)));
+        transportado = paginas::ValorTransportado(carry);
         EXPECT_EQ(TextoEm(pagina, 41, 24), "******");
       } else {
         for (const prn::TPlacement& t : pagina) EXPECT_EQ(t.Texto.find("A TRANSPORTAR"), std::string::npos);
