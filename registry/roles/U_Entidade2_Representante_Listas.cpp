@@ -26,6 +26,7 @@
 namespace {
 
 using framework::ConsultaCurta;
+namespace representante = registry::representante;
 
 void Informa(const std::string& texto) { ui::MessageDlg(texto, ui::TMsgDlgType::mtInformation, ui::mbOK); }
 
@@ -827,24 +828,29 @@ void TF_Entidade2_Representante::Q_LinhaBeforePost(db::TDataSet* DataSet) {
       !F_Entidade2_Representante_Detalhe_Linha->DBCheckBox1->Checked())
     DataSet->FieldByName("PRINCIPAL")->Clear();
   db::TField* linha = DataSet->FieldByName("SEQUENCIAL_LINHA");
-  // No line behind the row (its code was refused or never given): the typed
-  // code names it, or the row is refused.
-  if (linha->IsNull()) {
-    const std::string codigo = rtl::Trim(DataSet->FieldByName("CODIGO_LINHA")->AsString());
-    std::unique_ptr<db::TQuery> q = ConsultaCurta(
-        {"SELECT /* PRG #4379 */ L.SEQUENCIAL_LINHA FROM QUELM_VEN.LINHA L", " WHERE L.CODIGO_LINHA = :CODIGO_LINHA"});
-    if (!codigo.empty()) {
-      q->ParamByName("CODIGO_LINHA")->SetAsString(codigo);
-      q->Open();
-    }
-    if (codigo.empty() || q->IsEmpty()) {
-      Informa("Linha não cadastrada ou já vinculada ao agente!");
-      if (F_Entidade2_Representante_Detalhe_Linha != nullptr &&
-          F_Entidade2_Representante_Detalhe_Linha->DBEdit1->CanFocus())
-        F_Entidade2_Representante_Detalhe_Linha->DBEdit1->SetFocus();
-      rtl::Abort();
-    }
-    linha->SetValue(q->FieldByName("SEQUENCIAL_LINHA")->Value());
+  // The line saved is the one whose code the field shows: a code refused,
+  // changed or cleared after its field was left names the row's line here,
+  // or the row is refused.
+  const std::string codigo = rtl::Trim(DataSet->FieldByName("CODIGO_LINHA")->AsString());
+  std::unique_ptr<db::TQuery> linhas =
+      ConsultaCurta({"SELECT /* PRG #4379 */ L.SEQUENCIAL_LINHA, L.DESCRICAO FROM QUELM_VEN.LINHA L",
+                     " WHERE L.CODIGO_LINHA = :CODIGO_LINHA"});
+  if (!codigo.empty()) {
+    linhas->ParamByName("CODIGO_LINHA")->SetAsString(codigo);
+    linhas->Open();
+  }
+  if (codigo.empty() || linhas->IsEmpty()) {
+    Informa("Linha não cadastrada ou já vinculada ao agente!");
+    if (F_Entidade2_Representante_Detalhe_Linha != nullptr &&
+        F_Entidade2_Representante_Detalhe_Linha->DBEdit1->CanFocus())
+      F_Entidade2_Representante_Detalhe_Linha->DBEdit1->SetFocus();
+    rtl::Abort();
+  }
+  // The row's own line when it has that code (codes are not unique).
+  if (linha->IsNull() || !linhas->Locate("SEQUENCIAL_LINHA", linha->Value())) {
+    linhas->First();
+    linha->SetValue(linhas->FieldByName("SEQUENCIAL_LINHA")->Value());
+    DataSet->FieldByName("DESCRICAO_LINHA")->SetValue(linhas->FieldByName("DESCRICAO")->Value());
   }
   if (DataSet->State() != db::dsInsert && rtl::VarToStr(linha->OldValue()) == linha->AsString()) return;
   TravaAgente();
@@ -889,6 +895,24 @@ void TF_Entidade2_Representante::Q_Especie_PagamentoBeforePost(db::TDataSet* Dat
 }
 
 void TF_Entidade2_Representante::Q_Regiao_VendaBeforePost(db::TDataSet* DataSet) {
+  // Only a region of the sector given is stored: the list shows an agent's
+  // regions under their sector, so any other row could be neither seen nor
+  // deleted.
+  TF_Entidade2_Representante_Detalhe_Regiao* editor = F_Entidade2_Representante_Detalhe_Regiao;
+  auto recusa = [](const char* texto, ui::TWinControl* campo) {
+    Informa(texto);
+    if (campo != nullptr && campo->CanFocus()) campo->SetFocus();
+    rtl::Abort();
+  };
+  db::TField* setor = DataSet->FieldByName("SEQUENCIAL_SETOR_VENDA");
+  db::TField* regiao = DataSet->FieldByName("SEQUENCIAL_REGIAO_VENDA");
+  ui::TWinControl* campoSetor = editor != nullptr ? editor->DBEdit1 : nullptr;
+  ui::TWinControl* campoRegiao = editor != nullptr ? editor->DBEdit2 : nullptr;
+  if (setor->IsNull()) recusa(representante::kSetorNaoInformado, campoSetor);
+  if (!representante::NomeSetorVenda(setor->AsFloat())) recusa(representante::kSetorNaoCadastrado, campoSetor);
+  if (regiao->IsNull()) recusa(representante::kRegiaoNaoInformada, campoRegiao);
+  if (!representante::NomeRegiaoVenda(regiao->AsFloat(), setor->AsFloat()))
+    recusa(representante::kRegiaoNaoCadastrada, campoRegiao);
   TravaAgente();
   std::unique_ptr<db::TQuery> q = ConsultaCurta(
       {"SELECT /* PRG #4379 */ R.SEQUENCIAL_REGIAO_VENDA FROM QUELM_FIN.REGIAO_REPRESENTANTE R",

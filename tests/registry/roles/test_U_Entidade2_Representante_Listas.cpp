@@ -765,6 +765,108 @@ TEST_F(Carteira, AddAllLinksWhatIsMissingOnce) {
   EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
+// Region and line codes typed in their editors as a clerk types them, then
+// Grava: a sector or region without a row, or none given, is refused with
+// its message (on leaving its field and again at the save) and stores no
+// row the list could not show; a line code typed and cleared before Grava
+// stores no line, a new one nor a changed one.
+TEST_F(Carteira, TheRegionAndLineEditorsStoreOnlyWhatTheFieldsShow) {
+  Exec(
+      "INSERT INTO QUELM_VEN.LINHA (SEQUENCIAL_LINHA, CODIGO_LINHA, DESCRICAO) VALUES (1, 10, 'BOVINOS'), "
+      "(2, 20, 'SUINOS')");
+  const std::string a = std::to_string(agente_);
+  const std::string setor = registry::representante::kSetorNaoCadastrado;
+  const std::string regiao = registry::representante::kRegiaoNaoCadastrada;
+  const std::string linha = "Linha não cadastrada ou já vinculada ao agente!";
+  enum class TEditor { Regiao, LinhaNova, LinhaExistente };
+  struct Caso {
+    const char* nome;
+    TEditor editor;
+    std::vector<std::pair<int, const char*>> digitado;  // field (0 the code, 1 the next), text
+    std::vector<std::string> mensagens;                 // before the close questions of a refused save
+    bool gravou;
+    const char* regioes;  // the agent's regions afterwards
+    const char* linhas;   // the agent's lines afterwards
+  };
+  const Caso casos[] = {
+      {"sector and region 9999", TEditor::Regiao, {{0, "9999"}, {1, "9999"}}, {setor, setor, setor}, false, "1,2", "1"},
+      {"sector 7, region 9999", TEditor::Regiao, {{0, "7"}, {1, "9999"}}, {regiao, regiao}, false, "1,2", "1"},
+      {"a region of another sector", TEditor::Regiao, {{0, "5"}, {1, "3"}}, {regiao, regiao}, false, "1,2", "1"},
+      {"no region",
+       TEditor::Regiao,
+       {{0, "7"}, {1, ""}},
+       {registry::representante::kRegiaoNaoInformada},
+       false,
+       "1,2",
+       "1"},
+      {"no sector",
+       TEditor::Regiao,
+       {{0, ""}, {1, "3"}},
+       {registry::representante::kSetorNaoInformado},
+       false,
+       "1,2",
+       "1"},
+      {"a region the agent has",
+       TEditor::Regiao,
+       {{0, "5"}, {1, "1"}},
+       {"Região de venda já cadastrada!"},
+       false,
+       "1,2",
+       "1"},
+      {"sector 7, region 3", TEditor::Regiao, {{0, "7"}, {1, "3"}}, {}, true, "1,2,3", "1"},
+      {"a line typed and cleared", TEditor::LinhaNova, {{0, "20"}, {1, "5"}, {0, ""}}, {linha}, false, "1,2", "1"},
+      {"a line typed", TEditor::LinhaNova, {{0, "20"}, {1, "5"}}, {}, true, "1,2", "1,2"},
+      {"the code of a line cleared", TEditor::LinhaExistente, {{0, ""}, {1, "5"}}, {linha}, false, "1,2", "1"},
+  };
+  const std::vector<std::string> perguntas = {"Deseja gravar os dados?", "Dados alterados. Deseja gravar o registro?"};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    driver.Clear();
+    Exec("DELETE FROM QUELM_FIN.REGIAO_REPRESENTANTE WHERE CODIGO_REPRESENTANTE = " + a +
+         " AND (SEQUENCIAL_REGIAO_VENDA IS NULL OR SEQUENCIAL_REGIAO_VENDA NOT IN (1, 2))");
+    Exec("DELETE FROM QUELM_VEN.LINHA_REPRESENTANTE");
+    Exec(
+        "INSERT INTO QUELM_VEN.LINHA_REPRESENTANTE (SEQUENCIAL_LINHA_REPRESENTANTE, CODIGO_REPRESENTANTE, "
+        "SEQUENCIAL_LINHA, DESCONTO) VALUES (500, :A, 1, 0)",
+        {{"A", db::TFieldType::ftFloat, agente_}});
+    auto digita = [&](TF_DetailGrid2& e, ui::TWinControl* codigo, ui::TWinControl* proximo) {
+      for (const auto& [campo, texto] : c.digitado) SetText(campo == 0 ? codigo : proximo, texto);
+      Click(e.B_Grava);
+      EXPECT_EQ(e.ModalDone(), c.gravou);
+      if (e.ModalDone()) return;
+      driver.Answer(ui::mrNo);
+      driver.Answer(ui::mrNo);
+      Click(e.B_Sair);
+      EXPECT_TRUE(e.ModalDone());
+    };
+    Mostra(agente_, [&](TF_Entidade2_Representante& f) {
+      if (c.editor == TEditor::Regiao) {
+        driver.OnModal<TF_Entidade2_Representante_Detalhe_Regiao>(
+            [&](TF_Entidade2_Representante_Detalhe_Regiao& e) { digita(e, e.DBEdit1, e.DBEdit2); });
+        MostraPaginas(f.b_adiciona_reg_venda);
+        Click(f.b_adiciona_reg_venda);
+      } else {
+        driver.OnModal<TF_Entidade2_Representante_Detalhe_Linha>(
+            [&](TF_Entidade2_Representante_Detalhe_Linha& e) { digita(e, e.DBEdit1, e.DBEdit2); });
+        ui::TSpeedButton* botao = c.editor == TEditor::LinhaNova ? f.b_adiciona_linha : f.b_modifica_linha;
+        MostraPaginas(botao);
+        Click(botao);
+      }
+      Fecha(f);
+    });
+    form_.reset();
+    std::vector<std::string> esperadas = c.mensagens;
+    if (!c.gravou) esperadas.insert(esperadas.end(), perguntas.begin(), perguntas.end());
+    EXPECT_EQ(driver.Messages(), esperadas);
+    EXPECT_EQ(Juntos("SELECT NVL(TO_CHAR(SEQUENCIAL_REGIAO_VENDA), '-') FROM QUELM_FIN.REGIAO_REPRESENTANTE WHERE "
+                     "CODIGO_REPRESENTANTE = " +
+                     a),
+              c.regioes);
+    EXPECT_EQ(Juntos("SELECT NVL(TO_CHAR(SEQUENCIAL_LINHA), '-') FROM QUELM_VEN.LINHA_REPRESENTANTE"), c.linhas);
+  }
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
 // A title click sorts a list by that column, again descending.
 TEST_F(Carteira, ATitleClickSortsTheList) {
   Exec(
