@@ -139,12 +139,6 @@ void Reabre(db::TQuery* q, double codigo, const char* parametro = "CODIGO_REPRES
 
 void TF_Entidade2_Representante::CriaListas() {
   auto fonte = [this](const char* nome, db::TDataSet* d) { return framework::Fonte(this, nome, d); };
-  auto grade = [this](ui::TWinControl* pai, const char* nome, db::TDataSource* ds, int top) {
-    auto* g = ui::New<ui::TDBGrid>(this, nome, pai);
-    g->SetBounds(0, top, 760, 230);
-    g->SetDataSource(ds);
-    return g;
-  };
   // A read-only list grid with its columns; a title click sorts the list.
   auto lista = [this](ui::TDBGrid*& g, ui::TWinControl* pai, const char* nome, db::TDataSource* ds,
                       const std::vector<framework::TColunaGrade>& colunas) {
@@ -189,6 +183,10 @@ void TF_Entidade2_Representante::CriaListas() {
   DBGrid14->SetDataSource(DS_PagamentoComissao);
   Q_PagamentoComissao->AfterInsert = ui::Bind(this, &TF_Entidade2_Representante::Q_PagamentoComissaoAfterInsert);
   Q_PagamentoComissao->BeforePost = ui::Bind(this, &TF_Entidade2_Representante::Q_PagamentoComissaoBeforePost);
+  Q_PagamentoComissao->AfterOpen = [](db::TDataSet* d) {
+    for (const char* c : {"PERCENTUAL_PAGAMENTO", "PERCENTUAL_TOTAL"})
+      if (auto* f = dynamic_cast<db::TNumericField*>(d->FieldByName(c))) f->DisplayFormat = ",#,##,0.00";
+  };
 
   // ---- Client portfolio
   Q_Cliente_Representante = Lista(this, "Q_Cliente_Representante", TextoClientes(false),
@@ -442,8 +440,18 @@ void TF_Entidade2_Representante::CriaListas() {
   b_exclui_reg_venda = botao(regioes, "b_exclui_reg_venda", "Exclui", 122);
   b_adiciona_reg_venda->OnClick = ui::Bind(this, &TF_Entidade2_Representante::b_adiciona_reg_vendaClick);
   b_exclui_reg_venda->OnClick = ui::Bind(this, &TF_Entidade2_Representante::b_exclui_reg_vendaClick);
-  grade(regioes, "DBGrid12", fonte("DS_Setor", Q_Setor), 32)->SetWidth(370);
-  grade(regioes, "DBGrid11", DS_Regiao_Venda, 32)->SetLeft(380);
+  // The agent's sectors beside the regions of the current one.
+  auto grupo = [this, regioes](const char* nome, const char* caption, int left) {
+    auto* g = ui::New<ui::TGroupBox>(this, nome, regioes);
+    g->SetCaption(caption);
+    g->SetBounds(left, 32, 375, 230);
+    return g;
+  };
+  DBGrid12 = framework::Grade(this, grupo("gbSetores", "Setores", 0), "DBGrid12", fonte("DS_Setor", Q_Setor),
+                              {{"SEQUENCIAL_SETOR_VENDA", "Setor"}, {"NOME_SETOR", "Descrição"}});
+  DBGrid11 = framework::Grade(this, grupo("gbRegioes", "Regiões", 385), "DBGrid11", DS_Regiao_Venda,
+                              {{"SEQUENCIAL_REGIAO_VENDA", "Região"}, {"NOME_REGIAO", "Descrição"}});
+  for (ui::TDBGrid* g : {DBGrid12, DBGrid11}) g->SetBounds(4, 16, 367, 210);
 
   auto* especies = pagina("EspeciePagamento", "Espécie Pagamento");
   Q_Especie_Pagamento = Lista(
@@ -540,7 +548,15 @@ void TF_Entidade2_Representante::CriaListas() {
   SpeedButton12->OnClick = ui::Bind(this, &TF_Entidade2_Representante::SpeedButton12Click);
   SpeedButton7->OnClick = ui::Bind(this, &TF_Entidade2_Representante::SpeedButton7Click);
   SpeedButton10->OnClick = ui::Bind(this, &TF_Entidade2_Representante::SpeedButton10Click);
-  grade(TabSheet4, "DBGrid1", DS_Suplente, 32);
+  DBGrid1 = framework::Grade(this, TabSheet4, "DBGrid1", DS_Suplente,
+                             {{"CODIGO_SUPLENTE", "Código"},
+                              {"RAZAO_SOCIAL", "Suplente"},
+                              {"DATA_INICIAL", "Data Inicial"},
+                              {"DATA_FINAL", "Data Final"},
+                              {"FONE", "Telefone"},
+                              {"FONE_CELULAR", "Celular"},
+                              {"E_MAIL", "E-Mail"}});
+  DBGrid1->SetBounds(0, 32, 760, 230);
 }
 
 void TF_Entidade2_Representante::AbreListas() {
