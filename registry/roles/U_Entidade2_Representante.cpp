@@ -315,7 +315,10 @@ TF_Entidade2_Representante::TF_Entidade2_Representante(rtl::TComponent* AOwner) 
   b_AddPagamentoComissao = Em(framework::Botao(this, TabSheet5, "b_AddPagamentoComissao", "Adiciona"), 8, 4, 80, 24);
   b_DelPagamentoComissao = Em(framework::Botao(this, TabSheet5, "b_DelPagamentoComissao", "Exclui"), 92, 4, 80, 24);
   b_ModPagamentoComissao = Em(framework::Botao(this, TabSheet5, "b_ModPagamentoComissao", "Modifica"), 176, 4, 80, 24);
-  // Its data source comes with the criteria's list.
+  Em(framework::Rotulo(this, TabSheet5, "lblPercentualTotal", "Percentual Total"), 280, 9, 90, 13);
+  DBText7 = Em(ui::New<ui::TDBText>(this, "DBText7", TabSheet5), 372, 9, 60, 17);
+  DBText7->SetDataField("PERCENTUAL_TOTAL");
+  // Their data source comes with the criteria's list.
   DBGrid14 = Em(framework::Grade(this, TabSheet5, "DBGrid14", nullptr,
                                  {{"CODIGO_EMPRESA", "Empresa"},
                                   {"CODIGO_ESPECIE", "Código Espécie"},

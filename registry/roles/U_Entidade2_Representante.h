@@ -193,6 +193,7 @@ class TF_Entidade2_Representante : public TF_DetailGrid2 {
   ui::TTabSheet* TabSheet5;  // "Critério para Pagamento Comissão"
   ui::TDBGrid* DBGrid2;      // "Critério para Comissão Variável"
   ui::TDBGrid* DBGrid14;     // "Critério para Pagamento Comissão"
+  ui::TDBText* DBText7;      // PERCENTUAL_TOTAL of the current criterion
   ui::TSpeedButton* b_AddPagamentoComissao;
   ui::TSpeedButton* b_DelPagamentoComissao;
   ui::TSpeedButton* b_ModPagamentoComissao;

@@ -181,6 +181,7 @@ void TF_Entidade2_Representante::CriaListas() {
       {"CODIGO_REPRESENTANTE", "SEQUENCIAL_ESPECIE_TITULO", "PERCENTUAL_PAGAMENTO", "ID_ENTIDADE", "CODIGO_EMPRESA"});
   DS_PagamentoComissao = fonte("DS_PagamentoComissao", Q_PagamentoComissao);
   DBGrid14->SetDataSource(DS_PagamentoComissao);
+  DBText7->SetDataSource(DS_PagamentoComissao);
   Q_PagamentoComissao->AfterInsert = ui::Bind(this, &TF_Entidade2_Representante::Q_PagamentoComissaoAfterInsert);
   Q_PagamentoComissao->BeforePost = ui::Bind(this, &TF_Entidade2_Representante::Q_PagamentoComissaoBeforePost);
   Q_PagamentoComissao->AfterOpen = [](db::TDataSet* d) {

@@ -857,6 +857,8 @@ TEST_F(Carteira, TheGridsShowTheirColumnsUnderTheirTitles) {
       }
       EXPECT_EQ(linhas, c.linhas);
     }
+    // The criteria's total for the current row's company, beside their grid.
+    EXPECT_EQ(f.DBText7->Caption(), rtl::FormatFloat(",#,##,0.00", 100));
     // Nothing a clerk does in the history puts it into edit.
     EXPECT_FALSE(f.DBGrid5->DataSource()->AutoEdit);
     MostraPaginas(f.DBGrid5);
