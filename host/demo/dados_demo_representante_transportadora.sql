@@ -2,7 +2,8 @@
 --
 --   entity  name                       roles
 --   1701    MARCOS ANTONIO FERRAZ      sales representative (agent 1701) with a sales region, two clients of
---                                      the region in its portfolio, a product line and a payment criterion
+--                                      the region in its portfolio and a product line (its payment criterion,
+--                                      block history and second sector: dados_demo_representante_transportadora_2.sql)
 --   1702    TRANSPORTES RIO CLARO LTDA carrier with a purchase-freight apportionment and a CND
 INSERT INTO QUELM_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, TIPO_ENTIDADE, CPF_CNPJ, NUMERO_RG, CEP, ENDERECO,
                                 NUMERO, BAIRRO, CIDADE, UF, ATIVA, APROVACAO, DOCUMENTO_TEMPORARIO, SIMPLES_NACIONAL,

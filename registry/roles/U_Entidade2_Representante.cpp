@@ -303,13 +303,29 @@ TF_Entidade2_Representante::TF_Entidade2_Representante(rtl::TComponent* AOwner) 
   };
   PageControl3 = Em(ui::New<ui::TPageControl>(this, "PageControl3", tsComissoes), 0, 206, 770, 280);
   auto* variavel = Pagina(this, PageControl3, "TabSheet2", "Critério para Comissão Variável");
-  auto* grade2 = Em(ui::New<ui::TDBGrid>(this, "DBGrid2", variavel), 0, 0, 760, 250);
-  grade2->SetDataSource(framework::Fonte(this, "DS_Tipo_Comissao_Variavel", Q_Tipo_Comissao_Variavel));
+  DBGrid2 = Em(framework::Grade(this, variavel, "DBGrid2",
+                                framework::Fonte(this, "DS_Tipo_Comissao_Variavel", Q_Tipo_Comissao_Variavel),
+                                {{"TIPO", "Tipo"},
+                                 {"DESCRICAO", "Descrição"},
+                                 {"FAIXA_INICIAL", "De %"},
+                                 {"FAIXA_FINAL", "Até %"},
+                                 {"PREMIO", "Prêmio %"}}),
+               0, 0, 760, 250);
   TabSheet5 = Pagina(this, PageControl3, "TabSheet5", "Critério para Pagamento Comissão");
   b_AddPagamentoComissao = Em(framework::Botao(this, TabSheet5, "b_AddPagamentoComissao", "Adiciona"), 8, 4, 80, 24);
   b_DelPagamentoComissao = Em(framework::Botao(this, TabSheet5, "b_DelPagamentoComissao", "Exclui"), 92, 4, 80, 24);
   b_ModPagamentoComissao = Em(framework::Botao(this, TabSheet5, "b_ModPagamentoComissao", "Modifica"), 176, 4, 80, 24);
-  DBGrid14 = Em(ui::New<ui::TDBGrid>(this, "DBGrid14", TabSheet5), 0, 32, 760, 210);
+  Em(framework::Rotulo(this, TabSheet5, "lblPercentualTotal", "Percentual Total"), 280, 9, 90, 13);
+  DBText7 = Em(ui::New<ui::TDBText>(this, "DBText7", TabSheet5), 372, 9, 60, 17);
+  DBText7->SetDataField("PERCENTUAL_TOTAL");
+  // Their data source comes with the criteria's list.
+  DBGrid14 = Em(framework::Grade(this, TabSheet5, "DBGrid14", nullptr,
+                                 {{"CODIGO_EMPRESA", "Empresa"},
+                                  {"CODIGO_ESPECIE", "Código Espécie"},
+                                  {"PERCENTUAL_PAGAMENTO", "% Pagamento"},
+                                  {"CODIGO_ENTIDADE", "Código Entidade"},
+                                  {"NOME", "Razão Social"}}),
+                0, 32, 760, 210);
   for (ui::TSpeedButton* b : {b_AddPagamentoComissao, b_DelPagamentoComissao, b_ModPagamentoComissao})
     b->OnClick = ui::Bind(this, &TF_Entidade2_Representante::b_AddPagamentoComissaoClick);
   DBGrid14->OnDblClick = ui::Bind(this, &TF_Entidade2_Representante::b_AddPagamentoComissaoClick);
@@ -341,8 +357,11 @@ TF_Entidade2_Representante::TF_Entidade2_Representante(rtl::TComponent* AOwner) 
 
   TbsCliente = Pagina(this, PageControl1, "TbsCliente", "Clientes");
   TbsHistoricoBloqueio = Pagina(this, PageControl1, "TbsHistoricoBloqueio", "Histórico Bloqueio");
-  auto* grade5 = Em(ui::New<ui::TDBGrid>(this, "DBGrid5", TbsHistoricoBloqueio), 0, 0, 770, 480);
-  grade5->SetDataSource(framework::Fonte(this, "DS_Bloqueio", Q_Bloqueio));
+  db::TDataSource* bloqueios = framework::Fonte(this, "DS_Bloqueio", Q_Bloqueio);
+  bloqueios->AutoEdit = false;
+  DBGrid5 = Em(framework::Grade(this, TbsHistoricoBloqueio, "DBGrid5", bloqueios,
+                                {{"DATA", "Data"}, {"MOTIVO", "Motivo"}, {"TIPO", "Tipo"}, {"USUARIO", "Usuário"}}),
+               0, 0, 770, 480);
 
   Preferencias = Pagina(this, PageControl1, "Preferencias", "Preferências");
   dbcBloqueioAutomatico = caixa(Preferencias, "dbcBloqueioAutomatico", "Bloqueio automático para os Clientes",

@@ -191,7 +191,9 @@ class TF_Entidade2_Representante : public TF_DetailGrid2 {
   ui::TDBRadioGroup* DBRG_BaseCalculo;
   ui::TPageControl* PageControl3;
   ui::TTabSheet* TabSheet5;  // "Critério para Pagamento Comissão"
-  ui::TDBGrid* DBGrid14;
+  ui::TDBGrid* DBGrid2;      // "Critério para Comissão Variável"
+  ui::TDBGrid* DBGrid14;     // "Critério para Pagamento Comissão"
+  ui::TDBText* DBText7;      // PERCENTUAL_TOTAL of the current criterion
   ui::TSpeedButton* b_AddPagamentoComissao;
   ui::TSpeedButton* b_DelPagamentoComissao;
   ui::TSpeedButton* b_ModPagamentoComissao;
@@ -212,6 +214,7 @@ class TF_Entidade2_Representante : public TF_DetailGrid2 {
   ui::TcxCustomGridColumn* DBGrid3CGC;
   // "Histórico Bloqueio"
   ui::TTabSheet* TbsHistoricoBloqueio;
+  ui::TDBGrid* DBGrid5;
   // "Preferências"
   ui::TTabSheet* Preferencias;
   ui::TDBCheckBox* dbcBloqueioAutomatico;
@@ -260,6 +263,8 @@ class TF_Entidade2_Representante : public TF_DetailGrid2 {
   ui::TDBGrid* DBGrid9;
   ui::TDBGrid* DBGrid10;
   ui::TDBGrid* DBGrid13;
+  ui::TDBGrid* DBGrid11;  // the regions of the sector
+  ui::TDBGrid* DBGrid12;  // the agent's sectors
   // The "Adicionar Todas" buttons, in the order of the table of lists.
   ui::TSpeedButton* AdicionarTodas[7] = {};
   // "Equipe Vendas"
@@ -274,6 +279,7 @@ class TF_Entidade2_Representante : public TF_DetailGrid2 {
   ui::TSpeedButton* SpeedButton12;
   ui::TSpeedButton* SpeedButton7;
   ui::TSpeedButton* SpeedButton10;
+  ui::TDBGrid* DBGrid1;
 
   bool Excluiu_Regiao_Representante = false;
   double tipoComissaoAnterior = 0;

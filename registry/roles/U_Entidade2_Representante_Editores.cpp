@@ -1,6 +1,8 @@
 #include "registry/roles/U_Entidade2_Representante_Editores.h"
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <tuple>
 
 #include "framework/C_Bases.h"
@@ -266,19 +268,56 @@ TF_Entidade2_Representante_Detalhe_Regiao::TF_Entidade2_Representante_Detalhe_Re
   F3(DBEdit1, b_setor);
   F3(DBEdit2, b_regiao);
   OnCloseQuery = [this](rtl::TObject*, bool& CanClose) { PerguntaGravar(*this, CanClose); };
-  DBEdit1->OnExit = [this](rtl::TObject*) {
-    if (MainTable == nullptr) return;
-    MainTable->FieldByName("NOME_SETOR")
-        ->SetAsString(rtl::VarToStr(PegaCampo("QUELM_FIN.Setor_Venda", "Nome", "Sequencial_Setor_Venda", "",
-                                              MainTable->FieldByName("SEQUENCIAL_SETOR_VENDA")->Value())));
-  };
-  DBEdit2->OnExit = [this](rtl::TObject*) {
-    if (MainTable == nullptr) return;
-    MainTable->FieldByName("NOME_REGIAO")
-        ->SetAsString(rtl::VarToStr(PegaCampo("QUELM_FIN.Regiao_Venda", "Nome", "Sequencial_Regiao_Venda", "",
-                                              MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA")->Value())));
-  };
+  DBEdit1->OnExit = ui::Bind(this, &TF_Entidade2_Representante_Detalhe_Regiao::DBEdit1Exit);
+  DBEdit2->OnExit = ui::Bind(this, &TF_Entidade2_Representante_Detalhe_Regiao::DBEdit2Exit);
   FirstTabField = DBEdit1;
+}
+
+std::optional<std::string> registry::representante::NomeSetorVenda(double setor) {
+  std::unique_ptr<db::TQuery> q = ConsultaCurta(
+      {"SELECT /* PRG #4379 */ S.NOME FROM QUELM_FIN.SETOR_VENDA S", " WHERE S.SEQUENCIAL_SETOR_VENDA = :SETOR"});
+  q->ParamByName("SETOR")->SetAsFloat(setor);
+  q->Open();
+  if (q->IsEmpty()) return std::nullopt;
+  return q->FieldByName("NOME")->AsString();
+}
+
+std::optional<std::string> registry::representante::NomeRegiaoVenda(double regiao, double setor) {
+  std::unique_ptr<db::TQuery> q =
+      ConsultaCurta({"SELECT /* PRG #4379 */ RV.NOME FROM QUELM_FIN.REGIAO_VENDA RV",
+                     " WHERE RV.SEQUENCIAL_REGIAO_VENDA = :REGIAO", "   AND RV.SEQUENCIAL_SETOR_VENDA = :SETOR"});
+  q->ParamByName("REGIAO")->SetAsFloat(regiao);
+  q->ParamByName("SETOR")->SetAsFloat(setor);
+  q->Open();
+  if (q->IsEmpty()) return std::nullopt;
+  return q->FieldByName("NOME")->AsString();
+}
+
+// An empty code clears the name; the save refuses it.
+void TF_Entidade2_Representante_Detalhe_Regiao::DBEdit1Exit(rtl::TObject*) {
+  if (MainTable == nullptr) return;
+  db::TField* setor = MainTable->FieldByName("SEQUENCIAL_SETOR_VENDA");
+  const std::optional<std::string> nome =
+      setor->IsNull() ? std::nullopt : registry::representante::NomeSetorVenda(setor->AsFloat());
+  MainTable->FieldByName("NOME_SETOR")->SetAsString(nome.value_or(""));
+  if (setor->IsNull() || nome) return;
+  Erro(registry::representante::kSetorNaoCadastrado);
+  Foca(DBEdit1);
+}
+
+void TF_Entidade2_Representante_Detalhe_Regiao::DBEdit2Exit(rtl::TObject*) {
+  if (MainTable == nullptr) return;
+  db::TField* regiao = MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA");
+  db::TField* setor = MainTable->FieldByName("SEQUENCIAL_SETOR_VENDA");
+  const std::optional<std::string> nome =
+      regiao->IsNull() || setor->IsNull()
+          ? std::nullopt
+          : registry::representante::NomeRegiaoVenda(regiao->AsFloat(), setor->AsFloat());
+  MainTable->FieldByName("NOME_REGIAO")->SetAsString(nome.value_or(""));
+  // Without a sector the save names what is missing.
+  if (regiao->IsNull() || setor->IsNull() || nome) return;
+  Erro(registry::representante::kRegiaoNaoCadastrada);
+  Foca(DBEdit2);
 }
 
 void TF_Entidade2_Representante_Detalhe_Regiao::b_setorClick(rtl::TObject*) {

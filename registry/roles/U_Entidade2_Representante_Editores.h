@@ -7,6 +7,9 @@
 // transaction).
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "framework/C_DETAIL_FORM.h"
 #include "framework/C_DetailGrid2.h"
 #include "framework/C_DetailGrid5.h"
@@ -56,11 +59,32 @@ class TF_Entidade2_Representante_Detalhe_Linha : public TF_DetailGrid2 {
   ui::TDBText* DBText1;  // DESCRICAO_LINHA
 };
 
-// "Detalhes Entidade Região Venda".
+namespace registry::representante {
+
+// The region editor's refusals, on leaving a field and at the save.
+inline constexpr const char* kSetorNaoInformado = "Setor de Venda não Informado!";
+inline constexpr const char* kSetorNaoCadastrado = "Setor de Venda não Cadastrado!";
+inline constexpr const char* kRegiaoNaoInformada = "Região de Venda não Informada!";
+inline constexpr const char* kRegiaoNaoCadastrada = "Região de Venda não Cadastrada no Setor!";
+
+// The name of the sales sector, or none when no sector has that code.
+std::optional<std::string> NomeSetorVenda(double setor);
+// The name of the sales region when it is a region of `setor`, else none.
+std::optional<std::string> NomeRegiaoVenda(double regiao, double setor);
+
+}  // namespace registry::representante
+
+// "Detalhes Entidade Região Venda". A sector or region without a row is
+// refused on leaving its field and at the save.
 class TF_Entidade2_Representante_Detalhe_Regiao : public TF_DetailGrid2 {
  public:
   explicit TF_Entidade2_Representante_Detalhe_Regiao(rtl::TComponent* AOwner);
   RTL_CLASSNAME(TF_Entidade2_Representante_Detalhe_Regiao)
+  // The sector's name; a sector without a row: its message, the focus back.
+  void DBEdit1Exit(rtl::TObject* Sender);
+  // The region's name; a region not of the row's sector: its message, the
+  // focus back.
+  void DBEdit2Exit(rtl::TObject* Sender);
   // Sectors with a region the agent lacks, or with no region at all.
   void b_setorClick(rtl::TObject* Sender);
   // The row's sector's regions the agent lacks.

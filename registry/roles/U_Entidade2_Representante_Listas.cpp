@@ -26,6 +26,7 @@
 namespace {
 
 using framework::ConsultaCurta;
+namespace representante = registry::representante;
 
 void Informa(const std::string& texto) { ui::MessageDlg(texto, ui::TMsgDlgType::mtInformation, ui::mbOK); }
 
@@ -138,12 +139,6 @@ void Reabre(db::TQuery* q, double codigo, const char* parametro = "CODIGO_REPRES
 
 void TF_Entidade2_Representante::CriaListas() {
   auto fonte = [this](const char* nome, db::TDataSet* d) { return framework::Fonte(this, nome, d); };
-  auto grade = [this](ui::TWinControl* pai, const char* nome, db::TDataSource* ds, int top) {
-    auto* g = ui::New<ui::TDBGrid>(this, nome, pai);
-    g->SetBounds(0, top, 760, 230);
-    g->SetDataSource(ds);
-    return g;
-  };
   // A read-only list grid with its columns; a title click sorts the list.
   auto lista = [this](ui::TDBGrid*& g, ui::TWinControl* pai, const char* nome, db::TDataSource* ds,
                       const std::vector<framework::TColunaGrade>& colunas) {
@@ -186,8 +181,13 @@ void TF_Entidade2_Representante::CriaListas() {
       {"CODIGO_REPRESENTANTE", "SEQUENCIAL_ESPECIE_TITULO", "PERCENTUAL_PAGAMENTO", "ID_ENTIDADE", "CODIGO_EMPRESA"});
   DS_PagamentoComissao = fonte("DS_PagamentoComissao", Q_PagamentoComissao);
   DBGrid14->SetDataSource(DS_PagamentoComissao);
+  DBText7->SetDataSource(DS_PagamentoComissao);
   Q_PagamentoComissao->AfterInsert = ui::Bind(this, &TF_Entidade2_Representante::Q_PagamentoComissaoAfterInsert);
   Q_PagamentoComissao->BeforePost = ui::Bind(this, &TF_Entidade2_Representante::Q_PagamentoComissaoBeforePost);
+  Q_PagamentoComissao->AfterOpen = [](db::TDataSet* d) {
+    for (const char* c : {"PERCENTUAL_PAGAMENTO", "PERCENTUAL_TOTAL"})
+      if (auto* f = dynamic_cast<db::TNumericField*>(d->FieldByName(c))) f->DisplayFormat = ",#,##,0.00";
+  };
 
   // ---- Client portfolio
   Q_Cliente_Representante = Lista(this, "Q_Cliente_Representante", TextoClientes(false),
@@ -441,8 +441,18 @@ void TF_Entidade2_Representante::CriaListas() {
   b_exclui_reg_venda = botao(regioes, "b_exclui_reg_venda", "Exclui", 122);
   b_adiciona_reg_venda->OnClick = ui::Bind(this, &TF_Entidade2_Representante::b_adiciona_reg_vendaClick);
   b_exclui_reg_venda->OnClick = ui::Bind(this, &TF_Entidade2_Representante::b_exclui_reg_vendaClick);
-  grade(regioes, "DBGrid12", fonte("DS_Setor", Q_Setor), 32)->SetWidth(370);
-  grade(regioes, "DBGrid11", DS_Regiao_Venda, 32)->SetLeft(380);
+  // The agent's sectors beside the regions of the current one.
+  auto grupo = [this, regioes](const char* nome, const char* caption, int left) {
+    auto* g = ui::New<ui::TGroupBox>(this, nome, regioes);
+    g->SetCaption(caption);
+    g->SetBounds(left, 32, 375, 230);
+    return g;
+  };
+  DBGrid12 = framework::Grade(this, grupo("gbSetores", "Setores", 0), "DBGrid12", fonte("DS_Setor", Q_Setor),
+                              {{"SEQUENCIAL_SETOR_VENDA", "Setor"}, {"NOME_SETOR", "Descrição"}});
+  DBGrid11 = framework::Grade(this, grupo("gbRegioes", "Regiões", 385), "DBGrid11", DS_Regiao_Venda,
+                              {{"SEQUENCIAL_REGIAO_VENDA", "Região"}, {"NOME_REGIAO", "Descrição"}});
+  for (ui::TDBGrid* g : {DBGrid12, DBGrid11}) g->SetBounds(4, 16, 367, 210);
 
   auto* especies = pagina("EspeciePagamento", "Espécie Pagamento");
   Q_Especie_Pagamento = Lista(
@@ -539,7 +549,15 @@ void TF_Entidade2_Representante::CriaListas() {
   SpeedButton12->OnClick = ui::Bind(this, &TF_Entidade2_Representante::SpeedButton12Click);
   SpeedButton7->OnClick = ui::Bind(this, &TF_Entidade2_Representante::SpeedButton7Click);
   SpeedButton10->OnClick = ui::Bind(this, &TF_Entidade2_Representante::SpeedButton10Click);
-  grade(TabSheet4, "DBGrid1", DS_Suplente, 32);
+  DBGrid1 = framework::Grade(this, TabSheet4, "DBGrid1", DS_Suplente,
+                             {{"CODIGO_SUPLENTE", "Código"},
+                              {"RAZAO_SOCIAL", "Suplente"},
+                              {"DATA_INICIAL", "Data Inicial"},
+                              {"DATA_FINAL", "Data Final"},
+                              {"FONE", "Telefone"},
+                              {"FONE_CELULAR", "Celular"},
+                              {"E_MAIL", "E-Mail"}});
+  DBGrid1->SetBounds(0, 32, 760, 230);
 }
 
 void TF_Entidade2_Representante::AbreListas() {
@@ -827,24 +845,29 @@ void TF_Entidade2_Representante::Q_LinhaBeforePost(db::TDataSet* DataSet) {
       !F_Entidade2_Representante_Detalhe_Linha->DBCheckBox1->Checked())
     DataSet->FieldByName("PRINCIPAL")->Clear();
   db::TField* linha = DataSet->FieldByName("SEQUENCIAL_LINHA");
-  // No line behind the row (its code was refused or never given): the typed
-  // code names it, or the row is refused.
-  if (linha->IsNull()) {
-    const std::string codigo = rtl::Trim(DataSet->FieldByName("CODIGO_LINHA")->AsString());
-    std::unique_ptr<db::TQuery> q = ConsultaCurta(
-        {"SELECT /* PRG #4379 */ L.SEQUENCIAL_LINHA FROM QUELM_VEN.LINHA L", " WHERE L.CODIGO_LINHA = :CODIGO_LINHA"});
-    if (!codigo.empty()) {
-      q->ParamByName("CODIGO_LINHA")->SetAsString(codigo);
-      q->Open();
-    }
-    if (codigo.empty() || q->IsEmpty()) {
-      Informa("Linha não cadastrada ou já vinculada ao agente!");
-      if (F_Entidade2_Representante_Detalhe_Linha != nullptr &&
-          F_Entidade2_Representante_Detalhe_Linha->DBEdit1->CanFocus())
-        F_Entidade2_Representante_Detalhe_Linha->DBEdit1->SetFocus();
-      rtl::Abort();
-    }
-    linha->SetValue(q->FieldByName("SEQUENCIAL_LINHA")->Value());
+  // The line saved is the one whose code the field shows: a code refused,
+  // changed or cleared after its field was left names the row's line here,
+  // or the row is refused.
+  const std::string codigo = rtl::Trim(DataSet->FieldByName("CODIGO_LINHA")->AsString());
+  std::unique_ptr<db::TQuery> linhas =
+      ConsultaCurta({"SELECT /* PRG #4379 */ L.SEQUENCIAL_LINHA, L.DESCRICAO FROM QUELM_VEN.LINHA L",
+                     " WHERE L.CODIGO_LINHA = :CODIGO_LINHA"});
+  if (!codigo.empty()) {
+    linhas->ParamByName("CODIGO_LINHA")->SetAsString(codigo);
+    linhas->Open();
+  }
+  if (codigo.empty() || linhas->IsEmpty()) {
+    Informa("Linha não cadastrada ou já vinculada ao agente!");
+    if (F_Entidade2_Representante_Detalhe_Linha != nullptr &&
+        F_Entidade2_Representante_Detalhe_Linha->DBEdit1->CanFocus())
+      F_Entidade2_Representante_Detalhe_Linha->DBEdit1->SetFocus();
+    rtl::Abort();
+  }
+  // The row's own line when it has that code (codes are not unique).
+  if (linha->IsNull() || !linhas->Locate("SEQUENCIAL_LINHA", linha->Value())) {
+    linhas->First();
+    linha->SetValue(linhas->FieldByName("SEQUENCIAL_LINHA")->Value());
+    DataSet->FieldByName("DESCRICAO_LINHA")->SetValue(linhas->FieldByName("DESCRICAO")->Value());
   }
   if (DataSet->State() != db::dsInsert && rtl::VarToStr(linha->OldValue()) == linha->AsString()) return;
   TravaAgente();
@@ -889,6 +912,24 @@ void TF_Entidade2_Representante::Q_Especie_PagamentoBeforePost(db::TDataSet* Dat
 }
 
 void TF_Entidade2_Representante::Q_Regiao_VendaBeforePost(db::TDataSet* DataSet) {
+  // Only a region of the sector given is stored: the list shows an agent's
+  // regions under their sector, so any other row could be neither seen nor
+  // deleted.
+  TF_Entidade2_Representante_Detalhe_Regiao* editor = F_Entidade2_Representante_Detalhe_Regiao;
+  auto recusa = [](const char* texto, ui::TWinControl* campo) {
+    Informa(texto);
+    if (campo != nullptr && campo->CanFocus()) campo->SetFocus();
+    rtl::Abort();
+  };
+  db::TField* setor = DataSet->FieldByName("SEQUENCIAL_SETOR_VENDA");
+  db::TField* regiao = DataSet->FieldByName("SEQUENCIAL_REGIAO_VENDA");
+  ui::TWinControl* campoSetor = editor != nullptr ? editor->DBEdit1 : nullptr;
+  ui::TWinControl* campoRegiao = editor != nullptr ? editor->DBEdit2 : nullptr;
+  if (setor->IsNull()) recusa(representante::kSetorNaoInformado, campoSetor);
+  if (!representante::NomeSetorVenda(setor->AsFloat())) recusa(representante::kSetorNaoCadastrado, campoSetor);
+  if (regiao->IsNull()) recusa(representante::kRegiaoNaoInformada, campoRegiao);
+  if (!representante::NomeRegiaoVenda(regiao->AsFloat(), setor->AsFloat()))
+    recusa(representante::kRegiaoNaoCadastrada, campoRegiao);
   TravaAgente();
   std::unique_ptr<db::TQuery> q = ConsultaCurta(
       {"SELECT /* PRG #4379 */ R.SEQUENCIAL_REGIAO_VENDA FROM QUELM_FIN.REGIAO_REPRESENTANTE R",

@@ -751,6 +751,73 @@ TEST_F(QuelmHostCadastros, TheHandheldPasswordIsMaskedInTheDumpAndStoredAsTyped)
             "K7Q3X9");
 }
 
+// The demo agent's lists as a new user reaches them: each grid under its
+// titles with the demo rows; then in the region editor a region its sector
+// lacks and no region, and in the line editor a code typed and cleared
+// before Grava, each refused with its message and nothing stored.
+TEST_F(QuelmHostCadastros, TheDemoAgentsGridsShowTheirRowsAndItsEditorsStoreNoHiddenRow) {
+  // The first column of the rows, as "1,2".
+  const auto juntos = [&](const std::string& sql) {
+    std::string out;
+    for (const auto& linha : Exec(sql).rows) out += (out.empty() ? "" : ",") + rtl::VarToStr(linha.at(0));
+    return out;
+  };
+  const auto regioes = [&] {
+    return juntos(
+        "SELECT NVL(TO_CHAR(SEQUENCIAL_REGIAO_VENDA), '-') FROM QUELM_FIN.REGIAO_REPRESENTANTE WHERE "
+        "CODIGO_REPRESENTANTE = 1701 ORDER BY 1");
+  };
+  const auto linhas = [&] {
+    return juntos(
+        "SELECT NVL(TO_CHAR(SEQUENCIAL_LINHA), '-') FROM QUELM_VEN.LINHA_REPRESENTANTE WHERE "
+        "CODIGO_REPRESENTANTE = 1701 ORDER BY 1");
+  };
+  ASSERT_EQ(regioes(), "1701,1702");
+  std::string saida, erros;
+  const auto status = Registro(
+      "form F_Entidade2\n  select ComboBox1 nome\n  select ComboBox2 Contendo\n  set Word_Search ferraz\n"
+      "  click B_Pesquisa\n  cell ListaEntidades 0\n  click B_Altera\n  click B_Sair\nend\n"
+      "form F_Entidade2_Detalhe\n  click rbRepresentante\n  click bbEditTipoEntidade\n  click B_Sair\nend\n"
+      "form F_Entidade2_Representante\n  select PageControl1 Preferências\n  select PageControl2 \"Regiões de Venda\"\n"
+      "  click b_adiciona_reg_venda\n  click b_adiciona_reg_venda\n  select PageControl2 Linhas\n"
+      "  click b_adiciona_linha\n  click B_Sair\nend\n"
+      "form F_Entidade2_Representante_Detalhe_Regiao\n  set DBEdit1 1702\n  set DBEdit2 9999\n  click B_Grava\n"
+      "  click B_Sair\nend\nmessage no\nmessage no\n"
+      "form F_Entidade2_Representante_Detalhe_Regiao\n  set DBEdit1 1702\n  set DBEdit2 \"\"\n  click B_Grava\n"
+      "  click B_Sair\nend\nmessage no\nmessage no\n"
+      "form F_Entidade2_Representante_Detalhe_Linha\n  set DBEdit1 610042\n  set DBEdit2 3\n  set DBEdit1 \"\"\n"
+      "  click B_Grava\n  click B_Sair\nend\nmessage no\nmessage no\n"
+      "message no\n",
+      saida, erros);
+  ASSERT_EQ(status, 0) << erros;
+  EXPECT_EQ(erros.find("error:"), std::string::npos) << erros;
+  const size_t papel = saida.find("---- form F_Entidade2_Representante shown:");
+  ASSERT_NE(papel, std::string::npos) << erros;
+  // Each grid's line and its first rows, as the dump shows them.
+  const char* const grades[] = {
+      "TDBGrid DBGrid14 columns=\"Empresa\",\"Código Espécie\",\"% Pagamento\",\"Código Entidade\",\"Razão "
+      "Social\"",
+      "> \"1\" | \"RC\" | \"100,00\" | \"1002\" | \"DISTRIBUIDORA DE CARNES SERRANA LTDA\"",
+      "TDBGrid DBGrid5 columns=\"Data\",\"Motivo\",\"Tipo\",\"Usuário\"",
+      "> \"10/06/2024\" | \"PEDIDOS ACIMA DO LIMITE DE CREDITO\" | \"Bloqueado\" | \"QUELM\"",
+      "\"14/06/2024\" | \"LIMITE REVISTO PELO FINANCEIRO\" | \"Desbloqueado\" | \"QUELM\"",
+      "TDBGrid DBGrid12 columns=\"Setor\",\"Descrição\"",
+      "> \"1701\" | \"INTERIOR PAULISTA\"",
+      "\"1702\" | \"LITORAL PAULISTA\"",
+      "TDBGrid DBGrid11 columns=\"Região\",\"Descrição\"",
+      "> \"1701\" | \"RIO CLARO E REGIAO\"",
+  };
+  size_t de = papel;
+  for (const char* linha : grades) {
+    de = saida.find(linha, de);
+    ASSERT_NE(de, std::string::npos) << linha << "\n" << saida.substr(papel, 12000);
+  }
+  for (const char* mensagem : {"\"Região de Venda não Cadastrada no Setor!\"", "\"Região de Venda não Informada!\"",
+                               "\"Linha não cadastrada ou já vinculada ao agente!\""})
+    EXPECT_NE(erros.find(mensagem), std::string::npos) << mensagem << "\n" << erros;
+  EXPECT_EQ(regioes(), "1701,1702");
+  EXPECT_EQ(linhas(), "1701");
+}
 }  // namespace
 
 namespace {

@@ -281,7 +281,7 @@ TEST_F(Representante, TheListEditorsRefuseDuplicatesAndAnEmptySubstitute) {
        {{"R", db::TFieldType::ftFloat, id}});
   Mostra(id, [&](TF_Entidade2_Representante& f) {
     driver.OnModal<TF_Entidade2_Representante_Detalhe_Linha>([&](TF_Entidade2_Representante_Detalhe_Linha& e) {
-      e.MainTable->FieldByName("SEQUENCIAL_LINHA")->SetAsInteger(1);
+      SetText(e.DBEdit1, "10");
       driver.Answer(ui::mrOk);
       Click(e.B_Grava);
       EXPECT_NE(e.ModalResult(), ui::mrOk);

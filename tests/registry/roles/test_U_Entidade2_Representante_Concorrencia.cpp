@@ -118,7 +118,11 @@ TEST_F(DoisAgentes, TwoUsersAddingOneRowStoreItOnceAndTheSecondIsTold) {
       {"a line", "QUELM_VEN.LINHA_REPRESENTANTE", "Linha já cadastrada!", &TF_Entidade2_Representante::b_adiciona_linha,
        [](ui::TScriptedDialogDriver& d, bool avisa) {
          Edita<TF_Entidade2_Representante_Detalhe_Linha>(d, avisa, [](TF_Entidade2_Representante_Detalhe_Linha& e) {
-           e.MainTable->FieldByName("SEQUENCIAL_LINHA")->SetAsInteger(1);  // past the lookup, which offers it no more
+           // The row as the lookup left it before the line was taken (it
+           // offers the line no more), the code field already left.
+           Focus(e.DBEdit2);
+           e.MainTable->FieldByName("CODIGO_LINHA")->SetAsInteger(10);
+           e.MainTable->FieldByName("SEQUENCIAL_LINHA")->SetAsInteger(1);
          });
        }},
       {"a sales region", "QUELM_FIN.REGIAO_REPRESENTANTE", "Região de venda já cadastrada!",

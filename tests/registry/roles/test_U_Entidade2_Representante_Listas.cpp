@@ -765,6 +765,215 @@ TEST_F(Carteira, AddAllLinksWhatIsMissingOnce) {
   EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
+// Every grid of the form shows its list's columns under their titles, read
+// from the grid as the clerk sees them; the block history decodes its type
+// and cannot be edited.
+TEST_F(Carteira, TheGridsShowTheirColumnsUnderTheirTitles) {
+  const std::string a = std::to_string(agente_);
+  Exec(
+      "INSERT INTO QUELM_FIN.ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO, DESCRICAO, CODIGO_ESPECIE) VALUES "
+      "(1, 'RECIBO', 'RC')");
+  Exec(
+      "INSERT INTO QUELM_FIN.CRITERIO_PAGAMENTO_COMISSAO (ID_CRITERIO_PAGAMENTO_COMISSAO, CODIGO_REPRESENTANTE, "
+      "CODIGO_EMPRESA, SEQUENCIAL_ESPECIE_TITULO, ID_ENTIDADE, PERCENTUAL_PAGAMENTO) VALUES (1, :A, 1, 1, :O, 100)",
+      {{"A", db::TFieldType::ftFloat, agente_}, {"O", db::TFieldType::ftFloat, outro_}});
+  Exec(
+      "INSERT INTO QUELM_FIN.HIST_BLOQUEIO_REPRESENTANTE (ID_HISTORICO_BLOQUEIO, CODIGO_REPRESENTANTE, DATA, MOTIVO, "
+      "TIPO, USUARIO) VALUES (1, :A, TO_DATE('10/06/2024', 'DD/MM/YYYY'), 'ACIMA DO LIMITE', 'B', 'ANA'), "
+      "(2, :A, TO_DATE('11/06/2024', 'DD/MM/YYYY'), 'REVISTO', 'D', 'ANA'), "
+      "(3, :A, TO_DATE('12/06/2024', 'DD/MM/YYYY'), 'SEM TIPO', NULL, 'BETO')",
+      {{"A", db::TFieldType::ftFloat, agente_}});
+  Exec("UPDATE QUELM_FIN.REPRESENTANTE SET TIPO_AGENTE = 'P', FONE = '1433334444' WHERE CODIGO_REPRESENTANTE = " +
+       std::to_string(outro_));
+  Exec(
+      "INSERT INTO QUELM_FIN.SUPLENTE (ID_SUPLENTE, CODIGO_REPRESENTANTE, CODIGO_SUPLENTE, DATA_INICIAL, DATA_FINAL) "
+      "VALUES (500, :A, :O, TO_DATE('01/07/2024', 'DD/MM/YYYY'), TO_DATE('31/07/2024', 'DD/MM/YYYY'))",
+      {{"A", db::TFieldType::ftFloat, agente_}, {"O", db::TFieldType::ftFloat, outro_}});
+  Exec("INSERT INTO QUELM_FIN.TIPO_COMISSAO (ID_TIPO_COMISSAO, DESCRICAO, COMPOSICAO) VALUES (3, 'MISTA', 'S')");
+  Exec(
+      "INSERT INTO QUELM_FIN.TIPO_COMISSAO_VARIAVEL (ID_TIPO_COMISSAO_VARIAVEL, ID_TIPO_COMISSAO, TIPO, DESCRICAO, "
+      "FAIXA_INICIAL, FAIXA_FINAL, PREMIO) VALUES (1, 3, 'META', 'FAIXA 1', 0, 10, 2)");
+  Exec("UPDATE QUELM_FIN.REPRESENTANTE SET ID_TIPO_COMISSAO = 3 WHERE CODIGO_REPRESENTANTE = " + a);
+  struct Caso {
+    const char* nome;
+    std::vector<std::pair<std::string, std::string>> colunas;  // field, title
+    std::vector<std::vector<std::string>> linhas;              // the cells shown
+  };
+  Mostra(agente_, [&](TF_Entidade2_Representante& f) {
+    const std::vector<std::pair<ui::TDBGrid*, Caso>> casos = {
+        {f.DBGrid12,
+         {"sectors", {{"SEQUENCIAL_SETOR_VENDA", "Setor"}, {"NOME_SETOR", "Descrição"}}, {{"5", "SETOR A"}}}},
+        {f.DBGrid11,
+         {"regions", {{"SEQUENCIAL_REGIAO_VENDA", "Região"}, {"NOME_REGIAO", "Descrição"}}, {{"1", "NORTE"}}}},
+        {f.DBGrid14,
+         {"payment criteria",
+          {{"CODIGO_EMPRESA", "Empresa"},
+           {"CODIGO_ESPECIE", "Código Espécie"},
+           {"PERCENTUAL_PAGAMENTO", "% Pagamento"},
+           {"CODIGO_ENTIDADE", "Código Entidade"},
+           {"NOME", "Razão Social"}},
+          {{"1", "RC", rtl::FormatFloat(",#,##,0.00", 100), std::to_string(outro_), "OUTRO"}}}},
+        {f.DBGrid5,
+         {"block history",
+          {{"DATA", "Data"}, {"MOTIVO", "Motivo"}, {"TIPO", "Tipo"}, {"USUARIO", "Usuário"}},
+          {{"10/06/2024", "ACIMA DO LIMITE", "Bloqueado", "ANA"},
+           {"11/06/2024", "REVISTO", "Desbloqueado", "ANA"},
+           {"12/06/2024", "SEM TIPO", "Desbloqueado", "BETO"}}}},
+        {f.DBGrid1,
+         {"substitutes",
+          {{"CODIGO_SUPLENTE", "Código"},
+           {"RAZAO_SOCIAL", "Suplente"},
+           {"DATA_INICIAL", "Data Inicial"},
+           {"DATA_FINAL", "Data Final"},
+           {"FONE", "Telefone"},
+           {"FONE_CELULAR", "Celular"},
+           {"E_MAIL", "E-Mail"}},
+          {{std::to_string(outro_), "OUTRO AGENTE", "01/07/2024", "31/07/2024", "1433334444", "", ""}}}},
+        {f.DBGrid2,
+         {"variable commission",
+          {{"TIPO", "Tipo"},
+           {"DESCRICAO", "Descrição"},
+           {"FAIXA_INICIAL", "De %"},
+           {"FAIXA_FINAL", "Até %"},
+           {"PREMIO", "Prêmio %"}},
+          {{"META", "FAIXA 1", "0", "10", "2"}}}},
+    };
+    for (const auto& [grade, c] : casos) {
+      SCOPED_TRACE(c.nome);
+      std::vector<std::pair<std::string, std::string>> colunas;
+      for (int i = 0; i < grade->Columns().Count(); ++i)
+        colunas.emplace_back(grade->Columns()[i]->FieldName(), grade->Columns()[i]->Title().Caption());
+      EXPECT_EQ(colunas, c.colunas);
+      EXPECT_TRUE(grade->ReadOnly());
+      std::vector<std::vector<std::string>> linhas;
+      db::TDataSet* d = grade->DataSource()->DataSet();
+      for (d->First(); !d->Eof(); d->Next()) {
+        std::vector<std::string> celulas;
+        for (int i = 0; i < grade->Columns().Count(); ++i) {
+          db::TField* campo = grade->Columns()[i]->Field();
+          celulas.push_back(campo == nullptr ? "<no field>" : campo->DisplayText());
+        }
+        linhas.push_back(celulas);
+      }
+      EXPECT_EQ(linhas, c.linhas);
+    }
+    // The criteria's total for the current row's company, beside their grid.
+    EXPECT_EQ(f.DBText7->Caption(), rtl::FormatFloat(",#,##,0.00", 100));
+    // Nothing a clerk does in the history puts it into edit.
+    EXPECT_FALSE(f.DBGrid5->DataSource()->AutoEdit);
+    MostraPaginas(f.DBGrid5);
+    ui::user::SelectCell(f.DBGrid5, 0, 1);
+    ui::user::Type(f.DBGrid5, "X");
+    EXPECT_EQ(f.Q_Bloqueio->State(), db::dsBrowse);
+    Fecha(f);
+  });
+  EXPECT_EQ(Coluna("SELECT MOTIVO FROM QUELM_FIN.HIST_BLOQUEIO_REPRESENTANTE WHERE ID_HISTORICO_BLOQUEIO = 1"),
+            "ACIMA DO LIMITE");
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+// Region and line codes typed in their editors as a clerk types them, then
+// Grava: a sector or region without a row, or none given, is refused with
+// its message (on leaving its field and again at the save) and stores no
+// row the list could not show; a line code typed and cleared before Grava
+// stores no line, a new one nor a changed one.
+TEST_F(Carteira, TheRegionAndLineEditorsStoreOnlyWhatTheFieldsShow) {
+  Exec(
+      "INSERT INTO QUELM_VEN.LINHA (SEQUENCIAL_LINHA, CODIGO_LINHA, DESCRICAO) VALUES (1, 10, 'BOVINOS'), "
+      "(2, 20, 'SUINOS')");
+  const std::string a = std::to_string(agente_);
+  const std::string setor = registry::representante::kSetorNaoCadastrado;
+  const std::string regiao = registry::representante::kRegiaoNaoCadastrada;
+  const std::string linha = "Linha não cadastrada ou já vinculada ao agente!";
+  enum class TEditor { Regiao, LinhaNova, LinhaExistente };
+  struct Caso {
+    const char* nome;
+    TEditor editor;
+    std::vector<std::pair<int, const char*>> digitado;  // field (0 the code, 1 the next), text
+    std::vector<std::string> mensagens;                 // before the close questions of a refused save
+    bool gravou;
+    const char* regioes;  // the agent's regions afterwards
+    const char* linhas;   // the agent's lines afterwards
+  };
+  const Caso casos[] = {
+      {"sector and region 9999", TEditor::Regiao, {{0, "9999"}, {1, "9999"}}, {setor, setor, setor}, false, "1,2", "1"},
+      {"sector 7, region 9999", TEditor::Regiao, {{0, "7"}, {1, "9999"}}, {regiao, regiao}, false, "1,2", "1"},
+      {"a region of another sector", TEditor::Regiao, {{0, "5"}, {1, "3"}}, {regiao, regiao}, false, "1,2", "1"},
+      {"no region",
+       TEditor::Regiao,
+       {{0, "7"}, {1, ""}},
+       {registry::representante::kRegiaoNaoInformada},
+       false,
+       "1,2",
+       "1"},
+      {"no sector",
+       TEditor::Regiao,
+       {{0, ""}, {1, "3"}},
+       {registry::representante::kSetorNaoInformado},
+       false,
+       "1,2",
+       "1"},
+      {"a region the agent has",
+       TEditor::Regiao,
+       {{0, "5"}, {1, "1"}},
+       {"Região de venda já cadastrada!"},
+       false,
+       "1,2",
+       "1"},
+      {"sector 7, region 3", TEditor::Regiao, {{0, "7"}, {1, "3"}}, {}, true, "1,2,3", "1"},
+      {"a line typed and cleared", TEditor::LinhaNova, {{0, "20"}, {1, "5"}, {0, ""}}, {linha}, false, "1,2", "1"},
+      {"a line typed", TEditor::LinhaNova, {{0, "20"}, {1, "5"}}, {}, true, "1,2", "1,2"},
+      {"the code of a line cleared", TEditor::LinhaExistente, {{0, ""}, {1, "5"}}, {linha}, false, "1,2", "1"},
+  };
+  const std::vector<std::string> perguntas = {"Deseja gravar os dados?", "Dados alterados. Deseja gravar o registro?"};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    driver.Clear();
+    Exec("DELETE FROM QUELM_FIN.REGIAO_REPRESENTANTE WHERE CODIGO_REPRESENTANTE = " + a +
+         " AND (SEQUENCIAL_REGIAO_VENDA IS NULL OR SEQUENCIAL_REGIAO_VENDA NOT IN (1, 2))");
+    Exec("DELETE FROM QUELM_VEN.LINHA_REPRESENTANTE");
+    Exec(
+        "INSERT INTO QUELM_VEN.LINHA_REPRESENTANTE (SEQUENCIAL_LINHA_REPRESENTANTE, CODIGO_REPRESENTANTE, "
+        "SEQUENCIAL_LINHA, DESCONTO) VALUES (500, :A, 1, 0)",
+        {{"A", db::TFieldType::ftFloat, agente_}});
+    auto digita = [&](TF_DetailGrid2& e, ui::TWinControl* codigo, ui::TWinControl* proximo) {
+      for (const auto& [campo, texto] : c.digitado) SetText(campo == 0 ? codigo : proximo, texto);
+      Click(e.B_Grava);
+      EXPECT_EQ(e.ModalDone(), c.gravou);
+      if (e.ModalDone()) return;
+      driver.Answer(ui::mrNo);
+      driver.Answer(ui::mrNo);
+      Click(e.B_Sair);
+      EXPECT_TRUE(e.ModalDone());
+    };
+    Mostra(agente_, [&](TF_Entidade2_Representante& f) {
+      if (c.editor == TEditor::Regiao) {
+        driver.OnModal<TF_Entidade2_Representante_Detalhe_Regiao>(
+            [&](TF_Entidade2_Representante_Detalhe_Regiao& e) { digita(e, e.DBEdit1, e.DBEdit2); });
+        MostraPaginas(f.b_adiciona_reg_venda);
+        Click(f.b_adiciona_reg_venda);
+      } else {
+        driver.OnModal<TF_Entidade2_Representante_Detalhe_Linha>(
+            [&](TF_Entidade2_Representante_Detalhe_Linha& e) { digita(e, e.DBEdit1, e.DBEdit2); });
+        ui::TSpeedButton* botao = c.editor == TEditor::LinhaNova ? f.b_adiciona_linha : f.b_modifica_linha;
+        MostraPaginas(botao);
+        Click(botao);
+      }
+      Fecha(f);
+    });
+    form_.reset();
+    std::vector<std::string> esperadas = c.mensagens;
+    if (!c.gravou) esperadas.insert(esperadas.end(), perguntas.begin(), perguntas.end());
+    EXPECT_EQ(driver.Messages(), esperadas);
+    EXPECT_EQ(Juntos("SELECT NVL(TO_CHAR(SEQUENCIAL_REGIAO_VENDA), '-') FROM QUELM_FIN.REGIAO_REPRESENTANTE WHERE "
+                     "CODIGO_REPRESENTANTE = " +
+                     a),
+              c.regioes);
+    EXPECT_EQ(Juntos("SELECT NVL(TO_CHAR(SEQUENCIAL_LINHA), '-') FROM QUELM_VEN.LINHA_REPRESENTANTE"), c.linhas);
+  }
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
 // A title click sorts a list by that column, again descending.
 TEST_F(Carteira, ATitleClickSortsTheList) {
   Exec(
