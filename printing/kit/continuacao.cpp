@@ -51,10 +51,13 @@ void ImprimeFolha(prn::TRDprint& report, const TLinhaFolha& f, int pagina, int p
     report.ImpF(f.Linha, f.Coluna, texto, f.Formatos);
 }
 
-// The rows of a body: its lines not kept with the one before.
+// A line that opens a row of its own.
+bool AbreFila(const TLinhaCorpo& l) { return !l.ComAnterior && !l.MesmaFila; }
+
+// The rows of a body.
 int Filas(const std::vector<TLinhaCorpo>& linhas) {
   int n = 0;
-  for (const TLinhaCorpo& l : linhas) n += l.ComAnterior ? 0 : 1;
+  for (const TLinhaCorpo& l : linhas) n += AbreFila(l) ? 1 : 0;
   return n;
 }
 
@@ -68,7 +71,8 @@ TCorpoImpresso Percorre(prn::TRDprint* report, const TContinuacao& c, const std:
   int usadas = 0;
   int abertura = 0;  // lines a page holds before its first body line (its "DE TRANSPORTE" line)
   r.Linha = primeira;
-  const bool quebra = c.FilasSemQuebra <= 0 || Filas(linhas) > c.FilasSemQuebra;
+  // Within the row bound a page is not turned for a line that fills it.
+  const bool quebraCheia = c.FilasSemQuebra <= 0 || Filas(linhas) > c.FilasSemQuebra;
   auto vira = [&](bool abre) {
     if (report) {
       // The line after the last one printed (the page's last body line + 1 when it is full),
@@ -104,25 +108,23 @@ TCorpoImpresso Percorre(prn::TRDprint* report, const TContinuacao& c, const std:
     while (fim < linhas.size() && linhas[fim].ComAnterior) ++fim;
     const bool ultima = fim == linhas.size();
     const int juntas = static_cast<int>(fim - i) + (ultima ? c.ReservaUltima : 0);
-    if (quebra) {
-      // Kept lines that may run past the page leave only the reserve to test.
-      const bool reserva = c.JuntasTransbordam ? ultima && c.ReservaUltima > 0 : juntas > 1;
-      if (c.JuntasTransbordam ? !l.ComAnterior && usadas >= capacidade : usadas == capacidade) {
-        vira(true);
-      } else if (!l.ComAnterior && reserva && usadas > abertura && usadas + juntas > capacidade) {
-        vira(true);
-      }
+    // Kept lines that may run past the page leave only the reserve to test.
+    const bool reserva = c.JuntasTransbordam ? ultima && c.ReservaUltima > 0 : juntas > 1;
+    if (c.JuntasTransbordam ? !l.ComAnterior && usadas >= capacidade : usadas == capacidade) {
+      vira(true);
+    } else if (!l.ComAnterior && reserva && usadas > abertura && usadas + juntas > capacidade) {
+      vira(true);
     }
     r.Linha += l.Salto;
     if (report && l.Imprime) l.Imprime(r.Linha);
     r.Total = Soma(r.Total, l.Valor);
     ++r.Linha;
     ++usadas;
-    if (quebra && c.QuebraCheia == TQuebraCheia::AoEncher && usadas >= capacidade &&
+    if (quebraCheia && c.QuebraCheia == TQuebraCheia::AoEncher && usadas >= capacidade &&
         (i + 1 == linhas.size() || !linhas[i + 1].ComAnterior || !c.JuntasTransbordam))
       vira(i + 1 < linhas.size() || !c.TransporteComLinha);
   }
-  if (quebra && c.QuebraCheia == TQuebraCheia::AposUltima && r.Paginas > 1 && usadas >= capacidade)
+  if (quebraCheia && c.QuebraCheia == TQuebraCheia::AposUltima && r.Paginas > 1 && usadas >= capacidade)
     vira(!c.TransporteComLinha);
   if (report && c.Folha && c.Folha->NaUltima && r.Paginas > 1)
     ImprimeFolha(*report, *c.Folha, r.Paginas, totalPaginas, false);
@@ -159,7 +161,7 @@ std::vector<TCorpoImpresso> ImprimeCorpos(prn::TRDprint& report, const std::vect
   std::vector<std::size_t> ultimaFila(areas.size(), 0);
   for (std::size_t a = 0; a < areas.size(); ++a)
     for (std::size_t i = 0; i < areas[a].Linhas.size(); ++i)
-      if (!areas[a].Linhas[i].ComAnterior) ultimaFila[a] = i;
+      if (AbreFila(areas[a].Linhas[i])) ultimaFila[a] = i;
   int pagina = 1;
   for (;;) {
     bool resta = false;

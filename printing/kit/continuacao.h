@@ -81,10 +81,10 @@ struct TContinuacao {
   // "A TRANSPORTAR" line goes on the line after the last of them. The
   // reserve after the last row holds here too.
   bool JuntasTransbordam = false;
-  // A document of no more rows than this (lines not kept with the one before;
-  // in a walk of several areas, the rows of them all) never turns a page for
-  // a line that fills it; 0: no such bound. In a single body it turns no page
-  // at all.
+  // A document of no more rows than this (in a walk of several areas, the
+  // rows of them all) never turns a page for a line that fills it; 0: no such
+  // bound. A line that finds no room left still turns it, so the body keeps
+  // to its lines.
   int FilasSemQuebra = 0;
 };
 
@@ -97,6 +97,10 @@ struct TLinhaCorpo {
   // Stays on the page of the line before it (an item's own observation):
   // when they do not fit together, the page turns before that line.
   bool ComAnterior = false;
+  // Continues the row of the line before it (a description's later lines):
+  // one row with it where rows are counted or wait, but not kept on its page.
+  // A row is a line with neither flag and the lines that follow it with one.
+  bool MesmaFila = false;
 };
 
 // What the layout prints when a page is turned: the header and client block
@@ -147,8 +151,8 @@ struct TAreaCorpo {
   // carries; it prints no carrying line of its own, and on a page opened
   // with the first area's "DE TRANSPORTE" line its own first row stays blank.
   bool TotalDaPrimeira = false;
-  // Its last row waits while the areas before it have lines to come (it goes
-  // with their last ones).
+  // Its last row, all its lines, waits while the areas before it have lines
+  // to come (it goes with their last ones).
   bool UltimaAposAnteriores = false;
 };
 std::vector<TCorpoImpresso> ImprimeCorpos(prn::TRDprint& report, const std::vector<TAreaCorpo>& areas,

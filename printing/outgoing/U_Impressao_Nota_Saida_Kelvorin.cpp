@@ -158,7 +158,9 @@ std::vector<kit::TTextoFixo> Asteriscos() {
 // 18 lines from 21 on the first page; a continued page opens with
 // "DE TRANSPORTE" on 21 and holds 17 more; a page that fills turns at once.
 // An observation stays with its row, also past line 38 (the carry then one
-// lower), and an invoice of 17 rows or fewer stays on one page.
+// lower). An invoice of 17 rows or fewer is not turned for a row that fills
+// the page, only for one that finds it full, so its lines never reach the
+// totals on 42.
 const kit::TContinuacao& ContinuacaoCorpo() {
   static const kit::TContinuacao continuacaoCorpo{
       .PrimeiraLinha = 21,

@@ -136,6 +136,13 @@ kit::TLinhaCorpo Linha(const TNotaAvulsa& n, std::vector<quadro::TTextoLinha> te
   return l;
 }
 
+// A later slice of a description: the row of the line before it goes on.
+kit::TLinhaCorpo LinhaSeguinte(const TNotaAvulsa& n, quadro::TTextoLinha texto) {
+  kit::TLinhaCorpo l = Linha(n, {std::move(texto)});
+  l.MesmaFila = true;
+  return l;
+}
+
 std::string Fatia(const std::string& descricao, int de) { return Esquerda(RetiraAcentos(rtl::Copy(descricao, de, 45)), 38); }
 
 // The goods rows: an item with up to five slices of its description; a
@@ -167,7 +174,7 @@ std::vector<kit::TLinhaCorpo> Produtos(TNotaAvulsa& n, db::TQuery& q, bool servi
     t.push_back({8, Fatia(descricao, 1)});
     out.push_back(Linha(n, std::move(t), total));
     for (int de = 46; de <= 181 && rtl::Length(descricao) >= de; de += 45)
-      out.push_back(Linha(n, {{8, Fatia(descricao, de)}}));
+      out.push_back(LinhaSeguinte(n, {8, Fatia(descricao, de)}));
   }
   return out;
 }
@@ -193,7 +200,8 @@ std::vector<kit::TLinhaCorpo> Servicos(TNotaAvulsa& n, db::TQuery& q) {
                          {65, Direita(rtl::FormatFloat("###,##0.0000", Campo(q, "VALOR_UNITARIO")), 10)},
                          {74, Direita(rtl::FormatFloat(kMoeda, total), 10)}},
                         total));
-    for (int de = 46; de <= rtl::Length(descricao); de += 45) out.push_back(Linha(n, {{5, Fatia(descricao, de)}}));
+    for (int de = 46; de <= rtl::Length(descricao); de += 45)
+      out.push_back(LinhaSeguinte(n, {5, Fatia(descricao, de)}));
   }
   return out;
 }
@@ -227,7 +235,8 @@ kit::TContinuacao Area(int primeira, int linhas, int linhasSeguinte) {
 }
 
 // The goods area holds 12 lines (the brought-forward line is the first of a
-// continued page); the services area 13, below it.
+// continued page); the services area 13, below it. While goods remain the
+// last service row waits: it goes with the last goods.
 std::vector<kit::TAreaCorpo> Areas(TNotaAvulsa& n) {
   const double seq = n.Valor("SEQUENCIAL_NOTA_SAIDA");
   std::unique_ptr<db::TQuery> produtos = quadro::AbreConsulta(n, ConsultaItens("P", false), {{"SEQ_NOTA", seq}});
@@ -242,6 +251,7 @@ std::vector<kit::TAreaCorpo> Areas(TNotaAvulsa& n) {
   a[1].Continuacao = Area(42, 13, 14);
   if (temServicos) a[1].Continuacao.Preenchimentos = {{53, 86, "******"}, {48, 86, "******"}};
   a[1].Linhas = Servicos(n, *servicos);
+  a[1].UltimaAposAnteriores = true;
   produtos->Close();
   servicos->Close();
   return a;

@@ -157,6 +157,13 @@ kit::TLinhaCorpo Linha(const TNotaAvulsa& n, std::vector<quadro::TTextoLinha> te
   return l;
 }
 
+// A later line of a description: the row of the line before it goes on.
+kit::TLinhaCorpo LinhaSeguinte(const TNotaAvulsa& n, quadro::TTextoLinha texto) {
+  kit::TLinhaCorpo l = Linha(n, {std::move(texto)});
+  l.MesmaFila = true;
+  return l;
+}
+
 // A product: its cells and characters 1-27 of its description, then up to
 // six slices of 32 (characters beyond 219 are dropped).
 std::vector<kit::TLinhaCorpo> Produtos(TNotaAvulsa& n, db::TQuery& q) {
@@ -171,14 +178,15 @@ std::vector<kit::TLinhaCorpo> Produtos(TNotaAvulsa& n, db::TQuery& q) {
     const double valor = q.FieldByName("VALOR_TOTAL")->IsNull() ? 0.0 : q.FieldByName("VALOR_TOTAL")->AsFloat();
     out.push_back(Linha(n, std::move(t), valor));
     for (int de = 28; de <= 188 && rtl::Length(d) >= de; de += 32)
-      out.push_back(Linha(n, {{coluna, rtl::Copy(d, de, 32), f}}));
+      out.push_back(LinhaSeguinte(n, {coluna, rtl::Copy(d, de, 32), f}));
   }
   n.Dados = &n.Nota;
   return out;
 }
 
 // A service: its description in lines of 27 (the later ones without
-// accents), its value on its first line; one with income tax withheld is
+// accents, one row with the first, which may go on over a page), its value
+// on its first line; one with income tax withheld is
 // followed by the tax withheld so far, on a line kept with its last one (a
 // line of the area, so that it never runs into the boxes below it).
 std::vector<kit::TLinhaCorpo> Servicos(TNotaAvulsa& n, db::TQuery& q) {
@@ -188,8 +196,8 @@ std::vector<kit::TLinhaCorpo> Servicos(TNotaAvulsa& n, db::TQuery& q) {
     const std::string d = JuntaLinhas(TrocaCaracteresEspeciais(q.FieldByName("DESCRICAO")->AsString()));
     const double valor = q.FieldByName("VALOR_TOTAL")->IsNull() ? 0.0 : q.FieldByName("VALOR_TOTAL")->AsFloat();
     out.push_back(Linha(n, {{8, rtl::Copy(d, 1, 27), C12}}, valor));
-    for (int de = 28; de + 1 <= rtl::Length(d); de += 27)
-      out.push_back(Linha(n, {{8, RetiraAcentos(rtl::Copy(d, de, 27)), C12}}));
+    for (int de = 28; de <= rtl::Length(d); de += 27)
+      out.push_back(LinhaSeguinte(n, {8, RetiraAcentos(rtl::Copy(d, de, 27)), C12}));
     const double taxa = q.FieldByName("IRRF")->IsNull() ? 0.0 : q.FieldByName("IRRF")->AsFloat();
     if (taxa > 0) {
       irrf += kit::TValorExato(valor) * taxa / 100;
@@ -232,7 +240,7 @@ kit::TContinuacao Area(int primeira, int linhas, int linhasSeguinte, int colunaD
 
 // Ten product lines (the brought-forward line the first of a continued
 // page); five service lines below, after their own brought-forward line. The
-// last service waits for the last products.
+// last service, all its lines, waits for the last products.
 std::vector<kit::TAreaCorpo> Areas(TNotaAvulsa& n) {
   const V v = static_cast<V>(n.Variante);
   const double seq = n.Valor("SEQUENCIAL_NOTA_SAIDA");

@@ -445,9 +445,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// A bound on the rows of a document below which no page turns, and a
-// reserve after the last row that holds with lines kept past the page: the
-// pages each shape takes and the line of the first page's carry.
+// A bound on the rows of a document within which no page turns for a line
+// that fills it (one that finds the page full still turns it, so no row
+// starts past the page's last body line), and a reserve after the last row
+// that holds with lines kept past the page: the pages each shape takes and
+// the line of the first page's carry.
 TEST(Continuacao, ARowBoundKeepsAPageAndAReserveHoldsWithOverflowingKeptLines) {
   struct Caso {
     const char* nome;
@@ -460,7 +462,9 @@ TEST(Continuacao, ARowBoundKeepsAPageAndAReserveHoldsWithOverflowingKeptLines) {
   };
   // Body lines 20 to 33 (14); kept lines run past the page, which turns once full.
   const Caso casos[] = {
-      {"bound: 10 rows of 2 lines stay", 9, true, 10, 0, 1, 0},
+      {"bound: 7 rows of 2 lines fill the page and stay", 6, true, 10, 0, 1, 0},
+      {"bound 0: 7 rows of 2 lines fill the page and turn", 6, true, 0, 0, 2, 34},
+      {"bound: the 8th of 10 rows of 2 lines finds the page full", 9, true, 10, 0, 2, 34},
       {"bound: 11 rows of 2 lines turn", 10, true, 10, 0, 2, 34},
       {"bound 0: an exactly full page turns", 13, false, 0, 0, 2, 34},
       {"bound: 14 rows stay", 13, false, 14, 0, 1, 0},
@@ -485,7 +489,7 @@ TEST(Continuacao, ARowBoundKeepsAPageAndAReserveHoldsWithOverflowingKeptLines) {
     std::vector<kit::TLinhaCorpo> linhas;
     for (int k = 0; k < caso.filas; ++k) {
       linhas.push_back({[&rd](int l) { rd.Imp(l, 2, "ROW"); }, 1.0});
-      if (caso.semQuebra > 0 && caso.parUltimo)
+      if (caso.reserva == 0 && caso.parUltimo)
         linhas.push_back({.Imprime = [&rd](int l) { rd.Imp(l, 2, "ITS NOTE"); }, .Valor = 0.0, .ComAnterior = true});
     }
     linhas.push_back({[&rd](int l) { rd.Imp(l, 2, "LAST"); }, 1.0});
@@ -499,14 +503,24 @@ TEST(Continuacao, ARowBoundKeepsAPageAndAReserveHoldsWithOverflowingKeptLines) {
     for (const prn::TPlacement& p : rd.Pages()[0])
       if (p.Texto.rfind("A TRANSPORTAR", 0) == 0) carry = std::to_string(p.Linha);
     EXPECT_EQ(carry, caso.linhaCarry > 0 ? std::to_string(caso.linhaCarry) : "<none>");
-    // The last row and its kept line share a page.
-    for (const prn::TPage& p : rd.Pages()) {
+    // The last row and its kept line share a page; no row starts below the
+    // page's last body line (33 on the first page, 34 on a continued one), a
+    // kept line at most one below it.
+    for (std::size_t n = 0; n < rd.Pages().size(); ++n) {
+      const prn::TPage& p = rd.Pages()[n];
+      const int fundo = n == 0 ? 33 : 34;
       int ultima = 0, nota = 0;
       for (const prn::TPlacement& t : p) {
         if (t.Texto == "LAST") ultima = t.Linha;
-        if (t.Texto == "ITS NOTE" && caso.parUltimo && caso.semQuebra == 0) nota = t.Linha;
+        if (t.Texto == "ITS NOTE") nota = t.Linha;
+        if (t.Texto == "ROW" || t.Texto == "LAST") {
+          EXPECT_LE(t.Linha, fundo) << t.Texto;
+        }
+        if (t.Texto == "ITS NOTE") {
+          EXPECT_LE(t.Linha, fundo + 1);
+        }
       }
-      if (nota > 0) {
+      if (nota > 0 && ultima > 0) {
         EXPECT_EQ(nota, ultima + 1);
       }
       if (ultima > 0 && caso.reserva > 0) {
@@ -520,10 +534,11 @@ TEST(Continuacao, ARowBoundKeepsAPageAndAReserveHoldsWithOverflowingKeptLines) {
 // "DE TRANSPORTE" on 21 and the services from 35): an area that ends its page
 // once full (within the document's row bound) turns it also when none of its
 // lines follows, and later areas take nothing on that page; a last row kept
-// for the areas before it goes with their last lines.
+// for the areas before it goes with their last lines, all its lines with it,
+// while a row before it goes on over the page line by line.
 TEST(Continuacao, AFullAreaEndsItsPageAndALastRowWaitsForTheAreasBefore) {
   struct TPagina {
-    int bens, servicos;
+    int bens, servicos;  // service lines
   };
   struct Caso {
     const char* nome;
@@ -531,6 +546,7 @@ TEST(Continuacao, AFullAreaEndsItsPageAndALastRowWaitsForTheAreasBefore) {
     bool aoEncher;  // goods bound at 8 rows, services always
     bool ultimaEspera;
     std::vector<TPagina> paginas;
+    int linhasServico = 1;  // each service's lines, the later ones continuing its row
   };
   const Caso casos[] = {
       {"eight goods within the bound", 8, 0, true, false, {{8, 0}}},
@@ -542,6 +558,10 @@ TEST(Continuacao, AFullAreaEndsItsPageAndALastRowWaitsForTheAreasBefore) {
       {"the last service waits", 9, 3, false, true, {{8, 2}, {1, 1}}},
       {"the last service with the goods", 5, 3, false, true, {{5, 3}}},
       {"without: the services after the goods", 9, 3, false, false, {{8, 0}, {1, 3}}},
+      {"the last service of three lines waits whole", 9, 2, false, true, {{8, 3}, {1, 3}}, 3},
+      {"a service of two lines waits whole", 9, 1, false, true, {{8, 0}, {1, 2}}, 2},
+      {"a service before the last goes on over the page", 9, 4, false, true, {{8, 5}, {1, 3}}, 2},
+      {"the last service of three lines with the goods", 5, 1, false, true, {{5, 3}}, 3},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);
@@ -564,21 +584,32 @@ TEST(Continuacao, AFullAreaEndsItsPageAndALastRowWaitsForTheAreasBefore) {
       bens.FilasSemQuebra = 8;
     }
     for (int i = 0; i < caso.bens; ++i) areas[0].Linhas.push_back({[&rd](int l) { rd.Imp(l, 1, "GOOD"); }, 1.0});
-    for (int i = 0; i < caso.servicos; ++i)
+    for (int i = 0; i < caso.servicos; ++i) {
       areas[1].Linhas.push_back({[&rd](int l) { rd.Imp(l, 2, "SERVICE"); }, 10.0});
+      for (int k = 1; k < caso.linhasServico; ++k)
+        areas[1].Linhas.push_back({.Imprime = [&rd](int l) { rd.Imp(l, 2, "MORE"); }, .Valor = 0.0, .MesmaFila = true});
+    }
     const std::vector<kit::TCorpoImpresso> r = kit::ImprimeCorpos(rd, areas);
     ASSERT_EQ(rd.Pages().size(), caso.paginas.size());
     EXPECT_EQ(r[0].Paginas, static_cast<int>(caso.paginas.size()));
+    std::vector<std::string> impressos;  // the service lines in the order printed
     for (std::size_t p = 0; p < rd.Pages().size(); ++p) {
       SCOPED_TRACE("page " + std::to_string(p + 1));
       int bensPagina = 0, servicosPagina = 0;
       for (const prn::TPlacement& t : rd.Pages()[p]) {
         bensPagina += t.Texto == "GOOD" ? 1 : 0;
-        servicosPagina += t.Texto == "SERVICE" ? 1 : 0;
+        if (t.Texto == "SERVICE" || t.Texto == "MORE") {
+          ++servicosPagina;
+          impressos.push_back(t.Texto);
+          EXPECT_LE(t.Linha, 37);
+        }
       }
       EXPECT_EQ(bensPagina, caso.paginas[p].bens);
       EXPECT_EQ(servicosPagina, caso.paginas[p].servicos);
     }
+    ASSERT_EQ(impressos.size(), static_cast<std::size_t>(caso.servicos * caso.linhasServico));
+    for (std::size_t i = 0; i < impressos.size(); ++i)
+      EXPECT_EQ(impressos[i], i % static_cast<std::size_t>(caso.linhasServico) == 0 ? "SERVICE" : "MORE") << i;
   }
 }
 

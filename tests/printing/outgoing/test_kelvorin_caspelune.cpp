@@ -62,8 +62,8 @@ TEST_F(KelvorinSaidaTest, EighteenRowsLeaveTheTotalsToASecondPageWithoutACarried
 // on one page even past line 38), read back from the stream the report
 // sends: 18 lines on the first page, "DE TRANSPORTE" and 17 on a continued
 // one; a page that fills turns at once, also after the last row, but an
-// invoice of 17 rows or fewer stays on one page. Nothing is struck over
-// another text.
+// invoice of 17 rows or fewer is not turned for a row that fills it. Nothing
+// is struck over another text.
 TEST_F(KelvorinSaidaTest, EveryPageBoundaryWithAndWithoutTheObservationRow) {
   struct Caso {
     int itens;
@@ -120,6 +120,82 @@ TEST_F(KelvorinSaidaTest, EveryPageBoundaryWithAndWithoutTheObservationRow) {
         EXPECT_NE(Texto(pagina, 42, 14), "******");
       }
     }
+    EXPECT_TRUE(form->RDprint2->Refusals().empty());
+  }
+}
+
+// Invoices of 16 and 17 rows whose observation rows (substitution lines,
+// each its own line left empty and the text on the next) take 19 to 23
+// lines, read back from the stream: no page is turned for a row that fills
+// it, but a row that finds the page full goes on the next, after the
+// carry; an observation stays with its row past line 38. No line of the body
+// reaches the totals on 42, nothing is struck over another text.
+TEST_F(KelvorinSaidaTest, AShortInvoiceTurnsForARowThatFindsThePageFull) {
+  struct TPagina {
+    int itens, observacoes;
+  };
+  struct Caso {
+    int itens, observacoes;
+    std::vector<TPagina> paginas;
+  };
+  // Lines 21 to 38 on the first page, the carry on the line after the last.
+  const Caso casos[] = {
+      {13, 3, {{13, 3}}},          // 16 rows, 19 lines: the last observation on 39
+      {12, 4, {{12, 3}, {0, 1}}},  // 20 lines: the page full at 38, the carry on 39
+      {11, 5, {{11, 4}, {0, 1}}},  // 21: an observation on 39, the carry on 40
+      {10, 6, {{10, 4}, {0, 2}}},  // 22
+      {9, 7, {{9, 5}, {0, 2}}},    // 23
+      {15, 2, {{15, 2}}},          // 17 rows, 19 lines
+      {14, 3, {{14, 2}, {0, 1}}},  // 20
+      {13, 4, {{13, 3}, {0, 1}}},  // 21
+      {12, 5, {{12, 3}, {0, 2}}},  // 22
+      {11, 6, {{11, 4}, {0, 2}}},  // 23
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::to_string(c.itens) + " items and " + std::to_string(c.observacoes) + " observation rows");
+    soProdutos = true;
+    const TChavesNota k = NotaCom(c.itens);
+    SelecionaNotas({k});
+    for (int i = 0; i < c.observacoes; ++i) SubstituicaoIcms(k, Produto(k, i), 100.0 + i, 12.0);
+    EXPECT_FALSE(Imprime());
+    ASSERT_FALSE(form->RDprint2->Reports().empty());
+    const prn::TReport& r = form->RDprint2->Reports().back();
+    const TDecodedEscP d = DecodeEscP(prn::EscPStream(r.Pages, r.Setup));
+    ASSERT_EQ(d.Pages.size(), c.paginas.size());
+    int itens = 0, observacoes = 0;
+    std::string transportado;  // the total the page before carried
+    for (std::size_t p = 0; p < d.Pages.size(); ++p) {
+      SCOPED_TRACE("page " + std::to_string(p + 1));
+      const prn::TPage& pagina = d.Pages[p];
+      const TPagina& e = c.paginas[p];
+      const bool ultima = p + 1 == d.Pages.size();
+      EXPECT_EQ(paginas::Sobreposta(pagina), "");
+      int linha = 21;
+      if (p > 0) {
+        EXPECT_EQ(Texto(pagina, 21, 10), "DE TRANSPORTE .....  " + transportado);
+        ++linha;
+      }
+      for (int i = 0; i < e.itens; ++i, ++linha, ++itens) EXPECT_NE(Texto(pagina, linha, 1), "<none>") << linha;
+      for (int i = 0; i < e.observacoes; ++i, linha += 2, ++observacoes) {
+        EXPECT_EQ(Texto(pagina, linha, 1), "<none>") << linha;
+        EXPECT_EQ(Texto(pagina, linha + 1, 15).rfind("SUBST. TRIBUTARIA PRODUTO ", 0), 0u) << linha + 1;
+      }
+      EXPECT_LE(linha, 40);
+      for (int l = linha; l <= 41; ++l) {
+        EXPECT_EQ(Texto(pagina, l, 1), "<none>") << l;
+        EXPECT_EQ(Texto(pagina, l, 15), "<none>") << l;
+      }
+      if (!ultima) {
+        const std::string carry = Texto(pagina, linha, 28);
+        EXPECT_EQ(carry.rfind("A TRANSPORTAR....    ", 0), 0u) << linha << ": " << carry;
+        transportado = paginas::ValorTransportado(carry);
+        EXPECT_EQ(Texto(pagina, 42, 14), "******");
+      } else {
+        EXPECT_NE(Texto(pagina, 42, 14), "******");
+      }
+    }
+    EXPECT_EQ(itens, c.itens);
+    EXPECT_EQ(observacoes, c.observacoes);
     EXPECT_TRUE(form->RDprint2->Refusals().empty());
   }
 }

@@ -38,6 +38,30 @@ class VarnholtTest : public avulsagrupos::NotaAvulsaGruposTest {
         "SEQUENCIAL_ITEM_NOTA_SERVICO FROM QUELM_MAT.ITEM_NOTA_SERVICO WHERE SEQUENCIAL_NOTA_SAIDA = " +
         Seq(k) + " ORDER BY SEQUENCIAL_ITEM_NOTA_SERVICO DESC LIMIT " + std::to_string(n) + ")");
   }
+  // The services' descriptions, `tamanho` letters each, no two lines alike.
+  void Descricoes(const TChavesNota& k, int tamanho) {
+    const std::string itens =
+        "SELECT SEQUENCIAL_ITEM_NOTA_SERVICO FROM QUELM_MAT.ITEM_NOTA_SERVICO WHERE "
+        "SEQUENCIAL_NOTA_SAIDA = " +
+        Seq(k) + " AND TIPO = 'S' ORDER BY 1";
+    for (int n = 0;; ++n) {
+      const std::string item = Um(itens + " OFFSET " + std::to_string(n) + " LIMIT 1");
+      if (item.empty()) break;
+      std::string d = "S" + std::to_string(n + 1) + "-";
+      for (int i = 0; rtl::Length(d) < tamanho; ++i) d += static_cast<char>('A' + (n + i) % 26);
+      Sql("UPDATE QUELM_MAT.ITEM_NOTA_SERVICO SET DESCRICAO = '" + d +
+          "' WHERE SEQUENCIAL_ITEM_NOTA_SERVICO = " + item);
+    }
+  }
+  std::vector<std::string> DescricoesServicos(const TChavesNota& k) {
+    std::vector<std::string> out;
+    const auto r =
+        sessao->Execute("SELECT DESCRICAO FROM QUELM_MAT.ITEM_NOTA_SERVICO WHERE SEQUENCIAL_NOTA_SAIDA = " + Seq(k) +
+                            " AND TIPO = 'S' ORDER BY SEQUENCIAL_ITEM_NOTA_SERVICO",
+                        {});
+    for (const auto& linha : r.rows) out.push_back(rtl::VarToStr(linha[0]));
+    return out;
+  }
   std::string Codigo(const TChavesNota& k, int n) {
     const std::string c = Um("SELECT CODIGO_PRODUTO FROM QUELM_MAT.ITEM_NOTA_SERVICO WHERE SEQUENCIAL_NOTA_SAIDA = " +
                              Seq(k) + " ORDER BY SEQUENCIAL_ITEM_NOTA_SERVICO OFFSET " + std::to_string(n - 1) +
@@ -89,9 +113,11 @@ INSTANTIATE_TEST_SUITE_P(
 // Products and services at and around every page boundary, read back from
 // the stream: ten product lines a page (a continued page's first one its
 // "DE TRANSPORTE" line) and five service lines below, after their own
-// "DE TRANSPORTE" line on a continued page. While product rows remain the
-// last service waits for them: it goes with the last products. Every page's
-// rows, the carried totals and the page count.
+// "DE TRANSPORTE" line on a continued page; a service's description in
+// lines of 27, the later ones going on over a page. While product rows
+// remain the last service waits for them, all its lines: it goes with the
+// last products. Every page's rows and service lines, the carried totals
+// (a service counted from its first line) and the page count.
 TEST_F(VarnholtTest, TheLastServiceWaitsForTheLastProducts) {
   struct TForma {
     const char* nome;
@@ -102,11 +128,12 @@ TEST_F(VarnholtTest, TheLastServiceWaitsForTheLastProducts) {
   const TForma formas[] = {{"Varnholt", impressao_nota_avulsa_varnholt, 25, 39, 2},
                            {"Tirolanz", impressao_nota_avulsa_tirolanz, 31, 45, 1}};
   struct TPagina {
-    int produtos, servicos;
+    int produtos, servicos;  // product rows, service lines
   };
   struct TCaso {
     int produtos, servicos;
     std::vector<TPagina> paginas;
+    int tamanho = 0;  // each service's description (0: the fixture's, one line)
   };
   const TCaso casos[] = {
       {9, 0, {{9, 0}}},
@@ -121,55 +148,79 @@ TEST_F(VarnholtTest, TheLastServiceWaitsForTheLastProducts) {
       {20, 4, {{10, 3}, {9, 0}, {1, 1}}},
       {5, 5, {{5, 5}}},
       {5, 6, {{5, 5}, {0, 1}}},
+      // Two lines each: the second service whole on the page of the last product.
+      {11, 2, {{10, 2}, {1, 2}}, 40},
+      {11, 3, {{10, 4}, {1, 2}}, 40},
+      // The third goes on over the page, the last waits whole.
+      {11, 4, {{10, 5}, {1, 3}}, 40},
+      {10, 3, {{10, 5}, {0, 1}}, 40},
+      // A letter past a line takes a line of its own.
+      {10, 2, {{10, 4}}, 28},
+      // Four lines (27, 27, 27 and 19 letters).
+      {10, 1, {{10, 4}}, 100},
+      {11, 1, {{10, 0}, {1, 4}}, 100},
+      {20, 2, {{10, 4}, {9, 0}, {1, 4}}, 100},
   };
   for (const TForma& f : formas) {
     for (const TCaso& c : casos) {
       SCOPED_TRACE(std::string(f.nome) + ", " + std::to_string(c.produtos) + " products, " +
-                   std::to_string(c.servicos) + " services");
+                   std::to_string(c.servicos) + " services of " + std::to_string(c.tamanho));
       const TChavesNota k = Nota(c.produtos + c.servicos);
       if (c.servicos > 0) Servicos(k, c.servicos);
+      if (c.tamanho > 0) Descricoes(k, c.tamanho);
+      // The service lines as they print, each with the services begun once it is printed.
+      std::vector<std::pair<std::string, int>> linhasServico;
+      int servicos = 0;
+      for (const std::string& d : DescricoesServicos(k)) {
+        ++servicos;
+        for (int de = 1; de <= rtl::Length(d); de += 27) linhasServico.emplace_back(rtl::Copy(d, de, 27), servicos);
+      }
       Seleciona({k.Sequencial});
       Imprime(f.rotina);
       const prn::TReport& r = rd.Reports().back();
       const TDecodedEscP d = DecodeEscP(prn::EscPStream(r.Pages, r.Setup));
       ASSERT_EQ(d.Pages.size(), c.paginas.size());
-      int produto = 0, servico = 0;  // rows printed so far
+      int produto = 0;        // rows printed so far
+      std::size_t linha = 0;  // service lines printed so far
+      auto comecados = [&] { return linha == 0 ? 0 : linhasServico[linha - 1].second; };
       for (std::size_t p = 0; p < d.Pages.size(); ++p) {
         SCOPED_TRACE("page " + std::to_string(p + 1));
         const prn::TPage& pagina = d.Pages[p];
         const TPagina& e = c.paginas[p];
         const bool ultima = p + 1 == d.Pages.size();
-        int linha = f.produtos;
+        int l = f.produtos;
         if (p > 0 && produto > 0) {
-          EXPECT_EQ(TextoEm(pagina, linha, 8), "DE TRANSPORTE ..... " + Total(k, "P", produto, "###,###,##0.00"));
-          ++linha;
+          EXPECT_EQ(TextoEm(pagina, l, 8), "DE TRANSPORTE ..... " + Total(k, "P", produto, "###,###,##0.00"));
+          ++l;
         }
-        for (int i = 0; i < e.produtos; ++i, ++linha)
-          EXPECT_EQ(TextoEm(pagina, linha, f.colunaCodigo), Codigo(k, ++produto)) << linha;
+        for (int i = 0; i < e.produtos; ++i, ++l)
+          EXPECT_EQ(TextoEm(pagina, l, f.colunaCodigo), Codigo(k, ++produto)) << l;
         // (The last page's observations may follow its products.)
-        for (int l = linha; !ultima && l < f.servicos; ++l) {
-          EXPECT_EQ(TextoEm(pagina, l, f.colunaCodigo), "<none>") << l;
+        for (int v = l; !ultima && v < f.servicos; ++v) {
+          EXPECT_EQ(TextoEm(pagina, v, f.colunaCodigo), "<none>") << v;
         }
         if (!ultima && produto > 0) {
-          EXPECT_EQ(TextoEm(pagina, linha, 28), "A TRANSPORTAR....    " + Total(k, "P", produto, "##,###,##0.00"));
+          EXPECT_EQ(TextoEm(pagina, l, 28), "A TRANSPORTAR....    " + Total(k, "P", produto, "##,###,##0.00"));
         }
-        int linhaServico = f.servicos;
-        if (p > 0 && servico > 0) {
-          EXPECT_EQ(TextoEm(pagina, linhaServico, 2), "DE TRANSPORTE ..... " + Total(k, "S", servico, "###,###,##0.00"));
-          ++linhaServico;
+        l = f.servicos;
+        if (p > 0 && comecados() > 0) {
+          EXPECT_EQ(TextoEm(pagina, l, 2), "DE TRANSPORTE ..... " + Total(k, "S", comecados(), "###,###,##0.00"));
+          ++l;
         }
-        for (int i = 0; i < e.servicos; ++i, ++linhaServico, ++servico)
-          EXPECT_NE(TextoEm(pagina, linhaServico, 8), "<none>") << linhaServico;
-        for (int l = linhaServico; l < f.servicos + 6; ++l) EXPECT_EQ(TextoEm(pagina, l, 8), "<none>") << l;
-        if (!ultima && servico > 0) {
-          EXPECT_EQ(TextoEm(pagina, linhaServico, 28), "A TRANSPORTAR....    " + Total(k, "S", servico, "##,###,##0.00"));
+        for (int i = 0; i < e.servicos; ++i, ++l) {
+          ASSERT_LT(linha, linhasServico.size());
+          EXPECT_EQ(TextoEm(pagina, l, 8), linhasServico[linha++].first) << l;
+        }
+        for (int v = l; v < f.servicos + 6; ++v) EXPECT_EQ(TextoEm(pagina, v, 8), "<none>") << v;
+        if (!ultima && comecados() > 0) {
+          EXPECT_EQ(TextoEm(pagina, l, 28), "A TRANSPORTAR....    " + Total(k, "S", comecados(), "##,###,##0.00"));
         }
         if (ultima) {
           EXPECT_EQ(Comecam(pagina, "A TRANSPORTAR"), 0);
         }
       }
       EXPECT_EQ(produto, c.produtos);
-      EXPECT_EQ(servico, c.servicos);
+      EXPECT_EQ(linha, linhasServico.size());
     }
   }
 }
