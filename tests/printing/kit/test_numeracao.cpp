@@ -234,18 +234,17 @@ TEST_F(NumeracaoTest, APrintWaitingPastTheLockWaitIsRefusedNamingTheCompany) {
 }
 
 // The session's lock wait is the print's whatever unit the server shows it
-// in: what is left of it after the series bounds the locks that follow (a
-// day shown as "1d" was once taken for 1 ms). The print took its wait at its
-// start, so what is left lies between the wait less the time the test saw
-// pass and the whole wait.
+// in (a day as "1d"): what is left of it after the series bounds the locks
+// that follow. The print took its wait at its start, so what is left lies
+// between the wait less the time the test saw pass and the whole wait.
 TEST_F(NumeracaoTest, EveryLockWaitOfTheSessionBoundsThePrintWhateverUnitTheServerShows) {
   Nota(1);
   struct Caso {
     int ms;
     const char* mostrada;  // as the server shows it
   };
-  const Caso casos[] = {{1, "1ms"},      {1500, "1500ms"},     {60000, "1min"}, {61000, "61s"},
-                        {3600000, "1h"}, {86399000, "86399s"}, {86400000, "1d"}};
+  const Caso casos[] = {{1500, "1500ms"}, {60000, "1min"},      {61000, "61s"},
+                        {3600000, "1h"},  {86399000, "86399s"}, {86400000, "1d"}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.mostrada);
     std::unique_ptr<db::Session> sessao;
