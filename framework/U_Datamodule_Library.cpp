@@ -89,15 +89,10 @@ TDataModule_Library::TDataModule_Library(rtl::TComponent* AOwner) : ui::TDataMod
   Database1->DriverName = "ORACLE";
   Database1->LoginPrompt = false;
   Database1->SessionName = "Default";
-  // A setting that cannot be used is told as the library is loaded; the
-  // module is still made (a host's session needs none of the settings),
-  // and the prints keep their defaults.
-  TConfiguracaoInstalacao inst;
-  try {
-    inst = ConfiguracaoInstalacao();
-  } catch (const rtl::Exception& e) {
-    ui::Application->ShowException(e);
-  }
+  // A setting that cannot be used is told as the library is loaded, in a
+  // box of its own, and left out; the others stand.
+  const TConfiguracaoInstalacao inst = ConfiguracaoInstalacao();
+  for (const std::string& recusa : inst.Recusas) ui::Application->ShowException(rtl::EInOutError(recusa));
   AplicaImpressaoInstalacao(inst);
   rtl::TStringList& p = Database1->Params();
   p.Add("SERVER NAME=" + inst.ServidorBanco);

@@ -26,15 +26,19 @@
 //
 // The file is the one QUELM_CONFIG names, else
 // $XDG_CONFIG_HOME/quelm/quelm.conf (~/.config/quelm/quelm.conf): name=value
-// lines, blank lines and lines starting with "#" or ";" ignored. A value set
-// in the environment wins over the file's. A missing file is no file; one
-// that is there is read only when it is a regular file of at most 64 kB.
-// Whatever cannot be used is refused in one line naming it (never showing
-// a password): a file that is no such file or cannot be read, a line that
-// is not name=value, an unknown key, a bad number, an empty password file.
+// lines (a UTF-8 BOM before the first is dropped), blank lines and lines
+// starting with "#" or ";" ignored. A value set in the environment wins over
+// the file's. The default file missing is no file; a file QUELM_CONFIG names
+// must be there, and one that is there is read only when it is a regular file
+// of at most 64 kB. Whatever cannot be used is refused in one line naming it
+// (never showing a password) and left out, the rest standing: a file that is
+// not there, is no such file or cannot be read, a line that is not
+// name=value, an unknown key, a bad number, a password file that cannot be
+// read or is empty.
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct TConfiguracaoInstalacao {
   std::string ServidorBanco;
@@ -49,11 +53,13 @@ struct TConfiguracaoInstalacao {
   // Milliseconds; 0: not set (the print's defaults stand).
   int TempoSpoolerMs = 0;
   int EsperaPortaMs = 0;
+  // What was refused, one line each in Portuguese, in the order read (the
+  // file's lines, then the variables).
+  std::vector<std::string> Recusas;
 };
 
-// Read afresh at each call; a missing file gives empty values. A setting
-// that cannot be used raises rtl::EInOutError, its message one line in
-// Portuguese.
+// Read afresh at each call; nothing configured gives empty values. It never
+// raises: what cannot be used is in Recusas.
 TConfiguracaoInstalacao ConfiguracaoInstalacao();
 // The print settings of the installation applied to the process's print
 // settings (prn::PrintSettings): its values, the defaults where it has none.

@@ -89,7 +89,32 @@ const char* const kUso =
     "                       it is refused with a message, 1 to 86400 (default\n"
     "                       $QUELM_LOCK_WAIT, else 5)\n"
     "  --library PATH       the plug-in (default $QUELM_PLUGIN, else the one built with\n"
-    "                       this program)\n";
+    "                       this program)\n"
+    "\n"
+    "The library reads its settings as it is loaded: from the settings file, the one\n"
+    "$QUELM_CONFIG names, else $XDG_CONFIG_HOME/quelm/quelm.conf (without\n"
+    "XDG_CONFIG_HOME, ~/.config/quelm/quelm.conf), lines NAME=VALUE (# or ; starts\n"
+    "a comment), and from the variables. A variable wins over the file, an option over\n"
+    "both; a line or variable the library cannot use is told in one line and left out\n"
+    "(a wait in a variable that quelm-host cannot hold is refused, as the option is).\n"
+    "The host connects by its own options and variables (the file's database lines\n"
+    "serve the library when it connects by itself).\n"
+    "  file              variable\n"
+    "  SERVER NAME       QUELM_DB_SERVER          the database, as --server\n"
+    "  USER NAME         QUELM_DB_USER            the database user, as --user\n"
+    "  PASSWORD          QUELM_DB_PASSWORD        the password (the variable names the\n"
+    "                                             file that holds it, as --password-file)\n"
+    "  ROLE PASSWORD     QUELM_ROLE_PASSWORD      the password of the role QUELM_USER\n"
+    "  CEP SERVICE       QUELM_CEP_SERVICE        the postal-code service, https://host[:port]\n"
+    "  CEP TOKEN         QUELM_CEP_TOKEN          the postal-code service's access token\n"
+    "  PAMCARD SERVICE   QUELM_PAMCARD_SERVICE    the freight-card service, https://host[:port]\n"
+    "  PAMCARD NAMESPACE QUELM_PAMCARD_NAMESPACE  the freight-card service's namespace URI\n"
+    "  CA BUNDLE         QUELM_CA_BUNDLE          PEM file of the trusted roots (none: the\n"
+    "                                             system's)\n"
+    "  SPOOLER TIMEOUT   QUELM_SPOOLER_TIMEOUT    as --spooler-timeout\n"
+    "  PORT WAIT         QUELM_PORT_WAIT          as --port-wait\n"
+    "                    QUELM_LOCK_WAIT          as --lock-wait (the host's only)\n"
+    "                    QUELM_PLUGIN             as --library (the host's only)\n";
 
 const char* const kUsoCadastro =
     "usage: quelm-host registry [--answers FILE] [--dump] [options]\n"
@@ -334,6 +359,22 @@ TConexaoHost Conexao(const TOpcoes& o) {
   return c;
 }
 
+// The variables the library reads as it is loaded, made to agree with the
+// command line before it is: an option stands in for its variable, and a
+// variable the host cannot hold is refused as the option would be.
+void VariaveisDaBiblioteca(const TOpcoes& o) {
+  for (const auto& [variavel, opcao] :
+       {std::pair{"QUELM_SPOOLER_TIMEOUT", &o.tempoSpooler}, std::pair{"QUELM_PORT_WAIT", &o.esperaPorta}}) {
+    if (*opcao)
+      ::setenv(variavel, std::to_string(**opcao).c_str(), 1);
+    else if (const std::string v = Env(variavel); !v.empty())
+      Segundos(variavel, v);
+  }
+  // The library runs in the host's session and needs no password of its
+  // own: the password file the option replaces is not its to read.
+  if (o.arquivoSenha) ::unsetenv("QUELM_DB_PASSWORD");
+}
+
 std::string Biblioteca(const TOpcoes& o) { return o.biblioteca.empty() ? BibliotecaPadrao() : o.biblioteca; }
 
 int Ajuda(const TOpcoes& o) {
@@ -485,6 +526,7 @@ struct TSessaoBiblioteca {
 // rolled back.
 int Cadastro(const TOpcoes& o) {
   const TConexaoHost conexao = Conexao(o);
+  VariaveisDaBiblioteca(o);
   TDialogos dialogos(o.respostas, o.dump);
   // A file the library opens with the desktop's program is named instead.
   ui::SetFileOpener([](const std::string& caminho) { std::cout << "opened " << caminho << std::endl; });
@@ -511,6 +553,7 @@ int Imprime(const TOpcoes& o) {
   if ((!o.pedido.PastaPreview.empty()) + (!o.pedido.Porta.empty()) + (!o.pedido.Impressora.empty()) > 1)
     throw EUsoHost("give one of --preview, --port and --printer");
   const TConexaoHost conexao = Conexao(o);
+  VariaveisDaBiblioteca(o);
   TDialogos dialogos(o.respostas, false, !o.pedido.PastaPreview.empty());
   TSessaoBiblioteca host(conexao, Biblioteca(o));
   // The command line's print settings win over the installation's, which

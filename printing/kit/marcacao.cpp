@@ -1,7 +1,6 @@
 #include "printing/kit/marcacao.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <exception>
@@ -100,16 +99,12 @@ void RegistraDocumento(double chave, double nota, bool gravada, const std::strin
 
 namespace {
 
-// The session's lock wait (the server's lock_timeout), in milliseconds.
+// The session's lock wait (the server's lock_timeout), in milliseconds: read
+// as the number the server keeps, not as it shows it ("1d", "2min").
 int EsperaDaSessao(db::TDatabase& db) {
-  const std::string texto = rtl::Trim(Valor(db, {"select current_setting('lock_timeout') from dual"}).AsString());
-  std::size_t fim = 0;
-  while (fim < texto.size() && (std::isdigit(static_cast<unsigned char>(texto[fim])) || texto[fim] == '.')) ++fim;
-  const double n = fim == 0 ? 0.0 : std::stod(texto.substr(0, fim));
-  const std::string unidade = rtl::Trim(texto.substr(fim));
-  const double fator = unidade == "s" ? 1000.0 : unidade == "min" ? 60000.0 : unidade == "h" ? 3600000.0 : 1.0;
-  const double ms = n * fator;
-  return ms <= 0 ? db::kDefaultLockWaitMs : static_cast<int>(std::min(ms, 86400000.0));
+  const double ms =
+      rtl::VarToFloatDef(Valor(db, {"select to_number(setting) from pg_settings where name = 'lock_timeout'"}), 0.0);
+  return ms <= 0 ? db::kDefaultLockWaitMs : static_cast<int>(std::min<double>(ms, db::kMaxLockWaitMs));
 }
 
 std::string NovaEntrega() {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,6 +62,7 @@ TEST_F(Instalacao, NothingConfiguredGivesEmptySettings) {
   EXPECT_EQ(c.UsuarioBanco, "");
   EXPECT_EQ(c.SenhaBanco, "");
   EXPECT_EQ(c.SenhaRole, "");
+  EXPECT_TRUE(c.Recusas.empty());
   EXPECT_EQ(ArquivoConfiguracaoInstalacao(), dir_ + "/.config/quelm/quelm.conf");
 }
 
@@ -93,6 +95,7 @@ TEST_F(Instalacao, FileNamedByQuelmConfig) {
   EXPECT_EQ(c.CertificadosCA, "/etc/quelm/ca.pem");
   EXPECT_EQ(c.TempoSpoolerMs, 300000);
   EXPECT_EQ(c.EsperaPortaMs, 90000);
+  EXPECT_TRUE(c.Recusas.empty());
 }
 
 TEST_F(Instalacao, DefaultFileUnderXdgConfigHome) {
@@ -143,65 +146,138 @@ TEST_F(Instalacao, ThePrintSettingsComeFromTheFileOrTheEnvironment) {
   prn::PrintSettings() = antes;
 }
 
-// Every setting that cannot be used is refused in one line of its own,
-// naming the file, the line or the variable and never a password.
-TEST_F(Instalacao, EachBadSettingIsToldInOneLine) {
+// The settings that stand after a read.
+struct TEfeito {
+  std::string servidor, usuario, senha;
+  int esperaPortaMs = 0, tempoSpoolerMs = 0;
+  bool operator==(const TEfeito&) const = default;
+};
+void PrintTo(const TEfeito& e, std::ostream* os) {
+  *os << "{" << e.servidor << ", " << e.usuario << ", " << e.senha << ", " << e.esperaPortaMs << ", "
+      << e.tempoSpoolerMs << "}";
+}
+
+// Every setting that cannot be used is told in one line of its own, naming
+// the file, the line or the variable and never a password, and is left out:
+// the file's other lines and the environment still apply, the variable over
+// the file.
+TEST_F(Instalacao, EachSettingThatCannotBeUsedIsToldInOneLineAndLeftOut) {
   const std::string pasta = dir_ + "/pasta.conf";
   std::filesystem::create_directories(pasta);
   const std::string fifo = dir_ + "/fifo.conf";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::string grande = Write("grande.conf", "ROLE PASSWORD=x\n" + std::string(64 * 1024, '#'));
   const std::string vazia = Write("vazia", "\n");
+  const std::string nenhum = dir_ + "/nenhum.conf";
+  const std::string link = dir_ + "/link.conf";
+  std::filesystem::create_symlink(dir_ + "/sumiu.conf", link);
+  const std::string casa = dir_ + "/casa";  // HOME: its default file is a link that leads nowhere
+  std::filesystem::create_directories(casa + "/.config/quelm");
+  std::filesystem::create_symlink(dir_ + "/sumiu.conf", casa + "/.config/quelm/quelm.conf");
+  const auto conf = [&](const char* nome) { return "do arquivo de configuração \"" + dir_ + "/" + nome + "\""; };
+  const auto ilegivel = [](const std::string& arquivo, const char* motivo) {
+    return "O arquivo de configuração \"" + arquivo + "\" não pôde ser lido: " + motivo + ".";
+  };
+  const std::string segundos = " deve ser um número de segundos de 1 a 86400, não ";
   struct Caso {
     const char* nome;
     std::string config;  // QUELM_CONFIG (empty: none)
     std::vector<std::pair<const char*, std::string>> variaveis;
-    std::string mensagem;
+    std::vector<std::string> recusas;
+    TEfeito efeito;
+    std::string casa = "";  // HOME (empty: the test's folder, with no default file)
   };
-  const auto conf = [&](const char* nome) { return dir_ + "/" + nome; };
+  const std::vector<std::pair<const char*, std::string>> ambiente = {{"QUELM_DB_USER", "env"},
+                                                                     {"QUELM_PORT_WAIT", "4"}};
   const Caso casos[] = {
-      {"a folder", pasta, {}, "O arquivo de configuração \"" + pasta + "\" não pôde ser lido: é uma pasta, não um arquivo."},
-      {"a FIFO", fifo, {}, "O arquivo de configuração \"" + fifo + "\" não pôde ser lido: não é um arquivo comum."},
-      {"past 64 kB", grande, {}, "O arquivo de configuração \"" + grande + "\" não pôde ser lido: passa de 64 kB."},
-      {"a misspelled key", Write("chave.conf", "USER NAME=app\nSPOLER TIMEOUT=300\n"), {},
-       "A chave \"SPOLER TIMEOUT\" na linha 2 do arquivo de configuração \"" + conf("chave.conf") +
-           "\" não é conhecida."},
-      {"a line that is no setting", Write("linha.conf", "# x\nsegredo\n"), {},
-       "A linha 2 do arquivo de configuração \"" + conf("linha.conf") + "\" não é nome=valor."},
-      {"a bad number in the file", Write("numero.conf", "PORT WAIT=sessenta\n"), {},
-       "PORT WAIT na linha 1 do arquivo de configuração \"" + conf("numero.conf") +
-           "\" deve ser um número de segundos de 1 a 86400, não \"sessenta\"."},
-      {"a wait past a day in the file", Write("dia.conf", "SPOOLER TIMEOUT=86401\n"), {},
-       "SPOOLER TIMEOUT na linha 1 do arquivo de configuração \"" + conf("dia.conf") +
-           "\" deve ser um número de segundos de 1 a 86400, não \"86401\"."},
-      {"a bad number in the environment", "", {{"QUELM_SPOOLER_TIMEOUT", "0"}},
-       "QUELM_SPOOLER_TIMEOUT deve ser um número de segundos de 1 a 86400, não \"0\"."},
-      {"a wait too long for a number", "", {{"QUELM_PORT_WAIT", "3000000000"}},
-       "QUELM_PORT_WAIT deve ser um número de segundos de 1 a 86400, não \"3000000000\"."},
-      {"an empty password file", "", {{"QUELM_DB_PASSWORD", vazia}},
-       "O arquivo de senha que QUELM_DB_PASSWORD indica está vazio."},
+      {"a folder", pasta, ambiente, {ilegivel(pasta, "é uma pasta, não um arquivo")}, {"", "env", "", 4000, 0}},
+      {"a FIFO", fifo, ambiente, {ilegivel(fifo, "não é um arquivo comum")}, {"", "env", "", 4000, 0}},
+      {"past 64 kB", grande, ambiente, {ilegivel(grande, "passa de 64 kB")}, {"", "env", "", 4000, 0}},
+      {"a file QUELM_CONFIG names that is not there",
+       nenhum,
+       ambiente,
+       {ilegivel(nenhum, "não existe")},
+       {"", "env", "", 4000, 0}},
+      {"a link that leads nowhere",
+       link,
+       ambiente,
+       {ilegivel(link, "é um link para um arquivo que não existe")},
+       {"", "env", "", 4000, 0}},
+      {"the default file missing", "", ambiente, {}, {"", "env", "", 4000, 0}},
+      {"the default file a link that leads nowhere",
+       "",
+       {},
+       {ilegivel(casa + "/.config/quelm/quelm.conf", "é um link para um arquivo que não existe")},
+       {},
+       casa},
+      {"an unknown key beside good lines and the environment",
+       Write("chave.conf", "SPOOLER TIMEOUTS=3\nSERVER NAME=/run/pg/quelm\nPASSWORD=s3cret\nPORT WAIT=30\n"),
+       {{"QUELM_PORT_WAIT", "4"}, {"QUELM_SPOOLER_TIMEOUT", "7"}},
+       {"A chave \"SPOOLER TIMEOUTS\" na linha 1 " + conf("chave.conf") + " não é conhecida."},
+       {"/run/pg/quelm", "", "s3cret", 4000, 7000}},
+      {"a line that is no setting",
+       Write("linha.conf", "# x\nsegredo\nUSER NAME=app\n"),
+       {},
+       {"A linha 2 " + conf("linha.conf") + " não é nome=valor."},
+       {"", "app", "", 0, 0}},
+      {"a bad number in the file",
+       Write("numero.conf", "PORT WAIT=sessenta\nSPOOLER TIMEOUT=9\n"),
+       {},
+       {"PORT WAIT na linha 1 " + conf("numero.conf") + segundos + "\"sessenta\"."},
+       {"", "", "", 0, 9000}},
+      {"a wait past a day in the file",
+       Write("dia.conf", "SPOOLER TIMEOUT=86401\nPORT WAIT=86400\n"),
+       {},
+       {"SPOOLER TIMEOUT na linha 1 " + conf("dia.conf") + segundos + "\"86401\"."},
+       {"", "", "", 86400000, 0}},
+      {"every bad line, in order",
+       Write("varias.conf", "A\nB=1\nPORT WAIT=0\nUSER NAME=app\n"),
+       {},
+       {"A linha 1 " + conf("varias.conf") + " não é nome=valor.",
+        "A chave \"B\" na linha 2 " + conf("varias.conf") + " não é conhecida.",
+        "PORT WAIT na linha 3 " + conf("varias.conf") + segundos + "\"0\"."},
+       {"", "app", "", 0, 0}},
+      {"a bad number in the environment: the file's stands",
+       Write("porta.conf", "PORT WAIT=30\n"),
+       {{"QUELM_PORT_WAIT", "0"}, {"QUELM_SPOOLER_TIMEOUT", "3000000000"}},
+       {"QUELM_SPOOLER_TIMEOUT" + segundos + "\"3000000000\".", "QUELM_PORT_WAIT" + segundos + "\"0\"."},
+       {"", "", "", 30000, 0}},
+      {"an empty password file: the file's password and the rest stand",
+       Write("senha.conf", "USER NAME=app\nPASSWORD=s3cret\n"),
+       {{"QUELM_DB_PASSWORD", vazia}, {"QUELM_PORT_WAIT", "4"}},
+       {"O arquivo de senha que QUELM_DB_PASSWORD indica está vazio."},
+       {"", "app", "s3cret", 4000, 0}},
+      {"a password file that is not there",
+       "",
+       {{"QUELM_DB_PASSWORD", "segredo"}, {"QUELM_DB_USER", "env"}},
+       {"Não foi possível ler o arquivo de senha que QUELM_DB_PASSWORD indica."},
+       {"", "env", "", 0, 0}},
+      {"a file that starts with a BOM",
+       Write("bom.conf", "\xEF\xBB\xBFUSER NAME=app\r\nPORT WAIT=5\r\n"),
+       {},
+       {},
+       {"", "app", "", 5000, 0}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
-    ::setenv("HOME", dir_.c_str(), 1);  // no default file
+    ::setenv("HOME", (c.casa.empty() ? dir_ : c.casa).c_str(), 1);
     if (c.config.empty())
       ::unsetenv("QUELM_CONFIG");
     else
       ::setenv("QUELM_CONFIG", c.config.c_str(), 1);
     for (const auto& [nome, valor] : c.variaveis) ::setenv(nome, valor.c_str(), 1);
-    try {
-      ConfiguracaoInstalacao();
-      ADD_FAILURE() << "taken";
-    } catch (const rtl::EInOutError& e) {
-      EXPECT_EQ(e.Message, c.mensagem);
-      EXPECT_EQ(e.Message.find('\n'), std::string::npos);
-      EXPECT_EQ(e.Message.find("segredo"), std::string::npos);
-    }
+    const TConfiguracaoInstalacao lida = ConfiguracaoInstalacao();
     for (const auto& [nome, valor] : c.variaveis) ::unsetenv(nome);
+    EXPECT_EQ(lida.Recusas, c.recusas);
+    EXPECT_EQ(
+        (TEfeito{lida.ServidorBanco, lida.UsuarioBanco, lida.SenhaBanco, lida.EsperaPortaMs, lida.TempoSpoolerMs}),
+        c.efeito);
+    for (const std::string& r : lida.Recusas) {
+      EXPECT_EQ(r.find('\n'), std::string::npos) << r;
+      EXPECT_EQ(r.find("segredo"), std::string::npos) << r;
+      EXPECT_EQ(r.find("s3cret"), std::string::npos) << r;
+    }
   }
-  // A file that is not there is no file: nothing to tell.
-  ::setenv("QUELM_CONFIG", (dir_ + "/nenhum.conf").c_str(), 1);
-  EXPECT_EQ(ConfiguracaoInstalacao().SenhaRole, "");
 }
 
 // QUELM_DB_PASSWORD names the file that holds the password (its line end
@@ -214,14 +290,13 @@ TEST_F(Instalacao, ThePasswordVariableNamesAFile) {
 
   const std::string grande = Write("grande", std::string(10000, 'x'));
   for (const std::string& valor : {std::string("s3cret-by-mistake"), dir_, grande, std::string("/dev/zero")}) {
+    SCOPED_TRACE(valor);
     ::setenv("QUELM_DB_PASSWORD", valor.c_str(), 1);
-    try {
-      ConfiguracaoInstalacao();
-      ADD_FAILURE() << valor << " was taken";
-    } catch (const rtl::EInOutError& e) {
-      EXPECT_NE(std::string(e.what()).find("QUELM_DB_PASSWORD"), std::string::npos) << e.what();
-      EXPECT_EQ(std::string(e.what()).find(valor), std::string::npos) << e.what();
-    }
+    const TConfiguracaoInstalacao c = ConfiguracaoInstalacao();
+    EXPECT_EQ(c.SenhaBanco, "");
+    ASSERT_EQ(c.Recusas.size(), 1u);
+    EXPECT_NE(c.Recusas[0].find("QUELM_DB_PASSWORD"), std::string::npos) << c.Recusas[0];
+    EXPECT_EQ(c.Recusas[0].find(valor), std::string::npos) << c.Recusas[0];
   }
 }
 

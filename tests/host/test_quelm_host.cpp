@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -107,6 +108,33 @@ TEST_F(QuelmHost, HelpListsTheExportsOfTheLibrary) {
   const Execucao r = Roda({"--help"}, false);
   ASSERT_EQ(r.status, 0) << r.erros;
   for (const TExportacao& e : kExportacoesImpressao) EXPECT_NE(r.saida.find(e.Nome), std::string::npos) << e.Nome;
+}
+
+// The help says where the settings file is and names every setting, its
+// line in the file beside its variable.
+TEST_F(QuelmHost, HelpTellsWhereTheSettingsFileIsAndEveryVariable) {
+  const Execucao r = Roda({"--help"}, false);
+  ASSERT_EQ(r.status, 0) << r.erros;
+  for (const char* texto : {"$QUELM_CONFIG names, else $XDG_CONFIG_HOME/quelm/quelm.conf", "~/.config/quelm/quelm.conf",
+                            "A variable wins over the file, an option over\nboth"})
+    EXPECT_NE(r.saida.find(texto), std::string::npos) << texto << "\n" << r.saida;
+  const std::pair<const char*, const char*> linhas[] = {{"SERVER NAME", "QUELM_DB_SERVER"},
+                                                        {"USER NAME", "QUELM_DB_USER"},
+                                                        {"PASSWORD", "QUELM_DB_PASSWORD"},
+                                                        {"ROLE PASSWORD", "QUELM_ROLE_PASSWORD"},
+                                                        {"CEP SERVICE", "QUELM_CEP_SERVICE"},
+                                                        {"CEP TOKEN", "QUELM_CEP_TOKEN"},
+                                                        {"PAMCARD SERVICE", "QUELM_PAMCARD_SERVICE"},
+                                                        {"PAMCARD NAMESPACE", "QUELM_PAMCARD_NAMESPACE"},
+                                                        {"CA BUNDLE", "QUELM_CA_BUNDLE"},
+                                                        {"SPOOLER TIMEOUT", "QUELM_SPOOLER_TIMEOUT"},
+                                                        {"PORT WAIT", "QUELM_PORT_WAIT"},
+                                                        {"", "QUELM_LOCK_WAIT"},
+                                                        {"", "QUELM_PLUGIN"}};
+  for (const auto& [chave, variavel] : linhas)
+    EXPECT_TRUE(std::regex_search(r.saida, std::regex("\n  "s + chave + " +" + variavel + " ")))
+        << chave << " " << variavel << "\n"
+        << r.saida;
 }
 
 TEST_F(QuelmHost, RegistryHelpTellsTheAnswersFileAndTheDump) {
@@ -657,7 +685,8 @@ TEST_F(QuelmHost, QuelmDbPasswordNamesThePasswordFile) {
 // A setting the host cannot hold or use is refused before anything is
 // opened, with exit status 2 and one line: a lock wait past a day (which
 // would wrap round to a short one), a wait below a second, a spooler or
-// port wait out of range, an empty user, an empty password file.
+// port wait out of range (by option or variable), an empty user, an empty
+// password file.
 TEST_F(QuelmHost, ASettingTheHostCannotHoldIsRefusedInOneLine) {
   const fs::path vazia = pasta_ / "senha-vazia";
   std::ofstream(vazia) << "\n";
@@ -673,6 +702,9 @@ TEST_F(QuelmHost, ASettingTheHostCannotHoldIsRefusedInOneLine) {
       {{"--lock-wait", "99999999999"}, {}, "--lock-wait takes a whole number, not '99999999999'"},
       {{"--spooler-timeout", "86401"}, {}, "--spooler-timeout takes 1 to 86400 seconds, not 86401"},
       {{"--port-wait", "sessenta"}, {}, "--port-wait takes a whole number, not 'sessenta'"},
+      {{}, {"QUELM_SPOOLER_TIMEOUT", "0"}, "QUELM_SPOOLER_TIMEOUT takes 1 to 86400 seconds, not 0"},
+      {{}, {"QUELM_PORT_WAIT", "sessenta"}, "QUELM_PORT_WAIT takes a whole number, not 'sessenta'"},
+      {{}, {"QUELM_PORT_WAIT", "86401"}, "QUELM_PORT_WAIT takes 1 to 86400 seconds, not 86401"},
       {{"--user", ""}, {}, "--user takes a user name"},
       {{"--password-file", vazia.string()}, {}, "cannot use the password file " + vazia.string() + ": it is empty"},
   };
@@ -747,19 +779,29 @@ TEST_F(QuelmHost, TheSpoolerBoundIsSetByTheOptionTheVariableOrTheSettingsFile) {
 }
 
 // A settings file the library cannot use is told in one line of the
-// library's language as it is loaded; the print then runs on the defaults.
+// library's language as it is loaded, once; the print then runs on what
+// stands. A file that starts with a BOM is read as any other.
 TEST_F(QuelmHost, ABadSettingsFileIsToldInOneLineAsTheLibraryLoads) {
-  const fs::path pasta = pasta_ / "pasta.conf", chave = pasta_ / "chave.conf";
+  const fs::path pasta = pasta_ / "pasta.conf", chave = pasta_ / "chave.conf", nenhum = pasta_ / "nenhum.conf",
+                 link = pasta_ / "link.conf", bom = pasta_ / "bom.conf";
   fs::create_directories(pasta);
   std::ofstream(chave) << "PORT WAIT=30\nSPOLER TIMEOUT=300\n";
+  fs::create_symlink(pasta_ / "sumiu.conf", link);
+  std::ofstream(bom) << "\xEF\xBB\xBFPORT WAIT=30\n";
   struct Volta {
     ~Volta() { ::unsetenv("QUELM_CONFIG"); }
   } volta;
-  // The box's text as the error output quotes it.
+  // The box's text as the error output quotes it (empty: nothing told).
+  const auto ilegivel = [](const fs::path& arquivo, const std::string& motivo) {
+    return "O arquivo de configuração \\\"" + arquivo.string() + "\\\" não pôde ser lido: " + motivo + ".";
+  };
   const std::pair<fs::path, std::string> casos[] = {
-      {pasta, "O arquivo de configuração \\\"" + pasta.string() + "\\\" não pôde ser lido: é uma pasta, não um arquivo."},
+      {pasta, ilegivel(pasta, "é uma pasta, não um arquivo")},
       {chave, "A chave \\\"SPOLER TIMEOUT\\\" na linha 2 do arquivo de configuração \\\"" + chave.string() +
                   "\\\" não é conhecida."},
+      {nenhum, ilegivel(nenhum, "não existe")},
+      {link, ilegivel(link, "é um link para um arquivo que não existe")},
+      {bom, ""},
   };
   for (const auto& [arquivo, texto] : casos) {
     SCOPED_TRACE(arquivo.string());
@@ -767,11 +809,65 @@ TEST_F(QuelmHost, ABadSettingsFileIsToldInOneLineAsTheLibraryLoads) {
     const Execucao r =
         Roda({"print", "ex_impressao_certificado_sanitario_quorvel", "7001", "--preview", (pasta_ / "p").string()});
     EXPECT_EQ(r.status, 0) << r.erros;
-    EXPECT_NE(r.erros.find(texto + "\" -> OK\n"), std::string::npos) << r.erros;
+    if (!texto.empty()) {
+      EXPECT_NE(r.erros.find(texto + "\" -> OK\n"), std::string::npos) << r.erros;
+    }
     std::istringstream linhas(r.erros);
     int contadas = 0;
     for (std::string l; std::getline(linhas, l);) contadas += l.find("configuração") != std::string::npos;
-    EXPECT_EQ(contadas, 1) << r.erros;
+    EXPECT_EQ(contadas, texto.empty() ? 0 : 1) << r.erros;
+  }
+}
+
+// A settings file with a line the library cannot use keeps its good lines,
+// and the variables and options keep their say over them: a FIFO nobody
+// reads is given up after the wait they set, the bad line told once. A bad
+// variable an option stands in for, or an empty password file that
+// QUELM_DB_PASSWORD names while the host connects with --password-file, is
+// not the library's to read and is not told.
+TEST_F(QuelmHost, ASettingsFileWithABadLineKeepsItsGoodLinesUnderTheVariablesAndTheOptions) {
+  const fs::path fifo = pasta_ / "fifo", conf = pasta_ / "quelm.conf", vazia = pasta_ / "senha-vazia";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::ofstream(conf) << "SPOOLER TIMEOUTS=3\nPORT WAIT=2\n";
+  std::ofstream(vazia) << "\n";
+  struct Volta {
+    ~Volta() {
+      for (const char* v : {"QUELM_CONFIG", "QUELM_PORT_WAIT", "QUELM_DB_PASSWORD"}) ::unsetenv(v);
+    }
+  } volta;
+  const std::string recusa = "A chave \\\"SPOOLER TIMEOUTS\\\" na linha 1 do arquivo de configuração \\\"" +
+                             conf.string() + "\\\" não é conhecida.\" -> OK\n";
+  struct Caso {
+    const char* nome;
+    std::vector<std::string> args;
+    std::vector<std::pair<const char*, std::string>> variaveis;
+    int segundos;
+  };
+  const Caso casos[] = {
+      {"the file's good line", {}, {}, 2},
+      {"the variable over the file", {}, {{"QUELM_PORT_WAIT", "4"}}, 4},
+      {"the option over both", {"--port-wait", "1"}, {{"QUELM_PORT_WAIT", "sessenta"}}, 1},
+      {"an empty password file beside --password-file",
+       {},
+       {{"QUELM_PORT_WAIT", "1"}, {"QUELM_DB_PASSWORD", vazia}},
+       1},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    ::setenv("QUELM_CONFIG", conf.c_str(), 1);
+    for (const auto& [nome, valor] : c.variaveis) ::setenv(nome, valor.c_str(), 1);
+    std::vector<std::string> args = {"print", "ex_impressao_certificado_sanitario_quorvel", "7001", "--port",
+                                     fifo.string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Execucao r = Roda(args);
+    for (const auto& [nome, valor] : c.variaveis) ::unsetenv(nome);
+    EXPECT_EQ(r.status, 1) << r.erros;
+    EXPECT_NE(r.erros.find("ninguém leu a porta em " + std::to_string(c.segundos) + " s"), std::string::npos)
+        << r.erros;
+    EXPECT_NE(r.erros.find(recusa), std::string::npos) << r.erros;
+    EXPECT_EQ(r.erros.find(recusa), r.erros.rfind(recusa)) << r.erros;
+    for (const char* outra : {"QUELM_PORT_WAIT", "QUELM_DB_PASSWORD", "PORT WAIT"})
+      EXPECT_EQ(r.erros.find(outra), std::string::npos) << outra << "\n" << r.erros;
   }
 }
 

@@ -233,6 +233,37 @@ TEST_F(NumeracaoTest, APrintWaitingPastTheLockWaitIsRefusedNamingTheCompany) {
   EXPECT_EQ(Sequencia(), 1002);
 }
 
+// The session's lock wait is the print's whatever unit the server shows it
+// in (a day as "1d"): what is left of it after the series bounds the locks
+// that follow. The print took its wait at its start, so what is left lies
+// between the wait less the time the test saw pass and the whole wait.
+TEST_F(NumeracaoTest, EveryLockWaitOfTheSessionBoundsThePrintWhateverUnitTheServerShows) {
+  Nota(1);
+  struct Caso {
+    int ms;
+    const char* mostrada;  // as the server shows it
+  };
+  const Caso casos[] = {{1500, "1500ms"}, {60000, "1min"},      {61000, "61s"},
+                        {3600000, "1h"},  {86399000, "86399s"}, {86400000, "1d"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.mostrada);
+    std::unique_ptr<db::Session> sessao;
+    auto outra = Outra(sessao, "Outra", c.ms);
+    const auto valor = [&](const std::string& sql) { return sessao->Execute(sql, {}).rows.at(0).at(0); };
+    ASSERT_EQ(valor("select current_setting('lock_timeout') from dual").AsString(), c.mostrada);
+    kit::TMarcacoes marcacoes(*outra);
+    const auto inicio = std::chrono::steady_clock::now();
+    marcacoes.Bloqueia({1});
+    const long long passou =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio).count();
+    const double resta = valor("select to_number(setting) from pg_settings where name = 'lock_timeout'").AsFloat();
+    EXPECT_LE(resta, c.ms);
+    EXPECT_GE(resta, static_cast<double>(std::max(1LL, c.ms - passou)));
+    marcacoes.Descarta();
+    EXPECT_FALSE(outra->InTransaction());
+  }
+}
+
 // Sessions outside the series that update the sequence row one after
 // another, each for less than the print's lock wait, queued before it: the
 // print's wait for the row is bounded as a whole by its lock wait (each

@@ -331,11 +331,22 @@ class FilaDaSerie : public QuelmHostNumeracao {
     }
     return true;
   }
+  // How a queued print is given its lock wait: options, or a variable
+  // (NAME=value) of its environment.
+  struct TEspera {
+    std::vector<std::string> opcoes;
+    std::string variavel;
+  };
   // The holder (invoice 0), its spooler (a stand-in for lp, first on the
   // PATH) stopped at the gate once it took the job, then the queued prints
   // of invoices 1 .. 3 in order, each waiting for the series before the
   // next one starts (with `emOrdem`; else all at once).
   void Enfileira(const std::string& espera, bool emOrdem) {
+    const TEspera e{{"--lock-wait", espera}, ""};
+    Enfileira(std::vector<TEspera>{e, e, e}, emOrdem);
+  }
+  // The same with a queued print for each of `esperas`.
+  void Enfileira(const std::vector<TEspera>& esperas, bool emOrdem) {
     const fs::path portao = pasta_ / "portao";
     ASSERT_EQ(::mkfifo(portao.c_str(), 0600), 0);
     fs::create_directories(pasta_ / "bin");
@@ -353,10 +364,14 @@ class FilaDaSerie : public QuelmHostNumeracao {
                                 "run-0", ambiente(0)));
     ASSERT_TRUE(Ate([&] { return fs::exists(pasta_ / "papel-0") && !Le(pasta_ / "papel-0").empty(); }))
         << Le(pasta_ / "run-0.err");
-    for (int r = 1; r < 4; ++r) {
-      execucoes_.push_back(Inicia({"print", "ex_ImpressaoNotaSaidaUlmacenta", kNotas[r], "--answers",
-                                   (pasta_ / "respostas").string(), "--lock-wait", espera},
-                                  "run-" + std::to_string(r), ambiente(r)));
+    for (int r = 1; r <= static_cast<int>(esperas.size()); ++r) {
+      const TEspera& espera = esperas[static_cast<std::size_t>(r - 1)];
+      std::vector<std::string> args = {"print", "ex_ImpressaoNotaSaidaUlmacenta", kNotas[static_cast<std::size_t>(r)],
+                                       "--answers", (pasta_ / "respostas").string()};
+      args.insert(args.end(), espera.opcoes.begin(), espera.opcoes.end());
+      std::vector<std::string> variaveis = ambiente(r);
+      if (!espera.variavel.empty()) variaveis.push_back(espera.variavel);
+      execucoes_.push_back(Inicia(args, "run-" + std::to_string(r), variaveis));
       if (emOrdem) {
         ASSERT_TRUE(Ate([&] { return Esperando() == r; })) << "run " << r << " never waited for the series";
       }
@@ -397,6 +412,23 @@ TEST_F(FilaDaSerie, QueuedPrintsAreServedInTheOrderTheyCame) {
   for (int r = 0; r < 4; ++r) {
     SCOPED_TRACE("run " + std::to_string(r));
     const Execucao& e = execucoes_[static_cast<std::size_t>(r)];
+    ASSERT_EQ(e.status, 0) << e.status << "\n" << Le(e.erros);
+    EXPECT_EQ(Numero(kNotas[static_cast<std::size_t>(r)]), std::to_string(1001 + r));
+    EXPECT_EQ(NumerosDaNota(Le(pasta_ / ("papel-" + std::to_string(r)))),
+              (std::set<std::string>{std::to_string(1001 + r)}));
+  }
+}
+
+// The longest lock wait, a day, given by the option or by the variable: the
+// queued prints wait for the series as long as it is held (here until the
+// test opens the gate) and then print, in turn.
+TEST_F(FilaDaSerie, PrintsWithADaysLockWaitWaitForTheSeriesAndPrint) {
+  ASSERT_NO_FATAL_FAILURE(Enfileira({{{"--lock-wait", "86400"}, ""}, {{}, "QUELM_LOCK_WAIT=86400"}}, true));
+  AbrePortao();
+  for (int r = 0; r < 3; ++r) {
+    SCOPED_TRACE("run " + std::to_string(r));
+    Execucao& e = execucoes_[static_cast<std::size_t>(r)];
+    Espera(e);
     ASSERT_EQ(e.status, 0) << e.status << "\n" << Le(e.erros);
     EXPECT_EQ(Numero(kNotas[static_cast<std::size_t>(r)]), std::to_string(1001 + r));
     EXPECT_EQ(NumerosDaNota(Le(pasta_ / ("papel-" + std::to_string(r)))),
