@@ -1,6 +1,10 @@
 // The print exports, one per line of QUELM_EXPORTACOES_IMPRESSAO: each calls
-// its routine with the host's arguments; nothing before or after.
+// its routine with the host's arguments, the texts it reads composed
+// (rtl::TComposedReads: a text stored with separate accent marks is padded,
+// cut and wrapped by the letters it prints); nothing else before or after.
 #include "bridge/U_Exportacoes.h"
+
+#include "platform/rtl/compose.h"
 
 // The print routines' declarations.
 #include "printing/bills/rotinas.h"
@@ -9,8 +13,11 @@
 #include "printing/sanitary/certificados.h"
 #include "printing/standalone/rotinas.h"
 
-#define QUELM_EXPORTA(tipo, exportacao, rotina)                                                \
+#define QUELM_EXPORTA(tipo, exportacao, rotina)                                               \
   extern "C" __attribute__((visibility("default"))) void exportacao(QUELM_PARAMETROS_##tipo); \
-  void exportacao(QUELM_PARAMETROS_##tipo) { rotina(QUELM_ARGUMENTOS_##tipo); }
+  void exportacao(QUELM_PARAMETROS_##tipo) {                                                  \
+    const rtl::TComposedReads leitura;                                                        \
+    rotina(QUELM_ARGUMENTOS_##tipo);                                                          \
+  }
 QUELM_EXPORTACOES_IMPRESSAO(QUELM_EXPORTA)
 #undef QUELM_EXPORTA

@@ -1,8 +1,8 @@
 // What libquelm_plugin.so exports, as a host calls it: DBSync, LibExit and
 // the print exports. Each print export passes its one or two arguments,
-// unchanged and in the same positions, to one print routine and returns
-// nothing; whatever the routine raises (a silent abort too) returns to the
-// host.
+// unchanged and in the same positions, to one print routine, which reads its
+// texts composed (rtl::TComposedReads), and returns nothing; whatever the
+// routine raises (a silent abort too) returns to the host.
 //
 // QUELM_EXPORTACOES_IMPRESSAO is THE table of the print exports: one line per
 // export, (argument kind, export, routine), kept as one list per print folder

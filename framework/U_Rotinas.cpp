@@ -1,5 +1,6 @@
 #include "framework/U_Rotinas.h"
 
+#include "platform/rtl/compose.h"
 #include "platform/rtl/sysutils.h"
 
 namespace {
@@ -200,10 +201,10 @@ TDataHoraDecomposta DecompoeDataHora(rtl::TDateTime dataHora) {
 
 std::string TrocaCaracteresEspeciais(std::string_view texto) {
   if (texto.empty()) return " ";
-  return MapChars(texto, PrinterSafe);
+  return MapChars(rtl::ComposedText(texto), PrinterSafe);
 }
 
-std::string RetiraAcentos(std::string_view texto) { return MapChars(texto, Unaccented); }
+std::string RetiraAcentos(std::string_view texto) { return MapChars(rtl::ComposedText(texto), Unaccented); }
 
 std::string TrocaCaractere(std::string_view texto, rtl::Char procurar, rtl::Char colocar) {
   const std::string novo = rtl::CharToStr(colocar);

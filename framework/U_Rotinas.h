@@ -61,7 +61,8 @@ std::string MesExtenso(int mes);
 TDataHoraDecomposta DecompoeDataHora(rtl::TDateTime dataHora);
 
 // Printer-safe text: quotes, accented letters and symbols replaced; the empty
-// text gives a single blank.
+// text gives a single blank. Both routines read a letter typed with separate
+// accent marks as the accented letter (rtl::ComposedText).
 std::string TrocaCaracteresEspeciais(std::string_view texto);
 // The 48 accented Portuguese/Latin letters made plain; everything else kept.
 std::string RetiraAcentos(std::string_view texto);

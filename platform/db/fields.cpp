@@ -2,6 +2,7 @@
 
 #include "platform/db/db.h"
 #include "platform/db/names.h"
+#include "platform/rtl/compose.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
 
@@ -19,7 +20,20 @@ const rtl::Variant& TField::Current() const {
   return dataSet_->FieldValue(index_);
 }
 
-rtl::Variant TField::Value() const { return Current(); }
+namespace {
+// The columns whose values are text to read, as a print reads them (not the
+// bytes of a BLOB).
+bool IsPlainText(TFieldType t) {
+  return t == TFieldType::ftString || t == TFieldType::ftFixedChar || t == TFieldType::ftMemo;
+}
+}  // namespace
+
+rtl::Variant TField::Value() const {
+  const rtl::Variant& v = Current();
+  if (rtl::ReadsComposed() && IsPlainText(dataType_) && v.Type() == rtl::VarType::String)
+    return rtl::Variant(rtl::AsRead(v.AsString()));
+  return v;
+}
 
 void TField::SetValue(const rtl::Variant& v) { Store(Coerce(v)); }
 
@@ -34,7 +48,9 @@ bool TField::IsNull() const {
 
 bool TField::CanModify() const { return !ReadOnly && dataSet_->CanModify(); }
 
-std::string TField::AsString() const { return rtl::VarToStr(Current()); }
+std::string TField::AsString() const {
+  return IsPlainText(dataType_) ? rtl::AsRead(rtl::VarToStr(Current())) : rtl::VarToStr(Current());
+}
 void TField::SetAsString(std::string_view s) { SetValue(rtl::Variant(s)); }
 
 namespace {

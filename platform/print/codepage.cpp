@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/rtl/compose.h"
 #include "platform/rtl/sysutils.h"
 
 namespace prn {
@@ -102,29 +103,6 @@ const icu::Normalizer2& Normalizer(bool composing) {
   return *n;
 }
 
-// A mark that sits on the letter before it and takes no column of its own.
-bool IsMark(char32_t c) {
-  const auto u = static_cast<UChar32>(c);
-  return u_getCombiningClass(u) != 0 || u_charType(u) == U_NON_SPACING_MARK;
-}
-
-// The text composed (NFC), each letter typed with separate accent marks the
-// one character for it; a mark no letter takes is dropped.
-std::u32string Composed(std::u32string cs) {
-  if (std::all_of(cs.begin(), cs.end(), [](char32_t c) { return c < 0x300; })) return cs;
-  icu::UnicodeString in;
-  for (char32_t c : cs) in.append(static_cast<UChar32>(c));
-  UErrorCode err = U_ZERO_ERROR;
-  const icu::UnicodeString out = Normalizer(true).normalize(in, err);
-  if (U_FAILURE(err)) throw rtl::Exception(std::string("ICU: ") + u_errorName(err));
-  cs.clear();
-  for (int32_t i = 0; i < out.length(); i = out.moveIndex32(i, 1)) {
-    const auto c = static_cast<char32_t>(out.char32At(i));
-    if (!IsMark(c)) cs += c;
-  }
-  return cs;
-}
-
 // ICU's ASCII spelling of the Latin letters (Ł -> L, Œ -> OE); one
 // instance a thread, made the first time a letter needs it.
 icu::Transliterator* LatinAscii() {
@@ -170,7 +148,7 @@ char32_t CharIn(char32_t c, bool (*has)(char32_t)) {
 }  // namespace
 
 std::u32string PrinterChars(std::string_view utf8) {
-  std::u32string cs = Composed(rtl::ToChars(utf8));
+  std::u32string cs = rtl::ComposedChars(rtl::ToChars(utf8));
   for (char32_t& c : cs) c = CharIn(c, InPC850);
   return cs;
 }
@@ -206,6 +184,6 @@ std::string ToWinAnsi(std::u32string_view chars) {
   return out;
 }
 
-std::string ToWinAnsi(std::string_view utf8) { return ToWinAnsi(Composed(rtl::ToChars(utf8))); }
+std::string ToWinAnsi(std::string_view utf8) { return ToWinAnsi(rtl::ComposedChars(rtl::ToChars(utf8))); }
 
 }  // namespace prn

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/compose.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dump.h"
 #include "platform/ui/forms.h"
@@ -153,6 +154,8 @@ bool TControl::EnabledChain() const {
     if (!c->enabled_) return false;
   return true;
 }
+
+std::string TControl::Text() const { return rtl::AsRead(text_); }
 
 void TControl::SetText(const std::string& s) {
   if (s == text_) return;

@@ -143,10 +143,10 @@ class TControl : public rtl::TComponent, public IPublished {
   bool EnabledChain() const;
 
   // Caption and Text are the control's window text: a label's or a button's
-  // caption, an edit's contents.
+  // caption, an edit's contents. Text reads as a print reads it (rtl::AsRead).
   virtual std::string Caption() const { return text_; }
   virtual void SetCaption(const std::string& s) { SetText(s); }
-  virtual std::string Text() const { return text_; }
+  virtual std::string Text() const;
   virtual void SetText(const std::string& s);
 
   TColor Color() const { return color_; }

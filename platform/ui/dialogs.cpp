@@ -9,6 +9,7 @@ extern char** environ;
 
 #include <algorithm>
 
+#include "platform/rtl/compose.h"
 #include "platform/ui/dump.h"
 #include "platform/ui/silang.h"
 
@@ -128,7 +129,7 @@ bool InputQuery(const std::string& caption, const std::string& prompt, std::stri
     DialogScope scope;
     ok = Application->DialogDriver().InputQuery(caption, prompt, answer);
   }
-  if (ok) value = answer;
+  if (ok) value = rtl::AsRead(std::move(answer));
   return ok;
 }
 

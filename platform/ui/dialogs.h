@@ -101,7 +101,8 @@ class TDefaultDialogDriver : public TDialogDriver {
 TModalResult MessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons, int helpCtx = 0);
 // An OK box captioned with the application title.
 void ShowMessage(const std::string& msg);
-// The answer, or `defaultValue` when cancelled.
+// The answer (as a print reads it, rtl::AsRead), or `defaultValue` when
+// cancelled.
 std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& defaultValue);
 bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value);
 // The printer-setup dialog of the print component.

@@ -134,7 +134,10 @@ std::vector<std::string> SqlDevolucoes(const TOpcoesDevolucao& o, bool proprieda
             "   AND CLIENTE.CODIGO_CLIENTE = NOTA_ENTRADA.CODIGO_CLIENTE ",
             "   AND NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA = DEVOLUCAO_CLIENTE.SEQUENCIAL_NOTA_ENTRADA ",
             "   AND DEVOLUCAO_CLIENTE.ID_DEVOLUCAO_CLIENTE IN (select numero from quelm.clausula_in where chave = 0) "});
-  if (o.OrdemEntrada) s.push_back(" ORDER BY NOTA_ENTRADA.NOTA_ENTRADA ");
+  // Without an order of its own, the run's returns in the order of their keys
+  // (not the table's storage order, which updates change).
+  s.push_back(o.OrdemEntrada ? " ORDER BY NOTA_ENTRADA.NOTA_ENTRADA "
+                             : " ORDER BY DEVOLUCAO_CLIENTE.ID_DEVOLUCAO_CLIENTE ");
   return s;
 }
 

@@ -79,7 +79,7 @@ struct TOpcoesDevolucao {
   bool Substituicao = false;        // BASE_ICMS_SUBSTITUICAO and IMPOSTO_ICMS_SUBSTITUICAO after VALOR_TOTAL_IPI
   bool VolumesZero = false;         // QUANTIDADE_VOLUMES the constant 0
   bool ClienteProprio = false;      // RAZAO_SOCIAL_CLIENTE and CGC_CLIENTE as the client row has them
-  bool OrdemEntrada = false;        // ordered by the entry invoice's number
+  bool OrdemEntrada = false;        // ordered by the entry invoice's number, else by the return's key
   bool TipoPessoaTransportadora = false;  // TIPO_PESSOA_TRANSP, the carrier entity's kind, after RAMO_ATIVIDADE
 };
 

@@ -211,6 +211,9 @@ std::vector<std::string> ConsultaPrincipal(const TConsulta& c) {
     l.push_back("   AND CP.SEQUENCIAL_CONDICAO_PAGAMENTO (+) = NOTA_SAIDA.SEQUENCIAL_CONDICAO_PAGAMENTO ");
     l.push_back("   AND EC.ID_ESPECIE_COBRANCA (+) = NOTA_SAIDA.ID_ESPECIE_COBRANCA ");
   }
+  // The run's invoices in the order of their keys, whatever order the table
+  // keeps its rows in: a reprint comes out as the first print did.
+  l.push_back(" ORDER BY NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA ");
   return l;
 }
 

@@ -43,6 +43,7 @@ struct TConsulta {
   bool NomePropriedade = false;
   bool ValorIss = false;  // VALOR_ISS (the items' ISS) after IMPOSTO_ICMS
 };
+// The shared main query, its rows in the order of the invoices' keys.
 std::vector<std::string> ConsultaPrincipal(const TConsulta& c);
 
 // The main query of the forms that read the client's own address (no

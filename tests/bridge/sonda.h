@@ -5,6 +5,7 @@ struct TChamadaSonda {
   const char* Rotina = nullptr;  // the routine that ran
   int Argumentos = 0;
   const void* Argumento[2] = {nullptr, nullptr};
+  bool LeituraComposta = false;  // it ran inside rtl::TComposedReads
 };
 
 // Exported by the test build.

@@ -16,6 +16,7 @@
 #include "host/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
 #include "platform/db/dbtables.h"
 #include "platform/print/rdprint.h"
+#include "platform/rtl/compose.h"
 #include "printing/bills/rotinas.h"
 #include "printing/outgoing/rotinas.h"
 #include "printing/return/rotinas.h"
@@ -45,6 +46,7 @@ template <class... A>
 void Registra(const char* rotina, A*... argumentos) {
   gUltima = TChamadaSonda{};
   gUltima.Rotina = rotina;
+  gUltima.LeituraComposta = rtl::ReadsComposed();
   const void* lista[] = {argumentos...};
   gUltima.Argumentos = static_cast<int>(sizeof...(A));
   for (int i = 0; i < gUltima.Argumentos; ++i) gUltima.Argumento[i] = lista[i];

@@ -1,8 +1,8 @@
 // libquelm_plugin.so as the host loads it: every export of the table
-// resolves and hands its arguments to its routine unchanged; load, DBSync
-// and LibExit run on the host's session and leave it open; a certificate
-// prints through its export on the host's form, and what the routine raises
-// comes back to the host as it was raised.
+// resolves and hands its arguments to its routine unchanged, the texts it
+// reads composed; load, DBSync and LibExit run on the host's session and
+// leave it open; a certificate prints through its export on the host's form,
+// and what the routine raises comes back to the host as it was raised.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -74,7 +74,7 @@ TEST(Plugin, AnErrorOfTheLibraryReachesTheHostAsItsOwnCopyThatOutlivesTheUnload)
   EXPECT_EQ(DoHost([] { return 7; }), 7);
 }
 
-TEST(Plugin, EachExportHandsItsArgumentsToItsRoutineUnchanged) {
+TEST(Plugin, EachExportHandsItsArgumentsToItsRoutineUnchangedWithItsTextsReadComposed) {
   void* sonda = ::dlopen(QUELM_PLUGIN_SONDA, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(sonda, nullptr) << ::dlerror();
   auto ultima = reinterpret_cast<TSondaUltima>(::dlsym(sonda, "quelm_sonda_ultima"));
@@ -92,6 +92,7 @@ TEST(Plugin, EachExportHandsItsArgumentsToItsRoutineUnchanged) {
     const TChamadaSonda& c = *ultima();
     ASSERT_NE(c.Rotina, nullptr);
     EXPECT_STREQ(c.Rotina, e.Rotina);
+    EXPECT_TRUE(c.LeituraComposta);
     ASSERT_EQ(c.Argumentos, Argumentos(e.Tipo));
     EXPECT_EQ(c.Argumento[0], a);
     if (c.Argumentos == 2) {

@@ -142,6 +142,9 @@ TEST(Caracteres, TrocaCaracteresEspeciais) {
       {"š ¨ ® ¹", "š ¨ ® ¹"},
       {"ABC xyz 0123 -/.,;:!?()[]", "ABC xyz 0123 -/.,;:!?()[]"},
       {"tab\there\r\n", "tab\there\r\n"},
+      // letters typed with separate accent marks: the accented letter's replacement
+      {"CORAC\u0327A\u0303O BOVINO PEC\u0327A", "CORACAO BOVINO PECA"},
+      {"U\u0308 e\u0301 x\u0301", "Ü e x"},  // a kept letter; a mark no letter takes dropped
   };
   for (const auto& r : rows) EXPECT_EQ(TrocaCaracteresEspeciais(r.text), r.expected) << r.text;
 }
@@ -160,6 +163,7 @@ TEST(Caracteres, RetiraAcentos) {
       {"ÅÆØÝß åæøýÿ", "ÅÆØÝß åæøýÿ"},  // left alone
       {"\"º°ª\"", "\"º°ª\""},
       {"", ""},
+      {"Ac\u0327a\u0303o Na\u0303o A\u030A", "Acao Nao Å"},  // separate accent marks
   };
   for (const auto& r : rows) EXPECT_EQ(RetiraAcentos(r.text), r.expected) << r.text;
 }

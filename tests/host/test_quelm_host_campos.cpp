@@ -1,19 +1,21 @@
 // quelm-host on the demo data, every field read back from the ESC/P stream
 // that reaches the port: the Mervaso standalone form in the host's page, the
 // client's CNPJ of the forms that cut it by position, an accented text cut
-// by characters, the fields typed with --set, and the preview files of a
-// layout that always previews.
+// by characters, a decomposed text printed as its composed twin, the fields
+// typed with --set, and the preview files of a layout that always previews.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/db/session.h"
+#include "platform/print/codepage.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/rtl/variant.h"
 #include "tests/host/dados_demo.h"
@@ -67,6 +69,11 @@ class QuelmHostCampos : public ::testing::Test {
   // The export printed to a port file, with the answers given, read back.
   TDecodedEscP Porta(const std::vector<std::string>& args, const std::string& respostas = "",
                      Execucao* execucao = nullptr) {
+    return DecodeEscP(Bytes(args, respostas, execucao));
+  }
+  // The same: the bytes that reached the port.
+  std::string Bytes(const std::vector<std::string>& args, const std::string& respostas = "",
+                    Execucao* execucao = nullptr) {
     const fs::path porta = pasta_ / "lpt.prn", arquivo = pasta_ / "respostas";
     fs::remove(porta);
     std::ofstream(arquivo) << respostas;
@@ -77,7 +84,7 @@ class QuelmHostCampos : public ::testing::Test {
     if (execucao != nullptr) *execucao = r;
     EXPECT_EQ(r.fim, 0) << r.fim << "\n" << r.erros;
     EXPECT_EQ(r.erros.find("cannot hold it"), std::string::npos) << r.erros;
-    return DecodeEscP(Le(porta));
+    return Le(porta);
   }
   std::string Um(const std::string& sql) {
     const auto r = sessao_->Execute(sql, {});
@@ -245,6 +252,184 @@ TEST_F(QuelmHostCampos, TheSaltrevoPreviewOnTheWayToThePortLeavesNoFileAndItsSet
   EXPECT_EQ(r.saida.find("printed: "), std::string::npos) << r.saida;
   EXPECT_TRUE(!fs::exists(porta) || fs::file_size(porta) == 0);
   EXPECT_TRUE(fs::is_empty(pasta_ / "tmp"));
+}
+
+}  // namespace
+
+namespace {
+
+// The text with each accented letter typed as its plain letter and a
+// combining accent, as text pasted from some systems arrives.
+std::string Decomposto(std::string texto) {
+  const char* const letras[][2] = {
+      {"Ã", "A\u0303"}, {"Õ", "O\u0303"}, {"Ç", "C\u0327"}, {"Á", "A\u0301"}, {"É", "E\u0301"}, {"Í", "I\u0301"},
+      {"Ó", "O\u0301"}, {"Ú", "U\u0301"}, {"Â", "A\u0302"}, {"Ê", "E\u0302"}, {"Ô", "O\u0302"},
+  };
+  for (const auto& l : letras) texto = rtl::StringReplace(texto, l[0], l[1], rtl::rfReplaceAll);
+  return texto;
+}
+
+// The bytes with every time of day ("21:41:13", the database's clock some
+// forms print) as "--:--:--".
+std::string SemHora(const std::string& bytes) {
+  static const std::regex hora("[0-9]{2}:[0-9]{2}:[0-9]{2}");
+  return std::regex_replace(bytes, hora, "--:--:--");
+}
+
+// The column (from 1) of the line of `bytes` at which `texto` starts; 0 when
+// it is not there.
+int ColunaNaLinha(const std::string& bytes, const std::string& texto) {
+  const std::size_t p = bytes.find(texto);
+  if (p == std::string::npos) return 0;
+  const std::size_t fim = bytes.rfind("\r\n", p);
+  return static_cast<int>(p - (fim == std::string::npos ? 0 : fim + 2)) + 1;
+}
+
+// A text stored decomposed prints byte for byte as its composed twin: every
+// layout pads, cuts, slices, wraps and replaces the letters it prints. Each
+// text-file layout, and an ESC/P layout for each of those routines, printed
+// (as a reprint) with composed texts and again with their decomposed twins.
+TEST_F(QuelmHostCampos, ADecomposedTextPrintsTheBytesOfItsComposedTwin) {
+  const fs::path antes = fs::current_path();
+  fs::current_path(pasta_);  // where the Bruxenal layout writes "Nota.txt"
+  struct Volta {
+    fs::path pasta;
+    ~Volta() { fs::current_path(pasta); }
+  } volta{antes};
+  const auto cliente = [](const char* coluna, const char* nota) {
+    return std::string("UPDATE QUELM_FIN.CLIENTE SET ") + coluna +
+           " = :T WHERE CODIGO_CLIENTE = (SELECT CODIGO_CLIENTE FROM QUELM_MAT.NOTA_SAIDA WHERE "
+           "SEQUENCIAL_NOTA_SAIDA = " +
+           nota + ")";
+  };
+  const auto nota = [](const char* coluna, const char* chave) {
+    return std::string("UPDATE QUELM_MAT.NOTA_SAIDA SET ") + coluna + " = :T WHERE SEQUENCIAL_NOTA_SAIDA = " + chave;
+  };
+  const auto itens = [](const char* chave) {
+    return std::string("UPDATE QUELM_MAT.ITEM_NOTA_SERVICO SET DESCRICAO = :T WHERE SEQUENCIAL_NOTA_SAIDA = ") + chave;
+  };
+  const std::string endereco = "RUA SÃO JOÃO DA BOA VISTA", bairro = "JARDIM SÃO JOSÉ", cidade = "SÃO JOSÉ DOS CAMPOS",
+                    razao = "AÇOUGUE E FRIGORÍFICO SÃO JOÃO LTDA", peca = "CORAÇÃO BOVINO PEÇA CONGELADA",
+                    observacao =
+                        "MERCADORIA ENTREGUE EM CAMINHÃO FRIGORÍFICO, CONSERVAÇÃO A -18 GRAUS; NÃO ACEITAMOS "
+                        "DEVOLUÇÃO APÓS A CONFERÊNCIA DA CARGA NA RECEPÇÃO DO ARMAZÉM DE SÃO JOSÉ DOS CAMPOS, "
+                        "CONFORME AS CONDIÇÕES DO PEDIDO.";
+  struct TTexto {
+    std::string Sql;  // an UPDATE that stores :T
+    std::string Texto;
+  };
+  struct TCaso {
+    const char* Nome;  // the layout and the routines its texts go through
+    std::vector<std::string> Impressao;
+    const char* Respostas;
+    std::vector<TTexto> Textos;
+    std::string Impresso;                 // printed as it stands
+    int Coluna = 0;                       // where it starts in its line of a text file
+    std::size_t Paginas = 0;              // the pages of an ESC/P stream
+    std::vector<std::string> Antes = {};  // run once before the prints
+  };
+  // The invoice's goods doubled.
+  const auto maisBens = [](const char* chave) {
+    const std::string colunas =
+        "SEQUENCIAL_NOTA_SAIDA, CODIGO_PRODUTO, DESCRICAO, UNIDADE, CODIGO_UNIDADE_MEDIDA, QUANTIDADE, PESO, "
+        "VALOR_UNITARIO, VALOR_TOTAL, CODIGO_SITUACAO_TRIBUTARIA, TIPO";
+    return "INSERT INTO QUELM_MAT.ITEM_NOTA_SERVICO (" + colunas + ") SELECT " + colunas +
+           " FROM QUELM_MAT.ITEM_NOTA_SERVICO WHERE TIPO = 'P' AND SEQUENCIAL_NOTA_SAIDA = " + chave;
+  };
+  const TCaso casos[] = {
+      {"Ostravene duplicata: address and city padded",
+       {"print", "ex_impressao_duplicata_ostravene", "592001"},
+       "",
+       {{cliente("ENDERECO", "592001"), endereco},
+        {cliente("BAIRRO", "592001"), bairro},
+        {cliente("CIDADE", "592001"), cidade}},
+       bairro,
+       116},
+      {"Saltrevo duplicata",
+       {"print", "ex_impressao_duplicata_saltrevo", "500101"},
+       "",
+       {{cliente("RAZAO_SOCIAL", "500101"), razao},
+        {cliente("ENDERECO", "500101"), endereco},
+        {cliente("CIDADE", "500101"), cidade}},
+       razao,
+       48},
+      {"Mervaso duplicata",
+       {"print", "ex_impressao_duplicata_mervaso", "500107"},
+       "",
+       {{cliente("RAZAO_SOCIAL", "500107"), razao},
+        {cliente("ENDERECO", "500107"), endereco},
+        {cliente("CIDADE", "500107"), cidade}},
+       razao,
+       48},
+      {"Bruxenal Nota.txt: client block and items padded, observation cut",
+       {"print", "ex_impressao_nota_avulsa_bruxenal", "520127"},
+       "",
+       {{cliente("RAZAO_SOCIAL", "520127"), razao},
+        {cliente("ENDERECO", "520127"), endereco},
+        {cliente("BAIRRO", "520127"), bairro},
+        {cliente("CEP", "520127"), "12245-010"},
+        {itens("520127"), peca},
+        {nota("OBSERVACOES_CORPO", "520127"), observacao}},
+       "12245-010",
+       57},
+      {"Quorvel certificate: the place of shipment right-aligned",
+       {"print", "ex_impressao_certificado_sanitario_quorvel", "7001"},
+       "",
+       {{"UPDATE QUELM_FIS.EMPRESA SET CIDADE = :T WHERE CODIGO_EMPRESA = 1", "SÃO JOSÉ DO RIO PRETO"}},
+       "SÃO JOSÉ DO RIO PRETO"},
+      {"Quorvel outgoing invoice: the description's first 40 letters",
+       {"print", "ex_impressao_nota_saida_quorvel", "510108"},
+       "printer-setup print\n",
+       {{"UPDATE QUELM_VEN.PRODUTO SET DESCRICAO_FATURAMENTO = :T WHERE SEQUENCIAL_PRODUTO IN (SELECT "
+         "SEQUENCIAL_PRODUTO FROM QUELM_VEN.ITEM_SAIDA_PRODUTO WHERE SEQUENCIAL_NOTA_SAIDA = 510108)",
+         "CORAÇÃO BOVINO CONGELADO PEÇA INTEIRA ESPECIAL"}},
+       "CORAÇÃO BOVINO CONGELADO PEÇA INTEIRA ES"},
+      {"Ludovena standalone invoice: the body observation in slices of 80",
+       {"print", "ex_impressao_nota_avulsa_ludovena", "540001"},
+       "",
+       {{nota("OBSERVACOES_CORPO", "540001"), observacao}},
+       rtl::Copy(observacao, 81, 80)},
+      {"Ostravene outgoing invoice: the body observation wrapped at 61",
+       {"print", "ex_impressao_nota_saida_ostravene", "577107"},
+       "print ok\n",
+       {{nota("OBSERVACOES_CORPO", "577107"), observacao}},
+       "NÃO ACEITAMOS"},
+      {"Quorvel standalone invoice: the descriptions made printer-safe",
+       {"print", "ex_impressao_nota_avulsa_quorvel", "520101"},
+       "printer-setup print\n",
+       {{itens("520101"), peca}},
+       "CORACAO BOVINO PECA CONGELADA"},
+      {"Ombrix standalone invoice: eight goods of 45 letters in slices of 45, one line each",
+       {"print", "ex_impressao_nota_avulsa_ombrix", "570117"},
+       "print ok\nprinter-setup print\n",
+       {{itens("570117"), "CORAÇÃO BOVINO CONGELADO EM PEÇAS ESPECIAIS A"}},
+       "CORACAO BOVINO CONGELADO EM PECAS ESPECIAIS A",
+       0,
+       1,
+       {maisBens("570117"), maisBens("570117")}},
+  };
+  for (const TCaso& c : casos) {
+    SCOPED_TRACE(c.Nome);
+    for (const std::string& sql : c.Antes) sessao_->Execute(sql, {});
+    const auto guarda = [&](bool decompostos) {
+      for (const TTexto& t : c.Textos)
+        sessao_->Execute(t.Sql, {{"T", db::TFieldType::ftString, decompostos ? Decomposto(t.Texto) : t.Texto}});
+    };
+    guarda(false);
+    Bytes(c.Impressao, c.Respostas);  // the first print numbers and marks what it prints
+    const std::string composto = SemHora(Bytes(c.Impressao, c.Respostas));
+    const std::string impresso = prn::ToPC850(c.Impresso);
+    ASSERT_NE(composto.find(impresso), std::string::npos) << composto;
+    if (c.Coluna != 0) {
+      EXPECT_EQ(ColunaNaLinha(composto, impresso), c.Coluna);
+    }
+    guarda(true);
+    const std::string decomposto = SemHora(Bytes(c.Impressao, c.Respostas));
+    EXPECT_EQ(decomposto, composto);
+    if (c.Paginas != 0) {
+      EXPECT_EQ(DecodeEscP(decomposto).Pages.size(), c.Paginas);
+    }
+  }
 }
 
 }  // namespace

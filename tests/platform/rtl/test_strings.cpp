@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "platform/rtl/compose.h"
 #include "platform/rtl/sysutils.h"
 
 using namespace rtl;
@@ -212,4 +213,47 @@ TEST(Exceptions, AbortIsTheSilentException) {
   const Exception& base = c;
   EXPECT_EQ(base.ClassName(), "EConvertError");
   EXPECT_STREQ(base.what(), "x");
+}
+
+TEST(Utf8, ComposedTextGivesTheLettersAsTheyPrint) {
+  struct Row {
+    const char* s;
+    const char* expected;
+  } rows[] = {
+      {"", ""},
+      {"RUA SAO JOAO 12", "RUA SAO JOAO 12"},
+      {"RUA SÃO JOÃO", "RUA SÃO JOÃO"},              // composed already
+      {"RUA SA\u0303O JOA\u0303O", "RUA SÃO JOÃO"},  // a letter and its accent
+      {"CORAC\u0327A\u0303O", "CORAÇÃO"},
+      {"a\u0323\u0302", "ậ"},  // two marks, in any order
+      {"a\u0302\u0323", "ậ"},
+      {"q\u0303 \u0301x", "q x"},  // marks no letter takes are dropped
+      {"A\u030A\xFF"
+       "C\u0327",
+       "Å\xFF"
+       "Ç"},                       // a malformed byte stays where it was
+      {"\u1100\u1161", "\uAC00"},  // Hangul jamo compose too
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(ComposedText(r.s), r.expected) << r.s;
+    EXPECT_EQ(ComposedChars(ToChars(r.s)), ToChars(r.expected)) << r.s;
+  }
+  EXPECT_EQ(Length(ComposedText("RUA SA\u0303O JOA\u0303O")), 12);
+}
+
+TEST(Utf8, TextsReadComposedOnlyWhileAScopeLivesAndScopesNest) {
+  const std::string decomposto = "PEC\u0327A";
+  EXPECT_FALSE(ReadsComposed());
+  EXPECT_EQ(AsRead(decomposto), decomposto);
+  {
+    const TComposedReads fora;
+    {
+      const TComposedReads dentro;
+      EXPECT_EQ(AsRead(decomposto), "PEÇA");
+    }
+    EXPECT_TRUE(ReadsComposed());
+    EXPECT_EQ(AsRead(decomposto), "PEÇA");
+  }
+  EXPECT_FALSE(ReadsComposed());
+  EXPECT_EQ(AsRead(decomposto), decomposto);
 }

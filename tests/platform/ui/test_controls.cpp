@@ -2,7 +2,9 @@
 #include <fstream>
 #include <memory>
 
+#include "platform/rtl/compose.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/ui/dialogs.h"
 #include "tests/platform/ui/ui_fixture.h"
 
 namespace {
@@ -45,6 +47,27 @@ TEST_F(ControlTest, EditTypingHonoursReadOnlyCharCaseAndMaxLength) {
   e->SetText("código");  // assigned text: case applies, length does not
   EXPECT_EQ(e->Text(), "CÓDIGO");
   EXPECT_FALSE(e->Modified());
+}
+
+// What a print reads from a form: an edit's and a memo's text and an input
+// box's answer composed while the print runs, as typed outside it.
+TEST_F(ControlTest, InsideComposedReadsEditsMemosAndInputBoxesReadComposed) {
+  const std::string nfd = "PLACA SA\u0303O", nfc = "PLACA SÃO";
+  auto* memo = Add<TMemo>("Memo1");
+  edit->SetText(nfd);
+  memo->SetText(nfd + "\r\n" + nfd);
+  EXPECT_EQ(edit->Text(), nfd);
+  driver.AnswerInput(nfd);
+  EXPECT_EQ(InputBox("Placa", "", ""), nfd);
+  {
+    const rtl::TComposedReads impressao;
+    EXPECT_EQ(edit->Text(), nfc);
+    EXPECT_EQ(memo->Text(), nfc + "\r\n" + nfc);
+    EXPECT_EQ(memo->Lines().Count(), 2);
+    driver.AnswerInput(nfd);
+    EXPECT_EQ(InputBox("Placa", "", ""), nfc);
+  }
+  EXPECT_EQ(edit->Text(), nfd);
 }
 
 TEST_F(ControlTest, CheckBoxRunsOnClickWhenItsStateChangesByCodeOrUser) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/db/dbtables.h"
+#include "platform/rtl/compose.h"
 #include "platform/rtl/datetime.h"
 #include "tests/platform/db/datalayer/fake_session.h"
 
@@ -423,6 +424,39 @@ TEST_F(QueryTest, FieldsConvertAndFormatTheirValues) {
   EXPECT_EQ(static_cast<TBlobField*>(q.FieldByName("FOTO"))->BlobSize(), 2);
   EXPECT_EQ(q.FieldByName("OBS")->DisplayText(), "(memo)");
   EXPECT_EQ(q.FieldByName("OBS")->DisplayLabel(), "OBS");
+}
+
+// A print reads the texts it lays out composed; the bytes of a BLOB, the
+// values as read and every read outside a print stay as the database gave them.
+TEST_F(QueryTest, InsideComposedReadsTextFieldsReadComposedAndNothingElseChanges) {
+  const std::string nfd = "SA\u0303O JOA\u0303O", blob = "A\u0303\x01";
+  fake.session.handler = [&](std::string_view, const std::vector<BindValue>&) {
+    return Result({{"TEXTO", TFieldType::ftString, 20},
+                   {"FIXO", TFieldType::ftFixedChar, 20},
+                   {"OBS", TFieldType::ftMemo},
+                   {"FOTO", TFieldType::ftBlob}},
+                  {{nfd, nfd, nfd, blob}});
+  };
+  q.SQL().SetText("select * from t");
+  q.Open();
+  const auto leituras = [&] {
+    std::vector<std::string> out;
+    for (const char* nome : {"TEXTO", "FIXO", "OBS"}) {
+      TField* f = q.FieldByName(nome);
+      out.insert(out.end(), {f->AsString(), f->Value().AsString(), f->Text(), q.FieldValues(nome).AsString()});
+    }
+    return out;
+  };
+  EXPECT_EQ(leituras(), std::vector<std::string>(12, nfd));
+  {
+    const rtl::TComposedReads impressao;
+    EXPECT_EQ(leituras(), std::vector<std::string>(12, "SÃO JOÃO"));
+    EXPECT_EQ(q.FieldByName("TEXTO")->DisplayText(), "SÃO JOÃO");
+    EXPECT_EQ(q.FieldByName("TEXTO")->OldValue().AsString(), nfd);
+    EXPECT_EQ(q.FieldByName("FOTO")->AsString(), blob);
+    EXPECT_EQ(q.FieldByName("FOTO")->Value().AsString(), blob);
+  }
+  EXPECT_EQ(leituras(), std::vector<std::string>(12, nfd));
 }
 
 TEST_F(QueryTest, ReadRecordShowsAnotherRowWithoutMoving) {

@@ -1,0 +1,87 @@
+// Composed text (ICU's NFC) and the reads of a print.
+#include "platform/rtl/compose.h"
+
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+
+#include "platform/rtl/sysutils.h"
+#include "platform/rtl/utf8.h"
+
+namespace rtl {
+
+namespace {
+
+const icu::Normalizer2& Nfc() {
+  UErrorCode err = U_ZERO_ERROR;
+  const icu::Normalizer2* n = icu::Normalizer2::getNFCInstance(err);
+  if (U_FAILURE(err) || n == nullptr) throw Exception("ICU: Unicode normalization data missing");
+  return *n;
+}
+
+// A mark that sits on the letter before it and takes no column of its own.
+bool IsMark(Char c) {
+  const auto u = static_cast<UChar32>(c);
+  return u_getCombiningClass(u) != 0 || u_charType(u) == U_NON_SPACING_MARK;
+}
+
+// Every character below U+0300 is composed already and no mark; in UTF-8
+// such a text has no byte from 0xCC on.
+bool Composed(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char b) { return static_cast<unsigned char>(b) < 0xCC; });
+}
+
+thread_local int composedReads = 0;
+
+}  // namespace
+
+std::u32string ComposedChars(std::u32string cs) {
+  if (std::all_of(cs.begin(), cs.end(), [](Char c) { return c < 0x300; })) return cs;
+  icu::UnicodeString in;
+  for (Char c : cs) in.append(static_cast<UChar32>(c));
+  UErrorCode err = U_ZERO_ERROR;
+  const icu::UnicodeString out = Nfc().normalize(in, err);
+  if (U_FAILURE(err)) throw Exception(std::string("ICU: ") + u_errorName(err));
+  cs.clear();
+  for (int32_t i = 0; i < out.length(); i = out.moveIndex32(i, 1)) {
+    const auto c = static_cast<Char>(out.char32At(i));
+    if (!IsMark(c)) cs += c;
+  }
+  return cs;
+}
+
+std::string ComposedText(std::string_view s) {
+  if (Composed(s)) return std::string(s);
+  std::string out;
+  out.reserve(s.size());
+  std::u32string run;
+  const auto flush = [&] {
+    for (Char c : ComposedChars(std::move(run))) utf8::Append(out, c);
+    run.clear();
+  };
+  for (size_t i = 0; i < s.size();) {
+    const size_t start = i;
+    const Char c = utf8::Next(s, i);
+    if (c == 0xFFFD && i - start == 1) {  // a malformed byte stays as it is
+      flush();
+      out.push_back(s[start]);
+      continue;
+    }
+    run.push_back(c);
+  }
+  flush();
+  return out;
+}
+
+TComposedReads::TComposedReads() { ++composedReads; }
+TComposedReads::~TComposedReads() { --composedReads; }
+bool ReadsComposed() { return composedReads > 0; }
+
+std::string AsRead(std::string s) {
+  if (composedReads == 0 || Composed(s)) return s;
+  return ComposedText(s);
+}
+
+}  // namespace rtl
