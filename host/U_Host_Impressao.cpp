@@ -16,6 +16,7 @@
 
 #include "host/U_Devolucao_Nota_Saida.h"
 #include "host/U_Host_Biblioteca.h"
+#include "host/U_Host_Saida.h"
 #include "host/U_Nota_Avulsa.h"
 #include "host/U_Nota_Faturada.h"
 #include "host/U_Nota_Faturada_Detalhe_Impressao.h"
@@ -234,24 +235,23 @@ bool Incerto() {
 // (the notices it took and each document's line), then takes the signal's
 // course. The lines are kept written out as the run settles them, so that
 // the handler only copies them; they change with the ending signals held
-// back. A signal the process was started to ignore stays ignored.
+// back. The handler's writes never wait on the output: a pipe nobody reads
+// takes what fits within a short bound, and the process ends all the same
+// (its session, and the series it holds or waits for, go with it). A signal
+// the process was started to ignore stays ignored.
 constexpr int kSinaisFim[] = {SIGTERM, SIGINT, SIGHUP};
+constexpr long long kEsperaDasLinhasMs = 2000;
 std::string linhasResolvidas;
 char avisoSinal[3][64];
+const TEscritaSemEspera* saidaSinal = nullptr;
+const TEscritaSemEspera* errosSinal = nullptr;
 
 extern "C" void TerminaComOResolvido(int sinal) {
-  auto escreve = [](int fd, const char* texto, std::size_t n) {
-    while (n > 0) {
-      const ssize_t w = ::write(fd, texto, n);
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) return;
-      texto += w;
-      n -= static_cast<std::size_t>(w);
-    }
-  };
-  escreve(STDOUT_FILENO, linhasResolvidas.data(), linhasResolvidas.size());
+  const long long prazo = AgoraMs() + kEsperaDasLinhasMs;
+  if (saidaSinal != nullptr) saidaSinal->EscreveAte(linhasResolvidas.data(), linhasResolvidas.size(), prazo);
   for (int i = 0; i < 3; ++i)
-    if (kSinaisFim[i] == sinal) escreve(STDERR_FILENO, avisoSinal[i], std::strlen(avisoSinal[i]));
+    if (kSinaisFim[i] == sinal && errosSinal != nullptr)
+      errosSinal->EscreveAte(avisoSinal[i], std::strlen(avisoSinal[i]), prazo);
   ::signal(sinal, SIG_DFL);
   sigset_t este;
   sigemptyset(&este);
@@ -262,11 +262,16 @@ extern "C" void TerminaComOResolvido(int sinal) {
 
 class TVigiaSinais {
  public:
-  explicit TVigiaSinais(prn::TPrintRun& execucao, const TPedidoImpressao& p) : execucao_(execucao) {
+  explicit TVigiaSinais(prn::TPrintRun& execucao, const TPedidoImpressao& p)
+      : execucao_(execucao), saida_(STDOUT_FILENO), erros_(STDERR_FILENO) {
+    saidaSinal = &saida_;
+    errosSinal = &erros_;
     execucao.OnSettled = [&p] {
       std::ostringstream linhas;
       RelataDocumentos(p, linhas);
       rtl::TDeferredSignals sinais;
+      // What the output holds goes before the handler's lines (quelm-host's
+      // holds nothing, and never waits once an ending signal waits).
       std::cout.flush();
       linhasResolvidas = linhas.str();
     };
@@ -290,12 +295,14 @@ class TVigiaSinais {
       if (instalado_[i]) ::sigaction(kSinaisFim[i], &anterior_[i], nullptr);
     execucao_.OnSettled = nullptr;
     linhasResolvidas.clear();
+    saidaSinal = errosSinal = nullptr;
   }
   TVigiaSinais(const TVigiaSinais&) = delete;
   TVigiaSinais& operator=(const TVigiaSinais&) = delete;
 
  private:
   prn::TPrintRun& execucao_;
+  const TEscritaSemEspera saida_, erros_;
   bool instalado_[3] = {false, false, false};
   struct sigaction anterior_[3] {};
 };
