@@ -342,9 +342,11 @@ void ChildSignals(posix_spawnattr_t& attr) {
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 }
 
-// Ends a child that did not end by itself: SIGTERM, then SIGKILL after a grace.
+// Ends a child that did not end by itself: SIGTERM, then SIGKILL after a
+// grace. A stopped child is woken to take its SIGTERM.
 void EndChild(pid_t pid, int pidfd) {
   ::kill(pid, SIGTERM);
+  ::kill(pid, SIGCONT);
   if (!Await(pid, pidfd, -1, -1, false, TClock::now() + std::chrono::milliseconds(kGraceMs)).ended)
     ::kill(pid, SIGKILL);
 }
@@ -385,14 +387,11 @@ int Capture(const std::vector<std::string>& args, std::string& out) {
   return WEXITSTATUS(status);
 }
 
-// CUPS's lp names a stopped scheduler as a missing printer: ask the
-// scheduler itself.
-bool CupsSchedulerStopped(const TOutputTarget& t) {
+// CUPS's lp, which names a stopped scheduler as a missing printer.
+bool IsCupsLp(const TOutputTarget& t) {
   const std::string& cmd = t.Argv.front();
   const size_t slash = cmd.find_last_of('/');
-  if (cmd.substr(slash == std::string::npos ? 0 : slash + 1) != "lp") return false;
-  std::string out;
-  return Capture({"lpstat", "-r"}, out) == 0 && out.find("not running") != std::string::npos;
+  return cmd.substr(slash == std::string::npos ? 0 : slash + 1) == "lp";
 }
 
 // The job goes to the command's standard input through a pipe whose read
@@ -504,7 +503,7 @@ std::string RunCommand(const std::string& bytes, const TOutputTarget& t) {
   if (!exitedOk) {
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     const std::string said = ReadBack(errors.get());
-    if (CupsSchedulerStopped(t))
+    if (IsCupsLp(t) && CupsSchedulerStopped())
       throw EPrinter("O servidor de impressão (CUPS) não está em execução: o spooler \"" + Describe(t) +
                      "\" não entregou o relatório");
     throw EPrinter("O spooler \"" + Describe(t) + "\" recusou o relatório (código " + std::to_string(code) + ")" +
@@ -526,6 +525,11 @@ TPrintRun*& CurrentRun() {
 }
 
 }  // namespace
+
+bool CupsSchedulerStopped() {
+  std::string out;
+  return Capture({"lpstat", "-r"}, out) == 0 && out.find("not running") != std::string::npos;
+}
 
 bool ValidPrinterName(std::string_view name) {
   if (name.empty() || name.size() > 127 || name[0] == '-') return false;

@@ -65,6 +65,10 @@ TOutputTarget OutputOf(const TRDprint& component);
 // control character, "/", "\", "#" or quote, not starting with "-".
 bool ValidPrinterName(std::string_view name);
 std::vector<std::string> SplitCommand(std::string_view command);
+// Whether CUPS's scheduler is stopped, as "lpstat -r" tells (asked when
+// lp fails): false when it cannot tell, the check not run, or ended (it has
+// the spooler's bound and is ended when an ending signal waits).
+bool CupsSchedulerStopped();
 
 // Sends the bytes (to the run's destination when one is set); gives where
 // they went as the user reads it: "<path> (a file)", "<path> (a device)",
