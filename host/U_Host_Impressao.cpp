@@ -176,13 +176,21 @@ void Relata(const prn::TReport& r, const TPedidoImpressao& p, std::ostream& said
 }
 
 // What went out besides the reports: the text files sent to the printer
-// and the previews written by the layouts themselves.
+// (or handed over for a port they did not reach) and the previews written
+// by the layouts themselves.
 void RelataArquivos(const std::vector<const prn::TReport*>& relatorios, const TPedidoImpressao& p,
                     std::ostream& saida) {
   const prn::TPrintRun* execucao = prn::TPrintRun::Current();
   if (execucao == nullptr) return;
-  for (const prn::TPrintRun::TDelivery& d : execucao->Deliveries())
-    if (!d.Report) saida << "sent: " << d.Bytes << " bytes as a text file to " << d.Where << DaOrigem(p) << "\n";
+  for (const prn::TPrintRun::TDelivery& d : execucao->Deliveries()) {
+    if (d.Report) continue;
+    if (d.Delivered)
+      saida << "sent: " << d.Bytes << " bytes as a text file to " << d.Where << DaOrigem(p) << "\n";
+    else
+      saida << "not delivered: " << d.Bytes << " bytes as a text file for " << d.Where << DaOrigem(p)
+            << (d.Kept.empty() ? std::string() : ", stored as printed; kept in " + d.Kept + " to be sent again")
+            << "\n";
+  }
   for (const std::string& arquivo : execucao->Previews()) {
     const bool deRelatorio = std::any_of(relatorios.begin(), relatorios.end(), [&](const prn::TReport* r) {
       return r->PdfFile == arquivo || r->TextFile == arquivo;
@@ -316,7 +324,9 @@ bool Entregou(const std::vector<const prn::TReport*>& relatorios, const TPedidoI
     return true;
   const prn::TPrintRun* execucao = prn::TPrintRun::Current();
   if (execucao == nullptr) return false;
-  if (!execucao->Deliveries().empty()) return true;
+  if (std::any_of(execucao->Deliveries().begin(), execucao->Deliveries().end(),
+                  [](const prn::TPrintRun::TDelivery& d) { return d.Delivered; }))
+    return true;
   return std::any_of(execucao->Previews().begin(), execucao->Previews().end(), [&](const std::string& arquivo) {
     return std::none_of(relatorios.begin(), relatorios.end(),
                         [&](const prn::TReport* r) { return r->PdfFile == arquivo || r->TextFile == arquivo; });
