@@ -900,7 +900,7 @@ void TMarcacoes::CopiasResolvidas(const std::string& entrega) noexcept {
       std::vector<std::pair<std::string, std::string>> registros;  // (print, its files)
       {
         auto q = kit::Abre(db_,
-                           {"select entrega, arquivo, porta from " + std::string(kTabelaEntrega) + " ",
+                           {"select" + etiqueta_ + " entrega, arquivo, porta from " + std::string(kTabelaEntrega) + " ",
                             " where tabela_documento = :tabela and valor_documento = :documento ",
                             "   and entrega <> :entrega and arquivo is not null ",
                             "   and ((porta is not null and avisada is not null) or (copia = 'S' and porta is null)) "},

@@ -76,7 +76,10 @@ class EImpressaoRecusada : public db::EDBEngineError {
 class TMarcacoes {
  public:
   using TMarca = std::function<void(db::TDatabase&)>;
-  explicit TMarcacoes(db::TDatabase& db) : db_(db) {}
+  // `etiqueta`: the layout's program tag, written after the first word of
+  // the statement every print of it runs to settle earlier copies
+  // (" /*PRG#7919*/"), as the layout's own statements carry it.
+  explicit TMarcacoes(db::TDatabase& db, std::string etiqueta = {}) : db_(db), etiqueta_(std::move(etiqueta)) {}
   TMarcacoes(const TMarcacoes&) = delete;
   TMarcacoes& operator=(const TMarcacoes&) = delete;
   // A unit not committed is undone (its series released).
@@ -211,6 +214,7 @@ class TMarcacoes {
                     const std::function<double()>& numero, bool grava = true);
 
   db::TDatabase& db_;
+  const std::string etiqueta_;
   std::optional<db::TTransactionGuard> trabalho_;
   std::set<double> bloqueadas_;
   // The documents the unit numbered: a second draw for one gives its number.
