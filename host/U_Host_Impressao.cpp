@@ -16,6 +16,7 @@
 
 #include "host/U_Devolucao_Nota_Saida.h"
 #include "host/U_Host_Biblioteca.h"
+#include "host/U_Host_Saida.h"
 #include "host/U_Nota_Avulsa.h"
 #include "host/U_Nota_Faturada.h"
 #include "host/U_Nota_Faturada_Detalhe_Impressao.h"
@@ -175,13 +176,21 @@ void Relata(const prn::TReport& r, const TPedidoImpressao& p, std::ostream& said
 }
 
 // What went out besides the reports: the text files sent to the printer
-// and the previews written by the layouts themselves.
+// (or handed over for a port they did not reach) and the previews written
+// by the layouts themselves.
 void RelataArquivos(const std::vector<const prn::TReport*>& relatorios, const TPedidoImpressao& p,
                     std::ostream& saida) {
   const prn::TPrintRun* execucao = prn::TPrintRun::Current();
   if (execucao == nullptr) return;
-  for (const prn::TPrintRun::TDelivery& d : execucao->Deliveries())
-    if (!d.Report) saida << "sent: " << d.Bytes << " bytes as a text file to " << d.Where << DaOrigem(p) << "\n";
+  for (const prn::TPrintRun::TDelivery& d : execucao->Deliveries()) {
+    if (d.Report) continue;
+    if (d.Delivered)
+      saida << "sent: " << d.Bytes << " bytes as a text file to " << d.Where << DaOrigem(p) << "\n";
+    else
+      saida << "not delivered: " << d.Bytes << " bytes as a text file for " << d.Where << DaOrigem(p)
+            << (d.Kept.empty() ? std::string() : ", stored as printed; kept in " + d.Kept + " to be sent again")
+            << "\n";
+  }
   for (const std::string& arquivo : execucao->Previews()) {
     const bool deRelatorio = std::any_of(relatorios.begin(), relatorios.end(), [&](const prn::TReport* r) {
       return r->PdfFile == arquivo || r->TextFile == arquivo;
@@ -234,24 +243,23 @@ bool Incerto() {
 // (the notices it took and each document's line), then takes the signal's
 // course. The lines are kept written out as the run settles them, so that
 // the handler only copies them; they change with the ending signals held
-// back. A signal the process was started to ignore stays ignored.
+// back. The handler's writes never wait on the output: a pipe nobody reads
+// takes what fits within a short bound, and the process ends all the same
+// (its session, and the series it holds or waits for, go with it). A signal
+// the process was started to ignore stays ignored.
 constexpr int kSinaisFim[] = {SIGTERM, SIGINT, SIGHUP};
+constexpr long long kEsperaDasLinhasMs = 2000;
 std::string linhasResolvidas;
 char avisoSinal[3][64];
+const TEscritaSemEspera* saidaSinal = nullptr;
+const TEscritaSemEspera* errosSinal = nullptr;
 
 extern "C" void TerminaComOResolvido(int sinal) {
-  auto escreve = [](int fd, const char* texto, std::size_t n) {
-    while (n > 0) {
-      const ssize_t w = ::write(fd, texto, n);
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) return;
-      texto += w;
-      n -= static_cast<std::size_t>(w);
-    }
-  };
-  escreve(STDOUT_FILENO, linhasResolvidas.data(), linhasResolvidas.size());
+  const long long prazo = AgoraMs() + kEsperaDasLinhasMs;
+  if (saidaSinal != nullptr) saidaSinal->EscreveAte(linhasResolvidas.data(), linhasResolvidas.size(), prazo);
   for (int i = 0; i < 3; ++i)
-    if (kSinaisFim[i] == sinal) escreve(STDERR_FILENO, avisoSinal[i], std::strlen(avisoSinal[i]));
+    if (kSinaisFim[i] == sinal && errosSinal != nullptr)
+      errosSinal->EscreveAte(avisoSinal[i], std::strlen(avisoSinal[i]), prazo);
   ::signal(sinal, SIG_DFL);
   sigset_t este;
   sigemptyset(&este);
@@ -262,11 +270,16 @@ extern "C" void TerminaComOResolvido(int sinal) {
 
 class TVigiaSinais {
  public:
-  explicit TVigiaSinais(prn::TPrintRun& execucao, const TPedidoImpressao& p) : execucao_(execucao) {
+  explicit TVigiaSinais(prn::TPrintRun& execucao, const TPedidoImpressao& p)
+      : execucao_(execucao), saida_(STDOUT_FILENO), erros_(STDERR_FILENO) {
+    saidaSinal = &saida_;
+    errosSinal = &erros_;
     execucao.OnSettled = [&p] {
       std::ostringstream linhas;
       RelataDocumentos(p, linhas);
       rtl::TDeferredSignals sinais;
+      // What the output holds goes before the handler's lines (quelm-host's
+      // holds nothing, and never waits once an ending signal waits).
       std::cout.flush();
       linhasResolvidas = linhas.str();
     };
@@ -290,12 +303,14 @@ class TVigiaSinais {
       if (instalado_[i]) ::sigaction(kSinaisFim[i], &anterior_[i], nullptr);
     execucao_.OnSettled = nullptr;
     linhasResolvidas.clear();
+    saidaSinal = errosSinal = nullptr;
   }
   TVigiaSinais(const TVigiaSinais&) = delete;
   TVigiaSinais& operator=(const TVigiaSinais&) = delete;
 
  private:
   prn::TPrintRun& execucao_;
+  const TEscritaSemEspera saida_, erros_;
   bool instalado_[3] = {false, false, false};
   struct sigaction anterior_[3] {};
 };
@@ -309,7 +324,9 @@ bool Entregou(const std::vector<const prn::TReport*>& relatorios, const TPedidoI
     return true;
   const prn::TPrintRun* execucao = prn::TPrintRun::Current();
   if (execucao == nullptr) return false;
-  if (!execucao->Deliveries().empty()) return true;
+  if (std::any_of(execucao->Deliveries().begin(), execucao->Deliveries().end(),
+                  [](const prn::TPrintRun::TDelivery& d) { return d.Delivered; }))
+    return true;
   return std::any_of(execucao->Previews().begin(), execucao->Previews().end(), [&](const std::string& arquivo) {
     return std::none_of(relatorios.begin(), relatorios.end(),
                         [&](const prn::TReport* r) { return r->PdfFile == arquivo || r->TextFile == arquivo; });

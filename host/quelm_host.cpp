@@ -16,6 +16,7 @@
 #include "host/U_Driver_Terminal.h"
 #include "host/U_Host_Biblioteca.h"
 #include "host/U_Host_Impressao.h"
+#include "host/U_Host_Saida.h"
 #include "host/U_Host_Sessao.h"
 #include "platform/db/session.h"
 #include "platform/db/transaction.h"
@@ -580,6 +581,8 @@ int main(int argc, char** argv) {
   // A reader that closes early (a port, the output) makes a write fail: it
   // never ends the program.
   ::signal(SIGPIPE, SIG_IGN);
+  // Nor does an output nobody reads keep it from ending when it is asked to.
+  const TSaidasSemEspera saidas;
   try {
     if (argc == 1) return Ajuda(TOpcoes{});
     const TOpcoes o = Le(std::vector<std::string>(argv + 1, argv + argc));

@@ -175,10 +175,14 @@ ALTER TABLE quelm_mat.fornecedor
 -- print whose session ended in between: its document keeps the number (a
 -- reprint prints it again), and the next print of the company tells the
 -- user which document to check (avisada 'S' once told). A report for a
--- device or FIFO keeps its row, with its spool file and port, from the
--- marking's commit until the copy to the port is done: a row left behind
--- then (its print's lock gone) names the spool file to send again, and goes
--- once told.
+-- device or FIFO goes through a spool file, named in the row (arquivo)
+-- before it is made; a print that reserves no number (a reprint) has a row
+-- of its own for each document (copia 'S') for that. The port is set
+-- (porta) with the marking's commit, and the row stays until the copy to
+-- the port is done: a row left behind then (its print's lock gone) names
+-- the spool file to send again, and goes, with its file, once the document
+-- is printed again; a copy's row left behind before that names a file
+-- nothing needs, which goes with it.
 CREATE TABLE quelm_mat.nota_saida_entrega (
   entrega                          varchar(40),
   tabela_sequencia                 varchar(100),
@@ -191,6 +195,7 @@ CREATE TABLE quelm_mat.nota_saida_entrega (
   avisada                          varchar(1),
   arquivo                          varchar(4000),
   porta                            varchar(4000),
+  copia                            varchar(1),
   CONSTRAINT "PK_NOTA_SAIDA_ENTREGA" PRIMARY KEY (entrega, tabela_documento, valor_documento)
 );
 CREATE INDEX mat_nota_saida_entrega_documento ON quelm_mat.nota_saida_entrega (tabela_documento, valor_documento);

@@ -1,16 +1,20 @@
 #include "platform/print/printer_output.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -230,21 +234,47 @@ void WriteRegular(const std::string& bytes, const std::string& path, bool missin
 }
 
 // The bytes whole in a new spool file, synced: a hand-over's report for a
-// device or FIFO, sent to it once the hand-over is settled.
-std::string Spool(const std::string& bytes, const std::string& port) {
-  std::string file;
-  try {
-    file = rtl::WriteNewFile(rtl::GetTempDir(), "quelm-spool-", ".prn", bytes);
-  } catch (const rtl::EInOutError& e) {
-    throw EPrinter("Não foi possível guardar o relatório para a porta \"" + port + "\": " + e.Message);
+// device or FIFO, sent to it once the hand-over is settled. The file is
+// named first and told to the hand-over's hook, then made at that name, new
+// and exclusive; one not made whole is removed.
+std::string Spool(const std::string& bytes, const std::string& port, const THandOver& handOver) {
+  auto failure = [&](const std::string& why) {
+    return EPrinter("Não foi possível guardar o relatório para a porta \"" + port + "\": " + why);
+  };
+  // 12 characters of 62: about 71 bits, beyond guessing.
+  static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char random[12];
+  for (std::size_t got = 0; got < sizeof random;) {
+    const ssize_t n = ::getrandom(random + got, sizeof random - got, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw failure(std::strerror(errno));
+    got += static_cast<std::size_t>(n);
   }
-  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  const bool synced = fd >= 0 && ::fsync(fd) == 0;
-  const int err = errno;
-  if (fd >= 0) ::close(fd);
-  if (!synced) {
+  // Named by its whole path: a record names it wherever the print ran.
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::absolute(rtl::GetTempDir(), error);
+  if (error) throw failure(error.message());
+  std::string file = rtl::IncludeTrailingPathDelimiter(folder.string()) + "quelm-spool-";
+  for (unsigned char b : random) file += kChars[b % 62];
+  file += ".prn";
+  if (handOver.BeforeSpool) handOver.BeforeSpool(file, port);
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+  if (fd < 0) throw failure(std::strerror(errno));
+  int err = 0;
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      err = n < 0 ? errno : ENOSPC;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err != 0) {
     ::unlink(file.c_str());
-    throw EPrinter("Não foi possível guardar o relatório para a porta \"" + port + "\": " + std::strerror(err));
+    throw failure(std::strerror(err));
   }
   return file;
 }
@@ -254,16 +284,27 @@ THandOver*& CurrentHandOver() {
   return current;
 }
 
-std::string WriteFile(const std::string& bytes, const std::string& path, TStarted* started) {
+// `spooled`: it went into a hand-over's spool file, to be copied to the
+// port later (the run's next delivery is its own).
+std::string WriteFile(const std::string& bytes, const std::string& path, TStarted* started, TPrintRun* run,
+                      bool& spooled) {
+  spooled = false;
   const TPort kind = Examine(path);
   if (kind != TPort::Device) {
     WriteRegular(bytes, path, kind == TPort::Missing, started);
     return path + " (a file)";
   }
-  if (THandOver* h = CurrentHandOver())
-    h->Add({Spool(bytes, path), path});
-  else
+  if (THandOver* h = CurrentHandOver()) {
+    THandOver::TSpooled s{Spool(bytes, path, *h), path};
+    if (run != nullptr) {
+      s.Run = run;
+      s.Delivery = run->Deliveries().size();
+    }
+    h->Add(std::move(s));
+    spooled = true;
+  } else {
     WriteDevice(bytes, path);
+  }
   return path + " (a device)";
 }
 
@@ -342,9 +383,11 @@ void ChildSignals(posix_spawnattr_t& attr) {
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 }
 
-// Ends a child that did not end by itself: SIGTERM, then SIGKILL after a grace.
+// Ends a child that did not end by itself: SIGTERM, then SIGKILL after a
+// grace. A stopped child is woken to take its SIGTERM.
 void EndChild(pid_t pid, int pidfd) {
   ::kill(pid, SIGTERM);
+  ::kill(pid, SIGCONT);
   if (!Await(pid, pidfd, -1, -1, false, TClock::now() + std::chrono::milliseconds(kGraceMs)).ended)
     ::kill(pid, SIGKILL);
 }
@@ -385,14 +428,11 @@ int Capture(const std::vector<std::string>& args, std::string& out) {
   return WEXITSTATUS(status);
 }
 
-// CUPS's lp names a stopped scheduler as a missing printer: ask the
-// scheduler itself.
-bool CupsSchedulerStopped(const TOutputTarget& t) {
+// CUPS's lp, which names a stopped scheduler as a missing printer.
+bool IsCupsLp(const TOutputTarget& t) {
   const std::string& cmd = t.Argv.front();
   const size_t slash = cmd.find_last_of('/');
-  if (cmd.substr(slash == std::string::npos ? 0 : slash + 1) != "lp") return false;
-  std::string out;
-  return Capture({"lpstat", "-r"}, out) == 0 && out.find("not running") != std::string::npos;
+  return cmd.substr(slash == std::string::npos ? 0 : slash + 1) == "lp";
 }
 
 // The job goes to the command's standard input through a pipe whose read
@@ -504,7 +544,7 @@ std::string RunCommand(const std::string& bytes, const TOutputTarget& t) {
   if (!exitedOk) {
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     const std::string said = ReadBack(errors.get());
-    if (CupsSchedulerStopped(t))
+    if (IsCupsLp(t) && CupsSchedulerStopped())
       throw EPrinter("O servidor de impressão (CUPS) não está em execução: o spooler \"" + Describe(t) +
                      "\" não entregou o relatório");
     throw EPrinter("O spooler \"" + Describe(t) + "\" recusou o relatório (código " + std::to_string(code) + ")" +
@@ -526,6 +566,11 @@ TPrintRun*& CurrentRun() {
 }
 
 }  // namespace
+
+bool CupsSchedulerStopped() {
+  std::string out;
+  return Capture({"lpstat", "-r"}, out) == 0 && out.find("not running") != std::string::npos;
+}
 
 bool ValidPrinterName(std::string_view name) {
   if (name.empty() || name.size() > 127 || name[0] == '-') return false;
@@ -602,10 +647,11 @@ TOutputTarget OutputOf(const TRDprint& component) {
 std::string SendToPrinter(const std::string& bytes, const TOutputTarget& target, bool report) {
   TPrintRun* run = TPrintRun::Current();
   const TOutputTarget& t = run != nullptr && run->Destination ? *run->Destination : target;
+  bool spooled = false;
   std::string where = t.kind == TOutputTarget::File
-                          ? WriteFile(bytes, t.Path, run != nullptr ? &run->started_ : nullptr)
+                          ? WriteFile(bytes, t.Path, run != nullptr ? &run->started_ : nullptr, run, spooled)
                           : RunCommand(bytes, t);
-  if (run != nullptr) run->deliveries_.push_back({where, bytes.size(), report});
+  if (run != nullptr) run->deliveries_.push_back({where, bytes.size(), report, !spooled});
   return where;
 }
 
@@ -622,16 +668,24 @@ std::string SavePreviewFile(const std::string& folder, std::string_view prefix, 
 }
 
 bool RemoveSpoolFile(const std::string& file) {
-  const std::string folder = rtl::IncludeTrailingPathDelimiter(rtl::GetTempDir());
-  if (file.compare(0, folder.size(), folder) != 0) return false;
-  const std::string name = file.substr(folder.size());
+  const std::size_t slash = file.find_last_of('/');
+  if (file.empty() || file[0] != '/' || slash == std::string::npos) return false;
+  const std::string folder = file.substr(0, slash + 1), name = file.substr(slash + 1);
+  // "quelm-spool-", the unguessable part of a new file's name, ".prn".
   const std::string prefix = "quelm-spool-", suffix = ".prn";
-  if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
-      name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0 || name.find('/') != std::string::npos)
+  if (name.size() != prefix.size() + 12 + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+      name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0 ||
+      !std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()),
+                   name.end() - static_cast<std::ptrdiff_t>(suffix.size()),
+                   [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
     return false;
+  TFd dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (dir.fd < 0) return false;
   struct stat st {};
-  if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  return ::unlink(file.c_str()) == 0;
+  if (::fstatat(dir.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+      st.st_uid != ::geteuid())
+    return false;
+  return ::unlinkat(dir.fd, name.c_str(), 0) == 0;
 }
 
 TPrintRun::TPrintRun() : previous_(CurrentRun()) { CurrentRun() = this; }
@@ -646,9 +700,14 @@ THandOver::THandOver() : previous_(CurrentHandOver()) { CurrentHandOver() = this
 
 THandOver::~THandOver() {
   if (CurrentHandOver() == this) CurrentHandOver() = previous_;
+  Discard();
+}
+
+void THandOver::Discard() noexcept {
   Close();
   // Not sent: the print was not delivered.
   for (const TSpooled& s : spooled_) ::unlink(s.File.c_str());
+  spooled_.clear();
 }
 
 void THandOver::Close() noexcept {
@@ -707,6 +766,8 @@ void THandOver::Send() {
       for (std::size_t k = i; k < spooled.size(); ++k) {
         kept += (kept.empty() ? "\"" : ", \"") + spooled[k].File + "\"";
         kept_.push_back(spooled[k].File);
+        if (TPrintRun* run = spooled[k].Run; run != nullptr && spooled[k].Delivery < run->deliveries_.size())
+          run->deliveries_[spooled[k].Delivery].Kept = "\"" + spooled[k].File + "\"";
       }
       // The ports still open go with the failure.
       spooled_ = std::move(spooled);
@@ -716,6 +777,8 @@ void THandOver::Send() {
       throw EPrinter(std::string(e.what()) + ". O relatório não chegou à porta; ficou guardado em " + kept +
                      ": envie-o de novo à impressora (a numeração não muda).");
     }
+    if (TPrintRun* run = spooled[i].Run; run != nullptr && spooled[i].Delivery < run->deliveries_.size())
+      run->deliveries_[spooled[i].Delivery].Delivered = true;
     ::unlink(spooled[i].File.c_str());
   }
 }

@@ -44,6 +44,7 @@
 namespace prn {
 
 class TRDprint;
+class TPrintRun;
 
 struct TOutputTarget {
   enum Kind { File, Command };
@@ -65,6 +66,10 @@ TOutputTarget OutputOf(const TRDprint& component);
 // control character, "/", "\", "#" or quote, not starting with "-".
 bool ValidPrinterName(std::string_view name);
 std::vector<std::string> SplitCommand(std::string_view command);
+// Whether CUPS's scheduler is stopped, as "lpstat -r" tells (asked when
+// lp fails): false when it cannot tell, the check not run, or ended (it has
+// the spooler's bound and is ended when an ending signal waits).
+bool CupsSchedulerStopped();
 
 // Sends the bytes (to the run's destination when one is set); gives where
 // they went as the user reads it: "<path> (a file)", "<path> (a device)",
@@ -79,16 +84,18 @@ std::string SendToPrinter(const std::string& bytes, const TOutputTarget& target,
 std::string SavePreviewFile(const std::string& folder, std::string_view prefix, std::string_view suffix,
                             std::string_view bytes);
 
-// Removes a spool file of a hand-over (one of the temporary folder's
-// "quelm-spool-*.prn", a regular file, never through a link); anything
-// else is left alone. Whether it was removed.
+// Removes a spool file of a hand-over, as a record names it: a regular file
+// of this user named as the hand-overs name theirs ("quelm-spool-*.prn"),
+// in whatever temporary folder it was written, never through a link;
+// anything else is left alone. Whether it was removed.
 bool RemoveSpoolFile(const std::string& file);
 
 // The hand-over of a print that holds its numbers: while it lives, a report
 // for a device or FIFO goes whole into a synced spool file of the temporary
 // folder instead of waiting for the port, so the print holds nothing while
 // the paper moves; Send then copies each file to its port. Spool files not
-// sent when it ends (a print not delivered) are removed.
+// sent when it ends (a print not delivered) are removed. The run records
+// such a delivery as not delivered until Send has copied its file.
 class THandOver {
  public:
   struct TSpooled {
@@ -96,7 +103,15 @@ class THandOver {
     std::string Port;
     int Fd = -1;        // the port, opened by Open (and shared by its later files)
     bool Fifo = false;  // the port is a FIFO
+    // Its delivery in the run that was current (none: no run).
+    TPrintRun* Run = nullptr;
+    std::size_t Delivery = 0;
   };
+  // Called with each spool file's path and port before the file is made:
+  // what must know of the file (its record) is made first, so that no spool
+  // file is ever left that nothing names. The file is then made at that
+  // path, new and exclusive. A hook that raises fails the delivery.
+  std::function<void(const std::string& file, const std::string& port)> BeforeSpool;
   THandOver();
   ~THandOver();
   THandOver(const THandOver&) = delete;
@@ -118,6 +133,9 @@ class THandOver {
   const std::vector<std::string>& Kept() const { return kept_; }
   // A spool file written for the port (SendToPrinter's).
   void Add(TSpooled spooled) { spooled_.push_back(std::move(spooled)); }
+  // Removes the spool files not sent now (a delivery that failed before
+  // Send), before what names them goes.
+  void Discard() noexcept;
 
  private:
   void Close() noexcept;
@@ -138,6 +156,11 @@ class TPrintRun {
     std::string Where;  // as SendToPrinter gives it
     std::size_t Bytes = 0;
     bool Report = false;
+    // False: handed to a hand-over whose copy to the port did not happen
+    // (yet); Kept names the spool files a failed copy kept to be sent
+    // again (none: nothing kept).
+    bool Delivered = true;
+    std::string Kept = {};
   };
 
   TPrintRun();
@@ -182,6 +205,7 @@ class TPrintRun {
  private:
   friend std::string SendToPrinter(const std::string&, const TOutputTarget&, bool);
   friend std::string SavePreviewFile(const std::string&, std::string_view, std::string_view, std::string_view);
+  friend class THandOver;
 
   TPrintRun* previous_ = nullptr;
   std::set<std::pair<unsigned long long, unsigned long long>> started_;  // regular files begun (device, inode)

@@ -66,12 +66,27 @@ rtl::Variant NumeroVinculado(db::TDatabase& db, const TDocumentoNumerado::TVincu
                {{"chave", v.Valor}});
 }
 
+// The spool files a record names (quoted, separated by ", "), at most as
+// many as one print makes: a record is read back, not trusted.
+std::vector<std::string> ArquivosDoRegistro(const std::string& lista) {
+  constexpr std::size_t kMaximo = 64;
+  std::vector<std::string> arquivos;
+  for (std::size_t i = lista.find('"'); i != std::string::npos && arquivos.size() < kMaximo;) {
+    const std::size_t fim = lista.find('"', i + 1);
+    if (fim == std::string::npos) break;
+    arquivos.push_back(lista.substr(i + 1, fim - i - 1));
+    i = lista.find('"', fim + 1);
+  }
+  return arquivos;
+}
+
 }  // namespace
 
 std::optional<double> NumeroReservado(db::TDatabase& db, const TDocumentoNumerado& d) {
   const rtl::Variant v = Valor(db,
                                {"select max(nota) from " + std::string(kTabelaEntrega) + " ",
-                                " where tabela_documento = :tabela and valor_documento = :documento "},
+                                " where tabela_documento = :tabela and valor_documento = :documento ",
+                                "   and copia is null "},
                                {{"tabela", rtl::UpperCase(d.Tabela)}, {"documento", d.Valor}});
   if (v.IsNull() || v.IsEmpty()) return std::nullopt;
   return v.AsFloat();
@@ -158,6 +173,8 @@ void TMarcacoes::Desfaz() {
   tabela_ = false;
   inicio_.reset();
   entrega_.clear();
+  arquivos_.clear();
+  copiaBloqueada_ = false;
   // The guard's rollback never raises: the error on its way is the one to tell.
   trabalho_.reset();
   for (auto i = series_.rbegin(); i != series_.rend(); ++i) {
@@ -234,11 +251,13 @@ void TMarcacoes::Pendencias(double empresa, const TSequencia& s) {
     std::string Entrega, Tabela, Arquivo, Porta;
     double Documento = 0.0, Nota = 0.0;
     rtl::Variant Anterior;  // the document's number before its unit
+    bool Copia = false;     // a copy alone: no number reserved
   };
   std::vector<TPendencia> pendencias;
   {
     auto q = kit::Abre(db_,
-                       {"select entrega, tabela_documento, valor_documento, nota, arquivo, porta, nota_anterior ",
+                       {"select entrega, tabela_documento, valor_documento, nota, arquivo, porta, nota_anterior, ",
+                        "       copia ",
                         "  from " + std::string(kTabelaEntrega) + " ",
                         " where tabela_sequencia = :tabela and codigo_empresa = :empresa and avisada is null ",
                         " order by nota "},
@@ -246,22 +265,30 @@ void TMarcacoes::Pendencias(double empresa, const TSequencia& s) {
     for (; !q->Eof(); q->Next())
       pendencias.push_back({q->Fields(0)->AsString(), q->Fields(1)->AsString(), q->Fields(4)->AsString(),
                             q->Fields(5)->AsString(), q->Fields(2)->AsFloat(), q->Fields(3)->AsFloat(),
-                            q->Fields(6)->IsNull() ? rtl::Null : q->Fields(6)->Value()});
+                            q->Fields(6)->IsNull() ? rtl::Null : q->Fields(6)->Value(),
+                            q->Fields(7)->AsString() == "S"});
   }
   for (const TPendencia& p : pendencias) {
     const bool tomado = std::any_of(avisos_.begin(), avisos_.end(), [&](const TAviso& a) {
       return a.Entrega == p.Entrega && a.Tabela == p.Tabela && a.Documento == p.Documento;
     });
     if (tomado) continue;
-    if (p.Arquivo.empty()) {
+    if (p.Porta.empty() && !p.Copia) {
       avisos_.push_back({MensagemImpressaoInterrompida(empresa, p.Nota, NomeConhecido(p.Tabela, p.Documento, p.Anterior)),
                          p.Entrega, p.Tabela, p.Documento});
       continue;
     }
-    const double vivo = rtl::VarToFloatDef(
-        Valor(db_, {"select dbms_lock.request(:id, 6, 0, 0) from dual"}, {{"id", IdEntrega(p.Entrega)}}), -1);
-    if (vivo != 0) continue;
-    Libera(p.Entrega);
+    if (!CopiaMorta(p.Entrega)) continue;
+    if (p.Porta.empty()) {
+      // A reprint that died before its copy began: nothing went, nothing to
+      // tell; its spool file goes, then its record.
+      for (const std::string& f : ArquivosDoRegistro(p.Arquivo)) prn::RemoveSpoolFile(f);
+      Executa(db_,
+              {"delete from " + std::string(kTabelaEntrega) + " ",
+               " where entrega = :entrega and tabela_documento = :tabela and valor_documento = :documento "},
+              {{"entrega", p.Entrega}, {"tabela", p.Tabela}, {"documento", p.Documento}});
+      continue;
+    }
     avisos_.push_back({MensagemImpressaoNaoEnviada(empresa, p.Nota, p.Porta, p.Arquivo), p.Entrega, p.Tabela,
                        p.Documento});
   }
@@ -339,6 +366,65 @@ void TMarcacoes::Reserva() {
              {"anterior", NumeroConhecido(r.Anterior)}});
   trabalho_->Commit();
   trabalho_.reset();
+}
+
+// Before a spool file is made: its record, committed, names it, under the
+// lock of the print's copy (held until the copy is done or told). The
+// unit's writes, when they wait in its transaction, are undone and made
+// again once the port is reached; a unit that reserved no number records
+// each of its documents as a copy alone (copia 'S'), with the number it
+// prints with.
+void TMarcacoes::RegistraArquivo(const std::string& arquivo) {
+  if (entrega_.empty()) entrega_ = NovaEntrega();
+  if (!copiaBloqueada_)
+    copiaBloqueada_ =
+        rtl::VarToFloatDef(
+            Valor(db_, {"select dbms_lock.request(:id, 6, 0, 0) from dual"}, {{"id", IdEntrega(entrega_)}}), -1) == 0;
+  trabalho_.reset();
+  // Outside a transaction of the unit's own the record would not outlive a
+  // failure of the host's.
+  if (db_.InTransaction()) throw rtl::Exception(kTransacaoAberta);
+  const bool primeiro = arquivos_.empty();
+  arquivos_ += (primeiro ? "\"" : ", \"") + arquivo + "\"";
+  db::TTransactionGuard registro(db_);
+  if (primeiro) {
+    std::vector<std::pair<std::string, double>> reservados;
+    for (const TReserva& r : reservas_) reservados.emplace_back(rtl::UpperCase(r.Documento.Tabela), r.Documento.Valor);
+    auto copiaDe = [&](const std::string& tabela, double chave, double nota, const rtl::Variant& empresa,
+                       const rtl::Variant& sequencia) {
+      const std::pair<std::string, double> d{rtl::UpperCase(tabela), chave};
+      if (std::find(reservados.begin(), reservados.end(), d) != reservados.end()) return;
+      reservados.push_back(d);
+      Executa(db_,
+              {"insert into " + std::string(kTabelaEntrega) + " ",
+               "  (entrega, tabela_sequencia, codigo_empresa, tabela_documento, valor_documento, nota, data_entrega, ",
+               "   copia) ",
+               "values (:entrega, :sequencia, :empresa, :tabela, :documento, :nota, sysdate, 'S') "},
+              {{"entrega", entrega_},
+               {"sequencia", sequencia},
+               {"empresa", empresa},
+               {"tabela", d.first},
+               {"documento", chave},
+               {"nota", nota}});
+    };
+    for (const TReimpresso& r : reimpressos_)
+      copiaDe(r.Tabela, r.Chave, r.Nota, r.Empresa, rtl::UpperCase(r.Sequencia));
+    for (const TLevado& l : levados_) copiaDe(l.Tabela, l.Chave, l.Nota, rtl::Null, rtl::Null);
+  }
+  Executa(db_, {"update " + std::string(kTabelaEntrega) + " set arquivo = :arquivo where entrega = :entrega "},
+          {{"arquivo", arquivos_}, {"entrega", entrega_}});
+  registro.Commit();
+}
+
+// The record of a copy that never began, for a unit that reserved nothing.
+void TMarcacoes::DescartaRegistro() noexcept {
+  if (arquivos_.empty()) return;
+  try {
+    Executa(db_, {"delete from " + std::string(kTabelaEntrega) + " where entrega = :entrega "},
+            {{"entrega", entrega_}});
+  } catch (...) {
+    // The server is out of reach: the next print of the documents settles the record.
+  }
 }
 
 // A delivery that failed gives its numbers back, under the series still
@@ -465,7 +551,7 @@ TNumero TMarcacoes::NumeraCom(double empresa, const TDocumentoNumerado& document
     const std::optional<double> emEntrega = NumeroReservado(db_, documento);
     if (const std::optional<double> guardado = NumeroGuardado(db_, documento, emEntrega.has_value())) {
       numeros_.push_back(*guardado);
-      reimpressos_.push_back({documento.Tabela, documento.Valor, *guardado});
+      reimpressos_.push_back({documento.Tabela, documento.Valor, *guardado, empresa, s.Tabela});
       return TNumero{*guardado, true};
     }
     if (!grava) {
@@ -517,7 +603,9 @@ TNumero TMarcacoes::NumeraDado(double empresa, double nota, const TDocumentoNume
       reserva);
 }
 
-void TMarcacoes::Leva(double chave, double nota, bool impressa) { levados_.push_back({chave, nota, impressa}); }
+void TMarcacoes::Leva(double chave, double nota, bool impressa, const std::string& tabela) {
+  levados_.push_back({chave, nota, impressa, tabela});
+}
 
 void ForaDaUnidade(const std::function<void()>& passos, const std::string& documentos) {
   try {
@@ -593,7 +681,20 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
     report.Descartar();
     Relanca(std::current_exception());
   }
+  // A report for a port goes into a spool file, recorded before it is made.
   prn::THandOver entrega;
+  entrega.BeforeSpool = [this](const std::string& arquivo, const std::string&) { RegistraArquivo(arquivo); };
+  // A delivery that failed: its spool files go, then its record (the
+  // numbers given back), then the lock of its copy.
+  auto desiste = [&] {
+    entrega.Discard();
+    if (reservada)
+      Devolve();
+    else
+      DescartaRegistro();
+    if (copiaBloqueada_) Libera(entrega_);
+    Desfaz();
+  };
   sinais.emplace();
   const std::size_t antes = report.Reports().size();
   try {
@@ -606,13 +707,11 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
     Desfaz();
     throw prn::EPrinterOutcomeUnknown(mensagem);
   } catch (...) {
-    if (reservada) Devolve();
-    Desfaz();
+    desiste();
     throw;
   }
   if (report.Reports().size() == antes || !Entregue(report, impressaoDaPreview)) {
-    if (reservada) Devolve();
-    Desfaz();
+    desiste();
     return false;
   }
   // A port nobody can reach (a FIFO without its reader, a device that does
@@ -622,47 +721,43 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
       entrega.Open();
     } catch (...) {
       report.Undelivered();
-      if (reservada) Devolve();
-      Desfaz();
+      desiste();
       throw;
     }
   }
   // A report for a port waits in its spool file: its record stays until
   // the copy is done, under a lock of the print's own that tells the next
   // prints it is still on its way.
-  const bool aPorta = reservada && !entrega.Spooled().empty();
-  std::string arquivos, portas;
-  for (const prn::THandOver::TSpooled& s : entrega.Spooled()) {
-    arquivos += (arquivos.empty() ? "\"" : ", \"") + s.File + "\"";
+  const bool aPorta = !entrega.Spooled().empty();
+  std::string portas;
+  for (const prn::THandOver::TSpooled& s : entrega.Spooled())
     if (portas.find("\"" + s.Port + "\"") == std::string::npos)
       portas += (portas.empty() ? "\"" : ", \"") + s.Port + "\"";
-  }
-  const std::string chaveEntrega = entrega_;
-  bool copia = false;
+  const std::string arquivos = arquivos_, chaveEntrega = entrega_;
+  const bool copia = copiaBloqueada_;
   try {
-    if (reservada) {
-      if (aPorta)
-        copia = rtl::VarToFloatDef(Valor(db_, {"select dbms_lock.request(:id, 6, 0, 0) from dual"},
-                                         {{"id", IdEntrega(chaveEntrega)}}),
-                                   -1) == 0;
+    if (reservada || aPorta) {
+      // The writes were tried (or made and undone when the spool file was
+      // recorded): made now, with the record.
       db::TTransactionGuard marcacao(db_);
       for (TMarca& marca : marcas) marca(db_);
-      // This print's record, and what a print that died left for the same
-      // documents (an interrupted copy not told yet stays, with its file).
+      // What a print that died left for the same documents (an interrupted
+      // copy not told yet stays, with its file).
       for (const TReserva& r : reservas_) {
         TParametros documento = {{"tabela", rtl::UpperCase(r.Documento.Tabela)}, {"documento", r.Documento.Valor}};
         if (aPorta) documento.emplace_back("entrega", chaveEntrega);
-        Executa(db_,
-                {"delete from " + std::string(kTabelaEntrega) + " ",
-                 " where tabela_documento = :tabela and valor_documento = :documento ",
-                 "   and (arquivo is null or avisada is not null) ", aPorta ? "   and entrega <> :entrega " : ""},
-                documento);
+        const std::vector<std::string> onde = {" where tabela_documento = :tabela and valor_documento = :documento ",
+                                               "   and copia is null and (porta is null or avisada is not null) ",
+                                               aPorta ? "   and entrega <> :entrega " : ""};
+        for (const std::string& f : ArquivosDe(onde, documento)) prn::RemoveSpoolFile(f);
+        std::vector<std::string> apaga = {"delete from " + std::string(kTabelaEntrega) + " "};
+        apaga.insert(apaga.end(), onde.begin(), onde.end());
+        Executa(db_, apaga, documento);
       }
       if (aPorta)
         Executa(db_,
-                {"update " + std::string(kTabelaEntrega) + " ", "   set arquivo = :arquivo, porta = :porta ",
-                 " where entrega = :entrega "},
-                {{"arquivo", arquivos}, {"porta", portas}, {"entrega", chaveEntrega}});
+                {"update " + std::string(kTabelaEntrega) + " ", "   set porta = :porta ", " where entrega = :entrega "},
+                {{"porta", portas}, {"entrega", chaveEntrega}});
       marcacao.Commit();
     } else if (trabalho_) {
       trabalho_->Commit();
@@ -673,7 +768,6 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
     const std::string mensagem = MensagemImpressoSemGravar(e, NomesImpressos());
     Registra(false);
     Desfaz();
-    if (copia) Libera(chaveEntrega);
     AvisaSemFalhar();
     sinais.reset();
     try {
@@ -681,15 +775,16 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
     } catch (...) {
       // what was not stored is the message to give
     }
+    // Its files are its own until the copy is done.
+    if (copia) Libera(chaveEntrega);
     LancaComo(e, mensagem);
   }
   // The spool files of earlier copies of these documents are needless now.
-  for (const std::string& arquivo : CopiasResolvidas()) prn::RemoveSpoolFile(arquivo);
+  CopiasResolvidas(chaveEntrega);
   const std::vector<double> levados = Registra(true);
   // Until the copy is done, their report waits in its spool files: what a
   // run ended meanwhile tells of them.
-  const bool emArquivo = !entrega.Spooled().empty();
-  if (emArquivo) Guarda(levados, arquivos);
+  if (aPorta) Guarda(levados, arquivos);
   Desfaz();
   AvisaSemFalhar();
   sinais.reset();
@@ -708,8 +803,10 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
     if (aPorta) CopiaFalhou(chaveEntrega, copia);
     throw;
   }
-  if (emArquivo) Guarda(levados, {});
-  if (aPorta) CopiaConcluida(chaveEntrega, copia);
+  if (aPorta) {
+    Guarda(levados, {});
+    CopiaConcluida(chaveEntrega, copia);
+  }
   return true;
 }
 
@@ -765,44 +862,69 @@ std::vector<double> TMarcacoes::Registra(bool gravada, bool incerta) {
   return chaves;
 }
 
-std::vector<std::string> TMarcacoes::CopiasResolvidas() noexcept {
-  // The documents settled: by their table, or (printed before, outside a
-  // unit) by their key and the number they printed with.
-  std::vector<std::pair<std::string, TParametros>> documentos;
-  const std::string porTabela = " where tabela_documento = :tabela and valor_documento = :documento ";
-  for (const TReserva& r : reservas_)
-    documentos.push_back({porTabela, {{"tabela", rtl::UpperCase(r.Documento.Tabela)}, {"documento", r.Documento.Valor}}});
-  for (const TReimpresso& r : reimpressos_)
-    documentos.push_back({porTabela, {{"tabela", rtl::UpperCase(r.Tabela)}, {"documento", r.Chave}}});
-  for (const TLevado& l : levados_)
-    if (l.Impressa)
-      documentos.push_back(
-          {" where valor_documento = :documento and nota = :nota ", {{"documento", l.Chave}, {"nota", l.Nota}}});
+// The documents the unit printed, each once: by their table and key.
+std::vector<std::pair<std::string, double>> TMarcacoes::DocumentosDaUnidade() const {
+  std::vector<std::pair<std::string, double>> documentos;
+  auto junta = [&](const std::string& tabela, double chave) {
+    const std::pair<std::string, double> d{rtl::UpperCase(tabela), chave};
+    if (std::find(documentos.begin(), documentos.end(), d) == documentos.end()) documentos.push_back(d);
+  };
+  for (const TReserva& r : reservas_) junta(r.Documento.Tabela, r.Documento.Valor);
+  for (const TReimpresso& r : reimpressos_) junta(r.Tabela, r.Chave);
+  for (const TLevado& l : levados_) junta(l.Tabela, l.Chave);
+  return documentos;
+}
+
+std::vector<std::string> TMarcacoes::ArquivosDe(const std::vector<std::string>& onde, const TParametros& parametros) {
+  std::vector<std::string> consulta = {"select arquivo from " + std::string(kTabelaEntrega) + " "};
+  consulta.insert(consulta.end(), onde.begin(), onde.end());
   std::vector<std::string> arquivos;
+  auto q = kit::Abre(db_, consulta, parametros);
+  for (; !q->Eof(); q->Next())
+    for (const std::string& f : ArquivosDoRegistro(q->Fields(0)->AsString())) arquivos.push_back(f);
+  return arquivos;
+}
+
+// The spool files of a print of this unit's documents that are needless
+// now: a copy told as not delivered, or one whose print died before its
+// copy began (its lock gone); each file removed first, then its record.
+void TMarcacoes::CopiasResolvidas(const std::string& entrega) noexcept {
   rtl::TDeferredSignals sinais;
   try {
-    for (const auto& [onde, parametros] : documentos) {
-      const std::string daCopia = onde + "   and arquivo is not null and avisada is not null ";
+    for (const auto& [tabela, chave] : DocumentosDaUnidade()) {
+      std::vector<std::pair<std::string, std::string>> registros;  // (print, its files)
       {
-        auto q = kit::Abre(db_, {"select arquivo from " + std::string(kTabelaEntrega) + " ", daCopia}, parametros);
+        auto q = kit::Abre(db_,
+                           {"select" + etiqueta_ + " entrega, arquivo, porta from " + std::string(kTabelaEntrega) + " ",
+                            " where tabela_documento = :tabela and valor_documento = :documento ",
+                            "   and entrega <> :entrega and arquivo is not null ",
+                            "   and ((porta is not null and avisada is not null) or (copia = 'S' and porta is null)) "},
+                           {{"tabela", tabela}, {"documento", chave}, {"entrega", entrega.empty() ? "-" : entrega}});
         for (; !q->Eof(); q->Next()) {
-          // The record names its files quoted, separated by ", ".
-          const std::string lista = q->Fields(0)->AsString();
-          for (std::size_t i = lista.find('"'); i != std::string::npos;) {
-            const std::size_t fim = lista.find('"', i + 1);
-            if (fim == std::string::npos) break;
-            arquivos.push_back(lista.substr(i + 1, fim - i - 1));
-            i = lista.find('"', fim + 1);
-          }
+          // A copy not begun is needless only once its print is gone.
+          if (q->Fields(2)->IsNull() && !CopiaMorta(q->Fields(0)->AsString())) continue;
+          registros.emplace_back(q->Fields(0)->AsString(), q->Fields(1)->AsString());
         }
       }
-      Executa(db_, {"delete from " + std::string(kTabelaEntrega) + " ", daCopia}, parametros);
+      for (const auto& [outra, lista] : registros) {
+        for (const std::string& f : ArquivosDoRegistro(lista)) prn::RemoveSpoolFile(f);
+        Executa(db_,
+                {"delete from " + std::string(kTabelaEntrega) + " ",
+                 " where entrega = :outra and tabela_documento = :tabela and valor_documento = :documento "},
+                {{"outra", outra}, {"tabela", tabela}, {"documento", chave}});
+      }
     }
   } catch (...) {
     // The server is out of reach: the records stay, and their files with them.
-    return {};
   }
-  return arquivos;
+}
+
+// Whether the print `entrega` is gone (the lock of its copy is free).
+bool TMarcacoes::CopiaMorta(const std::string& entrega) {
+  const double r = rtl::VarToFloatDef(
+      Valor(db_, {"select dbms_lock.request(:id, 6, 0, 0) from dual"}, {{"id", IdEntrega(entrega)}}), -1);
+  if (r == 0) Libera(entrega);
+  return r == 0;
 }
 
 void TMarcacoes::Falhou(prn::TRDprint& report, bool mostraPreview) {

@@ -13,7 +13,11 @@
 // file, its port opened: a port nobody reaches is a failed delivery),
 // commits the writes and removes the record, releases the series,
 // and only then copies a spool file to its port, the record kept (with the
-// spool file's name) until the copy is done. A delivery that fails is
+// spool file's name) until the copy is done. A spool file is named in the
+// record before it is made, whatever the print (a reprint that reserved no
+// number records its documents as a copy alone), so none is ever left that
+// no record names; the print that settles a record removes its files,
+// wherever they were written. A delivery that fails is
 // undone under the same lock: no number used (each numbered row as it was;
 // the company's last only where it still holds the unit's own, so a number
 // stored meanwhile outside the series stays). A print that dies between
@@ -72,7 +76,10 @@ class EImpressaoRecusada : public db::EDBEngineError {
 class TMarcacoes {
  public:
   using TMarca = std::function<void(db::TDatabase&)>;
-  explicit TMarcacoes(db::TDatabase& db) : db_(db) {}
+  // `etiqueta`: the layout's program tag, written after the first word of
+  // the statement every print of it runs to settle earlier copies
+  // (" /*PRG#7919*/"), as the layout's own statements carry it.
+  explicit TMarcacoes(db::TDatabase& db, std::string etiqueta = {}) : db_(db), etiqueta_(std::move(etiqueta)) {}
   TMarcacoes(const TMarcacoes&) = delete;
   TMarcacoes& operator=(const TMarcacoes&) = delete;
   // A unit not committed is undone (its series released).
@@ -114,11 +121,11 @@ class TMarcacoes {
 
   // One delivered document's writes, run by Fecha inside the unit.
   void Adiciona(TMarca marca) { pendentes_.push_back(std::move(marca)); }
-  // A document the report holds (the host's key) and the number it prints
-  // with: once the report is delivered, the run's record of outcomes has it
-  // as printed, stored when the unit's writes are kept or when it was
-  // printed before (`impressa`).
-  void Leva(double chave, double nota, bool impressa = false);
+  // A document the report holds (the host's key, of `tabela`) and the
+  // number it prints with: once the report is delivered, the run's record
+  // of outcomes has it as printed, stored when the unit's writes are kept or
+  // when it was printed before (`impressa`).
+  void Leva(double chave, double nota, bool impressa = false, const std::string& tabela = "QUELM_MAT.NOTA_SAIDA");
   std::size_t Pendentes() const { return pendentes_.size(); }
   // Undoes the unit and forgets what waits (the lock goes with it).
   void Descarta();
@@ -163,6 +170,7 @@ class TMarcacoes {
     double Chave = 0.0;
     double Nota = 0.0;
     bool Impressa = false;
+    std::string Tabela;
   };
   void Abre();
   // Undoes the unit and releases the series.
@@ -175,15 +183,24 @@ class TMarcacoes {
   void CopiaConcluida(const std::string& entrega, bool copia) noexcept;
   void CopiaFalhou(const std::string& entrega, bool copia) noexcept;
   void Libera(const std::string& entrega) noexcept;
+  // The hand-over's hook: the record of a spool file, made before the file.
+  void RegistraArquivo(const std::string& arquivo);
+  void DescartaRegistro() noexcept;
+  // Whether the print `entrega` is gone (the lock of its copy free).
+  bool CopiaMorta(const std::string& entrega);
+  std::vector<std::pair<std::string, double>> DocumentosDaUnidade() const;
+  // The spool files the records `onde` selects name.
+  std::vector<std::string> ArquivosDe(const std::vector<std::string>& onde, const TParametros& parametros);
   // Shows the notices taken, each marked told once shown.
   void Avisa();
   void AvisaSemFalhar() noexcept;
   // The unit's documents in the run's record of what was printed (with
   // `incerta`, handed over with an unknown outcome); their keys.
   std::vector<double> Registra(bool gravada, bool incerta = false);
-  // Once the unit is kept: the told records of interrupted copies of the
-  // documents it printed again, removed; their spool files, to be removed.
-  std::vector<std::string> CopiasResolvidas() noexcept;
+  // Once the unit (`entrega`) is kept: the records of other copies of the
+  // documents it printed that are needless now (told as not delivered, or
+  // of a print gone before its copy began), their spool files removed first.
+  void CopiasResolvidas(const std::string& entrega) noexcept;
   void Sequencia(double empresa, const TSequencia& sequencia);
   // Writes the company's last number; `nuncaMenor`: only when it is above.
   void GravaUltimo(double empresa, const TSequencia& sequencia, double nota, bool nuncaMenor);
@@ -197,6 +214,7 @@ class TMarcacoes {
                     const std::function<double()>& numero, bool grava = true);
 
   db::TDatabase& db_;
+  const std::string etiqueta_;
   std::optional<db::TTransactionGuard> trabalho_;
   std::set<double> bloqueadas_;
   // The documents the unit numbered: a second draw for one gives its number.
@@ -217,12 +235,16 @@ class TMarcacoes {
     std::string Tabela;
     double Chave = 0.0;
     double Nota = 0.0;
+    double Empresa = 0.0;
+    std::string Sequencia;  // the sequence table of its series
   };
   std::vector<TReimpresso> reimpressos_;  // printed with their own number
   // The companies' last numbers before the unit (sequence table, company).
   std::map<std::pair<std::string, double>, TAnterior> sequencias_;
   std::vector<TLevado> levados_;
   std::string entrega_;  // the unit's key in the record of numbers in delivery
+  std::string arquivos_;         // the spool files recorded for it, quoted
+  bool copiaBloqueada_ = false;  // it holds the lock of its copy (IdEntrega)
   // An interrupted print to tell the user of; its record is marked told
   // only once it is shown.
   struct TAviso {

@@ -505,7 +505,8 @@ void ImprimeDevolucoes(TF_Devolucao_Nota_Saida& form, prn::TRDprint& report, con
       doc.Numero = layout.Numero ? layout.Numero(doc) : devolucoes->FieldByName("NOTA_ENTRADA")->AsFloat();
       layout.Imprime(doc);
       const bool marcada = GuardaPermite(layout.Guarda, *devolucoes);
-      marcas.Leva(devolucoes->FieldByName("ID_DEVOLUCAO_CLIENTE")->AsFloat(), doc.Numero, !marcada);
+      marcas.Leva(devolucoes->FieldByName("ID_DEVOLUCAO_CLIENTE")->AsFloat(), doc.Numero, !marcada,
+                  "QUELM_VEN.DEVOLUCAO_CLIENTE");
       if (marcada) {
         const double id = devolucoes->FieldByName("ID_DEVOLUCAO_CLIENTE")->AsFloat();
         const double empresa = devolucoes->FieldByName("CODIGO_EMPRESA")->AsFloat();

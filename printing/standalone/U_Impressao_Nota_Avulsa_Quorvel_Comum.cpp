@@ -303,7 +303,7 @@ void ImprimeNotasAvulsasQuorvel(TF_Nota_Avulsa* form, prn::TRDprint* report, TVa
   report->Abrir();
   if (!report->Setup()) return;
 
-  kit::TMarcacoes marcacoes(banco);
+  kit::TMarcacoes marcacoes(banco, consultas.Etiqueta);
   std::vector<double> numeros;
   for (; !notas->Eof(); notas->Next()) numeros.push_back(notas->FieldByName("NOTA_SAIDA")->AsFloat());
   notas->First();

@@ -1360,20 +1360,44 @@ TEST_F(QuelmHost, EveryOutcomeLineOfARunThatStopsIsWhatIsStored) {
 // More outcome lines of a run that stops, each asserted against what the
 // database holds: the Bruxenal text file sent through the spooler, and the
 // print's connection lost once the spooler has it (the marks' commit
-// fails). With numbered forms the form number stays with its invoice (the
-// paper is to be discarded, the reprint prints the same number, no other
-// invoice gets it); without them the invoice keeps its own number. The
-// next print tells the interrupted one and stores what it prints.
-TEST_F(QuelmHost, EveryOutcomeLineOfARunThatStopsAfterTheTextFileWentIsWhatIsStored) {
+// fails); the text file for a FIFO nobody reads (not printed, the numbers
+// given back), and for a port that takes nothing (/dev/full: stored as
+// printed, the file kept with its record). A text file is told as sent only
+// when its port took it. With numbered forms the form number stays with its
+// invoice (the paper is to be discarded, the reprint prints the same
+// number, no other invoice gets it); without them the invoice keeps its own
+// number. The next print tells the interrupted one, stores what it prints
+// and removes a kept file.
+TEST_F(QuelmHost, EveryOutcomeLineOfARunWhoseTextFileStopsOnItsWayIsWhatIsStored) {
+  enum class TDestino { Spooler, FifoSemLeitor, Cheio };
   struct Caso {
     const char* nome;
-    bool formularios;     // CONFIG_QUELM.CONTROLA_FORMULARIO set
-    const char* numero;   // on the paper
-    const char* contador; // the form counter afterwards
+    bool formularios;  // CONFIG_QUELM.CONTROLA_FORMULARIO set
+    TDestino destino;
+    const char* numero;   // on the paper (the next print's)
+    std::string linha;    // the invoice's outcome line
+    std::string arquivo;  // the text file's line, up to its destination
+    std::string depois;   // what the database holds after the run
+    bool aviso;           // the next print tells of the run
+    std::string final;    // what it holds after the next print
   };
+  const fs::path fifo = pasta_ / "lp0";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const Caso casos[] = {
-      {"Bruxenal with numbered forms, the connection lost after the send", true, "5001", "5001"},
-      {"Bruxenal without numbered forms, the connection lost after the send", false, "2007", "5000"},
+      {"Bruxenal with numbered forms, the connection lost after the send", true, TDestino::Spooler, "5001",
+       "document 520131 (number 5001): printed and not stored (discard it)",
+       "sent: ", "G 1 5001 \n5001 \nQUELM_MAT.FORMULARIO_SEQUENCIA 520131 5001 \n", true, "I U 5001 \n5001 \n"},
+      {"Bruxenal without numbered forms, the connection lost after the send", false, TDestino::Spooler, "2007",
+       "document 520131 (number 2007): printed and not stored (discard it)", "sent: ", "G 1 2007 \n5000 \n", false,
+       "I 1 2007 \n5000 \n"},
+      {"Bruxenal with numbered forms to a FIFO nobody reads", true, TDestino::FifoSemLeitor, "5001",
+       "document 520131: not printed", "not delivered: ", "G 1 2007 \n5000 \n", false, "I U 5001 \n5001 \n"},
+      {"Bruxenal with numbered forms to a port that takes nothing", true, TDestino::Cheio, "5001",
+       "document 520131 (number 5001): stored as printed, not delivered", "not delivered: ",
+       "I U 5001 \n5001 \nQUELM_MAT.FORMULARIO_SEQUENCIA 520131 5001 \n", false, "I U 5001 \n5001 \n"},
+      {"Bruxenal without numbered forms to a port that takes nothing", false, TDestino::Cheio, "2007",
+       "document 520131 (number 2007): stored as printed, not delivered",
+       "not delivered: ", "I 1 2007 \n5000 \n 520131 2007 \n", false, "I 1 2007 \n5000 \n"},
   };
   const fs::path bin = pasta_ / "bin", trabalho = pasta_ / "trabalho", siga = pasta_ / "siga";
   fs::create_directories(bin);
@@ -1386,9 +1410,14 @@ TEST_F(QuelmHost, EveryOutcomeLineOfARunThatStopsAfterTheTextFileWentIsWhatIsSto
   const std::string caminho = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
   struct VoltaCaminho {
     std::string caminho;
-    ~VoltaCaminho() { ::setenv("PATH", caminho.c_str(), 1); }
+    ~VoltaCaminho() {
+      ::setenv("PATH", caminho.c_str(), 1);
+      ::unsetenv("QUELM_PORT_WAIT");
+    }
   } voltaCaminho{caminho};
   ::setenv("PATH", (bin.string() + ":" + caminho).c_str(), 1);
+  // A FIFO's reader is waited for 1 s.
+  ::setenv("QUELM_PORT_WAIT", "1", 1);
   const fs::path antes = fs::current_path();
   fs::current_path(pasta_);  // where the layout writes "Nota.txt"
   struct Volta {
@@ -1421,55 +1450,85 @@ TEST_F(QuelmHost, EveryOutcomeLineOfARunThatStopsAfterTheTextFileWentIsWhatIsSto
                      {});
     for (const fs::path& p : {trabalho, siga}) fs::remove(p);
     ASSERT_EQ(guardado(), "G 1 2007 \n5000 \n");
-    const std::string testePid = rtl::VarToStr(sessao_->Execute("SELECT PG_BACKEND_PID() FROM DUAL", {}).rows[0][0]);
-    std::atomic<bool> derrubada{false};
-    std::thread derruba([&] {
-      auto vigia = db::OpenSession(params_);
-      const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-      while (!derrubada && std::chrono::steady_clock::now() < limite) {
-        const db::ResultSet r = vigia->Execute(
-            "SELECT PID FROM PG_STAT_ACTIVITY WHERE DATNAME = CURRENT_DATABASE() AND PID <> PG_BACKEND_PID()"
-            " AND PID <> " + testePid + " AND STATE IN ('idle', 'idle in transaction')",
-            {});
-        if (fs::exists(trabalho) && r.rows.size() == 1) {
-          vigia->Execute("SELECT PG_TERMINATE_BACKEND(:P) FROM QUELM_COMPAT.DUAL",
-                         {{"P", db::TFieldType::ftFloat, r.rows[0][0].AsFloat()}});
-          derrubada = true;
-        } else {
-          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Execucao r;
+    std::string destino;  // as the text file's line names it
+    if (c.destino == TDestino::Spooler) {
+      const std::string testePid = rtl::VarToStr(sessao_->Execute("SELECT PG_BACKEND_PID() FROM DUAL", {}).rows[0][0]);
+      std::atomic<bool> derrubada{false};
+      std::thread derruba([&] {
+        auto vigia = db::OpenSession(params_);
+        const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!derrubada && std::chrono::steady_clock::now() < limite) {
+          const db::ResultSet q = vigia->Execute(
+              "SELECT PID FROM PG_STAT_ACTIVITY WHERE DATNAME = CURRENT_DATABASE() AND PID <> PG_BACKEND_PID()"
+              " AND PID <> " +
+                  testePid + " AND STATE IN ('idle', 'idle in transaction')",
+              {});
+          if (fs::exists(trabalho) && q.rows.size() == 1) {
+            vigia->Execute("SELECT PG_TERMINATE_BACKEND(:P) FROM QUELM_COMPAT.DUAL",
+                           {{"P", db::TFieldType::ftFloat, q.rows[0][0].AsFloat()}});
+            derrubada = true;
+          } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+          }
         }
-      }
-      std::ofstream{siga};
-    });
-    const Execucao r = Roda({"print", "ex_impressao_nota_avulsa_bruxenal", "520131", "--printer", "QUELM_TESTE"});
-    derruba.join();
-    ASSERT_TRUE(derrubada);
+        std::ofstream{siga};
+      });
+      r = Roda({"print", "ex_impressao_nota_avulsa_bruxenal", "520131", "--printer", "QUELM_TESTE"});
+      derruba.join();
+      ASSERT_TRUE(derrubada);
+      destino = "the printer spooler, printer QUELM_TESTE";
+      EXPECT_NE(r.erros.find(std::string("Foi impresso, mas não foi gravado: nota ") + c.numero + "."),
+                std::string::npos)
+          << r.erros;
+      EXPECT_NE(r.erros.find("A conexão com o banco de dados foi perdida."), std::string::npos) << r.erros;
+      EXPECT_EQ(r.erros.find("ORA-03113"), std::string::npos) << r.erros;
+      EXPECT_NE(Le(trabalho).find(std::string(69, ' ') + "    " + c.numero + "\r\n"), std::string::npos);
+    } else {
+      const std::string porta = c.destino == TDestino::Cheio ? "/dev/full" : fifo.string();
+      r = Roda({"print", "ex_impressao_nota_avulsa_bruxenal", "520131", "--port", porta});
+      destino = porta + " (a device)";
+      EXPECT_NE(r.erros.find(c.destino == TDestino::Cheio ? "O relatório não chegou à porta" : "ninguém leu a porta"),
+                std::string::npos)
+          << r.erros;
+    }
     EXPECT_EQ(r.status, 1) << r.erros;
-    EXPECT_NE(r.erros.find(std::string("Foi impresso, mas não foi gravado: nota ") + c.numero + "."),
-              std::string::npos)
-        << r.erros;
-    EXPECT_NE(r.erros.find("A conexão com o banco de dados foi perdida."), std::string::npos) << r.erros;
-    EXPECT_EQ(r.erros.find("ORA-03113"), std::string::npos) << r.erros;
-    EXPECT_NE(r.saida.find("bytes as a text file to the printer spooler"), std::string::npos) << r.saida;
-    EXPECT_NE(r.saida.find(std::string("document 520131 (number ") + c.numero +
-                           "): printed and not stored (discard it)\n"),
-              std::string::npos)
-        << r.saida;
-    EXPECT_NE(Le(trabalho).find(std::string(69, ' ') + "    " + c.numero + "\r\n"), std::string::npos);
-    // Not marked; with numbered forms its number and the counter kept for it,
-    // with the record that names it.
-    EXPECT_EQ(guardado(), c.formularios ? "G 1 5001 \n5001 \nQUELM_MAT.FORMULARIO_SEQUENCIA 520131 5001 \n"
-                                        : "G 1 2007 \n5000 \n");
+    EXPECT_NE(r.saida.find(c.linha), std::string::npos) << r.saida;
+    // The text file's line: sent only when its port took it.
+    const std::size_t linhaArquivo = r.saida.find(c.arquivo);
+    ASSERT_NE(linhaArquivo, std::string::npos) << r.saida;
+    const std::string tamanho = c.arquivo == "sent: " ? " bytes as a text file to " : " bytes as a text file for ";
+    EXPECT_NE(r.saida.find(tamanho + destino, linhaArquivo), std::string::npos) << r.saida;
+    if (c.arquivo != "sent: ") {
+      EXPECT_EQ(r.saida.find("sent: "), std::string::npos) << r.saida;
+    }
+    EXPECT_EQ(guardado(), c.depois);
+    // A file kept is named by its record and by both lines.
+    std::string kept;
+    if (c.destino == TDestino::Cheio) {
+      const auto linhas = sessao_->Execute("SELECT ARQUIVO FROM QUELM_MAT.NOTA_SAIDA_ENTREGA", {}).rows;
+      ASSERT_EQ(linhas.size(), 1u);
+      const std::string arquivo = rtl::VarToStr(linhas[0][0]);
+      ASSERT_GE(arquivo.size(), 2u);
+      kept = arquivo.substr(1, arquivo.size() - 2);
+      EXPECT_TRUE(fs::exists(kept)) << kept;
+      EXPECT_NE(r.saida.find(c.linha + " (send " + arquivo + " to the printer again)\n"), std::string::npos) << r.saida;
+      EXPECT_NE(r.saida.find(", stored as printed; kept in " + arquivo + " to be sent again\n"), std::string::npos)
+          << r.saida;
+    }
 
     // The next print tells the interrupted one, prints the same number and
-    // stores it.
+    // stores it; a file kept goes with its record.
     const fs::path porta = pasta_ / "porta.prn";
     fs::remove(porta);
     const Execucao de_novo = Roda({"print", "ex_impressao_nota_avulsa_bruxenal", "520131", "--port", porta.string()});
     EXPECT_EQ(de_novo.status, 0) << de_novo.erros;
-    EXPECT_EQ(de_novo.saida.find("notice: ") != std::string::npos, c.formularios) << de_novo.saida;
+    EXPECT_EQ(de_novo.saida.find("notice: ") != std::string::npos, c.aviso) << de_novo.saida;
     EXPECT_NE(Le(porta).find(std::string(69, ' ') + "    " + c.numero + "\r\n"), std::string::npos);
-    EXPECT_EQ(guardado(), c.formularios ? "I U 5001 \n5001 \n" : "I 1 2007 \n5000 \n");
+    EXPECT_EQ(guardado(), c.final);
+    if (!kept.empty()) {
+      EXPECT_FALSE(fs::exists(kept)) << kept;
+    }
     EXPECT_EQ(LinhasSessao(), 0u);
   }
 }
@@ -1890,6 +1949,107 @@ TEST_F(QuelmHost, APrintEndedWhileCopyingToItsPortIsToldWithItsSpoolFile) {
   EXPECT_EQ(de_novo.status, 0) << de_novo.erros;
   for (const std::string& spool : spools) EXPECT_FALSE(fs::exists(spool)) << spool;
   EXPECT_EQ(um("SELECT COUNT(*) FROM QUELM_MAT.NOTA_SAIDA_ENTREGA"), "0");
+}
+
+// Every spool file a print keeps is named by a record made before the file
+// (a reprint that reserves no number included), and the next print of its
+// invoice removes it, from whatever temporary folder it was written in:
+// reprints whose copy fails (/dev/full; each one stored settles the copies
+// before it), and prints killed (SIGKILL) while
+// they wait for a FIFO's reader, a number reserved or a reprint, each run
+// with a temporary folder of its own, then a good print of the invoice with
+// another one.
+TEST_F(QuelmHost, EverySpoolFileKeptHasARecordAndTheNextPrintRemovesIt) {
+  struct Caso {
+    const char* nome;
+    const char* nota;  // SEQUENCIAL_NOTA_SAIDA
+    bool reimpressao;  // printed before: the runs reserve no number
+    bool mata;         // killed while it waits for the FIFO's reader; else its copy fails
+    int vezes;
+  };
+  const Caso casos[] = {
+      {"reprints whose copy fails", "580101", true, false, 3},
+      {"a print killed while it waits for its FIFO's reader", "580108", false, true, 1},
+      {"a reprint killed while it waits for its FIFO's reader", "580114", true, true, 1},
+  };
+  const fs::path fifo = pasta_ / "lp0", porta = pasta_ / "lpt1", respostas = pasta_ / "respostas";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::ofstream(respostas) << "printer-setup print\nprinter-setup print\n";
+  struct VoltaTmp {
+    ~VoltaTmp() { ::unsetenv("TMPDIR"); }
+  } voltaTmp;
+  const auto spools = [](const fs::path& pasta) {
+    std::set<std::string> out;
+    for (const auto& f : fs::directory_iterator(pasta))
+      if (f.path().filename().string().rfind("quelm-spool-", 0) == 0) out.insert(f.path().string());
+    return out;
+  };
+  auto um = [&](const std::string& sql) { return rtl::VarToStr(sessao_->Execute(sql, {}).rows.at(0).at(0)); };
+  // Every spool file the records name.
+  const auto registrados = [&] {
+    std::set<std::string> out;
+    for (const auto& l :
+         sessao_->Execute("SELECT ARQUIVO FROM QUELM_MAT.NOTA_SAIDA_ENTREGA WHERE ARQUIVO IS NOT NULL", {}).rows) {
+      const std::string lista = rtl::VarToStr(l[0]);
+      for (std::size_t i = lista.find('"'); i != std::string::npos;) {
+        const std::size_t fim = lista.find('"', i + 1);
+        out.insert(lista.substr(i + 1, fim - i - 1));
+        i = lista.find('"', fim + 1);
+      }
+    }
+    return out;
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const fs::path tmpA = pasta_ / (std::string("tmp-a-") + c.nota), tmpB = pasta_ / (std::string("tmp-b-") + c.nota);
+    fs::create_directories(tmpA);
+    fs::create_directories(tmpB);
+    const std::vector<std::string> imprime = {
+        "print", "ex_ImpressaoNotaSaidaUlmacenta", c.nota, "--answers", respostas.string(), "--port"};
+    if (c.reimpressao) {
+      std::vector<std::string> args = imprime;
+      args.push_back(porta.string());
+      ASSERT_EQ(Roda(args).status, 0);
+    }
+    ::setenv("TMPDIR", tmpA.c_str(), 1);
+    for (int i = 0; i < c.vezes; ++i) {
+      std::vector<std::string> args = imprime;
+      if (c.mata) {
+        args.push_back(fifo.string());
+        int erro = 0;
+        const pid_t host = processo::Inicia(Linha(args), pasta_ / "saida", pasta_ / "erros", {}, erro);
+        ASSERT_GT(host, 0) << std::strerror(erro);
+        const bool pronto = Aguarda(host, [&] { return !spools(tmpA).empty(); });
+        if (pronto) ::kill(host, SIGKILL);
+        const processo::TFim fim = processo::Espera(host, std::chrono::seconds(120));
+        ASSERT_TRUE(pronto) << fim << "\n" << Le(pasta_ / "erros");
+        EXPECT_EQ(fim.Sinal, SIGKILL) << fim;
+      } else {
+        args.push_back("/dev/full");
+        const Execucao r = Roda(args);
+        EXPECT_EQ(r.status, 1) << r.erros;
+        EXPECT_NE(r.saida.find("stored as printed, not delivered"), std::string::npos) << r.saida;
+      }
+    }
+    // Kept with its record: one, as each reprint that is stored settles the
+    // copies of the invoice before it.
+    const std::set<std::string> guardados = spools(tmpA), nomeados = registrados();
+    EXPECT_EQ(guardados.size(), 1u);
+    for (const std::string& f : guardados) EXPECT_EQ(nomeados.count(f), 1u) << f << " has no record";
+
+    ::setenv("TMPDIR", tmpB.c_str(), 1);
+    std::vector<std::string> args = imprime;
+    args.push_back(porta.string());
+    const Execucao r = Roda(args);
+    EXPECT_EQ(r.status, 0) << r.erros;
+    EXPECT_TRUE(spools(tmpA).empty()) << *spools(tmpA).begin();
+    EXPECT_TRUE(spools(tmpB).empty());
+    EXPECT_EQ(um(std::string("SELECT COUNT(*) FROM QUELM_MAT.NOTA_SAIDA_ENTREGA WHERE VALOR_DOCUMENTO = ") + c.nota),
+              "0");
+    EXPECT_EQ(um(std::string("SELECT SITUACAO FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = ") + c.nota),
+              "I");
+    ::unsetenv("TMPDIR");
+  }
 }
 
 // A table the host's key check reads, held by another session (ACCESS

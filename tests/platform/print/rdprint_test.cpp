@@ -925,31 +925,43 @@ TEST(THandOver, APortIsReachedBeforeTheCopyAndAReaderThatClosesEarlyFailsIt) {
   EXPECT_FALSE(std::filesystem::exists(arquivo));
 }
 
-// CUPS's lp that fails has its scheduler asked (lpstat -r) within the
-// spooler's bound: a check that hangs is ended, and the refusal told.
+// CUPS's scheduler check (lpstat -r, asked when lp fails) has the
+// spooler's bound: a check that never answers (stopped, whatever the load)
+// is ended and tells nothing; one that answers tells what it said.
 TEST(TPrintRun, TheSchedulerCheckHasTheSpoolersBound) {
+  struct Caso {
+    const char* nome;
+    const char* lpstat;  // after it wrote its pid
+    int limiteMs;
+    bool parado;
+  };
+  const Caso casos[] = {
+      {"a check that never answers", "kill -STOP $$\necho scheduler is not running\n", 300, false},
+      {"a check that answers", "echo scheduler is not running\n", 120000, true},
+  };
   TempDir dir;
-  const std::string bin = dir / "bin";
+  const std::string bin = dir / "bin", pid = dir / "pid";
   std::filesystem::create_directories(bin);
-  std::ofstream(bin + "/lp") << "#!/bin/sh\ncat >/dev/null\nexit 1\n";
-  std::ofstream(bin + "/lpstat") << "#!/bin/sh\nexec sleep 600\n";
-  for (const char* f : {"/lp", "/lpstat"}) std::filesystem::permissions(bin + f, std::filesystem::perms::owner_all);
   const std::string caminho = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
   struct VoltaCaminho {
     std::string caminho;
     ~VoltaCaminho() { ::setenv("PATH", caminho.c_str(), 1); }
   } volta{caminho};
   ::setenv("PATH", (bin + ":" + caminho).c_str(), 1);
-  PrintSettingsGuard guard;
-  PrintSettings().SpoolerTimeoutMs = 300;
-  TRDprint rd;
-  rd.SpoolerCommand = "lp";
-  rd.Abrir();
-  rd.Imp(1, 1, "x");
-  try {
-    rd.Fechar();
-    ADD_FAILURE() << "printed";
-  } catch (const EPrinter& e) {
-    EXPECT_NE(e.Message.find("recusou o relatório (código 1)"), std::string::npos) << e.Message;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    std::filesystem::remove(pid);
+    std::ofstream(bin + "/lpstat") << "#!/bin/sh\necho $$ >'" << pid << ".parcial'\nmv '" << pid << ".parcial' '" << pid
+                                   << "'\n"
+                                   << c.lpstat;
+    std::filesystem::permissions(bin + "/lpstat", std::filesystem::perms::owner_all);
+    PrintSettingsGuard guard;
+    PrintSettings().SpoolerTimeoutMs = c.limiteMs;
+    EXPECT_EQ(CupsSchedulerStopped(), c.parado);
+    // Ended (before or after it wrote its pid), not left stopped.
+    if (std::filesystem::exists(pid)) {
+      const pid_t verificacao = static_cast<pid_t>(std::stol(ReadFile(pid)));
+      EXPECT_TRUE(::kill(verificacao, 0) != 0 && errno == ESRCH) << "the check " << verificacao << " still runs";
+    }
   }
 }

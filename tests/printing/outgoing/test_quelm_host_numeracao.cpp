@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -65,9 +66,11 @@ class QuelmHostNumeracao : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(pasta_); }
 
-  // Starts quelm-host with the arguments; Espera collects it.
-  Execucao Inicia(std::vector<std::string> args, const std::string& nome,
-                  const std::vector<std::string>& ambiente = {}) {
+  // Starts quelm-host with the arguments; Espera collects it. Its output and
+  // error output go to files named after `nome`, or where `saida` and
+  // `erros` say.
+  Execucao Inicia(std::vector<std::string> args, const std::string& nome, const std::vector<std::string>& ambiente = {},
+                  const fs::path& saida = {}, const fs::path& erros = {}) {
     for (const std::string& a :
          {std::string("--server"), params_.host + ":" + std::to_string(params_.port) + "/" + params_.database,
           std::string("--user"), params_.user, std::string("--password-file"),
@@ -75,8 +78,8 @@ class QuelmHostNumeracao : public ::testing::Test {
       args.push_back(a);
     args.insert(args.begin(), QUELM_HOST);
     Execucao r;
-    r.saida = pasta_ / (nome + ".out");
-    r.erros = pasta_ / (nome + ".err");
+    r.saida = saida.empty() ? pasta_ / (nome + ".out") : saida;
+    r.erros = erros.empty() ? pasta_ / (nome + ".err") : erros;
     // The environment, with `ambiente`'s NAME=value before the inherited ones.
     std::vector<std::string> variaveis;
     if (!ambiente.empty()) {
@@ -457,6 +460,103 @@ TEST_F(FilaDaSerie, QueuedPrintsPastTheirLockWaitAreRefusedAndPrintNothing) {
   EXPECT_EQ(execucoes_[0].status, 0) << execucoes_[0].status << "\n" << Le(execucoes_[0].erros);
   EXPECT_EQ(Numero(kNotas[0]), "1001");
   EXPECT_EQ(Sequencia(), "1001");
+}
+
+// A pipe nobody reads, as a path the child opens, kept by the test until it
+// goes; Enche fills it, so that every write to it waits.
+struct TCano {
+  int le = -1, escreve = -1;
+  TCano() {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    le = fds[0];
+    escreve = fds[1];
+    ::fcntl(escreve, F_SETPIPE_SZ, 4096);
+  }
+  ~TCano() {
+    for (int fd : {le, escreve})
+      if (fd >= 0) ::close(fd);
+  }
+  TCano(const TCano&) = delete;
+  TCano& operator=(const TCano&) = delete;
+  fs::path Caminho() const { return "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(escreve); }
+  bool Enche() const {
+    const std::string bloco(4096, 'x');
+    while (::write(escreve, bloco.data(), bloco.size()) > 0) {
+    }
+    return errno == EAGAIN;
+  }
+};
+
+// A print asked to end while its output and error output are pipes nobody
+// reads, full: one waiting for the company's series (SIGTERM), or one
+// holding it while its spooler runs (SIGINT), ends by the signal all the
+// same, and the series is free: the holder prints, and so does the
+// company's next print.
+TEST_F(FilaDaSerie, APrintWhoseOutputNobodyReadsEndsByItsSignalAndFreesTheSeries) {
+  const fs::path portao = pasta_ / "portao";
+  ASSERT_EQ(::mkfifo(portao.c_str(), 0600), 0);
+  fs::create_directories(pasta_ / "bin");
+  std::ofstream(pasta_ / "bin" / "lp") << "#!/bin/sh\ncat > \"$QUELM_TESTE_PAPEL\"\nread x < '" << portao.string()
+                                       << "'\n";
+  fs::permissions(pasta_ / "bin" / "lp", fs::perms::owner_all);
+  auto ambiente = [&](const std::string& papel) {
+    return std::vector<std::string>{"PATH=" + (pasta_ / "bin").string() + ":" + std::getenv("PATH"),
+                                    "QUELM_TESTE_PAPEL=" + (pasta_ / papel).string()};
+  };
+  auto imprimindo = [&](const std::string& papel) {
+    return Ate([&] { return fs::exists(pasta_ / papel) && !Le(pasta_ / papel).empty(); });
+  };
+  struct Caso {
+    const char* nome;
+    int sinal;
+    bool segura;  // the signalled print holds the series (its spooler runs); else it waits for it
+    std::string nota;
+  };
+  const Caso casos[] = {
+      {"waiting for the series", SIGTERM, false, kNotas[1]},
+      {"holding the series while its spooler runs", SIGINT, true, kNotas[2]},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    // Waiting: another print holds the series, its spooler at the gate.
+    Execucao dona;
+    if (!c.segura) {
+      dona =
+          Inicia({"print", "ex_ImpressaoNotaSaidaUlmacenta", kNotas[0], "--answers", (pasta_ / "respostas").string()},
+                 "dona", ambiente("papel-dona"));
+      ASSERT_TRUE(imprimindo("papel-dona")) << Le(dona.erros);
+    }
+    const TCano saida, erros;
+    ASSERT_GE(saida.escreve, 0);
+    ASSERT_GE(erros.escreve, 0);
+    Execucao e = Inicia({"print", "ex_ImpressaoNotaSaidaUlmacenta", c.nota, "--answers",
+                         (pasta_ / "respostas").string(), "--lock-wait", kEsperaPaciente},
+                        "sinal", ambiente("papel-sinal"), saida.Caminho(), erros.Caminho());
+    const bool pronto = c.segura ? imprimindo("papel-sinal") : Ate([&] { return Esperando() == 1; });
+    ASSERT_TRUE(saida.Enche() && erros.Enche());
+    if (pronto) ::kill(e.pid, c.sinal);
+    // A bound only against a print that never ends.
+    e.status = processo::Espera(e.pid, std::chrono::seconds(120));
+    e.pid = 0;
+    ASSERT_TRUE(pronto) << e.status;
+    EXPECT_EQ(e.status.Sinal, c.sinal) << e.status;
+    EXPECT_FALSE(e.status.Esgotado);
+    if (!c.segura) {
+      AbrePortao();
+      Espera(dona);
+      EXPECT_EQ(dona.status, 0) << Le(dona.erros);
+      EXPECT_EQ(Situacao(kNotas[0]), "I");
+    }
+    EXPECT_EQ(Situacao(c.nota), "G");
+  }
+  // The series is free: the next print of the company gets it at once.
+  Execucao seguinte = Inicia({"print", "ex_ImpressaoNotaSaidaUlmacenta", kNotas[3], "--port", (pasta_ / "lpt").string(),
+                              "--answers", (pasta_ / "respostas").string(), "--lock-wait", "5"},
+                             "seguinte");
+  Espera(seguinte);
+  EXPECT_EQ(seguinte.status, 0) << Le(seguinte.erros);
+  EXPECT_EQ(Situacao(kNotas[3]), "I");
 }
 
 // A print of company 1 whose spooler refuses its job, after the job was
