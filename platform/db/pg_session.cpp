@@ -413,6 +413,22 @@ struct Entry {
   // was never opened so); and the query capped at one row more than `cappedAt`.
   std::vector<BindValue> fittedBinds;
   int fittedRows = -1;
+  bool FittedWith(const std::vector<BindValue>& binds, int first) const {
+    return fittedRows >= 0 && fittedRows <= first &&
+           std::equal(binds.begin(), binds.end(), fittedBinds.begin(), fittedBinds.end(),
+                      [](const BindValue& a, const BindValue& b) {
+                        return a.name == b.name && a.type == b.type && a.value.Type() == b.value.Type() &&
+                               a.value == b.value;
+                      });
+  }
+  // What an open gave: all its rows, that many (-1: more than its batch).
+  void Gave(const std::vector<BindValue>& binds, int rows) {
+    fittedRows = rows;
+    if (rows < 0)
+      fittedBinds.clear();
+    else
+      fittedBinds = binds;
+  }
   std::unique_ptr<Translation> capped;
   int cappedAt = 0;
   Memo cappedMemo;
@@ -619,12 +635,11 @@ class PgSession final : public Session {
     // then run before the cursor's; so can a list that reads on by its keys
     // unless its condition sets a column to a value.
     Shape(*entry, oracleSql);
-    const bool fitted = entry->fittedRows >= 0 && entry->fittedRows <= first && SameBinds(binds, entry->fittedBinds) &&
-                        (!entry->keyed || entry->narrow);
+    const bool fitted = entry->FittedWith(binds, first) && (!entry->keyed || entry->narrow);
     if (!entry->ordered && (entry->oneRow || fitted)) {
       ResultSet rs = Run(Capped(*entry, first), b, inTx_ || readTx_, entry->onlyReads, &entry->cappedMemo);
       if (static_cast<int>(rs.rows.size()) <= first) {
-        RecordFit(*entry, binds, static_cast<int>(rs.rows.size()));
+        entry->Gave(binds, static_cast<int>(rs.rows.size()));
         return std::make_unique<ResultCursor>(std::move(rs));
       }
     }
@@ -658,7 +673,7 @@ class PgSession final : public Session {
     std::vector<std::vector<rtl::Variant>> rows;
     std::vector<ColumnInfo> columns;
     Declare(st, first, rows, &columns);
-    RecordFit(*entry, binds, static_cast<int>(rows.size()) < first ? static_cast<int>(rows.size()) : -1);
+    entry->Gave(binds, static_cast<int>(rows.size()) < first ? static_cast<int>(rows.size()) : -1);
     for (auto& row : rows) st->rows.push_back(std::move(row));
     return std::make_unique<PgCursor>(st, std::move(columns));
   }
@@ -1066,20 +1081,6 @@ class PgSession final : public Session {
     type = ora::Classify(lexed);
     if (type == StatementType::SetRole) return nullptr;
     return MakeEntry(std::string(oracleSql), type, lexed);
-  }
-
-  // What an open gave: all its rows, that many (-1: more than its batch).
-  static void RecordFit(Entry& e, const std::vector<BindValue>& binds, int rows) {
-    e.fittedRows = rows;
-    if (rows < 0)
-      e.fittedBinds.clear();
-    else
-      e.fittedBinds = binds;
-  }
-  static bool SameBinds(const std::vector<BindValue>& a, const std::vector<BindValue>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const BindValue& x, const BindValue& y) {
-      return x.name == y.name && x.type == y.type && x.value.Type() == y.value.Type() && x.value == y.value;
-    });
   }
 
   // The query asked for at most one row more than `first` (its memo in e.cappedMemo).

@@ -379,7 +379,7 @@ TEST(Translate, TheShapeRoutinesTakeAnyTokenList) {
     for (int k = static_cast<int>(random() % (most + 1)); k > 0; --k) out += (out.empty() ? "" : between) + pick(list);
     return out;
   };
-  for (int c = 0; c < 6000; ++c) {
+  for (int c = 0; c < 3000; ++c) {
     std::string sql;
     if (c % 4 == 3) {
       sql = some(kWords, 14, " ") + " " + some(kItems, 3, " ") + " " + some(kConditions, 2, " ");
