@@ -79,23 +79,161 @@ struct SelectItem {
 SelectItem Describe(const std::vector<Token>& t, Item it) {
   SelectItem s;
   s.valueEnd = it.to;
+  if (it.to <= it.from || it.to > t.size()) return s;  // an empty item: no name, no value
   const size_t n = it.to - it.from;
   const Token& last = t[it.to - 1];
   if (last.IsOp("*")) {
     s.star = true;
     return s;
   }
-  if (n >= 2 && IsName(last) && !IsReserved(last)) {
-    const Token& before = t[it.to - 2];
-    if (!before.IsOp(".")) {
-      s.name = last.type == Tok::QIdent ? last.text : rtl::UpperCase(last.text);
-      s.valueEnd = before.IsWord("AS") ? it.to - 2 : it.to - 1;
-      return s;
-    }
+  const Token* before = n >= 2 ? &t[it.to - 2] : nullptr;
+  if (before && IsName(last) && !IsReserved(last) && !before->IsOp(".")) {
+    s.name = last.type == Tok::QIdent ? last.text : rtl::UpperCase(last.text);
+    s.valueEnd = before->IsWord("AS") ? it.to - 2 : it.to - 1;
+    return s;
   }
-  if (IsName(last) && (n == 1 || t[it.to - 2].IsOp(".")))
+  if (IsName(last) && (!before || before->IsOp(".")))
     s.name = last.type == Tok::QIdent ? last.text : rtl::UpperCase(last.text);
   return s;
+}
+
+// Whether each of the first n tokens stands in a sub-query: within the
+// parentheses (both included) of one that holds SELECT or WITH at its own
+// level. What a sub-query reads and aggregates is its own, not the outer
+// query's rows. An unclosed one runs to the end.
+std::vector<bool> InSubQuery(const std::vector<Token>& t, size_t n) {
+  std::vector<bool> query(n, false), inside(n, false);
+  std::vector<size_t> open;
+  for (size_t i = 0; i < n; ++i) {
+    if (t[i].IsOp("(")) open.push_back(i);
+    if (t[i].IsOp(")") && !open.empty()) open.pop_back();
+    if (!open.empty() && (t[i].IsWord("SELECT") || t[i].IsWord("WITH"))) query[open.back()] = true;
+  }
+  std::vector<bool> kinds;
+  size_t queries = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (t[i].IsOp("(")) {
+      kinds.push_back(query[i]);
+      if (query[i]) ++queries;
+    }
+    inside[i] = queries > 0;
+    if (t[i].IsOp(")") && !kinds.empty()) {
+      if (kinds.back()) --queries;
+      kinds.pop_back();
+    }
+  }
+  return inside;
+}
+
+// A call of one of Oracle's aggregates at t[i]: its bare name (a schema's or
+// a package's function may have the same one) and then "(".
+bool IsAggregateCall(const std::vector<Token>& t, size_t i, size_t n) {
+  return i + 1 < n && t[i + 1].IsOp("(") && (i == 0 || !t[i - 1].IsOp(".")) &&
+         AnyWord(t[i], {"COUNT", "SUM", "MIN", "MAX", "AVG", "STDDEV", "VARIANCE", "LISTAGG", "MEDIAN"});
+}
+
+// A call at t[i] of a function of the server that returns a set, by its
+// name whatever qualifies it: in a select list it gives a row per value.
+// The server's own (pg_proc.proretset) and the compatibility extension's.
+bool IsSetReturningCall(const std::vector<Token>& t, size_t i, size_t n) {
+  static constexpr std::string_view kSets[] = {
+      "ACLEXPLODE",
+      "GENERATE_SERIES",
+      "GENERATE_SUBSCRIPTS",
+      "JSONB_ARRAY_ELEMENTS",
+      "JSONB_ARRAY_ELEMENTS_TEXT",
+      "JSONB_EACH",
+      "JSONB_EACH_TEXT",
+      "JSONB_OBJECT_KEYS",
+      "JSONB_PATH_QUERY",
+      "JSONB_PATH_QUERY_TZ",
+      "JSONB_POPULATE_RECORDSET",
+      "JSONB_TO_RECORDSET",
+      "JSON_ARRAY_ELEMENTS",
+      "JSON_ARRAY_ELEMENTS_TEXT",
+      "JSON_EACH",
+      "JSON_EACH_TEXT",
+      "JSON_OBJECT_KEYS",
+      "JSON_POPULATE_RECORDSET",
+      "JSON_TO_RECORDSET",
+      "PG_AVAILABLE_EXTENSIONS",
+      "PG_AVAILABLE_EXTENSION_VERSIONS",
+      "PG_CONFIG",
+      "PG_CURSOR",
+      "PG_EVENT_TRIGGER_DDL_COMMANDS",
+      "PG_EVENT_TRIGGER_DROPPED_OBJECTS",
+      "PG_EXTENSION_UPDATE_PATHS",
+      "PG_GET_BACKEND_MEMORY_CONTEXTS",
+      "PG_GET_CATALOG_FOREIGN_KEYS",
+      "PG_GET_KEYWORDS",
+      "PG_GET_MULTIXACT_MEMBERS",
+      "PG_GET_PUBLICATION_TABLES",
+      "PG_GET_REPLICATION_SLOTS",
+      "PG_GET_SHMEM_ALLOCATIONS",
+      "PG_GET_WAL_RESOURCE_MANAGERS",
+      "PG_HBA_FILE_RULES",
+      "PG_IDENT_FILE_MAPPINGS",
+      "PG_LISTENING_CHANNELS",
+      "PG_LOCK_STATUS",
+      "PG_LOGICAL_SLOT_GET_BINARY_CHANGES",
+      "PG_LOGICAL_SLOT_GET_CHANGES",
+      "PG_LOGICAL_SLOT_PEEK_BINARY_CHANGES",
+      "PG_LOGICAL_SLOT_PEEK_CHANGES",
+      "PG_LS_ARCHIVE_STATUSDIR",
+      "PG_LS_DIR",
+      "PG_LS_LOGDIR",
+      "PG_LS_LOGICALMAPDIR",
+      "PG_LS_LOGICALSNAPDIR",
+      "PG_LS_REPLSLOTDIR",
+      "PG_LS_TMPDIR",
+      "PG_LS_WALDIR",
+      "PG_MCV_LIST_ITEMS",
+      "PG_OPTIONS_TO_TABLE",
+      "PG_PARTITION_ANCESTORS",
+      "PG_PARTITION_TREE",
+      "PG_PREPARED_STATEMENT",
+      "PG_PREPARED_XACT",
+      "PG_SHOW_ALL_FILE_SETTINGS",
+      "PG_SHOW_ALL_SETTINGS",
+      "PG_SHOW_REPLICATION_ORIGIN_STATUS",
+      "PG_SNAPSHOT_XIP",
+      "PG_STAT_GET_ACTIVITY",
+      "PG_STAT_GET_BACKEND_IDSET",
+      "PG_STAT_GET_PROGRESS_INFO",
+      "PG_STAT_GET_RECOVERY_PREFETCH",
+      "PG_STAT_GET_SLRU",
+      "PG_STAT_GET_SUBSCRIPTION",
+      "PG_STAT_GET_WAL_SENDERS",
+      "PG_TABLESPACE_DATABASES",
+      "PG_TIMEZONE_ABBREVS",
+      "PG_TIMEZONE_NAMES",
+      "REGEXP_MATCHES",
+      "REGEXP_SPLIT_TO_TABLE",
+      "STRING_TO_TABLE",
+      "TOKENS",  // plvlex.tokens
+      "TS_DEBUG",
+      "TS_PARSE",
+      "TS_STAT",
+      "TS_TOKEN_TYPE",
+      "TXID_SNAPSHOT_XIP",
+      "UNNEST",
+      "_PG_EXPANDARRAY",
+      "__LIST_PIPES",  // dbms_pipe.__list_pipes
+  };
+  static_assert(std::is_sorted(std::begin(kSets), std::end(kSets)));
+  if (i + 1 >= n || !t[i + 1].IsOp("(") || !IsName(t[i])) return false;
+  const std::string name = rtl::UpperCase(t[i].text);
+  return std::binary_search(std::begin(kSets), std::end(kSets), std::string_view(name));
+}
+
+// The number an ORDER BY by position names (0: none that fits a select list of `count` items).
+size_t Position(const Token& t, size_t count) {
+  size_t p = 0;
+  for (char c : t.text) {
+    if (c < '0' || c > '9' || p > count) return 0;
+    p = p * 10 + static_cast<size_t>(c - '0');
+  }
+  return p >= 1 && p <= count ? p : 0;
 }
 
 }  // namespace
@@ -106,10 +244,13 @@ bool ShapeOfList(const std::vector<Token>& t, ListShape& out) {
   size_t n = t.size();
   while (n > 0 && t[n - 1].IsOp(";")) --n;
   if (n > 1 && AnyWord(t[1], {"DISTINCT", "UNIQUE"})) return false;
-  // Whatever numbers or groups the rows, anywhere in the text.
+  // Whatever numbers or groups the rows, anywhere in the text; a function
+  // that gives a set outside a sub-query (rows that share a key).
+  const std::vector<bool> sub = InSubQuery(t, n);
   for (size_t i = 0; i < n; ++i) {
     if (AnyWord(t[i], {"ROWNUM", "OVER", "LEVEL", "PRIOR", "CONNECT", "NEXTVAL", "CURRVAL"})) return false;
     if (t[i].type == Tok::Raw) return false;
+    if (!sub[i] && IsSetReturningCall(t, i, n)) return false;
   }
   // The top-level clauses.
   size_t from = 0, where = 0, order = 0;
@@ -117,15 +258,10 @@ bool ShapeOfList(const std::vector<Token>& t, ListShape& out) {
   for (size_t i = 1; i < n; ++i) {
     if (t[i].IsOp("(")) ++depth;
     if (t[i].IsOp(")")) --depth;
+    if (from == 0 && !sub[i] && IsAggregateCall(t, i, n)) return false;  // an aggregate over all the rows
     if (depth != 0) continue;
     if (t[i].IsWord("FROM") && from == 0) from = i;
-    if (from == 0) {
-      // an aggregate over all the rows
-      if (i + 1 < n && t[i + 1].IsOp("(") &&
-          AnyWord(t[i], {"COUNT", "SUM", "MIN", "MAX", "AVG", "STDDEV", "VARIANCE", "LISTAGG", "MEDIAN"}))
-        return false;
-      continue;
-    }
+    if (from == 0) continue;
     if (t[i].IsWord("WHERE") && where == 0) where = i;
     if (t[i].IsWord("ORDER") && i + 1 < n && t[i + 1].IsWord("BY")) order = i;
     if (AnyWord(t[i], {"GROUP", "HAVING", "UNION", "INTERSECT", "MINUS", "EXCEPT", "START", "FOR", "MODEL", "FETCH",
@@ -134,6 +270,7 @@ bool ShapeOfList(const std::vector<Token>& t, ListShape& out) {
   }
   if (from == 0) return false;
   if (order != 0 && where > order) return false;
+  if (order != 0 && (order + 2 >= n || t[n - 1].IsOp(","))) return false;  // an ORDER BY without an item
   out.from = from;
   out.end = order != 0 ? order : n;
   const size_t fromEnd = where != 0 ? where : out.end;
@@ -184,8 +321,12 @@ bool ShapeOfList(const std::vector<Token>& t, ListShape& out) {
   if (out.tables.empty()) return false;
   // The order, each item as the value it sorts by.
   std::vector<Item> selects = Split(t, 1, from);
+  if (selects.empty() || t[from - 1].IsOp(",")) return false;  // no select list, or an empty item
   std::vector<SelectItem> described;
-  for (const Item& s : selects) described.push_back(Describe(t, s));
+  for (const Item& s : selects) {
+    if (s.to <= s.from) return false;
+    described.push_back(Describe(t, s));
+  }
   if (order != 0) {
     for (const Item& it : Split(t, order + 2, n)) {
       size_t to = it.to;
@@ -207,8 +348,8 @@ bool ShapeOfList(const std::vector<Token>& t, ListShape& out) {
       if (to <= it.from) return false;
       size_t vFrom = it.from, vTo = to;
       if (to - it.from == 1 && t[it.from].type == Tok::Number) {
-        const size_t p = static_cast<size_t>(std::atoi(t[it.from].text.c_str()));
-        if (p < 1 || p > selects.size() || described[p - 1].star) return false;
+        const size_t p = Position(t[it.from], selects.size());
+        if (p == 0 || described[p - 1].star) return false;
         vFrom = selects[p - 1].from;
         vTo = described[p - 1].valueEnd;
       } else if (to - it.from == 1 && IsName(t[it.from])) {
@@ -220,6 +361,7 @@ bool ShapeOfList(const std::vector<Token>& t, ListShape& out) {
             break;
           }
       }
+      if (vTo <= vFrom) return false;
       o.value.assign(t.begin() + static_cast<std::ptrdiff_t>(vFrom), t.begin() + static_cast<std::ptrdiff_t>(vTo));
       out.order.push_back(o);
     }
@@ -247,7 +389,7 @@ std::vector<Token> KeyedList(const std::vector<Token>& t, const ListShape& shape
                              const std::vector<std::vector<std::string>>& keys, bool ordered,
                              std::vector<OrderItem>& items) {
   items = shape.order;
-  for (size_t i = 0; i < shape.tables.size() && i < keys.size(); ++i)
+  for (size_t i = 0; i < shape.tables.size() && i < shape.qualifiers.size() && i < keys.size(); ++i)
     for (const std::string& column : keys[i]) {
       OrderItem k;
       k.value = Lex(shape.qualifiers[i] + "." + OracleName(column));
@@ -261,14 +403,14 @@ std::vector<Token> KeyedList(const std::vector<Token>& t, const ListShape& shape
       else
         items.push_back(std::move(k));
     }
-  std::vector<Token> out(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(shape.from));
+  const size_t from = std::min(shape.from, t.size()), end = std::clamp(shape.end, from, t.size());
+  std::vector<Token> out(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(from));
   for (size_t k = 0; k < items.size(); ++k) {
     out.push_back(Sign(","));
     for (const Token& v : items[k].value) out.push_back(v);
     out.push_back(Word("QUELM_O" + std::to_string(k + 1)));
   }
-  out.insert(out.end(), t.begin() + static_cast<std::ptrdiff_t>(shape.from),
-             t.begin() + static_cast<std::ptrdiff_t>(shape.end));
+  out.insert(out.end(), t.begin() + static_cast<std::ptrdiff_t>(from), t.begin() + static_cast<std::ptrdiff_t>(end));
   if (!ordered) return out;
   out.push_back(Word("ORDER"));
   out.push_back(Word("BY"));
@@ -417,30 +559,22 @@ bool GivesOneRow(const std::vector<Token>& t) {
     if (AnyWord(t[i], {"OVER", "CONNECT", "LEVEL", "PRIOR", "MODEL"})) return false;
     if (t[i].type == Tok::Raw) return false;
   }
+  // A sub-query gives one value to the row it stands in; what it aggregates
+  // is its own rows. Outside them, a function that gives a set gives rows.
+  const std::vector<bool> sub = InSubQuery(t, n);
   size_t from = 0;
   bool aggregate = false;
   int depth = 0;
   for (size_t i = 1; i < n; ++i) {
-    if (t[i].IsOp("(")) {
-      // a sub-query of the select list aggregates its own rows, not the list's
-      if (from == 0 && i + 1 < n && t[i + 1].IsWord("SELECT")) {
-        int d = 0;
-        for (; i < n; ++i) {
-          if (t[i].IsOp("(")) ++d;
-          if (t[i].IsOp(")") && --d == 0) break;
-        }
-        continue;
-      }
-      ++depth;
-    }
+    if (t[i].IsOp("(")) ++depth;
     if (t[i].IsOp(")")) --depth;
+    if (sub[i]) continue;
+    if (IsSetReturningCall(t, i, n)) return false;
     if (depth == 0 && AnyWord(t[i], {"GROUP", "UNION", "INTERSECT", "MINUS", "EXCEPT"})) return false;
     if (depth == 0 && t[i].IsWord("FROM") && from == 0) from = i;
-    if (from == 0 && i + 1 < n && t[i + 1].IsOp("(") &&
-        AnyWord(t[i], {"COUNT", "SUM", "MIN", "MAX", "AVG", "STDDEV", "VARIANCE", "LISTAGG", "MEDIAN"}))
-      aggregate = true;
+    if (from == 0 && IsAggregateCall(t, i, n)) aggregate = true;
   }
-  if (from == 0) return false;
+  if (from == 0 || from == 1) return false;
   if (aggregate) return true;
   // FROM DUAL and nothing else at the top level but a WHERE
   size_t k = from + 1;

@@ -34,7 +34,10 @@ struct ListShape {
 // The shape of a plain SELECT over tables; false for a text whose rows a
 // unique order over its tables' keys cannot name one by one: DISTINCT,
 // GROUP BY, aggregates, set operators, ROWNUM, analytic functions, CONNECT
-// BY, a sub-query or WITH in FROM, an ORDER BY by position of "*".
+// BY, a sub-query or WITH in FROM, an ORDER BY by position of "*", a
+// function of the server that gives a set (rows that share a key); and for
+// one the server refuses as written (an empty select list or item, an
+// ORDER BY without an item). Any token list may be given.
 bool ShapeOfList(const std::vector<Token>& tokens, ListShape& out);
 
 // The tokens of the text with every sort value and then the key columns of every table
@@ -48,14 +51,19 @@ std::vector<Token> KeyedList(const std::vector<Token>& tokens, const ListShape& 
 
 // Whether the text gives at most one row: the conditions of its WHERE,
 // joined by AND, set every column of every table's key (`keys[i]` for
-// shape.tables[i]) to a value or to a column of a table so set.
+// shape.tables[i]) to a value or to a column of a table so set. `shape` is
+// ShapeOfList's of these tokens (no function that gives a set, which would
+// give many rows of one key).
 bool PinnedToOneRow(const std::vector<Token>& tokens, const ListShape& shape,
                     const std::vector<std::vector<std::string>>& keys);
 
 // Whether the text gives one row at most whatever its tables hold: a SELECT
 // from DUAL alone, or one whose select list aggregates all the rows it reads
 // (COUNT, MAX, ... with no GROUP BY); never one with a set operator, CONNECT
-// BY or an analytic function.
+// BY, an analytic function or a function of the server that gives a set
+// outside a sub-query. An aggregate is Oracle's, named bare (a schema's or a
+// package's MAX is a function of one row); a sub-query's (SELECT or WITH)
+// aggregates its own rows. Any token list may be given.
 bool GivesOneRow(const std::vector<Token>& tokens);
 
 // Whether a list's condition narrows it to the rows of a value, as a check

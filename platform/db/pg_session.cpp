@@ -408,13 +408,30 @@ struct Entry {
   // A query that takes no row locks and calls no function that may write
   // (a schema's function, or one of the clock's and the role store's).
   bool onlyReads = false;
-  // A query read a batch at a time: the largest batch it last gave more rows
-  // than (0: none), and the query capped at one row more than `cappedAt`.
-  int exceeded = 0;
+  // A query read a batch at a time: when its last open gave all its rows in
+  // the batch asked for, how many and the binds it had (-1: more came, or it
+  // was never opened so); and the query capped at one row more than `cappedAt`.
+  std::vector<BindValue> fittedBinds;
+  int fittedRows = -1;
+  bool FittedWith(const std::vector<BindValue>& binds, int first) const {
+    return fittedRows >= 0 && fittedRows <= first &&
+           std::equal(binds.begin(), binds.end(), fittedBinds.begin(), fittedBinds.end(),
+                      [](const BindValue& a, const BindValue& b) {
+                        return a.name == b.name && a.type == b.type && a.value.Type() == b.value.Type() &&
+                               a.value == b.value;
+                      });
+  }
+  // What an open gave: all its rows, that many (-1: more than its batch).
+  void Gave(const std::vector<BindValue>& binds, int rows) {
+    fittedRows = rows;
+    if (rows < 0)
+      fittedBinds.clear();
+    else
+      fittedBinds = binds;
+  }
   std::unique_ptr<Translation> capped;
   int cappedAt = 0;
   Memo cappedMemo;
-  bool ran = false;  // opened for reading a batch at a time before
   bool ordered = false;  // with Oracle's ORDERED hint: joined in the order of its FROM list
   // How it reads on once its transaction ended, worked out at its first open
   // as a cursor: by its order made unique (keyed), or read to its end first.
@@ -607,23 +624,25 @@ class PgSession final : public Session {
     if (trace_) Trace(RedactRole(oracleSql), RedactRole(entry->tr.sql), TraceBinds(binds));
     first = std::max(first, 1);
     Binds b{binds, {}};
-    // A query of one row at most, and one that gave no more than a batch
-    // last time unless it is a list that can be long, is asked for one row
-    // more than a batch in one statement: that is all of it when no more
-    // comes, and no cursor or transaction is needed. Any other runs once, as
-    // a cursor whose first batch comes with its declaration (a query hinted
-    // ORDERED always is: its plan is made at the declaration). A list that
-    // reads on by its keys can be long unless its condition sets a column to
-    // a value: a search's rows fit a batch one time and not the next, and
-    // the capped statement would then run before the cursor's.
+    // A query of one row at most, and one whose rows fitted a batch last
+    // time with the same binds unless it is a list that can be long, is asked
+    // for one row more than a batch in one statement: that is all of it when
+    // no more comes, and no cursor or transaction is needed. Any other runs
+    // once, as a cursor whose first batch comes with its declaration (a query
+    // hinted ORDERED always is: its plan is made at the declaration). With
+    // other binds a list's rows fit a batch one time and not the next (a
+    // search by a city after one by another), and the capped statement would
+    // then run before the cursor's; so can a list that reads on by its keys
+    // unless its condition sets a column to a value.
     Shape(*entry, oracleSql);
-    if (!entry->ordered && (entry->oneRow || (entry->ran && first > entry->exceeded &&
-                                              (!entry->keyed || entry->narrow)))) {
+    const bool fitted = entry->FittedWith(binds, first) && (!entry->keyed || entry->narrow);
+    if (!entry->ordered && (entry->oneRow || fitted)) {
       ResultSet rs = Run(Capped(*entry, first), b, inTx_ || readTx_, entry->onlyReads, &entry->cappedMemo);
-      entry->ran = true;
-      if (static_cast<int>(rs.rows.size()) <= first) return std::make_unique<ResultCursor>(std::move(rs));
+      if (static_cast<int>(rs.rows.size()) <= first) {
+        entry->Gave(binds, static_cast<int>(rs.rows.size()));
+        return std::make_unique<ResultCursor>(std::move(rs));
+      }
     }
-    entry->ran = true;
     Bound x;
     if (entry->keyed) {
       try {
@@ -654,7 +673,7 @@ class PgSession final : public Session {
     std::vector<std::vector<rtl::Variant>> rows;
     std::vector<ColumnInfo> columns;
     Declare(st, first, rows, &columns);
-    entry->exceeded = static_cast<int>(rows.size()) < first ? 0 : first;
+    entry->Gave(binds, static_cast<int>(rows.size()) < first ? static_cast<int>(rows.size()) : -1);
     for (auto& row : rows) st->rows.push_back(std::move(row));
     return std::make_unique<PgCursor>(st, std::move(columns));
   }

@@ -225,17 +225,19 @@ class Session {
 //     * it gives one row at most whatever the tables hold: its condition
 //       sets every key of every table (to a value, or to a column of a table
 //       so set), or it selects from DUAL alone, or it aggregates all its rows
-//       (COUNT, MAX, ... without GROUP BY); from its first open; or
-//     * its rows fitted the first batch the last time it was opened, and it
-//       is not a list that can be long: a list over tables with keys is one
-//       only when its condition, joined by AND, sets a column to a value,
-//       with no OR and no LIKE (a check, a lookup by a column that is not a
-//       key); a query the keys cannot order (a view, DISTINCT, GROUP BY, ...)
-//       always may be.
+//       (COUNT, MAX, ... of Oracle's, without GROUP BY, none of them a
+//       sub-query's), and calls no function of the server that gives a set
+//       outside a sub-query; from its first open; or
+//     * its rows fitted the first batch the last time it was opened, with
+//       the same binds as now, and it is not a list that can be long: a list
+//       over tables with keys is one only when its condition, joined by AND,
+//       sets a column to a value, with no OR and no LIKE (a check, a lookup
+//       by a column that is not a key); a query the keys cannot order (a
+//       view, DISTINCT, GROUP BY, ...) always may be.
 //   Any other query (a search, a range, a list without condition, the
-//   first open of a check, a query hinted ORDERED) is declared as a cursor
-//   whose first batch comes in the same round trip (closed at once when the
-//   rows fit), and runs once. A one-statement query that gives more rows
+//   first open of a check or its open with other binds, a query hinted
+//   ORDERED) is declared as a cursor whose first batch comes in the same
+//   round trip (closed at once when the rows fit), and runs once. A one-statement query that gives more rows
 //   than the batch after all is then declared as a cursor too. Either way
 //   it runs in the session's transaction and sees its writes and locks.
 // - What goes to the server together: a savepoint, a statement and its

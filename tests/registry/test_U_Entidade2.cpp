@@ -305,12 +305,14 @@ TEST_F(Entidade2, TitleClickSortKeepsTheSearchAndASearchDropsTheSort) {
 
 // A search runs the list's statement once, whether the rows of the last
 // search of the same column and operator fitted the grid's first batch or
-// not; each gives all its rows. The server counts a scan of the entity
-// table per run.
+// not, with "=" as with "Contendo"; each gives all its rows. The server
+// counts a scan of the entity table per run.
 TEST_F(Entidade2, EachSearchRunsTheListsStatementOnce) {
-  Exec("INSERT INTO QUELM_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ, TIPO_ENTIDADE, ATIVA) "
-       "SELECT 100 + G, 100 + G, 'JOSE DA SILVA ' || G, LPAD(TO_CHAR(100 + G), 14, '0'), 'F', 1 "
-       "FROM GENERATE_SERIES(1, 250) G");
+  Exec(
+      "INSERT INTO QUELM_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ, TIPO_ENTIDADE, ATIVA, CIDADE) "
+      "SELECT 100 + G, 100 + G, 'JOSE DA SILVA ' || G, LPAD(TO_CHAR(100 + G), 14, '0'), 'F', 1, 'BAURU' "
+      "FROM GENERATE_SERIES(1, 250) G");
+  Exec("UPDATE QUELM_VEN.ENTIDADE SET CIDADE = 'MARILIA' WHERE ID_ENTIDADE IN (1, 2)");
   std::unique_ptr<db::Session> outra = db::OpenSession(params_);
   auto varreduras = [&] {
     Exec("SELECT PG_STAT_FORCE_NEXT_FLUSH() FROM DUAL");
@@ -327,14 +329,22 @@ TEST_F(Entidade2, EachSearchRunsTheListsStatementOnce) {
   ASSERT_GT(lista->qryEntidades->FetchRows, 0);
   ASSERT_LT(lista->qryEntidades->FetchRows, 250);  // the grid's batch is smaller than the big search
   struct Caso {
+    const char* coluna;
+    const char* operador;
     const char* valor;
     int linhas;
   };
-  const Caso casos[] = {{"ALFA", 1}, {"SILVA", 250}, {"SILVA 7", 11}, {"SILVA", 250}, {"ZETA", 1}, {"A", 254}};
+  const Caso casos[] = {
+      {"nome", "Contendo", "ALFA", 1},    {"nome", "Contendo", "SILVA", 250}, {"nome", "Contendo", "SILVA 7", 11},
+      {"nome", "Contendo", "SILVA", 250}, {"nome", "Contendo", "ZETA", 1},    {"nome", "Contendo", "A", 254},
+      {"cidade", "=", "MARILIA", 2},      {"cidade", "=", "BAURU", 250},      {"cidade", "=", "MARILIA", 2},
+      {"cidade", "=", "MARILIA", 2},      {"cidade", "=", "BAURU", 250},      {"cidade", "=", "LINS", 0},
+      {"codigo_entidade", "=", "5", 1},   {"codigo_entidade", "=", "5", 1},
+  };
   for (const Caso& c : casos) {
-    SCOPED_TRACE(c.valor);
+    SCOPED_TRACE(std::string(c.coluna) + " " + c.operador + " " + c.valor);
     const int64_t antes = varreduras();
-    Pesquisa("nome", "Contendo", c.valor, lista->RadioMaiuscula);
+    Pesquisa(c.coluna, c.operador, c.valor, lista->RadioMaiuscula);
     int linhas = 0;
     db::TQuery* q = lista->qryEntidades;
     for (q->First(); !q->Eof(); q->Next()) ++linhas;

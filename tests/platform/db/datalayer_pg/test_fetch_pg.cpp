@@ -448,33 +448,59 @@ TEST_F(ListaOrdenadaTest, WhenTheRowsAroundTheReadPlaceAreGoneTheListGoesOnAfter
 
 // How many times the server runs a list's statement: a volatile function in
 // an uncorrelated sub-query of its condition draws from a sequence once per
-// execution.
+// execution. A list runs once whatever it gave last time; so does a text
+// that looks like one row but gives many: a select list's sub-query that
+// begins with WITH, a package's function named like an aggregate, a
+// function that gives a set beside an aggregate or from DUAL.
 TEST_F(ListaOrdenadaTest, AListsStatementRunsOnceEachTimeItOpens) {
   session->Execute("CREATE SEQUENCE QUELM.S_EXECUCOES", {});
   session->Execute("CREATE FUNCTION quelm.execucao() RETURNS numeric LANGUAGE sql VOLATILE AS "
                    "'SELECT nextval(''quelm.s_execucoes'')'",
                    {});
+  session->Execute(
+      "CREATE FUNCTION quelm.pkg_audc__max(a numeric, b numeric) RETURNS numeric LANGUAGE sql "
+      "IMMUTABLE AS 'SELECT GREATEST(a, b)'",
+      {});
   auto execucoes = [&] {
     return other->Execute("SELECT LAST_VALUE FROM QUELM.S_EXECUCOES", {}).rows.at(0).at(0).AsInteger();
   };
   session->Execute("SELECT QUELM.S_EXECUCOES.NEXTVAL FROM DUAL", {});
+  const std::string ate = "(SELECT QUELM.EXECUCAO() * 0 + :ATE FROM DUAL)";
+  const std::string lista = "SELECT ID, NOME FROM QUELM.T_ORDEM WHERE ID <= " + ate + " ORDER BY NOME";
+  const std::string with =
+      "SELECT (WITH Q AS (SELECT 1 N FROM DUAL) SELECT COUNT(*) FROM Q) N FROM QUELM.T_ORDEM WHERE ID <= " + ate;
+  const std::string pacote = "SELECT QUELM.PKG_AUDC.MAX(A.ID, 0) M FROM QUELM.T_ORDEM A WHERE A.ID <= " + ate;
+  const std::string sessenta = "REGEXP_SPLIT_TO_TABLE(RPAD('a', 119, ',a'), ',')";  // 60 rows of "a"
+  const std::string conjunto = "SELECT COUNT(*) N, " + sessenta + " P FROM QUELM.T_ORDEM WHERE ID <= " + ate;
+  const std::string dual = "SELECT " + sessenta + " P FROM DUAL WHERE 0 <= " + ate;
+  const std::string contagem = "SELECT COUNT(*) N FROM QUELM.T_ORDEM WHERE ID <= " + ate;
   struct Caso {
     const char* nome;
+    const std::string& sql;
     const char* ate;  // the list's last id
     int linhas;
   };
   const Caso casos[] = {
-      {"more rows than a batch, the text's first run in the session", "20000", kLinhas},
-      {"more rows than a batch again", "20000", kLinhas},
-      {"fewer rows than a batch", "300", 30},
-      {"fewer rows again", "300", 30},
-      {"more rows than a batch after fewer", "20000", kLinhas},
+      {"more rows than a batch, the text's first run in the session", lista, "20000", kLinhas},
+      {"more rows than a batch again", lista, "20000", kLinhas},
+      {"fewer rows than a batch", lista, "300", 30},
+      {"fewer rows again", lista, "300", 30},
+      {"more rows than a batch after fewer", lista, "20000", kLinhas},
+      {"a select list's sub-query that begins with WITH", with, "20000", kLinhas},
+      {"a select list's sub-query that begins with WITH again", with, "20000", kLinhas},
+      {"a package's function named like an aggregate", pacote, "20000", kLinhas},
+      {"a package's function named like an aggregate again", pacote, "20000", kLinhas},
+      {"a function that gives a set beside an aggregate", conjunto, "20000", 60},
+      {"a function that gives a set beside an aggregate again", conjunto, "300", 60},
+      {"a function that gives a set from DUAL", dual, "20000", 60},
+      {"a function that gives a set from DUAL again", dual, "20000", 60},
+      {"an aggregate of all the rows", contagem, "20000", 1},
+      {"an aggregate of all the rows again", contagem, "300", 1},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     q.Close();
-    q.SQL().SetText("SELECT ID, NOME FROM QUELM.T_ORDEM WHERE ID <= (SELECT QUELM.EXECUCAO() * 0 + :ATE FROM DUAL) "
-                    "ORDER BY NOME");
+    q.SQL().SetText(c.sql);
     q.ParamByName("ATE")->SetAsFloat(std::atof(c.ate));
     const long long antes = execucoes();
     q.Open();

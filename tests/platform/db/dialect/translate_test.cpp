@@ -1,6 +1,8 @@
 // The translator alone: parameters, kept names and the shapes it refuses.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -155,7 +157,9 @@ TEST(Translate, AConditionThatSetsEveryKeyPinsTheListToOneRow) {
 // A query that gives one row whatever its tables hold runs as one statement
 // from its first open: a select from DUAL alone, or one that aggregates all
 // its rows. Groups, set operators, analytic functions and CONNECT BY give
-// more; so does a select list's sub-query, which aggregates its own rows.
+// more; so does a select list's sub-query (SELECT or WITH), which
+// aggregates its own rows, a schema's or a package's function named like an
+// aggregate, and a function that gives a set beside an aggregate or from DUAL.
 TEST(Translate, WhichQueriesGiveOneRowWhateverTheTablesHold) {
   struct Case {
     const char* sql;
@@ -177,6 +181,19 @@ TEST(Translate, WhichQueriesGiveOneRowWhateverTheTablesHold) {
       {"SELECT 1 FROM DUAL UNION SELECT 2 FROM DUAL", false},
       {"SELECT D.DUMMY FROM DUAL D, QUELM.T", false},
       {"SELECT ID FROM QUELM.T", false},
+      {"SELECT (WITH Q AS (SELECT 1 N FROM DUAL) SELECT COUNT(*) FROM Q) N FROM QUELM.T", false},
+      {"SELECT ((SELECT MAX(G) FROM QUELM.U)) M FROM QUELM.T", false},
+      {"SELECT (WITH Q AS (SELECT 1 N FROM DUAL) SELECT COUNT(*) FROM Q) N FROM DUAL", true},
+      {"SELECT NVL((SELECT MAX(G) FROM QUELM.U), MAX(G)) FROM QUELM.T", true},
+      {"SELECT AUDC.MAX(A.X, A.Y) FROM QUELM.T A", false},
+      {"SELECT QUELM.PKG_AUDC.MAX(A.X, A.Y) M FROM QUELM.T A", false},
+      {"SELECT COUNT(*), REGEXP_SPLIT_TO_TABLE('a,b', ',') FROM QUELM.T", false},
+      {"SELECT NVL(MAX(X), 0) + PG_CATALOG.GENERATE_SERIES(1, 2) FROM QUELM.T", false},
+      {"SELECT REGEXP_SPLIT_TO_TABLE('a,b', ',') P FROM DUAL", false},
+      {"SELECT COUNT(*) FROM QUELM.T WHERE G IN (SELECT UNNEST(:A) FROM DUAL)", true},
+      {"SELECT MAX(X) FROM (SELECT GENERATE_SERIES(1, 3) X FROM DUAL)", true},
+      {"SELECT FROM DUAL", false},
+      {"SELECT (WITH Q AS (SELECT COUNT(*) N FROM DUAL) SELECT N FROM Q FROM QUELM.T", false},
   };
   for (const Case& c : cases) EXPECT_EQ(db::ora::GivesOneRow(db::ora::Lex(c.sql)), c.one) << c.sql;
 }
@@ -213,6 +230,181 @@ TEST(Translate, WhichListConditionsNarrowAListToTheRowsOfAValue) {
     db::ora::ListShape shape;
     ASSERT_TRUE(db::ora::ShapeOfList(tokens, shape));
     EXPECT_EQ(db::ora::NarrowedToAValue(tokens, shape), c.narrow);
+  }
+}
+
+// A plain list the keys can order, each sort value as it is read; an
+// aggregate (Oracle's, outside a sub-query), a function that gives a set,
+// or a text the server refuses as written (an empty item, an ORDER BY
+// without one, a position past the select list) is no such list.
+TEST(Translate, WhichTextsAreListsTheKeysCanOrder) {
+  struct Case {
+    const char* sql;
+    bool list;
+    std::string order;  // the sort values, "|" between them
+  };
+  const Case cases[] = {
+      {"SELECT A.X, B.Y FROM QUELM.A A, QUELM.B B WHERE A.ID = B.ID ORDER BY 2 DESC, A.X", true, "B.Y|A.X"},
+      {"SELECT AUDC.MAX(A.X, A.Y) M FROM QUELM.T A ORDER BY M", true, "AUDC.MAX(A.X,A.Y)"},
+      {"SELECT (SELECT MAX(G) FROM QUELM.U) M, X FROM QUELM.T ORDER BY 1", true, "(SELECTMAX(G)FROMQUELM.U)"},
+      {"SELECT (WITH Q AS (SELECT 1 N FROM DUAL) SELECT COUNT(*) FROM Q) N FROM QUELM.T", true, ""},
+      {"SELECT X AS Y FROM QUELM.T ORDER BY Y NULLS FIRST", true, "X"},
+      {"SELECT NVL(MAX(X), 0) FROM QUELM.T", false, ""},
+      {"SELECT COUNT(*) FROM QUELM.T", false, ""},
+      {"SELECT X, UNNEST(:A) FROM QUELM.T ORDER BY X", false, ""},
+      {"SELECT X FROM QUELM.T, JSON_EACH(:J) E", false, ""},
+      {"SELECT ,X FROM QUELM.T", false, ""},
+      {"SELECT X, FROM QUELM.T", false, ""},
+      {"SELECT X,, Y FROM QUELM.T", false, ""},
+      {"SELECT , FROM QUELM.T", false, ""},
+      {"SELECT FROM QUELM.T", false, ""},
+      {"SELECT AS Y FROM QUELM.T ORDER BY Y", false, ""},
+      {"SELECT X FROM QUELM.T ORDER BY", false, ""},
+      {"SELECT X FROM QUELM.T ORDER BY X,", false, ""},
+      {"SELECT X FROM QUELM.T ORDER BY , X", false, ""},
+      {"SELECT X FROM QUELM.T ORDER BY 0", false, ""},
+      {"SELECT X FROM QUELM.T ORDER BY 2", false, ""},
+      {"SELECT X FROM QUELM.T ORDER BY 99999999999999999999", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    db::ora::ListShape shape;
+    ASSERT_EQ(db::ora::ShapeOfList(db::ora::Lex(c.sql), shape), c.list);
+    std::string order;
+    for (const db::ora::OrderItem& o : shape.order) {
+      if (!order.empty()) order += "|";
+      for (const db::ora::Token& t : o.value) order += t.text;
+    }
+    EXPECT_EQ(order, c.order);
+  }
+}
+
+// What a shape routine may not do on a token list, "" for none: read
+// outside it (the sanitizers' build tells), give a shape that does not lie
+// within it, or make a keyed text the translator cannot take or refuse.
+std::string ShapeFault(const std::vector<db::ora::Token>& t) {
+  db::ora::GivesOneRow(t);
+  db::ora::ListShape shape;
+  if (!db::ora::ShapeOfList(t, shape)) return "";
+  if (shape.tables.empty() || shape.tables.size() != shape.qualifiers.size()) return "tables";
+  if (shape.from == 0 || shape.from >= shape.end || shape.end > t.size()) return "clauses";
+  for (const db::ora::OrderItem& o : shape.order)
+    if (o.value.empty()) return "an empty sort value";
+  const std::vector<std::vector<std::string>> keys(shape.tables.size(), {"id", "Dois"});
+  db::ora::PinnedToOneRow(t, shape, keys);
+  db::ora::PinnedToOneRow(t, shape, {});
+  db::ora::NarrowedToAValue(t, shape);
+  for (bool ordered : {true, false}) {
+    std::vector<db::ora::OrderItem> items;
+    const std::vector<db::ora::Token> keyed = db::ora::KeyedList(t, shape, keys, ordered, items);
+    if (items.size() < shape.order.size() || keyed.size() < shape.end) return "the keyed list";
+    try {
+      db::ora::TranslateTokens(keyed);
+    } catch (const db::EDatabaseError&) {
+    }
+  }
+  return "";
+}
+
+// Random select lists, tables, conditions and orders, whole, cut short or
+// with a token left out, and runs of their parts in any order: every token
+// list the lexer gives goes through the shape routines safely.
+TEST(Translate, TheShapeRoutinesTakeAnyTokenList) {
+  static const char* const kItems[] = {"",
+                                       "X",
+                                       "A.X",
+                                       "*",
+                                       "A.*",
+                                       "X AS Y",
+                                       "X Y",
+                                       "\"Y z\"",
+                                       "COUNT(*)",
+                                       "MAX(A.X)",
+                                       "AUDC.MAX(A.X, A.Y)",
+                                       "NVL(MAX(X), 0)",
+                                       "-1",
+                                       ":B",
+                                       "'s'",
+                                       "(SELECT MAX(G) FROM QUELM.U)",
+                                       "(WITH Q AS (SELECT 1 N FROM DUAL) SELECT COUNT(*) FROM Q)",
+                                       "REGEXP_SPLIT_TO_TABLE('a,b', ',')",
+                                       "DISTINCT X",
+                                       "(",
+                                       ")",
+                                       "AS",
+                                       ","};
+  static const char* const kTables[] = {"",
+                                        "QUELM.T",
+                                        "QUELM.T A",
+                                        "QUELM.A A, QUELM.B B",
+                                        "DUAL",
+                                        "QUELM.T@LINK",
+                                        "QUELM.A A LEFT JOIN QUELM.B B ON A.ID = B.ID",
+                                        "(SELECT 1 FROM DUAL) Q",
+                                        ","};
+  static const char* const kConditions[] = {"",
+                                            "ID = :ID",
+                                            "A.ID = 1",
+                                            "B.ID = A.ID",
+                                            "X LIKE :V",
+                                            "-5 = K",
+                                            "(G = 1",
+                                            "H = 2)",
+                                            "AND",
+                                            "= 1",
+                                            "ID =",
+                                            "A.X(+) = B.X",
+                                            "ID IN (SELECT ID FROM QUELM.U)",
+                                            "EXISTS (SELECT 1 FROM DUAL)"};
+  static const char* const kOrders[] = {"",
+                                        "1",
+                                        "2",
+                                        "0",
+                                        "99999999999999999999",
+                                        "X",
+                                        "Y DESC",
+                                        "X NULLS FIRST",
+                                        "NULLS LAST",
+                                        "DESC",
+                                        ",",
+                                        "A.X ASC NULLS LAST"};
+  static const char* const kTails[] = {"", ";", " GROUP BY X", " UNION SELECT 1 FROM DUAL", " FOR UPDATE", ")", " (+)"};
+  static const char* const kWords[] = {"SELECT", "FROM", "WHERE", "ORDER", "BY",   "AND",  "OR", "=",
+                                       ",",      "(",    ")",     ".",     "WITH", "JOIN", "ON", "NULLS",
+                                       "DESC",   "*",    "DUAL",  "X",     "1",    ":B",   ";"};
+  std::mt19937 random(76);
+  auto pick = [&](const auto& list) { return std::string(list[random() % std::size(list)]); };
+  auto some = [&](const auto& list, int most, const char* between) {
+    std::string out;
+    for (int k = static_cast<int>(random() % (most + 1)); k > 0; --k) out += (out.empty() ? "" : between) + pick(list);
+    return out;
+  };
+  for (int c = 0; c < 3000; ++c) {
+    std::string sql;
+    if (c % 4 == 3) {
+      sql = some(kWords, 14, " ") + " " + some(kItems, 3, " ") + " " + some(kConditions, 2, " ");
+    } else {
+      sql = "SELECT " + some(kItems, 4, ", ");
+      if (random() % 8 != 0) sql += " FROM " + pick(kTables);
+      if (const std::string where = some(kConditions, 3, random() % 4 ? " AND " : " OR "); !where.empty())
+        sql += " WHERE " + where;
+      if (random() % 2) sql += " ORDER BY " + some(kOrders, 3, ", ");
+      sql += pick(kTails);
+    }
+    std::vector<db::ora::Token> tokens;
+    try {
+      tokens = db::ora::Lex(sql);
+    } catch (const db::EDatabaseError&) {
+      continue;
+    }
+    ASSERT_EQ(ShapeFault(tokens), "") << sql;
+    if (tokens.empty()) continue;
+    const size_t at = random() % tokens.size();
+    std::vector<db::ora::Token> cut(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(at));
+    ASSERT_EQ(ShapeFault(cut), "") << sql << " (its first " << at << " tokens)";
+    std::vector<db::ora::Token> without = tokens;
+    without.erase(without.begin() + static_cast<std::ptrdiff_t>(at));
+    ASSERT_EQ(ShapeFault(without), "") << sql << " (without token " << at << ")";
   }
 }
 

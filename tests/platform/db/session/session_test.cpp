@@ -4,11 +4,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <iterator>
+#include <random>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/db/list_order.h"
 #include "platform/db/session.h"
 #include "tests/support/test_hostdb.h"
 
@@ -347,6 +350,107 @@ TEST_F(SessionTest, ServerErrorsReadAsOracleErrors) {
       EXPECT_EQ(e.Message, std::string(c.bde) + "\n" + c.text) << c.sql;
     }
   }
+}
+
+// A list the server refuses as written (an empty select item, a lone comma,
+// an ORDER BY without an item) is refused in Oracle's words at its open,
+// each time, and the session goes on.
+TEST_F(SessionTest, AMalformedListIsRefusedAtItsOpenAndTheSessionGoesOn) {
+  s_->Execute("INSERT INTO QUELM.T_ITEM (ID, NOME) VALUES (1, 'Caixa')", {});
+  struct Case {
+    const char* sql;
+    int code;
+  };
+  const Case cases[] = {
+      {"SELECT ,NOME FROM QUELM.T_ITEM", 900},
+      {"SELECT NOME, FROM QUELM.T_ITEM", 900},
+      {"SELECT , FROM QUELM.T_ITEM", 900},
+      {"SELECT ID,, NOME FROM QUELM.T_ITEM WHERE ID = 1", 900},
+      {"SELECT NOME FROM QUELM.T_ITEM ORDER BY", 900},
+      {"SELECT NOME FROM QUELM.T_ITEM ORDER BY NOME,", 900},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    for (int open = 0; open < 2; ++open) {
+      try {
+        s_->OpenCursor(c.sql, {}, 10);
+        ADD_FAILURE() << "opened";
+      } catch (const db::EDBEngineError& e) {
+        EXPECT_EQ(e.ErrorCode, c.code) << e.Message;
+      }
+    }
+    std::unique_ptr<db::Cursor> lista = s_->OpenCursor("SELECT NOME FROM QUELM.T_ITEM", {}, 10);
+    std::vector<std::vector<Variant>> rows;
+    lista->Fetch(10, rows);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0].AsString(), "Caixa");
+  }
+}
+
+// Random select lists, tables and conditions over a table of six rows in
+// three groups: a text the one-row rules take for one row at most never
+// gives two when the server runs it.
+TEST_F(SessionTest, WhatTheOneRowRulesTakeForOneRowGivesNoMoreThanOne) {
+  s_->Execute(
+      "INSERT INTO QUELM.T_ITEM (ID, NOME, VALOR) SELECT G, SUBSTR('AABBCC', G, 1), G * 10 "
+      "FROM GENERATE_SERIES(1, 6) G",
+      {});
+  s_->Execute(
+      "CREATE FUNCTION quelm.pkg_audc__max(a numeric, b numeric) RETURNS numeric LANGUAGE sql "
+      "IMMUTABLE AS 'SELECT GREATEST(a, b)'",
+      {});
+  static const char* const kItems[] = {"ID",
+                                       "NOME",
+                                       "COUNT(*)",
+                                       "MAX(VALOR)",
+                                       "NVL(MAX(VALOR), 0) + 1",
+                                       "MIN(NOME) M",
+                                       "QUELM.PKG_AUDC.MAX(VALOR, ID)",
+                                       "QUELM.PKG_AUDC.MAX(MAX(VALOR), 1)",
+                                       "(SELECT MAX(ID) FROM QUELM.T_ITEM)",
+                                       "(WITH Q AS (SELECT 1 N FROM DUAL) SELECT COUNT(*) FROM Q)",
+                                       "REGEXP_SPLIT_TO_TABLE('a,b', ',')",
+                                       "GENERATE_SERIES(1, 2) S",
+                                       "1",
+                                       ":V"};
+  static const char* const kFroms[] = {"QUELM.T_ITEM", "QUELM.T_ITEM T", "DUAL", "QUELM.T_ITEM A, QUELM.T_ITEM B"};
+  static const char* const kConditions[] = {"ID = 1",
+                                            "ID = :V",
+                                            "NOME = 'A'",
+                                            "VALOR > 10",
+                                            "ID = 1 OR ID = 2",
+                                            "ID IN (SELECT ID FROM QUELM.T_ITEM)",
+                                            "A.ID = 1 AND B.ID = A.ID",
+                                            "A.ID = :V",
+                                            "T.ID = 2"};
+  static const char* const kTails[] = {
+      "", "", " GROUP BY NOME", " HAVING COUNT(*) > 0", " ORDER BY 1", " UNION ALL SELECT 1 FROM DUAL"};
+  std::mt19937 random(76);
+  auto pick = [&](const auto& list) { return std::string(list[random() % std::size(list)]); };
+  int checked = 0;
+  for (int c = 0; c < 600; ++c) {
+    std::string sql = "SELECT " + pick(kItems);
+    for (int k = static_cast<int>(random() % 3); k > 0; --k) sql += ", " + pick(kItems);
+    sql += " FROM " + pick(kFroms);
+    if (random() % 3 != 0) sql += " WHERE " + pick(kConditions);
+    sql += pick(kTails);
+    const std::vector<db::ora::Token> tokens = db::ora::Lex(sql);
+    db::ora::ListShape shape;
+    const bool one =
+        db::ora::GivesOneRow(tokens) ||
+        (db::ora::ShapeOfList(tokens, shape) &&
+         db::ora::PinnedToOneRow(tokens, shape, std::vector<std::vector<std::string>>(shape.tables.size(), {"id"})));
+    if (!one) continue;
+    size_t rows = 0;
+    try {
+      rows = s_->Execute(sql, {Bind("V", 1.0)}).rows.size();
+    } catch (const db::EDBEngineError&) {
+      continue;  // the server refuses it (a column outside the group, ...): no rows to count
+    }
+    EXPECT_LE(rows, 1u) << sql;
+    ++checked;
+  }
+  EXPECT_GT(checked, 50);  // the texts the rules take for one row that the server runs
 }
 
 // A list of a table another session holds (ACCESS EXCLUSIVE) waits for it
