@@ -7,15 +7,18 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/db/session.h"
 
@@ -59,13 +62,14 @@ inline void Cria() {
 }
 
 // The statements the server receives from the application user's new
-// connections to the database "bench" while `corre` runs: the lines of the
+// connections to the database `base` while `corre` runs: the lines of the
 // server's statement log (simple statements and prepared executions).
-inline long ComandosDoServidor(const std::function<void()>& corre) {
+inline long ComandosDoServidor(const std::function<void()>& corre, const std::string& base = "bench") {
   const std::string script = HostdbScript();
   const std::string log = pasta + "/server.log";
   auto ajusta = [&](const char* valor) {
-    Run(script + " query " + pasta + " bench \"ALTER ROLE quelm IN DATABASE bench SET log_statement = " + valor + "\"");
+    Run(script + " query " + pasta + " " + base + " \"ALTER ROLE quelm IN DATABASE " + base +
+        " SET log_statement = " + valor + "\"");
   };
   const std::string::size_type antes = LeArquivo(log).size();
   ajusta("'all'");
@@ -81,6 +85,19 @@ inline long ComandosDoServidor(const std::function<void()>& corre) {
   for (std::string l; std::getline(linhas, l);)
     n += l.find("LOG:  statement: ") != std::string::npos || l.find("LOG:  execute ") != std::string::npos;
   return n;
+}
+
+// The demo data (host/demo/*.sql, in the order of their names) loaded into
+// `base` and analysed, as ./quelm demo does.
+inline void CarregaDemo(const std::string& base) {
+  const char* root = std::getenv("QUELM_ROOT");
+  std::vector<std::string> arquivos;
+  for (const auto& e : std::filesystem::directory_iterator(std::string(root ? root : ".") + "/host/demo"))
+    if (e.path().extension() == ".sql") arquivos.push_back(e.path().string());
+  std::sort(arquivos.begin(), arquivos.end());
+  const std::string script = HostdbScript();
+  for (const std::string& a : arquivos) Run(script + " sql " + pasta + " " + base + " " + a);
+  Run(script + " analyze " + pasta + " " + base);
 }
 
 inline void Remove() {

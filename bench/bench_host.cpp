@@ -21,14 +21,7 @@
 // The benchmark makes its own cluster (bench_cluster.h) and removes it at
 // the end; run it from the checkout (or with QUELM_ROOT naming one).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <climits>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -39,71 +32,19 @@
 #include <vector>
 
 #include "bench/bench_cluster.h"
-
-extern char** environ;
+#include "bench/bench_programa.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using bench_programa::AmbientePsql;
+using bench_programa::Conexao;
+using bench_programa::Psql;
+using bench_programa::Roda;
 
 std::string g_host;      // the quelm-host built beside this benchmark
 std::string g_trabalho;  // a folder for previews, answers and outputs
 std::string g_scriptCliente;
 long g_comandosCliente = 0;
-
-std::string Raiz() {
-  const char* root = std::getenv("QUELM_ROOT");
-  return root ? root : ".";
-}
-
-// Runs the program with the environment given on top of ours; its exit
-// status (-1 for a signal). Its output goes to `saida`, its errors to `erros`.
-int Roda(const std::vector<std::string>& args, const std::vector<std::string>& ambiente = {},
-         const std::string& saida = "/dev/null", const std::string& erros = "/dev/null") {
-  std::vector<std::string> a = args;
-  std::vector<char*> argv;
-  for (std::string& s : a) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> env = ambiente;
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  std::vector<char*> envp;
-  for (std::string& s : env) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t acoes;
-  posix_spawn_file_actions_init(&acoes);
-  posix_spawn_file_actions_addopen(&acoes, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&acoes, 1, saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&acoes, 2, erros.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  int status = -1;
-  if (posix_spawnp(&pid, argv[0], &acoes, nullptr, argv.data(), envp.data()) == 0) {
-    int st = 0;
-    ::waitpid(pid, &st, 0);
-    status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  }
-  posix_spawn_file_actions_destroy(&acoes);
-  return status;
-}
-
-std::vector<std::string> Conexao() {
-  return {"--server", bench_cluster::pasta + "/bench", "--user", "quelm", "--password-file",
-          bench_cluster::ArquivoSenha()};
-}
-
-// psql as the application user, with the session settings quelm-host's
-// session takes.
-std::vector<std::string> Psql() {
-  // The server's own psql (as hostdb.sh runs it), not the wrapper in the path,
-  // which spends longer choosing a cluster than psql connecting.
-  const char* pgbin = std::getenv("QUELM_PGBIN");
-  const std::string psql = std::string(pgbin ? pgbin : "/usr/lib/postgresql/15/bin") + "/psql";
-  return {psql, "-X", "-q", "-h", bench_cluster::pasta, "-U", "quelm", "-d", "bench"};
-}
-std::vector<std::string> AmbientePsql() {
-  return {"PGPASSWORD=" + bench_cluster::LeArquivo(bench_cluster::ArquivoSenha()),
-          "PGOPTIONS=-c search_path=quelm_compat,pg_catalog,public -c datestyle=ISO,DMY -c intervalstyle=postgres "
-          "-c extra_float_digits=1"};
-}
 
 int ImprimeNota() {
   std::vector<std::string> args = {g_host, "print", "ex_impressao_nota_saida_quorvel_continuo", "570101", "--preview",
@@ -112,34 +53,7 @@ int ImprimeNota() {
   return Roda(args);
 }
 
-// The one-item copy of 570101, not printed yet: made (again) as 579101.
-const char* const kCopiaUmItem = R"(
-DELETE FROM quelm_mat.nota_saida_entrega WHERE tabela_documento = 'QUELM_MAT.NOTA_SAIDA' AND valor_documento = 579101;
-DELETE FROM quelm_fis.tributacao_saida WHERE sequencial_nota_saida = 579101;
-DELETE FROM quelm_ven.item_saida_produto WHERE sequencial_nota_saida = 579101;
-DELETE FROM quelm_ven.conta_corrente_entidade WHERE sequencial_nota_saida = 579101;
-DELETE FROM quelm_mat.nota_saida WHERE sequencial_nota_saida = 579101;
-CREATE TEMP TABLE c_n AS SELECT * FROM quelm_mat.nota_saida WHERE sequencial_nota_saida = 570101;
-UPDATE c_n SET sequencial_nota_saida = 579101, situacao = 'G';
-INSERT INTO quelm_mat.nota_saida SELECT * FROM c_n;
-CREATE TEMP TABLE c_i AS SELECT * FROM quelm_ven.item_saida_produto WHERE sequencial_nota_saida = 570101
-  ORDER BY id_item_saida_produto LIMIT 1;
-UPDATE c_i SET sequencial_nota_saida = 579101,
-  id_item_saida_produto = (SELECT max(id_item_saida_produto) + 1 FROM quelm_ven.item_saida_produto);
-INSERT INTO quelm_ven.item_saida_produto SELECT * FROM c_i;
-CREATE TEMP TABLE c_t AS SELECT * FROM quelm_fis.tributacao_saida WHERE sequencial_nota_saida = 570101;
-UPDATE c_t SET sequencial_nota_saida = 579101, sequencial_tributacao_saida = sequencial_tributacao_saida + 9000000;
-INSERT INTO quelm_fis.tributacao_saida SELECT * FROM c_t;
-CREATE TEMP TABLE c_c AS SELECT * FROM quelm_ven.conta_corrente_entidade WHERE sequencial_nota_saida = 570101;
-UPDATE c_c SET sequencial_nota_saida = 579101,
-  sequencial_conta_corrente_entidade = sequencial_conta_corrente_entidade + 9000000;
-INSERT INTO quelm_ven.conta_corrente_entidade SELECT * FROM c_c;
-)";
-
-void CopiaUmItem() {
-  bench_cluster::Run(bench_cluster::HostdbScript() + " sql " + bench_cluster::pasta + " bench " + g_trabalho +
-                     "/copia.sql > /dev/null");
-}
+void CopiaUmItem() { bench_programa::CopiaUmItem(g_trabalho); }
 
 int ImprimeUmItem() {
   std::vector<std::string> args = {g_host,     "print", "ex_impressao_nota_saida_quorvel_continuo", "579101", "--port",
@@ -239,22 +153,10 @@ std::string ScriptDoLog(const std::string& log) {
 }
 
 void Prepara() {
-  char exe[PATH_MAX] = {0};
-  if (readlink("/proc/self/exe", exe, sizeof exe - 1) <= 0) throw std::runtime_error("no /proc/self/exe");
-  // QUELM_HOST_BIN: another quelm-host to measure (and QUELM_PLUGIN its library).
-  const char* outro = std::getenv("QUELM_HOST_BIN");
-  g_host = outro ? outro : (fs::path(exe).parent_path().parent_path() / "host" / "quelm-host").string();
-  if (access(g_host.c_str(), X_OK) != 0) throw std::runtime_error("no " + g_host + ": build it first");
+  g_host = bench_programa::Host();
   g_trabalho = bench_cluster::pasta + "/trabalho";
-  fs::create_directories(g_trabalho);
-  const std::string script = bench_cluster::HostdbScript();
-  std::vector<std::string> arquivos;
-  for (const auto& e : fs::directory_iterator(Raiz() + "/host/demo"))
-    if (e.path().extension() == ".sql") arquivos.push_back(e.path().string());
-  std::sort(arquivos.begin(), arquivos.end());
-  for (const std::string& a : arquivos) bench_cluster::Run(script + " sql " + bench_cluster::pasta + " bench " + a);
-  bench_cluster::Run(script + " analyze " + bench_cluster::pasta + " bench");
-  std::ofstream(g_trabalho + "/copia.sql") << kCopiaUmItem;
+  std::filesystem::create_directories(g_trabalho);
+  bench_cluster::CarregaDemo("bench");
   std::ofstream(g_trabalho + "/impressao.txt") << "printer-setup print\n";
   // The first print numbers and marks the invoice; the runs measured reprint it.
   if (ImprimeNota() != 0) throw std::runtime_error("the invoice 570101 did not print");

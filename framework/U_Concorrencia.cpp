@@ -27,6 +27,7 @@ const char* const IDS_LISTA_INTERROMPIDA = "IDS_LISTA_INTERROMPIDA";
 const char* const IDS_LISTA_RECUSADA = "IDS_LISTA_RECUSADA";
 const char* const IDS_LISTA_EM_USO = "IDS_LISTA_EM_USO";
 const char* const IDS_LISTA_CONEXAO = "IDS_LISTA_CONEXAO";
+const char* const IDS_LISTA_ALTERADA = "IDS_LISTA_ALTERADA";
 
 namespace {
 
@@ -127,6 +128,9 @@ const std::vector<TTextoConcorrencia>& Textos() {
       {&IDS_LISTA_CONEXAO,
        {"a conexão com o banco de dados foi perdida.", "se perdió la conexión con la base de datos.",
         "the connection to the database was lost."}},
+      {&IDS_LISTA_ALTERADA,
+       {"a estrutura de uma tabela dela foi alterada.", "la estructura de una de sus tablas fue modificada.",
+        "the structure of one of its tables was changed."}},
   };
   return textos;
 }
@@ -167,7 +171,8 @@ std::string TextoImpressao(const char* id, std::initializer_list<std::string_vie
 // (QUELM.PKG_ERRO.MENSAGEM_ERRO), which are Portuguese, in a Portuguese
 // session; otherwise, and when the registry has no words for it (it hands
 // back the server's own text, which is left to the technical detail), the
-// library's: a record in use, the connection lost, or a refusal.
+// library's: a record in use, the connection lost, a table changed under it,
+// or a refusal.
 std::string CausaLista(const db::EListInterrupted& e, int idioma) {
   std::string causa;
   if (idioma == ui::siPortuguese) try {
@@ -186,6 +191,7 @@ std::string CausaLista(const db::EListInterrupted& e, int idioma) {
     if (c.find("ORA-03113") != std::string::npos || c.find("ORA-03114") != std::string::npos ||
         c.find("ORA-03135") != std::string::npos)
       return TextoEm(IDS_LISTA_CONEXAO, idioma);
+    if (c.find("ORA-08103") != std::string::npos) return TextoEm(IDS_LISTA_ALTERADA, idioma);
     return TextoEm(IDS_LISTA_RECUSADA, idioma);
   }
   if (causa.back() != '.') causa += '.';

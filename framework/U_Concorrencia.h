@@ -33,12 +33,13 @@ extern const char* const IDS_SEQUENCIA_EM_USO;           // the sequence table h
 // "%s" is why: in a Portuguese session the registry's words
 // (QUELM.PKG_ERRO.MENSAGEM_ERRO, which are Portuguese), else, and when the
 // registry has none, the library's own in the session's language (a record
-// in use, the connection lost, or IDS_LISTA_RECUSADA): the server's own
+// in use, the connection lost, a table's keys changed, or IDS_LISTA_RECUSADA): the server's own
 // text and code stay in the error's message, the technical detail.
 extern const char* const IDS_LISTA_INTERROMPIDA;
 extern const char* const IDS_LISTA_RECUSADA;
 extern const char* const IDS_LISTA_EM_USO;
 extern const char* const IDS_LISTA_CONEXAO;
+extern const char* const IDS_LISTA_ALTERADA;
 
 // The ID of the error's text; null for any other error.
 const char* IdConcorrencia(const std::exception& e);

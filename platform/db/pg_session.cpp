@@ -19,7 +19,9 @@
 #include "platform/db/oracle_errors.h"
 #include "platform/db/oracle_translate.h"
 #include "platform/db/plsql.h"
+#include "platform/db/read_on.h"
 #include "platform/db/session.h"
+#include "platform/db/table_keys.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
 
@@ -436,64 +438,11 @@ struct Entry {
   // How it reads on once its transaction ended, worked out at its first open
   // as a cursor: by its order made unique (keyed), or read to its end first.
   bool shaped = false;
-  std::shared_ptr<const struct Keyed> keyed;
+  std::shared_ptr<const Keyed> keyed;
   // One row at most: its condition sets every key of its tables, or it reads
   // from DUAL alone or aggregates all its rows.
   bool oneRow = false;
   bool narrow = false;  // keyed, and its condition sets a column to a value (a check, a lookup)
-};
-
-// The keys of the rows a list gave, each once, in one block of bytes: a
-// slot holds where a key starts (after its length), 0 when free.
-class KeySet {
- public:
-  // false when the key was there already.
-  bool Insert(std::string_view key) {
-    if ((count_ + 1) * 2 > slots_.size()) Grow();
-    const size_t mask = slots_.size() - 1;
-    for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
-      if (slots_[i] == 0) {
-        const uint32_t n = static_cast<uint32_t>(key.size());
-        bytes_.append(reinterpret_cast<const char*>(&n), sizeof n);
-        slots_[i] = bytes_.size() + 1;
-        bytes_.append(key);
-        ++count_;
-        return true;
-      }
-      if (At(slots_[i]) == key) return false;
-    }
-  }
-
- private:
-  static size_t Hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
-  std::string_view At(uint64_t slot) const {
-    uint32_t n = 0;
-    std::memcpy(&n, bytes_.data() + slot - 1 - sizeof n, sizeof n);
-    return std::string_view(bytes_).substr(slot - 1, n);
-  }
-  void Grow() {
-    std::vector<uint64_t> old = std::move(slots_);
-    slots_.assign(std::max<size_t>(64, old.size() * 2), 0);
-    const size_t mask = slots_.size() - 1;
-    for (uint64_t s : old) {
-      if (s == 0) continue;
-      size_t i = Hash(At(s)) & mask;
-      while (slots_[i] != 0) i = (i + 1) & mask;
-      slots_[i] = s;
-    }
-  }
-  std::string bytes_;
-  std::vector<uint64_t> slots_;
-  size_t count_ = 0;
-};
-
-// A query whose order is unique: the sort values and the keys of its tables
-// come after its own columns as hidden columns, and it reads on after the
-// last row read by those values.
-struct Keyed {
-  Translation first;  // ordered by the hidden columns
-  Translation inner;  // the same without ORDER BY, for reading on
-  std::vector<ora::OrderItem> items;
 };
 
 class PgResult {
@@ -622,60 +571,8 @@ class PgSession final : public Session {
     std::shared_ptr<Entry> entry = EntryFor(oracleSql, type, lexed);
     if (!ReadsOnly(type, entry.get())) return std::make_unique<ResultCursor>(Execute(oracleSql, binds));
     if (trace_) Trace(RedactRole(oracleSql), RedactRole(entry->tr.sql), TraceBinds(binds));
-    first = std::max(first, 1);
     Binds b{binds, {}};
-    // A query of one row at most, and one whose rows fitted a batch last
-    // time with the same binds unless it is a list that can be long, is asked
-    // for one row more than a batch in one statement: that is all of it when
-    // no more comes, and no cursor or transaction is needed. Any other runs
-    // once, as a cursor whose first batch comes with its declaration (a query
-    // hinted ORDERED always is: its plan is made at the declaration). With
-    // other binds a list's rows fit a batch one time and not the next (a
-    // search by a city after one by another), and the capped statement would
-    // then run before the cursor's; so can a list that reads on by its keys
-    // unless its condition sets a column to a value.
-    Shape(*entry, oracleSql);
-    const bool fitted = entry->FittedWith(binds, first) && (!entry->keyed || entry->narrow);
-    if (!entry->ordered && (entry->oneRow || fitted)) {
-      ResultSet rs = Run(Capped(*entry, first), b, inTx_ || readTx_, entry->onlyReads, &entry->cappedMemo);
-      if (static_cast<int>(rs.rows.size()) <= first) {
-        entry->Gave(binds, static_cast<int>(rs.rows.size()));
-        return std::make_unique<ResultCursor>(std::move(rs));
-      }
-    }
-    Bound x;
-    if (entry->keyed) {
-      try {
-        BindParams(entry->keyed->first, b, x, false);
-      } catch (const EDatabaseError& e) {
-        // Refused as the bridge wrote it: read to its end instead. A lock
-        // waited for too long, a cancel or a lost connection is the query's
-        // own error: the plain text would only meet it again.
-        if (!Connected() || !RefusedText(e)) throw;
-        entry->keyed.reset();
-      }
-    }
-    // A cursor is declared from its text: the prepare only tells the types
-    // of its parameters, so a query without any goes without it (and the
-    // server analyses it once, not twice).
-    const Prepared untyped;
-    if (!entry->keyed && entry->tr.params.empty()) {
-      x.p = &untyped;
-    } else if (!entry->keyed) {
-      BindParams(entry->tr, b, x, false);
-    }
-    auto st = std::make_shared<CursorState>();
-    st->entry = entry;
-    st->keyed = entry->keyed;
-    st->session = this;
-    st->params.types = x.p->types;
-    st->values = std::move(x.conv);
-    std::vector<std::vector<rtl::Variant>> rows;
-    std::vector<ColumnInfo> columns;
-    Declare(st, first, rows, &columns);
-    entry->Gave(binds, static_cast<int>(rows.size()) < first ? static_cast<int>(rows.size()) : -1);
-    for (auto& row : rows) st->rows.push_back(std::move(row));
-    return std::make_unique<PgCursor>(st, std::move(columns));
+    return Open(entry, oracleSql, b, std::max(first, 1), true);
   }
 
   void StartTransaction() override {
@@ -765,11 +662,9 @@ class PgSession final : public Session {
     rtl::Variant holder;
   };
   std::vector<Arg> args_;
-  TextMap<std::vector<std::string>> keys_;  // key columns by table (none: no key the server knows)
+  TableKeys keys_;  // the keys of the tables the session's lists named
   const Prepared keysStatement_{"quelm_keys", {1009 /* text[] */}};
   bool keysPrepared_ = false;
-  bool allKeysRead_ = false;  // the keys of every table read (LookUpKeys)
-  size_t allKeys_ = 0;        // the tables they gave
   int blocks_ = 0;  // blocks running: their statements go inside the block's savepoint
   int nextStatement_ = 0;
 
@@ -825,6 +720,8 @@ class PgSession final : public Session {
     // The keys of the rows the server gave: a row another user's change
     // moved past the place after it was read is not given again.
     KeySet seen;
+    size_t since = 0;       // where the keys of its last declaration start in `seen`
+    bool repeated = false;  // a key came twice in one declaration
     std::string key;                             // the key of the row at hand
     int64_t part = 0;                            // reading on: the rows its query gives at most (0: no limit)
     bool rest = false;                           // a part was read whole: the next query is of all the rest
@@ -839,7 +736,10 @@ class PgSession final : public Session {
     ~PgCursor() override {
       if (st_->session) st_->session->CloseCursor(*st_);
     }
+    // The rows read are handed out first: a list that cannot read on raises
+    // at the next call.
     bool Fetch(int count, std::vector<std::vector<rtl::Variant>>& rows) override {
+      const size_t before = rows.size();
       for (; count > 0 && !st_->rows.empty(); --count) {
         rows.push_back(std::move(st_->rows.front()));
         st_->rows.pop_front();
@@ -851,12 +751,12 @@ class PgSession final : public Session {
           st_->session->Redeclare(st_, count, rows);
         }
       }
-      if (st_->rows.empty() && !st_->open && !st_->again && !st_->lost.empty()) {
+      if (st_->rows.empty() && !st_->open && !st_->again && !st_->lost.empty() && rows.size() == before) {
         std::string why = std::move(st_->lost);
         st_->lost.clear();
         throw EListInterrupted(why);
       }
-      return !st_->rows.empty() || st_->open || st_->again;
+      return !st_->rows.empty() || st_->open || st_->again || !st_->lost.empty();
     }
 
    private:
@@ -1084,10 +984,12 @@ class PgSession final : public Session {
   }
 
   // The query asked for at most one row more than `first` (its memo in e.cappedMemo).
+  // A keyed query is ordered by its hidden columns, which come after its own.
   static const Translation& Capped(Entry& e, int first) {
     if (!e.capped || e.cappedAt != first) {
-      auto t = std::make_unique<Translation>(e.tr);
-      t->sql = "SELECT * FROM (\n" + e.tr.sql + "\n) quelm_q LIMIT " + std::to_string(first + 1);
+      const Translation& base = e.keyed ? e.keyed->first : e.tr;
+      auto t = std::make_unique<Translation>(base);
+      t->sql = "SELECT * FROM (\n" + base.sql + "\n) quelm_q LIMIT " + std::to_string(first + 1);
       e.capped = std::move(t);
       e.cappedAt = first;
       e.cappedMemo = Memo{};
@@ -1191,7 +1093,8 @@ class PgSession final : public Session {
       c.again = true;  // unless read to its end below
       c.rest = false;  // reading on starts with a part again
       if (ahead.Status() == PGRES_TUPLES_OK) {
-        if (Take(c, ahead.get(), c.rows) < c.keep && (c.part == 0 || c.given < c.part)) Forget(c);
+        const int n = Take(c, ahead.get(), c.rows);
+        if (!Repeated(c) && n < c.keep && (c.part == 0 || c.given < c.part)) Forget(c);
       } else if (!failed && ahead.Status() == PGRES_FATAL_ERROR) {
         failed = true;
         c.lost = Cause(ServerError(ahead.get(), ora::KindOf(c.entry->tr.type), c.entry->tr.sequences));
@@ -1275,32 +1178,53 @@ class PgSession final : public Session {
   // cursors' own, and reads up to `count` rows into `rows` (and its columns
   // into `columns` when asked); one round trip. Declared again, it is the
   // query of the rows after the last one it gave. A cursor that gives fewer
-  // is closed.
-  void Declare(const std::shared_ptr<CursorState>& st, int count, std::vector<std::vector<rtl::Variant>>& rows,
-               std::vector<ColumnInfo>* columns) {
+  // is closed. A keyed one reads its tables' keys again in the same round
+  // trip (unless `checkKeys` is false: they were just looked up): false when
+  // they changed since its order was made (the session keeps the new ones),
+  // and the caller declares it anew; declared again to read on, its order no
+  // longer names its rows one by one, and it raises ORA-08103.
+  bool Declare(const std::shared_ptr<CursorState>& st, int count, std::vector<std::vector<rtl::Variant>>& rows,
+               std::vector<ColumnInfo>* columns, bool checkKeys = true) {
     CursorState& c = *st;
     c.name = "quelm_c" + std::to_string(++nextCursor_);
     const Translation& tr = c.keyed ? c.keyed->first : c.entry->tr;
+    const bool readOn = c.again;
     Prepared types = c.params;
     Bound x;
     x.p = &types;
     x.conv = c.values;
     std::string sql = tr.sql;
     c.part = c.given = 0;
+    c.since = c.seen.Mark();
     if (c.again) {
       c.part = c.rest || count > kPart ? 0 : kPart;
       sql = ReadOn(c, x.conv, types, c.part);
       if (sql.empty()) {  // nothing comes after the last row
         Forget(c);
-        return;
+        return true;
       }
     }
     Point(x);
+    // The lookup of the keys of its tables, each once.
+    const bool check = c.keyed && checkKeys;
+    std::vector<std::string> tables;
+    Bound keys;
+    if (check) {
+      for (const std::string& t : c.keyed->tables)
+        if (std::find(tables.begin(), tables.end(), t) == tables.end()) tables.push_back(t);
+      keys.p = &keysStatement_;
+      keys.conv.assign(1, Value{false, false, TextArray(tables)});
+      Point(keys);
+    }
     const bool begin = !inTx_ && !readTx_;
     c.hold = !c.keyed && !inTx_;
     c.held = false;
     std::vector<Step> steps;
     steps.push_back(Step{begin ? "BEGIN" : "SAVEPOINT quelm_stmt"});
+    const bool prepare = check && !keysPrepared_;
+    if (prepare) steps.push_back(Step::Parse(keysStatement_.name, kTableKeysSql, keysStatement_.types, true));
+    const size_t keysAt = steps.size();
+    if (check) steps.push_back(Step::Run(keys));
     // The plan is made at the declaration: a query hinted ORDERED is planned
     // with its joins as written and the setting goes back right after.
     if (c.entry->ordered) steps.push_back(Step{"SET LOCAL join_collapse_limit = 1"});
@@ -1310,6 +1234,7 @@ class PgSession final : public Session {
     steps.push_back(Step{"FETCH FORWARD " + std::to_string(count) + " FROM " + c.name});
     if (!begin) steps.push_back(Step{"RELEASE SAVEPOINT quelm_stmt"});
     std::vector<PgResult> r = Pipeline(steps);
+    if (prepare) keysPrepared_ = r[keysAt - 1].Status() == PGRES_COMMAND_OK;
     bool ok = true;
     for (PgResult& one : r) ok = ok && (one.Status() == PGRES_COMMAND_OK || one.Status() == PGRES_TUPLES_OK);
     if (!ok) {
@@ -1327,8 +1252,33 @@ class PgSession final : public Session {
     c.open = true;
     c.again = false;
     if (std::find(cursors_.begin(), cursors_.end(), st) == cursors_.end()) cursors_.push_back(st);
+    if (check) {
+      const KeyRows now = KeyRowsOf(r[keysAt].get());
+      if (TableKeys::Of(c.keyed->tables, now) != c.keyed->keys) {
+        keys_.Store(tables, now);
+        if (c.entry->keyed == c.keyed) Unshape(*c.entry);
+        CloseCursor(c);
+        if (readOn) ora::Raise(8103, "object no longer exists");
+        return false;
+      }
+    }
     if (columns) *columns = ReadRows(r[fetchAt].get(), c.entry->tr, Visible(c, r[fetchAt].get()), true).columns;
-    if (Take(c, r[fetchAt].get(), rows) < count) Exhausted(c);
+    const int n = Take(c, r[fetchAt].get(), rows);
+    if (!Repeated(c) && n < count) Exhausted(c);
+    return true;
+  }
+
+  // A keyed cursor that met a key it had given in the same declaration: its
+  // tables' keys are not what the session took them for. It stops (raising
+  // ORA-08103 once its rows are handed out) rather than drop a row, and the
+  // keys are looked up again at the next open.
+  bool Repeated(CursorState& c) {
+    if (!c.repeated) return false;
+    keys_.Forget(c.keyed->tables);
+    if (c.entry->keyed == c.keyed) Unshape(*c.entry);
+    CloseCursor(c);
+    c.lost = ora::OraLine(8103, "object no longer exists");
+    return true;
   }
 
   // The columns of the caller in a cursor's rows (the hidden order values follow).
@@ -1355,8 +1305,11 @@ class PgSession final : public Session {
         c.last.push_back(std::move(v));
       }
     }
-    for (int i = 0; i < n; ++i)
-      if (!c.keyed || c.seen.Insert(KeyOf(c, r, i))) to.push_back(std::move(rs.rows[static_cast<size_t>(i)]));
+    for (int i = 0; i < n; ++i) {
+      const KeySet::Found found = c.keyed ? c.seen.Insert(KeyOf(c, r, i), c.since) : KeySet::Found::New;
+      if (found == KeySet::Found::New) to.push_back(std::move(rs.rows[static_cast<size_t>(i)]));
+      c.repeated = c.repeated || found == KeySet::Found::Since;
+    }
     return n;
   }
 
@@ -1379,156 +1332,168 @@ class PgSession final : public Session {
     return c.key;
   }
 
-  // The query of the rows after the last one a keyed cursor gave, in its
-  // order: one branch per way of coming after it (the same values up to a
-  // sort value, then a later one; NULLs after the others or before them),
-  // each a range the server can read by index from its start. With a
-  // `limit`, the first that many rows of them all in the order, each branch
-  // limited too: one branch or many, the text is the same, the branches in
-  // a sub-query of their own (none at all before the first row). Without
-  // one, all the rows of any branch in one pass over the query, ordered
-  // once (by an index that serves the order, or one sort).
-  // The last row's values follow the query's own parameters in `values` (their
-  // types, for the server to infer, in `types`); "" when no row can come
-  // after it.
-  std::string ReadOn(const CursorState& c, std::vector<Value>& values, Prepared& types, int64_t limit) {
-    const std::vector<ora::OrderItem>& items = c.keyed->items;
-    auto column = [](size_t i) { return "quelm_o" + std::to_string(i + 1); };
-    std::vector<std::string> param(items.size());
-    for (size_t i = 0; i < items.size() && i < c.last.size(); ++i)
-      if (!c.last[i].null) {
+  // The query of the rows after the last one a keyed cursor gave
+  // (ReadOnQuery): the last row's values follow the query's own parameters
+  // in `values` (their types, for the server to infer, in `types`); "" when
+  // no row can come after it.
+  static std::string ReadOn(const CursorState& c, std::vector<Value>& values, Prepared& types, int64_t limit) {
+    std::vector<bool> lastNull;
+    const size_t first = values.size();
+    for (size_t i = 0; i < c.last.size(); ++i) {
+      lastNull.push_back(c.last[i].null);
+      if (i < c.keyed->items.size() && !c.last[i].null) {
         values.push_back(c.last[i]);
         types.types.push_back(0);
-        param[i] = "$" + std::to_string(values.size());
-      }
-    std::vector<std::string> branches;
-    if (c.last.empty()) branches.push_back("TRUE");
-    for (size_t i = items.size(); i-- > 0;) {
-      if (i >= c.last.size()) continue;
-      std::string same;
-      for (size_t j = 0; j < i; ++j)
-        same += column(j) + (c.last[j].null ? " IS NULL" : " = " + param[j]) + " AND ";
-      const ora::OrderItem& o = items[i];
-      if (!c.last[i].null) {
-        branches.push_back(same + column(i) + (o.desc ? " < " : " > ") + param[i]);
-        if (o.nullable && !o.nullsFirst) branches.push_back(same + column(i) + " IS NULL");
-      } else if (o.nullable && o.nullsFirst) {
-        branches.push_back(same + column(i) + " IS NOT NULL");
       }
     }
-    if (branches.empty()) return {};
-    std::string order = " ORDER BY ";
-    for (size_t i = 0; i < items.size(); ++i)
-      order += (i ? ", " : "") + column(i) + (items[i].desc ? " DESC" : " ASC") +
-               (items[i].nullsFirst ? " NULLS FIRST" : " NULLS LAST");
-    std::string sql;
-    if (limit == 0) {
-      std::string where;
-      for (const std::string& b : branches) where += (where.empty() ? "(" : " OR (") + b + ")";
-      return "SELECT * FROM (\n" + c.keyed->inner.sql + "\n) quelm_q WHERE " + where + order;
+    return ReadOnQuery(c.keyed->inner.sql, c.keyed->items, lastNull, first, limit);
+  }
+
+  // A query of one row at most, and one whose rows fitted a batch last
+  // time with the same binds unless it is a list that can be long, is asked
+  // for one row more than a batch in one statement: that is all of it when
+  // no more comes, and no cursor or transaction is needed. Any other runs
+  // once, as a cursor whose first batch comes with its declaration (a query
+  // hinted ORDERED always is: its plan is made at the declaration). With
+  // other binds a list's rows fit a batch one time and not the next (a
+  // search by a city after one by another), and the capped statement would
+  // then run before the cursor's; so can a list that reads on by its keys
+  // unless its condition sets a column to a value. Capped or a cursor, its
+  // rows come in the same order: the capped statement is ordered by the keys
+  // the cursor's order carries. With `retry`, a keyed text whose keys turn
+  // out changed (refused for a key column no longer there, or told so by the
+  // cursor's lookup) is shaped again and opened once more.
+  std::unique_ptr<Cursor> Open(const std::shared_ptr<Entry>& entry, std::string_view oracleSql, Binds& b, int first,
+                               bool retry) {
+    const bool fresh = Shape(*entry, oracleSql);
+    const bool fitted = entry->FittedWith(b.given, first) && (!entry->keyed || entry->narrow);
+    if (!entry->ordered && (entry->oneRow || fitted)) {
+      const std::shared_ptr<const Keyed> keyed = entry->keyed;
+      ResultSet rs;
+      try {
+        rs = Run(Capped(*entry, first), b, inTx_ || readTx_, entry->onlyReads, &entry->cappedMemo);
+      } catch (const EDatabaseError& e) {
+        if (!keyed || !retry || !Connected() || !RefusedText(e)) throw;
+        keys_.Forget(keyed->tables);
+        Unshape(*entry);
+        return Open(entry, oracleSql, b, first, false);
+      }
+      if (keyed) {  // without the hidden order columns
+        const size_t visible = rs.columns.size() - std::min(rs.columns.size(), keyed->items.size());
+        rs.columns.resize(visible);
+        for (auto& row : rs.rows) row.resize(std::min(row.size(), visible));
+      }
+      if (static_cast<int>(rs.rows.size()) <= first) {
+        entry->Gave(b.given, static_cast<int>(rs.rows.size()));
+        return std::make_unique<ResultCursor>(std::move(rs));
+      }
     }
-    const std::string cap = " LIMIT " + std::to_string(limit);
-    for (const std::string& b : branches) {
-      sql += sql.empty() ? "SELECT * FROM (\n" : "\nUNION ALL\n";
-      sql += "(SELECT * FROM (\n" + c.keyed->inner.sql + "\n) quelm_q WHERE " + b + order + cap + ")";
+    Bound x;
+    if (entry->keyed) {
+      try {
+        BindParams(entry->keyed->first, b, x, false);
+      } catch (const EDatabaseError& e) {
+        // Refused as the bridge wrote it: read to its end instead. A lock
+        // waited for too long, a cancel or a lost connection is the query's
+        // own error: the plain text would only meet it again.
+        if (!Connected() || !RefusedText(e)) throw;
+        entry->keyed.reset();
+        entry->capped.reset();
+      }
     }
-    return sql + "\n) quelm_r" + order + cap;
+    // A cursor is declared from its text: the prepare only tells the types
+    // of its parameters, so a query without any goes without it (and the
+    // server analyses it once, not twice).
+    const Prepared untyped;
+    if (!entry->keyed && entry->tr.params.empty()) {
+      x.p = &untyped;
+    } else if (!entry->keyed) {
+      BindParams(entry->tr, b, x, false);
+    }
+    auto st = std::make_shared<CursorState>();
+    st->entry = entry;
+    st->keyed = entry->keyed;
+    st->session = this;
+    st->params.types = x.p->types;
+    st->values = std::move(x.conv);
+    std::vector<std::vector<rtl::Variant>> rows;
+    std::vector<ColumnInfo> columns;
+    if (!Declare(st, first, rows, &columns, retry && !fresh)) {
+      Shape(*entry, oracleSql);  // by the keys its lookup gave
+      return Open(entry, oracleSql, b, first, false);
+    }
+    entry->Gave(b.given, static_cast<int>(rows.size()) < first ? static_cast<int>(rows.size()) : -1);
+    for (auto& row : rows) st->rows.push_back(std::move(row));
+    return std::make_unique<PgCursor>(st, std::move(columns));
   }
 
   // Works out once per text how a list of it reads on after its
   // transaction ends: keyed when it is a plain query over tables that each
   // have a key the server knows (a primary key, else a unique index of
-  // columns that are never NULL); otherwise read to its end then.
-  void Shape(Entry& e, std::string_view oracleSql) {
-    if (e.shaped) return;
+  // columns that are never NULL); otherwise read to its end then. The keys
+  // are looked up for the tables it names that the session does not know
+  // yet, in one round trip. true when every one of its tables was looked up
+  // just now.
+  bool Shape(Entry& e, std::string_view oracleSql) {
+    if (e.shaped) return false;
     e.shaped = true;
     std::vector<Token> tokens;
     ora::ListShape shape;
     try {
       tokens = ora::Lex(oracleSql);
     } catch (const EDatabaseError&) {
-      return;
+      return false;
     }
     if (ora::GivesOneRow(tokens)) {
       e.oneRow = true;
-      return;
+      return false;
     }
-    if (!ora::ShapeOfList(tokens, shape)) return;
-    std::vector<std::string> unknown;
-    for (const std::string& t : shape.tables)
-      if (keys_.find(t) == keys_.end() && std::find(unknown.begin(), unknown.end(), t) == unknown.end())
-        unknown.push_back(t);
-    if (!unknown.empty() && !LookUpKeys(unknown)) return;
-    std::vector<std::vector<std::string>> keys;
-    for (const std::string& t : shape.tables) {
-      auto it = keys_.find(t);
-      if (it == keys_.end() || it->second.empty()) return;  // a table without a key the server knows
-      keys.push_back(it->second);
-    }
+    if (!ora::ShapeOfList(tokens, shape)) return false;
+    const std::vector<std::string> unknown = keys_.Unknown(shape.tables);
+    if (!unknown.empty() && !LookUpKeys(unknown)) return false;
     auto keyed = std::make_shared<Keyed>();
-    try {
-      keyed->first = ora::TranslateTokens(ora::KeyedList(tokens, shape, keys, true, keyed->items));
-      keyed->inner = ora::TranslateTokens(ora::KeyedList(tokens, shape, keys, false, keyed->items));
-    } catch (const EDatabaseError&) {
-      return;
+    for (const std::string& t : shape.tables) {
+      const std::vector<std::string>* k = keys_.Find(t);
+      if (!k || k->empty()) return false;  // a table without a key the server knows
+      keyed->keys.push_back(*k);
     }
-    e.keyed = std::move(keyed);
-    e.oneRow = ora::PinnedToOneRow(tokens, shape, keys);
+    keyed->tables = shape.tables;
+    try {
+      keyed->first = ora::TranslateTokens(ora::KeyedList(tokens, shape, keyed->keys, true, keyed->items));
+      keyed->inner = ora::TranslateTokens(ora::KeyedList(tokens, shape, keyed->keys, false, keyed->items));
+    } catch (const EDatabaseError&) {
+      return false;
+    }
+    e.oneRow = ora::PinnedToOneRow(tokens, shape, keyed->keys);
     e.narrow = e.oneRow || ora::NarrowedToAValue(tokens, shape);
+    e.keyed = std::move(keyed);
+    return std::all_of(shape.tables.begin(), shape.tables.end(), [&](const std::string& t) {
+      return std::find(unknown.begin(), unknown.end(), t) != unknown.end();
+    });
   }
 
-  // The key columns of the tables of a text array ($1), in the order given
-  // and each key's column order.
-  static constexpr const char* kKeysSql =
-      "SELECT t.n, a.attname FROM unnest($1::text[]) WITH ORDINALITY t(n, p) "
-      "CROSS JOIN LATERAL (SELECT i.indrelid, i.indkey FROM pg_catalog.pg_index i "
-      "WHERE i.indrelid = pg_catalog.to_regclass(t.n) AND i.indisunique AND i.indimmediate AND i.indisvalid "
-      "AND i.indpred IS NULL AND i.indexprs IS NULL AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_attribute x "
-      "WHERE x.attrelid = i.indrelid AND x.attnum = ANY (i.indkey) AND NOT x.attnotnull) "
-      "ORDER BY i.indisprimary DESC, i.indnatts, i.indexrelid LIMIT 1) i "
-      "CROSS JOIN LATERAL unnest(i.indkey::int2[]) WITH ORDINALITY k(attnum, o) "
-      "JOIN pg_catalog.pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = k.attnum "
-      "ORDER BY t.p, k.o";
+  // The text is shaped again at its next open, by the keys as they are then.
+  static void Unshape(Entry& e) {
+    e.shaped = e.oneRow = e.narrow = false;
+    e.keyed.reset();
+    e.capped.reset();
+    e.Gave({}, -1);
+  }
 
-  // The key columns of every table and view of the database outside the
-  // server's own schemas, by schema-qualified name and, for the schemas of
-  // the search path, by the bare name too (none for a table without one).
-  static constexpr const char* kAllKeysSql =
-      "SELECT pg_catalog.quote_ident(n.nspname) || '.' || pg_catalog.quote_ident(c.relname), "
-      "n.nspname IN ('quelm_compat', 'public'), pg_catalog.quote_ident(c.relname), a.attname "
-      "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-      "LEFT JOIN LATERAL (SELECT i.indrelid, i.indkey FROM pg_catalog.pg_index i "
-      "WHERE i.indrelid = c.oid AND i.indisunique AND i.indimmediate AND i.indisvalid "
-      "AND i.indpred IS NULL AND i.indexprs IS NULL AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_attribute x "
-      "WHERE x.attrelid = i.indrelid AND x.attnum = ANY (i.indkey) AND NOT x.attnotnull) "
-      "ORDER BY i.indisprimary DESC, i.indnatts, i.indexrelid LIMIT 1) i ON true "
-      "LEFT JOIN LATERAL unnest(i.indkey::int2[]) WITH ORDINALITY k(attnum, o) ON true "
-      "LEFT JOIN pg_catalog.pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = k.attnum "
-      "WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') AND n.nspname NOT IN ('pg_catalog', 'information_schema') "
-      "AND n.nspname NOT LIKE 'pg\\_%' "
-      "ORDER BY n.nspname = 'public', 1, k.o";
+  static KeyRows KeyRowsOf(PGresult* r) {
+    KeyRows rows;
+    for (int i = 0; i < PQntuples(r); ++i) rows.emplace_back(PQgetvalue(r, i, 0), PQgetvalue(r, i, 1));
+    return rows;
+  }
 
   // The key columns of these tables, in one round trip; a table without
-  // one (or not found) gets none. false when the server could not say.
-  // The first lookup also reads the keys of every table of the database
-  // (kAllKeysSql), so that a session asks again only for a table made or
-  // named otherwise since; and prepares the query of the tables named (in
-  // the same round trip), which the server then analyses once.
+  // one (or not found) gets none. false when the server could not say. The
+  // first lookup prepares the query (in the same round trip), which the
+  // server then analyses once.
   bool LookUpKeys(const std::vector<std::string>& tables) {
-    std::string list = "{";
-    for (const std::string& t : tables) {
-      if (list.size() > 1) list += ',';
-      list += '"';
-      for (char ch : t) {
-        if (ch == '"' || ch == '\\') list += '\\';
-        list += ch;
-      }
-      list += '"';
-    }
-    list += '}';
     Bound x;
     x.p = &keysStatement_;
-    x.conv.push_back(Value{false, false, list});
+    x.conv.push_back(Value{false, false, TextArray(tables)});
     Point(x);
     // In the caller's transaction the statements' savepoint serves, as for
     // a prepare: the lookup writes nothing.
@@ -1536,14 +1501,12 @@ class PgSession final : public Session {
     const bool undoing = guarded && inTx_ && blocks_ == 0;
     const Undo undo = undo_;
     const bool prepare = !keysPrepared_;
-    const bool all = !allKeysRead_;
     std::vector<Step> steps;
     if (undoing && undo == Undo::Stale) steps.push_back(Step{"RELEASE SAVEPOINT quelm_undo"});
     if (undoing && undo != Undo::Clean) steps.push_back(Step{"SAVEPOINT quelm_undo"});
     if (guarded && !undoing) steps.push_back(Step{"SAVEPOINT quelm_keys"});
     const size_t first = steps.size();
-    if (all) steps.push_back(Step{kAllKeysSql});
-    if (prepare) steps.push_back(Step::Parse(keysStatement_.name, kKeysSql, keysStatement_.types, true));
+    if (prepare) steps.push_back(Step::Parse(keysStatement_.name, kTableKeysSql, keysStatement_.types, true));
     const size_t at = steps.size();
     steps.push_back(Step::Run(x));
     if (guarded && !undoing) steps.push_back(Step{"RELEASE SAVEPOINT quelm_keys"});
@@ -1564,39 +1527,20 @@ class PgSession final : public Session {
       }
       return false;
     }
-    if (keys_.size() > allKeys_ + 2000) keys_.clear();
-    if (all && r[first].Status() == PGRES_TUPLES_OK) {
-      allKeysRead_ = true;
-      PGresult* every = r[first].get();
-      TextMap<std::string> bareOf;  // the table a bare name names: the first schema's of the search path
-      for (int i = 0; i < PQntuples(every); ++i) {
-        const std::string name = PQgetvalue(every, i, 0);
-        std::vector<std::string>* named[2] = {&keys_[name], nullptr};
-        if (PQgetvalue(every, i, 1)[0] == 't') {
-          const std::string bare = PQgetvalue(every, i, 2);
-          if (bareOf.try_emplace(bare, name).first->second == name) named[1] = &keys_[bare];
-        }
-        if (PQgetisnull(every, i, 3)) continue;
-        for (std::vector<std::string>* k : named)
-          if (k) k->push_back(PQgetvalue(every, i, 3));
-      }
-      allKeys_ = keys_.size();
-    }
-    for (const std::string& t : tables) keys_[t].clear();
-    for (int i = 0; i < PQntuples(rows.get()); ++i)
-      keys_[PQgetvalue(rows.get(), i, 0)].push_back(PQgetvalue(rows.get(), i, 1));
+    keys_.Store(tables, KeyRowsOf(rows.get()));
     return true;
   }
 
   // The rows of a cursor whose transaction ended before they were read.
+  // Any error of the server, a lost connection too, is the list's: its
+  // rows read are handed out, then the user is told why the rest is not.
   void Redeclare(const std::shared_ptr<CursorState>& st, int count, std::vector<std::vector<rtl::Variant>>& rows) {
-    CheckConnected();
     try {
+      CheckConnected();
       Declare(st, count, rows, nullptr);
     } catch (const EDatabaseError& e) {
       Forget(*st);
-      if (!Connected()) throw;
-      throw EListInterrupted(Cause(e));
+      st->lost = Cause(e);
     } catch (...) {
       Forget(*st);
       throw;
@@ -1622,7 +1566,8 @@ class PgSession final : public Session {
       if (PQstatus(conn_) != CONNECTION_OK) inTx_ = readTx_ = false;
       throw ServerError(r.get(), ora::KindOf(c.entry->tr.type), c.entry->tr.sequences);
     }
-    if (Take(c, r.get(), rows) < count) Exhausted(c);
+    const int n = Take(c, r.get(), rows);
+    if (!Repeated(c) && n < count) Exhausted(c);
   }
 
   // ---- Running a translated statement ------------------------------------------

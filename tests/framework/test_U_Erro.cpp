@@ -243,6 +243,15 @@ TEST_F(ErroTest, AListThatCouldNotReadOnTellsWhyInTheEditorsLanguage) {
        "continuar."},
       {siEnglish, "ORA-20001: Cliente bloqueado",
        "The rest of this list could not be read: the database refused to read it. Open it again to read on."},
+      {siPortuguese, "ORA-08103: object no longer exists",
+       "Não foi possível ler o restante desta lista: a estrutura de uma tabela dela foi alterada. Abra-a novamente "
+       "para continuar."},
+      {siSpanish, "ORA-08103: object no longer exists",
+       "No se pudo leer el resto de esta lista: la estructura de una de sus tablas fue modificada. Ábrala de nuevo "
+       "para continuar."},
+      {siEnglish, "ORA-08103: object no longer exists",
+       "The rest of this list could not be read: the structure of one of its tables was changed. Open it again to "
+       "read on."},
   };
   TsiLang traducoes(nullptr);
   AdicionaTextosConcorrencia(traducoes);

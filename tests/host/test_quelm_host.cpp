@@ -387,6 +387,66 @@ TEST_F(QuelmHost, EveryOutgoingInvoiceExportPrintsADemoInvoiceIntoThePreviewFold
   EXPECT_EQ(situacoes(), antes);
 }
 
+// Invoice 560113 has two ICMS rows on one nature of operation and one rate,
+// the lower key stored after the other (host/demo/dados_demo_saida_3.sql).
+// Printed alone, and after 560101 in one run (each on a fresh copy of the
+// demo data), its summary lists them in the order of their keys, and the
+// port gets the same bytes for it in both runs.
+TEST_F(QuelmHost, TiedTaxRowsPrintInTheOrderOfTheirKeysWhereverTheInvoiceStandsInTheRun) {
+  struct Caso {
+    const char* nome;
+    std::vector<std::string> notas;
+  };
+  const Caso casos[] = {{"alone", {"560113"}}, {"after 560101", {"560101", "560113"}}};
+  // The summary's lines below its heading (53): base and ICMS, by key.
+  struct Linha {
+    int linha;
+    const char* base;
+    const char* icms;
+  };
+  const Linha resumo[] = {{54, "      861,42", "      103,37"}, {55, "      644,28", "       77,31"}};
+  std::vector<std::string> relatorios;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    if (!relatorios.empty()) {
+      params_ = test_hostdb::FreshDatabase();
+      sessao_ = db::OpenSession(params_);
+      dados_demo::Carrega(*sessao_);
+    }
+    // What the test needs of the data: a plain read gives the tied rows against their keys.
+    const auto lidas = sessao_->Execute(
+        "SELECT SEQUENCIAL_TRIBUTACAO_SAIDA FROM QUELM_FIS.TRIBUTACAO_SAIDA"
+        " WHERE SEQUENCIAL_NOTA_SAIDA = 560113 AND CODIGO_TIPO_IMPOSTO = 1",
+        {});
+    ASSERT_EQ(lidas.rows.size(), 2u);
+    ASSERT_GT(lidas.rows[0][0].AsFloat(), lidas.rows[1][0].AsFloat()) << "stored in the order of their keys";
+
+    const fs::path porta = pasta_ / ("notas-" + std::to_string(relatorios.size()) + ".prn");
+    const fs::path respostas = pasta_ / "respostas";
+    std::ofstream(respostas) << "printer-setup print\nprinter-setup print\n";
+    std::vector<std::string> args = {"print", "ex_impressao_nota_saida_pendaxgi"};
+    args.insert(args.end(), c.notas.begin(), c.notas.end());
+    for (const std::string& a : {"--port"s, porta.string(), "--answers"s, respostas.string()}) args.push_back(a);
+    const Execucao r = Roda(args);
+    ASSERT_EQ(r.status, 0) << r.erros;
+    // One report per invoice, each from its ESC @: 560113's is the run's last.
+    const std::string fluxo = Le(porta);
+    std::size_t inicio = std::string::npos, quantos = 0;
+    for (std::size_t p = 0; (p = fluxo.find("\x1b@", p)) != std::string::npos; ++p, ++quantos) inicio = p;
+    ASSERT_EQ(quantos, c.notas.size()) << r.saida;
+    relatorios.push_back(fluxo.substr(inicio));
+    const TDecodedEscP d = DecodeEscP(relatorios.back());
+    ASSERT_EQ(d.Pages.size(), 1u);
+    const prn::TPage& pagina = d.Pages[0];
+    EXPECT_EQ(paginas::TextoEm(pagina, 4, 144), "000113");
+    for (const Linha& l : resumo) {
+      EXPECT_EQ(paginas::TextoEm(pagina, l.linha, 11), l.base) << l.linha;
+      EXPECT_EQ(paginas::TextoEm(pagina, l.linha, 49), l.icms) << l.linha;
+    }
+  }
+  EXPECT_TRUE(relatorios[0] == relatorios[1]) << "560113 printed other bytes after 560101 than alone";
+}
+
 // The service invoice prints its demo invoice into the preview folder and
 // leaves its electronic record as it was.
 TEST_F(QuelmHost, TheServiceInvoiceExportPrintsItsDemoInvoiceIntoThePreview) {

@@ -257,3 +257,40 @@ TEST_F(ReadOnPgTest, EveryShapeReadOnAfterTheSessionsCommitGivesEveryRowThereThr
 }
 
 }  // namespace
+
+namespace {
+
+// The connection lost between the save and the read-on: the rows read ahead
+// come, then the list stops with the lost connection as its cause (which the
+// editors tell in their words), not as a raw error of the server.
+TEST_F(ReadOnPgTest, AConnectionLostBeforeTheReadOnStopsTheListWithThatCause) {
+  Carrega();
+  const Variant pid = session->Execute("SELECT PG_BACKEND_PID() FROM DUAL", {}).rows.at(0).at(0);
+  LeitorSessao leitor(*session, "SELECT ID, A, NOME FROM QUELM.T_FORMA ORDER BY ID", 50);
+  std::map<std::string, Variant> linha;
+  int lidas = 0;
+  while (lidas < 100 && leitor.Proxima(linha)) ++lidas;
+  ASSERT_EQ(lidas, 100);
+  database.StartTransaction();
+  session->Execute("UPDATE QUELM.T_SALVO SET NOME = 'Bia' WHERE ID = 1", {});
+  database.Commit();
+  // waits until the server process is gone
+  ASSERT_TRUE(other->Execute("SELECT PG_TERMINATE_BACKEND(:P, 600000) FROM DUAL", {{"P", TFieldType::ftFloat, pid}})
+                  .rows.at(0)
+                  .at(0)
+                  .AsBoolean());
+  std::string causa, tipo;
+  try {
+    while (leitor.Proxima(linha)) ++lidas;
+  } catch (const EListInterrupted& e) {
+    causa = e.Cause;
+  } catch (const std::exception& e) {
+    tipo = e.what();
+  }
+  EXPECT_EQ(tipo, "");
+  EXPECT_TRUE(causa.rfind("ORA-03113", 0) == 0 || causa.rfind("ORA-03114", 0) == 0) << causa;
+  EXPECT_GE(lidas, 100 + 25);  // the rows read ahead at the commit
+  EXPECT_LT(lidas, kLinhas);
+}
+
+}  // namespace

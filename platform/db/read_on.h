@@ -1,0 +1,62 @@
+// A keyed list read on after the transaction it was opened in ended: its
+// order made unique by its tables' keys (hidden columns after its own), the
+// keys of the rows it gave, and the query of the rows after the last one.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/db/list_order.h"
+#include "platform/db/oracle_translate.h"
+
+namespace db {
+
+// The keys of the rows a list gave, each once, in one block of bytes: a
+// slot holds where a key starts (after its length), 0 when free.
+class KeySet {
+ public:
+  enum class Found { New, Before, Since };
+  // Where the keys inserted from now on start (for Insert's `since`).
+  size_t Mark() const { return bytes_.size(); }
+  // New when the key was not there (it is kept); Before when it was given
+  // before `since` (a Mark), Since when at or after it.
+  Found Insert(std::string_view key, size_t since = 0);
+
+ private:
+  static size_t Hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+  std::string_view At(uint64_t slot) const;
+  void Grow();
+  std::string bytes_;
+  std::vector<uint64_t> slots_;
+  size_t count_ = 0;
+};
+
+// A query whose order is unique: the sort values and the keys of its tables
+// come after its own columns as hidden columns, and it reads on after the
+// last row read by those values.
+struct Keyed {
+  ora::Translation first;  // ordered by the hidden columns
+  ora::Translation inner;  // the same without ORDER BY, for reading on
+  std::vector<ora::OrderItem> items;
+  std::vector<std::string> tables;             // the server's names of its tables
+  std::vector<std::vector<std::string>> keys;  // the key columns of each, as the order took them
+};
+
+// The query of the rows after the last one a keyed list gave, in its order
+// (`inner` is Keyed::inner): one branch per way of coming after it (the same
+// values up to a sort value, then a later one; NULLs after the others or
+// before them), each a range the server can read by index from its start.
+// With a `limit`, the first that many rows of them all in the order, each
+// branch limited too: one branch or many, the text is the same, the branches
+// in a sub-query of their own. Without one, all the rows of any branch in one
+// pass over the query, ordered once (by an index that serves the order, or
+// one sort). `lastNull` tells which of the last row's hidden values are NULL
+// (none at all: no row was given yet); the others are the parameters
+// $firstParam+1, ... in their order. "" when no row can come after it.
+std::string ReadOnQuery(const std::string& inner, const std::vector<ora::OrderItem>& items,
+                        const std::vector<bool>& lastNull, size_t firstParam, int64_t limit);
+
+}  // namespace db
