@@ -1210,11 +1210,8 @@ class PgSession final : public Session {
     std::vector<std::string> tables;
     Bound keys;
     if (check) {
-      for (const std::string& t : c.keyed->tables)
-        if (std::find(tables.begin(), tables.end(), t) == tables.end()) tables.push_back(t);
-      keys.p = &keysStatement_;
-      keys.conv.assign(1, Value{false, false, TextArray(tables)});
-      Point(keys);
+      tables = TableKeys::Distinct(c.keyed->tables);
+      KeysLookup(tables, keys);
     }
     const bool begin = !inTx_ && !readTx_;
     c.hold = !c.keyed && !inTx_;
@@ -1492,9 +1489,7 @@ class PgSession final : public Session {
   // server then analyses once.
   bool LookUpKeys(const std::vector<std::string>& tables) {
     Bound x;
-    x.p = &keysStatement_;
-    x.conv.push_back(Value{false, false, TextArray(tables)});
-    Point(x);
+    KeysLookup(tables, x);
     // In the caller's transaction the statements' savepoint serves, as for
     // a prepare: the lookup writes nothing.
     const bool guarded = PQtransactionStatus(conn_) == PQTRANS_INTRANS;
@@ -1872,6 +1867,13 @@ class PgSession final : public Session {
       lengths[i] = static_cast<int>(x.conv[i].text.size());
       formats[i] = x.conv[i].binary ? 1 : 0;
     }
+  }
+
+  // The run of the prepared lookup of the keys of `tables` (kTableKeysSql).
+  void KeysLookup(const std::vector<std::string>& tables, Bound& x) const {
+    x.p = &keysStatement_;
+    x.conv.assign(1, Value{false, false, TextArray(tables)});
+    Point(x);
   }
 
   ResultSet RunInTransaction(const Translation& tr, Binds& b, const Bound& x, bool onlyReads, Memo* memo) {

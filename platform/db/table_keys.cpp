@@ -38,9 +38,16 @@ const std::vector<std::string>* TableKeys::Find(std::string_view table) const {
 
 std::vector<std::string> TableKeys::Unknown(const std::vector<std::string>& tables) const {
   std::vector<std::string> unknown;
-  for (const std::string& t : tables)
-    if (!Find(t) && std::find(unknown.begin(), unknown.end(), t) == unknown.end()) unknown.push_back(t);
+  for (std::string& t : Distinct(tables))
+    if (!Find(t)) unknown.push_back(std::move(t));
   return unknown;
+}
+
+std::vector<std::string> TableKeys::Distinct(const std::vector<std::string>& tables) {
+  std::vector<std::string> distinct;
+  for (const std::string& t : tables)
+    if (std::find(distinct.begin(), distinct.end(), t) == distinct.end()) distinct.push_back(t);
+  return distinct;
 }
 
 void TableKeys::Store(const std::vector<std::string>& tables, const KeyRows& rows) {

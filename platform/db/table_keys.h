@@ -33,6 +33,8 @@ class TableKeys {
   const std::vector<std::string>* Find(std::string_view table) const;
   // Those of `tables` not looked up yet, each once, in their order.
   std::vector<std::string> Unknown(const std::vector<std::string>& tables) const;
+  // Each of `tables` once, in their order (a list may name a table twice).
+  static std::vector<std::string> Distinct(const std::vector<std::string>& tables);
   // What a lookup of `tables` gave; a table without rows has no key.
   void Store(const std::vector<std::string>& tables, const KeyRows& rows);
   // The tables are looked up again when next named.
