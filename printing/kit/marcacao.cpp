@@ -144,6 +144,17 @@ double IdEntrega(const std::string& entrega) {
   return 1070000000.0 + static_cast<double>(h % 3000000u);
 }
 
+namespace {
+
+// The lock of a copy to the port taken at once: false while another
+// session's copy holds it.
+bool TomaCopia(db::TDatabase& db, const std::string& entrega) {
+  return rtl::VarToFloatDef(
+             Valor(db, {"select dbms_lock.request(:id, 6, 0, 0) from dual"}, {{"id", IdEntrega(entrega)}}), -1) == 0;
+}
+
+}  // namespace
+
 double IdSerie(const std::string& tabela, double empresa) {
   std::uint32_t h = 2166136261u;
   for (char c : rtl::UpperCase(tabela)) {
@@ -376,10 +387,7 @@ void TMarcacoes::Reserva() {
 // prints with.
 void TMarcacoes::RegistraArquivo(const std::string& arquivo) {
   if (entrega_.empty()) entrega_ = NovaEntrega();
-  if (!copiaBloqueada_)
-    copiaBloqueada_ =
-        rtl::VarToFloatDef(
-            Valor(db_, {"select dbms_lock.request(:id, 6, 0, 0) from dual"}, {{"id", IdEntrega(entrega_)}}), -1) == 0;
+  if (!copiaBloqueada_) copiaBloqueada_ = TomaCopia(db_, entrega_);
   trabalho_.reset();
   // Outside a transaction of the unit's own the record would not outlive a
   // failure of the host's.
@@ -921,10 +929,9 @@ void TMarcacoes::CopiasResolvidas(const std::string& entrega) noexcept {
 
 // Whether the print `entrega` is gone (the lock of its copy is free).
 bool TMarcacoes::CopiaMorta(const std::string& entrega) {
-  const double r = rtl::VarToFloatDef(
-      Valor(db_, {"select dbms_lock.request(:id, 6, 0, 0) from dual"}, {{"id", IdEntrega(entrega)}}), -1);
-  if (r == 0) Libera(entrega);
-  return r == 0;
+  const bool morta = TomaCopia(db_, entrega);
+  if (morta) Libera(entrega);
+  return morta;
 }
 
 void TMarcacoes::Falhou(prn::TRDprint& report, bool mostraPreview) {
