@@ -19,6 +19,20 @@ class KelvorinSaidaTest : public FormulariosTest {
  protected:
   bool Imprime() { return Roda(impressao_nota_saida_kelvorin); }
   const prn::TPage& Pagina(std::size_t p) const { return Folha(form->RDprint2, p); }
+  // Where a page's body ends (`linha`): a page the invoice goes on from
+  // carries its total there (kept in `transportado` for the next page) and
+  // has its totals struck out; the last carries none and has its totals.
+  void ConfereFimDaPagina(const prn::TPage& pagina, int linha, bool ultima, std::string& transportado) {
+    if (!ultima) {
+      const std::string carry = Texto(pagina, linha, 28);
+      EXPECT_EQ(carry.rfind("A TRANSPORTAR....    ", 0), 0u) << linha << ": " << carry;
+      transportado = paginas::ValorTransportado(carry);
+      EXPECT_EQ(Texto(pagina, 42, 14), "******");
+    } else {
+      for (const prn::TPlacement& t : pagina) EXPECT_EQ(t.Texto.find("A TRANSPORTAR"), std::string::npos);
+      EXPECT_NE(Texto(pagina, 42, 14), "******");
+    }
+  }
 };
 
 TEST_F(KelvorinSaidaTest, NineteenRowsCarryTheLastToASecondPage) {
@@ -110,15 +124,7 @@ TEST_F(KelvorinSaidaTest, EveryPageBoundaryWithAndWithoutTheObservationRow) {
         linha += 2;
       }
       for (int l = linha; l <= 40; ++l) EXPECT_EQ(Texto(pagina, l, 1), "<none>") << l;
-      if (!ultima) {
-        const std::string carry = Texto(pagina, linha, 28);
-        EXPECT_EQ(carry.rfind("A TRANSPORTAR....    ", 0), 0u) << linha << ": " << carry;
-        transportado = paginas::ValorTransportado(carry);
-        EXPECT_EQ(Texto(pagina, 42, 14), "******");
-      } else {
-        for (const prn::TPlacement& t : pagina) EXPECT_EQ(t.Texto.find("A TRANSPORTAR"), std::string::npos);
-        EXPECT_NE(Texto(pagina, 42, 14), "******");
-      }
+      ConfereFimDaPagina(pagina, linha, ultima, transportado);
     }
     EXPECT_TRUE(form->RDprint2->Refusals().empty());
   }
@@ -185,14 +191,7 @@ TEST_F(KelvorinSaidaTest, AShortInvoiceTurnsForARowThatFindsThePageFull) {
         EXPECT_EQ(Texto(pagina, l, 1), "<none>") << l;
         EXPECT_EQ(Texto(pagina, l, 15), "<none>") << l;
       }
-      if (!ultima) {
-        const std::string carry = Texto(pagina, linha, 28);
-        EXPECT_EQ(carry.rfind("A TRANSPORTAR....    ", 0), 0u) << linha << ": " << carry;
-        transportado = paginas::ValorTransportado(carry);
-        EXPECT_EQ(Texto(pagina, 42, 14), "******");
-      } else {
-        EXPECT_NE(Texto(pagina, 42, 14), "******");
-      }
+      ConfereFimDaPagina(pagina, linha, ultima, transportado);
     }
     EXPECT_EQ(itens, c.itens);
     EXPECT_EQ(observacoes, c.observacoes);
