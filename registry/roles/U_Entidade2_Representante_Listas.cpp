@@ -61,6 +61,8 @@ db::TQuery* Lista(rtl::TComponent* dono, const char* nome, const rtl::TStringLis
 }
 
 // The lists whose rows are linked to the agent in one go ("Adicionar Todas").
+// Regions are linked only under a sector: the list shows them by sector, so
+// a region without one could be neither seen nor deleted.
 struct TTodas {
   const char* confirmacao;
   const char* insere;  // :CODIGO_REPRESENTANTE bound
@@ -94,7 +96,8 @@ const TTodas kTodas[] = {
      "SEQUENCIAL_REGIAO_VENDA) SELECT QUELM_FIN.SQ_REGIAO_REPRESENTANTE.NEXTVAL, :CODIGO_REPRESENTANTE, "
      "M.SEQUENCIAL_REGIAO_VENDA FROM QUELM_FIN.REGIAO_VENDA M WHERE NOT EXISTS (SELECT 1 FROM "
      "QUELM_FIN.REGIAO_REPRESENTANTE L WHERE L.SEQUENCIAL_REGIAO_VENDA = M.SEQUENCIAL_REGIAO_VENDA AND "
-     "L.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE)"},
+     "L.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE) AND EXISTS (SELECT 1 FROM QUELM_FIN.SETOR_VENDA S WHERE "
+     "S.SEQUENCIAL_SETOR_VENDA = M.SEQUENCIAL_SETOR_VENDA)"},
     {"Confirma a inclusão de todas as espécies de pagamento?",
      "INSERT INTO QUELM_FIN.ESPECIE_COBRANCA_REPRES (ID_ESPECIE_COBRANCA_REPRES, CODIGO_REPRESENTANTE, "
      "ID_ESPECIE_COBRANCA, PEDIDO_MINIMO) SELECT QUELM_FIN.SQ_ESPECIE_COBRANCA_REPRES.NEXTVAL, :CODIGO_REPRESENTANTE, "

@@ -687,8 +687,13 @@ TEST_F(Carteira, TheLineAndRegionEditorsAskBeforeClosing) {
 }
 
 // "Adicionar Todas" links every master row the agent lacks, with the list's
-// own values (cancelled price tables too); a second run adds nothing.
+// own values (cancelled price tables too); a second run adds nothing. A
+// region without a sector (none given, or one not registered) is not linked,
+// so every linked region shows under its sector.
 TEST_F(Carteira, AddAllLinksWhatIsMissingOnce) {
+  Exec(
+      "INSERT INTO QUELM_FIN.REGIAO_VENDA (SEQUENCIAL_REGIAO_VENDA, NOME, SEQUENCIAL_SETOR_VENDA) VALUES "
+      "(9, 'SEM SETOR', NULL), (10, 'SETOR APAGADO', 99)");
   Exec(
       "INSERT INTO QUELM_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, ATIVA) VALUES (41, 'VENDA', 1), "
       "(42, 'TROCA', 1)");
@@ -760,6 +765,17 @@ TEST_F(Carteira, AddAllLinksWhatIsMissingOnce) {
         EXPECT_EQ(Juntos(c.ligados), c.esperado) << vez;
       }
     }
+    std::vector<std::string> visiveis;
+    for (f.Q_Setor->First(); !f.Q_Setor->Eof(); f.Q_Setor->Next())
+      for (f.Q_Regiao_Venda->First(); !f.Q_Regiao_Venda->Eof(); f.Q_Regiao_Venda->Next())
+        visiveis.push_back(f.Q_Regiao_Venda->FieldByName("SEQUENCIAL_REGIAO_VENDA")->AsString());
+    std::sort(visiveis.begin(), visiveis.end());
+    // Every link the sector list takes (the fixture's link 0 it never does) shows.
+    std::string juntas;
+    for (const std::string& v : visiveis) juntas += (juntas.empty() ? "" : ",") + v;
+    EXPECT_EQ(juntas, Juntos("SELECT SEQUENCIAL_REGIAO_VENDA FROM QUELM_FIN.REGIAO_REPRESENTANTE WHERE "
+                             "SEQUENCIAL_REGIAO_REPRESENTANT > 0 AND CODIGO_REPRESENTANTE = " +
+                             a));
     Fecha(f);
   });
   EXPECT_EQ(errors, std::vector<std::string>{});
