@@ -110,13 +110,17 @@ TEST_F(QuelmHost, HelpListsTheExportsOfTheLibrary) {
   for (const TExportacao& e : kExportacoesImpressao) EXPECT_NE(r.saida.find(e.Nome), std::string::npos) << e.Nome;
 }
 
-// The help says where the settings file is and names every setting, its
-// line in the file beside its variable.
+// The help says where the settings file is, how its comments are read, and
+// names every setting, its line in the file beside its variable, and every
+// other variable the host and the library read.
 TEST_F(QuelmHost, HelpTellsWhereTheSettingsFileIsAndEveryVariable) {
   const Execucao r = Roda({"--help"}, false);
   ASSERT_EQ(r.status, 0) << r.erros;
   for (const char* texto : {"$QUELM_CONFIG names, else $XDG_CONFIG_HOME/quelm/quelm.conf", "~/.config/quelm/quelm.conf",
-                            "A variable wins over the file, an option over\nboth"})
+                            "A variable wins over the file, an option over\nboth",
+                            "a line that starts with # or ; is a comment, and only such a\nline: a value runs to the "
+                            "end of its line, # and ; included",
+                            "A NAME given twice is told, and its last\nline stands."})
     EXPECT_NE(r.saida.find(texto), std::string::npos) << texto << "\n" << r.saida;
   const std::pair<const char*, const char*> linhas[] = {{"SERVER NAME", "QUELM_DB_SERVER"},
                                                         {"USER NAME", "QUELM_DB_USER"},
@@ -130,7 +134,9 @@ TEST_F(QuelmHost, HelpTellsWhereTheSettingsFileIsAndEveryVariable) {
                                                         {"SPOOLER TIMEOUT", "QUELM_SPOOLER_TIMEOUT"},
                                                         {"PORT WAIT", "QUELM_PORT_WAIT"},
                                                         {"", "QUELM_LOCK_WAIT"},
-                                                        {"", "QUELM_PLUGIN"}};
+                                                        {"", "QUELM_PLUGIN"},
+                                                        {"", "QUELM_ARQUIVOS_DIGITAIS"},
+                                                        {"", "TMPDIR"}};
   for (const auto& [chave, variavel] : linhas)
     EXPECT_TRUE(std::regex_search(r.saida, std::regex("\n  "s + chave + " +" + variavel + " ")))
         << chave << " " << variavel << "\n"
@@ -848,6 +854,8 @@ TEST_F(QuelmHost, ABadSettingsFileIsToldInOneLineAsTheLibraryLoads) {
   std::ofstream(chave) << "PORT WAIT=30\nSPOLER TIMEOUT=300\n";
   fs::create_symlink(pasta_ / "sumiu.conf", link);
   std::ofstream(bom) << "\xEF\xBB\xBFPORT WAIT=30\n";
+  const fs::path duas = pasta_ / "duas.conf";
+  std::ofstream(duas) << "PORT WAIT=30\nPORT WAIT=40\n";
   struct Volta {
     ~Volta() { ::unsetenv("QUELM_CONFIG"); }
   } volta;
@@ -862,6 +870,8 @@ TEST_F(QuelmHost, ABadSettingsFileIsToldInOneLineAsTheLibraryLoads) {
       {nenhum, ilegivel(nenhum, "não existe")},
       {link, ilegivel(link, "é um link para um arquivo que não existe")},
       {bom, ""},
+      {duas, "A chave \\\"PORT WAIT\\\" aparece de novo na linha 2 do arquivo de configuração \\\"" + duas.string() +
+                 "\\\": vale a desta linha, não a da linha 1."},
   };
   for (const auto& [arquivo, texto] : casos) {
     SCOPED_TRACE(arquivo.string());
