@@ -1090,6 +1090,11 @@ TEST_F(QuelmHost, ThroughCupsTheLoopbackPrinterGetsTheBytesOfThePortStream) {
 TEST_F(QuelmHost, ASpoolerThatCannotPrintEndsWithItsReasonAndNothingPrinted) {
   test_cups::Server cups;
   if (const std::string porque = cups.Start(); !porque.empty()) GTEST_SKIP() << porque;
+  // The scheduler has taken no job when it stops: the printer gets none.
+  const auto para = [&] {
+    EXPECT_EQ(cups.Accepted(), 0);
+    cups.Stop();
+  };
   struct Caso {
     const char* nome;
     std::function<void()> antes;
@@ -1100,9 +1105,7 @@ TEST_F(QuelmHost, ASpoolerThatCannotPrintEndsWithItsReasonAndNothingPrinted) {
       {"a printer that does not exist", [] {}, {"--printer", "NAO_EXISTE"}, "The printer or class does not exist"},
       {"a printer that refuses jobs", [&] { ASSERT_EQ(cups.Tool({"cupsreject", cups.Queue()}), 0); }, {},
        "is not accepting jobs"},
-      // (the scheduler has taken no job: the printer gets none)
-      {"a stopped server", [&] { EXPECT_EQ(cups.Accepted(), 0); cups.Stop(); }, {"--printer", cups.Queue()},
-       "O servidor de impressão (CUPS) não está em execução"},
+      {"a stopped server", para, {"--printer", cups.Queue()}, "O servidor de impressão (CUPS) não está em execução"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -1654,8 +1657,8 @@ TEST_F(QuelmHost, EveryOutcomeLineOfARunThatStopsAtAnEdgeOfItsDeliveryIsWhatIsSt
     std::string aviso;  // a notice the run writes
     const char* avisada;  // the document whose record the run leaves told ('S'), or untold ("-")
   };
-  const fs::path fifo = pasta_ / "lp0", pidLp = pasta_ / "pid", pidLpstat = pasta_ / "pidstat",
-                 siga = pasta_ / "siga", lido = pasta_ / "lido";
+  const fs::path fifo = pasta_ / "lp0", pidLp = pasta_ / "pid", pidLpstat = pasta_ / "pidstat", siga = pasta_ / "siga",
+                 lido = pasta_ / "lido";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::string anotaPid = "echo $$ >'" + pidLp.string() + ".parcial'\nmv '" + pidLp.string() + ".parcial' '" +
                                pidLp.string() + "'\n";
@@ -1711,7 +1714,7 @@ TEST_F(QuelmHost, EveryOutcomeLineOfARunThatStopsAtAnEdgeOfItsDeliveryIsWhatIsSt
   const fs::path respostasBorda = pasta_ / "respostas-borda";
   std::ofstream(respostasBorda) << "printer-setup print\nprinter-setup print\n";
   std::string guardado;  // the spool file a failed copy kept
-  int segundos = 3;  // the spooler's bound of a run that stops at it
+  int segundos = 3;      // the spooler's bound of a run that stops at it
   for (std::size_t i = 0; i < std::size(bordas);) {
     const Borda& c = bordas[i];
     SCOPED_TRACE(c.nome);

@@ -559,8 +559,8 @@ TEST(TPrintRun, ASpoolerCommandPastItsBoundOrAskedToEndIsEnded) {
   const Caso casos[] = {
       {"hangs before reading, past its bound", "exec sleep 600", TFim::Limite, false},
       {"reads, then hangs past its bound", "cat >/dev/null; : > LIDO; exec sleep 600", TFim::Limite, true},
-      {"ignores TERM, past its bound",
-       "trap '' TERM; cat >/dev/null; : > LIDO; while :; do sleep 0.05; done", TFim::Limite, true},
+      {"ignores TERM, past its bound", "trap '' TERM; cat >/dev/null; : > LIDO; while :; do sleep 0.05; done",
+       TFim::Limite, true},
       {"hangs before reading, asked to end", "kill -TERM $PPID; exec sleep 600", TFim::Sinal, false},
       {"reads, then hangs, asked to end", "cat >/dev/null; kill -TERM $PPID; exec sleep 600", TFim::Sinal, true},
   };

@@ -162,13 +162,17 @@ TEST_F(MarcacaoTest, ThroughCupsOnlyTheJobThePrinterReceivedIsMarked) {
     std::string impressora;
     std::string mensagem;
   };
+  // The scheduler has taken the first job only when it stops: the printer
+  // gets no other.
+  const auto para = [&] {
+    EXPECT_EQ(cups.Accepted(), 1);
+    cups.Stop();
+  };
   const Caso casos[] = {
       {"no such printer", [] {}, "NAO_EXISTE", "The printer or class does not exist"},
       {"a printer refusing jobs", [&] { ASSERT_EQ(cups.Tool({"cupsreject", cups.Queue()}), 0); }, cups.Queue(),
        "is not accepting jobs"},
-      // (the scheduler has taken the first job only: the printer gets no other)
-      {"the server stopped", [&] { EXPECT_EQ(cups.Accepted(), 1); cups.Stop(); }, cups.Queue(),
-       "O servidor de impressão (CUPS) não está em execução"},
+      {"the server stopped", para, cups.Queue(), "O servidor de impressão (CUPS) não está em execução"},
   };
   int k = 2;
   for (const Caso& c : casos) {

@@ -751,8 +751,7 @@ TEST_F(NumeracaoTest, ASpoolerPastItsBoundGivesTheNumberBackOrKeepsItWhenItHadTh
       EXPECT_EQ(Situacao(1), "G");
       EXPECT_EQ(Numero(1), c.leu ? 1001 : -1);
       EXPECT_EQ(Sequencia(), c.leu ? 1001 : 1000);
-      EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega where avisada is null").AsFloat(),
-                c.leu ? 1 : 0);
+      EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega where avisada is null").AsFloat(), c.leu ? 1 : 0);
       EXPECT_FALSE(base->InTransaction());
       // The run's record: the outcome unknown, with the number kept; or nothing printed.
       if (c.leu) {
