@@ -705,65 +705,67 @@ TEST_F(NumeracaoTest, ASpoolerPastItsBoundGivesTheNumberBackOrKeepsItWhenItHadTh
   } volta{antes};
   Nota(1);
   const std::string lido = pasta + "/lido";
-  for (const Caso& c : casos) {
+  int limiteMs = 300;
+  for (std::size_t i = 0; i < std::size(casos);) {
+    const Caso& c = casos[i];
     SCOPED_TRACE(c.nome);
+    ASSERT_LE(limiteMs, 76800) << "the stand-in never read the report";
+    SCOPED_TRACE("bound " + std::to_string(limiteMs) + " ms");
     std::string comando = c.comando;
     const bool marca = comando.find("LIDO") != std::string::npos;
     if (marca) comando.replace(comando.find("LIDO"), 4, "'" + lido + "'");
-    for (int limiteMs = 300;; limiteMs *= 2) {
-      ASSERT_LE(limiteMs, 76800) << "the stand-in never read the report";
-      SCOPED_TRACE("bound " + std::to_string(limiteMs) + " ms");
-      std::remove(lido.c_str());
-      prn::PrintSettings().SpoolerTimeoutMs = limiteMs;
-      rd.PortaComunicacao = "|sh -c \"" + comando + "\"";
-      kit::TMarcacoes marcas(*base);
-      marcas.Documentos("nota", "notas", {});
-      rd.Abrir();
-      const kit::TNumero n = marcas.Numera(1, Documento(1));
-      ASSERT_EQ(n.Nota, 1001);
-      rd.Imp(1, 1, "NOTA 1001");
-      kit::TNotaImpressa nota{.SequencialNotaSaida = 1, .SequencialPedido = 101, .Empresa = 1, .Nota = n.Nota};
-      marcas.Adiciona([nota](db::TDatabase& b) { kit::MarcaNotaSaida(b, nota); });
-      prn::TPrintRun registro;
-      bool entregue = false, incerta = false;
-      std::string mensagem;
-      try {
-        marcas.Fecha(rd);
-        entregue = true;
-      } catch (const prn::EPrinterOutcomeUnknown& e) {
-        incerta = true;
-        mensagem = e.Message;
-      } catch (const prn::EPrinter& e) {
-        mensagem = e.Message;
-      }
-      if (marca && !std::filesystem::exists(lido)) {
-        // Back to the document as it was before the print.
-        Sql("delete from quelm_mat.nota_saida_entrega");
-        Sql("update quelm_mat.nota_saida set nota_saida = -1 where sequencial_nota_saida = 1");
-        Sql("update quelm_mat.nota_saida_sequencia set sequencia_nota = 1000");
-        continue;
-      }
-      EXPECT_FALSE(entregue);
-      EXPECT_EQ(incerta, c.leu) << mensagem;
-      if (c.leu) {
-        EXPECT_EQ(mensagem.rfind("Não se sabe se foi impresso: nota 1001. O spooler", 0), 0u) << mensagem;
-      }
-      EXPECT_EQ(Situacao(1), "G");
-      EXPECT_EQ(Numero(1), c.leu ? 1001 : -1);
-      EXPECT_EQ(Sequencia(), c.leu ? 1001 : 1000);
-      EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega where avisada is null").AsFloat(), c.leu ? 1 : 0);
-      EXPECT_FALSE(base->InTransaction());
-      // The run's record: the outcome unknown, with the number kept; or nothing printed.
-      if (c.leu) {
-        ASSERT_EQ(registro.Documents.size(), 1u);
-        EXPECT_TRUE(registro.Documents[0].Unknown);
-        EXPECT_FALSE(registro.Documents[0].Printed);
-        EXPECT_EQ(registro.Documents[0].Number, 1001);
-      } else {
-        EXPECT_TRUE(registro.Documents.empty());
-      }
-      break;
+    std::remove(lido.c_str());
+    prn::PrintSettings().SpoolerTimeoutMs = limiteMs;
+    rd.PortaComunicacao = "|sh -c \"" + comando + "\"";
+    kit::TMarcacoes marcas(*base);
+    marcas.Documentos("nota", "notas", {});
+    rd.Abrir();
+    const kit::TNumero n = marcas.Numera(1, Documento(1));
+    ASSERT_EQ(n.Nota, 1001);
+    rd.Imp(1, 1, "NOTA 1001");
+    kit::TNotaImpressa nota{.SequencialNotaSaida = 1, .SequencialPedido = 101, .Empresa = 1, .Nota = n.Nota};
+    marcas.Adiciona([nota](db::TDatabase& b) { kit::MarcaNotaSaida(b, nota); });
+    prn::TPrintRun registro;
+    bool entregue = false, incerta = false;
+    std::string mensagem;
+    try {
+      marcas.Fecha(rd);
+      entregue = true;
+    } catch (const prn::EPrinterOutcomeUnknown& e) {
+      incerta = true;
+      mensagem = e.Message;
+    } catch (const prn::EPrinter& e) {
+      mensagem = e.Message;
     }
+    if (marca && !std::filesystem::exists(lido)) {
+      // Back to the document as it was before the print.
+      Sql("delete from quelm_mat.nota_saida_entrega");
+      Sql("update quelm_mat.nota_saida set nota_saida = -1 where sequencial_nota_saida = 1");
+      Sql("update quelm_mat.nota_saida_sequencia set sequencia_nota = 1000");
+      limiteMs *= 2;
+      continue;
+    }
+    EXPECT_FALSE(entregue);
+    EXPECT_EQ(incerta, c.leu) << mensagem;
+    if (c.leu) {
+      EXPECT_EQ(mensagem.rfind("Não se sabe se foi impresso: nota 1001. O spooler", 0), 0u) << mensagem;
+    }
+    EXPECT_EQ(Situacao(1), "G");
+    EXPECT_EQ(Numero(1), c.leu ? 1001 : -1);
+    EXPECT_EQ(Sequencia(), c.leu ? 1001 : 1000);
+    EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega where avisada is null").AsFloat(), c.leu ? 1 : 0);
+    EXPECT_FALSE(base->InTransaction());
+    // The run's record: the outcome unknown, with the number kept; or nothing printed.
+    if (c.leu) {
+      ASSERT_EQ(registro.Documents.size(), 1u);
+      EXPECT_TRUE(registro.Documents[0].Unknown);
+      EXPECT_FALSE(registro.Documents[0].Printed);
+      EXPECT_EQ(registro.Documents[0].Number, 1001);
+    } else {
+      EXPECT_TRUE(registro.Documents.empty());
+    }
+    ++i;
+    limiteMs = 300;
   }
   // The next print of the document prints the number kept.
   prn::PrintSettings().SpoolerTimeoutMs = antes.SpoolerTimeoutMs;
