@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <map>
 #include <utility>
 
 #include "platform/print/rdprint.h"
@@ -64,9 +65,12 @@ std::string Ilegivel(const std::string& arquivo, bool exigido) {
 }
 
 // The file's settings into `c`, each line that cannot be used refused and
-// left out.
+// left out. A comment is a line of its own: a value runs to the end of its
+// line, "#" and ";" included, as a password may hold them. A key given
+// again is told, and its last line stands.
 void LeArquivo(const std::string& arquivo, const std::string& texto, TConfiguracaoInstalacao& c) {
   const std::string doArquivo = "do arquivo de configuração \"" + arquivo + "\"";
+  std::map<std::string, int> tomadas;  // key -> the line whose value stands
   rtl::TStringList linhas;
   linhas.SetText(texto.rfind(kBom, 0) == 0 ? texto.substr(sizeof kBom - 1) : texto);
   for (int i = 0; i < linhas.Count(); ++i) {
@@ -100,13 +104,22 @@ void LeArquivo(const std::string& arquivo, const std::string& texto, TConfigurac
     else if (nome == "CA BUNDLE")
       c.CertificadosCA = valor;
     else if (nome == "SPOOLER TIMEOUT" || nome == "PORT WAIT") {
-      if (const int ms = Segundos(valor); ms > 0)
-        (nome == "PORT WAIT" ? c.EsperaPortaMs : c.TempoSpoolerMs) = ms;
-      else
-        c.Recusas.push_back(nome + " " + naLinha + " deve ser " + kSegundos + ", não \"" + valor + "\".");
+      const int ms = Segundos(valor);
+      if (ms <= 0) {
+        const bool comentario = valor.find_first_of("#;") != std::string::npos;
+        c.Recusas.push_back(nome + " " + naLinha + " deve ser " + kSegundos + ", não \"" + valor + "\"" +
+                            (comentario ? " (um comentário vai numa linha própria, começada por # ou ;)." : "."));
+        continue;
+      }
+      (nome == "PORT WAIT" ? c.EsperaPortaMs : c.TempoSpoolerMs) = ms;
     } else {
       c.Recusas.push_back("A chave \"" + nome + "\" " + naLinha + " não é conhecida.");
+      continue;
     }
+    if (const auto antes = tomadas.find(nome); antes != tomadas.end())
+      c.Recusas.push_back("A chave \"" + nome + "\" aparece de novo " + naLinha +
+                          ": vale a desta linha, não a da linha " + rtl::IntToStr(antes->second) + ".");
+    tomadas[nome] = i + 1;
   }
 }
 

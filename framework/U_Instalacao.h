@@ -27,14 +27,17 @@
 // The file is the one QUELM_CONFIG names, else
 // $XDG_CONFIG_HOME/quelm/quelm.conf (~/.config/quelm/quelm.conf): name=value
 // lines (a UTF-8 BOM before the first is dropped), blank lines and lines
-// starting with "#" or ";" ignored. A value set in the environment wins over
-// the file's. The default file missing is no file; a file QUELM_CONFIG names
-// must be there, and one that is there is read only when it is a regular file
-// of at most 64 kB. Whatever cannot be used is refused in one line naming it
-// (never showing a password) and left out, the rest standing: a file that is
-// not there, is no such file or cannot be read, a line that is not
-// name=value, an unknown key, a bad number, a password file that cannot be
-// read or is empty.
+// starting with "#" or ";" ignored. A comment is a line of its own: a value
+// runs to the end of its line, "#" and ";" included (a password may hold
+// them), its blanks at either end dropped. A key given twice is told, and
+// its last line stands. A value set in the environment wins over the file's.
+// The default file missing is no file; a file QUELM_CONFIG names must be
+// there, and one that is there is read only when it is a regular file of at
+// most 64 kB. Whatever cannot be used is refused in one line naming it (never
+// showing a password) and left out, the rest standing: a file that is not
+// there, is no such file or cannot be read, a line that is not
+// name=value, an unknown key, a bad number, a key given again (its earlier
+// line), a password file that cannot be read or is empty.
 #pragma once
 
 #include <string>

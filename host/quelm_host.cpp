@@ -94,8 +94,8 @@ const char* const kUso =
     "\n"
     "The library reads its settings as it is loaded: from the settings file, the one\n"
     "$QUELM_CONFIG names, else $XDG_CONFIG_HOME/quelm/quelm.conf (without\n"
-    "XDG_CONFIG_HOME, ~/.config/quelm/quelm.conf), lines NAME=VALUE (# or ; starts\n"
-    "a comment), and from the variables. A variable wins over the file, an option over\n"
+    "XDG_CONFIG_HOME, ~/.config/quelm/quelm.conf), lines NAME=VALUE (below), and from\n"
+    "the variables. A variable wins over the file, an option over\n"
     "both; a line or variable the library cannot use is told in one line and left out\n"
     "(a wait in a variable that quelm-host cannot hold is refused, as the option is).\n"
     "The host connects by its own options and variables (the file's database lines\n"
@@ -115,7 +115,19 @@ const char* const kUso =
     "  SPOOLER TIMEOUT   QUELM_SPOOLER_TIMEOUT    as --spooler-timeout\n"
     "  PORT WAIT         QUELM_PORT_WAIT          as --port-wait\n"
     "                    QUELM_LOCK_WAIT          as --lock-wait (the host's only)\n"
-    "                    QUELM_PLUGIN             as --library (the host's only)\n";
+    "                    QUELM_PLUGIN             as --library (the host's only)\n"
+    "                    QUELM_ARQUIVOS_DIGITAIS  the types of an employee's digital files\n"
+    "                                             the registry opens once written: their\n"
+    "                                             extensions, blanks or commas between\n"
+    "                                             (unset: documents and images)\n"
+    "                    TMPDIR                   the folder of the previews (without\n"
+    "                                             --preview), of the spool files a print\n"
+    "                                             keeps and of the files the registry\n"
+    "                                             opens (unset: /tmp)\n"
+    "In the settings file a line that starts with # or ; is a comment, and only such a\n"
+    "line: a value runs to the end of its line, # and ; included (a password may hold\n"
+    "them), its blanks at either end dropped. A NAME given twice is told, and its last\n"
+    "line stands.\n";
 
 const char* const kUsoCadastro =
     "usage: quelm-host registry [--answers FILE] [--dump] [options]\n"

@@ -257,6 +257,35 @@ TEST_F(Instalacao, EachSettingThatCannotBeUsedIsToldInOneLineAndLeftOut) {
        {},
        {},
        {"", "app", "", 5000, 0}},
+      // A comment is a line of its own: after a value it is the value's.
+      {"a comment after a value",
+       Write("comentario.conf", "PASSWORD=segredo # a senha\nSPOOLER TIMEOUT=3 # three\n  ; a comment\nPORT WAIT=4;\n"),
+       {},
+       {"SPOOLER TIMEOUT na linha 2 " + conf("comentario.conf") + segundos +
+            "\"3 # three\" (um comentário vai numa linha própria, começada por # ou ;).",
+        "PORT WAIT na linha 4 " + conf("comentario.conf") + segundos +
+            "\"4;\" (um comentário vai numa linha própria, começada por # ou ;)."},
+       {"", "", "segredo # a senha", 0, 0}},
+      {"a password that holds # and ;",
+       Write("cerquilha.conf", "# the password\nPASSWORD = #s3cret;#\nUSER NAME=app;1\n"),
+       {},
+       {},
+       {"", "app;1", "#s3cret;#", 0, 0}},
+      {"a key given twice: told, its last line stands",
+       Write("duas.conf",
+             "USER NAME=um\nPORT WAIT=5\nuser name = dois\nPORT WAIT=x\nPORT WAIT=7\nPASSWORD=segredo\n"
+             "USER NAME=tres\nPASSWORD=s3cret\n"),
+       {},
+       {"A chave \"USER NAME\" aparece de novo na linha 3 " + conf("duas.conf") +
+            ": vale a desta linha, não a da linha 1.",
+        "PORT WAIT na linha 4 " + conf("duas.conf") + segundos + "\"x\".",
+        "A chave \"PORT WAIT\" aparece de novo na linha 5 " + conf("duas.conf") +
+            ": vale a desta linha, não a da linha 2.",
+        "A chave \"USER NAME\" aparece de novo na linha 7 " + conf("duas.conf") +
+            ": vale a desta linha, não a da linha 3.",
+        "A chave \"PASSWORD\" aparece de novo na linha 8 " + conf("duas.conf") +
+            ": vale a desta linha, não a da linha 6."},
+       {"", "tres", "s3cret", 7000, 0}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);

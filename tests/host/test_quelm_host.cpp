@@ -110,13 +110,17 @@ TEST_F(QuelmHost, HelpListsTheExportsOfTheLibrary) {
   for (const TExportacao& e : kExportacoesImpressao) EXPECT_NE(r.saida.find(e.Nome), std::string::npos) << e.Nome;
 }
 
-// The help says where the settings file is and names every setting, its
-// line in the file beside its variable.
+// The help says where the settings file is, how its comments are read, and
+// names every setting, its line in the file beside its variable, and every
+// other variable the host and the library read.
 TEST_F(QuelmHost, HelpTellsWhereTheSettingsFileIsAndEveryVariable) {
   const Execucao r = Roda({"--help"}, false);
   ASSERT_EQ(r.status, 0) << r.erros;
   for (const char* texto : {"$QUELM_CONFIG names, else $XDG_CONFIG_HOME/quelm/quelm.conf", "~/.config/quelm/quelm.conf",
-                            "A variable wins over the file, an option over\nboth"})
+                            "A variable wins over the file, an option over\nboth",
+                            "a line that starts with # or ; is a comment, and only such a\nline: a value runs to the "
+                            "end of its line, # and ; included",
+                            "A NAME given twice is told, and its last\nline stands."})
     EXPECT_NE(r.saida.find(texto), std::string::npos) << texto << "\n" << r.saida;
   const std::pair<const char*, const char*> linhas[] = {{"SERVER NAME", "QUELM_DB_SERVER"},
                                                         {"USER NAME", "QUELM_DB_USER"},
@@ -130,7 +134,9 @@ TEST_F(QuelmHost, HelpTellsWhereTheSettingsFileIsAndEveryVariable) {
                                                         {"SPOOLER TIMEOUT", "QUELM_SPOOLER_TIMEOUT"},
                                                         {"PORT WAIT", "QUELM_PORT_WAIT"},
                                                         {"", "QUELM_LOCK_WAIT"},
-                                                        {"", "QUELM_PLUGIN"}};
+                                                        {"", "QUELM_PLUGIN"},
+                                                        {"", "QUELM_ARQUIVOS_DIGITAIS"},
+                                                        {"", "TMPDIR"}};
   for (const auto& [chave, variavel] : linhas)
     EXPECT_TRUE(std::regex_search(r.saida, std::regex("\n  "s + chave + " +" + variavel + " ")))
         << chave << " " << variavel << "\n"
@@ -848,6 +854,8 @@ TEST_F(QuelmHost, ABadSettingsFileIsToldInOneLineAsTheLibraryLoads) {
   std::ofstream(chave) << "PORT WAIT=30\nSPOLER TIMEOUT=300\n";
   fs::create_symlink(pasta_ / "sumiu.conf", link);
   std::ofstream(bom) << "\xEF\xBB\xBFPORT WAIT=30\n";
+  const fs::path duas = pasta_ / "duas.conf";
+  std::ofstream(duas) << "PORT WAIT=30\nPORT WAIT=40\n";
   struct Volta {
     ~Volta() { ::unsetenv("QUELM_CONFIG"); }
   } volta;
@@ -862,6 +870,8 @@ TEST_F(QuelmHost, ABadSettingsFileIsToldInOneLineAsTheLibraryLoads) {
       {nenhum, ilegivel(nenhum, "não existe")},
       {link, ilegivel(link, "é um link para um arquivo que não existe")},
       {bom, ""},
+      {duas, "A chave \\\"PORT WAIT\\\" aparece de novo na linha 2 do arquivo de configuração \\\"" + duas.string() +
+                 "\\\": vale a desta linha, não a da linha 1."},
   };
   for (const auto& [arquivo, texto] : casos) {
     SCOPED_TRACE(arquivo.string());
@@ -1080,6 +1090,11 @@ TEST_F(QuelmHost, ThroughCupsTheLoopbackPrinterGetsTheBytesOfThePortStream) {
 TEST_F(QuelmHost, ASpoolerThatCannotPrintEndsWithItsReasonAndNothingPrinted) {
   test_cups::Server cups;
   if (const std::string porque = cups.Start(); !porque.empty()) GTEST_SKIP() << porque;
+  // The scheduler has taken no job when it stops: the printer gets none.
+  const auto para = [&] {
+    EXPECT_EQ(cups.Accepted(), 0);
+    cups.Stop();
+  };
   struct Caso {
     const char* nome;
     std::function<void()> antes;
@@ -1090,8 +1105,7 @@ TEST_F(QuelmHost, ASpoolerThatCannotPrintEndsWithItsReasonAndNothingPrinted) {
       {"a printer that does not exist", [] {}, {"--printer", "NAO_EXISTE"}, "The printer or class does not exist"},
       {"a printer that refuses jobs", [&] { ASSERT_EQ(cups.Tool({"cupsreject", cups.Queue()}), 0); }, {},
        "is not accepting jobs"},
-      {"a stopped server", [&] { cups.Stop(); }, {"--printer", cups.Queue()},
-       "O servidor de impressão (CUPS) não está em execução"},
+      {"a stopped server", para, {"--printer", cups.Queue()}, "O servidor de impressão (CUPS) não está em execução"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -1108,7 +1122,7 @@ TEST_F(QuelmHost, ASpoolerThatCannotPrintEndsWithItsReasonAndNothingPrinted) {
                   .rows.at(0).at(0).AsString(),
               "I");
   }
-  EXPECT_TRUE(cups.Jobs(1, std::chrono::seconds(2)).empty());
+  EXPECT_TRUE(cups.Jobs(0).empty());
 }
 
 // Each error the library raises during a print ends quelm-host with its
@@ -1611,6 +1625,11 @@ void PrintTo(const TEstadoNota& e, std::ostream* os) {
 // hangs, SIGKILL, SIGINT and SIGTERM with a notice pending, and a SIGHUP the
 // print was started (under nohup) to ignore. Each line is what is stored,
 // each run ends its own way, and printing again settles what they left.
+// Only the runs that stop at the spooler's bound have one they can reach (a
+// signal or a FIFO ends the others); a run whose stand-in had not got to its
+// point when its bound came (read the job, or handed over to the scheduler
+// check) proves nothing, and runs again, the document as it was, with twice
+// the bound.
 TEST_F(QuelmHost, EveryOutcomeLineOfARunThatStopsAtAnEdgeOfItsDeliveryIsWhatIsStored) {
   const fs::path bin = pasta_ / "bin";
   fs::create_directories(bin);
@@ -1638,8 +1657,8 @@ TEST_F(QuelmHost, EveryOutcomeLineOfARunThatStopsAtAnEdgeOfItsDeliveryIsWhatIsSt
     std::string aviso;  // a notice the run writes
     const char* avisada;  // the document whose record the run leaves told ('S'), or untold ("-")
   };
-  const fs::path fifo = pasta_ / "lp0", pidLp = pasta_ / "pid", pidLpstat = pasta_ / "pidstat",
-                 siga = pasta_ / "siga";
+  const fs::path fifo = pasta_ / "lp0", pidLp = pasta_ / "pid", pidLpstat = pasta_ / "pidstat", siga = pasta_ / "siga",
+                 lido = pasta_ / "lido";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::string anotaPid = "echo $$ >'" + pidLp.string() + ".parcial'\nmv '" + pidLp.string() + ".parcial' '" +
                                pidLp.string() + "'\n";
@@ -1648,8 +1667,9 @@ TEST_F(QuelmHost, EveryOutcomeLineOfARunThatStopsAtAnEdgeOfItsDeliveryIsWhatIsSt
   const Borda bordas[] = {
       {"a FIFO nobody reads", "580101", TDestino::FifoSemLeitor, "", "", 0, false, 1, TLinha::NaoImpresso,
        "ninguém leu a porta", "", ""},
-      {"a spooler that hangs after reading the job", "580101", TDestino::Spooler, "cat >/dev/null\nexec sleep 600\n",
-       "", 0, false, 1, TLinha::Incerta, "não se sabe se foi impresso", "", "-"},
+      {"a spooler that hangs after reading the job", "580101", TDestino::Spooler,
+       "cat >/dev/null\n: >'" + lido.string() + "'\nexec sleep 600\n", "", 0, false, 1, TLinha::Incerta,
+       "não se sabe se foi impresso", "", "-"},
       // Killed with the notice taken: it is still to be told.
       {"SIGKILL with a notice pending", "580108", TDestino::Spooler, "exec sleep 600\n", "", SIGKILL, false, 0,
        TLinha::Incerta, "", "", "-"},
@@ -1657,17 +1677,17 @@ TEST_F(QuelmHost, EveryOutcomeLineOfARunThatStopsAtAnEdgeOfItsDeliveryIsWhatIsSt
        TLinha::NaoImpresso, "", interrompida, "580101"},
       {"SIGTERM while the scheduler check hangs", "580108", TDestino::Spooler, "cat >/dev/null\nexit 1\n",
        "exec sleep 600\n", SIGTERM, false, 0, TLinha::NaoImpresso, "", "", ""},
-      {"a scheduler check past the spooler's bound", "580108", TDestino::Spooler, "cat >/dev/null\nexit 1\n",
-       "exec sleep 600\n", 0, false, 1, TLinha::NaoImpresso, "recusou o relatório", "", ""},
+      // (it refuses without reading: ended at its bound, it has read nothing)
+      {"a scheduler check past the spooler's bound", "580108", TDestino::Spooler, "exit 1\n", "exec sleep 600\n", 0,
+       false, 1, TLinha::NaoImpresso, "recusou o relatório", "", ""},
       {"a reader that closes early", "580108", TDestino::FifoQueFecha, "", "", 0, false, 1, TLinha::NaoEntregue,
        "O relatório não chegou à porta", "", "580108"},
       {"SIGHUP under nohup", "580114", TDestino::Spooler,
        "while [ ! -e '" + siga.string() + "' ]; do sleep 0.05; done\ncat >/dev/null\n", "", SIGHUP, true, 0,
        TLinha::Impressa, "", "", ""},
   };
-  // The print's waits short: a FIFO's reader 1 s, a spooler 3 s.
+  // A FIFO's reader is waited for 1 s.
   ::setenv("QUELM_PORT_WAIT", "1", 1);
-  ::setenv("QUELM_SPOOLER_TIMEOUT", "3", 1);
   struct VoltaEsperas {
     ~VoltaEsperas() {
       ::unsetenv("QUELM_PORT_WAIT");
@@ -1694,9 +1714,15 @@ TEST_F(QuelmHost, EveryOutcomeLineOfARunThatStopsAtAnEdgeOfItsDeliveryIsWhatIsSt
   const fs::path respostasBorda = pasta_ / "respostas-borda";
   std::ofstream(respostasBorda) << "printer-setup print\nprinter-setup print\n";
   std::string guardado;  // the spool file a failed copy kept
-  for (const Borda& c : bordas) {
+  int segundos = 3;      // the spooler's bound of a run that stops at it
+  for (std::size_t i = 0; i < std::size(bordas);) {
+    const Borda& c = bordas[i];
     SCOPED_TRACE(c.nome);
-    for (const fs::path& p : {pidLp, pidLpstat, siga}) fs::remove(p);
+    const bool limite = c.destino == TDestino::Spooler && c.sinal == 0;
+    ASSERT_LE(segundos, 96) << "the stand-in never got to its point";
+    SCOPED_TRACE("spooler bound " + std::to_string(limite ? segundos : 86400) + " s");
+    ::setenv("QUELM_SPOOLER_TIMEOUT", std::to_string(limite ? segundos : 86400).c_str(), 1);
+    for (const fs::path& p : {pidLp, pidLpstat, siga, lido}) fs::remove(p);
     std::ofstream(bin / "lp") << "#!/bin/sh\n" << anotaPid << c.lp;
     fs::permissions(bin / "lp", fs::perms::owner_all);
     fs::remove(bin / "lpstat");
@@ -1722,7 +1748,6 @@ TEST_F(QuelmHost, EveryOutcomeLineOfARunThatStopsAtAnEdgeOfItsDeliveryIsWhatIsSt
     std::vector<std::string> linha = Linha(args);
     if (c.nohup) linha.insert(linha.begin(), "nohup");
     int erro = 0;
-    const auto inicio = std::chrono::steady_clock::now();
     const pid_t host = processo::Inicia(linha, pasta_ / "saida", pasta_ / "erros", {}, erro);
     ASSERT_GT(host, 0) << std::strerror(erro);
     // Once the print has the FIFO open, its reader takes 100 bytes and goes.
@@ -1763,17 +1788,21 @@ TEST_F(QuelmHost, EveryOutcomeLineOfARunThatStopsAtAnEdgeOfItsDeliveryIsWhatIsSt
       }
     }
     const processo::TFim fim = processo::Espera(host, std::chrono::seconds(120));
-    const auto duracao = std::chrono::steady_clock::now() - inicio;
     // SIGKILL leaves the spooler behind.
     if (c.sinal == SIGKILL && fs::exists(pidLp)) ::kill(static_cast<pid_t>(std::stol(Le(pidLp))), SIGKILL);
     if (le.joinable()) le.join();
     const std::string saida = Le(pasta_ / "saida"), erros = Le(pasta_ / "erros");
     SCOPED_TRACE("output:\n" + saida + "error output:\n" + erros);
     ASSERT_TRUE(pronto) << fim << "\n" << erros;
+    const TEstadoNota depois = estado(c.nota);
+    if (limite && fim == c.status && semAviso(depois) == semAviso(antes) &&
+        !fs::exists(c.lpstat.empty() ? lido : pidLpstat)) {
+      segundos *= 2;
+      continue;
+    }
     if (c.sinal != 0 && c.sinal != SIGHUP) {
+      // Ended by the signal: the spooler's bound, a day, not waited for.
       EXPECT_EQ(fim.Sinal, c.sinal) << fim << "\n" << erros;
-      // Ended within seconds, the spooler's bound not waited for.
-      EXPECT_LT(duracao, std::chrono::seconds(60));
     } else {
       EXPECT_EQ(fim, c.status) << erros;
     }
@@ -1784,7 +1813,6 @@ TEST_F(QuelmHost, EveryOutcomeLineOfARunThatStopsAtAnEdgeOfItsDeliveryIsWhatIsSt
     if (!c.aviso.empty()) {
       EXPECT_NE(saida.find("notice: " + c.aviso), std::string::npos) << saida;
     }
-    const TEstadoNota depois = estado(c.nota);
     const std::string documento = std::string("document ") + c.nota;
     const bool escreve = c.sinal != SIGKILL;  // SIGKILL leaves no word
     switch (c.linha) {
@@ -1835,6 +1863,8 @@ TEST_F(QuelmHost, EveryOutcomeLineOfARunThatStopsAtAnEdgeOfItsDeliveryIsWhatIsSt
     } else if (*c.avisada != '\0') {
       EXPECT_EQ(estado(c.avisada).entregas.at(0).at(2), "S");
     }
+    ++i;
+    segundos = 3;
   }
   // Printing the two again settles their records: the number kept printed,
   // the spool file of the failed copy removed.

@@ -294,6 +294,15 @@ void Server::Listen() {
   }
 }
 
+int Server::Accepted() const {
+  std::string said;
+  if (Tool({"lpstat", "-W", "all", "-o"}, &said) != 0) return -1;
+  int jobs = 0;
+  std::istringstream lines(said);
+  for (std::string line; std::getline(lines, line);) jobs += line.rfind(queue_ + "-", 0) == 0;
+  return jobs;
+}
+
 std::vector<std::string> Server::Jobs(std::size_t count, std::chrono::seconds timeout) {
   std::unique_lock<std::mutex> lock(mutex_);
   arrived_.wait_for(lock, timeout, [&] { return jobs_.size() >= count; });

@@ -51,6 +51,9 @@ class Server {
   // The jobs the printer received, each the bytes of one connection, in
   // order; waits up to `timeout` for `count` of them.
   std::vector<std::string> Jobs(std::size_t count, std::chrono::seconds timeout = std::chrono::seconds(120));
+  // How many jobs the running scheduler has taken, in any state (lpstat -W
+  // all -o): the printer receives no other. -1 when it cannot tell.
+  int Accepted() const;
 
  private:
   void Listen();

@@ -3,14 +3,17 @@
 #include <libpq-fe.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iomanip>
 #include <mutex>
+#include <random>
 #include <sstream>
 #include <thread>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace test_hostdb {
@@ -56,24 +59,31 @@ void Exec(PGconn* c, const std::string& sql, std::vector<const char*> params = {
   if (!ok) throw std::runtime_error(sql + ": " + msg);
 }
 
-// The databases this process made; dropped at exit (by an atexit handler
-// registered after libpq's crypto set-up, so that it runs before its clean-up).
+// The databases made, each with the process that made it; dropped at exit
+// (by an atexit handler registered after libpq's crypto set-up, so that it
+// runs before its clean-up) by that process only: a forked child that exits
+// through exit() leaves its parent's databases alone.
 struct Created {
   std::mutex m;
-  std::vector<std::string> names;
+  std::vector<std::pair<pid_t, std::string>> names;
   bool registered = false;
   void DropAll() {
+    std::erase_if(names, [](const auto& n) { return n.first != getpid(); });
     if (names.empty()) return;
+    PGconn* c = nullptr;
     try {
-      PGconn* c = Connect(Params("postgres"));
-      for (const auto& n : names) {
-        PGresult* r = PQexec(c, ("DROP DATABASE IF EXISTS \"" + n + "\" WITH (FORCE)").c_str());
-        PQclear(r);
-      }
-      PQfinish(c);
+      c = Connect(Params("postgres"));
     } catch (...) {
-      // the cluster is gone already: nothing to drop
+      // the cluster is gone already (the run's clean-up removes it whole)
+      return;
     }
+    for (const auto& n : names) {
+      PGresult* r = PQexec(c, ("DROP DATABASE IF EXISTS \"" + n.second + "\" WITH (FORCE)").c_str());
+      if (PQresultStatus(r) != PGRES_COMMAND_OK)
+        std::fprintf(stderr, "test database %s not dropped: %s", n.second.c_str(), PQerrorMessage(c));
+      PQclear(r);
+    }
+    PQfinish(c);
     names.clear();
   }
 };
@@ -83,13 +93,23 @@ Created& CreatedDatabases() {
   return c;
 }
 
+// A name no other process of the run can give, a forked child included:
+// the process id, which the system hands out again once the process is
+// gone, and a random part drawn for each database.
+std::string NewDatabaseName() {
+  std::random_device random;
+  const unsigned long long part = (static_cast<unsigned long long>(random()) << 32) ^ random();
+  std::ostringstream name;
+  name << "t_" << getpid() << "_" << std::hex << std::setw(16) << std::setfill('0') << part;
+  return name.str();
+}
+
 }  // namespace
 
 std::string ClusterDir() { return QUELM_TEST_CLUSTER; }
 
 db::ConnectParams FreshDatabase() {
-  static std::atomic<int> counter{0};
-  std::string name = "t_" + std::to_string(getpid()) + "_" + std::to_string(++counter);
+  const std::string name = NewDatabaseName();
   Created& created = CreatedDatabases();
   PGconn* c = Connect(Params("postgres"));
   try {
@@ -103,7 +123,7 @@ db::ConnectParams FreshDatabase() {
   PQfinish(c);
   {
     std::lock_guard<std::mutex> lock(created.m);
-    created.names.push_back(name);
+    created.names.emplace_back(getpid(), name);
     if (!created.registered) {
       created.registered = true;
       std::atexit([] { CreatedDatabases().DropAll(); });

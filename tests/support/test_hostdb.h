@@ -14,7 +14,9 @@
 //   auto session = db::OpenSession(test_hostdb::FreshDatabase());
 //
 // - FreshDatabase(): a new database cloned from the template, for a test that
-//   writes; dropped when the test process ends. Every call gives another one.
+//   writes; dropped when the process that asked for it ends. Every call gives
+//   another one, under a name no other process of the run meets (the
+//   process id and a random part).
 // - SharedDatabase(): the one read-only clone; for tests that only read.
 // - Patient(): the same database with a lock wait a loaded machine keeps.
 // - WaitsForALock(): whether a session's backend is waiting for a lock.

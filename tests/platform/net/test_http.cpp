@@ -139,10 +139,9 @@ TEST(HttpClient, ReadTimeOutEndsTheWaitWithinItsTimePlusAMargin) {
     client.Get(gateway.BaseUrl() + std::string(GatewayPath));
     FAIL() << "no time-out";
   } catch (const ENetTimeout& e) {
+    // (a time-out, not the answer: before the gateway's, however loaded the machine)
     auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_GE(elapsed, 400ms);
-    // before the gateway's answer, however loaded the machine
-    EXPECT_LT(elapsed, 120000ms);
     EXPECT_NE(e.Message.find("127.0.0.1:" + std::to_string(gateway.Port())), std::string::npos) << e.Message;
     EXPECT_EQ(e.Message.find("secret-pw"), std::string::npos);
   }

@@ -543,61 +543,79 @@ bool Gone(const std::string& pidFile) {
 // signal comes (held back by an outer deferral, as a print unit holds it),
 // is ended, TERM first and KILL after a grace, and is gone when the
 // delivery raises: one that had not read the whole job failed it; one that
-// had leaves its outcome unknown.
+// had leaves its outcome unknown. The stand-in tells how far it got (its
+// pid, then a mark once it read the job); one that had not got there when
+// its bound came proves nothing, and the case runs again with twice the
+// bound.
 TEST(TPrintRun, ASpoolerCommandPastItsBoundOrAskedToEndIsEnded) {
   enum class TFim { Limite, Sinal };
   struct Caso {
     const char* nome;
-    std::string comando;  // after "echo $$ > pid; "
+    std::string comando;  // after "echo $$ > pid; "; LIDO: the mark it leaves once it read the job
     TFim fim;
     bool incerta;  // it had read the whole job
   };
   // The signal comes from the command (to this process, where it waits).
   const Caso casos[] = {
       {"hangs before reading, past its bound", "exec sleep 600", TFim::Limite, false},
-      {"reads, then hangs past its bound", "cat >/dev/null; exec sleep 600", TFim::Limite, true},
-      {"ignores TERM, past its bound", "trap '' TERM; cat >/dev/null; while :; do sleep 0.05; done", TFim::Limite,
-       true},
+      {"reads, then hangs past its bound", "cat >/dev/null; : > LIDO; exec sleep 600", TFim::Limite, true},
+      {"ignores TERM, past its bound", "trap '' TERM; cat >/dev/null; : > LIDO; while :; do sleep 0.05; done",
+       TFim::Limite, true},
       {"hangs before reading, asked to end", "kill -TERM $PPID; exec sleep 600", TFim::Sinal, false},
       {"reads, then hangs, asked to end", "cat >/dev/null; kill -TERM $PPID; exec sleep 600", TFim::Sinal, true},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
-    TempDir dir;
-    PrintSettingsGuard guard;
-    // Long enough for the command to read what it reads on a loaded machine.
-    PrintSettings().SpoolerTimeoutMs = c.fim == TFim::Sinal ? 600000 : c.incerta ? 5000 : 300;
-    const std::string pid = dir / "pid";
-    TRDprint rd;
-    rd.UsaGerenciadorImpr = true;
-    rd.SpoolerCommand = "sh -c \"echo $$ > '" + pid + "'; " + c.comando + "\"";
-    TPrintRun execucao;
-    rd.Abrir();
-    rd.Imp(1, 1, "x");
-    {
-      rtl::TDeferredSignals adiados;
-      try {
-        rd.Fechar();
-        ADD_FAILURE() << "delivered";
-      } catch (const EPrinterOutcomeUnknown& e) {
-        EXPECT_TRUE(c.incerta) << e.what();
-        EXPECT_NE(e.Message.find("leu o relatório inteiro"), std::string::npos) << e.Message;
-      } catch (const EPrinter& e) {
-        EXPECT_FALSE(c.incerta) << e.what();
-        EXPECT_NE(e.Message.find("não recebeu o relatório inteiro"), std::string::npos) << e.Message;
+    for (int limiteMs = 300;; limiteMs *= 2) {
+      ASSERT_LE(limiteMs, 76800) << "the stand-in never got to its point";
+      SCOPED_TRACE("bound " + std::to_string(limiteMs) + " ms");
+      TempDir dir;
+      PrintSettingsGuard guard;
+      PrintSettings().SpoolerTimeoutMs = c.fim == TFim::Sinal ? 600000 : limiteMs;
+      const std::string pid = dir / "pid", lido = dir / "lido";
+      std::string comando = c.comando;
+      const bool marca = comando.find("LIDO") != std::string::npos;
+      if (marca) comando.replace(comando.find("LIDO"), 4, "'" + lido + "'");
+      TRDprint rd;
+      rd.UsaGerenciadorImpr = true;
+      rd.SpoolerCommand = "sh -c \"echo $$ > '" + pid + "'; " + comando + "\"";
+      TPrintRun execucao;
+      rd.Abrir();
+      rd.Imp(1, 1, "x");
+      bool entregue = false, incerta = false;
+      std::string mensagem;
+      {
+        rtl::TDeferredSignals adiados;
+        try {
+          rd.Fechar();
+          entregue = true;
+        } catch (const EPrinterOutcomeUnknown& e) {
+          incerta = true;
+          mensagem = e.Message;
+        } catch (const EPrinter& e) {
+          mensagem = e.Message;
+        }
+        if (c.fim == TFim::Sinal) {
+          // Still waiting, for the print to settle: taken here.
+          sigset_t termo;
+          sigemptyset(&termo);
+          sigaddset(&termo, SIGTERM);
+          const timespec nada{0, 0};
+          EXPECT_EQ(::sigtimedwait(&termo, nullptr, &nada), SIGTERM);
+        }
       }
-      if (c.fim == TFim::Sinal) {
-        // Still waiting, for the print to settle: taken here.
-        sigset_t termo;
-        sigemptyset(&termo);
-        sigaddset(&termo, SIGTERM);
-        const timespec nada{0, 0};
-        EXPECT_EQ(::sigtimedwait(&termo, nullptr, &nada), SIGTERM);
-      }
+      const bool chegou = !ReadFile(pid).empty() && (!marca || std::filesystem::exists(lido));
+      if (c.fim == TFim::Limite && !chegou) continue;
+      EXPECT_FALSE(entregue);
+      EXPECT_EQ(incerta, c.incerta) << mensagem;
+      EXPECT_NE(mensagem.find(c.incerta ? "leu o relatório inteiro" : "não recebeu o relatório inteiro"),
+                std::string::npos)
+          << mensagem;
+      EXPECT_TRUE(Gone(pid)) << ReadFile(pid);
+      EXPECT_FALSE(rd.Reports().at(0).Printed);
+      EXPECT_TRUE(execucao.Deliveries().empty());
+      break;
     }
-    EXPECT_TRUE(Gone(pid)) << ReadFile(pid);
-    EXPECT_FALSE(rd.Reports().at(0).Printed);
-    EXPECT_TRUE(execucao.Deliveries().empty());
   }
 }
 

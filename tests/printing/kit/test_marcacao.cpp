@@ -162,11 +162,17 @@ TEST_F(MarcacaoTest, ThroughCupsOnlyTheJobThePrinterReceivedIsMarked) {
     std::string impressora;
     std::string mensagem;
   };
+  // The scheduler has taken the first job only when it stops: the printer
+  // gets no other.
+  const auto para = [&] {
+    EXPECT_EQ(cups.Accepted(), 1);
+    cups.Stop();
+  };
   const Caso casos[] = {
       {"no such printer", [] {}, "NAO_EXISTE", "The printer or class does not exist"},
       {"a printer refusing jobs", [&] { ASSERT_EQ(cups.Tool({"cupsreject", cups.Queue()}), 0); }, cups.Queue(),
        "is not accepting jobs"},
-      {"the server stopped", [&] { cups.Stop(); }, cups.Queue(), "O servidor de impressão (CUPS) não está em execução"},
+      {"the server stopped", para, cups.Queue(), "O servidor de impressão (CUPS) não está em execução"},
   };
   int k = 2;
   for (const Caso& c : casos) {
@@ -187,7 +193,7 @@ TEST_F(MarcacaoTest, ThroughCupsOnlyTheJobThePrinterReceivedIsMarked) {
   }
   EXPECT_EQ(Marcadas(), 1);
   EXPECT_EQ(Sequencia(), 1001);
-  EXPECT_EQ(cups.Jobs(2, std::chrono::seconds(2)).size(), 1u);
+  EXPECT_EQ(cups.Jobs(1).size(), 1u);
 }
 
 // The documents of one report are kept together: a marking that fails

@@ -268,52 +268,67 @@ TEST_F(NumeracaoTest, EveryLockWaitOfTheSessionBoundsThePrintWhateverUnitTheServ
 // another, each for less than the print's lock wait, queued before it: the
 // print's wait for the row is bounded as a whole by its lock wait (each
 // holder's turn would otherwise start the wait afresh), and it is refused
-// naming the company, nothing written.
+// naming the company, nothing written. The turns begin once the server shows
+// the print waiting behind them all, and the refusal comes while some are
+// still to take the row.
 TEST_F(NumeracaoTest, APrintBehindSessionsHoldingTheSequenceRowInTurnWaitsNoLongerThanItsLockWait) {
   Nota(1);
   constexpr int kSessoes = 8;
   std::vector<std::unique_ptr<db::Session>> donos;
-  db::ConnectParams paciente = params;
-  paciente.lockWaitMs = 120000;
-  for (int i = 0; i < kSessoes; ++i) donos.push_back(db::OpenSession(paciente));
+  for (int i = 0; i < kSessoes; ++i) donos.push_back(db::OpenSession(test_hostdb::Patient(params)));
   std::vector<std::thread> vezes;
   std::atomic<int> comRow{0};
-  const auto vez = [&](db::Session& s) {
+  std::atomic<bool> solta{false}, acabou{false};
+  const auto vez = [&](db::Session& s, bool primeira) {
     s.StartTransaction();
     s.Execute("update quelm_mat.nota_saida_sequencia set sequencia_nota = sequencia_nota where codigo_empresa = 1", {});
     ++comRow;
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));  // its turn with the row
+    if (primeira) {
+      while (!solta) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(800));  // its turn with the row
+    }
     s.Commit();
   };
-  vezes.emplace_back(vez, std::ref(*donos[0]));
+  const std::string esperando =
+      "select count(*) from pg_stat_activity where datname = current_database() and wait_event_type = 'Lock'";
   const auto aguarda = [&](const std::function<bool()>& pronto) {
     const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!pronto() && std::chrono::steady_clock::now() < limite)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return pronto();
   };
+  vezes.emplace_back(vez, std::ref(*donos[0]), true);
   ASSERT_TRUE(aguarda([&] { return comRow == 1; }));
-  for (int i = 1; i < kSessoes; ++i) vezes.emplace_back(vez, std::ref(*donos[static_cast<std::size_t>(i)]));
-  ASSERT_TRUE(aguarda([&] {
-    return Um("select count(*) from pg_stat_activity where datname = current_database() and wait_event_type = 'Lock'")
-               .AsFloat() == kSessoes - 1;
-  }));
+  for (int i = 1; i < kSessoes; ++i) vezes.emplace_back(vez, std::ref(*donos[static_cast<std::size_t>(i)]), false);
+  ASSERT_TRUE(aguarda([&] { return Um(esperando).AsFloat() == kSessoes - 1; }));
+  // The first turn ends once the print waits behind the others (or is over).
+  std::unique_ptr<db::Session> vigia = db::OpenSession(params);
+  std::thread solte([&] {
+    while (!acabou && vigia->Execute(esperando, {}).rows.at(0).at(0).AsFloat() < kSessoes)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    solta = true;
+  });
 
   std::unique_ptr<db::Session> sessao;
   auto outra = Outra(sessao, "Outra", 1000);
   kit::TMarcacoes marcacoes(*outra);
   marcacoes.Documentos(kit::NomeDocumentos("nota", "notas", {-1}));
   const auto inicio = std::chrono::steady_clock::now();
+  int vistas = 0;  // the sessions that had had the row when the print was refused
   try {
     marcacoes.Bloqueia({1});
     ADD_FAILURE() << "no refusal: the print waited through every turn";
   } catch (const kit::EImpressaoRecusada& e) {
+    vistas = comRow;
     EXPECT_EQ(e.Message, MensagemImpressaoEmUso(1, "nota -1"));
     EXPECT_TRUE(db::IsLockTimeout(e));
   }
   const auto espera = std::chrono::steady_clock::now() - inicio;
+  acabou = true;
+  solte.join();
   EXPECT_GE(espera, std::chrono::milliseconds(500));
-  EXPECT_LT(espera, std::chrono::seconds(4));
+  EXPECT_LT(vistas, kSessoes);
   EXPECT_FALSE(outra->InTransaction());
   for (std::thread& t : vezes) t.join();
   EXPECT_EQ(comRow, kSessoes);
@@ -669,17 +684,19 @@ TEST_F(NumeracaoTest, APrintEndedAtAnyPointLeavesEveryNumberOnOneDocument) {
 // A spooler that runs past its bound is ended: one that had not read the
 // report failed the delivery, and the number goes back; one that had read
 // it leaves the outcome unknown: the user is told so, the number stays with
-// the document in the record, and its next print prints it again.
+// the document in the record, and its next print prints it again. The
+// stand-in that reads leaves a mark once it has the report; without it when
+// its bound came it proves nothing, and the case runs again (the document
+// as it was) with twice the bound.
 TEST_F(NumeracaoTest, ASpoolerPastItsBoundGivesTheNumberBackOrKeepsItWhenItHadTheReport) {
   struct Caso {
     const char* nome;
-    std::string comando;
-    int limiteMs;  // long enough for it to read what it reads on a loaded machine
+    std::string comando;  // LIDO: the mark it leaves once it read the report
     bool leu;
   };
   const Caso casos[] = {
-      {"hangs before reading", "exec sleep 600", 300, false},
-      {"hangs after reading", "cat >/dev/null; exec sleep 600", 5000, true},
+      {"hangs before reading", "exec sleep 600", false},
+      {"hangs after reading", "cat >/dev/null; : > LIDO; exec sleep 600", true},
   };
   const prn::TPrintSettings antes = prn::PrintSettings();
   struct Volta {
@@ -687,10 +704,19 @@ TEST_F(NumeracaoTest, ASpoolerPastItsBoundGivesTheNumberBackOrKeepsItWhenItHadTh
     ~Volta() { prn::PrintSettings() = s; }
   } volta{antes};
   Nota(1);
-  for (const Caso& c : casos) {
+  const std::string lido = pasta + "/lido";
+  int limiteMs = 300;
+  for (std::size_t i = 0; i < std::size(casos);) {
+    const Caso& c = casos[i];
     SCOPED_TRACE(c.nome);
-    prn::PrintSettings().SpoolerTimeoutMs = c.limiteMs;
-    rd.PortaComunicacao = "|sh -c \"" + c.comando + "\"";
+    ASSERT_LE(limiteMs, 76800) << "the stand-in never read the report";
+    SCOPED_TRACE("bound " + std::to_string(limiteMs) + " ms");
+    std::string comando = c.comando;
+    const bool marca = comando.find("LIDO") != std::string::npos;
+    if (marca) comando.replace(comando.find("LIDO"), 4, "'" + lido + "'");
+    std::remove(lido.c_str());
+    prn::PrintSettings().SpoolerTimeoutMs = limiteMs;
+    rd.PortaComunicacao = "|sh -c \"" + comando + "\"";
     kit::TMarcacoes marcas(*base);
     marcas.Documentos("nota", "notas", {});
     rd.Abrir();
@@ -700,14 +726,29 @@ TEST_F(NumeracaoTest, ASpoolerPastItsBoundGivesTheNumberBackOrKeepsItWhenItHadTh
     kit::TNotaImpressa nota{.SequencialNotaSaida = 1, .SequencialPedido = 101, .Empresa = 1, .Nota = n.Nota};
     marcas.Adiciona([nota](db::TDatabase& b) { kit::MarcaNotaSaida(b, nota); });
     prn::TPrintRun registro;
+    bool entregue = false, incerta = false;
+    std::string mensagem;
     try {
       marcas.Fecha(rd);
-      ADD_FAILURE() << "delivered";
+      entregue = true;
     } catch (const prn::EPrinterOutcomeUnknown& e) {
-      EXPECT_TRUE(c.leu) << e.what();
-      EXPECT_EQ(e.Message.rfind("Não se sabe se foi impresso: nota 1001. O spooler", 0), 0u) << e.Message;
+      incerta = true;
+      mensagem = e.Message;
     } catch (const prn::EPrinter& e) {
-      EXPECT_FALSE(c.leu) << e.what();
+      mensagem = e.Message;
+    }
+    if (marca && !std::filesystem::exists(lido)) {
+      // Back to the document as it was before the print.
+      Sql("delete from quelm_mat.nota_saida_entrega");
+      Sql("update quelm_mat.nota_saida set nota_saida = -1 where sequencial_nota_saida = 1");
+      Sql("update quelm_mat.nota_saida_sequencia set sequencia_nota = 1000");
+      limiteMs *= 2;
+      continue;
+    }
+    EXPECT_FALSE(entregue);
+    EXPECT_EQ(incerta, c.leu) << mensagem;
+    if (c.leu) {
+      EXPECT_EQ(mensagem.rfind("Não se sabe se foi impresso: nota 1001. O spooler", 0), 0u) << mensagem;
     }
     EXPECT_EQ(Situacao(1), "G");
     EXPECT_EQ(Numero(1), c.leu ? 1001 : -1);
@@ -723,6 +764,8 @@ TEST_F(NumeracaoTest, ASpoolerPastItsBoundGivesTheNumberBackOrKeepsItWhenItHadTh
     } else {
       EXPECT_TRUE(registro.Documents.empty());
     }
+    ++i;
+    limiteMs = 300;
   }
   // The next print of the document prints the number kept.
   prn::PrintSettings().SpoolerTimeoutMs = antes.SpoolerTimeoutMs;
