@@ -556,9 +556,13 @@ struct TCano {
   TCano(const TCano&) = delete;
   TCano& operator=(const TCano&) = delete;
   fs::path Caminho() const { return "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(escreve); }
+  // Whole pages first, then byte by byte what a page already begun holds.
   bool Enche() const {
     const std::string bloco(4096, 'x');
     while (::write(escreve, bloco.data(), bloco.size()) > 0) {
+    }
+    if (errno != EAGAIN) return false;
+    while (::write(escreve, bloco.data(), 1) > 0) {
     }
     return errno == EAGAIN;
   }
