@@ -330,10 +330,10 @@ TEST_F(QuelmHostNumeracao, APrintStartedWithAStandardDescriptorClosedPrintsAndTh
       {"standard input closed", "<&-", kNotas[2]},
       {"all three closed", "<&- >&- 2>&-", kNotas[3]},
   };
-  int numero = 1001;
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     sessao_->Execute("DELETE FROM QUELM.T_SESSAO_HOST", {});
+    const std::string numeroNota = std::to_string(std::stoi(Sequencia()) + 1);
     const std::uintmax_t antes = fs::file_size(registro);
     const fs::path papel = pasta_ / ("papel-" + c.nota);
     std::vector<std::string> linha = {"/bin/sh", "-c", std::string("exec \"$@\" ") + c.fecha, "sh"};
@@ -346,7 +346,6 @@ TEST_F(QuelmHostNumeracao, APrintStartedWithAStandardDescriptorClosedPrintsAndTh
     ASSERT_GT(e.pid, 0) << std::strerror(erro);
     Espera(e);
     EXPECT_EQ(e.status, 0) << e.status << "\n" << Le(pasta_ / "fechado.err");
-    const std::string numeroNota = std::to_string(numero++);
     EXPECT_EQ(Situacao(c.nota), "I");
     EXPECT_EQ(Numero(c.nota), numeroNota);
     EXPECT_EQ(NumerosDaNota(Le(papel)), (std::set<std::string>{numeroNota}));
