@@ -31,9 +31,7 @@ void Notice(void*, const char* message) {
 
 }  // namespace
 
-std::string SessionWatchOptions() {
-  return " -c client_connection_check_interval=" + std::to_string(kClientCheckMs);
-}
+std::string SessionWatchOptions() { return " -c client_connection_check_interval=" + std::to_string(kClientCheckMs); }
 
 TSessionWatch::TSessionWatch(pg_conn* conn) {
   PQsetNoticeProcessor(conn, Notice, nullptr);

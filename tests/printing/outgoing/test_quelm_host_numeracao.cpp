@@ -142,10 +142,9 @@ class QuelmHostNumeracao : public ::testing::Test {
   void ComoDba(const std::string& sql) {
     const fs::path arquivo = pasta_ / "dba.sql";
     std::ofstream(arquivo) << sql;
-    const processo::TExecucao r =
-        processo::Roda({std::string(QUELM_SOURCE_DIR) + "/hostdb/hostdb.sh", "sql", test_hostdb::ClusterDir(),
-                        params_.database, arquivo.string()},
-                       pasta_, "dba");
+    const processo::TExecucao r = processo::Roda({std::string(QUELM_SOURCE_DIR) + "/hostdb/hostdb.sh", "sql",
+                                                  test_hostdb::ClusterDir(), params_.database, arquivo.string()},
+                                                 pasta_, "dba");
     ASSERT_EQ(r.fim, 0) << r.erros;
   }
   // The number each invoice holds, once every invoice is printed ('I') with
@@ -353,9 +352,8 @@ TEST_F(QuelmHostNumeracao, APrintStartedWithAStandardDescriptorClosedPrintsAndTh
     // none of them.
     const std::string pid = rtl::VarToStr(Um("SELECT MAX(PID) FROM QUELM.T_SESSAO_HOST"));
     ASSERT_FALSE(pid.empty());
-    EXPECT_TRUE(Ate([&] {
-      return rtl::VarToStr(Um("SELECT COUNT(*) FROM PG_STAT_ACTIVITY WHERE PID = " + pid)) == "0";
-    }));
+    EXPECT_TRUE(
+        Ate([&] { return rtl::VarToStr(Um("SELECT COUNT(*) FROM PG_STAT_ACTIVITY WHERE PID = " + pid)) == "0"; }));
     std::ifstream log(registro, std::ios::binary);
     log.seekg(static_cast<std::streamoff>(antes));
     for (std::string l; std::getline(log, l);) EXPECT_EQ(l.find(" [" + pid + "] "), std::string::npos) << l;
@@ -581,8 +579,9 @@ TEST_F(FilaDaSerie, APrintWhoseOutputNobodyReadsEndsByItsSignalAndFreesTheSeries
   const fs::path portao = pasta_ / "portao";
   ASSERT_EQ(::mkfifo(portao.c_str(), 0600), 0);
   fs::create_directories(pasta_ / "bin");
-  std::ofstream(pasta_ / "bin" / "lp") << "#!/bin/sh\ncat > \"$QUELM_TESTE_PAPEL\"\n"
-                                          "if [ -n \"$QUELM_TESTE_PORTAO\" ]; then read x < \"$QUELM_TESTE_PORTAO\"; fi\n";
+  std::ofstream(pasta_ / "bin" / "lp")
+      << "#!/bin/sh\ncat > \"$QUELM_TESTE_PAPEL\"\n"
+         "if [ -n \"$QUELM_TESTE_PORTAO\" ]; then read x < \"$QUELM_TESTE_PORTAO\"; fi\n";
   fs::permissions(pasta_ / "bin" / "lp", fs::perms::owner_all);
   auto ambiente = [&](const std::string& papel, bool noPortao) {
     std::vector<std::string> v = {"PATH=" + (pasta_ / "bin").string() + ":" + std::getenv("PATH"),
@@ -609,14 +608,16 @@ TEST_F(FilaDaSerie, APrintWhoseOutputNobodyReadsEndsByItsSignalAndFreesTheSeries
   auto esperamPor = [&](double id) {
     return static_cast<int>(rtl::VarToFloatDef(
         Um("SELECT COUNT(*) FROM PG_LOCKS L, PG_DATABASE D WHERE L.LOCKTYPE = 'advisory' AND NOT L.GRANTED AND "
-           "L.OBJID = " + rtl::FloatToStr(id) + " AND L.DATABASE = D.OID AND D.DATNAME = '" + params_.database + "'"),
+           "L.OBJID = " +
+           rtl::FloatToStr(id) + " AND L.DATABASE = D.OID AND D.DATNAME = '" + params_.database + "'"),
         0));
   };
   // How many sessions wait for a row.
   auto esperamLinha = [&] {
     return static_cast<int>(rtl::VarToFloatDef(
         Um("SELECT COUNT(*) FROM PG_STAT_ACTIVITY WHERE WAIT_EVENT_TYPE = 'Lock' AND WAIT_EVENT <> 'advisory' AND "
-           "DATNAME = '" + params_.database + "'"),
+           "DATNAME = '" +
+           params_.database + "'"),
         0));
   };
   // The test's own locks: the gates of the notice's trigger.
@@ -680,15 +681,19 @@ TEST_F(FilaDaSerie, APrintWhoseOutputNobodyReadsEndsByItsSignalAndFreesTheSeries
     ASSERT_GE(saida.escreve, 0);
     ASSERT_GE(erros.escreve, 0);
     const std::string espera = c.momento == TMomento::EsperaLinha ? "86400" : kEsperaPaciente;
-    Execucao e = Inicia({"print", "ex_ImpressaoNotaSaidaUlmacenta", c.nota, "--answers",
-                         (pasta_ / "respostas").string(), "--lock-wait", espera},
-                        "sinal", ambiente("papel-sinal", c.momento == TMomento::Spooler), saida.Caminho(),
-                        erros.Caminho());
+    Execucao e =
+        Inicia({"print", "ex_ImpressaoNotaSaidaUlmacenta", c.nota, "--answers", (pasta_ / "respostas").string(),
+                "--lock-wait", espera},
+               "sinal", ambiente("papel-sinal", c.momento == TMomento::Spooler), saida.Caminho(), erros.Caminho());
     bool pronto = false;
     std::vector<double> serie;  // the series the print holds
     switch (c.momento) {
-      case TMomento::EsperaSerie: pronto = Ate([&] { return Esperando() == 1; }); break;
-      case TMomento::Spooler: pronto = imprimindo("papel-sinal"); break;
+      case TMomento::EsperaSerie:
+        pronto = Ate([&] { return Esperando() == 1; });
+        break;
+      case TMomento::Spooler:
+        pronto = imprimindo("papel-sinal");
+        break;
       case TMomento::EsperaLinha:
         pronto = Ate([&] { return esperamLinha() == 1; });
         serie = concedidas();
@@ -714,9 +719,9 @@ TEST_F(FilaDaSerie, APrintWhoseOutputNobodyReadsEndsByItsSignalAndFreesTheSeries
     if (c.momento == TMomento::EsperaLinha) {
       // Its series free while the row is still held: taken within 2 s.
       ASSERT_EQ(serie.size(), 1u);
-      EXPECT_EQ(rtl::VarToFloatDef(Um("select dbms_lock.request(" + rtl::FloatToStr(serie[0]) + ", 6, 2, 0) from dual"),
-                                   -1),
-                0);
+      EXPECT_EQ(
+          rtl::VarToFloatDef(Um("select dbms_lock.request(" + rtl::FloatToStr(serie[0]) + ", 6, 2, 0) from dual"), -1),
+          0);
       solta(serie[0]);
       outra->Rollback();
     }
