@@ -240,17 +240,17 @@ bool Incerto() {
                                             [](const prn::TPrintRun::TDocument& d) { return d.Unknown; });
 }
 
-// A print ended by SIGTERM, SIGINT or SIGHUP first cancels what its session
-// runs or waits for on the server (a series or a row another print or
-// session holds), so that what the session holds is free as the process
-// goes; then it writes what it settled (the notices it took and each
-// document's line) and takes the signal's course. The lines are kept written
-// out as the run settles them, so that the handler only copies them; they
-// change with the ending signals held back. The handler's writes never wait
-// on the output: a pipe nobody reads takes what fits within a short bound,
-// and the process ends all the same. A server out of reach holds the cancel
-// no longer than a second: an alarm goes on from there with the lines and
-// the end. A signal the process was started to ignore stays ignored.
+// A print ended by SIGTERM, SIGINT or SIGHUP first ends its session on the
+// server, cancelling what it runs or waits for (a series or a row another
+// print or session holds), so that what the session holds is free at once;
+// then it writes what it settled (the notices it took and each document's
+// line) and takes the signal's course. The lines are kept written out as the
+// run settles them, so that the handler only copies them; they change with
+// the ending signals held back. The handler's writes never wait on the
+// output: a pipe nobody reads takes what fits within a short bound, and the
+// process ends all the same. A server out of reach holds the cancel no
+// longer than a second: an alarm goes on from there with the lines and the
+// end. A signal the process was started to ignore stays ignored.
 constexpr int kSinaisFim[] = {SIGTERM, SIGINT, SIGHUP};
 constexpr long long kEsperaDasLinhasMs = 2000;
 constexpr unsigned kEsperaDoCancelamentoS = 1;
@@ -287,7 +287,7 @@ extern "C" void TerminaComOResolvido(int sinal) {
   sigaddset(&so, SIGALRM);
   ::pthread_sigmask(SIG_UNBLOCK, &so, nullptr);
   ::alarm(kEsperaDoCancelamentoS);
-  db::CancelSessionStatements();
+  db::EndSessionsForExit();
   ::alarm(0);
   EscreveETermina(sinal);
 }

@@ -1,9 +1,9 @@
 #include "platform/db/session_watch.h"
 
 #include <libpq-fe.h>
+#include <sys/socket.h>
 
 #include <atomic>
-#include <exception>
 #include <iostream>
 
 namespace db {
@@ -13,13 +13,21 @@ namespace {
 // How often the server looks for the client while a statement runs.
 constexpr int kClientCheckMs = 1000;
 
-// The cancel requests of the open sessions, where a signal handler reads
-// them: a slot is taken by an atomic exchange (by the session that goes or
-// by the handler, never both), so no request is freed while it is sent. A
-// process with more sessions open than slots leaves the rest to the
-// server's check.
+// What ends a session from a signal handler: its cancel request and its
+// connection's socket.
+struct TEnd {
+  PGcancel* cancel;
+  int socket;
+};
+
+// The open sessions' ends, where a signal handler reads them: a slot is
+// taken by an atomic exchange (by the session that goes or by the handler,
+// never both), so nothing is freed while the handler uses it; what the
+// handler took stays in `used`, never freed. A process with more sessions
+// open than slots leaves the rest to the server's check.
 constexpr int kSlots = 256;
-std::atomic<PGcancel*> cancels[kSlots];
+std::atomic<TEnd*> ends[kSlots];
+std::atomic<TEnd*> used[kSlots];
 
 void Notice(void*, const char* message) {
   try {
@@ -37,29 +45,38 @@ TSessionWatch::TSessionWatch(pg_conn* conn) {
   PQsetNoticeProcessor(conn, Notice, nullptr);
   PGcancel* cancel = PQgetCancel(conn);
   if (cancel == nullptr) return;
+  auto* end = new TEnd{cancel, PQsocket(conn)};
   for (int i = 0; i < kSlots; ++i) {
-    PGcancel* free = nullptr;
-    if (cancels[i].compare_exchange_strong(free, cancel)) {
+    TEnd* free = nullptr;
+    if (ends[i].compare_exchange_strong(free, end)) {
       slot_ = i;
       return;
     }
   }
   PQfreeCancel(cancel);
+  delete end;
 }
 
 TSessionWatch::~TSessionWatch() {
   if (slot_ < 0) return;
-  if (PGcancel* cancel = cancels[slot_].exchange(nullptr)) PQfreeCancel(cancel);
+  if (TEnd* end = ends[slot_].exchange(nullptr)) {
+    PQfreeCancel(end->cancel);
+    delete end;
+  }
 }
 
-void CancelSessionStatements() noexcept {
-  for (std::atomic<PGcancel*>& slot : cancels) {
-    // Taken for good: the process ends, and a session closing meanwhile on
-    // another thread finds its slot empty and frees nothing.
-    PGcancel* cancel = slot.exchange(nullptr);
-    if (cancel == nullptr) continue;
+void EndSessionsForExit() noexcept {
+  for (int i = 0; i < kSlots; ++i) {
+    // Taken for good, and a session closing meanwhile on another thread
+    // finds its slot empty.
+    TEnd* end = ends[i].exchange(nullptr);
+    if (end == nullptr) continue;
+    used[i] = end;
     char erro[256];
-    PQcancel(cancel, erro, sizeof erro);
+    PQcancel(end->cancel, erro, sizeof erro);
+    // The server reads the end of the connection once the statement is
+    // cancelled, and ends the session there.
+    ::shutdown(end->socket, SHUT_RDWR);
   }
 }
 

@@ -7,8 +7,8 @@
 //   also while the statement waits for a lock: a process killed outright
 //   frees its locks within seconds;
 // - a cancel request of each session is made ready at connect, so that an
-//   ending signal's handler can cancel what the sessions wait for before
-//   the process goes (CancelSessionStatements);
+//   ending signal's handler can end the sessions at once, cancelling what
+//   they wait for (EndSessionsForExit);
 // - the server's notices go to std::cerr, never to the stderr descriptor
 //   behind it, so that a host that routes std::cerr through a writer that
 //   never waits past an ending signal covers them too.
@@ -37,12 +37,13 @@ class TSessionWatch {
   int slot_ = -1;
 };
 
-// Sends the cancel request of every session the process has open: what each
-// one runs or waits for on the server ends at once. For a process about to
-// end: each session's request is sent once, whatever this is called again.
-// Safe in a signal handler; it waits for the server to take each request
-// (over a server out of reach, as long as a connect takes: the caller
-// bounds it when it must).
-void CancelSessionStatements() noexcept;
+// Ends every session the process has open, at once: its cancel request is
+// sent (what it runs or waits for on the server ends) and its connection
+// shut down, so that the server ends the session and lets go of its locks
+// before the process has ended. For a process about to end: no session is
+// of use afterwards. Safe in a signal handler; it waits for the server to
+// take each request (over a server out of reach, as long as a connect
+// takes: the caller bounds it when it must).
+void EndSessionsForExit() noexcept;
 
 }  // namespace db

@@ -710,6 +710,14 @@ TEST_F(FilaDaSerie, APrintWhoseOutputNobodyReadsEndsByItsSignalAndFreesTheSeries
     }
     if (pronto) ::kill(e.pid, c.sinal);
     if (c.momento == TMomento::Aviso) solta(kDepoisDoAviso);
+    // Its series free within 2 s of the signal (as the process may still be
+    // writing its lines), the row still held.
+    double tomada = -1;
+    if (pronto && c.momento == TMomento::EsperaLinha && serie.size() == 1u) {
+      tomada = rtl::VarToFloatDef(
+          Um("select dbms_lock.request(" + rtl::FloatToStr(serie[0]) + ", 6, 2, 0) from dual"), -1);
+      solta(serie[0]);
+    }
     // A bound only against a print that never ends.
     e.status = processo::Espera(e.pid, std::chrono::seconds(120));
     e.pid = 0;
@@ -717,12 +725,8 @@ TEST_F(FilaDaSerie, APrintWhoseOutputNobodyReadsEndsByItsSignalAndFreesTheSeries
     EXPECT_EQ(e.status.Sinal, c.sinal) << e.status;
     EXPECT_FALSE(e.status.Esgotado);
     if (c.momento == TMomento::EsperaLinha) {
-      // Its series free while the row is still held: taken within 2 s.
-      ASSERT_EQ(serie.size(), 1u);
-      EXPECT_EQ(
-          rtl::VarToFloatDef(Um("select dbms_lock.request(" + rtl::FloatToStr(serie[0]) + ", 6, 2, 0) from dual"), -1),
-          0);
-      solta(serie[0]);
+      EXPECT_EQ(serie.size(), 1u);
+      EXPECT_EQ(tomada, 0);
       outra->Rollback();
     }
     if (c.momento == TMomento::EsperaSerie) {

@@ -1,9 +1,9 @@
-// What a session sets up on its connection for the process's end: a cancel
-// request ready for every session (what one waits for ends at once), and
-// the server's notices written through std::cerr.
+// What a session sets up on its connection for the process's end: every
+// session can be ended at once (what it waits for cancelled, what it holds
+// let go), and the server's notices are written through std::cerr.
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 
-#include <exception>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -15,19 +15,50 @@
 
 namespace {
 
-// A session waiting for a row another session holds, with a lock wait of a
-// day, is cancelled (ORA-01013) and goes on; the holder's session is left
-// as it was.
-TEST(SessionWatch, ASessionWaitingForAHeldRowIsCancelledAtOnce) {
+// A connection of libpq's own, outside every db::Session (none of the
+// process's sessions to end): the other user.
+class TOutroUsuario {
+ public:
+  explicit TOutroUsuario(const db::ConnectParams& p) {
+    const std::string porta = std::to_string(p.port);
+    const char* chaves[] = {"host", "port", "dbname", "user", "password", nullptr};
+    const char* valores[] = {p.host.c_str(), porta.c_str(), p.database.c_str(), p.user.c_str(), p.password.c_str(),
+                             nullptr};
+    c_ = PQconnectdbParams(chaves, valores, 0);
+  }
+  ~TOutroUsuario() { PQfinish(c_); }
+  TOutroUsuario(const TOutroUsuario&) = delete;
+  TOutroUsuario& operator=(const TOutroUsuario&) = delete;
+  bool Conectado() const { return PQstatus(c_) == CONNECTION_OK; }
+  // Whether the statement ran; its error message otherwise.
+  std::string Executa(const std::string& sql) {
+    PGresult* r = PQexec(c_, sql.c_str());
+    const ExecStatusType s = PQresultStatus(r);
+    std::string erro = s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK ? "" : PQerrorMessage(c_);
+    PQclear(r);
+    return erro;
+  }
+
+ private:
+  PGconn* c_ = nullptr;
+};
+
+// A session holding a lock of its own and waiting, with a lock wait of a
+// day, for a row another user holds is ended at once: its statement fails
+// (cancelled, or its connection gone), and its lock is free while the row is
+// still held.
+TEST(SessionWatch, EndingTheSessionsForTheExitFreesWhatAWaitingSessionHolds) {
   db::ConnectParams params = test_hostdb::FreshDatabase();
-  auto dono = db::OpenSession(params);
-  dono->Execute("CREATE TABLE quelm.t_linha (id NUMBER PRIMARY KEY)", {});
-  dono->Execute("INSERT INTO QUELM.T_LINHA (ID) VALUES (1)", {});
+  test_hostdb::ExecuteNative(params, "CREATE TABLE quelm.t_linha (id numeric PRIMARY KEY)");
+  test_hostdb::ExecuteNative(params, "INSERT INTO quelm.t_linha VALUES (1)");
+  TOutroUsuario outro(params);
+  ASSERT_TRUE(outro.Conectado());
   params.lockWaitMs = db::kMaxLockWaitMs;
   auto espera = db::OpenSession(params);
   const int pid = static_cast<int>(espera->Execute("SELECT PG_BACKEND_PID() FROM DUAL", {}).rows[0][0].AsInteger());
-  dono->StartTransaction();
-  dono->Execute("SELECT ID FROM QUELM.T_LINHA WHERE ID = 1 FOR UPDATE", {});
+  ASSERT_EQ(espera->Execute("SELECT DBMS_LOCK.REQUEST(42003, 6, 0, 0) FROM DUAL", {}).rows[0][0].AsInteger(), 0);
+  ASSERT_EQ(outro.Executa("BEGIN"), "");
+  ASSERT_EQ(outro.Executa("SELECT id FROM quelm.t_linha WHERE id = 1 FOR UPDATE"), "");
   int codigo = 0;
   std::thread esperando([&] {
     try {
@@ -37,12 +68,14 @@ TEST(SessionWatch, ASessionWaitingForAHeldRowIsCancelledAtOnce) {
     }
   });
   const bool esperou = test_hostdb::WaitsForALock(params, pid);
-  db::CancelSessionStatements();
+  db::EndSessionsForExit();
   esperando.join();
   ASSERT_TRUE(esperou);
-  EXPECT_EQ(codigo, 1013);
-  EXPECT_EQ(espera->Execute("SELECT COUNT(*) FROM QUELM.T_LINHA WHERE ID = 1", {}).rows[0][0].AsInteger(), 1);
-  dono->Rollback();
+  EXPECT_TRUE(codigo == 1013 || codigo == 3113 || codigo == 3114) << codigo;
+  // Taken within 2 s (the server's lock wait tells), the row still held.
+  EXPECT_EQ(outro.Executa("SET lock_timeout = '2s'"), "");
+  EXPECT_EQ(outro.Executa("SELECT pg_advisory_lock(42003)"), "");
+  EXPECT_EQ(outro.Executa("ROLLBACK"), "");
 }
 
 // A notice of the server goes to std::cerr (a host that routes it through a
