@@ -570,7 +570,7 @@ struct TCano {
 // series: one waiting for the series another print holds (SIGTERM); one
 // holding it while its spooler runs (SIGINT); one holding it while it waits
 // for the sequence row another session holds (each ending signal, and
-// SIGKILL), whose series is free within 2 s of its end while the row is
+// SIGKILL), whose series is free within 2 s of the signal while the row is
 // still held (the server's lock wait tells: its own wait was a day); one
 // whose final marks meet a server notice (a trigger's) while the error
 // output is full (SIGTERM as the notice waits for room), which settles its
@@ -593,7 +593,7 @@ TEST_F(FilaDaSerie, APrintWhoseOutputNobodyReadsEndsByItsSignalAndFreesTheSeries
     return Ate([&] { return fs::exists(pasta_ / papel) && !Le(pasta_ / papel).empty(); });
   };
   // The advisory locks of the database: those granted, and how many
-  // sessions wait for the one of `id` (0: any).
+  // sessions wait for the one of `id`.
   auto concedidas = [&] {
     std::vector<double> ids;
     for (const auto& l : sessao_
@@ -628,7 +628,7 @@ TEST_F(FilaDaSerie, APrintWhoseOutputNobodyReadsEndsByItsSignalAndFreesTheSeries
   constexpr double kAntesDoAviso = 42001, kDepoisDoAviso = 42002;
   // A DBA's trigger at the final marks of a document in delivery (its
   // record there: the marks tried before the delivery have none): a notice
-  // between two gates.
+  // between two gates (kAntesDoAviso, kDepoisDoAviso).
   const std::string gatilho =
       "CREATE FUNCTION quelm_mat.t_aviso_na_marca() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
       "IF EXISTS (SELECT 1 FROM quelm_mat.nota_saida_entrega WHERE valor_documento = NEW.sequencial_nota_saida) "
