@@ -1,7 +1,7 @@
 // libquelm_plugin.so's load and unload. This object is linked after every
 // unit of the library (bridge/CMakeLists.txt), so the units have
 // initialised when the load entry runs, and are still there at unload.
-#include <cstdio>
+#include <iostream>
 
 #include "bridge/U_Biblioteca.h"
 #include "platform/rtl/sysutils.h"
@@ -18,7 +18,7 @@ struct TCarga {
       // DBSync refuses to run on a library that did not initialise.
       if (ui::Application != nullptr) ui::Application->ShowException(e);
     } catch (const std::exception& e) {
-      std::fprintf(stderr, "libquelm_plugin: %s\n", e.what());
+      std::cerr << "libquelm_plugin: " << e.what() << "\n";
     }
   }
   ~TCarga() {

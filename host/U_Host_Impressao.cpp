@@ -23,6 +23,7 @@
 #include "host/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
 #include "platform/db/dbtables.h"
 #include "platform/db/session.h"
+#include "platform/db/session_watch.h"
 #include "platform/print/printer_output.h"
 #include "platform/print/rdprint.h"
 #include "platform/rtl/signals.h"
@@ -239,22 +240,27 @@ bool Incerto() {
                                             [](const prn::TPrintRun::TDocument& d) { return d.Unknown; });
 }
 
-// A print ended by SIGTERM, SIGINT or SIGHUP first writes what it settled
-// (the notices it took and each document's line), then takes the signal's
-// course. The lines are kept written out as the run settles them, so that
-// the handler only copies them; they change with the ending signals held
-// back. The handler's writes never wait on the output: a pipe nobody reads
-// takes what fits within a short bound, and the process ends all the same
-// (its session, and the series it holds or waits for, go with it). A signal
-// the process was started to ignore stays ignored.
+// A print ended by SIGTERM, SIGINT or SIGHUP first ends its session on the
+// server, cancelling what it runs or waits for (a series or a row another
+// print or session holds), so that what the session holds is free at once;
+// then it writes what it settled (the notices it took and each document's
+// line) and takes the signal's course. The lines are kept written out as the
+// run settles them, so that the handler only copies them; they change with
+// the ending signals held back. The handler's writes never wait on the
+// output: a pipe nobody reads takes what fits within a short bound, and the
+// process ends all the same. A server out of reach holds the cancel no
+// longer than a second: an alarm goes on from there with the lines and the
+// end. A signal the process was started to ignore stays ignored.
 constexpr int kSinaisFim[] = {SIGTERM, SIGINT, SIGHUP};
 constexpr long long kEsperaDasLinhasMs = 2000;
+constexpr unsigned kEsperaDoCancelamentoS = 1;
 std::string linhasResolvidas;
 char avisoSinal[3][64];
 const TEscritaSemEspera* saidaSinal = nullptr;
 const TEscritaSemEspera* errosSinal = nullptr;
+volatile sig_atomic_t sinalEmCurso = 0;
 
-extern "C" void TerminaComOResolvido(int sinal) {
+void EscreveETermina(int sinal) noexcept {
   const long long prazo = AgoraMs() + kEsperaDasLinhasMs;
   if (saidaSinal != nullptr) saidaSinal->EscreveAte(linhasResolvidas.data(), linhasResolvidas.size(), prazo);
   for (int i = 0; i < 3; ++i)
@@ -266,6 +272,24 @@ extern "C" void TerminaComOResolvido(int sinal) {
   sigaddset(&este, sinal);
   ::pthread_sigmask(SIG_UNBLOCK, &este, nullptr);
   ::raise(sinal);
+}
+
+extern "C" void TerminaSemCancelar(int) { EscreveETermina(sinalEmCurso); }
+
+extern "C" void TerminaComOResolvido(int sinal) {
+  sinalEmCurso = sinal;
+  struct sigaction alarme {};
+  alarme.sa_handler = TerminaSemCancelar;
+  sigemptyset(&alarme.sa_mask);
+  ::sigaction(SIGALRM, &alarme, nullptr);
+  sigset_t so;
+  sigemptyset(&so);
+  sigaddset(&so, SIGALRM);
+  ::pthread_sigmask(SIG_UNBLOCK, &so, nullptr);
+  ::alarm(kEsperaDoCancelamentoS);
+  db::EndSessionsForExit();
+  ::alarm(0);
+  EscreveETermina(sinal);
 }
 
 class TVigiaSinais {

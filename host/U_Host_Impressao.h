@@ -59,8 +59,10 @@ struct TPedidoImpressao {
 // input, rtl::Exception for a key that names no document of the kind (and
 // for what fails on the way), rtl::EAbort for the routine's silent abort.
 // A run ended by SIGTERM, SIGINT or SIGHUP (one the process was not started
-// to ignore) first writes the notices it took and each document's line to
-// standard output, as much of them as the output takes within a short bound
-// (never waiting on a pipe nobody reads), then ends by the signal.
+// to ignore) first ends its session on the server (what it waits for there
+// cancelled, what it holds let go), then writes the notices it took and each
+// document's line to standard output, as much of them as the output takes
+// within a short bound (never waiting on a pipe nobody reads), then ends by
+// the signal.
 bool ImprimeDocumento(const TBibliotecaHost& biblioteca, const TPedidoImpressao& pedido, std::ostream& saida,
                       std::ostream& erros);

@@ -109,3 +109,18 @@ TSaidasSemEspera::~TSaidasSemEspera() {
   std::cerr.rdbuf(anteriores_[1]);
   std::clog.rdbuf(anteriores_[2]);
 }
+
+bool AbreDescritoresPadrao() noexcept {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    // The lowest free descriptor: this one, those below it being open.
+    const int nulo = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (nulo < 0) return false;
+    if (nulo != fd) {
+      const bool posto = ::dup2(nulo, fd) == fd;
+      ::close(nulo);
+      if (!posto) return false;
+    }
+  }
+  return true;
+}

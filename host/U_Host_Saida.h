@@ -74,3 +74,9 @@ class TSaidasSemEspera {
   TSaidaSemEspera saida_, erros_;
   std::streambuf* anteriores_[3];
 };
+
+// Opens /dev/null on each of the standard descriptors (0, 1, 2) that is
+// closed, so that no file the process opens later (its database connection)
+// takes one of them and gets what is written there. False when one stays
+// closed.
+bool AbreDescritoresPadrao() noexcept;

@@ -590,6 +590,9 @@ int Imprime(const TOpcoes& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A closed standard descriptor (cron, a service) would be taken by the
+  // database connection, and the host's lines would go to the server.
+  if (!AbreDescritoresPadrao()) return 1;
   // A reader that closes early (a port, the output) makes a write fail: it
   // never ends the program.
   ::signal(SIGPIPE, SIG_IGN);

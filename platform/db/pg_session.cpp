@@ -11,6 +11,7 @@
 #include <iterator>
 #include <deque>
 #include <map>
+#include <optional>
 #include <pwd.h>
 #include <unordered_map>
 #include <utility>
@@ -21,6 +22,7 @@
 #include "platform/db/plsql.h"
 #include "platform/db/read_on.h"
 #include "platform/db/session.h"
+#include "platform/db/session_watch.h"
 #include "platform/db/table_keys.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
@@ -487,7 +489,7 @@ class PgSession final : public Session {
         "-c search_path=quelm_compat,pg_catalog,public -c datestyle=ISO,DMY -c intervalstyle=postgres"
         " -c extra_float_digits=1 -c synchronize_seqscans=off -c quelm.client_host=" +
         OptionEscape(LocalHostName()) + " -c quelm.os_user=" + OptionEscape(OsUser()) +
-        " -c lock_timeout=" + std::to_string(std::clamp(p.lockWaitMs, 1, kMaxLockWaitMs));
+        " -c lock_timeout=" + std::to_string(std::clamp(p.lockWaitMs, 1, kMaxLockWaitMs)) + SessionWatchOptions();
     const char* keys[] = {"host", "port", "dbname", "user", "password", "application_name", "client_encoding", "options",
                           "connect_timeout", nullptr};
     // Oracle user names are case-insensitive; the stand-in's roles are
@@ -502,6 +504,7 @@ class PgSession final : public Session {
       conn_ = nullptr;
       ThrowConnectError(msg);
     }
+    watch_.emplace(conn_);
     user_ = rtl::UpperCase(PQuser(conn_));
   }
 
@@ -510,6 +513,7 @@ class PgSession final : public Session {
       c->session = nullptr;
       c->open = c->again = false;
     }
+    watch_.reset();
     if (conn_) PQfinish(conn_);
   }
 
@@ -638,6 +642,7 @@ class PgSession final : public Session {
 
  private:
   PGconn* conn_ = nullptr;
+  std::optional<TSessionWatch> watch_;
   bool inTx_ = false;
   // Inside the caller's transaction, the savepoint quelm_undo (the innermost
   // one when it is there) marks the transaction as the last statement that

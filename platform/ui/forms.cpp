@@ -1,7 +1,7 @@
 #include "platform/ui/forms.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <iostream>
 
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
@@ -392,7 +392,7 @@ void TApplication::HandleException(rtl::TObject* Sender) {
   static int nesting = 0;
   auto route = [&](const rtl::Exception& e) {
     if (nesting > 8) {
-      std::fprintf(stderr, "unhandled exception: %s\n", e.Message.c_str());
+      std::cerr << "unhandled exception: " << e.Message << "\n";
       return;
     }
     ++nesting;
@@ -407,12 +407,12 @@ void TApplication::HandleException(rtl::TObject* Sender) {
       try {
         ShowException(again);
       } catch (...) {
-        std::fprintf(stderr, "unhandled exception: %s\n", again.Message.c_str());
+        std::cerr << "unhandled exception: " << again.Message << "\n";
       }
     } catch (const std::exception& again) {
-      std::fprintf(stderr, "unhandled exception: %s\n", again.what());
+      std::cerr << "unhandled exception: " << again.what() << "\n";
     } catch (...) {
-      std::fprintf(stderr, "unhandled exception\n");
+      std::cerr << "unhandled exception\n";
     }
     --nesting;
   };

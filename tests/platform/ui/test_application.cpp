@@ -1,5 +1,8 @@
 // The application's exception route and the dialogs through the driver.
+#include <iostream>
 #include <memory>
+#include <sstream>
+#include <stdexcept>
 
 #include "platform/db/session.h"
 #include "tests/platform/ui/ui_fixture.h"
@@ -64,6 +67,41 @@ TEST_F(ApplicationTest, AnExceptionOfTheHandlerItselfIsShown) {
   button->OnClick = [](rtl::TObject*) { throw rtl::Exception("ORA-1"); };
   user::Click(button);
   EXPECT_EQ(driver.Messages(), std::vector<std::string>{"tradução falhou: ORA-1."});
+}
+
+// An error that cannot be shown either (the handler and the message box
+// fail) is written to std::cerr, where the host routes its error output.
+TEST_F(ApplicationTest, AnErrorThatCannotBeShownGoesToStdCerr) {
+  struct TFalha : TDefaultDialogDriver {
+    TModalResult MessageBox(const TMessageRequest&) override { throw rtl::Exception("sem tela"); }
+  } falha;
+  Application->SetDialogDriver(&falha);
+  struct TCaso {
+    const char* nome;
+    TExceptionEvent tratador;
+    std::string escrito;
+  };
+  const TCaso casos[] = {
+      {"the handler fails and so does its box",
+       [](rtl::TObject*, const rtl::Exception& e) { throw rtl::Exception("tradução falhou: " + e.Message); },
+       "unhandled exception: tradução falhou: ORA-1\n"},
+      {"the handler fails with a library error",
+       [](rtl::TObject*, const rtl::Exception&) { throw std::runtime_error("falha da biblioteca"); },
+       "unhandled exception: falha da biblioteca\n"},
+      {"the handler fails with something else", [](rtl::TObject*, const rtl::Exception&) { throw 7; },
+       "unhandled exception\n"},
+  };
+  for (const TCaso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Application->OnException = c.tratador;
+    button->OnClick = [](rtl::TObject*) { throw rtl::Exception("ORA-1"); };
+    std::ostringstream erros;
+    std::streambuf* antes = std::cerr.rdbuf(erros.rdbuf());
+    user::Click(button);
+    std::cerr.rdbuf(antes);
+    EXPECT_EQ(erros.str(), c.escrito);
+  }
+  Application->SetDialogDriver(&driver);
 }
 
 TEST_F(ApplicationTest, CodeCallingAHandlerDirectlySeesTheException) {

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -66,17 +68,22 @@ class QuelmHostNumeracao : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(pasta_); }
 
-  // Starts quelm-host with the arguments; Espera collects it. Its output and
-  // error output go to files named after `nome`, or where `saida` and
-  // `erros` say.
-  Execucao Inicia(std::vector<std::string> args, const std::string& nome, const std::vector<std::string>& ambiente = {},
-                  const fs::path& saida = {}, const fs::path& erros = {}) {
+  // quelm-host's command line with the arguments and the database's.
+  std::vector<std::string> Linha(std::vector<std::string> args) const {
     for (const std::string& a :
          {std::string("--server"), params_.host + ":" + std::to_string(params_.port) + "/" + params_.database,
           std::string("--user"), params_.user, std::string("--password-file"),
           test_hostdb::ClusterDir() + "/secrets/app_password", std::string("--library"), std::string(QUELM_PLUGIN)})
       args.push_back(a);
     args.insert(args.begin(), QUELM_HOST);
+    return args;
+  }
+  // Starts quelm-host with the arguments; Espera collects it. Its output and
+  // error output go to files named after `nome`, or where `saida` and
+  // `erros` say.
+  Execucao Inicia(std::vector<std::string> args, const std::string& nome, const std::vector<std::string>& ambiente = {},
+                  const fs::path& saida = {}, const fs::path& erros = {}) {
+    args = Linha(std::move(args));
     Execucao r;
     r.saida = saida.empty() ? pasta_ / (nome + ".out") : saida;
     r.erros = erros.empty() ? pasta_ / (nome + ".err") : erros;
@@ -120,6 +127,25 @@ class QuelmHostNumeracao : public ::testing::Test {
   }
   std::string Sequencia() {
     return rtl::VarToStr(Um("SELECT SEQUENCIA_NOTA FROM QUELM_MAT.NOTA_SAIDA_SEQUENCIA WHERE CODIGO_EMPRESA = 8"));
+  }
+  // Polls until the condition holds (false past a minute: it never will).
+  bool Ate(const std::function<bool()>& condicao) {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!condicao()) {
+      if (std::chrono::steady_clock::now() > limite) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
+  // Runs SQL of the server's own as the cluster's superuser does (a DBA's
+  // trigger on the host's tables).
+  void ComoDba(const std::string& sql) {
+    const fs::path arquivo = pasta_ / "dba.sql";
+    std::ofstream(arquivo) << sql;
+    const processo::TExecucao r = processo::Roda({std::string(QUELM_SOURCE_DIR) + "/hostdb/hostdb.sh", "sql",
+                                                  test_hostdb::ClusterDir(), params_.database, arquivo.string()},
+                                                 pasta_, "dba");
+    ASSERT_EQ(r.fim, 0) << r.erros;
   }
   // The number each invoice holds, once every invoice is printed ('I') with
   // one of 1001 .. 1004, its three titles carry it and the sequence ends on
@@ -279,6 +305,61 @@ TEST_F(QuelmHostNumeracao, APrintThatWaitsPastItsLockWaitPrintsNothingAndSaysWhy
   EXPECT_EQ(Sequencia(), "1000");
 }
 
+// Started with standard descriptors closed (as cron or a service may start
+// it), a numbering print takes /dev/null for them: its database connection
+// gets none of its lines, the invoice is printed and stored with its
+// number, and the server logs nothing of the print's session.
+TEST_F(QuelmHostNumeracao, APrintStartedWithAStandardDescriptorClosedPrintsAndTheServerLogsNothingOfIt) {
+  // The backend of each print's session, kept as the host hands it over.
+  test_hostdb::ExecuteNative(params_, "CREATE TABLE quelm.t_sessao_host (pid integer)");
+  ASSERT_NO_FATAL_FAILURE(
+      ComoDba("CREATE FUNCTION quelm.t_sessao_host() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+              "INSERT INTO quelm.t_sessao_host VALUES (pg_backend_pid()); RETURN NEW; END $$;\n"
+              "CREATE TRIGGER t_sessao_host AFTER INSERT ON quelm.quelm_session FOR EACH STATEMENT "
+              "EXECUTE FUNCTION quelm.t_sessao_host();\n"));
+  const fs::path registro = fs::path(test_hostdb::ClusterDir()) / "server.log";
+  struct Caso {
+    const char* nome;
+    const char* fecha;  // the shell's redirections
+    std::string nota;
+  };
+  const Caso casos[] = {
+      {"standard output closed", ">&-", kNotas[0]},
+      {"error output closed", "2>&-", kNotas[1]},
+      {"standard input closed", "<&-", kNotas[2]},
+      {"all three closed", "<&- >&- 2>&-", kNotas[3]},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    sessao_->Execute("DELETE FROM QUELM.T_SESSAO_HOST", {});
+    const std::string numeroNota = std::to_string(std::stoi(Sequencia()) + 1);
+    const std::uintmax_t antes = fs::file_size(registro);
+    const fs::path papel = pasta_ / ("papel-" + c.nota);
+    std::vector<std::string> linha = {"/bin/sh", "-c", std::string("exec \"$@\" ") + c.fecha, "sh"};
+    for (const std::string& a : Linha({"print", "ex_ImpressaoNotaSaidaUlmacenta", c.nota, "--port", papel.string(),
+                                       "--answers", (pasta_ / "respostas").string()}))
+      linha.push_back(a);
+    Execucao e;
+    int erro = 0;
+    e.pid = processo::Inicia(linha, pasta_ / "fechado.out", pasta_ / "fechado.err", {}, erro);
+    ASSERT_GT(e.pid, 0) << std::strerror(erro);
+    Espera(e);
+    EXPECT_EQ(e.status, 0) << e.status << "\n" << Le(pasta_ / "fechado.err");
+    EXPECT_EQ(Situacao(c.nota), "I");
+    EXPECT_EQ(Numero(c.nota), numeroNota);
+    EXPECT_EQ(NumerosDaNota(Le(papel)), (std::set<std::string>{numeroNota}));
+    // The session is gone (its last words logged by then), and the log has
+    // none of them.
+    const std::string pid = rtl::VarToStr(Um("SELECT MAX(PID) FROM QUELM.T_SESSAO_HOST"));
+    ASSERT_FALSE(pid.empty());
+    EXPECT_TRUE(
+        Ate([&] { return rtl::VarToStr(Um("SELECT COUNT(*) FROM PG_STAT_ACTIVITY WHERE PID = " + pid)) == "0"; }));
+    std::ifstream log(registro, std::ios::binary);
+    log.seekg(static_cast<std::streamoff>(antes));
+    for (std::string l; std::getline(log, l);) EXPECT_EQ(l.find(" [" + pid + "] "), std::string::npos) << l;
+  }
+}
+
 // An invoice whose print died in delivery (its number 1001 reserved with
 // the record of that print): its preview shows 1001, not the company's next,
 // and its print tells the user of the interrupted one naming the invoice as
@@ -325,14 +406,6 @@ class FilaDaSerie : public QuelmHostNumeracao {
         Um("SELECT COUNT(*) FROM PG_STAT_ACTIVITY WHERE WAIT_EVENT = 'advisory' AND DATNAME = '" + params_.database +
            "'"),
         0));
-  }
-  bool Ate(const std::function<bool()>& condicao) {
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!condicao()) {
-      if (std::chrono::steady_clock::now() > limite) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
   }
   // How a queued print is given its lock wait: options, or a variable
   // (NAME=value) of its environment.
@@ -480,83 +553,200 @@ struct TCano {
   TCano(const TCano&) = delete;
   TCano& operator=(const TCano&) = delete;
   fs::path Caminho() const { return "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(escreve); }
+  // Whole pages first, then byte by byte what a page already begun holds.
   bool Enche() const {
     const std::string bloco(4096, 'x');
     while (::write(escreve, bloco.data(), bloco.size()) > 0) {
+    }
+    if (errno != EAGAIN) return false;
+    while (::write(escreve, bloco.data(), 1) > 0) {
     }
     return errno == EAGAIN;
   }
 };
 
 // A print asked to end while its output and error output are pipes nobody
-// reads, full: one waiting for the company's series (SIGTERM), or one
-// holding it while its spooler runs (SIGINT), ends by the signal all the
-// same, and the series is free: the holder prints, and so does the
-// company's next print.
+// reads, full, ends by the signal all the same and lets go of the company's
+// series: one waiting for the series another print holds (SIGTERM); one
+// holding it while its spooler runs (SIGINT); one holding it while it waits
+// for the sequence row another session holds (each ending signal, and
+// SIGKILL), whose series is free within 2 s of the signal while the row is
+// still held (the server's lock wait tells: its own wait was a day); one
+// whose final marks meet a server notice (a trigger's) while the error
+// output is full (SIGTERM as the notice waits for room), which settles its
+// marks and ends. Then the company's next print gets the series.
 TEST_F(FilaDaSerie, APrintWhoseOutputNobodyReadsEndsByItsSignalAndFreesTheSeries) {
   const fs::path portao = pasta_ / "portao";
   ASSERT_EQ(::mkfifo(portao.c_str(), 0600), 0);
   fs::create_directories(pasta_ / "bin");
-  std::ofstream(pasta_ / "bin" / "lp") << "#!/bin/sh\ncat > \"$QUELM_TESTE_PAPEL\"\nread x < '" << portao.string()
-                                       << "'\n";
+  std::ofstream(pasta_ / "bin" / "lp")
+      << "#!/bin/sh\ncat > \"$QUELM_TESTE_PAPEL\"\n"
+         "if [ -n \"$QUELM_TESTE_PORTAO\" ]; then read x < \"$QUELM_TESTE_PORTAO\"; fi\n";
   fs::permissions(pasta_ / "bin" / "lp", fs::perms::owner_all);
-  auto ambiente = [&](const std::string& papel) {
-    return std::vector<std::string>{"PATH=" + (pasta_ / "bin").string() + ":" + std::getenv("PATH"),
-                                    "QUELM_TESTE_PAPEL=" + (pasta_ / papel).string()};
+  auto ambiente = [&](const std::string& papel, bool noPortao) {
+    std::vector<std::string> v = {"PATH=" + (pasta_ / "bin").string() + ":" + std::getenv("PATH"),
+                                  "QUELM_TESTE_PAPEL=" + (pasta_ / papel).string()};
+    if (noPortao) v.push_back("QUELM_TESTE_PORTAO=" + portao.string());
+    return v;
   };
   auto imprimindo = [&](const std::string& papel) {
     return Ate([&] { return fs::exists(pasta_ / papel) && !Le(pasta_ / papel).empty(); });
   };
+  // The advisory locks of the database: those granted, and how many
+  // sessions wait for the one of `id`.
+  auto concedidas = [&] {
+    std::vector<double> ids;
+    for (const auto& l : sessao_
+                             ->Execute("SELECT L.CLASSID, L.OBJID FROM PG_LOCKS L, PG_DATABASE D WHERE L.LOCKTYPE = "
+                                       "'advisory' AND L.GRANTED AND L.DATABASE = D.OID AND D.DATNAME = '" +
+                                           params_.database + "'",
+                                       {})
+                             .rows)
+      ids.push_back(l[0].AsFloat() * 4294967296.0 + l[1].AsFloat());
+    return ids;
+  };
+  auto esperamPor = [&](double id) {
+    return static_cast<int>(rtl::VarToFloatDef(
+        Um("SELECT COUNT(*) FROM PG_LOCKS L, PG_DATABASE D WHERE L.LOCKTYPE = 'advisory' AND NOT L.GRANTED AND "
+           "L.OBJID = " +
+           rtl::FloatToStr(id) + " AND L.DATABASE = D.OID AND D.DATNAME = '" + params_.database + "'"),
+        0));
+  };
+  // How many sessions wait for a row.
+  auto esperamLinha = [&] {
+    return static_cast<int>(rtl::VarToFloatDef(
+        Um("SELECT COUNT(*) FROM PG_STAT_ACTIVITY WHERE WAIT_EVENT_TYPE = 'Lock' AND WAIT_EVENT <> 'advisory' AND "
+           "DATNAME = '" +
+           params_.database + "'"),
+        0));
+  };
+  // The test's own locks: the gates of the notice's trigger.
+  auto toma = [&](double id) {
+    return rtl::VarToFloatDef(Um("select dbms_lock.request(" + rtl::FloatToStr(id) + ", 6, 0, 0) from dual"), -1);
+  };
+  auto solta = [&](double id) { Um("select dbms_lock.release(" + rtl::FloatToStr(id) + ") from dual"); };
+  constexpr double kAntesDoAviso = 42001, kDepoisDoAviso = 42002;
+  // A DBA's trigger at the final marks of a document in delivery (its
+  // record there: the marks tried before the delivery have none): a notice
+  // between two gates (kAntesDoAviso, kDepoisDoAviso).
+  const std::string gatilho =
+      "CREATE FUNCTION quelm_mat.t_aviso_na_marca() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+      "IF EXISTS (SELECT 1 FROM quelm_mat.nota_saida_entrega WHERE valor_documento = NEW.sequencial_nota_saida) "
+      "THEN PERFORM pg_advisory_lock(42001); PERFORM pg_advisory_unlock(42001); "
+      "RAISE NOTICE 'a nota % foi marcada', NEW.sequencial_nota_saida; "
+      "PERFORM pg_advisory_lock(42002); PERFORM pg_advisory_unlock(42002); END IF; RETURN NEW; END $$;\n"
+      "CREATE TRIGGER t_aviso_na_marca AFTER UPDATE ON quelm_mat.nota_saida FOR EACH ROW "
+      "WHEN (NEW.situacao = 'I') EXECUTE FUNCTION quelm_mat.t_aviso_na_marca();\n";
+  enum class TMomento { EsperaSerie, Spooler, EsperaLinha, Aviso };
   struct Caso {
     const char* nome;
     int sinal;
-    bool segura;  // the signalled print holds the series (its spooler runs); else it waits for it
+    TMomento momento;
     std::string nota;
+    const char* situacao;  // the invoice's afterwards
   };
   const Caso casos[] = {
-      {"waiting for the series", SIGTERM, false, kNotas[1]},
-      {"holding the series while its spooler runs", SIGINT, true, kNotas[2]},
+      {"waiting for the series", SIGTERM, TMomento::EsperaSerie, kNotas[1], "G"},
+      {"holding the series while its spooler runs", SIGINT, TMomento::Spooler, kNotas[2], "G"},
+      {"holding the series, waiting for a held row: SIGTERM", SIGTERM, TMomento::EsperaLinha, kNotas[1], "G"},
+      {"holding the series, waiting for a held row: SIGINT", SIGINT, TMomento::EsperaLinha, kNotas[1], "G"},
+      {"holding the series, waiting for a held row: SIGHUP", SIGHUP, TMomento::EsperaLinha, kNotas[1], "G"},
+      {"holding the series, waiting for a held row: SIGKILL", SIGKILL, TMomento::EsperaLinha, kNotas[1], "G"},
+      {"a server notice at its final marks", SIGTERM, TMomento::Aviso, kNotas[3], "I"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     // Waiting: another print holds the series, its spooler at the gate.
     Execucao dona;
-    if (!c.segura) {
+    if (c.momento == TMomento::EsperaSerie) {
       dona =
           Inicia({"print", "ex_ImpressaoNotaSaidaUlmacenta", kNotas[0], "--answers", (pasta_ / "respostas").string()},
-                 "dona", ambiente("papel-dona"));
+                 "dona", ambiente("papel-dona", true));
       ASSERT_TRUE(imprimindo("papel-dona")) << Le(dona.erros);
+    }
+    // Another session holds the company's sequence row.
+    std::unique_ptr<db::Session> outra;
+    if (c.momento == TMomento::EsperaLinha) {
+      outra = db::OpenSession(params_);
+      outra->StartTransaction();
+      outra->Execute("SELECT CODIGO_EMPRESA FROM QUELM_MAT.NOTA_SAIDA_SEQUENCIA WHERE CODIGO_EMPRESA = 8 FOR UPDATE",
+                     {});
+    }
+    if (c.momento == TMomento::Aviso) {
+      ASSERT_EQ(toma(kAntesDoAviso), 0);
+      ASSERT_EQ(toma(kDepoisDoAviso), 0);
+      ASSERT_NO_FATAL_FAILURE(ComoDba(gatilho));
     }
     const TCano saida, erros;
     ASSERT_GE(saida.escreve, 0);
     ASSERT_GE(erros.escreve, 0);
-    Execucao e = Inicia({"print", "ex_ImpressaoNotaSaidaUlmacenta", c.nota, "--answers",
-                         (pasta_ / "respostas").string(), "--lock-wait", kEsperaPaciente},
-                        "sinal", ambiente("papel-sinal"), saida.Caminho(), erros.Caminho());
-    const bool pronto = c.segura ? imprimindo("papel-sinal") : Ate([&] { return Esperando() == 1; });
+    const std::string espera = c.momento == TMomento::EsperaLinha ? "86400" : kEsperaPaciente;
+    Execucao e =
+        Inicia({"print", "ex_ImpressaoNotaSaidaUlmacenta", c.nota, "--answers", (pasta_ / "respostas").string(),
+                "--lock-wait", espera},
+               "sinal", ambiente("papel-sinal", c.momento == TMomento::Spooler), saida.Caminho(), erros.Caminho());
+    bool pronto = false;
+    std::vector<double> serie;  // the series the print holds
+    switch (c.momento) {
+      case TMomento::EsperaSerie:
+        pronto = Ate([&] { return Esperando() == 1; });
+        break;
+      case TMomento::Spooler:
+        pronto = imprimindo("papel-sinal");
+        break;
+      case TMomento::EsperaLinha:
+        pronto = Ate([&] { return esperamLinha() == 1; });
+        serie = concedidas();
+        break;
+      case TMomento::Aviso:
+        // The pipes full before the notice comes, the signal once it came.
+        pronto = Ate([&] { return esperamPor(kAntesDoAviso) == 1; });
+        break;
+    }
     ASSERT_TRUE(saida.Enche() && erros.Enche());
+    if (pronto && c.momento == TMomento::Aviso) {
+      solta(kAntesDoAviso);
+      pronto = Ate([&] { return esperamPor(kDepoisDoAviso) == 1; });
+    }
     if (pronto) ::kill(e.pid, c.sinal);
+    if (c.momento == TMomento::Aviso) solta(kDepoisDoAviso);
+    // Its series free within 2 s of the signal (as the process may still be
+    // writing its lines), the row still held.
+    double tomada = -1;
+    if (pronto && c.momento == TMomento::EsperaLinha && serie.size() == 1u) {
+      tomada = rtl::VarToFloatDef(
+          Um("select dbms_lock.request(" + rtl::FloatToStr(serie[0]) + ", 6, 2, 0) from dual"), -1);
+      solta(serie[0]);
+    }
     // A bound only against a print that never ends.
     e.status = processo::Espera(e.pid, std::chrono::seconds(120));
     e.pid = 0;
-    ASSERT_TRUE(pronto) << e.status;
+    ASSERT_TRUE(pronto) << e.status << "\n" << Le(pasta_ / "papel-sinal");
     EXPECT_EQ(e.status.Sinal, c.sinal) << e.status;
     EXPECT_FALSE(e.status.Esgotado);
-    if (!c.segura) {
+    if (c.momento == TMomento::EsperaLinha) {
+      EXPECT_EQ(serie.size(), 1u);
+      EXPECT_EQ(tomada, 0);
+      outra->Rollback();
+    }
+    if (c.momento == TMomento::EsperaSerie) {
       AbrePortao();
       Espera(dona);
       EXPECT_EQ(dona.status, 0) << Le(dona.erros);
       EXPECT_EQ(Situacao(kNotas[0]), "I");
     }
-    EXPECT_EQ(Situacao(c.nota), "G");
+    if (c.momento == TMomento::Aviso) {
+      ASSERT_NO_FATAL_FAILURE(ComoDba("DROP TRIGGER t_aviso_na_marca ON quelm_mat.nota_saida;\n"));
+    }
+    EXPECT_EQ(Situacao(c.nota), c.situacao);
   }
   // The series is free: the next print of the company gets it at once.
-  Execucao seguinte = Inicia({"print", "ex_ImpressaoNotaSaidaUlmacenta", kNotas[3], "--port", (pasta_ / "lpt").string(),
+  Execucao seguinte = Inicia({"print", "ex_ImpressaoNotaSaidaUlmacenta", kNotas[1], "--port", (pasta_ / "lpt").string(),
                               "--answers", (pasta_ / "respostas").string(), "--lock-wait", "5"},
                              "seguinte");
   Espera(seguinte);
   EXPECT_EQ(seguinte.status, 0) << Le(seguinte.erros);
-  EXPECT_EQ(Situacao(kNotas[3]), "I");
+  EXPECT_EQ(Situacao(kNotas[1]), "I");
 }
 
 // A print of company 1 whose spooler refuses its job, after the job was

@@ -1,0 +1,83 @@
+#include "platform/db/session_watch.h"
+
+#include <libpq-fe.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <iostream>
+
+namespace db {
+
+namespace {
+
+// How often the server looks for the client while a statement runs.
+constexpr int kClientCheckMs = 1000;
+
+// What ends a session from a signal handler: its cancel request and its
+// connection's socket.
+struct TEnd {
+  PGcancel* cancel;
+  int socket;
+};
+
+// The open sessions' ends, where a signal handler reads them: a slot is
+// taken by an atomic exchange (by the session that goes or by the handler,
+// never both), so nothing is freed while the handler uses it; what the
+// handler took stays in `used`, never freed. A process with more sessions
+// open than slots leaves the rest to the server's check.
+constexpr int kSlots = 256;
+std::atomic<TEnd*> ends[kSlots];
+std::atomic<TEnd*> used[kSlots];
+
+void Notice(void*, const char* message) {
+  try {
+    std::cerr << message << std::flush;
+  } catch (...) {
+    // a notice that cannot be written is dropped: the statement goes on
+  }
+}
+
+}  // namespace
+
+std::string SessionWatchOptions() { return " -c client_connection_check_interval=" + std::to_string(kClientCheckMs); }
+
+TSessionWatch::TSessionWatch(pg_conn* conn) {
+  PQsetNoticeProcessor(conn, Notice, nullptr);
+  PGcancel* cancel = PQgetCancel(conn);
+  if (cancel == nullptr) return;
+  auto* end = new TEnd{cancel, PQsocket(conn)};
+  for (int i = 0; i < kSlots; ++i) {
+    TEnd* free = nullptr;
+    if (ends[i].compare_exchange_strong(free, end)) {
+      slot_ = i;
+      return;
+    }
+  }
+  PQfreeCancel(cancel);
+  delete end;
+}
+
+TSessionWatch::~TSessionWatch() {
+  if (slot_ < 0) return;
+  if (TEnd* end = ends[slot_].exchange(nullptr)) {
+    PQfreeCancel(end->cancel);
+    delete end;
+  }
+}
+
+void EndSessionsForExit() noexcept {
+  for (int i = 0; i < kSlots; ++i) {
+    // Taken for good, and a session closing meanwhile on another thread
+    // finds its slot empty.
+    TEnd* end = ends[i].exchange(nullptr);
+    if (end == nullptr) continue;
+    used[i] = end;
+    char erro[256];
+    PQcancel(end->cancel, erro, sizeof erro);
+    // The server reads the end of the connection once the statement is
+    // cancelled, and ends the session there.
+    ::shutdown(end->socket, SHUT_RDWR);
+  }
+}
+
+}  // namespace db

@@ -1,0 +1,49 @@
+// What every session sets up on its connection so that the process ending,
+// however it ends, lets go of what its sessions hold or wait for on the
+// server, and so that nothing the server tells it can keep the process from
+// ending:
+// - the server checks, while a statement runs, that the client is still
+//   there, and drops a session whose client is gone (its locks with it),
+//   also while the statement waits for a lock: a process killed outright
+//   frees its locks within seconds;
+// - a cancel request of each session is made ready at connect, so that an
+//   ending signal's handler can end the sessions at once, cancelling what
+//   they wait for (EndSessionsForExit);
+// - the server's notices go to std::cerr, never to the stderr descriptor
+//   behind it, so that a host that routes std::cerr through a writer that
+//   never waits past an ending signal covers them too.
+#pragma once
+
+#include <string>
+
+struct pg_conn;
+
+namespace db {
+
+// The server options of a new connection that make the server watch for
+// its client (to append to its "options").
+std::string SessionWatchOptions();
+
+// The watch of one connection, from its connect to its finish: destroyed
+// before the connection is finished.
+class TSessionWatch {
+ public:
+  explicit TSessionWatch(pg_conn* conn);
+  ~TSessionWatch();
+  TSessionWatch(const TSessionWatch&) = delete;
+  TSessionWatch& operator=(const TSessionWatch&) = delete;
+
+ private:
+  int slot_ = -1;
+};
+
+// Ends every session the process has open, at once: its cancel request is
+// sent (what it runs or waits for on the server ends) and its connection
+// shut down, so that the server ends the session and lets go of its locks
+// before the process has ended. For a process about to end: no session is
+// of use afterwards. Safe in a signal handler; it waits for the server to
+// take each request (over a server out of reach, as long as a connect
+// takes: the caller bounds it when it must).
+void EndSessionsForExit() noexcept;
+
+}  // namespace db

@@ -1,0 +1,101 @@
+// What a session sets up on its connection for the process's end: every
+// session can be ended at once (what it waits for cancelled, what it holds
+// let go), and the server's notices are written through std::cerr.
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "platform/db/session.h"
+#include "platform/db/session_watch.h"
+#include "tests/support/test_hostdb.h"
+
+namespace {
+
+// A connection of libpq's own, outside every db::Session (none of the
+// process's sessions to end): the other user.
+class TOutroUsuario {
+ public:
+  explicit TOutroUsuario(const db::ConnectParams& p) {
+    const std::string porta = std::to_string(p.port);
+    const char* chaves[] = {"host", "port", "dbname", "user", "password", nullptr};
+    const char* valores[] = {p.host.c_str(), porta.c_str(), p.database.c_str(), p.user.c_str(), p.password.c_str(),
+                             nullptr};
+    c_ = PQconnectdbParams(chaves, valores, 0);
+  }
+  ~TOutroUsuario() { PQfinish(c_); }
+  TOutroUsuario(const TOutroUsuario&) = delete;
+  TOutroUsuario& operator=(const TOutroUsuario&) = delete;
+  bool Conectado() const { return PQstatus(c_) == CONNECTION_OK; }
+  // Whether the statement ran; its error message otherwise.
+  std::string Executa(const std::string& sql) {
+    PGresult* r = PQexec(c_, sql.c_str());
+    const ExecStatusType s = PQresultStatus(r);
+    std::string erro = s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK ? "" : PQerrorMessage(c_);
+    PQclear(r);
+    return erro;
+  }
+
+ private:
+  PGconn* c_ = nullptr;
+};
+
+// A session holding a lock of its own and waiting, with a lock wait of a
+// day, for a row another user holds is ended at once: its statement fails
+// (cancelled, or its connection gone), and its lock is free while the row is
+// still held.
+TEST(SessionWatch, EndingTheSessionsForTheExitFreesWhatAWaitingSessionHolds) {
+  db::ConnectParams params = test_hostdb::FreshDatabase();
+  test_hostdb::ExecuteNative(params, "CREATE TABLE quelm.t_linha (id numeric PRIMARY KEY)");
+  test_hostdb::ExecuteNative(params, "INSERT INTO quelm.t_linha VALUES (1)");
+  TOutroUsuario outro(params);
+  ASSERT_TRUE(outro.Conectado());
+  params.lockWaitMs = db::kMaxLockWaitMs;
+  auto espera = db::OpenSession(params);
+  const int pid = static_cast<int>(espera->Execute("SELECT PG_BACKEND_PID() FROM DUAL", {}).rows[0][0].AsInteger());
+  ASSERT_EQ(espera->Execute("SELECT DBMS_LOCK.REQUEST(42003, 6, 0, 0) FROM DUAL", {}).rows[0][0].AsInteger(), 0);
+  ASSERT_EQ(outro.Executa("BEGIN"), "");
+  ASSERT_EQ(outro.Executa("SELECT id FROM quelm.t_linha WHERE id = 1 FOR UPDATE"), "");
+  int codigo = 0;
+  std::thread esperando([&] {
+    try {
+      espera->Execute("UPDATE QUELM.T_LINHA SET ID = 2 WHERE ID = 1", {});
+    } catch (const db::EDBEngineError& e) {
+      codigo = e.ErrorCode;
+    }
+  });
+  const bool esperou = test_hostdb::WaitsForALock(params, pid);
+  db::EndSessionsForExit();
+  esperando.join();
+  ASSERT_TRUE(esperou);
+  EXPECT_TRUE(codigo == 1013 || codigo == 3113 || codigo == 3114) << codigo;
+  // Taken within 2 s (the server's lock wait tells), the row still held.
+  EXPECT_EQ(outro.Executa("SET lock_timeout = '2s'"), "");
+  EXPECT_EQ(outro.Executa("SELECT pg_advisory_lock(42003)"), "");
+  EXPECT_EQ(outro.Executa("ROLLBACK"), "");
+}
+
+// A notice of the server goes to std::cerr (a host that routes it through a
+// writer of its own gets it there), in the server's words.
+TEST(SessionWatch, AServerNoticeGoesToStdCerr) {
+  const db::ConnectParams params = test_hostdb::FreshDatabase();
+  test_hostdb::ExecuteNative(params,
+                             "CREATE FUNCTION quelm.t_avisa() RETURNS numeric LANGUAGE plpgsql AS "
+                             "$$ BEGIN RAISE NOTICE 'aviso do servidor'; RETURN 1; END $$");
+  auto s = db::OpenSession(params);
+  std::ostringstream erros;
+  std::streambuf* antes = std::cerr.rdbuf(erros.rdbuf());
+  try {
+    s->Execute("SELECT QUELM.T_AVISA() FROM DUAL", {});
+  } catch (...) {
+    std::cerr.rdbuf(antes);
+    throw;
+  }
+  std::cerr.rdbuf(antes);
+  EXPECT_EQ(erros.str(), "NOTICE:  aviso do servidor\n");
+}
+
+}  // namespace
