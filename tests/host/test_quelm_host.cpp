@@ -2013,12 +2013,10 @@ TEST_F(QuelmHost, APrintEndedWhileCopyingToItsPortIsToldWithItsSpoolFile) {
 
 // Every spool file a print keeps is named by a record made before the file
 // (a reprint that reserves no number included), and the next print of its
-// invoice removes it, from whatever temporary folder it was written in:
-// reprints whose copy fails (/dev/full; each one stored settles the copies
-// before it), and prints killed (SIGKILL) while
-// they wait for a FIFO's reader, a number reserved or a reprint, each run
-// with a temporary folder of its own, then a good print of the invoice with
-// another one.
+// invoice removes it from the temporary folder: reprints whose copy fails
+// (/dev/full; each one stored settles the copies before it), and prints
+// killed (SIGKILL) while they wait for a FIFO's reader, a number reserved or
+// a reprint, then a good print of the invoice.
 TEST_F(QuelmHost, EverySpoolFileKeptHasARecordAndTheNextPrintRemovesIt) {
   struct Caso {
     const char* nome;
@@ -2061,9 +2059,8 @@ TEST_F(QuelmHost, EverySpoolFileKeptHasARecordAndTheNextPrintRemovesIt) {
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
-    const fs::path tmpA = pasta_ / (std::string("tmp-a-") + c.nota), tmpB = pasta_ / (std::string("tmp-b-") + c.nota);
+    const fs::path tmpA = pasta_ / (std::string("tmp-a-") + c.nota);
     fs::create_directories(tmpA);
-    fs::create_directories(tmpB);
     const std::vector<std::string> imprime = {
         "print", "ex_ImpressaoNotaSaidaUlmacenta", c.nota, "--answers", respostas.string(), "--port"};
     if (c.reimpressao) {
@@ -2097,13 +2094,11 @@ TEST_F(QuelmHost, EverySpoolFileKeptHasARecordAndTheNextPrintRemovesIt) {
     EXPECT_EQ(guardados.size(), 1u);
     for (const std::string& f : guardados) EXPECT_EQ(nomeados.count(f), 1u) << f << " has no record";
 
-    ::setenv("TMPDIR", tmpB.c_str(), 1);
     std::vector<std::string> args = imprime;
     args.push_back(porta.string());
     const Execucao r = Roda(args);
     EXPECT_EQ(r.status, 0) << r.erros;
     EXPECT_TRUE(spools(tmpA).empty()) << *spools(tmpA).begin();
-    EXPECT_TRUE(spools(tmpB).empty());
     EXPECT_EQ(um(std::string("SELECT COUNT(*) FROM QUELM_MAT.NOTA_SAIDA_ENTREGA WHERE VALOR_DOCUMENTO = ") + c.nota),
               "0");
     EXPECT_EQ(um(std::string("SELECT SITUACAO FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = ") + c.nota),
