@@ -182,7 +182,9 @@ ALTER TABLE quelm_mat.fornecedor
 -- the port is done: a row left behind then (its print's lock gone) names
 -- the spool file to send again, and goes, with its file, once the document
 -- is printed again; a copy's row left behind before that names a file
--- nothing needs, which goes with it. A file goes only when it is a spool file
+-- nothing needs, which goes with it. A copy's row carries the document's
+-- company and series too (codigo_empresa, tabela_sequencia), so that the
+-- company's next print tells it. A file goes only when it is a spool file
 -- of the user's own in the print's temporary folder; a row that names
 -- anything else is told once (recusada 'S') and stays as it is.
 CREATE TABLE quelm_mat.nota_saida_entrega (

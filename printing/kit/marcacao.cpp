@@ -86,6 +86,18 @@ std::optional<std::vector<std::string>> ArquivosDoRegistro(const std::string& li
   return arquivos;
 }
 
+// The company of a document as the database has it, for the record of a
+// copy of it alone: an invoice's own, a return's entry invoice's; none for
+// a table of another kind.
+std::string EmpresaDoDocumento(const std::string& tabela) {
+  if (tabela == "QUELM_MAT.NOTA_SAIDA")
+    return "(select codigo_empresa from quelm_mat.nota_saida where sequencial_nota_saida = :documento)";
+  if (tabela == "QUELM_VEN.DEVOLUCAO_CLIENTE")
+    return "(select e.codigo_empresa from quelm_ven.devolucao_cliente d, quelm_mat.nota_entrada e "
+           "where d.id_devolucao_cliente = :documento and e.sequencial_nota_entrada = d.sequencial_nota_entrada)";
+  return "null";
+}
+
 }  // namespace
 
 std::optional<double> NumeroReservado(db::TDatabase& db, const TDocumentoNumerado& d) {
@@ -402,26 +414,30 @@ void TMarcacoes::RegistraArquivo(const std::string& arquivo) {
   if (primeiro) {
     std::vector<std::pair<std::string, double>> reservados;
     for (const TReserva& r : reservas_) reservados.emplace_back(rtl::UpperCase(r.Documento.Tabela), r.Documento.Valor);
-    auto copiaDe = [&](const std::string& tabela, double chave, double nota, const rtl::Variant& empresa,
-                       const rtl::Variant& sequencia) {
+    // Under the document's company and series (one the unit did not number:
+    // its company as the database has it, the company's invoice series), so
+    // that the company's next print tells a copy that died.
+    auto copiaDe = [&](const std::string& tabela, double chave, double nota, std::optional<double> empresa,
+                       const std::string& sequencia) {
       const std::pair<std::string, double> d{rtl::UpperCase(tabela), chave};
       if (std::find(reservados.begin(), reservados.end(), d) != reservados.end()) return;
       reservados.push_back(d);
+      TParametros parametros = {{"entrega", entrega_},
+                                {"sequencia", rtl::UpperCase(sequencia)},
+                                {"tabela", d.first},
+                                {"documento", chave},
+                                {"nota", nota}};
+      if (empresa) parametros.emplace_back("empresa", *empresa);
       Executa(db_,
               {"insert into " + std::string(kTabelaEntrega) + " ",
                "  (entrega, tabela_sequencia, codigo_empresa, tabela_documento, valor_documento, nota, data_entrega, ",
                "   copia) ",
-               "values (:entrega, :sequencia, :empresa, :tabela, :documento, :nota, sysdate, 'S') "},
-              {{"entrega", entrega_},
-               {"sequencia", sequencia},
-               {"empresa", empresa},
-               {"tabela", d.first},
-               {"documento", chave},
-               {"nota", nota}});
+               "values (:entrega, :sequencia, " + (empresa ? std::string(":empresa") : EmpresaDoDocumento(d.first)) +
+                   ", :tabela, :documento, :nota, sysdate, 'S') "},
+              parametros);
     };
-    for (const TReimpresso& r : reimpressos_)
-      copiaDe(r.Tabela, r.Chave, r.Nota, r.Empresa, rtl::UpperCase(r.Sequencia));
-    for (const TLevado& l : levados_) copiaDe(l.Tabela, l.Chave, l.Nota, rtl::Null, rtl::Null);
+    for (const TReimpresso& r : reimpressos_) copiaDe(r.Tabela, r.Chave, r.Nota, r.Empresa, r.Sequencia);
+    for (const TLevado& l : levados_) copiaDe(l.Tabela, l.Chave, l.Nota, std::nullopt, TSequencia{}.Tabela);
   }
   Executa(db_, {"update " + std::string(kTabelaEntrega) + " set arquivo = :arquivo where entrega = :entrega "},
           {{"arquivo", arquivos_}, {"entrega", entrega_}});

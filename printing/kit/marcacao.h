@@ -15,9 +15,10 @@
 // spool file to its port, the record kept (with the spool file's name) until
 // the copy is done. A spool file is named in the record before it is made,
 // whatever the print (a reprint that reserved no number records its
-// documents as a copy alone), so none is ever left that no record names; the
-// print that settles a record removes its files, when each is a spool file
-// of the user's own in the print's temporary folder (a record is read back
+// documents as a copy alone, under their company and series), so none is
+// ever left that no record names; the print that settles a record removes
+// its files, when each is a spool file of the user's own in the print's
+// temporary folder (a record is read back
 // from a table others write: one that names anything else is told once and
 // left as it is, what it names untouched). A delivery that fails is undone
 // under the same lock: no number used (each numbered row as it was; the

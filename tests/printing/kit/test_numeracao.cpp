@@ -1158,4 +1158,48 @@ TEST_F(GiveBackTest, APreviewShowsTheNumberReservedForTheDocument) {
   EXPECT_EQ(execucao.Notices[0], MensagemImpressaoInterrompida(1, 1001, "a nota 101"));
 }
 
+// The record of a copy alone (a document its print did not number) carries
+// the document's company as the database has it (an invoice's own, a
+// return's entry invoice's) and the company's invoice series, so that the
+// company's next print tells a copy of it that died; a document of another
+// kind has none. Here the copy to the port fails, and the record stays.
+TEST_F(GiveBackTest, ACopysRecordCarriesItsDocumentsCompanyAndSeries) {
+  Nota(2, 2);
+  Sql("update quelm_mat.nota_entrada set codigo_empresa = 3 where sequencial_nota_entrada = 40");
+  struct Caso {
+    const char* nome;
+    double chave;
+    const char* tabela;
+    const char* empresa;
+  };
+  const Caso casos[] = {
+      {"an invoice", 2, "QUELM_MAT.NOTA_SAIDA", "2"},
+      {"a return", 50, "QUELM_VEN.DEVOLUCAO_CLIENTE", "3"},
+      {"a document of another kind", 7, "QUELM_MAT.OUTRO", ""},
+  };
+  const std::string tmp = pasta + "/tmp";
+  std::filesystem::create_directories(tmp);
+  const char* antes = std::getenv("TMPDIR");
+  struct VoltaTmp {
+    std::string valor;
+    bool havia;
+    ~VoltaTmp() { havia ? ::setenv("TMPDIR", valor.c_str(), 1) : ::unsetenv("TMPDIR"); }
+  } voltaTmp{antes ? antes : "", antes != nullptr};
+  ::setenv("TMPDIR", tmp.c_str(), 1);
+  rd.PortaComunicacao = "/dev/full";
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    kit::TMarcacoes marcas(*base);
+    rd.Abrir();
+    rd.Imp(1, 1, "COPIA");
+    marcas.Leva(c.chave, 900, true, c.tabela);
+    EXPECT_THROW(marcas.Fecha(rd), prn::EPrinter);
+    const std::string registro = " from quelm_mat.nota_saida_entrega where tabela_documento = '" +
+                                 std::string(c.tabela) + "' and valor_documento = " + rtl::FloatToStr(c.chave);
+    EXPECT_EQ(rtl::VarToStr(Um("select codigo_empresa" + registro)), c.empresa);
+    EXPECT_EQ(rtl::VarToStr(Um("select tabela_sequencia || ' ' || copia || ' ' || nota" + registro)),
+              "QUELM_MAT.NOTA_SAIDA_SEQUENCIA S 900");
+  }
+}
+
 }  // namespace
