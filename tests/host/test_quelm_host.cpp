@@ -1457,7 +1457,8 @@ TEST_F(QuelmHost, EveryOutcomeLineOfARunWhoseTextFileStopsOnItsWayIsWhatIsStored
        "I U 5001 \n5001 \nQUELM_MAT.FORMULARIO_SEQUENCIA 520131 5001 \n", false, "I U 5001 \n5001 \n"},
       {"Bruxenal without numbered forms to a port that takes nothing", false, TDestino::Cheio, "2007",
        "document 520131 (number 2007): stored as printed, not delivered",
-       "not delivered: ", "I 1 2007 \n5000 \n 520131 2007 \n", false, "I 1 2007 \n5000 \n"},
+       "not delivered: ", "I 1 2007 \n5000 \nQUELM_MAT.NOTA_SAIDA_SEQUENCIA 520131 2007 \n", false,
+       "I 1 2007 \n5000 \n"},
   };
   const fs::path bin = pasta_ / "bin", trabalho = pasta_ / "trabalho", siga = pasta_ / "siga";
   fs::create_directories(bin);
