@@ -23,6 +23,7 @@ const char* const IDS_IMPRESSAO_INTERROMPIDA = "IDS_IMPRESSAO_INTERROMPIDA";
 const char* const IDS_IMPRESSAO_NAO_ENVIADA = "IDS_IMPRESSAO_NAO_ENVIADA";
 const char* const IDS_IMPRESSAO_INCERTA = "IDS_IMPRESSAO_INCERTA";
 const char* const IDS_SEQUENCIA_EM_USO = "IDS_SEQUENCIA_EM_USO";
+const char* const IDS_ARQUIVO_RECUSADO = "IDS_ARQUIVO_RECUSADO";
 const char* const IDS_LISTA_INTERROMPIDA = "IDS_LISTA_INTERROMPIDA";
 const char* const IDS_LISTA_RECUSADA = "IDS_LISTA_RECUSADA";
 const char* const IDS_LISTA_EM_USO = "IDS_LISTA_EM_USO";
@@ -112,6 +113,13 @@ const std::vector<TTextoConcorrencia>& Textos() {
         "unos instantes e imprima de nuevo.",
         "The invoice sequence is in use by another print. Not printed: %s. Nothing was saved; wait a moment and "
         "print again."}},
+      {&IDS_ARQUIVO_RECUSADO,
+       {"O registro de uma impressão anterior do número %s nomeia %s, que não é um arquivo de impressão guardado "
+        "por este usuário em %s: nada foi removido, e o registro ficou como está para ser conferido.",
+        "El registro de una impresión anterior del número %s nombra %s, que no es un archivo de impresión guardado "
+        "por este usuario en %s: no se eliminó nada, y el registro quedó como está para ser verificado.",
+        "The record of an earlier print of number %s names %s, which is not a print file kept by this user in %s: "
+        "nothing was removed, and the record was left as it is, to be checked."}},
       {&IDS_CONEXAO_PERDIDA,
        {"A conexão com o banco de dados foi perdida.", "Se perdió la conexión con la base de datos.",
         "The connection to the database was lost."}},
@@ -277,4 +285,8 @@ std::string MensagemImpressaoIncerta(const std::string& causa, const std::string
 
 std::string MensagemSequenciaEmUso(const std::string& documentos) {
   return TextoImpressao(IDS_SEQUENCIA_EM_USO, {documentos});
+}
+
+std::string MensagemArquivoRecusado(double nota, const std::string& arquivos, const std::string& pasta) {
+  return TextoImpressao(IDS_ARQUIVO_RECUSADO, {rtl::FloatToStr(nota), arquivos, pasta});
 }

@@ -29,6 +29,7 @@ extern const char* const IDS_IMPRESSAO_INTERROMPIDA;     // an earlier print die
 extern const char* const IDS_IMPRESSAO_NAO_ENVIADA;      // an earlier print died while its report was copied to the port
 extern const char* const IDS_IMPRESSAO_INCERTA;          // the spooler was ended after it read the whole report
 extern const char* const IDS_SEQUENCIA_EM_USO;           // the sequence table held past the lock wait
+extern const char* const IDS_ARQUIVO_RECUSADO;           // a print record names a file that is not a spool file of ours
 // A list whose rest could not be read after a save (db::EListInterrupted);
 // "%s" is why: in a Portuguese session the registry's words
 // (QUELM.PKG_ERRO.MENSAGEM_ERRO, which are Portuguese), else, and when the
@@ -83,3 +84,7 @@ std::string MensagemImpressaoIncerta(const std::string& causa, const std::string
 // The company's invoice sequence held by another print past the lock wait
 // while the print checked it (nothing printed or written).
 std::string MensagemSequenciaEmUso(const std::string& documentos);
+// A record of an earlier print (of number `nota`) names `arquivos`, which
+// are not spool files this user's prints keep in `pasta`: nothing removed,
+// the record left as it is.
+std::string MensagemArquivoRecusado(double nota, const std::string& arquivos, const std::string& pasta);

@@ -182,7 +182,11 @@ ALTER TABLE quelm_mat.fornecedor
 -- the port is done: a row left behind then (its print's lock gone) names
 -- the spool file to send again, and goes, with its file, once the document
 -- is printed again; a copy's row left behind before that names a file
--- nothing needs, which goes with it.
+-- nothing needs, which goes with it. A copy's row carries the document's
+-- company and series too (codigo_empresa, tabela_sequencia), so that the
+-- company's next print tells it. A file goes only when it is a spool file
+-- of the user's own in the print's temporary folder; a row that names
+-- anything else is told once (recusada 'S') and stays as it is.
 CREATE TABLE quelm_mat.nota_saida_entrega (
   entrega                          varchar(40),
   tabela_sequencia                 varchar(100),
@@ -196,6 +200,7 @@ CREATE TABLE quelm_mat.nota_saida_entrega (
   arquivo                          varchar(4000),
   porta                            varchar(4000),
   copia                            varchar(1),
+  recusada                         varchar(1),
   CONSTRAINT "PK_NOTA_SAIDA_ENTREGA" PRIMARY KEY (entrega, tabela_documento, valor_documento)
 );
 CREATE INDEX mat_nota_saida_entrega_documento ON quelm_mat.nota_saida_entrega (tabela_documento, valor_documento);

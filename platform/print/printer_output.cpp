@@ -1,14 +1,12 @@
 #include "platform/print/printer_output.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <fcntl.h>
 #include <poll.h>
@@ -243,20 +241,19 @@ std::string Spool(const std::string& bytes, const std::string& port, const THand
   };
   // 12 characters of 62: about 71 bits, beyond guessing.
   static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  unsigned char random[12];
+  unsigned char random[kSpoolRandom];
   for (std::size_t got = 0; got < sizeof random;) {
     const ssize_t n = ::getrandom(random + got, sizeof random - got, 0);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) throw failure(std::strerror(errno));
     got += static_cast<std::size_t>(n);
   }
-  // Named by its whole path: a record names it wherever the print ran.
-  std::error_code error;
-  const std::filesystem::path folder = std::filesystem::absolute(rtl::GetTempDir(), error);
-  if (error) throw failure(error.message());
-  std::string file = rtl::IncludeTrailingPathDelimiter(folder.string()) + "quelm-spool-";
+  // Named by its whole path, resolved: the path a later print checks.
+  const std::string folder = SpoolFolder();
+  if (folder.empty()) throw failure(std::strerror(errno));
+  std::string file = rtl::IncludeTrailingPathDelimiter(folder) + std::string(kSpoolPrefix);
   for (unsigned char b : random) file += kChars[b % 62];
-  file += ".prn";
+  file += kSpoolSuffix;
   if (handOver.BeforeSpool) handOver.BeforeSpool(file, port);
   const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
   if (fd < 0) throw failure(std::strerror(errno));
@@ -665,27 +662,6 @@ std::string SavePreviewFile(const std::string& folder, std::string_view prefix, 
   }
   if (TPrintRun* run = TPrintRun::Current()) run->previews_.push_back(path);
   return path;
-}
-
-bool RemoveSpoolFile(const std::string& file) {
-  const std::size_t slash = file.find_last_of('/');
-  if (file.empty() || file[0] != '/' || slash == std::string::npos) return false;
-  const std::string folder = file.substr(0, slash + 1), name = file.substr(slash + 1);
-  // "quelm-spool-", the unguessable part of a new file's name, ".prn".
-  const std::string prefix = "quelm-spool-", suffix = ".prn";
-  if (name.size() != prefix.size() + 12 + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
-      name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0 ||
-      !std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()),
-                   name.end() - static_cast<std::ptrdiff_t>(suffix.size()),
-                   [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
-    return false;
-  TFd dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-  if (dir.fd < 0) return false;
-  struct stat st {};
-  if (::fstatat(dir.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
-      st.st_uid != ::geteuid())
-    return false;
-  return ::unlinkat(dir.fd, name.c_str(), 0) == 0;
 }
 
 TPrintRun::TPrintRun() : previous_(CurrentRun()) { CurrentRun() = this; }

@@ -41,6 +41,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/print/spool_files.h"
+
 namespace prn {
 
 class TRDprint;
@@ -84,15 +86,9 @@ std::string SendToPrinter(const std::string& bytes, const TOutputTarget& target,
 std::string SavePreviewFile(const std::string& folder, std::string_view prefix, std::string_view suffix,
                             std::string_view bytes);
 
-// Removes a spool file of a hand-over, as a record names it: a regular file
-// of this user named as the hand-overs name theirs ("quelm-spool-*.prn"),
-// in whatever temporary folder it was written, never through a link;
-// anything else is left alone. Whether it was removed.
-bool RemoveSpoolFile(const std::string& file);
-
 // The hand-over of a print that holds its numbers: while it lives, a report
-// for a device or FIFO goes whole into a synced spool file of the temporary
-// folder instead of waiting for the port, so the print holds nothing while
+// for a device or FIFO goes whole into a synced spool file of SpoolFolder()
+// instead of waiting for the port, so the print holds nothing while
 // the paper moves; Send then copies each file to its port. Spool files not
 // sent when it ends (a print not delivered) are removed. The run records
 // such a delivery as not delivered until Send has copied its file.

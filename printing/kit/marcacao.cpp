@@ -10,6 +10,7 @@
 #include "platform/db/dbtables.h"
 #include "platform/print/printer_output.h"
 #include "platform/print/rdprint.h"
+#include "platform/print/spool_files.h"
 #include "platform/ui/dialogs.h"
 #include "platform/rtl/sysutils.h"
 #include "printing/kit/textos.h"
@@ -67,17 +68,34 @@ rtl::Variant NumeroVinculado(db::TDatabase& db, const TDocumentoNumerado::TVincu
 }
 
 // The spool files a record names (quoted, separated by ", "), at most as
-// many as one print makes: a record is read back, not trusted.
-std::vector<std::string> ArquivosDoRegistro(const std::string& lista) {
+// many as one print makes: a record is read back, not trusted; none when
+// it is not such a list.
+std::optional<std::vector<std::string>> ArquivosDoRegistro(const std::string& lista) {
   constexpr std::size_t kMaximo = 64;
   std::vector<std::string> arquivos;
-  for (std::size_t i = lista.find('"'); i != std::string::npos && arquivos.size() < kMaximo;) {
-    const std::size_t fim = lista.find('"', i + 1);
-    if (fim == std::string::npos) break;
+  for (std::size_t i = 0; i < lista.size();) {
+    if (!arquivos.empty()) {
+      if (lista.compare(i, 2, ", ") != 0) return std::nullopt;
+      i += 2;
+    }
+    const std::size_t fim = i < lista.size() && lista[i] == '"' ? lista.find('"', i + 1) : std::string::npos;
+    if (fim == std::string::npos || arquivos.size() == kMaximo) return std::nullopt;
     arquivos.push_back(lista.substr(i + 1, fim - i - 1));
-    i = lista.find('"', fim + 1);
+    i = fim + 1;
   }
   return arquivos;
+}
+
+// The company of a document as the database has it, for the record of a
+// copy of it alone: an invoice's own, a return's entry invoice's; none for
+// a table of another kind.
+std::string EmpresaDoDocumento(const std::string& tabela) {
+  if (tabela == "QUELM_MAT.NOTA_SAIDA")
+    return "(select codigo_empresa from quelm_mat.nota_saida where sequencial_nota_saida = :documento)";
+  if (tabela == "QUELM_VEN.DEVOLUCAO_CLIENTE")
+    return "(select e.codigo_empresa from quelm_ven.devolucao_cliente d, quelm_mat.nota_entrada e "
+           "where d.id_devolucao_cliente = :documento and e.sequencial_nota_entrada = d.sequencial_nota_entrada)";
+  return "null";
 }
 
 }  // namespace
@@ -263,12 +281,13 @@ void TMarcacoes::Pendencias(double empresa, const TSequencia& s) {
     double Documento = 0.0, Nota = 0.0;
     rtl::Variant Anterior;  // the document's number before its unit
     bool Copia = false;     // a copy alone: no number reserved
+    bool Recusada = false;
   };
   std::vector<TPendencia> pendencias;
   {
     auto q = kit::Abre(db_,
                        {"select entrega, tabela_documento, valor_documento, nota, arquivo, porta, nota_anterior, ",
-                        "       copia ",
+                        "       copia, recusada ",
                         "  from " + std::string(kTabelaEntrega) + " ",
                         " where tabela_sequencia = :tabela and codigo_empresa = :empresa and avisada is null ",
                         " order by nota "},
@@ -277,7 +296,7 @@ void TMarcacoes::Pendencias(double empresa, const TSequencia& s) {
       pendencias.push_back({q->Fields(0)->AsString(), q->Fields(1)->AsString(), q->Fields(4)->AsString(),
                             q->Fields(5)->AsString(), q->Fields(2)->AsFloat(), q->Fields(3)->AsFloat(),
                             q->Fields(6)->IsNull() ? rtl::Null : q->Fields(6)->Value(),
-                            q->Fields(7)->AsString() == "S"});
+                            q->Fields(7)->AsString() == "S", !q->Fields(8)->IsNull()});
   }
   for (const TPendencia& p : pendencias) {
     const bool tomado = std::any_of(avisos_.begin(), avisos_.end(), [&](const TAviso& a) {
@@ -293,11 +312,7 @@ void TMarcacoes::Pendencias(double empresa, const TSequencia& s) {
     if (p.Porta.empty()) {
       // A reprint that died before its copy began: nothing went, nothing to
       // tell; its spool file goes, then its record.
-      for (const std::string& f : ArquivosDoRegistro(p.Arquivo)) prn::RemoveSpoolFile(f);
-      Executa(db_,
-              {"delete from " + std::string(kTabelaEntrega) + " ",
-               " where entrega = :entrega and tabela_documento = :tabela and valor_documento = :documento "},
-              {{"entrega", p.Entrega}, {"tabela", p.Tabela}, {"documento", p.Documento}});
+      Liquida({p.Entrega, p.Tabela, p.Arquivo, p.Documento, p.Nota, false, p.Recusada});
       continue;
     }
     avisos_.push_back({MensagemImpressaoNaoEnviada(empresa, p.Nota, p.Porta, p.Arquivo), p.Entrega, p.Tabela,
@@ -322,7 +337,8 @@ void TMarcacoes::Avisa() {
     }
     try {
       Executa(db_,
-              {"update " + std::string(kTabelaEntrega) + " ", "   set avisada = 'S' ",
+              {"update " + std::string(kTabelaEntrega) + " ",
+               aviso.Recusa ? "   set recusada = 'S' " : "   set avisada = 'S' ",
                " where entrega = :entrega and tabela_documento = :tabela and valor_documento = :documento "},
               {{"entrega", aviso.Entrega}, {"tabela", aviso.Tabela}, {"documento", aviso.Documento}});
     } catch (...) {
@@ -398,26 +414,30 @@ void TMarcacoes::RegistraArquivo(const std::string& arquivo) {
   if (primeiro) {
     std::vector<std::pair<std::string, double>> reservados;
     for (const TReserva& r : reservas_) reservados.emplace_back(rtl::UpperCase(r.Documento.Tabela), r.Documento.Valor);
-    auto copiaDe = [&](const std::string& tabela, double chave, double nota, const rtl::Variant& empresa,
-                       const rtl::Variant& sequencia) {
+    // Under the document's company and series (one the unit did not number:
+    // its company as the database has it, the company's invoice series), so
+    // that the company's next print tells a copy that died.
+    auto copiaDe = [&](const std::string& tabela, double chave, double nota, std::optional<double> empresa,
+                       const std::string& sequencia) {
       const std::pair<std::string, double> d{rtl::UpperCase(tabela), chave};
       if (std::find(reservados.begin(), reservados.end(), d) != reservados.end()) return;
       reservados.push_back(d);
+      TParametros parametros = {{"entrega", entrega_},
+                                {"sequencia", rtl::UpperCase(sequencia)},
+                                {"tabela", d.first},
+                                {"documento", chave},
+                                {"nota", nota}};
+      if (empresa) parametros.emplace_back("empresa", *empresa);
       Executa(db_,
               {"insert into " + std::string(kTabelaEntrega) + " ",
                "  (entrega, tabela_sequencia, codigo_empresa, tabela_documento, valor_documento, nota, data_entrega, ",
                "   copia) ",
-               "values (:entrega, :sequencia, :empresa, :tabela, :documento, :nota, sysdate, 'S') "},
-              {{"entrega", entrega_},
-               {"sequencia", sequencia},
-               {"empresa", empresa},
-               {"tabela", d.first},
-               {"documento", chave},
-               {"nota", nota}});
+               "values (:entrega, :sequencia, " + (empresa ? std::string(":empresa") : EmpresaDoDocumento(d.first)) +
+                   ", :tabela, :documento, :nota, sysdate, 'S') "},
+              parametros);
     };
-    for (const TReimpresso& r : reimpressos_)
-      copiaDe(r.Tabela, r.Chave, r.Nota, r.Empresa, rtl::UpperCase(r.Sequencia));
-    for (const TLevado& l : levados_) copiaDe(l.Tabela, l.Chave, l.Nota, rtl::Null, rtl::Null);
+    for (const TReimpresso& r : reimpressos_) copiaDe(r.Tabela, r.Chave, r.Nota, r.Empresa, r.Sequencia);
+    for (const TLevado& l : levados_) copiaDe(l.Tabela, l.Chave, l.Nota, std::nullopt, TSequencia{}.Tabela);
   }
   Executa(db_, {"update " + std::string(kTabelaEntrega) + " set arquivo = :arquivo where entrega = :entrega "},
           {{"arquivo", arquivos_}, {"entrega", entrega_}});
@@ -757,10 +777,7 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
         const std::vector<std::string> onde = {" where tabela_documento = :tabela and valor_documento = :documento ",
                                                "   and copia is null and (porta is null or avisada is not null) ",
                                                aPorta ? "   and entrega <> :entrega " : ""};
-        for (const std::string& f : ArquivosDe(onde, documento)) prn::RemoveSpoolFile(f);
-        std::vector<std::string> apaga = {"delete from " + std::string(kTabelaEntrega) + " "};
-        apaga.insert(apaga.end(), onde.begin(), onde.end());
-        Executa(db_, apaga, documento);
+        for (const TRegistro& deixado : Registros(onde, documento)) Liquida(deixado);
       }
       if (aPorta)
         Executa(db_,
@@ -883,14 +900,56 @@ std::vector<std::pair<std::string, double>> TMarcacoes::DocumentosDaUnidade() co
   return documentos;
 }
 
-std::vector<std::string> TMarcacoes::ArquivosDe(const std::vector<std::string>& onde, const TParametros& parametros) {
-  std::vector<std::string> consulta = {"select arquivo from " + std::string(kTabelaEntrega) + " "};
+std::vector<TMarcacoes::TRegistro> TMarcacoes::Registros(const std::vector<std::string>& onde,
+                                                         const TParametros& parametros, bool etiqueta) {
+  std::vector<std::string> consulta = {
+      "select" + (etiqueta ? etiqueta_ : std::string()) +
+          " entrega, tabela_documento, valor_documento, nota, arquivo, porta, recusada ",
+      "  from " + std::string(kTabelaEntrega) + " "};
   consulta.insert(consulta.end(), onde.begin(), onde.end());
-  std::vector<std::string> arquivos;
+  std::vector<TRegistro> registros;
   auto q = kit::Abre(db_, consulta, parametros);
   for (; !q->Eof(); q->Next())
-    for (const std::string& f : ArquivosDoRegistro(q->Fields(0)->AsString())) arquivos.push_back(f);
-  return arquivos;
+    registros.push_back({q->Fields(0)->AsString(), q->Fields(1)->AsString(), q->Fields(4)->AsString(),
+                         q->Fields(2)->AsFloat(), rtl::VarToFloatDef(q->Fields(3)->Value(), 0.0),
+                         !q->Fields(5)->IsNull(), !q->Fields(6)->IsNull()});
+  return registros;
+}
+
+// Each file checked before any goes: a record that names one that is not
+// ours keeps all of them.
+void TMarcacoes::Liquida(const TRegistro& registro) {
+  const std::optional<std::vector<std::string>> arquivos = ArquivosDoRegistro(registro.Arquivo);
+  std::string recusados = arquivos ? std::string() : registro.Arquivo;
+  auto recusa = [&](const std::string& f) { recusados += (recusados.empty() ? "\"" : ", \"") + f + "\""; };
+  if (arquivos) {
+    for (const std::string& f : *arquivos)
+      if (prn::ExamineSpoolFile(f) == prn::TSpoolFile::Other) recusa(f);
+    if (recusados.empty())
+      for (const std::string& f : *arquivos)
+        if (prn::RemoveSpoolFile(f) == prn::TSpoolFile::Other) recusa(f);
+  }
+  if (!recusados.empty()) {
+    Recusa(registro, recusados);
+    return;
+  }
+  Executa(db_,
+          {"delete from " + std::string(kTabelaEntrega) + " ",
+           " where entrega = :entrega and tabela_documento = :tabela and valor_documento = :documento "},
+          {{"entrega", registro.Entrega}, {"tabela", registro.Tabela}, {"documento", registro.Documento}});
+}
+
+void TMarcacoes::Recusa(const TRegistro& registro, const std::string& arquivos) {
+  if (registro.Recusada) return;
+  const bool tomado = std::any_of(avisos_.begin(), avisos_.end(), [&](const TAviso& a) {
+    return a.Recusa && a.Entrega == registro.Entrega && a.Tabela == registro.Tabela &&
+           a.Documento == registro.Documento;
+  });
+  if (tomado) return;
+  std::string pasta = prn::SpoolFolder();
+  if (pasta.empty()) pasta = rtl::GetTempDir();
+  avisos_.push_back({MensagemArquivoRecusado(registro.Nota, arquivos, pasta), registro.Entrega, registro.Tabela,
+                     registro.Documento, true});
 }
 
 // The spool files of a print of this unit's documents that are needless
@@ -900,26 +959,15 @@ void TMarcacoes::CopiasResolvidas(const std::string& entrega) noexcept {
   rtl::TDeferredSignals sinais;
   try {
     for (const auto& [tabela, chave] : DocumentosDaUnidade()) {
-      std::vector<std::pair<std::string, std::string>> registros;  // (print, its files)
-      {
-        auto q = kit::Abre(db_,
-                           {"select" + etiqueta_ + " entrega, arquivo, porta from " + std::string(kTabelaEntrega) + " ",
-                            " where tabela_documento = :tabela and valor_documento = :documento ",
-                            "   and entrega <> :entrega and arquivo is not null ",
-                            "   and ((porta is not null and avisada is not null) or (copia = 'S' and porta is null)) "},
-                           {{"tabela", tabela}, {"documento", chave}, {"entrega", entrega.empty() ? "-" : entrega}});
-        for (; !q->Eof(); q->Next()) {
-          // A copy not begun is needless only once its print is gone.
-          if (q->Fields(2)->IsNull() && !CopiaMorta(q->Fields(0)->AsString())) continue;
-          registros.emplace_back(q->Fields(0)->AsString(), q->Fields(1)->AsString());
-        }
-      }
-      for (const auto& [outra, lista] : registros) {
-        for (const std::string& f : ArquivosDoRegistro(lista)) prn::RemoveSpoolFile(f);
-        Executa(db_,
-                {"delete from " + std::string(kTabelaEntrega) + " ",
-                 " where entrega = :outra and tabela_documento = :tabela and valor_documento = :documento "},
-                {{"outra", outra}, {"tabela", tabela}, {"documento", chave}});
+      const std::vector<TRegistro> registros =
+          Registros({" where tabela_documento = :tabela and valor_documento = :documento ",
+                     "   and entrega <> :entrega and arquivo is not null ",
+                     "   and ((porta is not null and avisada is not null) or (copia = 'S' and porta is null)) "},
+                    {{"tabela", tabela}, {"documento", chave}, {"entrega", entrega.empty() ? "-" : entrega}}, true);
+      for (const TRegistro& r : registros) {
+        // A copy not begun is needless only once its print is gone.
+        if (!r.Porta && !CopiaMorta(r.Entrega)) continue;
+        Liquida(r);
       }
     }
   } catch (...) {

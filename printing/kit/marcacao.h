@@ -1,41 +1,43 @@
 // Numbering and marking printed documents: one unit of work per delivered
 // report. A print that numbers takes the series lock of every company it
 // numbers for (DBMS_LOCK, the session's own: the server drops it when the
-// session dies), in company-code order so two runs never deadlock, served
-// in order of arrival and bounded by the session's lock wait in total; then
-// the sequence rows. It reads each document's state again under the lock
-// and draws its number there; the layout lays the report out and adds each
+// session dies), in company-code order so two runs never deadlock, served in
+// order of arrival and bounded by the session's lock wait in total; then the
+// sequence rows. It reads each document's state again under the lock and
+// draws its number there; the layout lays the report out and adds each
 // document's writes (its printed mark 'I', its number, the order's print
-// date, its receivable titles renumbered, its number stored as the
-// company's last). Fecha tries those writes, then commits the drawn numbers
-// with a record of them in delivery (QUELM_MAT.NOTA_SAIDA_ENTREGA), hands
-// the report over (to the spooler; for a device or FIFO, to a synced spool
-// file, its port opened: a port nobody reaches is a failed delivery),
-// commits the writes and removes the record, releases the series,
-// and only then copies a spool file to its port, the record kept (with the
-// spool file's name) until the copy is done. A spool file is named in the
-// record before it is made, whatever the print (a reprint that reserved no
-// number records its documents as a copy alone), so none is ever left that
-// no record names; the print that settles a record removes its files,
-// wherever they were written. A delivery that fails is
-// undone under the same lock: no number used (each numbered row as it was;
-// the company's last only where it still holds the unit's own, so a number
-// stored meanwhile outside the series stays). A print that dies between
-// (any signal, the connection, the server) leaves the record: its documents
-// keep their numbers (no other document gets them, a reprint prints them
-// again) and the next print of the company tells the user which to check,
-// or which spool file to send again; a notice is marked told only once it
-// is shown, and a told copy's record keeps its spool file until the
-// document is printed again. SIGTERM, SIGINT and SIGHUP wait only
-// from the delivery to the series' release: a spooler command still running
-// when one comes is ended (as one past its bound is), the unit is settled
-// (the numbers given back when the command had not read the whole report,
-// kept with the record when it had: its outcome is unknown), and then the
-// signal takes its course. A refused
-// lock, a failing statement, a preview or a cancelled setup leave everything
-// as it was. A layout that prints one report per document uses one unit per
-// report, so the documents delivered before a failure stay numbered and
-// marked and no failed report uses up a number.
+// date, its receivable titles renumbered, its number stored as the company's
+// last). Fecha tries those writes, then commits the drawn numbers with a
+// record of them in delivery (QUELM_MAT.NOTA_SAIDA_ENTREGA), hands the
+// report over (to the spooler; for a device or FIFO, to a synced spool file,
+// its port opened: a port nobody reaches is a failed delivery), commits the
+// writes and removes the record, releases the series, and only then copies a
+// spool file to its port, the record kept (with the spool file's name) until
+// the copy is done. A spool file is named in the record before it is made,
+// whatever the print (a reprint that reserved no number records its
+// documents as a copy alone, under their company and series), so none is
+// ever left that no record names; the print that settles a record removes
+// its files, when each is a spool file of the user's own in the print's
+// temporary folder (a record is read back
+// from a table others write: one that names anything else is told once and
+// left as it is, what it names untouched). A delivery that fails is undone
+// under the same lock: no number used (each numbered row as it was; the
+// company's last only where it still holds the unit's own, so a number
+// stored meanwhile outside the series stays). A print that dies between (any
+// signal, the connection, the server) leaves the record: its documents keep
+// their numbers (no other document gets them, a reprint prints them again)
+// and the next print of the company tells the user which to check, or which
+// spool file to send again; a notice is marked told only once it is shown,
+// and a told copy's record keeps its spool file until the document is
+// printed again. SIGTERM, SIGINT and SIGHUP wait only from the delivery to
+// the series' release: a spooler command still running when one comes is
+// ended (as one past its bound is), the unit is settled (the numbers given
+// back when the command had not read the whole report, kept with the record
+// when it had: its outcome is unknown), and then the signal takes its
+// course. A refused lock, a failing statement, a preview or a cancelled
+// setup leave everything as it was. A layout that prints one report per
+// document uses one unit per report, so the documents delivered before a
+// failure stay numbered and marked and no failed report uses up a number.
 #pragma once
 
 #include <chrono>
@@ -189,8 +191,22 @@ class TMarcacoes {
   // Whether the print `entrega` is gone (the lock of its copy free).
   bool CopiaMorta(const std::string& entrega);
   std::vector<std::pair<std::string, double>> DocumentosDaUnidade() const;
-  // The spool files the records `onde` selects name.
-  std::vector<std::string> ArquivosDe(const std::vector<std::string>& onde, const TParametros& parametros);
+  // A record of another print, as a print that settles it reads it.
+  struct TRegistro {
+    std::string Entrega, Tabela, Arquivo;
+    double Documento = 0.0, Nota = 0.0;
+    bool Porta = false;     // its copy to the port began
+    bool Recusada = false;  // told already as naming what is not a spool file of ours
+  };
+  // The records `onde` selects (with `etiqueta`, by a statement that carries
+  // the layout's tag).
+  std::vector<TRegistro> Registros(const std::vector<std::string>& onde, const TParametros& parametros,
+                                   bool etiqueta = false);
+  // A record settled: its spool files removed (or gone already), then the
+  // record. One that names anything else (prn::TSpoolFile::Other) is told
+  // once (Recusa) and stays, what it names untouched.
+  void Liquida(const TRegistro& registro);
+  void Recusa(const TRegistro& registro, const std::string& arquivos);
   // Shows the notices taken, each marked told once shown.
   void Avisa();
   void AvisaSemFalhar() noexcept;
@@ -250,6 +266,7 @@ class TMarcacoes {
   struct TAviso {
     std::string Mensagem, Entrega, Tabela;
     double Documento = 0.0;
+    bool Recusa = false;  // a record naming what is not ours: marked recusada once shown
   };
   std::vector<TAviso> avisos_;
 };

@@ -1471,7 +1471,8 @@ TEST_F(QuelmHost, EveryOutcomeLineOfARunWhoseTextFileStopsOnItsWayIsWhatIsStored
        "I U 5001 \n5001 \nQUELM_MAT.FORMULARIO_SEQUENCIA 520131 5001 \n", false, "I U 5001 \n5001 \n"},
       {"Bruxenal without numbered forms to a port that takes nothing", false, TDestino::Cheio, "2007",
        "document 520131 (number 2007): stored as printed, not delivered",
-       "not delivered: ", "I 1 2007 \n5000 \n 520131 2007 \n", false, "I 1 2007 \n5000 \n"},
+       "not delivered: ", "I 1 2007 \n5000 \nQUELM_MAT.NOTA_SAIDA_SEQUENCIA 520131 2007 \n", false,
+       "I 1 2007 \n5000 \n"},
   };
   const fs::path bin = pasta_ / "bin", trabalho = pasta_ / "trabalho", siga = pasta_ / "siga";
   fs::create_directories(bin);
@@ -2041,14 +2042,108 @@ TEST_F(QuelmHost, APrintEndedWhileCopyingToItsPortIsToldWithItsSpoolFile) {
   EXPECT_EQ(um("SELECT COUNT(*) FROM QUELM_MAT.NOTA_SAIDA_ENTREGA"), "0");
 }
 
+// A reprint ended while its report is copied to a FIFO port whose reader
+// takes nothing (SIGTERM, SIGKILL): its copy record carries the
+// invoice's company and series, so the company's next print tells which
+// spool file to send again, and the invoice's next reprint removes that file
+// with its record.
+TEST_F(QuelmHost, AReprintEndedWhileCopyingIsToldByTheCompanysNextPrintAndSettledByTheNextReprint) {
+  struct Caso {
+    int sinal;
+    const char* nota;      // printed, then reprinted to the FIFO
+    const char* seguinte;  // the company's next print
+    const char* numero;
+  };
+  const Caso casos[] = {{SIGTERM, "580101", "580108", "1001"}, {SIGKILL, "580114", "580120", "1003"}};
+  const fs::path fifo = pasta_ / "lp0", porta = pasta_ / "lpt1", respostas = pasta_ / "respostas", tmp = pasta_ / "tmp";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::ofstream(respostas) << "printer-setup print\nprinter-setup print\n";
+  fs::create_directories(tmp);
+  struct VoltaTmp {
+    ~VoltaTmp() { ::unsetenv("TMPDIR"); }
+  } voltaTmp;
+  ::setenv("TMPDIR", tmp.c_str(), 1);
+  auto um = [&](const std::string& sql) {
+    const auto rows = sessao_->Execute(sql, {}).rows;
+    return rows.empty() ? std::string() : rtl::VarToStr(rows[0][0]);
+  };
+  auto imprime = [&](const char* nota) {
+    return Roda(
+        {"print", "ex_ImpressaoNotaSaidaUlmacenta", nota, "--port", porta.string(), "--answers", respostas.string()});
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.sinal);
+    const Execucao primeira = imprime(c.nota);
+    ASSERT_EQ(primeira.status, 0) << primeira.erros;
+    // The FIFO's reader is there, its pipe full, and reads nothing.
+    const int leitor = LeitorCheio(fifo);
+    ASSERT_GE(leitor, 0) << std::strerror(errno);
+    int erro = 0;
+    const pid_t host = processo::Inicia(Linha({"print", "ex_ImpressaoNotaSaidaUlmacenta", c.nota, "--port",
+                                               fifo.string(), "--answers", respostas.string()}),
+                                        pasta_ / "saida", pasta_ / "erros", {}, erro);
+    ASSERT_GT(host, 0) << std::strerror(erro);
+    const std::string registro = std::string(" FROM QUELM_MAT.NOTA_SAIDA_ENTREGA WHERE VALOR_DOCUMENTO = ") + c.nota;
+    // Its copy under way: the port set on its record once the marking is kept.
+    const bool copiando =
+        Aguarda(host, [&] { return um("SELECT COUNT(*)" + registro + " AND PORTA IS NOT NULL") == "1"; });
+    if (copiando) ::kill(host, c.sinal);
+    const processo::TFim fim = processo::Espera(host, std::chrono::seconds(120));
+    ::close(leitor);
+    ASSERT_TRUE(copiando) << fim << "\n" << Le(pasta_ / "erros");
+    EXPECT_EQ(fim.Sinal, c.sinal) << fim << "\n" << Le(pasta_ / "erros");
+    // The copy's record, under the invoice's company and series.
+    EXPECT_EQ(um("SELECT CODIGO_EMPRESA || ' ' || TABELA_SEQUENCIA || ' ' || COPIA" + registro),
+              "8 QUELM_MAT.NOTA_SAIDA_SEQUENCIA S");
+    const std::string arquivo = um("SELECT ARQUIVO" + registro);
+    ASSERT_GE(arquivo.size(), 2u);
+    const std::string spool = arquivo.substr(1, arquivo.size() - 2);  // quoted
+    EXPECT_EQ(fs::path(spool).parent_path(), fs::canonical(tmp));
+    EXPECT_GT(fs::exists(spool) ? fs::file_size(spool) : 0, 0u) << spool;
+    if (c.sinal == SIGTERM) {
+      EXPECT_NE(Le(pasta_ / "saida")
+                    .find(std::string("document ") + c.nota + " (number " + c.numero +
+                          "): stored as printed, not delivered (send " + arquivo + " to the printer again)\n"),
+                std::string::npos)
+          << Le(pasta_ / "saida");
+    }
+    // Its session gone (and the lock of its copy with it), as the server tells.
+    bool sozinho = false;
+    for (const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+         !sozinho && std::chrono::steady_clock::now() < limite;
+         std::this_thread::sleep_for(std::chrono::milliseconds(20)))
+      sozinho = um("SELECT COUNT(*) FROM PG_STAT_ACTIVITY WHERE DATNAME = CURRENT_DATABASE() AND PID <> "
+                   "PG_BACKEND_PID()") == "0";
+    ASSERT_TRUE(sozinho) << "the reprint's session outlived it";
+
+    const Execucao seguinte = imprime(c.seguinte);
+    EXPECT_EQ(seguinte.status, 0) << seguinte.erros;
+    EXPECT_NE(
+        seguinte.saida.find(std::string("notice: Uma impressão anterior da empresa 8 foi interrompida enquanto "
+                                        "o relatório do número ") +
+                            c.numero + ", já gravado como impresso, era enviado à porta \"" + fifo.string() + "\""),
+        std::string::npos)
+        << seguinte.saida;
+    EXPECT_NE(seguinte.saida.find("envie de novo à impressora o arquivo \"" + spool + "\""), std::string::npos)
+        << seguinte.saida;
+    EXPECT_TRUE(fs::exists(spool)) << spool;
+
+    const Execucao reimpressao = imprime(c.nota);
+    EXPECT_EQ(reimpressao.status, 0) << reimpressao.erros;
+    EXPECT_EQ(reimpressao.saida.find("notice:"), std::string::npos) << reimpressao.saida;
+    EXPECT_FALSE(fs::exists(spool)) << spool;
+    EXPECT_EQ(um("SELECT COUNT(*)" + registro), "0");
+    EXPECT_TRUE(fs::is_empty(tmp)) << fs::directory_iterator(tmp)->path();
+  }
+  EXPECT_EQ(um("SELECT COUNT(*) FROM QUELM_MAT.NOTA_SAIDA_ENTREGA"), "0");
+}
+
 // Every spool file a print keeps is named by a record made before the file
 // (a reprint that reserves no number included), and the next print of its
-// invoice removes it, from whatever temporary folder it was written in:
-// reprints whose copy fails (/dev/full; each one stored settles the copies
-// before it), and prints killed (SIGKILL) while
-// they wait for a FIFO's reader, a number reserved or a reprint, each run
-// with a temporary folder of its own, then a good print of the invoice with
-// another one.
+// invoice removes it from the temporary folder: reprints whose copy fails
+// (/dev/full; each one stored settles the copies before it), and prints
+// killed (SIGKILL) while they wait for a FIFO's reader, a number reserved or
+// a reprint, then a good print of the invoice.
 TEST_F(QuelmHost, EverySpoolFileKeptHasARecordAndTheNextPrintRemovesIt) {
   struct Caso {
     const char* nome;
@@ -2091,9 +2186,8 @@ TEST_F(QuelmHost, EverySpoolFileKeptHasARecordAndTheNextPrintRemovesIt) {
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
-    const fs::path tmpA = pasta_ / (std::string("tmp-a-") + c.nota), tmpB = pasta_ / (std::string("tmp-b-") + c.nota);
+    const fs::path tmpA = pasta_ / (std::string("tmp-a-") + c.nota);
     fs::create_directories(tmpA);
-    fs::create_directories(tmpB);
     const std::vector<std::string> imprime = {
         "print", "ex_ImpressaoNotaSaidaUlmacenta", c.nota, "--answers", respostas.string(), "--port"};
     if (c.reimpressao) {
@@ -2127,13 +2221,11 @@ TEST_F(QuelmHost, EverySpoolFileKeptHasARecordAndTheNextPrintRemovesIt) {
     EXPECT_EQ(guardados.size(), 1u);
     for (const std::string& f : guardados) EXPECT_EQ(nomeados.count(f), 1u) << f << " has no record";
 
-    ::setenv("TMPDIR", tmpB.c_str(), 1);
     std::vector<std::string> args = imprime;
     args.push_back(porta.string());
     const Execucao r = Roda(args);
     EXPECT_EQ(r.status, 0) << r.erros;
     EXPECT_TRUE(spools(tmpA).empty()) << *spools(tmpA).begin();
-    EXPECT_TRUE(spools(tmpB).empty());
     EXPECT_EQ(um(std::string("SELECT COUNT(*) FROM QUELM_MAT.NOTA_SAIDA_ENTREGA WHERE VALOR_DOCUMENTO = ") + c.nota),
               "0");
     EXPECT_EQ(um(std::string("SELECT SITUACAO FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = ") + c.nota),

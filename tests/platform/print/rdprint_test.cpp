@@ -939,7 +939,7 @@ TEST(THandOver, APortIsReachedBeforeTheCopyAndAReaderThatClosesEarlyFailsIt) {
   sigemptyset(&pendentes);
   ASSERT_EQ(::sigpending(&pendentes), 0);
   EXPECT_EQ(sigismember(&pendentes, SIGPIPE), 0);
-  EXPECT_TRUE(RemoveSpoolFile(arquivo));
+  EXPECT_EQ(RemoveSpoolFile(arquivo), TSpoolFile::Ours);
   EXPECT_FALSE(std::filesystem::exists(arquivo));
 }
 

@@ -868,6 +868,187 @@ TEST_F(NumeracaoTest, APrintToASlowFifoHoldsTheSeriesOnlyForTheHandOver) {
   EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega").AsFloat(), 0);
 }
 
+// A record of a spool file is read back from a table any session can write:
+// a print removes only a spool file of the user's own in its temporary
+// folder, named by that very path. A record that names anything else is told
+// once and stays, what it names untouched, on each path that settles
+// records: a copy whose print died before it began (the company's next
+// print), a copy of the document told as not delivered (the document's next
+// print), and what a dead print left with the document's number (its next
+// numbered print).
+TEST_F(NumeracaoTest, ARecordIsSettledOnlyForASpoolFileOfOursInThePrintsTemporaryFolder) {
+  namespace fs = std::filesystem;
+  const std::string tmp = pasta + "/tmp", fora = pasta + "/fora";
+  fs::create_directories(tmp);
+  fs::create_directories(fora);
+  const char* antes = std::getenv("TMPDIR");
+  struct VoltaTmp {
+    std::string valor;
+    bool havia;
+    ~VoltaTmp() { havia ? ::setenv("TMPDIR", valor.c_str(), 1) : ::unsetenv("TMPDIR"); }
+  } voltaTmp{antes ? antes : "", antes != nullptr};
+  ::setenv("TMPDIR", tmp.c_str(), 1);
+  const std::string spool = prn::SpoolFolder();
+  ASSERT_EQ(spool, fs::canonical(tmp).string());
+  const std::string nome = "quelm-spool-AbCdEf012345.prn";
+  auto escreve = [](const std::string& arquivo) { std::ofstream(arquivo) << "NOTA 1001"; };
+  auto liga = [](const std::string& alvo, const std::string& link) {
+    ASSERT_EQ(::symlink(alvo.c_str(), link.c_str()), 0);
+  };
+  struct Alvo {
+    const char* nome;
+    std::function<std::string()> planta;  // makes what the record names; gives the record's list of files
+    bool liquida;                         // the record goes, with the file when there is one
+  };
+  const Alvo alvos[] = {
+      {"a spool file of ours in the temporary folder",
+       [&] {
+         escreve(spool + "/" + nome);
+         return "\"" + spool + "/" + nome + "\"";
+       },
+       true},
+      {"a spool file of ours already gone", [&] { return "\"" + spool + "/" + nome + "\""; }, true},
+      {"through \"..\"",
+       [&] {
+         escreve(fora + "/" + nome);
+         return "\"" + spool + "/../fora/" + nome + "\"";
+       },
+       false},
+      {"through a symlinked folder",
+       [&] {
+         escreve(fora + "/" + nome);
+         liga(fora, spool + "/ligada");
+         return "\"" + spool + "/ligada/" + nome + "\"";
+       },
+       false},
+      {"through a link to the temporary folder",
+       [&] {
+         escreve(spool + "/" + nome);
+         liga(spool, pasta + "/atalho");
+         return "\"" + pasta + "/atalho/" + nome + "\"";
+       },
+       false},
+      {"outside the temporary folder",
+       [&] {
+         escreve(fora + "/" + nome);
+         return "\"" + fora + "/" + nome + "\"";
+       },
+       false},
+      {"outside the temporary folder, the file gone", [&] { return "\"" + fora + "/" + nome + "\""; }, false},
+      {"one of two outside the temporary folder",
+       [&] {
+         escreve(spool + "/" + nome);
+         escreve(fora + "/" + nome);
+         return "\"" + spool + "/" + nome + "\", \"" + fora + "/" + nome + "\"";
+       },
+       false},
+      {"a link at the name",
+       [&] {
+         escreve(fora + "/alvo");
+         liga(fora + "/alvo", spool + "/" + nome);
+         return "\"" + spool + "/" + nome + "\"";
+       },
+       false},
+      {"a FIFO at the name",
+       [&] {
+         EXPECT_EQ(::mkfifo((spool + "/" + nome).c_str(), 0600), 0);
+         return "\"" + spool + "/" + nome + "\"";
+       },
+       false},
+      {"a folder at the name",
+       [&] {
+         fs::create_directory(spool + "/" + nome);
+         return "\"" + spool + "/" + nome + "\"";
+       },
+       false},
+      {"another name",
+       [&] {
+         escreve(spool + "/notas.prn");
+         return "\"" + spool + "/notas.prn\"";
+       },
+       false},
+      {"not a list of files",
+       [&] {
+         escreve(spool + "/" + nome);
+         return spool + "/" + nome;
+       },
+       false},
+  };
+  // The record as each path finds it (what goes between its key and its files).
+  struct Caminho {
+    const char* nome;
+    const char* colunas;  // codigo_empresa, valor_documento, avisada, porta, copia
+  };
+  const std::string porta = "'\"" + pasta + "/lp0\"'";
+  const Caminho caminhos[] = {
+      // Document 2's, for the company's next print to settle.
+      {"a copy whose print died before it began", "1, 2, null, null, 'S'"},
+      {"a copy told as not delivered", "null, 1, 'S', ?, 'S'"},
+      {"the number a dead print left (told)", "1, 1, 'S', null, null"},
+  };
+  // What the test's folders hold (the port's file aside), without following a link.
+  auto conteudo = [&] {
+    std::set<std::pair<std::string, int>> s;
+    for (auto i = fs::recursive_directory_iterator(pasta); i != fs::recursive_directory_iterator(); ++i)
+      if (i->path() != pasta + "/lpt1")
+        s.emplace(i->path().string(), static_cast<int>(fs::symlink_status(i->path()).type()));
+    return s;
+  };
+  auto imprime = [&] {
+    prn::TPrintRun execucao;
+    kit::TMarcacoes marcas(*base);
+    rd.Abrir();
+    const kit::TNumero n = marcas.Numera(1, Documento(1));
+    rd.Imp(1, 1, "NOTA " + rtl::FloatToStr(n.Nota));
+    kit::TNotaImpressa nota{.SequencialNotaSaida = 1, .SequencialPedido = 101, .Empresa = 1, .Nota = n.Nota};
+    marcas.Adiciona([nota](db::TDatabase& b) { kit::MarcaNotaSaida(b, nota); });
+    EXPECT_TRUE(marcas.Fecha(rd));
+    return execucao.Notices;
+  };
+  Nota(1);
+  for (const Caminho& k : caminhos) {
+    for (const Alvo& a : alvos) {
+      SCOPED_TRACE(std::string(k.nome) + ", " + a.nome);
+      for (const std::string& p : {tmp, fora}) {
+        fs::remove_all(p);
+        fs::create_directories(p);
+      }
+      fs::remove(pasta + "/atalho");
+      Sql("delete from quelm_mat.nota_saida_entrega");
+      Sql("update quelm_mat.nota_saida set situacao = 'G', nota_saida = -1 where sequencial_nota_saida = 1");
+      const std::string arquivo = a.planta();
+      std::string colunas = k.colunas;
+      if (const std::size_t p = colunas.find('?'); p != std::string::npos) colunas.replace(p, 1, porta);
+      Sql("insert into quelm_mat.nota_saida_entrega (entrega, tabela_sequencia, tabela_documento, nota, "
+          "codigo_empresa, valor_documento, avisada, porta, copia, arquivo, data_entrega) values ('plantada', "
+          "'QUELM_MAT.NOTA_SAIDA_SEQUENCIA', 'QUELM_MAT.NOTA_SAIDA', 1001, " +
+          colunas + ", '" + arquivo + "', sysdate)");
+      std::set<std::pair<std::string, int>> esperado = conteudo();
+      if (a.liquida) esperado.erase({spool + "/" + nome, static_cast<int>(fs::file_type::regular)});
+
+      const std::vector<std::string> avisos = imprime();
+      EXPECT_EQ(conteudo(), esperado);
+      const std::string registro = "select count(*) from quelm_mat.nota_saida_entrega where entrega = 'plantada'";
+      if (a.liquida) {
+        EXPECT_EQ(Um(registro).AsFloat(), 0);
+        EXPECT_TRUE(avisos.empty()) << avisos.front();
+        continue;
+      }
+      EXPECT_EQ(Um(registro + " and recusada = 'S'").AsFloat(), 1);
+      // The files refused, as the record names them (all of it when it is not a list).
+      const std::string recusados =
+          a.nome == std::string("one of two outside the temporary folder") ? "\"" + fora + "/" + nome + "\"" : arquivo;
+      EXPECT_EQ(avisos, std::vector<std::string>{MensagemArquivoRecusado(1001, recusados, spool)});
+      // Told once: the next print on the same path leaves it as it is, silently.
+      Sql("update quelm_mat.nota_saida set situacao = 'G', nota_saida = -1 where sequencial_nota_saida = 1");
+      const std::vector<std::string> depois = imprime();
+      EXPECT_TRUE(depois.empty()) << depois.front();
+      EXPECT_EQ(conteudo(), esperado);
+      EXPECT_EQ(Um(registro).AsFloat(), 1);
+    }
+  }
+}
+
 namespace {
 
 // A return (key 50) as the return layouts number it: its entry invoice
@@ -1018,6 +1199,50 @@ TEST_F(GiveBackTest, APreviewShowsTheNumberReservedForTheDocument) {
   EXPECT_TRUE(outra.Fecha(rd));
   ASSERT_EQ(execucao.Notices.size(), 1u);
   EXPECT_EQ(execucao.Notices[0], MensagemImpressaoInterrompida(1, 1001, "a nota 101"));
+}
+
+// The record of a copy alone (a document its print did not number) carries
+// the document's company as the database has it (an invoice's own, a
+// return's entry invoice's) and the company's invoice series, so that the
+// company's next print tells a copy of it that died; a document of another
+// kind has none. Here the copy to the port fails, and the record stays.
+TEST_F(GiveBackTest, ACopysRecordCarriesItsDocumentsCompanyAndSeries) {
+  Nota(2, 2);
+  Sql("update quelm_mat.nota_entrada set codigo_empresa = 3 where sequencial_nota_entrada = 40");
+  struct Caso {
+    const char* nome;
+    double chave;
+    const char* tabela;
+    const char* empresa;
+  };
+  const Caso casos[] = {
+      {"an invoice", 2, "QUELM_MAT.NOTA_SAIDA", "2"},
+      {"a return", 50, "QUELM_VEN.DEVOLUCAO_CLIENTE", "3"},
+      {"a document of another kind", 7, "QUELM_MAT.OUTRO", ""},
+  };
+  const std::string tmp = pasta + "/tmp";
+  std::filesystem::create_directories(tmp);
+  const char* antes = std::getenv("TMPDIR");
+  struct VoltaTmp {
+    std::string valor;
+    bool havia;
+    ~VoltaTmp() { havia ? ::setenv("TMPDIR", valor.c_str(), 1) : ::unsetenv("TMPDIR"); }
+  } voltaTmp{antes ? antes : "", antes != nullptr};
+  ::setenv("TMPDIR", tmp.c_str(), 1);
+  rd.PortaComunicacao = "/dev/full";
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    kit::TMarcacoes marcas(*base);
+    rd.Abrir();
+    rd.Imp(1, 1, "COPIA");
+    marcas.Leva(c.chave, 900, true, c.tabela);
+    EXPECT_THROW(marcas.Fecha(rd), prn::EPrinter);
+    const std::string registro = " from quelm_mat.nota_saida_entrega where tabela_documento = '" +
+                                 std::string(c.tabela) + "' and valor_documento = " + rtl::FloatToStr(c.chave);
+    EXPECT_EQ(rtl::VarToStr(Um("select codigo_empresa" + registro)), c.empresa);
+    EXPECT_EQ(rtl::VarToStr(Um("select tabela_sequencia || ' ' || copia || ' ' || nota" + registro)),
+              "QUELM_MAT.NOTA_SAIDA_SEQUENCIA S 900");
+  }
 }
 
 }  // namespace

@@ -1,0 +1,92 @@
+#include "platform/print/spool_files.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/rtl/sysutils.h"
+
+namespace prn {
+
+namespace {
+
+class TFd {
+ public:
+  explicit TFd(int fd) : fd_(fd) {}
+  TFd(const TFd&) = delete;
+  TFd& operator=(const TFd&) = delete;
+  ~TFd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int Get() const { return fd_; }
+  void Reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+
+ private:
+  int fd_;
+};
+
+TSpoolFile Settle(const std::string& file, bool remove) {
+  const std::size_t slash = file.rfind('/');
+  if (slash == std::string::npos || !SpoolName(std::string_view(file).substr(slash + 1))) return TSpoolFile::Other;
+  const std::string name = file.substr(slash + 1), folder = slash == 0 ? "/" : file.substr(0, slash);
+  const std::string ours = SpoolFolder();
+  if (ours.empty() || folder != ours) return TSpoolFile::Other;
+  // From the root one folder at a time, never through a link: the folder
+  // held is the one named, whatever is renamed or linked meanwhile.
+  TFd dir(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (dir.Get() < 0) return TSpoolFile::Other;
+  for (std::size_t from = 1; from < folder.size();) {
+    const std::size_t end = std::min(folder.find('/', from), folder.size());
+    const std::string part = folder.substr(from, end - from);
+    if (part.empty() || part == "." || part == "..") return TSpoolFile::Other;
+    const int next = ::openat(dir.Get(), part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (next < 0) return TSpoolFile::Other;
+    dir.Reset(next);
+    from = end + 1;
+  }
+  // O_PATH: nothing of a device or FIFO is opened; a link is the link.
+  const TFd f(::openat(dir.Get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  if (f.Get() < 0) return errno == ENOENT ? TSpoolFile::Gone : TSpoolFile::Other;
+  struct stat st {};
+  if (::fstat(f.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return TSpoolFile::Other;
+  if (!remove) return TSpoolFile::Ours;
+  // Another user cannot replace a file of ours in a sticky folder; the
+  // name is checked again all the same.
+  struct stat now {};
+  if (::fstatat(dir.Get(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_dev != st.st_dev ||
+      now.st_ino != st.st_ino)
+    return TSpoolFile::Other;
+  if (::unlinkat(dir.Get(), name.c_str(), 0) != 0) return errno == ENOENT ? TSpoolFile::Gone : TSpoolFile::Other;
+  return TSpoolFile::Ours;
+}
+
+}  // namespace
+
+bool SpoolName(std::string_view name) {
+  return name.size() == kSpoolPrefix.size() + kSpoolRandom + kSpoolSuffix.size() && name.starts_with(kSpoolPrefix) &&
+         name.ends_with(kSpoolSuffix) &&
+         std::all_of(name.begin() + static_cast<std::ptrdiff_t>(kSpoolPrefix.size()),
+                     name.end() - static_cast<std::ptrdiff_t>(kSpoolSuffix.size()),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+std::string SpoolFolder() {
+  char* resolved = ::realpath(rtl::GetTempDir().c_str(), nullptr);
+  if (resolved == nullptr) return {};
+  std::string path = resolved;
+  std::free(resolved);
+  return path;
+}
+
+TSpoolFile ExamineSpoolFile(const std::string& file) { return Settle(file, false); }
+
+TSpoolFile RemoveSpoolFile(const std::string& file) { return Settle(file, true); }
+
+}  // namespace prn

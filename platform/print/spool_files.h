@@ -1,0 +1,40 @@
+// The spool files of the hand-overs (THandOver, printer_output.h): where
+// they are made, and what a print may do with one a record names. A record
+// is read back from a table others can write, so the file it names is
+// removed only when it is one this user's prints make, where they make
+// theirs, reached by that very path.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace prn {
+
+// A spool file's name: the prefix, kSpoolRandom letters and digits, the suffix.
+inline constexpr std::string_view kSpoolPrefix = "quelm-spool-", kSpoolSuffix = ".prn";
+inline constexpr std::size_t kSpoolRandom = 12;
+bool SpoolName(std::string_view name);
+
+// The folder the hand-overs make their spool files in: the temporary folder
+// ($TMPDIR or /tmp), resolved (no link, no "." or ".."), without a trailing
+// "/" (the root is "/"); empty when it cannot be resolved.
+std::string SpoolFolder();
+
+// What a file a record names is, to this user's prints now.
+enum class TSpoolFile {
+  // A regular file of this user, named as a spool file, in SpoolFolder() by
+  // that very path: every folder of it reached from the root without a link.
+  Ours,
+  // Such a path, where nothing is.
+  Gone,
+  // Anything else (another folder, a path through "..", "." or a link, a
+  // link, a folder, a FIFO, a file of another user, another name): left alone.
+  Other,
+};
+TSpoolFile ExamineSpoolFile(const std::string& file);
+// Removes the file when it is Ours (its folder reached without a link, the
+// name removed only while it is still the file examined); what it was.
+TSpoolFile RemoveSpoolFile(const std::string& file);
+
+}  // namespace prn
