@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <utility>
 
@@ -42,7 +43,13 @@ struct CursorState {
   std::string lost;  // why the rows not read yet are gone
   std::shared_ptr<ListText> entry;
   std::shared_ptr<const Keyed> keyed;  // null: read to its end when its transaction ends
-  Prepared params;                     // the types of its parameters
+  // Without a key: its tables as it was shaped by them, looked up again
+  // before its first row (null: they could have none).
+  std::shared_ptr<const ShapedBy> keyless;
+  // Keyed: its order's columns when it was first declared (`orderKnown`).
+  KeyRows order;
+  bool orderKnown = false;
+  Prepared params;  // the types of its parameters
   std::vector<Value> values;
   std::deque<std::vector<rtl::Variant>> rows;  // read and not handed out yet
   std::vector<Value> last;                     // the hidden order values of the last row the server gave
@@ -161,13 +168,26 @@ std::string ReadOn(const CursorState& c, std::vector<Value>& values, Prepared& t
 void Unshape(ListText& e) {
   e.shaped = e.oneRow = e.narrow = false;
   e.keyed.reset();
+  e.keyless.reset();
   e.capped.reset();
   e.Gave({}, -1);
 }
 
 KeyRows KeyRowsOf(PGresult* r) {
   KeyRows rows;
-  for (int i = 0; i < PQntuples(r); ++i) rows.emplace_back(PQgetvalue(r, i, 0), PQgetvalue(r, i, 1));
+  auto number = [&](int i, int c) { return static_cast<uint32_t>(std::strtoul(PQgetvalue(r, i, c), nullptr, 10)); };
+  for (int i = 0; i < PQntuples(r); ++i) {
+    KeyRow k;
+    k.table = PQgetvalue(r, i, 0);
+    k.section = static_cast<int>(number(i, 1));
+    k.oid = number(i, 2);
+    k.name = PQgetvalue(r, i, 3);
+    k.column.name = k.section == 0 ? std::string() : k.name;
+    k.column.position = static_cast<int>(std::strtol(PQgetvalue(r, i, 4), nullptr, 10));
+    k.column.type = number(i, 5);
+    k.column.collation = number(i, 6);
+    rows.push_back(std::move(k));
+  }
   return rows;
 }
 
@@ -202,11 +222,74 @@ bool Cursors::Connected() const {
   return conn && PQstatus(conn) == CONNECTION_OK;
 }
 
-// The run of the prepared lookup of the keys of `tables` (kTableKeysSql).
-void Cursors::KeysLookup(const std::vector<std::string>& tables, Bound& x) const {
+// The lookup of `tables` and of the columns `orderColumns` names in them
+// (kTableKeysSql) in `steps`, `at` its place: prepared the first time, in
+// the same round trip, and planned once a session (a plan that holds for
+// any tables), in a transaction block (`block`) the setting going back
+// right after it; elsewhere it is the last statement of its transaction.
+Cursors::Lookup Cursors::KeysLookup(const std::vector<std::string>& tables,
+                                    const std::vector<std::string>& orderColumns, Bound& x, bool block,
+                                    std::vector<Step>& steps) const {
   x.p = &keysStatement_;
-  x.conv.assign(1, Value{false, false, TextArray(tables)});
+  x.conv.assign(2, Value{false, false, {}});
+  x.conv[0].text = TextArray(tables);
+  x.conv[1].text = TextArray(orderColumns);
   Point(x);
+  Lookup at;
+  if (!keysPrepared_) {
+    at.parse = steps.size();
+    steps.push_back(Step::Parse(keysStatement_.name, kTableKeysSql, keysStatement_.types, true));
+  }
+  steps.push_back(block ? Step{"SET LOCAL plan_cache_mode = force_generic_plan"}
+                        : Step{"SELECT pg_catalog.set_config('plan_cache_mode', 'force_generic_plan', true)"});
+  at.run = steps.size();
+  steps.push_back(Step::Run(x));
+  if (block) steps.push_back(Step{"SET LOCAL plan_cache_mode TO DEFAULT"});
+  return at;
+}
+
+// What the lookup's run gave, `r` its results; false when the server could not say.
+bool Cursors::Looked(const Lookup& at, std::vector<PgResult>& r) {
+  if (at.parse != Lookup::kNone) keysPrepared_ = r[at.parse].Status() == PGRES_COMMAND_OK;
+  return r[at.run].Status() == PGRES_TUPLES_OK;
+}
+
+bool Cursors::LookUp(const std::vector<std::string>& tables, const std::vector<std::string>& orderColumns,
+                     KeyRows& rows) {
+  Drain();
+  Bound x;
+  std::vector<Step> steps;
+  const Lookup at = KeysLookup(tables, orderColumns, x, PQtransactionStatus(host_.Connection()) == PQTRANS_INTRANS,
+                               steps);
+  // In the caller's transaction the statements' savepoint serves, as for
+  // a prepare: the lookup writes nothing.
+  std::vector<PgResult> r;
+  const bool ok = host_.Aside(steps, r);
+  if (!Looked(at, r) || !ok) return false;
+  rows = KeyRowsOf(r[at.run].get());
+  return true;
+}
+
+bool Cursors::LookUpKeys(const std::vector<std::string>& tables, const std::vector<std::string>& orderColumns,
+                         KeyRows* order) {
+  KeyRows rows;
+  if (!LookUp(tables, orderColumns, rows)) return false;
+  keys_.Store(tables, rows);
+  if (order) *order = TableKeys::OrderOf(rows);
+  return true;
+}
+
+bool Cursors::Differs(CursorState& c, const ShapedBy& by, const KeyRows& now) {
+  if (TableKeys::Of(by.tables, now) == by.keys && (!c.keyed || !c.orderKnown || TableKeys::OrderOf(now) == c.order)) {
+    if (c.keyed && !c.orderKnown) {
+      c.order = TableKeys::OrderOf(now);
+      c.orderKnown = true;
+    }
+    return false;
+  }
+  keys_.Store(by.tables, now);
+  if (c.entry->keyed == c.keyed && c.entry->keyless == c.keyless) Unshape(*c.entry);
+  return true;
 }
 
 void Cursors::EndOwnTransaction(const char* then) {
@@ -367,10 +450,15 @@ void Cursors::SendClose(CursorState& c) noexcept {
 // into `columns` when asked); one round trip. Declared again, it is the
 // query of the rows after the last one it gave. A cursor that gives fewer
 // is closed. A keyed one reads its tables' keys again in the same round
-// trip (unless `checkKeys` is false: they were just looked up): false when
-// they changed since its order was made (the session keeps the new ones),
-// and the caller declares it anew; declared again to read on, its order no
-// longer names its rows one by one, and it raises ORA-08103.
+// trip, right after its declaration, which holds its tables as they are
+// until its transaction ends (unless `checkKeys` is false: they were just
+// looked up); so does one without a key before its first row (a table of it
+// may have one now). false when they changed since its order was made (the
+// session keeps the new ones): a key's columns, their places, types or
+// collations, a table made again, a column of its order; or when the server
+// refused its text with them so changed. The caller then declares it anew;
+// declared again to read on, its order no longer names its rows one by one,
+// and it raises ORA-08103.
 bool Cursors::Declare(const std::shared_ptr<CursorState>& st, int count, std::vector<std::vector<rtl::Variant>>& rows,
                       std::vector<ColumnInfo>* columns, bool checkKeys) {
   CursorState& c = *st;
@@ -393,33 +481,26 @@ bool Cursors::Declare(const std::shared_ptr<CursorState>& st, int count, std::ve
     }
   }
   Point(x);
-  // The lookup of the keys of its tables, each once.
-  const bool check = c.keyed && checkKeys;
-  std::vector<std::string> tables;
-  Bound keys;
-  if (check) {
-    tables = TableKeys::Distinct(c.keyed->tables);
-    KeysLookup(tables, keys);
-  }
+  const ShapedBy* by = c.keyed ? &c.keyed->by : c.keyless.get();
+  const bool check = by && checkKeys && (c.keyed || !readOn);
   const bool begin = !host_.InCallersTransaction() && !readTx_;
   c.hold = !c.keyed && !host_.InCallersTransaction();
   c.held = false;
   std::vector<Step> steps;
   steps.push_back(Step{begin ? "BEGIN" : "SAVEPOINT quelm_stmt"});
-  const bool prepare = check && !keysPrepared_;
-  if (prepare) steps.push_back(Step::Parse(keysStatement_.name, kTableKeysSql, keysStatement_.types, true));
-  const size_t keysAt = steps.size();
-  if (check) steps.push_back(Step::Run(keys));
   // The plan is made at the declaration: a query hinted ORDERED is planned
   // with its joins as written and the setting goes back right after.
   if (c.entry->ordered) steps.push_back(Step{"SET LOCAL join_collapse_limit = 1"});
   steps.push_back(Step{"DECLARE " + c.name + " NO SCROLL CURSOR " + (c.hold ? "WITH HOLD " : "") + "FOR " + sql, &x});
   if (c.entry->ordered) steps.push_back(Step{"SET LOCAL join_collapse_limit TO DEFAULT"});
+  Bound keys;
+  Lookup keysAt;
+  if (check) keysAt = KeysLookup(by->tables, by->orderColumns, keys, true, steps);
   const size_t fetchAt = steps.size();
   steps.push_back(Step{"FETCH FORWARD " + std::to_string(count) + " FROM " + c.name});
   if (!begin) steps.push_back(Step{"RELEASE SAVEPOINT quelm_stmt"});
   std::vector<PgResult> r = host_.Pipeline(steps);
-  if (prepare) keysPrepared_ = r[keysAt - 1].Status() == PGRES_COMMAND_OK;
+  if (check) Looked(keysAt, r);
   bool ok = true;
   for (PgResult& one : r) ok = ok && (one.Status() == PGRES_COMMAND_OK || one.Status() == PGRES_TUPLES_OK);
   if (!ok) {
@@ -428,7 +509,15 @@ bool Cursors::Declare(const std::shared_ptr<CursorState>& st, int count, std::ve
     for (PgResult& one : r)
       if (one.Status() == PGRES_FATAL_ERROR) {
         if (!Connected()) host_.Broken();
-        throw host_.ServerError(one.get(), ora::KindOf(c.entry->tr.type), c.entry->tr.sequences);
+        const EDBEngineError e = host_.ServerError(one.get(), ora::KindOf(c.entry->tr.type), c.entry->tr.sequences);
+        // Refused, perhaps for a key column that is no longer there: its
+        // tables are looked up again to tell.
+        KeyRows now;
+        if (by && Connected() && RefusedText(e) && LookUp(by->tables, by->orderColumns, now) && Differs(c, *by, now)) {
+          if (readOn) ora::Raise(8103, "object no longer exists");
+          return false;
+        }
+        throw e;
       }
     ora::Raise(3113, "end-of-file on communication channel");
   }
@@ -437,15 +526,14 @@ bool Cursors::Declare(const std::shared_ptr<CursorState>& st, int count, std::ve
   c.open = true;
   c.again = false;
   if (std::find(cursors_.begin(), cursors_.end(), st) == cursors_.end()) cursors_.push_back(st);
-  if (check) {
-    const KeyRows now = KeyRowsOf(r[keysAt].get());
-    if (TableKeys::Of(c.keyed->tables, now) != c.keyed->keys) {
-      keys_.Store(tables, now);
-      if (c.entry->keyed == c.keyed) Unshape(*c.entry);
-      CloseCursor(c);
-      if (readOn) ora::Raise(8103, "object no longer exists");
-      return false;
-    }
+  if (check && Differs(c, *by, KeyRowsOf(r[keysAt.run].get()))) {
+    CloseCursor(c);
+    if (readOn) ora::Raise(8103, "object no longer exists");
+    return false;
+  }
+  if (c.keyed && !c.orderKnown && c.keyed->orderKnown) {  // looked up as it was shaped, just now
+    c.order = c.keyed->order;
+    c.orderKnown = true;
   }
   if (columns) *columns = ReadRows(r[fetchAt].get(), c.entry->tr, Visible(c, r[fetchAt].get()), true).columns;
   const int n = Take(c, r[fetchAt].get(), rows);
@@ -537,10 +625,17 @@ std::unique_ptr<Cursor> Cursors::Open(const std::shared_ptr<ListText>& entry, st
     try {
       host_.BindParams(entry->keyed->first, b, x, false, nullptr);
     } catch (const EDatabaseError& e) {
-      // Refused as the bridge wrote it: read to its end instead. A lock
-      // waited for too long, a cancel or a lost connection is the query's
-      // own error: the plain text would only meet it again.
+      // Refused, perhaps for a key column no longer there: looked up and
+      // shaped again once; refused as the bridge wrote it by the keys as
+      // they are, read to its end instead. A lock waited for too long, a
+      // cancel or a lost connection is the query's own error: the plain
+      // text would only meet it again.
       if (!Connected() || !RefusedText(e)) throw;
+      if (retry) {
+        keys_.Forget(entry->keyed->tables);
+        Unshape(*entry);
+        return Open(entry, oracleSql, b, first, false);
+      }
       entry->keyed.reset();
       entry->capped.reset();
     }
@@ -557,18 +652,39 @@ std::unique_ptr<Cursor> Cursors::Open(const std::shared_ptr<ListText>& entry, st
   auto st = std::make_shared<CursorState>();
   st->entry = entry;
   st->keyed = entry->keyed;
+  st->keyless = entry->keyless;
   st->owner = this;
   st->params.types = x.p->types;
   st->values = std::move(x.conv);
   std::vector<std::vector<rtl::Variant>> rows;
   std::vector<ColumnInfo> columns;
-  if (!Declare(st, first, rows, &columns, retry && !fresh)) {
+  bool declared = false;
+  try {
+    declared = Declare(st, first, rows, &columns, !fresh);
+  } catch (const EDatabaseError& e) {
+    // Its keyed text refused by the keys as they are: as the bridge wrote
+    // it, the server takes it in no form but the plain one.
+    if (!st->keyed || !Connected() || !RefusedText(e)) throw;
+    return Plain(entry, oracleSql, b, first, false);
+  }
+  if (!declared && !retry) return Plain(entry, oracleSql, b, first, true);  // they changed again meanwhile
+  if (!declared) {
     Shape(*entry, oracleSql);  // by the keys its lookup gave
     return Open(entry, oracleSql, b, first, false);
   }
   entry->Gave(b.given, static_cast<int>(rows.size()) < first ? static_cast<int>(rows.size()) : -1);
   for (auto& row : rows) st->rows.push_back(std::move(row));
   return std::make_unique<PgCursor>(st, std::move(columns));
+}
+
+std::unique_ptr<Cursor> Cursors::Plain(const std::shared_ptr<ListText>& entry, std::string_view oracleSql, Binds& b,
+                                       int first, bool again) {
+  entry->keyed.reset();
+  entry->keyless.reset();
+  entry->capped.reset();
+  std::unique_ptr<Cursor> plain = Open(entry, oracleSql, b, first, false);
+  if (again) Unshape(*entry);
+  return plain;
 }
 
 // Works out once per text how a list of it reads on after its
@@ -593,48 +709,43 @@ bool Cursors::Shape(ListText& e, std::string_view oracleSql) {
     return false;
   }
   if (!ora::ShapeOfList(tokens, shape)) return false;
+  ShapedBy by;
+  by.tables = TableKeys::Distinct(shape.tables);
+  by.orderColumns = ora::ColumnsRead(shape.order);
   const std::vector<std::string> unknown = keys_.Unknown(shape.tables);
-  if (!unknown.empty() && !LookUpKeys(unknown)) return false;
-  auto keyed = std::make_shared<Keyed>();
-  for (const std::string& t : shape.tables) {
-    const std::vector<std::string>* k = keys_.Find(t);
-    if (!k || k->empty()) return false;  // a table without a key the server knows
-    keyed->keys.push_back(*k);
+  KeyRows order;
+  if (!unknown.empty() && !LookUpKeys(unknown, by.orderColumns, &order)) return false;
+  const bool fresh = unknown.size() == by.tables.size();
+  bool keyable = true, keyed = true;
+  for (const std::string& t : by.tables) {
+    const TableKey* k = keys_.Find(t);
+    if (!k) return false;  // the session's keys started over since
+    by.keys.push_back(*k);
+    keyable = keyable && k->keyable;
+    keyed = keyed && !k->columns.empty();
   }
-  keyed->tables = shape.tables;
+  if (!keyed) {
+    // A table without a key the server knows: read to its end. Its cursors
+    // look its tables up again while each of them could be given one.
+    if (keyable) e.keyless = std::make_shared<const ShapedBy>(std::move(by));
+    return fresh;
+  }
+  auto k = std::make_shared<Keyed>();
+  for (const std::string& t : shape.tables) k->keys.push_back(keys_.Find(t)->Names());
+  k->tables = shape.tables;
   try {
-    keyed->first = ora::TranslateTokens(ora::KeyedList(tokens, shape, keyed->keys, true, keyed->items));
-    keyed->inner = ora::TranslateTokens(ora::KeyedList(tokens, shape, keyed->keys, false, keyed->items));
+    k->first = ora::TranslateTokens(ora::KeyedList(tokens, shape, k->keys, true, k->items));
+    k->inner = ora::TranslateTokens(ora::KeyedList(tokens, shape, k->keys, false, k->items));
   } catch (const EDatabaseError&) {
     return false;
   }
-  e.oneRow = ora::PinnedToOneRow(tokens, shape, keyed->keys);
+  e.oneRow = ora::PinnedToOneRow(tokens, shape, k->keys);
   e.narrow = e.oneRow || ora::NarrowedToAValue(tokens, shape);
-  e.keyed = std::move(keyed);
-  return std::all_of(shape.tables.begin(), shape.tables.end(), [&](const std::string& t) {
-    return std::find(unknown.begin(), unknown.end(), t) != unknown.end();
-  });
-}
-
-// The key columns of these tables, in one round trip; a table without
-// one (or not found) gets none. false when the server could not say. The
-// first lookup prepares the query (in the same round trip), which the
-// server then analyses once.
-bool Cursors::LookUpKeys(const std::vector<std::string>& tables) {
-  Bound x;
-  KeysLookup(tables, x);
-  const bool prepare = !keysPrepared_;
-  std::vector<Step> steps;
-  if (prepare) steps.push_back(Step::Parse(keysStatement_.name, kTableKeysSql, keysStatement_.types, true));
-  steps.push_back(Step::Run(x));
-  // In the caller's transaction the statements' savepoint serves, as for
-  // a prepare: the lookup writes nothing.
-  std::vector<PgResult> r;
-  const bool ok = host_.Aside(steps, r);
-  if (prepare) keysPrepared_ = r.front().Status() == PGRES_COMMAND_OK;
-  if (!ok) return false;
-  keys_.Store(tables, KeyRowsOf(r.back().get()));
-  return true;
+  k->by = std::move(by);
+  k->order = std::move(order);
+  k->orderKnown = fresh;
+  e.keyed = std::move(k);
+  return fresh;
 }
 
 // The rows of a cursor whose transaction ended before they were read.

@@ -60,6 +60,10 @@ struct ListText {
   // as a cursor: by its order made unique (keyed), or read to its end first.
   bool shaped = false;
   std::shared_ptr<const Keyed> keyed;
+  // Read to its end, over tables of which none can be left without a key
+  // for good (no view): its cursors look them up again before their first
+  // row, and it is shaped again when one of them was given a key.
+  std::shared_ptr<const ShapedBy> keyless;
   // One row at most: its condition sets every key of its tables, or it reads
   // from DUAL alone or aggregates all its rows.
   bool oneRow = false;
@@ -148,9 +152,28 @@ class Cursors {
   bool Repeated(CursorState& c);
   template <class Rows>
   int Take(CursorState& c, PGresult* r, Rows& to);
+  std::unique_ptr<Cursor> Plain(const std::shared_ptr<ListText>& text, std::string_view oracleSql, Binds& b, int first,
+                                bool again);
   bool Shape(ListText& e, std::string_view oracleSql);
-  bool LookUpKeys(const std::vector<std::string>& tables);
-  void KeysLookup(const std::vector<std::string>& tables, Bound& x) const;
+  // Where the lookup of the keys stands among a round trip's steps.
+  struct Lookup {
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+    size_t parse = kNone;  // its prepare, the first time
+    size_t run = 0;
+  };
+  Lookup KeysLookup(const std::vector<std::string>& tables, const std::vector<std::string>& orderColumns, Bound& x,
+                    bool block, std::vector<Step>& steps) const;
+  bool Looked(const Lookup& at, std::vector<PgResult>& r);
+  // The lookup's rows for `tables` in a round trip of its own; false when
+  // the server could not say.
+  bool LookUp(const std::vector<std::string>& tables, const std::vector<std::string>& orderColumns, KeyRows& rows);
+  // The same, kept for the session's lists; `order` gets the order's columns.
+  bool LookUpKeys(const std::vector<std::string>& tables, const std::vector<std::string>& orderColumns,
+                  KeyRows* order);
+  // Whether `now` differs from what the cursor was shaped by (the session
+  // then keeps it, and its text is shaped again); a keyed cursor's first
+  // check tells its order's columns.
+  bool Differs(CursorState& c, const ShapedBy& by, const KeyRows& now);
   void Redeclare(const std::shared_ptr<CursorState>& st, int count, std::vector<std::vector<rtl::Variant>>& rows);
   template <class Rows>
   void FetchCursor(CursorState& c, int count, Rows& rows);
@@ -161,7 +184,7 @@ class Cursors {
   mutable bool closing_ = false;  // a close was sent and its answer not read
   int nextCursor_ = 0;
   TableKeys keys_;  // the keys of the tables the session's lists named
-  const Prepared keysStatement_{"quelm_keys", {1009 /* text[] */}};
+  const Prepared keysStatement_{"quelm_keys", {1009 /* text[] */, 1009}};
   bool keysPrepared_ = false;
 };
 

@@ -11,6 +11,7 @@
 
 #include "platform/db/list_order.h"
 #include "platform/db/oracle_translate.h"
+#include "platform/db/table_keys.h"
 
 namespace db {
 
@@ -43,6 +44,11 @@ struct Keyed {
   std::vector<ora::OrderItem> items;
   std::vector<std::string> tables;             // the server's names of its tables
   std::vector<std::vector<std::string>> keys;  // the key columns of each, as the order took them
+  ShapedBy by;
+  // The order's columns when the tables were looked up as it was shaped
+  // (`orderKnown`); else its first cursor's check tells them.
+  KeyRows order;
+  bool orderKnown = false;
 };
 
 // The query of the rows after the last one a keyed list gave, in its order
