@@ -56,7 +56,7 @@ struct CursorState {
   // The keys of the rows the server gave: a row another user's change
   // moved past the place after it was read is not given again.
   KeySet seen;
-  size_t since = 0;          // where the keys of its last declaration start in `seen`
+  uint64_t since = 0;        // where the keys of its last declaration start in `seen`
   bool repeated = false;     // a key came twice in one declaration
   std::string key;           // the key of the row at hand
   int64_t part = 0;          // reading on: the rows its query gives at most (0: no limit)
@@ -135,14 +135,10 @@ std::string_view KeyOf(CursorState& c, PGresult* r, int i) {
   for (size_t k = 0; k < c.keyed->items.size(); ++k) {
     if (!c.keyed->items[k].key) continue;
     const int col = visible + static_cast<int>(k);
-    if (PQgetisnull(r, i, col) == 1) {
-      c.key += '\0';
-      continue;
-    }
-    const uint32_t n = static_cast<uint32_t>(PQgetlength(r, i, col));
-    c.key += '\1';
-    c.key.append(reinterpret_cast<const char*>(&n), sizeof n);
-    c.key.append(PQgetvalue(r, i, col), n);
+    if (PQgetisnull(r, i, col) == 1)
+      KeySet::AppendNull(c.key);
+    else
+      KeySet::AppendValue(c.key, std::string_view(PQgetvalue(r, i, col), static_cast<size_t>(PQgetlength(r, i, col))));
   }
   return c.key;
 }
