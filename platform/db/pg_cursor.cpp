@@ -255,8 +255,8 @@ bool Cursors::LookUp(const std::vector<std::string>& tables, const std::vector<s
   Drain();
   Bound x;
   std::vector<Step> steps;
-  const Lookup at = KeysLookup(tables, orderColumns, x, PQtransactionStatus(host_.Connection()) == PQTRANS_INTRANS,
-                               steps);
+  const Lookup at =
+      KeysLookup(tables, orderColumns, x, PQtransactionStatus(host_.Connection()) == PQTRANS_INTRANS, steps);
   // In the caller's transaction the statements' savepoint serves, as for
   // a prepare: the lookup writes nothing.
   std::vector<PgResult> r;

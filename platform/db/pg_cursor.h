@@ -168,8 +168,7 @@ class Cursors {
   // the server could not say.
   bool LookUp(const std::vector<std::string>& tables, const std::vector<std::string>& orderColumns, KeyRows& rows);
   // The same, kept for the session's lists; `order` gets the order's columns.
-  bool LookUpKeys(const std::vector<std::string>& tables, const std::vector<std::string>& orderColumns,
-                  KeyRows* order);
+  bool LookUpKeys(const std::vector<std::string>& tables, const std::vector<std::string>& orderColumns, KeyRows* order);
   // Whether `now` differs from what the cursor was shaped by (the session
   // then keeps it, and its text is shaped again); a keyed cursor's first
   // check tells its order's columns.
