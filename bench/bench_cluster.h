@@ -87,6 +87,49 @@ inline long ComandosDoServidor(const std::function<void()>& corre, const std::st
   return n;
 }
 
+// The server's time on what the application user's new connections to
+// `base` send while `corre` runs, from its log (log_min_duration_statement
+// = 0): `ms` all of it, `marcadoMs` that of the statements whose text holds
+// one of `marcas` (each step the server logs: a parse, a bind, which plans,
+// an execute, a simple statement) and `marcados` how many of them ran
+// (executions and simple statements).
+struct TempoServidor {
+  double ms = 0;
+  double marcadoMs = 0;
+  long marcados = 0;
+};
+inline TempoServidor TempoDoServidor(const std::function<void()>& corre, const std::vector<std::string>& marcas,
+                                     const std::string& base = "bench") {
+  const std::string script = HostdbScript();
+  const std::string log = pasta + "/server.log";
+  auto ajusta = [&](const char* valor) {
+    Run(script + " query " + pasta + " " + base + " \"ALTER ROLE quelm IN DATABASE " + base +
+        " SET log_min_duration_statement = " + valor + "\"");
+  };
+  const std::string::size_type antes = LeArquivo(log).size();
+  ajusta("0");
+  try {
+    corre();
+  } catch (...) {
+    ajusta("-1");
+    throw;
+  }
+  ajusta("-1");
+  TempoServidor t;
+  std::istringstream linhas(LeArquivo(log).substr(antes));
+  for (std::string l; std::getline(linhas, l);) {
+    const std::string::size_type at = l.find("LOG:  duration: ");
+    if (at == std::string::npos) continue;
+    const double ms = std::strtod(l.c_str() + at + 16, nullptr);
+    t.ms += ms;
+    auto marcado = [&](const std::string& m) { return l.find(m) != std::string::npos; };
+    if (std::none_of(marcas.begin(), marcas.end(), marcado)) continue;
+    t.marcadoMs += ms;
+    t.marcados += l.find(" ms  execute ") != std::string::npos || l.find(" ms  statement: ") != std::string::npos;
+  }
+  return t;
+}
+
 // The demo data (host/demo/*.sql, in the order of their names) loaded into
 // `base` and analysed, as ./quelm demo does.
 inline void CarregaDemo(const std::string& base) {

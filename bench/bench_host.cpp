@@ -16,7 +16,12 @@
 // Each iteration is one program run; the repetitions alternate between the
 // sides (--benchmark_repetitions with interleaving) so that the load of a
 // shared machine falls on both alike. The "statements" counter is what one
-// run sends to the server.
+// run sends to the server. For the one-item print, from one more run with
+// the server logging every step's time: "server_ms" is the server's time on
+// all of it, "key_server_ms" on the lookups of the lists' keys (and the
+// setting that plans them) and "key_statements" how many of those ran.
+// With QUELM_HOST_BIN naming another build's quelm-host (bench_programa.h)
+// the same figures are that build's, against the same psql.
 //
 // The benchmark makes its own cluster (bench_cluster.h) and removes it at
 // the end; run it from the checkout (or with QUELM_ROOT naming one).
@@ -192,6 +197,12 @@ void BM_ImprimeUmItem(benchmark::State& state) {
   }
   CopiaUmItem();
   Conta(state, bench_cluster::ComandosDoServidor([] { ImprimeUmItem(); }));
+  CopiaUmItem();
+  const bench_cluster::TempoServidor t =
+      bench_cluster::TempoDoServidor([] { ImprimeUmItem(); }, {"pg_catalog.pg_index i", "plan_cache_mode"});
+  state.counters["server_ms"] = t.ms;
+  state.counters["key_server_ms"] = t.marcadoMs;
+  state.counters["key_statements"] = static_cast<double>(t.marcados);
 }
 BENCHMARK(BM_ImprimeUmItem)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -25,6 +25,7 @@ const char* const IDS_IMPRESSAO_INCERTA = "IDS_IMPRESSAO_INCERTA";
 const char* const IDS_SEQUENCIA_EM_USO = "IDS_SEQUENCIA_EM_USO";
 const char* const IDS_ARQUIVO_RECUSADO = "IDS_ARQUIVO_RECUSADO";
 const char* const IDS_LISTA_INTERROMPIDA = "IDS_LISTA_INTERROMPIDA";
+const char* const IDS_LISTA_SEM_CONEXAO = "IDS_LISTA_SEM_CONEXAO";
 const char* const IDS_LISTA_RECUSADA = "IDS_LISTA_RECUSADA";
 const char* const IDS_LISTA_EM_USO = "IDS_LISTA_EM_USO";
 const char* const IDS_LISTA_CONEXAO = "IDS_LISTA_CONEXAO";
@@ -127,6 +128,10 @@ const std::vector<TTextoConcorrencia>& Textos() {
        {"Não foi possível ler o restante desta lista: %s Abra-a novamente para continuar.",
         "No se pudo leer el resto de esta lista: %s Ábrala de nuevo para continuar.",
         "The rest of this list could not be read: %s Open it again to read on."}},
+      {&IDS_LISTA_SEM_CONEXAO,
+       {"Não foi possível ler o restante desta lista: %s Saia do sistema e entre novamente para continuar.",
+        "No se pudo leer el resto de esta lista: %s Salga del sistema y entre de nuevo para continuar.",
+        "The rest of this list could not be read: %s Leave the system and log in again to read on."}},
       {&IDS_LISTA_RECUSADA,
        {"o banco de dados recusou a leitura.", "la base de datos rechazó la lectura.",
         "the database refused to read it."}},
@@ -196,9 +201,7 @@ std::string CausaLista(const db::EListInterrupted& e, int idioma) {
     const std::string& c = e.Cause;
     if (c.find("ORA-00054") != std::string::npos || c.find("ORA-30006") != std::string::npos)
       return TextoEm(IDS_LISTA_EM_USO, idioma);
-    if (c.find("ORA-03113") != std::string::npos || c.find("ORA-03114") != std::string::npos ||
-        c.find("ORA-03135") != std::string::npos)
-      return TextoEm(IDS_LISTA_CONEXAO, idioma);
+    if (e.ConnectionLost()) return TextoEm(IDS_LISTA_CONEXAO, idioma);
     if (c.find("ORA-08103") != std::string::npos) return TextoEm(IDS_LISTA_ALTERADA, idioma);
     return TextoEm(IDS_LISTA_RECUSADA, idioma);
   }
@@ -219,7 +222,8 @@ std::string Preenchido(std::string texto, const std::exception& e, int idioma) {
 const char* IdConcorrencia(const std::exception& e) {
   if (const auto* mudou = dynamic_cast<const db::ERecordChanged*>(&e)) return mudou->Deleted ? IDS_EXCLUIDO : IDS_ALTERADO;
   if (db::IsLockTimeout(e)) return IDS_EM_USO;
-  if (dynamic_cast<const db::EListInterrupted*>(&e) != nullptr) return IDS_LISTA_INTERROMPIDA;
+  if (const auto* lista = dynamic_cast<const db::EListInterrupted*>(&e))
+    return lista->ConnectionLost() ? IDS_LISTA_SEM_CONEXAO : IDS_LISTA_INTERROMPIDA;
   return nullptr;
 }
 

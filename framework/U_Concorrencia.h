@@ -35,8 +35,11 @@ extern const char* const IDS_ARQUIVO_RECUSADO;           // a print record names
 // (QUELM.PKG_ERRO.MENSAGEM_ERRO, which are Portuguese), else, and when the
 // registry has none, the library's own in the session's language (a record
 // in use, the connection lost, a table's keys changed, or IDS_LISTA_RECUSADA): the server's own
-// text and code stay in the error's message, the technical detail.
+// text and code stay in the error's message, the technical detail. When the
+// connection was lost the list cannot be opened again in that session: the
+// text says to log in again (IDS_LISTA_SEM_CONEXAO).
 extern const char* const IDS_LISTA_INTERROMPIDA;
+extern const char* const IDS_LISTA_SEM_CONEXAO;
 extern const char* const IDS_LISTA_RECUSADA;
 extern const char* const IDS_LISTA_EM_USO;
 extern const char* const IDS_LISTA_CONEXAO;

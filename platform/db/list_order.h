@@ -73,6 +73,11 @@ bool GivesOneRow(const std::vector<Token>& tokens);
 // be long.
 bool NarrowedToAValue(const std::vector<Token>& tokens, const ListShape& shape);
 
+// The server's names of the columns the values of an order read: every
+// name in them that is not a function's or a qualifier (a bare name may be
+// any table's), each once.
+std::vector<std::string> ColumnsRead(const std::vector<OrderItem>& order);
+
 // An Oracle name for the server's name of a table or column: unquoted when
 // the server folds it so, quoted otherwise.
 std::string OracleName(const std::string& serverName);

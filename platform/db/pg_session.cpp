@@ -3,285 +3,35 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <iterator>
-#include <deque>
-#include <map>
 #include <optional>
 #include <pwd.h>
 #include <unordered_map>
 #include <utility>
 
-#include "platform/db/list_order.h"
 #include "platform/db/oracle_errors.h"
 #include "platform/db/oracle_translate.h"
+#include "platform/db/pg_cursor.h"
+#include "platform/db/pg_statement.h"
+#include "platform/db/pg_values.h"
 #include "platform/db/plsql.h"
-#include "platform/db/read_on.h"
 #include "platform/db/session.h"
 #include "platform/db/session_watch.h"
-#include "platform/db/table_keys.h"
-#include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
 
 namespace db {
 
 namespace {
 
+using namespace pg;
 using ora::PlStmt;
 using ora::StatementType;
 using ora::Translation;
 
-// PostgreSQL type OIDs the bridge knows.
-constexpr Oid kBool = 16, kBytea = 17, kChar = 18, kName = 19, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25,
-              kOid = 26, kFloat4 = 700, kFloat8 = 701, kUnknown = 705, kBpchar = 1042, kVarchar = 1043, kDate = 1082,
-              kTimestamp = 1114, kTimestampTz = 1184, kNumeric = 1700, kVoid = 2278;
-
 bool IsAscii(std::string_view s) {
   for (unsigned char c : s)
     if (c >= 0x80) return false;
-  return true;
-}
-
-bool IsNumberType(Oid t) {
-  return t == kInt8 || t == kInt2 || t == kInt4 || t == kFloat4 || t == kFloat8 || t == kNumeric || t == kOid;
-}
-bool IsIntegerType(Oid t) { return t == kInt8 || t == kInt2 || t == kInt4 || t == kOid; }
-bool IsDateType(Oid t) { return t == kDate || t == kTimestamp || t == kTimestampTz; }
-
-// ---- Dates: TDateTime counts days from 1899-12-30 ----------------------------
-const int64_t kEpoch1899 = rtl::DaysFromCivil(1899, 12, 30);
-
-bool ValidDate(int y, int m, int d) {
-  if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1) return false;
-  static const int dim[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  int maxd = dim[m - 1] + (m == 2 && ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0) ? 1 : 0);
-  return d <= maxd;
-}
-
-double ToDateTime(int y, int m, int d, int hh, int mi, double ss) {
-  double days =
-      static_cast<double>(rtl::DaysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d)) - kEpoch1899);
-  double frac = (hh * 3600.0 + mi * 60.0 + ss) / 86400.0;
-  return days >= 0 ? days + frac : days - frac;  // Delphi: the fraction is always positive time
-}
-
-std::string FormatTimestamp(double dt) {
-  double days = std::floor(dt);
-  double frac = dt - days;
-  if (dt < 0 && frac != 0) {  // negative TDateTime: the fraction is the time of day
-    days = std::ceil(dt);
-    frac = days - dt;
-  }
-  int64_t ms = static_cast<int64_t>(std::llround(frac * 86400000.0));
-  if (ms >= 86400000) {
-    ms -= 86400000;
-    days += 1;
-  }
-  int64_t y;
-  unsigned m, d;
-  rtl::CivilFromDays(static_cast<int64_t>(days) + kEpoch1899, y, m, d);
-  char buf[64];
-  int64_t s = ms / 1000;
-  std::snprintf(buf, sizeof buf, "%04d-%02u-%02u %02d:%02d:%02d.%03d", static_cast<int>(y), m, d,
-                static_cast<int>(s / 3600), static_cast<int>(s / 60 % 60), static_cast<int>(s % 60),
-                static_cast<int>(ms % 1000));
-  return buf;
-}
-
-std::string FormatNlsDate(double dt) {
-  std::string iso = FormatTimestamp(dt);  // YYYY-MM-DD ...
-  return iso.substr(8, 2) + "/" + iso.substr(5, 2) + "/" + iso.substr(0, 4);
-}
-
-// The number at the start of [p, end) exactly as std::from_chars reads it.
-// The usual text (at most 19 digits making an integer up to 2^53, at most 22
-// of them decimals, no exponent) is that integer over a power of ten: both
-// exact doubles, so the division rounds as from_chars does. Anything else
-// goes to from_chars.
-std::from_chars_result ReadDouble(const char* p, const char* end, double& out) {
-  static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  const char* q = p;
-  const bool negative = q < end && *q == '-';
-  if (negative) ++q;
-  uint64_t m = 0;  // wraps past 19 digits, which go to from_chars
-  auto run = [&] {
-    const char* const from = q;
-    for (unsigned d; q < end && (d = static_cast<unsigned char>(*q) - unsigned{'0'}) < 10; ++q) m = m * 10 + d;
-    return q - from;
-  };
-  long digits = run(), decimals = 0;
-  if (q < end && *q == '.') {
-    ++q;
-    decimals = run();
-    digits += decimals;
-  }
-  if (digits == 0 || digits > 19 || decimals > 22 || m > (uint64_t{1} << 53) ||
-      (q < end && (*q == 'e' || *q == 'E')))
-    return std::from_chars(p, end, out);
-  const double v = static_cast<double>(m) / kTens[decimals];
-  out = negative ? -v : v;
-  return {q, std::errc()};
-}
-
-// "YYYY-MM-DD[ HH:MI:SS[.ffffff]][+TZ]" (PostgreSQL output); read with
-// from_chars, as every date cell of every row goes through it.
-bool ParseIsoTimestamp(const char* s, size_t len, double& out) {
-  const char* const end = s + len;
-  // The server's own layouts, "YYYY-MM-DD" and "YYYY-MM-DD HH:MI:SS...",
-  // read in place; they read as below.
-  auto digit = [&](size_t i) { return s[i] >= '0' && s[i] <= '9'; };
-  auto two = [&](size_t i) { return (s[i] - '0') * 10 + (s[i + 1] - '0'); };
-  if (len >= 10 && digit(0) && digit(1) && digit(2) && digit(3) && s[4] == '-' && digit(5) && digit(6) &&
-      s[7] == '-' && digit(8) && digit(9)) {
-    const int y = two(0) * 100 + two(2), m = two(5), d = two(8);
-    if (len == 10) {
-      out = ToDateTime(y, m, d, 0, 0, 0);
-      return true;
-    }
-    if (len >= 19 && s[10] == ' ' && digit(11) && digit(12) && s[13] == ':' && digit(14) && digit(15) &&
-        s[16] == ':') {
-      double ss = 0;
-      if (ReadDouble(s + 17, end, ss).ec != std::errc()) return false;
-      out = ToDateTime(y, m, d, two(11), two(14), ss);
-      return true;
-    }
-  }
-  const char* p = s;
-  auto number = [&](int& v) {
-    auto r = std::from_chars(p, end, v);
-    p = r.ptr;
-    return r.ec == std::errc();
-  };
-  auto sign = [&](char c) { return p < end && *p++ == c; };
-  int y = 0, m = 0, d = 0, hh = 0, mi = 0;
-  double ss = 0;
-  if (!number(y) || !sign('-') || !number(m) || !sign('-') || !number(d)) return false;
-  if (p < end && (*p == ' ' || *p == 'T')) {
-    ++p;
-    if (!number(hh) || !sign(':') || !number(mi) || !sign(':')) return false;
-    auto r = ReadDouble(p, end, ss);
-    if (r.ec != std::errc()) return false;
-  }
-  out = ToDateTime(y, m, d, hh, mi, ss);
-  return true;
-}
-
-// A date as the session's NLS format reads it: DD/MM/YYYY [HH24:MI[:SS]]
-// (any of / - . as separators), or YYYY-MM-DD [...].
-bool ParseNlsDate(const std::string& text, double& out) {
-  const char* s = text.c_str();
-  while (*s == ' ') ++s;
-  int a = 0, b = 0, c = 0, n = 0;
-  char s1 = 0, s2 = 0;
-  if (std::sscanf(s, "%d%c%d%c%d%n", &a, &s1, &b, &s2, &c, &n) < 5) return false;
-  if (s1 != s2 || (s1 != '/' && s1 != '-' && s1 != '.')) return false;
-  int y, m, d;
-  if (a > 31) {
-    y = a, m = b, d = c;
-  } else {
-    d = a, m = b, y = c;
-    if (y < 100) y += y < 50 ? 2000 : 1900;
-  }
-  if (!ValidDate(y, m, d)) return false;
-  const char* p = s + n;
-  int hh = 0, mi = 0, ss = 0;
-  while (*p == ' ' || *p == 'T') ++p;
-  if (*p) {
-    int k = std::sscanf(p, "%d:%d:%d", &hh, &mi, &ss);
-    if (k < 2 || hh > 23 || mi > 59 || ss > 59) return false;
-  }
-  out = ToDateTime(y, m, d, hh, mi, ss);
-  return true;
-}
-
-// std::to_chars(first, last, v). A whole number below 2^53 needs all its
-// digits but its trailing zeros in either notation, so its text is known
-// without the general algorithm when the fixed one is not the longer:
-// that is the integer's own text.
-std::to_chars_result WriteShortest(char* first, char* last, double v) {
-  constexpr double kExact = 9007199254740992.0;  // 2^53
-  if (v != 0 && v == std::floor(v) && std::fabs(v) < kExact) {
-    const long long n = static_cast<long long>(v);
-    std::to_chars_result r = std::to_chars(first, last, n);
-    if (r.ec != std::errc()) return r;
-    const char* const digits = n < 0 ? first + 1 : first;
-    const long length = r.ptr - digits;
-    const char* end = r.ptr;
-    while (end[-1] == '0') --end;
-    const long kept = end - digits;
-    // d[.ddd]e+XX: the exponent (below 16) takes two digits
-    if (length <= kept + (kept > 1 ? 1 : 0) + 4) return r;
-  }
-  return std::to_chars(first, last, v);
-}
-
-std::string ShortestDouble(double v) {
-  char buf[64];
-  auto r = WriteShortest(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
-
-// Oracle's text of a number with the session's "," decimal and no leading 0.
-std::string NlsNumber(double v) {
-  std::string s = ShortestDouble(v);
-  if (s.find('e') != std::string::npos || s.find('E') != std::string::npos) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15f", v);
-    s = buf;
-    while (!s.empty() && s.back() == '0') s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
-  }
-  if (s.rfind("0.", 0) == 0) s.erase(0, 1);
-  if (s.rfind("-0.", 0) == 0) s.erase(1, 1);
-  for (auto& c : s)
-    if (c == '.') c = ',';
-  return s;
-}
-
-// A number typed as text, Oracle style with "," as the decimal (a lone "."
-// is taken as the decimal too): the PostgreSQL numeric text, or false.
-bool ParseNlsNumber(const std::string& text, std::string& out) {
-  size_t b = 0, e = text.size();
-  while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
-  while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
-  std::string s = text.substr(b, e - b);
-  if (s.empty()) return false;
-  bool comma = s.find(',') != std::string::npos;
-  std::string r;
-  size_t i = 0;
-  if (s[0] == '+' || s[0] == '-') {
-    if (s[0] == '-') r += '-';
-    i = 1;
-  }
-  bool digits = false, dec = false;
-  for (; i < s.size(); ++i) {
-    char c = s[i];
-    if (c >= '0' && c <= '9') {
-      r += c;
-      digits = true;
-    } else if (comma && c == '.' && !dec) {
-      continue;  // group separator
-    } else if ((c == ',' || (!comma && c == '.')) && !dec) {
-      r += '.';
-      dec = true;
-    } else if ((c == 'e' || c == 'E') && digits && i + 1 < s.size()) {
-      r += s.substr(i);
-      double tmp;
-      auto res = std::from_chars(r.data(), r.data() + r.size(), tmp);
-      if (res.ec != std::errc() || res.ptr != r.data() + r.size()) return false;
-      out = r;
-      return true;
-    } else {
-      return false;
-    }
-  }
-  if (!digits) return false;
-  out = r;
   return true;
 }
 
@@ -377,108 +127,17 @@ struct TextHash {
 template <class V>
 using TextMap = std::unordered_map<std::string, V, TextHash, std::equal_to<>>;
 
-struct Prepared {
-  std::string name;
-  std::vector<Oid> types;
-  bool needsTypes = false;  // the server cannot type the parameters alone: declare them
-};
-
-// What one translation's runs reuse, each part checked before it serves.
-struct Memo {
-  // Its statement without declared types, while prepared_ has not lost a
-  // statement since (`generation`).
-  const Prepared* prepared = nullptr;
-  uint64_t generation = 0;
-  // The columns of its last result and what they were made of: the server's
-  // name, type and modifier of each, and for text whether it is a table's.
-  struct Source {
-    std::string name;
-    Oid type = 0;
-    int mod = 0;
-    bool tableText = false;
-  };
-  std::vector<Source> sources;
-  std::vector<ColumnInfo> columns;
-};
-
-// One Oracle text as the session keeps it between runs.
-struct Entry {
+// One Oracle text as the session keeps it between runs; a query's lists
+// (pg_cursor.h) keep theirs with it.
+struct Entry : ListText {
   StatementType type = StatementType::Other;
-  Translation tr;
   Memo memo;  // of tr
   std::vector<PlStmt> block;
   std::string blockSql;  // the translated statements, for the trace
   bool readsOnly = false;  // a query that takes no row locks
-  // A query that takes no row locks and calls no function that may write
-  // (a schema's function, or one of the clock's and the role store's).
-  bool onlyReads = false;
-  // A query read a batch at a time: when its last open gave all its rows in
-  // the batch asked for, how many and the binds it had (-1: more came, or it
-  // was never opened so); and the query capped at one row more than `cappedAt`.
-  std::vector<BindValue> fittedBinds;
-  int fittedRows = -1;
-  bool FittedWith(const std::vector<BindValue>& binds, int first) const {
-    return fittedRows >= 0 && fittedRows <= first &&
-           std::equal(binds.begin(), binds.end(), fittedBinds.begin(), fittedBinds.end(),
-                      [](const BindValue& a, const BindValue& b) {
-                        return a.name == b.name && a.type == b.type && a.value.Type() == b.value.Type() &&
-                               a.value == b.value;
-                      });
-  }
-  // What an open gave: all its rows, that many (-1: more than its batch).
-  void Gave(const std::vector<BindValue>& binds, int rows) {
-    fittedRows = rows;
-    if (rows < 0)
-      fittedBinds.clear();
-    else
-      fittedBinds = binds;
-  }
-  std::unique_ptr<Translation> capped;
-  int cappedAt = 0;
-  Memo cappedMemo;
-  bool ordered = false;  // with Oracle's ORDERED hint: joined in the order of its FROM list
-  // How it reads on once its transaction ended, worked out at its first open
-  // as a cursor: by its order made unique (keyed), or read to its end first.
-  bool shaped = false;
-  std::shared_ptr<const Keyed> keyed;
-  // One row at most: its condition sets every key of its tables, or it reads
-  // from DUAL alone or aggregates all its rows.
-  bool oneRow = false;
-  bool narrow = false;  // keyed, and its condition sets a column to a value (a check, a lookup)
 };
 
-class PgResult {
- public:
-  explicit PgResult(PGresult* r = nullptr) : r_(r) {}
-  ~PgResult() {
-    if (r_) PQclear(r_);
-  }
-  PgResult(const PgResult&) = delete;
-  PgResult& operator=(const PgResult&) = delete;
-  PgResult(PgResult&& o) noexcept : r_(o.r_) { o.r_ = nullptr; }
-  PgResult& operator=(PgResult&& o) noexcept {
-    if (this != &o) {
-      if (r_) PQclear(r_);
-      r_ = o.r_;
-      o.r_ = nullptr;
-    }
-    return *this;
-  }
-  PGresult* get() const { return r_; }
-  ExecStatusType Status() const { return r_ ? PQresultStatus(r_) : PGRES_FATAL_ERROR; }
-
- private:
-  PGresult* r_;
-};
-
-// Whether the server refused the text itself, not the moment it came at.
-bool RefusedText(const EDatabaseError& e) {
-  if (IsLockTimeout(e) || IsConnectionLost(e)) return false;
-  const auto* engine = dynamic_cast<const EDBEngineError*>(&e);
-  return engine == nullptr || (engine->ErrorCode != 60 && engine->ErrorCode != 1013);
-}
-
-class PgSession final : public Session {
+class PgSession final : public Session, private CursorHost {
  public:
   explicit PgSession(const ConnectParams& p) {
     std::string port = std::to_string(p.port);
@@ -509,10 +168,6 @@ class PgSession final : public Session {
   }
 
   ~PgSession() override {
-    for (auto& c : cursors_) {
-      c->session = nullptr;
-      c->open = c->again = false;
-    }
     watch_.reset();
     if (conn_) PQfinish(conn_);
   }
@@ -523,9 +178,9 @@ class PgSession final : public Session {
     StatementType type;
     std::shared_ptr<Entry> entry = EntryFor(oracleSql, type, lexed);
     // The cursors' own transaction only reads: anything else commits it first.
-    if (readTx_ && !inTx_ && !ReadsOnly(type, entry.get()) && type != StatementType::Commit &&
+    if (cursors_.InOwnTransaction() && !inTx_ && !ReadsOnly(type, entry.get()) && type != StatementType::Commit &&
         type != StatementType::Rollback && type != StatementType::Empty)
-      EndReadTx();
+      cursors_.EndOwnTransaction();
     Binds b{binds, {}};
     switch (type) {
       case StatementType::Empty: ora::Raise(900, "invalid SQL statement");
@@ -563,7 +218,7 @@ class PgSession final : public Session {
       }
       default:
         if (trace_) Trace(RedactRole(oracleSql), RedactRole(entry->tr.sql), TraceBinds(binds));
-        return Run(entry->tr, b, inTx_ || readTx_, entry->onlyReads, &entry->memo);
+        return Run(entry->tr, b, inTx_ || cursors_.InOwnTransaction(), entry->onlyReads, &entry->memo);
     }
   }
 
@@ -576,13 +231,13 @@ class PgSession final : public Session {
     if (!ReadsOnly(type, entry.get())) return std::make_unique<ResultCursor>(Execute(oracleSql, binds));
     if (trace_) Trace(RedactRole(oracleSql), RedactRole(entry->tr.sql), TraceBinds(binds));
     Binds b{binds, {}};
-    return Open(entry, oracleSql, b, std::max(first, 1), true);
+    return cursors_.Open(entry, oracleSql, b, std::max(first, 1), true);
   }
 
   void StartTransaction() override {
     CheckConnected();
     if (inTx_) throw EDatabaseError("A user transaction is already in progress.");
-    EndReadTx("BEGIN");
+    cursors_.EndOwnTransaction("BEGIN");
     inTx_ = true;
     undo_ = Undo::None;
     savepoints_.clear();
@@ -593,7 +248,7 @@ class PgSession final : public Session {
     inTx_ = false;
     undo_ = Undo::None;
     savepoints_.clear();
-    EndWithCursors("COMMIT", Every, true);
+    cursors_.End("COMMIT", 0, true);
   }
   void Rollback() override {
     CheckConnected();
@@ -601,7 +256,7 @@ class PgSession final : public Session {
     inTx_ = false;
     undo_ = Undo::None;
     savepoints_.clear();
-    EndWithCursors("ROLLBACK", Every, false);
+    cursors_.End("ROLLBACK", 0, false);
   }
 
   void Savepoint(const std::string& name) override {
@@ -621,8 +276,7 @@ class PgSession final : public Session {
       ora::Raise(1086, "savepoint '" + rtl::UpperCase(n) + "' never established in this session or is invalid");
     const size_t kept = static_cast<size_t>(std::distance(savepoints_.begin(), it.base()));
     undo_ = Undo::None;  // made after the caller's, it goes with the rollback
-    EndWithCursors(
-        "ROLLBACK TO SAVEPOINT " + n, [&](const CursorState& c) { return c.depth >= kept; }, false);
+    cursors_.End("ROLLBACK TO SAVEPOINT " + n, kept, false);
     savepoints_.erase(it.base(), savepoints_.end());  // the later ones are gone; this one stays
   }
   void ReleaseSavepoint(const std::string& name) override {
@@ -633,7 +287,7 @@ class PgSession final : public Session {
     Simple(("RELEASE SAVEPOINT " + n).c_str());
     undo_ = Undo::None;  // released with it
     savepoints_.erase(std::prev(it.base()), savepoints_.end());
-    for (auto& c : cursors_) c->depth = std::min(c->depth, savepoints_.size());
+    cursors_.SavepointsReleased(savepoints_.size());
   }
   bool InTransaction() const override { return inTx_; }
   bool Connected() const override { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
@@ -667,123 +321,53 @@ class PgSession final : public Session {
     rtl::Variant holder;
   };
   std::vector<Arg> args_;
-  TableKeys keys_;  // the keys of the tables the session's lists named
-  const Prepared keysStatement_{"quelm_keys", {1009 /* text[] */}};
-  bool keysPrepared_ = false;
   int blocks_ = 0;  // blocks running: their statements go inside the block's savepoint
   int nextStatement_ = 0;
-
-  // ---- Cursors ------------------------------------------------------------------
-  // A query longer than a batch is a server cursor (without HOLD) in the
-  // caller's transaction or, outside one, in a transaction of its own
-  // (readTx_) in which only queries run: anything else commits it first, and
-  // it commits when its last cursor closes. When its transaction ends (or a
-  // savepoint made before it is rolled back), a cursor reads ahead in the
-  // same round trip and the server drops it with the transaction. A keyed
-  // cursor (its order made unique by its tables' keys) reads up to `keep`
-  // rows ahead: the server never computes or keeps the rest, and when more
-  // rows are asked for, a query of the rows after the last one read by that
-  // order is declared in the transaction of that moment. Rows others added
-  // or removed meanwhile neither come twice nor push rows out, wherever they
-  // are. Any other cursor declared in the cursors' own transaction is held
-  // (WITH HOLD): the server keeps the rows left when that transaction
-  // commits, and the cursor reads them from there, in or out of a
-  // transaction; in the caller's transaction (whose commit a cursor the
-  // server could not keep would fail) it reads all its rows then.
-  struct Value {
-    bool null = true;
-    bool binary = false;
-    std::string text;
-  };
-  // Rows a cursor reads ahead at the end of its transaction: the grid's next
-  // screen keeps the rows of the opening, and so does a short list whole.
-  static constexpr int kReadAhead = 25;
-  // The part of its rows a cursor read to its end gets at a time.
-  static constexpr int kWhole = 2000;
-  // Reading on after its transaction ended, a keyed cursor's first query of
-  // the rows after the last one read gives at most these: each range reads
-  // from its start by index, or the server keeps only the first of them when
-  // no index serves the order, for the next screens alone. Asked for more
-  // than that (at once, or once they are read), one query of all the rest
-  // follows the last row: one sort of the rest, read a batch at a time.
-  static constexpr int64_t kPart = 1000;
-  struct CursorState {
-    std::string name;
-    size_t depth = 0;    // the caller's savepoints open when it was declared
-    bool open = false;   // open on the server
-    bool again = false;  // its transaction ended with rows perhaps left: declared again for them
-    bool hold = false;   // WITH HOLD: the server keeps the rows left when its transaction commits
-    bool held = false;   // kept so: open outside any transaction
-    int keep = kReadAhead;
-    std::string lost;  // why the rows not read yet are gone
-    std::shared_ptr<Entry> entry;
-    std::shared_ptr<const Keyed> keyed;  // null: read to its end when its transaction ends
-    Prepared params;                     // the types of its parameters
-    std::vector<Value> values;
-    std::deque<std::vector<rtl::Variant>> rows;  // read and not handed out yet
-    std::vector<Value> last;                     // the hidden order values of the last row the server gave
-    // The keys of the rows the server gave: a row another user's change
-    // moved past the place after it was read is not given again.
-    KeySet seen;
-    size_t since = 0;       // where the keys of its last declaration start in `seen`
-    bool repeated = false;  // a key came twice in one declaration
-    std::string key;                             // the key of the row at hand
-    int64_t part = 0;                            // reading on: the rows its query gives at most (0: no limit)
-    bool rest = false;                           // a part was read whole: the next query is of all the rest
-    int64_t given = 0;                           // the rows its query gave
-    PgSession* session = nullptr;                // while it may still go to the server
-  };
-  class PgCursor final : public Cursor {
-   public:
-    PgCursor(std::shared_ptr<CursorState> st, std::vector<ColumnInfo> columns) : st_(std::move(st)) {
-      columns_ = std::move(columns);
-    }
-    ~PgCursor() override {
-      if (st_->session) st_->session->CloseCursor(*st_);
-    }
-    // The rows read are handed out first: a list that cannot read on raises
-    // at the next call.
-    bool Fetch(int count, std::vector<std::vector<rtl::Variant>>& rows) override {
-      const size_t before = rows.size();
-      for (; count > 0 && !st_->rows.empty(); --count) {
-        rows.push_back(std::move(st_->rows.front()));
-        st_->rows.pop_front();
-      }
-      if (count > 0 && st_->session) {
-        if (st_->open) {
-          st_->session->FetchCursor(*st_, count, rows);
-        } else if (st_->again) {
-          st_->session->Redeclare(st_, count, rows);
-        }
-      }
-      if (st_->rows.empty() && !st_->open && !st_->again && !st_->lost.empty() && rows.size() == before) {
-        std::string why = std::move(st_->lost);
-        st_->lost.clear();
-        throw EListInterrupted(why);
-      }
-      return !st_->rows.empty() || st_->open || st_->again || !st_->lost.empty();
-    }
-
-   private:
-    std::shared_ptr<CursorState> st_;
-  };
-  std::vector<std::shared_ptr<CursorState>> cursors_;  // open on the server, or to be declared again
-  bool readTx_ = false;
-  mutable bool closing_ = false;  // a close was sent and its answer not read
-  int nextCursor_ = 0;
-
-  struct Frame {
-    std::string var;
-    const ResultSet* rows;
-    size_t row;
-  };
-  struct Binds {
-    const std::vector<BindValue>& given;
-    std::vector<Frame> frames;
-    int64_t rowCount = 0;
-  };
+  Cursors cursors_{*this};
 
   using Token = ora::Token;
+
+  // ---- What the cursors use -----------------------------------------------------
+  PGconn* Connection() const override { return conn_; }
+  bool InCallersTransaction() const override { return inTx_; }
+  size_t CallersSavepoints() const override { return savepoints_.size(); }
+  void Broken() override {
+    inTx_ = false;
+    cursors_.Broken();
+  }
+
+  // Statements that write nothing (a lookup), in one round trip: in the
+  // caller's transaction the statements' savepoint serves, as for a prepare;
+  // in another transaction a savepoint of their own.
+  bool Aside(const std::vector<Step>& body, std::vector<PgResult>& results) override {
+    const bool guarded = PQtransactionStatus(conn_) == PQTRANS_INTRANS;
+    const bool undoing = guarded && inTx_ && blocks_ == 0;
+    const Undo undo = undo_;
+    std::vector<Step> steps;
+    if (undoing && undo == Undo::Stale) steps.push_back(Step{"RELEASE SAVEPOINT quelm_undo"});
+    if (undoing && undo != Undo::Clean) steps.push_back(Step{"SAVEPOINT quelm_undo"});
+    if (guarded && !undoing) steps.push_back(Step{"SAVEPOINT quelm_keys"});
+    const size_t first = steps.size();
+    steps.insert(steps.end(), body.begin(), body.end());
+    if (guarded && !undoing) steps.push_back(Step{"RELEASE SAVEPOINT quelm_keys"});
+    std::vector<PgResult> r = Pipeline(steps);
+    undo_ = undoing ? Undo::None : undo;
+    bool ok = true;
+    for (size_t i = 0; i < first; ++i) ok = ok && r[i].Status() == PGRES_COMMAND_OK;
+    if (ok && undoing) undo_ = Undo::Clean;
+    results.clear();
+    for (size_t i = first; i < first + body.size(); ++i) results.push_back(std::move(r[i]));
+    const ExecStatusType last = results.back().Status();
+    if (ok && (last == PGRES_TUPLES_OK || last == PGRES_COMMAND_OK)) return true;
+    if (undoing && ok) {
+      undo_ = Undo::None;
+      PgResult back(PQexec(conn_, "ROLLBACK TO SAVEPOINT quelm_undo"));
+      if (back.Status() == PGRES_COMMAND_OK) undo_ = Undo::Clean;
+    } else if (guarded && !undoing && r[0].Status() == PGRES_COMMAND_OK) {
+      Simple("ROLLBACK TO SAVEPOINT quelm_keys; RELEASE SAVEPOINT quelm_keys", true);
+    }
+    return false;
+  }
 
   static ResultSet Empty() {
     ResultSet r;
@@ -802,9 +386,9 @@ class PgSession final : public Session {
     ora::Raise(12560, "TNS:protocol adapter error");
   }
 
-  void CheckConnected() const {
+  void CheckConnected() const override {
     if (!conn_) throw EDatabaseError("Database is not connected");
-    Drain();
+    cursors_.Drain();
     if (PQstatus(conn_) != CONNECTION_OK) ora::Raise(3114, "not connected to ORACLE");
   }
 
@@ -893,7 +477,7 @@ class PgSession final : public Session {
   }
 
   // A statement without parameters; raises in Oracle form.
-  void Simple(const char* sql, bool quiet = false) {
+  void Simple(const char* sql, bool quiet = false) override {
     if (undo_ == Undo::Clean) undo_ = Undo::Stale;
     PgResult r(PQexec(conn_, sql));
     if (r.Status() != PGRES_COMMAND_OK && r.Status() != PGRES_TUPLES_OK) {
@@ -902,7 +486,7 @@ class PgSession final : public Session {
     }
   }
 
-  EDBEngineError ServerError(PGresult* r, ora::StatementKind kind, const std::vector<std::string>& seqs) const {
+  EDBEngineError ServerError(PGresult* r, ora::StatementKind kind, const std::vector<std::string>& seqs) const override {
     ora::ServerError e;
     auto field = [&](int code) {
       const char* v = r ? PQresultErrorField(r, code) : nullptr;
@@ -930,7 +514,7 @@ class PgSession final : public Session {
     savepoints_.clear();
     undo_ = Undo::None;
     try {
-      EndWithCursors(rollback ? "ROLLBACK" : "COMMIT", Every, !rollback, {"BEGIN"});
+      cursors_.End(rollback ? "ROLLBACK" : "COMMIT", 0, !rollback, {"BEGIN"});
     } catch (...) {
       inTx_ = PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) == PQTRANS_INTRANS;
       throw;
@@ -988,586 +572,9 @@ class PgSession final : public Session {
     return MakeEntry(std::string(oracleSql), type, lexed);
   }
 
-  // The query asked for at most one row more than `first` (its memo in e.cappedMemo).
-  // A keyed query is ordered by its hidden columns, which come after its own.
-  static const Translation& Capped(Entry& e, int first) {
-    if (!e.capped || e.cappedAt != first) {
-      const Translation& base = e.keyed ? e.keyed->first : e.tr;
-      auto t = std::make_unique<Translation>(base);
-      t->sql = "SELECT * FROM (\n" + base.sql + "\n) quelm_q LIMIT " + std::to_string(first + 1);
-      e.capped = std::move(t);
-      e.cappedAt = first;
-      e.cappedMemo = Memo{};
-    }
-    return *e.capped;
-  }
-
   // A query that takes no row locks (those are held to the end of a transaction).
   static bool ReadsOnly(StatementType type, const Entry* e) {
     return type == StatementType::Query && e != nullptr && e->readsOnly;
-  }
-
-  static bool Every(const CursorState&) { return true; }
-
-  // Commits the cursors' own transaction (in the same round trip, `then`
-  // runs after it); a cursor whose rows ahead cannot be read loses its rest
-  // (its next fetch raises), the caller goes on.
-  void EndReadTx(const char* then = nullptr) {
-    if (!readTx_) {
-      if (then) Simple(then);
-      return;
-    }
-    readTx_ = false;
-    try {
-      EndWithCursors("COMMIT", Every, true, then ? std::vector<std::string>{then} : std::vector<std::string>{});
-      return;
-    } catch (const EDatabaseError&) {
-      // A refused commit of a transaction that only read ends it all the same.
-      CheckConnected();
-    }
-    if (then) Simple(then);
-  }
-
-  // Runs `end`, which ends the server's transaction or goes back to a
-  // savepoint, and then `then`, in one round trip with the read-ahead of
-  // every open cursor `drops` picks (those the server drops with it). With
-  // `keepWork`, a read-ahead that fails is undone alone and `end` still runs
-  // on the transaction's work; that cursor raises the error once the rows it
-  // read are handed out. Raises what `end` or `then` raise.
-  template <class Pred>
-  void EndWithCursors(const std::string& end, Pred drops, bool keepWork, const std::vector<std::string>& then = {}) {
-    std::vector<std::shared_ptr<CursorState>> going, holding;
-    const bool commits = end == "COMMIT";
-    for (const auto& c : cursors_)
-      if (c->open && !c->held && drops(*c)) (c->hold && commits ? holding : going).push_back(c);
-    // The server keeps the rows of the held ones if `end` commits; else they are gone.
-    auto ended = [&](const EDatabaseError* failed) {
-      for (const auto& c : holding) {
-        if (!failed) {
-          c->held = true;
-          continue;
-        }
-        c->lost = Cause(*failed);
-        Forget(*c);
-      }
-    };
-    auto endAlone = [&] {
-      try {
-        Simple(end.c_str());
-      } catch (const EDatabaseError& e) {
-        ended(&e);
-        throw;
-      }
-      ended(nullptr);
-    };
-    // Those that cannot read on later read all their rows now, a part at a
-    // time (a part the server keeps in memory).
-    for (auto it = going.begin(); it != going.end();) {
-      CursorState& c = **it;
-      if (c.keyed) {
-        ++it;
-        continue;
-      }
-      try {
-        while (c.open) FetchCursor(c, kWhole, c.rows);
-      } catch (const EDatabaseError& e) {
-        if (PQstatus(conn_) != CONNECTION_OK) throw;
-        c.lost = Cause(e);
-        Forget(c);
-      }
-      it = going.erase(it);
-    }
-    if (going.empty() && then.empty()) {
-      endAlone();
-      return;
-    }
-    const bool guard = keepWork && !going.empty();
-    std::vector<Step> steps;
-    if (guard) steps.push_back(Step{"SAVEPOINT quelm_keep"});
-    for (const auto& c : going) steps.push_back(Step{"FETCH FORWARD " + std::to_string(c->keep) + " FROM " + c->name});
-    if (guard) steps.push_back(Step{"RELEASE SAVEPOINT quelm_keep"});
-    const size_t endAt = steps.size();
-    steps.push_back(Step{end});
-    for (const std::string& t : then) steps.push_back(Step{t});
-    std::vector<PgResult> r = Pipeline(steps);
-    bool failed = false;
-    for (size_t i = 0; i < going.size(); ++i) {
-      CursorState& c = *going[i];
-      PgResult& ahead = r[i + (guard ? 1 : 0)];
-      c.open = false;
-      c.again = true;  // unless read to its end below
-      c.rest = false;  // reading on starts with a part again
-      if (ahead.Status() == PGRES_TUPLES_OK) {
-        const int n = Take(c, ahead.get(), c.rows);
-        if (!Repeated(c) && n < c.keep && (c.part == 0 || c.given < c.part)) Forget(c);
-      } else if (!failed && ahead.Status() == PGRES_FATAL_ERROR) {
-        failed = true;
-        c.lost = Cause(ServerError(ahead.get(), ora::KindOf(c.entry->tr.type), c.entry->tr.sequences));
-        Forget(c);
-      }
-    }
-    if (r[endAt].Status() == PGRES_PIPELINE_ABORTED) {
-      // Something before `end` failed: undo it alone, then end as asked.
-      if (guard && r[0].Status() == PGRES_COMMAND_OK)
-        Simple("ROLLBACK TO SAVEPOINT quelm_keep; RELEASE SAVEPOINT quelm_keep");
-      endAlone();
-      for (const std::string& t : then) Simple(t.c_str());
-      return;
-    }
-    if (r[endAt].Status() == PGRES_COMMAND_OK) {
-      ended(nullptr);
-    } else {
-      const EDBEngineError e = ServerError(r[endAt].get(), ora::StatementKind::Other, {});
-      ended(&e);
-    }
-    for (size_t i = endAt; i < r.size(); ++i)
-      if (r[i].Status() != PGRES_COMMAND_OK) throw ServerError(r[i].get(), ora::StatementKind::Other, {});
-  }
-
-  // A server error in its own words (the ORA line), any other as it reads.
-  static std::string Cause(const EDatabaseError& e) {
-    const auto* server = dynamic_cast<const EDBEngineError*>(&e);
-    return server && !server->ServerMessage.empty() ? server->ServerMessage : e.Message;
-  }
-
-  // The cursor no longer needs the server.
-  void Forget(CursorState& c) {
-    c.open = c.again = false;
-    c.session = nullptr;
-    cursors_.erase(std::remove_if(cursors_.begin(), cursors_.end(), [&](const auto& p) { return p.get() == &c; }),
-                   cursors_.end());
-  }
-
-  // Reads and drops the answers to what was sent without waiting.
-  void Drain() const {
-    if (!closing_) return;
-    closing_ = false;
-    while (PGresult* r = PQgetResult(conn_)) PQclear(r);
-  }
-
-  // Closes a cursor on the server; the cursors' own transaction ends with
-  // its last one. The close goes without waiting for the answer, which the
-  // next call reads (and a statement of libpq drops by itself). Never raises.
-  void CloseCursor(CursorState& c) noexcept {
-    const bool open = c.open;
-    Forget(c);
-    if (open) SendClose(c);
-  }
-
-  // The server's cursor gave its last row: the list is read, or, for a
-  // part of the rows after the last one read, the next part is declared
-  // when asked for.
-  void Exhausted(CursorState& c) noexcept {
-    if (c.part == 0 || c.given < c.part) {
-      CloseCursor(c);
-      return;
-    }
-    c.open = false;
-    c.again = true;
-    c.rest = true;
-    SendClose(c);
-  }
-
-  void SendClose(CursorState& c) noexcept {
-    std::string sql = "CLOSE " + c.name;
-    if (readTx_ && std::none_of(cursors_.begin(), cursors_.end(), [](const auto& p) { return p->open && !p->held; })) {
-      sql = c.hold ? sql + "; COMMIT" : "COMMIT";  // a commit closes it, unless it is to be held
-      readTx_ = false;
-    }
-    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) return;
-    Drain();
-    closing_ = PQsendQuery(conn_, sql.c_str()) == 1;
-  }
-
-  // Declares the cursor on the server, in the caller's transaction or the
-  // cursors' own, and reads up to `count` rows into `rows` (and its columns
-  // into `columns` when asked); one round trip. Declared again, it is the
-  // query of the rows after the last one it gave. A cursor that gives fewer
-  // is closed. A keyed one reads its tables' keys again in the same round
-  // trip (unless `checkKeys` is false: they were just looked up): false when
-  // they changed since its order was made (the session keeps the new ones),
-  // and the caller declares it anew; declared again to read on, its order no
-  // longer names its rows one by one, and it raises ORA-08103.
-  bool Declare(const std::shared_ptr<CursorState>& st, int count, std::vector<std::vector<rtl::Variant>>& rows,
-               std::vector<ColumnInfo>* columns, bool checkKeys = true) {
-    CursorState& c = *st;
-    c.name = "quelm_c" + std::to_string(++nextCursor_);
-    const Translation& tr = c.keyed ? c.keyed->first : c.entry->tr;
-    const bool readOn = c.again;
-    Prepared types = c.params;
-    Bound x;
-    x.p = &types;
-    x.conv = c.values;
-    std::string sql = tr.sql;
-    c.part = c.given = 0;
-    c.since = c.seen.Mark();
-    if (c.again) {
-      c.part = c.rest || count > kPart ? 0 : kPart;
-      sql = ReadOn(c, x.conv, types, c.part);
-      if (sql.empty()) {  // nothing comes after the last row
-        Forget(c);
-        return true;
-      }
-    }
-    Point(x);
-    // The lookup of the keys of its tables, each once.
-    const bool check = c.keyed && checkKeys;
-    std::vector<std::string> tables;
-    Bound keys;
-    if (check) {
-      tables = TableKeys::Distinct(c.keyed->tables);
-      KeysLookup(tables, keys);
-    }
-    const bool begin = !inTx_ && !readTx_;
-    c.hold = !c.keyed && !inTx_;
-    c.held = false;
-    std::vector<Step> steps;
-    steps.push_back(Step{begin ? "BEGIN" : "SAVEPOINT quelm_stmt"});
-    const bool prepare = check && !keysPrepared_;
-    if (prepare) steps.push_back(Step::Parse(keysStatement_.name, kTableKeysSql, keysStatement_.types, true));
-    const size_t keysAt = steps.size();
-    if (check) steps.push_back(Step::Run(keys));
-    // The plan is made at the declaration: a query hinted ORDERED is planned
-    // with its joins as written and the setting goes back right after.
-    if (c.entry->ordered) steps.push_back(Step{"SET LOCAL join_collapse_limit = 1"});
-    steps.push_back(Step{"DECLARE " + c.name + " NO SCROLL CURSOR " + (c.hold ? "WITH HOLD " : "") + "FOR " + sql, &x});
-    if (c.entry->ordered) steps.push_back(Step{"SET LOCAL join_collapse_limit TO DEFAULT"});
-    const size_t fetchAt = steps.size();
-    steps.push_back(Step{"FETCH FORWARD " + std::to_string(count) + " FROM " + c.name});
-    if (!begin) steps.push_back(Step{"RELEASE SAVEPOINT quelm_stmt"});
-    std::vector<PgResult> r = Pipeline(steps);
-    if (prepare) keysPrepared_ = r[keysAt - 1].Status() == PGRES_COMMAND_OK;
-    bool ok = true;
-    for (PgResult& one : r) ok = ok && (one.Status() == PGRES_COMMAND_OK || one.Status() == PGRES_TUPLES_OK);
-    if (!ok) {
-      if (r[0].Status() == PGRES_COMMAND_OK)
-        Simple(begin ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT quelm_stmt; RELEASE SAVEPOINT quelm_stmt", true);
-      for (PgResult& one : r)
-        if (one.Status() == PGRES_FATAL_ERROR) {
-          if (PQstatus(conn_) != CONNECTION_OK) inTx_ = readTx_ = false;
-          throw ServerError(one.get(), ora::KindOf(c.entry->tr.type), c.entry->tr.sequences);
-        }
-      ora::Raise(3113, "end-of-file on communication channel");
-    }
-    if (begin) readTx_ = true;
-    c.depth = savepoints_.size();
-    c.open = true;
-    c.again = false;
-    if (std::find(cursors_.begin(), cursors_.end(), st) == cursors_.end()) cursors_.push_back(st);
-    if (check) {
-      const KeyRows now = KeyRowsOf(r[keysAt].get());
-      if (TableKeys::Of(c.keyed->tables, now) != c.keyed->keys) {
-        keys_.Store(tables, now);
-        if (c.entry->keyed == c.keyed) Unshape(*c.entry);
-        CloseCursor(c);
-        if (readOn) ora::Raise(8103, "object no longer exists");
-        return false;
-      }
-    }
-    if (columns) *columns = ReadRows(r[fetchAt].get(), c.entry->tr, Visible(c, r[fetchAt].get()), true).columns;
-    const int n = Take(c, r[fetchAt].get(), rows);
-    if (!Repeated(c) && n < count) Exhausted(c);
-    return true;
-  }
-
-  // A keyed cursor that met a key it had given in the same declaration: its
-  // tables' keys are not what the session took them for. It stops (raising
-  // ORA-08103 once its rows are handed out) rather than drop a row, and the
-  // keys are looked up again at the next open.
-  bool Repeated(CursorState& c) {
-    if (!c.repeated) return false;
-    keys_.Forget(c.keyed->tables);
-    if (c.entry->keyed == c.keyed) Unshape(*c.entry);
-    CloseCursor(c);
-    c.lost = ora::OraLine(8103, "object no longer exists");
-    return true;
-  }
-
-  // The columns of the caller in a cursor's rows (the hidden order values follow).
-  static int Visible(const CursorState& c, PGresult* r) {
-    const int n = PQnfields(r);
-    return c.keyed ? std::max(0, n - static_cast<int>(c.keyed->items.size())) : n;
-  }
-
-  // Appends the rows of a cursor's fetch to `to`, but for a keyed cursor's
-  // rows it gave before, and keeps the order values of the last; how many
-  // the server gave.
-  template <class Rows>
-  int Take(CursorState& c, PGresult* r, Rows& to) {
-    const int visible = Visible(c, r);
-    ResultSet rs = ReadRows(r, c.entry->tr, visible);
-    const int n = static_cast<int>(rs.rows.size());
-    c.given += n;
-    if (n > 0 && c.keyed) {
-      c.last.clear();
-      for (int k = visible; k < PQnfields(r); ++k) {
-        Value v;
-        v.null = PQgetisnull(r, n - 1, k) == 1;
-        if (!v.null) v.text.assign(PQgetvalue(r, n - 1, k), static_cast<size_t>(PQgetlength(r, n - 1, k)));
-        c.last.push_back(std::move(v));
-      }
-    }
-    for (int i = 0; i < n; ++i) {
-      const KeySet::Found found = c.keyed ? c.seen.Insert(KeyOf(c, r, i), c.since) : KeySet::Found::New;
-      if (found == KeySet::Found::New) to.push_back(std::move(rs.rows[static_cast<size_t>(i)]));
-      c.repeated = c.repeated || found == KeySet::Found::Since;
-    }
-    return n;
-  }
-
-  // The values of the tables' keys in row `i` of a keyed cursor's fetch.
-  static std::string_view KeyOf(CursorState& c, PGresult* r, int i) {
-    c.key.clear();
-    const int visible = Visible(c, r);
-    for (size_t k = 0; k < c.keyed->items.size(); ++k) {
-      if (!c.keyed->items[k].key) continue;
-      const int col = visible + static_cast<int>(k);
-      if (PQgetisnull(r, i, col) == 1) {
-        c.key += '\0';
-        continue;
-      }
-      const uint32_t n = static_cast<uint32_t>(PQgetlength(r, i, col));
-      c.key += '\1';
-      c.key.append(reinterpret_cast<const char*>(&n), sizeof n);
-      c.key.append(PQgetvalue(r, i, col), n);
-    }
-    return c.key;
-  }
-
-  // The query of the rows after the last one a keyed cursor gave
-  // (ReadOnQuery): the last row's values follow the query's own parameters
-  // in `values` (their types, for the server to infer, in `types`); "" when
-  // no row can come after it.
-  static std::string ReadOn(const CursorState& c, std::vector<Value>& values, Prepared& types, int64_t limit) {
-    std::vector<bool> lastNull;
-    const size_t first = values.size();
-    for (size_t i = 0; i < c.last.size(); ++i) {
-      lastNull.push_back(c.last[i].null);
-      if (i < c.keyed->items.size() && !c.last[i].null) {
-        values.push_back(c.last[i]);
-        types.types.push_back(0);
-      }
-    }
-    return ReadOnQuery(c.keyed->inner.sql, c.keyed->items, lastNull, first, limit);
-  }
-
-  // A query of one row at most, and one whose rows fitted a batch last
-  // time with the same binds unless it is a list that can be long, is asked
-  // for one row more than a batch in one statement: that is all of it when
-  // no more comes, and no cursor or transaction is needed. Any other runs
-  // once, as a cursor whose first batch comes with its declaration (a query
-  // hinted ORDERED always is: its plan is made at the declaration). With
-  // other binds a list's rows fit a batch one time and not the next (a
-  // search by a city after one by another), and the capped statement would
-  // then run before the cursor's; so can a list that reads on by its keys
-  // unless its condition sets a column to a value. Capped or a cursor, its
-  // rows come in the same order: the capped statement is ordered by the keys
-  // the cursor's order carries. With `retry`, a keyed text whose keys turn
-  // out changed (refused for a key column no longer there, or told so by the
-  // cursor's lookup) is shaped again and opened once more.
-  std::unique_ptr<Cursor> Open(const std::shared_ptr<Entry>& entry, std::string_view oracleSql, Binds& b, int first,
-                               bool retry) {
-    const bool fresh = Shape(*entry, oracleSql);
-    const bool fitted = entry->FittedWith(b.given, first) && (!entry->keyed || entry->narrow);
-    if (!entry->ordered && (entry->oneRow || fitted)) {
-      const std::shared_ptr<const Keyed> keyed = entry->keyed;
-      ResultSet rs;
-      try {
-        rs = Run(Capped(*entry, first), b, inTx_ || readTx_, entry->onlyReads, &entry->cappedMemo);
-      } catch (const EDatabaseError& e) {
-        if (!keyed || !retry || !Connected() || !RefusedText(e)) throw;
-        keys_.Forget(keyed->tables);
-        Unshape(*entry);
-        return Open(entry, oracleSql, b, first, false);
-      }
-      if (keyed) {  // without the hidden order columns
-        const size_t visible = rs.columns.size() - std::min(rs.columns.size(), keyed->items.size());
-        rs.columns.resize(visible);
-        for (auto& row : rs.rows) row.resize(std::min(row.size(), visible));
-      }
-      if (static_cast<int>(rs.rows.size()) <= first) {
-        entry->Gave(b.given, static_cast<int>(rs.rows.size()));
-        return std::make_unique<ResultCursor>(std::move(rs));
-      }
-    }
-    Bound x;
-    if (entry->keyed) {
-      try {
-        BindParams(entry->keyed->first, b, x, false);
-      } catch (const EDatabaseError& e) {
-        // Refused as the bridge wrote it: read to its end instead. A lock
-        // waited for too long, a cancel or a lost connection is the query's
-        // own error: the plain text would only meet it again.
-        if (!Connected() || !RefusedText(e)) throw;
-        entry->keyed.reset();
-        entry->capped.reset();
-      }
-    }
-    // A cursor is declared from its text: the prepare only tells the types
-    // of its parameters, so a query without any goes without it (and the
-    // server analyses it once, not twice).
-    const Prepared untyped;
-    if (!entry->keyed && entry->tr.params.empty()) {
-      x.p = &untyped;
-    } else if (!entry->keyed) {
-      BindParams(entry->tr, b, x, false);
-    }
-    auto st = std::make_shared<CursorState>();
-    st->entry = entry;
-    st->keyed = entry->keyed;
-    st->session = this;
-    st->params.types = x.p->types;
-    st->values = std::move(x.conv);
-    std::vector<std::vector<rtl::Variant>> rows;
-    std::vector<ColumnInfo> columns;
-    if (!Declare(st, first, rows, &columns, retry && !fresh)) {
-      Shape(*entry, oracleSql);  // by the keys its lookup gave
-      return Open(entry, oracleSql, b, first, false);
-    }
-    entry->Gave(b.given, static_cast<int>(rows.size()) < first ? static_cast<int>(rows.size()) : -1);
-    for (auto& row : rows) st->rows.push_back(std::move(row));
-    return std::make_unique<PgCursor>(st, std::move(columns));
-  }
-
-  // Works out once per text how a list of it reads on after its
-  // transaction ends: keyed when it is a plain query over tables that each
-  // have a key the server knows (a primary key, else a unique index of
-  // columns that are never NULL); otherwise read to its end then. The keys
-  // are looked up for the tables it names that the session does not know
-  // yet, in one round trip. true when every one of its tables was looked up
-  // just now.
-  bool Shape(Entry& e, std::string_view oracleSql) {
-    if (e.shaped) return false;
-    e.shaped = true;
-    std::vector<Token> tokens;
-    ora::ListShape shape;
-    try {
-      tokens = ora::Lex(oracleSql);
-    } catch (const EDatabaseError&) {
-      return false;
-    }
-    if (ora::GivesOneRow(tokens)) {
-      e.oneRow = true;
-      return false;
-    }
-    if (!ora::ShapeOfList(tokens, shape)) return false;
-    const std::vector<std::string> unknown = keys_.Unknown(shape.tables);
-    if (!unknown.empty() && !LookUpKeys(unknown)) return false;
-    auto keyed = std::make_shared<Keyed>();
-    for (const std::string& t : shape.tables) {
-      const std::vector<std::string>* k = keys_.Find(t);
-      if (!k || k->empty()) return false;  // a table without a key the server knows
-      keyed->keys.push_back(*k);
-    }
-    keyed->tables = shape.tables;
-    try {
-      keyed->first = ora::TranslateTokens(ora::KeyedList(tokens, shape, keyed->keys, true, keyed->items));
-      keyed->inner = ora::TranslateTokens(ora::KeyedList(tokens, shape, keyed->keys, false, keyed->items));
-    } catch (const EDatabaseError&) {
-      return false;
-    }
-    e.oneRow = ora::PinnedToOneRow(tokens, shape, keyed->keys);
-    e.narrow = e.oneRow || ora::NarrowedToAValue(tokens, shape);
-    e.keyed = std::move(keyed);
-    return std::all_of(shape.tables.begin(), shape.tables.end(), [&](const std::string& t) {
-      return std::find(unknown.begin(), unknown.end(), t) != unknown.end();
-    });
-  }
-
-  // The text is shaped again at its next open, by the keys as they are then.
-  static void Unshape(Entry& e) {
-    e.shaped = e.oneRow = e.narrow = false;
-    e.keyed.reset();
-    e.capped.reset();
-    e.Gave({}, -1);
-  }
-
-  static KeyRows KeyRowsOf(PGresult* r) {
-    KeyRows rows;
-    for (int i = 0; i < PQntuples(r); ++i) rows.emplace_back(PQgetvalue(r, i, 0), PQgetvalue(r, i, 1));
-    return rows;
-  }
-
-  // The key columns of these tables, in one round trip; a table without
-  // one (or not found) gets none. false when the server could not say. The
-  // first lookup prepares the query (in the same round trip), which the
-  // server then analyses once.
-  bool LookUpKeys(const std::vector<std::string>& tables) {
-    Bound x;
-    KeysLookup(tables, x);
-    // In the caller's transaction the statements' savepoint serves, as for
-    // a prepare: the lookup writes nothing.
-    const bool guarded = PQtransactionStatus(conn_) == PQTRANS_INTRANS;
-    const bool undoing = guarded && inTx_ && blocks_ == 0;
-    const Undo undo = undo_;
-    const bool prepare = !keysPrepared_;
-    std::vector<Step> steps;
-    if (undoing && undo == Undo::Stale) steps.push_back(Step{"RELEASE SAVEPOINT quelm_undo"});
-    if (undoing && undo != Undo::Clean) steps.push_back(Step{"SAVEPOINT quelm_undo"});
-    if (guarded && !undoing) steps.push_back(Step{"SAVEPOINT quelm_keys"});
-    const size_t first = steps.size();
-    if (prepare) steps.push_back(Step::Parse(keysStatement_.name, kTableKeysSql, keysStatement_.types, true));
-    const size_t at = steps.size();
-    steps.push_back(Step::Run(x));
-    if (guarded && !undoing) steps.push_back(Step{"RELEASE SAVEPOINT quelm_keys"});
-    std::vector<PgResult> r = Pipeline(steps);
-    undo_ = undoing ? Undo::None : undo;
-    bool ok = true;
-    for (size_t i = 0; i < first; ++i) ok = ok && r[i].Status() == PGRES_COMMAND_OK;
-    if (ok && undoing) undo_ = Undo::Clean;
-    if (prepare) keysPrepared_ = r[at - 1].Status() == PGRES_COMMAND_OK;
-    PgResult& rows = r[at];
-    if (!ok || rows.Status() != PGRES_TUPLES_OK) {
-      if (undoing && ok) {
-        undo_ = Undo::None;
-        PgResult back(PQexec(conn_, "ROLLBACK TO SAVEPOINT quelm_undo"));
-        if (back.Status() == PGRES_COMMAND_OK) undo_ = Undo::Clean;
-      } else if (guarded && !undoing && r[0].Status() == PGRES_COMMAND_OK) {
-        Simple("ROLLBACK TO SAVEPOINT quelm_keys; RELEASE SAVEPOINT quelm_keys", true);
-      }
-      return false;
-    }
-    keys_.Store(tables, KeyRowsOf(rows.get()));
-    return true;
-  }
-
-  // The rows of a cursor whose transaction ended before they were read.
-  // Any error of the server, a lost connection too, is the list's: its
-  // rows read are handed out, then the user is told why the rest is not.
-  void Redeclare(const std::shared_ptr<CursorState>& st, int count, std::vector<std::vector<rtl::Variant>>& rows) {
-    try {
-      CheckConnected();
-      Declare(st, count, rows, nullptr);
-    } catch (const EDatabaseError& e) {
-      Forget(*st);
-      st->lost = Cause(e);
-    } catch (...) {
-      Forget(*st);
-      throw;
-    }
-  }
-
-  template <class Rows>
-  void FetchCursor(CursorState& c, int count, Rows& rows) {
-    CheckConnected();
-    // Inside a transaction (where every cursor but a held one is) a failing
-    // fetch is undone alone, the other cursors go on.
-    const bool guarded = PQtransactionStatus(conn_) == PQTRANS_INTRANS;
-    std::vector<Step> steps;
-    if (guarded) steps.push_back(Step{"SAVEPOINT quelm_stmt"});
-    const size_t at = steps.size();
-    steps.push_back(Step{"FETCH FORWARD " + std::to_string(count) + " FROM " + c.name});
-    if (guarded) steps.push_back(Step{"RELEASE SAVEPOINT quelm_stmt"});
-    std::vector<PgResult> res = Pipeline(steps);
-    if (res[at].Status() != PGRES_TUPLES_OK && guarded && res[0].Status() == PGRES_COMMAND_OK)
-      Simple("ROLLBACK TO SAVEPOINT quelm_stmt; RELEASE SAVEPOINT quelm_stmt", true);
-    PgResult& r = res[at];
-    if (r.Status() != PGRES_TUPLES_OK) {
-      if (PQstatus(conn_) != CONNECTION_OK) inTx_ = readTx_ = false;
-      throw ServerError(r.get(), ora::KindOf(c.entry->tr.type), c.entry->tr.sequences);
-    }
-    const int n = Take(c, r.get(), rows);
-    if (!Repeated(c) && n < count) Exhausted(c);
   }
 
   // ---- Running a translated statement ------------------------------------------
@@ -1601,104 +608,6 @@ class PgSession final : public Session {
     throw EDatabaseError("No value for parameter '" + key + "'");
   }
 
-  // The value as the parameter's type wants it; false when it does not convert.
-  static bool Convert(const rtl::Variant& v, TFieldType ft, Oid type, Value& out) {
-    out.null = true;
-    out.binary = false;
-    out.text.clear();
-    rtl::VarType vt = v.Type();
-    if (vt == rtl::VarType::Empty || vt == rtl::VarType::Null) return true;
-    if (vt == rtl::VarType::String && v.AsString().empty()) return true;  // '' is NULL
-    out.null = false;
-    if (type == kBytea) {
-      if (vt != rtl::VarType::String) return false;
-      out.text = v.AsString();
-      out.binary = true;
-      return true;
-    }
-    if (IsNumberType(type)) {
-      switch (vt) {
-        case rtl::VarType::Integer: out.text = std::to_string(v.AsInteger()); return true;
-        case rtl::VarType::Float: {
-          double d = v.AsFloat();
-          if (!std::isfinite(d)) return false;
-          // the texts of std::to_string and ShortestDouble, written in place
-          char buf[64];
-          std::to_chars_result r =
-              IsIntegerType(type) && d == std::floor(d) && std::fabs(d) < 9e18
-                  ? std::to_chars(buf, buf + sizeof buf, static_cast<long long>(d))
-                  : WriteShortest(buf, buf + sizeof buf, d);
-          out.text.assign(buf, r.ptr);
-          return true;
-        }
-        case rtl::VarType::Boolean: out.text = v.AsBoolean() ? "1" : "0"; return true;
-        case rtl::VarType::String: return ParseNlsNumber(v.AsString(), out.text);
-        default: return false;
-      }
-    }
-    if (IsDateType(type)) {
-      switch (vt) {
-        case rtl::VarType::Date: out.text = FormatTimestamp(v.AsDateTime()); return true;
-        case rtl::VarType::String: {
-          double dt;
-          std::string s = v.AsString();
-          if (!ParseNlsDate(s, dt)) return false;
-          out.text = FormatTimestamp(dt);
-          return true;
-        }
-        default: return false;
-      }
-    }
-    if (type == kBool) {
-      switch (vt) {
-        case rtl::VarType::Boolean: out.text = v.AsBoolean() ? "true" : "false"; return true;
-        case rtl::VarType::Integer:
-        case rtl::VarType::Float: out.text = v.AsFloat() != 0 ? "true" : "false"; return true;
-        default: out.text = v.AsString(); return true;
-      }
-    }
-    // text and anything else: Oracle's implicit conversion to text
-    switch (vt) {
-      case rtl::VarType::Integer: out.text = std::to_string(v.AsInteger()); return true;
-      case rtl::VarType::Float: out.text = NlsNumber(v.AsFloat()); return true;
-      case rtl::VarType::Date: out.text = FormatNlsDate(v.AsDateTime()); return true;
-      case rtl::VarType::Boolean: out.text = v.AsBoolean() ? "1" : "0"; return true;
-      default: out.text = v.AsString(); break;
-    }
-    (void)ft;
-    return true;
-  }
-
-  // The type to declare for a parameter whose inferred type does not fit.
-  static Oid Hint(const rtl::Variant& v, TFieldType ft) {
-    switch (v.Type()) {
-      case rtl::VarType::Integer:
-      case rtl::VarType::Float:
-      case rtl::VarType::Boolean: return kNumeric;
-      case rtl::VarType::Date: return kTimestamp;
-      case rtl::VarType::String:
-        return ft == TFieldType::ftBlob || ft == TFieldType::ftGraphic ? kBytea : kText;
-      default:
-        switch (ft) {
-          case TFieldType::ftFloat:
-          case TFieldType::ftInteger:
-          case TFieldType::ftSmallint:
-          case TFieldType::ftWord:
-          case TFieldType::ftCurrency:
-          case TFieldType::ftBCD:
-          case TFieldType::ftLargeint: return kNumeric;
-          case TFieldType::ftDate:
-          case TFieldType::ftTime:
-          case TFieldType::ftDateTime: return kTimestamp;
-          case TFieldType::ftBlob:
-          case TFieldType::ftGraphic: return kBytea;
-          case TFieldType::ftString:
-          case TFieldType::ftMemo:
-          case TFieldType::ftFixedChar: return kText;
-          default: return 0;
-        }
-    }
-  }
 
   static bool RetryableServerError(const std::string& st) {
     return st == "42P18" || st == "42725" || st == "42883" || st == "42804";
@@ -1724,7 +633,7 @@ class PgSession final : public Session {
       PgResult d(PQexec(conn_, "DEALLOCATE ALL"));
       prepared_.clear();
       ++preparedGeneration_;
-      keysPrepared_ = false;
+      cursors_.Deallocated();
     }
     Prepared p;
     p.name = "q" + std::to_string(++nextStatement_);
@@ -1786,7 +695,8 @@ class PgSession final : public Session {
   // own transaction, a savepoint, the statement and its release. Each in one
   // round trip.
   // `memo`: tr's, when it has one.
-  ResultSet Run(const Translation& tr, Binds& b, bool savepoint, bool onlyReads = false, Memo* memo = nullptr) {
+  ResultSet Run(const Translation& tr, Binds& b, bool savepoint, bool onlyReads = false,
+                Memo* memo = nullptr) override {
     if (!savepoint) return RunBare(tr, b, memo);
     Bound x;
     BindParams(tr, b, x, false, memo);
@@ -1832,55 +742,6 @@ class PgSession final : public Session {
     return true;
   }
 
-  // An array of libpq's, in place for the usual number of parameters.
-  template <class T>
-  class Slots {
-   public:
-    // `n` elements, their values unset.
-    void Size(size_t n) {
-      n_ = n;
-      if (n > kInPlace) wide_.resize(n);
-    }
-    size_t size() const { return n_; }
-    T* data() { return n_ > kInPlace ? wide_.data() : fixed_; }
-    const T* data() const { return n_ > kInPlace ? wide_.data() : fixed_; }
-
-   private:
-    static constexpr size_t kInPlace = 8;
-    T fixed_[kInPlace]{};
-    std::vector<T> wide_;
-    size_t n_ = 0;
-  };
-  // Parameters looked up, the statement prepared and the values converted.
-  struct Bound {
-    const Prepared* p = nullptr;
-    std::vector<Value> conv;
-    Slots<const char*> values;
-    Slots<int> lengths, formats;
-  };
-  // The libpq arrays of the converted values.
-  static void Point(Bound& x) {
-    const size_t n = x.conv.size();
-    x.values.Size(n);
-    x.lengths.Size(n);
-    x.formats.Size(n);
-    const char** values = x.values.data();
-    int* lengths = x.lengths.data();
-    int* formats = x.formats.data();
-    for (size_t i = 0; i < n; ++i) {
-      values[i] = x.conv[i].null ? nullptr : x.conv[i].text.c_str();
-      lengths[i] = static_cast<int>(x.conv[i].text.size());
-      formats[i] = x.conv[i].binary ? 1 : 0;
-    }
-  }
-
-  // The run of the prepared lookup of the keys of `tables` (kTableKeysSql).
-  void KeysLookup(const std::vector<std::string>& tables, Bound& x) const {
-    x.p = &keysStatement_;
-    x.conv.assign(1, Value{false, false, TextArray(tables)});
-    Point(x);
-  }
-
   ResultSet RunInTransaction(const Translation& tr, Binds& b, const Bound& x, bool onlyReads, Memo* memo) {
     std::vector<Step> steps;
     if (undo_ == Undo::Stale) steps.push_back(Step{"RELEASE SAVEPOINT quelm_undo"});
@@ -1910,37 +771,6 @@ class PgSession final : public Session {
     return Finish(r[at], tr, b);  // raises the statement's error
   }
 
-  // One message of a pipeline: a statement's text (with its values, when it
-  // has any), the run of a prepared statement, or a prepare or description.
-  struct Step {
-    enum class Kind { Query, Execute, Parse, Describe };
-    Step(std::string text, const Bound* values = nullptr) : sql(std::move(text)), params(values) {}
-    static Step Run(const Bound& x) {
-      Step s(std::string(), &x);
-      s.kind = Kind::Execute;
-      return s;
-    }
-    static Step Parse(const std::string& name, const std::string& text, const std::vector<Oid>& hints, bool typed) {
-      Step s(text);
-      s.kind = Kind::Parse;
-      s.name = name;
-      s.hints = &hints;
-      s.typed = typed;
-      return s;
-    }
-    static Step Describe(const std::string& name) {
-      Step s{std::string()};
-      s.kind = Kind::Describe;
-      s.name = name;
-      return s;
-    }
-    Kind kind = Kind::Query;
-    std::string sql;
-    const Bound* params = nullptr;
-    std::string name;
-    const std::vector<Oid>* hints = nullptr;
-    bool typed = false;  // the hints are declared types
-  };
   bool Send(const Step& st) {
     const Bound* x = st.params;
     const int n = x ? static_cast<int>(x->values.size()) : 0;
@@ -1963,9 +793,9 @@ class PgSession final : public Session {
   }
   // Sends the steps in one round trip; their results in order (those after
   // a failing one come back aborted). Raises when the connection breaks.
-  std::vector<PgResult> Pipeline(const std::vector<Step>& steps) {
+  std::vector<PgResult> Pipeline(const std::vector<Step>& steps) override {
     if (undo_ == Undo::Clean) undo_ = Undo::Stale;
-    Drain();
+    cursors_.Drain();
     std::vector<PgResult> out(steps.size());
     if (PQenterPipelineMode(conn_) != 1) ora::Raise(3113, "end-of-file on communication channel");
     bool sent = true;
@@ -1992,8 +822,7 @@ class PgSession final : public Session {
     }
     PQexitPipelineMode(conn_);
     if (!sent || !synced) {
-      inTx_ = PQstatus(conn_) == CONNECTION_OK && inTx_;
-      readTx_ = PQstatus(conn_) == CONNECTION_OK && readTx_;
+      if (PQstatus(conn_) != CONNECTION_OK) Broken();
       ora::Raise(3113, "end-of-file on communication channel");
     }
     return out;
@@ -2002,7 +831,7 @@ class PgSession final : public Session {
   // With `offline`, nothing goes to the server: false when the statement
   // (in the form the values need) is not prepared yet.
   // `memo` (tr's) keeps the statement without declared types between calls.
-  bool BindParams(const Translation& tr, Binds& b, Bound& out, bool offline, Memo* memo = nullptr) {
+  bool BindParams(const Translation& tr, Binds& b, Bound& out, bool offline, Memo* memo = nullptr) override {
     size_t n = tr.params.size();
     // Each parameter's value and type, kept from call to call: no allocation.
     std::vector<Arg>& args = args_;
@@ -2050,14 +879,14 @@ class PgSession final : public Session {
     conv.assign(n, Value{});
     bool retried = false;
     for (size_t i = 0; i < n; ++i) {
-      if (Convert(*args[i].value, args[i].type, p->types[i], conv[i])) continue;
+      if (Convert(*args[i].value, p->types[i], conv[i])) continue;
       rtl::VarType vt = args[i].value->Type();
       if (!retried && vt != rtl::VarType::String) {
         // a number or date where the server guessed another type: declare it
         std::vector<Oid> h2(n, 0);
         for (size_t k = 0; k < n; ++k) {
           Value tmp;
-          if (!Convert(*args[k].value, args[k].type, p->types[k], tmp)) h2[k] = Hint(*args[k].value, args[k].type);
+          if (!Convert(*args[k].value, p->types[k], tmp)) h2[k] = Hint(*args[k].value, args[k].type);
         }
         const Prepared* p2 = Prepare(tr.sql, h2, sqlstate, error, offline);
         if (!p2 && offline) return false;
@@ -2093,7 +922,7 @@ class PgSession final : public Session {
       b.rowCount = rs.rowsAffected;
       return rs;
     }
-    if (PQstatus(conn_) != CONNECTION_OK) inTx_ = readTx_ = false;
+    if (PQstatus(conn_) != CONNECTION_OK) Broken();
     throw ServerError(r.get(), ora::KindOf(tr.type), tr.sequences);
   }
 
@@ -2104,126 +933,6 @@ class PgSession final : public Session {
     PgResult r(PQexecPrepared(conn_, x.p->name.c_str(), static_cast<int>(x.values.size()), x.values.data(),
                               x.lengths.data(), x.formats.data(), 0));
     return Finish(r, tr, b, memo);
-  }
-
-  static ColumnInfo Column(PGresult* r, int c, const Translation& tr) {
-    ColumnInfo ci;
-    std::string name = PQfname(r, c);
-    bool keep = false;
-    for (const auto& k : tr.keepNames)
-      if (k == name) keep = true;
-    if (!keep)
-      for (char& ch : name)
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    ci.name = std::move(name);
-    Oid t = PQftype(r, c);
-    int mod = PQfmod(r, c);
-    if (IsNumberType(t)) {
-      ci.type = TFieldType::ftFloat;
-      if (t == kNumeric && mod >= 4) {
-        ci.precision = ((mod - 4) >> 16) & 0xffff;
-        ci.scale = (mod - 4) & 0xffff;
-      }
-    } else if (IsDateType(t)) {
-      ci.type = TFieldType::ftDateTime;
-    } else if (t == kBytea) {
-      ci.type = TFieldType::ftBlob;
-    } else if (t == kText && PQftable(r, c) != InvalidOid) {
-      ci.type = TFieldType::ftMemo;  // a CLOB column
-    } else if (t == kBool) {
-      ci.type = TFieldType::ftBoolean;
-    } else {
-      ci.type = TFieldType::ftString;
-      if ((t == kVarchar || t == kBpchar) && mod >= 4) ci.size = mod - 4;
-    }
-    return ci;
-  }
-
-  static rtl::Variant Cell(PGresult* r, int row, int c, Oid t) {
-    if (PQgetisnull(r, row, c)) return rtl::Variant::MakeNull();
-    const char* v = PQgetvalue(r, row, c);
-    int len = PQgetlength(r, row, c);
-    if (t == kInt2 || t == kInt4 || t == kInt8 || t == kOid) return rtl::Variant(static_cast<long long>(std::atoll(v)));
-    if (t == kNumeric || t == kFloat4 || t == kFloat8) {
-      double d = 0;
-      ReadDouble(v, v + len, d);
-      return rtl::Variant(d);
-    }
-    if (IsDateType(t)) {
-      double dt;
-      if (ParseIsoTimestamp(v, static_cast<size_t>(len), dt)) return rtl::Variant(rtl::TDateTime(dt));
-      return rtl::Variant(std::string(v, static_cast<size_t>(len)));
-    }
-    if (t == kBytea) {
-      size_t n = 0;
-      unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(v), &n);
-      std::string s(reinterpret_cast<const char*>(bytes), n);
-      PQfreemem(bytes);
-      return rtl::Variant(std::move(s));
-    }
-    if (t == kBool) return rtl::Variant(v[0] == 't');
-    if (len == 0) return rtl::Variant::MakeNull();  // Oracle has no empty text
-    return rtl::Variant(std::string(v, static_cast<size_t>(len)));
-  }
-
-  // Whether the memo's columns are those of this result's first `nc`: the
-  // same server names, types and modifiers, and text of a table or not.
-  static bool SameColumns(PGresult* r, int nc, const Memo& memo) {
-    if (memo.sources.size() != static_cast<size_t>(nc)) return false;
-    for (int c = 0; c < nc; ++c) {
-      const Memo::Source& m = memo.sources[static_cast<size_t>(c)];
-      if (PQftype(r, c) != m.type || PQfmod(r, c) != m.mod || std::strcmp(PQfname(r, c), m.name.c_str()) != 0 ||
-          (m.type == kText && (PQftable(r, c) != InvalidOid) != m.tableText))
-        return false;
-    }
-    return true;
-  }
-
-  // The first `columns` columns (all: -1) of the rows, or only their
-  // description (`described`). With `memo` (tr's), the columns described
-  // alike last time are taken from it.
-  static ResultSet ReadRows(PGresult* r, const Translation& tr, int columns = -1, bool described = false,
-                            Memo* memo = nullptr) {
-    ResultSet rs;
-    rs.rowsAffected = -1;
-    int nc = columns >= 0 ? std::min(columns, PQnfields(r)) : PQnfields(r), nr = described ? 0 : PQntuples(r);
-    // The columns' types, on the stack for the usual widths.
-    Oid fixed[32];
-    std::vector<Oid> wide;
-    Oid* types = fixed;
-    if (nc > 32) {
-      wide.resize(static_cast<size_t>(nc));
-      types = wide.data();
-    }
-    if (memo && SameColumns(r, nc, *memo)) {
-      rs.columns = memo->columns;
-      for (int c = 0; c < nc; ++c) types[static_cast<size_t>(c)] = memo->sources[static_cast<size_t>(c)].type;
-    } else {
-      rs.columns.reserve(static_cast<size_t>(nc));
-      for (int c = 0; c < nc; ++c) {
-        rs.columns.push_back(Column(r, c, tr));
-        types[static_cast<size_t>(c)] = PQftype(r, c);
-      }
-      if (memo) {
-        memo->sources.resize(static_cast<size_t>(nc));
-        for (int c = 0; c < nc; ++c) {
-          Memo::Source& m = memo->sources[static_cast<size_t>(c)];
-          m.name = PQfname(r, c);
-          m.type = types[static_cast<size_t>(c)];
-          m.mod = PQfmod(r, c);
-          m.tableText = m.type == kText && PQftable(r, c) != InvalidOid;
-        }
-        memo->columns = rs.columns;
-      }
-    }
-    rs.rows.reserve(static_cast<size_t>(nr));
-    for (int row = 0; row < nr; ++row) {
-      std::vector<rtl::Variant> vals;
-      vals.reserve(static_cast<size_t>(nc));
-      for (int c = 0; c < nc; ++c) vals.push_back(Cell(r, row, c, types[static_cast<size_t>(c)]));
-      rs.rows.push_back(std::move(vals));
-    }
-    return rs;
   }
 
   // ---- PL/SQL blocks -------------------------------------------------------------
@@ -2275,8 +984,8 @@ class PgSession final : public Session {
           // ends the session's transaction; the rest of the block runs in a new one
           savepoints_.clear();
           undo_ = Undo::None;
-          EndWithCursors(
-              s.kind == PlStmt::Kind::Commit ? "COMMIT" : "ROLLBACK", Every, s.kind == PlStmt::Kind::Commit,
+          cursors_.End(
+              s.kind == PlStmt::Kind::Commit ? "COMMIT" : "ROLLBACK", 0, s.kind == PlStmt::Kind::Commit,
               own ? std::vector<std::string>{"BEGIN"} : std::vector<std::string>{"BEGIN", "SAVEPOINT quelm_block"});
           break;
         case PlStmt::Kind::Block: RunStmts(s.body, b, own); break;

@@ -2,29 +2,80 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 namespace db {
 
-KeySet::Found KeySet::Insert(std::string_view key, size_t since) {
-  if ((count_ + 1) * 2 > slots_.size()) Grow();
-  const size_t mask = slots_.size() - 1;
-  for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
-    if (slots_[i] == 0) {
-      const uint32_t n = static_cast<uint32_t>(key.size());
-      bytes_.append(reinterpret_cast<const char*>(&n), sizeof n);
-      slots_[i] = bytes_.size() + 1;
-      bytes_.append(key);
-      ++count_;
-      return Found::New;
-    }
-    if (At(slots_[i]) == key) return slots_[i] - 1 >= since + sizeof(uint32_t) ? Found::Since : Found::Before;
-  }
+namespace {
+
+constexpr uint64_t kPlaceBits = 48;
+constexpr uint64_t kPlaceMask = (uint64_t{1} << kPlaceBits) - 1;
+
+// Where a key is: its block, then where in it.
+uint64_t Place(size_t block, size_t at) { return (static_cast<uint64_t>(block) << 32) | at; }
+
+// A length in as few bytes as it takes, seven bits to a byte.
+void AppendLength(std::string& to, size_t n) {
+  for (; n >= 0x80; n >>= 7) to += static_cast<char>((n & 0x7f) | 0x80);
+  to += static_cast<char>(n);
 }
 
-std::string_view KeySet::At(uint64_t slot) const {
-  uint32_t n = 0;
-  std::memcpy(&n, bytes_.data() + slot - 1 - sizeof n, sizeof n);
-  return std::string_view(bytes_).substr(slot - 1, n);
+}  // namespace
+
+void KeySet::AppendValue(std::string& key, std::string_view value) {
+  key += '\1';
+  AppendLength(key, value.size());
+  key.append(value);
+}
+
+uint64_t KeySet::Mark() const { return blocks_.empty() ? 0 : Place(blocks_.size() - 1, used_); }
+
+size_t KeySet::Bytes() const {
+  size_t n = slots_.capacity() * sizeof(uint64_t) + blocks_.capacity() * sizeof(Block);
+  for (const Block& b : blocks_) n += b.size;
+  return n;
+}
+
+KeySet::Found KeySet::Insert(std::string_view key, uint64_t since) {
+  if ((count_ + 1) * 5 > slots_.size() * 4) Grow();
+  const size_t hash = Hash(key);
+  const uint64_t tag = static_cast<uint64_t>(hash >> (sizeof(size_t) * 8 - 16)) << kPlaceBits;
+  const size_t mask = slots_.size() - 1;
+  size_t free = hash & mask;
+  for (; slots_[free] != 0; free = (free + 1) & mask) {
+    const uint64_t slot = slots_[free];
+    if ((slot & ~kPlaceMask) == tag && At((slot & kPlaceMask) - 1) == key)
+      return (slot & kPlaceMask) - 1 >= since ? Found::Since : Found::Before;
+  }
+  std::string length;
+  AppendLength(length, key.size());
+  const size_t need = length.size() + key.size();
+  if (blocks_.empty() || blocks_.back().size - used_ < need) {
+    if (blocks_.size() >= (size_t{1} << 16)) throw std::length_error("too many keys for one list");
+    const size_t size = std::max(kBlock, need);
+    blocks_.push_back(Block{std::make_unique<char[]>(size), size});
+    used_ = 0;
+  }
+  const uint64_t place = Place(blocks_.size() - 1, used_);
+  char* to = blocks_.back().bytes.get() + used_;
+  std::memcpy(to, length.data(), length.size());
+  std::memcpy(to + length.size(), key.data(), key.size());
+  used_ += need;
+  slots_[free] = tag | (place + 1);
+  ++count_;
+  return Found::New;
+}
+
+std::string_view KeySet::At(uint64_t place) const {
+  const char* p = blocks_[place >> 32].bytes.get() + (place & 0xffffffff);
+  size_t n = 0;
+  for (int shift = 0;; shift += 7) {
+    const auto b = static_cast<unsigned char>(*p++);
+    n |= static_cast<size_t>(b & 0x7f) << shift;
+    if (b < 0x80) break;
+  }
+  return std::string_view(p, n);
 }
 
 void KeySet::Grow() {
@@ -33,7 +84,7 @@ void KeySet::Grow() {
   const size_t mask = slots_.size() - 1;
   for (uint64_t s : old) {
     if (s == 0) continue;
-    size_t i = Hash(At(s)) & mask;
+    size_t i = Hash(At((s & kPlaceMask) - 1)) & mask;
     while (slots_[i] != 0) i = (i + 1) & mask;
     slots_[i] = s;
   }

@@ -5,31 +5,52 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/db/list_order.h"
 #include "platform/db/oracle_translate.h"
+#include "platform/db/table_keys.h"
 
 namespace db {
 
-// The keys of the rows a list gave, each once, in one block of bytes: a
-// slot holds where a key starts (after its length), 0 when free.
+// The keys of the rows a list gave, each once. A key is the values of the
+// key columns of a row, each written by AppendValue or AppendNull. The keys
+// are kept one after the other in blocks of a megabyte (a block is never
+// moved, so the set grows by a block at a time) and found through a table
+// of slots, each the place of a key and a part of its hash; the table is
+// at most four fifths full. At 1,000,000 keys of a number the set holds
+// about 27 MB.
 class KeySet {
  public:
   enum class Found { New, Before, Since };
   // Where the keys inserted from now on start (for Insert's `since`).
-  size_t Mark() const { return bytes_.size(); }
+  uint64_t Mark() const;
   // New when the key was not there (it is kept); Before when it was given
   // before `since` (a Mark), Since when at or after it.
-  Found Insert(std::string_view key, size_t since = 0);
+  Found Insert(std::string_view key, uint64_t since = 0);
+  // The bytes the set holds.
+  size_t Bytes() const;
+
+  static void AppendValue(std::string& key, std::string_view value);
+  static void AppendNull(std::string& key) { key += '\0'; }
 
  private:
+  static constexpr size_t kBlock = size_t{1} << 20;
   static size_t Hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
-  std::string_view At(uint64_t slot) const;
+  std::string_view At(uint64_t place) const;
   void Grow();
-  std::string bytes_;
+  struct Block {
+    std::unique_ptr<char[]> bytes;
+    size_t size = 0;
+  };
+  std::vector<Block> blocks_;
+  size_t used_ = 0;  // of the last block
+  // 0: free; else the key's place (its block, then where in it) plus one in
+  // the low 48 bits, a part of its hash in the high 16.
   std::vector<uint64_t> slots_;
   size_t count_ = 0;
 };
@@ -43,6 +64,11 @@ struct Keyed {
   std::vector<ora::OrderItem> items;
   std::vector<std::string> tables;             // the server's names of its tables
   std::vector<std::vector<std::string>> keys;  // the key columns of each, as the order took them
+  ShapedBy by;
+  // The order's columns when the tables were looked up as it was shaped
+  // (`orderKnown`); else its first cursor's check tells them.
+  KeyRows order;
+  bool orderKnown = false;
 };
 
 // The query of the rows after the last one a keyed list gave, in its order

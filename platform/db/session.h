@@ -70,14 +70,25 @@ class ERecordChanged : public EDatabaseError {
 // A list whose rows past those already read could not be read when its
 // transaction ended (a row the query cannot give, the connection lost):
 // the rows read are handed out first, then this. Cause is the server's
-// error in its words.
+// error in its words. A session whose connection is lost stays without
+// one (its transaction, settings and locks went with it): only a new login
+// reads the list again.
 class EListInterrupted : public EDatabaseError {
  public:
   explicit EListInterrupted(std::string cause)
-      : EDatabaseError("The rest of this list could not be read: " + cause + " Open it again to read on."),
+      : EDatabaseError("The rest of this list could not be read: " + cause +
+                       (IsConnectionLostCause(cause) ? " Log in again to read on." : " Open it again to read on.")),
         Cause(std::move(cause)) {}
   std::string ClassName() const override { return "EListInterrupted"; }
+  // The cause is the connection lost (ORA-03113, ORA-03114, ORA-03135).
+  bool ConnectionLost() const { return IsConnectionLostCause(Cause); }
   std::string Cause;
+
+ private:
+  static bool IsConnectionLostCause(std::string_view cause) {
+    return cause.find("ORA-03113") != std::string_view::npos || cause.find("ORA-03114") != std::string_view::npos ||
+           cause.find("ORA-03135") != std::string_view::npos;
+  }
 };
 
 // The error of a statement that waited for a lock another session holds
@@ -242,9 +253,20 @@ class Session {
 //   it runs in the session's transaction and sees its writes and locks.
 // - What goes to the server together: a savepoint, a statement and its
 //   release; a block of plain statements; the prepare of a new statement
-//   with the savepoint the transaction's statements go back to. The keys of
-//   every table are read with the first list that needs them, once a
-//   session.
+//   with the savepoint the transaction's statements go back to.
+// - The keys of a list's tables are looked up with the first list that
+//   names them (one statement, planned once a session) and checked again
+//   in the round trip of each declaration of its cursor, keyless tables
+//   too: a key or an order column renamed, dropped, of another type or
+//   collation, a table made again or given another key declares it again
+//   by the keys as they are before its first row, and stops it with
+//   ORA-08103 after its rows read when it reads on after a save; a table
+//   given a key is read by it from the next open. A list whose text with
+//   the keys added the server refuses has its tables looked up again and
+//   is declared by the new keys, or by its own text alone, before an error
+//   is told: the error is then the caller's text's own.
+// - A lost connection stays lost: the session never connects again by
+//   itself (its transaction, role, settings and locks went with it).
 // - Outside StartTransaction each statement (and each block) commits by
 //   itself. Inside, a failing statement or block is undone alone and the
 //   transaction goes on, as in Oracle. COMMIT/ROLLBACK as a statement or in

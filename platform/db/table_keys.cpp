@@ -5,17 +5,27 @@
 namespace db {
 
 const char* const kTableKeysSql =
-    "SELECT t.n, a.attname FROM unnest($1::text[]) WITH ORDINALITY t(n, p) "
+    "WITH t AS MATERIALIZED (SELECT u.n, u.p, pg_catalog.to_regclass(u.n) AS r "
+    "FROM unnest($1::text[]) WITH ORDINALITY u(n, p)) "
+    "SELECT n, s, oid, nm, num, typ, coll FROM ("
+    "SELECT t.n, 0 AS s, t.p, 0::bigint AS o, c.oid, c.relkind::text AS nm, NULL::int2 AS num, "
+    "NULL::oid AS typ, NULL::oid AS coll FROM t LEFT JOIN pg_catalog.pg_class c ON c.oid = t.r "
+    "UNION ALL "
+    "SELECT t.n, 1, t.p, k.o, i.indrelid, a.attname::text, a.attnum, a.atttypid, a.attcollation FROM t "
     "CROSS JOIN LATERAL (SELECT i.indrelid, i.indkey FROM pg_catalog.pg_index i "
     "JOIN pg_catalog.pg_class c ON c.oid = i.indrelid "
-    "WHERE i.indrelid = pg_catalog.to_regclass(t.n) AND i.indisunique AND i.indimmediate AND i.indisvalid "
+    "WHERE i.indrelid = t.r AND i.indisunique AND i.indimmediate AND i.indisvalid "
     "AND i.indpred IS NULL AND i.indexprs IS NULL AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_attribute x "
     "WHERE x.attrelid = i.indrelid AND x.attnum = ANY (i.indkey) AND NOT x.attnotnull) "
     "AND (c.relkind = 'p' OR NOT EXISTS (SELECT 1 FROM pg_catalog.pg_inherits h WHERE h.inhparent = c.oid)) "
     "ORDER BY i.indisprimary DESC, i.indnatts, i.indexrelid LIMIT 1) i "
     "CROSS JOIN LATERAL unnest(i.indkey::int2[]) WITH ORDINALITY k(attnum, o) "
     "JOIN pg_catalog.pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = k.attnum "
-    "ORDER BY t.p, k.o";
+    "UNION ALL "
+    "SELECT t.n, 2, t.p, a.attnum, a.attrelid, a.attname::text, a.attnum, a.atttypid, a.attcollation FROM t "
+    "JOIN pg_catalog.pg_attribute a ON a.attrelid = t.r AND a.attname = ANY ($2::text[]) "
+    "AND a.attnum > 0 AND NOT a.attisdropped"
+    ") l ORDER BY p, s, o";
 
 std::string TextArray(const std::vector<std::string>& names) {
   std::string list = "{";
@@ -31,7 +41,13 @@ std::string TextArray(const std::vector<std::string>& names) {
   return list + '}';
 }
 
-const std::vector<std::string>* TableKeys::Find(std::string_view table) const {
+std::vector<std::string> TableKey::Names() const {
+  std::vector<std::string> names;
+  for (const KeyColumn& c : columns) names.push_back(c.name);
+  return names;
+}
+
+const TableKey* TableKeys::Find(std::string_view table) const {
   auto it = keys_.find(table);
   return it == keys_.end() ? nullptr : &it->second;
 }
@@ -53,20 +69,34 @@ std::vector<std::string> TableKeys::Distinct(const std::vector<std::string>& tab
 void TableKeys::Store(const std::vector<std::string>& tables, const KeyRows& rows) {
   // A session that names ever more tables starts over now and then.
   if (keys_.size() + tables.size() > 2000) keys_.clear();
-  for (const std::string& t : tables) keys_[t].clear();
-  for (const auto& [table, column] : rows) keys_[table].push_back(column);
+  const std::vector<TableKey> found = Of(tables, rows);
+  for (size_t i = 0; i < tables.size(); ++i) keys_[tables[i]] = found[i];
 }
 
 void TableKeys::Forget(const std::vector<std::string>& tables) {
   for (const std::string& t : tables) keys_.erase(t);
 }
 
-std::vector<std::vector<std::string>> TableKeys::Of(const std::vector<std::string>& tables, const KeyRows& rows) {
-  std::vector<std::vector<std::string>> out(tables.size());
-  for (const auto& [table, column] : rows)
-    for (size_t i = 0; i < tables.size(); ++i)
-      if (tables[i] == table) out[i].push_back(column);
+std::vector<TableKey> TableKeys::Of(const std::vector<std::string>& tables, const KeyRows& rows) {
+  std::vector<TableKey> out(tables.size());
+  for (const KeyRow& r : rows)
+    for (size_t i = 0; i < tables.size(); ++i) {
+      if (tables[i] != r.table) continue;
+      if (r.section == 0) {
+        out[i].oid = r.oid;
+        out[i].keyable = r.oid != 0 && (r.name == "r" || r.name == "p" || r.name == "m");
+      } else if (r.section == 1) {
+        out[i].columns.push_back(r.column);
+      }
+    }
   return out;
+}
+
+KeyRows TableKeys::OrderOf(const KeyRows& rows) {
+  KeyRows order;
+  for (const KeyRow& r : rows)
+    if (r.section == 2) order.push_back(r);
+  return order;
 }
 
 }  // namespace db

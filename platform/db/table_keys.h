@@ -2,6 +2,7 @@
 // statement names (never the whole catalog) and kept per session.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -15,39 +16,81 @@ namespace db {
 // columns that are never NULL (immediate, valid, without a predicate or an
 // expression). A table with children (INHERITS) has none: its rows include
 // theirs, which its key does not cover; a partitioned table's key covers its
-// partitions. The query takes the names as a text array ($1) and gives
-// (name, column) rows in the order of the names and of each key's columns;
-// a name it cannot find gives none.
+// partitions. The query takes the tables' names as a text array ($1) and
+// the names of the columns a list's order reads ($2); for each table, in
+// their order, it gives a row of the table itself (section 0: its OID and
+// kind, none when not found), its key's columns in the key's order (section
+// 1) and those of the columns named in $2 that it has (section 2), each
+// with its position, type and collation: (name, section, oid, column or
+// kind, position, type, collation).
 extern const char* const kTableKeysSql;
 
-// The text array literal of `names` (the lookup's $1).
+// The text array literal of `names` (the lookup's $1 and $2).
 std::string TextArray(const std::vector<std::string>& names);
 
-// (table, column) rows of a lookup.
-using KeyRows = std::vector<std::pair<std::string, std::string>>;
+// A column as a list's order depends on it.
+struct KeyColumn {
+  std::string name;
+  int position = 0;
+  uint32_t type = 0;
+  uint32_t collation = 0;
+  bool operator==(const KeyColumn&) const = default;
+};
+
+// One row of a lookup.
+struct KeyRow {
+  std::string table;
+  int section = 0;  // 0: the table, 1: a column of its key, 2: a column of the list's order
+  uint32_t oid = 0;
+  std::string name;  // a column's name; the table's kind ("r", "p", "v", ...)
+  KeyColumn column;
+  bool operator==(const KeyRow&) const = default;
+};
+using KeyRows = std::vector<KeyRow>;
+
+// A table as a lookup found it: which one (0: none by that name), whether
+// it can have a key at all (a table, a partitioned table, a materialized
+// view), and its key (none: no key the server knows).
+struct TableKey {
+  uint32_t oid = 0;
+  bool keyable = false;
+  std::vector<KeyColumn> columns;
+  bool operator==(const TableKey&) const = default;
+  std::vector<std::string> Names() const;
+};
 
 class TableKeys {
  public:
-  // The key columns of a table looked up (empty: none the server knows);
-  // null when it was not looked up.
-  const std::vector<std::string>* Find(std::string_view table) const;
+  // A table looked up; null when it was not.
+  const TableKey* Find(std::string_view table) const;
   // Those of `tables` not looked up yet, each once, in their order.
   std::vector<std::string> Unknown(const std::vector<std::string>& tables) const;
   // Each of `tables` once, in their order (a list may name a table twice).
   static std::vector<std::string> Distinct(const std::vector<std::string>& tables);
-  // What a lookup of `tables` gave; a table without rows has no key.
+  // What a lookup of `tables` gave.
   void Store(const std::vector<std::string>& tables, const KeyRows& rows);
   // The tables are looked up again when next named.
   void Forget(const std::vector<std::string>& tables);
-  // The key columns of each of `tables` in a lookup's rows.
-  static std::vector<std::vector<std::string>> Of(const std::vector<std::string>& tables, const KeyRows& rows);
+  // Each of `tables` as a lookup's rows give it.
+  static std::vector<TableKey> Of(const std::vector<std::string>& tables, const KeyRows& rows);
+  // The rows of the order's columns (section 2) of a lookup.
+  static KeyRows OrderOf(const KeyRows& rows);
 
  private:
   struct Hash {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
-  std::unordered_map<std::string, std::vector<std::string>, Hash, std::equal_to<>> keys_;
+  std::unordered_map<std::string, TableKey, Hash, std::equal_to<>> keys_;
+};
+
+// What a list over tables was shaped by, checked again when its cursors are
+// declared: its tables, each once, their keys as they were then, and the
+// columns its order reads.
+struct ShapedBy {
+  std::vector<std::string> tables;
+  std::vector<TableKey> keys;
+  std::vector<std::string> orderColumns;
 };
 
 }  // namespace db

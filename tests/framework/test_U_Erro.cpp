@@ -238,9 +238,15 @@ TEST_F(ErroTest, AListThatCouldNotReadOnTellsWhyInTheEditorsLanguage) {
       {siEnglish, emUso,
        "The rest of this list could not be read: one of its records is in use by another user. Open it again to "
        "read on."},
+      {siPortuguese, "ORA-03113: end-of-file on communication channel",
+       "Não foi possível ler o restante desta lista: a conexão com o banco de dados foi perdida. Saia do sistema e "
+       "entre novamente para continuar."},
       {siSpanish, "ORA-03113: end-of-file on communication channel",
-       "No se pudo leer el resto de esta lista: se perdió la conexión con la base de datos. Ábrala de nuevo para "
-       "continuar."},
+       "No se pudo leer el resto de esta lista: se perdió la conexión con la base de datos. Salga del sistema y "
+       "entre de nuevo para continuar."},
+      {siEnglish, "ORA-03114: not connected to ORACLE",
+       "The rest of this list could not be read: the connection to the database was lost. Leave the system and log "
+       "in again to read on."},
       {siEnglish, "ORA-20001: Cliente bloqueado",
        "The rest of this list could not be read: the database refused to read it. Open it again to read on."},
       {siPortuguese, "ORA-08103: object no longer exists",

@@ -279,11 +279,13 @@ TEST_F(ReadOnPgTest, AConnectionLostBeforeTheReadOnStopsTheListWithThatCause) {
                   .rows.at(0)
                   .at(0)
                   .AsBoolean());
-  std::string causa, tipo;
+  std::string causa, mensagem, tipo;
   try {
     while (leitor.Proxima(linha)) ++lidas;
   } catch (const EListInterrupted& e) {
     causa = e.Cause;
+    mensagem = e.Message;
+    EXPECT_TRUE(e.ConnectionLost());
   } catch (const std::exception& e) {
     tipo = e.what();
   }
@@ -291,6 +293,24 @@ TEST_F(ReadOnPgTest, AConnectionLostBeforeTheReadOnStopsTheListWithThatCause) {
   EXPECT_TRUE(causa.rfind("ORA-03113", 0) == 0 || causa.rfind("ORA-03114", 0) == 0) << causa;
   EXPECT_GE(lidas, 100 + 25);  // the rows read ahead at the commit
   EXPECT_LT(lidas, kLinhas);
+  // The session does not connect again behind the user's back (its role,
+  // company, settings and locks would be gone without a word): the text
+  // says to log in again, and opening the list again, in either layer, is
+  // told as the connection lost.
+  EXPECT_NE(mensagem.find("Log in again to read on."), std::string::npos) << mensagem;
+  const std::string sql = "SELECT ID, A, NOME FROM QUELM.T_FORMA ORDER BY ID";
+  for (const bool query : {false, true}) {
+    SCOPED_TRACE(query ? "TQuery" : "the session's cursor");
+    try {
+      if (query)
+        LeitorQuery de_novo(sql);
+      else
+        LeitorSessao de_novo(*session, sql, 50);
+      ADD_FAILURE() << "the list opened";
+    } catch (const std::exception& e) {
+      EXPECT_TRUE(IsConnectionLost(e)) << e.what();
+    }
+  }
 }
 
 }  // namespace

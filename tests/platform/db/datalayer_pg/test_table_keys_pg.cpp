@@ -6,6 +6,7 @@
 // rows in one order on every open, capped or a cursor.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,59 +21,62 @@ namespace {
 
 constexpr int kLinhas = 6000;
 
-struct ChavesPgTest : ::testing::Test {
-  ConnectParams params = test_hostdb::FreshDatabase();
-  std::unique_ptr<Session> session = OpenSession(params);
-  std::unique_ptr<Session> other = OpenSession(params);
-  TDatabase database;
+const char* const kLista = "SELECT ID, A, NOME FROM QUELM.T_CHAVE ORDER BY G";
+// A list that names no column of the key.
+const char* const kSemChave = "SELECT ID, NOME FROM QUELM.T_CHAVE ORDER BY G";
 
-  ChavesPgTest() {
-    database.SetDatabaseName("Data_Base");
-    database.SetHandle(session.get());
-    session->Execute("CREATE TABLE QUELM.T_SALVO (ID NUMBER(10) NOT NULL PRIMARY KEY, NOME VARCHAR2(30))", {});
-    session->Execute("INSERT INTO QUELM.T_SALVO (ID, NOME) VALUES (1, 'Ana')", {});
-  }
-  // T_CHAVE keyed by A, unique: ids 1 to 6,000, A = ID, G one of 3 groups.
-  void Cria(Session& s) {
-    s.Execute(
-        "CREATE TABLE QUELM.T_CHAVE (ID NUMBER(10) NOT NULL, A NUMBER(10) NOT NULL, G NUMBER(2), "
-        "NOME VARCHAR2(30), CONSTRAINT PK_T_CHAVE PRIMARY KEY (A))",
-        {});
-    s.Execute(
-        "INSERT INTO QUELM.T_CHAVE (ID, A, G, NOME) SELECT I, I, MOD(I, 3), 'NOME ' || I "
-        "FROM GENERATE_SERIES(1, " +
-            std::to_string(kLinhas) + ") I",
-        {});
-  }
-  void Grava() {
-    database.StartTransaction();
-    session->Execute("UPDATE QUELM.T_SALVO SET NOME = 'Bia' WHERE ID = 1", {});
-    database.Commit();
-  }
-};
-
-// Another session changes the key of T_CHAVE: A is then no longer unique
-// (it repeats every 100 rows).
+// Another session changes T_CHAVE under a list the session reads: its key
+// (after which A is no longer unique, repeating every 100 rows), a key
+// column, or what the order of the list depends on.
 struct Troca {
   const char* nome;
   std::vector<const char*> sql;
+  const char* lista = kLista;
+  bool nativa = false;  // the server's own SQL, as a DBA's script runs it
 };
 const Troca kTrocas[] = {
     {"the primary key moved to another column",
      {"ALTER TABLE QUELM.T_CHAVE DROP CONSTRAINT PK_T_CHAVE", "UPDATE QUELM.T_CHAVE SET A = MOD(ID, 100)",
       "ALTER TABLE QUELM.T_CHAVE ADD CONSTRAINT PK_T_CHAVE PRIMARY KEY (ID)"}},
     {"the table made again with another key",
-     {"CREATE TABLE QUELM.T_COPIA AS SELECT ID, MOD(ID, 100) A, G, NOME FROM QUELM.T_CHAVE", "DROP TABLE QUELM.T_CHAVE",
-      "ALTER TABLE QUELM.T_COPIA RENAME TO T_CHAVE",
+     {"CREATE TABLE QUELM.T_COPIA AS SELECT ID, MOD(ID, 100) A, G, V, NOME FROM QUELM.T_CHAVE",
+      "DROP TABLE QUELM.T_CHAVE", "ALTER TABLE QUELM.T_COPIA RENAME TO T_CHAVE",
       "ALTER TABLE QUELM.T_CHAVE ADD CONSTRAINT PK_T_CHAVE PRIMARY KEY (ID)"}},
     {"the key dropped, none left",
      {"ALTER TABLE QUELM.T_CHAVE DROP CONSTRAINT PK_T_CHAVE", "UPDATE QUELM.T_CHAVE SET A = MOD(ID, 100)"}},
     {"a unique index in place of the key",
      {"ALTER TABLE QUELM.T_CHAVE DROP CONSTRAINT PK_T_CHAVE", "UPDATE QUELM.T_CHAVE SET A = MOD(ID, 100)",
       "CREATE UNIQUE INDEX UK_T_CHAVE ON QUELM.T_CHAVE (ID)"}},
+    {"the key column renamed, the list naming none of it",
+     {"ALTER TABLE QUELM.T_CHAVE RENAME COLUMN A TO A_ANTIGA"}, kSemChave},
+    {"the key column dropped, a unique column left, the list naming neither",
+     {"ALTER TABLE QUELM.T_CHAVE ADD CONSTRAINT UK_T_CHAVE UNIQUE (ID)", "ALTER TABLE QUELM.T_CHAVE DROP COLUMN A"},
+     kSemChave},
+    {"the key's type changed from a number to a text",
+     {"ALTER TABLE quelm.t_chave ALTER COLUMN a TYPE varchar(10) USING a::text"}, kLista, true},
+    {"the collation of the list's order changed",
+     {"ALTER TABLE quelm.t_chave ALTER COLUMN v TYPE varchar(10) COLLATE \"und-x-icu\""},
+     "SELECT ID, A, NOME FROM QUELM.T_CHAVE ORDER BY V", true},
+    {"the key swapped with another column, which takes its name",
+     {"UPDATE QUELM.T_CHAVE SET ID = 6001 - ID", "ALTER TABLE QUELM.T_CHAVE DROP CONSTRAINT PK_T_CHAVE",
+      "ALTER TABLE QUELM.T_CHAVE RENAME COLUMN A TO A_VELHA", "ALTER TABLE QUELM.T_CHAVE RENAME COLUMN ID TO A",
+      "ALTER TABLE QUELM.T_CHAVE ADD CONSTRAINT PK_T_CHAVE PRIMARY KEY (A)"},
+     "SELECT NOME, G FROM QUELM.T_CHAVE ORDER BY G"},
 };
 
-const char* const kLista = "SELECT ID, A, NOME FROM QUELM.T_CHAVE ORDER BY G";
+// The list read through the session's cursor or through TQuery.
+enum class Camada { Cursor, TQuery };
+const Camada kCamadas[] = {Camada::Cursor, Camada::TQuery};
+const char* Nome(Camada c) { return c == Camada::Cursor ? "the session's cursor" : "TQuery"; }
+
+// What a reading of a list over T_CHAVE gave: how many times each row came
+// (by its NOME, "NOME <id>"), why it stopped (EListInterrupted) or what
+// else went wrong.
+struct Leitura {
+  std::map<int, int> vezes;
+  std::string causa, erro;
+  int lidas = 0;
+};
 
 // How many times each id came, and what went wrong.
 std::string Conferencia(const std::map<int, int>& vezes) {
@@ -85,94 +89,171 @@ std::string Conferencia(const std::map<int, int>& vezes) {
   return erros;
 }
 
+struct ChavesPgTest : ::testing::Test {
+  ConnectParams params = test_hostdb::FreshDatabase();
+  std::unique_ptr<Session> session = OpenSession(params);
+  std::unique_ptr<Session> other = OpenSession(params);
+  TDatabase database;
+
+  ChavesPgTest() {
+    database.SetDatabaseName("Data_Base");
+    database.SetHandle(session.get());
+    session->Execute("CREATE TABLE QUELM.T_SALVO (ID NUMBER(10) NOT NULL PRIMARY KEY, NOME VARCHAR2(30))", {});
+    session->Execute("INSERT INTO QUELM.T_SALVO (ID, NOME) VALUES (1, 'Ana')", {});
+  }
+  // T_CHAVE keyed by A, unique: ids 1 to 6,000, A = ID, G one of 3 groups,
+  // V a text ("C": its upper case letters sort first; in the ICU one its
+  // lower case ones do).
+  void Cria(Session& s) {
+    s.Execute(
+        "CREATE TABLE QUELM.T_CHAVE (ID NUMBER(10) NOT NULL, A NUMBER(10) NOT NULL, G NUMBER(2), V VARCHAR2(10), "
+        "NOME VARCHAR2(30), CONSTRAINT PK_T_CHAVE PRIMARY KEY (A))",
+        {});
+    s.Execute(
+        "INSERT INTO QUELM.T_CHAVE (ID, A, G, V, NOME) SELECT I, I, MOD(I, 3), "
+        "CASE WHEN MOD(I, 2) = 0 THEN 'a' ELSE 'B' END || MOD(I, 7), 'NOME ' || I FROM GENERATE_SERIES(1, " +
+            std::to_string(kLinhas) + ") I",
+        {});
+    test_hostdb::ExecuteNative(params, "ALTER TABLE quelm.t_chave ALTER COLUMN v TYPE varchar(10) COLLATE \"C\"");
+  }
+  // A session of its own for each change: what one left the session knowing
+  // is not the next one's start.
+  void NovaSessao() {
+    session = OpenSession(params);
+    database.SetHandle(session.get());
+  }
+  void Grava() {
+    database.StartTransaction();
+    session->Execute("UPDATE QUELM.T_SALVO SET NOME = 'Bia' WHERE ID = 1", {});
+    database.Commit();
+  }
+  // Reads the list `sql` to its end, running `meio` once `antes` rows were
+  // read (with the list open).
+  Leitura Le(Camada camada, const char* sql, int antes = 0, const std::function<void()>& meio = {}) {
+    Leitura l;
+    auto conta = [&](const Variant& nome) {
+      ++l.vezes[std::stoi(rtl::VarToStr(nome).substr(5))];
+      if (++l.lidas == antes && meio) meio();
+    };
+    try {
+      if (camada == Camada::TQuery) {
+        TQuery q;
+        q.SetDatabaseName("Data_Base");
+        q.SQL().SetText(sql);
+        q.FetchRows = 50;
+        q.Open();
+        for (; !q.Eof(); q.Next()) conta(q.FieldByName("NOME")->Value());
+      } else {
+        std::unique_ptr<Cursor> lista = session->OpenCursor(sql, {}, 50);
+        size_t nome = 0;
+        while (lista->Columns().at(nome).name != "NOME") ++nome;
+        std::vector<std::vector<Variant>> rows;
+        for (bool mais = true; mais;) {
+          rows.clear();
+          mais = lista->Fetch(50, rows);
+          for (const auto& r : rows) conta(r.at(nome));
+        }
+      }
+    } catch (const EListInterrupted& e) {
+      l.causa = e.Cause;
+    } catch (const std::exception& e) {
+      l.erro = e.what();
+    }
+    return l;
+  }
+  // Another session makes the change.
+  void Muda(const Troca& t) {
+    for (const char* sql : t.sql) {
+      if (t.nativa)
+        test_hostdb::ExecuteNative(params, sql);
+      else
+        other->Execute(sql, {});
+    }
+  }
+};
+
 // The session read a list over T_CHAVE before the change, and opens it again
 // after: every row comes once, through a save in the middle of it.
 TEST_F(ChavesPgTest, AKeyAnotherSessionChangedAfterTheFirstListLosesNoRowOfTheNext) {
-  for (const Troca& t : kTrocas) {
-    SCOPED_TRACE(t.nome);
-    other->Execute("DROP TABLE IF EXISTS QUELM.T_CHAVE", {});
-    Cria(*other);
-    {
-      std::unique_ptr<Cursor> antes = session->OpenCursor(kLista, {}, 50);
-      std::vector<std::vector<Variant>> rows;
-      antes->Fetch(50, rows);
+  for (const Camada camada : kCamadas)
+    for (const Troca& t : kTrocas) {
+      SCOPED_TRACE(std::string(Nome(camada)) + ": " + t.nome);
+      other->Execute("DROP TABLE IF EXISTS QUELM.T_CHAVE", {});
+      Cria(*other);
+      NovaSessao();
+      EXPECT_EQ(Conferencia(Le(camada, t.lista).vezes), "");
+      Muda(t);
+      const Leitura l = Le(camada, t.lista, 50, [&] { Grava(); });
+      EXPECT_EQ(l.erro, "");
+      EXPECT_EQ(l.causa, "");
+      EXPECT_EQ(Conferencia(l.vezes), "");
     }
-    for (const char* sql : t.sql) other->Execute(sql, {});
-    std::unique_ptr<Cursor> lista = session->OpenCursor(kLista, {}, 50);
-    std::map<int, int> vezes;
-    std::vector<std::vector<Variant>> rows;
-    std::string erro;
-    try {
-      bool mais = lista->Fetch(50, rows);
-      Grava();
-      while (mais) mais = lista->Fetch(500, rows);
-    } catch (const std::exception& e) {
-      erro = e.what();
-    }
-    for (const auto& r : rows) ++vezes[static_cast<int>(r.at(0).AsInteger())];
-    EXPECT_EQ(erro, "");
-    EXPECT_EQ(Conferencia(vezes), "");
-  }
 }
 
 // The key changes after the save, while the list is open: the rows read come
-// once each, and the rest is not given by a key that no longer names a row:
-// the list stops and says why (ORA-08103), once the rows read are handed out.
+// once each, and the rest is not given by a key that no longer names a row
+// (or by an order the server no longer keeps): the list stops and says why
+// (ORA-08103), once the rows read are handed out. Opened again, the list
+// reads by the new key: every row.
 TEST_F(ChavesPgTest, AKeyChangedWhileTheListReadsOnStopsItWithTheReason) {
-  Cria(*session);
-  for (int vez = 0; vez < 2; ++vez) {
-    SCOPED_TRACE(vez == 0 ? "TQuery" : "the session's cursor");
-    if (vez == 1) {
-      other->Execute("DROP TABLE QUELM.T_CHAVE", {});
+  for (const Camada camada : kCamadas)
+    for (const Troca& t : kTrocas) {
+      SCOPED_TRACE(std::string(Nome(camada)) + ": " + t.nome);
+      other->Execute("DROP TABLE IF EXISTS QUELM.T_CHAVE", {});
       Cria(*other);
-    }
-    std::map<int, int> vezes;
-    std::string causa;
-    if (vez == 0) {
-      TQuery q;
-      q.SetDatabaseName("Data_Base");
-      q.SQL().SetText(kLista);
-      q.FetchRows = 50;
-      q.Open();
-      q.SetRecNo(40);
-      Grava();
-      for (const char* sql : kTrocas[0].sql) other->Execute(sql, {});
-      try {
-        for (q.First(); !q.Eof(); q.Next()) ++vezes[q.FieldByName("ID")->AsInteger()];
-      } catch (const EListInterrupted& e) {
-        causa = e.Cause;
-      }
-    } else {
-      std::unique_ptr<Cursor> lista = session->OpenCursor(kLista, {}, 50);
-      std::vector<std::vector<Variant>> rows;
-      try {
-        lista->Fetch(50, rows);
+      NovaSessao();
+      const Leitura l = Le(camada, t.lista, 50, [&] {
         Grava();
-        for (const char* sql : kTrocas[0].sql) other->Execute(sql, {});
-        while (lista->Fetch(500, rows)) {
-        }
-      } catch (const EListInterrupted& e) {
-        causa = e.Cause;
-      }
-      for (const auto& r : rows) ++vezes[static_cast<int>(r.at(0).AsInteger())];
+        Muda(t);
+      });
+      EXPECT_EQ(l.erro, "");
+      EXPECT_EQ(l.causa, "ORA-08103: object no longer exists");
+      for (const auto& [id, n] : l.vezes) EXPECT_EQ(n, 1) << "id " << id;
+      EXPECT_GE(l.lidas, 50);
+      EXPECT_LT(l.lidas, kLinhas);
+      const Leitura denovo = Le(camada, t.lista, 50, [&] { Grava(); });
+      EXPECT_EQ(denovo.erro, "");
+      EXPECT_EQ(denovo.causa, "");
+      EXPECT_EQ(Conferencia(denovo.vezes), "");
     }
-    EXPECT_EQ(causa, "ORA-08103: object no longer exists");
-    int lidas = 0;
-    for (const auto& [id, n] : vezes) {
-      EXPECT_EQ(n, 1) << "id " << id;
-      lidas += n;
-    }
-    EXPECT_GE(lidas, 50);
-    EXPECT_LT(lidas, kLinhas);
-    // Opened again, the list reads by the new key: every row.
-    std::unique_ptr<Cursor> denovo = session->OpenCursor(kLista, {}, 50);
-    std::vector<std::vector<Variant>> rows;
-    bool mais = denovo->Fetch(50, rows);
-    Grava();
-    while (mais) mais = denovo->Fetch(500, rows);
-    std::map<int, int> todas;
-    for (const auto& r : rows) ++todas[static_cast<int>(r.at(0).AsInteger())];
-    EXPECT_EQ(Conferencia(todas), "");
+}
+
+// A table first listed without a key and then given one by another session
+// is read by it from the next open. Opened in the session's transaction, a
+// list without a key reads all its rows when the transaction ends, so a row
+// another user adds after that does not come; one by a key reads on after
+// the last row it read, where that row comes.
+TEST_F(ChavesPgTest, ATableGivenAKeyByAnotherSessionIsReadByItFromTheNextOpen) {
+  const char* const lista = "SELECT ID, NOME FROM QUELM.T_SEM ORDER BY ID";
+  for (const Camada camada : kCamadas) {
+    SCOPED_TRACE(Nome(camada));
+    other->Execute("DROP TABLE IF EXISTS QUELM.T_SEM", {});
+    other->Execute("CREATE TABLE QUELM.T_SEM (ID NUMBER(10) NOT NULL, NOME VARCHAR2(30))", {});
+    other->Execute("INSERT INTO QUELM.T_SEM (ID, NOME) SELECT I, 'NOME ' || I FROM GENERATE_SERIES(1, 3000) I", {});
+    // Opened in a transaction, saved after 50 rows; then another user adds `novo`.
+    auto le = [&](int novo) {
+      database.StartTransaction();
+      const Leitura l = Le(camada, lista, 50, [&] {
+        session->Execute("UPDATE QUELM.T_SALVO SET NOME = 'Bia' WHERE ID = 1", {});
+        database.Commit();
+        other->Execute("INSERT INTO QUELM.T_SEM (ID, NOME) VALUES (:ID, :NOME)",
+                       {{"ID", TFieldType::ftFloat, novo}, {"NOME", TFieldType::ftString, "NOME " + std::to_string(novo)}});
+      });
+      if (database.InTransaction()) database.Rollback();
+      EXPECT_EQ(l.erro, "");
+      EXPECT_EQ(l.causa, "");
+      return l;
+    };
+    const Leitura sem = le(5001);
+    EXPECT_EQ(sem.vezes.count(5001), 0u) << "read to its end at the commit";
+    other->Execute("ALTER TABLE QUELM.T_SEM ADD CONSTRAINT PK_T_SEM PRIMARY KEY (ID)", {});
+    Leitura com = le(5002);
+    EXPECT_EQ(com.vezes[5001], 1);
+    EXPECT_EQ(com.vezes[5002], 1) << "read on by the key";
+    com.vezes.erase(5001);
+    com.vezes.erase(5002);
+    EXPECT_EQ(com.vezes.size(), 3000u);
+    for (const auto& [id, n] : com.vezes) EXPECT_EQ(n, 1) << "id " << id;
   }
 }
 

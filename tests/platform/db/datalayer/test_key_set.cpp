@@ -1,0 +1,72 @@
+// The keys of the rows a list gave: each is found again whatever block it
+// was kept in and however often the set grew since, told apart from one
+// given before a mark, and never taken for another that shares a part of it.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/db/read_on.h"
+
+using db::KeySet;
+
+namespace {
+
+// The key of a row of one number, as a list's cursor writes it.
+std::string Chave(long n) {
+  std::string key;
+  KeySet::AppendValue(key, std::to_string(n));
+  return key;
+}
+
+TEST(KeySet, EveryKeyIsFoundAgainAcrossItsBlocksAndItsGrowth) {
+  KeySet seen;
+  constexpr long kChaves = 300000;  // about three blocks of keys
+  for (long n = 1; n <= kChaves; ++n) ASSERT_EQ(seen.Insert(Chave(n)), KeySet::Found::New) << n;
+  const uint64_t mark = seen.Mark();
+  // A key as long as a block and more goes into one of its own.
+  const std::string longa = Chave(7) + std::string(1 << 21, 'x');
+  EXPECT_EQ(seen.Insert(longa, mark), KeySet::Found::New);
+  EXPECT_EQ(seen.Insert(Chave(kChaves + 1), mark), KeySet::Found::New);
+  for (long n = 1; n <= kChaves; n += 997) EXPECT_EQ(seen.Insert(Chave(n), mark), KeySet::Found::Before) << n;
+  EXPECT_EQ(seen.Insert(longa, mark), KeySet::Found::Since);
+  EXPECT_EQ(seen.Insert(Chave(kChaves + 1), mark), KeySet::Found::Since);
+  EXPECT_EQ(seen.Insert(Chave(kChaves + 1), seen.Mark()), KeySet::Found::Before);
+}
+
+// Keys that share their first bytes, or whose values only join alike,
+// are different keys.
+TEST(KeySet, KeysAreTheirValuesOneByOne) {
+  struct Caso {
+    const char* nome;
+    std::vector<std::optional<std::string>> a, b;  // nullopt: a NULL value
+  };
+  const Caso casos[] = {
+      {"a value that is the start of the other", {"12"}, {"123"}},
+      {"the same bytes split otherwise", {"1", "23"}, {"12", "3"}},
+      {"an empty value and a NULL", {""}, {std::nullopt}},
+      {"a NULL first or last", {std::nullopt, "1"}, {"1", std::nullopt}},
+      {"a value of 200 bytes and of 201", {std::string(200, 'a')}, {std::string(201, 'a')}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    auto chave = [](const std::vector<std::optional<std::string>>& valores) {
+      std::string key;
+      for (const auto& v : valores) {
+        if (v)
+          KeySet::AppendValue(key, *v);
+        else
+          KeySet::AppendNull(key);
+      }
+      return key;
+    };
+    KeySet seen;
+    const std::string a = chave(c.a), b = chave(c.b);
+    EXPECT_EQ(seen.Insert(a), KeySet::Found::New);
+    EXPECT_EQ(seen.Insert(b), KeySet::Found::New);
+    EXPECT_EQ(seen.Insert(a), KeySet::Found::Since);
+  }
+}
+
+}  // namespace
