@@ -18,8 +18,9 @@
 // shared machine falls on both alike. The "statements" counter is what one
 // run sends to the server. For the one-item print, from one more run with
 // the server logging every step's time: "server_ms" is the server's time on
-// all of it, "key_server_ms" on the lookups of the lists' keys (and the
-// setting that plans them) and "key_statements" how many of those ran.
+// all of it, "key_server_ms" on the lookups of the lists' keys (the
+// compatibility schema's table_keys; an older build's own lookup query and
+// the setting that planned it) and "key_statements" how many of those ran.
 // With QUELM_HOST_BIN naming another build's quelm-host (bench_programa.h)
 // the same figures are that build's, against the same psql.
 //
@@ -198,8 +199,8 @@ void BM_ImprimeUmItem(benchmark::State& state) {
   CopiaUmItem();
   Conta(state, bench_cluster::ComandosDoServidor([] { ImprimeUmItem(); }));
   CopiaUmItem();
-  const bench_cluster::TempoServidor t =
-      bench_cluster::TempoDoServidor([] { ImprimeUmItem(); }, {"pg_catalog.pg_index i", "plan_cache_mode"});
+  const bench_cluster::TempoServidor t = bench_cluster::TempoDoServidor(
+      [] { ImprimeUmItem(); }, {"quelm_compat.table_keys", "pg_catalog.pg_index i", "plan_cache_mode"});
   state.counters["server_ms"] = t.ms;
   state.counters["key_server_ms"] = t.marcadoMs;
   state.counters["key_statements"] = static_cast<double>(t.marcados);

@@ -220,11 +220,10 @@ bool Cursors::Connected() const {
 
 // The lookup of `tables` and of the columns `orderColumns` names in them
 // (kTableKeysSql) in `steps`, `at` its place: prepared the first time, in
-// the same round trip, and planned once a session (a plan that holds for
-// any tables), in a transaction block (`block`) the setting going back
-// right after it; elsewhere it is the last statement of its transaction.
+// the same round trip. The function it calls plans its statements once a
+// session, for any tables.
 Cursors::Lookup Cursors::KeysLookup(const std::vector<std::string>& tables,
-                                    const std::vector<std::string>& orderColumns, Bound& x, bool block,
+                                    const std::vector<std::string>& orderColumns, Bound& x,
                                     std::vector<Step>& steps) const {
   x.p = &keysStatement_;
   x.conv.assign(2, Value{false, false, {}});
@@ -236,17 +235,23 @@ Cursors::Lookup Cursors::KeysLookup(const std::vector<std::string>& tables,
     at.parse = steps.size();
     steps.push_back(Step::Parse(keysStatement_.name, kTableKeysSql, keysStatement_.types, true));
   }
-  steps.push_back(block ? Step{"SET LOCAL plan_cache_mode = force_generic_plan"}
-                        : Step{"SELECT pg_catalog.set_config('plan_cache_mode', 'force_generic_plan', true)"});
   at.run = steps.size();
   steps.push_back(Step::Run(x));
-  if (block) steps.push_back(Step{"SET LOCAL plan_cache_mode TO DEFAULT"});
   return at;
 }
 
-// What the lookup's run gave, `r` its results; false when the server could not say.
+// What the lookup's run gave, `r` its results; false when the server could
+// not say. A server without the lookup's function (a database loaded before
+// it was part of the compatibility schema) is told as such, not taken for
+// tables without keys.
 bool Cursors::Looked(const Lookup& at, std::vector<PgResult>& r) {
+  auto missing = [](const PgResult& one) {
+    const char* state = one.Status() == PGRES_FATAL_ERROR ? PQresultErrorField(one.get(), PG_DIAG_SQLSTATE) : nullptr;
+    return state && (std::string_view(state) == "42883" || std::string_view(state) == "3F000");
+  };
   if (at.parse != Lookup::kNone) keysPrepared_ = r[at.parse].Status() == PGRES_COMMAND_OK;
+  if ((at.parse != Lookup::kNone && missing(r[at.parse])) || missing(r[at.run]))
+    throw EDatabaseError("The database has no quelm_compat.table_keys: load hostdb/compat/20_table_keys.sql into it.");
   return r[at.run].Status() == PGRES_TUPLES_OK;
 }
 
@@ -255,8 +260,7 @@ bool Cursors::LookUp(const std::vector<std::string>& tables, const std::vector<s
   Drain();
   Bound x;
   std::vector<Step> steps;
-  const Lookup at =
-      KeysLookup(tables, orderColumns, x, PQtransactionStatus(host_.Connection()) == PQTRANS_INTRANS, steps);
+  const Lookup at = KeysLookup(tables, orderColumns, x, steps);
   // In the caller's transaction the statements' savepoint serves, as for
   // a prepare: the lookup writes nothing.
   std::vector<PgResult> r;
@@ -491,17 +495,17 @@ bool Cursors::Declare(const std::shared_ptr<CursorState>& st, int count, std::ve
   if (c.entry->ordered) steps.push_back(Step{"SET LOCAL join_collapse_limit TO DEFAULT"});
   Bound keys;
   Lookup keysAt;
-  if (check) keysAt = KeysLookup(by->tables, by->orderColumns, keys, true, steps);
+  if (check) keysAt = KeysLookup(by->tables, by->orderColumns, keys, steps);
   const size_t fetchAt = steps.size();
   steps.push_back(Step{"FETCH FORWARD " + std::to_string(count) + " FROM " + c.name});
   if (!begin) steps.push_back(Step{"RELEASE SAVEPOINT quelm_stmt"});
   std::vector<PgResult> r = host_.Pipeline(steps);
-  if (check) Looked(keysAt, r);
   bool ok = true;
   for (PgResult& one : r) ok = ok && (one.Status() == PGRES_COMMAND_OK || one.Status() == PGRES_TUPLES_OK);
+  if (!ok && r[0].Status() == PGRES_COMMAND_OK)
+    host_.Simple(begin ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT quelm_stmt; RELEASE SAVEPOINT quelm_stmt", true);
+  if (check) Looked(keysAt, r);
   if (!ok) {
-    if (r[0].Status() == PGRES_COMMAND_OK)
-      host_.Simple(begin ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT quelm_stmt; RELEASE SAVEPOINT quelm_stmt", true);
     for (PgResult& one : r)
       if (one.Status() == PGRES_FATAL_ERROR) {
         if (!Connected()) host_.Broken();
@@ -689,7 +693,7 @@ std::unique_ptr<Cursor> Cursors::Plain(const std::shared_ptr<ListText>& entry, s
 // columns that are never NULL); otherwise read to its end then. The keys
 // are looked up for the tables it names that the session does not know
 // yet, in one round trip. true when every one of its tables was looked up
-// just now.
+// just now (a text whose lookup raised is shaped again at its next open).
 bool Cursors::Shape(ListText& e, std::string_view oracleSql) {
   if (e.shaped) return false;
   e.shaped = true;
@@ -710,7 +714,16 @@ bool Cursors::Shape(ListText& e, std::string_view oracleSql) {
   by.orderColumns = ora::ColumnsRead(shape.order);
   const std::vector<std::string> unknown = keys_.Unknown(shape.tables);
   KeyRows order;
-  if (!unknown.empty() && !LookUpKeys(unknown, by.orderColumns, &order)) return false;
+  if (!unknown.empty()) {
+    bool found = false;
+    try {
+      found = LookUpKeys(unknown, by.orderColumns, &order);
+    } catch (...) {
+      e.shaped = false;
+      throw;
+    }
+    if (!found) return false;
+  }
   const bool fresh = unknown.size() == by.tables.size();
   bool keyable = true, keyed = true;
   for (const std::string& t : by.tables) {

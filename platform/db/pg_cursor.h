@@ -162,7 +162,7 @@ class Cursors {
     size_t run = 0;
   };
   Lookup KeysLookup(const std::vector<std::string>& tables, const std::vector<std::string>& orderColumns, Bound& x,
-                    bool block, std::vector<Step>& steps) const;
+                    std::vector<Step>& steps) const;
   bool Looked(const Lookup& at, std::vector<PgResult>& r);
   // The lookup's rows for `tables` in a round trip of its own; false when
   // the server could not say.

@@ -4,28 +4,7 @@
 
 namespace db {
 
-const char* const kTableKeysSql =
-    "WITH t AS MATERIALIZED (SELECT u.n, u.p, pg_catalog.to_regclass(u.n) AS r "
-    "FROM unnest($1::text[]) WITH ORDINALITY u(n, p)) "
-    "SELECT n, s, oid, nm, num, typ, coll FROM ("
-    "SELECT t.n, 0 AS s, t.p, 0::bigint AS o, c.oid, c.relkind::text AS nm, NULL::int2 AS num, "
-    "NULL::oid AS typ, NULL::oid AS coll FROM t LEFT JOIN pg_catalog.pg_class c ON c.oid = t.r "
-    "UNION ALL "
-    "SELECT t.n, 1, t.p, k.o, i.indrelid, a.attname::text, a.attnum, a.atttypid, a.attcollation FROM t "
-    "CROSS JOIN LATERAL (SELECT i.indrelid, i.indkey FROM pg_catalog.pg_index i "
-    "JOIN pg_catalog.pg_class c ON c.oid = i.indrelid "
-    "WHERE i.indrelid = t.r AND i.indisunique AND i.indimmediate AND i.indisvalid "
-    "AND i.indpred IS NULL AND i.indexprs IS NULL AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_attribute x "
-    "WHERE x.attrelid = i.indrelid AND x.attnum = ANY (i.indkey) AND NOT x.attnotnull) "
-    "AND (c.relkind = 'p' OR NOT EXISTS (SELECT 1 FROM pg_catalog.pg_inherits h WHERE h.inhparent = c.oid)) "
-    "ORDER BY i.indisprimary DESC, i.indnatts, i.indexrelid LIMIT 1) i "
-    "CROSS JOIN LATERAL unnest(i.indkey::int2[]) WITH ORDINALITY k(attnum, o) "
-    "JOIN pg_catalog.pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = k.attnum "
-    "UNION ALL "
-    "SELECT t.n, 2, t.p, a.attnum, a.attrelid, a.attname::text, a.attnum, a.atttypid, a.attcollation FROM t "
-    "JOIN pg_catalog.pg_attribute a ON a.attrelid = t.r AND a.attname = ANY ($2::text[]) "
-    "AND a.attnum > 0 AND NOT a.attisdropped"
-    ") l ORDER BY p, s, o";
+const char* const kTableKeysSql = "SELECT * FROM quelm_compat.table_keys($1, $2)";
 
 std::string TextArray(const std::vector<std::string>& names) {
   std::string list = "{";

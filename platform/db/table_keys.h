@@ -12,17 +12,16 @@
 
 namespace db {
 
-// A table's key: its primary key, else its narrowest unique index of
-// columns that are never NULL (immediate, valid, without a predicate or an
-// expression). A table with children (INHERITS) has none: its rows include
-// theirs, which its key does not cover; a partitioned table's key covers its
-// partitions. The query takes the tables' names as a text array ($1) and
-// the names of the columns a list's order reads ($2); for each table, in
-// their order, it gives a row of the table itself (section 0: its OID and
-// kind, none when not found), its key's columns in the key's order (section
-// 1) and those of the columns named in $2 that it has (section 2), each
-// with its position, type and collation: (name, section, oid, column or
-// kind, position, type, collation).
+// The lookup of the keys of the tables a statement names, through the
+// compatibility schema's quelm_compat.table_keys (hostdb/compat/
+// 20_table_keys.sql, which tells how a table's key is chosen): it takes
+// the tables' names as a text array ($1) and the names of the columns a
+// list's order reads ($2); for each table, in their order, it gives a row
+// of the table itself (section 0: its OID and kind, none when not found),
+// its key's columns in the key's order (section 1) and those of the columns
+// named in $2 that it has (section 2), each with its position, type and
+// collation: (name, section, oid, column or kind, position, type,
+// collation).
 extern const char* const kTableKeysSql;
 
 // The text array literal of `names` (the lookup's $1 and $2).

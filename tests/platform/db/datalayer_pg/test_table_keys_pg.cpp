@@ -5,13 +5,16 @@
 // table with children has no key its rows follow; and a query gives its
 // rows in one order on every open, capped or a cursor.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/db/dbtables.h"
+#include "tests/support/processo.h"
 #include "tests/support/test_hostdb.h"
 
 using namespace db;
@@ -171,6 +174,29 @@ struct ChavesPgTest : ::testing::Test {
     }
   }
 };
+
+// A database whose compatibility schema has no key lookup (loaded by an
+// older checkout) is told as such on every open of a list over a table,
+// not taken for tables without keys.
+TEST_F(ChavesPgTest, ADatabaseWithoutTheKeyLookupSaysSoOnEveryOpen) {
+  Cria(*other);
+  const std::filesystem::path pasta =
+      std::filesystem::path(::testing::TempDir()) / ("quelm-chaves-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(pasta);
+  const processo::TExecucao r =
+      processo::Roda({std::string(QUELM_SOURCE_DIR) + "/hostdb/hostdb.sh", "query", test_hostdb::ClusterDir(),
+                      params.database, "DROP FUNCTION quelm_compat.table_keys(text[], text[])"},
+                     pasta, "dba");
+  std::filesystem::remove_all(pasta);
+  ASSERT_EQ(r.fim, 0) << r.erros;
+  for (const Camada camada : kCamadas)
+    for (int vez = 1; vez <= 2; ++vez) {
+      SCOPED_TRACE(std::string(Nome(camada)) + ", open " + std::to_string(vez));
+      const Leitura l = Le(camada, kLista);
+      EXPECT_EQ(l.erro, "The database has no quelm_compat.table_keys: load hostdb/compat/20_table_keys.sql into it.");
+      EXPECT_EQ(l.lidas, 0);
+    }
+}
 
 // The session read a list over T_CHAVE before the change, and opens it again
 // after: every row comes once, through a save in the middle of it.
