@@ -690,10 +690,11 @@ std::unique_ptr<Cursor> Cursors::Plain(const std::shared_ptr<ListText>& entry, s
 // Works out once per text how a list of it reads on after its
 // transaction ends: keyed when it is a plain query over tables that each
 // have a key the server knows (a primary key, else a unique index of
-// columns that are never NULL); otherwise read to its end then. The keys
-// are looked up for the tables it names that the session does not know
-// yet, in one round trip. true when every one of its tables was looked up
-// just now (a text whose lookup raised is shaped again at its next open).
+// columns that are never NULL); otherwise read to its end then. When the
+// session does not know the keys of one of the tables it names, those of
+// all of them are looked up, in one round trip: its first cursor then need
+// not look them up again. true when they were looked up just now (a text
+// whose lookup raised is shaped again at its next open).
 bool Cursors::Shape(ListText& e, std::string_view oracleSql) {
   if (e.shaped) return false;
   e.shaped = true;
@@ -712,19 +713,18 @@ bool Cursors::Shape(ListText& e, std::string_view oracleSql) {
   ShapedBy by;
   by.tables = TableKeys::Distinct(shape.tables);
   by.orderColumns = ora::ColumnsRead(shape.order);
-  const std::vector<std::string> unknown = keys_.Unknown(shape.tables);
+  const bool fresh = !keys_.Unknown(shape.tables).empty();
   KeyRows order;
-  if (!unknown.empty()) {
+  if (fresh) {
     bool found = false;
     try {
-      found = LookUpKeys(unknown, by.orderColumns, &order);
+      found = LookUpKeys(by.tables, by.orderColumns, &order);
     } catch (...) {
       e.shaped = false;
       throw;
     }
     if (!found) return false;
   }
-  const bool fresh = unknown.size() == by.tables.size();
   bool keyable = true, keyed = true;
   for (const std::string& t : by.tables) {
     const TableKey* k = keys_.Find(t);
