@@ -2,8 +2,9 @@
 // is declared: another session that changes a table's key (a schema upgrade
 // while clerks are logged in) loses the session no row; a list whose key
 // changes while it is read on tells so instead of giving fewer rows; a
-// table with children has no key its rows follow; and a query gives its
-// rows in one order on every open, capped or a cursor.
+// table with children has no key its rows follow; a query gives its rows
+// in one order on every open, capped or a cursor; and a database that
+// cannot look keys up says so.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
