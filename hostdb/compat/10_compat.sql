@@ -479,6 +479,14 @@ CREATE FUNCTION quelm_compat.length(s text) RETURNS numeric
 CREATE FUNCTION quelm_compat.length(n numeric) RETURNS numeric
   LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT char_length(quelm_compat.num_text(n))::numeric $$;
 
+-- A text as its letters print (a letter and its combining accents as one
+-- character, Unicode NFC); any other value as it is. Inside a print the
+-- session cuts, counts and sorts texts by it.
+CREATE FUNCTION quelm_compat.composed(s text) RETURNS text
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT normalize(s, NFC) $$;
+CREATE FUNCTION quelm_compat.composed(v anyelement) RETURNS anyelement
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT v $$;
+
 -- REPLACE: a NULL search text leaves the text, a NULL replacement removes.
 CREATE FUNCTION quelm_compat.replace(s text, f text, r text) RETURNS text
   LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
