@@ -10,6 +10,7 @@
 #include "platform/db/dbtables.h"
 #include "platform/print/printer_output.h"
 #include "platform/print/rdprint.h"
+#include "platform/rtl/compose.h"
 #include "platform/ui/dialogs.h"
 #include "platform/rtl/sysutils.h"
 #include "printing/kit/textos.h"
@@ -671,6 +672,8 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
   }
   const bool reservada = !reservas_.empty();
   try {
+    // The writes read what they store as the database holds it (a title's number).
+    const rtl::TStoredReads guardado;
     if (!marcas.empty()) Abre();
     if (reservada) {
       // A document that cannot be marked is not printed: its writes are
