@@ -35,9 +35,10 @@ class ComposedSqlTest : public ::testing::Test {
   void Carrega() {
     if (feita_) s_->Execute("DROP TABLE QUELM.T_TEXTO", {});
     feita_ = true;
-    s_->Execute("CREATE TABLE quelm.t_texto (id NUMBER PRIMARY KEY, texto VARCHAR2(400), grupo VARCHAR2(60), "
-                "valor NUMBER)",
-                {});
+    s_->Execute(
+        "CREATE TABLE quelm.t_texto (id NUMBER PRIMARY KEY, texto VARCHAR2(400), grupo VARCHAR2(60), "
+        "valor NUMBER)",
+        {});
     const char* const textos[][2] = {
         {"SUBSTITUIÇÃO TRIBUTÁRIA ICMS", "FÍGADO"},
         {"ÁÉÍÓÚÂÊÔÃÕÇÀÁÉÍÓÚÂÊÔÃÕÇÀ", "FÍGADO"},
@@ -97,21 +98,25 @@ TEST_F(ComposedSqlTest, InsideAPrintDecomposedTextsGiveTheRowsOfTheirComposedTwi
   const Caso casos[] = {
       {"the tax summary's cut of 20", "SELECT ID, SUBSTR(TEXTO, 1, 20) OBSERVACAO FROM QUELM.T_TEXTO ORDER BY ID"},
       {"the host's pieces of 130 and their condition",
-       "SELECT ID, SUBSTR(TEXTO, 2, 5), SUBSTR(TEXTO, 7, 130) FROM QUELM.T_TEXTO WHERE LENGTH(TEXTO) >= 21 ORDER BY ID"},
+       "SELECT ID, SUBSTR(TEXTO, 2, 5), SUBSTR(TEXTO, 7, 130) FROM QUELM.T_TEXTO WHERE LENGTH(TEXTO) >= 21 ORDER BY "
+       "ID"},
       {"a length", "SELECT ID, LENGTH(TEXTO) FROM QUELM.T_TEXTO ORDER BY ID"},
-      {"a search and a pad", "SELECT ID, INSTR(TEXTO, 'Ç'), LPAD(GRUPO, 8, '*'), RPAD(TEXTO, 30) FROM QUELM.T_TEXTO ORDER BY 1"},
+      {"a search and a pad",
+       "SELECT ID, INSTR(TEXTO, 'Ç'), LPAD(GRUPO, 8, '*'), RPAD(TEXTO, 30) FROM QUELM.T_TEXTO ORDER BY 1"},
       {"a title's suffix from its first '-'",
-       "SELECT ID, SUBSTR(TEXTO, QUELM.POS(TEXTO, '-'), LENGTH(TEXTO)) FROM QUELM.T_TEXTO WHERE QUELM.POS(TEXTO, '-') > 0",
+       "SELECT ID, SUBSTR(TEXTO, QUELM.POS(TEXTO, '-'), LENGTH(TEXTO)) FROM QUELM.T_TEXTO WHERE QUELM.POS(TEXTO, '-') "
+       "> 0",
        true, false},
       {"a sorted list", "SELECT TEXTO FROM QUELM.T_TEXTO ORDER BY TEXTO"},
       {"sorted by alias and position, descending",
        "SELECT GRUPO G, TEXTO FROM QUELM.T_TEXTO ORDER BY G DESC, 2 NULLS FIRST"},
       {"sorted in a sub-query under ROWNUM",
        "SELECT TEXTO FROM (SELECT TEXTO FROM QUELM.T_TEXTO ORDER BY GRUPO, TEXTO DESC) WHERE ROWNUM <= 3"},
-      {"a set operation sorted by position", "SELECT TEXTO, ID FROM QUELM.T_TEXTO WHERE ID < 3 UNION ALL "
-                                             "SELECT GRUPO, ID FROM QUELM.T_TEXTO WHERE ID >= 3 ORDER BY 1, 2"},
-      {"groups of both forms", "SELECT GRUPO, COUNT(*) N, SUM(VALOR) V FROM QUELM.T_TEXTO GROUP BY GRUPO ORDER BY GRUPO",
-       false},
+      {"a set operation sorted by position",
+       "SELECT TEXTO, ID FROM QUELM.T_TEXTO WHERE ID < 3 UNION ALL "
+       "SELECT GRUPO, ID FROM QUELM.T_TEXTO WHERE ID >= 3 ORDER BY 1, 2"},
+      {"groups of both forms",
+       "SELECT GRUPO, COUNT(*) N, SUM(VALOR) V FROM QUELM.T_TEXTO GROUP BY GRUPO ORDER BY GRUPO", false},
       {"groups read by position, in a certificate's order",
        "SELECT NVL(GRUPO, TEXTO) DESCRICAO, SUM(VALOR) V, MIN(ID) PRIMEIRO FROM QUELM.T_TEXTO "
        "GROUP BY NVL(GRUPO, TEXTO) ORDER BY 3, DESCRICAO",
@@ -163,6 +168,18 @@ TEST_F(ComposedSqlTest, StoredReadsAndListsReadOnKeepTheirSide) {
   db::ResultSet lidas;
   lidas.rows = linhas;
   EXPECT_EQ(Lidas(lidas), esperado);
+}
+
+// A combining mark no letter takes counts inside a print as the layouts
+// count it: dropped, and what it stood between composed.
+TEST_F(ComposedSqlTest, AMarkNoLetterTakesIsDroppedAsTheLayoutsDropIt) {
+  for (const std::string t : {"RUA \u1100\u0300\u1161 FIM", "Q\u0303UEIJO FRESCO", "A\u0303O \u0300X DE MINAS"}) {
+    SCOPED_TRACE(t);
+    const std::string composto = rtl::ComposedText(t);
+    const std::string esperado = std::to_string(rtl::Length(composto)) + "|" + rtl::Copy(composto, 1, 5);
+    const rtl::TComposedReads impressao;
+    EXPECT_EQ(dialect::Text(s_->Execute("SELECT LENGTH(:T), SUBSTR(:T, 1, 5) FROM DUAL", {Bind("T", t)})), esperado);
+  }
 }
 
 }  // namespace
