@@ -653,6 +653,13 @@ void Guarda(const std::vector<double>& chaves, const std::string& guardado) {
 
 }  // namespace
 
+void TMarcacoes::Adiciona(TMarca marca) {
+  pendentes_.push_back([marca = std::move(marca)](db::TDatabase& db) {
+    const rtl::TStoredReads guardado;
+    marca(db);
+  });
+}
+
 bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
   // From the delivery to the series' release the ending signals wait: the
   // delivery gives up when one comes (the spooler command is ended), and the
@@ -672,8 +679,6 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
   }
   const bool reservada = !reservas_.empty();
   try {
-    // The writes read what they store as the database holds it (a title's number).
-    const rtl::TStoredReads guardado;
     if (!marcas.empty()) Abre();
     if (reservada) {
       // A document that cannot be marked is not printed: its writes are
