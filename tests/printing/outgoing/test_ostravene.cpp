@@ -54,7 +54,8 @@ TEST_F(OstraveneSaidaTest, SequenceModeDrawsTheCompanysNextNumbers) {
 // order of its own (a hash of the selection): the run takes them in key
 // order, and so they draw the company's next numbers.
 TEST_F(OstraveneSaidaTest, InvoicesOfOneNumberRunInKeyOrder) {
-  const auto notas = std::vector<TChavesNota>{NotaCom(2, 1, "G", 77), NotaCom(2, 1, "G", 77), NotaCom(2, 1, "G", 77), NotaCom(2, 1, "G", 77), NotaCom(2, 1, "G", 77)};
+  const auto notas = std::vector<TChavesNota>{NotaCom(2, 1, "G", 77), NotaCom(2, 1, "G", 77), NotaCom(2, 1, "G", 77),
+                                              NotaCom(2, 1, "G", 77), NotaCom(2, 1, "G", 77)};
   SelecionaNotas({notas[2], notas[0], notas[4], notas[1], notas[3]});
   ASSERT_EQ(Um("SELECT COUNT(*) FROM PG_STATS WHERE TABLENAME LIKE 'clausula_in%'").AsInteger(), 0);
   for (const char* plano : {"SET ENABLE_INDEXSCAN = OFF", "SET ENABLE_INDEXONLYSCAN = OFF",
