@@ -90,11 +90,12 @@ bool AnyWord(const Node& n, std::initializer_list<const char*> words) {
 
 // Words after which a name is no alias.
 bool IsReserved(const Node& n) {
-  return AnyWord(n, {"FROM", "WHERE", "GROUP", "ORDER", "HAVING", "CONNECT", "START", "UNION", "INTERSECT",
-                     "MINUS", "EXCEPT", "FOR", "JOIN", "LEFT", "RIGHT", "INNER", "FULL", "CROSS", "NATURAL", "ON",
-                     "USING", "OUTER", "END", "AND", "OR", "NOT", "IS", "NULL", "IN", "AS", "ASC", "DESC", "NULLS",
-                     "BY", "LIMIT", "OFFSET", "FETCH", "MODEL", "PIVOT", "UNPIVOT", "PARTITION", "WITH", "DISTINCT",
-                     "ALL", "FIRST", "LAST", "PRIOR"});
+  return AnyWord(
+      n, {"FROM",      "WHERE", "GROUP",    "ORDER", "HAVING", "CONNECT", "START", "UNION", "INTERSECT", "MINUS",
+          "EXCEPT",    "FOR",   "JOIN",     "LEFT",  "RIGHT",  "INNER",   "FULL",  "CROSS", "NATURAL",   "ON",
+          "USING",     "OUTER", "END",      "AND",   "OR",     "NOT",     "IS",    "NULL",  "IN",        "AS",
+          "ASC",       "DESC",  "NULLS",    "BY",    "LIMIT",  "OFFSET",  "FETCH", "MODEL", "PIVOT",     "UNPIVOT",
+          "PARTITION", "WITH",  "DISTINCT", "ALL",   "FIRST",  "LAST",    "PRIOR"});
 }
 
 bool SameNode(const Node& a, const Node& b);
@@ -173,8 +174,7 @@ std::vector<size_t> TextArguments(const Seq& s, size_t i, size_t& nameLength) {
     if (IsWord(s[i], "LPAD") || IsWord(s[i], "RPAD")) return {0, 2};
     return {};
   }
-  if (i + 3 < s.size() && IsWord(s[i], "QUELM") && IsOp(s[i + 1], ".") && IsWord(s[i + 2], "POS") &&
-      s[i + 3].group) {
+  if (i + 3 < s.size() && IsWord(s[i], "QUELM") && IsOp(s[i + 1], ".") && IsWord(s[i + 2], "POS") && s[i + 3].group) {
     nameLength = 3;
     return {0, 1};
   }
@@ -268,11 +268,16 @@ Clauses FindClauses(const Seq& b) {
       if (IsWord(b[i], "FROM")) c.from = i;
       continue;
     }
-    if (IsWord(b[i], "WHERE") && c.where == Clauses::npos) c.where = i;
-    else if (IsWord(b[i], "GROUP") && by && c.group == Clauses::npos) c.group = i;
-    else if (IsWord(b[i], "HAVING") && c.having == Clauses::npos) c.having = i;
-    else if (IsWord(b[i], "ORDER") && by && c.order == Clauses::npos) c.order = i;
-    else if (IsWord(b[i], "FOR") && c.lock == Clauses::npos) c.lock = i;
+    if (IsWord(b[i], "WHERE") && c.where == Clauses::npos)
+      c.where = i;
+    else if (IsWord(b[i], "GROUP") && by && c.group == Clauses::npos)
+      c.group = i;
+    else if (IsWord(b[i], "HAVING") && c.having == Clauses::npos)
+      c.having = i;
+    else if (IsWord(b[i], "ORDER") && by && c.order == Clauses::npos)
+      c.order = i;
+    else if (IsWord(b[i], "FOR") && c.lock == Clauses::npos)
+      c.lock = i;
     else if (AnyWord(b[i], {"CONNECT", "START", "MODEL", "PIVOT", "UNPIVOT", "SIBLINGS", "FETCH", "OFFSET", "LIMIT",
                             "WINDOW"}))
       c.plain = false;
@@ -343,9 +348,9 @@ size_t KeyAt(const Seq& s, size_t i, const std::vector<Key>& keys) {
   if (i > 0 && IsOp(s[i - 1], ".")) return 0;
   for (const Key& k : keys) {
     const size_t n = k.value.size();
-    const bool whole = i + n <= s.size() && Same(s.begin() + static_cast<std::ptrdiff_t>(i),
-                                                 s.begin() + static_cast<std::ptrdiff_t>(i + n), k.value.begin(),
-                                                 k.value.end());
+    const bool whole =
+        i + n <= s.size() && Same(s.begin() + static_cast<std::ptrdiff_t>(i),
+                                  s.begin() + static_cast<std::ptrdiff_t>(i + n), k.value.begin(), k.value.end());
     const bool bare = !k.column.empty() && IsName(s[i]) && NameOf(s[i]) == k.column;
     const size_t used = whole ? n : bare ? 1 : 0;
     if (used == 0) continue;
@@ -378,11 +383,11 @@ void ReadKeys(Seq& s, const std::vector<Key>& keys) {
 
 // The block's parts, taken apart and put together again.
 struct Block {
-  Seq head;                // SELECT [DISTINCT | ALL]
-  std::vector<Seq> items;  // the select list
-  Seq body;                // FROM ... WHERE ...
+  Seq head;                                 // SELECT [DISTINCT | ALL]
+  std::vector<Seq> items;                   // the select list
+  Seq body;                                 // FROM ... WHERE ...
   std::optional<Seq> group, having, order;  // their items, without the words
-  Seq lock;                // FOR UPDATE ...
+  Seq lock;                                 // FOR UPDATE ...
 };
 
 Seq Put(Block& b) {
@@ -566,8 +571,8 @@ void SetOrderComposed(Seq& q, size_t start, const Seq& first, size_t orderAt) {
     const std::string& name = described[static_cast<size_t>(k)].name;
     if (std::count_if(described.begin(), described.end(), [&](const Item& it) { return it.name == name; }) != 1)
       return;  // a name two columns have
-    const Token& written = o.value[0].t.type == Tok::Number ? first[described[static_cast<size_t>(k)].whole.to - 1].t
-                                                            : o.value[0].t;
+    const Token& written =
+        o.value[0].t.type == Tok::Number ? first[described[static_cast<size_t>(k)].whole.to - 1].t : o.value[0].t;
     Token column = written;
     column.spaceBefore = false;
     Seq it = Composed({Leaf(Word("QUELM_CONJUNTO")), Leaf(Sign(".")), Leaf(column)});

@@ -807,7 +807,8 @@ class PgSession final : public Session {
     if (PQstatus(conn_) != CONNECTION_OK) ora::Raise(3114, "not connected to ORACLE");
   }
 
-  std::shared_ptr<Entry> MakeEntry(std::string key, StatementType type, const std::vector<Token>& lexed, bool composed) {
+  std::shared_ptr<Entry> MakeEntry(std::string key, StatementType type, const std::vector<Token>& lexed,
+                                   bool composed) {
     auto e = std::make_shared<Entry>();
     e->type = type;
     e->composed = composed;
