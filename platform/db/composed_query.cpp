@@ -39,9 +39,10 @@ Node Group(Seq kids) {
   return n;
 }
 
-// The tree of the tokens; nothing when their parentheses do not pair or nest
-// deeper than the translator takes (it tells then).
-std::optional<Seq> Build(const std::vector<Token>& t) {
+// The tree of the tokens, moved into it; nothing (the tokens as they were)
+// when their parentheses do not pair or nest deeper than the translator takes
+// (it tells then).
+std::optional<Seq> Build(std::vector<Token>& t) {
   int depth = 0;
   for (const Token& x : t) {
     if (x.IsOp("(") && ++depth > kMaxNesting) return std::nullopt;
@@ -50,32 +51,32 @@ std::optional<Seq> Build(const std::vector<Token>& t) {
   if (depth != 0) return std::nullopt;
   std::vector<Seq> open(1);
   std::vector<Token> opening;
-  for (const Token& x : t) {
+  for (Token& x : t) {
     if (x.IsOp("(")) {
-      opening.push_back(x);
+      opening.push_back(std::move(x));
       open.emplace_back();
     } else if (x.IsOp(")")) {
       Node g;
       g.group = true;
       g.t = std::move(opening.back());
-      g.close = x;
+      g.close = std::move(x);
       g.kids = std::move(open.back());
       opening.pop_back();
       open.pop_back();
       open.back().push_back(std::move(g));
     } else {
-      open.back().push_back(Leaf(x));
+      open.back().push_back(Leaf(std::move(x)));
     }
   }
   return std::move(open.front());
 }
 
-void Flatten(const Seq& s, std::vector<Token>& out) {
-  for (const Node& n : s) {
-    out.push_back(n.t);
+void Flatten(Seq& s, std::vector<Token>& out) {
+  for (Node& n : s) {
+    out.push_back(std::move(n.t));
     if (!n.group) continue;
     Flatten(n.kids, out);
-    out.push_back(n.close);
+    out.push_back(std::move(n.close));
   }
 }
 
@@ -150,13 +151,24 @@ std::vector<Range> Split(const Seq& s, size_t from, size_t to) {
 Seq Part(const Seq& s, Range r) {
   return Seq(s.begin() + static_cast<std::ptrdiff_t>(r.from), s.begin() + static_cast<std::ptrdiff_t>(r.to));
 }
+// The same moved out of s (left to be put together again).
+Seq Take(Seq& s, Range r) {
+  return Seq(std::make_move_iterator(s.begin() + static_cast<std::ptrdiff_t>(r.from)),
+             std::make_move_iterator(s.begin() + static_cast<std::ptrdiff_t>(r.to)));
+}
+void Append(Seq& out, Seq&& more) {
+  out.insert(out.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+}
 
 // Joins items with commas.
-Seq Joined(const std::vector<Seq>& items) {
+Seq Joined(std::vector<Seq> items) {
   Seq out;
-  for (const Seq& it : items) {
+  size_t n = items.size();
+  for (const Seq& it : items) n += it.size();
+  out.reserve(n);
+  for (Seq& it : items) {
     if (!out.empty()) out.push_back(Leaf(Sign(",")));
-    out.insert(out.end(), it.begin(), it.end());
+    Append(out, std::move(it));
   }
   return out;
 }
@@ -190,7 +202,7 @@ void ComposeArguments(Seq& s) {
     const std::vector<Range> split = Split(args, 0, args.size());
     std::vector<Seq> out;
     for (size_t a = 0; a < split.size(); ++a) {
-      Seq arg = Part(args, split[a]);
+      Seq arg = Take(args, split[a]);
       // a literal of the text is as the statement's writer typed it
       const bool literal =
           arg.size() == 1 && !arg[0].group && (arg[0].t.type == Tok::Number || arg[0].t.type == Tok::String);
@@ -198,7 +210,7 @@ void ComposeArguments(Seq& s) {
         arg = Composed(std::move(arg));
       out.push_back(std::move(arg));
     }
-    args = Joined(out);
+    args = Joined(std::move(out));
     i += nameLength;
   }
 }
@@ -390,21 +402,26 @@ struct Block {
   Seq lock;                                 // FOR UPDATE ...
 };
 
-Seq Put(Block& b) {
-  Seq out = std::move(b.head);
-  const Seq list = Joined(b.items);
-  out.insert(out.end(), list.begin(), list.end());
-  out.insert(out.end(), b.body.begin(), b.body.end());
+// The block put together again into `out` (its storage kept).
+void Put(Block& b, Seq& out) {
+  size_t n = b.head.size() + b.items.size() + b.body.size() + b.lock.size() + 5;
+  for (const Seq& it : b.items) n += it.size();
+  for (const std::optional<Seq>* c : {&b.group, &b.having, &b.order})
+    if (*c) n += (*c)->size();
+  out.clear();
+  out.reserve(n);
+  Append(out, std::move(b.head));
+  Append(out, Joined(std::move(b.items)));
+  Append(out, std::move(b.body));
   const auto clause = [&](std::optional<Seq>& c, std::initializer_list<const char*> words) {
     if (!c) return;
     for (const char* w : words) out.push_back(Leaf(Word(w)));
-    out.insert(out.end(), c->begin(), c->end());
+    Append(out, std::move(*c));
   };
   clause(b.group, {"GROUP", "BY"});
   clause(b.having, {"HAVING"});
   clause(b.order, {"ORDER", "BY"});
-  out.insert(out.end(), b.lock.begin(), b.lock.end());
-  return out;
+  Append(out, std::move(b.lock));
 }
 
 void GroupComposed(Block& blk, std::vector<Item>& described) {
@@ -424,7 +441,7 @@ void GroupComposed(Block& blk, std::vector<Item>& described) {
     if (IsColumn(k.value)) k.column = NameOf(k.value.back());
     const bool unnamed = std::any_of(described.begin(), described.end(), [&](const Item& it) {
       const Seq& v = blk.items[&it - described.data()];
-      return !it.alias && !IsColumn(Seq(v)) && Same(v, k.value);
+      return !it.alias && !IsColumn(v) && Same(v, k.value);
     });
     if (!unnamed) composed.push_back(k);
   }
@@ -446,12 +463,12 @@ void GroupComposed(Block& blk, std::vector<Item>& described) {
     // a bare name or a position names a select item: the ORDER BY takes its value later
     std::vector<Seq> items;
     for (const Range& r : Split(*blk.order, 0, blk.order->size())) {
-      Seq it = Part(*blk.order, r);
+      Seq it = Take(*blk.order, r);
       OrderItem o = Ordering(it);
       if (NamedItem(o.value, described) < 0) ReadKeys(it, composed);
       items.push_back(std::move(it));
     }
-    *blk.order = Joined(items);
+    *blk.order = Joined(std::move(items));
   }
   std::vector<Seq> group;
   for (const Key& k : keys) {
@@ -459,7 +476,7 @@ void GroupComposed(Block& blk, std::vector<Item>& described) {
         std::any_of(composed.begin(), composed.end(), [&](const Key& c) { return Same(c.value, k.value); });
     group.push_back(composes ? Composed(k.value) : k.value);
   }
-  *blk.group = Joined(group);
+  *blk.group = Joined(std::move(group));
 }
 
 // The value of a select item.
@@ -471,7 +488,7 @@ Seq ValueOf(const Block& blk, const std::vector<Item>& described, size_t k) {
 void OrderComposed(Block& blk, const std::vector<Item>& described) {
   std::vector<Seq> items;
   for (const Range& r : Split(*blk.order, 0, blk.order->size())) {
-    OrderItem o = Ordering(Part(*blk.order, r));
+    OrderItem o = Ordering(Take(*blk.order, r));
     const int named = NamedItem(o.value, described);
     Seq value = named >= 0 ? ValueOf(blk, described, static_cast<size_t>(named)) : o.value;
     Seq it;
@@ -483,7 +500,7 @@ void OrderComposed(Block& blk, const std::vector<Item>& described) {
     it.insert(it.end(), o.tail.begin(), o.tail.end());
     items.push_back(std::move(it));
   }
-  *blk.order = Joined(items);
+  *blk.order = Joined(std::move(items));
 }
 
 // SELECT DISTINCT as DISTINCT ON the composed items, ordered by them: its
@@ -515,44 +532,45 @@ void DistinctComposed(Block& blk, const std::vector<Item>& described) {
     order.push_back(keys.back());
   }
   blk.head.push_back(Leaf(Word("ON")));
-  blk.head.push_back(Group(Joined(keys)));
-  blk.order = Joined(order);
+  blk.head.push_back(Group(Joined(std::move(keys))));
+  blk.order = Joined(std::move(order));
 }
 
 // One SELECT block; `ordered`: its ORDER BY is its own (not a set operation's).
 void BlockComposed(Seq& b, bool ordered) {
   if (b.empty() || !IsWord(b[0], "SELECT")) return;
   const Clauses c = FindClauses(b);
-  if (!c.plain) return;
-  Block blk;
-  blk.head = Part(b, {0, c.list});
-  std::vector<Item> described;
-  for (const Range& r : Split(b, c.list, c.from)) {
+  if (!c.plain || (!c.distinct && c.group == Clauses::npos && c.order == Clauses::npos)) return;
+  const std::vector<Range> list = Split(b, c.list, c.from);
+  for (const Range& r : list)
     if (r.to <= r.from) return;  // an empty item: the translator tells
+  if ((c.group != Clauses::npos && ClauseEnd(c, c.group) <= c.group + 2) ||
+      (c.order != Clauses::npos && ClauseEnd(c, c.order) <= c.order + 2))
+    return;
+  // The block is taken apart (its nodes moved out) and put together again.
+  Block blk;
+  std::vector<Item> described;
+  for (const Range& r : list) {
     Item it = Describe(b, r);
     it.value = {0, it.value.to - r.from};
     it.whole = {0, r.to - r.from};
     described.push_back(it);
-    blk.items.push_back(Part(b, r));
   }
-  const size_t bodyEnd = ClauseEnd(c, c.from);
-  blk.body = Part(b, {c.from, bodyEnd});
-  if (c.where != Clauses::npos) {
-    const Seq where = Part(b, {c.where, ClauseEnd(c, c.where)});
-    blk.body.insert(blk.body.end(), where.begin(), where.end());
-  }
-  if (c.group != Clauses::npos) blk.group = Part(b, {c.group + 2, ClauseEnd(c, c.group)});
-  if (c.having != Clauses::npos) blk.having = Part(b, {c.having + 1, ClauseEnd(c, c.having)});
-  if (c.order != Clauses::npos) blk.order = Part(b, {c.order + 2, ClauseEnd(c, c.order)});
-  if (c.lock != Clauses::npos) blk.lock = Part(b, {c.lock, c.end});
-  if ((blk.group && blk.group->empty()) || (blk.order && blk.order->empty())) return;
+  blk.head = Take(b, {0, c.list});
+  for (const Range& r : list) blk.items.push_back(Take(b, r));
+  blk.body = Take(b, {c.from, ClauseEnd(c, c.from)});
+  if (c.where != Clauses::npos) Append(blk.body, Take(b, {c.where, ClauseEnd(c, c.where)}));
+  if (c.group != Clauses::npos) blk.group = Take(b, {c.group + 2, ClauseEnd(c, c.group)});
+  if (c.having != Clauses::npos) blk.having = Take(b, {c.having + 1, ClauseEnd(c, c.having)});
+  if (c.order != Clauses::npos) blk.order = Take(b, {c.order + 2, ClauseEnd(c, c.order)});
+  if (c.lock != Clauses::npos) blk.lock = Take(b, {c.lock, c.end});
   if (blk.group) GroupComposed(blk, described);
   if (c.distinct && !blk.group) {
     if (ordered) DistinctComposed(blk, described);
   } else if (blk.order && !c.distinct) {
     OrderComposed(blk, described);
   }
-  b = Put(blk);
+  Put(blk, b);
 }
 
 // A set operation's ORDER BY names output columns: the whole is read as a
@@ -610,11 +628,15 @@ void Query(Seq& q) {
       i = a - 1;
     }
   arms.push_back({a, q.size()});
+  if (arms.size() == 1 && start == 0) {
+    BlockComposed(q, true);
+    return;
+  }
   if (arms.size() == 1) {
-    Seq b = Part(q, {start, q.size()});
+    Seq b = Take(q, {start, q.size()});
     BlockComposed(b, true);
     q.resize(start);
-    q.insert(q.end(), b.begin(), b.end());
+    Append(q, std::move(b));
     return;
   }
   // The ORDER BY of the last arm is the whole's.
@@ -623,18 +645,18 @@ void Query(Seq& q) {
     if (IsWord(q[i], "ORDER") && IsWord(q[i + 1], "BY")) orderAt = i;
   const bool sorted = orderAt < q.size();
   arms.back().to = orderAt;
-  Seq out = Part(q, {0, start});
+  Seq out = Take(q, {0, start});
   size_t at = start;
   Seq first;
   for (const Range& r : arms) {
-    out.insert(out.end(), q.begin() + static_cast<std::ptrdiff_t>(at), q.begin() + static_cast<std::ptrdiff_t>(r.from));
-    Seq b = Part(q, r);
+    Append(out, Take(q, {at, r.from}));
+    Seq b = Take(q, r);
     BlockComposed(b, false);
     if (first.empty()) first = b;
-    out.insert(out.end(), b.begin(), b.end());
+    Append(out, std::move(b));
     at = r.to;
   }
-  out.insert(out.end(), q.begin() + static_cast<std::ptrdiff_t>(at), q.end());
+  Append(out, Take(q, {at, q.size()}));
   q = std::move(out);
   if (!sorted || first.empty()) return;
   for (size_t i = start; i + 1 < q.size(); ++i)
@@ -654,22 +676,35 @@ void Level(Seq& s) {
   ComposeArguments(s);
 }
 
+// Whether the statement has anything to compose: a call that counts or cuts
+// characters, an ORDER BY, a GROUP BY or a DISTINCT.
+bool Composes(const std::vector<Token>& tokens) {
+  return std::any_of(tokens.begin(), tokens.end(), [](const Token& t) {
+    if (t.type != Tok::Ident || t.text.size() < 3 || t.text.size() > 8) return false;
+    for (const char* w : {"SUBSTR", "LENGTH", "INSTR", "LPAD", "RPAD", "POS", "ORDER", "GROUP", "DISTINCT"})
+      if (t.IsWord(w)) return true;
+    return false;
+  });
+}
+
 }  // namespace
 
 std::vector<Token> ComposedQuery(std::vector<Token> tokens) {
+  if (!Composes(tokens)) return tokens;
   size_t n = tokens.size();
   while (n > 0 && tokens[n - 1].IsOp(";")) --n;
   tokens.resize(n);
-  std::optional<Seq> tree = Build(tokens);
+  std::optional<Seq> tree = Build(tokens);  // moves the tokens into the tree, when it is one
   if (!tree) return tokens;
   Query(*tree);
   std::vector<Token> out;
-  out.reserve(tokens.size() + 16);
+  out.reserve(n + 16);
   Flatten(*tree, out);
   return out;
 }
 
 Translation TranslateComposed(const std::vector<Token>& tokens) {
+  if (!Composes(tokens)) return TranslateTokens(tokens);
   try {
     return TranslateTokens(ComposedQuery(tokens));
   } catch (const EDatabaseError&) {
