@@ -1,11 +1,13 @@
 // The dialect bridge's translation of a 60-line invoice query (an Oracle
 // text met for the first time; the session keeps translations of texts it
-// has seen). The lookups through the session and libpq are in
+// has seen), as any statement and as a print's (its texts cut and sorted
+// composed). The lookups through the session and libpq are in
 // bench_db_lookup.cpp.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "platform/db/composed_query.h"
 #include "platform/db/oracle_translate.h"
 
 namespace {
@@ -88,6 +90,19 @@ void BM_TranslateInvoiceQuery(benchmark::State& state) {
   state.counters["lines"] = static_cast<double>(sizeof kInvoice / sizeof kInvoice[0]);
 }
 BENCHMARK(BM_TranslateInvoiceQuery);
+
+void BM_TranslateInvoiceQueryOfAPrint(benchmark::State& state) {
+  std::string sql;
+  for (const char* line : kInvoice) sql += std::string(line) + "\r\n";
+  size_t n = 0;
+  for (auto _ : state) {
+    db::ora::Translation t = db::ora::TranslateComposed(db::ora::Lex(sql));
+    n += t.sql.size();
+  }
+  benchmark::DoNotOptimize(n);
+  state.counters["lines"] = static_cast<double>(sizeof kInvoice / sizeof kInvoice[0]);
+}
+BENCHMARK(BM_TranslateInvoiceQueryOfAPrint);
 
 }  // namespace
 

@@ -26,6 +26,7 @@
 #include "platform/db/session_watch.h"
 #include "platform/print/printer_output.h"
 #include "platform/print/rdprint.h"
+#include "platform/rtl/compose.h"
 #include "platform/rtl/signals.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
@@ -736,6 +737,9 @@ bool ImprimeDocumento(const TBibliotecaHost& biblioteca, const TPedidoImpressao&
     execucao.Destination = prn::ResolveOutput(true, {}, prn::PrintSettings().SpoolerCommand, p.Impressora);
   exportacaoChamada = false;
   const TVigiaSinais vigia(execucao, p);
+  // The queries the host opens for the layouts are the print's own: they cut
+  // and sort texts as the print reads them.
+  const rtl::TComposedReads impressao;
   try {
     switch (e->Tipo) {
       case TTipoExportacao::Certificado:

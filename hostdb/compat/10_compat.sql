@@ -479,6 +479,22 @@ CREATE FUNCTION quelm_compat.length(s text) RETURNS numeric
 CREATE FUNCTION quelm_compat.length(n numeric) RETURNS numeric
   LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT char_length(quelm_compat.num_text(n))::numeric $$;
 
+-- A text as its letters print (a letter and its combining accents as one
+-- character, Unicode NFC; a combining diacritical mark no letter takes
+-- dropped, and what it stood between composed); any other value as it is.
+-- Inside a print the session cuts, counts and sorts texts by it. A text of
+-- ASCII characters only is composed already, one without those marks needs
+-- NFC alone.
+CREATE FUNCTION quelm_compat.composed(s text) RETURNS text
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+  SELECT CASE WHEN octet_length(s) = char_length(s) THEN s
+              WHEN s !~ '[\u0300-\u036f\u1ab0-\u1aff\u1dc0-\u1dff\u20d0-\u20ff\ufe20-\ufe2f]' THEN normalize(s, NFC)
+              ELSE normalize(regexp_replace(normalize(s, NFC),
+                                            '[\u0300-\u036f\u1ab0-\u1aff\u1dc0-\u1dff\u20d0-\u20ff\ufe20-\ufe2f]', '', 'g'),
+                             NFC) END $$;
+CREATE FUNCTION quelm_compat.composed(v anyelement) RETURNS anyelement
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT v $$;
+
 -- REPLACE: a NULL search text leaves the text, a NULL replacement removes.
 CREATE FUNCTION quelm_compat.replace(s text, f text, r text) RETURNS text
   LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$

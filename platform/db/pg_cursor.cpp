@@ -6,6 +6,7 @@
 #include <deque>
 #include <utility>
 
+#include "platform/db/composed_query.h"
 #include "platform/db/list_order.h"
 #include "platform/db/oracle_errors.h"
 
@@ -702,6 +703,7 @@ bool Cursors::Shape(ListText& e, std::string_view oracleSql) {
   ora::ListShape shape;
   try {
     tokens = ora::Lex(oracleSql);
+    if (e.composed) tokens = ora::ComposedQuery(std::move(tokens));
   } catch (const EDatabaseError&) {
     return false;
   }

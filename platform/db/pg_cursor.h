@@ -41,6 +41,7 @@ namespace db::pg {
 // A query as its lists read it, kept with its text between opens.
 struct ListText {
   ora::Translation tr;
+  bool composed = false;  // made inside a print (rtl::ReadsComposed): a query runs as ora::ComposedQuery gives it
   // A query that takes no row locks and calls no function that may write
   // (a schema's function, or one of the clock's and the role store's).
   bool onlyReads = false;

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/db/composed_query.h"
 #include "platform/db/oracle_errors.h"
 #include "platform/db/oracle_translate.h"
 #include "platform/db/pg_cursor.h"
@@ -18,6 +19,7 @@
 #include "platform/db/plsql.h"
 #include "platform/db/session.h"
 #include "platform/db/session_watch.h"
+#include "platform/rtl/compose.h"
 #include "platform/rtl/sysutils.h"
 
 namespace db {
@@ -310,6 +312,7 @@ class PgSession final : public Session, private CursorHost {
   std::string user_;
   std::function<void(const TraceEntry&)> trace_;
   TextMap<std::shared_ptr<Entry>> cache_;
+  TextMap<std::shared_ptr<Entry>> composedCache_;  // the texts run inside a print
   const std::pair<const std::string, std::shared_ptr<Entry>>* lastEntry_ = nullptr;  // in cache_: the last text found
   TextMap<Prepared> prepared_;  // by PostgreSQL text, and the declared types when there are any
   uint64_t preparedGeneration_ = 1;  // one more whenever prepared_ loses a statement
@@ -392,14 +395,16 @@ class PgSession final : public Session, private CursorHost {
     if (PQstatus(conn_) != CONNECTION_OK) ora::Raise(3114, "not connected to ORACLE");
   }
 
-  std::shared_ptr<Entry> MakeEntry(std::string key, StatementType type, const std::vector<Token>& lexed) {
+  std::shared_ptr<Entry> MakeEntry(std::string key, StatementType type, const std::vector<Token>& lexed,
+                                   bool composed) {
     auto e = std::make_shared<Entry>();
     e->type = type;
+    e->composed = composed;
     if (type == StatementType::Block) {
       e->block = ora::ParseBlock(lexed);
       e->blockSql = BlockText(e->block);
     } else if (type != StatementType::Commit && type != StatementType::Rollback && type != StatementType::Empty) {
-      e->tr = ora::TranslateTokens(lexed);
+      e->tr = composed && type == StatementType::Query ? ora::TranslateComposed(lexed) : ora::TranslateTokens(lexed);
       const std::string sql = rtl::UpperCase(e->tr.sql);
       e->readsOnly = type == StatementType::Query && sql.find("FOR UPDATE") == std::string::npos &&
                      sql.find("FOR SHARE") == std::string::npos && sql.find("FOR NO KEY") == std::string::npos &&
@@ -407,11 +412,12 @@ class PgSession final : public Session, private CursorHost {
       e->onlyReads = e->readsOnly && !CallsWriter(lexed);
       e->ordered = type == StatementType::Query && ora::OrderedHint(key);
     }
-    if (cache_.size() > 2000) {
-      cache_.clear();
+    TextMap<std::shared_ptr<Entry>>& cache = composed ? composedCache_ : cache_;
+    if (cache.size() > 2000) {
+      cache.clear();
       lastEntry_ = nullptr;
     }
-    cache_.emplace(std::move(key), e);
+    cache.emplace(std::move(key), e);
     return e;
   }
 
@@ -556,12 +562,16 @@ class PgSession final : public Session, private CursorHost {
   }
 
   std::shared_ptr<Entry> EntryFor(std::string_view oracleSql, StatementType& type, std::vector<Token>& lexed) {
-    if (lastEntry_ && lastEntry_->first == oracleSql) {  // the same text again: no hash of it
+    // A print's texts are its own: a translation never serves the other side.
+    const bool composed = rtl::ReadsComposed();
+    if (lastEntry_ && lastEntry_->second->composed == composed &&
+        lastEntry_->first == oracleSql) {  // the same text again: no hash of it
       type = lastEntry_->second->type;
       return lastEntry_->second;
     }
-    auto it = cache_.find(oracleSql);
-    if (it != cache_.end()) {
+    TextMap<std::shared_ptr<Entry>>& cache = composed ? composedCache_ : cache_;
+    auto it = cache.find(oracleSql);
+    if (it != cache.end()) {
       lastEntry_ = &*it;
       type = it->second->type;
       return it->second;
@@ -569,7 +579,7 @@ class PgSession final : public Session, private CursorHost {
     lexed = ora::Lex(oracleSql);
     type = ora::Classify(lexed);
     if (type == StatementType::SetRole) return nullptr;
-    return MakeEntry(std::string(oracleSql), type, lexed);
+    return MakeEntry(std::string(oracleSql), type, lexed, composed);
   }
 
   // A query that takes no row locks (those are held to the end of a transaction).

@@ -34,6 +34,14 @@ bool Composed(std::string_view s) {
 }
 
 thread_local int composedReads = 0;
+thread_local int storedReads = 0;
+
+icu::UnicodeString Normalized(const icu::UnicodeString& in) {
+  UErrorCode err = U_ZERO_ERROR;
+  icu::UnicodeString out = Nfc().normalize(in, err);
+  if (U_FAILURE(err)) throw Exception(std::string("ICU: ") + u_errorName(err));
+  return out;
+}
 
 }  // namespace
 
@@ -41,14 +49,21 @@ std::u32string ComposedChars(std::u32string cs) {
   if (std::all_of(cs.begin(), cs.end(), [](Char c) { return c < 0x300; })) return cs;
   icu::UnicodeString in;
   for (Char c : cs) in.append(static_cast<UChar32>(c));
-  UErrorCode err = U_ZERO_ERROR;
-  const icu::UnicodeString out = Nfc().normalize(in, err);
-  if (U_FAILURE(err)) throw Exception(std::string("ICU: ") + u_errorName(err));
-  cs.clear();
+  icu::UnicodeString out = Normalized(in);
+  // The marks composing left are those no letter takes: without them, what
+  // they stood between composes too.
+  icu::UnicodeString taken;
+  bool dropped = false;
   for (int32_t i = 0; i < out.length(); i = out.moveIndex32(i, 1)) {
-    const auto c = static_cast<Char>(out.char32At(i));
-    if (!IsMark(c)) cs += c;
+    const UChar32 c = out.char32At(i);
+    if (IsMark(static_cast<Char>(c)))
+      dropped = true;
+    else
+      taken.append(c);
   }
+  if (dropped) out = Normalized(taken);
+  cs.clear();
+  for (int32_t i = 0; i < out.length(); i = out.moveIndex32(i, 1)) cs += static_cast<Char>(out.char32At(i));
   return cs;
 }
 
@@ -77,10 +92,12 @@ std::string ComposedText(std::string_view s) {
 
 TComposedReads::TComposedReads() { ++composedReads; }
 TComposedReads::~TComposedReads() { --composedReads; }
-bool ReadsComposed() { return composedReads > 0; }
+TStoredReads::TStoredReads() { ++storedReads; }
+TStoredReads::~TStoredReads() { --storedReads; }
+bool ReadsComposed() { return composedReads > 0 && storedReads == 0; }
 
 std::string AsRead(std::string s) {
-  if (composedReads == 0 || Composed(s)) return s;
+  if (!ReadsComposed() || Composed(s)) return s;
   return ComposedText(s);
 }
 

@@ -7,16 +7,19 @@
 namespace rtl {
 
 // The text as its letters print: composed (Unicode NFC), a letter followed
-// by combining accents the one character for it ("A" and U+0303 give "Ã"),
-// and a combining mark no letter takes dropped. A text holding no character
-// from U+0300 on comes back as it is; malformed bytes are kept.
+// by combining accents the one character for it ("A" and U+0303 give "Ã").
+// A combining mark no letter takes is dropped before the text is composed,
+// so what it kept apart joins (Hangul jamo around a stray accent give one
+// syllable): composing the result again changes nothing. A text holding no
+// character from U+0300 on comes back as it is; malformed bytes are kept.
 std::string ComposedText(std::string_view s);
 std::u32string ComposedChars(std::u32string s);  // the same on code points
 
 // Texts read as a print reads them: while a TComposedReads lives on the
 // thread, the text values of fields (db) and the texts of controls and input
 // boxes (ui) read composed (ComposedText), so that what a print pads, cuts,
-// slices and wraps counts the letters it prints. Scopes nest.
+// slices and wraps counts the letters it prints; so do the cuts and sorts of
+// the SQL texts it runs (db). Scopes nest.
 class TComposedReads {
  public:
   TComposedReads();
@@ -24,9 +27,21 @@ class TComposedReads {
   TComposedReads(const TComposedReads&) = delete;
   TComposedReads& operator=(const TComposedReads&) = delete;
 };
+// Texts read as stored, inside a TComposedReads too: while a TStoredReads
+// lives on the thread, fields, controls and SQL give the bytes the database
+// holds. What a print writes back (its series, its titles' numbers) is read
+// so, and stored as it was read. Scopes nest.
+class TStoredReads {
+ public:
+  TStoredReads();
+  ~TStoredReads();
+  TStoredReads(const TStoredReads&) = delete;
+  TStoredReads& operator=(const TStoredReads&) = delete;
+};
+// Inside a TComposedReads and no TStoredReads.
 bool ReadsComposed();
-// The text as a field or control gives it now: ComposedText inside a
-// TComposedReads, else unchanged.
+// The text as a field or control gives it now: ComposedText where texts
+// read composed, else unchanged.
 std::string AsRead(std::string s);
 
 }  // namespace rtl

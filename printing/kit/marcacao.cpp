@@ -11,6 +11,7 @@
 #include "platform/print/printer_output.h"
 #include "platform/print/rdprint.h"
 #include "platform/print/spool_files.h"
+#include "platform/rtl/compose.h"
 #include "platform/ui/dialogs.h"
 #include "platform/rtl/sysutils.h"
 #include "printing/kit/textos.h"
@@ -671,6 +672,13 @@ void Guarda(const std::vector<double>& chaves, const std::string& guardado) {
 }
 
 }  // namespace
+
+void TMarcacoes::Adiciona(TMarca marca) {
+  pendentes_.push_back([marca = std::move(marca)](db::TDatabase& db) {
+    const rtl::TStoredReads guardado;
+    marca(db);
+  });
+}
 
 bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
   // From the delivery to the series' release the ending signals wait: the

@@ -121,8 +121,9 @@ class TMarcacoes {
   TNumero NumeraDado(double empresa, double nota, const TDocumentoNumerado& documento, const TSequencia& sequencia = {},
                      bool reserva = false);
 
-  // One delivered document's writes, run by Fecha inside the unit.
-  void Adiciona(TMarca marca) { pendentes_.push_back(std::move(marca)); }
+  // One delivered document's writes, run by Fecha inside the unit; they
+  // read what they store as the database holds it (a title's number).
+  void Adiciona(TMarca marca);
   // A document the report holds (the host's key, of `tabela`) and the
   // number it prints with: once the report is delivered, the run's record
   // of outcomes has it as printed, stored when the unit's writes are kept or

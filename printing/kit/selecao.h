@@ -23,11 +23,12 @@ namespace kit {
 // SelecaoClausulaIn: the query closed, its SQL set to the host's base
 // statement (which ends inside its WHERE clause), the lines " AND <chave> IN
 // (SELECT NUMERO FROM QUELM.CLAUSULA_IN WHERE CHAVE = <lista>)" and the
-// ordering added, opened on its first row. The library never writes
-// QUELM.CLAUSULA_IN.
+// ordering added, opened on its first row: by invoice number, invoices of
+// one number in the order of their keys (whatever plan the server takes).
+// The library never writes QUELM.CLAUSULA_IN.
 void SelecaoClausulaIn(db::TQuery& query, const std::string& sqlBase,
                        const std::string& chave = "NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA", int lista = 0,
-                       const std::string& ordem = " ORDER BY NOTA_SAIDA.NOTA_SAIDA");
+                       const std::string& ordem = " ORDER BY NOTA_SAIDA.NOTA_SAIDA, NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA");
 
 // The keys of a host key list ("12, 15,18"). A key that is not a number is
 // refused (raises) before any statement is built.

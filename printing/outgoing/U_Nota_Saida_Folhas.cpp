@@ -6,6 +6,7 @@
 #include "host/U_Nota_Faturada.h"
 #include "platform/db/dbtables.h"
 #include "platform/print/rdprint.h"
+#include "platform/rtl/compose.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
 #include "printing/kit/marcacao.h"
@@ -64,9 +65,11 @@ constexpr TForma kFormas[] = {
     {72, 83, prn::S10cpp, true, false, true, true, true, false},     // Varnholt
 };
 
-// The series the printed mark writes; nothing when the company has none on
-// a form that requires it (the message, the silent abort).
+// The series the printed mark writes, as the database holds it; nothing
+// when the company has none on a form that requires it (the message, the
+// silent abort).
 std::string Serie(TNotaFolhas& n, const TForma& f) {
+  const rtl::TStoredReads guardado;
   const double empresa = n.Numero("CODIGO_EMPRESA");
   auto q = std::make_unique<db::TQuery>(nullptr);
   q->SetDatabaseName("Data_Base");

@@ -8,6 +8,7 @@
 #include "framework/U_Rotinas.h"
 #include "host/U_Nota_Faturada.h"
 #include "platform/print/rdprint.h"
+#include "platform/rtl/compose.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
 #include "printing/kit/marcacao.h"
@@ -221,7 +222,10 @@ void ImprimeUma(TF_Nota_Faturada** Form, const TFormulario& f, prn::TRDprint& rd
   n.NumeroNota = numeros.Numero(n, marcacoes);
   f.Imprime(n);
   marcacoes.Leva(n.Numero("SEQUENCIAL_NOTA_SAIDA"), n.NumeroNota, Impressa(n));
-  if (!rd.OpcoesPreview.Preview || f.MarcaDaPreview) marcacoes.Adiciona(f.Marca(n));
+  if (!rd.OpcoesPreview.Preview || f.MarcaDaPreview) {
+    const rtl::TStoredReads guardado;  // what the mark stores (a series) as the database holds it
+    marcacoes.Adiciona(f.Marca(n));
+  }
 }
 
 // The invoice numbers of every row (or of the current one alone), as the

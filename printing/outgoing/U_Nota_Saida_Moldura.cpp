@@ -9,6 +9,7 @@
 #include "host/U_Nota_Faturada.h"
 #include "platform/db/dbtables.h"
 #include "platform/print/rdprint.h"
+#include "platform/rtl/compose.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
 #include "printing/kit/marcacao.h"
@@ -149,7 +150,10 @@ void ImprimeNota(TF_Nota_Faturada** Form, const TLayoutNotaSaida& layout, kit::T
     layout.Imprime(n);
     marca = !preview && !numero.Impressa;
     marcacoes.Leva(n.Numero("SEQUENCIAL_NOTA_SAIDA"), numero.Nota, numero.Impressa);
-    if (marca) marcacoes.Adiciona(Marca(n));
+    if (marca) {
+      const rtl::TStoredReads guardado;  // what the mark stores (a series) as the database holds it
+      marcacoes.Adiciona(Marca(n));
+    }
   } catch (...) {
     // Nothing of a failed invoice is printed or kept (its number is free
     // again); a preview shows what was laid out.

@@ -5,6 +5,7 @@
 #include "framework/U_Rotinas.h"
 #include "host/U_Nota_Avulsa.h"
 #include "platform/db/dbtables.h"
+#include "platform/rtl/compose.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
 #include "printing/kit/marcacao.h"
@@ -596,6 +597,7 @@ void Imprime(TF_Nota_Avulsa& form, prn::TRDprint& rd, const TLayout& layout) {
         const bool grava = layout.GravaNumero;
         const bool soSituacao = layout.MarcaSoSituacao;
         const bool sequencia = layout.GravaSequencia;
+        const rtl::TStoredReads guardado;  // what the mark stores as the database holds it
         const std::vector<std::pair<std::string, rtl::Variant>> colunas =
             layout.ColunasMarca ? layout.ColunasMarca(nota) : std::vector<std::pair<std::string, rtl::Variant>>{};
         marcacoes.Adiciona(

@@ -260,13 +260,20 @@ namespace {
 
 // The text with each accented letter typed as its plain letter and a
 // combining accent, as text pasted from some systems arrives.
+const char* const kLetras[][2] = {
+    {"Ã", "A\u0303"}, {"Õ", "O\u0303"}, {"Ç", "C\u0327"}, {"Á", "A\u0301"}, {"É", "E\u0301"}, {"Í", "I\u0301"},
+    {"Ó", "O\u0301"}, {"Ú", "U\u0301"}, {"Â", "A\u0302"}, {"Ê", "E\u0302"}, {"Ô", "O\u0302"},
+};
 std::string Decomposto(std::string texto) {
-  const char* const letras[][2] = {
-      {"Ã", "A\u0303"}, {"Õ", "O\u0303"}, {"Ç", "C\u0327"}, {"Á", "A\u0301"}, {"É", "E\u0301"}, {"Í", "I\u0301"},
-      {"Ó", "O\u0301"}, {"Ú", "U\u0301"}, {"Â", "A\u0302"}, {"Ê", "E\u0302"}, {"Ô", "O\u0302"},
-  };
-  for (const auto& l : letras) texto = rtl::StringReplace(texto, l[0], l[1], rtl::rfReplaceAll);
+  for (const auto& l : kLetras) texto = rtl::StringReplace(texto, l[0], l[1], rtl::rfReplaceAll);
   return texto;
+}
+
+// `n` accented letters, the letters of kLetras in turn.
+std::string Acentuadas(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += kLetras[i % std::size(kLetras)][0];
+  return s;
 }
 
 // The bytes with every time of day ("21:41:13", the database's clock some
@@ -308,12 +315,34 @@ TEST_F(QuelmHostCampos, ADecomposedTextPrintsTheBytesOfItsComposedTwin) {
   const auto itens = [](const char* chave) {
     return std::string("UPDATE QUELM_MAT.ITEM_NOTA_SERVICO SET DESCRICAO = :T WHERE SEQUENCIAL_NOTA_SAIDA = ") + chave;
   };
+  // The description billed of every product of the invoice.
+  const auto produto = [](const char* chave) {
+    return std::string(
+               "UPDATE QUELM_VEN.PRODUTO SET DESCRICAO_FATURAMENTO = :T WHERE SEQUENCIAL_PRODUTO IN (SELECT "
+               "SEQUENCIAL_PRODUTO FROM QUELM_VEN.ITEM_SAIDA_PRODUTO WHERE SEQUENCIAL_NOTA_SAIDA = ") +
+           chave + ")";
+  };
+  // The invoice's tax summary, which the layouts take cut to 20.
+  const auto tributacao = [](const char* chave) {
+    return std::string("UPDATE QUELM_FIS.TRIBUTACAO_SAIDA SET OBSERVACOES = :T WHERE SEQUENCIAL_NOTA_SAIDA = ") + chave;
+  };
   const std::string endereco = "RUA SÃO JOÃO DA BOA VISTA", bairro = "JARDIM SÃO JOSÉ", cidade = "SÃO JOSÉ DOS CAMPOS",
                     razao = "AÇOUGUE E FRIGORÍFICO SÃO JOÃO LTDA", peca = "CORAÇÃO BOVINO PEÇA CONGELADA",
                     observacao =
                         "MERCADORIA ENTREGUE EM CAMINHÃO FRIGORÍFICO, CONSERVAÇÃO A -18 GRAUS; NÃO ACEITAMOS "
                         "DEVOLUÇÃO APÓS A CONFERÊNCIA DA CARGA NA RECEPÇÃO DO ARMAZÉM DE SÃO JOSÉ DOS CAMPOS, "
                         "CONFORME AS CONDIÇÕES DO PEDIDO.";
+  // 390 letters, each piece of 130 ending on an accented letter.
+  const std::string pedaco =
+      "CONSERVAÇÃO A-18 GRAUS EM CÂMARA FRIGORÍFICA; NÃO ACEITAMOS DEVOLUÇÃO APÓS A CONFERÊNCIA DA CARGA NA RECEPÇÃO "
+      "DO ARMAZÉM, SALVO AÇ";
+  const std::string corpo =
+      pedaco + pedaco +
+      "NÃO ACEITAMOS DEVOLUÇÃO APÓS A CONFERÊNCIA DA CARGA NA RECEPÇÃO DO ARMAZÉM DE SÃO JOSÉ DOS "
+      "CAMPOS SALVO AVARIA VISTA. FIM DO TEXTO";
+  // A street with a combining accent between two Hangul jamo, which no
+  // letter takes.
+  const std::string jamo = "RUA \u1100\u0300\u1161 FIM";
   struct TTexto {
     std::string Sql;  // an UPDATE that stores :T
     std::string Texto;
@@ -380,10 +409,29 @@ TEST_F(QuelmHostCampos, ADecomposedTextPrintsTheBytesOfItsComposedTwin) {
       {"Quorvel outgoing invoice: the description's first 40 letters",
        {"print", "ex_impressao_nota_saida_quorvel", "510108"},
        "printer-setup print\n",
-       {{"UPDATE QUELM_VEN.PRODUTO SET DESCRICAO_FATURAMENTO = :T WHERE SEQUENCIAL_PRODUTO IN (SELECT "
-         "SEQUENCIAL_PRODUTO FROM QUELM_VEN.ITEM_SAIDA_PRODUTO WHERE SEQUENCIAL_NOTA_SAIDA = 510108)",
-         "CORAÇÃO BOVINO CONGELADO PEÇA INTEIRA ESPECIAL"}},
+       {{produto("510108"), "CORAÇÃO BOVINO CONGELADO PEÇA INTEIRA ESPECIAL"}},
        "CORAÇÃO BOVINO CONGELADO PEÇA INTEIRA ES"},
+      {"Quorvel outgoing invoice: 46 accented letters, cut to 50 by the host's item query",
+       {"print", "ex_impressao_nota_saida_quorvel", "510108"},
+       "printer-setup print\n",
+       {{produto("510108"), Acentuadas(46)}},
+       Acentuadas(40)},
+      {"Castrelo outgoing invoice: 81 accented letters, the host's 50",
+       {"print", "ex_impressao_nota_saida_quorvel_castrelo", "510118"},
+       "printer-setup print\n",
+       {{produto("510118"), Acentuadas(81)}},
+       Acentuadas(50)},
+      {"Drusenval outgoing invoice: 39 accented letters whole",
+       {"print", "ex_impressao_nota_saida_drusenval", "510135"},
+       "printer-setup print\n",
+       {{produto("510135"), Acentuadas(39)}},
+       Acentuadas(39)},
+      {"Quorvel outgoing invoice: a body observation of 390 letters in the host's three pieces of 130",
+       {"print", "ex_impressao_nota_saida_quorvel", "510108"},
+       "printer-setup print\n",
+       {{nota("OBSERVACOES_CORPO", "510108"), corpo}},
+       "NAO ACEITAMOS DEVOLUCAO APOS A CONFERENCIA DA CARGA NA RECEPCAO DO ARMAZEM DE SAO JOSE DOS CAMPOS SALVO "
+       "AVARIA VISTA. FIM DO TEXTO"},  // the last piece, made printer-safe
       {"Ludovena standalone invoice: the body observation in slices of 80",
        {"print", "ex_impressao_nota_avulsa_ludovena", "540001"},
        "",
@@ -407,6 +455,51 @@ TEST_F(QuelmHostCampos, ADecomposedTextPrintsTheBytesOfItsComposedTwin) {
        0,
        1,
        {maisBens("570117"), maisBens("570117")}},
+      {"Quorvel standalone invoice: the tax summary's 20 letters",
+       {"print", "ex_impressao_nota_avulsa_quorvel", "520101"},
+       "printer-setup print\n",
+       {{tributacao("520101"), "SUBSTITUIÇÃO TRIBUTÁRIA ICMS"}},
+       "SUBSTITUIÇÃO TRIBUTÁ  "},
+      {"Bruvena standalone invoice: the tax summary's 20 letters",
+       {"print", "ex_impressao_nota_avulsa_quorvel_bruvena", "520117"},
+       "printer-setup print\n",
+       {{tributacao("520117"), "SUBSTITUIÇÃO TRIBUTÁRIA ICMS"}},
+       "SUBSTITUIÇÃO TRIBUTÁ  "},
+      {"Ombrix standalone invoice: the tax summary's 20 letters",
+       {"print", "ex_impressao_nota_avulsa_ombrix", "570117"},
+       "print ok\nprinter-setup print\n",
+       {{tributacao("570117"), "SUBSTITUIÇÃO TRIBUTÁRIA ICMS"}},
+       "SUBSTITUIÇÃO TRIBUTÁ  "},
+      {"Drusenval standalone invoice: the tax summary's 20 letters",
+       {"print", "ex_impressao_nota_avulsa_drusenval", "570121"},
+       "printer-setup print\n",
+       {{tributacao("570121"), "SUBSTITUIÇÃO TRIBUTÁRIA ICMS"}},
+       "SUBSTITUIÇÃO TRIBUTÁ  "},
+      {"Pendax standalone invoice: the nature of the operation, cut to 20",
+       {"print", "ex_impressao_nota_avulsa_pendax", "530001"},
+       "print ok\nprinter-setup print\n",
+       {{tributacao("530001"), "VÉNDÃ DÉ MÉRÇÃDÔRIÃ"}},
+       "VÉNDÃ DÉ MÉRÇÃDÔRIÃ   "},
+      {"Hestowin certificate: the rows sorted by description over two pages",
+       {"print", "ex_impressao_certificado_sanitario_hestowin", "7003", "--set", "edPlaca=HST-2024"},
+       "",
+       {{"UPDATE QUELM_VEN.PRODUTO SET DESCRICAO_CERTIFICADO = :T WHERE CODIGO_PRODUTO = 1070",
+         "FÍGADO BOVINO CONGELADO"}},
+       "FÍGADO BOVINO CONGELADO",
+       0,
+       2},
+      {"Ostravene duplicata: a street of jamo around a stray accent",
+       {"print", "ex_impressao_duplicata_ostravene", "592001"},
+       "",
+       {{cliente("ENDERECO", "592001"), jamo}, {cliente("BAIRRO", "592001"), bairro}},
+       bairro,
+       116},
+      {"Bruxenal Nota.txt: a street of jamo around a stray accent",
+       {"print", "ex_impressao_nota_avulsa_bruxenal", "520127"},
+       "",
+       {{cliente("ENDERECO", "520127"), jamo}, {cliente("BAIRRO", "520127"), "JARDIM AQUARIUS"}},
+       "JARDIM AQUARIUS",
+       57},
   };
   for (const TCaso& c : casos) {
     SCOPED_TRACE(c.Nome);
@@ -429,6 +522,58 @@ TEST_F(QuelmHostCampos, ADecomposedTextPrintsTheBytesOfItsComposedTwin) {
     if (c.Paginas != 0) {
       EXPECT_EQ(DecodeEscP(decomposto).Pages.size(), c.Paginas);
     }
+  }
+}
+
+// What a print writes back of a text the database gave it (its company's
+// series, the suffix of its titles' numbers) is stored byte for byte as it
+// was, decomposed as it was stored; "#" in what is stored stands for the
+// invoice's number once printed.
+TEST_F(QuelmHostCampos, ATextAPrintWritesBackIsStoredAsTheDatabaseGaveIt) {
+  struct TCaso {
+    const char* Nome;
+    std::vector<std::string> Impressao;
+    const char* Respostas;
+    std::string Guarda;    // stores :T before the print
+    std::string Texto;     // decomposed
+    std::string Consulta;  // what the print stored, a row each, and the invoice's number
+    std::vector<std::string> Guardados;
+  };
+  const TCaso casos[] = {
+      {"Pendax outgoing invoice: its company's series",
+       {"print", "ex_impressao_nota_saida_pendax", "560101"},
+       "printer-setup print\n",
+       "UPDATE QUELM_VEN.PARAMETROS SET SERIE = :T WHERE CODIGO_EMPRESA = (SELECT CODIGO_EMPRESA FROM "
+       "QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 560101)",
+       "E\u0301",
+       "SELECT N.SERIE, N.NOTA_SAIDA FROM QUELM_MAT.NOTA_SAIDA N WHERE N.SEQUENCIAL_NOTA_SAIDA = 560101",
+       {"E\u0301"}},
+      {"Marvique standalone invoice: its titles renumbered",
+       {"print", "ex_impressao_nota_avulsa_marvique", "520101"},
+       "print ok\nprinter-setup print\n",
+       "UPDATE QUELM_FIN.TITULO_RECEBER SET NUMERO_TITULO = NUMERO_TITULO || :T WHERE SEQUENCIAL_TITULO_RECEBER IN "
+       "(SELECT SEQUENCIAL_TITULO_RECEBER FROM QUELM_FIN.RELACIONAMENTO_TITULO_RECEBER WHERE SEQUENCIAL_NOTA_SAIDA = "
+       "520101)",
+       "A\u0303",
+       "SELECT T.NUMERO_TITULO, N.NOTA_SAIDA FROM QUELM_FIN.TITULO_RECEBER T, QUELM_FIN.RELACIONAMENTO_TITULO_RECEBER "
+       "R, "
+       "QUELM_MAT.NOTA_SAIDA N WHERE T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER AND "
+       "N.SEQUENCIAL_NOTA_SAIDA = R.SEQUENCIAL_NOTA_SAIDA AND N.SEQUENCIAL_NOTA_SAIDA = 520101 ORDER BY "
+       "T.SEQUENCIAL_TITULO_RECEBER",
+       {"#-1A\u0303", "#-2A\u0303"}},
+  };
+  for (const TCaso& c : casos) {
+    SCOPED_TRACE(c.Nome);
+    sessao_->Execute(c.Guarda, {{"T", db::TFieldType::ftString, c.Texto}});
+    Bytes(c.Impressao, c.Respostas);
+    const auto r = sessao_->Execute(c.Consulta, {});
+    std::vector<std::string> guardados;
+    for (const auto& linha : r.rows) {
+      const std::string numero = rtl::VarToStr(linha.at(1));
+      ASSERT_FALSE(numero.empty());
+      guardados.push_back(rtl::StringReplace(rtl::VarToStr(linha.at(0)), numero, "#", {}));
+    }
+    EXPECT_EQ(guardados, c.Guardados);
   }
 }
 

@@ -233,10 +233,15 @@ TEST(Utf8, ComposedTextGivesTheLettersAsTheyPrint) {
        "Å\xFF"
        "Ç"},                       // a malformed byte stays where it was
       {"\u1100\u1161", "\uAC00"},  // Hangul jamo compose too
+      // a mark no letter takes is dropped first: what it kept apart joins
+      {"RUA \u1100\u0300\u1161 FIM", "RUA \uAC00 FIM"},
+      {"\u1100\u0300\u0301\u1161\u11A8", "\uAC01"},
   };
   for (const auto& r : rows) {
     EXPECT_EQ(ComposedText(r.s), r.expected) << r.s;
     EXPECT_EQ(ComposedChars(ToChars(r.s)), ToChars(r.expected)) << r.s;
+    // what the layouts count is what the printer, composing again, prints
+    EXPECT_EQ(ComposedText(ComposedText(r.s)), ComposedText(r.s)) << r.s;
   }
   EXPECT_EQ(Length(ComposedText("RUA SA\u0303O JOA\u0303O")), 12);
 }
@@ -250,9 +255,24 @@ TEST(Utf8, TextsReadComposedOnlyWhileAScopeLivesAndScopesNest) {
     {
       const TComposedReads dentro;
       EXPECT_EQ(AsRead(decomposto), "PEÇA");
+      {
+        // what a print writes back reads as stored, however deep
+        const TStoredReads guardado;
+        EXPECT_FALSE(ReadsComposed());
+        EXPECT_EQ(AsRead(decomposto), decomposto);
+        {
+          const TComposedReads maisDentro;
+          EXPECT_EQ(AsRead(decomposto), decomposto);
+        }
+      }
+      EXPECT_EQ(AsRead(decomposto), "PEÇA");
     }
     EXPECT_TRUE(ReadsComposed());
     EXPECT_EQ(AsRead(decomposto), "PEÇA");
+  }
+  {
+    const TStoredReads fora;
+    EXPECT_EQ(AsRead(decomposto), decomposto);
   }
   EXPECT_FALSE(ReadsComposed());
   EXPECT_EQ(AsRead(decomposto), decomposto);

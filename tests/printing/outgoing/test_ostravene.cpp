@@ -49,6 +49,27 @@ TEST_F(OstraveneSaidaTest, SequenceModeDrawsTheCompanysNextNumbers) {
   EXPECT_EQ(Serie(notas[0]), "1");
 }
 
+// Invoices the host billed with one number, selected out of key order, the
+// selection table never analysed and the server on a plan that keeps no
+// order of its own (a hash of the selection): the run takes them in key
+// order, and so they draw the company's next numbers.
+TEST_F(OstraveneSaidaTest, InvoicesOfOneNumberRunInKeyOrder) {
+  const auto notas = std::vector<TChavesNota>{NotaCom(2, 1, "G", 77), NotaCom(2, 1, "G", 77), NotaCom(2, 1, "G", 77),
+                                              NotaCom(2, 1, "G", 77), NotaCom(2, 1, "G", 77)};
+  SelecionaNotas({notas[2], notas[0], notas[4], notas[1], notas[3]});
+  ASSERT_EQ(Um("SELECT COUNT(*) FROM PG_STATS WHERE TABLENAME LIKE 'clausula_in%'").AsInteger(), 0);
+  for (const char* plano : {"SET ENABLE_INDEXSCAN = OFF", "SET ENABLE_INDEXONLYSCAN = OFF",
+                            "SET ENABLE_BITMAPSCAN = OFF", "SET ENABLE_SORT = OFF"})
+    Sql(plano);
+  EXPECT_FALSE(Imprime());
+  ASSERT_EQ(Relatorios().size(), 1u);
+  ASSERT_EQ(Relatorios()[0].Pages.size(), 5u);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(NumeroGravado(notas[i]), 1001 + i) << i;
+    EXPECT_EQ(Texto(Pagina(i), 2, 88), "00" + std::to_string(1001 + i)) << i;
+  }
+}
+
 // The observations start on the line the item count gives.
 struct CasoObservacao {
   int itens;

@@ -1,0 +1,185 @@
+// A print's SQL on the server: texts stored with separate accent marks cut,
+// count, sort and group as their composed twins inside rtl::TComposedReads,
+// and as the server has them outside it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/db/session.h"
+#include "platform/rtl/compose.h"
+#include "platform/rtl/sysutils.h"
+#include "tests/platform/db/dialect/dialect_fixture.h"
+#include "tests/support/test_hostdb.h"
+
+namespace {
+
+using dialect::Bind;
+
+// A print's rows as it reads them: every text composed.
+std::string Lidas(const db::ResultSet& r) {
+  std::string out;
+  for (const auto& row : r.rows) {
+    if (!out.empty()) out += "\n";
+    for (size_t c = 0; c < row.size(); ++c) out += (c ? "|" : "") + rtl::ComposedText(dialect::Cell(row[c]));
+  }
+  return out;
+}
+
+class ComposedSqlTest : public ::testing::Test {
+ protected:
+  // The table made anew, its texts composed: each group has an odd and an even row.
+  void Carrega() {
+    if (feita_) s_->Execute("DROP TABLE QUELM.T_TEXTO", {});
+    feita_ = true;
+    s_->Execute(
+        "CREATE TABLE quelm.t_texto (id NUMBER PRIMARY KEY, texto VARCHAR2(400), grupo VARCHAR2(60), "
+        "valor NUMBER)",
+        {});
+    const char* const textos[][2] = {
+        {"SUBSTITUIÇÃO TRIBUTÁRIA ICMS", "FÍGADO"},
+        {"ÁÉÍÓÚÂÊÔÃÕÇÀÁÉÍÓÚÂÊÔÃÕÇÀ", "FÍGADO"},
+        {"CORAÇÃO BOVINO PEÇA-Ã", "ÉGUA"},
+        {"FILÉ DE PEITO", "ÉGUA"},
+        {"EMBALAGEM", "FACA"},
+    };
+    double id = 1;
+    for (const auto& t : textos) {
+      s_->Execute("INSERT INTO QUELM.T_TEXTO (ID, TEXTO, GRUPO, VALOR) VALUES (:ID, :T, :G, :V)",
+                  {Bind("ID", id), Bind("T", std::string(t[0])), Bind("G", std::string(t[1])), Bind("V", id * 10)});
+      ++id;
+    }
+  }
+  // The texts as pasted from some systems: every letter and its accents apart
+  // (all the rows, or every other one).
+  void Decompoe(bool todas) {
+    s_->Execute(std::string("UPDATE QUELM.T_TEXTO SET TEXTO = NORMALIZE(TEXTO, NFD), GRUPO = NORMALIZE(GRUPO, NFD)") +
+                    (todas ? "" : " WHERE MOD(ID, 2) = 0"),
+                {});
+  }
+  db::ResultSet Roda(const std::string& sql, bool impressao) {
+    if (!impressao) return s_->Execute(sql, {});
+    const rtl::TComposedReads leitura;
+    return s_->Execute(sql, {});
+  }
+
+  bool feita_ = false;
+  db::ConnectParams params_ = test_hostdb::FreshDatabase();
+  std::unique_ptr<db::Session> s_ = db::OpenSession(params_);
+};
+
+struct Caso {
+  const char* nome;
+  std::string sql;
+  bool todas = true;   // every row decomposed; else every other one (the forms mixed)
+  bool difere = true;  // outside a print the decomposed rows read otherwise
+  bool ordem = true;   // its rows come in an order of its own
+};
+
+// The lines of the rows in their order, or sorted for rows without one.
+std::string Linhas(std::string rows, bool ordem) {
+  if (ordem) return rows;
+  std::vector<std::string> l;
+  std::istringstream in(rows);
+  for (std::string x; std::getline(in, x);) l.push_back(x);
+  std::sort(l.begin(), l.end());
+  std::string out;
+  for (const std::string& x : l) out += x + "\n";
+  return out;
+}
+
+// Each cut, count, sort and grouping of a print's SQL gives with decomposed
+// texts the rows of their composed twins; the same text outside a print (run
+// right after, and before again) gives what the server has.
+TEST_F(ComposedSqlTest, InsideAPrintDecomposedTextsGiveTheRowsOfTheirComposedTwins) {
+  const Caso casos[] = {
+      {"the tax summary's cut of 20", "SELECT ID, SUBSTR(TEXTO, 1, 20) OBSERVACAO FROM QUELM.T_TEXTO ORDER BY ID"},
+      {"the host's pieces of 130 and their condition",
+       "SELECT ID, SUBSTR(TEXTO, 2, 5), SUBSTR(TEXTO, 7, 130) FROM QUELM.T_TEXTO WHERE LENGTH(TEXTO) >= 21 ORDER BY "
+       "ID"},
+      {"a length", "SELECT ID, LENGTH(TEXTO) FROM QUELM.T_TEXTO ORDER BY ID"},
+      {"a search and a pad",
+       "SELECT ID, INSTR(TEXTO, 'Ç'), LPAD(GRUPO, 8, '*'), RPAD(TEXTO, 30) FROM QUELM.T_TEXTO ORDER BY 1"},
+      {"a title's suffix from its first '-'",
+       "SELECT ID, SUBSTR(TEXTO, QUELM.POS(TEXTO, '-'), LENGTH(TEXTO)) FROM QUELM.T_TEXTO WHERE QUELM.POS(TEXTO, '-') "
+       "> 0",
+       true, false},
+      {"a sorted list", "SELECT TEXTO FROM QUELM.T_TEXTO ORDER BY TEXTO"},
+      {"sorted by alias and position, descending",
+       "SELECT GRUPO G, TEXTO FROM QUELM.T_TEXTO ORDER BY G DESC, 2 NULLS FIRST"},
+      {"sorted in a sub-query under ROWNUM",
+       "SELECT TEXTO FROM (SELECT TEXTO FROM QUELM.T_TEXTO ORDER BY GRUPO, TEXTO DESC) WHERE ROWNUM <= 3"},
+      {"a set operation sorted by position",
+       "SELECT TEXTO, ID FROM QUELM.T_TEXTO WHERE ID < 3 UNION ALL "
+       "SELECT GRUPO, ID FROM QUELM.T_TEXTO WHERE ID >= 3 ORDER BY 1, 2"},
+      {"groups of both forms",
+       "SELECT GRUPO, COUNT(*) N, SUM(VALOR) V FROM QUELM.T_TEXTO GROUP BY GRUPO ORDER BY GRUPO", false},
+      {"groups read by position, in a certificate's order",
+       "SELECT NVL(GRUPO, TEXTO) DESCRICAO, SUM(VALOR) V, MIN(ID) PRIMEIRO FROM QUELM.T_TEXTO "
+       "GROUP BY NVL(GRUPO, TEXTO) ORDER BY 3, DESCRICAO",
+       false},
+      {"distinct of both forms", "SELECT DISTINCT GRUPO FROM QUELM.T_TEXTO ORDER BY GRUPO DESC", false},
+      {"distinct with no order", "SELECT DISTINCT SUBSTR(GRUPO, 1, 3) G FROM QUELM.T_TEXTO", false, true, false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Carrega();
+    const std::string gemeo = Lidas(Roda(c.sql, true));
+    ASSERT_FALSE(gemeo.empty());
+    EXPECT_EQ(Linhas(Lidas(Roda(c.sql, false)), c.ordem), Linhas(gemeo, c.ordem))
+        << "composed texts read the same outside a print";
+    Decompoe(c.todas);
+    EXPECT_EQ(Lidas(Roda(c.sql, true)), gemeo) << c.sql;
+    if (c.difere) {
+      EXPECT_NE(Lidas(Roda(c.sql, false)), gemeo) << "outside a print the server's own cuts and order";
+    }
+    EXPECT_EQ(Lidas(Roda(c.sql, true)), gemeo) << "again inside";
+  }
+}
+
+// What a print reads of a value the server cuts stays the bytes the server
+// holds when the read is for storing (rtl::TStoredReads), and a list read a
+// batch at a time keeps its composed order past the end of its transaction.
+TEST_F(ComposedSqlTest, StoredReadsAndListsReadOnKeepTheirSide) {
+  Carrega();
+  Decompoe(true);
+  const std::string sufixo =
+      "SELECT SUBSTR(TEXTO, QUELM.POS(TEXTO, '-'), LENGTH(TEXTO)) FROM QUELM.T_TEXTO WHERE ID = 3";
+  {
+    const rtl::TComposedReads impressao;
+    EXPECT_EQ(dialect::Text(s_->Execute(sufixo, {})), "-\u00c3");
+    const rtl::TStoredReads guardado;
+    EXPECT_EQ(dialect::Text(s_->Execute(sufixo, {})), "-A\u0303");
+  }
+  std::string esperado;
+  for (const char* t : {"CORAÇÃO BOVINO PEÇA-Ã", "EMBALAGEM", "FILÉ DE PEITO", "SUBSTITUIÇÃO TRIBUTÁRIA ICMS",
+                        "ÁÉÍÓÚÂÊÔÃÕÇÀÁÉÍÓÚÂÊÔÃÕÇÀ"})
+    esperado += std::string(esperado.empty() ? "" : "\n") + t;
+  const rtl::TComposedReads impressao;
+  std::unique_ptr<db::Cursor> lista = s_->OpenCursor("SELECT TEXTO FROM QUELM.T_TEXTO ORDER BY TEXTO", {}, 2);
+  std::vector<std::vector<rtl::Variant>> linhas;
+  ASSERT_TRUE(lista->Fetch(2, linhas));
+  s_->Execute("UPDATE QUELM.T_TEXTO SET VALOR = VALOR + 1", {});  // the list's transaction ends here
+  while (lista->Fetch(2, linhas)) {
+  }
+  db::ResultSet lidas;
+  lidas.rows = linhas;
+  EXPECT_EQ(Lidas(lidas), esperado);
+}
+
+// A combining mark no letter takes counts inside a print as the layouts
+// count it: dropped, and what it stood between composed.
+TEST_F(ComposedSqlTest, AMarkNoLetterTakesIsDroppedAsTheLayoutsDropIt) {
+  for (const std::string t : {"RUA \u1100\u0300\u1161 FIM", "Q\u0303UEIJO FRESCO", "A\u0303O \u0300X DE MINAS"}) {
+    SCOPED_TRACE(t);
+    const std::string composto = rtl::ComposedText(t);
+    const std::string esperado = std::to_string(rtl::Length(composto)) + "|" + rtl::Copy(composto, 1, 5);
+    const rtl::TComposedReads impressao;
+    EXPECT_EQ(dialect::Text(s_->Execute("SELECT LENGTH(:T), SUBSTR(:T, 1, 5) FROM DUAL", {Bind("T", t)})), esperado);
+  }
+}
+
+}  // namespace
