@@ -121,9 +121,11 @@ struct ChavesPgTest : ::testing::Test {
         {});
     test_hostdb::ExecuteNative(params, "ALTER TABLE quelm.t_chave ALTER COLUMN v TYPE varchar(10) COLLATE \"C\"");
   }
-  // A session of its own for each change: what one left the session knowing
-  // is not the next one's start.
-  void NovaSessao() {
+  // T_CHAVE made again by the other session, and a session of its own for
+  // each change: what one left the session knowing is not the next one's start.
+  void Recomeca() {
+    other->Execute("DROP TABLE IF EXISTS QUELM.T_CHAVE", {});
+    Cria(*other);
     session = OpenSession(params);
     database.SetHandle(session.get());
   }
@@ -194,9 +196,7 @@ TEST_F(ChavesPgTest, AKeyAnotherSessionChangedAfterTheFirstListLosesNoRowOfTheNe
   for (const Camada camada : kCamadas)
     for (const Troca& t : kTrocas) {
       SCOPED_TRACE(std::string(Nome(camada)) + ": " + t.nome);
-      other->Execute("DROP TABLE IF EXISTS QUELM.T_CHAVE", {});
-      Cria(*other);
-      NovaSessao();
+      Recomeca();
       EXPECT_EQ(Conferencia(Le(camada, t.lista).vezes), "");
       Muda(t);
       const Leitura l = Le(camada, t.lista, 50, [&] { Grava(); });
@@ -215,9 +215,7 @@ TEST_F(ChavesPgTest, AKeyChangedWhileTheListReadsOnStopsItWithTheReason) {
   for (const Camada camada : kCamadas)
     for (const Troca& t : kTrocas) {
       SCOPED_TRACE(std::string(Nome(camada)) + ": " + t.nome);
-      other->Execute("DROP TABLE IF EXISTS QUELM.T_CHAVE", {});
-      Cria(*other);
-      NovaSessao();
+      Recomeca();
       const Leitura l = Le(camada, t.lista, 50, [&] {
         Grava();
         Muda(t);
