@@ -313,7 +313,7 @@ class PgSession final : public Session, private CursorHost {
   std::function<void(const TraceEntry&)> trace_;
   TextMap<std::shared_ptr<Entry>> cache_;
   TextMap<std::shared_ptr<Entry>> composedCache_;  // the texts run inside a print
-  const std::pair<const std::string, std::shared_ptr<Entry>>* lastEntry_ = nullptr;  // in cache_: the last text found
+  const std::pair<const std::string, std::shared_ptr<Entry>>* lastEntry_ = nullptr;  // in cache_ or composedCache_: the last text found
   TextMap<Prepared> prepared_;  // by PostgreSQL text, and the declared types when there are any
   uint64_t preparedGeneration_ = 1;  // one more whenever prepared_ loses a statement
   std::vector<Oid> noHints_;     // BindParams: no declared type for any parameter
@@ -371,6 +371,8 @@ class PgSession final : public Session, private CursorHost {
   // what writes nothing, refused or not, leaves it just before what comes
   // next. In another transaction a savepoint `own` of their own.
   std::vector<PgResult> RunAside(const std::vector<Step>& body, const std::string& own, AsideAt& at) {
+    // A cursor's close still unanswered makes the status read "active".
+    cursors_.Drain();
     at.guarded = PQtransactionStatus(conn_) == PQTRANS_INTRANS;
     at.undoing = at.guarded && inTx_ && blocks_ == 0;
     at.undo = undo_;
