@@ -611,7 +611,7 @@ std::vector<std::string> ColumnsRead(const std::vector<OrderItem>& order) {
     for (size_t i = 0; i < o.value.size(); ++i) {
       const Token& v = o.value[i];
       const bool call = i + 1 < o.value.size() && (o.value[i + 1].IsOp("(") || o.value[i + 1].IsOp("."));
-      if ((v.type == Tok::Ident || v.type == Tok::QIdent) && !call) names.push_back(ColumnName(v));
+      if (IsName(v) && !call) names.push_back(ColumnName(v));
     }
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());

@@ -258,7 +258,6 @@ bool Cursors::Looked(const Lookup& at, std::vector<PgResult>& r) {
 
 bool Cursors::LookUp(const std::vector<std::string>& tables, const std::vector<std::string>& orderColumns,
                      KeyRows& rows) {
-  Drain();
   Bound x;
   std::vector<Step> steps;
   const Lookup at = KeysLookup(tables, orderColumns, x, steps);

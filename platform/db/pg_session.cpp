@@ -313,7 +313,7 @@ class PgSession final : public Session, private CursorHost {
   std::function<void(const TraceEntry&)> trace_;
   TextMap<std::shared_ptr<Entry>> cache_;
   TextMap<std::shared_ptr<Entry>> composedCache_;  // the texts run inside a print
-  const std::pair<const std::string, std::shared_ptr<Entry>>* lastEntry_ = nullptr;  // in cache_: the last text found
+  const std::pair<const std::string, std::shared_ptr<Entry>>* lastEntry_ = nullptr;  // in cache_ or composedCache_: the last text found
   TextMap<Prepared> prepared_;  // by PostgreSQL text, and the declared types when there are any
   uint64_t preparedGeneration_ = 1;  // one more whenever prepared_ loses a statement
   std::vector<Oid> noHints_;     // BindParams: no declared type for any parameter
@@ -339,37 +339,57 @@ class PgSession final : public Session, private CursorHost {
     cursors_.Broken();
   }
 
-  // Statements that write nothing (a lookup), in one round trip: in the
-  // caller's transaction the statements' savepoint serves, as for a prepare;
-  // in another transaction a savepoint of their own.
+  // Statements that write nothing (a lookup), in one round trip (RunAside).
   bool Aside(const std::vector<Step>& body, std::vector<PgResult>& results) override {
-    const bool guarded = PQtransactionStatus(conn_) == PQTRANS_INTRANS;
-    const bool undoing = guarded && inTx_ && blocks_ == 0;
-    const Undo undo = undo_;
-    std::vector<Step> steps;
-    if (undoing && undo == Undo::Stale) steps.push_back(Step{"RELEASE SAVEPOINT quelm_undo"});
-    if (undoing && undo != Undo::Clean) steps.push_back(Step{"SAVEPOINT quelm_undo"});
-    if (guarded && !undoing) steps.push_back(Step{"SAVEPOINT quelm_keys"});
-    const size_t first = steps.size();
-    steps.insert(steps.end(), body.begin(), body.end());
-    if (guarded && !undoing) steps.push_back(Step{"RELEASE SAVEPOINT quelm_keys"});
-    std::vector<PgResult> r = Pipeline(steps);
-    undo_ = undoing ? Undo::None : undo;
-    bool ok = true;
-    for (size_t i = 0; i < first; ++i) ok = ok && r[i].Status() == PGRES_COMMAND_OK;
-    if (ok && undoing) undo_ = Undo::Clean;
+    AsideAt at;
+    std::vector<PgResult> r = RunAside(body, "quelm_keys", at);
     results.clear();
-    for (size_t i = first; i < first + body.size(); ++i) results.push_back(std::move(r[i]));
+    for (size_t i = at.first; i < at.first + body.size(); ++i) results.push_back(std::move(r[i]));
     const ExecStatusType last = results.back().Status();
-    if (ok && (last == PGRES_TUPLES_OK || last == PGRES_COMMAND_OK)) return true;
-    if (undoing && ok) {
+    if (at.ready && (last == PGRES_TUPLES_OK || last == PGRES_COMMAND_OK)) return true;
+    if (at.undoing && at.ready) {
       undo_ = Undo::None;
       PgResult back(PQexec(conn_, "ROLLBACK TO SAVEPOINT quelm_undo"));
       if (back.Status() == PGRES_COMMAND_OK) undo_ = Undo::Clean;
-    } else if (guarded && !undoing && r[0].Status() == PGRES_COMMAND_OK) {
+    } else if (at.guarded && !at.undoing && r[0].Status() == PGRES_COMMAND_OK) {
       Simple("ROLLBACK TO SAVEPOINT quelm_keys; RELEASE SAVEPOINT quelm_keys", true);
     }
     return false;
+  }
+
+  // Where RunAside put the statements among its round trip's steps.
+  struct AsideAt {
+    bool guarded = false;    // in a transaction on the server
+    bool undoing = false;    // in the caller's, on the statements' savepoint
+    Undo undo = Undo::None;  // undo_ before
+    size_t first = 0;        // the statements' first result
+    bool ready = true;       // the savepoints before them were made
+  };
+  // Statements that write nothing, in one round trip; inside a transaction
+  // one that fails must not end it. In the caller's transaction the
+  // statements' savepoint serves (made first when it is not just before):
+  // what writes nothing, refused or not, leaves it just before what comes
+  // next. In another transaction a savepoint `own` of their own.
+  std::vector<PgResult> RunAside(const std::vector<Step>& body, const std::string& own, AsideAt& at) {
+    // A cursor's close still unanswered makes the status read "active".
+    cursors_.Drain();
+    at.guarded = PQtransactionStatus(conn_) == PQTRANS_INTRANS;
+    at.undoing = at.guarded && inTx_ && blocks_ == 0;
+    at.undo = undo_;
+    std::vector<Step> steps;
+    if (at.undoing && at.undo == Undo::Stale) steps.push_back(Step{"RELEASE SAVEPOINT quelm_undo"});
+    if (at.undoing && at.undo != Undo::Clean) steps.push_back(Step{"SAVEPOINT quelm_undo"});
+    if (at.guarded && !at.undoing) steps.push_back(Step{"SAVEPOINT " + own});
+    at.first = steps.size();
+    steps.insert(steps.end(), body.begin(), body.end());
+    if (at.guarded && !at.undoing) steps.push_back(Step{"RELEASE SAVEPOINT " + own});
+    std::vector<PgResult> r = Pipeline(steps);
+    for (size_t i = 0; i < at.first; ++i) at.ready = at.ready && r[i].Status() == PGRES_COMMAND_OK;
+    if (!at.undoing)
+      undo_ = at.undo;
+    else
+      undo_ = at.ready ? Undo::Clean : Undo::None;
+    return r;
   }
 
   static ResultSet Empty() {
@@ -647,37 +667,22 @@ class PgSession final : public Session, private CursorHost {
     }
     Prepared p;
     p.name = "q" + std::to_string(++nextStatement_);
-    // The prepare and the description in one round trip; inside a
-    // transaction a refused statement must not end it. In the caller's
-    // transaction the statements' savepoint serves (made first when it is
-    // not just before): a prepare writes nothing, refused or not, so it then
-    // stands just before what comes next. Elsewhere a savepoint of its own.
-    const bool guarded = PQtransactionStatus(conn_) == PQTRANS_INTRANS;
-    const bool undoing = guarded && inTx_ && blocks_ == 0;
-    const Undo undo = undo_;
-    std::vector<Step> steps;
-    if (undoing && undo == Undo::Stale) steps.push_back(Step{"RELEASE SAVEPOINT quelm_undo"});
-    if (undoing && undo != Undo::Clean) steps.push_back(Step{"SAVEPOINT quelm_undo"});
-    if (guarded && !undoing) steps.push_back(Step{"SAVEPOINT quelm_prepare"});
-    const size_t at = steps.size();
-    steps.push_back(Step::Parse(p.name, sql, hints, anyHint));
-    steps.push_back(Step::Describe(p.name));
-    if (guarded && !undoing) steps.push_back(Step{"RELEASE SAVEPOINT quelm_prepare"});
-    std::vector<PgResult> r = Pipeline(steps);
-    undo_ = undoing ? Undo::None : undo;
-    for (size_t i = 0; i < at; ++i)
+    // The prepare and the description in one round trip (RunAside).
+    AsideAt at;
+    std::vector<PgResult> r =
+        RunAside({Step::Parse(p.name, sql, hints, anyHint), Step::Describe(p.name)}, "quelm_prepare", at);
+    for (size_t i = 0; i < at.first; ++i)
       if (r[i].Status() != PGRES_COMMAND_OK) throw ServerError(r[i].get(), ora::StatementKind::Other, {});
-    if (undoing) undo_ = Undo::Clean;
-    PgResult& parsed = r[at];
-    PgResult& described = r[at + 1];
+    PgResult& parsed = r[at.first];
+    PgResult& described = r[at.first + 1];
     if (parsed.Status() != PGRES_COMMAND_OK || described.Status() != PGRES_COMMAND_OK) {
-      if (undoing) {
+      if (at.undoing) {
         undo_ = Undo::None;
         PgResult back(PQexec(conn_, "ROLLBACK TO SAVEPOINT quelm_undo"));
         if (back.Status() == PGRES_COMMAND_OK) undo_ = Undo::Clean;
       } else {
-        if (guarded) Simple("ROLLBACK TO SAVEPOINT quelm_prepare; RELEASE SAVEPOINT quelm_prepare", true);
-        undo_ = undo;
+        if (at.guarded) Simple("ROLLBACK TO SAVEPOINT quelm_prepare; RELEASE SAVEPOINT quelm_prepare", true);
+        undo_ = at.undo;
       }
       const bool refused = parsed.Status() != PGRES_COMMAND_OK;
       PgResult& bad = refused ? parsed : described;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/db/dbtables.h"
+#include "tests/platform/db/datalayer_pg/leitor.h"
 #include "tests/support/test_hostdb.h"
 
 using namespace db;
@@ -84,51 +85,6 @@ const Mudanca kMudancas[] = {
     {"another user deletes 50 rows", false, "DELETE FROM QUELM.T_FORMA WHERE ID BETWEEN 301 AND 350"},
     {"another user moves 20 rows from the first group to the third", false, kMove},
     {"the session's save moves 20 rows from the first group to the third", true, kMove},
-};
-
-// A list open for reading, row by row.
-struct Leitor {
-  virtual ~Leitor() = default;
-  // false past the last row; `linha` gets the columns by name.
-  virtual bool Proxima(std::map<std::string, Variant>& linha) = 0;
-};
-
-struct LeitorSessao : Leitor {
-  std::unique_ptr<Cursor> cursor;
-  int lote;
-  std::vector<std::vector<Variant>> lidas;
-  size_t proxima = 0;
-  bool mais = true;
-  LeitorSessao(Session& s, const std::string& sql, int lote) : cursor(s.OpenCursor(sql, {}, 50)), lote(lote) {}
-  bool Proxima(std::map<std::string, Variant>& linha) override {
-    while (proxima == lidas.size() && mais) {
-      lidas.clear();
-      proxima = 0;
-      mais = cursor->Fetch(lote, lidas);
-    }
-    if (proxima == lidas.size()) return false;
-    for (size_t c = 0; c < cursor->Columns().size(); ++c) linha[cursor->Columns()[c].name] = lidas[proxima][c];
-    ++proxima;
-    return true;
-  }
-};
-
-struct LeitorQuery : Leitor {
-  TQuery q;
-  bool primeira = true;
-  explicit LeitorQuery(const std::string& sql) {
-    q.SetDatabaseName("Data_Base");
-    q.SQL().SetText(sql);
-    q.FetchRows = 50;
-    q.Open();
-  }
-  bool Proxima(std::map<std::string, Variant>& linha) override {
-    if (!primeira) q.Next();
-    primeira = false;
-    if (q.Eof()) return false;
-    for (int f = 0; f < q.FieldCount(); ++f) linha[q.Fields(f)->FieldName()] = q.Fields(f)->Value();
-    return true;
-  }
 };
 
 struct ReadOnPgTest : ::testing::Test {

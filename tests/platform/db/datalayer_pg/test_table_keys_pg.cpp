@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/db/dbtables.h"
+#include "tests/platform/db/datalayer_pg/leitor.h"
 #include "tests/support/processo.h"
 #include "tests/support/test_hostdb.h"
 
@@ -120,9 +121,11 @@ struct ChavesPgTest : ::testing::Test {
         {});
     test_hostdb::ExecuteNative(params, "ALTER TABLE quelm.t_chave ALTER COLUMN v TYPE varchar(10) COLLATE \"C\"");
   }
-  // A session of its own for each change: what one left the session knowing
-  // is not the next one's start.
-  void NovaSessao() {
+  // T_CHAVE made again by the other session, and a session of its own for
+  // each change: what one left the session knowing is not the next one's start.
+  void Recomeca() {
+    other->Execute("DROP TABLE IF EXISTS QUELM.T_CHAVE", {});
+    Cria(*other);
     session = OpenSession(params);
     database.SetHandle(session.get());
   }
@@ -135,28 +138,16 @@ struct ChavesPgTest : ::testing::Test {
   // read (with the list open).
   Leitura Le(Camada camada, const char* sql, int antes = 0, const std::function<void()>& meio = {}) {
     Leitura l;
-    auto conta = [&](const Variant& nome) {
-      ++l.vezes[std::stoi(rtl::VarToStr(nome).substr(5))];
-      if (++l.lidas == antes && meio) meio();
-    };
     try {
-      if (camada == Camada::TQuery) {
-        TQuery q;
-        q.SetDatabaseName("Data_Base");
-        q.SQL().SetText(sql);
-        q.FetchRows = 50;
-        q.Open();
-        for (; !q.Eof(); q.Next()) conta(q.FieldByName("NOME")->Value());
-      } else {
-        std::unique_ptr<Cursor> lista = session->OpenCursor(sql, {}, 50);
-        size_t nome = 0;
-        while (lista->Columns().at(nome).name != "NOME") ++nome;
-        std::vector<std::vector<Variant>> rows;
-        for (bool mais = true; mais;) {
-          rows.clear();
-          mais = lista->Fetch(50, rows);
-          for (const auto& r : rows) conta(r.at(nome));
-        }
+      std::unique_ptr<Leitor> leitor;
+      if (camada == Camada::TQuery)
+        leitor = std::make_unique<LeitorQuery>(sql);
+      else
+        leitor = std::make_unique<LeitorSessao>(*session, sql, 50);
+      std::map<std::string, Variant> linha;
+      while (leitor->Proxima(linha)) {
+        ++l.vezes[std::stoi(rtl::VarToStr(linha.at("NOME")).substr(5))];
+        if (++l.lidas == antes && meio) meio();
       }
     } catch (const EListInterrupted& e) {
       l.causa = e.Cause;
@@ -205,9 +196,7 @@ TEST_F(ChavesPgTest, AKeyAnotherSessionChangedAfterTheFirstListLosesNoRowOfTheNe
   for (const Camada camada : kCamadas)
     for (const Troca& t : kTrocas) {
       SCOPED_TRACE(std::string(Nome(camada)) + ": " + t.nome);
-      other->Execute("DROP TABLE IF EXISTS QUELM.T_CHAVE", {});
-      Cria(*other);
-      NovaSessao();
+      Recomeca();
       EXPECT_EQ(Conferencia(Le(camada, t.lista).vezes), "");
       Muda(t);
       const Leitura l = Le(camada, t.lista, 50, [&] { Grava(); });
@@ -226,9 +215,7 @@ TEST_F(ChavesPgTest, AKeyChangedWhileTheListReadsOnStopsItWithTheReason) {
   for (const Camada camada : kCamadas)
     for (const Troca& t : kTrocas) {
       SCOPED_TRACE(std::string(Nome(camada)) + ": " + t.nome);
-      other->Execute("DROP TABLE IF EXISTS QUELM.T_CHAVE", {});
-      Cria(*other);
-      NovaSessao();
+      Recomeca();
       const Leitura l = Le(camada, t.lista, 50, [&] {
         Grava();
         Muda(t);
