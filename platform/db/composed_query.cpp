@@ -656,11 +656,10 @@ void Query(Seq& q) {
     Append(out, std::move(b));
     at = r.to;
   }
+  orderAt = out.size();  // where the whole's ORDER BY stands now
   Append(out, Take(q, {at, q.size()}));
   q = std::move(out);
   if (!sorted || first.empty()) return;
-  for (size_t i = start; i + 1 < q.size(); ++i)
-    if (IsWord(q[i], "ORDER") && IsWord(q[i + 1], "BY")) orderAt = i;
   SetOrderComposed(q, start, first, orderAt);
 }
 
