@@ -424,6 +424,12 @@ void Put(Block& b, Seq& out) {
   Append(out, std::move(b.lock));
 }
 
+// The value of a select item.
+Seq ValueOf(const Block& blk, const std::vector<Item>& described, size_t k) {
+  const Seq& v = blk.items[k];
+  return Seq(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(described[k].value.to - described[k].whole.from));
+}
+
 void GroupComposed(Block& blk, std::vector<Item>& described) {
   std::vector<Key> keys;
   for (const Range& r : Split(*blk.group, 0, blk.group->size())) {
@@ -449,7 +455,7 @@ void GroupComposed(Block& blk, std::vector<Item>& described) {
   for (size_t k = 0; k < blk.items.size(); ++k) {
     Seq& v = blk.items[k];
     const bool whole = !described[k].alias && KeyAt(v, 0, composed) == v.size();
-    Seq value(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(described[k].value.to - described[k].whole.from));
+    Seq value = ValueOf(blk, described, k);
     Seq alias(v.begin() + static_cast<std::ptrdiff_t>(value.size()), v.end());
     ReadKeys(value, composed);
     if (whole && !described[k].name.empty()) alias = {Leaf(v.back().t)};
@@ -477,12 +483,6 @@ void GroupComposed(Block& blk, std::vector<Item>& described) {
     group.push_back(composes ? Composed(k.value) : k.value);
   }
   *blk.group = Joined(std::move(group));
-}
-
-// The value of a select item.
-Seq ValueOf(const Block& blk, const std::vector<Item>& described, size_t k) {
-  const Seq& v = blk.items[k];
-  return Seq(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(described[k].value.to - described[k].whole.from));
 }
 
 void OrderComposed(Block& blk, const std::vector<Item>& described) {
@@ -656,11 +656,10 @@ void Query(Seq& q) {
     Append(out, std::move(b));
     at = r.to;
   }
+  orderAt = out.size();  // where the whole's ORDER BY stands now
   Append(out, Take(q, {at, q.size()}));
   q = std::move(out);
   if (!sorted || first.empty()) return;
-  for (size_t i = start; i + 1 < q.size(); ++i)
-    if (IsWord(q[i], "ORDER") && IsWord(q[i + 1], "BY")) orderAt = i;
   SetOrderComposed(q, start, first, orderAt);
 }
 

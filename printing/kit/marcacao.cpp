@@ -277,29 +277,10 @@ void TMarcacoes::AjustaEspera(bool inteira) {
 // in delivery, or while their report was copied to its port (a copy still
 // on its way holds its lock): told once to the user.
 void TMarcacoes::Pendencias(double empresa, const TSequencia& s) {
-  struct TPendencia {
-    std::string Entrega, Tabela, Arquivo, Porta;
-    double Documento = 0.0, Nota = 0.0;
-    rtl::Variant Anterior;  // the document's number before its unit
-    bool Copia = false;     // a copy alone: no number reserved
-    bool Recusada = false;
-  };
-  std::vector<TPendencia> pendencias;
-  {
-    auto q = kit::Abre(db_,
-                       {"select entrega, tabela_documento, valor_documento, nota, arquivo, porta, nota_anterior, ",
-                        "       copia, recusada ",
-                        "  from " + std::string(kTabelaEntrega) + " ",
-                        " where tabela_sequencia = :tabela and codigo_empresa = :empresa and avisada is null ",
-                        " order by nota "},
-                       {{"tabela", rtl::UpperCase(s.Tabela)}, {"empresa", empresa}});
-    for (; !q->Eof(); q->Next())
-      pendencias.push_back({q->Fields(0)->AsString(), q->Fields(1)->AsString(), q->Fields(4)->AsString(),
-                            q->Fields(5)->AsString(), q->Fields(2)->AsFloat(), q->Fields(3)->AsFloat(),
-                            q->Fields(6)->IsNull() ? rtl::Null : q->Fields(6)->Value(),
-                            q->Fields(7)->AsString() == "S", !q->Fields(8)->IsNull()});
-  }
-  for (const TPendencia& p : pendencias) {
+  const std::vector<TRegistro> pendencias = Registros(
+      {" where tabela_sequencia = :tabela and codigo_empresa = :empresa and avisada is null ", " order by nota "},
+      {{"tabela", rtl::UpperCase(s.Tabela)}, {"empresa", empresa}});
+  for (const TRegistro& p : pendencias) {
     const bool tomado = std::any_of(avisos_.begin(), avisos_.end(), [&](const TAviso& a) {
       return a.Entrega == p.Entrega && a.Tabela == p.Tabela && a.Documento == p.Documento;
     });
@@ -313,7 +294,7 @@ void TMarcacoes::Pendencias(double empresa, const TSequencia& s) {
     if (p.Porta.empty()) {
       // A reprint that died before its copy began: nothing went, nothing to
       // tell; its spool file goes, then its record.
-      Liquida({p.Entrega, p.Tabela, p.Arquivo, p.Documento, p.Nota, false, p.Recusada});
+      Liquida(p);
       continue;
     }
     avisos_.push_back({MensagemImpressaoNaoEnviada(empresa, p.Nota, p.Porta, p.Arquivo), p.Entrega, p.Tabela,
@@ -912,15 +893,17 @@ std::vector<TMarcacoes::TRegistro> TMarcacoes::Registros(const std::vector<std::
                                                          const TParametros& parametros, bool etiqueta) {
   std::vector<std::string> consulta = {
       "select" + (etiqueta ? etiqueta_ : std::string()) +
-          " entrega, tabela_documento, valor_documento, nota, arquivo, porta, recusada ",
+          " entrega, tabela_documento, valor_documento, nota, arquivo, porta, recusada, nota_anterior, copia ",
       "  from " + std::string(kTabelaEntrega) + " "};
   consulta.insert(consulta.end(), onde.begin(), onde.end());
   std::vector<TRegistro> registros;
   auto q = kit::Abre(db_, consulta, parametros);
   for (; !q->Eof(); q->Next())
     registros.push_back({q->Fields(0)->AsString(), q->Fields(1)->AsString(), q->Fields(4)->AsString(),
-                         q->Fields(2)->AsFloat(), rtl::VarToFloatDef(q->Fields(3)->Value(), 0.0),
-                         !q->Fields(5)->IsNull(), !q->Fields(6)->IsNull()});
+                         q->Fields(5)->AsString(), q->Fields(2)->AsFloat(),
+                         rtl::VarToFloatDef(q->Fields(3)->Value(), 0.0),
+                         q->Fields(7)->IsNull() ? rtl::Null : q->Fields(7)->Value(), q->Fields(8)->AsString() == "S",
+                         !q->Fields(6)->IsNull()});
   return registros;
 }
 
@@ -974,7 +957,7 @@ void TMarcacoes::CopiasResolvidas(const std::string& entrega) noexcept {
                     {{"tabela", tabela}, {"documento", chave}, {"entrega", entrega.empty() ? "-" : entrega}}, true);
       for (const TRegistro& r : registros) {
         // A copy not begun is needless only once its print is gone.
-        if (!r.Porta && !CopiaMorta(r.Entrega)) continue;
+        if (r.Porta.empty() && !CopiaMorta(r.Entrega)) continue;
         Liquida(r);
       }
     }

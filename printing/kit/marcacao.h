@@ -192,11 +192,13 @@ class TMarcacoes {
   // Whether the print `entrega` is gone (the lock of its copy free).
   bool CopiaMorta(const std::string& entrega);
   std::vector<std::pair<std::string, double>> DocumentosDaUnidade() const;
-  // A record of another print, as a print that settles it reads it.
+  // A record of another print, as a print that tells or settles it reads it.
   struct TRegistro {
     std::string Entrega, Tabela, Arquivo;
+    std::string Porta;  // where its copy went; empty: the copy not begun
     double Documento = 0.0, Nota = 0.0;
-    bool Porta = false;     // its copy to the port began
+    rtl::Variant Anterior;  // the document's number before its unit
+    bool Copia = false;     // a copy alone: no number reserved
     bool Recusada = false;  // told already as naming what is not a spool file of ours
   };
   // The records `onde` selects (with `etiqueta`, by a statement that carries

@@ -111,14 +111,18 @@ class Carteira : public Representante {
       out += (out.empty() ? "" : ",") + rtl::VarToStr(linha[0]);
     return out;
   }
-  // The first column of the rows of `sql`, sorted and joined: "1,2".
-  std::string Juntos(const std::string& sql) {
-    std::vector<std::string> valores;
-    for (const auto& linha : Exec(sql).rows) valores.push_back(rtl::VarToStr(linha[0]));
+  // The values sorted and joined: "1,2".
+  static std::string Juntos(std::vector<std::string> valores) {
     std::sort(valores.begin(), valores.end());
     std::string out;
     for (const std::string& v : valores) out += (out.empty() ? "" : ",") + v;
     return out;
+  }
+  // The first column of the rows of `sql`, sorted and joined.
+  std::string Juntos(const std::string& sql) {
+    std::vector<std::string> valores;
+    for (const auto& linha : Exec(sql).rows) valores.push_back(rtl::VarToStr(linha[0]));
+    return Juntos(std::move(valores));
   }
   // Every row of a table, as text.
   std::string Retrato(const std::string& tabela, const std::string& ordem) {
@@ -769,13 +773,10 @@ TEST_F(Carteira, AddAllLinksWhatIsMissingOnce) {
     for (f.Q_Setor->First(); !f.Q_Setor->Eof(); f.Q_Setor->Next())
       for (f.Q_Regiao_Venda->First(); !f.Q_Regiao_Venda->Eof(); f.Q_Regiao_Venda->Next())
         visiveis.push_back(f.Q_Regiao_Venda->FieldByName("SEQUENCIAL_REGIAO_VENDA")->AsString());
-    std::sort(visiveis.begin(), visiveis.end());
     // Every link the sector list takes (the fixture's link 0 it never does) shows.
-    std::string juntas;
-    for (const std::string& v : visiveis) juntas += (juntas.empty() ? "" : ",") + v;
-    EXPECT_EQ(juntas, Juntos("SELECT SEQUENCIAL_REGIAO_VENDA FROM QUELM_FIN.REGIAO_REPRESENTANTE WHERE "
-                             "SEQUENCIAL_REGIAO_REPRESENTANT > 0 AND CODIGO_REPRESENTANTE = " +
-                             a));
+    EXPECT_EQ(Juntos(visiveis), Juntos("SELECT SEQUENCIAL_REGIAO_VENDA FROM QUELM_FIN.REGIAO_REPRESENTANTE WHERE "
+                                       "SEQUENCIAL_REGIAO_REPRESENTANT > 0 AND CODIGO_REPRESENTANTE = " +
+                                       a));
     Fecha(f);
   });
   EXPECT_EQ(errors, std::vector<std::string>{});
