@@ -61,26 +61,34 @@ inline void Cria() {
   Run(script + " load " + pasta + " bench");
 }
 
+// What the server logs while `corre` runs, with the application user's
+// setting `parametro` in the database `base` at `durante` for its new
+// connections, and at `depois` afterwards (also when `corre` fails).
+inline std::string LogDoServidor(const std::function<void()>& corre, const std::string& base,
+                                 const std::string& parametro, const char* durante, const char* depois) {
+  const std::string script = HostdbScript();
+  const std::string log = pasta + "/server.log";
+  auto ajusta = [&](const char* valor) {
+    Run(script + " query " + pasta + " " + base + " \"ALTER ROLE quelm IN DATABASE " + base + " SET " + parametro +
+        " = " + valor + "\"");
+  };
+  const std::string::size_type antes = LeArquivo(log).size();
+  ajusta(durante);
+  try {
+    corre();
+  } catch (...) {
+    ajusta(depois);
+    throw;
+  }
+  ajusta(depois);
+  return LeArquivo(log).substr(antes);
+}
+
 // The statements the server receives from the application user's new
 // connections to the database `base` while `corre` runs: the lines of the
 // server's statement log (simple statements and prepared executions).
 inline long ComandosDoServidor(const std::function<void()>& corre, const std::string& base = "bench") {
-  const std::string script = HostdbScript();
-  const std::string log = pasta + "/server.log";
-  auto ajusta = [&](const char* valor) {
-    Run(script + " query " + pasta + " " + base + " \"ALTER ROLE quelm IN DATABASE " + base +
-        " SET log_statement = " + valor + "\"");
-  };
-  const std::string::size_type antes = LeArquivo(log).size();
-  ajusta("'all'");
-  try {
-    corre();
-  } catch (...) {
-    ajusta("'none'");
-    throw;
-  }
-  ajusta("'none'");
-  std::istringstream linhas(LeArquivo(log).substr(antes));
+  std::istringstream linhas(LogDoServidor(corre, base, "log_statement", "'all'", "'none'"));
   long n = 0;
   for (std::string l; std::getline(linhas, l);)
     n += l.find("LOG:  statement: ") != std::string::npos || l.find("LOG:  execute ") != std::string::npos;
@@ -100,23 +108,8 @@ struct TempoServidor {
 };
 inline TempoServidor TempoDoServidor(const std::function<void()>& corre, const std::vector<std::string>& marcas,
                                      const std::string& base = "bench") {
-  const std::string script = HostdbScript();
-  const std::string log = pasta + "/server.log";
-  auto ajusta = [&](const char* valor) {
-    Run(script + " query " + pasta + " " + base + " \"ALTER ROLE quelm IN DATABASE " + base +
-        " SET log_min_duration_statement = " + valor + "\"");
-  };
-  const std::string::size_type antes = LeArquivo(log).size();
-  ajusta("0");
-  try {
-    corre();
-  } catch (...) {
-    ajusta("-1");
-    throw;
-  }
-  ajusta("-1");
   TempoServidor t;
-  std::istringstream linhas(LeArquivo(log).substr(antes));
+  std::istringstream linhas(LogDoServidor(corre, base, "log_min_duration_statement", "0", "-1"));
   for (std::string l; std::getline(linhas, l);) {
     const std::string::size_type at = l.find("LOG:  duration: ");
     if (at == std::string::npos) continue;

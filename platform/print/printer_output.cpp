@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "platform/print/rdprint.h"
+#include "platform/rtl/fd.h"
 #include "platform/rtl/signals.h"
 #include "platform/rtl/sysutils.h"
 
@@ -85,13 +86,7 @@ int MsLeft(TClock::time_point until) {
   return static_cast<int>(std::clamp<long long>(left, 0, INT_MAX));
 }
 
-// A descriptor closed when it goes.
-struct TFd {
-  int fd = -1;
-  ~TFd() {
-    if (fd >= 0) ::close(fd);
-  }
-};
+using rtl::TFd;
 
 [[noreturn]] void Interrupted(const std::string& path) {
   throw EPrinter("O envio à porta \"" + path + "\" foi interrompido: o programa foi encerrado");
@@ -138,9 +133,9 @@ void WriteAll(int fd, const std::string& path, std::string_view bytes, bool fifo
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN && fifo) {
       if (rtl::EndRequested()) Interrupted(path);
-      if (sinais.fd < 0) sinais.fd = rtl::EndRequestFd();
-      pollfd fds[2] = {{fd, POLLOUT, 0}, {sinais.fd, POLLIN, 0}};
-      ::poll(fds, sinais.fd >= 0 ? 2 : 1, sinais.fd >= 0 ? -1 : 50);
+      if (sinais.Get() < 0) sinais.Reset(rtl::EndRequestFd());
+      pollfd fds[2] = {{fd, POLLOUT, 0}, {sinais.Get(), POLLIN, 0}};
+      ::poll(fds, sinais.Get() >= 0 ? 2 : 1, sinais.Get() >= 0 ? -1 : 50);
       continue;
     }
     if (n <= 0) {
@@ -164,9 +159,9 @@ int OpenFifo(const std::string& path) {
     if (TClock::now() >= until)
       PortError(path, "ninguém leu a porta em " + std::to_string((waitMs + 999) / 1000) + " s");
     // Nothing tells when a reader comes: looked for again between short waits.
-    if (sinais.fd < 0) sinais.fd = rtl::EndRequestFd();
-    pollfd fds[1] = {{sinais.fd, POLLIN, 0}};
-    ::poll(fds, sinais.fd >= 0 ? 1 : 0, std::min(50, MsLeft(until)));
+    if (sinais.Get() < 0) sinais.Reset(rtl::EndRequestFd());
+    pollfd fds[1] = {{sinais.Get(), POLLIN, 0}};
+    ::poll(fds, sinais.Get() >= 0 ? 1 : 0, std::min(50, MsLeft(until)));
   }
 }
 
@@ -415,8 +410,8 @@ int Capture(const std::vector<std::string>& args, std::string& out) {
   const auto until = TClock::now() + std::chrono::milliseconds(std::max(1, PrintSettings().SpoolerTimeoutMs));
   TFd pidfd{static_cast<int>(::syscall(SYS_pidfd_open, pid, 0))};
   TFd signals{rtl::EndRequestFd()};
-  const bool ended = Await(pid, pidfd.fd, -1, signals.fd, true, until).ended;
-  if (!ended) EndChild(pid, pidfd.fd);
+  const bool ended = Await(pid, pidfd.Get(), -1, signals.Get(), true, until).ended;
+  if (!ended) EndChild(pid, pidfd.Get());
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
@@ -484,7 +479,7 @@ std::string RunCommand(const std::string& bytes, const TOutputTarget& t) {
     } else if (n < 0 && errno == EINTR) {
     } else if (n < 0 && errno == EAGAIN) {
       // The pipe is full: the command reads on, or has ended without reading.
-      const TSeen seen = Await(pid, pidfd.fd, out, signals.fd, true, until);
+      const TSeen seen = Await(pid, pidfd.Get(), out, signals.Get(), true, until);
       ended = seen.ended;
       asked = !ended && seen.signal;
       late = !ended && !asked && seen.timeout;
@@ -500,7 +495,7 @@ std::string RunCommand(const std::string& bytes, const TOutputTarget& t) {
     return ::ioctl(in, FIONREAD, &n) == 0 ? static_cast<size_t>(std::max(n, 0)) : 0;
   };
   if (!ended && !asked && !late) {
-    const TSeen seen = Await(pid, pidfd.fd, -1, signals.fd, true, until);
+    const TSeen seen = Await(pid, pidfd.Get(), -1, signals.Get(), true, until);
     ended = seen.ended;
     asked = !ended && seen.signal;
     late = !ended && !asked && seen.timeout;
@@ -510,9 +505,9 @@ std::string RunCommand(const std::string& bytes, const TOutputTarget& t) {
     // A command that has the whole job may be handing it over: it ends by
     // itself if it can, else it is ended.
     if (asked && done == bytes.size() && unread() == 0)
-      ended = Await(pid, pidfd.fd, -1, -1, false, TClock::now() + std::chrono::milliseconds(kGraceMs)).ended;
+      ended = Await(pid, pidfd.Get(), -1, -1, false, TClock::now() + std::chrono::milliseconds(kGraceMs)).ended;
     if (!ended) {
-      EndChild(pid, pidfd.fd);
+      EndChild(pid, pidfd.Get());
       stopped = true;
     }
   }

@@ -8,29 +8,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/rtl/fd.h"
 #include "platform/rtl/sysutils.h"
 
 namespace prn {
 
 namespace {
 
-class TFd {
- public:
-  explicit TFd(int fd) : fd_(fd) {}
-  TFd(const TFd&) = delete;
-  TFd& operator=(const TFd&) = delete;
-  ~TFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int Get() const { return fd_; }
-  void Reset(int fd) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-
- private:
-  int fd_;
-};
+using rtl::TFd;
 
 TSpoolFile Settle(const std::string& file, bool remove) {
   const std::size_t slash = file.rfind('/');

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/rtl/fd.h"
 #include "platform/rtl/sysutils.h"
 
 namespace rtl {
@@ -114,10 +115,7 @@ std::string ReadRegularFile(const std::string& path, std::size_t maxBytes) {
   // Non-blocking: opening a FIFO must not wait for a writer.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) throw refuse(std::strerror(errno));
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
+  const TFd closer(fd);
   struct stat st {};
   if (::fstat(fd, &st) != 0) throw refuse(std::strerror(errno));
   if (!S_ISREG(st.st_mode)) {
