@@ -305,8 +305,7 @@ TEST_F(NumeracaoTest, APrintBehindSessionsHoldingTheSequenceRowInTurnWaitsNoLong
   // The first turn ends once the print waits behind the others (or is over).
   std::unique_ptr<db::Session> vigia = db::OpenSession(params);
   std::thread solte([&] {
-    while (!acabou && vigia->Execute(esperando, {}).rows.at(0).at(0).AsFloat() < kSessoes)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    aguarda([&] { return acabou || vigia->Execute(esperando, {}).rows.at(0).at(0).AsFloat() >= kSessoes; });
     solta = true;
   });
 
