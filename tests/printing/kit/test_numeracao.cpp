@@ -688,14 +688,15 @@ TEST_F(NumeracaoTest, APrintEndedAtAnyPointLeavesEveryNumberOnOneDocument) {
 // its bound came it proves nothing, and the case runs again (the document
 // as it was) with twice the bound.
 TEST_F(NumeracaoTest, ASpoolerPastItsBoundGivesTheNumberBackOrKeepsItWhenItHadTheReport) {
+  const std::string lido = pasta + "/lido";  // the mark of a stand-in that has the report
   struct Caso {
     const char* nome;
-    std::string comando;  // LIDO: the mark it leaves once it read the report
-    bool leu;
+    std::string comando;
+    bool leu;  // it reads the report, and leaves the mark
   };
   const Caso casos[] = {
       {"hangs before reading", "exec sleep 600", false},
-      {"hangs after reading", "cat >/dev/null; : > LIDO; exec sleep 600", true},
+      {"hangs after reading", "cat >/dev/null; : > '" + lido + "'; exec sleep 600", true},
   };
   const prn::TPrintSettings antes = prn::PrintSettings();
   struct Volta {
@@ -703,19 +704,15 @@ TEST_F(NumeracaoTest, ASpoolerPastItsBoundGivesTheNumberBackOrKeepsItWhenItHadTh
     ~Volta() { prn::PrintSettings() = s; }
   } volta{antes};
   Nota(1);
-  const std::string lido = pasta + "/lido";
   int limiteMs = 300;
   for (std::size_t i = 0; i < std::size(casos);) {
     const Caso& c = casos[i];
     SCOPED_TRACE(c.nome);
     ASSERT_LE(limiteMs, 76800) << "the stand-in never read the report";
     SCOPED_TRACE("bound " + std::to_string(limiteMs) + " ms");
-    std::string comando = c.comando;
-    const bool marca = comando.find("LIDO") != std::string::npos;
-    if (marca) comando.replace(comando.find("LIDO"), 4, "'" + lido + "'");
     std::remove(lido.c_str());
     prn::PrintSettings().SpoolerTimeoutMs = limiteMs;
-    rd.PortaComunicacao = "|sh -c \"" + comando + "\"";
+    rd.PortaComunicacao = "|sh -c \"" + c.comando + "\"";
     kit::TMarcacoes marcas(*base);
     marcas.Documentos("nota", "notas", {});
     rd.Abrir();
@@ -736,7 +733,7 @@ TEST_F(NumeracaoTest, ASpoolerPastItsBoundGivesTheNumberBackOrKeepsItWhenItHadTh
     } catch (const prn::EPrinter& e) {
       mensagem = e.Message;
     }
-    if (marca && !std::filesystem::exists(lido)) {
+    if (c.leu && !std::filesystem::exists(lido)) {
       // Back to the document as it was before the print.
       Sql("delete from quelm_mat.nota_saida_entrega");
       Sql("update quelm_mat.nota_saida set nota_saida = -1 where sequencial_nota_saida = 1");
