@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -42,6 +43,22 @@ kit::TDocumentoNumerado Documento(int k) {
   d.Valor = k;
   return d;
 }
+
+// TMPDIR names `pasta` (made here) while it lives, and is as it was after.
+class TTmpdir {
+ public:
+  explicit TTmpdir(const std::string& pasta) {
+    std::filesystem::create_directories(pasta);
+    if (const char* v = std::getenv("TMPDIR")) antes_ = v;
+    ::setenv("TMPDIR", pasta.c_str(), 1);
+  }
+  ~TTmpdir() { antes_ ? ::setenv("TMPDIR", antes_->c_str(), 1) : ::unsetenv("TMPDIR"); }
+  TTmpdir(const TTmpdir&) = delete;
+  TTmpdir& operator=(const TTmpdir&) = delete;
+
+ private:
+  std::optional<std::string> antes_;
+};
 
 // The numbering's unit of work on a print component that writes its reports
 // to a file of the test's folder.
@@ -875,15 +892,8 @@ TEST_F(NumeracaoTest, APrintToASlowFifoHoldsTheSeriesOnlyForTheHandOver) {
 TEST_F(NumeracaoTest, ARecordIsSettledOnlyForASpoolFileOfOursInThePrintsTemporaryFolder) {
   namespace fs = std::filesystem;
   const std::string tmp = pasta + "/tmp", fora = pasta + "/fora";
-  fs::create_directories(tmp);
   fs::create_directories(fora);
-  const char* antes = std::getenv("TMPDIR");
-  struct VoltaTmp {
-    std::string valor;
-    bool havia;
-    ~VoltaTmp() { havia ? ::setenv("TMPDIR", valor.c_str(), 1) : ::unsetenv("TMPDIR"); }
-  } voltaTmp{antes ? antes : "", antes != nullptr};
-  ::setenv("TMPDIR", tmp.c_str(), 1);
+  const TTmpdir temporaria(tmp);
   const std::string spool = prn::SpoolFolder();
   ASSERT_EQ(spool, fs::canonical(tmp).string());
   const std::string nome = "quelm-spool-AbCdEf012345.prn";
@@ -1216,15 +1226,7 @@ TEST_F(GiveBackTest, ACopysRecordCarriesItsDocumentsCompanyAndSeries) {
       {"a return", 50, "QUELM_VEN.DEVOLUCAO_CLIENTE", "3"},
       {"a document of another kind", 7, "QUELM_MAT.OUTRO", ""},
   };
-  const std::string tmp = pasta + "/tmp";
-  std::filesystem::create_directories(tmp);
-  const char* antes = std::getenv("TMPDIR");
-  struct VoltaTmp {
-    std::string valor;
-    bool havia;
-    ~VoltaTmp() { havia ? ::setenv("TMPDIR", valor.c_str(), 1) : ::unsetenv("TMPDIR"); }
-  } voltaTmp{antes ? antes : "", antes != nullptr};
-  ::setenv("TMPDIR", tmp.c_str(), 1);
+  const TTmpdir temporaria(pasta + "/tmp");
   rd.PortaComunicacao = "/dev/full";
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
