@@ -897,88 +897,52 @@ TEST_F(NumeracaoTest, ARecordIsSettledOnlyForASpoolFileOfOursInThePrintsTemporar
   const std::string spool = prn::SpoolFolder();
   ASSERT_EQ(spool, fs::canonical(tmp).string());
   const std::string nome = "quelm-spool-AbCdEf012345.prn";
+  const std::string nosso = spool + "/" + nome, alheio = fora + "/" + nome;
   auto escreve = [](const std::string& arquivo) { std::ofstream(arquivo) << "NOTA 1001"; };
   auto liga = [](const std::string& alvo, const std::string& link) {
     ASSERT_EQ(::symlink(alvo.c_str(), link.c_str()), 0);
   };
+  auto entre = [](const std::string& arquivo) { return "\"" + arquivo + "\""; };  // as a list of files names it
   struct Alvo {
     const char* nome;
-    std::function<std::string()> planta;  // makes what the record names; gives the record's list of files
-    bool liquida;                         // the record goes, with the file when there is one
+    std::function<void()> planta;  // makes what the record names
+    std::string arquivo;           // the record's list of files
+    bool liquida;                  // the record goes, with the file when there is one
   };
   const Alvo alvos[] = {
-      {"a spool file of ours in the temporary folder",
-       [&] {
-         escreve(spool + "/" + nome);
-         return "\"" + spool + "/" + nome + "\"";
-       },
-       true},
-      {"a spool file of ours already gone", [&] { return "\"" + spool + "/" + nome + "\""; }, true},
-      {"through \"..\"",
-       [&] {
-         escreve(fora + "/" + nome);
-         return "\"" + spool + "/../fora/" + nome + "\"";
-       },
-       false},
+      {"a spool file of ours in the temporary folder", [&] { escreve(nosso); }, entre(nosso), true},
+      {"a spool file of ours already gone", [] {}, entre(nosso), true},
+      {"through \"..\"", [&] { escreve(alheio); }, entre(spool + "/../fora/" + nome), false},
       {"through a symlinked folder",
        [&] {
-         escreve(fora + "/" + nome);
+         escreve(alheio);
          liga(fora, spool + "/ligada");
-         return "\"" + spool + "/ligada/" + nome + "\"";
        },
-       false},
+       entre(spool + "/ligada/" + nome), false},
       {"through a link to the temporary folder",
        [&] {
-         escreve(spool + "/" + nome);
+         escreve(nosso);
          liga(spool, pasta + "/atalho");
-         return "\"" + pasta + "/atalho/" + nome + "\"";
        },
-       false},
-      {"outside the temporary folder",
-       [&] {
-         escreve(fora + "/" + nome);
-         return "\"" + fora + "/" + nome + "\"";
-       },
-       false},
-      {"outside the temporary folder, the file gone", [&] { return "\"" + fora + "/" + nome + "\""; }, false},
+       entre(pasta + "/atalho/" + nome), false},
+      {"outside the temporary folder", [&] { escreve(alheio); }, entre(alheio), false},
+      {"outside the temporary folder, the file gone", [] {}, entre(alheio), false},
       {"one of two outside the temporary folder",
        [&] {
-         escreve(spool + "/" + nome);
-         escreve(fora + "/" + nome);
-         return "\"" + spool + "/" + nome + "\", \"" + fora + "/" + nome + "\"";
+         escreve(nosso);
+         escreve(alheio);
        },
-       false},
+       entre(nosso) + ", " + entre(alheio), false},
       {"a link at the name",
        [&] {
          escreve(fora + "/alvo");
-         liga(fora + "/alvo", spool + "/" + nome);
-         return "\"" + spool + "/" + nome + "\"";
+         liga(fora + "/alvo", nosso);
        },
-       false},
-      {"a FIFO at the name",
-       [&] {
-         EXPECT_EQ(::mkfifo((spool + "/" + nome).c_str(), 0600), 0);
-         return "\"" + spool + "/" + nome + "\"";
-       },
-       false},
-      {"a folder at the name",
-       [&] {
-         fs::create_directory(spool + "/" + nome);
-         return "\"" + spool + "/" + nome + "\"";
-       },
-       false},
-      {"another name",
-       [&] {
-         escreve(spool + "/notas.prn");
-         return "\"" + spool + "/notas.prn\"";
-       },
-       false},
-      {"not a list of files",
-       [&] {
-         escreve(spool + "/" + nome);
-         return spool + "/" + nome;
-       },
-       false},
+       entre(nosso), false},
+      {"a FIFO at the name", [&] { EXPECT_EQ(::mkfifo(nosso.c_str(), 0600), 0); }, entre(nosso), false},
+      {"a folder at the name", [&] { fs::create_directory(nosso); }, entre(nosso), false},
+      {"another name", [&] { escreve(spool + "/notas.prn"); }, entre(spool + "/notas.prn"), false},
+      {"not a list of files", [&] { escreve(nosso); }, nosso, false},
   };
   // The record as each path finds it (what goes between its key and its files).
   struct Caminho {
@@ -1022,7 +986,8 @@ TEST_F(NumeracaoTest, ARecordIsSettledOnlyForASpoolFileOfOursInThePrintsTemporar
       fs::remove(pasta + "/atalho");
       Sql("delete from quelm_mat.nota_saida_entrega");
       Sql("update quelm_mat.nota_saida set situacao = 'G', nota_saida = -1 where sequencial_nota_saida = 1");
-      const std::string arquivo = a.planta();
+      a.planta();
+      const std::string& arquivo = a.arquivo;
       std::string colunas = k.colunas;
       if (const std::size_t p = colunas.find('?'); p != std::string::npos) colunas.replace(p, 1, porta);
       Sql("insert into quelm_mat.nota_saida_entrega (entrega, tabela_sequencia, tabela_documento, nota, "
@@ -1030,7 +995,7 @@ TEST_F(NumeracaoTest, ARecordIsSettledOnlyForASpoolFileOfOursInThePrintsTemporar
           "'QUELM_MAT.NOTA_SAIDA_SEQUENCIA', 'QUELM_MAT.NOTA_SAIDA', 1001, " +
           colunas + ", '" + arquivo + "', sysdate)");
       std::set<std::pair<std::string, int>> esperado = conteudo();
-      if (a.liquida) esperado.erase({spool + "/" + nome, static_cast<int>(fs::file_type::regular)});
+      if (a.liquida) esperado.erase({nosso, static_cast<int>(fs::file_type::regular)});
 
       const std::vector<std::string> avisos = imprime();
       EXPECT_EQ(conteudo(), esperado);
@@ -1043,7 +1008,7 @@ TEST_F(NumeracaoTest, ARecordIsSettledOnlyForASpoolFileOfOursInThePrintsTemporar
       EXPECT_EQ(Um(registro + " and recusada = 'S'").AsFloat(), 1);
       // The files refused, as the record names them (all of it when it is not a list).
       const std::string recusados =
-          a.nome == std::string("one of two outside the temporary folder") ? "\"" + fora + "/" + nome + "\"" : arquivo;
+          a.nome == std::string("one of two outside the temporary folder") ? entre(alheio) : arquivo;
       EXPECT_EQ(avisos, std::vector<std::string>{MensagemArquivoRecusado(1001, recusados, spool)});
       // Told once: the next print on the same path leaves it as it is, silently.
       Sql("update quelm_mat.nota_saida set situacao = 'G', nota_saida = -1 where sequencial_nota_saida = 1");
