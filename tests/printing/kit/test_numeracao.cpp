@@ -908,6 +908,7 @@ TEST_F(NumeracaoTest, ARecordIsSettledOnlyForASpoolFileOfOursInThePrintsTemporar
     std::function<void()> planta;  // makes what the record names
     std::string arquivo;           // the record's list of files
     bool liquida;                  // the record goes, with the file when there is one
+    std::string recusados = {};    // the files refused, when not all the record names
   };
   const Alvo alvos[] = {
       {"a spool file of ours in the temporary folder", [&] { escreve(nosso); }, entre(nosso), true},
@@ -932,7 +933,7 @@ TEST_F(NumeracaoTest, ARecordIsSettledOnlyForASpoolFileOfOursInThePrintsTemporar
          escreve(nosso);
          escreve(alheio);
        },
-       entre(nosso) + ", " + entre(alheio), false},
+       entre(nosso) + ", " + entre(alheio), false, entre(alheio)},
       {"a link at the name",
        [&] {
          escreve(fora + "/alvo");
@@ -1007,8 +1008,7 @@ TEST_F(NumeracaoTest, ARecordIsSettledOnlyForASpoolFileOfOursInThePrintsTemporar
       }
       EXPECT_EQ(Um(registro + " and recusada = 'S'").AsFloat(), 1);
       // The files refused, as the record names them (all of it when it is not a list).
-      const std::string recusados =
-          a.nome == std::string("one of two outside the temporary folder") ? entre(alheio) : arquivo;
+      const std::string& recusados = a.recusados.empty() ? arquivo : a.recusados;
       EXPECT_EQ(avisos, std::vector<std::string>{MensagemArquivoRecusado(1001, recusados, spool)});
       // Told once: the next print on the same path leaves it as it is, silently.
       Sql("update quelm_mat.nota_saida set situacao = 'G', nota_saida = -1 where sequencial_nota_saida = 1");
