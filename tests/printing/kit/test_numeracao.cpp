@@ -281,13 +281,14 @@ TEST_F(NumeracaoTest, EveryLockWaitOfTheSessionBoundsThePrintWhateverUnitTheServ
   }
 }
 
-// Sessions outside the series that update the sequence row one after
-// another, each for less than the print's lock wait, queued before it: the
-// print's wait for the row is bounded as a whole by its lock wait (each
-// holder's turn would otherwise start the wait afresh), and it is refused
-// naming the company, nothing written. The turns begin once the server shows
-// the print waiting behind them all, and the refusal comes while some are
-// still to take the row.
+// Sessions outside the series that lock the sequence row one after
+// another (FOR UPDATE: the row stays the version the print waits for, so
+// the queue keeps its order), each for less than the print's lock wait,
+// queued before it: the print's wait for the row is bounded as a whole by
+// its lock wait (each holder's turn would otherwise start the wait afresh),
+// and it is refused naming the company, nothing written. The turns begin
+// once the server shows the print waiting behind them all, and the refusal
+// comes while some are still to take the row.
 TEST_F(NumeracaoTest, APrintBehindSessionsHoldingTheSequenceRowInTurnWaitsNoLongerThanItsLockWait) {
   Nota(1);
   constexpr int kSessoes = 8;
@@ -298,7 +299,7 @@ TEST_F(NumeracaoTest, APrintBehindSessionsHoldingTheSequenceRowInTurnWaitsNoLong
   std::atomic<bool> solta{false}, acabou{false};
   const auto vez = [&](db::Session& s, bool primeira) {
     s.StartTransaction();
-    s.Execute("update quelm_mat.nota_saida_sequencia set sequencia_nota = sequencia_nota where codigo_empresa = 1", {});
+    s.Execute("select codigo_empresa from quelm_mat.nota_saida_sequencia where codigo_empresa = 1 for update", {});
     ++comRow;
     if (primeira) {
       while (!solta) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -335,6 +336,7 @@ TEST_F(NumeracaoTest, APrintBehindSessionsHoldingTheSequenceRowInTurnWaitsNoLong
   try {
     marcacoes.Bloqueia({1});
     ADD_FAILURE() << "no refusal: the print waited through every turn";
+    marcacoes.Descarta();  // the turns still to come are not kept waiting
   } catch (const kit::EImpressaoRecusada& e) {
     vistas = comRow;
     EXPECT_EQ(e.Message, MensagemImpressaoEmUso(1, "nota -1"));
