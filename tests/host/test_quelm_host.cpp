@@ -96,6 +96,11 @@ class QuelmHost : public ::testing::Test {
   size_t LinhasSessao() {
     return sessao_->Execute("SELECT NAME FROM QUELM.QUELM_SESSION", {}).rows.size();
   }
+  // quelm-host printing `nota` with Ulmacenta to the FIFO `fifo`, whose
+  // reader is there, its pipe full, and reads nothing: ended with `sinal`
+  // once `pronto` holds, it dies by that signal.
+  void InterrompeCopia(const char* nota, const fs::path& fifo, const fs::path& respostas, int sinal,
+                       const std::function<bool()>& pronto);
 
   db::ConnectParams params_ = test_hostdb::FreshDatabase();
   std::unique_ptr<db::Session> sessao_ = db::OpenSession(params_);
@@ -1308,6 +1313,23 @@ bool Aguarda(pid_t filho, const std::function<bool()>& pronto) {
   return false;
 }
 
+void QuelmHost::InterrompeCopia(const char* nota, const fs::path& fifo, const fs::path& respostas, int sinal,
+                                const std::function<bool()>& pronto) {
+  const int leitor = LeitorCheio(fifo);
+  ASSERT_GE(leitor, 0) << std::strerror(errno);
+  int erro = 0;
+  const pid_t host = processo::Inicia(Linha({"print", "ex_ImpressaoNotaSaidaUlmacenta", nota, "--port", fifo.string(),
+                                             "--answers", respostas.string()}),
+                                      pasta_ / "saida", pasta_ / "erros", {}, erro);
+  ASSERT_GT(host, 0) << std::strerror(erro);
+  const bool chegou = Aguarda(host, pronto);
+  if (chegou) ::kill(host, sinal);
+  const processo::TFim fim = processo::Espera(host, std::chrono::seconds(120));
+  ::close(leitor);
+  ASSERT_TRUE(chegou) << fim << "\n" << Le(pasta_ / "erros");
+  EXPECT_EQ(fim.Sinal, sinal) << fim << "\n" << Le(pasta_ / "erros");
+}
+
 // Every outcome line of a run that stops partway (a hand-over to another
 // company's layout ends with its silent abort; a job the spooler refuses)
 // tells what the database holds for the document: printed and stored with
@@ -1982,27 +2004,14 @@ TEST_F(QuelmHost, APrintEndedWhileCopyingToItsPortIsToldWithItsSpoolFile) {
   std::vector<std::string> spools;
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.sinal);
-    // The FIFO's reader is there, its pipe full, and reads nothing.
-    const int leitor = LeitorCheio(fifo);
-    ASSERT_GE(leitor, 0) << std::strerror(errno);
-    int erro = 0;
-    const pid_t host = processo::Inicia(Linha({"print", "ex_ImpressaoNotaSaidaUlmacenta", c.nota, "--port",
-                                               fifo.string(), "--answers", respostas.string()}),
-                                        pasta_ / "saida", pasta_ / "erros", {}, erro);
-    ASSERT_GT(host, 0) << std::strerror(erro);
     // Stored, its report on its way to the FIFO.
     std::string arquivo;
-    const bool pronto = Aguarda(host, [&] {
+    ASSERT_NO_FATAL_FAILURE(InterrompeCopia(c.nota, fifo, respostas, c.sinal, [&] {
       arquivo = um(std::string("SELECT ARQUIVO FROM QUELM_MAT.NOTA_SAIDA_ENTREGA WHERE VALOR_DOCUMENTO = ") + c.nota);
       return !arquivo.empty() &&
              um(std::string("SELECT SITUACAO FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = ") + c.nota) ==
                  "I";
-    });
-    if (pronto) ::kill(host, c.sinal);
-    const processo::TFim fim = processo::Espera(host, std::chrono::seconds(120));
-    ::close(leitor);
-    ASSERT_TRUE(pronto) << fim << "\n" << Le(pasta_ / "erros");
-    EXPECT_EQ(fim.Sinal, c.sinal) << fim << "\n" << Le(pasta_ / "erros");
+    }));
     ASSERT_GE(arquivo.size(), 2u);
     const std::string spool = arquivo.substr(1, arquivo.size() - 2);  // quoted
     spools.push_back(spool);
@@ -2075,23 +2084,11 @@ TEST_F(QuelmHost, AReprintEndedWhileCopyingIsToldByTheCompanysNextPrintAndSettle
     SCOPED_TRACE(c.sinal);
     const Execucao primeira = imprime(c.nota);
     ASSERT_EQ(primeira.status, 0) << primeira.erros;
-    // The FIFO's reader is there, its pipe full, and reads nothing.
-    const int leitor = LeitorCheio(fifo);
-    ASSERT_GE(leitor, 0) << std::strerror(errno);
-    int erro = 0;
-    const pid_t host = processo::Inicia(Linha({"print", "ex_ImpressaoNotaSaidaUlmacenta", c.nota, "--port",
-                                               fifo.string(), "--answers", respostas.string()}),
-                                        pasta_ / "saida", pasta_ / "erros", {}, erro);
-    ASSERT_GT(host, 0) << std::strerror(erro);
     const std::string registro = std::string(" FROM QUELM_MAT.NOTA_SAIDA_ENTREGA WHERE VALOR_DOCUMENTO = ") + c.nota;
     // Its copy under way: the port set on its record once the marking is kept.
-    const bool copiando =
-        Aguarda(host, [&] { return um("SELECT COUNT(*)" + registro + " AND PORTA IS NOT NULL") == "1"; });
-    if (copiando) ::kill(host, c.sinal);
-    const processo::TFim fim = processo::Espera(host, std::chrono::seconds(120));
-    ::close(leitor);
-    ASSERT_TRUE(copiando) << fim << "\n" << Le(pasta_ / "erros");
-    EXPECT_EQ(fim.Sinal, c.sinal) << fim << "\n" << Le(pasta_ / "erros");
+    ASSERT_NO_FATAL_FAILURE(InterrompeCopia(c.nota, fifo, respostas, c.sinal, [&] {
+      return um("SELECT COUNT(*)" + registro + " AND PORTA IS NOT NULL") == "1";
+    }));
     // The copy's record, under the invoice's company and series.
     EXPECT_EQ(um("SELECT CODIGO_EMPRESA || ' ' || TABELA_SEQUENCIA || ' ' || COPIA" + registro),
               "8 QUELM_MAT.NOTA_SAIDA_SEQUENCIA S");

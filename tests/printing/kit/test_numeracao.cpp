@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -42,6 +43,22 @@ kit::TDocumentoNumerado Documento(int k) {
   d.Valor = k;
   return d;
 }
+
+// TMPDIR names `pasta` (made here) while it lives, and is as it was after.
+class TTmpdir {
+ public:
+  explicit TTmpdir(const std::string& pasta) {
+    std::filesystem::create_directories(pasta);
+    if (const char* v = std::getenv("TMPDIR")) antes_ = v;
+    ::setenv("TMPDIR", pasta.c_str(), 1);
+  }
+  ~TTmpdir() { antes_ ? ::setenv("TMPDIR", antes_->c_str(), 1) : ::unsetenv("TMPDIR"); }
+  TTmpdir(const TTmpdir&) = delete;
+  TTmpdir& operator=(const TTmpdir&) = delete;
+
+ private:
+  std::optional<std::string> antes_;
+};
 
 // The numbering's unit of work on a print component that writes its reports
 // to a file of the test's folder.
@@ -264,13 +281,14 @@ TEST_F(NumeracaoTest, EveryLockWaitOfTheSessionBoundsThePrintWhateverUnitTheServ
   }
 }
 
-// Sessions outside the series that update the sequence row one after
-// another, each for less than the print's lock wait, queued before it: the
-// print's wait for the row is bounded as a whole by its lock wait (each
-// holder's turn would otherwise start the wait afresh), and it is refused
-// naming the company, nothing written. The turns begin once the server shows
-// the print waiting behind them all, and the refusal comes while some are
-// still to take the row.
+// Sessions outside the series that lock the sequence row one after
+// another (FOR UPDATE: the row stays the version the print waits for, so
+// the queue keeps its order), each for less than the print's lock wait,
+// queued before it: the print's wait for the row is bounded as a whole by
+// its lock wait (each holder's turn would otherwise start the wait afresh),
+// and it is refused naming the company, nothing written. The turns begin
+// once the server shows the print waiting behind them all, and the refusal
+// comes while some are still to take the row.
 TEST_F(NumeracaoTest, APrintBehindSessionsHoldingTheSequenceRowInTurnWaitsNoLongerThanItsLockWait) {
   Nota(1);
   constexpr int kSessoes = 8;
@@ -281,7 +299,7 @@ TEST_F(NumeracaoTest, APrintBehindSessionsHoldingTheSequenceRowInTurnWaitsNoLong
   std::atomic<bool> solta{false}, acabou{false};
   const auto vez = [&](db::Session& s, bool primeira) {
     s.StartTransaction();
-    s.Execute("update quelm_mat.nota_saida_sequencia set sequencia_nota = sequencia_nota where codigo_empresa = 1", {});
+    s.Execute("select codigo_empresa from quelm_mat.nota_saida_sequencia where codigo_empresa = 1 for update", {});
     ++comRow;
     if (primeira) {
       while (!solta) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -305,8 +323,7 @@ TEST_F(NumeracaoTest, APrintBehindSessionsHoldingTheSequenceRowInTurnWaitsNoLong
   // The first turn ends once the print waits behind the others (or is over).
   std::unique_ptr<db::Session> vigia = db::OpenSession(params);
   std::thread solte([&] {
-    while (!acabou && vigia->Execute(esperando, {}).rows.at(0).at(0).AsFloat() < kSessoes)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    aguarda([&] { return acabou || vigia->Execute(esperando, {}).rows.at(0).at(0).AsFloat() >= kSessoes; });
     solta = true;
   });
 
@@ -319,6 +336,7 @@ TEST_F(NumeracaoTest, APrintBehindSessionsHoldingTheSequenceRowInTurnWaitsNoLong
   try {
     marcacoes.Bloqueia({1});
     ADD_FAILURE() << "no refusal: the print waited through every turn";
+    marcacoes.Descarta();  // the turns still to come are not kept waiting
   } catch (const kit::EImpressaoRecusada& e) {
     vistas = comRow;
     EXPECT_EQ(e.Message, MensagemImpressaoEmUso(1, "nota -1"));
@@ -689,14 +707,15 @@ TEST_F(NumeracaoTest, APrintEndedAtAnyPointLeavesEveryNumberOnOneDocument) {
 // its bound came it proves nothing, and the case runs again (the document
 // as it was) with twice the bound.
 TEST_F(NumeracaoTest, ASpoolerPastItsBoundGivesTheNumberBackOrKeepsItWhenItHadTheReport) {
+  const std::string lido = pasta + "/lido";  // the mark of a stand-in that has the report
   struct Caso {
     const char* nome;
-    std::string comando;  // LIDO: the mark it leaves once it read the report
-    bool leu;
+    std::string comando;
+    bool leu;  // it reads the report, and leaves the mark
   };
   const Caso casos[] = {
       {"hangs before reading", "exec sleep 600", false},
-      {"hangs after reading", "cat >/dev/null; : > LIDO; exec sleep 600", true},
+      {"hangs after reading", "cat >/dev/null; : > '" + lido + "'; exec sleep 600", true},
   };
   const prn::TPrintSettings antes = prn::PrintSettings();
   struct Volta {
@@ -704,19 +723,15 @@ TEST_F(NumeracaoTest, ASpoolerPastItsBoundGivesTheNumberBackOrKeepsItWhenItHadTh
     ~Volta() { prn::PrintSettings() = s; }
   } volta{antes};
   Nota(1);
-  const std::string lido = pasta + "/lido";
   int limiteMs = 300;
   for (std::size_t i = 0; i < std::size(casos);) {
     const Caso& c = casos[i];
     SCOPED_TRACE(c.nome);
     ASSERT_LE(limiteMs, 76800) << "the stand-in never read the report";
     SCOPED_TRACE("bound " + std::to_string(limiteMs) + " ms");
-    std::string comando = c.comando;
-    const bool marca = comando.find("LIDO") != std::string::npos;
-    if (marca) comando.replace(comando.find("LIDO"), 4, "'" + lido + "'");
     std::remove(lido.c_str());
     prn::PrintSettings().SpoolerTimeoutMs = limiteMs;
-    rd.PortaComunicacao = "|sh -c \"" + comando + "\"";
+    rd.PortaComunicacao = "|sh -c \"" + c.comando + "\"";
     kit::TMarcacoes marcas(*base);
     marcas.Documentos("nota", "notas", {});
     rd.Abrir();
@@ -737,7 +752,7 @@ TEST_F(NumeracaoTest, ASpoolerPastItsBoundGivesTheNumberBackOrKeepsItWhenItHadTh
     } catch (const prn::EPrinter& e) {
       mensagem = e.Message;
     }
-    if (marca && !std::filesystem::exists(lido)) {
+    if (c.leu && !std::filesystem::exists(lido)) {
       // Back to the document as it was before the print.
       Sql("delete from quelm_mat.nota_saida_entrega");
       Sql("update quelm_mat.nota_saida set nota_saida = -1 where sequencial_nota_saida = 1");
@@ -879,100 +894,58 @@ TEST_F(NumeracaoTest, APrintToASlowFifoHoldsTheSeriesOnlyForTheHandOver) {
 TEST_F(NumeracaoTest, ARecordIsSettledOnlyForASpoolFileOfOursInThePrintsTemporaryFolder) {
   namespace fs = std::filesystem;
   const std::string tmp = pasta + "/tmp", fora = pasta + "/fora";
-  fs::create_directories(tmp);
   fs::create_directories(fora);
-  const char* antes = std::getenv("TMPDIR");
-  struct VoltaTmp {
-    std::string valor;
-    bool havia;
-    ~VoltaTmp() { havia ? ::setenv("TMPDIR", valor.c_str(), 1) : ::unsetenv("TMPDIR"); }
-  } voltaTmp{antes ? antes : "", antes != nullptr};
-  ::setenv("TMPDIR", tmp.c_str(), 1);
+  const TTmpdir temporaria(tmp);
   const std::string spool = prn::SpoolFolder();
   ASSERT_EQ(spool, fs::canonical(tmp).string());
   const std::string nome = "quelm-spool-AbCdEf012345.prn";
+  const std::string nosso = spool + "/" + nome, alheio = fora + "/" + nome;
   auto escreve = [](const std::string& arquivo) { std::ofstream(arquivo) << "NOTA 1001"; };
   auto liga = [](const std::string& alvo, const std::string& link) {
     ASSERT_EQ(::symlink(alvo.c_str(), link.c_str()), 0);
   };
+  auto entre = [](const std::string& arquivo) { return "\"" + arquivo + "\""; };  // as a list of files names it
   struct Alvo {
     const char* nome;
-    std::function<std::string()> planta;  // makes what the record names; gives the record's list of files
-    bool liquida;                         // the record goes, with the file when there is one
+    std::function<void()> planta;  // makes what the record names
+    std::string arquivo;           // the record's list of files
+    bool liquida;                  // the record goes, with the file when there is one
+    std::string recusados = {};    // the files refused, when not all the record names
   };
   const Alvo alvos[] = {
-      {"a spool file of ours in the temporary folder",
-       [&] {
-         escreve(spool + "/" + nome);
-         return "\"" + spool + "/" + nome + "\"";
-       },
-       true},
-      {"a spool file of ours already gone", [&] { return "\"" + spool + "/" + nome + "\""; }, true},
-      {"through \"..\"",
-       [&] {
-         escreve(fora + "/" + nome);
-         return "\"" + spool + "/../fora/" + nome + "\"";
-       },
-       false},
+      {"a spool file of ours in the temporary folder", [&] { escreve(nosso); }, entre(nosso), true},
+      {"a spool file of ours already gone", [] {}, entre(nosso), true},
+      {"through \"..\"", [&] { escreve(alheio); }, entre(spool + "/../fora/" + nome), false},
       {"through a symlinked folder",
        [&] {
-         escreve(fora + "/" + nome);
+         escreve(alheio);
          liga(fora, spool + "/ligada");
-         return "\"" + spool + "/ligada/" + nome + "\"";
        },
-       false},
+       entre(spool + "/ligada/" + nome), false},
       {"through a link to the temporary folder",
        [&] {
-         escreve(spool + "/" + nome);
+         escreve(nosso);
          liga(spool, pasta + "/atalho");
-         return "\"" + pasta + "/atalho/" + nome + "\"";
        },
-       false},
-      {"outside the temporary folder",
-       [&] {
-         escreve(fora + "/" + nome);
-         return "\"" + fora + "/" + nome + "\"";
-       },
-       false},
-      {"outside the temporary folder, the file gone", [&] { return "\"" + fora + "/" + nome + "\""; }, false},
+       entre(pasta + "/atalho/" + nome), false},
+      {"outside the temporary folder", [&] { escreve(alheio); }, entre(alheio), false},
+      {"outside the temporary folder, the file gone", [] {}, entre(alheio), false},
       {"one of two outside the temporary folder",
        [&] {
-         escreve(spool + "/" + nome);
-         escreve(fora + "/" + nome);
-         return "\"" + spool + "/" + nome + "\", \"" + fora + "/" + nome + "\"";
+         escreve(nosso);
+         escreve(alheio);
        },
-       false},
+       entre(nosso) + ", " + entre(alheio), false, entre(alheio)},
       {"a link at the name",
        [&] {
          escreve(fora + "/alvo");
-         liga(fora + "/alvo", spool + "/" + nome);
-         return "\"" + spool + "/" + nome + "\"";
+         liga(fora + "/alvo", nosso);
        },
-       false},
-      {"a FIFO at the name",
-       [&] {
-         EXPECT_EQ(::mkfifo((spool + "/" + nome).c_str(), 0600), 0);
-         return "\"" + spool + "/" + nome + "\"";
-       },
-       false},
-      {"a folder at the name",
-       [&] {
-         fs::create_directory(spool + "/" + nome);
-         return "\"" + spool + "/" + nome + "\"";
-       },
-       false},
-      {"another name",
-       [&] {
-         escreve(spool + "/notas.prn");
-         return "\"" + spool + "/notas.prn\"";
-       },
-       false},
-      {"not a list of files",
-       [&] {
-         escreve(spool + "/" + nome);
-         return spool + "/" + nome;
-       },
-       false},
+       entre(nosso), false},
+      {"a FIFO at the name", [&] { EXPECT_EQ(::mkfifo(nosso.c_str(), 0600), 0); }, entre(nosso), false},
+      {"a folder at the name", [&] { fs::create_directory(nosso); }, entre(nosso), false},
+      {"another name", [&] { escreve(spool + "/notas.prn"); }, entre(spool + "/notas.prn"), false},
+      {"not a list of files", [&] { escreve(nosso); }, nosso, false},
   };
   // The record as each path finds it (what goes between its key and its files).
   struct Caminho {
@@ -1016,7 +989,8 @@ TEST_F(NumeracaoTest, ARecordIsSettledOnlyForASpoolFileOfOursInThePrintsTemporar
       fs::remove(pasta + "/atalho");
       Sql("delete from quelm_mat.nota_saida_entrega");
       Sql("update quelm_mat.nota_saida set situacao = 'G', nota_saida = -1 where sequencial_nota_saida = 1");
-      const std::string arquivo = a.planta();
+      a.planta();
+      const std::string& arquivo = a.arquivo;
       std::string colunas = k.colunas;
       if (const std::size_t p = colunas.find('?'); p != std::string::npos) colunas.replace(p, 1, porta);
       Sql("insert into quelm_mat.nota_saida_entrega (entrega, tabela_sequencia, tabela_documento, nota, "
@@ -1024,7 +998,7 @@ TEST_F(NumeracaoTest, ARecordIsSettledOnlyForASpoolFileOfOursInThePrintsTemporar
           "'QUELM_MAT.NOTA_SAIDA_SEQUENCIA', 'QUELM_MAT.NOTA_SAIDA', 1001, " +
           colunas + ", '" + arquivo + "', sysdate)");
       std::set<std::pair<std::string, int>> esperado = conteudo();
-      if (a.liquida) esperado.erase({spool + "/" + nome, static_cast<int>(fs::file_type::regular)});
+      if (a.liquida) esperado.erase({nosso, static_cast<int>(fs::file_type::regular)});
 
       const std::vector<std::string> avisos = imprime();
       EXPECT_EQ(conteudo(), esperado);
@@ -1036,8 +1010,7 @@ TEST_F(NumeracaoTest, ARecordIsSettledOnlyForASpoolFileOfOursInThePrintsTemporar
       }
       EXPECT_EQ(Um(registro + " and recusada = 'S'").AsFloat(), 1);
       // The files refused, as the record names them (all of it when it is not a list).
-      const std::string recusados =
-          a.nome == std::string("one of two outside the temporary folder") ? "\"" + fora + "/" + nome + "\"" : arquivo;
+      const std::string& recusados = a.recusados.empty() ? arquivo : a.recusados;
       EXPECT_EQ(avisos, std::vector<std::string>{MensagemArquivoRecusado(1001, recusados, spool)});
       // Told once: the next print on the same path leaves it as it is, silently.
       Sql("update quelm_mat.nota_saida set situacao = 'G', nota_saida = -1 where sequencial_nota_saida = 1");
@@ -1220,15 +1193,7 @@ TEST_F(GiveBackTest, ACopysRecordCarriesItsDocumentsCompanyAndSeries) {
       {"a return", 50, "QUELM_VEN.DEVOLUCAO_CLIENTE", "3"},
       {"a document of another kind", 7, "QUELM_MAT.OUTRO", ""},
   };
-  const std::string tmp = pasta + "/tmp";
-  std::filesystem::create_directories(tmp);
-  const char* antes = std::getenv("TMPDIR");
-  struct VoltaTmp {
-    std::string valor;
-    bool havia;
-    ~VoltaTmp() { havia ? ::setenv("TMPDIR", valor.c_str(), 1) : ::unsetenv("TMPDIR"); }
-  } voltaTmp{antes ? antes : "", antes != nullptr};
-  ::setenv("TMPDIR", tmp.c_str(), 1);
+  const TTmpdir temporaria(pasta + "/tmp");
   rd.PortaComunicacao = "/dev/full";
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
