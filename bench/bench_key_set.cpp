@@ -7,19 +7,13 @@
 // process to see each one's own:
 //   build/bench/bench_key_set --benchmark_filter=/1000000$).
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <string>
 
+#include "bench/bench_memoria.h"
 #include "platform/db/read_on.h"
 
 namespace {
-
-double PicoMemoriaMib() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return static_cast<double>(u.ru_maxrss) / 1024.0;
-}
 
 void BM_ChavesDeUmaLista(benchmark::State& state) {
   const long linhas = state.range(0);
@@ -36,7 +30,7 @@ void BM_ChavesDeUmaLista(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * linhas);
   state.counters["key_set_mib"] = bytes / (1024.0 * 1024.0);
-  state.counters["peak_rss_mib"] = PicoMemoriaMib();
+  state.counters["peak_rss_mib"] = bench_memoria::PicoMib();
 }
 BENCHMARK(BM_ChavesDeUmaLista)->Arg(1000000)->Arg(1200000)->Unit(benchmark::kMillisecond);
 

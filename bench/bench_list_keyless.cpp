@@ -8,7 +8,6 @@
 // the end.
 #include <benchmark/benchmark.h>
 #include <postgresql/libpq-fe.h>
-#include <sys/resource.h>
 
 #include <map>
 #include <memory>
@@ -16,6 +15,7 @@
 
 #include "bench/bench_cluster.h"
 #include "bench/bench_libpq.h"
+#include "bench/bench_memoria.h"
 #include "platform/db/dbtables.h"
 #include "platform/db/transaction.h"
 
@@ -46,14 +46,8 @@ void Carrega(const db::ConnectParams& params, int n) {
 
 void PreparaDados() { g_bases = bench_cluster::DuasBases(kMuitas, kPoucas, Carrega); }
 
-double PicoMemoriaMb() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return static_cast<double>(u.ru_maxrss) / 1024.0;
-}
-
 void BM_ListaSemChaveGravaTQuery(benchmark::State& state) {
-  const double antes = PicoMemoriaMb();
+  const double antes = bench_memoria::PicoMib();
   std::unique_ptr<db::Session> session = db::OpenSession(Base(state));
   db::TDatabase database;
   database.SetDatabaseName("Data_Base");
@@ -85,7 +79,7 @@ void BM_ListaSemChaveGravaTQuery(benchmark::State& state) {
     lista.Close();
     state.ResumeTiming();
   }
-  state.counters["rss_growth_mb"] = PicoMemoriaMb() - antes;
+  state.counters["rss_growth_mb"] = bench_memoria::PicoMib() - antes;
 }
 BENCHMARK(BM_ListaSemChaveGravaTQuery)->Arg(kPoucas)->Arg(kMuitas)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -20,10 +20,10 @@
 // the end.
 #include <benchmark/benchmark.h>
 #include <postgresql/libpq-fe.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -33,6 +33,7 @@
 
 #include "bench/bench_cluster.h"
 #include "bench/bench_libpq.h"
+#include "bench/bench_memoria.h"
 #include "platform/db/dbtables.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/dbgrids.h"
@@ -80,12 +81,6 @@ void Carrega(const db::ConnectParams& params, int n) {
 }
 
 void PreparaDados() { g_bases = bench_cluster::DuasBases(kMuitas, kPoucas, Carrega); }
-
-long PicoMemoriaMb() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss / 1024;
-}
 
 // The list form on its own session, as the registry opens it.
 struct Lista {
@@ -136,7 +131,7 @@ void NaLista(benchmark::State& state, Passo passo) {
     lista.LePrimeiras(state);
     lista.Grava();
   }
-  state.counters["rss_mb"] = static_cast<double>(PicoMemoriaMb());
+  state.counters["rss_mb"] = std::floor(bench_memoria::PicoMib());
 }
 
 void BM_ListaAbreTF_Entidade2(benchmark::State& state) {
@@ -184,7 +179,7 @@ void BM_ListaLeAposGravarTF_Entidade2(benchmark::State& state) {
     for (int r = kLinhas + 1; r <= 300; ++r) q->ReadRecord(r, [&] { benchmark::DoNotOptimize(campo->AsString()); });
     if (!q->HasRecord(300)) state.SkipWithError("fewer rows than 300");
   }
-  state.counters["rss_mb"] = static_cast<double>(PicoMemoriaMb());
+  state.counters["rss_mb"] = std::floor(bench_memoria::PicoMib());
 }
 BENCHMARK(BM_ListaLeAposGravarTF_Entidade2)->Arg(kPoucas)->Arg(kMuitas)->Unit(benchmark::kMillisecond);
 
@@ -329,7 +324,7 @@ void BM_ListaPrimeiraPesquisaOrdenadaTF_Entidade2(benchmark::State& state) {
     std::fprintf(stderr, "%.160s ...\n", l.c_str());
   }
   state.counters["execucoes"] = static_cast<double>(execucoes);
-  state.counters["rss_mb"] = static_cast<double>(PicoMemoriaMb());
+  state.counters["rss_mb"] = std::floor(bench_memoria::PicoMib());
 }
 BENCHMARK(BM_ListaPrimeiraPesquisaOrdenadaTF_Entidade2)->Arg(kMuitas)->Unit(benchmark::kMillisecond);
 
