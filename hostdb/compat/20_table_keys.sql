@@ -6,6 +6,8 @@
 --   section 1: its key's columns in the key's order: its primary key, else
 --              its narrowest unique index of columns that are never NULL
 --              (immediate, valid, without a predicate or an expression);
+--              an index's key columns only, never what it INCLUDEs (its
+--              first indnkeyatts columns);
 --              none for a table with children (INHERITS), whose rows
 --              include theirs; a partitioned table's key covers its
 --              partitions;
@@ -48,12 +50,13 @@ BEGIN
 
     key := NULL;
     IF keyable THEN
-      SELECT i.indkey INTO key FROM pg_catalog.pg_index i
+      SELECT i.indkey[0:i.indnkeyatts - 1] INTO key FROM pg_catalog.pg_index i
        WHERE i.indrelid = r AND i.indisunique AND i.indimmediate AND i.indisvalid
          AND i.indpred IS NULL AND i.indexprs IS NULL
          AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_attribute x
-                          WHERE x.attrelid = r AND x.attnum = ANY (i.indkey) AND NOT x.attnotnull)
-       ORDER BY i.indisprimary DESC, i.indnatts, i.indexrelid
+                          WHERE x.attrelid = r AND x.attnum = ANY (i.indkey[0:i.indnkeyatts - 1])
+                            AND NOT x.attnotnull)
+       ORDER BY i.indisprimary DESC, i.indnkeyatts, i.indexrelid
        LIMIT 1;
     END IF;
     section := 1;

@@ -9,11 +9,26 @@ namespace db {
 
 namespace {
 
-constexpr uint64_t kPlaceBits = 48;
+// A place: the key's block, then where in it (a block of its own for a key
+// longer than a megabyte starts at 0).
+constexpr uint64_t kAtBits = 20;
+constexpr uint64_t kPlaceBits = 36;
 constexpr uint64_t kPlaceMask = (uint64_t{1} << kPlaceBits) - 1;
+constexpr size_t kMaxBlocks = (size_t{1} << (kPlaceBits - kAtBits)) - 1;  // the last place plus one still fits
+// The hash bits a slot keeps.
+constexpr uint64_t kTagBits = 64 - kPlaceBits;
+constexpr uint64_t kTagMask = (uint64_t{1} << kTagBits) - 1;
+// The hash's top bits pick the part.
+constexpr int kPartBits = 8;
 
-// Where a key is: its block, then where in it.
-uint64_t Place(size_t block, size_t at) { return (static_cast<uint64_t>(block) << 32) | at; }
+static_assert(sizeof(size_t) == sizeof(uint64_t), "the hash picks the part by its top bits");
+
+uint64_t Place(size_t block, size_t at) { return (static_cast<uint64_t>(block) << kAtBits) + at; }
+
+// Where in a part of `size` slots a key of the hash bits `tag` goes first,
+// and the slot after `i`.
+size_t Home(uint64_t tag, uint32_t size) { return static_cast<size_t>((tag * size) >> kTagBits); }
+size_t Next(size_t i, uint32_t size) { return i + 1 == size ? 0 : i + 1; }
 
 // A length in as few bytes as it takes, seven bits to a byte.
 void AppendLength(std::string& to, size_t n) {
@@ -29,22 +44,29 @@ void KeySet::AppendValue(std::string& key, std::string_view value) {
   key.append(value);
 }
 
-uint64_t KeySet::Mark() const { return blocks_.empty() ? 0 : Place(blocks_.size() - 1, used_); }
+uint64_t KeySet::Mark() const {
+  static_assert(kBlock <= uint64_t{1} << kAtBits);
+  if (blocks_.empty()) return 0;
+  // A block filled (or one of a long key's own) is followed by a new one.
+  return used_ >= kBlock ? Place(blocks_.size(), 0) : Place(blocks_.size() - 1, used_);
+}
 
 size_t KeySet::Bytes() const {
-  size_t n = slots_.capacity() * sizeof(uint64_t) + blocks_.capacity() * sizeof(Block);
+  size_t n = parts_.capacity() * sizeof(Part) + blocks_.capacity() * sizeof(Block);
+  for (const Part& p : parts_) n += p.size * sizeof(uint64_t);
   for (const Block& b : blocks_) n += b.size;
   return n;
 }
 
 KeySet::Found KeySet::Insert(std::string_view key, uint64_t since) {
-  if ((count_ + 1) * 5 > slots_.size() * 4) Grow();
-  const size_t hash = Hash(key);
-  const uint64_t tag = static_cast<uint64_t>(hash >> (sizeof(size_t) * 8 - 16)) << kPlaceBits;
-  const size_t mask = slots_.size() - 1;
-  size_t free = hash & mask;
-  for (; slots_[free] != 0; free = (free + 1) & mask) {
-    const uint64_t slot = slots_[free];
+  if (parts_.empty()) parts_.resize(size_t{1} << kPartBits);
+  const uint64_t hash = std::hash<std::string_view>{}(key);
+  Part& part = parts_[hash >> (64 - kPartBits)];
+  if ((uint64_t{part.count} + 1) * 5 > uint64_t{part.size} * 4) Grow(part);
+  const uint64_t tag = (hash & kTagMask) << kPlaceBits;
+  size_t free = Home(hash & kTagMask, part.size);
+  for (; part.slots[free] != 0; free = Next(free, part.size)) {
+    const uint64_t slot = part.slots[free];
     if ((slot & ~kPlaceMask) == tag && At((slot & kPlaceMask) - 1) == key)
       return (slot & kPlaceMask) - 1 >= since ? Found::Since : Found::Before;
   }
@@ -52,7 +74,7 @@ KeySet::Found KeySet::Insert(std::string_view key, uint64_t since) {
   AppendLength(length, key.size());
   const size_t need = length.size() + key.size();
   if (blocks_.empty() || blocks_.back().size - used_ < need) {
-    if (blocks_.size() >= (size_t{1} << 16)) throw std::length_error("too many keys for one list");
+    if (blocks_.size() >= kMaxBlocks) throw std::length_error("too many keys for one list");
     const size_t size = std::max(kBlock, need);
     blocks_.push_back(Block{std::make_unique<char[]>(size), size});
     used_ = 0;
@@ -62,13 +84,13 @@ KeySet::Found KeySet::Insert(std::string_view key, uint64_t since) {
   std::memcpy(to, length.data(), length.size());
   std::memcpy(to + length.size(), key.data(), key.size());
   used_ += need;
-  slots_[free] = tag | (place + 1);
-  ++count_;
+  part.slots[free] = tag | (place + 1);
+  ++part.count;
   return Found::New;
 }
 
 std::string_view KeySet::At(uint64_t place) const {
-  const char* p = blocks_[place >> 32].bytes.get() + (place & 0xffffffff);
+  const char* p = blocks_[place >> kAtBits].bytes.get() + (place & ((uint64_t{1} << kAtBits) - 1));
   size_t n = 0;
   for (int shift = 0;; shift += 7) {
     const auto b = static_cast<unsigned char>(*p++);
@@ -78,16 +100,19 @@ std::string_view KeySet::At(uint64_t place) const {
   return std::string_view(p, n);
 }
 
-void KeySet::Grow() {
-  std::vector<uint64_t> old = std::move(slots_);
-  slots_.assign(std::max<size_t>(64, old.size() * 2), 0);
-  const size_t mask = slots_.size() - 1;
-  for (uint64_t s : old) {
+// The slots keep the bits that place a key: the keys are not read again.
+void KeySet::Grow(Part& part) {
+  const uint32_t size = part.size < 64 ? part.size + 16 : part.size + part.size / 4;
+  auto slots = std::make_unique<uint64_t[]>(size);
+  for (uint32_t i = 0; i < part.size; ++i) {
+    const uint64_t s = part.slots[i];
     if (s == 0) continue;
-    size_t i = Hash(At((s & kPlaceMask) - 1)) & mask;
-    while (slots_[i] != 0) i = (i + 1) & mask;
-    slots_[i] = s;
+    size_t j = Home(s >> kPlaceBits, size);
+    while (slots[j] != 0) j = Next(j, size);
+    slots[j] = s;
   }
+  part.slots = std::move(slots);
+  part.size = size;
 }
 
 std::string ReadOnQuery(const std::string& inner, const std::vector<ora::OrderItem>& items,

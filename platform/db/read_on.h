@@ -20,10 +20,12 @@ namespace db {
 // The keys of the rows a list gave, each once. A key is the values of the
 // key columns of a row, each written by AppendValue or AppendNull. The keys
 // are kept one after the other in blocks of a megabyte (a block is never
-// moved, so the set grows by a block at a time) and found through a table
-// of slots, each the place of a key and a part of its hash; the table is
-// at most four fifths full. At 1,000,000 keys of a number the set holds
-// about 27 MB.
+// moved, so the set grows by a block at a time) and found through slots,
+// each the place of a key and a part of its hash. The slots are split by
+// the hash into 256 parts, each at most four fifths full and grown by a
+// quarter at a time: the set never holds two copies of more than one part,
+// whatever its size. At 2,000,000 keys of a number the set holds about
+// 43 MB.
 class KeySet {
  public:
   enum class Found { New, Before, Since };
@@ -40,19 +42,23 @@ class KeySet {
 
  private:
   static constexpr size_t kBlock = size_t{1} << 20;
-  static size_t Hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
-  std::string_view At(uint64_t place) const;
-  void Grow();
   struct Block {
     std::unique_ptr<char[]> bytes;
     size_t size = 0;
   };
+  // A slot is 0 when free; else the key's place (its block, then where in
+  // it) plus one in the low bits, and the low bits of its hash, which also
+  // tell where in its part it goes, in the high ones.
+  struct Part {
+    std::unique_ptr<uint64_t[]> slots;
+    uint32_t size = 0;
+    uint32_t count = 0;
+  };
+  std::string_view At(uint64_t place) const;
+  static void Grow(Part& part);
   std::vector<Block> blocks_;
   size_t used_ = 0;  // of the last block
-  // 0: free; else the key's place (its block, then where in it) plus one in
-  // the low 48 bits, a part of its hash in the high 16.
-  std::vector<uint64_t> slots_;
-  size_t count_ = 0;
+  std::vector<Part> parts_;  // none until the first key
 };
 
 // A query whose order is unique: the sort values and the keys of its tables

@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <iostream>
@@ -14,11 +15,21 @@ namespace {
 constexpr int kClientCheckMs = 1000;
 
 // What ends a session from a signal handler: its cancel request and its
-// connection's socket.
+// connection's socket, with the file that socket is (libpq closes the
+// socket of a connection the server ended, and its number goes to the
+// next file the process opens).
 struct TEnd {
   PGcancel* cancel;
   int socket;
+  dev_t device;
+  ino_t inode;
 };
+
+// Whether `end`'s socket is still open as the connection's own.
+bool StillItsOwn(const TEnd& end) {
+  struct stat now {};
+  return end.socket >= 0 && ::fstat(end.socket, &now) == 0 && now.st_dev == end.device && now.st_ino == end.inode;
+}
 
 // The open sessions' ends, where a signal handler reads them: a slot is
 // taken by an atomic exchange (by the session that goes or by the handler,
@@ -45,7 +56,14 @@ TSessionWatch::TSessionWatch(pg_conn* conn) {
   PQsetNoticeProcessor(conn, Notice, nullptr);
   PGcancel* cancel = PQgetCancel(conn);
   if (cancel == nullptr) return;
-  auto* end = new TEnd{cancel, PQsocket(conn)};
+  auto* end = new TEnd{cancel, PQsocket(conn), 0, 0};
+  struct stat opened {};
+  if (end->socket < 0 || ::fstat(end->socket, &opened) != 0) {
+    end->socket = -1;
+  } else {
+    end->device = opened.st_dev;
+    end->inode = opened.st_ino;
+  }
   for (int i = 0; i < kSlots; ++i) {
     TEnd* free = nullptr;
     if (ends[i].compare_exchange_strong(free, end)) {
@@ -72,6 +90,9 @@ void EndSessionsForExit() noexcept {
     TEnd* end = ends[i].exchange(nullptr);
     if (end == nullptr) continue;
     used[i] = end;
+    // A connection libpq already closed is over, and its socket's number
+    // may be another file's now.
+    if (!StillItsOwn(*end)) continue;
     char erro[256];
     PQcancel(end->cancel, erro, sizeof erro);
     // The server reads the end of the connection once the statement is

@@ -40,10 +40,12 @@ class TSessionWatch {
 // Ends every session the process has open, at once: its cancel request is
 // sent (what it runs or waits for on the server ends) and its connection
 // shut down, so that the server ends the session and lets go of its locks
-// before the process has ended. For a process about to end: no session is
-// of use afterwards. Safe in a signal handler; it waits for the server to
-// take each request (over a server out of reach, as long as a connect
-// takes: the caller bounds it when it must).
+// before the process has ended. A session whose connection is closed
+// already (the server ended it, and libpq let its socket go) is over: it is
+// left alone, and so is whatever file took its socket's number since. For a
+// process about to end: no session is of use afterwards. Safe in a signal
+// handler; it waits for the server to take each request (over a server out
+// of reach, as long as a connect takes: the caller bounds it when it must).
 void EndSessionsForExit() noexcept;
 
 }  // namespace db

@@ -35,6 +35,42 @@ TEST(KeySet, EveryKeyIsFoundAgainAcrossItsBlocksAndItsGrowth) {
   EXPECT_EQ(seen.Insert(Chave(kChaves + 1), seen.Mark()), KeySet::Found::Before);
 }
 
+// A mark tells the keys given before it from those after it wherever it
+// falls: in a block, at the end of a block filled to its last byte, or
+// after a key longer than a block, kept in one of its own.
+TEST(KeySet, AMarkTellsTheKeysBeforeItFromThoseAfterAtEveryEdgeOfABlock) {
+  // 127 bytes a key and one of its length: 8,192 of them fill a block.
+  auto cheia = [](long n) {
+    std::string key;
+    std::string valor = std::to_string(n);
+    KeySet::AppendValue(key, valor + std::string(125 - valor.size(), '.'));
+    return key;
+  };
+  struct Caso {
+    const char* nome;
+    std::vector<std::string> antes;
+  };
+  std::vector<std::string> umBloco;
+  for (long n = 1; n <= 8192; ++n) umBloco.push_back(cheia(n));
+  const Caso casos[] = {
+      {"in a block", {Chave(1), Chave(2)}},
+      {"a block filled to its last byte", umBloco},
+      {"a key longer than a block", {Chave(1), Chave(2) + std::string((1 << 20) + 10, 'x')}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    KeySet seen;
+    for (const std::string& k : c.antes) ASSERT_EQ(seen.Insert(k), KeySet::Found::New);
+    const uint64_t mark = seen.Mark();
+    EXPECT_EQ(seen.Insert(Chave(-1), mark), KeySet::Found::New);
+    EXPECT_EQ(seen.Insert(Chave(-2), mark), KeySet::Found::New);
+    EXPECT_EQ(seen.Insert(c.antes.back(), mark), KeySet::Found::Before);
+    EXPECT_EQ(seen.Insert(c.antes.front(), mark), KeySet::Found::Before);
+    EXPECT_EQ(seen.Insert(Chave(-1), mark), KeySet::Found::Since);
+    EXPECT_EQ(seen.Insert(Chave(-2), mark), KeySet::Found::Since);
+  }
+}
+
 // Keys that share their first bytes, or whose values only join alike,
 // are different keys.
 TEST(KeySet, KeysAreTheirValuesOneByOne) {

@@ -271,6 +271,67 @@ TEST_F(ChavesPgTest, ATableGivenAKeyByAnotherSessionIsReadByItFromTheNextOpen) {
   }
 }
 
+// An index's INCLUDE columns are carried by it, not keyed: the key is its
+// key columns alone, whether what it includes may be NULL or has no order,
+// and an index is as narrow as its key columns. A list over the table, opened
+// in a transaction and saved in the middle, reads on by that key: a row
+// another user adds after the save comes, and every row comes once.
+TEST_F(ChavesPgTest, AnIndexsIncludedColumnsAreNoPartOfItsKey) {
+  struct Caso {
+    const char* nome;
+    std::vector<const char*> indices;
+    const char* chave;
+  };
+  const Caso casos[] = {
+      {"a column that may be NULL included",
+       {"CREATE UNIQUE INDEX uk_t_inclui ON quelm.t_inclui (id) INCLUDE (nota)"},
+       "ID;"},
+      {"a column of a type without an order included",
+       {"CREATE UNIQUE INDEX uk_t_inclui ON quelm.t_inclui (id) INCLUDE (doc)"},
+       "ID;"},
+      {"the primary key with columns included",
+       {"ALTER TABLE quelm.t_inclui ADD CONSTRAINT pk_t_inclui PRIMARY KEY (a, id) INCLUDE (b, doc)"},
+       "A;ID;"},
+      {"the narrower key is the one of fewer key columns",
+       {"CREATE UNIQUE INDEX uk_t_inclui_ab ON quelm.t_inclui (a, b)",
+        "CREATE UNIQUE INDEX uk_t_inclui_id ON quelm.t_inclui (id) INCLUDE (a, b, doc)"},
+       "ID;"},
+  };
+  const char* const lista = "SELECT ID, NOME FROM QUELM.T_INCLUI ORDER BY NOME";
+  for (const Caso& c : casos)
+    for (const Camada camada : kCamadas) {
+      SCOPED_TRACE(std::string(Nome(camada)) + ": " + c.nome);
+      session = OpenSession(params);
+      database.SetHandle(session.get());
+      test_hostdb::ExecuteNative(params, "DROP TABLE IF EXISTS quelm.t_inclui");
+      test_hostdb::ExecuteNative(params,
+                                 "CREATE TABLE quelm.t_inclui (id numeric(10) NOT NULL, a numeric(10) NOT NULL, "
+                                 "b numeric(10) NOT NULL, nota numeric(10), doc json NOT NULL, nome varchar(30))");
+      test_hostdb::ExecuteNative(params,
+                                 "INSERT INTO quelm.t_inclui SELECT i, i, i, NULL, '{}', 'NOME ' || i "
+                                 "FROM generate_series(1, 3000) i");
+      for (const char* sql : c.indices) test_hostdb::ExecuteNative(params, sql);
+      const ResultSet chave =
+          session->Execute("SELECT ITEM FROM QUELM_COMPAT.TABLE_KEYS('{quelm.t_inclui}', '{}') WHERE SECTION = 1", {});
+      std::string colunas;
+      for (const auto& r : chave.rows) colunas += rtl::UpperCase(rtl::VarToStr(r.at(0))) + ";";
+      EXPECT_EQ(colunas, c.chave);
+      database.StartTransaction();
+      const Leitura l = Le(camada, lista, 50, [&] {
+        session->Execute("UPDATE QUELM.T_SALVO SET NOME = 'Bia' WHERE ID = 1", {});
+        database.Commit();
+        other->Execute("INSERT INTO QUELM.T_INCLUI (ID, A, B, DOC, NOME) VALUES (5001, 5001, 5001, '{}', 'NOME 5001')",
+                       {});
+      });
+      if (database.InTransaction()) database.Rollback();
+      EXPECT_EQ(l.erro, "");
+      EXPECT_EQ(l.causa, "");
+      EXPECT_EQ(l.vezes.size(), 3001u);
+      EXPECT_EQ(l.vezes.count(5001), 1u) << "read on by the key";
+      for (const auto& [id, n] : l.vezes) EXPECT_EQ(n, 1) << "id " << id;
+    }
+}
+
 // A table with children gives their rows too, which its key does not cover:
 // ids repeat, and a list over it reads on by no key.
 TEST_F(ChavesPgTest, AListOverATableWithChildrenGivesEveryRowOfThemAll) {

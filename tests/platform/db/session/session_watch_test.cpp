@@ -1,10 +1,18 @@
 // What a session sets up on its connection for the process's end: every
 // session can be ended at once (what it waits for cancelled, what it holds
-// let go), and the server's notices are written through std::cerr.
+// let go) and nothing else with it, and the server's notices are written
+// through std::cerr.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <iostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -76,6 +84,58 @@ TEST(SessionWatch, EndingTheSessionsForTheExitFreesWhatAWaitingSessionHolds) {
   EXPECT_EQ(outro.Executa("SET lock_timeout = '2s'"), "");
   EXPECT_EQ(outro.Executa("SELECT pg_advisory_lock(42003)"), "");
   EXPECT_EQ(outro.Executa("ROLLBACK"), "");
+}
+
+// The sockets the process has open.
+std::set<int> Sockets() {
+  std::set<int> sockets;
+  for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+    const int fd = std::stoi(e.path().filename().string());
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode)) sockets.insert(fd);
+  }
+  return sockets;
+}
+
+// The server ends a session (a DBA's pg_terminate_backend), the session
+// learns it at its next statement and libpq closes its socket, whose number
+// another socket of the process takes: ending the sessions for the exit
+// leaves that socket alone, open both ways.
+TEST(SessionWatch, EndingTheSessionsLeavesAloneASocketThatTookTheNumberOfOneTheServerEnded) {
+  const db::ConnectParams params = test_hostdb::FreshDatabase();
+  const std::set<int> antes = Sockets();
+  auto sessao = db::OpenSession(params);
+  std::set<int> novos;
+  for (int fd : Sockets())
+    if (!antes.count(fd)) novos.insert(fd);
+  ASSERT_EQ(novos.size(), 1u) << "the session's socket";
+  const int numero = *novos.begin();
+  const std::string pid = rtl::VarToStr(sessao->Execute("SELECT PG_BACKEND_PID() FROM DUAL", {}).rows[0][0]);
+  TOutroUsuario dba(params);
+  ASSERT_TRUE(dba.Conectado());
+  // Returns once the backend is gone.
+  ASSERT_EQ(dba.Executa("SELECT pg_terminate_backend(" + pid + ", 600000)"), "");
+  EXPECT_THROW(sessao->Execute("SELECT 1 FROM DUAL", {}), db::EDatabaseError);
+  ASSERT_EQ(::fcntl(numero, F_GETFD), -1) << "libpq keeps the socket of a connection the server ended";
+  ASSERT_EQ(errno, EBADF);
+  int par[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, par), 0);
+  if (par[0] != numero) {
+    ASSERT_EQ(::dup2(par[0], numero), numero);
+    ::close(par[0]);
+  }
+
+  db::EndSessionsForExit();
+
+  char lido = 0;
+  EXPECT_EQ(::send(numero, "a", 1, MSG_NOSIGNAL), 1) << errno;
+  EXPECT_EQ(::recv(par[1], &lido, 1, MSG_DONTWAIT), 1);
+  EXPECT_EQ(lido, 'a');
+  EXPECT_EQ(::send(par[1], "b", 1, MSG_NOSIGNAL), 1) << errno;
+  EXPECT_EQ(::recv(numero, &lido, 1, MSG_DONTWAIT), 1);
+  EXPECT_EQ(lido, 'b');
+  ::close(numero);
+  ::close(par[1]);
 }
 
 // A notice of the server goes to std::cerr (a host that routes it through a
