@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -590,10 +588,8 @@ class Rewriter {
   bool unsound = false;
   bool changed = false;
   bool needsColumns = false;
-  void Refuse(int line) {
-    if (getenv("QDEBUG")) fprintf(stderr, "refused at %d\n", line);
-    unsound = true;
-  }
+  // A shape it does not know to be sound: the text runs as written.
+  void Refuse(int /*line*/) { unsound = true; }
 
   void Query(Select* s, Scope* outer, Scope* groupedOuter, Role role, bool composeOutput) {
     if (unsound || !s) return;

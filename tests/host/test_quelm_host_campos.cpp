@@ -309,6 +309,15 @@ TEST_F(QuelmHostCampos, ADecomposedTextPrintsTheBytesOfItsComposedTwin) {
            "SEQUENCIAL_NOTA_SAIDA = " +
            nota + ")";
   };
+  // The client and a column of a standalone invoice, by its NOTA_SAIDA.
+  const auto clienteAvulsa = [](const char* coluna, const char* nota) {
+    return std::string("UPDATE QUELM_FIN.CLIENTE SET ") + coluna +
+           " = :T WHERE CODIGO_CLIENTE = (SELECT CODIGO_CLIENTE FROM QUELM_MAT.NOTA_SAIDA WHERE NOTA_SAIDA = " + nota +
+           ")";
+  };
+  const auto avulsa = [](const char* coluna, const char* nota) {
+    return std::string("UPDATE QUELM_MAT.NOTA_SAIDA SET ") + coluna + " = :T WHERE NOTA_SAIDA = " + nota;
+  };
   const auto nota = [](const char* coluna, const char* chave) {
     return std::string("UPDATE QUELM_MAT.NOTA_SAIDA SET ") + coluna + " = :T WHERE SEQUENCIAL_NOTA_SAIDA = " + chave;
   };
@@ -346,6 +355,7 @@ TEST_F(QuelmHostCampos, ADecomposedTextPrintsTheBytesOfItsComposedTwin) {
   struct TTexto {
     std::string Sql;  // an UPDATE that stores :T
     std::string Texto;
+    bool Decompoe = true;  // stored decomposed in the second print (else composed in both: the forms mixed)
   };
   struct TCaso {
     const char* Nome;  // the layout and the routines its texts go through
@@ -488,6 +498,27 @@ TEST_F(QuelmHostCampos, ADecomposedTextPrintsTheBytesOfItsComposedTwin) {
        "FÍGADO BOVINO CONGELADO",
        0,
        2},
+      {"Quorvel certificate of two invoices: one destination when one client's city is stored decomposed",
+       {"print", "ex_impressao_certificado_sanitario_quorvel", "7001", "7012"},
+       "",
+       {{clienteAvulsa("CIDADE", "7001"), "SÃO PAULO"},
+        {clienteAvulsa("UF", "7001"), "SP"},
+        {clienteAvulsa("CIDADE", "7012"), "SÃO PAULO", false},
+        {clienteAvulsa("UF", "7012"), "SP"}},
+       "SÃO PAULO - SP"},
+      {"Quorvel guide of two invoices: one destination when one client's city is stored decomposed",
+       {"print", "ex_impressao_guia_transito_quorvel", "7001", "7012"},
+       "",
+       {{clienteAvulsa("CIDADE", "7001"), "SÃO PAULO", false},
+        {clienteAvulsa("UF", "7001"), "SP"},
+        {clienteAvulsa("CIDADE", "7012"), "SÃO PAULO"},
+        {clienteAvulsa("UF", "7012"), "SP"}},
+       "SÃO PAULO - SP"},
+      {"Dravo guide of two invoices: the highest brand when it is stored decomposed",
+       {"print", "ex_impressao_guia_transito_dravo", "7013", "7011"},
+       "",
+       {{avulsa("MARCA", "7013"), "ÁGUA CLARA"}, {avulsa("MARCA", "7011"), "BOI NOBRE", false}},
+       "ÁGUA CLARA"},
       {"Ostravene duplicata: a street of jamo around a stray accent",
        {"print", "ex_impressao_duplicata_ostravene", "592001"},
        "",
@@ -506,7 +537,8 @@ TEST_F(QuelmHostCampos, ADecomposedTextPrintsTheBytesOfItsComposedTwin) {
     for (const std::string& sql : c.Antes) sessao_->Execute(sql, {});
     const auto guarda = [&](bool decompostos) {
       for (const TTexto& t : c.Textos)
-        sessao_->Execute(t.Sql, {{"T", db::TFieldType::ftString, decompostos ? Decomposto(t.Texto) : t.Texto}});
+        sessao_->Execute(t.Sql, {{"T", db::TFieldType::ftString,
+                                  decompostos && t.Decompoe ? Decomposto(t.Texto) : t.Texto}});
     };
     guarda(false);
     Bytes(c.Impressao, c.Respostas);  // the first print numbers and marks what it prints
