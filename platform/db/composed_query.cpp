@@ -589,7 +589,8 @@ class Rewriter {
   bool changed = false;
   bool needsColumns = false;
   // A shape it does not know to be sound: the text runs as written.
-  void Refuse(int /*line*/) { unsound = true; }
+  // A shape it does not know to be sound: the text runs as written.
+  void Refuse() { unsound = true; }
 
   void Query(Select* s, Scope* outer, Scope* groupedOuter, Role role, bool composeOutput) {
     if (unsound || !s) return;
@@ -597,7 +598,7 @@ class Rewriter {
     Deparsable(s->limit_offset);
     if (s->with_clause) With(s->with_clause, outer, groupedOuter);
     if (s->n_values_lists) {
-      if (composeOutput) Refuse(__LINE__);
+      if (composeOutput) Refuse();
       return;
     }
     if (s->op != PG_QUERY__SET_OPERATION__SETOP_NONE) {
@@ -645,14 +646,14 @@ class Rewriter {
 
   void With(PgQuery__WithClause* w, Scope* outer, Scope* groupedOuter) {
     if (w->recursive) {
-      Refuse(__LINE__);
+      Refuse();
       return;
     }
     for (size_t i = 0; i < w->n_ctes; ++i) {
       if (!Is(w->ctes[i], PG_QUERY__NODE__NODE_COMMON_TABLE_EXPR)) continue;
       PgQuery__CommonTableExpr* c = w->ctes[i]->common_table_expr;
       if (!Is(c->ctequery, PG_QUERY__NODE__NODE_SELECT_STMT)) {
-        Refuse(__LINE__);
+        Refuse();
         return;
       }
       Select* q = c->ctequery->select_stmt;
@@ -701,11 +702,11 @@ class Rewriter {
       if (role == Role::Top)
         needsColumns = true;
       else
-        Refuse(__LINE__);
+        Refuse();
       return;
     }
     if (s->n_locking_clause) {
-      Refuse(__LINE__);
+      Refuse();
       return;
     }
     std::vector<PNode*> order;
@@ -713,7 +714,7 @@ class Rewriter {
       PgQuery__SortBy* sb = s->sort_clause[i]->sort_by;
       const long k = SetColumnOf(sb->node, names);
       if (k < 0) {
-        Refuse(__LINE__);
+        Refuse();
         return;
       }
       if (!text[static_cast<size_t>(k)]) {
@@ -802,7 +803,7 @@ class Rewriter {
     if (unsound) return;
     const bool distinct = s->n_distinct_clause > 0;
     if (distinct && (s->n_distinct_clause != 1 || s->distinct_clause[0]->node_case != PG_QUERY__NODE__NODE__NOT_SET)) {
-      Refuse(__LINE__);  // DISTINCT ON: the writer's own
+      Refuse();  // DISTINCT ON: the writer's own
       return;
     }
     const bool ownOrder = role == Role::Top && ownOrder_;
@@ -843,7 +844,7 @@ class Rewriter {
       case PG_QUERY__NODE__NODE_RANGE_SUBSELECT: {
         PgQuery__RangeSubselect* r = n->range_subselect;
         if (!Is(r->subquery, PG_QUERY__NODE__NODE_SELECT_STMT)) {
-          Refuse(__LINE__);
+          Refuse();
           return;
         }
         Select* q = r->subquery->select_stmt;
@@ -871,7 +872,7 @@ class Rewriter {
         bool fed = false;
         for (size_t i = before; i < sc.from.size(); ++i) fed = fed || sc.from[i].fed;
         if (fed && (j->n_using_clause || j->is_natural)) {
-          Refuse(__LINE__);  // the columns it joins by are merged, with no composing them
+          Refuse();  // the columns it joins by are merged, with no composing them
           return;
         }
         if (j->alias && j->alias->aliasname && *j->alias->aliasname) sc.from.push_back({j->alias->aliasname, fed, {}});
@@ -884,20 +885,20 @@ class Rewriter {
         if (r->alias && r->alias->aliasname) sc.from.push_back({r->alias->aliasname, false, {}});
         break;
       }
-      default: Refuse(__LINE__);
+      default: Refuse();
     }
   }
 
   void Keys(Select* s, Scope& sc) {
     if (s->group_distinct) {
-      Refuse(__LINE__);
+      Refuse();
       return;
     }
     sc.grouped = true;
     for (size_t i = 0; i < s->n_group_clause; ++i) {
       PNode*& g = s->group_clause[i];
       if (Is(g, PG_QUERY__NODE__NODE_GROUPING_SET) || Is(g, PG_QUERY__NODE__NODE_A_CONST)) {
-        Refuse(__LINE__);  // ROLLUP, CUBE, GROUPING SETS; a position
+        Refuse();  // ROLLUP, CUBE, GROUPING SETS; a position
         return;
       }
       Key k;
@@ -973,7 +974,7 @@ class Rewriter {
         if (stars > 0 && position > firstStar) {
           // past a "*": the server's description of the result tells
           if (role != Role::Top) {
-            Refuse(__LINE__);
+            Refuse();
             return;
           }
           if (!columns_) {
@@ -982,7 +983,7 @@ class Rewriter {
           }
           const long width = static_cast<long>(columns_->size()) - static_cast<long>(s->n_target_list) + 1;
           if (stars != 1 || width < 0 || position < 1 || static_cast<size_t>(position) > columns_->size()) {
-            Refuse(__LINE__);
+            Refuse();
             return;
           }
           if (position <= firstStar + width) {
@@ -993,7 +994,7 @@ class Rewriter {
         } else if (position >= 1 && static_cast<size_t>(position) <= s->n_target_list) {
           sort.item = position - 1;
         } else {
-          Refuse(__LINE__);  // the server refuses it as written too
+          Refuse();  // the server refuses it as written too
           return;
         }
       } else if (Is(v, PG_QUERY__NODE__NODE_COLUMN_REF) && v->column_ref->n_fields == 1 && !IsStar(v)) {
@@ -1002,7 +1003,7 @@ class Rewriter {
           sort.item = static_cast<long>(it->second[0]);
           for (size_t k : it->second)
             if (!Same(s->target_list[k]->res_target->val, s->target_list[it->second[0]]->res_target->val)) {
-              Refuse(__LINE__);  // ambiguous: the server refuses it as written
+              Refuse();  // ambiguous: the server refuses it as written
               return;
             }
         }
@@ -1064,9 +1065,12 @@ class Rewriter {
   void Distinct(Select* s, Scope& sc, const std::vector<Sort>& sorts, const std::vector<PNode*>& written) {
     for (size_t k = 0; k < s->n_target_list; ++k)
       if (IsStar(written[k]) || Draws(&written[k]->base)) {
-        Refuse(__LINE__);
+        Refuse();
         return;
       }
+    // A constant item sets no row apart and orders none (bare, a number would
+    // read as a position).
+    const auto constant = [&](long k) { return Is(written[static_cast<size_t>(k)], PG_QUERY__NODE__NODE_A_CONST); };
     std::vector<long> on;
     std::vector<PNode*> order;
     const auto value = [&](long k) {
@@ -1080,18 +1084,19 @@ class Rewriter {
       for (size_t j = 0; k < 0 && j < s->n_target_list; ++j)
         if (Same(sort.node->sort_by->node, written[j])) k = static_cast<long>(j);
       if (k < 0) {
-        Refuse(__LINE__);  // an order the select list does not hold
+        Refuse();  // an order the select list does not hold
         return;
       }
-      if (std::find(on.begin(), on.end(), k) != on.end()) continue;
+      if (constant(k) || std::find(on.begin(), on.end(), k) != on.end()) continue;
       on.push_back(k);
       order.push_back(SortNode(a_, value(k), sort.node->sort_by));
     }
     for (size_t k = 0; k < s->n_target_list; ++k)
-      if (std::find(on.begin(), on.end(), static_cast<long>(k)) == on.end()) {
+      if (!constant(static_cast<long>(k)) && std::find(on.begin(), on.end(), static_cast<long>(k)) == on.end()) {
         on.push_back(static_cast<long>(k));
         order.push_back(SortNode(a_, value(static_cast<long>(k)), nullptr));
       }
+    if (on.empty()) return;  // constants only: nothing to compose
     std::vector<PNode*> keys;
     for (long k : on) keys.push_back(value(k));
     s->n_distinct_clause = keys.size();
@@ -1103,7 +1108,7 @@ class Rewriter {
 
   void Target(PgQuery__ResTarget* t, Scope& sc, bool composeOutput) {
     if (IsStar(t->val)) {
-      if (composeOutput) Refuse(__LINE__);  // its columns are compared, and not one of them is seen
+      if (composeOutput) Refuse();  // its columns are compared, and not one of them is seen
       return;
     }
     const std::string name = t->name && *t->name ? std::string() : ColumnName(t);
@@ -1151,7 +1156,7 @@ class Rewriter {
       case PG_QUERY__NODE__NODE_FUNC_CALL: return Func(n->func_call, sc, ctx);
       case PG_QUERY__NODE__NODE_A_EXPR: return Operator(n->a_expr, sc, ctx);
       case PG_QUERY__NODE__NODE_SUB_LINK: return SubLink(n->sub_link, sc, ctx);
-      case PG_QUERY__NODE__NODE_SELECT_STMT: Refuse(__LINE__); return {};
+      case PG_QUERY__NODE__NODE_SELECT_STMT: Refuse(); return {};
       default: return Children(&n->base, sc, ctx);
     }
   }
@@ -1164,7 +1169,7 @@ class Rewriter {
       if (f.type != PROTOBUF_C_TYPE_MESSAGE || !Active(m, f)) continue;
       const bool node = f.descriptor == &pg_query__node__descriptor;
       if (f.descriptor == &pg_query__select_stmt__descriptor) {
-        Refuse(__LINE__);
+        Refuse();
         return out;
       }
       const auto one = [&](Msg** slot) {
@@ -1307,7 +1312,7 @@ class Rewriter {
 
   Got SubLink(PgQuery__SubLink* l, Scope& sc, Ctx ctx) {
     if (!Is(l->subselect, PG_QUERY__NODE__NODE_SELECT_STMT)) {
-      Refuse(__LINE__);
+      Refuse();
       return {};
     }
     Select* q = l->subselect->select_stmt;

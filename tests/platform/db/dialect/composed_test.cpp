@@ -192,6 +192,9 @@ TEST_F(ComposedSqlTest, EachShapeInsideAPrintGivesTheRowsOfItsAllComposedTwin) {
        "SELECT DISTINCT GRUPO FROM QUELM.T_TEXTO UNION ALL SELECT 'X' FROM DUAL ORDER BY 1"},
       {"a grouped arm of UNION ALL",
        "SELECT GRUPO, COUNT(*) N FROM QUELM.T_TEXTO GROUP BY GRUPO UNION ALL SELECT 'Z', 0 FROM DUAL ORDER BY 1"},
+      {"a DISTINCT arm with constant items in a sub-query",
+       "SELECT G FROM (SELECT DISTINCT GRUPO G, 1 ORDEM, 0 P FROM QUELM.T_TEXTO UNION ALL SELECT 'X', 2, 0 FROM DUAL) X "
+       "ORDER BY X.ORDEM, X.G"},
       {"UNION compares its rows",
        "SELECT GRUPO FROM QUELM.T_TEXTO WHERE ID <= 2 UNION SELECT GRUPO FROM QUELM.T_TEXTO WHERE ID >= 2 "
        "ORDER BY 1"},
