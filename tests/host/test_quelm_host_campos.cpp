@@ -367,6 +367,24 @@ TEST_F(QuelmHostCampos, ADecomposedTextPrintsTheBytesOfItsComposedTwin) {
     std::size_t Paginas = 0;              // the pages of an ESC/P stream
     std::vector<std::string> Antes = {};  // run once before the prints
   };
+  // The first order item of the invoice of return 610105, and its copy
+  // (another order item of the same product: the return's item meets both).
+  const std::string primeiroItemPedido =
+      "(SELECT MIN(IP.SEQUENCIAL_ITEM_PEDIDO) FROM QUELM_VEN.ITEM_PEDIDO IP, QUELM_MAT.NOTA_SAIDA NS "
+      "WHERE NS.SEQUENCIAL_NOTA_SAIDA = 610101 AND IP.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO "
+      "AND IP.SEQUENCIAL_ITEM_PEDIDO < 615000000)";
+  const std::string itemPedidoDobrado =
+      "INSERT INTO QUELM_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO) "
+      "SELECT SEQUENCIAL_ITEM_PEDIDO + 5000000, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO FROM QUELM_VEN.ITEM_PEDIDO "
+      "WHERE SEQUENCIAL_ITEM_PEDIDO = " +
+      primeiroItemPedido +
+      " AND NOT EXISTS (SELECT 1 FROM QUELM_VEN.ITEM_PEDIDO C WHERE C.SEQUENCIAL_ITEM_PEDIDO = " + primeiroItemPedido +
+      " + 5000000)";
+  // `lado` "<": the first order item; ">=": its copy.
+  const auto itemPedido = [&](const char* lado) {
+    return std::string("UPDATE QUELM_VEN.ITEM_PEDIDO SET DESCRICAO_FATURAMENTO = :T WHERE SEQUENCIAL_ITEM_PEDIDO ") +
+           (std::string(lado) == "<" ? "= " + primeiroItemPedido : "= " + primeiroItemPedido + " + 5000000");
+  };
   // The invoice's goods doubled.
   const auto maisBens = [](const char* chave) {
     const std::string colunas =
@@ -531,6 +549,22 @@ TEST_F(QuelmHostCampos, ADecomposedTextPrintsTheBytesOfItsComposedTwin) {
        {{cliente("ENDERECO", "520127"), jamo}, {cliente("BAIRRO", "520127"), "JARDIM AQUARIUS"}},
        "JARDIM AQUARIUS",
        57},
+      {"Varnholt return: a product of one order billed once composed and once decomposed, one row",
+       {"print", "ex_impressao_nota_devolucao_varnholt", "610105"},
+       "print ok\nprinter-setup print\n",
+       {{itemPedido("<"), "CORAÇÃO BOVINO", false}, {itemPedido(">="), "CORAÇÃO BOVINO"}},
+       "CORAÇÃO BOVINO",
+       0,
+       0,
+       {itemPedidoDobrado}},
+      {"Tirolanz return: a product of one order billed once composed and once decomposed, one row",
+       {"print", "ex_impressao_nota_devolucao_tirolanz", "610105"},
+       "printer-setup print\n",
+       {{itemPedido("<"), "CORAÇÃO BOVINO", false}, {itemPedido(">="), "CORAÇÃO BOVINO"}},
+       "CORAÇÃO BOVINO",
+       0,
+       0,
+       {itemPedidoDobrado}},
       {"Caspelune outgoing invoice: an ICMS observation of two groups, one stored decomposed, printed once",
        {"print", "ex_impressao_nota_saida_caspelune", "577119"},
        "printer-setup print\n",
