@@ -1414,6 +1414,11 @@ ComposedText ComposedSql(const std::string& sql, const std::vector<ResultColumn>
   pg_query_free_deparse_result(deparsed);
   // a rewrite that grows the text past a few times its size runs as written
   if (text.empty() || text.size() > 4 * sql.size() + 4096) return out;
+  if (sql.size() > kReadBack) {
+    out.sql = std::move(text);
+    out.asWritten = false;
+    return out;
+  }
   // The deparser's text read again is the tree it was given, or the text
   // runs as written (a construct the deparser writes in other words).
   PgQueryProtobufParseResult again = pg_query_parse_protobuf(text.c_str());

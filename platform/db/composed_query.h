@@ -42,9 +42,14 @@
 
 namespace db::ora {
 
-// Texts longer than this run as written (the parse alone would cost more
-// than the print gains).
-inline constexpr size_t kMaxComposedText = size_t{1} << 20;
+// Translated texts longer than this run as written: the parse, the tree's
+// protobuf round trips and the deparse cost some ten times the translation,
+// and no print's query comes near it.
+inline constexpr size_t kMaxComposedText = 32 * 1024;
+// Rewritten texts up to this size are read back by the parser and run as
+// written unless they are the tree that was deparsed (under a millisecond;
+// past it the read-back would cost more than the rewrite).
+inline constexpr size_t kReadBack = 4 * 1024;
 
 // One column of a query's result as the server describes it.
 struct ResultColumn {
