@@ -367,6 +367,15 @@ TEST_F(QuelmHostCampos, ADecomposedTextPrintsTheBytesOfItsComposedTwin) {
     std::size_t Paginas = 0;              // the pages of an ESC/P stream
     std::vector<std::string> Antes = {};  // run once before the prints
   };
+  // A product of one invoice billed on another too: one row of the
+  // certificate reads both invoices (their clients, their brands).
+  const auto mesmoItem = [](const char* para, const char* de, const char* produto) {
+    return std::string(
+               "INSERT INTO QUELM_MAT.ITEM_NOTA_SERVICO (SEQUENCIAL_NOTA_SAIDA, CODIGO_PRODUTO, DESCRICAO, UNIDADE, "
+               "QUANTIDADE, PESO) SELECT ") +
+           para + ", CODIGO_PRODUTO, DESCRICAO, UNIDADE, QUANTIDADE, PESO FROM QUELM_MAT.ITEM_NOTA_SERVICO "
+           "WHERE SEQUENCIAL_NOTA_SAIDA = " + de + " AND CODIGO_PRODUTO = " + produto;
+  };
   // The first order item of the invoice of return 610105, and its copy
   // (another order item of the same product: the return's item meets both).
   const std::string primeiroItemPedido =
@@ -523,7 +532,10 @@ TEST_F(QuelmHostCampos, ADecomposedTextPrintsTheBytesOfItsComposedTwin) {
         {clienteAvulsa("UF", "7001"), "SP"},
         {clienteAvulsa("CIDADE", "7012"), "SÃO PAULO", false},
         {clienteAvulsa("UF", "7012"), "SP"}},
-       "SÃO PAULO - SP"},
+       "SÃO PAULO - SP",
+       0,
+       0,
+       {mesmoItem("90001", "90012", "1060")}},
       {"Quorvel guide of two invoices: one destination when one client's city is stored decomposed",
        {"print", "ex_impressao_guia_transito_quorvel", "7001", "7012"},
        "",
@@ -531,12 +543,18 @@ TEST_F(QuelmHostCampos, ADecomposedTextPrintsTheBytesOfItsComposedTwin) {
         {clienteAvulsa("UF", "7001"), "SP"},
         {clienteAvulsa("CIDADE", "7012"), "SÃO PAULO"},
         {clienteAvulsa("UF", "7012"), "SP"}},
-       "SÃO PAULO - SP"},
+       "SÃO PAULO - SP",
+       0,
+       0,
+       {mesmoItem("90001", "90012", "1060")}},
       {"Dravo guide of two invoices: the highest brand when it is stored decomposed",
        {"print", "ex_impressao_guia_transito_dravo", "7013", "7011"},
        "",
        {{avulsa("MARCA", "7013"), "ÁGUA CLARA"}, {avulsa("MARCA", "7011"), "BOI NOBRE", false}},
-       "ÁGUA CLARA"},
+       "ÁGUA CLARA",
+       0,
+       0,
+       {mesmoItem("90011", "90013", "1020")}},
       {"Ostravene duplicata: a street of jamo around a stray accent",
        {"print", "ex_impressao_duplicata_ostravene", "592001"},
        "",
