@@ -1,715 +1,1446 @@
 #include "platform/db/composed_query.h"
 
-#include <algorithm>
-#include <optional>
-#include <string>
-#include <utility>
+#include <pg_query.h>
+#include <pg_query/pg_query.pb-c.h>
 
-#include "platform/db/oracle_translate.h"
-#include "platform/rtl/sysutils.h"
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace db::ora {
 
 namespace {
 
-// A token, or a parenthesised group of nodes (its parentheses kept).
-struct Node {
-  Token t;
-  bool group = false;
-  std::vector<Node> kids;
-  Token close;
-};
-using Seq = std::vector<Node>;
+using PNode = PgQuery__Node;
+using Msg = ProtobufCMessage;
+using Select = PgQuery__SelectStmt;
 
-Token Word(const char* text) { return Token{Tok::Ident, text, true, 0}; }
-Token Sign(const char* text) { return Token{Tok::Op, text, false, 0}; }
+// ---- Every message of one rewrite in one arena -------------------------------
 
-Node Leaf(Token t) {
-  Node n;
-  n.t = std::move(t);
-  return n;
-}
+class Arena {
+ public:
+  Arena() : allocator_{&Arena::AllocFn, &Arena::FreeFn, this} {}
+  Arena(const Arena&) = delete;
+  Arena& operator=(const Arena&) = delete;
 
-Node Group(Seq kids) {
-  Node n;
-  n.group = true;
-  n.t = Sign("(");
-  n.close = Sign(")");
-  n.kids = std::move(kids);
-  return n;
-}
-
-// The tree of the tokens, moved into it; nothing (the tokens as they were)
-// when their parentheses do not pair or nest deeper than the translator takes
-// (it tells then).
-std::optional<Seq> Build(std::vector<Token>& t) {
-  int depth = 0;
-  for (const Token& x : t) {
-    if (x.IsOp("(") && ++depth > kMaxNesting) return std::nullopt;
-    if (x.IsOp(")") && --depth < 0) return std::nullopt;
+  void* Alloc(size_t n) {
+    n = (n + 15) & ~size_t{15};
+    if (n > left_) {
+      const size_t size = std::max(n, kBlock);
+      blocks_.push_back(std::make_unique<char[]>(size));
+      at_ = blocks_.back().get();
+      left_ = size;
+    }
+    void* p = at_;
+    at_ += n;
+    left_ -= n;
+    return p;
   }
-  if (depth != 0) return std::nullopt;
-  std::vector<Seq> open(1);
-  std::vector<Token> opening;
-  for (Token& x : t) {
-    if (x.IsOp("(")) {
-      opening.push_back(std::move(x));
-      open.emplace_back();
-    } else if (x.IsOp(")")) {
-      Node g;
-      g.group = true;
-      g.t = std::move(opening.back());
-      g.close = std::move(x);
-      g.kids = std::move(open.back());
-      opening.pop_back();
-      open.pop_back();
-      open.back().push_back(std::move(g));
+  ProtobufCAllocator* Allocator() { return &allocator_; }
+
+ private:
+  static constexpr size_t kBlock = 64 * 1024;
+  static void* AllocFn(void* self, size_t n) { return static_cast<Arena*>(self)->Alloc(n); }
+  static void FreeFn(void*, void*) {}  // all goes with the arena
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* at_ = nullptr;
+  size_t left_ = 0;
+  ProtobufCAllocator allocator_;
+};
+
+// ---- The messages walked by their descriptors ----------------------------------
+
+bool Active(const Msg* m, const ProtobufCFieldDescriptor& f) {
+  if (!(f.flags & PROTOBUF_C_FIELD_FLAG_ONEOF)) return true;
+  uint32_t which = 0;
+  std::memcpy(&which, reinterpret_cast<const char*>(m) + f.quantifier_offset, sizeof which);
+  return which == f.id;
+}
+
+size_t ScalarSize(ProtobufCType t) {
+  switch (t) {
+    case PROTOBUF_C_TYPE_INT64:
+    case PROTOBUF_C_TYPE_SINT64:
+    case PROTOBUF_C_TYPE_SFIXED64:
+    case PROTOBUF_C_TYPE_UINT64:
+    case PROTOBUF_C_TYPE_FIXED64:
+    case PROTOBUF_C_TYPE_DOUBLE: return 8;
+    case PROTOBUF_C_TYPE_STRING:
+    case PROTOBUF_C_TYPE_MESSAGE:
+    case PROTOBUF_C_TYPE_BYTES: return 0;
+    default: return 4;  // the 32-bit numbers, enums and protobuf_c_boolean
+  }
+}
+
+template <class T>
+T& At(const Msg* m, size_t offset) {
+  return *reinterpret_cast<T*>(const_cast<char*>(reinterpret_cast<const char*>(m)) + offset);
+}
+
+bool IsLocation(const ProtobufCFieldDescriptor& f) {
+  return f.type == PROTOBUF_C_TYPE_INT32 && f.name[0] == 'l' && std::strcmp(f.name, "location") == 0;
+}
+
+// A deep copy; strings and numbers are shared (never changed).
+Msg* Copy(Arena& a, const Msg* m) {
+  if (!m) return nullptr;
+  const ProtobufCMessageDescriptor* d = m->descriptor;
+  auto* c = static_cast<Msg*>(a.Alloc(d->sizeof_message));
+  std::memcpy(static_cast<void*>(c), m, d->sizeof_message);
+  for (unsigned i = 0; i < d->n_fields; ++i) {
+    const ProtobufCFieldDescriptor& f = d->fields[i];
+    if (f.type != PROTOBUF_C_TYPE_MESSAGE || !Active(m, f)) continue;
+    if (f.label == PROTOBUF_C_LABEL_REPEATED) {
+      const size_t n = At<size_t>(c, f.quantifier_offset);
+      Msg** from = At<Msg**>(c, f.offset);
+      Msg** to = n ? static_cast<Msg**>(a.Alloc(n * sizeof(Msg*))) : nullptr;
+      for (size_t k = 0; k < n; ++k) to[k] = Copy(a, from[k]);
+      At<Msg**>(c, f.offset) = to;
     } else {
-      open.back().push_back(Leaf(std::move(x)));
+      Msg*& slot = At<Msg*>(c, f.offset);
+      slot = Copy(a, slot);
     }
   }
-  return std::move(open.front());
-}
-
-void Flatten(Seq& s, std::vector<Token>& out) {
-  for (Node& n : s) {
-    out.push_back(std::move(n.t));
-    if (!n.group) continue;
-    Flatten(n.kids, out);
-    out.push_back(std::move(n.close));
-  }
-}
-
-bool IsWord(const Node& n, const char* w) { return !n.group && n.t.IsWord(w); }
-bool IsOp(const Node& n, const char* w) { return !n.group && n.t.IsOp(w); }
-bool IsName(const Node& n) { return !n.group && (n.t.type == Tok::Ident || n.t.type == Tok::QIdent); }
-bool StartsQuery(const Seq& s) { return !s.empty() && (IsWord(s[0], "SELECT") || IsWord(s[0], "WITH")); }
-
-bool AnyWord(const Node& n, std::initializer_list<const char*> words) {
-  return std::any_of(words.begin(), words.end(), [&](const char* w) { return IsWord(n, w); });
-}
-
-// Words after which a name is no alias.
-bool IsReserved(const Node& n) {
-  return AnyWord(
-      n, {"FROM",      "WHERE", "GROUP",    "ORDER", "HAVING", "CONNECT", "START", "UNION", "INTERSECT", "MINUS",
-          "EXCEPT",    "FOR",   "JOIN",     "LEFT",  "RIGHT",  "INNER",   "FULL",  "CROSS", "NATURAL",   "ON",
-          "USING",     "OUTER", "END",      "AND",   "OR",     "NOT",     "IS",    "NULL",  "IN",        "AS",
-          "ASC",       "DESC",  "NULLS",    "BY",    "LIMIT",  "OFFSET",  "FETCH", "MODEL", "PIVOT",     "UNPIVOT",
-          "PARTITION", "WITH",  "DISTINCT", "ALL",   "FIRST",  "LAST",    "PRIOR"});
-}
-
-bool SameNode(const Node& a, const Node& b);
-bool Same(Seq::const_iterator a, Seq::const_iterator aEnd, Seq::const_iterator b, Seq::const_iterator bEnd) {
-  return std::equal(a, aEnd, b, bEnd, SameNode);
-}
-bool SameNode(const Node& a, const Node& b) {
-  if (a.group != b.group) return false;
-  if (a.group) return Same(a.kids.begin(), a.kids.end(), b.kids.begin(), b.kids.end());
-  if (a.t.type != b.t.type) return false;
-  return a.t.type == Tok::Ident ? rtl::SameText(a.t.text, b.t.text) : a.t.text == b.t.text;
-}
-bool Same(const Seq& a, const Seq& b) { return Same(a.begin(), a.end(), b.begin(), b.end()); }
-
-// Whether the nodes hold (at any depth) a value that draws numbers: taken
-// twice, it would draw them twice.
-bool DrawsNumbers(const Seq& s) {
-  return std::any_of(s.begin(), s.end(), [](const Node& n) {
-    return n.group ? DrawsNumbers(n.kids) : AnyWord(n, {"ROWNUM", "NEXTVAL", "CURRVAL", "LEVEL"});
-  });
-}
-
-bool IsComposed(const Seq& v) { return v.size() == 2 && IsWord(v[0], "COMPOSED") && v[1].group; }
-
-// COMPOSED(v), the server's composing of a value.
-Seq Composed(Seq v) {
-  if (IsComposed(v)) return v;
-  Seq out;
-  out.push_back(Leaf(Word("COMPOSED")));
-  out.push_back(Group(std::move(v)));
-  return out;
-}
-
-// [from, to) of a sequence.
-struct Range {
-  size_t from = 0, to = 0;
-};
-
-// The items of s[from, to) split at its commas.
-std::vector<Range> Split(const Seq& s, size_t from, size_t to) {
-  std::vector<Range> out;
-  size_t start = from;
-  for (size_t i = from; i < to; ++i)
-    if (IsOp(s[i], ",")) {
-      out.push_back({start, i});
-      start = i + 1;
-    }
-  out.push_back({start, to});
-  return out;
-}
-
-Seq Part(const Seq& s, Range r) {
-  return Seq(s.begin() + static_cast<std::ptrdiff_t>(r.from), s.begin() + static_cast<std::ptrdiff_t>(r.to));
-}
-// The same moved out of s (left to be put together again).
-Seq Take(Seq& s, Range r) {
-  return Seq(std::make_move_iterator(s.begin() + static_cast<std::ptrdiff_t>(r.from)),
-             std::make_move_iterator(s.begin() + static_cast<std::ptrdiff_t>(r.to)));
-}
-void Append(Seq& out, Seq&& more) {
-  out.insert(out.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-}
-
-// Joins items with commas.
-Seq Joined(std::vector<Seq> items) {
-  Seq out;
-  size_t n = items.size();
-  for (const Seq& it : items) n += it.size();
-  out.reserve(n);
-  for (Seq& it : items) {
-    if (!out.empty()) out.push_back(Leaf(Sign(",")));
-    Append(out, std::move(it));
-  }
-  return out;
-}
-
-// ---- Calls that count or cut characters --------------------------------------
-
-// The arguments (from 0) of a call at s[i] that take a text to count or cut;
-// `nameLength` the nodes of its name. Empty for any other node.
-std::vector<size_t> TextArguments(const Seq& s, size_t i, size_t& nameLength) {
-  if (!IsName(s[i]) || s[i].t.type != Tok::Ident || (i > 0 && IsOp(s[i - 1], "."))) return {};
-  if (i + 1 < s.size() && s[i + 1].group) {
-    nameLength = 1;
-    if (IsWord(s[i], "SUBSTR") || IsWord(s[i], "LENGTH")) return {0};
-    if (IsWord(s[i], "INSTR")) return {0, 1};
-    if (IsWord(s[i], "LPAD") || IsWord(s[i], "RPAD")) return {0, 2};
-    return {};
-  }
-  if (i + 3 < s.size() && IsWord(s[i], "QUELM") && IsOp(s[i + 1], ".") && IsWord(s[i + 2], "POS") && s[i + 3].group) {
-    nameLength = 3;
-    return {0, 1};
-  }
-  return {};
-}
-
-void ComposeArguments(Seq& s) {
-  for (size_t i = 0; i < s.size(); ++i) {
-    size_t nameLength = 0;
-    const std::vector<size_t> which = TextArguments(s, i, nameLength);
-    if (which.empty()) continue;
-    Seq& args = s[i + nameLength].kids;
-    const std::vector<Range> split = Split(args, 0, args.size());
-    std::vector<Seq> out;
-    for (size_t a = 0; a < split.size(); ++a) {
-      Seq arg = Take(args, split[a]);
-      // a literal of the text is as the statement's writer typed it
-      const bool literal =
-          arg.size() == 1 && !arg[0].group && (arg[0].t.type == Tok::Number || arg[0].t.type == Tok::String);
-      if (!arg.empty() && !literal && std::find(which.begin(), which.end(), a) != which.end())
-        arg = Composed(std::move(arg));
-      out.push_back(std::move(arg));
-    }
-    args = Joined(std::move(out));
-    i += nameLength;
-  }
-}
-
-// ---- One SELECT block --------------------------------------------------------
-
-// A select item: its value, and the name it gives its column ("" for none).
-struct Item {
-  Range value;
-  Range whole;
-  std::string name;  // upper case unless quoted
-  bool alias = false;
-  bool star = false;
-};
-
-std::string NameOf(const Node& n) { return n.t.type == Tok::QIdent ? n.t.text : rtl::UpperCase(n.t.text); }
-
-Item Describe(const Seq& s, Range r) {
-  Item it;
-  it.whole = it.value = r;
-  if (r.to <= r.from) return it;
-  const Node& last = s[r.to - 1];
-  if (IsOp(last, "*")) {
-    it.star = true;
-    return it;
-  }
-  const Node* before = r.to - r.from >= 2 ? &s[r.to - 2] : nullptr;
-  if (before && IsName(last) && !IsReserved(last) && !IsOp(*before, ".")) {
-    it.name = NameOf(last);
-    it.alias = true;
-    it.value.to = IsWord(*before, "AS") ? r.to - 2 : r.to - 1;
-  } else if (IsName(last) && (!before || IsOp(*before, "."))) {
-    it.name = NameOf(last);
-  }
-  return it;
-}
-
-// A column as written: name(.name)*.
-bool IsColumn(const Seq& v) {
-  if (v.empty() || v.size() % 2 == 0) return false;
-  for (size_t i = 0; i < v.size(); ++i)
-    if (i % 2 == 0 ? !IsName(v[i]) || IsReserved(v[i]) : !IsOp(v[i], ".")) return false;
-  return true;
-}
-
-// Where the clauses of a block stand (npos: absent).
-struct Clauses {
-  static constexpr size_t npos = static_cast<size_t>(-1);
-  size_t list = 1, from = npos, where = npos, group = npos, having = npos, order = npos, lock = npos, end = 0;
-  bool distinct = false;
-  bool plain = true;  // no clause it leaves alone (CONNECT BY, MODEL, ...)
-};
-
-Clauses FindClauses(const Seq& b) {
-  Clauses c;
-  c.end = b.size();
-  if (b.size() > 1 && IsWord(b[1], "DISTINCT")) {
-    c.distinct = true;
-    c.list = 2;
-  } else if (b.size() > 1 && (IsWord(b[1], "ALL") || IsWord(b[1], "UNIQUE"))) {
-    c.list = 2;
-    c.plain = !IsWord(b[1], "UNIQUE");
-  }
-  for (size_t i = c.list; i < b.size(); ++i) {
-    const bool by = i + 1 < b.size() && IsWord(b[i + 1], "BY");
-    if (c.from == Clauses::npos) {
-      if (IsWord(b[i], "FROM")) c.from = i;
-      continue;
-    }
-    if (IsWord(b[i], "WHERE") && c.where == Clauses::npos)
-      c.where = i;
-    else if (IsWord(b[i], "GROUP") && by && c.group == Clauses::npos)
-      c.group = i;
-    else if (IsWord(b[i], "HAVING") && c.having == Clauses::npos)
-      c.having = i;
-    else if (IsWord(b[i], "ORDER") && by && c.order == Clauses::npos)
-      c.order = i;
-    else if (IsWord(b[i], "FOR") && c.lock == Clauses::npos)
-      c.lock = i;
-    else if (AnyWord(b[i], {"CONNECT", "START", "MODEL", "PIVOT", "UNPIVOT", "SIBLINGS", "FETCH", "OFFSET", "LIMIT",
-                            "WINDOW"}))
-      c.plain = false;
-  }
-  if (c.from == Clauses::npos) c.plain = false;
-  if (c.having != Clauses::npos && c.group != Clauses::npos && c.having < c.group) c.plain = false;
-  if (c.order != Clauses::npos && c.lock != Clauses::npos && c.lock < c.order) c.plain = false;
   return c;
 }
 
-// Where the clause that starts at `at` ends: at the next one, or the end.
-size_t ClauseEnd(const Clauses& c, size_t at) {
-  size_t end = c.end;
-  for (size_t k : {c.where, c.group, c.having, c.order, c.lock})
-    if (k != Clauses::npos && k > at && k < end) end = k;
-  return end;
+PNode* Copy(Arena& a, const PNode* n) { return reinterpret_cast<PNode*>(Copy(a, &n->base)); }
+
+bool SameText(const char* x, const char* y) { return x == y || (x && y && std::strcmp(x, y) == 0); }
+
+// The same tree, wherever each part was written.
+bool Same(const Msg* a, const Msg* b) {
+  if (a == b) return true;
+  if (!a || !b || a->descriptor != b->descriptor) return false;
+  const ProtobufCMessageDescriptor* d = a->descriptor;
+  for (unsigned i = 0; i < d->n_fields; ++i) {
+    const ProtobufCFieldDescriptor& f = d->fields[i];
+    if (IsLocation(f)) continue;
+    if (f.flags & PROTOBUF_C_FIELD_FLAG_ONEOF) {
+      if (At<uint32_t>(a, f.quantifier_offset) != At<uint32_t>(b, f.quantifier_offset)) return false;
+      if (!Active(a, f)) continue;
+    }
+    if (f.label == PROTOBUF_C_LABEL_REPEATED) {
+      const size_t n = At<size_t>(a, f.quantifier_offset);
+      if (n != At<size_t>(b, f.quantifier_offset)) return false;
+      if (f.type == PROTOBUF_C_TYPE_MESSAGE) {
+        Msg** x = At<Msg**>(a, f.offset);
+        Msg** y = At<Msg**>(b, f.offset);
+        for (size_t k = 0; k < n; ++k)
+          if (!Same(x[k], y[k])) return false;
+      } else if (f.type == PROTOBUF_C_TYPE_STRING) {
+        char** x = At<char**>(a, f.offset);
+        char** y = At<char**>(b, f.offset);
+        for (size_t k = 0; k < n; ++k)
+          if (!SameText(x[k], y[k])) return false;
+      } else if (n && std::memcmp(At<void*>(a, f.offset), At<void*>(b, f.offset), n * ScalarSize(f.type)) != 0) {
+        return false;
+      }
+      continue;
+    }
+    switch (f.type) {
+      case PROTOBUF_C_TYPE_MESSAGE:
+        if (!Same(At<Msg*>(a, f.offset), At<Msg*>(b, f.offset))) return false;
+        break;
+      case PROTOBUF_C_TYPE_STRING:
+        if (!SameText(At<char*>(a, f.offset), At<char*>(b, f.offset))) return false;
+        break;
+      case PROTOBUF_C_TYPE_BYTES: {
+        const auto& x = At<ProtobufCBinaryData>(a, f.offset);
+        const auto& y = At<ProtobufCBinaryData>(b, f.offset);
+        if (x.len != y.len || (x.len && std::memcmp(x.data, y.data, x.len) != 0)) return false;
+        break;
+      }
+      default:
+        if (std::memcmp(reinterpret_cast<const char*>(a) + f.offset, reinterpret_cast<const char*>(b) + f.offset,
+                        ScalarSize(f.type)) != 0)
+          return false;
+    }
+  }
+  return true;
 }
 
-// One item of an ORDER BY: its value and what follows it (ASC, DESC, NULLS ...).
-struct OrderItem {
-  Seq value, tail;
+bool Same(const PNode* a, const PNode* b) { return Same(&a->base, &b->base); }
+
+// A hash of the tree that Same trees share.
+size_t Hash(const Msg* m) {
+  if (!m) return 0x51;
+  size_t h = std::hash<const void*>{}(m->descriptor);
+  const auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+  const ProtobufCMessageDescriptor* d = m->descriptor;
+  for (unsigned i = 0; i < d->n_fields; ++i) {
+    const ProtobufCFieldDescriptor& f = d->fields[i];
+    if (IsLocation(f) || !Active(m, f) || f.label == PROTOBUF_C_LABEL_REPEATED) {
+      if (f.label == PROTOBUF_C_LABEL_REPEATED && f.type == PROTOBUF_C_TYPE_MESSAGE) {
+        const size_t n = At<size_t>(m, f.quantifier_offset);
+        for (size_t k = 0; k < n; ++k) mix(Hash(At<Msg**>(m, f.offset)[k]));
+      }
+      continue;
+    }
+    if (f.type == PROTOBUF_C_TYPE_MESSAGE) {
+      mix(Hash(At<Msg*>(m, f.offset)));
+    } else if (f.type == PROTOBUF_C_TYPE_STRING) {
+      const char* s = At<char*>(m, f.offset);
+      mix(std::hash<std::string_view>{}(s ? s : ""));
+    }
+  }
+  return h;
+}
+
+// ---- Building nodes --------------------------------------------------------------
+
+template <class T>
+T* New(Arena& a, void (*init)(T*)) {
+  T* t = static_cast<T*>(a.Alloc(sizeof(T)));
+  init(t);
+  return t;
+}
+
+PNode* NewNode(Arena& a) { return New<PNode>(a, pg_query__node__init); }
+
+char* Text(Arena& a, std::string_view s) {
+  char* p = static_cast<char*>(a.Alloc(s.size() + 1));
+  std::memcpy(p, s.data(), s.size());
+  p[s.size()] = '\0';
+  return p;
+}
+
+PNode** Array(Arena& a, const std::vector<PNode*>& v) {
+  if (v.empty()) return nullptr;
+  auto** p = static_cast<PNode**>(a.Alloc(v.size() * sizeof(PNode*)));
+  for (size_t i = 0; i < v.size(); ++i) p[i] = v[i];
+  return p;
+}
+
+PNode* StringNode(Arena& a, std::string_view s) {
+  auto* str = New<PgQuery__String>(a, pg_query__string__init);
+  str->sval = Text(a, s);
+  PNode* n = NewNode(a);
+  n->node_case = PG_QUERY__NODE__NODE_STRING;
+  n->string = str;
+  return n;
+}
+
+PNode* Call(Arena& a, const char* schema, const char* name, std::vector<PNode*> args) {
+  auto* fc = New<PgQuery__FuncCall>(a, pg_query__func_call__init);
+  std::vector<PNode*> names;
+  if (schema) names.push_back(StringNode(a, schema));
+  names.push_back(StringNode(a, name));
+  fc->n_funcname = names.size();
+  fc->funcname = Array(a, names);
+  fc->n_args = args.size();
+  fc->args = Array(a, args);
+  fc->funcformat = PG_QUERY__COERCION_FORM__COERCE_EXPLICIT_CALL;
+  fc->location = -1;
+  PNode* n = NewNode(a);
+  n->node_case = PG_QUERY__NODE__NODE_FUNC_CALL;
+  n->func_call = fc;
+  return n;
+}
+
+PNode* Column(Arena& a, std::vector<std::string_view> names, bool star = false) {
+  auto* c = New<PgQuery__ColumnRef>(a, pg_query__column_ref__init);
+  std::vector<PNode*> fields;
+  for (std::string_view s : names) fields.push_back(StringNode(a, s));
+  if (star) {
+    PNode* s = NewNode(a);
+    s->node_case = PG_QUERY__NODE__NODE_A_STAR;
+    s->a_star = New<PgQuery__AStar>(a, pg_query__a__star__init);
+    fields.push_back(s);
+  }
+  c->n_fields = fields.size();
+  c->fields = Array(a, fields);
+  c->location = -1;
+  PNode* n = NewNode(a);
+  n->node_case = PG_QUERY__NODE__NODE_COLUMN_REF;
+  n->column_ref = c;
+  return n;
+}
+
+PNode* SortNode(Arena& a, PNode* value, const PgQuery__SortBy* like) {
+  auto* sb = New<PgQuery__SortBy>(a, pg_query__sort_by__init);
+  sb->node = value;
+  sb->sortby_dir = like ? like->sortby_dir : PG_QUERY__SORT_BY_DIR__SORTBY_DEFAULT;
+  sb->sortby_nulls = like ? like->sortby_nulls : PG_QUERY__SORT_BY_NULLS__SORTBY_NULLS_DEFAULT;
+  sb->location = -1;
+  PNode* n = NewNode(a);
+  n->node_case = PG_QUERY__NODE__NODE_SORT_BY;
+  n->sort_by = sb;
+  return n;
+}
+
+// ---- Reading nodes ---------------------------------------------------------------
+
+const char* StringOf(const PNode* n) {
+  return n && n->node_case == PG_QUERY__NODE__NODE_STRING && n->string ? n->string->sval : nullptr;
+}
+
+bool Is(const PNode* n, PgQuery__Node__NodeCase c) { return n && n->node_case == c; }
+
+// A function's name and schema ("" for none).
+std::string_view FuncName(const PgQuery__FuncCall* f) {
+  const char* s = f->n_funcname ? StringOf(f->funcname[f->n_funcname - 1]) : nullptr;
+  return s ? s : "";
+}
+std::string_view FuncSchema(const PgQuery__FuncCall* f) {
+  const char* s = f->n_funcname == 2 ? StringOf(f->funcname[0]) : nullptr;
+  return s ? s : (f->n_funcname > 2 ? "?" : "");
+}
+
+bool OneOf(std::string_view s, std::initializer_list<std::string_view> words) {
+  for (std::string_view w : words)
+    if (s == w) return true;
+  return false;
+}
+
+bool IsComposedCall(const PNode* n) {
+  if (!Is(n, PG_QUERY__NODE__NODE_FUNC_CALL)) return false;
+  const PgQuery__FuncCall* f = n->func_call;
+  return FuncName(f) == "composed" && OneOf(FuncSchema(f), {"", "quelm_compat"}) && f->n_args == 1;
+}
+
+bool IsStar(const PNode* n) {
+  if (!Is(n, PG_QUERY__NODE__NODE_COLUMN_REF)) return false;
+  const PgQuery__ColumnRef* c = n->column_ref;
+  return c->n_fields > 0 && Is(c->fields[c->n_fields - 1], PG_QUERY__NODE__NODE_A_STAR);
+}
+
+// The operator an expression names ("" for none).
+std::string_view OperatorOf(const PgQuery__AExpr* e) {
+  const char* s = e->n_name ? StringOf(e->name[e->n_name - 1]) : nullptr;
+  return s ? s : "";
+}
+
+bool IsAggregateName(std::string_view name) {
+  return OneOf(name, {"count", "sum", "avg", "min", "max", "stddev", "variance", "string_agg", "array_agg",
+                      "bool_and", "bool_or", "every", "listagg", "median", "stddev_pop", "stddev_samp", "var_pop",
+                      "var_samp", "json_agg", "jsonb_agg"});
+}
+
+const char* const kNotTextTypes[] = {"numeric", "int2",  "int4",     "int8",   "integer",     "bigint",
+                                     "smallint", "float4", "float8", "date",   "timestamp",   "timestamptz",
+                                     "bool",     "boolean", "interval", "time", "double precision"};
+
+// Whether a value is plainly not a text, or a literal as the writer typed
+// it: composing it would change nothing.
+bool Plain(const PNode* n) {
+  if (!n) return true;
+  switch (n->node_case) {
+    case PG_QUERY__NODE__NODE_A_CONST: return true;
+    case PG_QUERY__NODE__NODE_BOOL_EXPR:
+    case PG_QUERY__NODE__NODE_NULL_TEST:
+    case PG_QUERY__NODE__NODE_BOOLEAN_TEST:
+    case PG_QUERY__NODE__NODE_SQLVALUE_FUNCTION: return true;
+    case PG_QUERY__NODE__NODE_SUB_LINK: return n->sub_link->sub_link_type != PG_QUERY__SUB_LINK_TYPE__EXPR_SUBLINK &&
+                                               n->sub_link->sub_link_type != PG_QUERY__SUB_LINK_TYPE__ARRAY_SUBLINK;
+    case PG_QUERY__NODE__NODE_A_EXPR: {
+      const PgQuery__AExpr* e = n->a_expr;
+      if (e->kind != PG_QUERY__A__EXPR__KIND__AEXPR_OP) return e->kind != PG_QUERY__A__EXPR__KIND__AEXPR_NULLIF;
+      const std::string_view op = OperatorOf(e);
+      return op != "||";  // arithmetic or a comparison
+    }
+    case PG_QUERY__NODE__NODE_TYPE_CAST: {
+      const PgQuery__TypeName* t = n->type_cast->type_name;
+      const char* name = t && t->n_names ? StringOf(t->names[t->n_names - 1]) : nullptr;
+      if (!name || t->n_array_bounds) return false;
+      for (const char* w : kNotTextTypes)
+        if (std::strcmp(name, w) == 0) return true;
+      return false;
+    }
+    case PG_QUERY__NODE__NODE_FUNC_CALL: {
+      const PgQuery__FuncCall* f = n->func_call;
+      if (f->agg_star) return true;
+      const std::string_view name = FuncName(f);
+      return OneOf(name, {"count", "sum", "avg", "length", "char_length", "octet_length", "row_number", "rank",
+                          "dense_rank", "abs", "round", "trunc", "mod", "power", "sqrt", "floor", "ceil", "ceiling",
+                          "sign", "to_number", "to_date", "sysdate", "systimestamp", "rownum", "add_months",
+                          "last_day", "months_between", "nextval", "currval", "date_part", "date_trunc", "instr",
+                          "pos", "ntile", "percent_rank", "cume_dist"});
+    }
+    case PG_QUERY__NODE__NODE_CASE_EXPR: {
+      const PgQuery__CaseExpr* c = n->case_expr;
+      for (size_t i = 0; i < c->n_args; ++i)
+        if (Is(c->args[i], PG_QUERY__NODE__NODE_CASE_WHEN) && !Plain(c->args[i]->case_when->result)) return false;
+      return !c->defresult || Plain(c->defresult);
+    }
+    case PG_QUERY__NODE__NODE_COALESCE_EXPR: {
+      const PgQuery__CoalesceExpr* c = n->coalesce_expr;
+      for (size_t i = 0; i < c->n_args; ++i)
+        if (!Plain(c->args[i])) return false;
+      return true;
+    }
+    default: return false;
+  }
+}
+
+// Whether a value draws a new value each time it is read: read twice (its
+// select item and its sort), it would give two.
+bool Draws(const Msg* m) {
+  if (!m) return false;
+  if (m->descriptor == &pg_query__func_call__descriptor) {
+    const auto* f = reinterpret_cast<const PgQuery__FuncCall*>(m);
+    if (OneOf(FuncName(f), {"nextval", "currval", "setval", "random", "clock_timestamp", "rownum", "timeofday"}))
+      return true;
+  }
+  if (m->descriptor == &pg_query__select_stmt__descriptor) return false;
+  const ProtobufCMessageDescriptor* d = m->descriptor;
+  for (unsigned i = 0; i < d->n_fields; ++i) {
+    const ProtobufCFieldDescriptor& f = d->fields[i];
+    if (f.type != PROTOBUF_C_TYPE_MESSAGE || !Active(m, f)) continue;
+    if (f.label == PROTOBUF_C_LABEL_REPEATED) {
+      const size_t n = At<size_t>(m, f.quantifier_offset);
+      for (size_t k = 0; k < n; ++k)
+        if (Draws(At<Msg**>(m, f.offset)[k])) return true;
+    } else if (Draws(At<Msg*>(m, f.offset))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The name the server gives a select item without one (its
+// FigureColname): 2 a name of its own, 1 one from its type, 0 none.
+int FigureName(const PNode* n, std::string& name);
+
+int FigureNameOfSelect(const Select* s, std::string& name) {
+  while (s && s->op != PG_QUERY__SET_OPERATION__SETOP_NONE) s = s->larg;
+  if (!s || s->n_target_list == 0 || !Is(s->target_list[0], PG_QUERY__NODE__NODE_RES_TARGET)) return 0;
+  const PgQuery__ResTarget* t = s->target_list[0]->res_target;
+  if (t->name && *t->name) {
+    name = t->name;
+    return 2;
+  }
+  if (FigureName(t->val, name) == 0) name = "?column?";
+  return 2;
+}
+
+int FigureName(const PNode* n, std::string& name) {
+  if (!n) return 0;
+  switch (n->node_case) {
+    case PG_QUERY__NODE__NODE_COLUMN_REF: {
+      const PgQuery__ColumnRef* c = n->column_ref;
+      for (size_t i = c->n_fields; i-- > 0;)
+        if (const char* s = StringOf(c->fields[i])) {
+          name = s;
+          return 2;
+        }
+      return 0;
+    }
+    case PG_QUERY__NODE__NODE_A_INDIRECTION: {
+      const PgQuery__AIndirection* ind = n->a_indirection;
+      for (size_t i = ind->n_indirection; i-- > 0;)
+        if (const char* s = StringOf(ind->indirection[i])) {
+          name = s;
+          return 2;
+        }
+      return FigureName(ind->arg, name);
+    }
+    case PG_QUERY__NODE__NODE_FUNC_CALL:
+      name = std::string(FuncName(n->func_call));
+      return 2;
+    case PG_QUERY__NODE__NODE_A_EXPR:
+      if (n->a_expr->kind == PG_QUERY__A__EXPR__KIND__AEXPR_NULLIF) {
+        name = "nullif";
+        return 2;
+      }
+      return 0;
+    case PG_QUERY__NODE__NODE_TYPE_CAST: {
+      const int strength = FigureName(n->type_cast->arg, name);
+      const PgQuery__TypeName* t = n->type_cast->type_name;
+      if (strength <= 1 && t && t->n_names) {
+        if (const char* s = StringOf(t->names[t->n_names - 1])) {
+          name = s;
+          return 1;
+        }
+      }
+      return strength;
+    }
+    case PG_QUERY__NODE__NODE_COLLATE_CLAUSE: return FigureName(n->collate_clause->arg, name);
+    case PG_QUERY__NODE__NODE_GROUPING_FUNC: name = "grouping"; return 2;
+    case PG_QUERY__NODE__NODE_SUB_LINK:
+      switch (n->sub_link->sub_link_type) {
+        case PG_QUERY__SUB_LINK_TYPE__EXISTS_SUBLINK: name = "exists"; return 2;
+        case PG_QUERY__SUB_LINK_TYPE__ARRAY_SUBLINK: name = "array"; return 2;
+        case PG_QUERY__SUB_LINK_TYPE__EXPR_SUBLINK:
+          return Is(n->sub_link->subselect, PG_QUERY__NODE__NODE_SELECT_STMT)
+                     ? FigureNameOfSelect(n->sub_link->subselect->select_stmt, name)
+                     : 0;
+        default: return 0;
+      }
+    case PG_QUERY__NODE__NODE_CASE_EXPR: {
+      const int strength = FigureName(n->case_expr->defresult, name);
+      if (strength <= 1) {
+        name = "case";
+        return 1;
+      }
+      return strength;
+    }
+    case PG_QUERY__NODE__NODE_A_ARRAY_EXPR: name = "array"; return 2;
+    case PG_QUERY__NODE__NODE_ROW_EXPR: name = "row"; return 2;
+    case PG_QUERY__NODE__NODE_COALESCE_EXPR: name = "coalesce"; return 2;
+    case PG_QUERY__NODE__NODE_MIN_MAX_EXPR:
+      name = n->min_max_expr->op == PG_QUERY__MIN_MAX_OP__IS_GREATEST ? "greatest" : "least";
+      return 2;
+    case PG_QUERY__NODE__NODE_SQLVALUE_FUNCTION:
+      switch (n->sqlvalue_function->op) {
+        case PG_QUERY__SQLVALUE_FUNCTION_OP__SVFOP_CURRENT_DATE: name = "current_date"; return 2;
+        case PG_QUERY__SQLVALUE_FUNCTION_OP__SVFOP_CURRENT_TIME:
+        case PG_QUERY__SQLVALUE_FUNCTION_OP__SVFOP_CURRENT_TIME_N: name = "current_time"; return 2;
+        case PG_QUERY__SQLVALUE_FUNCTION_OP__SVFOP_CURRENT_TIMESTAMP:
+        case PG_QUERY__SQLVALUE_FUNCTION_OP__SVFOP_CURRENT_TIMESTAMP_N: name = "current_timestamp"; return 2;
+        case PG_QUERY__SQLVALUE_FUNCTION_OP__SVFOP_LOCALTIME:
+        case PG_QUERY__SQLVALUE_FUNCTION_OP__SVFOP_LOCALTIME_N: name = "localtime"; return 2;
+        case PG_QUERY__SQLVALUE_FUNCTION_OP__SVFOP_LOCALTIMESTAMP:
+        case PG_QUERY__SQLVALUE_FUNCTION_OP__SVFOP_LOCALTIMESTAMP_N: name = "localtimestamp"; return 2;
+        case PG_QUERY__SQLVALUE_FUNCTION_OP__SVFOP_CURRENT_ROLE: name = "current_role"; return 2;
+        case PG_QUERY__SQLVALUE_FUNCTION_OP__SVFOP_CURRENT_USER: name = "current_user"; return 2;
+        case PG_QUERY__SQLVALUE_FUNCTION_OP__SVFOP_USER: name = "user"; return 2;
+        case PG_QUERY__SQLVALUE_FUNCTION_OP__SVFOP_SESSION_USER: name = "session_user"; return 2;
+        case PG_QUERY__SQLVALUE_FUNCTION_OP__SVFOP_CURRENT_CATALOG: name = "current_catalog"; return 2;
+        case PG_QUERY__SQLVALUE_FUNCTION_OP__SVFOP_CURRENT_SCHEMA: name = "current_schema"; return 2;
+        default: return 0;
+      }
+    default: return 0;
+  }
+}
+
+// The name of a select item's column.
+std::string ColumnName(const PgQuery__ResTarget* t) {
+  if (t->name && *t->name) return t->name;
+  std::string name;
+  if (FigureName(t->val, name) == 0) name = "?column?";
+  return name;
+}
+
+const Select* FirstArm(const Select* s) {
+  while (s && s->op != PG_QUERY__SET_OPERATION__SETOP_NONE) s = s->larg;
+  return s;
+}
+
+// Whether a query gives one row of each group or distinct set of values
+// (a value of it stands for rows stored in either form).
+bool GroupedOrDistinct(const Select* s) {
+  if (!s) return false;
+  if (s->op != PG_QUERY__SET_OPERATION__SETOP_NONE)
+    return !s->all || GroupedOrDistinct(s->larg) || GroupedOrDistinct(s->rarg);
+  return s->n_group_clause > 0 || s->n_distinct_clause > 0;
+}
+
+// Whether the first item of a query is MIN or MAX of something.
+bool GivesMinOrMax(const Select* s) {
+  s = FirstArm(s);
+  if (!s || s->n_target_list == 0 || !Is(s->target_list[0], PG_QUERY__NODE__NODE_RES_TARGET)) return false;
+  const PNode* v = s->target_list[0]->res_target->val;
+  return Is(v, PG_QUERY__NODE__NODE_FUNC_CALL) && OneOf(FuncName(v->func_call), {"min", "max"});
+}
+
+// ---- The rewrite ---------------------------------------------------------------
+
+// What a value is after its rewrite.
+struct Got {
+  bool composed = false;  // a composed value
+  bool involves = false;  // it reads a value that stands for rows of either form (a group, a distinct set)
 };
 
-OrderItem Ordering(Seq item) {
-  OrderItem o;
-  size_t to = item.size();
-  if (to >= 2 && IsWord(item[to - 2], "NULLS") && AnyWord(item[to - 1], {"FIRST", "LAST"})) to -= 2;
-  if (to >= 1 && AnyWord(item[to - 1], {"ASC", "DESC"})) --to;
-  o.tail.assign(item.begin() + static_cast<std::ptrdiff_t>(to), item.end());
-  item.resize(to);
-  o.value = std::move(item);
-  return o;
-}
-
-// The select item an ORDER BY value names: by its position, or as a bare name
-// by the item's name. -1: none.
-int NamedItem(const Seq& value, const std::vector<Item>& items) {
-  if (value.size() != 1 || value[0].group) return -1;
-  const Token& t = value[0].t;
-  if (t.type == Tok::Number) {
-    if (t.text.empty() || !std::all_of(t.text.begin(), t.text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-      return -1;
-    const size_t p = t.text.size() > 6 ? 0 : static_cast<size_t>(std::stoul(t.text));
-    return p >= 1 && p <= items.size() ? static_cast<int>(p - 1) : -1;
-  }
-  if (!IsName(value[0])) return -1;
-  const std::string name = NameOf(value[0]);
-  for (size_t k = 0; k < items.size(); ++k)
-    if (!items[k].star && items[k].name == name) return static_cast<int>(k);
-  return -1;
-}
-
-// A key of GROUP BY, and how a bare column may name it.
 struct Key {
-  Seq value;
-  std::string column;  // the key's last name part when it is a column
+  PNode* written;    // the key as written, to find where it is read
+  PNode* rewritten;  // as it is grouped (inside quelm_compat.composed when `composes`)
+  bool composes = false;
 };
 
-bool IsAggregateCall(const Seq& s, size_t i) {
-  return i + 1 < s.size() && s[i + 1].group && (i == 0 || !IsOp(s[i - 1], ".")) &&
-         AnyWord(s[i], {"COUNT", "SUM", "MIN", "MAX", "AVG", "STDDEV", "VARIANCE", "LISTAGG", "MEDIAN"}) &&
-         !(i + 2 < s.size() && IsWord(s[i + 2], "OVER"));
-}
-
-// The key the nodes at s[i] are, and how many they are; 0 for none. A name
-// preceded or followed by "." or a call is part of something else.
-size_t KeyAt(const Seq& s, size_t i, const std::vector<Key>& keys) {
-  if (i > 0 && IsOp(s[i - 1], ".")) return 0;
-  for (const Key& k : keys) {
-    const size_t n = k.value.size();
-    const bool whole =
-        i + n <= s.size() && Same(s.begin() + static_cast<std::ptrdiff_t>(i),
-                                  s.begin() + static_cast<std::ptrdiff_t>(i + n), k.value.begin(), k.value.end());
-    const bool bare = !k.column.empty() && IsName(s[i]) && NameOf(s[i]) == k.column;
-    const size_t used = whole ? n : bare ? 1 : 0;
-    if (used == 0) continue;
-    if (i + used < s.size() && (IsOp(s[i + used], ".") || (s[i + used].group && IsName(s[i + used - 1])))) continue;
-    return used;
-  }
-  return 0;
-}
-
-// Every key read outside an aggregate as MIN(key): the group's value, one the
-// database holds, whatever form each of its rows has.
-void ReadKeys(Seq& s, const std::vector<Key>& keys) {
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (IsAggregateCall(s, i)) {
-      ++i;
-      continue;
-    }
-    if (s[i].group) {
-      if (!StartsQuery(s[i].kids)) ReadKeys(s[i].kids, keys);
-      continue;
-    }
-    const size_t used = KeyAt(s, i, keys);
-    if (used == 0) continue;
-    Seq key(s.begin() + static_cast<std::ptrdiff_t>(i), s.begin() + static_cast<std::ptrdiff_t>(i + used));
-    s.erase(s.begin() + static_cast<std::ptrdiff_t>(i), s.begin() + static_cast<std::ptrdiff_t>(i + used));
-    s.insert(s.begin() + static_cast<std::ptrdiff_t>(i), {Leaf(Word("MIN")), Group(std::move(key))});
-    ++i;
-  }
-}
-
-// The block's parts, taken apart and put together again.
-struct Block {
-  Seq head;                                 // SELECT [DISTINCT | ALL]
-  std::vector<Seq> items;                   // the select list
-  Seq body;                                 // FROM ... WHERE ...
-  std::optional<Seq> group, having, order;  // their items, without the words
-  Seq lock;                                 // FOR UPDATE ...
+// An item of FROM: how the text names it, and whether it gives one row of
+// each group or distinct set (its columns then compare composed).
+struct FromItem {
+  std::string name;
+  bool fed = false;
+  std::vector<std::string> columns;  // its columns' names, when known
 };
 
-// The block put together again into `out` (its storage kept).
-void Put(Block& b, Seq& out) {
-  size_t n = b.head.size() + b.items.size() + b.body.size() + b.lock.size() + 5;
-  for (const Seq& it : b.items) n += it.size();
-  for (const std::optional<Seq>* c : {&b.group, &b.having, &b.order})
-    if (*c) n += (*c)->size();
-  out.clear();
-  out.reserve(n);
-  Append(out, std::move(b.head));
-  Append(out, Joined(std::move(b.items)));
-  Append(out, std::move(b.body));
-  const auto clause = [&](std::optional<Seq>& c, std::initializer_list<const char*> words) {
-    if (!c) return;
-    for (const char* w : words) out.push_back(Leaf(Word(w)));
-    Append(out, std::move(*c));
-  };
-  clause(b.group, {"GROUP", "BY"});
-  clause(b.having, {"HAVING"});
-  clause(b.order, {"ORDER", "BY"});
-  Append(out, std::move(b.lock));
-}
-
-// The value of a select item.
-Seq ValueOf(const Block& blk, const std::vector<Item>& described, size_t k) {
-  const Seq& v = blk.items[k];
-  return Seq(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(described[k].value.to - described[k].whole.from));
-}
-
-void GroupComposed(Block& blk, std::vector<Item>& described) {
+struct Scope {
+  Scope* outer = nullptr;
+  Scope* groupedOuter = nullptr;  // the grouped query whose groups its values are read by
+  std::vector<FromItem> from;
   std::vector<Key> keys;
-  for (const Range& r : Split(*blk.group, 0, blk.group->size())) {
-    Seq v = Part(*blk.group, r);
-    if (v.empty() || std::any_of(v.begin(), v.end(), [](const Node& n) {
-          return AnyWord(n, {"ROLLUP", "CUBE", "GROUPING"});
-        }))
+  std::unordered_map<std::string, std::vector<size_t>> keysByColumn;
+  std::unordered_map<size_t, std::vector<size_t>> keysByHash;
+  bool grouped = false;
+  bool readsGroups = false;  // in the part read after grouping (select list, HAVING, ORDER BY)
+};
+
+struct Ctx {
+  bool compare = false;      // an operand of a comparison
+  bool inAggregate = false;  // an aggregate's argument: the rows, not the groups
+};
+
+enum class Role { Top, Sub, Arm };
+
+class Rewriter {
+ public:
+  Rewriter(Arena& a, const std::vector<ResultColumn>* columns, bool ownOrder)
+      : a_(a), columns_(columns), ownOrder_(ownOrder) {}
+
+  bool unsound = false;
+  bool changed = false;
+  bool needsColumns = false;
+  // A shape it does not know to be sound: the text runs as written.
+  // A shape it does not know to be sound: the text runs as written.
+  void Refuse() { unsound = true; }
+
+  void Query(Select* s, Scope* outer, Scope* groupedOuter, Role role, bool composeOutput) {
+    if (unsound || !s) return;
+    Deparsable(s->limit_count);
+    Deparsable(s->limit_offset);
+    if (s->with_clause) With(s->with_clause, outer, groupedOuter);
+    if (s->n_values_lists) {
+      if (composeOutput) Refuse();
       return;
-    keys.push_back({std::move(v), {}});
-  }
-  // A whole item that is a key keeps its column's name; a key that is an
-  // unnamed expression item stays as written (its column has no name to keep).
-  std::vector<Key> composed;
-  for (Key& k : keys) {
-    if (IsColumn(k.value)) k.column = NameOf(k.value.back());
-    const bool unnamed = std::any_of(described.begin(), described.end(), [&](const Item& it) {
-      const Seq& v = blk.items[&it - described.data()];
-      return !it.alias && !IsColumn(v) && Same(v, k.value);
-    });
-    if (!unnamed) composed.push_back(k);
-  }
-  if (composed.empty()) return;
-  for (size_t k = 0; k < blk.items.size(); ++k) {
-    Seq& v = blk.items[k];
-    const bool whole = !described[k].alias && KeyAt(v, 0, composed) == v.size();
-    Seq value = ValueOf(blk, described, k);
-    Seq alias(v.begin() + static_cast<std::ptrdiff_t>(value.size()), v.end());
-    ReadKeys(value, composed);
-    if (whole && !described[k].name.empty()) alias = {Leaf(v.back().t)};
-    v = std::move(value);
-    v.insert(v.end(), alias.begin(), alias.end());
-    described[k].value = {0, v.size() - alias.size()};
-    described[k].whole = {0, v.size()};
-  }
-  if (blk.having) ReadKeys(*blk.having, composed);
-  if (blk.order) {
-    // a bare name or a position names a select item: the ORDER BY takes its value later
-    std::vector<Seq> items;
-    for (const Range& r : Split(*blk.order, 0, blk.order->size())) {
-      Seq it = Take(*blk.order, r);
-      OrderItem o = Ordering(it);
-      if (NamedItem(o.value, described) < 0) ReadKeys(it, composed);
-      items.push_back(std::move(it));
     }
-    *blk.order = Joined(std::move(items));
-  }
-  std::vector<Seq> group;
-  for (const Key& k : keys) {
-    const bool composes =
-        std::any_of(composed.begin(), composed.end(), [&](const Key& c) { return Same(c.value, k.value); });
-    group.push_back(composes ? Composed(k.value) : k.value);
-  }
-  *blk.group = Joined(std::move(group));
-}
-
-void OrderComposed(Block& blk, const std::vector<Item>& described) {
-  std::vector<Seq> items;
-  for (const Range& r : Split(*blk.order, 0, blk.order->size())) {
-    OrderItem o = Ordering(Take(*blk.order, r));
-    const int named = NamedItem(o.value, described);
-    Seq value = named >= 0 ? ValueOf(blk, described, static_cast<size_t>(named)) : o.value;
-    Seq it;
-    if (value.empty() || DrawsNumbers(value)) {
-      it = std::move(o.value);
-    } else {
-      it = Composed(std::move(value));
+    if (s->op != PG_QUERY__SET_OPERATION__SETOP_NONE) {
+      SetOperation(s, outer, groupedOuter, role, composeOutput);
+      return;
     }
-    it.insert(it.end(), o.tail.begin(), o.tail.end());
-    items.push_back(std::move(it));
+    Block(s, outer, groupedOuter, role, composeOutput);
   }
-  *blk.order = Joined(std::move(items));
-}
 
-// SELECT DISTINCT as DISTINCT ON the composed items, ordered by them: its
-// ORDER BY items first, then the others.
-void DistinctComposed(Block& blk, const std::vector<Item>& described) {
-  for (size_t k = 0; k < described.size(); ++k)
-    if (described[k].star || DrawsNumbers(blk.items[k])) return;
-  std::vector<size_t> on;
-  std::vector<Seq> order;
-  if (blk.order) {
-    for (const Range& r : Split(*blk.order, 0, blk.order->size())) {
-      OrderItem o = Ordering(Part(*blk.order, r));
-      int k = NamedItem(o.value, described);
-      for (size_t j = 0; k < 0 && j < described.size(); ++j)
-        if (Same(ValueOf(blk, described, j), o.value)) k = static_cast<int>(j);
-      if (k < 0 || o.value.empty()) return;  // an order the select list does not hold
-      if (std::find(on.begin(), on.end(), static_cast<size_t>(k)) != on.end()) continue;
-      on.push_back(static_cast<size_t>(k));
-      Seq it = Composed(ValueOf(blk, described, static_cast<size_t>(k)));
-      it.insert(it.end(), o.tail.begin(), o.tail.end());
-      order.push_back(std::move(it));
+ private:
+  Arena& a_;
+  const std::vector<ResultColumn>* columns_;
+  bool ownOrder_;
+  std::unordered_map<std::string, bool> fedCtes_;
+
+  // A row limit the deparser writes only as an expression of its own
+  // (GREATEST, COALESCE, CASE, ...): cast to the number it is.
+  void Deparsable(PNode*& n) {
+    if (!n || Is(n, PG_QUERY__NODE__NODE_A_CONST) || Is(n, PG_QUERY__NODE__NODE_PARAM_REF) ||
+        Is(n, PG_QUERY__NODE__NODE_FUNC_CALL) || Is(n, PG_QUERY__NODE__NODE_TYPE_CAST) ||
+        Is(n, PG_QUERY__NODE__NODE_A_EXPR) || Is(n, PG_QUERY__NODE__NODE_COLUMN_REF))
+      return;
+    auto* cast = New<PgQuery__TypeCast>(a_, pg_query__type_cast__init);
+    cast->arg = n;
+    cast->type_name = New<PgQuery__TypeName>(a_, pg_query__type_name__init);
+    cast->type_name->n_names = 2;
+    cast->type_name->names = Array(a_, {StringNode(a_, "pg_catalog"), StringNode(a_, "numeric")});
+    cast->type_name->typemod = -1;
+    cast->type_name->location = -1;
+    cast->location = -1;
+    n = NewNode(a_);
+    n->node_case = PG_QUERY__NODE__NODE_TYPE_CAST;
+    n->type_cast = cast;
+  }
+
+  PNode* Composed(PNode* n) {
+    if (IsComposedCall(n)) return n;
+    changed = true;
+    return Call(a_, "quelm_compat", "composed", {n});
+  }
+  // n composed unless it is one already or plainly no text.
+  void Compose(PNode** slot, const Got& g) {
+    if (!g.composed && !Plain(*slot)) *slot = Composed(*slot);
+  }
+
+  void With(PgQuery__WithClause* w, Scope* outer, Scope* groupedOuter) {
+    if (w->recursive) {
+      Refuse();
+      return;
+    }
+    for (size_t i = 0; i < w->n_ctes; ++i) {
+      if (!Is(w->ctes[i], PG_QUERY__NODE__NODE_COMMON_TABLE_EXPR)) continue;
+      PgQuery__CommonTableExpr* c = w->ctes[i]->common_table_expr;
+      if (!Is(c->ctequery, PG_QUERY__NODE__NODE_SELECT_STMT)) {
+        Refuse();
+        return;
+      }
+      Select* q = c->ctequery->select_stmt;
+      fedCtes_[c->ctename ? c->ctename : ""] = GroupedOrDistinct(q);
+      Query(q, outer, groupedOuter, Role::Sub, false);
     }
   }
-  std::vector<Seq> keys;
-  for (size_t k : on) keys.push_back(Composed(ValueOf(blk, described, k)));
-  for (size_t k = 0; k < described.size(); ++k) {
-    if (std::find(on.begin(), on.end(), k) != on.end()) continue;
-    keys.push_back(Composed(ValueOf(blk, described, k)));
-    order.push_back(keys.back());
-  }
-  blk.head.push_back(Leaf(Word("ON")));
-  blk.head.push_back(Group(Joined(std::move(keys))));
-  blk.order = Joined(std::move(order));
-}
 
-// One SELECT block; `ordered`: its ORDER BY is its own (not a set operation's).
-void BlockComposed(Seq& b, bool ordered) {
-  if (b.empty() || !IsWord(b[0], "SELECT")) return;
-  const Clauses c = FindClauses(b);
-  if (!c.plain || (!c.distinct && c.group == Clauses::npos && c.order == Clauses::npos)) return;
-  const std::vector<Range> list = Split(b, c.list, c.from);
-  for (const Range& r : list)
-    if (r.to <= r.from) return;  // an empty item: the translator tells
-  if ((c.group != Clauses::npos && ClauseEnd(c, c.group) <= c.group + 2) ||
-      (c.order != Clauses::npos && ClauseEnd(c, c.order) <= c.order + 2))
-    return;
-  // The block is taken apart (its nodes moved out) and put together again.
-  Block blk;
-  std::vector<Item> described;
-  for (const Range& r : list) {
-    Item it = Describe(b, r);
-    it.value = {0, it.value.to - r.from};
-    it.whole = {0, r.to - r.from};
-    described.push_back(it);
-  }
-  blk.head = Take(b, {0, c.list});
-  for (const Range& r : list) blk.items.push_back(Take(b, r));
-  blk.body = Take(b, {c.from, ClauseEnd(c, c.from)});
-  if (c.where != Clauses::npos) Append(blk.body, Take(b, {c.where, ClauseEnd(c, c.where)}));
-  if (c.group != Clauses::npos) blk.group = Take(b, {c.group + 2, ClauseEnd(c, c.group)});
-  if (c.having != Clauses::npos) blk.having = Take(b, {c.having + 1, ClauseEnd(c, c.having)});
-  if (c.order != Clauses::npos) blk.order = Take(b, {c.order + 2, ClauseEnd(c, c.order)});
-  if (c.lock != Clauses::npos) blk.lock = Take(b, {c.lock, c.end});
-  if (blk.group) GroupComposed(blk, described);
-  if (c.distinct && !blk.group) {
-    if (ordered) DistinctComposed(blk, described);
-  } else if (blk.order && !c.distinct) {
-    OrderComposed(blk, described);
-  }
-  Put(blk, b);
-}
+  // ---- Set operations ----
 
-// A set operation's ORDER BY names output columns: the whole is read as a
-// sub-query and sorted by them composed.
-void SetOrderComposed(Seq& q, size_t start, const Seq& first, size_t orderAt) {
-  std::vector<Item> described;
-  const Clauses c = FindClauses(first);
-  if (c.from == Clauses::npos) return;
-  for (const Range& r : Split(first, c.list, c.from)) described.push_back(Describe(first, r));
-  const Seq order = Part(q, {orderAt + 2, q.size()});
-  std::vector<Seq> items;
-  for (const Range& r : Split(order, 0, order.size())) {
-    OrderItem o = Ordering(Part(order, r));
-    const int k = NamedItem(o.value, described);
-    if (k < 0 || described[static_cast<size_t>(k)].name.empty()) return;
-    const std::string& name = described[static_cast<size_t>(k)].name;
-    if (std::count_if(described.begin(), described.end(), [&](const Item& it) { return it.name == name; }) != 1)
-      return;  // a name two columns have
-    const Token& written =
-        o.value[0].t.type == Tok::Number ? first[described[static_cast<size_t>(k)].whole.to - 1].t : o.value[0].t;
-    Token column = written;
-    column.spaceBefore = false;
-    Seq it = Composed({Leaf(Word("QUELM_CONJUNTO")), Leaf(Sign(".")), Leaf(column)});
-    it.insert(it.end(), o.tail.begin(), o.tail.end());
-    items.push_back(std::move(it));
+  void SetOperation(Select* s, Scope* outer, Scope* groupedOuter, Role role, bool composeOutput) {
+    // every set operation but UNION ALL compares its rows
+    const bool distinct = !s->all || s->op != PG_QUERY__SET_OPERATION__SETOP_UNION;
+    Query(s->larg, outer, groupedOuter, Role::Arm, composeOutput || distinct);
+    Query(s->rarg, outer, groupedOuter, Role::Arm, composeOutput || distinct);
+    if (unsound || s->n_sort_clause == 0 || (role == Role::Top && ownOrder_)) return;
+    SetOrder(s, role);
   }
-  Seq whole = Part(q, {start, orderAt});
-  Seq out = Part(q, {0, start});
-  for (const char* w : {"SELECT", "*", "FROM"}) out.push_back(Leaf(w[0] == '*' ? Sign(w) : Word(w)));
-  out.push_back(Group(std::move(whole)));
-  for (const char* w : {"QUELM_CONJUNTO", "ORDER", "BY"}) out.push_back(Leaf(Word(w)));
-  const Seq list = Joined(items);
-  out.insert(out.end(), list.begin(), list.end());
-  q = std::move(out);
-}
 
-void Level(Seq& s);
-
-// A query at one level: WITH ..., its blocks joined by set operators, an
-// ORDER BY at the end.
-void Query(Seq& q) {
-  Level(q);
-  size_t start = 0;
-  if (!q.empty() && IsWord(q[0], "WITH")) {
-    while (start < q.size() && !IsWord(q[start], "SELECT")) ++start;
-    if (start == q.size()) return;
-  }
-  std::vector<Range> arms;
-  size_t a = start;
-  for (size_t i = start; i < q.size(); ++i)
-    if (AnyWord(q[i], {"UNION", "INTERSECT", "MINUS", "EXCEPT"})) {
-      arms.push_back({a, i});
-      a = i + 1;
-      if (a < q.size() && AnyWord(q[a], {"ALL", "DISTINCT"})) ++a;
-      i = a - 1;
+  // The names of a set operation's columns and whether each may be a text;
+  // false when "*" hides them.
+  bool SetColumns(const Select* s, Role role, std::vector<std::string>& names, std::vector<bool>& text) {
+    if (role == Role::Top && columns_) {
+      for (const ResultColumn& c : *columns_) {
+        names.push_back(c.name);
+        text.push_back(c.text);
+      }
+      return true;
     }
-  arms.push_back({a, q.size()});
-  if (arms.size() == 1 && start == 0) {
-    BlockComposed(q, true);
-    return;
+    const Select* first = FirstArm(s);
+    for (size_t i = 0; i < first->n_target_list; ++i) {
+      const PgQuery__ResTarget* t = first->target_list[i]->res_target;
+      if (IsStar(t->val)) return false;
+      names.push_back(ColumnName(t));
+      text.push_back(true);
+    }
+    return true;
   }
-  if (arms.size() == 1) {
-    Seq b = Take(q, {start, q.size()});
-    BlockComposed(b, true);
-    q.resize(start);
-    Append(q, std::move(b));
-    return;
-  }
-  // The ORDER BY of the last arm is the whole's.
-  size_t orderAt = q.size();
-  for (size_t i = arms.back().from; i + 1 < q.size(); ++i)
-    if (IsWord(q[i], "ORDER") && IsWord(q[i + 1], "BY")) orderAt = i;
-  const bool sorted = orderAt < q.size();
-  arms.back().to = orderAt;
-  Seq out = Take(q, {0, start});
-  size_t at = start;
-  Seq first;
-  for (const Range& r : arms) {
-    Append(out, Take(q, {at, r.from}));
-    Seq b = Take(q, r);
-    BlockComposed(b, false);
-    if (first.empty()) first = b;
-    Append(out, std::move(b));
-    at = r.to;
-  }
-  orderAt = out.size();  // where the whole's ORDER BY stands now
-  Append(out, Take(q, {at, q.size()}));
-  q = std::move(out);
-  if (!sorted || first.empty()) return;
-  SetOrderComposed(q, start, first, orderAt);
-}
 
-// Any sequence: its groups (sub-queries as queries), then its calls.
-void Level(Seq& s) {
-  for (Node& n : s)
-    if (n.group) {
-      if (StartsQuery(n.kids))
-        Query(n.kids);
+  // A set operation's ORDER BY names its columns: the whole is read as a
+  // sub-query and sorted by them composed.
+  void SetOrder(Select* s, Role role) {
+    std::vector<std::string> names;
+    std::vector<bool> text;
+    if (!SetColumns(s, role, names, text)) {
+      if (role == Role::Top)
+        needsColumns = true;
       else
-        Level(n.kids);
+        Refuse();
+      return;
     }
-  ComposeArguments(s);
-}
+    if (s->n_locking_clause) {
+      Refuse();
+      return;
+    }
+    std::vector<PNode*> order;
+    for (size_t i = 0; i < s->n_sort_clause; ++i) {
+      PgQuery__SortBy* sb = s->sort_clause[i]->sort_by;
+      const long k = SetColumnOf(sb->node, names);
+      if (k < 0) {
+        Refuse();
+        return;
+      }
+      if (!text[static_cast<size_t>(k)]) {
+        order.push_back(s->sort_clause[i]);
+        continue;
+      }
+      order.push_back(
+          SortNode(a_, Composed(Column(a_, {"quelm_conjunto", names[static_cast<size_t>(k)]})), sb));
+    }
+    auto* inner = New<Select>(a_, pg_query__select_stmt__init);
+    *inner = *s;
+    inner->n_sort_clause = 0;
+    inner->sort_clause = nullptr;
+    inner->limit_count = nullptr;
+    inner->limit_offset = nullptr;
+    inner->limit_option = PG_QUERY__LIMIT_OPTION__LIMIT_OPTION_DEFAULT;
+    PNode* innerNode = NewNode(a_);
+    innerNode->node_case = PG_QUERY__NODE__NODE_SELECT_STMT;
+    innerNode->select_stmt = inner;
+    auto* sub = New<PgQuery__RangeSubselect>(a_, pg_query__range_subselect__init);
+    sub->subquery = innerNode;
+    sub->alias = New<PgQuery__Alias>(a_, pg_query__alias__init);
+    sub->alias->aliasname = Text(a_, "quelm_conjunto");
+    PNode* from = NewNode(a_);
+    from->node_case = PG_QUERY__NODE__NODE_RANGE_SUBSELECT;
+    from->range_subselect = sub;
+    auto* all = New<PgQuery__ResTarget>(a_, pg_query__res_target__init);
+    all->val = Column(a_, {}, true);
+    all->location = -1;
+    PNode* target = NewNode(a_);
+    target->node_case = PG_QUERY__NODE__NODE_RES_TARGET;
+    target->res_target = all;
+    PNode* limitCount = s->limit_count;
+    PNode* limitOffset = s->limit_offset;
+    const PgQuery__LimitOption limitOption = s->limit_option;
+    pg_query__select_stmt__init(s);
+    s->op = PG_QUERY__SET_OPERATION__SETOP_NONE;
+    s->limit_option = limitOption;
+    s->limit_count = limitCount;
+    s->limit_offset = limitOffset;
+    s->n_target_list = 1;
+    s->target_list = Array(a_, {target});
+    s->n_from_clause = 1;
+    s->from_clause = Array(a_, {from});
+    s->n_sort_clause = order.size();
+    s->sort_clause = Array(a_, order);
+    changed = true;
+  }
 
-// Whether the statement has anything to compose: a call that counts or cuts
-// characters, an ORDER BY, a GROUP BY or a DISTINCT.
-bool Composes(const std::vector<Token>& tokens) {
-  return std::any_of(tokens.begin(), tokens.end(), [](const Token& t) {
-    if (t.type != Tok::Ident || t.text.size() < 3 || t.text.size() > 8) return false;
-    for (const char* w : {"SUBSTR", "LENGTH", "INSTR", "LPAD", "RPAD", "POS", "ORDER", "GROUP", "DISTINCT"})
-      if (t.IsWord(w)) return true;
-    return false;
-  });
+  // The column a set operation's sort item names: by position, or by a
+  // name exactly one column has; -1 for anything else.
+  static long SetColumnOf(const PNode* n, const std::vector<std::string>& names) {
+    if (Is(n, PG_QUERY__NODE__NODE_A_CONST) && n->a_const->val_case == PG_QUERY__A__CONST__VAL_IVAL) {
+      const long k = n->a_const->ival->ival;
+      return k >= 1 && static_cast<size_t>(k) <= names.size() ? k - 1 : -1;
+    }
+    if (!Is(n, PG_QUERY__NODE__NODE_COLUMN_REF) || n->column_ref->n_fields != 1) return -1;
+    const char* name = StringOf(n->column_ref->fields[0]);
+    if (!name) return -1;
+    long found = -1;
+    for (size_t i = 0; i < names.size(); ++i)
+      if (names[i] == name) {
+        if (found >= 0) return -1;
+        found = static_cast<long>(i);
+      }
+    return found;
+  }
+
+  // ---- One SELECT ----
+
+  // A sort item tied to the select list: the item it reads (-1: its own
+  // value), or a column of a "*" (`star`: its position in the result).
+  struct Sort {
+    PNode* node;
+    long item = -1;
+    long star = -1;
+  };
+
+  void Block(Select* s, Scope* outer, Scope* groupedOuter, Role role, bool composeOutput) {
+    Scope sc;
+    sc.outer = outer;
+    sc.groupedOuter = groupedOuter;
+    for (size_t i = 0; i < s->n_from_clause && !unsound; ++i) From(&s->from_clause[i], sc);
+    if (unsound) return;
+    if (s->n_group_clause) Keys(s, sc);
+    if (unsound) return;
+    const bool distinct = s->n_distinct_clause > 0;
+    if (distinct && (s->n_distinct_clause != 1 || s->distinct_clause[0]->node_case != PG_QUERY__NODE__NODE__NOT_SET)) {
+      Refuse();  // DISTINCT ON: the writer's own
+      return;
+    }
+    const bool ownOrder = role == Role::Top && ownOrder_;
+    std::vector<Sort> sorts;
+    std::vector<PNode*> written(s->n_target_list, nullptr);  // the items as written, where a sort reads them
+    if (s->n_sort_clause && !ownOrder) Sorts(s, role, sorts, written);
+    if (unsound || needsColumns) return;
+    if (distinct)
+      for (size_t k = 0; k < s->n_target_list; ++k)
+        if (!written[k]) written[k] = Copy(a_, s->target_list[k]->res_target->val);
+    if (s->where_clause) Expr(&s->where_clause, sc, {});
+    sc.readsGroups = sc.grouped;
+    for (size_t k = 0; k < s->n_target_list && !unsound; ++k) Target(s->target_list[k]->res_target, sc, composeOutput);
+    if (s->having_clause) Expr(&s->having_clause, sc, {});
+    for (size_t i = 0; i < s->n_window_clause; ++i)
+      if (Is(s->window_clause[i], PG_QUERY__NODE__NODE_WINDOW_DEF)) Window(s->window_clause[i]->window_def, sc);
+    if (unsound) return;
+    if (distinct)
+      Distinct(s, sc, sorts, written);
+    else if (!sorts.empty())
+      Order(s, sc, sorts, written);
+  }
+
+  void From(PNode** slot, Scope& sc) {
+    PNode* n = *slot;
+    switch (n->node_case) {
+      case PG_QUERY__NODE__NODE_RANGE_VAR: {
+        const PgQuery__RangeVar* r = n->range_var;
+        FromItem f;
+        f.name = r->alias && r->alias->aliasname && *r->alias->aliasname ? r->alias->aliasname : r->relname;
+        if (!r->schemaname || !*r->schemaname) {
+          auto it = fedCtes_.find(r->relname);
+          f.fed = it != fedCtes_.end() && it->second;
+        }
+        sc.from.push_back(std::move(f));
+        break;
+      }
+      case PG_QUERY__NODE__NODE_RANGE_SUBSELECT: {
+        PgQuery__RangeSubselect* r = n->range_subselect;
+        if (!Is(r->subquery, PG_QUERY__NODE__NODE_SELECT_STMT)) {
+          Refuse();
+          return;
+        }
+        Select* q = r->subquery->select_stmt;
+        FromItem f;
+        f.name = r->alias && r->alias->aliasname ? r->alias->aliasname : "";
+        f.fed = GroupedOrDistinct(q);
+        if (const Select* first = FirstArm(q))
+          for (size_t i = 0; i < first->n_target_list; ++i)
+            f.columns.push_back(ColumnName(first->target_list[i]->res_target));
+        if (r->alias)
+          for (size_t i = 0; i < r->alias->n_colnames && i < f.columns.size(); ++i)
+            if (const char* c = StringOf(r->alias->colnames[i])) f.columns[i] = c;
+        // a sub-query in FROM sees the queries around this one, LATERAL this one too
+        Query(q, r->lateral ? &sc : sc.outer, sc.groupedOuter, Role::Sub, false);
+        sc.from.push_back(std::move(f));
+        break;
+      }
+      case PG_QUERY__NODE__NODE_JOIN_EXPR: {
+        PgQuery__JoinExpr* j = n->join_expr;
+        const size_t before = sc.from.size();
+        From(&j->larg, sc);
+        if (unsound) return;
+        From(&j->rarg, sc);
+        if (unsound) return;
+        bool fed = false;
+        for (size_t i = before; i < sc.from.size(); ++i) fed = fed || sc.from[i].fed;
+        if (fed && (j->n_using_clause || j->is_natural)) {
+          Refuse();  // the columns it joins by are merged, with no composing them
+          return;
+        }
+        if (j->alias && j->alias->aliasname && *j->alias->aliasname) sc.from.push_back({j->alias->aliasname, fed, {}});
+        if (j->quals) Expr(&j->quals, sc, {});
+        break;
+      }
+      case PG_QUERY__NODE__NODE_RANGE_FUNCTION: {
+        Children(&n->base, sc, {});
+        const PgQuery__RangeFunction* r = n->range_function;
+        if (r->alias && r->alias->aliasname) sc.from.push_back({r->alias->aliasname, false, {}});
+        break;
+      }
+      default: Refuse();
+    }
+  }
+
+  void Keys(Select* s, Scope& sc) {
+    if (s->group_distinct) {
+      Refuse();
+      return;
+    }
+    sc.grouped = true;
+    for (size_t i = 0; i < s->n_group_clause; ++i) {
+      PNode*& g = s->group_clause[i];
+      if (Is(g, PG_QUERY__NODE__NODE_GROUPING_SET) || Is(g, PG_QUERY__NODE__NODE_A_CONST)) {
+        Refuse();  // ROLLUP, CUBE, GROUPING SETS; a position
+        return;
+      }
+      Key k;
+      k.written = Copy(a_, g);
+      k.composes = !Plain(g);
+      Expr(&g, sc, {});  // its rows' values
+      k.rewritten = Copy(a_, g);
+      if (k.composes) g = Composed(g);
+      const size_t at = sc.keys.size();
+      if (Is(k.written, PG_QUERY__NODE__NODE_COLUMN_REF)) {
+        std::string last;
+        FigureName(k.written, last);
+        sc.keysByColumn[last].push_back(at);
+      } else {
+        sc.keysByHash[Hash(&k.written->base)].push_back(at);
+      }
+      sc.keys.push_back(k);
+    }
+  }
+
+  // The key of the scope a value is (nullptr: none). A column matches a key
+  // column of the same name when one of them names fewer of its
+  // qualifiers (T.K and K).
+  static const Key* KeyOf(const PNode* n, const Scope& sc) {
+    if (Is(n, PG_QUERY__NODE__NODE_COLUMN_REF)) {
+      if (sc.keysByColumn.empty() || IsStar(n)) return nullptr;
+      std::string last;
+      FigureName(n, last);
+      auto it = sc.keysByColumn.find(last);
+      if (it == sc.keysByColumn.end()) return nullptr;
+      const PgQuery__ColumnRef* c = n->column_ref;
+      for (size_t at : it->second) {
+        const PgQuery__ColumnRef* k = sc.keys[at].written->column_ref;
+        const size_t common = std::min(c->n_fields, k->n_fields);
+        bool same = true;
+        for (size_t i = 1; i <= common && same; ++i)
+          same = SameText(StringOf(c->fields[c->n_fields - i]), StringOf(k->fields[k->n_fields - i]));
+        if (same) return &sc.keys[at];
+      }
+      return nullptr;
+    }
+    if (sc.keysByHash.empty() || Is(n, PG_QUERY__NODE__NODE_A_CONST)) return nullptr;
+    auto it = sc.keysByHash.find(Hash(&n->base));
+    if (it == sc.keysByHash.end()) return nullptr;
+    for (size_t at : it->second)
+      if (Same(n, sc.keys[at].written)) return &sc.keys[at];
+    return nullptr;
+  }
+
+  // The sort items tied to the select list as the server reads them.
+  void Sorts(Select* s, Role role, std::vector<Sort>& sorts, std::vector<PNode*>& written) {
+    // the select list's column names, and where a "*" stands
+    std::unordered_map<std::string, std::vector<size_t>> byName;
+    long stars = 0, firstStar = -1;
+    for (size_t k = 0; k < s->n_target_list; ++k) {
+      const PgQuery__ResTarget* t = s->target_list[k]->res_target;
+      if (IsStar(t->val)) {
+        if (firstStar < 0) firstStar = static_cast<long>(k);
+        ++stars;
+        continue;
+      }
+      byName[ColumnName(t)].push_back(k);
+    }
+    std::vector<bool> seen(s->n_target_list, false);
+    std::vector<bool> seenStar;
+    std::vector<PNode*> kept;
+    for (size_t i = 0; i < s->n_sort_clause; ++i) {
+      PNode* node = s->sort_clause[i];
+      Sort sort{node};
+      const PNode* v = node->sort_by->node;
+      if (Is(v, PG_QUERY__NODE__NODE_A_CONST) && v->a_const->val_case == PG_QUERY__A__CONST__VAL_IVAL) {
+        const long position = v->a_const->ival->ival;
+        if (stars > 0 && position > firstStar) {
+          // past a "*": the server's description of the result tells
+          if (role != Role::Top) {
+            Refuse();
+            return;
+          }
+          if (!columns_) {
+            needsColumns = true;
+            return;
+          }
+          const long width = static_cast<long>(columns_->size()) - static_cast<long>(s->n_target_list) + 1;
+          if (stars != 1 || width < 0 || position < 1 || static_cast<size_t>(position) > columns_->size()) {
+            Refuse();
+            return;
+          }
+          if (position <= firstStar + width) {
+            sort.star = position - 1;
+          } else {
+            sort.item = position - width;  // the item after the "*"
+          }
+        } else if (position >= 1 && static_cast<size_t>(position) <= s->n_target_list) {
+          sort.item = position - 1;
+        } else {
+          Refuse();  // the server refuses it as written too
+          return;
+        }
+      } else if (Is(v, PG_QUERY__NODE__NODE_COLUMN_REF) && v->column_ref->n_fields == 1 && !IsStar(v)) {
+        auto it = byName.find(StringOf(v->column_ref->fields[0]) ? StringOf(v->column_ref->fields[0]) : "");
+        if (it != byName.end()) {
+          sort.item = static_cast<long>(it->second[0]);
+          for (size_t k : it->second)
+            if (!Same(s->target_list[k]->res_target->val, s->target_list[it->second[0]]->res_target->val)) {
+              Refuse();  // ambiguous: the server refuses it as written
+              return;
+            }
+        }
+      }
+      if (sort.item >= 0) {
+        if (seen[static_cast<size_t>(sort.item)]) continue;  // sorted by it already: no change of order
+        seen[static_cast<size_t>(sort.item)] = true;
+        if (!written[static_cast<size_t>(sort.item)])
+          written[static_cast<size_t>(sort.item)] = Copy(a_, s->target_list[sort.item]->res_target->val);
+      }
+      if (sort.star >= 0) {
+        if (seenStar.size() <= static_cast<size_t>(sort.star)) seenStar.resize(static_cast<size_t>(sort.star) + 1);
+        if (seenStar[static_cast<size_t>(sort.star)]) continue;
+        seenStar[static_cast<size_t>(sort.star)] = true;
+      }
+      sorts.push_back(sort);
+      kept.push_back(node);
+    }
+    if (kept.size() != s->n_sort_clause) {
+      s->n_sort_clause = kept.size();
+      s->sort_clause = Array(a_, kept);
+      changed = true;
+    }
+  }
+
+  // The value a sort item sorts by, as written (nullptr: left as it is).
+  PNode* SortValue(const Sort& sort, const std::vector<PNode*>& written, const Select* s) {
+    if (sort.star >= 0) {
+      const ResultColumn& c = (*columns_)[static_cast<size_t>(sort.star)];
+      if (!c.text) return nullptr;
+      std::vector<std::string_view> names;
+      for (size_t k = 0; k < s->n_target_list; ++k) {
+        const PNode* v = s->target_list[k]->res_target->val;
+        if (!IsStar(v)) continue;
+        for (size_t i = 0; i + 1 < v->column_ref->n_fields; ++i)
+          if (const char* q = StringOf(v->column_ref->fields[i])) names.push_back(q);
+      }
+      names.push_back(c.name);
+      return Column(a_, names);
+    }
+    const PNode* v = sort.item >= 0 ? written[static_cast<size_t>(sort.item)] : sort.node->sort_by->node;
+    if (Plain(v) || Draws(&v->base)) return nullptr;
+    return Copy(a_, v);
+  }
+
+  void Order(const Select* s, Scope& sc, std::vector<Sort>& sorts, const std::vector<PNode*>& written) {
+    for (Sort& sort : sorts) {
+      PNode* v = SortValue(sort, written, s);
+      if (!v) continue;
+      const Got g = Expr(&v, sc, {true, false});
+      if (!g.composed) v = Composed(v);
+      sort.node->sort_by->node = v;
+      changed = true;
+    }
+  }
+
+  // SELECT DISTINCT as DISTINCT ON the composed items, ordered by them: its
+  // ORDER BY items first, then the others.
+  void Distinct(Select* s, Scope& sc, const std::vector<Sort>& sorts, const std::vector<PNode*>& written) {
+    for (size_t k = 0; k < s->n_target_list; ++k)
+      if (IsStar(written[k]) || Draws(&written[k]->base)) {
+        Refuse();
+        return;
+      }
+    // A constant item sets no row apart and orders none (bare, a number would
+    // read as a position).
+    const auto constant = [&](long k) { return Is(written[static_cast<size_t>(k)], PG_QUERY__NODE__NODE_A_CONST); };
+    std::vector<long> on;
+    std::vector<PNode*> order;
+    const auto value = [&](long k) {
+      PNode* v = Copy(a_, written[static_cast<size_t>(k)]);
+      const Got g = Expr(&v, sc, {true, false});
+      Compose(&v, g);
+      return v;
+    };
+    for (const Sort& sort : sorts) {
+      long k = sort.item;
+      for (size_t j = 0; k < 0 && j < s->n_target_list; ++j)
+        if (Same(sort.node->sort_by->node, written[j])) k = static_cast<long>(j);
+      if (k < 0) {
+        Refuse();  // an order the select list does not hold
+        return;
+      }
+      if (constant(k) || std::find(on.begin(), on.end(), k) != on.end()) continue;
+      on.push_back(k);
+      order.push_back(SortNode(a_, value(k), sort.node->sort_by));
+    }
+    for (size_t k = 0; k < s->n_target_list; ++k)
+      if (!constant(static_cast<long>(k)) && std::find(on.begin(), on.end(), static_cast<long>(k)) == on.end()) {
+        on.push_back(static_cast<long>(k));
+        order.push_back(SortNode(a_, value(static_cast<long>(k)), nullptr));
+      }
+    if (on.empty()) return;  // constants only: nothing to compose
+    std::vector<PNode*> keys;
+    for (long k : on) keys.push_back(value(k));
+    s->n_distinct_clause = keys.size();
+    s->distinct_clause = Array(a_, keys);
+    s->n_sort_clause = order.size();
+    s->sort_clause = Array(a_, order);
+    changed = true;
+  }
+
+  void Target(PgQuery__ResTarget* t, Scope& sc, bool composeOutput) {
+    if (IsStar(t->val)) {
+      if (composeOutput) Refuse();  // its columns are compared, and not one of them is seen
+      return;
+    }
+    const std::string name = t->name && *t->name ? std::string() : ColumnName(t);
+    const bool plain = Plain(t->val);
+    const Got g = Expr(&t->val, sc, {});
+    if (composeOutput && !plain && !g.composed) t->val = Composed(t->val);
+    if (!name.empty() && ColumnName(t) != name) {
+      t->name = Text(a_, name);  // the column keeps the name the server gave it
+      changed = true;
+    }
+  }
+
+  void Window(PgQuery__WindowDef* w, Scope& sc) {
+    if (!w) return;
+    for (size_t i = 0; i < w->n_partition_clause; ++i) {
+      const Got g = Expr(&w->partition_clause[i], sc, {true, false});
+      Compose(&w->partition_clause[i], g);
+    }
+    for (size_t i = 0; i < w->n_order_clause; ++i) {
+      if (!Is(w->order_clause[i], PG_QUERY__NODE__NODE_SORT_BY)) continue;
+      PgQuery__SortBy* sb = w->order_clause[i]->sort_by;
+      const Got g = Expr(&sb->node, sc, {true, false});
+      if (!Draws(&sb->node->base)) Compose(&sb->node, g);
+    }
+  }
+
+  // ---- Values ----
+
+  Got Expr(PNode** slot, Scope& sc, Ctx ctx) {
+    PNode* n = *slot;
+    if (!n || unsound) return {};
+    if (sc.grouped && sc.readsGroups && !ctx.inAggregate) {
+      if (const Key* k = KeyOf(n, sc); k && k->composes) {
+        changed = true;
+        if (ctx.compare) {
+          *slot = Composed(Copy(a_, k->rewritten));
+          return {true, true};
+        }
+        *slot = Call(a_, nullptr, "min", {Copy(a_, k->rewritten)});  // a text the database holds
+        return {};
+      }
+    }
+    switch (n->node_case) {
+      case PG_QUERY__NODE__NODE_COLUMN_REF: return ColumnRef(slot, sc, ctx);
+      case PG_QUERY__NODE__NODE_FUNC_CALL: return Func(n->func_call, sc, ctx);
+      case PG_QUERY__NODE__NODE_A_EXPR: return Operator(n->a_expr, sc, ctx);
+      case PG_QUERY__NODE__NODE_SUB_LINK: return SubLink(n->sub_link, sc, ctx);
+      case PG_QUERY__NODE__NODE_SELECT_STMT: Refuse(); return {};
+      default: return Children(&n->base, sc, ctx);
+    }
+  }
+
+  Got Children(Msg* m, Scope& sc, Ctx ctx) {
+    Got out;
+    const ProtobufCMessageDescriptor* d = m->descriptor;
+    for (unsigned i = 0; i < d->n_fields; ++i) {
+      const ProtobufCFieldDescriptor& f = d->fields[i];
+      if (f.type != PROTOBUF_C_TYPE_MESSAGE || !Active(m, f)) continue;
+      const bool node = f.descriptor == &pg_query__node__descriptor;
+      if (f.descriptor == &pg_query__select_stmt__descriptor) {
+        Refuse();
+        return out;
+      }
+      const auto one = [&](Msg** slot) {
+        if (!*slot) return;
+        const Got g = node ? Expr(reinterpret_cast<PNode**>(slot), sc, ctx) : Children(*slot, sc, ctx);
+        out.involves = out.involves || g.involves;
+      };
+      if (f.label == PROTOBUF_C_LABEL_REPEATED) {
+        const size_t n = At<size_t>(m, f.quantifier_offset);
+        for (size_t k = 0; k < n; ++k) one(&At<Msg**>(m, f.offset)[k]);
+      } else {
+        one(&At<Msg*>(m, f.offset));
+      }
+    }
+    return out;
+  }
+
+  // The FROM item of the scopes from `sc` out that a qualifier names, and its scope.
+  static const FromItem* Named(const Scope* sc, std::string_view q, const Scope** where) {
+    for (; sc; sc = sc->outer)
+      for (const FromItem& f : sc->from)
+        if (f.name == q) {
+          if (where) *where = sc;
+          return &f;
+        }
+    return nullptr;
+  }
+
+  Got ColumnRef(PNode** slot, Scope& sc, Ctx ctx) {
+    const PgQuery__ColumnRef* c = (*slot)->column_ref;
+    if (IsStar(*slot) || c->n_fields == 0) return {};
+    if (c->n_fields >= 2) {
+      const char* q = StringOf(c->fields[c->n_fields - 2]);
+      const Scope* where = nullptr;
+      const FromItem* f = q ? Named(&sc, q, &where) : nullptr;
+      // a key of the grouped query around this one: read by its group
+      if (f && where != &sc && sc.groupedOuter && where == sc.groupedOuter && !ctx.inAggregate) {
+        if (const Key* k = KeyOf(*slot, *where); k && k->composes) {
+          *slot = Call(a_, nullptr, "min", {Composed(Copy(a_, *slot))});
+          changed = true;
+          return {true, true};
+        }
+      }
+      return {false, f && f->fed};
+    }
+    const char* name = StringOf(c->fields[0]);
+    if (!name) return {};
+    for (const FromItem& f : sc.from)
+      if (f.fed && std::find(f.columns.begin(), f.columns.end(), name) != f.columns.end()) return {false, true};
+    return {};
+  }
+
+  Got Func(PgQuery__FuncCall* f, Scope& sc, Ctx ctx) {
+    const std::string_view name = FuncName(f);
+    const std::string_view schema = FuncSchema(f);
+    const bool builtin = OneOf(schema, {"", "pg_catalog"});
+    const bool aggregate =
+        !f->over && (f->agg_star || f->agg_distinct || f->n_agg_order || f->agg_filter ||
+                     (builtin && IsAggregateName(name)));
+    Ctx inner = ctx;
+    if (aggregate) inner = {false, true};
+    Got out;
+    if (f->agg_within_group) {
+      out = Children(&f->base, sc, inner);
+      return {false, out.involves};
+    }
+    if (builtin && (name == "min" || name == "max") && f->n_args == 1 && !f->agg_distinct) {
+      const Got g = Expr(&f->args[0], sc, inner);
+      if (f->agg_filter) Expr(&f->agg_filter, sc, inner);
+      Window(f->over, sc);
+      if (Plain(f->args[0])) return {false, g.involves};
+      if (ctx.compare) {
+        Compose(&f->args[0], g);
+        return {true, true};
+      }
+      f->n_funcname = 2;
+      f->funcname = Array(a_, {StringNode(a_, "quelm_compat"),
+                               StringNode(a_, name == "min" ? "composed_min" : "composed_max")});
+      changed = true;
+      return {};
+    }
+    std::vector<Got> args(f->n_args);
+    for (size_t i = 0; i < f->n_args; ++i) {
+      args[i] = Expr(&f->args[i], sc, inner);
+      out.involves = out.involves || args[i].involves;
+    }
+    if (f->agg_filter) Expr(&f->agg_filter, sc, inner);
+    for (size_t i = 0; i < f->n_agg_order; ++i) {
+      if (!Is(f->agg_order[i], PG_QUERY__NODE__NODE_SORT_BY)) continue;
+      PgQuery__SortBy* sb = f->agg_order[i]->sort_by;
+      const Got g = Expr(&sb->node, sc, inner);
+      Compose(&sb->node, g);
+    }
+    if (f->agg_distinct)
+      for (size_t i = 0; i < f->n_args; ++i) Compose(&f->args[i], args[i]);
+    Window(f->over, sc);
+    if (aggregate || f->over) return {false, out.involves};
+    // the calls that count or cut characters take their texts composed
+    std::vector<size_t> texts;
+    if (OneOf(schema, {"", "quelm_compat"})) {
+      if (name == "substr" || name == "length") texts = {0};
+      if (name == "instr") texts = {0, 1};
+      if (name == "lpad" || name == "rpad") texts = {0, 2};
+    } else if (schema == "quelm" && name == "pos") {
+      texts = {0, 1};
+    }
+    for (size_t i : texts)
+      if (i < f->n_args) Compose(&f->args[i], args[i]);
+    return {!texts.empty() && name != "length" && name != "instr" && name != "pos", out.involves};
+  }
+
+  static bool Arithmetic(std::string_view op) { return OneOf(op, {"+", "-", "*", "/", "%", "^", "||"}); }
+
+  Got Operator(PgQuery__AExpr* e, Scope& sc, Ctx ctx) {
+    if (e->kind == PG_QUERY__A__EXPR__KIND__AEXPR_OP && Arithmetic(OperatorOf(e))) {
+      const Got l = Expr(&e->lexpr, sc, ctx);
+      const Got r = Expr(&e->rexpr, sc, ctx);
+      return {false, l.involves || r.involves};
+    }
+    // a comparison: when one side stands for rows of either form, both compare composed
+    Ctx c = ctx;
+    c.compare = true;
+    std::vector<PNode**> sides;
+    if (e->lexpr) sides.push_back(&e->lexpr);
+    if (Is(e->rexpr, PG_QUERY__NODE__NODE_LIST)) {
+      for (size_t i = 0; i < e->rexpr->list->n_items; ++i) sides.push_back(&e->rexpr->list->items[i]);
+    } else if (e->rexpr) {
+      sides.push_back(&e->rexpr);
+    }
+    std::vector<Got> got;
+    bool involves = false;
+    for (PNode** side : sides) {
+      got.push_back(Expr(side, sc, c));
+      involves = involves || got.back().involves;
+    }
+    if (involves)
+      for (size_t i = 0; i < sides.size(); ++i) Compose(sides[i], got[i]);
+    return {};
+  }
+
+  Got SubLink(PgQuery__SubLink* l, Scope& sc, Ctx ctx) {
+    if (!Is(l->subselect, PG_QUERY__NODE__NODE_SELECT_STMT)) {
+      Refuse();
+      return {};
+    }
+    Select* q = l->subselect->select_stmt;
+    Scope* groupedOuter = ctx.inAggregate ? nullptr : sc.readsGroups && sc.grouped ? &sc : sc.groupedOuter;
+    switch (l->sub_link_type) {
+      case PG_QUERY__SUB_LINK_TYPE__ANY_SUBLINK:
+      case PG_QUERY__SUB_LINK_TYPE__ALL_SUBLINK: {
+        std::vector<PNode**> tests;
+        if (Is(l->testexpr, PG_QUERY__NODE__NODE_ROW_EXPR)) {
+          for (size_t i = 0; i < l->testexpr->row_expr->n_args; ++i) tests.push_back(&l->testexpr->row_expr->args[i]);
+        } else if (l->testexpr) {
+          tests.push_back(&l->testexpr);
+        }
+        std::vector<Got> got;
+        bool compose = GroupedOrDistinct(q);
+        for (PNode** t : tests) {
+          got.push_back(Expr(t, sc, {true, ctx.inAggregate}));
+          compose = compose || got.back().involves;
+        }
+        Query(q, &sc, groupedOuter, Role::Sub, compose);
+        if (compose)
+          for (size_t i = 0; i < tests.size(); ++i) Compose(tests[i], got[i]);
+        return {};
+      }
+      case PG_QUERY__SUB_LINK_TYPE__EXPR_SUBLINK: {
+        const bool compose = ctx.compare && (GroupedOrDistinct(q) || GivesMinOrMax(q));
+        Query(q, &sc, groupedOuter, Role::Sub, compose);
+        return {compose, compose};
+      }
+      default:
+        if (l->testexpr) Expr(&l->testexpr, sc, ctx);
+        Query(q, &sc, groupedOuter, Role::Sub, false);
+        return {};
+    }
+  }
+};
+
+// Whether the text holds a word the rewrite acts on.
+bool MayCompose(const std::string& sql) {
+  static const std::unordered_set<std::string_view> words = {
+      "substr", "length", "instr", "lpad",  "rpad",      "pos",    "order", "group",
+      "distinct", "min",  "max",   "union", "intersect", "except", "over"};
+  const char* p = sql.data();
+  const char* end = p + sql.size();
+  char word[16];
+  while (p < end) {
+    if (!std::isalpha(static_cast<unsigned char>(*p)) && *p != '_') {
+      ++p;
+      continue;
+    }
+    size_t n = 0;
+    bool fits = true;
+    while (p < end && (std::isalnum(static_cast<unsigned char>(*p)) || *p == '_')) {
+      if (n < sizeof word)
+        word[n++] = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+      else
+        fits = false;
+      ++p;
+    }
+    if (fits && words.count(std::string_view(word, n))) return true;
+  }
+  return false;
 }
 
 }  // namespace
 
-std::vector<Token> ComposedQuery(std::vector<Token> tokens) {
-  if (!Composes(tokens)) return tokens;
-  size_t n = tokens.size();
-  while (n > 0 && tokens[n - 1].IsOp(";")) --n;
-  tokens.resize(n);
-  std::optional<Seq> tree = Build(tokens);  // moves the tokens into the tree, when it is one
-  if (!tree) return tokens;
-  Query(*tree);
-  std::vector<Token> out;
-  out.reserve(n + 16);
-  Flatten(*tree, out);
+ComposedText ComposedSql(const std::string& sql, const std::vector<ResultColumn>* columns, bool ownOrder) {
+  ComposedText out;
+  if (!MayCompose(sql)) return out;
+  out.asWritten = true;
+  if (sql.size() > kMaxComposedText) return out;
+  PgQueryProtobufParseResult parsed = pg_query_parse_protobuf(sql.c_str());
+  struct Parsed {
+    PgQueryProtobufParseResult& r;
+    ~Parsed() { pg_query_free_protobuf_parse_result(r); }
+  } parsedGuard{parsed};
+  if (parsed.error) return out;
+  Arena arena;
+  PgQuery__ParseResult* tree = pg_query__parse_result__unpack(
+      arena.Allocator(), parsed.parse_tree.len, reinterpret_cast<const uint8_t*>(parsed.parse_tree.data));
+  if (!tree || tree->n_stmts != 1 || !tree->stmts[0]->stmt ||
+      tree->stmts[0]->stmt->node_case != PG_QUERY__NODE__NODE_SELECT_STMT)
+    return out;
+  Rewriter r(arena, columns, ownOrder);
+  r.Query(tree->stmts[0]->stmt->select_stmt, nullptr, nullptr, Role::Top, false);
+  if (r.needsColumns) {
+    out.needsColumns = !columns;
+    return out;
+  }
+  if (r.unsound) return out;
+  out.asWritten = false;
+  if (!r.changed) return out;
+  out.asWritten = true;
+  std::string packed(pg_query__parse_result__get_packed_size(tree), '\0');
+  pg_query__parse_result__pack(tree, reinterpret_cast<uint8_t*>(packed.data()));
+  PgQueryProtobuf pb{packed.size(), packed.data()};
+  PgQueryDeparseResult deparsed = pg_query_deparse_protobuf(pb);
+  std::string text = !deparsed.error && deparsed.query ? deparsed.query : "";
+  pg_query_free_deparse_result(deparsed);
+  // a rewrite that grows the text past a few times its size runs as written
+  if (text.empty() || text.size() > 4 * sql.size() + 4096) return out;
+  if (sql.size() > kReadBack) {
+    out.sql = std::move(text);
+    out.asWritten = false;
+    return out;
+  }
+  // The deparser's text read again is the tree it was given, or the text
+  // runs as written (a construct the deparser writes in other words).
+  PgQueryProtobufParseResult again = pg_query_parse_protobuf(text.c_str());
+  struct Again {
+    PgQueryProtobufParseResult& r;
+    ~Again() { pg_query_free_protobuf_parse_result(r); }
+  } againGuard{again};
+  if (again.error) return out;
+  PgQuery__ParseResult* read = pg_query__parse_result__unpack(
+      arena.Allocator(), again.parse_tree.len, reinterpret_cast<const uint8_t*>(again.parse_tree.data));
+  if (!read || read->n_stmts != 1 || !Same(&read->stmts[0]->stmt->base, &tree->stmts[0]->stmt->base)) return out;
+  out.sql = std::move(text);
+  out.asWritten = false;
   return out;
 }
 
 Translation TranslateComposed(const std::vector<Token>& tokens) {
-  if (!Composes(tokens)) return TranslateTokens(tokens);
-  try {
-    return TranslateTokens(ComposedQuery(tokens));
-  } catch (const EDatabaseError&) {
-    // Refused as rewritten: as written it is either taken or refused in its own words.
-  }
-  return TranslateTokens(tokens);
+  Translation t = TranslateTokens(tokens);
+  if (t.type != StatementType::Query) return t;
+  ComposedText c = ComposedSql(t.sql);
+  if (!c.sql.empty()) t.sql = std::move(c.sql);
+  return t;
 }
 
 }  // namespace db::ora

@@ -1,28 +1,40 @@
-// A query as a print runs it: its texts cut, counted, sorted and grouped by
-// the letters they print (rtl::TComposedReads), so that a text stored with
-// separate accent marks gives the rows, cuts and order of its composed twin.
-// An Oracle text in, an Oracle text out (tokens), before the translator and
-// the keyed lists see it; the server's quelm_compat.composed does the
-// composing (NFC for a text, any other value as it is).
+// A query as a print runs it: its texts cut, counted, compared, sorted and
+// grouped by the letters they print (rtl::TComposedReads), so that a text
+// stored with separate accent marks gives the rows, cuts and order of its
+// composed twin. The rewrite works on the translated (PostgreSQL) text, on
+// the server's own parse tree (libpg_query), and gives the text back written
+// by its deparser; the server's quelm_compat.composed does the composing (NFC
+// for a text, any other value as it is).
 //
-// What it rewrites, at every level of the query (sub-queries included):
+// What it rewrites, in every SELECT of the query (sub-queries, set
+// operations' arms and WITH queries included):
 // - SUBSTR, LENGTH, INSTR, LPAD, RPAD and QUELM.POS take their text arguments
 //   composed;
-// - ORDER BY items sort by the composed value (an alias or a position by
-//   the value of its select item);
-// - GROUP BY keys group by the composed value, a key read outside an
-//   aggregate by the MIN of its group (a value the database holds);
+// - ORDER BY items sort by the composed value (an alias or a position by the
+//   value of its select item, as the server counts the select list);
+// - GROUP BY keys group by the composed value; a key shown in the select list
+//   is the MIN of its group (a text the database holds), a key compared
+//   (HAVING, a condition, a sub-query reading it) its composed value;
 // - SELECT DISTINCT keeps one row of each composed set of values (DISTINCT
 //   ON), in the order of its ORDER BY and then of its items;
-// - a set operation's ORDER BY sorts the whole by the composed output
-//   columns it names.
-// What it leaves as written: an item whose value draws numbers (ROWNUM,
-// NEXTVAL, CURRVAL, LEVEL), a DISTINCT or an order it cannot tie to the
-// select list, a GROUP BY key that is a whole unnamed expression item,
-// ROLLUP/CUBE/GROUPING SETS, CONNECT BY, and any text it cannot parse (the
-// translator tells).
+// - MIN and MAX compare texts composed (quelm_compat.composed_min/_max give a
+//   stored text), COUNT(DISTINCT ...) and any aggregate's DISTINCT or ORDER
+//   BY count and sort the composed values, a window's PARTITION BY and ORDER
+//   BY too;
+// - UNION, INTERSECT and EXCEPT (without ALL) compare the composed rows, and
+//   a set operation's ORDER BY sorts the whole by its composed columns;
+// - IN and ANY over a grouped or DISTINCT sub-query, and conditions on the
+//   columns of a grouped or DISTINCT sub-query in FROM, compare both sides
+//   composed.
+// A value plainly not a text (a literal, a number, a count) is left bare.
+// Any shape it does not know to be sound (GROUPING SETS, a recursive WITH,
+// DISTINCT ON, a DISTINCT or a compared list over "*", a join USING a
+// grouped side, an ORDER BY it cannot tie to the select list, ...) leaves
+// the whole text as written; so does a text past kMaxComposedText or whose
+// rewrite would grow past a few times its size.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/db/oracle_lexer.h"
@@ -30,11 +42,36 @@
 
 namespace db::ora {
 
-// The tokens of one query (StatementType::Query) as a print runs it.
-std::vector<Token> ComposedQuery(std::vector<Token> tokens);
+// Translated texts longer than this run as written: the parse, the tree's
+// protobuf round trips and the deparse cost some ten times the translation,
+// and no print's query comes near it.
+inline constexpr size_t kMaxComposedText = 32 * 1024;
+// Rewritten texts up to this size are read back by the parser and run as
+// written unless they are the tree that was deparsed (under a millisecond;
+// past it the read-back would cost more than the rewrite).
+inline constexpr size_t kReadBack = 4 * 1024;
 
-// The translation of ComposedQuery's tokens; a text that the translator
-// refuses so and takes as written is translated as written.
+// One column of a query's result as the server describes it.
+struct ResultColumn {
+  std::string name;
+  bool text = true;  // a text type (or one the server could not tell)
+};
+
+struct ComposedText {
+  std::string sql;            // the text to run; empty: the text runs as written
+  bool asWritten = false;     // it must run as written (a shape it does not know to be sound); else nothing to change
+  bool needsColumns = false;  // the result's columns would tell (a "*" before a position it sorts by)
+};
+
+// The PostgreSQL text `sql` of a query as a print runs it. `columns`: the
+// columns of its result as the server described the text as written (for
+// the positions past a "*"). `ownOrder`: its top-level ORDER BY is left as
+// it is (a keyed list's, already composed).
+ComposedText ComposedSql(const std::string& sql, const std::vector<ResultColumn>* columns = nullptr,
+                         bool ownOrder = false);
+
+// The translation of the tokens of a query as a print runs it (ComposedSql
+// without columns); as written when ComposedSql leaves it so.
 Translation TranslateComposed(const std::vector<Token>& tokens);
 
 }  // namespace db::ora

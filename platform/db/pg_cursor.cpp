@@ -170,6 +170,14 @@ void Unshape(ListText& e) {
   e.Gave({}, -1);
 }
 
+// An order value as a print sorts by it.
+std::vector<Token> ComposedValue(const std::vector<Token>& value) {
+  std::vector<Token> out{Token{ora::Tok::Ident, "COMPOSED", true, 0}, Token{ora::Tok::Op, "(", false, 0}};
+  out.insert(out.end(), value.begin(), value.end());
+  out.push_back(Token{ora::Tok::Op, ")", false, 0});
+  return out;
+}
+
 KeyRows KeyRowsOf(PGresult* r) {
   KeyRows rows;
   auto number = [&](int i, int c) { return static_cast<uint32_t>(std::strtoul(PQgetvalue(r, i, c), nullptr, 10)); };
@@ -189,6 +197,14 @@ KeyRows KeyRowsOf(PGresult* r) {
 }
 
 }  // namespace
+
+void ListText::AsWritten() {
+  if (!rewritten) return;
+  tr.sql = std::move(plain);
+  plain.clear();
+  rewritten = false;
+  Unshape(*this);
+}
 
 bool ListText::FittedWith(const std::vector<BindValue>& binds, int first) const {
   return fittedRows >= 0 && fittedRows <= first &&
@@ -702,7 +718,6 @@ bool Cursors::Shape(ListText& e, std::string_view oracleSql) {
   ora::ListShape shape;
   try {
     tokens = ora::Lex(oracleSql);
-    if (e.composed) tokens = ora::ComposedQuery(std::move(tokens));
   } catch (const EDatabaseError&) {
     return false;
   }
@@ -711,6 +726,11 @@ bool Cursors::Shape(ListText& e, std::string_view oracleSql) {
     return false;
   }
   if (!ora::ShapeOfList(tokens, shape)) return false;
+  // A print's list sorts by the composed values, its rows made unique by the
+  // keys as stored.
+  const bool composed = e.composed && e.rewritten;
+  if (composed)
+    for (ora::OrderItem& o : shape.order) o.value = ComposedValue(o.value);
   ShapedBy by;
   by.tables = TableKeys::Distinct(shape.tables);
   by.orderColumns = ora::ColumnsRead(shape.order);
@@ -749,6 +769,12 @@ bool Cursors::Shape(ListText& e, std::string_view oracleSql) {
   } catch (const EDatabaseError&) {
     return false;
   }
+  if (composed)
+    for (ora::Translation* t : {&k->first, &k->inner}) {
+      ora::ComposedText c = ora::ComposedSql(t->sql, nullptr, true);
+      if (c.asWritten || c.needsColumns) return false;
+      if (!c.sql.empty()) t->sql = std::move(c.sql);
+    }
   e.oneRow = ora::PinnedToOneRow(tokens, shape, k->keys);
   e.narrow = e.oneRow || ora::NarrowedToAValue(tokens, shape);
   k->by = std::move(by);

@@ -41,7 +41,13 @@ namespace db::pg {
 // A query as its lists read it, kept with its text between opens.
 struct ListText {
   ora::Translation tr;
-  bool composed = false;  // made inside a print (rtl::ReadsComposed): a query runs as ora::ComposedQuery gives it
+  bool composed = false;  // made inside a print (rtl::ReadsComposed): a query runs as ora::ComposedSql gives it
+  // `tr` is the rewrite of a print's text; `plain` its translation as
+  // written, which runs instead from the moment the server refuses the
+  // rewrite (AsWritten).
+  bool rewritten = false;
+  std::string plain;
+  void AsWritten();
   // A query that takes no row locks and calls no function that may write
   // (a schema's function, or one of the clock's and the role store's).
   bool onlyReads = false;
@@ -184,7 +190,7 @@ class Cursors {
   mutable bool closing_ = false;  // a close was sent and its answer not read
   int nextCursor_ = 0;
   TableKeys keys_;  // the keys of the tables the session's lists named
-  const Prepared keysStatement_{"quelm_keys", {1009 /* text[] */, 1009}};
+  const Prepared keysStatement_{"quelm_keys", {1009 /* text[] */, 1009}, false, {}};
   bool keysPrepared_ = false;
 };
 

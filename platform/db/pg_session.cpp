@@ -220,7 +220,14 @@ class PgSession final : public Session, private CursorHost {
       }
       default:
         if (trace_) Trace(RedactRole(oracleSql), RedactRole(entry->tr.sql), TraceBinds(binds));
-        return Run(entry->tr, b, inTx_ || cursors_.InOwnTransaction(), entry->onlyReads, &entry->memo);
+        try {
+          return Run(entry->tr, b, inTx_ || cursors_.InOwnTransaction(), entry->onlyReads, &entry->memo);
+        } catch (const EDatabaseError& e) {
+          if (!RefusedRewrite(*entry, e)) throw;
+        }
+        if (trace_) Trace(RedactRole(oracleSql), RedactRole(entry->tr.sql), TraceBinds(binds));
+        Binds again{binds, {}};
+        return Run(entry->tr, again, inTx_ || cursors_.InOwnTransaction(), entry->onlyReads, &entry->memo);
     }
   }
 
@@ -231,6 +238,13 @@ class PgSession final : public Session, private CursorHost {
     StatementType type;
     std::shared_ptr<Entry> entry = EntryFor(oracleSql, type, lexed);
     if (!ReadsOnly(type, entry.get())) return std::make_unique<ResultCursor>(Execute(oracleSql, binds));
+    if (trace_) Trace(RedactRole(oracleSql), RedactRole(entry->tr.sql), TraceBinds(binds));
+    try {
+      Binds b{binds, {}};
+      return cursors_.Open(entry, oracleSql, b, std::max(first, 1), true);
+    } catch (const EDatabaseError& e) {
+      if (!RefusedRewrite(*entry, e)) throw;
+    }
     if (trace_) Trace(RedactRole(oracleSql), RedactRole(entry->tr.sql), TraceBinds(binds));
     Binds b{binds, {}};
     return cursors_.Open(entry, oracleSql, b, std::max(first, 1), true);
@@ -424,13 +438,14 @@ class PgSession final : public Session, private CursorHost {
       e->block = ora::ParseBlock(lexed);
       e->blockSql = BlockText(e->block);
     } else if (type != StatementType::Commit && type != StatementType::Rollback && type != StatementType::Empty) {
-      e->tr = composed && type == StatementType::Query ? ora::TranslateComposed(lexed) : ora::TranslateTokens(lexed);
+      e->tr = ora::TranslateTokens(lexed);
       const std::string sql = rtl::UpperCase(e->tr.sql);
       e->readsOnly = type == StatementType::Query && sql.find("FOR UPDATE") == std::string::npos &&
                      sql.find("FOR SHARE") == std::string::npos && sql.find("FOR NO KEY") == std::string::npos &&
                      sql.find("FOR KEY SHARE") == std::string::npos;
       e->onlyReads = e->readsOnly && !CallsWriter(lexed);
       e->ordered = type == StatementType::Query && ora::OrderedHint(key);
+      if (composed && type == StatementType::Query) Compose(*e);
     }
     TextMap<std::shared_ptr<Entry>>& cache = composed ? composedCache_ : cache_;
     if (cache.size() > 2000) {
@@ -439,6 +454,40 @@ class PgSession final : public Session, private CursorHost {
     }
     cache.emplace(std::move(key), e);
     return e;
+  }
+
+  // A print's query as ora::ComposedSql rewrites it; one whose positions
+  // pass a "*" is rewritten by the columns the server describes for it as
+  // written (a text the server refuses so, or whose parameters it cannot
+  // type alone, runs as written).
+  void Compose(Entry& e) {
+    ora::ComposedText c = ora::ComposedSql(e.tr.sql);
+    if (c.needsColumns) {
+      std::string sqlstate;
+      PgResult error;
+      noHints_.assign(e.tr.params.size(), 0);
+      const Prepared* p = Prepare(e.tr.sql, noHints_, sqlstate, error, false);
+      if (!p || p->needsTypes) return;
+      std::vector<ora::ResultColumn> columns;
+      for (const auto& [name, type] : p->columns)
+        columns.push_back({name, type == kText || type == kVarchar || type == kBpchar || type == kName ||
+                                     type == kUnknown || type == kChar});
+      c = ora::ComposedSql(e.tr.sql, &columns);
+    }
+    if (c.sql.empty()) return;
+    e.plain = std::move(e.tr.sql);
+    e.tr.sql = std::move(c.sql);
+    e.rewritten = true;
+  }
+
+  // A print's query the server refused as rewritten runs as written from
+  // now on in this session. A lock waited for too long, a cancel or a lost
+  // connection is the query's own error.
+  bool RefusedRewrite(Entry& e, const EDatabaseError& error) {
+    if (!e.rewritten || PQstatus(conn_) != CONNECTION_OK || !RefusedText(error)) return false;
+    e.AsWritten();
+    e.memo = Memo{};
+    return true;
   }
 
   // Whether the text calls a function that may write: a qualified one
@@ -698,6 +747,8 @@ class PgSession final : public Session, private CursorHost {
     }
     int n = PQnparams(described.get());
     for (int i = 0; i < n; ++i) p.types.push_back(PQparamtype(described.get(), i));
+    for (int i = 0; i < PQnfields(described.get()); ++i)
+      p.columns.emplace_back(PQfname(described.get(), i), PQftype(described.get(), i));
     return &prepared_.emplace(key, std::move(p)).first->second;
   }
 

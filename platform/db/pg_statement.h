@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/db/oracle_translate.h"
@@ -21,6 +22,8 @@ struct Prepared {
   std::string name;
   std::vector<Oid> types;
   bool needsTypes = false;  // the server cannot type the parameters alone: declare them
+  // The columns of its result as the server described them: name and type.
+  std::vector<std::pair<std::string, Oid>> columns;
 };
 
 // What one translation's runs reuse, each part checked before it serves.

@@ -309,6 +309,15 @@ TEST_F(QuelmHostCampos, ADecomposedTextPrintsTheBytesOfItsComposedTwin) {
            "SEQUENCIAL_NOTA_SAIDA = " +
            nota + ")";
   };
+  // The client and a column of a standalone invoice, by its NOTA_SAIDA.
+  const auto clienteAvulsa = [](const char* coluna, const char* nota) {
+    return std::string("UPDATE QUELM_FIN.CLIENTE SET ") + coluna +
+           " = :T WHERE CODIGO_CLIENTE = (SELECT CODIGO_CLIENTE FROM QUELM_MAT.NOTA_SAIDA WHERE NOTA_SAIDA = " + nota +
+           ")";
+  };
+  const auto avulsa = [](const char* coluna, const char* nota) {
+    return std::string("UPDATE QUELM_MAT.NOTA_SAIDA SET ") + coluna + " = :T WHERE NOTA_SAIDA = " + nota;
+  };
   const auto nota = [](const char* coluna, const char* chave) {
     return std::string("UPDATE QUELM_MAT.NOTA_SAIDA SET ") + coluna + " = :T WHERE SEQUENCIAL_NOTA_SAIDA = " + chave;
   };
@@ -346,6 +355,7 @@ TEST_F(QuelmHostCampos, ADecomposedTextPrintsTheBytesOfItsComposedTwin) {
   struct TTexto {
     std::string Sql;  // an UPDATE that stores :T
     std::string Texto;
+    bool Decompoe = true;  // stored decomposed in the second print (else composed in both: the forms mixed)
   };
   struct TCaso {
     const char* Nome;  // the layout and the routines its texts go through
@@ -356,6 +366,33 @@ TEST_F(QuelmHostCampos, ADecomposedTextPrintsTheBytesOfItsComposedTwin) {
     int Coluna = 0;                       // where it starts in its line of a text file
     std::size_t Paginas = 0;              // the pages of an ESC/P stream
     std::vector<std::string> Antes = {};  // run once before the prints
+  };
+  // A product of one invoice billed on another too: one row of the
+  // certificate reads both invoices (their clients, their brands).
+  const auto mesmoItem = [](const char* para, const char* de, const char* produto) {
+    return std::string(
+               "INSERT INTO QUELM_MAT.ITEM_NOTA_SERVICO (SEQUENCIAL_NOTA_SAIDA, CODIGO_PRODUTO, DESCRICAO, UNIDADE, "
+               "QUANTIDADE, PESO) SELECT ") +
+           para + ", CODIGO_PRODUTO, DESCRICAO, UNIDADE, QUANTIDADE, PESO FROM QUELM_MAT.ITEM_NOTA_SERVICO "
+           "WHERE SEQUENCIAL_NOTA_SAIDA = " + de + " AND CODIGO_PRODUTO = " + produto;
+  };
+  // The first order item of the invoice of return 610105, and its copy
+  // (another order item of the same product: the return's item meets both).
+  const std::string primeiroItemPedido =
+      "(SELECT MIN(IP.SEQUENCIAL_ITEM_PEDIDO) FROM QUELM_VEN.ITEM_PEDIDO IP, QUELM_MAT.NOTA_SAIDA NS "
+      "WHERE NS.SEQUENCIAL_NOTA_SAIDA = 610101 AND IP.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO "
+      "AND IP.SEQUENCIAL_ITEM_PEDIDO < 615000000)";
+  const std::string itemPedidoDobrado =
+      "INSERT INTO QUELM_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO) "
+      "SELECT SEQUENCIAL_ITEM_PEDIDO + 5000000, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO FROM QUELM_VEN.ITEM_PEDIDO "
+      "WHERE SEQUENCIAL_ITEM_PEDIDO = " +
+      primeiroItemPedido +
+      " AND NOT EXISTS (SELECT 1 FROM QUELM_VEN.ITEM_PEDIDO C WHERE C.SEQUENCIAL_ITEM_PEDIDO = " + primeiroItemPedido +
+      " + 5000000)";
+  // `lado` "<": the first order item; ">=": its copy.
+  const auto itemPedido = [&](const char* lado) {
+    return std::string("UPDATE QUELM_VEN.ITEM_PEDIDO SET DESCRICAO_FATURAMENTO = :T WHERE SEQUENCIAL_ITEM_PEDIDO ") +
+           (std::string(lado) == "<" ? "= " + primeiroItemPedido : "= " + primeiroItemPedido + " + 5000000");
   };
   // The invoice's goods doubled.
   const auto maisBens = [](const char* chave) {
@@ -488,6 +525,47 @@ TEST_F(QuelmHostCampos, ADecomposedTextPrintsTheBytesOfItsComposedTwin) {
        "FÍGADO BOVINO CONGELADO",
        0,
        2},
+      {"Quorvel certificate of two invoices: one destination when one client's city is stored decomposed",
+       {"print", "ex_impressao_certificado_sanitario_quorvel", "7001", "7012"},
+       "",
+       {{clienteAvulsa("CIDADE", "7001"), "SÃO PAULO"},
+        {clienteAvulsa("UF", "7001"), "SP"},
+        {clienteAvulsa("CIDADE", "7012"), "SÃO PAULO", false},
+        {clienteAvulsa("UF", "7012"), "SP"}},
+       "SÃO PAULO - SP",
+       0,
+       0,
+       {mesmoItem("90001", "90012", "1060")}},
+      {"Quorvel guide of two invoices: one destination when one client's city is stored decomposed",
+       {"print", "ex_impressao_guia_transito_quorvel", "7001", "7012"},
+       "",
+       {{clienteAvulsa("CIDADE", "7001"), "SÃO PAULO", false},
+        {clienteAvulsa("UF", "7001"), "SP"},
+        {clienteAvulsa("CIDADE", "7012"), "SÃO PAULO"},
+        {clienteAvulsa("UF", "7012"), "SP"}},
+       "SÃO PAULO - SP",
+       0,
+       0,
+       {mesmoItem("90001", "90012", "1060")}},
+      {"Halvestre certificate of two invoices: one destination when one client's city is stored decomposed",
+       {"print", "ex_impressao_certificado_sanitario_halvestre", "7013", "7011"},
+       "",
+       {{clienteAvulsa("CIDADE", "7013"), "SÃO PAULO"},
+        {clienteAvulsa("UF", "7013"), "SP"},
+        {clienteAvulsa("CIDADE", "7011"), "SÃO PAULO", false},
+        {clienteAvulsa("UF", "7011"), "SP"}},
+       "SÃO PAULO - SP",
+       0,
+       0,
+       {mesmoItem("90011", "90013", "1020")}},
+      {"Dravo guide of two invoices: the highest brand when it is stored decomposed",
+       {"print", "ex_impressao_guia_transito_dravo", "7013", "7011"},
+       "",
+       {{avulsa("MARCA", "7013"), "ÁGUA CLARA"}, {avulsa("MARCA", "7011"), "BOI NOBRE", false}},
+       "ÁGUA CLARA",
+       0,
+       0,
+       {mesmoItem("90011", "90013", "1020")}},
       {"Ostravene duplicata: a street of jamo around a stray accent",
        {"print", "ex_impressao_duplicata_ostravene", "592001"},
        "",
@@ -500,13 +578,46 @@ TEST_F(QuelmHostCampos, ADecomposedTextPrintsTheBytesOfItsComposedTwin) {
        {{cliente("ENDERECO", "520127"), jamo}, {cliente("BAIRRO", "520127"), "JARDIM AQUARIUS"}},
        "JARDIM AQUARIUS",
        57},
+      {"Varnholt return: a product of one order billed once composed and once decomposed, one row",
+       {"print", "ex_impressao_nota_devolucao_varnholt", "610105"},
+       "print ok\nprinter-setup print\n",
+       {{itemPedido("<"), "CORAÇÃO BOVINO", false}, {itemPedido(">="), "CORAÇÃO BOVINO"}},
+       "CORAÇÃO BOVINO",
+       0,
+       0,
+       {itemPedidoDobrado}},
+      {"Tirolanz return: a product of one order billed once composed and once decomposed, one row",
+       {"print", "ex_impressao_nota_devolucao_tirolanz", "610105"},
+       "printer-setup print\n",
+       {{itemPedido("<"), "CORAÇÃO BOVINO", false}, {itemPedido(">="), "CORAÇÃO BOVINO"}},
+       "CORAÇÃO BOVINO",
+       0,
+       0,
+       {itemPedidoDobrado}},
+      {"Caspelune outgoing invoice: an ICMS observation of two groups, one stored decomposed, printed once",
+       {"print", "ex_impressao_nota_saida_caspelune", "577119"},
+       "printer-setup print\n",
+       {{"UPDATE QUELM_VEN.ITEM_GRUPO_ICMS SET OBSERVACAO = :T WHERE SEQUENCIAL_GRUPO_ICMS = 577006",
+         "ISENÇÃO PARCIAL CONFORME RICMS", false},
+        {"UPDATE QUELM_VEN.ITEM_GRUPO_ICMS SET OBSERVACAO = :T WHERE SEQUENCIAL_GRUPO_ICMS = 577099",
+         "ISENÇÃO PARCIAL CONFORME RICMS"}},
+       "ISENÇÃO PARCIAL CONFORME RICMS",
+       0,
+       0,
+       {"INSERT INTO QUELM_VEN.GRUPO_ICMS (SEQUENCIAL_GRUPO_ICMS, DESCRICAO) VALUES (577099, 'CARNES BOVINAS II')",
+        "INSERT INTO QUELM_VEN.ITEM_GRUPO_ICMS (SEQUENCIAL_GRUPO_ICMS, SEQUENCIAL_CATEGORIA_PEDIDO, DESTINO, "
+        "CODIGO_SITUACAO_TRIBUTARIA, ALIQUOTA, REDUCAO, OBSERVACAO) SELECT 577099, SEQUENCIAL_CATEGORIA_PEDIDO, "
+        "DESTINO, CODIGO_SITUACAO_TRIBUTARIA, ALIQUOTA, REDUCAO, OBSERVACAO FROM QUELM_VEN.ITEM_GRUPO_ICMS "
+        "WHERE SEQUENCIAL_GRUPO_ICMS = 577006",
+        "UPDATE QUELM_VEN.PRODUTO SET SEQUENCIAL_GRUPO_ICMS = 577099 WHERE SEQUENCIAL_PRODUTO = 577013"}},
   };
   for (const TCaso& c : casos) {
     SCOPED_TRACE(c.Nome);
     for (const std::string& sql : c.Antes) sessao_->Execute(sql, {});
     const auto guarda = [&](bool decompostos) {
       for (const TTexto& t : c.Textos)
-        sessao_->Execute(t.Sql, {{"T", db::TFieldType::ftString, decompostos ? Decomposto(t.Texto) : t.Texto}});
+        sessao_->Execute(t.Sql, {{"T", db::TFieldType::ftString,
+                                  decompostos && t.Decompoe ? Decomposto(t.Texto) : t.Texto}});
     };
     guarda(false);
     Bytes(c.Impressao, c.Respostas);  // the first print numbers and marks what it prints

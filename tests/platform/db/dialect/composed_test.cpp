@@ -140,6 +140,106 @@ TEST_F(ComposedSqlTest, InsideAPrintDecomposedTextsGiveTheRowsOfTheirComposedTwi
   }
 }
 
+struct Forma {
+  const char* nome;
+  std::string sql;
+};
+
+// Every shape of a query a print may run gives, with half its texts stored
+// decomposed, the rows its all-composed twin gives outside a print: a
+// position past "*", a group key read, compared or read by a sub-query,
+// DISTINCT over groups, a grouped or distinct side of IN or of a join, the
+// aggregates that compare texts, and the arms of set operations.
+TEST_F(ComposedSqlTest, EachShapeInsideAPrintGivesTheRowsOfItsAllComposedTwin) {
+  const Forma formas[] = {
+      {"a position of \"*\"", "SELECT * FROM QUELM.T_TEXTO ORDER BY 2"},
+      {"the first position of \"*\"", "SELECT * FROM QUELM.T_TEXTO ORDER BY 3 DESC, 1"},
+      {"a position of T.* before an item",
+       "SELECT T.*, LENGTH(T.TEXTO) X FROM QUELM.T_TEXTO T ORDER BY 2"},
+      {"a position of the item after T.*", "SELECT T.*, T.GRUPO G FROM QUELM.T_TEXTO T ORDER BY 5, 1 DESC"},
+      {"HAVING on a group key",
+       "SELECT GRUPO, COUNT(*) N FROM QUELM.T_TEXTO GROUP BY GRUPO HAVING GRUPO = '\u00c9GUA'"},
+      {"DISTINCT over grouped keys",
+       "SELECT DISTINCT GRUPO FROM QUELM.T_TEXTO GROUP BY GRUPO, VALOR ORDER BY GRUPO"},
+      {"a grouped sub-query in IN",
+       "SELECT ID FROM QUELM.T_TEXTO WHERE GRUPO IN "
+       "(SELECT GRUPO FROM QUELM.T_TEXTO GROUP BY GRUPO HAVING COUNT(*) = 2) ORDER BY ID"},
+      {"a DISTINCT sub-query in IN",
+       "SELECT ID FROM QUELM.T_TEXTO WHERE GRUPO IN (SELECT DISTINCT GRUPO FROM QUELM.T_TEXTO WHERE ID IN (1, 3)) "
+       "ORDER BY ID"},
+      {"a grouped sub-query joined",
+       "SELECT T.ID, G.N FROM QUELM.T_TEXTO T JOIN (SELECT GRUPO, COUNT(*) N FROM QUELM.T_TEXTO GROUP BY GRUPO) G "
+       "ON G.GRUPO = T.GRUPO ORDER BY T.ID"},
+      {"a DISTINCT sub-query joined in WHERE",
+       "SELECT T.ID FROM QUELM.T_TEXTO T, (SELECT DISTINCT GRUPO FROM QUELM.T_TEXTO WHERE ID < 5) D "
+       "WHERE D.GRUPO = T.GRUPO ORDER BY T.ID"},
+      {"a difference sorted by its last name", "SELECT VALOR - ID, TEXTO FROM QUELM.T_TEXTO ORDER BY ID DESC"},
+      {"a qualified key grouped bare",
+       "SELECT T.GRUPO, COUNT(*) FROM QUELM.T_TEXTO T GROUP BY GRUPO ORDER BY 1"},
+      {"a correlated sub-query reading the grouped key",
+       "SELECT GRUPO, (SELECT COUNT(*) FROM QUELM.T_TEXTO U WHERE U.GRUPO = T.GRUPO) N FROM QUELM.T_TEXTO T "
+       "GROUP BY GRUPO ORDER BY GRUPO"},
+      {"COUNT(DISTINCT), MIN and MAX of texts",
+       "SELECT COUNT(DISTINCT GRUPO), MIN(GRUPO), MAX(GRUPO), MIN(TEXTO), MAX(TEXTO) FROM QUELM.T_TEXTO"},
+      {"MIN of a group compared in HAVING",
+       "SELECT GRUPO FROM QUELM.T_TEXTO GROUP BY GRUPO HAVING MIN(TEXTO) > 'B' ORDER BY 1"},
+      {"the certificate's single destination",
+       "SELECT CASE WHEN COUNT(DISTINCT GRUPO || ' - ' || 'SP') = 1 THEN MAX(GRUPO || ' - ' || 'SP') "
+       "ELSE 'DIVERSOS' END DESTINO, NVL(MAX(GRUPO), ' ') MARCA FROM QUELM.T_TEXTO WHERE ID IN (3, 4)"},
+      {"a window partitioned by a text",
+       "SELECT ID, COUNT(*) OVER (PARTITION BY GRUPO) N FROM QUELM.T_TEXTO ORDER BY ID"},
+      {"a DISTINCT arm of UNION ALL",
+       "SELECT DISTINCT GRUPO FROM QUELM.T_TEXTO UNION ALL SELECT 'X' FROM DUAL ORDER BY 1"},
+      {"a grouped arm of UNION ALL",
+       "SELECT GRUPO, COUNT(*) N FROM QUELM.T_TEXTO GROUP BY GRUPO UNION ALL SELECT 'Z', 0 FROM DUAL ORDER BY 1"},
+      {"a DISTINCT arm with constant items in a sub-query",
+       "SELECT G FROM (SELECT DISTINCT GRUPO G, 1 ORDEM, 0 P FROM QUELM.T_TEXTO UNION ALL SELECT 'X', 2, 0 FROM DUAL) X "
+       "ORDER BY X.ORDEM, X.G"},
+      {"UNION compares its rows",
+       "SELECT GRUPO FROM QUELM.T_TEXTO WHERE ID <= 2 UNION SELECT GRUPO FROM QUELM.T_TEXTO WHERE ID >= 2 "
+       "ORDER BY 1"},
+      {"MINUS compares its rows",
+       "SELECT GRUPO FROM QUELM.T_TEXTO WHERE ID IN (1, 3) MINUS SELECT GRUPO FROM QUELM.T_TEXTO WHERE ID = 4"},
+  };
+  for (const Forma& f : formas) {
+    SCOPED_TRACE(f.nome);
+    Carrega();
+    const std::string gemeo = Lidas(Roda(f.sql, false));
+    ASSERT_FALSE(gemeo.empty()) << f.sql;
+    Decompoe(false);
+    EXPECT_EQ(Lidas(Roda(f.sql, true)), gemeo) << f.sql;
+    EXPECT_EQ(Lidas(Roda(f.sql, true)), gemeo) << "again inside: " << f.sql;
+  }
+}
+
+// A text whose rewrite the server refuses (a sub-query reading the grouped
+// key by a bare name) runs as written, and its later runs in the session go
+// as written at once.
+TEST_F(ComposedSqlTest, ATextTheServerRefusesAsRewrittenRunsAsWrittenAndIsNotRewrittenAgain) {
+  Carrega();
+  const std::string sql =
+      "SELECT GRUPO, (SELECT COUNT(*) FROM DUAL WHERE GRUPO IS NOT NULL) N FROM QUELM.T_TEXTO GROUP BY GRUPO "
+      "ORDER BY 2, 1";
+  const std::string escrito = Lidas(Roda(sql, false));
+  std::vector<std::string> enviados;
+  s_->SetTrace([&](const db::TraceEntry& e) { enviados.push_back(e.translatedSql); });
+  EXPECT_EQ(Lidas(Roda(sql, true)), escrito);
+  ASSERT_EQ(enviados.size(), 2u) << "the rewrite, then the text as written";
+  EXPECT_NE(enviados[0], enviados[1]);
+  enviados.clear();
+  EXPECT_EQ(Lidas(Roda(sql, true)), escrito);
+  ASSERT_EQ(enviados.size(), 1u);
+  EXPECT_EQ(Lidas(Roda(sql, false)), escrito);
+  std::unique_ptr<db::Cursor> lista = [&] {
+    const rtl::TComposedReads impressao;
+    return s_->OpenCursor(sql, {}, 1);
+  }();
+  std::vector<std::vector<rtl::Variant>> linhas;
+  while (lista->Fetch(1, linhas)) {
+  }
+  EXPECT_EQ(linhas.size(), 3u);
+}
+
 // What a print reads of a value the server cuts stays the bytes the server
 // holds when the read is for storing (rtl::TStoredReads), and a list read a
 // batch at a time keeps its composed order past the end of its transaction.
