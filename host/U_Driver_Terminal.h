@@ -1,7 +1,9 @@
 // Dialogs answered by the user at a terminal: each dialog is written to the
 // output and its answer read from the input, one line. An empty line takes
 // the default (the default button; print for the printer setup); the end of
-// the input cancels what is left.
+// the input cancels what is left. The texts of a dialog come shown
+// (rtl::ShownText, ui's dialog routines); what the driver writes besides
+// (a value, a printer, an error) is shown the same way.
 #pragma once
 
 #include <iosfwd>
