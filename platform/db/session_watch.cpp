@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <iostream>
+#include <mutex>
 
 namespace db {
 
@@ -28,6 +29,9 @@ struct TEnd {
 constexpr int kSlots = 256;
 std::atomic<TEnd*> ends[kSlots];
 std::atomic<TEnd*> used[kSlots];
+// Held by CancelSessionStatements while it reads the slots, and by a
+// session going while it frees its own: never by a signal handler.
+std::mutex cancelling;
 
 void Notice(void*, const char* message) {
   try {
@@ -59,6 +63,7 @@ TSessionWatch::TSessionWatch(pg_conn* conn) {
 
 TSessionWatch::~TSessionWatch() {
   if (slot_ < 0) return;
+  const std::lock_guard<std::mutex> lock(cancelling);
   if (TEnd* end = ends[slot_].exchange(nullptr)) {
     PQfreeCancel(end->cancel);
     delete end;
@@ -77,6 +82,17 @@ void EndSessionsForExit() noexcept {
     // The server reads the end of the connection once the statement is
     // cancelled, and ends the session there.
     ::shutdown(end->socket, SHUT_RDWR);
+  }
+}
+
+void CancelSessionStatements() noexcept {
+  const std::lock_guard<std::mutex> lock(cancelling);
+  for (int i = 0; i < kSlots; ++i) {
+    // A slot the handler took stays allocated (in `used`), one freed waits for the lock.
+    TEnd* end = ends[i].load();
+    if (end == nullptr) continue;
+    char erro[256];
+    PQcancel(end->cancel, erro, sizeof erro);
   }
 }
 
