@@ -310,11 +310,11 @@ void TMarcacoes::AjustaEspera(bool inteira) {
 // record names is (examined first: a spool file of ours here, one kept on
 // another workstation, or what no print takes). A refused record is read
 // no more; one made needless is settled where its files are, silently.
-void TMarcacoes::Pendencias(double empresa, const TSequencia& s) {
+void TMarcacoes::Pendencias(double empresa, const TSequencia& s, bool etiqueta) {
   const std::vector<TRegistro> pendencias =
       Registros({" where tabela_sequencia = :tabela and codigo_empresa = :empresa and recusada is null ",
                  "   and (avisada is null or superada is not null) ", " order by nota "},
-                {{"tabela", rtl::UpperCase(s.Tabela)}, {"empresa", empresa}});
+                {{"tabela", rtl::UpperCase(s.Tabela)}, {"empresa", empresa}}, etiqueta);
   for (const TRegistro& p : pendencias) {
     if (Tomado(p)) continue;
     const bool aqui = p.Estacao.empty() || p.Estacao == prn::SpoolStation();
@@ -1114,12 +1114,19 @@ void TMarcacoes::PendenciasSemSerie() noexcept {
   try {
     std::set<double> empresas;
     for (const TLevado& l : levados_) {
+      // One the unit numbered: its company's series taken, and told then.
+      const bool numerado = numerados_.count({l.Tabela, l.Chave}) != 0 ||
+                            std::any_of(reimpressos_.begin(), reimpressos_.end(), [&](const TReimpresso& r) {
+                              return rtl::UpperCase(r.Tabela) == rtl::UpperCase(l.Tabela) && r.Chave == l.Chave;
+                            });
+      if (numerado) continue;
       const rtl::Variant empresa =
-          Valor(db_, {"select " + EmpresaDoDocumento(rtl::UpperCase(l.Tabela)) + " from dual"}, {{"documento", l.Chave}});
+          Valor(db_, {"select" + etiqueta_ + " " + EmpresaDoDocumento(rtl::UpperCase(l.Tabela)) + " from dual"},
+                {{"documento", l.Chave}});
       if (!empresa.IsNull() && !empresa.IsEmpty() && bloqueadas_.count(empresa.AsFloat()) == 0)
         empresas.insert(empresa.AsFloat());
     }
-    for (double empresa : empresas) Pendencias(empresa, TSequencia{});
+    for (double empresa : empresas) Pendencias(empresa, TSequencia{}, true);
   } catch (...) {
     // The server is out of reach: the next print tells them.
   }

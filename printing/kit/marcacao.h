@@ -186,7 +186,9 @@ class TMarcacoes {
   void Desfaz();
   void TomaSerie(double empresa, const TSequencia& sequencia);
   void AjustaEspera(bool inteira);
-  void Pendencias(double empresa, const TSequencia& sequencia);
+  // `etiqueta`: read by a statement that carries the layout's tag (a print
+  // that took no series, whose statements all carry it).
+  void Pendencias(double empresa, const TSequencia& sequencia, bool etiqueta = false);
   void Reserva();
   void Devolve() noexcept;
   void CopiaConcluida(const std::string& entrega, bool copia) noexcept;
