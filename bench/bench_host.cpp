@@ -237,7 +237,7 @@ void BM_ImprimeComRecusados(benchmark::State& state) {
   if (ImprimeUmItem(saida) != 0) state.SkipWithError("the first print failed");
   const double primeira =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count();
-  const std::string linhas = bench_cluster::LeArquivo(saida);
+  const std::string linhas = "\n" + bench_cluster::LeArquivo(saida);
   double avisos = 0;
   for (std::size_t p = linhas.find("\nnotice: "); p != std::string::npos; p = linhas.find("\nnotice: ", p + 1)) ++avisos;
   for (auto _ : state) {
