@@ -76,15 +76,15 @@ int ImprimeUmItem(const std::string& saida = "/dev/null") {
 }
 
 // `n` records of company 1 in delivery, each of a copy of another invoice
-// interrupted on its way to its port and not told yet, naming a file
-// outside the spool folder (those of an earlier run replaced).
+// whose print died before its copy began, naming a file outside the spool
+// folder (those of an earlier run replaced).
 void PlantaRecusados(int n) {
   const std::string script = g_trabalho + "/recusados.sql";
   std::ofstream(script) << "DELETE FROM quelm_mat.nota_saida_entrega WHERE entrega LIKE 'plantada-%';\n"
                            "INSERT INTO quelm_mat.nota_saida_entrega (entrega, tabela_sequencia, codigo_empresa, "
                            "tabela_documento, valor_documento, nota, porta, arquivo, data_entrega, copia) "
                            "SELECT 'plantada-' || g, 'QUELM_MAT.NOTA_SAIDA_SEQUENCIA', 1, 'QUELM_MAT.NOTA_SAIDA', "
-                           "900000000 + g, 5000 + g, '\"/dev/lp0\"', '\"/home/quelm/salarios-' || g || '.txt\"', "
+                           "900000000 + g, 5000 + g, null, '\"/home/quelm/salarios-' || g || '.txt\"', "
                            "localtimestamp(0), 'S' FROM generate_series(1, "
                         << n << ") g;\nANALYZE quelm_mat.nota_saida_entrega;\n";
   bench_cluster::Run(bench_cluster::HostdbScript() + " sql " + bench_cluster::pasta + " bench " + script);
