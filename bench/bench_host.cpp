@@ -8,6 +8,12 @@
 //   (579101, made again before each run with the clock stopped) to a port
 //   file: numbered, marked and delivered in the print's unit, as a user
 //   prints it; against BM_PsqlUmaConsulta.
+// - BM_ImprimeComRecusados/N: the same one-item print with N records of the
+//   invoice's company in delivery that name files outside the spool folder
+//   (as anyone who can write that table may plant them): "first_ms" is the
+//   company's next print, which tells them, in "notices" notices (a dialog
+//   each); the time measured is that of the prints after it, against
+//   BM_ImprimeUmItem's.
 // - BM_ClienteAbreGrava: the registry's demo client 1001 opened from the
 //   list and saved with another contact (and its billing postal code, which
 //   the save checks); BM_ClientePsql: psql sending the
@@ -28,6 +34,7 @@
 // the end; run it from the checkout (or with QUELM_ROOT naming one).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -61,11 +68,26 @@ int ImprimeNota() {
 
 void CopiaUmItem() { bench_programa::CopiaUmItem(g_trabalho); }
 
-int ImprimeUmItem() {
+int ImprimeUmItem(const std::string& saida = "/dev/null") {
   std::vector<std::string> args = {g_host,     "print", "ex_impressao_nota_saida_quorvel_continuo", "579101", "--port",
                                    g_trabalho + "/porta.escp", "--answers", g_trabalho + "/impressao.txt"};
   for (const std::string& a : Conexao()) args.push_back(a);
-  return Roda(args);
+  return Roda(args, {}, saida);
+}
+
+// `n` records of company 1 in delivery, each of a copy of another invoice
+// whose print died before its copy began, naming a file outside the spool
+// folder (those of an earlier run replaced).
+void PlantaRecusados(int n) {
+  const std::string script = g_trabalho + "/recusados.sql";
+  std::ofstream(script) << "DELETE FROM quelm_mat.nota_saida_entrega WHERE entrega LIKE 'plantada-%';\n"
+                           "INSERT INTO quelm_mat.nota_saida_entrega (entrega, tabela_sequencia, codigo_empresa, "
+                           "tabela_documento, valor_documento, nota, porta, arquivo, data_entrega, copia) "
+                           "SELECT 'plantada-' || g, 'QUELM_MAT.NOTA_SAIDA_SEQUENCIA', 1, 'QUELM_MAT.NOTA_SAIDA', "
+                           "900000000 + g, 5000 + g, null, '\"/home/quelm/salarios-' || g || '.txt\"', "
+                           "localtimestamp(0), 'S' FROM generate_series(1, "
+                        << n << ") g;\nANALYZE quelm_mat.nota_saida_entrega;\n";
+  bench_cluster::Run(bench_cluster::HostdbScript() + " sql " + bench_cluster::pasta + " bench " + script);
 }
 
 // The client 1001 opened from the list and saved with the contact given.
@@ -206,6 +228,28 @@ void BM_ImprimeUmItem(benchmark::State& state) {
   state.counters["key_statements"] = static_cast<double>(t.marcados);
 }
 BENCHMARK(BM_ImprimeUmItem)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ImprimeComRecusados(benchmark::State& state) {
+  PlantaRecusados(static_cast<int>(state.range(0)));
+  CopiaUmItem();
+  const std::string saida = g_trabalho + "/recusados.out";
+  const auto inicio = std::chrono::steady_clock::now();
+  if (ImprimeUmItem(saida) != 0) state.SkipWithError("the first print failed");
+  const double primeira =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count();
+  const std::string linhas = "\n" + bench_cluster::LeArquivo(saida);
+  double avisos = 0;
+  for (std::size_t p = linhas.find("\nnotice: "); p != std::string::npos; p = linhas.find("\nnotice: ", p + 1)) ++avisos;
+  for (auto _ : state) {
+    state.PauseTiming();
+    CopiaUmItem();
+    state.ResumeTiming();
+    if (ImprimeUmItem() != 0) state.SkipWithError("the print failed");
+  }
+  state.counters["first_ms"] = primeira;
+  state.counters["notices"] = avisos;
+}
+BENCHMARK(BM_ImprimeComRecusados)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PsqlUmaConsulta(benchmark::State& state) {
   std::vector<std::string> args = Psql();

@@ -24,6 +24,9 @@ const char* const IDS_IMPRESSAO_NAO_ENVIADA = "IDS_IMPRESSAO_NAO_ENVIADA";
 const char* const IDS_IMPRESSAO_INCERTA = "IDS_IMPRESSAO_INCERTA";
 const char* const IDS_SEQUENCIA_EM_USO = "IDS_SEQUENCIA_EM_USO";
 const char* const IDS_ARQUIVO_RECUSADO = "IDS_ARQUIVO_RECUSADO";
+const char* const IDS_IMPRESSAO_NAO_ENVIADA_OUTRA_ESTACAO = "IDS_IMPRESSAO_NAO_ENVIADA_OUTRA_ESTACAO";
+const char* const IDS_IMPRESSAO_NAO_ENVIADA_SEM_ARQUIVO = "IDS_IMPRESSAO_NAO_ENVIADA_SEM_ARQUIVO";
+const char* const IDS_ARQUIVOS_RECUSADOS = "IDS_ARQUIVOS_RECUSADOS";
 const char* const IDS_LISTA_INTERROMPIDA = "IDS_LISTA_INTERROMPIDA";
 const char* const IDS_LISTA_SEM_CONEXAO = "IDS_LISTA_SEM_CONEXAO";
 const char* const IDS_LISTA_RECUSADA = "IDS_LISTA_RECUSADA";
@@ -100,6 +103,29 @@ const std::vector<TTextoConcorrencia>& Textos() {
         "An earlier print of company %s was interrupted while the report of number %s, already saved as printed, "
         "was sent to the port %s. Check what came out of the printer: if it did not come out whole, send the file "
         "%s, which holds the whole report, to the printer again (the numbering does not change)."}},
+      {&IDS_IMPRESSAO_NAO_ENVIADA_OUTRA_ESTACAO,
+       {"Uma impressão anterior da empresa %s foi interrompida na estação %s enquanto o relatório do número %s, já "
+        "gravado como impresso, era enviado à porta %s. O arquivo %s, que guarda o relatório inteiro, ficou nessa "
+        "estação: confira o que saiu na impressora e, se não saiu inteiro, envie-o de novo à impressora por ela (a "
+        "numeração não muda).",
+        "Una impresión anterior de la empresa %s se interrumpió en la estación %s mientras el informe del número %s, "
+        "ya grabado como impreso, se enviaba al puerto %s. El archivo %s, que guarda el informe entero, quedó en esa "
+        "estación: verifique lo que salió en la impresora y, si no salió entero, envíelo de nuevo a la impresora "
+        "desde ella (la numeración no cambia).",
+        "An earlier print of company %s was interrupted on the workstation %s while the report of number %s, "
+        "already saved as printed, was sent to the port %s. The file %s, which holds the whole report, stayed on "
+        "that workstation: check what came out of the printer and, if it did not come out whole, send it to the "
+        "printer again from there (the numbering does not change)."}},
+      {&IDS_IMPRESSAO_NAO_ENVIADA_SEM_ARQUIVO,
+       {"Uma impressão anterior da empresa %s foi interrompida enquanto o relatório do número %s, já gravado como "
+        "impresso, era enviado à porta %s, e o arquivo que o guardava não está mais em %s. Confira o que saiu na "
+        "impressora: se não saiu inteiro, imprima o documento de novo (a numeração não muda).",
+        "Una impresión anterior de la empresa %s se interrumpió mientras el informe del número %s, ya grabado como "
+        "impreso, se enviaba al puerto %s, y el archivo que lo guardaba ya no está en %s. Verifique lo que salió en "
+        "la impresora: si no salió entero, imprima el documento de nuevo (la numeración no cambia).",
+        "An earlier print of company %s was interrupted while the report of number %s, already saved as printed, "
+        "was sent to the port %s, and the file that held it is no longer in %s. Check what came out of the "
+        "printer: if it did not come out whole, print the document again (the numbering does not change)."}},
       {&IDS_IMPRESSAO_INCERTA,
        {"Não se sabe se foi impresso: %s. %s Confira se saiu na impressora: o número continua reservado para o "
         "documento, e uma nova impressão dele sai com o mesmo número.",
@@ -121,6 +147,13 @@ const std::vector<TTextoConcorrencia>& Textos() {
         "por este usuario en %s: no se eliminó nada, y el registro quedó como está para ser verificado.",
         "The record of an earlier print of number %s names %s, which is not a print file kept by this user in %s: "
         "nothing was removed, and the record was left as it is, to be checked."}},
+      {&IDS_ARQUIVOS_RECUSADOS,
+       {"Os registros de %s impressões anteriores nomeiam arquivos que não são arquivos de impressão guardados por "
+        "este usuário em %s: nada foi removido, e os registros ficaram como estão para serem conferidos.",
+        "Los registros de %s impresiones anteriores nombran archivos que no son archivos de impresión guardados por "
+        "este usuario en %s: no se eliminó nada, y los registros quedaron como están para ser verificados.",
+        "The records of %s earlier prints name files that are not print files kept by this user in %s: nothing "
+        "was removed, and the records were left as they are, to be checked."}},
       {&IDS_CONEXAO_PERDIDA,
        {"A conexão com o banco de dados foi perdida.", "Se perdió la conexión con la base de datos.",
         "The connection to the database was lost."}},
@@ -281,6 +314,18 @@ std::string MensagemImpressaoNaoEnviada(double empresa, double nota, const std::
   return TextoImpressao(IDS_IMPRESSAO_NAO_ENVIADA, {rtl::FloatToStr(empresa), rtl::FloatToStr(nota), porta, arquivo});
 }
 
+std::string MensagemImpressaoNaoEnviadaOutraEstacao(double empresa, double nota, const std::string& porta,
+                                                    const std::string& arquivo, const std::string& estacao) {
+  return TextoImpressao(IDS_IMPRESSAO_NAO_ENVIADA_OUTRA_ESTACAO,
+                        {rtl::FloatToStr(empresa), estacao, rtl::FloatToStr(nota), porta, arquivo});
+}
+
+std::string MensagemImpressaoNaoEnviadaSemArquivo(double empresa, double nota, const std::string& porta,
+                                                  const std::string& pasta) {
+  return TextoImpressao(IDS_IMPRESSAO_NAO_ENVIADA_SEM_ARQUIVO,
+                        {rtl::FloatToStr(empresa), rtl::FloatToStr(nota), porta, pasta});
+}
+
 std::string MensagemImpressaoIncerta(const std::string& causa, const std::string& documentos) {
   std::string texto = causa;
   if (!texto.empty() && texto.back() != '.') texto += '.';
@@ -293,4 +338,8 @@ std::string MensagemSequenciaEmUso(const std::string& documentos) {
 
 std::string MensagemArquivoRecusado(double nota, const std::string& arquivos, const std::string& pasta) {
   return TextoImpressao(IDS_ARQUIVO_RECUSADO, {rtl::FloatToStr(nota), arquivos, pasta});
+}
+
+std::string MensagemArquivosRecusados(std::size_t registros, const std::string& pasta) {
+  return TextoImpressao(IDS_ARQUIVOS_RECUSADOS, {std::to_string(registros), pasta});
 }

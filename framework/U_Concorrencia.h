@@ -7,6 +7,7 @@
 // shows these texts, never the database layer's own.
 #pragma once
 
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <string>
@@ -30,6 +31,9 @@ extern const char* const IDS_IMPRESSAO_NAO_ENVIADA;      // an earlier print die
 extern const char* const IDS_IMPRESSAO_INCERTA;          // the spooler was ended after it read the whole report
 extern const char* const IDS_SEQUENCIA_EM_USO;           // the sequence table held past the lock wait
 extern const char* const IDS_ARQUIVO_RECUSADO;           // a print record names a file that is not a spool file of ours
+extern const char* const IDS_ARQUIVOS_RECUSADOS;         // the same of several records, told as their count
+extern const char* const IDS_IMPRESSAO_NAO_ENVIADA_OUTRA_ESTACAO;  // the same, its spool file on another workstation
+extern const char* const IDS_IMPRESSAO_NAO_ENVIADA_SEM_ARQUIVO;    // the same, its spool file gone
 // A list whose rest could not be read after a save (db::EListInterrupted);
 // "%s" is why: in a Portuguese session the registry's words
 // (QUELM.PKG_ERRO.MENSAGEM_ERRO, which are Portuguese), else, and when the
@@ -81,6 +85,14 @@ std::string MensagemImpressaoInterrompida(double empresa, double nota, const std
 // printed, was copied from its spool file (`arquivo`) to the port.
 std::string MensagemImpressaoNaoEnviada(double empresa, double nota, const std::string& porta,
                                         const std::string& arquivo);
+// The same, the print and its spool file on another workstation
+// (`estacao`, as the record names it): the file is sent again from there.
+std::string MensagemImpressaoNaoEnviadaOutraEstacao(double empresa, double nota, const std::string& porta,
+                                                    const std::string& arquivo, const std::string& estacao);
+// The same, its spool file no longer in this workstation's folder `pasta`:
+// the document is printed again when its report did not come out whole.
+std::string MensagemImpressaoNaoEnviadaSemArquivo(double empresa, double nota, const std::string& porta,
+                                                  const std::string& pasta);
 // The spooler was ended after it read the whole report (`causa`): whether
 // it printed is unknown, and the documents keep their numbers.
 std::string MensagemImpressaoIncerta(const std::string& causa, const std::string& documentos);
@@ -91,3 +103,5 @@ std::string MensagemSequenciaEmUso(const std::string& documentos);
 // are not spool files this user's prints keep in `pasta`: nothing removed,
 // the record left as it is.
 std::string MensagemArquivoRecusado(double nota, const std::string& arquivos, const std::string& pasta);
+// The same of `registros` records at once.
+std::string MensagemArquivosRecusados(std::size_t registros, const std::string& pasta);

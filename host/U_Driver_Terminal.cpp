@@ -3,6 +3,7 @@
 #include <istream>
 #include <ostream>
 
+#include "platform/rtl/shown_text.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dump.h"
 #include "platform/ui/user.h"
@@ -36,7 +37,7 @@ bool TDriverTerminal::Linha(const std::string& pergunta, std::string& resposta) 
 }
 
 ui::TModalResult TDriverTerminal::MessageBox(const ui::TMessageRequest& r) {
-  saida_ << "[" << r.Caption << "]" << Icone(r.Icon) << " " << r.Text << "\n";
+  saida_ << "[" << rtl::ShownLine(r.Caption) << "]" << Icone(r.Icon) << " " << rtl::ShownText(r.Text) << "\n";
   std::string botoes;
   for (ui::TModalResult b : r.Buttons)
     botoes += (botoes.empty() ? "" : "/") + ui::ModalResultName(b) + (b == r.Default ? "*" : "");
@@ -50,7 +51,8 @@ ui::TModalResult TDriverTerminal::MessageBox(const ui::TMessageRequest& r) {
 }
 
 bool TDriverTerminal::InputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
-  saida_ << "[" << caption << "] " << prompt << " (empty keeps \"" << value << "\")\n";
+  saida_ << "[" << rtl::ShownLine(caption) << "] " << rtl::ShownText(prompt) << " (empty keeps \""
+         << rtl::ShownLine(value) << "\")\n";
   std::string resposta;
   if (!Linha("  > ", resposta)) return false;
   if (!resposta.empty()) value = resposta;
@@ -58,8 +60,8 @@ bool TDriverTerminal::InputQuery(const std::string& caption, const std::string& 
 }
 
 bool TDriverTerminal::FileDialog(ui::TFileDialogRequest& r) {
-  saida_ << "[" << r.Title << "] " << (r.Kind == ui::TFileDialogKind::Save ? "save as" : "open")
-         << " (" << r.Filter << "; empty cancels)\n";
+  saida_ << "[" << rtl::ShownLine(r.Title) << "] " << (r.Kind == ui::TFileDialogKind::Save ? "save as" : "open") << " ("
+         << rtl::ShownLine(r.Filter) << "; empty cancels)\n";
   std::string resposta;
   if (!Linha("  file: ", resposta) || resposta.empty()) return false;
   r.FileName = resposta;
@@ -68,7 +70,7 @@ bool TDriverTerminal::FileDialog(ui::TFileDialogRequest& r) {
 }
 
 ui::TPrinterSetupResult TDriverTerminal::PrinterSetup(ui::TPrinterSetupRequest& r) {
-  saida_ << "[" << r.Caption << "] printer setup\n";
+  saida_ << "[" << rtl::ShownLine(r.Caption) << "] printer setup\n";
   while (true) {
     std::string resposta;
     if (!Linha(r.PreviewOffered ? "  print*/preview/cancel? " : "  print*/cancel? ", resposta))
@@ -80,7 +82,7 @@ ui::TPrinterSetupResult TDriverTerminal::PrinterSetup(ui::TPrinterSetupRequest& 
 }
 
 bool TDriverTerminal::PrintDialog(ui::TPrintDialogRequest& r) {
-  saida_ << "print to " << (r.Printer.empty() ? "the default printer" : r.Printer) << "\n";
+  saida_ << "print to " << (r.Printer.empty() ? "the default printer" : rtl::ShownLine(r.Printer)) << "\n";
   while (true) {
     std::string resposta;
     if (!Linha("  ok*/cancel? ", resposta)) return false;
@@ -104,17 +106,20 @@ void TDriverTerminal::RunModal(ui::TCustomForm& form) {
     try {
       if (!ui::user::Perform(form, acao)) saida_ << "  could not " << acao << "\n";
     } catch (const rtl::Exception& e) {
-      saida_ << "  " << e.Message << "\n";
+      saida_ << "  " << rtl::ShownText(e.Message) << "\n";
     }
   }
 }
 
 // ---- TDriverRelatado ------------------------------------------------------------------
+// Each dialog a line: its texts quoted as a dump quotes them (no control
+// character acts), the line cut to its bound.
 
 ui::TModalResult TDriverRelatado::MessageBox(const ui::TMessageRequest& r) {
   const ui::TModalResult resposta = driver_.MessageBox(r);
-  saida_ << "dialog: message" << Icone(r.Icon) << " " << ui::DumpQuote(r.Caption) << " " << ui::DumpQuote(r.Text)
-         << " -> " << ui::ModalResultName(resposta) << "\n";
+  saida_ << rtl::ShownLine("dialog: message" + Icone(r.Icon) + " " + ui::DumpQuote(r.Caption) + " " +
+                           ui::DumpQuote(r.Text) + " -> " + ui::ModalResultName(resposta))
+         << "\n";
   return resposta;
 }
 

@@ -1,7 +1,9 @@
 // Dialogs answered by the user at a terminal: each dialog is written to the
 // output and its answer read from the input, one line. An empty line takes
 // the default (the default button; print for the printer setup); the end of
-// the input cancels what is left.
+// the input cancels what is left. Every text a dialog holds is written as
+// a terminal shows it (rtl::ShownText): none of its bytes acts there, and
+// no line of it passes the bound.
 #pragma once
 
 #include <iosfwd>

@@ -27,6 +27,7 @@
 #include "platform/print/printer_output.h"
 #include "platform/print/rdprint.h"
 #include "platform/rtl/compose.h"
+#include "platform/rtl/shown_text.h"
 #include "platform/rtl/signals.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
@@ -201,10 +202,11 @@ void RelataArquivos(const std::vector<const prn::TReport*>& relatorios, const TP
   }
 }
 
-// What the prints told besides their outcome (an interrupted earlier print).
+// What the prints told besides their outcome (an interrupted earlier print),
+// a line each: a notice names what records of other prints hold.
 void RelataAvisos(std::ostream& saida) {
   if (const prn::TPrintRun* execucao = prn::TPrintRun::Current())
-    for (const std::string& aviso : execucao->Notices) saida << "notice: " << aviso << "\n";
+    for (const std::string& aviso : execucao->Notices) saida << rtl::ShownLine("notice: " + aviso) << "\n";
 }
 
 // Each document asked for: printed and stored, printed and not stored (to
@@ -220,14 +222,15 @@ void RelataDocumentos(const TPedidoImpressao& p, std::ostream& saida) {
     for (const prn::TPrintRun::TDocument& d : execucao->Documents) {
       if (d.Key != k) continue;
       algum = true;
-      saida << "document " << chave << " (" << (d.Part.empty() ? "number " + rtl::FloatToStr(d.Number) : d.Part)
-            << "): "
-            << (d.Unknown    ? "outcome unknown (its number is kept: check whether it came out before printing it "
-                                 "again)"
-                : !d.Kept.empty() ? "stored as printed, not delivered (send " + d.Kept + " to the printer again)"
-                : !d.Printed      ? "not printed"
-                : d.Stored        ? "printed and stored"
-                                  : "printed and not stored (discard it)")
+      saida << rtl::ShownLine(
+                   "document " + chave + " (" + (d.Part.empty() ? "number " + rtl::FloatToStr(d.Number) : d.Part) +
+                   "): " +
+                   (d.Unknown ? "outcome unknown (its number is kept: check whether it came out before printing it "
+                                "again)"
+                    : !d.Kept.empty() ? "stored as printed, not delivered (send " + d.Kept + " to the printer again)"
+                    : !d.Printed      ? "not printed"
+                    : d.Stored        ? "printed and stored"
+                                      : "printed and not stored (discard it)"))
             << "\n";
     }
     if (!algum) saida << "document " << chave << ": not printed\n";
@@ -371,8 +374,9 @@ std::string Ponteiro(const void* p) {
 // The texts the layout placed where the form has no room.
 void RelataRecusas(const prn::TRDprint& rd, const TPedidoImpressao& p, std::ostream& erros) {
   for (const prn::TRefusal& r : rd.Refusals())
-    erros << "quelm-host: " << p.Exportacao << ": not printed, the form cannot hold it: page " << r.Pagina
-          << ", line " << r.Linha << ", column " << r.Coluna << ": \"" << r.Texto << "\" (" << r.Mensagem << ")\n";
+    erros << "quelm-host: " << p.Exportacao << ": not printed, the form cannot hold it: page " << r.Pagina << ", line "
+          << r.Linha << ", column " << r.Coluna << ": \"" << rtl::ShownLine(r.Texto) << "\" ("
+          << rtl::ShownLine(r.Mensagem) << ")\n";
 }
 
 bool ImprimeCertificado(const TExportacao& e, void* funcao, const TPedidoImpressao& p, std::ostream& saida,

@@ -22,6 +22,7 @@
 #include "platform/db/transaction.h"
 #include "platform/print/printer_output.h"
 #include "platform/print/rdprint.h"
+#include "platform/rtl/shown_text.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/scriptdriver.h"
@@ -401,7 +402,7 @@ int Ajuda(const TOpcoes& o) {
       biblioteca.LibExit();
     });
   } catch (const rtl::Exception& e) {
-    std::cerr << "quelm-host: " << e.Message << "\n";
+    std::cerr << "quelm-host: " << rtl::ShownText(e.Message) << "\n";
     return 1;
   }
   return 0;
@@ -609,16 +610,16 @@ int main(int argc, char** argv) {
     if (o.comando == "registry") return Cadastro(o);
     return Imprime(o);
   } catch (const EUsoHost& e) {
-    std::cerr << "quelm-host: " << e.Message << "\n";
+    std::cerr << "quelm-host: " << rtl::ShownText(e.Message) << "\n";
     return 2;
   } catch (const rtl::EAbort&) {
     std::cerr << "quelm-host: the print routine ended with a silent abort\n";
     return 1;
   } catch (const rtl::Exception& e) {
-    std::cerr << "quelm-host: " << e.Message << "\n";
+    std::cerr << "quelm-host: " << rtl::ShownText(e.Message) << "\n";
     return 1;
   } catch (const std::exception& e) {
-    std::cerr << "quelm-host: " << e.what() << "\n";
+    std::cerr << "quelm-host: " << rtl::ShownText(e.what()) << "\n";
     return 1;
   }
 }

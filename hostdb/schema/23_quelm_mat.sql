@@ -186,7 +186,15 @@ ALTER TABLE quelm_mat.fornecedor
 -- company and series too (codigo_empresa, tabela_sequencia), so that the
 -- company's next print tells it. A file goes only when it is a spool file
 -- of the user's own in the print's temporary folder; a row that names
--- anything else is told once (recusada 'S') and stays as it is.
+-- anything else is told once (recusada 'S') and stays as it is, and no
+-- print reads it again. A row names the workstation whose temporary folder
+-- keeps its files (estacao: the user, the host's name and the machine's
+-- identity): only a print there looks at them; another workstation tells
+-- them as kept there. A print of a document settles the rows of its earlier
+-- copies (its whole report is on paper again); a row of another workstation
+-- it marks needless instead (superada 'S'), and the next print of the
+-- company there removes it with its files. A row of an older database has
+-- no workstation: it is taken as this workstation's, as it always was.
 CREATE TABLE quelm_mat.nota_saida_entrega (
   entrega                          varchar(40),
   tabela_sequencia                 varchar(100),
@@ -201,7 +209,12 @@ CREATE TABLE quelm_mat.nota_saida_entrega (
   porta                            varchar(4000),
   copia                            varchar(1),
   recusada                         varchar(1),
+  estacao                          varchar(300),
+  superada                         varchar(1),
   CONSTRAINT "PK_NOTA_SAIDA_ENTREGA" PRIMARY KEY (entrega, tabela_documento, valor_documento)
 );
 CREATE INDEX mat_nota_saida_entrega_documento ON quelm_mat.nota_saida_entrega (tabela_documento, valor_documento);
 CREATE INDEX mat_nota_saida_entrega_empresa ON quelm_mat.nota_saida_entrega (codigo_empresa);
+-- What a company's print reads: the rows not told yet, and those made needless.
+CREATE INDEX mat_nota_saida_entrega_pendente ON quelm_mat.nota_saida_entrega (codigo_empresa)
+  WHERE recusada IS NULL AND (avisada IS NULL OR superada IS NOT NULL);

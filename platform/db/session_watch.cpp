@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <iostream>
+#include <mutex>
 
 namespace db {
 
@@ -39,6 +40,9 @@ bool StillItsOwn(const TEnd& end) {
 constexpr int kSlots = 256;
 std::atomic<TEnd*> ends[kSlots];
 std::atomic<TEnd*> used[kSlots];
+// Held by CancelSessionStatements while it reads the slots, and by a
+// session going while it frees its own: never by a signal handler.
+std::mutex cancelling;
 
 void Notice(void*, const char* message) {
   try {
@@ -77,6 +81,7 @@ TSessionWatch::TSessionWatch(pg_conn* conn) {
 
 TSessionWatch::~TSessionWatch() {
   if (slot_ < 0) return;
+  const std::lock_guard<std::mutex> lock(cancelling);
   if (TEnd* end = ends[slot_].exchange(nullptr)) {
     PQfreeCancel(end->cancel);
     delete end;
@@ -98,6 +103,17 @@ void EndSessionsForExit() noexcept {
     // The server reads the end of the connection once the statement is
     // cancelled, and ends the session there.
     ::shutdown(end->socket, SHUT_RDWR);
+  }
+}
+
+void CancelSessionStatements() noexcept {
+  const std::lock_guard<std::mutex> lock(cancelling);
+  for (int i = 0; i < kSlots; ++i) {
+    // A slot the handler took stays allocated (in `used`), one freed waits for the lock.
+    TEnd* end = ends[i].load();
+    if (end == nullptr) continue;
+    char erro[256];
+    PQcancel(end->cancel, erro, sizeof erro);
   }
 }
 

@@ -48,4 +48,11 @@ class TSessionWatch {
 // of reach, as long as a connect takes: the caller bounds it when it must).
 void EndSessionsForExit() noexcept;
 
+// Sends the cancel request of every session the process has open, and
+// nothing else: what a session runs or waits for on the server ends in an
+// error (ORA-01013), the session stays of use. For a thread other than the
+// sessions' own (a session that closes meanwhile waits for it); not for a
+// signal handler.
+void CancelSessionStatements() noexcept;
+
 }  // namespace db

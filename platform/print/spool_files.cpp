@@ -5,8 +5,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <climits>
+#include <vector>
 
 #include "platform/rtl/fd.h"
 #include "platform/rtl/sysutils.h"
@@ -68,6 +71,62 @@ std::string SpoolFolder() {
   std::string path = resolved;
   std::free(resolved);
   return path;
+}
+
+bool SpoolPath(std::string_view path) {
+  if (path.empty() || path.front() != '/') return false;
+  const std::size_t slash = path.rfind('/');
+  for (std::size_t from = 1; from < slash;) {
+    const std::size_t end = path.find('/', from);
+    const std::string_view part = path.substr(from, end - from);
+    if (part.empty() || part == "." || part == "..") return false;
+    from = end + 1;
+  }
+  return SpoolName(path.substr(slash + 1));
+}
+
+namespace {
+
+// The machine's identity: 32 hex digits, as systemd (or D-Bus) keeps it.
+std::string MachineId() {
+  for (const char* file : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+    std::string id;
+    try {
+      id = rtl::ReadRegularFile(file, 64);
+    } catch (const rtl::Exception&) {
+      continue;
+    }
+    while (!id.empty() && (id.back() == '\n' || id.back() == '\r')) id.pop_back();
+    if (id.size() == 32 &&
+        std::all_of(id.begin(), id.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }))
+      return id;
+  }
+  return {};
+}
+
+std::string UserName() {
+  std::vector<char> buffer(16384);
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
+    return found->pw_name;
+  return std::to_string(::geteuid());
+}
+
+std::string HostName() {
+  char name[HOST_NAME_MAX + 1] = {};
+  if (::gethostname(name, sizeof name - 1) != 0) return "?";
+  return name;
+}
+
+}  // namespace
+
+const std::string& SpoolStation() {
+  static const std::string station = [] {
+    const std::string id = MachineId();
+    return UserName() + "@" + HostName() + (id.empty() ? std::string() : " " + id);
+  }();
+  return station;
 }
 
 TSpoolFile ExamineSpoolFile(const std::string& file) { return Settle(file, false); }

@@ -21,6 +21,20 @@ bool SpoolName(std::string_view name);
 // "/" (the root is "/"); empty when it cannot be resolved.
 std::string SpoolFolder();
 
+// A path as a spool file's is written: absolute, every folder of it named
+// (no empty part, no "." or ".."), and its name a spool file's. What a
+// record of another workstation may name (nothing here can look at it).
+bool SpoolPath(std::string_view path);
+
+// This workstation, as a record of a spool file names where its files are:
+// the user, the host's name and the machine's identity (/etc/machine-id),
+// "quelm@caixa-2 3d1219c7c4c5404aaa1f6d2a48adfda4". A spool file is this
+// user's file on this machine: the host's name alone may repeat (machines
+// set up from one image, containers) or change, the machine's identity
+// stays for the life of the installation; the name is what the user reads.
+// Without a machine identity, the user and the host's name.
+const std::string& SpoolStation();
+
 // What a file a record names is, to this user's prints now.
 enum class TSpoolFile {
   // A regular file of this user, named as a spool file, in SpoolFolder() by

@@ -1,5 +1,6 @@
 #include "platform/ui/dump.h"
 
+#include "platform/rtl/shown_text.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/forms.h"
 
@@ -15,7 +16,7 @@ std::vector<TDumpHook>& Hooks() {
 }  // namespace
 
 std::string DumpQuote(std::string_view s) {
-  std::string out = "\"";
+  std::string out;
   for (char c : s) {
     switch (c) {
       case '"': out += "\\\""; break;
@@ -26,8 +27,8 @@ std::string DumpQuote(std::string_view s) {
       default: out += c; break;
     }
   }
-  out += '"';
-  return out;
+  // Any other control character as its escape: a dump is read on a terminal.
+  return "\"" + rtl::EscapedText(out) + "\"";
 }
 
 void TDumpLine::Add(std::string_view key, const std::string& value, bool quote) {

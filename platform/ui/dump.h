@@ -53,7 +53,8 @@ class TDumpWriter {
   std::string out_;
 };
 
-// Quotes a text for a dump: "..." with \" \\ \r \n \t escapes.
+// Quotes a text for a dump: "..." with \" \\ \r \n \t escapes, and any other
+// control character as rtl::EscapedText writes it.
 std::string DumpQuote(std::string_view s);
 
 // Dumps a component with what it holds: for a form, its controls and its

@@ -3,6 +3,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "platform/rtl/shown_text.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dump.h"
 #include "platform/ui/stdctrls.h"
@@ -134,8 +135,10 @@ void TScriptFileDriver::Report(const std::string& message) {
   Log("error: " + message);
 }
 
+// A line of the transcript: its texts come quoted (DumpQuote), the line cut
+// to what a terminal shows of it.
 void TScriptFileDriver::Log(const std::string& text) {
-  if (log_ != nullptr) *log_ << text << '\n';
+  if (log_ != nullptr) *log_ << rtl::ShownLine(text) << '\n';
 }
 
 TModalResult TScriptFileDriver::MessageBox(const TMessageRequest& request) {

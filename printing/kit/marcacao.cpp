@@ -8,10 +8,12 @@
 
 #include "framework/U_Concorrencia.h"
 #include "platform/db/dbtables.h"
+#include "platform/db/end_request_watch.h"
 #include "platform/print/printer_output.h"
 #include "platform/print/rdprint.h"
 #include "platform/print/spool_files.h"
 #include "platform/rtl/compose.h"
+#include "platform/rtl/shown_text.h"
 #include "platform/ui/dialogs.h"
 #include "platform/rtl/sysutils.h"
 #include "printing/kit/textos.h"
@@ -98,6 +100,35 @@ std::string EmpresaDoDocumento(const std::string& tabela) {
            "where d.id_devolucao_cliente = :documento and e.sequencial_nota_entrada = d.sequencial_nota_entrada)";
   return "null";
 }
+
+// A text of a record as a notice names it: a record is read back from a
+// table others write, so what it holds is shown with its control
+// characters escaped and cut to a bound (the notice then still says what
+// it says, on one line).
+constexpr std::size_t kTrechoMaximo = 160;
+std::string Trecho(const std::string& texto) { return rtl::ShownLine(texto, kTrechoMaximo); }
+
+// The files as a record lists them: quoted, ", " between.
+std::string Lista(const std::vector<std::string>& arquivos) {
+  std::string lista;
+  for (const std::string& f : arquivos) lista += (lista.empty() ? "\"" : ", \"") + f + "\"";
+  return lista;
+}
+
+// The folder this workstation's prints keep their spool files in, as the notices name it.
+std::string PastaDeSpool() {
+  const std::string pasta = prn::SpoolFolder();
+  return pasta.empty() ? rtl::GetTempDir() : pasta;
+}
+
+// The ending signals held back while a print settles its unit, and what its
+// session waits for on the server bounded once one waits
+// (db::TEndRequestWatch): the signal takes its course soon after, a lock
+// held elsewhere or not.
+struct TSinaisAdiados {
+  rtl::TDeferredSignals sinais;
+  db::TEndRequestWatch limite;
+};
 
 }  // namespace
 
@@ -275,19 +306,30 @@ void TMarcacoes::AjustaEspera(bool inteira) {
 
 // The prints of the company whose session ended while their numbers were
 // in delivery, or while their report was copied to its port (a copy still
-// on its way holds its lock): told once to the user.
-void TMarcacoes::Pendencias(double empresa, const TSequencia& s) {
-  const std::vector<TRegistro> pendencias = Registros(
-      {" where tabela_sequencia = :tabela and codigo_empresa = :empresa and avisada is null ", " order by nota "},
-      {{"tabela", rtl::UpperCase(s.Tabela)}, {"empresa", empresa}});
+// on its way holds its lock): told once to the user, each as what its
+// record names is (examined first: a spool file of ours here, one kept on
+// another workstation, or what no print takes). A refused record is read
+// no more; one made needless is settled where its files are, silently.
+void TMarcacoes::Pendencias(double empresa, const TSequencia& s, bool etiqueta) {
+  const std::vector<TRegistro> pendencias =
+      Registros({" where tabela_sequencia = :tabela and codigo_empresa = :empresa and recusada is null ",
+                 "   and (avisada is null or superada is not null) ", " order by nota "},
+                {{"tabela", rtl::UpperCase(s.Tabela)}, {"empresa", empresa}}, etiqueta);
   for (const TRegistro& p : pendencias) {
-    const bool tomado = std::any_of(avisos_.begin(), avisos_.end(), [&](const TAviso& a) {
-      return a.Entrega == p.Entrega && a.Tabela == p.Tabela && a.Documento == p.Documento;
-    });
-    if (tomado) continue;
+    if (Tomado(p)) continue;
+    const bool aqui = p.Estacao.empty() || p.Estacao == prn::SpoolStation();
+    if (p.Superada) {
+      if (aqui && CopiaMorta(p.Entrega)) Liquida(p);
+      continue;
+    }
     if (p.Porta.empty() && !p.Copia) {
       avisos_.push_back({MensagemImpressaoInterrompida(empresa, p.Nota, NomeConhecido(p.Tabela, p.Documento, p.Anterior)),
                          p.Entrega, p.Tabela, p.Documento});
+      continue;
+    }
+    std::vector<std::string> presentes;
+    if (const std::string recusados = Recusados(p, &presentes); !recusados.empty()) {
+      Recusa(p, recusados);
       continue;
     }
     if (!CopiaMorta(p.Entrega)) continue;
@@ -297,34 +339,89 @@ void TMarcacoes::Pendencias(double empresa, const TSequencia& s) {
       Liquida(p);
       continue;
     }
-    avisos_.push_back({MensagemImpressaoNaoEnviada(empresa, p.Nota, p.Porta, p.Arquivo), p.Entrega, p.Tabela,
-                       p.Documento});
+    std::string mensagem;
+    if (!aqui)
+      mensagem = MensagemImpressaoNaoEnviadaOutraEstacao(empresa, p.Nota, Trecho(p.Porta), Trecho(p.Arquivo),
+                                                         Trecho(p.Estacao));
+    else if (presentes.empty())
+      mensagem = MensagemImpressaoNaoEnviadaSemArquivo(empresa, p.Nota, Trecho(p.Porta), PastaDeSpool());
+    else
+      mensagem = MensagemImpressaoNaoEnviada(empresa, p.Nota, Trecho(p.Porta), Lista(presentes));
+    avisos_.push_back({mensagem, p.Entrega, p.Tabela, p.Documento});
+  }
+}
+
+bool TMarcacoes::Tomado(const TRegistro& r) const {
+  return std::any_of(avisos_.begin(), avisos_.end(), [&](const TAviso& a) {
+    return a.Entrega == r.Entrega && a.Tabela == r.Tabela && a.Documento == r.Documento;
+  });
+}
+
+void TMarcacoes::Esquece(const TRegistro& r) {
+  std::erase_if(avisos_, [&](const TAviso& a) {
+    return !a.Recusa && a.Entrega == r.Entrega && a.Tabela == r.Tabela && a.Documento == r.Documento;
+  });
+}
+
+void TMarcacoes::Mostra(const std::string& mensagem) {
+  ui::MessageDlg(mensagem, ui::TMsgDlgType::mtWarning, ui::mbOK);
+  if (prn::TPrintRun* execucao = prn::TPrintRun::Current()) {
+    {
+      rtl::TDeferredSignals sinais;
+      execucao->Notices.push_back(mensagem);
+    }
+    execucao->Settled();
   }
 }
 
 // Once shown, a notice's record is told: an interrupted print's number stays
 // with its document until a print settles it; an interrupted copy's record
-// keeps its spool file until the document is printed again.
+// keeps its spool file until the document is printed again. The records
+// refused are told together, the one's files or the count of them all.
 void TMarcacoes::Avisa() {
   std::vector<TAviso> avisos = std::move(avisos_);
   avisos_.clear();
+  std::vector<const TAviso*> recusas;
   for (const TAviso& aviso : avisos) {
-    ui::MessageDlg(aviso.Mensagem, ui::TMsgDlgType::mtWarning, ui::mbOK);
-    if (prn::TPrintRun* execucao = prn::TPrintRun::Current()) {
-      {
-        rtl::TDeferredSignals sinais;
-        execucao->Notices.push_back(aviso.Mensagem);
-      }
-      execucao->Settled();
+    if (aviso.Recusa) {
+      recusas.push_back(&aviso);
+      continue;
     }
+    Mostra(aviso.Mensagem);
     try {
       Executa(db_,
-              {"update " + std::string(kTabelaEntrega) + " ",
-               aviso.Recusa ? "   set recusada = 'S' " : "   set avisada = 'S' ",
+              {"update " + std::string(kTabelaEntrega) + " ", "   set avisada = 'S' ",
                " where entrega = :entrega and tabela_documento = :tabela and valor_documento = :documento "},
               {{"entrega", aviso.Entrega}, {"tabela", aviso.Tabela}, {"documento", aviso.Documento}});
     } catch (...) {
       // The server is out of reach: the record is told again by the next print.
+    }
+  }
+  if (recusas.empty()) return;
+  Mostra(recusas.size() == 1
+             ? MensagemArquivoRecusado(recusas.front()->Nota, Trecho(recusas.front()->Arquivos), PastaDeSpool())
+             : MensagemArquivosRecusados(recusas.size(), PastaDeSpool()));
+  MarcaRecusados(recusas);
+}
+
+// The records refused marked so, a statement for each hundred of them.
+void TMarcacoes::MarcaRecusados(const std::vector<const TAviso*>& recusas) noexcept {
+  constexpr std::size_t kLote = 100;
+  for (std::size_t i = 0; i < recusas.size(); i += kLote) {
+    std::vector<std::string> linhas = {"update " + std::string(kTabelaEntrega) + " set recusada = 'S' ", " where "};
+    TParametros parametros;
+    for (std::size_t j = i; j < std::min(recusas.size(), i + kLote); ++j) {
+      const std::string n = std::to_string(j - i);
+      linhas.push_back((j > i ? "    or " : "       ") + std::string("(entrega = :e") + n +
+                       " and tabela_documento = :t" + n + " and valor_documento = :d" + n + ") ");
+      parametros.emplace_back("e" + n, recusas[j]->Entrega);
+      parametros.emplace_back("t" + n, recusas[j]->Tabela);
+      parametros.emplace_back("d" + n, recusas[j]->Documento);
+    }
+    try {
+      Executa(db_, linhas, parametros);
+    } catch (...) {
+      // The server is out of reach: the records are told again by the next print.
     }
   }
 }
@@ -364,9 +461,10 @@ void TMarcacoes::Reserva() {
     Executa(db_,
             {"insert into " + std::string(kTabelaEntrega) + " ",
              "  (entrega, tabela_sequencia, codigo_empresa, tabela_documento, valor_documento, nota, nota_anterior, ",
-             "   data_entrega) ",
-             "values (:entrega, :sequencia, :empresa, :tabela, :documento, :nota, :anterior, sysdate) "},
+             "   data_entrega, estacao) ",
+             "values (:entrega, :sequencia, :empresa, :tabela, :documento, :nota, :anterior, sysdate, :estacao) "},
             {{"entrega", entrega_},
+             {"estacao", prn::SpoolStation()},
              {"sequencia", rtl::UpperCase(r.Sequencia.Tabela)},
              {"empresa", r.Empresa},
              {"tabela", rtl::UpperCase(r.Documento.Tabela)},
@@ -405,6 +503,7 @@ void TMarcacoes::RegistraArquivo(const std::string& arquivo) {
       if (std::find(reservados.begin(), reservados.end(), d) != reservados.end()) return;
       reservados.push_back(d);
       TParametros parametros = {{"entrega", entrega_},
+                                {"estacao", prn::SpoolStation()},
                                 {"sequencia", rtl::UpperCase(sequencia)},
                                 {"tabela", d.first},
                                 {"documento", chave},
@@ -413,9 +512,9 @@ void TMarcacoes::RegistraArquivo(const std::string& arquivo) {
       Executa(db_,
               {"insert into " + std::string(kTabelaEntrega) + " ",
                "  (entrega, tabela_sequencia, codigo_empresa, tabela_documento, valor_documento, nota, data_entrega, ",
-               "   copia) ",
+               "   copia, estacao) ",
                "values (:entrega, :sequencia, " + (empresa ? std::string(":empresa") : EmpresaDoDocumento(d.first)) +
-                   ", :tabela, :documento, :nota, sysdate, 'S') "},
+                   ", :tabela, :documento, :nota, sysdate, 'S', :estacao) "},
               parametros);
     };
     for (const TReimpresso& r : reimpressos_) copiaDe(r.Tabela, r.Chave, r.Nota, r.Empresa, r.Sequencia);
@@ -663,9 +762,11 @@ void TMarcacoes::Adiciona(TMarca marca) {
 
 bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
   // From the delivery to the series' release the ending signals wait: the
-  // delivery gives up when one comes (the spooler command is ended), and the
-  // unit is settled and its notices shown before the signal takes its course.
-  std::optional<rtl::TDeferredSignals> sinais;
+  // delivery gives up when one comes (the spooler command is ended), a
+  // statement waiting for a lock is cancelled once it came (TSinaisAdiados),
+  // and the unit is settled and its notices shown before the signal takes
+  // its course.
+  std::optional<TSinaisAdiados> sinais;
   struct TFim {
     TMarcacoes& m;
     ~TFim() { m.AvisaSemFalhar(); }
@@ -765,6 +866,7 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
         if (aPorta) documento.emplace_back("entrega", chaveEntrega);
         const std::vector<std::string> onde = {" where tabela_documento = :tabela and valor_documento = :documento ",
                                                "   and copia is null and (porta is null or avisada is not null) ",
+                                               "   and recusada is null ",
                                                aPorta ? "   and entrega <> :entrega " : ""};
         for (const TRegistro& deixado : Registros(onde, documento)) Liquida(deixado);
       }
@@ -777,6 +879,13 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
       trabalho_->Commit();
     }
   } catch (const std::exception& e) {
+    if (aPorta && rtl::EndRequested()) {
+      // Asked to end (its wait for a row cancelled, say): the copy to the
+      // port would not begin, so nothing goes out, and nothing is kept.
+      report.Undelivered();
+      desiste();
+      Relanca(std::current_exception());
+    }
     // The record stays (reserved numbers keep their documents); the report
     // goes out as it was handed over, and the user is told to discard it.
     const std::string mensagem = MensagemImpressoSemGravar(e, NomesImpressos());
@@ -793,7 +902,10 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
     if (copia) Libera(chaveEntrega);
     LancaComo(e, mensagem);
   }
-  // The spool files of earlier copies of these documents are needless now.
+  // What earlier prints of the companies left is told, as a numbering
+  // print tells it; the spool files of earlier copies of these documents
+  // are needless now.
+  PendenciasSemSerie();
   CopiasResolvidas(chaveEntrega);
   const std::vector<double> levados = Registra(true);
   // Until the copy is done, their report waits in its spool files: what a
@@ -828,7 +940,7 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
 // with its files, until the document is printed again; the copy's lock
 // released.
 void TMarcacoes::CopiaFalhou(const std::string& entrega, bool copia) noexcept {
-  rtl::TDeferredSignals sinais;
+  const TSinaisAdiados sinais;
   try {
     Executa(db_, {"update " + std::string(kTabelaEntrega) + " set avisada = 'S' where entrega = :entrega "},
             {{"entrega", entrega}});
@@ -841,7 +953,7 @@ void TMarcacoes::CopiaFalhou(const std::string& entrega, bool copia) noexcept {
 // The record of a copy to the port removed once it is done or told, and
 // the copy's lock released.
 void TMarcacoes::CopiaConcluida(const std::string& entrega, bool copia) noexcept {
-  rtl::TDeferredSignals sinais;
+  const TSinaisAdiados sinais;
   try {
     Executa(db_, {"delete from " + std::string(kTabelaEntrega) + " where entrega = :entrega "}, {{"entrega", entrega}});
   } catch (...) {
@@ -893,7 +1005,8 @@ std::vector<TMarcacoes::TRegistro> TMarcacoes::Registros(const std::vector<std::
                                                          const TParametros& parametros, bool etiqueta) {
   std::vector<std::string> consulta = {
       "select" + (etiqueta ? etiqueta_ : std::string()) +
-          " entrega, tabela_documento, valor_documento, nota, arquivo, porta, recusada, nota_anterior, copia ",
+          " entrega, tabela_documento, valor_documento, nota, arquivo, porta, recusada, nota_anterior, copia, ",
+      "       avisada, superada, estacao ",
       "  from " + std::string(kTabelaEntrega) + " "};
   consulta.insert(consulta.end(), onde.begin(), onde.end());
   std::vector<TRegistro> registros;
@@ -903,22 +1016,42 @@ std::vector<TMarcacoes::TRegistro> TMarcacoes::Registros(const std::vector<std::
                          q->Fields(5)->AsString(), q->Fields(2)->AsFloat(),
                          rtl::VarToFloatDef(q->Fields(3)->Value(), 0.0),
                          q->Fields(7)->IsNull() ? rtl::Null : q->Fields(7)->Value(), q->Fields(8)->AsString() == "S",
-                         !q->Fields(6)->IsNull()});
+                         !q->Fields(6)->IsNull(), !q->Fields(9)->IsNull(), !q->Fields(10)->IsNull(),
+                         q->Fields(11)->AsString()});
   return registros;
+}
+
+std::string TMarcacoes::Recusados(const TRegistro& registro, std::vector<std::string>* presentes) {
+  const std::optional<std::vector<std::string>> arquivos = ArquivosDoRegistro(registro.Arquivo);
+  if (!arquivos) return registro.Arquivo;
+  const bool aqui = registro.Estacao.empty() || registro.Estacao == prn::SpoolStation();
+  std::vector<std::string> recusados;
+  for (const std::string& f : *arquivos) {
+    if (!aqui) {
+      if (!prn::SpoolPath(f)) recusados.push_back(f);
+      continue;
+    }
+    const prn::TSpoolFile o = prn::ExamineSpoolFile(f);
+    if (o == prn::TSpoolFile::Other) recusados.push_back(f);
+    if (o == prn::TSpoolFile::Ours && presentes != nullptr) presentes->push_back(f);
+  }
+  return Lista(recusados);
 }
 
 // Each file checked before any goes: a record that names one that is not
 // ours keeps all of them.
 void TMarcacoes::Liquida(const TRegistro& registro) {
-  const std::optional<std::vector<std::string>> arquivos = ArquivosDoRegistro(registro.Arquivo);
-  std::string recusados = arquivos ? std::string() : registro.Arquivo;
-  auto recusa = [&](const std::string& f) { recusados += (recusados.empty() ? "\"" : ", \"") + f + "\""; };
-  if (arquivos) {
+  std::string recusados = Recusados(registro, nullptr);
+  if (recusados.empty() && !registro.Estacao.empty() && registro.Estacao != prn::SpoolStation()) {
+    Supera(registro);
+    return;
+  }
+  if (recusados.empty()) {
+    std::vector<std::string> refeitos;
+    const std::optional<std::vector<std::string>> arquivos = ArquivosDoRegistro(registro.Arquivo);
     for (const std::string& f : *arquivos)
-      if (prn::ExamineSpoolFile(f) == prn::TSpoolFile::Other) recusa(f);
-    if (recusados.empty())
-      for (const std::string& f : *arquivos)
-        if (prn::RemoveSpoolFile(f) == prn::TSpoolFile::Other) recusa(f);
+      if (prn::RemoveSpoolFile(f) == prn::TSpoolFile::Other) refeitos.push_back(f);
+    recusados = Lista(refeitos);
   }
   if (!recusados.empty()) {
     Recusa(registro, recusados);
@@ -930,6 +1063,16 @@ void TMarcacoes::Liquida(const TRegistro& registro) {
           {{"entrega", registro.Entrega}, {"tabela", registro.Tabela}, {"documento", registro.Documento}});
 }
 
+// A record whose files another workstation keeps, needless now: the next
+// print of the company there removes them with it.
+void TMarcacoes::Supera(const TRegistro& registro) {
+  if (registro.Superada) return;
+  Executa(db_,
+          {"update " + std::string(kTabelaEntrega) + " set superada = 'S' ",
+           " where entrega = :entrega and tabela_documento = :tabela and valor_documento = :documento "},
+          {{"entrega", registro.Entrega}, {"tabela", registro.Tabela}, {"documento", registro.Documento}});
+}
+
 void TMarcacoes::Recusa(const TRegistro& registro, const std::string& arquivos) {
   if (registro.Recusada) return;
   const bool tomado = std::any_of(avisos_.begin(), avisos_.end(), [&](const TAviso& a) {
@@ -937,32 +1080,55 @@ void TMarcacoes::Recusa(const TRegistro& registro, const std::string& arquivos) 
            a.Documento == registro.Documento;
   });
   if (tomado) return;
-  std::string pasta = prn::SpoolFolder();
-  if (pasta.empty()) pasta = rtl::GetTempDir();
-  avisos_.push_back({MensagemArquivoRecusado(registro.Nota, arquivos, pasta), registro.Entrega, registro.Tabela,
-                     registro.Documento, true});
+  avisos_.push_back({{}, registro.Entrega, registro.Tabela, registro.Documento, true, registro.Nota, arquivos});
 }
 
-// The spool files of a print of this unit's documents that are needless
-// now: a copy told as not delivered, or one whose print died before its
-// copy began (its lock gone); each file removed first, then its record.
+// The earlier copies of this unit's documents, needless now that their
+// whole report is on paper again, told or not: each file removed first,
+// then its record; one whose print still runs, or whose files another
+// workstation keeps, marked needless, to be settled where they are once
+// its print is gone. What was to be told of them is not.
 void TMarcacoes::CopiasResolvidas(const std::string& entrega) noexcept {
   rtl::TDeferredSignals sinais;
   try {
     for (const auto& [tabela, chave] : DocumentosDaUnidade()) {
       const std::vector<TRegistro> registros =
           Registros({" where tabela_documento = :tabela and valor_documento = :documento ",
-                     "   and entrega <> :entrega and arquivo is not null ",
-                     "   and ((porta is not null and avisada is not null) or (copia = 'S' and porta is null)) "},
+                     "   and entrega <> :entrega and recusada is null and (porta is not null or copia = 'S') "},
                     {{"tabela", tabela}, {"documento", chave}, {"entrega", entrega.empty() ? "-" : entrega}}, true);
       for (const TRegistro& r : registros) {
-        // A copy not begun is needless only once its print is gone.
-        if (r.Porta.empty() && !CopiaMorta(r.Entrega)) continue;
-        Liquida(r);
+        Esquece(r);
+        const bool aqui = r.Estacao.empty() || r.Estacao == prn::SpoolStation();
+        if (aqui && (r.Avisada || CopiaMorta(r.Entrega)))
+          Liquida(r);
+        else
+          Supera(r);
       }
     }
   } catch (...) {
     // The server is out of reach: the records stay, and their files with them.
+  }
+}
+
+void TMarcacoes::PendenciasSemSerie() noexcept {
+  try {
+    std::set<double> empresas;
+    for (const TLevado& l : levados_) {
+      // One the unit numbered: its company's series taken, and told then.
+      const bool numerado = numerados_.count({l.Tabela, l.Chave}) != 0 ||
+                            std::any_of(reimpressos_.begin(), reimpressos_.end(), [&](const TReimpresso& r) {
+                              return rtl::UpperCase(r.Tabela) == rtl::UpperCase(l.Tabela) && r.Chave == l.Chave;
+                            });
+      if (numerado) continue;
+      const rtl::Variant empresa =
+          Valor(db_, {"select" + etiqueta_ + " " + EmpresaDoDocumento(rtl::UpperCase(l.Tabela)) + " from dual"},
+                {{"documento", l.Chave}});
+      if (!empresa.IsNull() && !empresa.IsEmpty() && bloqueadas_.count(empresa.AsFloat()) == 0)
+        empresas.insert(empresa.AsFloat());
+    }
+    for (double empresa : empresas) Pendencias(empresa, TSequencia{}, true);
+  } catch (...) {
+    // The server is out of reach: the next print tells them.
   }
 }
 

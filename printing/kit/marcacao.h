@@ -16,26 +16,32 @@
 // the copy is done. A spool file is named in the record before it is made,
 // whatever the print (a reprint that reserved no number records its
 // documents as a copy alone, under their company and series), so none is
-// ever left that no record names; the print that settles a record removes
+// ever left that no record names; the record names the workstation that
+// keeps them (prn::SpoolStation). The print that settles a record removes
 // its files, when each is a spool file of the user's own in the print's
-// temporary folder (a record is read back
-// from a table others write: one that names anything else is told once and
-// left as it is, what it names untouched). A delivery that fails is undone
-// under the same lock: no number used (each numbered row as it was; the
+// temporary folder (a record is read back from a table others write: one
+// that names anything else is told once, as a count with the others, left
+// as it is, what it names untouched, and read no more); a print on another
+// workstation tells its files as kept there and, where it would settle it,
+// marks it needless for that workstation to settle. A delivery that fails
+// is undone under the same lock: no number used (each numbered row as it was; the
 // company's last only where it still holds the unit's own, so a number
 // stored meanwhile outside the series stays). A print that dies between (any
 // signal, the connection, the server) leaves the record: its documents keep
 // their numbers (no other document gets them, a reprint prints them again)
 // and the next print of the company tells the user which to check, or which
-// spool file to send again; a notice is marked told only once it is shown,
-// and a told copy's record keeps its spool file until the document is
-// printed again. SIGTERM, SIGINT and SIGHUP wait only from the delivery to
+// spool file to send again (once it is examined); a notice is marked told
+// only once it is shown, and a copy's record keeps its spool file until the
+// document is printed again: that print settles it, told or not, and tells
+// nothing of it. SIGTERM, SIGINT and SIGHUP wait only from the delivery to
 // the series' release: a spooler command still running when one comes is
-// ended (as one past its bound is), the unit is settled (the numbers given
-// back when the command had not read the whole report, kept with the record
-// when it had: its outcome is unknown), and then the signal takes its
-// course. A refused lock, a failing statement, a preview or a cancelled
-// setup leave everything as it was. A layout that prints one report per
+// ended (as one past its bound is), a statement that waits for a lock is
+// cancelled a second after it came (db::TEndRequestWatch), the unit is
+// settled (the numbers given back when the command had not read the whole
+// report, or when the copy to a port had not begun; kept with the record
+// when the spooler had read it: its outcome is unknown), and then the
+// signal takes its course. A refused lock, a failing statement, a preview
+// or a cancelled setup leave everything as it was. A layout that prints one report per
 // document uses one unit per report, so the documents delivered before a
 // failure stay numbered and marked and no failed report uses up a number.
 #pragma once
@@ -180,7 +186,9 @@ class TMarcacoes {
   void Desfaz();
   void TomaSerie(double empresa, const TSequencia& sequencia);
   void AjustaEspera(bool inteira);
-  void Pendencias(double empresa, const TSequencia& sequencia);
+  // `etiqueta`: read by a statement that carries the layout's tag (a print
+  // that took no series, whose statements all carry it).
+  void Pendencias(double empresa, const TSequencia& sequencia, bool etiqueta = false);
   void Reserva();
   void Devolve() noexcept;
   void CopiaConcluida(const std::string& entrega, bool copia) noexcept;
@@ -200,16 +208,30 @@ class TMarcacoes {
     rtl::Variant Anterior;  // the document's number before its unit
     bool Copia = false;     // a copy alone: no number reserved
     bool Recusada = false;  // told already as naming what is not a spool file of ours
+    bool Avisada = false;   // told already
+    bool Superada = false;  // needless: its document printed again meanwhile
+    std::string Estacao;    // the workstation that keeps its files; empty: an older record's
   };
   // The records `onde` selects (with `etiqueta`, by a statement that carries
   // the layout's tag).
   std::vector<TRegistro> Registros(const std::vector<std::string>& onde, const TParametros& parametros,
                                    bool etiqueta = false);
   // A record settled: its spool files removed (or gone already), then the
-  // record. One that names anything else (prn::TSpoolFile::Other) is told
-  // once (Recusa) and stays, what it names untouched.
+  // record. One that names anything else (Recusados) is told once (Recusa)
+  // and stays, what it names untouched. One of another workstation is
+  // marked needless (Supera): it is settled there.
   void Liquida(const TRegistro& registro);
   void Recusa(const TRegistro& registro, const std::string& arquivos);
+  void Supera(const TRegistro& registro);
+  // The files the record names that are no spool files this print may take
+  // (quoted, ", " between; the whole text when it is no list of files),
+  // empty when there is none: on this workstation each one examined
+  // (`presentes`: those of ours still there), on another each by its form.
+  std::string Recusados(const TRegistro& registro, std::vector<std::string>* presentes);
+  // A notice taken of the record dropped (its document printed again);
+  // a refusal stays.
+  void Esquece(const TRegistro& registro);
+  bool Tomado(const TRegistro& registro) const;
   // Shows the notices taken, each marked told once shown.
   void Avisa();
   void AvisaSemFalhar() noexcept;
@@ -220,6 +242,10 @@ class TMarcacoes {
   // documents it printed that are needless now (told as not delivered, or
   // of a print gone before its copy began), their spool files removed first.
   void CopiasResolvidas(const std::string& entrega) noexcept;
+  // The companies of the documents the unit printed without taking their
+  // series (a reprint that draws no number): what earlier prints of theirs
+  // left is taken to be told (Pendencias), as a numbering print does.
+  void PendenciasSemSerie() noexcept;
   void Sequencia(double empresa, const TSequencia& sequencia);
   // Writes the company's last number; `nuncaMenor`: only when it is above.
   void GravaUltimo(double empresa, const TSequencia& sequencia, double nota, bool nuncaMenor);
@@ -269,9 +295,16 @@ class TMarcacoes {
   struct TAviso {
     std::string Mensagem, Entrega, Tabela;
     double Documento = 0.0;
-    bool Recusa = false;  // a record naming what is not ours: marked recusada once shown
+    // A record naming what is not ours (Arquivos, of the print of number
+    // Nota): the refusals of a print are told together, and marked
+    // recusada once shown.
+    bool Recusa = false;
+    double Nota = 0.0;
+    std::string Arquivos = {};
   };
   std::vector<TAviso> avisos_;
+  void Mostra(const std::string& mensagem);
+  void MarcaRecusados(const std::vector<const TAviso*>& recusas) noexcept;
 };
 
 // The table of the numbers in delivery.
@@ -297,6 +330,9 @@ void RegistraDocumento(double chave, double nota, bool gravada, const std::strin
 
 // Where a series lock is held: (sequence table, company) -> DBMS_LOCK id.
 double IdSerie(const std::string& tabela, double empresa);
+// Where the lock of a print's copy to its port is held while the print
+// lives (its key in the record of numbers in delivery) -> DBMS_LOCK id.
+double IdEntrega(const std::string& entrega);
 
 // Runs the steps of a print outside its units of work (the selection, the
 // checks before the first report, the walk between reports): a lock held

@@ -30,6 +30,7 @@
 #include "bridge/U_Exportacoes.h"
 #include "platform/db/session.h"
 #include "platform/print/codepage.h"
+#include "platform/print/spool_files.h"
 #include "platform/rtl/variant.h"
 #include "tests/host/dados_demo.h"
 #include "tests/platform/print/escp_decoder.h"
@@ -37,6 +38,7 @@
 #include "tests/support/processo.h"
 #include "tests/support/test_cups.h"
 #include "tests/support/test_hostdb.h"
+#include "tests/support/texto_mostrado.h"
 
 namespace {
 
@@ -2051,19 +2053,32 @@ TEST_F(QuelmHost, APrintEndedWhileCopyingToItsPortIsToldWithItsSpoolFile) {
   EXPECT_EQ(um("SELECT COUNT(*) FROM QUELM_MAT.NOTA_SAIDA_ENTREGA"), "0");
 }
 
-// A reprint ended while its report is copied to a FIFO port whose reader
-// takes nothing (SIGTERM, SIGKILL): its copy record carries the
-// invoice's company and series, so the company's next print tells which
-// spool file to send again, and the invoice's next reprint removes that file
-// with its record.
-TEST_F(QuelmHost, AReprintEndedWhileCopyingIsToldByTheCompanysNextPrintAndSettledByTheNextReprint) {
+// A print ended while its report is copied to a FIFO port whose reader
+// takes nothing (SIGTERM, SIGKILL), a reprint (its copy record carries the
+// invoice's company and series) or the numbering print: when the company's
+// next print comes first, it tells which spool file to send again, and the
+// invoice's next print removes that file with its record; when the
+// invoice's next print comes first, it tells nothing (its whole report is on
+// paper again) and removes both, and the company's next print tells nothing
+// of it.
+TEST_F(QuelmHost, ACopyEndedWhileCopyingIsSettledByItsInvoicesNextPrintToldOrNot) {
   struct Caso {
+    const char* nome;
     int sinal;
-    const char* nota;      // printed, then reprinted to the FIFO
+    const char* nota;      // copied to the FIFO when it is stopped
     const char* seguinte;  // the company's next print
     const char* numero;
+    bool reimpressao;   // the copy stopped is a reprint's; else the numbering print's
+    bool notaPrimeiro;  // the invoice's next print comes before the company's
   };
-  const Caso casos[] = {{SIGTERM, "580101", "580108", "1001"}, {SIGKILL, "580114", "580120", "1003"}};
+  const Caso casos[] = {
+      {"a reprint's, told first: SIGTERM", SIGTERM, "580101", "580108", "1001", true, false},
+      {"a reprint's, told first: SIGKILL", SIGKILL, "580114", "580120", "1003", true, false},
+      {"a reprint's, the invoice first: SIGTERM", SIGTERM, "580101", "580108", "1001", true, true},
+      {"a reprint's, the invoice first: SIGKILL", SIGKILL, "580114", "580120", "1003", true, true},
+      {"the numbering print's, the invoice first: SIGTERM", SIGTERM, "580108", "580101", "1005", false, true},
+      {"the numbering print's, the invoice first: SIGKILL", SIGKILL, "580120", "580114", "1006", false, true},
+  };
   const fs::path fifo = pasta_ / "lp0", porta = pasta_ / "lpt1", respostas = pasta_ / "respostas", tmp = pasta_ / "tmp";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   std::ofstream(respostas) << "printer-setup print\nprinter-setup print\n";
@@ -2081,17 +2096,25 @@ TEST_F(QuelmHost, AReprintEndedWhileCopyingIsToldByTheCompanysNextPrintAndSettle
         {"print", "ex_ImpressaoNotaSaidaUlmacenta", nota, "--port", porta.string(), "--answers", respostas.string()});
   };
   for (const Caso& c : casos) {
-    SCOPED_TRACE(c.sinal);
-    const Execucao primeira = imprime(c.nota);
-    ASSERT_EQ(primeira.status, 0) << primeira.erros;
+    SCOPED_TRACE(c.nome);
     const std::string registro = std::string(" FROM QUELM_MAT.NOTA_SAIDA_ENTREGA WHERE VALOR_DOCUMENTO = ") + c.nota;
+    if (c.reimpressao) {
+      const Execucao primeira = imprime(c.nota);
+      ASSERT_EQ(primeira.status, 0) << primeira.erros;
+    } else {
+      // Printed by an earlier row: to be numbered again.
+      sessao_->Execute(
+          "UPDATE QUELM_MAT.NOTA_SAIDA SET SITUACAO = 'G' WHERE SEQUENCIAL_NOTA_SAIDA = " + std::string(c.nota), {});
+    }
     // Its copy under way: the port set on its record once the marking is kept.
     ASSERT_NO_FATAL_FAILURE(InterrompeCopia(c.nota, fifo, respostas, c.sinal, [&] {
       return um("SELECT COUNT(*)" + registro + " AND PORTA IS NOT NULL") == "1";
     }));
     // The copy's record, under the invoice's company and series.
     EXPECT_EQ(um("SELECT CODIGO_EMPRESA || ' ' || TABELA_SEQUENCIA || ' ' || COPIA" + registro),
-              "8 QUELM_MAT.NOTA_SAIDA_SEQUENCIA S");
+              std::string("8 QUELM_MAT.NOTA_SAIDA_SEQUENCIA ") + (c.reimpressao ? "S" : ""));
+    EXPECT_EQ(um("SELECT NOTA_SAIDA FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = " + std::string(c.nota)),
+              c.numero);
     const std::string arquivo = um("SELECT ARQUIVO" + registro);
     ASSERT_GE(arquivo.size(), 2u);
     const std::string spool = arquivo.substr(1, arquivo.size() - 2);  // quoted
@@ -2111,28 +2134,142 @@ TEST_F(QuelmHost, AReprintEndedWhileCopyingIsToldByTheCompanysNextPrintAndSettle
          std::this_thread::sleep_for(std::chrono::milliseconds(20)))
       sozinho = um("SELECT COUNT(*) FROM PG_STAT_ACTIVITY WHERE DATNAME = CURRENT_DATABASE() AND PID <> "
                    "PG_BACKEND_PID()") == "0";
-    ASSERT_TRUE(sozinho) << "the reprint's session outlived it";
+    ASSERT_TRUE(sozinho) << "the stopped print's session outlived it";
 
-    const Execucao seguinte = imprime(c.seguinte);
-    EXPECT_EQ(seguinte.status, 0) << seguinte.erros;
-    EXPECT_NE(
-        seguinte.saida.find(std::string("notice: Uma impressão anterior da empresa 8 foi interrompida enquanto "
-                                        "o relatório do número ") +
-                            c.numero + ", já gravado como impresso, era enviado à porta \"" + fifo.string() + "\""),
-        std::string::npos)
-        << seguinte.saida;
-    EXPECT_NE(seguinte.saida.find("envie de novo à impressora o arquivo \"" + spool + "\""), std::string::npos)
-        << seguinte.saida;
-    EXPECT_TRUE(fs::exists(spool)) << spool;
+    if (!c.notaPrimeiro) {
+      const Execucao seguinte = imprime(c.seguinte);
+      EXPECT_EQ(seguinte.status, 0) << seguinte.erros;
+      EXPECT_NE(
+          seguinte.saida.find(std::string("notice: Uma impressão anterior da empresa 8 foi interrompida enquanto "
+                                          "o relatório do número ") +
+                              c.numero + ", já gravado como impresso, era enviado à porta \"" + fifo.string() + "\""),
+          std::string::npos)
+          << seguinte.saida;
+      EXPECT_NE(seguinte.saida.find("envie de novo à impressora o arquivo \"" + spool + "\""), std::string::npos)
+          << seguinte.saida;
+      EXPECT_TRUE(fs::exists(spool)) << spool;
+    }
 
     const Execucao reimpressao = imprime(c.nota);
     EXPECT_EQ(reimpressao.status, 0) << reimpressao.erros;
     EXPECT_EQ(reimpressao.saida.find("notice:"), std::string::npos) << reimpressao.saida;
+    EXPECT_NE(reimpressao.saida.find("printed: 1 page"), std::string::npos) << reimpressao.saida;
     EXPECT_FALSE(fs::exists(spool)) << spool;
     EXPECT_EQ(um("SELECT COUNT(*)" + registro), "0");
     EXPECT_TRUE(fs::is_empty(tmp)) << fs::directory_iterator(tmp)->path();
+
+    if (c.notaPrimeiro) {
+      const Execucao seguinte = imprime(c.seguinte);
+      EXPECT_EQ(seguinte.status, 0) << seguinte.erros;
+      EXPECT_EQ(seguinte.saida.find("notice:"), std::string::npos) << seguinte.saida;
+    }
   }
   EXPECT_EQ(um("SELECT COUNT(*) FROM QUELM_MAT.NOTA_SAIDA_ENTREGA"), "0");
+}
+
+// A record of an earlier print of another invoice of the company (580108),
+// its copy interrupted, not told: the company's next print (580101) tells it
+// once as what it names, and no byte of what the record holds acts on the
+// terminal, on the output or the error output. Another workstation's file
+// is told as kept there (a file at the same path here is none of its), and
+// stays with its record, which the invoice's own reprint here marks
+// needless without removing it; a file outside the folder is refused and
+// never told as one to send; control characters and a long name are shown
+// escaped, cut to a bound.
+TEST_F(QuelmHost, AnEarlierPrintsRecordIsToldOnceAsWhatItNamesAndNothingOfItActsOnTheTerminal) {
+  const fs::path porta = pasta_ / "lpt1", respostas = pasta_ / "respostas", tmp = pasta_ / "tmp";
+  std::ofstream(respostas) << "printer-setup print\nprinter-setup print\n";
+  fs::create_directories(tmp);
+  struct VoltaTmp {
+    ~VoltaTmp() { ::unsetenv("TMPDIR"); }
+  } voltaTmp;
+  ::setenv("TMPDIR", tmp.c_str(), 1);
+  const std::string spool = fs::canonical(tmp).string();
+  const std::string nosso = spool + "/quelm-spool-AbCdEf012345.prn", salarios = (pasta_ / "salarios.txt").string();
+  const std::string outra = "outra@caixa-9 0123456789abcdef0123456789abcdef";
+  const std::string forjado = "\x1B]0;quelm\x07\x1B[2J\rdocument 580108 (number 1002): printed and stored\n";
+  auto entre = [](const std::string& arquivo) { return "\"" + arquivo + "\""; };
+  struct Caso {
+    const char* nome;
+    std::string estacao, arquivo, porta;
+    std::string aviso;  // what the notice line holds
+    bool recusada;
+  };
+  const std::string lp0 = "\"" + (pasta_ / "lp0").string() + "\"";
+  const Caso casos[] = {
+      {"another workstation's spool file, a file of ours at the same path here", outra, entre(nosso), lp0,
+       "notice: Uma impressão anterior da empresa 8 foi interrompida na estação " + outra +
+           " enquanto o relatório do número 1002, já gravado como impresso, era enviado à porta " + lp0 +
+           ". O arquivo " + entre(nosso) + ", que guarda o relatório inteiro, ficou nessa estação",
+       false},
+      {"a file outside the folder", prn::SpoolStation(), entre(salarios), lp0,
+       "notice: O registro de uma impressão anterior do número 1002 nomeia " + entre(salarios) +
+           ", que não é um arquivo de impressão guardado por este usuário em " + spool,
+       true},
+      {"control characters and a long name in the file", prn::SpoolStation(),
+       entre(spool + "/" + forjado + std::string(3800, 'x')), lp0,
+       "notice: O registro de uma impressão anterior do número 1002 nomeia \"" + spool +
+           "/\\x1B]0;quelm\\x07\\x1B[2J\\x0Ddocument 580108",
+       true},
+      {"control characters in another workstation's name and its port", "caixa\x1B[2J\u009B9", entre(nosso),
+       "\"" + forjado + "\"",
+       "notice: Uma impressão anterior da empresa 8 foi interrompida na estação caixa\\x1B[2J\\u009B9 enquanto o "
+       "relatório do número 1002, já gravado como impresso, era enviado à porta \"\\x1B]0;quelm\\x07\\x1B[2J\\x0D",
+       false},
+  };
+  auto um = [&](const std::string& sql) {
+    const auto rows = sessao_->Execute(sql, {}).rows;
+    return rows.empty() ? std::string() : rtl::VarToStr(rows[0][0]);
+  };
+  auto imprime = [&](const char* nota) {
+    return Roda(
+        {"print", "ex_ImpressaoNotaSaidaUlmacenta", nota, "--port", porta.string(), "--answers", respostas.string()});
+  };
+  ASSERT_EQ(imprime("580101").status, 0);
+  ASSERT_EQ(imprime("580108").status, 0);
+  ASSERT_EQ(um("SELECT NOTA_SAIDA FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 580108"), "1002");
+  const std::string registro = "SELECT COUNT(*) FROM QUELM_MAT.NOTA_SAIDA_ENTREGA WHERE ENTREGA = 'plantada'";
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    std::ofstream(nosso) << "NOTA 1002";
+    std::ofstream(salarios) << "salarios";
+    sessao_->Execute("DELETE FROM QUELM_MAT.NOTA_SAIDA_ENTREGA", {});
+    sessao_->Execute(
+        "INSERT INTO QUELM_MAT.NOTA_SAIDA_ENTREGA (ENTREGA, TABELA_SEQUENCIA, CODIGO_EMPRESA, TABELA_DOCUMENTO, "
+        "VALOR_DOCUMENTO, NOTA, COPIA, PORTA, ARQUIVO, ESTACAO, DATA_ENTREGA) VALUES ('plantada', "
+        "'QUELM_MAT.NOTA_SAIDA_SEQUENCIA', 8, 'QUELM_MAT.NOTA_SAIDA', 580108, 1002, 'S', :PORTA, :ARQUIVO, :ESTACAO, "
+        "SYSDATE)",
+        {{"PORTA", db::TFieldType::ftString, c.porta},
+         {"ARQUIVO", db::TFieldType::ftString, c.arquivo},
+         {"ESTACAO", db::TFieldType::ftString, c.estacao}});
+
+    const Execucao seguinte = imprime("580101");
+    EXPECT_EQ(seguinte.status, 0) << seguinte.erros;
+    EXPECT_EQ(texto_mostrado::NadaAgeNoTerminal(seguinte.saida), "") << seguinte.saida;
+    EXPECT_EQ(texto_mostrado::NadaAgeNoTerminal(seguinte.erros), "") << seguinte.erros;
+    EXPECT_NE(seguinte.saida.find(c.aviso), std::string::npos) << seguinte.saida;
+    EXPECT_EQ(seguinte.saida.find("envie de novo à impressora o arquivo"), std::string::npos) << seguinte.saida;
+    std::size_t avisos = 0;
+    for (std::size_t p = seguinte.saida.find("notice: "); p != std::string::npos;
+         p = seguinte.saida.find("notice: ", p + 1))
+      ++avisos;
+    EXPECT_EQ(avisos, 1u) << seguinte.saida;
+    EXPECT_EQ(Le(salarios), "salarios");
+    EXPECT_TRUE(fs::exists(nosso));
+    EXPECT_EQ(um(registro + (c.recusada ? " AND RECUSADA = 'S'" : " AND AVISADA = 'S'")), "1");
+
+    // Told once.
+    const Execucao depois = imprime("580101");
+    EXPECT_EQ(depois.status, 0) << depois.erros;
+    EXPECT_EQ(depois.saida.find("notice:"), std::string::npos) << depois.saida;
+    if (c.recusada) continue;
+    // The invoice printed again here: another workstation's record is marked needless, its file left there.
+    const Execucao reimpressao = imprime("580108");
+    EXPECT_EQ(reimpressao.status, 0) << reimpressao.erros;
+    EXPECT_EQ(reimpressao.saida.find("notice:"), std::string::npos) << reimpressao.saida;
+    EXPECT_EQ(um(registro + " AND SUPERADA = 'S'"), "1");
+    EXPECT_TRUE(fs::exists(nosso));
+  }
 }
 
 // Every spool file a print keeps is named by a record made before the file

@@ -27,12 +27,14 @@
 #include "framework/U_Concorrencia.h"
 #include "platform/print/printer_output.h"
 #include "platform/print/rdprint.h"
+#include "platform/print/spool_files.h"
 #include "platform/rtl/sysutils.h"
 #include "printing/kit/marcacao.h"
 #include "printing/kit/numeracao.h"
 #include "printing/kit/transacao.h"
 #include "tests/printing/kit/kit_db.h"
 #include "tests/support/sessao_falhas.h"
+#include "tests/support/texto_mostrado.h"
 
 namespace {
 
@@ -1020,6 +1022,214 @@ TEST_F(NumeracaoTest, ARecordIsSettledOnlyForASpoolFileOfOursInThePrintsTemporar
       EXPECT_EQ(Um(registro).AsFloat(), 1);
     }
   }
+}
+
+// The record of a copy interrupted on its way to its port, not told yet
+// (another document's: this print is the company's next), is told once as
+// what it names is, its files examined first: the spool files of ours still
+// there to be sent again; none there (sent, or removed); a file another
+// workstation keeps, told as kept there (a file at the same path here is no
+// file of that record's); anything else refused, and never as a file to
+// send. Telling removes nothing; a second print tells nothing.
+TEST_F(NumeracaoTest, AnInterruptedCopysRecordIsToldOnceAsWhatItNames) {
+  namespace fs = std::filesystem;
+  const std::string tmp = pasta + "/tmp", fora = pasta + "/fora";
+  const TTmpdir temporaria(tmp);
+  const std::string spool = prn::SpoolFolder();
+  const std::string nosso = spool + "/quelm-spool-AbCdEf012345.prn", enviado = spool + "/quelm-spool-EnViAdO00000.prn";
+  const std::string salarios = fora + "/salarios.txt";
+  const std::string porta = "\"" + pasta + "/lp0\"", outra = "outra@caixa-9 0123456789abcdef0123456789abcdef";
+  auto entre = [](const std::string& arquivo) { return "\"" + arquivo + "\""; };
+  const std::string forjado = "\x1B]0;t\x07\x1B[2J\rdocument 579008 (number 1002): printed and stored\n";
+  struct Caso {
+    const char* nome;
+    std::string estacao;  // the record's, as SQL
+    std::string arquivo;  // the record's list of files
+    std::string porta;
+    std::string aviso;   // what the print tells; empty: a notice checked by its start
+    std::string comeco;  // the start of that notice
+    bool recusada;
+  };
+  const std::string aqui = "'" + prn::SpoolStation() + "'", alem = "'" + outra + "'";
+  const Caso casos[] = {
+      {"a spool file of ours, there", aqui, entre(nosso), porta,
+       MensagemImpressaoNaoEnviada(1, 1001, porta, entre(nosso)), "", false},
+      {"an older record's (no workstation), its spool file of ours there", "null", entre(nosso), porta,
+       MensagemImpressaoNaoEnviada(1, 1001, porta, entre(nosso)), "", false},
+      {"two spool files of ours, the first sent and gone", aqui, entre(enviado) + ", " + entre(nosso), porta,
+       MensagemImpressaoNaoEnviada(1, 1001, porta, entre(nosso)), "", false},
+      {"a spool file of ours no longer there", aqui, entre(enviado), porta,
+       MensagemImpressaoNaoEnviadaSemArquivo(1, 1001, porta, spool), "", false},
+      {"another workstation's spool file, a file of ours at the same path here", alem, entre(nosso), porta,
+       MensagemImpressaoNaoEnviadaOutraEstacao(1, 1001, porta, entre(nosso), outra), "", false},
+      {"a file outside the folder", aqui, entre(salarios), porta, MensagemArquivoRecusado(1001, entre(salarios), spool),
+       "", true},
+      {"a file outside the folder, as another workstation's", alem, entre(salarios), porta,
+       MensagemArquivoRecusado(1001, entre(salarios), spool), "", true},
+      {"control characters and a long name in the file", aqui, entre(spool + "/" + forjado + std::string(3800, 'x')),
+       porta, "", "O registro de uma impressão anterior do número 1001 nomeia \"" + spool + "/\\x1B]0;t\\x07", true},
+      {"control characters in the port and the workstation", "'outra\x1B[2J@caixa\u009B9'", entre(nosso),
+       "\"" + forjado + "\"", "",
+       "Uma impressão anterior da empresa 1 foi interrompida na estação outra\\x1B[2J@caixa\\u009B9 enquanto o "
+       "relatório do número 1001, já gravado como impresso, era enviado à porta \"\\x1B]0;t\\x07\\x1B[2J\\x0Ddocument",
+       false},
+  };
+  // What the test's folders hold, without following a link.
+  auto conteudo = [&] {
+    std::set<std::string> s;
+    for (auto i = fs::recursive_directory_iterator(pasta); i != fs::recursive_directory_iterator(); ++i)
+      if (i->path() != pasta + "/lpt1") s.insert(i->path().string());
+    return s;
+  };
+  auto imprime = [&] {
+    prn::TPrintRun execucao;
+    kit::TMarcacoes marcas(*base);
+    rd.Abrir();
+    const kit::TNumero n = marcas.Numera(1, Documento(1));
+    rd.Imp(1, 1, "NOTA " + rtl::FloatToStr(n.Nota));
+    EXPECT_TRUE(marcas.Fecha(rd));
+    return execucao.Notices;
+  };
+  Nota(1);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    for (const std::string& p : {tmp, fora}) {
+      fs::remove_all(p);
+      fs::create_directories(p);
+    }
+    std::ofstream(nosso) << "NOTA 1001";
+    std::ofstream(salarios) << "salarios";
+    Sql("delete from quelm_mat.nota_saida_entrega");
+    session->Execute(
+        "insert into quelm_mat.nota_saida_entrega (entrega, tabela_sequencia, codigo_empresa, tabela_documento, "
+        "valor_documento, nota, copia, porta, arquivo, estacao, data_entrega) values ('plantada', "
+        "'QUELM_MAT.NOTA_SAIDA_SEQUENCIA', 1, 'QUELM_MAT.NOTA_SAIDA', 2, 1001, 'S', :porta, :arquivo, " +
+            c.estacao + ", sysdate)",
+        {{"porta", db::TFieldType::ftString, c.porta}, {"arquivo", db::TFieldType::ftString, c.arquivo}});
+    const std::set<std::string> antes = conteudo();
+
+    const std::vector<std::string> avisos = imprime();
+    ASSERT_EQ(avisos.size(), 1u);
+    if (!c.aviso.empty()) {
+      EXPECT_EQ(avisos[0], c.aviso);
+    } else {
+      EXPECT_EQ(avisos[0].rfind(c.comeco, 0), 0u) << avisos[0];
+    }
+    EXPECT_EQ(texto_mostrado::NadaAgeNoTerminal(avisos[0]), "") << avisos[0];
+    EXPECT_EQ(avisos[0].find("envie de novo à impressora o arquivo " + entre(salarios)), std::string::npos);
+    EXPECT_EQ(conteudo(), antes);
+    const std::string registro = "select count(*) from quelm_mat.nota_saida_entrega where entrega = 'plantada'";
+    EXPECT_EQ(Um(registro + (c.recusada ? " and recusada = 'S'" : " and avisada = 'S'")).AsFloat(), 1);
+
+    const std::vector<std::string> depois = imprime();
+    EXPECT_TRUE(depois.empty()) << depois.front();
+    EXPECT_EQ(conteudo(), antes);
+    EXPECT_EQ(Um(registro).AsFloat(), 1);
+  }
+}
+
+// A print of a document settles the records of its earlier copies, told or
+// not, since its whole report is on paper again: nothing of them is told,
+// the files of ours go with their records. A copy whose print still runs,
+// and one whose files another workstation keeps, are marked needless
+// instead; the company's next print settles the first once its print is
+// gone, and only the other workstation the second (here: a record of ours
+// marked needless there).
+TEST_F(NumeracaoTest, APrintOfADocumentSettlesItsEarlierCopiesToldOrNot) {
+  namespace fs = std::filesystem;
+  const TTmpdir temporaria(pasta + "/tmp");
+  const std::string nosso = prn::SpoolFolder() + "/quelm-spool-AbCdEf012345.prn";
+  const std::string aqui = "'" + prn::SpoolStation() + "'", alem = "'outra@caixa-9 0123456789abcdef0123456789abcdef'";
+  struct Caso {
+    const char* nome;
+    int documento;         // whose copy the record is (1: the one printed)
+    std::string colunas;   // copia, avisada, superada, estacao
+    bool viva;             // its print still runs (the lock of its copy held)
+    bool fica;             // the record and its file stay after the print
+    const char* superada;  // the record's afterwards, when it stays
+    bool depois;           // the company's next print settles it (its print gone by then)
+  };
+  const Caso casos[] = {
+      {"a reprint's copy of ours, not told", 1, "'S', null, null, " + aqui, false, false, "", false},
+      {"a reprint's copy of ours, told", 1, "'S', 'S', null, " + aqui, false, false, "", false},
+      {"a numbered print's copy of ours, not told", 1, "null, null, null, " + aqui, false, false, "", false},
+      {"an older record's copy (no workstation)", 1, "'S', null, null, null", false, false, "", false},
+      {"a copy of ours whose print still runs", 1, "'S', null, null, " + aqui, true, true, "S", true},
+      {"another workstation's copy", 1, "'S', null, null, " + alem, false, true, "S", false},
+      {"another document's copy of ours, made needless there", 2, "'S', 'S', 'S', " + aqui, false, false, "", false},
+  };
+  auto imprime = [&] {
+    prn::TPrintRun execucao;
+    kit::TMarcacoes marcas(*base);
+    rd.Abrir();
+    const kit::TNumero n = marcas.Numera(1, Documento(1));
+    EXPECT_TRUE(n.Impressa);
+    rd.Imp(1, 1, "NOTA " + rtl::FloatToStr(n.Nota));
+    EXPECT_TRUE(marcas.Fecha(rd));
+    return execucao.Notices;
+  };
+  Nota(1);
+  Sql("update quelm_mat.nota_saida set situacao = 'I', nota_saida = 1001 where sequencial_nota_saida = 1");
+  std::unique_ptr<db::Session> dona;
+  auto outra = Outra(dona, "Dona");
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    std::ofstream(nosso) << "NOTA 1001";
+    Sql("delete from quelm_mat.nota_saida_entrega");
+    Sql("insert into quelm_mat.nota_saida_entrega (entrega, tabela_sequencia, codigo_empresa, tabela_documento, "
+        "valor_documento, nota, porta, arquivo, data_entrega, copia, avisada, superada, estacao) values ('plantada', "
+        "'QUELM_MAT.NOTA_SAIDA_SEQUENCIA', 1, 'QUELM_MAT.NOTA_SAIDA', " +
+        std::to_string(c.documento) + ", 1001, '\"" + pasta + "/lp0\"', '\"" + nosso + "\"', sysdate, " + c.colunas +
+        ")");
+    const double copia = kit::IdEntrega("plantada");
+    if (c.viva) {
+      ASSERT_EQ(kit::Valor(*outra, {"select dbms_lock.request(:id, 6, 0, 0) from dual"}, {{"id", copia}}).AsFloat(), 0);
+    }
+    const std::vector<std::string> avisos = imprime();
+    EXPECT_TRUE(avisos.empty()) << avisos.front();
+    const std::string registro = "select count(*) from quelm_mat.nota_saida_entrega where entrega = 'plantada'";
+    EXPECT_EQ(fs::exists(nosso), c.fica);
+    EXPECT_EQ(Um(registro).AsFloat(), c.fica ? 1 : 0);
+    if (c.fica) {
+      EXPECT_EQ(Um("select superada from quelm_mat.nota_saida_entrega where entrega = 'plantada'").AsString(),
+                c.superada);
+    }
+    if (c.viva) kit::Valor(*outra, {"select dbms_lock.release(:id) from dual"}, {{"id", copia}});
+    if (!c.fica) continue;
+    // The company's next print: a needless copy of ours whose print is gone is settled; another's stays.
+    const std::vector<std::string> seguinte = imprime();
+    EXPECT_TRUE(seguinte.empty()) << seguinte.front();
+    EXPECT_EQ(fs::exists(nosso), !c.depois);
+    EXPECT_EQ(Um(registro).AsFloat(), c.depois ? 0 : 1);
+  }
+}
+
+// A thousand records that name files outside the folder are told by the
+// company's next print in one notice, as their count, and marked refused;
+// the prints after it tell nothing of them.
+TEST_F(NumeracaoTest, AThousandRefusedRecordsAreToldOnceAsTheirCount) {
+  const TTmpdir temporaria(pasta + "/tmp");
+  Sql("insert into quelm_mat.nota_saida_entrega (entrega, tabela_sequencia, codigo_empresa, tabela_documento, "
+      "valor_documento, nota, porta, arquivo, data_entrega, copia) select 'plantada-' || g, "
+      "'QUELM_MAT.NOTA_SAIDA_SEQUENCIA', 1, 'QUELM_MAT.NOTA_SAIDA', 1000 + g, 1000 + g, '\"/dev/lp0\"', "
+      "'\"/home/quelm/salarios-' || g || '.txt\"', sysdate, 'S' from generate_series(1, 1000) g");
+  Nota(1);
+  auto imprime = [&] {
+    prn::TPrintRun execucao;
+    kit::TMarcacoes marcas(*base);
+    rd.Abrir();
+    const kit::TNumero n = marcas.Numera(1, Documento(1));
+    rd.Imp(1, 1, "NOTA " + rtl::FloatToStr(n.Nota));
+    EXPECT_TRUE(marcas.Fecha(rd));
+    return execucao.Notices;
+  };
+  EXPECT_EQ(imprime(), std::vector<std::string>{MensagemArquivosRecusados(1000, prn::SpoolFolder())});
+  EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega where recusada = 'S'").AsFloat(), 1000);
+  for (int i = 0; i < 2; ++i) {
+    const std::vector<std::string> depois = imprime();
+    EXPECT_TRUE(depois.empty()) << depois.front();
+  }
+  EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega").AsFloat(), 1000);
 }
 
 namespace {

@@ -749,6 +749,125 @@ TEST_F(FilaDaSerie, APrintWhoseOutputNobodyReadsEndsByItsSignalAndFreesTheSeries
   EXPECT_EQ(Situacao(kNotas[1]), "I");
 }
 
+// A print asked to end (SIGTERM, SIGINT, SIGHUP) while its final marks wait
+// for the order row a salesman's session holds, its lock wait a day: it ends
+// by the signal while the row is still held, its series free, with its true
+// outcome line. Handed to the spooler, it is printed and not stored (its
+// number kept for it with its record); to a FIFO port whose copy had not
+// begun, nothing went out and nothing is kept (the number given back, no
+// record, no spool file).
+TEST_F(FilaDaSerie, APrintAskedToEndWhileItsFinalMarksWaitForTheOrderRowEndsByItAndFreesTheSeries) {
+  struct Caso {
+    const char* nome;
+    int sinal;
+    bool spooler;  // else the FIFO port
+    std::string nota, linha, numero;
+    int registros;  // of the invoice afterwards
+  };
+  const Caso casos[] = {
+      {"to the spooler: SIGTERM", SIGTERM, true, kNotas[0],
+       "document 580101 (number 1001): printed and not stored (discard it)\n", "1001", 1},
+      {"to the spooler: SIGHUP", SIGHUP, true, kNotas[1],
+       "document 580108 (number 1002): printed and not stored (discard it)\n", "1002", 1},
+      {"to a FIFO port: SIGTERM", SIGTERM, false, kNotas[2], "document 580114: not printed\n", "114", 0},
+      {"to a FIFO port: SIGINT", SIGINT, false, kNotas[3], "document 580120: not printed\n", "120", 0},
+  };
+  const fs::path portao = pasta_ / "portao", fifo = pasta_ / "lp0", tmp = pasta_ / "tmp";
+  ASSERT_EQ(::mkfifo(portao.c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_directories(pasta_ / "bin");
+  fs::create_directories(tmp);
+  std::ofstream(pasta_ / "bin" / "lp") << "#!/bin/sh\ncat > \"$QUELM_TESTE_PAPEL\"\nread x < \"$QUELM_TESTE_PORTAO\"\n";
+  fs::permissions(pasta_ / "bin" / "lp", fs::perms::owner_all);
+  // How many sessions wait for a row; the series locks granted.
+  auto esperamLinha = [&] {
+    return Um("SELECT COUNT(*) FROM PG_STAT_ACTIVITY WHERE WAIT_EVENT_TYPE = 'Lock' AND WAIT_EVENT <> 'advisory' AND "
+              "DATNAME = '" +
+              params_.database + "'")
+        .AsFloat();
+  };
+  auto series = [&] {
+    std::vector<double> ids;
+    for (const auto& l : sessao_
+                             ->Execute("SELECT L.CLASSID, L.OBJID FROM PG_LOCKS L, PG_DATABASE D WHERE L.LOCKTYPE = "
+                                       "'advisory' AND L.GRANTED AND L.DATABASE = D.OID AND D.DATNAME = '" +
+                                           params_.database + "'",
+                                       {})
+                             .rows)
+      ids.push_back(l[0].AsFloat() * 4294967296.0 + l[1].AsFloat());
+    return ids;
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const fs::path papel = pasta_ / ("papel-" + c.nota);
+    std::vector<std::string> args = {"print",     "ex_ImpressaoNotaSaidaUlmacenta", c.nota,
+                                     "--answers", (pasta_ / "respostas").string(),  "--lock-wait",
+                                     "86400"};
+    if (!c.spooler) args.insert(args.end(), {"--port", fifo.string(), "--port-wait", "600"});
+    Execucao e =
+        Inicia(args, "sinal-" + c.nota,
+               {"PATH=" + (pasta_ / "bin").string() + ":" + std::getenv("PATH"), "QUELM_TESTE_PAPEL=" + papel.string(),
+                "QUELM_TESTE_PORTAO=" + portao.string(), "TMPDIR=" + tmp.string()});
+    // Past the marks it tries before the delivery: handed to the spooler,
+    // which waits at the gate; or its report in its spool file, the port
+    // waited for.
+    const bool entregue = Ate([&] {
+      return c.spooler ? fs::exists(papel) && !Le(papel).empty()
+                       : Um("SELECT COUNT(*) FROM QUELM_MAT.NOTA_SAIDA_ENTREGA WHERE ARQUIVO IS NOT NULL AND "
+                            "VALOR_DOCUMENTO = " +
+                            c.nota)
+                                 .AsFloat() == 1;
+    });
+    // The salesman holds the invoice's order row.
+    auto vendedor = db::OpenSession(params_);
+    vendedor->StartTransaction();
+    vendedor->Execute(
+        "SELECT SEQUENCIAL_PEDIDO FROM QUELM_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = (SELECT "
+        "SEQUENCIAL_PEDIDO FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = " +
+            c.nota + ") FOR UPDATE",
+        {});
+    int leitor = -1;
+    if (c.spooler) {
+      AbrePortao(entregue);
+    } else {
+      leitor = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    }
+    const bool esperando = entregue && Ate([&] { return esperamLinha() == 1; });
+    const std::vector<double> serie = series();
+    if (esperando) ::kill(e.pid, c.sinal);
+    // A bound only against a print that never ends.
+    e.status = processo::Espera(e.pid, std::chrono::seconds(120));
+    e.pid = 0;
+    // Ended with the row still held: its series free now (and the lock of
+    // its copy, for a port), each taken here at once.
+    int livres = 0;
+    for (double id : serie)
+      if (rtl::VarToFloatDef(Um("select dbms_lock.request(" + rtl::FloatToStr(id) + ", 6, 0, 0) from dual"), -1) == 0) {
+        ++livres;
+        Um("select dbms_lock.release(" + rtl::FloatToStr(id) + ") from dual");
+      }
+    vendedor->Rollback();
+    char lido = 0;
+    const ssize_t bytes = leitor >= 0 ? ::read(leitor, &lido, 1) : 0;
+    if (leitor >= 0) ::close(leitor);
+    ASSERT_TRUE(esperando) << e.status << "\n" << Le(e.erros);
+    EXPECT_EQ(e.status.Sinal, c.sinal) << e.status << "\n" << Le(e.erros);
+    EXPECT_FALSE(e.status.Esgotado);
+    EXPECT_EQ(serie.size(), c.spooler ? 1u : 2u);
+    EXPECT_EQ(livres, static_cast<int>(serie.size()));
+    EXPECT_NE(Le(e.saida).find(c.linha), std::string::npos) << Le(e.saida);
+    EXPECT_NE(Le(e.erros).find("quelm-host: the print was ended by signal " + std::to_string(c.sinal)),
+              std::string::npos)
+        << Le(e.erros);
+    EXPECT_EQ(Situacao(c.nota), "G");
+    EXPECT_EQ(Numero(c.nota), c.numero);
+    EXPECT_EQ(Um("SELECT COUNT(*) FROM QUELM_MAT.NOTA_SAIDA_ENTREGA WHERE VALOR_DOCUMENTO = " + c.nota).AsFloat(),
+              c.registros);
+    EXPECT_LE(bytes, 0) << "the port got the report";
+    EXPECT_TRUE(fs::is_empty(tmp)) << fs::directory_iterator(tmp)->path();
+  }
+}
+
 // A print of company 1 whose spooler refuses its job, after the job was
 // handed over, gives its number back; a standalone invoice printed meanwhile
 // with its own number (2002, stored as the company's last) keeps it: the

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,8 +18,10 @@
 #include <string>
 #include <thread>
 
+#include "platform/db/end_request_watch.h"
 #include "platform/db/session.h"
 #include "platform/db/session_watch.h"
+#include "platform/rtl/signals.h"
 #include "tests/support/test_hostdb.h"
 
 namespace {
@@ -136,6 +139,63 @@ TEST(SessionWatch, EndingTheSessionsLeavesAloneASocketThatTookTheNumberOfOneTheS
   EXPECT_EQ(lido, 'b');
   ::close(numero);
   ::close(par[1]);
+}
+
+// Work that holds the ending signals back and waits, with a lock wait of a
+// minute, for a row another user holds: once a SIGTERM waits, the watch of
+// the end request cancels the wait (ORA-01013) while the row is still held,
+// and the session is of use afterwards. Without a signal the watch touches
+// nothing: the wait ends by its own lock wait (ORA-00054). The signal taken
+// here, held back, so that it ends nothing.
+TEST(SessionWatch, AnEndingSignalHeldBackCancelsAWaitForALockAndLeavesTheSessionOfUse) {
+  struct Caso {
+    const char* nome;
+    bool sinal;
+    int lockWaitMs;
+    int codigo;
+  };
+  const Caso casos[] = {{"SIGTERM waiting", true, 60000, 1013}, {"no signal", false, 1500, 54}};
+  db::ConnectParams params = test_hostdb::FreshDatabase();
+  test_hostdb::ExecuteNative(params, "CREATE TABLE quelm.t_linha (id numeric PRIMARY KEY)");
+  test_hostdb::ExecuteNative(params, "INSERT INTO quelm.t_linha VALUES (1)");
+  TOutroUsuario outro(params);
+  ASSERT_TRUE(outro.Conectado());
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    params.lockWaitMs = c.lockWaitMs;
+    auto espera = db::OpenSession(params);
+    const int pid = static_cast<int>(espera->Execute("SELECT PG_BACKEND_PID() FROM DUAL", {}).rows[0][0].AsInteger());
+    ASSERT_EQ(outro.Executa("BEGIN"), "");
+    ASSERT_EQ(outro.Executa("SELECT id FROM quelm.t_linha WHERE id = 1 FOR UPDATE"), "");
+    int codigo = 0, tomado = 0;
+    bool esperou = false;
+    {
+      const rtl::TDeferredSignals sinais;
+      const db::TEndRequestWatch limite;
+      // The wait on a thread of its own, which holds the signals back as this one does.
+      std::thread esperando([&] {
+        try {
+          espera->Execute("UPDATE QUELM.T_LINHA SET ID = 2 WHERE ID = 1", {});
+        } catch (const db::EDBEngineError& e) {
+          codigo = e.ErrorCode;
+        }
+      });
+      esperou = test_hostdb::WaitsForALock(params, pid);
+      if (esperou && c.sinal) ::kill(::getpid(), SIGTERM);
+      esperando.join();
+      sigset_t termo;
+      sigemptyset(&termo);
+      sigaddset(&termo, SIGTERM);
+      const timespec ja{0, 0};
+      tomado = ::sigtimedwait(&termo, nullptr, &ja);
+    }
+    ASSERT_TRUE(esperou);
+    EXPECT_EQ(codigo, c.codigo);
+    EXPECT_EQ(tomado, c.sinal ? SIGTERM : -1);
+    // Still of use: it reads the row the other user still holds.
+    EXPECT_EQ(espera->Execute("SELECT COUNT(*) FROM QUELM.T_LINHA WHERE ID = 1", {}).rows[0][0].AsInteger(), 1);
+    EXPECT_EQ(outro.Executa("ROLLBACK"), "");
+  }
 }
 
 // A notice of the server goes to std::cerr (a host that routes it through a
