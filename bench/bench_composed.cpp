@@ -29,7 +29,7 @@ struct TTextos {
   const char* tabela;
   int linhas;
 };
-const TTextos kTextos[] = {{"ascii", 20000},      {"acentos", 20000},      {"decompostos", 20000},
+const TTextos kTextos[] = {{"ascii", 20000},     {"acentos", 20000},     {"decompostos", 20000},
                            {"ascii_2000", 2000}, {"acentos_2000", 2000}, {"decompostos_2000", 2000}};
 
 void Prepara() {
@@ -58,8 +58,8 @@ void Roda(benchmark::State& state, const std::string& valor) {
   const std::string sql = "SELECT count(" + valor + ") FROM public." + t.tabela;
   for (auto _ : state) bench_libpq::Executa(g_conexao, sql.c_str());
   state.SetLabel(t.tabela);
-  state.counters["valor"] = benchmark::Counter(t.linhas, benchmark::Counter::kIsIterationInvariantRate |
-                                                             benchmark::Counter::kInvert);
+  state.counters["valor"] =
+      benchmark::Counter(t.linhas, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void Textos(benchmark::internal::Benchmark* b) {

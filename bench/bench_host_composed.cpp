@@ -39,8 +39,8 @@ using bench_programa::Roda;
 std::string g_host;
 std::string g_trabalho;
 
-const char* const kDados[] = {"ascii",   "ascii_identidade",       "ascii_2000",  "ascii_2000_identidade",
-                              "acentos", "acentos_identidade",     "decompostos", "decompostos_identidade"};
+const char* const kDados[] = {"ascii",   "ascii_identidade",   "ascii_2000",  "ascii_2000_identidade",
+                              "acentos", "acentos_identidade", "decompostos", "decompostos_identidade"};
 
 // On the demo data: 579201, a copy of 570101 with 2,000 items (its rows in
 // turn), not printed yet; 1,994 more item rows on the certificate of 7001
@@ -134,8 +134,8 @@ void Prepara() {
   bench_cluster::CarregaDemo("bench");
   Sql("bench", kCopias);
   for (const std::string d : kDados) {
-    bench_cluster::Run(bench_cluster::HostdbScript() + " query " + bench_cluster::pasta + " postgres \"CREATE DATABASE " +
-                       d + " TEMPLATE bench OWNER quelm\"");
+    bench_cluster::Run(bench_cluster::HostdbScript() + " query " + bench_cluster::pasta +
+                       " postgres \"CREATE DATABASE " + d + " TEMPLATE bench OWNER quelm\"");
     const bool ascii = d.rfind("ascii", 0) == 0;
     Sql(d, Textos(!ascii, !ascii || d.rfind("ascii_2000", 0) == 0));
     if (d.rfind("decompostos", 0) == 0) Sql(d, kDecompostos);

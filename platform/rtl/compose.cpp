@@ -3,8 +3,8 @@
 
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
 #include <unicode/uniset.h>
+#include <unicode/unistr.h>
 #include <unicode/unorm2.h>
 
 #include <algorithm>
@@ -60,8 +60,7 @@ bool DroppedMark(char32_t c) {
 
 bool MayChangeComposed(char32_t c) {
   const auto u = static_cast<UChar32>(c);
-  return DroppedMark(c) || u_getCombiningClass(u) != 0 ||
-         u_getIntPropertyValue(u, UCHAR_NFC_QUICK_CHECK) != UNORM_YES;
+  return DroppedMark(c) || u_getCombiningClass(u) != 0 || u_getIntPropertyValue(u, UCHAR_NFC_QUICK_CHECK) != UNORM_YES;
 }
 
 std::u32string ComposedChars(std::u32string cs) {

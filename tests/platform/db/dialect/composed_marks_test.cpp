@@ -23,8 +23,8 @@ class TServidor {
   explicit TServidor(const db::ConnectParams& p) {
     const std::string porta = std::to_string(p.port);
     const char* chaves[] = {"host", "port", "dbname", "user", "password", nullptr};
-    const char* valores[] = {p.host.c_str(), porta.c_str(), p.database.c_str(), p.user.c_str(), p.password.c_str(),
-                             nullptr};
+    const char* valores[] = {p.host.c_str(), porta.c_str(),      p.database.c_str(),
+                             p.user.c_str(), p.password.c_str(), nullptr};
     c_ = PQconnectdbParams(chaves, valores, 0);
   }
   ~TServidor() { PQfinish(c_); }
