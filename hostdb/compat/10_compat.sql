@@ -361,15 +361,18 @@ CREATE FUNCTION quelm_compat.trunc(n numeric, places numeric) RETURNS numeric
 -- ---- Strings ---------------------------------------------------------------------------
 -- SUBSTR: position 0 is 1, a negative position counts from the end, an empty
 -- result is NULL; fractional positions and lengths are truncated.
+-- A position from the start names the text once (a NULL text gives NULL by
+-- pg_catalog.substr), so that an argument such as composed(x) is evaluated
+-- once.
 CREATE FUNCTION quelm_compat.substr(s text, p numeric, l numeric) RETURNS text
   LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-  SELECT CASE WHEN s IS NULL OR p IS NULL OR l IS NULL OR trunc(l) < 1 THEN NULL
+  SELECT CASE WHEN p IS NULL OR l IS NULL OR trunc(l) < 1 THEN NULL
               WHEN trunc(p) >= 0 THEN nullif(pg_catalog.substr(s, greatest(trunc(p), 1)::int, trunc(l)::int), '')
               WHEN char_length(s) + trunc(p) < 0 THEN NULL
               ELSE nullif(pg_catalog.substr(s, (char_length(s) + trunc(p) + 1)::int, trunc(l)::int), '') END $$;
 CREATE FUNCTION quelm_compat.substr(s text, p numeric) RETURNS text
   LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-  SELECT CASE WHEN s IS NULL OR p IS NULL THEN NULL
+  SELECT CASE WHEN p IS NULL THEN NULL
               WHEN trunc(p) >= 0 THEN nullif(pg_catalog.substr(s, greatest(trunc(p), 1)::int), '')
               WHEN char_length(s) + trunc(p) < 0 THEN NULL
               ELSE nullif(pg_catalog.substr(s, (char_length(s) + trunc(p) + 1)::int), '') END $$;
@@ -423,7 +426,7 @@ END $$;
 CREATE FUNCTION quelm_compat.instr(s text, sub text, start numeric) RETURNS numeric
   LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT quelm_compat.instr(s, sub, start, 1) $$;
 CREATE FUNCTION quelm_compat.instr(s text, sub text) RETURNS numeric
-  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT CASE WHEN s IS NULL OR sub IS NULL THEN NULL ELSE strpos(s, sub)::numeric END $$;
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT strpos(s, sub)::numeric $$;
 -- a number searched or searched for is its text
 CREATE FUNCTION quelm_compat.instr(s numeric, sub numeric) RETURNS numeric
   LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT quelm_compat.instr(quelm_compat.num_text(s), quelm_compat.num_text(sub)) $$;
@@ -474,24 +477,36 @@ CREATE FUNCTION quelm_compat.rpad(s text, w numeric, pad numeric) RETURNS text
 CREATE FUNCTION quelm_compat.rpad(n numeric, w numeric, pad numeric) RETURNS text
   LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT quelm_compat.rpad(quelm_compat.num_text(n), w, quelm_compat.num_text(pad)) $$;
 
+-- Not STRICT, so that the planner inlines it (NULLIF is no strict construct
+-- for it); a NULL text gives NULL all the same.
 CREATE FUNCTION quelm_compat.length(s text) RETURNS numeric
-  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT nullif(char_length(s), 0)::numeric $$;
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT nullif(char_length(s), 0)::numeric $$;
 CREATE FUNCTION quelm_compat.length(n numeric) RETURNS numeric
   LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT char_length(quelm_compat.num_text(n))::numeric $$;
 
--- A text as its letters print (a letter and its combining accents as one
--- character, Unicode NFC; a combining diacritical mark no letter takes
--- dropped, and what it stood between composed); any other value as it is.
--- Inside a print the session cuts, counts and sorts texts by it. A text of
--- ASCII characters only is composed already, one without those marks needs
--- NFC alone.
+-- A text as its letters print, as the program composes it (rtl::ComposedText):
+-- a letter and its combining accents as one character (Unicode NFC); a mark
+-- that takes no column of its own and no letter takes dropped, and what it
+-- stood between composed; any other value as it is. Inside a print the
+-- session cuts, counts and sorts texts by it. The marks are those of
+-- 11_composed_marks.sql, generated from the program's Unicode data.
+-- A text of ASCII characters only, or holding none of the characters
+-- composing may change, is composed already and comes back at once. Not a
+-- SQL function the planner inlines: its argument is named once, and a call
+-- of declared COST 1 lets the dialect's SUBSTR, LENGTH, INSTR, LPAD and RPAD
+-- around it be inlined still.
 CREATE FUNCTION quelm_compat.composed(s text) RETURNS text
-  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-  SELECT CASE WHEN octet_length(s) = char_length(s) THEN s
-              WHEN s !~ '[\u0300-\u036f\u1ab0-\u1aff\u1dc0-\u1dff\u20d0-\u20ff\ufe20-\ufe2f]' THEN normalize(s, NFC)
-              ELSE normalize(regexp_replace(normalize(s, NFC),
-                                            '[\u0300-\u036f\u1ab0-\u1aff\u1dc0-\u1dff\u20d0-\u20ff\ufe20-\ufe2f]', '', 'g'),
-                             NFC) END $$;
+  LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE COST 1 AS $$
+BEGIN
+  IF octet_length(s) = char_length(s) OR s !~ quelm_compat.composed_changed() THEN
+    RETURN s;
+  END IF;
+  s := normalize(s, NFC);
+  IF s ~ quelm_compat.composed_dropped() THEN
+    s := normalize(regexp_replace(s, quelm_compat.composed_dropped(), '', 'g'), NFC);
+  END IF;
+  RETURN s;
+END $$;
 CREATE FUNCTION quelm_compat.composed(v anyelement) RETURNS anyelement
   LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT v $$;
 

@@ -193,8 +193,7 @@ END $$;
 
 -- Position of the first occurrence of p_busca in p_texto (1-based), 0 when absent.
 CREATE FUNCTION quelm.pos(p_texto text, p_busca text) RETURNS numeric
-LANGUAGE sql IMMUTABLE AS $$ SELECT CASE WHEN p_texto IS NULL OR p_busca IS NULL THEN NULL
-                                        ELSE strpos(p_texto, p_busca)::numeric END $$;
+LANGUAGE sql IMMUTABLE AS $$ SELECT strpos(p_texto, p_busca)::numeric $$;
 
 -- 1 when the session user may work with the company (every existing company).
 CREATE FUNCTION quelm.permissao_empresa(p_codigo_empresa numeric) RETURNS numeric

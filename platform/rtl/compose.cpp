@@ -3,7 +3,9 @@
 
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
+#include <unicode/uniset.h>
 #include <unicode/unistr.h>
+#include <unicode/unorm2.h>
 
 #include <algorithm>
 
@@ -14,17 +16,23 @@ namespace rtl {
 
 namespace {
 
-const icu::Normalizer2& Nfc() {
-  UErrorCode err = U_ZERO_ERROR;
-  const icu::Normalizer2* n = icu::Normalizer2::getNFCInstance(err);
-  if (U_FAILURE(err) || n == nullptr) throw Exception("ICU: Unicode normalization data missing");
-  return *n;
-}
+// NFC as the server's normalize() has it: PostgreSQL 15 composes by
+// Unicode 14.0, and a character assigned since is, for it, a letter that
+// neither moves nor composes; ICU's filtered normalizer keeps such a
+// character as it stands, composing the text on either side of it.
+constexpr const char* kServerUnicode = "[:age=14.0:]";
 
-// A mark that sits on the letter before it and takes no column of its own.
-bool IsMark(Char c) {
-  const auto u = static_cast<UChar32>(c);
-  return u_getCombiningClass(u) != 0 || u_charType(u) == U_NON_SPACING_MARK;
+const icu::Normalizer2& Nfc() {
+  static const icu::Normalizer2* const n = [] {
+    UErrorCode err = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(err);
+    if (U_FAILURE(err) || nfc == nullptr) throw Exception("ICU: Unicode normalization data missing");
+    auto* known = new icu::UnicodeSet(icu::UnicodeString(kServerUnicode, -1, US_INV), err);
+    if (U_FAILURE(err)) throw Exception(std::string("ICU: ") + u_errorName(err));
+    known->freeze();
+    return new icu::FilteredNormalizer2(*nfc, *known);  // kept for the life of the program
+  }();
+  return *n;
 }
 
 // Every character below U+0300 is composed already and no mark; in UTF-8
@@ -45,6 +53,16 @@ icu::UnicodeString Normalized(const icu::UnicodeString& in) {
 
 }  // namespace
 
+bool DroppedMark(char32_t c) {
+  const int8_t type = u_charType(static_cast<UChar32>(c));
+  return type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK;
+}
+
+bool MayChangeComposed(char32_t c) {
+  const auto u = static_cast<UChar32>(c);
+  return DroppedMark(c) || u_getCombiningClass(u) != 0 || u_getIntPropertyValue(u, UCHAR_NFC_QUICK_CHECK) != UNORM_YES;
+}
+
 std::u32string ComposedChars(std::u32string cs) {
   if (std::all_of(cs.begin(), cs.end(), [](Char c) { return c < 0x300; })) return cs;
   icu::UnicodeString in;
@@ -56,7 +74,7 @@ std::u32string ComposedChars(std::u32string cs) {
   bool dropped = false;
   for (int32_t i = 0; i < out.length(); i = out.moveIndex32(i, 1)) {
     const UChar32 c = out.char32At(i);
-    if (IsMark(static_cast<Char>(c)))
+    if (DroppedMark(static_cast<Char>(c)))
       dropped = true;
     else
       taken.append(c);

@@ -8,12 +8,27 @@ namespace rtl {
 
 // The text as its letters print: composed (Unicode NFC), a letter followed
 // by combining accents the one character for it ("A" and U+0303 give "Ã").
-// A combining mark no letter takes is dropped before the text is composed,
-// so what it kept apart joins (Hangul jamo around a stray accent give one
-// syllable): composing the result again changes nothing. A text holding no
-// character from U+0300 on comes back as it is; malformed bytes are kept.
+// A mark that takes no column of its own and that no letter takes (a
+// variation selector such as U+FE0F, the keycap U+20E3, an accent on a
+// blank) is dropped, and the text composed again, so what it kept apart
+// joins (Hangul jamo around a stray accent give one syllable): composing
+// the result again changes nothing. NFC is that of the Unicode version the
+// server composes by (PostgreSQL 15's normalize(): Unicode 14.0), a
+// character assigned since then kept as it stands, so that the server's
+// quelm_compat.composed() gives the same letters: its list of marks
+// (hostdb/compat/11_composed_marks.sql) is generated from DroppedMark and
+// MayChangeComposed. A text holding no character from U+0300 on comes
+// back as it is; malformed bytes are kept.
 std::string ComposedText(std::string_view s);
 std::u32string ComposedChars(std::u32string s);  // the same on code points
+
+// The marks composing drops where no letter takes them: every nonspacing
+// and enclosing mark (general categories Mn and Me).
+bool DroppedMark(char32_t c);
+// Whether composing may change a text holding c: c is such a mark, has a
+// combining class, or is not kept as it is by Unicode NFC. A text holding
+// none of these is composed already.
+bool MayChangeComposed(char32_t c);
 
 // Texts read as a print reads them: while a TComposedReads lives on the
 // thread, the text values of fields (db) and the texts of controls and input

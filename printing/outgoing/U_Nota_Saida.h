@@ -137,6 +137,15 @@ std::vector<double> NotasSelecionadas(std::string_view lista);
 // observations, the freight note. The item-line count.
 int ImprimeCorpo(TNotaSaida& n, const TCorpo& corpo);
 
+// `q` with the text of `texto` on the invoice `nota` (its parameter
+// sequencial_nota_saida), on its first row: opened, unless it is open on
+// them already, so that the counting pass of the item area and the layout's
+// walk read the same rows from one run of the query.
+void AbreNaNota(db::TQuery& q, db::TQuery& texto, double nota);
+// The invoice's ICMS observations (ImprimeCorpo's) in Q_Observacao: the
+// short text for a load of Vedodoru or of lots, else Q_Observacao_MetodoC's.
+db::TQuery& AbreObservacoes(TNotaSaida& n);
+
 // The lookups of the additional data that do not depend on the invoice's
 // number (the products' tax-schedule prices), read into the invoice before
 // the series is taken, so the series is not held while they run.

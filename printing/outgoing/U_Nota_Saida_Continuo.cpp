@@ -179,11 +179,6 @@ const auto& CelulasDesconto() {
 constexpr int kColunaIcms[kN] = {14, 10, 14};
 constexpr int kColunaObservacaoCorpo = 11;
 
-double Quantidade(db::TQuery* q) {
-  if (q == nullptr || !q->Active() || q->IsEmpty()) return 0;
-  return q->FieldByName("QUANTIDADE")->AsFloat();
-}
-
 // A body observation line by line (split at carriage returns, line feeds
 // dropped, printer-safe), each line a body line; the SUFRAMA discount goes
 // on the last.
@@ -240,17 +235,10 @@ void Frete(TNotaSaida& n, const std::string& tipo, std::vector<kit::TLinhaCorpo>
 // one blank line), the freight note.
 std::vector<kit::TLinhaCorpo> Corpo(TNotaSaida& n) {
   TF_Nota_Faturada& f = n.Form();
-  const double nota = n.Numero("SEQUENCIAL_NOTA_SAIDA");
   db::TQuery& itens = *f.Q_Item_Nota;
-  // The frame's counting pass opened the invoice's items before its number
-  // was drawn: they are read again only when it did not.
-  if (!itens.Active() || itens.SQL().Text() != f.Q_Item_Nota_Frig->SQL().Text() ||
-      itens.ParamByName("sequencial_nota_saida")->AsFloat() != nota) {
-    itens.Close();
-    itens.SQL().SetText(f.Q_Item_Nota_Frig->SQL().Text());
-    itens.ParamByName("sequencial_nota_saida")->SetAsFloat(nota);
-    itens.Open();
-  }
+  // The frame's counting pass opened the invoice's items and observations
+  // before its number was drawn: they are read again only when it did not.
+  AbreNaNota(itens, *f.Q_Item_Nota_Frig, n.Numero("SEQUENCIAL_NOTA_SAIDA"));
 
   std::vector<kit::TLinhaCorpo> linhas;
   std::string tipoFrete;
@@ -267,15 +255,9 @@ std::vector<kit::TLinhaCorpo> Corpo(TNotaSaida& n) {
   }
   n.Dados = &n.Nota();
 
-  db::TQuery& obs = *f.Q_Observacao;
-  obs.Close();
-  obs.SQL().Clear();
-  const bool vedodoru = Quantidade(f.Q_VerificaVedodoru) > 0 || Quantidade(f.Q_ItemPedidoLote) > 0;
-  obs.SQL().SetText((vedodoru ? f.Q_ObservacaoVedodoru : f.Q_Observacao_MetodoC)->SQL().Text());
-  obs.ParamByName("sequencial_nota_saida")->SetAsFloat(nota);
-  obs.Open();
+  db::TQuery& obs = AbreObservacoes(n);
   const std::size_t aposItens = linhas.size();
-  for (obs.First(); !obs.Eof(); obs.Next())
+  for (; !obs.Eof(); obs.Next())
     for (const std::string& pedaco : kit::Fatias(JuntaLinhas(obs.FieldByName("OBSERVACAO")->AsString()), 143))
       if (!rtl::Trim(pedaco).empty()) linhas.push_back(kit::LinhaCorpo(n, {{kColunaIcms[I(n)], pedaco}}));
   Frete(n, tipoFrete, linhas);

@@ -148,14 +148,30 @@ void ImprimeObservacaoCorpo(TNotaSaida& n, const TCorpo& corpo, const std::strin
   }
 }
 
+void AbreNaNota(db::TQuery& q, db::TQuery& texto, double nota) {
+  const std::string sql = texto.SQL().Text();
+  if (q.Active() && q.SQL().Text() == sql && q.ParamByName("sequencial_nota_saida")->AsFloat() == nota) {
+    q.First();
+    return;
+  }
+  q.Close();
+  q.SQL().SetText(sql);
+  q.ParamByName("sequencial_nota_saida")->SetAsFloat(nota);
+  q.Open();
+}
+
+db::TQuery& AbreObservacoes(TNotaSaida& n) {
+  TF_Nota_Faturada& f = n.Form();
+  const bool vedodoru = Quantidade(f.Q_VerificaVedodoru) > 0 || Quantidade(f.Q_ItemPedidoLote) > 0;
+  AbreNaNota(*f.Q_Observacao, vedodoru ? *f.Q_ObservacaoVedodoru : *f.Q_Observacao_MetodoC,
+             n.Numero("SEQUENCIAL_NOTA_SAIDA"));
+  return *f.Q_Observacao;
+}
+
 int ImprimeCorpo(TNotaSaida& n, const TCorpo& corpo) {
   TF_Nota_Faturada& f = n.Form();
-  const double nota = n.Numero("SEQUENCIAL_NOTA_SAIDA");
   db::TQuery& itens = *f.Q_Item_Nota;
-  itens.Close();
-  itens.SQL().SetText(f.Q_Item_Nota_Frig->SQL().Text());
-  itens.ParamByName("sequencial_nota_saida")->SetAsFloat(nota);
-  itens.Open();
+  AbreNaNota(itens, *f.Q_Item_Nota_Frig, n.Numero("SEQUENCIAL_NOTA_SAIDA"));
 
   n.Linha = corpo.PrimeiraLinha - 1;
   n.ContadorItens = 0;
@@ -175,14 +191,8 @@ int ImprimeCorpo(TNotaSaida& n, const TCorpo& corpo) {
   n.Dados = &n.Nota();
   ++n.Linha;
 
-  db::TQuery& obs = *f.Q_Observacao;
-  obs.Close();
-  obs.SQL().Clear();
-  const bool vedodoru = Quantidade(f.Q_VerificaVedodoru) > 0 || Quantidade(f.Q_ItemPedidoLote) > 0;
-  obs.SQL().SetText((vedodoru ? f.Q_ObservacaoVedodoru : f.Q_Observacao_MetodoC)->SQL().Text());
-  obs.ParamByName("sequencial_nota_saida")->SetAsFloat(nota);
-  obs.Open();
-  for (obs.First(); !obs.Eof(); obs.Next()) ImprimeObservacao(n, corpo, obs.FieldByName("OBSERVACAO")->AsString());
+  db::TQuery& obs = AbreObservacoes(n);
+  for (; !obs.Eof(); obs.Next()) ImprimeObservacao(n, corpo, obs.FieldByName("OBSERVACAO")->AsString());
 
   if (corpo.ColunaFrete > 0) {
     if (n.ContadorItens < corpo.LinhaExtraAbaixo) ++n.Linha;

@@ -352,6 +352,15 @@ TEST_F(QuelmHostCampos, ADecomposedTextPrintsTheBytesOfItsComposedTwin) {
   // A street with a combining accent between two Hangul jamo, which no
   // letter takes.
   const std::string jamo = "RUA \u1100\u0300\u1161 FIM";
+  // Marks that take no column and no letter takes, as pasted from a phone
+  // or another script, dropped by the server's cut and the layout's alike:
+  // two emoji selectors in a tax summary; a description of 49 letters among
+  // an emoji selector, a Cyrillic titlo, a Hebrew point, a Devanagari nukta,
+  // a kana voicing mark and a text selector; a keycap.
+  const std::string selecionado = "ISENTO\uFE0F ICMS\uFE0F CONFORME RICMS",
+                    marcas = "CORTE\uFE0F BOVINO\u0483 CONGELADO\u05B8 PEÇA\u093C INTEIRA\u3099 EXPO\uFE0ERTAÇÃO 1KG",
+                    semMarcas = "CORTE BOVINO CONGELADO PEÇA INTEIRA EXPORTAÇÃO 1KG",
+                    tecla = "CAIXA 1\uFE0F\u20E3 CORAÇÃO BOVINO";
   struct TTexto {
     std::string Sql;  // an UPDATE that stores :T
     std::string Texto;
@@ -610,6 +619,36 @@ TEST_F(QuelmHostCampos, ADecomposedTextPrintsTheBytesOfItsComposedTwin) {
         "DESTINO, CODIGO_SITUACAO_TRIBUTARIA, ALIQUOTA, REDUCAO, OBSERVACAO FROM QUELM_VEN.ITEM_GRUPO_ICMS "
         "WHERE SEQUENCIAL_GRUPO_ICMS = 577006",
         "UPDATE QUELM_VEN.PRODUTO SET SEQUENCIAL_GRUPO_ICMS = 577099 WHERE SEQUENCIAL_PRODUTO = 577013"}},
+      {"Quorvel standalone invoice: the tax summary's 20 letters past two emoji selectors",
+       {"print", "ex_impressao_nota_avulsa_quorvel", "520101"},
+       "printer-setup print\n",
+       {{tributacao("520101"), selecionado}},
+       "ISENTO ICMS CONFORME  "},
+      {"Castrelo outgoing invoice: 49 letters among marks of other scripts, within the host's 50",
+       {"print", "ex_impressao_nota_saida_quorvel_castrelo", "510118"},
+       "printer-setup print\n",
+       {{produto("510118"), marcas}},
+       semMarcas},
+      {"Drusenval outgoing invoice: the first 45 letters among marks of other scripts",
+       {"print", "ex_impressao_nota_saida_drusenval", "510135"},
+       "printer-setup print\n",
+       {{produto("510135"), marcas}},
+       rtl::Copy(semMarcas, 1, 45)},
+      {"Quorvel outgoing invoice: a keycap cut by the host's item query",
+       {"print", "ex_impressao_nota_saida_quorvel", "510108"},
+       "printer-setup print\n",
+       {{produto("510108"), tecla}},
+       "CAIXA 1 CORAÇÃO BOVINO"},
+      {"Quorvel standalone invoice: a keycap made printer-safe",
+       {"print", "ex_impressao_nota_avulsa_quorvel", "520101"},
+       "printer-setup print\n",
+       {{itens("520101"), tecla}},
+       "CAIXA 1 CORACAO BOVINO"},
+      {"Bruxenal Nota.txt: a keycap",
+       {"print", "ex_impressao_nota_avulsa_bruxenal", "520127"},
+       "",
+       {{itens("520127"), tecla}},
+       "CAIXA 1 CORAÇÃO BOVINO"},
   };
   for (const TCaso& c : casos) {
     SCOPED_TRACE(c.Nome);

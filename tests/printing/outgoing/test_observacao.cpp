@@ -38,5 +38,42 @@ TEST_F(NotaSaidaTest, ABodyObservationOfTwoLinesTakesTwoLinesOfTheItemArea) {
   EXPECT_EQ(TextoEm(p, 38, 20), "ICMS");
 }
 
+// The frame counts an invoice's item lines before its number is drawn and
+// the layout places them after: both read the rows of one run of the item
+// query and of the ICMS observation query, and what is placed is what was
+// counted.
+TEST_F(NotaSaidaTest, TheItemsAndTheObservationsOfAnInvoiceAreReadOnceForTheCountAndThePrint) {
+  using Rotina = void (*)(TF_Nota_Faturada**);
+  struct {
+    const char* nome;
+    Rotina rotina;
+    int linha, coluna;  // where the observation prints
+  } const casos[] = {
+      {"Drusenval, a layout of the group", impressao_nota_saida_drusenval, 36, 20},
+      {"Quorvel continuous form", impressao_nota_saida_quorvel_continuo, 29, 14},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    TNota n;
+    n.Itens = 1;
+    const TChavesNota k = Nota(n);
+    construtor.Executa(*sessao);
+    Sql("UPDATE QUELM_VEN.ROMANEIO SET NUMERO_LACRE = NULL");
+    Sql("UPDATE QUELM_VEN.PEDIDO SET ID_LOCAL_ENTREGA = NULL");
+    Sql("UPDATE QUELM_VEN.ITEM_GRUPO_ICMS SET OBSERVACAO = 'ICMS DIFERIDO'");
+    Seleciona({k});
+    int observacoes = 0, itens = 0;
+    base.SetTrace([&](const db::TraceEntry& e) {
+      observacoes += e.oracleSql.find("IGI.OBSERVACAO, CHR(13)") != std::string::npos;
+      itens += e.oracleSql.find("QUANTIDADE_REGISTROS") != std::string::npos;
+    });
+    ASSERT_FALSE(Roda(c.rotina));
+    base.SetTrace(nullptr);
+    EXPECT_EQ(observacoes, 1);
+    EXPECT_EQ(itens, 1);
+    EXPECT_EQ(TextoEm(Relatorios().back().Pages.back(), c.linha, c.coluna), "ICMS DIFERIDO");
+  }
+}
+
 }  // namespace
 }  // namespace saidatest
