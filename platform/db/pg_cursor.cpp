@@ -59,6 +59,11 @@ struct CursorState {
   KeySet seen;
   uint64_t since = 0;        // where the keys of its last declaration start in `seen`
   bool repeated = false;     // a key came twice in one declaration
+  // The columns of its first rows (`shapeKnown`): those of each later
+  // block are the same, or its rows are not what it was opened on.
+  std::vector<Memo::Source> shape;
+  bool shapeKnown = false;
+  bool reshaped = false;     // a block came under other columns
   std::string key;           // the key of the row at hand
   int64_t part = 0;          // reading on: the rows its query gives at most (0: no limit)
   bool rest = false;         // a part was read whole: the next query is of all the rest
@@ -542,12 +547,15 @@ bool Cursors::Declare(const std::shared_ptr<CursorState>& st, int count, std::ve
 }
 
 // A keyed cursor that met a key it had given in the same declaration: its
-// tables' keys are not what the session took them for. It stops (raising
-// ORA-08103 once its rows are handed out) rather than drop a row, and the
-// keys are looked up again at the next open.
+// tables' keys are not what the session took them for; or a cursor whose
+// block came under other columns than its first rows (a column of its
+// tables added, dropped or of another type while it read on): its tables
+// are not what it was opened on. It stops (raising ORA-08103 once its rows
+// are handed out) rather than drop a row or give one under the wrong
+// columns, and the keys are looked up again at the next open.
 bool Cursors::Repeated(CursorState& c) {
-  if (!c.repeated) return false;
-  keys_.Forget(c.keyed->tables);
+  if (!c.repeated && !c.reshaped) return false;
+  if (c.keyed) keys_.Forget(c.keyed->tables);
   if (c.entry->keyed == c.keyed) Unshape(*c.entry);
   CloseCursor(c);
   c.lost = ora::OraLine(8103, "object no longer exists");
@@ -560,6 +568,13 @@ bool Cursors::Repeated(CursorState& c) {
 template <class Rows>
 int Cursors::Take(CursorState& c, PGresult* r, Rows& to) {
   const int visible = Visible(c, r);
+  if (!c.shapeKnown) {
+    DescribeColumns(r, visible, c.shape);
+    c.shapeKnown = true;
+  } else if (!SameColumns(r, visible, c.shape)) {
+    c.reshaped = true;
+    return 0;
+  }
   ResultSet rs = ReadRows(r, c.entry->tr, visible);
   const int n = static_cast<int>(rs.rows.size());
   c.given += n;

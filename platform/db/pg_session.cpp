@@ -139,6 +139,35 @@ struct Entry : ListText {
   bool readsOnly = false;  // a query that takes no row locks
 };
 
+// The error of a prepared statement whose result the server can no longer
+// give in the shape it described when it was prepared (a column of its
+// tables added, dropped or of another type since): the session has dropped
+// the statement, so that its text is prepared again by the tables as they
+// are now.
+class EResultShapeChanged : public EDBEngineError {
+ public:
+  explicit EResultShapeChanged(EDBEngineError e) : EDBEngineError(std::move(e)) {}
+};
+
+// Whether the server refused a prepared statement's run for that.
+bool ShapeChanged(PGresult* r) {
+  const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+  const char* message = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+  return state && message && std::string_view(state) == "0A000" &&
+         std::string_view(message).find("cached plan must not change result type") != std::string_view::npos;
+}
+
+// Whether every statement of a block runs inside it: none ends the
+// session's transaction.
+bool Contained(const std::vector<PlStmt>& body) {
+  for (const PlStmt& s : body) {
+    if (s.kind == PlStmt::Kind::Commit || s.kind == PlStmt::Kind::Rollback || !Contained(s.body)) return false;
+    for (const PlStmt::Branch& br : s.branches)
+      if (!Contained(br.body)) return false;
+  }
+  return true;
+}
+
 class PgSession final : public Session, private CursorHost {
  public:
   explicit PgSession(const ConnectParams& p) {
@@ -316,6 +345,7 @@ class PgSession final : public Session, private CursorHost {
   const std::pair<const std::string, std::shared_ptr<Entry>>* lastEntry_ = nullptr;  // in cache_ or composedCache_: the last text found
   TextMap<Prepared> prepared_;  // by PostgreSQL text, and the declared types when there are any
   uint64_t preparedGeneration_ = 1;  // one more whenever prepared_ loses a statement
+  std::vector<std::string> stale_;   // statements dropped from prepared_ still on the server
   std::vector<Oid> noHints_;     // BindParams: no declared type for any parameter
   // BindParams: a parameter's value (given, or in `holder`) and type.
   struct Arg {
@@ -662,6 +692,7 @@ class PgSession final : public Session, private CursorHost {
     if (prepared_.size() > 1000) {
       PgResult d(PQexec(conn_, "DEALLOCATE ALL"));
       prepared_.clear();
+      stale_.clear();
       ++preparedGeneration_;
       cursors_.Deallocated();
     }
@@ -709,9 +740,21 @@ class PgSession final : public Session, private CursorHost {
   // any other statement goes with quelm_undo's move past it. In the cursors'
   // own transaction, a savepoint, the statement and its release. Each in one
   // round trip.
-  // `memo`: tr's, when it has one.
+  // `memo`: tr's, when it has one. A statement whose result changed its
+  // shape since it was prepared is prepared again and run once more, the
+  // failed run undone (outside a transaction, or where it is undone alone).
   ResultSet Run(const Translation& tr, Binds& b, bool savepoint, bool onlyReads = false,
                 Memo* memo = nullptr) override {
+    try {
+      return RunOnce(tr, b, savepoint, onlyReads, memo);
+    } catch (const EResultShapeChanged&) {
+      if (!Connected() || PQtransactionStatus(conn_) == PQTRANS_INERROR) throw;
+      DropStale();
+      return RunOnce(tr, b, savepoint, onlyReads, memo);
+    }
+  }
+
+  ResultSet RunOnce(const Translation& tr, Binds& b, bool savepoint, bool onlyReads, Memo* memo) {
     if (!savepoint) return RunBare(tr, b, memo);
     Bound x;
     BindParams(tr, b, x, false, memo);
@@ -722,7 +765,31 @@ class PgSession final : public Session, private CursorHost {
     if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) return Finish(r[1], tr, b, memo);
     if (r[0].Status() != PGRES_COMMAND_OK) throw ServerError(r[0].get(), ora::StatementKind::Other, {});
     Simple("ROLLBACK TO SAVEPOINT quelm_stmt; RELEASE SAVEPOINT quelm_stmt", true);
-    return Finish(r[1], tr, b);  // raises the statement's error
+    return Finish(r[1], tr, b, nullptr, x.p);  // raises the statement's error
+  }
+
+  // The statement `p` no longer serves: its text is prepared again at its
+  // next run (the server's copy goes at the next DropStale).
+  void ForgetPrepared(const Prepared& p) {
+    const std::string name = p.name;
+    for (auto it = prepared_.begin(); it != prepared_.end(); ++it)
+      if (it->second.name == name) {
+        prepared_.erase(it);
+        ++preparedGeneration_;
+        stale_.push_back(name);
+        return;
+      }
+  }
+  // Drops the statements ForgetPrepared let go on the server, where no
+  // statement of the transaction has failed. Nothing is written: the
+  // transaction's savepoints stay where they are.
+  void DropStale() {
+    if (stale_.empty()) return;
+    std::string sql;
+    for (const std::string& name : stale_) sql += "DEALLOCATE " + name + ";";
+    stale_.clear();
+    cursors_.Drain();
+    PgResult done(PQexec(conn_, sql.c_str()));
   }
 
   // Statements that need nothing of each other's results, between `open`
@@ -751,7 +818,7 @@ class PgSession final : public Session, private CursorHost {
       const ExecStatusType st = r[i + 1].Status();
       if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) continue;
       if (PQstatus(conn_) == CONNECTION_OK) Simple(undo, true);
-      Finish(r[i + 1], *stmts[i], b);  // raises its error
+      Finish(r[i + 1], *stmts[i], b, nullptr, bound[i].p);  // raises its error
     }
     if (r.back().Status() != PGRES_COMMAND_OK) throw ServerError(r.back().get(), ora::StatementKind::Other, {});
     return true;
@@ -783,7 +850,7 @@ class PgSession final : public Session, private CursorHost {
       PgResult back(PQexec(conn_, "ROLLBACK TO SAVEPOINT quelm_undo"));
       if (back.Status() == PGRES_COMMAND_OK) undo_ = Undo::Clean;
     }
-    return Finish(r[at], tr, b);  // raises the statement's error
+    return Finish(r[at], tr, b, nullptr, x.p);  // raises the statement's error
   }
 
   bool Send(const Step& st) {
@@ -923,7 +990,9 @@ class PgSession final : public Session, private CursorHost {
     return true;
   }
 
-  ResultSet Finish(PgResult& r, const Translation& tr, Binds& b, Memo* memo = nullptr) {
+  // The result of a statement, or its error raised; `ran`: the prepared
+  // statement that gave it.
+  ResultSet Finish(PgResult& r, const Translation& tr, Binds& b, Memo* memo = nullptr, const Prepared* ran = nullptr) {
     ExecStatusType st = r.Status();
     if (st == PGRES_TUPLES_OK) {
       ResultSet rs = ReadRows(r.get(), tr, -1, false, memo);
@@ -938,6 +1007,10 @@ class PgSession final : public Session, private CursorHost {
       return rs;
     }
     if (PQstatus(conn_) != CONNECTION_OK) Broken();
+    if (ran && ShapeChanged(r.get())) {
+      ForgetPrepared(*ran);
+      throw EResultShapeChanged(ServerError(r.get(), ora::KindOf(tr.type), tr.sequences));
+    }
     throw ServerError(r.get(), ora::KindOf(tr.type), tr.sequences);
   }
 
@@ -947,11 +1020,25 @@ class PgSession final : public Session, private CursorHost {
     if (undo_ == Undo::Clean) undo_ = Undo::Stale;
     PgResult r(PQexecPrepared(conn_, x.p->name.c_str(), static_cast<int>(x.values.size()), x.values.data(),
                               x.lengths.data(), x.formats.data(), 0));
-    return Finish(r, tr, b, memo);
+    return Finish(r, tr, b, memo, x.p);
   }
 
   // ---- PL/SQL blocks -------------------------------------------------------------
+  // A block undone whole because a statement of it changed its shape since
+  // it was prepared runs once more, unless it had ended a transaction.
   void RunBlock(const std::vector<PlStmt>& body, Binds& b) {
+    const int64_t rowCount = b.rowCount;
+    try {
+      RunBlockOnce(body, b);
+    } catch (const EResultShapeChanged&) {
+      if (!Contained(body) || !Connected() || PQtransactionStatus(conn_) == PQTRANS_INERROR) throw;
+      DropStale();
+      b.rowCount = rowCount;
+      RunBlockOnce(body, b);
+    }
+  }
+
+  void RunBlockOnce(const std::vector<PlStmt>& body, Binds& b) {
     bool own = !inTx_;
     // Inside the block's savepoint, which its end drops, quelm_undo is not made.
     ++blocks_;

@@ -22,12 +22,12 @@ ColumnInfo Column(PGresult* r, int c, const ora::Translation& tr) {
   return ci;
 }
 
-// Whether the memo's columns are those of this result's first `nc`: the
-// same server names, types and modifiers, and text of a table or not.
-bool SameColumns(PGresult* r, int nc, const Memo& memo) {
-  if (memo.sources.size() != static_cast<size_t>(nc)) return false;
+}  // namespace
+
+bool SameColumns(PGresult* r, int nc, const std::vector<Memo::Source>& sources) {
+  if (sources.size() != static_cast<size_t>(nc)) return false;
   for (int c = 0; c < nc; ++c) {
-    const Memo::Source& m = memo.sources[static_cast<size_t>(c)];
+    const Memo::Source& m = sources[static_cast<size_t>(c)];
     if (PQftype(r, c) != m.type || PQfmod(r, c) != m.mod || std::strcmp(PQfname(r, c), m.name.c_str()) != 0 ||
         (m.type == kText && (PQftable(r, c) != InvalidOid) != m.tableText))
       return false;
@@ -35,7 +35,16 @@ bool SameColumns(PGresult* r, int nc, const Memo& memo) {
   return true;
 }
 
-}  // namespace
+void DescribeColumns(PGresult* r, int nc, std::vector<Memo::Source>& sources) {
+  sources.resize(static_cast<size_t>(nc));
+  for (int c = 0; c < nc; ++c) {
+    Memo::Source& m = sources[static_cast<size_t>(c)];
+    m.name = PQfname(r, c);
+    m.type = PQftype(r, c);
+    m.mod = PQfmod(r, c);
+    m.tableText = m.type == kText && PQftable(r, c) != InvalidOid;
+  }
+}
 
 void Point(Bound& x) {
   const size_t n = x.conv.size();
@@ -64,7 +73,7 @@ ResultSet ReadRows(PGresult* r, const ora::Translation& tr, int columns, bool de
     wide.resize(static_cast<size_t>(nc));
     types = wide.data();
   }
-  if (memo && SameColumns(r, nc, *memo)) {
+  if (memo && SameColumns(r, nc, memo->sources)) {
     rs.columns = memo->columns;
     for (int c = 0; c < nc; ++c) types[static_cast<size_t>(c)] = memo->sources[static_cast<size_t>(c)].type;
   } else {
@@ -74,14 +83,7 @@ ResultSet ReadRows(PGresult* r, const ora::Translation& tr, int columns, bool de
       types[static_cast<size_t>(c)] = PQftype(r, c);
     }
     if (memo) {
-      memo->sources.resize(static_cast<size_t>(nc));
-      for (int c = 0; c < nc; ++c) {
-        Memo::Source& m = memo->sources[static_cast<size_t>(c)];
-        m.name = PQfname(r, c);
-        m.type = types[static_cast<size_t>(c)];
-        m.mod = PQfmod(r, c);
-        m.tableText = m.type == kText && PQftable(r, c) != InvalidOid;
-      }
+      DescribeColumns(r, nc, memo->sources);
       memo->columns = rs.columns;
     }
   }

@@ -140,6 +140,12 @@ struct Binds {
   int64_t rowCount = 0;
 };
 
+// Whether `sources` describe the first `nc` columns of the result: the same
+// server names, types and modifiers, and text of a table or not.
+bool SameColumns(PGresult* r, int nc, const std::vector<Memo::Source>& sources);
+// The description of the result's first `nc` columns, into `sources`.
+void DescribeColumns(PGresult* r, int nc, std::vector<Memo::Source>& sources);
+
 // The first `columns` columns (all: -1) of the rows, or only their
 // description (`described`). With `memo` (tr's), the columns described
 // alike last time are taken from it.
