@@ -80,7 +80,7 @@ class Cursors::PgCursor final : public Cursor {
     if (st_->owner) st_->owner->CloseCursor(*st_);
   }
   // The rows read are handed out first: a list that cannot read on raises
-  // at the next call.
+  // at the next call. A connection lost while it reads is told so too.
   bool Fetch(int count, std::vector<std::vector<rtl::Variant>>& rows) override {
     const size_t before = rows.size();
     for (; count > 0 && !st_->rows.empty(); --count) {
@@ -89,7 +89,12 @@ class Cursors::PgCursor final : public Cursor {
     }
     if (count > 0 && st_->owner) {
       if (st_->open) {
-        st_->owner->FetchCursor(*st_, count, rows);
+        try {
+          st_->owner->FetchCursor(*st_, count, rows);
+        } catch (const EDatabaseError& e) {
+          if (!IsConnectionLost(e)) throw;
+          st_->owner->Lose(*st_, e);
+        }
       } else if (st_->again) {
         st_->owner->Redeclare(st_, count, rows);
       }
@@ -773,17 +778,22 @@ bool Cursors::Shape(ListText& e, std::string_view oracleSql) {
   return fresh;
 }
 
+// The cursor's rest cannot be read, for `why`: its rows read are handed
+// out, then the user is told why the rest is not.
+void Cursors::Lose(CursorState& c, const EDatabaseError& why) {
+  Forget(c);
+  c.lost = Cause(why);
+}
+
 // The rows of a cursor whose transaction ended before they were read.
-// Any error of the server, a lost connection too, is the list's: its
-// rows read are handed out, then the user is told why the rest is not.
+// Any error of the server, a lost connection too, is the list's.
 void Cursors::Redeclare(const std::shared_ptr<CursorState>& st, int count,
                         std::vector<std::vector<rtl::Variant>>& rows) {
   try {
     host_.CheckConnected();
     Declare(st, count, rows, nullptr);
   } catch (const EDatabaseError& e) {
-    Forget(*st);
-    st->lost = Cause(e);
+    Lose(*st, e);
   } catch (...) {
     Forget(*st);
     throw;

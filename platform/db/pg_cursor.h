@@ -175,6 +175,7 @@ class Cursors {
   // check tells its order's columns.
   bool Differs(CursorState& c, const ShapedBy& by, const KeyRows& now);
   void Redeclare(const std::shared_ptr<CursorState>& st, int count, std::vector<std::vector<rtl::Variant>>& rows);
+  void Lose(CursorState& c, const EDatabaseError& why);
   template <class Rows>
   void FetchCursor(CursorState& c, int count, Rows& rows);
 

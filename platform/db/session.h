@@ -68,26 +68,33 @@ class ERecordChanged : public EDatabaseError {
 };
 
 // A list whose rows past those already read could not be read when its
-// transaction ended (a row the query cannot give, the connection lost):
-// the rows read are handed out first, then this. Cause is the server's
-// error in its words. A session whose connection is lost stays without
-// one (its transaction, settings and locks went with it): only a new login
-// reads the list again.
+// transaction ended (a row the query cannot give, the connection lost), or
+// whose connection was lost while it read on: the rows read are handed out
+// first, then this. Cause is the server's error in its words. A session
+// whose connection is lost stays without one (its transaction, settings and
+// locks went with it): only a new login reads the list again. A list the
+// user may no longer read (a right taken away) is not told to be opened
+// again.
 class EListInterrupted : public EDatabaseError {
  public:
   explicit EListInterrupted(std::string cause)
-      : EDatabaseError("The rest of this list could not be read: " + cause +
-                       (IsConnectionLostCause(cause) ? " Log in again to read on." : " Open it again to read on.")),
-        Cause(std::move(cause)) {}
+      : EDatabaseError("The rest of this list could not be read: " + cause + Advice(cause)), Cause(std::move(cause)) {}
   std::string ClassName() const override { return "EListInterrupted"; }
   // The cause is the connection lost (ORA-03113, ORA-03114, ORA-03135).
   bool ConnectionLost() const { return IsConnectionLostCause(Cause); }
+  // The cause is a right the user does not hold (ORA-01031).
+  bool Refused() const { return IsRefusedCause(Cause); }
   std::string Cause;
 
  private:
   static bool IsConnectionLostCause(std::string_view cause) {
     return cause.find("ORA-03113") != std::string_view::npos || cause.find("ORA-03114") != std::string_view::npos ||
            cause.find("ORA-03135") != std::string_view::npos;
+  }
+  static bool IsRefusedCause(std::string_view cause) { return cause.find("ORA-01031") != std::string_view::npos; }
+  static const char* Advice(std::string_view cause) {
+    if (IsConnectionLostCause(cause)) return " Log in again to read on.";
+    return IsRefusedCause(cause) ? "" : " Open it again to read on.";
   }
 };
 
