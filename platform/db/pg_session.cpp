@@ -369,10 +369,10 @@ class PgSession final : public Session, private CursorHost {
     cursors_.Broken();
   }
 
-  // Statements that write nothing (a lookup), in one round trip (RunAside).
-  bool Aside(const std::vector<Step>& body, std::vector<PgResult>& results) override {
+  // Statements that write nothing (a lookup), in one round trip (SendAside).
+  bool RunAside(const std::vector<Step>& body, std::vector<PgResult>& results) override {
     AsideAt at;
-    std::vector<PgResult> r = RunAside(body, "quelm_keys", at);
+    std::vector<PgResult> r = SendAside(body, "quelm_keys", at);
     results.clear();
     for (size_t i = at.first; i < at.first + body.size(); ++i) results.push_back(std::move(r[i]));
     const ExecStatusType last = results.back().Status();
@@ -387,7 +387,7 @@ class PgSession final : public Session, private CursorHost {
     return false;
   }
 
-  // Where RunAside put the statements among its round trip's steps.
+  // Where SendAside put the statements among its round trip's steps.
   struct AsideAt {
     bool guarded = false;    // in a transaction on the server
     bool undoing = false;    // in the caller's, on the statements' savepoint
@@ -400,7 +400,7 @@ class PgSession final : public Session, private CursorHost {
   // statements' savepoint serves (made first when it is not just before):
   // what writes nothing, refused or not, leaves it just before what comes
   // next. In another transaction a savepoint `own` of their own.
-  std::vector<PgResult> RunAside(const std::vector<Step>& body, const std::string& own, AsideAt& at) {
+  std::vector<PgResult> SendAside(const std::vector<Step>& body, const std::string& own, AsideAt& at) {
     // A cursor's close still unanswered makes the status read "active".
     cursors_.Drain();
     at.guarded = PQtransactionStatus(conn_) == PQTRANS_INTRANS;
@@ -698,10 +698,10 @@ class PgSession final : public Session, private CursorHost {
     }
     Prepared p;
     p.name = "q" + std::to_string(++nextStatement_);
-    // The prepare and the description in one round trip (RunAside).
+    // The prepare and the description in one round trip (SendAside).
     AsideAt at;
     std::vector<PgResult> r =
-        RunAside({Step::Parse(p.name, sql, hints, anyHint), Step::Describe(p.name)}, "quelm_prepare", at);
+        SendAside({Step::Parse(p.name, sql, hints, anyHint), Step::Describe(p.name)}, "quelm_prepare", at);
     for (size_t i = 0; i < at.first; ++i)
       if (r[i].Status() != PGRES_COMMAND_OK) throw ServerError(r[i].get(), ora::StatementKind::Other, {});
     PgResult& parsed = r[at.first];

@@ -402,6 +402,46 @@ TEST_F(ChavesPgTest, ATableGivenAKeyByAnotherSessionIsReadByItFromTheNextOpen) {
   }
 }
 
+// A clerk granted some columns of T_CHAVE and not its key reads a list of
+// them to its end when the session's transaction ends (a row another user
+// adds after that does not come); granted the whole table since, the list
+// reads on by the key from the next open, where that row comes.
+TEST_F(ChavesPgTest, AListRefusedItsKeyByAColumnGrantReadsByItOnceTheTableIsGranted) {
+  Recomeca();
+  test_hostdb::ExecuteNative(params, "GRANT SELECT (id, g, nome) ON quelm.t_chave TO quelm_teste_usuario");
+  test_hostdb::ExecuteNative(params, "GRANT INSERT ON quelm.t_chave TO quelm_teste_usuario");
+  test_hostdb::ExecuteNative(params, "GRANT SELECT, UPDATE ON quelm.t_salvo TO quelm_teste_usuario");
+  session = OpenSession(test_hostdb::AsUser(params, "quelm_teste_usuario"));
+  database.SetHandle(session.get());
+  for (const Camada camada : kCamadas) {
+    SCOPED_TRACE(Nome(camada));
+    // Opened in a transaction, saved after 50 rows; then another user adds `novo`, last by G.
+    auto le = [&](int novo) {
+      database.StartTransaction();
+      const Leitura l = Le(camada, kSemChave, 50, [&] {
+        session->Execute("UPDATE QUELM.T_SALVO SET NOME = 'Bia' WHERE ID = 1", {});
+        database.Commit();
+        other->Execute("INSERT INTO QUELM.T_CHAVE (ID, A, G, NOME) VALUES (:ID, :ID, 9, :NOME)",
+                       {{"ID", TFieldType::ftFloat, novo}, {"NOME", TFieldType::ftString, "NOME " + std::to_string(novo)}});
+      });
+      if (database.InTransaction()) database.Rollback();
+      EXPECT_EQ(l.erro, "");
+      EXPECT_EQ(l.causa, "");
+      return l;
+    };
+    const int primeiro = camada == Camada::Cursor ? 7001 : 7101;
+    EXPECT_EQ(le(primeiro).vezes.count(primeiro), 0u) << "read to its end at the commit";
+    EXPECT_EQ(le(primeiro + 1).vezes.count(primeiro + 1), 0u) << "read to its end at the commit";
+    test_hostdb::ExecuteNative(params, "GRANT SELECT ON quelm.t_chave TO quelm_teste_usuario");
+    const Leitura l = le(primeiro + 2);
+    EXPECT_EQ(l.vezes.count(primeiro + 2), 1u) << "read on by the key";
+    for (const auto& [id, n] : l.vezes) EXPECT_EQ(n, 1) << "id " << id;
+    EXPECT_EQ(static_cast<int>(l.vezes.size()), kLinhas + (camada == Camada::Cursor ? 3 : 6));
+    test_hostdb::ExecuteNative(params, "REVOKE SELECT ON quelm.t_chave FROM quelm_teste_usuario");
+    test_hostdb::ExecuteNative(params, "GRANT SELECT (id, g, nome) ON quelm.t_chave TO quelm_teste_usuario");
+  }
+}
+
 // A table with children gives their rows too, which its key does not cover:
 // ids repeat, and a list over it reads on by no key.
 TEST_F(ChavesPgTest, AListOverATableWithChildrenGivesEveryRowOfThemAll) {
