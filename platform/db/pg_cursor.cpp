@@ -10,6 +10,7 @@
 #include "platform/db/composed_query.h"
 #include "platform/db/list_order.h"
 #include "platform/db/oracle_errors.h"
+#include "platform/db/pg_rows.h"
 
 namespace db::pg {
 
@@ -176,6 +177,13 @@ const Translation& Capped(ListText& e, int first) {
     e.cappedMemo = Memo{};
   }
   return *e.capped;
+}
+
+// Whether the server refused the text itself, not the moment it came at.
+bool RefusedText(const EDatabaseError& e) {
+  if (IsLockTimeout(e) || IsConnectionLost(e)) return false;
+  const auto* engine = dynamic_cast<const EDBEngineError*>(&e);
+  return engine == nullptr || (engine->ErrorCode != 60 && engine->ErrorCode != 1013);
 }
 
 // The server refused a right the user does not hold (ORA-01031).

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "platform/db/oracle_translate.h"
+#include "platform/db/pg_pipeline.h"
 #include "platform/db/pg_statement.h"
 #include "platform/db/read_on.h"
 #include "platform/db/session.h"

@@ -14,9 +14,12 @@
 #include "platform/db/oracle_errors.h"
 #include "platform/db/oracle_translate.h"
 #include "platform/db/pg_cursor.h"
+#include "platform/db/pg_pipeline.h"
+#include "platform/db/pg_rows.h"
 #include "platform/db/pg_statement.h"
 #include "platform/db/pg_values.h"
 #include "platform/db/plsql.h"
+#include "platform/db/plsql_run.h"
 #include "platform/db/session.h"
 #include "platform/db/session_watch.h"
 #include "platform/rtl/compose.h"
@@ -139,16 +142,6 @@ struct Entry : ListText {
   bool readsOnly = false;  // a query that takes no row locks
 };
 
-// The error of a prepared statement whose result the server can no longer
-// give in the shape it described when it was prepared (a column of its
-// tables added, dropped or of another type since): the session has dropped
-// the statement, so that its text is prepared again by the tables as they
-// are now.
-class EResultShapeChanged : public EDBEngineError {
- public:
-  explicit EResultShapeChanged(EDBEngineError e) : EDBEngineError(std::move(e)) {}
-};
-
 // Whether the server refused a prepared statement's run for that.
 bool ShapeChanged(PGresult* r) {
   const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
@@ -157,18 +150,7 @@ bool ShapeChanged(PGresult* r) {
          std::string_view(message).find("cached plan must not change result type") != std::string_view::npos;
 }
 
-// Whether every statement of a block runs inside it: none ends the
-// session's transaction.
-bool Contained(const std::vector<PlStmt>& body) {
-  for (const PlStmt& s : body) {
-    if (s.kind == PlStmt::Kind::Commit || s.kind == PlStmt::Kind::Rollback || !Contained(s.body)) return false;
-    for (const PlStmt::Branch& br : s.branches)
-      if (!Contained(br.body)) return false;
-  }
-  return true;
-}
-
-class PgSession final : public Session, private CursorHost {
+class PgSession final : public Session, private CursorHost, private BlockHost {
  public:
   explicit PgSession(const ConnectParams& p) {
     std::string port = std::to_string(p.port);
@@ -230,7 +212,7 @@ class PgSession final : public Session, private CursorHost {
         return Empty();
       case StatementType::Block: {
         if (trace_) Trace(RedactRole(oracleSql), RedactRole(entry->blockSql), TraceBinds(binds));
-        RunBlock(entry->block, b);
+        pg::RunBlock(*this, entry->block, b);
         return Empty();
       }
       case StatementType::Lock: {
@@ -369,6 +351,14 @@ class PgSession final : public Session, private CursorHost {
     cursors_.Broken();
   }
 
+  // ---- What the blocks use --------------------------------------------------------
+  void EndInBlock(bool commit, const std::vector<std::string>& then) override {
+    savepoints_.clear();
+    undo_ = Undo::None;
+    cursors_.End(commit ? "COMMIT" : "ROLLBACK", 0, commit, then);
+  }
+  void BlockRunning(bool starts) override { blocks_ += starts ? 1 : -1; }
+
   // Statements that write nothing (a lookup), in one round trip (SendAside).
   bool RunAside(const std::vector<Step>& body, std::vector<PgResult>& results) override {
     AsideAt at;
@@ -482,26 +472,6 @@ class PgSession final : public Session, private CursorHost {
         if (t[i - 1].IsWord(w)) return true;
     }
     return false;
-  }
-
-  static std::string BlockText(const std::vector<PlStmt>& body) {
-    std::string out;
-    for (const PlStmt& s : body) {
-      if (!out.empty()) out += "; ";
-      switch (s.kind) {
-        case PlStmt::Kind::Sql: out += s.sql.sql; break;
-        case PlStmt::Kind::Commit: out += "COMMIT"; break;
-        case PlStmt::Kind::Rollback: out += "ROLLBACK"; break;
-        case PlStmt::Kind::Null: out += "NULL"; break;
-        case PlStmt::Kind::If:
-          out += "IF ...";
-          for (const auto& br : s.branches) out += " { " + BlockText(br.body) + " }";
-          break;
-        case PlStmt::Kind::For: out += "FOR " + s.loopVar + " IN (" + s.sql.sql + ") { " + BlockText(s.body) + " }"; break;
-        case PlStmt::Kind::Block: out += "BEGIN { " + BlockText(s.body) + " }"; break;
-      }
-    }
-    return out;
   }
 
   std::vector<std::string> TraceBinds(const std::vector<BindValue>& binds) const {
@@ -783,7 +753,7 @@ class PgSession final : public Session, private CursorHost {
   // Drops the statements ForgetPrepared let go on the server, where no
   // statement of the transaction has failed. Nothing is written: the
   // transaction's savepoints stay where they are.
-  void DropStale() {
+  void DropStale() override {
     if (stale_.empty()) return;
     std::string sql;
     for (const std::string& name : stale_) sql += "DEALLOCATE " + name + ";";
@@ -797,7 +767,7 @@ class PgSession final : public Session, private CursorHost {
   // error is raised. false, with nothing run, when one of them cannot be
   // bound or prepared before those ahead of it have run.
   bool RunTogether(const std::vector<const Translation*>& stmts, Binds& b, const char* open, const char* close,
-                   const char* undo) {
+                   const char* undo) override {
     std::vector<Bound> bound(stmts.size());
     for (size_t i = 0; i < stmts.size(); ++i) {
       for (const std::string& p : stmts[i]->params)
@@ -1014,122 +984,13 @@ class PgSession final : public Session, private CursorHost {
     throw ServerError(r.get(), ora::KindOf(tr.type), tr.sequences);
   }
 
-  ResultSet RunBare(const Translation& tr, Binds& b, Memo* memo = nullptr) {
+  ResultSet RunBare(const Translation& tr, Binds& b, Memo* memo = nullptr) override {
     Bound x;
     BindParams(tr, b, x, false, memo);
     if (undo_ == Undo::Clean) undo_ = Undo::Stale;
     PgResult r(PQexecPrepared(conn_, x.p->name.c_str(), static_cast<int>(x.values.size()), x.values.data(),
                               x.lengths.data(), x.formats.data(), 0));
     return Finish(r, tr, b, memo, x.p);
-  }
-
-  // ---- PL/SQL blocks -------------------------------------------------------------
-  // A block undone whole because a statement of it changed its shape since
-  // it was prepared runs once more, unless it had ended a transaction.
-  void RunBlock(const std::vector<PlStmt>& body, Binds& b) {
-    const int64_t rowCount = b.rowCount;
-    try {
-      RunBlockOnce(body, b);
-    } catch (const EResultShapeChanged&) {
-      if (!Contained(body) || !Connected() || PQtransactionStatus(conn_) == PQTRANS_INERROR) throw;
-      DropStale();
-      b.rowCount = rowCount;
-      RunBlockOnce(body, b);
-    }
-  }
-
-  void RunBlockOnce(const std::vector<PlStmt>& body, Binds& b) {
-    bool own = !inTx_;
-    // Inside the block's savepoint, which its end drops, quelm_undo is not made.
-    ++blocks_;
-    struct Out {
-      int& n;
-      ~Out() { --n; }
-    } out{blocks_};
-    // A block of plain statements goes to the server at once.
-    std::vector<const Translation*> plain;
-    bool flat = true;
-    for (const PlStmt& s : body) {
-      if (s.kind == PlStmt::Kind::Sql) {
-        plain.push_back(&s.sql);
-      } else if (s.kind != PlStmt::Kind::Null) {
-        flat = false;
-      }
-    }
-    if (flat &&
-        RunTogether(plain, b, own ? "BEGIN" : "SAVEPOINT quelm_block", own ? "COMMIT" : "RELEASE SAVEPOINT quelm_block",
-                    own ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT quelm_block; RELEASE SAVEPOINT quelm_block"))
-      return;
-    Simple(own ? "BEGIN" : "SAVEPOINT quelm_block");
-    try {
-      RunStmts(body, b, own);
-    } catch (...) {
-      if (PQtransactionStatus(conn_) != PQTRANS_UNKNOWN) {
-        if (own) {
-          Simple("ROLLBACK", true);
-        } else {
-          Simple("ROLLBACK TO SAVEPOINT quelm_block; RELEASE SAVEPOINT quelm_block", true);
-        }
-      }
-      throw;
-    }
-    Simple(own ? "COMMIT" : "RELEASE SAVEPOINT quelm_block");
-  }
-
-  void RunStmts(const std::vector<PlStmt>& body, Binds& b, bool own) {
-    for (const PlStmt& s : body) {
-      switch (s.kind) {
-        case PlStmt::Kind::Null: break;
-        case PlStmt::Kind::Sql: RunBare(s.sql, b); break;
-        case PlStmt::Kind::Commit:
-        case PlStmt::Kind::Rollback:
-          // ends the session's transaction; the rest of the block runs in a new one
-          savepoints_.clear();
-          undo_ = Undo::None;
-          cursors_.End(
-              s.kind == PlStmt::Kind::Commit ? "COMMIT" : "ROLLBACK", 0, s.kind == PlStmt::Kind::Commit,
-              own ? std::vector<std::string>{"BEGIN"} : std::vector<std::string>{"BEGIN", "SAVEPOINT quelm_block"});
-          break;
-        case PlStmt::Kind::Block: RunStmts(s.body, b, own); break;
-        case PlStmt::Kind::If:
-          for (const auto& br : s.branches) {
-            bool take = false;
-            switch (br.test) {
-              case PlStmt::Branch::Test::Always: take = true; break;
-              case PlStmt::Branch::Test::Found: take = b.rowCount > 0; break;
-              case PlStmt::Branch::Test::NotFound: take = b.rowCount == 0; break;
-              case PlStmt::Branch::Test::Sql: {
-                int64_t saved = b.rowCount;
-                ResultSet r = RunBare(br.cond, b);
-                b.rowCount = saved;
-                take = !r.rows.empty() && !r.rows[0].empty() && r.rows[0][0].AsInteger() == 1;
-                break;
-              }
-            }
-            if (br.negate) take = !take;
-            if (take) {
-              RunStmts(br.body, b, own);
-              break;
-            }
-          }
-          break;
-        case PlStmt::Kind::For: {
-          ResultSet rows = RunBare(s.sql, b);
-          b.frames.push_back(Frame{s.loopVar, &rows, 0});
-          try {
-            for (size_t i = 0; i < rows.rows.size(); ++i) {
-              b.frames.back().row = i;
-              RunStmts(s.body, b, own);
-            }
-          } catch (...) {
-            b.frames.pop_back();
-            throw;
-          }
-          b.frames.pop_back();
-          break;
-        }
-      }
-    }
   }
 };
 
