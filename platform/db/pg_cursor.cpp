@@ -57,9 +57,8 @@ constexpr int64_t kPart = 1000;
 //          out, and `lost` says why the rest is not read when it is not
 //          (told once, at the fetch after its last row)
 //
-// Open and Held lists are in the session's cursors_ and have an owner;
-// Again lists too (declared again at the next fetch); a Done list has
-// neither. MoveTo checks every move against this list.
+// Open, Held and Again lists are in Cursors::cursors_ and have an owner; a
+// Done list has neither. MoveTo checks every move against this list.
 enum class Stage { New, Open, Held, Again, Done };
 
 // Whether a list may move from `from` to `to`.
@@ -584,9 +583,8 @@ bool Cursors::Declare(const std::shared_ptr<CursorState>& st, int count, std::ve
         if (!Connected()) host_.Broken();
         const EDBEngineError e = host_.ServerError(one.get(), ora::KindOf(c.entry->tr.type), c.entry->tr.sequences);
         // Refused, perhaps for a key column that is no longer there: its
-        // tables are looked up again to tell.
-        // A right refused again, the keys looked up at the last refusal, is
-        // not a key's doing.
+        // tables are looked up again to tell (not for a right refused again,
+        // its keys looked up at the last refusal: no key does that).
         KeyRows now;
         const bool again = c.entry->keyedRefused && RightRefused(e);
         if (by && !again && Connected() && RefusedText(e) && LookUp(by->tables, by->orderColumns, now) &&

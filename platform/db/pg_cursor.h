@@ -19,7 +19,10 @@
 // HOLD): the server keeps the rows left when that transaction commits, and
 // the cursor reads them from there, in or out of a transaction; in the
 // caller's transaction (whose commit a cursor the server could not keep
-// would fail) it reads all its rows then.
+// would fail) it reads all its rows then. Every block a cursor reads comes
+// under the columns of its first rows, or the cursor stops (the table
+// changed under it). The stages a cursor goes through, and who moves it
+// between them, are written down in pg_cursor.cpp (Stage).
 #pragma once
 
 #include <libpq-fe.h>

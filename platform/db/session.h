@@ -271,9 +271,21 @@ class Session {
 //   given a key is read by it from the next open. A list whose text with
 //   the keys added the server refuses has its tables looked up again and
 //   is declared by the new keys, or by its own text alone, before an error
-//   is told: the error is then the caller's text's own.
+//   is told: the error is then the caller's text's own. Refused for a right
+//   the user does not hold (a column the keys name not granted), it is read
+//   by its own text that time, and by its keys again from an open after a
+//   grant.
+// - A text whose result changed its shape since the session prepared it (a
+//   column of its tables added, dropped or of another type) is prepared
+//   again and run once more, in the new shape: a statement or a block that
+//   fails so is undone alone first (one that ended the session's
+//   transaction is not run again). A list read on after a save whose rows
+//   come under other columns than its first ones stops with ORA-08103
+//   after the rows it read; opened again, it has the new columns.
 // - A lost connection stays lost: the session never connects again by
-//   itself (its transaction, role, settings and locks went with it).
+//   itself (its transaction, role, settings and locks went with it). A
+//   list that loses it while it reads hands out the rows it read, then
+//   raises EListInterrupted with the lost connection as its cause.
 // - Outside StartTransaction each statement (and each block) commits by
 //   itself. Inside, a failing statement or block is undone alone and the
 //   transaction goes on, as in Oracle. COMMIT/ROLLBACK as a statement or in
