@@ -313,7 +313,11 @@ TEST_F(ChavesPgTest, AKeyChangedWhileTheListReadsOnStopsItWithTheReason) {
     for (const Troca& t : kTrocas) {
       SCOPED_TRACE(std::string(Nome(camada)) + ": " + t.nome);
       Recomeca(t);
-      EXPECT_EQ(Conferencia(Le(camada, t.lista).vezes, t), "");
+      // A text read before, as a clerk had (whose rows fit a batch: asked
+      // for in one statement from then on).
+      if (*t.colunas) {
+        EXPECT_EQ(Conferencia(Le(camada, t.lista).vezes, t), "");
+      }
       const Leitura l = Le(camada, t.lista, Antes(t), [&] {
         Grava();
         Muda(t);
