@@ -29,10 +29,13 @@ const char* const IDS_IMPRESSAO_NAO_ENVIADA_SEM_ARQUIVO = "IDS_IMPRESSAO_NAO_ENV
 const char* const IDS_ARQUIVOS_RECUSADOS = "IDS_ARQUIVOS_RECUSADOS";
 const char* const IDS_LISTA_INTERROMPIDA = "IDS_LISTA_INTERROMPIDA";
 const char* const IDS_LISTA_SEM_CONEXAO = "IDS_LISTA_SEM_CONEXAO";
+const char* const IDS_LISTA_SEM_PERMISSAO = "IDS_LISTA_SEM_PERMISSAO";
 const char* const IDS_LISTA_RECUSADA = "IDS_LISTA_RECUSADA";
 const char* const IDS_LISTA_EM_USO = "IDS_LISTA_EM_USO";
 const char* const IDS_LISTA_CONEXAO = "IDS_LISTA_CONEXAO";
 const char* const IDS_LISTA_ALTERADA = "IDS_LISTA_ALTERADA";
+const char* const IDS_SEM_CONEXAO = "IDS_SEM_CONEXAO";
+const char* const IDS_SEM_PERMISSAO = "IDS_SEM_PERMISSAO";
 
 namespace {
 
@@ -165,6 +168,18 @@ const std::vector<TTextoConcorrencia>& Textos() {
        {"Não foi possível ler o restante desta lista: %s Saia do sistema e entre novamente para continuar.",
         "No se pudo leer el resto de esta lista: %s Salga del sistema y entre de nuevo para continuar.",
         "The rest of this list could not be read: %s Leave the system and log in again to read on."}},
+      {&IDS_LISTA_SEM_PERMISSAO,
+       {"Não foi possível ler o restante desta lista: o usuário não tem permissão para ler uma tabela dela.",
+        "No se pudo leer el resto de esta lista: el usuario no tiene permiso para leer una de sus tablas.",
+        "The rest of this list could not be read: the user has no permission to read one of its tables."}},
+      {&IDS_SEM_CONEXAO,
+       {"A conexão com o banco de dados foi perdida. Saia do sistema e entre novamente para continuar.",
+        "Se perdió la conexión con la base de datos. Salga del sistema y entre de nuevo para continuar.",
+        "The connection to the database was lost. Leave the system and log in again to continue."}},
+      {&IDS_SEM_PERMISSAO,
+       {"O usuário não tem permissão no banco de dados para esta operação.",
+        "El usuario no tiene permiso en la base de datos para esta operación.",
+        "The user has no permission in the database for this operation."}},
       {&IDS_LISTA_RECUSADA,
        {"o banco de dados recusou a leitura.", "la base de datos rechazó la lectura.",
         "the database refused to read it."}},
@@ -250,13 +265,24 @@ std::string Preenchido(std::string texto, const std::exception& e, int idioma) {
   return texto;
 }
 
+// The session of "Data_Base" is gone: none, or no longer connected.
+bool SemConexao() {
+  const db::TDatabase* banco = db::DefaultSession().FindDatabase("Data_Base");
+  return banco == nullptr || banco->Handle() == nullptr || !banco->Handle()->Connected();
+}
+
 }  // namespace
 
 const char* IdConcorrencia(const std::exception& e) {
   if (const auto* mudou = dynamic_cast<const db::ERecordChanged*>(&e)) return mudou->Deleted ? IDS_EXCLUIDO : IDS_ALTERADO;
   if (db::IsLockTimeout(e)) return IDS_EM_USO;
-  if (const auto* lista = dynamic_cast<const db::EListInterrupted*>(&e))
-    return lista->ConnectionLost() ? IDS_LISTA_SEM_CONEXAO : IDS_LISTA_INTERROMPIDA;
+  if (const auto* lista = dynamic_cast<const db::EListInterrupted*>(&e)) {
+    if (lista->ConnectionLost()) return IDS_LISTA_SEM_CONEXAO;
+    return lista->Refused() ? IDS_LISTA_SEM_PERMISSAO : IDS_LISTA_INTERROMPIDA;
+  }
+  if (db::IsConnectionLost(e) && SemConexao()) return IDS_SEM_CONEXAO;
+  if (const auto* servidor = dynamic_cast<const db::EDBEngineError*>(&e); servidor && servidor->ErrorCode == 1031)
+    return IDS_SEM_PERMISSAO;
   return nullptr;
 }
 

@@ -42,12 +42,23 @@ extern const char* const IDS_IMPRESSAO_NAO_ENVIADA_SEM_ARQUIVO;    // the same, 
 // text and code stay in the error's message, the technical detail. When the
 // connection was lost the list cannot be opened again in that session: the
 // text says to log in again (IDS_LISTA_SEM_CONEXAO).
+// A list whose rest the user may not read (ORA-01031: a right taken away
+// since it opened) says so, without advice to open it again.
 extern const char* const IDS_LISTA_INTERROMPIDA;
 extern const char* const IDS_LISTA_SEM_CONEXAO;
+extern const char* const IDS_LISTA_SEM_PERMISSAO;
 extern const char* const IDS_LISTA_RECUSADA;
 extern const char* const IDS_LISTA_EM_USO;
 extern const char* const IDS_LISTA_CONEXAO;
 extern const char* const IDS_LISTA_ALTERADA;
+// Any other work (opening a list, a search, a save) that met the connection
+// lost: the session is gone, the user logs in again. Told only when the
+// session of "Data_Base" is no longer connected: a server's error of that
+// code on a live session is the error's own.
+extern const char* const IDS_SEM_CONEXAO;
+// Any other work the database refused for a right the user does not hold
+// (ORA-01031).
+extern const char* const IDS_SEM_PERMISSAO;
 
 // The ID of the error's text; null for any other error.
 const char* IdConcorrencia(const std::exception& e);

@@ -1,7 +1,9 @@
 // The error route: TF_Erro.Translate is the application's exception
 // handler. A message holding "CTB_ONLINE" comes from the online accounting:
 // its inconsistencies are recorded and listed. A save that met another
-// user's work (U_Concorrencia) shows the library's text for it. Any other
+// user's work, a list that could not read on, and any work that met the
+// connection lost or a right refused (U_Concorrencia) show the library's
+// text for it. Any other
 // message is shown in F_Erro as the user text QUELM.PKG_ERRO.MENSAGEM_ERRO
 // gives for it. The raw message is kept as technical detail the user can
 // copy. A silent abort never gets here (the application object drops it).

@@ -60,12 +60,15 @@ bool IsTextType(TFieldType t) {
 }
 }  // namespace
 
-// A Null number or date reads as 0; a text converts (and "" fails).
+// A Null number or date reads as 0; a text converts (and "" fails). The
+// conversions of a text read the value's own text (TField::AsString), not
+// the class's, which for a number or a date converts through these: a text
+// in a number or date column gives the conversion error.
 double TField::AsFloat() const {
   const rtl::Variant& v = Current();
   if (v.IsNumeric() || v.Type() == rtl::VarType::Date) return v.AsFloat();
   if ((v.IsNull() || v.IsEmpty()) && !IsTextType(dataType_)) return 0.0;
-  return rtl::StrToFloat(AsString());
+  return rtl::StrToFloat(TField::AsString());
 }
 void TField::SetAsFloat(double v) { SetValue(v); }
 
@@ -73,7 +76,7 @@ int64_t TField::AsInteger() const {
   const rtl::Variant& v = Current();
   if (v.IsNumeric()) return rtl::Round(v.AsFloat());
   if ((v.IsNull() || v.IsEmpty()) && !IsTextType(dataType_)) return 0;
-  return rtl::StrToInt64(AsString());
+  return rtl::StrToInt64(TField::AsString());
 }
 void TField::SetAsInteger(int64_t v) { SetValue(static_cast<long long>(v)); }
 
@@ -81,7 +84,7 @@ bool TField::AsBoolean() const {
   const rtl::Variant& v = Current();
   if (v.IsNull() || v.IsEmpty()) return false;
   if (v.Type() == rtl::VarType::Boolean || v.IsNumeric()) return v.AsBoolean();
-  std::string s = AsString();
+  std::string s = TField::AsString();
   return !s.empty() && (s[0] == 'T' || s[0] == 't' || s[0] == 'Y' || s[0] == 'y');
 }
 void TField::SetAsBoolean(bool v) { SetValue(v); }
@@ -90,7 +93,7 @@ rtl::TDateTime TField::AsDateTime() const {
   const rtl::Variant& v = Current();
   if (v.IsNull() || v.IsEmpty()) return rtl::TDateTime(0.0);
   if (v.Type() == rtl::VarType::Date || v.IsNumeric()) return v.AsDateTime();
-  return rtl::StrToDateTime(AsString());
+  return rtl::StrToDateTime(TField::AsString());
 }
 void TField::SetAsDateTime(rtl::TDateTime v) { SetValue(v); }
 

@@ -1,6 +1,7 @@
 #include "platform/db/pg_cursor.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
@@ -9,6 +10,7 @@
 #include "platform/db/composed_query.h"
 #include "platform/db/list_order.h"
 #include "platform/db/oracle_errors.h"
+#include "platform/db/pg_rows.h"
 
 namespace db::pg {
 
@@ -32,14 +34,51 @@ constexpr int64_t kPart = 1000;
 
 }  // namespace
 
+// Where a list stands with the server, and who moves it where. A list is in
+// one of these stages, and moves only along the arrows:
+//
+//   New    made by Open, not declared yet
+//          -> Open     Declare: declared, its first rows read
+//   Open   declared on the server, in the caller's transaction or the
+//          cursors' own
+//          -> Held     End: its transaction committed, and it was declared
+//                      WITH HOLD (the server keeps its rows left)
+//          -> Again    End: its transaction ended (or went back past it)
+//                      with rows perhaps left, read ahead; Exhausted: a
+//                      part of the rows after its last one read whole
+//          -> Done     Exhausted: its last row given; CloseCursor; Forget
+//   Held   kept by the server outside any transaction
+//          -> Done     Exhausted, CloseCursor, Forget
+//   Again  to be declared anew for the rows after the last one it gave
+//          -> Open     Declare
+//          -> Done     Forget: no row can come after it, or its
+//                      declaration failed (Lose)
+//   Done   nothing more of it on the server; it may still hold rows to hand
+//          out, and `lost` says why the rest is not read when it is not
+//          (told once, at the fetch after its last row)
+//
+// Open, Held and Again lists are in Cursors::cursors_ and have an owner; a
+// Done list has neither. MoveTo checks every move against this list.
+enum class Stage { New, Open, Held, Again, Done };
+
+// Whether a list may move from `from` to `to`.
+constexpr bool Legal(Stage from, Stage to) {
+  switch (from) {
+    case Stage::New: return to == Stage::Open;
+    case Stage::Open: return to == Stage::Held || to == Stage::Again || to == Stage::Done;
+    case Stage::Held: return to == Stage::Done;
+    case Stage::Again: return to == Stage::Open || to == Stage::Done;
+    case Stage::Done: return false;
+  }
+  return false;
+}
+
 // One list: where it stands on the server and what it read.
 struct CursorState {
   std::string name;
-  size_t depth = 0;    // the caller's savepoints open when it was declared
-  bool open = false;   // open on the server
-  bool again = false;  // its transaction ended with rows perhaps left: declared again for them
-  bool hold = false;   // WITH HOLD: the server keeps the rows left when its transaction commits
-  bool held = false;   // kept so: open outside any transaction
+  Stage stage = Stage::New;
+  size_t depth = 0;   // the caller's savepoints open when it was declared
+  bool hold = false;  // declared WITH HOLD: the server keeps the rows left when its transaction commits
   int keep = kReadAhead;
   std::string lost;  // why the rows not read yet are gone
   std::shared_ptr<ListText> entry;
@@ -59,12 +98,29 @@ struct CursorState {
   KeySet seen;
   uint64_t since = 0;        // where the keys of its last declaration start in `seen`
   bool repeated = false;     // a key came twice in one declaration
+  // The columns of its first rows (`shapeKnown`): those of each later
+  // block are the same, or its rows are not what it was opened on.
+  std::vector<Memo::Source> shape;
+  bool shapeKnown = false;
+  bool reshaped = false;     // a block came under other columns
   std::string key;           // the key of the row at hand
   int64_t part = 0;          // reading on: the rows its query gives at most (0: no limit)
   bool rest = false;         // a part was read whole: the next query is of all the rest
   int64_t given = 0;         // the rows its query gave
-  Cursors* owner = nullptr;  // while it may still go to the server
+  Cursors* owner = nullptr;  // while it may still go to the server (all but Done)
+  // A cursor open on the server (Open or Held).
+  bool OnServer() const { return stage == Stage::Open || stage == Stage::Held; }
 };
+
+namespace {
+
+// Moves the list to `to`, one of the moves of the list above.
+void MoveTo(CursorState& c, Stage to) {
+  assert(Legal(c.stage, to) && "a list's stage moved outside its model");
+  c.stage = to;
+}
+
+}  // namespace
 
 class Cursors::PgCursor final : public Cursor {
  public:
@@ -75,7 +131,7 @@ class Cursors::PgCursor final : public Cursor {
     if (st_->owner) st_->owner->CloseCursor(*st_);
   }
   // The rows read are handed out first: a list that cannot read on raises
-  // at the next call.
+  // at the next call. A connection lost while it reads is told so too.
   bool Fetch(int count, std::vector<std::vector<rtl::Variant>>& rows) override {
     const size_t before = rows.size();
     for (; count > 0 && !st_->rows.empty(); --count) {
@@ -83,18 +139,23 @@ class Cursors::PgCursor final : public Cursor {
       st_->rows.pop_front();
     }
     if (count > 0 && st_->owner) {
-      if (st_->open) {
-        st_->owner->FetchCursor(*st_, count, rows);
-      } else if (st_->again) {
+      if (st_->OnServer()) {
+        try {
+          st_->owner->FetchCursor(*st_, count, rows);
+        } catch (const EDatabaseError& e) {
+          if (!IsConnectionLost(e)) throw;
+          st_->owner->Lose(*st_, e);
+        }
+      } else if (st_->stage == Stage::Again) {
         st_->owner->Redeclare(st_, count, rows);
       }
     }
-    if (st_->rows.empty() && !st_->open && !st_->again && !st_->lost.empty() && rows.size() == before) {
+    if (st_->rows.empty() && st_->stage == Stage::Done && !st_->lost.empty() && rows.size() == before) {
       std::string why = std::move(st_->lost);
       st_->lost.clear();
       throw EListInterrupted(why);
     }
-    return !st_->rows.empty() || st_->open || st_->again || !st_->lost.empty();
+    return !st_->rows.empty() || st_->stage != Stage::Done || !st_->lost.empty();
   }
 
  private:
@@ -115,6 +176,19 @@ const Translation& Capped(ListText& e, int first) {
     e.cappedMemo = Memo{};
   }
   return *e.capped;
+}
+
+// Whether the server refused the text itself, not the moment it came at.
+bool RefusedText(const EDatabaseError& e) {
+  if (IsLockTimeout(e) || IsConnectionLost(e)) return false;
+  const auto* engine = dynamic_cast<const EDBEngineError*>(&e);
+  return engine == nullptr || (engine->ErrorCode != 60 && engine->ErrorCode != 1013);
+}
+
+// The server refused a right the user does not hold (ORA-01031).
+bool RightRefused(const EDatabaseError& e) {
+  const auto* server = dynamic_cast<const EDBEngineError*>(&e);
+  return server && server->ErrorCode == 1031;
 }
 
 // A server error in its own words (the ORA line), any other as it reads.
@@ -163,11 +237,11 @@ std::string ReadOn(const CursorState& c, std::vector<Value>& values, Prepared& t
 
 // The text is shaped again at its next open, by the keys as they are then.
 void Unshape(ListText& e) {
-  e.shaped = e.oneRow = e.narrow = false;
+  e.shaped = e.oneRow = e.narrow = e.keyedRefused = false;
   e.keyed.reset();
   e.keyless.reset();
   e.capped.reset();
-  e.Gave({}, -1);
+  e.SetFitted({}, -1);
 }
 
 // An order value as a print sorts by it.
@@ -206,7 +280,7 @@ void ListText::AsWritten() {
   Unshape(*this);
 }
 
-bool ListText::FittedWith(const std::vector<BindValue>& binds, int first) const {
+bool ListText::FitsBatch(const std::vector<BindValue>& binds, int first) const {
   return fittedRows >= 0 && fittedRows <= first &&
          std::equal(binds.begin(), binds.end(), fittedBinds.begin(), fittedBinds.end(),
                     [](const BindValue& a, const BindValue& b) {
@@ -215,7 +289,7 @@ bool ListText::FittedWith(const std::vector<BindValue>& binds, int first) const 
                     });
 }
 
-void ListText::Gave(const std::vector<BindValue>& binds, int rows) {
+void ListText::SetFitted(const std::vector<BindValue>& binds, int rows) {
   fittedRows = rows;
   if (rows < 0)
     fittedBinds.clear();
@@ -226,7 +300,7 @@ void ListText::Gave(const std::vector<BindValue>& binds, int rows) {
 Cursors::~Cursors() {
   for (auto& c : cursors_) {
     c->owner = nullptr;
-    c->open = c->again = false;
+    MoveTo(*c, Stage::Done);
   }
 }
 
@@ -261,7 +335,7 @@ Cursors::Lookup Cursors::KeysLookup(const std::vector<std::string>& tables,
 // not say. A server without the lookup's function (a database loaded before
 // it was part of the compatibility schema) is told as such, not taken for
 // tables without keys.
-bool Cursors::Looked(const Lookup& at, std::vector<PgResult>& r) {
+bool Cursors::LookupAnswered(const Lookup& at, std::vector<PgResult>& r) {
   auto missing = [](const PgResult& one) {
     const char* state = one.Status() == PGRES_FATAL_ERROR ? PQresultErrorField(one.get(), PG_DIAG_SQLSTATE) : nullptr;
     return state && (std::string_view(state) == "42883" || std::string_view(state) == "3F000");
@@ -280,8 +354,8 @@ bool Cursors::LookUp(const std::vector<std::string>& tables, const std::vector<s
   // In the caller's transaction the statements' savepoint serves, as for
   // a prepare: the lookup writes nothing.
   std::vector<PgResult> r;
-  const bool ok = host_.Aside(steps, r);
-  if (!Looked(at, r) || !ok) return false;
+  const bool ok = host_.RunAside(steps, r);
+  if (!LookupAnswered(at, r) || !ok) return false;
   rows = KeyRowsOf(r[at.run].get());
   return true;
 }
@@ -328,12 +402,12 @@ void Cursors::End(const std::string& end, size_t depth, bool keepWork, const std
   std::vector<std::shared_ptr<CursorState>> going, holding;
   const bool commits = end == "COMMIT";
   for (const auto& c : cursors_)
-    if (c->open && !c->held && c->depth >= depth) (c->hold && commits ? holding : going).push_back(c);
+    if (c->stage == Stage::Open && c->depth >= depth) (c->hold && commits ? holding : going).push_back(c);
   // The server keeps the rows of the held ones if `end` commits; else they are gone.
   auto ended = [&](const EDatabaseError* failed) {
     for (const auto& c : holding) {
       if (!failed) {
-        c->held = true;
+        MoveTo(*c, Stage::Held);
         continue;
       }
       c->lost = Cause(*failed);
@@ -358,7 +432,7 @@ void Cursors::End(const std::string& end, size_t depth, bool keepWork, const std
       continue;
     }
     try {
-      while (c.open) FetchCursor(c, kWhole, c.rows);
+      while (c.stage == Stage::Open) FetchCursor(c, kWhole, c.rows);
     } catch (const EDatabaseError& e) {
       if (PQstatus(host_.Connection()) != CONNECTION_OK) throw;
       c.lost = Cause(e);
@@ -383,12 +457,11 @@ void Cursors::End(const std::string& end, size_t depth, bool keepWork, const std
   for (size_t i = 0; i < going.size(); ++i) {
     CursorState& c = *going[i];
     PgResult& ahead = r[i + (guard ? 1 : 0)];
-    c.open = false;
-    c.again = true;  // unless read to its end below
-    c.rest = false;  // reading on starts with a part again
+    MoveTo(c, Stage::Again);  // unless read to its end below
+    c.rest = false;           // reading on starts with a part again
     if (ahead.Status() == PGRES_TUPLES_OK) {
-      const int n = Take(c, ahead.get(), c.rows);
-      if (!Repeated(c) && n < c.keep && (c.part == 0 || c.given < c.part)) Forget(c);
+      const int n = AppendRows(c, ahead.get(), c.rows);
+      if (!ChangedUnder(c) && n < c.keep && (c.part == 0 || c.given < c.part)) Forget(c);
     } else if (!failed && ahead.Status() == PGRES_FATAL_ERROR) {
       failed = true;
       c.lost = Cause(host_.ServerError(ahead.get(), ora::KindOf(c.entry->tr.type), c.entry->tr.sequences));
@@ -415,7 +488,7 @@ void Cursors::End(const std::string& end, size_t depth, bool keepWork, const std
 
 // The cursor no longer needs the server.
 void Cursors::Forget(CursorState& c) {
-  c.open = c.again = false;
+  if (c.stage != Stage::Done) MoveTo(c, Stage::Done);
   c.owner = nullptr;
   cursors_.erase(std::remove_if(cursors_.begin(), cursors_.end(), [&](const auto& p) { return p.get() == &c; }),
                  cursors_.end());
@@ -431,9 +504,9 @@ void Cursors::Drain() const {
 // its last one. The close goes without waiting for the answer, which the
 // next call reads (and a statement of libpq drops by itself). Never raises.
 void Cursors::CloseCursor(CursorState& c) noexcept {
-  const bool open = c.open;
+  const bool onServer = c.OnServer();
   Forget(c);
-  if (open) SendClose(c);
+  if (onServer) SendClose(c);
 }
 
 // The server's cursor gave its last row: the list is read, or, for a
@@ -444,15 +517,15 @@ void Cursors::Exhausted(CursorState& c) noexcept {
     CloseCursor(c);
     return;
   }
-  c.open = false;
-  c.again = true;
+  MoveTo(c, Stage::Again);
   c.rest = true;
   SendClose(c);
 }
 
 void Cursors::SendClose(CursorState& c) noexcept {
   std::string sql = "CLOSE " + c.name;
-  if (readTx_ && std::none_of(cursors_.begin(), cursors_.end(), [](const auto& p) { return p->open && !p->held; })) {
+  if (readTx_ &&
+      std::none_of(cursors_.begin(), cursors_.end(), [](const auto& p) { return p->stage == Stage::Open; })) {
     sql = c.hold ? sql + "; COMMIT" : "COMMIT";  // a commit closes it, unless it is to be held
     readTx_ = false;
   }
@@ -480,7 +553,7 @@ bool Cursors::Declare(const std::shared_ptr<CursorState>& st, int count, std::ve
   CursorState& c = *st;
   c.name = "quelm_c" + std::to_string(++nextCursor_);
   const Translation& tr = c.keyed ? c.keyed->first : c.entry->tr;
-  const bool readOn = c.again;
+  const bool readOn = c.stage == Stage::Again;
   Prepared types = c.params;
   Bound x;
   x.p = &types;
@@ -488,7 +561,7 @@ bool Cursors::Declare(const std::shared_ptr<CursorState>& st, int count, std::ve
   std::string sql = tr.sql;
   c.part = c.given = 0;
   c.since = c.seen.Mark();
-  if (c.again) {
+  if (readOn) {
     c.part = c.rest || count > kPart ? 0 : kPart;
     sql = ReadOn(c, x.conv, types, c.part);
     if (sql.empty()) {  // nothing comes after the last row
@@ -501,7 +574,6 @@ bool Cursors::Declare(const std::shared_ptr<CursorState>& st, int count, std::ve
   const bool check = by && checkKeys && (c.keyed || !readOn);
   const bool begin = !host_.InCallersTransaction() && !readTx_;
   c.hold = !c.keyed && !host_.InCallersTransaction();
-  c.held = false;
   std::vector<Step> steps;
   steps.push_back(Step{begin ? "BEGIN" : "SAVEPOINT quelm_stmt"});
   // The plan is made at the declaration: a query hinted ORDERED is planned
@@ -520,16 +592,19 @@ bool Cursors::Declare(const std::shared_ptr<CursorState>& st, int count, std::ve
   for (PgResult& one : r) ok = ok && (one.Status() == PGRES_COMMAND_OK || one.Status() == PGRES_TUPLES_OK);
   if (!ok && r[0].Status() == PGRES_COMMAND_OK)
     host_.Simple(begin ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT quelm_stmt; RELEASE SAVEPOINT quelm_stmt", true);
-  if (check) Looked(keysAt, r);
+  if (check) LookupAnswered(keysAt, r);
   if (!ok) {
     for (PgResult& one : r)
       if (one.Status() == PGRES_FATAL_ERROR) {
         if (!Connected()) host_.Broken();
         const EDBEngineError e = host_.ServerError(one.get(), ora::KindOf(c.entry->tr.type), c.entry->tr.sequences);
         // Refused, perhaps for a key column that is no longer there: its
-        // tables are looked up again to tell.
+        // tables are looked up again to tell (not for a right refused again,
+        // its keys looked up at the last refusal: no key does that).
         KeyRows now;
-        if (by && Connected() && RefusedText(e) && LookUp(by->tables, by->orderColumns, now) && Differs(c, *by, now)) {
+        const bool again = c.entry->keyedRefused && RightRefused(e);
+        if (by && !again && Connected() && RefusedText(e) && LookUp(by->tables, by->orderColumns, now) &&
+            Differs(c, *by, now)) {
           if (readOn) ora::Raise(8103, "object no longer exists");
           return false;
         }
@@ -539,8 +614,7 @@ bool Cursors::Declare(const std::shared_ptr<CursorState>& st, int count, std::ve
   }
   if (begin) readTx_ = true;
   c.depth = host_.CallersSavepoints();
-  c.open = true;
-  c.again = false;
+  MoveTo(c, Stage::Open);
   if (std::find(cursors_.begin(), cursors_.end(), st) == cursors_.end()) cursors_.push_back(st);
   if (check && Differs(c, *by, KeyRowsOf(r[keysAt.run].get()))) {
     CloseCursor(c);
@@ -552,18 +626,21 @@ bool Cursors::Declare(const std::shared_ptr<CursorState>& st, int count, std::ve
     c.orderKnown = true;
   }
   if (columns) *columns = ReadRows(r[fetchAt].get(), c.entry->tr, Visible(c, r[fetchAt].get()), true).columns;
-  const int n = Take(c, r[fetchAt].get(), rows);
-  if (!Repeated(c) && n < count) Exhausted(c);
+  const int n = AppendRows(c, r[fetchAt].get(), rows);
+  if (!ChangedUnder(c) && n < count) Exhausted(c);
   return true;
 }
 
 // A keyed cursor that met a key it had given in the same declaration: its
-// tables' keys are not what the session took them for. It stops (raising
-// ORA-08103 once its rows are handed out) rather than drop a row, and the
-// keys are looked up again at the next open.
-bool Cursors::Repeated(CursorState& c) {
-  if (!c.repeated) return false;
-  keys_.Forget(c.keyed->tables);
+// tables' keys are not what the session took them for; or a cursor whose
+// block came under other columns than its first rows (a column of its
+// tables added, dropped or of another type while it read on): its tables
+// are not what it was opened on. It stops (raising ORA-08103 once its rows
+// are handed out) rather than drop a row or give one under the wrong
+// columns, and the keys are looked up again at the next open.
+bool Cursors::ChangedUnder(CursorState& c) {
+  if (!c.repeated && !c.reshaped) return false;
+  if (c.keyed) keys_.Forget(c.keyed->tables);
   if (c.entry->keyed == c.keyed) Unshape(*c.entry);
   CloseCursor(c);
   c.lost = ora::OraLine(8103, "object no longer exists");
@@ -574,8 +651,15 @@ bool Cursors::Repeated(CursorState& c) {
 // rows it gave before, and keeps the order values of the last; how many
 // the server gave.
 template <class Rows>
-int Cursors::Take(CursorState& c, PGresult* r, Rows& to) {
+int Cursors::AppendRows(CursorState& c, PGresult* r, Rows& to) {
   const int visible = Visible(c, r);
+  if (!c.shapeKnown) {
+    DescribeColumns(r, visible, c.shape);
+    c.shapeKnown = true;
+  } else if (!SameColumns(r, visible, c.shape)) {
+    c.reshaped = true;
+    return 0;
+  }
   ResultSet rs = ReadRows(r, c.entry->tr, visible);
   const int n = static_cast<int>(rs.rows.size());
   c.given += n;
@@ -609,12 +693,13 @@ int Cursors::Take(CursorState& c, PGresult* r, Rows& to) {
 // rows come in the same order: the capped statement is ordered by the keys
 // the cursor's order carries. With `retry`, a keyed text whose keys turn
 // out changed (refused for a key column no longer there, or told so by the
-// cursor's lookup) is shaped again and opened once more.
+// cursor's lookup) is shaped again and opened once more. With `plain`, it
+// is read by its own text this time, its keyed form kept.
 std::unique_ptr<Cursor> Cursors::Open(const std::shared_ptr<ListText>& entry, std::string_view oracleSql, Binds& b,
-                                      int first, bool retry) {
+                                      int first, bool retry, bool plain) {
   const bool fresh = Shape(*entry, oracleSql);
-  const bool fitted = entry->FittedWith(b.given, first) && (!entry->keyed || entry->narrow);
-  if (!entry->ordered && (entry->oneRow || fitted)) {
+  const bool fitted = entry->FitsBatch(b.given, first) && (!entry->keyed || entry->narrow);
+  if (!plain && !entry->ordered && !entry->keyedRefused && (entry->oneRow || fitted)) {
     const std::shared_ptr<const Keyed> keyed = entry->keyed;
     ResultSet rs;
     try {
@@ -632,14 +717,15 @@ std::unique_ptr<Cursor> Cursors::Open(const std::shared_ptr<ListText>& entry, st
       for (auto& row : rs.rows) row.resize(std::min(row.size(), visible));
     }
     if (static_cast<int>(rs.rows.size()) <= first) {
-      entry->Gave(b.given, static_cast<int>(rs.rows.size()));
+      entry->SetFitted(b.given, static_cast<int>(rs.rows.size()));
       return std::make_unique<ResultCursor>(std::move(rs));
     }
   }
   Bound x;
-  if (entry->keyed) {
+  std::shared_ptr<const Keyed> keyed = plain ? nullptr : entry->keyed;
+  if (keyed) {
     try {
-      host_.BindParams(entry->keyed->first, b, x, false, nullptr);
+      host_.BindParams(keyed->first, b, x, false, nullptr);
     } catch (const EDatabaseError& e) {
       // Refused, perhaps for a key column no longer there: looked up and
       // shaped again once; refused as the bridge wrote it by the keys as
@@ -648,10 +734,11 @@ std::unique_ptr<Cursor> Cursors::Open(const std::shared_ptr<ListText>& entry, st
       // text would only meet it again.
       if (!Connected() || !RefusedText(e)) throw;
       if (retry) {
-        keys_.Forget(entry->keyed->tables);
+        keys_.Forget(keyed->tables);
         Unshape(*entry);
         return Open(entry, oracleSql, b, first, false);
       }
+      keyed.reset();
       entry->keyed.reset();
       entry->capped.reset();
     }
@@ -660,14 +747,14 @@ std::unique_ptr<Cursor> Cursors::Open(const std::shared_ptr<ListText>& entry, st
   // of its parameters, so a query without any goes without it (and the
   // server analyses it once, not twice).
   const Prepared untyped;
-  if (!entry->keyed && entry->tr.params.empty()) {
+  if (!keyed && entry->tr.params.empty()) {
     x.p = &untyped;
-  } else if (!entry->keyed) {
+  } else if (!keyed) {
     host_.BindParams(entry->tr, b, x, false, nullptr);
   }
   auto st = std::make_shared<CursorState>();
   st->entry = entry;
-  st->keyed = entry->keyed;
+  st->keyed = keyed;
   st->keyless = entry->keyless;
   st->owner = this;
   st->params.types = x.p->types;
@@ -679,16 +766,22 @@ std::unique_ptr<Cursor> Cursors::Open(const std::shared_ptr<ListText>& entry, st
     declared = Declare(st, first, rows, &columns, !fresh);
   } catch (const EDatabaseError& e) {
     // Its keyed text refused by the keys as they are: as the bridge wrote
-    // it, the server takes it in no form but the plain one.
+    // it, the server takes it in no form but the plain one. For a right the
+    // user does not hold (a column granted, not its table: the keys' are
+    // not), in no form but the plain one this time: the keyed one is tried
+    // again at the next open, which a grant meanwhile lets read by its keys.
     if (!st->keyed || !Connected() || !RefusedText(e)) throw;
-    return Plain(entry, oracleSql, b, first, false);
+    if (!RightRefused(e)) return Plain(entry, oracleSql, b, first, false);
+    entry->keyedRefused = true;
+    return Open(entry, oracleSql, b, first, false, true);
   }
+  if (st->keyed) entry->keyedRefused = false;
   if (!declared && !retry) return Plain(entry, oracleSql, b, first, true);  // they changed again meanwhile
   if (!declared) {
     Shape(*entry, oracleSql);  // by the keys its lookup gave
     return Open(entry, oracleSql, b, first, false);
   }
-  entry->Gave(b.given, static_cast<int>(rows.size()) < first ? static_cast<int>(rows.size()) : -1);
+  entry->SetFitted(b.given, static_cast<int>(rows.size()) < first ? static_cast<int>(rows.size()) : -1);
   for (auto& row : rows) st->rows.push_back(std::move(row));
   return std::make_unique<PgCursor>(st, std::move(columns));
 }
@@ -784,17 +877,22 @@ bool Cursors::Shape(ListText& e, std::string_view oracleSql) {
   return fresh;
 }
 
+// The cursor's rest cannot be read, for `why`: its rows read are handed
+// out, then the user is told why the rest is not.
+void Cursors::Lose(CursorState& c, const EDatabaseError& why) {
+  Forget(c);
+  c.lost = Cause(why);
+}
+
 // The rows of a cursor whose transaction ended before they were read.
-// Any error of the server, a lost connection too, is the list's: its
-// rows read are handed out, then the user is told why the rest is not.
+// Any error of the server, a lost connection too, is the list's.
 void Cursors::Redeclare(const std::shared_ptr<CursorState>& st, int count,
                         std::vector<std::vector<rtl::Variant>>& rows) {
   try {
     host_.CheckConnected();
     Declare(st, count, rows, nullptr);
   } catch (const EDatabaseError& e) {
-    Forget(*st);
-    st->lost = Cause(e);
+    Lose(*st, e);
   } catch (...) {
     Forget(*st);
     throw;
@@ -820,8 +918,8 @@ void Cursors::FetchCursor(CursorState& c, int count, Rows& rows) {
     if (!Connected()) host_.Broken();
     throw host_.ServerError(r.get(), ora::KindOf(c.entry->tr.type), c.entry->tr.sequences);
   }
-  const int n = Take(c, r.get(), rows);
-  if (!Repeated(c) && n < count) Exhausted(c);
+  const int n = AppendRows(c, r.get(), rows);
+  if (!ChangedUnder(c) && n < count) Exhausted(c);
 }
 
 void Cursors::SavepointsReleased(size_t open) {

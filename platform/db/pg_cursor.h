@@ -19,7 +19,10 @@
 // HOLD): the server keeps the rows left when that transaction commits, and
 // the cursor reads them from there, in or out of a transaction; in the
 // caller's transaction (whose commit a cursor the server could not keep
-// would fail) it reads all its rows then.
+// would fail) it reads all its rows then. Every block a cursor reads comes
+// under the columns of its first rows, or the cursor stops (the table
+// changed under it). The stages a cursor goes through, and who moves it
+// between them, are written down in pg_cursor.cpp (Stage).
 #pragma once
 
 #include <libpq-fe.h>
@@ -31,6 +34,7 @@
 #include <vector>
 
 #include "platform/db/oracle_translate.h"
+#include "platform/db/pg_pipeline.h"
 #include "platform/db/pg_statement.h"
 #include "platform/db/read_on.h"
 #include "platform/db/session.h"
@@ -57,9 +61,11 @@ struct ListText {
   // query capped at one row more than `cappedAt`.
   std::vector<BindValue> fittedBinds;
   int fittedRows = -1;
-  bool FittedWith(const std::vector<BindValue>& binds, int first) const;
-  // What an open gave: all its rows, that many (-1: more than its batch).
-  void Gave(const std::vector<BindValue>& binds, int rows);
+  // Whether its last open, with these binds, gave all its rows within a
+  // batch of `first`.
+  bool FitsBatch(const std::vector<BindValue>& binds, int first) const;
+  // Keeps what an open gave: all its rows, that many (-1: more than its batch).
+  void SetFitted(const std::vector<BindValue>& binds, int rows);
   std::unique_ptr<ora::Translation> capped;
   int cappedAt = 0;
   Memo cappedMemo;
@@ -75,6 +81,11 @@ struct ListText {
   // from DUAL alone or aggregates all its rows.
   bool oneRow = false;
   bool narrow = false;  // keyed, and its condition sets a column to a value (a check, a lookup)
+  // Keyed, and its keyed text refused at its last open for a right the
+  // plain one does not need (a column the keys name not granted), its keys
+  // as they were: read to its end then, and its keyed text tried again at
+  // the next open.
+  bool keyedRefused = false;
 };
 
 // What the cursors need of their session.
@@ -100,7 +111,7 @@ class CursorHost {
   // Statements that write nothing, in one round trip beside the caller's
   // work (in its transaction on the statements' savepoint); `results` gets
   // theirs. false, with the work as it was, when one of them failed.
-  virtual bool Aside(const std::vector<Step>& steps, std::vector<PgResult>& results) = 0;
+  virtual bool RunAside(const std::vector<Step>& steps, std::vector<PgResult>& results) = 0;
   // The connection broke: no transaction is open on the server any more.
   virtual void Broken() = 0;
 
@@ -120,9 +131,10 @@ class Cursors {
 
   // The rows of `text`'s query, `first` of them read at once (session.h
   // tells how); with `retry`, a keyed text whose keys turn out changed is
-  // shaped again and opened once more.
+  // shaped again and opened once more; with `plain`, it is read by its own
+  // text, its keyed form kept for the next open.
   std::unique_ptr<Cursor> Open(const std::shared_ptr<ListText>& text, std::string_view oracleSql, Binds& b, int first,
-                               bool retry);
+                               bool retry, bool plain = false);
 
   // The cursors' own transaction is open.
   bool InOwnTransaction() const { return readTx_; }
@@ -156,9 +168,11 @@ class Cursors {
   void SendClose(CursorState& c) noexcept;
   bool Declare(const std::shared_ptr<CursorState>& st, int count, std::vector<std::vector<rtl::Variant>>& rows,
                std::vector<ColumnInfo>* columns, bool checkKeys = true);
-  bool Repeated(CursorState& c);
+  // Whether the cursor's tables changed under it (it stops then).
+  bool ChangedUnder(CursorState& c);
+  // The fetch's new rows appended to `to`; how many the server gave.
   template <class Rows>
-  int Take(CursorState& c, PGresult* r, Rows& to);
+  int AppendRows(CursorState& c, PGresult* r, Rows& to);
   std::unique_ptr<Cursor> Plain(const std::shared_ptr<ListText>& text, std::string_view oracleSql, Binds& b, int first,
                                 bool again);
   bool Shape(ListText& e, std::string_view oracleSql);
@@ -170,7 +184,8 @@ class Cursors {
   };
   Lookup KeysLookup(const std::vector<std::string>& tables, const std::vector<std::string>& orderColumns, Bound& x,
                     std::vector<Step>& steps) const;
-  bool Looked(const Lookup& at, std::vector<PgResult>& r);
+  // Whether the lookup's run at `at` among the results `r` gave its rows.
+  bool LookupAnswered(const Lookup& at, std::vector<PgResult>& r);
   // The lookup's rows for `tables` in a round trip of its own; false when
   // the server could not say.
   bool LookUp(const std::vector<std::string>& tables, const std::vector<std::string>& orderColumns, KeyRows& rows);
@@ -181,6 +196,7 @@ class Cursors {
   // check tells its order's columns.
   bool Differs(CursorState& c, const ShapedBy& by, const KeyRows& now);
   void Redeclare(const std::shared_ptr<CursorState>& st, int count, std::vector<std::vector<rtl::Variant>>& rows);
+  void Lose(CursorState& c, const EDatabaseError& why);
   template <class Rows>
   void FetchCursor(CursorState& c, int count, Rows& rows);
 

@@ -14,9 +14,12 @@
 #include "platform/db/oracle_errors.h"
 #include "platform/db/oracle_translate.h"
 #include "platform/db/pg_cursor.h"
+#include "platform/db/pg_pipeline.h"
+#include "platform/db/pg_rows.h"
 #include "platform/db/pg_statement.h"
 #include "platform/db/pg_values.h"
 #include "platform/db/plsql.h"
+#include "platform/db/plsql_run.h"
 #include "platform/db/session.h"
 #include "platform/db/session_watch.h"
 #include "platform/rtl/compose.h"
@@ -139,7 +142,15 @@ struct Entry : ListText {
   bool readsOnly = false;  // a query that takes no row locks
 };
 
-class PgSession final : public Session, private CursorHost {
+// Whether the server refused a prepared statement's run for that.
+bool ShapeChanged(PGresult* r) {
+  const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+  const char* message = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+  return state && message && std::string_view(state) == "0A000" &&
+         std::string_view(message).find("cached plan must not change result type") != std::string_view::npos;
+}
+
+class PgSession final : public Session, private CursorHost, private BlockHost {
  public:
   explicit PgSession(const ConnectParams& p) {
     std::string port = std::to_string(p.port);
@@ -201,7 +212,7 @@ class PgSession final : public Session, private CursorHost {
         return Empty();
       case StatementType::Block: {
         if (trace_) Trace(RedactRole(oracleSql), RedactRole(entry->blockSql), TraceBinds(binds));
-        RunBlock(entry->block, b);
+        pg::RunBlock(*this, entry->block, b);
         return Empty();
       }
       case StatementType::Lock: {
@@ -330,6 +341,7 @@ class PgSession final : public Session, private CursorHost {
   const std::pair<const std::string, std::shared_ptr<Entry>>* lastEntry_ = nullptr;  // in cache_ or composedCache_: the last text found
   TextMap<Prepared> prepared_;  // by PostgreSQL text, and the declared types when there are any
   uint64_t preparedGeneration_ = 1;  // one more whenever prepared_ loses a statement
+  std::vector<std::string> stale_;   // statements dropped from prepared_ still on the server
   std::vector<Oid> noHints_;     // BindParams: no declared type for any parameter
   // BindParams: a parameter's value (given, or in `holder`) and type.
   struct Arg {
@@ -353,10 +365,18 @@ class PgSession final : public Session, private CursorHost {
     cursors_.Broken();
   }
 
-  // Statements that write nothing (a lookup), in one round trip (RunAside).
-  bool Aside(const std::vector<Step>& body, std::vector<PgResult>& results) override {
+  // ---- What the blocks use --------------------------------------------------------
+  void EndInBlock(bool commit, const std::vector<std::string>& then) override {
+    savepoints_.clear();
+    undo_ = Undo::None;
+    cursors_.End(commit ? "COMMIT" : "ROLLBACK", 0, commit, then);
+  }
+  void BlockRunning(bool starts) override { blocks_ += starts ? 1 : -1; }
+
+  // Statements that write nothing (a lookup), in one round trip (SendAside).
+  bool RunAside(const std::vector<Step>& body, std::vector<PgResult>& results) override {
     AsideAt at;
-    std::vector<PgResult> r = RunAside(body, "quelm_keys", at);
+    std::vector<PgResult> r = SendAside(body, "quelm_keys", at);
     results.clear();
     for (size_t i = at.first; i < at.first + body.size(); ++i) results.push_back(std::move(r[i]));
     const ExecStatusType last = results.back().Status();
@@ -371,7 +391,7 @@ class PgSession final : public Session, private CursorHost {
     return false;
   }
 
-  // Where RunAside put the statements among its round trip's steps.
+  // Where SendAside put the statements among its round trip's steps.
   struct AsideAt {
     bool guarded = false;    // in a transaction on the server
     bool undoing = false;    // in the caller's, on the statements' savepoint
@@ -384,7 +404,7 @@ class PgSession final : public Session, private CursorHost {
   // statements' savepoint serves (made first when it is not just before):
   // what writes nothing, refused or not, leaves it just before what comes
   // next. In another transaction a savepoint `own` of their own.
-  std::vector<PgResult> RunAside(const std::vector<Step>& body, const std::string& own, AsideAt& at) {
+  std::vector<PgResult> SendAside(const std::vector<Step>& body, const std::string& own, AsideAt& at) {
     // A cursor's close still unanswered makes the status read "active".
     cursors_.Drain();
     at.guarded = PQtransactionStatus(conn_) == PQTRANS_INTRANS;
@@ -501,26 +521,6 @@ class PgSession final : public Session, private CursorHost {
         if (t[i - 1].IsWord(w)) return true;
     }
     return false;
-  }
-
-  static std::string BlockText(const std::vector<PlStmt>& body) {
-    std::string out;
-    for (const PlStmt& s : body) {
-      if (!out.empty()) out += "; ";
-      switch (s.kind) {
-        case PlStmt::Kind::Sql: out += s.sql.sql; break;
-        case PlStmt::Kind::Commit: out += "COMMIT"; break;
-        case PlStmt::Kind::Rollback: out += "ROLLBACK"; break;
-        case PlStmt::Kind::Null: out += "NULL"; break;
-        case PlStmt::Kind::If:
-          out += "IF ...";
-          for (const auto& br : s.branches) out += " { " + BlockText(br.body) + " }";
-          break;
-        case PlStmt::Kind::For: out += "FOR " + s.loopVar + " IN (" + s.sql.sql + ") { " + BlockText(s.body) + " }"; break;
-        case PlStmt::Kind::Block: out += "BEGIN { " + BlockText(s.body) + " }"; break;
-      }
-    }
-    return out;
   }
 
   std::vector<std::string> TraceBinds(const std::vector<BindValue>& binds) const {
@@ -711,15 +711,16 @@ class PgSession final : public Session, private CursorHost {
     if (prepared_.size() > 1000) {
       PgResult d(PQexec(conn_, "DEALLOCATE ALL"));
       prepared_.clear();
+      stale_.clear();
       ++preparedGeneration_;
       cursors_.Deallocated();
     }
     Prepared p;
     p.name = "q" + std::to_string(++nextStatement_);
-    // The prepare and the description in one round trip (RunAside).
+    // The prepare and the description in one round trip (SendAside).
     AsideAt at;
     std::vector<PgResult> r =
-        RunAside({Step::Parse(p.name, sql, hints, anyHint), Step::Describe(p.name)}, "quelm_prepare", at);
+        SendAside({Step::Parse(p.name, sql, hints, anyHint), Step::Describe(p.name)}, "quelm_prepare", at);
     for (size_t i = 0; i < at.first; ++i)
       if (r[i].Status() != PGRES_COMMAND_OK) throw ServerError(r[i].get(), ora::StatementKind::Other, {});
     PgResult& parsed = r[at.first];
@@ -760,9 +761,21 @@ class PgSession final : public Session, private CursorHost {
   // any other statement goes with quelm_undo's move past it. In the cursors'
   // own transaction, a savepoint, the statement and its release. Each in one
   // round trip.
-  // `memo`: tr's, when it has one.
+  // `memo`: tr's, when it has one. A statement whose result changed its
+  // shape since it was prepared is prepared again and run once more, the
+  // failed run undone (outside a transaction, or where it is undone alone).
   ResultSet Run(const Translation& tr, Binds& b, bool savepoint, bool onlyReads = false,
                 Memo* memo = nullptr) override {
+    try {
+      return RunOnce(tr, b, savepoint, onlyReads, memo);
+    } catch (const EResultShapeChanged&) {
+      if (!Connected() || PQtransactionStatus(conn_) == PQTRANS_INERROR) throw;
+      DropStale();
+      return RunOnce(tr, b, savepoint, onlyReads, memo);
+    }
+  }
+
+  ResultSet RunOnce(const Translation& tr, Binds& b, bool savepoint, bool onlyReads, Memo* memo) {
     if (!savepoint) return RunBare(tr, b, memo);
     Bound x;
     BindParams(tr, b, x, false, memo);
@@ -773,7 +786,31 @@ class PgSession final : public Session, private CursorHost {
     if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) return Finish(r[1], tr, b, memo);
     if (r[0].Status() != PGRES_COMMAND_OK) throw ServerError(r[0].get(), ora::StatementKind::Other, {});
     Simple("ROLLBACK TO SAVEPOINT quelm_stmt; RELEASE SAVEPOINT quelm_stmt", true);
-    return Finish(r[1], tr, b);  // raises the statement's error
+    return Finish(r[1], tr, b, nullptr, x.p);  // raises the statement's error
+  }
+
+  // The statement `p` no longer serves: its text is prepared again at its
+  // next run (the server's copy goes at the next DropStale).
+  void ForgetPrepared(const Prepared& p) {
+    const std::string name = p.name;
+    for (auto it = prepared_.begin(); it != prepared_.end(); ++it)
+      if (it->second.name == name) {
+        prepared_.erase(it);
+        ++preparedGeneration_;
+        stale_.push_back(name);
+        return;
+      }
+  }
+  // Drops the statements ForgetPrepared let go on the server, where no
+  // statement of the transaction has failed. Nothing is written: the
+  // transaction's savepoints stay where they are.
+  void DropStale() override {
+    if (stale_.empty()) return;
+    std::string sql;
+    for (const std::string& name : stale_) sql += "DEALLOCATE " + name + ";";
+    stale_.clear();
+    cursors_.Drain();
+    PgResult done(PQexec(conn_, sql.c_str()));
   }
 
   // Statements that need nothing of each other's results, between `open`
@@ -781,7 +818,7 @@ class PgSession final : public Session, private CursorHost {
   // error is raised. false, with nothing run, when one of them cannot be
   // bound or prepared before those ahead of it have run.
   bool RunTogether(const std::vector<const Translation*>& stmts, Binds& b, const char* open, const char* close,
-                   const char* undo) {
+                   const char* undo) override {
     std::vector<Bound> bound(stmts.size());
     for (size_t i = 0; i < stmts.size(); ++i) {
       for (const std::string& p : stmts[i]->params)
@@ -802,7 +839,7 @@ class PgSession final : public Session, private CursorHost {
       const ExecStatusType st = r[i + 1].Status();
       if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) continue;
       if (PQstatus(conn_) == CONNECTION_OK) Simple(undo, true);
-      Finish(r[i + 1], *stmts[i], b);  // raises its error
+      Finish(r[i + 1], *stmts[i], b, nullptr, bound[i].p);  // raises its error
     }
     if (r.back().Status() != PGRES_COMMAND_OK) throw ServerError(r.back().get(), ora::StatementKind::Other, {});
     return true;
@@ -834,7 +871,7 @@ class PgSession final : public Session, private CursorHost {
       PgResult back(PQexec(conn_, "ROLLBACK TO SAVEPOINT quelm_undo"));
       if (back.Status() == PGRES_COMMAND_OK) undo_ = Undo::Clean;
     }
-    return Finish(r[at], tr, b);  // raises the statement's error
+    return Finish(r[at], tr, b, nullptr, x.p);  // raises the statement's error
   }
 
   bool Send(const Step& st) {
@@ -974,7 +1011,9 @@ class PgSession final : public Session, private CursorHost {
     return true;
   }
 
-  ResultSet Finish(PgResult& r, const Translation& tr, Binds& b, Memo* memo = nullptr) {
+  // The result of a statement, or its error raised; `ran`: the prepared
+  // statement that gave it.
+  ResultSet Finish(PgResult& r, const Translation& tr, Binds& b, Memo* memo = nullptr, const Prepared* ran = nullptr) {
     ExecStatusType st = r.Status();
     if (st == PGRES_TUPLES_OK) {
       ResultSet rs = ReadRows(r.get(), tr, -1, false, memo);
@@ -989,111 +1028,20 @@ class PgSession final : public Session, private CursorHost {
       return rs;
     }
     if (PQstatus(conn_) != CONNECTION_OK) Broken();
+    if (ran && ShapeChanged(r.get())) {
+      ForgetPrepared(*ran);
+      throw EResultShapeChanged(ServerError(r.get(), ora::KindOf(tr.type), tr.sequences));
+    }
     throw ServerError(r.get(), ora::KindOf(tr.type), tr.sequences);
   }
 
-  ResultSet RunBare(const Translation& tr, Binds& b, Memo* memo = nullptr) {
+  ResultSet RunBare(const Translation& tr, Binds& b, Memo* memo = nullptr) override {
     Bound x;
     BindParams(tr, b, x, false, memo);
     if (undo_ == Undo::Clean) undo_ = Undo::Stale;
     PgResult r(PQexecPrepared(conn_, x.p->name.c_str(), static_cast<int>(x.values.size()), x.values.data(),
                               x.lengths.data(), x.formats.data(), 0));
-    return Finish(r, tr, b, memo);
-  }
-
-  // ---- PL/SQL blocks -------------------------------------------------------------
-  void RunBlock(const std::vector<PlStmt>& body, Binds& b) {
-    bool own = !inTx_;
-    // Inside the block's savepoint, which its end drops, quelm_undo is not made.
-    ++blocks_;
-    struct Out {
-      int& n;
-      ~Out() { --n; }
-    } out{blocks_};
-    // A block of plain statements goes to the server at once.
-    std::vector<const Translation*> plain;
-    bool flat = true;
-    for (const PlStmt& s : body) {
-      if (s.kind == PlStmt::Kind::Sql) {
-        plain.push_back(&s.sql);
-      } else if (s.kind != PlStmt::Kind::Null) {
-        flat = false;
-      }
-    }
-    if (flat &&
-        RunTogether(plain, b, own ? "BEGIN" : "SAVEPOINT quelm_block", own ? "COMMIT" : "RELEASE SAVEPOINT quelm_block",
-                    own ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT quelm_block; RELEASE SAVEPOINT quelm_block"))
-      return;
-    Simple(own ? "BEGIN" : "SAVEPOINT quelm_block");
-    try {
-      RunStmts(body, b, own);
-    } catch (...) {
-      if (PQtransactionStatus(conn_) != PQTRANS_UNKNOWN) {
-        if (own) {
-          Simple("ROLLBACK", true);
-        } else {
-          Simple("ROLLBACK TO SAVEPOINT quelm_block; RELEASE SAVEPOINT quelm_block", true);
-        }
-      }
-      throw;
-    }
-    Simple(own ? "COMMIT" : "RELEASE SAVEPOINT quelm_block");
-  }
-
-  void RunStmts(const std::vector<PlStmt>& body, Binds& b, bool own) {
-    for (const PlStmt& s : body) {
-      switch (s.kind) {
-        case PlStmt::Kind::Null: break;
-        case PlStmt::Kind::Sql: RunBare(s.sql, b); break;
-        case PlStmt::Kind::Commit:
-        case PlStmt::Kind::Rollback:
-          // ends the session's transaction; the rest of the block runs in a new one
-          savepoints_.clear();
-          undo_ = Undo::None;
-          cursors_.End(
-              s.kind == PlStmt::Kind::Commit ? "COMMIT" : "ROLLBACK", 0, s.kind == PlStmt::Kind::Commit,
-              own ? std::vector<std::string>{"BEGIN"} : std::vector<std::string>{"BEGIN", "SAVEPOINT quelm_block"});
-          break;
-        case PlStmt::Kind::Block: RunStmts(s.body, b, own); break;
-        case PlStmt::Kind::If:
-          for (const auto& br : s.branches) {
-            bool take = false;
-            switch (br.test) {
-              case PlStmt::Branch::Test::Always: take = true; break;
-              case PlStmt::Branch::Test::Found: take = b.rowCount > 0; break;
-              case PlStmt::Branch::Test::NotFound: take = b.rowCount == 0; break;
-              case PlStmt::Branch::Test::Sql: {
-                int64_t saved = b.rowCount;
-                ResultSet r = RunBare(br.cond, b);
-                b.rowCount = saved;
-                take = !r.rows.empty() && !r.rows[0].empty() && r.rows[0][0].AsInteger() == 1;
-                break;
-              }
-            }
-            if (br.negate) take = !take;
-            if (take) {
-              RunStmts(br.body, b, own);
-              break;
-            }
-          }
-          break;
-        case PlStmt::Kind::For: {
-          ResultSet rows = RunBare(s.sql, b);
-          b.frames.push_back(Frame{s.loopVar, &rows, 0});
-          try {
-            for (size_t i = 0; i < rows.rows.size(); ++i) {
-              b.frames.back().row = i;
-              RunStmts(s.body, b, own);
-            }
-          } catch (...) {
-            b.frames.pop_back();
-            throw;
-          }
-          b.frames.pop_back();
-          break;
-        }
-      }
-    }
+    return Finish(r, tr, b, memo, x.p);
   }
 };
 

@@ -1,7 +1,6 @@
-// What the PostgreSQL session and its cursors send to the server and read
-// back: a result, a prepared statement, a statement's bound values, one
-// message of a pipeline, and the rows of a result as the data layer holds
-// them.
+// A statement as the PostgreSQL session prepares and runs it: its prepared
+// form on the server, what one text's runs reuse of it, the values its
+// binds take, and those values bound and converted for libpq.
 #pragma once
 
 #include <libpq-fe.h>
@@ -12,11 +11,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/db/oracle_translate.h"
 #include "platform/db/pg_values.h"
 #include "platform/db/session.h"
 
 namespace db::pg {
+
+// ---- Prepared on the server ---------------------------------------------------
 
 struct Prepared {
   std::string name;
@@ -44,29 +44,32 @@ struct Memo {
   std::vector<ColumnInfo> columns;
 };
 
-class PgResult {
+// The error of a prepared statement whose result the server can no longer
+// give in the shape it described when it was prepared (a column of its
+// tables added, dropped or of another type since): the session has dropped
+// the statement, so that its text is prepared again by the tables as they
+// are now.
+class EResultShapeChanged : public EDBEngineError {
  public:
-  explicit PgResult(PGresult* r = nullptr) : r_(r) {}
-  ~PgResult() {
-    if (r_) PQclear(r_);
-  }
-  PgResult(const PgResult&) = delete;
-  PgResult& operator=(const PgResult&) = delete;
-  PgResult(PgResult&& o) noexcept : r_(o.r_) { o.r_ = nullptr; }
-  PgResult& operator=(PgResult&& o) noexcept {
-    if (this != &o) {
-      if (r_) PQclear(r_);
-      r_ = o.r_;
-      o.r_ = nullptr;
-    }
-    return *this;
-  }
-  PGresult* get() const { return r_; }
-  ExecStatusType Status() const { return r_ ? PQresultStatus(r_) : PGRES_FATAL_ERROR; }
-
- private:
-  PGresult* r_;
+  explicit EResultShapeChanged(EDBEngineError e) : EDBEngineError(std::move(e)) {}
 };
+
+// ---- The values of its binds --------------------------------------------------
+
+// The values a statement's binds take: those given, and in a block the
+// loop records' rows and the last statement's row count.
+struct Frame {
+  std::string var;
+  const ResultSet* rows;
+  size_t row;
+};
+struct Binds {
+  const std::vector<BindValue>& given;
+  std::vector<Frame> frames;
+  int64_t rowCount = 0;
+};
+
+// ---- Bound for libpq ----------------------------------------------------------
 
 // An array of libpq's, in place for the usual number of parameters.
 template <class T>
@@ -97,59 +100,5 @@ struct Bound {
 };
 // The libpq arrays of the converted values.
 void Point(Bound& x);
-
-// One message of a pipeline: a statement's text (with its values, when it
-// has any), the run of a prepared statement, or a prepare or description.
-struct Step {
-  enum class Kind { Query, Execute, Parse, Describe };
-  Step(std::string text, const Bound* values = nullptr) : sql(std::move(text)), params(values) {}
-  static Step Run(const Bound& x) {
-    Step s(std::string(), &x);
-    s.kind = Kind::Execute;
-    return s;
-  }
-  static Step Parse(const std::string& name, const std::string& text, const std::vector<Oid>& hints, bool typed) {
-    Step s(text);
-    s.kind = Kind::Parse;
-    s.name = name;
-    s.hints = &hints;
-    s.typed = typed;
-    return s;
-  }
-  static Step Describe(const std::string& name) {
-    Step s{std::string()};
-    s.kind = Kind::Describe;
-    s.name = name;
-    return s;
-  }
-  Kind kind = Kind::Query;
-  std::string sql;
-  const Bound* params = nullptr;
-  std::string name;
-  const std::vector<Oid>* hints = nullptr;
-  bool typed = false;  // the hints are declared types
-};
-
-// The values a statement's binds take: those given, and in a block the
-// loop records' rows and the last statement's row count.
-struct Frame {
-  std::string var;
-  const ResultSet* rows;
-  size_t row;
-};
-struct Binds {
-  const std::vector<BindValue>& given;
-  std::vector<Frame> frames;
-  int64_t rowCount = 0;
-};
-
-// The first `columns` columns (all: -1) of the rows, or only their
-// description (`described`). With `memo` (tr's), the columns described
-// alike last time are taken from it.
-ResultSet ReadRows(PGresult* r, const ora::Translation& tr, int columns = -1, bool described = false,
-                   Memo* memo = nullptr);
-
-// Whether the server refused the text itself, not the moment it came at.
-bool RefusedText(const EDatabaseError& e);
 
 }  // namespace db::pg

@@ -68,26 +68,33 @@ class ERecordChanged : public EDatabaseError {
 };
 
 // A list whose rows past those already read could not be read when its
-// transaction ended (a row the query cannot give, the connection lost):
-// the rows read are handed out first, then this. Cause is the server's
-// error in its words. A session whose connection is lost stays without
-// one (its transaction, settings and locks went with it): only a new login
-// reads the list again.
+// transaction ended (a row the query cannot give, the connection lost), or
+// whose connection was lost while it read on: the rows read are handed out
+// first, then this. Cause is the server's error in its words. A session
+// whose connection is lost stays without one (its transaction, settings and
+// locks went with it): only a new login reads the list again. A list the
+// user may no longer read (a right taken away) is not told to be opened
+// again.
 class EListInterrupted : public EDatabaseError {
  public:
   explicit EListInterrupted(std::string cause)
-      : EDatabaseError("The rest of this list could not be read: " + cause +
-                       (IsConnectionLostCause(cause) ? " Log in again to read on." : " Open it again to read on.")),
-        Cause(std::move(cause)) {}
+      : EDatabaseError("The rest of this list could not be read: " + cause + Advice(cause)), Cause(std::move(cause)) {}
   std::string ClassName() const override { return "EListInterrupted"; }
   // The cause is the connection lost (ORA-03113, ORA-03114, ORA-03135).
   bool ConnectionLost() const { return IsConnectionLostCause(Cause); }
+  // The cause is a right the user does not hold (ORA-01031).
+  bool Refused() const { return IsRefusedCause(Cause); }
   std::string Cause;
 
  private:
   static bool IsConnectionLostCause(std::string_view cause) {
     return cause.find("ORA-03113") != std::string_view::npos || cause.find("ORA-03114") != std::string_view::npos ||
            cause.find("ORA-03135") != std::string_view::npos;
+  }
+  static bool IsRefusedCause(std::string_view cause) { return cause.find("ORA-01031") != std::string_view::npos; }
+  static const char* Advice(std::string_view cause) {
+    if (IsConnectionLostCause(cause)) return " Log in again to read on.";
+    return IsRefusedCause(cause) ? "" : " Open it again to read on.";
   }
 };
 
@@ -264,9 +271,21 @@ class Session {
 //   given a key is read by it from the next open. A list whose text with
 //   the keys added the server refuses has its tables looked up again and
 //   is declared by the new keys, or by its own text alone, before an error
-//   is told: the error is then the caller's text's own.
+//   is told: the error is then the caller's text's own. Refused for a right
+//   the user does not hold (a column the keys name not granted), it is read
+//   by its own text that time, and by its keys again from an open after a
+//   grant.
+// - A text whose result changed its shape since the session prepared it (a
+//   column of its tables added, dropped or of another type) is prepared
+//   again and run once more, in the new shape: a statement or a block that
+//   fails so is undone alone first (one that ended the session's
+//   transaction is not run again). A list read on after a save whose rows
+//   come under other columns than its first ones stops with ORA-08103
+//   after the rows it read; opened again, it has the new columns.
 // - A lost connection stays lost: the session never connects again by
-//   itself (its transaction, role, settings and locks went with it).
+//   itself (its transaction, role, settings and locks went with it). A
+//   list that loses it while it reads hands out the rows it read, then
+//   raises EListInterrupted with the lost connection as its cause.
 // - Outside StartTransaction each statement (and each block) commits by
 //   itself. Inside, a failing statement or block is undone alone and the
 //   transaction goes on, as in Oracle. COMMIT/ROLLBACK as a statement or in

@@ -8,11 +8,14 @@
 #include <string>
 
 #include "framework/C_Form5.h"
+#include "framework/C_PesquisaGlobal2.h"
 #include "framework/U_Concorrencia.h"
 #include "framework/U_Erro.h"
 #include "framework/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/db/dbtables.h"
+#include "platform/db/oracle_errors.h"
 #include "platform/db/session.h"
+#include "platform/db/transaction.h"
 #include "platform/print/quickrep.h"
 #include "platform/ui/cxgrid.h"
 #include "platform/ui/silang.h"
@@ -266,6 +269,135 @@ TEST_F(ErroTest, AListThatCouldNotReadOnTellsWhyInTheEditorsLanguage) {
     traducoes.SetActiveLanguage(c.idioma);
     EXPECT_EQ(MensagemConcorrencia(traducoes, db::EListInterrupted(c.causa)), c.texto);
   }
+}
+
+// The connection lost (the server ended the session): a list reading on, a
+// new list, a search and a save each tell the clerk that it was lost and to
+// log in again, in the library's words; the server's own is the detail.
+TEST_F(ErroTest, ALostConnectionIsToldAsSuchWhereverTheClerkMeetsIt) {
+  Exec("CREATE TABLE QUELM.T_LISTA (ID NUMBER NOT NULL PRIMARY KEY, NOME VARCHAR2(30))");
+  Exec("INSERT INTO QUELM.T_LISTA (ID, NOME) SELECT G, 'NOME ' || G FROM GENERATE_SERIES(1, 200) G");
+  Exec("INSERT INTO QUELM_FIS.PAIS (CODIGO_PAIS, DESCRICAO) VALUES (1058, 'Brasil')");
+  const char* const semConexao =
+      "A conexão com o banco de dados foi perdida. Saia do sistema e entre novamente para continuar.";
+  enum class Onde { Leitura, NovaLista, Pesquisa, Gravacao };
+  struct Caso {
+    const char* nome;
+    Onde onde;
+    const char* texto;
+  };
+  const Caso casos[] = {
+      {"a list reading on", Onde::Leitura,
+       "Não foi possível ler o restante desta lista: a conexão com o banco de dados foi perdida. Saia do sistema e "
+       "entre novamente para continuar."},
+      {"a new list", Onde::NovaLista, semConexao},
+      {"a search", Onde::Pesquisa, semConexao},
+      {"a save", Onde::Gravacao, semConexao},
+  };
+  F_PesquisaGlobal2 = Create<TF_PesquisaGlobal2>(Application);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    std::unique_ptr<db::Session> sessao = db::OpenSession(params_);
+    database_.SetHandle(sessao.get());
+    // The server ends the session and is waited for until it is gone.
+    auto encerra = [&] {
+      const rtl::Variant pid = sessao->Execute("SELECT PG_BACKEND_PID() FROM DUAL", {}).rows.at(0).at(0);
+      EXPECT_TRUE(Exec("SELECT PG_TERMINATE_BACKEND(:P, 600000) FROM DUAL", {{"P", TFieldType::ftFloat, pid}})
+                      .rows.at(0)
+                      .at(0)
+                      .AsBoolean());
+    };
+    db::TQuery lista, pais;
+    lista.SetDatabaseName("Data_Base");
+    lista.FetchRows = 20;
+    lista.SQL().SetText("SELECT ID, NOME FROM QUELM.T_LISTA ORDER BY ID");
+    lista.Open();
+    db::TUpdateSQL u;
+    u.ModifySQL().Add("UPDATE QUELM_FIS.PAIS SET DESCRICAO = :DESCRICAO WHERE CODIGO_PAIS = :OLD_CODIGO_PAIS");
+    pais.SetDatabaseName("Data_Base");
+    pais.SQL().SetText("SELECT CODIGO_PAIS, DESCRICAO FROM QUELM_FIS.PAIS WHERE CODIGO_PAIS = 1058");
+    pais.SetCachedUpdates(true);
+    pais.SetUpdateObject(&u);
+    pais.Open();
+    std::string texto, detalhe;
+    switch (c.onde) {
+      case Onde::Leitura: form->Grava = [&] { lista.Last(); }; break;
+      case Onde::NovaLista:
+        form->Grava = [] {
+          db::TQuery outra;
+          outra.SetDatabaseName("Data_Base");
+          outra.SQL().SetText("SELECT ID, NOME FROM QUELM.T_LISTA WHERE NOME LIKE 'NOME 1%'");
+          outra.Open();
+        };
+        break;
+      case Onde::Pesquisa:
+        form->Grava = [] { F_PesquisaGlobal2->Open("SELECT ID, NOME FROM QUELM.T_LISTA", 1, 2, 1, pgWordSearch); };
+        driver.OnModal<TF_PesquisaGlobal2>([&](TF_PesquisaGlobal2& f) {
+          encerra();
+          user::Select(f.ComboBox2, "Contendo");
+          user::SetText(f.Word_Search, "NOME 1");
+          user::Key(f.Word_Search, VK_RETURN);
+          user::Click(f.B_Cancela);
+        });
+        break;
+      case Onde::Gravacao:
+        form->Grava = [&] {
+          pais.Edit();
+          pais.FieldByName("DESCRICAO")->SetAsString("Brasil (BR)");
+          pais.Post();
+          db::TTransactionGuard trabalho(database_);
+          pais.ApplyUpdates();
+          trabalho.Commit();
+        };
+        break;
+    }
+    if (c.onde != Onde::Pesquisa) encerra();
+    LeErro(texto, detalhe);
+    ASSERT_TRUE(user::Click(form->B_Grava));
+    EXPECT_EQ(texto, c.texto);
+    EXPECT_NE(detalhe.find("ORA-0311"), std::string::npos) << detalhe;
+    database_.SetHandle(&sessao_);
+  }
+  rtl::FreeAndNil(F_PesquisaGlobal2);
+  EXPECT_EQ(Exec("SELECT DESCRICAO FROM QUELM_FIS.PAIS WHERE CODIGO_PAIS = 1058").rows.at(0).at(0).AsString(),
+            "Brasil");
+}
+
+// A list whose read-on the database refused for a right taken away since
+// it opened, and a list opened after that: each tells the right missing,
+// without advice to open it again.
+TEST_F(ErroTest, ARightTakenAwayIsToldAsSuchWithoutAdviceToOpenAgain) {
+  struct Caso {
+    int idioma;
+    std::function<void()> falha;
+    const char* texto;
+  };
+  const db::EDBEngineError recusa = db::ora::MakeError(1031, "insufficient privileges");
+  const Caso casos[] = {
+      {siPortuguese, [] { throw db::EListInterrupted("ORA-01031: insufficient privileges"); },
+       "Não foi possível ler o restante desta lista: o usuário não tem permissão para ler uma tabela dela."},
+      {siPortuguese, [&] { throw recusa; }, "O usuário não tem permissão no banco de dados para esta operação."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.texto);
+    form->Grava = c.falha;
+    std::string texto, detalhe;
+    LeErro(texto, detalhe);
+    ASSERT_TRUE(user::Click(form->B_Grava));
+    EXPECT_EQ(texto, c.texto);
+    EXPECT_NE(detalhe.find("ORA-01031: insufficient privileges"), std::string::npos) << detalhe;
+  }
+  TsiLang traducoes(nullptr);
+  AdicionaTextosConcorrencia(traducoes);
+  const db::EListInterrupted lista("ORA-01031: insufficient privileges");
+  traducoes.SetActiveLanguage(siSpanish);
+  EXPECT_EQ(MensagemConcorrencia(traducoes, lista),
+            "No se pudo leer el resto de esta lista: el usuario no tiene permiso para leer una de sus tablas.");
+  traducoes.SetActiveLanguage(siEnglish);
+  EXPECT_EQ(MensagemConcorrencia(traducoes, lista),
+            "The rest of this list could not be read: the user has no permission to read one of its tables.");
+  EXPECT_EQ(MensagemConcorrencia(traducoes, recusa), "The user has no permission in the database for this operation.");
+  EXPECT_EQ(lista.Message, "The rest of this list could not be read: ORA-01031: insufficient privileges");
 }
 
 TEST_F(ErroTest, CopiedDetailOfATwoLineTextKeepsEveryLineInOrder) {

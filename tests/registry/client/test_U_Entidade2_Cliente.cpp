@@ -4,6 +4,9 @@
 // views, the region right, the attach points of the pages and the
 // coordinate key filter.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "framework/C_PesquisaGlobal.h"
 #include "platform/db/dbtables.h"
@@ -15,6 +18,7 @@
 #include "registry/client/U_Entidade2_Cliente.h"
 #include "tests/host/dados_demo.h"
 #include "tests/registry/roles/papel_fixture.h"
+#include "tests/support/processo.h"
 #include "tests/support/sessao_encaminhada.h"
 #include "tests/support/sessao_falhas.h"
 
@@ -725,6 +729,46 @@ TEST_F(ClienteDemo, BecomingAClientIsWholeAtEveryPointOfFailure) {
   EXPECT_EQ(Linhas("SELECT CODIGO_CLIENTE FROM QUELM_FIN.CLIENTE WHERE ID_ENTIDADE = 1002"),
             Linhas("SELECT CODIGO_ENTIDADE FROM QUELM_VEN.ENTIDADE WHERE ID_ENTIDADE = 1002"));
   EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+// A DBA adds a column to the company's sales parameters while the clerks
+// are logged in: client 1001's form, whose parameters read every column of
+// them, opens before and after it without an error, with the new column.
+TEST_F(ClienteDemo, TheClientFormOpensAfterAColumnIsAddedToItsSalesParameters) {
+  for (int vez = 1; vez <= 4; ++vez) {
+    SCOPED_TRACE("opening " + std::to_string(vez));
+    if (vez == 3) {
+      // As the schema's owner does it.
+      const std::filesystem::path pasta =
+          std::filesystem::path(::testing::TempDir()) / ("quelm-parametros-" + std::to_string(::getpid()));
+      std::filesystem::create_directories(pasta);
+      const processo::TExecucao r =
+          processo::Roda({std::string(QUELM_SOURCE_DIR) + "/hostdb/hostdb.sh", "query", test_hostdb::ClusterDir(),
+                          params_.database, "ALTER TABLE quelm_ven.parametros ADD COLUMN prazo_entrega numeric"},
+                         pasta, "dba");
+      std::filesystem::remove_all(pasta);
+      ASSERT_EQ(r.fim, 0) << r.erros;
+    }
+    driver.Clear();
+    errors.clear();
+    Abre(1001);
+    bool aberto = false, comColuna = false;
+    driver.OnModal<TF_Entidade2_Detalhe>([&](TF_Entidade2_Detalhe& f) {
+      Click(f.rbCliente);
+      Click(f.bbEditTipoEntidade);
+      Click(f.B_Sair);
+    });
+    driver.OnModal<TF_Entidade2_Cliente>([&](TF_Entidade2_Cliente& f) {
+      aberto = f.Q_ParametrosVenda->Active();
+      comColuna = aberto && f.Q_ParametrosVenda->FindField("PRAZO_ENTREGA") != nullptr;
+      if (f.Editando()) driver.Answer(ui::mrNo);
+      Click(f.B_Sair);
+    });
+    form_->ShowModal();
+    EXPECT_EQ(errors, std::vector<std::string>{}) << driver.Transcript();
+    EXPECT_TRUE(aberto);
+    EXPECT_EQ(comColuna, vez >= 3);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // TQuery over a fake session: SQL lines, parameters, fields, navigation.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "platform/db/dbtables.h"
 #include "platform/rtl/compose.h"
 #include "platform/rtl/datetime.h"
@@ -424,6 +427,46 @@ TEST_F(QueryTest, FieldsConvertAndFormatTheirValues) {
   EXPECT_EQ(static_cast<TBlobField*>(q.FieldByName("FOTO"))->BlobSize(), 2);
   EXPECT_EQ(q.FieldByName("OBS")->DisplayText(), "(memo)");
   EXPECT_EQ(q.FieldByName("OBS")->DisplayLabel(), "OBS");
+}
+
+// A value its field's class cannot hold (a text under a number or a date
+// column, as a list read under the wrong columns would give) is the
+// platform's conversion error, whichever way it is read.
+TEST_F(QueryTest, ATextInANumberOrDateFieldGivesTheConversionError) {
+  fake.session.handler = [](std::string_view, const std::vector<BindValue>&) {
+    return Result({{"LIMITE", TFieldType::ftFloat}, {"DATA", TFieldType::ftDateTime}}, {{"SP", "SP"}});
+  };
+  q.SQL().SetText("select * from t");
+  q.Open();
+  struct Caso {
+    const char* campo;
+    const char* leitura;
+    std::function<void(const TField&)> le;
+    const char* erro;
+  };
+  const char* const numero = "'SP' is not a valid floating point value";
+  const char* const data = "'SP' is not a valid date and time";
+  const Caso casos[] = {
+      {"LIMITE", "AsString", [](const TField& f) { f.AsString(); }, numero},
+      {"LIMITE", "DisplayText", [](const TField& f) { f.DisplayText(); }, numero},
+      {"LIMITE", "Text", [](const TField& f) { f.Text(); }, numero},
+      {"LIMITE", "AsFloat", [](const TField& f) { f.AsFloat(); }, numero},
+      {"LIMITE", "AsInteger", [](const TField& f) { f.AsInteger(); }, "'SP' is not a valid integer value"},
+      {"DATA", "AsString", [](const TField& f) { f.AsString(); }, data},
+      {"DATA", "DisplayText", [](const TField& f) { f.DisplayText(); }, data},
+      {"DATA", "AsDateTime", [](const TField& f) { f.AsDateTime(); }, data},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.campo) + "." + c.leitura);
+    std::string erro;
+    try {
+      c.le(*q.FieldByName(c.campo));
+    } catch (const rtl::EConvertError& e) {
+      erro = e.Message;
+    }
+    EXPECT_EQ(erro, c.erro);
+  }
+  EXPECT_EQ(rtl::VarToStr(q.FieldByName("LIMITE")->Value()), "SP");
 }
 
 // A print reads the texts it lays out composed; the bytes of a BLOB, the

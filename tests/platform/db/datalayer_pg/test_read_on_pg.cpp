@@ -216,57 +216,109 @@ TEST_F(ReadOnPgTest, EveryShapeReadOnAfterTheSessionsCommitGivesEveryRowThereThr
 
 namespace {
 
-// The connection lost between the save and the read-on: the rows read ahead
-// come, then the list stops with the lost connection as its cause (which the
-// editors tell in their words), not as a raw error of the server.
+// The connection lost between the save and the read-on, or while the list
+// is open in its transaction: the rows read (and those read ahead at the
+// save) come, then the list stops with the lost connection as its cause
+// (which the editors tell in their words), not as a raw error of the server.
 TEST_F(ReadOnPgTest, AConnectionLostBeforeTheReadOnStopsTheListWithThatCause) {
+  for (const bool gravou : {true, false}) {
+    SCOPED_TRACE(gravou ? "after a save" : "while the list is open");
+    session = OpenSession(params);  // the last case's connection was ended
+    database.SetHandle(session.get());
+    Carrega();
+    const Variant pid = session->Execute("SELECT PG_BACKEND_PID() FROM DUAL", {}).rows.at(0).at(0);
+    LeitorSessao leitor(*session, "SELECT ID, A, NOME FROM QUELM.T_FORMA ORDER BY ID", 50);
+    std::map<std::string, Variant> linha;
+    int lidas = 0;
+    while (lidas < 100 && leitor.Proxima(linha)) ++lidas;
+    ASSERT_EQ(lidas, 100);
+    if (gravou) {
+      database.StartTransaction();
+      session->Execute("UPDATE QUELM.T_SALVO SET NOME = 'Bia' WHERE ID = 1", {});
+      database.Commit();
+    }
+    // waits until the server process is gone
+    ASSERT_TRUE(other->Execute("SELECT PG_TERMINATE_BACKEND(:P, 600000) FROM DUAL", {{"P", TFieldType::ftFloat, pid}})
+                    .rows.at(0)
+                    .at(0)
+                    .AsBoolean());
+    std::string causa, mensagem, tipo;
+    try {
+      while (leitor.Proxima(linha)) ++lidas;
+    } catch (const EListInterrupted& e) {
+      causa = e.Cause;
+      mensagem = e.Message;
+      EXPECT_TRUE(e.ConnectionLost());
+    } catch (const std::exception& e) {
+      tipo = e.what();
+    }
+    EXPECT_EQ(tipo, "");
+    EXPECT_TRUE(causa.rfind("ORA-03113", 0) == 0 || causa.rfind("ORA-03114", 0) == 0) << causa;
+    EXPECT_GE(lidas, 100 + (gravou ? 25 : 0));  // the rows read ahead at the commit
+    EXPECT_LT(lidas, kLinhas);
+    // The session does not connect again behind the user's back (its role,
+    // company, settings and locks would be gone without a word): the text
+    // says to log in again, and opening the list again, in either layer, is
+    // told as the connection lost.
+    EXPECT_NE(mensagem.find("Log in again to read on."), std::string::npos) << mensagem;
+    const std::string sql = "SELECT ID, A, NOME FROM QUELM.T_FORMA ORDER BY ID";
+    for (const bool query : {false, true}) {
+      SCOPED_TRACE(query ? "TQuery" : "the session's cursor");
+      try {
+        if (query)
+          LeitorQuery de_novo(sql);
+        else
+          LeitorSessao de_novo(*session, sql, 50);
+        ADD_FAILURE() << "the list opened";
+      } catch (const std::exception& e) {
+        EXPECT_TRUE(IsConnectionLost(e)) << e.what();
+      }
+    }
+  }
+}
+
+// The right to read the list's table taken away while the list reads on
+// after a save: the rows read come, then the list stops for the right it
+// misses, without advice to open it again, which the server refuses for the
+// same right.
+TEST_F(ReadOnPgTest, ARightTakenAwayWhileTheListReadsOnStopsItForThatRight) {
   Carrega();
-  const Variant pid = session->Execute("SELECT PG_BACKEND_PID() FROM DUAL", {}).rows.at(0).at(0);
-  LeitorSessao leitor(*session, "SELECT ID, A, NOME FROM QUELM.T_FORMA ORDER BY ID", 50);
+  test_hostdb::ExecuteNative(params, "GRANT SELECT ON quelm.t_forma TO quelm_user");
+  test_hostdb::ExecuteNative(params, "GRANT SELECT, UPDATE ON quelm.t_salvo TO quelm_user");
+  std::unique_ptr<Session> clerk = OpenSession(test_hostdb::AsUser(params, "quelm_teste_usuario"));
+  const std::string sql = "SELECT ID, A, NOME FROM QUELM.T_FORMA ORDER BY ID";
+  LeitorSessao leitor(*clerk, sql, 50);
   std::map<std::string, Variant> linha;
   int lidas = 0;
   while (lidas < 100 && leitor.Proxima(linha)) ++lidas;
   ASSERT_EQ(lidas, 100);
-  database.StartTransaction();
-  session->Execute("UPDATE QUELM.T_SALVO SET NOME = 'Bia' WHERE ID = 1", {});
-  database.Commit();
-  // waits until the server process is gone
-  ASSERT_TRUE(other->Execute("SELECT PG_TERMINATE_BACKEND(:P, 600000) FROM DUAL", {{"P", TFieldType::ftFloat, pid}})
-                  .rows.at(0)
-                  .at(0)
-                  .AsBoolean());
+  clerk->StartTransaction();
+  clerk->Execute("UPDATE QUELM.T_SALVO SET NOME = 'Bia' WHERE ID = 1", {});
+  clerk->Commit();
+  test_hostdb::ExecuteNative(params, "REVOKE SELECT ON quelm.t_forma FROM quelm_user");
   std::string causa, mensagem, tipo;
+  bool recusada = false;
   try {
     while (leitor.Proxima(linha)) ++lidas;
   } catch (const EListInterrupted& e) {
     causa = e.Cause;
     mensagem = e.Message;
-    EXPECT_TRUE(e.ConnectionLost());
+    recusada = e.Refused();
   } catch (const std::exception& e) {
     tipo = e.what();
   }
   EXPECT_EQ(tipo, "");
-  EXPECT_TRUE(causa.rfind("ORA-03113", 0) == 0 || causa.rfind("ORA-03114", 0) == 0) << causa;
-  EXPECT_GE(lidas, 100 + 25);  // the rows read ahead at the commit
-  EXPECT_LT(lidas, kLinhas);
-  // The session does not connect again behind the user's back (its role,
-  // company, settings and locks would be gone without a word): the text
-  // says to log in again, and opening the list again, in either layer, is
-  // told as the connection lost.
-  EXPECT_NE(mensagem.find("Log in again to read on."), std::string::npos) << mensagem;
-  const std::string sql = "SELECT ID, A, NOME FROM QUELM.T_FORMA ORDER BY ID";
-  for (const bool query : {false, true}) {
-    SCOPED_TRACE(query ? "TQuery" : "the session's cursor");
-    try {
-      if (query)
-        LeitorQuery de_novo(sql);
-      else
-        LeitorSessao de_novo(*session, sql, 50);
-      ADD_FAILURE() << "the list opened";
-    } catch (const std::exception& e) {
-      EXPECT_TRUE(IsConnectionLost(e)) << e.what();
-    }
+  EXPECT_EQ(causa, "ORA-01031: insufficient privileges");
+  EXPECT_TRUE(recusada);
+  EXPECT_EQ(mensagem, "The rest of this list could not be read: ORA-01031: insufficient privileges");
+  EXPECT_GE(lidas, 125);  // the rows read ahead at the commit
+  int codigo = 0;
+  try {
+    LeitorSessao de_novo(*clerk, sql, 50);
+  } catch (const EDBEngineError& e) {
+    codigo = e.ErrorCode;
   }
+  EXPECT_EQ(codigo, 1031);
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 // is declared: another session that changes a table's key (a schema upgrade
 // while clerks are logged in) loses the session no row; a list whose key
 // changes while it is read on tells so instead of giving fewer rows; a
-// table with children has no key its rows follow; a query gives its rows
-// in one order on every open, capped or a cursor; and a database that
-// cannot look keys up says so.
+// column added, dropped or retyped under a text the session ran before
+// gives its rows in the new shape from the next open, and a list reading
+// on after a save either keeps its shape or tells so; a table with children
+// has no key its rows follow; a query gives its rows in one order on every
+// open, capped or a cursor; and a database that cannot look keys up says so.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -30,15 +33,44 @@ const char* const kLista = "SELECT ID, A, NOME FROM QUELM.T_CHAVE ORDER BY G";
 // A list that names no column of the key.
 const char* const kSemChave = "SELECT ID, NOME FROM QUELM.T_CHAVE ORDER BY G";
 
+// A text the session runs one row at a time: every key of the table set.
+const char* const kUmaLinha = "SELECT * FROM QUELM.T_CHAVE WHERE A = 7";
+// A text over a table without a key, whose 40 rows fit a batch: from its
+// second open the session asks for them in one statement.
+const char* const kCabe = "SELECT * FROM QUELM.T_SOLTA ORDER BY ID";
+// The same over a view.
+const char* const kVisao = "SELECT * FROM QUELM.V_CHAVE WHERE ID <= 40 ORDER BY ID";
+// A list of every column, read on by the key.
+const char* const kTodas = "SELECT * FROM QUELM.T_CHAVE ORDER BY ID";
+
 // Another session changes T_CHAVE under a list the session reads: its key
 // (after which A is no longer unique, repeating every 100 rows), a key
-// column, or what the order of the list depends on.
+// column, or what the order of the list depends on; or a column of what a
+// text reads: added, dropped or of another type, which a text of every
+// column (*) shows from its next open.
 struct Troca {
   const char* nome;
   std::vector<const char*> sql;
   const char* lista = kLista;
   bool nativa = false;  // the server's own SQL, as a DBA's script runs it
+  std::vector<const char*> preparo = {};  // the server's own SQL that makes what the list reads besides T_CHAVE
+  int de = 1, ate = kLinhas;               // the ids the list gives
+  // After the change: the list's columns in order ("" unchecked), and a
+  // column every row of it holds `valor` in (null: none).
+  const char* colunas = "";
+  const char* coluna = nullptr;
+  const char* valor = nullptr;
+  // Read on after a save, the list stops once the change is made (the
+  // rows it reads after the save are no longer those it was opened on).
+  bool interrompe = true;
 };
+// T_SOLTA: the first 40 rows of T_CHAVE in a table without a key; V_CHAVE:
+// a view of T_CHAVE.
+const char* const kSolta = "CREATE TABLE quelm.t_solta AS SELECT id, a, g, v, nome FROM quelm.t_chave WHERE id <= 40";
+const char* const kVChave = "CREATE VIEW quelm.v_chave AS SELECT id, a, g, v, nome FROM quelm.t_chave";
+const char* const kTodasColunas = "ID A G V NOME";
+const char* const kComExtra = "ID A G V NOME EXTRA";
+const char* const kSemV = "ID A G NOME";
 const Troca kTrocas[] = {
     {"the primary key moved to another column",
      {"ALTER TABLE QUELM.T_CHAVE DROP CONSTRAINT PK_T_CHAVE", "UPDATE QUELM.T_CHAVE SET A = MOD(ID, 100)",
@@ -67,6 +99,44 @@ const Troca kTrocas[] = {
       "ALTER TABLE QUELM.T_CHAVE RENAME COLUMN A TO A_VELHA", "ALTER TABLE QUELM.T_CHAVE RENAME COLUMN ID TO A",
       "ALTER TABLE QUELM.T_CHAVE ADD CONSTRAINT PK_T_CHAVE PRIMARY KEY (A)"},
      "SELECT NOME, G FROM QUELM.T_CHAVE ORDER BY G"},
+    // Columns under a text of one row, under one over a table without a
+    // key that fits a batch, under one over a view and under a list of
+    // every column.
+    {"a column added under a text of one row",
+     {"ALTER TABLE quelm.t_chave ADD COLUMN extra varchar(10) DEFAULT 'X'"}, kUmaLinha, true, {}, 7, 7, kComExtra,
+     "EXTRA", "X", false},
+    {"a column dropped under a text of one row", {"ALTER TABLE quelm.t_chave DROP COLUMN v"}, kUmaLinha, true, {}, 7,
+     7, kSemV, nullptr, nullptr, false},
+    {"a column of another type under a text of one row",
+     {"ALTER TABLE quelm.t_chave ALTER COLUMN g TYPE varchar(10) USING 'T'"}, kUmaLinha, true, {}, 7, 7,
+     kTodasColunas, "G", "T", false},
+    {"a column added under a text over a table without a key",
+     {"ALTER TABLE quelm.t_solta ADD COLUMN extra varchar(10) DEFAULT 'X'"}, kCabe, true, {kSolta}, 1, 40, kComExtra,
+     "EXTRA", "X", false},
+    {"a column dropped under a text over a table without a key", {"ALTER TABLE quelm.t_solta DROP COLUMN v"}, kCabe,
+     true, {kSolta}, 1, 40, kSemV, nullptr, nullptr, false},
+    {"a column of another type under a text over a table without a key",
+     {"ALTER TABLE quelm.t_solta ALTER COLUMN g TYPE varchar(10) USING 'T'"}, kCabe, true, {kSolta}, 1, 40,
+     kTodasColunas, "G", "T", false},
+    {"a column added to a view",
+     {"CREATE OR REPLACE VIEW quelm.v_chave AS SELECT id, a, g, v, nome, 'X'::varchar(10) AS extra FROM "
+      "quelm.t_chave"},
+     kVisao, true, {kVChave}, 1, 40, kComExtra, "EXTRA", "X", false},
+    {"a view made again without a column",
+     {"DROP VIEW quelm.v_chave", "CREATE VIEW quelm.v_chave AS SELECT id, a, g, nome FROM quelm.t_chave"}, kVisao,
+     true, {kVChave}, 1, 40, kSemV, nullptr, nullptr, false},
+    {"a view made again with a column of another type",
+     {"DROP VIEW quelm.v_chave",
+      "CREATE VIEW quelm.v_chave AS SELECT id, a, 'T'::varchar(10) AS g, v, nome FROM quelm.t_chave"},
+     kVisao, true, {kVChave}, 1, 40, kTodasColunas, "G", "T", false},
+    {"a column added under a list of every column",
+     {"ALTER TABLE quelm.t_chave ADD COLUMN extra varchar(10) DEFAULT 'X'"}, kTodas, true, {}, 1, kLinhas, kComExtra,
+     "EXTRA", "X"},
+    {"a column dropped under a list of every column", {"ALTER TABLE quelm.t_chave DROP COLUMN v"}, kTodas, true, {},
+     1, kLinhas, kSemV},
+    {"a column of another type under a list of every column",
+     {"ALTER TABLE quelm.t_chave ALTER COLUMN g TYPE varchar(10) USING 'T'"}, kTodas, true, {}, 1, kLinhas,
+     kTodasColunas, "G", "T"},
 };
 
 // The list read through the session's cursor or through TQuery.
@@ -76,17 +146,22 @@ const char* Nome(Camada c) { return c == Camada::Cursor ? "the session's cursor"
 
 // What a reading of a list over T_CHAVE gave: how many times each row came
 // (by its NOME, "NOME <id>"), why it stopped (EListInterrupted) or what
-// else went wrong.
+// else went wrong; the columns of its last row, and the rows whose
+// `coluna` did not hold `valor` when asked.
 struct Leitura {
   std::map<int, int> vezes;
   std::string causa, erro;
   int lidas = 0;
+  std::string colunas;
+  int outroValor = 0;
 };
 
-// How many times each id came, and what went wrong.
-std::string Conferencia(const std::map<int, int>& vezes) {
+// How many times each id of the change's list came, and what went wrong.
+std::string Conferencia(const std::map<int, int>& vezes, const Troca& t) {
   std::string erros;
-  for (int id = 1; id <= kLinhas; ++id) {
+  for (const auto& [id, n] : vezes)
+    if ((id < t.de || id > t.ate) && erros.size() < 300) erros += "id " + std::to_string(id) + " read; ";
+  for (int id = t.de; id <= t.ate; ++id) {
     auto it = vezes.find(id);
     const int n = it == vezes.end() ? 0 : it->second;
     if (n != 1 && erros.size() < 300) erros += "id " + std::to_string(id) + " read " + std::to_string(n) + "; ";
@@ -121,11 +196,15 @@ struct ChavesPgTest : ::testing::Test {
         {});
     test_hostdb::ExecuteNative(params, "ALTER TABLE quelm.t_chave ALTER COLUMN v TYPE varchar(10) COLLATE \"C\"");
   }
-  // T_CHAVE made again by the other session, and a session of its own for
-  // each change: what one left the session knowing is not the next one's start.
-  void Recomeca() {
+  // T_CHAVE made again by the other session (and what `t` reads besides),
+  // and a session of its own for each change: what one left the session
+  // knowing is not the next one's start.
+  void Recomeca(const Troca& t = Troca{"", {}}) {
+    test_hostdb::ExecuteNative(params, "DROP VIEW IF EXISTS quelm.v_chave");
+    test_hostdb::ExecuteNative(params, "DROP TABLE IF EXISTS quelm.t_solta");
     other->Execute("DROP TABLE IF EXISTS QUELM.T_CHAVE", {});
     Cria(*other);
+    for (const char* sql : t.preparo) test_hostdb::ExecuteNative(params, sql);
     session = OpenSession(params);
     database.SetHandle(session.get());
   }
@@ -135,8 +214,10 @@ struct ChavesPgTest : ::testing::Test {
     database.Commit();
   }
   // Reads the list `sql` to its end, running `meio` once `antes` rows were
-  // read (with the list open).
-  Leitura Le(Camada camada, const char* sql, int antes = 0, const std::function<void()>& meio = {}) {
+  // read (with the list open); with `coluna`, counts the rows that did not
+  // hold `valor` in it.
+  Leitura Le(Camada camada, const char* sql, int antes = 0, const std::function<void()>& meio = {},
+             const char* coluna = nullptr, const char* valor = nullptr) {
     Leitura l;
     try {
       std::unique_ptr<Leitor> leitor;
@@ -147,6 +228,9 @@ struct ChavesPgTest : ::testing::Test {
       std::map<std::string, Variant> linha;
       while (leitor->Proxima(linha)) {
         ++l.vezes[std::stoi(rtl::VarToStr(linha.at("NOME")).substr(5))];
+        if (coluna && (!linha.count(coluna) || rtl::VarToStr(linha.at(coluna)) != valor)) ++l.outroValor;
+        l.colunas.clear();
+        for (const std::string& c : leitor->colunas) l.colunas += (l.colunas.empty() ? "" : " ") + c;
         if (++l.lidas == antes && meio) meio();
       }
     } catch (const EListInterrupted& e) {
@@ -156,6 +240,8 @@ struct ChavesPgTest : ::testing::Test {
     }
     return l;
   }
+  // The rows `t`'s list gives before `meio` runs: a screen, or all of them.
+  static int Antes(const Troca& t) { return std::min(50, t.ate - t.de + 1); }
   // Another session makes the change.
   void Muda(const Troca& t) {
     for (const char* sql : t.sql) {
@@ -190,46 +276,95 @@ TEST_F(ChavesPgTest, ADatabaseWithoutTheKeyLookupSaysSoOnEveryOpen) {
     }
 }
 
-// The session read a list over T_CHAVE before the change, and opens it again
-// after: every row comes once, through a save in the middle of it.
+// The session read a list over T_CHAVE twice before the change (a text
+// whose rows fit a batch is then asked for in one statement), and opens it
+// again after: every row comes once, in the shape the change left, through
+// a save in the middle of it.
 TEST_F(ChavesPgTest, AKeyAnotherSessionChangedAfterTheFirstListLosesNoRowOfTheNext) {
   for (const Camada camada : kCamadas)
     for (const Troca& t : kTrocas) {
       SCOPED_TRACE(std::string(Nome(camada)) + ": " + t.nome);
-      Recomeca();
-      EXPECT_EQ(Conferencia(Le(camada, t.lista).vezes), "");
+      Recomeca(t);
+      for (int vez = 1; vez <= 2; ++vez) EXPECT_EQ(Conferencia(Le(camada, t.lista).vezes, t), "");
       Muda(t);
-      const Leitura l = Le(camada, t.lista, 50, [&] { Grava(); });
-      EXPECT_EQ(l.erro, "");
-      EXPECT_EQ(l.causa, "");
-      EXPECT_EQ(Conferencia(l.vezes), "");
+      for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE("open " + std::to_string(vez) + " after the change");
+        const Leitura l = Le(camada, t.lista, Antes(t), [&] { Grava(); }, t.coluna, t.valor);
+        EXPECT_EQ(l.erro, "");
+        EXPECT_EQ(l.causa, "");
+        EXPECT_EQ(Conferencia(l.vezes, t), "");
+        if (*t.colunas) {
+          EXPECT_EQ(l.colunas, t.colunas);
+        }
+        EXPECT_EQ(l.outroValor, 0);
+      }
     }
 }
 
-// The key changes after the save, while the list is open: the rows read come
-// once each, and the rest is not given by a key that no longer names a row
-// (or by an order the server no longer keeps): the list stops and says why
-// (ORA-08103), once the rows read are handed out. Opened again, the list
-// reads by the new key: every row.
+// The change comes after the save, while the list is open: the rows read
+// come once each, and the rest is not given by a key that no longer names a
+// row, by an order the server no longer keeps or in a shape other than the
+// list's: the list stops and says why (ORA-08103), once the rows read are
+// handed out; a list the change cannot reach (its rows all read, or kept by
+// the server) gives them all as they were. Opened again, the list reads by
+// the new key, in the new shape: every row.
 TEST_F(ChavesPgTest, AKeyChangedWhileTheListReadsOnStopsItWithTheReason) {
   for (const Camada camada : kCamadas)
     for (const Troca& t : kTrocas) {
       SCOPED_TRACE(std::string(Nome(camada)) + ": " + t.nome);
-      Recomeca();
-      const Leitura l = Le(camada, t.lista, 50, [&] {
+      Recomeca(t);
+      // A text read before, as a clerk had (whose rows fit a batch: asked
+      // for in one statement from then on).
+      if (*t.colunas) {
+        EXPECT_EQ(Conferencia(Le(camada, t.lista).vezes, t), "");
+      }
+      const Leitura l = Le(camada, t.lista, Antes(t), [&] {
         Grava();
         Muda(t);
       });
       EXPECT_EQ(l.erro, "");
-      EXPECT_EQ(l.causa, "ORA-08103: object no longer exists");
       for (const auto& [id, n] : l.vezes) EXPECT_EQ(n, 1) << "id " << id;
-      EXPECT_GE(l.lidas, 50);
-      EXPECT_LT(l.lidas, kLinhas);
-      const Leitura denovo = Le(camada, t.lista, 50, [&] { Grava(); });
+      if (t.interrompe) {
+        EXPECT_EQ(l.causa, "ORA-08103: object no longer exists");
+        EXPECT_GE(l.lidas, 50);
+        EXPECT_LT(l.lidas, t.ate - t.de + 1);
+      } else {
+        EXPECT_EQ(l.causa, "");
+        EXPECT_EQ(Conferencia(l.vezes, t), "");
+      }
+      const Leitura denovo = Le(camada, t.lista, Antes(t), [&] { Grava(); }, t.coluna, t.valor);
       EXPECT_EQ(denovo.erro, "");
       EXPECT_EQ(denovo.causa, "");
-      EXPECT_EQ(Conferencia(denovo.vezes), "");
+      EXPECT_EQ(Conferencia(denovo.vezes, t), "");
+      if (*t.colunas) {
+        EXPECT_EQ(denovo.colunas, t.colunas);
+      }
+      EXPECT_EQ(denovo.outroValor, 0);
     }
+}
+
+// A field the caller names that a DBA dropped since the text's last open is
+// told at the next one as the library tells any field the text does not
+// give, the rest of the row read as it is now.
+TEST_F(ChavesPgTest, AFieldTheCallerNamesThatWasDroppedIsToldAsAMissingField) {
+  Recomeca();
+  TQuery q;
+  q.SetName("qryChave");
+  q.SetDatabaseName("Data_Base");
+  q.SQL().SetText(kUmaLinha);
+  q.Open();
+  EXPECT_EQ(q.FieldByName("V")->AsString(), "B0");
+  q.Close();
+  test_hostdb::ExecuteNative(params, "ALTER TABLE quelm.t_chave DROP COLUMN v");
+  q.Open();
+  std::string erro;
+  try {
+    q.FieldByName("V");
+  } catch (const EDatabaseError& e) {
+    erro = e.Message;
+  }
+  EXPECT_EQ(erro, "qryChave: Field 'V' not found");
+  EXPECT_EQ(q.FieldByName("NOME")->AsString(), "NOME 7");
 }
 
 // A table first listed without a key and then given one by another session
@@ -330,6 +465,46 @@ TEST_F(ChavesPgTest, AnIndexsIncludedColumnsAreNoPartOfItsKey) {
       EXPECT_EQ(l.vezes.count(5001), 1u) << "read on by the key";
       for (const auto& [id, n] : l.vezes) EXPECT_EQ(n, 1) << "id " << id;
     }
+}
+
+// A clerk granted some columns of T_CHAVE and not its key reads a list of
+// them to its end when the session's transaction ends (a row another user
+// adds after that does not come); granted the whole table since, the list
+// reads on by the key from the next open, where that row comes.
+TEST_F(ChavesPgTest, AListRefusedItsKeyByAColumnGrantReadsByItOnceTheTableIsGranted) {
+  Recomeca();
+  test_hostdb::ExecuteNative(params, "GRANT SELECT (id, g, nome) ON quelm.t_chave TO quelm_teste_usuario");
+  test_hostdb::ExecuteNative(params, "GRANT INSERT ON quelm.t_chave TO quelm_teste_usuario");
+  test_hostdb::ExecuteNative(params, "GRANT SELECT, UPDATE ON quelm.t_salvo TO quelm_teste_usuario");
+  session = OpenSession(test_hostdb::AsUser(params, "quelm_teste_usuario"));
+  database.SetHandle(session.get());
+  for (const Camada camada : kCamadas) {
+    SCOPED_TRACE(Nome(camada));
+    // Opened in a transaction, saved after 50 rows; then another user adds `novo`, last by G.
+    auto le = [&](int novo) {
+      database.StartTransaction();
+      const Leitura l = Le(camada, kSemChave, 50, [&] {
+        session->Execute("UPDATE QUELM.T_SALVO SET NOME = 'Bia' WHERE ID = 1", {});
+        database.Commit();
+        other->Execute("INSERT INTO QUELM.T_CHAVE (ID, A, G, NOME) VALUES (:ID, :ID, 9, :NOME)",
+                       {{"ID", TFieldType::ftFloat, novo}, {"NOME", TFieldType::ftString, "NOME " + std::to_string(novo)}});
+      });
+      if (database.InTransaction()) database.Rollback();
+      EXPECT_EQ(l.erro, "");
+      EXPECT_EQ(l.causa, "");
+      return l;
+    };
+    const int primeiro = camada == Camada::Cursor ? 7001 : 7101;
+    EXPECT_EQ(le(primeiro).vezes.count(primeiro), 0u) << "read to its end at the commit";
+    EXPECT_EQ(le(primeiro + 1).vezes.count(primeiro + 1), 0u) << "read to its end at the commit";
+    test_hostdb::ExecuteNative(params, "GRANT SELECT ON quelm.t_chave TO quelm_teste_usuario");
+    const Leitura l = le(primeiro + 2);
+    EXPECT_EQ(l.vezes.count(primeiro + 2), 1u) << "read on by the key";
+    for (const auto& [id, n] : l.vezes) EXPECT_EQ(n, 1) << "id " << id;
+    EXPECT_EQ(static_cast<int>(l.vezes.size()), kLinhas + (camada == Camada::Cursor ? 3 : 6));
+    test_hostdb::ExecuteNative(params, "REVOKE SELECT ON quelm.t_chave FROM quelm_teste_usuario");
+    test_hostdb::ExecuteNative(params, "GRANT SELECT (id, g, nome) ON quelm.t_chave TO quelm_teste_usuario");
+  }
 }
 
 // A table with children gives their rows too, which its key does not cover:

@@ -560,4 +560,53 @@ TEST_F(SessionTest, ATextRunAgainAfterThePreparedStatementsWereDroppedIsPrepared
   }
 }
 
+// A text the session prepared before another session added a column to its
+// table runs after it, once, in the table's new shape; the transaction it
+// runs in keeps the work before it. A query, and a block whose loop reads
+// every column, each outside a transaction and inside one.
+TEST_F(SessionTest, ATextPreparedBeforeAColumnWasAddedRunsInTheNewShapeAfterIt) {
+  auto other = db::OpenSession(params_);
+  for (int id = 1; id <= 3; ++id)
+    s_->Execute("INSERT INTO QUELM.T_ITEM (ID, NOME) VALUES (:ID, 'Caixa')", {Bind("ID", id, TFieldType::ftFloat)});
+  const char* const kQuery = "SELECT * FROM QUELM.T_ITEM WHERE ID = 1";
+  const char* const kBlock =
+      "BEGIN FOR R IN (SELECT * FROM QUELM.T_ITEM ORDER BY ID) LOOP "
+      "UPDATE QUELM.T_ITEM SET VALOR = NVL(VALOR, 0) + R.ID WHERE ID = R.ID; END LOOP; END;";
+  struct Caso {
+    const char* nome;
+    const char* sql;
+    bool transacao;
+  };
+  const Caso casos[] = {{"a query", kQuery, false},
+                        {"a query in a transaction", kQuery, true},
+                        {"a block", kBlock, false},
+                        {"a block in a transaction", kBlock, true}};
+  int colunas = 4;
+  double valor = 0;  // VALOR of row 1, one more each time the block runs
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    s_->Execute(c.sql, {});
+    if (c.sql == kBlock) ++valor;
+    other->Execute("ALTER TABLE QUELM.T_ITEM ADD C" + std::to_string(++colunas) + " VARCHAR2(5) DEFAULT 'x'", {});
+    if (c.transacao) {
+      s_->StartTransaction();
+      s_->Execute("INSERT INTO QUELM.T_ITEM (ID, NOME) VALUES (" + std::to_string(colunas * 10) + ", 'Novo')", {});
+    }
+    const db::ResultSet r = s_->Execute(c.sql, {});
+    if (c.sql == kQuery) {
+      EXPECT_EQ(r.columns.size(), static_cast<size_t>(colunas));
+      ASSERT_EQ(r.rows.size(), 1u);
+      EXPECT_EQ(r.rows[0].back().AsString(), "x");
+    } else {
+      ++valor;
+    }
+    if (c.transacao) s_->Commit();
+    const db::ResultSet agora = other->Execute(
+        "SELECT VALOR, (SELECT COUNT(*) FROM QUELM.T_ITEM WHERE NOME = 'Novo') NOVOS FROM QUELM.T_ITEM WHERE ID = 1",
+        {});
+    EXPECT_EQ(rtl::VarToStr(agora.rows.at(0).at(0)), valor == 0 ? "" : rtl::FloatToStr(valor));
+    EXPECT_EQ(agora.rows.at(0).at(1).AsInteger(), c.transacao ? (c.sql == kQuery ? 1 : 2) : (c.sql == kQuery ? 0 : 1));
+  }
+}
+
 }  // namespace
