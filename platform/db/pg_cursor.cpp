@@ -162,6 +162,12 @@ class Cursors::PgCursor final : public Cursor {
   std::shared_ptr<CursorState> st_;
 };
 
+bool RefusedText(const EDatabaseError& e) {
+  if (IsLockTimeout(e) || IsConnectionLost(e)) return false;
+  const auto* engine = dynamic_cast<const EDBEngineError*>(&e);
+  return engine == nullptr || (engine->ErrorCode != 60 && engine->ErrorCode != 1013);
+}
+
 namespace {
 
 // The query asked for at most one row more than `first` (its memo in e.cappedMemo).
@@ -176,13 +182,6 @@ const Translation& Capped(ListText& e, int first) {
     e.cappedMemo = Memo{};
   }
   return *e.capped;
-}
-
-// Whether the server refused the text itself, not the moment it came at.
-bool RefusedText(const EDatabaseError& e) {
-  if (IsLockTimeout(e) || IsConnectionLost(e)) return false;
-  const auto* engine = dynamic_cast<const EDBEngineError*>(&e);
-  return engine == nullptr || (engine->ErrorCode != 60 && engine->ErrorCode != 1013);
 }
 
 // The server refused a right the user does not hold (ORA-01031).

@@ -42,6 +42,10 @@
 
 namespace db::pg {
 
+// Whether the server refused the text itself, not the moment it came at
+// (a lock waited for too long, a cancel or a lost connection).
+bool RefusedText(const EDatabaseError& e);
+
 // A query as its lists read it, kept with its text between opens.
 struct ListText {
   ora::Translation tr;
