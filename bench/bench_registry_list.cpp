@@ -55,8 +55,12 @@ std::map<int, db::ConnectParams> g_bases;
 const db::ConnectParams& Base(const benchmark::State& state) { return g_bases.at(static_cast<int>(state.range(0))); }
 void Exec(PGconn* c, const char* sql) { bench_libpq::Executa(c, sql); }
 
+// The name of the last entity, stored with its accents apart from their
+// letters (as pasted from a system that sends them so).
+const char* const kNomeSeparado = "JOSE\u0301 DA CONCEIC\u0327A\u0303O LTDA";
+
 // `n` active entities, one in ten a "SILVA", each with one of the nine
-// roles; a few employees.
+// roles (the last one's name kNomeSeparado); a few employees.
 void Carrega(const db::ConnectParams& params, int n) {
   PGconn* c = bench_libpq::Conecta(params);
   const std::string ate = std::to_string(n);
@@ -66,6 +70,9 @@ void Carrega(const db::ConnectParams& params, int n) {
            "lpad(g::text, 14, '0'), 'J', 1, 'BAURU', 'SP', 'RUA ' || (g % 500), 'CENTRO' "
            "FROM generate_series(1, " + ate + ") g")
               .c_str());
+  Exec(
+      c,
+      ("UPDATE quelm_ven.entidade SET nome = '" + std::string(kNomeSeparado) + "' WHERE id_entidade = " + ate).c_str());
   Exec(c, ("INSERT INTO quelm_ven.relacionamento_entidade (id_relacionamento_entidade, id_entidade, id_tipo_entidade) "
            "SELECT g, g, 21 + g % 9 FROM generate_series(1, " + ate + ") g")
               .c_str());
@@ -158,6 +165,45 @@ void BM_ListaOrdenaTituloTF_Entidade2(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_ListaOrdenaTituloTF_Entidade2)->Arg(kPoucas)->Arg(kMuitas)->Unit(benchmark::kMillisecond);
+
+// The name searches a clerk types, at 1,000,000 entities: "Contendo" a word
+// of the one name stored with its accents apart (every row compared: what
+// the comparison of each row costs), "Iniciado" its first word (the same),
+// and "=" a whole name (by the name's index); each typed with its accents
+// on their letters. Each reads the rows found (at most 50) and then saves,
+// as the searches above. "linhas" is how many rows the search found.
+void BM_ListaPesquisaNomeTF_Entidade2(benchmark::State& state) {
+  struct Pesquisa {
+    const char* operador;
+    std::string valor;
+  };
+  const Pesquisa pesquisas[] = {
+      {"Contendo", "CONCEIÇÃO"}, {"Iniciado", "JOSÉ"}, {"=", "ENTIDADE " + std::to_string(state.range(0) / 2 + 1)}};
+  const Pesquisa& p = pesquisas[state.range(1)];
+  Lista lista(Base(state));
+  TF_Entidade2& f = *lista.form;
+  db::TQuery* q = f.qryEntidades;
+  int linhas = 0;
+  for (auto _ : state) {
+    f.ComboBox1->SetItemIndex(f.ComboBox1->Items().IndexOf("nome"));
+    f.ComboBox2->SetItemIndex(f.ComboBox2->Items().IndexOf(p.operador));
+    f.Word_Search->SetText(p.valor);
+    f.B_PesquisaClick(nullptr);
+    db::TField* nome = q->FieldByName("NOME");
+    linhas = 0;
+    for (int r = 1; r <= kLinhas && q->HasRecord(r); ++r) {
+      q->ReadRecord(r, [&] { benchmark::DoNotOptimize(nome->AsString()); });
+      ++linhas;
+    }
+    lista.Grava();
+  }
+  state.counters["linhas"] = linhas;
+}
+BENCHMARK(BM_ListaPesquisaNomeTF_Entidade2)
+    ->Args({kMuitas, 0})
+    ->Args({kMuitas, 1})
+    ->Args({kMuitas, 2})
+    ->Unit(benchmark::kMillisecond);
 
 // Reading on after the save: the list sorted by name, its first 50 rows
 // read, a save committed, then rows 51 to 300 (past those read ahead at the

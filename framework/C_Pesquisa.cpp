@@ -2,6 +2,7 @@
 
 #include "platform/db/dbtables.h"
 #include "platform/rtl/classes.h"
+#include "platform/rtl/compose.h"
 #include "platform/rtl/sysutils.h"
 
 int UltimaLinhaCom(const rtl::TStringList& linhas, std::string_view texto) {
@@ -64,8 +65,14 @@ std::string PredicadoPesquisa(std::string_view operador) {
   throw rtl::Exception("Operador de pesquisa inválido: " + std::string(operador));
 }
 
+std::string TextoComposto(std::string_view expressao) {
+  return "QUELM_COMPAT.COMPOSED(" + std::string(expressao) + ")";
+}
+
+bool PesquisaTexto(const db::TField* campo) { return !CampoNumero(campo) && !CampoData(campo); }
+
 std::string ValorPredicado(std::string_view operador, std::string_view valor) {
-  const std::string v = rtl::Trim(valor);
+  const std::string v = rtl::ComposedText(rtl::Trim(valor));
   if (operador == "Contendo") return "%" + v + "%";
   if (operador == "Iniciado") return v + "%";
   if (operador == "Finalizado") return "%" + v;
@@ -96,9 +103,10 @@ void AplicaPesquisa(db::TQuery& query, std::string_view coluna, std::string_view
   // A number or a date is compared as itself: the letter case of its text
   // would make a comparison of texts ("9" > "12").
   const db::TField* campo = query.Active() ? query.FindField(std::string(coluna)) : nullptr;
-  if (CampoNumero(campo) || CampoData(campo)) caixa = cpIdentico;
-  std::string expressao = AspasCampo(coluna);
-  std::string texto(valor);
+  const bool composto = PesquisaTexto(campo);
+  if (!composto) caixa = cpIdentico;
+  std::string expressao = composto ? TextoComposto(AspasCampo(coluna)) : AspasCampo(coluna);
+  std::string texto = rtl::ComposedText(valor);
   if (caixa == cpMaiusculas) {
     expressao = "Upper(" + expressao + ")";
     texto = rtl::UpperCase(texto);

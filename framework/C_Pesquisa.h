@@ -39,8 +39,21 @@ std::string AspasCampo(std::string_view nome);
 // ">=", "<>", followed by the parameter ":VALOR_PESQUISA". Any other operator
 // raises rtl::Exception.
 std::string PredicadoPesquisa(std::string_view operador);
-// The value bound to that parameter: the trimmed value, inside "%" for
-// "Contendo", followed by "%" for "Iniciado", preceded by "%" for
+
+// A text is searched whatever form its letters were stored or typed in (a
+// letter and its accents as one character, or apart): the column's text is
+// compared composed by the server (QUELM_COMPAT.COMPOSED) with the value
+// composed as typed (rtl::ComposedText, the same composing), so that a name
+// stored with its accents apart is found by the name as typed, and the
+// other way round. This is the column expression composed; an index on the
+// composed column serves the comparison where one on the column would.
+std::string TextoComposto(std::string_view expressao);
+// Whether a search on the column compares texts: any column but a number or
+// a date (`campo` null: not known, a text).
+bool PesquisaTexto(const db::TField* campo);
+// The value bound to that parameter: the trimmed value, composed
+// (rtl::ComposedText: a number's or a date's text stays as it is), inside
+// "%" for "Contendo", followed by "%" for "Iniciado", preceded by "%" for
 // "Finalizado". "%" and "_" typed by the user keep their LIKE meaning.
 std::string ValorPredicado(std::string_view operador, std::string_view valor);
 
@@ -58,9 +71,10 @@ enum TCaixaPesquisa { cpMaiusculas, cpMinusculas, cpIdentico };
 
 // The search step of the pick lists on their query's SQL: the WHERE line
 // "WHERE " + column expression + " " + PredicadoPesquisa(operador), and the
-// value bound to its parameter. A number or a date column (the query open
-// with that field) is compared bare, whatever `caixa` says. The query is
-// left closed.
+// value bound to its parameter. A text column is compared composed
+// (TextoComposto, inside the case of `caixa`; the value composed before its
+// case is changed); a number or a date column (the query open with that
+// field) bare, whatever `caixa` says. The query is left closed.
 void AplicaPesquisa(db::TQuery& query, std::string_view coluna, std::string_view operador, std::string_view valor,
                     TCaixaPesquisa caixa);
 

@@ -6,6 +6,7 @@
 #include "framework/C_Pesquisa.h"
 #include "framework/U_Construcao.h"
 #include "platform/db/dbtables.h"
+#include "platform/rtl/compose.h"
 #include "platform/ui/dbgrids.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/extctrls.h"
@@ -140,7 +141,7 @@ rtl::Variant TF_PesquisaGlobal::GetResults(int index) const {
 }
 
 void TF_PesquisaGlobal::PreparaParametro() {
-  const std::string t = rtl::Trim(rtl::UpperCase(Word_Search->Text()));
+  const std::string t = rtl::Trim(rtl::UpperCase(rtl::ComposedText(Word_Search->Text())));
   std::string padrao = "%" + t + "%";
   if (RadioButton2->Checked()) padrao = t + "%";
   if (RadioButton3->Checked()) padrao = "%" + t;

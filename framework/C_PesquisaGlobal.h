@@ -1,6 +1,7 @@
 // The word-search pick list: the caller writes a complete SELECT into the
 // form's Query, optionally with a string parameter WordSearch that the form
-// fills from the user's text (always bound), and gets one column of the
+// fills from the user's text (composed, as C_Pesquisa.h's TextoComposto
+// tells; always bound), and gets one column of the
 // confirmed row, plus every column of it in Results. And the keyword-based
 // title-click sort of a grid whose query has no marker lines.
 #pragma once

@@ -200,7 +200,11 @@ void TF_ConsultaPreCadastroEntidade::B_LocalizaClick(rtl::TObject*) {
   MainTable->Close();
   std::string sql = rtl::Trim(sqlAntiga.Text());
   const bool filtra = !valor.empty() && !campo.empty();
-  if (filtra) sql += " WHERE UPPER (TO_CHAR(TMP." + campo + ")) " + PredicadoPesquisa(cmbOperador->Text());
+  // Compared as a text, composed, with the value composed as it is bound
+  // (ValorPredicado).
+  if (filtra)
+    sql +=
+        " WHERE UPPER (" + TextoComposto("TO_CHAR(TMP." + campo + ")") + ") " + PredicadoPesquisa(cmbOperador->Text());
   sql += " ORDER BY TMP.ID_ENTIDADE_PRE_CADASTRO ";
   MainTable->SQL().SetText(sql);
   if (filtra) MontaPredicado(cmbOperador->Text(), rtl::AnsiUpperCase(valor));

@@ -345,6 +345,7 @@ std::string TF_Entidade2::Predicado(const std::string& operador, const std::stri
 
 void TF_Entidade2::B_PesquisaClick(rtl::TObject* /*Sender*/) {
   // A search the column's type cannot take is told before the list changes.
+  bool texto = true;
   if (const int coluna = ComboBox1->ItemIndex(); coluna >= 0 && !Word_Search->Text().empty()) {
     const db::TField* campo = qryEntidades->Active() ? qryEntidades->FindField(ComboBox1->Items()[coluna]) : nullptr;
     const std::string recusa = RecusaPesquisa(campo, ComboBox2->Text(), Word_Search->Text());
@@ -353,6 +354,7 @@ void TF_Entidade2::B_PesquisaClick(rtl::TObject* /*Sender*/) {
       if (Word_Search->CanFocus()) Word_Search->SetFocus();
       return;
     }
+    texto = PesquisaTexto(campo);
   }
   ui::THourGlass ampulheta;
   qryEntidades->Close();
@@ -371,7 +373,11 @@ void TF_Entidade2::B_PesquisaClick(rtl::TObject* /*Sender*/) {
     const std::string marca = sql[w];
     for (int i = w; i < o; ++i) sql.Delete(w);
     sql.Insert(w, marca);
-    sql.Insert(w + 1, "AND " + ComboBox1->Items()[coluna] + " " + Predicado(operador, valor));
+    // A text column is compared composed, with the value composed as it is
+    // bound (ValorPredicado), whatever form its letters were stored or typed
+    // in.
+    const std::string& nome = ComboBox1->Items()[coluna];
+    sql.Insert(w + 1, "AND " + (texto ? TextoComposto(nome) : nome) + " " + Predicado(operador, valor));
     sql.EndUpdate();
     qryEntidades->ParamByName(ParametroPesquisa)->SetAsString(ValorPredicado(operador, valor));
   }

@@ -120,7 +120,8 @@ class TF_Entidade2_Detalhe : public TF_DetailGrid2 {
 
   // ---- Operations
   // Saves the entity: the postal-code check, then the cached updates of
-  // qryEntidade (the rules before post run then). False when the postal code
+  // qryEntidade (the rules before post run then, and the document is
+  // reserved and looked up again: ReservaCPFCNPJ). False when the postal code
   // is refused; a failing apply puts the row back in edit and raises again.
   bool GravaEntidade();
   // Commits the form's transaction when one is open. When the commit
@@ -390,6 +391,18 @@ class TF_Entidade2_Detalhe : public TF_DetailGrid2 {
   std::string Campo(const char* nome) const;
   void SetCampo(const char* nome, const rtl::Variant& valor);
   int TipoPapel(const char* coluna) const;
+  // Another entity holding the document (the lookup of the document field):
+  // the error dialog ("Este Documento já existe! ", or that the other is
+  // inactive), the focus back on the field and a silent abort.
+  void RecusaDocumentoCadastrado();
+  // Run inside the save's transaction while the entity's row is applied: a
+  // document new to the row is reserved for that transaction (a lock it
+  // holds until it ends) and looked up again, so that of two saves of one
+  // document the second waits for the first to end and is then told, as the
+  // document field tells it, or, past the session's lock wait, told that the
+  // record is in use; nothing of it is written. Foreign entities and a
+  // company outside Brazil are not checked.
+  void ReservaCPFCNPJ(db::TUpdateKind UpdateKind);
   void IniciaTransacao();
   void ConfirmaTransacao();
   // The phone and e-mail lists read again from the database (a list being

@@ -2,10 +2,13 @@
 // registry.
 #include "registry/U_Entidade2_Detalhe.h"
 
+#include <cstdint>
+
 #include "framework/C_Pesquisa.h"
 #include "framework/C_PesquisaGlobal2.h"
 #include "framework/U_Rotinas.h"
 #include "platform/br/checkdoc.h"
+#include "platform/db/session.h"
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/extctrls.h"
@@ -15,6 +18,23 @@
 #include "registry/U_SEFAZ.h"
 
 using namespace registry::detalhe;
+
+namespace {
+
+// The lock a save holds on the document it stores (DBMS_LOCK, let go when
+// the transaction ends), by the document's text: ids below the print
+// series' (from 1,000,000,000). Two documents of one id only wait for each
+// other.
+double IdReservaDocumento(const std::string& documento) {
+  std::uint32_t h = 2166136261u;
+  for (char c : documento) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 16777619u;
+  }
+  return 900000000.0 + static_cast<double>(h % 100000000u);
+}
+
+}  // namespace
 
 // ---- Person kind and documents ---------------------------------------------------------------------
 
@@ -237,6 +257,38 @@ bool TF_Entidade2_Detalhe::VerificaCPFCNPJDuplicado() {
   return true;
 }
 
+void TF_Entidade2_Detalhe::RecusaDocumentoCadastrado() {
+  auto q = Curta({" Select /*PRG#4370*/ * from quelm_ven.entidade ", " where cpf_cnpj = :CPF_CNPJ ",
+                  " and id_entidade <> :old_id_entidade "});
+  q->ParamByName("CPF_CNPJ")->SetAsString(Campo("CPF_CNPJ"));
+  q->ParamByName("old_id_entidade")->SetValue(qryEntidade->FieldByName("ID_ENTIDADE")->Value());
+  q->Open();
+  if (q->IsEmpty()) return;
+  if (q->FieldByName("ATIVA")->AsInteger() == 0)
+    Erro("Este CNPJ/CPF já está cadastrado e a Entidade encontra-se Inativa, por favor verifique! ");
+  else
+    Erro("Este Documento já existe! ");
+  Foca(dbeCPF_CNPJ);
+  rtl::Abort();
+}
+
+void TF_Entidade2_Detalhe::ReservaCPFCNPJ(db::TUpdateKind UpdateKind) {
+  if (UpdateKind == db::ukDelete || Campo("TIPO_ENTIDADE") == "E" || !EmpresaBrasileira()) return;
+  db::TField* campo = qryEntidade->FieldByName("CPF_CNPJ");
+  const std::string documento = campo->AsString();
+  // An empty one is the database's to refuse; a row keeping its own cannot
+  // make a second holder of it.
+  if (documento.empty() || (UpdateKind == db::ukModify && rtl::VarToStr(campo->OldValue()) == documento)) return;
+  auto q = Curta({"select /*PRG#4370*/ dbms_lock.request(:id, 6, null, 1) from dual"});
+  q->ParamByName("id")->SetAsFloat(IdReservaDocumento(documento));
+  q->Open();
+  // Held by another session's save past the lock wait: what a row held so
+  // long gives.
+  const char* const emUso = "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired";
+  if (q->Fields(0)->AsInteger() == 1) throw db::EDBEngineError(std::string("General SQL error.\n") + emUso, 54, emUso);
+  RecusaDocumentoCadastrado();
+}
+
 void TF_Entidade2_Detalhe::dbeCPF_CNPJExit(rtl::TObject*) {
   if (!Editando() || !qryEntidade->Modified()) return;
   const std::string texto = dbeCPF_CNPJ->Text();
@@ -244,21 +296,7 @@ void TF_Entidade2_Detalhe::dbeCPF_CNPJExit(rtl::TObject*) {
     Foca(dbeCPF_CNPJ);
     rtl::Abort();
   }
-  if (EmpresaBrasileira()) {
-    auto q = Curta({" Select /*PRG#4370*/ * from quelm_ven.entidade ", " where cpf_cnpj = :CPF_CNPJ ",
-                    " and id_entidade <> :old_id_entidade "});
-    q->ParamByName("CPF_CNPJ")->SetAsString(Campo("CPF_CNPJ"));
-    q->ParamByName("old_id_entidade")->SetValue(qryEntidade->FieldByName("ID_ENTIDADE")->Value());
-    q->Open();
-    if (!q->IsEmpty()) {
-      if (q->FieldByName("ATIVA")->AsInteger() == 0)
-        Erro("Este CNPJ/CPF já está cadastrado e a Entidade encontra-se Inativa, por favor verifique! ");
-      else
-        Erro("Este Documento já existe! ");
-      Foca(dbeCPF_CNPJ);
-      rtl::Abort();
-    }
-  }
+  if (EmpresaBrasileira()) RecusaDocumentoCadastrado();
   // A new legal person's data come from the taxpayer registry, once per CNPJ.
   if (qryEntidade->State() == db::dsInsert && Campo("TIPO_ENTIDADE") == "J" && sefaz_ != nullptr &&
       SomenteNumeros(dbeCPF_CNPJ->Text()) != SomenteNumeros(sefaz_->XMLCadastro.CNPJ)) {

@@ -74,6 +74,7 @@ bool TF_Entidade2_Detalhe::GravaEntidade() {
 
 void TF_Entidade2_Detalhe::qryEntidadeUpdateRecord(db::TDataSet*, db::TUpdateKind UpdateKind,
                                                    db::TUpdateAction& UpdateAction) {
+  ReservaCPFCNPJ(UpdateKind);
   usqlEntidade->Apply(UpdateKind);
   ::PegaDadosEntidade(*qryEntidade, Entidade);
   if (UpdateKind != db::ukDelete) CopiaParaPapeis(UpdateKind);

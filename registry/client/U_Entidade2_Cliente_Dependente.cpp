@@ -138,7 +138,8 @@ void TF_Entidade2_Cliente_Informacao::SpeedButton3Click(rtl::TObject*) {
   Foca(DBEdit1);
   const rtl::Variant v = PesquisaSimples(this,
                                          {"Select CODIGO_FORNECEDOR \"Código\", Razao_social \"Razão Social\"",
-                                          "From Quelm_MAT.FORNECEDOR", "Where Razao_social Like :WordSearch"},
+                                          "From Quelm_MAT.FORNECEDOR",
+                                          "Where QUELM_COMPAT.COMPOSED(Razao_social) Like :WordSearch"},
                                          1, true);
   if (!framework::Escolhido(v)) return;
   Edita(fonte_->DataSet());

@@ -109,7 +109,7 @@ TYPED_TEST(PesquisaMarcadores, SearchesAndSortsRewriteOnlyTheirMarkers) {
     T::Busca(f, "Nome", "Contendo", "A", &F::RadioMaiuscula);
     T::Busca(f, "Nome", "Contendo", "nha", &F::RadioMaiuscula);
     const std::vector<std::string> where = {"SELECT * FROM (", kProdutos, ")", "/* Clausula WHERE */",
-                                            "WHERE Upper(\"Nome\") LIKE :VALOR_PESQUISA",
+                                            "WHERE Upper(QUELM_COMPAT.COMPOSED(\"Nome\")) LIKE :VALOR_PESQUISA",
                                             "/* Clausula ORDER BY */"};
     EXPECT_EQ(T::Linhas(f), where);
     EXPECT_EQ(T::Ordenados(T::Coluna(*f.Query, "Código")), (std::vector<std::string>{"2", "5"}));
@@ -121,7 +121,7 @@ TYPED_TEST(PesquisaMarcadores, SearchesAndSortsRewriteOnlyTheirMarkers) {
     EXPECT_EQ(T::Linhas(f), ordenado);
 
     T::Busca(f, "Nome", "Finalizado", "A", &F::RadioMaiuscula);
-    ordenado[4] = "WHERE Upper(\"Nome\") LIKE :VALOR_PESQUISA";
+    ordenado[4] = "WHERE Upper(QUELM_COMPAT.COMPOSED(\"Nome\")) LIKE :VALOR_PESQUISA";
     EXPECT_EQ(T::Linhas(f), ordenado);
     EXPECT_EQ(T::Coluna(*f.Query, "Código"), (std::vector<std::string>{"1", "2", "3", "5"}));
 
@@ -190,6 +190,46 @@ TYPED_TEST(PesquisaMarcadores, OperatorsAndCaseOptions) {
       EXPECT_TRUE(r.IsNull());
       EXPECT_EQ(linhas, c.codigos);
     }
+    EXPECT_TRUE(this->errors.empty());
+  }
+}
+
+// A name stored with its accents apart from their letters is found by the
+// name as typed, and one stored composed by one typed with its accents
+// apart, whatever the case option: both sides are compared composed.
+TYPED_TEST(PesquisaMarcadores, ANameIsFoundWhateverFormItsAccentsTake) {
+  using F = TypeParam;
+  using T = PesquisaMarcadores<F>;
+  this->Exec("UPDATE QUELM.T_PRODUTO SET NOME = :N WHERE CODIGO = 3",
+             {{"N", db::TFieldType::ftString, "COSTE\u0301LA"}});
+  struct Caso {
+    const char* operador;
+    const char* valor;
+    ui::TRadioButton* F::*caixa;
+    std::vector<std::string> codigos;
+  };
+  const Caso casos[] = {
+      {"Contendo", "COSTÉ", &F::RadioIdentico, {"3"}},  // stored apart, typed composed
+      {"Iniciado", "COSTÉLA", &F::RadioMaiuscula, {"3"}},
+      {"Contendo", "coste\u0301", &F::RadioMinuscula, {"3"}},      // typed apart, compared in lower case
+      {"Contendo", "AC\u0327E\u0301", &F::RadioMaiuscula, {"6"}},  // stored composed, typed apart
+      {"=", "AC\u0327E\u0301M", &F::RadioIdentico, {"6"}},
+      {"Contendo", "COSTE", &F::RadioIdentico, {}},  // the accent is part of its letter
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.operador) + " '" + c.valor + "'");
+    std::vector<std::string> linhas;
+    this->driver.template OnModal<F>([&](F& f) {
+      T::Busca(f, "Nome", c.operador, c.valor, c.caixa);
+      if (f.ModalDone()) {
+        linhas = {f.Query->FieldByName("Código")->AsString()};
+        return;
+      }
+      linhas = T::Ordenados(T::Coluna(*f.Query, "Código"));
+      ui::user::Click(f.B_Cancela);
+    });
+    Lista<F>::Open(kProdutos, 1, 2, 1, pgWordSearch);
+    EXPECT_EQ(linhas, c.codigos);
     EXPECT_TRUE(this->errors.empty());
   }
 }

@@ -85,6 +85,24 @@ TEST_F(PreCadastro, TheSearchBindsTheValueAndAUserWithoutTheRightSeesHisOwnRows)
   EXPECT_EQ(errors, std::vector<std::string>{}) << driver.Transcript();
 }
 
+// A name stored with its accents apart from their letters is found by the
+// name as typed, and a name typed with its accents apart finds it too.
+TEST_F(PreCadastro, ANameIsFoundWhateverFormItsAccentsTake) {
+  Exec("UPDATE QUELM_VEN.ENTIDADE_PRE_CADASTRO SET RAZAO_SOCIAL = :N WHERE ID_ENTIDADE_PRE_CADASTRO = 4002",
+       {{"N", db::TFieldType::ftString, "JOSE\u0301 DA CONCEIC\u0327A\u0303O"}});
+  const std::pair<const char*, const char*> casos[] = {
+      {"Contendo", "conceição"}, {"Iniciado", "josé da"}, {"Contendo", "CONCEIC\u0327A\u0303O"}};
+  Mostra([&](TF_ConsultaPreCadastroEntidade& f) {
+    for (const auto& [operador, valor] : casos) {
+      SCOPED_TRACE(std::string(operador) + " " + valor);
+      Procura(f, "Razão Social", operador, valor);
+      EXPECT_EQ(Ids(f), std::vector<int>{4002});
+    }
+    Click(f.B_Sair);
+  });
+  EXPECT_EQ(errors, std::vector<std::string>{}) << driver.Transcript();
+}
+
 // A reason of 9 characters is refused and the form stays; one of 10 is
 // accepted after the question and stores the cancellation.
 TEST_F(PreCadastro, AReasonOfTenCharactersCancelsNineAreRefused) {

@@ -187,6 +187,47 @@ TEST_F(Entidade2, SearchByOneColumnWithTheValueBound) {
   EXPECT_EQ(Ordenados(), (std::vector<int>{1, 3, 5}));
 }
 
+// A name stored with its accents apart from their letters (as pasted from a
+// system that sends them so) is found by the name as typed, and a name
+// stored composed by one typed with its accents apart: both sides are
+// compared composed. An accent is part of its letter: "JOSE" finds neither.
+TEST_F(Entidade2, ANameIsFoundWhateverFormItsAccentsTake) {
+  const char* const separado = "JOSE\u0301 DA CONCEIC\u0327A\u0303O LTDA";
+  Entidade(1901, separado, "CONCEICAO", 1, {});
+  Entidade(1902, "JOSÉ DA CONCEIÇÃO ME", "CONCEICAO ME", 1, {ctCliente});
+  Entidade(1903, "JOSE CARLOS PEREIRA", "PEREIRA", 1, {ctCliente});
+  Abre();
+  struct Caso {
+    const char* operador;
+    const char* valor;
+    int caixa;  // 0 upper, 2 as typed
+    std::vector<int> esperado;
+  };
+  const Caso casos[] = {
+      {"Contendo", "JOSÉ", 0, {1901, 1902}},
+      {"Contendo", "CONCEIÇÃO", 0, {1901, 1902}},
+      {"Contendo", "JOSE\u0301", 2, {1901, 1902}},
+      {"Contendo", "CONCEIC\u0327A\u0303O", 2, {1901, 1902}},
+      {"Iniciado", "JOSÉ", 0, {1901, 1902}},
+      {"Iniciado", "jose\u0301 da conceic\u0327", 0, {1901, 1902}},  // upper-cased, then composed
+      {"Iniciado", "JOSE", 0, {1903}},
+      {"Contendo", "JOSE", 2, {1903}},
+      {"=", "JOSÉ DA CONCEIÇÃO LTDA", 0, {1901}},
+      {"=", "JOSE\u0301 DA CONCEIC\u0327A\u0303O ME", 2, {1902}},
+  };
+  ui::TRadioButton* caixas[] = {lista->RadioMaiuscula, lista->RadioMinuscula, lista->RadioIdentico};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.operador) + " " + c.valor);
+    Pesquisa("nome", c.operador, c.valor, caixas[c.caixa]);
+    EXPECT_EQ(Ordenados(), c.esperado);
+  }
+  // Listed as stored.
+  Pesquisa("nome", "Contendo", "", lista->RadioMaiuscula);
+  ASSERT_TRUE(lista->qryEntidades->Locate("ID_ENTIDADE", 1901));
+  EXPECT_EQ(lista->qryEntidades->FieldByName("NOME")->AsString(), separado);
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
 // A text for a numeric column is told to the user (the server never
 // answers ORA-01722, nor finds nothing without a word), the focus goes back
 // to the search field and the list stays as it was; a number, or a part of
@@ -297,7 +338,7 @@ TEST_F(Entidade2, TitleClickSortKeepsTheSearchAndASearchDropsTheSort) {
   ui::user::TitleClick(lista->ListaEntidades, 2);  // "Nome Fantasia"
   EXPECT_EQ(Ids(), (std::vector<int>{1, 3, 6, 2}));
   const std::string sql = lista->qryEntidades->SQL().Text();
-  EXPECT_NE(sql.find("AND nome LIKE :VALOR_PESQUISA"), std::string::npos) << sql;
+  EXPECT_NE(sql.find("AND QUELM_COMPAT.COMPOSED(nome) LIKE :VALOR_PESQUISA"), std::string::npos) << sql;
   EXPECT_NE(sql.find("ORDER BY \"FANTASIA\""), std::string::npos) << sql;
   ui::user::TitleClick(lista->ListaEntidades, 0);
   EXPECT_EQ(Ids(), (std::vector<int>{1, 2, 3, 6}));

@@ -261,6 +261,39 @@ TEST_F(Detalhe, ASaveFailingAtAnyPointLeavesTheDatabaseAsItWas) {
       });
 }
 
+// A save that gives the entity another document, failing at the document's
+// reservation, the commit at close, the save's savepoint or the rollback
+// after the reservation fails: the database as it was, and the session
+// holds no reservation once the form is closed.
+TEST_F(Detalhe, ASaveOfANewDocumentFailingAtAnyPointLeavesTheDatabaseAsItWas) {
+  Configura();
+  const int id = NovaEntidade(TEntidadeTeste().Documento(kCnpjValido2));
+  const std::string antes = Retrato();
+  EmCadaPontoDeFalha(
+      sessao_, PontosDeFalha("dbms_lock.request"),
+      [&] {
+        Abre(id);
+        Mostra([&](TF_Entidade2_Detalhe& f) {
+          SetText(f.dbeCPF_CNPJ, SomenteNumeros(kCnpjValido));
+          Click(f.B_Grava);  // saved, it closes; a refused commit keeps it open
+          if (f.ModalDone()) return;
+          if (f.qryEntidade->State() == db::dsEdit) driver.Answer(ui::mrNo);  // "Deseja gravar os dados?"
+          Click(f.B_Sair);
+          EXPECT_TRUE(f.ModalDone()) << driver.Transcript();
+        });
+        form_.reset();
+      },
+      [&] {
+        EXPECT_FALSE(database_.InTransaction());
+        EXPECT_EQ(Retrato(), antes);
+        EXPECT_EQ(Exec("SELECT COUNT(*) FROM PG_LOCKS WHERE LOCKTYPE = 'advisory' AND PID = PG_BACKEND_PID()")
+                      .rows.at(0)
+                      .at(0)
+                      .AsInteger(),
+                  0);
+      });
+}
+
 TEST_F(Detalhe, ACommitRefusedAtCloseDiscardsEverythingTheFormWrote) {
   Configura();
   const int id = NovaEntidade(TEntidadeTeste());

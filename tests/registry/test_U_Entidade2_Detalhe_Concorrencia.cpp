@@ -1,16 +1,20 @@
 // Two users on one entity, each with the detail form on a session of their
 // own on the test database: no save puts back what the other saved, and a
-// row the other holds is waited for a bounded time.
+// row the other holds is waited for a bounded time. Two users registering
+// one document store one entity with it.
 #include <gtest/gtest.h>
 
 #include <chrono>
 
+#include "framework/U_Rotinas.h"
 #include "tests/registry/detalhe_fixture.h"
+#include "tests/registry/papel_teste.h"
 #include "tests/registry/sessao_de_quem_age.h"
 
 namespace {
 
 using ui::user::Click;
+using ui::user::Focus;
 using ui::user::SetText;
 
 constexpr int A = 0, B = 1;
@@ -29,8 +33,8 @@ class DoisUsuarios : public DetalheTest {
     quemAge_.Usa(usuario);
     if (usuario == A) return Abre(id);
     formB_.reset(ui::Create<TF_Entidade2_Detalhe>(ui::Application));
-    formB_->PreparaDetalhe(id, false);
-    formB_->situacao = "A";
+    formB_->PreparaDetalhe(id, id == 0);
+    formB_->situacao = id == 0 ? "N" : "A";
     return *formB_;
   }
   TF_Entidade2_Detalhe& Form(int usuario) { return usuario == A ? *form_ : *formB_; }
@@ -51,6 +55,27 @@ class DoisUsuarios : public DetalheTest {
   }
   std::string Entidade(int id, const std::string& coluna) {
     return Visto("QUELM_VEN.ENTIDADE", coluna, "ID_ENTIDADE", id);
+  }
+
+  // The names of the committed entities holding the document, as a third
+  // session sees them.
+  std::vector<std::string> ComDocumento(const std::string& documento) {
+    std::vector<std::string> nomes;
+    for (const auto& linha : leitor_
+                                 ->Execute("SELECT NOME FROM QUELM_VEN.ENTIDADE WHERE CPF_CNPJ = :D ORDER BY NOME",
+                                           {{"D", db::TFieldType::ftString, documento}})
+                                 .rows)
+      nomes.push_back(linha.at(0).AsString());
+    return nomes;
+  }
+  // What the role box does after the save: a role form writes the role, the
+  // entity is read again (not committed: the form's transaction goes on).
+  void GravaPapel(TF_Entidade2_Detalhe& f) {
+    F_Entidade2_Detalhe = &f;
+    std::unique_ptr<TF_Papel_Teste> papel(ui::Create<TF_Papel_Teste>(ui::Application));
+    driver.OnModal<TF_Papel_Teste>([](TF_Papel_Teste& p) { Click(p.B_Grava); });
+    ASSERT_EQ(papel->ShowModal(), ui::mrOk);
+    f.PreparaDetalhe(static_cast<int>(f.qryEntidade->FieldByName("ID_ENTIDADE")->AsInteger()), false);
   }
 
   static db::ConnectParams ComEspera(db::ConnectParams p, int ms) {
@@ -205,6 +230,104 @@ TEST_F(DoisUsuarios, APhoneRowIsNotWrittenOver) {
     EXPECT_EQ(Visto("QUELM_VEN.TELEFONE_ENTIDADE", "NUMERO_TELEFONE", "ID_TELEFONE_ENTIDADE", fone), "32329999");
     EXPECT_EQ(Visto("QUELM_VEN.TELEFONE_ENTIDADE", "TIPO_TELEFONE", "ID_TELEFONE_ENTIDADE", fone), "CO");
     EXPECT_EQ(errors, std::vector<std::string>{});
+  }
+}
+
+// A new entity typed into the form: a legal person (leaving its document
+// asks the taxpayer registry, whose dialog the user closes) or a foreign
+// entity, with the document typed.
+void PreencheNova(ui::TScriptedDialogDriver& driver, TF_Entidade2_Detalhe& f, int forma, const std::string& documento,
+                  const std::string& nome) {
+  if (forma == 2) {
+    ASSERT_TRUE(ui::user::Select(f.dbrgFormaJuridica, 2));
+    SetText(f.dbeCPF_CNPJ, documento);
+    SetText(f.dbeRazaoSocial, nome);
+    SetText(f.dbeEndereco, "AVENIDA ESPANA");
+    SetText(f.DBENUMERO, "300");
+    SetText(f.dbeBairro, "CENTRO");
+    SetText(f.dbeCidade, "ASUNCION");
+    return;
+  }
+  driver.OnModal<TF_SEFAZ>([](TF_SEFAZ& s) { ui::user::Close(&s); });
+  SetText(f.dbeCPF_CNPJ, documento);
+  SetText(f.dbeRazaoSocial, nome);
+  SetText(f.dbeCEP, "13010000");
+  Focus(f.DBENUMERO);
+  SetText(f.DBENUMERO, "10");
+  SetText(f.dbeBairro, "CENTRO");
+}
+
+// A and B register one new document at once: each has typed it, and passed
+// the document field's check and the save button's, before the other's
+// save is committed. A's save is written first and holds its transaction
+// (the role form follows); then B's save is written, after A's commit or
+// while A still holds it. One entity holds the document and B is told,
+// with nothing of B's written, as when B had typed it after A's commit. A
+// foreign entity and a company outside Brazil are not checked: both are
+// stored, and B's save does not wait for A's.
+TEST_F(DoisUsuarios, TwoUsersRegisteringOneDocumentStoreOneEntity) {
+  struct Caso {
+    const char* nome;
+    int paisEmpresa;
+    int forma;  // item of the person kind
+    std::string documento;
+    bool primeiroConfirmaAntes;  // A commits before B's save is written
+    std::vector<std::string> mensagens;
+    std::vector<std::string> guardadas;  // the entities holding it
+  };
+  const std::string deA = "FRIGORIFICO DE A LTDA", deB = "FRIGORIFICO DE B LTDA";
+  const std::string cnpj = SomenteNumeros(kCnpjValido);
+  const Caso casos[] = {
+      {"A commits first", 55, 0, cnpj, true, {"Este Documento já existe! ", "Deseja gravar os dados?"}, {deA}},
+      {"A still holds it", 55, 0, cnpj, false, {kEmUso, "Deseja gravar os dados?"}, {deA}},
+      {"a company outside Brazil", 595, 0, cnpj, false, {}, {deA, deB}},
+      {"a foreign entity", 55, 2, "AB123456", false, {}, {deA, deB}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    driver.Clear();
+    Configura({{"CODIGO_PAIS_EMPRESA", c.paisEmpresa}});
+    Exec("DELETE FROM QUELM_VEN.RELACIONAMENTO_ENTIDADE");
+    Exec("DELETE FROM QUELM_MAT.FORNECEDOR");
+    Exec("DELETE FROM QUELM_VEN.ENTIDADE");
+    AbreComo(A, 0);
+    AbreComo(B, 0);
+    std::string guardado;  // the document as the form stores it
+    MostraComo(A, [&](TF_Entidade2_Detalhe& a) {
+      PreencheNova(driver, a, c.forma, c.documento, deA);
+      guardado = a.qryEntidade->FieldByName("CPF_CNPJ")->AsString();
+      ASSERT_TRUE(a.GravaEntidade()) << driver.Transcript();
+      GravaPapel(a);
+      MostraComo(B, [&](TF_Entidade2_Detalhe& b) {
+        PreencheNova(driver, b, c.forma, c.documento, deB);
+        ASSERT_TRUE(b.VerificaCPFCNPJDuplicado());
+        if (c.primeiroConfirmaAntes) {
+          quemAge_.Usa(A);
+          a.ConfirmaAlteracoes(false);
+          quemAge_.Usa(B);
+          ASSERT_EQ(ComDocumento(guardado), std::vector<std::string>{deA});
+        }
+        bool gravou = false;
+        try {
+          gravou = b.GravaEntidade();
+        } catch (const rtl::EAbort&) {
+          EXPECT_TRUE(b.Visible());
+          EXPECT_EQ(b.dbeRazaoSocial->Text(), deB);
+        }
+        if (gravou) {
+          GravaPapel(b);
+        } else {
+          driver.Answer(ui::mrNo);  // "Deseja gravar os dados?"
+        }
+        Click(b.B_Sair);
+      });
+      Click(a.B_Sair);
+    });
+    EXPECT_EQ(driver.Messages(), c.mensagens) << driver.Transcript();
+    EXPECT_EQ(ComDocumento(guardado), c.guardadas);
+    EXPECT_EQ(errors, std::vector<std::string>{});
+    EXPECT_FALSE(sessao_.InTransaction());
+    EXPECT_FALSE(sessaoB_->InTransaction());
   }
 }
 

@@ -1,7 +1,9 @@
 // The demo data set's entities through the detail form: each opens with the
-// layout of its person kind and, unless it is inactive, saves a change.
+// layout of its person kind and, unless it is inactive, saves a change; the
+// one whose name came with its accents apart is found by the name as typed.
 #include <gtest/gtest.h>
 
+#include "registry/U_Entidade2.h"
 #include "tests/host/dados_demo.h"
 #include "tests/registry/detalhe_fixture.h"
 
@@ -53,6 +55,29 @@ TEST_F(DetalheDemo, EveryDemoEntityOpensAndSavesItsChange) {
   // The supplier's row took the entity's data again.
   EXPECT_EQ(Exec("SELECT RAZAO_SOCIAL FROM QUELM_MAT.FORNECEDOR WHERE ID_ENTIDADE = 1002").rows.at(0).at(0).AsString(),
             "DISTRIBUIDORA DE CARNES SERRANA LTDA");
+}
+
+// Entity 1901's name was stored with its accents apart from their letters;
+// the registry list finds it by the name as typed.
+TEST_F(DetalheDemo, TheNameStoredWithItsAccentsApartIsFoundAsTyped) {
+  std::unique_ptr<TF_Entidade2> lista(ui::Create<TF_Entidade2>(ui::Application));
+  F_Entidade2 = lista.get();
+  lista->Show();
+  const std::pair<const char*, const char*> casos[] = {{"Contendo", "JOSÉ"}, {"Iniciado", "josé da"},
+                                                       {"Contendo", "CONCEIÇÃO"}};
+  for (const auto& [operador, valor] : casos) {
+    SCOPED_TRACE(std::string(operador) + " " + valor);
+    ui::user::Select(lista->ComboBox1, "nome");
+    ui::user::Select(lista->ComboBox2, operador);
+    ui::user::SetText(lista->Word_Search, valor);
+    ui::user::Click(lista->B_Pesquisa);
+    std::vector<int> ids;
+    db::TQuery* q = lista->qryEntidades;
+    for (q->First(); !q->Eof(); q->Next()) ids.push_back(static_cast<int>(q->FieldByName("ID_ENTIDADE")->AsInteger()));
+    EXPECT_EQ(ids, std::vector<int>{1901});
+  }
+  lista.reset();
+  EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
 }  // namespace
