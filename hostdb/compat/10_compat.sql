@@ -509,6 +509,15 @@ BEGIN
 END $$;
 CREATE FUNCTION quelm_compat.composed(v anyelement) RETURNS anyelement
   LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT v $$;
+-- composed() of a column or a parameter, as the rewrite of a print's query
+-- calls it: a SQL function the planner inlines, so that a text of ASCII
+-- characters costs no call (it names its value three times: only for a value
+-- that costs nothing to read again).
+CREATE FUNCTION quelm_compat.composed_inline(s text) RETURNS text
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+  SELECT CASE WHEN octet_length(s) = char_length(s) THEN s ELSE quelm_compat.composed(s) END $$;
+CREATE FUNCTION quelm_compat.composed_inline(v anyelement) RETURNS anyelement
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT v $$;
 
 -- REPLACE: a NULL search text leaves the text, a NULL replacement removes.
 CREATE FUNCTION quelm_compat.replace(s text, f text, r text) RETURNS text
