@@ -3,7 +3,13 @@
 // - BM_Composto/<texts>: composed(d) over a table of texts; BM_Identidade/<texts>
 //   the same scan giving d itself, the yardstick;
 // - BM_CorteComposto/<texts>: the dialect's SUBSTR(composed(d), 1, 20), as
-//   the rewrite of a print's cut runs it; BM_Corte/<texts>: SUBSTR(d, 1, 20).
+//   the rewrite of a print's cut runs it; BM_Corte/<texts>: SUBSTR(d, 1, 20);
+// - BM_CompostoEmLinha/<texts> and BM_CorteCompostoEmLinha/<texts>: the same
+//   with composed_inline(d), the form the rewrite gives a column;
+// - BM_MaximoComposto/<texts>: MAX(d) as the rewrite gives it (the composed
+//   pairs of the server's own MAX); BM_MaximoAgregado/<texts>: the
+//   aggregate of a step per row, quelm_compat.composed_max(d), where the
+//   checkout has it; BM_Maximo/<texts>: MAX(d).
 // The texts: 20,000 descriptions of 50 letters ("ascii", "acentos" composed,
 // "decompostos": each accent a mark of its own) and 2,000 observations of
 // 2,000 letters ("ascii_2000", "acentos_2000", "decompostos_2000"). The
@@ -53,10 +59,18 @@ void Prepara() {
   bench_libpq::Executa(g_conexao, "ANALYZE");
 }
 
+// `valor`: what the query gives of the table's texts d.
 void Roda(benchmark::State& state, const std::string& valor) {
   const TTextos& t = kTextos[state.range(0)];
-  const std::string sql = "SELECT count(" + valor + ") FROM public." + t.tabela;
-  for (auto _ : state) bench_libpq::Executa(g_conexao, sql.c_str());
+  const std::string sql = "SELECT " + valor + " FROM public." + t.tabela;
+  for (auto _ : state) {
+    try {
+      bench_libpq::Executa(g_conexao, sql.c_str());
+    } catch (const std::exception& e) {
+      state.SkipWithError(e.what());  // a function the checkout has not
+      break;
+    }
+  }
   state.SetLabel(t.tabela);
   state.counters["valor"] =
       benchmark::Counter(t.linhas, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -67,17 +81,40 @@ void Textos(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
-void BM_Composto(benchmark::State& state) { Roda(state, "quelm_compat.composed(d)"); }
+void BM_Composto(benchmark::State& state) { Roda(state, "count(quelm_compat.composed(d))"); }
 BENCHMARK(BM_Composto)->Apply(Textos);
 
-void BM_Identidade(benchmark::State& state) { Roda(state, "d"); }
+void BM_Identidade(benchmark::State& state) { Roda(state, "count(d)"); }
 BENCHMARK(BM_Identidade)->Apply(Textos);
 
-void BM_CorteComposto(benchmark::State& state) { Roda(state, "quelm_compat.substr(quelm_compat.composed(d), 1, 20)"); }
+void BM_CorteComposto(benchmark::State& state) {
+  Roda(state, "count(quelm_compat.substr(quelm_compat.composed(d), 1, 20))");
+}
 BENCHMARK(BM_CorteComposto)->Apply(Textos);
 
-void BM_Corte(benchmark::State& state) { Roda(state, "quelm_compat.substr(d, 1, 20)"); }
+void BM_Corte(benchmark::State& state) { Roda(state, "count(quelm_compat.substr(d, 1, 20))"); }
 BENCHMARK(BM_Corte)->Apply(Textos);
+
+void BM_CompostoEmLinha(benchmark::State& state) { Roda(state, "count(quelm_compat.composed_inline(d))"); }
+BENCHMARK(BM_CompostoEmLinha)->Apply(Textos);
+
+void BM_CorteCompostoEmLinha(benchmark::State& state) {
+  Roda(state, "count(quelm_compat.substr(quelm_compat.composed_inline(d), 1, 20))");
+}
+BENCHMARK(BM_CorteCompostoEmLinha)->Apply(Textos);
+
+void BM_MaximoComposto(benchmark::State& state) {
+  Roda(state,
+       "quelm_compat.composed_stored(max(quelm_compat.composed_pair(quelm_compat.composed_inline(d), d)) "
+       "FILTER (WHERE d IS NOT NULL))");
+}
+BENCHMARK(BM_MaximoComposto)->Apply(Textos);
+
+void BM_MaximoAgregado(benchmark::State& state) { Roda(state, "quelm_compat.composed_max(d)"); }
+BENCHMARK(BM_MaximoAgregado)->Apply(Textos);
+
+void BM_Maximo(benchmark::State& state) { Roda(state, "max(d)"); }
+BENCHMARK(BM_Maximo)->Apply(Textos);
 
 }  // namespace
 

@@ -99,8 +99,12 @@ UPDATE quelm_ven.item_grupo_icms SET observacao = normalize(observacao, NFD);
 UPDATE quelm_mat.item_nota_servico SET descricao = normalize(descricao, NFD) WHERE sequencial_nota_saida = 90001;
 )";
 
+// composed() and its inlined form the identity (a build without the inlined
+// form gets one it never calls).
 const char* const kIdentidade = R"(
 CREATE OR REPLACE FUNCTION quelm_compat.composed(s text) RETURNS text
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT s $$;
+CREATE OR REPLACE FUNCTION quelm_compat.composed_inline(s text) RETURNS text
   LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT s $$;
 )";
 

@@ -509,6 +509,29 @@ BEGIN
 END $$;
 CREATE FUNCTION quelm_compat.composed(v anyelement) RETURNS anyelement
   LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT v $$;
+-- composed() of a text past ASCII: the same without its first test, for
+-- composed_inline, which made it.
+CREATE FUNCTION quelm_compat.composed_past_ascii(s text) RETURNS text
+  LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE COST 1 AS $$
+BEGIN
+  IF s !~ quelm_compat.composed_changed() THEN
+    RETURN s;
+  END IF;
+  s := normalize(s, NFC);
+  IF s ~ quelm_compat.composed_dropped() THEN
+    s := normalize(regexp_replace(s, quelm_compat.composed_dropped(), '', 'g'), NFC);
+  END IF;
+  RETURN s;
+END $$;
+-- composed() of a value that costs nothing to read again (a column, a
+-- parameter), as the rewrite of a print's query calls it: a SQL function the
+-- planner inlines, so that a text of ASCII characters costs no call (it reads
+-- its value three times).
+CREATE FUNCTION quelm_compat.composed_inline(s text) RETURNS text
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+  SELECT CASE WHEN octet_length(s) = char_length(s) THEN s ELSE quelm_compat.composed_past_ascii(s) END $$;
+CREATE FUNCTION quelm_compat.composed_inline(v anyelement) RETURNS anyelement
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT v $$;
 
 -- REPLACE: a NULL search text leaves the text, a NULL replacement removes.
 CREATE FUNCTION quelm_compat.replace(s text, f text, r text) RETURNS text

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -302,7 +303,8 @@ bool OneOf(std::string_view s, std::initializer_list<std::string_view> words) {
 bool IsComposedCall(const PNode* n) {
   if (!Is(n, PG_QUERY__NODE__NODE_FUNC_CALL)) return false;
   const PgQuery__FuncCall* f = n->func_call;
-  return FuncName(f) == "composed" && OneOf(FuncSchema(f), {"", "quelm_compat"}) && f->n_args == 1;
+  return OneOf(FuncName(f), {"composed", "composed_inline"}) && OneOf(FuncSchema(f), {"", "quelm_compat"}) &&
+         f->n_args == 1 && !f->over && !f->agg_distinct && !f->agg_star;
 }
 
 bool IsStar(const PNode* n) {
@@ -321,6 +323,97 @@ bool IsAggregateName(std::string_view name) {
   return OneOf(name, {"count", "sum", "avg", "min", "max", "stddev", "variance", "string_agg", "array_agg",
                       "bool_and", "bool_or", "every", "listagg", "median", "stddev_pop", "stddev_samp", "var_pop",
                       "var_samp", "json_agg", "jsonb_agg"});
+}
+
+// The aggregates the server and its extensions know besides
+// IsAggregateName's (a window function needs OVER, an ordered-set aggregate
+// WITHIN GROUP: those are told by their call).
+const char* const kRarerAggregates[] = {
+    "bit_and",    "bit_or",          "bit_xor",          "corr",           "covar_pop",
+    "covar_samp", "json_object_agg", "jsonb_object_agg", "range_agg",      "range_intersect_agg",
+    "regr_avgx",  "regr_avgy",       "regr_count",       "regr_intercept", "regr_r2",
+    "regr_slope", "regr_sxx",        "regr_sxy",         "regr_syy",       "xmlagg",
+    "wm_concat"};
+
+bool IsAnyAggregateName(std::string_view name) {
+  if (IsAggregateName(name)) return true;
+  for (const char* w : kRarerAggregates)
+    if (name == w) return true;
+  return false;
+}
+
+// Whether a value costs nothing to read again: columns, parameters and
+// constants, chosen by NVL, COALESCE or CASE on NULL tests (no operator: the
+// dialect's own, such as ||, are functions of their own). Read three times
+// by the inlined composed_inline, it keeps the dialect's SUBSTR around it
+// inlined too (the planner inlines a function that reads an argument more
+// than once only while that argument costs at most ten operators).
+bool Cheap(const PNode* n) {
+  if (!n) return true;
+  switch (n->node_case) {
+    case PG_QUERY__NODE__NODE_COLUMN_REF:
+      return !IsStar(n);
+    case PG_QUERY__NODE__NODE_PARAM_REF:
+    case PG_QUERY__NODE__NODE_A_CONST:
+      return true;
+    case PG_QUERY__NODE__NODE_NULL_TEST:
+      return Cheap(n->null_test->arg);
+    case PG_QUERY__NODE__NODE_COALESCE_EXPR:
+      for (size_t i = 0; i < n->coalesce_expr->n_args; ++i)
+        if (!Cheap(n->coalesce_expr->args[i])) return false;
+      return true;
+    case PG_QUERY__NODE__NODE_CASE_EXPR: {
+      const PgQuery__CaseExpr* c = n->case_expr;
+      if (c->arg || !Cheap(c->defresult)) return false;
+      for (size_t i = 0; i < c->n_args; ++i) {
+        if (!Is(c->args[i], PG_QUERY__NODE__NODE_CASE_WHEN)) return false;
+        const PgQuery__CaseWhen* w = c->args[i]->case_when;
+        if (!Is(w->expr, PG_QUERY__NODE__NODE_NULL_TEST) || !Cheap(w->expr) || !Cheap(w->result)) return false;
+      }
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// Whether a value is made of its row's columns alone: columns, parameters,
+// constants, operators and the server's and the dialect's own functions, no
+// aggregate, window or sub-query; the same columns give it the same value.
+bool OfColumns(const Msg* m) {
+  if (!m) return true;
+  const ProtobufCMessageDescriptor* d = m->descriptor;
+  if (d == &pg_query__func_call__descriptor) {
+    const auto* f = reinterpret_cast<const PgQuery__FuncCall*>(m);
+    if (f->over || f->agg_star || f->agg_distinct || f->n_agg_order || f->agg_filter || f->agg_within_group ||
+        !OneOf(FuncSchema(f), {"", "pg_catalog", "quelm_compat"}) || IsAnyAggregateName(FuncName(f)))
+      return false;
+  } else if (d != &pg_query__node__descriptor && d != &pg_query__column_ref__descriptor &&
+             d != &pg_query__a__const__descriptor && d != &pg_query__param_ref__descriptor &&
+             d != &pg_query__a__expr__descriptor && d != &pg_query__type_cast__descriptor &&
+             d != &pg_query__type_name__descriptor && d != &pg_query__case_expr__descriptor &&
+             d != &pg_query__case_when__descriptor && d != &pg_query__coalesce_expr__descriptor &&
+             d != &pg_query__min_max_expr__descriptor && d != &pg_query__null_test__descriptor &&
+             d != &pg_query__boolean_test__descriptor && d != &pg_query__bool_expr__descriptor &&
+             d != &pg_query__sqlvalue_function__descriptor && d != &pg_query__collate_clause__descriptor &&
+             d != &pg_query__list__descriptor && d != &pg_query__string__descriptor &&
+             d != &pg_query__integer__descriptor && d != &pg_query__float__descriptor &&
+             d != &pg_query__boolean__descriptor && d != &pg_query__bit_string__descriptor &&
+             d != &pg_query__sort_by__descriptor && d != &pg_query__a__star__descriptor) {
+    return false;
+  }
+  for (unsigned i = 0; i < d->n_fields; ++i) {
+    const ProtobufCFieldDescriptor& f = d->fields[i];
+    if (f.type != PROTOBUF_C_TYPE_MESSAGE || !Active(m, f)) continue;
+    if (f.label == PROTOBUF_C_LABEL_REPEATED) {
+      const size_t n = At<size_t>(m, f.quantifier_offset);
+      for (size_t k = 0; k < n; ++k)
+        if (!OfColumns(At<Msg**>(m, f.offset)[k])) return false;
+    } else if (!OfColumns(At<Msg*>(m, f.offset))) {
+      return false;
+    }
+  }
+  return true;
 }
 
 const char* const kNotTextTypes[] = {"numeric", "int2",  "int4",     "int8",   "integer",     "bigint",
@@ -550,8 +643,9 @@ struct Got {
 
 struct Key {
   PNode* written;    // the key as written, to find where it is read
-  PNode* rewritten;  // as it is grouped (inside quelm_compat.composed when `composes`)
+  PNode* rewritten;  // as it is grouped (inside quelm_compat.composed when `composes` and not `composed`)
   bool composes = false;
+  bool composed = false;  // its rewrite is a composed value (a cut): grouped, shown and compared as it is
 };
 
 // An item of FROM: how the text names it, and whether it gives one row of
@@ -634,10 +728,13 @@ class Rewriter {
     n->type_cast = cast;
   }
 
+  // A value that costs next to nothing to read again is composed by the
+  // planner's inlined form (no call for an ASCII text), which reads it three
+  // times; any other value by the call, which reads it once.
   PNode* Composed(PNode* n) {
     if (IsComposedCall(n)) return n;
     changed = true;
-    return Call(a_, "quelm_compat", "composed", {n});
+    return Call(a_, "quelm_compat", Cheap(n) ? "composed_inline" : "composed", {n});
   }
   // n composed unless it is one already or plainly no text.
   void Compose(PNode** slot, const Got& g) {
@@ -670,7 +767,7 @@ class Rewriter {
     Query(s->larg, outer, groupedOuter, Role::Arm, composeOutput || distinct);
     Query(s->rarg, outer, groupedOuter, Role::Arm, composeOutput || distinct);
     if (unsound || s->n_sort_clause == 0 || (role == Role::Top && ownOrder_)) return;
-    SetOrder(s, role);
+    SetOrder(s, role, composeOutput || distinct);
   }
 
   // The names of a set operation's columns and whether each may be a text;
@@ -694,8 +791,9 @@ class Rewriter {
   }
 
   // A set operation's ORDER BY names its columns: the whole is read as a
-  // sub-query and sorted by them composed.
-  void SetOrder(Select* s, Role role) {
+  // sub-query and sorted by them composed (`composedColumns`: its arms give
+  // them composed already).
+  void SetOrder(Select* s, Role role, bool composedColumns) {
     std::vector<std::string> names;
     std::vector<bool> text;
     if (!SetColumns(s, role, names, text)) {
@@ -721,8 +819,8 @@ class Rewriter {
         order.push_back(s->sort_clause[i]);
         continue;
       }
-      order.push_back(
-          SortNode(a_, Composed(Column(a_, {"quelm_conjunto", names[static_cast<size_t>(k)]})), sb));
+      PNode* column = Column(a_, {"quelm_conjunto", names[static_cast<size_t>(k)]});
+      order.push_back(SortNode(a_, composedColumns ? column : Composed(column), sb));
     }
     auto* inner = New<Select>(a_, pg_query__select_stmt__init);
     *inner = *s;
@@ -821,9 +919,10 @@ class Rewriter {
     for (size_t i = 0; i < s->n_window_clause; ++i)
       if (Is(s->window_clause[i], PG_QUERY__NODE__NODE_WINDOW_DEF)) Window(s->window_clause[i]->window_def, sc);
     if (unsound) return;
-    if (distinct)
+    if (distinct) {
       Distinct(s, sc, sorts, written);
-    else if (!sorts.empty())
+      if (!unsound && !ownOrder) StoredFirst(s);
+    } else if (!sorts.empty())
       Order(s, sc, sorts, written);
   }
 
@@ -904,9 +1003,9 @@ class Rewriter {
       Key k;
       k.written = Copy(a_, g);
       k.composes = !Plain(g);
-      Expr(&g, sc, {});  // its rows' values
+      k.composed = Expr(&g, sc, {}).composed;  // its rows' values
       k.rewritten = Copy(a_, g);
-      if (k.composes) g = Composed(g);
+      if (k.composes && !k.composed) g = Composed(g);
       const size_t at = sc.keys.size();
       if (Is(k.written, PG_QUERY__NODE__NODE_COLUMN_REF)) {
         std::string last;
@@ -1106,6 +1205,111 @@ class Rewriter {
     changed = true;
   }
 
+  // A DISTINCT rewritten (DISTINCT ON its composed values) reads its rows'
+  // distinct stored values first, so that a value met on many rows (an
+  // invoice's tax observation on each of its items) is composed once:
+  //   SELECT DISTINCT ON (...) <items> FROM (SELECT DISTINCT <their columns>
+  //     FROM <its FROM> WHERE <its WHERE>) quelm_distinto ORDER BY ...
+  // Rows of the same columns give the same items, so the same rows come out.
+  // Only where its items are made of their columns alone and nothing is
+  // grouped; else it stays as it is.
+  void StoredFirst(Select* s) {
+    if (s->n_distinct_clause == 0 || Is(s->distinct_clause[0], PG_QUERY__NODE__NODE__NOT_SET) ||
+        s->n_from_clause == 0 || s->n_group_clause || s->having_clause || s->n_window_clause || s->n_locking_clause ||
+        s->into_clause)
+      return;
+    for (size_t k = 0; k < s->n_target_list; ++k)
+      if (!OfColumns(&s->target_list[k]->res_target->val->base)) return;
+    for (size_t i = 0; i < s->n_distinct_clause; ++i)
+      if (!OfColumns(&s->distinct_clause[i]->base)) return;
+    for (size_t i = 0; i < s->n_sort_clause; ++i)
+      if (!OfColumns(&s->sort_clause[i]->base)) return;
+    for (size_t k = 0; k < s->n_target_list; ++k) {
+      PgQuery__ResTarget* t = s->target_list[k]->res_target;
+      if (!t->name || !*t->name) t->name = Text(a_, ColumnName(t));  // the name it has before its columns move
+    }
+    std::vector<PNode*> inputs;
+    std::unordered_map<size_t, std::vector<size_t>> byHash;
+    const std::function<void(PNode**)> input = [&](PNode** slot) {
+      PNode* n = *slot;
+      if (!n) return;
+      if (!Is(n, PG_QUERY__NODE__NODE_COLUMN_REF)) {
+        Inputs(&n->base, input);
+        return;
+      }
+      const size_t h = Hash(&n->base);
+      size_t at = inputs.size();
+      for (size_t i : byHash[h])
+        if (Same(inputs[i], n)) at = i;
+      if (at == inputs.size()) {
+        byHash[h].push_back(at);
+        inputs.push_back(Copy(a_, n));
+      }
+      *slot = Column(a_, {"quelm_distinto", "quelm_v" + std::to_string(at + 1)});
+    };
+    for (size_t k = 0; k < s->n_target_list; ++k) input(&s->target_list[k]->res_target->val);
+    for (size_t i = 0; i < s->n_distinct_clause; ++i) input(&s->distinct_clause[i]);
+    for (size_t i = 0; i < s->n_sort_clause; ++i) input(&s->sort_clause[i]);
+    if (inputs.empty()) return;
+    auto* inner = New<Select>(a_, pg_query__select_stmt__init);
+    inner->op = PG_QUERY__SET_OPERATION__SETOP_NONE;
+    inner->limit_option = PG_QUERY__LIMIT_OPTION__LIMIT_OPTION_DEFAULT;
+    inner->n_distinct_clause = 1;
+    inner->distinct_clause = Array(a_, {NewNode(a_)});  // plain DISTINCT
+    std::vector<PNode*> targets;
+    for (size_t i = 0; i < inputs.size(); ++i) {
+      auto* t = New<PgQuery__ResTarget>(a_, pg_query__res_target__init);
+      t->name = Text(a_, "quelm_v" + std::to_string(i + 1));
+      t->val = inputs[i];
+      t->location = -1;
+      targets.push_back(NewNode(a_));
+      targets.back()->node_case = PG_QUERY__NODE__NODE_RES_TARGET;
+      targets.back()->res_target = t;
+    }
+    inner->n_target_list = targets.size();
+    inner->target_list = Array(a_, targets);
+    inner->n_from_clause = s->n_from_clause;
+    inner->from_clause = s->from_clause;
+    inner->where_clause = s->where_clause;
+    PNode* innerNode = NewNode(a_);
+    innerNode->node_case = PG_QUERY__NODE__NODE_SELECT_STMT;
+    innerNode->select_stmt = inner;
+    auto* sub = New<PgQuery__RangeSubselect>(a_, pg_query__range_subselect__init);
+    sub->subquery = innerNode;
+    sub->alias = New<PgQuery__Alias>(a_, pg_query__alias__init);
+    sub->alias->aliasname = Text(a_, "quelm_distinto");
+    PNode* from = NewNode(a_);
+    from->node_case = PG_QUERY__NODE__NODE_RANGE_SUBSELECT;
+    from->range_subselect = sub;
+    s->n_from_clause = 1;
+    s->from_clause = Array(a_, {from});
+    s->where_clause = nullptr;
+    changed = true;
+  }
+
+  // Each value of a message's fields handed to `each` (its slot).
+  static void Inputs(Msg* m, const std::function<void(PNode**)>& each) {
+    const ProtobufCMessageDescriptor* d = m->descriptor;
+    for (unsigned i = 0; i < d->n_fields; ++i) {
+      const ProtobufCFieldDescriptor& f = d->fields[i];
+      if (f.type != PROTOBUF_C_TYPE_MESSAGE || !Active(m, f)) continue;
+      const bool node = f.descriptor == &pg_query__node__descriptor;
+      const auto one = [&](Msg** slot) {
+        if (!*slot) return;
+        if (node)
+          each(reinterpret_cast<PNode**>(slot));
+        else
+          Inputs(*slot, each);
+      };
+      if (f.label == PROTOBUF_C_LABEL_REPEATED) {
+        const size_t n = At<size_t>(m, f.quantifier_offset);
+        for (size_t k = 0; k < n; ++k) one(&At<Msg**>(m, f.offset)[k]);
+      } else {
+        one(&At<Msg*>(m, f.offset));
+      }
+    }
+  }
+
   void Target(PgQuery__ResTarget* t, Scope& sc, bool composeOutput) {
     if (IsStar(t->val)) {
       if (composeOutput) Refuse();  // its columns are compared, and not one of them is seen
@@ -1143,6 +1347,10 @@ class Rewriter {
     if (sc.grouped && sc.readsGroups && !ctx.inAggregate) {
       if (const Key* k = KeyOf(n, sc); k && k->composes) {
         changed = true;
+        if (k->composed) {
+          *slot = Copy(a_, k->rewritten);  // one value for the whole group
+          return {true, true};
+        }
         if (ctx.compare) {
           *slot = Composed(Copy(a_, k->rewritten));
           return {true, true};
@@ -1153,12 +1361,55 @@ class Rewriter {
     }
     switch (n->node_case) {
       case PG_QUERY__NODE__NODE_COLUMN_REF: return ColumnRef(slot, sc, ctx);
-      case PG_QUERY__NODE__NODE_FUNC_CALL: return Func(n->func_call, sc, ctx);
+      case PG_QUERY__NODE__NODE_FUNC_CALL:
+        return Func(slot, sc, ctx);
       case PG_QUERY__NODE__NODE_A_EXPR: return Operator(n->a_expr, sc, ctx);
       case PG_QUERY__NODE__NODE_SUB_LINK: return SubLink(n->sub_link, sc, ctx);
       case PG_QUERY__NODE__NODE_SELECT_STMT: Refuse(); return {};
+      case PG_QUERY__NODE__NODE_COALESCE_EXPR:
+        return Choice(n->coalesce_expr->args, n->coalesce_expr->n_args, sc, ctx);
+      case PG_QUERY__NODE__NODE_CASE_EXPR:
+        return Case(n->case_expr, sc, ctx);
       default: return Children(&n->base, sc, ctx);
     }
+  }
+
+  // NVL and COALESCE give one of their values: a composed one when each is
+  // composed or plainly no text.
+  Got Choice(PNode** values, size_t n, Scope& sc, Ctx ctx) {
+    Got out{true, false};
+    for (size_t i = 0; i < n; ++i) {
+      const Got g = Expr(&values[i], sc, ctx);
+      out.composed = out.composed && (g.composed || Plain(values[i]));
+      out.involves = out.involves || g.involves;
+    }
+    return out;
+  }
+
+  // CASE and DECODE likewise give one of their results.
+  Got Case(PgQuery__CaseExpr* c, Scope& sc, Ctx ctx) {
+    Got out{true, false};
+    if (c->arg) out.involves = Expr(&c->arg, sc, ctx).involves;
+    for (size_t i = 0; i < c->n_args; ++i) {
+      if (!Is(c->args[i], PG_QUERY__NODE__NODE_CASE_WHEN)) {
+        const Got g = Expr(&c->args[i], sc, ctx);
+        out = {false, out.involves || g.involves};
+        continue;
+      }
+      PgQuery__CaseWhen* w = c->args[i]->case_when;
+      if (w->expr) out.involves = Expr(&w->expr, sc, ctx).involves || out.involves;
+      if (w->result) {
+        const Got g = Expr(&w->result, sc, ctx);
+        out.composed = out.composed && (g.composed || Plain(w->result));
+        out.involves = out.involves || g.involves;
+      }
+    }
+    if (c->defresult) {
+      const Got g = Expr(&c->defresult, sc, ctx);
+      out.composed = out.composed && (g.composed || Plain(c->defresult));
+      out.involves = out.involves || g.involves;
+    }
+    return out;
   }
 
   Got Children(Msg* m, Scope& sc, Ctx ctx) {
@@ -1222,7 +1473,8 @@ class Rewriter {
     return {};
   }
 
-  Got Func(PgQuery__FuncCall* f, Scope& sc, Ctx ctx) {
+  Got Func(PNode** slot, Scope& sc, Ctx ctx) {
+    PgQuery__FuncCall* f = (*slot)->func_call;
     const std::string_view name = FuncName(f);
     const std::string_view schema = FuncSchema(f);
     const bool builtin = OneOf(schema, {"", "pg_catalog"});
@@ -1241,13 +1493,33 @@ class Rewriter {
       if (f->agg_filter) Expr(&f->agg_filter, sc, inner);
       Window(f->over, sc);
       if (Plain(f->args[0])) return {false, g.involves};
-      if (ctx.compare) {
-        Compose(&f->args[0], g);
+      if (ctx.compare || g.composed) {
+        Compose(&f->args[0], g);  // composed values, compared and given as they are
         return {true, true};
       }
-      f->n_funcname = 2;
-      f->funcname = Array(a_, {StringNode(a_, "quelm_compat"),
-                               StringNode(a_, name == "min" ? "composed_min" : "composed_max")});
+      // A text of the winning letters as stored: the pair of the composed
+      // text and the stored one (30_composed_aggregates.sql), NULLs left out.
+      PNode* v = f->args[0];
+      auto* test = New<PgQuery__NullTest>(a_, pg_query__null_test__init);
+      test->arg = Copy(a_, v);
+      test->nulltesttype = PG_QUERY__NULL_TEST_TYPE__IS_NOT_NULL;
+      test->location = -1;
+      PNode* notNull = NewNode(a_);
+      notNull->node_case = PG_QUERY__NODE__NODE_NULL_TEST;
+      notNull->null_test = test;
+      if (f->agg_filter) {
+        auto* both = New<PgQuery__BoolExpr>(a_, pg_query__bool_expr__init);
+        both->boolop = PG_QUERY__BOOL_EXPR_TYPE__AND_EXPR;
+        both->n_args = 2;
+        both->args = Array(a_, {f->agg_filter, notNull});
+        both->location = -1;
+        notNull = NewNode(a_);
+        notNull->node_case = PG_QUERY__NODE__NODE_BOOL_EXPR;
+        notNull->bool_expr = both;
+      }
+      f->agg_filter = notNull;
+      f->args[0] = Call(a_, "quelm_compat", "composed_pair", {Composed(Copy(a_, v)), v});
+      *slot = Call(a_, "quelm_compat", "composed_stored", {*slot});
       changed = true;
       return {};
     }
@@ -1267,6 +1539,7 @@ class Rewriter {
       for (size_t i = 0; i < f->n_args; ++i) Compose(&f->args[i], args[i]);
     Window(f->over, sc);
     if (aggregate || f->over) return {false, out.involves};
+    if (IsComposedCall(*slot)) return {true, out.involves};
     // the calls that count or cut characters take their texts composed
     std::vector<size_t> texts;
     if (OneOf(schema, {"", "quelm_compat"})) {

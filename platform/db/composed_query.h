@@ -4,7 +4,11 @@
 // composed twin. The rewrite works on the translated (PostgreSQL) text, on
 // the server's own parse tree (libpg_query), and gives the text back written
 // by its deparser; the server's quelm_compat.composed does the composing (NFC
-// for a text, any other value as it is).
+// for a text, any other value as it is), quelm_compat.composed_inline that of
+// a column or a parameter (inlined by the planner: no call for an ASCII text).
+// A value is composed once where it is read by one expression (its select
+// item, DISTINCT ON key and sort share it), and not again where it is a cut
+// of a composed text.
 //
 // What it rewrites, in every SELECT of the query (sub-queries, set
 // operations' arms and WITH queries included):
@@ -14,13 +18,17 @@
 //   value of its select item, as the server counts the select list);
 // - GROUP BY keys group by the composed value; a key shown in the select list
 //   is the MIN of its group (a text the database holds), a key compared
-//   (HAVING, a condition, a sub-query reading it) its composed value;
+//   (HAVING, a condition, a sub-query reading it) its composed value; a key
+//   that is a cut (composed already) is grouped, shown and compared as it is;
 // - SELECT DISTINCT keeps one row of each composed set of values (DISTINCT
-//   ON), in the order of its ORDER BY and then of its items;
-// - MIN and MAX compare texts composed (quelm_compat.composed_min/_max give a
-//   stored text), COUNT(DISTINCT ...) and any aggregate's DISTINCT or ORDER
-//   BY count and sort the composed values, a window's PARTITION BY and ORDER
-//   BY too;
+//   ON), in the order of its ORDER BY and then of its items; where its items
+//   are made of their columns alone it reads the distinct stored values of
+//   those columns first, so a value met on many rows is composed once;
+// - MIN and MAX compare texts composed and give a stored text (the server's
+//   own MIN and MAX over pairs of the composed and the stored text); a MIN
+//   or MAX of a cut gives the composed cut; COUNT(DISTINCT ...) and any
+//   aggregate's DISTINCT or ORDER BY count and sort the composed values, a
+//   window's PARTITION BY and ORDER BY too;
 // - UNION, INTERSECT and EXCEPT (without ALL) compare the composed rows, and
 //   a set operation's ORDER BY sorts the whole by its composed columns;
 // - IN and ANY over a grouped or DISTINCT sub-query, and conditions on the

@@ -139,4 +139,17 @@ TEST_F(ComposedMarks, EveryCodePointComposesAlikeOnBothSides) {
                               "run build/hostdb/quelm-composed-marks > hostdb/compat/11_composed_marks.sql";
 }
 
+// The inlined form a print's query gives a column composes every code point
+// alone and between a letter and an accent, and NULL, as the call does.
+TEST_F(ComposedMarks, TheInlinedFormComposesAsTheCallDoes) {
+  const auto linhas = servidor_.Linhas(
+      "SELECT count(*) FILTER (WHERE quelm_compat.composed_inline(t) IS DISTINCT FROM quelm_compat.composed(t)), "
+      "count(*) FROM (SELECT x.antes || chr(c) || x.depois t FROM generate_series(1, 1114111) c, "
+      "(VALUES ('', ''), ('a', U&'\\0301')) x(antes, depois) "
+      "WHERE c NOT BETWEEN 55296 AND 57343 UNION ALL SELECT NULL) y");
+  ASSERT_EQ(linhas.size(), 1u);
+  EXPECT_EQ(linhas[0][0], "0");
+  EXPECT_EQ(linhas[0][1], std::to_string(2 * (0x10FFFF - 0x800) + 1));
+}
+
 }  // namespace

@@ -154,13 +154,11 @@ TEST_F(ComposedSqlTest, EachShapeInsideAPrintGivesTheRowsOfItsAllComposedTwin) {
   const Forma formas[] = {
       {"a position of \"*\"", "SELECT * FROM QUELM.T_TEXTO ORDER BY 2"},
       {"the first position of \"*\"", "SELECT * FROM QUELM.T_TEXTO ORDER BY 3 DESC, 1"},
-      {"a position of T.* before an item",
-       "SELECT T.*, LENGTH(T.TEXTO) X FROM QUELM.T_TEXTO T ORDER BY 2"},
+      {"a position of T.* before an item", "SELECT T.*, LENGTH(T.TEXTO) X FROM QUELM.T_TEXTO T ORDER BY 2"},
       {"a position of the item after T.*", "SELECT T.*, T.GRUPO G FROM QUELM.T_TEXTO T ORDER BY 5, 1 DESC"},
       {"HAVING on a group key",
        "SELECT GRUPO, COUNT(*) N FROM QUELM.T_TEXTO GROUP BY GRUPO HAVING GRUPO = '\u00c9GUA'"},
-      {"DISTINCT over grouped keys",
-       "SELECT DISTINCT GRUPO FROM QUELM.T_TEXTO GROUP BY GRUPO, VALOR ORDER BY GRUPO"},
+      {"DISTINCT over grouped keys", "SELECT DISTINCT GRUPO FROM QUELM.T_TEXTO GROUP BY GRUPO, VALOR ORDER BY GRUPO"},
       {"a grouped sub-query in IN",
        "SELECT ID FROM QUELM.T_TEXTO WHERE GRUPO IN "
        "(SELECT GRUPO FROM QUELM.T_TEXTO GROUP BY GRUPO HAVING COUNT(*) = 2) ORDER BY ID"},
@@ -174,8 +172,7 @@ TEST_F(ComposedSqlTest, EachShapeInsideAPrintGivesTheRowsOfItsAllComposedTwin) {
        "SELECT T.ID FROM QUELM.T_TEXTO T, (SELECT DISTINCT GRUPO FROM QUELM.T_TEXTO WHERE ID < 5) D "
        "WHERE D.GRUPO = T.GRUPO ORDER BY T.ID"},
       {"a difference sorted by its last name", "SELECT VALOR - ID, TEXTO FROM QUELM.T_TEXTO ORDER BY ID DESC"},
-      {"a qualified key grouped bare",
-       "SELECT T.GRUPO, COUNT(*) FROM QUELM.T_TEXTO T GROUP BY GRUPO ORDER BY 1"},
+      {"a qualified key grouped bare", "SELECT T.GRUPO, COUNT(*) FROM QUELM.T_TEXTO T GROUP BY GRUPO ORDER BY 1"},
       {"a correlated sub-query reading the grouped key",
        "SELECT GRUPO, (SELECT COUNT(*) FROM QUELM.T_TEXTO U WHERE U.GRUPO = T.GRUPO) N FROM QUELM.T_TEXTO T "
        "GROUP BY GRUPO ORDER BY GRUPO"},
@@ -193,13 +190,31 @@ TEST_F(ComposedSqlTest, EachShapeInsideAPrintGivesTheRowsOfItsAllComposedTwin) {
       {"a grouped arm of UNION ALL",
        "SELECT GRUPO, COUNT(*) N FROM QUELM.T_TEXTO GROUP BY GRUPO UNION ALL SELECT 'Z', 0 FROM DUAL ORDER BY 1"},
       {"a DISTINCT arm with constant items in a sub-query",
-       "SELECT G FROM (SELECT DISTINCT GRUPO G, 1 ORDEM, 0 P FROM QUELM.T_TEXTO UNION ALL SELECT 'X', 2, 0 FROM DUAL) X "
+       "SELECT G FROM (SELECT DISTINCT GRUPO G, 1 ORDEM, 0 P FROM QUELM.T_TEXTO UNION ALL SELECT 'X', 2, 0 FROM DUAL) "
+       "X "
        "ORDER BY X.ORDEM, X.G"},
       {"UNION compares its rows",
        "SELECT GRUPO FROM QUELM.T_TEXTO WHERE ID <= 2 UNION SELECT GRUPO FROM QUELM.T_TEXTO WHERE ID >= 2 "
        "ORDER BY 1"},
       {"MINUS compares its rows",
        "SELECT GRUPO FROM QUELM.T_TEXTO WHERE ID IN (1, 3) MINUS SELECT GRUPO FROM QUELM.T_TEXTO WHERE ID = 4"},
+      {"a cut grouped, shown, compared and sorted",
+       "SELECT SUBSTR(GRUPO, 1, 2) G, COUNT(*) N FROM QUELM.T_TEXTO GROUP BY SUBSTR(GRUPO, 1, 2) "
+       "HAVING SUBSTR(GRUPO, 1, 2) <> 'FA' ORDER BY 1 DESC"},
+      {"MIN and MAX of cuts, and of a text in a window",
+       "SELECT ID, MAX(SUBSTR(TEXTO, 1, 3)) OVER () M, MIN(GRUPO) OVER (PARTITION BY MOD(ID, 2)) G "
+       "FROM QUELM.T_TEXTO ORDER BY ID"},
+      {"a filtered MAX of a choice among texts",
+       "SELECT MAX(NVL(GRUPO, TEXTO)) FILTER (WHERE ID > 2), MIN(CASE WHEN VALOR > 20 THEN GRUPO END) "
+       "FROM QUELM.T_TEXTO"},
+      {"a DISTINCT of a cut joined to another table's text, sorted by it",
+       "SELECT DISTINCT SUBSTR(T.TEXTO, 1, 4) || '/' || U.GRUPO C, NVL(U.GRUPO, '-') G FROM QUELM.T_TEXTO T, "
+       "QUELM.T_TEXTO U WHERE U.ID = T.ID + 1 OR U.ID = T.ID - 1 ORDER BY G DESC, 1"},
+      {"a DISTINCT sub-query reading a column of the query around it",
+       "SELECT ID FROM QUELM.T_TEXTO T WHERE T.GRUPO IN "
+       "(SELECT DISTINCT NVL(U.GRUPO, T.TEXTO) FROM QUELM.T_TEXTO U WHERE U.ID <> T.ID) ORDER BY ID"},
+      {"a DISTINCT of a text and a number of its row",
+       "SELECT DISTINCT GRUPO, MOD(ID, 2) P FROM QUELM.T_TEXTO ORDER BY 2, 1"},
   };
   for (const Forma& f : formas) {
     SCOPED_TRACE(f.nome);
@@ -209,6 +224,73 @@ TEST_F(ComposedSqlTest, EachShapeInsideAPrintGivesTheRowsOfItsAllComposedTwin) {
     Decompoe(false);
     EXPECT_EQ(Lidas(Roda(f.sql, true)), gemeo) << f.sql;
     EXPECT_EQ(Lidas(Roda(f.sql, true)), gemeo) << "again inside: " << f.sql;
+  }
+}
+
+// MIN and MAX of texts give, of the stored forms of the winning letters, the
+// same one whatever the order the rows were stored and are read in; a NULL
+// counts for nothing, a group of NULLs only gives NULL; numbers are as
+// they are.
+TEST_F(ComposedSqlTest, MinAndMaxGiveTheSameStoredFormWhateverTheRowOrder) {
+  const std::string egua = "\u00c9GUA", eguaSeparada = "E\u0301GUA";
+  const std::string figado = "F\u00cdGADO", figadoSeparado = "FI\u0301GADO";
+  struct Linha {
+    int id, grupo;
+    const char* texto;  // nullptr: NULL
+  };
+  const Linha linhas[] = {{1, 1, egua.c_str()},
+                          {2, 1, "BOI"},
+                          {3, 1, eguaSeparada.c_str()},
+                          {4, 2, nullptr},
+                          {5, 2, figadoSeparado.c_str()},
+                          {6, 2, figado.c_str()},
+                          {7, 3, nullptr},
+                          {8, 3, nullptr}};
+  const std::string sqls[] = {
+      "SELECT GRUPO, MIN(TEXTO), MAX(TEXTO), MAX(ID) FROM QUELM.T_FORMA GROUP BY GRUPO ORDER BY GRUPO",
+      "SELECT ID, MIN(TEXTO) OVER (PARTITION BY GRUPO), MAX(TEXTO) OVER (PARTITION BY GRUPO) FROM QUELM.T_FORMA "
+      "ORDER BY ID",
+      "SELECT MIN(TEXTO), MAX(TEXTO) FROM QUELM.T_FORMA WHERE GRUPO = 3",
+  };
+  std::vector<std::string> primeiras;
+  for (const bool inversa : {false, true}) {
+    SCOPED_TRACE(inversa ? "stored last row first" : "stored in order");
+    s_->Execute("CREATE TABLE QUELM.T_FORMA (ID NUMBER, GRUPO NUMBER, TEXTO VARCHAR2(40))", {});
+    for (size_t i = 0; i < std::size(linhas); ++i) {
+      const Linha& l = linhas[inversa ? std::size(linhas) - 1 - i : i];
+      s_->Execute("INSERT INTO QUELM.T_FORMA (ID, GRUPO, TEXTO) VALUES (:I, :G, :T)",
+                  {Bind("I", static_cast<double>(l.id)), Bind("G", static_cast<double>(l.grupo)),
+                   Bind("T", l.texto ? rtl::Variant(std::string(l.texto)) : rtl::Variant(), db::TFieldType::ftString)});
+    }
+    std::vector<std::string> lidas;
+    for (const std::string& sql : sqls) lidas.push_back(dialect::Text(Roda(sql, true)));
+    s_->Execute("DROP TABLE QUELM.T_FORMA", {});
+    // Group 1: BOI first, ÉGUA last in one of its stored forms; group 2: one
+    // of FÍGADO's, the NULL left out; group 3: NULL.
+    const auto forma = [](const std::string& lido, const std::vector<std::string>& formas) {
+      return std::find(formas.begin(), formas.end(), lido) != formas.end();
+    };
+    std::vector<std::string> celulas;
+    std::istringstream in(lidas[0]);
+    for (std::string linha; std::getline(in, linha);)
+      for (size_t at = 0;; at = linha.find('|', at) + 1) {
+        celulas.push_back(linha.substr(at, linha.find('|', at) - at));
+        if (linha.find('|', at) == std::string::npos) break;
+      }
+    ASSERT_EQ(celulas.size(), 12u) << lidas[0];
+    EXPECT_EQ(celulas[1], "BOI");
+    EXPECT_TRUE(forma(celulas[2], {egua, eguaSeparada})) << celulas[2];
+    EXPECT_EQ(celulas[3], "3");
+    EXPECT_TRUE(forma(celulas[5], {figado, figadoSeparado})) << celulas[5];
+    EXPECT_TRUE(forma(celulas[6], {figado, figadoSeparado})) << celulas[6];
+    EXPECT_EQ(celulas[7], "6");
+    EXPECT_EQ(std::vector<std::string>(celulas.begin() + 8, celulas.end()),
+              (std::vector<std::string>{"3", "~", "~", "8"}));
+    EXPECT_EQ(lidas[2], "~|~");
+    if (primeiras.empty())
+      primeiras = lidas;
+    else
+      EXPECT_EQ(lidas, primeiras) << "the same stored forms whatever the order";
   }
 }
 
