@@ -66,7 +66,7 @@ std::string PredicadoPesquisa(std::string_view operador) {
 }
 
 std::string TextoComposto(std::string_view expressao) {
-  return "QUELM_COMPAT.COMPOSED(" + std::string(expressao) + ")";
+  return "QUELM_COMPAT.COMPOSED_INLINE(" + std::string(expressao) + ")";
 }
 
 bool PesquisaTexto(const db::TField* campo) { return !CampoNumero(campo) && !CampoData(campo); }

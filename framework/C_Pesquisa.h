@@ -42,7 +42,8 @@ std::string PredicadoPesquisa(std::string_view operador);
 
 // A text is searched whatever form its letters were stored or typed in (a
 // letter and its accents as one character, or apart): the column's text is
-// compared composed by the server (QUELM_COMPAT.COMPOSED) with the value
+// compared composed by the server (QUELM_COMPAT.COMPOSED_INLINE, which an
+// ASCII text passes at the cost of two byte counts) with the value
 // composed as typed (rtl::ComposedText, the same composing), so that a name
 // stored with its accents apart is found by the name as typed, and the
 // other way round. This is the column expression composed; an index on the

@@ -524,8 +524,9 @@ BEGIN
   RETURN s;
 END $$;
 -- composed() of a value that costs nothing to read again (a column, a
--- parameter), as the rewrite of a print's query calls it: a SQL function the
--- planner inlines, so that a text of ASCII characters costs no call (it reads
+-- parameter), as the rewrite of a print's query and the registry's searches
+-- call it: a SQL function the planner inlines (an index on it serves the
+-- searches), so that a text of ASCII characters costs no call (it reads
 -- its value three times).
 CREATE FUNCTION quelm_compat.composed_inline(s text) RETURNS text
   LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$

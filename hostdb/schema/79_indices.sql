@@ -10,8 +10,8 @@ CREATE INDEX IF NOT EXISTS ven_entidade_codigo ON quelm_ven.entidade (codigo_ent
 -- The registry's searches compare names and documents composed (a letter and
 -- its accents as one character, however they were stored): these serve them
 -- where the two above serve a comparison of the column itself.
-CREATE INDEX IF NOT EXISTS ven_entidade_nome_composto ON quelm_ven.entidade (quelm_compat.composed(nome));
-CREATE INDEX IF NOT EXISTS ven_entidade_cpf_cnpj_composto ON quelm_ven.entidade (quelm_compat.composed(cpf_cnpj));
+CREATE INDEX IF NOT EXISTS ven_entidade_nome_composto ON quelm_ven.entidade (quelm_compat.composed_inline(nome));
+CREATE INDEX IF NOT EXISTS ven_entidade_cpf_cnpj_composto ON quelm_ven.entidade (quelm_compat.composed_inline(cpf_cnpj));
 CREATE INDEX IF NOT EXISTS ven_relacionamento_entidade ON quelm_ven.relacionamento_entidade (id_entidade, id_tipo_entidade);
 CREATE INDEX IF NOT EXISTS ven_entidade_email_entidade ON quelm_ven.entidade_email (id_entidade);
 CREATE INDEX IF NOT EXISTS ven_telefone_entidade_entidade ON quelm_ven.telefone_entidade (id_entidade);

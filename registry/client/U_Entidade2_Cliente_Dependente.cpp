@@ -139,7 +139,7 @@ void TF_Entidade2_Cliente_Informacao::SpeedButton3Click(rtl::TObject*) {
   const rtl::Variant v = PesquisaSimples(this,
                                          {"Select CODIGO_FORNECEDOR \"Código\", Razao_social \"Razão Social\"",
                                           "From Quelm_MAT.FORNECEDOR",
-                                          "Where QUELM_COMPAT.COMPOSED(Razao_social) Like :WordSearch"},
+                                          "Where QUELM_COMPAT.COMPOSED_INLINE(Razao_social) Like :WordSearch"},
                                          1, true);
   if (!framework::Escolhido(v)) return;
   Edita(fonte_->DataSet());

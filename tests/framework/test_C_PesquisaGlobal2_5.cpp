@@ -109,7 +109,7 @@ TYPED_TEST(PesquisaMarcadores, SearchesAndSortsRewriteOnlyTheirMarkers) {
     T::Busca(f, "Nome", "Contendo", "A", &F::RadioMaiuscula);
     T::Busca(f, "Nome", "Contendo", "nha", &F::RadioMaiuscula);
     const std::vector<std::string> where = {"SELECT * FROM (", kProdutos, ")", "/* Clausula WHERE */",
-                                            "WHERE Upper(QUELM_COMPAT.COMPOSED(\"Nome\")) LIKE :VALOR_PESQUISA",
+                                            "WHERE Upper(QUELM_COMPAT.COMPOSED_INLINE(\"Nome\")) LIKE :VALOR_PESQUISA",
                                             "/* Clausula ORDER BY */"};
     EXPECT_EQ(T::Linhas(f), where);
     EXPECT_EQ(T::Ordenados(T::Coluna(*f.Query, "Código")), (std::vector<std::string>{"2", "5"}));
@@ -121,7 +121,7 @@ TYPED_TEST(PesquisaMarcadores, SearchesAndSortsRewriteOnlyTheirMarkers) {
     EXPECT_EQ(T::Linhas(f), ordenado);
 
     T::Busca(f, "Nome", "Finalizado", "A", &F::RadioMaiuscula);
-    ordenado[4] = "WHERE Upper(QUELM_COMPAT.COMPOSED(\"Nome\")) LIKE :VALOR_PESQUISA";
+    ordenado[4] = "WHERE Upper(QUELM_COMPAT.COMPOSED_INLINE(\"Nome\")) LIKE :VALOR_PESQUISA";
     EXPECT_EQ(T::Linhas(f), ordenado);
     EXPECT_EQ(T::Coluna(*f.Query, "Código"), (std::vector<std::string>{"1", "2", "3", "5"}));
 

@@ -338,7 +338,7 @@ TEST_F(Entidade2, TitleClickSortKeepsTheSearchAndASearchDropsTheSort) {
   ui::user::TitleClick(lista->ListaEntidades, 2);  // "Nome Fantasia"
   EXPECT_EQ(Ids(), (std::vector<int>{1, 3, 6, 2}));
   const std::string sql = lista->qryEntidades->SQL().Text();
-  EXPECT_NE(sql.find("AND QUELM_COMPAT.COMPOSED(nome) LIKE :VALOR_PESQUISA"), std::string::npos) << sql;
+  EXPECT_NE(sql.find("AND QUELM_COMPAT.COMPOSED_INLINE(nome) LIKE :VALOR_PESQUISA"), std::string::npos) << sql;
   EXPECT_NE(sql.find("ORDER BY \"FANTASIA\""), std::string::npos) << sql;
   ui::user::TitleClick(lista->ListaEntidades, 0);
   EXPECT_EQ(Ids(), (std::vector<int>{1, 2, 3, 6}));
