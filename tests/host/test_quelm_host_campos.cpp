@@ -376,14 +376,18 @@ TEST_F(QuelmHostCampos, ADecomposedTextPrintsTheBytesOfItsComposedTwin) {
     std::size_t Paginas = 0;              // the pages of an ESC/P stream
     std::vector<std::string> Antes = {};  // run once before the prints
   };
-  // A product of one invoice billed on another too: one row of the
-  // certificate reads both invoices (their clients, their brands).
-  const auto mesmoItem = [](const char* para, const char* de, const char* produto) {
-    return std::string(
-               "INSERT INTO QUELM_MAT.ITEM_NOTA_SERVICO (SEQUENCIAL_NOTA_SAIDA, CODIGO_PRODUTO, DESCRICAO, UNIDADE, "
-               "QUANTIDADE, PESO) SELECT ") +
-           para + ", CODIGO_PRODUTO, DESCRICAO, UNIDADE, QUANTIDADE, PESO FROM QUELM_MAT.ITEM_NOTA_SERVICO "
-           "WHERE SEQUENCIAL_NOTA_SAIDA = " + de + " AND CODIGO_PRODUTO = " + produto;
+  // Every product of each of two invoices billed on the other too: every row
+  // of the certificate reads both invoices (their clients, their brands).
+  const auto mesmosItens = [](const char* a, const char* b) {
+    const auto copia = [](const char* para, const char* de) {
+      return std::string(
+                 "INSERT INTO QUELM_MAT.ITEM_NOTA_SERVICO (SEQUENCIAL_NOTA_SAIDA, CODIGO_PRODUTO, DESCRICAO, UNIDADE, "
+                 "QUANTIDADE, PESO) SELECT ") +
+             para + ", CODIGO_PRODUTO, DESCRICAO, UNIDADE, QUANTIDADE, PESO FROM QUELM_MAT.ITEM_NOTA_SERVICO "
+             "WHERE SEQUENCIAL_NOTA_SAIDA = " + de + " AND CODIGO_PRODUTO NOT IN (SELECT CODIGO_PRODUTO FROM "
+             "QUELM_MAT.ITEM_NOTA_SERVICO WHERE SEQUENCIAL_NOTA_SAIDA = " + para + ")";
+    };
+    return std::vector<std::string>{copia(a, b), copia(b, a)};
   };
   // The first order item of the invoice of return 610105, and its copy
   // (another order item of the same product: the return's item meets both).
@@ -544,7 +548,7 @@ TEST_F(QuelmHostCampos, ADecomposedTextPrintsTheBytesOfItsComposedTwin) {
        "SÃO PAULO - SP",
        0,
        0,
-       {mesmoItem("90001", "90012", "1060")}},
+       mesmosItens("90001", "90012")},
       {"Quorvel guide of two invoices: one destination when one client's city is stored decomposed",
        {"print", "ex_impressao_guia_transito_quorvel", "7001", "7012"},
        "",
@@ -555,7 +559,7 @@ TEST_F(QuelmHostCampos, ADecomposedTextPrintsTheBytesOfItsComposedTwin) {
        "SÃO PAULO - SP",
        0,
        0,
-       {mesmoItem("90001", "90012", "1060")}},
+       mesmosItens("90001", "90012")},
       {"Halvestre certificate of two invoices: one destination when one client's city is stored decomposed",
        {"print", "ex_impressao_certificado_sanitario_halvestre", "7013", "7011"},
        "",
@@ -566,7 +570,7 @@ TEST_F(QuelmHostCampos, ADecomposedTextPrintsTheBytesOfItsComposedTwin) {
        "SÃO PAULO - SP",
        0,
        0,
-       {mesmoItem("90011", "90013", "1020")}},
+       mesmosItens("90011", "90013")},
       {"Dravo guide of two invoices: the highest brand when it is stored decomposed",
        {"print", "ex_impressao_guia_transito_dravo", "7013", "7011"},
        "",
@@ -574,7 +578,7 @@ TEST_F(QuelmHostCampos, ADecomposedTextPrintsTheBytesOfItsComposedTwin) {
        "ÁGUA CLARA",
        0,
        0,
-       {mesmoItem("90011", "90013", "1020")}},
+       mesmosItens("90011", "90013")},
       {"Ostravene duplicata: a street of jamo around a stray accent",
        {"print", "ex_impressao_duplicata_ostravene", "592001"},
        "",
