@@ -13,6 +13,7 @@
 #include "platform/print/rdprint.h"
 #include "platform/print/spool_files.h"
 #include "platform/rtl/compose.h"
+#include "platform/rtl/hash.h"
 #include "platform/rtl/shown_text.h"
 #include "platform/ui/dialogs.h"
 #include "platform/rtl/sysutils.h"
@@ -186,12 +187,7 @@ const char* const kTabelaEntrega = "QUELM_MAT.NOTA_SAIDA_ENTREGA";
 
 // Where the lock of a copy to the port is held while it runs.
 double IdEntrega(const std::string& entrega) {
-  std::uint32_t h = 2166136261u;
-  for (char c : entrega) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 16777619u;
-  }
-  return 1070000000.0 + static_cast<double>(h % 3000000u);
+  return 1070000000.0 + static_cast<double>(rtl::Fnv1a(entrega) % 3000000u);
 }
 
 namespace {
@@ -206,12 +202,8 @@ bool TomaCopia(db::TDatabase& db, const std::string& entrega) {
 }  // namespace
 
 double IdSerie(const std::string& tabela, double empresa) {
-  std::uint32_t h = 2166136261u;
-  for (char c : rtl::UpperCase(tabela)) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 16777619u;
-  }
-  return 1000000000.0 + static_cast<double>(h % 70) * 1000000.0 + std::fmod(std::fabs(std::trunc(empresa)), 1000000.0);
+  return 1000000000.0 + static_cast<double>(rtl::Fnv1a(rtl::UpperCase(tabela)) % 70) * 1000000.0 +
+         std::fmod(std::fabs(std::trunc(empresa)), 1000000.0);
 }
 
 TMarcacoes::~TMarcacoes() { Desfaz(); }
