@@ -309,9 +309,8 @@ void TMarcacoes::Pendencias(double empresa, const TSequencia& s, bool etiqueta) 
                 {{"tabela", rtl::UpperCase(s.Tabela)}, {"empresa", empresa}}, etiqueta);
   for (const TRegistro& p : pendencias) {
     if (Tomado(p)) continue;
-    const bool aqui = p.Estacao.empty() || p.Estacao == prn::SpoolStation();
     if (p.Superada) {
-      if (aqui && CopiaMorta(p.Entrega)) Liquida(p);
+      if (p.DestaEstacao() && CopiaMorta(p.Entrega)) Liquida(p);
       continue;
     }
     if (p.Porta.empty() && !p.Copia) {
@@ -332,7 +331,7 @@ void TMarcacoes::Pendencias(double empresa, const TSequencia& s, bool etiqueta) 
       continue;
     }
     std::string mensagem;
-    if (!aqui)
+    if (!p.DestaEstacao())
       mensagem = MensagemImpressaoNaoEnviadaOutraEstacao(empresa, p.Nota, Trecho(p.Porta), Trecho(p.Arquivo),
                                                          Trecho(p.Estacao));
     else if (presentes.empty())
@@ -914,8 +913,7 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
     // Told now, with the files to send again: stored as printed, not
     // delivered; the record keeps the files until the document is printed
     // again.
-    std::string guardados;
-    for (const std::string& f : entrega.Kept()) guardados += (guardados.empty() ? "\"" : ", \"") + f + "\"";
+    const std::string guardados = Lista(entrega.Kept());
     report.Undelivered(guardados);
     Guarda(levados, guardados);
     if (aPorta) CopiaFalhou(chaveEntrega, copia);
@@ -1013,10 +1011,12 @@ std::vector<TMarcacoes::TRegistro> TMarcacoes::Registros(const std::vector<std::
   return registros;
 }
 
+bool TMarcacoes::TRegistro::DestaEstacao() const { return Estacao.empty() || Estacao == prn::SpoolStation(); }
+
 std::string TMarcacoes::Recusados(const TRegistro& registro, std::vector<std::string>* presentes) {
   const std::optional<std::vector<std::string>> arquivos = ArquivosDoRegistro(registro.Arquivo);
   if (!arquivos) return registro.Arquivo;
-  const bool aqui = registro.Estacao.empty() || registro.Estacao == prn::SpoolStation();
+  const bool aqui = registro.DestaEstacao();
   std::vector<std::string> recusados;
   for (const std::string& f : *arquivos) {
     if (!aqui) {
@@ -1034,7 +1034,7 @@ std::string TMarcacoes::Recusados(const TRegistro& registro, std::vector<std::st
 // ours keeps all of them.
 void TMarcacoes::Liquida(const TRegistro& registro) {
   std::string recusados = Recusados(registro, nullptr);
-  if (recusados.empty() && !registro.Estacao.empty() && registro.Estacao != prn::SpoolStation()) {
+  if (recusados.empty() && !registro.DestaEstacao()) {
     Supera(registro);
     return;
   }
@@ -1090,8 +1090,7 @@ void TMarcacoes::CopiasResolvidas(const std::string& entrega) noexcept {
                     {{"tabela", tabela}, {"documento", chave}, {"entrega", entrega.empty() ? "-" : entrega}}, true);
       for (const TRegistro& r : registros) {
         Esquece(r);
-        const bool aqui = r.Estacao.empty() || r.Estacao == prn::SpoolStation();
-        if (aqui && (r.Avisada || CopiaMorta(r.Entrega)))
+        if (r.DestaEstacao() && (r.Avisada || CopiaMorta(r.Entrega)))
           Liquida(r);
         else
           Supera(r);

@@ -211,6 +211,8 @@ class TMarcacoes {
     bool Avisada = false;   // told already
     bool Superada = false;  // needless: its document printed again meanwhile
     std::string Estacao;    // the workstation that keeps its files; empty: an older record's
+    // Its files kept on this workstation (an older record's are taken as such).
+    bool DestaEstacao() const;
   };
   // The records `onde` selects (with `etiqueta`, by a statement that carries
   // the layout's tag).
