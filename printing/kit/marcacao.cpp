@@ -1031,10 +1031,11 @@ std::string TMarcacoes::Recusados(const TRegistro& registro, std::vector<std::st
 }
 
 // Each file checked before any goes: a record that names one that is not
-// ours keeps all of them.
+// ours keeps all of them. One that names no file (its print died before
+// any) goes wherever it was made.
 void TMarcacoes::Liquida(const TRegistro& registro) {
   std::string recusados = Recusados(registro, nullptr);
-  if (recusados.empty() && !registro.DestaEstacao()) {
+  if (recusados.empty() && !registro.Arquivo.empty() && !registro.DestaEstacao()) {
     Supera(registro);
     return;
   }

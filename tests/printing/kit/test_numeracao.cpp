@@ -1334,33 +1334,44 @@ TEST_F(GiveBackTest, AFailedDeliveryGivesBackOnlyWhatTheUnitWrote) {
 // (and its entry invoice) with its record: the next print of the company
 // tells it naming the return, and its reprint takes that number and settles
 // the record.
+// Its record names no file (the print died before any): settled here
+// whichever workstation made it, an older record's (no workstation), this
+// one's or another's.
 TEST_F(GiveBackTest, AReturnLeftInDeliveryIsToldAndSettledByItsReprint) {
-  Sql("update quelm_ven.devolucao_cliente set numero_nota_entrada = 1001 where id_devolucao_cliente = 50");
-  Sql("update quelm_mat.nota_saida_sequencia set sequencia_nota = 1001");
-  Sql("insert into quelm_mat.nota_saida_entrega (entrega, tabela_sequencia, codigo_empresa, tabela_documento, "
-      "valor_documento, nota, data_entrega) values ('morta', 'QUELM_MAT.NOTA_SAIDA_SEQUENCIA', 1, "
-      "'QUELM_VEN.DEVOLUCAO_CLIENTE', 50, 1001, sysdate)");
-  ASSERT_EQ(Entrada(), "1001/1001");
-  prn::TPrintRun execucao;
-  kit::TMarcacoes marcas(*base);
-  rd.Abrir();
-  const kit::TNumero n = marcas.Numera(1, Devolucao());
-  EXPECT_EQ(n.Nota, 1001);
-  EXPECT_FALSE(n.Impressa) << "taken as printed: nothing would settle its record";
-  marcas.Leva(50, n.Nota, n.Impressa);
-  marcas.Adiciona([](db::TDatabase& b) {
-    kit::Executa(b, {"update quelm_ven.devolucao_cliente set situacao = 'I' where id_devolucao_cliente = 50"});
-  });
-  EXPECT_TRUE(marcas.Fecha(rd));
-  EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega").AsFloat(), 0);
-  EXPECT_EQ(Entrada(), "1001/1001");
-  EXPECT_EQ(Sequencia(), 1001);
-  ASSERT_EQ(execucao.Notices.size(), 1u);
-  EXPECT_EQ(execucao.Notices[0], MensagemImpressaoInterrompida(1, 1001, "a devolução 50"));
-  ASSERT_EQ(execucao.Documents.size(), 1u);
-  EXPECT_EQ(execucao.Documents[0].Key, 50);
-  EXPECT_EQ(execucao.Documents[0].Number, 1001);
-  EXPECT_TRUE(execucao.Documents[0].Stored);
+  const std::string estacoes[] = {"null", "'" + prn::SpoolStation() + "'",
+                                  "'outra@caixa-9 0123456789abcdef0123456789abcdef'"};
+  for (const std::string& estacao : estacoes) {
+    SCOPED_TRACE(estacao);
+    Sql("update quelm_ven.devolucao_cliente set situacao = 'G', numero_nota_entrada = 1001 "
+        "where id_devolucao_cliente = 50");
+    Sql("update quelm_mat.nota_saida_sequencia set sequencia_nota = 1001");
+    Sql("delete from quelm_mat.nota_saida_entrega");
+    Sql("insert into quelm_mat.nota_saida_entrega (entrega, tabela_sequencia, codigo_empresa, tabela_documento, "
+        "valor_documento, nota, data_entrega, estacao) values ('morta', 'QUELM_MAT.NOTA_SAIDA_SEQUENCIA', 1, "
+        "'QUELM_VEN.DEVOLUCAO_CLIENTE', 50, 1001, sysdate, " +
+        estacao + ")");
+    ASSERT_EQ(Entrada(), "1001/1001");
+    prn::TPrintRun execucao;
+    kit::TMarcacoes marcas(*base);
+    rd.Abrir();
+    const kit::TNumero n = marcas.Numera(1, Devolucao());
+    EXPECT_EQ(n.Nota, 1001);
+    EXPECT_FALSE(n.Impressa) << "taken as printed: nothing would settle its record";
+    marcas.Leva(50, n.Nota, n.Impressa);
+    marcas.Adiciona([](db::TDatabase& b) {
+      kit::Executa(b, {"update quelm_ven.devolucao_cliente set situacao = 'I' where id_devolucao_cliente = 50"});
+    });
+    EXPECT_TRUE(marcas.Fecha(rd));
+    EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega").AsFloat(), 0);
+    EXPECT_EQ(Entrada(), "1001/1001");
+    EXPECT_EQ(Sequencia(), 1001);
+    ASSERT_EQ(execucao.Notices.size(), 1u);
+    EXPECT_EQ(execucao.Notices[0], MensagemImpressaoInterrompida(1, 1001, "a devolução 50"));
+    ASSERT_EQ(execucao.Documents.size(), 1u);
+    EXPECT_EQ(execucao.Documents[0].Key, 50);
+    EXPECT_EQ(execucao.Documents[0].Number, 1001);
+    EXPECT_TRUE(execucao.Documents[0].Stored);
+  }
 }
 
 // A preview shows the number an interrupted print reserved for the
