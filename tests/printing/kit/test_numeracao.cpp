@@ -90,6 +90,19 @@ class NumeracaoTest : public KitDbTest {
     return b;
   }
 
+  // A print of invoice 1 (the company's next number, or its own when it is
+  // printed), delivered: the notices it told; `numero`, the number it took.
+  std::vector<std::string> ImprimeANota1(kit::TNumero* numero = nullptr) {
+    prn::TPrintRun execucao;
+    kit::TMarcacoes marcas(*base);
+    rd.Abrir();
+    const kit::TNumero n = marcas.Numera(1, Documento(1));
+    rd.Imp(1, 1, "NOTA " + rtl::FloatToStr(n.Nota));
+    EXPECT_TRUE(marcas.Fecha(rd));
+    if (numero != nullptr) *numero = n;
+    return execucao.Notices;
+  }
+
   std::string pasta;
   prn::TRDprint rd;
 };
@@ -1081,15 +1094,6 @@ TEST_F(NumeracaoTest, AnInterruptedCopysRecordIsToldOnceAsWhatItNames) {
       if (i->path() != pasta + "/lpt1") s.insert(i->path().string());
     return s;
   };
-  auto imprime = [&] {
-    prn::TPrintRun execucao;
-    kit::TMarcacoes marcas(*base);
-    rd.Abrir();
-    const kit::TNumero n = marcas.Numera(1, Documento(1));
-    rd.Imp(1, 1, "NOTA " + rtl::FloatToStr(n.Nota));
-    EXPECT_TRUE(marcas.Fecha(rd));
-    return execucao.Notices;
-  };
   Nota(1);
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -1108,7 +1112,7 @@ TEST_F(NumeracaoTest, AnInterruptedCopysRecordIsToldOnceAsWhatItNames) {
         {{"porta", db::TFieldType::ftString, c.porta}, {"arquivo", db::TFieldType::ftString, c.arquivo}});
     const std::set<std::string> antes = conteudo();
 
-    const std::vector<std::string> avisos = imprime();
+    const std::vector<std::string> avisos = ImprimeANota1();
     ASSERT_EQ(avisos.size(), 1u);
     if (!c.aviso.empty()) {
       EXPECT_EQ(avisos[0], c.aviso);
@@ -1121,7 +1125,7 @@ TEST_F(NumeracaoTest, AnInterruptedCopysRecordIsToldOnceAsWhatItNames) {
     const std::string registro = "select count(*) from quelm_mat.nota_saida_entrega where entrega = 'plantada'";
     EXPECT_EQ(Um(registro + (c.recusada ? " and recusada = 'S'" : " and avisada = 'S'")).AsFloat(), 1);
 
-    const std::vector<std::string> depois = imprime();
+    const std::vector<std::string> depois = ImprimeANota1();
     EXPECT_TRUE(depois.empty()) << depois.front();
     EXPECT_EQ(conteudo(), antes);
     EXPECT_EQ(Um(registro).AsFloat(), 1);
@@ -1159,14 +1163,10 @@ TEST_F(NumeracaoTest, APrintOfADocumentSettlesItsEarlierCopiesToldOrNot) {
       {"another document's copy of ours, made needless there", 2, "'S', 'S', 'S', " + aqui, false, false, "", false},
   };
   auto imprime = [&] {
-    prn::TPrintRun execucao;
-    kit::TMarcacoes marcas(*base);
-    rd.Abrir();
-    const kit::TNumero n = marcas.Numera(1, Documento(1));
+    kit::TNumero n;
+    const std::vector<std::string> avisos = ImprimeANota1(&n);
     EXPECT_TRUE(n.Impressa);
-    rd.Imp(1, 1, "NOTA " + rtl::FloatToStr(n.Nota));
-    EXPECT_TRUE(marcas.Fecha(rd));
-    return execucao.Notices;
+    return avisos;
   };
   Nota(1);
   Sql("update quelm_mat.nota_saida set situacao = 'I', nota_saida = 1001 where sequencial_nota_saida = 1");
@@ -1214,19 +1214,10 @@ TEST_F(NumeracaoTest, AThousandRefusedRecordsAreToldOnceAsTheirCount) {
       "'QUELM_MAT.NOTA_SAIDA_SEQUENCIA', 1, 'QUELM_MAT.NOTA_SAIDA', 1000 + g, 1000 + g, '\"/dev/lp0\"', "
       "'\"/home/quelm/salarios-' || g || '.txt\"', sysdate, 'S' from generate_series(1, 1000) g");
   Nota(1);
-  auto imprime = [&] {
-    prn::TPrintRun execucao;
-    kit::TMarcacoes marcas(*base);
-    rd.Abrir();
-    const kit::TNumero n = marcas.Numera(1, Documento(1));
-    rd.Imp(1, 1, "NOTA " + rtl::FloatToStr(n.Nota));
-    EXPECT_TRUE(marcas.Fecha(rd));
-    return execucao.Notices;
-  };
-  EXPECT_EQ(imprime(), std::vector<std::string>{MensagemArquivosRecusados(1000, prn::SpoolFolder())});
+  EXPECT_EQ(ImprimeANota1(), std::vector<std::string>{MensagemArquivosRecusados(1000, prn::SpoolFolder())});
   EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega where recusada = 'S'").AsFloat(), 1000);
   for (int i = 0; i < 2; ++i) {
-    const std::vector<std::string> depois = imprime();
+    const std::vector<std::string> depois = ImprimeANota1();
     EXPECT_TRUE(depois.empty()) << depois.front();
   }
   EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega").AsFloat(), 1000);
