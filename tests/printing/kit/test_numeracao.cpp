@@ -33,12 +33,14 @@
 #include "printing/kit/numeracao.h"
 #include "printing/kit/transacao.h"
 #include "tests/printing/kit/kit_db.h"
+#include "tests/support/pasta_temporaria.h"
 #include "tests/support/sessao_falhas.h"
 #include "tests/support/texto_mostrado.h"
 
 namespace {
 
 using kittest::KitDbTest;
+using pasta_temporaria::TTmpdir;
 
 kit::TDocumentoNumerado Documento(int k) {
   kit::TDocumentoNumerado d;
@@ -46,21 +48,6 @@ kit::TDocumentoNumerado Documento(int k) {
   return d;
 }
 
-// TMPDIR names `pasta` (made here) while it lives, and is as it was after.
-class TTmpdir {
- public:
-  explicit TTmpdir(const std::string& pasta) {
-    std::filesystem::create_directories(pasta);
-    if (const char* v = std::getenv("TMPDIR")) antes_ = v;
-    ::setenv("TMPDIR", pasta.c_str(), 1);
-  }
-  ~TTmpdir() { antes_ ? ::setenv("TMPDIR", antes_->c_str(), 1) : ::unsetenv("TMPDIR"); }
-  TTmpdir(const TTmpdir&) = delete;
-  TTmpdir& operator=(const TTmpdir&) = delete;
-
- private:
-  std::optional<std::string> antes_;
-};
 
 // The numbering's unit of work on a print component that writes its reports
 // to a file of the test's folder.
