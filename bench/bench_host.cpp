@@ -75,6 +75,17 @@ int ImprimeUmItem(const std::string& saida = "/dev/null") {
   return Roda(args, {}, saida);
 }
 
+// The one-item print timed, each time of a copy of 579101 made with the
+// clock stopped.
+void ImprimeCopias(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    CopiaUmItem();
+    state.ResumeTiming();
+    if (ImprimeUmItem() != 0) state.SkipWithError("the print failed");
+  }
+}
+
 // `n` records of company 1 in delivery, each of a copy of another invoice
 // whose print died before its copy began, naming a file outside the spool
 // folder (those of an earlier run replaced).
@@ -212,12 +223,7 @@ void BM_ImprimeNotaContinua(benchmark::State& state) {
 BENCHMARK(BM_ImprimeNotaContinua)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ImprimeUmItem(benchmark::State& state) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    CopiaUmItem();
-    state.ResumeTiming();
-    if (ImprimeUmItem() != 0) state.SkipWithError("the print failed");
-  }
+  ImprimeCopias(state);
   CopiaUmItem();
   Conta(state, bench_cluster::ComandosDoServidor([] { ImprimeUmItem(); }));
   CopiaUmItem();
@@ -240,12 +246,7 @@ void BM_ImprimeComRecusados(benchmark::State& state) {
   const std::string linhas = "\n" + bench_cluster::LeArquivo(saida);
   double avisos = 0;
   for (std::size_t p = linhas.find("\nnotice: "); p != std::string::npos; p = linhas.find("\nnotice: ", p + 1)) ++avisos;
-  for (auto _ : state) {
-    state.PauseTiming();
-    CopiaUmItem();
-    state.ResumeTiming();
-    if (ImprimeUmItem() != 0) state.SkipWithError("the print failed");
-  }
+  ImprimeCopias(state);
   state.counters["first_ms"] = primeira;
   state.counters["notices"] = avisos;
 }

@@ -2,13 +2,12 @@
 // registry.
 #include "registry/U_Entidade2_Detalhe.h"
 
-#include <cstdint>
-
 #include "framework/C_Pesquisa.h"
 #include "framework/C_PesquisaGlobal2.h"
 #include "framework/U_Rotinas.h"
 #include "platform/br/checkdoc.h"
 #include "platform/db/session.h"
+#include "platform/rtl/hash.h"
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/extctrls.h"
@@ -26,12 +25,7 @@ namespace {
 // series' (from 1,000,000,000). Two documents of one id only wait for each
 // other.
 double IdReservaDocumento(const std::string& documento) {
-  std::uint32_t h = 2166136261u;
-  for (char c : documento) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 16777619u;
-  }
-  return 900000000.0 + static_cast<double>(h % 100000000u);
+  return 900000000.0 + static_cast<double>(rtl::Fnv1a(documento) % 100000000u);
 }
 
 }  // namespace

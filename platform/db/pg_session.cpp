@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <iterator>
 #include <optional>
-#include <pwd.h>
 #include <unordered_map>
 #include <utility>
 
@@ -113,17 +112,6 @@ std::string OptionEscape(const std::string& v) {
   return r;
 }
 
-std::string LocalHostName() {
-  char buf[256] = {0};
-  if (gethostname(buf, sizeof buf - 1) != 0) return {};
-  return buf;
-}
-
-std::string OsUser() {
-  if (const passwd* pw = getpwuid(geteuid())) return pw->pw_name;
-  return {};
-}
-
 // Maps keyed by text, looked up by string_view without a copy.
 struct TextHash {
   using is_transparent = void;
@@ -160,7 +148,7 @@ class PgSession final : public Session, private CursorHost, private BlockHost {
     std::string options =
         "-c search_path=quelm_compat,pg_catalog,public -c datestyle=ISO,DMY -c intervalstyle=postgres"
         " -c extra_float_digits=1 -c synchronize_seqscans=off -c quelm.client_host=" +
-        OptionEscape(LocalHostName()) + " -c quelm.os_user=" + OptionEscape(OsUser()) +
+        OptionEscape(rtl::LocalHostName()) + " -c quelm.os_user=" + OptionEscape(rtl::OsUserName()) +
         " -c lock_timeout=" + std::to_string(std::clamp(p.lockWaitMs, 1, kMaxLockWaitMs)) + SessionWatchOptions();
     const char* keys[] = {"host", "port", "dbname", "user", "password", "application_name", "client_encoding", "options",
                           "connect_timeout", nullptr};

@@ -5,11 +5,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <climits>
-#include <vector>
 
 #include "platform/rtl/fd.h"
 #include "platform/rtl/sysutils.h"
@@ -104,27 +101,15 @@ std::string MachineId() {
   return {};
 }
 
-std::string UserName() {
-  std::vector<char> buffer(16384);
-  struct passwd entry {};
-  struct passwd* found = nullptr;
-  if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
-    return found->pw_name;
-  return std::to_string(::geteuid());
-}
-
-std::string HostName() {
-  char name[HOST_NAME_MAX + 1] = {};
-  if (::gethostname(name, sizeof name - 1) != 0) return "?";
-  return name;
-}
-
 }  // namespace
 
 const std::string& SpoolStation() {
   static const std::string station = [] {
     const std::string id = MachineId();
-    return UserName() + "@" + HostName() + (id.empty() ? std::string() : " " + id);
+    std::string user = rtl::OsUserName(), host = rtl::LocalHostName();
+    if (user.empty()) user = std::to_string(::geteuid());
+    if (host.empty()) host = "?";
+    return user + "@" + host + (id.empty() ? std::string() : " " + id);
   }();
   return station;
 }

@@ -232,4 +232,11 @@ std::string ReadRegularFile(const std::string& path, std::size_t maxBytes);
 // ReadRegularFile), its line end dropped.
 std::string ReadPasswordFile(const std::string& path);
 
+// ---- The process -----------------------------------------------------------------
+// The login name of the process's (effective) user; empty when the system
+// has none for it.
+std::string OsUserName();
+// The machine's host name; empty when it cannot be read.
+std::string LocalHostName();
+
 }  // namespace rtl

@@ -234,7 +234,9 @@ bool TScriptFileDriver::PrintDialog(TPrintDialogRequest& request) {
 void TScriptFileDriver::RunModal(TCustomForm& form) {
   const std::string shown = Shown("form", form.Caption(), form.ClassName());
   Log(shown);
-  Log(Dump(form));
+  // The dump a line of the transcript for each of its lines (its texts come
+  // quoted, DumpQuote), not one line cut to its bound.
+  if (log_ != nullptr) *log_ << rtl::ShownText(Dump(form)) << '\n';
   const Line* l = Next("form");
   if (l == nullptr || !(l->arg.empty() || l->arg == "*" || rtl::SameText(l->arg, form.Name()) ||
                         rtl::SameText(l->arg, form.ClassName()))) {

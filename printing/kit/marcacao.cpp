@@ -13,6 +13,7 @@
 #include "platform/print/rdprint.h"
 #include "platform/print/spool_files.h"
 #include "platform/rtl/compose.h"
+#include "platform/rtl/hash.h"
 #include "platform/rtl/shown_text.h"
 #include "platform/ui/dialogs.h"
 #include "platform/rtl/sysutils.h"
@@ -186,12 +187,7 @@ const char* const kTabelaEntrega = "QUELM_MAT.NOTA_SAIDA_ENTREGA";
 
 // Where the lock of a copy to the port is held while it runs.
 double IdEntrega(const std::string& entrega) {
-  std::uint32_t h = 2166136261u;
-  for (char c : entrega) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 16777619u;
-  }
-  return 1070000000.0 + static_cast<double>(h % 3000000u);
+  return 1070000000.0 + static_cast<double>(rtl::Fnv1a(entrega) % 3000000u);
 }
 
 namespace {
@@ -206,12 +202,8 @@ bool TomaCopia(db::TDatabase& db, const std::string& entrega) {
 }  // namespace
 
 double IdSerie(const std::string& tabela, double empresa) {
-  std::uint32_t h = 2166136261u;
-  for (char c : rtl::UpperCase(tabela)) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 16777619u;
-  }
-  return 1000000000.0 + static_cast<double>(h % 70) * 1000000.0 + std::fmod(std::fabs(std::trunc(empresa)), 1000000.0);
+  return 1000000000.0 + static_cast<double>(rtl::Fnv1a(rtl::UpperCase(tabela)) % 70) * 1000000.0 +
+         std::fmod(std::fabs(std::trunc(empresa)), 1000000.0);
 }
 
 TMarcacoes::~TMarcacoes() { Desfaz(); }
@@ -317,9 +309,8 @@ void TMarcacoes::Pendencias(double empresa, const TSequencia& s, bool etiqueta) 
                 {{"tabela", rtl::UpperCase(s.Tabela)}, {"empresa", empresa}}, etiqueta);
   for (const TRegistro& p : pendencias) {
     if (Tomado(p)) continue;
-    const bool aqui = p.Estacao.empty() || p.Estacao == prn::SpoolStation();
     if (p.Superada) {
-      if (aqui && CopiaMorta(p.Entrega)) Liquida(p);
+      if (p.DestaEstacao() && CopiaMorta(p.Entrega)) Liquida(p);
       continue;
     }
     if (p.Porta.empty() && !p.Copia) {
@@ -340,7 +331,7 @@ void TMarcacoes::Pendencias(double empresa, const TSequencia& s, bool etiqueta) 
       continue;
     }
     std::string mensagem;
-    if (!aqui)
+    if (!p.DestaEstacao())
       mensagem = MensagemImpressaoNaoEnviadaOutraEstacao(empresa, p.Nota, Trecho(p.Porta), Trecho(p.Arquivo),
                                                          Trecho(p.Estacao));
     else if (presentes.empty())
@@ -922,8 +913,7 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
     // Told now, with the files to send again: stored as printed, not
     // delivered; the record keeps the files until the document is printed
     // again.
-    std::string guardados;
-    for (const std::string& f : entrega.Kept()) guardados += (guardados.empty() ? "\"" : ", \"") + f + "\"";
+    const std::string guardados = Lista(entrega.Kept());
     report.Undelivered(guardados);
     Guarda(levados, guardados);
     if (aPorta) CopiaFalhou(chaveEntrega, copia);
@@ -1021,10 +1011,12 @@ std::vector<TMarcacoes::TRegistro> TMarcacoes::Registros(const std::vector<std::
   return registros;
 }
 
+bool TMarcacoes::TRegistro::DestaEstacao() const { return Estacao.empty() || Estacao == prn::SpoolStation(); }
+
 std::string TMarcacoes::Recusados(const TRegistro& registro, std::vector<std::string>* presentes) {
   const std::optional<std::vector<std::string>> arquivos = ArquivosDoRegistro(registro.Arquivo);
   if (!arquivos) return registro.Arquivo;
-  const bool aqui = registro.Estacao.empty() || registro.Estacao == prn::SpoolStation();
+  const bool aqui = registro.DestaEstacao();
   std::vector<std::string> recusados;
   for (const std::string& f : *arquivos) {
     if (!aqui) {
@@ -1039,10 +1031,11 @@ std::string TMarcacoes::Recusados(const TRegistro& registro, std::vector<std::st
 }
 
 // Each file checked before any goes: a record that names one that is not
-// ours keeps all of them.
+// ours keeps all of them. One that names no file (its print died before
+// any) goes wherever it was made.
 void TMarcacoes::Liquida(const TRegistro& registro) {
   std::string recusados = Recusados(registro, nullptr);
-  if (recusados.empty() && !registro.Estacao.empty() && registro.Estacao != prn::SpoolStation()) {
+  if (recusados.empty() && !registro.Arquivo.empty() && !registro.DestaEstacao()) {
     Supera(registro);
     return;
   }
@@ -1098,8 +1091,7 @@ void TMarcacoes::CopiasResolvidas(const std::string& entrega) noexcept {
                     {{"tabela", tabela}, {"documento", chave}, {"entrega", entrega.empty() ? "-" : entrega}}, true);
       for (const TRegistro& r : registros) {
         Esquece(r);
-        const bool aqui = r.Estacao.empty() || r.Estacao == prn::SpoolStation();
-        if (aqui && (r.Avisada || CopiaMorta(r.Entrega)))
+        if (r.DestaEstacao() && (r.Avisada || CopiaMorta(r.Entrega)))
           Liquida(r);
         else
           Supera(r);

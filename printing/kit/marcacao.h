@@ -211,6 +211,8 @@ class TMarcacoes {
     bool Avisada = false;   // told already
     bool Superada = false;  // needless: its document printed again meanwhile
     std::string Estacao;    // the workstation that keeps its files; empty: an older record's
+    // Its files kept on this workstation (an older record's are taken as such).
+    bool DestaEstacao() const;
   };
   // The records `onde` selects (with `etiqueta`, by a statement that carries
   // the layout's tag).
@@ -218,8 +220,8 @@ class TMarcacoes {
                                    bool etiqueta = false);
   // A record settled: its spool files removed (or gone already), then the
   // record. One that names anything else (Recusados) is told once (Recusa)
-  // and stays, what it names untouched. One of another workstation is
-  // marked needless (Supera): it is settled there.
+  // and stays, what it names untouched. One of another workstation that
+  // names files is marked needless (Supera): it is settled there.
   void Liquida(const TRegistro& registro);
   void Recusa(const TRegistro& registro, const std::string& arquivos);
   void Supera(const TRegistro& registro);

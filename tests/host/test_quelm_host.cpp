@@ -35,6 +35,7 @@
 #include "tests/host/dados_demo.h"
 #include "tests/platform/print/escp_decoder.h"
 #include "tests/support/paginas.h"
+#include "tests/support/pasta_temporaria.h"
 #include "tests/support/processo.h"
 #include "tests/support/test_cups.h"
 #include "tests/support/test_hostdb.h"
@@ -103,6 +104,16 @@ class QuelmHost : public ::testing::Test {
   // once `pronto` holds, it dies by that signal.
   void InterrompeCopia(const char* nota, const fs::path& fifo, const fs::path& respostas, int sinal,
                        const std::function<bool()>& pronto);
+  // quelm-host printing `nota` with Ulmacenta to the port file `porta`, its dialogs answered by `respostas`.
+  Execucao ImprimeNaPorta(const char* nota, const fs::path& porta, const fs::path& respostas) {
+    return Roda(
+        {"print", "ex_ImpressaoNotaSaidaUlmacenta", nota, "--port", porta.string(), "--answers", respostas.string()});
+  }
+  // The first value of the statement's first row, as text; empty when it has none.
+  std::string Um(const std::string& sql) {
+    const auto rows = sessao_->Execute(sql, {}).rows;
+    return rows.empty() ? std::string() : rtl::VarToStr(rows[0][0]);
+  }
 
   db::ConnectParams params_ = test_hostdb::FreshDatabase();
   std::unique_ptr<db::Session> sessao_ = db::OpenSession(params_);
@@ -1999,19 +2010,15 @@ TEST_F(QuelmHost, APrintEndedWhileCopyingToItsPortIsToldWithItsSpoolFile) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const fs::path respostas = pasta_ / "respostas";
   std::ofstream(respostas) << "printer-setup print\nprinter-setup print\n";
-  auto um = [&](const std::string& sql) {
-    const auto rows = sessao_->Execute(sql, {}).rows;
-    return rows.empty() ? std::string() : rtl::VarToStr(rows[0][0]);
-  };
   std::vector<std::string> spools;
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.sinal);
     // Stored, its report on its way to the FIFO.
     std::string arquivo;
     ASSERT_NO_FATAL_FAILURE(InterrompeCopia(c.nota, fifo, respostas, c.sinal, [&] {
-      arquivo = um(std::string("SELECT ARQUIVO FROM QUELM_MAT.NOTA_SAIDA_ENTREGA WHERE VALOR_DOCUMENTO = ") + c.nota);
+      arquivo = Um(std::string("SELECT ARQUIVO FROM QUELM_MAT.NOTA_SAIDA_ENTREGA WHERE VALOR_DOCUMENTO = ") + c.nota);
       return !arquivo.empty() &&
-             um(std::string("SELECT SITUACAO FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = ") + c.nota) ==
+             Um(std::string("SELECT SITUACAO FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = ") + c.nota) ==
                  "I";
     }));
     ASSERT_GE(arquivo.size(), 2u);
@@ -2035,7 +2042,7 @@ TEST_F(QuelmHost, APrintEndedWhileCopyingToItsPortIsToldWithItsSpoolFile) {
               std::string::npos)
         << r.saida;
     EXPECT_NE(r.saida.find("envie de novo à impressora o arquivo \"" + spool + "\""), std::string::npos) << r.saida;
-    EXPECT_EQ(um(std::string("SELECT NOTA_SAIDA FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = ") + c.nota),
+    EXPECT_EQ(Um(std::string("SELECT NOTA_SAIDA FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = ") + c.nota),
               c.numero);
     // Told, the file stays to be sent.
     EXPECT_TRUE(fs::exists(spool)) << spool;
@@ -2050,7 +2057,7 @@ TEST_F(QuelmHost, APrintEndedWhileCopyingToItsPortIsToldWithItsSpoolFile) {
                                  porta.string(), "--answers", respostas.string()});
   EXPECT_EQ(de_novo.status, 0) << de_novo.erros;
   for (const std::string& spool : spools) EXPECT_FALSE(fs::exists(spool)) << spool;
-  EXPECT_EQ(um("SELECT COUNT(*) FROM QUELM_MAT.NOTA_SAIDA_ENTREGA"), "0");
+  EXPECT_EQ(Um("SELECT COUNT(*) FROM QUELM_MAT.NOTA_SAIDA_ENTREGA"), "0");
 }
 
 // A print ended while its report is copied to a FIFO port whose reader
@@ -2082,19 +2089,8 @@ TEST_F(QuelmHost, ACopyEndedWhileCopyingIsSettledByItsInvoicesNextPrintToldOrNot
   const fs::path fifo = pasta_ / "lp0", porta = pasta_ / "lpt1", respostas = pasta_ / "respostas", tmp = pasta_ / "tmp";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   std::ofstream(respostas) << "printer-setup print\nprinter-setup print\n";
-  fs::create_directories(tmp);
-  struct VoltaTmp {
-    ~VoltaTmp() { ::unsetenv("TMPDIR"); }
-  } voltaTmp;
-  ::setenv("TMPDIR", tmp.c_str(), 1);
-  auto um = [&](const std::string& sql) {
-    const auto rows = sessao_->Execute(sql, {}).rows;
-    return rows.empty() ? std::string() : rtl::VarToStr(rows[0][0]);
-  };
-  auto imprime = [&](const char* nota) {
-    return Roda(
-        {"print", "ex_ImpressaoNotaSaidaUlmacenta", nota, "--port", porta.string(), "--answers", respostas.string()});
-  };
+  const pasta_temporaria::TTmpdir temporaria(tmp.string());
+  auto imprime = [&](const char* nota) { return ImprimeNaPorta(nota, porta, respostas); };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     const std::string registro = std::string(" FROM QUELM_MAT.NOTA_SAIDA_ENTREGA WHERE VALOR_DOCUMENTO = ") + c.nota;
@@ -2108,14 +2104,14 @@ TEST_F(QuelmHost, ACopyEndedWhileCopyingIsSettledByItsInvoicesNextPrintToldOrNot
     }
     // Its copy under way: the port set on its record once the marking is kept.
     ASSERT_NO_FATAL_FAILURE(InterrompeCopia(c.nota, fifo, respostas, c.sinal, [&] {
-      return um("SELECT COUNT(*)" + registro + " AND PORTA IS NOT NULL") == "1";
+      return Um("SELECT COUNT(*)" + registro + " AND PORTA IS NOT NULL") == "1";
     }));
     // The copy's record, under the invoice's company and series.
-    EXPECT_EQ(um("SELECT CODIGO_EMPRESA || ' ' || TABELA_SEQUENCIA || ' ' || COPIA" + registro),
+    EXPECT_EQ(Um("SELECT CODIGO_EMPRESA || ' ' || TABELA_SEQUENCIA || ' ' || COPIA" + registro),
               std::string("8 QUELM_MAT.NOTA_SAIDA_SEQUENCIA ") + (c.reimpressao ? "S" : ""));
-    EXPECT_EQ(um("SELECT NOTA_SAIDA FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = " + std::string(c.nota)),
+    EXPECT_EQ(Um("SELECT NOTA_SAIDA FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = " + std::string(c.nota)),
               c.numero);
-    const std::string arquivo = um("SELECT ARQUIVO" + registro);
+    const std::string arquivo = Um("SELECT ARQUIVO" + registro);
     ASSERT_GE(arquivo.size(), 2u);
     const std::string spool = arquivo.substr(1, arquivo.size() - 2);  // quoted
     EXPECT_EQ(fs::path(spool).parent_path(), fs::canonical(tmp));
@@ -2132,7 +2128,7 @@ TEST_F(QuelmHost, ACopyEndedWhileCopyingIsSettledByItsInvoicesNextPrintToldOrNot
     for (const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(120);
          !sozinho && std::chrono::steady_clock::now() < limite;
          std::this_thread::sleep_for(std::chrono::milliseconds(20)))
-      sozinho = um("SELECT COUNT(*) FROM PG_STAT_ACTIVITY WHERE DATNAME = CURRENT_DATABASE() AND PID <> "
+      sozinho = Um("SELECT COUNT(*) FROM PG_STAT_ACTIVITY WHERE DATNAME = CURRENT_DATABASE() AND PID <> "
                    "PG_BACKEND_PID()") == "0";
     ASSERT_TRUE(sozinho) << "the stopped print's session outlived it";
 
@@ -2155,7 +2151,7 @@ TEST_F(QuelmHost, ACopyEndedWhileCopyingIsSettledByItsInvoicesNextPrintToldOrNot
     EXPECT_EQ(reimpressao.saida.find("notice:"), std::string::npos) << reimpressao.saida;
     EXPECT_NE(reimpressao.saida.find("printed: 1 page"), std::string::npos) << reimpressao.saida;
     EXPECT_FALSE(fs::exists(spool)) << spool;
-    EXPECT_EQ(um("SELECT COUNT(*)" + registro), "0");
+    EXPECT_EQ(Um("SELECT COUNT(*)" + registro), "0");
     EXPECT_TRUE(fs::is_empty(tmp)) << fs::directory_iterator(tmp)->path();
 
     if (c.notaPrimeiro) {
@@ -2164,7 +2160,7 @@ TEST_F(QuelmHost, ACopyEndedWhileCopyingIsSettledByItsInvoicesNextPrintToldOrNot
       EXPECT_EQ(seguinte.saida.find("notice:"), std::string::npos) << seguinte.saida;
     }
   }
-  EXPECT_EQ(um("SELECT COUNT(*) FROM QUELM_MAT.NOTA_SAIDA_ENTREGA"), "0");
+  EXPECT_EQ(Um("SELECT COUNT(*) FROM QUELM_MAT.NOTA_SAIDA_ENTREGA"), "0");
 }
 
 // A record of an earlier print of another invoice of the company (580108),
@@ -2179,11 +2175,7 @@ TEST_F(QuelmHost, ACopyEndedWhileCopyingIsSettledByItsInvoicesNextPrintToldOrNot
 TEST_F(QuelmHost, AnEarlierPrintsRecordIsToldOnceAsWhatItNamesAndNothingOfItActsOnTheTerminal) {
   const fs::path porta = pasta_ / "lpt1", respostas = pasta_ / "respostas", tmp = pasta_ / "tmp";
   std::ofstream(respostas) << "printer-setup print\nprinter-setup print\n";
-  fs::create_directories(tmp);
-  struct VoltaTmp {
-    ~VoltaTmp() { ::unsetenv("TMPDIR"); }
-  } voltaTmp;
-  ::setenv("TMPDIR", tmp.c_str(), 1);
+  const pasta_temporaria::TTmpdir temporaria(tmp.string());
   const std::string spool = fs::canonical(tmp).string();
   const std::string nosso = spool + "/quelm-spool-AbCdEf012345.prn", salarios = (pasta_ / "salarios.txt").string();
   const std::string outra = "outra@caixa-9 0123456789abcdef0123456789abcdef";
@@ -2217,17 +2209,10 @@ TEST_F(QuelmHost, AnEarlierPrintsRecordIsToldOnceAsWhatItNamesAndNothingOfItActs
        "relatório do número 1002, já gravado como impresso, era enviado à porta \"\\x1B]0;quelm\\x07\\x1B[2J\\x0D",
        false},
   };
-  auto um = [&](const std::string& sql) {
-    const auto rows = sessao_->Execute(sql, {}).rows;
-    return rows.empty() ? std::string() : rtl::VarToStr(rows[0][0]);
-  };
-  auto imprime = [&](const char* nota) {
-    return Roda(
-        {"print", "ex_ImpressaoNotaSaidaUlmacenta", nota, "--port", porta.string(), "--answers", respostas.string()});
-  };
+  auto imprime = [&](const char* nota) { return ImprimeNaPorta(nota, porta, respostas); };
   ASSERT_EQ(imprime("580101").status, 0);
   ASSERT_EQ(imprime("580108").status, 0);
-  ASSERT_EQ(um("SELECT NOTA_SAIDA FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 580108"), "1002");
+  ASSERT_EQ(Um("SELECT NOTA_SAIDA FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 580108"), "1002");
   const std::string registro = "SELECT COUNT(*) FROM QUELM_MAT.NOTA_SAIDA_ENTREGA WHERE ENTREGA = 'plantada'";
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -2256,7 +2241,7 @@ TEST_F(QuelmHost, AnEarlierPrintsRecordIsToldOnceAsWhatItNamesAndNothingOfItActs
     EXPECT_EQ(avisos, 1u) << seguinte.saida;
     EXPECT_EQ(Le(salarios), "salarios");
     EXPECT_TRUE(fs::exists(nosso));
-    EXPECT_EQ(um(registro + (c.recusada ? " AND RECUSADA = 'S'" : " AND AVISADA = 'S'")), "1");
+    EXPECT_EQ(Um(registro + (c.recusada ? " AND RECUSADA = 'S'" : " AND AVISADA = 'S'")), "1");
 
     // Told once.
     const Execucao depois = imprime("580101");
@@ -2267,7 +2252,7 @@ TEST_F(QuelmHost, AnEarlierPrintsRecordIsToldOnceAsWhatItNamesAndNothingOfItActs
     const Execucao reimpressao = imprime("580108");
     EXPECT_EQ(reimpressao.status, 0) << reimpressao.erros;
     EXPECT_EQ(reimpressao.saida.find("notice:"), std::string::npos) << reimpressao.saida;
-    EXPECT_EQ(um(registro + " AND SUPERADA = 'S'"), "1");
+    EXPECT_EQ(Um(registro + " AND SUPERADA = 'S'"), "1");
     EXPECT_TRUE(fs::exists(nosso));
   }
 }

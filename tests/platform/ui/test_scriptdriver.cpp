@@ -110,6 +110,30 @@ TEST_F(ScriptDriverTest, AnOkOnlyBoxTakesNoLine) {
   Application->SetDialogDriver(&driver);
 }
 
+// The transcript holds a form's whole dump as it shows, a line for each
+// control however long the dump, and no control character of a text acts.
+TEST_F(ScriptDriverTest, TheTranscriptHoldsAFormsWholeDumpALineForEachControl) {
+  TScriptFileDriver d(
+      "form F_Login_Confirmacao\n"
+      "  set Senha segredo\n"
+      "  click B_OK\n"
+      "end\n",
+      &log);
+  Use(d);
+  std::unique_ptr<TF_Login> f(Create<TF_Login>(nullptr));
+  constexpr int kCampos = 40;
+  for (int i = 0; i < kCampos; ++i) New<TEdit>(f.get(), "Campo" + std::to_string(i), f.get());
+  f->Usuario->SetText("a\x1B[2Jb");
+  EXPECT_EQ(f->ShowModal(), mrOk);
+  EXPECT_TRUE(d.Errors().empty()) << d.Errors().front();
+  const std::string text = log.str();
+  EXPECT_NE(text.find("\n  TEdit Usuario \"a\\x1B[2Jb\""), std::string::npos) << text;
+  for (int i = 0; i < kCampos; ++i)
+    EXPECT_NE(text.find("\n  TEdit Campo" + std::to_string(i) + " \"\""), std::string::npos) << i << "\n" << text;
+  EXPECT_EQ(text.find('\x1B'), std::string::npos) << text;
+  Application->SetDialogDriver(&driver);
+}
+
 TEST_F(ScriptDriverTest, MismatchesAreReportedAndAnsweredByDefault) {
   TScriptFileDriver d(
       "input nome\n"

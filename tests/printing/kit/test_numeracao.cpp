@@ -33,12 +33,14 @@
 #include "printing/kit/numeracao.h"
 #include "printing/kit/transacao.h"
 #include "tests/printing/kit/kit_db.h"
+#include "tests/support/pasta_temporaria.h"
 #include "tests/support/sessao_falhas.h"
 #include "tests/support/texto_mostrado.h"
 
 namespace {
 
 using kittest::KitDbTest;
+using pasta_temporaria::TTmpdir;
 
 kit::TDocumentoNumerado Documento(int k) {
   kit::TDocumentoNumerado d;
@@ -46,21 +48,6 @@ kit::TDocumentoNumerado Documento(int k) {
   return d;
 }
 
-// TMPDIR names `pasta` (made here) while it lives, and is as it was after.
-class TTmpdir {
- public:
-  explicit TTmpdir(const std::string& pasta) {
-    std::filesystem::create_directories(pasta);
-    if (const char* v = std::getenv("TMPDIR")) antes_ = v;
-    ::setenv("TMPDIR", pasta.c_str(), 1);
-  }
-  ~TTmpdir() { antes_ ? ::setenv("TMPDIR", antes_->c_str(), 1) : ::unsetenv("TMPDIR"); }
-  TTmpdir(const TTmpdir&) = delete;
-  TTmpdir& operator=(const TTmpdir&) = delete;
-
- private:
-  std::optional<std::string> antes_;
-};
 
 // The numbering's unit of work on a print component that writes its reports
 // to a file of the test's folder.
@@ -88,6 +75,19 @@ class NumeracaoTest : public KitDbTest {
     b->SetDatabaseName(nome);
     b->SetHandle(sessao.get());
     return b;
+  }
+
+  // A print of invoice 1 (the company's next number, or its own when it is
+  // printed), delivered: the notices it told; `numero`, the number it took.
+  std::vector<std::string> ImprimeANota1(kit::TNumero* numero = nullptr) {
+    prn::TPrintRun execucao;
+    kit::TMarcacoes marcas(*base);
+    rd.Abrir();
+    const kit::TNumero n = marcas.Numera(1, Documento(1));
+    rd.Imp(1, 1, "NOTA " + rtl::FloatToStr(n.Nota));
+    EXPECT_TRUE(marcas.Fecha(rd));
+    if (numero != nullptr) *numero = n;
+    return execucao.Notices;
   }
 
   std::string pasta;
@@ -1081,15 +1081,6 @@ TEST_F(NumeracaoTest, AnInterruptedCopysRecordIsToldOnceAsWhatItNames) {
       if (i->path() != pasta + "/lpt1") s.insert(i->path().string());
     return s;
   };
-  auto imprime = [&] {
-    prn::TPrintRun execucao;
-    kit::TMarcacoes marcas(*base);
-    rd.Abrir();
-    const kit::TNumero n = marcas.Numera(1, Documento(1));
-    rd.Imp(1, 1, "NOTA " + rtl::FloatToStr(n.Nota));
-    EXPECT_TRUE(marcas.Fecha(rd));
-    return execucao.Notices;
-  };
   Nota(1);
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -1108,7 +1099,7 @@ TEST_F(NumeracaoTest, AnInterruptedCopysRecordIsToldOnceAsWhatItNames) {
         {{"porta", db::TFieldType::ftString, c.porta}, {"arquivo", db::TFieldType::ftString, c.arquivo}});
     const std::set<std::string> antes = conteudo();
 
-    const std::vector<std::string> avisos = imprime();
+    const std::vector<std::string> avisos = ImprimeANota1();
     ASSERT_EQ(avisos.size(), 1u);
     if (!c.aviso.empty()) {
       EXPECT_EQ(avisos[0], c.aviso);
@@ -1121,7 +1112,7 @@ TEST_F(NumeracaoTest, AnInterruptedCopysRecordIsToldOnceAsWhatItNames) {
     const std::string registro = "select count(*) from quelm_mat.nota_saida_entrega where entrega = 'plantada'";
     EXPECT_EQ(Um(registro + (c.recusada ? " and recusada = 'S'" : " and avisada = 'S'")).AsFloat(), 1);
 
-    const std::vector<std::string> depois = imprime();
+    const std::vector<std::string> depois = ImprimeANota1();
     EXPECT_TRUE(depois.empty()) << depois.front();
     EXPECT_EQ(conteudo(), antes);
     EXPECT_EQ(Um(registro).AsFloat(), 1);
@@ -1159,14 +1150,10 @@ TEST_F(NumeracaoTest, APrintOfADocumentSettlesItsEarlierCopiesToldOrNot) {
       {"another document's copy of ours, made needless there", 2, "'S', 'S', 'S', " + aqui, false, false, "", false},
   };
   auto imprime = [&] {
-    prn::TPrintRun execucao;
-    kit::TMarcacoes marcas(*base);
-    rd.Abrir();
-    const kit::TNumero n = marcas.Numera(1, Documento(1));
+    kit::TNumero n;
+    const std::vector<std::string> avisos = ImprimeANota1(&n);
     EXPECT_TRUE(n.Impressa);
-    rd.Imp(1, 1, "NOTA " + rtl::FloatToStr(n.Nota));
-    EXPECT_TRUE(marcas.Fecha(rd));
-    return execucao.Notices;
+    return avisos;
   };
   Nota(1);
   Sql("update quelm_mat.nota_saida set situacao = 'I', nota_saida = 1001 where sequencial_nota_saida = 1");
@@ -1214,19 +1201,10 @@ TEST_F(NumeracaoTest, AThousandRefusedRecordsAreToldOnceAsTheirCount) {
       "'QUELM_MAT.NOTA_SAIDA_SEQUENCIA', 1, 'QUELM_MAT.NOTA_SAIDA', 1000 + g, 1000 + g, '\"/dev/lp0\"', "
       "'\"/home/quelm/salarios-' || g || '.txt\"', sysdate, 'S' from generate_series(1, 1000) g");
   Nota(1);
-  auto imprime = [&] {
-    prn::TPrintRun execucao;
-    kit::TMarcacoes marcas(*base);
-    rd.Abrir();
-    const kit::TNumero n = marcas.Numera(1, Documento(1));
-    rd.Imp(1, 1, "NOTA " + rtl::FloatToStr(n.Nota));
-    EXPECT_TRUE(marcas.Fecha(rd));
-    return execucao.Notices;
-  };
-  EXPECT_EQ(imprime(), std::vector<std::string>{MensagemArquivosRecusados(1000, prn::SpoolFolder())});
+  EXPECT_EQ(ImprimeANota1(), std::vector<std::string>{MensagemArquivosRecusados(1000, prn::SpoolFolder())});
   EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega where recusada = 'S'").AsFloat(), 1000);
   for (int i = 0; i < 2; ++i) {
-    const std::vector<std::string> depois = imprime();
+    const std::vector<std::string> depois = ImprimeANota1();
     EXPECT_TRUE(depois.empty()) << depois.front();
   }
   EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega").AsFloat(), 1000);
@@ -1334,33 +1312,44 @@ TEST_F(GiveBackTest, AFailedDeliveryGivesBackOnlyWhatTheUnitWrote) {
 // (and its entry invoice) with its record: the next print of the company
 // tells it naming the return, and its reprint takes that number and settles
 // the record.
+// Its record names no file (the print died before any): settled here
+// whichever workstation made it, an older record's (no workstation), this
+// one's or another's.
 TEST_F(GiveBackTest, AReturnLeftInDeliveryIsToldAndSettledByItsReprint) {
-  Sql("update quelm_ven.devolucao_cliente set numero_nota_entrada = 1001 where id_devolucao_cliente = 50");
-  Sql("update quelm_mat.nota_saida_sequencia set sequencia_nota = 1001");
-  Sql("insert into quelm_mat.nota_saida_entrega (entrega, tabela_sequencia, codigo_empresa, tabela_documento, "
-      "valor_documento, nota, data_entrega) values ('morta', 'QUELM_MAT.NOTA_SAIDA_SEQUENCIA', 1, "
-      "'QUELM_VEN.DEVOLUCAO_CLIENTE', 50, 1001, sysdate)");
-  ASSERT_EQ(Entrada(), "1001/1001");
-  prn::TPrintRun execucao;
-  kit::TMarcacoes marcas(*base);
-  rd.Abrir();
-  const kit::TNumero n = marcas.Numera(1, Devolucao());
-  EXPECT_EQ(n.Nota, 1001);
-  EXPECT_FALSE(n.Impressa) << "taken as printed: nothing would settle its record";
-  marcas.Leva(50, n.Nota, n.Impressa);
-  marcas.Adiciona([](db::TDatabase& b) {
-    kit::Executa(b, {"update quelm_ven.devolucao_cliente set situacao = 'I' where id_devolucao_cliente = 50"});
-  });
-  EXPECT_TRUE(marcas.Fecha(rd));
-  EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega").AsFloat(), 0);
-  EXPECT_EQ(Entrada(), "1001/1001");
-  EXPECT_EQ(Sequencia(), 1001);
-  ASSERT_EQ(execucao.Notices.size(), 1u);
-  EXPECT_EQ(execucao.Notices[0], MensagemImpressaoInterrompida(1, 1001, "a devolução 50"));
-  ASSERT_EQ(execucao.Documents.size(), 1u);
-  EXPECT_EQ(execucao.Documents[0].Key, 50);
-  EXPECT_EQ(execucao.Documents[0].Number, 1001);
-  EXPECT_TRUE(execucao.Documents[0].Stored);
+  const std::string estacoes[] = {"null", "'" + prn::SpoolStation() + "'",
+                                  "'outra@caixa-9 0123456789abcdef0123456789abcdef'"};
+  for (const std::string& estacao : estacoes) {
+    SCOPED_TRACE(estacao);
+    Sql("update quelm_ven.devolucao_cliente set situacao = 'G', numero_nota_entrada = 1001 "
+        "where id_devolucao_cliente = 50");
+    Sql("update quelm_mat.nota_saida_sequencia set sequencia_nota = 1001");
+    Sql("delete from quelm_mat.nota_saida_entrega");
+    Sql("insert into quelm_mat.nota_saida_entrega (entrega, tabela_sequencia, codigo_empresa, tabela_documento, "
+        "valor_documento, nota, data_entrega, estacao) values ('morta', 'QUELM_MAT.NOTA_SAIDA_SEQUENCIA', 1, "
+        "'QUELM_VEN.DEVOLUCAO_CLIENTE', 50, 1001, sysdate, " +
+        estacao + ")");
+    ASSERT_EQ(Entrada(), "1001/1001");
+    prn::TPrintRun execucao;
+    kit::TMarcacoes marcas(*base);
+    rd.Abrir();
+    const kit::TNumero n = marcas.Numera(1, Devolucao());
+    EXPECT_EQ(n.Nota, 1001);
+    EXPECT_FALSE(n.Impressa) << "taken as printed: nothing would settle its record";
+    marcas.Leva(50, n.Nota, n.Impressa);
+    marcas.Adiciona([](db::TDatabase& b) {
+      kit::Executa(b, {"update quelm_ven.devolucao_cliente set situacao = 'I' where id_devolucao_cliente = 50"});
+    });
+    EXPECT_TRUE(marcas.Fecha(rd));
+    EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega").AsFloat(), 0);
+    EXPECT_EQ(Entrada(), "1001/1001");
+    EXPECT_EQ(Sequencia(), 1001);
+    ASSERT_EQ(execucao.Notices.size(), 1u);
+    EXPECT_EQ(execucao.Notices[0], MensagemImpressaoInterrompida(1, 1001, "a devolução 50"));
+    ASSERT_EQ(execucao.Documents.size(), 1u);
+    EXPECT_EQ(execucao.Documents[0].Key, 50);
+    EXPECT_EQ(execucao.Documents[0].Number, 1001);
+    EXPECT_TRUE(execucao.Documents[0].Stored);
+  }
 }
 
 // A preview shows the number an interrupted print reserved for the

@@ -407,6 +407,26 @@ class FilaDaSerie : public QuelmHostNumeracao {
            "'"),
         0));
   }
+  // How many sessions wait for a row.
+  int EsperamLinha() {
+    return static_cast<int>(rtl::VarToFloatDef(
+        Um("SELECT COUNT(*) FROM PG_STAT_ACTIVITY WHERE WAIT_EVENT_TYPE = 'Lock' AND WAIT_EVENT <> 'advisory' AND "
+           "DATNAME = '" +
+           params_.database + "'"),
+        0));
+  }
+  // The advisory locks of the database granted (series, copies), by id.
+  std::vector<double> Concedidas() {
+    std::vector<double> ids;
+    for (const auto& l : sessao_
+                             ->Execute("SELECT L.CLASSID, L.OBJID FROM PG_LOCKS L, PG_DATABASE D WHERE L.LOCKTYPE = "
+                                       "'advisory' AND L.GRANTED AND L.DATABASE = D.OID AND D.DATNAME = '" +
+                                           params_.database + "'",
+                                       {})
+                             .rows)
+      ids.push_back(l[0].AsFloat() * 4294967296.0 + l[1].AsFloat());
+    return ids;
+  }
   // How a queued print is given its lock wait: options, or a variable
   // (NAME=value) of its environment.
   struct TEspera {
@@ -592,32 +612,12 @@ TEST_F(FilaDaSerie, APrintWhoseOutputNobodyReadsEndsByItsSignalAndFreesTheSeries
   auto imprimindo = [&](const std::string& papel) {
     return Ate([&] { return fs::exists(pasta_ / papel) && !Le(pasta_ / papel).empty(); });
   };
-  // The advisory locks of the database: those granted, and how many
-  // sessions wait for the one of `id`.
-  auto concedidas = [&] {
-    std::vector<double> ids;
-    for (const auto& l : sessao_
-                             ->Execute("SELECT L.CLASSID, L.OBJID FROM PG_LOCKS L, PG_DATABASE D WHERE L.LOCKTYPE = "
-                                       "'advisory' AND L.GRANTED AND L.DATABASE = D.OID AND D.DATNAME = '" +
-                                           params_.database + "'",
-                                       {})
-                             .rows)
-      ids.push_back(l[0].AsFloat() * 4294967296.0 + l[1].AsFloat());
-    return ids;
-  };
+  // How many sessions wait for the advisory lock of `id`.
   auto esperamPor = [&](double id) {
     return static_cast<int>(rtl::VarToFloatDef(
         Um("SELECT COUNT(*) FROM PG_LOCKS L, PG_DATABASE D WHERE L.LOCKTYPE = 'advisory' AND NOT L.GRANTED AND "
            "L.OBJID = " +
            rtl::FloatToStr(id) + " AND L.DATABASE = D.OID AND D.DATNAME = '" + params_.database + "'"),
-        0));
-  };
-  // How many sessions wait for a row.
-  auto esperamLinha = [&] {
-    return static_cast<int>(rtl::VarToFloatDef(
-        Um("SELECT COUNT(*) FROM PG_STAT_ACTIVITY WHERE WAIT_EVENT_TYPE = 'Lock' AND WAIT_EVENT <> 'advisory' AND "
-           "DATNAME = '" +
-           params_.database + "'"),
         0));
   };
   // The test's own locks: the gates of the notice's trigger.
@@ -695,8 +695,8 @@ TEST_F(FilaDaSerie, APrintWhoseOutputNobodyReadsEndsByItsSignalAndFreesTheSeries
         pronto = imprimindo("papel-sinal");
         break;
       case TMomento::EsperaLinha:
-        pronto = Ate([&] { return esperamLinha() == 1; });
-        serie = concedidas();
+        pronto = Ate([&] { return EsperamLinha() == 1; });
+        serie = Concedidas();
         break;
       case TMomento::Aviso:
         // The pipes full before the notice comes, the signal once it came.
@@ -779,24 +779,6 @@ TEST_F(FilaDaSerie, APrintAskedToEndWhileItsFinalMarksWaitForTheOrderRowEndsByIt
   fs::create_directories(tmp);
   std::ofstream(pasta_ / "bin" / "lp") << "#!/bin/sh\ncat > \"$QUELM_TESTE_PAPEL\"\nread x < \"$QUELM_TESTE_PORTAO\"\n";
   fs::permissions(pasta_ / "bin" / "lp", fs::perms::owner_all);
-  // How many sessions wait for a row; the series locks granted.
-  auto esperamLinha = [&] {
-    return Um("SELECT COUNT(*) FROM PG_STAT_ACTIVITY WHERE WAIT_EVENT_TYPE = 'Lock' AND WAIT_EVENT <> 'advisory' AND "
-              "DATNAME = '" +
-              params_.database + "'")
-        .AsFloat();
-  };
-  auto series = [&] {
-    std::vector<double> ids;
-    for (const auto& l : sessao_
-                             ->Execute("SELECT L.CLASSID, L.OBJID FROM PG_LOCKS L, PG_DATABASE D WHERE L.LOCKTYPE = "
-                                       "'advisory' AND L.GRANTED AND L.DATABASE = D.OID AND D.DATNAME = '" +
-                                           params_.database + "'",
-                                       {})
-                             .rows)
-      ids.push_back(l[0].AsFloat() * 4294967296.0 + l[1].AsFloat());
-    return ids;
-  };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     const fs::path papel = pasta_ / ("papel-" + c.nota);
@@ -832,8 +814,8 @@ TEST_F(FilaDaSerie, APrintAskedToEndWhileItsFinalMarksWaitForTheOrderRowEndsByIt
     } else {
       leitor = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     }
-    const bool esperando = entregue && Ate([&] { return esperamLinha() == 1; });
-    const std::vector<double> serie = series();
+    const bool esperando = entregue && Ate([&] { return EsperamLinha() == 1; });
+    const std::vector<double> serie = Concedidas();
     if (esperando) ::kill(e.pid, c.sinal);
     // A bound only against a print that never ends.
     e.status = processo::Espera(e.pid, std::chrono::seconds(120));

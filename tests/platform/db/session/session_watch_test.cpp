@@ -54,14 +54,33 @@ class TOutroUsuario {
   PGconn* c_ = nullptr;
 };
 
+// A fresh database with one row, id 1 of quelm.t_linha, for the other user
+// to hold.
+db::ConnectParams BaseComUmaLinha() {
+  const db::ConnectParams params = test_hostdb::FreshDatabase();
+  test_hostdb::ExecuteNative(params, "CREATE TABLE quelm.t_linha (id numeric PRIMARY KEY)");
+  test_hostdb::ExecuteNative(params, "INSERT INTO quelm.t_linha VALUES (1)");
+  return params;
+}
+
+// The session updates that row on a thread of its own (which waits while
+// the other user holds it): `codigo`, the code of the error it met.
+std::thread AtualizaALinha(db::Session& sessao, int& codigo) {
+  return std::thread([&sessao, &codigo] {
+    try {
+      sessao.Execute("UPDATE QUELM.T_LINHA SET ID = 2 WHERE ID = 1", {});
+    } catch (const db::EDBEngineError& e) {
+      codigo = e.ErrorCode;
+    }
+  });
+}
+
 // A session holding a lock of its own and waiting, with a lock wait of a
 // day, for a row another user holds is ended at once: its statement fails
 // (cancelled, or its connection gone), and its lock is free while the row is
 // still held.
 TEST(SessionWatch, EndingTheSessionsForTheExitFreesWhatAWaitingSessionHolds) {
-  db::ConnectParams params = test_hostdb::FreshDatabase();
-  test_hostdb::ExecuteNative(params, "CREATE TABLE quelm.t_linha (id numeric PRIMARY KEY)");
-  test_hostdb::ExecuteNative(params, "INSERT INTO quelm.t_linha VALUES (1)");
+  db::ConnectParams params = BaseComUmaLinha();
   TOutroUsuario outro(params);
   ASSERT_TRUE(outro.Conectado());
   params.lockWaitMs = db::kMaxLockWaitMs;
@@ -71,13 +90,7 @@ TEST(SessionWatch, EndingTheSessionsForTheExitFreesWhatAWaitingSessionHolds) {
   ASSERT_EQ(outro.Executa("BEGIN"), "");
   ASSERT_EQ(outro.Executa("SELECT id FROM quelm.t_linha WHERE id = 1 FOR UPDATE"), "");
   int codigo = 0;
-  std::thread esperando([&] {
-    try {
-      espera->Execute("UPDATE QUELM.T_LINHA SET ID = 2 WHERE ID = 1", {});
-    } catch (const db::EDBEngineError& e) {
-      codigo = e.ErrorCode;
-    }
-  });
+  std::thread esperando = AtualizaALinha(*espera, codigo);
   const bool esperou = test_hostdb::WaitsForALock(params, pid);
   db::EndSessionsForExit();
   esperando.join();
@@ -155,9 +168,7 @@ TEST(SessionWatch, AnEndingSignalHeldBackCancelsAWaitForALockAndLeavesTheSession
     int codigo;
   };
   const Caso casos[] = {{"SIGTERM waiting", true, 60000, 1013}, {"no signal", false, 1500, 54}};
-  db::ConnectParams params = test_hostdb::FreshDatabase();
-  test_hostdb::ExecuteNative(params, "CREATE TABLE quelm.t_linha (id numeric PRIMARY KEY)");
-  test_hostdb::ExecuteNative(params, "INSERT INTO quelm.t_linha VALUES (1)");
+  db::ConnectParams params = BaseComUmaLinha();
   TOutroUsuario outro(params);
   ASSERT_TRUE(outro.Conectado());
   for (const Caso& c : casos) {
@@ -173,13 +184,7 @@ TEST(SessionWatch, AnEndingSignalHeldBackCancelsAWaitForALockAndLeavesTheSession
       const rtl::TDeferredSignals sinais;
       const db::TEndRequestWatch limite;
       // The wait on a thread of its own, which holds the signals back as this one does.
-      std::thread esperando([&] {
-        try {
-          espera->Execute("UPDATE QUELM.T_LINHA SET ID = 2 WHERE ID = 1", {});
-        } catch (const db::EDBEngineError& e) {
-          codigo = e.ErrorCode;
-        }
-      });
+      std::thread esperando = AtualizaALinha(*espera, codigo);
       esperou = test_hostdb::WaitsForALock(params, pid);
       if (esperou && c.sinal) ::kill(::getpid(), SIGTERM);
       esperando.join();
