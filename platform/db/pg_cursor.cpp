@@ -184,12 +184,6 @@ const Translation& Capped(ListText& e, int first) {
   return *e.capped;
 }
 
-// The server refused a right the user does not hold (ORA-01031).
-bool RightRefused(const EDatabaseError& e) {
-  const auto* server = dynamic_cast<const EDBEngineError*>(&e);
-  return server && server->ErrorCode == 1031;
-}
-
 // A server error in its own words (the ORA line), any other as it reads.
 std::string Cause(const EDatabaseError& e) {
   const auto* server = dynamic_cast<const EDBEngineError*>(&e);
@@ -601,7 +595,7 @@ bool Cursors::Declare(const std::shared_ptr<CursorState>& st, int count, std::ve
         // tables are looked up again to tell (not for a right refused again,
         // its keys looked up at the last refusal: no key does that).
         KeyRows now;
-        const bool again = c.entry->keyedRefused && RightRefused(e);
+        const bool again = c.entry->keyedRefused && IsRightRefused(e);
         if (by && !again && Connected() && RefusedText(e) && LookUp(by->tables, by->orderColumns, now) &&
             Differs(c, *by, now)) {
           if (readOn) ora::Raise(8103, "object no longer exists");
@@ -770,7 +764,7 @@ std::unique_ptr<Cursor> Cursors::Open(const std::shared_ptr<ListText>& entry, st
     // not), in no form but the plain one this time: the keyed one is tried
     // again at the next open, which a grant meanwhile lets read by its keys.
     if (!st->keyed || !Connected() || !RefusedText(e)) throw;
-    if (!RightRefused(e)) return Plain(entry, oracleSql, b, first, false);
+    if (!IsRightRefused(e)) return Plain(entry, oracleSql, b, first, false);
     entry->keyedRefused = true;
     return Open(entry, oracleSql, b, first, false, true);
   }
