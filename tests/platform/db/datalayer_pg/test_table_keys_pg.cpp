@@ -8,10 +8,8 @@
 // has no key its rows follow; a query gives its rows in one order on every
 // open, capped or a cursor; and a database that cannot look keys up says so.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -19,7 +17,6 @@
 
 #include "platform/db/dbtables.h"
 #include "tests/platform/db/datalayer_pg/leitor.h"
-#include "tests/support/processo.h"
 #include "tests/support/test_hostdb.h"
 
 using namespace db;
@@ -275,15 +272,7 @@ struct ChavesPgTest : ::testing::Test {
 // not taken for tables without keys.
 TEST_F(ChavesPgTest, ADatabaseWithoutTheKeyLookupSaysSoOnEveryOpen) {
   Cria(*other);
-  const std::filesystem::path pasta =
-      std::filesystem::path(::testing::TempDir()) / ("quelm-chaves-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(pasta);
-  const processo::TExecucao r =
-      processo::Roda({std::string(QUELM_SOURCE_DIR) + "/hostdb/hostdb.sh", "query", test_hostdb::ClusterDir(),
-                      params.database, "DROP FUNCTION quelm_compat.table_keys(text[], text[])"},
-                     pasta, "dba");
-  std::filesystem::remove_all(pasta);
-  ASSERT_EQ(r.fim, 0) << r.erros;
+  test_hostdb::ExecuteAsOwner(params, "DROP FUNCTION quelm_compat.table_keys(text[], text[])");
   for (const Camada camada : kCamadas)
     for (int vez = 1; vez <= 2; ++vez) {
       SCOPED_TRACE(std::string(Nome(camada)) + ", open " + std::to_string(vez));
