@@ -585,6 +585,8 @@ bool Cursors::Declare(const std::shared_ptr<CursorState>& st, int count, std::ve
   for (PgResult& one : r) ok = ok && (one.Status() == PGRES_COMMAND_OK || one.Status() == PGRES_TUPLES_OK);
   if (!ok && r[0].Status() == PGRES_COMMAND_OK)
     host_.Simple(begin ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT quelm_stmt; RELEASE SAVEPOINT quelm_stmt", true);
+  // Its rows are read below when all went well; the lookup's statement is
+  // known prepared or not either way, and a server without it is told.
   if (check) LookupAnswered(keysAt, r);
   if (!ok) {
     for (PgResult& one : r)
