@@ -35,6 +35,12 @@ std::map<int, db::ConnectParams> g_bases;
 
 const db::ConnectParams& Base(const benchmark::State& state) { return g_bases.at(static_cast<int>(state.range(0))); }
 
+// The superuser's statement in `base`.
+void ComoDono(const db::ConnectParams& base, const std::string& sql) {
+  bench_cluster::Run(bench_cluster::HostdbScript() + " query " + bench_cluster::pasta + " " + base.database + " \"" +
+                     sql + "\"");
+}
+
 void Carrega(const db::ConnectParams& params, int n) {
   PGconn* c = bench_libpq::Conecta(params);
   bench_libpq::Executa(
@@ -46,14 +52,7 @@ void Carrega(const db::ConnectParams& params, int n) {
              .c_str());
   bench_libpq::Executa(c, "CREATE VIEW quelm.v_bench_entidade AS SELECT * FROM quelm_ven.entidade");
   PQfinish(c);
-  bench_cluster::Run(bench_cluster::HostdbScript() + " query " + bench_cluster::pasta + " " + params.database +
-                     " \"VACUUM ANALYZE\"");
-}
-
-// The superuser's statement in `base`.
-void ComoDono(const db::ConnectParams& base, const std::string& sql) {
-  bench_cluster::Run(bench_cluster::HostdbScript() + " query " + bench_cluster::pasta + " " + base.database + " \"" +
-                     sql + "\"");
+  ComoDono(params, "VACUUM ANALYZE");
 }
 
 // The role of a clerk granted the columns of the list, not the entities' key.
@@ -74,20 +73,9 @@ void PreparaDados() {
   }
 }
 
-void BM_ListaSemChaveGravaTQuery(benchmark::State& state) {
-  const double antes = bench_memoria::PicoMib();
-  std::unique_ptr<db::Session> session = db::OpenSession(Base(state));
-  db::TDatabase database;
-  database.SetDatabaseName("Data_Base");
-  database.SetHandle(session.get());
-  db::TQuery lista, grava;
-  lista.SetDatabaseName("Data_Base");
-  lista.SQL().SetText(
-      "SELECT ID_ENTIDADE, CODIGO_ENTIDADE, NOME, FANTASIA, CPF_CNPJ, CIDADE, UF, ENDERECO, BAIRRO "
-      "FROM QUELM.V_BENCH_ENTIDADE");
-  lista.FetchRows = kLinhas;
-  grava.SetDatabaseName("Data_Base");
-  grava.SQL().SetText("UPDATE QUELM_VEN.ENTIDADE SET OBSERVACAO = :OBSERVACAO WHERE ID_ENTIDADE = 7");
+// The timed runs: `lista` opened at its first rows, `grava` saved in a
+// transaction of `database` (the timing), then rows 51 to 300 read.
+void GravaComListaAberta(benchmark::State& state, db::TDatabase& database, db::TQuery& lista, db::TQuery& grava) {
   int gravacoes = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -107,6 +95,23 @@ void BM_ListaSemChaveGravaTQuery(benchmark::State& state) {
     lista.Close();
     state.ResumeTiming();
   }
+}
+
+void BM_ListaSemChaveGravaTQuery(benchmark::State& state) {
+  const double antes = bench_memoria::PicoMib();
+  std::unique_ptr<db::Session> session = db::OpenSession(Base(state));
+  db::TDatabase database;
+  database.SetDatabaseName("Data_Base");
+  database.SetHandle(session.get());
+  db::TQuery lista, grava;
+  lista.SetDatabaseName("Data_Base");
+  lista.SQL().SetText(
+      "SELECT ID_ENTIDADE, CODIGO_ENTIDADE, NOME, FANTASIA, CPF_CNPJ, CIDADE, UF, ENDERECO, BAIRRO "
+      "FROM QUELM.V_BENCH_ENTIDADE");
+  lista.FetchRows = kLinhas;
+  grava.SetDatabaseName("Data_Base");
+  grava.SQL().SetText("UPDATE QUELM_VEN.ENTIDADE SET OBSERVACAO = :OBSERVACAO WHERE ID_ENTIDADE = 7");
+  GravaComListaAberta(state, database, lista, grava);
   state.counters["rss_growth_mb"] = bench_memoria::PicoMib() - antes;
 }
 BENCHMARK(BM_ListaSemChaveGravaTQuery)->Arg(kPoucas)->Arg(kMuitas)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -135,25 +140,7 @@ void BM_ListaRecusadaGravaTQuery(benchmark::State& state) {
   lista.Open();
   lista.Close();
   if (state.range(1) == 1) ComoDono(Base(state), "GRANT SELECT ON quelm_ven.entidade TO quelm_bench_colunas");
-  int gravacoes = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    lista.Open();
-    db::TField* nome = lista.FieldByName("NOME");
-    for (int r = 1; r <= kLinhas; ++r) lista.ReadRecord(r, [&] { benchmark::DoNotOptimize(nome->AsString()); });
-    state.ResumeTiming();
-    {
-      db::TTransactionGuard trabalho(database);
-      grava.ParamByName("OBSERVACAO")->SetAsString("GRAVACAO " + std::to_string(++gravacoes));
-      grava.ExecSQL();
-      trabalho.Commit();
-    }
-    state.PauseTiming();
-    for (int r = kLinhas + 1; r <= 300; ++r) lista.ReadRecord(r, [&] { benchmark::DoNotOptimize(nome->AsString()); });
-    if (!lista.HasRecord(300)) state.SkipWithError("fewer rows than 300");
-    lista.Close();
-    state.ResumeTiming();
-  }
+  GravaComListaAberta(state, database, lista, grava);
   if (state.range(1) == 1) ConcedeColunas(Base(state));
   state.counters["rss_growth_mb"] = bench_memoria::PicoMib() - antes;
 }

@@ -281,8 +281,7 @@ const char* IdConcorrencia(const std::exception& e) {
     return lista->Refused() ? IDS_LISTA_SEM_PERMISSAO : IDS_LISTA_INTERROMPIDA;
   }
   if (db::IsConnectionLost(e) && SemConexao()) return IDS_SEM_CONEXAO;
-  if (const auto* servidor = dynamic_cast<const db::EDBEngineError*>(&e); servidor && servidor->ErrorCode == 1031)
-    return IDS_SEM_PERMISSAO;
+  if (db::IsRightRefused(e)) return IDS_SEM_PERMISSAO;
   return nullptr;
 }
 

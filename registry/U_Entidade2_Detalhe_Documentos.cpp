@@ -6,7 +6,7 @@
 #include "framework/C_PesquisaGlobal2.h"
 #include "framework/U_Rotinas.h"
 #include "platform/br/checkdoc.h"
-#include "platform/db/session.h"
+#include "platform/db/oracle_errors.h"
 #include "platform/rtl/hash.h"
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/dialogs.h"
@@ -278,8 +278,8 @@ void TF_Entidade2_Detalhe::ReservaCPFCNPJ(db::TUpdateKind UpdateKind) {
   q->Open();
   // Held by another session's save past the lock wait: what a row held so
   // long gives.
-  const char* const emUso = "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired";
-  if (q->Fields(0)->AsInteger() == 1) throw db::EDBEngineError(std::string("General SQL error.\n") + emUso, 54, emUso);
+  if (q->Fields(0)->AsInteger() == 1)
+    throw db::ora::MakeError(54, "resource busy and acquire with NOWAIT specified or timeout expired");
   RecusaDocumentoCadastrado();
 }
 

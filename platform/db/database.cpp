@@ -37,6 +37,11 @@ bool IsConnectionLost(const std::exception& e) {
   return engine != nullptr && (engine->ErrorCode == 3113 || engine->ErrorCode == 3114 || engine->ErrorCode == 3135);
 }
 
+bool IsRightRefused(const std::exception& e) {
+  const auto* engine = dynamic_cast<const EDBEngineError*>(&e);
+  return engine != nullptr && engine->ErrorCode == 1031;
+}
+
 void SetSessionFactory(SessionFactory factory) { Factory() = std::move(factory); }
 
 ConnectParams ConnectParamsFromParams(const rtl::TStringList& params) {

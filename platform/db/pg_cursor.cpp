@@ -184,12 +184,6 @@ const Translation& Capped(ListText& e, int first) {
   return *e.capped;
 }
 
-// The server refused a right the user does not hold (ORA-01031).
-bool RightRefused(const EDatabaseError& e) {
-  const auto* server = dynamic_cast<const EDBEngineError*>(&e);
-  return server && server->ErrorCode == 1031;
-}
-
 // A server error in its own words (the ORA line), any other as it reads.
 std::string Cause(const EDatabaseError& e) {
   const auto* server = dynamic_cast<const EDBEngineError*>(&e);
@@ -591,6 +585,8 @@ bool Cursors::Declare(const std::shared_ptr<CursorState>& st, int count, std::ve
   for (PgResult& one : r) ok = ok && (one.Status() == PGRES_COMMAND_OK || one.Status() == PGRES_TUPLES_OK);
   if (!ok && r[0].Status() == PGRES_COMMAND_OK)
     host_.Simple(begin ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT quelm_stmt; RELEASE SAVEPOINT quelm_stmt", true);
+  // Its rows are read below when all went well; the lookup's statement is
+  // known prepared or not either way, and a server without it is told.
   if (check) LookupAnswered(keysAt, r);
   if (!ok) {
     for (PgResult& one : r)
@@ -601,7 +597,7 @@ bool Cursors::Declare(const std::shared_ptr<CursorState>& st, int count, std::ve
         // tables are looked up again to tell (not for a right refused again,
         // its keys looked up at the last refusal: no key does that).
         KeyRows now;
-        const bool again = c.entry->keyedRefused && RightRefused(e);
+        const bool again = c.entry->keyedRefused && IsRightRefused(e);
         if (by && !again && Connected() && RefusedText(e) && LookUp(by->tables, by->orderColumns, now) &&
             Differs(c, *by, now)) {
           if (readOn) ora::Raise(8103, "object no longer exists");
@@ -770,7 +766,7 @@ std::unique_ptr<Cursor> Cursors::Open(const std::shared_ptr<ListText>& entry, st
     // not), in no form but the plain one this time: the keyed one is tried
     // again at the next open, which a grant meanwhile lets read by its keys.
     if (!st->keyed || !Connected() || !RefusedText(e)) throw;
-    if (!RightRefused(e)) return Plain(entry, oracleSql, b, first, false);
+    if (!IsRightRefused(e)) return Plain(entry, oracleSql, b, first, false);
     entry->keyedRefused = true;
     return Open(entry, oracleSql, b, first, false, true);
   }

@@ -188,7 +188,9 @@ class Cursors {
   };
   Lookup KeysLookup(const std::vector<std::string>& tables, const std::vector<std::string>& orderColumns, Bound& x,
                     std::vector<Step>& steps) const;
-  // Whether the lookup's run at `at` among the results `r` gave its rows.
+  // Whether the lookup's run at `at` among the results `r` gave its rows;
+  // it also keeps whether the lookup's statement is prepared now, and raises
+  // for a server without the lookup's function.
   bool LookupAnswered(const Lookup& at, std::vector<PgResult>& r);
   // The lookup's rows for `tables` in a round trip of its own; false when
   // the server could not say.

@@ -104,6 +104,9 @@ bool IsLockTimeout(const std::exception& e);
 // The error of a session whose connection to the server is gone (ORA-03113,
 // ORA-03114, ORA-03135).
 bool IsConnectionLost(const std::exception& e);
+// The error of a statement the server refused for a right the user does not
+// hold (ORA-01031).
+bool IsRightRefused(const std::exception& e);
 
 // One bound value. Blob and memo contents travel as bytes in a string Variant.
 struct BindValue {

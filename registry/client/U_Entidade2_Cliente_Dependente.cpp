@@ -1,5 +1,6 @@
 #include "registry/client/U_Entidade2_Cliente_Dependente.h"
 
+#include "framework/C_Pesquisa.h"
 #include "framework/U_Construcao.h"
 #include "framework/U_Rotinas.h"
 #include "platform/br/checkdoc.h"
@@ -139,7 +140,7 @@ void TF_Entidade2_Cliente_Informacao::SpeedButton3Click(rtl::TObject*) {
   const rtl::Variant v = PesquisaSimples(this,
                                          {"Select CODIGO_FORNECEDOR \"Código\", Razao_social \"Razão Social\"",
                                           "From Quelm_MAT.FORNECEDOR",
-                                          "Where QUELM_COMPAT.COMPOSED_INLINE(Razao_social) Like :WordSearch"},
+                                          "Where " + TextoComposto("Razao_social") + " Like :WordSearch"},
                                          1, true);
   if (!framework::Escolhido(v)) return;
   Edita(fonte_->DataSet());

@@ -1,6 +1,7 @@
 #include "registry/roles/U_Entidade2_Funcionario_Subordinado.h"
 
 #include "framework/C_Bases.h"
+#include "framework/C_Pesquisa.h"
 #include "framework/C_PesquisaGlobal.h"
 #include "framework/U_Concorrencia.h"
 #include "framework/U_Construcao.h"
@@ -64,7 +65,7 @@ TF_Entidade2_Funcionario_Subordinado::TF_Entidade2_Funcionario_Subordinado(rtl::
     F_PesquisaGlobal->Query->SetSQL(
         {"SELECT Nome \"Nome\", Codigo_Funcionario \"Código\", Codigo_Empresa \"Empresa\" FROM QUELM_RH.Funcionario",
          " WHERE Codigo_Empresa IN (SELECT CODIGO_EMPRESA FROM QUELM_RH.FUNCIONARIO_EMPRESA)",
-         "   AND QUELM_COMPAT.COMPOSED_INLINE(Nome) LIKE :wordsearch"});
+         "   AND " + TextoComposto("Nome") + " LIKE :wordsearch"});
     F_PesquisaGlobal->ResultField = 2;
     F_PesquisaGlobal->WordSearch = true;
     const rtl::Variant v = F_PesquisaGlobal->Open();

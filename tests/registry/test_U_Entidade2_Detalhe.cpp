@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "framework/U_Rotinas.h"
 #include "tests/registry/detalhe_fixture.h"
@@ -13,7 +14,19 @@ using ui::user::Click;
 using ui::user::Focus;
 using ui::user::SetText;
 
-class Detalhe : public DetalheTest {};
+class Detalhe : public DetalheTest {
+ protected:
+  // Saves: saved, the form closes. A form a refused commit keeps open is
+  // looked at (`aberto`) and left without saving again.
+  void GravaOuSai(TF_Entidade2_Detalhe& f, const std::function<void()>& aberto = {}) {
+    Click(f.B_Grava);
+    if (f.ModalDone()) return;
+    if (aberto) aberto();
+    if (f.qryEntidade->State() == db::dsEdit) driver.Answer(ui::mrNo);  // "Deseja gravar os dados?"
+    Click(f.B_Sair);
+    EXPECT_TRUE(f.ModalDone()) << driver.Transcript();
+  }
+};
 
 TEST_F(Detalhe, ChangesAnExistingEntityAndCommitsAtClose) {
   Configura();
@@ -239,12 +252,7 @@ TEST_F(Detalhe, ASaveFailingAtAnyPointLeavesTheDatabaseAsItWas) {
           ASSERT_TRUE(ui::user::Type(f.cxGrid1, email));
           ASSERT_TRUE(ui::user::SelectPage(f.TabSheet1));
           SetText(f.dbeRazaoSocial, "NOME NOVO LTDA");
-          Click(f.B_Grava);  // saved, it closes; a refused commit keeps it open
-          if (f.ModalDone()) return;
-          naTela = f.Q_Email->Active() && f.Q_Email->FieldByName("EMAIL")->AsString() == email;
-          if (f.qryEntidade->State() == db::dsEdit) driver.Answer(ui::mrNo);  // "Deseja gravar os dados?"
-          Click(f.B_Sair);
-          EXPECT_TRUE(f.ModalDone()) << driver.Transcript();
+          GravaOuSai(f, [&] { naTela = f.Q_Email->Active() && f.Q_Email->FieldByName("EMAIL")->AsString() == email; });
         });
         form_.reset();
       },
@@ -275,11 +283,7 @@ TEST_F(Detalhe, ASaveOfANewDocumentFailingAtAnyPointLeavesTheDatabaseAsItWas) {
         Abre(id);
         Mostra([&](TF_Entidade2_Detalhe& f) {
           SetText(f.dbeCPF_CNPJ, SomenteNumeros(kCnpjValido));
-          Click(f.B_Grava);  // saved, it closes; a refused commit keeps it open
-          if (f.ModalDone()) return;
-          if (f.qryEntidade->State() == db::dsEdit) driver.Answer(ui::mrNo);  // "Deseja gravar os dados?"
-          Click(f.B_Sair);
-          EXPECT_TRUE(f.ModalDone()) << driver.Transcript();
+          GravaOuSai(f);
         });
         form_.reset();
       },

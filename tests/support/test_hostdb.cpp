@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iomanip>
 #include <mutex>
@@ -15,6 +16,8 @@
 #include <stdexcept>
 #include <utility>
 #include <vector>
+
+#include "tests/support/processo.h"
 
 namespace test_hostdb {
 
@@ -192,6 +195,22 @@ void ExecuteNative(const db::ConnectParams& database, const std::string& sql) {
     throw;
   }
   PQfinish(c);
+}
+
+void ExecuteAsOwner(const db::ConnectParams& database, const std::string& sql) {
+  static int runs = 0;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                       ("quelm-owner-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
+  std::filesystem::create_directories(folder);
+  const processo::TExecucao r = processo::Roda(
+      {std::string(QUELM_SOURCE_DIR) + "/hostdb/hostdb.sh", "query", ClusterDir(), database.database, sql}, folder,
+      "owner");
+  std::filesystem::remove_all(folder);
+  if (!(r.fim == 0)) {
+    std::ostringstream why;
+    why << sql << ": hostdb.sh " << r.fim << ": " << r.erros;
+    throw std::runtime_error(why.str());
+  }
 }
 
 void SetSysdateOffset(const db::ConnectParams& database, double days) {

@@ -56,6 +56,10 @@ void SetSysdateOffset(const db::ConnectParams& database, double days);
 // Runs one statement of the server's own SQL (a trigger, a function), not
 // through the Oracle dialect of db::Session; raises with the server's message.
 void ExecuteNative(const db::ConnectParams& database, const std::string& sql);
+// The same as the cluster's superuser, who owns the schema's tables (a
+// DBA's change to them), through hostdb/hostdb.sh; raises with how the
+// script ended and what it wrote unless it exited with status 0.
+void ExecuteAsOwner(const db::ConnectParams& database, const std::string& sql);
 
 // The same database for another login user of the test cluster:
 // "quelm_teste_admin" (holds QUELM_ADMIN and QUELM_USER) or

@@ -4,9 +4,6 @@
 // views, the region right, the attach points of the pages and the
 // coordinate key filter.
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
 
 #include "framework/C_PesquisaGlobal.h"
 #include "platform/db/dbtables.h"
@@ -737,18 +734,8 @@ TEST_F(ClienteDemo, BecomingAClientIsWholeAtEveryPointOfFailure) {
 TEST_F(ClienteDemo, TheClientFormOpensAfterAColumnIsAddedToItsSalesParameters) {
   for (int vez = 1; vez <= 4; ++vez) {
     SCOPED_TRACE("opening " + std::to_string(vez));
-    if (vez == 3) {
-      // As the schema's owner does it.
-      const std::filesystem::path pasta =
-          std::filesystem::path(::testing::TempDir()) / ("quelm-parametros-" + std::to_string(::getpid()));
-      std::filesystem::create_directories(pasta);
-      const processo::TExecucao r =
-          processo::Roda({std::string(QUELM_SOURCE_DIR) + "/hostdb/hostdb.sh", "query", test_hostdb::ClusterDir(),
-                          params_.database, "ALTER TABLE quelm_ven.parametros ADD COLUMN prazo_entrega numeric"},
-                         pasta, "dba");
-      std::filesystem::remove_all(pasta);
-      ASSERT_EQ(r.fim, 0) << r.erros;
-    }
+    if (vez == 3)
+      test_hostdb::ExecuteAsOwner(params_, "ALTER TABLE quelm_ven.parametros ADD COLUMN prazo_entrega numeric");
     driver.Clear();
     errors.clear();
     Abre(1001);

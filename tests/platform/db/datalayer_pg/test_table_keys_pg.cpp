@@ -8,10 +8,8 @@
 // has no key its rows follow; a query gives its rows in one order on every
 // open, capped or a cursor; and a database that cannot look keys up says so.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -19,7 +17,6 @@
 
 #include "platform/db/dbtables.h"
 #include "tests/platform/db/datalayer_pg/leitor.h"
-#include "tests/support/processo.h"
 #include "tests/support/test_hostdb.h"
 
 using namespace db;
@@ -240,6 +237,23 @@ struct ChavesPgTest : ::testing::Test {
     }
     return l;
   }
+  // Reads `sql` opened in the session's transaction, whose save commits
+  // after 50 rows; another user then runs `insere`, the INSERT of the row
+  // whose :ID is `novo` and :NOME "NOME <novo>". The list neither stops
+  // nor fails.
+  Leitura LeAposGravarEInserir(Camada camada, const char* sql, const char* insere, int novo) {
+    database.StartTransaction();
+    const Leitura l = Le(camada, sql, 50, [&] {
+      session->Execute("UPDATE QUELM.T_SALVO SET NOME = 'Bia' WHERE ID = 1", {});
+      database.Commit();
+      other->Execute(
+          insere, {{"ID", TFieldType::ftFloat, novo}, {"NOME", TFieldType::ftString, "NOME " + std::to_string(novo)}});
+    });
+    if (database.InTransaction()) database.Rollback();
+    EXPECT_EQ(l.erro, "");
+    EXPECT_EQ(l.causa, "");
+    return l;
+  }
   // The rows `t`'s list gives before `meio` runs: a screen, or all of them.
   static int Antes(const Troca& t) { return std::min(50, t.ate - t.de + 1); }
   // Another session makes the change.
@@ -258,15 +272,7 @@ struct ChavesPgTest : ::testing::Test {
 // not taken for tables without keys.
 TEST_F(ChavesPgTest, ADatabaseWithoutTheKeyLookupSaysSoOnEveryOpen) {
   Cria(*other);
-  const std::filesystem::path pasta =
-      std::filesystem::path(::testing::TempDir()) / ("quelm-chaves-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(pasta);
-  const processo::TExecucao r =
-      processo::Roda({std::string(QUELM_SOURCE_DIR) + "/hostdb/hostdb.sh", "query", test_hostdb::ClusterDir(),
-                      params.database, "DROP FUNCTION quelm_compat.table_keys(text[], text[])"},
-                     pasta, "dba");
-  std::filesystem::remove_all(pasta);
-  ASSERT_EQ(r.fim, 0) << r.erros;
+  test_hostdb::ExecuteAsOwner(params, "DROP FUNCTION quelm_compat.table_keys(text[], text[])");
   for (const Camada camada : kCamadas)
     for (int vez = 1; vez <= 2; ++vez) {
       SCOPED_TRACE(std::string(Nome(camada)) + ", open " + std::to_string(vez));
@@ -381,17 +387,7 @@ TEST_F(ChavesPgTest, ATableGivenAKeyByAnotherSessionIsReadByItFromTheNextOpen) {
     other->Execute("INSERT INTO QUELM.T_SEM (ID, NOME) SELECT I, 'NOME ' || I FROM GENERATE_SERIES(1, 3000) I", {});
     // Opened in a transaction, saved after 50 rows; then another user adds `novo`.
     auto le = [&](int novo) {
-      database.StartTransaction();
-      const Leitura l = Le(camada, lista, 50, [&] {
-        session->Execute("UPDATE QUELM.T_SALVO SET NOME = 'Bia' WHERE ID = 1", {});
-        database.Commit();
-        other->Execute("INSERT INTO QUELM.T_SEM (ID, NOME) VALUES (:ID, :NOME)",
-                       {{"ID", TFieldType::ftFloat, novo}, {"NOME", TFieldType::ftString, "NOME " + std::to_string(novo)}});
-      });
-      if (database.InTransaction()) database.Rollback();
-      EXPECT_EQ(l.erro, "");
-      EXPECT_EQ(l.causa, "");
-      return l;
+      return LeAposGravarEInserir(camada, lista, "INSERT INTO QUELM.T_SEM (ID, NOME) VALUES (:ID, :NOME)", novo);
     };
     const Leitura sem = le(5001);
     EXPECT_EQ(sem.vezes.count(5001), 0u) << "read to its end at the commit";
@@ -451,16 +447,8 @@ TEST_F(ChavesPgTest, AnIndexsIncludedColumnsAreNoPartOfItsKey) {
       std::string colunas;
       for (const auto& r : chave.rows) colunas += rtl::UpperCase(rtl::VarToStr(r.at(0))) + ";";
       EXPECT_EQ(colunas, c.chave);
-      database.StartTransaction();
-      const Leitura l = Le(camada, lista, 50, [&] {
-        session->Execute("UPDATE QUELM.T_SALVO SET NOME = 'Bia' WHERE ID = 1", {});
-        database.Commit();
-        other->Execute("INSERT INTO QUELM.T_INCLUI (ID, A, B, DOC, NOME) VALUES (5001, 5001, 5001, '{}', 'NOME 5001')",
-                       {});
-      });
-      if (database.InTransaction()) database.Rollback();
-      EXPECT_EQ(l.erro, "");
-      EXPECT_EQ(l.causa, "");
+      const Leitura l = LeAposGravarEInserir(
+          camada, lista, "INSERT INTO QUELM.T_INCLUI (ID, A, B, DOC, NOME) VALUES (:ID, :ID, :ID, '{}', :NOME)", 5001);
       EXPECT_EQ(l.vezes.size(), 3001u);
       EXPECT_EQ(l.vezes.count(5001), 1u) << "read on by the key";
       for (const auto& [id, n] : l.vezes) EXPECT_EQ(n, 1) << "id " << id;
@@ -482,17 +470,8 @@ TEST_F(ChavesPgTest, AListRefusedItsKeyByAColumnGrantReadsByItOnceTheTableIsGran
     SCOPED_TRACE(Nome(camada));
     // Opened in a transaction, saved after 50 rows; then another user adds `novo`, last by G.
     auto le = [&](int novo) {
-      database.StartTransaction();
-      const Leitura l = Le(camada, kSemChave, 50, [&] {
-        session->Execute("UPDATE QUELM.T_SALVO SET NOME = 'Bia' WHERE ID = 1", {});
-        database.Commit();
-        other->Execute("INSERT INTO QUELM.T_CHAVE (ID, A, G, NOME) VALUES (:ID, :ID, 9, :NOME)",
-                       {{"ID", TFieldType::ftFloat, novo}, {"NOME", TFieldType::ftString, "NOME " + std::to_string(novo)}});
-      });
-      if (database.InTransaction()) database.Rollback();
-      EXPECT_EQ(l.erro, "");
-      EXPECT_EQ(l.causa, "");
-      return l;
+      return LeAposGravarEInserir(camada, kSemChave,
+                                  "INSERT INTO QUELM.T_CHAVE (ID, A, G, NOME) VALUES (:ID, :ID, 9, :NOME)", novo);
     };
     const int primeiro = camada == Camada::Cursor ? 7001 : 7101;
     EXPECT_EQ(le(primeiro).vezes.count(primeiro), 0u) << "read to its end at the commit";
