@@ -12,6 +12,12 @@ CREATE INDEX IF NOT EXISTS ven_entidade_codigo ON quelm_ven.entidade (codigo_ent
 -- where the two above serve a comparison of the column itself.
 CREATE INDEX IF NOT EXISTS ven_entidade_nome_composto ON quelm_ven.entidade (quelm_compat.composed_inline(nome));
 CREATE INDEX IF NOT EXISTS ven_entidade_cpf_cnpj_composto ON quelm_ven.entidade (quelm_compat.composed_inline(cpf_cnpj));
+-- A word anywhere in the composed name, or at its start ("Contendo",
+-- "Iniciado" in the entity list): its trigrams find the rows without reading
+-- the table, however the names were stored.
+CREATE EXTENSION IF NOT EXISTS pg_trgm;
+CREATE INDEX IF NOT EXISTS ven_entidade_nome_composto_trigramas ON quelm_ven.entidade
+  USING gin (quelm_compat.composed_inline(nome) public.gin_trgm_ops);
 CREATE INDEX IF NOT EXISTS ven_relacionamento_entidade ON quelm_ven.relacionamento_entidade (id_entidade, id_tipo_entidade);
 CREATE INDEX IF NOT EXISTS ven_entidade_email_entidade ON quelm_ven.entidade_email (id_entidade);
 CREATE INDEX IF NOT EXISTS ven_telefone_entidade_entidade ON quelm_ven.telefone_entidade (id_entidade);
