@@ -276,6 +276,21 @@ PNode* SortNode(Arena& a, PNode* value, const PgQuery__SortBy* like) {
   return n;
 }
 
+// A FROM item: `inner` as a sub-select under `alias`.
+PNode* Subselect(Arena& a, Select* inner, const char* alias) {
+  PNode* innerNode = NewNode(a);
+  innerNode->node_case = PG_QUERY__NODE__NODE_SELECT_STMT;
+  innerNode->select_stmt = inner;
+  auto* sub = New<PgQuery__RangeSubselect>(a, pg_query__range_subselect__init);
+  sub->subquery = innerNode;
+  sub->alias = New<PgQuery__Alias>(a, pg_query__alias__init);
+  sub->alias->aliasname = Text(a, alias);
+  PNode* from = NewNode(a);
+  from->node_case = PG_QUERY__NODE__NODE_RANGE_SUBSELECT;
+  from->range_subselect = sub;
+  return from;
+}
+
 // ---- Reading nodes ---------------------------------------------------------------
 
 const char* StringOf(const PNode* n) {
@@ -829,16 +844,7 @@ class Rewriter {
     inner->limit_count = nullptr;
     inner->limit_offset = nullptr;
     inner->limit_option = PG_QUERY__LIMIT_OPTION__LIMIT_OPTION_DEFAULT;
-    PNode* innerNode = NewNode(a_);
-    innerNode->node_case = PG_QUERY__NODE__NODE_SELECT_STMT;
-    innerNode->select_stmt = inner;
-    auto* sub = New<PgQuery__RangeSubselect>(a_, pg_query__range_subselect__init);
-    sub->subquery = innerNode;
-    sub->alias = New<PgQuery__Alias>(a_, pg_query__alias__init);
-    sub->alias->aliasname = Text(a_, "quelm_conjunto");
-    PNode* from = NewNode(a_);
-    from->node_case = PG_QUERY__NODE__NODE_RANGE_SUBSELECT;
-    from->range_subselect = sub;
+    PNode* from = Subselect(a_, inner, "quelm_conjunto");
     auto* all = New<PgQuery__ResTarget>(a_, pg_query__res_target__init);
     all->val = Column(a_, {}, true);
     all->location = -1;
@@ -1271,16 +1277,7 @@ class Rewriter {
     inner->n_from_clause = s->n_from_clause;
     inner->from_clause = s->from_clause;
     inner->where_clause = s->where_clause;
-    PNode* innerNode = NewNode(a_);
-    innerNode->node_case = PG_QUERY__NODE__NODE_SELECT_STMT;
-    innerNode->select_stmt = inner;
-    auto* sub = New<PgQuery__RangeSubselect>(a_, pg_query__range_subselect__init);
-    sub->subquery = innerNode;
-    sub->alias = New<PgQuery__Alias>(a_, pg_query__alias__init);
-    sub->alias->aliasname = Text(a_, "quelm_distinto");
-    PNode* from = NewNode(a_);
-    from->node_case = PG_QUERY__NODE__NODE_RANGE_SUBSELECT;
-    from->range_subselect = sub;
+    PNode* from = Subselect(a_, inner, "quelm_distinto");
     s->n_from_clause = 1;
     s->from_clause = Array(a_, {from});
     s->where_clause = nullptr;
