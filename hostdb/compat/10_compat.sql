@@ -498,19 +498,15 @@ CREATE FUNCTION quelm_compat.length(n numeric) RETURNS numeric
 CREATE FUNCTION quelm_compat.composed(s text) RETURNS text
   LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE COST 1 AS $$
 BEGIN
-  IF octet_length(s) = char_length(s) OR s !~ quelm_compat.composed_changed() THEN
+  IF octet_length(s) = char_length(s) THEN
     RETURN s;
   END IF;
-  s := normalize(s, NFC);
-  IF s ~ quelm_compat.composed_dropped() THEN
-    s := normalize(regexp_replace(s, quelm_compat.composed_dropped(), '', 'g'), NFC);
-  END IF;
-  RETURN s;
+  RETURN quelm_compat.composed_past_ascii(s);
 END $$;
 CREATE FUNCTION quelm_compat.composed(v anyelement) RETURNS anyelement
   LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT v $$;
 -- composed() of a text past ASCII: the same without its first test, for
--- composed_inline, which made it.
+-- composed() and composed_inline, which made it.
 CREATE FUNCTION quelm_compat.composed_past_ascii(s text) RETURNS text
   LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE COST 1 AS $$
 BEGIN
