@@ -14,6 +14,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/db/pb_pack.h"
+
 namespace db::ora {
 
 namespace {
@@ -1676,8 +1678,11 @@ ComposedText ComposedSql(const std::string& sql, const std::vector<ResultColumn>
   out.asWritten = false;
   if (!r.changed) return out;
   out.asWritten = true;
-  std::string packed(pg_query__parse_result__get_packed_size(tree), '\0');
-  pg_query__parse_result__pack(tree, reinterpret_cast<uint8_t*>(packed.data()));
+  std::string packed;
+  if (!PackMessage(&tree->base, packed)) {
+    packed.assign(pg_query__parse_result__get_packed_size(tree), '\0');
+    pg_query__parse_result__pack(tree, reinterpret_cast<uint8_t*>(packed.data()));
+  }
   PgQueryProtobuf pb{packed.size(), packed.data()};
   PgQueryDeparseResult deparsed = pg_query_deparse_protobuf(pb);
   std::string text = !deparsed.error && deparsed.query ? deparsed.query : "";

@@ -1,0 +1,17 @@
+// A protobuf-c message packed as protobuf_c_message_pack packs it, byte for
+// byte, for the parse trees handed to libpg_query's deparser: protobuf-c
+// looks at every field of every message, and a tree's Node is a oneof of a
+// few hundred messages, of which this packer looks only at the one set.
+#pragma once
+
+#include <protobuf-c/protobuf-c.h>
+
+#include <string>
+
+namespace db::ora {
+
+// The packed message in `out`; false, `out` untouched, for a message that
+// holds what only protobuf-c packs (unknown fields, packed repeated fields).
+bool PackMessage(const ProtobufCMessage* m, std::string& out);
+
+}  // namespace db::ora
