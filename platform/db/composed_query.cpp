@@ -207,6 +207,15 @@ T* New(Arena& a, void (*init)(T*)) {
 
 PNode* NewNode(Arena& a) { return New<PNode>(a, pg_query__node__init); }
 
+// A Node of case `c` holding `value` as its `member`.
+template <class T>
+PNode* Wrap(Arena& a, PgQuery__Node__NodeCase c, T* PNode::*member, T* value) {
+  PNode* n = NewNode(a);
+  n->node_case = c;
+  n->*member = value;
+  return n;
+}
+
 char* Text(Arena& a, std::string_view s) {
   char* p = static_cast<char*>(a.Alloc(s.size() + 1));
   std::memcpy(p, s.data(), s.size());
@@ -224,10 +233,7 @@ PNode** Array(Arena& a, const std::vector<PNode*>& v) {
 PNode* StringNode(Arena& a, std::string_view s) {
   auto* str = New<PgQuery__String>(a, pg_query__string__init);
   str->sval = Text(a, s);
-  PNode* n = NewNode(a);
-  n->node_case = PG_QUERY__NODE__NODE_STRING;
-  n->string = str;
-  return n;
+  return Wrap(a, PG_QUERY__NODE__NODE_STRING, &PNode::string, str);
 }
 
 PNode* Call(Arena& a, const char* schema, const char* name, std::vector<PNode*> args) {
@@ -241,10 +247,7 @@ PNode* Call(Arena& a, const char* schema, const char* name, std::vector<PNode*> 
   fc->args = Array(a, args);
   fc->funcformat = PG_QUERY__COERCION_FORM__COERCE_EXPLICIT_CALL;
   fc->location = -1;
-  PNode* n = NewNode(a);
-  n->node_case = PG_QUERY__NODE__NODE_FUNC_CALL;
-  n->func_call = fc;
-  return n;
+  return Wrap(a, PG_QUERY__NODE__NODE_FUNC_CALL, &PNode::func_call, fc);
 }
 
 PNode* Column(Arena& a, std::vector<std::string_view> names, bool star = false) {
@@ -252,18 +255,13 @@ PNode* Column(Arena& a, std::vector<std::string_view> names, bool star = false) 
   std::vector<PNode*> fields;
   for (std::string_view s : names) fields.push_back(StringNode(a, s));
   if (star) {
-    PNode* s = NewNode(a);
-    s->node_case = PG_QUERY__NODE__NODE_A_STAR;
-    s->a_star = New<PgQuery__AStar>(a, pg_query__a__star__init);
-    fields.push_back(s);
+    auto* every = New<PgQuery__AStar>(a, pg_query__a__star__init);
+    fields.push_back(Wrap(a, PG_QUERY__NODE__NODE_A_STAR, &PNode::a_star, every));
   }
   c->n_fields = fields.size();
   c->fields = Array(a, fields);
   c->location = -1;
-  PNode* n = NewNode(a);
-  n->node_case = PG_QUERY__NODE__NODE_COLUMN_REF;
-  n->column_ref = c;
-  return n;
+  return Wrap(a, PG_QUERY__NODE__NODE_COLUMN_REF, &PNode::column_ref, c);
 }
 
 PNode* SortNode(Arena& a, PNode* value, const PgQuery__SortBy* like) {
@@ -272,25 +270,17 @@ PNode* SortNode(Arena& a, PNode* value, const PgQuery__SortBy* like) {
   sb->sortby_dir = like ? like->sortby_dir : PG_QUERY__SORT_BY_DIR__SORTBY_DEFAULT;
   sb->sortby_nulls = like ? like->sortby_nulls : PG_QUERY__SORT_BY_NULLS__SORTBY_NULLS_DEFAULT;
   sb->location = -1;
-  PNode* n = NewNode(a);
-  n->node_case = PG_QUERY__NODE__NODE_SORT_BY;
-  n->sort_by = sb;
-  return n;
+  return Wrap(a, PG_QUERY__NODE__NODE_SORT_BY, &PNode::sort_by, sb);
 }
 
 // A FROM item: `inner` as a sub-select under `alias`.
 PNode* Subselect(Arena& a, Select* inner, const char* alias) {
-  PNode* innerNode = NewNode(a);
-  innerNode->node_case = PG_QUERY__NODE__NODE_SELECT_STMT;
-  innerNode->select_stmt = inner;
+  PNode* innerNode = Wrap(a, PG_QUERY__NODE__NODE_SELECT_STMT, &PNode::select_stmt, inner);
   auto* sub = New<PgQuery__RangeSubselect>(a, pg_query__range_subselect__init);
   sub->subquery = innerNode;
   sub->alias = New<PgQuery__Alias>(a, pg_query__alias__init);
   sub->alias->aliasname = Text(a, alias);
-  PNode* from = NewNode(a);
-  from->node_case = PG_QUERY__NODE__NODE_RANGE_SUBSELECT;
-  from->range_subselect = sub;
-  return from;
+  return Wrap(a, PG_QUERY__NODE__NODE_RANGE_SUBSELECT, &PNode::range_subselect, sub);
 }
 
 // ---- Reading nodes ---------------------------------------------------------------
@@ -740,9 +730,7 @@ class Rewriter {
     cast->type_name->typemod = -1;
     cast->type_name->location = -1;
     cast->location = -1;
-    n = NewNode(a_);
-    n->node_case = PG_QUERY__NODE__NODE_TYPE_CAST;
-    n->type_cast = cast;
+    n = Wrap(a_, PG_QUERY__NODE__NODE_TYPE_CAST, &PNode::type_cast, cast);
   }
 
   // A value that costs next to nothing to read again is composed by the
@@ -850,9 +838,7 @@ class Rewriter {
     auto* all = New<PgQuery__ResTarget>(a_, pg_query__res_target__init);
     all->val = Column(a_, {}, true);
     all->location = -1;
-    PNode* target = NewNode(a_);
-    target->node_case = PG_QUERY__NODE__NODE_RES_TARGET;
-    target->res_target = all;
+    PNode* target = Wrap(a_, PG_QUERY__NODE__NODE_RES_TARGET, &PNode::res_target, all);
     PNode* limitCount = s->limit_count;
     PNode* limitOffset = s->limit_offset;
     const PgQuery__LimitOption limitOption = s->limit_option;
@@ -1270,9 +1256,7 @@ class Rewriter {
       t->name = Text(a_, "quelm_v" + std::to_string(i + 1));
       t->val = inputs[i];
       t->location = -1;
-      targets.push_back(NewNode(a_));
-      targets.back()->node_case = PG_QUERY__NODE__NODE_RES_TARGET;
-      targets.back()->res_target = t;
+      targets.push_back(Wrap(a_, PG_QUERY__NODE__NODE_RES_TARGET, &PNode::res_target, t));
     }
     inner->n_target_list = targets.size();
     inner->target_list = Array(a_, targets);
@@ -1503,18 +1487,14 @@ class Rewriter {
       test->arg = Copy(a_, v);
       test->nulltesttype = PG_QUERY__NULL_TEST_TYPE__IS_NOT_NULL;
       test->location = -1;
-      PNode* notNull = NewNode(a_);
-      notNull->node_case = PG_QUERY__NODE__NODE_NULL_TEST;
-      notNull->null_test = test;
+      PNode* notNull = Wrap(a_, PG_QUERY__NODE__NODE_NULL_TEST, &PNode::null_test, test);
       if (f->agg_filter) {
         auto* both = New<PgQuery__BoolExpr>(a_, pg_query__bool_expr__init);
         both->boolop = PG_QUERY__BOOL_EXPR_TYPE__AND_EXPR;
         both->n_args = 2;
         both->args = Array(a_, {f->agg_filter, notNull});
         both->location = -1;
-        notNull = NewNode(a_);
-        notNull->node_case = PG_QUERY__NODE__NODE_BOOL_EXPR;
-        notNull->bool_expr = both;
+        notNull = Wrap(a_, PG_QUERY__NODE__NODE_BOOL_EXPR, &PNode::bool_expr, both);
       }
       f->agg_filter = notNull;
       f->args[0] = Call(a_, "quelm_compat", "composed_pair", {Composed(Copy(a_, v)), v});
