@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/db/pb_fields.h"
 #include "platform/db/pb_pack.h"
 
 namespace db::ora {
@@ -59,27 +60,8 @@ class Arena {
 
 // ---- The messages walked by their descriptors ----------------------------------
 
-bool Active(const Msg* m, const ProtobufCFieldDescriptor& f) {
-  if (!(f.flags & PROTOBUF_C_FIELD_FLAG_ONEOF)) return true;
-  uint32_t which = 0;
-  std::memcpy(&which, reinterpret_cast<const char*>(m) + f.quantifier_offset, sizeof which);
-  return which == f.id;
-}
-
-size_t ScalarSize(ProtobufCType t) {
-  switch (t) {
-    case PROTOBUF_C_TYPE_INT64:
-    case PROTOBUF_C_TYPE_SINT64:
-    case PROTOBUF_C_TYPE_SFIXED64:
-    case PROTOBUF_C_TYPE_UINT64:
-    case PROTOBUF_C_TYPE_FIXED64:
-    case PROTOBUF_C_TYPE_DOUBLE: return 8;
-    case PROTOBUF_C_TYPE_STRING:
-    case PROTOBUF_C_TYPE_MESSAGE:
-    case PROTOBUF_C_TYPE_BYTES: return 0;
-    default: return 4;  // the 32-bit numbers, enums and protobuf_c_boolean
-  }
-}
+using pb::Active;
+using pb::ScalarSize;
 
 template <class T>
 T& At(const Msg* m, size_t offset) {

@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/db/pb_fields.h"
+
 namespace db::ora {
 
 namespace {
@@ -56,21 +58,9 @@ Wire WireOf(ProtobufCType t) {
 size_t ElementSize(ProtobufCType t) {
   switch (t) {
     case PROTOBUF_C_TYPE_STRING:
-    case PROTOBUF_C_TYPE_MESSAGE:
-      return sizeof(void*);
-    case PROTOBUF_C_TYPE_BYTES:
-      return sizeof(ProtobufCBinaryData);
-    case PROTOBUF_C_TYPE_BOOL:
-      return sizeof(protobuf_c_boolean);
-    case PROTOBUF_C_TYPE_SFIXED64:
-    case PROTOBUF_C_TYPE_FIXED64:
-    case PROTOBUF_C_TYPE_DOUBLE:
-    case PROTOBUF_C_TYPE_INT64:
-    case PROTOBUF_C_TYPE_SINT64:
-    case PROTOBUF_C_TYPE_UINT64:
-      return 8;
-    default:
-      return 4;
+    case PROTOBUF_C_TYPE_MESSAGE: return sizeof(void*);
+    case PROTOBUF_C_TYPE_BYTES: return sizeof(ProtobufCBinaryData);
+    default: return pb::ScalarSize(t);
   }
 }
 
@@ -159,7 +149,7 @@ long Values(const Msg* m, const Field& f, const char** first) {
       break;
   }
   if (f.flags & PROTOBUF_C_FIELD_FLAG_ONEOF) {
-    if (At<uint32_t>(m, f.quantifier_offset) != f.id) return 0;
+    if (!pb::Active(m, f)) return 0;
     if (pointer) {
       const void* p = At<const void*>(member, 0);
       if (!p || p == f.default_value) return 0;
