@@ -68,6 +68,25 @@ T& At(const Msg* m, size_t offset) {
   return *reinterpret_cast<T*>(const_cast<char*>(reinterpret_cast<const char*>(m)) + offset);
 }
 
+// Each slot of a message held by m's fields (each of a repeated field's),
+// with its field, handed to `each` until it answers false; false then.
+template <class Each>
+bool EachChild(const Msg* m, Each&& each) {
+  const ProtobufCMessageDescriptor* d = m->descriptor;
+  for (unsigned i = 0; i < d->n_fields; ++i) {
+    const ProtobufCFieldDescriptor& f = d->fields[i];
+    if (f.type != PROTOBUF_C_TYPE_MESSAGE || !Active(m, f)) continue;
+    if (f.label == PROTOBUF_C_LABEL_REPEATED) {
+      const size_t n = At<size_t>(m, f.quantifier_offset);
+      for (size_t k = 0; k < n; ++k)
+        if (!each(f, &At<Msg**>(m, f.offset)[k])) return false;
+    } else if (!each(f, &At<Msg*>(m, f.offset))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool IsLocation(const ProtobufCFieldDescriptor& f) {
   return f.type == PROTOBUF_C_TYPE_INT32 && f.name[0] == 'l' && std::strcmp(f.name, "location") == 0;
 }
@@ -391,18 +410,7 @@ bool OfColumns(const Msg* m) {
              d != &pg_query__sort_by__descriptor && d != &pg_query__a__star__descriptor) {
     return false;
   }
-  for (unsigned i = 0; i < d->n_fields; ++i) {
-    const ProtobufCFieldDescriptor& f = d->fields[i];
-    if (f.type != PROTOBUF_C_TYPE_MESSAGE || !Active(m, f)) continue;
-    if (f.label == PROTOBUF_C_LABEL_REPEATED) {
-      const size_t n = At<size_t>(m, f.quantifier_offset);
-      for (size_t k = 0; k < n; ++k)
-        if (!OfColumns(At<Msg**>(m, f.offset)[k])) return false;
-    } else if (!OfColumns(At<Msg*>(m, f.offset))) {
-      return false;
-    }
-  }
-  return true;
+  return EachChild(m, [](const ProtobufCFieldDescriptor&, Msg** slot) { return OfColumns(*slot); });
 }
 
 const char* const kNotTextTypes[] = {"numeric", "int2",  "int4",     "int8",   "integer",     "bigint",
@@ -471,19 +479,7 @@ bool Draws(const Msg* m) {
       return true;
   }
   if (m->descriptor == &pg_query__select_stmt__descriptor) return false;
-  const ProtobufCMessageDescriptor* d = m->descriptor;
-  for (unsigned i = 0; i < d->n_fields; ++i) {
-    const ProtobufCFieldDescriptor& f = d->fields[i];
-    if (f.type != PROTOBUF_C_TYPE_MESSAGE || !Active(m, f)) continue;
-    if (f.label == PROTOBUF_C_LABEL_REPEATED) {
-      const size_t n = At<size_t>(m, f.quantifier_offset);
-      for (size_t k = 0; k < n; ++k)
-        if (Draws(At<Msg**>(m, f.offset)[k])) return true;
-    } else if (Draws(At<Msg*>(m, f.offset))) {
-      return true;
-    }
-  }
-  return false;
+  return !EachChild(m, [](const ProtobufCFieldDescriptor&, Msg** slot) { return !Draws(*slot); });
 }
 
 // The name the server gives a select item without one (its
@@ -1254,25 +1250,14 @@ class Rewriter {
 
   // Each value of a message's fields handed to `each` (its slot).
   static void Inputs(Msg* m, const std::function<void(PNode**)>& each) {
-    const ProtobufCMessageDescriptor* d = m->descriptor;
-    for (unsigned i = 0; i < d->n_fields; ++i) {
-      const ProtobufCFieldDescriptor& f = d->fields[i];
-      if (f.type != PROTOBUF_C_TYPE_MESSAGE || !Active(m, f)) continue;
-      const bool node = f.descriptor == &pg_query__node__descriptor;
-      const auto one = [&](Msg** slot) {
-        if (!*slot) return;
-        if (node)
-          each(reinterpret_cast<PNode**>(slot));
-        else
-          Inputs(*slot, each);
-      };
-      if (f.label == PROTOBUF_C_LABEL_REPEATED) {
-        const size_t n = At<size_t>(m, f.quantifier_offset);
-        for (size_t k = 0; k < n; ++k) one(&At<Msg**>(m, f.offset)[k]);
-      } else {
-        one(&At<Msg*>(m, f.offset));
-      }
-    }
+    EachChild(m, [&](const ProtobufCFieldDescriptor& f, Msg** slot) {
+      if (!*slot) return true;
+      if (f.descriptor == &pg_query__node__descriptor)
+        each(reinterpret_cast<PNode**>(slot));
+      else
+        Inputs(*slot, each);
+      return true;
+    });
   }
 
   void Target(PgQuery__ResTarget* t, Scope& sc, bool composeOutput) {
@@ -1379,27 +1364,17 @@ class Rewriter {
 
   Got Children(Msg* m, Scope& sc, Ctx ctx) {
     Got out;
-    const ProtobufCMessageDescriptor* d = m->descriptor;
-    for (unsigned i = 0; i < d->n_fields; ++i) {
-      const ProtobufCFieldDescriptor& f = d->fields[i];
-      if (f.type != PROTOBUF_C_TYPE_MESSAGE || !Active(m, f)) continue;
-      const bool node = f.descriptor == &pg_query__node__descriptor;
+    EachChild(m, [&](const ProtobufCFieldDescriptor& f, Msg** slot) {
       if (f.descriptor == &pg_query__select_stmt__descriptor) {
         Refuse();
-        return out;
+        return false;
       }
-      const auto one = [&](Msg** slot) {
-        if (!*slot) return;
-        const Got g = node ? Expr(reinterpret_cast<PNode**>(slot), sc, ctx) : Children(*slot, sc, ctx);
-        out.involves = out.involves || g.involves;
-      };
-      if (f.label == PROTOBUF_C_LABEL_REPEATED) {
-        const size_t n = At<size_t>(m, f.quantifier_offset);
-        for (size_t k = 0; k < n; ++k) one(&At<Msg**>(m, f.offset)[k]);
-      } else {
-        one(&At<Msg*>(m, f.offset));
-      }
-    }
+      if (!*slot) return true;
+      const Got g = f.descriptor == &pg_query__node__descriptor ? Expr(reinterpret_cast<PNode**>(slot), sc, ctx)
+                                                                : Children(*slot, sc, ctx);
+      out.involves = out.involves || g.involves;
+      return true;
+    });
     return out;
   }
 
