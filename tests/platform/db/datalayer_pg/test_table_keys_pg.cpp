@@ -166,6 +166,18 @@ std::string Conferencia(const std::map<int, int>& vezes, const Troca& t) {
   return erros;
 }
 
+// A reading opened after the change, with the save between: no error,
+// every row once, in the new shape, each holding the value saved.
+void ConfereReaberta(const Leitura& l, const Troca& t) {
+  EXPECT_EQ(l.erro, "");
+  EXPECT_EQ(l.causa, "");
+  EXPECT_EQ(Conferencia(l.vezes, t), "");
+  if (*t.colunas) {
+    EXPECT_EQ(l.colunas, t.colunas);
+  }
+  EXPECT_EQ(l.outroValor, 0);
+}
+
 struct ChavesPgTest : ::testing::Test {
   ConnectParams params = test_hostdb::FreshDatabase();
   std::unique_ptr<Session> session = OpenSession(params);
@@ -295,14 +307,7 @@ TEST_F(ChavesPgTest, AKeyAnotherSessionChangedAfterTheFirstListLosesNoRowOfTheNe
       Muda(t);
       for (int vez = 1; vez <= 2; ++vez) {
         SCOPED_TRACE("open " + std::to_string(vez) + " after the change");
-        const Leitura l = Le(camada, t.lista, Antes(t), [&] { Grava(); }, t.coluna, t.valor);
-        EXPECT_EQ(l.erro, "");
-        EXPECT_EQ(l.causa, "");
-        EXPECT_EQ(Conferencia(l.vezes, t), "");
-        if (*t.colunas) {
-          EXPECT_EQ(l.colunas, t.colunas);
-        }
-        EXPECT_EQ(l.outroValor, 0);
+        ConfereReaberta(Le(camada, t.lista, Antes(t), [&] { Grava(); }, t.coluna, t.valor), t);
       }
     }
 }
@@ -338,14 +343,7 @@ TEST_F(ChavesPgTest, AKeyChangedWhileTheListReadsOnStopsItWithTheReason) {
         EXPECT_EQ(l.causa, "");
         EXPECT_EQ(Conferencia(l.vezes, t), "");
       }
-      const Leitura denovo = Le(camada, t.lista, Antes(t), [&] { Grava(); }, t.coluna, t.valor);
-      EXPECT_EQ(denovo.erro, "");
-      EXPECT_EQ(denovo.causa, "");
-      EXPECT_EQ(Conferencia(denovo.vezes, t), "");
-      if (*t.colunas) {
-        EXPECT_EQ(denovo.colunas, t.colunas);
-      }
-      EXPECT_EQ(denovo.outroValor, 0);
+      ConfereReaberta(Le(camada, t.lista, Antes(t), [&] { Grava(); }, t.coluna, t.valor), t);
     }
 }
 
