@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <optional>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
@@ -218,15 +219,9 @@ class PgSession final : public Session, private CursorHost, private BlockHost {
         return Empty();
       }
       default:
-        if (trace_) Trace(RedactRole(oracleSql), RedactRole(entry->tr.sql), TraceBinds(binds));
-        try {
-          return Run(entry->tr, b, inTx_ || cursors_.InOwnTransaction(), entry->onlyReads, &entry->memo);
-        } catch (const EDatabaseError& e) {
-          if (!RefusedRewrite(*entry, e)) throw;
-        }
-        if (trace_) Trace(RedactRole(oracleSql), RedactRole(entry->tr.sql), TraceBinds(binds));
-        Binds again{binds, {}};
-        return Run(entry->tr, again, inTx_ || cursors_.InOwnTransaction(), entry->onlyReads, &entry->memo);
+        return RunTraced(*entry, oracleSql, binds, [&](Binds& fresh) {
+          return Run(entry->tr, fresh, inTx_ || cursors_.InOwnTransaction(), entry->onlyReads, &entry->memo);
+        });
     }
   }
 
@@ -237,16 +232,8 @@ class PgSession final : public Session, private CursorHost, private BlockHost {
     StatementType type;
     std::shared_ptr<Entry> entry = EntryFor(oracleSql, type, lexed);
     if (!ReadsOnly(type, entry.get())) return std::make_unique<ResultCursor>(Execute(oracleSql, binds));
-    if (trace_) Trace(RedactRole(oracleSql), RedactRole(entry->tr.sql), TraceBinds(binds));
-    try {
-      Binds b{binds, {}};
-      return cursors_.Open(entry, oracleSql, b, std::max(first, 1), true);
-    } catch (const EDatabaseError& e) {
-      if (!RefusedRewrite(*entry, e)) throw;
-    }
-    if (trace_) Trace(RedactRole(oracleSql), RedactRole(entry->tr.sql), TraceBinds(binds));
-    Binds b{binds, {}};
-    return cursors_.Open(entry, oracleSql, b, std::max(first, 1), true);
+    return RunTraced(*entry, oracleSql, binds,
+                     [&](Binds& fresh) { return cursors_.Open(entry, oracleSql, fresh, std::max(first, 1), true); });
   }
 
   void StartTransaction() override {
@@ -486,6 +473,23 @@ class PgSession final : public Session, private CursorHost, private BlockHost {
     e.plain = std::move(e.tr.sql);
     e.tr.sql = std::move(c.sql);
     e.rewritten = true;
+  }
+
+  // `run` of a text's translation, traced, with its binds; a print's query
+  // the server refuses as rewritten is traced and run again as written.
+  template <class Run>
+  std::invoke_result_t<Run&, Binds&> RunTraced(Entry& e, std::string_view oracleSql,
+                                               const std::vector<BindValue>& binds, Run&& run) {
+    if (trace_) Trace(RedactRole(oracleSql), RedactRole(e.tr.sql), TraceBinds(binds));
+    try {
+      Binds b{binds, {}};
+      return run(b);
+    } catch (const EDatabaseError& error) {
+      if (!RefusedRewrite(e, error)) throw;
+    }
+    if (trace_) Trace(RedactRole(oracleSql), RedactRole(e.tr.sql), TraceBinds(binds));
+    Binds b{binds, {}};
+    return run(b);
   }
 
   // A print's query the server refused as rewritten runs as written from
