@@ -998,7 +998,10 @@ class Translator {
 
 std::string BindKey(std::string_view name) { return rtl::AnsiUpperCase(name); }
 
-bool OrderedHint(std::string_view sql) {
+namespace {
+
+// Whether the /*+ ... */ comment right after a query's SELECT names the hint.
+bool Hinted(std::string_view sql, std::string_view name) {
   static constexpr std::string_view kSpace = " \t\r\n";
   size_t i = sql.find_first_not_of(kSpace);
   if (i == std::string_view::npos || rtl::UpperCase(std::string(sql.substr(i, 6))) != "SELECT") return false;
@@ -1022,11 +1025,17 @@ bool OrderedHint(std::string_view sql) {
     }
     size_t e = k;
     while (e < hint.size() && word(hint[e])) ++e;
-    if (depth == 0 && hint.compare(k, e - k, "ORDERED") == 0) return true;
+    if (depth == 0 && hint.compare(k, e - k, name) == 0) return true;
     k = e;
   }
   return false;
 }
+
+}  // namespace
+
+bool OrderedHint(std::string_view sql) { return Hinted(sql, "ORDERED"); }
+
+bool FirstRowsHint(std::string_view sql) { return Hinted(sql, "FIRST_ROWS"); }
 
 StatementKind KindOf(StatementType t) {
   switch (t) {

@@ -62,6 +62,9 @@ Translation TranslateTokens(std::vector<Token> tokens);
 // after its first word, SELECT, naming it. Its tables are then to be joined
 // in the order of its FROM list (which the translation's joins keep).
 bool OrderedHint(std::string_view oracleSql);
+// Whether it carries Oracle's FIRST_ROWS hint (FIRST_ROWS or FIRST_ROWS(n))
+// the same way: its plan is to give its first rows soonest.
+bool FirstRowsHint(std::string_view oracleSql);
 
 // How a bind name is compared: upper case (accented letters too).
 std::string BindKey(std::string_view name);

@@ -440,6 +440,7 @@ class PgSession final : public Session, private CursorHost, private BlockHost {
                      sql.find("FOR KEY SHARE") == std::string::npos;
       e->onlyReads = e->readsOnly && !CallsWriter(lexed);
       e->ordered = type == StatementType::Query && ora::OrderedHint(key);
+      e->firstRows = type == StatementType::Query && ora::FirstRowsHint(key);
       if (composed && type == StatementType::Query) Compose(*e);
     }
     TextMap<std::shared_ptr<Entry>>& cache = composed ? composedCache_ : cache_;

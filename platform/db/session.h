@@ -261,6 +261,10 @@ class Session {
 //   round trip (closed at once when the rows fit), and runs once. A one-statement query that gives more rows
 //   than the batch after all is then declared as a cursor too. Either way
 //   it runs in the session's transaction and sees its writes and locks.
+//   A cursor hinted FIRST_ROWS is planned for its first hundredth of rows
+//   (the server's own guess is a tenth), as a list read a screen at a time
+//   is; one statement asked for one row more than a batch is planned for
+//   those rows anyway.
 // - What goes to the server together: a savepoint, a statement and its
 //   release; a block of plain statements; the prepare of a new statement
 //   with the savepoint the transaction's statements go back to.

@@ -342,37 +342,48 @@ TEST_F(DialectTest, SetRoleTakesTheRealRoleWithItsPassword) {
 }
 
 // The planner folds an immutable function of constants when it plans: the
-// value shows the join limit the statement was planned with.
-TEST_F(DialectTest, AQueryHintedOrderedIsPlannedWithItsJoinsAsWritten) {
+// value shows the setting the statement was planned with. A query hinted
+// ORDERED is planned with its joins as written, one hinted FIRST_ROWS for
+// its first rows; any other as the server is set. The list is one that may
+// be long (a range, no value), so that every open declares it.
+TEST_F(DialectTest, AHintedQueryIsPlannedWithItsHintsSetting) {
   test_hostdb::ExecuteNative(params_,
-                             "CREATE FUNCTION quelm.t_limite_juncoes() RETURNS text LANGUAGE plpgsql IMMUTABLE AS "
-                             "$$ BEGIN RETURN current_setting('join_collapse_limit'); END $$");
-  const std::string servidor = Q("SELECT QUELM.T_LIMITE_JUNCOES() FROM DUAL");
-  ASSERT_NE(servidor, "1");
+                             "CREATE FUNCTION quelm.t_ajuste(nome text) RETURNS text LANGUAGE plpgsql IMMUTABLE AS "
+                             "$$ BEGIN RETURN current_setting(nome); END $$");
   auto planejado = [&](const std::string& sql) {
     std::unique_ptr<db::Cursor> c = s_->OpenCursor(sql, {}, 10);
     std::vector<std::vector<rtl::Variant>> rows;
     c->Fetch(10, rows);
     return rows.size() == 1 ? Cell(rows[0][0]) : "rows: " + std::to_string(rows.size());
   };
-  const std::string ordenada =
-      "SELECT /*+ ORDERED */ QUELM.T_LIMITE_JUNCOES() FROM QUELM.T_CLIENTE C, QUELM.T_CIDADE D "
-      "WHERE D.ID_CIDADE (+) = C.ID_CIDADE AND C.CODIGO = 10";
-  const std::string livre =
-      "SELECT QUELM.T_LIMITE_JUNCOES() FROM QUELM.T_CLIENTE C, QUELM.T_CIDADE D "
-      "WHERE D.ID_CIDADE (+) = C.ID_CIDADE AND C.CODIGO = 10";
-  for (int vez = 0; vez < 2; ++vez) {  // a second open goes through the same path
-    EXPECT_EQ(planejado(ordenada), "1") << vez;
-    EXPECT_EQ(planejado(livre), servidor) << vez;
+  struct Caso {
+    const char* ajuste;
+    const char* dica;
+    const char* valor;  // planned with
+  };
+  const Caso casos[] = {{"join_collapse_limit", "ORDERED", "1"}, {"cursor_tuple_fraction", "FIRST_ROWS", "0.01"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.dica);
+    const std::string valor = std::string("QUELM.T_AJUSTE('") + c.ajuste + "')";
+    const std::string servidor = Q("SELECT " + valor + " FROM DUAL");
+    ASSERT_NE(servidor, c.valor);
+    const std::string de =
+        " FROM QUELM.T_CLIENTE C, QUELM.T_CIDADE D WHERE D.ID_CIDADE (+) = C.ID_CIDADE AND C.CODIGO < 15";
+    const std::string dita = std::string("SELECT /*+ ") + c.dica + " */ " + valor + de;
+    const std::string livre = "SELECT " + valor + de;
+    for (int vez = 0; vez < 2; ++vez) {  // a second open goes through the same path
+      EXPECT_EQ(planejado(dita), c.valor) << vez;
+      EXPECT_EQ(planejado(livre), servidor) << vez;
+    }
+    s_->StartTransaction();
+    EXPECT_EQ(planejado(dita), c.valor);
+    EXPECT_EQ(planejado(livre), servidor);
+    s_->Commit();
+    // A hinted query the server refuses leaves the setting as it was.
+    EXPECT_THROW(planejado(std::string("SELECT /*+ ") + c.dica + " */ 1 / 0" + de), db::EDatabaseError);
+    EXPECT_EQ(planejado(livre), servidor);
+    EXPECT_EQ(Q("SELECT " + valor + " FROM DUAL"), servidor);
   }
-  s_->StartTransaction();
-  EXPECT_EQ(planejado(ordenada), "1");
-  EXPECT_EQ(planejado(livre), servidor);
-  s_->Commit();
-  // A hinted query the server refuses leaves the setting as it was.
-  EXPECT_THROW(planejado("SELECT /*+ ORDERED */ 1 / 0 FROM DUAL"), db::EDatabaseError);
-  EXPECT_EQ(planejado(livre), servidor);
-  EXPECT_EQ(Q("SELECT QUELM.T_LIMITE_JUNCOES() FROM DUAL"), servidor);
 }
 
 }  // namespace

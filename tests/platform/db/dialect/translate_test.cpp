@@ -103,25 +103,34 @@ TEST(Translate, BlocksParseIntoTheirStatements) {
   EXPECT_EQ(b[2].body[0].sql.params, (std::vector<std::string>{"R.A"}));
 }
 
-TEST(Translate, TheOrderedHintRightAfterSelect) {
+TEST(Translate, TheOrderedAndFirstRowsHintsRightAfterSelect) {
   struct Case {
     const char* sql;
     bool ordered;
+    bool firstRows;
   };
   const Case cases[] = {
-      {"SELECT /*+ ORDERED */ A.X FROM A, B WHERE B.X = A.X", true},
-      {"  select\n/*+ use_nl(b) ordered */ 1 from dual", true},
-      {"SELECT /*+ORDERED*/ 1 FROM DUAL", true},
-      {"SELECT /*+ LEADING(ORDERED) */ 1 FROM DUAL", false},  // a table's name, not the hint
-      {"SELECT /*+ UNORDERED ORDERED_PREDICATES */ 1 FROM DUAL", false},
-      {"SELECT /* ORDERED */ 1 FROM DUAL", false},  // a comment, no hint
-      {"SELECT 1 /*+ ORDERED */ FROM DUAL", false},
-      {"SELECT 'SELECT /*+ ORDERED */' FROM DUAL", false},
-      {"/*+ ORDERED */ SELECT 1 FROM DUAL", false},
-      {"DELETE /*+ ORDERED */ FROM A", false},
-      {"SELECT /*+ ORDERED", false},
+      {"SELECT /*+ ORDERED */ A.X FROM A, B WHERE B.X = A.X", true, false},
+      {"  select\n/*+ use_nl(b) ordered */ 1 from dual", true, false},
+      {"SELECT /*+ORDERED*/ 1 FROM DUAL", true, false},
+      {"SELECT /*+ LEADING(ORDERED) */ 1 FROM DUAL", false, false},  // a table's name, not the hint
+      {"SELECT /*+ UNORDERED ORDERED_PREDICATES */ 1 FROM DUAL", false, false},
+      {"SELECT /* ORDERED */ 1 FROM DUAL", false, false},  // a comment, no hint
+      {"SELECT 1 /*+ ORDERED */ FROM DUAL", false, false},
+      {"SELECT 'SELECT /*+ ORDERED */' FROM DUAL", false, false},
+      {"/*+ ORDERED */ SELECT 1 FROM DUAL", false, false},
+      {"DELETE /*+ ORDERED */ FROM A", false, false},
+      {"SELECT /*+ ORDERED", false, false},
+      {"select /*+ FIRST_ROWS */ e.nome from quelm_ven.entidade e", false, true},
+      {"SELECT /*+ first_rows(50) ordered */ 1 FROM DUAL", true, true},
+      {"SELECT /*+ FIRST_ROWS_10 ALL_ROWS */ 1 FROM DUAL", false, false},
+      {"SELECT /* FIRST_ROWS */ 1 FROM DUAL", false, false},
+      {"SELECT 1 FROM (SELECT /*+ FIRST_ROWS */ 1 FROM DUAL)", false, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(db::ora::OrderedHint(c.sql), c.ordered) << c.sql;
+  for (const Case& c : cases) {
+    EXPECT_EQ(db::ora::OrderedHint(c.sql), c.ordered) << c.sql;
+    EXPECT_EQ(db::ora::FirstRowsHint(c.sql), c.firstRows) << c.sql;
+  }
 }
 
 // A list whose condition sets every key of its tables gives one row at most
