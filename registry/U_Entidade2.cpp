@@ -36,10 +36,16 @@ constexpr const char* kMarcaOrderBy = "/* Clausula ORDER BY */";
 // role at all, in the chosen active state. The role filter is one scalar
 // subquery per entity (no role row: NULL, taken as 1): the server cannot turn
 // it into a hash of the whole relationship table, so the first rows come by
-// index however large the table and work_mem are.
+// index however large the table and work_mem are. Its value is 0 or 1, and
+// "<> 0" the planner takes as true of nearly every row, as it is with every
+// role chosen ("= 1" it took as true of one row in 200). The list is read a
+// screen at a time (FIRST_ROWS): a search for a word of many names walks
+// the list's order and stops at the first rows, one for a word of few names
+// reads them by the word's index, instead of reading and sorting every match
+// of a word of one name in ten before showing any.
 const rtl::TStringList& SqlEntidades() {
   static const rtl::TStringList sql = {
-      "select e.id_entidade, e.codigo_entidade, e.id_setup_tipo_cadastro, e.nome, e.fantasia,",
+      "select /*+ FIRST_ROWS */ e.id_entidade, e.codigo_entidade, e.id_setup_tipo_cadastro, e.nome, e.fantasia,",
       "       e.endereco, e.bairro, e.cidade, e.cep, e.uf, e.e_mail, e.caixa_postal, e.fone, e.fax,",
       "       e.tipo_entidade, e.cpf_cnpj, e.rg_inscricao, e.aprovacao, e.data_validade, e.observacao,",
       "       e.data_nascimento, e.codigo_antigo, e.celular, e.complemento_endereco, e.simples_nacional,",
@@ -54,7 +60,7 @@ const rtl::TStringList& SqlEntidades() {
       "                                                       :tipo6, :tipo7, :tipo8, :tipo9)",
       "                            then 1 else 0 end)",
       "              from quelm_ven.relacionamento_entidade r",
-      "             where r.id_entidade = e.id_entidade), 1) = 1",
+      "             where r.id_entidade = e.id_entidade), 1) <> 0",
       "   and e.ativa = :ativa",
       std::string("    ") + kMarcaWhere,
       std::string("    ") + kMarcaOrderBy,

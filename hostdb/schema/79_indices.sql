@@ -18,6 +18,12 @@ CREATE INDEX IF NOT EXISTS ven_entidade_cpf_cnpj_composto ON quelm_ven.entidade 
 CREATE EXTENSION IF NOT EXISTS pg_trgm;
 CREATE INDEX IF NOT EXISTS ven_entidade_nome_composto_trigramas ON quelm_ven.entidade
   USING gin (quelm_compat.composed_inline(nome) public.gin_trgm_ops);
+-- How many names a word is in, the planner reads from the statistics of the
+-- composed name: a thousand names of the sample kept instead of a hundred,
+-- a word of a few names is no longer taken for one of one name in a hundred
+-- (whose first rows the list's order would give sooner than the index).
+ALTER INDEX quelm_ven.ven_entidade_nome_composto ALTER COLUMN 1 SET STATISTICS 1000;
+ALTER INDEX quelm_ven.ven_entidade_nome_composto_trigramas ALTER COLUMN 1 SET STATISTICS 1000;
 CREATE INDEX IF NOT EXISTS ven_relacionamento_entidade ON quelm_ven.relacionamento_entidade (id_entidade, id_tipo_entidade);
 CREATE INDEX IF NOT EXISTS ven_entidade_email_entidade ON quelm_ven.entidade_email (id_entidade);
 CREATE INDEX IF NOT EXISTS ven_telefone_entidade_entidade ON quelm_ven.telefone_entidade (id_entidade);
