@@ -79,6 +79,14 @@ std::string ValorPredicado(std::string_view operador, std::string_view valor) {
   return v;
 }
 
+std::string InicioPesquisa(std::string_view operador, std::string_view valor) {
+  if (!OperadorLike(operador)) return {};
+  const std::string padrao = ValorPredicado(operador, valor);
+  size_t n = 0;
+  while (n < padrao.size() && static_cast<unsigned char>(padrao[n]) < 0x80 && padrao[n] != '%' && padrao[n] != '_') ++n;
+  return padrao.substr(0, n);
+}
+
 void ReescreveWhere(rtl::TStringList& sql, const std::string& linhaWhere) {
   const int w = UltimaLinhaCom(sql, MarcadorWhere);
   const int o = UltimaLinhaCom(sql, MarcadorOrderBy);

@@ -58,6 +58,20 @@ bool PesquisaTexto(const db::TField* campo);
 // "Finalizado". "%" and "_" typed by the user keep their LIKE meaning.
 std::string ValorPredicado(std::string_view operador, std::string_view valor);
 
+// The parameter a list binds InicioPesquisa to.
+inline constexpr std::string_view ParametroInicioPesquisa = "INICIO_PESQUISA";
+// The least text a LIKE search for the value can find, in the code point
+// order of the server (the clusters' collation, C.UTF-8): the characters of
+// its pattern (ValorPredicado's) before the first "%", "_" or character past
+// ASCII; "" when there are none ("Contendo", "Finalizado", any other
+// operator). Composing leaves ASCII characters that no mark follows as they
+// are, so a text whose composed form begins with those characters, however
+// it is stored, holds them too up to where it holds a character past ASCII
+// instead, which that order puts after every ASCII one. "column >= it"
+// beside the composed comparison finds the same rows, and lets the server
+// walk the column's index in order from there.
+std::string InicioPesquisa(std::string_view operador, std::string_view valor);
+
 // Search: the lines from the WHERE marker up to the ORDER BY marker become
 // the WHERE marker and `linhaWhere`.
 void ReescreveWhere(rtl::TStringList& sql, const std::string& linhaWhere);

@@ -384,8 +384,15 @@ void TF_Entidade2::B_PesquisaClick(rtl::TObject* /*Sender*/) {
     // in.
     const std::string& nome = ComboBox1->Items()[coluna];
     sql.Insert(w + 1, "AND " + (texto ? TextoComposto(nome) : nome) + " " + Predicado(operador, valor));
+    // The least text such a search finds, compared with the column as
+    // stored: the list's order walks the column's index from there (by the
+    // name's title, "Iniciado JOSE" reads from the first "JOSE" on, not
+    // every name before it).
+    const std::string inicio = texto ? InicioPesquisa(operador, valor) : std::string();
+    if (!inicio.empty()) sql.Insert(w + 2, "AND " + nome + " >= :" + std::string(ParametroInicioPesquisa));
     sql.EndUpdate();
     qryEntidades->ParamByName(ParametroPesquisa)->SetAsString(ValorPredicado(operador, valor));
+    if (!inicio.empty()) qryEntidades->ParamByName(ParametroInicioPesquisa)->SetAsString(inicio);
   }
   qryEntidades->Open();
 }

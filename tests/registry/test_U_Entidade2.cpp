@@ -228,6 +228,43 @@ TEST_F(Entidade2, ANameIsFoundWhateverFormItsAccentsTake) {
   EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
+// "Iniciado" finds a name whose stored bytes differ from its composed form
+// before or inside the word (a mark no letter takes, before the name or
+// between its letters; a sign that composes to a letter; accents apart),
+// in the list's order and sorted by the name's title, which then gives them
+// in the order of their stored bytes.
+TEST_F(Entidade2, AStartSearchFindsANameHoweverItsFirstLettersAreStored) {
+  Entidade(1911, "J\u0332OSE ALVES", "ALVES", 1, {ctCliente});
+  Entidade(1912, "\u0301JOSE BRAGA", "BRAGA", 1, {});
+  Entidade(1913, "\u212AARINA COSTA", "COSTA", 1, {ctFornecedor});
+  Entidade(1914, "KARINA DIAS", "DIAS", 1, {ctCliente});
+  Entidade(1915, "JOSE\u0301 ELIAS", "ELIAS", 1, {ctCliente});
+  Entidade(1916, "JOSEFA FARIA", "FARIA", 1, {ctCliente});
+  Abre();
+  struct Caso {
+    const char* valor;
+    std::vector<int> porNome;  // sorted by the name's title
+  };
+  const Caso casos[] = {
+      {"JOSE", {1916, 1911, 1912}},
+      {"JOSÉ", {1915}},
+      {"KAR", {1914, 1913}},
+      {"JO_E", {1916, 1911, 1912}},  // "_" and "%" keep their meaning
+      {"J%ALVES", {1911}},
+      {"\u212AARINA", {1914, 1913}},  // typed as stored: composed too
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.valor);
+    Pesquisa("nome", "Iniciado", c.valor, lista->RadioIdentico);
+    std::vector<int> ordenados = c.porNome;
+    std::sort(ordenados.begin(), ordenados.end());
+    EXPECT_EQ(Ordenados(), ordenados);
+    ui::user::TitleClick(lista->ListaEntidades, 1);  // "Razão Social"
+    EXPECT_EQ(Ids(), c.porNome);
+  }
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
 // A text for a numeric column is told to the user (the server never
 // answers ORA-01722, nor finds nothing without a word), the focus goes back
 // to the search field and the list stays as it was; a number, or a part of
