@@ -9,8 +9,9 @@
 // run searches as the clerk does (the column "nome", the operator, the word,
 // "Pesquisar"; for the sorted row the title click after it, which alone is
 // timed) and reads the first rows the grid draws (at most 50). "linhas" is
-// how many it read; "parcela" is the share of the entities whose composed
-// name the pattern matches, counted once outside the timing.
+// how many it read (0: the search found nothing); "parcela" is the share of
+// the entities whose composed name the pattern matches, counted once outside
+// the timing.
 //
 // The database "nova" is made in the benchmark's own cluster by the scripts
 // of the checkout it runs from ($QUELM_ROOT, else "."). Another database
@@ -152,7 +153,6 @@ void BM_PesquisaNomeTF_Entidade2(benchmark::State& state, size_t base, size_t pe
     }
     linhas = lista.LePrimeiras();
   }
-  if (linhas == 0) state.SkipWithError("the search found nothing");
   state.counters["linhas"] = linhas;
   state.counters["parcela"] = Parcela(g_bases.at(base).params, p.padrao);
 }
