@@ -54,7 +54,7 @@ class TDumpWriter {
 };
 
 // Quotes a text for a dump: "..." with \" \\ \r \n \t escapes, and any other
-// control character as rtl::EscapedText writes it.
+// control character as rtl::EscapedText writes it (rtl::QuotedLine).
 std::string DumpQuote(std::string_view s);
 
 // Dumps a component with what it holds: for a form, its controls and its
