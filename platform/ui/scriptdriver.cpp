@@ -45,7 +45,6 @@ bool ParseResult(const std::string& word, TModalResult& r) {
   return false;
 }
 
-
 // The action as logged: what is typed into a password edit is hidden.
 std::string Described(TCustomForm& form, const std::string& action) {
   std::istringstream in(action);
