@@ -18,7 +18,7 @@ std::vector<TDumpHook>& Hooks() {
 std::string DumpQuote(std::string_view s) { return rtl::QuotedLine(s); }
 
 void TDumpLine::Add(std::string_view key, const std::string& value, bool quote) {
-  values_.push_back(std::string(key) + "=" + (quote ? DumpQuote(value) : value));
+  values_.push_back(std::string(key) + "=" + (quote ? DumpQuote(value) : rtl::EscapedText(value)));
 }
 
 void TDumpLine::Flag(std::string_view flag) { flags_.emplace_back(flag); }
