@@ -402,7 +402,7 @@ int Ajuda(const TOpcoes& o) {
       biblioteca.LibExit();
     });
   } catch (const rtl::Exception& e) {
-    std::cerr << "quelm-host: " << rtl::ShownText(e.Message) << "\n";
+    std::cerr << rtl::ShownLines("quelm-host: ", e.Message);
     return 1;
   }
   return 0;
@@ -473,7 +473,7 @@ struct TDialogos {
     if (!Ajustado()) std::cerr << "quelm-host: the answers file did not fit every dialog\n";
     if (script)
       for (const std::string& linha : script->Unused())
-        std::cerr << "quelm-host: no dialog used the answers file's " << linha << "\n";
+        std::cerr << rtl::ShownLines("quelm-host: no dialog used the answers file's ", linha);
   }
   // Every dialog found its line of the answers file (true without one).
   bool Ajustado() const { return !script || script->Errors().empty(); }
@@ -527,7 +527,7 @@ struct TSessaoBiblioteca {
     try {
       biblioteca->LibExit();
     } catch (const std::exception& e) {
-      std::cerr << "quelm-host: LibExit: " << e.what() << "\n";
+      std::cerr << rtl::ShownLines("quelm-host: LibExit: ", e.what());
     } catch (...) {
       std::cerr << "quelm-host: LibExit ended with an error of a kind the host does not know\n";
     }
@@ -610,16 +610,16 @@ int main(int argc, char** argv) {
     if (o.comando == "registry") return Cadastro(o);
     return Imprime(o);
   } catch (const EUsoHost& e) {
-    std::cerr << "quelm-host: " << rtl::ShownText(e.Message) << "\n";
+    std::cerr << rtl::ShownLines("quelm-host: ", e.Message);
     return 2;
   } catch (const rtl::EAbort&) {
     std::cerr << "quelm-host: the print routine ended with a silent abort\n";
     return 1;
   } catch (const rtl::Exception& e) {
-    std::cerr << "quelm-host: " << rtl::ShownText(e.Message) << "\n";
+    std::cerr << rtl::ShownLines("quelm-host: ", e.Message);
     return 1;
   } catch (const std::exception& e) {
-    std::cerr << "quelm-host: " << rtl::ShownText(e.what()) << "\n";
+    std::cerr << rtl::ShownLines("quelm-host: ", e.what());
     return 1;
   }
 }
