@@ -3,7 +3,9 @@
 // with the demo's rows as its demo loaded them. Upgraded, it holds the
 // schema the current scripts make and every row it held; a second run
 // changes nothing; an upgrade that cannot be completed changes nothing and
-// says why.
+// says why. Before the upgrade the library refuses it in the user's words
+// and stores nothing; after it, a numbering print prints and stores its
+// number and the entity list finds a name.
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -217,6 +219,32 @@ class Upgrade : public ::testing::Test {
         " false, true, '')))[1]::text END");
   }
 
+  // quelm-host with the arguments and the database's.
+  processo::TExecucao Host(std::vector<std::string> args) {
+    for (const std::string& a :
+         {std::string("--server"), params_.host + ":" + std::to_string(params_.port) + "/" + params_.database,
+          std::string("--user"), params_.user, std::string("--password-file"),
+          test_hostdb::ClusterDir() + "/secrets/app_password", std::string("--library"), std::string(QUELM_PLUGIN)})
+      args.push_back(a);
+    args.insert(args.begin(), QUELM_HOST);
+    return processo::Roda(args, pasta_, "quelm-host-" + std::to_string(++execucoes_));
+  }
+  // The numbering print of invoice 580101 (company 8) to a port file.
+  processo::TExecucao ImprimeNota(const std::string& idioma = "1") {
+    std::ofstream(pasta_ / "respostas") << "printer-setup print\n";
+    return Host({"print", "ex_ImpressaoNotaSaidaUlmacenta", "580101", "--port", (pasta_ / "lpt").string(), "--answers",
+                 (pasta_ / "respostas").string(), "--language", idioma});
+  }
+  // The entity list's name search "Contendo FRIGO", its forms dumped.
+  processo::TExecucao ProcuraFrigo(const std::string& idioma = "1") {
+    std::ofstream(pasta_ / "busca") << "form F_Entidade2\n"
+                                       "  set Word_Search FRIGO\n"
+                                       "  click B_Pesquisa\n"
+                                       "  click B_Sair\n"
+                                       "end\n";
+    return Host({"registry", "--answers", (pasta_ / "busca").string(), "--dump", "--language", idioma});
+  }
+
   fs::path pasta_;
   db::ConnectParams params_;
   int execucoes_ = 0;
@@ -245,6 +273,50 @@ TEST_F(Upgrade, ThePreviousReleasesDatabaseUpgradedHoldsTheCurrentSchemaAndEvery
   EXPECT_EQ(Esquema(params_.database), esquema);
   EXPECT_EQ(Armazenamento(), arquivos);
   EXPECT_EQ(Conteudo(tabelas), antes);
+}
+
+// quelm-host on the kept database: refused in the user's language, naming
+// the command, with nothing stored (the session's hand-over rows included);
+// once upgraded, the print numbers invoice 580101 and the search finds the
+// entity.
+TEST_F(Upgrade, TheLibraryRefusesTheDatabaseInTheUsersWordsUntilUpgradedThenPrintsAndFinds) {
+  ASSERT_NO_FATAL_FAILURE(BancoAnterior());
+  const std::vector<TTabela> tabelas = Tabelas();
+  const std::map<std::string, std::string> antes = Conteudo(tabelas);
+  struct Caso {
+    const char* idioma;
+    const char* palavras;
+  };
+  const Caso casos[] = {
+      {"1", "O banco de dados tem um esquema anterior a esta versão da biblioteca (versão 0 do esquema"},
+      {"2", "La base de datos tiene un esquema anterior a esta versión de la biblioteca (versión 0 del esquema"},
+      {"3", "The database holds a schema older than this version of the library (schema version 0;"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.idioma);
+    for (const processo::TExecucao& e : {ImprimeNota(c.idioma), ProcuraFrigo(c.idioma)}) {
+      EXPECT_EQ(e.fim, 3) << e.erros;
+      EXPECT_TRUE(Contem(e.erros, c.palavras)) << e.erros;
+      EXPECT_TRUE(Contem(e.erros, "hostdb/hostdb.sh upgrade ")) << e.erros;
+      EXPECT_FALSE(Contem(e.erros, "ORA-")) << e.erros;
+      EXPECT_FALSE(Contem(e.saida, "printed")) << e.saida;
+      EXPECT_FALSE(Contem(e.saida, "F_Entidade2")) << e.saida;
+    }
+  }
+  EXPECT_EQ(Le(pasta_ / "lpt"), "");
+  EXPECT_EQ(Conteudo(tabelas), antes);
+
+  const processo::TExecucao r = Atualiza();
+  ASSERT_EQ(r.fim, 0) << r.erros;
+  const processo::TExecucao impressao = ImprimeNota();
+  ASSERT_EQ(impressao.fim, 0) << impressao.erros;
+  EXPECT_TRUE(Contem(impressao.saida, "printed")) << impressao.saida;
+  EXPECT_EQ(Um("SELECT nota_saida || ' ' || situacao FROM quelm_mat.nota_saida WHERE sequencial_nota_saida = 580101"),
+            "1001 I");
+  EXPECT_TRUE(Contem(Le(pasta_ / "lpt"), "1001-1")) << "the titles print the stored number";
+  const processo::TExecucao busca = ProcuraFrigo();
+  ASSERT_EQ(busca.fim, 0) << busca.erros;
+  EXPECT_TRUE(Contem(busca.saida, "FRIGORIFICO BOA VISTA LTDA")) << busca.saida;
 }
 
 // A later release whose scripts the kept database cannot take as it is:
