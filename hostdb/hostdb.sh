@@ -386,7 +386,8 @@ cmd_upgrade() {
   local scratch="quelm_upgrade_$$"
   # shellcheck disable=SC2064
   trap "super_psql '$dir' postgres -o /dev/null -c 'DROP DATABASE IF EXISTS $scratch WITH (FORCE)' || true" EXIT
-  super_psql "$dir" postgres -o /dev/null -c "CREATE DATABASE $scratch" || die "making a scratch database failed"
+  # From template0: what a DBA put into template1 is not the scripts'.
+  super_psql "$dir" postgres -o /dev/null -c "CREATE DATABASE $scratch TEMPLATE template0" || die "making a scratch database failed"
   load_scripts "$dir" "$scratch"
   local wanted changes
   wanted="$(wanted_schema "$dir" "$scratch")" || die "reading the current schema failed"
