@@ -57,7 +57,8 @@ std::string Preenche(std::string texto, std::initializer_list<std::string> valor
 int VersaoEsquemaBanco() {
   db::TQuery q;
   q.SetDatabaseName("Data_Base");
-  q.SQL().SetText("SELECT VERSION FROM QUELM_COMPAT.SCHEMA_VERSION");
+  // An aggregate: the data layer runs it as one statement, without a cursor.
+  q.SQL().SetText("SELECT MAX(VERSION) VERSION FROM QUELM_COMPAT.SCHEMA_VERSION");
   try {
     q.Open();
   } catch (const db::EDBEngineError& e) {

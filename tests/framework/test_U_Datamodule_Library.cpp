@@ -85,7 +85,7 @@ TEST_F(Modulo, ConnectingByItselfReadsTheSchemaVersionThenRunsTheThreeStatements
   ASSERT_TRUE(dm_->Database1->Connected());
   const std::vector<std::string> sent = Sent();
   ASSERT_EQ(sent.size(), 4u);
-  EXPECT_EQ(sent[0], "SELECT VERSION FROM QUELM_COMPAT.SCHEMA_VERSION\r\n");
+  EXPECT_EQ(sent[0], "SELECT MAX(VERSION) VERSION FROM QUELM_COMPAT.SCHEMA_VERSION\r\n");
   EXPECT_EQ(rtl::Pos("SET ROLE QUELM_USER IDENTIFIED BY ", sent[1]), 1) << sent[1];
   EXPECT_EQ(sent[2], "BEGIN QUELM.SET_NLS_PARAMETERS; END;\r\n");
   EXPECT_EQ(sent[3], "BEGIN QUELM.PKG_QUELM.SET_EMPRESA(:empresa); END;\r\n");
