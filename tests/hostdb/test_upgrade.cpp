@@ -316,7 +316,13 @@ TEST_F(Upgrade, TheLibraryRefusesTheDatabaseInTheUsersWordsUntilUpgradedThenPrin
   EXPECT_TRUE(Contem(Le(pasta_ / "lpt"), "1001-1")) << "the titles print the stored number";
   const processo::TExecucao busca = ProcuraFrigo();
   ASSERT_EQ(busca.fim, 0) << busca.erros;
-  EXPECT_TRUE(Contem(busca.saida, "FRIGORIFICO BOA VISTA LTDA")) << busca.saida;
+  EXPECT_FALSE(Contem(busca.erros, "ORA-")) << busca.erros;
+  // The list as it closes: the rows the search found.
+  const std::size_t lista = busca.saida.rfind("TDBGrid ListaEntidades");
+  ASSERT_NE(lista, std::string::npos) << busca.saida;
+  const std::string achadas = busca.saida.substr(lista, busca.saida.find("\n  T", lista + 1) - lista);
+  EXPECT_TRUE(Contem(achadas, "\"FRIGORIFICO BOA VISTA LTDA\"")) << achadas;
+  EXPECT_FALSE(Contem(achadas, "JOSÉ DA CONCEIÇÃO LTDA")) << achadas;
 }
 
 // A later release whose scripts the kept database cannot take as it is:
