@@ -380,6 +380,18 @@ TEST_F(Upgrade, AnUpgradeThatCannotBeCompletedChangesNothingAndSaysWhy) {
   }
 }
 
+// A database of a later release than these scripts is theirs to upgrade.
+TEST_F(Upgrade, ADatabaseOfANewerSchemaIsRefused) {
+  params_ = test_hostdb::FreshDatabase();
+  const std::string posterior = std::to_string(kSchemaVersion + 1);
+  test_hostdb::ExecuteAsOwner(params_, "UPDATE quelm_compat.schema_version SET version = " + posterior);
+  const processo::TExecucao r = Atualiza();
+  EXPECT_EQ(r.fim, 1) << r.erros;
+  EXPECT_TRUE(Contem(r.erros, "holds schema version " + posterior + ", newer than these scripts' " + kVersao))
+      << r.erros;
+  EXPECT_EQ(VersaoGravada(), posterior);
+}
+
 // A later release that renames a compatibility function's argument: the
 // function cannot be replaced in place, so it is set aside and made again,
 // the indexes on it are made again on the new one, what was set aside
