@@ -148,14 +148,14 @@ BEGIN
     EXIT WHEN NOT made;
   END LOOP;
 
-  -- An index whose expression or condition calls a function of a schema
-  -- whose functions changed holds the old function's values: built again,
-  -- unless this upgrade made it.
+  -- An index whose expression or condition calls a function (or an
+  -- operator's) of a schema whose functions changed holds the old
+  -- function's values: built again, unless this upgrade made it.
   FOR s IN SELECT DISTINCT i.indexrelid::regclass::text
              FROM pg_index i
              JOIN pg_depend d ON d.classid = 'pg_class'::regclass AND d.objid = i.indexrelid
-                             AND d.refclassid = 'pg_proc'::regclass
-             JOIN pg_proc p ON p.oid = d.refobjid
+             LEFT JOIN pg_operator o ON d.refclassid = 'pg_operator'::regclass AND o.oid = d.refobjid
+             JOIN pg_proc p ON p.oid = CASE WHEN d.refclassid = 'pg_proc'::regclass THEN d.refobjid ELSE o.oprcode END
             WHERE p.pronamespace::regnamespace::text = ANY (replaced)
               AND NOT EXISTS (SELECT 1 FROM upgrade_made m WHERE m.kind = 80 AND m.ident = i.indexrelid::regclass::text)
   LOOP

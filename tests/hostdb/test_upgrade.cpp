@@ -418,25 +418,44 @@ TEST_F(Upgrade, AFunctionThatCannotBeReplacedInPlaceIsMadeAgainWithWhatUsesIt) {
   EXPECT_EQ(Um("SELECT count(*) FROM pg_namespace WHERE nspname = 'quelm_upgrade_aside'"), "0");
 }
 
+// A later release that changes what a compatibility function gives, its
+// signature kept: replaced in place, and the indexes whose values come from
+// the schema's functions built again; an index on the column itself is
+// left alone.
+TEST_F(Upgrade, TheIndexesOnAChangedFunctionAreBuiltAgain) {
+  params_ = test_hostdb::FreshDatabase();
+  const fs::path copia = Copia();
+  ASSERT_NO_FATAL_FAILURE(Troca(copia / "compat/10_compat.sql", "  s := normalize(s, NFC);\n",
+                                "  s := normalize(s, NFC);  -- as another release writes it\n"));
+  const std::map<std::string, std::string> antes = Armazenamento();
+  const processo::TExecucao r = Atualiza(copia);
+  ASSERT_EQ(r.fim, 0) << r.erros;
+  EXPECT_TRUE(Contem(r.erros, "changed function quelm_compat.composed_past_ascii(text)\n")) << r.erros;
+  EXPECT_TRUE(Contem(r.erros, "built again index quelm_ven.ven_entidade_nome_composto\n")) << r.erros;
+  const std::map<std::string, std::string> depois = Armazenamento();
+  EXPECT_NE(depois.at("quelm_ven.ven_entidade_nome_composto_trigramas"),
+            antes.at("quelm_ven.ven_entidade_nome_composto_trigramas"));
+  EXPECT_EQ(depois.at("quelm_ven.ven_entidade_nome"), antes.at("quelm_ven.ven_entidade_nome"));
+  EXPECT_EQ(Esquema(params_.database), EsquemaNovo(copia));
+}
+
 // A release whose change needs a data step: the steps of the versions past
-// the one the database records run, once each, in order.
+// the one the database records run, once each, in order; a database that
+// records none runs them all.
 TEST_F(Upgrade, TheDataStepsPastTheRecordedVersionRunOnceInOrder) {
   struct Caso {
     const char* nome;
-    bool atualizadoAntes;  // upgraded to the tree's version first
-    const char* fantasia;  // entity 1001's trade name afterwards
+    const char* antes;  // made to the database as its owner
+    std::vector<std::string> passos;
   };
   const Caso casos[] = {
-      {"from the previous release", false, "PASSO A +B"},
-      {"from the tree's version", true, "BOA VISTA CARNES +B"},
+      {"recording no version", "DROP TABLE quelm_compat.schema_version", {"A", "B"}},
+      {"of the tree's version", "SELECT 1", {"B"}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
-    ASSERT_NO_FATAL_FAILURE(BancoAnterior());
-    if (c.atualizadoAntes) {
-      const processo::TExecucao r = Atualiza();
-      ASSERT_EQ(r.fim, 0) << r.erros;
-    }
+    params_ = test_hostdb::FreshDatabase();
+    test_hostdb::ExecuteAsOwner(params_, c.antes);
     fs::remove_all(pasta_ / "hostdb");
     const fs::path copia = Copia();
     const std::string seguinte = std::to_string(kSchemaVersion + 1);
@@ -446,14 +465,17 @@ TEST_F(Upgrade, TheDataStepsPastTheRecordedVersionRunOnceInOrder) {
     char nome[32];
     std::snprintf(nome, sizeof nome, "%03d_passo_a.sql", kSchemaVersion);
     std::ofstream(copia / "upgrade/steps" / nome)
-        << "UPDATE quelm_ven.entidade SET fantasia = 'PASSO A' WHERE id_entidade = 1001;\n";
+        << "INSERT INTO quelm.quelm_session (name, c_value, n_value) VALUES ('T_PASSO', 'A', 1);\n";
     std::snprintf(nome, sizeof nome, "%03d_passo_b.sql", kSchemaVersion + 1);
     std::ofstream(copia / "upgrade/steps" / nome)
-        << "UPDATE quelm_ven.entidade SET fantasia = fantasia || ' +B' WHERE id_entidade = 1001;\n";
+        << "INSERT INTO quelm.quelm_session (name, c_value, n_value) VALUES ('T_PASSO', 'B', 2);\n";
     for (int vez = 0; vez < 2; ++vez) {
       const processo::TExecucao r = Atualiza(copia);
       ASSERT_EQ(r.fim, 0) << r.erros;
-      EXPECT_EQ(Um("SELECT fantasia FROM quelm_ven.entidade WHERE id_entidade = 1001"), c.fantasia);
+      std::vector<std::string> passos;
+      for (const auto& l : Consulta("SELECT c_value FROM quelm.quelm_session WHERE name = 'T_PASSO' ORDER BY n_value"))
+        passos.push_back(l[0]);
+      EXPECT_EQ(passos, c.passos);
       EXPECT_EQ(VersaoGravada(), seguinte);
     }
   }
