@@ -42,6 +42,8 @@ const char* const kUso =
     "registry: the same hand-over, then the entity registry through ex_entidade2 (modal):\n"
     "its forms act on the lines of the answers file or, at a terminal, on what the user\n"
     "types (set NAME TEXT, click NAME, cell GRID ROW, ...; dump shows the form again).\n"
+    "Both end with exit status 3, having done nothing, when the library refuses the\n"
+    "database for its schema (older: upgraded by hostdb/hostdb.sh upgrade; newer).\n"
     "  --dump               write every form the registry shows, as text, here: when it\n"
     "                       is shown and as it closes\n"
     "  --preview DIR        write the preview into DIR (EXPORT.pdf, EXPORT.txt) and show\n"
@@ -612,6 +614,9 @@ int main(int argc, char** argv) {
   } catch (const EUsoHost& e) {
     std::cerr << rtl::ShownLines("quelm-host: ", e.Message);
     return 2;
+  } catch (const db::ESchemaVersion& e) {
+    std::cerr << "quelm-host: " << rtl::ShownText(e.Message) << "\n";
+    return 3;
   } catch (const rtl::EAbort&) {
     std::cerr << "quelm-host: the print routine ended with a silent abort\n";
     return 1;

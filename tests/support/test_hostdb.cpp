@@ -111,14 +111,14 @@ std::string NewDatabaseName() {
 
 std::string ClusterDir() { return QUELM_TEST_CLUSTER; }
 
-db::ConnectParams FreshDatabase() {
-  const std::string name = NewDatabaseName();
+namespace {
+
+// A new database of the name, made by the statement, dropped at exit.
+db::ConnectParams NewDatabase(const std::string& name, const std::string& sql) {
   Created& created = CreatedDatabases();
   PGconn* c = Connect(Params("postgres"));
   try {
-    // FILE_COPY: a copy of the template's files and one checkpoint, where the
-    // default strategy writes every block of the template into the WAL.
-    Exec(c, "CREATE DATABASE \"" + name + "\" TEMPLATE quelm_template STRATEGY FILE_COPY");
+    Exec(c, sql);
   } catch (...) {
     PQfinish(c);
     throw;
@@ -133,6 +133,37 @@ db::ConnectParams FreshDatabase() {
     }
   }
   return Params(name);
+}
+
+}  // namespace
+
+db::ConnectParams FreshDatabase() {
+  const std::string name = NewDatabaseName();
+  // FILE_COPY: a copy of the template's files and one checkpoint, where the
+  // default strategy writes every block of the template into the WAL.
+  return NewDatabase(name, "CREATE DATABASE \"" + name + "\" TEMPLATE quelm_template STRATEGY FILE_COPY");
+}
+
+db::ConnectParams EmptyDatabase() {
+  const std::string name = NewDatabaseName();
+  return NewDatabase(name, "CREATE DATABASE \"" + name + "\"");
+}
+
+std::vector<std::vector<std::string>> QueryNative(const db::ConnectParams& database, const std::string& sql) {
+  PGconn* c = Connect(database);
+  PGresult* r = PQexec(c, sql.c_str());
+  if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+    const std::string msg = PQerrorMessage(c);
+    PQclear(r);
+    PQfinish(c);
+    throw std::runtime_error(sql + ": " + msg);
+  }
+  std::vector<std::vector<std::string>> rows(static_cast<std::size_t>(PQntuples(r)));
+  for (int i = 0; i < PQntuples(r); ++i)
+    for (int j = 0; j < PQnfields(r); ++j) rows[static_cast<std::size_t>(i)].emplace_back(PQgetvalue(r, i, j));
+  PQclear(r);
+  PQfinish(c);
+  return rows;
 }
 
 db::ConnectParams Patient(db::ConnectParams database) {

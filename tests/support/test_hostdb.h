@@ -31,6 +31,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/db/session.h"
 #include "platform/rtl/datetime.h"
@@ -39,6 +40,9 @@ namespace test_hostdb {
 
 db::ConnectParams FreshDatabase();
 db::ConnectParams SharedDatabase();
+// A new database without any schema, owned by the application user and
+// dropped as FreshDatabase's are (a test loads what it needs into it).
+db::ConnectParams EmptyDatabase();
 
 // A lock wait a loaded machine keeps: for sessions and runs of a test that
 // wait for one another while the test checks something else than the bound.
@@ -56,6 +60,9 @@ void SetSysdateOffset(const db::ConnectParams& database, double days);
 // Runs one statement of the server's own SQL (a trigger, a function), not
 // through the Oracle dialect of db::Session; raises with the server's message.
 void ExecuteNative(const db::ConnectParams& database, const std::string& sql);
+// The rows of a query of the server's own SQL, each value as its text (a
+// NULL as ""); raises with the server's message.
+std::vector<std::vector<std::string>> QueryNative(const db::ConnectParams& database, const std::string& sql);
 // The same as the cluster's superuser, who owns the schema's tables (a
 // DBA's change to them), through hostdb/hostdb.sh; raises with how the
 // script ended and what it wrote unless it exited with status 0.
