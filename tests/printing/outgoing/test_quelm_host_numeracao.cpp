@@ -415,7 +415,7 @@ class FilaDaSerie : public QuelmHostNumeracao {
            params_.database + "'"),
         0));
   }
-  // The advisory locks of the database granted (series, copies), by id.
+  // The advisory locks of the database granted (series, records in delivery), by id.
   std::vector<double> Concedidas() {
     std::vector<double> ids;
     for (const auto& l : sessao_
@@ -820,8 +820,8 @@ TEST_F(FilaDaSerie, APrintAskedToEndWhileItsFinalMarksWaitForTheOrderRowEndsByIt
     // A bound only against a print that never ends.
     e.status = processo::Espera(e.pid, std::chrono::seconds(120));
     e.pid = 0;
-    // Ended with the row still held: its series free now (and the lock of
-    // its copy, for a port), each taken here at once.
+    // Ended with the row still held: its series free now, and the lock of
+    // its record in delivery, each taken here at once.
     int livres = 0;
     for (double id : serie)
       if (rtl::VarToFloatDef(Um("select dbms_lock.request(" + rtl::FloatToStr(id) + ", 6, 0, 0) from dual"), -1) == 0) {
@@ -835,7 +835,7 @@ TEST_F(FilaDaSerie, APrintAskedToEndWhileItsFinalMarksWaitForTheOrderRowEndsByIt
     ASSERT_TRUE(esperando) << e.status << "\n" << Le(e.erros);
     EXPECT_EQ(e.status.Sinal, c.sinal) << e.status << "\n" << Le(e.erros);
     EXPECT_FALSE(e.status.Esgotado);
-    EXPECT_EQ(serie.size(), c.spooler ? 1u : 2u);
+    EXPECT_EQ(serie.size(), 2u);
     EXPECT_EQ(livres, static_cast<int>(serie.size()));
     EXPECT_NE(Le(e.saida).find(c.linha), std::string::npos) << Le(e.saida);
     EXPECT_NE(Le(e.erros).find("quelm-host: the print was ended by signal " + std::to_string(c.sinal)),
