@@ -1144,6 +1144,8 @@ std::string TMarcacoes::Recusados(const TRegistro& registro, std::vector<std::st
 // record, settled later, silently, and never one told as a file to send
 // again or a document to print again.
 void TMarcacoes::Liquida(const TRegistro& registro) {
+  // Asked to end, the print leaves to the next one what needs no settling now.
+  if (rtl::EndRequested() && !db_.InTransaction()) return;
   const std::string recusados = Recusados(registro, nullptr);
   if (!recusados.empty()) {
     Recusa(registro, recusados);
@@ -1234,6 +1236,8 @@ void TMarcacoes::CopiasResolvidas(const std::string& entrega, bool superar) noex
                     {{"tabela", tabela}, {"documento", chave}, {"entrega", entrega.empty() ? "-" : entrega}}, true);
       for (const TRegistro& r : registros) {
         Esquece(r);
+        // Asked to end: the records stay needless, for the next print to settle.
+        if (rtl::EndRequested()) continue;
         if (r.DestaEstacao() && (r.Avisada || CopiaMorta(r.Entrega)))
           Liquida(r);
         else
