@@ -1,6 +1,7 @@
 #include "printing/kit/marcacao.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <exception>
@@ -313,13 +314,17 @@ void TMarcacoes::AjustaEspera(bool inteira) {
 // made needless is settled here when its files are this workstation's,
 // silently (another workstation's are not read).
 void TMarcacoes::Pendencias(double empresa, const TSequencia& s, bool etiqueta) {
+  // Each part a range of one index: those not told, those refused from
+  // another workstation or folder (on either side of this one's), this
+  // workstation's needless ones.
   const std::string daSerie = " where tabela_sequencia = :tabela and codigo_empresa = :empresa ";
-  const std::string foraDaqui = "(recusada_em < :onde or recusada_em > :onde)";
+  const std::string naoAvisada = "   and avisada is null and superada is null ";
   const std::vector<std::vector<std::string>> partes = {
-      {daSerie, "   and avisada is null and superada is null and recusada is null "},
-      {daSerie, "   and avisada is null and superada is null and recusada is not null and " + foraDaqui + " "},
+      {daSerie, naoAvisada, "   and recusada is null "},
+      {daSerie, naoAvisada, "   and recusada is not null and recusada_em < :onde "},
+      {daSerie, naoAvisada, "   and recusada is not null and recusada_em > :onde "},
       {daSerie, "   and superada is not null and (estacao = :estacao or estacao is null) ",
-       "   and (recusada is null or " + foraDaqui + ") "},
+       "   and (recusada is null or recusada_em < :onde or recusada_em > :onde) "},
   };
   const TParametros parametros = {{"tabela", rtl::UpperCase(s.Tabela)},
                                   {"empresa", empresa},
@@ -462,25 +467,63 @@ void TMarcacoes::Avisa() {
   Marca(recusas, "recusada = 'S', recusada_em = :onde", {{"onde", OndeRecusa()}});
 }
 
+namespace {
+
+// The texts as one array literal of the server's: each quoted, a quote and
+// a backslash escaped (a record's key is read back from a table others
+// write: any text goes through whole).
+std::string ArrayDeTextos(const std::vector<std::string>& textos) {
+  std::string a = "{";
+  for (const std::string& t : textos) {
+    if (a.size() > 1) a += ',';
+    a += '"';
+    for (char c : t) {
+      if (c == '"' || c == '\\') a += '\\';
+      a += c;
+    }
+    a += '"';
+  }
+  return a + "}";
+}
+
+// The numbers the same way, each written so that it reads back as itself.
+std::string ArrayDeNumeros(const std::vector<double>& numeros) {
+  std::string a = "{";
+  for (double n : numeros) {
+    char b[32];
+    const auto r = std::to_chars(b, b + sizeof b, n);
+    if (a.size() > 1) a += ',';
+    a.append(b, r.ptr);
+  }
+  return a + "}";
+}
+
+}  // namespace
+
+// In one statement, whatever their number: the keys go as three arrays.
 void TMarcacoes::Marca(const std::vector<const TAviso*>& avisos, const std::string& marca,
                        const TParametros& valores) noexcept {
-  constexpr std::size_t kLote = 100;
-  for (std::size_t i = 0; i < avisos.size(); i += kLote) {
-    std::vector<std::string> linhas = {"update " + std::string(kTabelaEntrega) + " set " + marca + " ", " where "};
-    TParametros parametros = valores;
-    for (std::size_t j = i; j < std::min(avisos.size(), i + kLote); ++j) {
-      const std::string n = std::to_string(j - i);
-      linhas.push_back((j > i ? "    or " : "       ") + std::string("(entrega = :e") + n +
-                       " and tabela_documento = :t" + n + " and valor_documento = :d" + n + ") ");
-      parametros.emplace_back("e" + n, avisos[j]->Entrega);
-      parametros.emplace_back("t" + n, avisos[j]->Tabela);
-      parametros.emplace_back("d" + n, avisos[j]->Documento);
-    }
-    try {
-      Executa(db_, linhas, parametros);
-    } catch (...) {
-      // The server is out of reach: the records are told again by the next print.
-    }
+  if (avisos.empty()) return;
+  std::vector<std::string> entregas, tabelas;
+  std::vector<double> documentos;
+  for (const TAviso* a : avisos) {
+    entregas.push_back(a->Entrega);
+    tabelas.push_back(a->Tabela);
+    documentos.push_back(a->Documento);
+  }
+  TParametros parametros = valores;
+  parametros.emplace_back("entregas", ArrayDeTextos(entregas));
+  parametros.emplace_back("tabelas", ArrayDeTextos(tabelas));
+  parametros.emplace_back("documentos", ArrayDeNumeros(documentos));
+  try {
+    Executa(db_,
+            {"update " + std::string(kTabelaEntrega) + " set " + marca + " ",
+             " where (entrega, tabela_documento, valor_documento) in ",
+             "       (select * from unnest(cast(:entregas as varchar[]), cast(:tabelas as varchar[]), ",
+             "                             cast(:documentos as numeric[]))) "},
+            parametros);
+  } catch (...) {
+    // The server is out of reach: the records are told again by the next print.
   }
 }
 

@@ -1343,7 +1343,8 @@ TEST_F(NumeracaoTest, ARecordRefusedFromAnotherFolderIsToldAndSettledFromItsOwn)
 
 // The copies another workstation keeps are told as one notice for each
 // workstation when they are several (their count and their numbers' span),
-// and each is marked told; the prints after tell nothing of them.
+// and each is marked told, whatever its key holds; the prints after tell
+// nothing of them.
 TEST_F(NumeracaoTest, CopiesKeptOnAnotherWorkstationAreToldOnceForEachWorkstation) {
   const std::string x = "outra@caixa-9 0123456789abcdef0123456789abcdef", y = "mais@caixa-3", porta = "\"/dev/lp0\"";
   const std::string arquivo = "\"/tmp/quelm-spool-000000000001.prn\"";
@@ -1352,7 +1353,7 @@ TEST_F(NumeracaoTest, CopiesKeptOnAnotherWorkstationAreToldOnceForEachWorkstatio
       "'QUELM_MAT.NOTA_SAIDA_SEQUENCIA', 1, 'QUELM_MAT.NOTA_SAIDA', 1000 + g, 2000 + g, sysdate, 'S', '" + porta +
       "', '\"/tmp/quelm-spool-' || lpad(cast(g as varchar(12)), 12, '0') || '.prn\"', '" + x + "' from generate_series(1, 1000) g");
   Sql("insert into quelm_mat.nota_saida_entrega (entrega, tabela_sequencia, codigo_empresa, tabela_documento, "
-      "valor_documento, nota, data_entrega, copia, porta, arquivo, estacao) values ('plantada-y', "
+      "valor_documento, nota, data_entrega, copia, porta, arquivo, estacao) values ('plantada \"y\\,{}', "
       "'QUELM_MAT.NOTA_SAIDA_SEQUENCIA', 1, 'QUELM_MAT.NOTA_SAIDA', 5000, 5000, sysdate, 'S', '" + porta + "', '" +
       arquivo + "', '" + y + "')");
   Nota(1);
