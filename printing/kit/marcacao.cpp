@@ -123,6 +123,18 @@ std::string PastaDeSpool() {
   return pasta.empty() ? rtl::GetTempDir() : pasta;
 }
 
+// The folder a record's spool files were kept in, as the notices name it:
+// its first file's (the print's temporary folder then), else this
+// workstation's.
+std::string PastaDoRegistro(const std::string& arquivo) {
+  const std::optional<std::vector<std::string>> arquivos = ArquivosDoRegistro(arquivo);
+  if (!arquivos || arquivos->empty()) return PastaDeSpool();
+  const std::string& primeiro = arquivos->front();
+  const std::size_t barra = primeiro.rfind('/');
+  if (barra == std::string::npos) return PastaDeSpool();
+  return barra == 0 ? "/" : Trecho(primeiro.substr(0, barra));
+}
+
 // Where a record is refused from (recusada_em): the workstation and the
 // folder its prints examine files in, as they name them.
 std::string OndeRecusa() { return prn::SpoolStation() + " " + PastaDeSpool(); }
@@ -371,7 +383,7 @@ void TMarcacoes::Pendencias(double empresa, const TSequencia& s, bool etiqueta) 
       aviso.Empresa = empresa;
       aviso.Estacao = p.Estacao;
     } else if (presentes.empty()) {
-      aviso.Mensagem = MensagemImpressaoNaoEnviadaSemArquivo(empresa, p.Nota, Trecho(p.Porta), PastaDeSpool());
+      aviso.Mensagem = MensagemImpressaoNaoEnviadaSemArquivo(empresa, p.Nota, Trecho(p.Porta), PastaDoRegistro(p.Arquivo));
     } else {
       aviso.Mensagem = MensagemImpressaoNaoEnviada(empresa, p.Nota, Trecho(p.Porta), Lista(presentes));
     }
@@ -1172,8 +1184,9 @@ std::string TMarcacoes::Recusados(const TRegistro& registro, std::vector<std::st
       if (!prn::SpoolPath(f)) recusados.push_back(f);
       continue;
     }
+    // A file of another folder that is no longer there names nothing to take.
     const prn::TSpoolFile o = prn::ExamineSpoolFile(f);
-    if (o == prn::TSpoolFile::Other) recusados.push_back(f);
+    if (o == prn::TSpoolFile::Other && !prn::SpoolFileGone(f)) recusados.push_back(f);
     if (o == prn::TSpoolFile::Ours && presentes != nullptr) presentes->push_back(f);
   }
   return Lista(recusados);
@@ -1208,7 +1221,7 @@ void TMarcacoes::Liquida(const TRegistro& registro) {
     }
     std::vector<std::string> refeitos;
     for (const std::string& f : arquivos)
-      if (prn::RemoveSpoolFile(f) == prn::TSpoolFile::Other) refeitos.push_back(f);
+      if (prn::RemoveSpoolFile(f) == prn::TSpoolFile::Other && !prn::SpoolFileGone(f)) refeitos.push_back(f);
     if (!refeitos.empty()) {
       Recusa(registro, Lista(refeitos));
       return;

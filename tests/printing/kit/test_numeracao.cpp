@@ -887,7 +887,8 @@ TEST_F(NumeracaoTest, APrintToASlowFifoHoldsTheSeriesOnlyForTheHandOver) {
 
 // A record of a spool file is read back from a table any session can write:
 // a print removes only a spool file of the user's own in its temporary
-// folder, named by that very path. A record that names anything else is told
+// folder, named by that very path, and settles a record whose spool file is
+// gone from wherever it was. A record that names anything else is told
 // once and stays, what it names untouched, on each path that settles
 // records: a copy whose print died before it began (the company's next
 // print), a copy of the document told as not delivered (the document's next
@@ -931,7 +932,7 @@ TEST_F(NumeracaoTest, ARecordIsSettledOnlyForASpoolFileOfOursInThePrintsTemporar
        },
        entre(pasta + "/atalho/" + nome), false},
       {"outside the temporary folder", [&] { escreve(alheio); }, entre(alheio), false},
-      {"outside the temporary folder, the file gone", [] {}, entre(alheio), false},
+      {"outside the temporary folder, the file gone", [] {}, entre(alheio), true},
       {"one of two outside the temporary folder",
        [&] {
          escreve(nosso);
@@ -1060,6 +1061,8 @@ TEST_F(NumeracaoTest, AnInterruptedCopysRecordIsToldOnceAsWhatItNames) {
        MensagemImpressaoNaoEnviada(1, 1001, porta, entre(nosso)), "", false},
       {"a spool file of ours no longer there", aqui, entre(enviado), porta,
        MensagemImpressaoNaoEnviadaSemArquivo(1, 1001, porta, spool), "", false},
+      {"a spool file of another folder no longer there", aqui, entre(fora + "/quelm-spool-EnViAdO00000.prn"), porta,
+       MensagemImpressaoNaoEnviadaSemArquivo(1, 1001, porta, fora), "", false},
       {"another workstation's spool file, a file of ours at the same path here", alem, entre(nosso), porta,
        MensagemImpressaoNaoEnviadaOutraEstacao(1, 1001, porta, entre(nosso), outra), "", false},
       {"a file outside the folder", aqui, entre(salarios), porta, MensagemArquivoRecusado(1001, entre(salarios), spool),
