@@ -16,43 +16,45 @@
 // the copy is done. From before its record is kept until after its last
 // write to it, the print holds a lock of its session (IdEntrega): a record
 // whose lock is held is a live print's, told of nothing and marked nothing,
-// however long its spooler or port takes. A spool file is named in the record before it is made,
-// whatever the print (a reprint that reserved no number records its
-// documents as a copy alone, under their company and series), so none is
-// ever left that no record names; the record names the workstation that
-// keeps them (prn::SpoolStation). The print that settles a record removes
-// its files, when each is a spool file of the user's own in the print's
-// temporary folder (a record is read back from a table others write: one
-// that names anything else is told once, as a count with the others, left
-// as it is, what it names untouched, and read no more from that workstation
-// and folder; a print from another folder looks at it afresh, and a print
-// of its document settles it wherever its files are ours); a print on another
-// workstation tells its files as kept there (one notice for each
-// workstation) and, where it would settle it, marks it needless for that
-// workstation to settle. A settle is one unit whatever comes between: the
-// record marked needless first (with the print's marks, when it is one of
-// their documents' earlier copies), then its files, then the record, so a
-// record whose files went is never told again. A delivery that fails
-// is undone under the same lock: no number used (each numbered row as it was; the
-// company's last only where it still holds the unit's own, so a number
-// stored meanwhile outside the series stays). A print that dies between (any
-// signal, the connection, the server) leaves the record: its documents keep
-// their numbers (no other document gets them, a reprint prints them again)
-// and the next print of the company tells the user which to check, or which
-// spool file to send again (once it is examined); a notice is marked told
-// only once it is shown, and a copy's record keeps its spool file until the
-// document is printed again: that print settles it, told or not, and tells
-// nothing of it. SIGTERM, SIGINT and SIGHUP wait only from the delivery to
-// the series' release: a spooler command still running when one comes is
-// ended (as one past its bound is), a statement that waits for a lock is
-// cancelled a second after it came (db::TEndRequestWatch), the unit is
-// settled (the numbers given back when the command had not read the whole
-// report, or when the copy to a port had not begun; kept with the record
-// when the spooler had read it: its outcome is unknown), and then the
-// signal takes its course. A refused lock, a failing statement, a preview
-// or a cancelled setup leave everything as it was. A layout that prints one report per
-// document uses one unit per report, so the documents delivered before a
-// failure stay numbered and marked and no failed report uses up a number.
+// however long its spooler or port takes. A spool file is named in the
+// record before it is made, whatever the print (a reprint that reserved no
+// number records its documents as a copy alone, under their company and
+// series), so none is ever left that no record names; the record names the
+// workstation that keeps them (prn::SpoolStation). The print that settles a
+// record removes its files, when each is a spool file of the user's own in
+// the print's temporary folder or is gone from wherever it was (a record is
+// read back from a table others write: one that names anything else is told
+// once, as a count with the others, left as it is, what it names untouched,
+// and read no more from that workstation and folder; a print from another
+// folder looks at it afresh, and a print of its document settles it from
+// wherever its files are ours); a print on another workstation tells its
+// files as kept there (one notice for each workstation) and, where it would
+// settle it, marks it needless for that workstation to settle. A settle is
+// one unit whatever comes between: the record marked needless first (with
+// the print's marks, when it is one of their documents' earlier copies),
+// then its files, then the record, so a record whose files went is never
+// told again. A delivery that fails is undone under the same lock: no
+// number used (each numbered row as it was; the company's last only where
+// it still holds the unit's own, so a number stored meanwhile outside the
+// series stays). A print that dies between (any signal, the connection,
+// the server) leaves the record: its documents keep their numbers (no other
+// document gets them, a reprint prints them again) and the next print of
+// the company tells the user which to check, or which spool file to send
+// again (once it is examined); a notice is marked told only once it is
+// shown, and a copy's record keeps its spool file until the document is
+// printed again: that print settles it, told or not, and tells nothing of
+// it. SIGTERM, SIGINT and SIGHUP wait only from the delivery to the series'
+// release: a spooler command still running when one comes is ended (as one
+// past its bound is), a statement that waits for a lock is cancelled a
+// second after it came (db::TEndRequestWatch), the unit is settled (the
+// numbers given back when the command had not read the whole report, or
+// when the copy to a port had not begun; kept with the record when the
+// spooler had read it: its outcome is unknown; what settles earlier records
+// left to the next print), and then the signal takes its course. A refused
+// lock, a failing statement, a preview or a cancelled setup leave everything
+// as it was. A layout that prints one report per document uses one unit per
+// report, so the documents delivered before a failure stay numbered and
+// marked and no failed report uses up a number.
 #pragma once
 
 #include <chrono>
