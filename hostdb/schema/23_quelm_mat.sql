@@ -220,16 +220,15 @@ CREATE TABLE quelm_mat.nota_saida_entrega (
   recusada                         varchar(1),
   estacao                          varchar(300),
   superada                         varchar(1),
+  recusada_em                      varchar(4000),
   CONSTRAINT "PK_NOTA_SAIDA_ENTREGA" PRIMARY KEY (entrega, tabela_documento, valor_documento)
 );
-ALTER TABLE quelm_mat.nota_saida_entrega ADD COLUMN IF NOT EXISTS recusada_em varchar(4000);
 CREATE INDEX IF NOT EXISTS mat_nota_saida_entrega_documento ON quelm_mat.nota_saida_entrega (tabela_documento, valor_documento);
 CREATE INDEX IF NOT EXISTS mat_nota_saida_entrega_empresa ON quelm_mat.nota_saida_entrega (codigo_empresa);
 -- What a company's print reads: the rows not told yet (those refused
 -- elsewhere apart, so that a print never reads those refused from where it
 -- is), and the needless rows of its own workstation (those of another cost
 -- it nothing).
-DROP INDEX IF EXISTS quelm_mat.mat_nota_saida_entrega_pendente;
 CREATE INDEX IF NOT EXISTS mat_nota_saida_entrega_aviso ON quelm_mat.nota_saida_entrega (codigo_empresa)
   WHERE avisada IS NULL AND superada IS NULL AND recusada IS NULL;
 CREATE INDEX IF NOT EXISTS mat_nota_saida_entrega_recusada ON quelm_mat.nota_saida_entrega (codigo_empresa, recusada_em)
