@@ -117,16 +117,21 @@ void ReescreveOrderBy(rtl::TStringList& sql, std::string_view campo) {
 void AplicaPesquisa(db::TQuery& query, std::string_view coluna, std::string_view operador, std::string_view valor,
                     TCaixaPesquisa caixa) {
   // A number or a date is compared as itself: the letter case of its text
-  // would make a comparison of texts ("9" > "12").
+  // would make a comparison of texts ("9" > "12"). A text's value is bound
+  // in the case asked for (its letters a to z; the server's Upper or Lower
+  // changes the others, on both sides).
   const db::TField* campo = query.Active() ? query.FindField(std::string(coluna)) : nullptr;
   const std::string comparacao = PredicadoPesquisa(operador);
+  const bool texto = PesquisaTexto(campo);
   const std::string linha =
-      PesquisaTexto(campo)
-          ? ComparacaoTexto(AspasCampo(coluna), OperadorLike(operador) ? "LIKE" : operador, ParametroPesquisa, caixa)
-          : AspasCampo(coluna) + " " + comparacao;
+      texto ? ComparacaoTexto(AspasCampo(coluna), OperadorLike(operador) ? "LIKE" : operador, ParametroPesquisa, caixa)
+            : AspasCampo(coluna) + " " + comparacao;
+  std::string v(valor);
+  if (texto && caixa == cpMaiusculas) v = rtl::UpperCase(v);
+  if (texto && caixa == cpMinusculas) v = rtl::LowerCase(v);
   query.Close();
   ReescreveWhere(query.SQL(), "WHERE " + linha);
-  query.ParamByName(ParametroPesquisa)->SetAsString(ValorPredicado(operador, valor));
+  query.ParamByName(ParametroPesquisa)->SetAsString(ValorPredicado(operador, v));
 }
 
 std::string RecusaPesquisaNumerica(const db::TField* campo, std::string_view operador, std::string_view valor) {
