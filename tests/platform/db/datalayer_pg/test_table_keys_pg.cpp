@@ -328,7 +328,10 @@ TEST_F(ChavesPgTest, AColumnChangedUnderATextIsSeenWhateverTheServersLanguage) {
   }
   for (const Camada camada : kCamadas)
     for (const Troca& t : kTrocas) {
-      if (*t.colunas == '\0') continue;  // the changes of a column under a text
+      // The changes of a column under a text the session prepares (a list
+      // of every column read on by its key goes through a cursor, whose
+      // columns the session compares itself).
+      if (*t.colunas == '\0' || t.lista == kTodas) continue;
       SCOPED_TRACE(std::string(Nome(camada)) + ": " + t.nome);
       Recomeca(t);
       for (int vez = 1; vez <= 2; ++vez) EXPECT_EQ(Conferencia(Le(camada, t.lista).vezes, t), "");
