@@ -165,6 +165,9 @@ EOF
     fi
   } | as_server sh -c "cat >> '$dir/pgdata/postgresql.conf'"
   write_tuning "$dir"
+  # Where a test makes a locale the machine has not installed (a server
+  # language of its own): its server looks there too.
+  [ $test -eq 1 ] && mkdir -m 0755 -p "$dir/locales"
   [ "$(id -u)" -eq 0 ] && chown "$su" "$dir"
   log "cluster created in $dir"
 }
@@ -181,7 +184,13 @@ cmd_start() {
     return 0
   fi
   as_server touch "$dir/server.log"
-  as_server "$PGBIN/pg_ctl" -D "$dir/pgdata" -l "$dir/server.log" -w -t 60 start >/dev/null \
+  # A test cluster's server finds locales in DIR/locales and in the system's
+  # folder of them (LOCPATH: not in the system's locale archive; its C.UTF-8
+  # is in the folder), and takes the language of its messages from
+  # lc_messages alone (not from a LANGUAGE of the environment).
+  local env=()
+  [ -d "$dir/locales" ] && env=(env -u LANGUAGE "LOCPATH=$dir/locales")
+  as_server "${env[@]}" "$PGBIN/pg_ctl" -D "$dir/pgdata" -l "$dir/server.log" -w -t 60 start >/dev/null \
     || { tail -20 "$dir/server.log" >&2; die "the server did not start"; }
 }
 
@@ -445,7 +454,7 @@ cmd_test_setup() {
   local dir; dir="$(abspath "$1")"
   # A cluster left over by an interrupted run goes first.
   cmd_stop "$dir"
-  rm -rf "${dir:?}/pgdata" "$dir/secrets" "$dir/server.log" "$dir/initdb.log"
+  rm -rf "${dir:?}/pgdata" "$dir/secrets" "$dir/locales" "$dir/server.log" "$dir/initdb.log"
   # and what an earlier clean-up moved aside and could not finish removing
   rm -rf "${dir:?}".removed.*
   cmd_init "$dir" --test

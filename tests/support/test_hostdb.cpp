@@ -244,6 +244,53 @@ void ExecuteAsOwner(const db::ConnectParams& database, const std::string& sql) {
   }
 }
 
+namespace {
+
+// `locale` ("de_DE.UTF-8") in the cluster's folder of locales: the
+// messages of its language and the rest of POSIX, which localedef makes in
+// a fraction of the time of the whole locale. Made under a name of this
+// process's and renamed into place, so that two tests making it at once
+// both find it whole.
+void MakeLocale(const std::string& locale) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(ClusterDir()) / "locales";
+  if (fs::exists(folder / locale / "LC_MESSAGES")) return;
+  const std::string::size_type dot = locale.find('.');
+  if (dot == std::string::npos) throw std::runtime_error("a locale with its charmap (de_DE.UTF-8): " + locale);
+  const std::string language = locale.substr(0, dot), charmap = locale.substr(dot + 1);
+  const std::string mine = "." + locale + "." + std::to_string(::getpid());
+  const fs::path work = fs::temp_directory_path() / ("quelm-locale" + mine);
+  fs::create_directories(work);
+  {
+    std::ofstream source(work / "source");
+    for (const char* c : {"LC_CTYPE", "LC_COLLATE"}) source << c << "\ncopy \"POSIX\"\nEND " << c << "\n";
+    for (const char* c : {"LC_MESSAGES", "LC_NUMERIC", "LC_TIME", "LC_MONETARY", "LC_PAPER", "LC_NAME", "LC_ADDRESS",
+                          "LC_TELEPHONE", "LC_MEASUREMENT", "LC_IDENTIFICATION"})
+      source << c << "\ncopy \"" << language << "\"\nEND " << c << "\n";
+  }
+  const processo::TExecucao r = processo::Roda(
+      {"localedef", "-i", (work / "source").string(), "-f", charmap, (folder / mine).string()}, work, "localedef");
+  fs::remove_all(work);
+  if (!(r.fim == 0)) {
+    fs::remove_all(folder / mine);
+    std::ostringstream why;
+    why << "localedef of " << locale << ": " << r.fim << ": " << r.erros;
+    throw std::runtime_error(why.str());
+  }
+  std::error_code error;
+  fs::rename(folder / mine, folder / locale, error);
+  if (error) fs::remove_all(folder / mine);  // another test made it meanwhile
+  if (!fs::exists(folder / locale / "LC_MESSAGES"))
+    throw std::runtime_error("no locale " + locale + " in " + folder.string());
+}
+
+}  // namespace
+
+void ServerLanguage(const db::ConnectParams& database, const std::string& locale) {
+  MakeLocale(locale);
+  ExecuteAsOwner(database, "ALTER DATABASE \"" + database.database + "\" SET lc_messages TO '" + locale + "'");
+}
+
 void SetSysdateOffset(const db::ConnectParams& database, double days) {
   PGconn* c = Connect(database);
   std::string d = std::to_string(days);

@@ -68,6 +68,15 @@ std::vector<std::vector<std::string>> QueryNative(const db::ConnectParams& datab
 // script ended and what it wrote unless it exited with status 0.
 void ExecuteAsOwner(const db::ConnectParams& database, const std::string& sql);
 
+// The server's messages to the sessions of `database` opened from now on in
+// the language of `locale` ("de_DE.UTF-8"), as a server whose lc_messages
+// is that language gives them (ALTER DATABASE ... SET lc_messages). The
+// locale is made with localedef into the cluster's folder of locales, where
+// its server looks (not in the system's locale archive), unless it is
+// there: a machine needs none installed. Raises when it cannot be made or
+// set.
+void ServerLanguage(const db::ConnectParams& database, const std::string& locale);
+
 // The same database for another login user of the test cluster:
 // "quelm_teste_admin" (holds QUELM_ADMIN and QUELM_USER) or
 // "quelm_teste_usuario" (QUELM_USER only).
