@@ -20,10 +20,11 @@
 --   again (its values may be the old function's);
 -- - what the compatibility schema holds and the scripts no longer make
 --   (functions, operators, views) is dropped; a default or NOT NULL the
---   scripts no longer give a column of theirs is dropped; a privilege the
---   scripts do not give is revoked from what this upgrade made (a new
---   function's EXECUTE for PUBLIC). Everything else the database holds
---   besides is left as it is.
+--   scripts no longer give a column of theirs is dropped, and a statistics
+--   target they no longer set on a table or index of theirs goes back to
+--   the server's default; a privilege the scripts do not give is revoked
+--   from what this upgrade made (a new function's EXECUTE for PUBLIC).
+--   Everything else the database holds besides is left as it is.
 CREATE TEMP TABLE upgrade_log (n serial, what text);
 CREATE TEMP TABLE upgrade_made (kind integer, ident text);
 
@@ -32,6 +33,7 @@ CREATE FUNCTION pg_temp.upgrade_kind(kind integer) RETURNS text
   SELECT CASE kind WHEN 10 THEN 'schema' WHEN 20 THEN 'extension' WHEN 30 THEN 'sequence' WHEN 40 THEN 'function'
                    WHEN 45 THEN 'operator' WHEN 50 THEN 'table' WHEN 60 THEN 'column' WHEN 61 THEN 'default of'
                    WHEN 62 THEN 'NOT NULL of' WHEN 70 THEN 'constraint' WHEN 75 THEN 'check' WHEN 80 THEN 'index'
+                   WHEN 81 THEN 'statistics of'
                    WHEN 85 THEN 'foreign key' WHEN 90 THEN 'view' WHEN 95 THEN 'trigger'
                    WHEN 96 THEN 'owner of sequence' WHEN 98 THEN 'grant' ELSE kind::text END $$;
 
@@ -52,6 +54,7 @@ CREATE FUNCTION pg_temp.upgrade_obsolete() RETURNS TABLE (kind integer, ident te
    WHERE NOT EXISTS (SELECT 1 FROM upgrade_want w WHERE w.kind = h.kind AND w.ident = h.ident)
      AND ((h.kind IN (40, 45, 90) AND h.nsp = 'quelm_compat')
           OR (h.kind IN (61, 62) AND EXISTS (SELECT 1 FROM upgrade_want w WHERE w.kind = 60 AND w.ident = h.parent))
+          OR (h.kind = 81 AND EXISTS (SELECT 1 FROM upgrade_want w WHERE w.kind IN (50, 80) AND w.ident = h.parent))
           OR (h.kind = 98 AND EXISTS (SELECT 1 FROM upgrade_made m WHERE m.kind || ':' || m.ident = h.parent)))
    ORDER BY h.kind DESC, h.ident $$;
 

@@ -11,7 +11,8 @@
 --   10 schema      30 sequence    50 table        62 NOT NULL of a column
 --   20 extension   40 function    60 column       70 key or unique constraint
 --                  45 operator    61 column default   75 check constraint
---   80 index       85 foreign key 90 view         95 trigger
+--   80 index       81 statistics target of a column (a table's or an index's)
+--   85 foreign key 90 view         95 trigger
 --   96 sequence's owning column   98 privilege (parent: the object it is on)
 --
 -- Only the objects of the schemas the scripts make are rows: not the
@@ -161,6 +162,19 @@ SELECT 80, r.name, pg_get_indexdef(r.oid), pg_get_indexdef(r.oid), NULL, NULL, f
        r.nspname, NULL, NULL
   FROM rel r JOIN pg_index i ON i.indexrelid = r.oid
  WHERE r.relkind IN ('i', 'I') AND NOT EXISTS (SELECT 1 FROM pg_constraint k WHERE k.conindid = r.oid AND k.contype IN ('p', 'u', 'x'))
+UNION ALL
+-- statistics targets other than the server's default, changed in place
+SELECT 81, CASE WHEN r.relkind IN ('i', 'I') THEN format('%s column %s', r.name, a.attnum)
+                ELSE format('%s.%I', r.name, a.attname) END,
+       a.attstattarget::text, s.change, s.change, NULL,
+       regexp_replace(s.change, '[0-9]+$', '-1'), r.nspname, r.name, NULL
+  FROM rel r JOIN pg_attribute a ON a.attrelid = r.oid
+  CROSS JOIN LATERAL (SELECT CASE WHEN r.relkind IN ('i', 'I')
+                                  THEN format('ALTER INDEX %s ALTER COLUMN %s SET STATISTICS %s', r.name, a.attnum,
+                                              a.attstattarget)
+                                  ELSE format('ALTER TABLE %s ALTER COLUMN %I SET STATISTICS %s', r.name, a.attname,
+                                              a.attstattarget) END AS change) s
+ WHERE r.relkind IN ('r', 'p', 'i', 'I') AND a.attnum > 0 AND NOT a.attisdropped AND a.attstattarget >= 0
 UNION ALL
 -- views: replaced in place where their columns allow it, else set aside
 SELECT 90, r.name, pg_get_viewdef(r.oid) || coalesce(' WITH ' || array_to_string(c.reloptions, ','), ''),

@@ -135,7 +135,10 @@ class Upgrade : public ::testing::Test {
       if (ch == '\\' || ch == '\'') senha += ch;
       senha += ch;
     }
-    ASSERT_NO_FATAL_FAILURE(Roda(arquivos, "\\set app_user quelm\n\\set role_password '" + senha + "'\n"));
+    // Its scripts set the application user's search path, as every load
+    // does: one at a time with the loads of the other tests.
+    ASSERT_NO_FATAL_FAILURE(Roda(arquivos, "\\set app_user quelm\n\\set role_password '" + senha +
+                                               "'\nLOCK TABLE pg_catalog.pg_db_role_setting IN SHARE ROW EXCLUSIVE MODE;\n"));
     ASSERT_NO_FATAL_FAILURE(Roda(Arquivos(fs::path(QUELM_SOURCE_DIR) / "host/demo")));
     const processo::TExecucao r = Hostdb({"analyze", test_hostdb::ClusterDir(), params_.database});
     ASSERT_EQ(r.fim, 0) << r.erros;
@@ -436,6 +439,31 @@ TEST_F(Upgrade, TheIndexesOnAChangedFunctionAreBuiltAgain) {
   EXPECT_NE(depois.at("quelm_ven.ven_entidade_nome_composto_trigramas"),
             antes.at("quelm_ven.ven_entidade_nome_composto_trigramas"));
   EXPECT_EQ(depois.at("quelm_ven.ven_entidade_nome"), antes.at("quelm_ven.ven_entidade_nome"));
+  EXPECT_EQ(Esquema(params_.database), EsquemaNovo(copia));
+}
+
+// A later release that sets the statistics of a table's column, keeps
+// fewer names of an index's and no longer sets another's: each changed in
+// place (no table or index written again), the one no longer set back to
+// the server's default, and the database holds the schema that release
+// makes.
+TEST_F(Upgrade, StatisticsTargetsAreChangedInPlace) {
+  params_ = test_hostdb::FreshDatabase();
+  const fs::path copia = Copia();
+  const fs::path indices = copia / "schema/79_indices.sql";
+  ASSERT_NO_FATAL_FAILURE(Troca(indices, "ALTER INDEX quelm_ven.ven_entidade_nome_composto ALTER COLUMN 1 SET STATISTICS 1000;\n",
+                                "ALTER TABLE quelm_ven.entidade ALTER COLUMN cidade SET STATISTICS 300;\n"));
+  ASSERT_NO_FATAL_FAILURE(Troca(indices,
+                                "ALTER INDEX quelm_ven.ven_entidade_nome_composto_trigramas ALTER COLUMN 1 SET STATISTICS 1000;",
+                                "ALTER INDEX quelm_ven.ven_entidade_nome_composto_trigramas ALTER COLUMN 1 SET STATISTICS 500;"));
+  const std::map<std::string, std::string> antes = Armazenamento();
+  const processo::TExecucao r = Atualiza(copia);
+  ASSERT_EQ(r.fim, 0) << r.erros;
+  for (const char* mudanca : {"added statistics of quelm_ven.entidade.cidade\n",
+                              "changed statistics of quelm_ven.ven_entidade_nome_composto_trigramas column 1\n",
+                              "dropped statistics of quelm_ven.ven_entidade_nome_composto column 1\n"})
+    EXPECT_TRUE(Contem(r.erros, mudanca)) << r.erros;
+  EXPECT_EQ(Armazenamento(), antes);
   EXPECT_EQ(Esquema(params_.database), EsquemaNovo(copia));
 }
 

@@ -20,4 +20,10 @@ BEGIN
     EXECUTE format('GRANT USAGE, CREATE ON SCHEMA %I TO quelm_user', s);
   END LOOP;
 END $$;
+-- A load into another database of the cluster sets the same role's setting:
+-- one at a time (a shared catalog's lock holds across databases), else the
+-- second fails with "tuple concurrently updated".
+BEGIN;
+LOCK TABLE pg_catalog.pg_db_role_setting IN SHARE ROW EXCLUSIVE MODE;
 ALTER ROLE :"app_user" SET search_path = quelm_compat, pg_catalog, public;
+COMMIT;
