@@ -18,6 +18,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hostdb/schema_version.h"
@@ -137,8 +138,9 @@ class Upgrade : public ::testing::Test {
     }
     // Its scripts set the application user's search path, as every load
     // does: one at a time with the loads of the other tests.
-    ASSERT_NO_FATAL_FAILURE(Roda(arquivos, "\\set app_user quelm\n\\set role_password '" + senha +
-                                               "'\nLOCK TABLE pg_catalog.pg_db_role_setting IN SHARE ROW EXCLUSIVE MODE;\n"));
+    const std::string antes = "\\set app_user quelm\n\\set role_password '" + senha +
+                              "'\nLOCK TABLE pg_catalog.pg_db_role_setting IN SHARE ROW EXCLUSIVE MODE;\n";
+    ASSERT_NO_FATAL_FAILURE(Roda(arquivos, antes));
     ASSERT_NO_FATAL_FAILURE(Roda(Arquivos(fs::path(QUELM_SOURCE_DIR) / "host/demo")));
     const processo::TExecucao r = Hostdb({"analyze", test_hostdb::ClusterDir(), params_.database});
     ASSERT_EQ(r.fim, 0) << r.erros;
@@ -450,12 +452,14 @@ TEST_F(Upgrade, TheIndexesOnAChangedFunctionAreBuiltAgain) {
 TEST_F(Upgrade, StatisticsTargetsAreChangedInPlace) {
   params_ = test_hostdb::FreshDatabase();
   const fs::path copia = Copia();
-  const fs::path indices = copia / "schema/79_indices.sql";
-  ASSERT_NO_FATAL_FAILURE(Troca(indices, "ALTER INDEX quelm_ven.ven_entidade_nome_composto ALTER COLUMN 1 SET STATISTICS 1000;\n",
-                                "ALTER TABLE quelm_ven.entidade ALTER COLUMN cidade SET STATISTICS 300;\n"));
-  ASSERT_NO_FATAL_FAILURE(Troca(indices,
-                                "ALTER INDEX quelm_ven.ven_entidade_nome_composto_trigramas ALTER COLUMN 1 SET STATISTICS 1000;",
-                                "ALTER INDEX quelm_ven.ven_entidade_nome_composto_trigramas ALTER COLUMN 1 SET STATISTICS 500;"));
+  const std::string indice = "ALTER INDEX quelm_ven.ven_entidade_nome_composto";
+  const std::pair<std::string, std::string> trocas[] = {
+      {indice + " ALTER COLUMN 1 SET STATISTICS 1000;\n",
+       "ALTER TABLE quelm_ven.entidade ALTER COLUMN cidade SET STATISTICS 300;\n"},
+      {indice + "_trigramas ALTER COLUMN 1 SET STATISTICS 1000;",
+       indice + "_trigramas ALTER COLUMN 1 SET STATISTICS 500;"},
+  };
+  for (const auto& [de, para] : trocas) ASSERT_NO_FATAL_FAILURE(Troca(copia / "schema/79_indices.sql", de, para));
   const std::map<std::string, std::string> antes = Armazenamento();
   const processo::TExecucao r = Atualiza(copia);
   ASSERT_EQ(r.fim, 0) << r.erros;
