@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -21,6 +22,22 @@ namespace db::ora {
 
 namespace {
 
+// How deep the messages of a parse tree may nest (a Node, the expression it
+// holds, the Node of its operand, ...): some ten times what a print's query
+// reaches (about fifty), and little of the stack for the recursion of
+// protobuf-c's unpacking (about a kilobyte a message), the rewrite and the
+// deparser. A deeper text runs as written.
+constexpr size_t kMaxTreeDepth = 500;
+// The bound TextDepth gives the parser: TextDepth counts a level for each
+// operator character and keyword, so a text of kMaxTreeDepth levels reads
+// as some more than that. The parser's own recursion takes a few hundred
+// bytes a level.
+constexpr size_t kMaxTextDepth = 4 * kMaxTreeDepth;
+// The nodes the rewrite makes and copies, as bytes of its arena: this many
+// times the bytes of the tree it was given, and some over.
+constexpr size_t kWorkPerByte = 8;
+constexpr size_t kWorkSlack = 64 * 1024;
+
 using PNode = PgQuery__Node;
 using Msg = ProtobufCMessage;
 using Select = PgQuery__SelectStmt;
@@ -35,6 +52,7 @@ class Arena {
 
   void* Alloc(size_t n) {
     n = (n + 15) & ~size_t{15};
+    used_ += n;
     if (n > left_) {
       const size_t size = std::max(n, kBlock);
       blocks_.push_back(std::make_unique<char[]>(size));
@@ -47,6 +65,10 @@ class Arena {
     return p;
   }
   ProtobufCAllocator* Allocator() { return &allocator_; }
+  // The bytes handed out so far, and whether they passed the budget set.
+  size_t Used() const { return used_; }
+  void SetBudget(size_t bytes) { budget_ = bytes; }
+  bool Spent() const { return used_ > budget_; }
 
  private:
   static constexpr size_t kBlock = 64 * 1024;
@@ -55,6 +77,8 @@ class Arena {
   std::vector<std::unique_ptr<char[]>> blocks_;
   char* at_ = nullptr;
   size_t left_ = 0;
+  size_t used_ = 0;
+  size_t budget_ = SIZE_MAX;
   ProtobufCAllocator allocator_;
 };
 
@@ -91,11 +115,17 @@ bool IsLocation(const ProtobufCFieldDescriptor& f) {
   return f.type == PROTOBUF_C_TYPE_INT32 && f.name[0] == 'l' && std::strcmp(f.name, "location") == 0;
 }
 
-// A deep copy; strings and numbers are shared (never changed).
+// A deep copy; strings and numbers are shared (never changed). Past the
+// arena's budget, an empty message in place of each part (the rewrite is
+// over then: its tree is dropped).
 Msg* Copy(Arena& a, const Msg* m) {
   if (!m) return nullptr;
   const ProtobufCMessageDescriptor* d = m->descriptor;
   auto* c = static_cast<Msg*>(a.Alloc(d->sizeof_message));
+  if (a.Spent()) {
+    protobuf_c_message_init(d, c);
+    return c;
+  }
   std::memcpy(static_cast<void*>(c), m, d->sizeof_message);
   for (unsigned i = 0; i < d->n_fields; ++i) {
     const ProtobufCFieldDescriptor& f = d->fields[i];
@@ -672,7 +702,8 @@ class Rewriter {
   void Refuse() { unsound = true; }
 
   void Query(Select* s, Scope* outer, Scope* groupedOuter, Role role, bool composeOutput) {
-    if (unsound || !s) return;
+    if (Stopped() || !s) return;
+    const Deeper deeper(*this);
     Deparsable(s->limit_count);
     Deparsable(s->limit_offset);
     if (s->with_clause) With(s->with_clause, outer, groupedOuter);
@@ -691,6 +722,23 @@ class Rewriter {
   Arena& a_;
   const std::vector<ResultColumn>* columns_;
   bool ownOrder_;
+  size_t depth_ = 0;
+
+  // Whether the rewrite is over: a shape it does not know to be sound, its
+  // nodes made and copied past the arena's budget (each ORDER BY of a select
+  // item and each MIN or MAX of a text copies it: nested, the copies would
+  // multiply), or its recursion past the depth of any tree it is given.
+  bool Stopped() {
+    if (!unsound && (a_.Spent() || depth_ > kMaxTreeDepth)) Refuse();
+    return unsound;
+  }
+  struct Deeper {
+    explicit Deeper(Rewriter& r) : r(r) { ++r.depth_; }
+    ~Deeper() { --r.depth_; }
+    Deeper(const Deeper&) = delete;
+    Deeper& operator=(const Deeper&) = delete;
+    Rewriter& r;
+  };
   std::unordered_map<std::string, bool> fedCtes_;
 
   // A row limit the deparser writes only as an expression of its own
@@ -1293,7 +1341,8 @@ class Rewriter {
 
   Got Expr(PNode** slot, Scope& sc, Ctx ctx) {
     PNode* n = *slot;
-    if (!n || unsound) return {};
+    if (!n || Stopped()) return {};
+    const Deeper deeper(*this);
     if (sc.grouped && sc.readsGroups && !ctx.inAggregate) {
       if (const Key* k = KeyOf(n, sc); k && k->composes) {
         changed = true;
@@ -1559,6 +1608,131 @@ class Rewriter {
   }
 };
 
+// An upper bound of how deep the parser nests the messages of a text's
+// tree, read from its tokens, so that a text too deep for the parser's,
+// protobuf-c's, the rewrite's and the deparser's recursion is never
+// parsed: each operator character and each keyword that takes an operand
+// nests up to one node more; a parenthesis, a bracket and CASE ... END a
+// group of a few; what a comma, AND, OR, WHEN, THEN or ELSE separates are
+// siblings (the parser makes one list of a run of AND or of OR); UNION,
+// INTERSECT, EXCEPT and JOIN each nest the whole of their group once more.
+// SIZE_MAX for a text it cannot read to its end (the parser refuses it).
+size_t TextDepth(std::string_view sql) {
+  constexpr size_t kNode = 2;   // a Node and the expression it holds
+  constexpr size_t kGroup = 8;  // a sub-select's SubLink, SelectStmt, ResTarget and their Nodes; a call's
+  struct Group {
+    size_t run = 0;      // the nesting of the run of operators since the last separator
+    size_t inner = 0;    // the deepest group within that run
+    size_t deepest = 0;  // the deepest run before it
+    size_t chain = 0;    // set operations and joins
+    char close = ')';
+    size_t Depth() const { return std::max(deepest, run + inner) + chain + kGroup; }
+  };
+  std::vector<Group> groups(1);
+  const auto separate = [&] {
+    Group& g = groups.back();
+    g.deepest = std::max(g.deepest, g.run + g.inner);
+    g.run = g.inner = 0;
+  };
+  const auto word = [](std::string_view w, std::initializer_list<std::string_view> words) {
+    for (std::string_view x : words)
+      if (w.size() == x.size() && std::equal(w.begin(), w.end(), x.begin(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == b;
+          }))
+        return true;
+    return false;
+  };
+  const size_t n = sql.size();
+  for (size_t i = 0; i < n;) {
+    const unsigned char c = static_cast<unsigned char>(sql[i]);
+    if (std::isspace(c)) {
+      ++i;
+    } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+      while (i < n && sql[i] != '\n') ++i;
+    } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+      // comments nest
+      size_t open = 1;
+      for (i += 2; open > 0;) {
+        if (i + 1 >= n) return SIZE_MAX;
+        if (sql[i] == '/' && sql[i + 1] == '*') {
+          ++open;
+          i += 2;
+        } else if (sql[i] == '*' && sql[i + 1] == '/') {
+          --open;
+          i += 2;
+        } else {
+          ++i;
+        }
+      }
+    } else if (c == '\'' || c == '"') {
+      // a literal or a quoted name ('' and "" inside); E'...' also takes \'
+      const bool escapes = c == '\'' && i > 0 && (sql[i - 1] == 'E' || sql[i - 1] == 'e');
+      for (++i;; ++i) {
+        if (i >= n) return SIZE_MAX;
+        if (escapes && sql[i] == '\\') {
+          ++i;
+        } else if (sql[i] == static_cast<char>(c)) {
+          if (i + 1 < n && sql[i + 1] == static_cast<char>(c)) {
+            ++i;
+          } else {
+            break;
+          }
+        }
+      }
+      ++i;
+    } else if (c == '$' && i + 1 < n && !std::isdigit(static_cast<unsigned char>(sql[i + 1]))) {
+      // a dollar-quoted literal: $tag$ ... $tag$
+      const size_t tagEnd = sql.find('$', i + 1);
+      if (tagEnd == std::string_view::npos) return SIZE_MAX;
+      const std::string_view tag = sql.substr(i, tagEnd + 1 - i);
+      const size_t close = sql.find(tag, tagEnd + 1);
+      if (close == std::string_view::npos) return SIZE_MAX;
+      i = close + tag.size();
+    } else if (std::isalnum(c) || c == '_' || c == '$' || c >= 0x80) {
+      const size_t start = i;
+      while (i < n && (std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '_' || sql[i] == '$' ||
+                       static_cast<unsigned char>(sql[i]) >= 0x80))
+        ++i;
+      const std::string_view w = sql.substr(start, i - start);
+      if (word(w, {"and", "or", "when", "then", "else"})) {
+        separate();
+      } else if (word(w, {"case"})) {
+        groups.push_back({});
+        groups.back().close = 'e';
+      } else if (word(w, {"end"})) {
+        if (groups.size() < 2 || groups.back().close != 'e') return SIZE_MAX;
+        const size_t d = groups.back().Depth();
+        groups.pop_back();
+        groups.back().inner = std::max(groups.back().inner, d);
+      } else if (word(w, {"union", "intersect", "except", "join"})) {
+        groups.back().chain += 2 * kNode;
+      } else if (word(w, {"not", "is", "in", "like", "ilike", "similar", "between", "collate", "at", "overlaps",
+                          "isnull", "notnull", "escape", "operator", "any", "some", "all", "exists", "array"})) {
+        groups.back().run += kNode;
+      }
+    } else if (c == '(' || c == '[') {
+      groups.push_back({});
+      groups.back().close = c == '(' ? ')' : ']';
+      ++i;
+    } else if (c == ')' || c == ']') {
+      if (groups.size() < 2 || groups.back().close != static_cast<char>(c)) return SIZE_MAX;
+      const size_t d = groups.back().Depth();
+      groups.pop_back();
+      groups.back().inner = std::max(groups.back().inner, d);
+      ++i;
+    } else if (c == ',' || c == ';') {
+      separate();
+      ++i;
+    } else {
+      // an operator: each of its characters may be one of a run of prefix operators
+      if (std::strchr("+-*/<>=~!@#%^&|`?:", static_cast<char>(c))) groups.back().run += kNode;
+      ++i;
+    }
+  }
+  if (groups.size() != 1) return SIZE_MAX;
+  return groups.back().Depth() + kGroup;
+}
+
 // Whether the text holds a word the rewrite acts on.
 bool MayCompose(const std::string& sql) {
   static const std::unordered_set<std::string_view> words = {
@@ -1586,6 +1760,25 @@ bool MayCompose(const std::string& sql) {
   return false;
 }
 
+// The tree of a text, unpacked into the arena; nullptr for a text the parser
+// refuses, or one that nests deeper than the parser, protobuf-c's unpacking,
+// the rewrite and the deparser may recurse (each of them does, down its
+// tree): TextDepth bounds what the parser is given, the packed tree's depth
+// what is unpacked.
+PgQuery__ParseResult* ParseTree(const std::string& sql, Arena& arena) {
+  if (TextDepth(sql) > kMaxTextDepth) return nullptr;
+  PgQueryProtobufParseResult parsed = pg_query_parse_protobuf(sql.c_str());
+  struct Parsed {
+    PgQueryProtobufParseResult& r;
+    ~Parsed() { pg_query_free_protobuf_parse_result(r); }
+  } parsedGuard{parsed};
+  if (parsed.error) return nullptr;
+  const auto* data = reinterpret_cast<const uint8_t*>(parsed.parse_tree.data);
+  if (PackedDepth(&pg_query__parse_result__descriptor, data, parsed.parse_tree.len, kMaxTreeDepth) > kMaxTreeDepth)
+    return nullptr;
+  return pg_query__parse_result__unpack(arena.Allocator(), parsed.parse_tree.len, data);
+}
+
 }  // namespace
 
 ComposedText ComposedSql(const std::string& sql, const std::vector<ResultColumn>* columns, bool ownOrder) {
@@ -1593,20 +1786,15 @@ ComposedText ComposedSql(const std::string& sql, const std::vector<ResultColumn>
   if (!MayCompose(sql)) return out;
   out.asWritten = true;
   if (sql.size() > kMaxComposedText) return out;
-  PgQueryProtobufParseResult parsed = pg_query_parse_protobuf(sql.c_str());
-  struct Parsed {
-    PgQueryProtobufParseResult& r;
-    ~Parsed() { pg_query_free_protobuf_parse_result(r); }
-  } parsedGuard{parsed};
-  if (parsed.error) return out;
   Arena arena;
-  PgQuery__ParseResult* tree = pg_query__parse_result__unpack(
-      arena.Allocator(), parsed.parse_tree.len, reinterpret_cast<const uint8_t*>(parsed.parse_tree.data));
+  PgQuery__ParseResult* tree = ParseTree(sql, arena);
   if (!tree || tree->n_stmts != 1 || !tree->stmts[0]->stmt ||
       tree->stmts[0]->stmt->node_case != PG_QUERY__NODE__NODE_SELECT_STMT)
     return out;
+  arena.SetBudget(kWorkPerByte * arena.Used() + kWorkSlack);
   Rewriter r(arena, columns, ownOrder);
   r.Query(tree->stmts[0]->stmt->select_stmt, nullptr, nullptr, Role::Top, false);
+  if (!r.unsound && arena.Spent()) r.Refuse();
   if (r.needsColumns) {
     out.needsColumns = !columns;
     return out;
@@ -1633,14 +1821,7 @@ ComposedText ComposedSql(const std::string& sql, const std::vector<ResultColumn>
   }
   // The deparser's text read again is the tree it was given, or the text
   // runs as written (a construct the deparser writes in other words).
-  PgQueryProtobufParseResult again = pg_query_parse_protobuf(text.c_str());
-  struct Again {
-    PgQueryProtobufParseResult& r;
-    ~Again() { pg_query_free_protobuf_parse_result(r); }
-  } againGuard{again};
-  if (again.error) return out;
-  PgQuery__ParseResult* read = pg_query__parse_result__unpack(
-      arena.Allocator(), again.parse_tree.len, reinterpret_cast<const uint8_t*>(again.parse_tree.data));
+  PgQuery__ParseResult* read = ParseTree(text, arena);
   if (!read || read->n_stmts != 1 || !Same(&read->stmts[0]->stmt->base, &tree->stmts[0]->stmt->base)) return out;
   out.sql = std::move(text);
   out.asWritten = false;

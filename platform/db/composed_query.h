@@ -38,8 +38,12 @@
 // Any shape it does not know to be sound (GROUPING SETS, a recursive WITH,
 // DISTINCT ON, a DISTINCT or a compared list over "*", a join USING a
 // grouped side, an ORDER BY it cannot tie to the select list, ...) leaves
-// the whole text as written; so does a text past kMaxComposedText or whose
-// rewrite would grow past a few times its size.
+// the whole text as written; so does a text past kMaxComposedText, one
+// nested deeper than the parser and the rewrite recurse (read from its
+// tokens before it is parsed, and from the parsed tree before it is
+// unpacked), one whose rewrite would make and copy nodes past a few times
+// its tree (nested, copies of copies) or grow the text past a few times its
+// size.
 #pragma once
 
 #include <string>

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/composed_query.h"
+#include "platform/db/oracle_translate.h"
 #include "platform/db/session.h"
 #include "platform/rtl/compose.h"
 #include "platform/rtl/sysutils.h"
@@ -292,6 +294,61 @@ TEST_F(ComposedSqlTest, MinAndMaxGiveTheSameStoredFormWhateverTheRowOrder) {
     else
       EXPECT_EQ(lidas, primeiras) << "the same stored forms whatever the order";
   }
+}
+
+std::string Vezes(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// `n` sub-queries, each the value of the one around it: `nivel` with "#"
+// where the one inside goes, the innermost GRUPO.
+std::string Aninhadas(const std::string& nivel, int n) {
+  std::string s = "GRUPO";
+  for (int i = 0; i < n; ++i) s = nivel.substr(0, nivel.find('#')) + s + nivel.substr(nivel.find('#') + 1);
+  return "SELECT " + s + " X FROM DUAL";
+}
+
+// Texts nested past what the rewrite takes on (sub-queries sorted by the
+// one inside them or taking its MAX, ten and more deep; chains of thousands
+// of operators, under the bound of a text's size) run inside a print as
+// written, with the rows they give outside it; the rewrite answers for each
+// without a crash, also for the chain of casts only PostgreSQL writes.
+TEST_F(ComposedSqlTest, TextsNestedPastTheBoundsRunAsWrittenInsideAPrint) {
+  Carrega();
+  Decompoe(false);
+  const std::string ordenada = "(SELECT # GRUPO FROM QUELM.T_TEXTO WHERE ID = 3 GROUP BY GRUPO ORDER BY GRUPO)";
+  const std::string maximo = "(SELECT MAX(#) FROM QUELM.T_TEXTO)";
+  const Forma formas[] = {
+      {"17 sorted sub-queries", Aninhadas(ordenada, 17)},
+      {"100 sorted sub-queries", Aninhadas(ordenada, 100)},
+      {"10 MAX of sub-queries", Aninhadas(maximo, 10)},
+      {"4,370 sums", "SELECT 1" + Vezes(" + 1", 4370) + " X FROM DUAL ORDER BY 1"},
+      {"4,370 concatenations", "SELECT 'A'" + Vezes(" || 'A'", 4370) + " X FROM DUAL ORDER BY 1"},
+      {"4,370 NOT", "SELECT ID FROM QUELM.T_TEXTO WHERE " + Vezes("NOT ", 4370) + "ID = 2 ORDER BY TEXTO"},
+  };
+  // the rows, or the server's refusal
+  const auto resultado = [&](const std::string& sql, bool impressao) {
+    try {
+      return Lidas(Roda(sql, impressao));
+    } catch (const db::EDatabaseError& e) {
+      return "refused: " + e.Message;
+    }
+  };
+  for (const Forma& f : formas) {
+    SCOPED_TRACE(f.nome);
+    const std::string escrito = resultado(f.sql, false);
+    ASSERT_FALSE(escrito.empty());
+    std::vector<std::string> enviados;
+    s_->SetTrace([&](const db::TraceEntry& e) { enviados.push_back(e.translatedSql); });
+    EXPECT_EQ(resultado(f.sql, true), escrito);
+    s_->SetTrace({});
+    ASSERT_EQ(enviados.size(), 1u);
+    EXPECT_EQ(enviados[0], db::ora::Translate(f.sql).sql) << "as written";
+  }
+  const db::ora::ComposedText casts = db::ora::ComposedSql("SELECT 1" + Vezes("::numeric", 4370) + " ORDER BY 1");
+  EXPECT_TRUE(casts.asWritten && casts.sql.empty());
 }
 
 // A text whose rewrite the server refuses (a sub-query reading the grouped
