@@ -1814,13 +1814,11 @@ ComposedText ComposedSql(const std::string& sql, const std::vector<ResultColumn>
   pg_query_free_deparse_result(deparsed);
   // a rewrite that grows the text past a few times its size runs as written
   if (text.empty() || text.size() > 4 * sql.size() + 4096) return out;
-  if (sql.size() > kReadBack) {
-    out.sql = std::move(text);
-    out.asWritten = false;
-    return out;
-  }
   // The deparser's text read again is the tree it was given, or the text
-  // runs as written (a construct the deparser writes in other words).
+  // runs as written: a construct the deparser writes in other words
+  // ("(a AND b) IS NULL" as "a AND b IS NULL", "(NOT a) IS TRUE" as
+  // "NOT a IS TRUE", "FOR UPDATE OF t NOWAIT" as "OF tNOWAIT"), whatever
+  // the text's size.
   PgQuery__ParseResult* read = ParseTree(text, arena);
   if (!read || read->n_stmts != 1 || !Same(&read->stmts[0]->stmt->base, &tree->stmts[0]->stmt->base)) return out;
   out.sql = std::move(text);

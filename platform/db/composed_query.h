@@ -3,9 +3,11 @@
 // stored with separate accent marks gives the rows, cuts and order of its
 // composed twin. The rewrite works on the translated (PostgreSQL) text, on
 // the server's own parse tree (libpg_query), and gives the text back written
-// by its deparser; the server's quelm_compat.composed does the composing (NFC
-// for a text, any other value as it is), quelm_compat.composed_inline that of
-// a column or a parameter (inlined by the planner: no call for an ASCII text).
+// by its deparser, read back by the parser to be the tree it was given (else
+// the text runs as written); the server's quelm_compat.composed does the
+// composing (NFC for a text, any other value as it is),
+// quelm_compat.composed_inline that of a column or a parameter (inlined by
+// the planner: no call for an ASCII text).
 // A value is composed once where it is read by one expression (its select
 // item, DISTINCT ON key and sort share it), and not again where it is a cut
 // of a composed text.
@@ -58,10 +60,6 @@ namespace db::ora {
 // protobuf round trips and the deparse cost some ten times the translation,
 // and no print's query comes near it.
 inline constexpr size_t kMaxComposedText = 32 * 1024;
-// Rewritten texts up to this size are read back by the parser and run as
-// written unless they are the tree that was deparsed (under a millisecond;
-// past it the read-back would cost more than the rewrite).
-inline constexpr size_t kReadBack = 4 * 1024;
 
 // One column of a query's result as the server describes it.
 struct ResultColumn {

@@ -351,6 +351,39 @@ TEST_F(ComposedSqlTest, TextsNestedPastTheBoundsRunAsWrittenInsideAPrint) {
   EXPECT_TRUE(casts.asWritten && casts.sql.empty());
 }
 
+// Trees the deparser writes back in other words ("(a AND b) IS NULL" as
+// "a AND b IS NULL", "(NOT a) IS TRUE" as "NOT a IS TRUE", "(NOT a) = ANY"
+// as "NOT a = ANY", "OF t NOWAIT" as "OF tNOWAIT") run inside a print as
+// written, short or past 4 KB: their rows, sent once.
+TEST_F(ComposedSqlTest, TreesTheDeparserWritesOtherwiseRunAsWrittenWhateverTheirSize) {
+  Carrega();
+  const Forma formas[] = {
+      {"a conjunction tested for NULL",
+       "SELECT ID FROM QUELM.T_TEXTO WHERE (NULLIF(ID, 3) > 0 AND GRUPO IS NOT NULL) IS NULL # ORDER BY TEXTO"},
+      {"a negation tested for TRUE",
+       "SELECT ID, (NOT NULLIF(ID, 3) > 0) IS TRUE X FROM QUELM.T_TEXTO WHERE ID > 0 # ORDER BY TEXTO"},
+      {"a negation compared with ANY",
+       "SELECT ID FROM QUELM.T_TEXTO WHERE (NOT ID > 2) = ANY (SELECT ID > 1 FROM QUELM.T_TEXTO) # ORDER BY TEXTO"},
+      {"a lock of one table without waiting",
+       "SELECT ID FROM QUELM.T_TEXTO T WHERE ID < 3 # ORDER BY TEXTO FOR UPDATE OF T NOWAIT"},
+  };
+  const std::string recheio = " AND '" + std::string(4200, 'x') + "' IS NOT NULL";
+  for (const Forma& f : formas)
+    for (const std::string& resto : {std::string(), recheio}) {
+      SCOPED_TRACE(std::string(f.nome) + (resto.empty() ? "" : ", past 4 KB"));
+      std::string sql = f.sql;
+      sql.replace(sql.find('#'), 1, resto);
+      const std::string escrito = Lidas(Roda(sql, false));
+      ASSERT_FALSE(escrito.empty());
+      std::vector<std::string> enviados;
+      s_->SetTrace([&](const db::TraceEntry& e) { enviados.push_back(e.translatedSql); });
+      EXPECT_EQ(Lidas(Roda(sql, true)), escrito);
+      s_->SetTrace({});
+      ASSERT_EQ(enviados.size(), 1u);
+      EXPECT_EQ(enviados[0], db::ora::Translate(sql).sql);
+    }
+}
+
 // A text whose rewrite the server refuses (a sub-query reading the grouped
 // key by a bare name) runs as written, and its later runs in the session go
 // as written at once.
