@@ -663,12 +663,35 @@ struct Key {
   bool composed = false;  // its rewrite is a composed value (a cut): grouped, shown and compared as it is
 };
 
-// An item of FROM: how the text names it, and whether it gives one row of
-// each group or distinct set (its columns then compare composed).
+// Maps keyed by text, looked up by string_view.
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// The columns of a FROM item, each found by its name.
+struct ColumnSet {
+  std::vector<TableColumn> columns;
+  std::unordered_map<std::string, size_t, TextHash, std::equal_to<>> byName;  // the first of each name
+  void Add(TableColumn c) {
+    byName.emplace(c.name, columns.size());
+    columns.push_back(std::move(c));
+  }
+  const TableColumn* Find(std::string_view name) const {
+    auto it = byName.find(name);
+    return it == byName.end() ? nullptr : &columns[it->second];
+  }
+};
+using Columns = std::shared_ptr<const ColumnSet>;
+
+// An item of FROM: how the text names it, whether it gives one row of each
+// group or distinct set (its columns then compare composed), and all its
+// columns when they are known (a table the catalog described, a sub-query
+// without "*").
 struct FromItem {
   std::string name;
   bool fed = false;
-  std::vector<std::string> columns;  // its columns' names, when known
+  Columns columns;
 };
 
 struct Scope {
@@ -689,10 +712,52 @@ struct Ctx {
 
 enum class Role { Top, Sub, Arm };
 
+// Where a column stands: the query whose FROM item it names, and that item
+// (none: a column of more than one, or of one whose columns are not known).
+struct Resolved {
+  const Scope* scope = nullptr;
+  const FromItem* item = nullptr;
+};
+
+// A table's name as the catalog takes it: its parts quoted.
+std::string QuotedName(const PgQuery__RangeVar* r) {
+  std::string out;
+  for (const char* part : {r->schemaname, r->relname}) {
+    if (!part || !*part) continue;
+    if (!out.empty()) out += '.';
+    out += '"';
+    for (const char* c = part; *c; ++c) out += *c == '"' ? std::string("\"\"") : std::string(1, *c);
+    out += '"';
+  }
+  return out;
+}
+
+// The tables a tree names in FROM (not the WITH queries it defines), each once.
+void Tables(const Msg* m, std::vector<std::string>& tables, std::unordered_set<std::string>& ctes,
+            std::unordered_set<std::string>& seen) {
+  if (!m) return;
+  if (m->descriptor == &pg_query__range_var__descriptor) {
+    const auto* r = reinterpret_cast<const PgQuery__RangeVar*>(m);
+    if (r->relname && seen.insert(QuotedName(r)).second) tables.push_back(QuotedName(r));
+    return;
+  }
+  if (m->descriptor == &pg_query__locking_clause__descriptor) return;  // it names FROM items, not tables
+  if (m->descriptor == &pg_query__common_table_expr__descriptor) {
+    const auto* c = reinterpret_cast<const PgQuery__CommonTableExpr*>(m);
+    if (c->ctename) ctes.insert("\"" + std::string(c->ctename) + "\"");
+  }
+  EachChild(m, [&](const ProtobufCFieldDescriptor&, Msg** slot) {
+    Tables(*slot, tables, ctes, seen);
+    return true;
+  });
+}
+
 class Rewriter {
  public:
-  Rewriter(Arena& a, const std::vector<ResultColumn>* columns, bool ownOrder)
-      : a_(a), columns_(columns), ownOrder_(ownOrder) {}
+  // `tables`: the columns of the tables the text names, by QuotedName.
+  Rewriter(Arena& a, const std::vector<ResultColumn>* columns, bool ownOrder,
+           std::unordered_map<std::string, Columns> tables)
+      : a_(a), columns_(columns), ownOrder_(ownOrder), tables_(std::move(tables)) {}
 
   bool unsound = false;
   bool changed = false;
@@ -740,6 +805,8 @@ class Rewriter {
     Rewriter& r;
   };
   std::unordered_map<std::string, bool> fedCtes_;
+  std::unordered_map<std::string, Columns> cteColumns_;
+  std::unordered_map<std::string, Columns> tables_;
 
   // A row limit the deparser writes only as an expression of its own
   // (GREATEST, COALESCE, CASE, ...): cast to the number it is.
@@ -785,8 +852,10 @@ class Rewriter {
         return;
       }
       Select* q = c->ctequery->select_stmt;
-      fedCtes_[c->ctename ? c->ctename : ""] = GroupedOrDistinct(q);
+      const std::string name = c->ctename ? c->ctename : "";
+      fedCtes_[name] = GroupedOrDistinct(q);
       Query(q, outer, groupedOuter, Role::Sub, false);
+      cteColumns_[name] = Renamed(ItemColumns(q), c->aliascolnames, c->n_aliascolnames);
     }
   }
 
@@ -953,10 +1022,14 @@ class Rewriter {
         const PgQuery__RangeVar* r = n->range_var;
         FromItem f;
         f.name = r->alias && r->alias->aliasname && *r->alias->aliasname ? r->alias->aliasname : r->relname;
-        if (!r->schemaname || !*r->schemaname) {
-          auto it = fedCtes_.find(r->relname);
-          f.fed = it != fedCtes_.end() && it->second;
+        auto cte = !r->schemaname || !*r->schemaname ? fedCtes_.find(r->relname) : fedCtes_.end();
+        if (cte != fedCtes_.end()) {
+          f.fed = cte->second;
+          f.columns = cteColumns_[r->relname];
+        } else if (auto t = tables_.find(QuotedName(r)); t != tables_.end()) {
+          f.columns = t->second;
         }
+        if (r->alias) f.columns = Renamed(f.columns, r->alias->colnames, r->alias->n_colnames);
         sc.from.push_back(std::move(f));
         break;
       }
@@ -970,12 +1043,8 @@ class Rewriter {
         FromItem f;
         f.name = r->alias && r->alias->aliasname ? r->alias->aliasname : "";
         f.fed = GroupedOrDistinct(q);
-        if (const Select* first = FirstArm(q))
-          for (size_t i = 0; i < first->n_target_list; ++i)
-            f.columns.push_back(ColumnName(first->target_list[i]->res_target));
-        if (r->alias)
-          for (size_t i = 0; i < r->alias->n_colnames && i < f.columns.size(); ++i)
-            if (const char* c = StringOf(r->alias->colnames[i])) f.columns[i] = c;
+        f.columns = ItemColumns(q);
+        if (r->alias) f.columns = Renamed(f.columns, r->alias->colnames, r->alias->n_colnames);
         // a sub-query in FROM sees the queries around this one, LATERAL this one too
         Query(q, r->lateral ? &sc : sc.outer, sc.groupedOuter, Role::Sub, false);
         sc.from.push_back(std::move(f));
@@ -994,18 +1063,93 @@ class Rewriter {
           Refuse();  // the columns it joins by are merged, with no composing them
           return;
         }
-        if (j->alias && j->alias->aliasname && *j->alias->aliasname) sc.from.push_back({j->alias->aliasname, fed, {}});
+        if (j->alias && j->alias->aliasname && *j->alias->aliasname)
+          sc.from.push_back({j->alias->aliasname, fed, nullptr});
         if (j->quals) Expr(&j->quals, sc, {});
         break;
       }
       case PG_QUERY__NODE__NODE_RANGE_FUNCTION: {
         Children(&n->base, sc, {});
         const PgQuery__RangeFunction* r = n->range_function;
-        if (r->alias && r->alias->aliasname) sc.from.push_back({r->alias->aliasname, false, {}});
+        if (r->alias && r->alias->aliasname) sc.from.push_back({r->alias->aliasname, false, nullptr});
         break;
       }
       default: Refuse();
     }
+  }
+
+  // The columns of a query's result, by the names the server gives them
+  // (none known past a "*").
+  static Columns ItemColumns(const Select* q) {
+    const Select* first = FirstArm(q);
+    if (!first) return nullptr;
+    auto set = std::make_shared<ColumnSet>();
+    for (size_t i = 0; i < first->n_target_list; ++i) {
+      const PgQuery__ResTarget* t = first->target_list[i]->res_target;
+      if (IsStar(t->val)) return nullptr;
+      set->Add({ColumnName(t), true, false});
+    }
+    return set;
+  }
+
+  // The columns with the first ones named anew (an alias's column list).
+  static Columns Renamed(Columns columns, PNode** names, size_t n) {
+    if (!columns || n == 0) return columns;
+    auto set = std::make_shared<ColumnSet>();
+    for (size_t i = 0; i < columns->columns.size(); ++i) {
+      TableColumn c = columns->columns[i];
+      if (const char* name = i < n ? StringOf(names[i]) : nullptr) c.name = name;
+      set->Add(std::move(c));
+    }
+    return set;
+  }
+
+  // Where a column stands, as the server resolves it: a qualified one in
+  // the nearest query with a FROM item of that name; a bare one in the
+  // nearest query with a FROM item that has that column. A query with an
+  // item whose columns are not known holds it as far as can be told.
+  static Resolved Resolve(const PNode* n, const Scope* sc) {
+    const PgQuery__ColumnRef* c = n->column_ref;
+    if (c->n_fields == 0 || IsStar(n)) return {};
+    if (c->n_fields >= 2) {
+      const char* q = StringOf(c->fields[c->n_fields - 2]);
+      for (; q && sc; sc = sc->outer)
+        for (const FromItem& f : sc->from)
+          if (f.name == q) return {sc, &f};
+      return {};
+    }
+    const char* name = StringOf(c->fields[0]);
+    for (; name && sc; sc = sc->outer) {
+      const FromItem* found = nullptr;
+      size_t holders = 0;
+      bool unknown = false;
+      for (const FromItem& f : sc->from) {
+        if (!f.columns) {
+          unknown = true;
+        } else if (f.columns->Find(name)) {
+          found = &f;
+          ++holders;
+        }
+      }
+      if (holders > 0 || unknown) return {sc, holders == 1 ? found : nullptr};
+    }
+    return {};
+  }
+
+  // Whether column `c` read in `cs` is column `k` read in `ks` (their last
+  // names the same): the same FROM item of the same query; where either
+  // cannot be told, when one of them names fewer of its qualifiers (T.K
+  // and K).
+  static bool SameColumn(const PNode* c, const Scope& cs, const PNode* k, const Scope& ks) {
+    const Resolved rc = Resolve(c, &cs), rk = Resolve(k, &ks);
+    if (rc.scope && rk.scope && rc.scope != rk.scope) return false;
+    if (rc.item && rk.item) return rc.item == rk.item;
+    const PgQuery__ColumnRef* x = c->column_ref;
+    const PgQuery__ColumnRef* y = k->column_ref;
+    const size_t common = std::min(x->n_fields, y->n_fields);
+    for (size_t i = 1; i <= common; ++i)
+      if (!SameText(StringOf(x->fields[x->n_fields - i]), StringOf(y->fields[y->n_fields - i]))) return false;
+    return true;
   }
 
   void Keys(Select* s, Scope& sc) {
@@ -1038,25 +1182,17 @@ class Rewriter {
     }
   }
 
-  // The key of the scope a value is (nullptr: none). A column matches a key
-  // column of the same name when one of them names fewer of its
-  // qualifiers (T.K and K).
-  static const Key* KeyOf(const PNode* n, const Scope& sc) {
+  // The key of the scope `sc` that a value read in `at` is (nullptr: none):
+  // a column the key column (SameColumn), any other value the key's tree.
+  static const Key* KeyOf(const PNode* n, const Scope& at, const Scope& sc) {
     if (Is(n, PG_QUERY__NODE__NODE_COLUMN_REF)) {
       if (sc.keysByColumn.empty() || IsStar(n)) return nullptr;
       std::string last;
       FigureName(n, last);
       auto it = sc.keysByColumn.find(last);
       if (it == sc.keysByColumn.end()) return nullptr;
-      const PgQuery__ColumnRef* c = n->column_ref;
-      for (size_t at : it->second) {
-        const PgQuery__ColumnRef* k = sc.keys[at].written->column_ref;
-        const size_t common = std::min(c->n_fields, k->n_fields);
-        bool same = true;
-        for (size_t i = 1; i <= common && same; ++i)
-          same = SameText(StringOf(c->fields[c->n_fields - i]), StringOf(k->fields[k->n_fields - i]));
-        if (same) return &sc.keys[at];
-      }
+      for (size_t k : it->second)
+        if (SameColumn(n, at, sc.keys[k].written, sc)) return &sc.keys[k];
       return nullptr;
     }
     if (sc.keysByHash.empty() || Is(n, PG_QUERY__NODE__NODE_A_CONST)) return nullptr;
@@ -1344,7 +1480,7 @@ class Rewriter {
     if (!n || Stopped()) return {};
     const Deeper deeper(*this);
     if (sc.grouped && sc.readsGroups && !ctx.inAggregate) {
-      if (const Key* k = KeyOf(n, sc); k && k->composes) {
+      if (const Key* k = KeyOf(n, sc, sc); k && k->composes) {
         changed = true;
         if (k->composed) {
           *slot = Copy(a_, k->rewritten);  // one value for the whole group
@@ -1427,39 +1563,18 @@ class Rewriter {
     return out;
   }
 
-  // The FROM item of the scopes from `sc` out that a qualifier names, and its scope.
-  static const FromItem* Named(const Scope* sc, std::string_view q, const Scope** where) {
-    for (; sc; sc = sc->outer)
-      for (const FromItem& f : sc->from)
-        if (f.name == q) {
-          if (where) *where = sc;
-          return &f;
-        }
-    return nullptr;
-  }
-
   Got ColumnRef(PNode** slot, Scope& sc, Ctx ctx) {
-    const PgQuery__ColumnRef* c = (*slot)->column_ref;
-    if (IsStar(*slot) || c->n_fields == 0) return {};
-    if (c->n_fields >= 2) {
-      const char* q = StringOf(c->fields[c->n_fields - 2]);
-      const Scope* where = nullptr;
-      const FromItem* f = q ? Named(&sc, q, &where) : nullptr;
-      // a key of the grouped query around this one: read by its group
-      if (f && where != &sc && sc.groupedOuter && where == sc.groupedOuter && !ctx.inAggregate) {
-        if (const Key* k = KeyOf(*slot, *where); k && k->composes) {
-          *slot = Call(a_, nullptr, "min", {Composed(Copy(a_, *slot))});
-          changed = true;
-          return {true, true};
-        }
+    if (IsStar(*slot) || (*slot)->column_ref->n_fields == 0) return {};
+    const Resolved r = Resolve(*slot, &sc);
+    // a key of the grouped query around this one: read by its group
+    if (r.scope && r.scope != &sc && r.scope == sc.groupedOuter && !ctx.inAggregate) {
+      if (const Key* k = KeyOf(*slot, sc, *sc.groupedOuter); k && k->composes) {
+        *slot = Call(a_, nullptr, "min", {Composed(Copy(a_, *slot))});
+        changed = true;
+        return {true, true};
       }
-      return {false, f && f->fed};
     }
-    const char* name = StringOf(c->fields[0]);
-    if (!name) return {};
-    for (const FromItem& f : sc.from)
-      if (f.fed && std::find(f.columns.begin(), f.columns.end(), name) != f.columns.end()) return {false, true};
-    return {};
+    return {false, r.item && r.item->fed};
   }
 
   Got Func(PNode** slot, Scope& sc, Ctx ctx) {
@@ -1781,7 +1896,8 @@ PgQuery__ParseResult* ParseTree(const std::string& sql, Arena& arena) {
 
 }  // namespace
 
-ComposedText ComposedSql(const std::string& sql, const std::vector<ResultColumn>* columns, bool ownOrder) {
+ComposedText ComposedSql(const std::string& sql, const std::vector<ResultColumn>* columns, bool ownOrder,
+                         TableCatalog* catalog) {
   ComposedText out;
   if (!MayCompose(sql)) return out;
   out.asWritten = true;
@@ -1792,7 +1908,23 @@ ComposedText ComposedSql(const std::string& sql, const std::vector<ResultColumn>
       tree->stmts[0]->stmt->node_case != PG_QUERY__NODE__NODE_SELECT_STMT)
     return out;
   arena.SetBudget(kWorkPerByte * arena.Used() + kWorkSlack);
-  Rewriter r(arena, columns, ownOrder);
+  std::unordered_map<std::string, Columns> tables;
+  if (catalog) {
+    std::vector<std::string> names, asked;
+    std::unordered_set<std::string> ctes, seen;
+    Tables(&tree->base, names, ctes, seen);
+    for (std::string& t : names)
+      if (!ctes.count(t)) asked.push_back(std::move(t));
+    const std::vector<const std::vector<TableColumn>*> found =
+        asked.empty() ? decltype(found){} : catalog->Columns(asked);
+    for (size_t i = 0; i < asked.size() && i < found.size(); ++i) {
+      if (!found[i]) continue;
+      auto set = std::make_shared<ColumnSet>();
+      for (const TableColumn& c : *found[i]) set->Add(c);
+      tables.emplace(asked[i], std::move(set));
+    }
+  }
+  Rewriter r(arena, columns, ownOrder, std::move(tables));
   r.Query(tree->stmts[0]->stmt->select_stmt, nullptr, nullptr, Role::Top, false);
   if (!r.unsound && arena.Spent()) r.Refuse();
   if (r.needsColumns) {

@@ -67,6 +67,29 @@ struct ResultColumn {
   bool text = true;  // a text type (or one the server could not tell)
 };
 
+// One column of a table as the server's catalog describes it.
+struct TableColumn {
+  std::string name;
+  bool text = true;      // a text type (or one the catalog does not tell apart from one)
+  bool indexed = false;  // the first column of an index of its table
+};
+
+// What the rewrite asks of the database: the columns of the tables a text
+// names, to tell whose a column is (a name that is a column of an inner
+// query's table is that table's, as the server resolves it) and what it
+// holds. The session answers from what it learned, asking the server once
+// for the tables it has not met.
+class TableCatalog {
+ public:
+  // The columns of each of `tables`, in their order: each a name as the
+  // server reads it (its parts quoted: "schema"."table", or "table" as the
+  // search path finds it); nullptr for a table it cannot tell.
+  virtual std::vector<const std::vector<TableColumn>*> Columns(const std::vector<std::string>& tables) = 0;
+
+ protected:
+  ~TableCatalog() = default;
+};
+
 struct ComposedText {
   std::string sql;            // the text to run; empty: the text runs as written
   bool asWritten = false;     // it must run as written (a shape it does not know to be sound); else nothing to change
@@ -76,9 +99,11 @@ struct ComposedText {
 // The PostgreSQL text `sql` of a query as a print runs it. `columns`: the
 // columns of its result as the server described the text as written (for
 // the positions past a "*"). `ownOrder`: its top-level ORDER BY is left as
-// it is (a keyed list's, already composed).
+// it is (a keyed list's, already composed). `catalog`: the tables' columns
+// (none: a column whose query cannot be told from the text is taken for
+// the query it is written in, and any column may be a text).
 ComposedText ComposedSql(const std::string& sql, const std::vector<ResultColumn>* columns = nullptr,
-                         bool ownOrder = false);
+                         bool ownOrder = false, TableCatalog* catalog = nullptr);
 
 // The translation of the tokens of a query as a print runs it (ComposedSql
 // without columns); as written when ComposedSql leaves it so.

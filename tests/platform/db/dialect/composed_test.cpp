@@ -217,6 +217,21 @@ TEST_F(ComposedSqlTest, EachShapeInsideAPrintGivesTheRowsOfItsAllComposedTwin) {
        "(SELECT DISTINCT NVL(U.GRUPO, T.TEXTO) FROM QUELM.T_TEXTO U WHERE U.ID <> T.ID) ORDER BY ID"},
       {"a DISTINCT of a text and a number of its row",
        "SELECT DISTINCT GRUPO, MOD(ID, 2) P FROM QUELM.T_TEXTO ORDER BY 2, 1"},
+      {"a sub-query reading the grouped key by a bare name",
+       "SELECT GRUPO, (SELECT COUNT(*) FROM DUAL WHERE GRUPO IS NOT NULL) N FROM QUELM.T_TEXTO GROUP BY GRUPO "
+       "ORDER BY 2, 1"},
+      {"EXISTS of a grouped sub-query comparing an outer column named as its key",
+       "SELECT A.ID FROM QUELM.T_TEXTO A WHERE EXISTS (SELECT 1 FROM QUELM.T_TEXTO U WHERE U.ID <> A.ID "
+       "GROUP BY GRUPO HAVING A.GRUPO = GRUPO) ORDER BY A.ID"},
+      {"a grouped sub-query showing an outer column named as its key",
+       "SELECT A.ID, (SELECT A.GRUPO || '/' || COUNT(*) FROM QUELM.T_TEXTO U GROUP BY GRUPO "
+       "HAVING GRUPO = 'FACA') X FROM QUELM.T_TEXTO A ORDER BY A.ID"},
+      {"a LATERAL grouped sub-query showing an outer column named as its key",
+       "SELECT A.ID, L.X FROM QUELM.T_TEXTO A, LATERAL (SELECT A.GRUPO || '/' || COUNT(*) X FROM QUELM.T_TEXTO U "
+       "WHERE U.ID < 3 GROUP BY GRUPO) L ORDER BY A.ID"},
+      {"a scalar grouped sub-query giving an outer column named as its key",
+       "SELECT A.ID, (SELECT A.GRUPO FROM QUELM.T_TEXTO U WHERE U.ID = 5 GROUP BY GRUPO) X FROM QUELM.T_TEXTO A "
+       "ORDER BY A.ID"},
   };
   for (const Forma& f : formas) {
     SCOPED_TRACE(f.nome);
@@ -385,13 +400,14 @@ TEST_F(ComposedSqlTest, TreesTheDeparserWritesOtherwiseRunAsWrittenWhateverTheir
 }
 
 // A text whose rewrite the server refuses (a sub-query reading the grouped
-// key by a bare name) runs as written, and its later runs in the session go
+// key by a bare name, over a FROM item whose columns "*" hides, taken for
+// the sub-query's own) runs as written, and its later runs in the session go
 // as written at once.
 TEST_F(ComposedSqlTest, ATextTheServerRefusesAsRewrittenRunsAsWrittenAndIsNotRewrittenAgain) {
   Carrega();
   const std::string sql =
-      "SELECT GRUPO, (SELECT COUNT(*) FROM DUAL WHERE GRUPO IS NOT NULL) N FROM QUELM.T_TEXTO GROUP BY GRUPO "
-      "ORDER BY 2, 1";
+      "SELECT GRUPO, (SELECT COUNT(*) FROM (SELECT * FROM DUAL) D WHERE GRUPO IS NOT NULL) N FROM QUELM.T_TEXTO "
+      "GROUP BY GRUPO ORDER BY 2, 1";
   const std::string escrito = Lidas(Roda(sql, false));
   std::vector<std::string> enviados;
   s_->SetTrace([&](const db::TraceEntry& e) { enviados.push_back(e.translatedSql); });
