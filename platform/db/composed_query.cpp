@@ -447,16 +447,35 @@ const char* const kNotTextTypes[] = {"numeric", "int2",  "int4",     "int8",   "
                                      "smallint", "float4", "float8", "date",   "timestamp",   "timestamptz",
                                      "bool",     "boolean", "interval", "time", "double precision"};
 
-// Whether a value is plainly not a text, or a literal as the writer typed
-// it: composing it would change nothing.
-bool Plain(const PNode* n) {
-  if (!n) return true;
+// Whether a value is plainly no text by its own node: a number or truth
+// value written as such, a test, a comparison, arithmetic, a cast to a
+// type that is no text, a count, a length, a position, a date.
+bool NotTextNode(const PNode* n) {
+  if (!n) return false;
   switch (n->node_case) {
-    case PG_QUERY__NODE__NODE_A_CONST: return true;
+    case PG_QUERY__NODE__NODE_A_CONST:
+      return n->a_const->val_case == PG_QUERY__A__CONST__VAL_IVAL ||
+             n->a_const->val_case == PG_QUERY__A__CONST__VAL_FVAL ||
+             n->a_const->val_case == PG_QUERY__A__CONST__VAL_BOOLVAL;
     case PG_QUERY__NODE__NODE_BOOL_EXPR:
     case PG_QUERY__NODE__NODE_NULL_TEST:
     case PG_QUERY__NODE__NODE_BOOLEAN_TEST:
-    case PG_QUERY__NODE__NODE_SQLVALUE_FUNCTION: return true;
+      return true;
+    case PG_QUERY__NODE__NODE_SQLVALUE_FUNCTION:
+      switch (n->sqlvalue_function->op) {
+        case PG_QUERY__SQLVALUE_FUNCTION_OP__SVFOP_CURRENT_DATE:
+        case PG_QUERY__SQLVALUE_FUNCTION_OP__SVFOP_CURRENT_TIME:
+        case PG_QUERY__SQLVALUE_FUNCTION_OP__SVFOP_CURRENT_TIME_N:
+        case PG_QUERY__SQLVALUE_FUNCTION_OP__SVFOP_CURRENT_TIMESTAMP:
+        case PG_QUERY__SQLVALUE_FUNCTION_OP__SVFOP_CURRENT_TIMESTAMP_N:
+        case PG_QUERY__SQLVALUE_FUNCTION_OP__SVFOP_LOCALTIME:
+        case PG_QUERY__SQLVALUE_FUNCTION_OP__SVFOP_LOCALTIME_N:
+        case PG_QUERY__SQLVALUE_FUNCTION_OP__SVFOP_LOCALTIMESTAMP:
+        case PG_QUERY__SQLVALUE_FUNCTION_OP__SVFOP_LOCALTIMESTAMP_N:
+          return true;
+        default:
+          return false;
+      }
     case PG_QUERY__NODE__NODE_SUB_LINK: return n->sub_link->sub_link_type != PG_QUERY__SUB_LINK_TYPE__EXPR_SUBLINK &&
                                                n->sub_link->sub_link_type != PG_QUERY__SUB_LINK_TYPE__ARRAY_SUBLINK;
     case PG_QUERY__NODE__NODE_A_EXPR: {
@@ -483,6 +502,19 @@ bool Plain(const PNode* n) {
                           "last_day", "months_between", "nextval", "currval", "date_part", "date_trunc", "instr",
                           "pos", "ntile", "percent_rank", "cume_dist"});
     }
+    default:
+      return false;
+  }
+}
+
+// Whether a value is plainly not a text, or a literal as the writer typed
+// it: composing it would change nothing.
+bool Plain(const PNode* n) {
+  if (!n || NotTextNode(n)) return true;
+  switch (n->node_case) {
+    case PG_QUERY__NODE__NODE_A_CONST:
+    case PG_QUERY__NODE__NODE_SQLVALUE_FUNCTION:
+      return true;
     case PG_QUERY__NODE__NODE_CASE_EXPR: {
       const PgQuery__CaseExpr* c = n->case_expr;
       for (size_t i = 0; i < c->n_args; ++i)
@@ -498,6 +530,8 @@ bool Plain(const PNode* n) {
     default: return false;
   }
 }
+
+bool IsNullConst(const PNode* n) { return Is(n, PG_QUERY__NODE__NODE_A_CONST) && n->a_const->isnull; }
 
 // Whether a value draws a new value each time it is read: read twice (its
 // select item and its sort), it would give two.
@@ -654,6 +688,7 @@ bool GivesMinOrMax(const Select* s) {
 struct Got {
   bool composed = false;  // a composed value
   bool involves = false;  // it reads a value that stands for rows of either form (a group, a distinct set)
+  bool notText = false;   // no text: a number, a date, a truth value (a table's column of such a type included)
 };
 
 struct Key {
@@ -807,6 +842,8 @@ class Rewriter {
   std::unordered_map<std::string, bool> fedCtes_;
   std::unordered_map<std::string, Columns> cteColumns_;
   std::unordered_map<std::string, Columns> tables_;
+  std::unordered_map<const Select*, std::vector<bool>>
+      notTextItems_;  // of each SELECT rewritten: its items that are no text
 
   // A row limit the deparser writes only as an expression of its own
   // (GREATEST, COALESCE, CASE, ...): cast to the number it is.
@@ -836,7 +873,7 @@ class Rewriter {
   }
   // n composed unless it is one already or plainly no text.
   void Compose(PNode** slot, const Got& g) {
-    if (!g.composed && !Plain(*slot)) *slot = Composed(*slot);
+    if (!g.composed && !g.notText && !Plain(*slot)) *slot = Composed(*slot);
   }
 
   void With(PgQuery__WithClause* w, Scope* outer, Scope* groupedOuter) {
@@ -854,8 +891,10 @@ class Rewriter {
       Select* q = c->ctequery->select_stmt;
       const std::string name = c->ctename ? c->ctename : "";
       fedCtes_[name] = GroupedOrDistinct(q);
+      const Columns columns = Renamed(ItemColumns(q), c->aliascolnames, c->n_aliascolnames);
+      const Select* first = FirstArm(q);
       Query(q, outer, groupedOuter, Role::Sub, false);
-      cteColumns_[name] = Renamed(ItemColumns(q), c->aliascolnames, c->n_aliascolnames);
+      cteColumns_[name] = TypedColumns(columns, first);
     }
   }
 
@@ -885,7 +924,7 @@ class Rewriter {
       const PgQuery__ResTarget* t = first->target_list[i]->res_target;
       if (IsStar(t->val)) return false;
       names.push_back(ColumnName(t));
-      text.push_back(true);
+      text.push_back(!ItemNotText(first, i));
     }
     return true;
   }
@@ -1003,7 +1042,10 @@ class Rewriter {
         if (!written[k]) written[k] = Copy(a_, s->target_list[k]->res_target->val);
     if (s->where_clause) Expr(&s->where_clause, sc, {});
     sc.readsGroups = sc.grouped;
-    for (size_t k = 0; k < s->n_target_list && !unsound; ++k) Target(s->target_list[k]->res_target, sc, composeOutput);
+    std::vector<bool>& noText = notTextItems_[s];
+    noText.assign(s->n_target_list, false);
+    for (size_t k = 0; k < s->n_target_list && !unsound; ++k)
+      noText[k] = Target(s->target_list[k]->res_target, sc, composeOutput);
     if (s->having_clause) Expr(&s->having_clause, sc, {});
     for (size_t i = 0; i < s->n_window_clause; ++i)
       if (Is(s->window_clause[i], PG_QUERY__NODE__NODE_WINDOW_DEF)) Window(s->window_clause[i]->window_def, sc);
@@ -1045,8 +1087,10 @@ class Rewriter {
         f.fed = GroupedOrDistinct(q);
         f.columns = ItemColumns(q);
         if (r->alias) f.columns = Renamed(f.columns, r->alias->colnames, r->alias->n_colnames);
+        const Select* first = FirstArm(q);
         // a sub-query in FROM sees the queries around this one, LATERAL this one too
         Query(q, r->lateral ? &sc : sc.outer, sc.groupedOuter, Role::Sub, false);
+        f.columns = TypedColumns(f.columns, first);
         sc.from.push_back(std::move(f));
         break;
       }
@@ -1078,8 +1122,8 @@ class Rewriter {
     }
   }
 
-  // The columns of a query's result, by the names the server gives them
-  // (none known past a "*").
+  // The names of the columns of a query's result as the server gives them
+  // (none known past a "*"), each taken for a text until TypedColumns.
   static Columns ItemColumns(const Select* q) {
     const Select* first = FirstArm(q);
     if (!first) return nullptr;
@@ -1088,6 +1132,25 @@ class Rewriter {
       const PgQuery__ResTarget* t = first->target_list[i]->res_target;
       if (IsStar(t->val)) return nullptr;
       set->Add({ColumnName(t), true, false});
+    }
+    return set;
+  }
+
+  // Whether item k of `first` (the first arm of a query rewritten) is no text.
+  bool ItemNotText(const Select* first, size_t k) const {
+    auto it = notTextItems_.find(first);
+    return it != notTextItems_.end() && k < it->second.size() && it->second[k];
+  }
+
+  // The columns of a query's result, rewritten now (`first` its first arm), with what
+  // the rewrite told of each.
+  Columns TypedColumns(Columns columns, const Select* first) const {
+    if (!columns) return nullptr;
+    auto set = std::make_shared<ColumnSet>();
+    for (size_t i = 0; i < columns->columns.size(); ++i) {
+      TableColumn c = columns->columns[i];
+      c.text = !ItemNotText(first, i);
+      set->Add(std::move(c));
     }
     return set;
   }
@@ -1166,8 +1229,9 @@ class Rewriter {
       }
       Key k;
       k.written = Copy(a_, g);
-      k.composes = !Plain(g);
-      k.composed = Expr(&g, sc, {}).composed;  // its rows' values
+      const Got got = Expr(&g, sc, {});  // its rows' values
+      k.composes = !Plain(k.written) && !got.notText;
+      k.composed = got.composed;
       k.rewritten = Copy(a_, g);
       if (k.composes && !k.composed) g = Composed(g);
       const size_t at = sc.keys.size();
@@ -1309,7 +1373,11 @@ class Rewriter {
       PNode* v = SortValue(sort, written, s);
       if (!v) continue;
       const Got g = Expr(&v, sc, {true, false});
-      if (!g.composed) v = Composed(v);
+      if (g.notText) {
+        if (sort.item >= 0 || sort.star >= 0) continue;  // its item's value sorts as it is
+      } else if (!g.composed) {
+        v = Composed(v);
+      }
       sort.node->sort_by->node = v;
       changed = true;
     }
@@ -1444,19 +1512,21 @@ class Rewriter {
     });
   }
 
-  void Target(PgQuery__ResTarget* t, Scope& sc, bool composeOutput) {
+  // Its value rewritten; whether it is no text.
+  bool Target(PgQuery__ResTarget* t, Scope& sc, bool composeOutput) {
     if (IsStar(t->val)) {
       if (composeOutput) Refuse();  // its columns are compared, and not one of them is seen
-      return;
+      return false;
     }
     const std::string name = t->name && *t->name ? std::string() : ColumnName(t);
     const bool plain = Plain(t->val);
     const Got g = Expr(&t->val, sc, {});
-    if (composeOutput && !plain && !g.composed) t->val = Composed(t->val);
+    if (composeOutput && !plain && !g.composed && !g.notText) t->val = Composed(t->val);
     if (!name.empty() && ColumnName(t) != name) {
       t->name = Text(a_, name);  // the column keeps the name the server gave it
       changed = true;
     }
+    return g.notText;
   }
 
   void Window(PgQuery__WindowDef* w, Scope& sc) {
@@ -1494,56 +1564,89 @@ class Rewriter {
         return {};
       }
     }
+    const bool notText = NotTextNode(n);
+    Got g;
     switch (n->node_case) {
-      case PG_QUERY__NODE__NODE_COLUMN_REF: return ColumnRef(slot, sc, ctx);
+      case PG_QUERY__NODE__NODE_COLUMN_REF:
+        g = ColumnRef(slot, sc, ctx);
+        break;
       case PG_QUERY__NODE__NODE_FUNC_CALL:
-        return Func(slot, sc, ctx);
-      case PG_QUERY__NODE__NODE_A_EXPR: return Operator(n->a_expr, sc, ctx);
-      case PG_QUERY__NODE__NODE_SUB_LINK: return SubLink(n->sub_link, sc, ctx);
+        g = Func(slot, sc, ctx);
+        break;
+      case PG_QUERY__NODE__NODE_A_EXPR:
+        g = Operator(n->a_expr, sc, ctx);
+        break;
+      case PG_QUERY__NODE__NODE_SUB_LINK:
+        g = SubLink(n->sub_link, sc, ctx);
+        break;
       case PG_QUERY__NODE__NODE_SELECT_STMT: Refuse(); return {};
       case PG_QUERY__NODE__NODE_COALESCE_EXPR:
-        return Choice(n->coalesce_expr->args, n->coalesce_expr->n_args, sc, ctx);
+        g = Choice(n->coalesce_expr->args, n->coalesce_expr->n_args, sc, ctx);
+        break;
       case PG_QUERY__NODE__NODE_CASE_EXPR:
-        return Case(n->case_expr, sc, ctx);
-      default: return Children(&n->base, sc, ctx);
+        g = Case(n->case_expr, sc, ctx);
+        break;
+      default:
+        g = Children(&n->base, sc, ctx);
     }
+    g.notText = g.notText || notText;
+    return g;
   }
 
   // NVL and COALESCE give one of their values: a composed one when each is
-  // composed or plainly no text.
+  // composed or plainly no text, no text when none is (but a NULL).
   Got Choice(PNode** values, size_t n, Scope& sc, Ctx ctx) {
     Got out{true, false};
+    Results results;
     for (size_t i = 0; i < n; ++i) {
       const Got g = Expr(&values[i], sc, ctx);
-      out.composed = out.composed && (g.composed || Plain(values[i]));
+      out.composed = out.composed && (g.composed || g.notText || Plain(values[i]));
       out.involves = out.involves || g.involves;
+      results.Add(values[i], g);
     }
+    out.notText = results.NotText();
     return out;
   }
+
+  // Whether the values one of which a choice gives are all no text.
+  struct Results {
+    bool all = true, any = false;
+    void Add(const PNode* v, const Got& g) {
+      if (IsNullConst(v)) return;
+      all = all && g.notText;
+      any = true;
+    }
+    bool NotText() const { return all && any; }
+  };
 
   // CASE and DECODE likewise give one of their results.
   Got Case(PgQuery__CaseExpr* c, Scope& sc, Ctx ctx) {
     Got out{true, false};
+    Results results;
     if (c->arg) out.involves = Expr(&c->arg, sc, ctx).involves;
     for (size_t i = 0; i < c->n_args; ++i) {
       if (!Is(c->args[i], PG_QUERY__NODE__NODE_CASE_WHEN)) {
         const Got g = Expr(&c->args[i], sc, ctx);
         out = {false, out.involves || g.involves};
+        results.all = false;
         continue;
       }
       PgQuery__CaseWhen* w = c->args[i]->case_when;
       if (w->expr) out.involves = Expr(&w->expr, sc, ctx).involves || out.involves;
       if (w->result) {
         const Got g = Expr(&w->result, sc, ctx);
-        out.composed = out.composed && (g.composed || Plain(w->result));
+        out.composed = out.composed && (g.composed || g.notText || Plain(w->result));
         out.involves = out.involves || g.involves;
+        results.Add(w->result, g);
       }
     }
     if (c->defresult) {
       const Got g = Expr(&c->defresult, sc, ctx);
-      out.composed = out.composed && (g.composed || Plain(c->defresult));
+      out.composed = out.composed && (g.composed || g.notText || Plain(c->defresult));
       out.involves = out.involves || g.involves;
+      results.Add(c->defresult, g);
     }
+    out.notText = results.NotText();
     return out;
   }
 
@@ -1574,7 +1677,14 @@ class Rewriter {
         return {true, true};
       }
     }
-    return {false, r.item && r.item->fed};
+    Got g{false, r.item && r.item->fed};
+    if (r.item && r.item->columns) {
+      const PgQuery__ColumnRef* c = (*slot)->column_ref;
+      const char* name = StringOf(c->fields[c->n_fields - 1]);
+      const TableColumn* column = name ? r.item->columns->Find(name) : nullptr;
+      g.notText = column && !column->text;
+    }
+    return g;
   }
 
   Got Func(PNode** slot, Scope& sc, Ctx ctx) {
@@ -1596,7 +1706,7 @@ class Rewriter {
       const Got g = Expr(&f->args[0], sc, inner);
       if (f->agg_filter) Expr(&f->agg_filter, sc, inner);
       Window(f->over, sc);
-      if (Plain(f->args[0])) return {false, g.involves};
+      if (Plain(f->args[0]) || g.notText) return {false, g.involves, g.notText};
       if (ctx.compare || g.composed) {
         Compose(&f->args[0], g);  // composed values, compared and given as they are
         return {true, true};
@@ -1640,6 +1750,11 @@ class Rewriter {
     Window(f->over, sc);
     if (aggregate || f->over) return {false, out.involves};
     if (IsComposedCall(*slot)) return {true, out.involves};
+    if (OneOf(name, {"ora_greatest", "ora_least", "nvl", "coalesce"}) && f->n_args > 0) {
+      Results results;
+      for (size_t i = 0; i < f->n_args; ++i) results.Add(f->args[i], args[i]);
+      out.notText = results.NotText();
+    }
     // the calls that count or cut characters take their texts composed
     std::vector<size_t> texts;
     if (OneOf(schema, {"", "quelm_compat"})) {
@@ -1712,8 +1827,9 @@ class Rewriter {
       }
       case PG_QUERY__SUB_LINK_TYPE__EXPR_SUBLINK: {
         const bool compose = ctx.compare && (GroupedOrDistinct(q) || GivesMinOrMax(q));
+        const Select* first = FirstArm(q);
         Query(q, &sc, groupedOuter, Role::Sub, compose);
-        return {compose, compose};
+        return {compose, compose, ItemNotText(first, 0)};
       }
       default:
         if (l->testexpr) Expr(&l->testexpr, sc, ctx);

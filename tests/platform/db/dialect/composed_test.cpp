@@ -244,6 +244,62 @@ TEST_F(ComposedSqlTest, EachShapeInsideAPrintGivesTheRowsOfItsAllComposedTwin) {
   }
 }
 
+// What the server holds as a number or a date is left bare where texts
+// compose (the catalog tells a table's columns, the rewrite those of a
+// sub-query): a number key groups and sorts by itself, MIN and MAX of a
+// number or a date are the server's own (an index may serve them), as are a
+// choice of numbers and a sub-query's number column; the texts beside them
+// still compose, and every text gives its composed twin's rows.
+TEST_F(ComposedSqlTest, NumbersAndDatesAreLeftBareBesideTheTextsThatCompose) {
+  struct Caso {
+    const char* nome;
+    std::string sql;
+    std::vector<std::string> compostos;  // what the text sent holds
+    std::vector<std::string> nus;        // what it does not
+  };
+  const Caso casos[] = {
+      {"a number key",
+       "SELECT VALOR, COUNT(*) N FROM QUELM.T_TEXTO GROUP BY VALOR ORDER BY VALOR DESC",
+       {},
+       {"composed"}},
+      {"MIN and MAX of numbers and dates",
+       "SELECT MIN(ID), MAX(VALOR), MAX(DIA) FROM QUELM.T_TEXTO T, QUELM.T_DIA D WHERE D.ID_TEXTO = T.ID",
+       {},
+       {"composed"}},
+      {"a number and a date key beside a text key, sorted by them",
+       "SELECT GRUPO, VALOR, DIA, MAX(ID) M FROM QUELM.T_TEXTO, QUELM.T_DIA WHERE ID_TEXTO = ID "
+       "GROUP BY GRUPO, VALOR, DIA ORDER BY VALOR DESC, DIA, GRUPO",
+       {"composed_inline(grupo)"},
+       {"composed_inline(valor)", "composed_inline(dia)", "composed_pair"}},
+      {"a sub-query's number column and a choice of numbers",
+       "SELECT X.N, NVL(X.N, 0) Z, X.G FROM (SELECT MAX(VALOR) N, GRUPO G FROM QUELM.T_TEXTO GROUP BY GRUPO) X "
+       "ORDER BY X.N, 2, X.G",
+       {"composed_inline(x.g)"},
+       {"composed_inline(x.n)", "composed(COALESCE", "composed_inline(COALESCE", "composed_pair"}},
+      {"the delivery records' number of a document",
+       "select max(nota) from QUELM_MAT.NOTA_SAIDA_ENTREGA where tabela_documento = 'X' and valor_documento = 1",
+       {},
+       {"composed"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Carrega();
+    s_->Execute("CREATE TABLE QUELM.T_DIA (ID_TEXTO NUMBER, DIA DATE)", {});
+    s_->Execute("INSERT INTO QUELM.T_DIA SELECT ID, DATE '2024-05-01' + MOD(ID, 3) FROM QUELM.T_TEXTO", {});
+    const std::string gemeo = Lidas(Roda(c.sql, false));
+    ASSERT_FALSE(gemeo.empty());
+    Decompoe(false);
+    std::vector<std::string> enviados;
+    s_->SetTrace([&](const db::TraceEntry& e) { enviados.push_back(e.translatedSql); });
+    EXPECT_EQ(Lidas(Roda(c.sql, true)), gemeo);
+    s_->SetTrace({});
+    ASSERT_EQ(enviados.size(), 1u);
+    for (const std::string& x : c.compostos) EXPECT_NE(enviados[0].find(x), std::string::npos) << enviados[0];
+    for (const std::string& x : c.nus) EXPECT_EQ(enviados[0].find(x), std::string::npos) << enviados[0];
+    s_->Execute("DROP TABLE QUELM.T_DIA", {});
+  }
+}
+
 // MIN and MAX of texts give, of the stored forms of the winning letters, the
 // same one whatever the order the rows were stored and are read in; a NULL
 // counts for nothing, a group of NULLs only gives NULL; numbers are as
