@@ -808,7 +808,17 @@ class Rewriter {
     Deparsable(s->limit_offset);
     if (s->with_clause) With(s->with_clause, outer, groupedOuter);
     if (s->n_values_lists) {
-      if (composeOutput) Refuse();
+      if (composeOutput) {
+        Refuse();
+        return;
+      }
+      Scope sc;
+      sc.outer = outer;
+      sc.groupedOuter = groupedOuter;
+      for (size_t i = 0; i < s->n_values_lists; ++i)
+        if (Is(s->values_lists[i], PG_QUERY__NODE__NODE_LIST))
+          for (size_t k = 0; k < s->values_lists[i]->list->n_items; ++k)
+            Expr(&s->values_lists[i]->list->items[k], sc, {});
       return;
     }
     if (s->op != PG_QUERY__SET_OPERATION__SETOP_NONE) {
@@ -1348,7 +1358,9 @@ class Rewriter {
     }
   }
 
-  // The value a sort item sorts by, as written (nullptr: left as it is).
+  // The value a sort item that reads a select item or a column of a "*"
+  // sorts by, as written (nullptr: the item's value sorts as it is, its cuts
+  // composed: plainly no text).
   PNode* SortValue(const Sort& sort, const std::vector<PNode*>& written, const Select* s) {
     if (sort.star >= 0) {
       const ResultColumn& c = (*columns_)[static_cast<size_t>(sort.star)];
@@ -1363,13 +1375,22 @@ class Rewriter {
       names.push_back(c.name);
       return Column(a_, names);
     }
-    const PNode* v = sort.item >= 0 ? written[static_cast<size_t>(sort.item)] : sort.node->sort_by->node;
+    const PNode* v = written[static_cast<size_t>(sort.item)];
     if (Plain(v) || Draws(&v->base)) return nullptr;
     return Copy(a_, v);
   }
 
   void Order(const Select* s, Scope& sc, std::vector<Sort>& sorts, const std::vector<PNode*>& written) {
     for (Sort& sort : sorts) {
+      if (sort.item < 0 && sort.star < 0) {
+        // a value of its own: the cuts and counts in it composed wherever
+        // they stand (LENGTH, INSTR, NVL(LENGTH(...), 0), CASE WHEN
+        // LENGTH(...) > 4 ...), and the whole where it may be a text
+        PNode** slot = &sort.node->sort_by->node;
+        const Got g = Expr(slot, sc, {true, false});
+        if (!Draws(&(*slot)->base)) Compose(slot, g);
+        continue;
+      }
       PNode* v = SortValue(sort, written, s);
       if (!v) continue;
       const Got g = Expr(&v, sc, {true, false});

@@ -407,6 +407,13 @@ TEST_F(QuelmHostCampos, ADecomposedTextPrintsTheBytesOfItsComposedTwin) {
     return std::string("UPDATE QUELM_VEN.ITEM_PEDIDO SET DESCRICAO_FATURAMENTO = :T WHERE SEQUENCIAL_ITEM_PEDIDO ") +
            (std::string(lado) == "<" ? "= " + primeiroItemPedido : "= " + primeiroItemPedido + " + 5000000");
   };
+  // The suffix of a title's number (after its "-"), whatever number the print gave it.
+  const auto sufixo = [](const char* titulo) {
+    return std::string(
+               "UPDATE QUELM_FIN.TITULO_RECEBER SET NUMERO_TITULO = SUBSTR(NUMERO_TITULO, 1, INSTR(NUMERO_TITULO, "
+               "'-')) || :T WHERE SEQUENCIAL_TITULO_RECEBER = ") +
+           titulo;
+  };
   // The invoice's goods doubled.
   const auto maisBens = [](const char* chave) {
     const std::string colunas =
@@ -623,6 +630,15 @@ TEST_F(QuelmHostCampos, ADecomposedTextPrintsTheBytesOfItsComposedTwin) {
         "DESTINO, CODIGO_SITUACAO_TRIBUTARIA, ALIQUOTA, REDUCAO, OBSERVACAO FROM QUELM_VEN.ITEM_GRUPO_ICMS "
         "WHERE SEQUENCIAL_GRUPO_ICMS = 577006",
         "UPDATE QUELM_VEN.PRODUTO SET SEQUENCIAL_GRUPO_ICMS = 577099 WHERE SEQUENCIAL_PRODUTO = 577013"}},
+      {"Caspelune outgoing invoice: its parcels in the order of their numbers' lengths, one suffix stored decomposed",
+       {"print", "ex_impressao_nota_saida_caspelune", "577119"},
+       "printer-setup print\n",
+       {{sufixo("577122"), "1"},
+        {sufixo("577123"), "2"},
+        {sufixo("577124"), "Ã"},
+        {sufixo("577125"), "4"},
+        {sufixo("577126"), "10"}},
+       "-Ã"},
       {"Caspelune return: an ICMS observation of two groups, one stored decomposed, printed once",
        {"print", "ex_impressao_nota_devolucao_caspelune", "610119"},
        "printer-setup print\n",

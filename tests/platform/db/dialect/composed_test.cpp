@@ -125,6 +125,14 @@ TEST_F(ComposedSqlTest, InsideAPrintDecomposedTextsGiveTheRowsOfTheirComposedTwi
        false},
       {"distinct of both forms", "SELECT DISTINCT GRUPO FROM QUELM.T_TEXTO ORDER BY GRUPO DESC", false},
       {"distinct with no order", "SELECT DISTINCT SUBSTR(GRUPO, 1, 3) G FROM QUELM.T_TEXTO", false, true, false},
+      {"sorted by a text's length, then by it (the host's titles)",
+       "SELECT TEXTO FROM QUELM.T_TEXTO ORDER BY LENGTH(TEXTO), TEXTO"},
+      {"sorted by where a letter stands", "SELECT ID FROM QUELM.T_TEXTO ORDER BY INSTR(TEXTO, 'E'), ID"},
+      {"sorted by a length or none, then by a test of a length",
+       "SELECT ID FROM QUELM.T_TEXTO ORDER BY NVL(LENGTH(GRUPO), 0), CASE WHEN LENGTH(TEXTO) > 22 THEN 0 ELSE 1 END, "
+       "ID"},
+      {"the first row of a sub-query sorted by length under ROWNUM",
+       "SELECT ID FROM (SELECT ID FROM QUELM.T_TEXTO ORDER BY LENGTH(TEXTO) DESC) WHERE ROWNUM <= 1"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
