@@ -17,6 +17,7 @@
 
 #include "platform/db/pb_fields.h"
 #include "platform/db/pb_pack.h"
+#include "platform/rtl/compose.h"
 
 namespace db::ora {
 
@@ -743,6 +744,7 @@ struct Scope {
 struct Ctx {
   bool compare = false;      // an operand of a comparison
   bool inAggregate = false;  // an aggregate's argument: the rows, not the groups
+  bool filter = false;       // a condition that picks rows (WHERE, ON), not a value the print reads
 };
 
 enum class Role { Top, Sub, Arm };
@@ -1050,7 +1052,7 @@ class Rewriter {
     if (distinct)
       for (size_t k = 0; k < s->n_target_list; ++k)
         if (!written[k]) written[k] = Copy(a_, s->target_list[k]->res_target->val);
-    if (s->where_clause) Expr(&s->where_clause, sc, {});
+    if (s->where_clause) Expr(&s->where_clause, sc, {false, false, true});
     sc.readsGroups = sc.grouped;
     std::vector<bool>& noText = notTextItems_[s];
     noText.assign(s->n_target_list, false);
@@ -1119,7 +1121,7 @@ class Rewriter {
         }
         if (j->alias && j->alias->aliasname && *j->alias->aliasname)
           sc.from.push_back({j->alias->aliasname, fed, nullptr});
-        if (j->quals) Expr(&j->quals, sc, {});
+        if (j->quals) Expr(&j->quals, sc, {false, false, true});
         break;
       }
       case PG_QUERY__NODE__NODE_RANGE_FUNCTION: {
@@ -1644,7 +1646,12 @@ class Rewriter {
   Got Case(PgQuery__CaseExpr* c, Scope& sc, Ctx ctx) {
     Got out{true, false};
     Results results;
-    if (c->arg) out.involves = Expr(&c->arg, sc, ctx).involves;
+    Got arg;
+    if (c->arg) arg = Expr(&c->arg, sc, ctx);
+    out.involves = arg.involves;
+    // CASE x WHEN 'A' ...: x compared with each value
+    std::vector<PNode**> sides{&c->arg};
+    std::vector<Got> got{arg};
     for (size_t i = 0; i < c->n_args; ++i) {
       if (!Is(c->args[i], PG_QUERY__NODE__NODE_CASE_WHEN)) {
         const Got g = Expr(&c->args[i], sc, ctx);
@@ -1653,7 +1660,11 @@ class Rewriter {
         continue;
       }
       PgQuery__CaseWhen* w = c->args[i]->case_when;
-      if (w->expr) out.involves = Expr(&w->expr, sc, ctx).involves || out.involves;
+      if (w->expr) {
+        got.push_back(Expr(&w->expr, sc, ctx));
+        sides.push_back(&w->expr);
+        out.involves = got.back().involves || out.involves;
+      }
       if (w->result) {
         const Got g = Expr(&w->result, sc, ctx);
         out.composed = out.composed && (g.composed || g.notText || Plain(w->result));
@@ -1661,6 +1672,7 @@ class Rewriter {
         results.Add(w->result, g);
       }
     }
+    if (c->arg && !arg.involves) ComparedWithLiteral(sides, got, sc, ctx);
     if (c->defresult) {
       const Got g = Expr(&c->defresult, sc, ctx);
       out.composed = out.composed && (g.composed || g.notText || Plain(c->defresult));
@@ -1814,9 +1826,82 @@ class Rewriter {
       got.push_back(Expr(side, sc, c));
       involves = involves || got.back().involves;
     }
-    if (involves)
+    if (involves) {
       for (size_t i = 0; i < sides.size(); ++i) Compose(sides[i], got[i]);
+    } else if (ComparesTexts(e)) {
+      ComparedWithLiteral(sides, got, sc, ctx);
+    }
     return {};
+  }
+
+  // Whether an expression compares its sides as values: =, <>, <, >, <=,
+  // >=, IN, BETWEEN, LIKE, IS [NOT] DISTINCT FROM.
+  static bool ComparesTexts(const PgQuery__AExpr* e) {
+    switch (e->kind) {
+      case PG_QUERY__A__EXPR__KIND__AEXPR_OP:
+        return OneOf(OperatorOf(e), {"=", "<>", "!=", "<", ">", "<=", ">="});
+      case PG_QUERY__A__EXPR__KIND__AEXPR_IN:
+      case PG_QUERY__A__EXPR__KIND__AEXPR_LIKE:
+      case PG_QUERY__A__EXPR__KIND__AEXPR_ILIKE:
+      case PG_QUERY__A__EXPR__KIND__AEXPR_DISTINCT:
+      case PG_QUERY__A__EXPR__KIND__AEXPR_NOT_DISTINCT:
+      case PG_QUERY__A__EXPR__KIND__AEXPR_BETWEEN:
+      case PG_QUERY__A__EXPR__KIND__AEXPR_NOT_BETWEEN:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  static bool IsTextLiteral(const PNode* n) {
+    return Is(n, PG_QUERY__NODE__NODE_A_CONST) && n->a_const->val_case == PG_QUERY__A__CONST__VAL_SVAL &&
+           n->a_const->sval && n->a_const->sval->sval;
+  }
+
+  // A text compared with a literal compares composed on both sides: the
+  // text by the server, the literal here as the program composes it (a
+  // unit "KG" stored with U+212A KELVIN SIGN, or followed by U+FE0F, is
+  // "KG"). A condition that picks rows by a column an index serves, against
+  // ASCII literals, stays as written (composed, the index would not serve
+  // it); so does one on a column the catalog did not describe.
+  void ComparedWithLiteral(const std::vector<PNode**>& sides, const std::vector<Got>& got, const Scope& sc, Ctx ctx) {
+    bool literal = false, ascii = true;
+    for (PNode** side : sides)
+      if (IsTextLiteral(*side)) {
+        literal = true;
+        for (const char* c = (*side)->a_const->sval->sval; *c; ++c)
+          ascii = ascii && static_cast<unsigned char>(*c) < 0x80;
+      }
+    if (!literal) return;
+    if (ctx.filter && ascii)
+      for (PNode** side : sides)
+        if (!IsTextLiteral(*side) && IndexMayServe(*side, sc)) return;
+    for (size_t i = 0; i < sides.size(); ++i) {
+      if (IsTextLiteral(*sides[i])) {
+        ComposeLiteral(*sides[i]);
+      } else {
+        Compose(sides[i], got[i]);
+      }
+    }
+  }
+
+  // Whether an index may serve a condition on the value: a column the
+  // catalog says leads an index, or one it did not describe.
+  static bool IndexMayServe(const PNode* n, const Scope& sc) {
+    if (!Is(n, PG_QUERY__NODE__NODE_COLUMN_REF) || IsStar(n)) return false;
+    const Resolved r = Resolve(n, &sc);
+    const PgQuery__ColumnRef* c = n->column_ref;
+    const char* name = StringOf(c->fields[c->n_fields - 1]);
+    const TableColumn* column = r.item && r.item->columns && name ? r.item->columns->Find(name) : nullptr;
+    return !column || column->indexed;
+  }
+
+  void ComposeLiteral(PNode* n) {
+    const char* text = n->a_const->sval->sval;
+    const std::string composed = rtl::ComposedText(text);
+    if (composed == text) return;
+    n->a_const->sval->sval = Text(a_, composed);
+    changed = true;
   }
 
   Got SubLink(PgQuery__SubLink* l, Scope& sc, Ctx ctx) {
@@ -1985,29 +2070,71 @@ size_t TextDepth(std::string_view sql) {
   return groups.back().Depth() + kGroup;
 }
 
-// Whether the text holds a word the rewrite acts on.
+// Whether the text holds a word the rewrite acts on, or a text literal
+// compared (after or before a comparison, IN, LIKE, BETWEEN or WHEN).
 bool MayCompose(const std::string& sql) {
   static const std::unordered_set<std::string_view> words = {
       "substr", "length", "instr", "lpad",  "rpad",      "pos",    "order", "group",
       "distinct", "min",  "max",   "union", "intersect", "except", "over"};
+  static const std::unordered_set<std::string_view> comparing = {"in", "like", "ilike", "between", "when"};
   const char* p = sql.data();
   const char* end = p + sql.size();
+  const auto comparison = [](char c) { return c == '=' || c == '<' || c == '>' || c == '!'; };
   char word[16];
+  size_t wordLength = 0;  // the last token's, when it was a word that fits
+  char last = 0;          // the last token's last character (blanks and "(" aside)
   while (p < end) {
-    if (!std::isalpha(static_cast<unsigned char>(*p)) && *p != '_') {
+    const char c = *p;
+    if (std::isspace(static_cast<unsigned char>(c)) || c == '(') {
       ++p;
-      continue;
-    }
-    size_t n = 0;
-    bool fits = true;
-    while (p < end && (std::isalnum(static_cast<unsigned char>(*p)) || *p == '_')) {
-      if (n < sizeof word)
-        word[n++] = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
-      else
-        fits = false;
+    } else if (c == '-' && p + 1 < end && p[1] == '-') {
+      while (p < end && *p != '\n') ++p;
+    } else if (c == '/' && p + 1 < end && p[1] == '*') {
+      const size_t close = sql.find("*/", static_cast<size_t>(p - sql.data()) + 2);
+      p = close == std::string::npos ? end : sql.data() + close + 2;
+    } else if (c == '"') {
+      const char* close = static_cast<const char*>(std::memchr(p + 1, '"', static_cast<size_t>(end - p - 1)));
+      p = close ? close + 1 : end;
+      last = '"';
+      wordLength = 0;
+    } else if (c == '\'') {
+      const bool escapes = last == 'e' && wordLength == 1 && p > sql.data() && (p[-1] == 'e' || p[-1] == 'E');
+      if (comparison(last) || (wordLength && comparing.count(std::string_view(word, wordLength)))) return true;
+      for (++p; p < end; ++p) {
+        if (escapes && *p == '\\' && p + 1 < end) {
+          ++p;
+        } else if (*p == '\'') {
+          if (p + 1 < end && p[1] == '\'') {
+            ++p;
+          } else {
+            break;
+          }
+        }
+      }
+      if (p < end) ++p;
+      const char* next = p;
+      while (next < end && (std::isspace(static_cast<unsigned char>(*next)) || *next == ')')) ++next;
+      if (next < end && comparison(*next)) return true;
+      last = '\'';
+      wordLength = 0;
+    } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
+      size_t n = 0;
+      bool fits = true;
+      while (p < end && (std::isalnum(static_cast<unsigned char>(*p)) || *p == '_' || *p == '$')) {
+        if (n < sizeof word)
+          word[n++] = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+        else
+          fits = false;
+        ++p;
+      }
+      if (fits && words.count(std::string_view(word, n))) return true;
+      wordLength = fits ? n : 0;
+      last = word[fits ? n - 1 : 0];
+    } else {
+      last = c;
+      wordLength = 0;
       ++p;
     }
-    if (fits && words.count(std::string_view(word, n))) return true;
   }
   return false;
 }

@@ -308,6 +308,71 @@ TEST_F(ComposedSqlTest, NumbersAndDatesAreLeftBareBesideTheTextsThatCompose) {
   }
 }
 
+// A text compared with a literal in what a print reads (DECODE, CASE, =, IN
+// in the select list, a key, HAVING) compares composed on both sides: a unit
+// stored as "KG" written with U+212A KELVIN SIGN, or followed by U+FE0F,
+// is "KG", and so is a literal written so; a condition of WHERE on a column
+// no index serves compares so too. One on a column an index serves,
+// against an ASCII literal, stays as written.
+TEST_F(ComposedSqlTest, ATextComparedWithALiteralComparesComposedOnBothSides) {
+  struct Caso {
+    const char* nome;
+    std::string sql;
+    std::string gemeo = {};  // its composed twin (none: the text itself)
+  };
+  const Caso casos[] = {
+      {"DECODE of the unit in the select list",
+       "SELECT ID, DECODE(UNIDADE, 'KG', PESO * 2, QUANTIDADE) V FROM QUELM.T_UNIDADE ORDER BY ID"},
+      {"CASE of the unit and IN",
+       "SELECT ID, CASE UNIDADE WHEN 'KG' THEN 'QUILO' ELSE 'OUTRA' END U, "
+       "CASE WHEN UNIDADE IN ('KG', 'CX') THEN 1 ELSE 0 END C FROM QUELM.T_UNIDADE ORDER BY ID"},
+      {"a comparison in a key and in HAVING",
+       "SELECT CASE WHEN UNIDADE = 'KG' THEN 'K' ELSE 'O' END C, SUM(PESO) P FROM QUELM.T_UNIDADE "
+       "GROUP BY CASE WHEN UNIDADE = 'KG' THEN 'K' ELSE 'O' END HAVING COUNT(CASE WHEN UNIDADE <> 'KG' THEN 1 END) "
+       ">= 0 ORDER BY 1"},
+      {"a literal written in another form",
+       "SELECT ID, DECODE(UNIDADE, '\u212aG', 1, 0) Q FROM QUELM.T_UNIDADE ORDER BY ID",
+       "SELECT ID, DECODE(UNIDADE, 'KG', 1, 0) Q FROM QUELM.T_UNIDADE ORDER BY ID"},
+      {"a condition on a column no index serves", "SELECT ID FROM QUELM.T_UNIDADE WHERE UNIDADE = 'KG' ORDER BY ID"},
+  };
+  const auto carrega = [&] {
+    s_->Execute(
+        "CREATE TABLE QUELM.T_UNIDADE (ID NUMBER, UNIDADE VARCHAR2(10), CODIGO VARCHAR2(10), PESO NUMBER, "
+        "QUANTIDADE NUMBER)",
+        {});
+    s_->Execute("CREATE INDEX T_UNIDADE_CODIGO ON QUELM.T_UNIDADE (CODIGO)", {});
+    for (int id = 1; id <= 6; ++id)
+      s_->Execute("INSERT INTO QUELM.T_UNIDADE VALUES (:I, :U, :U, :P, :I)",
+                  {Bind("I", static_cast<double>(id)), Bind("U", std::string(id % 3 == 0 ? "CX" : "KG")),
+                   Bind("P", id * 10.0)});
+  };
+  // The units of rows 1 and 4 in the other forms of "KG".
+  const auto outrasFormas = [&] {
+    for (const char* id : {"1", "4"})
+      s_->Execute(std::string("UPDATE QUELM.T_UNIDADE SET UNIDADE = :U, CODIGO = :U WHERE ID = ") + id,
+                  {Bind("U", std::string(id[0] == '1' ? "\u212aG" : "KG\ufe0f"))});
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    carrega();
+    const std::string gemeo = Lidas(Roda(c.gemeo.empty() ? c.sql : c.gemeo, false));
+    ASSERT_FALSE(gemeo.empty());
+    outrasFormas();
+    EXPECT_NE(Lidas(Roda(c.sql, false)), gemeo) << "outside a print the server's own comparison";
+    EXPECT_EQ(Lidas(Roda(c.sql, true)), gemeo);
+    s_->Execute("DROP TABLE QUELM.T_UNIDADE", {});
+  }
+  carrega();
+  outrasFormas();
+  const std::string indexada = "SELECT ID FROM QUELM.T_UNIDADE WHERE CODIGO = 'KG' ORDER BY ID";
+  std::vector<std::string> enviados;
+  s_->SetTrace([&](const db::TraceEntry& e) { enviados.push_back(e.translatedSql); });
+  EXPECT_EQ(Lidas(Roda(indexada, true)), "2\n5");
+  s_->SetTrace({});
+  ASSERT_EQ(enviados.size(), 1u);
+  EXPECT_EQ(enviados[0], db::ora::Translate(indexada).sql);
+}
+
 // MIN and MAX of texts give, of the stored forms of the winning letters, the
 // same one whatever the order the rows were stored and are read in; a NULL
 // counts for nothing, a group of NULLs only gives NULL; numbers are as
