@@ -5,8 +5,13 @@
 // sorted by the one inside, or taking its MAX; chains of operators); and
 // every query the demo's prints run (bench_composed_query.sql, read from
 // the checkout or $QUELM_ROOT). Each is an Oracle text met for the first
-// time.
+// time. BM_ComposedTranslation's "peak_mb" is the peak resident memory of
+// a process that translates the text once, "base_mb" that of one that
+// does nothing (both forked off the benchmark, its own memory counted in).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -109,6 +114,22 @@ std::string Texto(int which, int n) {
   }
 }
 
+// The peak resident memory, in MB, of a child process that forks off this
+// one and runs `work` once (what this process held at the fork counted in).
+template <class Work>
+double PeakMegabytes(Work work) {
+  const pid_t child = fork();
+  if (child == 0) {
+    work();
+    _exit(0);
+  }
+  int status = 0;
+  rusage usage{};
+  if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return -1;
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
 // Arguments: the text (0 grouped, 1 ORDER BY 1 repeated, 2 the invoice;
 // 3 sorted sub-queries, 4 MAX of sub-queries, 5 "+", 6 "||" and 7 NOT
 // chained) and its size.
@@ -127,6 +148,9 @@ void BM_ComposedTranslation(benchmark::State& state) {
   benchmark::DoNotOptimize(n);
   state.counters["bytes"] = static_cast<double>(sql.size());
   state.counters["rewritten"] = db::ora::TranslateComposed(db::ora::Lex(sql)).sql != db::ora::Translate(sql).sql;
+  state.counters["peak_mb"] =
+      PeakMegabytes([&] { benchmark::DoNotOptimize(db::ora::TranslateComposed(db::ora::Lex(sql))); });
+  state.counters["base_mb"] = PeakMegabytes([] {});
 }
 
 // The rewrite alone, on the translation; 8: a chain of casts, which only

@@ -56,7 +56,6 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoDocumento{"J", "1234", "1234"}, CasoDocumento{"F", "12345678000195", "12345678000195"},
                       CasoDocumento{"E", "EXT-998877", "EXT-998877"}));
 
-// Whatever the code: its first character, the point, its characters 2 to 16.
 // A code is the code its letters print, whatever form it is stored in or
 // the layout writes it in; another code, in another case or with more
 // letters, is not.
@@ -75,6 +74,7 @@ TEST(Codes, ACodeIsTheCodeItsLettersPrint) {
   for (const Caso& c : casos) EXPECT_EQ(kit::MesmoCodigo(c.texto, c.codigo), c.mesmo) << c.texto << " / " << c.codigo;
 }
 
+// Whatever the code: its first character, the point, its characters 2 to 16.
 TEST(Renderings, NatureOfOperationGetsItsPointAfterTheFirstCharacter) {
   const std::pair<const char*, const char*> casos[] = {
       {"5101", "5.101"},   {"6102", "6.102"},  {" 5202 ", "5.202"}, {"5", "5."},

@@ -288,6 +288,11 @@ TEST_F(ComposedSqlTest, NumbersAndDatesAreLeftBareBesideTheTextsThatCompose) {
        "select max(nota) from QUELM_MAT.NOTA_SAIDA_ENTREGA where tabela_documento = 'X' and valor_documento = 1",
        {},
        {"composed"}},
+      {"the invoice of a title",
+       "select max(sequencial_nota_saida) from quelm_fin.relacionamento_titulo_receber "
+       " where sequencial_titulo_receber = 1",
+       {},
+       {"composed"}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
