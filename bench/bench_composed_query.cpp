@@ -1,10 +1,24 @@
 // The rewrite of a print's query (its texts compared composed) against the
 // plain translation of the same text: a text of 2,000 grouped keys, one
-// sorted 2,000 times by its first column, and the 60-line invoice query of
-// bench_translate.cpp. Each is an Oracle text met for the first time.
+// sorted 2,000 times by its first column, the 60-line invoice query of
+// bench_translate.cpp; texts nested past the rewrite's bounds (sub-queries
+// sorted by the one inside, or taking its MAX; chains of operators); and
+// every query the demo's prints run (bench_composed_query.sql, read from
+// the checkout or $QUELM_ROOT). Each is an Oracle text met for the first
+// time. BM_ComposedTranslation's "peak_mb" is the peak resident memory of
+// a process that translates the text once, "base_mb" that of one that
+// does nothing (both forked off the benchmark, its own memory counted in).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/db/composed_query.h"
 #include "platform/db/oracle_translate.h"
@@ -66,9 +80,59 @@ std::string Nota() {
          " ORDER BY NOTA_SAIDA.NOTA_SAIDA\r\n";
 }
 
-std::string Texto(int which, int n) { return which == 0 ? Agrupada(n) : which == 1 ? OrdemRepetida(n) : Nota(); }
+std::string Vezes(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
 
-// Arguments: the text (0 grouped, 1 ORDER BY 1 repeated, 2 the invoice) and its size.
+// n sub-queries, each the value of the one around it.
+std::string Aninhadas(const char* antes, const char* depois, int n) {
+  std::string s = "NOME";
+  for (int i = 0; i < n; ++i) s = antes + s + depois;
+  return "SELECT " + s + " X FROM DUAL";
+}
+
+std::string Texto(int which, int n) {
+  switch (which) {
+    case 0:
+      return Agrupada(n);
+    case 1:
+      return OrdemRepetida(n);
+    case 2:
+      return Nota();
+    case 3:
+      return Aninhadas("(SELECT ", " NOME FROM QUELM.TABELA GROUP BY NOME ORDER BY NOME)", n);
+    case 4:
+      return Aninhadas("(SELECT MAX(", ") FROM QUELM.TABELA)", n);
+    case 5:
+      return "SELECT 1" + Vezes(" + 1", n) + " X FROM DUAL ORDER BY 1";
+    case 6:
+      return "SELECT 'A'" + Vezes(" || 'A'", n) + " X FROM DUAL ORDER BY 1";
+    default:
+      return "SELECT 1 X FROM DUAL WHERE " + Vezes("NOT ", n) + "1 = 1 ORDER BY 1";
+  }
+}
+
+// The peak resident memory, in MB, of a child process that forks off this
+// one and runs `work` once (what this process held at the fork counted in).
+template <class Work>
+double PeakMegabytes(Work work) {
+  const pid_t child = fork();
+  if (child == 0) {
+    work();
+    _exit(0);
+  }
+  int status = 0;
+  rusage usage{};
+  if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return -1;
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// Arguments: the text (0 grouped, 1 ORDER BY 1 repeated, 2 the invoice;
+// 3 sorted sub-queries, 4 MAX of sub-queries, 5 "+", 6 "||" and 7 NOT
+// chained) and its size.
 void BM_PlainTranslation(benchmark::State& state) {
   const std::string sql = Texto(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   size_t n = 0;
@@ -84,22 +148,81 @@ void BM_ComposedTranslation(benchmark::State& state) {
   benchmark::DoNotOptimize(n);
   state.counters["bytes"] = static_cast<double>(sql.size());
   state.counters["rewritten"] = db::ora::TranslateComposed(db::ora::Lex(sql)).sql != db::ora::Translate(sql).sql;
+  state.counters["peak_mb"] =
+      PeakMegabytes([&] { benchmark::DoNotOptimize(db::ora::TranslateComposed(db::ora::Lex(sql))); });
+  state.counters["base_mb"] = PeakMegabytes([] {});
 }
 
-// The rewrite alone, on the translation.
+// The rewrite alone, on the translation; 8: a chain of casts, which only
+// PostgreSQL writes.
 void BM_ComposedRewrite(benchmark::State& state) {
-  const std::string sql = db::ora::Translate(Texto(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)))).sql;
+  const int which = static_cast<int>(state.range(0)), size = static_cast<int>(state.range(1));
+  const std::string sql =
+      which == 8 ? "SELECT 1" + Vezes("::numeric", size) + " ORDER BY 1" : db::ora::Translate(Texto(which, size)).sql;
   size_t n = 0;
   for (auto _ : state) n += db::ora::ComposedSql(sql).sql.size();
   benchmark::DoNotOptimize(n);
   state.counters["bytes"] = static_cast<double>(sql.size());
+  state.counters["rewritten"] = !db::ora::ComposedSql(sql).sql.empty();
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
   for (int n : {500, 1000, 2000}) b->Args({0, n});
   for (int n : {500, 1000, 2000}) b->Args({1, n});
   b->Args({2, 60});
+  for (int n : {3, 14, 17, 100}) b->Args({3, n});
+  for (int n : {3, 10}) b->Args({4, n});
+  for (int which : {5, 6, 7}) b->Args({which, 4370});
 }
+
+// The queries of the demo's prints.
+const std::vector<std::string>& Impressoes() {
+  static const std::vector<std::string> textos = [] {
+    const char* root = std::getenv("QUELM_ROOT");
+    const std::string arquivo = std::string(root ? root : ".") + "/bench/bench_composed_query.sql";
+    std::ifstream in(arquivo, std::ios::binary);
+    if (!in) throw std::runtime_error("run from the checkout: no " + arquivo);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string todo = ss.str();
+    std::vector<std::string> out;
+    size_t at = todo.find("\n\n") + 2;  // past the header
+    for (size_t fim; (fim = todo.find("\n/\n", at)) != std::string::npos; at = fim + 3)
+      out.push_back(todo.substr(at, fim - at));
+    return out;
+  }();
+  return textos;
+}
+
+// Every query of the demo's prints, each met for the first time: its plain
+// translation (0), as a print translates it (1), the rewrite alone (2).
+void BM_PrintQueries(benchmark::State& state) {
+  const std::vector<std::string>& textos = Impressoes();
+  std::vector<std::string> traduzidos;
+  for (const std::string& t : textos) traduzidos.push_back(db::ora::Translate(t).sql);
+  size_t n = 0;
+  for (auto _ : state) {
+    for (size_t i = 0; i < textos.size(); ++i) {
+      switch (state.range(0)) {
+        case 0:
+          n += db::ora::Translate(textos[i]).sql.size();
+          break;
+        case 1:
+          n += db::ora::TranslateComposed(db::ora::Lex(textos[i])).sql.size();
+          break;
+        default:
+          n += db::ora::ComposedSql(traduzidos[i]).sql.size();
+          break;
+      }
+    }
+  }
+  benchmark::DoNotOptimize(n);
+  size_t rewritten = 0;
+  for (const std::string& t : traduzidos) rewritten += !db::ora::ComposedSql(t).sql.empty();
+  state.counters["texts"] = static_cast<double>(textos.size());
+  state.counters["rewritten"] = static_cast<double>(rewritten);
+}
+BENCHMARK(BM_PrintQueries)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_PlainTranslation)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposedTranslation)->Apply(Sizes)->Unit(benchmark::kMillisecond);

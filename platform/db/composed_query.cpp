@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -16,10 +17,27 @@
 
 #include "platform/db/pb_fields.h"
 #include "platform/db/pb_pack.h"
+#include "platform/rtl/compose.h"
 
 namespace db::ora {
 
 namespace {
+
+// How deep the messages of a parse tree may nest (a Node, the expression it
+// holds, the Node of its operand, ...): some ten times what a print's query
+// reaches (about fifty), and little of the stack for the recursion of
+// protobuf-c's unpacking (about a kilobyte a message), the rewrite and the
+// deparser. A deeper text runs as written.
+constexpr size_t kMaxTreeDepth = 500;
+// The bound TextDepth gives the parser: TextDepth counts a level for each
+// operator character and keyword, so a text of kMaxTreeDepth levels reads
+// as some more than that. The parser's own recursion takes a few hundred
+// bytes a level.
+constexpr size_t kMaxTextDepth = 4 * kMaxTreeDepth;
+// The nodes the rewrite makes and copies, as bytes of its arena: this many
+// times the bytes of the tree it was given, and some over.
+constexpr size_t kWorkPerByte = 8;
+constexpr size_t kWorkSlack = 64 * 1024;
 
 using PNode = PgQuery__Node;
 using Msg = ProtobufCMessage;
@@ -35,6 +53,7 @@ class Arena {
 
   void* Alloc(size_t n) {
     n = (n + 15) & ~size_t{15};
+    used_ += n;
     if (n > left_) {
       const size_t size = std::max(n, kBlock);
       blocks_.push_back(std::make_unique<char[]>(size));
@@ -47,6 +66,10 @@ class Arena {
     return p;
   }
   ProtobufCAllocator* Allocator() { return &allocator_; }
+  // The bytes handed out so far, and whether they passed the budget set.
+  size_t Used() const { return used_; }
+  void SetBudget(size_t bytes) { budget_ = bytes; }
+  bool Spent() const { return used_ > budget_; }
 
  private:
   static constexpr size_t kBlock = 64 * 1024;
@@ -55,6 +78,8 @@ class Arena {
   std::vector<std::unique_ptr<char[]>> blocks_;
   char* at_ = nullptr;
   size_t left_ = 0;
+  size_t used_ = 0;
+  size_t budget_ = SIZE_MAX;
   ProtobufCAllocator allocator_;
 };
 
@@ -91,11 +116,17 @@ bool IsLocation(const ProtobufCFieldDescriptor& f) {
   return f.type == PROTOBUF_C_TYPE_INT32 && f.name[0] == 'l' && std::strcmp(f.name, "location") == 0;
 }
 
-// A deep copy; strings and numbers are shared (never changed).
+// A deep copy; strings and numbers are shared (never changed). Past the
+// arena's budget, an empty message in place of each part (the rewrite is
+// over then: its tree is dropped).
 Msg* Copy(Arena& a, const Msg* m) {
   if (!m) return nullptr;
   const ProtobufCMessageDescriptor* d = m->descriptor;
   auto* c = static_cast<Msg*>(a.Alloc(d->sizeof_message));
+  if (a.Spent()) {
+    protobuf_c_message_init(d, c);
+    return c;
+  }
   std::memcpy(static_cast<void*>(c), m, d->sizeof_message);
   for (unsigned i = 0; i < d->n_fields; ++i) {
     const ProtobufCFieldDescriptor& f = d->fields[i];
@@ -417,16 +448,35 @@ const char* const kNotTextTypes[] = {"numeric", "int2",  "int4",     "int8",   "
                                      "smallint", "float4", "float8", "date",   "timestamp",   "timestamptz",
                                      "bool",     "boolean", "interval", "time", "double precision"};
 
-// Whether a value is plainly not a text, or a literal as the writer typed
-// it: composing it would change nothing.
-bool Plain(const PNode* n) {
-  if (!n) return true;
+// Whether a value is plainly no text by its own node: a number or truth
+// value written as such, a test, a comparison, arithmetic, a cast to a
+// type that is no text, a count, a length, a position, a date.
+bool NotTextNode(const PNode* n) {
+  if (!n) return false;
   switch (n->node_case) {
-    case PG_QUERY__NODE__NODE_A_CONST: return true;
+    case PG_QUERY__NODE__NODE_A_CONST:
+      return n->a_const->val_case == PG_QUERY__A__CONST__VAL_IVAL ||
+             n->a_const->val_case == PG_QUERY__A__CONST__VAL_FVAL ||
+             n->a_const->val_case == PG_QUERY__A__CONST__VAL_BOOLVAL;
     case PG_QUERY__NODE__NODE_BOOL_EXPR:
     case PG_QUERY__NODE__NODE_NULL_TEST:
     case PG_QUERY__NODE__NODE_BOOLEAN_TEST:
-    case PG_QUERY__NODE__NODE_SQLVALUE_FUNCTION: return true;
+      return true;
+    case PG_QUERY__NODE__NODE_SQLVALUE_FUNCTION:
+      switch (n->sqlvalue_function->op) {
+        case PG_QUERY__SQLVALUE_FUNCTION_OP__SVFOP_CURRENT_DATE:
+        case PG_QUERY__SQLVALUE_FUNCTION_OP__SVFOP_CURRENT_TIME:
+        case PG_QUERY__SQLVALUE_FUNCTION_OP__SVFOP_CURRENT_TIME_N:
+        case PG_QUERY__SQLVALUE_FUNCTION_OP__SVFOP_CURRENT_TIMESTAMP:
+        case PG_QUERY__SQLVALUE_FUNCTION_OP__SVFOP_CURRENT_TIMESTAMP_N:
+        case PG_QUERY__SQLVALUE_FUNCTION_OP__SVFOP_LOCALTIME:
+        case PG_QUERY__SQLVALUE_FUNCTION_OP__SVFOP_LOCALTIME_N:
+        case PG_QUERY__SQLVALUE_FUNCTION_OP__SVFOP_LOCALTIMESTAMP:
+        case PG_QUERY__SQLVALUE_FUNCTION_OP__SVFOP_LOCALTIMESTAMP_N:
+          return true;
+        default:
+          return false;
+      }
     case PG_QUERY__NODE__NODE_SUB_LINK: return n->sub_link->sub_link_type != PG_QUERY__SUB_LINK_TYPE__EXPR_SUBLINK &&
                                                n->sub_link->sub_link_type != PG_QUERY__SUB_LINK_TYPE__ARRAY_SUBLINK;
     case PG_QUERY__NODE__NODE_A_EXPR: {
@@ -453,6 +503,19 @@ bool Plain(const PNode* n) {
                           "last_day", "months_between", "nextval", "currval", "date_part", "date_trunc", "instr",
                           "pos", "ntile", "percent_rank", "cume_dist"});
     }
+    default:
+      return false;
+  }
+}
+
+// Whether a value is plainly not a text, or a literal as the writer typed
+// it: composing it would change nothing.
+bool Plain(const PNode* n) {
+  if (!n || NotTextNode(n)) return true;
+  switch (n->node_case) {
+    case PG_QUERY__NODE__NODE_A_CONST:
+    case PG_QUERY__NODE__NODE_SQLVALUE_FUNCTION:
+      return true;
     case PG_QUERY__NODE__NODE_CASE_EXPR: {
       const PgQuery__CaseExpr* c = n->case_expr;
       for (size_t i = 0; i < c->n_args; ++i)
@@ -468,6 +531,8 @@ bool Plain(const PNode* n) {
     default: return false;
   }
 }
+
+bool IsNullConst(const PNode* n) { return Is(n, PG_QUERY__NODE__NODE_A_CONST) && n->a_const->isnull; }
 
 // Whether a value draws a new value each time it is read: read twice (its
 // select item and its sort), it would give two.
@@ -624,6 +689,7 @@ bool GivesMinOrMax(const Select* s) {
 struct Got {
   bool composed = false;  // a composed value
   bool involves = false;  // it reads a value that stands for rows of either form (a group, a distinct set)
+  bool notText = false;   // no text: a number, a date, a truth value (a table's column of such a type included)
 };
 
 struct Key {
@@ -633,12 +699,35 @@ struct Key {
   bool composed = false;  // its rewrite is a composed value (a cut): grouped, shown and compared as it is
 };
 
-// An item of FROM: how the text names it, and whether it gives one row of
-// each group or distinct set (its columns then compare composed).
+// Maps keyed by text, looked up by string_view.
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// The columns of a FROM item, each found by its name.
+struct ColumnSet {
+  std::vector<TableColumn> columns;
+  std::unordered_map<std::string, size_t, TextHash, std::equal_to<>> byName;  // the first of each name
+  void Add(TableColumn c) {
+    byName.emplace(c.name, columns.size());
+    columns.push_back(std::move(c));
+  }
+  const TableColumn* Find(std::string_view name) const {
+    auto it = byName.find(name);
+    return it == byName.end() ? nullptr : &columns[it->second];
+  }
+};
+using Columns = std::shared_ptr<const ColumnSet>;
+
+// An item of FROM: how the text names it, whether it gives one row of each
+// group or distinct set (its columns then compare composed), and all its
+// columns when they are known (a table the catalog described, a sub-query
+// without "*").
 struct FromItem {
   std::string name;
   bool fed = false;
-  std::vector<std::string> columns;  // its columns' names, when known
+  Columns columns;
 };
 
 struct Scope {
@@ -655,14 +744,57 @@ struct Scope {
 struct Ctx {
   bool compare = false;      // an operand of a comparison
   bool inAggregate = false;  // an aggregate's argument: the rows, not the groups
+  bool filter = false;       // a condition that picks rows (WHERE, ON), not a value the print reads
 };
 
 enum class Role { Top, Sub, Arm };
 
+// Where a column stands: the query whose FROM item it names, and that item
+// (none: a column of more than one, or of one whose columns are not known).
+struct Resolved {
+  const Scope* scope = nullptr;
+  const FromItem* item = nullptr;
+};
+
+// A table's name as the catalog takes it: its parts quoted.
+std::string QuotedName(const PgQuery__RangeVar* r) {
+  std::string out;
+  for (const char* part : {r->schemaname, r->relname}) {
+    if (!part || !*part) continue;
+    if (!out.empty()) out += '.';
+    out += '"';
+    for (const char* c = part; *c; ++c) out += *c == '"' ? std::string("\"\"") : std::string(1, *c);
+    out += '"';
+  }
+  return out;
+}
+
+// The tables a tree names in FROM (not the WITH queries it defines), each once.
+void Tables(const Msg* m, std::vector<std::string>& tables, std::unordered_set<std::string>& ctes,
+            std::unordered_set<std::string>& seen) {
+  if (!m) return;
+  if (m->descriptor == &pg_query__range_var__descriptor) {
+    const auto* r = reinterpret_cast<const PgQuery__RangeVar*>(m);
+    if (r->relname && seen.insert(QuotedName(r)).second) tables.push_back(QuotedName(r));
+    return;
+  }
+  if (m->descriptor == &pg_query__locking_clause__descriptor) return;  // it names FROM items, not tables
+  if (m->descriptor == &pg_query__common_table_expr__descriptor) {
+    const auto* c = reinterpret_cast<const PgQuery__CommonTableExpr*>(m);
+    if (c->ctename) ctes.insert("\"" + std::string(c->ctename) + "\"");
+  }
+  EachChild(m, [&](const ProtobufCFieldDescriptor&, Msg** slot) {
+    Tables(*slot, tables, ctes, seen);
+    return true;
+  });
+}
+
 class Rewriter {
  public:
-  Rewriter(Arena& a, const std::vector<ResultColumn>* columns, bool ownOrder)
-      : a_(a), columns_(columns), ownOrder_(ownOrder) {}
+  // `tables`: the columns of the tables the text names, by QuotedName.
+  Rewriter(Arena& a, const std::vector<ResultColumn>* columns, bool ownOrder,
+           std::unordered_map<std::string, Columns> tables)
+      : a_(a), columns_(columns), ownOrder_(ownOrder), tables_(std::move(tables)) {}
 
   bool unsound = false;
   bool changed = false;
@@ -672,12 +804,23 @@ class Rewriter {
   void Refuse() { unsound = true; }
 
   void Query(Select* s, Scope* outer, Scope* groupedOuter, Role role, bool composeOutput) {
-    if (unsound || !s) return;
+    if (Stopped() || !s) return;
+    const Deeper deeper(*this);
     Deparsable(s->limit_count);
     Deparsable(s->limit_offset);
     if (s->with_clause) With(s->with_clause, outer, groupedOuter);
     if (s->n_values_lists) {
-      if (composeOutput) Refuse();
+      if (composeOutput) {
+        Refuse();
+        return;
+      }
+      Scope sc;
+      sc.outer = outer;
+      sc.groupedOuter = groupedOuter;
+      for (size_t i = 0; i < s->n_values_lists; ++i)
+        if (Is(s->values_lists[i], PG_QUERY__NODE__NODE_LIST))
+          for (size_t k = 0; k < s->values_lists[i]->list->n_items; ++k)
+            Expr(&s->values_lists[i]->list->items[k], sc, {});
       return;
     }
     if (s->op != PG_QUERY__SET_OPERATION__SETOP_NONE) {
@@ -691,7 +834,28 @@ class Rewriter {
   Arena& a_;
   const std::vector<ResultColumn>* columns_;
   bool ownOrder_;
+  size_t depth_ = 0;
+
+  // Whether the rewrite is over: a shape it does not know to be sound, its
+  // nodes made and copied past the arena's budget (each ORDER BY of a select
+  // item and each MIN or MAX of a text copies it: nested, the copies would
+  // multiply), or its recursion past the depth of any tree it is given.
+  bool Stopped() {
+    if (!unsound && (a_.Spent() || depth_ > kMaxTreeDepth)) Refuse();
+    return unsound;
+  }
+  struct Deeper {
+    explicit Deeper(Rewriter& r) : r(r) { ++r.depth_; }
+    ~Deeper() { --r.depth_; }
+    Deeper(const Deeper&) = delete;
+    Deeper& operator=(const Deeper&) = delete;
+    Rewriter& r;
+  };
   std::unordered_map<std::string, bool> fedCtes_;
+  std::unordered_map<std::string, Columns> cteColumns_;
+  std::unordered_map<std::string, Columns> tables_;
+  std::unordered_map<const Select*, std::vector<bool>>
+      notTextItems_;  // of each SELECT rewritten: its items that are no text
 
   // A row limit the deparser writes only as an expression of its own
   // (GREATEST, COALESCE, CASE, ...): cast to the number it is.
@@ -721,7 +885,7 @@ class Rewriter {
   }
   // n composed unless it is one already or plainly no text.
   void Compose(PNode** slot, const Got& g) {
-    if (!g.composed && !Plain(*slot)) *slot = Composed(*slot);
+    if (!g.composed && !g.notText && !Plain(*slot)) *slot = Composed(*slot);
   }
 
   void With(PgQuery__WithClause* w, Scope* outer, Scope* groupedOuter) {
@@ -737,8 +901,12 @@ class Rewriter {
         return;
       }
       Select* q = c->ctequery->select_stmt;
-      fedCtes_[c->ctename ? c->ctename : ""] = GroupedOrDistinct(q);
+      const std::string name = c->ctename ? c->ctename : "";
+      fedCtes_[name] = GroupedOrDistinct(q);
+      const Columns columns = Renamed(ItemColumns(q), c->aliascolnames, c->n_aliascolnames);
+      const Select* first = FirstArm(q);
       Query(q, outer, groupedOuter, Role::Sub, false);
+      cteColumns_[name] = TypedColumns(columns, first);
     }
   }
 
@@ -768,7 +936,7 @@ class Rewriter {
       const PgQuery__ResTarget* t = first->target_list[i]->res_target;
       if (IsStar(t->val)) return false;
       names.push_back(ColumnName(t));
-      text.push_back(true);
+      text.push_back(!ItemNotText(first, i));
     }
     return true;
   }
@@ -884,9 +1052,12 @@ class Rewriter {
     if (distinct)
       for (size_t k = 0; k < s->n_target_list; ++k)
         if (!written[k]) written[k] = Copy(a_, s->target_list[k]->res_target->val);
-    if (s->where_clause) Expr(&s->where_clause, sc, {});
+    if (s->where_clause) Expr(&s->where_clause, sc, {false, false, true});
     sc.readsGroups = sc.grouped;
-    for (size_t k = 0; k < s->n_target_list && !unsound; ++k) Target(s->target_list[k]->res_target, sc, composeOutput);
+    std::vector<bool>& noText = notTextItems_[s];
+    noText.assign(s->n_target_list, false);
+    for (size_t k = 0; k < s->n_target_list && !unsound; ++k)
+      noText[k] = Target(s->target_list[k]->res_target, sc, composeOutput);
     if (s->having_clause) Expr(&s->having_clause, sc, {});
     for (size_t i = 0; i < s->n_window_clause; ++i)
       if (Is(s->window_clause[i], PG_QUERY__NODE__NODE_WINDOW_DEF)) Window(s->window_clause[i]->window_def, sc);
@@ -905,10 +1076,14 @@ class Rewriter {
         const PgQuery__RangeVar* r = n->range_var;
         FromItem f;
         f.name = r->alias && r->alias->aliasname && *r->alias->aliasname ? r->alias->aliasname : r->relname;
-        if (!r->schemaname || !*r->schemaname) {
-          auto it = fedCtes_.find(r->relname);
-          f.fed = it != fedCtes_.end() && it->second;
+        auto cte = !r->schemaname || !*r->schemaname ? fedCtes_.find(r->relname) : fedCtes_.end();
+        if (cte != fedCtes_.end()) {
+          f.fed = cte->second;
+          f.columns = cteColumns_[r->relname];
+        } else if (auto t = tables_.find(QuotedName(r)); t != tables_.end()) {
+          f.columns = t->second;
         }
+        if (r->alias) f.columns = Renamed(f.columns, r->alias->colnames, r->alias->n_colnames);
         sc.from.push_back(std::move(f));
         break;
       }
@@ -922,14 +1097,12 @@ class Rewriter {
         FromItem f;
         f.name = r->alias && r->alias->aliasname ? r->alias->aliasname : "";
         f.fed = GroupedOrDistinct(q);
-        if (const Select* first = FirstArm(q))
-          for (size_t i = 0; i < first->n_target_list; ++i)
-            f.columns.push_back(ColumnName(first->target_list[i]->res_target));
-        if (r->alias)
-          for (size_t i = 0; i < r->alias->n_colnames && i < f.columns.size(); ++i)
-            if (const char* c = StringOf(r->alias->colnames[i])) f.columns[i] = c;
+        f.columns = ItemColumns(q);
+        if (r->alias) f.columns = Renamed(f.columns, r->alias->colnames, r->alias->n_colnames);
+        const Select* first = FirstArm(q);
         // a sub-query in FROM sees the queries around this one, LATERAL this one too
         Query(q, r->lateral ? &sc : sc.outer, sc.groupedOuter, Role::Sub, false);
+        f.columns = TypedColumns(f.columns, first);
         sc.from.push_back(std::move(f));
         break;
       }
@@ -946,18 +1119,112 @@ class Rewriter {
           Refuse();  // the columns it joins by are merged, with no composing them
           return;
         }
-        if (j->alias && j->alias->aliasname && *j->alias->aliasname) sc.from.push_back({j->alias->aliasname, fed, {}});
-        if (j->quals) Expr(&j->quals, sc, {});
+        if (j->alias && j->alias->aliasname && *j->alias->aliasname)
+          sc.from.push_back({j->alias->aliasname, fed, nullptr});
+        if (j->quals) Expr(&j->quals, sc, {false, false, true});
         break;
       }
       case PG_QUERY__NODE__NODE_RANGE_FUNCTION: {
         Children(&n->base, sc, {});
         const PgQuery__RangeFunction* r = n->range_function;
-        if (r->alias && r->alias->aliasname) sc.from.push_back({r->alias->aliasname, false, {}});
+        if (r->alias && r->alias->aliasname) sc.from.push_back({r->alias->aliasname, false, nullptr});
         break;
       }
       default: Refuse();
     }
+  }
+
+  // The names of the columns of a query's result as the server gives them
+  // (none known past a "*"), each taken for a text until TypedColumns.
+  static Columns ItemColumns(const Select* q) {
+    const Select* first = FirstArm(q);
+    if (!first) return nullptr;
+    auto set = std::make_shared<ColumnSet>();
+    for (size_t i = 0; i < first->n_target_list; ++i) {
+      const PgQuery__ResTarget* t = first->target_list[i]->res_target;
+      if (IsStar(t->val)) return nullptr;
+      set->Add({ColumnName(t), true, false});
+    }
+    return set;
+  }
+
+  // Whether item k of `first` (the first arm of a query rewritten) is no text.
+  bool ItemNotText(const Select* first, size_t k) const {
+    auto it = notTextItems_.find(first);
+    return it != notTextItems_.end() && k < it->second.size() && it->second[k];
+  }
+
+  // The columns of a query's result, rewritten now (`first` its first arm), with what
+  // the rewrite told of each.
+  Columns TypedColumns(Columns columns, const Select* first) const {
+    if (!columns) return nullptr;
+    auto set = std::make_shared<ColumnSet>();
+    for (size_t i = 0; i < columns->columns.size(); ++i) {
+      TableColumn c = columns->columns[i];
+      c.text = !ItemNotText(first, i);
+      set->Add(std::move(c));
+    }
+    return set;
+  }
+
+  // The columns with the first ones named anew (an alias's column list).
+  static Columns Renamed(Columns columns, PNode** names, size_t n) {
+    if (!columns || n == 0) return columns;
+    auto set = std::make_shared<ColumnSet>();
+    for (size_t i = 0; i < columns->columns.size(); ++i) {
+      TableColumn c = columns->columns[i];
+      if (const char* name = i < n ? StringOf(names[i]) : nullptr) c.name = name;
+      set->Add(std::move(c));
+    }
+    return set;
+  }
+
+  // Where a column stands, as the server resolves it: a qualified one in
+  // the nearest query with a FROM item of that name; a bare one in the
+  // nearest query with a FROM item that has that column. A query with an
+  // item whose columns are not known holds it as far as can be told.
+  static Resolved Resolve(const PNode* n, const Scope* sc) {
+    const PgQuery__ColumnRef* c = n->column_ref;
+    if (c->n_fields == 0 || IsStar(n)) return {};
+    if (c->n_fields >= 2) {
+      const char* q = StringOf(c->fields[c->n_fields - 2]);
+      for (; q && sc; sc = sc->outer)
+        for (const FromItem& f : sc->from)
+          if (f.name == q) return {sc, &f};
+      return {};
+    }
+    const char* name = StringOf(c->fields[0]);
+    for (; name && sc; sc = sc->outer) {
+      const FromItem* found = nullptr;
+      size_t holders = 0;
+      bool unknown = false;
+      for (const FromItem& f : sc->from) {
+        if (!f.columns) {
+          unknown = true;
+        } else if (f.columns->Find(name)) {
+          found = &f;
+          ++holders;
+        }
+      }
+      if (holders > 0 || unknown) return {sc, holders == 1 ? found : nullptr};
+    }
+    return {};
+  }
+
+  // Whether column `c` read in `cs` is column `k` read in `ks` (their last
+  // names the same): the same FROM item of the same query; where either
+  // cannot be told, when one of them names fewer of its qualifiers (T.K
+  // and K).
+  static bool SameColumn(const PNode* c, const Scope& cs, const PNode* k, const Scope& ks) {
+    const Resolved rc = Resolve(c, &cs), rk = Resolve(k, &ks);
+    if (rc.scope && rk.scope && rc.scope != rk.scope) return false;
+    if (rc.item && rk.item) return rc.item == rk.item;
+    const PgQuery__ColumnRef* x = c->column_ref;
+    const PgQuery__ColumnRef* y = k->column_ref;
+    const size_t common = std::min(x->n_fields, y->n_fields);
+    for (size_t i = 1; i <= common; ++i)
+      if (!SameText(StringOf(x->fields[x->n_fields - i]), StringOf(y->fields[y->n_fields - i]))) return false;
+    return true;
   }
 
   void Keys(Select* s, Scope& sc) {
@@ -974,8 +1241,9 @@ class Rewriter {
       }
       Key k;
       k.written = Copy(a_, g);
-      k.composes = !Plain(g);
-      k.composed = Expr(&g, sc, {}).composed;  // its rows' values
+      const Got got = Expr(&g, sc, {});  // its rows' values
+      k.composes = !Plain(k.written) && !got.notText;
+      k.composed = got.composed;
       k.rewritten = Copy(a_, g);
       if (k.composes && !k.composed) g = Composed(g);
       const size_t at = sc.keys.size();
@@ -990,25 +1258,17 @@ class Rewriter {
     }
   }
 
-  // The key of the scope a value is (nullptr: none). A column matches a key
-  // column of the same name when one of them names fewer of its
-  // qualifiers (T.K and K).
-  static const Key* KeyOf(const PNode* n, const Scope& sc) {
+  // The key of the scope `sc` that a value read in `at` is (nullptr: none):
+  // a column the key column (SameColumn), any other value the key's tree.
+  static const Key* KeyOf(const PNode* n, const Scope& at, const Scope& sc) {
     if (Is(n, PG_QUERY__NODE__NODE_COLUMN_REF)) {
       if (sc.keysByColumn.empty() || IsStar(n)) return nullptr;
       std::string last;
       FigureName(n, last);
       auto it = sc.keysByColumn.find(last);
       if (it == sc.keysByColumn.end()) return nullptr;
-      const PgQuery__ColumnRef* c = n->column_ref;
-      for (size_t at : it->second) {
-        const PgQuery__ColumnRef* k = sc.keys[at].written->column_ref;
-        const size_t common = std::min(c->n_fields, k->n_fields);
-        bool same = true;
-        for (size_t i = 1; i <= common && same; ++i)
-          same = SameText(StringOf(c->fields[c->n_fields - i]), StringOf(k->fields[k->n_fields - i]));
-        if (same) return &sc.keys[at];
-      }
+      for (size_t k : it->second)
+        if (SameColumn(n, at, sc.keys[k].written, sc)) return &sc.keys[k];
       return nullptr;
     }
     if (sc.keysByHash.empty() || Is(n, PG_QUERY__NODE__NODE_A_CONST)) return nullptr;
@@ -1100,7 +1360,9 @@ class Rewriter {
     }
   }
 
-  // The value a sort item sorts by, as written (nullptr: left as it is).
+  // The value a sort item that reads a select item or a column of a "*"
+  // sorts by, as written (nullptr: the item's value sorts as it is, its cuts
+  // composed: plainly no text).
   PNode* SortValue(const Sort& sort, const std::vector<PNode*>& written, const Select* s) {
     if (sort.star >= 0) {
       const ResultColumn& c = (*columns_)[static_cast<size_t>(sort.star)];
@@ -1115,17 +1377,30 @@ class Rewriter {
       names.push_back(c.name);
       return Column(a_, names);
     }
-    const PNode* v = sort.item >= 0 ? written[static_cast<size_t>(sort.item)] : sort.node->sort_by->node;
+    const PNode* v = written[static_cast<size_t>(sort.item)];
     if (Plain(v) || Draws(&v->base)) return nullptr;
     return Copy(a_, v);
   }
 
   void Order(const Select* s, Scope& sc, std::vector<Sort>& sorts, const std::vector<PNode*>& written) {
     for (Sort& sort : sorts) {
+      if (sort.item < 0 && sort.star < 0) {
+        // a value of its own: the cuts and counts in it composed wherever
+        // they stand (LENGTH, INSTR, NVL(LENGTH(...), 0), CASE WHEN
+        // LENGTH(...) > 4 ...), and the whole where it may be a text
+        PNode** slot = &sort.node->sort_by->node;
+        const Got g = Expr(slot, sc, {true, false});
+        if (!Draws(&(*slot)->base)) Compose(slot, g);
+        continue;
+      }
       PNode* v = SortValue(sort, written, s);
       if (!v) continue;
       const Got g = Expr(&v, sc, {true, false});
-      if (!g.composed) v = Composed(v);
+      if (g.notText) {
+        if (sort.item >= 0 || sort.star >= 0) continue;  // its item's value sorts as it is
+      } else if (!g.composed) {
+        v = Composed(v);
+      }
       sort.node->sort_by->node = v;
       changed = true;
     }
@@ -1260,19 +1535,21 @@ class Rewriter {
     });
   }
 
-  void Target(PgQuery__ResTarget* t, Scope& sc, bool composeOutput) {
+  // Its value rewritten; whether it is no text.
+  bool Target(PgQuery__ResTarget* t, Scope& sc, bool composeOutput) {
     if (IsStar(t->val)) {
       if (composeOutput) Refuse();  // its columns are compared, and not one of them is seen
-      return;
+      return false;
     }
     const std::string name = t->name && *t->name ? std::string() : ColumnName(t);
     const bool plain = Plain(t->val);
     const Got g = Expr(&t->val, sc, {});
-    if (composeOutput && !plain && !g.composed) t->val = Composed(t->val);
+    if (composeOutput && !plain && !g.composed && !g.notText) t->val = Composed(t->val);
     if (!name.empty() && ColumnName(t) != name) {
       t->name = Text(a_, name);  // the column keeps the name the server gave it
       changed = true;
     }
+    return g.notText;
   }
 
   void Window(PgQuery__WindowDef* w, Scope& sc) {
@@ -1293,9 +1570,10 @@ class Rewriter {
 
   Got Expr(PNode** slot, Scope& sc, Ctx ctx) {
     PNode* n = *slot;
-    if (!n || unsound) return {};
+    if (!n || Stopped()) return {};
+    const Deeper deeper(*this);
     if (sc.grouped && sc.readsGroups && !ctx.inAggregate) {
-      if (const Key* k = KeyOf(n, sc); k && k->composes) {
+      if (const Key* k = KeyOf(n, sc, sc); k && k->composes) {
         changed = true;
         if (k->composed) {
           *slot = Copy(a_, k->rewritten);  // one value for the whole group
@@ -1309,56 +1587,99 @@ class Rewriter {
         return {};
       }
     }
+    const bool notText = NotTextNode(n);
+    Got g;
     switch (n->node_case) {
-      case PG_QUERY__NODE__NODE_COLUMN_REF: return ColumnRef(slot, sc, ctx);
+      case PG_QUERY__NODE__NODE_COLUMN_REF:
+        g = ColumnRef(slot, sc, ctx);
+        break;
       case PG_QUERY__NODE__NODE_FUNC_CALL:
-        return Func(slot, sc, ctx);
-      case PG_QUERY__NODE__NODE_A_EXPR: return Operator(n->a_expr, sc, ctx);
-      case PG_QUERY__NODE__NODE_SUB_LINK: return SubLink(n->sub_link, sc, ctx);
+        g = Func(slot, sc, ctx);
+        break;
+      case PG_QUERY__NODE__NODE_A_EXPR:
+        g = Operator(n->a_expr, sc, ctx);
+        break;
+      case PG_QUERY__NODE__NODE_SUB_LINK:
+        g = SubLink(n->sub_link, sc, ctx);
+        break;
       case PG_QUERY__NODE__NODE_SELECT_STMT: Refuse(); return {};
       case PG_QUERY__NODE__NODE_COALESCE_EXPR:
-        return Choice(n->coalesce_expr->args, n->coalesce_expr->n_args, sc, ctx);
+        g = Choice(n->coalesce_expr->args, n->coalesce_expr->n_args, sc, ctx);
+        break;
       case PG_QUERY__NODE__NODE_CASE_EXPR:
-        return Case(n->case_expr, sc, ctx);
-      default: return Children(&n->base, sc, ctx);
+        g = Case(n->case_expr, sc, ctx);
+        break;
+      default:
+        g = Children(&n->base, sc, ctx);
     }
+    g.notText = g.notText || notText;
+    return g;
   }
 
   // NVL and COALESCE give one of their values: a composed one when each is
-  // composed or plainly no text.
+  // composed or plainly no text, no text when none is (but a NULL).
   Got Choice(PNode** values, size_t n, Scope& sc, Ctx ctx) {
     Got out{true, false};
+    Results results;
     for (size_t i = 0; i < n; ++i) {
       const Got g = Expr(&values[i], sc, ctx);
-      out.composed = out.composed && (g.composed || Plain(values[i]));
+      out.composed = out.composed && (g.composed || g.notText || Plain(values[i]));
       out.involves = out.involves || g.involves;
+      results.Add(values[i], g);
     }
+    out.notText = results.NotText();
     return out;
   }
+
+  // Whether the values one of which a choice gives are all no text.
+  struct Results {
+    bool all = true, any = false;
+    void Add(const PNode* v, const Got& g) {
+      if (IsNullConst(v)) return;
+      all = all && g.notText;
+      any = true;
+    }
+    bool NotText() const { return all && any; }
+  };
 
   // CASE and DECODE likewise give one of their results.
   Got Case(PgQuery__CaseExpr* c, Scope& sc, Ctx ctx) {
     Got out{true, false};
-    if (c->arg) out.involves = Expr(&c->arg, sc, ctx).involves;
+    Results results;
+    Got arg;
+    if (c->arg) arg = Expr(&c->arg, sc, ctx);
+    out.involves = arg.involves;
+    // CASE x WHEN 'A' ...: x compared with each value
+    std::vector<PNode**> sides{&c->arg};
+    std::vector<Got> got{arg};
     for (size_t i = 0; i < c->n_args; ++i) {
       if (!Is(c->args[i], PG_QUERY__NODE__NODE_CASE_WHEN)) {
         const Got g = Expr(&c->args[i], sc, ctx);
         out = {false, out.involves || g.involves};
+        results.all = false;
         continue;
       }
       PgQuery__CaseWhen* w = c->args[i]->case_when;
-      if (w->expr) out.involves = Expr(&w->expr, sc, ctx).involves || out.involves;
+      if (w->expr) {
+        got.push_back(Expr(&w->expr, sc, ctx));
+        sides.push_back(&w->expr);
+        out.involves = got.back().involves || out.involves;
+      }
       if (w->result) {
         const Got g = Expr(&w->result, sc, ctx);
-        out.composed = out.composed && (g.composed || Plain(w->result));
+        out.composed = out.composed && (g.composed || g.notText || Plain(w->result));
         out.involves = out.involves || g.involves;
+        results.Add(w->result, g);
       }
     }
+    if (c->arg && !arg.involves) ComparedWithLiteral(sides, got, sc, ctx);
     if (c->defresult) {
       const Got g = Expr(&c->defresult, sc, ctx);
-      out.composed = out.composed && (g.composed || Plain(c->defresult));
+      out.composed = out.composed && (g.composed || g.notText || Plain(c->defresult));
       out.involves = out.involves || g.involves;
+      results.Add(c->defresult, g);
     }
+    out.notText = results.NotText();
     return out;
   }
 
@@ -1378,39 +1699,25 @@ class Rewriter {
     return out;
   }
 
-  // The FROM item of the scopes from `sc` out that a qualifier names, and its scope.
-  static const FromItem* Named(const Scope* sc, std::string_view q, const Scope** where) {
-    for (; sc; sc = sc->outer)
-      for (const FromItem& f : sc->from)
-        if (f.name == q) {
-          if (where) *where = sc;
-          return &f;
-        }
-    return nullptr;
-  }
-
   Got ColumnRef(PNode** slot, Scope& sc, Ctx ctx) {
-    const PgQuery__ColumnRef* c = (*slot)->column_ref;
-    if (IsStar(*slot) || c->n_fields == 0) return {};
-    if (c->n_fields >= 2) {
-      const char* q = StringOf(c->fields[c->n_fields - 2]);
-      const Scope* where = nullptr;
-      const FromItem* f = q ? Named(&sc, q, &where) : nullptr;
-      // a key of the grouped query around this one: read by its group
-      if (f && where != &sc && sc.groupedOuter && where == sc.groupedOuter && !ctx.inAggregate) {
-        if (const Key* k = KeyOf(*slot, *where); k && k->composes) {
-          *slot = Call(a_, nullptr, "min", {Composed(Copy(a_, *slot))});
-          changed = true;
-          return {true, true};
-        }
+    if (IsStar(*slot) || (*slot)->column_ref->n_fields == 0) return {};
+    const Resolved r = Resolve(*slot, &sc);
+    // a key of the grouped query around this one: read by its group
+    if (r.scope && r.scope != &sc && r.scope == sc.groupedOuter && !ctx.inAggregate) {
+      if (const Key* k = KeyOf(*slot, sc, *sc.groupedOuter); k && k->composes) {
+        *slot = Call(a_, nullptr, "min", {Composed(Copy(a_, *slot))});
+        changed = true;
+        return {true, true};
       }
-      return {false, f && f->fed};
     }
-    const char* name = StringOf(c->fields[0]);
-    if (!name) return {};
-    for (const FromItem& f : sc.from)
-      if (f.fed && std::find(f.columns.begin(), f.columns.end(), name) != f.columns.end()) return {false, true};
-    return {};
+    Got g{false, r.item && r.item->fed};
+    if (r.item && r.item->columns) {
+      const PgQuery__ColumnRef* c = (*slot)->column_ref;
+      const char* name = StringOf(c->fields[c->n_fields - 1]);
+      const TableColumn* column = name ? r.item->columns->Find(name) : nullptr;
+      g.notText = column && !column->text;
+    }
+    return g;
   }
 
   Got Func(PNode** slot, Scope& sc, Ctx ctx) {
@@ -1432,7 +1739,7 @@ class Rewriter {
       const Got g = Expr(&f->args[0], sc, inner);
       if (f->agg_filter) Expr(&f->agg_filter, sc, inner);
       Window(f->over, sc);
-      if (Plain(f->args[0])) return {false, g.involves};
+      if (Plain(f->args[0]) || g.notText) return {false, g.involves, g.notText};
       if (ctx.compare || g.composed) {
         Compose(&f->args[0], g);  // composed values, compared and given as they are
         return {true, true};
@@ -1476,6 +1783,11 @@ class Rewriter {
     Window(f->over, sc);
     if (aggregate || f->over) return {false, out.involves};
     if (IsComposedCall(*slot)) return {true, out.involves};
+    if (OneOf(name, {"ora_greatest", "ora_least", "nvl", "coalesce"}) && f->n_args > 0) {
+      Results results;
+      for (size_t i = 0; i < f->n_args; ++i) results.Add(f->args[i], args[i]);
+      out.notText = results.NotText();
+    }
     // the calls that count or cut characters take their texts composed
     std::vector<size_t> texts;
     if (OneOf(schema, {"", "quelm_compat"})) {
@@ -1514,9 +1826,82 @@ class Rewriter {
       got.push_back(Expr(side, sc, c));
       involves = involves || got.back().involves;
     }
-    if (involves)
+    if (involves) {
       for (size_t i = 0; i < sides.size(); ++i) Compose(sides[i], got[i]);
+    } else if (ComparesTexts(e)) {
+      ComparedWithLiteral(sides, got, sc, ctx);
+    }
     return {};
+  }
+
+  // Whether an expression compares its sides as values: =, <>, <, >, <=,
+  // >=, IN, BETWEEN, LIKE, IS [NOT] DISTINCT FROM.
+  static bool ComparesTexts(const PgQuery__AExpr* e) {
+    switch (e->kind) {
+      case PG_QUERY__A__EXPR__KIND__AEXPR_OP:
+        return OneOf(OperatorOf(e), {"=", "<>", "!=", "<", ">", "<=", ">="});
+      case PG_QUERY__A__EXPR__KIND__AEXPR_IN:
+      case PG_QUERY__A__EXPR__KIND__AEXPR_LIKE:
+      case PG_QUERY__A__EXPR__KIND__AEXPR_ILIKE:
+      case PG_QUERY__A__EXPR__KIND__AEXPR_DISTINCT:
+      case PG_QUERY__A__EXPR__KIND__AEXPR_NOT_DISTINCT:
+      case PG_QUERY__A__EXPR__KIND__AEXPR_BETWEEN:
+      case PG_QUERY__A__EXPR__KIND__AEXPR_NOT_BETWEEN:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  static bool IsTextLiteral(const PNode* n) {
+    return Is(n, PG_QUERY__NODE__NODE_A_CONST) && n->a_const->val_case == PG_QUERY__A__CONST__VAL_SVAL &&
+           n->a_const->sval && n->a_const->sval->sval;
+  }
+
+  // A text compared with a literal compares composed on both sides: the
+  // text by the server, the literal here as the program composes it (a
+  // unit "KG" stored with U+212A KELVIN SIGN, or followed by U+FE0F, is
+  // "KG"). A condition that picks rows by a column an index serves, against
+  // ASCII literals, stays as written (composed, the index would not serve
+  // it); so does one on a column the catalog did not describe.
+  void ComparedWithLiteral(const std::vector<PNode**>& sides, const std::vector<Got>& got, const Scope& sc, Ctx ctx) {
+    bool literal = false, ascii = true;
+    for (PNode** side : sides)
+      if (IsTextLiteral(*side)) {
+        literal = true;
+        for (const char* c = (*side)->a_const->sval->sval; *c; ++c)
+          ascii = ascii && static_cast<unsigned char>(*c) < 0x80;
+      }
+    if (!literal) return;
+    if (ctx.filter && ascii)
+      for (PNode** side : sides)
+        if (!IsTextLiteral(*side) && IndexMayServe(*side, sc)) return;
+    for (size_t i = 0; i < sides.size(); ++i) {
+      if (IsTextLiteral(*sides[i])) {
+        ComposeLiteral(*sides[i]);
+      } else {
+        Compose(sides[i], got[i]);
+      }
+    }
+  }
+
+  // Whether an index may serve a condition on the value: a column the
+  // catalog says leads an index, or one it did not describe.
+  static bool IndexMayServe(const PNode* n, const Scope& sc) {
+    if (!Is(n, PG_QUERY__NODE__NODE_COLUMN_REF) || IsStar(n)) return false;
+    const Resolved r = Resolve(n, &sc);
+    const PgQuery__ColumnRef* c = n->column_ref;
+    const char* name = StringOf(c->fields[c->n_fields - 1]);
+    const TableColumn* column = r.item && r.item->columns && name ? r.item->columns->Find(name) : nullptr;
+    return !column || column->indexed;
+  }
+
+  void ComposeLiteral(PNode* n) {
+    const char* text = n->a_const->sval->sval;
+    const std::string composed = rtl::ComposedText(text);
+    if (composed == text) return;
+    n->a_const->sval->sval = Text(a_, composed);
+    changed = true;
   }
 
   Got SubLink(PgQuery__SubLink* l, Scope& sc, Ctx ctx) {
@@ -1548,8 +1933,9 @@ class Rewriter {
       }
       case PG_QUERY__SUB_LINK_TYPE__EXPR_SUBLINK: {
         const bool compose = ctx.compare && (GroupedOrDistinct(q) || GivesMinOrMax(q));
+        const Select* first = FirstArm(q);
         Query(q, &sc, groupedOuter, Role::Sub, compose);
-        return {compose, compose};
+        return {compose, compose, ItemNotText(first, 0)};
       }
       default:
         if (l->testexpr) Expr(&l->testexpr, sc, ctx);
@@ -1559,54 +1945,252 @@ class Rewriter {
   }
 };
 
-// Whether the text holds a word the rewrite acts on.
+// An upper bound of how deep the parser nests the messages of a text's
+// tree, read from its tokens, so that a text too deep for the parser's,
+// protobuf-c's, the rewrite's and the deparser's recursion is never
+// parsed: each operator character and each keyword that takes an operand
+// nests up to one node more; a parenthesis, a bracket and CASE ... END a
+// group of a few; what a comma, AND, OR, WHEN, THEN or ELSE separates are
+// siblings (the parser makes one list of a run of AND or of OR); UNION,
+// INTERSECT, EXCEPT and JOIN each nest the whole of their group once more.
+// SIZE_MAX for a text it cannot read to its end (the parser refuses it).
+size_t TextDepth(std::string_view sql) {
+  constexpr size_t kNode = 2;   // a Node and the expression it holds
+  constexpr size_t kGroup = 8;  // a sub-select's SubLink, SelectStmt, ResTarget and their Nodes; a call's
+  struct Group {
+    size_t run = 0;      // the nesting of the run of operators since the last separator
+    size_t inner = 0;    // the deepest group within that run
+    size_t deepest = 0;  // the deepest run before it
+    size_t chain = 0;    // set operations and joins
+    char close = ')';
+    size_t Depth() const { return std::max(deepest, run + inner) + chain + kGroup; }
+  };
+  std::vector<Group> groups(1);
+  const auto separate = [&] {
+    Group& g = groups.back();
+    g.deepest = std::max(g.deepest, g.run + g.inner);
+    g.run = g.inner = 0;
+  };
+  const auto word = [](std::string_view w, std::initializer_list<std::string_view> words) {
+    for (std::string_view x : words)
+      if (w.size() == x.size() && std::equal(w.begin(), w.end(), x.begin(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == b;
+          }))
+        return true;
+    return false;
+  };
+  const size_t n = sql.size();
+  for (size_t i = 0; i < n;) {
+    const unsigned char c = static_cast<unsigned char>(sql[i]);
+    if (std::isspace(c)) {
+      ++i;
+    } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+      while (i < n && sql[i] != '\n') ++i;
+    } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+      // comments nest
+      size_t open = 1;
+      for (i += 2; open > 0;) {
+        if (i + 1 >= n) return SIZE_MAX;
+        if (sql[i] == '/' && sql[i + 1] == '*') {
+          ++open;
+          i += 2;
+        } else if (sql[i] == '*' && sql[i + 1] == '/') {
+          --open;
+          i += 2;
+        } else {
+          ++i;
+        }
+      }
+    } else if (c == '\'' || c == '"') {
+      // a literal or a quoted name ('' and "" inside); E'...' also takes \'
+      const bool escapes = c == '\'' && i > 0 && (sql[i - 1] == 'E' || sql[i - 1] == 'e');
+      for (++i;; ++i) {
+        if (i >= n) return SIZE_MAX;
+        if (escapes && sql[i] == '\\') {
+          ++i;
+        } else if (sql[i] == static_cast<char>(c)) {
+          if (i + 1 < n && sql[i + 1] == static_cast<char>(c)) {
+            ++i;
+          } else {
+            break;
+          }
+        }
+      }
+      ++i;
+    } else if (c == '$' && i + 1 < n && !std::isdigit(static_cast<unsigned char>(sql[i + 1]))) {
+      // a dollar-quoted literal: $tag$ ... $tag$
+      const size_t tagEnd = sql.find('$', i + 1);
+      if (tagEnd == std::string_view::npos) return SIZE_MAX;
+      const std::string_view tag = sql.substr(i, tagEnd + 1 - i);
+      const size_t close = sql.find(tag, tagEnd + 1);
+      if (close == std::string_view::npos) return SIZE_MAX;
+      i = close + tag.size();
+    } else if (std::isalnum(c) || c == '_' || c == '$' || c >= 0x80) {
+      const size_t start = i;
+      while (i < n && (std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '_' || sql[i] == '$' ||
+                       static_cast<unsigned char>(sql[i]) >= 0x80))
+        ++i;
+      const std::string_view w = sql.substr(start, i - start);
+      if (word(w, {"and", "or", "when", "then", "else"})) {
+        separate();
+      } else if (word(w, {"case"})) {
+        groups.push_back({});
+        groups.back().close = 'e';
+      } else if (word(w, {"end"})) {
+        if (groups.size() < 2 || groups.back().close != 'e') return SIZE_MAX;
+        const size_t d = groups.back().Depth();
+        groups.pop_back();
+        groups.back().inner = std::max(groups.back().inner, d);
+      } else if (word(w, {"union", "intersect", "except", "join"})) {
+        groups.back().chain += 2 * kNode;
+      } else if (word(w, {"not", "is", "in", "like", "ilike", "similar", "between", "collate", "at", "overlaps",
+                          "isnull", "notnull", "escape", "operator", "any", "some", "all", "exists", "array"})) {
+        groups.back().run += kNode;
+      }
+    } else if (c == '(' || c == '[') {
+      groups.push_back({});
+      groups.back().close = c == '(' ? ')' : ']';
+      ++i;
+    } else if (c == ')' || c == ']') {
+      if (groups.size() < 2 || groups.back().close != static_cast<char>(c)) return SIZE_MAX;
+      const size_t d = groups.back().Depth();
+      groups.pop_back();
+      groups.back().inner = std::max(groups.back().inner, d);
+      ++i;
+    } else if (c == ',' || c == ';') {
+      separate();
+      ++i;
+    } else {
+      // an operator: each of its characters may be one of a run of prefix operators
+      if (std::strchr("+-*/<>=~!@#%^&|`?:", static_cast<char>(c))) groups.back().run += kNode;
+      ++i;
+    }
+  }
+  if (groups.size() != 1) return SIZE_MAX;
+  return groups.back().Depth() + kGroup;
+}
+
+// Whether the text holds a word the rewrite acts on, or a text literal
+// compared (after or before a comparison, IN, LIKE, BETWEEN or WHEN).
 bool MayCompose(const std::string& sql) {
   static const std::unordered_set<std::string_view> words = {
       "substr", "length", "instr", "lpad",  "rpad",      "pos",    "order", "group",
       "distinct", "min",  "max",   "union", "intersect", "except", "over"};
+  static const std::unordered_set<std::string_view> comparing = {"in", "like", "ilike", "between", "when"};
   const char* p = sql.data();
   const char* end = p + sql.size();
+  const auto comparison = [](char c) { return c == '=' || c == '<' || c == '>' || c == '!'; };
   char word[16];
+  size_t wordLength = 0;  // the last token's, when it was a word that fits
+  char last = 0;          // the last token's last character (blanks and "(" aside)
   while (p < end) {
-    if (!std::isalpha(static_cast<unsigned char>(*p)) && *p != '_') {
+    const char c = *p;
+    if (std::isspace(static_cast<unsigned char>(c)) || c == '(') {
       ++p;
-      continue;
-    }
-    size_t n = 0;
-    bool fits = true;
-    while (p < end && (std::isalnum(static_cast<unsigned char>(*p)) || *p == '_')) {
-      if (n < sizeof word)
-        word[n++] = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
-      else
-        fits = false;
+    } else if (c == '-' && p + 1 < end && p[1] == '-') {
+      while (p < end && *p != '\n') ++p;
+    } else if (c == '/' && p + 1 < end && p[1] == '*') {
+      const size_t close = sql.find("*/", static_cast<size_t>(p - sql.data()) + 2);
+      p = close == std::string::npos ? end : sql.data() + close + 2;
+    } else if (c == '"') {
+      const char* close = static_cast<const char*>(std::memchr(p + 1, '"', static_cast<size_t>(end - p - 1)));
+      p = close ? close + 1 : end;
+      last = '"';
+      wordLength = 0;
+    } else if (c == '\'') {
+      const bool escapes = last == 'e' && wordLength == 1 && p > sql.data() && (p[-1] == 'e' || p[-1] == 'E');
+      if (comparison(last) || (wordLength && comparing.count(std::string_view(word, wordLength)))) return true;
+      for (++p; p < end; ++p) {
+        if (escapes && *p == '\\' && p + 1 < end) {
+          ++p;
+        } else if (*p == '\'') {
+          if (p + 1 < end && p[1] == '\'') {
+            ++p;
+          } else {
+            break;
+          }
+        }
+      }
+      if (p < end) ++p;
+      const char* next = p;
+      while (next < end && (std::isspace(static_cast<unsigned char>(*next)) || *next == ')')) ++next;
+      if (next < end && comparison(*next)) return true;
+      last = '\'';
+      wordLength = 0;
+    } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
+      size_t n = 0;
+      bool fits = true;
+      while (p < end && (std::isalnum(static_cast<unsigned char>(*p)) || *p == '_' || *p == '$')) {
+        if (n < sizeof word)
+          word[n++] = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+        else
+          fits = false;
+        ++p;
+      }
+      if (fits && words.count(std::string_view(word, n))) return true;
+      wordLength = fits ? n : 0;
+      last = word[fits ? n - 1 : 0];
+    } else {
+      last = c;
+      wordLength = 0;
       ++p;
     }
-    if (fits && words.count(std::string_view(word, n))) return true;
   }
   return false;
 }
 
-}  // namespace
-
-ComposedText ComposedSql(const std::string& sql, const std::vector<ResultColumn>* columns, bool ownOrder) {
-  ComposedText out;
-  if (!MayCompose(sql)) return out;
-  out.asWritten = true;
-  if (sql.size() > kMaxComposedText) return out;
+// The tree of a text, unpacked into the arena; nullptr for a text the parser
+// refuses, or one that nests deeper than the parser, protobuf-c's unpacking,
+// the rewrite and the deparser may recurse (each of them does, down its
+// tree): TextDepth bounds what the parser is given, the packed tree's depth
+// what is unpacked.
+PgQuery__ParseResult* ParseTree(const std::string& sql, Arena& arena) {
+  if (TextDepth(sql) > kMaxTextDepth) return nullptr;
   PgQueryProtobufParseResult parsed = pg_query_parse_protobuf(sql.c_str());
   struct Parsed {
     PgQueryProtobufParseResult& r;
     ~Parsed() { pg_query_free_protobuf_parse_result(r); }
   } parsedGuard{parsed};
-  if (parsed.error) return out;
+  if (parsed.error) return nullptr;
+  const auto* data = reinterpret_cast<const uint8_t*>(parsed.parse_tree.data);
+  if (PackedDepth(&pg_query__parse_result__descriptor, data, parsed.parse_tree.len, kMaxTreeDepth) > kMaxTreeDepth)
+    return nullptr;
+  return pg_query__parse_result__unpack(arena.Allocator(), parsed.parse_tree.len, data);
+}
+
+}  // namespace
+
+ComposedText ComposedSql(const std::string& sql, const std::vector<ResultColumn>* columns, bool ownOrder,
+                         TableCatalog* catalog) {
+  ComposedText out;
+  if (!MayCompose(sql)) return out;
+  out.asWritten = true;
+  if (sql.size() > kMaxComposedText) return out;
   Arena arena;
-  PgQuery__ParseResult* tree = pg_query__parse_result__unpack(
-      arena.Allocator(), parsed.parse_tree.len, reinterpret_cast<const uint8_t*>(parsed.parse_tree.data));
+  PgQuery__ParseResult* tree = ParseTree(sql, arena);
   if (!tree || tree->n_stmts != 1 || !tree->stmts[0]->stmt ||
       tree->stmts[0]->stmt->node_case != PG_QUERY__NODE__NODE_SELECT_STMT)
     return out;
-  Rewriter r(arena, columns, ownOrder);
+  arena.SetBudget(kWorkPerByte * arena.Used() + kWorkSlack);
+  std::unordered_map<std::string, Columns> tables;
+  if (catalog) {
+    std::vector<std::string> names, asked;
+    std::unordered_set<std::string> ctes, seen;
+    Tables(&tree->base, names, ctes, seen);
+    for (std::string& t : names)
+      if (!ctes.count(t)) asked.push_back(std::move(t));
+    const std::vector<const std::vector<TableColumn>*> found =
+        asked.empty() ? decltype(found){} : catalog->Columns(asked);
+    for (size_t i = 0; i < asked.size() && i < found.size(); ++i) {
+      if (!found[i]) continue;
+      auto set = std::make_shared<ColumnSet>();
+      for (const TableColumn& c : *found[i]) set->Add(c);
+      tables.emplace(asked[i], std::move(set));
+    }
+  }
+  Rewriter r(arena, columns, ownOrder, std::move(tables));
   r.Query(tree->stmts[0]->stmt->select_stmt, nullptr, nullptr, Role::Top, false);
+  if (!r.unsound && arena.Spent()) r.Refuse();
   if (r.needsColumns) {
     out.needsColumns = !columns;
     return out;
@@ -1626,21 +2210,12 @@ ComposedText ComposedSql(const std::string& sql, const std::vector<ResultColumn>
   pg_query_free_deparse_result(deparsed);
   // a rewrite that grows the text past a few times its size runs as written
   if (text.empty() || text.size() > 4 * sql.size() + 4096) return out;
-  if (sql.size() > kReadBack) {
-    out.sql = std::move(text);
-    out.asWritten = false;
-    return out;
-  }
   // The deparser's text read again is the tree it was given, or the text
-  // runs as written (a construct the deparser writes in other words).
-  PgQueryProtobufParseResult again = pg_query_parse_protobuf(text.c_str());
-  struct Again {
-    PgQueryProtobufParseResult& r;
-    ~Again() { pg_query_free_protobuf_parse_result(r); }
-  } againGuard{again};
-  if (again.error) return out;
-  PgQuery__ParseResult* read = pg_query__parse_result__unpack(
-      arena.Allocator(), again.parse_tree.len, reinterpret_cast<const uint8_t*>(again.parse_tree.data));
+  // runs as written: a construct the deparser writes in other words
+  // ("(a AND b) IS NULL" as "a AND b IS NULL", "(NOT a) IS TRUE" as
+  // "NOT a IS TRUE", "FOR UPDATE OF t NOWAIT" as "OF tNOWAIT"), whatever
+  // the text's size.
+  PgQuery__ParseResult* read = ParseTree(text, arena);
   if (!read || read->n_stmts != 1 || !Same(&read->stmts[0]->stmt->base, &tree->stmts[0]->stmt->base)) return out;
   out.sql = std::move(text);
   out.asWritten = false;

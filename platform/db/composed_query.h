@@ -3,9 +3,11 @@
 // stored with separate accent marks gives the rows, cuts and order of its
 // composed twin. The rewrite works on the translated (PostgreSQL) text, on
 // the server's own parse tree (libpg_query), and gives the text back written
-// by its deparser; the server's quelm_compat.composed does the composing (NFC
-// for a text, any other value as it is), quelm_compat.composed_inline that of
-// a column or a parameter (inlined by the planner: no call for an ASCII text).
+// by its deparser, read back by the parser to be the tree it was given (else
+// the text runs as written); the server's quelm_compat.composed does the
+// composing (NFC for a text, any other value as it is),
+// quelm_compat.composed_inline that of a column or a parameter (inlined by
+// the planner: no call for an ASCII text).
 // A value is composed once where it is read by one expression (its select
 // item, DISTINCT ON key and sort share it), and not again where it is a cut
 // of a composed text.
@@ -38,8 +40,12 @@
 // Any shape it does not know to be sound (GROUPING SETS, a recursive WITH,
 // DISTINCT ON, a DISTINCT or a compared list over "*", a join USING a
 // grouped side, an ORDER BY it cannot tie to the select list, ...) leaves
-// the whole text as written; so does a text past kMaxComposedText or whose
-// rewrite would grow past a few times its size.
+// the whole text as written; so does a text past kMaxComposedText, one
+// nested deeper than the parser and the rewrite recurse (read from its
+// tokens before it is parsed, and from the parsed tree before it is
+// unpacked), one whose rewrite would make and copy nodes past a few times
+// its tree (nested, copies of copies) or grow the text past a few times its
+// size.
 #pragma once
 
 #include <string>
@@ -54,15 +60,34 @@ namespace db::ora {
 // protobuf round trips and the deparse cost some ten times the translation,
 // and no print's query comes near it.
 inline constexpr size_t kMaxComposedText = 32 * 1024;
-// Rewritten texts up to this size are read back by the parser and run as
-// written unless they are the tree that was deparsed (under a millisecond;
-// past it the read-back would cost more than the rewrite).
-inline constexpr size_t kReadBack = 4 * 1024;
 
 // One column of a query's result as the server describes it.
 struct ResultColumn {
   std::string name;
   bool text = true;  // a text type (or one the server could not tell)
+};
+
+// One column of a table as the server's catalog describes it.
+struct TableColumn {
+  std::string name;
+  bool text = true;      // a text type (or one the catalog does not tell apart from one)
+  bool indexed = false;  // the first column of an index of its table
+};
+
+// What the rewrite asks of the database: the columns of the tables a text
+// names, to tell whose a column is (a name that is a column of an inner
+// query's table is that table's, as the server resolves it) and what it
+// holds. The session answers from what it learned, asking the server once
+// for the tables it has not met.
+class TableCatalog {
+ public:
+  // The columns of each of `tables`, in their order: each a name as the
+  // server reads it (its parts quoted: "schema"."table", or "table" as the
+  // search path finds it); nullptr for a table it cannot tell.
+  virtual std::vector<const std::vector<TableColumn>*> Columns(const std::vector<std::string>& tables) = 0;
+
+ protected:
+  ~TableCatalog() = default;
 };
 
 struct ComposedText {
@@ -74,9 +99,11 @@ struct ComposedText {
 // The PostgreSQL text `sql` of a query as a print runs it. `columns`: the
 // columns of its result as the server described the text as written (for
 // the positions past a "*"). `ownOrder`: its top-level ORDER BY is left as
-// it is (a keyed list's, already composed).
+// it is (a keyed list's, already composed). `catalog`: the tables' columns
+// (none: a column whose query cannot be told from the text is taken for
+// the query it is written in, and any column may be a text).
 ComposedText ComposedSql(const std::string& sql, const std::vector<ResultColumn>* columns = nullptr,
-                         bool ownOrder = false);
+                         bool ownOrder = false, TableCatalog* catalog = nullptr);
 
 // The translation of the tokens of a query as a print runs it (ComposedSql
 // without columns); as written when ComposedSql leaves it so.

@@ -1,5 +1,6 @@
 #include "platform/db/pb_pack.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
@@ -329,7 +330,66 @@ class Packer {
   uint8_t* at_ = nullptr;
 };
 
+// A varint read at `p` (before `end`) into `v`; false past the end or ten bytes.
+bool ReadVarint(const uint8_t*& p, const uint8_t* end, uint64_t& v) {
+  v = 0;
+  for (int shift = 0; shift < 70 && p < end; shift += 7) {
+    const uint8_t b = *p++;
+    v |= static_cast<uint64_t>(b & 0x7f) << shift;
+    if (!(b & 0x80)) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+size_t PackedDepth(const ProtobufCMessageDescriptor* d, const uint8_t* data, size_t len, size_t limit) {
+  struct Open {
+    const ProtobufCMessageDescriptor* d;
+    const uint8_t* end;
+  };
+  std::vector<Open> open{{d, data + len}};
+  size_t deepest = 1;
+  const uint8_t* p = data;
+  while (!open.empty()) {
+    if (p == open.back().end) {
+      open.pop_back();
+      continue;
+    }
+    uint64_t key = 0, n = 0;
+    if (!ReadVarint(p, open.back().end, key)) return limit + 1;
+    const uint8_t* end = open.back().end;
+    switch (key & 7) {
+      case kVarint:
+        if (!ReadVarint(p, end, n)) return limit + 1;
+        break;
+      case k64:
+      case k32: {
+        const size_t width = (key & 7) == k64 ? 8 : 4;
+        if (static_cast<size_t>(end - p) < width) return limit + 1;
+        p += width;
+        break;
+      }
+      case kPrefixed: {
+        if (!ReadVarint(p, end, n) || n > static_cast<uint64_t>(end - p)) return limit + 1;
+        const Field* f = key >> 3 <= UINT32_MAX
+                             ? protobuf_c_message_descriptor_get_field(open.back().d, static_cast<unsigned>(key >> 3))
+                             : nullptr;
+        if (f && f->type == PROTOBUF_C_TYPE_MESSAGE) {
+          open.push_back({static_cast<const ProtobufCMessageDescriptor*>(f->descriptor), p + n});
+          deepest = std::max(deepest, open.size());
+          if (deepest > limit) return limit + 1;
+        } else {
+          p += n;
+        }
+        break;
+      }
+      default:
+        return limit + 1;  // groups: none in a parse tree
+    }
+  }
+  return deepest;
+}
 
 bool PackMessage(const ProtobufCMessage* m, std::string& out) {
   static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "fixed-width fields are copied as they lie");

@@ -6,6 +6,8 @@
 
 #include <protobuf-c/protobuf-c.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace db::ora {
@@ -13,5 +15,12 @@ namespace db::ora {
 // The packed message in `out`; false, `out` untouched, for a message that
 // holds what only protobuf-c packs (unknown fields, packed repeated fields).
 bool PackMessage(const ProtobufCMessage* m, std::string& out);
+
+// How deep the messages of the packed message `data` (of descriptor `d`)
+// nest, the message itself counted 1, read without recursion: how deep
+// protobuf_c_message_unpack, which recurses, would go. Past `limit` it
+// stops and answers limit + 1; so it answers for bytes that are no such
+// message.
+size_t PackedDepth(const ProtobufCMessageDescriptor* d, const uint8_t* data, size_t len, size_t limit);
 
 }  // namespace db::ora

@@ -33,6 +33,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/db/composed_query.h"
 #include "platform/db/oracle_translate.h"
 #include "platform/db/pg_pipeline.h"
 #include "platform/db/pg_statement.h"
@@ -119,6 +120,8 @@ class CursorHost {
   virtual bool RunAside(const std::vector<Step>& steps, std::vector<PgResult>& results) = 0;
   // The connection broke: no transaction is open on the server any more.
   virtual void Broken() = 0;
+  // The columns of the tables a print's query names, for its rewrite.
+  virtual ora::TableCatalog* Catalog() = 0;
 
  protected:
   ~CursorHost() = default;

@@ -142,7 +142,7 @@ bool ShapeChanged(PGresult* r) {
   return state && routine && std::string_view(state) == "0A000" && std::string_view(routine) == "RevalidateCachedQuery";
 }
 
-class PgSession final : public Session, private CursorHost, private BlockHost {
+class PgSession final : public Session, private CursorHost, private BlockHost, private ora::TableCatalog {
  public:
   explicit PgSession(const ConnectParams& p) {
     std::string port = std::to_string(p.port);
@@ -222,6 +222,7 @@ class PgSession final : public Session, private CursorHost, private BlockHost {
         return Empty();
       }
       default:
+        if (type == StatementType::Other) tableColumns_.clear();  // it may change a table's columns
         return RunTraced(*entry, oracleSql, binds, [&](Binds& fresh) {
           return Run(entry->tr, fresh, inTx_ || cursors_.InOwnTransaction(), entry->onlyReads, &entry->memo);
         });
@@ -331,6 +332,16 @@ class PgSession final : public Session, private CursorHost, private BlockHost {
   int blocks_ = 0;  // blocks running: their statements go inside the block's savepoint
   int nextStatement_ = 0;
   Cursors cursors_{*this};
+  // The columns of the tables a print's queries named (ora::TableCatalog),
+  // by their quoted names: `found` false for a name the server resolved to
+  // no table.
+  struct TableColumns {
+    bool found = false;
+    std::vector<ora::TableColumn> columns;
+  };
+  TextMap<TableColumns> tableColumns_;
+  const Prepared columnsStatement_{"quelm_columns", {1009 /* text[] */}, false, {}};
+  bool columnsPrepared_ = false;
 
   using Token = ora::Token;
 
@@ -342,6 +353,7 @@ class PgSession final : public Session, private CursorHost, private BlockHost {
     inTx_ = false;
     cursors_.Broken();
   }
+  ora::TableCatalog* Catalog() override { return this; }
 
   // ---- What the blocks use --------------------------------------------------------
   void EndInBlock(bool commit, const std::vector<std::string>& then) override {
@@ -367,6 +379,62 @@ class PgSession final : public Session, private CursorHost, private BlockHost {
       Simple("ROLLBACK TO SAVEPOINT quelm_keys; RELEASE SAVEPOINT quelm_keys", true);
     }
     return false;
+  }
+
+  // ---- The tables' columns, for the rewrite of a print's queries ------------------
+
+  // The columns of each of `tables` (ora::TableCatalog), looked up once a
+  // session for the tables not met yet, all in one round trip beside the
+  // caller's work (a lookup that fails tells none, and they are asked
+  // again when next named). A statement of this session that may change a
+  // table (anything but a query, a DML statement or a block) forgets them.
+  std::vector<const std::vector<ora::TableColumn>*> Columns(const std::vector<std::string>& tables) override {
+    std::vector<std::string> unknown;
+    for (const std::string& t : tables)
+      if (tableColumns_.find(t) == tableColumns_.end()) unknown.push_back(t);
+    if (!unknown.empty()) LookUpColumns(unknown);
+    std::vector<const std::vector<ora::TableColumn>*> out;
+    for (const std::string& t : tables) {
+      auto it = tableColumns_.find(t);
+      out.push_back(it != tableColumns_.end() && it->second.found ? &it->second.columns : nullptr);
+    }
+    return out;
+  }
+
+  void LookUpColumns(const std::vector<std::string>& tables) {
+    static const char* const kColumnsSql =
+        "SELECT n.i, a.attname, t.typcategory, EXISTS (SELECT FROM pg_catalog.pg_index x "
+        "WHERE x.indrelid = a.attrelid AND x.indisvalid AND x.indkey[0] = a.attnum) "
+        "FROM unnest($1::text[]) WITH ORDINALITY AS n(name, i) "
+        "LEFT JOIN pg_catalog.pg_attribute a ON a.attrelid = pg_catalog.to_regclass(n.name) AND a.attnum > 0 "
+        "AND NOT a.attisdropped LEFT JOIN pg_catalog.pg_type t ON t.oid = a.atttypid ORDER BY n.i, a.attnum";
+    if (PQstatus(conn_) != CONNECTION_OK) return;
+    Bound x;
+    x.p = &columnsStatement_;
+    x.conv.assign(1, Value{false, false, TextArray(tables)});
+    Point(x);
+    std::vector<Step> steps;
+    const bool parse = !columnsPrepared_;
+    if (parse) steps.push_back(Step::Parse(columnsStatement_.name, kColumnsSql, columnsStatement_.types, true));
+    steps.push_back(Step::Run(x));
+    std::vector<PgResult> r;
+    const bool ok = RunAside(steps, r);
+    if (parse && !r.empty()) columnsPrepared_ = r[0].Status() == PGRES_COMMAND_OK;
+    if (!ok || r.back().Status() != PGRES_TUPLES_OK) return;
+    if (tableColumns_.size() + tables.size() > 2000) tableColumns_.clear();
+    for (const std::string& t : tables) tableColumns_[t] = {};
+    PGresult* rows = r.back().get();
+    for (int i = 0; i < PQntuples(rows); ++i) {
+      const size_t at = std::strtoul(PQgetvalue(rows, i, 0), nullptr, 10);
+      if (at < 1 || at > tables.size() || PQgetisnull(rows, i, 1)) continue;
+      TableColumns& t = tableColumns_[tables[at - 1]];
+      t.found = true;
+      // numbers, dates and times, booleans and intervals are no text
+      const std::string_view category = PQgetvalue(rows, i, 2);
+      t.columns.push_back({PQgetvalue(rows, i, 1),
+                           category != "N" && category != "D" && category != "B" && category != "T",
+                           std::string_view(PQgetvalue(rows, i, 3)) == "t"});
+    }
   }
 
   // Where SendAside put the statements among its round trip's steps.
@@ -460,7 +528,7 @@ class PgSession final : public Session, private CursorHost, private BlockHost {
   // written (a text the server refuses so, or whose parameters it cannot
   // type alone, runs as written).
   void Compose(Entry& e) {
-    ora::ComposedText c = ora::ComposedSql(e.tr.sql);
+    ora::ComposedText c = ora::ComposedSql(e.tr.sql, nullptr, false, this);
     if (c.needsColumns) {
       std::string sqlstate;
       PgResult error;
@@ -471,7 +539,7 @@ class PgSession final : public Session, private CursorHost, private BlockHost {
       for (const auto& [name, type] : p->columns)
         columns.push_back({name, type == kText || type == kVarchar || type == kBpchar || type == kName ||
                                      type == kUnknown || type == kChar});
-      c = ora::ComposedSql(e.tr.sql, &columns);
+      c = ora::ComposedSql(e.tr.sql, &columns, false, this);
     }
     if (c.sql.empty()) return;
     e.plain = std::move(e.tr.sql);
@@ -706,6 +774,7 @@ class PgSession final : public Session, private CursorHost, private BlockHost {
     if (offline) return nullptr;
     if (prepared_.size() > 1000) {
       PgResult d(PQexec(conn_, "DEALLOCATE ALL"));
+      columnsPrepared_ = false;
       prepared_.clear();
       stale_.clear();
       ++preparedGeneration_;

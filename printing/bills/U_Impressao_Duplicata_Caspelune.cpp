@@ -87,7 +87,8 @@ const auto& Celulas() {
       {kit::Coluna("PRACA_PAGAMENTO"), {}, {{21, 27}}},
       {kit::Coluna("CEP_COBRANCA"), {}, {{21, 63, Comprimir17}}},
       {kit::Calculado([](const kit::TDocumento& d) {
-         return Valor(kit::DocumentoPessoa(P(d).Texto("TIPO_PESSOA") == "J" ? "J" : "F", P(d).Texto("CGC")));
+         return Valor(
+             kit::DocumentoPessoa(kit::MesmoCodigo(P(d).Texto("TIPO_PESSOA"), "J") ? "J" : "F", P(d).Texto("CGC")));
        }),
        {},
        {{22, 27, Comprimir17}}},

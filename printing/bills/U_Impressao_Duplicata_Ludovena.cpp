@@ -97,7 +97,7 @@ const auto& Celulas() {
       {kit::Coluna("PRACA_PAGAMENTO"), kit::Fatia(1, 70), {{18, 39, Comprimir17}}},
       {kit::Coluna("BAIRRO_COBRANCA"), kit::Fatia(1, 50), {{19, 39, Comprimir17}}},
       {Calc([](const TPagina& p) {
-         return kit::DocumentoPessoa(p.Texto("TIPO_PESSOA") == "J" ? "J" : "F", p.Texto("CGC"));
+         return kit::DocumentoPessoa(kit::MesmoCodigo(p.Texto("TIPO_PESSOA"), "J") ? "J" : "F", p.Texto("CGC"));
        }),
        {},
        {{20, 39, Comprimir17}}},

@@ -45,7 +45,7 @@ std::optional<double> NumeroGuardado(db::TDatabase& db, const TDocumentoNumerado
       {{"documento", d.Valor}});
   if (q->Eof()) return std::nullopt;
   const double numero = q->Fields(1)->IsNull() ? 0.0 : q->Fields(1)->AsFloat();
-  if (!d.ColunaSituacao.empty() && q->Fields(0)->AsString() == "I") return numero;
+  if (!d.ColunaSituacao.empty() && kit::MesmoCodigo(q->Fields(0)->AsString(), "I")) return numero;
   if (d.MantemNumero && !soImpressa && numero != 0) return numero;
   return std::nullopt;
 }
@@ -1156,12 +1156,12 @@ std::vector<TMarcacoes::TRegistro> TMarcacoes::RegistrosUnidos(const std::vector
   std::vector<TRegistro> registros;
   auto q = kit::Abre(db_, consulta, parametros);
   for (; !q->Eof(); q->Next())
-    registros.push_back({q->Fields(0)->AsString(), q->Fields(1)->AsString(), q->Fields(4)->AsString(),
-                         q->Fields(5)->AsString(), q->Fields(2)->AsFloat(),
-                         rtl::VarToFloatDef(q->Fields(3)->Value(), 0.0),
-                         q->Fields(7)->IsNull() ? rtl::Null : q->Fields(7)->Value(), q->Fields(8)->AsString() == "S",
-                         !q->Fields(6)->IsNull(), !q->Fields(9)->IsNull(), !q->Fields(10)->IsNull(),
-                         q->Fields(11)->AsString(), q->Fields(12)->AsString()});
+    registros.push_back(
+        {q->Fields(0)->AsString(), q->Fields(1)->AsString(), q->Fields(4)->AsString(), q->Fields(5)->AsString(),
+         q->Fields(2)->AsFloat(), rtl::VarToFloatDef(q->Fields(3)->Value(), 0.0),
+         q->Fields(7)->IsNull() ? rtl::Null : q->Fields(7)->Value(), kit::MesmoCodigo(q->Fields(8)->AsString(), "S"),
+         !q->Fields(6)->IsNull(), !q->Fields(9)->IsNull(), !q->Fields(10)->IsNull(), q->Fields(11)->AsString(),
+         q->Fields(12)->AsString()});
   return registros;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "framework/U_Rotinas.h"
+#include "platform/rtl/compose.h"
 #include "platform/rtl/extenso.h"
 #include "platform/rtl/sysutils.h"
 
@@ -96,11 +97,15 @@ std::string DocumentoPorPosicao(bool cnpj, std::string_view documento) {
   return p(1, 3) + "." + p(4, 3) + "." + p(7, 3) + "-" + p(10, 2);
 }
 
+bool MesmoCodigo(std::string_view texto, std::string_view codigo) {
+  return texto == codigo || rtl::ComposedText(texto) == rtl::ComposedText(codigo);
+}
+
 std::string DocumentoPessoa(std::string_view tipoPessoa, std::string_view documento) {
   std::string digitos = SomenteNumeros(documento);
   const std::string tipo = rtl::UpperCase(rtl::Trim(tipoPessoa));
-  if (tipo == "J" && digitos.size() == 14) return FormataCNPJ(digitos);
-  if (tipo == "F" && digitos.size() == 11) return FormataCPF(digitos);
+  if (MesmoCodigo(tipo, "J") && digitos.size() == 14) return FormataCNPJ(digitos);
+  if (MesmoCodigo(tipo, "F") && digitos.size() == 11) return FormataCPF(digitos);
   return std::string(documento);
 }
 

@@ -33,6 +33,13 @@ std::string Extenso(double valor);
 // not reach are empty.
 std::vector<std::string> LinhasExtenso(std::string_view texto, const std::vector<int>& larguras, bool resto = false);
 
+// ---- Codes -----------------------------------------------------------------------
+// Whether a code the database gave (a unit, a kind of person, a situation,
+// a kind of freight) is `codigo`, both compared by the letters they print
+// (rtl::ComposedText), whatever form each is stored or read in: "KG"
+// written with U+212A KELVIN SIGN, or followed by U+FE0F, is "KG".
+bool MesmoCodigo(std::string_view texto, std::string_view codigo);
+
 // ---- Renderings ------------------------------------------------------------------
 // The CNPJ (`cnpj`) or CPF cut from its digits at the forms' positions,
 // whether it is stored with its separators or without: characters 1-2,

@@ -59,8 +59,9 @@ class TServico {
     if (linha_ <= kUltimaLinha) return;
     db::TQuery& nota = *f_.Q_NotaSaida;
     if (!nota.Eof() && temPagina_) rd_.NovaPagina();
-    const std::string documento = kit::DocumentoPorPosicao(nota.FieldByName("TIPO_PESSOA")->AsString() == "J",
-                                                           nota.FieldByName("CNPJ_CLIENTE")->AsString());
+    const std::string documento =
+        kit::DocumentoPorPosicao(kit::MesmoCodigo(nota.FieldByName("TIPO_PESSOA")->AsString(), "J"),
+                                 nota.FieldByName("CNPJ_CLIENTE")->AsString());
     auto texto = [&nota](const char* coluna) { return nota.FieldByName(coluna)->AsString(); };
     rd_.Imp(13, 2, JustificaEsquerda(texto("DESCRICAO_NATUREZA_OPERACAO"), 30));
     rd_.Imp(13, 42, texto("CODIGO_NATUREZA_OPERACAO"));

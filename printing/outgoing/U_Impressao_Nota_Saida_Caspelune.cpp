@@ -44,7 +44,7 @@ const auto& CelulasCabecalho() {
       {Coluna("CODIGO_NATUREZA_OPERACAO"), {}, {{7, 34}}},
       {Coluna("RAZAO_SOCIAL_CLIENTE"), {}, {{10, 2}}},
       {Calculo([](const TNotaFormulario& n) {
-         return rtl::Variant(DocumentoFatiado(n.Texto("TIPO_PESSOA") == "J", n.Texto("CGC_CLIENTE")));
+         return rtl::Variant(DocumentoFatiado(kit::MesmoCodigo(n.Texto("TIPO_PESSOA"), "J"), n.Texto("CGC_CLIENTE")));
        }),
        {},
        {{10, 64}}},
@@ -70,7 +70,7 @@ kit::TFonte ValorParcela() {
 kit::TFonte Titulo() {
   return Calculo([](const TNotaFormulario& n) {
     const std::string titulo = rtl::VarToStr(Campo(n, "NUMERO_TITULO"));
-    if (n.Form().NumeroNotaDefinido != 0 || n.Texto("SITUACAO") == "I") return rtl::Variant(titulo);
+    if (n.Form().NumeroNotaDefinido != 0 || kit::MesmoCodigo(n.Texto("SITUACAO"), "I")) return rtl::Variant(titulo);
     return rtl::Variant(kit::NumeroTitulo(titulo, n.NumeroNota));
   });
 }
@@ -228,7 +228,7 @@ double Fator(const TNotaFormulario& n) {
        "   AND t.codigo_indice = i.codigo_indice", "   AND n.sequencial_nota_saida = :p_sequencial_nota_saida"},
       {{"p_sequencial_nota_saida", n.Numero("SEQUENCIAL_NOTA_SAIDA")}, {"p_data_base", n.Valor("DATA_EMISSAO")}});
   if (q->Eof()) return 1;
-  if (rtl::AnsiUpperCase(q->FieldByName("DESCRICAO")->AsString()) == "REAL") return 1;
+  if (kit::MesmoCodigo(rtl::AnsiUpperCase(q->FieldByName("DESCRICAO")->AsString()), "REAL")) return 1;
   const rtl::Variant v = q->FieldByName("VALOR_INDICE")->Value();
   return v.IsNull() || v.IsEmpty() ? 1 : v.AsFloat();
 }

@@ -42,7 +42,7 @@ const auto& CelulasCabecalho() {
       {Coluna("CODIGO_NATUREZA_OPERACAO"), {}, {{7, 47}}},
       {Coluna("RAZAO_SOCIAL_CLIENTE"), {}, {{10, 2}}},
       {Calculo([](const TNotaFormulario& n) {
-         return rtl::Variant(DocumentoFatiado(n.Texto("TIPO_PESSOA") == "J", n.Texto("CGC_CLIENTE")));
+         return rtl::Variant(DocumentoFatiado(kit::MesmoCodigo(n.Texto("TIPO_PESSOA"), "J"), n.Texto("CGC_CLIENTE")));
        }),
        {},
        {{10, 90}}},
@@ -235,7 +235,7 @@ void Imprime(TNotaFormulario& n) {
 kit::TMarcacoes::TMarca Marca(const TNotaFormulario& n) {
   const double nota = n.Numero("SEQUENCIAL_NOTA_SAIDA");
   kit::TParametros colunas;
-  if (n.Form().NumeroNotaDefinido != 0 && n.Texto("SITUACAO") != "I")
+  if (n.Form().NumeroNotaDefinido != 0 && !kit::MesmoCodigo(n.Texto("SITUACAO"), "I"))
     colunas = {{"serie", std::string("U")}, {"nota_saida", n.NumeroNota}};
   return [nota, colunas](db::TDatabase& banco) {
     kit::MarcaSituacao(banco, "quelm_mat.nota_saida", "sequencial_nota_saida", nota, colunas);

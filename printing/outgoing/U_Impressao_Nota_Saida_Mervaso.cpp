@@ -38,7 +38,9 @@ double AliquotaFrete(const TNotaFormulario& n) {
   return rtl::VarToFloatDef(n.Form().Q_Frete->FieldByName("ALIQUOTA_ICMS")->Value(), 0);
 }
 bool Serosa(const TNotaFormulario& n) { return rtl::Trunc(n.Numero("CATEGORIA_SEROSA")) == 1; }
-bool Soap(const TNotaFormulario& n) { return RamoAtividadeEmpresa(n.Numero("CODIGO_EMPRESA")) == "SOAP"; }
+bool Soap(const TNotaFormulario& n) {
+  return kit::MesmoCodigo(RamoAtividadeEmpresa(n.Numero("CODIGO_EMPRESA")), "SOAP");
+}
 // ICMS substitution of a company that is not "SOAP": no own ICMS printed.
 bool SemIcmsProprio(const TNotaFormulario& n) { return n.Numero("BASE_ICMS_SUBSTITUICAO") > 0 && !Soap(n); }
 
@@ -59,7 +61,7 @@ const auto& CelulasCabecalho() {
       {Coluna("CODIGO_NATUREZA_OPERACAO"), {}, {{14, 48}, {14, 48}}},
       {Coluna("NOME_CLIENTE"), {}, {{17, 5}, {17, 5}}},
       {Calculo([](const TNotaFormulario& n) {
-         return rtl::Variant(DocumentoFatiado(n.Texto("TIPO_PESSOA") == "J", n.Texto("CGC_CLIENTE")));
+         return rtl::Variant(DocumentoFatiado(kit::MesmoCodigo(n.Texto("TIPO_PESSOA"), "J"), n.Texto("CGC_CLIENTE")));
        }),
        {},
        {{17, 115}, {17, 115}}},
@@ -72,7 +74,8 @@ const auto& CelulasCabecalho() {
       {Coluna("FONE_CLIENTE"), {}, {{21, 70}, {21, 70}}},
       {Coluna("UF_CLIENTE"), {}, {{21, 98}, {21, 98}}},
       {Calculo([](const TNotaFormulario& n) {
-         return n.Texto("TIPO_PESSOA") == "J" ? n.Valor("INSCRICAO_ESTADUAL_CLIENTE") : rtl::Variant("ISENTO");
+         return kit::MesmoCodigo(n.Texto("TIPO_PESSOA"), "J") ? n.Valor("INSCRICAO_ESTADUAL_CLIENTE")
+                                                              : rtl::Variant("ISENTO");
        }),
        {},
        {{21, 120}, {21, 120}}},
@@ -244,8 +247,8 @@ void AreaImposto(TNotaFormulario& n) {
       n.Imprime(60, 10, "ICMS A SER RETIDO  R$        " + Imposto((retencao * AliquotaFrete(n) / 100).Centavos()));
       n.Linha = 61;
     }
-    const bool fob =
-        n.Form().Q_Nota_Fiscal->Active() && n.Form().Q_Nota_Fiscal->FieldByName("TIPO_FRETE")->AsString() == "F";
+    const bool fob = n.Form().Q_Nota_Fiscal->Active() &&
+                     kit::MesmoCodigo(n.Form().Q_Nota_Fiscal->FieldByName("TIPO_FRETE")->AsString(), "F");
     const std::string responsavel = rtl::VarToStr(PegaConfig("responsavel_icms_frete"));
     n.Imprime(n.Linha, 10, fob || responsavel.empty() ? std::string(" ") : "RESPONSAVEL PELO ICMS - " + responsavel);
   }

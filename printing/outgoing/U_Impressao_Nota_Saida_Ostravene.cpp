@@ -43,7 +43,7 @@ const auto& CelulasCabecalho() {
       {Coluna("CODIGO_NATUREZA_OPERACAO"), {}, {{7, 31}}},
       {Coluna("NOME_ENTIDADE_CLIENTE"), {}, {{10, 2}}},
       {Calculo([](const TNotaFormulario& n) {
-         return rtl::Variant(DocumentoFatiado(n.Texto("TIPO_PESSOA") == "J", n.Texto("CGC_CLIENTE")));
+         return rtl::Variant(DocumentoFatiado(kit::MesmoCodigo(n.Texto("TIPO_PESSOA"), "J"), n.Texto("CGC_CLIENTE")));
        }),
        {},
        {{10, 62}}},

@@ -31,7 +31,7 @@ const std::string& Pontos() {
   return pontos;
 }
 
-bool Exterior(const TNotaFormulario& n) { return n.Texto("TIPO_PESSOA") == "E"; }
+bool Exterior(const TNotaFormulario& n) { return kit::MesmoCodigo(n.Texto("TIPO_PESSOA"), "E"); }
 
 // Header and client block, on every page.
 const auto& CelulasCabecalho() {
@@ -47,7 +47,7 @@ const auto& CelulasCabecalho() {
       {Coluna("NOME_CLIENTE"), {}, {{15, 2}}},
       {Calculo([](const TNotaFormulario& n) {
          if (Exterior(n)) return rtl::Variant("00.000.000/0000-00");
-         return rtl::Variant(DocumentoFatiado(n.Texto("TIPO_PESSOA") == "J", n.Texto("CGC_CLIENTE")));
+         return rtl::Variant(DocumentoFatiado(kit::MesmoCodigo(n.Texto("TIPO_PESSOA"), "J"), n.Texto("CGC_CLIENTE")));
        }),
        {},
        {{15, 110}}},
@@ -210,7 +210,8 @@ const auto& CelulasTotais() {
       {Calculo([](const TNotaFormulario& n) {
          const std::string cgc = n.Texto("CGC_TRANSPORTADORA");
          const std::string tipo = n.Texto("TIPO_PESSOA_TRANSP");
-         if (cgc == "." || (tipo != "J" && tipo != "F")) return rtl::Variant(cgc);
+         if (kit::MesmoCodigo(cgc, ".") || (!kit::MesmoCodigo(tipo, "J") && !kit::MesmoCodigo(tipo, "F")))
+           return rtl::Variant(cgc);
          return rtl::Variant(kit::DocumentoPessoa(tipo, cgc));
        }),
        {},
@@ -220,7 +221,7 @@ const auto& CelulasTotais() {
       {Coluna("UF_TRANSPORTADORA"), {}, {{69, 124}}},
       {Calculo([](const TNotaFormulario& n) {
          const rtl::Variant ie = n.Valor("INSCRICAO_ESTADUAL_TRANSP");
-         return ie.IsNull() || rtl::VarToStr(ie) == "0" ? rtl::Variant() : ie;
+         return ie.IsNull() || kit::MesmoCodigo(rtl::VarToStr(ie), "0") ? rtl::Variant() : ie;
        }),
        {},
        {{69, 135}}},

@@ -316,7 +316,7 @@ void ImprimeMotorista(TNotaSaida& n) {
     return;
   }
   n.Escreve(m.Linha, m.Coluna, nome);
-  const std::string tipo = q->FieldByName("TIPO_ENTIDADE")->AsString() == "J" ? "J" : "F";
+  const std::string tipo = kit::MesmoCodigo(q->FieldByName("TIPO_ENTIDADE")->AsString(), "J") ? "J" : "F";
   n.Escreve(m.Linha, 133, kit::DocumentoPessoa(tipo, q->FieldByName("CPF_CNPJ")->AsString()));
 }
 

@@ -21,7 +21,7 @@ constexpr prn::TFormatos C12 = prn::Comprimir12;
 
 const TNotaSaida& Nota(const kit::TDocumento& d) { return d.Como<TNotaSaida>(); }
 std::string Coluna(const kit::TDocumento& d, const char* nome) { return Nota(d).Texto(nome); }
-bool Estrangeiro(const kit::TDocumento& d) { return Coluna(d, "TIPO_PESSOA") == "E"; }
+bool Estrangeiro(const kit::TDocumento& d) { return kit::MesmoCodigo(Coluna(d, "TIPO_PESSOA"), "E"); }
 
 rtl::Variant CodigoOperacao(const kit::TDocumento& d) {
   return kit::NaturezaOperacao(Coluna(d, "CODIGO_NATUREZA_OPERACAO"));
@@ -29,7 +29,7 @@ rtl::Variant CodigoOperacao(const kit::TDocumento& d) {
 
 rtl::Variant DocumentoCliente(const kit::TDocumento& d) {
   if (Estrangeiro(d)) return std::string("00.000.000/0000-00");
-  return kit::DocumentoPessoa(Coluna(d, "TIPO_PESSOA") == "J" ? "J" : "F", Coluna(d, "CGC_CLIENTE"));
+  return kit::DocumentoPessoa(kit::MesmoCodigo(Coluna(d, "TIPO_PESSOA"), "J") ? "J" : "F", Coluna(d, "CGC_CLIENTE"));
 }
 
 const auto& CelulasCabecalho() {

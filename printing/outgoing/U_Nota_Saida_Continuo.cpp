@@ -39,7 +39,7 @@ const char* const kCif = "VENDA SOB. CLAUSULA CIF. FRETE INCLUSO NO VALOR DA MER
 
 const TNotaSaida& Nota(const kit::TDocumento& d) { return d.Como<TNotaSaida>(); }
 std::string Coluna(const kit::TDocumento& d, const char* nome) { return Nota(d).Texto(nome); }
-bool Estrangeiro(const kit::TDocumento& d) { return Coluna(d, "TIPO_PESSOA") == "E"; }
+bool Estrangeiro(const kit::TDocumento& d) { return kit::MesmoCodigo(Coluna(d, "TIPO_PESSOA"), "E"); }
 db::TField* Campo(const kit::TDocumento& d, const char* nome) { return d.Dados->FieldByName(nome); }
 double ValorDe(const kit::TDocumento& d, const char* nome) { return Campo(d, nome)->AsFloat(); }
 bool Vazio(const rtl::Variant& v) { return v.IsNull() || v.IsEmpty() || rtl::Trim(v.AsString()).empty(); }
@@ -67,7 +67,8 @@ const auto& CelulasCabecalho() {
       {kit::Coluna("NOME_CLIENTE"), {}, {{13, 3}, {13, 3}, {12, 3}}},
       {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
          if (Estrangeiro(d)) return std::string("00.000.000/0000-00");
-         return kit::DocumentoPessoa(Coluna(d, "TIPO_PESSOA") == "J" ? "J" : "F", Coluna(d, "CGC_CLIENTE"));
+         return kit::DocumentoPessoa(kit::MesmoCodigo(Coluna(d, "TIPO_PESSOA"), "J") ? "J" : "F",
+                                     Coluna(d, "CGC_CLIENTE"));
        }),
        {},
        {{13, 104}, {13, 104}, {12, 104}}},
@@ -215,7 +216,7 @@ void Frete(TNotaSaida& n, const std::string& tipo, std::vector<kit::TLinhaCorpo>
   if (Qual(n) == V::Novalgo) return;
   const double frete = n.Numero("FRETE");
   if (frete <= 0) return;
-  if (Qual(n) == V::Oskaveli || UfEmpresa(n) != "MS") {
+  if (Qual(n) == V::Oskaveli || !kit::MesmoCodigo(UfEmpresa(n), "MS")) {
     linhas.push_back(kit::LinhaCorpo(n, {{11, kCif + rtl::FormatFloat("#,###,##0.00", frete)}}));
     return;
   }

@@ -79,7 +79,7 @@ const auto& CelulasTexto() {
       {kit::Coluna("DESCRICAO"), kit::Fatia(1, 50), {Fora, {0, 11}, {0, 16}, {0, 16}, Fora, Fora, Fora}},
       {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
          const std::string t = Campo(d, "DESCRICAO")->AsString();
-         if (t == ".") return rtl::Unassigned;
+         if (kit::MesmoCodigo(t, ".")) return rtl::Unassigned;
          return rtl::Copy(t, 1, 40);
        }),
        {},

@@ -11,6 +11,7 @@
 #include "platform/ui/dialogs.h"
 #include "printing/kit/marcacao.h"
 #include "printing/kit/selecao.h"
+#include "printing/kit/textos.h"
 #include "printing/kit/transacao.h"
 #include "printing/outgoing/U_Nota_Saida.h"
 #include "printing/outgoing/U_Nota_Saida_Folhas_Interno.h"
@@ -25,8 +26,8 @@ std::string SemSerie(double empresa) {
 }
 
 int TipoFaturamento(const std::string& especie, const std::string& categoria) {
-  if (especie == "NS" && categoria == "99") return 4;
-  if (especie == "NA" && categoria == "150") return 5;
+  if (kit::MesmoCodigo(especie, "NS") && kit::MesmoCodigo(categoria, "99")) return 4;
+  if (kit::MesmoCodigo(especie, "NA") && kit::MesmoCodigo(categoria, "150")) return 5;
   return 3;
 }
 
@@ -134,7 +135,7 @@ void Imprime(TF_Nota_Faturada** Form, const TForma& f, TVariante variante, kit::
     n.NumeroNota = n.Numero("NOTA_SAIDA");
     (*Form)->NumeroNotaImpressao = n.NumeroNota;
     ImprimeNota(n);
-    marcacoes.Leva(n.Numero("SEQUENCIAL_NOTA_SAIDA"), n.NumeroNota, n.Texto("SITUACAO") == "I");
+    marcacoes.Leva(n.Numero("SEQUENCIAL_NOTA_SAIDA"), n.NumeroNota, kit::MesmoCodigo(n.Texto("SITUACAO"), "I"));
     marcacoes.Adiciona(Marca(n, serie));
   } catch (...) {
     // the report of an invoice that failed goes nowhere

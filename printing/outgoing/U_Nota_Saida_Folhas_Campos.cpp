@@ -26,7 +26,7 @@ constexpr prn::TFormatos E = prn::Expandido, C12 = prn::Comprimir12, C17 = prn::
 const TNotaFolhas& Doc(const kit::TDocumento& d) { return d.Como<TNotaFolhas>(); }
 std::string Campo(const kit::TDocumento& d, const char* coluna) { return d.Dados->FieldByName(coluna)->AsString(); }
 double Valor(const kit::TDocumento& d, const char* coluna) { return d.Dados->FieldByName(coluna)->AsFloat(); }
-bool Kg(const kit::TDocumento& d) { return Campo(d, "CODIGO_UNIDADE_MEDIDA") == "KG"; }
+bool Kg(const kit::TDocumento& d) { return kit::MesmoCodigo(Campo(d, "CODIGO_UNIDADE_MEDIDA"), "KG"); }
 
 const kit::TFormato kDinheiro = kit::Numero("###,###,##0.00");
 const kit::TFormato kDinheiro10 = kit::Numero("###,###,##0.00", 10);
@@ -40,8 +40,8 @@ kit::TFonte NumeroNota() {
 kit::TFonte Documento() {
   return kit::Calculado([](const kit::TDocumento& d) {
     const std::string tipo = Campo(d, "TIPO_PESSOA"), c = Campo(d, "CGC_CLIENTE");
-    if (tipo == "E") return rtl::Variant("00.000.000/0000-00");
-    if (tipo == "J")
+    if (kit::MesmoCodigo(tipo, "E")) return rtl::Variant("00.000.000/0000-00");
+    if (kit::MesmoCodigo(tipo, "J"))
       return rtl::Variant(rtl::Copy(c, 1, 2) + "." + rtl::Copy(c, 3, 3) + "." + rtl::Copy(c, 6, 3) + "/" +
                           rtl::Copy(c, 9, 4) + "-" + rtl::Copy(c, 13, 2));
     return rtl::Variant(rtl::Copy(c, 1, 3) + "." + rtl::Copy(c, 4, 3) + "." + rtl::Copy(c, 7, 3) + "-" +
@@ -50,7 +50,8 @@ kit::TFonte Documento() {
 }
 kit::TFonte Inscricao() {
   return kit::Calculado([](const kit::TDocumento& d) {
-    return rtl::Variant(Campo(d, "TIPO_PESSOA") == "E" ? std::string("ISENTO") : Campo(d, "INSCRICAO_ESTADUAL_CLIENTE"));
+    return rtl::Variant(kit::MesmoCodigo(Campo(d, "TIPO_PESSOA"), "E") ? std::string("ISENTO")
+                                                                       : Campo(d, "INSCRICAO_ESTADUAL_CLIENTE"));
   });
 }
 kit::TFonte Cfop() {
@@ -111,7 +112,7 @@ kit::TFonte Frete() {
   return kit::Calculado([](const kit::TDocumento& d) {
     const TF_Nota_Faturada& f = Doc(d).Form();
     const bool imprime = f.Q_Parametros->FieldByName("IMPRIME_FRETE_NOTA")->AsFloat() != 0;
-    const bool cif = !f.Q_Frete->Eof() && f.Q_Frete->FieldByName("TIPO_FRETE")->AsString() == "1";
+    const bool cif = !f.Q_Frete->Eof() && kit::MesmoCodigo(f.Q_Frete->FieldByName("TIPO_FRETE")->AsString(), "1");
     if (!imprime && !cif) return rtl::Variant("0,00");
     return rtl::Variant(rtl::FormatFloat("###,###,##0.00", Valor(d, "FRETE")));
   });
@@ -120,7 +121,9 @@ kit::TFonte Frete() {
 kit::TFonte Marca() {
   return kit::Calculado([](const kit::TDocumento& d) {
     const std::string e = Campo(d, "ESPECIE"), c = Campo(d, "CATEGORIA_PEDIDO_NOTA");
-    if (e == "NS" || e == "NA" || c == "99" || c == "150") return rtl::Unassigned;
+    if (kit::MesmoCodigo(e, "NS") || kit::MesmoCodigo(e, "NA") || kit::MesmoCodigo(c, "99") ||
+        kit::MesmoCodigo(c, "150"))
+      return rtl::Unassigned;
     return rtl::Variant(Campo(d, "MARCA"));
   });
 }
@@ -134,21 +137,21 @@ kit::TFonte DocumentoTransportadora() {
   return kit::Calculado([](const kit::TDocumento& d) {
     std::string c = Campo(d, "CGC_TRANSPORTADORA");
     const std::string tipo = Campo(d, "TIPO_PESSOA_TRANSP");
-    if (c == ".") return rtl::Variant(c);
-    if (tipo == "J") return rtl::Variant(FormataCNPJ(c));
-    if (tipo == "F") return rtl::Variant(FormataCPF(c));
+    if (kit::MesmoCodigo(c, ".")) return rtl::Variant(c);
+    if (kit::MesmoCodigo(tipo, "J")) return rtl::Variant(FormataCNPJ(c));
+    if (kit::MesmoCodigo(tipo, "F")) return rtl::Variant(FormataCPF(c));
     return rtl::Variant(c);
   });
 }
 kit::TFonte InscricaoTransportadora() {
   return kit::Calculado([](const kit::TDocumento& d) {
     const std::string ie = Campo(d, "INSCRICAO_ESTADUAL_TRANSP");
-    return ie.empty() || ie == "0" ? rtl::Unassigned : rtl::Variant(ie);
+    return ie.empty() || kit::MesmoCodigo(ie, "0") ? rtl::Unassigned : rtl::Variant(ie);
   });
 }
 kit::TFonte PesoBrutoExterior() {
   return kit::Calculado([](const kit::TDocumento& d) {
-    return Campo(d, "TIPO_PESSOA") == "E" ? rtl::Variant(Valor(d, "PESO_BRUTO")) : rtl::Unassigned;
+    return kit::MesmoCodigo(Campo(d, "TIPO_PESSOA"), "E") ? rtl::Variant(Valor(d, "PESO_BRUTO")) : rtl::Unassigned;
   });
 }
 kit::TFonte Vendedor() {
@@ -886,7 +889,8 @@ void ImprimeNota(TNotaFolhas& n) {
         linha = v == TVariante::Pendax ? 34 : 0;
         if (percentual == 0) linha = ImprimeResumo(n, topo, quimica ? 3 : 2, 0);
         const int base = gi ? 55 : 52;
-        if (gi && n.Texto("ESPECIE") == "NS" && n.Texto("CATEGORIA_PEDIDO_NOTA") == "99") {
+        if (gi && kit::MesmoCodigo(n.Texto("ESPECIE"), "NS") &&
+            kit::MesmoCodigo(n.Texto("CATEGORIA_PEDIDO_NOTA"), "99")) {
           int l = linha;
           for (const std::string& aviso : AvisoEndereco(n)) n.Imprime(++l, 2, aviso);
         } else {

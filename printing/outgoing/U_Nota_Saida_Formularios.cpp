@@ -70,8 +70,8 @@ std::string DocumentoTransportadora(const TNotaFormulario& n, const std::string&
                         " AND E.ID_ENTIDADE = T.ID_ENTIDADE "},
                        {{"SEQUENCIAL_TRANSP", n.Numero("SEQUENCIAL_TRANSPORTADORA")}});
     if (!q->Eof())
-      documento =
-          DocumentoFatiado(q->FieldByName("TIPO_ENTIDADE")->AsString() == "J", q->FieldByName("CPF_CNPJ")->AsString());
+      documento = DocumentoFatiado(kit::MesmoCodigo(q->FieldByName("TIPO_ENTIDADE")->AsString(), "J"),
+                                   q->FieldByName("CPF_CNPJ")->AsString());
   }
   return documento.empty() ? DocumentoFatiado(true, n.Texto("CGC_TRANSPORTADORA")) : documento;
 }
@@ -161,7 +161,7 @@ bool Seleciona(TF_Nota_Faturada** Form, const TFormulario& f) {
   return false;
 }
 
-bool Impressa(const TNotaFormulario& n) { return n.Texto("SITUACAO") == "I"; }
+bool Impressa(const TNotaFormulario& n) { return kit::MesmoCodigo(n.Texto("SITUACAO"), "I"); }
 
 // The number of one invoice. A preview draws nothing: it shows the numbers
 // the company's sequence would give, counted on within the call. A print

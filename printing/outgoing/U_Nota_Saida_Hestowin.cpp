@@ -63,7 +63,7 @@ std::string Campo(const kit::TDocumento& d, const char* c) { return d.Dados->Fie
 kit::TFonte Documento() {
   return kit::Calculado([](const kit::TDocumento& d) {
     const std::string c = Campo(d, "CGC_CLIENTE");
-    if (Campo(d, "TIPO_PESSOA") == "J")
+    if (kit::MesmoCodigo(Campo(d, "TIPO_PESSOA"), "J"))
       return rtl::Variant(rtl::Copy(c, 1, 2) + "." + rtl::Copy(c, 3, 3) + "." + rtl::Copy(c, 6, 3) + "/" +
                           rtl::Copy(c, 9, 4) + "-" + rtl::Copy(c, 13, 2));
     return rtl::Variant(rtl::Copy(c, 1, 3) + "." + rtl::Copy(c, 4, 3) + "." + rtl::Copy(c, 7, 3) + "-" +
@@ -91,7 +91,7 @@ kit::TFonte Frete() {
   return kit::Calculado([](const kit::TDocumento& d) {
     const TF_Nota_Faturada& f = Doc(d).Form;
     const bool imprime = f.Q_Parametros->FieldByName("IMPRIME_FRETE_NOTA")->AsFloat() != 0;
-    const bool cif = !f.Q_Frete->Eof() && f.Q_Frete->FieldByName("TIPO_FRETE")->AsString() == "1";
+    const bool cif = !f.Q_Frete->Eof() && kit::MesmoCodigo(f.Q_Frete->FieldByName("TIPO_FRETE")->AsString(), "1");
     if (!imprime && !cif) return rtl::Variant("0,00");
     return rtl::Variant(rtl::FormatFloat("###,###,##0.00", d.Dados->FieldByName("FRETE")->AsFloat()));
   });
@@ -277,7 +277,7 @@ void ImprimeNota(TNota& n, const std::string& calculo) {
 
   db::TQuery& itens = *f.Q_Item_Nota;
   itens.Close();
-  if (calculo == "METODO_E") {
+  if (kit::MesmoCodigo(calculo, "METODO_E")) {
     itens.SQL().Clear();
     itens.SQL().SetText(f.Q_Item_Nota_MetodoC->SQL().Text());
   }
@@ -342,7 +342,7 @@ void ImprimeNota(TNota& n, const std::string& calculo) {
 // six-digit rule on Hestowin's form) or the host's.
 kit::TNumero Numero(TNota& n, bool preview, kit::TMarcacoes& marcacoes) {
   TF_Nota_Faturada& f = n.Form;
-  if (n.Texto("SITUACAO") == "I") return {n.Numero("NOTA_SAIDA"), true};
+  if (kit::MesmoCodigo(n.Texto("SITUACAO"), "I")) return {n.Numero("NOTA_SAIDA"), true};
   kit::TSequencia sequencia;
   sequencia.SeisDigitos = n.Layout() == TVariante::Hestowin;
   const double empresa = n.Numero("CODIGO_EMPRESA");

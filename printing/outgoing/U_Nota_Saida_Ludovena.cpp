@@ -112,7 +112,8 @@ kit::TFonte Calculado(std::function<rtl::Variant(const TNota&)> f) {
 kit::TFonte Documento() {
   return Calculado([](const TNota& n) {
     const std::string c = n.Texto("CGC_CLIENTE");
-    const bool cnpj = n.TipoPessoa == "J" || (n.Layout() == TVariante::LudovenaNovo && !n.Texto("CNPJ_PR").empty());
+    const bool cnpj =
+        kit::MesmoCodigo(n.TipoPessoa, "J") || (n.Layout() == TVariante::LudovenaNovo && !n.Texto("CNPJ_PR").empty());
     return rtl::Variant(kit::DocumentoPorPosicao(cnpj, c));
   });
 }
@@ -191,14 +192,18 @@ const auto& CelulasRodapeComum() {
       {kit::Fixo("DIVERSAS"), {}, {{50, 64}, {50, 64}}},
       {Calculado([](const TNota& n) {
          const std::string p = n.Texto("PEDIDO_CLIENTE");
-         return p == "S/N" || p == "-" ? rtl::Unassigned : rtl::Variant("Ref. Pedido Nº " + p);
+         return kit::MesmoCodigo(p, "S/N") || kit::MesmoCodigo(p, "-") ? rtl::Unassigned
+                                                                       : rtl::Variant("Ref. Pedido Nº " + p);
        }),
        {},
        {{51, 55}, {51, 55}}},
-      {Calculado([](const TNota& n) { return rtl::Variant("CODIGO DO POSTO FISCAL: " + n.PostoFiscal); }), {},
+      {Calculado([](const TNota& n) { return rtl::Variant("CODIGO DO POSTO FISCAL: " + n.PostoFiscal); }),
+       {},
        {{53, 78}, {53, 78}}},
       {kit::Coluna("REPRESENTANTE_FANTASIA"), {}, {{59, 78}, {59, 78}}},
-      {Calculado([](const TNota& n) { return rtl::Variant(NumeroImpresso(n.NumeroNota)); }), {}, {{64, 124}, {64, 124}}},
+      {Calculado([](const TNota& n) { return rtl::Variant(NumeroImpresso(n.NumeroNota)); }),
+       {},
+       {{64, 124}, {64, 124}}},
   };
   return celulas;
 }
@@ -216,13 +221,14 @@ const auto& CelulasRodape() {
       {kit::Fixo("0,00"), {}, {{43, 94}, {43, 94}}},
       {kit::Coluna("VALOR_TOTAL"), kJD21, {{43, 105}, {43, 105}}},
       {Calculado([](const TNota& n) {
-         return n.Texto("TIPO_TRANSPORTE") == "PR" ? rtl::Variant("CARGA PROPRIA") : rtl::Unassigned;
+         return kit::MesmoCodigo(n.Texto("TIPO_TRANSPORTE"), "PR") ? rtl::Variant("CARGA PROPRIA") : rtl::Unassigned;
        }),
        {},
        {{44, 65}, {44, 65}}},
       {kit::Coluna("RAZAO_SOCIAL_TRANSPORTADORA"), {}, {{46, 24}, {46, 24}}},
       {Calculado([](const TNota& n) {
-         return n.Texto("TIPO_TRANSPORTE") == "PR" ? rtl::Unassigned : rtl::Variant(n.Texto("TIPO_FRETE"));
+         return kit::MesmoCodigo(n.Texto("TIPO_TRANSPORTE"), "PR") ? rtl::Unassigned
+                                                                   : rtl::Variant(n.Texto("TIPO_FRETE"));
        }),
        {},
        {{46, 91}, {46, 91}}},
@@ -234,8 +240,11 @@ const auto& CelulasRodape() {
       {kit::Coluna("INSCRICAO_ESTADUAL_TRANSP"), {}, {{48, 114}, {48, 114}}},
       {kit::Coluna("QUANTIDADE_VOLUMES"), {}, {{50, 30}, {50, 30}}},
       {kit::Coluna("ESPECIE_VOLUMES"), {}, {{50, 46}, {50, 46}}},
-      {kit::Coluna("PESO_BRUTO"), kit::Numero("#,##0.000", 9, kit::TAlinhamento::JustificaDireita), {{50, 102}, {50, 102}}},
-      {kit::Coluna("PESO_LIQUIDO"), kit::Numero("#,##0.000", 9, kit::TAlinhamento::JustificaDireita),
+      {kit::Coluna("PESO_BRUTO"),
+       kit::Numero("#,##0.000", 9, kit::TAlinhamento::JustificaDireita),
+       {{50, 102}, {50, 102}}},
+      {kit::Coluna("PESO_LIQUIDO"),
+       kit::Numero("#,##0.000", 9, kit::TAlinhamento::JustificaDireita),
        {{50, 119}, {50, 119}}},
       {Calculado([](const TNota& n) {
          const double v = n.Numero("VALOR_ICMS_FRETE");
@@ -424,7 +433,7 @@ void ImprimeNotasLudovena(TF_Nota_Faturada** Form, TVariante variante) {
           for (q.First(); !q.Eof(); q.Next()) {
             if (q.RecNo() > 1) rd.NovaPagina();
             TNota n(f, rd, variante);
-            bool impressa = n.Texto("SITUACAO") == "I";
+            bool impressa = kit::MesmoCodigo(n.Texto("SITUACAO"), "I");
             const double empresa = n.Numero("CODIGO_EMPRESA");
             if (f.NumeroNotaDefinido != 0) {
               n.NumeroNota = f.NumeroNotaImpressao;

@@ -14,6 +14,7 @@
 #include "platform/ui/dialogs.h"
 #include "printing/kit/marcacao.h"
 #include "printing/kit/numeracao.h"
+#include "printing/kit/textos.h"
 #include "printing/kit/transacao.h"
 #include "printing/outgoing/U_Nota_Saida.h"
 
@@ -42,7 +43,7 @@ void VerificaSequencias(TF_Nota_Faturada** Form, db::TDatabase& banco) {
   if ((*Form)->NumeroNotaDefinido != 0) return;
   db::TQuery& q = *(*Form)->Q_Imprime_Nota;
   for (q.First(); !q.Eof(); q.Next()) {
-    if (q.FieldByName("SITUACAO")->AsString() == "I") continue;
+    if (kit::MesmoCodigo(q.FieldByName("SITUACAO")->AsString(), "I")) continue;
     const double empresa = q.FieldByName("CODIGO_EMPRESA")->AsFloat();
     rtl::Variant linhas;
     try {
@@ -67,7 +68,8 @@ void VerificaSequencias(TF_Nota_Faturada** Form, db::TDatabase& banco) {
 std::vector<double> EmpresasANumerar(db::TQuery& q) {
   std::vector<double> empresas;
   for (q.First(); !q.Eof(); q.Next())
-    if (q.FieldByName("SITUACAO")->AsString() != "I") empresas.push_back(q.FieldByName("CODIGO_EMPRESA")->AsFloat());
+    if (!kit::MesmoCodigo(q.FieldByName("SITUACAO")->AsString(), "I"))
+      empresas.push_back(q.FieldByName("CODIGO_EMPRESA")->AsFloat());
   q.First();
   return empresas;
 }
@@ -85,7 +87,7 @@ bool Suframa(const TNotaSaida& n) {
   return n.Valor("DATA_EMISSAO").AsDateTime() <= validade.AsDateTime();
 }
 
-bool Impressa(const TNotaSaida& n) { return n.Texto("SITUACAO") == "I"; }
+bool Impressa(const TNotaSaida& n) { return kit::MesmoCodigo(n.Texto("SITUACAO"), "I"); }
 
 // The number the invoice prints with: a printed invoice its own; a preview
 // the next one, stored nowhere; else, under the company's lock (where an

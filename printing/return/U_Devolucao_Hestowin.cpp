@@ -136,7 +136,8 @@ double Numero(TDevolucaoImpressa& d) {
   const db::TDataSet& r = *d.Devolucao;
   const rtl::Variant controla = PegaConfig("controla_formulario");
   const bool livre = !controla.IsNull() && !controla.IsEmpty() && controla.AsFloat() == 0;
-  if (!livre || r.FieldByName("SITUACAO")->AsString() == "I") return r.FieldByName("NOTA_ENTRADA")->AsFloat();
+  if (!livre || kit::MesmoCodigo(r.FieldByName("SITUACAO")->AsString(), "I"))
+    return r.FieldByName("NOTA_ENTRADA")->AsFloat();
   return NumeraDevolucao(d);
 }
 

@@ -204,7 +204,8 @@ void ImprimeDocumento(TDevolucaoImpressa& d) {
 // prints its entry invoice's.
 double Numero(TDevolucaoImpressa& d) {
   const db::TDataSet& r = *d.Devolucao;
-  if (r.FieldByName("SITUACAO_DEVOLUCAO")->AsString() == "I") return r.FieldByName("NOTA_ENTRADA")->AsFloat();
+  if (kit::MesmoCodigo(r.FieldByName("SITUACAO_DEVOLUCAO")->AsString(), "I"))
+    return r.FieldByName("NOTA_ENTRADA")->AsFloat();
   return NumeraDevolucao(d, true);
 }
 

@@ -365,12 +365,18 @@ bool GuardaPermite(TGuarda guarda, const db::TDataSet& d) {
   const std::string devolucao = d.FieldByName("SITUACAO_DEVOLUCAO")->AsString();
   const std::string entrada = d.FieldByName("SITUACAO")->AsString();
   switch (guarda) {
-    case TGuarda::SituacaoDevolucao: return devolucao != "I" && devolucao != "C";
-    case TGuarda::SituacaoEntrada: return entrada != "I" && entrada != "C";
-    case TGuarda::EntradaImpressa: return entrada != "I";
-    case TGuarda::DevolucaoEEntrada: return devolucao != "I" && entrada != "I" && entrada != "C";
-    case TGuarda::EntradaNaoCancelada: return entrada != "C";
-    case TGuarda::DevolucaoNaoImpressa: return devolucao != "I";
+    case TGuarda::SituacaoDevolucao:
+      return !kit::MesmoCodigo(devolucao, "I") && !kit::MesmoCodigo(devolucao, "C");
+    case TGuarda::SituacaoEntrada:
+      return !kit::MesmoCodigo(entrada, "I") && !kit::MesmoCodigo(entrada, "C");
+    case TGuarda::EntradaImpressa:
+      return !kit::MesmoCodigo(entrada, "I");
+    case TGuarda::DevolucaoEEntrada:
+      return !kit::MesmoCodigo(devolucao, "I") && !kit::MesmoCodigo(entrada, "I") && !kit::MesmoCodigo(entrada, "C");
+    case TGuarda::EntradaNaoCancelada:
+      return !kit::MesmoCodigo(entrada, "C");
+    case TGuarda::DevolucaoNaoImpressa:
+      return !kit::MesmoCodigo(devolucao, "I");
   }
   return false;
 }

@@ -185,7 +185,7 @@ double NumeroGi(TDevolucaoImpressa& d) {
   const double entrada = r.FieldByName("NOTA_ENTRADA")->AsFloat();
   const rtl::Variant controla = PegaConfig("controla_formulario");
   if (controla.IsNull() || controla.IsEmpty() || controla.AsFloat() != 0 ||
-      r.FieldByName("SITUACAO_DEVOLUCAO")->AsString() == "I")
+      kit::MesmoCodigo(r.FieldByName("SITUACAO_DEVOLUCAO")->AsString(), "I"))
     return entrada;
   const double empresa = r.FieldByName("CODIGO_EMPRESA")->AsFloat();
   if (!d.Entrega) {

@@ -18,8 +18,8 @@ using C = kit::TCelulas<TVarnholt>;
 constexpr prn::TFormatos E = prn::Expandido, C12 = prn::Comprimir12, C17 = prn::Comprimir17,
                          C20 = prn::Comprimir20;
 
-bool Exterior(const db::TDataSet& q) { return q.FieldByName("TIPO_PESSOA")->AsString() == "E"; }
-bool Kg(const db::TDataSet& q) { return q.FieldByName("CODIGO_UNIDADE_MEDIDA")->AsString() == "KG"; }
+bool Exterior(const db::TDataSet& q) { return kit::MesmoCodigo(q.FieldByName("TIPO_PESSOA")->AsString(), "E"); }
+bool Kg(const db::TDataSet& q) { return kit::MesmoCodigo(q.FieldByName("CODIGO_UNIDADE_MEDIDA")->AsString(), "KG"); }
 
 const kit::TFormato kQuantidade = kit::Numero("##,###.000", 12);
 const kit::TFormato kUnitario = kit::Numero("###,###,##0.00", 9);
@@ -203,7 +203,7 @@ const auto& CelulasSemProduto() {
 rtl::Variant CnpjTransportadora(const db::TDataSet& q) {
   std::string documento = q.FieldByName("CGC_TRANSPORTADORA")->AsString();
   if (documento.empty()) return rtl::Unassigned;
-  if (documento == ".") return rtl::Variant(documento);
+  if (kit::MesmoCodigo(documento, ".")) return rtl::Variant(documento);
   return rtl::Variant(FormataCNPJ(documento));
 }
 

@@ -335,7 +335,8 @@ double Numero(TDevolucaoImpressa& d) {
   const db::TDataSet& r = *d.Devolucao;
   const rtl::Variant controla = PegaConfig("controla_formulario");
   const bool livre = !controla.IsNull() && !controla.IsEmpty() && controla.AsFloat() == 0;
-  if (!livre || r.FieldByName("SITUACAO_DEVOLUCAO")->AsString() == "I" || r.FieldByName("TIPO_NOTA")->AsString() == "T")
+  if (!livre || kit::MesmoCodigo(r.FieldByName("SITUACAO_DEVOLUCAO")->AsString(), "I") ||
+      kit::MesmoCodigo(r.FieldByName("TIPO_NOTA")->AsString(), "T"))
     return r.FieldByName("NOTA_ENTRADA")->AsFloat();
   return NumeraDevolucao(d, true);
 }

@@ -16,7 +16,7 @@ constexpr prn::TFormatos E = prn::Expandido, C12 = prn::Comprimir12, C17 = prn::
 
 const char* const kEtiqueta = "/*PRG#7595*/";
 
-bool Kg(const db::TDataSet& q) { return q.FieldByName("CODIGO_UNIDADE_MEDIDA")->AsString() == "KG"; }
+bool Kg(const db::TDataSet& q) { return kit::MesmoCodigo(q.FieldByName("CODIGO_UNIDADE_MEDIDA")->AsString(), "KG"); }
 const kit::TFormato kPesoMarvique = kit::Numero("#,###,###.000", 12);
 
 const auto& CelulasCabecalho() {
@@ -92,9 +92,9 @@ const auto& CelulasDesconto() {
 rtl::Variant DocumentoTransportadora(const db::TDataSet& q) {
   std::string documento = q.FieldByName("CGC_TRANSPORTADORA")->AsString();
   const std::string tipo = q.FieldByName("TIPO_PESSOA_TRANSP")->AsString();
-  if (documento == ".") return rtl::Variant(documento);
-  if (tipo == "J") return rtl::Variant(FormataCNPJ(documento));
-  if (tipo == "F") return rtl::Variant(FormataCPF(documento));
+  if (kit::MesmoCodigo(documento, ".")) return rtl::Variant(documento);
+  if (kit::MesmoCodigo(tipo, "J")) return rtl::Variant(FormataCNPJ(documento));
+  if (kit::MesmoCodigo(tipo, "F")) return rtl::Variant(FormataCPF(documento));
   return rtl::Variant(documento);
 }
 

@@ -3,9 +3,10 @@
 #include "framework/U_Rotinas.h"
 #include "host/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
 #include "platform/db/dbtables.h"
-#include "platform/rtl/variant.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/variant.h"
+#include "printing/kit/textos.h"
 #include "printing/sanitary/U_Certificado_Comum.h"
 
 using namespace sanitario;
@@ -246,7 +247,7 @@ const auto& CamposQuessamar() {
 
 }  // namespace
 
-bool sanitario::MetodoC() { return rtl::VarToStr(PegaConfig("calculo_faturamento")) == "METODO_C"; }
+bool sanitario::MetodoC() { return kit::MesmoCodigo(rtl::VarToStr(PegaConfig("calculo_faturamento")), "METODO_C"); }
 
 namespace {
 

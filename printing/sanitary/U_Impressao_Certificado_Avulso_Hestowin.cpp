@@ -4,6 +4,7 @@
 
 #include "host/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
 #include "platform/db/dbtables.h"
+#include "printing/kit/textos.h"
 #include "printing/sanitary/U_Certificado_Corpo.h"
 
 using namespace sanitario;
@@ -67,7 +68,7 @@ const TColunasItem& sanitario::ColunasItemHestowin() {
 void sanitario::RemetenteEmbarcadorHestowin(TCertificado& c) {
   c.Remetente = c.Texto("REMETENTE");
   c.Embarcador = c.Texto("EMBARCADOR");
-  if (c.Remetente != "ZERBALO") return;
+  if (!kit::MesmoCodigo(c.Remetente, "ZERBALO")) return;
   auto q = std::make_unique<db::TQuery>(nullptr);
   q->SetDatabaseName("Data_Base");
   q->SQL().BeginUpdate();

@@ -276,12 +276,12 @@ TItens LeItens(TNotaAvulsa& n) {
   n.Dados = q.get();
   for (; !q->Eof(); q->Next()) {
     const bool observacao = !q->FieldByName("OBSERVACAO")->IsNull();
-    if (observacao && q->FieldByName("UTILIZA_LOTE_VALIDADE")->AsString() == "S") embalagem = true;
+    if (observacao && kit::MesmoCodigo(q->FieldByName("UTILIZA_LOTE_VALIDADE")->AsString(), "S")) embalagem = true;
     const std::string tipo = yundra ? q->FieldByName("TIPO")->AsString() : std::string("P");
-    if (tipo == "P") {
+    if (kit::MesmoCodigo(tipo, "P")) {
       Produto(n, *q, r.Produtos);
       produtos += kit::Moeda(Valor(*q, "VALOR_TOTAL"));
-    } else if (tipo == "S") {
+    } else if (kit::MesmoCodigo(tipo, "S")) {
       Servico(n, *q, r.Servicos);
       servicos += kit::Moeda(Valor(*q, "VALOR_TOTAL"));
     } else {

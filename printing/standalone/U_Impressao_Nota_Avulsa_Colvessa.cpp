@@ -41,7 +41,7 @@ rtl::Variant Natureza(const kit::TDocumento& d) {
 rtl::Variant Documento(const kit::TDocumento& d) {
   const std::string c = N(d).Texto("CGC_CLIENTE");
   if (c.empty()) return std::string();
-  return kit::DocumentoPorPosicao(N(d).Texto("TIPO_PESSOA") == "J", c);
+  return kit::DocumentoPorPosicao(kit::MesmoCodigo(N(d).Texto("TIPO_PESSOA"), "J"), c);
 }
 rtl::Variant Inscricao(const kit::TDocumento& d) { return N(d).Extra("INSCRICAO"); }
 
@@ -151,7 +151,7 @@ std::vector<kit::TLinhaCorpo> Produtos(TNotaAvulsa& n, db::TQuery& q, bool servi
   std::vector<kit::TLinhaCorpo> out;
   for (q.First(); !q.Eof(); q.Next()) {
     const double total = Campo(q, "VALOR_TOTAL");
-    if (q.FieldByName("TIPO")->AsString() != "I") {
+    if (!kit::MesmoCodigo(q.FieldByName("TIPO")->AsString(), "I")) {
       if (servicos) continue;
       out.push_back(Linha(
           n,
@@ -185,7 +185,7 @@ std::vector<kit::TLinhaCorpo> Servicos(TNotaAvulsa& n, db::TQuery& q) {
   std::vector<kit::TLinhaCorpo> out;
   for (q.First(); !q.Eof(); q.Next()) {
     const double total = Campo(q, "VALOR_TOTAL");
-    if (q.FieldByName("TIPO")->AsString() != "I") {
+    if (!kit::MesmoCodigo(q.FieldByName("TIPO")->AsString(), "I")) {
       out.push_back(Linha(n, {{8, Esquerda(RetiraAcentos(rtl::Copy(JuntaLinhas(q.FieldByName("DESCRICAO")->AsString()),
                                                                     1, 36)),
                                            38)},

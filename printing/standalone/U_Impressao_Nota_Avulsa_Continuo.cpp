@@ -39,7 +39,7 @@ const char* const kCif = "VENDA SOB. CLAUSULA CIF. FRETE INCLUSO NO VALOR DA MER
 
 const TNotaAvulsa& Nota(const kit::TDocumento& d) { return d.Como<TNotaAvulsa>(); }
 std::string Coluna(const kit::TDocumento& d, const char* nome) { return Nota(d).Texto(nome); }
-bool Estrangeiro(const kit::TDocumento& d) { return rtl::Trim(Coluna(d, "TIPO_PESSOA")) == "E"; }
+bool Estrangeiro(const kit::TDocumento& d) { return kit::MesmoCodigo(rtl::Trim(Coluna(d, "TIPO_PESSOA")), "E"); }
 double ValorDe(const kit::TDocumento& d, const char* nome) {
   const rtl::Variant v = d.Dados->FieldByName(nome)->Value();
   return v.IsNull() || v.IsEmpty() ? 0.0 : v.AsFloat();
@@ -184,7 +184,7 @@ std::vector<TVaga> Vagas(V v) {
 const kit::TFormato kValor = kit::Numero(kDinheiro);
 
 rtl::Variant FreteTotais(const kit::TDocumento& d) {
-  if (Coluna(d, "TIPO_FRETE") != "2") return std::string("0,00");
+  if (!kit::MesmoCodigo(Coluna(d, "TIPO_FRETE"), "2")) return std::string("0,00");
   return rtl::FormatFloat(kDinheiro, Nota(d).Valor("FRETE"));
 }
 
@@ -329,7 +329,7 @@ std::vector<kit::TLinhaCorpo> Itens(TNotaAvulsa& n, TLeitura& l) {
   for (obs.First(); !obs.Eof(); obs.Next())
     Pedacos(n, JuntaLinhas(obs.FieldByName("OBSERVACAO")->AsString()), 145, c.Icms, linhas);
   const double frete = n.Valor("FRETE");
-  if (c.Cif && n.Texto("TIPO_FRETE") == "1" && frete > 0)
+  if (c.Cif && kit::MesmoCodigo(n.Texto("TIPO_FRETE"), "1") && frete > 0)
     linhas.push_back(kit::LinhaCorpo(n, {{11, kCif + rtl::FormatFloat("#,###,##0.00", frete)}}));
   return linhas;
 }

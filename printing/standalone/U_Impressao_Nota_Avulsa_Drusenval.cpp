@@ -37,7 +37,7 @@ constexpr int kLimite = 20;
 
 const TNotaAvulsa& Nota(const kit::TDocumento& d) { return d.Como<TNotaAvulsa>(); }
 std::string Coluna(const kit::TDocumento& d, const char* nome) { return Nota(d).Texto(nome); }
-bool Estrangeiro(const kit::TDocumento& d) { return rtl::Trim(Coluna(d, "TIPO_PESSOA")) == "E"; }
+bool Estrangeiro(const kit::TDocumento& d) { return kit::MesmoCodigo(rtl::Trim(Coluna(d, "TIPO_PESSOA")), "E"); }
 double Valor(const db::TDataSet& q, const char* nome) { return rtl::VarToFloatDef(q.FieldByName(nome)->Value(), 0); }
 std::string Moeda(double v) { return rtl::FormatFloat(kDinheiro, v); }
 V Qual(const TNotaAvulsa& n) { return static_cast<V>(n.Variante); }
@@ -108,7 +108,7 @@ const auto& CelulasTotais() {
       {kit::Fixo("0,00"), {}, {{61, 111}, {58, 111}, {60, 111}}},
       {kit::Coluna("TOTAL_PRODUTOS"), kValor, {{61, 141}, {58, 141}, {60, 141}}},
       {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
-         if (Coluna(d, "TIPO_FRETE") != "2") return std::string("0,00");
+         if (!kit::MesmoCodigo(Coluna(d, "TIPO_FRETE"), "2")) return std::string("0,00");
          return Moeda(Nota(d).Valor("FRETE"));
        }),
        {},

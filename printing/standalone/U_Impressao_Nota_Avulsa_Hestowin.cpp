@@ -293,9 +293,9 @@ void PreparaMervaso(TNotaAvulsa& n) {
   const double ipi = p.empty() ? 0 : rtl::VarToFloatDef(quadro::Campo(p[0], "IMPRIME_IPI_NOTA"), 0);
   Extra(n, "IMPRIME_TIPO_NOTA", tipo);
   n.Variante = kit::Variante(ipi == 1 ? V::MervasoIpi : V::Mervaso);
-  const bool zera = n.Valor("BASE_ICMS_SUBSTITUICAO") > 0 && RamoAtividadeEmpresa(empresa) != "SOAP";
+  const bool zera = n.Valor("BASE_ICMS_SUBSTITUICAO") > 0 && !kit::MesmoCodigo(RamoAtividadeEmpresa(empresa), "SOAP");
   Extra(n, "ZERA_ICMS", zera ? 1 : 0);
-  const std::string inscricao = n.Texto("TIPO_PESSOA") == "F" && n.Nulo("ID_PROPRIEDADE_RURAL")
+  const std::string inscricao = kit::MesmoCodigo(n.Texto("TIPO_PESSOA"), "F") && n.Nulo("ID_PROPRIEDADE_RURAL")
                                     ? std::string("ISENTO")
                                     : n.Texto("INSCRICAO_CLIENTE");
   Extra(n, "INSCRICAO", inscricao);

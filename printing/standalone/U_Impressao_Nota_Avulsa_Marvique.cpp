@@ -26,7 +26,7 @@ const char* const kMarca = "/*PRG#7593*/";
 const char* const kMoeda = "###,###,##0.00";
 
 const TNotaAvulsa& N(const kit::TDocumento& d) { return d.Como<TNotaAvulsa>(); }
-bool Estrangeiro(const kit::TDocumento& d) { return N(d).Texto("TIPO_PESSOA") == "E"; }
+bool Estrangeiro(const kit::TDocumento& d) { return kit::MesmoCodigo(N(d).Texto("TIPO_PESSOA"), "E"); }
 
 rtl::Variant Natureza(const kit::TDocumento& d) {
   return kit::NaturezaOperacao(N(d).Texto("CODIGO_NATUREZA_OPERACAO"));
@@ -63,7 +63,9 @@ const auto& CelulasCabecalho() {
   return celulas;
 }
 
-bool Quilo(const kit::TDocumento& d) { return d.Dados->FieldByName("CODIGO_UNIDADE_MEDIDA")->AsString() == "KG"; }
+bool Quilo(const kit::TDocumento& d) {
+  return kit::MesmoCodigo(d.Dados->FieldByName("CODIGO_UNIDADE_MEDIDA")->AsString(), "KG");
+}
 double Campo(const kit::TDocumento& d, const char* c) {
   const db::TField* f = d.Dados->FieldByName(c);
   return f->IsNull() ? 0.0 : f->AsFloat();
@@ -212,7 +214,7 @@ const auto& CelulasCanhoto() {
 rtl::Variant DocumentoTransportadora(const kit::TDocumento& d) {
   const std::string doc = N(d).Texto("CGC_TRANSPORTADORA");
   const std::string tipo = N(d).Texto("TIPO_PESSOA_TRANSP");
-  if (doc == "." || (tipo != "J" && tipo != "F")) return doc;
+  if (kit::MesmoCodigo(doc, ".") || (!kit::MesmoCodigo(tipo, "J") && !kit::MesmoCodigo(tipo, "F"))) return doc;
   return kit::DocumentoPessoa(tipo, doc);
 }
 

@@ -32,7 +32,7 @@ const char* const kDinheiro = "###,###,##0.00";
 
 const TNotaAvulsa& Nota(const kit::TDocumento& d) { return d.Como<TNotaAvulsa>(); }
 std::string Coluna(const kit::TDocumento& d, const char* nome) { return Nota(d).Texto(nome); }
-bool Estrangeiro(const kit::TDocumento& d) { return rtl::Trim(Coluna(d, "TIPO_PESSOA")) == "E"; }
+bool Estrangeiro(const kit::TDocumento& d) { return kit::MesmoCodigo(rtl::Trim(Coluna(d, "TIPO_PESSOA")), "E"); }
 double Valor(const db::TDataSet& q, const char* nome) { return rtl::VarToFloatDef(q.FieldByName(nome)->Value(), 0); }
 std::string Moeda(double v) { return rtl::FormatFloat(kDinheiro, v); }
 std::string Moeda(rtl::Currency v) { return rtl::FormatFloat(kDinheiro, v); }
@@ -104,7 +104,7 @@ const auto& CelulasTotais() {
       {kit::Fixo("0,00"), {}, {{66, 111}}},
       {kit::Coluna("TOTAL_PRODUTOS"), kValor, {{66, 141}}},
       {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
-         if (Coluna(d, "TIPO_FRETE") != "2") return std::string("0,00");
+         if (!kit::MesmoCodigo(Coluna(d, "TIPO_FRETE"), "2")) return std::string("0,00");
          return Moeda(Nota(d).Valor("FRETE"));
        }),
        {},

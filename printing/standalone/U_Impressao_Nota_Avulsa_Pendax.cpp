@@ -35,7 +35,7 @@ rtl::Variant CodigoNatureza(const kit::TDocumento& d) {
   return kit::NaturezaOperacao(N(d).Texto("CODIGO_NATUREZA_OPERACAO"));
 }
 
-bool Exterior(const kit::TDocumento& d) { return N(d).Texto("TIPO_PESSOA") == "E"; }
+bool Exterior(const kit::TDocumento& d) { return kit::MesmoCodigo(N(d).Texto("TIPO_PESSOA"), "E"); }
 
 rtl::Variant Documento(const kit::TDocumento& d) {
   return Exterior(d) ? std::string("00.000.000/0000-00") : N(d).DocumentoCliente;
@@ -243,9 +243,9 @@ std::vector<kit::TLinhaCorpo> Itens(TNotaAvulsa& nota, V v) {
     quadro::TItem item;
     const std::string descricao = quadro::Descricao(itens->FieldByName("DESCRICAO")->AsString());
     // Only the Pendax form tells full rows from the others.
-    const bool completo =
-        v != V::Pendax || (itens->FieldByName("QUANTIDADE")->AsFloat() != 0 &&
-                           itens->FieldByName("TIPO")->AsString() == "P" && rtl::Length(descricao) <= 200);
+    const bool completo = v != V::Pendax || (itens->FieldByName("QUANTIDADE")->AsFloat() != 0 &&
+                                             kit::MesmoCodigo(itens->FieldByName("TIPO")->AsString(), "P") &&
+                                             rtl::Length(descricao) <= 200);
     item.Celulas = quadro::Textos(nota, CelulasCodigo());
     if (completo) {
       for (quadro::TTextoLinha& t : quadro::Textos(nota, CelulasItem())) item.Celulas.push_back(std::move(t));

@@ -72,7 +72,7 @@ bool ControlaFormulario() {
 kit::TNumero Numero(const TLayout& layout, TNotaAvulsa& nota, bool controla, bool preview, bool propria,
                     kit::TMarcacoes& marcacoes) {
   const double numero = nota.Valor("NOTA_SAIDA");
-  const bool impressa = nota.Texto("SITUACAO") == "I";
+  const bool impressa = kit::MesmoCodigo(nota.Texto("SITUACAO"), "I");
   const double empresa = nota.Valor("CODIGO_EMPRESA");
   kit::TDocumentoNumerado documento;
   documento.Valor = nota.Valor("SEQUENCIAL_NOTA_SAIDA");
@@ -87,7 +87,7 @@ kit::TNumero Numero(const TLayout& layout, TNotaAvulsa& nota, bool controla, boo
 // "J": NN.NNN.NNN/NNNN-NN; any other kind: NNN.NNN.NNN-NN.
 std::string Documento(const TNotaAvulsa& nota) {
   const std::string tipo = nota.Texto("TIPO_PESSOA");
-  return kit::DocumentoPessoa(tipo == "J" ? "J" : "F", nota.Texto("CGC_CLIENTE"));
+  return kit::DocumentoPessoa(kit::MesmoCodigo(tipo, "J") ? "J" : "F", nota.Texto("CGC_CLIENTE"));
 }
 
 }  // namespace
@@ -550,7 +550,7 @@ void Imprime(TF_Nota_Avulsa& form, prn::TRDprint& rd, const TLayout& layout) {
     std::vector<double> numeros, empresas;
     for (notas->First(); !notas->Eof(); notas->Next()) {
       numeros.push_back(notas->FieldByName("NOTA_SAIDA")->AsFloat());
-      if (notas->FieldByName("SITUACAO")->AsString() != "I")
+      if (!kit::MesmoCodigo(notas->FieldByName("SITUACAO")->AsString(), "I"))
         empresas.push_back(notas->FieldByName("CODIGO_EMPRESA")->AsFloat());
     }
     notas->First();

@@ -207,7 +207,7 @@ std::vector<std::string> TextoMarca(const TConsultas& c) {
 std::string IdentificacaoCliente(std::string_view tipoPessoa, std::string_view documento) {
   const std::string d = SomenteNumeros(documento);
   if (d.empty()) return std::string(documento);
-  if (rtl::Trim(tipoPessoa) == "J")
+  if (kit::MesmoCodigo(rtl::Trim(tipoPessoa), "J"))
     return rtl::Copy(d, 1, 2) + "." + rtl::Copy(d, 3, 3) + "." + rtl::Copy(d, 6, 3) + "/" + rtl::Copy(d, 9, 4) + "-" +
            rtl::Copy(d, 13, 2);
   return rtl::Copy(d, 1, 3) + "." + rtl::Copy(d, 4, 3) + "." + rtl::Copy(d, 7, 3) + "-" + rtl::Copy(d, 10, 2);
@@ -322,7 +322,7 @@ void ImprimeNotasAvulsasQuorvel(TF_Nota_Avulsa* form, prn::TRDprint* report, TVa
       }
       const double chave = notas->FieldByName("SEQUENCIAL_NOTA_SAIDA")->AsFloat();
       const double nota = notas->FieldByName("NOTA_SAIDA")->AsFloat();
-      const bool impressa = notas->FieldByName("SITUACAO")->AsString() == "I";
+      const bool impressa = kit::MesmoCodigo(notas->FieldByName("SITUACAO")->AsString(), "I");
       ImprimePagina(*atual);
       marcacoes.Leva(chave, nota, impressa);
       if (!impressa) marcacoes.Adiciona(Marca(consultas, chave, nota, notas->FieldByName("CODIGO_EMPRESA")->AsFloat()));

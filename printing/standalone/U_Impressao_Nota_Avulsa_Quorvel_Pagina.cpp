@@ -22,7 +22,7 @@ const char* const kFrete = "VENDA SOB. CLAUSULA CIF. FRETE INCLUSO NO VALOR DA M
 
 const TNotaAvulsa& Nota(const kit::TDocumento& d) { return d.Como<TNotaAvulsa>(); }
 std::string Texto(const kit::TDocumento& d, const char* coluna) { return Nota(d).Notas().FieldByName(coluna)->AsString(); }
-bool Estrangeiro(const kit::TDocumento& d) { return rtl::Trim(Texto(d, "TIPO_PESSOA")) == "E"; }
+bool Estrangeiro(const kit::TDocumento& d) { return kit::MesmoCodigo(rtl::Trim(Texto(d, "TIPO_PESSOA")), "E"); }
 double Valor(const db::TDataSet& q, const char* coluna) {
   const rtl::Variant v = q.FieldByName(coluna)->Value();
   return v.IsNull() || v.IsEmpty() ? 0.0 : v.AsFloat();
@@ -97,7 +97,7 @@ const auto& CelulasTotais() {
       {kit::Coluna("TOTAL_PRODUTOS"), kit::Numero(kDinheiro), {{56, 145}, {43, 126}, {39, 126}, {41, 140}}},
       {kit::Calculado([](const kit::TDocumento& d) -> rtl::Variant {
          // The freight of a FOB sale; a CIF sale's is in the goods' value.
-         if (Texto(d, "TIPO_FRETE") != "2") return std::string("0,00");
+         if (!kit::MesmoCodigo(Texto(d, "TIPO_FRETE"), "2")) return std::string("0,00");
          return rtl::FormatFloat(kDinheiro, Valor(Nota(d).Notas(), "FRETE"));
        }),
        {},
@@ -402,7 +402,7 @@ void MontaAreaItens(const TNotaAvulsa& n, std::vector<TLinhaItem>& area, int& co
   if (branco) area.push_back({-1, 0, {}});
   const db::TQuery& q = n.Notas();
   const double frete = Valor(q, "FRETE");
-  if (q.FieldByName("TIPO_FRETE")->AsString() == "1" && frete > 0) {
+  if (kit::MesmoCodigo(q.FieldByName("TIPO_FRETE")->AsString(), "1") && frete > 0) {
     area.push_back({-1, m.ColunaFrete, std::string(kFrete) + rtl::FormatFloat("#,###,##0.00", frete), true});
     ++contadas;
   }

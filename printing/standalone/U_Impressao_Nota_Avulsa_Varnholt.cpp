@@ -30,7 +30,7 @@ const char* const kMoeda = "###,###,##0.00";
 
 const TNotaAvulsa& N(const kit::TDocumento& d) { return d.Como<TNotaAvulsa>(); }
 bool Tirolanz(const kit::TDocumento& d) { return d.Variante == kit::Variante(V::Tirolanz); }
-bool Estrangeiro(const kit::TDocumento& d) { return N(d).Texto("TIPO_PESSOA") == "E"; }
+bool Estrangeiro(const kit::TDocumento& d) { return kit::MesmoCodigo(N(d).Texto("TIPO_PESSOA"), "E"); }
 double Num(const rtl::Variant& v) { return rtl::VarToFloatDef(v, 0); }
 std::string Direita(const std::string& t, int largura) { return AlinhaDireitaNota(t, largura); }
 
@@ -300,7 +300,7 @@ const auto& CelulasTotais() {
 rtl::Variant CnpjTransportadora(const kit::TDocumento& d) {
   const std::string c = N(d).Texto("CGC_TRANSPORTADORA");
   if (c.empty()) return rtl::Unassigned;
-  return c == "." ? c : kit::DocumentoPessoa("J", c);
+  return kit::MesmoCodigo(c, ".") ? c : kit::DocumentoPessoa("J", c);
 }
 const auto& CelulasCnpj() {
   static const kit::TCelulas<V> celulas[] = {

@@ -365,6 +365,7 @@ TEST_F(QuelmHostCampos, ADecomposedTextPrintsTheBytesOfItsComposedTwin) {
     std::string Sql;  // an UPDATE that stores :T
     std::string Texto;
     bool Decompoe = true;  // stored decomposed in the second print (else composed in both: the forms mixed)
+    std::string Forma = {};  // stored so in the second print, for another form than the decomposed one
   };
   struct TCaso {
     const char* Nome;  // the layout and the routines its texts go through
@@ -406,6 +407,36 @@ TEST_F(QuelmHostCampos, ADecomposedTextPrintsTheBytesOfItsComposedTwin) {
   const auto itemPedido = [&](const char* lado) {
     return std::string("UPDATE QUELM_VEN.ITEM_PEDIDO SET DESCRICAO_FATURAMENTO = :T WHERE SEQUENCIAL_ITEM_PEDIDO ") +
            (std::string(lado) == "<" ? "= " + primeiroItemPedido : "= " + primeiroItemPedido + " + 5000000");
+  };
+  // The suffix of a title's number (after its "-"), whatever number the print gave it.
+  const auto sufixo = [](const char* titulo) {
+    return std::string(
+               "UPDATE QUELM_FIN.TITULO_RECEBER SET NUMERO_TITULO = SUBSTR(NUMERO_TITULO, 1, INSTR(NUMERO_TITULO, "
+               "'-')) || :T WHERE SEQUENCIAL_TITULO_RECEBER = ") +
+           titulo;
+  };
+  // The unit of a return's products of even (`par`) or odd codes, on the
+  // products and on its invoices' items of them.
+  const auto unidades = [](const char* devolucao, bool par, const std::string& forma) {
+    const std::string deles = std::string(" AND MOD(SEQUENCIAL_PRODUTO, 2) = ") + (par ? "0" : "1") +
+                              " AND SEQUENCIAL_PRODUTO IN (SELECT DCI.SEQUENCIAL_PRODUTO FROM "
+                              "QUELM_VEN.DEVOLUCAO_CLIENTE_ITEM DCI, QUELM_VEN.DEVOLUCAO_CLIENTE_NOTA DCN WHERE "
+                              "DCN.ID_DEVOLUCAO_CLIENTE_NOTA = DCI.ID_DEVOLUCAO_CLIENTE_NOTA AND "
+                              "DCN.ID_DEVOLUCAO_CLIENTE = " +
+                              devolucao + ")";
+    return std::vector<TTexto>{
+        {"UPDATE QUELM_VEN.PRODUTO SET CODIGO_UNIDADE_MEDIDA = :T WHERE 1 = 1" + deles, "KG", true, forma},
+        {"UPDATE QUELM_VEN.ITEM_SAIDA_PRODUTO SET CODIGO_UNIDADE_MEDIDA = :T WHERE SEQUENCIAL_NOTA_SAIDA IN (SELECT "
+         "SEQUENCIAL_NOTA_SAIDA FROM QUELM_VEN.DEVOLUCAO_CLIENTE_NOTA WHERE ID_DEVOLUCAO_CLIENTE = " +
+             std::string(devolucao) + ")" + deles,
+         "KG", true, forma}};
+  };
+  // The unit "KG" of half a return's products written with U+212A KELVIN
+  // SIGN, of the other half followed by U+FE0F.
+  const auto outrasUnidades = [&](const char* devolucao) {
+    std::vector<TTexto> t = unidades(devolucao, true, "\u212aG");
+    for (TTexto& x : unidades(devolucao, false, "KG\ufe0f")) t.push_back(std::move(x));
+    return t;
   };
   // The invoice's goods doubled.
   const auto maisBens = [](const char* chave) {
@@ -623,6 +654,15 @@ TEST_F(QuelmHostCampos, ADecomposedTextPrintsTheBytesOfItsComposedTwin) {
         "DESTINO, CODIGO_SITUACAO_TRIBUTARIA, ALIQUOTA, REDUCAO, OBSERVACAO FROM QUELM_VEN.ITEM_GRUPO_ICMS "
         "WHERE SEQUENCIAL_GRUPO_ICMS = 577006",
         "UPDATE QUELM_VEN.PRODUTO SET SEQUENCIAL_GRUPO_ICMS = 577099 WHERE SEQUENCIAL_PRODUTO = 577013"}},
+      {"Caspelune outgoing invoice: its parcels in the order of their numbers' lengths, one suffix stored decomposed",
+       {"print", "ex_impressao_nota_saida_caspelune", "577119"},
+       "printer-setup print\n",
+       {{sufixo("577122"), "1"},
+        {sufixo("577123"), "2"},
+        {sufixo("577124"), "Ã"},
+        {sufixo("577125"), "4"},
+        {sufixo("577126"), "10"}},
+       "-Ã"},
       {"Caspelune return: an ICMS observation of two groups, one stored decomposed, printed once",
        {"print", "ex_impressao_nota_devolucao_caspelune", "610119"},
        "printer-setup print\n",
@@ -669,6 +709,26 @@ TEST_F(QuelmHostCampos, ADecomposedTextPrintsTheBytesOfItsComposedTwin) {
        "",
        {{itens("520127"), tecla}},
        "CAIXA 1 CORAÇÃO BOVINO"},
+      {"Varnholt return: each line valued by its weight, the unit in either other form of \"KG\"",
+       {"print", "ex_impressao_nota_devolucao_varnholt", "610105"},
+       "print ok\nprinter-setup print\n",
+       outrasUnidades("610105"),
+       "129,57"},
+      {"Tirolanz return: each line valued by its weight, the unit in either other form of \"KG\"",
+       {"print", "ex_impressao_nota_devolucao_tirolanz", "610105"},
+       "printer-setup print\n",
+       outrasUnidades("610105"),
+       "KG"},
+      {"Marvique return: each line valued by its weight, the unit in either other form of \"KG\"",
+       {"print", "ex_impressao_nota_devolucao_marvique", "610105"},
+       "print ok\n",
+       outrasUnidades("610105"),
+       "KG"},
+      {"Pendax return: each line valued by its weight, the unit in either other form of \"KG\"",
+       {"print", "ex_impressao_nota_devolucao_pendax", "600105"},
+       "print ok\n",
+       outrasUnidades("600105"),
+       "KG"},
   };
   for (const TCaso& c : casos) {
     SCOPED_TRACE(c.Nome);
@@ -676,7 +736,9 @@ TEST_F(QuelmHostCampos, ADecomposedTextPrintsTheBytesOfItsComposedTwin) {
     const auto guarda = [&](bool decompostos) {
       for (const TTexto& t : c.Textos)
         sessao_->Execute(t.Sql, {{"T", db::TFieldType::ftString,
-                                  decompostos && t.Decompoe ? Decomposto(t.Texto) : t.Texto}});
+                                  !decompostos || !t.Decompoe ? t.Texto
+                                  : t.Forma.empty()           ? Decomposto(t.Texto)
+                                                              : t.Forma}});
     };
     guarda(false);
     Bytes(c.Impressao, c.Respostas);  // the first print numbers and marks what it prints

@@ -56,6 +56,24 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoDocumento{"J", "1234", "1234"}, CasoDocumento{"F", "12345678000195", "12345678000195"},
                       CasoDocumento{"E", "EXT-998877", "EXT-998877"}));
 
+// A code is the code its letters print, whatever form it is stored in or
+// the layout writes it in; another code, in another case or with more
+// letters, is not.
+TEST(Codes, ACodeIsTheCodeItsLettersPrint) {
+  struct Caso {
+    std::string texto, codigo;
+    bool mesmo;
+  };
+  const Caso casos[] = {
+      {"KG", "KG", true},          {"\u212aG", "KG", true},
+      {"KG\ufe0f", "KG", true},    {"KG", "\u212aG", true},
+      {"A\u0303", "\u00c3", true}, {"", "", true},
+      {"KGS", "KG", false},        {"kg", "KG", false},
+      {"K", "KG", false},          {"\u212aG\ufe0f", "KX", false},
+  };
+  for (const Caso& c : casos) EXPECT_EQ(kit::MesmoCodigo(c.texto, c.codigo), c.mesmo) << c.texto << " / " << c.codigo;
+}
+
 // Whatever the code: its first character, the point, its characters 2 to 16.
 TEST(Renderings, NatureOfOperationGetsItsPointAfterTheFirstCharacter) {
   const std::pair<const char*, const char*> casos[] = {

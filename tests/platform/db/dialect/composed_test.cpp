@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/composed_query.h"
+#include "platform/db/oracle_translate.h"
 #include "platform/db/session.h"
 #include "platform/rtl/compose.h"
 #include "platform/rtl/sysutils.h"
@@ -123,6 +125,14 @@ TEST_F(ComposedSqlTest, InsideAPrintDecomposedTextsGiveTheRowsOfTheirComposedTwi
        false},
       {"distinct of both forms", "SELECT DISTINCT GRUPO FROM QUELM.T_TEXTO ORDER BY GRUPO DESC", false},
       {"distinct with no order", "SELECT DISTINCT SUBSTR(GRUPO, 1, 3) G FROM QUELM.T_TEXTO", false, true, false},
+      {"sorted by a text's length, then by it (the host's titles)",
+       "SELECT TEXTO FROM QUELM.T_TEXTO ORDER BY LENGTH(TEXTO), TEXTO"},
+      {"sorted by where a letter stands", "SELECT ID FROM QUELM.T_TEXTO ORDER BY INSTR(TEXTO, 'E'), ID"},
+      {"sorted by a length or none, then by a test of a length",
+       "SELECT ID FROM QUELM.T_TEXTO ORDER BY NVL(LENGTH(GRUPO), 0), CASE WHEN LENGTH(TEXTO) > 22 THEN 0 ELSE 1 END, "
+       "ID"},
+      {"the first row of a sub-query sorted by length under ROWNUM",
+       "SELECT ID FROM (SELECT ID FROM QUELM.T_TEXTO ORDER BY LENGTH(TEXTO) DESC) WHERE ROWNUM <= 1"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -215,6 +225,21 @@ TEST_F(ComposedSqlTest, EachShapeInsideAPrintGivesTheRowsOfItsAllComposedTwin) {
        "(SELECT DISTINCT NVL(U.GRUPO, T.TEXTO) FROM QUELM.T_TEXTO U WHERE U.ID <> T.ID) ORDER BY ID"},
       {"a DISTINCT of a text and a number of its row",
        "SELECT DISTINCT GRUPO, MOD(ID, 2) P FROM QUELM.T_TEXTO ORDER BY 2, 1"},
+      {"a sub-query reading the grouped key by a bare name",
+       "SELECT GRUPO, (SELECT COUNT(*) FROM DUAL WHERE GRUPO IS NOT NULL) N FROM QUELM.T_TEXTO GROUP BY GRUPO "
+       "ORDER BY 2, 1"},
+      {"EXISTS of a grouped sub-query comparing an outer column named as its key",
+       "SELECT A.ID FROM QUELM.T_TEXTO A WHERE EXISTS (SELECT 1 FROM QUELM.T_TEXTO U WHERE U.ID <> A.ID "
+       "GROUP BY GRUPO HAVING A.GRUPO = GRUPO) ORDER BY A.ID"},
+      {"a grouped sub-query showing an outer column named as its key",
+       "SELECT A.ID, (SELECT A.GRUPO || '/' || COUNT(*) FROM QUELM.T_TEXTO U GROUP BY GRUPO "
+       "HAVING GRUPO = 'FACA') X FROM QUELM.T_TEXTO A ORDER BY A.ID"},
+      {"a LATERAL grouped sub-query showing an outer column named as its key",
+       "SELECT A.ID, L.X FROM QUELM.T_TEXTO A, LATERAL (SELECT A.GRUPO || '/' || COUNT(*) X FROM QUELM.T_TEXTO U "
+       "WHERE U.ID < 3 GROUP BY GRUPO) L ORDER BY A.ID"},
+      {"a scalar grouped sub-query giving an outer column named as its key",
+       "SELECT A.ID, (SELECT A.GRUPO FROM QUELM.T_TEXTO U WHERE U.ID = 5 GROUP BY GRUPO) X FROM QUELM.T_TEXTO A "
+       "ORDER BY A.ID"},
   };
   for (const Forma& f : formas) {
     SCOPED_TRACE(f.nome);
@@ -225,6 +250,132 @@ TEST_F(ComposedSqlTest, EachShapeInsideAPrintGivesTheRowsOfItsAllComposedTwin) {
     EXPECT_EQ(Lidas(Roda(f.sql, true)), gemeo) << f.sql;
     EXPECT_EQ(Lidas(Roda(f.sql, true)), gemeo) << "again inside: " << f.sql;
   }
+}
+
+// What the server holds as a number or a date is left bare where texts
+// compose (the catalog tells a table's columns, the rewrite those of a
+// sub-query): a number key groups and sorts by itself, MIN and MAX of a
+// number or a date are the server's own (an index may serve them), as are a
+// choice of numbers and a sub-query's number column; the texts beside them
+// still compose, and every text gives its composed twin's rows.
+TEST_F(ComposedSqlTest, NumbersAndDatesAreLeftBareBesideTheTextsThatCompose) {
+  struct Caso {
+    const char* nome;
+    std::string sql;
+    std::vector<std::string> compostos;  // what the text sent holds
+    std::vector<std::string> nus;        // what it does not
+  };
+  const Caso casos[] = {
+      {"a number key",
+       "SELECT VALOR, COUNT(*) N FROM QUELM.T_TEXTO GROUP BY VALOR ORDER BY VALOR DESC",
+       {},
+       {"composed"}},
+      {"MIN and MAX of numbers and dates",
+       "SELECT MIN(ID), MAX(VALOR), MAX(DIA) FROM QUELM.T_TEXTO T, QUELM.T_DIA D WHERE D.ID_TEXTO = T.ID",
+       {},
+       {"composed"}},
+      {"a number and a date key beside a text key, sorted by them",
+       "SELECT GRUPO, VALOR, DIA, MAX(ID) M FROM QUELM.T_TEXTO, QUELM.T_DIA WHERE ID_TEXTO = ID "
+       "GROUP BY GRUPO, VALOR, DIA ORDER BY VALOR DESC, DIA, GRUPO",
+       {"composed_inline(grupo)"},
+       {"composed_inline(valor)", "composed_inline(dia)", "composed_pair"}},
+      {"a sub-query's number column and a choice of numbers",
+       "SELECT X.N, NVL(X.N, 0) Z, X.G FROM (SELECT MAX(VALOR) N, GRUPO G FROM QUELM.T_TEXTO GROUP BY GRUPO) X "
+       "ORDER BY X.N, 2, X.G",
+       {"composed_inline(x.g)"},
+       {"composed_inline(x.n)", "composed(COALESCE", "composed_inline(COALESCE", "composed_pair"}},
+      {"the delivery records' number of a document",
+       "select max(nota) from QUELM_MAT.NOTA_SAIDA_ENTREGA where tabela_documento = 'X' and valor_documento = 1",
+       {},
+       {"composed"}},
+      {"the invoice of a title",
+       "select max(sequencial_nota_saida) from quelm_fin.relacionamento_titulo_receber "
+       " where sequencial_titulo_receber = 1",
+       {},
+       {"composed"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Carrega();
+    s_->Execute("CREATE TABLE QUELM.T_DIA (ID_TEXTO NUMBER, DIA DATE)", {});
+    s_->Execute("INSERT INTO QUELM.T_DIA SELECT ID, DATE '2024-05-01' + MOD(ID, 3) FROM QUELM.T_TEXTO", {});
+    const std::string gemeo = Lidas(Roda(c.sql, false));
+    ASSERT_FALSE(gemeo.empty());
+    Decompoe(false);
+    std::vector<std::string> enviados;
+    s_->SetTrace([&](const db::TraceEntry& e) { enviados.push_back(e.translatedSql); });
+    EXPECT_EQ(Lidas(Roda(c.sql, true)), gemeo);
+    s_->SetTrace({});
+    ASSERT_EQ(enviados.size(), 1u);
+    for (const std::string& x : c.compostos) EXPECT_NE(enviados[0].find(x), std::string::npos) << enviados[0];
+    for (const std::string& x : c.nus) EXPECT_EQ(enviados[0].find(x), std::string::npos) << enviados[0];
+    s_->Execute("DROP TABLE QUELM.T_DIA", {});
+  }
+}
+
+// A text compared with a literal in what a print reads (DECODE, CASE, =, IN
+// in the select list, a key, HAVING) compares composed on both sides: a unit
+// stored as "KG" written with U+212A KELVIN SIGN, or followed by U+FE0F,
+// is "KG", and so is a literal written so; a condition of WHERE on a column
+// no index serves compares so too. One on a column an index serves,
+// against an ASCII literal, stays as written.
+TEST_F(ComposedSqlTest, ATextComparedWithALiteralComparesComposedOnBothSides) {
+  struct Caso {
+    const char* nome;
+    std::string sql;
+    std::string gemeo = {};  // its composed twin (none: the text itself)
+  };
+  const Caso casos[] = {
+      {"DECODE of the unit in the select list",
+       "SELECT ID, DECODE(UNIDADE, 'KG', PESO * 2, QUANTIDADE) V FROM QUELM.T_UNIDADE ORDER BY ID"},
+      {"CASE of the unit and IN",
+       "SELECT ID, CASE UNIDADE WHEN 'KG' THEN 'QUILO' ELSE 'OUTRA' END U, "
+       "CASE WHEN UNIDADE IN ('KG', 'CX') THEN 1 ELSE 0 END C FROM QUELM.T_UNIDADE ORDER BY ID"},
+      {"a comparison in a key and in HAVING",
+       "SELECT CASE WHEN UNIDADE = 'KG' THEN 'K' ELSE 'O' END C, SUM(PESO) P FROM QUELM.T_UNIDADE "
+       "GROUP BY CASE WHEN UNIDADE = 'KG' THEN 'K' ELSE 'O' END HAVING COUNT(CASE WHEN UNIDADE <> 'KG' THEN 1 END) "
+       ">= 0 ORDER BY 1"},
+      {"a literal written in another form",
+       "SELECT ID, DECODE(UNIDADE, '\u212aG', 1, 0) Q FROM QUELM.T_UNIDADE ORDER BY ID",
+       "SELECT ID, DECODE(UNIDADE, 'KG', 1, 0) Q FROM QUELM.T_UNIDADE ORDER BY ID"},
+      {"a condition on a column no index serves", "SELECT ID FROM QUELM.T_UNIDADE WHERE UNIDADE = 'KG' ORDER BY ID"},
+  };
+  const auto carrega = [&] {
+    s_->Execute(
+        "CREATE TABLE QUELM.T_UNIDADE (ID NUMBER, UNIDADE VARCHAR2(10), CODIGO VARCHAR2(10), PESO NUMBER, "
+        "QUANTIDADE NUMBER)",
+        {});
+    s_->Execute("CREATE INDEX T_UNIDADE_CODIGO ON QUELM.T_UNIDADE (CODIGO)", {});
+    for (int id = 1; id <= 6; ++id)
+      s_->Execute("INSERT INTO QUELM.T_UNIDADE VALUES (:I, :U, :U, :P, :I)",
+                  {Bind("I", static_cast<double>(id)), Bind("U", std::string(id % 3 == 0 ? "CX" : "KG")),
+                   Bind("P", id * 10.0)});
+  };
+  // The units of rows 1 and 4 in the other forms of "KG".
+  const auto outrasFormas = [&] {
+    for (const char* id : {"1", "4"})
+      s_->Execute(std::string("UPDATE QUELM.T_UNIDADE SET UNIDADE = :U, CODIGO = :U WHERE ID = ") + id,
+                  {Bind("U", std::string(id[0] == '1' ? "\u212aG" : "KG\ufe0f"))});
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    carrega();
+    const std::string gemeo = Lidas(Roda(c.gemeo.empty() ? c.sql : c.gemeo, false));
+    ASSERT_FALSE(gemeo.empty());
+    outrasFormas();
+    EXPECT_NE(Lidas(Roda(c.sql, false)), gemeo) << "outside a print the server's own comparison";
+    EXPECT_EQ(Lidas(Roda(c.sql, true)), gemeo);
+    s_->Execute("DROP TABLE QUELM.T_UNIDADE", {});
+  }
+  carrega();
+  outrasFormas();
+  const std::string indexada = "SELECT ID FROM QUELM.T_UNIDADE WHERE CODIGO = 'KG' ORDER BY ID";
+  std::vector<std::string> enviados;
+  s_->SetTrace([&](const db::TraceEntry& e) { enviados.push_back(e.translatedSql); });
+  EXPECT_EQ(Lidas(Roda(indexada, true)), "2\n5");
+  s_->SetTrace({});
+  ASSERT_EQ(enviados.size(), 1u);
+  EXPECT_EQ(enviados[0], db::ora::Translate(indexada).sql);
 }
 
 // MIN and MAX of texts give, of the stored forms of the winning letters, the
@@ -294,14 +445,103 @@ TEST_F(ComposedSqlTest, MinAndMaxGiveTheSameStoredFormWhateverTheRowOrder) {
   }
 }
 
+std::string Vezes(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// `n` sub-queries, each the value of the one around it: `nivel` with "#"
+// where the one inside goes, the innermost GRUPO.
+std::string Aninhadas(const std::string& nivel, int n) {
+  std::string s = "GRUPO";
+  for (int i = 0; i < n; ++i) s = nivel.substr(0, nivel.find('#')) + s + nivel.substr(nivel.find('#') + 1);
+  return "SELECT " + s + " X FROM DUAL";
+}
+
+// Texts nested past what the rewrite takes on (sub-queries sorted by the
+// one inside them or taking its MAX, ten and more deep; chains of thousands
+// of operators, under the bound of a text's size) run inside a print as
+// written, with the rows they give outside it; the rewrite answers for each
+// without a crash, also for the chain of casts only PostgreSQL writes.
+TEST_F(ComposedSqlTest, TextsNestedPastTheBoundsRunAsWrittenInsideAPrint) {
+  Carrega();
+  Decompoe(false);
+  const std::string ordenada = "(SELECT # GRUPO FROM QUELM.T_TEXTO WHERE ID = 3 GROUP BY GRUPO ORDER BY GRUPO)";
+  const std::string maximo = "(SELECT MAX(#) FROM QUELM.T_TEXTO)";
+  const Forma formas[] = {
+      {"17 sorted sub-queries", Aninhadas(ordenada, 17)},
+      {"100 sorted sub-queries", Aninhadas(ordenada, 100)},
+      {"10 MAX of sub-queries", Aninhadas(maximo, 10)},
+      {"4,370 sums", "SELECT 1" + Vezes(" + 1", 4370) + " X FROM DUAL ORDER BY 1"},
+      {"4,370 concatenations", "SELECT 'A'" + Vezes(" || 'A'", 4370) + " X FROM DUAL ORDER BY 1"},
+      {"4,370 NOT", "SELECT ID FROM QUELM.T_TEXTO WHERE " + Vezes("NOT ", 4370) + "ID = 2 ORDER BY TEXTO"},
+  };
+  // the rows, or the server's refusal
+  const auto resultado = [&](const std::string& sql, bool impressao) {
+    try {
+      return Lidas(Roda(sql, impressao));
+    } catch (const db::EDatabaseError& e) {
+      return "refused: " + e.Message;
+    }
+  };
+  for (const Forma& f : formas) {
+    SCOPED_TRACE(f.nome);
+    const std::string escrito = resultado(f.sql, false);
+    ASSERT_FALSE(escrito.empty());
+    std::vector<std::string> enviados;
+    s_->SetTrace([&](const db::TraceEntry& e) { enviados.push_back(e.translatedSql); });
+    EXPECT_EQ(resultado(f.sql, true), escrito);
+    s_->SetTrace({});
+    ASSERT_EQ(enviados.size(), 1u);
+    EXPECT_EQ(enviados[0], db::ora::Translate(f.sql).sql) << "as written";
+  }
+  const db::ora::ComposedText casts = db::ora::ComposedSql("SELECT 1" + Vezes("::numeric", 4370) + " ORDER BY 1");
+  EXPECT_TRUE(casts.asWritten && casts.sql.empty());
+}
+
+// Trees the deparser writes back in other words ("(a AND b) IS NULL" as
+// "a AND b IS NULL", "(NOT a) IS TRUE" as "NOT a IS TRUE", "(NOT a) = ANY"
+// as "NOT a = ANY", "OF t NOWAIT" as "OF tNOWAIT") run inside a print as
+// written, short or past 4 KB: their rows, sent once.
+TEST_F(ComposedSqlTest, TreesTheDeparserWritesOtherwiseRunAsWrittenWhateverTheirSize) {
+  Carrega();
+  const Forma formas[] = {
+      {"a conjunction tested for NULL",
+       "SELECT ID FROM QUELM.T_TEXTO WHERE (NULLIF(ID, 3) > 0 AND GRUPO IS NOT NULL) IS NULL # ORDER BY TEXTO"},
+      {"a negation tested for TRUE",
+       "SELECT ID, (NOT NULLIF(ID, 3) > 0) IS TRUE X FROM QUELM.T_TEXTO WHERE ID > 0 # ORDER BY TEXTO"},
+      {"a negation compared with ANY",
+       "SELECT ID FROM QUELM.T_TEXTO WHERE (NOT ID > 2) = ANY (SELECT ID > 1 FROM QUELM.T_TEXTO) # ORDER BY TEXTO"},
+      {"a lock of one table without waiting",
+       "SELECT ID FROM QUELM.T_TEXTO T WHERE ID < 3 # ORDER BY TEXTO FOR UPDATE OF T NOWAIT"},
+  };
+  const std::string recheio = " AND '" + std::string(4200, 'x') + "' IS NOT NULL";
+  for (const Forma& f : formas)
+    for (const std::string& resto : {std::string(), recheio}) {
+      SCOPED_TRACE(std::string(f.nome) + (resto.empty() ? "" : ", past 4 KB"));
+      std::string sql = f.sql;
+      sql.replace(sql.find('#'), 1, resto);
+      const std::string escrito = Lidas(Roda(sql, false));
+      ASSERT_FALSE(escrito.empty());
+      std::vector<std::string> enviados;
+      s_->SetTrace([&](const db::TraceEntry& e) { enviados.push_back(e.translatedSql); });
+      EXPECT_EQ(Lidas(Roda(sql, true)), escrito);
+      s_->SetTrace({});
+      ASSERT_EQ(enviados.size(), 1u);
+      EXPECT_EQ(enviados[0], db::ora::Translate(sql).sql);
+    }
+}
+
 // A text whose rewrite the server refuses (a sub-query reading the grouped
-// key by a bare name) runs as written, and its later runs in the session go
+// key by a bare name, over a FROM item whose columns "*" hides, taken for
+// the sub-query's own) runs as written, and its later runs in the session go
 // as written at once.
 TEST_F(ComposedSqlTest, ATextTheServerRefusesAsRewrittenRunsAsWrittenAndIsNotRewrittenAgain) {
   Carrega();
   const std::string sql =
-      "SELECT GRUPO, (SELECT COUNT(*) FROM DUAL WHERE GRUPO IS NOT NULL) N FROM QUELM.T_TEXTO GROUP BY GRUPO "
-      "ORDER BY 2, 1";
+      "SELECT GRUPO, (SELECT COUNT(*) FROM (SELECT * FROM DUAL) D WHERE GRUPO IS NOT NULL) N FROM QUELM.T_TEXTO "
+      "GROUP BY GRUPO ORDER BY 2, 1";
   const std::string escrito = Lidas(Roda(sql, false));
   std::vector<std::string> enviados;
   s_->SetTrace([&](const db::TraceEntry& e) { enviados.push_back(e.translatedSql); });

@@ -3,6 +3,7 @@
 #include <pg_query.h>
 #include <pg_query/pg_query.pb-c.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -10,6 +11,7 @@
 
 namespace {
 
+using db::ora::PackedDepth;
 using db::ora::PackMessage;
 
 std::string ProtobufCPack(const PgQuery__ParseResult* tree) {
@@ -128,6 +130,54 @@ TEST(PackMessage, LeavesAMessageWithUnknownFieldsToProtobufC) {
   s.base.unknown_fields = nullptr;
   EXPECT_TRUE(PackMessage(&s.base, packed));
   EXPECT_EQ(packed, std::string("\x0a\x01x", 3));
+}
+
+// How deep a tree's messages nest, read from the tree (recursively: for
+// trees that protobuf-c unpacks).
+size_t Depth(const ProtobufCMessage* m) {
+  size_t deepest = 0;
+  const ProtobufCMessageDescriptor* d = m->descriptor;
+  for (unsigned i = 0; i < d->n_fields; ++i) {
+    const ProtobufCFieldDescriptor& f = d->fields[i];
+    if (f.type != PROTOBUF_C_TYPE_MESSAGE) continue;
+    const char* member = reinterpret_cast<const char*>(m) + f.offset;
+    if (f.label == PROTOBUF_C_LABEL_REPEATED) {
+      const size_t n = *reinterpret_cast<const size_t*>(reinterpret_cast<const char*>(m) + f.quantifier_offset);
+      auto* const* items = *reinterpret_cast<ProtobufCMessage* const* const*>(member);
+      for (size_t k = 0; k < n; ++k) deepest = std::max(deepest, Depth(items[k]));
+    } else if (const auto* sub = *reinterpret_cast<const ProtobufCMessage* const*>(member)) {
+      if (!(f.flags & PROTOBUF_C_FIELD_FLAG_ONEOF) ||
+          *reinterpret_cast<const uint32_t*>(reinterpret_cast<const char*>(m) + f.quantifier_offset) == f.id)
+        deepest = std::max(deepest, Depth(sub));
+    }
+  }
+  return deepest + 1;
+}
+
+// The depth read from the packed bytes, without unpacking them, is the
+// unpacked tree's; past the limit, or of bytes cut short, it is the limit
+// and one.
+TEST(PackedDepth, IsTheDepthOfTheUnpackedTreeUpToTheLimit) {
+  std::string chain = "SELECT 1";
+  for (int i = 0; i < 60; ++i) chain += " + 1";
+  const std::string texts[] = {
+      "SELECT 1",
+      "SELECT a.x, (SELECT MAX(b.y) FROM u b WHERE b.id = a.id) FROM t a WHERE NOT (a.k IN (1, 2) OR a.z IS NULL) "
+      "ORDER BY 1",
+      "WITH w AS (SELECT k, COUNT(*) n FROM t GROUP BY k) SELECT * FROM w UNION SELECT 'x', 1 ORDER BY 2",
+      chain,
+  };
+  for (const std::string& sql : texts) {
+    Tree t(sql);
+    ASSERT_NE(t.tree, nullptr) << sql;
+    const auto* data = reinterpret_cast<const uint8_t*>(t.parsed.parse_tree.data);
+    const size_t len = t.parsed.parse_tree.len;
+    const size_t depth = Depth(&t.tree->base);
+    EXPECT_EQ(PackedDepth(&pg_query__parse_result__descriptor, data, len, 1000), depth) << sql;
+    EXPECT_EQ(PackedDepth(&pg_query__parse_result__descriptor, data, len, depth), depth) << sql;
+    EXPECT_EQ(PackedDepth(&pg_query__parse_result__descriptor, data, len, depth - 1), depth) << sql;
+    EXPECT_EQ(PackedDepth(&pg_query__parse_result__descriptor, data, len - 1, 1000), 1001u) << sql;
+  }
 }
 
 }  // namespace
