@@ -305,7 +305,8 @@ void TMarcacoes::AjustaEspera(bool inteira) {
 void TMarcacoes::Pendencias(double empresa, const TSequencia& s, bool etiqueta) {
   const std::vector<TRegistro> pendencias =
       Registros({" where tabela_sequencia = :tabela and codigo_empresa = :empresa and recusada is null ",
-                 "   and (avisada is null or superada is not null) ", " order by nota "},
+                 "   and (avisada is null or superada is not null) ",
+                 " order by nota, entrega, tabela_documento, valor_documento "},
                 {{"tabela", rtl::UpperCase(s.Tabela)}, {"empresa", empresa}}, etiqueta);
   for (const TRegistro& p : pendencias) {
     if (Tomado(p)) continue;

@@ -136,7 +136,7 @@ std::vector<std::string> SqlDevolucoes(const TOpcoesDevolucao& o, bool proprieda
             "   AND DEVOLUCAO_CLIENTE.ID_DEVOLUCAO_CLIENTE IN (select numero from quelm.clausula_in where chave = 0) "});
   // Without an order of its own, the run's returns in the order of their keys
   // (not the table's storage order, which updates change).
-  s.push_back(o.OrdemEntrada ? " ORDER BY NOTA_ENTRADA.NOTA_ENTRADA "
+  s.push_back(o.OrdemEntrada ? " ORDER BY NOTA_ENTRADA.NOTA_ENTRADA, DEVOLUCAO_CLIENTE.ID_DEVOLUCAO_CLIENTE "
                              : " ORDER BY DEVOLUCAO_CLIENTE.ID_DEVOLUCAO_CLIENTE ");
   return s;
 }
@@ -260,7 +260,8 @@ std::vector<std::string> SqlNotasReferenciadas(const std::string& etiqueta) {
   return {" " + Select(etiqueta) + "NS.NOTA_SAIDA, NS.DATA_EMISSAO ",
           "   FROM QUELM_MAT.NOTA_SAIDA NS, QUELM_VEN.DEVOLUCAO_CLIENTE_NOTA DCN ",
           "  WHERE NS.SEQUENCIAL_NOTA_SAIDA = DCN.SEQUENCIAL_NOTA_SAIDA ",
-          "    AND DCN.ID_DEVOLUCAO_CLIENTE = :ID_DEVOLUCAO_CLIENTE ", "  ORDER BY NS.NOTA_SAIDA "};
+          "    AND DCN.ID_DEVOLUCAO_CLIENTE = :ID_DEVOLUCAO_CLIENTE ",
+          "  ORDER BY NS.NOTA_SAIDA, NS.SEQUENCIAL_NOTA_SAIDA "};
 }
 
 db::TDatabase& Banco() { return *db::DefaultSession().OpenDatabase("Data_Base"); }

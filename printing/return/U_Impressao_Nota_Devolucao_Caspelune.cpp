@@ -94,7 +94,8 @@ std::vector<std::string> SqlReferencias() {
   return {" SELECT " + std::string(kEtiqueta) + " NS.NOTA_SAIDA, NS.DATA_EMISSAO, NS.ID_PROPRIEDADE_RURAL ",
           "   FROM QUELM_MAT.NOTA_SAIDA NS, QUELM_VEN.DEVOLUCAO_CLIENTE_NOTA DCN ",
           "  WHERE NS.SEQUENCIAL_NOTA_SAIDA = DCN.SEQUENCIAL_NOTA_SAIDA ",
-          "    AND DCN.ID_DEVOLUCAO_CLIENTE = :ID_DEVOLUCAO_CLIENTE ", "  ORDER BY NS.NOTA_SAIDA "};
+          "    AND DCN.ID_DEVOLUCAO_CLIENTE = :ID_DEVOLUCAO_CLIENTE ",
+          "  ORDER BY NS.NOTA_SAIDA, NS.SEQUENCIAL_NOTA_SAIDA "};
 }
 
 std::vector<std::string> SqlPropriedadeCaspelune() {

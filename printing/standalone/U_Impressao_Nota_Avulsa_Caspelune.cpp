@@ -150,7 +150,7 @@ void Parcelas(TNotaAvulsa& n) {
                         " FROM QUELM_FIN.RELACIONAMENTO_TITULO_RECEBER R, QUELM_FIN.TITULO_RECEBER T ",
                         " WHERE T.SEQUENCIAL_TITULO_RECEBER  =  R.SEQUENCIAL_TITULO_RECEBER ",
                         " AND   R.SEQUENCIAL_NOTA_SAIDA      = :SEQUENCIAL_NOTA_SAIDA ",
-                        " ORDER BY T.DATA_VENCIMENTO, T.NUMERO_TITULO  "},
+                        " ORDER BY T.DATA_VENCIMENTO, T.NUMERO_TITULO, T.SEQUENCIAL_TITULO_RECEBER  "},
                        {{"SEQUENCIAL_NOTA_SAIDA", n.Valor("SEQUENCIAL_NOTA_SAIDA")}});
   const int primeira = Forma(n) == V::Yundra ? 16 : 17;
   for (std::size_t i = 0; i < r.size() && i < 4; ++i) {
