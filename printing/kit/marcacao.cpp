@@ -134,6 +134,7 @@ struct TSinaisAdiados {
 }  // namespace
 
 std::optional<double> NumeroReservado(db::TDatabase& db, const TDocumentoNumerado& d) {
+  const rtl::TStoredReads guardado;  // the kit's own record: nothing of it is printed as a text
   const rtl::Variant v = Valor(db,
                                {"select max(nota) from " + std::string(kTabelaEntrega) + " ",
                                 " where tabela_documento = :tabela and valor_documento = :documento ",
@@ -994,6 +995,8 @@ std::vector<std::pair<std::string, double>> TMarcacoes::DocumentosDaUnidade() co
 
 std::vector<TMarcacoes::TRegistro> TMarcacoes::Registros(const std::vector<std::string>& onde,
                                                          const TParametros& parametros, bool etiqueta) {
+  // as the database holds them: a record names its files by their paths
+  const rtl::TStoredReads guardado;
   std::vector<std::string> consulta = {
       "select" + (etiqueta ? etiqueta_ : std::string()) +
           " entrega, tabela_documento, valor_documento, nota, arquivo, porta, recusada, nota_anterior, copia, ",
