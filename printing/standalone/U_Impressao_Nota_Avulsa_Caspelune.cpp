@@ -458,7 +458,7 @@ void ImpostoServico(TNotaAvulsa& n) {
 }
 
 // Yundra: the withholdings (every tax type but 1, 2 and 11) under their
-// heading on line 53, one per line from 54.
+// heading on line 53, one per line from 54, by description and rate.
 void Retencoes(TNotaAvulsa& n) {
   const std::vector<quadro::TLinhaConsulta> r =
       quadro::Consulta(n.Banco,
@@ -469,7 +469,8 @@ void Retencoes(TNotaAvulsa& n) {
                         " WHERE T.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA      ",
                         "   AND T.CODIGO_TIPO_IMPOSTO   = I.CODIGO_TIPO_IMPOSTO ",
                         "   AND I.CODIGO_TIPO_IMPOSTO NOT IN (1,2,11)           ",
-                        "GROUP BY I.DESCRICAO, T.ALIQUOTA                       "},
+                        "GROUP BY I.DESCRICAO, T.ALIQUOTA                       ",
+                        "ORDER BY I.DESCRICAO, T.ALIQUOTA"},
                        {{"SEQUENCIAL_NOTA", n.Valor("SEQUENCIAL_NOTA_SAIDA")}});
   if (r.empty()) return;
   n.Imprime(53, 2, "RETENCAO CONFORME LEI 10833/2003");
