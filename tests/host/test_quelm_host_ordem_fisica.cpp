@@ -64,13 +64,15 @@ std::string SemHora(const std::string& bytes) {
   return std::regex_replace(bytes, hora, "hh:mm:ss");
 }
 
-// One print: the export, its keys, the answers to its dialogs (a line each)
-// and its other options.
+// One print: the export, its keys, the answers to its dialogs (a line each),
+// its other options and its exit status (1: the silent abort that ends a
+// hand-over to another company's form, after that form printed).
 struct TCaso {
   const char* Exportacao;
   std::vector<std::string> Chaves;
   const char* Respostas;
   std::vector<std::string> Opcoes = {};
+  int Status = 0;
 };
 
 // What one print gave.
@@ -121,7 +123,7 @@ struct TBase {
     return pid;
   }
   // What the print started by Inicia gave, once it ended; the paths of this
-  // base's folder written as "<pasta>".
+  // base's folder written as "<pasta>", the times of day blanked.
   TImpressao Espera(pid_t pid, int n) {
     TImpressao r;
     r.Fim = processo::Espera(pid);
@@ -129,6 +131,7 @@ struct TBase {
     r.Saida = Le(Pasta / (nome + ".saida"));
     for (std::size_t p = 0; (p = r.Saida.find(Pasta.string(), p)) != std::string::npos;)
       r.Saida.replace(p, Pasta.string().size(), "<pasta>");
+    r.Saida = SemHora(r.Saida);
     r.Erros = Le(Pasta / (nome + ".erros"));
     r.Porta = SemHora(Le(Pasta / (nome + ".prn")));
     return r;
@@ -204,6 +207,7 @@ const std::vector<TCaso>& NotasSaida() {
       {"ex_impressao_nota_saida_novalgo", {"570101"}, "printer-setup print"},
       {"ex_impressao_nota_saida_pendax", {"560101"}, "printer-setup print"},
       {"ex_impressao_nota_saida_pendaxgi", {"560113"}, "printer-setup print"},
+      {"ex_impressao_nota_saida_pendaxgi", {"560101", "560113"}, "printer-setup print\nprinter-setup print"},
       {"ex_impressao_nota_saida_marvique", {"560119"}, "print ok"},
       {"ex_impressao_nota_saida_varnholt", {"560125"}, "printer-setup print"},
       {"ex_impressao_nota_saida_hestowin", {"560133"}, "print ok"},
@@ -254,6 +258,7 @@ const std::vector<TCaso>& NotasAvulsas() {
   static const std::vector<TCaso> casos = {
       {"ex_impressao_nota_avulsa_quorvel", {"520101"}, "printer-setup print"},
       {"ex_impressao_nota_avulsa_quorvel", {"520106"}, "printer-setup print"},
+      {"ex_impressao_nota_avulsa_quorvel", {"520101", "520106"}, "printer-setup print"},
       {"ex_impressao_nota_avulsa_quorvel_castrelo", {"520110"}, "printer-setup print"},
       {"ex_impressao_nota_avulsa_quorvel_bruvena", {"520117"}, "printer-setup print"},
       {"ex_ImpressaoNotaAvulsaUlmacenta", {"520121"}, "printer-setup print"},
@@ -267,6 +272,7 @@ const std::vector<TCaso>& NotasAvulsas() {
       {"ex_ImpressaoNotaAvulsaPelvo", {"570121"}, "printer-setup print"},
       {"ex_impressao_nota_avulsa_olvira", {"570121"}, "printer-setup print"},
       {"ex_impressao_nota_avulsa_pendax", {"530001"}, "print ok\nprinter-setup print"},
+      {"ex_impressao_nota_avulsa_pendax", {"530003"}, "print ok", {}, 1},
       {"ex_impressao_nota_avulsa_pendaxgi", {"530002"}, "print ok"},
       {"ex_impressao_nota_avulsa_hestowin", {"530001"}, "print ok"},
       {"ex_impressao_nota_avulsa_hestowinnorte", {"530001"}, "print ok"},
@@ -278,6 +284,8 @@ const std::vector<TCaso>& NotasAvulsas() {
       {"ex_impressao_nota_avulsa_varnholt", {"540001"}, "printer-setup print"},
       {"ex_impressao_nota_avulsa_tirolanz", {"540001"}, "print ok\nprinter-setup print"},
       {"ex_impressao_nota_avulsa_caspelune", {"540005"}, "printer-setup print"},
+      {"ex_impressao_nota_avulsa_caspelune", {"540003"}, "printer-setup print", {}, 1},
+      {"ex_impressao_nota_avulsa_caspelune", {"540007"}, "printer-setup print", {}, 1},
       {"ex_impressao_nota_avulsa_kelvorin", {"540001"}, ""},
       {"ex_impressao_nota_avulsa_colvessa", {"540001"}, "print ok\nprinter-setup print"},
   };
@@ -301,6 +309,7 @@ const std::vector<TCaso>& Devolucoes() {
       {"ex_impressao_nota_devolucao_hestowinnorte", {"610112"}, "print ok"},
       {"ex_impressao_nota_devolucao_mervaso", {"610112"}, "print ok\nprinter-setup print"},
       {"ex_impressao_nota_devolucao_ludovena", {"610105"}, ""},
+      {"ex_impressao_nota_devolucao_ludovena", {"610105", "610112"}, ""},
       {"ex_ImpressaoNotaDevolucaoLudovenaNovo", {"610112"}, ""},
       {"ex_impressao_nota_devolucao_kelvorine", {"610105"}, ""},
       {"ex_impressao_nota_devolucao_marvique", {"610105"}, "print ok"},
@@ -341,8 +350,8 @@ TEST_P(OrdemFisicaDaDemo, EveryPrintGivesThePortTheSameBytesWhateverOrderTheTabl
     SCOPED_TRACE(std::string(c.Exportacao) + chaves);
     const pid_t a = carregada.Inicia(c, n), b = invertida.Inicia(c, n);
     const TImpressao x = carregada.Espera(a, n), y = invertida.Espera(b, n);
-    ASSERT_EQ(x.Fim, 0) << x.Fim << "\n" << x.Erros;
-    ASSERT_EQ(y.Fim, 0) << y.Fim << "\n" << y.Erros;
+    ASSERT_EQ(x.Fim, c.Status) << x.Fim << "\n" << x.Erros;
+    ASSERT_EQ(y.Fim, c.Status) << y.Fim << "\n" << y.Erros;
     ASSERT_FALSE(x.Porta.empty()) << x.Saida;
     EXPECT_EQ(x.Saida, y.Saida);
     EXPECT_TRUE(x.Porta == y.Porta) << "the port got other bytes";
