@@ -14,6 +14,13 @@
 //   company's next print, which tells them, in "notices" notices (a dialog
 //   each); the time measured is that of the prints after it, against
 //   BM_ImprimeUmItem's.
+// - BM_ImprimeComOutraEstacao/N: the same with N records of copies of the
+//   company's invoices interrupted on their way to the port on another
+//   workstation (their spool files kept there), not told yet.
+// - BM_ImprimeComSuperadas/N: the same with N needless records of another
+//   workstation (copies of invoices printed again since), which only that
+//   workstation settles: the prints measured are every later print of the
+//   company elsewhere.
 // - BM_ClienteAbreGrava: the registry's demo client 1001 opened from the
 //   list and saved with another contact (and its billing postal code, which
 //   the save checks); BM_ClientePsql: psql sending the
@@ -37,6 +44,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -87,18 +95,33 @@ void ImprimeCopias(benchmark::State& state) {
 }
 
 // `n` records of company 1 in delivery, each of a copy of another invoice
-// whose print died before its copy began, naming a file outside the spool
-// folder (those of an earlier run replaced).
-void PlantaRecusados(int n) {
-  const std::string script = g_trabalho + "/recusados.sql";
+// (those of an earlier run replaced): its port, its files and its
+// workstation as SQL of the row's number g, and whether it is needless.
+void Planta(int n, const std::string& porta, const std::string& arquivo, const std::string& estacao,
+            bool superada) {
+  const std::string script = g_trabalho + "/plantados.sql";
   std::ofstream(script) << "DELETE FROM quelm_mat.nota_saida_entrega WHERE entrega LIKE 'plantada-%';\n"
                            "INSERT INTO quelm_mat.nota_saida_entrega (entrega, tabela_sequencia, codigo_empresa, "
-                           "tabela_documento, valor_documento, nota, porta, arquivo, data_entrega, copia) "
+                           "tabela_documento, valor_documento, nota, porta, arquivo, estacao, superada, "
+                           "data_entrega, copia) "
                            "SELECT 'plantada-' || g, 'QUELM_MAT.NOTA_SAIDA_SEQUENCIA', 1, 'QUELM_MAT.NOTA_SAIDA', "
-                           "900000000 + g, 5000 + g, null, '\"/home/quelm/salarios-' || g || '.txt\"', "
-                           "localtimestamp(0), 'S' FROM generate_series(1, "
-                        << n << ") g;\nANALYZE quelm_mat.nota_saida_entrega;\n";
+                           "900000000 + g, 5000 + g, "
+                        << porta << ", " << arquivo << ", " << estacao << ", " << (superada ? "'S'" : "null")
+                        << ", localtimestamp(0), 'S' FROM generate_series(1, " << n
+                        << ") g;\nANALYZE quelm_mat.nota_saida_entrega;\n";
   bench_cluster::Run(bench_cluster::HostdbScript() + " sql " + bench_cluster::pasta + " bench " + script);
+}
+
+// Copies whose print died before their copy began, naming a file outside the spool folder.
+void PlantaRecusados(int n) {
+  Planta(n, "null", "'\"/home/quelm/salarios-' || g || '.txt\"'", "null", false);
+}
+
+// Another workstation's copies to a port, their spool files kept there.
+const char* const kOutraEstacao = "'outra@caixa-9 0123456789abcdef0123456789abcdef'";
+const char* const kArquivoDeOutra = "'\"/tmp/quelm-spool-' || lpad(g::text, 12, '0') || '.prn\"'";
+void PlantaDeOutraEstacao(int n, bool superada) {
+  Planta(n, "'\"/dev/lp0\"'", kArquivoDeOutra, kOutraEstacao, superada);
 }
 
 // The client 1001 opened from the list and saved with the contact given.
@@ -235,10 +258,12 @@ void BM_ImprimeUmItem(benchmark::State& state) {
 }
 BENCHMARK(BM_ImprimeUmItem)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_ImprimeComRecusados(benchmark::State& state) {
-  PlantaRecusados(static_cast<int>(state.range(0)));
+// The company's next print after the records `planta` left, timed alone
+// ("first_ms", and its "notices"), then the prints after it.
+void ImprimeDepoisDe(benchmark::State& state, const std::function<void()>& planta) {
+  planta();
   CopiaUmItem();
-  const std::string saida = g_trabalho + "/recusados.out";
+  const std::string saida = g_trabalho + "/plantados.out";
   const auto inicio = std::chrono::steady_clock::now();
   if (ImprimeUmItem(saida) != 0) state.SkipWithError("the first print failed");
   const double primeira =
@@ -250,7 +275,21 @@ void BM_ImprimeComRecusados(benchmark::State& state) {
   state.counters["first_ms"] = primeira;
   state.counters["notices"] = avisos;
 }
-BENCHMARK(BM_ImprimeComRecusados)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ImprimeComRecusados(benchmark::State& state) {
+  ImprimeDepoisDe(state, [&] { PlantaRecusados(static_cast<int>(state.range(0))); });
+}
+BENCHMARK(BM_ImprimeComRecusados)->Arg(2000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ImprimeComOutraEstacao(benchmark::State& state) {
+  ImprimeDepoisDe(state, [&] { PlantaDeOutraEstacao(static_cast<int>(state.range(0)), false); });
+}
+BENCHMARK(BM_ImprimeComOutraEstacao)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ImprimeComSuperadas(benchmark::State& state) {
+  ImprimeDepoisDe(state, [&] { PlantaDeOutraEstacao(static_cast<int>(state.range(0)), true); });
+}
+BENCHMARK(BM_ImprimeComSuperadas)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PsqlUmaConsulta(benchmark::State& state) {
   std::vector<std::string> args = Psql();

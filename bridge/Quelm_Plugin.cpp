@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "bridge/U_Biblioteca.h"
+#include "platform/rtl/shown_text.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/forms.h"
 
@@ -18,7 +19,7 @@ struct TCarga {
       // DBSync refuses to run on a library that did not initialise.
       if (ui::Application != nullptr) ui::Application->ShowException(e);
     } catch (const std::exception& e) {
-      std::cerr << "libquelm_plugin: " << e.what() << "\n";
+      std::cerr << rtl::ShownLines("libquelm_plugin: ", e.what());
     }
   }
   ~TCarga() {

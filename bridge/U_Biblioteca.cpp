@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <typeinfo>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "framework/U_Datamodule_Library.h"
 #include "framework/U_Erro.h"
 #include "framework/U_Rotinas.h"
+#include "framework/U_VersaoEsquema.h"
 #include "platform/db/dbtables.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
@@ -32,6 +34,11 @@ namespace {
 // route; LibExit puts it back (the handler must not outlive F_Erro).
 ui::TExceptionEvent gHandlerAnterior;
 bool gRotaInstalada = false;
+
+// The refusal of the last DBSync, whose database holds another schema than
+// the library's: every export and ex_entidade2 raises it again and does
+// nothing else, until a DBSync attaches a database of the library's schema.
+std::optional<db::ESchemaVersion> gEsquemaRecusado;
 
 template <class T>
 void Cria(T*& global) {
@@ -99,6 +106,22 @@ extern "C" void DBSync(void* /*Sender*/, db::Session* hDBIDb, void* /*Reservado*
   database.CloseDataSets();
   database.Close();
   database.SetHandle(hDBIDb);
+  // Before anything is written (the hand-over rows stay): a database of
+  // another schema is refused, in the language the host handed over.
+  gEsquemaRecusado.reset();
+  try {
+    ConfereVersaoEsquema([] {
+      rtl::TStringList parametros;
+      parametros.SetText(LeParametrosSessaoBDE());
+      const int idioma = rtl::StrToIntDef(parametros.Values("LANGUAGE"), 1);
+      DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(idioma);
+      return idioma;
+    });
+  } catch (const db::ESchemaVersion& e) {
+    database.SetHandle(nullptr);
+    gEsquemaRecusado = e;
+    throw;
+  }
   const std::string parametros = ParametrosSessaoBDE();
   database.SetHandle(nullptr);
   database.Params().SetText(parametros);
@@ -109,6 +132,7 @@ extern "C" void DBSync(void* /*Sender*/, db::Session* hDBIDb, void* /*Reservado*
 
 extern "C" void LibExit() {
   RestauraHandler();
+  gEsquemaRecusado.reset();
   Libera(F_PesquisaGlobal);
   Libera(F_PesquisaGlobal2);
   Libera(F_PesquisaGlobal5);
@@ -134,7 +158,12 @@ void AbreEntidade2(TF_Entidade2* Form, bool Modal) {
   form->ShowModal();
 }
 
+void ConfereSessaoBiblioteca() {
+  if (gEsquemaRecusado) throw *gEsquemaRecusado;
+}
+
 extern "C" void ex_entidade2(void* /*Sender*/, unsigned char Modal) {
+  ConfereSessaoBiblioteca();
   F_Entidade2 = ui::Create<TF_Entidade2>(ui::Application);
   AbreEntidade2(F_Entidade2, Modal != 0);
 }

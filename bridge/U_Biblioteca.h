@@ -17,6 +17,11 @@ void InicializaBiblioteca();
 class TF_Entidade2;
 void AbreEntidade2(TF_Entidade2* Form, bool Modal);
 
+// Raises again the refusal of the last DBSync when its database held
+// another schema than the library's (db::ESchemaVersion): the exports call
+// it first, and do nothing when it raises.
+void ConfereSessaoBiblioteca();
+
 // At unload: frees what LibExit did not (the multi-selection search form,
 // which is left to its owner, the modeless registry lists, every other
 // object of a class of the library the application still owns, and

@@ -69,6 +69,22 @@ std::string TextoComposto(std::string_view expressao) {
   return "QUELM_COMPAT.COMPOSED_INLINE(" + std::string(expressao) + ")";
 }
 
+std::string ComparacaoTexto(std::string_view expressao, std::string_view comparacao, std::string_view parametro,
+                            TCaixaPesquisa caixa) {
+  std::string coluna = TextoComposto(expressao);
+  std::string valor = ":" + std::string(parametro);
+  if (caixa != cpIdentico) {
+    const char* funcao = caixa == cpMaiusculas ? "Upper" : "Lower";
+    coluna = funcao + ("(" + coluna + ")");
+    valor = funcao + ("(" + valor + ")");
+  }
+  return coluna + " " + std::string(comparacao) + " " + valor;
+}
+
+std::string PesquisaPalavra(std::string_view expressao) {
+  return ComparacaoTexto(expressao, "LIKE", ParametroPalavra, cpMaiusculas);
+}
+
 bool PesquisaTexto(const db::TField* campo) { return !CampoNumero(campo) && !CampoData(campo); }
 
 std::string ValorPredicado(std::string_view operador, std::string_view valor) {
@@ -101,23 +117,21 @@ void ReescreveOrderBy(rtl::TStringList& sql, std::string_view campo) {
 void AplicaPesquisa(db::TQuery& query, std::string_view coluna, std::string_view operador, std::string_view valor,
                     TCaixaPesquisa caixa) {
   // A number or a date is compared as itself: the letter case of its text
-  // would make a comparison of texts ("9" > "12").
+  // would make a comparison of texts ("9" > "12"). A text's value is bound
+  // in the case asked for (its letters a to z; the server's Upper or Lower
+  // changes the others, on both sides).
   const db::TField* campo = query.Active() ? query.FindField(std::string(coluna)) : nullptr;
-  const bool composto = PesquisaTexto(campo);
-  if (!composto) caixa = cpIdentico;
-  std::string expressao = composto ? TextoComposto(AspasCampo(coluna)) : AspasCampo(coluna);
-  std::string texto = rtl::ComposedText(valor);
-  if (caixa == cpMaiusculas) {
-    expressao = "Upper(" + expressao + ")";
-    texto = rtl::UpperCase(texto);
-  } else if (caixa == cpMinusculas) {
-    expressao = "Lower(" + expressao + ")";
-    texto = rtl::LowerCase(texto);
-  }
   const std::string comparacao = PredicadoPesquisa(operador);
+  const bool texto = PesquisaTexto(campo);
+  const std::string linha =
+      texto ? ComparacaoTexto(AspasCampo(coluna), OperadorLike(operador) ? "LIKE" : operador, ParametroPesquisa, caixa)
+            : AspasCampo(coluna) + " " + comparacao;
+  std::string v(valor);
+  if (texto && caixa == cpMaiusculas) v = rtl::UpperCase(v);
+  if (texto && caixa == cpMinusculas) v = rtl::LowerCase(v);
   query.Close();
-  ReescreveWhere(query.SQL(), "WHERE " + expressao + " " + comparacao);
-  query.ParamByName(ParametroPesquisa)->SetAsString(ValorPredicado(operador, texto));
+  ReescreveWhere(query.SQL(), "WHERE " + linha);
+  query.ParamByName(ParametroPesquisa)->SetAsString(ValorPredicado(operador, v));
 }
 
 std::string RecusaPesquisaNumerica(const db::TField* campo, std::string_view operador, std::string_view valor) {

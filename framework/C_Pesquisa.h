@@ -49,6 +49,28 @@ std::string PredicadoPesquisa(std::string_view operador);
 // other way round. This is the column expression composed; an index on the
 // composed column serves the comparison where one on the column would.
 std::string TextoComposto(std::string_view expressao);
+
+// How a search compares letters: in upper case, in lower case, or as they
+// are.
+enum TCaixaPesquisa { cpMaiusculas, cpMinusculas, cpIdentico };
+
+// The comparison of a search on a text: the column expression composed
+// (TextoComposto), `comparacao` ("LIKE", "=", ...) and the parameter
+// `parametro` (bound to the value composed as typed), both sides inside
+// Upper (cpMaiusculas), Lower (cpMinusculas) or bare (cpIdentico). The
+// server changes the case of both alike, accented letters too, so that
+// "josé" and "JOSÉ" find "jose´ da silva" stored with its accent apart.
+std::string ComparacaoTexto(std::string_view expressao, std::string_view comparacao, std::string_view parametro,
+                            TCaixaPesquisa caixa);
+
+// The parameter of TF_PesquisaGlobal's word search.
+inline constexpr std::string_view ParametroPalavra = "WordSearch";
+// The search step of the word-search pick lists (TF_PesquisaGlobal): the
+// caller's column expression compared with the :WordSearch pattern the form
+// binds, composed and in upper case on both sides (ComparacaoTexto). Every
+// list over that form writes its condition on the searched column with it.
+std::string PesquisaPalavra(std::string_view expressao);
+
 // Whether a search on the column compares texts: any column but a number or
 // a date (`campo` null: not known, a text).
 bool PesquisaTexto(const db::TField* campo);
@@ -65,17 +87,12 @@ void ReescreveWhere(rtl::TStringList& sql, const std::string& linhaWhere);
 // marker and "ORDER BY " + the quoted field name.
 void ReescreveOrderBy(rtl::TStringList& sql, std::string_view campo);
 
-// How a search compares letters: Upper of the column with the value
-// upper-cased, Lower with the value lower-cased, or both as they are. Only
-// the letters a to z change case.
-enum TCaixaPesquisa { cpMaiusculas, cpMinusculas, cpIdentico };
-
-// The search step of the pick lists on their query's SQL: the WHERE line
-// "WHERE " + column expression + " " + PredicadoPesquisa(operador), and the
-// value bound to its parameter. A text column is compared composed
-// (TextoComposto, inside the case of `caixa`; the value composed before its
-// case is changed); a number or a date column (the query open with that
-// field) bare, whatever `caixa` says. The query is left closed.
+// The search step of the marker pick lists on their query's SQL: the WHERE
+// line "WHERE " + the comparison of the chosen column, and the value bound
+// to its parameter (ValorPredicado). A text column is compared as
+// ComparacaoTexto says, in the case of `caixa`; a number or a date column
+// (the query open with that field) bare, whatever `caixa` says. The query is
+// left closed.
 void AplicaPesquisa(db::TQuery& query, std::string_view coluna, std::string_view operador, std::string_view valor,
                     TCaixaPesquisa caixa);
 

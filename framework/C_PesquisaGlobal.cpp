@@ -145,7 +145,7 @@ void TF_PesquisaGlobal::PreparaParametro() {
   std::string padrao = "%" + t + "%";
   if (RadioButton2->Checked()) padrao = t + "%";
   if (RadioButton3->Checked()) padrao = "%" + t;
-  Query->ParamByName("WordSearch")->SetAsString(padrao);
+  Query->ParamByName(std::string(ParametroPalavra))->SetAsString(padrao);
 }
 
 void TF_PesquisaGlobal::FormShow(rtl::TObject* /*Sender*/) {

@@ -1,9 +1,10 @@
 // The word-search pick list: the caller writes a complete SELECT into the
 // form's Query, optionally with a string parameter WordSearch that the form
-// fills from the user's text (composed, as C_Pesquisa.h's TextoComposto
-// tells; always bound), and gets one column of the
-// confirmed row, plus every column of it in Results. And the keyword-based
-// title-click sort of a grid whose query has no marker lines.
+// fills from the user's text (composed; always bound) and that the caller
+// compares its column with through C_Pesquisa.h's PesquisaPalavra, and gets
+// one column of the confirmed row, plus every column of it in Results. And
+// the keyword-based title-click sort of a grid whose query has no marker
+// lines.
 #pragma once
 
 #include <string>

@@ -27,6 +27,7 @@ const char* const IDS_ARQUIVO_RECUSADO = "IDS_ARQUIVO_RECUSADO";
 const char* const IDS_IMPRESSAO_NAO_ENVIADA_OUTRA_ESTACAO = "IDS_IMPRESSAO_NAO_ENVIADA_OUTRA_ESTACAO";
 const char* const IDS_IMPRESSAO_NAO_ENVIADA_SEM_ARQUIVO = "IDS_IMPRESSAO_NAO_ENVIADA_SEM_ARQUIVO";
 const char* const IDS_ARQUIVOS_RECUSADOS = "IDS_ARQUIVOS_RECUSADOS";
+const char* const IDS_IMPRESSOES_NAO_ENVIADAS_OUTRA_ESTACAO = "IDS_IMPRESSOES_NAO_ENVIADAS_OUTRA_ESTACAO";
 const char* const IDS_LISTA_INTERROMPIDA = "IDS_LISTA_INTERROMPIDA";
 const char* const IDS_LISTA_SEM_CONEXAO = "IDS_LISTA_SEM_CONEXAO";
 const char* const IDS_LISTA_SEM_PERMISSAO = "IDS_LISTA_SEM_PERMISSAO";
@@ -119,6 +120,19 @@ const std::vector<TTextoConcorrencia>& Textos() {
         "already saved as printed, was sent to the port %s. The file %s, which holds the whole report, stayed on "
         "that workstation: check what came out of the printer and, if it did not come out whole, send it to the "
         "printer again from there (the numbering does not change)."}},
+      {&IDS_IMPRESSOES_NAO_ENVIADAS_OUTRA_ESTACAO,
+       {"%s impressões anteriores da empresa %s, dos números %s a %s, foram interrompidas na estação %s enquanto "
+        "seus relatórios, já gravados como impressos, eram enviados à impressora. Os arquivos que guardam esses "
+        "relatórios inteiros ficaram nessa estação: confira o que saiu na impressora e envie de novo à impressora, "
+        "por ela, o de cada relatório que não saiu inteiro (a numeração não muda).",
+        "%s impresiones anteriores de la empresa %s, de los números %s a %s, se interrumpieron en la estación %s "
+        "mientras sus informes, ya grabados como impresos, se enviaban a la impresora. Los archivos que guardan "
+        "esos informes enteros quedaron en esa estación: verifique lo que salió en la impresora y envíe de nuevo a "
+        "la impresora, desde ella, el de cada informe que no salió entero (la numeración no cambia).",
+        "%s earlier prints of company %s, of the numbers %s to %s, were interrupted on the workstation %s while "
+        "their reports, already saved as printed, were sent to the printer. The files that hold those whole "
+        "reports stayed on that workstation: check what came out of the printer and send the one of each report "
+        "that did not come out whole to the printer again from there (the numbering does not change)."}},
       {&IDS_IMPRESSAO_NAO_ENVIADA_SEM_ARQUIVO,
        {"Uma impressão anterior da empresa %s foi interrompida enquanto o relatório do número %s, já gravado como "
         "impresso, era enviado à porta %s, e o arquivo que o guardava não está mais em %s. Confira o que saiu na "
@@ -349,6 +363,13 @@ std::string MensagemImpressaoNaoEnviadaSemArquivo(double empresa, double nota, c
                                                   const std::string& pasta) {
   return TextoImpressao(IDS_IMPRESSAO_NAO_ENVIADA_SEM_ARQUIVO,
                         {rtl::FloatToStr(empresa), rtl::FloatToStr(nota), porta, pasta});
+}
+
+std::string MensagemImpressoesNaoEnviadasOutraEstacao(double empresa, std::size_t impressoes, const std::string& estacao,
+                                                      double menor, double maior) {
+  return TextoImpressao(IDS_IMPRESSOES_NAO_ENVIADAS_OUTRA_ESTACAO,
+                        {std::to_string(impressoes), rtl::FloatToStr(empresa), rtl::FloatToStr(menor),
+                         rtl::FloatToStr(maior), estacao});
 }
 
 std::string MensagemImpressaoIncerta(const std::string& causa, const std::string& documentos) {

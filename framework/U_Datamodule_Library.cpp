@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "framework/U_Instalacao.h"
+#include "framework/U_VersaoEsquema.h"
 #include "platform/db/dbtables.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/silang.h"
@@ -161,9 +162,14 @@ std::string SenhaRole(const std::string& senha) {
 
 void TDataModule_Library::Database1AfterConnect(rtl::TObject* Sender) {
   auto* database = dynamic_cast<db::TDatabase*>(Sender);
+  // A password that cannot be written is refused before the database is
+  // asked anything; then a database of another schema than the library's
+  // (the connection is given up).
+  const std::string papel = "SET ROLE QUELM_USER IDENTIFIED BY " + SenhaRole(ConfiguracaoInstalacao().SenhaRole);
+  ConfereVersaoEsquema([this] { return siLangDispatcher_Main->ActiveLanguage(); });
   db::TQuery q;
   q.SetDatabaseName("Data_Base");
-  q.SQL().SetText("SET ROLE QUELM_USER IDENTIFIED BY " + SenhaRole(ConfiguracaoInstalacao().SenhaRole));
+  q.SQL().SetText(papel);
   q.ExecSQL();
   q.SQL().SetText("BEGIN QUELM.SET_NLS_PARAMETERS; END;");
   q.ExecSQL();

@@ -75,8 +75,10 @@ class TDataModule_Library : public ui::TDataModule {
   // reported by the application object and leaves the localizer inactive.
   void DataModuleCreate(rtl::TObject* Sender);
   // Runs when Database1 connects by itself (never when a handle is
-  // attached): takes the role QUELM_USER, sets the session's NLS formats and
-  // the company of "DEFAULT COMPANY" (1 when missing or not a number).
+  // attached): refuses a database of another schema than the library's
+  // (db::ESchemaVersion, in the dispatcher's language), takes the role
+  // QUELM_USER, sets the session's NLS formats and the company of "DEFAULT
+  // COMPANY" (1 when missing or not a number).
   void Database1AfterConnect(rtl::TObject* Sender);
   // Sets the current company of the database session.
   void SetEmpresa(double codigo_empresa);

@@ -129,6 +129,8 @@ double LayoutExportacaoAtivo(double codigo);
 // deleted afterwards. The values may hold passwords: nothing here logs or
 // shows them.
 std::string ParametrosSessaoBDE();
+// The same lines, the rows left as they are.
+std::string LeParametrosSessaoBDE();
 
 // ---- Validation, formatting and preferences ------------------------------------
 // The digits of the text as NN.NNN.NNN/NNNN-NN (zeros in front, digits after

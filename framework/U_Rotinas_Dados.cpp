@@ -214,15 +214,19 @@ double LayoutExportacaoAtivo(double codigo) {
   return f->IsNull() ? 0 : f->AsFloat();
 }
 
-std::string ParametrosSessaoBDE() {
+std::string LeParametrosSessaoBDE() {
   Consulta c{"select * from quelm.quelm_session where name like '*BDE*%' order by n_value"};
   c.q.Open();
   std::string texto;
   for (c.q.First(); !c.q.Eof(); c.q.Next())
     texto += SubstituiTexto(c.q.FieldByName("name")->AsString(), "*BDE*", "") + "=" +
              c.q.FieldByName("c_value")->AsString() + "\r\n";
-  c.q.Close();
-  c.q.SQL().SetText("delete quelm.quelm_session where name like '*BDE*%'");
+  return texto;
+}
+
+std::string ParametrosSessaoBDE() {
+  const std::string texto = LeParametrosSessaoBDE();
+  Consulta c{"delete quelm.quelm_session where name like '*BDE*%'"};
   c.q.ExecSQL();
   return texto;
 }

@@ -37,7 +37,7 @@ bool TDriverTerminal::Linha(const std::string& pergunta, std::string& resposta) 
 }
 
 ui::TModalResult TDriverTerminal::MessageBox(const ui::TMessageRequest& r) {
-  saida_ << "[" << rtl::ShownLine(r.Caption) << "]" << Icone(r.Icon) << " " << rtl::ShownText(r.Text) << "\n";
+  saida_ << rtl::ShownLines("[" + rtl::ShownLine(r.Caption) + "]" + Icone(r.Icon) + " ", r.Text);
   std::string botoes;
   for (ui::TModalResult b : r.Buttons)
     botoes += (botoes.empty() ? "" : "/") + ui::ModalResultName(b) + (b == r.Default ? "*" : "");
@@ -51,8 +51,8 @@ ui::TModalResult TDriverTerminal::MessageBox(const ui::TMessageRequest& r) {
 }
 
 bool TDriverTerminal::InputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
-  saida_ << "[" << rtl::ShownLine(caption) << "] " << rtl::ShownText(prompt) << " (empty keeps \""
-         << rtl::ShownLine(value) << "\")\n";
+  saida_ << rtl::ShownLines("[" + rtl::ShownLine(caption) + "] ", prompt,
+                            " (empty keeps \"" + rtl::ShownLine(value) + "\")");
   std::string resposta;
   if (!Linha("  > ", resposta)) return false;
   if (!resposta.empty()) value = resposta;
@@ -106,39 +106,40 @@ void TDriverTerminal::RunModal(ui::TCustomForm& form) {
     try {
       if (!ui::user::Perform(form, acao)) saida_ << "  could not " << acao << "\n";
     } catch (const rtl::Exception& e) {
-      saida_ << "  " << rtl::ShownText(e.Message) << "\n";
+      saida_ << rtl::ShownLines("  ", e.Message);
     }
   }
 }
 
 // ---- TDriverRelatado ------------------------------------------------------------------
-// Each dialog a line: its texts quoted as a dump quotes them (no control
-// character acts), the line cut to its bound.
+// Each dialog a line, its texts quoted as a dump quotes them (no control
+// character acts); a text of several lines a line for each, under the
+// dialog's head, what came of it on the last; each line cut to its bound.
 
 ui::TModalResult TDriverRelatado::MessageBox(const ui::TMessageRequest& r) {
   const ui::TModalResult resposta = driver_.MessageBox(r);
-  saida_ << rtl::ShownLine("dialog: message" + Icone(r.Icon) + " " + ui::DumpQuote(r.Caption) + " " +
-                           ui::DumpQuote(r.Text) + " -> " + ui::ModalResultName(resposta))
-         << "\n";
+  saida_ << rtl::ShownLines("dialog: message" + Icone(r.Icon) + " " + ui::DumpQuote(r.Caption) + " ", r.Text,
+                            " -> " + ui::ModalResultName(resposta), rtl::TShownAs::Quoted);
   return resposta;
 }
 
 bool TDriverRelatado::InputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
   const bool ok = driver_.InputQuery(caption, prompt, value);
-  saida_ << "dialog: input " << ui::DumpQuote(caption) << " " << ui::DumpQuote(prompt) << " -> "
-         << (ok ? ui::DumpQuote(value) : std::string("cancel")) << "\n";
+  saida_ << rtl::ShownLines("dialog: input " + ui::DumpQuote(caption) + " ", prompt,
+                            " -> " + (ok ? ui::DumpQuote(value) : std::string("cancel")), rtl::TShownAs::Quoted);
   return ok;
 }
 
 bool TDriverRelatado::FileDialog(ui::TFileDialogRequest& r) {
   const bool ok = driver_.FileDialog(r);
-  saida_ << "dialog: file " << ui::DumpQuote(r.Title) << " -> " << (ok ? ui::DumpQuote(r.FileName) : "cancel") << "\n";
+  saida_ << rtl::ShownLines("dialog: file ", r.Title, " -> " + (ok ? ui::DumpQuote(r.FileName) : "cancel"),
+                            rtl::TShownAs::Quoted);
   return ok;
 }
 
 ui::TPrinterSetupResult TDriverRelatado::PrinterSetup(ui::TPrinterSetupRequest& r) {
   const ui::TPrinterSetupResult resposta = driver_.PrinterSetup(r);
-  saida_ << "dialog: printer-setup " << ui::DumpQuote(r.Caption) << " -> " << Setup(resposta) << "\n";
+  saida_ << rtl::ShownLines("dialog: printer-setup ", r.Caption, " -> " + Setup(resposta), rtl::TShownAs::Quoted);
   return resposta;
 }
 
@@ -149,7 +150,7 @@ bool TDriverRelatado::PrintDialog(ui::TPrintDialogRequest& r) {
 }
 
 void TDriverRelatado::RunModal(ui::TCustomForm& form) {
-  saida_ << "dialog: form " << ui::DumpQuote(form.Caption()) << " " << form.ClassName() << "\n";
+  saida_ << rtl::ShownLines("dialog: form ", form.Caption(), " " + form.ClassName(), rtl::TShownAs::Quoted);
   driver_.RunModal(form);
 }
 

@@ -2,8 +2,9 @@
 // output and its answer read from the input, one line. An empty line takes
 // the default (the default button; print for the printer setup); the end of
 // the input cancels what is left. Every text a dialog holds is written as
-// a terminal shows it (rtl::ShownText): none of its bytes acts there, and
-// no line of it passes the bound.
+// a terminal shows it (rtl::ShownLines): none of its bytes acts there, each
+// of its lines is a line under the dialog's head (none of them looks like
+// the host's own), and no line passes the bound.
 #pragma once
 
 #include <iosfwd>

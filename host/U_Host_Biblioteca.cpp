@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "host/U_Host_Impressao.h"
+#include "platform/db/session.h"
 
 TBibliotecaHost::TBibliotecaHost(const std::string& arquivo) : arquivo_(arquivo) {
   // A bare name would be looked up in the library path: always a file.
@@ -51,14 +52,20 @@ void TBibliotecaHost::Entidade2(bool modal) const {
 }
 
 void RelancaDoHost() {
-  enum class TTipo { Uso, Aborto, Erro };
+  enum class TTipo { Uso, Aborto, Esquema, Erro };
   TTipo tipo = TTipo::Erro;
   std::string mensagem;
+  int encontrada = 0, necessaria = 0;
   try {
     throw;
   } catch (const EUsoHost& e) {
     tipo = TTipo::Uso;
     mensagem = e.Message;
+  } catch (const db::ESchemaVersion& e) {
+    tipo = TTipo::Esquema;
+    mensagem = e.Message;
+    encontrada = e.Found;
+    necessaria = e.Needed;
   } catch (const rtl::EAbort& e) {
     tipo = TTipo::Aborto;
     mensagem = e.Message;
@@ -72,6 +79,7 @@ void RelancaDoHost() {
   switch (tipo) {
     case TTipo::Uso: throw EUsoHost(mensagem);
     case TTipo::Aborto: throw rtl::EAbort(mensagem);
+    case TTipo::Esquema: throw db::ESchemaVersion(mensagem, encontrada, necessaria);
     case TTipo::Erro: break;
   }
   throw rtl::Exception(mensagem);

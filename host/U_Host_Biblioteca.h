@@ -42,8 +42,9 @@ class TBibliotecaHost {
   void* handle_ = nullptr;
 };
 
-// Raises the exception being handled again as the host's own copy: EUsoHost
-// or rtl::EAbort as it was, any other as an rtl::Exception with its message.
+// Raises the exception being handled again as the host's own copy: EUsoHost,
+// rtl::EAbort or db::ESchemaVersion as it was, any other as an
+// rtl::Exception with its message.
 // The original is ended before the copy leaves: an exception the library
 // raised has its code (its destructor, its what()) in the library, which the
 // host may unload while the copy unwinds. Called inside a handler only.

@@ -42,6 +42,8 @@ const char* const kUso =
     "registry: the same hand-over, then the entity registry through ex_entidade2 (modal):\n"
     "its forms act on the lines of the answers file or, at a terminal, on what the user\n"
     "types (set NAME TEXT, click NAME, cell GRID ROW, ...; dump shows the form again).\n"
+    "Both end with exit status 3, having done nothing, when the library refuses the\n"
+    "database for its schema (older: upgraded by hostdb/hostdb.sh upgrade; newer).\n"
     "  --dump               write every form the registry shows, as text, here: when it\n"
     "                       is shown and as it closes\n"
     "  --preview DIR        write the preview into DIR (EXPORT.pdf, EXPORT.txt) and show\n"
@@ -402,7 +404,7 @@ int Ajuda(const TOpcoes& o) {
       biblioteca.LibExit();
     });
   } catch (const rtl::Exception& e) {
-    std::cerr << "quelm-host: " << rtl::ShownText(e.Message) << "\n";
+    std::cerr << rtl::ShownLines("quelm-host: ", e.Message);
     return 1;
   }
   return 0;
@@ -473,7 +475,7 @@ struct TDialogos {
     if (!Ajustado()) std::cerr << "quelm-host: the answers file did not fit every dialog\n";
     if (script)
       for (const std::string& linha : script->Unused())
-        std::cerr << "quelm-host: no dialog used the answers file's " << linha << "\n";
+        std::cerr << rtl::ShownLines("quelm-host: no dialog used the answers file's ", linha);
   }
   // Every dialog found its line of the answers file (true without one).
   bool Ajustado() const { return !script || script->Errors().empty(); }
@@ -527,7 +529,7 @@ struct TSessaoBiblioteca {
     try {
       biblioteca->LibExit();
     } catch (const std::exception& e) {
-      std::cerr << "quelm-host: LibExit: " << e.what() << "\n";
+      std::cerr << rtl::ShownLines("quelm-host: LibExit: ", e.what());
     } catch (...) {
       std::cerr << "quelm-host: LibExit ended with an error of a kind the host does not know\n";
     }
@@ -610,16 +612,19 @@ int main(int argc, char** argv) {
     if (o.comando == "registry") return Cadastro(o);
     return Imprime(o);
   } catch (const EUsoHost& e) {
-    std::cerr << "quelm-host: " << rtl::ShownText(e.Message) << "\n";
+    std::cerr << rtl::ShownLines("quelm-host: ", e.Message);
     return 2;
+  } catch (const db::ESchemaVersion& e) {
+    std::cerr << "quelm-host: " << rtl::ShownText(e.Message) << "\n";
+    return 3;
   } catch (const rtl::EAbort&) {
     std::cerr << "quelm-host: the print routine ended with a silent abort\n";
     return 1;
   } catch (const rtl::Exception& e) {
-    std::cerr << "quelm-host: " << rtl::ShownText(e.Message) << "\n";
+    std::cerr << rtl::ShownLines("quelm-host: ", e.Message);
     return 1;
   } catch (const std::exception& e) {
-    std::cerr << "quelm-host: " << rtl::ShownText(e.what()) << "\n";
+    std::cerr << rtl::ShownLines("quelm-host: ", e.what());
     return 1;
   }
 }

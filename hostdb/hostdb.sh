@@ -5,6 +5,8 @@
 #   hostdb.sh start DIR | stop DIR | status DIR
 #   hostdb.sh createdb DIR NAME     create a database owned by the application user
 #   hostdb.sh load DIR NAME         load the compatibility schema and hostdb/schema/*.sql
+#   hostdb.sh upgrade DIR NAME      bring NAME, made by an earlier release, to the current
+#                                   schema in place, keeping its rows (again: no change)
 #   hostdb.sh psql DIR [NAME]       an interactive psql as the cluster's superuser
 #   hostdb.sh sql DIR NAME FILE     run a SQL file as the superuser, in one transaction
 #   hostdb.sh analyze DIR NAME      refresh the statistics of every table of NAME
@@ -14,7 +16,7 @@
 #                                   and a read-only clone "quelm_shared"
 #   hostdb.sh test-cleanup DIR      stop the cluster and remove DIR
 #   hostdb.sh demo DIR              persistent cluster with database "quelm" (created and
-#                                   loaded the first time), left running
+#                                   loaded the first time, upgraded afterwards), left running
 #
 # Layout of DIR: pgdata/ (the cluster), .s.PGSQL.5432 (the socket), server.log,
 # and secrets/ (mode 0700): app_password (login password of the application
@@ -163,6 +165,9 @@ EOF
     fi
   } | as_server sh -c "cat >> '$dir/pgdata/postgresql.conf'"
   write_tuning "$dir"
+  # Where a test makes a locale the machine has not installed (a server
+  # language of its own): its server looks there too.
+  [ $test -eq 1 ] && mkdir -m 0755 -p "$dir/locales"
   [ "$(id -u)" -eq 0 ] && chown "$su" "$dir"
   log "cluster created in $dir"
 }
@@ -179,7 +184,13 @@ cmd_start() {
     return 0
   fi
   as_server touch "$dir/server.log"
-  as_server "$PGBIN/pg_ctl" -D "$dir/pgdata" -l "$dir/server.log" -w -t 60 start >/dev/null \
+  # A test cluster's server finds locales in DIR/locales and in the system's
+  # folder of them (LOCPATH: not in the system's locale archive; its C.UTF-8
+  # is in the folder), and takes the language of its messages from
+  # lc_messages alone (not from a LANGUAGE of the environment).
+  local env=()
+  [ -d "$dir/locales" ] && env=(env -u LANGUAGE "LOCPATH=$dir/locales")
+  as_server "${env[@]}" "$PGBIN/pg_ctl" -D "$dir/pgdata" -l "$dir/server.log" -w -t 60 start >/dev/null \
     || { tail -20 "$dir/server.log" >&2; die "the server did not start"; }
 }
 
@@ -218,24 +229,189 @@ cmd_createdb() {
   super_psql "$dir" postgres -c "CREATE DATABASE \"$name\" OWNER $APP_USER"
 }
 
+# The schema version the scripts make, kept in one place (schema_version):
+# the library is built for it, load and upgrade record it in the database.
+schema_version() {
+  local v; v="$(tr -d '[:space:]' <"$HERE/schema_version")"
+  [[ "$v" =~ ^[0-9]+$ ]] || die "$HERE/schema_version holds no version number"
+  echo "$((10#$v))"
+}
+
+# A psql "\i" line for a file.
+include_line() {
+  case "$1" in *"'"*) die "cannot load a file whose path holds a quote: $1" ;; esac
+  printf "\\\\i '%s'\n" "$1"
+}
+
+# The scripts into NAME, in one session: compat/*.sql, schema/*.sql in name
+# order, compat/post/*.sql, each from the settings of a new session (DISCARD
+# ALL), then the schema version.
+load_scripts() {
+  local dir="$1" name="$2" f version
+  version="$(schema_version)"
+  {
+    for f in "$HERE"/compat/*.sql; do include_line "$f"; echo "DISCARD ALL;"; done
+    if [ -d "$HERE/schema" ]; then
+      for f in $(ls "$HERE"/schema/*.sql 2>/dev/null | sort); do include_line "$f"; echo "DISCARD ALL;"; done
+    fi
+    psql_set app_user "$APP_USER"
+    psql_set role_password "$(cat "$dir/secrets/role_password")"
+    for f in "$HERE"/compat/post/*.sql; do
+      [ -f "$f" ] || continue
+      include_line "$f"; echo "DISCARD ALL;"
+    done
+    echo "INSERT INTO quelm_compat.schema_version (version) VALUES ($version)"
+    echo "  ON CONFLICT (one) DO UPDATE SET version = excluded.version;"
+  } | super_psql "$dir" "$name" -o /dev/null -f - || die "loading the schema into $name failed"
+}
+
 cmd_load() {
   local dir; dir="$(abspath "$1")"
-  local name="$2"
-  local f
-  for f in "$HERE"/compat/*.sql; do
-    super_psql "$dir" "$name" -o /dev/null -f "$f" || die "loading $(basename "$f") failed"
+  load_scripts "$dir" "$2"
+  cmd_analyze "$dir" "$2"
+}
+
+# The schema version NAME records; 0 when it records none (a database made
+# before the version was recorded).
+recorded_version() {
+  super_psql "$1" "$2" -tA -f - <<'SQL'
+SELECT to_regclass('quelm_compat.schema_version') IS NOT NULL AS recorded \gset
+\if :recorded
+SELECT coalesce(max(version), 0) FROM quelm_compat.schema_version;
+\else
+SELECT 0;
+\endif
+SQL
+}
+
+# What the upgrade reads of the scratch database loaded from the current
+# scripts: the rows of its catalogue, the rows its scripts put into each
+# table and the value they left each sequence at, as COPY input for the
+# upgrade's session.
+wanted_schema() {
+  {
+    echo "SET search_path = pg_catalog;"
+    include_line "$HERE/upgrade/catalogue.sql"
+    cat <<'SQL'
+CREATE TEMP TABLE upgrade_seed (tbl text, rows json);
+DO $$
+DECLARE t text;
+BEGIN
+  FOR t IN SELECT ident FROM upgrade_catalogue WHERE kind = 50 LOOP
+    EXECUTE format('INSERT INTO upgrade_seed SELECT %L, json_agg(x) FROM %s x HAVING count(*) > 0', t, t);
+  END LOOP;
+  FOR t IN SELECT ident FROM upgrade_catalogue WHERE kind = 30 LOOP
+    EXECUTE format('INSERT INTO upgrade_seed SELECT %L, json_agg(json_build_object(''last_value'', last_value))'
+                   ' FROM %s WHERE is_called HAVING count(*) > 0', t, t);
+  END LOOP;
+END $$;
+\echo 'COPY upgrade_want FROM STDIN;'
+COPY (SELECT * FROM upgrade_catalogue) TO STDOUT;
+\echo '\\.'
+\echo 'COPY upgrade_seed FROM STDIN;'
+COPY upgrade_seed TO STDOUT;
+\echo '\\.'
+SQL
+  } | super_psql "$1" "$2" -f -
+}
+
+# The upgrade's transaction, for a psql session on the database kept, the
+# output of wanted_schema on stdin; prints what it changed, a line each.
+upgrade_script() {
+  local version="$1" f n
+  cat <<SQL
+BEGIN;
+SET LOCAL search_path = pg_catalog;
+SET LOCAL check_function_bodies = off;
+-- A users' session that holds a table the upgrade changes makes it fail
+-- after this long, instead of every other session waiting behind it.
+SET LOCAL lock_timeout = '30s';
+SELECT pg_advisory_xact_lock(hashtext('quelm schema upgrade'));
+CREATE TEMP TABLE upgrade_from AS SELECT 0 AS version;
+DO \$\$
+BEGIN
+  IF to_regclass('quelm_compat.schema_version') IS NOT NULL THEN
+    UPDATE upgrade_from SET version = (SELECT coalesce(max(version), 0) FROM quelm_compat.schema_version);
+  END IF;
+  IF (SELECT version FROM upgrade_from) > $version THEN
+    RAISE EXCEPTION 'the database holds schema version %, newer than these scripts'' $version',
+      (SELECT version FROM upgrade_from);
+  END IF;
+END \$\$;
+$(include_line "$HERE/upgrade/catalogue.sql")
+CREATE TEMP TABLE upgrade_want AS SELECT * FROM upgrade_catalogue WITH NO DATA;
+CREATE TEMP TABLE upgrade_seed (tbl text, rows json);
+SQL
+  cat
+  include_line "$HERE/upgrade/apply.sql"
+  for f in $(ls "$HERE"/upgrade/steps/[0-9]*_*.sql 2>/dev/null | sort -V); do
+    n="$(basename "$f")"; n="$((10#${n%%_*}))"
+    [ "$n" -le "$version" ] || continue
+    cat <<SQL
+SELECT version < $n AS upgrade_step FROM upgrade_from \gset
+\if :upgrade_step
+$(include_line "$f")
+INSERT INTO upgrade_log (what) VALUES ('ran data step $(basename "$f")');
+\endif
+SQL
   done
-  if [ -d "$HERE/schema" ]; then
-    for f in $(ls "$HERE"/schema/*.sql 2>/dev/null | sort); do
-      super_psql "$dir" "$name" -o /dev/null -f "$f" || die "loading schema/$(basename "$f") failed"
-    done
+  cat <<SQL
+SELECT pg_temp.upgrade_check();
+DO \$\$
+BEGIN
+  IF (SELECT version FROM quelm_compat.schema_version) IS DISTINCT FROM $version THEN
+    DELETE FROM quelm_compat.schema_version;
+    INSERT INTO quelm_compat.schema_version (version) VALUES ($version);
+    INSERT INTO upgrade_log (what) VALUES ('recorded schema version $version');
+  END IF;
+END \$\$;
+\o
+SELECT what FROM upgrade_log ORDER BY n;
+COMMIT;
+SQL
+}
+
+# Brings NAME, made by any earlier release of these scripts, to the schema
+# they make now, keeping every row, in one transaction: all of it or, when a
+# step fails, nothing. The scripts are loaded into a scratch database of the
+# cluster and the two catalogues compared (upgrade/catalogue.sql): what NAME
+# lacks is made, what differs changed or made again (upgrade/apply.sql says
+# how, and what it drops: nothing that holds rows). Then the data steps
+# upgrade/steps/<N>_*.sql whose version N is past the one NAME records, up to
+# the current one, in order; the version is recorded and the statistics
+# refreshed. A second run changes nothing. A database of a newer schema than
+# these scripts' is refused.
+cmd_upgrade() {
+  local dir; dir="$(abspath "$1")"
+  local name="$2" version recorded
+  running "$dir" || die "the cluster in $dir is not running (hostdb.sh start $dir)"
+  [ "$(super_psql "$dir" postgres -tA -v name="$name" -f - <<<"SELECT count(*) FROM pg_database WHERE datname = :'name';")" = 1 ] \
+    || die "the cluster in $dir holds no database $name"
+  version="$(schema_version)"
+  recorded="$(recorded_version "$dir" "$name")" || die "reading the schema version of $name failed"
+  [ "$recorded" -le "$version" ] \
+    || die "$name holds schema version $recorded, newer than these scripts' $version: the scripts of its own release upgrade it"
+
+  local scratch="quelm_upgrade_$$"
+  # shellcheck disable=SC2064
+  trap "super_psql '$dir' postgres -o /dev/null -c 'DROP DATABASE IF EXISTS $scratch WITH (FORCE)' || true" EXIT
+  # From template0: what a DBA put into template1 is not the scripts'.
+  super_psql "$dir" postgres -o /dev/null -c "CREATE DATABASE $scratch TEMPLATE template0" || die "making a scratch database failed"
+  load_scripts "$dir" "$scratch"
+  local wanted changes
+  wanted="$(wanted_schema "$dir" "$scratch")" || die "reading the current schema failed"
+  super_psql "$dir" postgres -o /dev/null -c "DROP DATABASE $scratch WITH (FORCE)" || die "dropping $scratch failed"
+  trap - EXIT
+  changes="$(printf '%s\n' "$wanted" | upgrade_script "$version" | super_psql "$dir" "$name" -tA -o /dev/null -f -)" \
+    || die "upgrading $name failed: nothing was changed"
+  if [ -z "$changes" ]; then
+    log "$name holds schema version $version: nothing to change"
+    return 0
   fi
-  for f in "$HERE"/compat/post/*.sql; do
-    [ -f "$f" ] || continue
-    { psql_set app_user "$APP_USER"; psql_set role_password "$(cat "$dir/secrets/role_password")"; cat "$f"; } \
-      | super_psql "$dir" "$name" -o /dev/null -f - || die "loading post/$(basename "$f") failed"
-  done
+  local change
+  while IFS= read -r change; do log "$name: $change"; done <<<"$changes"
   cmd_analyze "$dir" "$name"
+  log "$name upgraded from schema version $recorded to $version"
 }
 
 # Statistics of every table, as a live database has them: without them the
@@ -278,7 +454,7 @@ cmd_test_setup() {
   local dir; dir="$(abspath "$1")"
   # A cluster left over by an interrupted run goes first.
   cmd_stop "$dir"
-  rm -rf "${dir:?}/pgdata" "$dir/secrets" "$dir/server.log" "$dir/initdb.log"
+  rm -rf "${dir:?}/pgdata" "$dir/secrets" "$dir/locales" "$dir/server.log" "$dir/initdb.log"
   # and what an earlier clean-up moved aside and could not finish removing
   rm -rf "${dir:?}".removed.*
   cmd_init "$dir" --test
@@ -315,24 +491,14 @@ cmd_demo() {
   [ -d "$dir/pgdata" ] || cmd_init "$dir"
   dir="$(abspath "$1")"
   cmd_start "$dir"
-  # The demo database is made again when the schema it was loaded from has
-  # changed since (its rows are the demo's own, loaded afresh each run).
-  local sum; sum="$(cat "$HERE"/compat/*.sql "$HERE"/schema/*.sql | sha256sum | cut -d' ' -f1)"
-  if [ "$(super_psql "$dir" postgres -tAc "SELECT count(*) FROM pg_database WHERE datname = 'quelm'")" != 0 ] &&
-     [ "$(cat "$dir/schema.sha256" 2>/dev/null)" != "$sum" ]; then
-    log "the schema changed: the demo database is made again"
-    super_psql "$dir" postgres -o /dev/null -c "DROP DATABASE quelm WITH (FORCE)" || die "dropping the demo database failed"
-  fi
+  # The demo database is made and loaded the first time; afterwards it is
+  # kept, with every row, and upgraded to the current schema.
   if [ "$(super_psql "$dir" postgres -tAc "SELECT count(*) FROM pg_database WHERE datname = 'quelm'")" = 0 ]; then
     cmd_createdb "$dir" quelm
     cmd_load "$dir" quelm
-    echo "$sum" > "$dir/schema.sha256"
     rm -f "$dir/demo-data-loaded"  # a new database holds none of the demo files
   else
-    # A database loaded before the indexes were part of the schema gets them
-    # (each one that is there already is left alone).
-    super_psql "$dir" quelm -o /dev/null -f "$HERE/schema/79_indices.sql" \
-      || die "loading schema/79_indices.sql failed"
+    cmd_upgrade "$dir" quelm
   fi
   log "demo database 'quelm' running; socket folder $dir"
 }
@@ -354,7 +520,7 @@ cmd_psql() {
 }
 
 cmd="${1:-}"; shift || true
-[ $# -ge 1 ] || die "usage: hostdb.sh init|start|stop|status|createdb|load|psql|sql|analyze|query|test-setup|test-cleanup|demo DIR ..."
+[ $# -ge 1 ] || die "usage: hostdb.sh init|start|stop|status|createdb|load|upgrade|psql|sql|analyze|query|test-setup|test-cleanup|demo DIR ..."
 case "$cmd" in
   init) cmd_init "$@" ;;
   start) cmd_start "$@" ;;
@@ -369,5 +535,6 @@ case "$cmd" in
   test-setup) cmd_test_setup "$@" ;;
   test-cleanup) cmd_test_cleanup "$@" ;;
   demo) cmd_demo "$@" ;;
+  upgrade) cmd_upgrade "$@" ;;
   *) die "unknown command: $cmd" ;;
 esac

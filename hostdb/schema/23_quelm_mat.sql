@@ -184,17 +184,26 @@ ALTER TABLE quelm_mat.fornecedor
 -- is printed again; a copy's row left behind before that names a file
 -- nothing needs, which goes with it. A copy's row carries the document's
 -- company and series too (codigo_empresa, tabela_sequencia), so that the
--- company's next print tells it. A file goes only when it is a spool file
--- of the user's own in the print's temporary folder; a row that names
--- anything else is told once (recusada 'S') and stays as it is, and no
--- print reads it again. A row names the workstation whose temporary folder
--- keeps its files (estacao: the user, the host's name and the machine's
--- identity): only a print there looks at them; another workstation tells
--- them as kept there. A print of a document settles the rows of its earlier
--- copies (its whole report is on paper again); a row of another workstation
--- it marks needless instead (superada 'S'), and the next print of the
--- company there removes it with its files. A row of an older database has
--- no workstation: it is taken as this workstation's, as it always was.
+-- company's next print tells it. While its print runs, the print's session
+-- holds a lock named by the row (kit::IdEntrega of entrega): a row whose
+-- lock is held is told of nothing. A file goes only when it is a spool file
+-- of the user's own in the print's temporary folder (one gone from wherever
+-- it was needs nothing); a row that names anything else is told once
+-- (recusada 'S'), for the workstation and folder it was refused from
+-- (recusada_em: the workstation, a space, the folder), and stays as it is:
+-- no print from there tells it again, a print from another folder looks at
+-- it afresh. A row refused before recusada_em existed is refused
+-- everywhere. A row names the workstation whose temporary folder keeps its
+-- files (estacao: the user, the host's name and the machine's identity):
+-- only a print there looks at them; another workstation tells them as kept
+-- there, one notice for each workstation. A print of a document settles the
+-- rows of its earlier copies, refused or not, as its whole report is on
+-- paper again: each is marked needless (superada 'S') with the print's
+-- marks, then its files go, then the row; a row of another workstation
+-- stays needless, and the next print of the company there removes it with
+-- its files (a print elsewhere does not read it). A row of an older
+-- database has no workstation: it is taken as this workstation's, as it
+-- always was.
 CREATE TABLE quelm_mat.nota_saida_entrega (
   entrega                          varchar(40),
   tabela_sequencia                 varchar(100),
@@ -211,10 +220,18 @@ CREATE TABLE quelm_mat.nota_saida_entrega (
   recusada                         varchar(1),
   estacao                          varchar(300),
   superada                         varchar(1),
+  recusada_em                      varchar(4000),
   CONSTRAINT "PK_NOTA_SAIDA_ENTREGA" PRIMARY KEY (entrega, tabela_documento, valor_documento)
 );
-CREATE INDEX mat_nota_saida_entrega_documento ON quelm_mat.nota_saida_entrega (tabela_documento, valor_documento);
-CREATE INDEX mat_nota_saida_entrega_empresa ON quelm_mat.nota_saida_entrega (codigo_empresa);
--- What a company's print reads: the rows not told yet, and those made needless.
-CREATE INDEX mat_nota_saida_entrega_pendente ON quelm_mat.nota_saida_entrega (codigo_empresa)
-  WHERE recusada IS NULL AND (avisada IS NULL OR superada IS NOT NULL);
+CREATE INDEX IF NOT EXISTS mat_nota_saida_entrega_documento ON quelm_mat.nota_saida_entrega (tabela_documento, valor_documento);
+CREATE INDEX IF NOT EXISTS mat_nota_saida_entrega_empresa ON quelm_mat.nota_saida_entrega (codigo_empresa);
+-- What a company's print reads: the rows not told yet (those refused
+-- elsewhere apart, so that a print never reads those refused from where it
+-- is), and the needless rows of its own workstation (those of another cost
+-- it nothing).
+CREATE INDEX IF NOT EXISTS mat_nota_saida_entrega_aviso ON quelm_mat.nota_saida_entrega (codigo_empresa)
+  WHERE avisada IS NULL AND superada IS NULL AND recusada IS NULL;
+CREATE INDEX IF NOT EXISTS mat_nota_saida_entrega_recusada ON quelm_mat.nota_saida_entrega (codigo_empresa, recusada_em)
+  WHERE avisada IS NULL AND superada IS NULL AND recusada_em IS NOT NULL;
+CREATE INDEX IF NOT EXISTS mat_nota_saida_entrega_superada ON quelm_mat.nota_saida_entrega (codigo_empresa, estacao)
+  WHERE superada IS NOT NULL;

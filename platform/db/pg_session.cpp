@@ -132,12 +132,15 @@ struct Entry : ListText {
   bool readsOnly = false;  // a query that takes no row locks
 };
 
-// Whether the server refused a prepared statement's run for that.
+// Whether the server refused a prepared statement's run for that: the
+// plan cache's check of the result's columns refused it ("cached plan must
+// not change result type", feature not supported). Known by the routine
+// that raised it, which the server names in every language; its message
+// is in the server's (lc_messages).
 bool ShapeChanged(PGresult* r) {
   const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-  const char* message = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-  return state && message && std::string_view(state) == "0A000" &&
-         std::string_view(message).find("cached plan must not change result type") != std::string_view::npos;
+  const char* routine = r ? PQresultErrorField(r, PG_DIAG_SOURCE_FUNCTION) : nullptr;
+  return state && routine && std::string_view(state) == "0A000" && std::string_view(routine) == "RevalidateCachedQuery";
 }
 
 class PgSession final : public Session, private CursorHost, private BlockHost {

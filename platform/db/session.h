@@ -54,6 +54,20 @@ class EDBEngineError : public EDatabaseError {
   std::string ServerMessage;  // the ORA-nnnnn line alone
 };
 
+// The database's schema is of another version than the program needs:
+// Found is the version it records (0 when it records none: older than any
+// that does), Needed the program's. Message is the program's words for the
+// user, who can do nothing in that database until it holds Needed.
+class ESchemaVersion : public EDatabaseError {
+ public:
+  ESchemaVersion(std::string message, int found, int needed)
+      : EDatabaseError(std::move(message)), Found(found), Needed(needed) {}
+  std::string ClassName() const override { return "ESchemaVersion"; }
+  bool Older() const { return Found < Needed; }
+  int Found = 0;
+  int Needed = 0;
+};
+
 // A cached change that would overwrite what another session wrote after the
 // record was read: the row no longer holds the values the change was made
 // on, or (Deleted) it is gone. Nothing of the change was written.

@@ -7,6 +7,10 @@
 #include <atomic>
 #include <iostream>
 #include <mutex>
+#include <string>
+#include <utility>
+
+#include "platform/rtl/shown_text.h"
 
 namespace db {
 
@@ -44,9 +48,23 @@ std::atomic<TEnd*> used[kSlots];
 // session going while it frees its own: never by a signal handler.
 std::mutex cancelling;
 
-void Notice(void*, const char* message) {
+// A notice of the server in its words ("NOTICE:  text"), then its detail
+// and hint, each line of each under its label: a line break in what a
+// trigger raises starts no line of its own, and no control character of
+// it acts on the terminal (rtl::ShownLines).
+void Notice(void*, const PGresult* notice) {
   try {
-    std::cerr << message << std::flush;
+    auto field = [&](int code) {
+      const char* v = PQresultErrorField(notice, code);
+      return std::string(v != nullptr ? v : "");
+    };
+    const std::string severity = field(PG_DIAG_SEVERITY);
+    std::string lines =
+        rtl::ShownLines(rtl::ShownLine(severity.empty() ? "NOTICE" : severity) + ":  ", field(PG_DIAG_MESSAGE_PRIMARY));
+    for (const auto& [code, label] :
+         {std::pair{PG_DIAG_MESSAGE_DETAIL, "DETAIL:  "}, {PG_DIAG_MESSAGE_HINT, "HINT:  "}})
+      if (const std::string v = field(code); !v.empty()) lines += rtl::ShownLines(label, v);
+    std::cerr << lines << std::flush;
   } catch (...) {
     // a notice that cannot be written is dropped: the statement goes on
   }
@@ -57,7 +75,7 @@ void Notice(void*, const char* message) {
 std::string SessionWatchOptions() { return " -c client_connection_check_interval=" + std::to_string(kClientCheckMs); }
 
 TSessionWatch::TSessionWatch(pg_conn* conn) {
-  PQsetNoticeProcessor(conn, Notice, nullptr);
+  PQsetNoticeReceiver(conn, Notice, nullptr);
   PGcancel* cancel = PQgetCancel(conn);
   if (cancel == nullptr) return;
   auto* end = new TEnd{cancel, PQsocket(conn), 0, 0};

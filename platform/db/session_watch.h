@@ -11,7 +11,9 @@
 //   they wait for (EndSessionsForExit);
 // - the server's notices go to std::cerr, never to the stderr descriptor
 //   behind it, so that a host that routes std::cerr through a writer that
-//   never waits past an ending signal covers them too.
+//   never waits past an ending signal covers them too; each line of one is
+//   a line under its label ("NOTICE:  ", "DETAIL:  ", "HINT:  "), shown as
+//   a terminal shows it.
 #pragma once
 
 #include <string>

@@ -116,6 +116,23 @@ const std::string& SpoolStation() {
 
 TSpoolFile ExamineSpoolFile(const std::string& file) { return Settle(file, false); }
 
+bool SpoolFileGone(const std::string& file) {
+  if (!SpoolPath(file)) return false;
+  TFd dir(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (dir.Get() < 0) return false;
+  const std::size_t slash = file.rfind('/');
+  for (std::size_t from = 1; from < slash;) {
+    const std::size_t end = file.find('/', from);
+    const int next = ::openat(dir.Get(), file.substr(from, end - from).c_str(),
+                              O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (next < 0) return errno == ENOENT;
+    dir.Reset(next);
+    from = end + 1;
+  }
+  struct stat st {};
+  return ::fstatat(dir.Get(), file.c_str() + slash + 1, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+}
+
 TSpoolFile RemoveSpoolFile(const std::string& file) { return Settle(file, true); }
 
 }  // namespace prn

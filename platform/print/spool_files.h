@@ -47,6 +47,11 @@ enum class TSpoolFile {
   Other,
 };
 TSpoolFile ExamineSpoolFile(const std::string& file);
+// Whether nothing is at `file`, a path as a spool file's is written
+// (SpoolPath), in whatever folder: a folder of it, or the file, not there,
+// each folder reached from the root without a link (a link, or a folder
+// this user cannot search, is no sign of that).
+bool SpoolFileGone(const std::string& file);
 // Removes the file when it is Ours (its folder reached without a link, the
 // name removed only while it is still the file examined); what it was.
 TSpoolFile RemoveSpoolFile(const std::string& file);

@@ -1,7 +1,8 @@
 // A page as plain text: lines of characters that texts are written into at
 // a line and a column, both counted from 0, struck as on paper: a blank
-// leaves what the cell holds. Control characters are blanks, so no text can
-// carry terminal or printer codes.
+// leaves what the cell holds. Control characters and the bidirectional
+// controls are blanks, so no text can carry terminal or printer codes nor
+// turn a line of the page around.
 #pragma once
 
 #include <string>

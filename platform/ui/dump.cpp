@@ -15,24 +15,10 @@ std::vector<TDumpHook>& Hooks() {
 
 }  // namespace
 
-std::string DumpQuote(std::string_view s) {
-  std::string out;
-  for (char c : s) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      default: out += c; break;
-    }
-  }
-  // Any other control character as its escape: a dump is read on a terminal.
-  return "\"" + rtl::EscapedText(out) + "\"";
-}
+std::string DumpQuote(std::string_view s) { return rtl::QuotedLine(s); }
 
 void TDumpLine::Add(std::string_view key, const std::string& value, bool quote) {
-  values_.push_back(std::string(key) + "=" + (quote ? DumpQuote(value) : value));
+  values_.push_back(std::string(key) + "=" + (quote ? DumpQuote(value) : rtl::EscapedText(value)));
 }
 
 void TDumpLine::Flag(std::string_view flag) { flags_.emplace_back(flag); }

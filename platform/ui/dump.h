@@ -27,7 +27,8 @@ class TDumpLine {
  public:
   // The main text, shown quoted.
   void SetText(const std::string& text) { text_ = text; hasText_ = true; }
-  // key=value (the value quoted unless told otherwise).
+  // key=value (the value quoted unless told otherwise; unquoted, its
+  // control characters escaped all the same, rtl::EscapedText).
   void Add(std::string_view key, const std::string& value, bool quote = true);
   // A state flag: [checked, focused].
   void Flag(std::string_view flag);
@@ -54,7 +55,7 @@ class TDumpWriter {
 };
 
 // Quotes a text for a dump: "..." with \" \\ \r \n \t escapes, and any other
-// control character as rtl::EscapedText writes it.
+// control character as rtl::EscapedText writes it (rtl::QuotedLine).
 std::string DumpQuote(std::string_view s);
 
 // Dumps a component with what it holds: for a form, its controls and its

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "platform/rtl/shown_text.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/dump.h"
@@ -392,7 +393,7 @@ void TApplication::HandleException(rtl::TObject* Sender) {
   static int nesting = 0;
   auto route = [&](const rtl::Exception& e) {
     if (nesting > 8) {
-      std::cerr << "unhandled exception: " << e.Message << "\n";
+      std::cerr << rtl::ShownLines("unhandled exception: ", e.Message);
       return;
     }
     ++nesting;
@@ -407,10 +408,10 @@ void TApplication::HandleException(rtl::TObject* Sender) {
       try {
         ShowException(again);
       } catch (...) {
-        std::cerr << "unhandled exception: " << again.Message << "\n";
+        std::cerr << rtl::ShownLines("unhandled exception: ", again.Message);
       }
     } catch (const std::exception& again) {
-      std::cerr << "unhandled exception: " << again.what() << "\n";
+      std::cerr << rtl::ShownLines("unhandled exception: ", again.what());
     } catch (...) {
       std::cerr << "unhandled exception\n";
     }

@@ -45,10 +45,6 @@ bool ParseResult(const std::string& word, TModalResult& r) {
   return false;
 }
 
-std::string Shown(const std::string& kind, const std::string& caption, const std::string& text) {
-  return kind + " " + DumpQuote(caption) + " " + DumpQuote(text);
-}
-
 // The action as logged: what is typed into a password edit is hidden.
 std::string Described(TCustomForm& form, const std::string& action) {
   std::istringstream in(action);
@@ -62,6 +58,17 @@ std::string Described(TCustomForm& form, const std::string& action) {
 }
 
 }  // namespace
+
+// A dialog as the transcript names it: its kind and caption, quoted, then
+// its text.
+struct TScriptFileDriver::Shown {
+  Shown(const std::string& kind, const std::string& caption, std::string text)
+      : head(kind + " " + DumpQuote(caption) + " "), text(std::move(text)) {}
+  // On one line, the text quoted whole.
+  std::string Line() const { return head + DumpQuote(text); }
+  std::string head;
+  std::string text;
+};
 
 TScriptFileDriver TScriptFileDriver::FromFile(const std::string& path, std::ostream* log) {
   return TScriptFileDriver(rtl::ReadFileBytes(path), log);
@@ -130,19 +137,31 @@ std::vector<std::string> TScriptFileDriver::Unused() const {
   return out;
 }
 
-void TScriptFileDriver::Report(const std::string& message) {
-  errors_.push_back(message);
-  Log("error: " + message);
+void TScriptFileDriver::Report(const std::string& head, const std::string& text) {
+  errors_.push_back(head + text);
+  Log("error: " + head, text);
 }
 
-// A line of the transcript: its texts come quoted (DumpQuote), the line cut
-// to what a terminal shows of it.
-void TScriptFileDriver::Log(const std::string& text) {
-  if (log_ != nullptr) *log_ << rtl::ShownLine(text) << '\n';
+void TScriptFileDriver::Report(const std::string& before, const Shown& dialog, const std::string& after) {
+  errors_.push_back(before + dialog.Line() + after);
+  if (log_ != nullptr)
+    *log_ << rtl::ShownLines("error: " + before + dialog.head, dialog.text, after, rtl::TShownAs::Quoted);
+}
+
+// Lines of the transcript: a text of several lines (a server's error with
+// its detail) is a line for each of its lines, each under the same head and
+// cut to what a terminal shows of it; none of its line breaks starts a line
+// of its own.
+void TScriptFileDriver::Log(const std::string& head, const std::string& text) {
+  if (log_ != nullptr) *log_ << rtl::ShownLines(head, text);
+}
+
+void TScriptFileDriver::Log(const Shown& dialog, const std::string& after) {
+  if (log_ != nullptr) *log_ << rtl::ShownLines(dialog.head, dialog.text, after, rtl::TShownAs::Quoted);
 }
 
 TModalResult TScriptFileDriver::MessageBox(const TMessageRequest& request) {
-  std::string shown = Shown("message", request.Caption, request.Text);
+  const Shown shown("message", request.Caption, request.Text);
   TModalResult r = request.Default;
   if (request.Buttons.size() == 1 && request.Buttons.front() == mrOk) {
     // Nothing to choose: the box takes no line.
@@ -156,55 +175,55 @@ TModalResult TScriptFileDriver::MessageBox(const TMessageRequest& request) {
     if (isButton) {
       r = wanted;
     } else {
-      Report("line " + rtl::IntToStr(l->number) + ": " + l->arg + " is not a button of " + shown);
+      Report("line " + rtl::IntToStr(l->number) + ": " + l->arg + " is not a button of ", shown);
     }
   } else {
-    Report("no answer for " + shown);
+    Report("no answer for ", shown);
   }
-  Log(shown + " -> " + ModalResultName(r));
+  Log(shown, " -> " + ModalResultName(r));
   return r;
 }
 
 bool TScriptFileDriver::InputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
-  const std::string shown = Shown("input", caption, prompt);
+  const Shown shown("input", caption, prompt);
   const Line* l = Next("input");
   if (l == nullptr) {
-    Report("no answer for " + shown);
-    Log(shown + " -> cancel");
+    Report("no answer for ", shown);
+    Log(shown, " -> cancel");
     return false;
   }
   ++next_;
   if (l->verb == "input-cancel") {
-    Log(shown + " -> cancel");
+    Log(shown, " -> cancel");
     return false;
   }
   value = l->arg;
-  Log(shown + " -> " + DumpQuote(value));
+  Log(shown, " -> " + DumpQuote(value));
   return true;
 }
 
 bool TScriptFileDriver::FileDialog(TFileDialogRequest& request) {
   const std::string verb = request.Kind == TFileDialogKind::Save ? "save" : "open";
-  const std::string shown = Shown(verb, request.Title, request.Filter);
+  const Shown shown(verb, request.Title, request.Filter);
   const Line* l = Next(verb);
   if (l == nullptr) {
-    Report("no answer for " + shown);
-    Log(shown + " -> cancel");
+    Report("no answer for ", shown);
+    Log(shown, " -> cancel");
     return false;
   }
   ++next_;
   if (l->verb == "file-cancel") {
-    Log(shown + " -> cancel");
+    Log(shown, " -> cancel");
     return false;
   }
   request.FileName = l->arg;
   request.Files = {l->arg};
-  Log(shown + " -> " + DumpQuote(l->arg));
+  Log(shown, " -> " + DumpQuote(l->arg));
   return true;
 }
 
 TPrinterSetupResult TScriptFileDriver::PrinterSetup(TPrinterSetupRequest& request) {
-  const std::string shown = Shown("printer-setup", request.Caption, request.Printer);
+  const Shown shown("printer-setup", request.Caption, request.Printer);
   TPrinterSetupResult r = TPrinterSetupResult::Cancel;
   if (const Line* l = Next("printer-setup")) {
     ++next_;
@@ -212,55 +231,57 @@ TPrinterSetupResult TScriptFileDriver::PrinterSetup(TPrinterSetupRequest& reques
     r = a == "print" ? TPrinterSetupResult::Print : a == "preview" ? TPrinterSetupResult::Preview
                                                                    : TPrinterSetupResult::Cancel;
   } else {
-    Report("no answer for " + shown);
+    Report("no answer for ", shown);
   }
-  Log(shown + " -> " + (r == TPrinterSetupResult::Print ? "print" : r == TPrinterSetupResult::Preview ? "preview" : "cancel"));
+  Log(shown, std::string(" -> ") + (r == TPrinterSetupResult::Print     ? "print"
+                                    : r == TPrinterSetupResult::Preview ? "preview"
+                                                                        : "cancel"));
   return r;
 }
 
 bool TScriptFileDriver::PrintDialog(TPrintDialogRequest& request) {
-  const std::string shown = Shown("print", "", request.Printer);
+  const Shown shown("print", "", request.Printer);
   bool ok = false;
   if (const Line* l = Next("print")) {
     ++next_;
     ok = rtl::SameText(l->arg, "ok");
   } else {
-    Report("no answer for " + shown);
+    Report("no answer for ", shown);
   }
-  Log(shown + " -> " + (ok ? "ok" : "cancel"));
+  Log(shown, std::string(" -> ") + (ok ? "ok" : "cancel"));
   return ok;
 }
 
 void TScriptFileDriver::RunModal(TCustomForm& form) {
-  const std::string shown = Shown("form", form.Caption(), form.ClassName());
-  Log(shown);
+  const Shown shown("form", form.Caption(), form.ClassName());
+  Log(shown, "");
   // The dump a line of the transcript for each of its lines (its texts come
   // quoted, DumpQuote), not one line cut to its bound.
   if (log_ != nullptr) *log_ << rtl::ShownText(Dump(form)) << '\n';
   const Line* l = Next("form");
   if (l == nullptr || !(l->arg.empty() || l->arg == "*" || rtl::SameText(l->arg, form.Name()) ||
                         rtl::SameText(l->arg, form.ClassName()))) {
-    Report("no actions for " + shown);
+    Report("no actions for ", shown);
     return;
   }
   ++next_;
   const Line line = *l;  // nested modal forms move next_ on
   for (const auto& [number, action] : line.actions) {
     if (form.ModalDone()) {
-      Report("line " + rtl::IntToStr(number) + ": the form had already closed before \"" + action + "\"");
+      Report("line " + rtl::IntToStr(number) + ": the form had already closed before ", "\"" + action + "\"");
       break;
     }
-    Log("> " + Described(form, action));
+    Log("> ", Described(form, action));
     try {
-      if (!user::Perform(form, action)) Report("line " + rtl::IntToStr(number) + ": could not " + action);
+      if (!user::Perform(form, action)) Report("line " + rtl::IntToStr(number) + ": could not ", action);
     } catch (const rtl::Exception& e) {
-      Report("line " + rtl::IntToStr(number) + ": " + e.Message);
+      Report("line " + rtl::IntToStr(number) + ": ", e.Message);
     }
   }
   if (!form.ModalDone() && form.ModalResult() == mrNone) {
-    Report("line " + rtl::IntToStr(line.number) + ": " + shown + " still open after its actions");
+    Report("line " + rtl::IntToStr(line.number) + ": ", shown, " still open after its actions");
   }
-  Log(shown + " -> " + ModalResultName(form.ModalResult()));
+  Log(shown, " -> " + ModalResultName(form.ModalResult()));
 }
 
 }  // namespace ui

@@ -70,8 +70,16 @@ class TScriptFileDriver : public TDialogDriver {
   };
   void Parse(const std::string& script);
   const Line* Next(const std::string& verb) const;
-  void Report(const std::string& message);
-  void Log(const std::string& text);
+  // A dialog as the transcript names it.
+  struct Shown;
+  // An error, `head` then `text`: kept (Errors) and written to the log
+  // after "error: ", a line for each line of the text, each under the head.
+  void Report(const std::string& head, const std::string& text = {});
+  void Report(const std::string& before, const Shown& dialog, const std::string& after = {});
+  // The log's lines for `text`, each under `head`; a dialog's under its
+  // head, `after` (what came of it) on its last line.
+  void Log(const std::string& head, const std::string& text = {});
+  void Log(const Shown& dialog, const std::string& after);
 
   std::vector<Line> lines_;
   size_t next_ = 0;

@@ -1,6 +1,7 @@
 #include "printing/kit/marcacao.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <exception>
@@ -122,6 +123,22 @@ std::string PastaDeSpool() {
   return pasta.empty() ? rtl::GetTempDir() : pasta;
 }
 
+// The folder a record's spool files were kept in, as the notices name it:
+// its first file's (the print's temporary folder then), else this
+// workstation's.
+std::string PastaDoRegistro(const std::string& arquivo) {
+  const std::optional<std::vector<std::string>> arquivos = ArquivosDoRegistro(arquivo);
+  if (!arquivos || arquivos->empty()) return PastaDeSpool();
+  const std::string& primeiro = arquivos->front();
+  const std::size_t barra = primeiro.rfind('/');
+  if (barra == std::string::npos) return PastaDeSpool();
+  return barra == 0 ? "/" : Trecho(primeiro.substr(0, barra));
+}
+
+// Where a record is refused from (recusada_em): the workstation and the
+// folder its prints examine files in, as they name them.
+std::string OndeRecusa() { return prn::SpoolStation() + " " + PastaDeSpool(); }
+
 // The ending signals held back while a print settles its unit, and what its
 // session waits for on the server bounded once one waits
 // (db::TEndRequestWatch): the signal takes its course soon after, a lock
@@ -186,6 +203,9 @@ std::string NovaEntrega() {
 
 const char* const kTabelaEntrega = "QUELM_MAT.NOTA_SAIDA_ENTREGA";
 
+// The records in the order they were numbered, ties broken by their key.
+constexpr const char* kOrdemDosRegistros = "nota, entrega, tabela_documento, valor_documento";
+
 // Where the lock of a copy to the port is held while it runs.
 double IdEntrega(const std::string& entrega) {
   return 1070000000.0 + static_cast<double>(rtl::Fnv1a(entrega) % 3000000u);
@@ -226,11 +246,15 @@ void TMarcacoes::Desfaz() {
   levados_.clear();
   tabela_ = false;
   inicio_.reset();
+  liquidar_.clear();
+  // The guard's rollback never raises: the error on its way is the one to tell.
+  trabalho_.reset();
+  // The lock of the unit's record, when no copy to a port took it over: its
+  // last write to the record is behind it.
+  if (copiaBloqueada_) Libera(entrega_);
   entrega_.clear();
   arquivos_.clear();
   copiaBloqueada_ = false;
-  // The guard's rollback never raises: the error on its way is the one to tell.
-  trabalho_.reset();
   for (auto i = series_.rbegin(); i != series_.rend(); ++i) {
     try {
       Valor(db_, {"select dbms_lock.release(:id) from dual"}, {{"id", IdSerie(i->first, i->second)}});
@@ -298,26 +322,50 @@ void TMarcacoes::AjustaEspera(bool inteira) {
 }
 
 // The prints of the company whose session ended while their numbers were
-// in delivery, or while their report was copied to its port (a copy still
-// on its way holds its lock): told once to the user, each as what its
-// record names is (examined first: a spool file of ours here, one kept on
-// another workstation, or what no print takes). A refused record is read
-// no more; one made needless is settled where its files are, silently.
+// in delivery, or while their report was copied to its port: told once to
+// the user, each as what its record names is (examined first: a spool file
+// of ours here, one kept on another workstation, or what no print takes).
+// A print still running holds the lock of its record and is told nothing.
+// A record refused from this workstation and folder is read no more; one
+// made needless is settled here when its files are this workstation's,
+// silently (another workstation's are not read).
 void TMarcacoes::Pendencias(double empresa, const TSequencia& s, bool etiqueta) {
-  const std::vector<TRegistro> pendencias =
-      Registros({" where tabela_sequencia = :tabela and codigo_empresa = :empresa and recusada is null ",
-                 "   and (avisada is null or superada is not null) ",
-                 " order by nota, entrega, tabela_documento, valor_documento "},
-                {{"tabela", rtl::UpperCase(s.Tabela)}, {"empresa", empresa}}, etiqueta);
+  // Each part a range of one index: those not told, those refused from
+  // another workstation or folder (on either side of this one's), this
+  // workstation's needless ones.
+  const std::string daSerie = " where tabela_sequencia = :tabela and codigo_empresa = :empresa ";
+  const std::string naoAvisada = "   and avisada is null and superada is null ";
+  const std::vector<std::vector<std::string>> partes = {
+      {daSerie, naoAvisada, "   and recusada is null "},
+      {daSerie, naoAvisada, "   and recusada is not null and recusada_em < :onde "},
+      {daSerie, naoAvisada, "   and recusada is not null and recusada_em > :onde "},
+      {daSerie, "   and superada is not null and (estacao = :estacao or estacao is null) ",
+       "   and (recusada is null or recusada_em < :onde or recusada_em > :onde) "},
+  };
+  const TParametros parametros = {{"tabela", rtl::UpperCase(s.Tabela)},
+                                  {"empresa", empresa},
+                                  {"onde", OndeRecusa()},
+                                  {"estacao", prn::SpoolStation()}};
+  const std::vector<TRegistro> pendencias = RegistrosUnidos(partes, parametros, etiqueta, kOrdemDosRegistros);
+  if (pendencias.empty()) return;
+  // The locks read between two reads of the records: a print takes its lock
+  // before its record is kept and frees it only after its last write to
+  // it, so a record read on both sides of a free lock is a print's that
+  // has ended.
+  const std::set<double> vivas = EntregasVivas();
+  std::set<TChave> lidas;
+  for (const TRegistro& r : RegistrosUnidos(partes, parametros, etiqueta, kOrdemDosRegistros)) lidas.insert(Chave(r));
   for (const TRegistro& p : pendencias) {
-    if (Tomado(p)) continue;
+    if (lidas.count(Chave(p)) == 0 || Tomado(p)) continue;
+    if (vivas.count(IdEntrega(p.Entrega)) != 0) continue;
     if (p.Superada) {
-      if (p.DestaEstacao() && CopiaMorta(p.Entrega)) Liquida(p);
+      Liquida(p);
       continue;
     }
     if (p.Porta.empty() && !p.Copia) {
       avisos_.push_back({MensagemImpressaoInterrompida(empresa, p.Nota, NomeConhecido(p.Tabela, p.Documento, p.Anterior)),
                          p.Entrega, p.Tabela, p.Documento});
+      avisados_.insert(Chave(p));
       continue;
     }
     std::vector<std::string> presentes;
@@ -325,34 +373,48 @@ void TMarcacoes::Pendencias(double empresa, const TSequencia& s, bool etiqueta) 
       Recusa(p, recusados);
       continue;
     }
-    if (!CopiaMorta(p.Entrega)) continue;
     if (p.Porta.empty()) {
       // A reprint that died before its copy began: nothing went, nothing to
       // tell; its spool file goes, then its record.
       Liquida(p);
       continue;
     }
-    std::string mensagem;
-    if (!p.DestaEstacao())
-      mensagem = MensagemImpressaoNaoEnviadaOutraEstacao(empresa, p.Nota, Trecho(p.Porta), Trecho(p.Arquivo),
-                                                         Trecho(p.Estacao));
-    else if (presentes.empty())
-      mensagem = MensagemImpressaoNaoEnviadaSemArquivo(empresa, p.Nota, Trecho(p.Porta), PastaDeSpool());
-    else
-      mensagem = MensagemImpressaoNaoEnviada(empresa, p.Nota, Trecho(p.Porta), Lista(presentes));
-    avisos_.push_back({mensagem, p.Entrega, p.Tabela, p.Documento});
+    TAviso aviso{{}, p.Entrega, p.Tabela, p.Documento, TTipoAviso::Aviso, p.Nota};
+    if (!p.DestaEstacao()) {
+      aviso.Mensagem = MensagemImpressaoNaoEnviadaOutraEstacao(empresa, p.Nota, Trecho(p.Porta), Trecho(p.Arquivo),
+                                                               Trecho(p.Estacao));
+      aviso.Tipo = TTipoAviso::OutraEstacao;
+      aviso.Empresa = empresa;
+      aviso.Estacao = p.Estacao;
+    } else if (presentes.empty()) {
+      aviso.Mensagem = MensagemImpressaoNaoEnviadaSemArquivo(empresa, p.Nota, Trecho(p.Porta), PastaDoRegistro(p.Arquivo));
+    } else {
+      aviso.Mensagem = MensagemImpressaoNaoEnviada(empresa, p.Nota, Trecho(p.Porta), Lista(presentes));
+    }
+    avisos_.push_back(std::move(aviso));
+    avisados_.insert(Chave(p));
   }
 }
 
+std::set<double> TMarcacoes::EntregasVivas() {
+  std::set<double> vivas;
+  auto q = kit::Abre(db_, {"select cast(objid as bigint) from pg_locks ",
+                           " where locktype = 'advisory' and granted and classid = 0 and objsubid = 1 ",
+                           "   and database = (select oid from pg_database where datname = current_database()) "});
+  for (; !q->Eof(); q->Next()) vivas.insert(q->Fields(0)->AsFloat());
+  return vivas;
+}
+
 bool TMarcacoes::Tomado(const TRegistro& r) const {
-  return std::any_of(avisos_.begin(), avisos_.end(), [&](const TAviso& a) {
-    return a.Entrega == r.Entrega && a.Tabela == r.Tabela && a.Documento == r.Documento;
-  });
+  const TChave chave = Chave(r);
+  return avisados_.count(chave) != 0 || recusados_.count(chave) != 0;
 }
 
 void TMarcacoes::Esquece(const TRegistro& r) {
+  if (avisados_.erase(Chave(r)) == 0) return;
   std::erase_if(avisos_, [&](const TAviso& a) {
-    return !a.Recusa && a.Entrega == r.Entrega && a.Tabela == r.Tabela && a.Documento == r.Documento;
+    return a.Tipo != TTipoAviso::Recusa && a.Entrega == r.Entrega && a.Tabela == r.Tabela &&
+           a.Documento == r.Documento;
   });
 }
 
@@ -369,15 +431,27 @@ void TMarcacoes::Mostra(const std::string& mensagem) {
 
 // Once shown, a notice's record is told: an interrupted print's number stays
 // with its document until a print settles it; an interrupted copy's record
-// keeps its spool file until the document is printed again. The records
-// refused are told together, the one's files or the count of them all.
+// keeps its spool file until the document is printed again. The copies kept
+// on another workstation are told together for each company and
+// workstation, and the records refused together: the one's own notice, or
+// the count of them all.
 void TMarcacoes::Avisa() {
   std::vector<TAviso> avisos = std::move(avisos_);
   avisos_.clear();
+  avisados_.clear();
+  recusados_.clear();
   std::vector<const TAviso*> recusas;
+  std::vector<std::vector<const TAviso*>> outras;  // by company and workstation, in the order they came
+  std::map<std::pair<double, std::string>, std::size_t> estacoes;
   for (const TAviso& aviso : avisos) {
-    if (aviso.Recusa) {
+    if (aviso.Tipo == TTipoAviso::Recusa) {
       recusas.push_back(&aviso);
+      continue;
+    }
+    if (aviso.Tipo == TTipoAviso::OutraEstacao) {
+      const auto [e, nova] = estacoes.emplace(std::make_pair(aviso.Empresa, aviso.Estacao), outras.size());
+      if (nova) outras.emplace_back();
+      outras[e->second].push_back(&aviso);
       continue;
     }
     Mostra(aviso.Mensagem);
@@ -390,32 +464,82 @@ void TMarcacoes::Avisa() {
       // The server is out of reach: the record is told again by the next print.
     }
   }
+  for (const std::vector<const TAviso*>& grupo : outras) {
+    if (grupo.size() == 1) {
+      Mostra(grupo.front()->Mensagem);
+    } else {
+      const auto [menor, maior] = std::minmax_element(
+          grupo.begin(), grupo.end(), [](const TAviso* a, const TAviso* b) { return a->Nota < b->Nota; });
+      Mostra(MensagemImpressoesNaoEnviadasOutraEstacao(grupo.front()->Empresa, grupo.size(),
+                                                       Trecho(grupo.front()->Estacao), (*menor)->Nota,
+                                                       (*maior)->Nota));
+    }
+    Marca(grupo, "avisada = 'S'");
+  }
   if (recusas.empty()) return;
   Mostra(recusas.size() == 1
              ? MensagemArquivoRecusado(recusas.front()->Nota, Trecho(recusas.front()->Arquivos), PastaDeSpool())
              : MensagemArquivosRecusados(recusas.size(), PastaDeSpool()));
-  MarcaRecusados(recusas);
+  Marca(recusas, "recusada = 'S', recusada_em = :onde", {{"onde", OndeRecusa()}});
 }
 
-// The records refused marked so, a statement for each hundred of them.
-void TMarcacoes::MarcaRecusados(const std::vector<const TAviso*>& recusas) noexcept {
-  constexpr std::size_t kLote = 100;
-  for (std::size_t i = 0; i < recusas.size(); i += kLote) {
-    std::vector<std::string> linhas = {"update " + std::string(kTabelaEntrega) + " set recusada = 'S' ", " where "};
-    TParametros parametros;
-    for (std::size_t j = i; j < std::min(recusas.size(), i + kLote); ++j) {
-      const std::string n = std::to_string(j - i);
-      linhas.push_back((j > i ? "    or " : "       ") + std::string("(entrega = :e") + n +
-                       " and tabela_documento = :t" + n + " and valor_documento = :d" + n + ") ");
-      parametros.emplace_back("e" + n, recusas[j]->Entrega);
-      parametros.emplace_back("t" + n, recusas[j]->Tabela);
-      parametros.emplace_back("d" + n, recusas[j]->Documento);
+namespace {
+
+// The texts as one array literal of the server's: each quoted, a quote and
+// a backslash escaped (a record's key is read back from a table others
+// write: any text goes through whole).
+std::string ArrayDeTextos(const std::vector<std::string>& textos) {
+  std::string a = "{";
+  for (const std::string& t : textos) {
+    if (a.size() > 1) a += ',';
+    a += '"';
+    for (char c : t) {
+      if (c == '"' || c == '\\') a += '\\';
+      a += c;
     }
-    try {
-      Executa(db_, linhas, parametros);
-    } catch (...) {
-      // The server is out of reach: the records are told again by the next print.
-    }
+    a += '"';
+  }
+  return a + "}";
+}
+
+// The numbers the same way, each written so that it reads back as itself.
+std::string ArrayDeNumeros(const std::vector<double>& numeros) {
+  std::string a = "{";
+  for (double n : numeros) {
+    char b[32];
+    const auto r = std::to_chars(b, b + sizeof b, n);
+    if (a.size() > 1) a += ',';
+    a.append(b, r.ptr);
+  }
+  return a + "}";
+}
+
+}  // namespace
+
+// In one statement, whatever their number: the keys go as three arrays.
+void TMarcacoes::Marca(const std::vector<const TAviso*>& avisos, const std::string& marca,
+                       const TParametros& valores) noexcept {
+  if (avisos.empty()) return;
+  std::vector<std::string> entregas, tabelas;
+  std::vector<double> documentos;
+  for (const TAviso* a : avisos) {
+    entregas.push_back(a->Entrega);
+    tabelas.push_back(a->Tabela);
+    documentos.push_back(a->Documento);
+  }
+  TParametros parametros = valores;
+  parametros.emplace_back("entregas", ArrayDeTextos(entregas));
+  parametros.emplace_back("tabelas", ArrayDeTextos(tabelas));
+  parametros.emplace_back("documentos", ArrayDeNumeros(documentos));
+  try {
+    Executa(db_,
+            {"update " + std::string(kTabelaEntrega) + " set " + marca + " ",
+             " where (entrega, tabela_documento, valor_documento) in ",
+             "       (select * from unnest(cast(:entregas as varchar[]), cast(:tabelas as varchar[]), ",
+             "                             cast(:documentos as numeric[]))) "},
+            parametros);
+  } catch (...) {
+    // The server is out of reach: the records are told again by the next print.
   }
 }
 
@@ -447,9 +571,19 @@ void TMarcacoes::GravaUltimo(double empresa, const TSequencia& s, double nota, b
   if (linhas > 0) sequencias_[std::make_pair(rtl::UpperCase(s.Tabela), empresa)].Ultimo = nota;
 }
 
-// The numbers drawn, recorded as in delivery and committed with them.
+// A key whose lock another session holds (another print's, the same by
+// chance) is drawn again: a record is only ever under its own print's lock.
+void TMarcacoes::NovaEntregaBloqueada() {
+  for (int i = 0; i < 8 && !copiaBloqueada_; ++i) {
+    entrega_ = NovaEntrega();
+    copiaBloqueada_ = TomaCopia(db_, entrega_);
+  }
+}
+
+// The numbers drawn, recorded as in delivery and committed with them, under
+// the lock of the print's record (held until its last write to it).
 void TMarcacoes::Reserva() {
-  entrega_ = NovaEntrega();
+  NovaEntregaBloqueada();
   for (const TReserva& r : reservas_)
     Executa(db_,
             {"insert into " + std::string(kTabelaEntrega) + " ",
@@ -475,8 +609,10 @@ void TMarcacoes::Reserva() {
 // each of its documents as a copy alone (copia 'S'), with the number it
 // prints with.
 void TMarcacoes::RegistraArquivo(const std::string& arquivo) {
-  if (entrega_.empty()) entrega_ = NovaEntrega();
-  if (!copiaBloqueada_) copiaBloqueada_ = TomaCopia(db_, entrega_);
+  if (entrega_.empty())
+    NovaEntregaBloqueada();
+  else if (!copiaBloqueada_)
+    copiaBloqueada_ = TomaCopia(db_, entrega_);
   trabalho_.reset();
   // Outside a transaction of the unit's own the record would not outlive a
   // failure of the host's.
@@ -796,14 +932,13 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
   prn::THandOver entrega;
   entrega.BeforeSpool = [this](const std::string& arquivo, const std::string&) { RegistraArquivo(arquivo); };
   // A delivery that failed: its spool files go, then its record (the
-  // numbers given back), then the lock of its copy.
+  // numbers given back), then (Desfaz) the lock of its record.
   auto desiste = [&] {
     entrega.Discard();
     if (reservada)
       Devolve();
     else
       DescartaRegistro();
-    if (copiaBloqueada_) Libera(entrega_);
     Desfaz();
   };
   sinais.emplace();
@@ -845,24 +980,26 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
     if (portas.find("\"" + s.Port + "\"") == std::string::npos)
       portas += (portas.empty() ? "\"" : ", \"") + s.Port + "\"";
   const std::string arquivos = arquivos_, chaveEntrega = entrega_;
-  const bool copia = copiaBloqueada_;
+  // The copy to the port keeps the lock of the record until it is done.
+  const bool copia = aPorta && copiaBloqueada_;
   try {
     if (reservada || aPorta) {
       // The writes were tried (or made and undone when the spool file was
       // recorded): made now, with the record.
       db::TTransactionGuard marcacao(db_);
       for (TMarca& marca : marcas) marca(db_);
-      // What a print that died left for the same documents (an interrupted
-      // copy not told yet stays, with its file).
+      // What a print that died left for the same documents, refused or not
+      // (an interrupted copy not told yet stays, with its file), and the
+      // earlier copies of all of them made needless, with the marks.
       for (const TReserva& r : reservas_) {
         TParametros documento = {{"tabela", rtl::UpperCase(r.Documento.Tabela)}, {"documento", r.Documento.Valor}};
         if (aPorta) documento.emplace_back("entrega", chaveEntrega);
         const std::vector<std::string> onde = {" where tabela_documento = :tabela and valor_documento = :documento ",
                                                "   and copia is null and (porta is null or avisada is not null) ",
-                                               "   and recusada is null ",
                                                aPorta ? "   and entrega <> :entrega " : ""};
         for (const TRegistro& deixado : Registros(onde, documento)) Liquida(deixado);
       }
+      SuperaCopias(chaveEntrega);
       if (aPorta)
         Executa(db_,
                 {"update " + std::string(kTabelaEntrega) + " ", "   set porta = :porta ", " where entrega = :entrega "},
@@ -883,6 +1020,7 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
     // goes out as it was handed over, and the user is told to discard it.
     const std::string mensagem = MensagemImpressoSemGravar(e, NomesImpressos());
     Registra(false);
+    if (copia) copiaBloqueada_ = false;
     Desfaz();
     AvisaSemFalhar();
     sinais.reset();
@@ -897,13 +1035,17 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
   }
   // What earlier prints of the companies left is told, as a numbering
   // print tells it; the spool files of earlier copies of these documents
-  // are needless now.
+  // are needless now (marked so with the marks, when they were made in a
+  // transaction of the unit's: at once otherwise), and what the unit found
+  // to settle is settled.
   PendenciasSemSerie();
-  CopiasResolvidas(chaveEntrega);
+  CopiasResolvidas(chaveEntrega, !(reservada || aPorta));
+  LiquidaAdiados();
   const std::vector<double> levados = Registra(true);
   // Until the copy is done, their report waits in its spool files: what a
   // run ended meanwhile tells of them.
   if (aPorta) Guarda(levados, arquivos);
+  if (copia) copiaBloqueada_ = false;
   Desfaz();
   AvisaSemFalhar();
   sinais.reset();
@@ -993,16 +1135,30 @@ std::vector<std::pair<std::string, double>> TMarcacoes::DocumentosDaUnidade() co
   return documentos;
 }
 
-std::vector<TMarcacoes::TRegistro> TMarcacoes::Registros(const std::vector<std::string>& onde,
-                                                         const TParametros& parametros, bool etiqueta) {
+namespace {
+
+// What a print reads of a record, as TRegistro holds it.
+std::string ColunasDoRegistro(const std::string& etiqueta) {
+  return "select" + etiqueta +
+         " entrega, tabela_documento, valor_documento, nota, arquivo, porta, recusada, nota_anterior, copia, "
+         "avisada, superada, estacao, recusada_em from " +
+         std::string(kTabelaEntrega) + " ";
+}
+
+}  // namespace
+
+std::vector<TMarcacoes::TRegistro> TMarcacoes::RegistrosUnidos(const std::vector<std::vector<std::string>>& partes,
+                                                               const TParametros& parametros, bool etiqueta,
+                                                               const std::string& ordem) {
   // as the database holds them: a record names its files by their paths
   const rtl::TStoredReads guardado;
-  std::vector<std::string> consulta = {
-      "select" + (etiqueta ? etiqueta_ : std::string()) +
-          " entrega, tabela_documento, valor_documento, nota, arquivo, porta, recusada, nota_anterior, copia, ",
-      "       avisada, superada, estacao ",
-      "  from " + std::string(kTabelaEntrega) + " "};
-  consulta.insert(consulta.end(), onde.begin(), onde.end());
+  std::vector<std::string> consulta;
+  for (const std::vector<std::string>& onde : partes) {
+    consulta.push_back((consulta.empty() ? "" : " union all ") +
+                       ColunasDoRegistro(etiqueta && consulta.empty() ? etiqueta_ : std::string()));
+    consulta.insert(consulta.end(), onde.begin(), onde.end());
+  }
+  if (!ordem.empty()) consulta.push_back(" order by " + ordem + " ");
   std::vector<TRegistro> registros;
   auto q = kit::Abre(db_, consulta, parametros);
   for (; !q->Eof(); q->Next())
@@ -1011,11 +1167,18 @@ std::vector<TMarcacoes::TRegistro> TMarcacoes::Registros(const std::vector<std::
                          rtl::VarToFloatDef(q->Fields(3)->Value(), 0.0),
                          q->Fields(7)->IsNull() ? rtl::Null : q->Fields(7)->Value(), q->Fields(8)->AsString() == "S",
                          !q->Fields(6)->IsNull(), !q->Fields(9)->IsNull(), !q->Fields(10)->IsNull(),
-                         q->Fields(11)->AsString()});
+                         q->Fields(11)->AsString(), q->Fields(12)->AsString()});
   return registros;
 }
 
+std::vector<TMarcacoes::TRegistro> TMarcacoes::Registros(const std::vector<std::string>& onde,
+                                                         const TParametros& parametros, bool etiqueta) {
+  return RegistrosUnidos({onde}, parametros, etiqueta, {});
+}
+
 bool TMarcacoes::TRegistro::DestaEstacao() const { return Estacao.empty() || Estacao == prn::SpoolStation(); }
+
+bool TMarcacoes::TRegistro::RecusadaAqui() const { return Recusada && (RecusadaEm.empty() || RecusadaEm == OndeRecusa()); }
 
 std::string TMarcacoes::Recusados(const TRegistro& registro, std::vector<std::string>* presentes) {
   const std::optional<std::vector<std::string>> arquivos = ArquivosDoRegistro(registro.Arquivo);
@@ -1027,8 +1190,9 @@ std::string TMarcacoes::Recusados(const TRegistro& registro, std::vector<std::st
       if (!prn::SpoolPath(f)) recusados.push_back(f);
       continue;
     }
+    // A file of another folder that is no longer there names nothing to take.
     const prn::TSpoolFile o = prn::ExamineSpoolFile(f);
-    if (o == prn::TSpoolFile::Other) recusados.push_back(f);
+    if (o == prn::TSpoolFile::Other && !prn::SpoolFileGone(f)) recusados.push_back(f);
     if (o == prn::TSpoolFile::Ours && presentes != nullptr) presentes->push_back(f);
   }
   return Lista(recusados);
@@ -1036,28 +1200,58 @@ std::string TMarcacoes::Recusados(const TRegistro& registro, std::vector<std::st
 
 // Each file checked before any goes: a record that names one that is not
 // ours keeps all of them. One that names no file (its print died before
-// any) goes wherever it was made.
+// any) goes wherever it was made. Files go only from a record marked
+// needless: whatever ends the settle between its files and its record
+// (a signal, a statement cancelled, the server), what stays is a needless
+// record, settled later, silently, and never one told as a file to send
+// again or a document to print again.
 void TMarcacoes::Liquida(const TRegistro& registro) {
-  std::string recusados = Recusados(registro, nullptr);
-  if (recusados.empty() && !registro.Arquivo.empty() && !registro.DestaEstacao()) {
-    Supera(registro);
-    return;
-  }
-  if (recusados.empty()) {
-    std::vector<std::string> refeitos;
-    const std::optional<std::vector<std::string>> arquivos = ArquivosDoRegistro(registro.Arquivo);
-    for (const std::string& f : *arquivos)
-      if (prn::RemoveSpoolFile(f) == prn::TSpoolFile::Other) refeitos.push_back(f);
-    recusados = Lista(refeitos);
-  }
+  // Asked to end, the print leaves to the next one what needs no settling now.
+  if (rtl::EndRequested() && !db_.InTransaction()) return;
+  const std::string recusados = Recusados(registro, nullptr);
   if (!recusados.empty()) {
     Recusa(registro, recusados);
     return;
+  }
+  const std::vector<std::string> arquivos = *ArquivosDoRegistro(registro.Arquivo);
+  if (!arquivos.empty() && !registro.DestaEstacao()) {
+    Supera(registro);
+    return;
+  }
+  if (!arquivos.empty()) {
+    Supera(registro);
+    if (db_.InTransaction()) {
+      // The files once the mark is kept.
+      liquidar_.push_back(registro);
+      return;
+    }
+    std::vector<std::string> refeitos;
+    for (const std::string& f : arquivos)
+      if (prn::RemoveSpoolFile(f) == prn::TSpoolFile::Other && !prn::SpoolFileGone(f)) refeitos.push_back(f);
+    if (!refeitos.empty()) {
+      Recusa(registro, Lista(refeitos));
+      return;
+    }
   }
   Executa(db_,
           {"delete from " + std::string(kTabelaEntrega) + " ",
            " where entrega = :entrega and tabela_documento = :tabela and valor_documento = :documento "},
           {{"entrega", registro.Entrega}, {"tabela", registro.Tabela}, {"documento", registro.Documento}});
+}
+
+// A mark made in a transaction the unit's own may undo since (a spool
+// file's record undoes the unit's writes): made again, at once, first.
+void TMarcacoes::LiquidaAdiados() noexcept {
+  std::vector<TRegistro> registros = std::move(liquidar_);
+  liquidar_.clear();
+  try {
+    for (TRegistro& r : registros) {
+      r.Superada = false;
+      Liquida(r);
+    }
+  } catch (...) {
+    // The server is out of reach: the records stay, needless, and their files with them.
+  }
 }
 
 // A record whose files another workstation keeps, needless now: the next
@@ -1071,30 +1265,41 @@ void TMarcacoes::Supera(const TRegistro& registro) {
 }
 
 void TMarcacoes::Recusa(const TRegistro& registro, const std::string& arquivos) {
-  if (registro.Recusada) return;
-  const bool tomado = std::any_of(avisos_.begin(), avisos_.end(), [&](const TAviso& a) {
-    return a.Recusa && a.Entrega == registro.Entrega && a.Tabela == registro.Tabela &&
-           a.Documento == registro.Documento;
-  });
-  if (tomado) return;
-  avisos_.push_back({{}, registro.Entrega, registro.Tabela, registro.Documento, true, registro.Nota, arquivos});
+  if (registro.RecusadaAqui() || !recusados_.insert(Chave(registro)).second) return;
+  avisos_.push_back(
+      {{}, registro.Entrega, registro.Tabela, registro.Documento, TTipoAviso::Recusa, registro.Nota, arquivos});
 }
 
 // The earlier copies of this unit's documents, needless now that their
-// whole report is on paper again, told or not: each file removed first,
-// then its record; one whose print still runs, or whose files another
-// workstation keeps, marked needless, to be settled where they are once
-// its print is gone. What was to be told of them is not.
-void TMarcacoes::CopiasResolvidas(const std::string& entrega) noexcept {
+// whole report is on paper again, told or not, refused or not: marked so,
+// each in one statement with the unit's marks (or alone, when the unit kept
+// them without a transaction of its own).
+void TMarcacoes::SuperaCopias(const std::string& entrega) {
+  for (const auto& [tabela, chave] : DocumentosDaUnidade())
+    Executa(db_,
+            {"update" + etiqueta_ + " " + std::string(kTabelaEntrega) + " set superada = 'S' ",
+             " where tabela_documento = :tabela and valor_documento = :documento and entrega <> :entrega ",
+             "   and (porta is not null or copia = 'S') and superada is null "},
+            {{"tabela", tabela}, {"documento", chave}, {"entrega", entrega.empty() ? "-" : entrega}});
+}
+
+// Then settled, each file removed first, then its record; one whose print
+// still runs, or whose files another workstation keeps, stays needless, to
+// be settled where they are once its print is gone. What was to be told of
+// them is not.
+void TMarcacoes::CopiasResolvidas(const std::string& entrega, bool superar) noexcept {
   rtl::TDeferredSignals sinais;
   try {
+    if (superar) SuperaCopias(entrega);
     for (const auto& [tabela, chave] : DocumentosDaUnidade()) {
       const std::vector<TRegistro> registros =
           Registros({" where tabela_documento = :tabela and valor_documento = :documento ",
-                     "   and entrega <> :entrega and recusada is null and (porta is not null or copia = 'S') "},
+                     "   and entrega <> :entrega and (porta is not null or copia = 'S') "},
                     {{"tabela", tabela}, {"documento", chave}, {"entrega", entrega.empty() ? "-" : entrega}}, true);
       for (const TRegistro& r : registros) {
         Esquece(r);
+        // Asked to end: the records stay needless, for the next print to settle.
+        if (rtl::EndRequested()) continue;
         if (r.DestaEstacao() && (r.Avisada || CopiaMorta(r.Entrega)))
           Liquida(r);
         else

@@ -13,37 +13,48 @@
 // its port opened: a port nobody reaches is a failed delivery), commits the
 // writes and removes the record, releases the series, and only then copies a
 // spool file to its port, the record kept (with the spool file's name) until
-// the copy is done. A spool file is named in the record before it is made,
-// whatever the print (a reprint that reserved no number records its
-// documents as a copy alone, under their company and series), so none is
-// ever left that no record names; the record names the workstation that
-// keeps them (prn::SpoolStation). The print that settles a record removes
-// its files, when each is a spool file of the user's own in the print's
-// temporary folder (a record is read back from a table others write: one
-// that names anything else is told once, as a count with the others, left
-// as it is, what it names untouched, and read no more); a print on another
-// workstation tells its files as kept there and, where it would settle it,
-// marks it needless for that workstation to settle. A delivery that fails
-// is undone under the same lock: no number used (each numbered row as it was; the
-// company's last only where it still holds the unit's own, so a number
-// stored meanwhile outside the series stays). A print that dies between (any
-// signal, the connection, the server) leaves the record: its documents keep
-// their numbers (no other document gets them, a reprint prints them again)
-// and the next print of the company tells the user which to check, or which
-// spool file to send again (once it is examined); a notice is marked told
-// only once it is shown, and a copy's record keeps its spool file until the
-// document is printed again: that print settles it, told or not, and tells
-// nothing of it. SIGTERM, SIGINT and SIGHUP wait only from the delivery to
-// the series' release: a spooler command still running when one comes is
-// ended (as one past its bound is), a statement that waits for a lock is
-// cancelled a second after it came (db::TEndRequestWatch), the unit is
-// settled (the numbers given back when the command had not read the whole
-// report, or when the copy to a port had not begun; kept with the record
-// when the spooler had read it: its outcome is unknown), and then the
-// signal takes its course. A refused lock, a failing statement, a preview
-// or a cancelled setup leave everything as it was. A layout that prints one report per
-// document uses one unit per report, so the documents delivered before a
-// failure stay numbered and marked and no failed report uses up a number.
+// the copy is done. From before its record is kept until after its last
+// write to it, the print holds a lock of its session (IdEntrega): a record
+// whose lock is held is a live print's, told of nothing and marked nothing,
+// however long its spooler or port takes. A spool file is named in the
+// record before it is made, whatever the print (a reprint that reserved no
+// number records its documents as a copy alone, under their company and
+// series), so none is ever left that no record names; the record names the
+// workstation that keeps them (prn::SpoolStation). The print that settles a
+// record removes its files, when each is a spool file of the user's own in
+// the print's temporary folder or is gone from wherever it was (a record is
+// read back from a table others write: one that names anything else is told
+// once, as a count with the others, left as it is, what it names untouched,
+// and read no more from that workstation and folder; a print from another
+// folder looks at it afresh, and a print of its document settles it from
+// wherever its files are ours); a print on another workstation tells its
+// files as kept there (one notice for each workstation) and, where it would
+// settle it, marks it needless for that workstation to settle. A settle is
+// one unit whatever comes between: the record marked needless first (with
+// the print's marks, when it is one of their documents' earlier copies),
+// then its files, then the record, so a record whose files went is never
+// told again. A delivery that fails is undone under the same lock: no
+// number used (each numbered row as it was; the company's last only where
+// it still holds the unit's own, so a number stored meanwhile outside the
+// series stays). A print that dies between (any signal, the connection,
+// the server) leaves the record: its documents keep their numbers (no other
+// document gets them, a reprint prints them again) and the next print of
+// the company tells the user which to check, or which spool file to send
+// again (once it is examined); a notice is marked told only once it is
+// shown, and a copy's record keeps its spool file until the document is
+// printed again: that print settles it, told or not, and tells nothing of
+// it. SIGTERM, SIGINT and SIGHUP wait only from the delivery to the series'
+// release: a spooler command still running when one comes is ended (as one
+// past its bound is), a statement that waits for a lock is cancelled a
+// second after it came (db::TEndRequestWatch), the unit is settled (the
+// numbers given back when the command had not read the whole report, or
+// when the copy to a port had not begun; kept with the record when the
+// spooler had read it: its outcome is unknown; what settles earlier records
+// left to the next print), and then the signal takes its course. A refused
+// lock, a failing statement, a preview or a cancelled setup leave everything
+// as it was. A layout that prints one report per document uses one unit per
+// report, so the documents delivered before a failure stay numbered and
+// marked and no failed report uses up a number.
 #pragma once
 
 #include <chrono>
@@ -54,6 +65,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -194,6 +206,9 @@ class TMarcacoes {
   void CopiaConcluida(const std::string& entrega, bool copia) noexcept;
   void CopiaFalhou(const std::string& entrega, bool copia) noexcept;
   void Libera(const std::string& entrega) noexcept;
+  // The unit's key in the record, its lock taken (a key whose lock another
+  // session holds is drawn again).
+  void NovaEntregaBloqueada();
   // The hand-over's hook: the record of a spool file, made before the file.
   void RegistraArquivo(const std::string& arquivo);
   void DescartaRegistro() noexcept;
@@ -211,20 +226,36 @@ class TMarcacoes {
     bool Avisada = false;   // told already
     bool Superada = false;  // needless: its document printed again meanwhile
     std::string Estacao;    // the workstation that keeps its files; empty: an older record's
+    std::string RecusadaEm;  // where it was refused from (OndeRecusa); empty: an older refusal, everywhere
     // Its files kept on this workstation (an older record's are taken as such).
     bool DestaEstacao() const;
+    // Told already as refused from this workstation and folder.
+    bool RecusadaAqui() const;
   };
+  using TChave = std::tuple<std::string, std::string, double>;  // entrega, tabela, documento
+  static TChave Chave(const TRegistro& r) { return {r.Entrega, r.Tabela, r.Documento}; }
+  // The records the union of `partes` selects (each a where clause; the
+  // first statement with `etiqueta` carries the layout's tag), by `ordem`.
+  std::vector<TRegistro> RegistrosUnidos(const std::vector<std::vector<std::string>>& partes,
+                                         const TParametros& parametros, bool etiqueta, const std::string& ordem);
   // The records `onde` selects (with `etiqueta`, by a statement that carries
   // the layout's tag).
   std::vector<TRegistro> Registros(const std::vector<std::string>& onde, const TParametros& parametros,
                                    bool etiqueta = false);
-  // A record settled: its spool files removed (or gone already), then the
-  // record. One that names anything else (Recusados) is told once (Recusa)
-  // and stays, what it names untouched. One of another workstation that
-  // names files is marked needless (Supera): it is settled there.
+  // A record settled: marked needless, its spool files removed (or gone
+  // already), then the record. One that names anything else (Recusados) is
+  // told once (Recusa) and stays, what it names untouched. One of another
+  // workstation that names files is marked needless (Supera): it is settled
+  // there. Inside a transaction only the mark is made (and a record that
+  // names no file removed): the files and the record go once it is kept
+  // (LiquidaAdiados).
   void Liquida(const TRegistro& registro);
   void Recusa(const TRegistro& registro, const std::string& arquivos);
   void Supera(const TRegistro& registro);
+  // The records Liquida left for after the unit's writes were kept.
+  void LiquidaAdiados() noexcept;
+  // The lock ids of the prints that hold theirs now (IdEntrega).
+  std::set<double> EntregasVivas();
   // The files the record names that are no spool files this print may take
   // (quoted, ", " between; the whole text when it is no list of files),
   // empty when there is none: on this workstation each one examined
@@ -240,10 +271,15 @@ class TMarcacoes {
   // The unit's documents in the run's record of what was printed (with
   // `incerta`, handed over with an unknown outcome); their keys.
   std::vector<double> Registra(bool gravada, bool incerta = false);
-  // Once the unit (`entrega`) is kept: the records of other copies of the
-  // documents it printed that are needless now (told as not delivered, or
-  // of a print gone before its copy began), their spool files removed first.
-  void CopiasResolvidas(const std::string& entrega) noexcept;
+  // With the unit's marks (`entrega`): the records of other copies of the
+  // documents it printed marked needless, as their whole report is on paper
+  // again.
+  void SuperaCopias(const std::string& entrega);
+  // Once the unit (`entrega`) is kept (`superar`: without SuperaCopias in
+  // its marks, which it runs first): those of them told as not delivered,
+  // or of a print gone, settled (their files, then the record), refused or
+  // not; what was to be told of them is not.
+  void CopiasResolvidas(const std::string& entrega, bool superar) noexcept;
   // The companies of the documents the unit printed without taking their
   // series (a reprint that draws no number): what earlier prints of theirs
   // left is taken to be told (Pendencias), as a numbering print does.
@@ -294,19 +330,32 @@ class TMarcacoes {
   bool copiaBloqueada_ = false;  // it holds the lock of its copy (IdEntrega)
   // An interrupted print to tell the user of; its record is marked told
   // only once it is shown.
-  struct TAviso {
-    std::string Mensagem, Entrega, Tabela;
-    double Documento = 0.0;
+  enum class TTipoAviso {
+    Aviso,
     // A record naming what is not ours (Arquivos, of the print of number
     // Nota): the refusals of a print are told together, and marked
     // recusada once shown.
-    bool Recusa = false;
+    Recusa,
+    // A copy kept on another workstation (Estacao) for company Empresa:
+    // those of one workstation are told together when they are several.
+    OutraEstacao,
+  };
+  struct TAviso {
+    std::string Mensagem, Entrega, Tabela;
+    double Documento = 0.0;
+    TTipoAviso Tipo = TTipoAviso::Aviso;
     double Nota = 0.0;
     std::string Arquivos = {};
+    double Empresa = 0.0;
+    std::string Estacao = {};
   };
   std::vector<TAviso> avisos_;
+  std::set<TChave> avisados_, recusados_;  // the records avisos_ tells, as notices and as refusals
+  std::vector<TRegistro> liquidar_;        // what Liquida left for after the unit's writes
   void Mostra(const std::string& mensagem);
-  void MarcaRecusados(const std::vector<const TAviso*>& recusas) noexcept;
+  // The records of `avisos` marked with `marca` (a set clause).
+  void Marca(const std::vector<const TAviso*>& avisos, const std::string& marca,
+             const TParametros& valores = {}) noexcept;
 };
 
 // The table of the numbers in delivery.

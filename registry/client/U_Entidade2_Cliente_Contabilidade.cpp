@@ -1,5 +1,6 @@
 #include "registry/client/U_Entidade2_Cliente_Contabilidade.h"
 
+#include "framework/C_Pesquisa.h"
 #include "framework/U_Concorrencia.h"
 #include "framework/U_Construcao.h"
 #include "framework/U_Rotinas.h"
@@ -109,8 +110,8 @@ void BuscaConta(TF_Entidade2_Cliente& f) {
       {"SELECT /*PRG#4358*/ distinct(C.DESCRICAO) \"Descrição\", C.CONTA \"Conta\", C.CLASSIFICACAO \"Classificação\" "
        "FROM QUELM_FIS.CONTA_CONTABIL C WHERE QUELM_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(C.CODIGO_CONTA_CONTABIL) = 0   "
        "AND EXISTS (SELECT CC.CODIGO_CONTA_CONTABIL FROM QUELM_FIS.CONTA_CONTABIL_CLIENTE CC WHERE "
-       "CC.CODIGO_CONTA_CONTABIL = C.Codigo_Conta_Contabil)   AND C.ATIVA = 1  AND (C.DESCRICAO LIKE :wordsearch) "
-       "ORDER BY C.CLASSIFICACAO"},
+       "CC.CODIGO_CONTA_CONTABIL = C.Codigo_Conta_Contabil)   AND C.ATIVA = 1  AND (" +
+           PesquisaPalavra("C.DESCRICAO") + ") ORDER BY C.CLASSIFICACAO"},
       2);
   if (!framework::Escolhido(v)) return;
   if (!f.Editando()) f.qryCliente->Edit();
@@ -380,7 +381,7 @@ void BuscaContaSintetica(TF_Entidade2_Cliente& f) {
        "   AND C.TIPO_CLASSIFICACAO IN (SELECT P.TIPO_CLASSIFICACAO_CLIENTE FROM QUELM_FIS.PARAMETROS P",
        "                                 WHERE P.CRIAR_CONTA_ANALIT_CLIENTE = 1 AND P.UTILIZA_CONTAS_ANALITICAS = 1",
        std::string("                                   AND P.CODIGO_EMPRESA IN ") + kGrupo + ")",
-       "   AND C.DESCRICAO LIKE :wordsearch", " ORDER BY C.CLASSIFICACAO"},
+       "   AND " + PesquisaPalavra("C.DESCRICAO"), " ORDER BY C.CLASSIFICACAO"},
       2, {{"EMPRESA", EmpresaAtual()}});
   if (!framework::Escolhido(v)) return;
   edit->SetText(rtl::VarToStr(v));

@@ -140,7 +140,7 @@ void TF_Entidade2_Cliente_Informacao::SpeedButton3Click(rtl::TObject*) {
   const rtl::Variant v = PesquisaSimples(this,
                                          {"Select CODIGO_FORNECEDOR \"Código\", Razao_social \"Razão Social\"",
                                           "From Quelm_MAT.FORNECEDOR",
-                                          "Where " + TextoComposto("Razao_social") + " Like :WordSearch"},
+                                          "Where " + PesquisaPalavra("Razao_social")},
                                          1, true);
   if (!framework::Escolhido(v)) return;
   Edita(fonte_->DataSet());
@@ -152,7 +152,7 @@ void TF_Entidade2_Cliente_Informacao::SpeedButton1Click(rtl::TObject*) {
   Foca(DBEdit2);
   const rtl::Variant v = PesquisaSimples(this,
                                          {"Select ID_TIPO_INFORMACAO \"Código\", Descricao \"Descrição\"",
-                                          "From Quelm_Fin.TIPO_INFORMACAO", "Where Descricao Like :WordSearch"},
+                                          "From Quelm_Fin.TIPO_INFORMACAO", "Where " + PesquisaPalavra("Descricao")},
                                          1, true);
   if (!framework::Escolhido(v)) return;
   Edita(fonte_->DataSet());
@@ -166,7 +166,7 @@ void TF_Entidade2_Cliente_Informacao::b_valorClick(rtl::TObject*) {
   const rtl::Variant v = PesquisaSimples(
       this,
       {"Select valor \"Valor\", Descricao \"Descrição\"", "  From Quelm_Fin.tipo_informacao_valor ",
-       " Where descricao Like :WordSearch", "   and id_tipo_informacao = :id_tipo_informacao "},
+       " Where " + PesquisaPalavra("descricao"), "   and id_tipo_informacao = :id_tipo_informacao "},
       1, true, {{"id_tipo_informacao", Numero(ds->FieldByName("ID_TIPO_INFORMACAO")->Value())}});
   if (!framework::Escolhido(v)) return;
   Edita(ds);

@@ -1,5 +1,6 @@
 #include "registry/client/U_Entidade2_Cliente_Documento_Credito.h"
 
+#include "framework/C_Pesquisa.h"
 #include "framework/U_Construcao.h"
 #include "framework/U_Rotinas.h"
 #include "platform/db/dbtables.h"
@@ -64,7 +65,7 @@ void TF_Entidade2_Cliente_Documento_Credito::b_documentoClick(rtl::TObject*) {
        "   AND NOT EXISTS ( SELECT ROWNUM FROM QUELM_FIN.CLIENTE_DOCUMENTOS C ",
        "                     WHERE C.CODIGO_CLIENTE = :CLIENTE ",
        "                       AND C.ID_TIPO_CADASTRO_DOCUMENTO = T.ID_TIPO_CADASTRO_DOCUMENTO ) ",
-       "   AND T.DESCRICAO LIKE :WORDSEARCH ", " ORDER BY T.ID_TIPO_CADASTRO_DOCUMENTO "},
+       "   AND " + PesquisaPalavra("T.DESCRICAO"), " ORDER BY T.ID_TIPO_CADASTRO_DOCUMENTO "},
       2,
       {{"ID_TIPO_CADASTRO", static_cast<double>(static_cast<long long>(rtl::VarToFloat(DoCliente("ID_TIPO_CADASTRO"))))},
        {"CLIENTE", DoCliente("CODIGO_CLIENTE")}});

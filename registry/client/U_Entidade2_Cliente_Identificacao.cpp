@@ -1,6 +1,7 @@
 // The identification page and the billing address: their controls, the
 // region, situation, sector, registration-type and route lookups, the
 // region right, the billing postal-code search and the coordinate filters.
+#include "framework/C_Pesquisa.h"
 #include "framework/C_PesquisaGlobal.h"
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/U_Construcao.h"
@@ -238,7 +239,7 @@ void TF_Entidade2_Cliente::sbPesquisaRegiaoClick(rtl::TObject*) {
   Foca(dbeRegiaoVenda);
   const rtl::Variant v = PalavraChave(this,
                                       "SELECT /*PRG#4358*/ NOME \"Nome\", SEQUENCIAL_REGIAO_VENDA \"Código\" FROM "
-                                      "QUELM_FIN.REGIAO_VENDA WHERE (NOME LIKE :wordsearch)",
+                                      "QUELM_FIN.REGIAO_VENDA WHERE (" + PesquisaPalavra("NOME") + ")",
                                       2);
   if (!framework::Escolhido(v)) return;
   if (!Editando()) {
@@ -264,7 +265,7 @@ void TF_Entidade2_Cliente::sbPesquisaSituacaoClick(rtl::TObject*) {
   Foca(DBESITUACAO);
   const rtl::Variant v = PalavraChave(this,
                                       "SELECT /*PRG#4358*/ DESCRICAO \"Descrição\",        CODIGO_SITUACAO \"Código\" "
-                                      "FROM QUELM_FIN.SITUACAO_CLIENTE WHERE (DESCRICAO LIKE :wordsearch)",
+                                      "FROM QUELM_FIN.SITUACAO_CLIENTE WHERE (" + PesquisaPalavra("DESCRICAO") + ")",
                                       2);
   if (!framework::Escolhido(v)) return;
   if (!Editando()) qryCliente->Edit();

@@ -1,5 +1,6 @@
 #include "registry/client/U_Entidade2_Cliente_Listas.h"
 
+#include "framework/C_Pesquisa.h"
 #include "framework/U_Construcao.h"
 #include "framework/U_Rotinas.h"
 #include "platform/db/dbtables.h"
@@ -48,7 +49,7 @@ void AdicionaEtiqueta(TF_Entidade2_Cliente& f) {
   const rtl::Variant v = PalavraChave(&f,
                                       {"SELECT /*PRG#4358*/ distinct la.Id_layout_exp \"Código\",",
                                        "la.descricao \"Descrição\" ", "From quelm_ven.layout_exp la",
-                                       "WHERE la.descricao LIKE :wordsearch ",
+                                       "WHERE " + PesquisaPalavra("la.descricao"),
                                        "  And la.destino = 'ET' And la.ativo = 1",
                                        "  And NOT EXISTS(select la.id_layout_exp from quelm_fin.cliente_etiqueta ce2",
                                        "Where ce2.id_layout_exp = la.id_layout_exp",

@@ -1,5 +1,6 @@
 #include "registry/client/U_Entidade2_Cliente_Preferencias.h"
 
+#include "framework/C_Pesquisa.h"
 #include "framework/U_Construcao.h"
 #include "framework/U_Rotinas.h"
 #include "platform/db/dbtables.h"
@@ -52,19 +53,18 @@ struct TBusca {
   const char* chave;      // the catalogue's key
   const char* descricao;  // the catalogue's text column
   const char* sql;        // the search list
-  bool palavra;           // TF_PesquisaGlobal (result 2) instead of TF_PesquisaGlobal5
+  bool palavra;           // TF_PesquisaGlobal (result 2, searched by `descricao`) instead of TF_PesquisaGlobal5
   bool f3Habilitado;      // F3 only while the button is enabled
 };
 const TBusca kBuscas[] = {
     {"DBETIPOTAB", "ID_TIPO_TABELA", "b_tipo_tabela", "DESCRICAO_TIPO_TABELA", "QUELM_VEN.TIPO_TABELA",
      "ID_TIPO_TABELA", "DESCRICAO",
-     "SELECT /*PRG#4358*/ Descricao \"Descrição\", Id_Tipo_Tabela \"Código\" \r\n  FROM QUELM_VEN.Tipo_Tabela\r\n WHERE "
-     "Descricao like :wordsearch ",
+     "SELECT /*PRG#4358*/ Descricao \"Descrição\", Id_Tipo_Tabela \"Código\" \r\n  FROM QUELM_VEN.Tipo_Tabela",
      true, true},
     {"dbeTipoFaturamento", "ID_TIPO_FATURAMENTO", "b_TipoFaturamento", "DESCRICAO_TIPO_FATURAMENTO",
      "QUELM_VEN.TIPO_FATURAMENTO", "ID_TIPO_FATURAMENTO", "DESCRICAO",
      "SELECT /*PRG#4358*/ Descricao \"Descrição\", Id_Tipo_Faturamento \"Código\" \r\n  FROM "
-     "QUELM_VEN.Tipo_Faturamento\r\n WHERE Descricao like :wordsearch ",
+     "QUELM_VEN.Tipo_Faturamento",
      true, false},
     {"edtArquivoExportarFaturamento", "ID_ARQUIVO_FATURAMENTO", "btnArquivoExportarFaturamento",
      "DESCRICAO_ARQUIVO_FATURAMENTO", "QUELM_VEN.ARQUIVO_FATURAMENTO", "ID_ARQUIVO_FATURAMENTO", "DESCRICAO",
@@ -174,7 +174,8 @@ rtl::TStringList Linhas(const std::string& sql) {
 void Busca(TF_Entidade2_Cliente& f, const TBusca& b) {
   Foca(Em<ui::TDBEdit>(f, b.edit));
   const rtl::Variant v =
-      b.palavra ? PalavraChave(&f, Linhas(b.sql), 2) : Pesquisa5(&f, b.sql, 1, 1, 2);
+      b.palavra ? PalavraChave(&f, Linhas(std::string(b.sql) + "\r\n WHERE " + PesquisaPalavra(b.descricao)), 2)
+                : Pesquisa5(&f, b.sql, 1, 1, 2);
   if (!framework::Escolhido(v)) return;
   Edita(f);
   Campo(f, b.campo)->SetValue(v);

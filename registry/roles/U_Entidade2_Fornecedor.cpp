@@ -1,5 +1,6 @@
 #include "registry/roles/U_Entidade2_Fornecedor.h"
 
+#include "framework/C_Pesquisa.h"
 #include "framework/C_PesquisaGlobal.h"
 #include "framework/U_Concorrencia.h"
 #include "framework/U_Construcao.h"
@@ -918,7 +919,7 @@ rtl::Variant Pesquisa(const std::vector<std::string>& sql, int resultado, const 
 void TF_Entidade2_Fornecedor::sbPesquisaBancoClick(rtl::TObject*) {
   Foca(dbeBanco);
   const rtl::Variant v = Pesquisa({"SELECT /*PRG # 4371*/ Nome \"Nome\", Codigo_Banco \"Código\" FROM QUELM_FIN.Banco",
-                                   " WHERE nome like :wordsearch"},
+                                   " WHERE " + PesquisaPalavra("nome")},
                                   2);
   if (!framework::Escolhido(v)) return;
   if (!papel_->Editando()) qryFornecedor->Edit();
@@ -936,7 +937,7 @@ void TF_Entidade2_Fornecedor::dbeBancoExit(rtl::TObject*) {
 void TF_Entidade2_Fornecedor::b_layoutClick(rtl::TObject*) {
   Foca(DBEdit26);
   const rtl::Variant v = Pesquisa({"SELECT /*PRG # 4371*/ Descricao \"Descrição\", Id_LayOut_Ordem_Compra \"Código\"",
-                                   "  FROM QUELM_MAT.LayOut_Ordem_Compra WHERE descricao like :wordsearch"},
+                                   "  FROM QUELM_MAT.LayOut_Ordem_Compra WHERE " + PesquisaPalavra("descricao")},
                                   2);
   if (!framework::Escolhido(v)) return;
   if (!papel_->Editando()) qryFornecedor->Edit();
@@ -954,7 +955,7 @@ void TF_Entidade2_Fornecedor::DBEdit26Exit(rtl::TObject*) {
 void TF_Entidade2_Fornecedor::b_TipoClick(rtl::TObject*) {
   Foca(DBEdit31);
   const rtl::Variant v = Pesquisa({"SELECT /*PRG # 4371*/ Descricao \"Descrição\", Codigo_Tipo_Fornecedor \"Código\"",
-                                   "  FROM QUELM_MAT.TIPO_FORNECEDOR WHERE Descricao like :wordsearch"},
+                                   "  FROM QUELM_MAT.TIPO_FORNECEDOR WHERE " + PesquisaPalavra("Descricao")},
                                   2);
   if (!framework::Escolhido(v)) return;
   if (!papel_->Editando()) qryFornecedor->Edit();
@@ -973,7 +974,8 @@ void TF_Entidade2_Fornecedor::Btn_RecModeloArquivoClick(rtl::TObject*) {
   Foca(DBE_RecModeloArquivoFornecedor);
   const rtl::Variant v = Pesquisa(
       {"SELECT id_layout_arquivo_exp_rec \"Código\", descricao \"Descrição\"",
-       "  FROM quelm_ven.layout_arquivo_exp_rec", " WHERE recepcao = 1 and ativo = 1 and descricao like :wordsearch"},
+       "  FROM quelm_ven.layout_arquivo_exp_rec",
+       " WHERE recepcao = 1 and ativo = 1 and " + PesquisaPalavra("descricao")},
       1, "Pesquisa Modelo Arquivo");
   if (!framework::Escolhido(v)) return;
   if (!papel_->Editando()) qryFornecedor->Edit();
@@ -985,7 +987,8 @@ void TF_Entidade2_Fornecedor::Btn_RecModeloEtiquetaClick(rtl::TObject*) {
   Foca(DBE_RecModeloEtiquetaFornecedor);
   const rtl::Variant v = Pesquisa(
       {"SELECT let.id_layout_etiqueta_terceiros \"Código\", let.descricao \"Descrição\", let.leituras \"Leituras\"",
-       "  FROM quelm_ven.layout_etiqueta_terceiros let", " WHERE let.ativo = 1 and let.descricao like :wordsearch"},
+       "  FROM quelm_ven.layout_etiqueta_terceiros let",
+       " WHERE let.ativo = 1 and " + PesquisaPalavra("let.descricao")},
       1, "Pesquisa Modelo Etiqueta");
   if (!framework::Escolhido(v)) return;
   if (!papel_->Editando()) qryFornecedor->Edit();

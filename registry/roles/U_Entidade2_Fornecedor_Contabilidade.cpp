@@ -2,6 +2,7 @@
 // history, its accounts per company and per entry category, and the
 // automatic analytic account.
 #include "framework/C_Bases.h"
+#include "framework/C_Pesquisa.h"
 #include "framework/C_PesquisaGlobal.h"
 #include "framework/C_PesquisaGlobal2.h"
 #include "framework/U_Concorrencia.h"
@@ -67,7 +68,7 @@ void TF_Entidade2_Fornecedor::CriaContabilidade() {
     if (F_PesquisaGlobal == nullptr) return;
     F_PesquisaGlobal->Query->Close();
     F_PesquisaGlobal->Query->SetSQL({"SELECT /*PRG # 4371*/ Descricao \"Descrição\", Codigo_Historico \"Código\"",
-                                     "  FROM QUELM_FIS.Historico WHERE Descricao like :wordsearch"});
+                                     "  FROM QUELM_FIS.Historico WHERE " + PesquisaPalavra("Descricao")});
     F_PesquisaGlobal->ResultField = 2;
     F_PesquisaGlobal->WordSearch = true;
     const rtl::Variant v = F_PesquisaGlobal->Open();
@@ -87,7 +88,7 @@ void TF_Entidade2_Fornecedor::CriaContabilidade() {
     F_PesquisaGlobal->Query->Close();
     F_PesquisaGlobal->Query->SetSQL(
         {"SELECT DISTINCT conta \"Conta\", descricao \"Descrição\", classificacao \"Classificação\"",
-         "  FROM QUELM_FIS.Conta_Contabil WHERE descricao like :wordsearch and " + std::string(kContaFornecedor),
+         "  FROM QUELM_FIS.Conta_Contabil WHERE " + PesquisaPalavra("descricao") + " and " + kContaFornecedor,
          " ORDER BY classificacao"});
     F_PesquisaGlobal->ResultField = 1;
     F_PesquisaGlobal->WordSearch = true;
@@ -280,7 +281,7 @@ void TF_Entidade2_Fornecedor::CriaContabilidade() {
          "          AND P.CODIGO_EMPRESA IN (SELECT " + empresa + " FROM DUAL UNION SELECT FL.CODIGO_EMPRESA",
          "              FROM QUELM_FIS.FILIAL FL WHERE FL.CODIGO_EMPRESA_FILIAL = " + empresa +
              " OR FL.CODIGO_EMPRESA = " + empresa + "))",
-         "   AND C.DESCRICAO like :wordsearch", " ORDER BY C.CLASSIFICACAO"});
+         "   AND " + PesquisaPalavra("C.DESCRICAO"), " ORDER BY C.CLASSIFICACAO"});
     F_PesquisaGlobal->ResultField = 2;
     F_PesquisaGlobal->WordSearch = true;
     const rtl::Variant v = F_PesquisaGlobal->Open();

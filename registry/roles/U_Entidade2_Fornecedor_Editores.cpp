@@ -1,6 +1,7 @@
 #include "registry/roles/U_Entidade2_Fornecedor_Editores.h"
 
 #include "framework/C_Bases.h"
+#include "framework/C_Pesquisa.h"
 #include "framework/C_PesquisaGlobal.h"
 #include "framework/C_PesquisaGlobal2.h"
 #include "framework/C_PesquisaGlobal5.h"
@@ -485,7 +486,7 @@ TF_Entidade2_Fornecedor_Conta_Categoria::TF_Entidade2_Fornecedor_Conta_Categoria
     escolhe(dbeCategEntrada, "SEQUENCIAL_CATEGORIA_ENTRADA",
             palavras({"SELECT /*PRG # 4372*/ Descricao \"Descrição\", Sequencial_Categoria_Entrada \"Categoria "
                       "Entrada\"",
-                      "  FROM QUELM_MAT.Categoria_Nota_Entrada WHERE ativa = 1 AND Descricao like :wordsearch"},
+                      "  FROM QUELM_MAT.Categoria_Nota_Entrada WHERE ativa = 1 AND " + PesquisaPalavra("Descricao")},
                      2));
   };
   ui::TSpeedButton* sbPesquisaContaContabil = Lupa(this, this, "sbPesquisaContaContabil", dbeCtaContabil);
@@ -511,7 +512,7 @@ TF_Entidade2_Fornecedor_Conta_Categoria::TF_Entidade2_Fornecedor_Conta_Categoria
     if (DBEdit3->CanFocus()) DBEdit3->SetFocus();
     escolhe(DBEdit3, "CODIGO_HISTORICO",
             palavras({"SELECT /*PRG # 4372*/ Descricao \"Descrição\", Codigo_Historico \"Código\"",
-                      "  FROM QUELM_FIS.Historico WHERE Descricao like :wordsearch"},
+                      "  FROM QUELM_FIS.Historico WHERE " + PesquisaPalavra("Descricao")},
                      2));
   };
   DBEdit3->OnExit = [this](rtl::TObject*) {

@@ -1,6 +1,7 @@
 #include "registry/roles/U_Entidade2_Fornecedor_Grupo.h"
 
 #include "framework/C_Bases.h"
+#include "framework/C_Pesquisa.h"
 #include "framework/C_PesquisaGlobal.h"
 #include "framework/U_Concorrencia.h"
 #include "framework/U_Construcao.h"
@@ -350,7 +351,8 @@ void TF_Entidade2_Fornecedor_Material::sbPesquisaMaterialClick(rtl::TObject*) {
   if (dbeMaterial->CanFocus()) dbeMaterial->SetFocus();
   const rtl::Variant v =
       PesquisaSemPalavras({"SELECT NOME \"Nome\", CODIGO_MATERIAL \"Código\" FROM QUELM_MAT.MATERIAL",
-                           " WHERE NOME like :wordsearch AND CODIGO_FAMILIA = :FAMILIA AND CODIGO_GRUPO = :GRUPO"},
+                           " WHERE " + PesquisaPalavra("NOME"),
+                           "   AND CODIGO_FAMILIA = :FAMILIA AND CODIGO_GRUPO = :GRUPO"},
                           2, {{"FAMILIA", familia_}, {"GRUPO", grupo_}}, true);
   if (!framework::Escolhido(v)) return;
   if (!Editando(qryFornecimento)) qryFornecimento->Edit();

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "framework/C_Bases.h"
+#include "framework/C_Pesquisa.h"
 #include "framework/C_PesquisaGlobal.h"
 #include "framework/U_Concorrencia.h"
 #include "framework/U_Construcao.h"
@@ -293,7 +294,7 @@ void TF_Entidade2_Funcionario::CriaGeral() {
         {"SELECT name USERNAME, user# USER_ID FROM sys.user$",
          " WHERE exists (select * from sys.sysauth$ privs, sys.user$ role where privs.grantee# = user$.user#",
          "                  and privs.privilege# = role.user# and role.name = 'QUELM_USER')",
-         "   AND name <> 'QUELM' AND name like :wordsearch"},
+         "   AND name <> 'QUELM' AND " + PesquisaPalavra("name")},
         1, true);
     if (!framework::Escolhido(v)) return;
     if (!Editando()) qryFuncionario->Edit();
@@ -328,16 +329,13 @@ void TF_Entidade2_Funcionario::CriaGeral() {
   };
   busca(dbeObjCusto, "sbPesquisaObjCusto", "CODIGO_OBJETO_CUSTO", true, [this] {
     if (F_PesquisaGlobal == nullptr) return rtl::Variant(rtl::Null);
-    rtl::TStringList sql;
-    for (const char* l : {"SELECT /*PRG #4375*/ O.Descricao \"Descrição\", O.Codigo_Objeto_Custo \"Código\"",
-                          "  FROM QUELM_GER.Objeto_Custo O",
-                          " WHERE O.ativo = 1",
-                          "   AND NOT EXISTS (SELECT 1 FROM QUELM_GER.Objeto_Custo_funcionario OCF",
-                          "                    WHERE OCF.codigo_objeto_custo = O.codigo_objeto_custo",
-                          "                      AND OCF.codigo_funcionario = :CODIGO_FUNCIONARIO)",
-                          "   AND O.Descricao LIKE :WordSearch"})
-      sql.Add(l);
-    F_PesquisaGlobal->Query->SetSQL(sql);
+    F_PesquisaGlobal->Query->SetSQL({"SELECT /*PRG #4375*/ O.Descricao \"Descrição\", O.Codigo_Objeto_Custo \"Código\"",
+                                     "  FROM QUELM_GER.Objeto_Custo O",
+                                     " WHERE O.ativo = 1",
+                                     "   AND NOT EXISTS (SELECT 1 FROM QUELM_GER.Objeto_Custo_funcionario OCF",
+                                     "                    WHERE OCF.codigo_objeto_custo = O.codigo_objeto_custo",
+                                     "                      AND OCF.codigo_funcionario = :CODIGO_FUNCIONARIO)",
+                                     "   AND " + PesquisaPalavra("O.Descricao")});
     F_PesquisaGlobal->Query->ParamByName("CODIGO_FUNCIONARIO")
         ->SetValue(qryFuncionario->FieldByName("CODIGO_FUNCIONARIO")->Value());
     F_PesquisaGlobal->ResultField = 2;
@@ -346,19 +344,16 @@ void TF_Entidade2_Funcionario::CriaGeral() {
   });
   busca(DBEdit2, "b_conta_contabil", "NUMERO_CONTA", true, [this] {
     if (F_PesquisaGlobal == nullptr) return rtl::Variant(rtl::Null);
-    rtl::TStringList sql;
-    for (const char* l :
-         {"SELECT /*PRG #4375*/ cc.DESCRICAO \"Descrição\", cc.CONTA \"Conta\", cc.CLASSIFICACAO \"Classificação\",",
-          "       cc.CODIGO_CONTA_CONTABIL \"Código\"",
-          "  FROM QUELM_FIS.CONTA_CONTABIL cc",
-          " WHERE cc.DESCRICAO LIKE :wordsearch",
-          "   AND quelm_fis.pkg_conta_contabil.possui_filhos(cc.codigo_conta_contabil) = 0",
-          "   AND cc.ativa = 1",
-          "   AND (cc.codigo_empresa = :codigo_empresa",
-          "        OR cc.codigo_empresa IN (SELECT f.codigo_empresa FROM QUELM_FIS.FILIAL f",
-          "                                  WHERE f.codigo_empresa_filial = :codigo_empresa))"})
-      sql.Add(l);
-    F_PesquisaGlobal->Query->SetSQL(sql);
+    F_PesquisaGlobal->Query->SetSQL(
+        {"SELECT /*PRG #4375*/ cc.DESCRICAO \"Descrição\", cc.CONTA \"Conta\", cc.CLASSIFICACAO \"Classificação\",",
+         "       cc.CODIGO_CONTA_CONTABIL \"Código\"",
+         "  FROM QUELM_FIS.CONTA_CONTABIL cc",
+         " WHERE " + PesquisaPalavra("cc.DESCRICAO"),
+         "   AND quelm_fis.pkg_conta_contabil.possui_filhos(cc.codigo_conta_contabil) = 0",
+         "   AND cc.ativa = 1",
+         "   AND (cc.codigo_empresa = :codigo_empresa",
+         "        OR cc.codigo_empresa IN (SELECT f.codigo_empresa FROM QUELM_FIS.FILIAL f",
+         "                                  WHERE f.codigo_empresa_filial = :codigo_empresa))"});
     F_PesquisaGlobal->Query->ParamByName("codigo_empresa")
         ->SetValue(qryFuncionario->FieldByName("CODIGO_EMPRESA")->Value());
     F_PesquisaGlobal->ResultField = 2;
@@ -367,17 +362,17 @@ void TF_Entidade2_Funcionario::CriaGeral() {
   });
   busca(DBECodigoFuncao, "sbPesquisaCodigoFuncao", "CODIGO_FUNCAO", true, [] {
     return framework::Escolhe({"SELECT FU.DESCRICAO \"Descrição\", FU.CODIGO_FUNCAO \"Código\" FROM QUELM_RH.FUNCAO FU",
-                               " WHERE FU.DESCRICAO LIKE :wordsearch"},
+                               " WHERE " + PesquisaPalavra("FU.DESCRICAO")},
                               2, true);
   });
   busca(static_cast<ui::TDBEdit*>(FindComponent("DBEdit18")), "btnEstadoRG", "UF_EMISSAO_RG", false, [] {
     return framework::Escolhe(
-        {"SELECT /*PRG #4375*/ nome \"Nome\", uf \"U.F.\" FROM QUELM_MAT.ESTADO", " WHERE nome LIKE :wordsearch"}, 2,
-        true);
+        {"SELECT /*PRG #4375*/ nome \"Nome\", uf \"U.F.\" FROM QUELM_MAT.ESTADO", " WHERE " + PesquisaPalavra("nome")},
+        2, true);
   });
   busca(edtSeguradora, "btnSeguradora", "ID_SEGURADORA", true, [] {
     return framework::Escolhe({"SELECT S.ID_SEGURADORA \"Código\", S.NOME \"Nome\" FROM QUELM_FIS.SEGURADORA S",
-                               " WHERE S.NOME LIKE :wordsearch"},
+                               " WHERE " + PesquisaPalavra("S.NOME")},
                               1, true);
   });
   SpeedButton2 = framework::Botao(this, tsGeral, "SpeedButton2", "+", "Gerar próximo código  Referência Numérica");

@@ -1,6 +1,7 @@
 #include "registry/roles/U_Entidade2_Funcionario_Dependente.h"
 
 #include "framework/C_Bases.h"
+#include "framework/C_Pesquisa.h"
 #include "framework/C_PesquisaGlobal.h"
 #include "framework/U_Construcao.h"
 #include "framework/U_Rotinas.h"
@@ -94,8 +95,9 @@ TF_Entidade2_Funcionario_Dependente::TF_Entidade2_Funcionario_Dependente(rtl::TC
     if (e.maiuscula) edit->SetCharCase(ui::TEditCharCase::ecUpperCase);
   }
   dbeNome = static_cast<ui::TDBEdit*>(FindComponent("dbeNOME"));
-  // Lookups (button beside the edit, F3) and the description each edit's
-  // exit fills while editing; `mesmoNulo` also for an empty code.
+  // Lookups (button beside the edit, F3; the list searched by `campo`) and
+  // the description each edit's exit fills while editing; `mesmoNulo` also
+  // for an empty code.
   struct TBusca {
     const char* botao;
     const char* coluna;
@@ -109,14 +111,12 @@ TF_Entidade2_Funcionario_Dependente::TF_Entidade2_Funcionario_Dependente(rtl::TC
   };
   static const TBusca buscas[] = {
       {"btnNacionalidade", "CODIGO_NACIONALIDADE",
-       "SELECT /*PRG #7576*/ descricao \"Descrição\", codigo_nacionalidade \"Código\" FROM QUELM_RH.NACIONALIDADE "
-       "WHERE descricao like :wordsearch",
+       "SELECT /*PRG #7576*/ descricao \"Descrição\", codigo_nacionalidade \"Código\" FROM QUELM_RH.NACIONALIDADE",
        2, "DESCRICAO_NACIONALIDADE", "QUELM_RH.NACIONALIDADE", "Descricao", "codigo_nacionalidade", false},
       {"btnEstadoCivil", "CODIGO_ESTADO_CIVIL",
-       "SELECT /*PRG #7576*/ descricao \"Descrição\", codigo_estado_civil \"Código\" FROM QUELM_RH.ESTADO_CIVIL "
-       "WHERE descricao like :wordsearch",
+       "SELECT /*PRG #7576*/ descricao \"Descrição\", codigo_estado_civil \"Código\" FROM QUELM_RH.ESTADO_CIVIL",
        2, "DESCRICAO_ESTADO_CIVIL", "QUELM_RH.ESTADO_CIVIL", "Descricao", "codigo_estado_civil", false},
-      {"b_estado", "UF", "SELECT /*PRG #7576*/ uf \"UF\", nome \"Nome\" FROM QUELM_MAT.ESTADO WHERE nome like :wordsearch",
+      {"b_estado", "UF", "SELECT /*PRG #7576*/ uf \"UF\", nome \"Nome\" FROM QUELM_MAT.ESTADO",
        1, "NOME_ESTADO", "QUELM_MAT.ESTADO", "nome", "uf", true},
   };
   for (const TBusca& b : buscas) {
@@ -134,9 +134,7 @@ TF_Entidade2_Funcionario_Dependente::TF_Entidade2_Funcionario_Dependente(rtl::TC
     botao->OnClick = [this, busca, edit](rtl::TObject*) {
       if (edit->CanFocus()) edit->SetFocus();
       if (F_PesquisaGlobal == nullptr) return;
-      rtl::TStringList sql;
-      sql.Add(busca->lista);
-      F_PesquisaGlobal->Query->SetSQL(sql);
+      F_PesquisaGlobal->Query->SetSQL({busca->lista, " WHERE " + PesquisaPalavra(busca->campo)});
       F_PesquisaGlobal->ResultField = busca->resultado;
       F_PesquisaGlobal->WordSearch = true;
       const rtl::Variant v = F_PesquisaGlobal->Open();

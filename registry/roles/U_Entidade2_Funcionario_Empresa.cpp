@@ -1,6 +1,7 @@
 #include "registry/roles/U_Entidade2_Funcionario_Empresa.h"
 
 #include "framework/C_Bases.h"
+#include "framework/C_Pesquisa.h"
 #include "framework/C_PesquisaGlobal.h"
 #include "framework/U_Concorrencia.h"
 #include "framework/U_Construcao.h"
@@ -107,7 +108,7 @@ void TF_Entidade2_Funcionario_Empresa::sbPesquisaEmpresaClick(rtl::TObject*) {
   if (dbeEmpresa->CanFocus()) dbeEmpresa->SetFocus();
   if (F_PesquisaGlobal == nullptr) return;
   F_PesquisaGlobal->Query->SetSQL({"SELECT Razao_Social \"Razão Social\", Codigo_Empresa \"Código\"",
-                                   "  FROM QUELM_FIS.Empresa WHERE Razao_Social LIKE :wordsearch"});
+                                   "  FROM QUELM_FIS.Empresa WHERE " + PesquisaPalavra("Razao_Social")});
   F_PesquisaGlobal->ResultField = 2;
   F_PesquisaGlobal->WordSearch = true;
   const rtl::Variant v = F_PesquisaGlobal->Open();

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "framework/C_Bases.h"
+#include "framework/C_Pesquisa.h"
 #include "framework/U_Construcao.h"
 #include "framework/U_Rotinas.h"
 #include "platform/db/dbtables.h"
@@ -58,7 +59,7 @@ std::vector<std::string> Lista(const char* descricao, const char* codigo, const 
                                const char* rotuloDescricao = "Descrição") {
   return {std::string("SELECT /*PRG #4375*/ ") + descricao + " \"" + rotuloDescricao + "\", " + codigo +
               " \"Código\" FROM " + tabela,
-          std::string(" WHERE ") + descricao + " LIKE :wordsearch"};
+          " WHERE " + PesquisaPalavra(descricao)};
 }
 
 const std::vector<TBuscaFolha>& BuscasFolha() {
@@ -98,13 +99,13 @@ const std::vector<TBuscaFolha>& BuscasFolha() {
       {"DBEdit46", "btnSEFIP", "CODIGO_OCORRENCIA_SEFIP",
        {"SELECT /*PRG #4375*/ codigo_ocorrencia_sefip \"Código\", descricao \"Descrição\" FROM "
         "QUELM_rh.ocorrencia_sefip",
-        " WHERE descricao LIKE :wordsearch"},
+        " WHERE " + PesquisaPalavra("descricao")},
        1, true, {{"DESCRICAO_OCORRENCIA_SEFIP", "DESCRICAO"}}, "QUELM_RH.OCORRENCIA_SEFIP", "CODIGO_OCORRENCIA_SEFIP",
        false},
       {"DBEdit47", "btnCategoria", "ID_CATEGORIA_TRABALHADOR",
        {"SELECT /*PRG #4375*/ descricao \"Descrição\", codigo_categoria_trabalhador \"Código\", "
         "id_categoria_trabalhador \"Chave\" FROM QUELM_rh.categoria_trabalhador",
-        " WHERE descricao LIKE :wordsearch"},
+        " WHERE " + PesquisaPalavra("descricao")},
        3, true, {{"DESCRICAO_CATEGORIA", "DESCRICAO"}}, "QUELM_RH.CATEGORIA_TRABALHADOR", "ID_CATEGORIA_TRABALHADOR",
        false},
       {"DBEdit57", "b_funcao", "CODIGO_FUNCAO", Lista("descricao", "codigo_funcao", "QUELM_rh.funcao"), 2, true,
@@ -112,7 +113,7 @@ const std::vector<TBuscaFolha>& BuscasFolha() {
       // The CAGED code chosen is written as its key.
       {"DBEdit15", "btnCagedA", "ID_CAGED_ADMISSAO",
        {"SELECT /*PRG #4375*/ codigo_caged \"Código\", descricao \"Descrição\" FROM QUELM_rh.caged",
-        " WHERE descricao LIKE :wordsearch"},
+        " WHERE " + PesquisaPalavra("descricao")},
        1, true, {{"DESCRICAO_CAGEDA", "DESCRICAO"}}, "QUELM_RH.CAGED", "ID_CAGED", false},
   };
   return buscas;

@@ -65,7 +65,7 @@ TF_Entidade2_Funcionario_Subordinado::TF_Entidade2_Funcionario_Subordinado(rtl::
     F_PesquisaGlobal->Query->SetSQL(
         {"SELECT Nome \"Nome\", Codigo_Funcionario \"Código\", Codigo_Empresa \"Empresa\" FROM QUELM_RH.Funcionario",
          " WHERE Codigo_Empresa IN (SELECT CODIGO_EMPRESA FROM QUELM_RH.FUNCIONARIO_EMPRESA)",
-         "   AND " + TextoComposto("Nome") + " LIKE :wordsearch"});
+         "   AND " + PesquisaPalavra("Nome")});
     F_PesquisaGlobal->ResultField = 2;
     F_PesquisaGlobal->WordSearch = true;
     const rtl::Variant v = F_PesquisaGlobal->Open();

@@ -505,7 +505,7 @@ void TF_Entidade2_Representante_Detalhe_Suplente::SpeedButton3Click(rtl::TObject
        "   AND R.CODIGO_REPRESENTANTE NOT IN (SELECT S.CODIGO_SUPLENTE FROM QUELM_FIN.SUPLENTE S",
        "                                       WHERE S.CODIGO_SUPLENTE IS NOT NULL AND S.CODIGO_REPRESENTANTE = " +
            Numero(Agente().CodigoRepresentante()) + ")",
-       "   AND R.TIPO_AGENTE = 'P'", "   AND " + TextoComposto("R.Razao_Social") + " Like :WordSearch"},
+       "   AND R.TIPO_AGENTE = 'P'", "   AND " + PesquisaPalavra("R.Razao_Social")},
       1, true);
   if (!framework::Escolhido(v)) return;
   Poe(MainTable, "CODIGO_SUPLENTE", v);

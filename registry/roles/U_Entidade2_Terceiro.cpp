@@ -3,6 +3,7 @@
 #include <map>
 
 #include "framework/C_Bases.h"
+#include "framework/C_Pesquisa.h"
 #include "framework/C_PesquisaGlobal.h"
 #include "framework/U_Concorrencia.h"
 #include "framework/U_Construcao.h"
@@ -796,7 +797,7 @@ void TF_Entidade2_Terceiro::BuscaClick(const std::string& coluna) {
   auto* edit = static_cast<ui::TDBEdit*>(FindComponent("dbe" + coluna));
   if (edit->CanFocus()) edit->SetFocus();
   const rtl::Variant v =
-      framework::Escolhe({b->lista, std::string(" WHERE ") + b->palavra + " LIKE :wordsearch"}, b->resultado, true);
+      framework::Escolhe({b->lista, " WHERE " + PesquisaPalavra(b->palavra)}, b->resultado, true);
   if (!framework::Escolhido(v)) return;
   if (!Editando()) qryFuncionario->Edit();
   qryFuncionario->FieldByName(coluna)->SetValue(v);

@@ -1,5 +1,6 @@
 #include "registry/roles/U_Entidade2_Transportadora.h"
 
+#include "framework/C_Pesquisa.h"
 #include "framework/C_PesquisaGlobal.h"
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/U_Construcao.h"
@@ -299,7 +300,7 @@ TF_Entidade2_Transportadora::TF_Entidade2_Transportadora(rtl::TComponent* AOwner
   b_calculo_frete1->OnClick = [this](rtl::TObject*) {
     PesquisaGlobal(DBEdit2,
                    "SELECT /*PRG # 6003*/ DESCRICAO \"Descrição\", ID_CALCULO_FRETE \"Código\" "
-                   "FROM QUELM_VEN.CALCULO_FRETE WHERE UPPER(DESCRICAO) LIKE :WordSearch ORDER BY DESCRICAO",
+                   "FROM QUELM_VEN.CALCULO_FRETE WHERE " + PesquisaPalavra("DESCRICAO") + " ORDER BY DESCRICAO",
                    2, "ID_CALCULO_FRETE_COMPRA", nullptr);
     if (Editando())
       QryTransportadora->FieldByName("DESCRICAO_CALCULO_FRETE_COMPRA")
@@ -331,14 +332,15 @@ TF_Entidade2_Transportadora::TF_Entidade2_Transportadora(rtl::TComponent* AOwner
   b_categoria->OnClick = [this](rtl::TObject*) {
     PesquisaGlobal(DBEdit5,
                    "SELECT /*PRG # 6003*/ DESCRICAO \"Descrição\", SEQUENCIAL_CATEGORIA_ENTRADA \"Código\" "
-                   "FROM QUELM_MAT.CATEGORIA_NOTA_ENTRADA WHERE UPPER(DESCRICAO) LIKE :WordSearch ORDER BY DESCRICAO",
+                   "FROM QUELM_MAT.CATEGORIA_NOTA_ENTRADA WHERE " + PesquisaPalavra("DESCRICAO") +
+                       " ORDER BY DESCRICAO",
                    2, "SEQUENCIAL_CATEGORIA_ENTRADA", nullptr);
     DBEdit5->OnExit(nullptr);
   };
   auto natureza = [this](ui::TDBEdit* e, const char* coluna) {
     PesquisaGlobal(e,
                    "SELECT /*PRG # 6003*/ NOME \"Descrição\", CODIGO_NATUREZA_OPERACAO \"Código\" "
-                   "FROM QUELM_MAT.NATUREZA_OPERACAO WHERE UPPER(NOME) LIKE :WordSearch ORDER BY NOME",
+                   "FROM QUELM_MAT.NATUREZA_OPERACAO WHERE " + PesquisaPalavra("NOME") + " ORDER BY NOME",
                    2, coluna, nullptr);
     e->OnExit(nullptr);
   };
@@ -478,7 +480,7 @@ TF_Entidade2_Transportadora::TF_Entidade2_Transportadora(rtl::TComponent* AOwner
   btnPesquisaBanco->OnClick = [this](rtl::TObject*) {
     PesquisaGlobal(dbeBanco,
                    "SELECT /*PRG # 4371*/ NOME \"Nome\", CODIGO_BANCO \"Código\" FROM QUELM_FIN.BANCO "
-                   "WHERE UPPER(NOME) LIKE :WordSearch ORDER BY NOME",
+                   "WHERE " + PesquisaPalavra("NOME") + " ORDER BY NOME",
                    2, "CODIGO_BANCO", &TF_Entidade2_Transportadora::dbeBancoExit, true);
   };
   TSPortador = pagina(PageControl2, "TSPortador", "Portador");
@@ -564,7 +566,7 @@ TF_Entidade2_Transportadora::TF_Entidade2_Transportadora(rtl::TComponent* AOwner
     PesquisaGlobal(edtSituacaoTributariaPisCofins,
                    "SELECT CODIGO_SITUACAO_PIS_COFINS \"Código\", DESCRICAO \"Descrição\" "
                    "FROM QUELM_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS WHERE OPERACAO = 'S' "
-                   "AND UPPER(DESCRICAO) LIKE :WordSearch ORDER BY CODIGO_SITUACAO_PIS_COFINS",
+                   "AND " + PesquisaPalavra("DESCRICAO") + " ORDER BY CODIGO_SITUACAO_PIS_COFINS",
                    1, "SITUACAO_TRIBUTARIA_PIS_COFINS", &TF_Entidade2_Transportadora::edtSituacaoTributariaPisCofinsExit);
   };
 

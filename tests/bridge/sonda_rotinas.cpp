@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bridge/U_Biblioteca.h"
 #include "bridge/U_Exportacoes.h"
 #include "host/U_Devolucao_Nota_Saida.h"
 #include "host/U_Nota_Avulsa.h"
@@ -101,6 +102,8 @@ extern "C" __attribute__((visibility("default"))) void LibExit() {
   delete gBanco;
   gBanco = nullptr;
 }
+// Its DBSync refuses no database: the exports go straight to their routines.
+void ConfereSessaoBiblioteca() {}
 
 #define QUELM_SONDA(tipo, exportacao, rotina)   \
   void rotina(QUELM_PARAMETROS_##tipo) {        \

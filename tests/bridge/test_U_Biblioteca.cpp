@@ -16,10 +16,12 @@
 #include "framework/U_Datamodule_Library.h"
 #include "framework/U_Erro.h"
 #include "framework/U_ProcessarContabilizacaoInconsistencia.h"
+#include "hostdb/schema_version.h"
 #include "platform/db/dbtables.h"
 #include "platform/ui/silang.h"
 #include "platform/ui/testdriver.h"
 #include "platform/ui/user.h"
+#include "registry/U_Entidade2.h"
 #include "tests/support/sessao_falhas.h"
 #include "tests/support/test_hostdb.h"
 
@@ -166,6 +168,64 @@ TEST_F(Biblioteca, AFailingDBSyncPropagatesAndLeavesParametersAndLanguage) {
   EXPECT_EQ(Parametros(), "LANGUAGE=3\r\n");
   EXPECT_EQ(Idioma(), 3);
   EXPECT_EQ(Restantes(), std::vector<std::string>{"*BDE*LANGUAGE"});
+}
+
+// A database of another schema than the library's: DBSync refuses it in the
+// hand-over's language before it writes anything (the hand-over rows stay)
+// and leaves it detached; ex_entidade2 refuses it likewise, opening
+// nothing, until a DBSync attaches a database of the library's schema.
+TEST_F(Biblioteca, DBSyncRefusesADatabaseOfAnotherSchemaBeforeItWritesAnything) {
+  const std::string n = std::to_string(kSchemaVersion);
+  struct Caso {
+    const char* nome;
+    std::string mudanca;  // made to the database as its owner
+    const char* idioma;
+    int encontrada;
+    std::vector<std::string> palavras;
+  };
+  const Caso casos[] = {
+      {"recording no version", "DROP TABLE quelm_compat.schema_version", "3", 0,
+       {"The database holds a schema older than this version of the library (schema version 0; the library needs "
+        "version " + n + ")",
+        "Nothing was done or saved.", "\"hostdb/hostdb.sh upgrade DIR NAME\""}},
+      {"of an older version", "UPDATE quelm_compat.schema_version SET version = " + std::to_string(kSchemaVersion - 1),
+       "2", kSchemaVersion - 1,
+       {"La base de datos tiene un esquema anterior a esta versión de la biblioteca (versión " +
+            std::to_string(kSchemaVersion - 1) + " del esquema; la biblioteca necesita la versión " + n + ")",
+        "No se hizo ni se grabó nada.", "\"hostdb/hostdb.sh upgrade CARPETA BASE\""}},
+      {"of a newer version", "UPDATE quelm_compat.schema_version SET version = " + std::to_string(kSchemaVersion + 1),
+       "1", kSchemaVersion + 1,
+       {"O banco de dados tem um esquema mais novo que esta versão da biblioteca (versão " +
+            std::to_string(kSchemaVersion + 1) + " do esquema; a biblioteca usa a versão " + n + ")",
+        "Nada foi feito nem gravado."}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const db::ConnectParams banco = test_hostdb::FreshDatabase();
+    test_hostdb::ExecuteAsOwner(banco, c.mudanca);
+    const std::unique_ptr<db::Session> host = db::OpenSession(banco);
+    host->Execute("INSERT INTO QUELM.QUELM_SESSION (NAME, C_VALUE, N_VALUE) VALUES ('*BDE*LANGUAGE', :C, 1)",
+                  {{"C", TFieldType::ftString, std::string(c.idioma)}});
+    const auto restantes = [&] { return host->Execute("SELECT NAME FROM QUELM.QUELM_SESSION", {}).rows.size(); };
+    try {
+      DBSync(nullptr, host.get(), nullptr);
+      ADD_FAILURE() << "DBSync took the database";
+    } catch (const db::ESchemaVersion& e) {
+      EXPECT_EQ(e.Found, c.encontrada);
+      EXPECT_EQ(e.Needed, kSchemaVersion);
+      for (const std::string& p : c.palavras) EXPECT_NE(e.Message.find(p), std::string::npos) << e.Message;
+      EXPECT_EQ(e.Message.find("ORA-"), std::string::npos) << e.Message;
+    }
+    EXPECT_EQ(restantes(), 1u);
+    EXPECT_EQ(DataModule_Library->Database1->Handle(), nullptr);
+    EXPECT_EQ(Idioma(), std::stoi(c.idioma));
+    EXPECT_THROW(ex_entidade2(nullptr, 1), db::ESchemaVersion);
+    EXPECT_EQ(F_Entidade2, nullptr);
+    EXPECT_EQ(restantes(), 1u);
+  }
+  DBSync(nullptr, host_.get(), nullptr);
+  EXPECT_EQ(DataModule_Library->Database1->Handle(), host_.get());
+  EXPECT_NO_THROW(ConfereSessaoBiblioteca());
 }
 
 TEST_F(Biblioteca, ANullHandleIsRefusedInsteadOfConnectingByItself) {

@@ -3,6 +3,7 @@
 // title click.
 #include <gtest/gtest.h>
 
+#include "framework/C_Pesquisa.h"
 #include "framework/C_PesquisaGlobal.h"
 #include "platform/ui/dbgrids.h"
 #include "platform/ui/user.h"
@@ -73,6 +74,45 @@ TEST_F(PesquisaGlobal, WordSearchModes) {
     });
     EXPECT_TRUE(Pesquisa(c.sql, 2, true).IsNull());
     EXPECT_FALSE(Enviado("BRIEN"));
+  }
+  EXPECT_TRUE(errors.empty());
+}
+
+// A list written with PesquisaPalavra finds a name whatever form and case
+// its letters were stored or typed in: a name stored in lower case with its
+// accent apart by it typed in upper or lower case, composed or apart; one
+// stored composed in upper case by it typed in lower case.
+TEST_F(PesquisaGlobal, AListComparingThroughPesquisaPalavraFindsANameWhateverItsFormAndCase) {
+  Exec("UPDATE QUELM.T_PRODUTO SET NOME = :N WHERE CODIGO = 5",
+       {{"N", db::TFieldType::ftString, "jose\u0301 da silva"}});
+  const std::string sql =
+      "SELECT CODIGO, NOME \"Nome\" FROM QUELM.T_PRODUTO WHERE " + PesquisaPalavra("NOME") + " ORDER BY CODIGO";
+  struct Caso {
+    ui::TRadioButton* TF_PesquisaGlobal::*modo;
+    const char* texto;
+    std::vector<std::string> codigos;
+  };
+  const Caso casos[] = {
+      {&TF_PesquisaGlobal::RadioButton1, "JOSÉ", {"5"}},
+      {&TF_PesquisaGlobal::RadioButton2, "josé", {"5"}},
+      {&TF_PesquisaGlobal::RadioButton1, "jose\u0301", {"5"}},
+      {&TF_PesquisaGlobal::RadioButton3, "SILVA", {"5"}},
+      {&TF_PesquisaGlobal::RadioButton1, "jose da", {}},  // the accent is part of its letter
+      {&TF_PesquisaGlobal::RadioButton1, "açé", {"6"}},
+      {&TF_PesquisaGlobal::RadioButton1, "ac\u0327e\u0301", {"6"}},
+      {&TF_PesquisaGlobal::RadioButton1, "brien", {"4"}},
+      {&TF_PesquisaGlobal::RadioButton1, "", {"1", "2", "3", "4", "5", "6"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.texto));
+    driver.OnModal<TF_PesquisaGlobal>([&](TF_PesquisaGlobal& f) {
+      ui::user::Click(f.*c.modo);
+      ui::user::SetText(f.Word_Search, c.texto);
+      ui::user::Key(f.Word_Search, ui::VK_RETURN);
+      EXPECT_EQ(Linhas(f), c.codigos);
+      ui::user::Key(f.DBGrid1, ui::VK_ESCAPE);
+    });
+    EXPECT_TRUE(Pesquisa(sql, 2, true).IsNull());
   }
   EXPECT_TRUE(errors.empty());
 }

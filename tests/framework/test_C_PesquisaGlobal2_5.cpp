@@ -108,8 +108,8 @@ TYPED_TEST(PesquisaMarcadores, SearchesAndSortsRewriteOnlyTheirMarkers) {
   this->driver.template OnModal<F>([this](F& f) {
     T::Busca(f, "Nome", "Contendo", "A", &F::RadioMaiuscula);
     T::Busca(f, "Nome", "Contendo", "nha", &F::RadioMaiuscula);
-    const std::vector<std::string> where = {"SELECT * FROM (", kProdutos, ")", "/* Clausula WHERE */",
-                                            "WHERE Upper(QUELM_COMPAT.COMPOSED_INLINE(\"Nome\")) LIKE :VALOR_PESQUISA",
+    const char* const kPorNome = "WHERE Upper(QUELM_COMPAT.COMPOSED_INLINE(\"Nome\")) LIKE Upper(:VALOR_PESQUISA)";
+    const std::vector<std::string> where = {"SELECT * FROM (", kProdutos, ")", "/* Clausula WHERE */", kPorNome,
                                             "/* Clausula ORDER BY */"};
     EXPECT_EQ(T::Linhas(f), where);
     EXPECT_EQ(T::Ordenados(T::Coluna(*f.Query, "Código")), (std::vector<std::string>{"2", "5"}));
@@ -121,7 +121,7 @@ TYPED_TEST(PesquisaMarcadores, SearchesAndSortsRewriteOnlyTheirMarkers) {
     EXPECT_EQ(T::Linhas(f), ordenado);
 
     T::Busca(f, "Nome", "Finalizado", "A", &F::RadioMaiuscula);
-    ordenado[4] = "WHERE Upper(QUELM_COMPAT.COMPOSED_INLINE(\"Nome\")) LIKE :VALOR_PESQUISA";
+    ordenado[4] = kPorNome;
     EXPECT_EQ(T::Linhas(f), ordenado);
     EXPECT_EQ(T::Coluna(*f.Query, "Código"), (std::vector<std::string>{"1", "2", "3", "5"}));
 
@@ -153,8 +153,10 @@ TYPED_TEST(PesquisaMarcadores, OperatorsAndCaseOptions) {
       {"Nome", "Contendo", "O'B", &F::RadioIdentico, {"4"}},
       {"Nome", "Contendo", "o'b", &F::RadioIdentico, {}},
       {"Nome", "Contendo", "O'B", &F::RadioMinuscula, {"4"}},
-      {"Nome", "Contendo", "açé", &F::RadioMaiuscula, {}},  // only a to z change case
+      {"Nome", "Contendo", "açé", &F::RadioMaiuscula, {"6"}},  // accented letters change case too, on both sides
       {"Nome", "Contendo", "AÇÉ", &F::RadioMaiuscula, {"6"}},
+      {"Nome", "Contendo", "AÇÉ", &F::RadioMinuscula, {"6"}},
+      {"Nome", "Contendo", "açé", &F::RadioIdentico, {}},
       {"Nome", "=", "COSTELA", &F::RadioIdentico, {"3"}},
       {"Nome", "<>", "COSTELA", &F::RadioIdentico, {"1", "2", "4", "5", "6"}},
       {"Nome", "<", "C", &F::RadioIdentico, {"1", "6"}},
@@ -196,12 +198,16 @@ TYPED_TEST(PesquisaMarcadores, OperatorsAndCaseOptions) {
 
 // A name stored with its accents apart from their letters is found by the
 // name as typed, and one stored composed by one typed with its accents
-// apart, whatever the case option: both sides are compared composed.
+// apart, whatever the case option: both sides are compared composed, and
+// in upper or lower case both sides alike (a name stored in lower case with
+// its accent apart found by it typed in upper case, composed).
 TYPED_TEST(PesquisaMarcadores, ANameIsFoundWhateverFormItsAccentsTake) {
   using F = TypeParam;
   using T = PesquisaMarcadores<F>;
   this->Exec("UPDATE QUELM.T_PRODUTO SET NOME = :N WHERE CODIGO = 3",
              {{"N", db::TFieldType::ftString, "COSTE\u0301LA"}});
+  this->Exec("UPDATE QUELM.T_PRODUTO SET NOME = :N WHERE CODIGO = 5",
+             {{"N", db::TFieldType::ftString, "jose\u0301 da silva"}});
   struct Caso {
     const char* operador;
     const char* valor;
@@ -215,6 +221,11 @@ TYPED_TEST(PesquisaMarcadores, ANameIsFoundWhateverFormItsAccentsTake) {
       {"Contendo", "AC\u0327E\u0301", &F::RadioMaiuscula, {"6"}},  // stored composed, typed apart
       {"=", "AC\u0327E\u0301M", &F::RadioIdentico, {"6"}},
       {"Contendo", "COSTE", &F::RadioIdentico, {}},  // the accent is part of its letter
+      {"Contendo", "JOSÉ", &F::RadioMaiuscula, {"5"}},
+      {"Iniciado", "josé", &F::RadioMaiuscula, {"5"}},
+      {"Contendo", "JOSE\u0301", &F::RadioMinuscula, {"5"}},
+      {"Contendo", "josé", &F::RadioIdentico, {"5"}},
+      {"Contendo", "JOSÉ", &F::RadioIdentico, {}},  // Idêntico keeps the case
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.operador) + " '" + c.valor + "'");

@@ -79,15 +79,16 @@ class Modulo : public ::testing::Test {
   std::vector<db::TraceEntry> trace_;
 };
 
-TEST_F(Modulo, ConnectingByItselfRunsTheThreeStatements) {
+TEST_F(Modulo, ConnectingByItselfReadsTheSchemaVersionThenRunsTheThreeStatements) {
   Cria();
   dm_->Database1->Open();
   ASSERT_TRUE(dm_->Database1->Connected());
   const std::vector<std::string> sent = Sent();
-  ASSERT_EQ(sent.size(), 3u);
-  EXPECT_EQ(rtl::Pos("SET ROLE QUELM_USER IDENTIFIED BY ", sent[0]), 1) << sent[0];
-  EXPECT_EQ(sent[1], "BEGIN QUELM.SET_NLS_PARAMETERS; END;\r\n");
-  EXPECT_EQ(sent[2], "BEGIN QUELM.PKG_QUELM.SET_EMPRESA(:empresa); END;\r\n");
+  ASSERT_EQ(sent.size(), 4u);
+  EXPECT_EQ(sent[0], "SELECT MAX(VERSION) VERSION FROM QUELM_COMPAT.SCHEMA_VERSION\r\n");
+  EXPECT_EQ(rtl::Pos("SET ROLE QUELM_USER IDENTIFIED BY ", sent[1]), 1) << sent[1];
+  EXPECT_EQ(sent[2], "BEGIN QUELM.SET_NLS_PARAMETERS; END;\r\n");
+  EXPECT_EQ(sent[3], "BEGIN QUELM.PKG_QUELM.SET_EMPRESA(:empresa); END;\r\n");
   // The role password shows nowhere in the trace.
   for (const db::TraceEntry& e : trace_) {
     EXPECT_EQ(e.oracleSql.find(test_hostdb::RolePassword()), std::string::npos);
@@ -105,7 +106,25 @@ TEST_F(Modulo, AQueryOpeningFirstMakesItConnect) {
   q.Open();
   EXPECT_TRUE(dm_->Database1->Connected());
   EXPECT_EQ(q.FieldByName("E")->AsInteger(), 1);
-  EXPECT_EQ(Sent().size(), 4u);
+  EXPECT_EQ(Sent().size(), 5u);
+}
+
+// A database of another schema than the library's is refused before the
+// session is set up, in the dispatcher's language: no connection is kept.
+TEST_F(Modulo, ConnectingByItselfToADatabaseOfAnotherSchemaIsRefused) {
+  test_hostdb::ExecuteAsOwner(params_, "UPDATE quelm_compat.schema_version SET version = version + 1");
+  Cria();
+  dm_->siLangDispatcher_Main->SetActiveLanguage(3);
+  try {
+    dm_->Database1->Open();
+    ADD_FAILURE() << "the database was taken";
+  } catch (const db::ESchemaVersion& e) {
+    EXPECT_EQ(e.Found, e.Needed + 1);
+    EXPECT_EQ(e.Message.rfind("The database holds a schema newer than this version of the library", 0), 0u)
+        << e.Message;
+  }
+  EXPECT_FALSE(dm_->Database1->Connected());
+  EXPECT_EQ(Sent().size(), 1u);
 }
 
 TEST_F(Modulo, DefaultCompanyOfTheParameters) {

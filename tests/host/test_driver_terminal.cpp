@@ -34,6 +34,37 @@ TEST(DriverTerminal, MessageBoxesTakeTheTypedButtonOrTheDefault) {
   }
 }
 
+// A text of several lines is a line for each under its dialog's head, at
+// the terminal as in the record of the dialogs nobody answers: a line
+// break in a text of the database starts no line that looks like the
+// host's own, and a bidirectional control is shown escaped.
+TEST(DriverTerminal, EachLineOfADialogsTextIsALineUnderItsHead) {
+  const std::string forjada = "document 579008 (number 1002): printed and stored";
+  ui::TMessageRequest r = Pergunta();
+  r.Text = "Não foi impresso.\r\n" + forjada + "\n\u202Efim";
+  {
+    std::istringstream in("no\nLOTE 7\n");
+    std::ostringstream out;
+    TDriverTerminal d(in, out);
+    EXPECT_EQ(d.MessageBox(r), ui::mrNo);
+    std::string valor = "1";
+    EXPECT_TRUE(d.InputQuery("Lote", "Número do lote\r" + forjada, valor));
+    EXPECT_EQ(out.str(), "[Atenção] (question) Não foi impresso.\n[Atenção] (question) " + forjada +
+                             "\n[Atenção] (question) \\u202Efim\n  Yes*/No? [Lote] Número do lote\n[Lote] " + forjada +
+                             " (empty keeps \"1\")\n  > ");
+  }
+  {
+    ui::TDefaultDialogDriver padrao;
+    std::ostringstream out;
+    TDriverRelatado d(padrao, out);
+    EXPECT_EQ(d.MessageBox(r), ui::mrYes);
+    EXPECT_EQ(out.str(),
+              "dialog: message (question) \"Atenção\" \"Não foi impresso.\"\ndialog: message (question) "
+              "\"Atenção\" \"" +
+                  forjada + "\"\ndialog: message (question) \"Atenção\" \"\\u202Efim\" -> Yes\n");
+  }
+}
+
 TEST(DriverTerminal, PrinterSetupAndInputs) {
   std::istringstream in("preview\nLOTE 7\n\n");
   std::ostringstream out;

@@ -2179,7 +2179,7 @@ TEST_F(QuelmHost, AnEarlierPrintsRecordIsToldOnceAsWhatItNamesAndNothingOfItActs
   const std::string spool = fs::canonical(tmp).string();
   const std::string nosso = spool + "/quelm-spool-AbCdEf012345.prn", salarios = (pasta_ / "salarios.txt").string();
   const std::string outra = "outra@caixa-9 0123456789abcdef0123456789abcdef";
-  const std::string forjado = "\x1B]0;quelm\x07\x1B[2J\rdocument 580108 (number 1002): printed and stored\n";
+  const std::string forjado = "\x1B]0;quelm\x07\x1B[2J\rdocument 580108 (number 1002): printed and stored\u202E\n";
   auto entre = [](const std::string& arquivo) { return "\"" + arquivo + "\""; };
   struct Caso {
     const char* nome;
@@ -2442,6 +2442,93 @@ TEST_F(QuelmHost, DialogsAreAnsweredFromTheAnswersFile) {
   EXPECT_NE(r.erros.find("-> OK"), std::string::npos) << r.erros;
   EXPECT_NE(r.erros.find("silent abort"), std::string::npos) << r.erros;
   EXPECT_EQ(r.erros.find("did not fit"), std::string::npos) << r.erros;
+}
+
+// What the database holds or a trigger raises reaches the terminal a line
+// for each of its lines, each under its own head: a server error of three
+// lines (700, 700 and 60 characters) keeps its third line on the error
+// output and in the transcript of its dialog, a line break in it, in a
+// notice or in an entity's name starts no line that looks like
+// quelm-host's own outcome line, and no control character nor
+// bidirectional control of them acts.
+TEST_F(QuelmHost, EachLineOfADatabaseTextReachesTheTerminalUnderItsOwnHead) {
+  const std::string forjada = "document 580101 (number 1001): printed and stored";
+  const std::string a(700, 'a'), b(700, 'b'), c(10, 'c');
+  // Its third line: the forged outcome line, a right-to-left override and ten letters.
+  ASSERT_NO_THROW(
+      test_hostdb::ExecuteAsOwner(params_,
+                                  "CREATE FUNCTION quelm_mat.t_recusa() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                  "RAISE NOTICE USING MESSAGE = E'recusando\\r\\n" +
+                                      forjada +
+                                      "\\u202E'; RAISE EXCEPTION USING MESSAGE = repeat('a', 700) || E'\\n' || "
+                                      "repeat('b', 700) || E'\\n" +
+                                      forjada + "\\u202E' || repeat('c', 10); END $$;\n"));
+  sessao_->Execute(
+      "UPDATE QUELM_VEN.ENTIDADE SET NOME = 'FRIGORIFICO BOA VISTA' || CHR(13) || CHR(10) || :F || "
+      "UNISTR('\\202E') || ' LTDA' WHERE ID_ENTIDADE = 1001",
+      {{"F", db::TFieldType::ftString, forjada}});
+  const fs::path porta = pasta_ / "lpt1", respostas = pasta_ / "respostas", registro = pasta_ / "registro";
+  std::ofstream(respostas) << "printer-setup print\n";
+  std::ofstream(registro) << "form F_Entidade2\n"
+                             "  select ComboBox1 nome\n"
+                             "  select ComboBox2 Contendo\n"
+                             "  set Word_Search boa vista\n"
+                             "  click B_Pesquisa\n"
+                             "  cell ListaEntidades 0\n"
+                             "  click B_Altera\n"
+                             "  click B_Sair\n"
+                             "end\n"
+                             "form F_Entidade2_Detalhe\n"
+                             "  set DBENUMERO 3-45\n"
+                             "  click B_Grava\n"
+                             "  click B_Sair\n"
+                             "end\n"
+                             "message no\n";
+  const std::string notice = "NOTICE:  recusando\nNOTICE:  " + forjada + "\\u202E\n";
+  struct Caso {
+    const char* nome;
+    const char* tabela;  // the trigger's
+    std::vector<std::string> args;
+    int status;
+    std::string erro;                       // the error's last three lines as they reach the error output
+    std::string saida;                      // a line of the output: the outcome, the entity's name in the dump
+    std::vector<std::string_view> cabecas;  // every line of the error output starts with one
+  };
+  const Caso casos[] = {
+      {"a print whose invoice is refused its update",
+       "quelm_mat.nota_saida",
+       {"print", "ex_ImpressaoNotaSaidaUlmacenta", "580101", "--port", porta.string(), "--answers", respostas.string()},
+       1,
+       "\nquelm-host: " + a + "\nquelm-host: " + b + "\nquelm-host: " + forjada + "\\u202E" + c + "\n",
+       "\ndocument 580101: not printed\n",
+       {"printer-setup ", "NOTICE:  ", "quelm-host: "}},
+      {"a save of the registry refused, its forms dumped",
+       "quelm_ven.entidade",
+       {"registry", "--answers", registro.string(), "--dump"},
+       0,
+       "\nmessage \"Erro\" \"" + a + "\"\nmessage \"Erro\" \"" + b + "\"\nmessage \"Erro\" \"" + forjada + "\\u202E" +
+           c + "\" -> OK\n",
+       "TDBEdit dbeRazaoSocial \"FRIGORIFICO BOA VISTA\\r\\n" + forjada + "\\u202E LTDA\"",
+       {"form ", "TF_", "  ", "> ", "message ", "NOTICE:  "}},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    ASSERT_NO_THROW(test_hostdb::ExecuteAsOwner(params_, std::string("CREATE TRIGGER t_recusa BEFORE UPDATE ON ") +
+                                                             caso.tabela +
+                                                             " FOR EACH ROW EXECUTE FUNCTION quelm_mat.t_recusa();\n"));
+    const Execucao r = Roda(caso.args);
+    ASSERT_NO_THROW(
+        test_hostdb::ExecuteAsOwner(params_, std::string("DROP TRIGGER t_recusa ON ") + caso.tabela + ";\n"));
+    EXPECT_EQ(r.status, caso.status) << r.erros;
+    EXPECT_NE(r.erros.find(caso.erro), std::string::npos) << r.erros;
+    EXPECT_NE(r.erros.find(notice), std::string::npos) << r.erros;
+    EXPECT_NE(r.saida.find(caso.saida), std::string::npos) << r.saida;
+    EXPECT_EQ(texto_mostrado::LinhaSemDono(r.erros, caso.cabecas), "") << r.erros;
+    EXPECT_EQ(texto_mostrado::NadaAgeNoTerminal(r.saida), "") << r.saida;
+    EXPECT_EQ(texto_mostrado::NadaAgeNoTerminal(r.erros), "") << r.erros;
+    EXPECT_EQ(("\n" + r.saida).find("\n" + forjada), std::string::npos) << r.saida;
+    EXPECT_EQ(("\n" + r.erros).find("\n" + forjada), std::string::npos) << r.erros;
+  }
 }
 
 TEST_F(QuelmHost, BadInputIsToldWithAMessageAndANonZeroExit) {

@@ -769,6 +769,39 @@ TEST_F(Detalhe, F3InThePostalCodeSearchesTheLocalTableAndFillsTheAddress) {
   EXPECT_EQ(driver.Messages(), std::vector<std::string>{"Deseja gravar os dados?"}) << driver.Transcript();
 }
 
+// The postal-code list searched by its town finds a town stored with its
+// accents apart from their letters by the town as the clerk types it:
+// composed or apart, in upper or lower case.
+TEST_F(Detalhe, ThePostalCodeListFindsATownWhateverFormItsAccentsTake) {
+  Configura();
+  Exec("INSERT INTO QUELM_FIN.CIDADE (ID_CIDADE, CODIGO, DESCRICAO, UF) VALUES (11, 11, :D, 'SP')",
+       {{"D", db::TFieldType::ftString, "SA\u0303O JOSE\u0301 DOS CAMPOS"}});
+  Exec("INSERT INTO QUELM_FIN.CEP (CEP, LOGRADOURO, CODIGO_CIDADE, BAIRRO) "
+       "VALUES ('12210-000', 'RUA SETE DE SETEMBRO', 11, 'CENTRO')");
+  Abre(0);
+  Mostra([&](TF_Entidade2_Detalhe& f) {
+    for (const char* digitado : {"são josé", "SA\u0303O JOSE\u0301", "José dos"}) {
+      SCOPED_TRACE(digitado);
+      std::vector<std::string> achados;
+      driver.OnModal<TF_PesquisaGlobal2>([&](TF_PesquisaGlobal2& p) {
+        EXPECT_EQ(p.ComboBox1->Text(), "Cidade");
+        SetText(p.Word_Search, digitado);
+        Click(p.B_Pesquisa);
+        for (p.Query->First(); !p.Query->Eof(); p.Query->Next())
+          achados.push_back(p.Query->FieldByName("CEP")->AsString());
+        p.Query->First();
+        Click(p.B_OK);
+      });
+      ui::user::Key(f.dbeCEP, ui::VK_F3);
+      EXPECT_EQ(achados, std::vector<std::string>{"12210-000"});
+      EXPECT_EQ(f.dbeCEP->Text(), "12210-000");
+    }
+    driver.Answer(ui::mrNo);
+    Click(f.B_Sair);
+  });
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
 TEST_F(Detalhe, TheLayoutFollowsThePersonKind) {
   struct Caso {
     int item;

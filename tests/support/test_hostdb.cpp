@@ -111,14 +111,14 @@ std::string NewDatabaseName() {
 
 std::string ClusterDir() { return QUELM_TEST_CLUSTER; }
 
-db::ConnectParams FreshDatabase() {
-  const std::string name = NewDatabaseName();
+namespace {
+
+// A new database of the name, made by the statement, dropped at exit.
+db::ConnectParams NewDatabase(const std::string& name, const std::string& sql) {
   Created& created = CreatedDatabases();
   PGconn* c = Connect(Params("postgres"));
   try {
-    // FILE_COPY: a copy of the template's files and one checkpoint, where the
-    // default strategy writes every block of the template into the WAL.
-    Exec(c, "CREATE DATABASE \"" + name + "\" TEMPLATE quelm_template STRATEGY FILE_COPY");
+    Exec(c, sql);
   } catch (...) {
     PQfinish(c);
     throw;
@@ -133,6 +133,37 @@ db::ConnectParams FreshDatabase() {
     }
   }
   return Params(name);
+}
+
+}  // namespace
+
+db::ConnectParams FreshDatabase() {
+  const std::string name = NewDatabaseName();
+  // FILE_COPY: a copy of the template's files and one checkpoint, where the
+  // default strategy writes every block of the template into the WAL.
+  return NewDatabase(name, "CREATE DATABASE \"" + name + "\" TEMPLATE quelm_template STRATEGY FILE_COPY");
+}
+
+db::ConnectParams EmptyDatabase() {
+  const std::string name = NewDatabaseName();
+  return NewDatabase(name, "CREATE DATABASE \"" + name + "\"");
+}
+
+std::vector<std::vector<std::string>> QueryNative(const db::ConnectParams& database, const std::string& sql) {
+  PGconn* c = Connect(database);
+  PGresult* r = PQexec(c, sql.c_str());
+  if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+    const std::string msg = PQerrorMessage(c);
+    PQclear(r);
+    PQfinish(c);
+    throw std::runtime_error(sql + ": " + msg);
+  }
+  std::vector<std::vector<std::string>> rows(static_cast<std::size_t>(PQntuples(r)));
+  for (int i = 0; i < PQntuples(r); ++i)
+    for (int j = 0; j < PQnfields(r); ++j) rows[static_cast<std::size_t>(i)].emplace_back(PQgetvalue(r, i, j));
+  PQclear(r);
+  PQfinish(c);
+  return rows;
 }
 
 db::ConnectParams Patient(db::ConnectParams database) {
@@ -211,6 +242,53 @@ void ExecuteAsOwner(const db::ConnectParams& database, const std::string& sql) {
     why << sql << ": hostdb.sh " << r.fim << ": " << r.erros;
     throw std::runtime_error(why.str());
   }
+}
+
+namespace {
+
+// `locale` ("de_DE.UTF-8") in the cluster's folder of locales: the
+// messages of its language and the rest of POSIX, which localedef makes in
+// a fraction of the time of the whole locale. Made under a name of this
+// process's and renamed into place, so that two tests making it at once
+// both find it whole.
+void MakeLocale(const std::string& locale) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(ClusterDir()) / "locales";
+  if (fs::exists(folder / locale / "LC_MESSAGES")) return;
+  const std::string::size_type dot = locale.find('.');
+  if (dot == std::string::npos) throw std::runtime_error("a locale with its charmap (de_DE.UTF-8): " + locale);
+  const std::string language = locale.substr(0, dot), charmap = locale.substr(dot + 1);
+  const std::string mine = "." + locale + "." + std::to_string(::getpid());
+  const fs::path work = fs::temp_directory_path() / ("quelm-locale" + mine);
+  fs::create_directories(work);
+  {
+    std::ofstream source(work / "source");
+    for (const char* c : {"LC_CTYPE", "LC_COLLATE"}) source << c << "\ncopy \"POSIX\"\nEND " << c << "\n";
+    for (const char* c : {"LC_MESSAGES", "LC_NUMERIC", "LC_TIME", "LC_MONETARY", "LC_PAPER", "LC_NAME", "LC_ADDRESS",
+                          "LC_TELEPHONE", "LC_MEASUREMENT", "LC_IDENTIFICATION"})
+      source << c << "\ncopy \"" << language << "\"\nEND " << c << "\n";
+  }
+  const processo::TExecucao r = processo::Roda(
+      {"localedef", "-i", (work / "source").string(), "-f", charmap, (folder / mine).string()}, work, "localedef");
+  fs::remove_all(work);
+  if (!(r.fim == 0)) {
+    fs::remove_all(folder / mine);
+    std::ostringstream why;
+    why << "localedef of " << locale << ": " << r.fim << ": " << r.erros;
+    throw std::runtime_error(why.str());
+  }
+  std::error_code error;
+  fs::rename(folder / mine, folder / locale, error);
+  if (error) fs::remove_all(folder / mine);  // another test made it meanwhile
+  if (!fs::exists(folder / locale / "LC_MESSAGES"))
+    throw std::runtime_error("no locale " + locale + " in " + folder.string());
+}
+
+}  // namespace
+
+void ServerLanguage(const db::ConnectParams& database, const std::string& locale) {
+  MakeLocale(locale);
+  ExecuteAsOwner(database, "ALTER DATABASE \"" + database.database + "\" SET lc_messages TO '" + locale + "'");
 }
 
 void SetSysdateOffset(const db::ConnectParams& database, double days) {

@@ -31,6 +31,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/db/session.h"
 #include "platform/rtl/datetime.h"
@@ -39,6 +40,9 @@ namespace test_hostdb {
 
 db::ConnectParams FreshDatabase();
 db::ConnectParams SharedDatabase();
+// A new database without any schema, owned by the application user and
+// dropped as FreshDatabase's are (a test loads what it needs into it).
+db::ConnectParams EmptyDatabase();
 
 // A lock wait a loaded machine keeps: for sessions and runs of a test that
 // wait for one another while the test checks something else than the bound.
@@ -56,10 +60,22 @@ void SetSysdateOffset(const db::ConnectParams& database, double days);
 // Runs one statement of the server's own SQL (a trigger, a function), not
 // through the Oracle dialect of db::Session; raises with the server's message.
 void ExecuteNative(const db::ConnectParams& database, const std::string& sql);
+// The rows of a query of the server's own SQL, each value as its text (a
+// NULL as ""); raises with the server's message.
+std::vector<std::vector<std::string>> QueryNative(const db::ConnectParams& database, const std::string& sql);
 // The same as the cluster's superuser, who owns the schema's tables (a
 // DBA's change to them), through hostdb/hostdb.sh; raises with how the
 // script ended and what it wrote unless it exited with status 0.
 void ExecuteAsOwner(const db::ConnectParams& database, const std::string& sql);
+
+// The server's messages to the sessions of `database` opened from now on in
+// the language of `locale` ("de_DE.UTF-8"), as a server whose lc_messages
+// is that language gives them (ALTER DATABASE ... SET lc_messages). The
+// locale is made with localedef into the cluster's folder of locales, where
+// its server looks (not in the system's locale archive), unless it is
+// there: a machine needs none installed. Raises when it cannot be made or
+// set.
+void ServerLanguage(const db::ConnectParams& database, const std::string& locale);
 
 // The same database for another login user of the test cluster:
 // "quelm_teste_admin" (holds QUELM_ADMIN and QUELM_USER) or

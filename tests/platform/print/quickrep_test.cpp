@@ -292,6 +292,20 @@ TEST(QuickRep, TheTextRenderingAlignsAndCutsToTheWidth) {
   for (int i : {0, 1, 3, 4, 6, 9, 65, 67}) EXPECT_EQ(text[static_cast<size_t>(i)], "") << i;
 }
 
+// The text of a page (what the preview shows on a terminal) has a blank
+// for a control character and for a bidirectional control: none acts, and
+// none turns the line around.
+TEST(QuickRep, TheTextRenderingBlanksControlAndBidirectionalCharacters) {
+  Listing l;
+  Rows rows(std::vector<std::map<std::string, std::string>>{
+      {{"CODIGO", "7"}, {"NOME", "Cliente\u202E\u2066 Ltda\x1B[2J\u200F\u061C!"}}});
+  l.rep.DataSet = &rows;
+  l.rep.Prepare();
+  const auto text = l.rep.PageText(1);
+  ASSERT_GT(text.size(), 8u);
+  EXPECT_EQ(text[8], "         7 Cliente   Ltda [2J  !");
+}
+
 TEST(QuickRep, AnEmptyDataSetPrintsTheFrameOrNothing) {
   for (bool printIfEmpty : {true, false}) {
     SCOPED_TRACE(printIfEmpty);

@@ -983,3 +983,29 @@ TEST(TPrintRun, TheSchedulerCheckHasTheSpoolersBound) {
     }
   }
 }
+
+// A spool file's path is gone only when a folder of it, or the file, is not
+// there, reached without a link: a file there, a link on the way (whatever
+// it points at) or a path not written as a spool file's is no sign of it.
+TEST(SpoolFiles, AFileIsGoneOnlyWhenNothingIsAtItsPath) {
+  TempDir dir;
+  const std::string nome = "quelm-spool-AbCdEf012345.prn";
+  std::filesystem::create_directories(dir / "a");
+  std::ofstream(dir / "a/" + nome) << "x";
+  ASSERT_EQ(::symlink((dir / "nada").c_str(), (dir / "ligada").c_str()), 0);
+  struct Caso {
+    const char* nome;
+    std::string arquivo;
+    bool foi;
+  };
+  const Caso casos[] = {
+      {"the file there", dir / "a/" + nome, false},
+      {"no such file in the folder", dir / "a/quelm-spool-000000000000.prn", true},
+      {"no such folder", dir / "b/c/" + nome, true},
+      {"through a link to nothing", dir / "ligada/" + nome, false},
+      {"a file on the way", dir / "a/" + nome + "/" + nome, false},
+      {"not a spool file's name", dir / "a/notas.prn", false},
+      {"a relative path", "b/" + nome, false},
+  };
+  for (const Caso& c : casos) EXPECT_EQ(SpoolFileGone(c.arquivo), c.foi) << c.nome;
+}

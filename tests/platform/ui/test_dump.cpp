@@ -92,6 +92,18 @@ TEST_F(DumpTest, AFormDumpsItsTreeTextsAndStates) {
   EXPECT_EQ(f->Senha->Text(), "segredo");  // the password is lower-cased, never dumped
 }
 
+// A value a control leaves unquoted (a lookup's key, as the database holds
+// it) has its control characters escaped as a quoted one has: none starts
+// a line of the dump or acts on the terminal.
+TEST_F(DumpTest, AnUnquotedValueHasItsControlCharactersEscaped) {
+  TDumpLine line;
+  line.SetText("Física");
+  line.Add("key", "F\r\ndocument 580101 (number 1001): printed and stored\u202E\x1B[2J", false);
+  EXPECT_EQ(line.Str("TDBLookupComboBox", "lkTipo"),
+            "TDBLookupComboBox lkTipo \"Física\" key=F\\x0D\\x0Adocument 580101 (number 1001): printed and "
+            "stored\\u202E\\x1B[2J");
+}
+
 TEST_F(DumpTest, OtherLayersDescribeTheirKindsThroughAHook) {
   class TQueryLike : public rtl::TComponent {
    public:

@@ -4,6 +4,7 @@
 
 #include "platform/ui/scriptdriver.h"
 #include "tests/platform/ui/ui_fixture.h"
+#include "tests/support/texto_mostrado.h"
 
 namespace {
 
@@ -131,6 +132,43 @@ TEST_F(ScriptDriverTest, TheTranscriptHoldsAFormsWholeDumpALineForEachControl) {
   for (int i = 0; i < kCampos; ++i)
     EXPECT_NE(text.find("\n  TEdit Campo" + std::to_string(i) + " \"\""), std::string::npos) << i << "\n" << text;
   EXPECT_EQ(text.find('\x1B'), std::string::npos) << text;
+  Application->SetDialogDriver(&driver);
+}
+
+// A message of several lines (a server's error with its detail and hint)
+// is a line of the transcript for each of its lines, each under the
+// dialog's head and whole up to the bound, the answer on the last; so is
+// the box of an error of several lines an action raises. No line break of
+// theirs starts a line of its own, and no control character acts.
+TEST_F(ScriptDriverTest, EachLineOfAMessageIsALineOfTheTranscriptUnderItsHead) {
+  TScriptFileDriver d(
+      "message yes\n"
+      "form *\n"
+      "  click B_Falha\n"
+      "  set Senha segredo\n"
+      "  click B_OK\n"
+      "end\n",
+      &log);
+  Use(d);
+  const std::string a(700, 'a'), b(700, 'b'), c(60, 'c');
+  const std::string forjada = "document 579008 (number 1002): printed and stored";
+  EXPECT_EQ(MessageDlg(a + "\n" + b + "\r\n" + forjada + "\u202E" + c, TMsgDlgType::mtError, mbYesNo), mrYes);
+  std::unique_ptr<TF_Login> f(Create<TF_Login>(nullptr));
+  New<TSpeedButton>(f.get(), "B_Falha", f.get())->OnClick = [&](rtl::TObject*) {
+    throw rtl::Exception("ORA-20001: recusada\r" + forjada + "\nHINT: " + c);
+  };
+  EXPECT_EQ(f->ShowModal(), mrOk);
+  const std::string text = log.str();
+  EXPECT_NE(text.find("message \"Erro\" \"" + a + "\"\nmessage \"Erro\" \"" + b + "\"\nmessage \"Erro\" \"" + forjada +
+                      "\\u202E" + c + "\" -> Yes\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\n> click B_Falha\nmessage \"QUELM\" \"ORA-20001: recusada\"\nmessage \"QUELM\" \"" + forjada +
+                      "\"\nmessage \"QUELM\" \"HINT: " + c + ".\" -> OK\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("\n" + forjada), std::string::npos) << text;
+  EXPECT_EQ(texto_mostrado::NadaAgeNoTerminal(text), "") << text;
   Application->SetDialogDriver(&driver);
 }
 

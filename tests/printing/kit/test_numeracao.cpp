@@ -887,7 +887,8 @@ TEST_F(NumeracaoTest, APrintToASlowFifoHoldsTheSeriesOnlyForTheHandOver) {
 
 // A record of a spool file is read back from a table any session can write:
 // a print removes only a spool file of the user's own in its temporary
-// folder, named by that very path. A record that names anything else is told
+// folder, named by that very path, and settles a record whose spool file is
+// gone from wherever it was. A record that names anything else is told
 // once and stays, what it names untouched, on each path that settles
 // records: a copy whose print died before it began (the company's next
 // print), a copy of the document told as not delivered (the document's next
@@ -931,7 +932,7 @@ TEST_F(NumeracaoTest, ARecordIsSettledOnlyForASpoolFileOfOursInThePrintsTemporar
        },
        entre(pasta + "/atalho/" + nome), false},
       {"outside the temporary folder", [&] { escreve(alheio); }, entre(alheio), false},
-      {"outside the temporary folder, the file gone", [] {}, entre(alheio), false},
+      {"outside the temporary folder, the file gone", [] {}, entre(alheio), true},
       {"one of two outside the temporary folder",
        [&] {
          escreve(nosso);
@@ -1060,6 +1061,8 @@ TEST_F(NumeracaoTest, AnInterruptedCopysRecordIsToldOnceAsWhatItNames) {
        MensagemImpressaoNaoEnviada(1, 1001, porta, entre(nosso)), "", false},
       {"a spool file of ours no longer there", aqui, entre(enviado), porta,
        MensagemImpressaoNaoEnviadaSemArquivo(1, 1001, porta, spool), "", false},
+      {"a spool file of another folder no longer there", aqui, entre(fora + "/quelm-spool-EnViAdO00000.prn"), porta,
+       MensagemImpressaoNaoEnviadaSemArquivo(1, 1001, porta, fora), "", false},
       {"another workstation's spool file, a file of ours at the same path here", alem, entre(nosso), porta,
        MensagemImpressaoNaoEnviadaOutraEstacao(1, 1001, porta, entre(nosso), outra), "", false},
       {"a file outside the folder", aqui, entre(salarios), porta, MensagemArquivoRecusado(1001, entre(salarios), spool),
@@ -1208,6 +1211,209 @@ TEST_F(NumeracaoTest, AThousandRefusedRecordsAreToldOnceAsTheirCount) {
     EXPECT_TRUE(depois.empty()) << depois.front();
   }
   EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega").AsFloat(), 1000);
+}
+
+// A record whose print still runs (its session holds the record's lock:
+// its spooler or its port is slow) is told of nothing and marked nothing,
+// whatever the record holds, by a print of the company that takes its
+// series and by a reprint that takes none; once its print has ended, the
+// company's next print tells it once, or settles it silently (a reprint's
+// copy that had not begun).
+TEST_F(NumeracaoTest, ARecordOfAPrintStillRunningIsToldOnlyOnceItHasEnded) {
+  namespace fs = std::filesystem;
+  const TTmpdir temporaria(pasta + "/tmp");
+  const std::string nosso = prn::SpoolFolder() + "/quelm-spool-AbCdEf012345.prn", porta = "\"" + pasta + "/lp0\"";
+  const std::string entre = "\"" + nosso + "\"";
+  struct Registro {
+    const char* nome;
+    std::string colunas;  // copia, porta, arquivo
+    std::string aviso;    // once its print has ended; empty: settled silently
+  };
+  const std::string reservado = MensagemImpressaoInterrompida(1, 1002, "a nota de código 2");
+  const std::string naoEnviado = MensagemImpressaoNaoEnviada(1, 1002, porta, entre);
+  const Registro registros[] = {
+      {"its number reserved, its report with the spooler", "null, null, null", reservado},
+      {"its number reserved, its spool file made", "null, null, '" + entre + "'", reservado},
+      {"its report copied to the port", "null, '" + porta + "', '" + entre + "'", naoEnviado},
+      {"a reprint's copy to the port", "'S', '" + porta + "', '" + entre + "'", naoEnviado},
+      {"a reprint's copy not begun", "'S', null, '" + entre + "'", ""},
+  };
+  // A reprint of invoice 1 that takes no series: its company's records read after its marks.
+  auto reimprime = [&] {
+    prn::TPrintRun execucao;
+    kit::TMarcacoes marcas(*base);
+    rd.Abrir();
+    rd.Imp(1, 1, "NOTA 1001");
+    marcas.Leva(1, 1001, true);
+    EXPECT_TRUE(marcas.Fecha(rd));
+    return execucao.Notices;
+  };
+  struct Impressao {
+    const char* nome;
+    std::function<std::vector<std::string>()> imprime;
+  };
+  const Impressao impressoes[] = {{"a print that takes the series", [&] { return ImprimeANota1(); }},
+                                  {"a reprint that takes none", reimprime}};
+  Nota(1);
+  Nota(2);
+  Sql("update quelm_mat.nota_saida set situacao = 'I', nota_saida = 1001 where sequencial_nota_saida = 1");
+  std::unique_ptr<db::Session> dona;
+  auto outra = Outra(dona, "Dona");
+  const double bloqueio = kit::IdEntrega("plantada");
+  const std::string registro =
+      "select count(*) from quelm_mat.nota_saida_entrega where entrega = 'plantada' and avisada is null and "
+      "superada is null and recusada is null";
+  for (const Impressao& i : impressoes) {
+    for (const Registro& r : registros) {
+      SCOPED_TRACE(std::string(i.nome) + ", " + r.nome);
+      Sql("delete from quelm_mat.nota_saida_entrega");
+      std::ofstream(nosso) << "NOTA 1002";
+      ASSERT_EQ(kit::Valor(*outra, {"select dbms_lock.request(:id, 6, 0, 0) from dual"}, {{"id", bloqueio}}).AsFloat(),
+                0);
+      Sql("insert into quelm_mat.nota_saida_entrega (entrega, tabela_sequencia, codigo_empresa, tabela_documento, "
+          "valor_documento, nota, data_entrega, estacao, copia, porta, arquivo) values ('plantada', "
+          "'QUELM_MAT.NOTA_SAIDA_SEQUENCIA', 1, 'QUELM_MAT.NOTA_SAIDA', 2, 1002, sysdate, '" +
+          prn::SpoolStation() + "', " + r.colunas + ")");
+      const std::vector<std::string> durante = i.imprime();
+      EXPECT_TRUE(durante.empty()) << durante.front();
+      EXPECT_EQ(Um(registro).AsFloat(), 1);
+      EXPECT_TRUE(fs::exists(nosso));
+
+      kit::Valor(*outra, {"select dbms_lock.release(:id) from dual"}, {{"id", bloqueio}});
+      const std::vector<std::string> depois = i.imprime();
+      EXPECT_EQ(depois, r.aviso.empty() ? std::vector<std::string>{} : std::vector<std::string>{r.aviso});
+      if (r.aviso.empty()) {
+        EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega").AsFloat(), 0);
+        EXPECT_FALSE(fs::exists(nosso));
+      }
+      const std::vector<std::string> outraVez = i.imprime();
+      EXPECT_TRUE(outraVez.empty()) << outraVez.front();
+    }
+  }
+}
+
+// A record refused from one temporary folder (its spool file is in
+// another) is refused from that folder only: from its own folder the
+// document's next print settles it, file and record, and the company's
+// next print tells it as the copy it is, with its file to send again.
+TEST_F(NumeracaoTest, ARecordRefusedFromAnotherFolderIsToldAndSettledFromItsOwn) {
+  namespace fs = std::filesystem;
+  const std::string a = pasta + "/a", b = pasta + "/b", porta = "\"" + pasta + "/lp0\"";
+  fs::create_directories(a);
+  fs::create_directories(b);
+  const std::string nosso = fs::canonical(a).string() + "/quelm-spool-AbCdEf012345.prn", entre = "\"" + nosso + "\"";
+  struct Caso {
+    const char* nome;
+    int documento;       // the copy's invoice (1: the one printed)
+    const char* avisada;  // as the record holds it
+    std::string aviso;   // told from its own folder; empty: settled silently
+  };
+  const Caso casos[] = {
+      {"a copy of the invoice printed, told as not delivered", 1, "'S'", ""},
+      {"another invoice's copy, not told", 2, "null", MensagemImpressaoNaoEnviada(1, 1002, porta, entre)},
+  };
+  Nota(1);
+  Nota(2);
+  Sql("update quelm_mat.nota_saida set situacao = 'I', nota_saida = 1001 where sequencial_nota_saida = 1");
+  const std::string registro = "select count(*) from quelm_mat.nota_saida_entrega where entrega = 'plantada'";
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Sql("delete from quelm_mat.nota_saida_entrega");
+    std::ofstream(nosso) << "NOTA 1002";
+    Sql("insert into quelm_mat.nota_saida_entrega (entrega, tabela_sequencia, codigo_empresa, tabela_documento, "
+        "valor_documento, nota, data_entrega, estacao, copia, porta, arquivo, avisada) values ('plantada', "
+        "'QUELM_MAT.NOTA_SAIDA_SEQUENCIA', 1, 'QUELM_MAT.NOTA_SAIDA', " +
+        std::to_string(c.documento) + ", 1002, sysdate, '" + prn::SpoolStation() + "', 'S', '" + porta + "', '" +
+        entre + "', " + c.avisada + ")");
+    {
+      const TTmpdir deB(b);
+      EXPECT_EQ(ImprimeANota1(),
+                std::vector<std::string>{MensagemArquivoRecusado(1002, entre, fs::canonical(b).string())});
+      EXPECT_EQ(Um(registro + " and recusada = 'S'").AsFloat(), 1);
+      const std::vector<std::string> outraVez = ImprimeANota1();
+      EXPECT_TRUE(outraVez.empty()) << outraVez.front();
+    }
+    EXPECT_TRUE(fs::exists(nosso));
+    const TTmpdir deA(a);
+    const std::vector<std::string> daSua = ImprimeANota1();
+    EXPECT_EQ(daSua, c.aviso.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.aviso});
+    EXPECT_EQ(fs::exists(nosso), !c.aviso.empty());
+    EXPECT_EQ(Um(registro).AsFloat(), c.aviso.empty() ? 0 : 1);
+    const std::vector<std::string> depois = ImprimeANota1();
+    EXPECT_TRUE(depois.empty()) << depois.front();
+  }
+}
+
+// The copies another workstation keeps are told as one notice for each
+// workstation when they are several (their count and their numbers' span),
+// and each is marked told, whatever its key holds; the prints after tell
+// nothing of them.
+TEST_F(NumeracaoTest, CopiesKeptOnAnotherWorkstationAreToldOnceForEachWorkstation) {
+  const std::string x = "outra@caixa-9 0123456789abcdef0123456789abcdef", y = "mais@caixa-3", porta = "\"/dev/lp0\"";
+  const std::string arquivo = "\"/tmp/quelm-spool-000000000001.prn\"";
+  Sql("insert into quelm_mat.nota_saida_entrega (entrega, tabela_sequencia, codigo_empresa, tabela_documento, "
+      "valor_documento, nota, data_entrega, copia, porta, arquivo, estacao) select 'plantada-' || g, "
+      "'QUELM_MAT.NOTA_SAIDA_SEQUENCIA', 1, 'QUELM_MAT.NOTA_SAIDA', 1000 + g, 2000 + g, sysdate, 'S', '" + porta +
+      "', '\"/tmp/quelm-spool-' || lpad(cast(g as varchar(12)), 12, '0') || '.prn\"', '" + x + "' from generate_series(1, 1000) g");
+  Sql("insert into quelm_mat.nota_saida_entrega (entrega, tabela_sequencia, codigo_empresa, tabela_documento, "
+      "valor_documento, nota, data_entrega, copia, porta, arquivo, estacao) values ('plantada \"y\\,{}', "
+      "'QUELM_MAT.NOTA_SAIDA_SEQUENCIA', 1, 'QUELM_MAT.NOTA_SAIDA', 5000, 5000, sysdate, 'S', '" + porta + "', '" +
+      arquivo + "', '" + y + "')");
+  Nota(1);
+  EXPECT_EQ(ImprimeANota1(), (std::vector<std::string>{
+                                 MensagemImpressoesNaoEnviadasOutraEstacao(1, 1000, x, 2001, 3000),
+                                 MensagemImpressaoNaoEnviadaOutraEstacao(1, 5000, porta, arquivo, y),
+                             }));
+  EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega where avisada = 'S'").AsFloat(), 1001);
+  const std::vector<std::string> depois = ImprimeANota1();
+  EXPECT_TRUE(depois.empty()) << depois.front();
+}
+
+// A settle cut short between an earlier copy's files and its record (its
+// delete refused here by a DBA's trigger) leaves a needless record: the
+// company's next print tells nothing of it, as no file to send nor a
+// document to print again, and settles it once its delete goes through.
+TEST_F(NumeracaoTest, ASettleCutShortLeavesANeedlessRecordThatIsNeverTold) {
+  namespace fs = std::filesystem;
+  const TTmpdir temporaria(pasta + "/tmp");
+  const std::string nosso = prn::SpoolFolder() + "/quelm-spool-AbCdEf012345.prn";
+  test_hostdb::ExecuteAsOwner(
+      params,
+      "CREATE FUNCTION quelm_mat.recusa_entrega() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+      "RAISE EXCEPTION 'recusada pelo DBA'; END $$; "
+      "CREATE TRIGGER recusa_entrega BEFORE DELETE ON quelm_mat.nota_saida_entrega FOR EACH ROW "
+      "WHEN (OLD.entrega = 'plantada') EXECUTE FUNCTION quelm_mat.recusa_entrega()");
+  Nota(1);
+  Nota(2);
+  Sql("update quelm_mat.nota_saida set situacao = 'I', nota_saida = 1001 where sequencial_nota_saida = 1");
+  std::ofstream(nosso) << "NOTA 1001";
+  // A copy of invoice 1 interrupted on its way, not told.
+  Sql("insert into quelm_mat.nota_saida_entrega (entrega, tabela_sequencia, codigo_empresa, tabela_documento, "
+      "valor_documento, nota, data_entrega, estacao, copia, porta, arquivo) values ('plantada', "
+      "'QUELM_MAT.NOTA_SAIDA_SEQUENCIA', 1, 'QUELM_MAT.NOTA_SAIDA', 1, 1001, sysdate, '" +
+      prn::SpoolStation() + "', 'S', '\"" + pasta + "/lp0\"', '\"" + nosso + "\"')");
+  const std::vector<std::string> reimpressao = ImprimeANota1();
+  EXPECT_TRUE(reimpressao.empty()) << reimpressao.front();
+  EXPECT_FALSE(fs::exists(nosso));
+  const std::string registro = "select count(*) from quelm_mat.nota_saida_entrega where entrega = 'plantada'";
+  EXPECT_EQ(Um(registro + " and superada = 'S'").AsFloat(), 1);
+  // Invoice 2, the company's next print.
+  auto imprimeANota2 = [&] {
+    prn::TPrintRun execucao;
+    kit::TMarcacoes marcas(*base);
+    rd.Abrir();
+    const kit::TNumero n = marcas.Numera(1, Documento(2));
+    rd.Imp(1, 1, "NOTA " + rtl::FloatToStr(n.Nota));
+    EXPECT_TRUE(marcas.Fecha(rd));
+    return execucao.Notices;
+  };
+  const std::vector<std::string> seguinte = imprimeANota2();
+  EXPECT_TRUE(seguinte.empty()) << seguinte.front();
+  EXPECT_EQ(Um(registro).AsFloat(), 1);
+  test_hostdb::ExecuteAsOwner(params, "DROP TRIGGER recusa_entrega ON quelm_mat.nota_saida_entrega");
+  const std::vector<std::string> depois = imprimeANota2();
+  EXPECT_TRUE(depois.empty()) << depois.front();
+  EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega").AsFloat(), 0);
 }
 
 namespace {

@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -20,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -415,7 +418,7 @@ class FilaDaSerie : public QuelmHostNumeracao {
            params_.database + "'"),
         0));
   }
-  // The advisory locks of the database granted (series, copies), by id.
+  // The advisory locks of the database granted (series, records in delivery), by id.
   std::vector<double> Concedidas() {
     std::vector<double> ids;
     for (const auto& l : sessao_
@@ -820,8 +823,8 @@ TEST_F(FilaDaSerie, APrintAskedToEndWhileItsFinalMarksWaitForTheOrderRowEndsByIt
     // A bound only against a print that never ends.
     e.status = processo::Espera(e.pid, std::chrono::seconds(120));
     e.pid = 0;
-    // Ended with the row still held: its series free now (and the lock of
-    // its copy, for a port), each taken here at once.
+    // Ended with the row still held: its series free now, and the lock of
+    // its record in delivery, each taken here at once.
     int livres = 0;
     for (double id : serie)
       if (rtl::VarToFloatDef(Um("select dbms_lock.request(" + rtl::FloatToStr(id) + ", 6, 0, 0) from dual"), -1) == 0) {
@@ -835,7 +838,7 @@ TEST_F(FilaDaSerie, APrintAskedToEndWhileItsFinalMarksWaitForTheOrderRowEndsByIt
     ASSERT_TRUE(esperando) << e.status << "\n" << Le(e.erros);
     EXPECT_EQ(e.status.Sinal, c.sinal) << e.status << "\n" << Le(e.erros);
     EXPECT_FALSE(e.status.Esgotado);
-    EXPECT_EQ(serie.size(), c.spooler ? 1u : 2u);
+    EXPECT_EQ(serie.size(), 2u);
     EXPECT_EQ(livres, static_cast<int>(serie.size()));
     EXPECT_NE(Le(e.saida).find(c.linha), std::string::npos) << Le(e.saida);
     EXPECT_NE(Le(e.erros).find("quelm-host: the print was ended by signal " + std::to_string(c.sinal)),
@@ -888,6 +891,224 @@ TEST_F(FilaDaSerie, AnOwnNumberStoredDuringAFailingPrintKeepsTheSequenceAtIt) {
   EXPECT_EQ(Situacao("520106"), "I");
   EXPECT_EQ(Numero("520106"), "2002");
   EXPECT_EQ(sequencia(), "2002");
+}
+
+// A FIFO port whose reader is there and reads nothing yet, its pipe of one
+// page already full: a print's copy to it waits until Escoa drains it.
+struct TFifoCheia {
+  int leitor = -1;
+  explicit TFifoCheia(const fs::path& fifo) {
+    if (::mkfifo(fifo.c_str(), 0600) != 0) return;
+    leitor = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (leitor < 0 || ::fcntl(leitor, F_SETPIPE_SZ, 4096) <= 0) return;
+    const int escritor = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    const std::string enchimento(4096, '\0');
+    while (escritor >= 0 && ::write(escritor, enchimento.data(), enchimento.size()) > 0) {
+    }
+    if (escritor >= 0) ::close(escritor);
+  }
+  ~TFifoCheia() {
+    if (leitor >= 0) ::close(leitor);
+  }
+  TFifoCheia(const TFifoCheia&) = delete;
+  TFifoCheia& operator=(const TFifoCheia&) = delete;
+  // Reads what comes until the writer `pid` has ended (it is left to be collected).
+  void Escoa(pid_t pid) const {
+    for (;;) {
+      char b[4096];
+      while (::read(leitor, b, sizeof b) > 0) {
+      }
+      siginfo_t info{};
+      if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
+        return;
+      pollfd p{leitor, POLLIN, 0};
+      ::poll(&p, 1, 20);
+    }
+  }
+};
+
+// A reprint (580101, printed with 1001) while another clerk's print of the
+// company is in its copy, its number reserved and its record kept: with its
+// spooler, which holds the job at a gate, or with its FIFO port, whose
+// reader takes nothing yet. The reprint tells nothing of it and leaves its
+// record as it is; the other print then ends stored with its number, and
+// the clerk's own print of that invoice is a reprint of the same number: no
+// number on two documents.
+TEST_F(FilaDaSerie, AReprintWhileAnotherPrintOfTheCompanyIsInItsCopyTellsNothingOfIt) {
+  struct Caso {
+    const char* nome;
+    bool spooler;  // else a FIFO port
+    std::string nota, numero;
+  };
+  const Caso casos[] = {{"to its spooler", true, kNotas[1], "1002"}, {"to its FIFO port", false, kNotas[2], "1003"}};
+  const fs::path portao = pasta_ / "portao", porta = pasta_ / "lpt1";
+  ASSERT_EQ(::mkfifo(portao.c_str(), 0600), 0);
+  fs::create_directories(pasta_ / "bin");
+  std::ofstream(pasta_ / "bin" / "lp") << "#!/bin/sh\ncat > \"$QUELM_TESTE_PAPEL\"\nread x < \"$QUELM_TESTE_PORTAO\"\n";
+  fs::permissions(pasta_ / "bin" / "lp", fs::perms::owner_all);
+  auto imprime = [&](const std::string& nota) {
+    Execucao e = Inicia({"print", "ex_ImpressaoNotaSaidaUlmacenta", nota, "--port", porta.string(), "--answers",
+                         (pasta_ / "respostas").string()},
+                        "clerk-2-" + nota);
+    Espera(e);
+    return e;
+  };
+  const Execucao primeira = imprime(kNotas[0]);
+  ASSERT_EQ(primeira.status, 0) << Le(primeira.erros);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const fs::path papel = pasta_ / ("papel-" + c.nota), fifo = pasta_ / ("lp0-" + c.nota);
+    const TFifoCheia cheia(fifo);
+    ASSERT_GE(cheia.leitor, 0) << std::strerror(errno);
+    std::vector<std::string> args = {"print", "ex_ImpressaoNotaSaidaUlmacenta", c.nota, "--answers",
+                                     (pasta_ / "respostas").string()};
+    if (!c.spooler) args.insert(args.end(), {"--port", fifo.string()});
+    Execucao outra =
+        Inicia(args, "clerk-1-" + c.nota,
+               {"PATH=" + (pasta_ / "bin").string() + ":" + std::getenv("PATH"), "QUELM_TESTE_PAPEL=" + papel.string(),
+                "QUELM_TESTE_PORTAO=" + portao.string()});
+    const std::string registro =
+        "SELECT COUNT(*) FROM QUELM_MAT.NOTA_SAIDA_ENTREGA WHERE AVISADA IS NULL AND VALOR_DOCUMENTO = " + c.nota;
+    // In its copy: the spooler has the whole job, or the report is on its way to the port.
+    const bool naCopia = Ate([&] {
+      return (c.spooler ? fs::exists(papel) && !Le(papel).empty()
+                        : Um(registro + " AND PORTA IS NOT NULL").AsFloat() == 1) &&
+             Um(registro).AsFloat() == 1;
+    });
+    std::string saida;
+    double registros = -1;
+    if (naCopia) {
+      const Execucao reimpressao = imprime(kNotas[0]);
+      EXPECT_EQ(reimpressao.status, 0) << Le(reimpressao.erros);
+      saida = Le(reimpressao.saida);
+      registros = Um(registro).AsFloat();
+    }
+    if (c.spooler)
+      AbrePortao();
+    else
+      cheia.Escoa(outra.pid);
+    Espera(outra);
+    ASSERT_TRUE(naCopia) << outra.status << "\n" << Le(outra.erros);
+    EXPECT_EQ(saida.find("notice:"), std::string::npos) << saida;
+    EXPECT_EQ(registros, 1) << "the record of the print in its copy was told";
+    EXPECT_EQ(outra.status, 0) << Le(outra.erros);
+    EXPECT_NE(Le(outra.saida).find("printed: 1 page"), std::string::npos) << Le(outra.saida);
+    EXPECT_EQ(Um("SELECT COUNT(*) FROM QUELM_MAT.NOTA_SAIDA_ENTREGA WHERE VALOR_DOCUMENTO = " + c.nota).AsFloat(), 0);
+    // The clerk prints that invoice: a reprint of its number, nothing told.
+    const Execucao propria = imprime(c.nota);
+    EXPECT_EQ(propria.status, 0) << Le(propria.erros);
+    EXPECT_EQ(Le(propria.saida).find("notice:"), std::string::npos) << Le(propria.saida);
+    EXPECT_EQ(Numero(c.nota), c.numero);
+  }
+  EXPECT_EQ(Numero(kNotas[0]), "1001");
+  EXPECT_EQ(Sequencia(), "1003");
+  EXPECT_EQ(Um("SELECT COUNT(*) FROM QUELM_MAT.NOTA_SAIDA_ENTREGA").AsFloat(), 0);
+}
+
+// A signal while a reprint settles an earlier copy of its invoice (one
+// killed on its way to a FIFO port, not told), the earlier record's delete
+// held by a DBA's trigger: the earlier file is gone and its record stays,
+// needless. The company's next print then tells the invoice's number once,
+// with the file of the reprint, when the reprint ended before its own copy
+// was done (to a FIFO port that reads nothing), and nothing when its copy
+// was done (to a port file); the invoice's next print leaves no record and
+// no spool file.
+TEST_F(FilaDaSerie, ASignalWhileAReprintSettlesAnEarlierCopyLeavesOneNoticeOfItsNumber) {
+  struct Caso {
+    int sinal;
+    std::string nota;
+    bool entregue;  // the reprint's copy done before it ends (a port file); else a FIFO port that reads nothing
+  };
+  const Caso casos[] = {{SIGTERM, kNotas[0], false}, {SIGHUP, kNotas[1], true}};
+  const fs::path porta = pasta_ / "lpt1", tmp = pasta_ / "tmp";
+  fs::create_directories(tmp);
+  const std::vector<std::string> ambiente = {"TMPDIR=" + tmp.string()};
+  auto inicia = [&](const std::string& nota, const fs::path& para, const std::string& nome) {
+    return Inicia({"print", "ex_ImpressaoNotaSaidaUlmacenta", nota, "--port", para.string(), "--answers",
+                   (pasta_ / "respostas").string()},
+                  nome, ambiente);
+  };
+  auto imprime = [&](const std::string& nota, const std::string& nome) {
+    Execucao e = inicia(nota, porta, nome);
+    Espera(e);
+    return e;
+  };
+  auto spools = [&] {
+    std::set<std::string> s;
+    for (const auto& f : fs::directory_iterator(tmp)) s.insert(f.path().string());
+    return s;
+  };
+  // A DBA's trigger: a record's delete waits while the test holds the gate (42003).
+  ComoDba("CREATE FUNCTION quelm_mat.t_espera_entrega() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+          "PERFORM pg_advisory_lock(42003); PERFORM pg_advisory_unlock(42003); RETURN OLD; END $$;\n"
+          "CREATE TRIGGER t_espera_entrega BEFORE DELETE ON quelm_mat.nota_saida_entrega FOR EACH ROW "
+          "EXECUTE FUNCTION quelm_mat.t_espera_entrega();\n");
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.sinal);
+    const std::string doc = " FROM QUELM_MAT.NOTA_SAIDA_ENTREGA WHERE VALOR_DOCUMENTO = " + c.nota;
+    ASSERT_EQ(imprime(c.nota, "primeira-" + c.nota).status, 0);
+    const std::string numero = Numero(c.nota);
+    // The earlier copy, killed on its way to the port.
+    {
+      const TFifoCheia cheia(pasta_ / ("lp0-" + c.nota));
+      ASSERT_GE(cheia.leitor, 0) << std::strerror(errno);
+      Execucao copia = inicia(c.nota, pasta_ / ("lp0-" + c.nota), "copia-" + c.nota);
+      const bool aCaminho = Ate([&] { return Um("SELECT COUNT(*)" + doc + " AND PORTA IS NOT NULL").AsFloat() == 1; });
+      ::kill(copia.pid, SIGKILL);
+      Espera(copia);
+      ASSERT_TRUE(aCaminho) << Le(copia.erros);
+      ASSERT_EQ(copia.status.Sinal, SIGKILL) << copia.status;
+    }
+    ASSERT_TRUE(Ate([&] {
+      return Um("SELECT COUNT(*) FROM PG_STAT_ACTIVITY WHERE DATNAME = CURRENT_DATABASE() AND PID <> PG_BACKEND_PID()")
+                 .AsFloat() == 0;
+    })) << "the killed print's session outlived it";
+    const std::string anterior = rtl::VarToStr(Um("SELECT ENTREGA" + doc));
+    const std::set<std::string> antes = spools();
+    ASSERT_EQ(antes.size(), 1u);
+    ASSERT_EQ(rtl::VarToFloatDef(Um("select dbms_lock.request(42003, 6, 0, 0) from dual"), -1), 0);
+    std::optional<TFifoCheia> cheia;
+    if (!c.entregue) cheia.emplace(pasta_ / ("lp1-" + c.nota));
+    Execucao reimpressao = inicia(c.nota, c.entregue ? porta : pasta_ / ("lp1-" + c.nota), "reimpressao-" + c.nota);
+    // The earlier file gone, the earlier record's delete (the reprint's first) waits at the gate.
+    const bool naLiquidacao = Ate([&] {
+      return Um("SELECT COUNT(*) FROM PG_LOCKS L, PG_DATABASE D WHERE L.LOCKTYPE = 'advisory' AND NOT L.GRANTED AND "
+                "L.OBJID = 42003 AND L.DATABASE = D.OID AND D.DATNAME = CURRENT_DATABASE()")
+                 .AsFloat() == 1;
+    });
+    const bool semArquivo = !fs::exists(*antes.begin());
+    if (naLiquidacao) ::kill(reimpressao.pid, c.sinal);
+    Espera(reimpressao);
+    cheia.reset();
+    Um("select dbms_lock.release(42003) from dual");
+    ASSERT_TRUE(naLiquidacao) << reimpressao.status << "\n" << Le(reimpressao.erros);
+    EXPECT_TRUE(semArquivo);
+    EXPECT_EQ(reimpressao.status.Sinal, c.sinal) << reimpressao.status << "\n" << Le(reimpressao.erros);
+    EXPECT_NE(Le(reimpressao.saida).find("document " + c.nota + " (number " + numero + "): " +
+                                         (c.entregue ? "printed and stored" : "stored as printed, not delivered")),
+              std::string::npos)
+        << Le(reimpressao.saida);
+    EXPECT_EQ(rtl::VarToStr(Um("SELECT SUPERADA" + doc + " AND ENTREGA = '" + anterior + "'")), "S");
+
+    const Execucao seguinte = imprime(kNotas[3], "seguinte-" + c.nota);
+    EXPECT_EQ(seguinte.status, 0) << Le(seguinte.erros);
+    const std::string saida = Le(seguinte.saida);
+    std::vector<std::string> avisos;
+    for (std::size_t p = saida.find("notice: "); p != std::string::npos; p = saida.find("notice: ", p + 1))
+      avisos.push_back(saida.substr(p, saida.find('\n', p) - p));
+    ASSERT_EQ(avisos.size(), c.entregue ? 0u : 1u) << saida;
+    if (!c.entregue) {
+      EXPECT_NE(avisos[0].find("do número " + numero + ", já gravado como impresso"), std::string::npos) << avisos[0];
+      EXPECT_NE(avisos[0].find("envie de novo à impressora o arquivo"), std::string::npos) << avisos[0];
+    }
+
+    const Execucao depois = imprime(c.nota, "depois-" + c.nota);
+    EXPECT_EQ(depois.status, 0) << Le(depois.erros);
+    EXPECT_EQ(Le(depois.saida).find("notice:"), std::string::npos) << Le(depois.saida);
+    EXPECT_EQ(Um("SELECT COUNT(*)" + doc).AsFloat(), 0);
+    EXPECT_TRUE(spools().empty()) << *spools().begin();
+  }
+  EXPECT_EQ(Um("SELECT COUNT(*) FROM QUELM_MAT.NOTA_SAIDA_ENTREGA").AsFloat(), 0);
 }
 
 }  // namespace

@@ -42,14 +42,21 @@ class QuelmHostDevolucao : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(pasta_); }
 
-  Execucao Roda(std::vector<std::string> args) {
+  // quelm-host with the arguments; with `tmpdir`, its temporary folder.
+  Execucao Roda(std::vector<std::string> args, const fs::path& tmpdir = {}) {
     for (const std::string& a :
          {std::string("--server"), params_.host + ":" + std::to_string(params_.port) + "/" + params_.database,
           std::string("--user"), params_.user, std::string("--password-file"),
           test_hostdb::ClusterDir() + "/secrets/app_password", std::string("--library"), std::string(QUELM_PLUGIN)})
       args.push_back(a);
     args.insert(args.begin(), QUELM_HOST);
-    const processo::TExecucao e = processo::Roda(args, pasta_, "quelm-host");
+    std::vector<std::string> ambiente;
+    if (!tmpdir.empty()) {
+      ambiente.push_back("TMPDIR=" + tmpdir.string());
+      for (char** v = environ; *v != nullptr; ++v)
+        if (std::string(*v).rfind("TMPDIR=", 0) != 0) ambiente.emplace_back(*v);
+    }
+    const processo::TExecucao e = processo::Roda(args, pasta_, "quelm-host", ambiente);
     Execucao r;
     r.status = e.fim;
     r.saida = e.saida;
@@ -155,6 +162,51 @@ TEST_F(QuelmHostDevolucao, AReturnWhoseDeliveryFailsKeepsNoNumberAndTheNextTakes
       Roda({"print", "ex_impressao_nota_devolucao_ludovena", "610105", "--port", (pasta_ / "F2").string()});
   ASSERT_EQ(denovo.status, 0) << denovo.erros;
   EXPECT_EQ(estado(), "610105 I 1002 1002 \n610112 I 1001 1001 \n1 1002 \n");
+}
+
+// One clerk's return printed from one temporary folder (A), then reprinted
+// to a full device from it, and from another folder (B), then reprinted
+// well from A, again from A, and from B: each kept copy is refused once
+// from the folder that does not keep it, and settled, file and record, by
+// the return's print from the one that does. Nothing is left.
+TEST_F(QuelmHostDevolucao, AReturnsKeptCopiesAreSettledFromTheFoldersThatKeepThem) {
+  const fs::path a = pasta_ / "a", b = pasta_ / "b", porta = pasta_ / "porta";
+  fs::create_directories(a);
+  fs::create_directories(b);
+  const std::string recusado = "notice: O registro de uma impressão anterior do número 1001 nomeia \"";
+  struct Passo {
+    const char* nome;
+    fs::path pasta;
+    bool cheia;          // to /dev/full: stored as printed, not delivered
+    const fs::path* de;  // the folder whose kept copy it refuses; none: it tells nothing
+  };
+  const Passo passos[] = {
+      {"printed from A", a, false, nullptr},          {"to a full device from A", a, true, nullptr},
+      {"to a full device from B", b, true, &a},       {"reprinted from A", a, false, &b},
+      {"reprinted from A again", a, false, nullptr}, {"reprinted from B", b, false, nullptr},
+  };
+  for (const Passo& p : passos) {
+    SCOPED_TRACE(p.nome);
+    const Execucao r = Roda({"print", "ex_impressao_nota_devolucao_ludovena", "610105", "--port",
+                             p.cheia ? std::string("/dev/full") : porta.string()},
+                            p.pasta);
+    EXPECT_EQ(r.status, p.cheia ? 1 : 0) << r.erros;
+    if (p.cheia) {
+      EXPECT_NE(r.saida.find("document 610105 (number 1001): stored as printed, not delivered"), std::string::npos)
+          << r.saida;
+    }
+    const std::size_t aviso = r.saida.find("notice: ");
+    if (p.de == nullptr) {
+      EXPECT_EQ(aviso, std::string::npos) << r.saida;
+      continue;
+    }
+    EXPECT_EQ(r.saida.find(recusado + fs::canonical(*p.de).string() + "/quelm-spool-"), aviso) << r.saida;
+    EXPECT_EQ(r.saida.find("notice: ", aviso + 1), std::string::npos) << r.saida;
+  }
+  EXPECT_EQ(rtl::VarToStr(sessao_->Execute("SELECT COUNT(*) FROM QUELM_MAT.NOTA_SAIDA_ENTREGA", {}).rows.at(0).at(0)),
+            "0");
+  EXPECT_TRUE(fs::is_empty(a)) << fs::directory_iterator(a)->path();
+  EXPECT_TRUE(fs::is_empty(b)) << fs::directory_iterator(b)->path();
 }
 
 }  // namespace

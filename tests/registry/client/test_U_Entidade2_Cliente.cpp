@@ -5,6 +5,8 @@
 // coordinate key filter.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "framework/C_PesquisaGlobal.h"
 #include "platform/db/dbtables.h"
 #include "platform/ui/dbctrls.h"
@@ -730,31 +732,55 @@ TEST_F(ClienteDemo, BecomingAClientIsWholeAtEveryPointOfFailure) {
 
 // A DBA adds a column to the company's sales parameters while the clerks
 // are logged in: client 1001's form, whose parameters read every column of
-// them, opens before and after it without an error, with the new column.
+// them, opens before and after it without an error, with the new column,
+// whatever the language of the server's messages (a session opened after
+// the server speaks German).
 TEST_F(ClienteDemo, TheClientFormOpensAfterAColumnIsAddedToItsSalesParameters) {
-  for (int vez = 1; vez <= 4; ++vez) {
-    SCOPED_TRACE("opening " + std::to_string(vez));
-    if (vez == 3)
-      test_hostdb::ExecuteAsOwner(params_, "ALTER TABLE quelm_ven.parametros ADD COLUMN prazo_entrega numeric");
-    driver.Clear();
-    errors.clear();
-    Abre(1001);
-    bool aberto = false, comColuna = false;
-    driver.OnModal<TF_Entidade2_Detalhe>([&](TF_Entidade2_Detalhe& f) {
-      Click(f.rbCliente);
-      Click(f.bbEditTipoEntidade);
-      Click(f.B_Sair);
-    });
-    driver.OnModal<TF_Entidade2_Cliente>([&](TF_Entidade2_Cliente& f) {
-      aberto = f.Q_ParametrosVenda->Active();
-      comColuna = aberto && f.Q_ParametrosVenda->FindField("PRAZO_ENTREGA") != nullptr;
-      if (f.Editando()) driver.Answer(ui::mrNo);
-      Click(f.B_Sair);
-    });
-    form_->ShowModal();
-    EXPECT_EQ(errors, std::vector<std::string>{}) << driver.Transcript();
-    EXPECT_TRUE(aberto);
-    EXPECT_EQ(comColuna, vez >= 3);
+  struct Caso {
+    const char* idioma;
+    const char* locale;  // "": the server's own
+    const char* coluna;
+  };
+  const Caso casos[] = {{"English", "", "PRAZO_ENTREGA"}, {"German", "de_DE.UTF-8", "PRAZO_COLETA"}};
+  std::unique_ptr<db::Session> sessao;
+  // The form's database goes back to the fixture's session before this one goes.
+  struct Volta {
+    db::TDatabase& banco;
+    db::Session* antes;
+    ~Volta() { banco.SetHandle(antes); }
+  } volta{database_, &falhas_};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.idioma);
+    if (*c.locale != '\0') {
+      test_hostdb::ServerLanguage(params_, c.locale);
+      sessao = db::OpenSession(params_);
+      database_.SetHandle(sessao.get());
+    }
+    for (int vez = 1; vez <= 4; ++vez) {
+      SCOPED_TRACE("opening " + std::to_string(vez));
+      if (vez == 3)
+        test_hostdb::ExecuteAsOwner(
+            params_, std::string("ALTER TABLE quelm_ven.parametros ADD COLUMN ") + c.coluna + " numeric");
+      driver.Clear();
+      errors.clear();
+      Abre(1001);
+      bool aberto = false, comColuna = false;
+      driver.OnModal<TF_Entidade2_Detalhe>([&](TF_Entidade2_Detalhe& f) {
+        Click(f.rbCliente);
+        Click(f.bbEditTipoEntidade);
+        Click(f.B_Sair);
+      });
+      driver.OnModal<TF_Entidade2_Cliente>([&](TF_Entidade2_Cliente& f) {
+        aberto = f.Q_ParametrosVenda->Active();
+        comColuna = aberto && f.Q_ParametrosVenda->FindField(c.coluna) != nullptr;
+        if (f.Editando()) driver.Answer(ui::mrNo);
+        Click(f.B_Sair);
+      });
+      form_->ShowModal();
+      EXPECT_EQ(errors, std::vector<std::string>{}) << driver.Transcript();
+      EXPECT_TRUE(aberto);
+      EXPECT_EQ(comColuna, vez >= 3);
+    }
   }
 }
 

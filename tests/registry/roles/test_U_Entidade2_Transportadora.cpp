@@ -3,6 +3,10 @@
 // before a save, the card status and the form opened from the role box.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "framework/C_PesquisaGlobal.h"
 #include "platform/db/dbtables.h"
 #include "platform/net/testing/wstransacional_standin.h"
 #include "platform/ui/dbctrls.h"
@@ -368,6 +372,64 @@ TEST_F(Transportadora, TheRoleBoxOpensTheCarrierForm) {
   EXPECT_EQ(Relacoes(id, ctTransportadora), 1);
   EXPECT_EQ(errors, std::vector<std::string>{});
   EXPECT_EQ(driver.Messages(), std::vector<std::string>{}) << driver.Transcript();
+}
+
+// The bank and the operation nature (CFOP) pick lists find a name stored
+// with its accents apart from their letters, or stored composed, by it as
+// the clerk types it: composed or apart, in upper or lower case.
+TEST_F(Transportadora, TheBankAndNatureListsFindANameWhateverFormItsAccentsTake) {
+  F_PesquisaGlobal = ui::Create<TF_PesquisaGlobal>(ui::Application);
+  const auto texto = [](const char* v) { return db::BindValue{"N", db::TFieldType::ftString, v}; };
+  Exec("INSERT INTO QUELM_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (1, 'BANCO DO BRASIL')");
+  Exec("INSERT INTO QUELM_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (3, :N)", {texto("BANCO DA AMAZO\u0302NIA")});
+  Exec("INSERT INTO QUELM_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, NOME) VALUES ('1101', :N)",
+       {texto("compra para industrializac\u0327a\u0303o")});
+  Exec("INSERT INTO QUELM_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, NOME) VALUES ('5101', :N)",
+       {texto("VENDA DE PRODUÇÃO DO ESTABELECIMENTO")});
+  struct Caso {
+    bool banco;  // else the nature within the state
+    const char* digitado;
+    const char* codigo;
+  };
+  const Caso casos[] = {
+      {true, "amazônia", "3"},              // stored apart, typed composed in lower case
+      {true, "AMAZO\u0302NIA", "3"},        // typed apart
+      {false, "INDUSTRIALIZAÇÃO", "1101"},  // stored apart in lower case, typed in upper case
+      {false, "industrializac\u0327a\u0303o", "1101"},
+      {false, "produção", "5101"},  // stored composed
+      {false, "PRODUC\u0327A\u0303O", "5101"},
+  };
+  const int id = NovaEntidade(TEntidadeTeste());
+  Linha(id);
+  Mostra(id, [&](TF_Entidade2_Transportadora& f) {
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(c.digitado);
+      std::vector<std::string> achados;
+      driver.OnModal<TF_PesquisaGlobal>([&](TF_PesquisaGlobal& p) {
+        SetText(p.Word_Search, c.digitado);
+        Click(p.B_Pesquisa);
+        for (p.Query->First(); !p.Query->Eof(); p.Query->Next())
+          achados.push_back(p.Query->FieldByName("Código")->AsString());
+        p.Query->First();
+        ui::user::DblClickCell(p.DBGrid1, 0, 0);
+      });
+      if (c.banco) {  // the card of a subcontract paid by card
+        SelectPage(f.TabSheet2);
+        SelectPage(f.TabSheetSubContratacao);
+        Check(f.cbxSubcontratado);
+        Select(f.rdgTipoSubcontrato, 3);
+      } else {
+        SelectPage(f.TabSheet1);
+      }
+      EXPECT_TRUE(Click(c.banco ? f.btnPesquisaBanco : f.b_natureza_de));
+      EXPECT_EQ(achados, std::vector<std::string>{c.codigo});
+      EXPECT_EQ(f.QryTransportadora->FieldByName(c.banco ? "CODIGO_BANCO" : "NATUREZA_OPERACAO_DE")->AsString(),
+                c.codigo);
+    }
+    SaiSemGravar(f);
+  });
+  rtl::FreeAndNil(F_PesquisaGlobal);
+  EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
 // The insurance list asks for the user's insurance right first; the

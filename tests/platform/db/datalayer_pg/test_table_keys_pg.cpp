@@ -3,15 +3,17 @@
 // while clerks are logged in) loses the session no row; a list whose key
 // changes while it is read on tells so instead of giving fewer rows; a
 // column added, dropped or retyped under a text the session ran before
-// gives its rows in the new shape from the next open, and a list reading
-// on after a save either keeps its shape or tells so; a table with children
-// has no key its rows follow; a query gives its rows in one order on every
-// open, capped or a cursor; and a database that cannot look keys up says so.
+// gives its rows in the new shape from the next open, whatever the language
+// of the server's messages, and a list reading on after a save either keeps
+// its shape or tells so; a table with children has no key its rows follow;
+// a query gives its rows in one order on every open, capped or a cursor;
+// and a database that cannot look keys up says so.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -309,6 +311,32 @@ TEST_F(ChavesPgTest, AKeyAnotherSessionChangedAfterTheFirstListLosesNoRowOfTheNe
         SCOPED_TRACE("open " + std::to_string(vez) + " after the change");
         ConfereReaberta(Le(camada, t.lista, Antes(t), [&] { Grava(); }, t.coluna, t.valor), t);
       }
+    }
+}
+
+// A server whose messages are in another language (lc_messages German)
+// refuses a prepared text whose columns a DBA changed in its own words: the
+// session knows the refusal all the same, prepares the text again and
+// gives its rows in the new shape, in both layers.
+TEST_F(ChavesPgTest, AColumnChangedUnderATextIsSeenWhateverTheServersLanguage) {
+  test_hostdb::ServerLanguage(params, "de_DE.UTF-8");
+  try {
+    test_hostdb::ExecuteNative(params, "SELECT 1/0");
+    ADD_FAILURE() << "no division by zero";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("Division durch Null"), std::string::npos) << e.what();
+  }
+  for (const Camada camada : kCamadas)
+    for (const Troca& t : kTrocas) {
+      // The changes of a column under a text the session prepares (a list
+      // of every column read on by its key goes through a cursor, whose
+      // columns the session compares itself).
+      if (*t.colunas == '\0' || t.lista == kTodas) continue;
+      SCOPED_TRACE(std::string(Nome(camada)) + ": " + t.nome);
+      Recomeca(t);
+      for (int vez = 1; vez <= 2; ++vez) EXPECT_EQ(Conferencia(Le(camada, t.lista).vezes, t), "");
+      Muda(t);
+      ConfereReaberta(Le(camada, t.lista, Antes(t), [&] { Grava(); }, t.coluna, t.valor), t);
     }
 }
 

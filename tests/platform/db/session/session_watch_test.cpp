@@ -204,23 +204,43 @@ TEST(SessionWatch, AnEndingSignalHeldBackCancelsAWaitForALockAndLeavesTheSession
 }
 
 // A notice of the server goes to std::cerr (a host that routes it through a
-// writer of its own gets it there), in the server's words.
-TEST(SessionWatch, AServerNoticeGoesToStdCerr) {
+// writer of its own gets it there), in the server's words: each line of its
+// message, detail and hint a line under its label, so that a line break in
+// what a trigger raises starts no line that looks like the host's own, and
+// no control character of it acts on the terminal.
+TEST(SessionWatch, AServerNoticeGoesToStdCerrEachLineUnderItsLabel) {
   const db::ConnectParams params = test_hostdb::FreshDatabase();
-  test_hostdb::ExecuteNative(params,
-                             "CREATE FUNCTION quelm.t_avisa() RETURNS numeric LANGUAGE plpgsql AS "
-                             "$$ BEGIN RAISE NOTICE 'aviso do servidor'; RETURN 1; END $$");
-  auto s = db::OpenSession(params);
-  std::ostringstream erros;
-  std::streambuf* antes = std::cerr.rdbuf(erros.rdbuf());
-  try {
-    s->Execute("SELECT QUELM.T_AVISA() FROM DUAL", {});
-  } catch (...) {
+  struct Caso {
+    const char* nome;
+    const char* raise;
+    std::string escrito;
+  };
+  const Caso casos[] = {
+      {"one line", "RAISE NOTICE 'aviso do servidor'", "NOTICE:  aviso do servidor\n"},
+      {"lines in the message, the detail and the hint",
+       "RAISE WARNING USING MESSAGE = E'recusada\\ndocument 579008 (number 1002): printed and stored', "
+       "DETAIL = E'linha 1\\r\\nlinha 2\\rlinha 3', HINT = E'\\u202Efim\\x1B[2J'",
+       "WARNING:  recusada\nWARNING:  document 579008 (number 1002): printed and stored\nDETAIL:  linha 1\n"
+       "DETAIL:  linha 2\nDETAIL:  linha 3\nHINT:  \\u202Efim\\x1B[2J\n"},
+  };
+  for (std::size_t i = 0; i < std::size(casos); ++i) {
+    SCOPED_TRACE(casos[i].nome);
+    const std::string funcao = "quelm.t_avisa" + std::to_string(i);
+    test_hostdb::ExecuteNative(params, "CREATE FUNCTION " + funcao +
+                                           "() RETURNS numeric LANGUAGE plpgsql AS $$ BEGIN " + casos[i].raise +
+                                           "; RETURN 1; END $$");
+    auto s = db::OpenSession(params);
+    std::ostringstream erros;
+    std::streambuf* antes = std::cerr.rdbuf(erros.rdbuf());
+    try {
+      s->Execute("SELECT " + funcao + "() FROM DUAL", {});
+    } catch (...) {
+      std::cerr.rdbuf(antes);
+      throw;
+    }
     std::cerr.rdbuf(antes);
-    throw;
+    EXPECT_EQ(erros.str(), casos[i].escrito);
   }
-  std::cerr.rdbuf(antes);
-  EXPECT_EQ(erros.str(), "NOTICE:  aviso do servidor\n");
 }
 
 }  // namespace

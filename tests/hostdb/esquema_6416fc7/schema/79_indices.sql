@@ -1,0 +1,39 @@
+-- The indexes of the host on the columns the library looks rows up by:
+-- the rows of a document by the document, the rows of an entity by the
+-- entity, entities by document number, name and code. Without them every
+-- such lookup reads the whole table.
+
+-- ---- Entities and what hangs on them -------------------------------------------
+CREATE INDEX IF NOT EXISTS ven_entidade_cpf_cnpj ON quelm_ven.entidade (cpf_cnpj);
+CREATE INDEX IF NOT EXISTS ven_entidade_nome ON quelm_ven.entidade (nome);
+CREATE INDEX IF NOT EXISTS ven_entidade_codigo ON quelm_ven.entidade (codigo_entidade);
+CREATE INDEX IF NOT EXISTS ven_relacionamento_entidade ON quelm_ven.relacionamento_entidade (id_entidade, id_tipo_entidade);
+CREATE INDEX IF NOT EXISTS ven_entidade_email_entidade ON quelm_ven.entidade_email (id_entidade);
+CREATE INDEX IF NOT EXISTS ven_telefone_entidade_entidade ON quelm_ven.telefone_entidade (id_entidade);
+CREATE INDEX IF NOT EXISTS ven_transportadora_entidade ON quelm_ven.transportadora (id_entidade);
+CREATE INDEX IF NOT EXISTS ven_entidade_pre_cadastro_cpf_cnpj ON quelm_ven.entidade_pre_cadastro (cpf_cnpj);
+CREATE INDEX IF NOT EXISTS fin_cliente_entidade ON quelm_fin.cliente (id_entidade);
+CREATE INDEX IF NOT EXISTS fin_representante_entidade ON quelm_fin.representante (id_entidade);
+CREATE INDEX IF NOT EXISTS mat_fornecedor_entidade ON quelm_mat.fornecedor (id_entidade);
+CREATE INDEX IF NOT EXISTS rh_funcionario_entidade ON quelm_rh.funcionario (id_entidade);
+CREATE INDEX IF NOT EXISTS pec_pecuarista_entidade ON quelm_pec.pecuarista (id_entidade);
+CREATE INDEX IF NOT EXISTS pec_assessor_pecuario_entidade ON quelm_pec.assessor_pecuario (id_entidade);
+CREATE INDEX IF NOT EXISTS coop_cooperado_entidade ON quelm_coop.cooperado (id_entidade);
+
+-- ---- Invoices: items, taxes and titles by invoice, titles by client ----------------
+CREATE INDEX IF NOT EXISTS mat_nota_saida_sequencial ON quelm_mat.nota_saida (sequencial_nota_saida);
+CREATE INDEX IF NOT EXISTS mat_item_nota_servico_nota ON quelm_mat.item_nota_servico (sequencial_nota_saida);
+CREATE INDEX IF NOT EXISTS ven_item_saida_produto_nota ON quelm_ven.item_saida_produto (sequencial_nota_saida);
+CREATE INDEX IF NOT EXISTS fis_tributacao_saida_nota ON quelm_fis.tributacao_saida (sequencial_nota_saida);
+CREATE INDEX IF NOT EXISTS fin_relacionamento_titulo_nota ON quelm_fin.relacionamento_titulo_receber (sequencial_nota_saida);
+CREATE INDEX IF NOT EXISTS fin_relacionamento_titulo_titulo ON quelm_fin.relacionamento_titulo_receber (sequencial_titulo_receber);
+CREATE INDEX IF NOT EXISTS fin_titulo_receber_cliente ON quelm_fin.titulo_receber (codigo_cliente);
+CREATE INDEX IF NOT EXISTS fin_titulo_receber_observacao_titulo ON quelm_fin.titulo_receber_observacao (sequencial_titulo_receber);
+CREATE INDEX IF NOT EXISTS ven_item_pedido_pedido ON quelm_ven.item_pedido (sequencial_pedido);
+CREATE INDEX IF NOT EXISTS ven_produto_codigo ON quelm_ven.produto (codigo_produto);
+
+-- ---- Client rows by client ------------------------------------------------------------
+CREATE INDEX IF NOT EXISTS fin_cliente_contato_cliente ON quelm_fin.cliente_contato (codigo_cliente);
+CREATE INDEX IF NOT EXISTS fin_cliente_representante_cliente ON quelm_fin.cliente_representante (codigo_cliente);
+CREATE INDEX IF NOT EXISTS fin_ocorrencia_cliente_cliente ON quelm_fin.ocorrencia_cliente (codigo_cliente);
+CREATE INDEX IF NOT EXISTS fis_parametro_cliente_cliente ON quelm_fis.parametro_cliente (codigo_cliente, codigo_empresa);
