@@ -2,11 +2,23 @@
 // plain translation of the same text: a text of 2,000 grouped keys, one
 // sorted 2,000 times by its first column, and the 60-line invoice query of
 // bench_translate.cpp. Each is an Oracle text met for the first time.
+// BM_PrintQueries: the queries the demo's prints run
+// (tests/platform/db/dialect/consultas_impressao.txt, read from the
+// checkout or $QUELM_ROOT), each lexed and translated as a print's session
+// does it the first time: /0 every one parsed and deparsed for the rewrite,
+// /1 only those composed_gate.h lets through (as a print runs them), /2
+// none (the translation alone).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "platform/db/composed_gate.h"
 #include "platform/db/composed_query.h"
+#include "platform/db/oracle_lexer.h"
 #include "platform/db/oracle_translate.h"
 
 namespace {
@@ -104,6 +116,49 @@ void Sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_PlainTranslation)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposedTranslation)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposedRewrite)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+
+// The queries of consultas_impressao.txt, each after its "==== " line.
+const std::vector<std::string>& PrintQueries() {
+  static const std::vector<std::string> queries = [] {
+    const char* root = std::getenv("QUELM_ROOT");
+    const std::string file =
+        std::string(root ? root : ".") + "/tests/platform/db/dialect/consultas_impressao.txt";
+    std::ifstream in(file);
+    if (!in) throw std::runtime_error("run from the checkout: no " + file);
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("==== ", 0) == 0) {
+        out.emplace_back();
+        continue;
+      }
+      if (!out.empty()) out.back() += (out.back().empty() ? "" : "\n") + line;
+    }
+    return out;
+  }();
+  return queries;
+}
+
+void BM_PrintQueries(benchmark::State& state) {
+  const int64_t mode = state.range(0);
+  const std::vector<std::string>& queries = PrintQueries();
+  size_t n = 0, parsed = 0;
+  for (auto _ : state) {
+    parsed = 0;
+    for (const std::string& q : queries) {
+      const std::vector<db::ora::Token> tokens = db::ora::Lex(q);
+      db::ora::Translation t = db::ora::TranslateTokens(tokens);
+      if (mode == 0 || (mode == 1 && db::ora::MayNeedComposing(tokens))) {
+        ++parsed;
+        n += db::ora::ComposedSql(t.sql).sql.size();
+      }
+      n += t.sql.size();
+    }
+  }
+  benchmark::DoNotOptimize(n);
+  state.counters["queries"] = static_cast<double>(queries.size());
+  state.counters["parsed"] = static_cast<double>(parsed);
+}
+BENCHMARK(BM_PrintQueries)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
