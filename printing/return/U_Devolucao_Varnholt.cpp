@@ -92,7 +92,9 @@ std::vector<std::string> SqlItensVarnholt() {
       "   AND CATEGORIA_PEDIDO.VALIDA_SUFRAMA = 1 ",
       "   AND CLIENTE.SUFRAMA IS NOT NULL ",
       "   AND CLIENTE.DATA_VALIDADE_SUFRAMA >= NOTA_SAIDA.DATA_EMISSAO ",
-      " ORDER BY 11, 1, ORDEM_LINHA, ORDEM_ITEM "};
+      // then by what differs among an item's rows (its outgoing row's discount,
+      // ICMS rule, order item): the rows are DISTINCT, so the order is total
+      " ORDER BY 11, 1, ORDEM_LINHA, ORDEM_ITEM, 20, 17, 21, 18, 14, 12, 13, 10 "};
 }
 
 // The distinct ICMS observations of the products of one outgoing invoice.

@@ -4,7 +4,8 @@
 // on the demo database as loaded and on a copy whose every table holds its
 // rows in reverse order; and an invoice whose product stands on rows across
 // a page turn reprints as it printed after those rows are written back in
-// reverse order.
+// reverse order; and so do returns whose items each meet two outgoing item
+// rows and two ICMS rules.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -436,6 +437,60 @@ TEST(OrdemFisica, AProductOnRowsAcrossAPageTurnReprintsAsItPrintedAfterItsRowsAr
     const TImpressao depois = base.Imprime(c, ++n);
     ASSERT_EQ(depois.Fim, 0) << depois.Fim << "\n" << depois.Erros;
     EXPECT_TRUE(depois.Porta == antes.Porta) << "the reprint paged otherwise";
+  }
+  fs::remove_all(raiz);
+}
+
+// Every outgoing item row of the returns' invoices twice (the copy of
+// another discount and IPI value) and every ICMS rule twice (the copy of
+// another tax situation and rate): each returned item meets four rows.
+const char* const kItensDobrados = R"(
+CREATE TEMP TABLE c_i AS SELECT * FROM quelm_ven.item_saida_produto
+  WHERE sequencial_nota_saida IN (SELECT sequencial_nota_saida FROM quelm_ven.devolucao_cliente_nota);
+UPDATE c_i SET id_item_saida_produto = id_item_saida_produto + 9000000, desconto = coalesce(desconto, 0) + 1,
+  valor_ipi = coalesce(valor_ipi, 0) + 1;
+INSERT INTO quelm_ven.item_saida_produto SELECT * FROM c_i;
+CREATE TEMP TABLE c_g AS SELECT * FROM quelm_ven.item_grupo_icms;
+UPDATE c_g SET sequencial_item_grupo_icms = sequencial_item_grupo_icms + 9000000,
+  codigo_situacao_tributaria = '090', aliquota = aliquota + 1;
+INSERT INTO quelm_ven.item_grupo_icms SELECT * FROM c_g;
+)";
+
+// Each return on the doubled rows, on a base as loaded and on one whose
+// outgoing item rows and ICMS rules are written back in reverse order, side
+// by side: the same bytes at the port.
+TEST(OrdemFisica, AReturnedItemMetByTwoOutgoingRowsAndTwoIcmsRulesPrintsAlikeWhateverTheirOrder) {
+  const fs::path raiz = PastaDoTeste();
+  TBase carregada(raiz, "carregada"), invertida(raiz, "invertida");
+  for (TBase* b : {&carregada, &invertida}) test_hostdb::ExecuteAsOwner(b->Params, kItensDobrados);
+  test_hostdb::ExecuteAsOwner(invertida.Params, R"(
+CREATE TEMP TABLE r_i AS SELECT * FROM quelm_ven.item_saida_produto ORDER BY ctid DESC;
+DELETE FROM quelm_ven.item_saida_produto;
+INSERT INTO quelm_ven.item_saida_produto SELECT * FROM r_i;
+CREATE TEMP TABLE r_g AS SELECT * FROM quelm_ven.item_grupo_icms ORDER BY ctid DESC;
+DELETE FROM quelm_ven.item_grupo_icms;
+INSERT INTO quelm_ven.item_grupo_icms SELECT * FROM r_g;
+)");
+  const TCaso casos[] = {
+      {"ex_impressao_nota_devolucao_pendax", {"600105"}, "print ok"},
+      {"ex_impressao_nota_devolucao_quorvel", {"600105"}, "printer-setup print"},
+      {"ex_impressao_nota_devolucao_ludovena", {"610105"}, ""},
+      {"ex_impressao_nota_devolucao_kelvorine", {"610105"}, ""},
+      {"ex_impressao_nota_devolucao_marvique", {"610105"}, "print ok"},
+      {"ex_impressao_nota_devolucao_varnholt", {"610105"}, "print ok\nprinter-setup print"},
+      {"ex_impressao_nota_devolucao_hestowinnorte", {"610112"}, "print ok"},
+      {"ex_impressao_nota_devolucao_caspelune", {"610119"}, "printer-setup print"},
+  };
+  int n = 0;
+  for (const TCaso& c : casos) {
+    ++n;
+    SCOPED_TRACE(std::string(c.Exportacao) + " " + c.Chaves.front());
+    const pid_t a = carregada.Inicia(c, n), b = invertida.Inicia(c, n);
+    const TImpressao x = carregada.Espera(a, n), y = invertida.Espera(b, n);
+    ASSERT_EQ(x.Fim, 0) << x.Fim << "\n" << x.Erros;
+    ASSERT_EQ(y.Fim, 0) << y.Fim << "\n" << y.Erros;
+    ASSERT_FALSE(x.Porta.empty()) << x.Saida;
+    EXPECT_TRUE(x.Porta == y.Porta) << "the port got other bytes";
   }
   fs::remove_all(raiz);
 }
