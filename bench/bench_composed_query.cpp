@@ -3,8 +3,9 @@
 // sorted 2,000 times by its first column, the 60-line invoice query of
 // bench_translate.cpp; texts nested past the rewrite's bounds (sub-queries
 // sorted by the one inside, or taking its MAX; chains of operators); and
-// every query the demo's prints run (bench_composed_query.sql, read from
-// the checkout or $QUELM_ROOT). Each is an Oracle text met for the first
+// every query the demo's prints run (the capture of
+// tests/platform/db/dialect/consultas_impressao.txt, read from the
+// checkout or $QUELM_ROOT). Each is an Oracle text met for the first
 // time. BM_ComposedTranslation's "peak_mb" is the peak resident memory of
 // a process that translates the text once, "base_mb" that of one that
 // does nothing (both forked off the benchmark, its own memory counted in).
@@ -15,12 +16,13 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/db/composed_gate.h"
 #include "platform/db/composed_query.h"
+#include "platform/db/oracle_lexer.h"
 #include "platform/db/oracle_translate.h"
 
 namespace {
@@ -175,27 +177,31 @@ void Sizes(benchmark::internal::Benchmark* b) {
   for (int which : {5, 6, 7}) b->Args({which, 4370});
 }
 
-// The queries of the demo's prints.
+// The queries of the demo's prints, each after its "==== " line.
 const std::vector<std::string>& Impressoes() {
   static const std::vector<std::string> textos = [] {
     const char* root = std::getenv("QUELM_ROOT");
-    const std::string arquivo = std::string(root ? root : ".") + "/bench/bench_composed_query.sql";
+    const std::string arquivo =
+        std::string(root ? root : ".") + "/tests/platform/db/dialect/consultas_impressao.txt";
     std::ifstream in(arquivo, std::ios::binary);
     if (!in) throw std::runtime_error("run from the checkout: no " + arquivo);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string todo = ss.str();
     std::vector<std::string> out;
-    size_t at = todo.find("\n\n") + 2;  // past the header
-    for (size_t fim; (fim = todo.find("\n/\n", at)) != std::string::npos; at = fim + 3)
-      out.push_back(todo.substr(at, fim - at));
+    for (std::string linha; std::getline(in, linha);) {
+      if (linha.rfind("==== ", 0) == 0) {
+        out.emplace_back();
+        continue;
+      }
+      if (!out.empty()) out.back() += (out.back().empty() ? "" : "\n") + linha;
+    }
     return out;
   }();
   return textos;
 }
 
 // Every query of the demo's prints, each met for the first time: its plain
-// translation (0), as a print translates it (1), the rewrite alone (2).
+// translation (0), translated and rewritten every one (1), as a print
+// does it (2: rewritten only where composed_gate.h lets it through), the
+// rewrite alone (3). "parsed" counts the texts the gate lets through.
 void BM_PrintQueries(benchmark::State& state) {
   const std::vector<std::string>& textos = Impressoes();
   std::vector<std::string> traduzidos;
@@ -210,6 +216,12 @@ void BM_PrintQueries(benchmark::State& state) {
         case 1:
           n += db::ora::TranslateComposed(db::ora::Lex(textos[i])).sql.size();
           break;
+        case 2: {
+          const std::vector<db::ora::Token> tokens = db::ora::Lex(textos[i]);
+          n += (db::ora::MayNeedComposing(tokens) ? db::ora::TranslateComposed(tokens) : db::ora::TranslateTokens(tokens))
+                   .sql.size();
+          break;
+        }
         default:
           n += db::ora::ComposedSql(traduzidos[i]).sql.size();
           break;
@@ -217,12 +229,14 @@ void BM_PrintQueries(benchmark::State& state) {
     }
   }
   benchmark::DoNotOptimize(n);
-  size_t rewritten = 0;
+  size_t rewritten = 0, parsed = 0;
   for (const std::string& t : traduzidos) rewritten += !db::ora::ComposedSql(t).sql.empty();
+  for (const std::string& t : textos) parsed += db::ora::MayNeedComposing(db::ora::Lex(t));
   state.counters["texts"] = static_cast<double>(textos.size());
   state.counters["rewritten"] = static_cast<double>(rewritten);
+  state.counters["parsed"] = static_cast<double>(parsed);
 }
-BENCHMARK(BM_PrintQueries)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintQueries)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_PlainTranslation)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposedTranslation)->Apply(Sizes)->Unit(benchmark::kMillisecond);

@@ -33,13 +33,15 @@
 // the server logging every step's time: "server_ms" is the server's time on
 // all of it, "key_server_ms" on the lookups of the lists' keys (the
 // compatibility schema's table_keys; an older build's own lookup query and
-// the setting that planned it) and "key_statements" how many of those ran.
+// the setting that planned it) and "key_statements" how many of those ran;
+// "host_cpu_ms" is one print's processor time in quelm-host itself.
 // With QUELM_HOST_BIN naming another build's quelm-host (bench_programa.h)
 // the same figures are that build's, against the same psql.
 //
 // The benchmark makes its own cluster (bench_cluster.h) and removes it at
 // the end; run it from the checkout (or with QUELM_ROOT naming one).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <filesystem>
@@ -83,15 +85,28 @@ int ImprimeUmItem(const std::string& saida = "/dev/null") {
   return Roda(args, {}, saida);
 }
 
+// The processor time of the children reaped so far (user and system), in ms.
+double CpuDosFilhos() {
+  rusage u{};
+  getrusage(RUSAGE_CHILDREN, &u);
+  const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+  return ms(u.ru_utime) + ms(u.ru_stime);
+}
+
 // The one-item print timed, each time of a copy of 579101 made with the
-// clock stopped.
+// clock stopped; "host_cpu_ms" is the processor time of one print's
+// quelm-host (its own, not the server's).
 void ImprimeCopias(benchmark::State& state) {
+  double cpu = 0;
   for (auto _ : state) {
     state.PauseTiming();
     CopiaUmItem();
     state.ResumeTiming();
+    const double antes = CpuDosFilhos();
     if (ImprimeUmItem() != 0) state.SkipWithError("the print failed");
+    cpu += CpuDosFilhos() - antes;
   }
+  if (state.iterations() > 0) state.counters["host_cpu_ms"] = cpu / static_cast<double>(state.iterations());
 }
 
 // `n` records of company 1 in delivery, each of a copy of another invoice

@@ -40,7 +40,7 @@ void SelecionaNotas(db::TQuery& q, std::size_t n) {
   sql.Add("  FROM QUELM_MAT.NOTA_SAIDA NS");
   sql.Add(" WHERE NS.CODIGO_EMPRESA IN (SELECT E.CODIGO_EMPRESA FROM QUELM_FIS.EMPRESA E)");
   sql.Add("   AND NS.NOTA_SAIDA IN (" + ListaParametros("NOTA_SAIDA", n) + ")");
-  sql.Add(" ORDER BY NS.NOTA_SAIDA");
+  sql.Add(" ORDER BY NS.NOTA_SAIDA, NS.SEQUENCIAL_NOTA_SAIDA");
   sql.EndUpdate();
 }
 
@@ -84,7 +84,7 @@ TF_Nota_Avulsa::TF_Nota_Avulsa(rtl::TComponent* AOwner) : ui::TForm(AOwner) {
        "   AND PR.ID_PROPRIEDADE_RURAL (+) = NS.ID_PROPRIEDADE_RURAL",
        "   AND NS.ORIGEM = 'M'",
        "   AND NS.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM QUELM.CLAUSULA_IN WHERE CHAVE = 3)",
-       " ORDER BY NS.NOTA_SAIDA"});
+       " ORDER BY NS.NOTA_SAIDA, NS.SEQUENCIAL_NOTA_SAIDA"});
   Q_Itens = NovaQuery(this, "Q_Itens",
                       {"SELECT LPAD(TO_CHAR(I.CODIGO_PRODUTO), 6, '0') CODIGO_PRODUTO,",
                        "       DECODE(I.CODIGO_UNIDADE_MEDIDA, 'KG', I.PESO, I.QUANTIDADE) QUANTIDADE,",

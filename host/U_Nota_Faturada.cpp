@@ -118,8 +118,11 @@ std::string TextoImprimeNota() {
 // 3 the load's seal, 4 to 6 the body observation in pieces of 130, 7 the
 // delivery-place note, 8 and 9 the delivery place, 10 to 13 the SUFRAMA and
 // waived-ICMS discounts; products first by code, then the text rows by kind.
-// `pesoDoItem`: the weight of a product row is the item's own (billing
-// methods C, F and J) instead of quantity times the product's unit weight.
+// Rows of one product and kind follow by their own key (ID_LINHA: the item's,
+// a discount's; the other kinds give one row each), so that a reprint pages
+// as the print did. `pesoDoItem`: the weight of a product row is the item's
+// own (billing methods C, F and J) instead of quantity times the product's
+// unit weight.
 Linhas TextoItens(bool pesoDoItem, bool soVarnholt) {
   const std::string peso = pesoDoItem ? "ISP.PESO" : "NVL(ISP.PESO, ISP.QUANTIDADE)";
   Linhas l = {
@@ -138,7 +141,8 @@ Linhas TextoItens(bool pesoDoItem, bool soVarnholt) {
       "       NVL(IGI.ALIQUOTA, 0) ALIQUOTA_ICMS, NVL(ISP.ALIQUOTA_IPI, P.ALIQUOTA_IPI) ALIQUOTA_IPI, ISP.VALOR_IPI,",
       "       CF.CODIGO_CLASSIFICACAO, CF.CODIGO_NCM, DECODE(P.TIPO_FRETE, 'F', 2, 'S', 3, 1) TIPO_FRETE,",
       "       P.CODIGO_UNIDADE_MEDIDA_FATURAM, CAST(NULL AS VARCHAR(4000)) OBSERVACAO_CORPO, 0 DESCONTO_SUFRAMA,",
-      "       QUELM_VEN.CODIGO_NATUREZA(N.SEQUENCIAL_NOTA_SAIDA) CODIGO_NATUREZA_OPERACAO",
+      "       QUELM_VEN.CODIGO_NATUREZA(N.SEQUENCIAL_NOTA_SAIDA) CODIGO_NATUREZA_OPERACAO,",
+      "       ISP.ID_ITEM_SAIDA_PRODUTO ID_LINHA",
       "  FROM QUELM_VEN.ITEM_SAIDA_PRODUTO ISP, QUELM_VEN.PRODUTO P, QUELM_MAT.NOTA_SAIDA N, QUELM_FIN.CLIENTE C,",
       "       QUELM_MAT.ESTADO E, QUELM_VEN.ITEM_GRUPO_ICMS IGI, QUELM_FIS.CLASSIFICACAO_FISCAL CF",
       " WHERE ISP.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA",
@@ -151,14 +155,16 @@ Linhas TextoItens(bool pesoDoItem, bool soVarnholt) {
       "   AND IGI.SEQUENCIAL_CATEGORIA_PEDIDO (+) = N.SEQUENCIAL_CATEGORIA_PEDIDO",
       "   AND CF.ID_CLASSIFICACAO_FISCAL (+) = P.ID_CLASSIFICACAO_FISCAL"};
   // A text row: its kind, description, body text and discount value (the
-  // discounts of kind 2 carry theirs as the row's total).
+  // discounts of kind 2 carry theirs as the row's total); a discount's row
+  // its key.
+  const std::string umaLinha = "NULL", chaveDesconto = "D.SEQUENCIAL_NOTA_SAIDA_DESCONTO";
   auto texto = [&](const std::string& tipo, const std::string& descricao, const std::string& corpo,
-                   const std::string& desconto, const std::string& from_where) {
+                   const std::string& desconto, const std::string& from_where, const std::string& chave) {
     const bool total = tipo == "2";
     l.push_back("UNION ALL");
     l.push_back("SELECT " + tipo + ", NULL, NULL, " + descricao + ", NULL, NULL, NULL, NULL, NULL, " +
                 (total ? desconto : std::string("0")) + ", 0, NULL, NULL, NULL, NULL, NULL, NULL, " + corpo + ", " +
-                (total ? std::string("0") : desconto) + ", NULL");
+                (total ? std::string("0") : desconto) + ", NULL, " + chave);
     l.push_back(from_where);
   };
   const std::string nota = "  FROM QUELM_MAT.NOTA_SAIDA N WHERE N.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA";
@@ -168,28 +174,30 @@ Linhas TextoItens(bool pesoDoItem, bool soVarnholt) {
     texto("2",
           "DECODE(D.TIPO, 'PR', 'DESCONTO PROMOCIONAL.....:  ', 'CO', 'DESCONTO CONCEDIDO.......:  ')"
           " || TRIM(TO_CHAR(D.PERCENTUAL, '990.00')) || '%'",
-          "NULL", "D.VALOR", desconto + "NOT IN ('ES', 'SF', 'IC', 'SP', 'SC')");
+          "NULL", "D.VALOR", desconto + "NOT IN ('ES', 'SF', 'IC', 'SP', 'SC')", chaveDesconto);
   }
   texto("3", "'NUMERO DO LACRE..........:  ' || R.NUMERO_LACRE", "NULL", "0",
         "  FROM QUELM_MAT.NOTA_SAIDA N, QUELM_VEN.ROMANEIO R WHERE N.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA"
-        " AND R.SEQUENCIAL_ROMANEIO = N.SEQUENCIAL_ROMANEIO AND R.NUMERO_LACRE IS NOT NULL AND R.NUMERO_LACRE <> '0'");
+        " AND R.SEQUENCIAL_ROMANEIO = N.SEQUENCIAL_ROMANEIO AND R.NUMERO_LACRE IS NOT NULL AND R.NUMERO_LACRE <> '0'",
+        umaLinha);
   if (!soVarnholt) {
     for (int i = 0; i < 3; ++i) {
       const std::string inicio = std::to_string(1 + 130 * i);
       texto(std::to_string(4 + i), "NULL", "SUBSTR(N.OBSERVACOES_CORPO, " + inicio + ", 130)", "0",
-            nota + " AND LENGTH(N.OBSERVACOES_CORPO) >= " + inicio);
+            nota + " AND LENGTH(N.OBSERVACOES_CORPO) >= " + inicio, umaLinha);
     }
     const std::string local =
         "  FROM QUELM_MAT.NOTA_SAIDA N, QUELM_VEN.PEDIDO P, QUELM_FIN.LOCAL_ENTREGA L"
         " WHERE N.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA AND P.SEQUENCIAL_PEDIDO = N.SEQUENCIAL_PEDIDO"
         " AND L.ID_LOCAL_ENTREGA = P.ID_LOCAL_ENTREGA";
-    texto("7", "NULL", "SUBSTR(L.OBSERVACAO_NOTA, 1, 80)", "0", local + " AND L.OBSERVACAO_NOTA IS NOT NULL");
+    texto("7", "NULL", "SUBSTR(L.OBSERVACAO_NOTA, 1, 80)", "0", local + " AND L.OBSERVACAO_NOTA IS NOT NULL",
+          umaLinha);
     texto("8", "NULL",
           "SUBSTR('Local de Entrega: ' || L.NOME || ' Endereco: ' || L.ENDERECO || ' ' || L.NUMERO, 1, 130)", "0",
-          local);
+          local, umaLinha);
     texto("9", "NULL",
           "SUBSTR('Bairro: ' || L.BAIRRO || ' Cidade: ' || L.CIDADE || ' Cep: ' || L.CEP || ' UF: ' || L.UF, 1, 130)",
-          "0", local);
+          "0", local, umaLinha);
   }
   texto("10", "NULL", "'Desconto Referente ICMS Suframa'", "D.VALOR",
         "  FROM QUELM_MAT.NOTA_SAIDA_DESCONTO D, QUELM_MAT.NOTA_SAIDA N, QUELM_FIN.CLIENTE C,"
@@ -197,16 +205,17 @@ Linhas TextoItens(bool pesoDoItem, bool soVarnholt) {
         " WHERE D.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA AND D.TIPO = 'SF'"
         " AND N.SEQUENCIAL_NOTA_SAIDA = D.SEQUENCIAL_NOTA_SAIDA AND C.CODIGO_CLIENTE = N.CODIGO_CLIENTE"
         " AND CP.SEQUENCIAL_CATEGORIA_PEDIDO = N.SEQUENCIAL_CATEGORIA_PEDIDO AND CP.VALIDA_SUFRAMA = 1"
-        " AND C.SUFRAMA IS NOT NULL AND C.DATA_VALIDADE_SUFRAMA >= N.DATA_EMISSAO");
+        " AND C.SUFRAMA IS NOT NULL AND C.DATA_VALIDADE_SUFRAMA >= N.DATA_EMISSAO",
+        chaveDesconto);
   if (!soVarnholt) {
-    texto("11", "NULL", "'ICMS DISPENSADO'", "D.VALOR", desconto + "= 'IC'");
+    texto("11", "NULL", "'ICMS DISPENSADO'", "D.VALOR", desconto + "= 'IC'", chaveDesconto);
     texto("12", "NULL", "'Desconto Referente PIS Suframa: ' || TRIM(TO_CHAR(D.PERCENTUAL, 'FM990D00')) || '%'",
-          "D.VALOR", desconto + "= 'SP'");
+          "D.VALOR", desconto + "= 'SP'", chaveDesconto);
     texto("13", "NULL", "'Desconto Referente Cofins Suframa: ' || TRIM(TO_CHAR(D.PERCENTUAL, 'FM990D00')) || '%'",
-          "D.VALOR", desconto + "= 'SC'");
+          "D.VALOR", desconto + "= 'SC'", chaveDesconto);
   }
   l.push_back(") X");
-  l.push_back(" ORDER BY X.CODIGO_PRODUTO, X.TIPO");
+  l.push_back(" ORDER BY X.CODIGO_PRODUTO, X.TIPO, X.ID_LINHA");
   return l;
 }
 
@@ -346,11 +355,11 @@ TF_Nota_Faturada::TF_Nota_Faturada(rtl::TComponent* AOwner) : ui::TForm(AOwner) 
                          "  FROM QUELM_MAT.NOTA_SAIDA NOTA_SAIDA, QUELM_FIS.EMPRESA E",
                          " WHERE NOTA_SAIDA.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO",
                          "   AND NOTA_SAIDA.ORIGEM = 'F'", "   AND E.CODIGO_EMPRESA = NOTA_SAIDA.CODIGO_EMPRESA",
-                         " ORDER BY NOTA_SAIDA.NOTA_SAIDA"});
+                         " ORDER BY NOTA_SAIDA.NOTA_SAIDA, NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA"});
   Q_Imprime_Nota = Query(this, "Q_Imprime_Nota",
                          {SQLImprimeNota,
                           " AND NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM QUELM.CLAUSULA_IN WHERE CHAVE = 0)",
-                          " ORDER BY NOTA_SAIDA.NOTA_SAIDA"});
+                          " ORDER BY NOTA_SAIDA.NOTA_SAIDA, NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA"});
   Q_Item_Nota_Frig = Query(this, "Q_Item_Nota_Frig", TextoItens(false, false));
   Q_Item_Nota = Query(this, "Q_Item_Nota", TextoItens(false, false));
   Q_Item_Nota_Varnholt = Query(this, "Q_Item_Nota_Varnholt", TextoItens(false, true));
@@ -362,14 +371,15 @@ TF_Nota_Faturada::TF_Nota_Faturada(rtl::TComponent* AOwner) : ui::TForm(AOwner) 
                    {"SELECT /*PRG#4492*/ T.NUMERO_TITULO,",
                     "       DECODE(C.IMPRESSAO_VENCIMENTO_FAT, 'O', T.DATA_VENCIMENTO_ORIGINAL, T.DATA_VENCIMENTO)"
                     " DATA_VENCIMENTO,",
-                    "       T.VALOR", kTitulosDaNota, " ORDER BY T.DATA_VENCIMENTO, T.NUMERO_TITULO"});
+                    "       T.VALOR", kTitulosDaNota,
+                    " ORDER BY T.DATA_VENCIMENTO, T.NUMERO_TITULO, T.SEQUENCIAL_TITULO_RECEBER"});
   Q_TituloNota = Query(this, "Q_TituloNota",
                        {"SELECT /*PRG#4492*/ T.NUMERO_TITULO,",
                         "       CASE WHEN TRUNC(T.DATA_VENCIMENTO) = TRUNC(N.DATA_EMISSAO) THEN 'C/APRES.'",
                         "            ELSE TO_CHAR(DECODE(C.IMPRESSAO_VENCIMENTO_FAT, 'O', T.DATA_VENCIMENTO_ORIGINAL,",
                         "                                T.DATA_VENCIMENTO), 'DD/MM/YYYY') END VENCIMENTO,",
                         "       T.VALOR VALOR_PARCELA", kTitulosDaNota,
-                        " ORDER BY LENGTH(T.NUMERO_TITULO), T.NUMERO_TITULO"});
+                        " ORDER BY LENGTH(T.NUMERO_TITULO), T.NUMERO_TITULO, T.SEQUENCIAL_TITULO_RECEBER"});
   Q_Observacao = Query(this, "Q_Observacao", TextoObservacao(450, false));
   Q_Observacao_MetodoC = Query(this, "Q_Observacao_MetodoC", TextoObservacao(450, false));
   Q_ObservacaoVedodoru = Query(this, "Q_ObservacaoVedodoru", TextoObservacao(145, true));
@@ -394,7 +404,7 @@ TF_Nota_Faturada::TF_Nota_Faturada(rtl::TComponent* AOwner) : ui::TForm(AOwner) 
                     "       T.BASE_CALCULO, T.ALIQUOTA, T.IMPOSTO_DEBITADO, SUBSTR(T.OBSERVACAO, 1, 20) OBSERVACAO",
                     "  FROM QUELM_FIS.TRIBUTACAO_SAIDA T",
                     " WHERE T.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA AND T.CODIGO_TIPO_IMPOSTO = 1",
-                    " ORDER BY T.CODIGO_NATUREZA_OPERACAO, T.ALIQUOTA"});
+                    " ORDER BY T.CODIGO_NATUREZA_OPERACAO, T.ALIQUOTA, T.SEQUENCIAL_TRIBUTACAO_SAIDA"});
   Q_Parametros = Query(this, "Q_Parametros",
                        {"SELECT /*PRG#4492*/ P.* FROM QUELM_VEN.PARAMETROS P WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA"});
   Q_Frete = Query(this, "Q_Frete",
@@ -446,7 +456,7 @@ TF_Nota_Faturada::TF_Nota_Faturada(rtl::TComponent* AOwner) : ui::TForm(AOwner) 
       "        OR (R.SEQUENCIAL_NOTA_SAIDA IS NULL AND R.SEQUENCIAL_PEDIDO = NF.SEQUENCIAL_PEDIDO))",
       "   AND C.CODIGO_CLIENTE = NF.CODIGO_CLIENTE AND EC.ID_ESPECIE_COBRANCA (+) = T.ID_ESPECIE_COBRANCA",
       "   AND NF.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM QUELM.CLAUSULA_IN WHERE CHAVE = 1)",
-      " ORDER BY NF.NOTA_SAIDA, T.NUMERO_TITULO"};
+      " ORDER BY NF.NOTA_SAIDA, T.NUMERO_TITULO, T.SEQUENCIAL_TITULO_RECEBER"};
   Q_Impressao_Duplicata_Caspelune = Query(this, "Q_Impressao_Duplicata_Caspelune", caspelune);
   Q_Duplicata_Vedodoru = Query(this, "Q_Duplicata_Vedodoru", TextoDuplicataSemTitulo());
   Q_Titulo_Observacao = Query(this, "Q_Titulo_Observacao", {});

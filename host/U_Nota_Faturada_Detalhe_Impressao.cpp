@@ -44,7 +44,7 @@ TF_Nota_Faturada_Detalhe_Impressao::TF_Nota_Faturada_Detalhe_Impressao(rtl::TCom
        "   AND CEP.CEP (+) = DECODE(C.ENDERECO_COBRANCA, NULL, C.CEP, C.CEP_COBRANCA)",
        "   AND CID.ID_CIDADE (+) = CEP.CODIGO_CIDADE",
        "   AND T.SEQUENCIAL_TITULO_RECEBER IN (SELECT NUMERO FROM QUELM.CLAUSULA_IN WHERE CHAVE = 2)",
-       " ORDER BY T.DATA_VENCIMENTO, T.NUMERO_TITULO"});
+       " ORDER BY T.DATA_VENCIMENTO, T.NUMERO_TITULO, T.SEQUENCIAL_TITULO_RECEBER"});
   RDprint = ui::New<prn::TRDprint>(this, "RDprint");
   RDprint->TamanhoQteLinhas = 24;
   RDprint->TamanhoQteColunas = 82;

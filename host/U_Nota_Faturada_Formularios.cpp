@@ -65,44 +65,45 @@ std::vector<std::string> TextoItensPedido() {
       "            NULL, NULL,",
       "            '     Lotes: ' || QUELM_VEN.PKG_ITEM_SAIDA_PRODUTO.NUMERO_LOTE(ISP.ID_ITEM_SAIDA_PRODUTO)))"
       " OBSERVACAO_PRODUTO,",
-      "       L.DESCRICAO NOME_LINHA, 1 ORDEM",
+      "       L.DESCRICAO NOME_LINHA, 1 ORDEM, ISP.ID_ITEM_SAIDA_PRODUTO ID_LINHA",
       "  FROM QUELM_VEN.ITEM_SAIDA_PRODUTO ISP, QUELM_VEN.PRODUTO P, QUELM_MAT.NOTA_SAIDA N, QUELM_FIN.CLIENTE C,",
       "       QUELM_MAT.ESTADO E, QUELM_VEN.ITEM_GRUPO_ICMS IGI, QUELM_VEN.LINHA L"};
   Junta(l, kCondicoesItem);
   l.insert(l.end(),
            {"   AND L.CODIGO_LINHA (+) = P.CODIGO_GRUPO", "UNION ALL",
             "SELECT 0, NULL, NULL, DECODE(D.TIPO, 'PR', 'DESCONTO PROMOCIONAL', 'CO', 'DESCONTO CONCEDIDO', D.TIPO),",
-            "       NULL, NULL, NULL, 0, 0, 0, D.VALOR, 0, 0, 0, NULL, NULL, NULL, 2",
+            "       NULL, NULL, NULL, 0, 0, 0, D.VALOR, 0, 0, 0, NULL, NULL, NULL, 2, D.SEQUENCIAL_NOTA_SAIDA_DESCONTO",
             "  FROM QUELM_MAT.NOTA_SAIDA_DESCONTO D WHERE D.SEQUENCIAL_NOTA_SAIDA = :SEQ_NOTA AND D.TIPO <> 'ES'",
             "UNION ALL",
-            "SELECT 0, NULL, NULL, NULL, NULL, NULL, NULL, 0, 0, 0, 0, 0, 0, 0, O.OBSERVACAO, NULL, NULL, 3",
+            "SELECT 0, NULL, NULL, NULL, NULL, NULL, NULL, 0, 0, 0, 0, 0, 0, 0, O.OBSERVACAO, NULL, NULL, 3, NULL",
             "  FROM (SELECT DISTINCT IGI.OBSERVACAO"});
   Junta(l, kObservacoesGrupo);
   l.back() += ") O";
   l.insert(l.end(),
            {"UNION ALL",
-            "SELECT 0, NULL, NULL, NULL, NULL, NULL, NULL, 0, 0, 0, 0, 0, 0, 0, N.OBSERVACOES, NULL, NULL, 4",
+            "SELECT 0, NULL, NULL, NULL, NULL, NULL, NULL, 0, 0, 0, 0, 0, 0, 0, N.OBSERVACOES, NULL, NULL, 4, NULL",
             "  FROM QUELM_MAT.NOTA_SAIDA N WHERE N.SEQUENCIAL_NOTA_SAIDA = :SEQ_NOTA AND N.OBSERVACOES IS NOT NULL",
             "UNION ALL",
             std::string("SELECT 0, NULL, NULL, NULL, NULL, NULL, NULL, 0, 0, 0, 0, 0, 0, 0, ") + kLinhaSubstituicao +
-                ", NULL, NULL, 5",
-            kItensSubstituicao, ") X ORDER BY X.ORDEM, X.CODIGO_PRODUTO, X.OBSERVACAO"});
+                ", NULL, NULL, 5, ISP.ID_ITEM_SAIDA_PRODUTO",
+            kItensSubstituicao, ") X ORDER BY X.ORDEM, X.CODIGO_PRODUTO, X.OBSERVACAO, X.ID_LINHA"});
   return l;
 }
 
 std::vector<std::string> TextoObservacoesNota() {
   std::vector<std::string> l = {"SELECT /*PRG#4492*/ OBSERVACAO FROM (",
-                                "SELECT DISTINCT IGI.OBSERVACAO, 1 ORDEM, 0 PRODUTO"};
+                                "SELECT DISTINCT IGI.OBSERVACAO, 1 ORDEM, 0 PRODUTO, 0 ID_LINHA"};
   Junta(l, kObservacoesGrupo);
   l.insert(l.end(),
-           {"UNION ALL", "SELECT N.OBSERVACOES, 2, 0 FROM QUELM_MAT.NOTA_SAIDA N",
+           {"UNION ALL", "SELECT N.OBSERVACOES, 2, 0, 0 FROM QUELM_MAT.NOTA_SAIDA N",
             " WHERE N.SEQUENCIAL_NOTA_SAIDA = :SEQ_NOTA AND N.OBSERVACOES IS NOT NULL", "UNION ALL",
-            std::string("SELECT '") + kFrasePisCofins + "', 3, 0 FROM DUAL",
+            std::string("SELECT '") + kFrasePisCofins + "', 3, 0, 0 FROM DUAL",
             " WHERE EXISTS (SELECT 1 FROM QUELM_VEN.ITEM_SAIDA_PRODUTO ISP, QUELM_VEN.PRODUTO P",
             "                WHERE ISP.SEQUENCIAL_NOTA_SAIDA = :SEQ_NOTA AND P.SEQUENCIAL_PRODUTO = ISP.SEQUENCIAL_PRODUTO",
             "                  AND NVL(P.SUBSTITUICAO_PIS_COFINS, 0) = 1)",
-            "UNION ALL", std::string("SELECT ") + kLinhaSubstituicao + ", 4, P.CODIGO_PRODUTO", kItensSubstituicao,
-            ") X ORDER BY X.ORDEM, X.PRODUTO"});
+            "UNION ALL",
+            std::string("SELECT ") + kLinhaSubstituicao + ", 4, P.CODIGO_PRODUTO, ISP.ID_ITEM_SAIDA_PRODUTO",
+            kItensSubstituicao, ") X ORDER BY X.ORDEM, X.PRODUTO, X.ID_LINHA, X.OBSERVACAO"});
   return l;
 }
 

@@ -15,12 +15,14 @@ std::string ColunasNotaFormularios();
 // Item rows of one invoice (:SEQ_NOTA), products first: the products with
 // their observation and lots (OBSERVACAO_PRODUTO), then with
 // ID_ITEM_SAIDA_PRODUTO 0 the discounts, the ICMS-group observations, the
-// invoice's OBSERVACOES and the products' ICMS substitution lines.
+// invoice's OBSERVACOES and the products' ICMS substitution lines; rows that
+// tie on kind, product and observation by their own key (ID_LINHA).
 std::vector<std::string> TextoItensPedido();
 
 // Observation rows of one invoice (:SEQ_NOTA), column OBSERVACAO: the ICMS
 // groups' observations, the invoice's OBSERVACOES, the PIS/COFINS sentence
-// when a product is under that substitution, the ICMS substitution lines.
+// when a product is under that substitution, the ICMS substitution lines
+// (by product and item).
 std::vector<std::string> TextoObservacoesNota();
 
 // UF_EMPRESA and UF_NOTA (the invoice's own state, else its client's) by

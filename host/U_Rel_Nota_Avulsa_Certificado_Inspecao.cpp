@@ -16,14 +16,18 @@ ui::TEdit* NovoEdit(ui::TForm* form, const char* name, const char* text, bool up
 }
 
 // The rows of the certificate: the product groups of the printed standalone
-// invoices chosen, those of the lowest invoice number first; a variant adds
+// invoices chosen, those of the lowest invoice number first, groups of one
+// number by description, kind of package and product; a variant adds
 // columns before the last one. An invoice without a number has no rows (its
-// NOTAS would read " a ").
+// NOTAS would read " a "). The items are summed per invoice and group first
+// (ITENS), so that the invoice's, client's and company's values are read once
+// for each of those sums instead of once per item row: the same groups and
+// values.
 const char* const kRelatorioInicio[] = {
-    "SELECT NVL(PROD.DESCRICAO_CERTIFICADO, ITEM.DESCRICAO) DESCRICAO,",
-    "       CASE WHEN PROD.CODIGO_PRODUTO IS NULL THEN ITEM.UNIDADE ELSE PROD.ESPECIE_VOLUME END NATUREZA_VOLUME,",
-    "       SUM(ITEM.QUANTIDADE) QUANTIDADE,",
-    "       SUM(ITEM.PESO) PESO,",
+    "SELECT ITENS.DESCRICAO,",
+    "       ITENS.NATUREZA_VOLUME,",
+    "       SUM(ITENS.QUANTIDADE) QUANTIDADE,",
+    "       SUM(ITENS.PESO) PESO,",
     "       CASE WHEN COUNT(DISTINCT CLI.CODIGO_CLIENTE) = 1 THEN MAX(CLI.RAZAO_SOCIAL) ELSE 'DIVERSOS' END CONSIGNATARIO,",
     "       CASE WHEN COUNT(DISTINCT CLI.CIDADE || ' - ' || CLI.UF) = 1 THEN MAX(CLI.CIDADE || ' - ' || CLI.UF)",
     "            ELSE 'DIVERSOS' END DESTINO,",
@@ -41,22 +45,31 @@ const char* const kRelatorioInicio[] = {
     "       MAX(EMP.SIF) SIF,",
     "       MAX(NOTA.DATA_EMISSAO) DATA_EMISSAO,",
     "       COUNT(*) OVER () QUANTIDADE_TOTAL,",
-    "       SUM(SUM(ITEM.PESO)) OVER () PESO_TOTAL,",
-    "       ITEM.CODIGO_PRODUTO PRODUTO,"};
-const char* const kRelatorioOrigem[] = {
+    "       SUM(SUM(ITENS.PESO)) OVER () PESO_TOTAL,",
+    "       ITENS.PRODUTO PRODUTO,"};
+const char* const kRelatorioItens[] = {
     "       MAX(NOTA.NOTA_SAIDA) NOTA_SAIDA",
-    "  FROM QUELM_MAT.NOTA_SAIDA NOTA",
+    "  FROM (SELECT ITEM.SEQUENCIAL_NOTA_SAIDA,",
+    "               NVL(PROD.DESCRICAO_CERTIFICADO, ITEM.DESCRICAO) DESCRICAO,",
+    "               CASE WHEN PROD.CODIGO_PRODUTO IS NULL THEN ITEM.UNIDADE ELSE PROD.ESPECIE_VOLUME END",
+    "               NATUREZA_VOLUME,",
+    "               ITEM.CODIGO_PRODUTO PRODUTO,",
+    "               SUM(ITEM.QUANTIDADE) QUANTIDADE,",
+    "               SUM(ITEM.PESO) PESO",
+    "          FROM QUELM_MAT.ITEM_NOTA_SERVICO ITEM",
+    "          LEFT JOIN QUELM_VEN.PRODUTO PROD ON PROD.CODIGO_PRODUTO = ITEM.CODIGO_PRODUTO"};
+const char* const kRelatorioOrigem[] = {
+    "         GROUP BY ITEM.SEQUENCIAL_NOTA_SAIDA, NVL(PROD.DESCRICAO_CERTIFICADO, ITEM.DESCRICAO),",
+    "                  CASE WHEN PROD.CODIGO_PRODUTO IS NULL THEN ITEM.UNIDADE ELSE PROD.ESPECIE_VOLUME END,",
+    "                  ITEM.CODIGO_PRODUTO) ITENS",
+    "  JOIN QUELM_MAT.NOTA_SAIDA NOTA ON NOTA.SEQUENCIAL_NOTA_SAIDA = ITENS.SEQUENCIAL_NOTA_SAIDA",
     "  JOIN QUELM_FIN.CLIENTE CLI ON CLI.CODIGO_CLIENTE = NOTA.CODIGO_CLIENTE",
-    "  JOIN QUELM_FIS.EMPRESA EMP ON EMP.CODIGO_EMPRESA = NOTA.CODIGO_EMPRESA",
-    "  JOIN QUELM_MAT.ITEM_NOTA_SERVICO ITEM ON ITEM.SEQUENCIAL_NOTA_SAIDA = NOTA.SEQUENCIAL_NOTA_SAIDA",
-    "  LEFT JOIN QUELM_VEN.PRODUTO PROD ON PROD.CODIGO_PRODUTO = ITEM.CODIGO_PRODUTO"};
+    "  JOIN QUELM_FIS.EMPRESA EMP ON EMP.CODIGO_EMPRESA = NOTA.CODIGO_EMPRESA"};
 const char* const kRelatorioFim[] = {
-    "   AND NOTA.SITUACAO = 'I'",
+    " WHERE NOTA.SITUACAO = 'I'",
     "   AND NOTA.NUMERO IS NOT NULL",
-    " GROUP BY NVL(PROD.DESCRICAO_CERTIFICADO, ITEM.DESCRICAO),",
-    "          CASE WHEN PROD.CODIGO_PRODUTO IS NULL THEN ITEM.UNIDADE ELSE PROD.ESPECIE_VOLUME END,",
-    "          ITEM.CODIGO_PRODUTO",
-    " ORDER BY MIN(NOTA.NUMERO), DESCRICAO"};
+    " GROUP BY ITENS.DESCRICAO, ITENS.NATUREZA_VOLUME, ITENS.PRODUTO",
+    " ORDER BY MIN(NOTA.NUMERO), DESCRICAO, NATUREZA_VOLUME, PRODUTO"};
 
 // The statement for n invoices: parameters NOTA_SAIDA, NOTA_SAIDA_2, ...
 // (their SEQUENCIAL_NOTA_SAIDA).
@@ -66,13 +79,14 @@ void MontaRelatorio(db::TQuery& q, const char* extra, std::size_t n) {
   sql.Clear();
   for (const char* line : kRelatorioInicio) sql.Add(line);
   if (extra) sql.Add(extra);
+  for (const char* line : kRelatorioItens) sql.Add(line);
+  sql.Add("         WHERE ITEM.SEQUENCIAL_NOTA_SAIDA IN (" + ListaParametros("NOTA_SAIDA", n) + ")");
   for (const char* line : kRelatorioOrigem) sql.Add(line);
-  sql.Add(" WHERE NOTA.SEQUENCIAL_NOTA_SAIDA IN (" + ListaParametros("NOTA_SAIDA", n) + ")");
   for (const char* line : kRelatorioFim) sql.Add(line);
   sql.EndUpdate();
 }
 
-const char* const kColunaMelkir = "       ITEM.CODIGO_PRODUTO || '/' || MAX(EMP.SIF) CODIGO_PRODUTO_SIF,";
+const char* const kColunaMelkir = "       ITENS.PRODUTO || '/' || MAX(EMP.SIF) CODIGO_PRODUTO_SIF,";
 
 db::TQuery* NovoRelatorio(rtl::TComponent* owner, const char* name, const char* extra) {
   db::TQuery* q = NovaQuery(owner, name, {});

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/db/composed_gate.h"
 #include "platform/db/composed_query.h"
 #include "platform/db/oracle_errors.h"
 #include "platform/db/oracle_translate.h"
@@ -512,7 +513,8 @@ class PgSession final : public Session, private CursorHost, private BlockHost, p
       e->onlyReads = e->readsOnly && !CallsWriter(lexed);
       e->ordered = type == StatementType::Query && ora::OrderedHint(key);
       e->firstRows = type == StatementType::Query && ora::FirstRowsHint(key);
-      if (composed && type == StatementType::Query) Compose(*e);
+      // a query with nothing to compose is not parsed for it
+      if (composed && type == StatementType::Query && ora::MayNeedComposing(lexed)) Compose(*e);
     }
     TextMap<std::shared_ptr<Entry>>& cache = composed ? composedCache_ : cache_;
     if (cache.size() > 2000) {

@@ -141,7 +141,7 @@ const char* const kSelecaoOstravene[] = {
     "       T.DESCONTO, T.VALOR, TO_CHAR(T.DATA_DESCONTO, 'DD/MM/YYYY') DATA_DESCONTO, NF.SEQUENCIAL_NOTA_SAIDA,",
     "       NF.NOTA_SAIDA, C.RAZAO_SOCIAL, C.ENDERECO || ' ' || C.NUMERO ENDERECO, C.CEP, C.CGC,",
     "       C.INSCRICAO_ESTADUAL, NVL(CID.DESCRICAO, C.CIDADE) DESCRICAO, C.BAIRRO, NVL(CID.UF, C.UF) UF,",
-    "       'titulo' TIPO, NULL PERCENTUAL",
+    "       'titulo' TIPO, NULL PERCENTUAL, NULL NUMERO_PARCELA",
     "  FROM QUELM_FIN.TITULO_RECEBER T, QUELM_FIN.RELACIONAMENTO_TITULO_RECEBER R, QUELM_MAT.NOTA_SAIDA NF,",
     "       QUELM_FIN.CLIENTE C, QUELM_FIN.CIDADE CID, QUELM_FIN.ESPECIE_COBRANCA EC, QUELM.CONFIG_QUELM CQ",
     " WHERE R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER",
@@ -156,7 +156,8 @@ const char* const kSelecaoOstravene[] = {
     "       NF.DATA_EMISSAO + PC.QUANTIDADE_DIAS DATA_VENCIMENTO, NF.DESCONTO, NF.VALOR_TOTAL VALOR,",
     "       '' DATA_DESCONTO, NF.SEQUENCIAL_NOTA_SAIDA, NF.NOTA_SAIDA, C.RAZAO_SOCIAL,",
     "       C.ENDERECO || ' ' || C.NUMERO ENDERECO, C.CEP, C.CGC, C.INSCRICAO_ESTADUAL,",
-    "       NVL(CID.DESCRICAO, C.CIDADE) DESCRICAO, C.BAIRRO, C.UF, 'nota_fiscal' TIPO, PC.PERCENTUAL",
+    "       NVL(CID.DESCRICAO, C.CIDADE) DESCRICAO, C.BAIRRO, C.UF, 'nota_fiscal' TIPO, PC.PERCENTUAL,",
+    "       PC.NUMERO_PARCELA",
     "  FROM QUELM_MAT.NOTA_SAIDA NF, QUELM_VEN.PEDIDO P, QUELM_VEN.CONDICAO_PAGAMENTO CP,",
     "       QUELM_VEN.PARCELA_CONDICAO PC, QUELM_FIN.CLIENTE C, QUELM_FIN.CIDADE CID",
     " WHERE P.SEQUENCIAL_PEDIDO = NF.SEQUENCIAL_PEDIDO",
@@ -169,7 +170,7 @@ const char* const kSelecaoOstravene[] = {
     "                       OR (R.SEQUENCIAL_NOTA_SAIDA IS NULL AND R.SEQUENCIAL_PEDIDO = NF.SEQUENCIAL_PEDIDO))",
     ")",
     "where sequencial_nota_saida in ( SELECT NUMERO FROM QUELM.CLAUSULA_IN WHERE CHAVE = 0) ",
-    "order by nota_saida, data_vencimento",
+    "order by nota_saida, data_vencimento, sequencial_nota_saida, sequencial_titulo_receber, numero_parcela",
 };
 
 void SelecionaOstravene(db::TQuery& q) {
@@ -179,11 +180,20 @@ void SelecionaOstravene(db::TQuery& q) {
   q.Open();
 }
 
+// By invoice number and due date; titles due on one day by their keys (the
+// installments of the text for invoices without titles that tie are the same
+// row in every column).
+std::string Ordem(const TF_Nota_Faturada& f) {
+  const bool semTitulos = f.SQLDuplicata == f.Q_DuplicataSemTitulo->SQL().Text();
+  return std::string("order by nf.nota_saida, data_vencimento, nf.sequencial_nota_saida") +
+         (semTitulos ? "" : ", t.sequencial_titulo_receber");
+}
+
 // The Saltrevo and Mervaso selection: the host's duplicata text, or, when
 // it gives nothing and the load has vedodoru orders, its text for invoices
 // without titles (kept in SQLDuplicata, as the host form expects).
 void SelecionaComTitulos(TF_Nota_Faturada& f) {
-  Seleciona(*f.Q_Impressao_Duplicata, f.SQLDuplicata, "order by nf.nota_saida, data_vencimento");
+  Seleciona(*f.Q_Impressao_Duplicata, f.SQLDuplicata, Ordem(f));
   if (!f.Q_Impressao_Duplicata->IsEmpty()) return;
   db::TQuery& v = *f.Q_VerificaVedodoru;
   v.Close();
@@ -191,7 +201,7 @@ void SelecionaComTitulos(TF_Nota_Faturada& f) {
   v.Open();
   if (v.FieldByName("QUANTIDADE")->AsFloat() <= 0) return;
   f.SQLDuplicata = f.Q_DuplicataSemTitulo->SQL().Text();
-  Seleciona(*f.Q_Impressao_Duplicata, f.SQLDuplicata, "order by nf.nota_saida, data_vencimento");
+  Seleciona(*f.Q_Impressao_Duplicata, f.SQLDuplicata, Ordem(f));
 }
 
 std::string PastaPreview(const prn::TRDprint& rd) {

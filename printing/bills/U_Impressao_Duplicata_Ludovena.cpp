@@ -160,7 +160,7 @@ const char* const kTitulos[] = {
     "   and rep.codigo_representante (+) = ped.codigo_representante",
     "   and titulo.data_baixa is null",
     "   and titulo.sequencial_titulo_receber in ( select numero from quelm.clausula_in where chave = 2 )",
-    " order by titulo.sequencial_titulo_receber",
+    " order by titulo.sequencial_titulo_receber, rel.sequencial_nota_saida, rel.sequencial_pedido",
 };
 
 const char* const kObservacoes[] = {

@@ -151,6 +151,7 @@ struct TSinaisAdiados {
 }  // namespace
 
 std::optional<double> NumeroReservado(db::TDatabase& db, const TDocumentoNumerado& d) {
+  const rtl::TStoredReads guardado;  // the kit's own record: nothing of it is printed as a text
   const rtl::Variant v = Valor(db,
                                {"select max(nota) from " + std::string(kTabelaEntrega) + " ",
                                 " where tabela_documento = :tabela and valor_documento = :documento ",
@@ -201,6 +202,9 @@ std::string NovaEntrega() {
 }  // namespace
 
 const char* const kTabelaEntrega = "QUELM_MAT.NOTA_SAIDA_ENTREGA";
+
+// The records in the order they were numbered, ties broken by their key.
+constexpr const char* kOrdemDosRegistros = "nota, entrega, tabela_documento, valor_documento";
 
 // Where the lock of a copy to the port is held while it runs.
 double IdEntrega(const std::string& entrega) {
@@ -342,7 +346,7 @@ void TMarcacoes::Pendencias(double empresa, const TSequencia& s, bool etiqueta) 
                                   {"empresa", empresa},
                                   {"onde", OndeRecusa()},
                                   {"estacao", prn::SpoolStation()}};
-  const std::vector<TRegistro> pendencias = RegistrosUnidos(partes, parametros, etiqueta, "nota");
+  const std::vector<TRegistro> pendencias = RegistrosUnidos(partes, parametros, etiqueta, kOrdemDosRegistros);
   if (pendencias.empty()) return;
   // The locks read between two reads of the records: a print takes its lock
   // before its record is kept and frees it only after its last write to
@@ -350,7 +354,7 @@ void TMarcacoes::Pendencias(double empresa, const TSequencia& s, bool etiqueta) 
   // has ended.
   const std::set<double> vivas = EntregasVivas();
   std::set<TChave> lidas;
-  for (const TRegistro& r : RegistrosUnidos(partes, parametros, etiqueta, "nota")) lidas.insert(Chave(r));
+  for (const TRegistro& r : RegistrosUnidos(partes, parametros, etiqueta, kOrdemDosRegistros)) lidas.insert(Chave(r));
   for (const TRegistro& p : pendencias) {
     if (lidas.count(Chave(p)) == 0 || Tomado(p)) continue;
     if (vivas.count(IdEntrega(p.Entrega)) != 0) continue;
@@ -1146,6 +1150,8 @@ std::string ColunasDoRegistro(const std::string& etiqueta) {
 std::vector<TMarcacoes::TRegistro> TMarcacoes::RegistrosUnidos(const std::vector<std::vector<std::string>>& partes,
                                                                const TParametros& parametros, bool etiqueta,
                                                                const std::string& ordem) {
+  // as the database holds them: a record names its files by their paths
+  const rtl::TStoredReads guardado;
   std::vector<std::string> consulta;
   for (const std::vector<std::string>& onde : partes) {
     consulta.push_back((consulta.empty() ? "" : " union all ") +

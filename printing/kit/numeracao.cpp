@@ -1,6 +1,7 @@
 #include "printing/kit/numeracao.h"
 
 #include "platform/db/dbtables.h"
+#include "platform/rtl/compose.h"
 #include "platform/rtl/sysutils.h"
 #include "printing/kit/textos.h"
 #include "printing/kit/transacao.h"
@@ -12,6 +13,7 @@ std::string SemSequencia(double empresa) {
 }
 
 double ProximoNumero(db::TDatabase& db, double empresa, const TSequencia& s) {
+  const rtl::TStoredReads guardado;  // a number of the company's books, no text
   const rtl::Variant v = Valor(db,
                                {"Select Max(" + s.Coluna + ") + 1 proxima_nota ", "  from " + s.Tabela + " ",
                                 " where " + s.Chave + " = :empresa "},

@@ -390,7 +390,7 @@ const TFormulario& FormularioCaspelune() {
                     "                WHERE I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO",
                     "                  AND I.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA_SAIDA",
                     "                  AND I.TIPO_ITEM IN ('GE','EX'))"},
-      .Ordem = " ORDER BY N.NOTA_SAIDA",
+      .Ordem = " ORDER BY N.NOTA_SAIDA, N.SEQUENCIAL_NOTA_SAIDA",
       .Numeracao = TNumeracao::Sequencia,
       .SeisDigitos = true,
       .SaltoFormulario = true,

@@ -294,7 +294,7 @@ const TFormulario& FormularioKelvorin() {
                     "                WHERE ITEM_ROMANEIO.SEQUENCIAL_PEDIDO = PEDIDO.SEQUENCIAL_PEDIDO",
                     "                  AND ITEM_ROMANEIO.SEQUENCIAL_NOTA_SAIDA = NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA",
                     "                  AND ITEM_ROMANEIO.TIPO_ITEM IN ('GE','EX'))"},
-      .Ordem = " ORDER BY NOTA_SAIDA.NOTA_SAIDA",
+      .Ordem = " ORDER BY NOTA_SAIDA.NOTA_SAIDA, NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA",
       .Numeracao = TNumeracao::Contador,
       .Imprime = Imprime,
       .Marca = Marca,

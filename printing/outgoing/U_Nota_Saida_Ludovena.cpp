@@ -73,7 +73,7 @@ std::vector<std::string> SqlNotas(const std::vector<double>& chaves) {
   std::string in;
   for (std::size_t i = 0; i < chaves.size(); ++i) in += (i ? ", :nota" : ":nota") + std::to_string(i);
   l.push_back("   AND NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA IN (" + in + ")");
-  l.push_back(" ORDER BY NOTA_SAIDA.NOTA_SAIDA");
+  l.push_back(" ORDER BY NOTA_SAIDA.NOTA_SAIDA, NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA");
   return l;
 }
 
@@ -312,7 +312,8 @@ void ImprimeTitulo(TNota& n) {
                      " DATA_VENCIMENTO, T.VALOR, R.SEQUENCIAL_NOTA_SAIDA",
                      "  FROM QUELM_FIN.RELACIONAMENTO_TITULO_RECEBER R, QUELM_FIN.TITULO_RECEBER T, QUELM.CONFIG_QUELM C",
                      " WHERE T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER",
-                     "   AND R.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO", " ORDER BY T.DATA_VENCIMENTO"},
+                     "   AND R.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",
+                     " ORDER BY T.DATA_VENCIMENTO, T.SEQUENCIAL_TITULO_RECEBER"},
                     {{"SEQUENCIAL_PEDIDO", n.Numero("SEQUENCIAL_PEDIDO")}});
   if (q->Eof()) return;
   const std::string titulo = q->FieldByName("NUMERO_TITULO")->AsString();

@@ -253,7 +253,7 @@ std::vector<std::string> SqlDevolucoesLudovena() {
       "   AND CLIENTE.CODIGO_CLIENTE = NOTA_ENTRADA.CODIGO_CLIENTE ",
       "   AND NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA = DEVOLUCAO_CLIENTE.SEQUENCIAL_NOTA_ENTRADA ",
       "   AND DEVOLUCAO_CLIENTE.ID_DEVOLUCAO_CLIENTE IN (select numero from quelm.clausula_in where chave = 0) ",
-      " ORDER BY NOTA_ENTRADA.NOTA_ENTRADA "};
+      " ORDER BY NOTA_ENTRADA.NOTA_ENTRADA, DEVOLUCAO_CLIENTE.ID_DEVOLUCAO_CLIENTE "};
 }
 
 std::vector<std::string> SqlItensLudovena(bool ipi) {

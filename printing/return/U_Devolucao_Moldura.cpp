@@ -136,7 +136,7 @@ std::vector<std::string> SqlDevolucoes(const TOpcoesDevolucao& o, bool proprieda
             "   AND DEVOLUCAO_CLIENTE.ID_DEVOLUCAO_CLIENTE IN (select numero from quelm.clausula_in where chave = 0) "});
   // Without an order of its own, the run's returns in the order of their keys
   // (not the table's storage order, which updates change).
-  s.push_back(o.OrdemEntrada ? " ORDER BY NOTA_ENTRADA.NOTA_ENTRADA "
+  s.push_back(o.OrdemEntrada ? " ORDER BY NOTA_ENTRADA.NOTA_ENTRADA, DEVOLUCAO_CLIENTE.ID_DEVOLUCAO_CLIENTE "
                              : " ORDER BY DEVOLUCAO_CLIENTE.ID_DEVOLUCAO_CLIENTE ");
   return s;
 }
@@ -165,7 +165,10 @@ std::vector<std::string> SqlItens(const TOpcoesItens& o) {
       "       PRODUTO.CLASSIFICACAO_FISCAL, ITEM_GRUPO_ICMS.CODIGO_SITUACAO_TRIBUTARIA, ",
       observacao,
       "       PRODUTO.EMBALAGEM, ITEM_SAIDA_PRODUTO.DESCONTO, ITEM_GRUPO_ICMS.ALIQUOTA ALIQUOTA_ICMS, " + ipiProduto,
-      "       NOTA_SAIDA.NOTA_SAIDA, 0 VALOR_DESCONTO, 0 ORDEM_LINHA, 0 ORDEM_ITEM ",
+      // a returned item meets each outgoing row of its product and each ICMS
+      // rule of its group: those rows' keys order them
+      "       NOTA_SAIDA.NOTA_SAIDA, 0 VALOR_DESCONTO, ITEM_SAIDA_PRODUTO.ID_ITEM_SAIDA_PRODUTO ORDEM_LINHA, ",
+      "       ITEM_GRUPO_ICMS.SEQUENCIAL_ITEM_GRUPO_ICMS ORDEM_ITEM ",
       "  FROM QUELM_VEN.DEVOLUCAO_CLIENTE_ITEM DCI, QUELM_VEN.DEVOLUCAO_CLIENTE_NOTA DCN, ",
       "       QUELM_VEN.ITEM_SAIDA_PRODUTO, QUELM_VEN.PRODUTO, QUELM_FIN.CLIENTE, QUELM_VEN.ITEM_GRUPO_ICMS, ",
       "       QUELM_VEN.GRUPO_ICMS, QUELM_MAT.ESTADO, QUELM_MAT.NOTA_SAIDA ",
@@ -242,7 +245,8 @@ std::vector<std::string> SqlProdutos(const TOpcoesProdutos& o) {
             "   AND ITEM_GRUPO_ICMS.SEQUENCIAL_CATEGORIA_PEDIDO = NOTA_SAIDA.SEQUENCIAL_CATEGORIA_PEDIDO "});
   if (o.Classificacao)
     s.push_back("   AND CLASSIFICACAO_FISCAL.ID_CLASSIFICACAO_FISCAL (+) = PRODUTO.ID_CLASSIFICACAO_FISCAL ");
-  s.push_back(" ORDER BY " + o.Ordem + " ");
+  // ties of the order broken by the outgoing row and the ICMS rule the item met
+  s.push_back(" ORDER BY " + o.Ordem + ", ITEM_SAIDA_PRODUTO.ID_ITEM_SAIDA_PRODUTO, ITEM_GRUPO_ICMS.SEQUENCIAL_ITEM_GRUPO_ICMS ");
   return s;
 }
 
@@ -260,7 +264,8 @@ std::vector<std::string> SqlNotasReferenciadas(const std::string& etiqueta) {
   return {" " + Select(etiqueta) + "NS.NOTA_SAIDA, NS.DATA_EMISSAO ",
           "   FROM QUELM_MAT.NOTA_SAIDA NS, QUELM_VEN.DEVOLUCAO_CLIENTE_NOTA DCN ",
           "  WHERE NS.SEQUENCIAL_NOTA_SAIDA = DCN.SEQUENCIAL_NOTA_SAIDA ",
-          "    AND DCN.ID_DEVOLUCAO_CLIENTE = :ID_DEVOLUCAO_CLIENTE ", "  ORDER BY NS.NOTA_SAIDA "};
+          "    AND DCN.ID_DEVOLUCAO_CLIENTE = :ID_DEVOLUCAO_CLIENTE ",
+          "  ORDER BY NS.NOTA_SAIDA, NS.SEQUENCIAL_NOTA_SAIDA "};
 }
 
 db::TDatabase& Banco() { return *db::DefaultSession().OpenDatabase("Data_Base"); }

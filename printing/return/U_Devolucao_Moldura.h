@@ -106,11 +106,13 @@ kit::TParametros ParametrosPropriedade(const TPropriedade& p);
 // One return's items (:ID_DEVOLUCAO_CLIENTE): products, then discounts,
 // then the observation slices, ordered "ORDER BY 11, 1" and then by the
 // union's own order (two trailing columns, ORDEM_LINHA and ORDEM_ITEM, after
-// the 21 fields, or 23 with the IPI fields).
+// the 21 fields, or 23 with the IPI fields: for a product, the keys of the
+// outgoing item row and of the ICMS rule it was met with).
 std::vector<std::string> SqlItens(const TOpcoesItens& opcoes);
 // The product rows of one return (:ID_DEVOLUCAO_CLIENTE) alone, every item
 // column (DCI.*) with the product's and its ICMS rule's, ordered by item and
-// description: the items of the layouts that list no discounts.
+// description (then by the outgoing item row and ICMS rule each was met
+// with): the items of the layouts that list no discounts.
 struct TOpcoesProdutos {
   bool PorQuantidade = false;  // VALOR_TOTAL_PRODUTO = QUANTIDADE x VALOR_UNITARIO for every unit
   bool IpiSaida = false;       // the returned invoice item's ALIQUOTA_IPI and VALOR_IPI

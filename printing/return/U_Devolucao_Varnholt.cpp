@@ -29,7 +29,7 @@ const char* const k20 = "********************";
 // The returned products (DISTINCT: an invoice item may meet its order item
 // more than once), the discounts of the referenced invoices and one Suframa
 // line per referenced invoice that grants it; the rows without product
-// after the products.
+// after the products, the discounts first, each kind by its rows' keys.
 std::vector<std::string> SqlItensVarnholt() {
   return {
       "SELECT DISTINCT DCI.ID_DEVOLUCAO_CLIENTE_ITEM, DCI.ID_DEVOLUCAO_CLIENTE_NOTA, DCI.SEQUENCIAL_PRODUTO, ",
@@ -45,7 +45,7 @@ std::vector<std::string> SqlItensVarnholt() {
       "       CF.CODIGO_CLASSIFICACAO CLASSIFICACAO_FISCAL, DCN.SEQUENCIAL_NOTA_SAIDA, ",
       "       ITEM_GRUPO_ICMS.CODIGO_SITUACAO_TRIBUTARIA, ITEM_GRUPO_ICMS.OBSERVACAO, PRODUTO.EMBALAGEM, ",
       "       ITEM_SAIDA_PRODUTO.DESCONTO, ITEM_GRUPO_ICMS.ALIQUOTA ALIQUOTA_ICMS, NOTA_SAIDA.NOTA_SAIDA, ",
-      "       0 VALOR_DESCONTO ",
+      "       0 VALOR_DESCONTO, 0 ORDEM_LINHA, 0 ORDEM_ITEM ",
       "  FROM QUELM_VEN.DEVOLUCAO_CLIENTE_ITEM DCI, QUELM_VEN.DEVOLUCAO_CLIENTE_NOTA DCN, ",
       "       QUELM_VEN.ITEM_SAIDA_PRODUTO, QUELM_VEN.PRODUTO, QUELM_FIN.CLIENTE, QUELM_VEN.ITEM_GRUPO_ICMS, ",
       "       QUELM_VEN.GRUPO_ICMS, QUELM_MAT.ESTADO, QUELM_MAT.NOTA_SAIDA, QUELM_VEN.ITEM_PEDIDO, ",
@@ -73,7 +73,7 @@ std::vector<std::string> SqlItensVarnholt() {
       "              'SF', 'DESCONTO DE ', '') || ",
       "       TRIM(TO_CHAR(NSD.PERCENTUAL, '990.00')) || '% ' || ",
       "       DECODE(NSD.TIPO, 'SF', '(Art. 84 do anexo I do RICMS)', ''), ",
-      "       NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, 0, 0, 0 ",
+      "       NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, 0, 0, 0, 1, NSD.SEQUENCIAL_NOTA_SAIDA_DESCONTO ",
       "  FROM QUELM_MAT.NOTA_SAIDA_DESCONTO NSD, QUELM_VEN.DEVOLUCAO_CLIENTE_NOTA DCN ",
       " WHERE NSD.SEQUENCIAL_NOTA_SAIDA = DCN.SEQUENCIAL_NOTA_SAIDA ",
       "   AND NSD.TIPO <> 'ES' ",
@@ -81,7 +81,7 @@ std::vector<std::string> SqlItensVarnholt() {
       " UNION ALL ",
       "SELECT NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, ",
       "       'Cod. Suframa: ' || CLIENTE.SUFRAMA, ",
-      "       NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, 0, 0, 0 ",
+      "       NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, 0, 0, 0, 2, DCN.ID_DEVOLUCAO_CLIENTE_NOTA ",
       "  FROM QUELM_MAT.NOTA_SAIDA, QUELM_VEN.PEDIDO, QUELM_FIN.CLIENTE, QUELM_VEN.CATEGORIA_PEDIDO, ",
       "       QUELM_VEN.DEVOLUCAO_CLIENTE_NOTA DCN ",
       " WHERE DCN.ID_DEVOLUCAO_CLIENTE = :ID_DEVOLUCAO_CLIENTE ",
@@ -92,7 +92,9 @@ std::vector<std::string> SqlItensVarnholt() {
       "   AND CATEGORIA_PEDIDO.VALIDA_SUFRAMA = 1 ",
       "   AND CLIENTE.SUFRAMA IS NOT NULL ",
       "   AND CLIENTE.DATA_VALIDADE_SUFRAMA >= NOTA_SAIDA.DATA_EMISSAO ",
-      " ORDER BY 11, 1 "};
+      // then by what differs among an item's rows (its outgoing row's discount,
+      // ICMS rule, order item): the rows are DISTINCT, so the order is total
+      " ORDER BY 11, 1, ORDEM_LINHA, ORDEM_ITEM, 20, 17, 21, 18, 14, 12, 13, 10 "};
 }
 
 // The distinct ICMS observations of the products of one outgoing invoice.

@@ -85,7 +85,8 @@ std::vector<std::string> SqlItensCaspelune(bool referencias) {
     s.insert(s.end(), {" UNION ALL ",
                        "SELECT 0, 0, 0, CAST(NULL AS NUMERIC), NULL, NULL, 0, NULL, NULL, NULL, 0, 0, ",
                        "       CAST(:TEXTO_REFERENCIAS AS VARCHAR(4000)), 3, 0 FROM DUAL "});
-  s.push_back(" ORDER BY ORDEM_LINHA, ORDEM_ITEM, OBSERVACAO ");
+  // an item's rows (one for each ICMS rule of its group) by the rule's values
+  s.push_back(" ORDER BY ORDEM_LINHA, ORDEM_ITEM, OBSERVACAO, 10, 11 ");
   return s;
 }
 
@@ -94,7 +95,8 @@ std::vector<std::string> SqlReferencias() {
   return {" SELECT " + std::string(kEtiqueta) + " NS.NOTA_SAIDA, NS.DATA_EMISSAO, NS.ID_PROPRIEDADE_RURAL ",
           "   FROM QUELM_MAT.NOTA_SAIDA NS, QUELM_VEN.DEVOLUCAO_CLIENTE_NOTA DCN ",
           "  WHERE NS.SEQUENCIAL_NOTA_SAIDA = DCN.SEQUENCIAL_NOTA_SAIDA ",
-          "    AND DCN.ID_DEVOLUCAO_CLIENTE = :ID_DEVOLUCAO_CLIENTE ", "  ORDER BY NS.NOTA_SAIDA "};
+          "    AND DCN.ID_DEVOLUCAO_CLIENTE = :ID_DEVOLUCAO_CLIENTE ",
+          "  ORDER BY NS.NOTA_SAIDA, NS.SEQUENCIAL_NOTA_SAIDA "};
 }
 
 std::vector<std::string> SqlPropriedadeCaspelune() {

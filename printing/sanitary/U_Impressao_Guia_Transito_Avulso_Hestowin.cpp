@@ -65,7 +65,7 @@ const auto& CamposGuiaHestowin() {
 sanitario::TOrdenaPorProduto::TOrdenaPorProduto(db::TQuery& query) : query_(query), aberta_(query.Active()) {
   texto_.Assign(query.SQL());
   query_.Close();
-  query_.SQL().SetText("SELECT * FROM ( " + texto_.Text() + " ) ORDER BY PRODUTO");
+  query_.SQL().SetText("SELECT * FROM ( " + texto_.Text() + " ) ORDER BY PRODUTO, DESCRICAO, NATUREZA_VOLUME");
   try {
     query_.Open();
   } catch (...) {

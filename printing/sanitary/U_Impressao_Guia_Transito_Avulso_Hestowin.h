@@ -13,7 +13,8 @@ void impressao_guia_transito_hestowin(TF_Rel_Nota_Avulsa_Certificado_Inspecao** 
 namespace sanitario {
 
 // The query in PRODUTO order while the object lives: its text wrapped once
-// in "SELECT * FROM ( " ... " ) ORDER BY PRODUTO" and reopened with its
+// in "SELECT * FROM ( " ... " ) ORDER BY PRODUTO" (the groups of one product
+// by their other keys, DESCRICAO and NATUREZA_VOLUME) and reopened with its
 // parameters. Restaura (and, on an exception, the destructor) puts the
 // host's text back and reopens it.
 class TOrdenaPorProduto {

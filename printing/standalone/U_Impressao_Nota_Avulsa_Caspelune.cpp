@@ -150,7 +150,7 @@ void Parcelas(TNotaAvulsa& n) {
                         " FROM QUELM_FIN.RELACIONAMENTO_TITULO_RECEBER R, QUELM_FIN.TITULO_RECEBER T ",
                         " WHERE T.SEQUENCIAL_TITULO_RECEBER  =  R.SEQUENCIAL_TITULO_RECEBER ",
                         " AND   R.SEQUENCIAL_NOTA_SAIDA      = :SEQUENCIAL_NOTA_SAIDA ",
-                        " ORDER BY T.DATA_VENCIMENTO, T.NUMERO_TITULO  "},
+                        " ORDER BY T.DATA_VENCIMENTO, T.NUMERO_TITULO, T.SEQUENCIAL_TITULO_RECEBER  "},
                        {{"SEQUENCIAL_NOTA_SAIDA", n.Valor("SEQUENCIAL_NOTA_SAIDA")}});
   const int primeira = Forma(n) == V::Yundra ? 16 : 17;
   for (std::size_t i = 0; i < r.size() && i < 4; ++i) {
@@ -458,7 +458,7 @@ void ImpostoServico(TNotaAvulsa& n) {
 }
 
 // Yundra: the withholdings (every tax type but 1, 2 and 11) under their
-// heading on line 53, one per line from 54.
+// heading on line 53, one per line from 54, by description and rate.
 void Retencoes(TNotaAvulsa& n) {
   const std::vector<quadro::TLinhaConsulta> r =
       quadro::Consulta(n.Banco,
@@ -469,7 +469,8 @@ void Retencoes(TNotaAvulsa& n) {
                         " WHERE T.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA      ",
                         "   AND T.CODIGO_TIPO_IMPOSTO   = I.CODIGO_TIPO_IMPOSTO ",
                         "   AND I.CODIGO_TIPO_IMPOSTO NOT IN (1,2,11)           ",
-                        "GROUP BY I.DESCRICAO, T.ALIQUOTA                       "},
+                        "GROUP BY I.DESCRICAO, T.ALIQUOTA                       ",
+                        "ORDER BY I.DESCRICAO, T.ALIQUOTA"},
                        {{"SEQUENCIAL_NOTA", n.Valor("SEQUENCIAL_NOTA_SAIDA")}});
   if (r.empty()) return;
   n.Imprime(53, 2, "RETENCAO CONFORME LEI 10833/2003");

@@ -83,7 +83,8 @@ void Parcelas(TNotaAvulsa& n) {
       {" SELECT  T.SEQUENCIAL_TITULO_RECEBER,  T.NUMERO_TITULO,   T.DATA_VENCIMENTO,  T.VALOR",
        " FROM QUELM_FIN.RELACIONAMENTO_TITULO_RECEBER R, QUELM_FIN.TITULO_RECEBER T ",
        " WHERE T.SEQUENCIAL_TITULO_RECEBER  =  R.SEQUENCIAL_TITULO_RECEBER ",
-       " AND   R.SEQUENCIAL_NOTA_SAIDA      = :SEQUENCIAL_NOTA_SAIDA ", " ORDER BY T.DATA_VENCIMENTO, T.NUMERO_TITULO  "},
+       " AND   R.SEQUENCIAL_NOTA_SAIDA      = :SEQUENCIAL_NOTA_SAIDA ",
+       " ORDER BY T.DATA_VENCIMENTO, T.NUMERO_TITULO, T.SEQUENCIAL_TITULO_RECEBER  "},
       {{"SEQUENCIAL_NOTA_SAIDA", n.Valor("SEQUENCIAL_NOTA_SAIDA")}});
   if (r.empty()) return;
   n.Imprime(21, 1, "Condicao.:" + n.Texto("DESCRICAO_PAGAMENTO"));
@@ -117,8 +118,8 @@ std::vector<std::string> ConsultaItens(const char* tipo, bool servicos) {
           "            AND EXISTS (SELECT 1 FROM QUELM_MAT.ITEM_NOTA_SERVICO I ",
           "                         WHERE I.SEQUENCIAL_NOTA_SAIDA = :SEQ_NOTA AND I.TIPO = " + t + ")) D ",
           " ) ITENS ",
-          // The items in their order, the discounts after them.
-          " ORDER BY SEQUENCIAL_ITEM_NOTA_SERVICO NULLS LAST, DESCRICAO "};
+          // The items in their order, the discounts after them (by kind, rate and value).
+          " ORDER BY SEQUENCIAL_ITEM_NOTA_SERVICO NULLS LAST, DESCRICAO, VALOR_UNITARIO, VALOR_TOTAL "};
 }
 
 double Campo(const db::TQuery& q, const char* c) {

@@ -112,22 +112,24 @@ std::vector<std::string> ConsultaItens() {
       "        DECODE(NS.CODIGO_UNIDADE_MEDIDA,'0',0,NS.VALOR_UNITARIO) VALOR_UNITARIO, ",
       "        NS.VALOR_TOTAL, NS.INSS, NS.IRRF, NS.IPI, NS.IPI_VALOR, NS.ICMS, NS.CODIGO_SITUACAO_TRIBUTARIA, ",
       "        NS.CODIGO_UNIDADE_MEDIDA, CF.CODIGO_CLASSIFICACAO CODIGO_CLASSIFICACAO, P.CLASSIFICACAO_FISCAL, ",
-      "        CAST(NULL AS VARCHAR(130)) OBSERVACAO_CORPO, NS.SEQUENCIAL_ITEM_NOTA_SERVICO ",
+      "        CAST(NULL AS VARCHAR(130)) OBSERVACAO_CORPO, NS.SEQUENCIAL_ITEM_NOTA_SERVICO, 0 PARTE ",
       "   FROM QUELM_MAT.ITEM_NOTA_SERVICO NS, QUELM_VEN.PRODUTO P, QUELM_FIS.CLASSIFICACAO_FISCAL CF ",
       "  WHERE P.CODIGO_PRODUTO (+) = NS.CODIGO_PRODUTO ",
       "    AND CF.ID_CLASSIFICACAO_FISCAL (+) = P.ID_CLASSIFICACAO_FISCAL ",
       "    AND NS.SEQUENCIAL_NOTA_SAIDA = :SEQ_NOTA "};
   const int partes[][2] = {{1, 0}, {131, 130}, {261, 260}};
+  int parte = 0;
   for (const auto& [de, maior] : partes) {
     l.insert(l.end(),
              {"UNION ALL ", " SELECT NULL, NULL, 0, NULL, 0, 0, 0, 0, 0, 0, 0, NULL, NULL, NULL, NULL, ",
-              "        SUBSTR(NOTA_SAIDA.OBSERVACOES_CORPO," + std::to_string(de) + ",130), NULL ",
+              "        SUBSTR(NOTA_SAIDA.OBSERVACOES_CORPO," + std::to_string(de) + ",130), NULL, " +
+                  std::to_string(++parte) + " ",
               "   FROM QUELM_MAT.NOTA_SAIDA ", "  WHERE NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA = :SEQ_NOTA ",
               "    AND NOTA_SAIDA.OBSERVACOES_CORPO IS NOT NULL "});
     if (maior > 0) l.push_back("    AND LENGTH(NOTA_SAIDA.OBSERVACOES_CORPO) > " + std::to_string(maior) + " ");
   }
   // The slices of the body observation come after the items, in their order.
-  l.insert(l.end(), {" ) TMP ", "ORDER BY TMP.SEQUENCIAL_ITEM_NOTA_SERVICO   "});
+  l.insert(l.end(), {" ) TMP ", "ORDER BY TMP.SEQUENCIAL_ITEM_NOTA_SERVICO, TMP.PARTE   "});
   return l;
 }
 
@@ -307,7 +309,7 @@ void Classificacoes(TNotaAvulsa& n) {
        "   FROM Quelm_Fis.Classificacao_Fiscal CF, QUELM_VEN.PRODUTO P, QUELM_MAT.ITEM_NOTA_SERVICO NS ",
        "  WHERE CF.Id_Classificacao_Fiscal (+) = P.Id_Classificacao_Fiscal ",
        "    AND P.Codigo_Produto (+) = NS.Codigo_Produto ", "    AND NS.SEQUENCIAL_NOTA_SAIDA = :SEQ_NOTA ",
-       "  ORDER BY 1 "},
+       "  ORDER BY 1, 2 "},
       {{"SEQ_NOTA", n.Valor("SEQUENCIAL_NOTA_SAIDA")}});
   std::size_t i = 0;
   for (const quadro::TLinhaConsulta& c : r) {

@@ -324,15 +324,19 @@ void Adicionais(TNotaAvulsa& nota, const TLinhas& l, int linha) {
   }
 }
 
-// The company-6 form's due dates of the invoice's titles.
+// The company-6 form's due dates of the invoice's titles, in date order;
+// all of them when there are several (the number of due dates, as the
+// outgoing form counts them: a count of the rows as they come would read
+// the table's storage order).
 void Vencimentos(TNotaAvulsa& nota) {
   const std::vector<quadro::TLinhaConsulta> linhas = quadro::Consulta(
       nota.Banco,
-      {"SELECT tr.Data_Vencimento, max(ROWNUM) num ",
+      {"SELECT tr.Data_Vencimento, COUNT(*) OVER () num ",
        "  FROM QUELM_MAT.nota_saida ns, quelm_fin.titulo_receber tr, quelm_fin.relacionamento_titulo_receber rtr ",
        " WHERE ns.CODIGO_EMPRESA = :codigo_empresa ", "   AND ns.SEQUENCIAL_NOTA_SAIDA = :sequencial_nota_saida ",
        "   AND ns.SEQUENCIAL_NOTA_SAIDA = rtr.SEQUENCIAL_NOTA_SAIDA ",
-       "   AND tr.sequencial_titulo_receber = rtr.sequencial_titulo_receber ", " GROUP BY tr.Data_Vencimento "},
+       "   AND tr.sequencial_titulo_receber = rtr.sequencial_titulo_receber ",
+       " GROUP BY tr.Data_Vencimento ORDER BY tr.Data_Vencimento "},
       {{"sequencial_nota_saida", nota.Valor("SEQUENCIAL_NOTA_SAIDA")},
        {"codigo_empresa", nota.Valor("CODIGO_EMPRESA")}});
   std::string texto = "Data Vencimento: ";

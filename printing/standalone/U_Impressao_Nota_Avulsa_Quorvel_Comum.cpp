@@ -141,7 +141,7 @@ std::vector<std::string> TextoTitulos(const TConsultas& c) {
           "   AND R.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA_SAIDA",
           "   AND T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER",
           "   AND ET.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO",
-          " ORDER BY T.DATA_VENCIMENTO, T.NUMERO_TITULO"};
+          " ORDER BY T.DATA_VENCIMENTO, T.NUMERO_TITULO, T.SEQUENCIAL_TITULO_RECEBER"};
 }
 
 std::vector<std::string> TextoObservacoes(const TConsultas& c) {
@@ -170,7 +170,7 @@ std::vector<std::string> TextoResumo(const TConsultas& c) {
           " WHERE SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA",
           "   AND CODIGO_TIPO_IMPOSTO = 1",
           "   AND CODIGO_TIPO_TRIBUTACAO = 1",
-          " ORDER BY CODIGO_NATUREZA_OPERACAO, BASE_CALCULO"};
+          " ORDER BY CODIGO_NATUREZA_OPERACAO, BASE_CALCULO, ALIQUOTA, IMPOSTO_DEBITADO, OBSERVACAO"};
 }
 
 std::vector<std::string> TextoClassificacoes(const TConsultas& c) {

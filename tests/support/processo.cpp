@@ -34,7 +34,8 @@ TFim Decodifica(int estado) {
 }
 
 pid_t Inicia(const std::vector<std::string>& argv, const std::filesystem::path& saida,
-             const std::filesystem::path& erros, const std::vector<std::string>& ambiente, int& erro) {
+             const std::filesystem::path& erros, const std::vector<std::string>& ambiente, int& erro,
+             const std::filesystem::path& pastaAtual) {
   std::vector<char*> args, env;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -45,6 +46,7 @@ pid_t Inicia(const std::vector<std::string>& argv, const std::filesystem::path& 
   posix_spawn_file_actions_addopen(&acoes, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&acoes, 1, saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&acoes, 2, erros.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (!pastaAtual.empty()) posix_spawn_file_actions_addchdir_np(&acoes, pastaAtual.c_str());
   pid_t pid = 0;
   erro = argv.empty()
              ? EINVAL

@@ -38,10 +38,12 @@ inline constexpr std::chrono::seconds kSemLimite{0};
 
 // Starts `argv` (argv[0] a path, or a name looked up in PATH) with its
 // standard input from /dev/null and its output and error output into the
-// files; `ambiente` replaces the environment when it is not empty. 0 when
-// it cannot start (`erro` then holds errno).
+// files; `ambiente` replaces the environment when it is not empty, and
+// `pastaAtual`, when given, is its current folder. 0 when it cannot start
+// (`erro` then holds errno).
 pid_t Inicia(const std::vector<std::string>& argv, const std::filesystem::path& saida,
-             const std::filesystem::path& erros, const std::vector<std::string>& ambiente, int& erro);
+             const std::filesystem::path& erros, const std::vector<std::string>& ambiente, int& erro,
+             const std::filesystem::path& pastaAtual = {});
 
 // Waits for the child; one still running past `limite` (when one is given)
 // is killed and told as such.

@@ -43,7 +43,7 @@ TEST_F(DrusenvalTest, ADotRowPrintsNoDescriptionAndAFourHundredCharacterObservat
   form->Q_Item_Nota_Frig->SQL().SetText(
       "SELECT * FROM (" + form->Q_Item_Nota_Frig->SQL().Text() +
       ") UNION ALL SELECT 2, NULL, NULL, '.', NULL, NULL, NULL, NULL, NULL, 12.5, 0, NULL, NULL, NULL, NULL, 1, NULL,"
-      " NULL, 0, NULL, 2, 0 FROM DUAL WHERE :SEQUENCIAL_NOTA_SAIDA > 0");
+      " NULL, 0, NULL, NULL, 2, 0 FROM DUAL WHERE :SEQUENCIAL_NOTA_SAIDA > 0");
   ASSERT_FALSE(Roda(impressao_nota_saida_drusenval));
   const prn::TPage& p = Pagina(0);
   EXPECT_EQ(TextoEm(p, 35, 20), "CORTE BOVINO CONGELADO 1");

@@ -84,7 +84,7 @@ TEST_F(GuiaHestowinTest, PrintedTwiceFromOneFormTheSameAndTheHostsTextBack) {
   const auto ordenadas = host->session.CallsWith(") ORDER BY PRODUTO");
   ASSERT_EQ(ordenadas.size(), 2u);
   for (const auto& c : ordenadas) {
-    EXPECT_EQ(c.sql, "SELECT * FROM ( " + texto + " ) ORDER BY PRODUTO\r\n");
+    EXPECT_EQ(c.sql, "SELECT * FROM ( " + texto + " ) ORDER BY PRODUTO, DESCRICAO, NATUREZA_VOLUME\r\n");
     EXPECT_EQ(c.Bind("NOTA_SAIDA"), rtl::Variant(9001.0));
   }
 }
@@ -97,7 +97,8 @@ TEST_F(GuiaHestowinTest, AnAbortRestoresTheHostsText) {
   EXPECT_THROW(
       {
         TOrdenaPorProduto ordem(q);
-        EXPECT_EQ(q.SQL().Text(), "SELECT * FROM ( " + texto + " ) ORDER BY PRODUTO\r\n");
+        EXPECT_EQ(q.SQL().Text(),
+                  "SELECT * FROM ( " + texto + " ) ORDER BY PRODUTO, DESCRICAO, NATUREZA_VOLUME\r\n");
         rtl::Abort();
       },
       rtl::EAbort);

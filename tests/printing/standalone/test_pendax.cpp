@@ -337,21 +337,41 @@ INSTANTIATE_TEST_SUITE_P(Pendax, PendaxQuimicaObservacoes,
                                            TCasoObservacao{"ThreeItems", 3, 35}),
                          [](const auto& i) { return std::string(i.param.Nome); });
 
-TEST_F(PendaxTest, TheCompanySixFormListsTheDueDates) {
-  const TChavesNota k = Nota(2, 6);
-  const TChavesNota sem = Nota(2, 6);
-  Sql("DELETE FROM QUELM_FIN.RELACIONAMENTO_TITULO_RECEBER WHERE SEQUENCIAL_NOTA_SAIDA = " +
-      notas_teste::Numero(sem.Sequencial));
-  Seleciona({k.Sequencial});
-  dialogos.AnswerPrint(true);
-  impressao_nota_avulsa_pendax_quimica(form.get(), &rd);
-  const std::string datas = TextoEm(Pagina(1), 56, 5);
-  EXPECT_EQ(datas.rfind("Data Vencimento: ", 0), 0u) << datas;
-  EXPECT_GT(datas.size(), std::string("Data Vencimento: ").size()) << datas;
-  Seleciona({sem.Sequencial});
-  dialogos.AnswerPrint(true);
-  impressao_nota_avulsa_pendax_quimica(form.get(), &rd);
-  EXPECT_EQ(TextoEm(Pagina(1), 56, 5), "Data Vencimento: ");
+// The company-6 form lists the due dates in date order when there are
+// several, the one date alone, and none without titles; with the earlier
+// title's row stored after the other (an update moves a row to the table's
+// end), as the titles were stored.
+TEST_F(PendaxTest, TheCompanySixFormListsTheDueDatesInDateOrderWhateverOrderTheTitlesAreStoredIn) {
+  struct TCaso {
+    const char* nome;
+    bool umaData;  // both titles due on the first date
+    bool semTitulos;
+    const char* texto;
+  };
+  const TCaso casos[] = {
+      {"two dates", false, false, "Data Vencimento:  / 02/04/2024 / 30/04/2024"},
+      {"one date", true, false, "Data Vencimento: 02/04/2024"},
+      {"no titles", false, true, "Data Vencimento: "},
+  };
+  for (const TCaso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const TChavesNota k = Nota(2, 6);
+    const std::string titulos = "SELECT SEQUENCIAL_TITULO_RECEBER FROM QUELM_FIN.RELACIONAMENTO_TITULO_RECEBER"
+                                " WHERE SEQUENCIAL_NOTA_SAIDA = " + notas_teste::Numero(k.Sequencial);
+    if (c.umaData)
+      Sql("UPDATE QUELM_FIN.TITULO_RECEBER SET DATA_VENCIMENTO = (SELECT MIN(DATA_VENCIMENTO) FROM "
+          "QUELM_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER IN (" + titulos + ")) "
+          "WHERE SEQUENCIAL_TITULO_RECEBER IN (" + titulos + ")");
+    Sql("UPDATE QUELM_FIN.TITULO_RECEBER SET VALOR = VALOR WHERE SEQUENCIAL_TITULO_RECEBER = (SELECT MIN("
+        "SEQUENCIAL_TITULO_RECEBER) FROM (" + titulos + "))");
+    if (c.semTitulos)
+      Sql("DELETE FROM QUELM_FIN.RELACIONAMENTO_TITULO_RECEBER WHERE SEQUENCIAL_NOTA_SAIDA = " +
+          notas_teste::Numero(k.Sequencial));
+    Seleciona({k.Sequencial});
+    dialogos.AnswerPrint(true);
+    impressao_nota_avulsa_pendax_quimica(form.get(), &rd);
+    EXPECT_EQ(TextoEm(Pagina(1), 56, 5), c.texto);
+  }
 }
 
 }  // namespace

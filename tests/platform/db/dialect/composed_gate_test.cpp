@@ -1,0 +1,135 @@
+// The gate in front of the print-time rewrite: which queries it sends to
+// the rewrite, told from their tokens, and that every query it keeps from
+// the rewrite is one the rewrite leaves as it is.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/db/composed_gate.h"
+#include "platform/db/composed_query.h"
+#include "platform/db/oracle_lexer.h"
+#include "platform/db/oracle_translate.h"
+
+namespace {
+
+using db::ora::MayNeedComposing;
+
+bool Gate(const std::string& sql) { return MayNeedComposing(db::ora::Lex(sql)); }
+
+// What the rewrite makes of the query: empty when it leaves it as translated.
+std::string Rewritten(const std::string& sql) {
+  const db::ora::ComposedText c = db::ora::ComposedSql(db::ora::Translate(sql).sql);
+  return c.needsColumns ? "(needs the result's columns)" : c.sql;
+}
+
+TEST(ComposedGate, SendsToTheRewriteWhatMayComposeAndKeepsThePlainReadsFromIt) {
+  struct TCaso {
+    const char* nome;
+    const char* sql;
+    bool composes;
+  };
+  const TCaso casos[] = {
+      {"a read by key",
+       "SELECT E.CODIGO_EMPRESA, E.CIDADE || ' - ' || E.UF CIDADE FROM QUELM_FIS.EMPRESA E "
+       "WHERE E.CODIGO_EMPRESA = :CODIGO_EMPRESA",
+       false},
+      {"a filter by binds", "SELECT COUNT(*) FROM QUELM_VEN.ROMANEIO R WHERE R.SEQUENCIAL_ROMANEIO = :S AND R.T = :T",
+       false},
+      {"a sub-query in WHERE", "SELECT A FROM T WHERE T.B IN (SELECT U.B FROM U WHERE U.W = :W)", false},
+      {"literals that are not compared", "SELECT NVL(T.A, ' '), TO_CHAR(T.D, 'DD/MM/YYYY') FROM T WHERE T.K = :K",
+       false},
+      // the rewrite composes a filter by a literal where no index serves it
+      {"a filter by a literal", "SELECT COUNT(*) FROM R WHERE R.SEQUENCIAL_ROMANEIO = :S AND R.DISTRIBUIR = 'C'", true},
+      {"a literal before the comparison", "SELECT A FROM T WHERE 'C' = T.X", true},
+      {"a literal in parentheses before it", "SELECT A FROM T WHERE ('C') = T.X", true},
+      {"IN of literals", "SELECT A FROM T WHERE T.TIPO IN ('A', 'B')", true},
+      {"LIKE", "SELECT A FROM T WHERE T.X LIKE 'K%'", true},
+      {"a DECODE in WHERE", "SELECT A FROM T WHERE DECODE(T.X, 'A', 1, 0) = 1", true},
+      {"a sub-query in WHERE by a literal", "SELECT A FROM T WHERE T.B IN (SELECT U.B FROM U WHERE U.W = 'K')", true},
+      {"an outer join and arithmetic",
+       "SELECT NVL(I.PESO, I.QUANTIDADE) * I.VALOR, T.DATA + 30 FROM T, I "
+       "WHERE I.K (+) = T.K AND ROWNUM <= 1",
+       false},
+      {"the words in a literal, a comment and longer names",
+       "SELECT /* ORDER BY X */ 'ORDER BY GROUP MAX' TEXTO, T.ORDEM, T.POSICAO, T.SUBSTRATO FROM T", false},
+      {"ORDER BY", "SELECT A FROM T ORDER BY A", true},
+      {"GROUP BY", "SELECT A, COUNT(*) FROM T GROUP BY A", true},
+      {"HAVING with a literal", "SELECT COUNT(*) FROM U GROUP BY GRUPO HAVING GRUPO = 'PORCO'", true},
+      {"DISTINCT", "SELECT DISTINCT A FROM T", true},
+      {"UNIQUE", "SELECT UNIQUE A FROM T", true},
+      {"UNION ALL", "SELECT A FROM T UNION ALL SELECT B FROM U", true},
+      {"MINUS", "SELECT A FROM T MINUS SELECT B FROM U", true},
+      {"INTERSECT", "SELECT A FROM T INTERSECT SELECT B FROM U", true},
+      {"a window", "SELECT COUNT(*) OVER () N FROM T", true},
+      {"a cut in the select list", "SELECT SUBSTR(T.OBS, 1, 20) OBS FROM T", true},
+      {"a count of characters in WHERE", "SELECT A FROM T WHERE LENGTH(T.OBS) >= 131", true},
+      {"INSTR", "SELECT A FROM T WHERE INSTR(T.A, '-') > 0", true},
+      {"LPAD", "SELECT LPAD(T.A, 6, '0') FROM T", true},
+      {"RPAD", "SELECT RPAD(T.A, 6) FROM T", true},
+      {"QUELM.POS", "SELECT QUELM.POS(T.NUMERO, '-') FROM T", true},
+      {"a cut of the dialect's kin", "SELECT REGEXP_SUBSTR(T.A, '[0-9]+') FROM T", true},
+      // the tokens cannot tell a number: MIN and MAX go to the rewrite
+      {"MAX of a number", "SELECT MAX(NOTA) FROM QUELM_MAT.NOTA_SAIDA_ENTREGA WHERE VALOR_DOCUMENTO = :D", true},
+      {"MIN in a sub-query", "SELECT A FROM T WHERE T.B = (SELECT MIN(U.B) FROM U)", true},
+      {"an ordered aggregate", "SELECT LISTAGG(A, ',') WITHIN GROUP (ORDER BY A) FROM T", true},
+      {"a unit compared in DECODE",
+       "SELECT DECODE(P.CODIGO_UNIDADE_MEDIDA, 'KG', I.PESO, I.QUANTIDADE) * I.VALOR_UNITARIO V FROM P, I", true},
+      {"CASE", "SELECT CASE WHEN C.UF = 'EX' THEN NULL ELSE C.CGC END CGC FROM QUELM_FIN.CLIENTE C", true},
+      {"DECODE in a sub-query's select list", "SELECT V.X FROM (SELECT DECODE(A, 'K', 1, 0) X FROM T) V", true},
+      {"a comparison in a select list's sub-query",
+       "SELECT (SELECT D.VALOR FROM D WHERE D.TIPO = 'PR' AND ROWNUM = 1) DESCONTO FROM N", true},
+      {"a literal past ASCII", "SELECT A FROM T WHERE T.CIDADE = 'SÃO PAULO'", true},
+      {"a capped sub-query sorted by a count", "SELECT A FROM (SELECT A FROM T ORDER BY LENGTH(A)) WHERE ROWNUM <= 3",
+       true},
+  };
+  for (const TCaso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    EXPECT_EQ(Gate(c.sql), c.composes) << c.sql;
+    if (!c.composes) {
+      EXPECT_EQ(Rewritten(c.sql), "") << c.sql;
+    }
+  }
+}
+
+struct TConsulta {
+  std::string sql;
+  bool composes = false;
+  int linha = 0;
+};
+
+// The queries of consultas_impressao.txt.
+std::vector<TConsulta> Consultas() {
+  std::ifstream in(std::string(QUELM_SOURCE_DIR) + "/tests/platform/db/dialect/consultas_impressao.txt");
+  std::vector<TConsulta> out;
+  std::string linha;
+  for (int n = 1; std::getline(in, linha); ++n) {
+    if (out.empty() && linha.rfind('#', 0) == 0) continue;
+    if (linha.rfind("==== ", 0) == 0) {
+      out.push_back({"", linha == "==== composes", n});
+      continue;
+    }
+    if (out.empty()) continue;
+    out.back().sql += (out.back().sql.empty() ? "" : "\n") + linha;
+  }
+  return out;
+}
+
+// Each query of the demo's prints takes the side of the gate it was
+// captured on; and each one the gate keeps from the rewrite is one the
+// rewrite would have left as it is.
+TEST(ComposedGate, EveryPrintQueryTheGateKeepsFromTheRewriteIsOneItLeavesAsItIs) {
+  const std::vector<TConsulta> consultas = Consultas();
+  ASSERT_FALSE(consultas.empty()) << "no queries read from consultas_impressao.txt";
+  for (const TConsulta& c : consultas) {
+    SCOPED_TRACE("consultas_impressao.txt:" + std::to_string(c.linha));
+    EXPECT_EQ(Gate(c.sql), c.composes) << c.sql;
+    if (!c.composes) {
+      EXPECT_EQ(Rewritten(c.sql), "") << c.sql;
+    }
+  }
+}
+
+}  // namespace
