@@ -107,11 +107,9 @@ struct TBase {
     args.insert(args.end(), c.Opcoes.begin(), c.Opcoes.end());
     for (const std::string& a :
          {std::string("--port"), (Pasta / (nome + ".prn")).string(), std::string("--answers"),
-          (Pasta / (nome + ".respostas")).string(), std::string("--server"),
-          Params.host + ":" + std::to_string(Params.port) + "/" + Params.database, std::string("--user"), Params.user,
-          std::string("--password-file"), test_hostdb::ClusterDir() + "/secrets/app_password", std::string("--library"),
-          std::string(QUELM_PLUGIN)})
+          (Pasta / (nome + ".respostas")).string()})
       args.push_back(a);
+    for (const std::string& a : test_hostdb::HostConnection(Params, QUELM_PLUGIN)) args.push_back(a);
     std::vector<std::string> ambiente;
     for (char** e = environ; *e != nullptr; ++e)
       if (std::string(*e).rfind("TMPDIR=", 0) != 0) ambiente.emplace_back(*e);

@@ -41,12 +41,8 @@ class QuelmHostSonda : public ::testing::Test {
   void TearDown() override { fs::remove_all(pasta_); }
 
   Execucao Roda(std::vector<std::string> args, const std::vector<std::string>& variaveis = {}) {
-    for (const std::string& a :
-         {std::string("--server"), params_.host + ":" + std::to_string(params_.port) + "/" + params_.database,
-          std::string("--user"), params_.user, std::string("--password-file"),
-          test_hostdb::ClusterDir() + "/secrets/app_password", std::string("--library"),
-          std::string(QUELM_PLUGIN_SONDA), std::string("--trace"), std::string("--preview"),
-          (pasta_ / "preview").string()})
+    for (const std::string& a : test_hostdb::HostConnection(params_, QUELM_PLUGIN_SONDA)) args.push_back(a);
+    for (const std::string& a : {std::string("--trace"), std::string("--preview"), (pasta_ / "preview").string()})
       args.push_back(a);
     args.insert(args.begin(), QUELM_HOST_SONDA);
     std::vector<std::string> ambiente;

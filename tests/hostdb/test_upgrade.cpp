@@ -226,11 +226,7 @@ class Upgrade : public ::testing::Test {
 
   // quelm-host with the arguments and the database's.
   processo::TExecucao Host(std::vector<std::string> args) {
-    for (const std::string& a :
-         {std::string("--server"), params_.host + ":" + std::to_string(params_.port) + "/" + params_.database,
-          std::string("--user"), params_.user, std::string("--password-file"),
-          test_hostdb::ClusterDir() + "/secrets/app_password", std::string("--library"), std::string(QUELM_PLUGIN)})
-      args.push_back(a);
+    for (const std::string& a : test_hostdb::HostConnection(params_, QUELM_PLUGIN)) args.push_back(a);
     args.insert(args.begin(), QUELM_HOST);
     return processo::Roda(args, pasta_, "quelm-host-" + std::to_string(++execucoes_));
   }

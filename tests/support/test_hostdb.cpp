@@ -111,6 +111,13 @@ std::string NewDatabaseName() {
 
 std::string ClusterDir() { return QUELM_TEST_CLUSTER; }
 
+std::vector<std::string> HostConnection(const db::ConnectParams& database, const std::string& library) {
+  return {"--server", database.host + ":" + std::to_string(database.port) + "/" + database.database,
+          "--user",   database.user,
+          "--password-file", ClusterDir() + "/secrets/app_password",
+          "--library", library};
+}
+
 namespace {
 
 // A new database of the name, made by the statement, dropped at exit.

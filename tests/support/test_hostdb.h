@@ -85,4 +85,8 @@ db::ConnectParams AsUser(const db::ConnectParams& database, const std::string& u
 // The socket folder of the test cluster.
 std::string ClusterDir();
 
+// quelm-host's arguments that reach the database as the application user
+// and load the library: --server, --user, --password-file and --library.
+std::vector<std::string> HostConnection(const db::ConnectParams& database, const std::string& library);
+
 }  // namespace test_hostdb

@@ -73,11 +73,7 @@ class QuelmHostNumeracao : public ::testing::Test {
 
   // quelm-host's command line with the arguments and the database's.
   std::vector<std::string> Linha(std::vector<std::string> args) const {
-    for (const std::string& a :
-         {std::string("--server"), params_.host + ":" + std::to_string(params_.port) + "/" + params_.database,
-          std::string("--user"), params_.user, std::string("--password-file"),
-          test_hostdb::ClusterDir() + "/secrets/app_password", std::string("--library"), std::string(QUELM_PLUGIN)})
-      args.push_back(a);
+    for (const std::string& a : test_hostdb::HostConnection(params_, QUELM_PLUGIN)) args.push_back(a);
     args.insert(args.begin(), QUELM_HOST);
     return args;
   }

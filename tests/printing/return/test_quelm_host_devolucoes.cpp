@@ -44,11 +44,7 @@ class QuelmHostDevolucao : public ::testing::Test {
 
   // quelm-host with the arguments; with `tmpdir`, its temporary folder.
   Execucao Roda(std::vector<std::string> args, const fs::path& tmpdir = {}) {
-    for (const std::string& a :
-         {std::string("--server"), params_.host + ":" + std::to_string(params_.port) + "/" + params_.database,
-          std::string("--user"), params_.user, std::string("--password-file"),
-          test_hostdb::ClusterDir() + "/secrets/app_password", std::string("--library"), std::string(QUELM_PLUGIN)})
-      args.push_back(a);
+    for (const std::string& a : test_hostdb::HostConnection(params_, QUELM_PLUGIN)) args.push_back(a);
     args.insert(args.begin(), QUELM_HOST);
     std::vector<std::string> ambiente;
     if (!tmpdir.empty()) {
