@@ -20,9 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/db/composed_gate.h"
 #include "platform/db/composed_query.h"
-#include "platform/db/oracle_lexer.h"
 #include "platform/db/oracle_translate.h"
 
 namespace {
@@ -199,9 +197,9 @@ const std::vector<std::string>& Impressoes() {
 }
 
 // Every query of the demo's prints, each met for the first time: its plain
-// translation (0), translated and rewritten every one (1), as a print
-// does it (2: rewritten only where composed_gate.h lets it through), the
-// rewrite alone (3). "parsed" counts the texts the gate lets through.
+// translation (0), as a print translates it (1: parsed for the rewrite only
+// where db::ora::MayCompose finds something), the rewrite alone (2).
+// "parsed" counts the texts the scan sends to the parser.
 void BM_PrintQueries(benchmark::State& state) {
   const std::vector<std::string>& textos = Impressoes();
   std::vector<std::string> traduzidos;
@@ -216,12 +214,6 @@ void BM_PrintQueries(benchmark::State& state) {
         case 1:
           n += db::ora::TranslateComposed(db::ora::Lex(textos[i])).sql.size();
           break;
-        case 2: {
-          const std::vector<db::ora::Token> tokens = db::ora::Lex(textos[i]);
-          n += (db::ora::MayNeedComposing(tokens) ? db::ora::TranslateComposed(tokens) : db::ora::TranslateTokens(tokens))
-                   .sql.size();
-          break;
-        }
         default:
           n += db::ora::ComposedSql(traduzidos[i]).sql.size();
           break;
@@ -230,13 +222,15 @@ void BM_PrintQueries(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(n);
   size_t rewritten = 0, parsed = 0;
-  for (const std::string& t : traduzidos) rewritten += !db::ora::ComposedSql(t).sql.empty();
-  for (const std::string& t : textos) parsed += db::ora::MayNeedComposing(db::ora::Lex(t));
+  for (const std::string& t : traduzidos) {
+    rewritten += !db::ora::ComposedSql(t).sql.empty();
+    parsed += db::ora::MayCompose(t);
+  }
   state.counters["texts"] = static_cast<double>(textos.size());
   state.counters["rewritten"] = static_cast<double>(rewritten);
   state.counters["parsed"] = static_cast<double>(parsed);
 }
-BENCHMARK(BM_PrintQueries)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintQueries)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_PlainTranslation)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposedTranslation)->Apply(Sizes)->Unit(benchmark::kMillisecond);

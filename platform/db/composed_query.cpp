@@ -2070,8 +2070,30 @@ size_t TextDepth(std::string_view sql) {
   return groups.back().Depth() + kGroup;
 }
 
-// Whether the text holds a word the rewrite acts on, or a text literal
-// compared (after or before a comparison, IN, LIKE, BETWEEN or WHEN).
+
+// The tree of a text, unpacked into the arena; nullptr for a text the parser
+// refuses, or one that nests deeper than the parser, protobuf-c's unpacking,
+// the rewrite and the deparser may recurse (each of them does, down its
+// tree): TextDepth bounds what the parser is given, the packed tree's depth
+// what is unpacked.
+PgQuery__ParseResult* ParseTree(const std::string& sql, Arena& arena) {
+  if (TextDepth(sql) > kMaxTextDepth) return nullptr;
+  PgQueryProtobufParseResult parsed = pg_query_parse_protobuf(sql.c_str());
+  struct Parsed {
+    PgQueryProtobufParseResult& r;
+    ~Parsed() { pg_query_free_protobuf_parse_result(r); }
+  } parsedGuard{parsed};
+  if (parsed.error) return nullptr;
+  const auto* data = reinterpret_cast<const uint8_t*>(parsed.parse_tree.data);
+  if (PackedDepth(&pg_query__parse_result__descriptor, data, parsed.parse_tree.len, kMaxTreeDepth) > kMaxTreeDepth)
+    return nullptr;
+  return pg_query__parse_result__unpack(arena.Allocator(), parsed.parse_tree.len, data);
+}
+
+}  // namespace
+
+// A text literal is compared when it stands after or before a comparison,
+// or after IN, LIKE, BETWEEN or WHEN.
 bool MayCompose(const std::string& sql) {
   static const std::unordered_set<std::string_view> words = {
       "substr", "length", "instr", "lpad",  "rpad",      "pos",    "order", "group",
@@ -2138,27 +2160,6 @@ bool MayCompose(const std::string& sql) {
   }
   return false;
 }
-
-// The tree of a text, unpacked into the arena; nullptr for a text the parser
-// refuses, or one that nests deeper than the parser, protobuf-c's unpacking,
-// the rewrite and the deparser may recurse (each of them does, down its
-// tree): TextDepth bounds what the parser is given, the packed tree's depth
-// what is unpacked.
-PgQuery__ParseResult* ParseTree(const std::string& sql, Arena& arena) {
-  if (TextDepth(sql) > kMaxTextDepth) return nullptr;
-  PgQueryProtobufParseResult parsed = pg_query_parse_protobuf(sql.c_str());
-  struct Parsed {
-    PgQueryProtobufParseResult& r;
-    ~Parsed() { pg_query_free_protobuf_parse_result(r); }
-  } parsedGuard{parsed};
-  if (parsed.error) return nullptr;
-  const auto* data = reinterpret_cast<const uint8_t*>(parsed.parse_tree.data);
-  if (PackedDepth(&pg_query__parse_result__descriptor, data, parsed.parse_tree.len, kMaxTreeDepth) > kMaxTreeDepth)
-    return nullptr;
-  return pg_query__parse_result__unpack(arena.Allocator(), parsed.parse_tree.len, data);
-}
-
-}  // namespace
 
 ComposedText ComposedSql(const std::string& sql, const std::vector<ResultColumn>* columns, bool ownOrder,
                          TableCatalog* catalog) {

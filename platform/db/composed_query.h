@@ -96,6 +96,13 @@ struct ComposedText {
   bool needsColumns = false;  // the result's columns would tell (a "*" before a position it sorts by)
 };
 
+// Whether the PostgreSQL text may hold anything for ComposedSql to compose:
+// a word the rewrite acts on (a cut or count of characters, a sort, a
+// grouping, DISTINCT, MIN or MAX, a set operation, a window) or a text
+// literal compared. Found by a scan of the text, without the parser;
+// ComposedSql leaves a text without any of it as it is.
+bool MayCompose(const std::string& sql);
+
 // The PostgreSQL text `sql` of a query as a print runs it. `columns`: the
 // columns of its result as the server described the text as written (for
 // the positions past a "*"). `ownOrder`: its top-level ORDER BY is left as

@@ -10,7 +10,6 @@
 #include <unordered_map>
 #include <utility>
 
-#include "platform/db/composed_gate.h"
 #include "platform/db/composed_query.h"
 #include "platform/db/oracle_errors.h"
 #include "platform/db/oracle_translate.h"
@@ -513,8 +512,8 @@ class PgSession final : public Session, private CursorHost, private BlockHost, p
       e->onlyReads = e->readsOnly && !CallsWriter(lexed);
       e->ordered = type == StatementType::Query && ora::OrderedHint(key);
       e->firstRows = type == StatementType::Query && ora::FirstRowsHint(key);
-      // a query with nothing to compose is not parsed for it
-      if (composed && type == StatementType::Query && ora::MayNeedComposing(lexed)) Compose(*e);
+      // a query with nothing to compose is not parsed for it (ora::MayCompose)
+      if (composed && type == StatementType::Query) Compose(*e);
     }
     TextMap<std::shared_ptr<Entry>>& cache = composed ? composedCache_ : cache_;
     if (cache.size() > 2000) {

@@ -1,6 +1,6 @@
-// The gate in front of the print-time rewrite: which queries it sends to
-// the rewrite, told from their tokens, and that every query it keeps from
-// the rewrite is one the rewrite leaves as it is.
+// The scan in front of the print-time rewrite: which queries it sends to
+// the parser, told from their text, and that every query it keeps from the
+// parser is one the rewrite leaves as it is.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -8,16 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/db/composed_gate.h"
 #include "platform/db/composed_query.h"
-#include "platform/db/oracle_lexer.h"
 #include "platform/db/oracle_translate.h"
 
 namespace {
 
-using db::ora::MayNeedComposing;
-
-bool Gate(const std::string& sql) { return MayNeedComposing(db::ora::Lex(sql)); }
+// Whether the query, as translated, goes to the parser.
+bool Scan(const std::string& sql) { return db::ora::MayCompose(db::ora::Translate(sql).sql); }
 
 // What the rewrite makes of the query: empty when it leaves it as translated.
 std::string Rewritten(const std::string& sql) {
@@ -25,7 +22,7 @@ std::string Rewritten(const std::string& sql) {
   return c.needsColumns ? "(needs the result's columns)" : c.sql;
 }
 
-TEST(ComposedGate, SendsToTheRewriteWhatMayComposeAndKeepsThePlainReadsFromIt) {
+TEST(MayCompose, SendsToTheRewriteWhatMayComposeAndKeepsThePlainReadsFromIt) {
   struct TCaso {
     const char* nome;
     const char* sql;
@@ -59,7 +56,8 @@ TEST(ComposedGate, SendsToTheRewriteWhatMayComposeAndKeepsThePlainReadsFromIt) {
       {"GROUP BY", "SELECT A, COUNT(*) FROM T GROUP BY A", true},
       {"HAVING with a literal", "SELECT COUNT(*) FROM U GROUP BY GRUPO HAVING GRUPO = 'PORCO'", true},
       {"DISTINCT", "SELECT DISTINCT A FROM T", true},
-      {"UNIQUE", "SELECT UNIQUE A FROM T", true},
+      // the translation keeps UNIQUE as written, and the rewrite does not read it
+      {"UNIQUE", "SELECT UNIQUE A FROM T", false},
       {"UNION ALL", "SELECT A FROM T UNION ALL SELECT B FROM U", true},
       {"MINUS", "SELECT A FROM T MINUS SELECT B FROM U", true},
       {"INTERSECT", "SELECT A FROM T INTERSECT SELECT B FROM U", true},
@@ -70,8 +68,9 @@ TEST(ComposedGate, SendsToTheRewriteWhatMayComposeAndKeepsThePlainReadsFromIt) {
       {"LPAD", "SELECT LPAD(T.A, 6, '0') FROM T", true},
       {"RPAD", "SELECT RPAD(T.A, 6) FROM T", true},
       {"QUELM.POS", "SELECT QUELM.POS(T.NUMERO, '-') FROM T", true},
-      {"a cut of the dialect's kin", "SELECT REGEXP_SUBSTR(T.A, '[0-9]+') FROM T", true},
-      // the tokens cannot tell a number: MIN and MAX go to the rewrite
+      // the rewrite does not act on a regular expression's cut
+      {"a cut by a regular expression", "SELECT REGEXP_SUBSTR(T.A, '[0-9]+') FROM T", false},
+      // the text cannot tell a number: MIN and MAX go to the rewrite
       {"MAX of a number", "SELECT MAX(NOTA) FROM QUELM_MAT.NOTA_SAIDA_ENTREGA WHERE VALOR_DOCUMENTO = :D", true},
       {"MIN in a sub-query", "SELECT A FROM T WHERE T.B = (SELECT MIN(U.B) FROM U)", true},
       {"an ordered aggregate", "SELECT LISTAGG(A, ',') WITHIN GROUP (ORDER BY A) FROM T", true},
@@ -87,7 +86,7 @@ TEST(ComposedGate, SendsToTheRewriteWhatMayComposeAndKeepsThePlainReadsFromIt) {
   };
   for (const TCaso& c : casos) {
     SCOPED_TRACE(c.nome);
-    EXPECT_EQ(Gate(c.sql), c.composes) << c.sql;
+    EXPECT_EQ(Scan(c.sql), c.composes) << c.sql;
     if (!c.composes) {
       EXPECT_EQ(Rewritten(c.sql), "") << c.sql;
     }
@@ -117,15 +116,15 @@ std::vector<TConsulta> Consultas() {
   return out;
 }
 
-// Each query of the demo's prints takes the side of the gate it was
-// captured on; and each one the gate keeps from the rewrite is one the
+// Each query of the demo's prints takes the side of the scan it was
+// captured on; and each one the scan keeps from the parser is one the
 // rewrite would have left as it is.
-TEST(ComposedGate, EveryPrintQueryTheGateKeepsFromTheRewriteIsOneItLeavesAsItIs) {
+TEST(MayCompose, EveryPrintQueryTheScanKeepsFromTheRewriteIsOneItLeavesAsItIs) {
   const std::vector<TConsulta> consultas = Consultas();
   ASSERT_FALSE(consultas.empty()) << "no queries read from consultas_impressao.txt";
   for (const TConsulta& c : consultas) {
     SCOPED_TRACE("consultas_impressao.txt:" + std::to_string(c.linha));
-    EXPECT_EQ(Gate(c.sql), c.composes) << c.sql;
+    EXPECT_EQ(Scan(c.sql), c.composes) << c.sql;
     if (!c.composes) {
       EXPECT_EQ(Rewritten(c.sql), "") << c.sql;
     }
