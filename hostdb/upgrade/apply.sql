@@ -37,6 +37,13 @@ CREATE FUNCTION pg_temp.upgrade_kind(kind integer) RETURNS text
                    WHEN 85 THEN 'foreign key' WHEN 90 THEN 'view' WHEN 95 THEN 'trigger'
                    WHEN 96 THEN 'owner of sequence' WHEN 98 THEN 'grant' ELSE kind::text END $$;
 
+-- A change that failed, as the upgrade tells it: what, the server's
+-- message and its detail.
+CREATE FUNCTION pg_temp.upgrade_failure(what text, kind integer, ident text, message text, detail text)
+  RETURNS text LANGUAGE sql IMMUTABLE AS $$
+  SELECT concat_ws(' ', what, pg_temp.upgrade_kind(kind), ident) || ': ' || message ||
+         coalesce(' (' || nullif(detail, '') || ')', '') $$;
+
 -- What differs: the rows wanted that the database lacks or holds otherwise.
 CREATE FUNCTION pg_temp.upgrade_differs() RETURNS TABLE (kind integer, ident text, present boolean, ddl text,
                                                          alter text, aside text[], dropping text, parent text)
@@ -143,8 +150,7 @@ BEGIN
           made := true;
         EXCEPTION WHEN OTHERS THEN
           GET STACKED DIAGNOSTICS detail = PG_EXCEPTION_DETAIL;
-          failures := failures || format('%s %s: %s%s', pg_temp.upgrade_kind(r.kind), r.ident, SQLERRM,
-                                         coalesce(' (' || nullif(detail, '') || ')', ''));
+          failures := failures || pg_temp.upgrade_failure(NULL, r.kind, r.ident, SQLERRM, detail);
         END;
       END LOOP;
     END LOOP;
@@ -172,8 +178,7 @@ BEGIN
       INSERT INTO upgrade_log (what) VALUES ('dropped ' || pg_temp.upgrade_kind(r.kind) || ' ' || r.ident);
     EXCEPTION WHEN OTHERS THEN
       GET STACKED DIAGNOSTICS detail = PG_EXCEPTION_DETAIL;
-      failures := failures || format('dropping %s %s: %s%s', pg_temp.upgrade_kind(r.kind), r.ident, SQLERRM,
-                                     coalesce(' (' || nullif(detail, '') || ')', ''));
+      failures := failures || pg_temp.upgrade_failure('dropping', r.kind, r.ident, SQLERRM, detail);
     END;
   END LOOP;
 
