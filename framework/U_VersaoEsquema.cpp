@@ -1,8 +1,7 @@
 #include "framework/U_VersaoEsquema.h"
 
 #include <array>
-#include <initializer_list>
-#include <string_view>
+#include <string>
 
 #include "hostdb/schema_version.h"
 #include "platform/db/dbtables.h"
@@ -41,17 +40,6 @@ const TTextos kPosterior = {
     "with that database.",
 };
 
-std::string Preenche(std::string texto, std::initializer_list<std::string> valores) {
-  std::size_t de = 0;
-  for (const std::string& v : valores) {
-    const std::size_t p = texto.find("%s", de);
-    if (p == std::string::npos) break;
-    texto.replace(p, 2, v);
-    de = p + v.size();
-  }
-  return texto;
-}
-
 }  // namespace
 
 int VersaoEsquemaBanco() {
@@ -72,8 +60,8 @@ int VersaoEsquemaBanco() {
 std::string MensagemVersaoEsquema(int encontrada, int idioma) {
   if (idioma < 1 || idioma > 3) idioma = 1;
   const TTextos& textos = encontrada < kSchemaVersion ? kAnterior : kPosterior;
-  return Preenche(textos[static_cast<std::size_t>(idioma - 1)],
-                  {std::to_string(encontrada), std::to_string(kSchemaVersion)});
+  return rtl::Format(textos[static_cast<std::size_t>(idioma - 1)],
+                     {std::to_string(encontrada), std::to_string(kSchemaVersion)});
 }
 
 void ConfereVersaoEsquema(const std::function<int()>& idioma) {
