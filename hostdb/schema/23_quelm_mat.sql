@@ -224,7 +224,6 @@ CREATE TABLE quelm_mat.nota_saida_entrega (
   CONSTRAINT "PK_NOTA_SAIDA_ENTREGA" PRIMARY KEY (entrega, tabela_documento, valor_documento)
 );
 CREATE INDEX IF NOT EXISTS mat_nota_saida_entrega_documento ON quelm_mat.nota_saida_entrega (tabela_documento, valor_documento);
-CREATE INDEX IF NOT EXISTS mat_nota_saida_entrega_empresa ON quelm_mat.nota_saida_entrega (codigo_empresa);
 -- What a company's print reads: the rows not told yet (those refused
 -- elsewhere apart, so that a print never reads those refused from where it
 -- is), and the needless rows of its own workstation (those of another cost

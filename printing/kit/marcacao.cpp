@@ -353,8 +353,7 @@ void TMarcacoes::Pendencias(double empresa, const TSequencia& s, bool etiqueta) 
   // it, so a record read on both sides of a free lock is a print's that
   // has ended.
   const std::set<double> vivas = EntregasVivas();
-  std::set<TChave> lidas;
-  for (const TRegistro& r : RegistrosUnidos(partes, parametros, etiqueta, kOrdemDosRegistros)) lidas.insert(Chave(r));
+  const std::set<TChave> lidas = ChavesUnidas(partes, parametros, etiqueta);
   for (const TRegistro& p : pendencias) {
     if (lidas.count(Chave(p)) == 0 || Tomado(p)) continue;
     if (vivas.count(IdEntrega(p.Entrega)) != 0) continue;
@@ -1138,29 +1137,38 @@ std::vector<std::pair<std::string, double>> TMarcacoes::DocumentosDaUnidade() co
 namespace {
 
 // What a print reads of a record, as TRegistro holds it.
-std::string ColunasDoRegistro(const std::string& etiqueta) {
-  return "select" + etiqueta +
-         " entrega, tabela_documento, valor_documento, nota, arquivo, porta, recusada, nota_anterior, copia, "
-         "avisada, superada, estacao, recusada_em from " +
-         std::string(kTabelaEntrega) + " ";
-}
+constexpr const char* kColunasDoRegistro =
+    "entrega, tabela_documento, valor_documento, nota, arquivo, porta, recusada, nota_anterior, copia, "
+    "avisada, superada, estacao, recusada_em";
+
+// How many records a read takes from the server in each step: thousands
+// left by a plant take a few.
+constexpr int kRegistrosPorLeitura = 5000;
 
 }  // namespace
+
+std::vector<std::string> TMarcacoes::ConsultaUnida(const std::string& colunas,
+                                                   const std::vector<std::vector<std::string>>& partes,
+                                                   bool etiqueta, const std::string& ordem) const {
+  std::vector<std::string> consulta;
+  for (const std::vector<std::string>& onde : partes) {
+    consulta.push_back((consulta.empty() ? "" : " union all ") + std::string("select") +
+                       (etiqueta && consulta.empty() ? etiqueta_ : std::string()) + " " + colunas + " from " +
+                       std::string(kTabelaEntrega) + " ");
+    consulta.insert(consulta.end(), onde.begin(), onde.end());
+  }
+  if (!ordem.empty()) consulta.push_back(" order by " + ordem + " ");
+  return consulta;
+}
 
 std::vector<TMarcacoes::TRegistro> TMarcacoes::RegistrosUnidos(const std::vector<std::vector<std::string>>& partes,
                                                                const TParametros& parametros, bool etiqueta,
                                                                const std::string& ordem) {
   // as the database holds them: a record names its files by their paths
   const rtl::TStoredReads guardado;
-  std::vector<std::string> consulta;
-  for (const std::vector<std::string>& onde : partes) {
-    consulta.push_back((consulta.empty() ? "" : " union all ") +
-                       ColunasDoRegistro(etiqueta && consulta.empty() ? etiqueta_ : std::string()));
-    consulta.insert(consulta.end(), onde.begin(), onde.end());
-  }
-  if (!ordem.empty()) consulta.push_back(" order by " + ordem + " ");
   std::vector<TRegistro> registros;
-  auto q = kit::Abre(db_, consulta, parametros);
+  auto q = kit::Abre(db_, ConsultaUnida(kColunasDoRegistro, partes, etiqueta, ordem), parametros,
+                     kRegistrosPorLeitura);
   for (; !q->Eof(); q->Next())
     registros.push_back(
         {q->Fields(0)->AsString(), q->Fields(1)->AsString(), q->Fields(4)->AsString(), q->Fields(5)->AsString(),
@@ -1169,6 +1177,17 @@ std::vector<TMarcacoes::TRegistro> TMarcacoes::RegistrosUnidos(const std::vector
          !q->Fields(6)->IsNull(), !q->Fields(9)->IsNull(), !q->Fields(10)->IsNull(), q->Fields(11)->AsString(),
          q->Fields(12)->AsString()});
   return registros;
+}
+
+std::set<TMarcacoes::TChave> TMarcacoes::ChavesUnidas(const std::vector<std::vector<std::string>>& partes,
+                                                      const TParametros& parametros, bool etiqueta) {
+  const rtl::TStoredReads guardado;
+  std::set<TChave> chaves;
+  auto q = kit::Abre(db_, ConsultaUnida("entrega, tabela_documento, valor_documento", partes, etiqueta, {}),
+                     parametros, kRegistrosPorLeitura);
+  for (; !q->Eof(); q->Next())
+    chaves.emplace_hint(chaves.end(), q->Fields(0)->AsString(), q->Fields(1)->AsString(), q->Fields(2)->AsFloat());
+  return chaves;
 }
 
 std::vector<TMarcacoes::TRegistro> TMarcacoes::Registros(const std::vector<std::string>& onde,

@@ -238,6 +238,12 @@ class TMarcacoes {
   // first statement with `etiqueta` carries the layout's tag), by `ordem`.
   std::vector<TRegistro> RegistrosUnidos(const std::vector<std::vector<std::string>>& partes,
                                          const TParametros& parametros, bool etiqueta, const std::string& ordem);
+  // The keys of the records the same union selects, read alone.
+  std::set<TChave> ChavesUnidas(const std::vector<std::vector<std::string>>& partes, const TParametros& parametros,
+                                bool etiqueta);
+  // The union's statement, of `colunas` of each record.
+  std::vector<std::string> ConsultaUnida(const std::string& colunas, const std::vector<std::vector<std::string>>& partes,
+                                         bool etiqueta, const std::string& ordem) const;
   // The records `onde` selects (with `etiqueta`, by a statement that carries
   // the layout's tag).
   std::vector<TRegistro> Registros(const std::vector<std::string>& onde, const TParametros& parametros,

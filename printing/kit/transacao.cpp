@@ -46,8 +46,9 @@ rtl::Variant Valor(db::TDatabase& db, const std::vector<std::string>& linhas, co
 }
 
 std::unique_ptr<db::TQuery> Abre(db::TDatabase& db, const std::vector<std::string>& linhas,
-                                 const TParametros& parametros) {
+                                 const TParametros& parametros, int lote) {
   auto q = Prepara(db, linhas, parametros);
+  if (lote > 0) q->FetchRows = lote;
   q->Open();
   q->First();
   return q;

@@ -30,9 +30,10 @@ using TParametros = std::vector<TParametro>;
 int64_t Executa(db::TDatabase& db, const std::vector<std::string>& linhas, const TParametros& parametros = {});
 // The first column of the first row of the query; Null when there is none.
 rtl::Variant Valor(db::TDatabase& db, const std::vector<std::string>& linhas, const TParametros& parametros = {});
-// The query, opened on its first row.
+// The query, opened on its first row; `lote`: the rows read from the
+// server in each step (0: the query's own), for a query read whole.
 std::unique_ptr<db::TQuery> Abre(db::TDatabase& db, const std::vector<std::string>& linhas,
-                                 const TParametros& parametros = {});
+                                 const TParametros& parametros = {}, int lote = 0);
 // Every row's first column.
 std::vector<rtl::Variant> Valores(db::TDatabase& db, const std::vector<std::string>& linhas,
                                   const TParametros& parametros = {});
