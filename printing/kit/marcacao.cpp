@@ -379,6 +379,7 @@ void TMarcacoes::Pendencias(double empresa, const TSequencia& s, bool etiqueta) 
       continue;
     }
     TAviso aviso{{}, p.Entrega, p.Tabela, p.Documento, TTipoAviso::Aviso, p.Nota};
+    aviso.Linha = p.Linha;
     if (!p.DestaEstacao()) {
       aviso.Mensagem = MensagemImpressaoNaoEnviadaOutraEstacao(empresa, p.Nota, Trecho(p.Porta), Trecho(p.Arquivo),
                                                                Trecho(p.Estacao));
@@ -516,27 +517,40 @@ std::string ArrayDeNumeros(const std::vector<double>& numeros) {
 }  // namespace
 
 // In one statement, whatever their number: the keys go as three arrays.
+// Each row is looked for first where it stood when read, its keys checked
+// there; one that moved since (or a record read without its row) is found
+// by its keys alone, in a second statement.
 void TMarcacoes::Marca(const std::vector<const TAviso*>& avisos, const std::string& marca,
                        const TParametros& valores) noexcept {
   if (avisos.empty()) return;
-  std::vector<std::string> entregas, tabelas;
+  std::vector<std::string> entregas, tabelas, linhas;
   std::vector<double> documentos;
   for (const TAviso* a : avisos) {
     entregas.push_back(a->Entrega);
     tabelas.push_back(a->Tabela);
     documentos.push_back(a->Documento);
+    if (!a->Linha.empty()) linhas.push_back(a->Linha);
   }
   TParametros parametros = valores;
   parametros.emplace_back("entregas", ArrayDeTextos(entregas));
   parametros.emplace_back("tabelas", ArrayDeTextos(tabelas));
   parametros.emplace_back("documentos", ArrayDeNumeros(documentos));
+  const std::vector<std::string> chaves = {
+      " (entrega, tabela_documento, valor_documento) in ",
+      "       (select * from unnest(cast(:entregas as varchar[]), cast(:tabelas as varchar[]), ",
+      "                             cast(:documentos as numeric[]))) "};
   try {
-    Executa(db_,
-            {"update " + std::string(kTabelaEntrega) + " set " + marca + " ",
-             " where (entrega, tabela_documento, valor_documento) in ",
-             "       (select * from unnest(cast(:entregas as varchar[]), cast(:tabelas as varchar[]), ",
-             "                             cast(:documentos as numeric[]))) "},
-            parametros);
+    if (linhas.size() == avisos.size()) {
+      TParametros porLinha = parametros;
+      porLinha.emplace_back("linhas", ArrayDeTextos(linhas));
+      std::vector<std::string> sql = {"update " + std::string(kTabelaEntrega) + " set " + marca + " ",
+                                      " where ctid = any(cast(:linhas as tid[])) and "};
+      sql.insert(sql.end(), chaves.begin(), chaves.end());
+      if (Executa(db_, sql, porLinha) == static_cast<int64_t>(avisos.size())) return;
+    }
+    std::vector<std::string> sql = {"update " + std::string(kTabelaEntrega) + " set " + marca + " ", " where "};
+    sql.insert(sql.end(), chaves.begin(), chaves.end());
+    Executa(db_, sql, parametros);
   } catch (...) {
     // The server is out of reach: the records are told again by the next print.
   }
@@ -1139,7 +1153,7 @@ namespace {
 // What a print reads of a record, as TRegistro holds it.
 constexpr const char* kColunasDoRegistro =
     "entrega, tabela_documento, valor_documento, nota, arquivo, porta, recusada, nota_anterior, copia, "
-    "avisada, superada, estacao, recusada_em";
+    "avisada, superada, estacao, recusada_em, cast(ctid as varchar(30))";
 
 // How many records a read takes from the server in each step: thousands
 // left by a plant take a few.
@@ -1175,7 +1189,7 @@ std::vector<TMarcacoes::TRegistro> TMarcacoes::RegistrosUnidos(const std::vector
          q->Fields(2)->AsFloat(), rtl::VarToFloatDef(q->Fields(3)->Value(), 0.0),
          q->Fields(7)->IsNull() ? rtl::Null : q->Fields(7)->Value(), kit::MesmoCodigo(q->Fields(8)->AsString(), "S"),
          !q->Fields(6)->IsNull(), !q->Fields(9)->IsNull(), !q->Fields(10)->IsNull(), q->Fields(11)->AsString(),
-         q->Fields(12)->AsString()});
+         q->Fields(12)->AsString(), q->Fields(13)->AsString()});
   return registros;
 }
 
@@ -1285,8 +1299,16 @@ void TMarcacoes::Supera(const TRegistro& registro) {
 
 void TMarcacoes::Recusa(const TRegistro& registro, const std::string& arquivos) {
   if (registro.RecusadaAqui() || !recusados_.insert(Chave(registro)).second) return;
-  avisos_.push_back(
-      {{}, registro.Entrega, registro.Tabela, registro.Documento, TTipoAviso::Recusa, registro.Nota, arquivos});
+  avisos_.push_back({{},
+                     registro.Entrega,
+                     registro.Tabela,
+                     registro.Documento,
+                     TTipoAviso::Recusa,
+                     registro.Nota,
+                     arquivos,
+                     0.0,
+                     {},
+                     registro.Linha});
 }
 
 // The earlier copies of this unit's documents, needless now that their

@@ -227,6 +227,7 @@ class TMarcacoes {
     bool Superada = false;  // needless: its document printed again meanwhile
     std::string Estacao;    // the workstation that keeps its files; empty: an older record's
     std::string RecusadaEm;  // where it was refused from (OndeRecusa); empty: an older refusal, everywhere
+    std::string Linha;       // where its row stood when read (the server's ctid)
     // Its files kept on this workstation (an older record's are taken as such).
     bool DestaEstacao() const;
     // Told already as refused from this workstation and folder.
@@ -354,6 +355,7 @@ class TMarcacoes {
     std::string Arquivos = {};
     double Empresa = 0.0;
     std::string Estacao = {};
+    std::string Linha = {};  // the record's row when read (TRegistro::Linha)
   };
   std::vector<TAviso> avisos_;
   std::set<TChave> avisados_, recusados_;  // the records avisos_ tells, as notices and as refusals

@@ -29,6 +29,8 @@
 #include "platform/print/rdprint.h"
 #include "platform/print/spool_files.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/forms.h"
 #include "printing/kit/marcacao.h"
 #include "printing/kit/numeracao.h"
 #include "printing/kit/transacao.h"
@@ -1211,6 +1213,48 @@ TEST_F(NumeracaoTest, AThousandRefusedRecordsAreToldOnceAsTheirCount) {
     EXPECT_TRUE(depois.empty()) << depois.front();
   }
   EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega").AsFloat(), 1000);
+}
+
+// Answers as the default driver does, after running `antes` at its first
+// message.
+class TAntesDoPrimeiroAviso : public ui::TDefaultDialogDriver {
+ public:
+  explicit TAntesDoPrimeiroAviso(std::function<void()> antes) : antes_(std::move(antes)) {}
+  ui::TModalResult MessageBox(const ui::TMessageRequest& request) override {
+    if (antes_) std::exchange(antes_, nullptr)();
+    return ui::TDefaultDialogDriver::MessageBox(request);
+  }
+
+ private:
+  std::function<void()> antes_;
+};
+
+// A refused record written again by another session between its read and
+// its mark (deleted and inserted with the same keys, as a restore does) is
+// marked all the same: the prints after tell nothing of it.
+TEST_F(NumeracaoTest, ARefusedRecordWrittenAgainBeforeItsMarkIsMarkedAllTheSame) {
+  const TTmpdir temporaria(pasta + "/tmp");
+  auto planta = [](int de, int ate) {
+    return "insert into quelm_mat.nota_saida_entrega (entrega, tabela_sequencia, codigo_empresa, "
+           "tabela_documento, valor_documento, nota, porta, arquivo, data_entrega, copia) select 'plantada-' || g, "
+           "'QUELM_MAT.NOTA_SAIDA_SEQUENCIA', 1, 'QUELM_MAT.NOTA_SAIDA', 1000 + g, 1000 + g, '\"/dev/lp0\"', "
+           "'\"/home/quelm/salarios-' || g || '.txt\"', sysdate, 'S' from generate_series(" +
+           std::to_string(de) + ", " + std::to_string(ate) + ") g";
+  };
+  Sql(planta(1, 3));
+  std::unique_ptr<db::Session> sessao;
+  auto outra = Outra(sessao, "Outra");
+  TAntesDoPrimeiroAviso dialogos([&] {
+    kit::Executa(*outra, {"delete from quelm_mat.nota_saida_entrega where entrega = 'plantada-2'"});
+    kit::Executa(*outra, {planta(2, 2)});
+  });
+  ui::Application->SetDialogDriver(&dialogos);
+  Nota(1);
+  EXPECT_EQ(ImprimeANota1(), std::vector<std::string>{MensagemArquivosRecusados(3, prn::SpoolFolder())});
+  ui::Application->SetDialogDriver(nullptr);
+  EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega where recusada = 'S'").AsFloat(), 3);
+  const std::vector<std::string> depois = ImprimeANota1();
+  EXPECT_TRUE(depois.empty()) << depois.front();
 }
 
 // A record whose print still runs (its session holds the record's lock:
