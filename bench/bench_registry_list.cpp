@@ -33,6 +33,7 @@
 
 #include "bench/bench_cluster.h"
 #include "bench/bench_libpq.h"
+#include "bench/bench_lista_entidades.h"
 #include "bench/bench_memoria.h"
 #include "platform/db/dbtables.h"
 #include "platform/db/transaction.h"
@@ -89,25 +90,13 @@ void Carrega(const db::ConnectParams& params, int n) {
 
 void PreparaDados() { g_bases = bench_cluster::DuasBases(kMuitas, kPoucas, Carrega); }
 
-// The list form on its own session, as the registry opens it.
-struct Lista {
-  std::unique_ptr<db::Session> session;
-  db::TDatabase database;
+// The list form, with a save of one entity beside it.
+struct Lista : bench_lista::TListaEntidades {
   db::TQuery grava;
-  std::unique_ptr<TF_Entidade2> form;
   int gravacoes = 0;
-  explicit Lista(const db::ConnectParams& params) : session(db::OpenSession(params)) {
-    database.SetDatabaseName("Data_Base");
-    database.SetHandle(session.get());
+  explicit Lista(const db::ConnectParams& params) : TListaEntidades(params) {
     grava.SetDatabaseName("Data_Base");
     grava.SQL().SetText("UPDATE QUELM_VEN.ENTIDADE SET OBSERVACAO = :OBSERVACAO WHERE ID_ENTIDADE = 7");
-    form.reset(ui::Create<TF_Entidade2>(ui::Application));
-    F_Entidade2 = form.get();
-    form->Show();
-  }
-  ~Lista() {
-    form.reset();
-    F_Entidade2 = nullptr;
   }
   // Reads the first rows as the grid draws them.
   void LePrimeiras(benchmark::State& state) {

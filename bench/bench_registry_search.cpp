@@ -29,6 +29,7 @@
 
 #include "bench/bench_cluster.h"
 #include "bench/bench_libpq.h"
+#include "bench/bench_lista_entidades.h"
 #include "platform/db/dbtables.h"
 #include "platform/ui/dbgrids.h"
 #include "platform/ui/forms.h"
@@ -98,22 +99,9 @@ void PreparaDados() {
   }
 }
 
-// The list form on its own session, as the registry opens it.
-struct Lista {
-  std::unique_ptr<db::Session> session;
-  db::TDatabase database;
-  std::unique_ptr<TF_Entidade2> form;
-  explicit Lista(const db::ConnectParams& params) : session(db::OpenSession(params)) {
-    database.SetDatabaseName("Data_Base");
-    database.SetHandle(session.get());
-    form.reset(ui::Create<TF_Entidade2>(ui::Application));
-    F_Entidade2 = form.get();
-    form->Show();
-  }
-  ~Lista() {
-    form.reset();
-    F_Entidade2 = nullptr;
-  }
+// The list form, searched and read as the clerk does.
+struct Lista : bench_lista::TListaEntidades {
+  using TListaEntidades::TListaEntidades;
   void Pesquisa(const ::Pesquisa& p) {
     TF_Entidade2& f = *form;
     f.ComboBox1->SetItemIndex(f.ComboBox1->Items().IndexOf("nome"));

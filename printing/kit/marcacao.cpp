@@ -535,22 +535,23 @@ void TMarcacoes::Marca(const std::vector<const TAviso*>& avisos, const std::stri
   parametros.emplace_back("entregas", ArrayDeTextos(entregas));
   parametros.emplace_back("tabelas", ArrayDeTextos(tabelas));
   parametros.emplace_back("documentos", ArrayDeNumeros(documentos));
-  const std::vector<std::string> chaves = {
-      " (entrega, tabela_documento, valor_documento) in ",
-      "       (select * from unnest(cast(:entregas as varchar[]), cast(:tabelas as varchar[]), ",
-      "                             cast(:documentos as numeric[]))) "};
+  // The rows touched by the mark of the records whose rows `onde` picks, keys checked.
+  auto marcaOnde = [&](const std::string& onde, const TParametros& p) {
+    return Executa(db_,
+                   {"update " + std::string(kTabelaEntrega) + " set " + marca + " ", " where " + onde,
+                    " (entrega, tabela_documento, valor_documento) in ",
+                    "       (select * from unnest(cast(:entregas as varchar[]), cast(:tabelas as varchar[]), ",
+                    "                             cast(:documentos as numeric[]))) "},
+                   p);
+  };
   try {
     if (linhas.size() == avisos.size()) {
       TParametros porLinha = parametros;
       porLinha.emplace_back("linhas", ArrayDeTextos(linhas));
-      std::vector<std::string> sql = {"update " + std::string(kTabelaEntrega) + " set " + marca + " ",
-                                      " where ctid = any(cast(:linhas as tid[])) and "};
-      sql.insert(sql.end(), chaves.begin(), chaves.end());
-      if (Executa(db_, sql, porLinha) == static_cast<int64_t>(avisos.size())) return;
+      if (marcaOnde("ctid = any(cast(:linhas as tid[])) and ", porLinha) == static_cast<int64_t>(avisos.size()))
+        return;
     }
-    std::vector<std::string> sql = {"update " + std::string(kTabelaEntrega) + " set " + marca + " ", " where "};
-    sql.insert(sql.end(), chaves.begin(), chaves.end());
-    Executa(db_, sql, parametros);
+    marcaOnde("", parametros);
   } catch (...) {
     // The server is out of reach: the records are told again by the next print.
   }
@@ -1299,16 +1300,9 @@ void TMarcacoes::Supera(const TRegistro& registro) {
 
 void TMarcacoes::Recusa(const TRegistro& registro, const std::string& arquivos) {
   if (registro.RecusadaAqui() || !recusados_.insert(Chave(registro)).second) return;
-  avisos_.push_back({{},
-                     registro.Entrega,
-                     registro.Tabela,
-                     registro.Documento,
-                     TTipoAviso::Recusa,
-                     registro.Nota,
-                     arquivos,
-                     0.0,
-                     {},
-                     registro.Linha});
+  TAviso aviso{{}, registro.Entrega, registro.Tabela, registro.Documento, TTipoAviso::Recusa, registro.Nota, arquivos};
+  aviso.Linha = registro.Linha;
+  avisos_.push_back(std::move(aviso));
 }
 
 // The earlier copies of this unit's documents, needless now that their
