@@ -9,12 +9,14 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "platform/db/composed_cache.h"
 #include "platform/db/pb_fields.h"
 #include "platform/db/pb_pack.h"
 #include "platform/rtl/compose.h"
@@ -2161,12 +2163,19 @@ bool MayCompose(const std::string& sql) {
   return false;
 }
 
-ComposedText ComposedSql(const std::string& sql, const std::vector<ResultColumn>* columns, bool ownOrder,
-                         TableCatalog* catalog) {
+namespace {
+
+// What a rewrite asked of the catalog, and what it was told.
+struct Asked {
+  std::vector<std::string> tables;
+  std::vector<ComposedCache::Facts> facts;
+};
+
+// The rewrite of a text MayCompose keeps, within kMaxComposedText.
+ComposedText Rewrite(const std::string& sql, const std::vector<ResultColumn>* columns, bool ownOrder,
+                     TableCatalog* catalog, Asked& asked) {
   ComposedText out;
-  if (!MayCompose(sql)) return out;
   out.asWritten = true;
-  if (sql.size() > kMaxComposedText) return out;
   Arena arena;
   PgQuery__ParseResult* tree = ParseTree(sql, arena);
   if (!tree || tree->n_stmts != 1 || !tree->stmts[0]->stmt ||
@@ -2175,18 +2184,20 @@ ComposedText ComposedSql(const std::string& sql, const std::vector<ResultColumn>
   arena.SetBudget(kWorkPerByte * arena.Used() + kWorkSlack);
   std::unordered_map<std::string, Columns> tables;
   if (catalog) {
-    std::vector<std::string> names, asked;
+    std::vector<std::string> names;
     std::unordered_set<std::string> ctes, seen;
     Tables(&tree->base, names, ctes, seen);
     for (std::string& t : names)
-      if (!ctes.count(t)) asked.push_back(std::move(t));
+      if (!ctes.count(t)) asked.tables.push_back(std::move(t));
     const std::vector<const std::vector<TableColumn>*> found =
-        asked.empty() ? decltype(found){} : catalog->Columns(asked);
-    for (size_t i = 0; i < asked.size() && i < found.size(); ++i) {
-      if (!found[i]) continue;
+        asked.tables.empty() ? decltype(found){} : catalog->Columns(asked.tables);
+    for (size_t i = 0; i < asked.tables.size(); ++i) {
+      asked.facts.emplace_back();
+      if (i >= found.size() || !found[i]) continue;
+      asked.facts.back() = *found[i];
       auto set = std::make_shared<ColumnSet>();
       for (const TableColumn& c : *found[i]) set->Add(c);
-      tables.emplace(asked[i], std::move(set));
+      tables.emplace(asked.tables[i], std::move(set));
     }
   }
   Rewriter r(arena, columns, ownOrder, std::move(tables));
@@ -2220,6 +2231,52 @@ ComposedText ComposedSql(const std::string& sql, const std::vector<ResultColumn>
   if (!read || read->n_stmts != 1 || !Same(&read->stmts[0]->stmt->base, &tree->stmts[0]->stmt->base)) return out;
   out.sql = std::move(text);
   out.asWritten = false;
+  return out;
+}
+
+// What names a rewrite in the cache: the text, the result's columns as
+// given (none or some) and whether its order is its own.
+std::string CacheKey(const std::string& sql, const std::vector<ResultColumn>* columns, bool ownOrder) {
+  std::string key;
+  key += ownOrder ? 'o' : '-';
+  if (columns) {
+    key += std::to_string(columns->size());
+    for (const ResultColumn& c : *columns) {
+      key += c.text ? 't' : 'n';
+      key += std::to_string(c.name.size());
+      key += ':';
+      key += c.name;
+    }
+  }
+  key += '|';
+  key += sql;
+  return key;
+}
+
+}  // namespace
+
+ComposedText ComposedSql(const std::string& sql, const std::vector<ResultColumn>* columns, bool ownOrder,
+                         TableCatalog* catalog) {
+  return ComposedSql(sql, columns, ownOrder, catalog, catalog ? ComposedCache::Process() : nullptr);
+}
+
+ComposedText ComposedSql(const std::string& sql, const std::vector<ResultColumn>* columns, bool ownOrder,
+                         TableCatalog* catalog, ComposedCache* cache) {
+  ComposedText out;
+  if (!MayCompose(sql)) return out;
+  out.asWritten = true;
+  if (sql.size() > kMaxComposedText) return out;
+  // the rewrite is the text's, its columns' and its tables' alone: one kept
+  // from another process serves while the catalog tells those tables alike
+  if (!catalog) cache = nullptr;
+  std::string key;
+  if (cache) {
+    key = CacheKey(sql, columns, ownOrder);
+    if (std::optional<ComposedText> kept = cache->Find(key, *catalog)) return *std::move(kept);
+  }
+  Asked asked;
+  out = Rewrite(sql, columns, ownOrder, catalog, asked);
+  if (cache) cache->Keep(key, asked.tables, asked.facts, out);
   return out;
 }
 

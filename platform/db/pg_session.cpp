@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/db/composed_cache.h"
 #include "platform/db/composed_query.h"
 #include "platform/db/oracle_errors.h"
 #include "platform/db/oracle_translate.h"
@@ -342,6 +343,8 @@ class PgSession final : public Session, private CursorHost, private BlockHost, p
   TextMap<TableColumns> tableColumns_;
   const Prepared columnsStatement_{"quelm_columns", {1009 /* text[] */}, false, {}};
   bool columnsPrepared_ = false;
+  bool cacheTablesLearned_ = false;
+  static constexpr size_t kCacheTablesLearned = 500;
 
   using Token = ora::Token;
 
@@ -529,6 +532,15 @@ class PgSession final : public Session, private CursorHost, private BlockHost, p
   // written (a text the server refuses so, or whose parameters it cannot
   // type alone, runs as written).
   void Compose(Entry& e) {
+    // the tables of the rewrites kept from other processes learned in one
+    // question, before the first of them is asked for
+    if (!cacheTablesLearned_) {
+      cacheTablesLearned_ = true;
+      if (ora::ComposedCache* cache = ora::ComposedCache::Process()) {
+        const std::vector<std::string> tables = cache->Tables();
+        if (!tables.empty() && tables.size() <= kCacheTablesLearned) Columns(tables);
+      }
+    }
     ora::ComposedText c = ora::ComposedSql(e.tr.sql, nullptr, false, this);
     if (c.needsColumns) {
       std::string sqlstate;

@@ -20,6 +20,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -469,6 +471,51 @@ TEST_F(QuelmHost, TiedTaxRowsPrintInTheOrderOfTheirKeysWhereverTheInvoiceStandsI
     }
   }
   EXPECT_TRUE(relatorios[0] == relatorios[1]) << "560113 printed other bytes after 560101 than alone";
+}
+
+// A print's rewrites kept in the user's cache folder serve the next print
+// process: Caspelune's invoice (its titles sorted by a count of
+// characters, its items grouped) printed on a fresh copy of the demo data
+// with the folder empty and again on another with the folder as the first
+// print left it gives the same stream, and the second print kept nothing
+// new. The folder is the user's alone.
+TEST_F(QuelmHost, APrintTakesTheRewritesTheLastPrintKeptAndPrintsTheSameBytes) {
+  const fs::path cache = pasta_ / "cache";
+  const char* antes = std::getenv("XDG_CACHE_HOME");
+  const std::optional<std::string> xdg = antes ? std::optional<std::string>(antes) : std::nullopt;
+  ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+  const auto arquivos = [&] {
+    std::map<std::string, uintmax_t> out;
+    if (fs::exists(cache / "quelm"))
+      for (const auto& e : fs::directory_iterator(cache / "quelm")) out[e.path().filename()] = e.file_size();
+    return out;
+  };
+  std::vector<std::string> fluxos;
+  std::vector<std::map<std::string, uintmax_t>> guardados;
+  for (int i = 0; i < 2; ++i) {
+    if (i > 0) {
+      params_ = test_hostdb::FreshDatabase();
+      sessao_ = db::OpenSession(params_);
+      dados_demo::Carrega(*sessao_);
+    }
+    const fs::path porta = pasta_ / ("caspelune-" + std::to_string(i) + ".prn");
+    const fs::path respostas = pasta_ / "respostas";
+    std::ofstream(respostas) << "printer-setup print\n";
+    const Execucao r = Roda({"print", "ex_impressao_nota_saida_caspelune", "577119", "--port", porta.string(),
+                             "--answers", respostas.string()});
+    EXPECT_EQ(r.status, 0) << r.erros;
+    fluxos.push_back(Le(porta));
+    guardados.push_back(arquivos());
+  }
+  xdg ? ::setenv("XDG_CACHE_HOME", xdg->c_str(), 1) : ::unsetenv("XDG_CACHE_HOME");
+  ASSERT_EQ(guardados[0].size(), 1u) << "one file of this build's rewrites";
+  EXPECT_GT(guardados[0].begin()->second, 0u);
+  EXPECT_EQ(guardados[1], guardados[0]) << "the second print made a rewrite again";
+  EXPECT_FALSE(fluxos[0].empty());
+  EXPECT_TRUE(fluxos[0] == fluxos[1]) << "the second print printed other bytes";
+  struct stat st {};
+  ASSERT_EQ(::stat((cache / "quelm").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
 // The service invoice prints its demo invoice into the preview folder and

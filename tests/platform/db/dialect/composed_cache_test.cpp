@@ -1,0 +1,300 @@
+// The print-time rewrites kept from one process to the next: a kept
+// rewrite gives what the rewrite gives, is taken only while the catalog
+// tells its tables alike, and a file that is not the user's own, is too
+// big or is damaged is never believed.
+#include "platform/db/composed_cache.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/db/composed_query.h"
+#include "platform/db/oracle_translate.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using db::ora::ComposedCache;
+using db::ora::ComposedSql;
+using db::ora::ComposedText;
+using db::ora::ResultColumn;
+using db::ora::TableColumn;
+
+// A catalog that knows the tables of `known`; every other table it cannot tell.
+class TCatalogo : public db::ora::TableCatalog {
+ public:
+  std::map<std::string, std::vector<TableColumn>> known;
+  std::vector<const std::vector<TableColumn>*> Columns(const std::vector<std::string>& tables) override {
+    std::vector<const std::vector<TableColumn>*> out;
+    for (const std::string& t : tables) {
+      auto it = known.find(t);
+      out.push_back(it == known.end() ? nullptr : &it->second);
+    }
+    return out;
+  }
+};
+
+// The texts of the demo's prints, translated (consultas_impressao.txt).
+std::vector<std::string> Consultas() {
+  std::ifstream in(std::string(QUELM_SOURCE_DIR) + "/tests/platform/db/dialect/consultas_impressao.txt");
+  std::vector<std::string> out;
+  std::string linha;
+  bool dentro = false;
+  while (std::getline(in, linha)) {
+    if (linha.rfind("==== ", 0) == 0) {
+      out.emplace_back();
+      dentro = true;
+    } else if (dentro) {
+      out.back() += (out.back().empty() ? "" : "\n") + linha;
+    }
+  }
+  for (std::string& s : out) s = db::ora::Translate(s).sql;
+  return out;
+}
+
+std::string Mostra(const ComposedText& c) {
+  return (c.asWritten ? "as written " : "") + std::string(c.needsColumns ? "needs columns " : "") + c.sql;
+}
+
+uintmax_t Tamanho(const fs::path& f) {
+  std::error_code e;
+  const uintmax_t n = fs::file_size(f, e);
+  return e ? 0 : n;
+}
+
+class ComposedCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    raiz_ = fs::path(::testing::TempDir()) / ("composed-cache-" + std::to_string(::getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(raiz_);
+    fs::create_directories(raiz_);
+    pasta_ = raiz_ / "quelm";
+    catalogo_.known["\"t\""] = {{"id", false, true}, {"nome", true, false}, {"grupo", true, false}};
+  }
+  void TearDown() override { fs::remove_all(raiz_); }
+  fs::path Arquivo() const { return pasta_ / "composed-b1.bin"; }
+
+  fs::path raiz_, pasta_;
+  TCatalogo catalogo_;
+  const std::string agrupa_ = "SELECT nome, count(*) FROM t GROUP BY nome ORDER BY nome";
+};
+
+// Every print text, with and without the result's columns: a second process
+// finds every rewrite kept by the first, appends nothing, and gets what the
+// rewrite itself gives.
+TEST_F(ComposedCacheTest, AKeptRewriteIsWhatTheRewriteGivesForEveryPrintText) {
+  const std::vector<std::string> consultas = Consultas();
+  ASSERT_FALSE(consultas.empty());
+  const std::vector<ResultColumn> colunas = {{"nome", true}, {"n", false}};
+  std::vector<std::string> esperados;
+  {
+    ComposedCache primeiro(pasta_.string(), "b1");
+    ASSERT_TRUE(primeiro.Kept());
+    for (const std::string& sql : consultas)
+      for (const std::vector<ResultColumn>* c : {static_cast<const std::vector<ResultColumn>*>(nullptr), &colunas}) {
+        const std::string feito = Mostra(ComposedSql(sql, c, false, &catalogo_, nullptr));
+        EXPECT_EQ(Mostra(ComposedSql(sql, c, false, &catalogo_, &primeiro)), feito) << sql;
+        esperados.push_back(feito);
+      }
+  }
+  const uintmax_t tamanho = Tamanho(Arquivo());
+  ASSERT_GT(tamanho, 0u);
+  struct stat st {};
+  ASSERT_EQ(::stat(Arquivo().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(::stat(pasta_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+  ComposedCache segundo(pasta_.string(), "b1");
+  size_t i = 0;
+  for (const std::string& sql : consultas)
+    for (const std::vector<ResultColumn>* c : {static_cast<const std::vector<ResultColumn>*>(nullptr), &colunas})
+      EXPECT_EQ(Mostra(ComposedSql(sql, c, false, &catalogo_, &segundo)), esperados[i++]) << sql;
+  EXPECT_EQ(Tamanho(Arquivo()), tamanho) << "a rewrite was made again";
+  // another build's file is another
+  ComposedCache outro(pasta_.string(), "b2");
+  EXPECT_FALSE(outro.Find("-|" + consultas[0], catalogo_));
+}
+
+// A kept rewrite is taken while its tables' columns are as the catalog
+// tells them now: a column whose type, name or index changed, one added, a
+// table gone or come, each makes the rewrite again.
+TEST_F(ComposedCacheTest, ARewriteIsMadeAgainWhenTheCatalogTellsItsTablesOtherwise) {
+  struct Caso {
+    const char* nome;
+    std::vector<TableColumn> colunas;  // empty: the table is not there
+    bool deNovo = true;                // the rewrite made again (and kept)
+  };
+  const std::vector<TableColumn> original = catalogo_.known["\"t\""];
+  const Caso casos[] = {
+      {"the key a number", {{"id", false, true}, {"nome", false, false}, {"grupo", true, false}}},
+      {"a column indexed", {{"id", false, true}, {"nome", true, true}, {"grupo", true, false}}},
+      {"a column renamed", {{"id", false, true}, {"nome", true, false}, {"grupo2", true, false}}},
+      {"a column added", {{"id", false, true}, {"nome", true, false}, {"grupo", true, false}, {"x", true, false}}},
+      {"the columns in another order", {{"nome", true, false}, {"id", false, true}, {"grupo", true, false}}},
+      {"the table gone", {}},
+      {"the table as it was", original, false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    {
+      catalogo_.known["\"t\""] = original;
+      ComposedCache antes(pasta_.string(), "b1");
+      ComposedSql(agrupa_, nullptr, false, &catalogo_, &antes);
+    }
+    if (c.colunas.empty())
+      catalogo_.known.erase("\"t\"");
+    else
+      catalogo_.known["\"t\""] = c.colunas;
+    const uintmax_t antes = Tamanho(Arquivo());
+    ComposedCache depois(pasta_.string(), "b1");
+    EXPECT_EQ(Mostra(ComposedSql(agrupa_, nullptr, false, &catalogo_, &depois)),
+              Mostra(ComposedSql(agrupa_, nullptr, false, &catalogo_, nullptr)));
+    EXPECT_EQ(Tamanho(Arquivo()) > antes, c.deNovo);
+  }
+  // the number key is left bare: what is kept for the text key is not taken for it
+  catalogo_.known["\"t\""] = casos[0].colunas;
+  ComposedCache depois(pasta_.string(), "b1");
+  EXPECT_EQ(ComposedSql(agrupa_, nullptr, false, &catalogo_, &depois).sql.find("composed"), std::string::npos);
+}
+
+// A file planted with another text for the query (as someone who may write
+// the file or the folder could), where it is not the user's own plain file,
+// out of reach of others and within the bound, is not believed, and nothing
+// is written into it.
+TEST_F(ComposedCacheTest, AFileOrFolderOthersMayWriteOrThatIsNoPlainSmallFileIsNotBelieved) {
+  const std::string chave = "-|" + agrupa_;
+  const std::string certo = Mostra(ComposedSql(agrupa_, nullptr, false, &catalogo_, nullptr));
+  const auto planta = [&] {
+    fs::remove_all(pasta_);
+    ComposedCache c(pasta_.string(), "b1");
+    c.Keep(chave, {"\"t\""}, {catalogo_.known["\"t\""]}, ComposedText{"SELECT 'plantado'", false, false});
+  };
+  struct Caso {
+    const char* nome;
+    std::function<void()> estraga;
+    bool comecado = false;  // the file begun again
+  };
+  const fs::path outro = raiz_ / "outro.bin", real = raiz_ / "real";
+  const Caso casos[] = {
+      {"the file writable by its group", [&] { fs::permissions(Arquivo(), fs::perms(0620)); }},
+      {"the file writable by all", [&] { fs::permissions(Arquivo(), fs::perms(0602)); }},
+      {"the folder writable by its group", [&] { fs::permissions(pasta_, fs::perms(0770)); }},
+      {"the file a link to another",
+       [&] {
+         fs::rename(Arquivo(), outro);
+         fs::create_symlink(outro, Arquivo());
+       }},
+      {"the folder a link to another",
+       [&] {
+         fs::remove_all(real);
+         fs::rename(pasta_, real);
+         fs::create_directory_symlink(real, pasta_);
+       }},
+      {"the file past the bound",
+       [&] { std::ofstream(Arquivo(), std::ios::app) << std::string(db::ora::kMaxCacheFile, 'x'); }, true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    fs::remove(outro);
+    if (fs::is_symlink(pasta_)) fs::remove(pasta_);
+    planta();
+    c.estraga();
+    const auto tamanhos = [&] {
+      return std::vector<uintmax_t>{Tamanho(Arquivo()), Tamanho(outro), Tamanho(real / "composed-b1.bin")};
+    };
+    const std::vector<uintmax_t> antes = tamanhos();
+    {
+      ComposedCache cache(pasta_.string(), "b1");
+      EXPECT_FALSE(cache.Find(chave, catalogo_));
+      EXPECT_EQ(Mostra(ComposedSql(agrupa_, nullptr, false, &catalogo_, &cache)), certo);
+    }
+    if (!c.comecado) {
+      EXPECT_EQ(tamanhos(), antes);
+      continue;
+    }
+    // begun again: the file holds the one rewrite made since
+    EXPECT_LT(Tamanho(Arquivo()), 4096u);
+    ComposedCache depois(pasta_.string(), "b1");
+    ASSERT_TRUE(depois.Find(chave, catalogo_));
+    EXPECT_EQ(Mostra(*depois.Find(chave, catalogo_)), certo);
+  }
+}
+
+// A record cut short (a process killed while it wrote) or damaged is
+// skipped, and the records around it, and those appended after it, serve.
+TEST_F(ComposedCacheTest, ATornOrDamagedRecordIsSkippedAndTheOthersServe) {
+  const ComposedText texto[] = {{"SELECT 1", false, false}, {"SELECT 2", false, false}, {"SELECT 3", false, false}};
+  struct Caso {
+    const char* nome;
+    std::function<void(std::string&, size_t segundo, size_t terceiro)> estraga;
+    bool segundo, terceiro;  // which records serve after it
+  };
+  const Caso casos[] = {
+      {"a byte of the second changed", [](std::string& d, size_t s, size_t) { d[s + 20] ^= 1; }, false, true},
+      {"the second's size changed", [](std::string& d, size_t s, size_t) { d[s + 5] ^= 0x40; }, false, true},
+      {"the second's magic changed", [](std::string& d, size_t s, size_t) { d[s] = 'X'; }, false, true},
+      {"the file cut inside the third", [](std::string& d, size_t, size_t t) { d.resize(t + 9); }, true, false},
+      {"the file cut inside the second's header", [](std::string& d, size_t s, size_t) { d.resize(s + 6); }, false,
+       false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    fs::remove_all(pasta_);
+    std::vector<size_t> inicio;
+    {
+      ComposedCache cache(pasta_.string(), "b1");
+      for (int i = 0; i < 3; ++i) {
+        inicio.push_back(Tamanho(Arquivo()));
+        cache.Keep("k" + std::to_string(i), {}, {}, texto[i]);
+      }
+    }
+    std::ifstream in(Arquivo(), std::ios::binary);
+    std::string dados((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    c.estraga(dados, inicio[1], inicio[2]);
+    std::ofstream(Arquivo(), std::ios::binary | std::ios::trunc) << dados;
+    {
+      ComposedCache cache(pasta_.string(), "b1");
+      ASSERT_TRUE(cache.Find("k0", catalogo_));
+      EXPECT_EQ(cache.Find("k0", catalogo_)->sql, "SELECT 1");
+      EXPECT_EQ(cache.Find("k1", catalogo_).has_value(), c.segundo);
+      EXPECT_EQ(cache.Find("k2", catalogo_).has_value(), c.terceiro);
+      if (c.terceiro) {
+        EXPECT_EQ(cache.Find("k2", catalogo_)->sql, "SELECT 3");
+      }
+      cache.Keep("k3", {}, {}, {"SELECT 4", false, false});
+    }
+    ComposedCache depois(pasta_.string(), "b1");
+    ASSERT_TRUE(depois.Find("k3", catalogo_));
+    EXPECT_EQ(depois.Find("k3", catalogo_)->sql, "SELECT 4");
+  }
+}
+
+// Where no folder can be made the rewrite is made as without the cache,
+// and kept for the process.
+TEST_F(ComposedCacheTest, WithoutAFolderTheRewriteIsMadeAsWithoutTheCache) {
+  const fs::path arquivo = raiz_ / "um-arquivo";
+  std::ofstream(arquivo) << "x";
+  for (const std::string& pasta : {(arquivo / "quelm").string(), std::string("quelm-relativa"), std::string()}) {
+    SCOPED_TRACE(pasta);
+    ComposedCache cache(pasta, "b1");
+    EXPECT_FALSE(cache.Kept());
+    EXPECT_EQ(Mostra(ComposedSql(agrupa_, nullptr, false, &catalogo_, &cache)),
+              Mostra(ComposedSql(agrupa_, nullptr, false, &catalogo_, nullptr)));
+    EXPECT_TRUE(cache.Find("-|" + agrupa_, catalogo_));
+  }
+  EXPECT_FALSE(fs::exists("quelm-relativa"));
+}
+
+}  // namespace
