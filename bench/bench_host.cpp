@@ -26,6 +26,9 @@
 //   the save checks); BM_ClientePsql: psql sending the
 //   same statements (taken from the server's statement log of one such run,
 //   the parameters written in), in one connection.
+// The print processes keep their rewritten queries in the user's cache
+// folder ($XDG_CACHE_HOME/quelm): every iteration after the first takes
+// them from there, as every print of a plant after its first does.
 // Each iteration is one program run; the repetitions alternate between the
 // sides (--benchmark_repetitions with interleaving) so that the load of a
 // shared machine falls on both alike. The "statements" counter is what one

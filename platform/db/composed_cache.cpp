@@ -362,8 +362,10 @@ void ComposedCache::Keep(const std::string& key, const std::vector<std::string>&
     return;
   }
   if (file_ < 0) {
-    const int existing = OpenFile(O_WRONLY | O_APPEND);
+    int existing = OpenFile(O_WRONLY | O_APPEND);
     file_ = existing >= 0 ? existing : OpenFile(O_WRONLY | O_APPEND | O_CREAT | O_EXCL);
+    // another process made it in between
+    if (file_ < 0 && errno == EEXIST) file_ = existing = OpenFile(O_WRONLY | O_APPEND);
     if (file_ < 0) {
       full_ = true;
       return;

@@ -156,7 +156,8 @@ TEST_F(QuelmHost, HelpTellsWhereTheSettingsFileIsAndEveryVariable) {
                                                         {"", "QUELM_LOCK_WAIT"},
                                                         {"", "QUELM_PLUGIN"},
                                                         {"", "QUELM_ARQUIVOS_DIGITAIS"},
-                                                        {"", "TMPDIR"}};
+                                                        {"", "TMPDIR"},
+                                                        {"", "XDG_CACHE_HOME"}};
   for (const auto& [chave, variavel] : linhas)
     EXPECT_TRUE(std::regex_search(r.saida, std::regex("\n  "s + chave + " +" + variavel + " ")))
         << chave << " " << variavel << "\n"
