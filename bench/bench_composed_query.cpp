@@ -15,13 +15,13 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/db/composed_query.h"
 #include "platform/db/oracle_translate.h"
+#include "tests/platform/db/dialect/consultas_impressao.h"
 
 namespace {
 
@@ -175,22 +175,14 @@ void Sizes(benchmark::internal::Benchmark* b) {
   for (int which : {5, 6, 7}) b->Args({which, 4370});
 }
 
-// The queries of the demo's prints, each after its "==== " line.
+// The queries of the demo's prints.
 const std::vector<std::string>& Impressoes() {
   static const std::vector<std::string> textos = [] {
     const char* root = std::getenv("QUELM_ROOT");
-    const std::string arquivo =
-        std::string(root ? root : ".") + "/tests/platform/db/dialect/consultas_impressao.txt";
-    std::ifstream in(arquivo, std::ios::binary);
-    if (!in) throw std::runtime_error("run from the checkout: no " + arquivo);
+    const std::string arquivo = consultas_impressao::Arquivo(root ? root : ".");
     std::vector<std::string> out;
-    for (std::string linha; std::getline(in, linha);) {
-      if (linha.rfind("==== ", 0) == 0) {
-        out.emplace_back();
-        continue;
-      }
-      if (!out.empty()) out.back() += (out.back().empty() ? "" : "\n") + linha;
-    }
+    for (const consultas_impressao::TConsulta& c : consultas_impressao::Le(arquivo)) out.push_back(c.sql);
+    if (out.empty()) throw std::runtime_error("run from the checkout: no " + arquivo);
     return out;
   }();
   return textos;

@@ -13,12 +13,12 @@
 #include <functional>
 #include <iterator>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/db/composed_query.h"
 #include "platform/db/oracle_translate.h"
+#include "tests/platform/db/dialect/consultas_impressao.h"
 
 namespace {
 
@@ -45,19 +45,10 @@ class TCatalogo : public db::ora::TableCatalog {
 
 // The texts of the demo's prints, translated (consultas_impressao.txt).
 std::vector<std::string> Consultas() {
-  std::ifstream in(std::string(QUELM_SOURCE_DIR) + "/tests/platform/db/dialect/consultas_impressao.txt");
   std::vector<std::string> out;
-  std::string linha;
-  bool dentro = false;
-  while (std::getline(in, linha)) {
-    if (linha.rfind("==== ", 0) == 0) {
-      out.emplace_back();
-      dentro = true;
-    } else if (dentro) {
-      out.back() += (out.back().empty() ? "" : "\n") + linha;
-    }
-  }
-  for (std::string& s : out) s = db::ora::Translate(s).sql;
+  for (const consultas_impressao::TConsulta& c :
+       consultas_impressao::Le(consultas_impressao::Arquivo(QUELM_SOURCE_DIR)))
+    out.push_back(db::ora::Translate(c.sql).sql);
   return out;
 }
 

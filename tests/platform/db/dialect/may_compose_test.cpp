@@ -3,13 +3,12 @@
 // parser is one the rewrite leaves as it is.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/db/composed_query.h"
 #include "platform/db/oracle_translate.h"
+#include "tests/platform/db/dialect/consultas_impressao.h"
 
 namespace {
 
@@ -93,28 +92,10 @@ TEST(MayCompose, SendsToTheRewriteWhatMayComposeAndKeepsThePlainReadsFromIt) {
   }
 }
 
-struct TConsulta {
-  std::string sql;
-  bool composes = false;
-  int linha = 0;
-};
+using consultas_impressao::TConsulta;
 
 // The queries of consultas_impressao.txt.
-std::vector<TConsulta> Consultas() {
-  std::ifstream in(std::string(QUELM_SOURCE_DIR) + "/tests/platform/db/dialect/consultas_impressao.txt");
-  std::vector<TConsulta> out;
-  std::string linha;
-  for (int n = 1; std::getline(in, linha); ++n) {
-    if (out.empty() && linha.rfind('#', 0) == 0) continue;
-    if (linha.rfind("==== ", 0) == 0) {
-      out.push_back({"", linha == "==== composes", n});
-      continue;
-    }
-    if (out.empty()) continue;
-    out.back().sql += (out.back().sql.empty() ? "" : "\n") + linha;
-  }
-  return out;
-}
+std::vector<TConsulta> Consultas() { return consultas_impressao::Le(consultas_impressao::Arquivo(QUELM_SOURCE_DIR)); }
 
 // Each query of the demo's prints takes the side of the scan it was
 // captured on; and each one the scan keeps from the parser is one the
