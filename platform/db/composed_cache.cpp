@@ -17,6 +17,9 @@
 #include <set>
 #include <string_view>
 
+#include "platform/rtl/fd.h"
+#include "platform/rtl/sysutils.h"
+
 namespace db::ora {
 
 namespace {
@@ -90,11 +93,15 @@ struct Reader {
   }
 };
 
-bool SameColumns(const std::vector<TableColumn>& a, const std::vector<TableColumn>& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (a[i].name != b[i].name || a[i].text != b[i].text || a[i].indexed != b[i].indexed) return false;
-  return true;
+// The bytes in hexadecimal, as a build id is written.
+std::string Hex(const unsigned char* p, size_t n) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (size_t i = 0; i < n; ++i) {
+    out += kHex[p[i] >> 4];
+    out += kHex[p[i] & 15];
+  }
+  return out;
 }
 
 // The build id of the module that holds `address`; empty when it has none.
@@ -127,12 +134,7 @@ std::string ModuleBuildId(const void* address) {
             const char* at = p + sizeof(ElfW(Nhdr));
             if (static_cast<size_t>(end - at) < name + desc) break;
             if (n->n_type == NT_GNU_BUILD_ID && n->n_namesz == 4 && std::memcmp(at, "GNU", 4) == 0) {
-              static const char kHex[] = "0123456789abcdef";
-              for (size_t k = 0; k < n->n_descsz; ++k) {
-                const auto c = static_cast<unsigned char>(at[name + k]);
-                a.id += kHex[c >> 4];
-                a.id += kHex[c & 15];
-              }
+              a.id = Hex(reinterpret_cast<const unsigned char*>(at + name), n->n_descsz);
               return 1;
             }
             p = at + name + desc;
@@ -176,11 +178,10 @@ std::string ComposedCache::BuildId() {
     if (seen.insert(id).second) out += id;
   }
   // the ids in one name of a file: a checksum of them
-  static const char kHex[] = "0123456789abcdef";
   const uint64_t h = Checksum(out.data(), out.size());
-  std::string name;
-  for (int i = 15; i >= 0; --i) name += kHex[(h >> (4 * i)) & 15];
-  return name;
+  unsigned char bytes[8];
+  for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(h >> (8 * (7 - i)));
+  return Hex(bytes, sizeof bytes);
 }
 
 ComposedCache* ComposedCache::Process() {
@@ -189,8 +190,7 @@ ComposedCache* ComposedCache::Process() {
     const std::string build = BuildId();
     if (folder.empty() || build.empty()) return static_cast<ComposedCache*>(nullptr);
     // kept for the process's life: sessions end in static destructors
-    auto* c = new ComposedCache(folder, build);
-    return c;
+    return new ComposedCache(folder, build);
   }();
   return cache;
 }
@@ -202,57 +202,35 @@ ComposedCache::ComposedCache(const std::string& folder, const std::string& build
   const size_t slash = folder.find_last_of('/');
   if (slash > 0) ::mkdir(folder.substr(0, slash).c_str(), 0700);
   ::mkdir(folder.c_str(), 0700);
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (dir < 0) return;
+  rtl::TFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   struct stat st {};
-  if (::fstat(dir, &st) != 0 || !S_ISDIR(st.st_mode) || !Own(st)) {
-    ::close(dir);
-    return;
-  }
-  dir_ = dir;
+  if (dir.Get() < 0 || ::fstat(dir.Get(), &st) != 0 || !S_ISDIR(st.st_mode) || !Own(st)) return;
+  dir_.Reset(dir.Release());
   name_ = "composed-" + build + ".bin";
   Load();
-}
-
-ComposedCache::~ComposedCache() {
-  if (file_ >= 0) ::close(file_);
-  if (dir_ >= 0) ::close(dir_);
 }
 
 // The file, opened with `flags`, when it is a plain file of the user's that
 // no one else may write; -1 otherwise.
 int ComposedCache::OpenFile(int flags) const {
-  const int fd = ::openat(dir_, name_.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
-  if (fd < 0) return -1;
+  rtl::TFd fd(::openat(dir_.Get(), name_.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600));
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !Own(st)) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
+  if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || !Own(st)) return -1;
+  return fd.Release();
 }
 
 void ComposedCache::Load() {
-  const int fd = OpenFile(O_RDONLY);
-  if (fd < 0) return;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || static_cast<unsigned long long>(st.st_size) > kMaxCacheFile) {
-    // begun again: a file past the bound is not read
-    ::close(fd);
-    ::unlinkat(dir_, name_.c_str(), 0);
+  const rtl::TFd fd(OpenFile(O_RDONLY));
+  if (fd.Get() < 0) return;
+  std::string data;
+  try {
+    data = rtl::ReadOpenedRegularFile(fd.Get(), name_, kMaxCacheFile);
+  } catch (const rtl::EInOutError&) {
+    // begun again: a file past the bound (or that cannot be read) is not read
+    ::unlinkat(dir_.Get(), name_.c_str(), 0);
     return;
   }
-  std::string data(static_cast<size_t>(st.st_size), '\0');
-  size_t got = 0;
-  while (got < data.size()) {
-    const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
-  ::close(fd);
-  data.resize(got);
-  size_ = got;
+  size_ = data.size();
   // Records one after another; past a damaged one the next magic is sought.
   size_t at = 0;
   while (at + kHeader <= data.size()) {
@@ -323,7 +301,7 @@ std::optional<ComposedText> ComposedCache::Find(const std::string& key, TableCat
     if (rec->tables != tables) continue;
     bool same = true;
     for (size_t i = 0; i < tables.size() && same; ++i)
-      same = now[i] ? rec->facts[i] && SameColumns(*rec->facts[i], *now[i]) : !rec->facts[i];
+      same = now[i] ? rec->facts[i] == *now[i] : !rec->facts[i];
     if (same) return rec->out;
   }
   return std::nullopt;
@@ -352,7 +330,7 @@ void ComposedCache::Keep(const std::string& key, const std::vector<std::string>&
 
   std::lock_guard<std::mutex> lock(mutex_);
   Add(payload.data(), payload.size());
-  if (dir_ < 0 || full_) return;
+  if (dir_.Get() < 0 || full_) return;
   std::string record(kMagic, sizeof kMagic);
   PutU32(record, static_cast<uint32_t>(payload.size()));
   PutU64(record, Checksum(payload.data(), payload.size()));
@@ -361,39 +339,43 @@ void ComposedCache::Keep(const std::string& key, const std::vector<std::string>&
     full_ = true;
     return;
   }
-  if (file_ < 0) {
-    int existing = OpenFile(O_WRONLY | O_APPEND);
-    file_ = existing >= 0 ? existing : OpenFile(O_WRONLY | O_APPEND | O_CREAT | O_EXCL);
-    // another process made it in between
-    if (file_ < 0 && errno == EEXIST) file_ = existing = OpenFile(O_WRONLY | O_APPEND);
-    if (file_ < 0) {
+  if (file_.Get() < 0) {
+    file_.Reset(OpenFile(O_WRONLY | O_APPEND));
+    if (file_.Get() < 0) {
+      file_.Reset(OpenFile(O_WRONLY | O_APPEND | O_CREAT | O_EXCL));
+      if (file_.Get() >= 0) RemoveStale();
+      // another process made it in between
+      else if (errno == EEXIST) file_.Reset(OpenFile(O_WRONLY | O_APPEND));
+    }
+    if (file_.Get() < 0) {
       full_ = true;
       return;
-    }
-    if (existing < 0) {
-      // a new file: the files of other builds long unused go
-      if (DIR* d = ::fdopendir(::dup(dir_))) {
-        const time_t now = std::time(nullptr);
-        while (dirent* e = ::readdir(d)) {
-          const std::string_view n = e->d_name;
-          if (n == name_ || n.rfind("composed-", 0) != 0 || n.size() < 4 || n.substr(n.size() - 4) != ".bin") continue;
-          struct stat st {};
-          if (::fstatat(dir_, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-              st.st_mtime + kStale < now)
-            ::unlinkat(dir_, e->d_name, 0);
-        }
-        ::closedir(d);
-      }
     }
   }
   // one write of the whole record, so that a record of another process is
   // never inside it; a short one leaves a torn record the reader skips
-  const ssize_t n = ::write(file_, record.data(), record.size());
+  const ssize_t n = ::write(file_.Get(), record.data(), record.size());
   if (n != static_cast<ssize_t>(record.size())) {
     full_ = true;
     return;
   }
   size_ += record.size();
+}
+
+// The files of other builds in the folder not written for kStale.
+void ComposedCache::RemoveStale() const {
+  DIR* d = ::fdopendir(::dup(dir_.Get()));
+  if (!d) return;
+  const time_t now = std::time(nullptr);
+  while (dirent* e = ::readdir(d)) {
+    const std::string_view n = e->d_name;
+    if (n == name_ || n.rfind("composed-", 0) != 0 || n.size() < 4 || n.substr(n.size() - 4) != ".bin") continue;
+    struct stat st {};
+    if (::fstatat(dir_.Get(), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        st.st_mtime + kStale < now)
+      ::unlinkat(dir_.Get(), e->d_name, 0);
+  }
+  ::closedir(d);
 }
 
 std::vector<std::string> ComposedCache::Tables() const {

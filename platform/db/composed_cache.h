@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/db/composed_query.h"
+#include "platform/rtl/fd.h"
 
 namespace db::ora {
 
@@ -37,7 +38,6 @@ class ComposedCache {
   // The cache in `folder` for the build `build` (a file name's part); an
   // empty folder or build, or a folder that is not safe, keeps nothing.
   ComposedCache(const std::string& folder, const std::string& build);
-  ~ComposedCache();
   ComposedCache(const ComposedCache&) = delete;
   ComposedCache& operator=(const ComposedCache&) = delete;
 
@@ -59,7 +59,7 @@ class ComposedCache {
   // question).
   std::vector<std::string> Tables() const;
   // Whether the cache reads and writes a file.
-  bool Kept() const { return dir_ >= 0; }
+  bool Kept() const { return dir_.Get() >= 0; }
 
  private:
   struct Record {
@@ -70,10 +70,11 @@ class ComposedCache {
   void Load();
   bool Add(const char* payload, size_t size);
   int OpenFile(int flags) const;
+  void RemoveStale() const;
 
   mutable std::mutex mutex_;
-  int dir_ = -1;   // the folder, opened; -1: nothing is kept on disk
-  int file_ = -1;  // the file appended to, opened at the first record kept
+  rtl::TFd dir_;   // the folder, opened; none: nothing is kept on disk
+  rtl::TFd file_;  // the file appended to, opened at the first record kept
   bool full_ = false;
   size_t size_ = 0;  // the file's bytes as read and appended
   std::string name_;

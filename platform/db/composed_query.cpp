@@ -2072,7 +2072,6 @@ size_t TextDepth(std::string_view sql) {
   return groups.back().Depth() + kGroup;
 }
 
-
 // The tree of a text, unpacked into the arena; nullptr for a text the parser
 // refuses, or one that nests deeper than the parser, protobuf-c's unpacking,
 // the rewrite and the deparser may recurse (each of them does, down its

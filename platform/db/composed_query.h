@@ -74,6 +74,7 @@ struct TableColumn {
   std::string name;
   bool text = true;      // a text type (or one the catalog does not tell apart from one)
   bool indexed = false;  // the first column of an index of its table
+  bool operator==(const TableColumn&) const = default;
 };
 
 // What the rewrite asks of the database: the columns of the tables a text

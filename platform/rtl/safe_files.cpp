@@ -109,13 +109,17 @@ std::string WriteNewFile(const std::string& folder, std::string_view prefix, std
 }
 
 std::string ReadRegularFile(const std::string& path, std::size_t maxBytes) {
+  // Non-blocking: opening a FIFO must not wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) throw EInOutError("Cannot read file \"" + path + "\": " + std::strerror(errno));
+  const TFd closer(fd);
+  return ReadOpenedRegularFile(fd, path, maxBytes);
+}
+
+std::string ReadOpenedRegularFile(int fd, const std::string& path, std::size_t maxBytes) {
   auto refuse = [&](const std::string& why) -> EInOutError {
     return EInOutError("Cannot read file \"" + path + "\": " + why);
   };
-  // Non-blocking: opening a FIFO must not wait for a writer.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) throw refuse(std::strerror(errno));
-  const TFd closer(fd);
   struct stat st {};
   if (::fstat(fd, &st) != 0) throw refuse(std::strerror(errno));
   if (!S_ISREG(st.st_mode)) {

@@ -228,6 +228,9 @@ std::string WriteNewFile(const std::string& folder, std::string_view prefix, std
 // a device, a FIFO, a larger file) is refused with EInOutError naming the
 // file and why, without waiting on it or reading past the bound.
 std::string ReadRegularFile(const std::string& path, std::size_t maxBytes);
+// The same of a file opened already (`fd`, which stays open), named `path`
+// in what it raises.
+std::string ReadOpenedRegularFile(int fd, const std::string& path, std::size_t maxBytes);
 // A password kept in a file: a regular file of at most 4 kB (as
 // ReadRegularFile), its line end dropped.
 std::string ReadPasswordFile(const std::string& path);
