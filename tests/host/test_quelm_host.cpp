@@ -98,6 +98,12 @@ class QuelmHost : public ::testing::Test {
     r.erros = e.erros;
     return r;
   }
+  // A fresh copy of the demo data in place of the test's database.
+  void NovaBase() {
+    params_ = test_hostdb::FreshDatabase();
+    sessao_ = db::OpenSession(params_);
+    dados_demo::Carrega(*sessao_);
+  }
   size_t LinhasSessao() {
     return sessao_->Execute("SELECT NAME FROM QUELM.QUELM_SESSION", {}).rows.size();
   }
@@ -435,11 +441,7 @@ TEST_F(QuelmHost, TiedTaxRowsPrintInTheOrderOfTheirKeysWhereverTheInvoiceStandsI
   std::vector<std::string> relatorios;
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
-    if (!relatorios.empty()) {
-      params_ = test_hostdb::FreshDatabase();
-      sessao_ = db::OpenSession(params_);
-      dados_demo::Carrega(*sessao_);
-    }
+    if (!relatorios.empty()) NovaBase();
     // What the test needs of the data: a plain read gives the tied rows against their keys.
     const auto lidas = sessao_->Execute(
         "SELECT SEQUENCIAL_TRIBUTACAO_SAIDA FROM QUELM_FIS.TRIBUTACAO_SAIDA"
@@ -494,11 +496,7 @@ TEST_F(QuelmHost, APrintTakesTheRewritesTheLastPrintKeptAndPrintsTheSameBytes) {
   std::vector<std::string> fluxos;
   std::vector<std::map<std::string, uintmax_t>> guardados;
   for (int i = 0; i < 2; ++i) {
-    if (i > 0) {
-      params_ = test_hostdb::FreshDatabase();
-      sessao_ = db::OpenSession(params_);
-      dados_demo::Carrega(*sessao_);
-    }
+    if (i > 0) NovaBase();
     const fs::path porta = pasta_ / ("caspelune-" + std::to_string(i) + ".prn");
     const fs::path respostas = pasta_ / "respostas";
     std::ofstream(respostas) << "printer-setup print\n";
