@@ -7,6 +7,9 @@
 #   hostdb.sh load DIR NAME         load the compatibility schema and hostdb/schema/*.sql
 #   hostdb.sh upgrade DIR NAME      bring NAME, made by an earlier release, to the current
 #                                   schema in place, keeping its rows (again: no change)
+#   hostdb.sh release DIR VERSION COMMIT
+#                                   add what the scripts of COMMIT (of schema VERSION) make
+#                                   to upgrade/releases.tsv, which the upgrade compares with
 #   hostdb.sh psql DIR [NAME]       an interactive psql as the cluster's superuser
 #   hostdb.sh sql DIR NAME FILE     run a SQL file as the superuser, in one transaction
 #   hostdb.sh analyze DIR NAME      refresh the statistics of every table of NAME
@@ -35,6 +38,8 @@ die() { printf 'hostdb: %s\n' "$*" >&2; exit 1; }
 log() { printf 'hostdb: %s\n' "$*" >&2; }
 
 abspath() { mkdir -p "$1" && (cd "$1" && pwd -P); }
+# A cluster's folder that must be there already (nothing is made).
+cluster_dir() { [ -d "$1/pgdata" ] || die "no cluster in $1"; (cd "$1" && pwd -P); }
 
 # The OS user that owns and runs the cluster.
 server_user() { if [ "$(id -u)" -eq 0 ]; then echo postgres; else id -un; fi; }
@@ -245,9 +250,13 @@ include_line() {
 
 # The scripts into NAME, in one session: compat/*.sql, schema/*.sql in name
 # order, compat/post/*.sql, each from the settings of a new session (DISCARD
-# ALL), then the schema version.
+# ALL), then the schema version. With "scratch" (the upgrade's copy of the
+# schema) the settings of the cluster's roles are left alone: they belong to
+# every database of the cluster, and an upgrade changes them in its own
+# transaction or not at all.
 load_scripts() {
-  local dir="$1" name="$2" f version
+  local dir="$1" name="$2" f version role_settings=true
+  [ "${3:-}" = scratch ] && role_settings=false
   version="$(schema_version)"
   {
     for f in "$HERE"/compat/*.sql; do include_line "$f"; echo "DISCARD ALL;"; done
@@ -256,6 +265,7 @@ load_scripts() {
     fi
     psql_set app_user "$APP_USER"
     psql_set role_password "$(cat "$dir/secrets/role_password")"
+    psql_set role_settings "$role_settings"
     for f in "$HERE"/compat/post/*.sql; do
       [ -f "$f" ] || continue
       include_line "$f"; echo "DISCARD ALL;"
@@ -315,18 +325,39 @@ SQL
   } | super_psql "$1" "$2" -f -
 }
 
+# What the releases of schema version $1 made, as COPY rows of upgrade_base
+# (release, kind, ident, digest of def). upgrade/releases.tsv names each
+# release on a line "# release N VERSION:COMMIT" and holds a row for each row
+# of a release's catalogue: kind, ident, digest, the numbers of the releases
+# that made it ("1-4,6").
+release_rows() {
+  local file="$HERE/upgrade/releases.tsv"
+  [ -f "$file" ] || return 0
+  awk -F '\t' -v v="$1" '
+    /^# release / { split($0, f, " "); if (substr(f[4], 1, length(v) + 1) == v ":") want[f[3]] = f[4]; next }
+    /^#/ { next }
+    { n = split($4, part, ",")
+      for (i = 1; i <= n; i++) {
+        a = part[i]; b = part[i]
+        if (index(a, "-")) { b = substr(a, index(a, "-") + 1); a = substr(a, 1, index(a, "-") - 1) }
+        for (k = a + 0; k <= b + 0; k++) if (k in want) print want[k] "\t" $1 "\t" $2 "\t" $3
+      } }' "$file"
+}
+
 # The upgrade's transaction, for a psql session on the database kept, the
 # output of wanted_schema on stdin; prints what it changed, a line each.
 upgrade_script() {
-  local version="$1" f n
+  local version="$1" recorded="$2" f n
   cat <<SQL
 BEGIN;
 SET LOCAL search_path = pg_catalog;
 SET LOCAL check_function_bodies = off;
 -- A users' session that holds a table the upgrade changes makes it fail
--- after this long, instead of every other session waiting behind it.
-SET LOCAL lock_timeout = '30s';
-SELECT pg_advisory_xact_lock(hashtext('quelm schema upgrade'));
+-- after this long (naming the session), instead of every other session
+-- waiting behind it.
+SET LOCAL lock_timeout = '${QUELM_UPGRADE_LOCK_TIMEOUT:-30}s';
+$(include_line "$HERE/upgrade/locks.sql")
+SELECT pg_temp.upgrade_advisory_lock();
 CREATE TEMP TABLE upgrade_from AS SELECT 0 AS version;
 DO \$\$
 BEGIN
@@ -341,6 +372,12 @@ END \$\$;
 $(include_line "$HERE/upgrade/catalogue.sql")
 CREATE TEMP TABLE upgrade_want AS SELECT * FROM upgrade_catalogue WITH NO DATA;
 CREATE TEMP TABLE upgrade_seed (tbl text, rows json);
+CREATE TEMP TABLE upgrade_base (release text, kind integer, ident text, digest text);
+COPY upgrade_base FROM STDIN;
+SQL
+  release_rows "$recorded"
+  cat <<SQL
+\.
 SQL
   cat
   include_line "$HERE/upgrade/apply.sql"
@@ -357,6 +394,7 @@ SQL
   done
   cat <<SQL
 SELECT pg_temp.upgrade_check();
+$(include_line "$HERE/upgrade/statistics.sql")
 DO \$\$
 BEGIN
   IF (SELECT version FROM quelm_compat.schema_version) IS DISTINCT FROM $version THEN
@@ -367,6 +405,7 @@ BEGIN
 END \$\$;
 \o
 SELECT what FROM upgrade_log ORDER BY n;
+SELECT 'kept as the plant changed it: ' || string_agg(what, '; ' ORDER BY n) FROM upgrade_kept HAVING count(*) > 0;
 COMMIT;
 SQL
 }
@@ -374,15 +413,18 @@ SQL
 # Brings NAME, made by any earlier release of these scripts, to the schema
 # they make now, keeping every row, in one transaction: all of it or, when a
 # step fails, nothing. The scripts are loaded into a scratch database of the
-# cluster and the two catalogues compared (upgrade/catalogue.sql): what NAME
-# lacks is made, what differs changed or made again (upgrade/apply.sql says
-# how, and what it drops: nothing that holds rows). Then the data steps
+# cluster and three catalogues compared (upgrade/catalogue.sql): what the
+# release that made NAME made (upgrade/releases.tsv), what NAME holds and
+# what the scripts make now. What the release made and NAME still holds as
+# it made it is changed to what the scripts make now; what the plant changed
+# is kept and told, or, where the scripts cannot work with it, the upgrade
+# refuses and names it (upgrade/apply.sql). Then the data steps
 # upgrade/steps/<N>_*.sql whose version N is past the one NAME records, up to
-# the current one, in order; the version is recorded and the statistics
-# refreshed. A second run changes nothing. A database of a newer schema than
-# these scripts' is refused.
+# the current one, in order, the statistics of the library's tables, and the
+# version. A second run changes nothing. A database of a newer schema than
+# these scripts' is refused, and so is one that holds no library's schema.
 cmd_upgrade() {
-  local dir; dir="$(abspath "$1")"
+  local dir; dir="$(cluster_dir "$1")"
   local name="$2" version recorded
   running "$dir" || die "the cluster in $dir is not running (hostdb.sh start $dir)"
   [ "$(super_psql "$dir" postgres -tA -v name="$name" -f - <<<"SELECT count(*) FROM pg_database WHERE datname = :'name';")" = 1 ] \
@@ -391,27 +433,111 @@ cmd_upgrade() {
   recorded="$(recorded_version "$dir" "$name")" || die "reading the schema version of $name failed"
   [ "$recorded" -le "$version" ] \
     || die "$name holds schema version $recorded, newer than these scripts' $version: the scripts of its own release upgrade it"
+  if [ "$recorded" = 0 ] && [ "$(super_psql "$dir" "$name" -tA -c \
+      "SELECT count(*) FROM pg_namespace WHERE nspname IN ('quelm_compat', 'quelm', 'quelm_ven')")" != 3 ]; then
+    die "$name holds neither a schema version nor the library's schemas (quelm_compat, quelm, quelm_ven): it is not a database of this library, and nothing was changed"
+  fi
+  [ "$recorded" = "$version" ] || [ -n "$(release_rows "$recorded" | head -1)" ] \
+    || die "upgrade/releases.tsv holds no release of schema version $recorded: what the plant changed cannot be told from what its release made, and nothing was changed"
 
+  remove_stale_scratch "$dir"
   local scratch="quelm_upgrade_$$"
   # shellcheck disable=SC2064
   trap "super_psql '$dir' postgres -o /dev/null -c 'DROP DATABASE IF EXISTS $scratch WITH (FORCE)' || true" EXIT
   # From template0: what a DBA put into template1 is not the scripts'.
   super_psql "$dir" postgres -o /dev/null -c "CREATE DATABASE $scratch TEMPLATE template0" || die "making a scratch database failed"
-  load_scripts "$dir" "$scratch"
+  load_scripts "$dir" "$scratch" scratch
   local wanted changes
   wanted="$(wanted_schema "$dir" "$scratch")" || die "reading the current schema failed"
   super_psql "$dir" postgres -o /dev/null -c "DROP DATABASE $scratch WITH (FORCE)" || die "dropping $scratch failed"
   trap - EXIT
-  changes="$(printf '%s\n' "$wanted" | upgrade_script "$version" | super_psql "$dir" "$name" -tA -o /dev/null -f -)" \
+  changes="$(printf '%s\n' "$wanted" | upgrade_script "$version" "$recorded" \
+    | PGAPPNAME="quelm upgrade" super_psql "$dir" "$name" -tA -o /dev/null -f -)" \
     || die "upgrading $name failed: nothing was changed"
-  if [ -z "$changes" ]; then
+  local change told=0
+  while IFS= read -r change; do
+    [ -n "$change" ] || continue
+    log "$name: $change"
+    case "$change" in "kept as the plant changed it: "*) ;; *) told=1 ;; esac
+  done <<<"$changes"
+  if [ $told = 0 ]; then
     log "$name holds schema version $version: nothing to change"
-    return 0
+  else
+    log "$name upgraded from schema version $recorded to $version"
   fi
-  local change
-  while IFS= read -r change; do log "$name: $change"; done <<<"$changes"
-  cmd_analyze "$dir" "$name"
-  log "$name upgraded from schema version $recorded to $version"
+}
+
+# The scratch databases of upgrades that are no longer running (killed):
+# named after the process that made them.
+remove_stale_scratch() {
+  local dir="$1" db pid
+  for db in $(super_psql "$dir" postgres -tA -c "SELECT datname FROM pg_database WHERE datname ~ '^quelm_upgrade_[0-9]+$'"); do
+    pid="${db#quelm_upgrade_}"
+    [ "$pid" != "$$" ] || continue
+    if ! kill -0 "$pid" 2>/dev/null; then
+      super_psql "$dir" postgres -o /dev/null -c "DROP DATABASE IF EXISTS $db WITH (FORCE)" \
+        && log "removed $db, the scratch database of an upgrade that did not end"
+    fi
+  done
+}
+
+# Adds the catalogue of what the scripts of COMMIT (a release of schema
+# VERSION) make to upgrade/releases.tsv: they are loaded by that release's
+# own hostdb.sh into a scratch database of the cluster in DIR, read by the
+# current upgrade/catalogue.sql, and each row's release list gets VERSION:COMMIT.
+cmd_release() {
+  local dir; dir="$(cluster_dir "$1")"
+  local version="$2" commit="$3"
+  [[ "$version" =~ ^[0-9]+$ ]] || die "not a schema version: $version"
+  local tmp; tmp="$(mktemp -d)"
+  # shellcheck disable=SC2064
+  trap "rm -rf '$tmp'; super_psql '$dir' postgres -o /dev/null -c 'DROP DATABASE IF EXISTS quelm_release_$$ WITH (FORCE)' || true" EXIT
+  git -C "$HERE/.." archive "$commit" hostdb | tar -x -C "$tmp" || die "no hostdb folder in $commit"
+  chmod -R a+rX "$tmp"
+  "$tmp/hostdb/hostdb.sh" createdb "$dir" "quelm_release_$$" && "$tmp/hostdb/hostdb.sh" load "$dir" "quelm_release_$$" \
+    || die "loading the scripts of $commit failed"
+  local rows; rows="$tmp/rows"
+  { echo "SET search_path = pg_catalog;"; include_line "$HERE/upgrade/catalogue.sql"
+    echo "COPY (SELECT kind, ident, left(md5(def), 16) FROM upgrade_catalogue ORDER BY kind, sort) TO STDOUT;"
+  } | super_psql "$dir" "quelm_release_$$" -f - >"$rows" || die "reading the catalogue of $commit failed"
+  local file="$HERE/upgrade/releases.tsv" key="$version:$(git -C "$HERE" rev-parse --short=7 "$commit")"
+  [ -f "$file" ] || printf '# kind\tident\tdigest of def\tthe releases that made it\n' >"$file"
+  ! grep -q "^# release [0-9]* $key\$" "$file" || die "upgrade/releases.tsv holds $key already"
+  awk -F '\t' -v OFS='\t' -v key="$key" -v rows="$rows" '
+    function ranges(l,   n, x, i, out, a, b) {  # "1,2,3,5" as "1-3,5"
+      n = split(l, x, ","); out = ""
+      for (i = 1; i <= n; i = b + 1) {
+        for (b = i; b < n && x[b + 1] == x[b] + 1; b++) {}
+        out = out (out == "" ? "" : ",") (b > i ? x[i] "-" x[b] : x[i])
+      }
+      return out
+    }
+    function expand(l,   n, p, i, a, b, k, out) {
+      n = split(l, p, ","); out = ""
+      for (i = 1; i <= n; i++) {
+        a = p[i]; b = p[i]
+        if (index(a, "-")) { b = substr(a, index(a, "-") + 1); a = substr(a, 1, index(a, "-") - 1) }
+        for (k = a + 0; k <= b + 0; k++) out = out (out == "" ? "" : ",") k
+      }
+      return out
+    }
+    BEGIN { while ((getline l < rows) > 0) want[l] = 1 }
+    /^# release / { split($0, f, " "); if (f[3] + 0 > last) last = f[3] + 0; print; next }
+    /^#/ { print; next }
+    { rest[++m] = $0 }
+    END {
+      me = last + 1
+      print "# release " me " " key
+      for (i = 1; i <= m; i++) {
+        split(rest[i], f, "\t"); k = f[1] "\t" f[2] "\t" f[3]
+        l = f[4]
+        if (k in want) { l = ranges(expand(l) "," me); delete want[k] }
+        print k, l
+      }
+      for (k in want) print k, me
+    }' "$file" >"$tmp/merged"
+  { grep '^#' "$tmp/merged" | sort -t ' ' -k1,1 -k3,3n; grep -v '^#' "$tmp/merged" | sort -t "$(printf '\t')" -k1,1n -k2,2 -k3,3; } >"$file"
+  log "release $key: $(wc -l <"$rows") rows"
 }
 
 # Statistics of every table, as a live database has them: without them the
@@ -520,7 +646,7 @@ cmd_psql() {
 }
 
 cmd="${1:-}"; shift || true
-[ $# -ge 1 ] || die "usage: hostdb.sh init|start|stop|status|createdb|load|upgrade|psql|sql|analyze|query|test-setup|test-cleanup|demo DIR ..."
+[ $# -ge 1 ] || die "usage: hostdb.sh init|start|stop|status|createdb|load|upgrade|release|psql|sql|analyze|query|test-setup|test-cleanup|demo DIR ..."
 case "$cmd" in
   init) cmd_init "$@" ;;
   start) cmd_start "$@" ;;
@@ -536,5 +662,6 @@ case "$cmd" in
   test-cleanup) cmd_test_cleanup "$@" ;;
   demo) cmd_demo "$@" ;;
   upgrade) cmd_upgrade "$@" ;;
+  release) cmd_release "$@" ;;
   *) die "unknown command: $cmd" ;;
 esac

@@ -345,15 +345,20 @@ TEST_F(Upgrade, AnUpgradeThatCannotBeCompletedChangesNothingAndSaysWhy) {
        "T_NOTA_NEGATIVA"},
       {"a NOT NULL column without a default on a table with rows", "schema/22_quelm_ven.sql", nullptr,
        "ALTER TABLE quelm_ven.entidade ADD COLUMN t_obrigatoria numeric NOT NULL;\n", nullptr, "t_obrigatoria"},
-      // The argument renamed: the function cannot be replaced in place, and
-      // the plant's own view would be left on the one set aside.
-      {"a view of the plant's on a function made again", "compat/10_compat.sql",
+      // The plant's body of a function this release changes otherwise.
+      {"a function the plant changed and the release changes", "compat/10_compat.sql",
        "composed_inline(s text) RETURNS text\n  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$\n"
        "  SELECT CASE WHEN octet_length(s) = char_length(s) THEN s ELSE quelm_compat.composed_past_ascii(s) END $$;",
        "composed_inline(t text) RETURNS text\n  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$\n"
        "  SELECT CASE WHEN octet_length(t) = char_length(t) THEN t ELSE quelm_compat.composed_past_ascii(t) END $$;",
-       "CREATE VIEW quelm.t_nomes_planta AS SELECT quelm_compat.composed_inline(nome) AS nome FROM quelm_ven.entidade",
-       "t_nomes_planta"},
+       "CREATE OR REPLACE FUNCTION quelm_compat.composed_inline(s text) RETURNS text LANGUAGE sql IMMUTABLE"
+       " PARALLEL SAFE AS $$ SELECT quelm_compat.composed_past_ascii(s) $$",
+       "function quelm_compat.composed_inline(text) (the plant's: changed; this release's: changed)"},
+      // A column the plant narrowed, which this release widens.
+      {"a column the plant narrowed and the release widens", "schema/40_notas_fiscais.sql",
+       "  nome         varchar(200),\n  CONSTRAINT \"PK_BANCO\"", "  nome         varchar(250),\n  CONSTRAINT \"PK_BANCO\"",
+       "ALTER TABLE quelm_fin.banco ALTER COLUMN nome TYPE varchar(100)",
+       "column quelm_fin.banco.nome (the plant's: character varying(100); this release's: character varying(250))"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
