@@ -262,6 +262,7 @@ TEST_F(Upgrade, ThePreviousReleasesDatabaseUpgradedHoldsTheCurrentSchemaAndEvery
   ASSERT_EQ(r.fim, 0) << r.erros;
   EXPECT_TRUE(Contem(r.erros, "added column quelm_mat.nota_saida_entrega.superada")) << r.erros;
   EXPECT_TRUE(Contem(r.erros, "upgraded from schema version 0 to " + kVersao)) << r.erros;
+  EXPECT_FALSE(Contem(r.erros, "kept as the plant changed it")) << r.erros;
   EXPECT_EQ(VersaoGravada(), kVersao);
   EXPECT_EQ(Esquema(params_.database), EsquemaNovo());
   EXPECT_EQ(Conteudo(tabelas), antes);
@@ -324,6 +325,77 @@ TEST_F(Upgrade, TheLibraryRefusesTheDatabaseInTheUsersWordsUntilUpgradedThenPrin
   const std::string achadas = busca.saida.substr(lista, busca.saida.find("\n  T", lista + 1) - lista);
   EXPECT_TRUE(Contem(achadas, "\"FRIGORIFICO BOA VISTA LTDA\"")) << achadas;
   EXPECT_FALSE(Contem(achadas, "JOSÉ DA CONCEIÇÃO LTDA")) << achadas;
+}
+
+// What a plant's DBA changed in the previous release's database: their own
+// view and function in the compatibility schema, a NOT NULL and defaults on
+// the library's columns, a column widened and holding a value the release's
+// type cannot, a right revoked, a function's cost, statistics targets on a
+// library column and on one of their own. The upgrade keeps each and tells
+// it in one line; the database then holds what a new database with the same
+// changes holds (every change of the release made), prints its number and
+// finds a name.
+const char kMudancasDaPlanta[] =
+    "CREATE VIEW quelm_compat.t_dba_nomes AS SELECT nome FROM quelm_ven.entidade;\n"
+    "CREATE FUNCTION quelm_compat.t_dba_dobro(n numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$ SELECT n * 2 $$;\n"
+    "UPDATE quelm_ven.entidade SET uf = 'SP' WHERE uf IS NULL;\n"
+    "ALTER TABLE quelm_ven.entidade ALTER COLUMN uf SET NOT NULL;\n"
+    "ALTER TABLE quelm_ven.entidade ALTER COLUMN fantasia SET DEFAULT 'SEM FANTASIA';\n"
+    "ALTER TABLE quelm_ven.entidade ALTER COLUMN ativa SET DEFAULT 1;\n"
+    "ALTER TABLE quelm_fin.banco ALTER COLUMN nome TYPE varchar(300);\n"
+    "REVOKE DELETE ON quelm_fin.banco FROM quelm_user;\n"
+    "ALTER FUNCTION quelm_compat.composed(text) COST 500;\n"
+    "ALTER TABLE quelm_ven.entidade ALTER COLUMN cidade SET STATISTICS 400;\n"
+    "ALTER TABLE quelm_ven.entidade ADD COLUMN t_regiao_planta varchar(20);\n"
+    "ALTER TABLE quelm_ven.entidade ALTER COLUMN t_regiao_planta SET STATISTICS 300;\n";
+
+TEST_F(Upgrade, WhatThePlantsDbaChangedIsKeptAndToldAndTheReleasesOwnChangesAreMade) {
+  ASSERT_NO_FATAL_FAILURE(BancoAnterior());
+  test_hostdb::ExecuteAsOwner(params_, kMudancasDaPlanta);
+  test_hostdb::ExecuteAsOwner(params_, "INSERT INTO quelm_fin.banco (codigo_banco, nome) VALUES (9250, repeat('B', 250))");
+  const std::vector<TTabela> tabelas = Tabelas();
+  const std::map<std::string, std::string> antes = Conteudo(tabelas);
+
+  processo::TExecucao r = Atualiza();
+  ASSERT_EQ(r.fim, 0) << r.erros;
+  EXPECT_TRUE(Contem(r.erros, "added column quelm_mat.nota_saida_entrega.superada")) << r.erros;
+  const std::size_t inicio = r.erros.find("kept as the plant changed it: ");
+  ASSERT_NE(inicio, std::string::npos) << r.erros;
+  const std::string mantidas = r.erros.substr(inicio, r.erros.find('\n', inicio) - inicio);
+  for (const char* mudanca :
+       {"function quelm_compat.t_dba_dobro(numeric)", "view quelm_compat.t_dba_nomes", "NOT NULL of quelm_ven.entidade.uf",
+        "default of quelm_ven.entidade.fantasia ('SEM FANTASIA'::character varying)",
+        "default of quelm_ven.entidade.ativa (1)", "column quelm_fin.banco.nome (character varying(300))",
+        "without grant DELETE quelm_fin.banco to quelm_user", "cost of quelm_compat.composed(text) (500)",
+        "statistics of quelm_ven.entidade.cidade (400)", "statistics of quelm_ven.entidade.t_regiao_planta (300)"})
+    EXPECT_TRUE(Contem(mantidas, mudanca)) << mudanca << "\n" << mantidas;
+  EXPECT_EQ(Um("SELECT string_agg(x, ' ') FROM (SELECT procost::text AS x FROM pg_proc"
+               " WHERE oid = 'quelm_compat.composed(text)'::regprocedure UNION ALL"
+               " SELECT format_type(atttypid, atttypmod) FROM pg_attribute"
+               "  WHERE attrelid = 'quelm_fin.banco'::regclass AND attname = 'nome' UNION ALL"
+               " SELECT has_table_privilege('quelm_user', 'quelm_fin.banco', 'DELETE')::text) v"),
+            "500 character varying(300) false");
+  EXPECT_EQ(Conteudo(tabelas), antes);
+  // A new database that the DBA changed alike holds the same schema.
+  const db::ConnectParams novo = test_hostdb::EmptyDatabase();
+  const processo::TExecucao carga = Hostdb({"load", test_hostdb::ClusterDir(), novo.database});
+  ASSERT_EQ(carga.fim, 0) << carga.erros;
+  test_hostdb::ExecuteAsOwner(novo, kMudancasDaPlanta);
+  EXPECT_EQ(Esquema(params_.database), Esquema(novo.database));
+
+  r = Atualiza();
+  ASSERT_EQ(r.fim, 0) << r.erros;
+  EXPECT_TRUE(Contem(r.erros, "holds schema version " + kVersao + ": nothing to change")) << r.erros;
+
+  const processo::TExecucao impressao = ImprimeNota();
+  ASSERT_EQ(impressao.fim, 0) << impressao.erros;
+  EXPECT_EQ(Um("SELECT nota_saida || ' ' || situacao FROM quelm_mat.nota_saida WHERE sequencial_nota_saida = 580101"),
+            "1001 I");
+  const processo::TExecucao busca = ProcuraFrigo();
+  ASSERT_EQ(busca.fim, 0) << busca.erros;
+  const std::size_t lista = busca.saida.rfind("TDBGrid ListaEntidades");
+  ASSERT_NE(lista, std::string::npos) << busca.saida;
+  EXPECT_TRUE(Contem(busca.saida.substr(lista), "\"FRIGORIFICO BOA VISTA LTDA\"")) << busca.saida.substr(lista);
 }
 
 // A later release whose scripts the kept database cannot take as it is:
