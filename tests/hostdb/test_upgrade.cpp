@@ -6,8 +6,10 @@
 // says why. Before the upgrade the library refuses it in the user's words
 // and stores nothing; after it, a numbering print prints and stores its
 // number and the entity list finds a name.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -91,6 +94,24 @@ std::string Esquema(const std::string& banco) {
   return out;
 }
 
+// The application user's settings of the cluster, which every load sets:
+// held by one test process at a time (a test that checks them against the
+// loads of the others).
+class TPapeisDoCluster {
+ public:
+  TPapeisDoCluster() : fd_(::open((test_hostdb::ClusterDir() + "/papeis.lock").c_str(), O_RDWR | O_CREAT, 0600)) {
+    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+  }
+  ~TPapeisDoCluster() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  TPapeisDoCluster(const TPapeisDoCluster&) = delete;
+  TPapeisDoCluster& operator=(const TPapeisDoCluster&) = delete;
+
+ private:
+  int fd_;
+};
+
 class Upgrade : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -102,8 +123,12 @@ class Upgrade : public ::testing::Test {
   void TearDown() override { fs::remove_all(pasta_); }
 
   // hostdb.sh of `hostdb` (the tree's, or a copy of it) with the arguments.
-  processo::TExecucao Hostdb(const std::vector<std::string>& args, const fs::path& hostdb = kHostdb) {
-    std::vector<std::string> linha = {(hostdb / "hostdb.sh").string()};
+  processo::TExecucao Hostdb(const std::vector<std::string>& args, const fs::path& hostdb = kHostdb,
+                             const std::vector<std::string>& antes = {}) {
+    std::optional<TPapeisDoCluster> papeis;
+    if (args.at(0) == "load") papeis.emplace();
+    std::vector<std::string> linha = antes;
+    linha.push_back((hostdb / "hostdb.sh").string());
     linha.insert(linha.end(), args.begin(), args.end());
     return processo::Roda(linha, pasta_, "hostdb-" + std::to_string(++execucoes_));
   }
@@ -140,7 +165,10 @@ class Upgrade : public ::testing::Test {
     // does: one at a time with the loads of the other tests.
     const std::string antes = "\\set app_user quelm\n\\set role_password '" + senha +
                               "'\nLOCK TABLE pg_catalog.pg_db_role_setting IN SHARE ROW EXCLUSIVE MODE;\n";
-    ASSERT_NO_FATAL_FAILURE(Roda(arquivos, antes));
+    {
+      const TPapeisDoCluster papeis;
+      ASSERT_NO_FATAL_FAILURE(Roda(arquivos, antes));
+    }
     ASSERT_NO_FATAL_FAILURE(Roda(Arquivos(fs::path(QUELM_SOURCE_DIR) / "host/demo")));
     const processo::TExecucao r = Hostdb({"analyze", test_hostdb::ClusterDir(), params_.database});
     ASSERT_EQ(r.fim, 0) << r.erros;
@@ -396,6 +424,129 @@ TEST_F(Upgrade, WhatThePlantsDbaChangedIsKeptAndToldAndTheReleasesOwnChangesAreM
   const std::size_t lista = busca.saida.rfind("TDBGrid ListaEntidades");
   ASSERT_NE(lista, std::string::npos) << busca.saida;
   EXPECT_TRUE(Contem(busca.saida.substr(lista), "\"FRIGORIFICO BOA VISTA LTDA\"")) << busca.saida.substr(lista);
+}
+
+// An upgrade that fails leaves the application user's settings of the
+// cluster as the plant set them: the scratch copy of the schema does not
+// set them, and the upgrade changes nothing outside its transaction.
+TEST_F(Upgrade, AnUpgradeThatFailsLeavesTheRolesSettingsAsThePlantSetThem) {
+  params_ = test_hostdb::FreshDatabase();
+  // A later release whose data step fails, after the catalogue's changes.
+  const fs::path copia = Copia();
+  Acrescenta(copia / "schema/22_quelm_ven.sql", "ALTER TABLE quelm_ven.entidade ADD COLUMN t_nova numeric;\n");
+  std::ofstream(copia / "schema_version", std::ios::trunc) << kSchemaVersion + 1 << "\n";
+  std::ofstream(copia / "upgrade/steps" / (std::to_string(kSchemaVersion + 1) + "_t_falha.sql"))
+      << "SELECT 1 / (SELECT count(*) FROM quelm_ven.entidade WHERE false);\n";
+  const std::string ajuste =
+      "SELECT coalesce((SELECT array_to_string(setconfig, ';') FROM pg_db_role_setting"
+      " WHERE setrole = 'quelm'::regrole AND setdatabase = 0), 'none') || ' ' ||"
+      " pg_has_role('quelm', 'quelm_user', 'MEMBER')::text";
+  const TPapeisDoCluster papeis;
+  const std::string antes = Um(ajuste);
+  test_hostdb::ExecuteAsOwner(params_, "ALTER ROLE quelm SET search_path = t_dba_own, quelm_compat, pg_catalog, public");
+  const processo::TExecucao r = Atualiza(copia);
+  const std::string depois = Um(ajuste);
+  test_hostdb::ExecuteAsOwner(params_, "ALTER ROLE quelm SET search_path = quelm_compat, pg_catalog, public");
+  EXPECT_EQ(r.fim, 1) << r.erros;
+  EXPECT_TRUE(Contem(r.erros, "division by zero")) << r.erros;
+  EXPECT_TRUE(Contem(r.erros, "nothing was changed")) << r.erros;
+  EXPECT_EQ(Um("SELECT count(*) FROM pg_attribute WHERE attrelid = 'quelm_ven.entidade'::regclass AND attname = 't_nova'"),
+            "0");
+  EXPECT_EQ(depois, "search_path=t_dba_own, quelm_compat, pg_catalog, public true") << "before: " << antes;
+}
+
+// The statistics are the upgrade's last change, made in its transaction: an
+// upgraded database holds them on the indexes it made. One that records the
+// current version without them (as a run killed after its commit left it)
+// gets them from the next run.
+TEST_F(Upgrade, AnUpgradedDatabaseHoldsTheStatisticsAndARunAfterOneLeftWithoutThemRefreshesThem) {
+  ASSERT_NO_FATAL_FAILURE(BancoAnterior());
+  const std::string estatisticas =
+      "SELECT string_agg(c.relname || ' ' || (SELECT count(*) FROM pg_statistic s WHERE s.starelid = c.oid), ', '"
+      " ORDER BY c.relname) FROM pg_class c WHERE c.oid IN ('quelm_ven.ven_entidade_nome_composto'::regclass,"
+      " 'quelm_ven.ven_entidade_nome_composto_trigramas'::regclass)";
+  // pg_statistic is the superuser's to read.
+  const auto Estatisticas = [&] {
+    const processo::TExecucao q = Hostdb({"query", test_hostdb::ClusterDir(), params_.database, estatisticas});
+    EXPECT_EQ(q.fim, 0) << q.erros;
+    return q.saida;
+  };
+  processo::TExecucao r = Atualiza();
+  ASSERT_EQ(r.fim, 0) << r.erros;
+  const std::string feitas = "ven_entidade_nome_composto 1, ven_entidade_nome_composto_trigramas 1\n";
+  EXPECT_EQ(Estatisticas(), feitas);
+
+  test_hostdb::ExecuteAsOwner(params_,
+                              "DELETE FROM pg_statistic WHERE starelid IN (SELECT i.indexrelid FROM pg_index i"
+                              " WHERE i.indrelid = 'quelm_ven.entidade'::regclass)");
+  ASSERT_EQ(Estatisticas(), "ven_entidade_nome_composto 0, ven_entidade_nome_composto_trigramas 0\n");
+  r = Atualiza();
+  ASSERT_EQ(r.fim, 0) << r.erros;
+  EXPECT_TRUE(Contem(r.erros, "refreshed the statistics of quelm_ven.entidade\n")) << r.erros;
+  EXPECT_EQ(Estatisticas(), feitas);
+  r = Atualiza();
+  ASSERT_EQ(r.fim, 0) << r.erros;
+  EXPECT_TRUE(Contem(r.erros, "holds schema version " + kVersao + ": nothing to change")) << r.erros;
+}
+
+// A users' session holding a table the upgrade changes: the upgrade waits
+// no longer than its bound, then fails naming that session, changing
+// nothing.
+TEST_F(Upgrade, ALockNotGrantedInTimeFailsTheUpgradeNamingTheSessionThatHoldsIt) {
+  params_ = test_hostdb::FreshDatabase();
+  const fs::path copia = Copia();
+  Acrescenta(copia / "schema/22_quelm_ven.sql", "ALTER TABLE quelm_ven.entidade ADD COLUMN t_nova numeric;\n");
+  const std::string esquema = Esquema(params_.database);
+  auto balconista = db::OpenSession(params_);
+  const std::string pid = balconista->Execute("SELECT PG_BACKEND_PID() FROM DUAL", {}).rows.at(0).at(0).AsString();
+  balconista->StartTransaction();
+  balconista->Execute("SELECT COUNT(*) FROM QUELM_VEN.ENTIDADE", {});
+  const processo::TExecucao r =
+      Hostdb({"upgrade", test_hostdb::ClusterDir(), params_.database}, copia, {"env", "QUELM_UPGRADE_LOCK_TIMEOUT=1"});
+  balconista->Rollback();
+  EXPECT_EQ(r.fim, 1) << r.erros;
+  EXPECT_TRUE(Contem(r.erros, "waited 1s for a lock on quelm_ven.entidade, held by session " + pid + " (user quelm, "))
+      << r.erros;
+  EXPECT_TRUE(Contem(r.erros, "idle in transaction since ")) << r.erros;
+  EXPECT_TRUE(Contem(r.erros, "nothing was changed")) << r.erros;
+  EXPECT_EQ(Esquema(params_.database), esquema);
+}
+
+// What the upgrade meets besides a database of this library: the scratch
+// database of a run that was killed (removed), a folder with no cluster
+// (refused, nothing made there), a database with none of the library's
+// schemas (refused, nothing changed).
+TEST_F(Upgrade, AKilledRunsScratchDatabaseIsRemovedAndWhatIsNotThisLibrarysIsRefused) {
+  int erro = 0;
+  const pid_t morto = processo::Inicia({"/bin/true"}, pasta_ / "true.out", pasta_ / "true.err", {}, erro);
+  ASSERT_NE(morto, 0) << erro;
+  ASSERT_EQ(processo::Espera(morto), 0);
+  const std::string restos = "quelm_upgrade_" + std::to_string(morto);
+  processo::TExecucao r = Hostdb({"query", test_hostdb::ClusterDir(), "postgres", "CREATE DATABASE " + restos});
+  ASSERT_EQ(r.fim, 0) << r.erros;
+  params_ = test_hostdb::FreshDatabase();
+  // The next run removes it (or another test's run did, as it is stale for
+  // every upgrade of the cluster).
+  r = Atualiza();
+  ASSERT_EQ(r.fim, 0) << r.erros;
+  r = Hostdb({"query", test_hostdb::ClusterDir(), "postgres",
+              "SELECT count(*) FROM pg_database WHERE datname = '" + restos + "'"});
+  EXPECT_EQ(r.saida, "0\n");
+
+  const fs::path semCluster = pasta_ / "sem-cluster";
+  r = Hostdb({"upgrade", semCluster.string(), "quelm"});
+  EXPECT_EQ(r.fim, 1) << r.erros;
+  EXPECT_TRUE(Contem(r.erros, "no cluster in " + semCluster.string())) << r.erros;
+  EXPECT_FALSE(fs::exists(semCluster));
+
+  params_ = test_hostdb::EmptyDatabase();
+  test_hostdb::ExecuteAsOwner(params_, "CREATE TABLE public.t_outro (n integer)");
+  const std::string esquema = Esquema(params_.database);
+  r = Atualiza();
+  EXPECT_EQ(r.fim, 1) << r.erros;
+  EXPECT_TRUE(Contem(r.erros, "holds neither a schema version nor the library's schemas")) << r.erros;
+  EXPECT_TRUE(Contem(r.erros, "nothing was changed")) << r.erros;
+  EXPECT_EQ(Esquema(params_.database), esquema);
 }
 
 // A later release whose scripts the kept database cannot take as it is:
