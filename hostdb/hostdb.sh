@@ -447,13 +447,19 @@ cmd_upgrade() {
   # From template0: what a DBA put into template1 is not the scripts'.
   super_psql "$dir" postgres -o /dev/null -c "CREATE DATABASE $scratch TEMPLATE template0" || die "making a scratch database failed"
   load_scripts "$dir" "$scratch" scratch
-  local wanted changes
+  local wanted changes watcher status=0
   wanted="$(wanted_schema "$dir" "$scratch")" || die "reading the current schema failed"
   super_psql "$dir" postgres -o /dev/null -c "DROP DATABASE $scratch WITH (FORCE)" || die "dropping $scratch failed"
   trap - EXIT
+  tell_lock_waits "$dir" "$name" "quelm upgrade $$" &
+  watcher=$!
+  # shellcheck disable=SC2064
+  trap "kill $watcher 2>/dev/null || true" EXIT
   changes="$(printf '%s\n' "$wanted" | upgrade_script "$version" "$recorded" \
-    | PGAPPNAME="quelm upgrade" super_psql "$dir" "$name" -tA -o /dev/null -f -)" \
-    || die "upgrading $name failed: nothing was changed"
+    | PGAPPNAME="quelm upgrade $$" super_psql "$dir" "$name" -tA -o /dev/null -f -)" || status=$?
+  kill "$watcher" 2>/dev/null || true
+  trap - EXIT
+  [ $status = 0 ] || die "upgrading $name failed: nothing was changed"
   local change told=0
   while IFS= read -r change; do
     [ -n "$change" ] || continue
@@ -467,10 +473,46 @@ cmd_upgrade() {
   fi
 }
 
+# While the upgrade (the session of application name $3) waits for a lock,
+# tells once each session it waits for and since when; the lock timeout
+# bounds the wait.
+tell_lock_waits() {
+  local dir="$1" name="$2" app="$3" seen=" " line
+  while sleep 1; do
+    while IFS= read -r line; do
+      [ -n "$line" ] || continue
+      case "$seen" in *" ${line%%|*} "*) continue ;; esac
+      seen="$seen${line%%|*} "
+      log "$name: ${line#*|}; the upgrade gives up after ${QUELM_UPGRADE_LOCK_TIMEOUT:-30}s"
+    done < <(super_psql "$dir" "$name" -tA -v app="$app" -f - 2>/dev/null <<'SQL' || true
+SELECT b.pid || '|' || format('waiting since %s for a lock on %s held by session %s (user %s, %s, %s since %s)',
+         to_char(l.waitstart, 'HH24:MI:SS'), coalesce(l.relation::regclass::text, l.locktype), b.pid, b.usename,
+         coalesce(nullif(b.application_name, ''), 'no application name'), b.state,
+         to_char(b.state_change, 'YYYY-MM-DD HH24:MI:SS'))
+  FROM pg_stat_activity u
+  JOIN pg_locks l ON l.pid = u.pid AND NOT l.granted
+  CROSS JOIN LATERAL unnest(pg_blocking_pids(u.pid)) x(pid)
+  JOIN pg_stat_activity b ON b.pid = x.pid
+ WHERE u.application_name = :'app';
+SQL
+)
+  done
+}
+
 # The scratch databases of upgrades that are no longer running (killed):
-# named after the process that made them.
+# named after the process that made them; and the sessions of such an
+# upgrade that the server still runs (the statement it was at goes on until
+# it ends, holding its locks): ended, their transaction undone.
 remove_stale_scratch() {
-  local dir="$1" db pid
+  local dir="$1" db pid backend
+  while IFS='|' read -r backend pid; do
+    [ -n "$backend" ] && [ "$pid" != "$$" ] || continue
+    if ! kill -0 "$pid" 2>/dev/null; then
+      super_psql "$dir" postgres -tA -o /dev/null -c "SELECT pg_terminate_backend($backend, 60000)" \
+        && log "ended session $backend of an upgrade that did not end"
+    fi
+  done < <(super_psql "$dir" postgres -tA -c \
+             "SELECT pid || '|' || substring(application_name FROM '[0-9]+\$') FROM pg_stat_activity WHERE application_name ~ '^quelm upgrade [0-9]+\$'")
   for db in $(super_psql "$dir" postgres -tA -c "SELECT datname FROM pg_database WHERE datname ~ '^quelm_upgrade_[0-9]+$'"); do
     pid="${db#quelm_upgrade_}"
     [ "$pid" != "$$" ] || continue
