@@ -178,7 +178,7 @@ EOF
 }
 
 cmd_start() {
-  local dir; dir="$(abspath "$1")"
+  local dir; dir="$(cluster_dir "$1")"
   [ -d "$dir/pgdata" ] || die "no cluster in $dir"
   local before; before="$(as_server cat "$dir/pgdata/quelm_tuning.conf" 2>/dev/null || true)"
   write_tuning "$dir"
@@ -207,7 +207,7 @@ cmd_stop() {
 }
 
 cmd_status() {
-  local dir; dir="$(abspath "$1")"
+  local dir; dir="$(cd "$1" 2>/dev/null && pwd -P)" || { echo "stopped"; return 3; }
   if running "$dir"; then echo "running: socket folder $dir, port $PORT"; else echo "stopped"; return 3; fi
 }
 
@@ -228,7 +228,7 @@ SQL
 }
 
 cmd_createdb() {
-  local dir; dir="$(abspath "$1")"
+  local dir; dir="$(cluster_dir "$1")"
   local name="$2"
   ensure_app_user "$dir"
   super_psql "$dir" postgres -c "CREATE DATABASE \"$name\" OWNER $APP_USER"
@@ -276,7 +276,7 @@ load_scripts() {
 }
 
 cmd_load() {
-  local dir; dir="$(abspath "$1")"
+  local dir; dir="$(cluster_dir "$1")"
   load_scripts "$dir" "$2"
   cmd_analyze "$dir" "$2"
 }
@@ -587,7 +587,7 @@ cmd_release() {
 # table never reaches autovacuum's threshold). The tables belong to the
 # superuser, so only it analyses them.
 cmd_analyze() {
-  local dir; dir="$(abspath "$1")"
+  local dir; dir="$(cluster_dir "$1")"
   super_psql "$dir" "$2" -o /dev/null -c "ANALYZE" || die "analysing $2 failed"
 }
 
@@ -672,18 +672,18 @@ cmd_demo() {
 }
 
 cmd_sql() {
-  local dir; dir="$(abspath "$1")"
+  local dir; dir="$(cluster_dir "$1")"
   [ -f "$3" ] || die "no file $3"
   super_psql "$dir" "$2" -1 -o /dev/null -f - <"$3" || die "running $(basename "$3") failed"
 }
 
 cmd_query() {
-  local dir; dir="$(abspath "$1")"
+  local dir; dir="$(cluster_dir "$1")"
   super_psql "$dir" "$2" -tA -c "$3"
 }
 
 cmd_psql() {
-  local dir; dir="$(abspath "$1")"
+  local dir; dir="$(cluster_dir "$1")"
   as_server "$PGBIN/psql" -X -h "$dir" -p "$PORT" -U "$(server_user)" -d "${2:-postgres}"
 }
 
