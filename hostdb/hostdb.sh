@@ -427,6 +427,8 @@ cmd_upgrade() {
   local dir; dir="$(cluster_dir "$1")"
   local name="$2" version recorded
   running "$dir" || die "the cluster in $dir is not running (hostdb.sh start $dir)"
+  [[ "${QUELM_UPGRADE_LOCK_TIMEOUT:-30}" =~ ^[1-9][0-9]*$ ]] \
+    || die "QUELM_UPGRADE_LOCK_TIMEOUT is a number of seconds, not ${QUELM_UPGRADE_LOCK_TIMEOUT}"
   [ "$(super_psql "$dir" postgres -tA -v name="$name" -f - <<<"SELECT count(*) FROM pg_database WHERE datname = :'name';")" = 1 ] \
     || die "the cluster in $dir holds no database $name"
   version="$(schema_version)"
