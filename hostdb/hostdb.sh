@@ -470,6 +470,8 @@ cmd_upgrade() {
   done <<<"$changes"
   if [ $told = 0 ]; then
     log "$name holds schema version $version: nothing to change"
+  elif [ "$recorded" = "$version" ]; then
+    log "$name holds schema version $version, mended as told"
   else
     log "$name upgraded from schema version $recorded to $version"
   fi

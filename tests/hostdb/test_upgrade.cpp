@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -487,6 +489,52 @@ TEST_F(Upgrade, AnUpgradedDatabaseHoldsTheStatisticsAndARunAfterOneLeftWithoutTh
   r = Atualiza();
   ASSERT_EQ(r.fim, 0) << r.erros;
   EXPECT_TRUE(Contem(r.erros, "holds schema version " + kVersao + ": nothing to change")) << r.erros;
+}
+
+// An upgrade killed in its last step, the statistics of the library's
+// tables, after every change of the catalogue: nothing of it stays (the
+// version is not recorded), and the next run upgrades the database whole,
+// its statistics with it. A clerk's lock on a table the upgrade analyses
+// late holds it there until it is killed.
+TEST_F(Upgrade, AnUpgradeKilledInItsLastStepLeavesNothingAndTheNextRunLeavesTheStatistics) {
+  ASSERT_NO_FATAL_FAILURE(BancoAnterior());
+  auto balconista = db::OpenSession(params_);
+  balconista->StartTransaction();
+  balconista->Execute("lock table quelm_ven.verba_linha in share mode", {});
+
+  int erro = 0;
+  const pid_t upgrade =
+      processo::Inicia({"setsid", "env", "QUELM_UPGRADE_LOCK_TIMEOUT=600", (kHostdb / "hostdb.sh").string(), "upgrade",
+                        test_hostdb::ClusterDir(), params_.database},
+                       pasta_ / "upgrade.out", pasta_ / "upgrade.err", {}, erro);
+  ASSERT_NE(upgrade, 0) << erro;
+  // What its session runs once it waits at the table (polled, as a lock
+  // wait is; the superuser's sessions are the superuser's to see).
+  const std::vector<std::string> espera = {
+      "query", test_hostdb::ClusterDir(), "postgres",
+      "SELECT a.query FROM pg_stat_activity a JOIN pg_locks l ON l.pid = a.pid AND NOT l.granted"
+      " WHERE a.application_name = 'quelm upgrade " + std::to_string(upgrade) + "'"};
+  std::string consulta;
+  for (auto ate = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+       consulta.empty() && std::chrono::steady_clock::now() < ate;)
+    consulta = Hostdb(espera).saida;
+  ::kill(-upgrade, SIGKILL);
+  const processo::TFim fim = processo::Espera(upgrade);
+  balconista->Rollback();
+  ASSERT_TRUE(Contem(consulta, "ANALYZE")) << consulta << "\n" << Le(pasta_ / "upgrade.err");
+  EXPECT_EQ(fim.Sinal, SIGKILL) << fim;
+  EXPECT_EQ(VersaoGravada(), "none");
+
+  const processo::TExecucao r = Atualiza();
+  ASSERT_EQ(r.fim, 0) << r.erros;
+  EXPECT_TRUE(Contem(r.erros, "upgraded from schema version 0 to " + kVersao)) << r.erros;
+  const processo::TExecucao q =
+      Hostdb({"query", test_hostdb::ClusterDir(), params_.database,
+              "SELECT string_agg(c.relname || ' ' || (SELECT count(*) > 0 FROM pg_statistic s WHERE s.starelid = c.oid),"
+              " ', ' ORDER BY c.relname) FROM pg_class c WHERE c.relname IN ('entidade',"
+              " 'ven_entidade_nome_composto', 'ven_entidade_nome_composto_trigramas')"});
+  EXPECT_EQ(q.saida, "entidade true, ven_entidade_nome_composto true, ven_entidade_nome_composto_trigramas true\n")
+      << q.erros;
 }
 
 // A users' session holding a table the upgrade changes: the upgrade waits
