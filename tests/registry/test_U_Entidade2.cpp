@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -531,6 +532,58 @@ TEST_F(Entidade2, AnEntityWithRowsOfItsOwnStays) {
     EXPECT_TRUE(Existe(c.id));
   }
   EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+// A server whose messages are in another language: the delete of an entity
+// that others refer to is told in the list's words and deletes nothing, and
+// a column a DBA renamed under the list is told by its name.
+TEST_F(Entidade2, DeleteAndColumnErrorsAreToldWhateverTheServersLanguage) {
+  Exec(
+      "INSERT INTO QUELM_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, SEQUENCIAL_SITUACAO_CLIENTE, "
+      "TIPO_TROCA, ID_ESPECIE_COBRANCA) VALUES (1, 1, 'ALFA CLIENTE', 1, 'ND', 1)");
+  struct Idioma {
+    const char* nome;
+    const char* locale;
+  };
+  const Idioma idiomas[] = {{"German", "de_DE.UTF-8"}, {"Spanish", "es_ES.UTF-8"}};
+  std::unique_ptr<db::Session> sessao;
+  // The list's database goes back to the fixture's session before this one goes.
+  struct Volta {
+    std::function<void()> volta;
+    ~Volta() { volta(); }
+  } volta{[this] {
+    lista.reset();
+    database_.SetHandle(session_.get());
+  }};
+  for (const Idioma& idioma : idiomas) {
+    SCOPED_TRACE(idioma.nome);
+    test_hostdb::ServerLanguage(params_, idioma.locale);
+    lista.reset();
+    std::unique_ptr<db::Session> nova = db::OpenSession(params_);
+    database_.SetHandle(nova.get());  // before the last one goes
+    sessao = std::move(nova);
+    driver.Clear();
+    errors.clear();
+    Abre();
+    Posiciona(1);
+    driver.Answer(ui::mrYes);
+    ui::user::Click(lista->B_Exclui);
+    ASSERT_EQ(driver.Shown().size(), 2u);
+    EXPECT_EQ(driver.Shown()[1].Str(),
+              "message error \"Mensagem\" \"A entidade \\\"ALFA CLIENTE\\\" não pode ser excluída porque está "
+              "relacionada a outras informações no sistema.\" [OK] -> OK");
+    EXPECT_TRUE(Existe(1));
+    EXPECT_EQ(Ordenados(), (std::vector<int>{1, 2, 3, 5, 6}));
+    EXPECT_EQ(errors, std::vector<std::string>{});
+
+    lista.reset();
+    test_hostdb::ExecuteAsOwner(params_, "ALTER TABLE quelm_ven.entidade RENAME COLUMN fantasia TO fantasia_antiga");
+    errors.clear();
+    Abre();
+    test_hostdb::ExecuteAsOwner(params_, "ALTER TABLE quelm_ven.entidade RENAME COLUMN fantasia_antiga TO fantasia");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("FANTASIA\": invalid identifier"), std::string::npos) << errors[0];
+  }
 }
 
 TEST_F(Entidade2, OtherDeleteErrorsShowTheirOwnMessage) {
