@@ -80,6 +80,20 @@ class Entidade2 : public RegistroTest {
     return !Exec("SELECT 1 FROM QUELM_VEN.ENTIDADE WHERE ID_ENTIDADE = :I", {{"I", TFieldType::ftFloat, id}})
                 .rows.empty();
   }
+  // The listed entity `id`, named `nome`, deleted as a clerk would (yes to
+  // the question): the list says it is related to other information, and it
+  // stays.
+  void ExclusaoRecusada(int id, const std::string& nome) {
+    driver.Clear();
+    Posiciona(id);
+    driver.Answer(ui::mrYes);
+    ui::user::Click(lista->B_Exclui);
+    ASSERT_EQ(driver.Shown().size(), 2u);
+    EXPECT_EQ(driver.Shown()[1].Str(), "message error \"Mensagem\" \"A entidade \\\"" + nome +
+                                           "\\\" não pode ser excluída porque está relacionada a outras "
+                                           "informações no sistema.\" [OK] -> OK");
+    EXPECT_TRUE(Existe(id));
+  }
   void Posiciona(int id) { ASSERT_TRUE(lista->qryEntidades->Locate("ID_ENTIDADE", id)); }
   void Pesquisa(const char* coluna, const char* operador, const std::string& valor, ui::TRadioButton* caixa) {
     ui::user::Select(lista->ComboBox1, coluna);
@@ -493,14 +507,7 @@ TEST_F(Entidade2, AnEntityOthersReferToStays) {
   Exec("INSERT INTO QUELM_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, SEQUENCIAL_SITUACAO_CLIENTE, "
        "TIPO_TROCA, ID_ESPECIE_COBRANCA) VALUES (1, 1, 'ALFA CLIENTE', 1, 'ND', 1)");
   Abre();
-  Posiciona(1);
-  driver.Answer(ui::mrYes);
-  ui::user::Click(lista->B_Exclui);
-  ASSERT_EQ(driver.Shown().size(), 2u);
-  EXPECT_EQ(driver.Shown()[1].Str(),
-            "message error \"Mensagem\" \"A entidade \\\"ALFA CLIENTE\\\" não pode ser excluída porque está "
-            "relacionada a outras informações no sistema.\" [OK] -> OK");
-  EXPECT_TRUE(Existe(1));
+  ExclusaoRecusada(1, "ALFA CLIENTE");
   EXPECT_EQ(Ordenados(), (std::vector<int>{1, 2, 3, 5, 6}));
 }
 
@@ -521,15 +528,7 @@ TEST_F(Entidade2, AnEntityWithRowsOfItsOwnStays) {
   Abre();
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
-    driver.Clear();
-    Posiciona(c.id);
-    driver.Answer(ui::mrYes);
-    ui::user::Click(lista->B_Exclui);
-    ASSERT_EQ(driver.Shown().size(), 2u);
-    EXPECT_EQ(driver.Shown()[1].Str(), std::string("message error \"Mensagem\" \"A entidade \\\"") + c.nome +
-                                           "\\\" não pode ser excluída porque está relacionada a outras "
-                                           "informações no sistema.\" [OK] -> OK");
-    EXPECT_TRUE(Existe(c.id));
+    ExclusaoRecusada(c.id, c.nome);
   }
   EXPECT_EQ(errors, std::vector<std::string>{});
 }
@@ -562,17 +561,9 @@ TEST_F(Entidade2, DeleteAndColumnErrorsAreToldWhateverTheServersLanguage) {
     std::unique_ptr<db::Session> nova = db::OpenSession(params_);
     database_.SetHandle(nova.get());  // before the last one goes
     sessao = std::move(nova);
-    driver.Clear();
     errors.clear();
     Abre();
-    Posiciona(1);
-    driver.Answer(ui::mrYes);
-    ui::user::Click(lista->B_Exclui);
-    ASSERT_EQ(driver.Shown().size(), 2u);
-    EXPECT_EQ(driver.Shown()[1].Str(),
-              "message error \"Mensagem\" \"A entidade \\\"ALFA CLIENTE\\\" não pode ser excluída porque está "
-              "relacionada a outras informações no sistema.\" [OK] -> OK");
-    EXPECT_TRUE(Existe(1));
+    ExclusaoRecusada(1, "ALFA CLIENTE");
     EXPECT_EQ(Ordenados(), (std::vector<int>{1, 2, 3, 5, 6}));
     EXPECT_EQ(errors, std::vector<std::string>{});
 
