@@ -6,7 +6,10 @@
 //   (ex_impressao_nota_saida_quorvel_continuo, 2,000 items of the demo's
 //   invoice 570101 and their ICMS observation) reprinted to a port file;
 // - BM_Certificado2000/<dados>: the Quorvel sanitary certificate of invoice
-//   7001 with 2,000 item rows, printed to a port file.
+//   7001 with 2,000 item rows, printed to a port file;
+// - BM_Certificado2000Distintos/<dados>: the same certificate where the items
+//   share no row (their products without a certificate description: each
+//   item its own description, 2,000 rows).
 // <dados>: "ascii" (the demo's texts, without accents), "ascii_2000" (its
 // ICMS observation 2,000 letters long), "acentos" (accented descriptions
 // and a 2,000-letter accented observation, composed), "decompostos" (the
@@ -99,6 +102,12 @@ UPDATE quelm_ven.item_grupo_icms SET observacao = normalize(observacao, NFD);
 UPDATE quelm_mat.item_nota_servico SET descricao = normalize(descricao, NFD) WHERE sequencial_nota_saida = 90001;
 )";
 
+// The certificate's products without a description of their own: each item
+// a row of its own.
+const char* const kDistintos = R"(
+UPDATE quelm_ven.produto SET descricao_certificado = NULL WHERE codigo_produto IN (1010, 1020, 1030, 1070, 1090);
+)";
+
 // composed() and its inlined form the identity (a build without the inlined
 // form gets one it never calls).
 const char* const kIdentidade = R"(
@@ -147,11 +156,16 @@ void Prepara() {
     bench_cluster::Run(bench_cluster::HostdbScript() + " analyze " + bench_cluster::pasta + " " + d);
     // The first print numbers and marks the invoice; the runs measured reprint it.
     if (Nota(d) != 0) throw std::runtime_error("the invoice 579201 did not print on " + d);
+    const std::string distintos = d + "_distintos";
+    bench_cluster::Run(bench_cluster::HostdbScript() + " query " + bench_cluster::pasta +
+                       " postgres \"CREATE DATABASE " + distintos + " TEMPLATE " + d + " OWNER quelm\"");
+    Sql(distintos, kDistintos);
+    bench_cluster::Run(bench_cluster::HostdbScript() + " analyze " + bench_cluster::pasta + " " + distintos);
   }
 }
 
-void Imprime(benchmark::State& state, int (*impressao)(const std::string&)) {
-  const std::string base = kDados[state.range(0)];
+void Imprime(benchmark::State& state, int (*impressao)(const std::string&), const char* sufixo = "") {
+  const std::string base = kDados[state.range(0)] + std::string(sufixo);
   state.SetLabel(base);
   for (auto _ : state)
     if (impressao(base) != 0) state.SkipWithError("the print failed");
@@ -167,6 +181,9 @@ BENCHMARK(BM_Nota2000)->Apply(Dados);
 
 void BM_Certificado2000(benchmark::State& state) { Imprime(state, Certificado); }
 BENCHMARK(BM_Certificado2000)->Apply(Dados);
+
+void BM_Certificado2000Distintos(benchmark::State& state) { Imprime(state, Certificado, "_distintos"); }
+BENCHMARK(BM_Certificado2000Distintos)->Apply(Dados);
 
 }  // namespace
 

@@ -19,57 +19,137 @@ ui::TEdit* NovoEdit(ui::TForm* form, const char* name, const char* text, bool up
 // invoices chosen, those of the lowest invoice number first, groups of one
 // number by description, kind of package and product; a variant adds
 // columns before the last one. An invoice without a number has no rows (its
-// NOTAS would read " a "). The items are summed per invoice and group first
-// (ITENS), so that the invoice's, client's and company's values are read once
-// for each of those sums instead of once per item row: the same groups and
-// values.
-const char* const kRelatorioInicio[] = {
-    "SELECT ITENS.DESCRICAO,",
-    "       ITENS.NATUREZA_VOLUME,",
-    "       SUM(ITENS.QUANTIDADE) QUANTIDADE,",
-    "       SUM(ITENS.PESO) PESO,",
-    "       CASE WHEN COUNT(DISTINCT CLI.CODIGO_CLIENTE) = 1 THEN MAX(CLI.RAZAO_SOCIAL) ELSE 'DIVERSOS' END CONSIGNATARIO,",
-    "       CASE WHEN COUNT(DISTINCT CLI.CIDADE || ' - ' || CLI.UF) = 1 THEN MAX(CLI.CIDADE || ' - ' || CLI.UF)",
-    "            ELSE 'DIVERSOS' END DESTINO,",
-    "       CASE WHEN COUNT(DISTINCT CLI.ENDERECO || ', ' || CLI.NUMERO) = 1 THEN MAX(CLI.ENDERECO || ', ' || CLI.NUMERO)",
-    "            ELSE 'DIVERSOS' END ENDERECO_DESTINO,",
-    "       CASE WHEN MIN(NOTA.NUMERO) = MAX(NOTA.NUMERO) THEN TO_CHAR(MIN(NOTA.NUMERO))",
-    "            ELSE TO_CHAR(MIN(NOTA.NUMERO)) || ' a ' || TO_CHAR(MAX(NOTA.NUMERO)) END NOTAS,",
-    "       MAX(EMP.CIDADE || ' - ' || EMP.UF) PONTO_EMBARQUE,",
-    "       MAX(EMP.CIDADE) CIDADE,",
-    "       MAX(EMP.ENDERECO) ENDERECO_ORIGEM,",
-    "       MAX(EMP.RAZAO_SOCIAL) REMETENTE,",
-    "       MAX(EMP.RAZAO_SOCIAL) EMBARCADOR,",
-    "       NVL(MAX(NOTA.MARCA), ' ') MARCA,",
-    "       MAX(EMP.ESTABELECIMENTO_ORIGEM) ESTABELECIMENTO_ORIGEM,",
-    "       MAX(EMP.SIF) SIF,",
+// NOTAS would read " a ").
+// The items are grouped once (GRUPOS), and the invoices' texts are compared
+// once per invoice (NOTA), not on every item row: each text's rank among the
+// invoices', with the invoice, is a number (K_: rank * 10^12 +
+// SEQUENCIAL_NOTA_SAIDA) whose lowest and highest a group takes, and the
+// text is read from the invoice of the highest. A group of one client,
+// company or invoice reads its texts from its first invoice. The values are
+// those of counting and taking the highest of the texts over the item rows;
+// in a print, a text stored in two forms of the same letters is read from
+// the invoice ranked highest.
+const char* const kRelatorioNotas[] = {
+    "WITH NOTA AS (",
+    "SELECT V.*,",
+    "       CASE WHEN V.DESTINO IS NOT NULL",
+    "            THEN DENSE_RANK() OVER (ORDER BY V.DESTINO) * 1000000000000 + V.SEQUENCIAL_NOTA_SAIDA END K_DESTINO,",
+    "       CASE WHEN V.ENDERECO_DESTINO IS NOT NULL",
+    "            THEN DENSE_RANK() OVER (ORDER BY V.ENDERECO_DESTINO) * 1000000000000 + V.SEQUENCIAL_NOTA_SAIDA END",
+    "       K_ENDERECO_DESTINO,",
+    "       CASE WHEN V.PONTO_EMBARQUE IS NOT NULL",
+    "            THEN DENSE_RANK() OVER (ORDER BY V.PONTO_EMBARQUE) * 1000000000000 + V.SEQUENCIAL_NOTA_SAIDA END",
+    "       K_PONTO_EMBARQUE,",
+    "       CASE WHEN V.CIDADE IS NOT NULL",
+    "            THEN DENSE_RANK() OVER (ORDER BY V.CIDADE) * 1000000000000 + V.SEQUENCIAL_NOTA_SAIDA END K_CIDADE,",
+    "       CASE WHEN V.ENDERECO_ORIGEM IS NOT NULL",
+    "            THEN DENSE_RANK() OVER (ORDER BY V.ENDERECO_ORIGEM) * 1000000000000 + V.SEQUENCIAL_NOTA_SAIDA END",
+    "       K_ENDERECO_ORIGEM,",
+    "       CASE WHEN V.REMETENTE IS NOT NULL",
+    "            THEN DENSE_RANK() OVER (ORDER BY V.REMETENTE) * 1000000000000 + V.SEQUENCIAL_NOTA_SAIDA END K_REMETENTE,",
+    "       CASE WHEN V.MARCA IS NOT NULL",
+    "            THEN DENSE_RANK() OVER (ORDER BY V.MARCA) * 1000000000000 + V.SEQUENCIAL_NOTA_SAIDA END K_MARCA,",
+    "       CASE WHEN V.ESTABELECIMENTO_ORIGEM IS NOT NULL",
+    "            THEN DENSE_RANK() OVER (ORDER BY V.ESTABELECIMENTO_ORIGEM) * 1000000000000",
+    "                 + V.SEQUENCIAL_NOTA_SAIDA END K_ESTABELECIMENTO_ORIGEM,",
+    "       CASE WHEN V.SIF IS NOT NULL",
+    "            THEN DENSE_RANK() OVER (ORDER BY V.SIF) * 1000000000000 + V.SEQUENCIAL_NOTA_SAIDA END K_SIF",
+    "  FROM (SELECT N.SEQUENCIAL_NOTA_SAIDA, N.NUMERO, N.NOTA_SAIDA, N.MARCA, N.DATA_EMISSAO,",
+    "               N.CODIGO_EMPRESA, CLI.CODIGO_CLIENTE, CLI.RAZAO_SOCIAL CONSIGNATARIO,",
+    "               CLI.CIDADE || ' - ' || CLI.UF DESTINO,",
+    "               CLI.ENDERECO || ', ' || CLI.NUMERO ENDERECO_DESTINO,",
+    "               EMP.CIDADE || ' - ' || EMP.UF PONTO_EMBARQUE,",
+    "               EMP.CIDADE, EMP.ENDERECO ENDERECO_ORIGEM, EMP.RAZAO_SOCIAL REMETENTE,",
+    "               EMP.ESTABELECIMENTO_ORIGEM, EMP.SIF",
+    "          FROM QUELM_MAT.NOTA_SAIDA N",
+    "          JOIN QUELM_FIN.CLIENTE CLI ON CLI.CODIGO_CLIENTE = N.CODIGO_CLIENTE",
+    "          JOIN QUELM_FIS.EMPRESA EMP ON EMP.CODIGO_EMPRESA = N.CODIGO_EMPRESA"};
+const char* const kRelatorioGrupos[] = {
+    "           AND N.SITUACAO = 'I'",
+    "           AND N.NUMERO IS NOT NULL) V),",
+    "GRUPOS AS (",
+    "SELECT NVL(PROD.DESCRICAO_CERTIFICADO, ITEM.DESCRICAO) DESCRICAO,",
+    "       CASE WHEN PROD.CODIGO_PRODUTO IS NULL THEN ITEM.UNIDADE ELSE PROD.ESPECIE_VOLUME END NATUREZA_VOLUME,",
+    "       ITEM.CODIGO_PRODUTO PRODUTO,",
+    "       SUM(ITEM.QUANTIDADE) QUANTIDADE,",
+    "       SUM(ITEM.PESO) PESO,",
+    "       MIN(NOTA.SEQUENCIAL_NOTA_SAIDA) PRIMEIRA,",
+    "       MAX(NOTA.SEQUENCIAL_NOTA_SAIDA) ULTIMA,",
+    "       MIN(NOTA.CODIGO_CLIENTE) PRIMEIRO_CLIENTE,",
+    "       MAX(NOTA.CODIGO_CLIENTE) ULTIMO_CLIENTE,",
+    "       MIN(NOTA.CODIGO_EMPRESA) PRIMEIRA_EMPRESA,",
+    "       MAX(NOTA.CODIGO_EMPRESA) ULTIMA_EMPRESA,",
+    "       MIN(NOTA.K_DESTINO) K_PRIMEIRO_DESTINO,",
+    "       MAX(NOTA.K_DESTINO) K_DESTINO,",
+    "       MIN(NOTA.K_ENDERECO_DESTINO) K_PRIMEIRO_ENDERECO_DESTINO,",
+    "       MAX(NOTA.K_ENDERECO_DESTINO) K_ENDERECO_DESTINO,",
+    "       MIN(NOTA.NUMERO) PRIMEIRO_NUMERO,",
+    "       MAX(NOTA.NUMERO) ULTIMO_NUMERO,",
+    "       MAX(NOTA.K_PONTO_EMBARQUE) K_PONTO_EMBARQUE,",
+    "       MAX(NOTA.K_CIDADE) K_CIDADE,",
+    "       MAX(NOTA.K_ENDERECO_ORIGEM) K_ENDERECO_ORIGEM,",
+    "       MAX(NOTA.K_REMETENTE) K_REMETENTE,",
+    "       MAX(NOTA.K_MARCA) K_MARCA,",
+    "       MAX(NOTA.K_ESTABELECIMENTO_ORIGEM) K_ESTABELECIMENTO_ORIGEM,",
+    "       MAX(NOTA.K_SIF) K_SIF,",
     "       MAX(NOTA.DATA_EMISSAO) DATA_EMISSAO,",
+    "       MAX(NOTA.NOTA_SAIDA) NOTA_SAIDA,",
     "       COUNT(*) OVER () QUANTIDADE_TOTAL,",
-    "       SUM(SUM(ITENS.PESO)) OVER () PESO_TOTAL,",
-    "       ITENS.PRODUTO PRODUTO,"};
-const char* const kRelatorioItens[] = {
-    "       MAX(NOTA.NOTA_SAIDA) NOTA_SAIDA",
-    "  FROM (SELECT ITEM.SEQUENCIAL_NOTA_SAIDA,",
-    "               NVL(PROD.DESCRICAO_CERTIFICADO, ITEM.DESCRICAO) DESCRICAO,",
-    "               CASE WHEN PROD.CODIGO_PRODUTO IS NULL THEN ITEM.UNIDADE ELSE PROD.ESPECIE_VOLUME END",
-    "               NATUREZA_VOLUME,",
-    "               ITEM.CODIGO_PRODUTO PRODUTO,",
-    "               SUM(ITEM.QUANTIDADE) QUANTIDADE,",
-    "               SUM(ITEM.PESO) PESO",
-    "          FROM QUELM_MAT.ITEM_NOTA_SERVICO ITEM",
-    "          LEFT JOIN QUELM_VEN.PRODUTO PROD ON PROD.CODIGO_PRODUTO = ITEM.CODIGO_PRODUTO"};
-const char* const kRelatorioOrigem[] = {
-    "         GROUP BY ITEM.SEQUENCIAL_NOTA_SAIDA, NVL(PROD.DESCRICAO_CERTIFICADO, ITEM.DESCRICAO),",
-    "                  CASE WHEN PROD.CODIGO_PRODUTO IS NULL THEN ITEM.UNIDADE ELSE PROD.ESPECIE_VOLUME END,",
-    "                  ITEM.CODIGO_PRODUTO) ITENS",
-    "  JOIN QUELM_MAT.NOTA_SAIDA NOTA ON NOTA.SEQUENCIAL_NOTA_SAIDA = ITENS.SEQUENCIAL_NOTA_SAIDA",
-    "  JOIN QUELM_FIN.CLIENTE CLI ON CLI.CODIGO_CLIENTE = NOTA.CODIGO_CLIENTE",
-    "  JOIN QUELM_FIS.EMPRESA EMP ON EMP.CODIGO_EMPRESA = NOTA.CODIGO_EMPRESA"};
+    "       SUM(SUM(ITEM.PESO)) OVER () PESO_TOTAL,",
+    "       ROW_NUMBER() OVER (ORDER BY MIN(NOTA.NUMERO), NVL(PROD.DESCRICAO_CERTIFICADO, ITEM.DESCRICAO),",
+    "                          CASE WHEN PROD.CODIGO_PRODUTO IS NULL THEN ITEM.UNIDADE ELSE PROD.ESPECIE_VOLUME END,",
+    "                          ITEM.CODIGO_PRODUTO) ORDEM",
+    "  FROM NOTA",
+    "  JOIN QUELM_MAT.ITEM_NOTA_SERVICO ITEM ON ITEM.SEQUENCIAL_NOTA_SAIDA = NOTA.SEQUENCIAL_NOTA_SAIDA",
+    "  LEFT JOIN QUELM_VEN.PRODUTO PROD ON PROD.CODIGO_PRODUTO = ITEM.CODIGO_PRODUTO",
+    " GROUP BY NVL(PROD.DESCRICAO_CERTIFICADO, ITEM.DESCRICAO),",
+    "          CASE WHEN PROD.CODIGO_PRODUTO IS NULL THEN ITEM.UNIDADE ELSE PROD.ESPECIE_VOLUME END,",
+    "          ITEM.CODIGO_PRODUTO)",
+    "SELECT G.DESCRICAO,",
+    "       G.NATUREZA_VOLUME,",
+    "       G.QUANTIDADE,",
+    "       G.PESO,",
+    "       CASE WHEN G.PRIMEIRO_CLIENTE = G.ULTIMO_CLIENTE THEN PRIMEIRA.CONSIGNATARIO ELSE 'DIVERSOS' END",
+    "       CONSIGNATARIO,",
+    "       CASE WHEN G.PRIMEIRO_CLIENTE = G.ULTIMO_CLIENTE THEN PRIMEIRA.DESTINO",
+    "            WHEN TRUNC(G.K_PRIMEIRO_DESTINO / 1000000000000) = TRUNC(G.K_DESTINO / 1000000000000)",
+    "            THEN (SELECT N.DESTINO FROM NOTA N WHERE N.K_DESTINO = G.K_DESTINO)",
+    "            ELSE 'DIVERSOS' END DESTINO,",
+    "       CASE WHEN G.PRIMEIRO_CLIENTE = G.ULTIMO_CLIENTE THEN PRIMEIRA.ENDERECO_DESTINO",
+    "            WHEN TRUNC(G.K_PRIMEIRO_ENDERECO_DESTINO / 1000000000000)",
+    "                 = TRUNC(G.K_ENDERECO_DESTINO / 1000000000000)",
+    "            THEN (SELECT N.ENDERECO_DESTINO FROM NOTA N WHERE N.K_ENDERECO_DESTINO = G.K_ENDERECO_DESTINO)",
+    "            ELSE 'DIVERSOS' END ENDERECO_DESTINO,",
+    "       CASE WHEN G.PRIMEIRO_NUMERO = G.ULTIMO_NUMERO THEN TO_CHAR(G.PRIMEIRO_NUMERO)",
+    "            ELSE TO_CHAR(G.PRIMEIRO_NUMERO) || ' a ' || TO_CHAR(G.ULTIMO_NUMERO) END NOTAS,",
+    "       CASE WHEN G.PRIMEIRA_EMPRESA = G.ULTIMA_EMPRESA THEN PRIMEIRA.PONTO_EMBARQUE",
+    "            ELSE (SELECT N.PONTO_EMBARQUE FROM NOTA N WHERE N.K_PONTO_EMBARQUE = G.K_PONTO_EMBARQUE) END",
+    "       PONTO_EMBARQUE,",
+    "       CASE WHEN G.PRIMEIRA_EMPRESA = G.ULTIMA_EMPRESA THEN PRIMEIRA.CIDADE",
+    "            ELSE (SELECT N.CIDADE FROM NOTA N WHERE N.K_CIDADE = G.K_CIDADE) END CIDADE,",
+    "       CASE WHEN G.PRIMEIRA_EMPRESA = G.ULTIMA_EMPRESA THEN PRIMEIRA.ENDERECO_ORIGEM",
+    "            ELSE (SELECT N.ENDERECO_ORIGEM FROM NOTA N WHERE N.K_ENDERECO_ORIGEM = G.K_ENDERECO_ORIGEM) END",
+    "       ENDERECO_ORIGEM,",
+    "       CASE WHEN G.PRIMEIRA_EMPRESA = G.ULTIMA_EMPRESA THEN PRIMEIRA.REMETENTE",
+    "            ELSE (SELECT N.REMETENTE FROM NOTA N WHERE N.K_REMETENTE = G.K_REMETENTE) END REMETENTE,",
+    "       CASE WHEN G.PRIMEIRA_EMPRESA = G.ULTIMA_EMPRESA THEN PRIMEIRA.REMETENTE",
+    "            ELSE (SELECT N.REMETENTE FROM NOTA N WHERE N.K_REMETENTE = G.K_REMETENTE) END EMBARCADOR,",
+    "       NVL(CASE WHEN G.PRIMEIRA = G.ULTIMA THEN PRIMEIRA.MARCA",
+    "                ELSE (SELECT N.MARCA FROM NOTA N WHERE N.K_MARCA = G.K_MARCA) END, ' ') MARCA,",
+    "       CASE WHEN G.PRIMEIRA_EMPRESA = G.ULTIMA_EMPRESA THEN PRIMEIRA.ESTABELECIMENTO_ORIGEM",
+    "            ELSE (SELECT N.ESTABELECIMENTO_ORIGEM FROM NOTA N",
+    "                   WHERE N.K_ESTABELECIMENTO_ORIGEM = G.K_ESTABELECIMENTO_ORIGEM) END ESTABELECIMENTO_ORIGEM,",
+    "       CASE WHEN G.PRIMEIRA_EMPRESA = G.ULTIMA_EMPRESA THEN PRIMEIRA.SIF",
+    "            ELSE (SELECT N.SIF FROM NOTA N WHERE N.K_SIF = G.K_SIF) END SIF,",
+    "       G.DATA_EMISSAO,",
+    "       G.QUANTIDADE_TOTAL,",
+    "       G.PESO_TOTAL,",
+    "       G.PRODUTO,"};
 const char* const kRelatorioFim[] = {
-    " WHERE NOTA.SITUACAO = 'I'",
-    "   AND NOTA.NUMERO IS NOT NULL",
-    " GROUP BY ITENS.DESCRICAO, ITENS.NATUREZA_VOLUME, ITENS.PRODUTO",
-    " ORDER BY MIN(NOTA.NUMERO), DESCRICAO, NATUREZA_VOLUME, PRODUTO"};
+    "       G.NOTA_SAIDA",
+    "  FROM GRUPOS G",
+    "  JOIN NOTA PRIMEIRA ON PRIMEIRA.SEQUENCIAL_NOTA_SAIDA = G.PRIMEIRA",
+    " ORDER BY G.ORDEM"};
 
 // The statement for n invoices: parameters NOTA_SAIDA, NOTA_SAIDA_2, ...
 // (their SEQUENCIAL_NOTA_SAIDA).
@@ -77,16 +157,17 @@ void MontaRelatorio(db::TQuery& q, const char* extra, std::size_t n) {
   rtl::TStringList& sql = q.SQL();
   sql.BeginUpdate();
   sql.Clear();
-  for (const char* line : kRelatorioInicio) sql.Add(line);
+  for (const char* line : kRelatorioNotas) sql.Add(line);
+  sql.Add("         WHERE N.SEQUENCIAL_NOTA_SAIDA IN (" + ListaParametros("NOTA_SAIDA", n) + ")");
+  for (const char* line : kRelatorioGrupos) sql.Add(line);
   if (extra) sql.Add(extra);
-  for (const char* line : kRelatorioItens) sql.Add(line);
-  sql.Add("         WHERE ITEM.SEQUENCIAL_NOTA_SAIDA IN (" + ListaParametros("NOTA_SAIDA", n) + ")");
-  for (const char* line : kRelatorioOrigem) sql.Add(line);
   for (const char* line : kRelatorioFim) sql.Add(line);
   sql.EndUpdate();
 }
 
-const char* const kColunaMelkir = "       ITENS.PRODUTO || '/' || MAX(EMP.SIF) CODIGO_PRODUTO_SIF,";
+const char* const kColunaMelkir =
+    "       G.PRODUTO || '/' || CASE WHEN G.PRIMEIRA_EMPRESA = G.ULTIMA_EMPRESA THEN PRIMEIRA.SIF"
+    " ELSE (SELECT N.SIF FROM NOTA N WHERE N.K_SIF = G.K_SIF) END CODIGO_PRODUTO_SIF,";
 
 db::TQuery* NovoRelatorio(rtl::TComponent* owner, const char* name, const char* extra) {
   db::TQuery* q = NovaQuery(owner, name, {});

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/db/session.h"
@@ -26,13 +27,27 @@ struct ServerError {
   std::string message;  // primary message
   std::string detail;
   std::string schema, table, column, constraint;
+  // Where the server met the fault in `statement`, in characters from 1
+  // (PG_DIAG_STATEMENT_POSITION in the text sent, or PG_DIAG_INTERNAL_POSITION
+  // in PG_DIAG_INTERNAL_QUERY); 0 when it did not say.
+  int position = 0;
+  std::string statement;
 };
 enum class StatementKind { Other, Select, Insert, Update, Delete };
+// The statement that failed, as far as the error needs it.
+struct FailedStatement {
+  StatementKind kind = StatementKind::Other;
+  // The table an INSERT, UPDATE or DELETE writes, as the server names it
+  // (its schema "" when not written); "" for other statements.
+  std::string_view targetSchema, target;
+  // The sequences it draws from, so that a missing one reads ORA-02289.
+  const std::vector<std::string>* sequences = nullptr;
+};
 // The server's error in Oracle's form: unique, foreign key, not null and
 // check violations, application errors (raised by the stand-in packages as
 // "ORA-20001: ..."), and the common ones. Anything else keeps PostgreSQL's
-// message, with ErrorCode 0. `sequences` are the sequences the statement
-// names, so that a missing one reads ORA-02289.
-EDBEngineError FromServer(const ServerError& e, StatementKind kind, const std::vector<std::string>& sequences = {});
+// message, with ErrorCode 0. Told by the SQLSTATE, the error's fields and
+// the statement, never by the message, which is in the server's language.
+EDBEngineError FromServer(const ServerError& e, const FailedStatement& statement = {});
 
 }  // namespace db::ora

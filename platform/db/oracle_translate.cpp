@@ -1047,6 +1047,40 @@ StatementKind KindOf(StatementType t) {
   }
 }
 
+FailedStatement Failed(const Translation& tr) {
+  return FailedStatement{KindOf(tr.type), tr.targetSchema, tr.target, &tr.sequences};
+}
+
+namespace {
+
+// The name of a table as the server keeps it.
+std::string ServerName(const Token& t) {
+  return t.type == Tok::QIdent && !IsPlainName(t.text) ? t.text : rtl::LowerCase(t.text);
+}
+
+// The table the statement writes: the name after INSERT ... INTO, UPDATE or
+// DELETE [FROM].
+void Target(const std::vector<Token>& t, Translation& r) {
+  size_t i = 1;
+  if (r.type == StatementType::Insert) {
+    while (i < t.size() && !t[i].IsWord("INTO")) ++i;
+    ++i;
+  } else if (r.type == StatementType::Delete) {
+    if (i < t.size() && t[i].IsWord("FROM")) ++i;
+  } else if (r.type != StatementType::Update) {
+    return;
+  }
+  const auto name = [&](size_t k) { return k < t.size() && (t[k].type == Tok::Ident || t[k].type == Tok::QIdent); };
+  if (!name(i)) return;
+  if (i + 2 < t.size() && t[i + 1].IsOp(".") && name(i + 2)) {
+    r.targetSchema = ServerName(t[i]);
+    i += 2;
+  }
+  r.target = ServerName(t[i]);
+}
+
+}  // namespace
+
 StatementType Classify(const std::vector<Token>& t) {
   if (t.empty()) return StatementType::Empty;
   const Token& a = t[0];
@@ -1116,6 +1150,7 @@ Translation TranslateTokens(std::vector<Token> tokens) {
   OneValuePerRow(tokens);
   Translator tr;
   tr.result.type = Classify(tokens);
+  Target(tokens, tr.result);
   for (const Token& t : tokens)
     if (t.type == Tok::QIdent && !IsPlainName(t.text)) tr.result.keepNames.push_back(t.text);
   size_t i = 0;

@@ -45,6 +45,9 @@ struct Translation {
   std::vector<std::string> params;     // bind names for $1..$n, upper case
   std::vector<std::string> keepNames;  // quoted names as written (result names kept as they are)
   std::vector<std::string> sequences;  // sequences it draws from (schema.name, lower case)
+  // The table an INSERT, UPDATE or DELETE writes, as the server names it
+  // (its schema "" when not written); "" for other statements.
+  std::string targetSchema, target;
 };
 
 StatementType Classify(const std::vector<Token>& tokens);
@@ -71,5 +74,7 @@ std::string BindKey(std::string_view name);
 
 // The kind of statement for error messages.
 StatementKind KindOf(StatementType t);
+// What a server error of the statement needs to know of it.
+FailedStatement Failed(const Translation& tr);
 
 }  // namespace db::ora

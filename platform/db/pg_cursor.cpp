@@ -457,7 +457,7 @@ void Cursors::End(const std::string& end, size_t depth, bool keepWork, const std
       if (!ChangedUnder(c) && n < c.keep && (c.part == 0 || c.given < c.part)) Forget(c);
     } else if (!failed && ahead.Status() == PGRES_FATAL_ERROR) {
       failed = true;
-      c.lost = Cause(host_.ServerError(ahead.get(), ora::KindOf(c.entry->tr.type), c.entry->tr.sequences));
+      c.lost = Cause(host_.ServerError(ahead.get(), &c.entry->tr, steps[i + (guard ? 1 : 0)].sql));
       Forget(c);
     }
   }
@@ -472,11 +472,11 @@ void Cursors::End(const std::string& end, size_t depth, bool keepWork, const std
   if (r[endAt].Status() == PGRES_COMMAND_OK) {
     ended(nullptr);
   } else {
-    const EDBEngineError e = host_.ServerError(r[endAt].get(), ora::StatementKind::Other, {});
+    const EDBEngineError e = host_.ServerError(r[endAt].get(), nullptr, steps[endAt].sql);
     ended(&e);
   }
   for (size_t i = endAt; i < r.size(); ++i)
-    if (r[i].Status() != PGRES_COMMAND_OK) throw host_.ServerError(r[i].get(), ora::StatementKind::Other, {});
+    if (r[i].Status() != PGRES_COMMAND_OK) throw host_.ServerError(r[i].get(), nullptr, steps[i].sql);
 }
 
 // The cursor no longer needs the server.
@@ -594,10 +594,10 @@ bool Cursors::Declare(const std::shared_ptr<CursorState>& st, int count, std::ve
   // known prepared or not either way, and a server without it is told.
   if (check) LookupAnswered(keysAt, r);
   if (!ok) {
-    for (PgResult& one : r)
-      if (one.Status() == PGRES_FATAL_ERROR) {
+    for (size_t i = 0; i < r.size(); ++i)
+      if (PgResult& one = r[i]; one.Status() == PGRES_FATAL_ERROR) {
         if (!Connected()) host_.Broken();
-        const EDBEngineError e = host_.ServerError(one.get(), ora::KindOf(c.entry->tr.type), c.entry->tr.sequences);
+        const EDBEngineError e = host_.ServerError(one.get(), &c.entry->tr, steps[i].sql);
         // Refused, perhaps for a key column that is no longer there: its
         // tables are looked up again to tell (not for a right refused again,
         // its keys looked up at the last refusal: no key does that).
@@ -916,7 +916,7 @@ void Cursors::FetchCursor(CursorState& c, int count, Rows& rows) {
   PgResult& r = res[at];
   if (r.Status() != PGRES_TUPLES_OK) {
     if (!Connected()) host_.Broken();
-    throw host_.ServerError(r.get(), ora::KindOf(c.entry->tr.type), c.entry->tr.sequences);
+    throw host_.ServerError(r.get(), &c.entry->tr, steps[at].sql);
   }
   const int n = AppendRows(c, r.get(), rows);
   if (!ChangedUnder(c) && n < count) Exhausted(c);

@@ -107,8 +107,10 @@ class CursorHost {
   virtual void Simple(const char* sql, bool quiet) = 0;
   // The steps in one round trip; their results in order.
   virtual std::vector<PgResult> Pipeline(const std::vector<Step>& steps) = 0;
-  virtual EDBEngineError ServerError(PGresult* r, ora::StatementKind kind,
-                                     const std::vector<std::string>& sequences) const = 0;
+  // The server's error in Oracle's form. `tr`: the statement that failed
+  // (nullptr: one of the session's own); `sent`: the text the server was
+  // given, where its position counts.
+  virtual EDBEngineError ServerError(PGresult* r, const ora::Translation* tr, std::string_view sent) const = 0;
   // The statement prepared and its parameters bound (`offline`: nothing goes
   // to the server, false when it would have to).
   virtual bool BindParams(const ora::Translation& tr, Binds& b, Bound& out, bool offline, Memo* memo) = 0;

@@ -634,11 +634,11 @@ class PgSession final : public Session, private CursorHost, private BlockHost, p
     PgResult r(PQexec(conn_, sql));
     if (r.Status() != PGRES_COMMAND_OK && r.Status() != PGRES_TUPLES_OK) {
       if (quiet) return;
-      throw ServerError(r.get(), ora::StatementKind::Other, {});
+      throw ServerError(r.get(), nullptr, sql);
     }
   }
 
-  EDBEngineError ServerError(PGresult* r, ora::StatementKind kind, const std::vector<std::string>& seqs) const override {
+  EDBEngineError ServerError(PGresult* r, const Translation* tr, std::string_view sent) const override {
     ora::ServerError e;
     auto field = [&](int code) {
       const char* v = r ? PQresultErrorField(r, code) : nullptr;
@@ -656,7 +656,14 @@ class PgSession final : public Session, private CursorHost, private BlockHost, p
     e.table = field(PG_DIAG_TABLE_NAME);
     e.column = field(PG_DIAG_COLUMN_NAME);
     e.constraint = field(PG_DIAG_CONSTRAINT_NAME);
-    return ora::FromServer(e, kind, seqs);
+    if (const int at = std::atoi(field(PG_DIAG_STATEMENT_POSITION).c_str()); at > 0) {
+      e.position = at;
+      e.statement = sent;
+    } else if (const int inner = std::atoi(field(PG_DIAG_INTERNAL_POSITION).c_str()); inner > 0) {
+      e.position = inner;
+      e.statement = field(PG_DIAG_INTERNAL_QUERY);
+    }
+    return ora::FromServer(e, tr ? ora::Failed(*tr) : ora::FailedStatement{});
   }
 
   // COMMIT or ROLLBACK sent as a statement: ends the server transaction; a
@@ -699,7 +706,7 @@ class PgSession final : public Session, private CursorHost, private BlockHost, p
     const char* values[2] = {role.c_str(), hasPassword ? password.c_str() : nullptr};
     PgResult r(PQexecParams(conn_, "SELECT quelm_compat.check_role_password($1, $2)", 2, nullptr, values, nullptr,
                             nullptr, 0));
-    if (r.Status() != PGRES_TUPLES_OK) throw ServerError(r.get(), ora::StatementKind::Other, {});
+    if (r.Status() != PGRES_TUPLES_OK) throw ServerError(r.get(), nullptr, {});
     char* quoted = PQescapeIdentifier(conn_, role.c_str(), role.size());
     std::string set = std::string("SET ROLE ") + quoted;
     PQfreemem(quoted);
@@ -800,7 +807,7 @@ class PgSession final : public Session, private CursorHost, private BlockHost, p
     std::vector<PgResult> r =
         SendAside({Step::Parse(p.name, sql, hints, anyHint), Step::Describe(p.name)}, "quelm_prepare", at);
     for (size_t i = 0; i < at.first; ++i)
-      if (r[i].Status() != PGRES_COMMAND_OK) throw ServerError(r[i].get(), ora::StatementKind::Other, {});
+      if (r[i].Status() != PGRES_COMMAND_OK) throw ServerError(r[i].get(), nullptr, {});
     PgResult& parsed = r[at.first];
     PgResult& described = r[at.first + 1];
     if (parsed.Status() != PGRES_COMMAND_OK || described.Status() != PGRES_COMMAND_OK) {
@@ -862,7 +869,7 @@ class PgSession final : public Session, private CursorHost, private BlockHost, p
         Pipeline({Step{"SAVEPOINT quelm_stmt"}, Step::Run(x), Step{"RELEASE SAVEPOINT quelm_stmt"}});
     const ExecStatusType st = r[1].Status();
     if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) return Finish(r[1], tr, b, memo);
-    if (r[0].Status() != PGRES_COMMAND_OK) throw ServerError(r[0].get(), ora::StatementKind::Other, {});
+    if (r[0].Status() != PGRES_COMMAND_OK) throw ServerError(r[0].get(), nullptr, {});
     Simple("ROLLBACK TO SAVEPOINT quelm_stmt; RELEASE SAVEPOINT quelm_stmt", true);
     return Finish(r[1], tr, b, nullptr, x.p);  // raises the statement's error
   }
@@ -912,14 +919,14 @@ class PgSession final : public Session, private CursorHost, private BlockHost, p
     for (const Bound& x : bound) steps.push_back(Step::Run(x));
     steps.push_back(Step{close});
     std::vector<PgResult> r = Pipeline(steps);
-    if (r[0].Status() != PGRES_COMMAND_OK) throw ServerError(r[0].get(), ora::StatementKind::Other, {});
+    if (r[0].Status() != PGRES_COMMAND_OK) throw ServerError(r[0].get(), nullptr, {});
     for (size_t i = 0; i < stmts.size(); ++i) {
       const ExecStatusType st = r[i + 1].Status();
       if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) continue;
       if (PQstatus(conn_) == CONNECTION_OK) Simple(undo, true);
       Finish(r[i + 1], *stmts[i], b, nullptr, bound[i].p);  // raises its error
     }
-    if (r.back().Status() != PGRES_COMMAND_OK) throw ServerError(r.back().get(), ora::StatementKind::Other, {});
+    if (r.back().Status() != PGRES_COMMAND_OK) throw ServerError(r.back().get(), nullptr, {});
     return true;
   }
 
@@ -936,11 +943,11 @@ class PgSession final : public Session, private CursorHost, private BlockHost, p
     std::vector<PgResult> r = Pipeline(steps);
     undo_ = Undo::None;
     for (size_t i = 0; i < at; ++i)
-      if (r[i].Status() != PGRES_COMMAND_OK) throw ServerError(r[i].get(), ora::StatementKind::Other, {});
+      if (r[i].Status() != PGRES_COMMAND_OK) throw ServerError(r[i].get(), nullptr, {});
     const ExecStatusType st = r[at].Status();
     if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) {
       for (size_t i = at + 1; i < r.size(); ++i)
-        if (r[i].Status() != PGRES_COMMAND_OK) throw ServerError(r[i].get(), ora::StatementKind::Other, {});
+        if (r[i].Status() != PGRES_COMMAND_OK) throw ServerError(r[i].get(), nullptr, {});
       undo_ = Undo::Clean;
       return Finish(r[at], tr, b, memo);
     }
@@ -1054,7 +1061,7 @@ class PgSession final : public Session, private CursorHost, private BlockHost, p
       }
       if (!p && offline) return false;
     }
-    if (!p) throw ServerError(error.get(), ora::KindOf(tr.type), tr.sequences);
+    if (!p) throw ServerError(error.get(), &tr, tr.sql);
 
     std::vector<Value>& conv = out.conv;
     conv.assign(n, Value{});
@@ -1071,7 +1078,7 @@ class PgSession final : public Session, private CursorHost, private BlockHost, p
         }
         const Prepared* p2 = Prepare(tr.sql, h2, sqlstate, error, offline);
         if (!p2 && offline) return false;
-        if (!p2) throw ServerError(error.get(), ora::KindOf(tr.type), tr.sequences);
+        if (!p2) throw ServerError(error.get(), &tr, tr.sql);
         p = p2;
         retried = true;
         i = static_cast<size_t>(-1);
@@ -1108,9 +1115,9 @@ class PgSession final : public Session, private CursorHost, private BlockHost, p
     if (PQstatus(conn_) != CONNECTION_OK) Broken();
     if (ran && ShapeChanged(r.get())) {
       ForgetPrepared(*ran);
-      throw EResultShapeChanged(ServerError(r.get(), ora::KindOf(tr.type), tr.sequences));
+      throw EResultShapeChanged(ServerError(r.get(), &tr, tr.sql));
     }
-    throw ServerError(r.get(), ora::KindOf(tr.type), tr.sequences);
+    throw ServerError(r.get(), &tr, tr.sql);
   }
 
   ResultSet RunBare(const Translation& tr, Binds& b, Memo* memo = nullptr) override {

@@ -324,14 +324,15 @@ void Adicionais(TNotaAvulsa& nota, const TLinhas& l, int linha) {
   }
 }
 
-// The company-6 form's due dates of the invoice's titles, in date order;
-// all of them when there are several (the number of due dates, as the
-// outgoing form counts them: a count of the rows as they come would read
-// the table's storage order).
+// The company-6 form's due dates of the invoice's titles, in date order:
+// one title's date alone, and each date after " / " when the invoice has
+// several titles (`num`, the number of titles: the highest row number of
+// the group read first, which hung on the table's storage order and left
+// every date but the first out when that group came with the first row).
 void Vencimentos(TNotaAvulsa& nota) {
   const std::vector<quadro::TLinhaConsulta> linhas = quadro::Consulta(
       nota.Banco,
-      {"SELECT tr.Data_Vencimento, COUNT(*) OVER () num ",
+      {"SELECT tr.Data_Vencimento, SUM(COUNT(*)) OVER () num ",
        "  FROM QUELM_MAT.nota_saida ns, quelm_fin.titulo_receber tr, quelm_fin.relacionamento_titulo_receber rtr ",
        " WHERE ns.CODIGO_EMPRESA = :codigo_empresa ", "   AND ns.SEQUENCIAL_NOTA_SAIDA = :sequencial_nota_saida ",
        "   AND ns.SEQUENCIAL_NOTA_SAIDA = rtr.SEQUENCIAL_NOTA_SAIDA ",

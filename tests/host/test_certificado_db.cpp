@@ -1,6 +1,7 @@
 // The host's certificate form on the host database stand-in: its statements
 // run through the dialect bridge, and a certificate prints from what they read.
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include "host/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
 #include "platform/db/dbtables.h"
 #include "platform/print/rdprint.h"
+#include "platform/rtl/compose.h"
 #include "printing/sanitary/U_Impressao_Certificado_Avulso_Quorvel.h"
 #include "tests/support/test_hostdb.h"
 
@@ -138,6 +140,89 @@ TEST_F(CertificadoDbTest, SeveralInvoicesMakeOneCertificateWithTheLowestNumberFi
   std::vector<double> faltam;
   EXPECT_FALSE(nota_->AbreNotas({7001, 9999, 7002, 8888}, &faltam));
   EXPECT_EQ(faltam, (std::vector<double>{9999, 8888}));
+}
+
+// The certificate's rows for 7001 and 7002 (which share a product) against
+// the same values counted and taken over every item row, as a print reads
+// them (texts compared and read composed) and outside one: the invoices'
+// clients and companies alike or not, their texts stored in both forms of
+// one letter, texts missing, the second invoice in another company.
+TEST_F(CertificadoDbTest, TheRowsOfSeveralInvoicesHoldWhatAGroupingOfEveryItemRowGives) {
+  const std::string porItem =
+      "SELECT NVL(PROD.DESCRICAO_CERTIFICADO, ITEM.DESCRICAO) DESCRICAO,"
+      " CASE WHEN PROD.CODIGO_PRODUTO IS NULL THEN ITEM.UNIDADE ELSE PROD.ESPECIE_VOLUME END NATUREZA_VOLUME,"
+      " SUM(ITEM.QUANTIDADE) QUANTIDADE, SUM(ITEM.PESO) PESO,"
+      " CASE WHEN COUNT(DISTINCT CLI.CODIGO_CLIENTE) = 1 THEN MAX(CLI.RAZAO_SOCIAL) ELSE 'DIVERSOS' END CONSIGNATARIO,"
+      " CASE WHEN COUNT(DISTINCT CLI.CIDADE || ' - ' || CLI.UF) = 1 THEN MAX(CLI.CIDADE || ' - ' || CLI.UF)"
+      "      ELSE 'DIVERSOS' END DESTINO,"
+      " CASE WHEN COUNT(DISTINCT CLI.ENDERECO || ', ' || CLI.NUMERO) = 1 THEN MAX(CLI.ENDERECO || ', ' || CLI.NUMERO)"
+      "      ELSE 'DIVERSOS' END ENDERECO_DESTINO,"
+      " CASE WHEN MIN(NOTA.NUMERO) = MAX(NOTA.NUMERO) THEN TO_CHAR(MIN(NOTA.NUMERO))"
+      "      ELSE TO_CHAR(MIN(NOTA.NUMERO)) || ' a ' || TO_CHAR(MAX(NOTA.NUMERO)) END NOTAS,"
+      " MAX(EMP.CIDADE || ' - ' || EMP.UF) PONTO_EMBARQUE, MAX(EMP.CIDADE) CIDADE, MAX(EMP.ENDERECO) ENDERECO_ORIGEM,"
+      " MAX(EMP.RAZAO_SOCIAL) REMETENTE, MAX(EMP.RAZAO_SOCIAL) EMBARCADOR, NVL(MAX(NOTA.MARCA), ' ') MARCA,"
+      " MAX(EMP.ESTABELECIMENTO_ORIGEM) ESTABELECIMENTO_ORIGEM, MAX(EMP.SIF) SIF, MAX(NOTA.DATA_EMISSAO) DATA_EMISSAO,"
+      " COUNT(*) OVER () QUANTIDADE_TOTAL, SUM(SUM(ITEM.PESO)) OVER () PESO_TOTAL, ITEM.CODIGO_PRODUTO PRODUTO,"
+      " ITEM.CODIGO_PRODUTO || '/' || MAX(EMP.SIF) CODIGO_PRODUTO_SIF, MAX(NOTA.NOTA_SAIDA) NOTA_SAIDA"
+      "  FROM QUELM_MAT.NOTA_SAIDA NOTA"
+      "  JOIN QUELM_FIN.CLIENTE CLI ON CLI.CODIGO_CLIENTE = NOTA.CODIGO_CLIENTE"
+      "  JOIN QUELM_FIS.EMPRESA EMP ON EMP.CODIGO_EMPRESA = NOTA.CODIGO_EMPRESA"
+      "  JOIN QUELM_MAT.ITEM_NOTA_SERVICO ITEM ON ITEM.SEQUENCIAL_NOTA_SAIDA = NOTA.SEQUENCIAL_NOTA_SAIDA"
+      "  LEFT JOIN QUELM_VEN.PRODUTO PROD ON PROD.CODIGO_PRODUTO = ITEM.CODIGO_PRODUTO"
+      " WHERE NOTA.SEQUENCIAL_NOTA_SAIDA IN (:NOTA_SAIDA, :NOTA_SAIDA_2)"
+      "   AND NOTA.SITUACAO = 'I' AND NOTA.NUMERO IS NOT NULL"
+      " GROUP BY NVL(PROD.DESCRICAO_CERTIFICADO, ITEM.DESCRICAO),"
+      "          CASE WHEN PROD.CODIGO_PRODUTO IS NULL THEN ITEM.UNIDADE ELSE PROD.ESPECIE_VOLUME END,"
+      "          ITEM.CODIGO_PRODUTO"
+      " ORDER BY MIN(NOTA.NUMERO), DESCRICAO, NATUREZA_VOLUME, PRODUTO";
+  const std::string decomposto = "JUNDIAI\xCC\x81", composto = "JUNDIA\xC3\x8D";
+  struct Caso {
+    const char* nome;
+    std::vector<std::string> mudancas;
+  };
+  const Caso casos[] = {
+      {"two clients", {}},
+      {"one client", {"UPDATE QUELM_MAT.NOTA_SAIDA SET CODIGO_CLIENTE = 501 WHERE SEQUENCIAL_NOTA_SAIDA = 9002"}},
+      {"one city in both forms",
+       {"UPDATE QUELM_FIN.CLIENTE SET CIDADE = '" + composto + "', ENDERECO = 'RUA " + decomposto +
+            "', NUMERO = '1' WHERE CODIGO_CLIENTE = 501",
+        "UPDATE QUELM_FIN.CLIENTE SET CIDADE = '" + decomposto + "', ENDERECO = 'RUA " + composto +
+            "', NUMERO = '1' WHERE CODIGO_CLIENTE = 502"}},
+      {"another company",
+       {"UPDATE QUELM_MAT.NOTA_SAIDA SET CODIGO_EMPRESA = 3, MARCA = NULL WHERE SEQUENCIAL_NOTA_SAIDA = 9002"}},
+      {"another company of the same city in both forms",
+       {"UPDATE QUELM_FIS.EMPRESA SET CIDADE = '" + composto + "', SIF = NULL WHERE CODIGO_EMPRESA = 1",
+        "UPDATE QUELM_FIS.EMPRESA SET CIDADE = '" + decomposto + "', SIF = '77' WHERE CODIGO_EMPRESA = 3",
+        "UPDATE QUELM_MAT.NOTA_SAIDA SET CODIGO_EMPRESA = 3, MARCA = 'OUTRA' WHERE SEQUENCIAL_NOTA_SAIDA = 9002"}},
+  };
+  const auto linhas = [&](const std::string& sql) {
+    db::ResultSet r = session_->Execute(
+        sql, {{"NOTA_SAIDA", db::TFieldType::ftFloat, 9001.0}, {"NOTA_SAIDA_2", db::TFieldType::ftFloat, 9002.0}});
+    std::vector<std::string> out;
+    for (const auto& row : r.rows) {
+      std::string linha;
+      for (std::size_t c = 0; c < row.size(); ++c)
+        linha += r.columns[c].name + "=" + rtl::AsRead(row[c].AsString()) + "; ";
+      out.push_back(linha);
+    }
+    return out;
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    session_->StartTransaction();
+    for (const std::string& m : c.mudancas) session_->Execute(m, {});
+    ASSERT_TRUE(form_->Carrega(*nota_, std::vector<double>{7002, 7001}));
+    const std::string certificado = form_->Q_RelatorioMelkir->SQL().Text();
+    for (const bool impressao : {false, true}) {
+      SCOPED_TRACE(impressao ? "in a print" : "outside a print");
+      std::optional<rtl::TComposedReads> composto;
+      if (impressao) composto.emplace();
+      const std::vector<std::string> esperadas = linhas(porItem);
+      EXPECT_EQ(esperadas.size(), 4u);
+      EXPECT_EQ(linhas(certificado), esperadas);
+    }
+    session_->Rollback();
+  }
 }
 
 TEST_F(CertificadoDbTest, AnInvoiceWithoutANumberHasNoCertificateRows) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -78,6 +79,20 @@ class Entidade2 : public RegistroTest {
   bool Existe(int id) {
     return !Exec("SELECT 1 FROM QUELM_VEN.ENTIDADE WHERE ID_ENTIDADE = :I", {{"I", TFieldType::ftFloat, id}})
                 .rows.empty();
+  }
+  // The listed entity `id`, named `nome`, deleted as a clerk would (yes to
+  // the question): the list says it is related to other information, and it
+  // stays.
+  void ExclusaoRecusada(int id, const std::string& nome) {
+    driver.Clear();
+    Posiciona(id);
+    driver.Answer(ui::mrYes);
+    ui::user::Click(lista->B_Exclui);
+    ASSERT_EQ(driver.Shown().size(), 2u);
+    EXPECT_EQ(driver.Shown()[1].Str(), "message error \"Mensagem\" \"A entidade \\\"" + nome +
+                                           "\\\" não pode ser excluída porque está relacionada a outras "
+                                           "informações no sistema.\" [OK] -> OK");
+    EXPECT_TRUE(Existe(id));
   }
   void Posiciona(int id) { ASSERT_TRUE(lista->qryEntidades->Locate("ID_ENTIDADE", id)); }
   void Pesquisa(const char* coluna, const char* operador, const std::string& valor, ui::TRadioButton* caixa) {
@@ -492,14 +507,7 @@ TEST_F(Entidade2, AnEntityOthersReferToStays) {
   Exec("INSERT INTO QUELM_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, SEQUENCIAL_SITUACAO_CLIENTE, "
        "TIPO_TROCA, ID_ESPECIE_COBRANCA) VALUES (1, 1, 'ALFA CLIENTE', 1, 'ND', 1)");
   Abre();
-  Posiciona(1);
-  driver.Answer(ui::mrYes);
-  ui::user::Click(lista->B_Exclui);
-  ASSERT_EQ(driver.Shown().size(), 2u);
-  EXPECT_EQ(driver.Shown()[1].Str(),
-            "message error \"Mensagem\" \"A entidade \\\"ALFA CLIENTE\\\" não pode ser excluída porque está "
-            "relacionada a outras informações no sistema.\" [OK] -> OK");
-  EXPECT_TRUE(Existe(1));
+  ExclusaoRecusada(1, "ALFA CLIENTE");
   EXPECT_EQ(Ordenados(), (std::vector<int>{1, 2, 3, 5, 6}));
 }
 
@@ -520,17 +528,53 @@ TEST_F(Entidade2, AnEntityWithRowsOfItsOwnStays) {
   Abre();
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
-    driver.Clear();
-    Posiciona(c.id);
-    driver.Answer(ui::mrYes);
-    ui::user::Click(lista->B_Exclui);
-    ASSERT_EQ(driver.Shown().size(), 2u);
-    EXPECT_EQ(driver.Shown()[1].Str(), std::string("message error \"Mensagem\" \"A entidade \\\"") + c.nome +
-                                           "\\\" não pode ser excluída porque está relacionada a outras "
-                                           "informações no sistema.\" [OK] -> OK");
-    EXPECT_TRUE(Existe(c.id));
+    ExclusaoRecusada(c.id, c.nome);
   }
   EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+// A server whose messages are in another language: the delete of an entity
+// that others refer to is told in the list's words and deletes nothing, and
+// a column a DBA renamed under the list is told by its name.
+TEST_F(Entidade2, DeleteAndColumnErrorsAreToldWhateverTheServersLanguage) {
+  Exec(
+      "INSERT INTO QUELM_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, SEQUENCIAL_SITUACAO_CLIENTE, "
+      "TIPO_TROCA, ID_ESPECIE_COBRANCA) VALUES (1, 1, 'ALFA CLIENTE', 1, 'ND', 1)");
+  struct Idioma {
+    const char* nome;
+    const char* locale;
+  };
+  const Idioma idiomas[] = {{"German", "de_DE.UTF-8"}, {"Spanish", "es_ES.UTF-8"}};
+  std::unique_ptr<db::Session> sessao;
+  // The list's database goes back to the fixture's session before this one goes.
+  struct Volta {
+    std::function<void()> volta;
+    ~Volta() { volta(); }
+  } volta{[this] {
+    lista.reset();
+    database_.SetHandle(session_.get());
+  }};
+  for (const Idioma& idioma : idiomas) {
+    SCOPED_TRACE(idioma.nome);
+    test_hostdb::ServerLanguage(params_, idioma.locale);
+    lista.reset();
+    std::unique_ptr<db::Session> nova = db::OpenSession(params_);
+    database_.SetHandle(nova.get());  // before the last one goes
+    sessao = std::move(nova);
+    errors.clear();
+    Abre();
+    ExclusaoRecusada(1, "ALFA CLIENTE");
+    EXPECT_EQ(Ordenados(), (std::vector<int>{1, 2, 3, 5, 6}));
+    EXPECT_EQ(errors, std::vector<std::string>{});
+
+    lista.reset();
+    test_hostdb::ExecuteAsOwner(params_, "ALTER TABLE quelm_ven.entidade RENAME COLUMN fantasia TO fantasia_antiga");
+    errors.clear();
+    Abre();
+    test_hostdb::ExecuteAsOwner(params_, "ALTER TABLE quelm_ven.entidade RENAME COLUMN fantasia_antiga TO fantasia");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("FANTASIA\": invalid identifier"), std::string::npos) << errors[0];
+  }
 }
 
 TEST_F(Entidade2, OtherDeleteErrorsShowTheirOwnMessage) {

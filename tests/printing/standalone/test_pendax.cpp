@@ -337,21 +337,22 @@ INSTANTIATE_TEST_SUITE_P(Pendax, PendaxQuimicaObservacoes,
                                            TCasoObservacao{"ThreeItems", 3, 35}),
                          [](const auto& i) { return std::string(i.param.Nome); });
 
-// The company-6 form lists the due dates in date order when there are
-// several, the one date alone, and none without titles; with the earlier
-// title's row stored after the other (an update moves a row to the table's
-// end), as the titles were stored.
+// The company-6 form lists every due date in date order after " / " when
+// the invoice has several titles, one title's date alone, and none without
+// titles; with the earlier title's row stored after the other (an update
+// moves a row to the table's end), as the titles were stored.
 TEST_F(PendaxTest, TheCompanySixFormListsTheDueDatesInDateOrderWhateverOrderTheTitlesAreStoredIn) {
   struct TCaso {
     const char* nome;
     bool umaData;  // both titles due on the first date
-    bool semTitulos;
+    int titulos;   // of the invoice's two, those left to it
     const char* texto;
   };
   const TCaso casos[] = {
-      {"two dates", false, false, "Data Vencimento:  / 02/04/2024 / 30/04/2024"},
-      {"one date", true, false, "Data Vencimento: 02/04/2024"},
-      {"no titles", false, true, "Data Vencimento: "},
+      {"two dates", false, 2, "Data Vencimento:  / 02/04/2024 / 30/04/2024"},
+      {"two titles of one date", true, 2, "Data Vencimento:  / 02/04/2024"},
+      {"one title", false, 1, "Data Vencimento: 02/04/2024"},
+      {"no titles", false, 0, "Data Vencimento: "},
   };
   for (const TCaso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -364,7 +365,11 @@ TEST_F(PendaxTest, TheCompanySixFormListsTheDueDatesInDateOrderWhateverOrderTheT
           "WHERE SEQUENCIAL_TITULO_RECEBER IN (" + titulos + ")");
     Sql("UPDATE QUELM_FIN.TITULO_RECEBER SET VALOR = VALOR WHERE SEQUENCIAL_TITULO_RECEBER = (SELECT MIN("
         "SEQUENCIAL_TITULO_RECEBER) FROM (" + titulos + "))");
-    if (c.semTitulos)
+    if (c.titulos == 1)  // the later title goes
+      Sql("DELETE FROM QUELM_FIN.RELACIONAMENTO_TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = (SELECT MAX("
+          "SEQUENCIAL_TITULO_RECEBER) FROM (" +
+          titulos + "))");
+    if (c.titulos == 0)
       Sql("DELETE FROM QUELM_FIN.RELACIONAMENTO_TITULO_RECEBER WHERE SEQUENCIAL_NOTA_SAIDA = " +
           notas_teste::Numero(k.Sequencial));
     Seleciona({k.Sequencial});

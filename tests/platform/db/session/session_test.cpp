@@ -314,22 +314,39 @@ struct ErrorCase {
   const char* bde;   // the BDE text before it
 };
 
-TEST_F(SessionTest, ServerErrorsReadAsOracleErrors) {
+// The same Oracle errors whatever the language of the server's messages:
+// each is told by its SQLSTATE, the error's fields and the statement.
+TEST_F(SessionTest, ServerErrorsReadAsOracleErrorsWhateverTheServersLanguage) {
   s_->Execute("CREATE TABLE quelm.t_filho (id NUMBER PRIMARY KEY, item NUMBER NOT NULL, "
               "CONSTRAINT fk_filho_item FOREIGN KEY (item) REFERENCES quelm.t_item (id), "
               "CONSTRAINT ck_filho_id CHECK (id > 0))", {});
+  // a table whose rows refer to others of its own
+  s_->Execute(
+      "CREATE TABLE quelm.t_no (id NUMBER PRIMARY KEY, pai NUMBER, "
+      "CONSTRAINT fk_no_pai FOREIGN KEY (pai) REFERENCES quelm.t_no (id))",
+      {});
   s_->Execute("INSERT INTO QUELM.T_ITEM (ID) VALUES (1)", {});
   s_->Execute("INSERT INTO QUELM.T_FILHO (ID, ITEM) VALUES (1, 1)", {});
+  s_->Execute("INSERT INTO QUELM.T_NO (ID, PAI) VALUES (1, NULL)", {});
+  s_->Execute("INSERT INTO QUELM.T_NO (ID, PAI) VALUES (2, 1)", {});
+  const char* const kChild = "ORA-02292: integrity constraint (QUELM.FK_FILHO_ITEM) violated - child record found";
+  const char* const kParent = "ORA-02291: integrity constraint (QUELM.FK_FILHO_ITEM) violated - parent key not found";
+  const char* const kMaster = "Master has detail records. Cannot delete or modify.";
   const ErrorCase cases[] = {
       {"INSERT INTO QUELM.T_ITEM (ID) VALUES (1)", 1, "ORA-00001: unique constraint (QUELM.PK_T_ITEM) violated",
        "Key violation."},
-      {"DELETE QUELM.T_ITEM WHERE ID = 1", 2292,
-       "ORA-02292: integrity constraint (QUELM.FK_FILHO_ITEM) violated - child record found",
-       "Master has detail records. Cannot delete or modify."},
-      {"INSERT INTO QUELM.T_FILHO (ID, ITEM) VALUES (2, 99)", 2291,
-       "ORA-02291: integrity constraint (QUELM.FK_FILHO_ITEM) violated - parent key not found", "Master record missing."},
-      {"INSERT INTO QUELM.T_ITEM (NOME) VALUES ('x')", 1400, "ORA-01400: cannot insert NULL into (\"QUELM\".\"T_ITEM\".\"ID\")",
-       "General SQL error."},
+      {"DELETE QUELM.T_ITEM WHERE ID = 1", 2292, kChild, kMaster},
+      {"DELETE FROM quelm.t_item WHERE ID = 1", 2292, kChild, kMaster},
+      {"UPDATE QUELM.T_ITEM SET ID = 5 WHERE ID = 1", 2292, kChild, kMaster},
+      {"BEGIN DELETE QUELM.T_ITEM WHERE ID = 1; END;", 2292, kChild, kMaster},
+      {"INSERT INTO QUELM.T_FILHO (ID, ITEM) VALUES (2, 99)", 2291, kParent, "Master record missing."},
+      {"UPDATE QUELM.T_FILHO SET ITEM = 99", 2291, kParent, "Master record missing."},
+      {"DELETE QUELM.T_NO WHERE ID = 1", 2292,
+       "ORA-02292: integrity constraint (QUELM.FK_NO_PAI) violated - child record found", kMaster},
+      {"UPDATE QUELM.T_NO SET PAI = 7 WHERE ID = 2", 2291,
+       "ORA-02291: integrity constraint (QUELM.FK_NO_PAI) violated - parent key not found", "Master record missing."},
+      {"INSERT INTO QUELM.T_ITEM (NOME) VALUES ('x')", 1400,
+       "ORA-01400: cannot insert NULL into (\"QUELM\".\"T_ITEM\".\"ID\")", "General SQL error."},
       {"UPDATE QUELM.T_ITEM SET ID = NULL", 1407, "ORA-01407: cannot update (\"QUELM\".\"T_ITEM\".\"ID\") to NULL",
        "General SQL error."},
       {"INSERT INTO QUELM.T_FILHO (ID, ITEM) VALUES (-1, 1)", 2290,
@@ -337,18 +354,55 @@ TEST_F(SessionTest, ServerErrorsReadAsOracleErrors) {
       {"BEGIN RAISE_APPLICATION_ERROR(-20001, 'Cliente bloqueado'); END;", 20001, "ORA-20001: Cliente bloqueado",
        "General SQL error."},
       {"SELECT * FROM QUELM.NAO_EXISTE", 942, "ORA-00942: table or view does not exist", "General SQL error."},
-      {"SELECT QUELM.SQ_NAO_EXISTE.NEXTVAL FROM DUAL", 2289, "ORA-02289: sequence does not exist", "General SQL error."},
+      {"SELECT QUELM.SQ_NAO_EXISTE.NEXTVAL FROM DUAL", 2289, "ORA-02289: sequence does not exist",
+       "General SQL error."},
       {"SELECT NAO_EXISTE FROM DUAL", 904, "ORA-00904: \"NAO_EXISTE\": invalid identifier", "General SQL error."},
+      {"SELECT 'ÁÉ' A, I.NOME, I.NAO_EXISTE FROM QUELM.T_ITEM I", 904,
+       "ORA-00904: \"I\".\"NAO_EXISTE\": invalid identifier", "General SQL error."},
+      {"INSERT INTO QUELM.T_ITEM (ID, NAO_EXISTE) VALUES (3, 1)", 904, "ORA-00904: \"NAO_EXISTE\": invalid identifier",
+       "General SQL error."},
+      {"UPDATE QUELM.T_ITEM SET NAO_EXISTE = 1", 904, "ORA-00904: \"NAO_EXISTE\": invalid identifier",
+       "General SQL error."},
+      {"SELECT COUNT(*) N FROM QUELM.T_ITEM ORDER BY \"Nao_Existe\"", 904,
+       "ORA-00904: \"NAO_EXISTE\": invalid identifier", "General SQL error."},
+      {"SELECT QUELM.NAO_EXISTE(1) FROM DUAL", 904, "ORA-00904: \"QUELM.NAO_EXISTE\": invalid identifier",
+       "General SQL error."},
+      {"SELECT ID FROM QUELM.T_ITEM WHERE DATA = 1", 932, "", "General SQL error."},
+      {"SELECT TO_NUMBER('x1') FROM DUAL", 1722, "ORA-01722: invalid number", "General SQL error."},
+      {"SELECT TO_DATE('31/02/2024', 'DD/MM/YYYY') FROM DUAL", 1861, "ORA-01861: literal does not match format string",
+       "General SQL error."},
   };
-  for (const ErrorCase& c : cases) {
-    try {
-      s_->Execute(c.sql, {});
-      ADD_FAILURE() << c.sql << " did not fail";
-    } catch (const db::EDBEngineError& e) {
-      EXPECT_EQ(e.ErrorCode, c.code) << c.sql;
-      EXPECT_EQ(e.ServerMessage, c.text) << c.sql;
-      EXPECT_EQ(e.Message, std::string(c.bde) + "\n" + c.text) << c.sql;
+  struct Idioma {
+    const char* nome;
+    const char* locale;    // "": the server's own
+    const char* operador;  // the server's words for a missing operator, which ORA-00932 keeps
+  };
+  const Idioma idiomas[] = {{"English", "", "operator does not exist"},
+                            {"German", "de_DE.UTF-8", "Operator existiert nicht"},
+                            {"French", "fr_FR.UTF-8", "n'existe pas"}};
+  for (const Idioma& idioma : idiomas) {
+    SCOPED_TRACE(idioma.nome);
+    std::unique_ptr<db::Session> s;
+    if (*idioma.locale != '\0') {
+      test_hostdb::ServerLanguage(params_, idioma.locale);
+      s = db::OpenSession(params_);
     }
+    db::Session& sessao = s ? *s : *s_;
+    for (const ErrorCase& c : cases) {
+      try {
+        sessao.Execute(c.sql, {});
+        ADD_FAILURE() << c.sql << " did not fail";
+      } catch (const db::EDBEngineError& e) {
+        EXPECT_EQ(e.ErrorCode, c.code) << c.sql << ": " << e.Message;
+        if (*c.text == '\0') {  // the server's own words follow the code
+          EXPECT_NE(e.Message.find(idioma.operador), std::string::npos) << e.Message;
+          continue;
+        }
+        EXPECT_EQ(e.ServerMessage, c.text) << c.sql;
+        EXPECT_EQ(e.Message, std::string(c.bde) + "\n" + c.text) << c.sql;
+      }
+    }
+    EXPECT_EQ(sessao.Execute("SELECT COUNT(*) N FROM QUELM.T_ITEM", {}).rows[0][0].AsInteger(), 1);
   }
 }
 
