@@ -514,7 +514,10 @@ class PgSession final : public Session, private CursorHost, private BlockHost, p
                      sql.find("FOR KEY SHARE") == std::string::npos;
       e->onlyReads = e->readsOnly && !CallsWriter(lexed);
       e->ordered = type == StatementType::Query && ora::OrderedHint(key);
-      e->firstRows = type == StatementType::Query && ora::FirstRowsHint(key);
+      if (type == StatementType::Query) {
+        const bool first = ora::FirstRowsHint(key), all = ora::AllRowsHint(key);
+        if (first != all) e->rowsFraction = first ? "0.01" : "1";
+      }
       // a query with nothing to compose is not parsed for it (ora::MayCompose)
       if (composed && type == StatementType::Query) Compose(*e);
     }
