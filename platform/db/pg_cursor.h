@@ -62,7 +62,7 @@ struct ListText {
   bool onlyReads = false;
   bool ordered = false;  // with Oracle's ORDERED hint: joined in the order of its FROM list
   // The share of its rows it is planned for (cursor_tuple_fraction): its
-  // first rows with Oracle's FIRST_ROWS hint, all of them with ALL_ROWS;
+  // first rows with Oracle's FIRST_ROWS hint, nearly all with ALL_ROWS;
   // empty (no hint, or both): the server's own.
   std::string_view rowsFraction;
   // When its last open gave all its rows in the batch asked for, how many

@@ -516,7 +516,10 @@ class PgSession final : public Session, private CursorHost, private BlockHost, p
       e->ordered = type == StatementType::Query && ora::OrderedHint(key);
       if (type == StatementType::Query) {
         const bool first = ora::FirstRowsHint(key), all = ora::AllRowsHint(key);
-        if (first != all) e->rowsFraction = first ? "0.01" : "1";
+        // All rows but one in a hundred: a cursor planned for all of them
+        // would compute the values of its select list for every row before
+        // a sort, not for the rows fetched.
+        if (first != all) e->rowsFraction = first ? "0.01" : "0.99";
       }
       // a query with nothing to compose is not parsed for it (ora::MayCompose)
       if (composed && type == StatementType::Query) Compose(*e);

@@ -364,7 +364,7 @@ TEST_F(DialectTest, AHintedQueryIsPlannedWithItsHintsSetting) {
   };
   const Caso casos[] = {{"join_collapse_limit", "ORDERED", "1"},
                         {"cursor_tuple_fraction", "FIRST_ROWS", "0.01"},
-                        {"cursor_tuple_fraction", "ALL_ROWS", "1"}};
+                        {"cursor_tuple_fraction", "ALL_ROWS", "0.99"}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.dica);
     const std::string valor = std::string("QUELM.T_AJUSTE('") + c.ajuste + "')";
