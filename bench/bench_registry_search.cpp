@@ -3,8 +3,10 @@
 // order of the codes, roles as the detail form stores them, then VACUUM
 // ANALYZE, as a live database has its statistics): a rare word, a word of
 // one name in ten ("Contendo" and "Iniciado"), a word of nine in ten, a
-// word of one in fifty and one that one name in a hundred begins with
-// (sorted by the name, its names come only after every name before them),
+// word of one in fifty, three trade words that one name in a hundred begins
+// with (sorted by the name, their names come only after every name before
+// them) and two words no name holds (one of three letters, whose trigrams
+// no name holds, and one of two, which the trigram index cannot narrow),
 // each in the list's own order and sorted by the name's column title. Each
 // run searches as the clerk does (the column "nome", the operator, the word,
 // "Pesquisar"; for the sorted row the title click after it, which alone is
@@ -57,6 +59,10 @@ const Pesquisa kPesquisas[] = {
     {"rara_Contendo_CONCEICAO", "Contendo", "CONCEIÇÃO", "%CONCEIÇÃO%"},
     {"2pc_Contendo_SANTOS", "Contendo", "SANTOS", "%SANTOS%"},
     {"1pc_Contendo_FRIGORIFICO_no_inicio", "Contendo", "FRIGORIFICO", "%FRIGORIFICO%"},
+    {"1pc_Contendo_SUPERMERCADO_no_inicio", "Contendo", "SUPERMERCADO", "%SUPERMERCADO%"},
+    {"1pc_Contendo_TRANSPORTES_no_inicio", "Contendo", "TRANSPORTES", "%TRANSPORTES%"},
+    {"nenhum_Contendo_XPT", "Contendo", "XPT", "%XPT%"},
+    {"nenhum_Contendo_ZZ", "Contendo", "ZZ", "%ZZ%"},
     {"10pc_Contendo_SILVA", "Contendo", "SILVA", "%SILVA%"},
     {"10pc_Iniciado_JOSE", "Iniciado", "JOSE", "JOSE%"},
     {"90pc_Contendo_LTDA", "Contendo", "LTDA", "%LTDA%"},

@@ -17,11 +17,11 @@ std::string AspasCampo(std::string_view nome) {
   return "\"" + rtl::StringReplace(nome, "\"", "\"\"", rtl::rfReplaceAll) + "\"";
 }
 
-namespace {
-
 bool OperadorLike(std::string_view operador) {
   return operador == "Contendo" || operador == "Iniciado" || operador == "Finalizado";
 }
+
+namespace {
 
 bool OperadorComparacao(std::string_view operador) {
   return operador == "=" || operador == "<" || operador == "<=" || operador == ">" || operador == ">=" ||

@@ -34,6 +34,10 @@ int UltimaLinhaCom(const rtl::TStringList& linhas, std::string_view texto);
 // A column name as a double-quoted identifier (an embedded quote doubled).
 std::string AspasCampo(std::string_view nome);
 
+// Whether the search operator compares with a LIKE pattern: "Contendo",
+// "Iniciado" and "Finalizado".
+bool OperadorLike(std::string_view operador);
+
 // The comparison that follows the column expression of a search: "LIKE" for
 // "Contendo", "Iniciado" and "Finalizado", else one of "=", "<", "<=", ">",
 // ">=", "<>", followed by the parameter ":VALOR_PESQUISA". Any other operator

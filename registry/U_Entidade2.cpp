@@ -42,10 +42,15 @@ constexpr const char* kMarcaOrderBy = "/* Clausula ORDER BY */";
 // screen at a time (FIRST_ROWS): a search for a word of many names walks
 // the list's order and stops at the first rows, one for a word of few names
 // reads them by the word's index, instead of reading and sorting every match
-// of a word of one name in ten before showing any.
+// of a word of one name in ten before showing any. Sorted by the name, a
+// search whose first rows the name's order meets late is planned for all its
+// rows instead (ALL_ROWS, ListaEntidadesTitleClick).
+constexpr const char* kDicaPrimeiras = "/*+ FIRST_ROWS */";
+constexpr const char* kDicaTodas = "/*+ ALL_ROWS */";
 const rtl::TStringList& SqlEntidades() {
   static const rtl::TStringList sql = {
-      "select /*+ FIRST_ROWS */ e.id_entidade, e.codigo_entidade, e.id_setup_tipo_cadastro, e.nome, e.fantasia,",
+      std::string("select ") + kDicaPrimeiras +
+          " e.id_entidade, e.codigo_entidade, e.id_setup_tipo_cadastro, e.nome, e.fantasia,",
       "       e.endereco, e.bairro, e.cidade, e.cep, e.uf, e.e_mail, e.caixa_postal, e.fone, e.fax,",
       "       e.tipo_entidade, e.cpf_cnpj, e.rg_inscricao, e.aprovacao, e.data_validade, e.observacao,",
       "       e.data_nascimento, e.codigo_antigo, e.celular, e.complemento_endereco, e.simples_nacional,",
@@ -94,6 +99,16 @@ int LinhaCom(const rtl::TStringList& sql, std::string_view marca) {
     if (sql[i].find(marca) != std::string::npos) return i;
   return -1;
 }
+
+// The column whose index the list walks in the name's order
+// (ven_entidade_nome) and whose words' trigrams find its matches
+// (ven_entidade_nome_composto_trigramas).
+constexpr const char* kColunaNome = "nome";
+// How many names of the order the sorted search's choice reads, and how
+// many of them must match for the walk of the order to be taken: a word of
+// at least one name in a hundred there.
+constexpr int kNomesSondados = 5000;
+constexpr int kAchadosNaSonda = 50;
 
 
 }  // namespace
@@ -365,6 +380,7 @@ void TF_Entidade2::B_PesquisaClick(rtl::TObject* /*Sender*/) {
   ui::THourGlass ampulheta;
   qryEntidades->Close();
   qryEntidades->SQL().Assign(sqlEntidades_);
+  pesquisaNome_ = {};
   VinculaFiltro();
   const int coluna = ComboBox1->ItemIndex();
   if (!Word_Search->Text().empty() && coluna >= 0) {
@@ -383,7 +399,8 @@ void TF_Entidade2::B_PesquisaClick(rtl::TObject* /*Sender*/) {
     // bound (ValorPredicado), whatever form its letters were stored or typed
     // in.
     const std::string& nome = ComboBox1->Items()[coluna];
-    sql.Insert(w + 1, "AND " + (texto ? TextoComposto(nome) : nome) + " " + Predicado(operador, valor));
+    const std::string condicao = (texto ? TextoComposto(nome) : nome) + " " + Predicado(operador, valor);
+    sql.Insert(w + 1, "AND " + condicao);
     // The least text such a search finds, compared with the column as
     // stored: the list's order walks the column's index from there (by the
     // name's title, "Iniciado JOSE" reads from the first "JOSE" on, not
@@ -393,8 +410,38 @@ void TF_Entidade2::B_PesquisaClick(rtl::TObject* /*Sender*/) {
     sql.EndUpdate();
     qryEntidades->ParamByName(ParametroPesquisa)->SetAsString(ValorPredicado(operador, valor));
     if (!inicio.empty()) qryEntidades->ParamByName(ParametroInicioPesquisa)->SetAsString(inicio);
+    if (nome == kColunaNome && OperadorLike(operador))
+      pesquisaNome_ = {condicao, ValorPredicado(operador, valor), inicio};
   }
   qryEntidades->Open();
+}
+
+// Whether the name's order, walked from where the search's first name can
+// be, meets one name of the search in a hundred among its first names, as
+// it does for a word of many names spread over the order: sorted by the
+// name, the list then walks the name's index and stops at its first rows.
+// A rare word, one no name holds and one whose names come late in the order
+// (a trade word the names begin with) the walk would meet only after every
+// name before them: the word's index reads their matches instead, and the
+// server sorts them (which costs what a word of one name in a hundred costs
+// for its first rows, and less for a rarer one). Only the names are read (by
+// their index), not the filter of roles and state.
+bool TF_Entidade2::NomesCedoNaOrdem() const {
+  const std::string inicio = pesquisaNome_.inicio.empty() ? std::string()
+                                                           : " WHERE NOME >= :" + std::string(ParametroInicioPesquisa);
+  std::unique_ptr<db::TQuery> sonda = framework::ConsultaCurta({
+      "SELECT COUNT(*) ACHADOS",
+      "  FROM (SELECT 1",
+      "          FROM (SELECT NOME",
+      "                  FROM (SELECT NOME FROM QUELM_VEN.ENTIDADE" + inicio + " ORDER BY NOME)",
+      "                 WHERE ROWNUM <= " + std::to_string(kNomesSondados) + ")",
+      "         WHERE " + pesquisaNome_.condicao,
+      "           AND ROWNUM <= " + std::to_string(kAchadosNaSonda) + ")",
+  });
+  sonda->ParamByName(ParametroPesquisa)->SetAsString(pesquisaNome_.valor);
+  if (!inicio.empty()) sonda->ParamByName(ParametroInicioPesquisa)->SetAsString(pesquisaNome_.inicio);
+  sonda->Open();
+  return sonda->FieldByName("ACHADOS")->AsInteger() >= kAchadosNaSonda;
 }
 
 void TF_Entidade2::ListaEntidadesTitleClick(rtl::TObject* /*Sender*/, ui::TColumn* Column) {
@@ -407,6 +454,12 @@ void TF_Entidade2::ListaEntidadesTitleClick(rtl::TObject* /*Sender*/, ui::TColum
   while (o >= 0 && sql.Count() > o) sql.Delete(o);
   sql.Add(kMarcaOrderBy);
   sql.Add("ORDER BY " + AspasCampo(Column->FieldName()));
+  // Planned for its first rows, unless it is sorted by the name it is
+  // searched by and the name's order meets them late (NomesCedoNaOrdem).
+  const bool todas = !pesquisaNome_.condicao.empty() && rtl::SameText(Column->FieldName(), kColunaNome) &&
+                     !NomesCedoNaOrdem();
+  sql.SetStrings(0, rtl::StringReplace(sql[0], todas ? kDicaPrimeiras : kDicaTodas,
+                                       todas ? kDicaTodas : kDicaPrimeiras, 0));
   sql.EndUpdate();
   qryEntidades->Open();
 }

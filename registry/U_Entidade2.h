@@ -114,6 +114,15 @@ class TF_Entidade2 : public TF_EntryGrid2 {
 
   CaixaTipo caixas_[9];
   rtl::TStringList sqlEntidades_;  // the list statement as loaded
+  // The search by a pattern of the name the list holds (B_PesquisaClick):
+  // its condition and the values it binds; no condition: none.
+  struct PesquisaNome {
+    std::string condicao;
+    std::string valor;
+    std::string inicio;  // InicioPesquisa's, "" for none
+  };
+  PesquisaNome pesquisaNome_;
+  bool NomesCedoNaOrdem() const;
   bool atualizando_ = false;  // boxes are being changed by the filter itself
 };
 

@@ -1037,6 +1037,8 @@ bool OrderedHint(std::string_view sql) { return Hinted(sql, "ORDERED"); }
 
 bool FirstRowsHint(std::string_view sql) { return Hinted(sql, "FIRST_ROWS"); }
 
+bool AllRowsHint(std::string_view sql) { return Hinted(sql, "ALL_ROWS"); }
+
 StatementKind KindOf(StatementType t) {
   switch (t) {
     case StatementType::Query: return StatementKind::Select;

@@ -68,6 +68,9 @@ bool OrderedHint(std::string_view oracleSql);
 // Whether it carries Oracle's FIRST_ROWS hint (FIRST_ROWS or FIRST_ROWS(n))
 // the same way: its plan is to give its first rows soonest.
 bool FirstRowsHint(std::string_view oracleSql);
+// Whether it carries Oracle's ALL_ROWS hint the same way: its plan is to
+// give all its rows soonest.
+bool AllRowsHint(std::string_view oracleSql);
 
 // How a bind name is compared: upper case (accented letters too).
 std::string BindKey(std::string_view name);

@@ -573,12 +573,15 @@ bool Cursors::Declare(const std::shared_ptr<CursorState>& st, int count, std::ve
   // with its joins as written, one hinted FIRST_ROWS for the first hundredth
   // of its rows (for the server's own guess, a tenth, a list searched by a
   // word of one row in twenty reads and sorts every match before its first
-  // row instead of walking its order), and the settings go back right after.
+  // row instead of walking its order), one hinted ALL_ROWS for all of them
+  // (a list whose caller knows its order's walk meets its rows late), and
+  // the settings go back right after.
+  const std::string_view fraction = c.entry->rowsFraction;
   if (c.entry->ordered) steps.push_back(Step{"SET LOCAL join_collapse_limit = 1"});
-  if (c.entry->firstRows) steps.push_back(Step{"SET LOCAL cursor_tuple_fraction = 0.01"});
+  if (!fraction.empty()) steps.push_back(Step{"SET LOCAL cursor_tuple_fraction = " + std::string(fraction)});
   steps.push_back(Step{"DECLARE " + c.name + " NO SCROLL CURSOR " + (c.hold ? "WITH HOLD " : "") + "FOR " + sql, &x});
   if (c.entry->ordered) steps.push_back(Step{"SET LOCAL join_collapse_limit TO DEFAULT"});
-  if (c.entry->firstRows) steps.push_back(Step{"SET LOCAL cursor_tuple_fraction TO DEFAULT"});
+  if (!fraction.empty()) steps.push_back(Step{"SET LOCAL cursor_tuple_fraction TO DEFAULT"});
   Bound keys;
   Lookup keysAt;
   if (check) keysAt = KeysLookup(by->tables, by->orderColumns, keys, steps);

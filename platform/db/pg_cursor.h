@@ -61,7 +61,10 @@ struct ListText {
   // (a schema's function, or one of the clock's and the role store's).
   bool onlyReads = false;
   bool ordered = false;  // with Oracle's ORDERED hint: joined in the order of its FROM list
-  bool firstRows = false;  // with Oracle's FIRST_ROWS hint: planned for its first rows
+  // The share of its rows it is planned for (cursor_tuple_fraction): its
+  // first rows with Oracle's FIRST_ROWS hint, nearly all with ALL_ROWS;
+  // empty (no hint, or both): the server's own.
+  std::string_view rowsFraction;
   // When its last open gave all its rows in the batch asked for, how many
   // and the binds it had (-1: more came, or it was never opened so); and the
   // query capped at one row more than `cappedAt`.

@@ -514,7 +514,13 @@ class PgSession final : public Session, private CursorHost, private BlockHost, p
                      sql.find("FOR KEY SHARE") == std::string::npos;
       e->onlyReads = e->readsOnly && !CallsWriter(lexed);
       e->ordered = type == StatementType::Query && ora::OrderedHint(key);
-      e->firstRows = type == StatementType::Query && ora::FirstRowsHint(key);
+      if (type == StatementType::Query) {
+        const bool first = ora::FirstRowsHint(key), all = ora::AllRowsHint(key);
+        // All rows but one in a hundred: a cursor planned for all of them
+        // would compute the values of its select list for every row before
+        // a sort, not for the rows fetched.
+        if (first != all) e->rowsFraction = first ? "0.01" : "0.99";
+      }
       // a query with nothing to compose is not parsed for it (ora::MayCompose)
       if (composed && type == StatementType::Query) Compose(*e);
     }

@@ -277,8 +277,10 @@ class Session {
 //   it runs in the session's transaction and sees its writes and locks.
 //   A cursor hinted FIRST_ROWS is planned for its first hundredth of rows
 //   (the server's own guess is a tenth), as a list read a screen at a time
-//   is; one statement asked for one row more than a batch is planned for
-//   those rows anyway.
+//   is, one hinted ALL_ROWS for all of them (but one in a hundred, so that
+//   what its select list computes after a sort is computed for the rows
+//   fetched alone; both hints: the server's guess); one statement asked for
+//   one row more than a batch is planned for those rows anyway.
 // - What goes to the server together: a savepoint, a statement and its
 //   release; a block of plain statements; the prepare of a new statement
 //   with the savepoint the transaction's statements go back to.

@@ -15,6 +15,7 @@
 #include "platform/db/dbtables.h"
 #include "platform/print/quickrep.h"
 #include "platform/print/rdprint.h"
+#include "platform/rtl/sysutils.h"
 #include "registry/U_Entidade.h"
 #include "registry/U_Entidade2.h"
 #include "registry/U_Entidade2_Detalhe.h"
@@ -394,6 +395,76 @@ TEST_F(Entidade2, TitleClickSortKeepsTheSearchAndASearchDropsTheSort) {
   EXPECT_NE(sql.find("ORDER BY \"FANTASIA\""), std::string::npos) << sql;
   ui::user::TitleClick(lista->ListaEntidades, 0);
   EXPECT_EQ(Ids(), (std::vector<int>{1, 2, 3, 6}));
+}
+
+// Sorted by the name's title, a name search whose names the name's order
+// meets within its first 5,000 names (one in a hundred of them) walks that
+// order (FIRST_ROWS); a rare word, one no name holds and one whose names all
+// come after those 5,000 are planned for all their rows (ALL_ROWS). Either
+// plan gives the same rows in the same order, the order of the stored names
+// and then of the entities, names stored with their accents apart or on
+// their letters alike.
+TEST_F(Entidade2, SortedByTheNameASearchGivesTheSameRowsWhicheverPlanItTakes) {
+  Exec("INSERT INTO QUELM_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ, TIPO_ENTIDADE, ATIVA) "
+       "SELECT 10000 + G, 10000 + G, 'ANTONIO ' || LPAD(TO_CHAR(MOD(G * 7, 5200)), 4, '0') || ' DA SILVA', "
+       "LPAD(TO_CHAR(10000 + G), 14, '0'), 'F', 1 FROM GENERATE_SERIES(1, 5200) G");
+  // After them, the carriers: one in three named with "JOSÉ" composed, one
+  // with its accent apart, one without it; one in nine inactive.
+  Exec("INSERT INTO QUELM_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ, TIPO_ENTIDADE, ATIVA) "
+       "SELECT 20000 + G, 20000 + G, 'TRANSPORTES ' || CASE MOD(G, 3) WHEN 0 THEN 'JOSE\u0301' WHEN 1 THEN 'JOSÉ' "
+       "ELSE 'JOSE' END || ' ' || TO_CHAR(MOD(G, 7)), LPAD(TO_CHAR(20000 + G), 14, '0'), 'J', "
+       "CASE WHEN MOD(G, 9) = 0 THEN 0 ELSE 1 END FROM GENERATE_SERIES(1, 90) G");
+  Entidade(1901, "JOSE\u0301 DA CONCEIC\u0327A\u0303O LTDA", "CONCEICAO", 1, {});
+  Entidade(1902, "JOSÉ DA CONCEIÇÃO ME", "CONCEICAO ME", 1, {ctCliente});
+  Entidade(1903, "ANTONIO DA CONCEIÇÃO", "CONCEICAO", 1, {ctFornecedor});
+  Abre();
+  db::TQuery* q = lista->qryEntidades;
+  // The rows the search gives, by the stored name and then the entity.
+  auto porNome = [&] {
+    std::vector<std::pair<std::string, int>> linhas;
+    for (int r = 1; r <= q->RecordCount(); ++r)
+      q->ReadRecord(r, [&] {
+        linhas.emplace_back(q->FieldByName("NOME")->AsString(),
+                            static_cast<int>(q->FieldByName("ID_ENTIDADE")->AsInteger()));
+      });
+    std::sort(linhas.begin(), linhas.end());
+    std::vector<int> ids;
+    for (const auto& l : linhas) ids.push_back(l.second);
+    return ids;
+  };
+  struct Caso {
+    const char* operador;
+    const char* valor;
+    const char* dica;  // the plan the sorted search takes
+    size_t linhas;
+  };
+  const Caso casos[] = {
+      {"Contendo", "SILVA", "/*+ FIRST_ROWS */", 5200},   {"Contendo", "TRANSPORTES", "/*+ ALL_ROWS */", 80},
+      {"Contendo", "JOSÉ", "/*+ ALL_ROWS */", 52},        {"Contendo", "CONCEIÇÃO", "/*+ ALL_ROWS */", 3},
+      {"Contendo", "XPTO", "/*+ ALL_ROWS */", 0},         {"Iniciado", "TRANSPORTES", "/*+ FIRST_ROWS */", 80},
+      {"Finalizado", "DA SILVA", "/*+ FIRST_ROWS */", 5200}, {"Iniciado", "JOSÉ", "/*+ ALL_ROWS */", 2},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.operador) + " " + c.valor);
+    Pesquisa("nome", c.operador, c.valor, lista->RadioMaiuscula);
+    const std::vector<int> esperado = porNome();
+    EXPECT_EQ(esperado.size(), c.linhas);
+    EXPECT_NE(q->SQL()[0].find("/*+ FIRST_ROWS */"), std::string::npos);  // the list's own order
+    ui::user::TitleClick(lista->ListaEntidades, 1);  // "Razão Social"
+    EXPECT_NE(q->SQL()[0].find(c.dica), std::string::npos) << q->SQL()[0];
+    EXPECT_EQ(Ids(), esperado);
+    // The other plan, by the same text.
+    const bool primeiras = q->SQL()[0].find("FIRST_ROWS") != std::string::npos;
+    q->Close();
+    q->SQL().SetStrings(0, rtl::StringReplace(q->SQL()[0], primeiras ? "FIRST_ROWS" : "ALL_ROWS",
+                                              primeiras ? "ALL_ROWS" : "FIRST_ROWS", 0));
+    q->Open();
+    EXPECT_EQ(Ids(), esperado);
+    // By another title it keeps its first rows' plan.
+    ui::user::TitleClick(lista->ListaEntidades, 2);  // "Nome Fantasia"
+    EXPECT_NE(q->SQL()[0].find("/*+ FIRST_ROWS */"), std::string::npos);
+  }
+  EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
 // A search runs the list's statement once, whether the rows of the last

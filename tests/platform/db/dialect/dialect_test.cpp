@@ -344,7 +344,8 @@ TEST_F(DialectTest, SetRoleTakesTheRealRoleWithItsPassword) {
 // The planner folds an immutable function of constants when it plans: the
 // value shows the setting the statement was planned with. A query hinted
 // ORDERED is planned with its joins as written, one hinted FIRST_ROWS for
-// its first rows; any other as the server is set. The list is one that may
+// its first rows, one hinted ALL_ROWS for all of them; any other as the
+// server is set. The list is one that may
 // be long (a range, no value), so that every open declares it.
 TEST_F(DialectTest, AHintedQueryIsPlannedWithItsHintsSetting) {
   test_hostdb::ExecuteNative(params_,
@@ -361,7 +362,9 @@ TEST_F(DialectTest, AHintedQueryIsPlannedWithItsHintsSetting) {
     const char* dica;
     const char* valor;  // planned with
   };
-  const Caso casos[] = {{"join_collapse_limit", "ORDERED", "1"}, {"cursor_tuple_fraction", "FIRST_ROWS", "0.01"}};
+  const Caso casos[] = {{"join_collapse_limit", "ORDERED", "1"},
+                        {"cursor_tuple_fraction", "FIRST_ROWS", "0.01"},
+                        {"cursor_tuple_fraction", "ALL_ROWS", "0.99"}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.dica);
     const std::string valor = std::string("QUELM.T_AJUSTE('") + c.ajuste + "')";

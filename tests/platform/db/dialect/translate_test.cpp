@@ -103,11 +103,12 @@ TEST(Translate, BlocksParseIntoTheirStatements) {
   EXPECT_EQ(b[2].body[0].sql.params, (std::vector<std::string>{"R.A"}));
 }
 
-TEST(Translate, TheOrderedAndFirstRowsHintsRightAfterSelect) {
+TEST(Translate, TheOrderedFirstRowsAndAllRowsHintsRightAfterSelect) {
   struct Case {
     const char* sql;
     bool ordered;
     bool firstRows;
+    bool allRows = false;
   };
   const Case cases[] = {
       {"SELECT /*+ ORDERED */ A.X FROM A, B WHERE B.X = A.X", true, false},
@@ -123,13 +124,17 @@ TEST(Translate, TheOrderedAndFirstRowsHintsRightAfterSelect) {
       {"SELECT /*+ ORDERED", false, false},
       {"select /*+ FIRST_ROWS */ e.nome from quelm_ven.entidade e", false, true},
       {"SELECT /*+ first_rows(50) ordered */ 1 FROM DUAL", true, true},
-      {"SELECT /*+ FIRST_ROWS_10 ALL_ROWS */ 1 FROM DUAL", false, false},
+      {"SELECT /*+ FIRST_ROWS_10 ALL_ROWS */ 1 FROM DUAL", false, false, true},
+      {"select /*+ all_rows */ e.nome from quelm_ven.entidade e", false, false, true},
+      {"SELECT /*+ ALL_ROWSX FULL(ALL_ROWS) */ 1 FROM DUAL", false, false},
       {"SELECT /* FIRST_ROWS */ 1 FROM DUAL", false, false},
+      {"SELECT /* ALL_ROWS */ 1 FROM DUAL", false, false},
       {"SELECT 1 FROM (SELECT /*+ FIRST_ROWS */ 1 FROM DUAL)", false, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(db::ora::OrderedHint(c.sql), c.ordered) << c.sql;
     EXPECT_EQ(db::ora::FirstRowsHint(c.sql), c.firstRows) << c.sql;
+    EXPECT_EQ(db::ora::AllRowsHint(c.sql), c.allRows) << c.sql;
   }
 }
 
