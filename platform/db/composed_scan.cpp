@@ -10,23 +10,26 @@
 
 namespace db::ora {
 
-// A text literal is compared when it stands after or before a comparison,
-// or after IN, LIKE, BETWEEN or WHEN.
+// Any two values compared may be texts, which compare composed: a
+// comparison operator, or a word that compares (IN, LIKE, ILIKE, SIMILAR,
+// BETWEEN, CASE ... WHEN, IS DISTINCT FROM), sends the text to the parser,
+// wherever its operands stand (an IN list's later items, BETWEEN's upper
+// bound, two columns). Literals, quoted names and comments are skipped; a
+// text the scan cannot read to its end goes to the parser.
 bool MayCompose(const std::string& sql) {
   static const std::unordered_set<std::string_view> words = {
-      "substr", "length", "instr", "lpad",  "rpad",      "pos",    "order", "group",
-      "distinct", "min",  "max",   "union", "intersect", "except", "over"};
-  static const std::unordered_set<std::string_view> comparing = {"in", "like", "ilike", "between", "when"};
+      "substr", "length", "instr",   "lpad",      "rpad",   "pos",  "order", "group", "distinct", "min",
+      "max",    "union",  "intersect", "except",  "over",   "in",   "like",  "ilike", "similar",  "between",
+      "when"};
   const char* p = sql.data();
   const char* end = p + sql.size();
-  const auto comparison = [](char c) { return c == '=' || c == '<' || c == '>' || c == '!'; };
   char word[16];
-  size_t wordLength = 0;  // the last token's, when it was a word that fits
-  char last = 0;          // the last token's last character (blanks and "(" aside)
+  bool afterE = false;  // the last token was the word E (E'...' reads backslash escapes)
   while (p < end) {
     const char c = *p;
-    if (std::isspace(static_cast<unsigned char>(c)) || c == '(') {
+    if (std::isspace(static_cast<unsigned char>(c))) {
       ++p;
+      afterE = false;
     } else if (c == '-' && p + 1 < end && p[1] == '-') {
       while (p < end && *p != '\n') ++p;
     } else if (c == '/' && p + 1 < end && p[1] == '*') {
@@ -34,12 +37,11 @@ bool MayCompose(const std::string& sql) {
       p = close == std::string::npos ? end : sql.data() + close + 2;
     } else if (c == '"') {
       const char* close = static_cast<const char*>(std::memchr(p + 1, '"', static_cast<size_t>(end - p - 1)));
-      p = close ? close + 1 : end;
-      last = '"';
-      wordLength = 0;
+      if (!close) return true;
+      p = close + 1;
     } else if (c == '\'') {
-      const bool escapes = last == 'e' && wordLength == 1 && p > sql.data() && (p[-1] == 'e' || p[-1] == 'E');
-      if (comparison(last) || (wordLength && comparing.count(std::string_view(word, wordLength)))) return true;
+      const bool escapes = afterE;
+      afterE = false;
       for (++p; p < end; ++p) {
         if (escapes && *p == '\\' && p + 1 < end) {
           ++p;
@@ -51,15 +53,12 @@ bool MayCompose(const std::string& sql) {
           }
         }
       }
-      if (p < end) ++p;
-      const char* next = p;
-      while (next < end && (std::isspace(static_cast<unsigned char>(*next)) || *next == ')')) ++next;
-      if (next < end && comparison(*next)) return true;
-      last = '\'';
-      wordLength = 0;
+      if (p >= end) return true;
+      ++p;
     } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
       size_t n = 0;
       bool fits = true;
+      const char* start = p;
       while (p < end && (std::isalnum(static_cast<unsigned char>(*p)) || *p == '_' || *p == '$')) {
         if (n < sizeof word)
           word[n++] = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
@@ -68,11 +67,10 @@ bool MayCompose(const std::string& sql) {
         ++p;
       }
       if (fits && words.count(std::string_view(word, n))) return true;
-      wordLength = fits ? n : 0;
-      last = word[fits ? n - 1 : 0];
+      afterE = p - start == 1 && (*start == 'e' || *start == 'E');
     } else {
-      last = c;
-      wordLength = 0;
+      if (c == '=' || c == '<' || c == '>' || (c == '!' && p + 1 < end && p[1] == '=')) return true;
+      afterE = false;
       ++p;
     }
   }
