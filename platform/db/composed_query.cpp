@@ -699,6 +699,7 @@ struct Key {
   PNode* rewritten;  // as it is grouped (inside quelm_compat.composed when `composes` and not `composed`)
   bool composes = false;
   bool composed = false;  // its rewrite is a composed value (a cut): grouped, shown and compared as it is
+  bool notText = false;   // no text as a whole (a test, a number), the texts it compares inside composed
 };
 
 // Maps keyed by text, looked up by string_view.
@@ -746,7 +747,6 @@ struct Scope {
 struct Ctx {
   bool compare = false;      // an operand of a comparison
   bool inAggregate = false;  // an aggregate's argument: the rows, not the groups
-  bool filter = false;       // a condition that picks rows (WHERE, ON), not a value the print reads
 };
 
 enum class Role { Top, Sub, Arm };
@@ -1054,7 +1054,7 @@ class Rewriter {
     if (distinct)
       for (size_t k = 0; k < s->n_target_list; ++k)
         if (!written[k]) written[k] = Copy(a_, s->target_list[k]->res_target->val);
-    if (s->where_clause) Expr(&s->where_clause, sc, {false, false, true});
+    if (s->where_clause) Expr(&s->where_clause, sc, {});
     sc.readsGroups = sc.grouped;
     std::vector<bool>& noText = notTextItems_[s];
     noText.assign(s->n_target_list, false);
@@ -1123,7 +1123,7 @@ class Rewriter {
         }
         if (j->alias && j->alias->aliasname && *j->alias->aliasname)
           sc.from.push_back({j->alias->aliasname, fed, nullptr});
-        if (j->quals) Expr(&j->quals, sc, {false, false, true});
+        if (j->quals) Expr(&j->quals, sc, {});
         break;
       }
       case PG_QUERY__NODE__NODE_RANGE_FUNCTION: {
@@ -1246,6 +1246,7 @@ class Rewriter {
       const Got got = Expr(&g, sc, {});  // its rows' values
       k.composes = !Plain(k.written) && !got.notText;
       k.composed = got.composed;
+      k.notText = got.notText;
       k.rewritten = Copy(a_, g);
       if (k.composes && !k.composed) g = Composed(g);
       const size_t at = sc.keys.size();
@@ -1575,7 +1576,8 @@ class Rewriter {
     if (!n || Stopped()) return {};
     const Deeper deeper(*this);
     if (sc.grouped && sc.readsGroups && !ctx.inAggregate) {
-      if (const Key* k = KeyOf(n, sc, sc); k && k->composes) {
+      const Key* k = KeyOf(n, sc, sc);
+      if (k && k->composes) {
         changed = true;
         if (k->composed) {
           *slot = Copy(a_, k->rewritten);  // one value for the whole group
@@ -1587,6 +1589,13 @@ class Rewriter {
         }
         *slot = Call(a_, nullptr, "min", {Copy(a_, k->rewritten)});  // a text the database holds
         return {};
+      }
+      if (k && !Same(k->written, k->rewritten)) {
+        // a key that is no text but compares texts inside: read as it is
+        // grouped, or the server would not tie the two
+        *slot = Copy(a_, k->rewritten);
+        changed = true;
+        return {false, false, k->notText};
       }
     }
     const bool notText = NotTextNode(n);
@@ -1674,7 +1683,7 @@ class Rewriter {
         results.Add(w->result, g);
       }
     }
-    if (c->arg && !arg.involves) ComparedWithLiteral(sides, got, sc, ctx);
+    if (c->arg) CompareComposed(sides, got, arg.involves);
     if (c->defresult) {
       const Got g = Expr(&c->defresult, sc, ctx);
       out.composed = out.composed && (g.composed || g.notText || Plain(c->defresult));
@@ -1812,13 +1821,16 @@ class Rewriter {
       const Got r = Expr(&e->rexpr, sc, ctx);
       return {false, l.involves || r.involves};
     }
-    // a comparison: when one side stands for rows of either form, both compare composed
+    // a comparison: texts compare composed on both sides (CompareComposed)
     Ctx c = ctx;
     c.compare = true;
     std::vector<PNode**> sides;
     if (e->lexpr) sides.push_back(&e->lexpr);
     if (Is(e->rexpr, PG_QUERY__NODE__NODE_LIST)) {
       for (size_t i = 0; i < e->rexpr->list->n_items; ++i) sides.push_back(&e->rexpr->list->items[i]);
+    } else if (PgQuery__FuncCall* escape = PatternEscape(e)) {
+      // LIKE p ESCAPE x reads p and x through like_escape: both are compared
+      for (size_t i = 0; i < escape->n_args; ++i) sides.push_back(&escape->args[i]);
     } else if (e->rexpr) {
       sides.push_back(&e->rexpr);
     }
@@ -1828,16 +1840,26 @@ class Rewriter {
       got.push_back(Expr(side, sc, c));
       involves = involves || got.back().involves;
     }
-    if (involves) {
-      for (size_t i = 0; i < sides.size(); ++i) Compose(sides[i], got[i]);
-    } else if (ComparesTexts(e)) {
-      ComparedWithLiteral(sides, got, sc, ctx);
-    }
+    if (involves || ComparesTexts(e)) CompareComposed(sides, got, involves);
     return {};
   }
 
+  // The call a pattern match reads its pattern and escape through
+  // (LIKE, ILIKE and SIMILAR TO with ESCAPE; SIMILAR TO always).
+  static PgQuery__FuncCall* PatternEscape(const PgQuery__AExpr* e) {
+    if (e->kind != PG_QUERY__A__EXPR__KIND__AEXPR_LIKE && e->kind != PG_QUERY__A__EXPR__KIND__AEXPR_ILIKE &&
+        e->kind != PG_QUERY__A__EXPR__KIND__AEXPR_SIMILAR)
+      return nullptr;
+    if (!Is(e->rexpr, PG_QUERY__NODE__NODE_FUNC_CALL)) return nullptr;
+    PgQuery__FuncCall* f = e->rexpr->func_call;
+    if (!OneOf(FuncSchema(f), {"", "pg_catalog"}) || !OneOf(FuncName(f), {"like_escape", "similar_to_escape"}) ||
+        f->n_args == 0 || f->over || f->agg_star || f->agg_distinct)
+      return nullptr;
+    return f;
+  }
+
   // Whether an expression compares its sides as values: =, <>, <, >, <=,
-  // >=, IN, BETWEEN, LIKE, IS [NOT] DISTINCT FROM.
+  // >=, IN, BETWEEN, LIKE, ILIKE, SIMILAR TO, IS [NOT] DISTINCT FROM.
   static bool ComparesTexts(const PgQuery__AExpr* e) {
     switch (e->kind) {
       case PG_QUERY__A__EXPR__KIND__AEXPR_OP:
@@ -1845,6 +1867,7 @@ class Rewriter {
       case PG_QUERY__A__EXPR__KIND__AEXPR_IN:
       case PG_QUERY__A__EXPR__KIND__AEXPR_LIKE:
       case PG_QUERY__A__EXPR__KIND__AEXPR_ILIKE:
+      case PG_QUERY__A__EXPR__KIND__AEXPR_SIMILAR:
       case PG_QUERY__A__EXPR__KIND__AEXPR_DISTINCT:
       case PG_QUERY__A__EXPR__KIND__AEXPR_NOT_DISTINCT:
       case PG_QUERY__A__EXPR__KIND__AEXPR_BETWEEN:
@@ -1860,42 +1883,27 @@ class Rewriter {
            n->a_const->sval && n->a_const->sval->sval;
   }
 
-  // A text compared with a literal compares composed on both sides: the
-  // text by the server, the literal here as the program composes it (a
-  // unit "KG" stored with U+212A KELVIN SIGN, or followed by U+FE0F, is
-  // "KG"). A condition that picks rows by a column an index serves, against
-  // ASCII literals, stays as written (composed, the index would not serve
-  // it); so does one on a column the catalog did not describe.
-  void ComparedWithLiteral(const std::vector<PNode**>& sides, const std::vector<Got>& got, const Scope& sc, Ctx ctx) {
-    bool literal = false, ascii = true;
-    for (PNode** side : sides)
-      if (IsTextLiteral(*side)) {
-        literal = true;
-        for (const char* c = (*side)->a_const->sval->sval; *c; ++c)
-          ascii = ascii && static_cast<unsigned char>(*c) < 0x80;
-      }
-    if (!literal) return;
-    if (ctx.filter && ascii)
-      for (PNode** side : sides)
-        if (!IsTextLiteral(*side) && IndexMayServe(*side, sc)) return;
+  // Texts compared compare composed on both sides, wherever the comparison
+  // stands (a join's ON, WHERE, a select item, a key, CASE x WHEN): a
+  // literal as the program composes it (a unit "KG" stored with U+212A
+  // KELVIN SIGN, or followed by U+FE0F, is "KG"), any other value by the
+  // server. An index on the composed value (the schema's, for the codes and
+  // names the prints filter and join on) serves such a condition. A side
+  // plainly no text (a number, a date, a column the catalog tells is one)
+  // leaves the comparison as it is. A parameter is the program's value
+  // (composed as a print reads it) and stays bare, its type the server's to
+  // infer, unless a side stands for rows of either form.
+  void CompareComposed(const std::vector<PNode**>& sides, const std::vector<Got>& got, bool involves) {
+    if (!involves)
+      for (size_t i = 0; i < sides.size(); ++i)
+        if (got[i].notText && !IsNullConst(*sides[i])) return;
     for (size_t i = 0; i < sides.size(); ++i) {
       if (IsTextLiteral(*sides[i])) {
         ComposeLiteral(*sides[i]);
-      } else {
+      } else if (involves || !Is(*sides[i], PG_QUERY__NODE__NODE_PARAM_REF)) {
         Compose(sides[i], got[i]);
       }
     }
-  }
-
-  // Whether an index may serve a condition on the value: a column the
-  // catalog says leads an index, or one it did not describe.
-  static bool IndexMayServe(const PNode* n, const Scope& sc) {
-    if (!Is(n, PG_QUERY__NODE__NODE_COLUMN_REF) || IsStar(n)) return false;
-    const Resolved r = Resolve(n, &sc);
-    const PgQuery__ColumnRef* c = n->column_ref;
-    const char* name = StringOf(c->fields[c->n_fields - 1]);
-    const TableColumn* column = r.item && r.item->columns && name ? r.item->columns->Find(name) : nullptr;
-    return !column || column->indexed;
   }
 
   void ComposeLiteral(PNode* n) {
@@ -1922,15 +1930,27 @@ class Rewriter {
         } else if (l->testexpr) {
           tests.push_back(&l->testexpr);
         }
+        // the tests and the sub-query's values compare composed, as any
+        // texts compared do (a DISTINCT or grouped FROM item one level down
+        // keeps one stored form of each set)
         std::vector<Got> got;
-        bool compose = GroupedOrDistinct(q);
+        const bool fed = GroupedOrDistinct(q);
+        bool involves = fed, text = false;
         for (PNode** t : tests) {
           got.push_back(Expr(t, sc, {true, ctx.inAggregate}));
-          compose = compose || got.back().involves;
+          involves = involves || got.back().involves;
+          text = text || !got.back().notText;
         }
+        const bool compose = involves || text;
         Query(q, &sc, groupedOuter, Role::Sub, compose);
         if (compose)
-          for (size_t i = 0; i < tests.size(); ++i) Compose(tests[i], got[i]);
+          for (size_t i = 0; i < tests.size(); ++i) {
+            if (IsTextLiteral(*tests[i])) {
+              ComposeLiteral(*tests[i]);
+            } else if (involves || !Is(*tests[i], PG_QUERY__NODE__NODE_PARAM_REF)) {
+              Compose(tests[i], got[i]);
+            }
+          }
         return {};
       }
       case PG_QUERY__SUB_LINK_TYPE__EXPR_SUBLINK: {
