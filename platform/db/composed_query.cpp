@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/db/composed_cache.h"
+#include "platform/db/composed_scope.h"
 #include "platform/db/pb_fields.h"
 #include "platform/db/pb_pack.h"
 #include "platform/rtl/compose.h"
@@ -702,41 +703,14 @@ struct Key {
   bool notText = false;   // no text as a whole (a test, a number), the texts it compares inside composed
 };
 
-// Maps keyed by text, looked up by string_view.
-struct TextHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
+using scope::Columns;
+using scope::ColumnSet;
+using scope::FromItem;
+using scope::Resolved;
 
-// The columns of a FROM item, each found by its name.
-struct ColumnSet {
-  std::vector<TableColumn> columns;
-  std::unordered_map<std::string, size_t, TextHash, std::equal_to<>> byName;  // the first of each name
-  void Add(TableColumn c) {
-    byName.emplace(c.name, columns.size());
-    columns.push_back(std::move(c));
-  }
-  const TableColumn* Find(std::string_view name) const {
-    auto it = byName.find(name);
-    return it == byName.end() ? nullptr : &columns[it->second];
-  }
-};
-using Columns = std::shared_ptr<const ColumnSet>;
-
-// An item of FROM: how the text names it, whether it gives one row of each
-// group or distinct set (its columns then compare composed), and all its
-// columns when they are known (a table the catalog described, a sub-query
-// without "*").
-struct FromItem {
-  std::string name;
-  bool fed = false;
-  Columns columns;
-};
-
-struct Scope {
-  Scope* outer = nullptr;
+struct Scope : scope::Level {
+  Scope* Outer() const { return static_cast<Scope*>(outer); }
   Scope* groupedOuter = nullptr;  // the grouped query whose groups its values are read by
-  std::vector<FromItem> from;
   std::vector<Key> keys;
   std::unordered_map<std::string, std::vector<size_t>> keysByColumn;
   std::unordered_map<size_t, std::vector<size_t>> keysByHash;
@@ -750,13 +724,6 @@ struct Ctx {
 };
 
 enum class Role { Top, Sub, Arm };
-
-// Where a column stands: the query whose FROM item it names, and that item
-// (none: a column of more than one, or of one whose columns are not known).
-struct Resolved {
-  const Scope* scope = nullptr;
-  const FromItem* item = nullptr;
-};
 
 // A table's name as the catalog takes it: its parts quoted.
 std::string QuotedName(const PgQuery__RangeVar* r) {
@@ -1103,7 +1070,7 @@ class Rewriter {
         if (r->alias) f.columns = Renamed(f.columns, r->alias->colnames, r->alias->n_colnames);
         const Select* first = FirstArm(q);
         // a sub-query in FROM sees the queries around this one, LATERAL this one too
-        Query(q, r->lateral ? &sc : sc.outer, sc.groupedOuter, Role::Sub, false);
+        Query(q, r->lateral ? &sc : sc.Outer(), sc.groupedOuter, Role::Sub, false);
         f.columns = TypedColumns(f.columns, first);
         sc.from.push_back(std::move(f));
         break;
@@ -1181,36 +1148,16 @@ class Rewriter {
     return set;
   }
 
-  // Where a column stands, as the server resolves it: a qualified one in
-  // the nearest query with a FROM item of that name; a bare one in the
-  // nearest query with a FROM item that has that column. A query with an
-  // item whose columns are not known holds it as far as can be told.
+  // Where a column stands, as the server resolves it (scope::Resolve).
   static Resolved Resolve(const PNode* n, const Scope* sc) {
     const PgQuery__ColumnRef* c = n->column_ref;
     if (c->n_fields == 0 || IsStar(n)) return {};
     if (c->n_fields >= 2) {
       const char* q = StringOf(c->fields[c->n_fields - 2]);
-      for (; q && sc; sc = sc->outer)
-        for (const FromItem& f : sc->from)
-          if (f.name == q) return {sc, &f};
-      return {};
+      return q ? scope::Resolve(sc, q, {}) : Resolved{};
     }
     const char* name = StringOf(c->fields[0]);
-    for (; name && sc; sc = sc->outer) {
-      const FromItem* found = nullptr;
-      size_t holders = 0;
-      bool unknown = false;
-      for (const FromItem& f : sc->from) {
-        if (!f.columns) {
-          unknown = true;
-        } else if (f.columns->Find(name)) {
-          found = &f;
-          ++holders;
-        }
-      }
-      if (holders > 0 || unknown) return {sc, holders == 1 ? found : nullptr};
-    }
-    return {};
+    return name ? scope::Resolve(sc, nullptr, name) : Resolved{};
   }
 
   // Whether column `c` read in `cs` is column `k` read in `ks` (their last
