@@ -262,6 +262,9 @@ TEST_F(ComposedSqlTest, EachShapeInsideAPrintGivesTheRowsOfItsAllComposedTwin) {
       {"a key that is no text comparing a text inside, grouped and shown",
        "SELECT CASE WHEN NVL(GRUPO, TEXTO) = '\u00c9GUA' THEN 1 ELSE 0 END E, COUNT(*) N FROM QUELM.T_TEXTO "
        "GROUP BY CASE WHEN NVL(GRUPO, TEXTO) = '\u00c9GUA' THEN 1 ELSE 0 END ORDER BY 1"},
+      {"the same key beside a text key it reads",
+       "SELECT GRUPO, CASE WHEN NVL(GRUPO, TEXTO) = '\u00c9GUA' THEN 1 ELSE 0 END E, COUNT(*) N FROM QUELM.T_TEXTO "
+       "GROUP BY GRUPO, CASE WHEN NVL(GRUPO, TEXTO) = '\u00c9GUA' THEN 1 ELSE 0 END ORDER BY 1, 2"},
   };
   for (const Forma& f : formas) {
     SCOPED_TRACE(f.nome);
