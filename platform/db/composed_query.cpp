@@ -1844,12 +1844,13 @@ class Rewriter {
     if (!involves)
       for (size_t i = 0; i < sides.size(); ++i)
         if (got[i].notText && !IsNullConst(*sides[i])) return;
-    for (size_t i = 0; i < sides.size(); ++i) {
-      if (IsTextLiteral(*sides[i])) {
-        ComposeLiteral(*sides[i]);
-      } else if (involves || !Is(*sides[i], PG_QUERY__NODE__NODE_PARAM_REF)) {
-        Compose(sides[i], got[i]);
-      }
+    for (size_t i = 0; i < sides.size(); ++i) ComposeSide(sides[i], got[i], involves);
+  }
+  void ComposeSide(PNode** side, const Got& g, bool involves) {
+    if (IsTextLiteral(*side)) {
+      ComposeLiteral(*side);
+    } else if (involves || !Is(*side, PG_QUERY__NODE__NODE_PARAM_REF)) {
+      Compose(side, g);
     }
   }
 
@@ -1891,13 +1892,7 @@ class Rewriter {
         const bool compose = involves || text;
         Query(q, &sc, groupedOuter, Role::Sub, compose);
         if (compose)
-          for (size_t i = 0; i < tests.size(); ++i) {
-            if (IsTextLiteral(*tests[i])) {
-              ComposeLiteral(*tests[i]);
-            } else if (involves || !Is(*tests[i], PG_QUERY__NODE__NODE_PARAM_REF)) {
-              Compose(tests[i], got[i]);
-            }
-          }
+          for (size_t i = 0; i < tests.size(); ++i) ComposeSide(tests[i], got[i], involves);
         return {};
       }
       case PG_QUERY__SUB_LINK_TYPE__EXPR_SUBLINK: {
