@@ -35,7 +35,11 @@
 //   a set operation's ORDER BY sorts the whole by its composed columns;
 // - IN and ANY over a grouped or DISTINCT sub-query, and conditions on the
 //   columns of a grouped or DISTINCT sub-query in FROM, compare both sides
-//   composed.
+//   composed; so do conditions on a sub-query's column (in FROM, WITH, a
+//   join's, a scalar sub-query's value) that reads such a value one level
+//   down.
+// Each name is read where the server reads it (composed_scope.h): a WITH
+// query's within its query, a join's alias with its sides' columns.
 // A value plainly not a text (a literal, a number, a count) is left bare.
 // Any shape it does not know to be sound (GROUPING SETS, a recursive WITH,
 // DISTINCT ON, a DISTINCT or a compared list over "*", a join USING a
