@@ -264,6 +264,9 @@ TEST_F(ComposedSqlTest, EachShapeInsideAPrintGivesTheRowsOfItsAllComposedTwin) {
       {"an aliased join's column of a DISTINCT side compared",
        "SELECT ID FROM QUELM.T_TEXTO T WHERE EXISTS (SELECT 1 FROM ((SELECT DISTINCT GRUPO G FROM QUELM.T_TEXTO "
        "WHERE ID IN (2, 4)) D JOIN (SELECT 1 UM FROM DUAL) U ON U.UM = 1) J WHERE J.G = T.GRUPO) ORDER BY ID"},
+      {"a sub-query over VALUES whose column is named as the outer query's key",
+       "SELECT GRUPO, (SELECT COUNT(*) FROM (VALUES ('FACA'), ('BOI')) V (GRUPO) WHERE GRUPO < 'C') N "
+       "FROM QUELM.T_TEXTO GROUP BY GRUPO ORDER BY 1"},
       {"a scalar sub-query compared, reading a DISTINCT FROM item",
        "SELECT ID FROM QUELM.T_TEXTO T WHERE T.GRUPO = "
        "(SELECT D.G FROM (SELECT DISTINCT GRUPO G FROM QUELM.T_TEXTO WHERE ID = 4) D) ORDER BY ID"},
