@@ -32,10 +32,8 @@ std::pair<size_t, size_t> Origin(const std::deque<FromItem>& from, size_t at, si
 size_t Level::Join(size_t first, size_t left, size_t right, std::string alias, const std::vector<std::string>& merged,
                    int mergedFrom, bool fed) {
   const bool named = !alias.empty();
-  for (size_t i = first; i < from.size(); ++i) {
-    from[i].bare = false;  // its columns are the join's
-    if (named) from[i].named = false;
-  }
+  if (named)
+    for (size_t i = first; i < from.size(); ++i) from[i].named = false;
   FromItem j;
   j.name = std::move(alias);
   j.named = named;
@@ -80,10 +78,14 @@ size_t Level::Join(size_t first, size_t left, size_t right, std::string alias, c
       if (!isMerged(r->columns[k].name)) add(right, k);
     if (known) {
       j.columns = std::move(set);
+      for (size_t i = first; i < from.size(); ++i) from[i].bare = false;  // their columns are the join's
     } else {
       j.origins.clear();
     }
   }
+  // With a side whose columns are not known, the join's are not either: a
+  // bare name its other side has is taken for that side's, as far as can be
+  // told.
   return Add(std::move(j));
 }
 

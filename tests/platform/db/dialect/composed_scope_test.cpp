@@ -117,6 +117,25 @@ TEST(ComposedScope, ACommonColumnOrAFullJoinsMergedColumnIsNoSingleItems) {
   EXPECT_EQ(Onde(Resolve(&l, nullptr, "e1"), niveis), "0/e.e1");
 }
 
+// A join with a side whose columns are not known: a bare name its other
+// side has is that side's; any other, the level's, from no item told.
+TEST(ComposedScope, AJoinWithASideNotKnownLeavesTheOtherSidesColumnsToIt) {
+  for (const char* alias : {"", "j"}) {
+    SCOPED_TRACE(*alias ? "aliased" : "without an alias");
+    Level l;
+    const size_t a = l.Add(Item("a", Colunas({"ak"}), true));
+    const size_t b = l.Add(Item("b", nullptr));
+    l.Join(0, a, b, alias, {}, 0, true);
+    l.FromRead();
+    const std::vector<const Level*> niveis{&l};
+    const Resolved ak = Resolve(&l, nullptr, "ak");
+    EXPECT_EQ(Onde(ak, niveis), "0/a.ak");
+    ASSERT_NE(ak.item, nullptr);
+    EXPECT_TRUE(ak.item->fed);
+    EXPECT_EQ(Onde(Resolve(&l, nullptr, "bk"), niveis), "0/?");
+  }
+}
+
 // While a level's FROM is read its items are seen only by what stands
 // LATERAL; once it is read, by all its sub-queries.
 TEST(ComposedScope, TheItemsOfAFromBeingReadAreSeenOnlyLateral) {
