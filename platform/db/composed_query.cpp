@@ -700,6 +700,7 @@ struct Key {
   PNode* rewritten;  // as it is grouped (inside quelm_compat.composed when `composes` and not `composed`)
   bool composes = false;
   bool composed = false;  // its rewrite is a composed value (a cut): grouped, shown and compared as it is
+  bool notText = false;   // no text as a whole (a test, a number), the texts it compares inside composed
 };
 
 using scope::Columns;
@@ -720,7 +721,6 @@ struct Scope : scope::Level {
 struct Ctx {
   bool compare = false;      // an operand of a comparison
   bool inAggregate = false;  // an aggregate's argument: the rows, not the groups
-  bool filter = false;       // a condition that picks rows (WHERE, ON), not a value the print reads
 };
 
 enum class Role { Top, Sub, Arm };
@@ -1044,7 +1044,7 @@ class Rewriter {
     if (distinct)
       for (size_t k = 0; k < s->n_target_list; ++k)
         if (!written[k]) written[k] = Copy(a_, s->target_list[k]->res_target->val);
-    if (s->where_clause) Expr(&s->where_clause, sc, {false, false, true});
+    if (s->where_clause) Expr(&s->where_clause, sc, {});
     sc.readsGroups = sc.grouped;
     std::vector<Item>& items = items_[s];
     items.assign(s->n_target_list, {});
@@ -1137,7 +1137,7 @@ class Rewriter {
         if (j->alias) sc.from[at].columns = Renamed(sc.from[at].columns, j->alias->colnames, j->alias->n_colnames);
         if (j->quals) {
           const Lateral lateral(sc, true);  // it reads the items of its sides
-          Expr(&j->quals, sc, {false, false, true});
+          Expr(&j->quals, sc, {});
         }
         break;
       }
@@ -1268,6 +1268,7 @@ class Rewriter {
       const Got got = Expr(&g, sc, {});  // its rows' values
       k.composes = !Plain(k.written) && !got.notText;
       k.composed = got.composed;
+      k.notText = got.notText;
       k.rewritten = Copy(a_, g);
       if (k.composes && !k.composed) g = Composed(g);
       const size_t at = sc.keys.size();
@@ -1597,7 +1598,8 @@ class Rewriter {
     if (!n || Stopped()) return {};
     const Deeper deeper(*this);
     if (sc.grouped && sc.readsGroups && !ctx.inAggregate) {
-      if (const Key* k = KeyOf(n, sc, sc); k && k->composes) {
+      const Key* k = KeyOf(n, sc, sc);
+      if (k && k->composes) {
         changed = true;
         if (k->composed) {
           *slot = Copy(a_, k->rewritten);  // one value for the whole group
@@ -1609,6 +1611,13 @@ class Rewriter {
         }
         *slot = Call(a_, nullptr, "min", {Copy(a_, k->rewritten)});  // a text the database holds
         return {};
+      }
+      if (k && !Same(k->written, k->rewritten)) {
+        // a key that is no text but compares texts inside: read as it is
+        // grouped, or the server would not tie the two
+        *slot = Copy(a_, k->rewritten);
+        changed = true;
+        return {false, false, k->notText};
       }
     }
     const bool notText = NotTextNode(n);
@@ -1696,7 +1705,7 @@ class Rewriter {
         results.Add(w->result, g);
       }
     }
-    if (c->arg && !arg.involves) ComparedWithLiteral(sides, got, sc, ctx);
+    if (c->arg) CompareComposed(sides, got, arg.involves);
     if (c->defresult) {
       const Got g = Expr(&c->defresult, sc, ctx);
       out.composed = out.composed && (g.composed || g.notText || Plain(c->defresult));
@@ -1829,13 +1838,16 @@ class Rewriter {
       const Got r = Expr(&e->rexpr, sc, ctx);
       return {false, l.involves || r.involves};
     }
-    // a comparison: when one side stands for rows of either form, both compare composed
+    // a comparison: texts compare composed on both sides (CompareComposed)
     Ctx c = ctx;
     c.compare = true;
     std::vector<PNode**> sides;
     if (e->lexpr) sides.push_back(&e->lexpr);
     if (Is(e->rexpr, PG_QUERY__NODE__NODE_LIST)) {
       for (size_t i = 0; i < e->rexpr->list->n_items; ++i) sides.push_back(&e->rexpr->list->items[i]);
+    } else if (PgQuery__FuncCall* escape = PatternEscape(e)) {
+      // LIKE p ESCAPE x reads p and x through like_escape: both are compared
+      for (size_t i = 0; i < escape->n_args; ++i) sides.push_back(&escape->args[i]);
     } else if (e->rexpr) {
       sides.push_back(&e->rexpr);
     }
@@ -1845,16 +1857,26 @@ class Rewriter {
       got.push_back(Expr(side, sc, c));
       involves = involves || got.back().involves;
     }
-    if (involves) {
-      for (size_t i = 0; i < sides.size(); ++i) Compose(sides[i], got[i]);
-    } else if (ComparesTexts(e)) {
-      ComparedWithLiteral(sides, got, sc, ctx);
-    }
+    if (involves || ComparesTexts(e)) CompareComposed(sides, got, involves);
     return {};
   }
 
+  // The call a pattern match reads its pattern and escape through
+  // (LIKE, ILIKE and SIMILAR TO with ESCAPE; SIMILAR TO always).
+  static PgQuery__FuncCall* PatternEscape(const PgQuery__AExpr* e) {
+    if (e->kind != PG_QUERY__A__EXPR__KIND__AEXPR_LIKE && e->kind != PG_QUERY__A__EXPR__KIND__AEXPR_ILIKE &&
+        e->kind != PG_QUERY__A__EXPR__KIND__AEXPR_SIMILAR)
+      return nullptr;
+    if (!Is(e->rexpr, PG_QUERY__NODE__NODE_FUNC_CALL)) return nullptr;
+    PgQuery__FuncCall* f = e->rexpr->func_call;
+    if (!OneOf(FuncSchema(f), {"", "pg_catalog"}) || !OneOf(FuncName(f), {"like_escape", "similar_to_escape"}) ||
+        f->n_args == 0 || f->over || f->agg_star || f->agg_distinct)
+      return nullptr;
+    return f;
+  }
+
   // Whether an expression compares its sides as values: =, <>, <, >, <=,
-  // >=, IN, BETWEEN, LIKE, IS [NOT] DISTINCT FROM.
+  // >=, IN, BETWEEN, LIKE, ILIKE, SIMILAR TO, IS [NOT] DISTINCT FROM.
   static bool ComparesTexts(const PgQuery__AExpr* e) {
     switch (e->kind) {
       case PG_QUERY__A__EXPR__KIND__AEXPR_OP:
@@ -1862,6 +1884,7 @@ class Rewriter {
       case PG_QUERY__A__EXPR__KIND__AEXPR_IN:
       case PG_QUERY__A__EXPR__KIND__AEXPR_LIKE:
       case PG_QUERY__A__EXPR__KIND__AEXPR_ILIKE:
+      case PG_QUERY__A__EXPR__KIND__AEXPR_SIMILAR:
       case PG_QUERY__A__EXPR__KIND__AEXPR_DISTINCT:
       case PG_QUERY__A__EXPR__KIND__AEXPR_NOT_DISTINCT:
       case PG_QUERY__A__EXPR__KIND__AEXPR_BETWEEN:
@@ -1877,39 +1900,27 @@ class Rewriter {
            n->a_const->sval && n->a_const->sval->sval;
   }
 
-  // A text compared with a literal compares composed on both sides: the
-  // text by the server, the literal here as the program composes it (a
-  // unit "KG" stored with U+212A KELVIN SIGN, or followed by U+FE0F, is
-  // "KG"). A condition that picks rows by a column an index serves, against
-  // ASCII literals, stays as written (composed, the index would not serve
-  // it); so does one on a column the catalog did not describe.
-  void ComparedWithLiteral(const std::vector<PNode**>& sides, const std::vector<Got>& got, const Scope& sc, Ctx ctx) {
-    bool literal = false, ascii = true;
-    for (PNode** side : sides)
-      if (IsTextLiteral(*side)) {
-        literal = true;
-        for (const char* c = (*side)->a_const->sval->sval; *c; ++c)
-          ascii = ascii && static_cast<unsigned char>(*c) < 0x80;
-      }
-    if (!literal) return;
-    if (ctx.filter && ascii)
-      for (PNode** side : sides)
-        if (!IsTextLiteral(*side) && IndexMayServe(*side, sc)) return;
+  // Texts compared compare composed on both sides, wherever the comparison
+  // stands (a join's ON, WHERE, a select item, a key, CASE x WHEN): a
+  // literal as the program composes it (a unit "KG" stored with U+212A
+  // KELVIN SIGN, or followed by U+FE0F, is "KG"), any other value by the
+  // server. An index on the composed value (the schema's, for the codes and
+  // names the prints filter and join on) serves such a condition. A side
+  // plainly no text (a number, a date, a column the catalog tells is one)
+  // leaves the comparison as it is. A parameter is the program's value
+  // (composed as a print reads it) and stays bare, its type the server's to
+  // infer, unless a side stands for rows of either form.
+  void CompareComposed(const std::vector<PNode**>& sides, const std::vector<Got>& got, bool involves) {
+    if (!involves)
+      for (size_t i = 0; i < sides.size(); ++i)
+        if (got[i].notText && !IsNullConst(*sides[i])) return;
     for (size_t i = 0; i < sides.size(); ++i) {
       if (IsTextLiteral(*sides[i])) {
         ComposeLiteral(*sides[i]);
-      } else {
+      } else if (involves || !Is(*sides[i], PG_QUERY__NODE__NODE_PARAM_REF)) {
         Compose(sides[i], got[i]);
       }
     }
-  }
-
-  // Whether an index may serve a condition on the value: a column the
-  // catalog says leads an index, or one it did not describe.
-  static bool IndexMayServe(const PNode* n, const Scope& sc) {
-    if (!Is(n, PG_QUERY__NODE__NODE_COLUMN_REF) || IsStar(n)) return false;
-    const Resolved r = Resolve(n, &sc);
-    return !r.column || r.column->indexed;
   }
 
   void ComposeLiteral(PNode* n) {
@@ -1951,15 +1962,27 @@ class Rewriter {
         } else if (l->testexpr) {
           tests.push_back(&l->testexpr);
         }
+        // the tests and the sub-query's values compare composed, as any
+        // texts compared do (a DISTINCT or grouped FROM item one level down
+        // keeps one stored form of each set)
         std::vector<Got> got;
-        bool compose = GroupedOrDistinct(q);
+        const bool fed = GroupedOrDistinct(q);
+        bool involves = fed, text = false;
         for (PNode** t : tests) {
           got.push_back(Expr(t, sc, {true, ctx.inAggregate}));
-          compose = compose || got.back().involves;
+          involves = involves || got.back().involves;
+          text = text || !got.back().notText;
         }
+        const bool compose = involves || text;
         Query(q, &sc, groupedOuter, Role::Sub, compose);
         if (compose)
-          for (size_t i = 0; i < tests.size(); ++i) Compose(tests[i], got[i]);
+          for (size_t i = 0; i < tests.size(); ++i) {
+            if (IsTextLiteral(*tests[i])) {
+              ComposeLiteral(*tests[i]);
+            } else if (involves || !Is(*tests[i], PG_QUERY__NODE__NODE_PARAM_REF)) {
+              Compose(tests[i], got[i]);
+            }
+          }
         return {};
       }
       case PG_QUERY__SUB_LINK_TYPE__EXPR_SUBLINK: {
@@ -2125,79 +2148,6 @@ PgQuery__ParseResult* ParseTree(const std::string& sql, Arena& arena) {
     return nullptr;
   return pg_query__parse_result__unpack(arena.Allocator(), parsed.parse_tree.len, data);
 }
-
-}  // namespace
-
-// A text literal is compared when it stands after or before a comparison,
-// or after IN, LIKE, BETWEEN or WHEN.
-bool MayCompose(const std::string& sql) {
-  static const std::unordered_set<std::string_view> words = {
-      "substr", "length", "instr", "lpad",  "rpad",      "pos",    "order", "group",
-      "distinct", "min",  "max",   "union", "intersect", "except", "over"};
-  static const std::unordered_set<std::string_view> comparing = {"in", "like", "ilike", "between", "when"};
-  const char* p = sql.data();
-  const char* end = p + sql.size();
-  const auto comparison = [](char c) { return c == '=' || c == '<' || c == '>' || c == '!'; };
-  char word[16];
-  size_t wordLength = 0;  // the last token's, when it was a word that fits
-  char last = 0;          // the last token's last character (blanks and "(" aside)
-  while (p < end) {
-    const char c = *p;
-    if (std::isspace(static_cast<unsigned char>(c)) || c == '(') {
-      ++p;
-    } else if (c == '-' && p + 1 < end && p[1] == '-') {
-      while (p < end && *p != '\n') ++p;
-    } else if (c == '/' && p + 1 < end && p[1] == '*') {
-      const size_t close = sql.find("*/", static_cast<size_t>(p - sql.data()) + 2);
-      p = close == std::string::npos ? end : sql.data() + close + 2;
-    } else if (c == '"') {
-      const char* close = static_cast<const char*>(std::memchr(p + 1, '"', static_cast<size_t>(end - p - 1)));
-      p = close ? close + 1 : end;
-      last = '"';
-      wordLength = 0;
-    } else if (c == '\'') {
-      const bool escapes = last == 'e' && wordLength == 1 && p > sql.data() && (p[-1] == 'e' || p[-1] == 'E');
-      if (comparison(last) || (wordLength && comparing.count(std::string_view(word, wordLength)))) return true;
-      for (++p; p < end; ++p) {
-        if (escapes && *p == '\\' && p + 1 < end) {
-          ++p;
-        } else if (*p == '\'') {
-          if (p + 1 < end && p[1] == '\'') {
-            ++p;
-          } else {
-            break;
-          }
-        }
-      }
-      if (p < end) ++p;
-      const char* next = p;
-      while (next < end && (std::isspace(static_cast<unsigned char>(*next)) || *next == ')')) ++next;
-      if (next < end && comparison(*next)) return true;
-      last = '\'';
-      wordLength = 0;
-    } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
-      size_t n = 0;
-      bool fits = true;
-      while (p < end && (std::isalnum(static_cast<unsigned char>(*p)) || *p == '_' || *p == '$')) {
-        if (n < sizeof word)
-          word[n++] = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
-        else
-          fits = false;
-        ++p;
-      }
-      if (fits && words.count(std::string_view(word, n))) return true;
-      wordLength = fits ? n : 0;
-      last = word[fits ? n - 1 : 0];
-    } else {
-      last = c;
-      wordLength = 0;
-      ++p;
-    }
-  }
-  return false;
-}
-
-namespace {
 
 // What a rewrite asked of the catalog, and what it was told.
 struct Asked {
