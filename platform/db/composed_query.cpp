@@ -894,9 +894,10 @@ class Rewriter {
       Select* q = c->ctequery->select_stmt;
       const std::string name = c->ctename ? c->ctename : "";
       const Columns columns = Renamed(ItemColumns(q), c->aliascolnames, c->n_aliascolnames);
-      const Select* first = FirstArm(q);
+      const bool fed = GroupedOrDistinct(q);
+      const std::vector<const Select*> arms = Arms(q);
       Query(q, &sc, sc.groupedOuter, Role::Sub, false);
-      sc.with.push_back({name, GroupedOrDistinct(q), TypedColumns(columns, first)});
+      sc.with.push_back({name, fed, TypedColumns(columns, arms)});
     }
   }
 
@@ -1094,13 +1095,13 @@ class Rewriter {
         f.fed = GroupedOrDistinct(q);
         f.columns = ItemColumns(q);
         if (r->alias) f.columns = Renamed(f.columns, r->alias->colnames, r->alias->n_colnames);
-        const Select* first = FirstArm(q);
+        const std::vector<const Select*> arms = Arms(q);
         // a sub-query in FROM sees the queries around this one, LATERAL this one's FROM too
         {
           const Lateral lateral(sc, r->lateral);
           Query(q, &sc, sc.groupedOuter, Role::Sub, false);
         }
-        f.columns = TypedColumns(f.columns, first);
+        f.columns = TypedColumns(f.columns, arms);
         sc.Add(std::move(f));
         break;
       }
@@ -1184,6 +1185,30 @@ class Rewriter {
   }
   bool ItemNotText(const Select* first, size_t k) const { return ItemOf(first, k).notText; }
 
+  // The SELECTs of a query's arms, left to right (the query alone but for a
+  // set operation), taken before its rewrite reshapes it.
+  static std::vector<const Select*> Arms(const Select* q) {
+    std::vector<const Select*> out;
+    const std::function<void(const Select*)> walk = [&](const Select* s) {
+      if (!s) return;
+      if (s->op == PG_QUERY__SET_OPERATION__SETOP_NONE) {
+        out.push_back(s);
+        return;
+      }
+      walk(s->larg);
+      walk(s->rarg);
+    };
+    walk(q);
+    return out;
+  }
+  // Item k of a query rewritten (`arms` its Arms): no text as its first arm's
+  // tells, reading a grouped or distinct value where any arm's does.
+  Item ItemOf(const std::vector<const Select*>& arms, size_t k) const {
+    Item out = arms.empty() ? Item{} : ItemOf(arms[0], k);
+    for (size_t i = 1; i < arms.size(); ++i) out.fed = out.fed || ItemOf(arms[i], k).fed;
+    return out;
+  }
+
   // The level's items as what is read now stands, LATERAL or not; as before
   // when it goes.
   struct Lateral {
@@ -1195,14 +1220,14 @@ class Rewriter {
     bool was;
   };
 
-  // The columns of a query's result, rewritten now (`first` its first arm), with what
-  // the rewrite told of each.
-  Columns TypedColumns(Columns columns, const Select* first) const {
+  // The columns of a query's result, rewritten now (`arms` its Arms), with
+  // what the rewrite told of each.
+  Columns TypedColumns(Columns columns, const std::vector<const Select*>& arms) const {
     if (!columns) return nullptr;
     auto set = std::make_shared<ColumnSet>();
     for (size_t i = 0; i < columns->columns.size(); ++i) {
       scope::Column c = columns->columns[i];
-      const Item item = ItemOf(first, i);
+      const Item item = ItemOf(arms, i);
       c.text = !item.notText;
       c.fed = item.fed;
       set->Add(std::move(c));
@@ -1987,9 +2012,9 @@ class Rewriter {
       }
       case PG_QUERY__SUB_LINK_TYPE__EXPR_SUBLINK: {
         bool compose = ctx.compare && (GroupedOrDistinct(q) || GivesMinOrMax(q));
-        const Select* first = FirstArm(q);
+        const std::vector<const Select*> arms = Arms(q);
         Query(q, &sc, groupedOuter, Role::Sub, compose);
-        const Item item = ItemOf(first, 0);
+        const Item item = ItemOf(arms, 0);
         if (ctx.compare && !compose && item.fed && !item.notText && !unsound) {
           // its value reads a group or a distinct set one level down
           if (!ComposeItem(q, 0)) Refuse();
