@@ -161,15 +161,15 @@ struct Forma {
 };
 
 // Every shape of a query a print may run gives, with half its texts stored
-// decomposed, the rows its all-composed twin gives outside a print, and with
-// all of them composed the rows of the text as written, the texts compared
-// indexed or not: a position past "*", a group key read, compared or read
-// by a sub-query, DISTINCT over groups, a grouped or distinct side of IN or
-// of a join, the aggregates that compare texts, the arms of set operations,
-// two texts compared, patterns, IN lists and BETWEEN bounds, names read
-// where the server sees them (a WITH query's name within its query, a
-// join's alias with its sides' columns), and a value read one level down
-// from a grouped or distinct one.
+// decomposed, the rows its all-composed twin gives outside a print, and
+// with all of them composed the rows of the text as written, with indexes
+// on the texts or none: a position past "*", a group key read, compared or
+// read by a sub-query, DISTINCT over groups, a grouped or distinct side of
+// IN or of a join, the aggregates that compare texts, the arms of set
+// operations, two texts compared, patterns, IN lists and BETWEEN bounds,
+// names read where the server sees them (a WITH query's name within its
+// query, a join's alias with its sides' columns), and a value read one
+// level down from a grouped or distinct one.
 TEST_F(ComposedSqlTest, EachShapeInsideAPrintGivesTheRowsOfItsAllComposedTwin) {
   const Forma formas[] = {
       {"a position of \"*\"", "SELECT * FROM QUELM.T_TEXTO ORDER BY 2"},
