@@ -1866,6 +1866,17 @@ class Rewriter {
     // a comparison: texts compare composed on both sides (CompareComposed)
     Ctx c = ctx;
     c.compare = true;
+    if (Is(e->lexpr, PG_QUERY__NODE__NODE_ROW_EXPR) && Is(e->rexpr, PG_QUERY__NODE__NODE_ROW_EXPR) &&
+        e->lexpr->row_expr->n_args == e->rexpr->row_expr->n_args && ComparesTexts(e)) {
+      // (a, b) < (c, d): each pair compared
+      PgQuery__RowExpr* l = e->lexpr->row_expr;
+      PgQuery__RowExpr* r = e->rexpr->row_expr;
+      for (size_t i = 0; i < l->n_args; ++i) {
+        const std::vector<Got> pair{Expr(&l->args[i], sc, c), Expr(&r->args[i], sc, c)};
+        CompareComposed({&l->args[i], &r->args[i]}, pair, pair[0].involves || pair[1].involves);
+      }
+      return {};
+    }
     std::vector<PNode**> sides;
     if (e->lexpr) sides.push_back(&e->lexpr);
     if (Is(e->rexpr, PG_QUERY__NODE__NODE_LIST)) {
@@ -1932,10 +1943,13 @@ class Rewriter {
   // server. An index on the composed value (the schema's, for the codes and
   // names the prints filter and join on) serves such a condition. A side
   // plainly no text (a number, a date, a column the catalog tells is one)
-  // leaves the comparison as it is. A parameter is the program's value
+  // leaves the comparison as it is, so does a row compared whole (rows of
+  // one width compare pair by pair). A parameter is the program's value
   // (composed as a print reads it) and stays bare, its type the server's to
   // infer, unless a side stands for rows of either form.
   void CompareComposed(const std::vector<PNode**>& sides, const std::vector<Got>& got, bool involves) {
+    for (size_t i = 0; i < sides.size(); ++i)
+      if (Is(*sides[i], PG_QUERY__NODE__NODE_ROW_EXPR)) return;  // a row compared with no row of its width
     if (!involves)
       for (size_t i = 0; i < sides.size(); ++i)
         if (got[i].notText && !IsNullConst(*sides[i])) return;

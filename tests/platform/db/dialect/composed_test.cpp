@@ -284,6 +284,8 @@ TEST_F(ComposedSqlTest, EachShapeInsideAPrintGivesTheRowsOfItsAllComposedTwin) {
       {"two texts compared in WHERE and in the select list",
        "SELECT T.ID, CASE WHEN T.GRUPO = U.GRUPO THEN 'S' ELSE 'N' END S FROM QUELM.T_TEXTO T, QUELM.T_TEXTO U "
        "WHERE U.ID = T.ID + 1 AND U.GRUPO >= T.GRUPO ORDER BY 1"},
+      {"two rows compared pair by pair",
+       "SELECT T.ID FROM QUELM.T_TEXTO T, QUELM.T_TEXTO U WHERE (T.GRUPO, T.ID + 1) = (U.GRUPO, U.ID) ORDER BY 1"},
       {"LIKE and NOT LIKE, in the select list and in WHERE",
        "SELECT ID, CASE WHEN GRUPO LIKE 'E%' THEN 1 ELSE 0 END E, CASE WHEN GRUPO LIKE '\u00c9%' THEN 1 ELSE 0 END A "
        "FROM QUELM.T_TEXTO WHERE TEXTO NOT LIKE '%\u00c7\u00c3O%' ORDER BY ID"},
