@@ -4,7 +4,6 @@
 #include <pg_query/pg_query.pb-c.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -17,6 +16,8 @@
 #include <vector>
 
 #include "platform/db/composed_cache.h"
+#include "platform/db/composed_scan.h"
+#include "platform/db/composed_scope.h"
 #include "platform/db/pb_fields.h"
 #include "platform/db/pb_pack.h"
 #include "platform/rtl/compose.h"
@@ -699,43 +700,17 @@ struct Key {
   PNode* rewritten;  // as it is grouped (inside quelm_compat.composed when `composes` and not `composed`)
   bool composes = false;
   bool composed = false;  // its rewrite is a composed value (a cut): grouped, shown and compared as it is
+  bool notText = false;   // no text as a whole (a test, a number), the texts it compares inside composed
 };
 
-// Maps keyed by text, looked up by string_view.
-struct TextHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
+using scope::Columns;
+using scope::ColumnSet;
+using scope::FromItem;
+using scope::Resolved;
 
-// The columns of a FROM item, each found by its name.
-struct ColumnSet {
-  std::vector<TableColumn> columns;
-  std::unordered_map<std::string, size_t, TextHash, std::equal_to<>> byName;  // the first of each name
-  void Add(TableColumn c) {
-    byName.emplace(c.name, columns.size());
-    columns.push_back(std::move(c));
-  }
-  const TableColumn* Find(std::string_view name) const {
-    auto it = byName.find(name);
-    return it == byName.end() ? nullptr : &columns[it->second];
-  }
-};
-using Columns = std::shared_ptr<const ColumnSet>;
-
-// An item of FROM: how the text names it, whether it gives one row of each
-// group or distinct set (its columns then compare composed), and all its
-// columns when they are known (a table the catalog described, a sub-query
-// without "*").
-struct FromItem {
-  std::string name;
-  bool fed = false;
-  Columns columns;
-};
-
-struct Scope {
-  Scope* outer = nullptr;
+struct Scope : scope::Level {
+  Scope* Outer() const { return static_cast<Scope*>(outer); }
   Scope* groupedOuter = nullptr;  // the grouped query whose groups its values are read by
-  std::vector<FromItem> from;
   std::vector<Key> keys;
   std::unordered_map<std::string, std::vector<size_t>> keysByColumn;
   std::unordered_map<size_t, std::vector<size_t>> keysByHash;
@@ -746,17 +721,9 @@ struct Scope {
 struct Ctx {
   bool compare = false;      // an operand of a comparison
   bool inAggregate = false;  // an aggregate's argument: the rows, not the groups
-  bool filter = false;       // a condition that picks rows (WHERE, ON), not a value the print reads
 };
 
 enum class Role { Top, Sub, Arm };
-
-// Where a column stands: the query whose FROM item it names, and that item
-// (none: a column of more than one, or of one whose columns are not known).
-struct Resolved {
-  const Scope* scope = nullptr;
-  const FromItem* item = nullptr;
-};
 
 // A table's name as the catalog takes it: its parts quoted.
 std::string QuotedName(const PgQuery__RangeVar* r) {
@@ -771,24 +738,36 @@ std::string QuotedName(const PgQuery__RangeVar* r) {
   return out;
 }
 
-// The tables a tree names in FROM (not the WITH queries it defines), each once.
-void Tables(const Msg* m, std::vector<std::string>& tables, std::unordered_set<std::string>& ctes,
+// The tables a tree names in FROM, each once: not a bare name where a WITH
+// query of that name is seen (`with`, the names seen there).
+void Tables(const Msg* m, std::vector<std::string>& tables, std::vector<std::string_view>& with,
             std::unordered_set<std::string>& seen) {
   if (!m) return;
   if (m->descriptor == &pg_query__range_var__descriptor) {
     const auto* r = reinterpret_cast<const PgQuery__RangeVar*>(m);
-    if (r->relname && seen.insert(QuotedName(r)).second) tables.push_back(QuotedName(r));
+    if (!r->relname) return;
+    if ((!r->schemaname || !*r->schemaname) && std::find(with.begin(), with.end(), r->relname) != with.end()) return;
+    if (seen.insert(QuotedName(r)).second) tables.push_back(QuotedName(r));
     return;
   }
   if (m->descriptor == &pg_query__locking_clause__descriptor) return;  // it names FROM items, not tables
-  if (m->descriptor == &pg_query__common_table_expr__descriptor) {
-    const auto* c = reinterpret_cast<const PgQuery__CommonTableExpr*>(m);
-    if (c->ctename) ctes.insert("\"" + std::string(c->ctename) + "\"");
+  const PgQuery__WithClause* w =
+      m->descriptor == &pg_query__select_stmt__descriptor ? reinterpret_cast<const Select*>(m)->with_clause : nullptr;
+  const size_t mark = with.size();
+  if (w) {
+    // each WITH query sees those before it; the rest of its SELECT all of them
+    for (size_t i = 0; i < w->n_ctes; ++i) {
+      if (!Is(w->ctes[i], PG_QUERY__NODE__NODE_COMMON_TABLE_EXPR)) continue;
+      const PgQuery__CommonTableExpr* c = w->ctes[i]->common_table_expr;
+      Tables(c->ctequery ? &c->ctequery->base : nullptr, tables, with, seen);
+      if (c->ctename) with.emplace_back(c->ctename);
+    }
   }
   EachChild(m, [&](const ProtobufCFieldDescriptor&, Msg** slot) {
-    Tables(*slot, tables, ctes, seen);
+    if (!w || *slot != &w->base) Tables(*slot, tables, with, seen);
     return true;
   });
+  with.resize(mark);
 }
 
 class Rewriter {
@@ -810,7 +789,18 @@ class Rewriter {
     const Deeper deeper(*this);
     Deparsable(s->limit_count);
     Deparsable(s->limit_offset);
-    if (s->with_clause) With(s->with_clause, outer, groupedOuter);
+    if (s->op == PG_QUERY__SET_OPERATION__SETOP_NONE && !s->n_values_lists) {
+      Block(s, outer, groupedOuter, role, composeOutput);
+      return;
+    }
+    // a set operation's WITH queries are seen by its arms
+    Scope withs;
+    withs.outer = outer;
+    withs.groupedOuter = groupedOuter;
+    if (s->with_clause) {
+      With(s->with_clause, withs);
+      outer = &withs;
+    }
     if (s->n_values_lists) {
       if (composeOutput) {
         Refuse();
@@ -825,11 +815,7 @@ class Rewriter {
             Expr(&s->values_lists[i]->list->items[k], sc, {});
       return;
     }
-    if (s->op != PG_QUERY__SET_OPERATION__SETOP_NONE) {
-      SetOperation(s, outer, groupedOuter, role, composeOutput);
-      return;
-    }
-    Block(s, outer, groupedOuter, role, composeOutput);
+    SetOperation(s, outer, groupedOuter, role, composeOutput);
   }
 
  private:
@@ -853,11 +839,13 @@ class Rewriter {
     Deeper& operator=(const Deeper&) = delete;
     Rewriter& r;
   };
-  std::unordered_map<std::string, bool> fedCtes_;
-  std::unordered_map<std::string, Columns> cteColumns_;
   std::unordered_map<std::string, Columns> tables_;
-  std::unordered_map<const Select*, std::vector<bool>>
-      notTextItems_;  // of each SELECT rewritten: its items that are no text
+  // What the rewrite told of an item of a SELECT's list.
+  struct Item {
+    bool notText = false;
+    bool fed = false;  // it reads a value that stands for rows of either form
+  };
+  std::unordered_map<const Select*, std::vector<Item>> items_;  // of each SELECT rewritten
 
   // A row limit the deparser writes only as an expression of its own
   // (GREATEST, COALESCE, CASE, ...): cast to the number it is.
@@ -890,7 +878,8 @@ class Rewriter {
     if (!g.composed && !g.notText && !Plain(*slot)) *slot = Composed(*slot);
   }
 
-  void With(PgQuery__WithClause* w, Scope* outer, Scope* groupedOuter) {
+  // The WITH queries of the level `sc`, each seen by those after it.
+  void With(PgQuery__WithClause* w, Scope& sc) {
     if (w->recursive) {
       Refuse();
       return;
@@ -904,11 +893,11 @@ class Rewriter {
       }
       Select* q = c->ctequery->select_stmt;
       const std::string name = c->ctename ? c->ctename : "";
-      fedCtes_[name] = GroupedOrDistinct(q);
       const Columns columns = Renamed(ItemColumns(q), c->aliascolnames, c->n_aliascolnames);
-      const Select* first = FirstArm(q);
-      Query(q, outer, groupedOuter, Role::Sub, false);
-      cteColumns_[name] = TypedColumns(columns, first);
+      const bool fed = GroupedOrDistinct(q);
+      const std::vector<const Select*> arms = Arms(q);
+      Query(q, &sc, sc.groupedOuter, Role::Sub, false);
+      sc.with.push_back({name, fed, TypedColumns(columns, arms)});
     }
   }
 
@@ -1037,8 +1026,10 @@ class Rewriter {
     Scope sc;
     sc.outer = outer;
     sc.groupedOuter = groupedOuter;
+    if (s->with_clause) With(s->with_clause, sc);
     for (size_t i = 0; i < s->n_from_clause && !unsound; ++i) From(&s->from_clause[i], sc);
     if (unsound) return;
+    sc.FromRead();
     if (s->n_group_clause) Keys(s, sc);
     if (unsound) return;
     const bool distinct = s->n_distinct_clause > 0;
@@ -1054,12 +1045,14 @@ class Rewriter {
     if (distinct)
       for (size_t k = 0; k < s->n_target_list; ++k)
         if (!written[k]) written[k] = Copy(a_, s->target_list[k]->res_target->val);
-    if (s->where_clause) Expr(&s->where_clause, sc, {false, false, true});
+    if (s->where_clause) Expr(&s->where_clause, sc, {});
     sc.readsGroups = sc.grouped;
-    std::vector<bool>& noText = notTextItems_[s];
-    noText.assign(s->n_target_list, false);
-    for (size_t k = 0; k < s->n_target_list && !unsound; ++k)
-      noText[k] = Target(s->target_list[k]->res_target, sc, composeOutput);
+    std::vector<Item>& items = items_[s];
+    items.assign(s->n_target_list, {});
+    for (size_t k = 0; k < s->n_target_list && !unsound; ++k) {
+      const Got g = Target(s->target_list[k]->res_target, sc, composeOutput);
+      items[k] = {g.notText, g.involves};
+    }
     if (s->having_clause) Expr(&s->having_clause, sc, {});
     for (size_t i = 0; i < s->n_window_clause; ++i)
       if (Is(s->window_clause[i], PG_QUERY__NODE__NODE_WINDOW_DEF)) Window(s->window_clause[i]->window_def, sc);
@@ -1078,15 +1071,16 @@ class Rewriter {
         const PgQuery__RangeVar* r = n->range_var;
         FromItem f;
         f.name = r->alias && r->alias->aliasname && *r->alias->aliasname ? r->alias->aliasname : r->relname;
-        auto cte = !r->schemaname || !*r->schemaname ? fedCtes_.find(r->relname) : fedCtes_.end();
-        if (cte != fedCtes_.end()) {
-          f.fed = cte->second;
-          f.columns = cteColumns_[r->relname];
+        // a bare name is the WITH query of that name the level sees, else a table
+        const scope::With* with = !r->schemaname || !*r->schemaname ? scope::FindWith(&sc, r->relname) : nullptr;
+        if (with) {
+          f.fed = with->fed;
+          f.columns = with->columns;
         } else if (auto t = tables_.find(QuotedName(r)); t != tables_.end()) {
           f.columns = t->second;
         }
         if (r->alias) f.columns = Renamed(f.columns, r->alias->colnames, r->alias->n_colnames);
-        sc.from.push_back(std::move(f));
+        sc.Add(std::move(f));
         break;
       }
       case PG_QUERY__NODE__NODE_RANGE_SUBSELECT: {
@@ -1101,11 +1095,14 @@ class Rewriter {
         f.fed = GroupedOrDistinct(q);
         f.columns = ItemColumns(q);
         if (r->alias) f.columns = Renamed(f.columns, r->alias->colnames, r->alias->n_colnames);
-        const Select* first = FirstArm(q);
-        // a sub-query in FROM sees the queries around this one, LATERAL this one too
-        Query(q, r->lateral ? &sc : sc.outer, sc.groupedOuter, Role::Sub, false);
-        f.columns = TypedColumns(f.columns, first);
-        sc.from.push_back(std::move(f));
+        const std::vector<const Select*> arms = Arms(q);
+        // a sub-query in FROM sees the queries around this one, LATERAL this one's FROM too
+        {
+          const Lateral lateral(sc, r->lateral);
+          Query(q, &sc, sc.groupedOuter, Role::Sub, false);
+        }
+        f.columns = TypedColumns(f.columns, arms);
+        sc.Add(std::move(f));
         break;
       }
       case PG_QUERY__NODE__NODE_JOIN_EXPR: {
@@ -1113,23 +1110,47 @@ class Rewriter {
         const size_t before = sc.from.size();
         From(&j->larg, sc);
         if (unsound) return;
+        const size_t left = sc.from.size() - 1;
         From(&j->rarg, sc);
         if (unsound) return;
-        bool fed = false;
-        for (size_t i = before; i < sc.from.size(); ++i) fed = fed || sc.from[i].fed;
-        if (fed && (j->n_using_clause || j->is_natural)) {
+        const size_t right = sc.from.size() - 1;
+        bool fed = false, fedColumns = false;
+        for (size_t i = before; i < sc.from.size(); ++i) {
+          fed = fed || sc.from[i].fed;
+          if (sc.from[i].columns)
+            for (const scope::Column& c : sc.from[i].columns->columns) fedColumns = fedColumns || c.fed;
+        }
+        if ((fed || fedColumns) && (j->n_using_clause || j->is_natural)) {
           Refuse();  // the columns it joins by are merged, with no composing them
           return;
         }
-        if (j->alias && j->alias->aliasname && *j->alias->aliasname)
-          sc.from.push_back({j->alias->aliasname, fed, nullptr});
-        if (j->quals) Expr(&j->quals, sc, {false, false, true});
+        std::vector<std::string> merged;
+        for (size_t i = 0; i < j->n_using_clause; ++i)
+          if (const char* name = StringOf(j->using_clause[i])) merged.emplace_back(name);
+        if (j->is_natural && sc.from[left].columns && sc.from[right].columns)
+          for (const scope::Column& c : sc.from[left].columns->columns)
+            if (sc.from[right].columns->Find(c.name)) merged.push_back(c.name);
+        const int mergedFrom = j->jointype == PG_QUERY__JOIN_TYPE__JOIN_FULL    ? -1
+                               : j->jointype == PG_QUERY__JOIN_TYPE__JOIN_RIGHT ? 1
+                                                                                : 0;
+        const char* alias = j->alias && j->alias->aliasname ? j->alias->aliasname : "";
+        const size_t at = sc.Join(before, left, right, alias, merged, mergedFrom, fed);
+        if (j->alias) sc.from[at].columns = Renamed(sc.from[at].columns, j->alias->colnames, j->alias->n_colnames);
+        if (j->quals) {
+          const Lateral lateral(sc, true);  // it reads the items of its sides
+          Expr(&j->quals, sc, {});
+        }
         break;
       }
       case PG_QUERY__NODE__NODE_RANGE_FUNCTION: {
-        Children(&n->base, sc, {});
+        {
+          const Lateral lateral(sc, true);  // a function in FROM reads the items before it
+          Children(&n->base, sc, {});
+        }
         const PgQuery__RangeFunction* r = n->range_function;
-        if (r->alias && r->alias->aliasname) sc.from.push_back({r->alias->aliasname, false, nullptr});
+        FromItem f;
+        f.name = r->alias && r->alias->aliasname ? r->alias->aliasname : "";
+        sc.Add(std::move(f));
         break;
       }
       default: Refuse();
@@ -1142,28 +1163,73 @@ class Rewriter {
     const Select* first = FirstArm(q);
     if (!first) return nullptr;
     auto set = std::make_shared<ColumnSet>();
+    if (first->n_values_lists) {
+      // VALUES: column1, column2, ...
+      const PNode* row = first->values_lists[0];
+      if (!Is(row, PG_QUERY__NODE__NODE_LIST)) return nullptr;
+      for (size_t i = 0; i < row->list->n_items; ++i) set->Add({"column" + std::to_string(i + 1), true, false, false});
+      return set;
+    }
     for (size_t i = 0; i < first->n_target_list; ++i) {
       const PgQuery__ResTarget* t = first->target_list[i]->res_target;
       if (IsStar(t->val)) return nullptr;
-      set->Add({ColumnName(t), true, false});
+      set->Add({ColumnName(t), true, false, false});
     }
     return set;
   }
 
-  // Whether item k of `first` (the first arm of a query rewritten) is no text.
-  bool ItemNotText(const Select* first, size_t k) const {
-    auto it = notTextItems_.find(first);
-    return it != notTextItems_.end() && k < it->second.size() && it->second[k];
+  // What the rewrite told of item k of `first` (the first arm of a query rewritten).
+  Item ItemOf(const Select* first, size_t k) const {
+    auto it = items_.find(first);
+    return it != items_.end() && k < it->second.size() ? it->second[k] : Item{};
+  }
+  bool ItemNotText(const Select* first, size_t k) const { return ItemOf(first, k).notText; }
+
+  // The SELECTs of a query's arms, left to right (the query alone but for a
+  // set operation), taken before its rewrite reshapes it.
+  static std::vector<const Select*> Arms(const Select* q) {
+    std::vector<const Select*> out;
+    const std::function<void(const Select*)> walk = [&](const Select* s) {
+      if (!s) return;
+      if (s->op == PG_QUERY__SET_OPERATION__SETOP_NONE) {
+        out.push_back(s);
+        return;
+      }
+      walk(s->larg);
+      walk(s->rarg);
+    };
+    walk(q);
+    return out;
+  }
+  // Item k of a query rewritten (`arms` its Arms): no text as its first arm's
+  // tells, reading a grouped or distinct value where any arm's does.
+  Item ItemOf(const std::vector<const Select*>& arms, size_t k) const {
+    Item out = arms.empty() ? Item{} : ItemOf(arms[0], k);
+    for (size_t i = 1; i < arms.size(); ++i) out.fed = out.fed || ItemOf(arms[i], k).fed;
+    return out;
   }
 
-  // The columns of a query's result, rewritten now (`first` its first arm), with what
-  // the rewrite told of each.
-  Columns TypedColumns(Columns columns, const Select* first) const {
+  // The level's items as what is read now stands, LATERAL or not; as before
+  // when it goes.
+  struct Lateral {
+    Lateral(Scope& sc, bool lateral) : sc(sc), was(sc.lateral) { sc.lateral = lateral; }
+    ~Lateral() { sc.lateral = was; }
+    Lateral(const Lateral&) = delete;
+    Lateral& operator=(const Lateral&) = delete;
+    Scope& sc;
+    bool was;
+  };
+
+  // The columns of a query's result, rewritten now (`arms` its Arms), with
+  // what the rewrite told of each.
+  Columns TypedColumns(Columns columns, const std::vector<const Select*>& arms) const {
     if (!columns) return nullptr;
     auto set = std::make_shared<ColumnSet>();
     for (size_t i = 0; i < columns->columns.size(); ++i) {
-      TableColumn c = columns->columns[i];
-      c.text = !ItemNotText(first, i);
+      scope::Column c = columns->columns[i];
+      const Item item = ItemOf(arms, i);
+      c.text = !item.notText;
+      c.fed = item.fed;
       set->Add(std::move(c));
     }
     return set;
@@ -1174,43 +1240,24 @@ class Rewriter {
     if (!columns || n == 0) return columns;
     auto set = std::make_shared<ColumnSet>();
     for (size_t i = 0; i < columns->columns.size(); ++i) {
-      TableColumn c = columns->columns[i];
+      scope::Column c = columns->columns[i];
       if (const char* name = i < n ? StringOf(names[i]) : nullptr) c.name = name;
       set->Add(std::move(c));
     }
     return set;
   }
 
-  // Where a column stands, as the server resolves it: a qualified one in
-  // the nearest query with a FROM item of that name; a bare one in the
-  // nearest query with a FROM item that has that column. A query with an
-  // item whose columns are not known holds it as far as can be told.
+  // Where a column stands, as the server resolves it (scope::Resolve).
   static Resolved Resolve(const PNode* n, const Scope* sc) {
     const PgQuery__ColumnRef* c = n->column_ref;
     if (c->n_fields == 0 || IsStar(n)) return {};
+    const char* name = StringOf(c->fields[c->n_fields - 1]);
+    if (!name) return {};
     if (c->n_fields >= 2) {
       const char* q = StringOf(c->fields[c->n_fields - 2]);
-      for (; q && sc; sc = sc->outer)
-        for (const FromItem& f : sc->from)
-          if (f.name == q) return {sc, &f};
-      return {};
+      return q ? scope::Resolve(sc, q, name) : Resolved{};
     }
-    const char* name = StringOf(c->fields[0]);
-    for (; name && sc; sc = sc->outer) {
-      const FromItem* found = nullptr;
-      size_t holders = 0;
-      bool unknown = false;
-      for (const FromItem& f : sc->from) {
-        if (!f.columns) {
-          unknown = true;
-        } else if (f.columns->Find(name)) {
-          found = &f;
-          ++holders;
-        }
-      }
-      if (holders > 0 || unknown) return {sc, holders == 1 ? found : nullptr};
-    }
-    return {};
+    return scope::Resolve(sc, nullptr, name);
   }
 
   // Whether column `c` read in `cs` is column `k` read in `ks` (their last
@@ -1246,6 +1293,7 @@ class Rewriter {
       const Got got = Expr(&g, sc, {});  // its rows' values
       k.composes = !Plain(k.written) && !got.notText;
       k.composed = got.composed;
+      k.notText = got.notText;
       k.rewritten = Copy(a_, g);
       if (k.composes && !k.composed) g = Composed(g);
       const size_t at = sc.keys.size();
@@ -1537,11 +1585,11 @@ class Rewriter {
     });
   }
 
-  // Its value rewritten; whether it is no text.
-  bool Target(PgQuery__ResTarget* t, Scope& sc, bool composeOutput) {
+  // Its value rewritten; what it is.
+  Got Target(PgQuery__ResTarget* t, Scope& sc, bool composeOutput) {
     if (IsStar(t->val)) {
       if (composeOutput) Refuse();  // its columns are compared, and not one of them is seen
-      return false;
+      return {};
     }
     const std::string name = t->name && *t->name ? std::string() : ColumnName(t);
     const bool plain = Plain(t->val);
@@ -1551,7 +1599,7 @@ class Rewriter {
       t->name = Text(a_, name);  // the column keeps the name the server gave it
       changed = true;
     }
-    return g.notText;
+    return g;
   }
 
   void Window(PgQuery__WindowDef* w, Scope& sc) {
@@ -1575,7 +1623,8 @@ class Rewriter {
     if (!n || Stopped()) return {};
     const Deeper deeper(*this);
     if (sc.grouped && sc.readsGroups && !ctx.inAggregate) {
-      if (const Key* k = KeyOf(n, sc, sc); k && k->composes) {
+      const Key* k = KeyOf(n, sc, sc);
+      if (k && k->composes) {
         changed = true;
         if (k->composed) {
           *slot = Copy(a_, k->rewritten);  // one value for the whole group
@@ -1587,6 +1636,13 @@ class Rewriter {
         }
         *slot = Call(a_, nullptr, "min", {Copy(a_, k->rewritten)});  // a text the database holds
         return {};
+      }
+      if (k && !Same(k->written, k->rewritten)) {
+        // a key that is no text but compares texts inside: read as it is
+        // grouped, or the server would not tie the two
+        *slot = Copy(a_, k->rewritten);
+        changed = true;
+        return {false, false, k->notText};
       }
     }
     const bool notText = NotTextNode(n);
@@ -1674,7 +1730,7 @@ class Rewriter {
         results.Add(w->result, g);
       }
     }
-    if (c->arg && !arg.involves) ComparedWithLiteral(sides, got, sc, ctx);
+    if (c->arg) CompareComposed(sides, got, arg.involves);
     if (c->defresult) {
       const Got g = Expr(&c->defresult, sc, ctx);
       out.composed = out.composed && (g.composed || g.notText || Plain(c->defresult));
@@ -1712,13 +1768,8 @@ class Rewriter {
         return {true, true};
       }
     }
-    Got g{false, r.item && r.item->fed};
-    if (r.item && r.item->columns) {
-      const PgQuery__ColumnRef* c = (*slot)->column_ref;
-      const char* name = StringOf(c->fields[c->n_fields - 1]);
-      const TableColumn* column = name ? r.item->columns->Find(name) : nullptr;
-      g.notText = column && !column->text;
-    }
+    Got g{false, (r.item && r.item->fed) || (r.column && r.column->fed)};
+    g.notText = r.column && !r.column->text;
     return g;
   }
 
@@ -1812,13 +1863,27 @@ class Rewriter {
       const Got r = Expr(&e->rexpr, sc, ctx);
       return {false, l.involves || r.involves};
     }
-    // a comparison: when one side stands for rows of either form, both compare composed
+    // a comparison: texts compare composed on both sides (CompareComposed)
     Ctx c = ctx;
     c.compare = true;
+    if (Is(e->lexpr, PG_QUERY__NODE__NODE_ROW_EXPR) && Is(e->rexpr, PG_QUERY__NODE__NODE_ROW_EXPR) &&
+        e->lexpr->row_expr->n_args == e->rexpr->row_expr->n_args && ComparesTexts(e)) {
+      // (a, b) < (c, d): each pair compared
+      PgQuery__RowExpr* l = e->lexpr->row_expr;
+      PgQuery__RowExpr* r = e->rexpr->row_expr;
+      for (size_t i = 0; i < l->n_args; ++i) {
+        const std::vector<Got> pair{Expr(&l->args[i], sc, c), Expr(&r->args[i], sc, c)};
+        CompareComposed({&l->args[i], &r->args[i]}, pair, pair[0].involves || pair[1].involves);
+      }
+      return {};
+    }
     std::vector<PNode**> sides;
     if (e->lexpr) sides.push_back(&e->lexpr);
     if (Is(e->rexpr, PG_QUERY__NODE__NODE_LIST)) {
       for (size_t i = 0; i < e->rexpr->list->n_items; ++i) sides.push_back(&e->rexpr->list->items[i]);
+    } else if (PgQuery__FuncCall* escape = PatternEscape(e)) {
+      // LIKE p ESCAPE x reads p and x through like_escape: both are compared
+      for (size_t i = 0; i < escape->n_args; ++i) sides.push_back(&escape->args[i]);
     } else if (e->rexpr) {
       sides.push_back(&e->rexpr);
     }
@@ -1828,16 +1893,26 @@ class Rewriter {
       got.push_back(Expr(side, sc, c));
       involves = involves || got.back().involves;
     }
-    if (involves) {
-      for (size_t i = 0; i < sides.size(); ++i) Compose(sides[i], got[i]);
-    } else if (ComparesTexts(e)) {
-      ComparedWithLiteral(sides, got, sc, ctx);
-    }
+    if (involves || ComparesTexts(e)) CompareComposed(sides, got, involves);
     return {};
   }
 
+  // The call a pattern match reads its pattern and escape through
+  // (LIKE, ILIKE and SIMILAR TO with ESCAPE; SIMILAR TO always).
+  static PgQuery__FuncCall* PatternEscape(const PgQuery__AExpr* e) {
+    if (e->kind != PG_QUERY__A__EXPR__KIND__AEXPR_LIKE && e->kind != PG_QUERY__A__EXPR__KIND__AEXPR_ILIKE &&
+        e->kind != PG_QUERY__A__EXPR__KIND__AEXPR_SIMILAR)
+      return nullptr;
+    if (!Is(e->rexpr, PG_QUERY__NODE__NODE_FUNC_CALL)) return nullptr;
+    PgQuery__FuncCall* f = e->rexpr->func_call;
+    if (!OneOf(FuncSchema(f), {"", "pg_catalog"}) || !OneOf(FuncName(f), {"like_escape", "similar_to_escape"}) ||
+        f->n_args == 0 || f->over || f->agg_star || f->agg_distinct)
+      return nullptr;
+    return f;
+  }
+
   // Whether an expression compares its sides as values: =, <>, <, >, <=,
-  // >=, IN, BETWEEN, LIKE, IS [NOT] DISTINCT FROM.
+  // >=, IN, BETWEEN, LIKE, ILIKE, SIMILAR TO, IS [NOT] DISTINCT FROM.
   static bool ComparesTexts(const PgQuery__AExpr* e) {
     switch (e->kind) {
       case PG_QUERY__A__EXPR__KIND__AEXPR_OP:
@@ -1845,6 +1920,7 @@ class Rewriter {
       case PG_QUERY__A__EXPR__KIND__AEXPR_IN:
       case PG_QUERY__A__EXPR__KIND__AEXPR_LIKE:
       case PG_QUERY__A__EXPR__KIND__AEXPR_ILIKE:
+      case PG_QUERY__A__EXPR__KIND__AEXPR_SIMILAR:
       case PG_QUERY__A__EXPR__KIND__AEXPR_DISTINCT:
       case PG_QUERY__A__EXPR__KIND__AEXPR_NOT_DISTINCT:
       case PG_QUERY__A__EXPR__KIND__AEXPR_BETWEEN:
@@ -1860,42 +1936,31 @@ class Rewriter {
            n->a_const->sval && n->a_const->sval->sval;
   }
 
-  // A text compared with a literal compares composed on both sides: the
-  // text by the server, the literal here as the program composes it (a
-  // unit "KG" stored with U+212A KELVIN SIGN, or followed by U+FE0F, is
-  // "KG"). A condition that picks rows by a column an index serves, against
-  // ASCII literals, stays as written (composed, the index would not serve
-  // it); so does one on a column the catalog did not describe.
-  void ComparedWithLiteral(const std::vector<PNode**>& sides, const std::vector<Got>& got, const Scope& sc, Ctx ctx) {
-    bool literal = false, ascii = true;
-    for (PNode** side : sides)
-      if (IsTextLiteral(*side)) {
-        literal = true;
-        for (const char* c = (*side)->a_const->sval->sval; *c; ++c)
-          ascii = ascii && static_cast<unsigned char>(*c) < 0x80;
-      }
-    if (!literal) return;
-    if (ctx.filter && ascii)
-      for (PNode** side : sides)
-        if (!IsTextLiteral(*side) && IndexMayServe(*side, sc)) return;
-    for (size_t i = 0; i < sides.size(); ++i) {
-      if (IsTextLiteral(*sides[i])) {
-        ComposeLiteral(*sides[i]);
-      } else {
-        Compose(sides[i], got[i]);
-      }
-    }
+  // Texts compared compare composed on both sides, wherever the comparison
+  // stands (a join's ON, WHERE, a select item, a key, CASE x WHEN): a
+  // literal as the program composes it (a unit "KG" stored with U+212A
+  // KELVIN SIGN, or followed by U+FE0F, is "KG"), any other value by the
+  // server. An index on the composed value (the schema's, for the codes and
+  // names the prints filter and join on) serves such a condition. A side
+  // plainly no text (a number, a date, a column the catalog tells is one)
+  // leaves the comparison as it is, so does a row compared whole (rows of
+  // one width compare pair by pair). A parameter is the program's value
+  // (composed as a print reads it) and stays bare, its type the server's to
+  // infer, unless a side stands for rows of either form.
+  void CompareComposed(const std::vector<PNode**>& sides, const std::vector<Got>& got, bool involves) {
+    for (size_t i = 0; i < sides.size(); ++i)
+      if (Is(*sides[i], PG_QUERY__NODE__NODE_ROW_EXPR)) return;  // a row compared with no row of its width
+    if (!involves)
+      for (size_t i = 0; i < sides.size(); ++i)
+        if (got[i].notText && !IsNullConst(*sides[i])) return;
+    for (size_t i = 0; i < sides.size(); ++i) ComposeSide(sides[i], got[i], involves);
   }
-
-  // Whether an index may serve a condition on the value: a column the
-  // catalog says leads an index, or one it did not describe.
-  static bool IndexMayServe(const PNode* n, const Scope& sc) {
-    if (!Is(n, PG_QUERY__NODE__NODE_COLUMN_REF) || IsStar(n)) return false;
-    const Resolved r = Resolve(n, &sc);
-    const PgQuery__ColumnRef* c = n->column_ref;
-    const char* name = StringOf(c->fields[c->n_fields - 1]);
-    const TableColumn* column = r.item && r.item->columns && name ? r.item->columns->Find(name) : nullptr;
-    return !column || column->indexed;
+  void ComposeSide(PNode** side, const Got& g, bool involves) {
+    if (IsTextLiteral(*side)) {
+      ComposeLiteral(*side);
+    } else if (involves || !Is(*side, PG_QUERY__NODE__NODE_PARAM_REF)) {
+      Compose(side, g);
+    }
   }
 
   void ComposeLiteral(PNode* n) {
@@ -1904,6 +1969,21 @@ class Rewriter {
     if (composed == text) return;
     n->a_const->sval->sval = Text(a_, composed);
     changed = true;
+  }
+
+  // Item k of each arm of `q`, rewritten, composed (a value that reads
+  // values of either form, compared); false where a "*" hides it.
+  bool ComposeItem(Select* q, size_t k) {
+    if (!q) return false;
+    if (q->op != PG_QUERY__SET_OPERATION__SETOP_NONE) return ComposeItem(q->larg, k) && ComposeItem(q->rarg, k);
+    if (k >= q->n_target_list || !Is(q->target_list[k], PG_QUERY__NODE__NODE_RES_TARGET)) return false;
+    PgQuery__ResTarget* t = q->target_list[k]->res_target;
+    if (IsStar(t->val)) return false;
+    if (!Plain(t->val)) {
+      if (!t->name || !*t->name) t->name = Text(a_, ColumnName(t));  // the name it has before it is composed
+      t->val = Composed(t->val);
+    }
+    return true;
   }
 
   Got SubLink(PgQuery__SubLink* l, Scope& sc, Ctx ctx) {
@@ -1922,22 +2002,34 @@ class Rewriter {
         } else if (l->testexpr) {
           tests.push_back(&l->testexpr);
         }
+        // the tests and the sub-query's values compare composed, as any
+        // texts compared do (a DISTINCT or grouped FROM item one level down
+        // keeps one stored form of each set)
         std::vector<Got> got;
-        bool compose = GroupedOrDistinct(q);
+        const bool fed = GroupedOrDistinct(q);
+        bool involves = fed, text = false;
         for (PNode** t : tests) {
           got.push_back(Expr(t, sc, {true, ctx.inAggregate}));
-          compose = compose || got.back().involves;
+          involves = involves || got.back().involves;
+          text = text || !got.back().notText;
         }
+        const bool compose = involves || text;
         Query(q, &sc, groupedOuter, Role::Sub, compose);
         if (compose)
-          for (size_t i = 0; i < tests.size(); ++i) Compose(tests[i], got[i]);
+          for (size_t i = 0; i < tests.size(); ++i) ComposeSide(tests[i], got[i], involves);
         return {};
       }
       case PG_QUERY__SUB_LINK_TYPE__EXPR_SUBLINK: {
-        const bool compose = ctx.compare && (GroupedOrDistinct(q) || GivesMinOrMax(q));
-        const Select* first = FirstArm(q);
+        bool compose = ctx.compare && (GroupedOrDistinct(q) || GivesMinOrMax(q));
+        const std::vector<const Select*> arms = Arms(q);
         Query(q, &sc, groupedOuter, Role::Sub, compose);
-        return {compose, compose, ItemNotText(first, 0)};
+        const Item item = ItemOf(arms, 0);
+        if (ctx.compare && !compose && item.fed && !item.notText && !unsound) {
+          // its value reads a group or a distinct set one level down
+          if (!ComposeItem(q, 0)) Refuse();
+          compose = true;
+        }
+        return {compose, compose, item.notText};
       }
       default:
         if (l->testexpr) Expr(&l->testexpr, sc, ctx);
@@ -1947,138 +2039,13 @@ class Rewriter {
   }
 };
 
-// An upper bound of how deep the parser nests the messages of a text's
-// tree, read from its tokens, so that a text too deep for the parser's,
-// protobuf-c's, the rewrite's and the deparser's recursion is never
-// parsed: each operator character and each keyword that takes an operand
-// nests up to one node more; a parenthesis, a bracket and CASE ... END a
-// group of a few; what a comma, AND, OR, WHEN, THEN or ELSE separates are
-// siblings (the parser makes one list of a run of AND or of OR); UNION,
-// INTERSECT, EXCEPT and JOIN each nest the whole of their group once more.
-// SIZE_MAX for a text it cannot read to its end (the parser refuses it).
-size_t TextDepth(std::string_view sql) {
-  constexpr size_t kNode = 2;   // a Node and the expression it holds
-  constexpr size_t kGroup = 8;  // a sub-select's SubLink, SelectStmt, ResTarget and their Nodes; a call's
-  struct Group {
-    size_t run = 0;      // the nesting of the run of operators since the last separator
-    size_t inner = 0;    // the deepest group within that run
-    size_t deepest = 0;  // the deepest run before it
-    size_t chain = 0;    // set operations and joins
-    char close = ')';
-    size_t Depth() const { return std::max(deepest, run + inner) + chain + kGroup; }
-  };
-  std::vector<Group> groups(1);
-  const auto separate = [&] {
-    Group& g = groups.back();
-    g.deepest = std::max(g.deepest, g.run + g.inner);
-    g.run = g.inner = 0;
-  };
-  const auto word = [](std::string_view w, std::initializer_list<std::string_view> words) {
-    for (std::string_view x : words)
-      if (w.size() == x.size() && std::equal(w.begin(), w.end(), x.begin(), [](char a, char b) {
-            return std::tolower(static_cast<unsigned char>(a)) == b;
-          }))
-        return true;
-    return false;
-  };
-  const size_t n = sql.size();
-  for (size_t i = 0; i < n;) {
-    const unsigned char c = static_cast<unsigned char>(sql[i]);
-    if (std::isspace(c)) {
-      ++i;
-    } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
-      while (i < n && sql[i] != '\n') ++i;
-    } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
-      // comments nest
-      size_t open = 1;
-      for (i += 2; open > 0;) {
-        if (i + 1 >= n) return SIZE_MAX;
-        if (sql[i] == '/' && sql[i + 1] == '*') {
-          ++open;
-          i += 2;
-        } else if (sql[i] == '*' && sql[i + 1] == '/') {
-          --open;
-          i += 2;
-        } else {
-          ++i;
-        }
-      }
-    } else if (c == '\'' || c == '"') {
-      // a literal or a quoted name ('' and "" inside); E'...' also takes \'
-      const bool escapes = c == '\'' && i > 0 && (sql[i - 1] == 'E' || sql[i - 1] == 'e');
-      for (++i;; ++i) {
-        if (i >= n) return SIZE_MAX;
-        if (escapes && sql[i] == '\\') {
-          ++i;
-        } else if (sql[i] == static_cast<char>(c)) {
-          if (i + 1 < n && sql[i + 1] == static_cast<char>(c)) {
-            ++i;
-          } else {
-            break;
-          }
-        }
-      }
-      ++i;
-    } else if (c == '$' && i + 1 < n && !std::isdigit(static_cast<unsigned char>(sql[i + 1]))) {
-      // a dollar-quoted literal: $tag$ ... $tag$
-      const size_t tagEnd = sql.find('$', i + 1);
-      if (tagEnd == std::string_view::npos) return SIZE_MAX;
-      const std::string_view tag = sql.substr(i, tagEnd + 1 - i);
-      const size_t close = sql.find(tag, tagEnd + 1);
-      if (close == std::string_view::npos) return SIZE_MAX;
-      i = close + tag.size();
-    } else if (std::isalnum(c) || c == '_' || c == '$' || c >= 0x80) {
-      const size_t start = i;
-      while (i < n && (std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '_' || sql[i] == '$' ||
-                       static_cast<unsigned char>(sql[i]) >= 0x80))
-        ++i;
-      const std::string_view w = sql.substr(start, i - start);
-      if (word(w, {"and", "or", "when", "then", "else"})) {
-        separate();
-      } else if (word(w, {"case"})) {
-        groups.push_back({});
-        groups.back().close = 'e';
-      } else if (word(w, {"end"})) {
-        if (groups.size() < 2 || groups.back().close != 'e') return SIZE_MAX;
-        const size_t d = groups.back().Depth();
-        groups.pop_back();
-        groups.back().inner = std::max(groups.back().inner, d);
-      } else if (word(w, {"union", "intersect", "except", "join"})) {
-        groups.back().chain += 2 * kNode;
-      } else if (word(w, {"not", "is", "in", "like", "ilike", "similar", "between", "collate", "at", "overlaps",
-                          "isnull", "notnull", "escape", "operator", "any", "some", "all", "exists", "array"})) {
-        groups.back().run += kNode;
-      }
-    } else if (c == '(' || c == '[') {
-      groups.push_back({});
-      groups.back().close = c == '(' ? ')' : ']';
-      ++i;
-    } else if (c == ')' || c == ']') {
-      if (groups.size() < 2 || groups.back().close != static_cast<char>(c)) return SIZE_MAX;
-      const size_t d = groups.back().Depth();
-      groups.pop_back();
-      groups.back().inner = std::max(groups.back().inner, d);
-      ++i;
-    } else if (c == ',' || c == ';') {
-      separate();
-      ++i;
-    } else {
-      // an operator: each of its characters may be one of a run of prefix operators
-      if (std::strchr("+-*/<>=~!@#%^&|`?:", static_cast<char>(c))) groups.back().run += kNode;
-      ++i;
-    }
-  }
-  if (groups.size() != 1) return SIZE_MAX;
-  return groups.back().Depth() + kGroup;
-}
-
 // The tree of a text, unpacked into the arena; nullptr for a text the parser
 // refuses, or one that nests deeper than the parser, protobuf-c's unpacking,
 // the rewrite and the deparser may recurse (each of them does, down its
 // tree): TextDepth bounds what the parser is given, the packed tree's depth
 // what is unpacked.
 PgQuery__ParseResult* ParseTree(const std::string& sql, Arena& arena) {
-  if (TextDepth(sql) > kMaxTextDepth) return nullptr;
+  if (scan::TextDepth(sql) > kMaxTextDepth) return nullptr;
   PgQueryProtobufParseResult parsed = pg_query_parse_protobuf(sql.c_str());
   struct Parsed {
     PgQueryProtobufParseResult& r;
@@ -2090,79 +2057,6 @@ PgQuery__ParseResult* ParseTree(const std::string& sql, Arena& arena) {
     return nullptr;
   return pg_query__parse_result__unpack(arena.Allocator(), parsed.parse_tree.len, data);
 }
-
-}  // namespace
-
-// A text literal is compared when it stands after or before a comparison,
-// or after IN, LIKE, BETWEEN or WHEN.
-bool MayCompose(const std::string& sql) {
-  static const std::unordered_set<std::string_view> words = {
-      "substr", "length", "instr", "lpad",  "rpad",      "pos",    "order", "group",
-      "distinct", "min",  "max",   "union", "intersect", "except", "over"};
-  static const std::unordered_set<std::string_view> comparing = {"in", "like", "ilike", "between", "when"};
-  const char* p = sql.data();
-  const char* end = p + sql.size();
-  const auto comparison = [](char c) { return c == '=' || c == '<' || c == '>' || c == '!'; };
-  char word[16];
-  size_t wordLength = 0;  // the last token's, when it was a word that fits
-  char last = 0;          // the last token's last character (blanks and "(" aside)
-  while (p < end) {
-    const char c = *p;
-    if (std::isspace(static_cast<unsigned char>(c)) || c == '(') {
-      ++p;
-    } else if (c == '-' && p + 1 < end && p[1] == '-') {
-      while (p < end && *p != '\n') ++p;
-    } else if (c == '/' && p + 1 < end && p[1] == '*') {
-      const size_t close = sql.find("*/", static_cast<size_t>(p - sql.data()) + 2);
-      p = close == std::string::npos ? end : sql.data() + close + 2;
-    } else if (c == '"') {
-      const char* close = static_cast<const char*>(std::memchr(p + 1, '"', static_cast<size_t>(end - p - 1)));
-      p = close ? close + 1 : end;
-      last = '"';
-      wordLength = 0;
-    } else if (c == '\'') {
-      const bool escapes = last == 'e' && wordLength == 1 && p > sql.data() && (p[-1] == 'e' || p[-1] == 'E');
-      if (comparison(last) || (wordLength && comparing.count(std::string_view(word, wordLength)))) return true;
-      for (++p; p < end; ++p) {
-        if (escapes && *p == '\\' && p + 1 < end) {
-          ++p;
-        } else if (*p == '\'') {
-          if (p + 1 < end && p[1] == '\'') {
-            ++p;
-          } else {
-            break;
-          }
-        }
-      }
-      if (p < end) ++p;
-      const char* next = p;
-      while (next < end && (std::isspace(static_cast<unsigned char>(*next)) || *next == ')')) ++next;
-      if (next < end && comparison(*next)) return true;
-      last = '\'';
-      wordLength = 0;
-    } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
-      size_t n = 0;
-      bool fits = true;
-      while (p < end && (std::isalnum(static_cast<unsigned char>(*p)) || *p == '_' || *p == '$')) {
-        if (n < sizeof word)
-          word[n++] = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
-        else
-          fits = false;
-        ++p;
-      }
-      if (fits && words.count(std::string_view(word, n))) return true;
-      wordLength = fits ? n : 0;
-      last = word[fits ? n - 1 : 0];
-    } else {
-      last = c;
-      wordLength = 0;
-      ++p;
-    }
-  }
-  return false;
-}
-
-namespace {
 
 // What a rewrite asked of the catalog, and what it was told.
 struct Asked {
@@ -2183,20 +2077,16 @@ ComposedText Rewrite(const std::string& sql, const std::vector<ResultColumn>* co
   arena.SetBudget(kWorkPerByte * arena.Used() + kWorkSlack);
   std::unordered_map<std::string, Columns> tables;
   if (catalog) {
-    std::vector<std::string> names;
-    std::unordered_set<std::string> ctes, seen;
-    Tables(&tree->base, names, ctes, seen);
-    for (std::string& t : names)
-      if (!ctes.count(t)) asked.tables.push_back(std::move(t));
+    std::vector<std::string_view> with;
+    std::unordered_set<std::string> seen;
+    Tables(&tree->base, asked.tables, with, seen);
     const std::vector<const std::vector<TableColumn>*> found =
         asked.tables.empty() ? decltype(found){} : catalog->Columns(asked.tables);
     for (size_t i = 0; i < asked.tables.size(); ++i) {
       asked.facts.emplace_back();
       if (i >= found.size() || !found[i]) continue;
       asked.facts.back() = *found[i];
-      auto set = std::make_shared<ColumnSet>();
-      for (const TableColumn& c : *found[i]) set->Add(c);
-      tables.emplace(asked.tables[i], std::move(set));
+      tables.emplace(asked.tables[i], scope::TableColumns(*found[i]));
     }
   }
   Rewriter r(arena, columns, ownOrder, std::move(tables));

@@ -33,9 +33,16 @@
 //   window's PARTITION BY and ORDER BY too;
 // - UNION, INTERSECT and EXCEPT (without ALL) compare the composed rows, and
 //   a set operation's ORDER BY sorts the whole by its composed columns;
-// - IN and ANY over a grouped or DISTINCT sub-query, and conditions on the
-//   columns of a grouped or DISTINCT sub-query in FROM, compare both sides
-//   composed.
+// - every comparison of texts (=, <>, <, BETWEEN, IN, LIKE and its
+//   pattern, CASE x WHEN, IN and ANY over a sub-query) compares both sides
+//   composed, wherever it stands (a join's ON, WHERE, a select item, a
+//   key); a literal is composed here, a parameter (the program's value) is
+//   left bare (but where the other side reads a grouped or DISTINCT value,
+//   also one level down: a sub-query's column in FROM, WITH, a join's, a
+//   scalar sub-query's value); the schema's indexes on the composed codes
+//   serve them.
+// Each name is read where the server reads it (composed_scope.h): a WITH
+// query's within its query, a join's alias with its sides' columns.
 // A value plainly not a text (a literal, a number, a count) is left bare.
 // Any shape it does not know to be sound (GROUPING SETS, a recursive WITH,
 // DISTINCT ON, a DISTINCT or a compared list over "*", a join USING a
@@ -101,8 +108,9 @@ struct ComposedText {
 
 // Whether the PostgreSQL text may hold anything for ComposedSql to compose:
 // a word the rewrite acts on (a cut or count of characters, a sort, a
-// grouping, DISTINCT, MIN or MAX, a set operation, a window) or a text
-// literal compared. Found by a scan of the text, without the parser;
+// grouping, DISTINCT, MIN or MAX, a set operation, a window) or any
+// comparison (two values compared may be texts). Found by a scan of the
+// text, without the parser (composed_scan.cpp), erring toward the parser;
 // ComposedSql leaves a text without any of it as it is.
 bool MayCompose(const std::string& sql);
 

@@ -36,6 +36,11 @@ class ComposedSqlTest : public ::testing::Test {
   // The table made anew, its texts composed: each group has an odd and an even row.
   void Carrega() {
     if (feita_) s_->Execute("DROP TABLE QUELM.T_TEXTO", {});
+    if (!feita_) {
+      // a table the search path finds by its bare name
+      s_->Execute("CREATE TABLE PUBLIC.T_NOME (NOME VARCHAR2(60))", {});
+      s_->Execute("INSERT INTO PUBLIC.T_NOME VALUES ('FACA')", {});
+    }
     feita_ = true;
     s_->Execute(
         "CREATE TABLE quelm.t_texto (id NUMBER PRIMARY KEY, texto VARCHAR2(400), grupo VARCHAR2(60), "
@@ -156,10 +161,15 @@ struct Forma {
 };
 
 // Every shape of a query a print may run gives, with half its texts stored
-// decomposed, the rows its all-composed twin gives outside a print: a
-// position past "*", a group key read, compared or read by a sub-query,
-// DISTINCT over groups, a grouped or distinct side of IN or of a join, the
-// aggregates that compare texts, and the arms of set operations.
+// decomposed, the rows its all-composed twin gives outside a print, and
+// with all of them composed the rows of the text as written, with indexes
+// on the texts or none: a position past "*", a group key read, compared or
+// read by a sub-query, DISTINCT over groups, a grouped or distinct side of
+// IN or of a join, the aggregates that compare texts, the arms of set
+// operations, two texts compared, patterns, IN lists and BETWEEN bounds,
+// names read where the server sees them (a WITH query's name within its
+// query, a join's alias with its sides' columns), and a value read one
+// level down from a grouped or distinct one.
 TEST_F(ComposedSqlTest, EachShapeInsideAPrintGivesTheRowsOfItsAllComposedTwin) {
   const Forma formas[] = {
       {"a position of \"*\"", "SELECT * FROM QUELM.T_TEXTO ORDER BY 2"},
@@ -240,15 +250,84 @@ TEST_F(ComposedSqlTest, EachShapeInsideAPrintGivesTheRowsOfItsAllComposedTwin) {
       {"a scalar grouped sub-query giving an outer column named as its key",
        "SELECT A.ID, (SELECT A.GRUPO FROM QUELM.T_TEXTO U WHERE U.ID = 5 GROUP BY GRUPO) X FROM QUELM.T_TEXTO A "
        "ORDER BY A.ID"},
+      {"a WITH name defined again in a sub-query, read by an EXISTS of the outer one's",
+       "WITH G AS (SELECT GRUPO NOME FROM QUELM.T_TEXTO) "
+       "SELECT NOME, CASE WHEN EXISTS (SELECT NOME FROM G WHERE 1 = 0) THEN 'S' ELSE 'N' END E FROM "
+       "(WITH G AS (SELECT GRUPO OUTRO FROM QUELM.T_TEXTO) SELECT T.GRUPO NOME FROM QUELM.T_TEXTO T "
+       "WHERE T.GRUPO IN (SELECT OUTRO FROM G)) Q GROUP BY NOME ORDER BY 1"},
+      {"a real table named as the WITH of an earlier sub-query",
+       "SELECT NOME, CASE WHEN EXISTS (SELECT NOME FROM T_NOME WHERE 1 = 0) THEN 'S' ELSE 'N' END E FROM "
+       "(WITH T_NOME AS (SELECT GRUPO OUTRO FROM QUELM.T_TEXTO) SELECT OUTRO NOME FROM T_NOME) Q "
+       "GROUP BY NOME ORDER BY 1"},
+      {"a real table named as an earlier WITH query, in HAVING, reading the outer query's key",
+       "SELECT GRUPO, COUNT(*) N FROM QUELM.T_TEXTO WHERE ID IN (WITH T_NOME AS (SELECT ID FROM QUELM.T_TEXTO) "
+       "SELECT ID FROM T_NOME) GROUP BY GRUPO HAVING (SELECT COUNT(*) FROM T_NOME WHERE GRUPO IS NOT NULL) > 0 "
+       "ORDER BY 1"},
+      {"a sub-query over an aliased join reading the outer query's key",
+       "SELECT GRUPO, (SELECT COUNT(*) FROM ((SELECT ID FROM QUELM.T_TEXTO) A JOIN (SELECT ID K FROM QUELM.T_TEXTO) "
+       "B ON B.K = A.ID) J WHERE J.K < 3 AND GRUPO IS NOT NULL) N FROM QUELM.T_TEXTO GROUP BY GRUPO ORDER BY 1"},
+      {"an aliased join's column of a DISTINCT side compared",
+       "SELECT ID FROM QUELM.T_TEXTO T WHERE EXISTS (SELECT 1 FROM ((SELECT DISTINCT GRUPO G FROM QUELM.T_TEXTO "
+       "WHERE ID IN (2, 4)) D JOIN (SELECT 1 UM FROM DUAL) U ON U.UM = 1) J WHERE J.G = T.GRUPO) ORDER BY ID"},
+      {"a sub-query over VALUES whose column is named as the outer query's key",
+       "SELECT GRUPO, (SELECT COUNT(*) FROM (VALUES ('FACA'), ('BOI')) V (GRUPO) WHERE GRUPO < 'C') N "
+       "FROM QUELM.T_TEXTO GROUP BY GRUPO ORDER BY 1"},
+      {"a scalar sub-query compared, reading a DISTINCT FROM item",
+       "SELECT ID FROM QUELM.T_TEXTO T WHERE T.GRUPO = "
+       "(SELECT D.G FROM (SELECT DISTINCT GRUPO G FROM QUELM.T_TEXTO WHERE ID = 4) D) ORDER BY ID"},
+      {"a FROM item reading a DISTINCT FROM item, joined",
+       "SELECT T.ID FROM QUELM.T_TEXTO T JOIN (SELECT D.G FROM (SELECT DISTINCT GRUPO G FROM QUELM.T_TEXTO "
+       "WHERE ID IN (2, 4)) D) X ON X.G = T.GRUPO ORDER BY T.ID"},
+      {"two texts joined",
+       "SELECT T.ID, U.ID FROM QUELM.T_TEXTO T JOIN QUELM.T_TEXTO U ON U.GRUPO = T.GRUPO "
+       "AND U.ID <> T.ID ORDER BY 1, 2"},
+      {"two texts compared in WHERE and in the select list",
+       "SELECT T.ID, CASE WHEN T.GRUPO = U.GRUPO THEN 'S' ELSE 'N' END S FROM QUELM.T_TEXTO T, QUELM.T_TEXTO U "
+       "WHERE U.ID = T.ID + 1 AND U.GRUPO >= T.GRUPO ORDER BY 1"},
+      {"two rows compared pair by pair",
+       "SELECT T.ID FROM QUELM.T_TEXTO T, QUELM.T_TEXTO U WHERE (T.GRUPO, T.ID + 1) = (U.GRUPO, U.ID) ORDER BY 1"},
+      {"LIKE and NOT LIKE, in the select list and in WHERE",
+       "SELECT ID, CASE WHEN GRUPO LIKE 'E%' THEN 1 ELSE 0 END E, CASE WHEN GRUPO LIKE '\u00c9%' THEN 1 ELSE 0 END A "
+       "FROM QUELM.T_TEXTO WHERE TEXTO NOT LIKE '%\u00c7\u00c3O%' ORDER BY ID"},
+      {"LIKE with ESCAPE counting a letter by _",
+       "SELECT COUNT(*) FROM QUELM.T_TEXTO WHERE GRUPO LIKE 'F_GADO' ESCAPE '!'"},
+      {"a literal after the first of an IN list",
+       "SELECT COUNT(*) FROM QUELM.T_TEXTO WHERE GRUPO IN (TEXTO, '\u00c9GUA')"},
+      {"a literal as BETWEEN's upper bound",
+       "SELECT COUNT(*) FROM QUELM.T_TEXTO WHERE GRUPO BETWEEN NVL(NULL, 'E') AND '\u00c9'"},
+      {"IN over a DISTINCT FROM item one level down",
+       "SELECT ID FROM QUELM.T_TEXTO WHERE GRUPO IN (SELECT G FROM (SELECT DISTINCT GRUPO G FROM QUELM.T_TEXTO) D) "
+       "ORDER BY ID"},
+      {"= ANY over a grouped WITH query one level down",
+       "WITH D AS (SELECT GRUPO G, COUNT(*) N FROM QUELM.T_TEXTO GROUP BY GRUPO) "
+       "SELECT ID FROM QUELM.T_TEXTO WHERE GRUPO = ANY (SELECT G FROM D WHERE N = 2) ORDER BY ID"},
+      {"a key that is no text comparing a text inside, grouped and shown",
+       "SELECT CASE WHEN NVL(GRUPO, TEXTO) = '\u00c9GUA' THEN 1 ELSE 0 END E, COUNT(*) N FROM QUELM.T_TEXTO "
+       "GROUP BY CASE WHEN NVL(GRUPO, TEXTO) = '\u00c9GUA' THEN 1 ELSE 0 END ORDER BY 1"},
+      {"the same key beside a text key it reads",
+       "SELECT GRUPO, CASE WHEN NVL(GRUPO, TEXTO) = '\u00c9GUA' THEN 1 ELSE 0 END E, COUNT(*) N FROM QUELM.T_TEXTO "
+       "GROUP BY GRUPO, CASE WHEN NVL(GRUPO, TEXTO) = '\u00c9GUA' THEN 1 ELSE 0 END ORDER BY 1, 2"},
   };
-  for (const Forma& f : formas) {
-    SCOPED_TRACE(f.nome);
-    Carrega();
-    const std::string gemeo = Lidas(Roda(f.sql, false));
-    ASSERT_FALSE(gemeo.empty()) << f.sql;
-    Decompoe(false);
-    EXPECT_EQ(Lidas(Roda(f.sql, true)), gemeo) << f.sql;
-    EXPECT_EQ(Lidas(Roda(f.sql, true)), gemeo) << "again inside: " << f.sql;
+  // with and without indexes (a DBA's) on the texts compared, which the
+  // planner takes where it can
+  for (const bool indices : {false, true}) {
+    SCOPED_TRACE(indices ? "indexed" : "no index");
+    if (indices) s_->Execute("SET enable_seqscan = off", {});
+    for (const Forma& f : formas) {
+      SCOPED_TRACE(f.nome);
+      Carrega();
+      if (indices) {
+        s_->Execute("CREATE INDEX T_TEXTO_GRUPO ON QUELM.T_TEXTO (GRUPO)", {});
+        s_->Execute("CREATE INDEX T_TEXTO_TEXTO ON QUELM.T_TEXTO (TEXTO)", {});
+      }
+      const std::string gemeo = Lidas(Roda(f.sql, false));
+      ASSERT_FALSE(gemeo.empty()) << f.sql;
+      EXPECT_EQ(Lidas(Roda(f.sql, true)), gemeo) << "all composed, inside a print: " << f.sql;
+      Decompoe(false);
+      EXPECT_EQ(Lidas(Roda(f.sql, true)), gemeo) << f.sql;
+      EXPECT_EQ(Lidas(Roda(f.sql, true)), gemeo) << "again inside: " << f.sql;
+    }
+    if (indices) s_->Execute("RESET enable_seqscan", {});
   }
 }
 
@@ -286,8 +365,8 @@ TEST_F(ComposedSqlTest, NumbersAndDatesAreLeftBareBesideTheTextsThatCompose) {
        {"composed_inline(x.n)", "composed(COALESCE", "composed_inline(COALESCE", "composed_pair"}},
       {"the delivery records' number of a document",
        "select max(nota) from QUELM_MAT.NOTA_SAIDA_ENTREGA where tabela_documento = 'X' and valor_documento = 1",
-       {},
-       {"composed"}},
+       {"composed_inline(tabela_documento) = 'X'"},
+       {"composed_inline(valor_documento)", "composed_pair", "composed_inline(nota)"}},
       {"the invoice of a title",
        "select max(sequencial_nota_saida) from quelm_fin.relacionamento_titulo_receber "
        " where sequencial_titulo_receber = 1",
@@ -314,11 +393,11 @@ TEST_F(ComposedSqlTest, NumbersAndDatesAreLeftBareBesideTheTextsThatCompose) {
 }
 
 // A text compared with a literal in what a print reads (DECODE, CASE, =, IN
-// in the select list, a key, HAVING) compares composed on both sides: a unit
-// stored as "KG" written with U+212A KELVIN SIGN, or followed by U+FE0F,
-// is "KG", and so is a literal written so; a condition of WHERE on a column
-// no index serves compares so too. One on a column an index serves,
-// against an ASCII literal, stays as written.
+// in the select list, a key, HAVING, a pattern) compares composed on both
+// sides: a unit stored as "KG" written with U+212A KELVIN SIGN, or followed
+// by U+FE0F, is "KG", and so is a literal written so; a condition of WHERE
+// compares so too, on a column an index serves as on one none serves
+// (=, <>, <, BETWEEN, LIKE, under NOT, in an outer join's ON, counted).
 TEST_F(ComposedSqlTest, ATextComparedWithALiteralComparesComposedOnBothSides) {
   struct Caso {
     const char* nome;
@@ -339,6 +418,18 @@ TEST_F(ComposedSqlTest, ATextComparedWithALiteralComparesComposedOnBothSides) {
        "SELECT ID, DECODE(UNIDADE, '\u212aG', 1, 0) Q FROM QUELM.T_UNIDADE ORDER BY ID",
        "SELECT ID, DECODE(UNIDADE, 'KG', 1, 0) Q FROM QUELM.T_UNIDADE ORDER BY ID"},
       {"a condition on a column no index serves", "SELECT ID FROM QUELM.T_UNIDADE WHERE UNIDADE = 'KG' ORDER BY ID"},
+      {"a condition on a column an index serves", "SELECT ID FROM QUELM.T_UNIDADE WHERE CODIGO = 'KG' ORDER BY ID"},
+      {"<>, < and BETWEEN on the indexed column",
+       "SELECT ID, CASE WHEN CODIGO <> 'KG' THEN 1 ELSE 0 END D FROM QUELM.T_UNIDADE "
+       "WHERE CODIGO < 'KH' AND CODIGO BETWEEN 'KA' AND 'KG' ORDER BY ID"},
+      {"LIKE and NOT LIKE on the indexed column",
+       "SELECT ID, CASE WHEN CODIGO LIKE 'K_' THEN 1 ELSE 0 END K FROM QUELM.T_UNIDADE WHERE CODIGO NOT LIKE 'C%' "
+       "ORDER BY ID"},
+      {"under NOT, in DECODE of WHERE and in an outer join's ON",
+       "SELECT U.ID, V.ID FROM QUELM.T_UNIDADE U, QUELM.T_UNIDADE V WHERE NOT (U.CODIGO = 'CX') "
+       "AND DECODE(U.CODIGO, 'KG', 1, 0) = 1 AND V.CODIGO (+) = 'KG' AND V.ID (+) = U.ID ORDER BY 1"},
+      {"a count of the indexed column's literal",
+       "SELECT COUNT(CASE WHEN CODIGO = 'KG' THEN 1 END) FROM QUELM.T_UNIDADE"},
   };
   const auto carrega = [&] {
     s_->Execute(
@@ -367,15 +458,16 @@ TEST_F(ComposedSqlTest, ATextComparedWithALiteralComparesComposedOnBothSides) {
     EXPECT_EQ(Lidas(Roda(c.sql, true)), gemeo);
     s_->Execute("DROP TABLE QUELM.T_UNIDADE", {});
   }
+  // the indexed column's filter is served by an index on its composed value
   carrega();
   outrasFormas();
+  s_->Execute("CREATE INDEX T_UNIDADE_CODIGO_COMPOSTO ON QUELM.T_UNIDADE (QUELM_COMPAT.COMPOSED_INLINE(CODIGO))", {});
+  s_->Execute("ANALYZE QUELM.T_UNIDADE", {});
+  s_->Execute("SET enable_seqscan = off", {});
   const std::string indexada = "SELECT ID FROM QUELM.T_UNIDADE WHERE CODIGO = 'KG' ORDER BY ID";
-  std::vector<std::string> enviados;
-  s_->SetTrace([&](const db::TraceEntry& e) { enviados.push_back(e.translatedSql); });
-  EXPECT_EQ(Lidas(Roda(indexada, true)), "2\n5");
-  s_->SetTrace({});
-  ASSERT_EQ(enviados.size(), 1u);
-  EXPECT_EQ(enviados[0], db::ora::Translate(indexada).sql);
+  EXPECT_EQ(Lidas(Roda(indexada, true)), "1\n2\n4\n5");
+  s_->Execute("RESET enable_seqscan", {});
+  s_->Execute("DROP TABLE QUELM.T_UNIDADE", {});
 }
 
 // MIN and MAX of texts give, of the stored forms of the winning letters, the
