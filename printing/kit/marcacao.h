@@ -71,6 +71,7 @@
 
 #include "platform/db/session.h"
 #include "platform/db/transaction.h"
+#include "platform/print/print_life.h"
 #include "platform/rtl/signals.h"
 #include "printing/kit/numeracao.h"
 #include "printing/kit/transacao.h"
@@ -214,6 +215,15 @@ class TMarcacoes {
   void DescartaRegistro() noexcept;
   // Whether the print `entrega` is gone (the lock of its copy free).
   bool CopiaMorta(const std::string& entrega);
+  // Whether a print that may still run reserved the document's number:
+  // another print of it is then refused as running.
+  bool ReservaEmCurso(const TDocumentoNumerado& documento);
+  // The deadline of the print's record, from now, in days.
+  static double PrazoEmDias();
+  // A report not handed over: raises the error on its way, told as a
+  // number kept for the document when the session went before the unit's
+  // record could go.
+  [[noreturn]] void NaoEntregue(std::exception_ptr erro);
   std::vector<std::pair<std::string, double>> DocumentosDaUnidade() const;
   // A record of another print, as a print that tells or settles it reads it.
   struct TRegistro {
@@ -228,6 +238,7 @@ class TMarcacoes {
     std::string Estacao;    // the workstation that keeps its files; empty: an older record's
     std::string RecusadaEm;  // where it was refused from (OndeRecusa); empty: an older refusal, everywhere
     std::string Linha;       // where its row stood when read (the server's ctid)
+    std::string Prazo;       // its deadline (HH:MM) while it is ahead; empty: passed, or none
     // Its files kept on this workstation (an older record's are taken as such).
     bool DestaEstacao() const;
     // Told already as refused from this workstation and folder.
@@ -235,6 +246,11 @@ class TMarcacoes {
   };
   using TChave = std::tuple<std::string, std::string, double>;  // entrega, tabela, documento
   static TChave Chave(const TRegistro& r) { return {r.Entrega, r.Tabela, r.Documento}; }
+  // What tells the print of a record alive once its session's lock is free:
+  // on this workstation its sign of life (prn::PrintLife), elsewhere its
+  // deadline.
+  enum class TVida { Morta, Viva, TalvezViva };
+  TVida VidaSemSessao(const TRegistro& registro) const;
   // The records the union of `partes` selects (each a where clause; the
   // first statement with `etiqueta` carries the layout's tag), by `ordem`.
   std::vector<TRegistro> RegistrosUnidos(const std::vector<std::vector<std::string>>& partes,
@@ -275,6 +291,7 @@ class TMarcacoes {
   // Shows the notices taken, each marked told once shown.
   void Avisa();
   void AvisaSemFalhar() noexcept;
+  void AvisaTalvez();
   // The unit's documents in the run's record of what was printed (with
   // `incerta`, handed over with an unknown outcome); their keys.
   std::vector<double> Registra(bool gravada, bool incerta = false);
@@ -335,6 +352,20 @@ class TMarcacoes {
   std::string entrega_;  // the unit's key in the record of numbers in delivery
   std::string arquivos_;         // the spool files recorded for it, quoted
   bool copiaBloqueada_ = false;  // it holds the lock of its copy (IdEntrega)
+  // The print's sign of life, taken with the lock of its record and let go
+  // with it; `registroFica_`: the record may stay (a write to it failed, or
+  // it is kept to be told), so the sign stays, unlocked, for the next print
+  // here to see that the print ended.
+  prn::TPrintLife vida_;
+  bool registroFica_ = false;
+  bool reservasNaoDevolvidas_ = false;  // a failed delivery's numbers left in the record
+  // Prints of another workstation that may still be printing (TalvezViva),
+  // told once a print, never marked.
+  struct TTalvez {
+    double Empresa = 0.0, Nota = 0.0;
+    std::string Estacao, Prazo;
+  };
+  std::vector<TTalvez> talvez_;
   // An interrupted print to tell the user of; its record is marked told
   // only once it is shown.
   enum class TTipoAviso {

@@ -1194,9 +1194,9 @@ TEST_F(QuelmHost, ASpoolerThatCannotPrintEndsWithItsReasonAndNothingPrinted) {
 // done with before the library is unloaded), and leaves nothing stored but
 // a number handed over: a lock another print holds past the lock wait, the
 // connection lost while the print waits for that lock, the connection lost
-// after the spooler took the job (the marking's commit fails: the number on
-// the paper stays reserved for the invoice), and a text file that cannot be
-// written.
+// after the spooler took the job (the marking's commit fails: the paper is
+// the invoice's, its number stays reserved for it, never to discard), and a
+// text file that cannot be written.
 TEST_F(QuelmHost, EveryErrorOfTheLibraryEndsWithItsMessageAndStatus1AndNothingStored) {
   enum class TDerruba { Nao, NaEspera, AposEntrega };
   struct Caso {
@@ -1223,12 +1223,16 @@ TEST_F(QuelmHost, EveryErrorOfTheLibraryEndsWithItsMessageAndStatus1AndNothingSt
       // with the invoice (and is the one the message names).
       {"the connection lost after the spooler took the job", "ex_ImpressaoNotaSaidaUlmacenta", "580101",
        {"--printer", "QUELM_TESTE"}, false, TDerruba::AposEntrega,
-       {"Foi impresso, mas não foi gravado: nota 1001.", "A conexão com o banco de dados foi perdida."}, true},
+       {"Foi impresso: nota 1001.", "A conexão com o banco de dados foi perdida depois que o relatório foi entregue",
+        "não o imprima de novo"},
+       true},
       // The number the user gave is kept as a drawn one (the company's
       // last raised to it).
       {"the connection lost after the spooler took the job numbered by the user", "ex_ImpressaoNotaSaidaUlmacenta",
        "580108", {"--printer", "QUELM_TESTE", "--number", "5000"}, false, TDerruba::AposEntrega,
-       {"Foi impresso, mas não foi gravado: nota 5000.", "A conexão com o banco de dados foi perdida."}, true, "5000",
+       {"Foi impresso: nota 5000.", "A conexão com o banco de dados foi perdida depois que o relatório foi entregue",
+        "não o imprima de novo"},
+       true, "5000",
        "108"},
       {"Nota.txt a folder", "ex_impressao_nota_avulsa_bruxenal", "520131", {"--port", porta.string()}, false,
        TDerruba::Nao, {"Não foi possível gravar o arquivo de impressão"}, false},
@@ -1325,7 +1329,9 @@ TEST_F(QuelmHost, EveryErrorOfTheLibraryEndsWithItsMessageAndStatus1AndNothingSt
     // A run that stops says what became of each document.
     EXPECT_EQ(r.saida.find("printed:") != std::string::npos, c.entregue) << r.saida;
     EXPECT_NE(r.saida.find(std::string("document ") + c.nota +
-                           (c.entregue ? " (number " + c.reservado + "): printed and not stored (discard it)"
+                           (c.entregue ? " (number " + c.reservado +
+                                             "): printed and not stored, the connection lost (keep it: its number is "
+                                             "kept for it"
                                        : ": not printed")),
               std::string::npos)
         << r.saida;
@@ -1519,7 +1525,7 @@ TEST_F(QuelmHost, EveryOutcomeLineOfARunThatStopsIsWhatIsStored) {
 // given back), and for a port that takes nothing (/dev/full: stored as
 // printed, the file kept with its record). A text file is told as sent only
 // when its port took it. With numbered forms the form number stays with its
-// invoice (the paper is to be discarded, the reprint prints the same
+// invoice (the paper is the invoice's, to keep; a reprint prints the same
 // number, no other invoice gets it); without them the invoice keeps its own
 // number. The next print tells the interrupted one, stores what it prints
 // and removes a kept file.
@@ -1540,7 +1546,8 @@ TEST_F(QuelmHost, EveryOutcomeLineOfARunWhoseTextFileStopsOnItsWayIsWhatIsStored
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const Caso casos[] = {
       {"Bruxenal with numbered forms, the connection lost after the send", true, TDestino::Spooler, "5001",
-       "document 520131 (number 5001): printed and not stored (discard it)",
+       "document 520131 (number 5001): printed and not stored, the connection lost (keep it: its number is kept for "
+       "it",
        "sent: ", "G 1 5001 \n5001 \nQUELM_MAT.FORMULARIO_SEQUENCIA 520131 5001 \n", true, "I U 5001 \n5001 \n"},
       {"Bruxenal without numbered forms, the connection lost after the send", false, TDestino::Spooler, "2007",
        "document 520131 (number 2007): printed and not stored (discard it)", "sent: ", "G 1 2007 \n5000 \n", false,
@@ -1634,10 +1641,16 @@ TEST_F(QuelmHost, EveryOutcomeLineOfARunWhoseTextFileStopsOnItsWayIsWhatIsStored
       derruba.join();
       ASSERT_TRUE(derrubada);
       destino = "the printer spooler, printer QUELM_TESTE";
-      EXPECT_NE(r.erros.find(std::string("Foi impresso, mas não foi gravado: nota ") + c.numero + "."),
+      // A form number reserved is the paper's: kept, never to discard.
+      EXPECT_NE(r.erros.find(std::string(c.formularios ? "Foi impresso: nota " : "Foi impresso, mas não foi gravado: nota ") +
+                             c.numero + "."),
                 std::string::npos)
           << r.erros;
-      EXPECT_NE(r.erros.find("A conexão com o banco de dados foi perdida."), std::string::npos) << r.erros;
+      EXPECT_NE(r.erros.find(c.formularios ? "A conexão com o banco de dados foi perdida depois que o relatório foi "
+                                             "entregue"
+                                           : "A conexão com o banco de dados foi perdida."),
+                std::string::npos)
+          << r.erros;
       EXPECT_EQ(r.erros.find("ORA-03113"), std::string::npos) << r.erros;
       EXPECT_NE(Le(trabalho).find(std::string(69, ' ') + "    " + c.numero + "\r\n"), std::string::npos);
     } else {
