@@ -2229,7 +2229,8 @@ TEST_F(QuelmHost, ACopyEndedWhileCopyingIsSettledByItsInvoicesNextPrintToldOrNot
 // and a colleague's print of its invoice is refused as running, while its
 // paper has not come out; once it is out, its clerk is told to keep it with
 // its number, the company's next print tells what is left, and clerks who
-// follow every line keep one paper of the number.
+// follow every line keep one paper of the number. A print stopped (SIGSTOP)
+// is as much alive.
 TEST_F(QuelmHost, APrintWhoseSessionEndsWhileItPrintsIsNeverToldAsInterruptedAndKeepsOnePaperOfItsNumber) {
   enum class TPerda { Encerrada, Ociosa, Todas };
   struct Caso {
@@ -2339,8 +2340,10 @@ TEST_F(QuelmHost, APrintWhoseSessionEndsWhileItPrintsIsNeverToldAsInterruptedAnd
     ASSERT_TRUE(sozinho) << "the print's session outlived what ends it";
     if (c.perda == TPerda::Ociosa) test_hostdb::ExecuteAsOwner(params_, ociosa + "default");
 
-    // Clerk 2 beside it: its reprint tells nothing, and a print of 580101 is
-    // refused as running while its number may still be coming out.
+    // Clerk 2 beside it, the print stopped meanwhile: its reprint tells
+    // nothing, and a print of 580101 is refused as running while its number
+    // may still be coming out.
+    ASSERT_EQ(::kill(host, SIGSTOP), 0);
     const Execucao durante = colega("580108");
     EXPECT_EQ(durante.status, 0) << durante.erros;
     EXPECT_EQ(durante.saida.find("notice:"), std::string::npos) << durante.saida;
@@ -2352,6 +2355,7 @@ TEST_F(QuelmHost, APrintWhoseSessionEndsWhileItPrintsIsNeverToldAsInterruptedAnd
       EXPECT_NE(recusada.saida.find("document 580101: not printed"), std::string::npos) << recusada.saida;
     }
 
+    ASSERT_EQ(::kill(host, SIGCONT), 0);
     // Clerk 1's paper comes out whole.
     std::string lido;
     if (c.fifo) {
