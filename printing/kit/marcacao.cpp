@@ -325,7 +325,9 @@ void TMarcacoes::AjustaEspera(bool inteira) {
 // in delivery, or while their report was copied to its port: told once to
 // the user, each as what its record names is (examined first: a spool file
 // of ours here, one kept on another workstation, or what no print takes).
-// A print still running holds the lock of its record and is told nothing.
+// A print still running (its session's lock, or VidaSemSessao) is told
+// nothing, or, on another workstation before its deadline, told as one
+// that may still be printing.
 // A record refused from this workstation and folder is read no more; one
 // made needless is settled here when its files are this workstation's,
 // silently (another workstation's are not read).
