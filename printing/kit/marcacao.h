@@ -219,7 +219,10 @@ class TMarcacoes {
   struct TRegistro {
     std::string Entrega, Tabela, Arquivo;
     std::string Porta;  // where its copy went; empty: the copy not begun
-    double Documento = 0.0, Nota = 0.0;
+    // The document's key as the server writes it: read and sent as that
+    // text, whatever its size (a double holds integers only to 2^53).
+    std::string Documento;
+    double Nota = 0.0;
     rtl::Variant Anterior;  // the document's number before its unit
     bool Copia = false;     // a copy alone: no number reserved
     bool Recusada = false;  // told already as naming what is not a spool file of ours
@@ -233,7 +236,7 @@ class TMarcacoes {
     // Told already as refused from this workstation and folder.
     bool RecusadaAqui() const;
   };
-  using TChave = std::tuple<std::string, std::string, double>;  // entrega, tabela, documento
+  using TChave = std::tuple<std::string, std::string, std::string>;  // entrega, tabela, documento
   static TChave Chave(const TRegistro& r) { return {r.Entrega, r.Tabela, r.Documento}; }
   // The records the union of `partes` selects (each a where clause; the
   // first statement with `etiqueta` carries the layout's tag), by `ordem`.
@@ -256,9 +259,13 @@ class TMarcacoes {
   // there. Inside a transaction only the mark is made (and a record that
   // names no file removed): the files and the record go once it is kept
   // (LiquidaAdiados).
-  void Liquida(const TRegistro& registro);
+  // Records settled together, each as Liquida settles it, in a few
+  // statements whatever their number (their keys as arrays).
+  void Liquida(const std::vector<TRegistro>& registros);
+  void Liquida(const TRegistro& registro) { Liquida(std::vector<TRegistro>{registro}); }
   void Recusa(const TRegistro& registro, const std::string& arquivos);
-  void Supera(const TRegistro& registro);
+  // Those not marked needless yet marked so, in one statement.
+  void Supera(const std::vector<const TRegistro*>& registros);
   // The records Liquida left for after the unit's writes were kept.
   void LiquidaAdiados() noexcept;
   // The lock ids of the prints that hold theirs now (IdEntrega).
@@ -349,7 +356,7 @@ class TMarcacoes {
   };
   struct TAviso {
     std::string Mensagem, Entrega, Tabela;
-    double Documento = 0.0;
+    std::string Documento;  // TRegistro::Documento
     TTipoAviso Tipo = TTipoAviso::Aviso;
     double Nota = 0.0;
     std::string Arquivos = {};

@@ -2399,6 +2399,45 @@ TEST_F(QuelmHost, EverySpoolFileKeptHasARecordAndTheNextPrintRemovesIt) {
   }
 }
 
+// A temporary folder named in Latin-1 (its path no UTF-8): a print to the
+// port prints and stores its number; a copy that fails keeps its spool
+// file there under a record that names it, told with the path shown
+// escaped, and the invoice's next print settles it, file and record.
+TEST_F(QuelmHost, APrintFromATemporaryFolderNamedInLatin1PrintsAndSettlesItsFiles) {
+  const fs::path porta = pasta_ / "lpt1", respostas = pasta_ / "respostas", tmp = pasta_ / "jo\xE3o";
+  std::ofstream(respostas) << "printer-setup print\nprinter-setup print\n";
+  const pasta_temporaria::TTmpdir temporaria(tmp.string());
+  auto imprime = [&](const char* nota, const fs::path& destino) {
+    return Roda({"print", "ex_ImpressaoNotaSaidaUlmacenta", nota, "--port", destino.string(), "--answers",
+                 respostas.string()});
+  };
+  const Execucao primeira = imprime("580101", porta);
+  ASSERT_EQ(primeira.status, 0) << primeira.erros;
+  EXPECT_NE(primeira.saida.find("printed: 1 page"), std::string::npos) << primeira.saida;
+  EXPECT_EQ(Um("SELECT NOTA_SAIDA || SITUACAO FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 580101"),
+            "1001I");
+
+  const Execucao falha = imprime("580108", "/dev/full");
+  EXPECT_EQ(falha.status, 1) << falha.erros;
+  std::vector<fs::path> guardados;
+  for (const auto& f : fs::directory_iterator(tmp)) guardados.push_back(f.path());
+  ASSERT_EQ(guardados.size(), 1u);
+  const std::string mostrado = (pasta_ / "jo\\xE3o").string() + "/" + guardados[0].filename().string();
+  EXPECT_NE(falha.saida.find("document 580108 (number 1002): stored as printed, not delivered (send \"" + mostrado +
+                             "\" to the printer again)"),
+            std::string::npos)
+      << falha.saida;
+  EXPECT_EQ(Um("SELECT NOTA_SAIDA || SITUACAO FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 580108"),
+            "1002I");
+
+  const Execucao reimpressao = imprime("580108", porta);
+  EXPECT_EQ(reimpressao.status, 0) << reimpressao.erros;
+  EXPECT_EQ(reimpressao.saida.find("notice:"), std::string::npos) << reimpressao.saida;
+  EXPECT_NE(reimpressao.saida.find("printed: 1 page"), std::string::npos) << reimpressao.saida;
+  EXPECT_TRUE(fs::is_empty(tmp));
+  EXPECT_EQ(Um("SELECT COUNT(*) FROM QUELM_MAT.NOTA_SAIDA_ENTREGA"), "0");
+}
+
 // A table the host's key check reads, held by another session (ACCESS
 // EXCLUSIVE): the print waits for it once, for the lock wait, and is
 // refused in the registry's words; a connection lost during that wait is
