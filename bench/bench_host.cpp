@@ -306,7 +306,8 @@ void ImprimeDepoisDe(benchmark::State& state, const std::function<void()>& plant
   for (std::size_t p = linhas.find("\nnotice: "); p != std::string::npos; p = linhas.find("\nnotice: ", p + 1)) ++avisos;
   // What the first print left of them.
   std::vector<std::string> conta = Psql();
-  conta.insert(conta.end(), {"-Atc", "SELECT COUNT(*) FROM quelm_mat.nota_saida_entrega WHERE entrega LIKE 'plantada-%'"});
+  conta.insert(conta.end(),
+               {"-Atc", "SELECT COUNT(*) FROM quelm_mat.nota_saida_entrega WHERE entrega LIKE 'plantada-%'"});
   const std::string restantes = g_trabalho + "/plantados.restantes";
   if (Roda(conta, AmbientePsql(), restantes) != 0) state.SkipWithError("psql failed");
   ImprimeCopias(state);

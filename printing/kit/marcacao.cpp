@@ -459,23 +459,66 @@ void TMarcacoes::Avisa() {
     Mostra(aviso.Mensagem);
     Marca({&aviso}, "avisada = 'S'");
   }
-  for (const std::vector<const TAviso*>& grupo : outras) {
-    if (grupo.size() == 1) {
-      Mostra(grupo.front()->Mensagem);
-    } else {
-      const auto [menor, maior] = std::minmax_element(
-          grupo.begin(), grupo.end(), [](const TAviso* a, const TAviso* b) { return a->Nota < b->Nota; });
-      Mostra(MensagemImpressoesNaoEnviadasOutraEstacao(grupo.front()->Empresa, grupo.size(),
-                                                       Trecho(grupo.front()->Estacao), (*menor)->Nota,
-                                                       (*maior)->Nota));
-    }
-    Marca(grupo, "avisada = 'S'");
-  }
+  AvisaOutrasEstacoes(outras);
   if (recusas.empty()) return;
   Mostra(recusas.size() == 1
              ? MensagemArquivoRecusado(recusas.front()->Nota, Trecho(recusas.front()->Arquivos), PastaDeSpool())
              : MensagemArquivosRecusados(recusas.size(), PastaDeSpool()));
   Marca(recusas, "recusada = 'S', recusada_em = :onde", {{"onde", OndeRecusa()}});
+}
+
+namespace {
+
+// The workstations whose copies a print tells one by one; those past them
+// are told together, as one count for each company.
+constexpr std::size_t kEstacoesAvisadas = 10;
+
+// The lowest and highest numbers of the notices.
+template <class C>
+std::pair<double, double> Numeros(const C& avisos) {
+  double menor = 0, maior = 0;
+  for (auto a = avisos.begin(); a != avisos.end(); ++a) {
+    if (a == avisos.begin() || (*a)->Nota < menor) menor = (*a)->Nota;
+    if (a == avisos.begin() || (*a)->Nota > maior) maior = (*a)->Nota;
+  }
+  return {menor, maior};
+}
+
+}  // namespace
+
+// Each workstation's copies (`outras`, one group for each company and
+// workstation) told together, its one notice or its count, each marked told
+// once shown; past kEstacoesAvisadas, the first of them each so and the
+// rest of each company's as one count, so that copies of thousands of
+// workstations give a few dialogs.
+void TMarcacoes::AvisaOutrasEstacoes(const std::vector<std::vector<const TAviso*>>& outras) {
+  const std::size_t avulsas = outras.size() <= kEstacoesAvisadas ? outras.size() : kEstacoesAvisadas - 1;
+  for (std::size_t i = 0; i < avulsas; ++i) {
+    const std::vector<const TAviso*>& grupo = outras[i];
+    if (grupo.size() == 1) {
+      Mostra(grupo.front()->Mensagem);
+    } else {
+      const auto [menor, maior] = Numeros(grupo);
+      Mostra(MensagemImpressoesNaoEnviadasOutraEstacao(grupo.front()->Empresa, grupo.size(),
+                                                       Trecho(grupo.front()->Estacao), menor, maior));
+    }
+    Marca(grupo, "avisada = 'S'");
+  }
+  // The rest by company, in the order they came.
+  std::vector<std::pair<std::vector<const TAviso*>, std::size_t>> resto;  // the notices, their workstations
+  for (std::size_t i = avulsas; i < outras.size(); ++i) {
+    const double empresa = outras[i].front()->Empresa;
+    auto e =
+        std::find_if(resto.begin(), resto.end(), [&](const auto& r) { return r.first.front()->Empresa == empresa; });
+    if (e == resto.end()) e = resto.insert(resto.end(), {{}, 0});
+    e->first.insert(e->first.end(), outras[i].begin(), outras[i].end());
+    ++e->second;
+  }
+  for (const auto& [avisos, estacoes] : resto) {
+    const auto [menor, maior] = Numeros(avisos);
+    Mostra(MensagemImpressoesNaoEnviadasOutrasEstacoes(avisos.front()->Empresa, avisos.size(), estacoes, menor, maior));
+    Marca(avisos, "avisada = 'S'");
+  }
 }
 
 namespace {
@@ -1186,10 +1229,9 @@ std::vector<TMarcacoes::TRegistro> TMarcacoes::RegistrosUnidos(const std::vector
     registros.push_back(
         {q->Fields(0)->AsString(), q->Fields(1)->AsString(), prn::TextOfStored(q->Fields(4)->AsString()),
          prn::TextOfStored(q->Fields(5)->AsString()), q->Fields(2)->AsString(),
-         rtl::VarToFloatDef(q->Fields(3)->Value(), 0.0),
-         q->Fields(7)->IsNull() ? rtl::Null : q->Fields(7)->Value(), kit::MesmoCodigo(q->Fields(8)->AsString(), "S"),
-         !q->Fields(6)->IsNull(), !q->Fields(9)->IsNull(), !q->Fields(10)->IsNull(), q->Fields(11)->AsString(),
-         q->Fields(12)->AsString(), q->Fields(13)->AsString()});
+         rtl::VarToFloatDef(q->Fields(3)->Value(), 0.0), q->Fields(7)->IsNull() ? rtl::Null : q->Fields(7)->Value(),
+         kit::MesmoCodigo(q->Fields(8)->AsString(), "S"), !q->Fields(6)->IsNull(), !q->Fields(9)->IsNull(),
+         !q->Fields(10)->IsNull(), q->Fields(11)->AsString(), q->Fields(12)->AsString(), q->Fields(13)->AsString()});
   return registros;
 }
 

@@ -368,6 +368,7 @@ class TMarcacoes {
   std::set<TChave> avisados_, recusados_;  // the records avisos_ tells, as notices and as refusals
   std::vector<TRegistro> liquidar_;        // what Liquida left for after the unit's writes
   void Mostra(const std::string& mensagem);
+  void AvisaOutrasEstacoes(const std::vector<std::vector<const TAviso*>>& outras);
   // The records of `avisos` marked with `marca` (a set clause).
   void Marca(const std::vector<const TAviso*>& avisos, const std::string& marca,
              const TParametros& valores = {}) noexcept;

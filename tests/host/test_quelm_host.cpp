@@ -2408,8 +2408,8 @@ TEST_F(QuelmHost, APrintFromATemporaryFolderNamedInLatin1PrintsAndSettlesItsFile
   std::ofstream(respostas) << "printer-setup print\nprinter-setup print\n";
   const pasta_temporaria::TTmpdir temporaria(tmp.string());
   auto imprime = [&](const char* nota, const fs::path& destino) {
-    return Roda({"print", "ex_ImpressaoNotaSaidaUlmacenta", nota, "--port", destino.string(), "--answers",
-                 respostas.string()});
+    return Roda(
+        {"print", "ex_ImpressaoNotaSaidaUlmacenta", nota, "--port", destino.string(), "--answers", respostas.string()});
   };
   const Execucao primeira = imprime("580101", porta);
   ASSERT_EQ(primeira.status, 0) << primeira.erros;
@@ -2436,6 +2436,38 @@ TEST_F(QuelmHost, APrintFromATemporaryFolderNamedInLatin1PrintsAndSettlesItsFile
   EXPECT_NE(reimpressao.saida.find("printed: 1 page"), std::string::npos) << reimpressao.saida;
   EXPECT_TRUE(fs::is_empty(tmp));
   EXPECT_EQ(Um("SELECT COUNT(*) FROM QUELM_MAT.NOTA_SAIDA_ENTREGA"), "0");
+}
+
+// A port or temporary folder whose path holds a CR, an ESC, a line feed
+// followed by a forged outcome line and a line separator: the host's own
+// lines that name it ("printed: … to PATH", "not delivered: … kept in
+// PATH") show it escaped, on their one line, as the notices show a path.
+TEST_F(QuelmHost, ThePathsOnTheHostsLinesAreShownEscaped) {
+  const std::string forjada = "document 580101 (number 1001): printed and stored";
+  const std::string sujo = "x\x1B[2J\r\n" + forjada + "\u2028y",
+                    mostrado = "x\\x1B[2J\\x0D\\x0A" + forjada + "\\u2028y";
+  const fs::path respostas = pasta_ / "respostas", tmp = pasta_ / ("tmp-" + sujo);
+  std::ofstream(respostas) << "printer-setup print\nprinter-setup print\n";
+  const pasta_temporaria::TTmpdir temporaria(tmp.string());
+  auto imprime = [&](const char* nota, const std::string& destino) {
+    return Roda({"print", "ex_ImpressaoNotaSaidaUlmacenta", nota, "--port", destino, "--answers", respostas.string()});
+  };
+  const Execucao porta = imprime("580101", (pasta_ / ("lp-" + sujo)).string());
+  EXPECT_EQ(porta.status, 0) << porta.erros;
+  EXPECT_NE(porta.saida.find("\nprinted: 1 page as ESC/P to " + pasta_.string() + "/lp-" + mostrado), std::string::npos)
+      << porta.saida;
+  const Execucao guardada = imprime("580108", "/dev/full");
+  EXPECT_EQ(guardada.status, 1) << guardada.erros;
+  EXPECT_NE(guardada.saida.find("\nnot delivered: 1 page as ESC/P for /dev/full (a device), stored as printed; kept "
+                                "in \"" +
+                                pasta_.string() + "/tmp-" + mostrado + "/quelm-spool-"),
+            std::string::npos)
+      << guardada.saida;
+  for (const Execucao* r : {&porta, &guardada}) {
+    EXPECT_EQ(texto_mostrado::NadaAgeNoTerminal(r->saida), "") << r->saida;
+    EXPECT_EQ(texto_mostrado::NadaAgeNoTerminal(r->erros), "") << r->erros;
+    EXPECT_EQ(("\n" + r->saida).find("\n" + forjada), std::string::npos) << r->saida;
+  }
 }
 
 // A table the host's key check reads, held by another session (ACCESS
@@ -2534,8 +2566,8 @@ TEST_F(QuelmHost, DialogsAreAnsweredFromTheAnswersFile) {
 // lines (700, 700 and 60 characters) keeps its third line on the error
 // output and in the transcript of its dialog, a line break in it, in a
 // notice or in an entity's name starts no line that looks like
-// quelm-host's own outcome line, and no control character nor
-// bidirectional control of them acts.
+// quelm-host's own outcome line, and no control character, bidirectional
+// control nor line or paragraph separator of them acts.
 TEST_F(QuelmHost, EachLineOfADatabaseTextReachesTheTerminalUnderItsOwnHead) {
   const std::string forjada = "document 580101 (number 1001): printed and stored";
   const std::string a(700, 'a'), b(700, 'b'), c(10, 'c');
@@ -2545,12 +2577,12 @@ TEST_F(QuelmHost, EachLineOfADatabaseTextReachesTheTerminalUnderItsOwnHead) {
                                   "CREATE FUNCTION quelm_mat.t_recusa() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
                                   "RAISE NOTICE USING MESSAGE = E'recusando\\r\\n" +
                                       forjada +
-                                      "\\u202E'; RAISE EXCEPTION USING MESSAGE = repeat('a', 700) || E'\\n' || "
+                                      "\\u202E\\u2028'; RAISE EXCEPTION USING MESSAGE = repeat('a', 700) || E'\\n' || "
                                       "repeat('b', 700) || E'\\n" +
-                                      forjada + "\\u202E' || repeat('c', 10); END $$;\n"));
+                                      forjada + "\\u202E\\u2029' || repeat('c', 10); END $$;\n"));
   sessao_->Execute(
       "UPDATE QUELM_VEN.ENTIDADE SET NOME = 'FRIGORIFICO BOA VISTA' || CHR(13) || CHR(10) || :F || "
-      "UNISTR('\\202E') || ' LTDA' WHERE ID_ENTIDADE = 1001",
+      "UNISTR('\\202E\\2028') || ' LTDA' WHERE ID_ENTIDADE = 1001",
       {{"F", db::TFieldType::ftString, forjada}});
   const fs::path porta = pasta_ / "lpt1", respostas = pasta_ / "respostas", registro = pasta_ / "registro";
   std::ofstream(respostas) << "printer-setup print\n";
@@ -2569,7 +2601,7 @@ TEST_F(QuelmHost, EachLineOfADatabaseTextReachesTheTerminalUnderItsOwnHead) {
                              "  click B_Sair\n"
                              "end\n"
                              "message no\n";
-  const std::string notice = "NOTICE:  recusando\nNOTICE:  " + forjada + "\\u202E\n";
+  const std::string notice = "NOTICE:  recusando\nNOTICE:  " + forjada + "\\u202E\\u2028\n";
   struct Caso {
     const char* nome;
     const char* tabela;  // the trigger's
@@ -2584,16 +2616,16 @@ TEST_F(QuelmHost, EachLineOfADatabaseTextReachesTheTerminalUnderItsOwnHead) {
        "quelm_mat.nota_saida",
        {"print", "ex_ImpressaoNotaSaidaUlmacenta", "580101", "--port", porta.string(), "--answers", respostas.string()},
        1,
-       "\nquelm-host: " + a + "\nquelm-host: " + b + "\nquelm-host: " + forjada + "\\u202E" + c + "\n",
+       "\nquelm-host: " + a + "\nquelm-host: " + b + "\nquelm-host: " + forjada + "\\u202E\\u2029" + c + "\n",
        "\ndocument 580101: not printed\n",
        {"printer-setup ", "NOTICE:  ", "quelm-host: "}},
       {"a save of the registry refused, its forms dumped",
        "quelm_ven.entidade",
        {"registry", "--answers", registro.string(), "--dump"},
        0,
-       "\nmessage \"Erro\" \"" + a + "\"\nmessage \"Erro\" \"" + b + "\"\nmessage \"Erro\" \"" + forjada + "\\u202E" +
-           c + "\" -> OK\n",
-       "TDBEdit dbeRazaoSocial \"FRIGORIFICO BOA VISTA\\r\\n" + forjada + "\\u202E LTDA\"",
+       "\nmessage \"Erro\" \"" + a + "\"\nmessage \"Erro\" \"" + b + "\"\nmessage \"Erro\" \"" + forjada +
+           "\\u202E\\u2029" + c + "\" -> OK\n",
+       "TDBEdit dbeRazaoSocial \"FRIGORIFICO BOA VISTA\\r\\n" + forjada + "\\u202E\\u2028 LTDA\"",
        {"form ", "TF_", "  ", "> ", "message ", "NOTICE:  "}},
   };
   for (const Caso& caso : casos) {

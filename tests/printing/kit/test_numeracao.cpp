@@ -1231,8 +1231,8 @@ TEST_F(NumeracaoTest, TwoThousandStaleCopyRecordsAreSettledByTheNextPrint) {
   auto planta = [&](int de, int ate, const std::string& estacao) {
     Sql("insert into quelm_mat.nota_saida_entrega (entrega, tabela_sequencia, codigo_empresa, tabela_documento, "
         "valor_documento, nota, arquivo, estacao, data_entrega, copia) select 'plantada-' || g, "
-        "'QUELM_MAT.NOTA_SAIDA_SEQUENCIA', 1, 'QUELM_MAT.NOTA_SAIDA', 1000 + g, 1000 + g, '\"" + spool +
-        "/quelm-spool-' || lpad(cast(g as varchar(12)), 12, '0') || '.prn\"', " + estacao +
+        "'QUELM_MAT.NOTA_SAIDA_SEQUENCIA', 1, 'QUELM_MAT.NOTA_SAIDA', 1000 + g, 1000 + g, '\"" +
+        spool + "/quelm-spool-' || lpad(cast(g as varchar(12)), 12, '0') || '.prn\"', " + estacao +
         ", sysdate, 'S' from generate_series(" + std::to_string(de) + ", " + std::to_string(ate) + ") g");
   };
   planta(1, 1000, "'" + prn::SpoolStation() + "'");
@@ -1279,8 +1279,8 @@ TEST_F(NumeracaoTest, ARecordWhoseKeyIsPastTwoToTheFiftyThirdIsToldOnce) {
     Sql("delete from quelm_mat.nota_saida_entrega");
     Sql("insert into quelm_mat.nota_saida_entrega (entrega, tabela_sequencia, codigo_empresa, tabela_documento, "
         "valor_documento, nota, data_entrega, estacao, copia, porta, arquivo) values ('plantada', "
-        "'QUELM_MAT.NOTA_SAIDA_SEQUENCIA', 1, 'QUELM_MAT.NOTA_SAIDA', " + chave + ", 1002, sysdate, '" +
-        prn::SpoolStation() + "', " + c.colunas + ")");
+        "'QUELM_MAT.NOTA_SAIDA_SEQUENCIA', 1, 'QUELM_MAT.NOTA_SAIDA', " +
+        chave + ", 1002, sysdate, '" + prn::SpoolStation() + "', " + c.colunas + ")");
     EXPECT_EQ(ImprimeANota1(), std::vector<std::string>{c.aviso});
     EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega where valor_documento = " + chave + " and " +
                  c.marca + " = 'S'")
@@ -1485,6 +1485,27 @@ TEST_F(NumeracaoTest, CopiesKeptOnAnotherWorkstationAreToldOnceForEachWorkstatio
                                  MensagemImpressaoNaoEnviadaOutraEstacao(1, 5000, porta, arquivo, y),
                              }));
   EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega where avisada = 'S'").AsFloat(), 1001);
+  const std::vector<std::string> depois = ImprimeANota1();
+  EXPECT_TRUE(depois.empty()) << depois.front();
+}
+
+// Copies kept on two thousand workstations, one each: the first nine
+// workstations are told one by one, the rest as one count, and all are
+// marked told.
+TEST_F(NumeracaoTest, CopiesKeptOnThousandsOfWorkstationsGiveTenNotices) {
+  const std::string porta = "\"/dev/lp0\"", arquivo = "\"/tmp/quelm-spool-000000000001.prn\"";
+  Sql("insert into quelm_mat.nota_saida_entrega (entrega, tabela_sequencia, codigo_empresa, tabela_documento, "
+      "valor_documento, nota, data_entrega, copia, porta, arquivo, estacao) select 'plantada-' || g, "
+      "'QUELM_MAT.NOTA_SAIDA_SEQUENCIA', 1, 'QUELM_MAT.NOTA_SAIDA', 1000 + g, 2000 + g, sysdate, 'S', '" +
+      porta + "', '" + arquivo + "', 'caixa-' || g from generate_series(1, 2000) g");
+  Nota(1);
+  std::vector<std::string> esperados;
+  for (int g = 1; g <= 9; ++g)
+    esperados.push_back(
+        MensagemImpressaoNaoEnviadaOutraEstacao(1, 2000 + g, porta, arquivo, "caixa-" + std::to_string(g)));
+  esperados.push_back(MensagemImpressoesNaoEnviadasOutrasEstacoes(1, 1991, 1991, 2010, 4000));
+  EXPECT_EQ(ImprimeANota1(), esperados);
+  EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega where avisada = 'S'").AsFloat(), 2000);
   const std::vector<std::string> depois = ImprimeANota1();
   EXPECT_TRUE(depois.empty()) << depois.front();
 }
