@@ -28,6 +28,7 @@ const char* const IDS_IMPRESSAO_NAO_ENVIADA_OUTRA_ESTACAO = "IDS_IMPRESSAO_NAO_E
 const char* const IDS_IMPRESSAO_NAO_ENVIADA_SEM_ARQUIVO = "IDS_IMPRESSAO_NAO_ENVIADA_SEM_ARQUIVO";
 const char* const IDS_ARQUIVOS_RECUSADOS = "IDS_ARQUIVOS_RECUSADOS";
 const char* const IDS_IMPRESSOES_NAO_ENVIADAS_OUTRA_ESTACAO = "IDS_IMPRESSOES_NAO_ENVIADAS_OUTRA_ESTACAO";
+const char* const IDS_IMPRESSOES_NAO_ENVIADAS_OUTRAS_ESTACOES = "IDS_IMPRESSOES_NAO_ENVIADAS_OUTRAS_ESTACOES";
 const char* const IDS_IMPRESSO_SEM_SESSAO = "IDS_IMPRESSO_SEM_SESSAO";
 const char* const IDS_NAO_IMPRESSO_NUMERO_RESERVADO = "IDS_NAO_IMPRESSO_NUMERO_RESERVADO";
 const char* const IDS_IMPRESSAO_TALVEZ_EM_ANDAMENTO = "IDS_IMPRESSAO_TALVEZ_EM_ANDAMENTO";
@@ -137,6 +138,21 @@ const std::vector<TTextoConcorrencia>& Textos() {
         "their reports, already saved as printed, were sent to the printer. The files that hold those whole "
         "reports stayed on that workstation: check what came out of the printer and send the one of each report "
         "that did not come out whole to the printer again from there (the numbering does not change)."}},
+      {&IDS_IMPRESSOES_NAO_ENVIADAS_OUTRAS_ESTACOES,
+       {"%s impressões anteriores da empresa %s, dos números %s a %s, foram interrompidas em %s outras estações "
+        "enquanto seus relatórios, já gravados como impressos, eram enviados à impressora. Os arquivos que guardam "
+        "esses relatórios inteiros ficaram nessas estações: confira o que saiu na impressora e envie de novo à "
+        "impressora, pela estação que o guarda, o de cada relatório que não saiu inteiro (a numeração não muda).",
+        "%s impresiones anteriores de la empresa %s, de los números %s a %s, se interrumpieron en otras %s "
+        "estaciones mientras sus informes, ya grabados como impresos, se enviaban a la impresora. Los archivos que "
+        "guardan esos informes enteros quedaron en esas estaciones: verifique lo que salió en la impresora y envíe "
+        "de nuevo a la impresora, desde la estación que lo guarda, el de cada informe que no salió entero (la "
+        "numeración no cambia).",
+        "%s earlier prints of company %s, of the numbers %s to %s, were interrupted on %s other workstations while "
+        "their reports, already saved as printed, were sent to the printer. The files that hold those whole "
+        "reports stayed on those workstations: check what came out of the printer and send the one of each report "
+        "that did not come out whole to the printer again from the workstation that keeps it (the numbering does "
+        "not change)."}},
       {&IDS_IMPRESSAO_NAO_ENVIADA_SEM_ARQUIVO,
        {"Uma impressão anterior da empresa %s foi interrompida enquanto o relatório do número %s, já gravado como "
         "impresso, era enviado à porta %s, e o arquivo que o guardava não está mais em %s. Confira o que saiu na "
@@ -411,6 +427,13 @@ std::string MensagemImpressoesNaoEnviadasOutraEstacao(double empresa, std::size_
   return TextoImpressao(IDS_IMPRESSOES_NAO_ENVIADAS_OUTRA_ESTACAO,
                         {std::to_string(impressoes), rtl::FloatToStr(empresa), rtl::FloatToStr(menor),
                          rtl::FloatToStr(maior), estacao});
+}
+
+std::string MensagemImpressoesNaoEnviadasOutrasEstacoes(double empresa, std::size_t impressoes, std::size_t estacoes,
+                                                        double menor, double maior) {
+  return TextoImpressao(IDS_IMPRESSOES_NAO_ENVIADAS_OUTRAS_ESTACOES,
+                        {std::to_string(impressoes), rtl::FloatToStr(empresa), rtl::FloatToStr(menor),
+                         rtl::FloatToStr(maior), std::to_string(estacoes)});
 }
 
 std::string MensagemImpressaoIncerta(const std::string& causa, const std::string& documentos) {

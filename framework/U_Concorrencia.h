@@ -35,6 +35,7 @@ extern const char* const IDS_ARQUIVOS_RECUSADOS;         // the same of several 
 extern const char* const IDS_IMPRESSAO_NAO_ENVIADA_OUTRA_ESTACAO;  // the same, its spool file on another workstation
 extern const char* const IDS_IMPRESSAO_NAO_ENVIADA_SEM_ARQUIVO;    // the same, its spool file gone
 extern const char* const IDS_IMPRESSOES_NAO_ENVIADAS_OUTRA_ESTACAO;  // several on one workstation, told as their count
+extern const char* const IDS_IMPRESSOES_NAO_ENVIADAS_OUTRAS_ESTACOES;  // on several workstations, told as one count
 // A list whose rest could not be read after a save (db::EListInterrupted);
 // "%s" is why: in a Portuguese session the registry's words
 // (QUELM.PKG_ERRO.MENSAGEM_ERRO, which are Portuguese), else, and when the
@@ -109,6 +110,9 @@ std::string MensagemImpressaoNaoEnviadaSemArquivo(double empresa, double nota, c
 // the numbers from `menor` to `maior`, told at once.
 std::string MensagemImpressoesNaoEnviadasOutraEstacao(double empresa, std::size_t impressoes, const std::string& estacao,
                                                       double menor, double maior);
+// The same of `impressoes` such prints on `estacoes` other workstations.
+std::string MensagemImpressoesNaoEnviadasOutrasEstacoes(double empresa, std::size_t impressoes, std::size_t estacoes,
+                                                        double menor, double maior);
 // The spooler was ended after it read the whole report (`causa`): whether
 // it printed is unknown, and the documents keep their numbers.
 std::string MensagemImpressaoIncerta(const std::string& causa, const std::string& documentos);

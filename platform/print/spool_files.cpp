@@ -10,6 +10,7 @@
 
 #include "platform/rtl/fd.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/utf8.h"
 
 namespace prn {
 
@@ -134,5 +135,64 @@ bool SpoolFileGone(const std::string& file) {
 }
 
 TSpoolFile RemoveSpoolFile(const std::string& file) { return Settle(file, true); }
+
+namespace {
+
+constexpr char kStoredMark = '\\';
+
+bool PlainStored(std::string_view bytes) {
+  if (!bytes.empty() && bytes.front() == kStoredMark) return false;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t len = rtl::utf8::CharLen(bytes, i);
+    if (len == 1 && (bytes[i] == '\0' || static_cast<unsigned char>(bytes[i]) >= 0x80)) return false;
+    i += len;
+  }
+  return true;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::string StoredText(std::string_view bytes) {
+  if (PlainStored(bytes)) return std::string(bytes);
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string stored(1, kStoredMark);
+  stored.reserve(bytes.size() + 8);
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t len = rtl::utf8::CharLen(bytes, i);
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (len == 1 && (b == 0 || b >= 0x80 || b == static_cast<unsigned char>(kStoredMark))) {
+      stored += "\\x";
+      stored += kHex[b >> 4];
+      stored += kHex[b & 0xF];
+    } else {
+      stored.append(bytes.substr(i, len));
+    }
+    i += len;
+  }
+  return stored;
+}
+
+std::string TextOfStored(std::string_view stored) {
+  if (stored.empty() || stored.front() != kStoredMark) return std::string(stored);
+  std::string bytes;
+  bytes.reserve(stored.size());
+  for (std::size_t i = 1; i < stored.size(); ++i) {
+    if (stored[i] == kStoredMark && i + 3 < stored.size() && stored[i + 1] == 'x' && HexDigit(stored[i + 2]) >= 0 &&
+        HexDigit(stored[i + 3]) >= 0) {
+      bytes += static_cast<char>(HexDigit(stored[i + 2]) * 16 + HexDigit(stored[i + 3]));
+      i += 3;
+      continue;
+    }
+    bytes += stored[i];
+  }
+  return bytes;
+}
 
 }  // namespace prn

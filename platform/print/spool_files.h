@@ -56,4 +56,15 @@ bool SpoolFileGone(const std::string& file);
 // name removed only while it is still the file examined); what it was.
 TSpoolFile RemoveSpoolFile(const std::string& file);
 
+// A record's text that holds paths (its files, its ports, where it was
+// refused from) as its text column keeps it: a path is bytes, and the
+// column takes only UTF-8. A text that is UTF-8 and does not begin with a
+// backslash is kept as it is (as an earlier release kept it); any other is
+// a backslash, then the text with each backslash, each NUL and each byte
+// that is no UTF-8 written as "\xNN" (two hex digits).
+std::string StoredText(std::string_view bytes);
+// The bytes a stored text holds, exactly: StoredText's inverse (a text
+// written otherwise is read as it is).
+std::string TextOfStored(std::string_view stored);
+
 }  // namespace prn

@@ -56,15 +56,21 @@ rtl::Variant NumeroConhecido(const rtl::Variant& numero) {
   return rtl::VarToFloatDef(numero, 0) > 0 ? numero : rtl::Null;
 }
 
+// A text of a record as a notice names it: a record is read back from a
+// table others write, so what it holds is shown with its control
+// characters escaped and cut to a bound (the notice then still says what
+// it says, on one line).
+constexpr std::size_t kTrechoMaximo = 160;
+std::string Trecho(const std::string& texto) { return rtl::ShownLine(texto, kTrechoMaximo); }
+
 // The document as the user knows it: an invoice by the number it had, a
 // return by its code, anything else by its key.
-std::string NomeConhecido(const std::string& tabela, double chave, const rtl::Variant& anterior) {
+std::string NomeConhecido(const std::string& tabela, const std::string& chave, const rtl::Variant& anterior) {
   const std::string t = rtl::UpperCase(tabela);
   if (t == "QUELM_MAT.NOTA_SAIDA")
-    return anterior.IsNull() ? "a nota de código " + rtl::FloatToStr(chave)
-                             : "a nota " + rtl::FloatToStr(anterior.AsFloat());
-  if (t == "QUELM_VEN.DEVOLUCAO_CLIENTE") return "a devolução " + rtl::FloatToStr(chave);
-  return "o documento " + rtl::FloatToStr(chave);
+    return anterior.IsNull() ? "a nota de código " + Trecho(chave) : "a nota " + rtl::FloatToStr(anterior.AsFloat());
+  if (t == "QUELM_VEN.DEVOLUCAO_CLIENTE") return "a devolução " + Trecho(chave);
+  return "o documento " + Trecho(chave);
 }
 
 rtl::Variant NumeroVinculado(db::TDatabase& db, const TDocumentoNumerado::TVinculo& v) {
@@ -103,13 +109,6 @@ std::string EmpresaDoDocumento(const std::string& tabela) {
   return "null";
 }
 
-// A text of a record as a notice names it: a record is read back from a
-// table others write, so what it holds is shown with its control
-// characters escaped and cut to a bound (the notice then still says what
-// it says, on one line).
-constexpr std::size_t kTrechoMaximo = 160;
-std::string Trecho(const std::string& texto) { return rtl::ShownLine(texto, kTrechoMaximo); }
-
 // The files as a record lists them: quoted, ", " between.
 std::string Lista(const std::vector<std::string>& arquivos) {
   std::string lista;
@@ -136,8 +135,9 @@ std::string PastaDoRegistro(const std::string& arquivo) {
 }
 
 // Where a record is refused from (recusada_em): the workstation and the
-// folder its prints examine files in, as they name them.
-std::string OndeRecusa() { return prn::SpoolStation() + " " + PastaDeSpool(); }
+// folder its prints examine files in, as they name them, as the column
+// keeps them (prn::StoredText: a folder's name is bytes).
+std::string OndeRecusa() { return prn::StoredText(prn::SpoolStation() + " " + PastaDeSpool()); }
 
 // The ending signals held back while a print settles its unit, and what its
 // session waits for on the server bounded once one waits
@@ -356,6 +356,7 @@ void TMarcacoes::Pendencias(double empresa, const TSequencia& s, bool etiqueta) 
   // has ended.
   const std::set<double> vivas = EntregasVivas();
   const std::set<TChave> lidas = ChavesUnidas(partes, parametros, etiqueta);
+  std::vector<TRegistro> liquidar;  // settled together, once all are read
   for (const TRegistro& p : pendencias) {
     if (lidas.count(Chave(p)) == 0 || Tomado(p)) continue;
     if (vivas.count(IdEntrega(p.Entrega)) != 0) continue;
@@ -364,7 +365,7 @@ void TMarcacoes::Pendencias(double empresa, const TSequencia& s, bool etiqueta) 
       continue;
     }
     if (p.Superada) {
-      Liquida(p);
+      liquidar.push_back(p);
       continue;
     }
     if (p.Porta.empty() && !p.Copia) {
@@ -381,7 +382,7 @@ void TMarcacoes::Pendencias(double empresa, const TSequencia& s, bool etiqueta) 
     if (p.Porta.empty()) {
       // A reprint that died before its copy began: nothing went, nothing to
       // tell; its spool file goes, then its record.
-      Liquida(p);
+      liquidar.push_back(p);
       continue;
     }
     TAviso aviso{{}, p.Entrega, p.Tabela, p.Documento, TTipoAviso::Aviso, p.Nota};
@@ -400,6 +401,7 @@ void TMarcacoes::Pendencias(double empresa, const TSequencia& s, bool etiqueta) 
     avisos_.push_back(std::move(aviso));
     avisados_.insert(Chave(p));
   }
+  Liquida(liquidar);
 }
 
 std::set<double> TMarcacoes::EntregasVivas() {
@@ -462,27 +464,9 @@ void TMarcacoes::Avisa() {
       continue;
     }
     Mostra(aviso.Mensagem);
-    try {
-      Executa(db_,
-              {"update " + std::string(kTabelaEntrega) + " ", "   set avisada = 'S' ",
-               " where entrega = :entrega and tabela_documento = :tabela and valor_documento = :documento "},
-              {{"entrega", aviso.Entrega}, {"tabela", aviso.Tabela}, {"documento", aviso.Documento}});
-    } catch (...) {
-      // The server is out of reach: the record is told again by the next print.
-    }
+    Marca({&aviso}, "avisada = 'S'");
   }
-  for (const std::vector<const TAviso*>& grupo : outras) {
-    if (grupo.size() == 1) {
-      Mostra(grupo.front()->Mensagem);
-    } else {
-      const auto [menor, maior] = std::minmax_element(
-          grupo.begin(), grupo.end(), [](const TAviso* a, const TAviso* b) { return a->Nota < b->Nota; });
-      Mostra(MensagemImpressoesNaoEnviadasOutraEstacao(grupo.front()->Empresa, grupo.size(),
-                                                       Trecho(grupo.front()->Estacao), (*menor)->Nota,
-                                                       (*maior)->Nota));
-    }
-    Marca(grupo, "avisada = 'S'");
-  }
+  AvisaOutrasEstacoes(outras);
   if (recusas.empty()) return;
   Mostra(recusas.size() == 1
              ? MensagemArquivoRecusado(recusas.front()->Nota, Trecho(recusas.front()->Arquivos), PastaDeSpool())
@@ -512,6 +496,60 @@ void TMarcacoes::AvisaTalvez() {
 
 namespace {
 
+// The workstations whose copies a print tells one by one; those past them
+// are told together, as one count for each company.
+constexpr std::size_t kEstacoesAvisadas = 10;
+
+// The lowest and highest numbers of the notices.
+template <class C>
+std::pair<double, double> Numeros(const C& avisos) {
+  double menor = 0, maior = 0;
+  for (auto a = avisos.begin(); a != avisos.end(); ++a) {
+    if (a == avisos.begin() || (*a)->Nota < menor) menor = (*a)->Nota;
+    if (a == avisos.begin() || (*a)->Nota > maior) maior = (*a)->Nota;
+  }
+  return {menor, maior};
+}
+
+}  // namespace
+
+// Each workstation's copies (`outras`, one group for each company and
+// workstation) told together, its one notice or its count, each marked told
+// once shown; past kEstacoesAvisadas, the first of them each so and the
+// rest of each company's as one count, so that copies of thousands of
+// workstations give a few dialogs.
+void TMarcacoes::AvisaOutrasEstacoes(const std::vector<std::vector<const TAviso*>>& outras) {
+  const std::size_t avulsas = outras.size() <= kEstacoesAvisadas ? outras.size() : kEstacoesAvisadas - 1;
+  for (std::size_t i = 0; i < avulsas; ++i) {
+    const std::vector<const TAviso*>& grupo = outras[i];
+    if (grupo.size() == 1) {
+      Mostra(grupo.front()->Mensagem);
+    } else {
+      const auto [menor, maior] = Numeros(grupo);
+      Mostra(MensagemImpressoesNaoEnviadasOutraEstacao(grupo.front()->Empresa, grupo.size(),
+                                                       Trecho(grupo.front()->Estacao), menor, maior));
+    }
+    Marca(grupo, "avisada = 'S'");
+  }
+  // The rest by company, in the order they came.
+  std::vector<std::pair<std::vector<const TAviso*>, std::size_t>> resto;  // the notices, their workstations
+  for (std::size_t i = avulsas; i < outras.size(); ++i) {
+    const double empresa = outras[i].front()->Empresa;
+    auto e =
+        std::find_if(resto.begin(), resto.end(), [&](const auto& r) { return r.first.front()->Empresa == empresa; });
+    if (e == resto.end()) e = resto.insert(resto.end(), {{}, 0});
+    e->first.insert(e->first.end(), outras[i].begin(), outras[i].end());
+    ++e->second;
+  }
+  for (const auto& [avisos, estacoes] : resto) {
+    const auto [menor, maior] = Numeros(avisos);
+    Mostra(MensagemImpressoesNaoEnviadasOutrasEstacoes(avisos.front()->Empresa, avisos.size(), estacoes, menor, maior));
+    Marca(avisos, "avisada = 'S'");
+  }
+}
+
+namespace {
+
 // The texts as one array literal of the server's: each quoted, a quote and
 // a backslash escaped (a record's key is read back from a table others
 // write: any text goes through whole).
@@ -529,16 +567,30 @@ std::string ArrayDeTextos(const std::vector<std::string>& textos) {
   return a + "}";
 }
 
-// The numbers the same way, each written so that it reads back as itself.
-std::string ArrayDeNumeros(const std::vector<double>& numeros) {
-  std::string a = "{";
-  for (double n : numeros) {
-    char b[32];
-    const auto r = std::to_chars(b, b + sizeof b, n);
-    if (a.size() > 1) a += ',';
-    a.append(b, r.ptr);
+// The statement `inicio` (an update with its set clause, or a delete) on
+// the records of `chaves` that `onde` picks (a condition followed by "and",
+// or nothing), in one statement whatever their number: the keys go as
+// three arrays, each key as the server wrote it. The rows it touched.
+// A record's key (TMarcacoes::TChave): entrega, tabela_documento, valor_documento.
+using TChaveRegistro = std::tuple<std::string, std::string, std::string>;
+int64_t PorChaves(db::TDatabase& db, const std::string& inicio, const std::vector<TChaveRegistro>& chaves,
+                  const std::string& onde = {}, const TParametros& valores = {}) {
+  if (chaves.empty()) return 0;
+  std::vector<std::string> entregas, tabelas, documentos;
+  for (const auto& [entrega, tabela, documento] : chaves) {
+    entregas.push_back(entrega);
+    tabelas.push_back(tabela);
+    documentos.push_back(documento);
   }
-  return a + "}";
+  TParametros parametros = valores;
+  parametros.emplace_back("entregas", ArrayDeTextos(entregas));
+  parametros.emplace_back("tabelas", ArrayDeTextos(tabelas));
+  parametros.emplace_back("documentos", ArrayDeTextos(documentos));
+  return Executa(db,
+                 {inicio + " ", " where " + onde, " (entrega, tabela_documento, valor_documento) in ",
+                  "       (select * from unnest(cast(:entregas as varchar[]), cast(:tabelas as varchar[]), ",
+                  "                             cast(:documentos as numeric[]))) "},
+                 parametros);
 }
 
 }  // namespace
@@ -550,35 +602,22 @@ std::string ArrayDeNumeros(const std::vector<double>& numeros) {
 void TMarcacoes::Marca(const std::vector<const TAviso*>& avisos, const std::string& marca,
                        const TParametros& valores) noexcept {
   if (avisos.empty()) return;
-  std::vector<std::string> entregas, tabelas, linhas;
-  std::vector<double> documentos;
+  std::vector<TChave> chaves;
+  std::vector<std::string> linhas;
   for (const TAviso* a : avisos) {
-    entregas.push_back(a->Entrega);
-    tabelas.push_back(a->Tabela);
-    documentos.push_back(a->Documento);
+    chaves.emplace_back(a->Entrega, a->Tabela, a->Documento);
     if (!a->Linha.empty()) linhas.push_back(a->Linha);
   }
-  TParametros parametros = valores;
-  parametros.emplace_back("entregas", ArrayDeTextos(entregas));
-  parametros.emplace_back("tabelas", ArrayDeTextos(tabelas));
-  parametros.emplace_back("documentos", ArrayDeNumeros(documentos));
-  // The rows touched by the mark of the records whose rows `onde` picks, keys checked.
-  auto marcaOnde = [&](const std::string& onde, const TParametros& p) {
-    return Executa(db_,
-                   {"update " + std::string(kTabelaEntrega) + " set " + marca + " ", " where " + onde,
-                    " (entrega, tabela_documento, valor_documento) in ",
-                    "       (select * from unnest(cast(:entregas as varchar[]), cast(:tabelas as varchar[]), ",
-                    "                             cast(:documentos as numeric[]))) "},
-                   p);
-  };
+  const std::string inicio = "update " + std::string(kTabelaEntrega) + " set " + marca;
   try {
     if (linhas.size() == avisos.size()) {
-      TParametros porLinha = parametros;
+      TParametros porLinha = valores;
       porLinha.emplace_back("linhas", ArrayDeTextos(linhas));
-      if (marcaOnde("ctid = any(cast(:linhas as tid[])) and ", porLinha) == static_cast<int64_t>(avisos.size()))
+      if (PorChaves(db_, inicio, chaves, "ctid = any(cast(:linhas as tid[])) and ", porLinha) ==
+          static_cast<int64_t>(avisos.size()))
         return;
     }
-    marcaOnde("", parametros);
+    PorChaves(db_, inicio, chaves, {}, valores);
   } catch (...) {
     // The server is out of reach: the records are told again by the next print.
   }
@@ -702,7 +741,7 @@ void TMarcacoes::RegistraArquivo(const std::string& arquivo) {
     for (const TLevado& l : levados_) copiaDe(l.Tabela, l.Chave, l.Nota, std::nullopt, TSequencia{}.Tabela);
   }
   Executa(db_, {"update " + std::string(kTabelaEntrega) + " set arquivo = :arquivo where entrega = :entrega "},
-          {{"arquivo", arquivos_}, {"entrega", entrega_}});
+          {{"arquivo", prn::StoredText(arquivos_)}, {"entrega", entrega_}});
   registro.Commit();
 }
 
@@ -1069,13 +1108,13 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
         const std::vector<std::string> onde = {" where tabela_documento = :tabela and valor_documento = :documento ",
                                                "   and copia is null and (porta is null or avisada is not null) ",
                                                aPorta ? "   and entrega <> :entrega " : ""};
-        for (const TRegistro& deixado : Registros(onde, documento)) Liquida(deixado);
+        Liquida(Registros(onde, documento));
       }
       SuperaCopias(chaveEntrega);
       if (aPorta)
         Executa(db_,
                 {"update " + std::string(kTabelaEntrega) + " ", "   set porta = :porta ", " where entrega = :entrega "},
-                {{"porta", portas}, {"entrega", chaveEntrega}});
+                {{"porta", prn::StoredText(portas)}, {"entrega", chaveEntrega}});
       marcacao.Commit();
     } else if (trabalho_) {
       trabalho_->Commit();
@@ -1223,9 +1262,11 @@ namespace {
 
 // What a print reads of a record, as TRegistro holds it.
 constexpr const char* kColunasDoRegistro =
-    "entrega, tabela_documento, valor_documento, nota, arquivo, porta, recusada, nota_anterior, copia, "
-    "avisada, superada, estacao, recusada_em, cast(ctid as varchar(30)), "
+    "entrega, tabela_documento, cast(valor_documento as varchar(4000)), nota, arquivo, porta, recusada, "
+    "nota_anterior, copia, avisada, superada, estacao, recusada_em, cast(ctid as varchar(30)), "
     "case when prazo > sysdate then to_char(prazo, 'HH24:MI') end";
+// Its key alone, the document's as the server writes it.
+constexpr const char* kChaveDoRegistro = "entrega, tabela_documento, cast(valor_documento as varchar(4000))";
 
 // How many records a read takes from the server in each step: thousands
 // left by a plant take a few.
@@ -1257,11 +1298,12 @@ std::vector<TMarcacoes::TRegistro> TMarcacoes::RegistrosUnidos(const std::vector
                      kRegistrosPorLeitura);
   for (; !q->Eof(); q->Next())
     registros.push_back(
-        {q->Fields(0)->AsString(), q->Fields(1)->AsString(), q->Fields(4)->AsString(), q->Fields(5)->AsString(),
-         q->Fields(2)->AsFloat(), rtl::VarToFloatDef(q->Fields(3)->Value(), 0.0),
-         q->Fields(7)->IsNull() ? rtl::Null : q->Fields(7)->Value(), kit::MesmoCodigo(q->Fields(8)->AsString(), "S"),
-         !q->Fields(6)->IsNull(), !q->Fields(9)->IsNull(), !q->Fields(10)->IsNull(), q->Fields(11)->AsString(),
-         q->Fields(12)->AsString(), q->Fields(13)->AsString(), q->Fields(14)->AsString()});
+        {q->Fields(0)->AsString(), q->Fields(1)->AsString(), prn::TextOfStored(q->Fields(4)->AsString()),
+         prn::TextOfStored(q->Fields(5)->AsString()), q->Fields(2)->AsString(),
+         rtl::VarToFloatDef(q->Fields(3)->Value(), 0.0), q->Fields(7)->IsNull() ? rtl::Null : q->Fields(7)->Value(),
+         kit::MesmoCodigo(q->Fields(8)->AsString(), "S"), !q->Fields(6)->IsNull(), !q->Fields(9)->IsNull(),
+         !q->Fields(10)->IsNull(), q->Fields(11)->AsString(), q->Fields(12)->AsString(), q->Fields(13)->AsString(),
+         q->Fields(14)->AsString()});
   return registros;
 }
 
@@ -1269,10 +1311,9 @@ std::set<TMarcacoes::TChave> TMarcacoes::ChavesUnidas(const std::vector<std::vec
                                                       const TParametros& parametros, bool etiqueta) {
   const rtl::TStoredReads guardado;
   std::set<TChave> chaves;
-  auto q = kit::Abre(db_, ConsultaUnida("entrega, tabela_documento, valor_documento", partes, etiqueta, {}),
-                     parametros, kRegistrosPorLeitura);
+  auto q = kit::Abre(db_, ConsultaUnida(kChaveDoRegistro, partes, etiqueta, {}), parametros, kRegistrosPorLeitura);
   for (; !q->Eof(); q->Next())
-    chaves.emplace_hint(chaves.end(), q->Fields(0)->AsString(), q->Fields(1)->AsString(), q->Fields(2)->AsFloat());
+    chaves.emplace_hint(chaves.end(), q->Fields(0)->AsString(), q->Fields(1)->AsString(), q->Fields(2)->AsString());
   return chaves;
 }
 
@@ -1310,38 +1351,41 @@ std::string TMarcacoes::Recusados(const TRegistro& registro, std::vector<std::st
 // (a signal, a statement cancelled, the server), what stays is a needless
 // record, settled later, silently, and never one told as a file to send
 // again or a document to print again.
-void TMarcacoes::Liquida(const TRegistro& registro) {
+void TMarcacoes::Liquida(const std::vector<TRegistro>& registros) {
   // Asked to end, the print leaves to the next one what needs no settling now.
-  if (rtl::EndRequested() && !db_.InTransaction()) return;
-  const std::string recusados = Recusados(registro, nullptr);
-  if (!recusados.empty()) {
-    Recusa(registro, recusados);
-    return;
-  }
-  const std::vector<std::string> arquivos = *ArquivosDoRegistro(registro.Arquivo);
-  if (!arquivos.empty() && !registro.DestaEstacao()) {
-    Supera(registro);
-    return;
-  }
-  if (!arquivos.empty()) {
-    Supera(registro);
-    if (db_.InTransaction()) {
-      // The files once the mark is kept.
-      liquidar_.push_back(registro);
-      return;
+  if (registros.empty() || (rtl::EndRequested() && !db_.InTransaction())) return;
+  // Each examined first: the mark of them all, then their files, then the records.
+  std::vector<const TRegistro*> superar, comArquivos;
+  std::vector<TChave> apagar;
+  for (const TRegistro& r : registros) {
+    const std::string recusados = Recusados(r, nullptr);
+    if (!recusados.empty()) {
+      Recusa(r, recusados);
+      continue;
     }
+    if (ArquivosDoRegistro(r.Arquivo)->empty()) {
+      apagar.push_back(Chave(r));
+      continue;
+    }
+    superar.push_back(&r);
+    if (!r.DestaEstacao()) continue;
+    if (db_.InTransaction())
+      liquidar_.push_back(r);  // the files once the mark is kept
+    else
+      comArquivos.push_back(&r);
+  }
+  Supera(superar);
+  for (const TRegistro* r : comArquivos) {
     std::vector<std::string> refeitos;
+    const std::vector<std::string> arquivos = *ArquivosDoRegistro(r->Arquivo);
     for (const std::string& f : arquivos)
       if (prn::RemoveSpoolFile(f) == prn::TSpoolFile::Other && !prn::SpoolFileGone(f)) refeitos.push_back(f);
-    if (!refeitos.empty()) {
-      Recusa(registro, Lista(refeitos));
-      return;
-    }
+    if (refeitos.empty())
+      apagar.push_back(Chave(*r));
+    else
+      Recusa(*r, Lista(refeitos));
   }
-  Executa(db_,
-          {"delete from " + std::string(kTabelaEntrega) + " ",
-           " where entrega = :entrega and tabela_documento = :tabela and valor_documento = :documento "},
-          {{"entrega", registro.Entrega}, {"tabela", registro.Tabela}, {"documento", registro.Documento}});
+  PorChaves(db_, "delete from " + std::string(kTabelaEntrega), apagar);
 }
 
 // A mark made in a transaction the unit's own may undo since (a spool
@@ -1349,24 +1393,22 @@ void TMarcacoes::Liquida(const TRegistro& registro) {
 void TMarcacoes::LiquidaAdiados() noexcept {
   std::vector<TRegistro> registros = std::move(liquidar_);
   liquidar_.clear();
+  for (TRegistro& r : registros) r.Superada = false;
   try {
-    for (TRegistro& r : registros) {
-      r.Superada = false;
-      Liquida(r);
-    }
+    Liquida(registros);
   } catch (...) {
     // The server is out of reach: the records stay, needless, and their files with them.
   }
 }
 
 // A record whose files another workstation keeps, needless now: the next
-// print of the company there removes them with it.
-void TMarcacoes::Supera(const TRegistro& registro) {
-  if (registro.Superada) return;
-  Executa(db_,
-          {"update " + std::string(kTabelaEntrega) + " set superada = 'S' ",
-           " where entrega = :entrega and tabela_documento = :tabela and valor_documento = :documento "},
-          {{"entrega", registro.Entrega}, {"tabela", registro.Tabela}, {"documento", registro.Documento}});
+// print of the company there removes them with it. A row marked already
+// is not written again.
+void TMarcacoes::Supera(const std::vector<const TRegistro*>& registros) {
+  std::vector<TChave> chaves;
+  for (const TRegistro* r : registros)
+    if (!r->Superada) chaves.push_back(Chave(*r));
+  PorChaves(db_, "update " + std::string(kTabelaEntrega) + " set superada = 'S'", chaves, "superada is null and ");
 }
 
 void TMarcacoes::Recusa(const TRegistro& registro, const std::string& arquivos) {
@@ -1402,15 +1444,19 @@ void TMarcacoes::CopiasResolvidas(const std::string& entrega, bool superar) noex
           Registros({" where tabela_documento = :tabela and valor_documento = :documento ",
                      "   and entrega <> :entrega and (porta is not null or copia = 'S') "},
                     {{"tabela", tabela}, {"documento", chave}, {"entrega", entrega.empty() ? "-" : entrega}}, true);
+      std::vector<TRegistro> liquidar;
+      std::vector<const TRegistro*> superar;
       for (const TRegistro& r : registros) {
         Esquece(r);
         // Asked to end: the records stay needless, for the next print to settle.
         if (rtl::EndRequested()) continue;
         if (r.DestaEstacao() && (r.Avisada || (CopiaMorta(r.Entrega) && VidaSemSessao(r) == TVida::Morta)))
-          Liquida(r);
+          liquidar.push_back(r);
         else
-          Supera(r);
+          superar.push_back(&r);
       }
+      Supera(superar);
+      Liquida(liquidar);
     }
   } catch (...) {
     // The server is out of reach: the records stay, and their files with them.

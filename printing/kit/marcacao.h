@@ -260,7 +260,10 @@ class TMarcacoes {
   struct TRegistro {
     std::string Entrega, Tabela, Arquivo;
     std::string Porta;  // where its copy went; empty: the copy not begun
-    double Documento = 0.0, Nota = 0.0;
+    // The document's key as the server writes it: read and sent as that
+    // text, whatever its size (a double holds integers only to 2^53).
+    std::string Documento;
+    double Nota = 0.0;
     rtl::Variant Anterior;  // the document's number before its unit
     bool Copia = false;     // a copy alone: no number reserved
     bool Recusada = false;  // told already as naming what is not a spool file of ours
@@ -275,7 +278,7 @@ class TMarcacoes {
     // Told already as refused from this workstation and folder.
     bool RecusadaAqui() const;
   };
-  using TChave = std::tuple<std::string, std::string, double>;  // entrega, tabela, documento
+  using TChave = std::tuple<std::string, std::string, std::string>;  // entrega, tabela, documento
   static TChave Chave(const TRegistro& r) { return {r.Entrega, r.Tabela, r.Documento}; }
   // What tells the print of a record alive once its session's lock is free:
   // on this workstation its sign of life (prn::PrintLife), elsewhere its
@@ -303,9 +306,13 @@ class TMarcacoes {
   // there. Inside a transaction only the mark is made (and a record that
   // names no file removed): the files and the record go once it is kept
   // (LiquidaAdiados).
-  void Liquida(const TRegistro& registro);
+  // Records settled together, each as Liquida settles it, in a few
+  // statements whatever their number (their keys as arrays).
+  void Liquida(const std::vector<TRegistro>& registros);
+  void Liquida(const TRegistro& registro) { Liquida(std::vector<TRegistro>{registro}); }
   void Recusa(const TRegistro& registro, const std::string& arquivos);
-  void Supera(const TRegistro& registro);
+  // Those not marked needless yet marked so, in one statement.
+  void Supera(const std::vector<const TRegistro*>& registros);
   // The records Liquida left for after the unit's writes were kept.
   void LiquidaAdiados() noexcept;
   // The lock ids of the prints that hold theirs now (IdEntrega).
@@ -411,7 +418,7 @@ class TMarcacoes {
   };
   struct TAviso {
     std::string Mensagem, Entrega, Tabela;
-    double Documento = 0.0;
+    std::string Documento;  // TRegistro::Documento
     TTipoAviso Tipo = TTipoAviso::Aviso;
     double Nota = 0.0;
     std::string Arquivos = {};
@@ -423,6 +430,7 @@ class TMarcacoes {
   std::set<TChave> avisados_, recusados_;  // the records avisos_ tells, as notices and as refusals
   std::vector<TRegistro> liquidar_;        // what Liquida left for after the unit's writes
   void Mostra(const std::string& mensagem);
+  void AvisaOutrasEstacoes(const std::vector<std::vector<const TAviso*>>& outras);
   // The records of `avisos` marked with `marca` (a set clause).
   void Marca(const std::vector<const TAviso*>& avisos, const std::string& marca,
              const TParametros& valores = {}) noexcept;

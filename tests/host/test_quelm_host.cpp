@@ -2604,6 +2604,77 @@ TEST_F(QuelmHost, EverySpoolFileKeptHasARecordAndTheNextPrintRemovesIt) {
   }
 }
 
+// A temporary folder named in Latin-1 (its path no UTF-8): a print to the
+// port prints and stores its number; a copy that fails keeps its spool
+// file there under a record that names it, told with the path shown
+// escaped, and the invoice's next print settles it, file and record.
+TEST_F(QuelmHost, APrintFromATemporaryFolderNamedInLatin1PrintsAndSettlesItsFiles) {
+  const fs::path porta = pasta_ / "lpt1", respostas = pasta_ / "respostas", tmp = pasta_ / "jo\xE3o";
+  std::ofstream(respostas) << "printer-setup print\nprinter-setup print\n";
+  const pasta_temporaria::TTmpdir temporaria(tmp.string());
+  auto imprime = [&](const char* nota, const fs::path& destino) {
+    return Roda(
+        {"print", "ex_ImpressaoNotaSaidaUlmacenta", nota, "--port", destino.string(), "--answers", respostas.string()});
+  };
+  const Execucao primeira = imprime("580101", porta);
+  ASSERT_EQ(primeira.status, 0) << primeira.erros;
+  EXPECT_NE(primeira.saida.find("printed: 1 page"), std::string::npos) << primeira.saida;
+  EXPECT_EQ(Um("SELECT NOTA_SAIDA || SITUACAO FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 580101"),
+            "1001I");
+
+  const Execucao falha = imprime("580108", "/dev/full");
+  EXPECT_EQ(falha.status, 1) << falha.erros;
+  std::vector<fs::path> guardados;
+  for (const auto& f : fs::directory_iterator(tmp)) guardados.push_back(f.path());
+  ASSERT_EQ(guardados.size(), 1u);
+  const std::string mostrado = (pasta_ / "jo\\xE3o").string() + "/" + guardados[0].filename().string();
+  EXPECT_NE(falha.saida.find("document 580108 (number 1002): stored as printed, not delivered (send \"" + mostrado +
+                             "\" to the printer again)"),
+            std::string::npos)
+      << falha.saida;
+  EXPECT_EQ(Um("SELECT NOTA_SAIDA || SITUACAO FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 580108"),
+            "1002I");
+
+  const Execucao reimpressao = imprime("580108", porta);
+  EXPECT_EQ(reimpressao.status, 0) << reimpressao.erros;
+  EXPECT_EQ(reimpressao.saida.find("notice:"), std::string::npos) << reimpressao.saida;
+  EXPECT_NE(reimpressao.saida.find("printed: 1 page"), std::string::npos) << reimpressao.saida;
+  EXPECT_TRUE(fs::is_empty(tmp));
+  EXPECT_EQ(Um("SELECT COUNT(*) FROM QUELM_MAT.NOTA_SAIDA_ENTREGA"), "0");
+}
+
+// A port or temporary folder whose path holds a CR, an ESC, a line feed
+// followed by a forged outcome line and a line separator: the host's own
+// lines that name it ("printed: … to PATH", "not delivered: … kept in
+// PATH") show it escaped, on their one line, as the notices show a path.
+TEST_F(QuelmHost, ThePathsOnTheHostsLinesAreShownEscaped) {
+  const std::string forjada = "document 580101 (number 1001): printed and stored";
+  const std::string sujo = "x\x1B[2J\r\n" + forjada + "\u2028y",
+                    mostrado = "x\\x1B[2J\\x0D\\x0A" + forjada + "\\u2028y";
+  const fs::path respostas = pasta_ / "respostas", tmp = pasta_ / ("tmp-" + sujo);
+  std::ofstream(respostas) << "printer-setup print\nprinter-setup print\n";
+  const pasta_temporaria::TTmpdir temporaria(tmp.string());
+  auto imprime = [&](const char* nota, const std::string& destino) {
+    return Roda({"print", "ex_ImpressaoNotaSaidaUlmacenta", nota, "--port", destino, "--answers", respostas.string()});
+  };
+  const Execucao porta = imprime("580101", (pasta_ / ("lp-" + sujo)).string());
+  EXPECT_EQ(porta.status, 0) << porta.erros;
+  EXPECT_NE(porta.saida.find("\nprinted: 1 page as ESC/P to " + pasta_.string() + "/lp-" + mostrado), std::string::npos)
+      << porta.saida;
+  const Execucao guardada = imprime("580108", "/dev/full");
+  EXPECT_EQ(guardada.status, 1) << guardada.erros;
+  EXPECT_NE(guardada.saida.find("\nnot delivered: 1 page as ESC/P for /dev/full (a device), stored as printed; kept "
+                                "in \"" +
+                                pasta_.string() + "/tmp-" + mostrado + "/quelm-spool-"),
+            std::string::npos)
+      << guardada.saida;
+  for (const Execucao* r : {&porta, &guardada}) {
+    EXPECT_EQ(texto_mostrado::NadaAgeNoTerminal(r->saida), "") << r->saida;
+    EXPECT_EQ(texto_mostrado::NadaAgeNoTerminal(r->erros), "") << r->erros;
+    EXPECT_EQ(("\n" + r->saida).find("\n" + forjada), std::string::npos) << r->saida;
+  }
+}
+
 // A table the host's key check reads, held by another session (ACCESS
 // EXCLUSIVE): the print waits for it once, for the lock wait, and is
 // refused in the registry's words; a connection lost during that wait is
@@ -2700,8 +2771,8 @@ TEST_F(QuelmHost, DialogsAreAnsweredFromTheAnswersFile) {
 // lines (700, 700 and 60 characters) keeps its third line on the error
 // output and in the transcript of its dialog, a line break in it, in a
 // notice or in an entity's name starts no line that looks like
-// quelm-host's own outcome line, and no control character nor
-// bidirectional control of them acts.
+// quelm-host's own outcome line, and no control character, bidirectional
+// control nor line or paragraph separator of them acts.
 TEST_F(QuelmHost, EachLineOfADatabaseTextReachesTheTerminalUnderItsOwnHead) {
   const std::string forjada = "document 580101 (number 1001): printed and stored";
   const std::string a(700, 'a'), b(700, 'b'), c(10, 'c');
@@ -2711,12 +2782,12 @@ TEST_F(QuelmHost, EachLineOfADatabaseTextReachesTheTerminalUnderItsOwnHead) {
                                   "CREATE FUNCTION quelm_mat.t_recusa() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
                                   "RAISE NOTICE USING MESSAGE = E'recusando\\r\\n" +
                                       forjada +
-                                      "\\u202E'; RAISE EXCEPTION USING MESSAGE = repeat('a', 700) || E'\\n' || "
+                                      "\\u202E\\u2028'; RAISE EXCEPTION USING MESSAGE = repeat('a', 700) || E'\\n' || "
                                       "repeat('b', 700) || E'\\n" +
-                                      forjada + "\\u202E' || repeat('c', 10); END $$;\n"));
+                                      forjada + "\\u202E\\u2029' || repeat('c', 10); END $$;\n"));
   sessao_->Execute(
       "UPDATE QUELM_VEN.ENTIDADE SET NOME = 'FRIGORIFICO BOA VISTA' || CHR(13) || CHR(10) || :F || "
-      "UNISTR('\\202E') || ' LTDA' WHERE ID_ENTIDADE = 1001",
+      "UNISTR('\\202E\\2028') || ' LTDA' WHERE ID_ENTIDADE = 1001",
       {{"F", db::TFieldType::ftString, forjada}});
   const fs::path porta = pasta_ / "lpt1", respostas = pasta_ / "respostas", registro = pasta_ / "registro";
   std::ofstream(respostas) << "printer-setup print\n";
@@ -2735,7 +2806,7 @@ TEST_F(QuelmHost, EachLineOfADatabaseTextReachesTheTerminalUnderItsOwnHead) {
                              "  click B_Sair\n"
                              "end\n"
                              "message no\n";
-  const std::string notice = "NOTICE:  recusando\nNOTICE:  " + forjada + "\\u202E\n";
+  const std::string notice = "NOTICE:  recusando\nNOTICE:  " + forjada + "\\u202E\\u2028\n";
   struct Caso {
     const char* nome;
     const char* tabela;  // the trigger's
@@ -2750,16 +2821,16 @@ TEST_F(QuelmHost, EachLineOfADatabaseTextReachesTheTerminalUnderItsOwnHead) {
        "quelm_mat.nota_saida",
        {"print", "ex_ImpressaoNotaSaidaUlmacenta", "580101", "--port", porta.string(), "--answers", respostas.string()},
        1,
-       "\nquelm-host: " + a + "\nquelm-host: " + b + "\nquelm-host: " + forjada + "\\u202E" + c + "\n",
+       "\nquelm-host: " + a + "\nquelm-host: " + b + "\nquelm-host: " + forjada + "\\u202E\\u2029" + c + "\n",
        "\ndocument 580101: not printed\n",
        {"printer-setup ", "NOTICE:  ", "quelm-host: "}},
       {"a save of the registry refused, its forms dumped",
        "quelm_ven.entidade",
        {"registry", "--answers", registro.string(), "--dump"},
        0,
-       "\nmessage \"Erro\" \"" + a + "\"\nmessage \"Erro\" \"" + b + "\"\nmessage \"Erro\" \"" + forjada + "\\u202E" +
-           c + "\" -> OK\n",
-       "TDBEdit dbeRazaoSocial \"FRIGORIFICO BOA VISTA\\r\\n" + forjada + "\\u202E LTDA\"",
+       "\nmessage \"Erro\" \"" + a + "\"\nmessage \"Erro\" \"" + b + "\"\nmessage \"Erro\" \"" + forjada +
+           "\\u202E\\u2029" + c + "\" -> OK\n",
+       "TDBEdit dbeRazaoSocial \"FRIGORIFICO BOA VISTA\\r\\n" + forjada + "\\u202E\\u2028 LTDA\"",
        {"form ", "TF_", "  ", "> ", "message ", "NOTICE:  "}},
   };
   for (const Caso& caso : casos) {

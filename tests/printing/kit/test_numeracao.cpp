@@ -1216,6 +1216,82 @@ TEST_F(NumeracaoTest, AThousandRefusedRecordsAreToldOnceAsTheirCount) {
   EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega").AsFloat(), 1000);
 }
 
+// Two thousand copy records of reprints that died before their copy began,
+// their spool files gone from the temporary folder (cleared at boot) but a
+// few: the company's next print settles them all, files and records,
+// silently; the records of another workstation stay, needless.
+TEST_F(NumeracaoTest, TwoThousandStaleCopyRecordsAreSettledByTheNextPrint) {
+  namespace fs = std::filesystem;
+  const TTmpdir temporaria(pasta + "/tmp");
+  const std::string spool = prn::SpoolFolder();
+  auto arquivo = [&](int g) {
+    char nome[64];
+    std::snprintf(nome, sizeof nome, "/quelm-spool-%012d.prn", g);
+    return spool + nome;
+  };
+  auto planta = [&](int de, int ate, const std::string& estacao) {
+    Sql("insert into quelm_mat.nota_saida_entrega (entrega, tabela_sequencia, codigo_empresa, tabela_documento, "
+        "valor_documento, nota, arquivo, estacao, data_entrega, copia) select 'plantada-' || g, "
+        "'QUELM_MAT.NOTA_SAIDA_SEQUENCIA', 1, 'QUELM_MAT.NOTA_SAIDA', 1000 + g, 1000 + g, '\"" +
+        spool + "/quelm-spool-' || lpad(cast(g as varchar(12)), 12, '0') || '.prn\"', " + estacao +
+        ", sysdate, 'S' from generate_series(" + std::to_string(de) + ", " + std::to_string(ate) + ") g");
+  };
+  planta(1, 1000, "'" + prn::SpoolStation() + "'");
+  planta(1001, 2000, "null");  // an older record: this workstation's
+  planta(2001, 2003, "'outra@caixa-9'");
+  for (int g : {1, 1500, 2001}) std::ofstream(arquivo(g)) << "NOTA " << 1000 + g;
+  Nota(1);
+  const std::vector<std::string> avisos = ImprimeANota1();
+  EXPECT_TRUE(avisos.empty()) << avisos.front();
+  EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega where entrega like 'plantada-%'").AsFloat(), 3);
+  EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega where estacao = 'outra@caixa-9' and "
+               "superada = 'S'")
+                .AsFloat(),
+            3);
+  EXPECT_FALSE(fs::exists(arquivo(1)));
+  EXPECT_FALSE(fs::exists(arquivo(1500)));
+  EXPECT_TRUE(fs::exists(arquivo(2001)));  // another workstation's name: none of ours
+  const std::vector<std::string> depois = ImprimeANota1();
+  EXPECT_TRUE(depois.empty()) << depois.front();
+}
+
+// A record whose document key is past 2^53 (no double holds it) is read,
+// named and marked by its key as the server writes it: told once, as an
+// interrupted print or as a refused record, and never again.
+TEST_F(NumeracaoTest, ARecordWhoseKeyIsPastTwoToTheFiftyThirdIsToldOnce) {
+  const TTmpdir temporaria(pasta + "/tmp");
+  const std::string chave = "9007199254740993";
+  struct Caso {
+    const char* nome;
+    std::string colunas;  // copia, porta, arquivo
+    std::string aviso;
+    std::string marca;  // the column that marks it told
+  };
+  const std::string salarios = "\"/home/quelm/salarios.txt\"";
+  const Caso casos[] = {
+      {"its number reserved", "null, null, null", MensagemImpressaoInterrompida(1, 1002, "a nota de código " + chave),
+       "avisada"},
+      {"naming a file outside the folder", "'S', '\"/dev/lp0\"', '" + salarios + "'",
+       MensagemArquivoRecusado(1002, salarios, prn::SpoolFolder()), "recusada"},
+  };
+  Nota(1);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Sql("delete from quelm_mat.nota_saida_entrega");
+    Sql("insert into quelm_mat.nota_saida_entrega (entrega, tabela_sequencia, codigo_empresa, tabela_documento, "
+        "valor_documento, nota, data_entrega, estacao, copia, porta, arquivo) values ('plantada', "
+        "'QUELM_MAT.NOTA_SAIDA_SEQUENCIA', 1, 'QUELM_MAT.NOTA_SAIDA', " +
+        chave + ", 1002, sysdate, '" + prn::SpoolStation() + "', " + c.colunas + ")");
+    EXPECT_EQ(ImprimeANota1(), std::vector<std::string>{c.aviso});
+    EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega where valor_documento = " + chave + " and " +
+                 c.marca + " = 'S'")
+                  .AsFloat(),
+              1);
+    const std::vector<std::string> depois = ImprimeANota1();
+    EXPECT_TRUE(depois.empty()) << depois.front();
+  }
+}
+
 // Answers as the default driver does, after running `antes` at its first
 // message.
 class TAntesDoPrimeiroAviso : public ui::TDefaultDialogDriver {
@@ -1496,6 +1572,27 @@ TEST_F(NumeracaoTest, CopiesKeptOnAnotherWorkstationAreToldOnceForEachWorkstatio
                                  MensagemImpressaoNaoEnviadaOutraEstacao(1, 5000, porta, arquivo, y),
                              }));
   EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega where avisada = 'S'").AsFloat(), 1001);
+  const std::vector<std::string> depois = ImprimeANota1();
+  EXPECT_TRUE(depois.empty()) << depois.front();
+}
+
+// Copies kept on two thousand workstations, one each: the first nine
+// workstations are told one by one, the rest as one count, and all are
+// marked told.
+TEST_F(NumeracaoTest, CopiesKeptOnThousandsOfWorkstationsGiveTenNotices) {
+  const std::string porta = "\"/dev/lp0\"", arquivo = "\"/tmp/quelm-spool-000000000001.prn\"";
+  Sql("insert into quelm_mat.nota_saida_entrega (entrega, tabela_sequencia, codigo_empresa, tabela_documento, "
+      "valor_documento, nota, data_entrega, copia, porta, arquivo, estacao) select 'plantada-' || g, "
+      "'QUELM_MAT.NOTA_SAIDA_SEQUENCIA', 1, 'QUELM_MAT.NOTA_SAIDA', 1000 + g, 2000 + g, sysdate, 'S', '" +
+      porta + "', '" + arquivo + "', 'caixa-' || g from generate_series(1, 2000) g");
+  Nota(1);
+  std::vector<std::string> esperados;
+  for (int g = 1; g <= 9; ++g)
+    esperados.push_back(
+        MensagemImpressaoNaoEnviadaOutraEstacao(1, 2000 + g, porta, arquivo, "caixa-" + std::to_string(g)));
+  esperados.push_back(MensagemImpressoesNaoEnviadasOutrasEstacoes(1, 1991, 1991, 2010, 4000));
+  EXPECT_EQ(ImprimeANota1(), esperados);
+  EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega where avisada = 'S'").AsFloat(), 2000);
   const std::vector<std::string> depois = ImprimeANota1();
   EXPECT_TRUE(depois.empty()) << depois.front();
 }
