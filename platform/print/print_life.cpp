@@ -14,6 +14,9 @@ namespace prn {
 
 namespace {
 
+// What an ended print writes in its file is a word, no more.
+constexpr std::size_t kOutcomeMax = 32;
+
 std::string LifePath(const std::string& key) {
   const std::string folder = SpoolFolder();
   if (folder.empty() || !PrintLifeKey(key)) return {};
@@ -43,16 +46,20 @@ bool TPrintLife::Take(const std::string& key) {
   return true;
 }
 
-void TPrintLife::Release(bool ended) noexcept {
+void TPrintLife::Release(bool ended, std::string_view outcome) noexcept {
   if (fd_.Get() < 0) return;
   // Removed while still locked: a file found unlocked is always an ended print's.
-  if (ended) ::unlink(path_.c_str());
+  if (ended)
+    ::unlink(path_.c_str());
+  else if (!outcome.empty() && outcome.size() <= kOutcomeMax)
+    // Unwritten, the next print tells the record as what it names instead.
+    (void)!::pwrite(fd_.Get(), outcome.data(), outcome.size(), 0);
   fd_.Reset(-1);
   key_.clear();
   path_.clear();
 }
 
-TLife PrintLife(const std::string& key) {
+TLife PrintLife(const std::string& key, std::string* outcome) {
   const std::string path = LifePath(key);
   if (path.empty()) return TLife::Unknown;
   const rtl::TFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -60,8 +67,14 @@ TLife PrintLife(const std::string& key) {
   struct stat st {};
   if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return TLife::Unknown;
   if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK ? TLife::Running : TLife::Unknown;
-  // Ours now, and the print that made it is gone: removed while held, the
-  // name only while it is still this file.
+  // Ours now, and the print that made it is gone: what it wrote read (up
+  // to the bound), the file removed while held, the name only while it is
+  // still this file.
+  if (outcome != nullptr) {
+    char bytes[kOutcomeMax];
+    const ssize_t n = st.st_size <= static_cast<off_t>(kOutcomeMax) ? ::pread(fd.Get(), bytes, sizeof bytes, 0) : -1;
+    outcome->assign(bytes, n > 0 ? static_cast<std::size_t>(n) : 0);
+  }
   struct stat now {};
   if (::lstat(path.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino) ::unlink(path.c_str());
   return TLife::Ended;

@@ -31,8 +31,10 @@ class TPrintLife {
   const std::string& Key() const { return key_; }
   // Let go. `ended`: the print's last write to its record is made (the
   // record gone or settled), and the file goes first; otherwise it stays
-  // unlocked, telling the next print here that the print ended without it.
-  void Release(bool ended) noexcept;
+  // unlocked, telling the next print here that the print ended without it,
+  // with `outcome` written in it (a short word: what the print could not
+  // write to its record).
+  void Release(bool ended, std::string_view outcome = {}) noexcept;
 
  private:
   rtl::TFd fd_;
@@ -46,6 +48,7 @@ enum class TLife {
   Ended,    // its file is here, unlocked: the print ended (the file is removed)
   Unknown,  // no such file of this user here (a print of another folder, one gone long ago, an older release's)
 };
-TLife PrintLife(const std::string& key);
+// `outcome`, when given: for Ended, what the print wrote in its file.
+TLife PrintLife(const std::string& key, std::string* outcome = nullptr);
 
 }  // namespace prn

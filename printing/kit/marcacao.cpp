@@ -362,6 +362,8 @@ void TMarcacoes::Pendencias(double empresa, const TSequencia& s, bool etiqueta) 
     if (vivas.count(IdEntrega(p.Entrega)) != 0) continue;
     if (const TVida vida = VidaSemSessao(p); vida != TVida::Morta) {
       if (vida == TVida::TalvezViva && !p.Superada) talvez_.push_back({empresa, p.Nota, p.Estacao, p.Prazo});
+      // What the print could not write: its record removed, its copy done.
+      if (vida == TVida::Concluida) Liquida(p);
       continue;
     }
     if (p.Superada) {
@@ -661,6 +663,10 @@ void TMarcacoes::NovaEntregaBloqueada() {
   // Taken before the record is kept, as the session's lock is.
   if (copiaBloqueada_ && vida_.Key() != entrega_) vida_.Take(entrega_);
 }
+
+// What a print whose session went writes in its sign of life once its copy
+// to the port is done.
+constexpr std::string_view kCopiaFeita = "copia feita";
 
 double TMarcacoes::PrazoEmDias() {
   const prn::TPrintSettings& p = prn::PrintSettings();
@@ -1209,8 +1215,10 @@ void TMarcacoes::CopiaConcluida(const std::string& entrega, bool copia) noexcept
   try {
     Executa(db_, {"delete from " + std::string(kTabelaEntrega) + " where entrega = :entrega "}, {{"entrega", entrega}});
   } catch (...) {
-    // The server is out of reach: the next print tells the record, to be checked.
+    // The server is out of reach: the next print here removes the record
+    // (its sign of life says the copy was done); elsewhere it tells it, to be checked.
     registroFica_ = true;
+    copiaFeita_ = true;
   }
   if (copia) Libera(entrega);
 }
@@ -1223,8 +1231,8 @@ void TMarcacoes::Libera(const std::string& entrega) noexcept {
     if (vida_.Key() == entrega) registroFica_ = true;
   }
   if (vida_.Key() != entrega) return;
-  vida_.Release(!registroFica_);
-  registroFica_ = false;
+  vida_.Release(!registroFica_, copiaFeita_ ? kCopiaFeita : std::string_view());
+  registroFica_ = copiaFeita_ = false;
 }
 
 std::vector<double> TMarcacoes::Registra(bool gravada, bool incerta) {
@@ -1450,7 +1458,7 @@ void TMarcacoes::CopiasResolvidas(const std::string& entrega, bool superar) noex
         Esquece(r);
         // Asked to end: the records stay needless, for the next print to settle.
         if (rtl::EndRequested()) continue;
-        if (r.DestaEstacao() && (r.Avisada || (CopiaMorta(r.Entrega) && VidaSemSessao(r) == TVida::Morta)))
+        if (r.DestaEstacao() && (r.Avisada || (CopiaMorta(r.Entrega) && VidaSemSessao(r) != TVida::Viva)))
           liquidar.push_back(r);
         else
           superar.push_back(&r);
@@ -1493,15 +1501,23 @@ bool TMarcacoes::CopiaMorta(const std::string& entrega) {
 }
 
 TMarcacoes::TVida TMarcacoes::VidaSemSessao(const TRegistro& r) const {
-  if (r.DestaEstacao()) return prn::PrintLife(r.Entrega) == prn::TLife::Running ? TVida::Viva : TVida::Morta;
+  if (r.DestaEstacao()) {
+    std::string desfecho;
+    const prn::TLife vida = prn::PrintLife(r.Entrega, &desfecho);
+    if (vida == prn::TLife::Running) return TVida::Viva;
+    return vida == prn::TLife::Ended && desfecho == kCopiaFeita && !r.Porta.empty() ? TVida::Concluida
+                                                                                    : TVida::Morta;
+  }
   return r.Prazo.empty() ? TVida::Morta : TVida::TalvezViva;
 }
 
 bool TMarcacoes::ReservaEmCurso(const TDocumentoNumerado& d) {
   for (const TRegistro& r : Registros({" where tabela_documento = :tabela and valor_documento = :documento ",
                                        "   and copia is null "},
-                                      {{"tabela", rtl::UpperCase(d.Tabela)}, {"documento", d.Valor}}))
-    if (!CopiaMorta(r.Entrega) || VidaSemSessao(r) != TVida::Morta) return true;
+                                      {{"tabela", rtl::UpperCase(d.Tabela)}, {"documento", d.Valor}})) {
+    if (!CopiaMorta(r.Entrega)) return true;
+    if (const TVida vida = VidaSemSessao(r); vida == TVida::Viva || vida == TVida::TalvezViva) return true;
+  }
   return false;
 }
 

@@ -283,7 +283,9 @@ class TMarcacoes {
   // What tells the print of a record alive once its session's lock is free:
   // on this workstation its sign of life (prn::PrintLife), elsewhere its
   // deadline.
-  enum class TVida { Morta, Viva, TalvezViva };
+  // Concluida: ended here after its copy to the port was done, its record
+  // left only as its session went (settled silently).
+  enum class TVida { Morta, Viva, TalvezViva, Concluida };
   TVida VidaSemSessao(const TRegistro& registro) const;
   // The records the union of `partes` selects (each a where clause; the
   // first statement with `etiqueta` carries the layout's tag), by `ordem`.
@@ -396,6 +398,7 @@ class TMarcacoes {
   // here to see that the print ended.
   prn::TPrintLife vida_;
   bool registroFica_ = false;
+  bool copiaFeita_ = false;  // its copy to the port done, its record not removed
   bool reservasNaoDevolvidas_ = false;  // a failed delivery's numbers left in the record
   // Prints of another workstation that may still be printing (TalvezViva),
   // told once a print, never marked.

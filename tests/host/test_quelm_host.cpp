@@ -2228,7 +2228,9 @@ TEST_F(QuelmHost, ACopyEndedWhileCopyingIsSettledByItsInvoicesNextPrintToldOrNot
 // a restart ends them): a colleague's reprint beside it tells nothing of it
 // and a colleague's print of its invoice is refused as running, while its
 // paper has not come out; once it is out, its clerk is told to keep it with
-// its number, the company's next print tells what is left, and clerks who
+// its number, the company's next print settles or tells what is left (a
+// record its print could not remove after its copy was done goes
+// silently, its sign of life saying so), and clerks who
 // follow every line keep one paper of the number. A print stopped (SIGSTOP)
 // is as much alive.
 TEST_F(QuelmHost, APrintWhoseSessionEndsWhileItPrintsIsNeverToldAsInterruptedAndKeepsOnePaperOfItsNumber) {
@@ -2393,18 +2395,23 @@ TEST_F(QuelmHost, APrintWhoseSessionEndsWhileItPrintsIsNeverToldAsInterruptedAnd
     EXPECT_EQ(erros.find("discard"), std::string::npos) << erros;
     EXPECT_EQ(saida.find("discard"), std::string::npos) << saida;
 
-    // The company's next print tells what is left, once: the clerk checks
-    // the paper, which came out whole, and prints nothing again.
+    // The company's next print settles what is left: the record of a copy
+    // that was done goes silently; a number not stored is told, once, and
+    // the clerk checks the paper, which came out whole, and prints nothing
+    // again.
     const Execucao depois = colega("580108");
     EXPECT_EQ(depois.status, 0) << depois.erros;
-    EXPECT_NE(depois.saida.find(c.fifo ? "notice: Uma impressão anterior da empresa 8 foi interrompida enquanto o "
-                                         "relatório do número 1002, já gravado como impresso"
-                                       : "notice: Uma impressão anterior foi interrompida depois de reservar o número "
-                                         "1002 para a nota 101 da empresa 8"),
-              std::string::npos)
-        << depois.saida;
-    EXPECT_EQ(depois.saida.find("interrompida", depois.saida.find("interrompida") + 1), std::string::npos)
-        << depois.saida;
+    if (c.fifo) {
+      EXPECT_EQ(depois.saida.find("notice:"), std::string::npos) << depois.saida;
+      EXPECT_EQ(Um("SELECT COUNT(*) FROM QUELM_MAT.NOTA_SAIDA_ENTREGA WHERE VALOR_DOCUMENTO = 580101"), "0");
+    } else {
+      EXPECT_NE(depois.saida.find("notice: Uma impressão anterior foi interrompida depois de reservar o número 1002 "
+                                  "para a nota 101 da empresa 8"),
+                std::string::npos)
+          << depois.saida;
+      EXPECT_EQ(depois.saida.find("interrompida", depois.saida.find("interrompida") + 1), std::string::npos)
+          << depois.saida;
+    }
     const Execucao outraVez = colega("580108");
     EXPECT_EQ(outraVez.status, 0) << outraVez.erros;
     EXPECT_EQ(outraVez.saida.find("notice:"), std::string::npos) << outraVez.saida;
