@@ -1499,6 +1499,74 @@ TEST_F(NumeracaoTest, PrintsOfOtherWorkstationsThatMayStillRunAreToldInOneNotice
   EXPECT_EQ(ImprimeANota1(), std::vector<std::string>{MensagemImpressoesTalvezEmAndamento(1, 3, 1002, 1004, hora)});
 }
 
+// A print whose session the server ends as it names its spool file, its
+// numbers already kept in delivery: nothing is handed over, the clerk is
+// told the number stays reserved for the document's next print, and that
+// print, told of it once, prints it with that number.
+TEST_F(NumeracaoTest, APrintWhoseSessionEndsBeforeItsHandOverTellsTheNumberKeptForTheNextPrint) {
+  namespace fs = std::filesystem;
+  const std::string tmp = pasta + "/tmp", fifo = pasta + "/lp0";
+  const TTmpdir temporaria(tmp);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  Nota(1);
+  // Its backend ended by the server as it runs the statement.
+  class SessaoEncerrada : public SessaoEncaminhada {
+   public:
+    SessaoEncerrada(db::Session& real, db::Session& dba) : SessaoEncaminhada(real), dba_(dba) {}
+    db::ResultSet Execute(std::string_view sql, const std::vector<db::BindValue>& binds) override {
+      if (!encerrada_ && sql.find("set arquivo = ") != std::string_view::npos) {
+        encerrada_ = true;
+        const std::string pid = rtl::VarToStr(real().Execute("SELECT PG_BACKEND_PID() FROM DUAL", {}).rows[0][0]);
+        dba_.Execute("SELECT PG_TERMINATE_BACKEND(" + pid + ", 600000) FROM DUAL", {});
+      }
+      return SessaoEncaminhada::Execute(sql, binds);
+    }
+    void Savepoint(const std::string& nome) override { real().Savepoint(nome); }
+    void RollbackToSavepoint(const std::string& nome) override { real().RollbackToSavepoint(nome); }
+    void ReleaseSavepoint(const std::string& nome) override { real().ReleaseSavepoint(nome); }
+    bool encerrada_ = false;
+
+   private:
+    db::Session& dba_;
+  };
+  std::unique_ptr<db::Session> real = db::OpenSession(params);
+  SessaoEncerrada encerrada(*real, *session);
+  db::TDatabase banco(nullptr);
+  banco.SetDatabaseName("Encerrada");
+  banco.SetHandle(&encerrada);
+  {
+    prn::TPrintRun execucao;
+    kit::TMarcacoes marcas(banco);
+    marcas.Documentos("nota", "notas", {});
+    prn::TRDprint papel;
+    papel.UsaGerenciadorImpr = false;
+    papel.PortaComunicacao = fifo;
+    papel.Abrir();
+    const kit::TNumero n = marcas.Numera(1, Documento(1));
+    EXPECT_EQ(n.Nota, 1001);
+    papel.Imp(1, 1, "NOTA 1001");
+    try {
+      marcas.Fecha(papel);
+      ADD_FAILURE() << "handed over without its session";
+    } catch (const kit::EImpressaoRecusada& e) {
+      EXPECT_EQ(std::string(e.what()), MensagemNaoImpressoNumeroReservado("nota 1001"));
+    }
+    EXPECT_TRUE(encerrada.encerrada_);
+    EXPECT_TRUE(std::none_of(execucao.Documents.begin(), execucao.Documents.end(),
+                             [](const prn::TPrintRun::TDocument& d) { return d.Printed; }));
+  }
+  EXPECT_EQ(Um("select nota from quelm_mat.nota_saida_entrega where valor_documento = 1").AsFloat(), 1001);
+  // No spool file made; the print's sign of life left, unlocked, for the next print here.
+  for (const auto& e : fs::directory_iterator(tmp))
+    EXPECT_EQ(e.path().filename().string().rfind("quelm-vivo-", 0), 0u) << e.path();
+
+  kit::TNumero numero;
+  EXPECT_EQ(ImprimeANota1(&numero), std::vector<std::string>{MensagemImpressaoInterrompida(1, 1001, "a nota de código 1")});
+  EXPECT_EQ(numero.Nota, 1001);
+  EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega").AsFloat(), 0);
+  EXPECT_TRUE(fs::is_empty(tmp)) << fs::directory_iterator(tmp)->path();
+}
+
 // A record refused from one temporary folder (its spool file is in
 // another) is refused from that folder only: from its own folder the
 // document's next print settles it, file and record, and the company's
