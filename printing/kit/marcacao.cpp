@@ -759,7 +759,6 @@ void TMarcacoes::DescartaRegistro() noexcept {
             {{"entrega", entrega_}});
   } catch (...) {
     // The server is out of reach: the next print of the documents settles the record.
-    registroFica_ = true;
   }
 }
 
@@ -794,7 +793,6 @@ void TMarcacoes::Devolve() noexcept {
     // The server is out of reach: the record stays, so the numbers stay
     // with their documents and the next print names them; the delivery's
     // own error is the one to tell.
-    registroFica_ = true;
     reservasNaoDevolvidas_ = true;
   }
 }
@@ -970,30 +968,29 @@ bool Entregue(const prn::TRDprint& report, bool daPreview) {
 
 namespace {
 
-// The run's documents `chaves`, printed and not stored, their numbers kept
-// for them (their print's session gone).
-void NumeroGuardado(const std::vector<double>& chaves) {
+// What the run tells of its documents `chaves` (each whole, not a piece)
+// changed in one step by `muda`.
+void MudaDocumentos(const std::vector<double>& chaves, const std::function<void(prn::TPrintRun::TDocument&)>& muda) {
   prn::TPrintRun* execucao = prn::TPrintRun::Current();
   if (execucao == nullptr) return;
   {
     rtl::TDeferredSignals sinais;
     for (prn::TPrintRun::TDocument& d : execucao->Documents)
-      if (std::find(chaves.begin(), chaves.end(), d.Key) != chaves.end() && d.Part.empty()) d.NumberKept = true;
+      if (std::find(chaves.begin(), chaves.end(), d.Key) != chaves.end() && d.Part.empty()) muda(d);
   }
   execucao->Settled();
+}
+
+// The run's documents `chaves`, printed and not stored, their numbers kept
+// for them (their print's session gone).
+void NumeroGuardado(const std::vector<double>& chaves) {
+  MudaDocumentos(chaves, [](prn::TPrintRun::TDocument& d) { d.NumberKept = true; });
 }
 
 // The run's documents `chaves`, stored as printed, with their report kept
 // in the spool files `guardado` (none: delivered).
 void Guarda(const std::vector<double>& chaves, const std::string& guardado) {
-  prn::TPrintRun* execucao = prn::TPrintRun::Current();
-  if (execucao == nullptr) return;
-  {
-    rtl::TDeferredSignals sinais;
-    for (prn::TPrintRun::TDocument& d : execucao->Documents)
-      if (std::find(chaves.begin(), chaves.end(), d.Key) != chaves.end() && d.Part.empty()) d.Kept = guardado;
-  }
-  execucao->Settled();
+  MudaDocumentos(chaves, [&](prn::TPrintRun::TDocument& d) { d.Kept = guardado; });
 }
 
 }  // namespace
@@ -1066,7 +1063,6 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
     // documents in the record, and the next print of the company names them.
     const std::string mensagem = reservada ? MensagemImpressaoIncerta(e.Message, NomesImpressos()) : e.Message;
     Registra(false, true);
-    registroFica_ = true;
     Desfaz();
     throw prn::EPrinterOutcomeUnknown(mensagem);
   } catch (...) {
@@ -1142,7 +1138,6 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
                                            : MensagemImpressoSemGravar(e, NomesImpressos());
     const std::vector<double> chaves = Registra(false);
     if (semSessao) NumeroGuardado(chaves);
-    registroFica_ = true;
     if (copia) copiaBloqueada_ = false;
     Desfaz();
     AvisaSemFalhar();
@@ -1203,7 +1198,6 @@ void TMarcacoes::CopiaFalhou(const std::string& entrega, bool copia) noexcept {
             {{"entrega", entrega}});
   } catch (...) {
     // The server is out of reach: the next print tells the record again.
-    registroFica_ = true;
   }
   if (copia) Libera(entrega);
 }
@@ -1217,7 +1211,6 @@ void TMarcacoes::CopiaConcluida(const std::string& entrega, bool copia) noexcept
   } catch (...) {
     // The server is out of reach: the next print here removes the record
     // (its sign of life says the copy was done); elsewhere it tells it, to be checked.
-    registroFica_ = true;
     copiaFeita_ = true;
   }
   if (copia) Libera(entrega);
@@ -1228,11 +1221,10 @@ void TMarcacoes::Libera(const std::string& entrega) noexcept {
     Valor(db_, {"select dbms_lock.release(:id) from dual"}, {{"id", IdEntrega(entrega)}});
   } catch (...) {
     // the session is gone, and its locks with it
-    if (vida_.Key() == entrega) registroFica_ = true;
   }
   if (vida_.Key() != entrega) return;
-  vida_.Release(!registroFica_, copiaFeita_ ? kCopiaFeita : std::string_view());
-  registroFica_ = copiaFeita_ = false;
+  vida_.Release(!copiaFeita_, copiaFeita_ ? kCopiaFeita : std::string_view());
+  copiaFeita_ = false;
 }
 
 std::vector<double> TMarcacoes::Registra(bool gravada, bool incerta) {

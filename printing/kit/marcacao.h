@@ -393,12 +393,11 @@ class TMarcacoes {
   std::string arquivos_;         // the spool files recorded for it, quoted
   bool copiaBloqueada_ = false;  // it holds the lock of its copy (IdEntrega)
   // The print's sign of life, taken with the lock of its record and let go
-  // with it; `registroFica_`: the record may stay (a write to it failed, or
-  // it is kept to be told), so the sign stays, unlocked, for the next print
-  // here to see that the print ended.
+  // with it (removed, unless it stays to tell the next print here what the
+  // print could not write: `copiaFeita_`, its copy to the port done and its
+  // record not removed).
   prn::TPrintLife vida_;
-  bool registroFica_ = false;
-  bool copiaFeita_ = false;  // its copy to the port done, its record not removed
+  bool copiaFeita_ = false;
   bool reservasNaoDevolvidas_ = false;  // a failed delivery's numbers left in the record
   // Prints of another workstation that may still be printing (TalvezViva),
   // told once a print, never marked.

@@ -2222,6 +2222,21 @@ TEST_F(QuelmHost, ACopyEndedWhileCopyingIsSettledByItsInvoicesNextPrintToldOrNot
   EXPECT_EQ(Um("SELECT COUNT(*) FROM QUELM_MAT.NOTA_SAIDA_ENTREGA"), "0");
 }
 
+// PATH led by `bin` (a test's stand-ins for the spooler) while it lives,
+// as it was afterwards.
+class TCaminhoCom {
+ public:
+  explicit TCaminhoCom(const fs::path& bin) {
+    ::setenv("PATH", (bin.string() + ":" + antes_).c_str(), 1);
+  }
+  ~TCaminhoCom() { ::setenv("PATH", antes_.c_str(), 1); }
+  TCaminhoCom(const TCaminhoCom&) = delete;
+  TCaminhoCom& operator=(const TCaminhoCom&) = delete;
+
+ private:
+  const std::string antes_ = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+};
+
 // A print whose server session ends while its report waits on its spooler
 // or on its FIFO's reader (its backend ended, reaped by the server's
 // idle_session_timeout, or every session of the database ended at once, as
@@ -2257,12 +2272,7 @@ TEST_F(QuelmHost, APrintWhoseSessionEndsWhileItPrintsIsNeverToldAsInterruptedAnd
   std::ofstream(bin / "lp") << "#!/bin/sh\n: >'" << iniciado.string() << "'\nread x <'" << portao.string()
                             << "'\nf=$(mktemp '" << (papeis / "papel-XXXXXX").string() << "')\ncat >\"$f\"\n";
   fs::permissions(bin / "lp", fs::perms::owner_all);
-  const std::string caminho = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
-  struct VoltaCaminho {
-    std::string caminho;
-    ~VoltaCaminho() { ::setenv("PATH", caminho.c_str(), 1); }
-  } voltaCaminho{caminho};
-  ::setenv("PATH", (bin.string() + ":" + caminho).c_str(), 1);
+  const TCaminhoCom caminho(bin);
   std::ofstream(respostas) << "printer-setup print\nprinter-setup print\n";
   const pasta_temporaria::TTmpdir temporaria(tmp.string());
   const std::string numero = "001002";  // as the layout prints 1002

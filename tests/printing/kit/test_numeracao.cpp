@@ -1556,9 +1556,8 @@ TEST_F(NumeracaoTest, APrintWhoseSessionEndsBeforeItsHandOverTellsTheNumberKeptF
                              [](const prn::TPrintRun::TDocument& d) { return d.Printed; }));
   }
   EXPECT_EQ(Um("select nota from quelm_mat.nota_saida_entrega where valor_documento = 1").AsFloat(), 1001);
-  // No spool file made; the print's sign of life left, unlocked, for the next print here.
-  for (const auto& e : fs::directory_iterator(tmp))
-    EXPECT_EQ(e.path().filename().string().rfind("quelm-vivo-", 0), 0u) << e.path();
+  // No spool file made, and the print's sign of life gone with it.
+  EXPECT_TRUE(fs::is_empty(tmp)) << fs::directory_iterator(tmp)->path();
 
   kit::TNumero numero;
   EXPECT_EQ(ImprimeANota1(&numero), std::vector<std::string>{MensagemImpressaoInterrompida(1, 1001, "a nota de código 1")});
