@@ -2399,12 +2399,12 @@ TEST_F(QuelmHost, EverySpoolFileKeptHasARecordAndTheNextPrintRemovesIt) {
   }
 }
 
-// A temporary folder named in Latin-1 (its path no UTF-8): a print to the
-// port prints and stores its number; a copy that fails keeps its spool
+// A temporary folder named in Latin-1 (its path no UTF-8): a print to a
+// port named so too prints and stores its number; a copy that fails keeps its spool
 // file there under a record that names it, told with the path shown
 // escaped, and the invoice's next print settles it, file and record.
 TEST_F(QuelmHost, APrintFromATemporaryFolderNamedInLatin1PrintsAndSettlesItsFiles) {
-  const fs::path porta = pasta_ / "lpt1", respostas = pasta_ / "respostas", tmp = pasta_ / "jo\xE3o";
+  const fs::path porta = pasta_ / "lpt\xE7", respostas = pasta_ / "respostas", tmp = pasta_ / "jo\xE3o";
   std::ofstream(respostas) << "printer-setup print\nprinter-setup print\n";
   const pasta_temporaria::TTmpdir temporaria(tmp.string());
   auto imprime = [&](const char* nota, const fs::path& destino) {
