@@ -125,3 +125,19 @@ std::string MensagemSequenciaEmUso(const std::string& documentos);
 std::string MensagemArquivoRecusado(double nota, const std::string& arquivos, const std::string& pasta);
 // The same of `registros` records at once.
 std::string MensagemArquivosRecusados(std::size_t registros, const std::string& pasta);
+// The report was handed over, and then the print's session was gone before
+// its writes were kept: the paper is the document's, its number kept with
+// it (its record stays), and the company's next print tells what is left.
+std::string MensagemImpressoSemSessao(double empresa, const std::string& documentos);
+// The print's session was gone before its report was handed over, its
+// record left: nothing printed, the document's next print takes the number.
+std::string MensagemNaoImpressoNumeroReservado(const std::string& documentos);
+// A print of another workstation (`estacao`) whose session ended while it
+// may still be printing, until `hora` (HH:MM, its deadline): told as such,
+// never as interrupted, and told again by the next print.
+std::string MensagemImpressaoTalvezEmAndamento(double empresa, double nota, const std::string& estacao,
+                                               const std::string& hora);
+// `impressoes` such prints of the company at once, numbers `menor` to
+// `maior`, the last deadline `hora`.
+std::string MensagemImpressoesTalvezEmAndamento(double empresa, std::size_t impressoes, double menor, double maior,
+                                                const std::string& hora);

@@ -216,7 +216,7 @@ void RelataAvisos(std::ostream& saida) {
 }
 
 // Each document asked for: printed and stored, printed and not stored (to
-// discard), or not printed.
+// discard, or to keep when its print's session went), or not printed.
 void RelataDocumentos(const TPedidoImpressao& p, std::ostream& saida) {
   RelataAvisos(saida);
   const prn::TPrintRun* execucao = prn::TPrintRun::Current();
@@ -236,6 +236,8 @@ void RelataDocumentos(const TPedidoImpressao& p, std::ostream& saida) {
                     : !d.Kept.empty() ? "stored as printed, not delivered (send " + d.Kept + " to the printer again)"
                     : !d.Printed      ? "not printed"
                     : d.Stored        ? "printed and stored"
+                    : d.NumberKept    ? "printed and not stored, the connection lost (keep it: its number is kept "
+                                        "for it, and the next print of its company tells what is left)"
                                       : "printed and not stored (discard it)"))
             << "\n";
     }

@@ -325,7 +325,9 @@ void TMarcacoes::AjustaEspera(bool inteira) {
 // in delivery, or while their report was copied to its port: told once to
 // the user, each as what its record names is (examined first: a spool file
 // of ours here, one kept on another workstation, or what no print takes).
-// A print still running holds the lock of its record and is told nothing.
+// A print still running (its session's lock, or VidaSemSessao) is told
+// nothing, or, on another workstation before its deadline, told as one
+// that may still be printing.
 // A record refused from this workstation and folder is read no more; one
 // made needless is settled here when its files are this workstation's,
 // silently (another workstation's are not read).
@@ -358,6 +360,10 @@ void TMarcacoes::Pendencias(double empresa, const TSequencia& s, bool etiqueta) 
   for (const TRegistro& p : pendencias) {
     if (lidas.count(Chave(p)) == 0 || Tomado(p)) continue;
     if (vivas.count(IdEntrega(p.Entrega)) != 0) continue;
+    if (const TVida vida = VidaSemSessao(p); vida != TVida::Morta) {
+      if (vida == TVida::TalvezViva && !p.Superada) talvez_.push_back({empresa, p.Nota, p.Estacao, p.Prazo});
+      continue;
+    }
     if (p.Superada) {
       liquidar.push_back(p);
       continue;
@@ -438,6 +444,7 @@ void TMarcacoes::Mostra(const std::string& mensagem) {
 // workstation, and the records refused together: the one's own notice, or
 // the count of them all.
 void TMarcacoes::Avisa() {
+  AvisaTalvez();
   std::vector<TAviso> avisos = std::move(avisos_);
   avisos_.clear();
   avisados_.clear();
@@ -465,6 +472,26 @@ void TMarcacoes::Avisa() {
              ? MensagemArquivoRecusado(recusas.front()->Nota, Trecho(recusas.front()->Arquivos), PastaDeSpool())
              : MensagemArquivosRecusados(recusas.size(), PastaDeSpool()));
   Marca(recusas, "recusada = 'S', recusada_em = :onde", {{"onde", OndeRecusa()}});
+}
+
+// The prints of other workstations that may still be printing, one notice
+// for each company: the later deadline is the one to wait for. Never marked:
+// once the deadline has passed, the next print tells the record as what it is.
+void TMarcacoes::AvisaTalvez() {
+  std::vector<TTalvez> talvez = std::move(talvez_);
+  talvez_.clear();
+  std::map<double, std::vector<const TTalvez*>> porEmpresa;
+  for (const TTalvez& t : talvez) porEmpresa[t.Empresa].push_back(&t);
+  for (const auto& [empresa, grupo] : porEmpresa) {
+    const auto [menor, maior] = std::minmax_element(
+        grupo.begin(), grupo.end(), [](const TTalvez* a, const TTalvez* b) { return a->Nota < b->Nota; });
+    const auto ultimo = std::max_element(grupo.begin(), grupo.end(),
+                                         [](const TTalvez* a, const TTalvez* b) { return a->Prazo < b->Prazo; });
+    Mostra(grupo.size() == 1 ? MensagemImpressaoTalvezEmAndamento(empresa, grupo.front()->Nota,
+                                                                  Trecho(grupo.front()->Estacao), Trecho((*ultimo)->Prazo))
+                             : MensagemImpressoesTalvezEmAndamento(empresa, grupo.size(), (*menor)->Nota,
+                                                                   (*maior)->Nota, Trecho((*ultimo)->Prazo)));
+  }
 }
 
 namespace {
@@ -631,6 +658,14 @@ void TMarcacoes::NovaEntregaBloqueada() {
     entrega_ = NovaEntrega();
     copiaBloqueada_ = TomaCopia(db_, entrega_);
   }
+  // Taken before the record is kept, as the session's lock is.
+  if (copiaBloqueada_ && vida_.Key() != entrega_) vida_.Take(entrega_);
+}
+
+double TMarcacoes::PrazoEmDias() {
+  const prn::TPrintSettings& p = prn::PrintSettings();
+  return (static_cast<double>(std::max(p.SpoolerTimeoutMs, 0)) + static_cast<double>(std::max(p.PortWaitMs, 0))) /
+         86400000.0;
 }
 
 // The numbers drawn, recorded as in delivery and committed with them, under
@@ -641,9 +676,11 @@ void TMarcacoes::Reserva() {
     Executa(db_,
             {"insert into " + std::string(kTabelaEntrega) + " ",
              "  (entrega, tabela_sequencia, codigo_empresa, tabela_documento, valor_documento, nota, nota_anterior, ",
-             "   data_entrega, estacao) ",
-             "values (:entrega, :sequencia, :empresa, :tabela, :documento, :nota, :anterior, sysdate, :estacao) "},
+             "   data_entrega, estacao, prazo) ",
+             "values (:entrega, :sequencia, :empresa, :tabela, :documento, :nota, :anterior, sysdate, :estacao, ",
+             "        sysdate + cast(:prazo as numeric)) "},
             {{"entrega", entrega_},
+             {"prazo", PrazoEmDias()},
              {"estacao", prn::SpoolStation()},
              {"sequencia", rtl::UpperCase(r.Sequencia.Tabela)},
              {"empresa", r.Empresa},
@@ -664,8 +701,8 @@ void TMarcacoes::Reserva() {
 void TMarcacoes::RegistraArquivo(const std::string& arquivo) {
   if (entrega_.empty())
     NovaEntregaBloqueada();
-  else if (!copiaBloqueada_)
-    copiaBloqueada_ = TomaCopia(db_, entrega_);
+  else if (!copiaBloqueada_ && (copiaBloqueada_ = TomaCopia(db_, entrega_)))
+    vida_.Take(entrega_);
   trabalho_.reset();
   // Outside a transaction of the unit's own the record would not outlive a
   // failure of the host's.
@@ -689,14 +726,15 @@ void TMarcacoes::RegistraArquivo(const std::string& arquivo) {
                                 {"sequencia", rtl::UpperCase(sequencia)},
                                 {"tabela", d.first},
                                 {"documento", chave},
-                                {"nota", nota}};
+                                {"nota", nota},
+                                {"prazo", PrazoEmDias()}};
       if (empresa) parametros.emplace_back("empresa", *empresa);
       Executa(db_,
               {"insert into " + std::string(kTabelaEntrega) + " ",
                "  (entrega, tabela_sequencia, codigo_empresa, tabela_documento, valor_documento, nota, data_entrega, ",
-               "   copia, estacao) ",
+               "   copia, estacao, prazo) ",
                "values (:entrega, :sequencia, " + (empresa ? std::string(":empresa") : EmpresaDoDocumento(d.first)) +
-                   ", :tabela, :documento, :nota, sysdate, 'S', :estacao) "},
+                   ", :tabela, :documento, :nota, sysdate, 'S', :estacao, sysdate + cast(:prazo as numeric)) "},
               parametros);
     };
     for (const TReimpresso& r : reimpressos_) copiaDe(r.Tabela, r.Chave, r.Nota, r.Empresa, r.Sequencia);
@@ -715,6 +753,7 @@ void TMarcacoes::DescartaRegistro() noexcept {
             {{"entrega", entrega_}});
   } catch (...) {
     // The server is out of reach: the next print of the documents settles the record.
+    registroFica_ = true;
   }
 }
 
@@ -749,6 +788,8 @@ void TMarcacoes::Devolve() noexcept {
     // The server is out of reach: the record stays, so the numbers stay
     // with their documents and the next print names them; the delivery's
     // own error is the one to tell.
+    registroFica_ = true;
+    reservasNaoDevolvidas_ = true;
   }
 }
 
@@ -840,6 +881,9 @@ TNumero TMarcacoes::NumeraCom(double empresa, const TDocumentoNumerado& document
     // A print that died in delivery left its number with the document: a
     // number it keeps only until this print settles it.
     const std::optional<double> emEntrega = NumeroReservado(db_, documento);
+    if (emEntrega && ReservaEmCurso(documento))
+      throw EImpressaoRecusada(MensagemImpressaoEmUso(empresa, Nomes()), 54,
+                               "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired");
     if (const std::optional<double> guardado = NumeroGuardado(db_, documento, emEntrega.has_value())) {
       numeros_.push_back(*guardado);
       reimpressos_.push_back({documento.Tabela, documento.Valor, *guardado, empresa, s.Tabela});
@@ -919,6 +963,19 @@ bool Entregue(const prn::TRDprint& report, bool daPreview) {
 }
 
 namespace {
+
+// The run's documents `chaves`, printed and not stored, their numbers kept
+// for them (their print's session gone).
+void NumeroGuardado(const std::vector<double>& chaves) {
+  prn::TPrintRun* execucao = prn::TPrintRun::Current();
+  if (execucao == nullptr) return;
+  {
+    rtl::TDeferredSignals sinais;
+    for (prn::TPrintRun::TDocument& d : execucao->Documents)
+      if (std::find(chaves.begin(), chaves.end(), d.Key) != chaves.end() && d.Part.empty()) d.NumberKept = true;
+  }
+  execucao->Settled();
+}
 
 // The run's documents `chaves`, stored as printed, with their report kept
 // in the spool files `guardado` (none: delivered).
@@ -1003,11 +1060,12 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
     // documents in the record, and the next print of the company names them.
     const std::string mensagem = reservada ? MensagemImpressaoIncerta(e.Message, NomesImpressos()) : e.Message;
     Registra(false, true);
+    registroFica_ = true;
     Desfaz();
     throw prn::EPrinterOutcomeUnknown(mensagem);
   } catch (...) {
     desiste();
-    throw;
+    NaoEntregue(std::current_exception());
   }
   if (report.Reports().size() == antes || !Entregue(report, impressaoDaPreview)) {
     desiste();
@@ -1021,7 +1079,7 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
     } catch (...) {
       report.Undelivered();
       desiste();
-      throw;
+      NaoEntregue(std::current_exception());
     }
   }
   // A report for a port waits in its spool file: its record stays until
@@ -1070,9 +1128,15 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
       Relanca(std::current_exception());
     }
     // The record stays (reserved numbers keep their documents); the report
-    // goes out as it was handed over, and the user is told to discard it.
-    const std::string mensagem = MensagemImpressoSemGravar(e, NomesImpressos());
-    Registra(false);
+    // goes out as it was handed over. With the session gone, the paper is
+    // the document's, its number kept in the record, and the company's next
+    // print tells it; otherwise the user is told to discard it.
+    const bool semSessao = reservada && db::IsConnectionLost(e);
+    const std::string mensagem = semSessao ? MensagemImpressoSemSessao(reservas_.front().Empresa, NomesImpressos())
+                                           : MensagemImpressoSemGravar(e, NomesImpressos());
+    const std::vector<double> chaves = Registra(false);
+    if (semSessao) NumeroGuardado(chaves);
+    registroFica_ = true;
     if (copia) copiaBloqueada_ = false;
     Desfaz();
     AvisaSemFalhar();
@@ -1133,6 +1197,7 @@ void TMarcacoes::CopiaFalhou(const std::string& entrega, bool copia) noexcept {
             {{"entrega", entrega}});
   } catch (...) {
     // The server is out of reach: the next print tells the record again.
+    registroFica_ = true;
   }
   if (copia) Libera(entrega);
 }
@@ -1145,6 +1210,7 @@ void TMarcacoes::CopiaConcluida(const std::string& entrega, bool copia) noexcept
     Executa(db_, {"delete from " + std::string(kTabelaEntrega) + " where entrega = :entrega "}, {{"entrega", entrega}});
   } catch (...) {
     // The server is out of reach: the next print tells the record, to be checked.
+    registroFica_ = true;
   }
   if (copia) Libera(entrega);
 }
@@ -1154,7 +1220,11 @@ void TMarcacoes::Libera(const std::string& entrega) noexcept {
     Valor(db_, {"select dbms_lock.release(:id) from dual"}, {{"id", IdEntrega(entrega)}});
   } catch (...) {
     // the session is gone, and its locks with it
+    if (vida_.Key() == entrega) registroFica_ = true;
   }
+  if (vida_.Key() != entrega) return;
+  vida_.Release(!registroFica_);
+  registroFica_ = false;
 }
 
 std::vector<double> TMarcacoes::Registra(bool gravada, bool incerta) {
@@ -1193,7 +1263,8 @@ namespace {
 // What a print reads of a record, as TRegistro holds it.
 constexpr const char* kColunasDoRegistro =
     "entrega, tabela_documento, cast(valor_documento as varchar(4000)), nota, arquivo, porta, recusada, "
-    "nota_anterior, copia, avisada, superada, estacao, recusada_em, cast(ctid as varchar(30))";
+    "nota_anterior, copia, avisada, superada, estacao, recusada_em, cast(ctid as varchar(30)), "
+    "case when prazo > sysdate then to_char(prazo, 'HH24:MI') end";
 // Its key alone, the document's as the server writes it.
 constexpr const char* kChaveDoRegistro = "entrega, tabela_documento, cast(valor_documento as varchar(4000))";
 
@@ -1231,7 +1302,8 @@ std::vector<TMarcacoes::TRegistro> TMarcacoes::RegistrosUnidos(const std::vector
          prn::TextOfStored(q->Fields(5)->AsString()), q->Fields(2)->AsString(),
          rtl::VarToFloatDef(q->Fields(3)->Value(), 0.0), q->Fields(7)->IsNull() ? rtl::Null : q->Fields(7)->Value(),
          kit::MesmoCodigo(q->Fields(8)->AsString(), "S"), !q->Fields(6)->IsNull(), !q->Fields(9)->IsNull(),
-         !q->Fields(10)->IsNull(), q->Fields(11)->AsString(), q->Fields(12)->AsString(), q->Fields(13)->AsString()});
+         !q->Fields(10)->IsNull(), q->Fields(11)->AsString(), q->Fields(12)->AsString(), q->Fields(13)->AsString(),
+         q->Fields(14)->AsString()});
   return registros;
 }
 
@@ -1378,7 +1450,7 @@ void TMarcacoes::CopiasResolvidas(const std::string& entrega, bool superar) noex
         Esquece(r);
         // Asked to end: the records stay needless, for the next print to settle.
         if (rtl::EndRequested()) continue;
-        if (r.DestaEstacao() && (r.Avisada || CopiaMorta(r.Entrega)))
+        if (r.DestaEstacao() && (r.Avisada || (CopiaMorta(r.Entrega) && VidaSemSessao(r) == TVida::Morta)))
           liquidar.push_back(r);
         else
           superar.push_back(&r);
@@ -1418,6 +1490,33 @@ bool TMarcacoes::CopiaMorta(const std::string& entrega) {
   const bool morta = TomaCopia(db_, entrega);
   if (morta) Libera(entrega);
   return morta;
+}
+
+TMarcacoes::TVida TMarcacoes::VidaSemSessao(const TRegistro& r) const {
+  if (r.DestaEstacao()) return prn::PrintLife(r.Entrega) == prn::TLife::Running ? TVida::Viva : TVida::Morta;
+  return r.Prazo.empty() ? TVida::Morta : TVida::TalvezViva;
+}
+
+bool TMarcacoes::ReservaEmCurso(const TDocumentoNumerado& d) {
+  for (const TRegistro& r : Registros({" where tabela_documento = :tabela and valor_documento = :documento ",
+                                       "   and copia is null "},
+                                      {{"tabela", rtl::UpperCase(d.Tabela)}, {"documento", d.Valor}}))
+    if (!CopiaMorta(r.Entrega) || VidaSemSessao(r) != TVida::Morta) return true;
+  return false;
+}
+
+void TMarcacoes::NaoEntregue(std::exception_ptr erro) {
+  try {
+    std::rethrow_exception(erro);
+  } catch (const std::exception& e) {
+    // Only a record that stayed keeps the number: Devolve could not remove it.
+    if (db::IsConnectionLost(e) && reservasNaoDevolvidas_) {
+      reservasNaoDevolvidas_ = false;
+      LancaComo(e, MensagemNaoImpressoNumeroReservado(NomesImpressos()));
+    }
+  } catch (...) {
+  }
+  std::rethrow_exception(erro);
 }
 
 void TMarcacoes::Falhou(prn::TRDprint& report, bool mostraPreview) {

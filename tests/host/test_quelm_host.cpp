@@ -1194,9 +1194,9 @@ TEST_F(QuelmHost, ASpoolerThatCannotPrintEndsWithItsReasonAndNothingPrinted) {
 // done with before the library is unloaded), and leaves nothing stored but
 // a number handed over: a lock another print holds past the lock wait, the
 // connection lost while the print waits for that lock, the connection lost
-// after the spooler took the job (the marking's commit fails: the number on
-// the paper stays reserved for the invoice), and a text file that cannot be
-// written.
+// after the spooler took the job (the marking's commit fails: the paper is
+// the invoice's, its number stays reserved for it, never to discard), and a
+// text file that cannot be written.
 TEST_F(QuelmHost, EveryErrorOfTheLibraryEndsWithItsMessageAndStatus1AndNothingStored) {
   enum class TDerruba { Nao, NaEspera, AposEntrega };
   struct Caso {
@@ -1223,12 +1223,16 @@ TEST_F(QuelmHost, EveryErrorOfTheLibraryEndsWithItsMessageAndStatus1AndNothingSt
       // with the invoice (and is the one the message names).
       {"the connection lost after the spooler took the job", "ex_ImpressaoNotaSaidaUlmacenta", "580101",
        {"--printer", "QUELM_TESTE"}, false, TDerruba::AposEntrega,
-       {"Foi impresso, mas não foi gravado: nota 1001.", "A conexão com o banco de dados foi perdida."}, true},
+       {"Foi impresso: nota 1001.", "A conexão com o banco de dados foi perdida depois que o relatório foi entregue",
+        "não o imprima de novo"},
+       true},
       // The number the user gave is kept as a drawn one (the company's
       // last raised to it).
       {"the connection lost after the spooler took the job numbered by the user", "ex_ImpressaoNotaSaidaUlmacenta",
        "580108", {"--printer", "QUELM_TESTE", "--number", "5000"}, false, TDerruba::AposEntrega,
-       {"Foi impresso, mas não foi gravado: nota 5000.", "A conexão com o banco de dados foi perdida."}, true, "5000",
+       {"Foi impresso: nota 5000.", "A conexão com o banco de dados foi perdida depois que o relatório foi entregue",
+        "não o imprima de novo"},
+       true, "5000",
        "108"},
       {"Nota.txt a folder", "ex_impressao_nota_avulsa_bruxenal", "520131", {"--port", porta.string()}, false,
        TDerruba::Nao, {"Não foi possível gravar o arquivo de impressão"}, false},
@@ -1325,7 +1329,9 @@ TEST_F(QuelmHost, EveryErrorOfTheLibraryEndsWithItsMessageAndStatus1AndNothingSt
     // A run that stops says what became of each document.
     EXPECT_EQ(r.saida.find("printed:") != std::string::npos, c.entregue) << r.saida;
     EXPECT_NE(r.saida.find(std::string("document ") + c.nota +
-                           (c.entregue ? " (number " + c.reservado + "): printed and not stored (discard it)"
+                           (c.entregue ? " (number " + c.reservado +
+                                             "): printed and not stored, the connection lost (keep it: its number is "
+                                             "kept for it"
                                        : ": not printed")),
               std::string::npos)
         << r.saida;
@@ -1519,7 +1525,7 @@ TEST_F(QuelmHost, EveryOutcomeLineOfARunThatStopsIsWhatIsStored) {
 // given back), and for a port that takes nothing (/dev/full: stored as
 // printed, the file kept with its record). A text file is told as sent only
 // when its port took it. With numbered forms the form number stays with its
-// invoice (the paper is to be discarded, the reprint prints the same
+// invoice (the paper is the invoice's, to keep; a reprint prints the same
 // number, no other invoice gets it); without them the invoice keeps its own
 // number. The next print tells the interrupted one, stores what it prints
 // and removes a kept file.
@@ -1540,7 +1546,8 @@ TEST_F(QuelmHost, EveryOutcomeLineOfARunWhoseTextFileStopsOnItsWayIsWhatIsStored
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const Caso casos[] = {
       {"Bruxenal with numbered forms, the connection lost after the send", true, TDestino::Spooler, "5001",
-       "document 520131 (number 5001): printed and not stored (discard it)",
+       "document 520131 (number 5001): printed and not stored, the connection lost (keep it: its number is kept for "
+       "it",
        "sent: ", "G 1 5001 \n5001 \nQUELM_MAT.FORMULARIO_SEQUENCIA 520131 5001 \n", true, "I U 5001 \n5001 \n"},
       {"Bruxenal without numbered forms, the connection lost after the send", false, TDestino::Spooler, "2007",
        "document 520131 (number 2007): printed and not stored (discard it)", "sent: ", "G 1 2007 \n5000 \n", false,
@@ -1634,10 +1641,16 @@ TEST_F(QuelmHost, EveryOutcomeLineOfARunWhoseTextFileStopsOnItsWayIsWhatIsStored
       derruba.join();
       ASSERT_TRUE(derrubada);
       destino = "the printer spooler, printer QUELM_TESTE";
-      EXPECT_NE(r.erros.find(std::string("Foi impresso, mas não foi gravado: nota ") + c.numero + "."),
+      // A form number reserved is the paper's: kept, never to discard.
+      EXPECT_NE(r.erros.find(std::string(c.formularios ? "Foi impresso: nota " : "Foi impresso, mas não foi gravado: nota ") +
+                             c.numero + "."),
                 std::string::npos)
           << r.erros;
-      EXPECT_NE(r.erros.find("A conexão com o banco de dados foi perdida."), std::string::npos) << r.erros;
+      EXPECT_NE(r.erros.find(c.formularios ? "A conexão com o banco de dados foi perdida depois que o relatório foi "
+                                             "entregue"
+                                           : "A conexão com o banco de dados foi perdida."),
+                std::string::npos)
+          << r.erros;
       EXPECT_EQ(r.erros.find("ORA-03113"), std::string::npos) << r.erros;
       EXPECT_NE(Le(trabalho).find(std::string(69, ' ') + "    " + c.numero + "\r\n"), std::string::npos);
     } else {
@@ -2207,6 +2220,198 @@ TEST_F(QuelmHost, ACopyEndedWhileCopyingIsSettledByItsInvoicesNextPrintToldOrNot
     }
   }
   EXPECT_EQ(Um("SELECT COUNT(*) FROM QUELM_MAT.NOTA_SAIDA_ENTREGA"), "0");
+}
+
+// A print whose server session ends while its report waits on its spooler
+// or on its FIFO's reader (its backend ended, reaped by the server's
+// idle_session_timeout, or every session of the database ended at once, as
+// a restart ends them): a colleague's reprint beside it tells nothing of it
+// and a colleague's print of its invoice is refused as running, while its
+// paper has not come out; once it is out, its clerk is told to keep it with
+// its number, the company's next print tells what is left, and clerks who
+// follow every line keep one paper of the number. A print stopped (SIGSTOP)
+// is as much alive.
+TEST_F(QuelmHost, APrintWhoseSessionEndsWhileItPrintsIsNeverToldAsInterruptedAndKeepsOnePaperOfItsNumber) {
+  enum class TPerda { Encerrada, Ociosa, Todas };
+  struct Caso {
+    const char* nome;
+    TPerda perda;
+    bool fifo;  // to a FIFO; else through the spooler
+  };
+  const Caso casos[] = {
+      {"its backend ended, to the spooler", TPerda::Encerrada, false},
+      {"its backend ended, to a FIFO", TPerda::Encerrada, true},
+      {"reaped by idle_session_timeout, to the spooler", TPerda::Ociosa, false},
+      {"reaped by idle_session_timeout, to a FIFO", TPerda::Ociosa, true},
+      {"every session ended as a restart ends them, to the spooler", TPerda::Todas, false},
+      {"every session ended as a restart ends them, to a FIFO", TPerda::Todas, true},
+  };
+  const fs::path bin = pasta_ / "bin", papeis = pasta_ / "papeis", portao = pasta_ / "portao",
+                 iniciado = pasta_ / "iniciado", fifo = pasta_ / "lp0", porta = pasta_ / "lpt1",
+                 respostas = pasta_ / "respostas", tmp = pasta_ / "tmp";
+  fs::create_directories(bin);
+  // The spooler's stand-in: says it started, reads the job only once the
+  // test opens its gate, and keeps each job as a paper of its own.
+  std::ofstream(bin / "lp") << "#!/bin/sh\n: >'" << iniciado.string() << "'\nread x <'" << portao.string()
+                            << "'\nf=$(mktemp '" << (papeis / "papel-XXXXXX").string() << "')\ncat >\"$f\"\n";
+  fs::permissions(bin / "lp", fs::perms::owner_all);
+  const std::string caminho = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+  struct VoltaCaminho {
+    std::string caminho;
+    ~VoltaCaminho() { ::setenv("PATH", caminho.c_str(), 1); }
+  } voltaCaminho{caminho};
+  ::setenv("PATH", (bin.string() + ":" + caminho).c_str(), 1);
+  std::ofstream(respostas) << "printer-setup print\nprinter-setup print\n";
+  const pasta_temporaria::TTmpdir temporaria(tmp.string());
+  const std::string numero = "001002";  // as the layout prints 1002
+  auto conta = [&](const std::string& bytes) {
+    std::size_t n = 0;
+    for (std::size_t i = bytes.find(numero); i != std::string::npos; i = bytes.find(numero, i + 1)) ++n;
+    return n;
+  };
+  // The backends of the database other than the test's own session.
+  auto outras = [&] {
+    return sessao_->Execute("SELECT PID FROM PG_STAT_ACTIVITY WHERE DATNAME = CURRENT_DATABASE() AND PID <> "
+                            "PG_BACKEND_PID()",
+                            {})
+        .rows;
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    NovaBase();
+    for (const fs::path& p : {papeis, tmp}) {
+      fs::remove_all(p);
+      fs::create_directories(p);
+    }
+    for (const fs::path& p : {iniciado, portao, fifo, porta}) fs::remove(p);
+    ASSERT_EQ(::mkfifo((c.fifo ? fifo : portao).c_str(), 0600), 0);
+    std::size_t papeisDoNumero = 0;
+    // Clerk 2 prints 580108 (1001) to the port file; its reprints later.
+    auto colega = [&](const char* nota) {
+      const Execucao r = ImprimeNaPorta(nota, porta, respostas);
+      papeisDoNumero += conta(Le(porta));
+      return r;
+    };
+    const Execucao primeira = colega("580108");
+    ASSERT_EQ(primeira.status, 0) << primeira.erros;
+
+    // Clerk 1 prints 580101, numbered 1002.
+    const int leitor = c.fifo ? LeitorCheio(fifo) : -1;
+    ASSERT_TRUE(!c.fifo || leitor >= 0) << std::strerror(errno);
+    // The server reaps the sessions opened from now on once idle for 2 s:
+    // the print's, as it waits on its spooler or its FIFO.
+    const std::string ociosa = "ALTER DATABASE " + params_.database + " SET idle_session_timeout = ";
+    if (c.perda == TPerda::Ociosa) test_hostdb::ExecuteAsOwner(params_, ociosa + "'2s'");
+    std::vector<std::string> args = {"print", "ex_ImpressaoNotaSaidaUlmacenta", "580101", "--answers",
+                                     respostas.string()};
+    for (const std::string& a : c.fifo ? std::vector<std::string>{"--port", fifo.string()}
+                                       : std::vector<std::string>{"--printer", "QUELM_TESTE"})
+      args.push_back(a);
+    int erro = 0;
+    const pid_t host = processo::Inicia(Linha(args), pasta_ / "saida", pasta_ / "erros", {}, erro);
+    ASSERT_GT(host, 0) << std::strerror(erro);
+    // Its number reserved and its report handed over: to the spooler that
+    // has not read it, or, kept as printed, on its way to the FIFO.
+    const bool entregando = Aguarda(host, [&] {
+      return c.fifo ? Um("SELECT COUNT(*) FROM QUELM_MAT.NOTA_SAIDA_ENTREGA WHERE VALOR_DOCUMENTO = 580101 AND "
+                         "PORTA IS NOT NULL") == "1"
+                    : fs::exists(iniciado);
+    });
+    if (!entregando) ::kill(host, SIGKILL);
+    ASSERT_TRUE(entregando) << processo::Espera(host) << "\n" << Le(pasta_ / "erros");
+    if (c.perda == TPerda::Encerrada) {
+      for (const auto& linha : outras())
+        sessao_->Execute("SELECT PG_TERMINATE_BACKEND(:P) FROM QUELM_COMPAT.DUAL",
+                         {{"P", db::TFieldType::ftFloat, linha[0].AsFloat()}});
+    } else if (c.perda == TPerda::Todas) {
+      auto dba = db::OpenSession(params_);
+      dba->Execute("SELECT COUNT(PG_TERMINATE_BACKEND(PID)) FROM PG_STAT_ACTIVITY WHERE DATNAME = "
+                   "CURRENT_DATABASE() AND PID <> PG_BACKEND_PID()",
+                   {});
+      dba.reset();
+      sessao_ = db::OpenSession(params_);
+    }
+    // Its session gone, as the server tells, the print still waiting.
+    bool sozinho = false;
+    for (const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+         !sozinho && std::chrono::steady_clock::now() < limite;
+         std::this_thread::sleep_for(std::chrono::milliseconds(20)))
+      sozinho = outras().empty();
+    ASSERT_TRUE(sozinho) << "the print's session outlived what ends it";
+    if (c.perda == TPerda::Ociosa) test_hostdb::ExecuteAsOwner(params_, ociosa + "default");
+
+    // Clerk 2 beside it, the print stopped meanwhile: its reprint tells
+    // nothing, and a print of 580101 is refused as running while its number
+    // may still be coming out.
+    ASSERT_EQ(::kill(host, SIGSTOP), 0);
+    const Execucao durante = colega("580108");
+    EXPECT_EQ(durante.status, 0) << durante.erros;
+    EXPECT_EQ(durante.saida.find("notice:"), std::string::npos) << durante.saida;
+    if (!c.fifo) {
+      const Execucao recusada = colega("580101");
+      EXPECT_EQ(recusada.status, 1) << recusada.erros;
+      EXPECT_NE(recusada.erros.find("Outra impressão da empresa 8 está em andamento"), std::string::npos)
+          << recusada.erros;
+      EXPECT_NE(recusada.saida.find("document 580101: not printed"), std::string::npos) << recusada.saida;
+    }
+
+    ASSERT_EQ(::kill(host, SIGCONT), 0);
+    // Clerk 1's paper comes out whole.
+    std::string lido;
+    if (c.fifo) {
+      ::fcntl(leitor, F_SETFL, ::fcntl(leitor, F_GETFL) & ~O_NONBLOCK);
+      char bloco[4096];
+      for (ssize_t n; (n = ::read(leitor, bloco, sizeof bloco)) != 0;) {
+        if (n > 0)
+          lido.append(bloco, static_cast<std::size_t>(n));
+        else if (errno != EINTR)
+          break;
+      }
+      ::close(leitor);
+    } else {
+      std::ofstream(portao) << "siga\n";
+    }
+    const processo::TFim fim = processo::Espera(host, std::chrono::seconds(120));
+    const std::string saida = Le(pasta_ / "saida"), erros = Le(pasta_ / "erros");
+    papeisDoNumero += conta(lido);
+    for (const auto& e : fs::directory_iterator(papeis)) papeisDoNumero += conta(Le(e.path()));
+    if (c.fifo) {
+      // Kept as printed before its session went: the copy ends as it would.
+      EXPECT_EQ(fim, 0) << fim << "\n" << erros;
+      EXPECT_NE(saida.find("printed: 1 page as ESC/P to " + fifo.string()), std::string::npos) << saida;
+    } else {
+      EXPECT_EQ(fim, 1) << fim << "\n" << erros;
+      EXPECT_NE(erros.find("Foi impresso: nota 1002. A conexão com o banco de dados foi perdida depois"),
+                std::string::npos)
+          << erros;
+      EXPECT_NE(saida.find("document 580101 (number 1002): printed and not stored, the connection lost (keep it"),
+                std::string::npos)
+          << saida;
+    }
+    EXPECT_EQ(Um("SELECT SITUACAO || ' ' || NOTA_SAIDA FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 580101"),
+              c.fifo ? "I 1002" : "G 1002");
+    EXPECT_EQ(erros.find("discard"), std::string::npos) << erros;
+    EXPECT_EQ(saida.find("discard"), std::string::npos) << saida;
+
+    // The company's next print tells what is left, once: the clerk checks
+    // the paper, which came out whole, and prints nothing again.
+    const Execucao depois = colega("580108");
+    EXPECT_EQ(depois.status, 0) << depois.erros;
+    EXPECT_NE(depois.saida.find(c.fifo ? "notice: Uma impressão anterior da empresa 8 foi interrompida enquanto o "
+                                         "relatório do número 1002, já gravado como impresso"
+                                       : "notice: Uma impressão anterior foi interrompida depois de reservar o número "
+                                         "1002 para a nota 101 da empresa 8"),
+              std::string::npos)
+        << depois.saida;
+    EXPECT_EQ(depois.saida.find("interrompida", depois.saida.find("interrompida") + 1), std::string::npos)
+        << depois.saida;
+    const Execucao outraVez = colega("580108");
+    EXPECT_EQ(outraVez.status, 0) << outraVez.erros;
+    EXPECT_EQ(outraVez.saida.find("notice:"), std::string::npos) << outraVez.saida;
+    EXPECT_EQ(papeisDoNumero, 1u);
+    // The print's sign of life is gone with the notice.
+    EXPECT_TRUE(fs::is_empty(tmp)) << fs::directory_iterator(tmp)->path();
+  }
 }
 
 // A record of an earlier print of another invoice of the company (580108),

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/U_Concorrencia.h"
+#include "platform/print/print_life.h"
 #include "platform/print/printer_output.h"
 #include "platform/print/rdprint.h"
 #include "platform/print/spool_files.h"
@@ -1410,6 +1411,92 @@ TEST_F(NumeracaoTest, ARecordOfAPrintStillRunningIsToldOnlyOnceItHasEnded) {
       EXPECT_TRUE(outraVez.empty()) << outraVez.front();
     }
   }
+}
+
+// A record whose print's session lock is free while the print may still
+// run: on this workstation its sign of life held (the print's own file
+// lock) tells it alive, and it is told nothing; on another its deadline
+// ahead, and it is told as a print that may still be printing until then,
+// at every print, never marked. Either way the document's print is refused
+// as running, and nothing calls it interrupted. Once the sign is let go
+// (its file left, unlocked) or the deadline has passed, the company's next
+// print tells it as interrupted, once, and the document prints with its
+// number.
+TEST_F(NumeracaoTest, ARecordWhosePrintMayStillRunIsNeverToldAsInterrupted) {
+  namespace fs = std::filesystem;
+  const std::string tmp = pasta + "/tmp";
+  const TTmpdir temporaria(tmp);
+  const std::string chave = "0123456789abcdef0123456789abcdef", outra = "outra@caixa-9 0000";
+  Nota(1);
+  Nota(2);
+  const std::string interrompida = MensagemImpressaoInterrompida(1, 1002, "a nota de código 2");
+  for (const bool estaEstacao : {true, false}) {
+    SCOPED_TRACE(estaEstacao ? "this workstation's" : "another workstation's");
+    Sql("delete from quelm_mat.nota_saida_entrega");
+    Sql("update quelm_mat.nota_saida set situacao = 'G', nota_saida = -sequencial_nota_saida");
+    Sql("update quelm_mat.nota_saida set nota_saida = 1002 where sequencial_nota_saida = 2");
+    prn::TPrintLife vida;
+    ASSERT_TRUE(!estaEstacao || vida.Take(chave));
+    Sql("insert into quelm_mat.nota_saida_entrega (entrega, tabela_sequencia, codigo_empresa, tabela_documento, "
+        "valor_documento, nota, data_entrega, estacao, prazo) values ('" + chave +
+        "', 'QUELM_MAT.NOTA_SAIDA_SEQUENCIA', 1, 'QUELM_MAT.NOTA_SAIDA', 2, 1002, sysdate, '" +
+        (estaEstacao ? prn::SpoolStation() : outra) + "', sysdate + 1 / 24)");
+    const std::string hora = Um("select to_char(prazo, 'HH24:MI') from quelm_mat.nota_saida_entrega").AsString();
+    const std::vector<std::string> talvez =
+        estaEstacao ? std::vector<std::string>{}
+                    : std::vector<std::string>{MensagemImpressaoTalvezEmAndamento(1, 1002, outra, hora)};
+    for (int vez = 0; vez < 2; ++vez) EXPECT_EQ(ImprimeANota1(), talvez);
+    {
+      prn::TPrintRun execucao;
+      kit::TMarcacoes marcas(*base);
+      rd.Abrir();
+      // As a layout runs it: its catch block ends the unit (Falhou).
+      try {
+        try {
+          marcas.Numera(1, Documento(2));
+          ADD_FAILURE() << "numbered while its print may still run";
+        } catch (...) {
+          marcas.Falhou(rd);
+        }
+      } catch (const kit::EImpressaoRecusada& e) {
+        EXPECT_EQ(std::string(e.what()), MensagemImpressaoEmUso(1, "o relatório"));
+      }
+      EXPECT_EQ(execucao.Notices, talvez);
+    }
+    EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega where avisada is null").AsFloat(), 1);
+
+    if (estaEstacao)
+      vida.Release(false);
+    else
+      Sql("update quelm_mat.nota_saida_entrega set prazo = sysdate - 1 / 1440");
+    EXPECT_EQ(ImprimeANota1(), std::vector<std::string>{interrompida});
+    EXPECT_TRUE(fs::is_empty(tmp)) << fs::directory_iterator(tmp)->path();
+    EXPECT_EQ(ImprimeANota1(), std::vector<std::string>{});
+    prn::TPrintRun execucao;
+    kit::TMarcacoes marcas(*base);
+    rd.Abrir();
+    EXPECT_EQ(marcas.Numera(1, Documento(2)).Nota, 1002);
+    rd.Imp(1, 1, "NOTA 1002");
+    EXPECT_TRUE(marcas.Fecha(rd));
+    EXPECT_TRUE(execucao.Notices.empty()) << execucao.Notices.front();
+    EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega").AsFloat(), 0);
+  }
+}
+
+// Records of another workstation before their deadlines: one notice for
+// the company, from the lowest number to the highest, with the later
+// deadline to look again after.
+TEST_F(NumeracaoTest, PrintsOfOtherWorkstationsThatMayStillRunAreToldInOneNotice) {
+  Nota(1);
+  for (int k = 2; k <= 4; ++k)
+    Sql("insert into quelm_mat.nota_saida_entrega (entrega, tabela_sequencia, codigo_empresa, tabela_documento, "
+        "valor_documento, nota, data_entrega, estacao, prazo) values ('e" + std::to_string(k) +
+        "', 'QUELM_MAT.NOTA_SAIDA_SEQUENCIA', 1, 'QUELM_MAT.NOTA_SAIDA', " + std::to_string(k) + ", " +
+        std::to_string(1000 + k) + ", sysdate, 'estacao-" + std::to_string(k) + "', sysdate + " + std::to_string(k) +
+        " / 24)");
+  const std::string hora =
+      Um("select to_char(max(prazo), 'HH24:MI') from quelm_mat.nota_saida_entrega").AsString();
+  EXPECT_EQ(ImprimeANota1(), std::vector<std::string>{MensagemImpressoesTalvezEmAndamento(1, 3, 1002, 1004, hora)});
 }
 
 // A record refused from one temporary folder (its spool file is in
