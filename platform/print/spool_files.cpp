@@ -20,7 +20,8 @@ using rtl::TFd;
 
 TSpoolFile Settle(const std::string& file, bool remove) {
   const std::size_t slash = file.rfind('/');
-  if (slash == std::string::npos || !SpoolName(std::string_view(file).substr(slash + 1))) return TSpoolFile::Other;
+  if (slash == std::string::npos || !SpoolName(std::string_view(file).substr(slash + 1)) || !SpoolPath(file))
+    return TSpoolFile::Other;
   const std::string name = file.substr(slash + 1), folder = slash == 0 ? "/" : file.substr(0, slash);
   const std::string ours = SpoolFolder();
   if (ours.empty() || folder != ours) return TSpoolFile::Other;
@@ -72,7 +73,8 @@ std::string SpoolFolder() {
 }
 
 bool SpoolPath(std::string_view path) {
-  if (path.empty() || path.front() != '/') return false;
+  // A NUL would end the path where the system reads it (a stored text may hold one).
+  if (path.empty() || path.front() != '/' || path.find('\0') != std::string_view::npos) return false;
   const std::size_t slash = path.rfind('/');
   for (std::size_t from = 1; from < slash;) {
     const std::size_t end = path.find('/', from);

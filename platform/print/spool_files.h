@@ -22,7 +22,7 @@ bool SpoolName(std::string_view name);
 std::string SpoolFolder();
 
 // A path as a spool file's is written: absolute, every folder of it named
-// (no empty part, no "." or ".."), and its name a spool file's. What a
+// (no empty part, no "." or "..", no NUL), and its name a spool file's. What a
 // record of another workstation may name (nothing here can look at it).
 bool SpoolPath(std::string_view path);
 

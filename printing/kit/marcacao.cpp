@@ -443,8 +443,9 @@ void TMarcacoes::Mostra(const std::string& mensagem) {
 // with its document until a print settles it; an interrupted copy's record
 // keeps its spool file until the document is printed again. The copies kept
 // on another workstation are told together for each company and
-// workstation, and the records refused together: the one's own notice, or
-// the count of them all.
+// workstation (past ten workstations, the rest as one count:
+// AvisaOutrasEstacoes), and the records refused together: the one's own
+// notice, or the count of them all.
 void TMarcacoes::Avisa() {
   AvisaTalvez();
   std::vector<TAviso> avisos = std::move(avisos_);

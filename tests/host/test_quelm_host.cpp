@@ -2621,12 +2621,13 @@ TEST_F(QuelmHost, EverySpoolFileKeptHasARecordAndTheNextPrintRemovesIt) {
   }
 }
 
-// A temporary folder named in Latin-1 (its path no UTF-8): a print to the
-// port prints and stores its number; a copy that fails keeps its spool
-// file there under a record that names it, told with the path shown
-// escaped, and the invoice's next print settles it, file and record.
+// A temporary folder named in Latin-1 (its path no UTF-8): a print to a
+// port named so too, or to a printer, prints and stores its number; a copy
+// that fails keeps its spool file there under a record that names it,
+// told with the path shown escaped, and the invoice's next print settles
+// it, file and record.
 TEST_F(QuelmHost, APrintFromATemporaryFolderNamedInLatin1PrintsAndSettlesItsFiles) {
-  const fs::path porta = pasta_ / "lpt1", respostas = pasta_ / "respostas", tmp = pasta_ / "jo\xE3o";
+  const fs::path porta = pasta_ / "lpt\xE7", respostas = pasta_ / "respostas", tmp = pasta_ / "jo\xE3o";
   std::ofstream(respostas) << "printer-setup print\nprinter-setup print\n";
   const pasta_temporaria::TTmpdir temporaria(tmp.string());
   auto imprime = [&](const char* nota, const fs::path& destino) {
@@ -2638,6 +2639,25 @@ TEST_F(QuelmHost, APrintFromATemporaryFolderNamedInLatin1PrintsAndSettlesItsFile
   EXPECT_NE(primeira.saida.find("printed: 1 page"), std::string::npos) << primeira.saida;
   EXPECT_EQ(Um("SELECT NOTA_SAIDA || SITUACAO FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 580101"),
             "1001I");
+  {
+    // To a printer: the spooler's stand-in keeps the job it reads.
+    const fs::path bin = pasta_ / "bin", papel = pasta_ / "papel";
+    fs::create_directories(bin);
+    std::ofstream(bin / "lp") << "#!/bin/sh\ncat >'" << papel.string() << "'\n";
+    fs::permissions(bin / "lp", fs::perms::owner_all);
+    const std::string caminho = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+    struct VoltaCaminho {
+      std::string caminho;
+      ~VoltaCaminho() { ::setenv("PATH", caminho.c_str(), 1); }
+    } voltaCaminho{caminho};
+    ::setenv("PATH", (bin.string() + ":" + caminho).c_str(), 1);
+    const Execucao impressora = Roda({"print", "ex_ImpressaoNotaSaidaUlmacenta", "580114", "--printer", "QUELM_TESTE",
+                                      "--answers", respostas.string()});
+    EXPECT_EQ(impressora.status, 0) << impressora.erros;
+    EXPECT_NE(Le(papel).find("001002"), std::string::npos);
+    EXPECT_EQ(Um("SELECT NOTA_SAIDA || SITUACAO FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 580114"),
+              "1002I");
+  }
 
   const Execucao falha = imprime("580108", "/dev/full");
   EXPECT_EQ(falha.status, 1) << falha.erros;
@@ -2645,12 +2665,12 @@ TEST_F(QuelmHost, APrintFromATemporaryFolderNamedInLatin1PrintsAndSettlesItsFile
   for (const auto& f : fs::directory_iterator(tmp)) guardados.push_back(f.path());
   ASSERT_EQ(guardados.size(), 1u);
   const std::string mostrado = (pasta_ / "jo\\xE3o").string() + "/" + guardados[0].filename().string();
-  EXPECT_NE(falha.saida.find("document 580108 (number 1002): stored as printed, not delivered (send \"" + mostrado +
+  EXPECT_NE(falha.saida.find("document 580108 (number 1003): stored as printed, not delivered (send \"" + mostrado +
                              "\" to the printer again)"),
             std::string::npos)
       << falha.saida;
   EXPECT_EQ(Um("SELECT NOTA_SAIDA || SITUACAO FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 580108"),
-            "1002I");
+            "1003I");
 
   const Execucao reimpressao = imprime("580108", porta);
   EXPECT_EQ(reimpressao.status, 0) << reimpressao.erros;

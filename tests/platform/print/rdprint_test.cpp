@@ -1006,6 +1006,8 @@ TEST(SpoolFiles, AFileIsGoneOnlyWhenNothingIsAtItsPath) {
       {"a file on the way", dir / "a/" + nome + "/" + nome, false},
       {"not a spool file's name", dir / "a/notas.prn", false},
       {"a relative path", "b/" + nome, false},
+      {"a NUL in a folder's name", dir / "a" + std::string("\0b/", 3) + "quelm-spool-000000000000.prn",
+       false},
   };
   for (const Caso& c : casos) EXPECT_EQ(SpoolFileGone(c.arquivo), c.foi) << c.nome;
 }

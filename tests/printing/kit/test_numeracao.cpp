@@ -1255,6 +1255,28 @@ TEST_F(NumeracaoTest, TwoThousandStaleCopyRecordsAreSettledByTheNextPrint) {
   EXPECT_TRUE(depois.empty()) << depois.front();
 }
 
+// From a temporary folder named in Latin-1, a record naming a file outside
+// it is refused once, the folder kept in its mark as its bytes: the prints
+// after from that folder tell nothing of it, one from another folder tells
+// it afresh.
+TEST_F(NumeracaoTest, ARecordRefusedFromALatin1FolderIsRefusedFromThatFolderOnly) {
+  const std::string salarios = "\"/home/quelm/salarios.txt\"";
+  Sql("insert into quelm_mat.nota_saida_entrega (entrega, tabela_sequencia, codigo_empresa, tabela_documento, "
+      "valor_documento, nota, data_entrega, estacao, copia, porta, arquivo) values ('plantada', "
+      "'QUELM_MAT.NOTA_SAIDA_SEQUENCIA', 1, 'QUELM_MAT.NOTA_SAIDA', 2, 1002, sysdate, '" +
+      prn::SpoolStation() + "', 'S', '\"/dev/lp0\"', '" + salarios + "')");
+  Nota(1);
+  {
+    const TTmpdir latina(pasta + "/jo\xE3o");
+    EXPECT_EQ(ImprimeANota1(), std::vector<std::string>{MensagemArquivoRecusado(1002, salarios, prn::SpoolFolder())});
+    EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega where recusada = 'S'").AsFloat(), 1);
+    const std::vector<std::string> depois = ImprimeANota1();
+    EXPECT_TRUE(depois.empty()) << depois.front();
+  }
+  const TTmpdir outra(pasta + "/joao");
+  EXPECT_EQ(ImprimeANota1(), std::vector<std::string>{MensagemArquivoRecusado(1002, salarios, prn::SpoolFolder())});
+}
+
 // A record whose document key is past 2^53 (no double holds it) is read,
 // named and marked by its key as the server writes it: told once, as an
 // interrupted print or as a refused record, and never again.
