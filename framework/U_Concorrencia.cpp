@@ -464,7 +464,8 @@ std::string MensagemNaoImpressoNumeroReservado(const std::string& documentos) {
 
 std::string MensagemImpressaoTalvezEmAndamento(double empresa, double nota, const std::string& estacao,
                                                const std::string& hora) {
-  return TextoImpressao(IDS_IMPRESSAO_TALVEZ_EM_ANDAMENTO, {rtl::FloatToStr(empresa), rtl::FloatToStr(nota), estacao, hora});
+  return TextoImpressao(IDS_IMPRESSAO_TALVEZ_EM_ANDAMENTO,
+                        {rtl::FloatToStr(empresa), rtl::FloatToStr(nota), estacao, hora});
 }
 
 std::string MensagemImpressoesTalvezEmAndamento(double empresa, std::size_t impressoes, double menor, double maior,

@@ -490,10 +490,11 @@ void TMarcacoes::AvisaTalvez() {
         grupo.begin(), grupo.end(), [](const TTalvez* a, const TTalvez* b) { return a->Nota < b->Nota; });
     const auto ultimo = std::max_element(grupo.begin(), grupo.end(),
                                          [](const TTalvez* a, const TTalvez* b) { return a->Prazo < b->Prazo; });
-    Mostra(grupo.size() == 1 ? MensagemImpressaoTalvezEmAndamento(empresa, grupo.front()->Nota,
-                                                                  Trecho(grupo.front()->Estacao), Trecho((*ultimo)->Prazo))
-                             : MensagemImpressoesTalvezEmAndamento(empresa, grupo.size(), (*menor)->Nota,
-                                                                   (*maior)->Nota, Trecho((*ultimo)->Prazo)));
+    Mostra(grupo.size() == 1
+               ? MensagemImpressaoTalvezEmAndamento(empresa, grupo.front()->Nota, Trecho(grupo.front()->Estacao),
+                                                    Trecho((*ultimo)->Prazo))
+               : MensagemImpressoesTalvezEmAndamento(empresa, grupo.size(), (*menor)->Nota, (*maior)->Nota,
+                                                     Trecho((*ultimo)->Prazo)));
   }
 }
 
@@ -1498,16 +1499,15 @@ TMarcacoes::TVida TMarcacoes::VidaSemSessao(const TRegistro& r) const {
     std::string desfecho;
     const prn::TLife vida = prn::PrintLife(r.Entrega, &desfecho);
     if (vida == prn::TLife::Running) return TVida::Viva;
-    return vida == prn::TLife::Ended && desfecho == kCopiaFeita && !r.Porta.empty() ? TVida::Concluida
-                                                                                    : TVida::Morta;
+    return vida == prn::TLife::Ended && desfecho == kCopiaFeita && !r.Porta.empty() ? TVida::Concluida : TVida::Morta;
   }
   return r.Prazo.empty() ? TVida::Morta : TVida::TalvezViva;
 }
 
 bool TMarcacoes::ReservaEmCurso(const TDocumentoNumerado& d) {
-  for (const TRegistro& r : Registros({" where tabela_documento = :tabela and valor_documento = :documento ",
-                                       "   and copia is null "},
-                                      {{"tabela", rtl::UpperCase(d.Tabela)}, {"documento", d.Valor}})) {
+  for (const TRegistro& r :
+       Registros({" where tabela_documento = :tabela and valor_documento = :documento ", "   and copia is null "},
+                 {{"tabela", rtl::UpperCase(d.Tabela)}, {"documento", d.Valor}})) {
     if (!CopiaMorta(r.Entrega)) return true;
     if (const TVida vida = VidaSemSessao(r); vida == TVida::Viva || vida == TVida::TalvezViva) return true;
   }

@@ -2226,9 +2226,7 @@ TEST_F(QuelmHost, ACopyEndedWhileCopyingIsSettledByItsInvoicesNextPrintToldOrNot
 // as it was afterwards.
 class TCaminhoCom {
  public:
-  explicit TCaminhoCom(const fs::path& bin) {
-    ::setenv("PATH", (bin.string() + ":" + antes_).c_str(), 1);
-  }
+  explicit TCaminhoCom(const fs::path& bin) { ::setenv("PATH", (bin.string() + ":" + antes_).c_str(), 1); }
   ~TCaminhoCom() { ::setenv("PATH", antes_.c_str(), 1); }
   TCaminhoCom(const TCaminhoCom&) = delete;
   TCaminhoCom& operator=(const TCaminhoCom&) = delete;
@@ -2283,9 +2281,11 @@ TEST_F(QuelmHost, APrintWhoseSessionEndsWhileItPrintsIsNeverToldAsInterruptedAnd
   };
   // The backends of the database other than the test's own session.
   auto outras = [&] {
-    return sessao_->Execute("SELECT PID FROM PG_STAT_ACTIVITY WHERE DATNAME = CURRENT_DATABASE() AND PID <> "
-                            "PG_BACKEND_PID()",
-                            {})
+    return sessao_
+        ->Execute(
+            "SELECT PID FROM PG_STAT_ACTIVITY WHERE DATNAME = CURRENT_DATABASE() AND PID <> "
+            "PG_BACKEND_PID()",
+            {})
         .rows;
   };
   for (const Caso& c : casos) {
@@ -2337,9 +2337,10 @@ TEST_F(QuelmHost, APrintWhoseSessionEndsWhileItPrintsIsNeverToldAsInterruptedAnd
                          {{"P", db::TFieldType::ftFloat, linha[0].AsFloat()}});
     } else if (c.perda == TPerda::Todas) {
       auto dba = db::OpenSession(params_);
-      dba->Execute("SELECT COUNT(PG_TERMINATE_BACKEND(PID)) FROM PG_STAT_ACTIVITY WHERE DATNAME = "
-                   "CURRENT_DATABASE() AND PID <> PG_BACKEND_PID()",
-                   {});
+      dba->Execute(
+          "SELECT COUNT(PG_TERMINATE_BACKEND(PID)) FROM PG_STAT_ACTIVITY WHERE DATNAME = "
+          "CURRENT_DATABASE() AND PID <> PG_BACKEND_PID()",
+          {});
       dba.reset();
       sessao_ = db::OpenSession(params_);
     }

@@ -1460,8 +1460,8 @@ TEST_F(NumeracaoTest, ARecordWhosePrintMayStillRunIsNeverToldAsInterrupted) {
     prn::TPrintLife vida;
     ASSERT_TRUE(!estaEstacao || vida.Take(chave));
     Sql("insert into quelm_mat.nota_saida_entrega (entrega, tabela_sequencia, codigo_empresa, tabela_documento, "
-        "valor_documento, nota, data_entrega, estacao, prazo) values ('" + chave +
-        "', 'QUELM_MAT.NOTA_SAIDA_SEQUENCIA', 1, 'QUELM_MAT.NOTA_SAIDA', 2, 1002, sysdate, '" +
+        "valor_documento, nota, data_entrega, estacao, prazo) values ('" +
+        chave + "', 'QUELM_MAT.NOTA_SAIDA_SEQUENCIA', 1, 'QUELM_MAT.NOTA_SAIDA', 2, 1002, sysdate, '" +
         (estaEstacao ? prn::SpoolStation() : outra) + "', sysdate + 1 / 24)");
     const std::string hora = Um("select to_char(prazo, 'HH24:MI') from quelm_mat.nota_saida_entrega").AsString();
     const std::vector<std::string> talvez =
@@ -1512,12 +1512,11 @@ TEST_F(NumeracaoTest, PrintsOfOtherWorkstationsThatMayStillRunAreToldInOneNotice
   Nota(1);
   for (int k = 2; k <= 4; ++k)
     Sql("insert into quelm_mat.nota_saida_entrega (entrega, tabela_sequencia, codigo_empresa, tabela_documento, "
-        "valor_documento, nota, data_entrega, estacao, prazo) values ('e" + std::to_string(k) +
-        "', 'QUELM_MAT.NOTA_SAIDA_SEQUENCIA', 1, 'QUELM_MAT.NOTA_SAIDA', " + std::to_string(k) + ", " +
-        std::to_string(1000 + k) + ", sysdate, 'estacao-" + std::to_string(k) + "', sysdate + " + std::to_string(k) +
-        " / 24)");
-  const std::string hora =
-      Um("select to_char(max(prazo), 'HH24:MI') from quelm_mat.nota_saida_entrega").AsString();
+        "valor_documento, nota, data_entrega, estacao, prazo) values ('e" +
+        std::to_string(k) + "', 'QUELM_MAT.NOTA_SAIDA_SEQUENCIA', 1, 'QUELM_MAT.NOTA_SAIDA', " + std::to_string(k) +
+        ", " + std::to_string(1000 + k) + ", sysdate, 'estacao-" + std::to_string(k) + "', sysdate + " +
+        std::to_string(k) + " / 24)");
+  const std::string hora = Um("select to_char(max(prazo), 'HH24:MI') from quelm_mat.nota_saida_entrega").AsString();
   EXPECT_EQ(ImprimeANota1(), std::vector<std::string>{MensagemImpressoesTalvezEmAndamento(1, 3, 1002, 1004, hora)});
 }
 
@@ -1582,7 +1581,8 @@ TEST_F(NumeracaoTest, APrintWhoseSessionEndsBeforeItsHandOverTellsTheNumberKeptF
   EXPECT_TRUE(fs::is_empty(tmp)) << fs::directory_iterator(tmp)->path();
 
   kit::TNumero numero;
-  EXPECT_EQ(ImprimeANota1(&numero), std::vector<std::string>{MensagemImpressaoInterrompida(1, 1001, "a nota de código 1")});
+  EXPECT_EQ(ImprimeANota1(&numero),
+            std::vector<std::string>{MensagemImpressaoInterrompida(1, 1001, "a nota de código 1")});
   EXPECT_EQ(numero.Nota, 1001);
   EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega").AsFloat(), 0);
   EXPECT_TRUE(fs::is_empty(tmp)) << fs::directory_iterator(tmp)->path();
