@@ -21,6 +21,11 @@
 //   workstation (copies of invoices printed again since), which only that
 //   workstation settles: the prints measured are every later print of the
 //   company elsewhere.
+// - BM_ImprimeComCopiasVelhas/N: the same with N records of reprints of the
+//   company's invoices that died before their copy began, on this
+//   workstation, their spool files gone (a temporary folder cleared at
+//   boot): "first_ms" is the print that settles them all, silently ("left":
+//   how many of the records it left), against the prints after it.
 // - BM_ClienteAbreGrava: the registry's demo client 1001 opened from the
 //   list and saved with another contact (and its billing postal code, which
 //   the save checks); BM_ClientePsql: psql sending the
@@ -47,6 +52,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -140,6 +146,15 @@ const char* const kOutraEstacao = "'outra@caixa-9 0123456789abcdef0123456789abcd
 const char* const kArquivoDeOutra = "'\"/tmp/quelm-spool-' || lpad(g::text, 12, '0') || '.prn\"'";
 void PlantaDeOutraEstacao(int n, bool superada) {
   Planta(n, "'\"/dev/lp0\"'", kArquivoDeOutra, kOutraEstacao, superada);
+}
+
+// Copies of this workstation (records of an older release name none) whose
+// print died before their copy began, their spool files gone from the
+// temporary folder the prints use.
+void PlantaCopiasVelhas(int n) {
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string pasta = std::filesystem::canonical(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp").string();
+  Planta(n, "null", "'\"" + pasta + "/quelm-spool-' || lpad(g::text, 12, '0') || '.prn\"'", "null", false);
 }
 
 // The client 1001 opened from the list and saved with the contact given.
@@ -289,9 +304,16 @@ void ImprimeDepoisDe(benchmark::State& state, const std::function<void()>& plant
   const std::string linhas = "\n" + bench_cluster::LeArquivo(saida);
   double avisos = 0;
   for (std::size_t p = linhas.find("\nnotice: "); p != std::string::npos; p = linhas.find("\nnotice: ", p + 1)) ++avisos;
+  // What the first print left of them.
+  std::vector<std::string> conta = Psql();
+  conta.insert(conta.end(),
+               {"-Atc", "SELECT COUNT(*) FROM quelm_mat.nota_saida_entrega WHERE entrega LIKE 'plantada-%'"});
+  const std::string restantes = g_trabalho + "/plantados.restantes";
+  if (Roda(conta, AmbientePsql(), restantes) != 0) state.SkipWithError("psql failed");
   ImprimeCopias(state);
   state.counters["first_ms"] = primeira;
   state.counters["notices"] = avisos;
+  state.counters["left"] = std::atof(bench_cluster::LeArquivo(restantes).c_str());
 }
 
 void BM_ImprimeComRecusados(benchmark::State& state) {
@@ -308,6 +330,11 @@ void BM_ImprimeComSuperadas(benchmark::State& state) {
   ImprimeDepoisDe(state, [&] { PlantaDeOutraEstacao(static_cast<int>(state.range(0)), true); });
 }
 BENCHMARK(BM_ImprimeComSuperadas)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ImprimeComCopiasVelhas(benchmark::State& state) {
+  ImprimeDepoisDe(state, [&] { PlantaCopiasVelhas(static_cast<int>(state.range(0))); });
+}
+BENCHMARK(BM_ImprimeComCopiasVelhas)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PsqlUmaConsulta(benchmark::State& state) {
   std::vector<std::string> args = Psql();

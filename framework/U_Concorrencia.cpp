@@ -28,6 +28,11 @@ const char* const IDS_IMPRESSAO_NAO_ENVIADA_OUTRA_ESTACAO = "IDS_IMPRESSAO_NAO_E
 const char* const IDS_IMPRESSAO_NAO_ENVIADA_SEM_ARQUIVO = "IDS_IMPRESSAO_NAO_ENVIADA_SEM_ARQUIVO";
 const char* const IDS_ARQUIVOS_RECUSADOS = "IDS_ARQUIVOS_RECUSADOS";
 const char* const IDS_IMPRESSOES_NAO_ENVIADAS_OUTRA_ESTACAO = "IDS_IMPRESSOES_NAO_ENVIADAS_OUTRA_ESTACAO";
+const char* const IDS_IMPRESSOES_NAO_ENVIADAS_OUTRAS_ESTACOES = "IDS_IMPRESSOES_NAO_ENVIADAS_OUTRAS_ESTACOES";
+const char* const IDS_IMPRESSO_SEM_SESSAO = "IDS_IMPRESSO_SEM_SESSAO";
+const char* const IDS_NAO_IMPRESSO_NUMERO_RESERVADO = "IDS_NAO_IMPRESSO_NUMERO_RESERVADO";
+const char* const IDS_IMPRESSAO_TALVEZ_EM_ANDAMENTO = "IDS_IMPRESSAO_TALVEZ_EM_ANDAMENTO";
+const char* const IDS_IMPRESSOES_TALVEZ_EM_ANDAMENTO = "IDS_IMPRESSOES_TALVEZ_EM_ANDAMENTO";
 const char* const IDS_LISTA_INTERROMPIDA = "IDS_LISTA_INTERROMPIDA";
 const char* const IDS_LISTA_SEM_CONEXAO = "IDS_LISTA_SEM_CONEXAO";
 const char* const IDS_LISTA_SEM_PERMISSAO = "IDS_LISTA_SEM_PERMISSAO";
@@ -133,6 +138,21 @@ const std::vector<TTextoConcorrencia>& Textos() {
         "their reports, already saved as printed, were sent to the printer. The files that hold those whole "
         "reports stayed on that workstation: check what came out of the printer and send the one of each report "
         "that did not come out whole to the printer again from there (the numbering does not change)."}},
+      {&IDS_IMPRESSOES_NAO_ENVIADAS_OUTRAS_ESTACOES,
+       {"%s impressões anteriores da empresa %s, dos números %s a %s, foram interrompidas em %s outras estações "
+        "enquanto seus relatórios, já gravados como impressos, eram enviados à impressora. Os arquivos que guardam "
+        "esses relatórios inteiros ficaram nessas estações: confira o que saiu na impressora e envie de novo à "
+        "impressora, pela estação que o guarda, o de cada relatório que não saiu inteiro (a numeração não muda).",
+        "%s impresiones anteriores de la empresa %s, de los números %s a %s, se interrumpieron en otras %s "
+        "estaciones mientras sus informes, ya grabados como impresos, se enviaban a la impresora. Los archivos que "
+        "guardan esos informes enteros quedaron en esas estaciones: verifique lo que salió en la impresora y envíe "
+        "de nuevo a la impresora, desde la estación que lo guarda, el de cada informe que no salió entero (la "
+        "numeración no cambia).",
+        "%s earlier prints of company %s, of the numbers %s to %s, were interrupted on %s other workstations while "
+        "their reports, already saved as printed, were sent to the printer. The files that hold those whole "
+        "reports stayed on those workstations: check what came out of the printer and send the one of each report "
+        "that did not come out whole to the printer again from the workstation that keeps it (the numbering does "
+        "not change)."}},
       {&IDS_IMPRESSAO_NAO_ENVIADA_SEM_ARQUIVO,
        {"Uma impressão anterior da empresa %s foi interrompida enquanto o relatório do número %s, já gravado como "
         "impresso, era enviado à porta %s, e o arquivo que o guardava não está mais em %s. Confira o que saiu na "
@@ -206,6 +226,43 @@ const std::vector<TTextoConcorrencia>& Textos() {
       {&IDS_LISTA_ALTERADA,
        {"a estrutura de uma tabela dela foi alterada.", "la estructura de una de sus tablas fue modificada.",
         "the structure of one of its tables was changed."}},
+      {&IDS_IMPRESSO_SEM_SESSAO,
+       {"Foi impresso: %s. A conexão com o banco de dados foi perdida depois que o relatório foi entregue à "
+        "impressora e antes de gravá-lo: o que saiu na impressora é desse documento e fica com ele, com o mesmo "
+        "número, que continua reservado para ele; não o imprima de novo. A próxima impressão da empresa %s avisa "
+        "o que ficou por gravar.",
+        "Se imprimió: %s. Se perdió la conexión con la base de datos después de que el informe se entregó a la "
+        "impresora y antes de grabarlo: lo que salió en la impresora es de ese documento y se queda con él, con "
+        "el mismo número, que sigue reservado para él; no lo imprima de nuevo. La próxima impresión de la empresa "
+        "%s avisa lo que quedó por grabar.",
+        "Printed: %s. The connection to the database was lost after the report was handed to the printer and "
+        "before it was saved: what came out of the printer belongs to that document and stays with it, with the "
+        "same number, which stays reserved for it; do not print it again. The next print of company %s tells "
+        "what was left to save."}},
+      {&IDS_NAO_IMPRESSO_NUMERO_RESERVADO,
+       {"A conexão com o banco de dados foi perdida antes que o relatório fosse entregue à impressora. Não foi "
+        "impresso: %s. O número continua reservado para esse documento: a próxima impressão dele sai com o mesmo "
+        "número; conecte-se novamente e imprima de novo.",
+        "Se perdió la conexión con la base de datos antes de que el informe se entregara a la impresora. No se "
+        "imprimió: %s. El número sigue reservado para ese documento: la próxima impresión de él sale con el mismo "
+        "número; conéctese de nuevo e imprima otra vez.",
+        "The connection to the database was lost before the report was handed to the printer. Not printed: %s. "
+        "The number stays reserved for that document: its next print comes out with the same number; connect "
+        "again and print again."}},
+      {&IDS_IMPRESSAO_TALVEZ_EM_ANDAMENTO,
+       {"Uma impressão da empresa %s com o número %s, na estação %s, perdeu a conexão com o banco de dados e pode "
+        "ainda estar imprimindo: confira de novo depois das %s.",
+        "Una impresión de la empresa %s con el número %s, en la estación %s, perdió la conexión con la base de "
+        "datos y puede estar imprimiendo todavía: verifique de nuevo después de las %s.",
+        "A print of company %s with number %s, on the workstation %s, lost its connection to the database and "
+        "may still be printing: look again after %s."}},
+      {&IDS_IMPRESSOES_TALVEZ_EM_ANDAMENTO,
+       {"%s impressões da empresa %s, dos números %s a %s, perderam a conexão com o banco de dados e podem ainda "
+        "estar imprimindo em outras estações: confira de novo depois das %s.",
+        "%s impresiones de la empresa %s, de los números %s a %s, perdieron la conexión con la base de datos y "
+        "pueden estar imprimiendo todavía en otras estaciones: verifique de nuevo después de las %s.",
+        "%s prints of company %s, of the numbers %s to %s, lost their connection to the database and may still "
+        "be printing on other workstations: look again after %s."}},
   };
   return textos;
 }
@@ -372,6 +429,13 @@ std::string MensagemImpressoesNaoEnviadasOutraEstacao(double empresa, std::size_
                          rtl::FloatToStr(maior), estacao});
 }
 
+std::string MensagemImpressoesNaoEnviadasOutrasEstacoes(double empresa, std::size_t impressoes, std::size_t estacoes,
+                                                        double menor, double maior) {
+  return TextoImpressao(IDS_IMPRESSOES_NAO_ENVIADAS_OUTRAS_ESTACOES,
+                        {std::to_string(impressoes), rtl::FloatToStr(empresa), rtl::FloatToStr(menor),
+                         rtl::FloatToStr(maior), std::to_string(estacoes)});
+}
+
 std::string MensagemImpressaoIncerta(const std::string& causa, const std::string& documentos) {
   std::string texto = causa;
   if (!texto.empty() && texto.back() != '.') texto += '.';
@@ -388,4 +452,24 @@ std::string MensagemArquivoRecusado(double nota, const std::string& arquivos, co
 
 std::string MensagemArquivosRecusados(std::size_t registros, const std::string& pasta) {
   return TextoImpressao(IDS_ARQUIVOS_RECUSADOS, {std::to_string(registros), pasta});
+}
+
+std::string MensagemImpressoSemSessao(double empresa, const std::string& documentos) {
+  return TextoImpressao(IDS_IMPRESSO_SEM_SESSAO, {documentos, rtl::FloatToStr(empresa)});
+}
+
+std::string MensagemNaoImpressoNumeroReservado(const std::string& documentos) {
+  return TextoImpressao(IDS_NAO_IMPRESSO_NUMERO_RESERVADO, {documentos});
+}
+
+std::string MensagemImpressaoTalvezEmAndamento(double empresa, double nota, const std::string& estacao,
+                                               const std::string& hora) {
+  return TextoImpressao(IDS_IMPRESSAO_TALVEZ_EM_ANDAMENTO,
+                        {rtl::FloatToStr(empresa), rtl::FloatToStr(nota), estacao, hora});
+}
+
+std::string MensagemImpressoesTalvezEmAndamento(double empresa, std::size_t impressoes, double menor, double maior,
+                                                const std::string& hora) {
+  return TextoImpressao(IDS_IMPRESSOES_TALVEZ_EM_ANDAMENTO, {std::to_string(impressoes), rtl::FloatToStr(empresa),
+                                                             rtl::FloatToStr(menor), rtl::FloatToStr(maior), hora});
 }

@@ -35,6 +35,7 @@ extern const char* const IDS_ARQUIVOS_RECUSADOS;         // the same of several 
 extern const char* const IDS_IMPRESSAO_NAO_ENVIADA_OUTRA_ESTACAO;  // the same, its spool file on another workstation
 extern const char* const IDS_IMPRESSAO_NAO_ENVIADA_SEM_ARQUIVO;    // the same, its spool file gone
 extern const char* const IDS_IMPRESSOES_NAO_ENVIADAS_OUTRA_ESTACAO;  // several on one workstation, told as their count
+extern const char* const IDS_IMPRESSOES_NAO_ENVIADAS_OUTRAS_ESTACOES;  // on several workstations, told as one count
 // A list whose rest could not be read after a save (db::EListInterrupted);
 // "%s" is why: in a Portuguese session the registry's words
 // (QUELM.PKG_ERRO.MENSAGEM_ERRO, which are Portuguese), else, and when the
@@ -109,6 +110,9 @@ std::string MensagemImpressaoNaoEnviadaSemArquivo(double empresa, double nota, c
 // the numbers from `menor` to `maior`, told at once.
 std::string MensagemImpressoesNaoEnviadasOutraEstacao(double empresa, std::size_t impressoes, const std::string& estacao,
                                                       double menor, double maior);
+// The same of `impressoes` such prints on `estacoes` other workstations.
+std::string MensagemImpressoesNaoEnviadasOutrasEstacoes(double empresa, std::size_t impressoes, std::size_t estacoes,
+                                                        double menor, double maior);
 // The spooler was ended after it read the whole report (`causa`): whether
 // it printed is unknown, and the documents keep their numbers.
 std::string MensagemImpressaoIncerta(const std::string& causa, const std::string& documentos);
@@ -121,3 +125,19 @@ std::string MensagemSequenciaEmUso(const std::string& documentos);
 std::string MensagemArquivoRecusado(double nota, const std::string& arquivos, const std::string& pasta);
 // The same of `registros` records at once.
 std::string MensagemArquivosRecusados(std::size_t registros, const std::string& pasta);
+// The report was handed over, and then the print's session was gone before
+// its writes were kept: the paper is the document's, its number kept with
+// it (its record stays), and the company's next print tells what is left.
+std::string MensagemImpressoSemSessao(double empresa, const std::string& documentos);
+// The print's session was gone before its report was handed over, its
+// record left: nothing printed, the document's next print takes the number.
+std::string MensagemNaoImpressoNumeroReservado(const std::string& documentos);
+// A print of another workstation (`estacao`) whose session ended while it
+// may still be printing, until `hora` (HH:MM, its deadline): told as such,
+// never as interrupted, and told again by the next print.
+std::string MensagemImpressaoTalvezEmAndamento(double empresa, double nota, const std::string& estacao,
+                                               const std::string& hora);
+// `impressoes` such prints of the company at once, numbers `menor` to
+// `maior`, the last deadline `hora`.
+std::string MensagemImpressoesTalvezEmAndamento(double empresa, std::size_t impressoes, double menor, double maior,
+                                                const std::string& hora);

@@ -154,6 +154,12 @@ std::string DaOrigem(const TPedidoImpressao& p) {
   return p.Porta.empty() && p.Impressora.empty() ? " (the form's own settings)" : "";
 }
 
+// One of the host's own lines: it names paths (a port, a temporary folder,
+// a preview folder) that come from outside, so it is written as the
+// notices are (rtl::ShownLine): none of its bytes acts, and none starts a
+// line of its own.
+void Linha(std::ostream& saida, const std::string& texto) { saida << rtl::ShownLine(texto) << "\n"; }
+
 void Relata(const prn::TReport& r, const TPedidoImpressao& p, std::ostream& saida, const std::string& nome) {
   const int total = static_cast<int>(r.Pages.size());
   for (int i = 0; i < total; ++i) {
@@ -161,21 +167,20 @@ void Relata(const prn::TReport& r, const TPedidoImpressao& p, std::ostream& said
     for (const std::string& linha : prn::PageText(r.Pages[static_cast<size_t>(i)], r.Setup)) saida << linha << '\n';
   }
   saida << "----\n";
+  const std::string paginas = std::to_string(total) + (total == 1 ? " page" : " pages");
   if (r.Previewed && p.Porta.empty() && p.Impressora.empty()) {
     const std::string& pasta = p.PastaPreview;
-    saida << "preview: " << total << (total == 1 ? " page" : " pages") << "\n";
-    saida << "  PDF:  " << fs::absolute(Renomeia(r.PdfFile, pasta, nome + ".pdf")).string() << "\n";
-    saida << "  text: " << fs::absolute(Renomeia(r.TextFile, pasta, nome + ".txt")).string() << "\n";
+    saida << "preview: " << paginas << "\n";
+    Linha(saida, "  PDF:  " + fs::absolute(Renomeia(r.PdfFile, pasta, nome + ".pdf")).string());
+    Linha(saida, "  text: " + fs::absolute(Renomeia(r.TextFile, pasta, nome + ".txt")).string());
   } else if (r.Previewed) {
-    saida << "preview: " << total << (total == 1 ? " page" : " pages") << " shown on the way to " << DestinoDe(p)
-          << " (its files removed)\n";
+    Linha(saida, "preview: " + paginas + " shown on the way to " + DestinoDe(p) + " (its files removed)");
   }
   if (r.Printed)
-    saida << "printed: " << total << (total == 1 ? " page" : " pages") << " as ESC/P to " << r.Destination
-          << DaOrigem(p) << "\n";
+    Linha(saida, "printed: " + paginas + " as ESC/P to " + r.Destination + DaOrigem(p));
   else if (!r.Kept.empty())
-    saida << "not delivered: " << total << (total == 1 ? " page" : " pages") << " as ESC/P for " << r.Destination
-          << DaOrigem(p) << ", stored as printed; kept in " << r.Kept << " to be sent again\n";
+    Linha(saida, "not delivered: " + paginas + " as ESC/P for " + r.Destination + DaOrigem(p) +
+                     ", stored as printed; kept in " + r.Kept + " to be sent again");
 }
 
 // What went out besides the reports: the text files sent to the printer
@@ -187,18 +192,19 @@ void RelataArquivos(const std::vector<const prn::TReport*>& relatorios, const TP
   if (execucao == nullptr) return;
   for (const prn::TPrintRun::TDelivery& d : execucao->Deliveries()) {
     if (d.Report) continue;
+    const std::string bytes = std::to_string(d.Bytes) + " bytes as a text file ";
     if (d.Delivered)
-      saida << "sent: " << d.Bytes << " bytes as a text file to " << d.Where << DaOrigem(p) << "\n";
+      Linha(saida, "sent: " + bytes + "to " + d.Where + DaOrigem(p));
     else
-      saida << "not delivered: " << d.Bytes << " bytes as a text file for " << d.Where << DaOrigem(p)
-            << (d.Kept.empty() ? std::string() : ", stored as printed; kept in " + d.Kept + " to be sent again")
-            << "\n";
+      Linha(saida,
+            "not delivered: " + bytes + "for " + d.Where + DaOrigem(p) +
+                (d.Kept.empty() ? std::string() : ", stored as printed; kept in " + d.Kept + " to be sent again"));
   }
   for (const std::string& arquivo : execucao->Previews()) {
     const bool deRelatorio = std::any_of(relatorios.begin(), relatorios.end(), [&](const prn::TReport* r) {
       return r->PdfFile == arquivo || r->TextFile == arquivo;
     });
-    if (!deRelatorio) saida << "preview: " << fs::absolute(arquivo).string() << "\n";
+    if (!deRelatorio) Linha(saida, "preview: " + fs::absolute(arquivo).string());
   }
 }
 
@@ -210,7 +216,7 @@ void RelataAvisos(std::ostream& saida) {
 }
 
 // Each document asked for: printed and stored, printed and not stored (to
-// discard), or not printed.
+// discard, or to keep when its print's session went), or not printed.
 void RelataDocumentos(const TPedidoImpressao& p, std::ostream& saida) {
   RelataAvisos(saida);
   const prn::TPrintRun* execucao = prn::TPrintRun::Current();
@@ -230,10 +236,12 @@ void RelataDocumentos(const TPedidoImpressao& p, std::ostream& saida) {
                     : !d.Kept.empty() ? "stored as printed, not delivered (send " + d.Kept + " to the printer again)"
                     : !d.Printed      ? "not printed"
                     : d.Stored        ? "printed and stored"
+                    : d.NumberKept    ? "printed and not stored, the connection lost (keep it: its number is kept "
+                                        "for it, and the next print of its company tells what is left)"
                                       : "printed and not stored (discard it)"))
             << "\n";
     }
-    if (!algum) saida << "document " << chave << ": not printed\n";
+    if (!algum) Linha(saida, "document " + chave + ": not printed");
   }
 }
 

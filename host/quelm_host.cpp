@@ -401,7 +401,7 @@ int Ajuda(const TOpcoes& o) {
   try {
     TBibliotecaHost biblioteca(Biblioteca(o));
     DoHost([&] {
-      std::cout << "exports of " << biblioteca.Arquivo() << ":\n";
+      std::cout << rtl::ShownLine("exports of " + biblioteca.Arquivo() + ":") << "\n";
       for (const TExportacao& e : biblioteca.ExportacoesImpressao())
         std::cout << "  " << e.Nome << "  (" << Chave(e.Tipo) << ")\n";
       biblioteca.LibExit();
@@ -548,7 +548,7 @@ int Cadastro(const TOpcoes& o) {
   VariaveisDaBiblioteca(o);
   TDialogos dialogos(o.respostas, o.dump);
   // A file the library opens with the desktop's program is named instead.
-  ui::SetFileOpener([](const std::string& caminho) { std::cout << "opened " << caminho << std::endl; });
+  ui::SetFileOpener([](const std::string& caminho) { std::cout << rtl::ShownLine("opened " + caminho) << std::endl; });
   TSessaoBiblioteca host(conexao, Biblioteca(o));
   DoHost([&] {
     host.transacao->Commit();

@@ -186,7 +186,12 @@ ALTER TABLE quelm_mat.fornecedor
 -- company and series too (codigo_empresa, tabela_sequencia), so that the
 -- company's next print tells it. While its print runs, the print's session
 -- holds a lock named by the row (kit::IdEntrega of entrega): a row whose
--- lock is held is told of nothing. A file goes only when it is a spool file
+-- lock is held is told of nothing. That lock goes with the session, so the
+-- print process holds a sign of life of its own as well (a locked file in
+-- its temporary folder, prn::TPrintLife), which a print on its workstation
+-- checks; elsewhere a row is taken as a live print's until its deadline
+-- (prazo: the print's start plus its spooler bound and its port wait), told
+-- as such, and never as interrupted. A row of an older release has none. A file goes only when it is a spool file
 -- of the user's own in the print's temporary folder (one gone from wherever
 -- it was needs nothing); a row that names anything else is told once
 -- (recusada 'S'), for the workstation and folder it was refused from
@@ -221,6 +226,7 @@ CREATE TABLE quelm_mat.nota_saida_entrega (
   estacao                          varchar(300),
   superada                         varchar(1),
   recusada_em                      varchar(4000),
+  prazo                            timestamp(0),
   CONSTRAINT "PK_NOTA_SAIDA_ENTREGA" PRIMARY KEY (entrega, tabela_documento, valor_documento)
 );
 CREATE INDEX IF NOT EXISTS mat_nota_saida_entrega_documento ON quelm_mat.nota_saida_entrega (tabela_documento, valor_documento);

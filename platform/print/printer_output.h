@@ -186,6 +186,9 @@ class TPrintRun {
     // Stored as printed, but its copy to the port failed: the spool files
     // kept, to be sent again.
     std::string Kept = {};
+    // Printed, and its print's session gone before it was stored: the
+    // paper is the document's, its number kept for it (not to discard).
+    bool NumberKept = false;
   };
   std::vector<TDocument> Documents;
   // Called after the prints change Notices or Documents (the host keeps

@@ -10,6 +10,7 @@
 
 #include "platform/rtl/fd.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/utf8.h"
 
 namespace prn {
 
@@ -19,7 +20,8 @@ using rtl::TFd;
 
 TSpoolFile Settle(const std::string& file, bool remove) {
   const std::size_t slash = file.rfind('/');
-  if (slash == std::string::npos || !SpoolName(std::string_view(file).substr(slash + 1))) return TSpoolFile::Other;
+  if (slash == std::string::npos || !SpoolName(std::string_view(file).substr(slash + 1)) || !SpoolPath(file))
+    return TSpoolFile::Other;
   const std::string name = file.substr(slash + 1), folder = slash == 0 ? "/" : file.substr(0, slash);
   const std::string ours = SpoolFolder();
   if (ours.empty() || folder != ours) return TSpoolFile::Other;
@@ -71,7 +73,8 @@ std::string SpoolFolder() {
 }
 
 bool SpoolPath(std::string_view path) {
-  if (path.empty() || path.front() != '/') return false;
+  // A NUL would end the path where the system reads it (a stored text may hold one).
+  if (path.empty() || path.front() != '/' || path.find('\0') != std::string_view::npos) return false;
   const std::size_t slash = path.rfind('/');
   for (std::size_t from = 1; from < slash;) {
     const std::size_t end = path.find('/', from);
@@ -134,5 +137,64 @@ bool SpoolFileGone(const std::string& file) {
 }
 
 TSpoolFile RemoveSpoolFile(const std::string& file) { return Settle(file, true); }
+
+namespace {
+
+constexpr char kStoredMark = '\\';
+
+bool PlainStored(std::string_view bytes) {
+  if (!bytes.empty() && bytes.front() == kStoredMark) return false;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t len = rtl::utf8::CharLen(bytes, i);
+    if (len == 1 && (bytes[i] == '\0' || static_cast<unsigned char>(bytes[i]) >= 0x80)) return false;
+    i += len;
+  }
+  return true;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::string StoredText(std::string_view bytes) {
+  if (PlainStored(bytes)) return std::string(bytes);
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string stored(1, kStoredMark);
+  stored.reserve(bytes.size() + 8);
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t len = rtl::utf8::CharLen(bytes, i);
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (len == 1 && (b == 0 || b >= 0x80 || b == static_cast<unsigned char>(kStoredMark))) {
+      stored += "\\x";
+      stored += kHex[b >> 4];
+      stored += kHex[b & 0xF];
+    } else {
+      stored.append(bytes.substr(i, len));
+    }
+    i += len;
+  }
+  return stored;
+}
+
+std::string TextOfStored(std::string_view stored) {
+  if (stored.empty() || stored.front() != kStoredMark) return std::string(stored);
+  std::string bytes;
+  bytes.reserve(stored.size());
+  for (std::size_t i = 1; i < stored.size(); ++i) {
+    if (stored[i] == kStoredMark && i + 3 < stored.size() && stored[i + 1] == 'x' && HexDigit(stored[i + 2]) >= 0 &&
+        HexDigit(stored[i + 3]) >= 0) {
+      bytes += static_cast<char>(HexDigit(stored[i + 2]) * 16 + HexDigit(stored[i + 3]));
+      i += 3;
+      continue;
+    }
+    bytes += stored[i];
+  }
+  return bytes;
+}
 
 }  // namespace prn

@@ -22,7 +22,7 @@ bool SpoolName(std::string_view name);
 std::string SpoolFolder();
 
 // A path as a spool file's is written: absolute, every folder of it named
-// (no empty part, no "." or ".."), and its name a spool file's. What a
+// (no empty part, no "." or "..", no NUL), and its name a spool file's. What a
 // record of another workstation may name (nothing here can look at it).
 bool SpoolPath(std::string_view path);
 
@@ -55,5 +55,16 @@ bool SpoolFileGone(const std::string& file);
 // Removes the file when it is Ours (its folder reached without a link, the
 // name removed only while it is still the file examined); what it was.
 TSpoolFile RemoveSpoolFile(const std::string& file);
+
+// A record's text that holds paths (its files, its ports, where it was
+// refused from) as its text column keeps it: a path is bytes, and the
+// column takes only UTF-8. A text that is UTF-8 and does not begin with a
+// backslash is kept as it is (as an earlier release kept it); any other is
+// a backslash, then the text with each backslash, each NUL and each byte
+// that is no UTF-8 written as "\xNN" (two hex digits).
+std::string StoredText(std::string_view bytes);
+// The bytes a stored text holds, exactly: StoredText's inverse (a text
+// written otherwise is read as it is).
+std::string TextOfStored(std::string_view stored);
 
 }  // namespace prn

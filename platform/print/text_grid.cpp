@@ -16,7 +16,8 @@ void TTextGrid::Put(int line, int col, const std::u32string& text) {
   const size_t start = static_cast<size_t>(std::max(col, 0));
   if (row.size() < start + text.size()) row.resize(start + text.size(), U' ');
   for (size_t k = 0; k < text.size(); ++k)
-    if (text[k] != U' ' && !IsControl(text[k]) && !rtl::IsBidiControl(text[k])) row[start + k] = text[k];
+    if (text[k] != U' ' && !IsControl(text[k]) && !rtl::IsBidiControl(text[k]) && !rtl::IsLineSeparator(text[k]))
+      row[start + k] = text[k];
 }
 
 std::vector<std::string> TTextGrid::Lines() const {

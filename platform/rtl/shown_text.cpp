@@ -34,7 +34,7 @@ std::string_view Piece(std::string_view s, std::size_t i, std::size_t len, TShow
   if (len <= 3) {
     std::size_t j = i;
     const char32_t c = utf8::Next(s, j);
-    if ((c >= 0x80 && c <= 0x9F) || IsBidiControl(c)) {
+    if ((c >= 0x80 && c <= 0x9F) || IsBidiControl(c) || IsLineSeparator(c)) {
       std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c));
       return escape;
     }
@@ -97,6 +97,8 @@ void EachLine(std::string_view text, F f) {
 bool IsBidiControl(char32_t c) {
   return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
+
+bool IsLineSeparator(char32_t c) { return c == 0x2028 || c == 0x2029; }
 
 std::string ShownText(std::string_view text, std::size_t max) {
   std::string out;

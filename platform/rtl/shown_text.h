@@ -20,9 +20,13 @@ inline constexpr std::size_t kShownLineMax = 1000;
 // The characters that set the direction of what follows them on a line
 // (U+061C, U+200E, U+200F, U+202A .. U+202E, U+2066 .. U+2069).
 bool IsBidiControl(char32_t c);
+// The line and paragraph separators (U+2028, U+2029): a line break to
+// whatever reads Unicode's, none to the terminal.
+bool IsLineSeparator(char32_t c);
 
 // The text with each control character escaped: C0, DEL, C1 (U+0080 ..
-// U+009F), the bidirectional controls and every byte that is no UTF-8. A
+// U+009F), the bidirectional controls, the line and paragraph separators
+// and every byte that is no UTF-8. A
 // line break (LF, CR or CR LF, as a dialog's text breaks its lines) is a
 // line feed; each line is cut to `max` characters as shown.
 std::string ShownText(std::string_view text, std::size_t max = kShownLineMax);

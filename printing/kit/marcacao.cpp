@@ -56,15 +56,21 @@ rtl::Variant NumeroConhecido(const rtl::Variant& numero) {
   return rtl::VarToFloatDef(numero, 0) > 0 ? numero : rtl::Null;
 }
 
+// A text of a record as a notice names it: a record is read back from a
+// table others write, so what it holds is shown with its control
+// characters escaped and cut to a bound (the notice then still says what
+// it says, on one line).
+constexpr std::size_t kTrechoMaximo = 160;
+std::string Trecho(const std::string& texto) { return rtl::ShownLine(texto, kTrechoMaximo); }
+
 // The document as the user knows it: an invoice by the number it had, a
 // return by its code, anything else by its key.
-std::string NomeConhecido(const std::string& tabela, double chave, const rtl::Variant& anterior) {
+std::string NomeConhecido(const std::string& tabela, const std::string& chave, const rtl::Variant& anterior) {
   const std::string t = rtl::UpperCase(tabela);
   if (t == "QUELM_MAT.NOTA_SAIDA")
-    return anterior.IsNull() ? "a nota de código " + rtl::FloatToStr(chave)
-                             : "a nota " + rtl::FloatToStr(anterior.AsFloat());
-  if (t == "QUELM_VEN.DEVOLUCAO_CLIENTE") return "a devolução " + rtl::FloatToStr(chave);
-  return "o documento " + rtl::FloatToStr(chave);
+    return anterior.IsNull() ? "a nota de código " + Trecho(chave) : "a nota " + rtl::FloatToStr(anterior.AsFloat());
+  if (t == "QUELM_VEN.DEVOLUCAO_CLIENTE") return "a devolução " + Trecho(chave);
+  return "o documento " + Trecho(chave);
 }
 
 rtl::Variant NumeroVinculado(db::TDatabase& db, const TDocumentoNumerado::TVinculo& v) {
@@ -103,13 +109,6 @@ std::string EmpresaDoDocumento(const std::string& tabela) {
   return "null";
 }
 
-// A text of a record as a notice names it: a record is read back from a
-// table others write, so what it holds is shown with its control
-// characters escaped and cut to a bound (the notice then still says what
-// it says, on one line).
-constexpr std::size_t kTrechoMaximo = 160;
-std::string Trecho(const std::string& texto) { return rtl::ShownLine(texto, kTrechoMaximo); }
-
 // The files as a record lists them: quoted, ", " between.
 std::string Lista(const std::vector<std::string>& arquivos) {
   std::string lista;
@@ -136,8 +135,9 @@ std::string PastaDoRegistro(const std::string& arquivo) {
 }
 
 // Where a record is refused from (recusada_em): the workstation and the
-// folder its prints examine files in, as they name them.
-std::string OndeRecusa() { return prn::SpoolStation() + " " + PastaDeSpool(); }
+// folder its prints examine files in, as they name them, as the column
+// keeps them (prn::StoredText: a folder's name is bytes).
+std::string OndeRecusa() { return prn::StoredText(prn::SpoolStation() + " " + PastaDeSpool()); }
 
 // The ending signals held back while a print settles its unit, and what its
 // session waits for on the server bounded once one waits
@@ -325,7 +325,9 @@ void TMarcacoes::AjustaEspera(bool inteira) {
 // in delivery, or while their report was copied to its port: told once to
 // the user, each as what its record names is (examined first: a spool file
 // of ours here, one kept on another workstation, or what no print takes).
-// A print still running holds the lock of its record and is told nothing.
+// A print still running (its session's lock, or VidaSemSessao) is told
+// nothing, or, on another workstation before its deadline, told as one
+// that may still be printing.
 // A record refused from this workstation and folder is read no more; one
 // made needless is settled here when its files are this workstation's,
 // silently (another workstation's are not read).
@@ -354,11 +356,18 @@ void TMarcacoes::Pendencias(double empresa, const TSequencia& s, bool etiqueta) 
   // has ended.
   const std::set<double> vivas = EntregasVivas();
   const std::set<TChave> lidas = ChavesUnidas(partes, parametros, etiqueta);
+  std::vector<TRegistro> liquidar;  // settled together, once all are read
   for (const TRegistro& p : pendencias) {
     if (lidas.count(Chave(p)) == 0 || Tomado(p)) continue;
     if (vivas.count(IdEntrega(p.Entrega)) != 0) continue;
+    if (const TVida vida = VidaSemSessao(p); vida != TVida::Morta) {
+      if (vida == TVida::TalvezViva && !p.Superada) talvez_.push_back({empresa, p.Nota, p.Estacao, p.Prazo});
+      // What the print could not write: its record removed, its copy done.
+      if (vida == TVida::Concluida) Liquida(p);
+      continue;
+    }
     if (p.Superada) {
-      Liquida(p);
+      liquidar.push_back(p);
       continue;
     }
     if (p.Porta.empty() && !p.Copia) {
@@ -375,7 +384,7 @@ void TMarcacoes::Pendencias(double empresa, const TSequencia& s, bool etiqueta) 
     if (p.Porta.empty()) {
       // A reprint that died before its copy began: nothing went, nothing to
       // tell; its spool file goes, then its record.
-      Liquida(p);
+      liquidar.push_back(p);
       continue;
     }
     TAviso aviso{{}, p.Entrega, p.Tabela, p.Documento, TTipoAviso::Aviso, p.Nota};
@@ -394,6 +403,7 @@ void TMarcacoes::Pendencias(double empresa, const TSequencia& s, bool etiqueta) 
     avisos_.push_back(std::move(aviso));
     avisados_.insert(Chave(p));
   }
+  Liquida(liquidar);
 }
 
 std::set<double> TMarcacoes::EntregasVivas() {
@@ -433,9 +443,11 @@ void TMarcacoes::Mostra(const std::string& mensagem) {
 // with its document until a print settles it; an interrupted copy's record
 // keeps its spool file until the document is printed again. The copies kept
 // on another workstation are told together for each company and
-// workstation, and the records refused together: the one's own notice, or
-// the count of them all.
+// workstation (past ten workstations, the rest as one count:
+// AvisaOutrasEstacoes), and the records refused together: the one's own
+// notice, or the count of them all.
 void TMarcacoes::Avisa() {
+  AvisaTalvez();
   std::vector<TAviso> avisos = std::move(avisos_);
   avisos_.clear();
   avisados_.clear();
@@ -455,32 +467,89 @@ void TMarcacoes::Avisa() {
       continue;
     }
     Mostra(aviso.Mensagem);
-    try {
-      Executa(db_,
-              {"update " + std::string(kTabelaEntrega) + " ", "   set avisada = 'S' ",
-               " where entrega = :entrega and tabela_documento = :tabela and valor_documento = :documento "},
-              {{"entrega", aviso.Entrega}, {"tabela", aviso.Tabela}, {"documento", aviso.Documento}});
-    } catch (...) {
-      // The server is out of reach: the record is told again by the next print.
-    }
+    Marca({&aviso}, "avisada = 'S'");
   }
-  for (const std::vector<const TAviso*>& grupo : outras) {
-    if (grupo.size() == 1) {
-      Mostra(grupo.front()->Mensagem);
-    } else {
-      const auto [menor, maior] = std::minmax_element(
-          grupo.begin(), grupo.end(), [](const TAviso* a, const TAviso* b) { return a->Nota < b->Nota; });
-      Mostra(MensagemImpressoesNaoEnviadasOutraEstacao(grupo.front()->Empresa, grupo.size(),
-                                                       Trecho(grupo.front()->Estacao), (*menor)->Nota,
-                                                       (*maior)->Nota));
-    }
-    Marca(grupo, "avisada = 'S'");
-  }
+  AvisaOutrasEstacoes(outras);
   if (recusas.empty()) return;
   Mostra(recusas.size() == 1
              ? MensagemArquivoRecusado(recusas.front()->Nota, Trecho(recusas.front()->Arquivos), PastaDeSpool())
              : MensagemArquivosRecusados(recusas.size(), PastaDeSpool()));
   Marca(recusas, "recusada = 'S', recusada_em = :onde", {{"onde", OndeRecusa()}});
+}
+
+// The prints of other workstations that may still be printing, one notice
+// for each company: the later deadline is the one to wait for. Never marked:
+// once the deadline has passed, the next print tells the record as what it is.
+void TMarcacoes::AvisaTalvez() {
+  std::vector<TTalvez> talvez = std::move(talvez_);
+  talvez_.clear();
+  std::map<double, std::vector<const TTalvez*>> porEmpresa;
+  for (const TTalvez& t : talvez) porEmpresa[t.Empresa].push_back(&t);
+  for (const auto& [empresa, grupo] : porEmpresa) {
+    const auto [menor, maior] = std::minmax_element(
+        grupo.begin(), grupo.end(), [](const TTalvez* a, const TTalvez* b) { return a->Nota < b->Nota; });
+    const auto ultimo = std::max_element(grupo.begin(), grupo.end(),
+                                         [](const TTalvez* a, const TTalvez* b) { return a->Prazo < b->Prazo; });
+    Mostra(grupo.size() == 1
+               ? MensagemImpressaoTalvezEmAndamento(empresa, grupo.front()->Nota, Trecho(grupo.front()->Estacao),
+                                                    Trecho((*ultimo)->Prazo))
+               : MensagemImpressoesTalvezEmAndamento(empresa, grupo.size(), (*menor)->Nota, (*maior)->Nota,
+                                                     Trecho((*ultimo)->Prazo)));
+  }
+}
+
+namespace {
+
+// The workstations whose copies a print tells one by one; those past them
+// are told together, as one count for each company.
+constexpr std::size_t kEstacoesAvisadas = 10;
+
+// The lowest and highest numbers of the notices.
+template <class C>
+std::pair<double, double> Numeros(const C& avisos) {
+  double menor = 0, maior = 0;
+  for (auto a = avisos.begin(); a != avisos.end(); ++a) {
+    if (a == avisos.begin() || (*a)->Nota < menor) menor = (*a)->Nota;
+    if (a == avisos.begin() || (*a)->Nota > maior) maior = (*a)->Nota;
+  }
+  return {menor, maior};
+}
+
+}  // namespace
+
+// Each workstation's copies (`outras`, one group for each company and
+// workstation) told together, its one notice or its count, each marked told
+// once shown; past kEstacoesAvisadas, the first of them each so and the
+// rest of each company's as one count, so that copies of thousands of
+// workstations give a few dialogs.
+void TMarcacoes::AvisaOutrasEstacoes(const std::vector<std::vector<const TAviso*>>& outras) {
+  const std::size_t avulsas = outras.size() <= kEstacoesAvisadas ? outras.size() : kEstacoesAvisadas - 1;
+  for (std::size_t i = 0; i < avulsas; ++i) {
+    const std::vector<const TAviso*>& grupo = outras[i];
+    if (grupo.size() == 1) {
+      Mostra(grupo.front()->Mensagem);
+    } else {
+      const auto [menor, maior] = Numeros(grupo);
+      Mostra(MensagemImpressoesNaoEnviadasOutraEstacao(grupo.front()->Empresa, grupo.size(),
+                                                       Trecho(grupo.front()->Estacao), menor, maior));
+    }
+    Marca(grupo, "avisada = 'S'");
+  }
+  // The rest by company, in the order they came.
+  std::vector<std::pair<std::vector<const TAviso*>, std::size_t>> resto;  // the notices, their workstations
+  for (std::size_t i = avulsas; i < outras.size(); ++i) {
+    const double empresa = outras[i].front()->Empresa;
+    auto e =
+        std::find_if(resto.begin(), resto.end(), [&](const auto& r) { return r.first.front()->Empresa == empresa; });
+    if (e == resto.end()) e = resto.insert(resto.end(), {{}, 0});
+    e->first.insert(e->first.end(), outras[i].begin(), outras[i].end());
+    ++e->second;
+  }
+  for (const auto& [avisos, estacoes] : resto) {
+    const auto [menor, maior] = Numeros(avisos);
+    Mostra(MensagemImpressoesNaoEnviadasOutrasEstacoes(avisos.front()->Empresa, avisos.size(), estacoes, menor, maior));
+    Marca(avisos, "avisada = 'S'");
+  }
 }
 
 namespace {
@@ -502,16 +571,30 @@ std::string ArrayDeTextos(const std::vector<std::string>& textos) {
   return a + "}";
 }
 
-// The numbers the same way, each written so that it reads back as itself.
-std::string ArrayDeNumeros(const std::vector<double>& numeros) {
-  std::string a = "{";
-  for (double n : numeros) {
-    char b[32];
-    const auto r = std::to_chars(b, b + sizeof b, n);
-    if (a.size() > 1) a += ',';
-    a.append(b, r.ptr);
+// The statement `inicio` (an update with its set clause, or a delete) on
+// the records of `chaves` that `onde` picks (a condition followed by "and",
+// or nothing), in one statement whatever their number: the keys go as
+// three arrays, each key as the server wrote it. The rows it touched.
+// A record's key (TMarcacoes::TChave): entrega, tabela_documento, valor_documento.
+using TChaveRegistro = std::tuple<std::string, std::string, std::string>;
+int64_t PorChaves(db::TDatabase& db, const std::string& inicio, const std::vector<TChaveRegistro>& chaves,
+                  const std::string& onde = {}, const TParametros& valores = {}) {
+  if (chaves.empty()) return 0;
+  std::vector<std::string> entregas, tabelas, documentos;
+  for (const auto& [entrega, tabela, documento] : chaves) {
+    entregas.push_back(entrega);
+    tabelas.push_back(tabela);
+    documentos.push_back(documento);
   }
-  return a + "}";
+  TParametros parametros = valores;
+  parametros.emplace_back("entregas", ArrayDeTextos(entregas));
+  parametros.emplace_back("tabelas", ArrayDeTextos(tabelas));
+  parametros.emplace_back("documentos", ArrayDeTextos(documentos));
+  return Executa(db,
+                 {inicio + " ", " where " + onde, " (entrega, tabela_documento, valor_documento) in ",
+                  "       (select * from unnest(cast(:entregas as varchar[]), cast(:tabelas as varchar[]), ",
+                  "                             cast(:documentos as numeric[]))) "},
+                 parametros);
 }
 
 }  // namespace
@@ -523,35 +606,22 @@ std::string ArrayDeNumeros(const std::vector<double>& numeros) {
 void TMarcacoes::Marca(const std::vector<const TAviso*>& avisos, const std::string& marca,
                        const TParametros& valores) noexcept {
   if (avisos.empty()) return;
-  std::vector<std::string> entregas, tabelas, linhas;
-  std::vector<double> documentos;
+  std::vector<TChave> chaves;
+  std::vector<std::string> linhas;
   for (const TAviso* a : avisos) {
-    entregas.push_back(a->Entrega);
-    tabelas.push_back(a->Tabela);
-    documentos.push_back(a->Documento);
+    chaves.emplace_back(a->Entrega, a->Tabela, a->Documento);
     if (!a->Linha.empty()) linhas.push_back(a->Linha);
   }
-  TParametros parametros = valores;
-  parametros.emplace_back("entregas", ArrayDeTextos(entregas));
-  parametros.emplace_back("tabelas", ArrayDeTextos(tabelas));
-  parametros.emplace_back("documentos", ArrayDeNumeros(documentos));
-  // The rows touched by the mark of the records whose rows `onde` picks, keys checked.
-  auto marcaOnde = [&](const std::string& onde, const TParametros& p) {
-    return Executa(db_,
-                   {"update " + std::string(kTabelaEntrega) + " set " + marca + " ", " where " + onde,
-                    " (entrega, tabela_documento, valor_documento) in ",
-                    "       (select * from unnest(cast(:entregas as varchar[]), cast(:tabelas as varchar[]), ",
-                    "                             cast(:documentos as numeric[]))) "},
-                   p);
-  };
+  const std::string inicio = "update " + std::string(kTabelaEntrega) + " set " + marca;
   try {
     if (linhas.size() == avisos.size()) {
-      TParametros porLinha = parametros;
+      TParametros porLinha = valores;
       porLinha.emplace_back("linhas", ArrayDeTextos(linhas));
-      if (marcaOnde("ctid = any(cast(:linhas as tid[])) and ", porLinha) == static_cast<int64_t>(avisos.size()))
+      if (PorChaves(db_, inicio, chaves, "ctid = any(cast(:linhas as tid[])) and ", porLinha) ==
+          static_cast<int64_t>(avisos.size()))
         return;
     }
-    marcaOnde("", parametros);
+    PorChaves(db_, inicio, chaves, {}, valores);
   } catch (...) {
     // The server is out of reach: the records are told again by the next print.
   }
@@ -592,6 +662,18 @@ void TMarcacoes::NovaEntregaBloqueada() {
     entrega_ = NovaEntrega();
     copiaBloqueada_ = TomaCopia(db_, entrega_);
   }
+  // Taken before the record is kept, as the session's lock is.
+  if (copiaBloqueada_ && vida_.Key() != entrega_) vida_.Take(entrega_);
+}
+
+// What a print whose session went writes in its sign of life once its copy
+// to the port is done.
+constexpr std::string_view kCopiaFeita = "copia feita";
+
+double TMarcacoes::PrazoEmDias() {
+  const prn::TPrintSettings& p = prn::PrintSettings();
+  return (static_cast<double>(std::max(p.SpoolerTimeoutMs, 0)) + static_cast<double>(std::max(p.PortWaitMs, 0))) /
+         86400000.0;
 }
 
 // The numbers drawn, recorded as in delivery and committed with them, under
@@ -602,9 +684,11 @@ void TMarcacoes::Reserva() {
     Executa(db_,
             {"insert into " + std::string(kTabelaEntrega) + " ",
              "  (entrega, tabela_sequencia, codigo_empresa, tabela_documento, valor_documento, nota, nota_anterior, ",
-             "   data_entrega, estacao) ",
-             "values (:entrega, :sequencia, :empresa, :tabela, :documento, :nota, :anterior, sysdate, :estacao) "},
+             "   data_entrega, estacao, prazo) ",
+             "values (:entrega, :sequencia, :empresa, :tabela, :documento, :nota, :anterior, sysdate, :estacao, ",
+             "        sysdate + cast(:prazo as numeric)) "},
             {{"entrega", entrega_},
+             {"prazo", PrazoEmDias()},
              {"estacao", prn::SpoolStation()},
              {"sequencia", rtl::UpperCase(r.Sequencia.Tabela)},
              {"empresa", r.Empresa},
@@ -625,8 +709,8 @@ void TMarcacoes::Reserva() {
 void TMarcacoes::RegistraArquivo(const std::string& arquivo) {
   if (entrega_.empty())
     NovaEntregaBloqueada();
-  else if (!copiaBloqueada_)
-    copiaBloqueada_ = TomaCopia(db_, entrega_);
+  else if (!copiaBloqueada_ && (copiaBloqueada_ = TomaCopia(db_, entrega_)))
+    vida_.Take(entrega_);
   trabalho_.reset();
   // Outside a transaction of the unit's own the record would not outlive a
   // failure of the host's.
@@ -650,21 +734,22 @@ void TMarcacoes::RegistraArquivo(const std::string& arquivo) {
                                 {"sequencia", rtl::UpperCase(sequencia)},
                                 {"tabela", d.first},
                                 {"documento", chave},
-                                {"nota", nota}};
+                                {"nota", nota},
+                                {"prazo", PrazoEmDias()}};
       if (empresa) parametros.emplace_back("empresa", *empresa);
       Executa(db_,
               {"insert into " + std::string(kTabelaEntrega) + " ",
                "  (entrega, tabela_sequencia, codigo_empresa, tabela_documento, valor_documento, nota, data_entrega, ",
-               "   copia, estacao) ",
+               "   copia, estacao, prazo) ",
                "values (:entrega, :sequencia, " + (empresa ? std::string(":empresa") : EmpresaDoDocumento(d.first)) +
-                   ", :tabela, :documento, :nota, sysdate, 'S', :estacao) "},
+                   ", :tabela, :documento, :nota, sysdate, 'S', :estacao, sysdate + cast(:prazo as numeric)) "},
               parametros);
     };
     for (const TReimpresso& r : reimpressos_) copiaDe(r.Tabela, r.Chave, r.Nota, r.Empresa, r.Sequencia);
     for (const TLevado& l : levados_) copiaDe(l.Tabela, l.Chave, l.Nota, std::nullopt, TSequencia{}.Tabela);
   }
   Executa(db_, {"update " + std::string(kTabelaEntrega) + " set arquivo = :arquivo where entrega = :entrega "},
-          {{"arquivo", arquivos_}, {"entrega", entrega_}});
+          {{"arquivo", prn::StoredText(arquivos_)}, {"entrega", entrega_}});
   registro.Commit();
 }
 
@@ -710,6 +795,7 @@ void TMarcacoes::Devolve() noexcept {
     // The server is out of reach: the record stays, so the numbers stay
     // with their documents and the next print names them; the delivery's
     // own error is the one to tell.
+    reservasNaoDevolvidas_ = true;
   }
 }
 
@@ -801,6 +887,9 @@ TNumero TMarcacoes::NumeraCom(double empresa, const TDocumentoNumerado& document
     // A print that died in delivery left its number with the document: a
     // number it keeps only until this print settles it.
     const std::optional<double> emEntrega = NumeroReservado(db_, documento);
+    if (emEntrega && ReservaEmCurso(documento))
+      throw EImpressaoRecusada(MensagemImpressaoEmUso(empresa, Nomes()), 54,
+                               "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired");
     if (const std::optional<double> guardado = NumeroGuardado(db_, documento, emEntrega.has_value())) {
       numeros_.push_back(*guardado);
       reimpressos_.push_back({documento.Tabela, documento.Valor, *guardado, empresa, s.Tabela});
@@ -881,17 +970,29 @@ bool Entregue(const prn::TRDprint& report, bool daPreview) {
 
 namespace {
 
-// The run's documents `chaves`, stored as printed, with their report kept
-// in the spool files `guardado` (none: delivered).
-void Guarda(const std::vector<double>& chaves, const std::string& guardado) {
+// What the run tells of its documents `chaves` (each whole, not a piece)
+// changed in one step by `muda`.
+void MudaDocumentos(const std::vector<double>& chaves, const std::function<void(prn::TPrintRun::TDocument&)>& muda) {
   prn::TPrintRun* execucao = prn::TPrintRun::Current();
   if (execucao == nullptr) return;
   {
     rtl::TDeferredSignals sinais;
     for (prn::TPrintRun::TDocument& d : execucao->Documents)
-      if (std::find(chaves.begin(), chaves.end(), d.Key) != chaves.end() && d.Part.empty()) d.Kept = guardado;
+      if (std::find(chaves.begin(), chaves.end(), d.Key) != chaves.end() && d.Part.empty()) muda(d);
   }
   execucao->Settled();
+}
+
+// The run's documents `chaves`, printed and not stored, their numbers kept
+// for them (their print's session gone).
+void NumeroGuardado(const std::vector<double>& chaves) {
+  MudaDocumentos(chaves, [](prn::TPrintRun::TDocument& d) { d.NumberKept = true; });
+}
+
+// The run's documents `chaves`, stored as printed, with their report kept
+// in the spool files `guardado` (none: delivered).
+void Guarda(const std::vector<double>& chaves, const std::string& guardado) {
+  MudaDocumentos(chaves, [&](prn::TPrintRun::TDocument& d) { d.Kept = guardado; });
 }
 
 }  // namespace
@@ -968,7 +1069,7 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
     throw prn::EPrinterOutcomeUnknown(mensagem);
   } catch (...) {
     desiste();
-    throw;
+    NaoEntregue(std::current_exception());
   }
   if (report.Reports().size() == antes || !Entregue(report, impressaoDaPreview)) {
     desiste();
@@ -982,7 +1083,7 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
     } catch (...) {
       report.Undelivered();
       desiste();
-      throw;
+      NaoEntregue(std::current_exception());
     }
   }
   // A report for a port waits in its spool file: its record stays until
@@ -1011,13 +1112,13 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
         const std::vector<std::string> onde = {" where tabela_documento = :tabela and valor_documento = :documento ",
                                                "   and copia is null and (porta is null or avisada is not null) ",
                                                aPorta ? "   and entrega <> :entrega " : ""};
-        for (const TRegistro& deixado : Registros(onde, documento)) Liquida(deixado);
+        Liquida(Registros(onde, documento));
       }
       SuperaCopias(chaveEntrega);
       if (aPorta)
         Executa(db_,
                 {"update " + std::string(kTabelaEntrega) + " ", "   set porta = :porta ", " where entrega = :entrega "},
-                {{"porta", portas}, {"entrega", chaveEntrega}});
+                {{"porta", prn::StoredText(portas)}, {"entrega", chaveEntrega}});
       marcacao.Commit();
     } else if (trabalho_) {
       trabalho_->Commit();
@@ -1031,9 +1132,14 @@ bool TMarcacoes::Fecha(prn::TRDprint& report, bool impressaoDaPreview) {
       Relanca(std::current_exception());
     }
     // The record stays (reserved numbers keep their documents); the report
-    // goes out as it was handed over, and the user is told to discard it.
-    const std::string mensagem = MensagemImpressoSemGravar(e, NomesImpressos());
-    Registra(false);
+    // goes out as it was handed over. With the session gone, the paper is
+    // the document's, its number kept in the record, and the company's next
+    // print tells it; otherwise the user is told to discard it.
+    const bool semSessao = reservada && db::IsConnectionLost(e);
+    const std::string mensagem = semSessao ? MensagemImpressoSemSessao(reservas_.front().Empresa, NomesImpressos())
+                                           : MensagemImpressoSemGravar(e, NomesImpressos());
+    const std::vector<double> chaves = Registra(false);
+    if (semSessao) NumeroGuardado(chaves);
     if (copia) copiaBloqueada_ = false;
     Desfaz();
     AvisaSemFalhar();
@@ -1105,7 +1211,9 @@ void TMarcacoes::CopiaConcluida(const std::string& entrega, bool copia) noexcept
   try {
     Executa(db_, {"delete from " + std::string(kTabelaEntrega) + " where entrega = :entrega "}, {{"entrega", entrega}});
   } catch (...) {
-    // The server is out of reach: the next print tells the record, to be checked.
+    // The server is out of reach: the next print here removes the record
+    // (its sign of life says the copy was done); elsewhere it tells it, to be checked.
+    copiaFeita_ = true;
   }
   if (copia) Libera(entrega);
 }
@@ -1116,6 +1224,9 @@ void TMarcacoes::Libera(const std::string& entrega) noexcept {
   } catch (...) {
     // the session is gone, and its locks with it
   }
+  if (vida_.Key() != entrega) return;
+  vida_.Release(!copiaFeita_, copiaFeita_ ? kCopiaFeita : std::string_view());
+  copiaFeita_ = false;
 }
 
 std::vector<double> TMarcacoes::Registra(bool gravada, bool incerta) {
@@ -1153,8 +1264,11 @@ namespace {
 
 // What a print reads of a record, as TRegistro holds it.
 constexpr const char* kColunasDoRegistro =
-    "entrega, tabela_documento, valor_documento, nota, arquivo, porta, recusada, nota_anterior, copia, "
-    "avisada, superada, estacao, recusada_em, cast(ctid as varchar(30))";
+    "entrega, tabela_documento, cast(valor_documento as varchar(4000)), nota, arquivo, porta, recusada, "
+    "nota_anterior, copia, avisada, superada, estacao, recusada_em, cast(ctid as varchar(30)), "
+    "case when prazo > sysdate then to_char(prazo, 'HH24:MI') end";
+// Its key alone, the document's as the server writes it.
+constexpr const char* kChaveDoRegistro = "entrega, tabela_documento, cast(valor_documento as varchar(4000))";
 
 // How many records a read takes from the server in each step: thousands
 // left by a plant take a few.
@@ -1186,11 +1300,12 @@ std::vector<TMarcacoes::TRegistro> TMarcacoes::RegistrosUnidos(const std::vector
                      kRegistrosPorLeitura);
   for (; !q->Eof(); q->Next())
     registros.push_back(
-        {q->Fields(0)->AsString(), q->Fields(1)->AsString(), q->Fields(4)->AsString(), q->Fields(5)->AsString(),
-         q->Fields(2)->AsFloat(), rtl::VarToFloatDef(q->Fields(3)->Value(), 0.0),
-         q->Fields(7)->IsNull() ? rtl::Null : q->Fields(7)->Value(), kit::MesmoCodigo(q->Fields(8)->AsString(), "S"),
-         !q->Fields(6)->IsNull(), !q->Fields(9)->IsNull(), !q->Fields(10)->IsNull(), q->Fields(11)->AsString(),
-         q->Fields(12)->AsString(), q->Fields(13)->AsString()});
+        {q->Fields(0)->AsString(), q->Fields(1)->AsString(), prn::TextOfStored(q->Fields(4)->AsString()),
+         prn::TextOfStored(q->Fields(5)->AsString()), q->Fields(2)->AsString(),
+         rtl::VarToFloatDef(q->Fields(3)->Value(), 0.0), q->Fields(7)->IsNull() ? rtl::Null : q->Fields(7)->Value(),
+         kit::MesmoCodigo(q->Fields(8)->AsString(), "S"), !q->Fields(6)->IsNull(), !q->Fields(9)->IsNull(),
+         !q->Fields(10)->IsNull(), q->Fields(11)->AsString(), q->Fields(12)->AsString(), q->Fields(13)->AsString(),
+         q->Fields(14)->AsString()});
   return registros;
 }
 
@@ -1198,10 +1313,9 @@ std::set<TMarcacoes::TChave> TMarcacoes::ChavesUnidas(const std::vector<std::vec
                                                       const TParametros& parametros, bool etiqueta) {
   const rtl::TStoredReads guardado;
   std::set<TChave> chaves;
-  auto q = kit::Abre(db_, ConsultaUnida("entrega, tabela_documento, valor_documento", partes, etiqueta, {}),
-                     parametros, kRegistrosPorLeitura);
+  auto q = kit::Abre(db_, ConsultaUnida(kChaveDoRegistro, partes, etiqueta, {}), parametros, kRegistrosPorLeitura);
   for (; !q->Eof(); q->Next())
-    chaves.emplace_hint(chaves.end(), q->Fields(0)->AsString(), q->Fields(1)->AsString(), q->Fields(2)->AsFloat());
+    chaves.emplace_hint(chaves.end(), q->Fields(0)->AsString(), q->Fields(1)->AsString(), q->Fields(2)->AsString());
   return chaves;
 }
 
@@ -1239,38 +1353,41 @@ std::string TMarcacoes::Recusados(const TRegistro& registro, std::vector<std::st
 // (a signal, a statement cancelled, the server), what stays is a needless
 // record, settled later, silently, and never one told as a file to send
 // again or a document to print again.
-void TMarcacoes::Liquida(const TRegistro& registro) {
+void TMarcacoes::Liquida(const std::vector<TRegistro>& registros) {
   // Asked to end, the print leaves to the next one what needs no settling now.
-  if (rtl::EndRequested() && !db_.InTransaction()) return;
-  const std::string recusados = Recusados(registro, nullptr);
-  if (!recusados.empty()) {
-    Recusa(registro, recusados);
-    return;
-  }
-  const std::vector<std::string> arquivos = *ArquivosDoRegistro(registro.Arquivo);
-  if (!arquivos.empty() && !registro.DestaEstacao()) {
-    Supera(registro);
-    return;
-  }
-  if (!arquivos.empty()) {
-    Supera(registro);
-    if (db_.InTransaction()) {
-      // The files once the mark is kept.
-      liquidar_.push_back(registro);
-      return;
+  if (registros.empty() || (rtl::EndRequested() && !db_.InTransaction())) return;
+  // Each examined first: the mark of them all, then their files, then the records.
+  std::vector<const TRegistro*> superar, comArquivos;
+  std::vector<TChave> apagar;
+  for (const TRegistro& r : registros) {
+    const std::string recusados = Recusados(r, nullptr);
+    if (!recusados.empty()) {
+      Recusa(r, recusados);
+      continue;
     }
+    if (ArquivosDoRegistro(r.Arquivo)->empty()) {
+      apagar.push_back(Chave(r));
+      continue;
+    }
+    superar.push_back(&r);
+    if (!r.DestaEstacao()) continue;
+    if (db_.InTransaction())
+      liquidar_.push_back(r);  // the files once the mark is kept
+    else
+      comArquivos.push_back(&r);
+  }
+  Supera(superar);
+  for (const TRegistro* r : comArquivos) {
     std::vector<std::string> refeitos;
+    const std::vector<std::string> arquivos = *ArquivosDoRegistro(r->Arquivo);
     for (const std::string& f : arquivos)
       if (prn::RemoveSpoolFile(f) == prn::TSpoolFile::Other && !prn::SpoolFileGone(f)) refeitos.push_back(f);
-    if (!refeitos.empty()) {
-      Recusa(registro, Lista(refeitos));
-      return;
-    }
+    if (refeitos.empty())
+      apagar.push_back(Chave(*r));
+    else
+      Recusa(*r, Lista(refeitos));
   }
-  Executa(db_,
-          {"delete from " + std::string(kTabelaEntrega) + " ",
-           " where entrega = :entrega and tabela_documento = :tabela and valor_documento = :documento "},
-          {{"entrega", registro.Entrega}, {"tabela", registro.Tabela}, {"documento", registro.Documento}});
+  PorChaves(db_, "delete from " + std::string(kTabelaEntrega), apagar);
 }
 
 // A mark made in a transaction the unit's own may undo since (a spool
@@ -1278,24 +1395,22 @@ void TMarcacoes::Liquida(const TRegistro& registro) {
 void TMarcacoes::LiquidaAdiados() noexcept {
   std::vector<TRegistro> registros = std::move(liquidar_);
   liquidar_.clear();
+  for (TRegistro& r : registros) r.Superada = false;
   try {
-    for (TRegistro& r : registros) {
-      r.Superada = false;
-      Liquida(r);
-    }
+    Liquida(registros);
   } catch (...) {
     // The server is out of reach: the records stay, needless, and their files with them.
   }
 }
 
 // A record whose files another workstation keeps, needless now: the next
-// print of the company there removes them with it.
-void TMarcacoes::Supera(const TRegistro& registro) {
-  if (registro.Superada) return;
-  Executa(db_,
-          {"update " + std::string(kTabelaEntrega) + " set superada = 'S' ",
-           " where entrega = :entrega and tabela_documento = :tabela and valor_documento = :documento "},
-          {{"entrega", registro.Entrega}, {"tabela", registro.Tabela}, {"documento", registro.Documento}});
+// print of the company there removes them with it. A row marked already
+// is not written again.
+void TMarcacoes::Supera(const std::vector<const TRegistro*>& registros) {
+  std::vector<TChave> chaves;
+  for (const TRegistro* r : registros)
+    if (!r->Superada) chaves.push_back(Chave(*r));
+  PorChaves(db_, "update " + std::string(kTabelaEntrega) + " set superada = 'S'", chaves, "superada is null and ");
 }
 
 void TMarcacoes::Recusa(const TRegistro& registro, const std::string& arquivos) {
@@ -1331,15 +1446,19 @@ void TMarcacoes::CopiasResolvidas(const std::string& entrega, bool superar) noex
           Registros({" where tabela_documento = :tabela and valor_documento = :documento ",
                      "   and entrega <> :entrega and (porta is not null or copia = 'S') "},
                     {{"tabela", tabela}, {"documento", chave}, {"entrega", entrega.empty() ? "-" : entrega}}, true);
+      std::vector<TRegistro> liquidar;
+      std::vector<const TRegistro*> superar;
       for (const TRegistro& r : registros) {
         Esquece(r);
         // Asked to end: the records stay needless, for the next print to settle.
         if (rtl::EndRequested()) continue;
-        if (r.DestaEstacao() && (r.Avisada || CopiaMorta(r.Entrega)))
-          Liquida(r);
+        if (r.DestaEstacao() && (r.Avisada || (CopiaMorta(r.Entrega) && VidaSemSessao(r) != TVida::Viva)))
+          liquidar.push_back(r);
         else
-          Supera(r);
+          superar.push_back(&r);
       }
+      Supera(superar);
+      Liquida(liquidar);
     }
   } catch (...) {
     // The server is out of reach: the records stay, and their files with them.
@@ -1373,6 +1492,40 @@ bool TMarcacoes::CopiaMorta(const std::string& entrega) {
   const bool morta = TomaCopia(db_, entrega);
   if (morta) Libera(entrega);
   return morta;
+}
+
+TMarcacoes::TVida TMarcacoes::VidaSemSessao(const TRegistro& r) const {
+  if (r.DestaEstacao()) {
+    std::string desfecho;
+    const prn::TLife vida = prn::PrintLife(r.Entrega, &desfecho);
+    if (vida == prn::TLife::Running) return TVida::Viva;
+    return vida == prn::TLife::Ended && desfecho == kCopiaFeita && !r.Porta.empty() ? TVida::Concluida : TVida::Morta;
+  }
+  return r.Prazo.empty() ? TVida::Morta : TVida::TalvezViva;
+}
+
+bool TMarcacoes::ReservaEmCurso(const TDocumentoNumerado& d) {
+  for (const TRegistro& r :
+       Registros({" where tabela_documento = :tabela and valor_documento = :documento ", "   and copia is null "},
+                 {{"tabela", rtl::UpperCase(d.Tabela)}, {"documento", d.Valor}})) {
+    if (!CopiaMorta(r.Entrega)) return true;
+    if (const TVida vida = VidaSemSessao(r); vida == TVida::Viva || vida == TVida::TalvezViva) return true;
+  }
+  return false;
+}
+
+void TMarcacoes::NaoEntregue(std::exception_ptr erro) {
+  try {
+    std::rethrow_exception(erro);
+  } catch (const std::exception& e) {
+    // Only a record that stayed keeps the number: Devolve could not remove it.
+    if (db::IsConnectionLost(e) && reservasNaoDevolvidas_) {
+      reservasNaoDevolvidas_ = false;
+      LancaComo(e, MensagemNaoImpressoNumeroReservado(NomesImpressos()));
+    }
+  } catch (...) {
+  }
+  std::rethrow_exception(erro);
 }
 
 void TMarcacoes::Falhou(prn::TRDprint& report, bool mostraPreview) {

@@ -1,60 +1,91 @@
 // Numbering and marking printed documents: one unit of work per delivered
-// report. A print that numbers takes the series lock of every company it
-// numbers for (DBMS_LOCK, the session's own: the server drops it when the
-// session dies), in company-code order so two runs never deadlock, served in
-// order of arrival and bounded by the session's lock wait in total; then the
-// sequence rows. It reads each document's state again under the lock and
-// draws its number there; the layout lays the report out and adds each
-// document's writes (its printed mark 'I', its number, the order's print
-// date, its receivable titles renumbered, its number stored as the company's
-// last). Fecha tries those writes, then commits the drawn numbers with a
-// record of them in delivery (QUELM_MAT.NOTA_SAIDA_ENTREGA), hands the
-// report over (to the spooler; for a device or FIFO, to a synced spool file,
-// its port opened: a port nobody reaches is a failed delivery), commits the
-// writes and removes the record, releases the series, and only then copies a
-// spool file to its port, the record kept (with the spool file's name) until
-// the copy is done. From before its record is kept until after its last
-// write to it, the print holds a lock of its session (IdEntrega): a record
-// whose lock is held is a live print's, told of nothing and marked nothing,
-// however long its spooler or port takes. A spool file is named in the
-// record before it is made, whatever the print (a reprint that reserved no
-// number records its documents as a copy alone, under their company and
-// series), so none is ever left that no record names; the record names the
-// workstation that keeps them (prn::SpoolStation). The print that settles a
-// record removes its files, when each is a spool file of the user's own in
-// the print's temporary folder or is gone from wherever it was (a record is
-// read back from a table others write: one that names anything else is told
-// once, as a count with the others, left as it is, what it names untouched,
-// and read no more from that workstation and folder; a print from another
-// folder looks at it afresh, and a print of its document settles it from
-// wherever its files are ours); a print on another workstation tells its
-// files as kept there (one notice for each workstation) and, where it would
-// settle it, marks it needless for that workstation to settle. A settle is
-// one unit whatever comes between: the record marked needless first (with
-// the print's marks, when it is one of their documents' earlier copies),
-// then its files, then the record, so a record whose files went is never
-// told again. A delivery that fails is undone under the same lock: no
-// number used (each numbered row as it was; the company's last only where
-// it still holds the unit's own, so a number stored meanwhile outside the
-// series stays). A print that dies between (any signal, the connection,
-// the server) leaves the record: its documents keep their numbers (no other
-// document gets them, a reprint prints them again) and the next print of
-// the company tells the user which to check, or which spool file to send
-// again (once it is examined); a notice is marked told only once it is
-// shown, and a copy's record keeps its spool file until the document is
-// printed again: that print settles it, told or not, and tells nothing of
-// it. SIGTERM, SIGINT and SIGHUP wait only from the delivery to the series'
-// release: a spooler command still running when one comes is ended (as one
-// past its bound is), a statement that waits for a lock is cancelled a
-// second after it came (db::TEndRequestWatch), the unit is settled (the
-// numbers given back when the command had not read the whole report, or
-// when the copy to a port had not begun; kept with the record when the
-// spooler had read it: its outcome is unknown; what settles earlier records
-// left to the next print), and then the signal takes its course. A refused
-// lock, a failing statement, a preview or a cancelled setup leave everything
-// as it was. A layout that prints one report per document uses one unit per
-// report, so the documents delivered before a failure stay numbered and
-// marked and no failed report uses up a number.
+// report, and the records that outlive a print that did not end well.
+//
+// The unit's steps (TMarcacoes):
+// - Bloqueia: the series lock of each company it numbers for (DBMS_LOCK,
+//   its session's own), lowest company code first, so two runs never
+//   deadlock; served in order of arrival, the whole unit bounded by the
+//   session's lock wait; then the sequence rows.
+// - Numera*: each document's state read again under the lock, its number
+//   drawn there (a document printed meanwhile keeps its own).
+// - Adiciona: the layout's writes for each document (its mark 'I', its
+//   number, the order's print date, its titles renumbered, the company's
+//   last number).
+// - Fecha:
+//   1. with numbers drawn, the writes tried first and undone (a document
+//      that cannot be marked is not printed);
+//   2. the numbers committed with their record in delivery
+//      (QUELM_MAT.NOTA_SAIDA_ENTREGA), under the print's signs of life;
+//   3. the report handed over: to the spooler, or, for a device or FIFO, to
+//      a synced spool file named in the record before it is made, its port
+//      opened (a port nobody reaches is a failed delivery);
+//   4. the writes made and committed, the record removed (for a port, kept
+//      with its port and files until the copy is done);
+//   5. the series released;
+//   6. a spool file copied to its port, then its record removed.
+// - A delivery that fails is undone under the same lock: no number used
+//   (each row as it was; the company's last only where it still holds the
+//   unit's own). A refused lock, a failing statement, a preview or a
+//   cancelled setup leave everything as it was.
+// - A layout that prints one report per document runs one unit per report:
+//   the documents delivered before a failure stay numbered and marked.
+// - SIGTERM, SIGINT and SIGHUP wait only from the hand-over to the series'
+//   release: a spooler still running is ended, a statement waiting for a
+//   lock cancelled a second after (db::TEndRequestWatch), the unit settled
+//   (numbers given back when the report was not read whole or its copy had
+//   not begun; kept with the record when the spooler read it), then the
+//   signal takes its course.
+//
+// The signs of life of a print, from before its record is kept until after
+// its last write to it:
+// - the lock of its session (IdEntrega): held, the record is a live print's;
+//   it goes with the session (a backend ended, idle_session_timeout, a
+//   server restart) while the print may still wait on its spooler or port;
+// - its own file lock in its temporary folder (prn::TPrintLife): held while
+//   the process lives, a stopped one too; a print on that workstation reads
+//   it before it tells a record;
+// - its deadline, kept in the record (its start plus its spooler bound and
+//   port wait): what another workstation goes by.
+// A record is told only when its session's lock is free and, on its own
+// workstation, its file lock is free; on another, only past its deadline:
+// before it, it is told as "may still be printing: look again after HH:MM",
+// every time, never marked, and never as interrupted. A document whose
+// reserved number a live print holds is refused as in use.
+//
+// What a record left behind means:
+// - a number reserved, no port: the print ended between its reservation
+//   and its writes; the document keeps the number (a reprint prints it) and
+//   the user checks whether it came out;
+// - a port set: the report, stored as printed, was on its way to the port;
+//   its spool file is to be sent again (or, gone, the document printed
+//   again);
+// - a copy alone (copia 'S'): a reprint's spool file, no number reserved;
+//   its copy not begun, it names a file nothing needs;
+// - refused (recusada, recusada_em): it names what is not a spool file of
+//   this user in this folder: told once, left as it is, what it names
+//   untouched, read no more from that workstation and folder;
+// - needless (superada): its document printed again since; settled
+//   silently by a print on its workstation;
+// - another workstation's (estacao): only that workstation looks at its
+//   files; elsewhere it is told as kept there.
+//
+// Who settles a record, and what is told:
+// - the company's next print tells it once (marked told once shown), as
+//   what it names: examined first, a spool file of ours here, one kept on
+//   another workstation (one notice for each), or one refused (one count);
+// - the document's next print settles its records, told or not, refused or
+//   not, where its files are ours or gone, and tells nothing of them; their
+//   copies elsewhere marked needless for their workstation to settle;
+// - a settle is one unit whatever comes between: the record marked needless
+//   first (with the print's marks), then its files, then the record, so a
+//   record whose files went is never told again.
+//
+// A print that finds its session gone tells its clerk the truth:
+// - before its hand-over: nothing printed; when its record could not be
+//   removed, the number stays reserved for the document's next print;
+// - after it: the paper is the document's, its number kept in the record
+//   (never "discard it and print again"); the company's next print tells
+//   what was left unwritten.
 #pragma once
 
 #include <chrono>
@@ -71,6 +102,7 @@
 
 #include "platform/db/session.h"
 #include "platform/db/transaction.h"
+#include "platform/print/print_life.h"
 #include "platform/rtl/signals.h"
 #include "printing/kit/numeracao.h"
 #include "printing/kit/transacao.h"
@@ -214,12 +246,24 @@ class TMarcacoes {
   void DescartaRegistro() noexcept;
   // Whether the print `entrega` is gone (the lock of its copy free).
   bool CopiaMorta(const std::string& entrega);
+  // Whether a print that may still run reserved the document's number:
+  // another print of it is then refused as running.
+  bool ReservaEmCurso(const TDocumentoNumerado& documento);
+  // The deadline of the print's record, from now, in days.
+  static double PrazoEmDias();
+  // A report not handed over: raises the error on its way, told as a
+  // number kept for the document when the session went before the unit's
+  // record could go.
+  [[noreturn]] void NaoEntregue(std::exception_ptr erro);
   std::vector<std::pair<std::string, double>> DocumentosDaUnidade() const;
   // A record of another print, as a print that tells or settles it reads it.
   struct TRegistro {
     std::string Entrega, Tabela, Arquivo;
     std::string Porta;  // where its copy went; empty: the copy not begun
-    double Documento = 0.0, Nota = 0.0;
+    // The document's key as the server writes it: read and sent as that
+    // text, whatever its size (a double holds integers only to 2^53).
+    std::string Documento;
+    double Nota = 0.0;
     rtl::Variant Anterior;  // the document's number before its unit
     bool Copia = false;     // a copy alone: no number reserved
     bool Recusada = false;  // told already as naming what is not a spool file of ours
@@ -228,13 +272,21 @@ class TMarcacoes {
     std::string Estacao;    // the workstation that keeps its files; empty: an older record's
     std::string RecusadaEm;  // where it was refused from (OndeRecusa); empty: an older refusal, everywhere
     std::string Linha;       // where its row stood when read (the server's ctid)
+    std::string Prazo;       // its deadline (HH:MM) while it is ahead; empty: passed, or none
     // Its files kept on this workstation (an older record's are taken as such).
     bool DestaEstacao() const;
     // Told already as refused from this workstation and folder.
     bool RecusadaAqui() const;
   };
-  using TChave = std::tuple<std::string, std::string, double>;  // entrega, tabela, documento
+  using TChave = std::tuple<std::string, std::string, std::string>;  // entrega, tabela, documento
   static TChave Chave(const TRegistro& r) { return {r.Entrega, r.Tabela, r.Documento}; }
+  // What tells the print of a record alive once its session's lock is free:
+  // on this workstation its sign of life (prn::PrintLife), elsewhere its
+  // deadline.
+  // Concluida: ended here after its copy to the port was done, its record
+  // left only as its session went (settled silently).
+  enum class TVida { Morta, Viva, TalvezViva, Concluida };
+  TVida VidaSemSessao(const TRegistro& registro) const;
   // The records the union of `partes` selects (each a where clause; the
   // first statement with `etiqueta` carries the layout's tag), by `ordem`.
   std::vector<TRegistro> RegistrosUnidos(const std::vector<std::vector<std::string>>& partes,
@@ -256,9 +308,13 @@ class TMarcacoes {
   // there. Inside a transaction only the mark is made (and a record that
   // names no file removed): the files and the record go once it is kept
   // (LiquidaAdiados).
-  void Liquida(const TRegistro& registro);
+  // Records settled together, each as Liquida settles it, in a few
+  // statements whatever their number (their keys as arrays).
+  void Liquida(const std::vector<TRegistro>& registros);
+  void Liquida(const TRegistro& registro) { Liquida(std::vector<TRegistro>{registro}); }
   void Recusa(const TRegistro& registro, const std::string& arquivos);
-  void Supera(const TRegistro& registro);
+  // Those not marked needless yet marked so, in one statement.
+  void Supera(const std::vector<const TRegistro*>& registros);
   // The records Liquida left for after the unit's writes were kept.
   void LiquidaAdiados() noexcept;
   // The lock ids of the prints that hold theirs now (IdEntrega).
@@ -275,6 +331,7 @@ class TMarcacoes {
   // Shows the notices taken, each marked told once shown.
   void Avisa();
   void AvisaSemFalhar() noexcept;
+  void AvisaTalvez();
   // The unit's documents in the run's record of what was printed (with
   // `incerta`, handed over with an unknown outcome); their keys.
   std::vector<double> Registra(bool gravada, bool incerta = false);
@@ -335,6 +392,20 @@ class TMarcacoes {
   std::string entrega_;  // the unit's key in the record of numbers in delivery
   std::string arquivos_;         // the spool files recorded for it, quoted
   bool copiaBloqueada_ = false;  // it holds the lock of its copy (IdEntrega)
+  // The print's sign of life, taken with the lock of its record and let go
+  // with it (removed, unless it stays to tell the next print here what the
+  // print could not write: `copiaFeita_`, its copy to the port done and its
+  // record not removed).
+  prn::TPrintLife vida_;
+  bool copiaFeita_ = false;
+  bool reservasNaoDevolvidas_ = false;  // a failed delivery's numbers left in the record
+  // Prints of another workstation that may still be printing (TalvezViva),
+  // told once a print, never marked.
+  struct TTalvez {
+    double Empresa = 0.0, Nota = 0.0;
+    std::string Estacao, Prazo;
+  };
+  std::vector<TTalvez> talvez_;
   // An interrupted print to tell the user of; its record is marked told
   // only once it is shown.
   enum class TTipoAviso {
@@ -349,7 +420,7 @@ class TMarcacoes {
   };
   struct TAviso {
     std::string Mensagem, Entrega, Tabela;
-    double Documento = 0.0;
+    std::string Documento;  // TRegistro::Documento
     TTipoAviso Tipo = TTipoAviso::Aviso;
     double Nota = 0.0;
     std::string Arquivos = {};
@@ -361,6 +432,7 @@ class TMarcacoes {
   std::set<TChave> avisados_, recusados_;  // the records avisos_ tells, as notices and as refusals
   std::vector<TRegistro> liquidar_;        // what Liquida left for after the unit's writes
   void Mostra(const std::string& mensagem);
+  void AvisaOutrasEstacoes(const std::vector<std::vector<const TAviso*>>& outras);
   // The records of `avisos` marked with `marca` (a set clause).
   void Marca(const std::vector<const TAviso*>& avisos, const std::string& marca,
              const TParametros& valores = {}) noexcept;

@@ -1194,9 +1194,9 @@ TEST_F(QuelmHost, ASpoolerThatCannotPrintEndsWithItsReasonAndNothingPrinted) {
 // done with before the library is unloaded), and leaves nothing stored but
 // a number handed over: a lock another print holds past the lock wait, the
 // connection lost while the print waits for that lock, the connection lost
-// after the spooler took the job (the marking's commit fails: the number on
-// the paper stays reserved for the invoice), and a text file that cannot be
-// written.
+// after the spooler took the job (the marking's commit fails: the paper is
+// the invoice's, its number stays reserved for it, never to discard), and a
+// text file that cannot be written.
 TEST_F(QuelmHost, EveryErrorOfTheLibraryEndsWithItsMessageAndStatus1AndNothingStored) {
   enum class TDerruba { Nao, NaEspera, AposEntrega };
   struct Caso {
@@ -1223,12 +1223,16 @@ TEST_F(QuelmHost, EveryErrorOfTheLibraryEndsWithItsMessageAndStatus1AndNothingSt
       // with the invoice (and is the one the message names).
       {"the connection lost after the spooler took the job", "ex_ImpressaoNotaSaidaUlmacenta", "580101",
        {"--printer", "QUELM_TESTE"}, false, TDerruba::AposEntrega,
-       {"Foi impresso, mas não foi gravado: nota 1001.", "A conexão com o banco de dados foi perdida."}, true},
+       {"Foi impresso: nota 1001.", "A conexão com o banco de dados foi perdida depois que o relatório foi entregue",
+        "não o imprima de novo"},
+       true},
       // The number the user gave is kept as a drawn one (the company's
       // last raised to it).
       {"the connection lost after the spooler took the job numbered by the user", "ex_ImpressaoNotaSaidaUlmacenta",
        "580108", {"--printer", "QUELM_TESTE", "--number", "5000"}, false, TDerruba::AposEntrega,
-       {"Foi impresso, mas não foi gravado: nota 5000.", "A conexão com o banco de dados foi perdida."}, true, "5000",
+       {"Foi impresso: nota 5000.", "A conexão com o banco de dados foi perdida depois que o relatório foi entregue",
+        "não o imprima de novo"},
+       true, "5000",
        "108"},
       {"Nota.txt a folder", "ex_impressao_nota_avulsa_bruxenal", "520131", {"--port", porta.string()}, false,
        TDerruba::Nao, {"Não foi possível gravar o arquivo de impressão"}, false},
@@ -1325,7 +1329,9 @@ TEST_F(QuelmHost, EveryErrorOfTheLibraryEndsWithItsMessageAndStatus1AndNothingSt
     // A run that stops says what became of each document.
     EXPECT_EQ(r.saida.find("printed:") != std::string::npos, c.entregue) << r.saida;
     EXPECT_NE(r.saida.find(std::string("document ") + c.nota +
-                           (c.entregue ? " (number " + c.reservado + "): printed and not stored (discard it)"
+                           (c.entregue ? " (number " + c.reservado +
+                                             "): printed and not stored, the connection lost (keep it: its number is "
+                                             "kept for it"
                                        : ": not printed")),
               std::string::npos)
         << r.saida;
@@ -1519,7 +1525,7 @@ TEST_F(QuelmHost, EveryOutcomeLineOfARunThatStopsIsWhatIsStored) {
 // given back), and for a port that takes nothing (/dev/full: stored as
 // printed, the file kept with its record). A text file is told as sent only
 // when its port took it. With numbered forms the form number stays with its
-// invoice (the paper is to be discarded, the reprint prints the same
+// invoice (the paper is the invoice's, to keep; a reprint prints the same
 // number, no other invoice gets it); without them the invoice keeps its own
 // number. The next print tells the interrupted one, stores what it prints
 // and removes a kept file.
@@ -1540,7 +1546,8 @@ TEST_F(QuelmHost, EveryOutcomeLineOfARunWhoseTextFileStopsOnItsWayIsWhatIsStored
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const Caso casos[] = {
       {"Bruxenal with numbered forms, the connection lost after the send", true, TDestino::Spooler, "5001",
-       "document 520131 (number 5001): printed and not stored (discard it)",
+       "document 520131 (number 5001): printed and not stored, the connection lost (keep it: its number is kept for "
+       "it",
        "sent: ", "G 1 5001 \n5001 \nQUELM_MAT.FORMULARIO_SEQUENCIA 520131 5001 \n", true, "I U 5001 \n5001 \n"},
       {"Bruxenal without numbered forms, the connection lost after the send", false, TDestino::Spooler, "2007",
        "document 520131 (number 2007): printed and not stored (discard it)", "sent: ", "G 1 2007 \n5000 \n", false,
@@ -1634,10 +1641,16 @@ TEST_F(QuelmHost, EveryOutcomeLineOfARunWhoseTextFileStopsOnItsWayIsWhatIsStored
       derruba.join();
       ASSERT_TRUE(derrubada);
       destino = "the printer spooler, printer QUELM_TESTE";
-      EXPECT_NE(r.erros.find(std::string("Foi impresso, mas não foi gravado: nota ") + c.numero + "."),
+      // A form number reserved is the paper's: kept, never to discard.
+      EXPECT_NE(r.erros.find(std::string(c.formularios ? "Foi impresso: nota " : "Foi impresso, mas não foi gravado: nota ") +
+                             c.numero + "."),
                 std::string::npos)
           << r.erros;
-      EXPECT_NE(r.erros.find("A conexão com o banco de dados foi perdida."), std::string::npos) << r.erros;
+      EXPECT_NE(r.erros.find(c.formularios ? "A conexão com o banco de dados foi perdida depois que o relatório foi "
+                                             "entregue"
+                                           : "A conexão com o banco de dados foi perdida."),
+                std::string::npos)
+          << r.erros;
       EXPECT_EQ(r.erros.find("ORA-03113"), std::string::npos) << r.erros;
       EXPECT_NE(Le(trabalho).find(std::string(69, ' ') + "    " + c.numero + "\r\n"), std::string::npos);
     } else {
@@ -2209,6 +2222,216 @@ TEST_F(QuelmHost, ACopyEndedWhileCopyingIsSettledByItsInvoicesNextPrintToldOrNot
   EXPECT_EQ(Um("SELECT COUNT(*) FROM QUELM_MAT.NOTA_SAIDA_ENTREGA"), "0");
 }
 
+// PATH led by `bin` (a test's stand-ins for the spooler) while it lives,
+// as it was afterwards.
+class TCaminhoCom {
+ public:
+  explicit TCaminhoCom(const fs::path& bin) { ::setenv("PATH", (bin.string() + ":" + antes_).c_str(), 1); }
+  ~TCaminhoCom() { ::setenv("PATH", antes_.c_str(), 1); }
+  TCaminhoCom(const TCaminhoCom&) = delete;
+  TCaminhoCom& operator=(const TCaminhoCom&) = delete;
+
+ private:
+  const std::string antes_ = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+};
+
+// A print whose server session ends while its report waits on its spooler
+// or on its FIFO's reader (its backend ended, reaped by the server's
+// idle_session_timeout, or every session of the database ended at once, as
+// a restart ends them): a colleague's reprint beside it tells nothing of it
+// and a colleague's print of its invoice is refused as running, while its
+// paper has not come out; once it is out, its clerk is told to keep it with
+// its number, the company's next print settles or tells what is left (a
+// record its print could not remove after its copy was done goes
+// silently, its sign of life saying so), and clerks who
+// follow every line keep one paper of the number. A print stopped (SIGSTOP)
+// is as much alive.
+TEST_F(QuelmHost, APrintWhoseSessionEndsWhileItPrintsIsNeverToldAsInterruptedAndKeepsOnePaperOfItsNumber) {
+  enum class TPerda { Encerrada, Ociosa, Todas };
+  struct Caso {
+    const char* nome;
+    TPerda perda;
+    bool fifo;  // to a FIFO; else through the spooler
+  };
+  const Caso casos[] = {
+      {"its backend ended, to the spooler", TPerda::Encerrada, false},
+      {"its backend ended, to a FIFO", TPerda::Encerrada, true},
+      {"reaped by idle_session_timeout, to the spooler", TPerda::Ociosa, false},
+      {"reaped by idle_session_timeout, to a FIFO", TPerda::Ociosa, true},
+      {"every session ended as a restart ends them, to the spooler", TPerda::Todas, false},
+      {"every session ended as a restart ends them, to a FIFO", TPerda::Todas, true},
+  };
+  const fs::path bin = pasta_ / "bin", papeis = pasta_ / "papeis", portao = pasta_ / "portao",
+                 iniciado = pasta_ / "iniciado", fifo = pasta_ / "lp0", porta = pasta_ / "lpt1",
+                 respostas = pasta_ / "respostas", tmp = pasta_ / "tmp";
+  fs::create_directories(bin);
+  // The spooler's stand-in: says it started, reads the job only once the
+  // test opens its gate, and keeps each job as a paper of its own.
+  std::ofstream(bin / "lp") << "#!/bin/sh\n: >'" << iniciado.string() << "'\nread x <'" << portao.string()
+                            << "'\nf=$(mktemp '" << (papeis / "papel-XXXXXX").string() << "')\ncat >\"$f\"\n";
+  fs::permissions(bin / "lp", fs::perms::owner_all);
+  const TCaminhoCom caminho(bin);
+  std::ofstream(respostas) << "printer-setup print\nprinter-setup print\n";
+  const pasta_temporaria::TTmpdir temporaria(tmp.string());
+  const std::string numero = "001002";  // as the layout prints 1002
+  auto conta = [&](const std::string& bytes) {
+    std::size_t n = 0;
+    for (std::size_t i = bytes.find(numero); i != std::string::npos; i = bytes.find(numero, i + 1)) ++n;
+    return n;
+  };
+  // The backends of the database other than the test's own session.
+  auto outras = [&] {
+    return sessao_
+        ->Execute(
+            "SELECT PID FROM PG_STAT_ACTIVITY WHERE DATNAME = CURRENT_DATABASE() AND PID <> "
+            "PG_BACKEND_PID()",
+            {})
+        .rows;
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    NovaBase();
+    for (const fs::path& p : {papeis, tmp}) {
+      fs::remove_all(p);
+      fs::create_directories(p);
+    }
+    for (const fs::path& p : {iniciado, portao, fifo, porta}) fs::remove(p);
+    ASSERT_EQ(::mkfifo((c.fifo ? fifo : portao).c_str(), 0600), 0);
+    std::size_t papeisDoNumero = 0;
+    // Clerk 2 prints 580108 (1001) to the port file; its reprints later.
+    auto colega = [&](const char* nota) {
+      const Execucao r = ImprimeNaPorta(nota, porta, respostas);
+      papeisDoNumero += conta(Le(porta));
+      return r;
+    };
+    const Execucao primeira = colega("580108");
+    ASSERT_EQ(primeira.status, 0) << primeira.erros;
+
+    // Clerk 1 prints 580101, numbered 1002.
+    const int leitor = c.fifo ? LeitorCheio(fifo) : -1;
+    ASSERT_TRUE(!c.fifo || leitor >= 0) << std::strerror(errno);
+    // The server reaps the sessions opened from now on once idle for 2 s:
+    // the print's, as it waits on its spooler or its FIFO.
+    const std::string ociosa = "ALTER DATABASE " + params_.database + " SET idle_session_timeout = ";
+    if (c.perda == TPerda::Ociosa) test_hostdb::ExecuteAsOwner(params_, ociosa + "'2s'");
+    std::vector<std::string> args = {"print", "ex_ImpressaoNotaSaidaUlmacenta", "580101", "--answers",
+                                     respostas.string()};
+    for (const std::string& a : c.fifo ? std::vector<std::string>{"--port", fifo.string()}
+                                       : std::vector<std::string>{"--printer", "QUELM_TESTE"})
+      args.push_back(a);
+    int erro = 0;
+    const pid_t host = processo::Inicia(Linha(args), pasta_ / "saida", pasta_ / "erros", {}, erro);
+    ASSERT_GT(host, 0) << std::strerror(erro);
+    // Its number reserved and its report handed over: to the spooler that
+    // has not read it, or, kept as printed, on its way to the FIFO.
+    const bool entregando = Aguarda(host, [&] {
+      return c.fifo ? Um("SELECT COUNT(*) FROM QUELM_MAT.NOTA_SAIDA_ENTREGA WHERE VALOR_DOCUMENTO = 580101 AND "
+                         "PORTA IS NOT NULL") == "1"
+                    : fs::exists(iniciado);
+    });
+    if (!entregando) ::kill(host, SIGKILL);
+    ASSERT_TRUE(entregando) << processo::Espera(host) << "\n" << Le(pasta_ / "erros");
+    if (c.perda == TPerda::Encerrada) {
+      for (const auto& linha : outras())
+        sessao_->Execute("SELECT PG_TERMINATE_BACKEND(:P) FROM QUELM_COMPAT.DUAL",
+                         {{"P", db::TFieldType::ftFloat, linha[0].AsFloat()}});
+    } else if (c.perda == TPerda::Todas) {
+      auto dba = db::OpenSession(params_);
+      dba->Execute(
+          "SELECT COUNT(PG_TERMINATE_BACKEND(PID)) FROM PG_STAT_ACTIVITY WHERE DATNAME = "
+          "CURRENT_DATABASE() AND PID <> PG_BACKEND_PID()",
+          {});
+      dba.reset();
+      sessao_ = db::OpenSession(params_);
+    }
+    // Its session gone, as the server tells, the print still waiting.
+    bool sozinho = false;
+    for (const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+         !sozinho && std::chrono::steady_clock::now() < limite;
+         std::this_thread::sleep_for(std::chrono::milliseconds(20)))
+      sozinho = outras().empty();
+    ASSERT_TRUE(sozinho) << "the print's session outlived what ends it";
+    if (c.perda == TPerda::Ociosa) test_hostdb::ExecuteAsOwner(params_, ociosa + "default");
+
+    // Clerk 2 beside it, the print stopped meanwhile: its reprint tells
+    // nothing, and a print of 580101 is refused as running while its number
+    // may still be coming out.
+    ASSERT_EQ(::kill(host, SIGSTOP), 0);
+    const Execucao durante = colega("580108");
+    EXPECT_EQ(durante.status, 0) << durante.erros;
+    EXPECT_EQ(durante.saida.find("notice:"), std::string::npos) << durante.saida;
+    if (!c.fifo) {
+      const Execucao recusada = colega("580101");
+      EXPECT_EQ(recusada.status, 1) << recusada.erros;
+      EXPECT_NE(recusada.erros.find("Outra impressão da empresa 8 está em andamento"), std::string::npos)
+          << recusada.erros;
+      EXPECT_NE(recusada.saida.find("document 580101: not printed"), std::string::npos) << recusada.saida;
+    }
+
+    ASSERT_EQ(::kill(host, SIGCONT), 0);
+    // Clerk 1's paper comes out whole.
+    std::string lido;
+    if (c.fifo) {
+      ::fcntl(leitor, F_SETFL, ::fcntl(leitor, F_GETFL) & ~O_NONBLOCK);
+      char bloco[4096];
+      for (ssize_t n; (n = ::read(leitor, bloco, sizeof bloco)) != 0;) {
+        if (n > 0)
+          lido.append(bloco, static_cast<std::size_t>(n));
+        else if (errno != EINTR)
+          break;
+      }
+      ::close(leitor);
+    } else {
+      std::ofstream(portao) << "siga\n";
+    }
+    const processo::TFim fim = processo::Espera(host, std::chrono::seconds(120));
+    const std::string saida = Le(pasta_ / "saida"), erros = Le(pasta_ / "erros");
+    papeisDoNumero += conta(lido);
+    for (const auto& e : fs::directory_iterator(papeis)) papeisDoNumero += conta(Le(e.path()));
+    if (c.fifo) {
+      // Kept as printed before its session went: the copy ends as it would.
+      EXPECT_EQ(fim, 0) << fim << "\n" << erros;
+      EXPECT_NE(saida.find("printed: 1 page as ESC/P to " + fifo.string()), std::string::npos) << saida;
+    } else {
+      EXPECT_EQ(fim, 1) << fim << "\n" << erros;
+      EXPECT_NE(erros.find("Foi impresso: nota 1002. A conexão com o banco de dados foi perdida depois"),
+                std::string::npos)
+          << erros;
+      EXPECT_NE(saida.find("document 580101 (number 1002): printed and not stored, the connection lost (keep it"),
+                std::string::npos)
+          << saida;
+    }
+    EXPECT_EQ(Um("SELECT SITUACAO || ' ' || NOTA_SAIDA FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 580101"),
+              c.fifo ? "I 1002" : "G 1002");
+    EXPECT_EQ(erros.find("discard"), std::string::npos) << erros;
+    EXPECT_EQ(saida.find("discard"), std::string::npos) << saida;
+
+    // The company's next print settles what is left: the record of a copy
+    // that was done goes silently; a number not stored is told, once, and
+    // the clerk checks the paper, which came out whole, and prints nothing
+    // again.
+    const Execucao depois = colega("580108");
+    EXPECT_EQ(depois.status, 0) << depois.erros;
+    if (c.fifo) {
+      EXPECT_EQ(depois.saida.find("notice:"), std::string::npos) << depois.saida;
+      EXPECT_EQ(Um("SELECT COUNT(*) FROM QUELM_MAT.NOTA_SAIDA_ENTREGA WHERE VALOR_DOCUMENTO = 580101"), "0");
+    } else {
+      EXPECT_NE(depois.saida.find("notice: Uma impressão anterior foi interrompida depois de reservar o número 1002 "
+                                  "para a nota 101 da empresa 8"),
+                std::string::npos)
+          << depois.saida;
+      EXPECT_EQ(depois.saida.find("interrompida", depois.saida.find("interrompida") + 1), std::string::npos)
+          << depois.saida;
+    }
+    const Execucao outraVez = colega("580108");
+    EXPECT_EQ(outraVez.status, 0) << outraVez.erros;
+    EXPECT_EQ(outraVez.saida.find("notice:"), std::string::npos) << outraVez.saida;
+    EXPECT_EQ(papeisDoNumero, 1u);
+    // The print's sign of life is gone with the notice.
+    EXPECT_TRUE(fs::is_empty(tmp)) << fs::directory_iterator(tmp)->path();
+  }
+}
+
 // A record of an earlier print of another invoice of the company (580108),
 // its copy interrupted, not told: the company's next print (580101) tells it
 // once as what it names, and no byte of what the record holds acts on the
@@ -2399,6 +2622,97 @@ TEST_F(QuelmHost, EverySpoolFileKeptHasARecordAndTheNextPrintRemovesIt) {
   }
 }
 
+// A temporary folder named in Latin-1 (its path no UTF-8): a print to a
+// port named so too, or to a printer, prints and stores its number; a copy
+// that fails keeps its spool file there under a record that names it,
+// told with the path shown escaped, and the invoice's next print settles
+// it, file and record.
+TEST_F(QuelmHost, APrintFromATemporaryFolderNamedInLatin1PrintsAndSettlesItsFiles) {
+  const fs::path porta = pasta_ / "lpt\xE7", respostas = pasta_ / "respostas", tmp = pasta_ / "jo\xE3o";
+  std::ofstream(respostas) << "printer-setup print\nprinter-setup print\n";
+  const pasta_temporaria::TTmpdir temporaria(tmp.string());
+  auto imprime = [&](const char* nota, const fs::path& destino) {
+    return Roda(
+        {"print", "ex_ImpressaoNotaSaidaUlmacenta", nota, "--port", destino.string(), "--answers", respostas.string()});
+  };
+  const Execucao primeira = imprime("580101", porta);
+  ASSERT_EQ(primeira.status, 0) << primeira.erros;
+  EXPECT_NE(primeira.saida.find("printed: 1 page"), std::string::npos) << primeira.saida;
+  EXPECT_EQ(Um("SELECT NOTA_SAIDA || SITUACAO FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 580101"),
+            "1001I");
+  {
+    // To a printer: the spooler's stand-in keeps the job it reads.
+    const fs::path bin = pasta_ / "bin", papel = pasta_ / "papel";
+    fs::create_directories(bin);
+    std::ofstream(bin / "lp") << "#!/bin/sh\ncat >'" << papel.string() << "'\n";
+    fs::permissions(bin / "lp", fs::perms::owner_all);
+    const std::string caminho = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+    struct VoltaCaminho {
+      std::string caminho;
+      ~VoltaCaminho() { ::setenv("PATH", caminho.c_str(), 1); }
+    } voltaCaminho{caminho};
+    ::setenv("PATH", (bin.string() + ":" + caminho).c_str(), 1);
+    const Execucao impressora = Roda({"print", "ex_ImpressaoNotaSaidaUlmacenta", "580114", "--printer", "QUELM_TESTE",
+                                      "--answers", respostas.string()});
+    EXPECT_EQ(impressora.status, 0) << impressora.erros;
+    EXPECT_NE(Le(papel).find("001002"), std::string::npos);
+    EXPECT_EQ(Um("SELECT NOTA_SAIDA || SITUACAO FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 580114"),
+              "1002I");
+  }
+
+  const Execucao falha = imprime("580108", "/dev/full");
+  EXPECT_EQ(falha.status, 1) << falha.erros;
+  std::vector<fs::path> guardados;
+  for (const auto& f : fs::directory_iterator(tmp)) guardados.push_back(f.path());
+  ASSERT_EQ(guardados.size(), 1u);
+  const std::string mostrado = (pasta_ / "jo\\xE3o").string() + "/" + guardados[0].filename().string();
+  EXPECT_NE(falha.saida.find("document 580108 (number 1003): stored as printed, not delivered (send \"" + mostrado +
+                             "\" to the printer again)"),
+            std::string::npos)
+      << falha.saida;
+  EXPECT_EQ(Um("SELECT NOTA_SAIDA || SITUACAO FROM QUELM_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 580108"),
+            "1003I");
+
+  const Execucao reimpressao = imprime("580108", porta);
+  EXPECT_EQ(reimpressao.status, 0) << reimpressao.erros;
+  EXPECT_EQ(reimpressao.saida.find("notice:"), std::string::npos) << reimpressao.saida;
+  EXPECT_NE(reimpressao.saida.find("printed: 1 page"), std::string::npos) << reimpressao.saida;
+  EXPECT_TRUE(fs::is_empty(tmp));
+  EXPECT_EQ(Um("SELECT COUNT(*) FROM QUELM_MAT.NOTA_SAIDA_ENTREGA"), "0");
+}
+
+// A port or temporary folder whose path holds a CR, an ESC, a line feed
+// followed by a forged outcome line and a line separator: the host's own
+// lines that name it ("printed: … to PATH", "not delivered: … kept in
+// PATH") show it escaped, on their one line, as the notices show a path.
+TEST_F(QuelmHost, ThePathsOnTheHostsLinesAreShownEscaped) {
+  const std::string forjada = "document 580101 (number 1001): printed and stored";
+  const std::string sujo = "x\x1B[2J\r\n" + forjada + "\u2028y",
+                    mostrado = "x\\x1B[2J\\x0D\\x0A" + forjada + "\\u2028y";
+  const fs::path respostas = pasta_ / "respostas", tmp = pasta_ / ("tmp-" + sujo);
+  std::ofstream(respostas) << "printer-setup print\nprinter-setup print\n";
+  const pasta_temporaria::TTmpdir temporaria(tmp.string());
+  auto imprime = [&](const char* nota, const std::string& destino) {
+    return Roda({"print", "ex_ImpressaoNotaSaidaUlmacenta", nota, "--port", destino, "--answers", respostas.string()});
+  };
+  const Execucao porta = imprime("580101", (pasta_ / ("lp-" + sujo)).string());
+  EXPECT_EQ(porta.status, 0) << porta.erros;
+  EXPECT_NE(porta.saida.find("\nprinted: 1 page as ESC/P to " + pasta_.string() + "/lp-" + mostrado), std::string::npos)
+      << porta.saida;
+  const Execucao guardada = imprime("580108", "/dev/full");
+  EXPECT_EQ(guardada.status, 1) << guardada.erros;
+  EXPECT_NE(guardada.saida.find("\nnot delivered: 1 page as ESC/P for /dev/full (a device), stored as printed; kept "
+                                "in \"" +
+                                pasta_.string() + "/tmp-" + mostrado + "/quelm-spool-"),
+            std::string::npos)
+      << guardada.saida;
+  for (const Execucao* r : {&porta, &guardada}) {
+    EXPECT_EQ(texto_mostrado::NadaAgeNoTerminal(r->saida), "") << r->saida;
+    EXPECT_EQ(texto_mostrado::NadaAgeNoTerminal(r->erros), "") << r->erros;
+    EXPECT_EQ(("\n" + r->saida).find("\n" + forjada), std::string::npos) << r->saida;
+  }
+}
+
 // A table the host's key check reads, held by another session (ACCESS
 // EXCLUSIVE): the print waits for it once, for the lock wait, and is
 // refused in the registry's words; a connection lost during that wait is
@@ -2495,8 +2809,8 @@ TEST_F(QuelmHost, DialogsAreAnsweredFromTheAnswersFile) {
 // lines (700, 700 and 60 characters) keeps its third line on the error
 // output and in the transcript of its dialog, a line break in it, in a
 // notice or in an entity's name starts no line that looks like
-// quelm-host's own outcome line, and no control character nor
-// bidirectional control of them acts.
+// quelm-host's own outcome line, and no control character, bidirectional
+// control nor line or paragraph separator of them acts.
 TEST_F(QuelmHost, EachLineOfADatabaseTextReachesTheTerminalUnderItsOwnHead) {
   const std::string forjada = "document 580101 (number 1001): printed and stored";
   const std::string a(700, 'a'), b(700, 'b'), c(10, 'c');
@@ -2506,12 +2820,12 @@ TEST_F(QuelmHost, EachLineOfADatabaseTextReachesTheTerminalUnderItsOwnHead) {
                                   "CREATE FUNCTION quelm_mat.t_recusa() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
                                   "RAISE NOTICE USING MESSAGE = E'recusando\\r\\n" +
                                       forjada +
-                                      "\\u202E'; RAISE EXCEPTION USING MESSAGE = repeat('a', 700) || E'\\n' || "
+                                      "\\u202E\\u2028'; RAISE EXCEPTION USING MESSAGE = repeat('a', 700) || E'\\n' || "
                                       "repeat('b', 700) || E'\\n" +
-                                      forjada + "\\u202E' || repeat('c', 10); END $$;\n"));
+                                      forjada + "\\u202E\\u2029' || repeat('c', 10); END $$;\n"));
   sessao_->Execute(
       "UPDATE QUELM_VEN.ENTIDADE SET NOME = 'FRIGORIFICO BOA VISTA' || CHR(13) || CHR(10) || :F || "
-      "UNISTR('\\202E') || ' LTDA' WHERE ID_ENTIDADE = 1001",
+      "UNISTR('\\202E\\2028') || ' LTDA' WHERE ID_ENTIDADE = 1001",
       {{"F", db::TFieldType::ftString, forjada}});
   const fs::path porta = pasta_ / "lpt1", respostas = pasta_ / "respostas", registro = pasta_ / "registro";
   std::ofstream(respostas) << "printer-setup print\n";
@@ -2530,7 +2844,7 @@ TEST_F(QuelmHost, EachLineOfADatabaseTextReachesTheTerminalUnderItsOwnHead) {
                              "  click B_Sair\n"
                              "end\n"
                              "message no\n";
-  const std::string notice = "NOTICE:  recusando\nNOTICE:  " + forjada + "\\u202E\n";
+  const std::string notice = "NOTICE:  recusando\nNOTICE:  " + forjada + "\\u202E\\u2028\n";
   struct Caso {
     const char* nome;
     const char* tabela;  // the trigger's
@@ -2545,16 +2859,16 @@ TEST_F(QuelmHost, EachLineOfADatabaseTextReachesTheTerminalUnderItsOwnHead) {
        "quelm_mat.nota_saida",
        {"print", "ex_ImpressaoNotaSaidaUlmacenta", "580101", "--port", porta.string(), "--answers", respostas.string()},
        1,
-       "\nquelm-host: " + a + "\nquelm-host: " + b + "\nquelm-host: " + forjada + "\\u202E" + c + "\n",
+       "\nquelm-host: " + a + "\nquelm-host: " + b + "\nquelm-host: " + forjada + "\\u202E\\u2029" + c + "\n",
        "\ndocument 580101: not printed\n",
        {"printer-setup ", "NOTICE:  ", "quelm-host: "}},
       {"a save of the registry refused, its forms dumped",
        "quelm_ven.entidade",
        {"registry", "--answers", registro.string(), "--dump"},
        0,
-       "\nmessage \"Erro\" \"" + a + "\"\nmessage \"Erro\" \"" + b + "\"\nmessage \"Erro\" \"" + forjada + "\\u202E" +
-           c + "\" -> OK\n",
-       "TDBEdit dbeRazaoSocial \"FRIGORIFICO BOA VISTA\\r\\n" + forjada + "\\u202E LTDA\"",
+       "\nmessage \"Erro\" \"" + a + "\"\nmessage \"Erro\" \"" + b + "\"\nmessage \"Erro\" \"" + forjada +
+           "\\u202E\\u2029" + c + "\" -> OK\n",
+       "TDBEdit dbeRazaoSocial \"FRIGORIFICO BOA VISTA\\r\\n" + forjada + "\\u202E\\u2028 LTDA\"",
        {"form ", "TF_", "  ", "> ", "message ", "NOTICE:  "}},
   };
   for (const Caso& caso : casos) {

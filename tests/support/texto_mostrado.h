@@ -7,10 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/rtl/utf8.h"
+
 namespace texto_mostrado {
 
 // What in `texto` would act on a terminal (a control byte but the line
-// feed, DEL, a C1 character, a bidirectional control) or bury what it says
+// feed, DEL, a C1 character, a bidirectional control, a line or paragraph
+// separator, a byte that is no UTF-8) or bury what it says
 // (a line of over 1,000 characters), told with where it is; empty when
 // nothing does.
 inline std::string NadaAgeNoTerminal(const std::string& texto) {
@@ -30,8 +33,13 @@ inline std::string NadaAgeNoTerminal(const std::string& texto) {
                       (b == 0xE2 && seguinte(1) == 0x80 &&
                        (seguinte(2) == 0x8E || seguinte(2) == 0x8F || (seguinte(2) >= 0xAA && seguinte(2) <= 0xAE))) ||
                       (b == 0xE2 && seguinte(1) == 0x81 && seguinte(2) >= 0xA6 && seguinte(2) <= 0xA9);
+    // U+2028, U+2029.
+    const bool separador = b == 0xE2 && seguinte(1) == 0x80 && (seguinte(2) == 0xA8 || seguinte(2) == 0xA9);
     if (b < 0x20 || b == 0x7F || c1) return "a control byte " + std::to_string(b) + " at " + std::to_string(i);
     if (bidi) return "a bidirectional control at " + std::to_string(i);
+    if (separador) return "a line or paragraph separator at " + std::to_string(i);
+    if (b >= 0x80 && (b & 0xC0) != 0x80 && rtl::utf8::CharLen(texto, i) == 1)
+      return "a byte that is no UTF-8 (" + std::to_string(b) + ") at " + std::to_string(i);
     if ((b & 0xC0) != 0x80 && ++coluna > 1000) return "a line of over 1,000 characters at " + std::to_string(i);
   }
   return {};

@@ -293,17 +293,17 @@ TEST(QuickRep, TheTextRenderingAlignsAndCutsToTheWidth) {
 }
 
 // The text of a page (what the preview shows on a terminal) has a blank
-// for a control character and for a bidirectional control: none acts, and
-// none turns the line around.
+// for a control character, a bidirectional control and a line or paragraph
+// separator: none acts, none turns the line around, none breaks it.
 TEST(QuickRep, TheTextRenderingBlanksControlAndBidirectionalCharacters) {
   Listing l;
   Rows rows(std::vector<std::map<std::string, std::string>>{
-      {{"CODIGO", "7"}, {"NOME", "Cliente\u202E\u2066 Ltda\x1B[2J\u200F\u061C!"}}});
+      {{"CODIGO", "7"}, {"NOME", "Cliente\u202E\u2066 Ltda\x1B[2J\u200F\u061C!\u2028x\u2029"}}});
   l.rep.DataSet = &rows;
   l.rep.Prepare();
   const auto text = l.rep.PageText(1);
   ASSERT_GT(text.size(), 8u);
-  EXPECT_EQ(text[8], "         7 Cliente   Ltda [2J  !");
+  EXPECT_EQ(text[8], "         7 Cliente   Ltda [2J  ! x");
 }
 
 TEST(QuickRep, AnEmptyDataSetPrintsTheFrameOrNothing) {

@@ -1006,6 +1006,35 @@ TEST(SpoolFiles, AFileIsGoneOnlyWhenNothingIsAtItsPath) {
       {"a file on the way", dir / "a/" + nome + "/" + nome, false},
       {"not a spool file's name", dir / "a/notas.prn", false},
       {"a relative path", "b/" + nome, false},
+      {"a NUL in a folder's name", dir / "a" + std::string("\0b/", 3) + "quelm-spool-000000000000.prn",
+       false},
   };
   for (const Caso& c : casos) EXPECT_EQ(SpoolFileGone(c.arquivo), c.foi) << c.nome;
+}
+
+// A record's text of paths as its column keeps it: UTF-8 as it is (what an
+// earlier release stored reads back the same), anything else marked and
+// escaped into UTF-8; read back, the bytes exactly.
+TEST(SpoolFiles, AStoredTextOfPathsReadsBackAsItsBytes) {
+  struct Caso {
+    const char* nome;
+    std::string bytes, guardado;
+  };
+  const Caso casos[] = {
+      {"ASCII", "\"/tmp/quelm-spool-AbCdEf012345.prn\"", "\"/tmp/quelm-spool-AbCdEf012345.prn\""},
+      {"UTF-8", "\"/home/jo\u00E3o/tmp\"", "\"/home/jo\u00E3o/tmp\""},
+      {"a backslash inside UTF-8", "\"/tmp/a\\xE3\"", "\"/tmp/a\\xE3\""},
+      {"Latin-1", "\"/home/jo\xE3o/tmp\"", "\\\"/home/jo\\xE3o/tmp\""},
+      {"Latin-1 beside a backslash and UTF-8", "/a\\xE3/\u00E3/\xE3", "\\/a\\x5CxE3/\u00E3/\\xE3"},
+      {"a leading backslash", "\\x41", "\\\\x5Cx41"},
+      {"a NUL", std::string("/a\0b", 4), "\\/a\\x00b"},
+      {"a cut sequence", "/a\xC3", "\\/a\\xC3"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    EXPECT_EQ(prn::StoredText(c.bytes), c.guardado);
+    EXPECT_EQ(prn::TextOfStored(prn::StoredText(c.bytes)), c.bytes);
+  }
+  // A text written otherwise is read as it is.
+  EXPECT_EQ(prn::TextOfStored("\\\\xZZ\\x4"), "\\xZZ\\x4");
 }

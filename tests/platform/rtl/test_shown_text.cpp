@@ -29,8 +29,10 @@ TEST(ShownText, EveryControlCharacterIsShownEscaped) {
        "pago\u202Eodagap\u202C \u2066x\u2069\u200E\u200F\u061C\u202A",
        "pago\\u202Eodagap\\u202C \\u2066x\\u2069\\u200E\\u200F\\u061C\\u202A",
        "pago\\u202Eodagap\\u202C \\u2066x\\u2069\\u200E\\u200F\\u061C\\u202A"},
-      {"their neighbours are letters and spaces", "a\u200Db\u202Fc\u2065d\u2070e\u061Bf",
-       "a\u200Db\u202Fc\u2065d\u2070e\u061Bf", "a\u200Db\u202Fc\u2065d\u2070e\u061Bf"},
+      {"line and paragraph separators", "um\u2028document 1 (number 1): printed\u2029",
+       "um\\u2028document 1 (number 1): printed\\u2029", "um\\u2028document 1 (number 1): printed\\u2029"},
+      {"their neighbours are letters and spaces", "a\u200Db\u202Fc\u2065d\u2070e\u061Bf\u2027g",
+       "a\u200Db\u202Fc\u2065d\u2070e\u061Bf\u2027g", "a\u200Db\u202Fc\u2065d\u2070e\u061Bf\u2027g"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);

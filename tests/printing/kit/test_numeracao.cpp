@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/U_Concorrencia.h"
+#include "platform/print/print_life.h"
 #include "platform/print/printer_output.h"
 #include "platform/print/rdprint.h"
 #include "platform/print/spool_files.h"
@@ -1215,6 +1216,104 @@ TEST_F(NumeracaoTest, AThousandRefusedRecordsAreToldOnceAsTheirCount) {
   EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega").AsFloat(), 1000);
 }
 
+// Two thousand copy records of reprints that died before their copy began,
+// their spool files gone from the temporary folder (cleared at boot) but a
+// few: the company's next print settles them all, files and records,
+// silently; the records of another workstation stay, needless.
+TEST_F(NumeracaoTest, TwoThousandStaleCopyRecordsAreSettledByTheNextPrint) {
+  namespace fs = std::filesystem;
+  const TTmpdir temporaria(pasta + "/tmp");
+  const std::string spool = prn::SpoolFolder();
+  auto arquivo = [&](int g) {
+    char nome[64];
+    std::snprintf(nome, sizeof nome, "/quelm-spool-%012d.prn", g);
+    return spool + nome;
+  };
+  auto planta = [&](int de, int ate, const std::string& estacao) {
+    Sql("insert into quelm_mat.nota_saida_entrega (entrega, tabela_sequencia, codigo_empresa, tabela_documento, "
+        "valor_documento, nota, arquivo, estacao, data_entrega, copia) select 'plantada-' || g, "
+        "'QUELM_MAT.NOTA_SAIDA_SEQUENCIA', 1, 'QUELM_MAT.NOTA_SAIDA', 1000 + g, 1000 + g, '\"" +
+        spool + "/quelm-spool-' || lpad(cast(g as varchar(12)), 12, '0') || '.prn\"', " + estacao +
+        ", sysdate, 'S' from generate_series(" + std::to_string(de) + ", " + std::to_string(ate) + ") g");
+  };
+  planta(1, 1000, "'" + prn::SpoolStation() + "'");
+  planta(1001, 2000, "null");  // an older record: this workstation's
+  planta(2001, 2003, "'outra@caixa-9'");
+  for (int g : {1, 1500, 2001}) std::ofstream(arquivo(g)) << "NOTA " << 1000 + g;
+  Nota(1);
+  const std::vector<std::string> avisos = ImprimeANota1();
+  EXPECT_TRUE(avisos.empty()) << avisos.front();
+  EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega where entrega like 'plantada-%'").AsFloat(), 3);
+  EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega where estacao = 'outra@caixa-9' and "
+               "superada = 'S'")
+                .AsFloat(),
+            3);
+  EXPECT_FALSE(fs::exists(arquivo(1)));
+  EXPECT_FALSE(fs::exists(arquivo(1500)));
+  EXPECT_TRUE(fs::exists(arquivo(2001)));  // another workstation's name: none of ours
+  const std::vector<std::string> depois = ImprimeANota1();
+  EXPECT_TRUE(depois.empty()) << depois.front();
+}
+
+// From a temporary folder named in Latin-1, a record naming a file outside
+// it is refused once, the folder kept in its mark as its bytes: the prints
+// after from that folder tell nothing of it, one from another folder tells
+// it afresh.
+TEST_F(NumeracaoTest, ARecordRefusedFromALatin1FolderIsRefusedFromThatFolderOnly) {
+  const std::string salarios = "\"/home/quelm/salarios.txt\"";
+  Sql("insert into quelm_mat.nota_saida_entrega (entrega, tabela_sequencia, codigo_empresa, tabela_documento, "
+      "valor_documento, nota, data_entrega, estacao, copia, porta, arquivo) values ('plantada', "
+      "'QUELM_MAT.NOTA_SAIDA_SEQUENCIA', 1, 'QUELM_MAT.NOTA_SAIDA', 2, 1002, sysdate, '" +
+      prn::SpoolStation() + "', 'S', '\"/dev/lp0\"', '" + salarios + "')");
+  Nota(1);
+  {
+    const TTmpdir latina(pasta + "/jo\xE3o");
+    EXPECT_EQ(ImprimeANota1(), std::vector<std::string>{MensagemArquivoRecusado(1002, salarios, prn::SpoolFolder())});
+    EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega where recusada = 'S'").AsFloat(), 1);
+    const std::vector<std::string> depois = ImprimeANota1();
+    EXPECT_TRUE(depois.empty()) << depois.front();
+  }
+  const TTmpdir outra(pasta + "/joao");
+  EXPECT_EQ(ImprimeANota1(), std::vector<std::string>{MensagemArquivoRecusado(1002, salarios, prn::SpoolFolder())});
+}
+
+// A record whose document key is past 2^53 (no double holds it) is read,
+// named and marked by its key as the server writes it: told once, as an
+// interrupted print or as a refused record, and never again.
+TEST_F(NumeracaoTest, ARecordWhoseKeyIsPastTwoToTheFiftyThirdIsToldOnce) {
+  const TTmpdir temporaria(pasta + "/tmp");
+  const std::string chave = "9007199254740993";
+  struct Caso {
+    const char* nome;
+    std::string colunas;  // copia, porta, arquivo
+    std::string aviso;
+    std::string marca;  // the column that marks it told
+  };
+  const std::string salarios = "\"/home/quelm/salarios.txt\"";
+  const Caso casos[] = {
+      {"its number reserved", "null, null, null", MensagemImpressaoInterrompida(1, 1002, "a nota de código " + chave),
+       "avisada"},
+      {"naming a file outside the folder", "'S', '\"/dev/lp0\"', '" + salarios + "'",
+       MensagemArquivoRecusado(1002, salarios, prn::SpoolFolder()), "recusada"},
+  };
+  Nota(1);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Sql("delete from quelm_mat.nota_saida_entrega");
+    Sql("insert into quelm_mat.nota_saida_entrega (entrega, tabela_sequencia, codigo_empresa, tabela_documento, "
+        "valor_documento, nota, data_entrega, estacao, copia, porta, arquivo) values ('plantada', "
+        "'QUELM_MAT.NOTA_SAIDA_SEQUENCIA', 1, 'QUELM_MAT.NOTA_SAIDA', " +
+        chave + ", 1002, sysdate, '" + prn::SpoolStation() + "', " + c.colunas + ")");
+    EXPECT_EQ(ImprimeANota1(), std::vector<std::string>{c.aviso});
+    EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega where valor_documento = " + chave + " and " +
+                 c.marca + " = 'S'")
+                  .AsFloat(),
+              1);
+    const std::vector<std::string> depois = ImprimeANota1();
+    EXPECT_TRUE(depois.empty()) << depois.front();
+  }
+}
+
 // Answers as the default driver does, after running `antes` at its first
 // message.
 class TAntesDoPrimeiroAviso : public ui::TDefaultDialogDriver {
@@ -1336,6 +1435,159 @@ TEST_F(NumeracaoTest, ARecordOfAPrintStillRunningIsToldOnlyOnceItHasEnded) {
   }
 }
 
+// A record whose print's session lock is free while the print may still
+// run: on this workstation its sign of life held (the print's own file
+// lock) tells it alive, and it is told nothing; on another its deadline
+// ahead, and it is told as a print that may still be printing until then,
+// at every print, never marked. Either way the document's print is refused
+// as running, and nothing calls it interrupted. Once the sign is let go
+// (its file left, unlocked) or the deadline has passed, the company's next
+// print tells it as interrupted, once, and the document prints with its
+// number.
+TEST_F(NumeracaoTest, ARecordWhosePrintMayStillRunIsNeverToldAsInterrupted) {
+  namespace fs = std::filesystem;
+  const std::string tmp = pasta + "/tmp";
+  const TTmpdir temporaria(tmp);
+  const std::string chave = "0123456789abcdef0123456789abcdef", outra = "outra@caixa-9 0000";
+  Nota(1);
+  Nota(2);
+  const std::string interrompida = MensagemImpressaoInterrompida(1, 1002, "a nota de código 2");
+  for (const bool estaEstacao : {true, false}) {
+    SCOPED_TRACE(estaEstacao ? "this workstation's" : "another workstation's");
+    Sql("delete from quelm_mat.nota_saida_entrega");
+    Sql("update quelm_mat.nota_saida set situacao = 'G', nota_saida = -sequencial_nota_saida");
+    Sql("update quelm_mat.nota_saida set nota_saida = 1002 where sequencial_nota_saida = 2");
+    prn::TPrintLife vida;
+    ASSERT_TRUE(!estaEstacao || vida.Take(chave));
+    Sql("insert into quelm_mat.nota_saida_entrega (entrega, tabela_sequencia, codigo_empresa, tabela_documento, "
+        "valor_documento, nota, data_entrega, estacao, prazo) values ('" +
+        chave + "', 'QUELM_MAT.NOTA_SAIDA_SEQUENCIA', 1, 'QUELM_MAT.NOTA_SAIDA', 2, 1002, sysdate, '" +
+        (estaEstacao ? prn::SpoolStation() : outra) + "', sysdate + 1 / 24)");
+    const std::string hora = Um("select to_char(prazo, 'HH24:MI') from quelm_mat.nota_saida_entrega").AsString();
+    const std::vector<std::string> talvez =
+        estaEstacao ? std::vector<std::string>{}
+                    : std::vector<std::string>{MensagemImpressaoTalvezEmAndamento(1, 1002, outra, hora)};
+    for (int vez = 0; vez < 2; ++vez) EXPECT_EQ(ImprimeANota1(), talvez);
+    {
+      prn::TPrintRun execucao;
+      kit::TMarcacoes marcas(*base);
+      rd.Abrir();
+      // As a layout runs it: its catch block ends the unit (Falhou).
+      try {
+        try {
+          marcas.Numera(1, Documento(2));
+          ADD_FAILURE() << "numbered while its print may still run";
+        } catch (...) {
+          marcas.Falhou(rd);
+        }
+      } catch (const kit::EImpressaoRecusada& e) {
+        EXPECT_EQ(std::string(e.what()), MensagemImpressaoEmUso(1, "o relatório"));
+      }
+      EXPECT_EQ(execucao.Notices, talvez);
+    }
+    EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega where avisada is null").AsFloat(), 1);
+
+    if (estaEstacao)
+      vida.Release(false);
+    else
+      Sql("update quelm_mat.nota_saida_entrega set prazo = sysdate - 1 / 1440");
+    EXPECT_EQ(ImprimeANota1(), std::vector<std::string>{interrompida});
+    EXPECT_TRUE(fs::is_empty(tmp)) << fs::directory_iterator(tmp)->path();
+    EXPECT_EQ(ImprimeANota1(), std::vector<std::string>{});
+    prn::TPrintRun execucao;
+    kit::TMarcacoes marcas(*base);
+    rd.Abrir();
+    EXPECT_EQ(marcas.Numera(1, Documento(2)).Nota, 1002);
+    rd.Imp(1, 1, "NOTA 1002");
+    EXPECT_TRUE(marcas.Fecha(rd));
+    EXPECT_TRUE(execucao.Notices.empty()) << execucao.Notices.front();
+    EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega").AsFloat(), 0);
+  }
+}
+
+// Records of another workstation before their deadlines: one notice for
+// the company, from the lowest number to the highest, with the later
+// deadline to look again after.
+TEST_F(NumeracaoTest, PrintsOfOtherWorkstationsThatMayStillRunAreToldInOneNotice) {
+  Nota(1);
+  for (int k = 2; k <= 4; ++k)
+    Sql("insert into quelm_mat.nota_saida_entrega (entrega, tabela_sequencia, codigo_empresa, tabela_documento, "
+        "valor_documento, nota, data_entrega, estacao, prazo) values ('e" +
+        std::to_string(k) + "', 'QUELM_MAT.NOTA_SAIDA_SEQUENCIA', 1, 'QUELM_MAT.NOTA_SAIDA', " + std::to_string(k) +
+        ", " + std::to_string(1000 + k) + ", sysdate, 'estacao-" + std::to_string(k) + "', sysdate + " +
+        std::to_string(k) + " / 24)");
+  const std::string hora = Um("select to_char(max(prazo), 'HH24:MI') from quelm_mat.nota_saida_entrega").AsString();
+  EXPECT_EQ(ImprimeANota1(), std::vector<std::string>{MensagemImpressoesTalvezEmAndamento(1, 3, 1002, 1004, hora)});
+}
+
+// A print whose session the server ends as it names its spool file, its
+// numbers already kept in delivery: nothing is handed over, the clerk is
+// told the number stays reserved for the document's next print, and that
+// print, told of it once, prints it with that number.
+TEST_F(NumeracaoTest, APrintWhoseSessionEndsBeforeItsHandOverTellsTheNumberKeptForTheNextPrint) {
+  namespace fs = std::filesystem;
+  const std::string tmp = pasta + "/tmp", fifo = pasta + "/lp0";
+  const TTmpdir temporaria(tmp);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  Nota(1);
+  // Its backend ended by the server as it runs the statement.
+  class SessaoEncerrada : public SessaoEncaminhada {
+   public:
+    SessaoEncerrada(db::Session& real, db::Session& dba) : SessaoEncaminhada(real), dba_(dba) {}
+    db::ResultSet Execute(std::string_view sql, const std::vector<db::BindValue>& binds) override {
+      if (!encerrada_ && sql.find("set arquivo = ") != std::string_view::npos) {
+        encerrada_ = true;
+        const std::string pid = rtl::VarToStr(real().Execute("SELECT PG_BACKEND_PID() FROM DUAL", {}).rows[0][0]);
+        dba_.Execute("SELECT PG_TERMINATE_BACKEND(" + pid + ", 600000) FROM DUAL", {});
+      }
+      return SessaoEncaminhada::Execute(sql, binds);
+    }
+    void Savepoint(const std::string& nome) override { real().Savepoint(nome); }
+    void RollbackToSavepoint(const std::string& nome) override { real().RollbackToSavepoint(nome); }
+    void ReleaseSavepoint(const std::string& nome) override { real().ReleaseSavepoint(nome); }
+    bool encerrada_ = false;
+
+   private:
+    db::Session& dba_;
+  };
+  std::unique_ptr<db::Session> real = db::OpenSession(params);
+  SessaoEncerrada encerrada(*real, *session);
+  db::TDatabase banco(nullptr);
+  banco.SetDatabaseName("Encerrada");
+  banco.SetHandle(&encerrada);
+  {
+    prn::TPrintRun execucao;
+    kit::TMarcacoes marcas(banco);
+    marcas.Documentos("nota", "notas", {});
+    prn::TRDprint papel;
+    papel.UsaGerenciadorImpr = false;
+    papel.PortaComunicacao = fifo;
+    papel.Abrir();
+    const kit::TNumero n = marcas.Numera(1, Documento(1));
+    EXPECT_EQ(n.Nota, 1001);
+    papel.Imp(1, 1, "NOTA 1001");
+    try {
+      marcas.Fecha(papel);
+      ADD_FAILURE() << "handed over without its session";
+    } catch (const kit::EImpressaoRecusada& e) {
+      EXPECT_EQ(std::string(e.what()), MensagemNaoImpressoNumeroReservado("nota 1001"));
+    }
+    EXPECT_TRUE(encerrada.encerrada_);
+    EXPECT_TRUE(std::none_of(execucao.Documents.begin(), execucao.Documents.end(),
+                             [](const prn::TPrintRun::TDocument& d) { return d.Printed; }));
+  }
+  EXPECT_EQ(Um("select nota from quelm_mat.nota_saida_entrega where valor_documento = 1").AsFloat(), 1001);
+  // No spool file made, and the print's sign of life gone with it.
+  EXPECT_TRUE(fs::is_empty(tmp)) << fs::directory_iterator(tmp)->path();
+
+  kit::TNumero numero;
+  EXPECT_EQ(ImprimeANota1(&numero),
+            std::vector<std::string>{MensagemImpressaoInterrompida(1, 1001, "a nota de código 1")});
+  EXPECT_EQ(numero.Nota, 1001);
+  EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega").AsFloat(), 0);
+  EXPECT_TRUE(fs::is_empty(tmp)) << fs::directory_iterator(tmp)->path();
+}
+
 // A record refused from one temporary folder (its spool file is in
 // another) is refused from that folder only: from its own folder the
 // document's next print settles it, file and record, and the company's
@@ -1409,6 +1661,27 @@ TEST_F(NumeracaoTest, CopiesKeptOnAnotherWorkstationAreToldOnceForEachWorkstatio
                                  MensagemImpressaoNaoEnviadaOutraEstacao(1, 5000, porta, arquivo, y),
                              }));
   EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega where avisada = 'S'").AsFloat(), 1001);
+  const std::vector<std::string> depois = ImprimeANota1();
+  EXPECT_TRUE(depois.empty()) << depois.front();
+}
+
+// Copies kept on two thousand workstations, one each: the first nine
+// workstations are told one by one, the rest as one count, and all are
+// marked told.
+TEST_F(NumeracaoTest, CopiesKeptOnThousandsOfWorkstationsGiveTenNotices) {
+  const std::string porta = "\"/dev/lp0\"", arquivo = "\"/tmp/quelm-spool-000000000001.prn\"";
+  Sql("insert into quelm_mat.nota_saida_entrega (entrega, tabela_sequencia, codigo_empresa, tabela_documento, "
+      "valor_documento, nota, data_entrega, copia, porta, arquivo, estacao) select 'plantada-' || g, "
+      "'QUELM_MAT.NOTA_SAIDA_SEQUENCIA', 1, 'QUELM_MAT.NOTA_SAIDA', 1000 + g, 2000 + g, sysdate, 'S', '" +
+      porta + "', '" + arquivo + "', 'caixa-' || g from generate_series(1, 2000) g");
+  Nota(1);
+  std::vector<std::string> esperados;
+  for (int g = 1; g <= 9; ++g)
+    esperados.push_back(
+        MensagemImpressaoNaoEnviadaOutraEstacao(1, 2000 + g, porta, arquivo, "caixa-" + std::to_string(g)));
+  esperados.push_back(MensagemImpressoesNaoEnviadasOutrasEstacoes(1, 1991, 1991, 2010, 4000));
+  EXPECT_EQ(ImprimeANota1(), esperados);
+  EXPECT_EQ(Um("select count(*) from quelm_mat.nota_saida_entrega where avisada = 'S'").AsFloat(), 2000);
   const std::vector<std::string> depois = ImprimeANota1();
   EXPECT_TRUE(depois.empty()) << depois.front();
 }

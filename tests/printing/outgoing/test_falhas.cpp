@@ -224,8 +224,11 @@ TEST_F(FalhasTest, ALockHeldTooLongOrALostConnectionIsToldInTheRegistrysWords) {
          falhas.Arma(TFalha{TPontoFalha::Commit, {}, 2, perdida});
        },
        [](const std::string&) {
-         return std::string("Foi impresso, mas não foi gravado: nota 1001. A conexão com o banco de dados foi "
-                            "perdida. Descarte o que saiu na impressora e imprima novamente.");
+         // The paper is the invoice's, never to discard.
+         return std::string("Foi impresso: nota 1001. A conexão com o banco de dados foi perdida depois que o "
+                            "relatório foi entregue à impressora e antes de gravá-lo: o que saiu na impressora é "
+                            "desse documento e fica com ele, com o mesmo número, que continua reservado para ele; "
+                            "não o imprima de novo. A próxima impressão da empresa 1 avisa o que ficou por gravar.");
        },
        true},
   };

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "platform/db/session.h"
+#include "platform/print/spool_files.h"
 #include "platform/rtl/sysutils.h"
 #include "tests/host/dados_demo.h"
 #include "tests/support/test_cups.h"
@@ -1029,9 +1030,11 @@ TEST_F(FilaDaSerie, ASignalWhileAReprintSettlesAnEarlierCopyLeavesOneNoticeOfIts
     Espera(e);
     return e;
   };
+  // The spool files of the folder (a print killed leaves its sign of life there too).
   auto spools = [&] {
     std::set<std::string> s;
-    for (const auto& f : fs::directory_iterator(tmp)) s.insert(f.path().string());
+    for (const auto& f : fs::directory_iterator(tmp))
+      if (prn::SpoolName(f.path().filename().string())) s.insert(f.path().string());
     return s;
   };
   // A DBA's trigger: a record's delete waits while the test holds the gate (42003).

@@ -190,7 +190,7 @@ TEST_F(Bruxenal, NumberedFormsAreNeverOnThePapersOfTwoInvoicesWhateverFails) {
   };
   const Caso casos[] = {
       {"the connection lost at the marks' commit after the send", {TPontoFalha::Commit, {}, 2, ConexaoPerdida()}, true,
-       "Foi impresso, mas não foi gravado: nota 5001."},
+       "Foi impresso: nota 5001. A conexão com o banco de dados foi perdida depois que o relatório foi entregue"},
       {"the record's commit before the send", {TPontoFalha::Commit, {}, 1, ConexaoPerdida()}, false,
        "A conexão com o banco de dados foi perdida."},
       {"a mark refused before the send", {TPontoFalha::Comando, "SERIE = 'U'", 1, RestricaoVioladaTeste()}, false,

@@ -1,0 +1,4 @@
+-- The delivery records' deadline (prazo) is added by the comparison of the
+-- catalogues. A record an older release left has none: it is read as that
+-- release read it, a live print's only while its session's lock is held.
+-- Nothing to fill.
