@@ -5,34 +5,57 @@
 #include <fcntl.h>
 #include <link.h>
 #include <pg_query.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unicode/utypes.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
+#include <iostream>
 #include <set>
-#include <string_view>
 
-#include "platform/rtl/fd.h"
+#include "platform/rtl/shown_text.h"
 #include "platform/rtl/sysutils.h"
 
 namespace db::ora {
 
 namespace {
 
-constexpr char kMagic[4] = {'Q', 'C', 'R', '1'};
+// The file's format: a file of another is another file (BuildId).
+constexpr char kMagic[4] = {'Q', 'C', 'R', '2'};
 constexpr size_t kHeader = sizeof kMagic + 4 + 8;  // magic, payload's size, its checksum
 // A file of another build not used for this long is removed when a new one
 // is begun.
 constexpr time_t kStale = 30 * 24 * 3600;
+// A record taken again is marked met (a small record appended) once this
+// long has passed since it was last marked: what a compaction keeps.
+constexpr time_t kMet = 24 * 3600;
+constexpr uint64_t kNoTable = 0;
+// The payloads: a rewrite, and a mark that the rewrite at an offset was met.
+constexpr char kRewrite = 'R', kMetMark = 'M';
 
-uint64_t Checksum(const char* p, size_t n) {
-  uint64_t h = 1469598103934665603ull;
-  for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(p[i])) * 1099511628211ull;
+// A checksum of bytes, eight at a time (a file's worth read at every print's
+// start): it tells damage, and is no defence against bytes chosen to collide.
+uint64_t Checksum(const char* p, size_t n, uint64_t h = 0x243f6a8885a308d3ull) {
+  constexpr uint64_t kMul = 0x9e3779b97f4a7c15ull;
+  const auto mix = [&](uint64_t w) {
+    h = (h ^ w) * kMul;
+    h ^= h >> 29;
+  };
+  for (; n >= 8; p += 8, n -= 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    mix(w);
+  }
+  uint64_t w = 0;
+  std::memcpy(&w, p, n);
+  mix(w ^ (static_cast<uint64_t>(n) << 56));
+  mix(0);
   return h;
 }
 
@@ -42,7 +65,7 @@ void PutU32(std::string& out, uint32_t v) {
 void PutU64(std::string& out, uint64_t v) {
   for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
 }
-void PutText(std::string& out, const std::string& s) {
+void PutText(std::string& out, std::string_view s) {
   PutU32(out, static_cast<uint32_t>(s.size()));
   out += s;
 }
@@ -54,44 +77,50 @@ uint64_t GetLe(const char* p, int n) {
 }
 
 // A record's payload read field by field; any field past its end fails the
-// whole record.
+// whole record. The texts are views into the payload.
 struct Reader {
   const char* p;
   const char* end;
   bool ok = true;
-  uint32_t U32() {
-    if (end - p < 4) {
+  uint64_t Get(int n) {
+    if (end - p < n) {
       ok = false;
       return 0;
     }
-    const uint32_t v = static_cast<uint32_t>(GetLe(p, 4));
-    p += 4;
+    const uint64_t v = GetLe(p, n);
+    p += n;
     return v;
   }
-  bool Flag() {
-    if (p >= end) {
-      ok = false;
-      return false;
-    }
-    return *p++ != 0;
-  }
-  std::string Text() {
-    const uint32_t n = U32();
-    if (!ok || static_cast<size_t>(end - p) < n) {
+  std::string_view Text() {
+    const uint64_t n = Get(4);
+    if (!ok || static_cast<uint64_t>(end - p) < n) {
       ok = false;
       return {};
     }
-    std::string s(p, n);
+    std::string_view s(p, n);
     p += n;
     return s;
   }
   // A count of items each at least `least` bytes long.
   uint32_t Count(size_t least) {
-    const uint32_t n = U32();
+    const uint64_t n = Get(4);
     if (ok && n > static_cast<size_t>(end - p) / least) ok = false;
-    return ok ? n : 0;
+    return ok ? static_cast<uint32_t>(n) : 0;
   }
 };
+
+// The digest of a table's columns as the catalog tells them (kNoTable: it
+// cannot tell the table).
+uint64_t Digest(const std::vector<TableColumn>* columns) {
+  if (!columns) return kNoTable;
+  std::string all;
+  for (const TableColumn& c : *columns) {
+    PutText(all, c.name);
+    all.push_back(static_cast<char>((c.text ? 1 : 0) | (c.indexed ? 2 : 0)));
+  }
+  const uint64_t h = Checksum(all.data(), all.size(), 0x13198a2e03707344ull);
+  return h == kNoTable ? 1 : h;
+}
 
 // The bytes in hexadecimal, as a build id is written.
 std::string Hex(const unsigned char* p, size_t n) {
@@ -165,10 +194,48 @@ std::string UserFolder() {
 // Whether an opened file or folder is the user's and no one else may write it.
 bool Own(const struct stat& st) { return st.st_uid == geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0; }
 
+
+// The writes of the file stay within the process's file-size limit (one
+// past it would be killed by SIGXFSZ): whether `bytes` more fit past `end`.
+bool WithinLimit(int64_t end, size_t bytes) {
+  struct rlimit limit {};
+  if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return true;
+  return end >= 0 && static_cast<uint64_t>(end) + bytes <= limit.rlim_cur;
+}
+
+// One write of the whole of `data` at the file's end (O_APPEND); false when
+// it is not written whole. SIGXFSZ is held back while it writes, so that a
+// write another process's appends took past the file-size limit fails with
+// EFBIG instead of killing the print; the signal that write raised is taken.
+bool WriteWhole(int fd, const std::string& data) {
+  sigset_t xfsz, before;
+  sigemptyset(&xfsz);
+  sigaddset(&xfsz, SIGXFSZ);
+  sigset_t pending;
+  sigemptyset(&pending);
+  const bool held = ::pthread_sigmask(SIG_BLOCK, &xfsz, &before) == 0;
+  // a SIGXFSZ already pending is not ours to take
+  const bool waiting = held && ::sigpending(&pending) == 0 && sigismember(&pending, SIGXFSZ) == 1;
+  ssize_t n;
+  do n = ::write(fd, data.data(), data.size());
+  while (n < 0 && errno == EINTR);
+  const int error = errno;
+  if (held) {
+    if (!waiting) {
+      const struct timespec now {};
+      while (::sigtimedwait(&xfsz, nullptr, &now) == SIGXFSZ) {
+      }
+    }
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  }
+  errno = error;
+  return n == static_cast<ssize_t>(data.size());
+}
+
 }  // namespace
 
 std::string ComposedCache::BuildId() {
-  std::string out;
+  std::string out(kMagic, sizeof kMagic);
   std::set<std::string> seen;
   for (const void* a :
        {reinterpret_cast<const void*>(&BuildId), reinterpret_cast<const void*>(&pg_query_parse_protobuf),
@@ -195,55 +262,122 @@ ComposedCache* ComposedCache::Process() {
   return cache;
 }
 
-ComposedCache::ComposedCache(const std::string& folder, const std::string& build) {
+ComposedCache::ComposedCache(const std::string& folder, const std::string& build) : folder_(folder) {
   if (folder.empty() || build.empty() || folder[0] != '/') return;
   // the folder made for the user alone where it is not there; its parent
   // too (~/.cache), as the standard's first use of it would
   const size_t slash = folder.find_last_of('/');
   if (slash > 0) ::mkdir(folder.substr(0, slash).c_str(), 0700);
-  ::mkdir(folder.c_str(), 0700);
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    Tell(std::string("the folder cannot be made (") + std::strerror(errno) + ")");
+    return;
+  }
   rtl::TFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   struct stat st {};
-  if (dir.Get() < 0 || ::fstat(dir.Get(), &st) != 0 || !S_ISDIR(st.st_mode) || !Own(st)) return;
-  dir_.Reset(dir.Release());
+  if (dir.Get() < 0 || ::fstat(dir.Get(), &st) != 0) {
+    Tell(std::string(errno == ELOOP || errno == ENOTDIR ? "it is a link or no folder"
+                                                        : "the folder cannot be opened (" +
+                                                              std::string(std::strerror(errno)) + ")"));
+    return;
+  }
+  if (st.st_uid != geteuid()) {
+    Tell("the folder is not the user's own");
+    return;
+  }
   name_ = "composed-" + build + ".bin";
+  if (!Own(st)) {
+    // The user's folder that others may write (made so by a umask, a copy):
+    // made the user's alone. What it holds may have been changed by others
+    // meanwhile: the file is begun again.
+    if (::fchmod(dir.Get(), st.st_mode & 07755 & ~(S_IWGRP | S_IWOTH)) != 0) {
+      Tell(std::string("others may write the folder and it cannot be made the user's alone (") +
+           std::strerror(errno) + ")");
+      return;
+    }
+    ::unlinkat(dir.Get(), name_.c_str(), 0);
+  }
+  dir_.Reset(dir.Release());
   Load();
 }
 
+void ComposedCache::Tell(const std::string& why) {
+  if (told_) return;
+  told_ = true;
+  try {
+    std::cerr << rtl::ShownLines("quelm: ", "the print queries' rewrites are not kept in " + folder_ + ": " + why +
+                                               "; each print makes them again.")
+              << std::flush;
+  } catch (...) {
+    // a notice that cannot be written is dropped: the print goes on
+  }
+}
+
 // The file, opened with `flags`, when it is a plain file of the user's that
-// no one else may write; -1 otherwise.
-int ComposedCache::OpenFile(int flags) const {
-  rtl::TFd fd(::openat(dir_.Get(), name_.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600));
+// no one else may write, with one link; -1 otherwise, and `why` says why
+// when the file is there.
+int ComposedCache::OpenFile(int flags, std::string& why) const {
+  rtl::TFd fd(::openat(dir_.Get(), name_.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600));
+  if (fd.Get() < 0) {
+    if (errno == ELOOP) why = "the file " + name_ + " is a link";
+    else if (errno != ENOENT && errno != EEXIST) why = "the file " + name_ + " cannot be opened (" + std::strerror(errno) + ")";
+    return -1;
+  }
   struct stat st {};
-  if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || !Own(st)) return -1;
-  return fd.Release();
+  if (::fstat(fd.Get(), &st) != 0) return -1;
+  if (!S_ISREG(st.st_mode)) why = "the file " + name_ + " is not a plain file";
+  else if (!Own(st)) why = "the file " + name_ + " is not the user's own or others may write it";
+  else if (st.st_nlink != 1) why = "the file " + name_ + " has another link";
+  else return fd.Release();
+  return -1;
 }
 
 void ComposedCache::Load() {
-  const rtl::TFd fd(OpenFile(O_RDONLY));
-  if (fd.Get() < 0) return;
+  std::string why;
+  file_.Reset(OpenFile(O_RDWR | O_APPEND, why));
+  if (file_.Get() < 0) {
+    if (!why.empty()) {
+      stopped_ = true;
+      Tell(why);
+    }
+    return;
+  }
   std::string data;
   try {
-    data = rtl::ReadOpenedRegularFile(fd.Get(), name_, kMaxCacheFile);
+    data = rtl::ReadOpenedRegularFile(file_.Get(), name_, kMaxCacheFile);
   } catch (const rtl::EInOutError&) {
     // begun again: a file past the bound (or that cannot be read) is not read
+    file_.Reset(-1);
     ::unlinkat(dir_.Get(), name_.c_str(), 0);
     return;
   }
-  size_ = data.size();
+  size_ = static_cast<int64_t>(data.size());
+  const std::string& d = bytes_.emplace_back(std::move(data));
   // Records one after another; past a damaged one the next magic is sought.
+  // The checksums read at most twice the file (a file of headers each
+  // claiming the rest would be read again at every header): past that the
+  // file is taken as damaged, and compacted at the next record kept.
+  size_t budget = 2 * d.size() + 65536;
   size_t at = 0;
-  while (at + kHeader <= data.size()) {
-    const char* p = data.data() + at;
+  while (at + kHeader <= d.size()) {
+    const char* p = d.data() + at;
     if (std::memcmp(p, kMagic, sizeof kMagic) != 0) {
-      const size_t next = data.find(std::string_view(kMagic, sizeof kMagic), at + 1);
+      const size_t next = d.find(std::string_view(kMagic, sizeof kMagic), at + 1);
       if (next == std::string::npos) break;
       at = next;
       continue;
     }
     const size_t size = GetLe(p + 4, 4);
-    const uint64_t sum = GetLe(p + 8, 8);
-    if (size <= data.size() - at - kHeader && Checksum(p + kHeader, size) == sum && Add(p + kHeader, size)) {
+    if (size > d.size() - at - kHeader) {
+      ++at;
+      continue;
+    }
+    if (size > budget) {
+      compact_ = true;
+      break;
+    }
+    budget -= size;
+    if (Checksum(p + kHeader, size) == GetLe(p + 8, 8) &&
+        Add(std::string_view(p + kHeader, size), static_cast<int64_t>(at))) {
       at += kHeader + size;
     } else {
       ++at;
@@ -251,33 +385,50 @@ void ComposedCache::Load() {
   }
 }
 
-bool ComposedCache::Add(const char* payload, size_t size) {
-  Reader r{payload, payload + size};
-  std::string key = r.Text();
-  Record rec;
-  const uint32_t tables = r.Count(5);
-  for (uint32_t i = 0; r.ok && i < tables; ++i) {
-    rec.tables.push_back(r.Text());
-    if (!r.Flag()) {
-      rec.facts.emplace_back();
-      continue;
-    }
-    std::vector<TableColumn> columns;
-    const uint32_t n = r.Count(6);
-    for (uint32_t k = 0; r.ok && k < n; ++k) {
-      TableColumn c;
-      c.name = r.Text();
-      c.text = r.Flag();
-      c.indexed = r.Flag();
-      columns.push_back(std::move(c));
-    }
-    rec.facts.emplace_back(std::move(columns));
+bool ComposedCache::Add(std::string_view payload, int64_t offset) {
+  Reader r{payload.data(), payload.data() + payload.size()};
+  const uint64_t kind = r.Get(1);
+  if (kind == static_cast<unsigned char>(kMetMark)) {
+    const int64_t at = static_cast<int64_t>(r.Get(8));
+    const time_t when = static_cast<time_t>(r.Get(8));
+    if (!r.ok || r.p != r.end) return false;
+    // the rewrite it marks was read before it
+    auto rec = std::lower_bound(records_.begin(), records_.end(), at,
+                                [](const Record& x, int64_t o) { return x.offset < o; });
+    if (rec != records_.end() && rec->offset == at) rec->met = std::max(rec->met, when);
+    return true;
   }
-  rec.out.sql = r.Text();
-  rec.out.asWritten = r.Flag();
-  rec.out.needsColumns = r.Flag();
+  if (kind != static_cast<unsigned char>(kRewrite)) return false;
+  Record rec;
+  rec.met = static_cast<time_t>(r.Get(8));
+  rec.key = r.Text();
+  const uint32_t tables = r.Count(12);
+  for (uint32_t i = 0; r.ok && i < tables; ++i) {
+    const std::string_view name = r.Text();
+    rec.tables.push_back({name, r.Get(8)});
+  }
+  rec.sql = r.Text();
+  const uint64_t flags = r.Get(1);
   if (!r.ok || r.p != r.end) return false;
-  records_[std::move(key)].push_back(std::move(rec));
+  rec.asWritten = flags & 1;
+  rec.needsColumns = flags & 2;
+  rec.offset = offset;
+  rec.order = ++order_;
+  std::vector<size_t>& same = byKey_[rec.key];
+  // one kept again for the same tables (by two processes at once) is the one
+  for (size_t i : same) {
+    Record& o = records_[i];
+    if (o.dropped || o.tables.size() != rec.tables.size()) continue;
+    bool alike = true;
+    for (size_t t = 0; t < o.tables.size() && alike; ++t)
+      alike = o.tables[t].name == rec.tables[t].name && o.tables[t].digest == rec.tables[t].digest;
+    if (alike) {
+      o.dropped = true;
+      rec.met = std::max(rec.met, o.met);
+    }
+  }
+  same.push_back(records_.size());
+  records_.push_back(std::move(rec));
   return true;
 }
 
@@ -285,81 +436,247 @@ std::optional<ComposedText> ComposedCache::Find(const std::string& key, TableCat
   std::vector<std::string> tables;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    auto it = records_.find(key);
-    if (it == records_.end() || it->second.empty()) return std::nullopt;
+    auto it = byKey_.find(key);
+    if (it == byKey_.end() || it->second.empty()) return std::nullopt;
     // the tables are the text's: the same for every record of the key
-    tables = it->second.front().tables;
+    for (const Table& t : records_[it->second.front()].tables) tables.emplace_back(t.name);
   }
   const std::vector<const std::vector<TableColumn>*> now =
       tables.empty() ? std::vector<const std::vector<TableColumn>*>{} : catalog.Columns(tables);
   if (now.size() != tables.size()) return std::nullopt;
+  std::vector<uint64_t> digests;
+  for (const auto* columns : now) digests.push_back(Digest(columns));
   std::lock_guard<std::mutex> lock(mutex_);
-  auto it = records_.find(key);
-  if (it == records_.end()) return std::nullopt;
+  auto it = byKey_.find(key);
+  if (it == byKey_.end()) return std::nullopt;
   // the last kept first: a table changed back and forth finds its latest
-  for (auto rec = it->second.rbegin(); rec != it->second.rend(); ++rec) {
-    if (rec->tables != tables) continue;
+  for (auto i = it->second.rbegin(); i != it->second.rend(); ++i) {
+    Record& rec = records_[*i];
+    if (rec.dropped || rec.tables.size() != tables.size()) continue;
     bool same = true;
-    for (size_t i = 0; i < tables.size() && same; ++i)
-      same = now[i] ? rec->facts[i] == *now[i] : !rec->facts[i];
-    if (same) return rec->out;
+    for (size_t t = 0; t < tables.size() && same; ++t)
+      same = rec.tables[t].name == tables[t] && rec.tables[t].digest == digests[t];
+    if (!same) continue;
+    Touch(rec, std::time(nullptr));
+    return ComposedText{std::string(rec.sql), rec.asWritten, rec.needsColumns};
   }
   return std::nullopt;
+}
+
+// Marks the record met, in the file, when it was last marked a while ago.
+void ComposedCache::Touch(Record& r, time_t now) {
+  if (now - r.met < kMet) return;
+  r.met = now;
+  if (r.offset < 0 || file_.Get() < 0 || stopped_) return;
+  std::string payload(1, kMetMark);
+  PutU64(payload, static_cast<uint64_t>(r.offset));
+  PutU64(payload, static_cast<uint64_t>(now));
+  std::string record(kMagic, sizeof kMagic);
+  PutU32(record, static_cast<uint32_t>(payload.size()));
+  PutU64(record, Checksum(payload.data(), payload.size()));
+  record += payload;
+  if (size_ + static_cast<int64_t>(record.size()) > static_cast<int64_t>(kMaxCacheFile)) return;
+  int64_t at;
+  Append(record, at);
+}
+
+namespace {
+
+// The catalog a rewrite asks, and what it told, table by table.
+class TToldCatalog final : public TableCatalog {
+ public:
+  explicit TToldCatalog(TableCatalog& catalog) : catalog_(catalog) {}
+  std::vector<const std::vector<TableColumn>*> Columns(const std::vector<std::string>& tables) override {
+    std::vector<const std::vector<TableColumn>*> out = catalog_.Columns(tables);
+    for (size_t i = 0; i < tables.size(); ++i) {
+      this->tables.push_back(tables[i]);
+      digests.push_back(Digest(i < out.size() ? out[i] : nullptr));
+    }
+    return out;
+  }
+  std::vector<std::string> tables;
+  std::vector<uint64_t> digests;
+
+ private:
+  TableCatalog& catalog_;
+};
+
+}  // namespace
+
+ComposedText ComposedCache::Compose(const std::string& sql, const std::vector<ResultColumn>* columns, bool ownOrder,
+                                    TableCatalog& catalog) {
+  // what ComposedSql leaves as it is without a parse is not kept
+  if (!MayCompose(sql) || sql.size() > kMaxComposedText) return ComposedSql(sql, columns, ownOrder, &catalog);
+  const std::string key = Key(sql, columns, ownOrder);
+  if (std::optional<ComposedText> kept = Find(key, catalog)) return *std::move(kept);
+  TToldCatalog told(catalog);
+  ComposedText out = ComposedSql(sql, columns, ownOrder, &told);
+  KeepDigests(key, told.tables, told.digests, out);
+  return out;
+}
+
+std::string ComposedCache::Key(const std::string& sql, const std::vector<ResultColumn>* columns, bool ownOrder) {
+  std::string key;
+  key += ownOrder ? 'o' : '-';
+  if (columns) {
+    key += std::to_string(columns->size());
+    for (const ResultColumn& c : *columns) {
+      key += c.text ? 't' : 'n';
+      key += std::to_string(c.name.size());
+      key += ':';
+      key += c.name;
+    }
+  }
+  key += '|';
+  key += sql;
+  return key;
 }
 
 void ComposedCache::Keep(const std::string& key, const std::vector<std::string>& tables,
                          const std::vector<Facts>& facts, const ComposedText& out) {
   if (tables.size() != facts.size()) return;
-  std::string payload;
-  PutText(payload, key);
-  PutU32(payload, static_cast<uint32_t>(tables.size()));
-  for (size_t i = 0; i < tables.size(); ++i) {
-    PutText(payload, tables[i]);
-    payload.push_back(facts[i] ? 1 : 0);
-    if (!facts[i]) continue;
-    PutU32(payload, static_cast<uint32_t>(facts[i]->size()));
-    for (const TableColumn& c : *facts[i]) {
-      PutText(payload, c.name);
-      payload.push_back(c.text ? 1 : 0);
-      payload.push_back(c.indexed ? 1 : 0);
-    }
-  }
-  PutText(payload, out.sql);
-  payload.push_back(out.asWritten ? 1 : 0);
-  payload.push_back(out.needsColumns ? 1 : 0);
+  std::vector<uint64_t> digests;
+  for (const Facts& f : facts) digests.push_back(Digest(f ? &*f : nullptr));
+  KeepDigests(key, tables, digests, out);
+}
 
+std::string ComposedCache::Payload(const Record& r) {
+  std::string payload(1, kRewrite);
+  PutU64(payload, static_cast<uint64_t>(r.met));
+  PutText(payload, r.key);
+  PutU32(payload, static_cast<uint32_t>(r.tables.size()));
+  for (const Table& t : r.tables) {
+    PutText(payload, t.name);
+    PutU64(payload, t.digest);
+  }
+  PutText(payload, r.sql);
+  payload.push_back(static_cast<char>((r.asWritten ? 1 : 0) | (r.needsColumns ? 2 : 0)));
+  return payload;
+}
+
+void ComposedCache::KeepDigests(const std::string& key, const std::vector<std::string>& tables,
+                                const std::vector<uint64_t>& digests, const ComposedText& out) {
   std::lock_guard<std::mutex> lock(mutex_);
-  Add(payload.data(), payload.size());
-  if (dir_.Get() < 0 || full_) return;
+  Record r;
+  r.key = key;
+  r.sql = out.sql;
+  for (size_t i = 0; i < tables.size(); ++i) r.tables.push_back({tables[i], digests[i]});
+  r.asWritten = out.asWritten;
+  r.needsColumns = out.needsColumns;
+  r.met = std::time(nullptr);
+  const std::string& payload = bytes_.emplace_back(Payload(r));
+  Add(payload, -1);
+  if (dir_.Get() < 0 || stopped_) return;
   std::string record(kMagic, sizeof kMagic);
   PutU32(record, static_cast<uint32_t>(payload.size()));
   PutU64(record, Checksum(payload.data(), payload.size()));
   record += payload;
-  if (size_ + record.size() > kMaxCacheFile) {
-    full_ = true;
+  if (!OpenForAppend()) return;
+  if (compact_ || size_ + static_cast<int64_t>(record.size()) > static_cast<int64_t>(kMaxCacheFile)) {
+    if (!Compact(payload)) stopped_ = true;
     return;
   }
-  if (file_.Get() < 0) {
-    file_.Reset(OpenFile(O_WRONLY | O_APPEND));
-    if (file_.Get() < 0) {
-      file_.Reset(OpenFile(O_WRONLY | O_APPEND | O_CREAT | O_EXCL));
-      if (file_.Get() >= 0) RemoveStale();
-      // another process made it in between
-      else if (errno == EEXIST) file_.Reset(OpenFile(O_WRONLY | O_APPEND));
-    }
-    if (file_.Get() < 0) {
-      full_ = true;
-      return;
-    }
+  int64_t at;
+  if (Append(record, at)) records_.back().offset = at;
+}
+
+// The file opened for appending: as loaded, else made, else as another
+// process made it meanwhile.
+bool ComposedCache::OpenForAppend() {
+  if (file_.Get() >= 0) return true;
+  std::string why;
+  file_.Reset(OpenFile(O_RDWR | O_APPEND | O_CREAT | O_EXCL, why));
+  if (file_.Get() >= 0) {
+    RemoveStale();
+  } else if (errno == EEXIST) {
+    file_.Reset(OpenFile(O_RDWR | O_APPEND, why));
+    struct stat st {};
+    if (file_.Get() >= 0 && ::fstat(file_.Get(), &st) == 0) size_ = st.st_size;
+  }
+  if (file_.Get() >= 0) return true;
+  stopped_ = true;
+  if (!why.empty()) Tell(why);
+  return false;
+}
+
+// Appends one whole record (within the file-size limit); `offset`: where it
+// begins.
+bool ComposedCache::Append(const std::string& record, int64_t& offset) {
+  struct stat st {};
+  if (::fstat(file_.Get(), &st) != 0 || !WithinLimit(st.st_size, record.size())) {
+    stopped_ = true;
+    return false;
   }
   // one write of the whole record, so that a record of another process is
   // never inside it; a short one leaves a torn record the reader skips
-  const ssize_t n = ::write(file_.Get(), record.data(), record.size());
-  if (n != static_cast<ssize_t>(record.size())) {
-    full_ = true;
-    return;
+  if (!WriteWhole(file_.Get(), record)) {
+    stopped_ = true;
+    return false;
   }
-  size_ += record.size();
+  const off_t end = ::lseek(file_.Get(), 0, SEEK_CUR);
+  size_ = end;
+  offset = end - static_cast<int64_t>(record.size());
+  return true;
+}
+
+// The file written again with the records met last, up to half the bound,
+// and the record `payload` (the last kept) after them; the others dropped.
+// Written to a new file of its own that then takes the file's name, so that
+// another process reads the one or the other whole.
+bool ComposedCache::Compact(const std::string& payload) {
+  std::vector<size_t> order;
+  for (size_t i = 0; i + 1 < records_.size(); ++i)
+    if (!records_[i].dropped) order.push_back(i);
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    const Record &x = records_[a], &y = records_[b];
+    return x.met != y.met ? x.met > y.met : x.order > y.order;
+  });
+  std::vector<std::pair<size_t, std::string>> kept;
+  size_t total = kHeader + payload.size();
+  for (size_t i : order) {
+    std::string p = Payload(records_[i]);
+    if (total + kHeader + p.size() > kMaxCacheFile / 2) continue;
+    total += kHeader + p.size();
+    kept.emplace_back(i, std::move(p));
+  }
+  // in the order they were kept: the later is found first
+  std::sort(kept.begin(), kept.end());
+  kept.emplace_back(records_.size() - 1, payload);
+  std::string data;
+  data.reserve(total);
+  std::vector<int64_t> offsets;
+  for (const auto& [i, p] : kept) {
+    offsets.push_back(static_cast<int64_t>(data.size()));
+    data.append(kMagic, sizeof kMagic);
+    PutU32(data, static_cast<uint32_t>(p.size()));
+    PutU64(data, Checksum(p.data(), p.size()));
+    data += p;
+  }
+  if (!WithinLimit(0, data.size())) return false;
+  const std::string temporary = name_ + ".new";
+  rtl::TFd fd(::openat(dir_.Get(), temporary.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                       0600));
+  if (fd.Get() < 0 && errno == EEXIST) {
+    // one left by a process that stopped while it compacted; one that is
+    // compacting now has just made its own: this process keeps nothing more
+    struct stat st {};
+    if (::fstatat(dir_.Get(), temporary.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_mtime + 60 > std::time(nullptr))
+      return false;
+    ::unlinkat(dir_.Get(), temporary.c_str(), 0);
+    fd.Reset(::openat(dir_.Get(), temporary.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      0600));
+  }
+  if (fd.Get() < 0) return false;
+  if (!WriteWhole(fd.Get(), data) || ::renameat(dir_.Get(), temporary.c_str(), dir_.Get(), name_.c_str()) != 0) {
+    ::unlinkat(dir_.Get(), temporary.c_str(), 0);
+    return false;
+  }
+  file_.Reset(fd.Release());
+  size_ = static_cast<int64_t>(data.size());
+  compact_ = false;
+  for (Record& r : records_) r.offset = -1;
+  for (size_t k = 0; k < kept.size(); ++k) records_[kept[k].first].offset = offsets[k];
+  return true;
 }
 
 // The files of other builds in the folder not written for kStale.
@@ -380,9 +697,10 @@ void ComposedCache::RemoveStale() const {
 
 std::vector<std::string> ComposedCache::Tables() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  std::set<std::string> all;
-  for (const auto& [key, records] : records_)
-    for (const Record& r : records) all.insert(r.tables.begin(), r.tables.end());
+  std::set<std::string_view> all;
+  for (const Record& r : records_)
+    if (!r.dropped)
+      for (const Table& t : r.tables) all.insert(t.name);
   return {all.begin(), all.end()};
 }
 
