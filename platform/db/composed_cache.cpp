@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -341,105 +342,174 @@ void ComposedCache::Load() {
     }
     return;
   }
-  std::string data;
-  try {
-    data = rtl::ReadOpenedRegularFile(file_.Get(), name_, kMaxCacheFile);
-  } catch (const rtl::EInOutError&) {
-    // begun again: a file past the bound (or that cannot be read) is not read
+  struct stat st {};
+  if (::fstat(file_.Get(), &st) != 0 || static_cast<uint64_t>(st.st_size) > kMaxCacheFile) {
+    // begun again: a file past the bound is not read
     file_.Reset(-1);
     ::unlinkat(dir_.Get(), name_.c_str(), 0);
     return;
   }
-  size_ = static_cast<int64_t>(data.size());
-  const std::string& d = bytes_.emplace_back(std::move(data));
-  // Records one after another; past a damaged one the next magic is sought.
-  // The checksums read at most twice the file (a file of headers each
-  // claiming the rest would be read again at every header): past that the
-  // file is taken as damaged, and compacted at the next record kept.
-  size_t budget = 2 * d.size() + 65536;
-  size_t at = 0;
-  while (at + kHeader <= d.size()) {
-    const char* p = d.data() + at;
+  // Records one after another, read through a window of the file: a
+  // record's fields are read, its key and rewrite (and its checksum) only
+  // when it is first taken (most of a file is not taken by one print), so
+  // that the load stays linear in the file whatever its headers claim.
+  // Past a damaged record the next magic is sought.
+  std::string w;
+  int64_t base = 0;  // where the window begins in the file
+  size_t pos = 0;    // the record read, in the window
+  bool end = false;
+  const auto fill = [&](size_t want) {
+    while (w.size() - pos < want && !end) {
+      if (pos > (size_t{1} << 20)) {
+        w.erase(0, pos);
+        base += static_cast<int64_t>(pos);
+        pos = 0;
+      }
+      const size_t had = w.size();
+      const size_t room = std::min<size_t>(65536, kMaxCacheFile + 1 - std::min<size_t>(kMaxCacheFile, base + had));
+      if (room == 0) {
+        end = true;
+        break;
+      }
+      w.resize(had + room);
+      const ssize_t n = ::read(file_.Get(), w.data() + had, room);
+      w.resize(had + static_cast<size_t>(std::max<ssize_t>(n, 0)));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) end = true;
+    }
+    return w.size() - pos >= want;
+  };
+  while (fill(kHeader)) {
+    const char* p = w.data() + pos;
     if (std::memcmp(p, kMagic, sizeof kMagic) != 0) {
-      const size_t next = d.find(std::string_view(kMagic, sizeof kMagic), at + 1);
-      if (next == std::string::npos) break;
-      at = next;
+      const size_t next = w.find(std::string_view(kMagic, sizeof kMagic), pos + 1);
+      // a magic cut by the window's end is sought again once more is read
+      pos = next != std::string::npos ? next : std::max(pos + 1, w.size() - (sizeof kMagic - 1));
       continue;
     }
     const size_t size = GetLe(p + 4, 4);
-    if (size > d.size() - at - kHeader) {
-      ++at;
+    if (size > kMaxCacheFile || !fill(kHeader + size)) {
+      ++pos;
       continue;
     }
-    if (size > budget) {
-      compact_ = true;
-      break;
-    }
-    budget -= size;
-    if (Checksum(p + kHeader, size) == GetLe(p + 8, 8) &&
-        Add(std::string_view(p + kHeader, size), static_cast<int64_t>(at))) {
-      at += kHeader + size;
+    p = w.data() + pos;
+    if (Index(std::string_view(p + kHeader, size), base + static_cast<int64_t>(pos), GetLe(p + 8, 8))) {
+      pos += kHeader + size;
     } else {
-      ++at;
+      ++pos;
     }
   }
+  size_ = base + static_cast<int64_t>(w.size());
 }
 
-bool ComposedCache::Add(std::string_view payload, int64_t offset) {
+namespace {
+
+// A rewrite's payload read: its fields (views into it).
+struct Parsed {
+  time_t met = 0;
+  uint64_t keyHash = 0;
+  std::vector<std::pair<std::string_view, uint64_t>> tables;
+  std::string_view key, sql;
+  uint64_t flags = 0;
+};
+bool ParseRewrite(std::string_view payload, Parsed& out) {
   Reader r{payload.data(), payload.data() + payload.size()};
-  const uint64_t kind = r.Get(1);
-  if (kind == static_cast<unsigned char>(kMetMark)) {
+  if (r.Get(1) != static_cast<unsigned char>(kRewrite)) return false;
+  out.met = static_cast<time_t>(r.Get(8));
+  out.keyHash = r.Get(8);
+  const uint32_t tables = r.Count(12);
+  for (uint32_t i = 0; r.ok && i < tables; ++i) {
+    const std::string_view name = r.Text();
+    out.tables.emplace_back(name, r.Get(8));
+  }
+  out.key = r.Text();
+  out.sql = r.Text();
+  out.flags = r.Get(1);
+  return r.ok && r.p == r.end;
+}
+
+}  // namespace
+
+bool ComposedCache::Index(std::string_view payload, int64_t offset, uint64_t sum) {
+  if (!payload.empty() && payload[0] == kMetMark) {
+    Reader r{payload.data() + 1, payload.data() + payload.size()};
     const int64_t at = static_cast<int64_t>(r.Get(8));
     const time_t when = static_cast<time_t>(r.Get(8));
-    if (!r.ok || r.p != r.end) return false;
+    if (!r.ok || r.p != r.end || Checksum(payload.data(), payload.size()) != sum) return false;
     // the rewrite it marks was read before it
     auto rec = std::lower_bound(records_.begin(), records_.end(), at,
                                 [](const Record& x, int64_t o) { return x.offset < o; });
     if (rec != records_.end() && rec->offset == at) rec->met = std::max(rec->met, when);
     return true;
   }
-  if (kind != static_cast<unsigned char>(kRewrite)) return false;
+  Parsed f;
+  if (!ParseRewrite(payload, f)) return false;
   Record rec;
-  rec.met = static_cast<time_t>(r.Get(8));
-  rec.key = r.Text();
-  const uint32_t tables = r.Count(12);
-  for (uint32_t i = 0; r.ok && i < tables; ++i) {
-    const std::string_view name = r.Text();
-    rec.tables.push_back({name, r.Get(8)});
-  }
-  rec.sql = r.Text();
-  const uint64_t flags = r.Get(1);
-  if (!r.ok || r.p != r.end) return false;
-  rec.asWritten = flags & 1;
-  rec.needsColumns = flags & 2;
+  rec.met = f.met;
+  rec.keyHash = f.keyHash;
+  for (const auto& [name, digest] : f.tables) rec.tables.push_back({Name(name), digest});
   rec.offset = offset;
+  rec.size = static_cast<uint32_t>(payload.size());
+  rec.sum = sum;
+  Insert(std::move(rec));
+  return true;
+}
+
+std::string_view ComposedCache::Name(std::string_view name) { return *names_.emplace(name).first; }
+
+void ComposedCache::Insert(Record&& rec) {
   rec.order = ++order_;
-  std::vector<size_t>& same = byKey_[rec.key];
-  // one kept again for the same tables (by two processes at once) is the one
-  for (size_t i : same) {
-    Record& o = records_[i];
-    if (o.dropped || o.tables.size() != rec.tables.size()) continue;
-    bool alike = true;
+  // one kept again for the same tables (by two processes at once) is the
+  // one: found by a hash of the text's and its tables' digests
+  uint64_t state = rec.keyHash;
+  for (const Table& t : rec.tables) state = Checksum(t.name.data(), t.name.size(), state ^ t.digest);
+  const auto [it, made] = byState_.try_emplace(state, records_.size());
+  if (!made) {
+    Record& o = records_[it->second];
+    bool alike = o.keyHash == rec.keyHash && o.tables.size() == rec.tables.size();
     for (size_t t = 0; t < o.tables.size() && alike; ++t)
       alike = o.tables[t].name == rec.tables[t].name && o.tables[t].digest == rec.tables[t].digest;
     if (alike) {
       o.dropped = true;
       rec.met = std::max(rec.met, o.met);
     }
+    it->second = records_.size();
   }
-  same.push_back(records_.size());
+  byKey_[rec.keyHash].push_back(records_.size());
   records_.push_back(std::move(rec));
-  return true;
+}
+
+// The record's text and rewrite, read from the file when first taken and
+// found as its checksum says; false (and the record dropped) otherwise.
+bool ComposedCache::Read(Record& r) {
+  if (r.read) return true;
+  if (r.offset >= 0 && file_.Get() >= 0) {
+    std::string payload(r.size, '\0');
+    Parsed f;
+    if (::pread(file_.Get(), payload.data(), r.size, r.offset + static_cast<int64_t>(kHeader)) ==
+            static_cast<ssize_t>(r.size) &&
+        Checksum(payload.data(), payload.size()) == r.sum && ParseRewrite(payload, f)) {
+      r.key = f.key;
+      r.sql = f.sql;
+      r.asWritten = f.flags & 1;
+      r.needsColumns = f.flags & 2;
+      r.read = true;
+      return true;
+    }
+  }
+  r.dropped = true;
+  return false;
 }
 
 std::optional<ComposedText> ComposedCache::Find(const std::string& key, TableCatalog& catalog) {
+  const uint64_t keyHash = Checksum(key.data(), key.size());
   std::vector<std::string> tables;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    auto it = byKey_.find(key);
+    auto it = byKey_.find(keyHash);
     if (it == byKey_.end() || it->second.empty()) return std::nullopt;
     // the tables are the text's: the same for every record of the key
-    for (const Table& t : records_[it->second.front()].tables) tables.emplace_back(t.name);
+    for (const Table& t : records_[it->second.back()].tables) tables.emplace_back(t.name);
   }
   const std::vector<const std::vector<TableColumn>*> now =
       tables.empty() ? std::vector<const std::vector<TableColumn>*>{} : catalog.Columns(tables);
@@ -447,7 +517,7 @@ std::optional<ComposedText> ComposedCache::Find(const std::string& key, TableCat
   std::vector<uint64_t> digests;
   for (const auto* columns : now) digests.push_back(Digest(columns));
   std::lock_guard<std::mutex> lock(mutex_);
-  auto it = byKey_.find(key);
+  auto it = byKey_.find(keyHash);
   if (it == byKey_.end()) return std::nullopt;
   // the last kept first: a table changed back and forth finds its latest
   for (auto i = it->second.rbegin(); i != it->second.rend(); ++i) {
@@ -456,9 +526,9 @@ std::optional<ComposedText> ComposedCache::Find(const std::string& key, TableCat
     bool same = true;
     for (size_t t = 0; t < tables.size() && same; ++t)
       same = rec.tables[t].name == tables[t] && rec.tables[t].digest == digests[t];
-    if (!same) continue;
+    if (!same || !Read(rec) || rec.key != key) continue;
     Touch(rec, std::time(nullptr));
-    return ComposedText{std::string(rec.sql), rec.asWritten, rec.needsColumns};
+    return ComposedText{rec.sql, rec.asWritten, rec.needsColumns};
   }
   return std::nullopt;
 }
@@ -481,6 +551,233 @@ void ComposedCache::Touch(Record& r, time_t now) {
 }
 
 namespace {
+
+// The tokens of a PostgreSQL text that a list of parameters is told by:
+// parameters ($n), parentheses, commas and words; literals, quoted names
+// and comments skipped whole.
+struct PgToken {
+  enum Kind { Param, Open, Close, Comma, Word } kind;
+  size_t at, end;
+  long n = 0;  // a parameter's number
+};
+
+bool IdentChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || static_cast<unsigned char>(c) >= 0x80;
+}
+
+// nullopt: a text it cannot tell apart (an unclosed literal, a number past
+// reason).
+std::optional<std::vector<PgToken>> Tokens(std::string_view s) {
+  std::vector<PgToken> out;
+  size_t i = 0;
+  const size_t n = s.size();
+  while (i < n) {
+    const char c = s[i];
+    if (c == '\'' || c == '"') {
+      // E'...' takes backslash escapes
+      const bool escapes = c == '\'' && i > 0 && (s[i - 1] == 'E' || s[i - 1] == 'e') &&
+                           (i < 2 || !IdentChar(s[i - 2]));
+      size_t j = i + 1;
+      for (;; ++j) {
+        if (j >= n) return std::nullopt;
+        if (escapes && s[j] == '\\') {
+          ++j;
+          continue;
+        }
+        if (s[j] == c) {
+          if (j + 1 < n && s[j + 1] == c) {
+            ++j;
+            continue;
+          }
+          break;
+        }
+      }
+      i = j + 1;
+    } else if (c == '-' && i + 1 < n && s[i + 1] == '-') {
+      const size_t j = s.find('\n', i);
+      i = j == std::string_view::npos ? n : j + 1;
+    } else if (c == '/' && i + 1 < n && s[i + 1] == '*') {
+      int depth = 0;
+      size_t j = i;
+      while (j < n) {
+        if (s.compare(j, 2, "/*") == 0) {
+          ++depth;
+          j += 2;
+        } else if (s.compare(j, 2, "*/") == 0) {
+          j += 2;
+          if (--depth == 0) break;
+        } else {
+          ++j;
+        }
+      }
+      if (depth != 0) return std::nullopt;
+      i = j;
+    } else if (c == '$' && (i == 0 || !IdentChar(s[i - 1]))) {
+      size_t j = i + 1;
+      if (j < n && std::isdigit(static_cast<unsigned char>(s[j]))) {
+        while (j < n && std::isdigit(static_cast<unsigned char>(s[j]))) ++j;
+        if (j - i > 6) return std::nullopt;
+        out.push_back({PgToken::Param, i, j, std::strtol(std::string(s.substr(i + 1, j - i - 1)).c_str(), nullptr, 10)});
+        i = j;
+        continue;
+      }
+      // a dollar-quoted literal: $tag$ ... $tag$
+      while (j < n && IdentChar(s[j]) && s[j] != '$') ++j;
+      if (j >= n || s[j] != '$') return std::nullopt;
+      const std::string_view tag = s.substr(i, j + 1 - i);
+      const size_t close = s.find(tag, j + 1);
+      if (close == std::string_view::npos) return std::nullopt;
+      i = close + tag.size();
+    } else if (IdentChar(c)) {
+      size_t j = i;
+      while (j < n && IdentChar(s[j])) ++j;
+      out.push_back({PgToken::Word, i, j});
+      i = j;
+    } else {
+      if (c == '(') out.push_back({PgToken::Open, i, i + 1});
+      else if (c == ')') out.push_back({PgToken::Close, i, i + 1});
+      else if (c == ',') out.push_back({PgToken::Comma, i, i + 1});
+      ++i;
+    }
+  }
+  return out;
+}
+
+bool IsIn(std::string_view s, const PgToken& t) {
+  return t.kind == PgToken::Word && t.end - t.at == 2 && (s[t.at] == 'I' || s[t.at] == 'i') &&
+         (s[t.at + 1] == 'N' || s[t.at + 1] == 'n');
+}
+
+}  // namespace
+
+// A text with its lists of consecutive parameters (IN ($3, $4, $5)) each
+// cut to its first, and the later parameters numbered down: the same text
+// with other counts in its lists is the same text. Its rewrite is made
+// again of the cut text and the lists put back (Lists::Expand), so that
+// one record serves every count.
+struct ComposedCache::Lists {
+  std::string text;            // the text cut
+  std::vector<long> at;        // each list's parameter in the text cut
+  std::vector<long> count;     // and its count in the text as given
+
+  // nullopt: a text with no list to cut, or one that cannot be told whole
+  // (a list's parameter that is met elsewhere in the text).
+  static std::optional<Lists> Of(const std::string& sql) {
+    const std::optional<std::vector<PgToken>> tokens = Tokens(sql);
+    if (!tokens) return std::nullopt;
+    const std::vector<PgToken>& t = *tokens;
+    struct List {
+      size_t first, last;  // its tokens: the first and the last parameter
+      long from, to;       // their numbers
+    };
+    std::vector<List> lists;
+    for (size_t i = 2; i < t.size(); ++i) {
+      if (t[i].kind != PgToken::Param || t[i - 1].kind != PgToken::Open || !IsIn(sql, t[i - 2])) continue;
+      size_t j = i;
+      while (j + 2 < t.size() && t[j + 1].kind == PgToken::Comma && t[j + 2].kind == PgToken::Param &&
+             t[j + 2].n == t[j].n + 1)
+        j += 2;
+      if (j + 1 >= t.size() || t[j + 1].kind != PgToken::Close) continue;
+      lists.push_back({i, j, t[i].n, t[j].n});
+      i = j;
+    }
+    if (lists.empty()) return std::nullopt;
+    // the numbers of the text cut: a parameter past a list's first is
+    // numbered down by the parameters cut before it
+    const auto cut = [&](long n) -> long {
+      long less = 0;
+      for (const List& l : lists) {
+        if (n > l.from && n <= l.to) return -1;
+        if (n > l.to) less += l.to - l.from;
+      }
+      return n - less;
+    };
+    Lists out;
+    size_t copied = 0;
+    size_t list = 0;
+    for (size_t i = 0; i < t.size(); ++i) {
+      if (t[i].kind != PgToken::Param) continue;
+      out.text.append(sql, copied, t[i].at - copied);
+      if (list < lists.size() && i == lists[list].first) {
+        out.at.push_back(cut(t[i].n));
+        out.count.push_back(lists[list].to - lists[list].from + 1);
+        out.text += "$" + std::to_string(out.at.back());
+        i = lists[list].last;
+        copied = t[i].end;
+        ++list;
+        continue;
+      }
+      const long n = cut(t[i].n);
+      if (n < 1) return std::nullopt;
+      out.text += "$" + std::to_string(n);
+      copied = t[i].end;
+    }
+    out.text.append(sql, copied, std::string::npos);
+    return out;
+  }
+
+  // The rewrite `sql` of the text cut with the lists as given: each list's
+  // item (what the rewrite made of its parameter) once for each of its
+  // parameters, the later parameters numbered as given. nullopt where a
+  // list's parameter is not the one item of a list after IN in the rewrite,
+  // or is met more than once.
+  std::optional<std::string> Expand(const std::string& sql) const {
+    const std::optional<std::vector<PgToken>> tokens = Tokens(sql);
+    if (!tokens) return std::nullopt;
+    const std::vector<PgToken>& t = *tokens;
+    const auto given = [&](long n) {
+      long more = 0;
+      for (size_t l = 0; l < at.size(); ++l)
+        if (n > at[l]) more += count[l] - 1;
+      return n + more;
+    };
+    std::vector<bool> met(at.size(), false);
+    std::string out;
+    size_t copied = 0;
+    std::vector<size_t> open;  // the parentheses open, by token
+    for (size_t i = 0; i < t.size(); ++i) {
+      if (t[i].kind == PgToken::Open) open.push_back(i);
+      if (t[i].kind == PgToken::Close && !open.empty()) open.pop_back();
+      if (t[i].kind != PgToken::Param) continue;
+      const auto list = std::find(at.begin(), at.end(), t[i].n);
+      if (list == at.end()) {
+        out.append(sql, copied, t[i].at - copied);
+        out += "$" + std::to_string(given(t[i].n));
+        copied = t[i].end;
+        continue;
+      }
+      const size_t l = static_cast<size_t>(list - at.begin());
+      if (met[l] || open.empty() || open.back() == 0 || !IsIn(sql, t[open.back() - 1])) return std::nullopt;
+      met[l] = true;
+      // the item: from the list's parenthesis to its close, with no other
+      // parameter or comma of its own
+      const size_t from = open.back();
+      size_t depth = 0, close = 0;
+      for (size_t k = from + 1; k < t.size() && !close; ++k) {
+        if (t[k].kind == PgToken::Open) ++depth;
+        else if (t[k].kind == PgToken::Close && depth-- == 0) close = k;
+        else if ((t[k].kind == PgToken::Comma && depth == 0) || (t[k].kind == PgToken::Param && k != i)) return std::nullopt;
+      }
+      if (!close) return std::nullopt;
+      const size_t itemAt = t[from].end, itemEnd = t[close].at;
+      out.append(sql, copied, itemAt - copied);
+      const std::string before = sql.substr(itemAt, t[i].at - itemAt), after = sql.substr(t[i].end, itemEnd - t[i].end);
+      for (long k = 0; k < count[l]; ++k) {
+        if (k > 0) out += ", ";
+        out += before + "$" + std::to_string(given(t[i].n) + k) + after;
+      }
+      copied = itemEnd;
+      // on past the item
+      while (i + 1 < close) ++i;
+    }
+    if (std::find(met.begin(), met.end(), false) != met.end()) return std::nullopt;
+    out.append(sql, copied, std::string::npos);
+    return out;
+  }
+};
+
+namespace {
+
 
 // The catalog a rewrite asks, and what it told, table by table.
 class TToldCatalog final : public TableCatalog {
@@ -507,6 +804,20 @@ ComposedText ComposedCache::Compose(const std::string& sql, const std::vector<Re
                                     TableCatalog& catalog) {
   // what ComposedSql leaves as it is without a parse is not kept
   if (!MayCompose(sql) || sql.size() > kMaxComposedText) return ComposedSql(sql, columns, ownOrder, &catalog);
+  if (const std::optional<Lists> lists = Lists::Of(sql)) {
+    // the rewrite of the text with its lists cut, the lists put back
+    ComposedText cut = Kept(lists->text, columns, ownOrder, catalog);
+    if (cut.sql.empty()) return cut;
+    if (std::optional<std::string> whole = lists->Expand(cut.sql)) {
+      cut.sql = *std::move(whole);
+      return cut;
+    }
+  }
+  return Kept(sql, columns, ownOrder, catalog);
+}
+
+ComposedText ComposedCache::Kept(const std::string& sql, const std::vector<ResultColumn>* columns, bool ownOrder,
+                                 TableCatalog& catalog) {
   const std::string key = Key(sql, columns, ownOrder);
   if (std::optional<ComposedText> kept = Find(key, catalog)) return *std::move(kept);
   TToldCatalog told(catalog);
@@ -543,12 +854,13 @@ void ComposedCache::Keep(const std::string& key, const std::vector<std::string>&
 std::string ComposedCache::Payload(const Record& r) {
   std::string payload(1, kRewrite);
   PutU64(payload, static_cast<uint64_t>(r.met));
-  PutText(payload, r.key);
+  PutU64(payload, r.keyHash);
   PutU32(payload, static_cast<uint32_t>(r.tables.size()));
   for (const Table& t : r.tables) {
     PutText(payload, t.name);
     PutU64(payload, t.digest);
   }
+  PutText(payload, r.key);
   PutText(payload, r.sql);
   payload.push_back(static_cast<char>((r.asWritten ? 1 : 0) | (r.needsColumns ? 2 : 0)));
   return payload;
@@ -559,25 +871,31 @@ void ComposedCache::KeepDigests(const std::string& key, const std::vector<std::s
   std::lock_guard<std::mutex> lock(mutex_);
   Record r;
   r.key = key;
+  r.keyHash = Checksum(key.data(), key.size());
   r.sql = out.sql;
-  for (size_t i = 0; i < tables.size(); ++i) r.tables.push_back({tables[i], digests[i]});
+  for (size_t i = 0; i < tables.size(); ++i) r.tables.push_back({Name(tables[i]), digests[i]});
   r.asWritten = out.asWritten;
   r.needsColumns = out.needsColumns;
   r.met = std::time(nullptr);
-  const std::string& payload = bytes_.emplace_back(Payload(r));
-  Add(payload, -1);
+  r.read = true;
+  const std::string payload = Payload(r);
+  Insert(std::move(r));
   if (dir_.Get() < 0 || stopped_) return;
   std::string record(kMagic, sizeof kMagic);
   PutU32(record, static_cast<uint32_t>(payload.size()));
   PutU64(record, Checksum(payload.data(), payload.size()));
   record += payload;
   if (!OpenForAppend()) return;
-  if (compact_ || size_ + static_cast<int64_t>(record.size()) > static_cast<int64_t>(kMaxCacheFile)) {
+  if (size_ + static_cast<int64_t>(record.size()) > static_cast<int64_t>(kMaxCacheFile)) {
     if (!Compact(payload)) stopped_ = true;
     return;
   }
   int64_t at;
-  if (Append(record, at)) records_.back().offset = at;
+  if (Append(record, at)) {
+    records_.back().offset = at;
+    records_.back().size = static_cast<uint32_t>(payload.size());
+    records_.back().sum = Checksum(payload.data(), payload.size());
+  }
 }
 
 // The file opened for appending: as loaded, else made, else as another
@@ -626,7 +944,7 @@ bool ComposedCache::Append(const std::string& record, int64_t& offset) {
 bool ComposedCache::Compact(const std::string& payload) {
   std::vector<size_t> order;
   for (size_t i = 0; i + 1 < records_.size(); ++i)
-    if (!records_[i].dropped) order.push_back(i);
+    if (!records_[i].dropped && Read(records_[i])) order.push_back(i);
   std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
     const Record &x = records_[a], &y = records_[b];
     return x.met != y.met ? x.met > y.met : x.order > y.order;
@@ -673,9 +991,17 @@ bool ComposedCache::Compact(const std::string& payload) {
   }
   file_.Reset(fd.Release());
   size_ = static_cast<int64_t>(data.size());
-  compact_ = false;
-  for (Record& r : records_) r.offset = -1;
-  for (size_t k = 0; k < kept.size(); ++k) records_[kept[k].first].offset = offsets[k];
+  // the records not written again are still served in this process: read
+  for (Record& r : records_) {
+    if (!r.read) r.dropped = true;
+    r.offset = -1;
+  }
+  for (size_t k = 0; k < kept.size(); ++k) {
+    Record& r = records_[kept[k].first];
+    r.offset = offsets[k];
+    r.size = static_cast<uint32_t>(kept[k].second.size());
+    r.sum = Checksum(kept[k].second.data(), kept[k].second.size());
+  }
   return true;
 }
 
@@ -697,11 +1023,9 @@ void ComposedCache::RemoveStale() const {
 
 std::vector<std::string> ComposedCache::Tables() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  std::set<std::string_view> all;
-  for (const Record& r : records_)
-    if (!r.dropped)
-      for (const Table& t : r.tables) all.insert(t.name);
-  return {all.begin(), all.end()};
+  std::vector<std::string> out(names_.begin(), names_.end());
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 }  // namespace db::ora

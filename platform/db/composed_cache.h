@@ -23,12 +23,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
-#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/db/composed_query.h"
@@ -59,6 +59,9 @@ class ComposedCache {
 
   // What ComposedSql gives for the text: the rewrite kept for it while its
   // tables are as `catalog` tells them now, else the rewrite made and kept.
+  // A text with lists of consecutive parameters after IN is kept as the
+  // text with each list cut to its first parameter: the same text with
+  // other counts in its lists is kept as one.
   ComposedText Compose(const std::string& sql, const std::vector<ResultColumn>* columns, bool ownOrder,
                        TableCatalog& catalog);
 
@@ -85,19 +88,28 @@ class ComposedCache {
     uint64_t digest;  // of its columns; kNoTable: the catalog could not tell it
   };
   struct Record {
-    std::string_view key;
+    uint64_t keyHash = 0;      // of its text
     std::vector<Table> tables;
-    std::string_view sql;
-    bool asWritten = false;
-    bool needsColumns = false;
     time_t met = 0;            // written or last taken
     uint64_t order = 0;        // of reading and keeping: the later, the newer
     int64_t offset = -1;       // where it starts in the file; -1: not in it
-    bool dropped = false;      // kept again since, for the same tables
+    uint32_t size = 0;         // its payload's size in the file
+    uint64_t sum = 0;          // and checksum
+    bool dropped = false;      // kept again since, for the same tables, or damaged
+    bool read = false;         // the fields below read (from the file: found as its checksum says)
+    std::string key, sql;
+    bool asWritten = false;
+    bool needsColumns = false;
   };
 
+  struct Lists;
+  ComposedText Kept(const std::string& sql, const std::vector<ResultColumn>* columns, bool ownOrder,
+                    TableCatalog& catalog);
   void Load();
-  bool Add(std::string_view payload, int64_t offset);
+  bool Index(std::string_view payload, int64_t offset, uint64_t sum);
+  void Insert(Record&& rec);
+  bool Read(Record& r);
+  std::string_view Name(std::string_view name);
   int OpenFile(int flags, std::string& why) const;
   bool OpenForAppend();
   bool Append(const std::string& record, int64_t& offset);
@@ -113,14 +125,14 @@ class ComposedCache {
   rtl::TFd dir_;   // the folder, opened; none: nothing is kept on disk
   rtl::TFd file_;  // the file read and appended to
   bool stopped_ = false;  // a write failed, or the file cannot be used: nothing more is written
-  bool compact_ = false;  // the file is damaged past reading: compacted at the next record kept
   bool told_ = false;
   int64_t size_ = 0;  // the file's bytes as last read or written
   uint64_t order_ = 0;
   std::string folder_, name_;
-  std::deque<std::string> bytes_;  // what the records' views point into
   std::vector<Record> records_;
-  std::unordered_map<std::string_view, std::vector<size_t>> byKey_;
+  std::unordered_map<uint64_t, std::vector<size_t>> byKey_;  // by the hash of the text
+  std::unordered_map<uint64_t, size_t> byState_;  // the record of a text and its tables' digests
+  std::unordered_set<std::string> names_;         // the tables the records name (their views' bytes)
 };
 
 }  // namespace db::ora

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -401,6 +402,83 @@ TEST_F(ComposedCacheTest, AFileThatCannotBeUsedIsToldOnce) {
   EXPECT_EQ(std::count(dito.begin(), dito.end(), '\n'), 1) << dito;
   EXPECT_NE(dito.find(pasta_.string()), std::string::npos) << dito;
   EXPECT_NE(dito.find("another link"), std::string::npos) << dito;
+}
+
+// A text with a list of parameters after IN, given with one count and then
+// others, gives what the rewrite gives for each count, and the file keeps
+// one record for all of them; a list whose parameter is met elsewhere, or
+// with gaps in its numbers, is kept as it is.
+TEST_F(ComposedCacheTest, TheSameTextWithAnotherCountInAnInListIsKeptAsOne) {
+  const auto lista = [](int primeiro, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += (i ? ", $" : "$") + std::to_string(primeiro + i);
+    return out;
+  };
+  struct Caso {
+    const char* nome;
+    std::function<std::string(int)> texto;  // with a list of that count
+    bool umRegistro;
+  };
+  const Caso casos[] = {
+      {"a list and a parameter after it",
+       [&](int n) {
+         return "SELECT nome, count(*) FROM t WHERE grupo IN (" + lista(1, n) + ") AND nome <> $" +
+                std::to_string(n + 1) + " GROUP BY nome ORDER BY nome";
+       },
+       true},
+      {"two lists, one in a sub-query",
+       [&](int n) {
+         return "SELECT nome FROM t WHERE id IN (" + lista(1, n) + ") AND nome IN (SELECT grupo FROM t WHERE id IN (" +
+                lista(n + 1, 2) + ") GROUP BY grupo) ORDER BY substr(nome, 1, 3), 'a'||$" + std::to_string(n + 3);
+       },
+       true},
+      {"a list's parameter met again", [&](int n) {
+         return "SELECT nome FROM t WHERE id IN (" + lista(1, n) + ") OR id = $" + std::to_string(n) + " ORDER BY nome";
+       },
+       false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    fs::remove_all(pasta_);
+    std::vector<uintmax_t> tamanhos;
+    for (const int n : {1, 3, 2, 7}) {
+      SCOPED_TRACE(n);
+      const std::string sql = c.texto(n);
+      const std::string feito = Mostra(ComposedSql(sql, nullptr, false, &catalogo_));
+      {
+        ComposedCache cache(pasta_.string(), "b1");
+        EXPECT_EQ(Mostra(cache.Compose(sql, nullptr, false, catalogo_)), feito) << sql;
+      }
+      ComposedCache depois(pasta_.string(), "b1");
+      EXPECT_EQ(Mostra(depois.Compose(sql, nullptr, false, catalogo_)), feito) << sql;
+      tamanhos.push_back(Tamanho(Arquivo()));
+    }
+    EXPECT_EQ(tamanhos.front() == tamanhos.back(), c.umRegistro);
+  }
+  // the demo's print texts with lists (IN (:NOTA_SAIDA, :NOTA_SAIDA_2)) and with one more item in each
+  int comLista = 0;
+  for (const std::string& sql : Consultas()) {
+    std::string mais = sql;
+    bool mudou = false;
+    for (size_t at = 0; (at = mais.find(", $", at)) != std::string::npos; at += 3) {
+      size_t fim = at + 3;
+      while (fim < mais.size() && std::isdigit(static_cast<unsigned char>(mais[fim]))) ++fim;
+      if (fim < mais.size() && mais[fim] == ')') {
+        mais.insert(fim, ", $" + std::to_string(90 + comLista));
+        mudou = true;
+        break;
+      }
+    }
+    if (!mudou) continue;
+    ++comLista;
+    for (const std::string& texto : {sql, mais}) {
+      ComposedCache cache(pasta_.string(), "b1");
+      EXPECT_EQ(Mostra(cache.Compose(texto, nullptr, false, catalogo_)),
+                Mostra(ComposedSql(texto, nullptr, false, &catalogo_)))
+          << texto;
+    }
+  }
+  EXPECT_GT(comLista, 0);
 }
 
 }  // namespace
