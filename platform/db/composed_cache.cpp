@@ -455,7 +455,10 @@ bool ComposedCache::Index(std::string_view payload, int64_t offset, uint64_t sum
   return true;
 }
 
-std::string_view ComposedCache::Name(std::string_view name) { return *names_.emplace(name).first; }
+std::string_view ComposedCache::Name(std::string_view name) {
+  const auto it = names_.find(name);
+  return it != names_.end() ? *it : *names_.emplace(name).first;
+}
 
 void ComposedCache::Insert(Record&& rec) {
   rec.order = ++order_;

@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <ctime>
 #include <mutex>
 #include <optional>
@@ -132,7 +133,12 @@ class ComposedCache {
   std::vector<Record> records_;
   std::unordered_map<uint64_t, std::vector<size_t>> byKey_;  // by the hash of the text
   std::unordered_map<uint64_t, size_t> byState_;  // the record of a text and its tables' digests
-  std::unordered_set<std::string> names_;         // the tables the records name (their views' bytes)
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+  // the tables the records name (their views' bytes)
+  std::unordered_set<std::string, NameHash, std::equal_to<>> names_;
 };
 
 }  // namespace db::ora
