@@ -54,3 +54,20 @@ CREATE INDEX IF NOT EXISTS fin_cliente_contato_cliente ON quelm_fin.cliente_cont
 CREATE INDEX IF NOT EXISTS fin_cliente_representante_cliente ON quelm_fin.cliente_representante (codigo_cliente);
 CREATE INDEX IF NOT EXISTS fin_ocorrencia_cliente_cliente ON quelm_fin.ocorrencia_cliente (codigo_cliente);
 CREATE INDEX IF NOT EXISTS fis_parametro_cliente_cliente ON quelm_fis.parametro_cliente (codigo_cliente, codigo_empresa);
+
+-- ---- Codes a print compares composed ----------------------------------------------------
+-- Inside a print every comparison of texts compares them composed (a code
+-- stored with its accents apart, or a unit "KG" pasted with U+212A KELVIN
+-- SIGN or followed by U+FE0F, is its composed twin): these serve the
+-- prints' filters and joins on codes where the indexes on the columns
+-- themselves served them compared as stored.
+CREATE INDEX IF NOT EXISTS mat_nota_saida_entrega_documento_composto ON quelm_mat.nota_saida_entrega
+  (quelm_compat.composed_inline(tabela_documento), valor_documento);
+CREATE INDEX IF NOT EXISTS mat_unidade_medida_composta ON quelm_mat.unidade_medida
+  (quelm_compat.composed_inline(codigo_unidade_medida));
+CREATE INDEX IF NOT EXISTS mat_estado_uf_composta ON quelm_mat.estado (quelm_compat.composed_inline(uf));
+CREATE INDEX IF NOT EXISTS mat_natureza_operacao_composta ON quelm_mat.natureza_operacao
+  (quelm_compat.composed_inline(codigo_natureza_operacao));
+CREATE INDEX IF NOT EXISTS fis_situacao_tributaria_composta ON quelm_fis.situacao_tributaria
+  (quelm_compat.composed_inline(codigo_situacao_tributaria));
+CREATE INDEX IF NOT EXISTS fin_cep_composto ON quelm_fin.cep (quelm_compat.composed_inline(cep));

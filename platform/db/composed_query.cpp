@@ -4,7 +4,6 @@
 #include <pg_query/pg_query.pb-c.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -16,6 +15,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/db/composed_scan.h"
+#include "platform/db/composed_scope.h"
 #include "platform/db/pb_fields.h"
 #include "platform/db/pb_pack.h"
 #include "platform/rtl/compose.h"
@@ -698,43 +699,17 @@ struct Key {
   PNode* rewritten;  // as it is grouped (inside quelm_compat.composed when `composes` and not `composed`)
   bool composes = false;
   bool composed = false;  // its rewrite is a composed value (a cut): grouped, shown and compared as it is
+  bool notText = false;   // no text as a whole (a test, a number), the texts it compares inside composed
 };
 
-// Maps keyed by text, looked up by string_view.
-struct TextHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
+using scope::Columns;
+using scope::ColumnSet;
+using scope::FromItem;
+using scope::Resolved;
 
-// The columns of a FROM item, each found by its name.
-struct ColumnSet {
-  std::vector<TableColumn> columns;
-  std::unordered_map<std::string, size_t, TextHash, std::equal_to<>> byName;  // the first of each name
-  void Add(TableColumn c) {
-    byName.emplace(c.name, columns.size());
-    columns.push_back(std::move(c));
-  }
-  const TableColumn* Find(std::string_view name) const {
-    auto it = byName.find(name);
-    return it == byName.end() ? nullptr : &columns[it->second];
-  }
-};
-using Columns = std::shared_ptr<const ColumnSet>;
-
-// An item of FROM: how the text names it, whether it gives one row of each
-// group or distinct set (its columns then compare composed), and all its
-// columns when they are known (a table the catalog described, a sub-query
-// without "*").
-struct FromItem {
-  std::string name;
-  bool fed = false;
-  Columns columns;
-};
-
-struct Scope {
-  Scope* outer = nullptr;
+struct Scope : scope::Level {
+  Scope* Outer() const { return static_cast<Scope*>(outer); }
   Scope* groupedOuter = nullptr;  // the grouped query whose groups its values are read by
-  std::vector<FromItem> from;
   std::vector<Key> keys;
   std::unordered_map<std::string, std::vector<size_t>> keysByColumn;
   std::unordered_map<size_t, std::vector<size_t>> keysByHash;
@@ -745,17 +720,9 @@ struct Scope {
 struct Ctx {
   bool compare = false;      // an operand of a comparison
   bool inAggregate = false;  // an aggregate's argument: the rows, not the groups
-  bool filter = false;       // a condition that picks rows (WHERE, ON), not a value the print reads
 };
 
 enum class Role { Top, Sub, Arm };
-
-// Where a column stands: the query whose FROM item it names, and that item
-// (none: a column of more than one, or of one whose columns are not known).
-struct Resolved {
-  const Scope* scope = nullptr;
-  const FromItem* item = nullptr;
-};
 
 // A table's name as the catalog takes it: its parts quoted.
 std::string QuotedName(const PgQuery__RangeVar* r) {
@@ -1053,7 +1020,7 @@ class Rewriter {
     if (distinct)
       for (size_t k = 0; k < s->n_target_list; ++k)
         if (!written[k]) written[k] = Copy(a_, s->target_list[k]->res_target->val);
-    if (s->where_clause) Expr(&s->where_clause, sc, {false, false, true});
+    if (s->where_clause) Expr(&s->where_clause, sc, {});
     sc.readsGroups = sc.grouped;
     std::vector<bool>& noText = notTextItems_[s];
     noText.assign(s->n_target_list, false);
@@ -1102,7 +1069,7 @@ class Rewriter {
         if (r->alias) f.columns = Renamed(f.columns, r->alias->colnames, r->alias->n_colnames);
         const Select* first = FirstArm(q);
         // a sub-query in FROM sees the queries around this one, LATERAL this one too
-        Query(q, r->lateral ? &sc : sc.outer, sc.groupedOuter, Role::Sub, false);
+        Query(q, r->lateral ? &sc : sc.Outer(), sc.groupedOuter, Role::Sub, false);
         f.columns = TypedColumns(f.columns, first);
         sc.from.push_back(std::move(f));
         break;
@@ -1122,7 +1089,7 @@ class Rewriter {
         }
         if (j->alias && j->alias->aliasname && *j->alias->aliasname)
           sc.from.push_back({j->alias->aliasname, fed, nullptr});
-        if (j->quals) Expr(&j->quals, sc, {false, false, true});
+        if (j->quals) Expr(&j->quals, sc, {});
         break;
       }
       case PG_QUERY__NODE__NODE_RANGE_FUNCTION: {
@@ -1180,36 +1147,16 @@ class Rewriter {
     return set;
   }
 
-  // Where a column stands, as the server resolves it: a qualified one in
-  // the nearest query with a FROM item of that name; a bare one in the
-  // nearest query with a FROM item that has that column. A query with an
-  // item whose columns are not known holds it as far as can be told.
+  // Where a column stands, as the server resolves it (scope::Resolve).
   static Resolved Resolve(const PNode* n, const Scope* sc) {
     const PgQuery__ColumnRef* c = n->column_ref;
     if (c->n_fields == 0 || IsStar(n)) return {};
     if (c->n_fields >= 2) {
       const char* q = StringOf(c->fields[c->n_fields - 2]);
-      for (; q && sc; sc = sc->outer)
-        for (const FromItem& f : sc->from)
-          if (f.name == q) return {sc, &f};
-      return {};
+      return q ? scope::Resolve(sc, q, {}) : Resolved{};
     }
     const char* name = StringOf(c->fields[0]);
-    for (; name && sc; sc = sc->outer) {
-      const FromItem* found = nullptr;
-      size_t holders = 0;
-      bool unknown = false;
-      for (const FromItem& f : sc->from) {
-        if (!f.columns) {
-          unknown = true;
-        } else if (f.columns->Find(name)) {
-          found = &f;
-          ++holders;
-        }
-      }
-      if (holders > 0 || unknown) return {sc, holders == 1 ? found : nullptr};
-    }
-    return {};
+    return name ? scope::Resolve(sc, nullptr, name) : Resolved{};
   }
 
   // Whether column `c` read in `cs` is column `k` read in `ks` (their last
@@ -1245,6 +1192,7 @@ class Rewriter {
       const Got got = Expr(&g, sc, {});  // its rows' values
       k.composes = !Plain(k.written) && !got.notText;
       k.composed = got.composed;
+      k.notText = got.notText;
       k.rewritten = Copy(a_, g);
       if (k.composes && !k.composed) g = Composed(g);
       const size_t at = sc.keys.size();
@@ -1574,7 +1522,8 @@ class Rewriter {
     if (!n || Stopped()) return {};
     const Deeper deeper(*this);
     if (sc.grouped && sc.readsGroups && !ctx.inAggregate) {
-      if (const Key* k = KeyOf(n, sc, sc); k && k->composes) {
+      const Key* k = KeyOf(n, sc, sc);
+      if (k && k->composes) {
         changed = true;
         if (k->composed) {
           *slot = Copy(a_, k->rewritten);  // one value for the whole group
@@ -1586,6 +1535,13 @@ class Rewriter {
         }
         *slot = Call(a_, nullptr, "min", {Copy(a_, k->rewritten)});  // a text the database holds
         return {};
+      }
+      if (k && !Same(k->written, k->rewritten)) {
+        // a key that is no text but compares texts inside: read as it is
+        // grouped, or the server would not tie the two
+        *slot = Copy(a_, k->rewritten);
+        changed = true;
+        return {false, false, k->notText};
       }
     }
     const bool notText = NotTextNode(n);
@@ -1673,7 +1629,7 @@ class Rewriter {
         results.Add(w->result, g);
       }
     }
-    if (c->arg && !arg.involves) ComparedWithLiteral(sides, got, sc, ctx);
+    if (c->arg) CompareComposed(sides, got, arg.involves);
     if (c->defresult) {
       const Got g = Expr(&c->defresult, sc, ctx);
       out.composed = out.composed && (g.composed || g.notText || Plain(c->defresult));
@@ -1811,13 +1767,16 @@ class Rewriter {
       const Got r = Expr(&e->rexpr, sc, ctx);
       return {false, l.involves || r.involves};
     }
-    // a comparison: when one side stands for rows of either form, both compare composed
+    // a comparison: texts compare composed on both sides (CompareComposed)
     Ctx c = ctx;
     c.compare = true;
     std::vector<PNode**> sides;
     if (e->lexpr) sides.push_back(&e->lexpr);
     if (Is(e->rexpr, PG_QUERY__NODE__NODE_LIST)) {
       for (size_t i = 0; i < e->rexpr->list->n_items; ++i) sides.push_back(&e->rexpr->list->items[i]);
+    } else if (PgQuery__FuncCall* escape = PatternEscape(e)) {
+      // LIKE p ESCAPE x reads p and x through like_escape: both are compared
+      for (size_t i = 0; i < escape->n_args; ++i) sides.push_back(&escape->args[i]);
     } else if (e->rexpr) {
       sides.push_back(&e->rexpr);
     }
@@ -1827,16 +1786,26 @@ class Rewriter {
       got.push_back(Expr(side, sc, c));
       involves = involves || got.back().involves;
     }
-    if (involves) {
-      for (size_t i = 0; i < sides.size(); ++i) Compose(sides[i], got[i]);
-    } else if (ComparesTexts(e)) {
-      ComparedWithLiteral(sides, got, sc, ctx);
-    }
+    if (involves || ComparesTexts(e)) CompareComposed(sides, got, involves);
     return {};
   }
 
+  // The call a pattern match reads its pattern and escape through
+  // (LIKE, ILIKE and SIMILAR TO with ESCAPE; SIMILAR TO always).
+  static PgQuery__FuncCall* PatternEscape(const PgQuery__AExpr* e) {
+    if (e->kind != PG_QUERY__A__EXPR__KIND__AEXPR_LIKE && e->kind != PG_QUERY__A__EXPR__KIND__AEXPR_ILIKE &&
+        e->kind != PG_QUERY__A__EXPR__KIND__AEXPR_SIMILAR)
+      return nullptr;
+    if (!Is(e->rexpr, PG_QUERY__NODE__NODE_FUNC_CALL)) return nullptr;
+    PgQuery__FuncCall* f = e->rexpr->func_call;
+    if (!OneOf(FuncSchema(f), {"", "pg_catalog"}) || !OneOf(FuncName(f), {"like_escape", "similar_to_escape"}) ||
+        f->n_args == 0 || f->over || f->agg_star || f->agg_distinct)
+      return nullptr;
+    return f;
+  }
+
   // Whether an expression compares its sides as values: =, <>, <, >, <=,
-  // >=, IN, BETWEEN, LIKE, IS [NOT] DISTINCT FROM.
+  // >=, IN, BETWEEN, LIKE, ILIKE, SIMILAR TO, IS [NOT] DISTINCT FROM.
   static bool ComparesTexts(const PgQuery__AExpr* e) {
     switch (e->kind) {
       case PG_QUERY__A__EXPR__KIND__AEXPR_OP:
@@ -1844,6 +1813,7 @@ class Rewriter {
       case PG_QUERY__A__EXPR__KIND__AEXPR_IN:
       case PG_QUERY__A__EXPR__KIND__AEXPR_LIKE:
       case PG_QUERY__A__EXPR__KIND__AEXPR_ILIKE:
+      case PG_QUERY__A__EXPR__KIND__AEXPR_SIMILAR:
       case PG_QUERY__A__EXPR__KIND__AEXPR_DISTINCT:
       case PG_QUERY__A__EXPR__KIND__AEXPR_NOT_DISTINCT:
       case PG_QUERY__A__EXPR__KIND__AEXPR_BETWEEN:
@@ -1859,42 +1829,27 @@ class Rewriter {
            n->a_const->sval && n->a_const->sval->sval;
   }
 
-  // A text compared with a literal compares composed on both sides: the
-  // text by the server, the literal here as the program composes it (a
-  // unit "KG" stored with U+212A KELVIN SIGN, or followed by U+FE0F, is
-  // "KG"). A condition that picks rows by a column an index serves, against
-  // ASCII literals, stays as written (composed, the index would not serve
-  // it); so does one on a column the catalog did not describe.
-  void ComparedWithLiteral(const std::vector<PNode**>& sides, const std::vector<Got>& got, const Scope& sc, Ctx ctx) {
-    bool literal = false, ascii = true;
-    for (PNode** side : sides)
-      if (IsTextLiteral(*side)) {
-        literal = true;
-        for (const char* c = (*side)->a_const->sval->sval; *c; ++c)
-          ascii = ascii && static_cast<unsigned char>(*c) < 0x80;
-      }
-    if (!literal) return;
-    if (ctx.filter && ascii)
-      for (PNode** side : sides)
-        if (!IsTextLiteral(*side) && IndexMayServe(*side, sc)) return;
+  // Texts compared compare composed on both sides, wherever the comparison
+  // stands (a join's ON, WHERE, a select item, a key, CASE x WHEN): a
+  // literal as the program composes it (a unit "KG" stored with U+212A
+  // KELVIN SIGN, or followed by U+FE0F, is "KG"), any other value by the
+  // server. An index on the composed value (the schema's, for the codes and
+  // names the prints filter and join on) serves such a condition. A side
+  // plainly no text (a number, a date, a column the catalog tells is one)
+  // leaves the comparison as it is. A parameter is the program's value
+  // (composed as a print reads it) and stays bare, its type the server's to
+  // infer, unless a side stands for rows of either form.
+  void CompareComposed(const std::vector<PNode**>& sides, const std::vector<Got>& got, bool involves) {
+    if (!involves)
+      for (size_t i = 0; i < sides.size(); ++i)
+        if (got[i].notText && !IsNullConst(*sides[i])) return;
     for (size_t i = 0; i < sides.size(); ++i) {
       if (IsTextLiteral(*sides[i])) {
         ComposeLiteral(*sides[i]);
-      } else {
+      } else if (involves || !Is(*sides[i], PG_QUERY__NODE__NODE_PARAM_REF)) {
         Compose(sides[i], got[i]);
       }
     }
-  }
-
-  // Whether an index may serve a condition on the value: a column the
-  // catalog says leads an index, or one it did not describe.
-  static bool IndexMayServe(const PNode* n, const Scope& sc) {
-    if (!Is(n, PG_QUERY__NODE__NODE_COLUMN_REF) || IsStar(n)) return false;
-    const Resolved r = Resolve(n, &sc);
-    const PgQuery__ColumnRef* c = n->column_ref;
-    const char* name = StringOf(c->fields[c->n_fields - 1]);
-    const TableColumn* column = r.item && r.item->columns && name ? r.item->columns->Find(name) : nullptr;
-    return !column || column->indexed;
   }
 
   void ComposeLiteral(PNode* n) {
@@ -1921,15 +1876,27 @@ class Rewriter {
         } else if (l->testexpr) {
           tests.push_back(&l->testexpr);
         }
+        // the tests and the sub-query's values compare composed, as any
+        // texts compared do (a DISTINCT or grouped FROM item one level down
+        // keeps one stored form of each set)
         std::vector<Got> got;
-        bool compose = GroupedOrDistinct(q);
+        const bool fed = GroupedOrDistinct(q);
+        bool involves = fed, text = false;
         for (PNode** t : tests) {
           got.push_back(Expr(t, sc, {true, ctx.inAggregate}));
-          compose = compose || got.back().involves;
+          involves = involves || got.back().involves;
+          text = text || !got.back().notText;
         }
+        const bool compose = involves || text;
         Query(q, &sc, groupedOuter, Role::Sub, compose);
         if (compose)
-          for (size_t i = 0; i < tests.size(); ++i) Compose(tests[i], got[i]);
+          for (size_t i = 0; i < tests.size(); ++i) {
+            if (IsTextLiteral(*tests[i])) {
+              ComposeLiteral(*tests[i]);
+            } else if (involves || !Is(*tests[i], PG_QUERY__NODE__NODE_PARAM_REF)) {
+              Compose(tests[i], got[i]);
+            }
+          }
         return {};
       }
       case PG_QUERY__SUB_LINK_TYPE__EXPR_SUBLINK: {
@@ -1946,138 +1913,13 @@ class Rewriter {
   }
 };
 
-// An upper bound of how deep the parser nests the messages of a text's
-// tree, read from its tokens, so that a text too deep for the parser's,
-// protobuf-c's, the rewrite's and the deparser's recursion is never
-// parsed: each operator character and each keyword that takes an operand
-// nests up to one node more; a parenthesis, a bracket and CASE ... END a
-// group of a few; what a comma, AND, OR, WHEN, THEN or ELSE separates are
-// siblings (the parser makes one list of a run of AND or of OR); UNION,
-// INTERSECT, EXCEPT and JOIN each nest the whole of their group once more.
-// SIZE_MAX for a text it cannot read to its end (the parser refuses it).
-size_t TextDepth(std::string_view sql) {
-  constexpr size_t kNode = 2;   // a Node and the expression it holds
-  constexpr size_t kGroup = 8;  // a sub-select's SubLink, SelectStmt, ResTarget and their Nodes; a call's
-  struct Group {
-    size_t run = 0;      // the nesting of the run of operators since the last separator
-    size_t inner = 0;    // the deepest group within that run
-    size_t deepest = 0;  // the deepest run before it
-    size_t chain = 0;    // set operations and joins
-    char close = ')';
-    size_t Depth() const { return std::max(deepest, run + inner) + chain + kGroup; }
-  };
-  std::vector<Group> groups(1);
-  const auto separate = [&] {
-    Group& g = groups.back();
-    g.deepest = std::max(g.deepest, g.run + g.inner);
-    g.run = g.inner = 0;
-  };
-  const auto word = [](std::string_view w, std::initializer_list<std::string_view> words) {
-    for (std::string_view x : words)
-      if (w.size() == x.size() && std::equal(w.begin(), w.end(), x.begin(), [](char a, char b) {
-            return std::tolower(static_cast<unsigned char>(a)) == b;
-          }))
-        return true;
-    return false;
-  };
-  const size_t n = sql.size();
-  for (size_t i = 0; i < n;) {
-    const unsigned char c = static_cast<unsigned char>(sql[i]);
-    if (std::isspace(c)) {
-      ++i;
-    } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
-      while (i < n && sql[i] != '\n') ++i;
-    } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
-      // comments nest
-      size_t open = 1;
-      for (i += 2; open > 0;) {
-        if (i + 1 >= n) return SIZE_MAX;
-        if (sql[i] == '/' && sql[i + 1] == '*') {
-          ++open;
-          i += 2;
-        } else if (sql[i] == '*' && sql[i + 1] == '/') {
-          --open;
-          i += 2;
-        } else {
-          ++i;
-        }
-      }
-    } else if (c == '\'' || c == '"') {
-      // a literal or a quoted name ('' and "" inside); E'...' also takes \'
-      const bool escapes = c == '\'' && i > 0 && (sql[i - 1] == 'E' || sql[i - 1] == 'e');
-      for (++i;; ++i) {
-        if (i >= n) return SIZE_MAX;
-        if (escapes && sql[i] == '\\') {
-          ++i;
-        } else if (sql[i] == static_cast<char>(c)) {
-          if (i + 1 < n && sql[i + 1] == static_cast<char>(c)) {
-            ++i;
-          } else {
-            break;
-          }
-        }
-      }
-      ++i;
-    } else if (c == '$' && i + 1 < n && !std::isdigit(static_cast<unsigned char>(sql[i + 1]))) {
-      // a dollar-quoted literal: $tag$ ... $tag$
-      const size_t tagEnd = sql.find('$', i + 1);
-      if (tagEnd == std::string_view::npos) return SIZE_MAX;
-      const std::string_view tag = sql.substr(i, tagEnd + 1 - i);
-      const size_t close = sql.find(tag, tagEnd + 1);
-      if (close == std::string_view::npos) return SIZE_MAX;
-      i = close + tag.size();
-    } else if (std::isalnum(c) || c == '_' || c == '$' || c >= 0x80) {
-      const size_t start = i;
-      while (i < n && (std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '_' || sql[i] == '$' ||
-                       static_cast<unsigned char>(sql[i]) >= 0x80))
-        ++i;
-      const std::string_view w = sql.substr(start, i - start);
-      if (word(w, {"and", "or", "when", "then", "else"})) {
-        separate();
-      } else if (word(w, {"case"})) {
-        groups.push_back({});
-        groups.back().close = 'e';
-      } else if (word(w, {"end"})) {
-        if (groups.size() < 2 || groups.back().close != 'e') return SIZE_MAX;
-        const size_t d = groups.back().Depth();
-        groups.pop_back();
-        groups.back().inner = std::max(groups.back().inner, d);
-      } else if (word(w, {"union", "intersect", "except", "join"})) {
-        groups.back().chain += 2 * kNode;
-      } else if (word(w, {"not", "is", "in", "like", "ilike", "similar", "between", "collate", "at", "overlaps",
-                          "isnull", "notnull", "escape", "operator", "any", "some", "all", "exists", "array"})) {
-        groups.back().run += kNode;
-      }
-    } else if (c == '(' || c == '[') {
-      groups.push_back({});
-      groups.back().close = c == '(' ? ')' : ']';
-      ++i;
-    } else if (c == ')' || c == ']') {
-      if (groups.size() < 2 || groups.back().close != static_cast<char>(c)) return SIZE_MAX;
-      const size_t d = groups.back().Depth();
-      groups.pop_back();
-      groups.back().inner = std::max(groups.back().inner, d);
-      ++i;
-    } else if (c == ',' || c == ';') {
-      separate();
-      ++i;
-    } else {
-      // an operator: each of its characters may be one of a run of prefix operators
-      if (std::strchr("+-*/<>=~!@#%^&|`?:", static_cast<char>(c))) groups.back().run += kNode;
-      ++i;
-    }
-  }
-  if (groups.size() != 1) return SIZE_MAX;
-  return groups.back().Depth() + kGroup;
-}
-
 // The tree of a text, unpacked into the arena; nullptr for a text the parser
 // refuses, or one that nests deeper than the parser, protobuf-c's unpacking,
 // the rewrite and the deparser may recurse (each of them does, down its
 // tree): TextDepth bounds what the parser is given, the packed tree's depth
 // what is unpacked.
 PgQuery__ParseResult* ParseTree(const std::string& sql, Arena& arena) {
-  if (TextDepth(sql) > kMaxTextDepth) return nullptr;
+  if (scan::TextDepth(sql) > kMaxTextDepth) return nullptr;
   PgQueryProtobufParseResult parsed = pg_query_parse_protobuf(sql.c_str());
   struct Parsed {
     PgQueryProtobufParseResult& r;
@@ -2089,79 +1931,6 @@ PgQuery__ParseResult* ParseTree(const std::string& sql, Arena& arena) {
     return nullptr;
   return pg_query__parse_result__unpack(arena.Allocator(), parsed.parse_tree.len, data);
 }
-
-}  // namespace
-
-// A text literal is compared when it stands after or before a comparison,
-// or after IN, LIKE, BETWEEN or WHEN.
-bool MayCompose(const std::string& sql) {
-  static const std::unordered_set<std::string_view> words = {
-      "substr", "length", "instr", "lpad",  "rpad",      "pos",    "order", "group",
-      "distinct", "min",  "max",   "union", "intersect", "except", "over"};
-  static const std::unordered_set<std::string_view> comparing = {"in", "like", "ilike", "between", "when"};
-  const char* p = sql.data();
-  const char* end = p + sql.size();
-  const auto comparison = [](char c) { return c == '=' || c == '<' || c == '>' || c == '!'; };
-  char word[16];
-  size_t wordLength = 0;  // the last token's, when it was a word that fits
-  char last = 0;          // the last token's last character (blanks and "(" aside)
-  while (p < end) {
-    const char c = *p;
-    if (std::isspace(static_cast<unsigned char>(c)) || c == '(') {
-      ++p;
-    } else if (c == '-' && p + 1 < end && p[1] == '-') {
-      while (p < end && *p != '\n') ++p;
-    } else if (c == '/' && p + 1 < end && p[1] == '*') {
-      const size_t close = sql.find("*/", static_cast<size_t>(p - sql.data()) + 2);
-      p = close == std::string::npos ? end : sql.data() + close + 2;
-    } else if (c == '"') {
-      const char* close = static_cast<const char*>(std::memchr(p + 1, '"', static_cast<size_t>(end - p - 1)));
-      p = close ? close + 1 : end;
-      last = '"';
-      wordLength = 0;
-    } else if (c == '\'') {
-      const bool escapes = last == 'e' && wordLength == 1 && p > sql.data() && (p[-1] == 'e' || p[-1] == 'E');
-      if (comparison(last) || (wordLength && comparing.count(std::string_view(word, wordLength)))) return true;
-      for (++p; p < end; ++p) {
-        if (escapes && *p == '\\' && p + 1 < end) {
-          ++p;
-        } else if (*p == '\'') {
-          if (p + 1 < end && p[1] == '\'') {
-            ++p;
-          } else {
-            break;
-          }
-        }
-      }
-      if (p < end) ++p;
-      const char* next = p;
-      while (next < end && (std::isspace(static_cast<unsigned char>(*next)) || *next == ')')) ++next;
-      if (next < end && comparison(*next)) return true;
-      last = '\'';
-      wordLength = 0;
-    } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
-      size_t n = 0;
-      bool fits = true;
-      while (p < end && (std::isalnum(static_cast<unsigned char>(*p)) || *p == '_' || *p == '$')) {
-        if (n < sizeof word)
-          word[n++] = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
-        else
-          fits = false;
-        ++p;
-      }
-      if (fits && words.count(std::string_view(word, n))) return true;
-      wordLength = fits ? n : 0;
-      last = word[fits ? n - 1 : 0];
-    } else {
-      last = c;
-      wordLength = 0;
-      ++p;
-    }
-  }
-  return false;
-}
-
-namespace {
 
 // What a rewrite asked of the catalog, and what it was told.
 struct Asked {

@@ -33,9 +33,11 @@
 //   window's PARTITION BY and ORDER BY too;
 // - UNION, INTERSECT and EXCEPT (without ALL) compare the composed rows, and
 //   a set operation's ORDER BY sorts the whole by its composed columns;
-// - IN and ANY over a grouped or DISTINCT sub-query, and conditions on the
-//   columns of a grouped or DISTINCT sub-query in FROM, compare both sides
-//   composed.
+// - every comparison of texts (=, <>, <, BETWEEN, IN, LIKE and its
+//   pattern, CASE x WHEN, IN and ANY over a sub-query) compares both sides
+//   composed, wherever it stands (a join's ON, WHERE, a select item, a
+//   key); a literal is composed here, a parameter (the program's value) is
+//   left bare; the schema's indexes on the composed codes serve them.
 // A value plainly not a text (a literal, a number, a count) is left bare.
 // Any shape it does not know to be sound (GROUPING SETS, a recursive WITH,
 // DISTINCT ON, a DISTINCT or a compared list over "*", a join USING a
@@ -99,8 +101,9 @@ struct ComposedText {
 
 // Whether the PostgreSQL text may hold anything for ComposedSql to compose:
 // a word the rewrite acts on (a cut or count of characters, a sort, a
-// grouping, DISTINCT, MIN or MAX, a set operation, a window) or a text
-// literal compared. Found by a scan of the text, without the parser;
+// grouping, DISTINCT, MIN or MAX, a set operation, a window) or any
+// comparison (two values compared may be texts). Found by a scan of the
+// text, without the parser (composed_scan.cpp), erring toward the parser;
 // ComposedSql leaves a text without any of it as it is.
 bool MayCompose(const std::string& sql);
 

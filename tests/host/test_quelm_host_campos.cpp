@@ -372,6 +372,7 @@ TEST_F(QuelmHostCampos, ADecomposedTextPrintsTheBytesOfItsComposedTwin) {
     int Coluna = 0;                       // where it starts in its line of a text file
     std::size_t Paginas = 0;              // the pages of an ESC/P stream
     std::vector<std::string> Antes = {};  // run once before the prints
+    std::vector<std::string> Dono = {};   // run once before them as the tables' owner (a DBA's index)
   };
   // Every product of each of two invoices billed on the other too: every row
   // of the certificate reads both invoices (their clients, their brands).
@@ -433,6 +434,18 @@ TEST_F(QuelmHostCampos, ADecomposedTextPrintsTheBytesOfItsComposedTwin) {
     std::vector<TTexto> t = unidades(devolucao, true, "\u212aG");
     for (TTexto& x : unidades(devolucao, false, "KG\ufe0f")) t.push_back(std::move(x));
     return t;
+  };
+  // The unit of the products of the Caspelune return's materials and of
+  // those materials, which its item query joins by their units: each stored
+  // so in the second print ("" for "KG" in both).
+  const auto unidadesCaspelune = [](const std::string& produto, const std::string& material) {
+    const std::string materiais =
+        " WHERE CODIGO_MATERIAL IN (SELECT P.CODIGO_MATERIAL FROM QUELM_VEN.PRODUTO P, QUELM_VEN.DEVOLUCAO_CLIENTE_ITEM "
+        "DCI, QUELM_VEN.DEVOLUCAO_CLIENTE_NOTA DCN WHERE DCN.ID_DEVOLUCAO_CLIENTE_NOTA = DCI.ID_DEVOLUCAO_CLIENTE_NOTA "
+        "AND DCN.ID_DEVOLUCAO_CLIENTE = 610119 AND P.SEQUENCIAL_PRODUTO = DCI.SEQUENCIAL_PRODUTO)";
+    return std::vector<TTexto>{
+        {"UPDATE QUELM_VEN.PRODUTO SET CODIGO_UNIDADE_MEDIDA = :T" + materiais, "KG", !produto.empty(), produto},
+        {"UPDATE QUELM_MAT.MATERIAL SET CODIGO_UNIDADE_MEDIDA = :T" + materiais, "KG", !material.empty(), material}};
   };
   // The invoice's goods doubled.
   const auto maisBens = [](const char* chave) {
@@ -720,6 +733,30 @@ TEST_F(QuelmHostCampos, ADecomposedTextPrintsTheBytesOfItsComposedTwin) {
        "print ok\n",
        outrasUnidades("610105"),
        "KG"},
+      {"Caspelune return: its product lines, the products' unit with U+212A KELVIN SIGN",
+       {"print", "ex_impressao_nota_devolucao_caspelune", "610119"},
+       "printer-setup print\n",
+       unidadesCaspelune("\u212aG", ""),
+       "CORTE BOVINO CONGELADO 4/LINHA CONGELAD"},
+      {"Caspelune return: its product lines, the material's unit followed by U+FE0F",
+       {"print", "ex_impressao_nota_devolucao_caspelune", "610119"},
+       "printer-setup print\n",
+       unidadesCaspelune("", "KG\ufe0f"),
+       "CORTE BOVINO CONGELADO 4/LINHA CONGELAD"},
+      {"Caspelune return: its product lines, the product's and the material's unit each in the other's form",
+       {"print", "ex_impressao_nota_devolucao_caspelune", "610119"},
+       "printer-setup print\n",
+       unidadesCaspelune("KG\ufe0f", "\u212aG"),
+       "CORTE BOVINO CONGELADO 4/LINHA CONGELAD"},
+      {"Quorvel certificate: invoice 7001's products, its situation followed by U+FE0F and indexed",
+       {"print", "ex_impressao_certificado_sanitario_quorvel", "7001"},
+       "",
+       {{"UPDATE QUELM_MAT.NOTA_SAIDA SET SITUACAO = :T WHERE NOTA_SAIDA = 7001", "I", true, "I\ufe0f"}},
+       "CUPIM BOVINO RESFRIADO",
+       0,
+       0,
+       {},
+       {"CREATE INDEX nota_saida_situacao_dba ON quelm_mat.nota_saida (situacao)", "ANALYZE quelm_mat.nota_saida"}},
       {"Pendax return: each line valued by its weight, the unit in either other form of \"KG\"",
        {"print", "ex_impressao_nota_devolucao_pendax", "600105"},
        "print ok\n",
@@ -729,6 +766,7 @@ TEST_F(QuelmHostCampos, ADecomposedTextPrintsTheBytesOfItsComposedTwin) {
   for (const TCaso& c : casos) {
     SCOPED_TRACE(c.Nome);
     for (const std::string& sql : c.Antes) sessao_->Execute(sql, {});
+    for (const std::string& sql : c.Dono) test_hostdb::ExecuteAsOwner(params_, sql);
     const auto guarda = [&](bool decompostos) {
       for (const TTexto& t : c.Textos)
         sessao_->Execute(t.Sql, {{"T", db::TFieldType::ftString,

@@ -240,6 +240,31 @@ TEST_F(ComposedSqlTest, EachShapeInsideAPrintGivesTheRowsOfItsAllComposedTwin) {
       {"a scalar grouped sub-query giving an outer column named as its key",
        "SELECT A.ID, (SELECT A.GRUPO FROM QUELM.T_TEXTO U WHERE U.ID = 5 GROUP BY GRUPO) X FROM QUELM.T_TEXTO A "
        "ORDER BY A.ID"},
+      {"two texts joined", "SELECT T.ID, U.ID FROM QUELM.T_TEXTO T JOIN QUELM.T_TEXTO U ON U.GRUPO = T.GRUPO "
+       "AND U.ID <> T.ID ORDER BY 1, 2"},
+      {"two texts compared in WHERE and in the select list",
+       "SELECT T.ID, CASE WHEN T.GRUPO = U.GRUPO THEN 'S' ELSE 'N' END S FROM QUELM.T_TEXTO T, QUELM.T_TEXTO U "
+       "WHERE U.ID = T.ID + 1 AND U.GRUPO >= T.GRUPO ORDER BY 1"},
+      {"LIKE and NOT LIKE, in the select list and in WHERE",
+       "SELECT ID, CASE WHEN GRUPO LIKE 'E%' THEN 1 ELSE 0 END E, CASE WHEN GRUPO LIKE '\u00c9%' THEN 1 ELSE 0 END A "
+       "FROM QUELM.T_TEXTO WHERE TEXTO NOT LIKE '%\u00c7\u00c3O%' ORDER BY ID"},
+      {"LIKE with ESCAPE counting a letter by _",
+       "SELECT COUNT(*) FROM QUELM.T_TEXTO WHERE GRUPO LIKE 'F_GADO' ESCAPE '!'"},
+      {"a literal after the first of an IN list", "SELECT COUNT(*) FROM QUELM.T_TEXTO WHERE GRUPO IN (TEXTO, '\u00c9GUA')"},
+      {"a literal as BETWEEN's upper bound",
+       "SELECT COUNT(*) FROM QUELM.T_TEXTO WHERE GRUPO BETWEEN NVL(NULL, 'E') AND '\u00c9'"},
+      {"IN over a DISTINCT FROM item one level down",
+       "SELECT ID FROM QUELM.T_TEXTO WHERE GRUPO IN (SELECT G FROM (SELECT DISTINCT GRUPO G FROM QUELM.T_TEXTO) D) "
+       "ORDER BY ID"},
+      {"= ANY over a grouped WITH query one level down",
+       "WITH D AS (SELECT GRUPO G, COUNT(*) N FROM QUELM.T_TEXTO GROUP BY GRUPO) "
+       "SELECT ID FROM QUELM.T_TEXTO WHERE GRUPO = ANY (SELECT G FROM D WHERE N = 2) ORDER BY ID"},
+      {"a key that is no text comparing a text inside, grouped and shown",
+       "SELECT CASE WHEN NVL(GRUPO, TEXTO) = '\u00c9GUA' THEN 1 ELSE 0 END E, COUNT(*) N FROM QUELM.T_TEXTO "
+       "GROUP BY CASE WHEN NVL(GRUPO, TEXTO) = '\u00c9GUA' THEN 1 ELSE 0 END ORDER BY 1"},
+      {"the same key beside a text key it reads",
+       "SELECT GRUPO, CASE WHEN NVL(GRUPO, TEXTO) = '\u00c9GUA' THEN 1 ELSE 0 END E, COUNT(*) N FROM QUELM.T_TEXTO "
+       "GROUP BY GRUPO, CASE WHEN NVL(GRUPO, TEXTO) = '\u00c9GUA' THEN 1 ELSE 0 END ORDER BY 1, 2"},
   };
   for (const Forma& f : formas) {
     SCOPED_TRACE(f.nome);
@@ -286,8 +311,8 @@ TEST_F(ComposedSqlTest, NumbersAndDatesAreLeftBareBesideTheTextsThatCompose) {
        {"composed_inline(x.n)", "composed(COALESCE", "composed_inline(COALESCE", "composed_pair"}},
       {"the delivery records' number of a document",
        "select max(nota) from QUELM_MAT.NOTA_SAIDA_ENTREGA where tabela_documento = 'X' and valor_documento = 1",
-       {},
-       {"composed"}},
+       {"composed_inline(tabela_documento) = 'X'"},
+       {"composed_inline(valor_documento)", "composed_pair", "composed_inline(nota)"}},
       {"the invoice of a title",
        "select max(sequencial_nota_saida) from quelm_fin.relacionamento_titulo_receber "
        " where sequencial_titulo_receber = 1",
@@ -314,11 +339,11 @@ TEST_F(ComposedSqlTest, NumbersAndDatesAreLeftBareBesideTheTextsThatCompose) {
 }
 
 // A text compared with a literal in what a print reads (DECODE, CASE, =, IN
-// in the select list, a key, HAVING) compares composed on both sides: a unit
-// stored as "KG" written with U+212A KELVIN SIGN, or followed by U+FE0F,
-// is "KG", and so is a literal written so; a condition of WHERE on a column
-// no index serves compares so too. One on a column an index serves,
-// against an ASCII literal, stays as written.
+// in the select list, a key, HAVING, a pattern) compares composed on both
+// sides: a unit stored as "KG" written with U+212A KELVIN SIGN, or followed
+// by U+FE0F, is "KG", and so is a literal written so; a condition of WHERE
+// compares so too, on a column an index serves as on one none serves
+// (=, <>, <, BETWEEN, LIKE, under NOT, in an outer join's ON, counted).
 TEST_F(ComposedSqlTest, ATextComparedWithALiteralComparesComposedOnBothSides) {
   struct Caso {
     const char* nome;
@@ -339,6 +364,18 @@ TEST_F(ComposedSqlTest, ATextComparedWithALiteralComparesComposedOnBothSides) {
        "SELECT ID, DECODE(UNIDADE, '\u212aG', 1, 0) Q FROM QUELM.T_UNIDADE ORDER BY ID",
        "SELECT ID, DECODE(UNIDADE, 'KG', 1, 0) Q FROM QUELM.T_UNIDADE ORDER BY ID"},
       {"a condition on a column no index serves", "SELECT ID FROM QUELM.T_UNIDADE WHERE UNIDADE = 'KG' ORDER BY ID"},
+      {"a condition on a column an index serves", "SELECT ID FROM QUELM.T_UNIDADE WHERE CODIGO = 'KG' ORDER BY ID"},
+      {"<>, < and BETWEEN on the indexed column",
+       "SELECT ID, CASE WHEN CODIGO <> 'KG' THEN 1 ELSE 0 END D FROM QUELM.T_UNIDADE "
+       "WHERE CODIGO < 'KH' AND CODIGO BETWEEN 'KA' AND 'KG' ORDER BY ID"},
+      {"LIKE and NOT LIKE on the indexed column",
+       "SELECT ID, CASE WHEN CODIGO LIKE 'K_' THEN 1 ELSE 0 END K FROM QUELM.T_UNIDADE WHERE CODIGO NOT LIKE 'C%' "
+       "ORDER BY ID"},
+      {"under NOT, in DECODE of WHERE and in an outer join's ON",
+       "SELECT U.ID, V.ID FROM QUELM.T_UNIDADE U, QUELM.T_UNIDADE V WHERE NOT (U.CODIGO = 'CX') "
+       "AND DECODE(U.CODIGO, 'KG', 1, 0) = 1 AND V.CODIGO (+) = 'KG' AND V.ID (+) = U.ID ORDER BY 1"},
+      {"a count of the indexed column's literal",
+       "SELECT COUNT(CASE WHEN CODIGO = 'KG' THEN 1 END) FROM QUELM.T_UNIDADE"},
   };
   const auto carrega = [&] {
     s_->Execute(
@@ -367,15 +404,16 @@ TEST_F(ComposedSqlTest, ATextComparedWithALiteralComparesComposedOnBothSides) {
     EXPECT_EQ(Lidas(Roda(c.sql, true)), gemeo);
     s_->Execute("DROP TABLE QUELM.T_UNIDADE", {});
   }
+  // the indexed column's filter is served by an index on its composed value
   carrega();
   outrasFormas();
+  s_->Execute("CREATE INDEX T_UNIDADE_CODIGO_COMPOSTO ON QUELM.T_UNIDADE (QUELM_COMPAT.COMPOSED_INLINE(CODIGO))", {});
+  s_->Execute("ANALYZE QUELM.T_UNIDADE", {});
+  s_->Execute("SET enable_seqscan = off", {});
   const std::string indexada = "SELECT ID FROM QUELM.T_UNIDADE WHERE CODIGO = 'KG' ORDER BY ID";
-  std::vector<std::string> enviados;
-  s_->SetTrace([&](const db::TraceEntry& e) { enviados.push_back(e.translatedSql); });
-  EXPECT_EQ(Lidas(Roda(indexada, true)), "2\n5");
-  s_->SetTrace({});
-  ASSERT_EQ(enviados.size(), 1u);
-  EXPECT_EQ(enviados[0], db::ora::Translate(indexada).sql);
+  EXPECT_EQ(Lidas(Roda(indexada, true)), "1\n2\n4\n5");
+  s_->Execute("RESET enable_seqscan", {});
+  s_->Execute("DROP TABLE QUELM.T_UNIDADE", {});
 }
 
 // MIN and MAX of texts give, of the stored forms of the winning letters, the

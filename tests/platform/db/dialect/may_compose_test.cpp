@@ -1,6 +1,7 @@
 // The scan in front of the print-time rewrite: which queries it sends to
-// the parser, told from their text, and that every query it keeps from the
-// parser is one the rewrite leaves as it is.
+// the parser, told from their text (any comparison, any word the rewrite
+// acts on), and that every query it keeps from the parser is one the
+// rewrite leaves as it is.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,16 +29,22 @@ TEST(MayCompose, SendsToTheRewriteWhatMayComposeAndKeepsThePlainReadsFromIt) {
     bool composes;
   };
   const TCaso casos[] = {
+      // any two values compared may be texts: the rewrite tells them by the catalog
       {"a read by key",
        "SELECT E.CODIGO_EMPRESA, E.CIDADE || ' - ' || E.UF CIDADE FROM QUELM_FIS.EMPRESA E "
        "WHERE E.CODIGO_EMPRESA = :CODIGO_EMPRESA",
-       false},
+       true},
       {"a filter by binds", "SELECT COUNT(*) FROM QUELM_VEN.ROMANEIO R WHERE R.SEQUENCIAL_ROMANEIO = :S AND R.T = :T",
-       false},
-      {"a sub-query in WHERE", "SELECT A FROM T WHERE T.B IN (SELECT U.B FROM U WHERE U.W = :W)", false},
-      {"literals that are not compared", "SELECT NVL(T.A, ' '), TO_CHAR(T.D, 'DD/MM/YYYY') FROM T WHERE T.K = :K",
-       false},
-      // the rewrite composes a filter by a literal where no index serves it
+       true},
+      {"a sub-query in WHERE", "SELECT A FROM T WHERE T.B IN (SELECT U.B FROM U WHERE U.W = :W)", true},
+      {"two columns compared", "SELECT A FROM T, U WHERE U.CODIGO_UNIDADE_MEDIDA = T.CODIGO_UNIDADE_MEDIDA", true},
+      {"a literal after the first of an IN list",
+       "SELECT CASE WHEN T.U IN (T.W, 'KG') THEN T.P * T.Q ELSE T.P END FROM T", true},
+      {"BETWEEN's upper bound", "SELECT COUNT(*) FROM T WHERE T.A BETWEEN T.B AND 'KG'", true},
+      {"a pattern", "SELECT COUNT(*) FROM T WHERE T.A NOT LIKE T.B", true},
+      {"no comparison", "SELECT NVL(T.A, ' '), TO_CHAR(T.D, 'DD/MM/YYYY') FROM T", false},
+      {"a call of binds", "SELECT QUELM.FORMATA_RG_INSCRICAO(:I, :T, :UF) INSCRICAO FROM DUAL", false},
+      // a literal compared
       {"a filter by a literal", "SELECT COUNT(*) FROM R WHERE R.SEQUENCIAL_ROMANEIO = :S AND R.DISTRIBUIR = 'C'", true},
       {"a literal before the comparison", "SELECT A FROM T WHERE 'C' = T.X", true},
       {"a literal in parentheses before it", "SELECT A FROM T WHERE ('C') = T.X", true},
@@ -48,7 +55,8 @@ TEST(MayCompose, SendsToTheRewriteWhatMayComposeAndKeepsThePlainReadsFromIt) {
       {"an outer join and arithmetic",
        "SELECT NVL(I.PESO, I.QUANTIDADE) * I.VALOR, T.DATA + 30 FROM T, I "
        "WHERE I.K (+) = T.K AND ROWNUM <= 1",
-       false},
+       true},
+      {"a comparison in a quoted name, a literal and a comment", "SELECT \"A=B\", 'X = Y' /* A = B */ FROM T", false},
       {"the words in a literal, a comment and longer names",
        "SELECT /* ORDER BY X */ 'ORDER BY GROUP MAX' TEXTO, T.ORDEM, T.POSICAO, T.SUBSTRATO FROM T", false},
       {"ORDER BY", "SELECT A FROM T ORDER BY A", true},
