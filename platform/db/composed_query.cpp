@@ -737,24 +737,36 @@ std::string QuotedName(const PgQuery__RangeVar* r) {
   return out;
 }
 
-// The tables a tree names in FROM (not the WITH queries it defines), each once.
-void Tables(const Msg* m, std::vector<std::string>& tables, std::unordered_set<std::string>& ctes,
+// The tables a tree names in FROM, each once: not a bare name where a WITH
+// query of that name is seen (`with`, the names seen there).
+void Tables(const Msg* m, std::vector<std::string>& tables, std::vector<std::string_view>& with,
             std::unordered_set<std::string>& seen) {
   if (!m) return;
   if (m->descriptor == &pg_query__range_var__descriptor) {
     const auto* r = reinterpret_cast<const PgQuery__RangeVar*>(m);
-    if (r->relname && seen.insert(QuotedName(r)).second) tables.push_back(QuotedName(r));
+    if (!r->relname) return;
+    if ((!r->schemaname || !*r->schemaname) && std::find(with.begin(), with.end(), r->relname) != with.end()) return;
+    if (seen.insert(QuotedName(r)).second) tables.push_back(QuotedName(r));
     return;
   }
   if (m->descriptor == &pg_query__locking_clause__descriptor) return;  // it names FROM items, not tables
-  if (m->descriptor == &pg_query__common_table_expr__descriptor) {
-    const auto* c = reinterpret_cast<const PgQuery__CommonTableExpr*>(m);
-    if (c->ctename) ctes.insert("\"" + std::string(c->ctename) + "\"");
+  const PgQuery__WithClause* w =
+      m->descriptor == &pg_query__select_stmt__descriptor ? reinterpret_cast<const Select*>(m)->with_clause : nullptr;
+  const size_t mark = with.size();
+  if (w) {
+    // each WITH query sees those before it; the rest of its SELECT all of them
+    for (size_t i = 0; i < w->n_ctes; ++i) {
+      if (!Is(w->ctes[i], PG_QUERY__NODE__NODE_COMMON_TABLE_EXPR)) continue;
+      const PgQuery__CommonTableExpr* c = w->ctes[i]->common_table_expr;
+      Tables(c->ctequery ? &c->ctequery->base : nullptr, tables, with, seen);
+      if (c->ctename) with.emplace_back(c->ctename);
+    }
   }
   EachChild(m, [&](const ProtobufCFieldDescriptor&, Msg** slot) {
-    Tables(*slot, tables, ctes, seen);
+    if (!w || *slot != &w->base) Tables(*slot, tables, with, seen);
     return true;
   });
+  with.resize(mark);
 }
 
 class Rewriter {
@@ -776,7 +788,18 @@ class Rewriter {
     const Deeper deeper(*this);
     Deparsable(s->limit_count);
     Deparsable(s->limit_offset);
-    if (s->with_clause) With(s->with_clause, outer, groupedOuter);
+    if (s->op == PG_QUERY__SET_OPERATION__SETOP_NONE && !s->n_values_lists) {
+      Block(s, outer, groupedOuter, role, composeOutput);
+      return;
+    }
+    // a set operation's WITH queries are seen by its arms
+    Scope withs;
+    withs.outer = outer;
+    withs.groupedOuter = groupedOuter;
+    if (s->with_clause) {
+      With(s->with_clause, withs);
+      outer = &withs;
+    }
     if (s->n_values_lists) {
       if (composeOutput) {
         Refuse();
@@ -791,11 +814,7 @@ class Rewriter {
             Expr(&s->values_lists[i]->list->items[k], sc, {});
       return;
     }
-    if (s->op != PG_QUERY__SET_OPERATION__SETOP_NONE) {
-      SetOperation(s, outer, groupedOuter, role, composeOutput);
-      return;
-    }
-    Block(s, outer, groupedOuter, role, composeOutput);
+    SetOperation(s, outer, groupedOuter, role, composeOutput);
   }
 
  private:
@@ -819,11 +838,13 @@ class Rewriter {
     Deeper& operator=(const Deeper&) = delete;
     Rewriter& r;
   };
-  std::unordered_map<std::string, bool> fedCtes_;
-  std::unordered_map<std::string, Columns> cteColumns_;
   std::unordered_map<std::string, Columns> tables_;
-  std::unordered_map<const Select*, std::vector<bool>>
-      notTextItems_;  // of each SELECT rewritten: its items that are no text
+  // What the rewrite told of an item of a SELECT's list.
+  struct Item {
+    bool notText = false;
+    bool fed = false;  // it reads a value that stands for rows of either form
+  };
+  std::unordered_map<const Select*, std::vector<Item>> items_;  // of each SELECT rewritten
 
   // A row limit the deparser writes only as an expression of its own
   // (GREATEST, COALESCE, CASE, ...): cast to the number it is.
@@ -856,7 +877,8 @@ class Rewriter {
     if (!g.composed && !g.notText && !Plain(*slot)) *slot = Composed(*slot);
   }
 
-  void With(PgQuery__WithClause* w, Scope* outer, Scope* groupedOuter) {
+  // The WITH queries of the level `sc`, each seen by those after it.
+  void With(PgQuery__WithClause* w, Scope& sc) {
     if (w->recursive) {
       Refuse();
       return;
@@ -870,11 +892,11 @@ class Rewriter {
       }
       Select* q = c->ctequery->select_stmt;
       const std::string name = c->ctename ? c->ctename : "";
-      fedCtes_[name] = GroupedOrDistinct(q);
       const Columns columns = Renamed(ItemColumns(q), c->aliascolnames, c->n_aliascolnames);
-      const Select* first = FirstArm(q);
-      Query(q, outer, groupedOuter, Role::Sub, false);
-      cteColumns_[name] = TypedColumns(columns, first);
+      const bool fed = GroupedOrDistinct(q);
+      const std::vector<const Select*> arms = Arms(q);
+      Query(q, &sc, sc.groupedOuter, Role::Sub, false);
+      sc.with.push_back({name, fed, TypedColumns(columns, arms)});
     }
   }
 
@@ -1003,8 +1025,10 @@ class Rewriter {
     Scope sc;
     sc.outer = outer;
     sc.groupedOuter = groupedOuter;
+    if (s->with_clause) With(s->with_clause, sc);
     for (size_t i = 0; i < s->n_from_clause && !unsound; ++i) From(&s->from_clause[i], sc);
     if (unsound) return;
+    sc.FromRead();
     if (s->n_group_clause) Keys(s, sc);
     if (unsound) return;
     const bool distinct = s->n_distinct_clause > 0;
@@ -1022,10 +1046,12 @@ class Rewriter {
         if (!written[k]) written[k] = Copy(a_, s->target_list[k]->res_target->val);
     if (s->where_clause) Expr(&s->where_clause, sc, {});
     sc.readsGroups = sc.grouped;
-    std::vector<bool>& noText = notTextItems_[s];
-    noText.assign(s->n_target_list, false);
-    for (size_t k = 0; k < s->n_target_list && !unsound; ++k)
-      noText[k] = Target(s->target_list[k]->res_target, sc, composeOutput);
+    std::vector<Item>& items = items_[s];
+    items.assign(s->n_target_list, {});
+    for (size_t k = 0; k < s->n_target_list && !unsound; ++k) {
+      const Got g = Target(s->target_list[k]->res_target, sc, composeOutput);
+      items[k] = {g.notText, g.involves};
+    }
     if (s->having_clause) Expr(&s->having_clause, sc, {});
     for (size_t i = 0; i < s->n_window_clause; ++i)
       if (Is(s->window_clause[i], PG_QUERY__NODE__NODE_WINDOW_DEF)) Window(s->window_clause[i]->window_def, sc);
@@ -1044,15 +1070,16 @@ class Rewriter {
         const PgQuery__RangeVar* r = n->range_var;
         FromItem f;
         f.name = r->alias && r->alias->aliasname && *r->alias->aliasname ? r->alias->aliasname : r->relname;
-        auto cte = !r->schemaname || !*r->schemaname ? fedCtes_.find(r->relname) : fedCtes_.end();
-        if (cte != fedCtes_.end()) {
-          f.fed = cte->second;
-          f.columns = cteColumns_[r->relname];
+        // a bare name is the WITH query of that name the level sees, else a table
+        const scope::With* with = !r->schemaname || !*r->schemaname ? scope::FindWith(&sc, r->relname) : nullptr;
+        if (with) {
+          f.fed = with->fed;
+          f.columns = with->columns;
         } else if (auto t = tables_.find(QuotedName(r)); t != tables_.end()) {
           f.columns = t->second;
         }
         if (r->alias) f.columns = Renamed(f.columns, r->alias->colnames, r->alias->n_colnames);
-        sc.from.push_back(std::move(f));
+        sc.Add(std::move(f));
         break;
       }
       case PG_QUERY__NODE__NODE_RANGE_SUBSELECT: {
@@ -1067,11 +1094,14 @@ class Rewriter {
         f.fed = GroupedOrDistinct(q);
         f.columns = ItemColumns(q);
         if (r->alias) f.columns = Renamed(f.columns, r->alias->colnames, r->alias->n_colnames);
-        const Select* first = FirstArm(q);
-        // a sub-query in FROM sees the queries around this one, LATERAL this one too
-        Query(q, r->lateral ? &sc : sc.Outer(), sc.groupedOuter, Role::Sub, false);
-        f.columns = TypedColumns(f.columns, first);
-        sc.from.push_back(std::move(f));
+        const std::vector<const Select*> arms = Arms(q);
+        // a sub-query in FROM sees the queries around this one, LATERAL this one's FROM too
+        {
+          const Lateral lateral(sc, r->lateral);
+          Query(q, &sc, sc.groupedOuter, Role::Sub, false);
+        }
+        f.columns = TypedColumns(f.columns, arms);
+        sc.Add(std::move(f));
         break;
       }
       case PG_QUERY__NODE__NODE_JOIN_EXPR: {
@@ -1079,23 +1109,47 @@ class Rewriter {
         const size_t before = sc.from.size();
         From(&j->larg, sc);
         if (unsound) return;
+        const size_t left = sc.from.size() - 1;
         From(&j->rarg, sc);
         if (unsound) return;
-        bool fed = false;
-        for (size_t i = before; i < sc.from.size(); ++i) fed = fed || sc.from[i].fed;
-        if (fed && (j->n_using_clause || j->is_natural)) {
+        const size_t right = sc.from.size() - 1;
+        bool fed = false, fedColumns = false;
+        for (size_t i = before; i < sc.from.size(); ++i) {
+          fed = fed || sc.from[i].fed;
+          if (sc.from[i].columns)
+            for (const scope::Column& c : sc.from[i].columns->columns) fedColumns = fedColumns || c.fed;
+        }
+        if ((fed || fedColumns) && (j->n_using_clause || j->is_natural)) {
           Refuse();  // the columns it joins by are merged, with no composing them
           return;
         }
-        if (j->alias && j->alias->aliasname && *j->alias->aliasname)
-          sc.from.push_back({j->alias->aliasname, fed, nullptr});
-        if (j->quals) Expr(&j->quals, sc, {});
+        std::vector<std::string> merged;
+        for (size_t i = 0; i < j->n_using_clause; ++i)
+          if (const char* name = StringOf(j->using_clause[i])) merged.emplace_back(name);
+        if (j->is_natural && sc.from[left].columns && sc.from[right].columns)
+          for (const scope::Column& c : sc.from[left].columns->columns)
+            if (sc.from[right].columns->Find(c.name)) merged.push_back(c.name);
+        const int mergedFrom = j->jointype == PG_QUERY__JOIN_TYPE__JOIN_FULL    ? -1
+                               : j->jointype == PG_QUERY__JOIN_TYPE__JOIN_RIGHT ? 1
+                                                                                : 0;
+        const char* alias = j->alias && j->alias->aliasname ? j->alias->aliasname : "";
+        const size_t at = sc.Join(before, left, right, alias, merged, mergedFrom, fed);
+        if (j->alias) sc.from[at].columns = Renamed(sc.from[at].columns, j->alias->colnames, j->alias->n_colnames);
+        if (j->quals) {
+          const Lateral lateral(sc, true);  // it reads the items of its sides
+          Expr(&j->quals, sc, {});
+        }
         break;
       }
       case PG_QUERY__NODE__NODE_RANGE_FUNCTION: {
-        Children(&n->base, sc, {});
+        {
+          const Lateral lateral(sc, true);  // a function in FROM reads the items before it
+          Children(&n->base, sc, {});
+        }
         const PgQuery__RangeFunction* r = n->range_function;
-        if (r->alias && r->alias->aliasname) sc.from.push_back({r->alias->aliasname, false, nullptr});
+        FromItem f;
+        f.name = r->alias && r->alias->aliasname ? r->alias->aliasname : "";
+        sc.Add(std::move(f));
         break;
       }
       default: Refuse();
@@ -1108,28 +1162,73 @@ class Rewriter {
     const Select* first = FirstArm(q);
     if (!first) return nullptr;
     auto set = std::make_shared<ColumnSet>();
+    if (first->n_values_lists) {
+      // VALUES: column1, column2, ...
+      const PNode* row = first->values_lists[0];
+      if (!Is(row, PG_QUERY__NODE__NODE_LIST)) return nullptr;
+      for (size_t i = 0; i < row->list->n_items; ++i) set->Add({"column" + std::to_string(i + 1), true, false, false});
+      return set;
+    }
     for (size_t i = 0; i < first->n_target_list; ++i) {
       const PgQuery__ResTarget* t = first->target_list[i]->res_target;
       if (IsStar(t->val)) return nullptr;
-      set->Add({ColumnName(t), true, false});
+      set->Add({ColumnName(t), true, false, false});
     }
     return set;
   }
 
-  // Whether item k of `first` (the first arm of a query rewritten) is no text.
-  bool ItemNotText(const Select* first, size_t k) const {
-    auto it = notTextItems_.find(first);
-    return it != notTextItems_.end() && k < it->second.size() && it->second[k];
+  // What the rewrite told of item k of `first` (the first arm of a query rewritten).
+  Item ItemOf(const Select* first, size_t k) const {
+    auto it = items_.find(first);
+    return it != items_.end() && k < it->second.size() ? it->second[k] : Item{};
+  }
+  bool ItemNotText(const Select* first, size_t k) const { return ItemOf(first, k).notText; }
+
+  // The SELECTs of a query's arms, left to right (the query alone but for a
+  // set operation), taken before its rewrite reshapes it.
+  static std::vector<const Select*> Arms(const Select* q) {
+    std::vector<const Select*> out;
+    const std::function<void(const Select*)> walk = [&](const Select* s) {
+      if (!s) return;
+      if (s->op == PG_QUERY__SET_OPERATION__SETOP_NONE) {
+        out.push_back(s);
+        return;
+      }
+      walk(s->larg);
+      walk(s->rarg);
+    };
+    walk(q);
+    return out;
+  }
+  // Item k of a query rewritten (`arms` its Arms): no text as its first arm's
+  // tells, reading a grouped or distinct value where any arm's does.
+  Item ItemOf(const std::vector<const Select*>& arms, size_t k) const {
+    Item out = arms.empty() ? Item{} : ItemOf(arms[0], k);
+    for (size_t i = 1; i < arms.size(); ++i) out.fed = out.fed || ItemOf(arms[i], k).fed;
+    return out;
   }
 
-  // The columns of a query's result, rewritten now (`first` its first arm), with what
-  // the rewrite told of each.
-  Columns TypedColumns(Columns columns, const Select* first) const {
+  // The level's items as what is read now stands, LATERAL or not; as before
+  // when it goes.
+  struct Lateral {
+    Lateral(Scope& sc, bool lateral) : sc(sc), was(sc.lateral) { sc.lateral = lateral; }
+    ~Lateral() { sc.lateral = was; }
+    Lateral(const Lateral&) = delete;
+    Lateral& operator=(const Lateral&) = delete;
+    Scope& sc;
+    bool was;
+  };
+
+  // The columns of a query's result, rewritten now (`arms` its Arms), with
+  // what the rewrite told of each.
+  Columns TypedColumns(Columns columns, const std::vector<const Select*>& arms) const {
     if (!columns) return nullptr;
     auto set = std::make_shared<ColumnSet>();
     for (size_t i = 0; i < columns->columns.size(); ++i) {
-      TableColumn c = columns->columns[i];
-      c.text = !ItemNotText(first, i);
+      scope::Column c = columns->columns[i];
+      const Item item = ItemOf(arms, i);
+      c.text = !item.notText;
+      c.fed = item.fed;
       set->Add(std::move(c));
     }
     return set;
@@ -1140,7 +1239,7 @@ class Rewriter {
     if (!columns || n == 0) return columns;
     auto set = std::make_shared<ColumnSet>();
     for (size_t i = 0; i < columns->columns.size(); ++i) {
-      TableColumn c = columns->columns[i];
+      scope::Column c = columns->columns[i];
       if (const char* name = i < n ? StringOf(names[i]) : nullptr) c.name = name;
       set->Add(std::move(c));
     }
@@ -1151,12 +1250,13 @@ class Rewriter {
   static Resolved Resolve(const PNode* n, const Scope* sc) {
     const PgQuery__ColumnRef* c = n->column_ref;
     if (c->n_fields == 0 || IsStar(n)) return {};
+    const char* name = StringOf(c->fields[c->n_fields - 1]);
+    if (!name) return {};
     if (c->n_fields >= 2) {
       const char* q = StringOf(c->fields[c->n_fields - 2]);
-      return q ? scope::Resolve(sc, q, {}) : Resolved{};
+      return q ? scope::Resolve(sc, q, name) : Resolved{};
     }
-    const char* name = StringOf(c->fields[0]);
-    return name ? scope::Resolve(sc, nullptr, name) : Resolved{};
+    return scope::Resolve(sc, nullptr, name);
   }
 
   // Whether column `c` read in `cs` is column `k` read in `ks` (their last
@@ -1484,11 +1584,11 @@ class Rewriter {
     });
   }
 
-  // Its value rewritten; whether it is no text.
-  bool Target(PgQuery__ResTarget* t, Scope& sc, bool composeOutput) {
+  // Its value rewritten; what it is.
+  Got Target(PgQuery__ResTarget* t, Scope& sc, bool composeOutput) {
     if (IsStar(t->val)) {
       if (composeOutput) Refuse();  // its columns are compared, and not one of them is seen
-      return false;
+      return {};
     }
     const std::string name = t->name && *t->name ? std::string() : ColumnName(t);
     const bool plain = Plain(t->val);
@@ -1498,7 +1598,7 @@ class Rewriter {
       t->name = Text(a_, name);  // the column keeps the name the server gave it
       changed = true;
     }
-    return g.notText;
+    return g;
   }
 
   void Window(PgQuery__WindowDef* w, Scope& sc) {
@@ -1667,13 +1767,8 @@ class Rewriter {
         return {true, true};
       }
     }
-    Got g{false, r.item && r.item->fed};
-    if (r.item && r.item->columns) {
-      const PgQuery__ColumnRef* c = (*slot)->column_ref;
-      const char* name = StringOf(c->fields[c->n_fields - 1]);
-      const TableColumn* column = name ? r.item->columns->Find(name) : nullptr;
-      g.notText = column && !column->text;
-    }
+    Got g{false, (r.item && r.item->fed) || (r.column && r.column->fed)};
+    g.notText = r.column && !r.column->text;
     return g;
   }
 
@@ -1860,6 +1955,21 @@ class Rewriter {
     changed = true;
   }
 
+  // Item k of each arm of `q`, rewritten, composed (a value that reads
+  // values of either form, compared); false where a "*" hides it.
+  bool ComposeItem(Select* q, size_t k) {
+    if (!q) return false;
+    if (q->op != PG_QUERY__SET_OPERATION__SETOP_NONE) return ComposeItem(q->larg, k) && ComposeItem(q->rarg, k);
+    if (k >= q->n_target_list || !Is(q->target_list[k], PG_QUERY__NODE__NODE_RES_TARGET)) return false;
+    PgQuery__ResTarget* t = q->target_list[k]->res_target;
+    if (IsStar(t->val)) return false;
+    if (!Plain(t->val)) {
+      if (!t->name || !*t->name) t->name = Text(a_, ColumnName(t));  // the name it has before it is composed
+      t->val = Composed(t->val);
+    }
+    return true;
+  }
+
   Got SubLink(PgQuery__SubLink* l, Scope& sc, Ctx ctx) {
     if (!Is(l->subselect, PG_QUERY__NODE__NODE_SELECT_STMT)) {
       Refuse();
@@ -1900,10 +2010,16 @@ class Rewriter {
         return {};
       }
       case PG_QUERY__SUB_LINK_TYPE__EXPR_SUBLINK: {
-        const bool compose = ctx.compare && (GroupedOrDistinct(q) || GivesMinOrMax(q));
-        const Select* first = FirstArm(q);
+        bool compose = ctx.compare && (GroupedOrDistinct(q) || GivesMinOrMax(q));
+        const std::vector<const Select*> arms = Arms(q);
         Query(q, &sc, groupedOuter, Role::Sub, compose);
-        return {compose, compose, ItemNotText(first, 0)};
+        const Item item = ItemOf(arms, 0);
+        if (ctx.compare && !compose && item.fed && !item.notText && !unsound) {
+          // its value reads a group or a distinct set one level down
+          if (!ComposeItem(q, 0)) Refuse();
+          compose = true;
+        }
+        return {compose, compose, item.notText};
       }
       default:
         if (l->testexpr) Expr(&l->testexpr, sc, ctx);
@@ -1950,18 +2066,14 @@ ComposedText Rewrite(const std::string& sql, const std::vector<ResultColumn>* co
   arena.SetBudget(kWorkPerByte * arena.Used() + kWorkSlack);
   std::unordered_map<std::string, Columns> tables;
   if (catalog) {
-    std::vector<std::string> names;
-    std::unordered_set<std::string> ctes, seen;
-    Tables(&tree->base, names, ctes, seen);
-    for (std::string& t : names)
-      if (!ctes.count(t)) asked.tables.push_back(std::move(t));
+    std::vector<std::string_view> with;
+    std::unordered_set<std::string> seen;
+    Tables(&tree->base, asked.tables, with, seen);
     const std::vector<const std::vector<TableColumn>*> found =
         asked.tables.empty() ? decltype(found){} : catalog->Columns(asked.tables);
     for (size_t i = 0; i < asked.tables.size(); ++i) {
       if (i >= found.size() || !found[i]) continue;
-      auto set = std::make_shared<ColumnSet>();
-      for (const TableColumn& c : *found[i]) set->Add(c);
-      tables.emplace(asked.tables[i], std::move(set));
+      tables.emplace(asked.tables[i], scope::TableColumns(*found[i]));
     }
   }
   Rewriter r(arena, columns, ownOrder, std::move(tables));

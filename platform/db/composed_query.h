@@ -37,7 +37,12 @@
 //   pattern, CASE x WHEN, IN and ANY over a sub-query) compares both sides
 //   composed, wherever it stands (a join's ON, WHERE, a select item, a
 //   key); a literal is composed here, a parameter (the program's value) is
-//   left bare; the schema's indexes on the composed codes serve them.
+//   left bare (but where the other side reads a grouped or DISTINCT value,
+//   also one level down: a sub-query's column in FROM, WITH, a join's, a
+//   scalar sub-query's value); the schema's indexes on the composed codes
+//   serve them.
+// Each name is read where the server reads it (composed_scope.h): a WITH
+// query's within its query, a join's alias with its sides' columns.
 // A value plainly not a text (a literal, a number, a count) is left bare.
 // Any shape it does not know to be sound (GROUPING SETS, a recursive WITH,
 // DISTINCT ON, a DISTINCT or a compared list over "*", a join USING a

@@ -1,10 +1,26 @@
 // The names the parts of a print's query read, as the server's parse
-// analysis keeps them: each SELECT a level with the items of its FROM, each
-// item with its name and, where they are known, its columns. The rewrite
-// (composed_query.cpp) asks it whose a column is.
+// analysis keeps them: each SELECT a level with the items of its FROM and
+// the WITH queries it defines, each item with its name and, where they are
+// known, its columns. The rewrite (composed_query.cpp) asks it whose a
+// column is and what a FROM item's name reads.
+//
+// What is visible where, as the server has it:
+// - a column is looked for level by level, from the query it is read in
+//   outward; a qualified one in the nearest level with an item of that
+//   name, a bare one in the nearest level with an item that has it;
+// - a join is an item of its own, its columns those of its sides (a column
+//   USING or NATURAL joins by once, first); with an alias only the join is
+//   seen, without one its sides are seen by their names and the join alone
+//   by bare column names;
+// - while a level's FROM is read, its items are seen only by what stands
+//   LATERAL (a LATERAL sub-query, a function, a join's ON);
+// - a WITH query is seen by its level and the levels inside it (sub-queries,
+//   the arms of a set operation, the WITH queries after it), and hides a
+//   table of its name there; a qualified name is always a table.
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,49 +38,100 @@ struct TextHash {
   size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
+// A column of a FROM item: a table's as the catalog tells it, or a
+// sub-query's as its rewrite tells it.
+struct Column {
+  std::string name;
+  bool text = true;      // a text (or a value not known to be none)
+  bool indexed = false;  // the first column of an index of its table
+  bool fed = false;      // it reads a value that stands for rows of either form (a group, a distinct set)
+};
+
 // The columns of a FROM item, each found by its name.
 struct ColumnSet {
-  std::vector<TableColumn> columns;
+  std::vector<Column> columns;
   std::unordered_map<std::string, size_t, TextHash, std::equal_to<>> byName;  // the first of each name
-  void Add(TableColumn c) {
+  void Add(Column c) {
     byName.emplace(c.name, columns.size());
     columns.push_back(std::move(c));
   }
-  const TableColumn* Find(std::string_view name) const {
+  const Column* Find(std::string_view name) const {
     auto it = byName.find(name);
     return it == byName.end() ? nullptr : &columns[it->second];
   }
 };
 using Columns = std::shared_ptr<const ColumnSet>;
 
+// A table's columns as the catalog tells them.
+Columns TableColumns(const std::vector<TableColumn>& columns);
+
 // An item of FROM: how the text names it, whether it gives one row of each
 // group or distinct set (its columns then compare composed), and all its
 // columns when they are known (a table the catalog described, a sub-query
-// without "*").
+// without "*", a join of such items).
 struct FromItem {
+  std::string name;  // "" for none (a join without an alias)
+  bool fed = false;
+  Columns columns;
+  bool named = true;         // a qualified column finds it by its name
+  bool bare = true;          // a bare column finds it
+  bool lateralOnly = false;  // seen only by what stands LATERAL (its level's FROM is being read)
+  // A join's: for each of its columns, the item of its level that holds it
+  // and where (its position there); npos where it is none alone (a FULL
+  // join's merged column) or not known.
+  std::vector<std::pair<size_t, size_t>> origins;
+};
+inline constexpr size_t npos = static_cast<size_t>(-1);
+
+// A WITH query: its name, whether it gives one row of each group or
+// distinct set, and its columns when they are known.
+struct With {
   std::string name;
   bool fed = false;
   Columns columns;
 };
 
-// One SELECT's names, and the level around it.
+// One SELECT's names (or a set operation's, for its WITH queries), and the
+// level around it.
 struct Level {
   Level* outer = nullptr;
-  std::vector<FromItem> from;
+  std::deque<FromItem> from;  // never moved: a column resolved keeps its item
+  std::vector<With> with;     // as defined so far
+  bool lateral = false;       // what is read now stands LATERAL: the items of `lateralOnly` are seen
+
+  // An item added to the level's FROM, seen only LATERAL until FromRead;
+  // its index.
+  size_t Add(FromItem f);
+  // A join of the items from `first` on (its sides' items, `left` and
+  // `right` the index of each side's own), added as an item of its own; its
+  // index. `alias` its name ("" for none), `merged` the columns it joins by
+  // (USING, NATURAL's common columns), each one column of the side `mergedFrom`
+  // (-1: a FULL join, of neither alone).
+  size_t Join(size_t first, size_t left, size_t right, std::string alias, const std::vector<std::string>& merged,
+              int mergedFrom, bool fed);
+  // The FROM read: its items seen by all.
+  void FromRead();
 };
 
+// The WITH query an unqualified FROM item of name `name` read in `at`
+// reads (nullptr: a table of that name).
+const With* FindWith(const Level* at, std::string_view name);
+
 // Where a column stands: the query whose FROM item it names, and that item
-// (none: a column of more than one, or of one whose columns are not known).
+// and column (item none: a column of more than one item, or of one whose
+// columns are not known; column none: not known). A join's column is that
+// of the item it comes from.
 struct Resolved {
   const Level* scope = nullptr;
   const FromItem* item = nullptr;
+  const Column* column = nullptr;
 };
 
 // Where a column read in `at` stands, as the server resolves it: a
-// qualified one (`qualifier` its FROM item's name) in the nearest query
-// with a FROM item of that name; a bare one (`qualifier` nullptr) in the
-// nearest query with a FROM item that has that column. A query with an
-// item whose columns are not known holds it as far as can be told.
+// qualified one (`qualifier` its FROM item's name) in the nearest level
+// with an item of that name; a bare one (`qualifier` nullptr) in the
+// nearest level with an item that has that column. A level with an item
+// whose columns are not known holds it as far as can be told.
 Resolved Resolve(const Level* at, const char* qualifier, std::string_view name);
 
 }  // namespace db::ora::scope

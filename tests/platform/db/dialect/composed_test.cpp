@@ -36,6 +36,11 @@ class ComposedSqlTest : public ::testing::Test {
   // The table made anew, its texts composed: each group has an odd and an even row.
   void Carrega() {
     if (feita_) s_->Execute("DROP TABLE QUELM.T_TEXTO", {});
+    if (!feita_) {
+      // a table the search path finds by its bare name
+      s_->Execute("CREATE TABLE PUBLIC.T_NOME (NOME VARCHAR2(60))", {});
+      s_->Execute("INSERT INTO PUBLIC.T_NOME VALUES ('FACA')", {});
+    }
     feita_ = true;
     s_->Execute(
         "CREATE TABLE quelm.t_texto (id NUMBER PRIMARY KEY, texto VARCHAR2(400), grupo VARCHAR2(60), "
@@ -156,10 +161,14 @@ struct Forma {
 };
 
 // Every shape of a query a print may run gives, with half its texts stored
-// decomposed, the rows its all-composed twin gives outside a print: a
-// position past "*", a group key read, compared or read by a sub-query,
-// DISTINCT over groups, a grouped or distinct side of IN or of a join, the
-// aggregates that compare texts, and the arms of set operations.
+// decomposed, the rows its all-composed twin gives outside a print, and with
+// all of them composed the rows of the text as written, the group indexed or
+// not: a position past "*", a group key read, compared or read by a
+// sub-query, DISTINCT over groups, a grouped or distinct side of IN or of a
+// join, the aggregates that compare texts, the arms of set operations, names
+// read where the server sees them (a WITH query's name within its query, a
+// join's alias with its sides' columns), and a value read one level down
+// from a grouped or distinct one.
 TEST_F(ComposedSqlTest, EachShapeInsideAPrintGivesTheRowsOfItsAllComposedTwin) {
   const Forma formas[] = {
       {"a position of \"*\"", "SELECT * FROM QUELM.T_TEXTO ORDER BY 2"},
@@ -240,6 +249,30 @@ TEST_F(ComposedSqlTest, EachShapeInsideAPrintGivesTheRowsOfItsAllComposedTwin) {
       {"a scalar grouped sub-query giving an outer column named as its key",
        "SELECT A.ID, (SELECT A.GRUPO FROM QUELM.T_TEXTO U WHERE U.ID = 5 GROUP BY GRUPO) X FROM QUELM.T_TEXTO A "
        "ORDER BY A.ID"},
+      {"a WITH name defined again in a sub-query, read by an EXISTS of the outer one's",
+       "WITH G AS (SELECT GRUPO NOME FROM QUELM.T_TEXTO) "
+       "SELECT NOME, CASE WHEN EXISTS (SELECT NOME FROM G WHERE 1 = 0) THEN 'S' ELSE 'N' END E FROM "
+       "(WITH G AS (SELECT GRUPO OUTRO FROM QUELM.T_TEXTO) SELECT T.GRUPO NOME FROM QUELM.T_TEXTO T "
+       "WHERE T.GRUPO IN (SELECT OUTRO FROM G)) Q GROUP BY NOME ORDER BY 1"},
+      {"a real table named as the WITH of an earlier sub-query",
+       "SELECT NOME, CASE WHEN EXISTS (SELECT NOME FROM T_NOME WHERE 1 = 0) THEN 'S' ELSE 'N' END E FROM "
+       "(WITH T_NOME AS (SELECT GRUPO OUTRO FROM QUELM.T_TEXTO) SELECT OUTRO NOME FROM T_NOME) Q "
+       "GROUP BY NOME ORDER BY 1"},
+      {"a sub-query over an aliased join reading the outer query's key",
+       "SELECT GRUPO, (SELECT COUNT(*) FROM ((SELECT ID FROM QUELM.T_TEXTO) A JOIN (SELECT ID K FROM QUELM.T_TEXTO) "
+       "B ON B.K = A.ID) J WHERE J.K < 3 AND GRUPO IS NOT NULL) N FROM QUELM.T_TEXTO GROUP BY GRUPO ORDER BY 1"},
+      {"an aliased join's column of a DISTINCT side compared",
+       "SELECT ID FROM QUELM.T_TEXTO T WHERE EXISTS (SELECT 1 FROM ((SELECT DISTINCT GRUPO G FROM QUELM.T_TEXTO "
+       "WHERE ID IN (2, 4)) D JOIN (SELECT 1 UM FROM DUAL) U ON U.UM = 1) J WHERE J.G = T.GRUPO) ORDER BY ID"},
+      {"a sub-query over VALUES whose column is named as the outer query's key",
+       "SELECT GRUPO, (SELECT COUNT(*) FROM (VALUES ('FACA'), ('BOI')) V (GRUPO) WHERE GRUPO < 'C') N "
+       "FROM QUELM.T_TEXTO GROUP BY GRUPO ORDER BY 1"},
+      {"a scalar sub-query compared, reading a DISTINCT FROM item",
+       "SELECT ID FROM QUELM.T_TEXTO T WHERE T.GRUPO = "
+       "(SELECT D.G FROM (SELECT DISTINCT GRUPO G FROM QUELM.T_TEXTO WHERE ID = 4) D) ORDER BY ID"},
+      {"a FROM item reading a DISTINCT FROM item, joined",
+       "SELECT T.ID FROM QUELM.T_TEXTO T JOIN (SELECT D.G FROM (SELECT DISTINCT GRUPO G FROM QUELM.T_TEXTO "
+       "WHERE ID IN (2, 4)) D) X ON X.G = T.GRUPO ORDER BY T.ID"},
       {"two texts joined", "SELECT T.ID, U.ID FROM QUELM.T_TEXTO T JOIN QUELM.T_TEXTO U ON U.GRUPO = T.GRUPO "
        "AND U.ID <> T.ID ORDER BY 1, 2"},
       {"two texts compared in WHERE and in the select list",
@@ -266,15 +299,18 @@ TEST_F(ComposedSqlTest, EachShapeInsideAPrintGivesTheRowsOfItsAllComposedTwin) {
        "SELECT GRUPO, CASE WHEN NVL(GRUPO, TEXTO) = '\u00c9GUA' THEN 1 ELSE 0 END E, COUNT(*) N FROM QUELM.T_TEXTO "
        "GROUP BY GRUPO, CASE WHEN NVL(GRUPO, TEXTO) = '\u00c9GUA' THEN 1 ELSE 0 END ORDER BY 1, 2"},
   };
-  for (const Forma& f : formas) {
-    SCOPED_TRACE(f.nome);
-    Carrega();
-    const std::string gemeo = Lidas(Roda(f.sql, false));
-    ASSERT_FALSE(gemeo.empty()) << f.sql;
-    Decompoe(false);
-    EXPECT_EQ(Lidas(Roda(f.sql, true)), gemeo) << f.sql;
-    EXPECT_EQ(Lidas(Roda(f.sql, true)), gemeo) << "again inside: " << f.sql;
-  }
+  for (const bool indice : {false, true})
+    for (const Forma& f : formas) {
+      SCOPED_TRACE(std::string(f.nome) + (indice ? ", the group indexed" : ""));
+      Carrega();
+      if (indice) s_->Execute("CREATE INDEX T_TEXTO_GRUPO ON QUELM.T_TEXTO (GRUPO)", {});
+      const std::string gemeo = Lidas(Roda(f.sql, false));
+      ASSERT_FALSE(gemeo.empty()) << f.sql;
+      EXPECT_EQ(Lidas(Roda(f.sql, true)), gemeo) << "all composed: " << f.sql;
+      Decompoe(false);
+      EXPECT_EQ(Lidas(Roda(f.sql, true)), gemeo) << f.sql;
+      EXPECT_EQ(Lidas(Roda(f.sql, true)), gemeo) << "again inside: " << f.sql;
+    }
 }
 
 // What the server holds as a number or a date is left bare where texts
