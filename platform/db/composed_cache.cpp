@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unicode/utypes.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -28,7 +29,7 @@ namespace db::ora {
 namespace {
 
 // The file's format: a file of another is another file (BuildId).
-constexpr char kMagic[4] = {'Q', 'C', 'R', '2'};
+constexpr char kMagic[4] = {'Q', 'C', 'R', '3'};
 constexpr size_t kHeader = sizeof kMagic + 4 + 8;  // magic, payload's size, its checksum
 // A file of another build not used for this long is removed when a new one
 // is begun.
@@ -404,13 +405,17 @@ void ComposedCache::Load() {
 
 namespace {
 
-// A rewrite's payload read: its fields (views into it).
+// A rewrite's payload read: its fields (views into it). Its text and its
+// rewrite are kept compressed (zlib: a print's texts compress some five
+// times), read only when the record is taken.
+constexpr uint32_t kMaxTexts = 1024 * 1024;
 struct Parsed {
   time_t met = 0;
   uint64_t keyHash = 0;
   std::vector<std::pair<std::string_view, uint64_t>> tables;
-  std::string_view key, sql;
   uint64_t flags = 0;
+  uint32_t raw = 0;  // the texts' size, uncompressed
+  std::string_view texts;
 };
 bool ParseRewrite(std::string_view payload, Parsed& out) {
   Reader r{payload.data(), payload.data() + payload.size()};
@@ -422,9 +427,24 @@ bool ParseRewrite(std::string_view payload, Parsed& out) {
     const std::string_view name = r.Text();
     out.tables.emplace_back(name, r.Get(8));
   }
-  out.key = r.Text();
-  out.sql = r.Text();
   out.flags = r.Get(1);
+  out.raw = static_cast<uint32_t>(r.Get(4));
+  if (!r.ok || out.raw > kMaxTexts) return false;
+  out.texts = std::string_view(r.p, static_cast<size_t>(r.end - r.p));
+  return true;
+}
+
+// The text and the rewrite of a parsed record.
+bool ReadTexts(const Parsed& f, std::string& key, std::string& sql) {
+  std::string raw(f.raw, '\0');
+  uLongf size = f.raw;
+  if (::uncompress(reinterpret_cast<Bytef*>(raw.data()), &size, reinterpret_cast<const Bytef*>(f.texts.data()),
+                   f.texts.size()) != Z_OK ||
+      size != f.raw)
+    return false;
+  Reader r{raw.data(), raw.data() + raw.size()};
+  key = r.Text();
+  sql = r.Text();
   return r.ok && r.p == r.end;
 }
 
@@ -491,9 +511,8 @@ bool ComposedCache::Read(Record& r) {
     Parsed f;
     if (::pread(file_.Get(), payload.data(), r.size, r.offset + static_cast<int64_t>(kHeader)) ==
             static_cast<ssize_t>(r.size) &&
-        Checksum(payload.data(), payload.size()) == r.sum && ParseRewrite(payload, f)) {
-      r.key = f.key;
-      r.sql = f.sql;
+        Checksum(payload.data(), payload.size()) == r.sum && ParseRewrite(payload, f) &&
+        ReadTexts(f, r.key, r.sql)) {
       r.asWritten = f.flags & 1;
       r.needsColumns = f.flags & 2;
       r.read = true;
@@ -863,9 +882,18 @@ std::string ComposedCache::Payload(const Record& r) {
     PutText(payload, t.name);
     PutU64(payload, t.digest);
   }
-  PutText(payload, r.key);
-  PutText(payload, r.sql);
   payload.push_back(static_cast<char>((r.asWritten ? 1 : 0) | (r.needsColumns ? 2 : 0)));
+  std::string texts;
+  PutText(texts, r.key);
+  PutText(texts, r.sql);
+  uLongf size = ::compressBound(texts.size());
+  std::string packed(size, '\0');
+  if (texts.size() > kMaxTexts || ::compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
+                                              reinterpret_cast<const Bytef*>(texts.data()), texts.size(),
+                                              Z_BEST_SPEED) != Z_OK)
+    return {};
+  PutU32(payload, static_cast<uint32_t>(texts.size()));
+  payload.append(packed, 0, size);
   return payload;
 }
 
@@ -883,7 +911,7 @@ void ComposedCache::KeepDigests(const std::string& key, const std::vector<std::s
   r.read = true;
   const std::string payload = Payload(r);
   Insert(std::move(r));
-  if (dir_.Get() < 0 || stopped_) return;
+  if (dir_.Get() < 0 || stopped_ || payload.empty()) return;
   std::string record(kMagic, sizeof kMagic);
   PutU32(record, static_cast<uint32_t>(payload.size()));
   PutU64(record, Checksum(payload.data(), payload.size()));
@@ -956,7 +984,7 @@ bool ComposedCache::Compact(const std::string& payload) {
   size_t total = kHeader + payload.size();
   for (size_t i : order) {
     std::string p = Payload(records_[i]);
-    if (total + kHeader + p.size() > kMaxCacheFile / 2) continue;
+    if (p.empty() || total + kHeader + p.size() > kMaxCacheFile / 2) continue;
     total += kHeader + p.size();
     kept.emplace_back(i, std::move(p));
   }

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -60,6 +61,18 @@ std::vector<std::string> Consultas() {
 
 std::string Mostra(const ComposedText& c) {
   return (c.asWritten ? "as written " : "") + std::string(c.needsColumns ? "needs columns " : "") + c.sql;
+}
+
+// A text of `n` letters that does not compress (the file keeps its texts
+// compressed), the same for the same `semente`.
+std::string Ruido(size_t n, unsigned semente) {
+  std::string out;
+  uint64_t x = 0x9e3779b97f4a7c15ull * (semente + 1);
+  for (size_t i = 0; i < n; ++i) {
+    x = x * 6364136223846793005ull + 1442695040888963407ull;
+    out += static_cast<char>('a' + (x >> 33) % 26);
+  }
+  return out;
 }
 
 uintmax_t Tamanho(const fs::path& f) {
@@ -304,7 +317,7 @@ TEST_F(ComposedCacheTest, WithoutAFolderTheRewriteIsMadeAsWithoutTheCache) {
 // compacted, never past the bound, and keeps the rewrites of the states met
 // last and of each new one; those of the first states are dropped.
 TEST_F(ComposedCacheTest, AFileAtItsBoundIsCompactedAndKeepsTheNewStatesRewrites) {
-  const std::string grande(60 * 1024, 'x');
+  const std::string grande = Ruido(60 * 1024, 0);
   const std::vector<TableColumn> original = catalogo_.known["\"t\""];
   const auto estado = [&](int i) {
     std::vector<TableColumn> colunas = original;
@@ -356,7 +369,7 @@ TEST_F(ComposedCacheTest, UnderAFileSizeLimitNothingIsWrittenPastItAndThePrintGo
       bool achados = true;
       for (int i = primeiro; i < primeiro + 12; ++i) {
         const std::string k = "k" + std::to_string(i);
-        cache.Keep(k, {}, {}, {"SELECT '" + std::string(1000, 'a' + i % 26) + "'", false, false});
+        cache.Keep(k, {}, {}, {"SELECT '" + Ruido(1000, i) + "'", false, false});
         achados = achados && cache.Find(k, catalogo_).has_value();
       }
       ::_exit(achados ? 0 : 1);
@@ -375,7 +388,7 @@ TEST_F(ComposedCacheTest, UnderAFileSizeLimitNothingIsWrittenPastItAndThePrintGo
   // a file past the limit already (written without it)
   {
     ComposedCache cache(pasta_.string(), "b1");
-    for (int i = 0; i < 12; ++i) cache.Keep("g" + std::to_string(i), {}, {}, {std::string(1000, 'g'), false, false});
+    for (int i = 0; i < 12; ++i) cache.Keep("g" + std::to_string(i), {}, {}, {Ruido(1000, 50 + i), false, false});
   }
   ASSERT_GT(Tamanho(Arquivo()), kLimite);
   const uintmax_t antes = Tamanho(Arquivo());
