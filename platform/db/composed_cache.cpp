@@ -29,7 +29,7 @@ namespace db::ora {
 namespace {
 
 // The file's format: a file of another is another file (BuildId).
-constexpr char kMagic[4] = {'Q', 'C', 'R', '3'};
+constexpr char kMagic[4] = {'Q', 'C', 'R', '4'};
 constexpr size_t kHeader = sizeof kMagic + 4 + 8;  // magic, payload's size, its checksum
 // A file of another build not used for this long is removed when a new one
 // is begun.
@@ -411,7 +411,7 @@ namespace {
 constexpr uint32_t kMaxTexts = 1024 * 1024;
 struct Parsed {
   time_t met = 0;
-  uint64_t keyHash = 0;
+  uint64_t keyHash = 0, stateHash = 0;
   std::vector<std::pair<std::string_view, uint64_t>> tables;
   uint64_t flags = 0;
   uint32_t raw = 0;  // the texts' size, uncompressed
@@ -422,6 +422,7 @@ bool ParseRewrite(std::string_view payload, Parsed& out) {
   if (r.Get(1) != static_cast<unsigned char>(kRewrite)) return false;
   out.met = static_cast<time_t>(r.Get(8));
   out.keyHash = r.Get(8);
+  out.stateHash = r.Get(8);
   const uint32_t tables = r.Count(12);
   for (uint32_t i = 0; r.ok && i < tables; ++i) {
     const std::string_view name = r.Text();
@@ -448,6 +449,19 @@ bool ReadTexts(const Parsed& f, std::string& key, std::string& sql) {
   return r.ok && r.p == r.end;
 }
 
+// The hash of a text's tables as the catalog told them, and that of the
+// text with it: what finds the rewrite kept for them.
+template <class Tables>
+uint64_t StateHash(const Tables& tables) {
+  uint64_t h = 0x452821e638d01377ull;
+  for (const auto& [name, digest] : tables) h = Checksum(std::string_view(name).data(), std::string_view(name).size(), h ^ digest);
+  return h;
+}
+uint64_t Slot(uint64_t keyHash, uint64_t stateHash) {
+  const uint64_t both[2] = {keyHash, stateHash};
+  return Checksum(reinterpret_cast<const char*>(both), sizeof both);
+}
+
 }  // namespace
 
 bool ComposedCache::Index(std::string_view payload, int64_t offset, uint64_t sum) {
@@ -467,7 +481,7 @@ bool ComposedCache::Index(std::string_view payload, int64_t offset, uint64_t sum
   Record rec;
   rec.met = f.met;
   rec.keyHash = f.keyHash;
-  for (const auto& [name, digest] : f.tables) rec.tables.push_back({Name(name), digest});
+  rec.stateHash = f.stateHash;
   rec.offset = offset;
   rec.size = static_cast<uint32_t>(payload.size());
   rec.sum = sum;
@@ -482,23 +496,15 @@ std::string_view ComposedCache::Name(std::string_view name) {
 
 void ComposedCache::Insert(Record&& rec) {
   rec.order = ++order_;
-  // one kept again for the same tables (by two processes at once) is the
-  // one: found by a hash of the text's and its tables' digests
-  uint64_t state = rec.keyHash;
-  for (const Table& t : rec.tables) state = Checksum(t.name.data(), t.name.size(), state ^ t.digest);
-  const auto [it, made] = byState_.try_emplace(state, records_.size());
+  // one kept again for the same tables (by two processes at once) is the one
+  const auto [it, made] = byState_.try_emplace(Slot(rec.keyHash, rec.stateHash), records_.size());
   if (!made) {
     Record& o = records_[it->second];
-    bool alike = o.keyHash == rec.keyHash && o.tables.size() == rec.tables.size();
-    for (size_t t = 0; t < o.tables.size() && alike; ++t)
-      alike = o.tables[t].name == rec.tables[t].name && o.tables[t].digest == rec.tables[t].digest;
-    if (alike) {
-      o.dropped = true;
-      rec.met = std::max(rec.met, o.met);
-    }
+    o.dropped = true;
+    rec.met = std::max(rec.met, o.met);
     it->second = records_.size();
   }
-  byKey_[rec.keyHash].push_back(records_.size());
+  byKey_[rec.keyHash] = records_.size();
   records_.push_back(std::move(rec));
 }
 
@@ -512,7 +518,9 @@ bool ComposedCache::Read(Record& r) {
     if (::pread(file_.Get(), payload.data(), r.size, r.offset + static_cast<int64_t>(kHeader)) ==
             static_cast<ssize_t>(r.size) &&
         Checksum(payload.data(), payload.size()) == r.sum && ParseRewrite(payload, f) &&
-        ReadTexts(f, r.key, r.sql)) {
+        f.stateHash == StateHash(f.tables) && ReadTexts(f, r.key, r.sql)) {
+      r.tables.clear();
+      for (const auto& [name, digest] : f.tables) r.tables.push_back({Name(name), digest});
       r.asWritten = f.flags & 1;
       r.needsColumns = f.flags & 2;
       r.read = true;
@@ -529,30 +537,24 @@ std::optional<ComposedText> ComposedCache::Find(const std::string& key, TableCat
   {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = byKey_.find(keyHash);
-    if (it == byKey_.end() || it->second.empty()) return std::nullopt;
-    // the tables are the text's: the same for every record of the key
-    for (const Table& t : records_[it->second.back()].tables) tables.emplace_back(t.name);
+    // the tables are the text's: those of its newest record serve for all
+    if (it == byKey_.end() || !Read(records_[it->second]) || records_[it->second].key != key) return std::nullopt;
+    for (const Table& t : records_[it->second].tables) tables.emplace_back(t.name);
   }
   const std::vector<const std::vector<TableColumn>*> now =
       tables.empty() ? std::vector<const std::vector<TableColumn>*>{} : catalog.Columns(tables);
   if (now.size() != tables.size()) return std::nullopt;
-  std::vector<uint64_t> digests;
-  for (const auto* columns : now) digests.push_back(Digest(columns));
+  std::vector<std::pair<std::string_view, uint64_t>> state;
+  for (size_t i = 0; i < tables.size(); ++i) state.emplace_back(tables[i], Digest(now[i]));
   std::lock_guard<std::mutex> lock(mutex_);
-  auto it = byKey_.find(keyHash);
-  if (it == byKey_.end()) return std::nullopt;
-  // the last kept first: a table changed back and forth finds its latest
-  for (auto i = it->second.rbegin(); i != it->second.rend(); ++i) {
-    Record& rec = records_[*i];
-    if (rec.dropped || rec.tables.size() != tables.size()) continue;
-    bool same = true;
-    for (size_t t = 0; t < tables.size() && same; ++t)
-      same = rec.tables[t].name == tables[t] && rec.tables[t].digest == digests[t];
-    if (!same || !Read(rec) || rec.key != key) continue;
-    Touch(rec, std::time(nullptr));
-    return ComposedText{rec.sql, rec.asWritten, rec.needsColumns};
-  }
-  return std::nullopt;
+  auto it = byState_.find(Slot(keyHash, StateHash(state)));
+  if (it == byState_.end()) return std::nullopt;
+  Record& rec = records_[it->second];
+  if (rec.dropped || !Read(rec) || rec.key != key || rec.tables.size() != state.size()) return std::nullopt;
+  for (size_t t = 0; t < state.size(); ++t)
+    if (rec.tables[t].name != state[t].first || rec.tables[t].digest != state[t].second) return std::nullopt;
+  Touch(rec, std::time(nullptr));
+  return ComposedText{rec.sql, rec.asWritten, rec.needsColumns};
 }
 
 // Marks the record met, in the file, when it was last marked a while ago.
@@ -877,6 +879,7 @@ std::string ComposedCache::Payload(const Record& r) {
   std::string payload(1, kRewrite);
   PutU64(payload, static_cast<uint64_t>(r.met));
   PutU64(payload, r.keyHash);
+  PutU64(payload, r.stateHash);
   PutU32(payload, static_cast<uint32_t>(r.tables.size()));
   for (const Table& t : r.tables) {
     PutText(payload, t.name);
@@ -905,6 +908,9 @@ void ComposedCache::KeepDigests(const std::string& key, const std::vector<std::s
   r.keyHash = Checksum(key.data(), key.size());
   r.sql = out.sql;
   for (size_t i = 0; i < tables.size(); ++i) r.tables.push_back({Name(tables[i]), digests[i]});
+  std::vector<std::pair<std::string_view, uint64_t>> state;
+  for (const Table& t : r.tables) state.emplace_back(t.name, t.digest);
+  r.stateHash = StateHash(state);
   r.asWritten = out.asWritten;
   r.needsColumns = out.needsColumns;
   r.met = std::time(nullptr);
@@ -1052,11 +1058,14 @@ void ComposedCache::RemoveStale() const {
   ::closedir(d);
 }
 
-std::vector<std::string> ComposedCache::Tables() const {
+std::vector<std::string> ComposedCache::Tables() {
   std::lock_guard<std::mutex> lock(mutex_);
-  std::vector<std::string> out(names_.begin(), names_.end());
-  std::sort(out.begin(), out.end());
-  return out;
+  // a text's records name the same tables: its newest tells them
+  std::set<std::string_view> all;
+  for (const auto& [keyHash, i] : byKey_)
+    if (Read(records_[i]))
+      for (const Table& t : records_[i].tables) all.insert(t.name);
+  return {all.begin(), all.end()};
 }
 
 }  // namespace db::ora

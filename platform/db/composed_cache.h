@@ -79,7 +79,7 @@ class ComposedCache {
             const ComposedText& out);
   // Every table a kept rewrite names (for the catalog to learn them in one
   // question).
-  std::vector<std::string> Tables() const;
+  std::vector<std::string> Tables();
   // Whether the cache reads and writes a file.
   bool Kept() const { return dir_.Get() >= 0; }
 
@@ -90,7 +90,7 @@ class ComposedCache {
   };
   struct Record {
     uint64_t keyHash = 0;      // of its text
-    std::vector<Table> tables;
+    uint64_t stateHash = 0;    // of its tables' names and digests
     time_t met = 0;            // written or last taken
     uint64_t order = 0;        // of reading and keeping: the later, the newer
     int64_t offset = -1;       // where it starts in the file; -1: not in it
@@ -98,6 +98,7 @@ class ComposedCache {
     uint64_t sum = 0;          // and checksum
     bool dropped = false;      // kept again since, for the same tables, or damaged
     bool read = false;         // the fields below read (from the file: found as its checksum says)
+    std::vector<Table> tables;
     std::string key, sql;
     bool asWritten = false;
     bool needsColumns = false;
@@ -131,7 +132,7 @@ class ComposedCache {
   uint64_t order_ = 0;
   std::string folder_, name_;
   std::vector<Record> records_;
-  std::unordered_map<uint64_t, std::vector<size_t>> byKey_;  // by the hash of the text
+  std::unordered_map<uint64_t, size_t> byKey_;    // the newest record of a text, by the hash of the text
   std::unordered_map<uint64_t, size_t> byState_;  // the record of a text and its tables' digests
   struct NameHash {
     using is_transparent = void;
