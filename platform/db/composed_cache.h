@@ -12,7 +12,9 @@
 // others may write is made the user's alone, and its file begun again), the
 // file only when it is a plain file with one link, within kMaxCacheFile (one
 // past it is begun again). A record is appended whole by one write and
-// carries its checksum: a torn or damaged one is skipped. A file that one
+// carries its checksum: a torn or damaged one is skipped. Its text and
+// rewrite are kept compressed, and read (and checked) only when the record
+// is taken: a load reads each record's hashes alone. A file that one
 // more record would take past the bound is compacted: the records met last
 // are written to a new file, up to half the bound, and the others dropped.
 // No write goes past the process's file-size limit. Whatever fails, the
