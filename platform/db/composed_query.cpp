@@ -1865,6 +1865,17 @@ class Rewriter {
     // a comparison: texts compare composed on both sides (CompareComposed)
     Ctx c = ctx;
     c.compare = true;
+    if (Is(e->lexpr, PG_QUERY__NODE__NODE_ROW_EXPR) && Is(e->rexpr, PG_QUERY__NODE__NODE_ROW_EXPR) &&
+        e->lexpr->row_expr->n_args == e->rexpr->row_expr->n_args && ComparesTexts(e)) {
+      // (a, b) < (c, d): each pair compared
+      PgQuery__RowExpr* l = e->lexpr->row_expr;
+      PgQuery__RowExpr* r = e->rexpr->row_expr;
+      for (size_t i = 0; i < l->n_args; ++i) {
+        const std::vector<Got> pair{Expr(&l->args[i], sc, c), Expr(&r->args[i], sc, c)};
+        CompareComposed({&l->args[i], &r->args[i]}, pair, pair[0].involves || pair[1].involves);
+      }
+      return {};
+    }
     std::vector<PNode**> sides;
     if (e->lexpr) sides.push_back(&e->lexpr);
     if (Is(e->rexpr, PG_QUERY__NODE__NODE_LIST)) {
@@ -1931,19 +1942,23 @@ class Rewriter {
   // server. An index on the composed value (the schema's, for the codes and
   // names the prints filter and join on) serves such a condition. A side
   // plainly no text (a number, a date, a column the catalog tells is one)
-  // leaves the comparison as it is. A parameter is the program's value
+  // leaves the comparison as it is, so does a row compared whole (rows of
+  // one width compare pair by pair). A parameter is the program's value
   // (composed as a print reads it) and stays bare, its type the server's to
   // infer, unless a side stands for rows of either form.
   void CompareComposed(const std::vector<PNode**>& sides, const std::vector<Got>& got, bool involves) {
+    for (size_t i = 0; i < sides.size(); ++i)
+      if (Is(*sides[i], PG_QUERY__NODE__NODE_ROW_EXPR)) return;  // a row compared with no row of its width
     if (!involves)
       for (size_t i = 0; i < sides.size(); ++i)
         if (got[i].notText && !IsNullConst(*sides[i])) return;
-    for (size_t i = 0; i < sides.size(); ++i) {
-      if (IsTextLiteral(*sides[i])) {
-        ComposeLiteral(*sides[i]);
-      } else if (involves || !Is(*sides[i], PG_QUERY__NODE__NODE_PARAM_REF)) {
-        Compose(sides[i], got[i]);
-      }
+    for (size_t i = 0; i < sides.size(); ++i) ComposeSide(sides[i], got[i], involves);
+  }
+  void ComposeSide(PNode** side, const Got& g, bool involves) {
+    if (IsTextLiteral(*side)) {
+      ComposeLiteral(*side);
+    } else if (involves || !Is(*side, PG_QUERY__NODE__NODE_PARAM_REF)) {
+      Compose(side, g);
     }
   }
 
@@ -2000,13 +2015,7 @@ class Rewriter {
         const bool compose = involves || text;
         Query(q, &sc, groupedOuter, Role::Sub, compose);
         if (compose)
-          for (size_t i = 0; i < tests.size(); ++i) {
-            if (IsTextLiteral(*tests[i])) {
-              ComposeLiteral(*tests[i]);
-            } else if (involves || !Is(*tests[i], PG_QUERY__NODE__NODE_PARAM_REF)) {
-              Compose(tests[i], got[i]);
-            }
-          }
+          for (size_t i = 0; i < tests.size(); ++i) ComposeSide(tests[i], got[i], involves);
         return {};
       }
       case PG_QUERY__SUB_LINK_TYPE__EXPR_SUBLINK: {

@@ -161,14 +161,15 @@ struct Forma {
 };
 
 // Every shape of a query a print may run gives, with half its texts stored
-// decomposed, the rows its all-composed twin gives outside a print, and with
-// all of them composed the rows of the text as written, the group indexed or
-// not: a position past "*", a group key read, compared or read by a
-// sub-query, DISTINCT over groups, a grouped or distinct side of IN or of a
-// join, the aggregates that compare texts, the arms of set operations, names
-// read where the server sees them (a WITH query's name within its query, a
-// join's alias with its sides' columns), and a value read one level down
-// from a grouped or distinct one.
+// decomposed, the rows its all-composed twin gives outside a print, and
+// with all of them composed the rows of the text as written, with indexes
+// on the texts or none: a position past "*", a group key read, compared or
+// read by a sub-query, DISTINCT over groups, a grouped or distinct side of
+// IN or of a join, the aggregates that compare texts, the arms of set
+// operations, two texts compared, patterns, IN lists and BETWEEN bounds,
+// names read where the server sees them (a WITH query's name within its
+// query, a join's alias with its sides' columns), and a value read one
+// level down from a grouped or distinct one.
 TEST_F(ComposedSqlTest, EachShapeInsideAPrintGivesTheRowsOfItsAllComposedTwin) {
   const Forma formas[] = {
       {"a position of \"*\"", "SELECT * FROM QUELM.T_TEXTO ORDER BY 2"},
@@ -278,6 +279,8 @@ TEST_F(ComposedSqlTest, EachShapeInsideAPrintGivesTheRowsOfItsAllComposedTwin) {
       {"two texts compared in WHERE and in the select list",
        "SELECT T.ID, CASE WHEN T.GRUPO = U.GRUPO THEN 'S' ELSE 'N' END S FROM QUELM.T_TEXTO T, QUELM.T_TEXTO U "
        "WHERE U.ID = T.ID + 1 AND U.GRUPO >= T.GRUPO ORDER BY 1"},
+      {"two rows compared pair by pair",
+       "SELECT T.ID FROM QUELM.T_TEXTO T, QUELM.T_TEXTO U WHERE (T.GRUPO, T.ID + 1) = (U.GRUPO, U.ID) ORDER BY 1"},
       {"LIKE and NOT LIKE, in the select list and in WHERE",
        "SELECT ID, CASE WHEN GRUPO LIKE 'E%' THEN 1 ELSE 0 END E, CASE WHEN GRUPO LIKE '\u00c9%' THEN 1 ELSE 0 END A "
        "FROM QUELM.T_TEXTO WHERE TEXTO NOT LIKE '%\u00c7\u00c3O%' ORDER BY ID"},
@@ -299,18 +302,27 @@ TEST_F(ComposedSqlTest, EachShapeInsideAPrintGivesTheRowsOfItsAllComposedTwin) {
        "SELECT GRUPO, CASE WHEN NVL(GRUPO, TEXTO) = '\u00c9GUA' THEN 1 ELSE 0 END E, COUNT(*) N FROM QUELM.T_TEXTO "
        "GROUP BY GRUPO, CASE WHEN NVL(GRUPO, TEXTO) = '\u00c9GUA' THEN 1 ELSE 0 END ORDER BY 1, 2"},
   };
-  for (const bool indice : {false, true})
+  // with and without indexes (a DBA's) on the texts compared, which the
+  // planner takes where it can
+  for (const bool indices : {false, true}) {
+    SCOPED_TRACE(indices ? "indexed" : "no index");
+    if (indices) s_->Execute("SET enable_seqscan = off", {});
     for (const Forma& f : formas) {
-      SCOPED_TRACE(std::string(f.nome) + (indice ? ", the group indexed" : ""));
+      SCOPED_TRACE(f.nome);
       Carrega();
-      if (indice) s_->Execute("CREATE INDEX T_TEXTO_GRUPO ON QUELM.T_TEXTO (GRUPO)", {});
+      if (indices) {
+        s_->Execute("CREATE INDEX T_TEXTO_GRUPO ON QUELM.T_TEXTO (GRUPO)", {});
+        s_->Execute("CREATE INDEX T_TEXTO_TEXTO ON QUELM.T_TEXTO (TEXTO)", {});
+      }
       const std::string gemeo = Lidas(Roda(f.sql, false));
       ASSERT_FALSE(gemeo.empty()) << f.sql;
-      EXPECT_EQ(Lidas(Roda(f.sql, true)), gemeo) << "all composed: " << f.sql;
+      EXPECT_EQ(Lidas(Roda(f.sql, true)), gemeo) << "all composed, inside a print: " << f.sql;
       Decompoe(false);
       EXPECT_EQ(Lidas(Roda(f.sql, true)), gemeo) << f.sql;
       EXPECT_EQ(Lidas(Roda(f.sql, true)), gemeo) << "again inside: " << f.sql;
     }
+    if (indices) s_->Execute("RESET enable_seqscan", {});
+  }
 }
 
 // What the server holds as a number or a date is left bare where texts
