@@ -259,6 +259,10 @@ TEST_F(ComposedSqlTest, EachShapeInsideAPrintGivesTheRowsOfItsAllComposedTwin) {
        "SELECT NOME, CASE WHEN EXISTS (SELECT NOME FROM T_NOME WHERE 1 = 0) THEN 'S' ELSE 'N' END E FROM "
        "(WITH T_NOME AS (SELECT GRUPO OUTRO FROM QUELM.T_TEXTO) SELECT OUTRO NOME FROM T_NOME) Q "
        "GROUP BY NOME ORDER BY 1"},
+      {"a real table named as an earlier WITH query, in HAVING, reading the outer query's key",
+       "SELECT GRUPO, COUNT(*) N FROM QUELM.T_TEXTO WHERE ID IN (WITH T_NOME AS (SELECT ID FROM QUELM.T_TEXTO) "
+       "SELECT ID FROM T_NOME) GROUP BY GRUPO HAVING (SELECT COUNT(*) FROM T_NOME WHERE GRUPO IS NOT NULL) > 0 "
+       "ORDER BY 1"},
       {"a sub-query over an aliased join reading the outer query's key",
        "SELECT GRUPO, (SELECT COUNT(*) FROM ((SELECT ID FROM QUELM.T_TEXTO) A JOIN (SELECT ID K FROM QUELM.T_TEXTO) "
        "B ON B.K = A.ID) J WHERE J.K < 3 AND GRUPO IS NOT NULL) N FROM QUELM.T_TEXTO GROUP BY GRUPO ORDER BY 1"},
@@ -274,7 +278,8 @@ TEST_F(ComposedSqlTest, EachShapeInsideAPrintGivesTheRowsOfItsAllComposedTwin) {
       {"a FROM item reading a DISTINCT FROM item, joined",
        "SELECT T.ID FROM QUELM.T_TEXTO T JOIN (SELECT D.G FROM (SELECT DISTINCT GRUPO G FROM QUELM.T_TEXTO "
        "WHERE ID IN (2, 4)) D) X ON X.G = T.GRUPO ORDER BY T.ID"},
-      {"two texts joined", "SELECT T.ID, U.ID FROM QUELM.T_TEXTO T JOIN QUELM.T_TEXTO U ON U.GRUPO = T.GRUPO "
+      {"two texts joined",
+       "SELECT T.ID, U.ID FROM QUELM.T_TEXTO T JOIN QUELM.T_TEXTO U ON U.GRUPO = T.GRUPO "
        "AND U.ID <> T.ID ORDER BY 1, 2"},
       {"two texts compared in WHERE and in the select list",
        "SELECT T.ID, CASE WHEN T.GRUPO = U.GRUPO THEN 'S' ELSE 'N' END S FROM QUELM.T_TEXTO T, QUELM.T_TEXTO U "
@@ -286,7 +291,8 @@ TEST_F(ComposedSqlTest, EachShapeInsideAPrintGivesTheRowsOfItsAllComposedTwin) {
        "FROM QUELM.T_TEXTO WHERE TEXTO NOT LIKE '%\u00c7\u00c3O%' ORDER BY ID"},
       {"LIKE with ESCAPE counting a letter by _",
        "SELECT COUNT(*) FROM QUELM.T_TEXTO WHERE GRUPO LIKE 'F_GADO' ESCAPE '!'"},
-      {"a literal after the first of an IN list", "SELECT COUNT(*) FROM QUELM.T_TEXTO WHERE GRUPO IN (TEXTO, '\u00c9GUA')"},
+      {"a literal after the first of an IN list",
+       "SELECT COUNT(*) FROM QUELM.T_TEXTO WHERE GRUPO IN (TEXTO, '\u00c9GUA')"},
       {"a literal as BETWEEN's upper bound",
        "SELECT COUNT(*) FROM QUELM.T_TEXTO WHERE GRUPO BETWEEN NVL(NULL, 'E') AND '\u00c9'"},
       {"IN over a DISTINCT FROM item one level down",
