@@ -2,24 +2,36 @@
 // does not parse again the texts the last one parsed. A kept rewrite is
 // taken again only for the same text, result columns and order, and only
 // while every table the text names has the columns the catalog gave when
-// it was made (the session asks the server for them as for a rewrite).
+// it was made: each table's columns are kept as a digest of them.
 //
-// One file per build of the rewrite (the build ids of the modules that hold
-// it, the parser and ICU), "composed-<id>.bin" in the user's own cache
-// folder: $XDG_CACHE_HOME/quelm, else ~/.cache/quelm. The folder and the
-// file are used only when they are the user's and no one else may write
-// them, the file only when it is a plain file within kMaxCacheFile (one
+// One file per build of the rewrite and format of the file (the build ids
+// of the modules that hold the rewrite, the parser and ICU),
+// "composed-<id>.bin" in the user's own cache folder: $XDG_CACHE_HOME/quelm,
+// else ~/.cache/quelm. The folder and the file are used only when they are
+// the user's and no one else may write them (a folder of the user's that
+// others may write is made the user's alone, and its file begun again), the
+// file only when it is a plain file with one link, within kMaxCacheFile (one
 // past it is begun again). A record is appended whole by one write and
-// carries its checksum: a torn or damaged one is skipped. Whatever fails,
-// the rewrite is made as without the cache.
+// carries its checksum: a torn or damaged one is skipped. Its text and
+// rewrite are kept compressed, and read (and checked) only when the record
+// is taken: a load reads each record's hashes alone. A file that one
+// more record would take past the bound is compacted: the records met last
+// are written to a new file, up to half the bound, and the others dropped.
+// No write goes past the process's file-size limit. Whatever fails, the
+// rewrite is made as without the cache; a folder or file that cannot be
+// used is told once on stderr.
 #pragma once
 
 #include <cstddef>
-#include <memory>
+#include <cstdint>
+#include <functional>
+#include <ctime>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/db/composed_query.h"
@@ -44,9 +56,21 @@ class ComposedCache {
   // The process's cache, in the user's cache folder; nullptr where this
   // build has no build ids to tell it by or there is no folder to keep it.
   static ComposedCache* Process();
-  // The build ids of the modules the rewrite runs in, as one name; empty
-  // when one of them has none.
+  // The build ids of the modules the rewrite runs in and the file's
+  // format, as one name; empty when one of them has none.
   static std::string BuildId();
+
+  // What ComposedSql gives for the text: the rewrite kept for it while its
+  // tables are as `catalog` tells them now, else the rewrite made and kept.
+  // A text with lists of consecutive parameters after IN is kept as the
+  // text with each list cut to its first parameter: the same text with
+  // other counts in its lists is kept as one.
+  ComposedText Compose(const std::string& sql, const std::vector<ResultColumn>* columns, bool ownOrder,
+                       TableCatalog& catalog);
+
+  // What names a rewrite: the text, the result's columns as given (none or
+  // some) and whether its order is its own.
+  static std::string Key(const std::string& sql, const std::vector<ResultColumn>* columns, bool ownOrder);
 
   // The rewrite kept for `key` whose tables have, by `catalog`, the columns
   // they had when it was made; nullopt when there is none.
@@ -57,28 +81,67 @@ class ComposedCache {
             const ComposedText& out);
   // Every table a kept rewrite names (for the catalog to learn them in one
   // question).
-  std::vector<std::string> Tables() const;
+  std::vector<std::string> Tables();
   // Whether the cache reads and writes a file.
   bool Kept() const { return dir_.Get() >= 0; }
 
  private:
-  struct Record {
-    std::vector<std::string> tables;
-    std::vector<Facts> facts;
-    ComposedText out;
+  struct Table {
+    std::string_view name;
+    uint64_t digest;  // of its columns; kNoTable: the catalog could not tell it
   };
+  struct Record {
+    uint64_t keyHash = 0;      // of its text
+    uint64_t stateHash = 0;    // of its tables' names and digests
+    time_t met = 0;            // written or last taken
+    uint64_t order = 0;        // of reading and keeping: the later, the newer
+    int64_t offset = -1;       // where it starts in the file; -1: not in it
+    uint32_t size = 0;         // its payload's size in the file
+    uint64_t sum = 0;          // and checksum
+    bool dropped = false;      // kept again since, for the same tables, or damaged
+    bool read = false;         // the fields below read (from the file: found as its checksum says)
+    std::vector<Table> tables;
+    std::string key, sql;
+    bool asWritten = false;
+    bool needsColumns = false;
+  };
+
+  struct Lists;
+  ComposedText Kept(const std::string& sql, const std::vector<ResultColumn>* columns, bool ownOrder,
+                    TableCatalog& catalog);
   void Load();
-  bool Add(const char* payload, size_t size);
-  int OpenFile(int flags) const;
+  bool Index(std::string_view payload, int64_t offset, uint64_t sum);
+  void Insert(Record&& rec);
+  bool Read(Record& r);
+  std::string_view Name(std::string_view name);
+  int OpenFile(int flags, std::string& why) const;
+  bool OpenForAppend();
+  bool Append(const std::string& record, int64_t& offset);
+  bool Compact(const std::string& payload);
+  void Tell(const std::string& why);
+  void Touch(Record& r, time_t now);
   void RemoveStale() const;
+  void KeepDigests(const std::string& key, const std::vector<std::string>& tables,
+                   const std::vector<uint64_t>& digests, const ComposedText& out);
+  static std::string Payload(const Record& r);
 
   mutable std::mutex mutex_;
   rtl::TFd dir_;   // the folder, opened; none: nothing is kept on disk
-  rtl::TFd file_;  // the file appended to, opened at the first record kept
-  bool full_ = false;
-  size_t size_ = 0;  // the file's bytes as read and appended
-  std::string name_;
-  std::unordered_map<std::string, std::vector<Record>> records_;
+  rtl::TFd file_;  // the file read and appended to
+  bool stopped_ = false;  // a write failed, or the file cannot be used: nothing more is written
+  bool told_ = false;
+  int64_t size_ = 0;  // the file's bytes as last read or written
+  uint64_t order_ = 0;
+  std::string folder_, name_;
+  std::vector<Record> records_;
+  std::unordered_map<uint64_t, size_t> byKey_;    // the newest record of a text, by the hash of the text
+  std::unordered_map<uint64_t, size_t> byState_;  // the record of a text and its tables' digests
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+  // the tables the records name (their views' bytes)
+  std::unordered_set<std::string, NameHash, std::equal_to<>> names_;
 };
 
 }  // namespace db::ora

@@ -15,7 +15,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/db/composed_cache.h"
 #include "platform/db/composed_scan.h"
 #include "platform/db/composed_scope.h"
 #include "platform/db/pb_fields.h"
@@ -2061,7 +2060,6 @@ PgQuery__ParseResult* ParseTree(const std::string& sql, Arena& arena) {
 // What a rewrite asked of the catalog, and what it was told.
 struct Asked {
   std::vector<std::string> tables;
-  std::vector<ComposedCache::Facts> facts;
 };
 
 // The rewrite of a text MayCompose keeps, within kMaxComposedText.
@@ -2083,9 +2081,7 @@ ComposedText Rewrite(const std::string& sql, const std::vector<ResultColumn>* co
     const std::vector<const std::vector<TableColumn>*> found =
         asked.tables.empty() ? decltype(found){} : catalog->Columns(asked.tables);
     for (size_t i = 0; i < asked.tables.size(); ++i) {
-      asked.facts.emplace_back();
       if (i >= found.size() || !found[i]) continue;
-      asked.facts.back() = *found[i];
       tables.emplace(asked.tables[i], scope::TableColumns(*found[i]));
     }
   }
@@ -2123,49 +2119,16 @@ ComposedText Rewrite(const std::string& sql, const std::vector<ResultColumn>* co
   return out;
 }
 
-// What names a rewrite in the cache: the text, the result's columns as
-// given (none or some) and whether its order is its own.
-std::string CacheKey(const std::string& sql, const std::vector<ResultColumn>* columns, bool ownOrder) {
-  std::string key;
-  key += ownOrder ? 'o' : '-';
-  if (columns) {
-    key += std::to_string(columns->size());
-    for (const ResultColumn& c : *columns) {
-      key += c.text ? 't' : 'n';
-      key += std::to_string(c.name.size());
-      key += ':';
-      key += c.name;
-    }
-  }
-  key += '|';
-  key += sql;
-  return key;
-}
-
 }  // namespace
 
 ComposedText ComposedSql(const std::string& sql, const std::vector<ResultColumn>* columns, bool ownOrder,
                          TableCatalog* catalog) {
-  return ComposedSql(sql, columns, ownOrder, catalog, catalog ? ComposedCache::Process() : nullptr);
-}
-
-ComposedText ComposedSql(const std::string& sql, const std::vector<ResultColumn>* columns, bool ownOrder,
-                         TableCatalog* catalog, ComposedCache* cache) {
   ComposedText out;
   if (!MayCompose(sql)) return out;
   out.asWritten = true;
   if (sql.size() > kMaxComposedText) return out;
-  // the rewrite is the text's, its columns' and its tables' alone: one kept
-  // from another process serves while the catalog tells those tables alike
-  if (!catalog) cache = nullptr;
-  std::string key;
-  if (cache) {
-    key = CacheKey(sql, columns, ownOrder);
-    if (std::optional<ComposedText> kept = cache->Find(key, *catalog)) return *std::move(kept);
-  }
   Asked asked;
   out = Rewrite(sql, columns, ownOrder, catalog, asked);
-  if (cache) cache->Keep(key, asked.tables, asked.facts, out);
   return out;
 }
 

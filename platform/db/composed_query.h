@@ -63,8 +63,6 @@
 
 namespace db::ora {
 
-class ComposedCache;
-
 // Translated texts longer than this run as written: the parse, the tree's
 // protobuf round trips and the deparse cost some ten times the translation,
 // and no print's query comes near it.
@@ -119,14 +117,11 @@ bool MayCompose(const std::string& sql);
 // the positions past a "*"). `ownOrder`: its top-level ORDER BY is left as
 // it is (a keyed list's, already composed). `catalog`: the tables' columns
 // (none: a column whose query cannot be told from the text is taken for
-// the query it is written in, and any column may be a text).
-// With a catalog, a rewrite another process made is taken from the
-// process's ComposedCache, and one made here kept there.
+// the query it is written in, and any column may be a text). What it gives
+// depends on these and on what the catalog told alone (ComposedCache keeps
+// it by them).
 ComposedText ComposedSql(const std::string& sql, const std::vector<ResultColumn>* columns = nullptr,
                          bool ownOrder = false, TableCatalog* catalog = nullptr);
-// The same with the cache `cache` (nullptr: none).
-ComposedText ComposedSql(const std::string& sql, const std::vector<ResultColumn>* columns, bool ownOrder,
-                         TableCatalog* catalog, ComposedCache* cache);
 
 // The translation of the tokens of a query as a print runs it (ComposedSql
 // without columns); as written when ComposedSql leaves it so.

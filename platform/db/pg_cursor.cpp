@@ -867,7 +867,7 @@ bool Cursors::Shape(ListText& e, std::string_view oracleSql) {
   }
   if (composed)
     for (ora::Translation* t : {&k->first, &k->inner}) {
-      ora::ComposedText c = ora::ComposedSql(t->sql, nullptr, true, host_.Catalog());
+      ora::ComposedText c = host_.Composed(t->sql, nullptr, true);
       if (c.asWritten || c.needsColumns) return false;
       if (!c.sql.empty()) t->sql = std::move(c.sql);
     }

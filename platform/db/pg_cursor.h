@@ -125,8 +125,10 @@ class CursorHost {
   virtual bool RunAside(const std::vector<Step>& steps, std::vector<PgResult>& results) = 0;
   // The connection broke: no transaction is open on the server any more.
   virtual void Broken() = 0;
-  // The columns of the tables a print's query names, for its rewrite.
-  virtual ora::TableCatalog* Catalog() = 0;
+  // A print's query as ora::ComposedSql rewrites it with the session's
+  // catalog, taken from the kept rewrites where one is kept.
+  virtual ora::ComposedText Composed(const std::string& sql, const std::vector<ora::ResultColumn>* columns,
+                                     bool ownOrder) = 0;
 
  protected:
   ~CursorHost() = default;

@@ -356,7 +356,18 @@ class PgSession final : public Session, private CursorHost, private BlockHost, p
     inTx_ = false;
     cursors_.Broken();
   }
-  ora::TableCatalog* Catalog() override { return this; }
+  ora::ComposedText Composed(const std::string& sql, const std::vector<ora::ResultColumn>* columns,
+                             bool ownOrder) override {
+    ora::ComposedCache* cache = ora::ComposedCache::Process();
+    // the tables of the rewrites kept from other processes learned in one
+    // question, before the first of them is asked for
+    if (cache && !cacheTablesLearned_) {
+      cacheTablesLearned_ = true;
+      const std::vector<std::string> tables = cache->Tables();
+      if (!tables.empty() && tables.size() <= kCacheTablesLearned) Columns(tables);
+    }
+    return cache ? cache->Compose(sql, columns, ownOrder, *this) : ora::ComposedSql(sql, columns, ownOrder, this);
+  }
 
   // ---- What the blocks use --------------------------------------------------------
   void EndInBlock(bool commit, const std::vector<std::string>& then) override {
@@ -404,12 +415,19 @@ class PgSession final : public Session, private CursorHost, private BlockHost, p
     return out;
   }
 
+  // A table of a schema the session may not use is one it cannot tell (as
+  // one that is not there), not an error: to_regclass is asked only of a
+  // name the session may resolve.
   void LookUpColumns(const std::vector<std::string>& tables) {
     static const char* const kColumnsSql =
         "SELECT n.i, a.attname, t.typcategory, EXISTS (SELECT FROM pg_catalog.pg_index x "
         "WHERE x.indrelid = a.attrelid AND x.indisvalid AND x.indkey[0] = a.attnum) "
         "FROM unnest($1::text[]) WITH ORDINALITY AS n(name, i) "
-        "LEFT JOIN pg_catalog.pg_attribute a ON a.attrelid = pg_catalog.to_regclass(n.name) AND a.attnum > 0 "
+        "CROSS JOIN LATERAL pg_catalog.parse_ident(n.name) AS p(part) "
+        "LEFT JOIN pg_catalog.pg_attribute a ON a.attrelid = CASE WHEN pg_catalog.cardinality(p.part) = 1 "
+        "OR EXISTS (SELECT FROM pg_catalog.pg_namespace s WHERE s.nspname = p.part[1] "
+        "AND pg_catalog.has_schema_privilege(s.oid, 'USAGE')) THEN pg_catalog.to_regclass(n.name) END "
+        "AND a.attnum > 0 "
         "AND NOT a.attisdropped LEFT JOIN pg_catalog.pg_type t ON t.oid = a.atttypid ORDER BY n.i, a.attnum";
     if (PQstatus(conn_) != CONNECTION_OK) return;
     Bound x;
@@ -538,16 +556,7 @@ class PgSession final : public Session, private CursorHost, private BlockHost, p
   // written (a text the server refuses so, or whose parameters it cannot
   // type alone, runs as written).
   void Compose(Entry& e) {
-    // the tables of the rewrites kept from other processes learned in one
-    // question, before the first of them is asked for
-    if (!cacheTablesLearned_) {
-      cacheTablesLearned_ = true;
-      if (ora::ComposedCache* cache = ora::ComposedCache::Process()) {
-        const std::vector<std::string> tables = cache->Tables();
-        if (!tables.empty() && tables.size() <= kCacheTablesLearned) Columns(tables);
-      }
-    }
-    ora::ComposedText c = ora::ComposedSql(e.tr.sql, nullptr, false, this);
+    ora::ComposedText c = Composed(e.tr.sql, nullptr, false);
     if (c.needsColumns) {
       std::string sqlstate;
       PgResult error;
@@ -558,7 +567,7 @@ class PgSession final : public Session, private CursorHost, private BlockHost, p
       for (const auto& [name, type] : p->columns)
         columns.push_back({name, type == kText || type == kVarchar || type == kBpchar || type == kName ||
                                      type == kUnknown || type == kChar});
-      c = ora::ComposedSql(e.tr.sql, &columns, false, this);
+      c = Composed(e.tr.sql, &columns, false);
     }
     if (c.sql.empty()) return;
     e.plain = std::move(e.tr.sql);

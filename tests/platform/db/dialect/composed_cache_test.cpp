@@ -5,14 +5,21 @@
 #include "platform/db/composed_cache.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +63,18 @@ std::string Mostra(const ComposedText& c) {
   return (c.asWritten ? "as written " : "") + std::string(c.needsColumns ? "needs columns " : "") + c.sql;
 }
 
+// A text of `n` letters that does not compress (the file keeps its texts
+// compressed), the same for the same `semente`.
+std::string Ruido(size_t n, unsigned semente) {
+  std::string out;
+  uint64_t x = 0x9e3779b97f4a7c15ull * (semente + 1);
+  for (size_t i = 0; i < n; ++i) {
+    x = x * 6364136223846793005ull + 1442695040888963407ull;
+    out += static_cast<char>('a' + (x >> 33) % 26);
+  }
+  return out;
+}
+
 uintmax_t Tamanho(const fs::path& f) {
   std::error_code e;
   const uintmax_t n = fs::file_size(f, e);
@@ -93,8 +112,8 @@ TEST_F(ComposedCacheTest, AKeptRewriteIsWhatTheRewriteGivesForEveryPrintText) {
     ASSERT_TRUE(primeiro.Kept());
     for (const std::string& sql : consultas)
       for (const std::vector<ResultColumn>* c : {static_cast<const std::vector<ResultColumn>*>(nullptr), &colunas}) {
-        const std::string feito = Mostra(ComposedSql(sql, c, false, &catalogo_, nullptr));
-        EXPECT_EQ(Mostra(ComposedSql(sql, c, false, &catalogo_, &primeiro)), feito) << sql;
+        const std::string feito = Mostra(ComposedSql(sql, c, false, &catalogo_));
+        EXPECT_EQ(Mostra(primeiro.Compose(sql, c, false, catalogo_)), feito) << sql;
         esperados.push_back(feito);
       }
   }
@@ -110,7 +129,7 @@ TEST_F(ComposedCacheTest, AKeptRewriteIsWhatTheRewriteGivesForEveryPrintText) {
   size_t i = 0;
   for (const std::string& sql : consultas)
     for (const std::vector<ResultColumn>* c : {static_cast<const std::vector<ResultColumn>*>(nullptr), &colunas})
-      EXPECT_EQ(Mostra(ComposedSql(sql, c, false, &catalogo_, &segundo)), esperados[i++]) << sql;
+      EXPECT_EQ(Mostra(segundo.Compose(sql, c, false, catalogo_)), esperados[i++]) << sql;
   EXPECT_EQ(Tamanho(Arquivo()), tamanho) << "a rewrite was made again";
   // another build's file is another
   ComposedCache outro(pasta_.string(), "b2");
@@ -141,7 +160,7 @@ TEST_F(ComposedCacheTest, ARewriteIsMadeAgainWhenTheCatalogTellsItsTablesOtherwi
     {
       catalogo_.known["\"t\""] = original;
       ComposedCache antes(pasta_.string(), "b1");
-      ComposedSql(agrupa_, nullptr, false, &catalogo_, &antes);
+      antes.Compose(agrupa_, nullptr, false, catalogo_);
     }
     if (c.colunas.empty())
       catalogo_.known.erase("\"t\"");
@@ -149,14 +168,14 @@ TEST_F(ComposedCacheTest, ARewriteIsMadeAgainWhenTheCatalogTellsItsTablesOtherwi
       catalogo_.known["\"t\""] = c.colunas;
     const uintmax_t antes = Tamanho(Arquivo());
     ComposedCache depois(pasta_.string(), "b1");
-    EXPECT_EQ(Mostra(ComposedSql(agrupa_, nullptr, false, &catalogo_, &depois)),
-              Mostra(ComposedSql(agrupa_, nullptr, false, &catalogo_, nullptr)));
+    EXPECT_EQ(Mostra(depois.Compose(agrupa_, nullptr, false, catalogo_)),
+              Mostra(ComposedSql(agrupa_, nullptr, false, &catalogo_)));
     EXPECT_EQ(Tamanho(Arquivo()) > antes, c.deNovo);
   }
   // the number key is left bare: what is kept for the text key is not taken for it
   catalogo_.known["\"t\""] = casos[0].colunas;
   ComposedCache depois(pasta_.string(), "b1");
-  EXPECT_EQ(ComposedSql(agrupa_, nullptr, false, &catalogo_, &depois).sql.find("composed"), std::string::npos);
+  EXPECT_EQ(depois.Compose(agrupa_, nullptr, false, catalogo_).sql.find("composed"), std::string::npos);
 }
 
 // A file planted with another text for the query (as someone who may write
@@ -165,7 +184,7 @@ TEST_F(ComposedCacheTest, ARewriteIsMadeAgainWhenTheCatalogTellsItsTablesOtherwi
 // is written into it.
 TEST_F(ComposedCacheTest, AFileOrFolderOthersMayWriteOrThatIsNoPlainSmallFileIsNotBelieved) {
   const std::string chave = "-|" + agrupa_;
-  const std::string certo = Mostra(ComposedSql(agrupa_, nullptr, false, &catalogo_, nullptr));
+  const std::string certo = Mostra(ComposedSql(agrupa_, nullptr, false, &catalogo_));
   const auto planta = [&] {
     fs::remove_all(pasta_);
     ComposedCache c(pasta_.string(), "b1");
@@ -180,7 +199,9 @@ TEST_F(ComposedCacheTest, AFileOrFolderOthersMayWriteOrThatIsNoPlainSmallFileIsN
   const Caso casos[] = {
       {"the file writable by its group", [&] { fs::permissions(Arquivo(), fs::perms(0620)); }},
       {"the file writable by all", [&] { fs::permissions(Arquivo(), fs::perms(0602)); }},
-      {"the folder writable by its group", [&] { fs::permissions(pasta_, fs::perms(0770)); }},
+      {"the folder writable by its group (made the user's alone)",
+       [&] { fs::permissions(pasta_, fs::perms(0770)); }, true},
+      {"the file with another link", [&] { fs::create_hard_link(Arquivo(), outro); }},
       {"the file a link to another",
        [&] {
          fs::rename(Arquivo(), outro);
@@ -208,7 +229,7 @@ TEST_F(ComposedCacheTest, AFileOrFolderOthersMayWriteOrThatIsNoPlainSmallFileIsN
     {
       ComposedCache cache(pasta_.string(), "b1");
       EXPECT_FALSE(cache.Find(chave, catalogo_));
-      EXPECT_EQ(Mostra(ComposedSql(agrupa_, nullptr, false, &catalogo_, &cache)), certo);
+      EXPECT_EQ(Mostra(cache.Compose(agrupa_, nullptr, false, catalogo_)), certo);
     }
     if (!c.comecado) {
       EXPECT_EQ(tamanhos(), antes);
@@ -216,6 +237,9 @@ TEST_F(ComposedCacheTest, AFileOrFolderOthersMayWriteOrThatIsNoPlainSmallFileIsN
     }
     // begun again: the file holds the one rewrite made since
     EXPECT_LT(Tamanho(Arquivo()), 4096u);
+    struct stat st {};
+    ASSERT_EQ(::stat(pasta_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 022, 0u);
     ComposedCache depois(pasta_.string(), "b1");
     ASSERT_TRUE(depois.Find(chave, catalogo_));
     EXPECT_EQ(Mostra(*depois.Find(chave, catalogo_)), certo);
@@ -281,11 +305,193 @@ TEST_F(ComposedCacheTest, WithoutAFolderTheRewriteIsMadeAsWithoutTheCache) {
     SCOPED_TRACE(pasta);
     ComposedCache cache(pasta, "b1");
     EXPECT_FALSE(cache.Kept());
-    EXPECT_EQ(Mostra(ComposedSql(agrupa_, nullptr, false, &catalogo_, &cache)),
-              Mostra(ComposedSql(agrupa_, nullptr, false, &catalogo_, nullptr)));
+    EXPECT_EQ(Mostra(cache.Compose(agrupa_, nullptr, false, catalogo_)),
+              Mostra(ComposedSql(agrupa_, nullptr, false, &catalogo_)));
     EXPECT_TRUE(cache.Find("-|" + agrupa_, catalogo_));
   }
   EXPECT_FALSE(fs::exists("quelm-relativa"));
+}
+
+// Prints over many catalog states (a column added each time), each a
+// process of its own, grow the file to its bound and past it: the file is
+// compacted, never past the bound, and keeps the rewrites of the states met
+// last and of each new one; those of the first states are dropped.
+TEST_F(ComposedCacheTest, AFileAtItsBoundIsCompactedAndKeepsTheNewStatesRewrites) {
+  const std::string grande = Ruido(60 * 1024, 0);
+  const std::vector<TableColumn> original = catalogo_.known["\"t\""];
+  const auto estado = [&](int i) {
+    std::vector<TableColumn> colunas = original;
+    colunas.push_back({"c" + std::to_string(i), true, false});
+    return colunas;
+  };
+  const auto texto = [&](int i) { return "SELECT '" + grande + "' AS c" + std::to_string(i); };
+  const int estados = 2 * static_cast<int>(db::ora::kMaxCacheFile / grande.size());
+  bool cheio = false;
+  for (int i = 0; i < estados; ++i) {
+    ComposedCache cache(pasta_.string(), "b1");
+    if (i > 0) {
+      // the last print's state, met again, finds its rewrite
+      catalogo_.known["\"t\""] = estado(i - 1);
+      const std::optional<ComposedText> achado = cache.Find("k", catalogo_);
+      ASSERT_TRUE(achado) << i;
+      ASSERT_EQ(achado->sql, texto(i - 1));
+    }
+    cheio = cheio || Tamanho(Arquivo()) + grande.size() + 256 > db::ora::kMaxCacheFile;
+    cache.Keep("k", {"\"t\""}, {estado(i)}, {texto(i), false, false});
+    ASSERT_LE(Tamanho(Arquivo()), db::ora::kMaxCacheFile) << i;
+  }
+  ASSERT_TRUE(cheio) << "the file never came within one record of its bound";
+  ComposedCache depois(pasta_.string(), "b1");
+  for (const int i : {estados - 1, estados - 10, estados - 40}) {
+    SCOPED_TRACE(i);
+    catalogo_.known["\"t\""] = estado(i);
+    const std::optional<ComposedText> achado = depois.Find("k", catalogo_);
+    ASSERT_TRUE(achado);
+    EXPECT_EQ(achado->sql, texto(i));
+  }
+  catalogo_.known["\"t\""] = estado(0);
+  EXPECT_FALSE(depois.Find("k", catalogo_)) << "the first state's rewrite was kept";
+}
+
+// Under a file-size limit below what the file would take (ulimit -f), the
+// prints go on: each keeps what fits and none is killed by SIGXFSZ, also
+// when the file is past the limit already. Each print is a child process
+// with the limit set; it exits 0 when every rewrite it kept is found.
+TEST_F(ComposedCacheTest, UnderAFileSizeLimitNothingIsWrittenPastItAndThePrintGoesOn) {
+  constexpr rlim_t kLimite = 8192;
+  const auto imprime = [&](int primeiro) {
+    const pid_t filho = ::fork();
+    if (filho == 0) {
+      ::signal(SIGXFSZ, SIG_DFL);
+      const struct rlimit limite {kLimite, kLimite};
+      if (::setrlimit(RLIMIT_FSIZE, &limite) != 0) ::_exit(2);
+      ComposedCache cache(pasta_.string(), "b1");
+      bool achados = true;
+      for (int i = primeiro; i < primeiro + 12; ++i) {
+        const std::string k = "k" + std::to_string(i);
+        cache.Keep(k, {}, {}, {"SELECT '" + Ruido(1000, i) + "'", false, false});
+        achados = achados && cache.Find(k, catalogo_).has_value();
+      }
+      ::_exit(achados ? 0 : 1);
+    }
+    int estado = 0;
+    EXPECT_EQ(::waitpid(filho, &estado, 0), filho);
+    return estado;
+  };
+  for (int vez = 0; vez < 3; ++vez) {
+    SCOPED_TRACE(vez);
+    const int estado = imprime(vez * 12);
+    ASSERT_TRUE(WIFEXITED(estado)) << "killed by signal " << (WIFSIGNALED(estado) ? WTERMSIG(estado) : 0);
+    EXPECT_EQ(WEXITSTATUS(estado), 0);
+    EXPECT_LE(Tamanho(Arquivo()), kLimite);
+  }
+  // a file past the limit already (written without it)
+  {
+    ComposedCache cache(pasta_.string(), "b1");
+    for (int i = 0; i < 12; ++i) cache.Keep("g" + std::to_string(i), {}, {}, {Ruido(1000, 50 + i), false, false});
+  }
+  ASSERT_GT(Tamanho(Arquivo()), kLimite);
+  const uintmax_t antes = Tamanho(Arquivo());
+  const int estado = imprime(100);
+  ASSERT_TRUE(WIFEXITED(estado)) << "killed by signal " << (WIFSIGNALED(estado) ? WTERMSIG(estado) : 0);
+  EXPECT_EQ(WEXITSTATUS(estado), 0);
+  EXPECT_EQ(Tamanho(Arquivo()), antes);
+}
+
+// A folder or file that cannot be used is told once on stderr, in words
+// that name the folder, however many rewrites the print makes.
+TEST_F(ComposedCacheTest, AFileThatCannotBeUsedIsToldOnce) {
+  {
+    ComposedCache c(pasta_.string(), "b1");
+    c.Keep("k", {}, {}, {"SELECT 1", false, false});
+  }
+  fs::create_hard_link(Arquivo(), raiz_ / "outro.bin");
+  ::testing::internal::CaptureStderr();
+  {
+    ComposedCache cache(pasta_.string(), "b1");
+    for (int i = 0; i < 3; ++i) cache.Compose(agrupa_ + std::string(i, ' '), nullptr, false, catalogo_);
+  }
+  const std::string dito = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(dito.begin(), dito.end(), '\n'), 1) << dito;
+  EXPECT_NE(dito.find(pasta_.string()), std::string::npos) << dito;
+  EXPECT_NE(dito.find("another link"), std::string::npos) << dito;
+}
+
+// A text with a list of parameters after IN, given with one count and then
+// others, gives what the rewrite gives for each count, and the file keeps
+// one record for all of them; a list whose parameter is met elsewhere, or
+// with gaps in its numbers, is kept as it is.
+TEST_F(ComposedCacheTest, TheSameTextWithAnotherCountInAnInListIsKeptAsOne) {
+  const auto lista = [](int primeiro, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += (i ? ", $" : "$") + std::to_string(primeiro + i);
+    return out;
+  };
+  struct Caso {
+    const char* nome;
+    std::function<std::string(int)> texto;  // with a list of that count
+    bool umRegistro;
+  };
+  const Caso casos[] = {
+      {"a list and a parameter after it",
+       [&](int n) {
+         return "SELECT nome, count(*) FROM t WHERE grupo IN (" + lista(1, n) + ") AND nome <> $" +
+                std::to_string(n + 1) + " GROUP BY nome ORDER BY nome";
+       },
+       true},
+      {"two lists, one in a sub-query",
+       [&](int n) {
+         return "SELECT nome FROM t WHERE id IN (" + lista(1, n) + ") AND nome IN (SELECT grupo FROM t WHERE id IN (" +
+                lista(n + 1, 2) + ") GROUP BY grupo) ORDER BY substr(nome, 1, 3), 'a'||$" + std::to_string(n + 3);
+       },
+       true},
+      {"a list's parameter met again", [&](int n) {
+         return "SELECT nome FROM t WHERE id IN (" + lista(1, n) + ") OR id = $" + std::to_string(n) + " ORDER BY nome";
+       },
+       false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    fs::remove_all(pasta_);
+    std::vector<uintmax_t> tamanhos;
+    for (const int n : {1, 3, 2, 7}) {
+      SCOPED_TRACE(n);
+      const std::string sql = c.texto(n);
+      const std::string feito = Mostra(ComposedSql(sql, nullptr, false, &catalogo_));
+      {
+        ComposedCache cache(pasta_.string(), "b1");
+        EXPECT_EQ(Mostra(cache.Compose(sql, nullptr, false, catalogo_)), feito) << sql;
+      }
+      ComposedCache depois(pasta_.string(), "b1");
+      EXPECT_EQ(Mostra(depois.Compose(sql, nullptr, false, catalogo_)), feito) << sql;
+      tamanhos.push_back(Tamanho(Arquivo()));
+    }
+    EXPECT_EQ(tamanhos.front() == tamanhos.back(), c.umRegistro);
+  }
+  // the demo's print texts with lists (IN (:NOTA_SAIDA, :NOTA_SAIDA_2)) and with one more item in each
+  int comLista = 0;
+  for (const std::string& sql : Consultas()) {
+    std::string mais = sql;
+    bool mudou = false;
+    for (size_t at = 0; (at = mais.find(", $", at)) != std::string::npos; at += 3) {
+      size_t fim = at + 3;
+      while (fim < mais.size() && std::isdigit(static_cast<unsigned char>(mais[fim]))) ++fim;
+      if (fim < mais.size() && mais[fim] == ')') {
+        mais.insert(fim, ", $" + std::to_string(90 + comLista));
+        mudou = true;
+        break;
+      }
+    }
+    if (!mudou) continue;
+    ++comLista;
+    for (const std::string& texto : {sql, mais}) {
+      ComposedCache cache(pasta_.string(), "b1");
+      EXPECT_EQ(Mostra(cache.Compose(texto, nullptr, false, catalogo_)),
+                Mostra(ComposedSql(texto, nullptr, false, &catalogo_)))
+          << texto;
+    }
+  }
+  EXPECT_GT(comLista, 0);
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 // The PostgreSQL session: plain statements, binds, transactions, result
 // types and errors, on a database of the test cluster.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <random>
 #include <set>
@@ -11,8 +16,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/db/composed_cache.h"
 #include "platform/db/list_order.h"
 #include "platform/db/session.h"
+#include "platform/rtl/compose.h"
 #include "tests/support/test_hostdb.h"
 
 namespace {
@@ -661,6 +668,51 @@ TEST_F(SessionTest, ATextPreparedBeforeAColumnWasAddedRunsInTheNewShapeAfterIt) 
     EXPECT_EQ(rtl::VarToStr(agora.rows.at(0).at(0)), valor == 0 ? "" : rtl::FloatToStr(valor));
     EXPECT_EQ(agora.rows.at(0).at(1).AsInteger(), c.transacao ? (c.sql == kQuery ? 1 : 2) : (c.sql == kQuery ? 0 : 1));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The kept rewrites name a table of a schema the session's role may not use
+// (kept by a print of another user): the session's one question of the
+// catalog tells that table as one it cannot see, and fails on nothing: no
+// error in the server's log, and the print's own table is told (its rewrite
+// kept beside the other).
+TEST(SessionCatalogTest, ATableOfASchemaTheRoleMayNotUseIsOneItCannotSeeNotAnError) {
+  namespace fs = std::filesystem;
+  const fs::path cache = fs::path(::testing::TempDir()) / ("session-catalog-" + std::to_string(::getpid()));
+  fs::remove_all(cache);
+  ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+  const std::string escondido = "escondido_" + std::to_string(::getpid());
+  const db::ConnectParams banco = test_hostdb::FreshDatabase();
+  test_hostdb::ExecuteAsOwner(banco, "CREATE SCHEMA " + escondido + "; CREATE TABLE " + escondido + ".t (nome text)");
+  const std::string nomeEscondido = "\"" + escondido + "\".\"t\"";
+  {
+    db::ora::ComposedCache outro((cache / "quelm").string(), db::ora::ComposedCache::BuildId());
+    ASSERT_TRUE(outro.Kept());
+    outro.Keep("-|SELECT nome FROM " + escondido + ".t ORDER BY nome", {nomeEscondido}, {std::nullopt},
+               {"SELECT 1", false, false});
+  }
+  const auto log = [] {
+    std::ifstream in(test_hostdb::ClusterDir() + "/server.log");
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const size_t antes = log().size();
+  auto s = db::OpenSession(banco);
+  s->Execute("CREATE TABLE quelm.t_nome (nome VARCHAR2(40))", {});
+  s->Execute("INSERT INTO QUELM.T_NOME (NOME) VALUES ('b')", {});
+  {
+    const rtl::TComposedReads impressao;
+    const db::ResultSet r = s->Execute("SELECT NOME FROM QUELM.T_NOME ORDER BY NOME", {});
+    ASSERT_EQ(r.rows.size(), 1u);
+  }
+  const std::string depois = log().substr(antes);
+  EXPECT_EQ(depois.find(escondido), std::string::npos) << depois;
+  db::ora::ComposedCache lido((cache / "quelm").string(), db::ora::ComposedCache::BuildId());
+  const std::vector<std::string> tabelas = lido.Tables();
+  EXPECT_NE(std::find(tabelas.begin(), tabelas.end(), "\"quelm\".\"t_nome\""), tabelas.end());
+  fs::remove_all(cache);
 }
 
 }  // namespace
