@@ -68,17 +68,22 @@
 //   silently by a print on its workstation;
 // - another workstation's (estacao): only that workstation looks at its
 //   files; elsewhere it is told as kept there.
+// A record's paths (arquivo, porta, recusada_em) are kept as their bytes
+// (prn::StoredText: a folder of any name), its document's key as the server
+// writes it (never through a double).
 //
 // Who settles a record, and what is told:
 // - the company's next print tells it once (marked told once shown), as
 //   what it names: examined first, a spool file of ours here, one kept on
-//   another workstation (one notice for each), or one refused (one count);
+//   another workstation (one notice for each, up to ten; past ten, nine
+//   told one by one and the rest as one count), or one refused (one count);
 // - the document's next print settles its records, told or not, refused or
 //   not, where its files are ours or gone, and tells nothing of them; their
 //   copies elsewhere marked needless for their workstation to settle;
-// - a settle is one unit whatever comes between: the record marked needless
-//   first (with the print's marks), then its files, then the record, so a
-//   record whose files went is never told again.
+// - a settle is one unit whatever comes between, and a few statements
+//   whatever the number of its records (their keys as arrays): the records
+//   marked needless first (with the print's marks), then their files, then
+//   the records, so a record whose files went is never told again.
 //
 // A print that finds its session gone tells its clerk the truth:
 // - before its hand-over: nothing printed; when its record could not be
