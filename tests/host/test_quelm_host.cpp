@@ -2646,12 +2646,7 @@ TEST_F(QuelmHost, APrintFromATemporaryFolderNamedInLatin1PrintsAndSettlesItsFile
     fs::create_directories(bin);
     std::ofstream(bin / "lp") << "#!/bin/sh\ncat >'" << papel.string() << "'\n";
     fs::permissions(bin / "lp", fs::perms::owner_all);
-    const std::string caminho = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
-    struct VoltaCaminho {
-      std::string caminho;
-      ~VoltaCaminho() { ::setenv("PATH", caminho.c_str(), 1); }
-    } voltaCaminho{caminho};
-    ::setenv("PATH", (bin.string() + ":" + caminho).c_str(), 1);
+    const TCaminhoCom caminho(bin);
     const Execucao impressora = Roda({"print", "ex_ImpressaoNotaSaidaUlmacenta", "580114", "--printer", "QUELM_TESTE",
                                       "--answers", respostas.string()});
     EXPECT_EQ(impressora.status, 0) << impressora.erros;
