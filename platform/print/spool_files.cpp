@@ -163,16 +163,13 @@ int HexDigit(char c) {
 
 std::string StoredText(std::string_view bytes) {
   if (PlainStored(bytes)) return std::string(bytes);
-  static const char kHex[] = "0123456789ABCDEF";
   std::string stored(1, kStoredMark);
   stored.reserve(bytes.size() + 8);
   for (std::size_t i = 0; i < bytes.size();) {
     const std::size_t len = rtl::utf8::CharLen(bytes, i);
     const auto b = static_cast<unsigned char>(bytes[i]);
     if (len == 1 && (b == 0 || b >= 0x80 || b == static_cast<unsigned char>(kStoredMark))) {
-      stored += "\\x";
-      stored += kHex[b >> 4];
-      stored += kHex[b & 0xF];
+      stored += "\\x" + rtl::IntToHex(b, 2);
     } else {
       stored.append(bytes.substr(i, len));
     }
