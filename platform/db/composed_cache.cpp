@@ -71,6 +71,14 @@ void PutText(std::string& out, std::string_view s) {
   PutU32(out, static_cast<uint32_t>(s.size()));
   out += s;
 }
+// A record as the file holds it: its mark, its payload's length and
+// checksum, the payload.
+void PutRecord(std::string& out, std::string_view payload) {
+  out.append(kMagic, sizeof kMagic);
+  PutU32(out, static_cast<uint32_t>(payload.size()));
+  PutU64(out, Checksum(payload.data(), payload.size()));
+  out += payload;
+}
 
 uint64_t GetLe(const char* p, int n) {
   uint64_t v = 0;
@@ -565,10 +573,8 @@ void ComposedCache::Touch(Record& r, time_t now) {
   std::string payload(1, kMetMark);
   PutU64(payload, static_cast<uint64_t>(r.offset));
   PutU64(payload, static_cast<uint64_t>(now));
-  std::string record(kMagic, sizeof kMagic);
-  PutU32(record, static_cast<uint32_t>(payload.size()));
-  PutU64(record, Checksum(payload.data(), payload.size()));
-  record += payload;
+  std::string record;
+  PutRecord(record, payload);
   if (size_ + static_cast<int64_t>(record.size()) > static_cast<int64_t>(kMaxCacheFile)) return;
   int64_t at;
   Append(record, at);
@@ -918,10 +924,8 @@ void ComposedCache::KeepDigests(const std::string& key, const std::vector<std::s
   const std::string payload = Payload(r);
   Insert(std::move(r));
   if (dir_.Get() < 0 || stopped_ || payload.empty()) return;
-  std::string record(kMagic, sizeof kMagic);
-  PutU32(record, static_cast<uint32_t>(payload.size()));
-  PutU64(record, Checksum(payload.data(), payload.size()));
-  record += payload;
+  std::string record;
+  PutRecord(record, payload);
   if (!OpenForAppend()) return;
   if (size_ + static_cast<int64_t>(record.size()) > static_cast<int64_t>(kMaxCacheFile)) {
     if (!Compact(payload)) stopped_ = true;
@@ -1002,10 +1006,7 @@ bool ComposedCache::Compact(const std::string& payload) {
   std::vector<int64_t> offsets;
   for (const auto& [i, p] : kept) {
     offsets.push_back(static_cast<int64_t>(data.size()));
-    data.append(kMagic, sizeof kMagic);
-    PutU32(data, static_cast<uint32_t>(p.size()));
-    PutU64(data, Checksum(p.data(), p.size()));
-    data += p;
+    PutRecord(data, p);
   }
   if (!WithinLimit(0, data.size())) return false;
   const std::string temporary = name_ + ".new";
