@@ -2336,10 +2336,13 @@ TEST_F(QuelmHost, APrintWhoseSessionEndsWhileItPrintsIsNeverToldAsInterruptedAnd
         sessao_->Execute("SELECT PG_TERMINATE_BACKEND(:P) FROM QUELM_COMPAT.DUAL",
                          {{"P", db::TFieldType::ftFloat, linha[0].AsFloat()}});
     } else if (c.perda == TPerda::Todas) {
+      // The clerks' sessions: a server's own worker on the database (an
+      // autovacuum) is no session this user may end.
       auto dba = db::OpenSession(params_);
       dba->Execute(
           "SELECT COUNT(PG_TERMINATE_BACKEND(PID)) FROM PG_STAT_ACTIVITY WHERE DATNAME = "
-          "CURRENT_DATABASE() AND PID <> PG_BACKEND_PID()",
+          "CURRENT_DATABASE() AND USENAME = CURRENT_USER AND BACKEND_TYPE = 'client backend' "
+          "AND PID <> PG_BACKEND_PID()",
           {});
       dba.reset();
       sessao_ = db::OpenSession(params_);
