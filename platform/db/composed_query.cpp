@@ -8,29 +8,24 @@
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "platform/db/composed_query_internal.h"
 #include "platform/db/composed_scan.h"
 #include "platform/db/composed_scope.h"
 #include "platform/db/pb_fields.h"
 #include "platform/db/pb_pack.h"
-#include "platform/rtl/compose.h"
 
 namespace db::ora {
 
 namespace {
 
-// How deep the messages of a parse tree may nest (a Node, the expression it
-// holds, the Node of its operand, ...): some ten times what a print's query
-// reaches (about fifty), and little of the stack for the recursion of
-// protobuf-c's unpacking (about a kilobyte a message), the rewrite and the
-// deparser. A deeper text runs as written.
-constexpr size_t kMaxTreeDepth = 500;
+using rewrite::kMaxTreeDepth;
+
 // The bound TextDepth gives the parser: TextDepth counts a level for each
 // operator character and keyword, so a text of kMaxTreeDepth levels reads
 // as some more than that. The parser's own recursion takes a few hundred
@@ -41,82 +36,17 @@ constexpr size_t kMaxTextDepth = 4 * kMaxTreeDepth;
 constexpr size_t kWorkPerByte = 8;
 constexpr size_t kWorkSlack = 64 * 1024;
 
-using PNode = PgQuery__Node;
-using Msg = ProtobufCMessage;
-using Select = PgQuery__SelectStmt;
+}  // namespace
 
-// ---- Every message of one rewrite in one arena -------------------------------
+namespace rewrite {
 
-class Arena {
- public:
-  Arena() : allocator_{&Arena::AllocFn, &Arena::FreeFn, this} {}
-  Arena(const Arena&) = delete;
-  Arena& operator=(const Arena&) = delete;
-
-  void* Alloc(size_t n) {
-    n = (n + 15) & ~size_t{15};
-    used_ += n;
-    if (n > left_) {
-      const size_t size = std::max(n, kBlock);
-      blocks_.push_back(std::make_unique<char[]>(size));
-      at_ = blocks_.back().get();
-      left_ = size;
-    }
-    void* p = at_;
-    at_ += n;
-    left_ -= n;
-    return p;
-  }
-  ProtobufCAllocator* Allocator() { return &allocator_; }
-  // The bytes handed out so far, and whether they passed the budget set.
-  size_t Used() const { return used_; }
-  void SetBudget(size_t bytes) { budget_ = bytes; }
-  bool Spent() const { return used_ > budget_; }
-
- private:
-  static constexpr size_t kBlock = 64 * 1024;
-  static void* AllocFn(void* self, size_t n) { return static_cast<Arena*>(self)->Alloc(n); }
-  static void FreeFn(void*, void*) {}  // all goes with the arena
-  std::vector<std::unique_ptr<char[]>> blocks_;
-  char* at_ = nullptr;
-  size_t left_ = 0;
-  size_t used_ = 0;
-  size_t budget_ = SIZE_MAX;
-  ProtobufCAllocator allocator_;
-};
-
-// ---- The messages walked by their descriptors ----------------------------------
-
-using pb::Active;
-using pb::ScalarSize;
-
-template <class T>
-T& At(const Msg* m, size_t offset) {
-  return *reinterpret_cast<T*>(const_cast<char*>(reinterpret_cast<const char*>(m)) + offset);
-}
-
-// Each slot of a message held by m's fields (each of a repeated field's),
-// with its field, handed to `each` until it answers false; false then.
-template <class Each>
-bool EachChild(const Msg* m, Each&& each) {
-  const ProtobufCMessageDescriptor* d = m->descriptor;
-  for (unsigned i = 0; i < d->n_fields; ++i) {
-    const ProtobufCFieldDescriptor& f = d->fields[i];
-    if (f.type != PROTOBUF_C_TYPE_MESSAGE || !Active(m, f)) continue;
-    if (f.label == PROTOBUF_C_LABEL_REPEATED) {
-      const size_t n = At<size_t>(m, f.quantifier_offset);
-      for (size_t k = 0; k < n; ++k)
-        if (!each(f, &At<Msg**>(m, f.offset)[k])) return false;
-    } else if (!each(f, &At<Msg*>(m, f.offset))) {
-      return false;
-    }
-  }
-  return true;
-}
+namespace {
 
 bool IsLocation(const ProtobufCFieldDescriptor& f) {
   return f.type == PROTOBUF_C_TYPE_INT32 && f.name[0] == 'l' && std::strcmp(f.name, "location") == 0;
 }
+
+}  // namespace
 
 // A deep copy; strings and numbers are shared (never changed). Past the
 // arena's budget, an empty message in place of each part (the rewrite is
@@ -232,24 +162,6 @@ size_t Hash(const Msg* m) {
 
 // ---- Building nodes --------------------------------------------------------------
 
-template <class T>
-T* New(Arena& a, void (*init)(T*)) {
-  T* t = static_cast<T*>(a.Alloc(sizeof(T)));
-  init(t);
-  return t;
-}
-
-PNode* NewNode(Arena& a) { return New<PNode>(a, pg_query__node__init); }
-
-// A Node of case `c` holding `value` as its `member`.
-template <class T>
-PNode* Wrap(Arena& a, PgQuery__Node__NodeCase c, T* PNode::*member, T* value) {
-  PNode* n = NewNode(a);
-  n->node_case = c;
-  n->*member = value;
-  return n;
-}
-
 char* Text(Arena& a, std::string_view s) {
   char* p = static_cast<char*>(a.Alloc(s.size() + 1));
   std::memcpy(p, s.data(), s.size());
@@ -284,7 +196,7 @@ PNode* Call(Arena& a, const char* schema, const char* name, std::vector<PNode*> 
   return Wrap(a, PG_QUERY__NODE__NODE_FUNC_CALL, &PNode::func_call, fc);
 }
 
-PNode* Column(Arena& a, std::vector<std::string_view> names, bool star = false) {
+PNode* Column(Arena& a, std::vector<std::string_view> names, bool star) {
   auto* c = New<PgQuery__ColumnRef>(a, pg_query__column_ref__init);
   std::vector<PNode*> fields;
   for (std::string_view s : names) fields.push_back(StringNode(a, s));
@@ -319,47 +231,6 @@ PNode* Subselect(Arena& a, Select* inner, const char* alias) {
 
 // ---- Reading nodes ---------------------------------------------------------------
 
-const char* StringOf(const PNode* n) {
-  return n && n->node_case == PG_QUERY__NODE__NODE_STRING && n->string ? n->string->sval : nullptr;
-}
-
-bool Is(const PNode* n, PgQuery__Node__NodeCase c) { return n && n->node_case == c; }
-
-// A function's name and schema ("" for none).
-std::string_view FuncName(const PgQuery__FuncCall* f) {
-  const char* s = f->n_funcname ? StringOf(f->funcname[f->n_funcname - 1]) : nullptr;
-  return s ? s : "";
-}
-std::string_view FuncSchema(const PgQuery__FuncCall* f) {
-  const char* s = f->n_funcname == 2 ? StringOf(f->funcname[0]) : nullptr;
-  return s ? s : (f->n_funcname > 2 ? "?" : "");
-}
-
-bool OneOf(std::string_view s, std::initializer_list<std::string_view> words) {
-  for (std::string_view w : words)
-    if (s == w) return true;
-  return false;
-}
-
-bool IsComposedCall(const PNode* n) {
-  if (!Is(n, PG_QUERY__NODE__NODE_FUNC_CALL)) return false;
-  const PgQuery__FuncCall* f = n->func_call;
-  return OneOf(FuncName(f), {"composed", "composed_inline"}) && OneOf(FuncSchema(f), {"", "quelm_compat"}) &&
-         f->n_args == 1 && !f->over && !f->agg_distinct && !f->agg_star;
-}
-
-bool IsStar(const PNode* n) {
-  if (!Is(n, PG_QUERY__NODE__NODE_COLUMN_REF)) return false;
-  const PgQuery__ColumnRef* c = n->column_ref;
-  return c->n_fields > 0 && Is(c->fields[c->n_fields - 1], PG_QUERY__NODE__NODE_A_STAR);
-}
-
-// The operator an expression names ("" for none).
-std::string_view OperatorOf(const PgQuery__AExpr* e) {
-  const char* s = e->n_name ? StringOf(e->name[e->n_name - 1]) : nullptr;
-  return s ? s : "";
-}
-
 bool IsAggregateName(std::string_view name) {
   return OneOf(name, {"count", "sum", "avg", "min", "max", "stddev", "variance", "string_agg", "array_agg",
                       "bool_and", "bool_or", "every", "listagg", "median", "stddev_pop", "stddev_samp", "var_pop",
@@ -381,41 +252,6 @@ bool IsAnyAggregateName(std::string_view name) {
   for (const char* w : kRarerAggregates)
     if (name == w) return true;
   return false;
-}
-
-// Whether a value costs nothing to read again: columns, parameters and
-// constants, chosen by NVL, COALESCE or CASE on NULL tests (no operator: the
-// dialect's own, such as ||, are functions of their own). Read three times
-// by the inlined composed_inline, it keeps the dialect's SUBSTR around it
-// inlined too (the planner inlines a function that reads an argument more
-// than once only while that argument costs at most ten operators).
-bool Cheap(const PNode* n) {
-  if (!n) return true;
-  switch (n->node_case) {
-    case PG_QUERY__NODE__NODE_COLUMN_REF:
-      return !IsStar(n);
-    case PG_QUERY__NODE__NODE_PARAM_REF:
-    case PG_QUERY__NODE__NODE_A_CONST:
-      return true;
-    case PG_QUERY__NODE__NODE_NULL_TEST:
-      return Cheap(n->null_test->arg);
-    case PG_QUERY__NODE__NODE_COALESCE_EXPR:
-      for (size_t i = 0; i < n->coalesce_expr->n_args; ++i)
-        if (!Cheap(n->coalesce_expr->args[i])) return false;
-      return true;
-    case PG_QUERY__NODE__NODE_CASE_EXPR: {
-      const PgQuery__CaseExpr* c = n->case_expr;
-      if (c->arg || !Cheap(c->defresult)) return false;
-      for (size_t i = 0; i < c->n_args; ++i) {
-        if (!Is(c->args[i], PG_QUERY__NODE__NODE_CASE_WHEN)) return false;
-        const PgQuery__CaseWhen* w = c->args[i]->case_when;
-        if (!Is(w->expr, PG_QUERY__NODE__NODE_NULL_TEST) || !Cheap(w->expr) || !Cheap(w->result)) return false;
-      }
-      return true;
-    }
-    default:
-      return false;
-  }
 }
 
 // Whether a value is made of its row's columns alone: columns, parameters,
@@ -446,96 +282,6 @@ bool OfColumns(const Msg* m) {
   return EachChild(m, [](const ProtobufCFieldDescriptor&, Msg** slot) { return OfColumns(*slot); });
 }
 
-const char* const kNotTextTypes[] = {"numeric", "int2",  "int4",     "int8",   "integer",     "bigint",
-                                     "smallint", "float4", "float8", "date",   "timestamp",   "timestamptz",
-                                     "bool",     "boolean", "interval", "time", "double precision"};
-
-// Whether a value is plainly no text by its own node: a number or truth
-// value written as such, a test, a comparison, arithmetic, a cast to a
-// type that is no text, a count, a length, a position, a date.
-bool NotTextNode(const PNode* n) {
-  if (!n) return false;
-  switch (n->node_case) {
-    case PG_QUERY__NODE__NODE_A_CONST:
-      return n->a_const->val_case == PG_QUERY__A__CONST__VAL_IVAL ||
-             n->a_const->val_case == PG_QUERY__A__CONST__VAL_FVAL ||
-             n->a_const->val_case == PG_QUERY__A__CONST__VAL_BOOLVAL;
-    case PG_QUERY__NODE__NODE_BOOL_EXPR:
-    case PG_QUERY__NODE__NODE_NULL_TEST:
-    case PG_QUERY__NODE__NODE_BOOLEAN_TEST:
-      return true;
-    case PG_QUERY__NODE__NODE_SQLVALUE_FUNCTION:
-      switch (n->sqlvalue_function->op) {
-        case PG_QUERY__SQLVALUE_FUNCTION_OP__SVFOP_CURRENT_DATE:
-        case PG_QUERY__SQLVALUE_FUNCTION_OP__SVFOP_CURRENT_TIME:
-        case PG_QUERY__SQLVALUE_FUNCTION_OP__SVFOP_CURRENT_TIME_N:
-        case PG_QUERY__SQLVALUE_FUNCTION_OP__SVFOP_CURRENT_TIMESTAMP:
-        case PG_QUERY__SQLVALUE_FUNCTION_OP__SVFOP_CURRENT_TIMESTAMP_N:
-        case PG_QUERY__SQLVALUE_FUNCTION_OP__SVFOP_LOCALTIME:
-        case PG_QUERY__SQLVALUE_FUNCTION_OP__SVFOP_LOCALTIME_N:
-        case PG_QUERY__SQLVALUE_FUNCTION_OP__SVFOP_LOCALTIMESTAMP:
-        case PG_QUERY__SQLVALUE_FUNCTION_OP__SVFOP_LOCALTIMESTAMP_N:
-          return true;
-        default:
-          return false;
-      }
-    case PG_QUERY__NODE__NODE_SUB_LINK: return n->sub_link->sub_link_type != PG_QUERY__SUB_LINK_TYPE__EXPR_SUBLINK &&
-                                               n->sub_link->sub_link_type != PG_QUERY__SUB_LINK_TYPE__ARRAY_SUBLINK;
-    case PG_QUERY__NODE__NODE_A_EXPR: {
-      const PgQuery__AExpr* e = n->a_expr;
-      if (e->kind != PG_QUERY__A__EXPR__KIND__AEXPR_OP) return e->kind != PG_QUERY__A__EXPR__KIND__AEXPR_NULLIF;
-      const std::string_view op = OperatorOf(e);
-      return op != "||";  // arithmetic or a comparison
-    }
-    case PG_QUERY__NODE__NODE_TYPE_CAST: {
-      const PgQuery__TypeName* t = n->type_cast->type_name;
-      const char* name = t && t->n_names ? StringOf(t->names[t->n_names - 1]) : nullptr;
-      if (!name || t->n_array_bounds) return false;
-      for (const char* w : kNotTextTypes)
-        if (std::strcmp(name, w) == 0) return true;
-      return false;
-    }
-    case PG_QUERY__NODE__NODE_FUNC_CALL: {
-      const PgQuery__FuncCall* f = n->func_call;
-      if (f->agg_star) return true;
-      const std::string_view name = FuncName(f);
-      return OneOf(name, {"count", "sum", "avg", "length", "char_length", "octet_length", "row_number", "rank",
-                          "dense_rank", "abs", "round", "trunc", "mod", "power", "sqrt", "floor", "ceil", "ceiling",
-                          "sign", "to_number", "to_date", "sysdate", "systimestamp", "rownum", "add_months",
-                          "last_day", "months_between", "nextval", "currval", "date_part", "date_trunc", "instr",
-                          "pos", "ntile", "percent_rank", "cume_dist"});
-    }
-    default:
-      return false;
-  }
-}
-
-// Whether a value is plainly not a text, or a literal as the writer typed
-// it: composing it would change nothing.
-bool Plain(const PNode* n) {
-  if (!n || NotTextNode(n)) return true;
-  switch (n->node_case) {
-    case PG_QUERY__NODE__NODE_A_CONST:
-    case PG_QUERY__NODE__NODE_SQLVALUE_FUNCTION:
-      return true;
-    case PG_QUERY__NODE__NODE_CASE_EXPR: {
-      const PgQuery__CaseExpr* c = n->case_expr;
-      for (size_t i = 0; i < c->n_args; ++i)
-        if (Is(c->args[i], PG_QUERY__NODE__NODE_CASE_WHEN) && !Plain(c->args[i]->case_when->result)) return false;
-      return !c->defresult || Plain(c->defresult);
-    }
-    case PG_QUERY__NODE__NODE_COALESCE_EXPR: {
-      const PgQuery__CoalesceExpr* c = n->coalesce_expr;
-      for (size_t i = 0; i < c->n_args; ++i)
-        if (!Plain(c->args[i])) return false;
-      return true;
-    }
-    default: return false;
-  }
-}
-
-bool IsNullConst(const PNode* n) { return Is(n, PG_QUERY__NODE__NODE_A_CONST) && n->a_const->isnull; }
-
 // Whether a value draws a new value each time it is read: read twice (its
 // select item and its sort), it would give two.
 bool Draws(const Msg* m) {
@@ -549,9 +295,7 @@ bool Draws(const Msg* m) {
   return !EachChild(m, [](const ProtobufCFieldDescriptor&, Msg** slot) { return !Draws(*slot); });
 }
 
-// The name the server gives a select item without one (its
-// FigureColname): 2 a name of its own, 1 one from its type, 0 none.
-int FigureName(const PNode* n, std::string& name);
+namespace {
 
 int FigureNameOfSelect(const Select* s, std::string& name) {
   while (s && s->op != PG_QUERY__SET_OPERATION__SETOP_NONE) s = s->larg;
@@ -564,6 +308,8 @@ int FigureNameOfSelect(const Select* s, std::string& name) {
   if (FigureName(t->val, name) == 0) name = "?column?";
   return 2;
 }
+
+}  // namespace
 
 int FigureName(const PNode* n, std::string& name) {
   if (!n) return 0;
@@ -685,44 +431,9 @@ bool GivesMinOrMax(const Select* s) {
   return Is(v, PG_QUERY__NODE__NODE_FUNC_CALL) && OneOf(FuncName(v->func_call), {"min", "max"});
 }
 
-// ---- The rewrite ---------------------------------------------------------------
+// ---- The walk of a query and its clauses -------------------------------------
 
-// What a value is after its rewrite.
-struct Got {
-  bool composed = false;  // a composed value
-  bool involves = false;  // it reads a value that stands for rows of either form (a group, a distinct set)
-  bool notText = false;   // no text: a number, a date, a truth value (a table's column of such a type included)
-};
-
-struct Key {
-  PNode* written;    // the key as written, to find where it is read
-  PNode* rewritten;  // as it is grouped (inside quelm_compat.composed when `composes` and not `composed`)
-  bool composes = false;
-  bool composed = false;  // its rewrite is a composed value (a cut): grouped, shown and compared as it is
-  bool notText = false;   // no text as a whole (a test, a number), the texts it compares inside composed
-};
-
-using scope::Columns;
-using scope::ColumnSet;
-using scope::FromItem;
-using scope::Resolved;
-
-struct Scope : scope::Level {
-  Scope* Outer() const { return static_cast<Scope*>(outer); }
-  Scope* groupedOuter = nullptr;  // the grouped query whose groups its values are read by
-  std::vector<Key> keys;
-  std::unordered_map<std::string, std::vector<size_t>> keysByColumn;
-  std::unordered_map<size_t, std::vector<size_t>> keysByHash;
-  bool grouped = false;
-  bool readsGroups = false;  // in the part read after grouping (select list, HAVING, ORDER BY)
-};
-
-struct Ctx {
-  bool compare = false;      // an operand of a comparison
-  bool inAggregate = false;  // an aggregate's argument: the rows, not the groups
-};
-
-enum class Role { Top, Sub, Arm };
+namespace {
 
 // A table's name as the catalog takes it: its parts quoted.
 std::string QuotedName(const PgQuery__RangeVar* r) {
@@ -769,1274 +480,789 @@ void Tables(const Msg* m, std::vector<std::string>& tables, std::vector<std::str
   with.resize(mark);
 }
 
-class Rewriter {
- public:
-  // `tables`: the columns of the tables the text names, by QuotedName.
-  Rewriter(Arena& a, const std::vector<ResultColumn>* columns, bool ownOrder,
-           std::unordered_map<std::string, Columns> tables)
-      : a_(a), columns_(columns), ownOrder_(ownOrder), tables_(std::move(tables)) {}
+}  // namespace
 
-  bool unsound = false;
-  bool changed = false;
-  bool needsColumns = false;
-  // A shape it does not know to be sound: the text runs as written.
-  // A shape it does not know to be sound: the text runs as written.
-  void Refuse() { unsound = true; }
-
-  void Query(Select* s, Scope* outer, Scope* groupedOuter, Role role, bool composeOutput) {
-    if (Stopped() || !s) return;
-    const Deeper deeper(*this);
-    Deparsable(s->limit_count);
-    Deparsable(s->limit_offset);
-    if (s->op == PG_QUERY__SET_OPERATION__SETOP_NONE && !s->n_values_lists) {
-      Block(s, outer, groupedOuter, role, composeOutput);
-      return;
-    }
-    // a set operation's WITH queries are seen by its arms
-    Scope withs;
-    withs.outer = outer;
-    withs.groupedOuter = groupedOuter;
-    if (s->with_clause) {
-      With(s->with_clause, withs);
-      outer = &withs;
-    }
-    if (s->n_values_lists) {
-      if (composeOutput) {
-        Refuse();
-        return;
-      }
-      Scope sc;
-      sc.outer = outer;
-      sc.groupedOuter = groupedOuter;
-      for (size_t i = 0; i < s->n_values_lists; ++i)
-        if (Is(s->values_lists[i], PG_QUERY__NODE__NODE_LIST))
-          for (size_t k = 0; k < s->values_lists[i]->list->n_items; ++k)
-            Expr(&s->values_lists[i]->list->items[k], sc, {});
-      return;
-    }
-    SetOperation(s, outer, groupedOuter, role, composeOutput);
+void Rewriter::Query(Select* s, Scope* outer, Scope* groupedOuter, Role role, bool composeOutput) {
+  if (Stopped() || !s) return;
+  const Deeper deeper(*this);
+  Deparsable(s->limit_count);
+  Deparsable(s->limit_offset);
+  if (s->op == PG_QUERY__SET_OPERATION__SETOP_NONE && !s->n_values_lists) {
+    Block(s, outer, groupedOuter, role, composeOutput);
+    return;
   }
-
- private:
-  Arena& a_;
-  const std::vector<ResultColumn>* columns_;
-  bool ownOrder_;
-  size_t depth_ = 0;
-
-  // Whether the rewrite is over: a shape it does not know to be sound, its
-  // nodes made and copied past the arena's budget (each ORDER BY of a select
-  // item and each MIN or MAX of a text copies it: nested, the copies would
-  // multiply), or its recursion past the depth of any tree it is given.
-  bool Stopped() {
-    if (!unsound && (a_.Spent() || depth_ > kMaxTreeDepth)) Refuse();
-    return unsound;
+  // a set operation's WITH queries are seen by its arms
+  Scope withs;
+  withs.outer = outer;
+  withs.groupedOuter = groupedOuter;
+  if (s->with_clause) {
+    With(s->with_clause, withs);
+    outer = &withs;
   }
-  struct Deeper {
-    explicit Deeper(Rewriter& r) : r(r) { ++r.depth_; }
-    ~Deeper() { --r.depth_; }
-    Deeper(const Deeper&) = delete;
-    Deeper& operator=(const Deeper&) = delete;
-    Rewriter& r;
-  };
-  std::unordered_map<std::string, Columns> tables_;
-  // What the rewrite told of an item of a SELECT's list.
-  struct Item {
-    bool notText = false;
-    bool fed = false;  // it reads a value that stands for rows of either form
-  };
-  std::unordered_map<const Select*, std::vector<Item>> items_;  // of each SELECT rewritten
-
-  // A row limit the deparser writes only as an expression of its own
-  // (GREATEST, COALESCE, CASE, ...): cast to the number it is.
-  void Deparsable(PNode*& n) {
-    if (!n || Is(n, PG_QUERY__NODE__NODE_A_CONST) || Is(n, PG_QUERY__NODE__NODE_PARAM_REF) ||
-        Is(n, PG_QUERY__NODE__NODE_FUNC_CALL) || Is(n, PG_QUERY__NODE__NODE_TYPE_CAST) ||
-        Is(n, PG_QUERY__NODE__NODE_A_EXPR) || Is(n, PG_QUERY__NODE__NODE_COLUMN_REF))
-      return;
-    auto* cast = New<PgQuery__TypeCast>(a_, pg_query__type_cast__init);
-    cast->arg = n;
-    cast->type_name = New<PgQuery__TypeName>(a_, pg_query__type_name__init);
-    cast->type_name->n_names = 2;
-    cast->type_name->names = Array(a_, {StringNode(a_, "pg_catalog"), StringNode(a_, "numeric")});
-    cast->type_name->typemod = -1;
-    cast->type_name->location = -1;
-    cast->location = -1;
-    n = Wrap(a_, PG_QUERY__NODE__NODE_TYPE_CAST, &PNode::type_cast, cast);
-  }
-
-  // A value that costs next to nothing to read again is composed by the
-  // planner's inlined form (no call for an ASCII text), which reads it three
-  // times; any other value by the call, which reads it once.
-  PNode* Composed(PNode* n) {
-    if (IsComposedCall(n)) return n;
-    changed = true;
-    return Call(a_, "quelm_compat", Cheap(n) ? "composed_inline" : "composed", {n});
-  }
-  // n composed unless it is one already or plainly no text.
-  void Compose(PNode** slot, const Got& g) {
-    if (!g.composed && !g.notText && !Plain(*slot)) *slot = Composed(*slot);
-  }
-
-  // The WITH queries of the level `sc`, each seen by those after it.
-  void With(PgQuery__WithClause* w, Scope& sc) {
-    if (w->recursive) {
+  if (s->n_values_lists) {
+    if (composeOutput) {
       Refuse();
       return;
     }
-    for (size_t i = 0; i < w->n_ctes; ++i) {
-      if (!Is(w->ctes[i], PG_QUERY__NODE__NODE_COMMON_TABLE_EXPR)) continue;
-      PgQuery__CommonTableExpr* c = w->ctes[i]->common_table_expr;
-      if (!Is(c->ctequery, PG_QUERY__NODE__NODE_SELECT_STMT)) {
-        Refuse();
-        return;
-      }
-      Select* q = c->ctequery->select_stmt;
-      const std::string name = c->ctename ? c->ctename : "";
-      const Columns columns = Renamed(ItemColumns(q), c->aliascolnames, c->n_aliascolnames);
-      const bool fed = GroupedOrDistinct(q);
-      const std::vector<const Select*> arms = Arms(q);
-      Query(q, &sc, sc.groupedOuter, Role::Sub, false);
-      sc.with.push_back({name, fed, TypedColumns(columns, arms)});
-    }
-  }
-
-  // ---- Set operations ----
-
-  void SetOperation(Select* s, Scope* outer, Scope* groupedOuter, Role role, bool composeOutput) {
-    // every set operation but UNION ALL compares its rows
-    const bool distinct = !s->all || s->op != PG_QUERY__SET_OPERATION__SETOP_UNION;
-    Query(s->larg, outer, groupedOuter, Role::Arm, composeOutput || distinct);
-    Query(s->rarg, outer, groupedOuter, Role::Arm, composeOutput || distinct);
-    if (unsound || s->n_sort_clause == 0 || (role == Role::Top && ownOrder_)) return;
-    SetOrder(s, role, composeOutput || distinct);
-  }
-
-  // The names of a set operation's columns and whether each may be a text;
-  // false when "*" hides them.
-  bool SetColumns(const Select* s, Role role, std::vector<std::string>& names, std::vector<bool>& text) {
-    if (role == Role::Top && columns_) {
-      for (const ResultColumn& c : *columns_) {
-        names.push_back(c.name);
-        text.push_back(c.text);
-      }
-      return true;
-    }
-    const Select* first = FirstArm(s);
-    for (size_t i = 0; i < first->n_target_list; ++i) {
-      const PgQuery__ResTarget* t = first->target_list[i]->res_target;
-      if (IsStar(t->val)) return false;
-      names.push_back(ColumnName(t));
-      text.push_back(!ItemNotText(first, i));
-    }
-    return true;
-  }
-
-  // A set operation's ORDER BY names its columns: the whole is read as a
-  // sub-query and sorted by them composed (`composedColumns`: its arms give
-  // them composed already).
-  void SetOrder(Select* s, Role role, bool composedColumns) {
-    std::vector<std::string> names;
-    std::vector<bool> text;
-    if (!SetColumns(s, role, names, text)) {
-      if (role == Role::Top)
-        needsColumns = true;
-      else
-        Refuse();
-      return;
-    }
-    if (s->n_locking_clause) {
-      Refuse();
-      return;
-    }
-    std::vector<PNode*> order;
-    for (size_t i = 0; i < s->n_sort_clause; ++i) {
-      PgQuery__SortBy* sb = s->sort_clause[i]->sort_by;
-      const long k = SetColumnOf(sb->node, names);
-      if (k < 0) {
-        Refuse();
-        return;
-      }
-      if (!text[static_cast<size_t>(k)]) {
-        order.push_back(s->sort_clause[i]);
-        continue;
-      }
-      PNode* column = Column(a_, {"quelm_conjunto", names[static_cast<size_t>(k)]});
-      order.push_back(SortNode(a_, composedColumns ? column : Composed(column), sb));
-    }
-    auto* inner = New<Select>(a_, pg_query__select_stmt__init);
-    *inner = *s;
-    inner->n_sort_clause = 0;
-    inner->sort_clause = nullptr;
-    inner->limit_count = nullptr;
-    inner->limit_offset = nullptr;
-    inner->limit_option = PG_QUERY__LIMIT_OPTION__LIMIT_OPTION_DEFAULT;
-    PNode* from = Subselect(a_, inner, "quelm_conjunto");
-    auto* all = New<PgQuery__ResTarget>(a_, pg_query__res_target__init);
-    all->val = Column(a_, {}, true);
-    all->location = -1;
-    PNode* target = Wrap(a_, PG_QUERY__NODE__NODE_RES_TARGET, &PNode::res_target, all);
-    PNode* limitCount = s->limit_count;
-    PNode* limitOffset = s->limit_offset;
-    const PgQuery__LimitOption limitOption = s->limit_option;
-    pg_query__select_stmt__init(s);
-    s->op = PG_QUERY__SET_OPERATION__SETOP_NONE;
-    s->limit_option = limitOption;
-    s->limit_count = limitCount;
-    s->limit_offset = limitOffset;
-    s->n_target_list = 1;
-    s->target_list = Array(a_, {target});
-    s->n_from_clause = 1;
-    s->from_clause = Array(a_, {from});
-    s->n_sort_clause = order.size();
-    s->sort_clause = Array(a_, order);
-    changed = true;
-  }
-
-  // The column a set operation's sort item names: by position, or by a
-  // name exactly one column has; -1 for anything else.
-  static long SetColumnOf(const PNode* n, const std::vector<std::string>& names) {
-    if (Is(n, PG_QUERY__NODE__NODE_A_CONST) && n->a_const->val_case == PG_QUERY__A__CONST__VAL_IVAL) {
-      const long k = n->a_const->ival->ival;
-      return k >= 1 && static_cast<size_t>(k) <= names.size() ? k - 1 : -1;
-    }
-    if (!Is(n, PG_QUERY__NODE__NODE_COLUMN_REF) || n->column_ref->n_fields != 1) return -1;
-    const char* name = StringOf(n->column_ref->fields[0]);
-    if (!name) return -1;
-    long found = -1;
-    for (size_t i = 0; i < names.size(); ++i)
-      if (names[i] == name) {
-        if (found >= 0) return -1;
-        found = static_cast<long>(i);
-      }
-    return found;
-  }
-
-  // ---- One SELECT ----
-
-  // A sort item tied to the select list: the item it reads (-1: its own
-  // value), or a column of a "*" (`star`: its position in the result).
-  struct Sort {
-    PNode* node;
-    long item = -1;
-    long star = -1;
-  };
-
-  void Block(Select* s, Scope* outer, Scope* groupedOuter, Role role, bool composeOutput) {
     Scope sc;
     sc.outer = outer;
     sc.groupedOuter = groupedOuter;
-    if (s->with_clause) With(s->with_clause, sc);
-    for (size_t i = 0; i < s->n_from_clause && !unsound; ++i) From(&s->from_clause[i], sc);
-    if (unsound) return;
-    sc.FromRead();
-    if (s->n_group_clause) Keys(s, sc);
-    if (unsound) return;
-    const bool distinct = s->n_distinct_clause > 0;
-    if (distinct && (s->n_distinct_clause != 1 || s->distinct_clause[0]->node_case != PG_QUERY__NODE__NODE__NOT_SET)) {
-      Refuse();  // DISTINCT ON: the writer's own
+    for (size_t i = 0; i < s->n_values_lists; ++i)
+      if (Is(s->values_lists[i], PG_QUERY__NODE__NODE_LIST))
+        for (size_t k = 0; k < s->values_lists[i]->list->n_items; ++k)
+          Expr(&s->values_lists[i]->list->items[k], sc, {});
+    return;
+  }
+  SetOperation(s, outer, groupedOuter, role, composeOutput);
+}
+
+// A row limit the deparser writes only as an expression of its own
+// (GREATEST, COALESCE, CASE, ...): cast to the number it is.
+void Rewriter::Deparsable(PNode*& n) {
+  if (!n || Is(n, PG_QUERY__NODE__NODE_A_CONST) || Is(n, PG_QUERY__NODE__NODE_PARAM_REF) ||
+      Is(n, PG_QUERY__NODE__NODE_FUNC_CALL) || Is(n, PG_QUERY__NODE__NODE_TYPE_CAST) ||
+      Is(n, PG_QUERY__NODE__NODE_A_EXPR) || Is(n, PG_QUERY__NODE__NODE_COLUMN_REF))
+    return;
+  auto* cast = New<PgQuery__TypeCast>(a_, pg_query__type_cast__init);
+  cast->arg = n;
+  cast->type_name = New<PgQuery__TypeName>(a_, pg_query__type_name__init);
+  cast->type_name->n_names = 2;
+  cast->type_name->names = Array(a_, {StringNode(a_, "pg_catalog"), StringNode(a_, "numeric")});
+  cast->type_name->typemod = -1;
+  cast->type_name->location = -1;
+  cast->location = -1;
+  n = Wrap(a_, PG_QUERY__NODE__NODE_TYPE_CAST, &PNode::type_cast, cast);
+}
+
+// The WITH queries of the level `sc`, each seen by those after it.
+void Rewriter::With(PgQuery__WithClause* w, Scope& sc) {
+  if (w->recursive) {
+    Refuse();
+    return;
+  }
+  for (size_t i = 0; i < w->n_ctes; ++i) {
+    if (!Is(w->ctes[i], PG_QUERY__NODE__NODE_COMMON_TABLE_EXPR)) continue;
+    PgQuery__CommonTableExpr* c = w->ctes[i]->common_table_expr;
+    if (!Is(c->ctequery, PG_QUERY__NODE__NODE_SELECT_STMT)) {
+      Refuse();
       return;
     }
-    const bool ownOrder = role == Role::Top && ownOrder_;
-    std::vector<Sort> sorts;
-    std::vector<PNode*> written(s->n_target_list, nullptr);  // the items as written, where a sort reads them
-    if (s->n_sort_clause && !ownOrder) Sorts(s, role, sorts, written);
-    if (unsound || needsColumns) return;
-    if (distinct)
-      for (size_t k = 0; k < s->n_target_list; ++k)
-        if (!written[k]) written[k] = Copy(a_, s->target_list[k]->res_target->val);
-    if (s->where_clause) Expr(&s->where_clause, sc, {});
-    sc.readsGroups = sc.grouped;
-    std::vector<Item>& items = items_[s];
-    items.assign(s->n_target_list, {});
-    for (size_t k = 0; k < s->n_target_list && !unsound; ++k) {
-      const Got g = Target(s->target_list[k]->res_target, sc, composeOutput);
-      items[k] = {g.notText, g.involves};
-    }
-    if (s->having_clause) Expr(&s->having_clause, sc, {});
-    for (size_t i = 0; i < s->n_window_clause; ++i)
-      if (Is(s->window_clause[i], PG_QUERY__NODE__NODE_WINDOW_DEF)) Window(s->window_clause[i]->window_def, sc);
-    if (unsound) return;
-    if (distinct) {
-      Distinct(s, sc, sorts, written);
-      if (!unsound && !ownOrder) StoredFirst(s);
-    } else if (!sorts.empty())
-      Order(s, sc, sorts, written);
+    Select* q = c->ctequery->select_stmt;
+    const std::string name = c->ctename ? c->ctename : "";
+    const Columns columns = Renamed(ItemColumns(q), c->aliascolnames, c->n_aliascolnames);
+    const bool fed = GroupedOrDistinct(q);
+    const std::vector<const Select*> arms = Arms(q);
+    Query(q, &sc, sc.groupedOuter, Role::Sub, false);
+    sc.with.push_back({name, fed, TypedColumns(columns, arms)});
   }
+}
 
-  void From(PNode** slot, Scope& sc) {
-    PNode* n = *slot;
-    switch (n->node_case) {
-      case PG_QUERY__NODE__NODE_RANGE_VAR: {
-        const PgQuery__RangeVar* r = n->range_var;
-        FromItem f;
-        f.name = r->alias && r->alias->aliasname && *r->alias->aliasname ? r->alias->aliasname : r->relname;
-        // a bare name is the WITH query of that name the level sees, else a table
-        const scope::With* with = !r->schemaname || !*r->schemaname ? scope::FindWith(&sc, r->relname) : nullptr;
-        if (with) {
-          f.fed = with->fed;
-          f.columns = with->columns;
-        } else if (auto t = tables_.find(QuotedName(r)); t != tables_.end()) {
-          f.columns = t->second;
-        }
-        if (r->alias) f.columns = Renamed(f.columns, r->alias->colnames, r->alias->n_colnames);
-        sc.Add(std::move(f));
-        break;
+// ---- Set operations ----
+
+void Rewriter::SetOperation(Select* s, Scope* outer, Scope* groupedOuter, Role role, bool composeOutput) {
+  // every set operation but UNION ALL compares its rows
+  const bool distinct = !s->all || s->op != PG_QUERY__SET_OPERATION__SETOP_UNION;
+  Query(s->larg, outer, groupedOuter, Role::Arm, composeOutput || distinct);
+  Query(s->rarg, outer, groupedOuter, Role::Arm, composeOutput || distinct);
+  if (unsound || s->n_sort_clause == 0 || (role == Role::Top && ownOrder_)) return;
+  SetOrder(s, role, composeOutput || distinct);
+}
+
+// The names of a set operation's columns and whether each may be a text;
+// false when "*" hides them.
+bool Rewriter::SetColumns(const Select* s, Role role, std::vector<std::string>& names, std::vector<bool>& text) {
+  if (role == Role::Top && columns_) {
+    for (const ResultColumn& c : *columns_) {
+      names.push_back(c.name);
+      text.push_back(c.text);
+    }
+    return true;
+  }
+  const Select* first = FirstArm(s);
+  for (size_t i = 0; i < first->n_target_list; ++i) {
+    const PgQuery__ResTarget* t = first->target_list[i]->res_target;
+    if (IsStar(t->val)) return false;
+    names.push_back(ColumnName(t));
+    text.push_back(!ItemNotText(first, i));
+  }
+  return true;
+}
+
+// A set operation's ORDER BY names its columns: the whole is read as a
+// sub-query and sorted by them composed (`composedColumns`: its arms give
+// them composed already).
+void Rewriter::SetOrder(Select* s, Role role, bool composedColumns) {
+  std::vector<std::string> names;
+  std::vector<bool> text;
+  if (!SetColumns(s, role, names, text)) {
+    if (role == Role::Top)
+      needsColumns = true;
+    else
+      Refuse();
+    return;
+  }
+  if (s->n_locking_clause) {
+    Refuse();
+    return;
+  }
+  std::vector<PNode*> order;
+  for (size_t i = 0; i < s->n_sort_clause; ++i) {
+    PgQuery__SortBy* sb = s->sort_clause[i]->sort_by;
+    const long k = SetColumnOf(sb->node, names);
+    if (k < 0) {
+      Refuse();
+      return;
+    }
+    if (!text[static_cast<size_t>(k)]) {
+      order.push_back(s->sort_clause[i]);
+      continue;
+    }
+    PNode* column = Column(a_, {"quelm_conjunto", names[static_cast<size_t>(k)]});
+    order.push_back(SortNode(a_, composedColumns ? column : Composed(column), sb));
+  }
+  auto* inner = New<Select>(a_, pg_query__select_stmt__init);
+  *inner = *s;
+  inner->n_sort_clause = 0;
+  inner->sort_clause = nullptr;
+  inner->limit_count = nullptr;
+  inner->limit_offset = nullptr;
+  inner->limit_option = PG_QUERY__LIMIT_OPTION__LIMIT_OPTION_DEFAULT;
+  PNode* from = Subselect(a_, inner, "quelm_conjunto");
+  auto* all = New<PgQuery__ResTarget>(a_, pg_query__res_target__init);
+  all->val = Column(a_, {}, true);
+  all->location = -1;
+  PNode* target = Wrap(a_, PG_QUERY__NODE__NODE_RES_TARGET, &PNode::res_target, all);
+  PNode* limitCount = s->limit_count;
+  PNode* limitOffset = s->limit_offset;
+  const PgQuery__LimitOption limitOption = s->limit_option;
+  pg_query__select_stmt__init(s);
+  s->op = PG_QUERY__SET_OPERATION__SETOP_NONE;
+  s->limit_option = limitOption;
+  s->limit_count = limitCount;
+  s->limit_offset = limitOffset;
+  s->n_target_list = 1;
+  s->target_list = Array(a_, {target});
+  s->n_from_clause = 1;
+  s->from_clause = Array(a_, {from});
+  s->n_sort_clause = order.size();
+  s->sort_clause = Array(a_, order);
+  changed = true;
+}
+
+// The column a set operation's sort item names: by position, or by a
+// name exactly one column has; -1 for anything else.
+long Rewriter::SetColumnOf(const PNode* n, const std::vector<std::string>& names) {
+  if (Is(n, PG_QUERY__NODE__NODE_A_CONST) && n->a_const->val_case == PG_QUERY__A__CONST__VAL_IVAL) {
+    const long k = n->a_const->ival->ival;
+    return k >= 1 && static_cast<size_t>(k) <= names.size() ? k - 1 : -1;
+  }
+  if (!Is(n, PG_QUERY__NODE__NODE_COLUMN_REF) || n->column_ref->n_fields != 1) return -1;
+  const char* name = StringOf(n->column_ref->fields[0]);
+  if (!name) return -1;
+  long found = -1;
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == name) {
+      if (found >= 0) return -1;
+      found = static_cast<long>(i);
+    }
+  return found;
+}
+
+// ---- One SELECT ----
+
+void Rewriter::Block(Select* s, Scope* outer, Scope* groupedOuter, Role role, bool composeOutput) {
+  Scope sc;
+  sc.outer = outer;
+  sc.groupedOuter = groupedOuter;
+  if (s->with_clause) With(s->with_clause, sc);
+  for (size_t i = 0; i < s->n_from_clause && !unsound; ++i) From(&s->from_clause[i], sc);
+  if (unsound) return;
+  sc.FromRead();
+  if (s->n_group_clause) Keys(s, sc);
+  if (unsound) return;
+  const bool distinct = s->n_distinct_clause > 0;
+  if (distinct && (s->n_distinct_clause != 1 || s->distinct_clause[0]->node_case != PG_QUERY__NODE__NODE__NOT_SET)) {
+    Refuse();  // DISTINCT ON: the writer's own
+    return;
+  }
+  const bool ownOrder = role == Role::Top && ownOrder_;
+  std::vector<Sort> sorts;
+  std::vector<PNode*> written(s->n_target_list, nullptr);  // the items as written, where a sort reads them
+  if (s->n_sort_clause && !ownOrder) Sorts(s, role, sorts, written);
+  if (unsound || needsColumns) return;
+  if (distinct)
+    for (size_t k = 0; k < s->n_target_list; ++k)
+      if (!written[k]) written[k] = Copy(a_, s->target_list[k]->res_target->val);
+  if (s->where_clause) Expr(&s->where_clause, sc, {});
+  sc.readsGroups = sc.grouped;
+  std::vector<Item>& items = items_[s];
+  items.assign(s->n_target_list, {});
+  for (size_t k = 0; k < s->n_target_list && !unsound; ++k) {
+    const Got g = Target(s->target_list[k]->res_target, sc, composeOutput);
+    items[k] = {g.notText, g.involves};
+  }
+  if (s->having_clause) Expr(&s->having_clause, sc, {});
+  for (size_t i = 0; i < s->n_window_clause; ++i)
+    if (Is(s->window_clause[i], PG_QUERY__NODE__NODE_WINDOW_DEF)) Window(s->window_clause[i]->window_def, sc);
+  if (unsound) return;
+  if (distinct) {
+    Distinct(s, sc, sorts, written);
+    if (!unsound && !ownOrder) StoredFirst(s);
+  } else if (!sorts.empty())
+    Order(s, sc, sorts, written);
+}
+
+void Rewriter::From(PNode** slot, Scope& sc) {
+  PNode* n = *slot;
+  switch (n->node_case) {
+    case PG_QUERY__NODE__NODE_RANGE_VAR: {
+      const PgQuery__RangeVar* r = n->range_var;
+      FromItem f;
+      f.name = r->alias && r->alias->aliasname && *r->alias->aliasname ? r->alias->aliasname : r->relname;
+      // a bare name is the WITH query of that name the level sees, else a table
+      const scope::With* with = !r->schemaname || !*r->schemaname ? scope::FindWith(&sc, r->relname) : nullptr;
+      if (with) {
+        f.fed = with->fed;
+        f.columns = with->columns;
+      } else if (auto t = tables_.find(QuotedName(r)); t != tables_.end()) {
+        f.columns = t->second;
       }
-      case PG_QUERY__NODE__NODE_RANGE_SUBSELECT: {
-        PgQuery__RangeSubselect* r = n->range_subselect;
-        if (!Is(r->subquery, PG_QUERY__NODE__NODE_SELECT_STMT)) {
+      if (r->alias) f.columns = Renamed(f.columns, r->alias->colnames, r->alias->n_colnames);
+      sc.Add(std::move(f));
+      break;
+    }
+    case PG_QUERY__NODE__NODE_RANGE_SUBSELECT: {
+      PgQuery__RangeSubselect* r = n->range_subselect;
+      if (!Is(r->subquery, PG_QUERY__NODE__NODE_SELECT_STMT)) {
+        Refuse();
+        return;
+      }
+      Select* q = r->subquery->select_stmt;
+      FromItem f;
+      f.name = r->alias && r->alias->aliasname ? r->alias->aliasname : "";
+      f.fed = GroupedOrDistinct(q);
+      f.columns = ItemColumns(q);
+      if (r->alias) f.columns = Renamed(f.columns, r->alias->colnames, r->alias->n_colnames);
+      const std::vector<const Select*> arms = Arms(q);
+      // a sub-query in FROM sees the queries around this one, LATERAL this one's FROM too
+      {
+        const Lateral lateral(sc, r->lateral);
+        Query(q, &sc, sc.groupedOuter, Role::Sub, false);
+      }
+      f.columns = TypedColumns(f.columns, arms);
+      sc.Add(std::move(f));
+      break;
+    }
+    case PG_QUERY__NODE__NODE_JOIN_EXPR: {
+      PgQuery__JoinExpr* j = n->join_expr;
+      const size_t before = sc.from.size();
+      From(&j->larg, sc);
+      if (unsound) return;
+      const size_t left = sc.from.size() - 1;
+      From(&j->rarg, sc);
+      if (unsound) return;
+      const size_t right = sc.from.size() - 1;
+      bool fed = false, fedColumns = false;
+      for (size_t i = before; i < sc.from.size(); ++i) {
+        fed = fed || sc.from[i].fed;
+        if (sc.from[i].columns)
+          for (const scope::Column& c : sc.from[i].columns->columns) fedColumns = fedColumns || c.fed;
+      }
+      if ((fed || fedColumns) && (j->n_using_clause || j->is_natural)) {
+        Refuse();  // the columns it joins by are merged, with no composing them
+        return;
+      }
+      std::vector<std::string> merged;
+      for (size_t i = 0; i < j->n_using_clause; ++i)
+        if (const char* name = StringOf(j->using_clause[i])) merged.emplace_back(name);
+      if (j->is_natural && sc.from[left].columns && sc.from[right].columns)
+        for (const scope::Column& c : sc.from[left].columns->columns)
+          if (sc.from[right].columns->Find(c.name)) merged.push_back(c.name);
+      const int mergedFrom = j->jointype == PG_QUERY__JOIN_TYPE__JOIN_FULL    ? -1
+                             : j->jointype == PG_QUERY__JOIN_TYPE__JOIN_RIGHT ? 1
+                                                                              : 0;
+      const char* alias = j->alias && j->alias->aliasname ? j->alias->aliasname : "";
+      const size_t at = sc.Join(before, left, right, alias, merged, mergedFrom, fed);
+      if (j->alias) sc.from[at].columns = Renamed(sc.from[at].columns, j->alias->colnames, j->alias->n_colnames);
+      if (j->quals) {
+        const Lateral lateral(sc, true);  // it reads the items of its sides
+        Expr(&j->quals, sc, {});
+      }
+      break;
+    }
+    case PG_QUERY__NODE__NODE_RANGE_FUNCTION: {
+      {
+        const Lateral lateral(sc, true);  // a function in FROM reads the items before it
+        Children(&n->base, sc, {});
+      }
+      const PgQuery__RangeFunction* r = n->range_function;
+      FromItem f;
+      f.name = r->alias && r->alias->aliasname ? r->alias->aliasname : "";
+      sc.Add(std::move(f));
+      break;
+    }
+    default: Refuse();
+  }
+}
+
+// The names of the columns of a query's result as the server gives them
+// (none known past a "*"), each taken for a text until TypedColumns.
+Columns Rewriter::ItemColumns(const Select* q) {
+  const Select* first = FirstArm(q);
+  if (!first) return nullptr;
+  auto set = std::make_shared<ColumnSet>();
+  if (first->n_values_lists) {
+    // VALUES: column1, column2, ...
+    const PNode* row = first->values_lists[0];
+    if (!Is(row, PG_QUERY__NODE__NODE_LIST)) return nullptr;
+    for (size_t i = 0; i < row->list->n_items; ++i) set->Add({"column" + std::to_string(i + 1), true, false, false});
+    return set;
+  }
+  for (size_t i = 0; i < first->n_target_list; ++i) {
+    const PgQuery__ResTarget* t = first->target_list[i]->res_target;
+    if (IsStar(t->val)) return nullptr;
+    set->Add({ColumnName(t), true, false, false});
+  }
+  return set;
+}
+
+// What the rewrite told of item k of `first` (the first arm of a query rewritten).
+Rewriter::Item Rewriter::ItemOf(const Select* first, size_t k) const {
+  auto it = items_.find(first);
+  return it != items_.end() && k < it->second.size() ? it->second[k] : Item{};
+}
+
+bool Rewriter::ItemNotText(const Select* first, size_t k) const { return ItemOf(first, k).notText; }
+
+// The SELECTs of a query's arms, left to right (the query alone but for a
+// set operation), taken before its rewrite reshapes it.
+std::vector<const Select*> Rewriter::Arms(const Select* q) {
+  std::vector<const Select*> out;
+  const std::function<void(const Select*)> walk = [&](const Select* s) {
+    if (!s) return;
+    if (s->op == PG_QUERY__SET_OPERATION__SETOP_NONE) {
+      out.push_back(s);
+      return;
+    }
+    walk(s->larg);
+    walk(s->rarg);
+  };
+  walk(q);
+  return out;
+}
+
+// Item k of a query rewritten (`arms` its Arms): no text as its first arm's
+// tells, reading a grouped or distinct value where any arm's does.
+Rewriter::Item Rewriter::ItemOf(const std::vector<const Select*>& arms, size_t k) const {
+  Item out = arms.empty() ? Item{} : ItemOf(arms[0], k);
+  for (size_t i = 1; i < arms.size(); ++i) out.fed = out.fed || ItemOf(arms[i], k).fed;
+  return out;
+}
+
+// The columns of a query's result, rewritten now (`arms` its Arms), with
+// what the rewrite told of each.
+Columns Rewriter::TypedColumns(Columns columns, const std::vector<const Select*>& arms) const {
+  if (!columns) return nullptr;
+  auto set = std::make_shared<ColumnSet>();
+  for (size_t i = 0; i < columns->columns.size(); ++i) {
+    scope::Column c = columns->columns[i];
+    const Item item = ItemOf(arms, i);
+    c.text = !item.notText;
+    c.fed = item.fed;
+    set->Add(std::move(c));
+  }
+  return set;
+}
+
+// The columns with the first ones named anew (an alias's column list).
+Columns Rewriter::Renamed(Columns columns, PNode** names, size_t n) {
+  if (!columns || n == 0) return columns;
+  auto set = std::make_shared<ColumnSet>();
+  for (size_t i = 0; i < columns->columns.size(); ++i) {
+    scope::Column c = columns->columns[i];
+    if (const char* name = i < n ? StringOf(names[i]) : nullptr) c.name = name;
+    set->Add(std::move(c));
+  }
+  return set;
+}
+
+// Where a column stands, as the server resolves it (scope::Resolve).
+Resolved Rewriter::Resolve(const PNode* n, const Scope* sc) {
+  const PgQuery__ColumnRef* c = n->column_ref;
+  if (c->n_fields == 0 || IsStar(n)) return {};
+  const char* name = StringOf(c->fields[c->n_fields - 1]);
+  if (!name) return {};
+  if (c->n_fields >= 2) {
+    const char* q = StringOf(c->fields[c->n_fields - 2]);
+    return q ? scope::Resolve(sc, q, name) : Resolved{};
+  }
+  return scope::Resolve(sc, nullptr, name);
+}
+
+// Whether column `c` read in `cs` is column `k` read in `ks` (their last
+// names the same): the same FROM item of the same query; where either
+// cannot be told, when one of them names fewer of its qualifiers (T.K
+// and K).
+bool Rewriter::SameColumn(const PNode* c, const Scope& cs, const PNode* k, const Scope& ks) {
+  const Resolved rc = Resolve(c, &cs), rk = Resolve(k, &ks);
+  if (rc.scope && rk.scope && rc.scope != rk.scope) return false;
+  if (rc.item && rk.item) return rc.item == rk.item;
+  const PgQuery__ColumnRef* x = c->column_ref;
+  const PgQuery__ColumnRef* y = k->column_ref;
+  const size_t common = std::min(x->n_fields, y->n_fields);
+  for (size_t i = 1; i <= common; ++i)
+    if (!SameText(StringOf(x->fields[x->n_fields - i]), StringOf(y->fields[y->n_fields - i]))) return false;
+  return true;
+}
+
+void Rewriter::Keys(Select* s, Scope& sc) {
+  if (s->group_distinct) {
+    Refuse();
+    return;
+  }
+  sc.grouped = true;
+  for (size_t i = 0; i < s->n_group_clause; ++i) {
+    PNode*& g = s->group_clause[i];
+    if (Is(g, PG_QUERY__NODE__NODE_GROUPING_SET) || Is(g, PG_QUERY__NODE__NODE_A_CONST)) {
+      Refuse();  // ROLLUP, CUBE, GROUPING SETS; a position
+      return;
+    }
+    Key k;
+    k.written = Copy(a_, g);
+    const Got got = Expr(&g, sc, {});  // its rows' values
+    k.composes = !Plain(k.written) && !got.notText;
+    k.composed = got.composed;
+    k.notText = got.notText;
+    k.rewritten = Copy(a_, g);
+    if (k.composes && !k.composed) g = Composed(g);
+    const size_t at = sc.keys.size();
+    if (Is(k.written, PG_QUERY__NODE__NODE_COLUMN_REF)) {
+      std::string last;
+      FigureName(k.written, last);
+      sc.keysByColumn[last].push_back(at);
+    } else {
+      sc.keysByHash[Hash(&k.written->base)].push_back(at);
+    }
+    sc.keys.push_back(k);
+  }
+}
+
+// The key of the scope `sc` that a value read in `at` is (nullptr: none):
+// a column the key column (SameColumn), any other value the key's tree.
+const Key* Rewriter::KeyOf(const PNode* n, const Scope& at, const Scope& sc) {
+  if (Is(n, PG_QUERY__NODE__NODE_COLUMN_REF)) {
+    if (sc.keysByColumn.empty() || IsStar(n)) return nullptr;
+    std::string last;
+    FigureName(n, last);
+    auto it = sc.keysByColumn.find(last);
+    if (it == sc.keysByColumn.end()) return nullptr;
+    for (size_t k : it->second)
+      if (SameColumn(n, at, sc.keys[k].written, sc)) return &sc.keys[k];
+    return nullptr;
+  }
+  if (sc.keysByHash.empty() || Is(n, PG_QUERY__NODE__NODE_A_CONST)) return nullptr;
+  auto it = sc.keysByHash.find(Hash(&n->base));
+  if (it == sc.keysByHash.end()) return nullptr;
+  for (size_t at : it->second)
+    if (Same(n, sc.keys[at].written)) return &sc.keys[at];
+  return nullptr;
+}
+
+// The sort items tied to the select list as the server reads them.
+void Rewriter::Sorts(Select* s, Role role, std::vector<Sort>& sorts, std::vector<PNode*>& written) {
+  // the select list's column names, and where a "*" stands
+  std::unordered_map<std::string, std::vector<size_t>> byName;
+  long stars = 0, firstStar = -1;
+  for (size_t k = 0; k < s->n_target_list; ++k) {
+    const PgQuery__ResTarget* t = s->target_list[k]->res_target;
+    if (IsStar(t->val)) {
+      if (firstStar < 0) firstStar = static_cast<long>(k);
+      ++stars;
+      continue;
+    }
+    byName[ColumnName(t)].push_back(k);
+  }
+  std::vector<bool> seen(s->n_target_list, false);
+  std::vector<bool> seenStar;
+  std::vector<PNode*> kept;
+  for (size_t i = 0; i < s->n_sort_clause; ++i) {
+    PNode* node = s->sort_clause[i];
+    Sort sort{node};
+    const PNode* v = node->sort_by->node;
+    if (Is(v, PG_QUERY__NODE__NODE_A_CONST) && v->a_const->val_case == PG_QUERY__A__CONST__VAL_IVAL) {
+      const long position = v->a_const->ival->ival;
+      if (stars > 0 && position > firstStar) {
+        // past a "*": the server's description of the result tells
+        if (role != Role::Top) {
           Refuse();
           return;
         }
-        Select* q = r->subquery->select_stmt;
-        FromItem f;
-        f.name = r->alias && r->alias->aliasname ? r->alias->aliasname : "";
-        f.fed = GroupedOrDistinct(q);
-        f.columns = ItemColumns(q);
-        if (r->alias) f.columns = Renamed(f.columns, r->alias->colnames, r->alias->n_colnames);
-        const std::vector<const Select*> arms = Arms(q);
-        // a sub-query in FROM sees the queries around this one, LATERAL this one's FROM too
-        {
-          const Lateral lateral(sc, r->lateral);
-          Query(q, &sc, sc.groupedOuter, Role::Sub, false);
-        }
-        f.columns = TypedColumns(f.columns, arms);
-        sc.Add(std::move(f));
-        break;
-      }
-      case PG_QUERY__NODE__NODE_JOIN_EXPR: {
-        PgQuery__JoinExpr* j = n->join_expr;
-        const size_t before = sc.from.size();
-        From(&j->larg, sc);
-        if (unsound) return;
-        const size_t left = sc.from.size() - 1;
-        From(&j->rarg, sc);
-        if (unsound) return;
-        const size_t right = sc.from.size() - 1;
-        bool fed = false, fedColumns = false;
-        for (size_t i = before; i < sc.from.size(); ++i) {
-          fed = fed || sc.from[i].fed;
-          if (sc.from[i].columns)
-            for (const scope::Column& c : sc.from[i].columns->columns) fedColumns = fedColumns || c.fed;
-        }
-        if ((fed || fedColumns) && (j->n_using_clause || j->is_natural)) {
-          Refuse();  // the columns it joins by are merged, with no composing them
+        if (!columns_) {
+          needsColumns = true;
           return;
         }
-        std::vector<std::string> merged;
-        for (size_t i = 0; i < j->n_using_clause; ++i)
-          if (const char* name = StringOf(j->using_clause[i])) merged.emplace_back(name);
-        if (j->is_natural && sc.from[left].columns && sc.from[right].columns)
-          for (const scope::Column& c : sc.from[left].columns->columns)
-            if (sc.from[right].columns->Find(c.name)) merged.push_back(c.name);
-        const int mergedFrom = j->jointype == PG_QUERY__JOIN_TYPE__JOIN_FULL    ? -1
-                               : j->jointype == PG_QUERY__JOIN_TYPE__JOIN_RIGHT ? 1
-                                                                                : 0;
-        const char* alias = j->alias && j->alias->aliasname ? j->alias->aliasname : "";
-        const size_t at = sc.Join(before, left, right, alias, merged, mergedFrom, fed);
-        if (j->alias) sc.from[at].columns = Renamed(sc.from[at].columns, j->alias->colnames, j->alias->n_colnames);
-        if (j->quals) {
-          const Lateral lateral(sc, true);  // it reads the items of its sides
-          Expr(&j->quals, sc, {});
+        const long width = static_cast<long>(columns_->size()) - static_cast<long>(s->n_target_list) + 1;
+        if (stars != 1 || width < 0 || position < 1 || static_cast<size_t>(position) > columns_->size()) {
+          Refuse();
+          return;
         }
-        break;
-      }
-      case PG_QUERY__NODE__NODE_RANGE_FUNCTION: {
-        {
-          const Lateral lateral(sc, true);  // a function in FROM reads the items before it
-          Children(&n->base, sc, {});
+        if (position <= firstStar + width) {
+          sort.star = position - 1;
+        } else {
+          sort.item = position - width;  // the item after the "*"
         }
-        const PgQuery__RangeFunction* r = n->range_function;
-        FromItem f;
-        f.name = r->alias && r->alias->aliasname ? r->alias->aliasname : "";
-        sc.Add(std::move(f));
-        break;
-      }
-      default: Refuse();
-    }
-  }
-
-  // The names of the columns of a query's result as the server gives them
-  // (none known past a "*"), each taken for a text until TypedColumns.
-  static Columns ItemColumns(const Select* q) {
-    const Select* first = FirstArm(q);
-    if (!first) return nullptr;
-    auto set = std::make_shared<ColumnSet>();
-    if (first->n_values_lists) {
-      // VALUES: column1, column2, ...
-      const PNode* row = first->values_lists[0];
-      if (!Is(row, PG_QUERY__NODE__NODE_LIST)) return nullptr;
-      for (size_t i = 0; i < row->list->n_items; ++i) set->Add({"column" + std::to_string(i + 1), true, false, false});
-      return set;
-    }
-    for (size_t i = 0; i < first->n_target_list; ++i) {
-      const PgQuery__ResTarget* t = first->target_list[i]->res_target;
-      if (IsStar(t->val)) return nullptr;
-      set->Add({ColumnName(t), true, false, false});
-    }
-    return set;
-  }
-
-  // What the rewrite told of item k of `first` (the first arm of a query rewritten).
-  Item ItemOf(const Select* first, size_t k) const {
-    auto it = items_.find(first);
-    return it != items_.end() && k < it->second.size() ? it->second[k] : Item{};
-  }
-  bool ItemNotText(const Select* first, size_t k) const { return ItemOf(first, k).notText; }
-
-  // The SELECTs of a query's arms, left to right (the query alone but for a
-  // set operation), taken before its rewrite reshapes it.
-  static std::vector<const Select*> Arms(const Select* q) {
-    std::vector<const Select*> out;
-    const std::function<void(const Select*)> walk = [&](const Select* s) {
-      if (!s) return;
-      if (s->op == PG_QUERY__SET_OPERATION__SETOP_NONE) {
-        out.push_back(s);
+      } else if (position >= 1 && static_cast<size_t>(position) <= s->n_target_list) {
+        sort.item = position - 1;
+      } else {
+        Refuse();  // the server refuses it as written too
         return;
       }
-      walk(s->larg);
-      walk(s->rarg);
-    };
-    walk(q);
-    return out;
-  }
-  // Item k of a query rewritten (`arms` its Arms): no text as its first arm's
-  // tells, reading a grouped or distinct value where any arm's does.
-  Item ItemOf(const std::vector<const Select*>& arms, size_t k) const {
-    Item out = arms.empty() ? Item{} : ItemOf(arms[0], k);
-    for (size_t i = 1; i < arms.size(); ++i) out.fed = out.fed || ItemOf(arms[i], k).fed;
-    return out;
-  }
-
-  // The level's items as what is read now stands, LATERAL or not; as before
-  // when it goes.
-  struct Lateral {
-    Lateral(Scope& sc, bool lateral) : sc(sc), was(sc.lateral) { sc.lateral = lateral; }
-    ~Lateral() { sc.lateral = was; }
-    Lateral(const Lateral&) = delete;
-    Lateral& operator=(const Lateral&) = delete;
-    Scope& sc;
-    bool was;
-  };
-
-  // The columns of a query's result, rewritten now (`arms` its Arms), with
-  // what the rewrite told of each.
-  Columns TypedColumns(Columns columns, const std::vector<const Select*>& arms) const {
-    if (!columns) return nullptr;
-    auto set = std::make_shared<ColumnSet>();
-    for (size_t i = 0; i < columns->columns.size(); ++i) {
-      scope::Column c = columns->columns[i];
-      const Item item = ItemOf(arms, i);
-      c.text = !item.notText;
-      c.fed = item.fed;
-      set->Add(std::move(c));
+    } else if (Is(v, PG_QUERY__NODE__NODE_COLUMN_REF) && v->column_ref->n_fields == 1 && !IsStar(v)) {
+      auto it = byName.find(StringOf(v->column_ref->fields[0]) ? StringOf(v->column_ref->fields[0]) : "");
+      if (it != byName.end()) {
+        sort.item = static_cast<long>(it->second[0]);
+        for (size_t k : it->second)
+          if (!Same(s->target_list[k]->res_target->val, s->target_list[it->second[0]]->res_target->val)) {
+            Refuse();  // ambiguous: the server refuses it as written
+            return;
+          }
+      }
     }
-    return set;
-  }
-
-  // The columns with the first ones named anew (an alias's column list).
-  static Columns Renamed(Columns columns, PNode** names, size_t n) {
-    if (!columns || n == 0) return columns;
-    auto set = std::make_shared<ColumnSet>();
-    for (size_t i = 0; i < columns->columns.size(); ++i) {
-      scope::Column c = columns->columns[i];
-      if (const char* name = i < n ? StringOf(names[i]) : nullptr) c.name = name;
-      set->Add(std::move(c));
+    if (sort.item >= 0) {
+      if (seen[static_cast<size_t>(sort.item)]) continue;  // sorted by it already: no change of order
+      seen[static_cast<size_t>(sort.item)] = true;
+      if (!written[static_cast<size_t>(sort.item)])
+        written[static_cast<size_t>(sort.item)] = Copy(a_, s->target_list[sort.item]->res_target->val);
     }
-    return set;
-  }
-
-  // Where a column stands, as the server resolves it (scope::Resolve).
-  static Resolved Resolve(const PNode* n, const Scope* sc) {
-    const PgQuery__ColumnRef* c = n->column_ref;
-    if (c->n_fields == 0 || IsStar(n)) return {};
-    const char* name = StringOf(c->fields[c->n_fields - 1]);
-    if (!name) return {};
-    if (c->n_fields >= 2) {
-      const char* q = StringOf(c->fields[c->n_fields - 2]);
-      return q ? scope::Resolve(sc, q, name) : Resolved{};
+    if (sort.star >= 0) {
+      if (seenStar.size() <= static_cast<size_t>(sort.star)) seenStar.resize(static_cast<size_t>(sort.star) + 1);
+      if (seenStar[static_cast<size_t>(sort.star)]) continue;
+      seenStar[static_cast<size_t>(sort.star)] = true;
     }
-    return scope::Resolve(sc, nullptr, name);
+    sorts.push_back(sort);
+    kept.push_back(node);
   }
-
-  // Whether column `c` read in `cs` is column `k` read in `ks` (their last
-  // names the same): the same FROM item of the same query; where either
-  // cannot be told, when one of them names fewer of its qualifiers (T.K
-  // and K).
-  static bool SameColumn(const PNode* c, const Scope& cs, const PNode* k, const Scope& ks) {
-    const Resolved rc = Resolve(c, &cs), rk = Resolve(k, &ks);
-    if (rc.scope && rk.scope && rc.scope != rk.scope) return false;
-    if (rc.item && rk.item) return rc.item == rk.item;
-    const PgQuery__ColumnRef* x = c->column_ref;
-    const PgQuery__ColumnRef* y = k->column_ref;
-    const size_t common = std::min(x->n_fields, y->n_fields);
-    for (size_t i = 1; i <= common; ++i)
-      if (!SameText(StringOf(x->fields[x->n_fields - i]), StringOf(y->fields[y->n_fields - i]))) return false;
-    return true;
+  if (kept.size() != s->n_sort_clause) {
+    s->n_sort_clause = kept.size();
+    s->sort_clause = Array(a_, kept);
+    changed = true;
   }
+}
 
-  void Keys(Select* s, Scope& sc) {
-    if (s->group_distinct) {
+// The value a sort item that reads a select item or a column of a "*"
+// sorts by, as written (nullptr: the item's value sorts as it is, its cuts
+// composed: plainly no text).
+PNode* Rewriter::SortValue(const Sort& sort, const std::vector<PNode*>& written, const Select* s) {
+  if (sort.star >= 0) {
+    const ResultColumn& c = (*columns_)[static_cast<size_t>(sort.star)];
+    if (!c.text) return nullptr;
+    std::vector<std::string_view> names;
+    for (size_t k = 0; k < s->n_target_list; ++k) {
+      const PNode* v = s->target_list[k]->res_target->val;
+      if (!IsStar(v)) continue;
+      for (size_t i = 0; i + 1 < v->column_ref->n_fields; ++i)
+        if (const char* q = StringOf(v->column_ref->fields[i])) names.push_back(q);
+    }
+    names.push_back(c.name);
+    return Column(a_, names);
+  }
+  const PNode* v = written[static_cast<size_t>(sort.item)];
+  if (Plain(v) || Draws(&v->base)) return nullptr;
+  return Copy(a_, v);
+}
+
+void Rewriter::Order(const Select* s, Scope& sc, std::vector<Sort>& sorts, const std::vector<PNode*>& written) {
+  for (Sort& sort : sorts) {
+    if (sort.item < 0 && sort.star < 0) {
+      // a value of its own: the cuts and counts in it composed wherever
+      // they stand (LENGTH, INSTR, NVL(LENGTH(...), 0), CASE WHEN
+      // LENGTH(...) > 4 ...), and the whole where it may be a text
+      PNode** slot = &sort.node->sort_by->node;
+      const Got g = Expr(slot, sc, {true, false});
+      if (!Draws(&(*slot)->base)) Compose(slot, g);
+      continue;
+    }
+    PNode* v = SortValue(sort, written, s);
+    if (!v) continue;
+    const Got g = Expr(&v, sc, {true, false});
+    if (g.notText) {
+      if (sort.item >= 0 || sort.star >= 0) continue;  // its item's value sorts as it is
+    } else if (!g.composed) {
+      v = Composed(v);
+    }
+    sort.node->sort_by->node = v;
+    changed = true;
+  }
+}
+
+// SELECT DISTINCT as DISTINCT ON the composed items, ordered by them: its
+// ORDER BY items first, then the others.
+void Rewriter::Distinct(Select* s, Scope& sc, const std::vector<Sort>& sorts, const std::vector<PNode*>& written) {
+  for (size_t k = 0; k < s->n_target_list; ++k)
+    if (IsStar(written[k]) || Draws(&written[k]->base)) {
       Refuse();
       return;
     }
-    sc.grouped = true;
-    for (size_t i = 0; i < s->n_group_clause; ++i) {
-      PNode*& g = s->group_clause[i];
-      if (Is(g, PG_QUERY__NODE__NODE_GROUPING_SET) || Is(g, PG_QUERY__NODE__NODE_A_CONST)) {
-        Refuse();  // ROLLUP, CUBE, GROUPING SETS; a position
-        return;
-      }
-      Key k;
-      k.written = Copy(a_, g);
-      const Got got = Expr(&g, sc, {});  // its rows' values
-      k.composes = !Plain(k.written) && !got.notText;
-      k.composed = got.composed;
-      k.notText = got.notText;
-      k.rewritten = Copy(a_, g);
-      if (k.composes && !k.composed) g = Composed(g);
-      const size_t at = sc.keys.size();
-      if (Is(k.written, PG_QUERY__NODE__NODE_COLUMN_REF)) {
-        std::string last;
-        FigureName(k.written, last);
-        sc.keysByColumn[last].push_back(at);
-      } else {
-        sc.keysByHash[Hash(&k.written->base)].push_back(at);
-      }
-      sc.keys.push_back(k);
-    }
-  }
-
-  // The key of the scope `sc` that a value read in `at` is (nullptr: none):
-  // a column the key column (SameColumn), any other value the key's tree.
-  static const Key* KeyOf(const PNode* n, const Scope& at, const Scope& sc) {
-    if (Is(n, PG_QUERY__NODE__NODE_COLUMN_REF)) {
-      if (sc.keysByColumn.empty() || IsStar(n)) return nullptr;
-      std::string last;
-      FigureName(n, last);
-      auto it = sc.keysByColumn.find(last);
-      if (it == sc.keysByColumn.end()) return nullptr;
-      for (size_t k : it->second)
-        if (SameColumn(n, at, sc.keys[k].written, sc)) return &sc.keys[k];
-      return nullptr;
-    }
-    if (sc.keysByHash.empty() || Is(n, PG_QUERY__NODE__NODE_A_CONST)) return nullptr;
-    auto it = sc.keysByHash.find(Hash(&n->base));
-    if (it == sc.keysByHash.end()) return nullptr;
-    for (size_t at : it->second)
-      if (Same(n, sc.keys[at].written)) return &sc.keys[at];
-    return nullptr;
-  }
-
-  // The sort items tied to the select list as the server reads them.
-  void Sorts(Select* s, Role role, std::vector<Sort>& sorts, std::vector<PNode*>& written) {
-    // the select list's column names, and where a "*" stands
-    std::unordered_map<std::string, std::vector<size_t>> byName;
-    long stars = 0, firstStar = -1;
-    for (size_t k = 0; k < s->n_target_list; ++k) {
-      const PgQuery__ResTarget* t = s->target_list[k]->res_target;
-      if (IsStar(t->val)) {
-        if (firstStar < 0) firstStar = static_cast<long>(k);
-        ++stars;
-        continue;
-      }
-      byName[ColumnName(t)].push_back(k);
-    }
-    std::vector<bool> seen(s->n_target_list, false);
-    std::vector<bool> seenStar;
-    std::vector<PNode*> kept;
-    for (size_t i = 0; i < s->n_sort_clause; ++i) {
-      PNode* node = s->sort_clause[i];
-      Sort sort{node};
-      const PNode* v = node->sort_by->node;
-      if (Is(v, PG_QUERY__NODE__NODE_A_CONST) && v->a_const->val_case == PG_QUERY__A__CONST__VAL_IVAL) {
-        const long position = v->a_const->ival->ival;
-        if (stars > 0 && position > firstStar) {
-          // past a "*": the server's description of the result tells
-          if (role != Role::Top) {
-            Refuse();
-            return;
-          }
-          if (!columns_) {
-            needsColumns = true;
-            return;
-          }
-          const long width = static_cast<long>(columns_->size()) - static_cast<long>(s->n_target_list) + 1;
-          if (stars != 1 || width < 0 || position < 1 || static_cast<size_t>(position) > columns_->size()) {
-            Refuse();
-            return;
-          }
-          if (position <= firstStar + width) {
-            sort.star = position - 1;
-          } else {
-            sort.item = position - width;  // the item after the "*"
-          }
-        } else if (position >= 1 && static_cast<size_t>(position) <= s->n_target_list) {
-          sort.item = position - 1;
-        } else {
-          Refuse();  // the server refuses it as written too
-          return;
-        }
-      } else if (Is(v, PG_QUERY__NODE__NODE_COLUMN_REF) && v->column_ref->n_fields == 1 && !IsStar(v)) {
-        auto it = byName.find(StringOf(v->column_ref->fields[0]) ? StringOf(v->column_ref->fields[0]) : "");
-        if (it != byName.end()) {
-          sort.item = static_cast<long>(it->second[0]);
-          for (size_t k : it->second)
-            if (!Same(s->target_list[k]->res_target->val, s->target_list[it->second[0]]->res_target->val)) {
-              Refuse();  // ambiguous: the server refuses it as written
-              return;
-            }
-        }
-      }
-      if (sort.item >= 0) {
-        if (seen[static_cast<size_t>(sort.item)]) continue;  // sorted by it already: no change of order
-        seen[static_cast<size_t>(sort.item)] = true;
-        if (!written[static_cast<size_t>(sort.item)])
-          written[static_cast<size_t>(sort.item)] = Copy(a_, s->target_list[sort.item]->res_target->val);
-      }
-      if (sort.star >= 0) {
-        if (seenStar.size() <= static_cast<size_t>(sort.star)) seenStar.resize(static_cast<size_t>(sort.star) + 1);
-        if (seenStar[static_cast<size_t>(sort.star)]) continue;
-        seenStar[static_cast<size_t>(sort.star)] = true;
-      }
-      sorts.push_back(sort);
-      kept.push_back(node);
-    }
-    if (kept.size() != s->n_sort_clause) {
-      s->n_sort_clause = kept.size();
-      s->sort_clause = Array(a_, kept);
-      changed = true;
-    }
-  }
-
-  // The value a sort item that reads a select item or a column of a "*"
-  // sorts by, as written (nullptr: the item's value sorts as it is, its cuts
-  // composed: plainly no text).
-  PNode* SortValue(const Sort& sort, const std::vector<PNode*>& written, const Select* s) {
-    if (sort.star >= 0) {
-      const ResultColumn& c = (*columns_)[static_cast<size_t>(sort.star)];
-      if (!c.text) return nullptr;
-      std::vector<std::string_view> names;
-      for (size_t k = 0; k < s->n_target_list; ++k) {
-        const PNode* v = s->target_list[k]->res_target->val;
-        if (!IsStar(v)) continue;
-        for (size_t i = 0; i + 1 < v->column_ref->n_fields; ++i)
-          if (const char* q = StringOf(v->column_ref->fields[i])) names.push_back(q);
-      }
-      names.push_back(c.name);
-      return Column(a_, names);
-    }
-    const PNode* v = written[static_cast<size_t>(sort.item)];
-    if (Plain(v) || Draws(&v->base)) return nullptr;
-    return Copy(a_, v);
-  }
-
-  void Order(const Select* s, Scope& sc, std::vector<Sort>& sorts, const std::vector<PNode*>& written) {
-    for (Sort& sort : sorts) {
-      if (sort.item < 0 && sort.star < 0) {
-        // a value of its own: the cuts and counts in it composed wherever
-        // they stand (LENGTH, INSTR, NVL(LENGTH(...), 0), CASE WHEN
-        // LENGTH(...) > 4 ...), and the whole where it may be a text
-        PNode** slot = &sort.node->sort_by->node;
-        const Got g = Expr(slot, sc, {true, false});
-        if (!Draws(&(*slot)->base)) Compose(slot, g);
-        continue;
-      }
-      PNode* v = SortValue(sort, written, s);
-      if (!v) continue;
-      const Got g = Expr(&v, sc, {true, false});
-      if (g.notText) {
-        if (sort.item >= 0 || sort.star >= 0) continue;  // its item's value sorts as it is
-      } else if (!g.composed) {
-        v = Composed(v);
-      }
-      sort.node->sort_by->node = v;
-      changed = true;
-    }
-  }
-
-  // SELECT DISTINCT as DISTINCT ON the composed items, ordered by them: its
-  // ORDER BY items first, then the others.
-  void Distinct(Select* s, Scope& sc, const std::vector<Sort>& sorts, const std::vector<PNode*>& written) {
-    for (size_t k = 0; k < s->n_target_list; ++k)
-      if (IsStar(written[k]) || Draws(&written[k]->base)) {
-        Refuse();
-        return;
-      }
-    // A constant item sets no row apart and orders none (bare, a number would
-    // read as a position).
-    const auto constant = [&](long k) { return Is(written[static_cast<size_t>(k)], PG_QUERY__NODE__NODE_A_CONST); };
-    std::vector<long> on;
-    std::vector<PNode*> order;
-    const auto value = [&](long k) {
-      PNode* v = Copy(a_, written[static_cast<size_t>(k)]);
-      const Got g = Expr(&v, sc, {true, false});
-      Compose(&v, g);
-      return v;
-    };
-    for (const Sort& sort : sorts) {
-      long k = sort.item;
-      for (size_t j = 0; k < 0 && j < s->n_target_list; ++j)
-        if (Same(sort.node->sort_by->node, written[j])) k = static_cast<long>(j);
-      if (k < 0) {
-        Refuse();  // an order the select list does not hold
-        return;
-      }
-      if (constant(k) || std::find(on.begin(), on.end(), k) != on.end()) continue;
-      on.push_back(k);
-      order.push_back(SortNode(a_, value(k), sort.node->sort_by));
-    }
-    for (size_t k = 0; k < s->n_target_list; ++k)
-      if (!constant(static_cast<long>(k)) && std::find(on.begin(), on.end(), static_cast<long>(k)) == on.end()) {
-        on.push_back(static_cast<long>(k));
-        order.push_back(SortNode(a_, value(static_cast<long>(k)), nullptr));
-      }
-    if (on.empty()) return;  // constants only: nothing to compose
-    std::vector<PNode*> keys;
-    for (long k : on) keys.push_back(value(k));
-    s->n_distinct_clause = keys.size();
-    s->distinct_clause = Array(a_, keys);
-    s->n_sort_clause = order.size();
-    s->sort_clause = Array(a_, order);
-    changed = true;
-  }
-
-  // A DISTINCT rewritten (DISTINCT ON its composed values) reads its rows'
-  // distinct stored values first, so that a value met on many rows (an
-  // invoice's tax observation on each of its items) is composed once:
-  //   SELECT DISTINCT ON (...) <items> FROM (SELECT DISTINCT <their columns>
-  //     FROM <its FROM> WHERE <its WHERE>) quelm_distinto ORDER BY ...
-  // Rows of the same columns give the same items, so the same rows come out.
-  // Only where its items are made of their columns alone and nothing is
-  // grouped; else it stays as it is.
-  void StoredFirst(Select* s) {
-    if (s->n_distinct_clause == 0 || Is(s->distinct_clause[0], PG_QUERY__NODE__NODE__NOT_SET) ||
-        s->n_from_clause == 0 || s->n_group_clause || s->having_clause || s->n_window_clause || s->n_locking_clause ||
-        s->into_clause)
-      return;
-    for (size_t k = 0; k < s->n_target_list; ++k)
-      if (!OfColumns(&s->target_list[k]->res_target->val->base)) return;
-    for (size_t i = 0; i < s->n_distinct_clause; ++i)
-      if (!OfColumns(&s->distinct_clause[i]->base)) return;
-    for (size_t i = 0; i < s->n_sort_clause; ++i)
-      if (!OfColumns(&s->sort_clause[i]->base)) return;
-    for (size_t k = 0; k < s->n_target_list; ++k) {
-      PgQuery__ResTarget* t = s->target_list[k]->res_target;
-      if (!t->name || !*t->name) t->name = Text(a_, ColumnName(t));  // the name it has before its columns move
-    }
-    std::vector<PNode*> inputs;
-    std::unordered_map<size_t, std::vector<size_t>> byHash;
-    const std::function<void(PNode**)> input = [&](PNode** slot) {
-      PNode* n = *slot;
-      if (!n) return;
-      if (!Is(n, PG_QUERY__NODE__NODE_COLUMN_REF)) {
-        Inputs(&n->base, input);
-        return;
-      }
-      const size_t h = Hash(&n->base);
-      size_t at = inputs.size();
-      for (size_t i : byHash[h])
-        if (Same(inputs[i], n)) at = i;
-      if (at == inputs.size()) {
-        byHash[h].push_back(at);
-        inputs.push_back(Copy(a_, n));
-      }
-      *slot = Column(a_, {"quelm_distinto", "quelm_v" + std::to_string(at + 1)});
-    };
-    for (size_t k = 0; k < s->n_target_list; ++k) input(&s->target_list[k]->res_target->val);
-    for (size_t i = 0; i < s->n_distinct_clause; ++i) input(&s->distinct_clause[i]);
-    for (size_t i = 0; i < s->n_sort_clause; ++i) input(&s->sort_clause[i]);
-    if (inputs.empty()) return;
-    auto* inner = New<Select>(a_, pg_query__select_stmt__init);
-    inner->op = PG_QUERY__SET_OPERATION__SETOP_NONE;
-    inner->limit_option = PG_QUERY__LIMIT_OPTION__LIMIT_OPTION_DEFAULT;
-    inner->n_distinct_clause = 1;
-    inner->distinct_clause = Array(a_, {NewNode(a_)});  // plain DISTINCT
-    std::vector<PNode*> targets;
-    for (size_t i = 0; i < inputs.size(); ++i) {
-      auto* t = New<PgQuery__ResTarget>(a_, pg_query__res_target__init);
-      t->name = Text(a_, "quelm_v" + std::to_string(i + 1));
-      t->val = inputs[i];
-      t->location = -1;
-      targets.push_back(Wrap(a_, PG_QUERY__NODE__NODE_RES_TARGET, &PNode::res_target, t));
-    }
-    inner->n_target_list = targets.size();
-    inner->target_list = Array(a_, targets);
-    inner->n_from_clause = s->n_from_clause;
-    inner->from_clause = s->from_clause;
-    inner->where_clause = s->where_clause;
-    PNode* from = Subselect(a_, inner, "quelm_distinto");
-    s->n_from_clause = 1;
-    s->from_clause = Array(a_, {from});
-    s->where_clause = nullptr;
-    changed = true;
-  }
-
-  // Each value of a message's fields handed to `each` (its slot).
-  static void Inputs(Msg* m, const std::function<void(PNode**)>& each) {
-    EachChild(m, [&](const ProtobufCFieldDescriptor& f, Msg** slot) {
-      if (!*slot) return true;
-      if (f.descriptor == &pg_query__node__descriptor)
-        each(reinterpret_cast<PNode**>(slot));
-      else
-        Inputs(*slot, each);
-      return true;
-    });
-  }
-
-  // Its value rewritten; what it is.
-  Got Target(PgQuery__ResTarget* t, Scope& sc, bool composeOutput) {
-    if (IsStar(t->val)) {
-      if (composeOutput) Refuse();  // its columns are compared, and not one of them is seen
-      return {};
-    }
-    const std::string name = t->name && *t->name ? std::string() : ColumnName(t);
-    const bool plain = Plain(t->val);
-    const Got g = Expr(&t->val, sc, {});
-    if (composeOutput && !plain && !g.composed && !g.notText) t->val = Composed(t->val);
-    if (!name.empty() && ColumnName(t) != name) {
-      t->name = Text(a_, name);  // the column keeps the name the server gave it
-      changed = true;
-    }
-    return g;
-  }
-
-  void Window(PgQuery__WindowDef* w, Scope& sc) {
-    if (!w) return;
-    for (size_t i = 0; i < w->n_partition_clause; ++i) {
-      const Got g = Expr(&w->partition_clause[i], sc, {true, false});
-      Compose(&w->partition_clause[i], g);
-    }
-    for (size_t i = 0; i < w->n_order_clause; ++i) {
-      if (!Is(w->order_clause[i], PG_QUERY__NODE__NODE_SORT_BY)) continue;
-      PgQuery__SortBy* sb = w->order_clause[i]->sort_by;
-      const Got g = Expr(&sb->node, sc, {true, false});
-      if (!Draws(&sb->node->base)) Compose(&sb->node, g);
-    }
-  }
-
-  // ---- Values ----
-
-  Got Expr(PNode** slot, Scope& sc, Ctx ctx) {
-    PNode* n = *slot;
-    if (!n || Stopped()) return {};
-    const Deeper deeper(*this);
-    if (sc.grouped && sc.readsGroups && !ctx.inAggregate) {
-      const Key* k = KeyOf(n, sc, sc);
-      if (k && k->composes) {
-        changed = true;
-        if (k->composed) {
-          *slot = Copy(a_, k->rewritten);  // one value for the whole group
-          return {true, true};
-        }
-        if (ctx.compare) {
-          *slot = Composed(Copy(a_, k->rewritten));
-          return {true, true};
-        }
-        *slot = Call(a_, nullptr, "min", {Copy(a_, k->rewritten)});  // a text the database holds
-        return {};
-      }
-      if (k && !Same(k->written, k->rewritten)) {
-        // a key that is no text but compares texts inside: read as it is
-        // grouped, or the server would not tie the two
-        *slot = Copy(a_, k->rewritten);
-        changed = true;
-        return {false, false, k->notText};
-      }
-    }
-    const bool notText = NotTextNode(n);
-    Got g;
-    switch (n->node_case) {
-      case PG_QUERY__NODE__NODE_COLUMN_REF:
-        g = ColumnRef(slot, sc, ctx);
-        break;
-      case PG_QUERY__NODE__NODE_FUNC_CALL:
-        g = Func(slot, sc, ctx);
-        break;
-      case PG_QUERY__NODE__NODE_A_EXPR:
-        g = Operator(n->a_expr, sc, ctx);
-        break;
-      case PG_QUERY__NODE__NODE_SUB_LINK:
-        g = SubLink(n->sub_link, sc, ctx);
-        break;
-      case PG_QUERY__NODE__NODE_SELECT_STMT: Refuse(); return {};
-      case PG_QUERY__NODE__NODE_COALESCE_EXPR:
-        g = Choice(n->coalesce_expr->args, n->coalesce_expr->n_args, sc, ctx);
-        break;
-      case PG_QUERY__NODE__NODE_CASE_EXPR:
-        g = Case(n->case_expr, sc, ctx);
-        break;
-      default:
-        g = Children(&n->base, sc, ctx);
-    }
-    g.notText = g.notText || notText;
-    return g;
-  }
-
-  // NVL and COALESCE give one of their values: a composed one when each is
-  // composed or plainly no text, no text when none is (but a NULL).
-  Got Choice(PNode** values, size_t n, Scope& sc, Ctx ctx) {
-    Got out{true, false};
-    Results results;
-    for (size_t i = 0; i < n; ++i) {
-      const Got g = Expr(&values[i], sc, ctx);
-      out.composed = out.composed && (g.composed || g.notText || Plain(values[i]));
-      out.involves = out.involves || g.involves;
-      results.Add(values[i], g);
-    }
-    out.notText = results.NotText();
-    return out;
-  }
-
-  // Whether the values one of which a choice gives are all no text.
-  struct Results {
-    bool all = true, any = false;
-    void Add(const PNode* v, const Got& g) {
-      if (IsNullConst(v)) return;
-      all = all && g.notText;
-      any = true;
-    }
-    bool NotText() const { return all && any; }
+  // A constant item sets no row apart and orders none (bare, a number would
+  // read as a position).
+  const auto constant = [&](long k) { return Is(written[static_cast<size_t>(k)], PG_QUERY__NODE__NODE_A_CONST); };
+  std::vector<long> on;
+  std::vector<PNode*> order;
+  const auto value = [&](long k) {
+    PNode* v = Copy(a_, written[static_cast<size_t>(k)]);
+    const Got g = Expr(&v, sc, {true, false});
+    Compose(&v, g);
+    return v;
   };
-
-  // CASE and DECODE likewise give one of their results.
-  Got Case(PgQuery__CaseExpr* c, Scope& sc, Ctx ctx) {
-    Got out{true, false};
-    Results results;
-    Got arg;
-    if (c->arg) arg = Expr(&c->arg, sc, ctx);
-    out.involves = arg.involves;
-    // CASE x WHEN 'A' ...: x compared with each value
-    std::vector<PNode**> sides{&c->arg};
-    std::vector<Got> got{arg};
-    for (size_t i = 0; i < c->n_args; ++i) {
-      if (!Is(c->args[i], PG_QUERY__NODE__NODE_CASE_WHEN)) {
-        const Got g = Expr(&c->args[i], sc, ctx);
-        out = {false, out.involves || g.involves};
-        results.all = false;
-        continue;
-      }
-      PgQuery__CaseWhen* w = c->args[i]->case_when;
-      if (w->expr) {
-        got.push_back(Expr(&w->expr, sc, ctx));
-        sides.push_back(&w->expr);
-        out.involves = got.back().involves || out.involves;
-      }
-      if (w->result) {
-        const Got g = Expr(&w->result, sc, ctx);
-        out.composed = out.composed && (g.composed || g.notText || Plain(w->result));
-        out.involves = out.involves || g.involves;
-        results.Add(w->result, g);
-      }
+  for (const Sort& sort : sorts) {
+    long k = sort.item;
+    for (size_t j = 0; k < 0 && j < s->n_target_list; ++j)
+      if (Same(sort.node->sort_by->node, written[j])) k = static_cast<long>(j);
+    if (k < 0) {
+      Refuse();  // an order the select list does not hold
+      return;
     }
-    if (c->arg) CompareComposed(sides, got, arg.involves);
-    if (c->defresult) {
-      const Got g = Expr(&c->defresult, sc, ctx);
-      out.composed = out.composed && (g.composed || g.notText || Plain(c->defresult));
-      out.involves = out.involves || g.involves;
-      results.Add(c->defresult, g);
-    }
-    out.notText = results.NotText();
-    return out;
+    if (constant(k) || std::find(on.begin(), on.end(), k) != on.end()) continue;
+    on.push_back(k);
+    order.push_back(SortNode(a_, value(k), sort.node->sort_by));
   }
+  for (size_t k = 0; k < s->n_target_list; ++k)
+    if (!constant(static_cast<long>(k)) && std::find(on.begin(), on.end(), static_cast<long>(k)) == on.end()) {
+      on.push_back(static_cast<long>(k));
+      order.push_back(SortNode(a_, value(static_cast<long>(k)), nullptr));
+    }
+  if (on.empty()) return;  // constants only: nothing to compose
+  std::vector<PNode*> keys;
+  for (long k : on) keys.push_back(value(k));
+  s->n_distinct_clause = keys.size();
+  s->distinct_clause = Array(a_, keys);
+  s->n_sort_clause = order.size();
+  s->sort_clause = Array(a_, order);
+  changed = true;
+}
 
-  Got Children(Msg* m, Scope& sc, Ctx ctx) {
-    Got out;
-    EachChild(m, [&](const ProtobufCFieldDescriptor& f, Msg** slot) {
-      if (f.descriptor == &pg_query__select_stmt__descriptor) {
-        Refuse();
-        return false;
-      }
-      if (!*slot) return true;
-      const Got g = f.descriptor == &pg_query__node__descriptor ? Expr(reinterpret_cast<PNode**>(slot), sc, ctx)
-                                                                : Children(*slot, sc, ctx);
-      out.involves = out.involves || g.involves;
-      return true;
-    });
-    return out;
+// A DISTINCT rewritten (DISTINCT ON its composed values) reads its rows'
+// distinct stored values first, so that a value met on many rows (an
+// invoice's tax observation on each of its items) is composed once:
+//   SELECT DISTINCT ON (...) <items> FROM (SELECT DISTINCT <their columns>
+//     FROM <its FROM> WHERE <its WHERE>) quelm_distinto ORDER BY ...
+// Rows of the same columns give the same items, so the same rows come out.
+// Only where its items are made of their columns alone and nothing is
+// grouped; else it stays as it is.
+void Rewriter::StoredFirst(Select* s) {
+  if (s->n_distinct_clause == 0 || Is(s->distinct_clause[0], PG_QUERY__NODE__NODE__NOT_SET) || s->n_from_clause == 0 ||
+      s->n_group_clause || s->having_clause || s->n_window_clause || s->n_locking_clause || s->into_clause)
+    return;
+  for (size_t k = 0; k < s->n_target_list; ++k)
+    if (!OfColumns(&s->target_list[k]->res_target->val->base)) return;
+  for (size_t i = 0; i < s->n_distinct_clause; ++i)
+    if (!OfColumns(&s->distinct_clause[i]->base)) return;
+  for (size_t i = 0; i < s->n_sort_clause; ++i)
+    if (!OfColumns(&s->sort_clause[i]->base)) return;
+  for (size_t k = 0; k < s->n_target_list; ++k) {
+    PgQuery__ResTarget* t = s->target_list[k]->res_target;
+    if (!t->name || !*t->name) t->name = Text(a_, ColumnName(t));  // the name it has before its columns move
   }
-
-  Got ColumnRef(PNode** slot, Scope& sc, Ctx ctx) {
-    if (IsStar(*slot) || (*slot)->column_ref->n_fields == 0) return {};
-    const Resolved r = Resolve(*slot, &sc);
-    // a key of the grouped query around this one: read by its group
-    if (r.scope && r.scope != &sc && r.scope == sc.groupedOuter && !ctx.inAggregate) {
-      if (const Key* k = KeyOf(*slot, sc, *sc.groupedOuter); k && k->composes) {
-        *slot = Call(a_, nullptr, "min", {Composed(Copy(a_, *slot))});
-        changed = true;
-        return {true, true};
-      }
+  std::vector<PNode*> inputs;
+  std::unordered_map<size_t, std::vector<size_t>> byHash;
+  const std::function<void(PNode**)> input = [&](PNode** slot) {
+    PNode* n = *slot;
+    if (!n) return;
+    if (!Is(n, PG_QUERY__NODE__NODE_COLUMN_REF)) {
+      Inputs(&n->base, input);
+      return;
     }
-    Got g{false, (r.item && r.item->fed) || (r.column && r.column->fed)};
-    g.notText = r.column && !r.column->text;
-    return g;
+    const size_t h = Hash(&n->base);
+    size_t at = inputs.size();
+    for (size_t i : byHash[h])
+      if (Same(inputs[i], n)) at = i;
+    if (at == inputs.size()) {
+      byHash[h].push_back(at);
+      inputs.push_back(Copy(a_, n));
+    }
+    *slot = Column(a_, {"quelm_distinto", "quelm_v" + std::to_string(at + 1)});
+  };
+  for (size_t k = 0; k < s->n_target_list; ++k) input(&s->target_list[k]->res_target->val);
+  for (size_t i = 0; i < s->n_distinct_clause; ++i) input(&s->distinct_clause[i]);
+  for (size_t i = 0; i < s->n_sort_clause; ++i) input(&s->sort_clause[i]);
+  if (inputs.empty()) return;
+  auto* inner = New<Select>(a_, pg_query__select_stmt__init);
+  inner->op = PG_QUERY__SET_OPERATION__SETOP_NONE;
+  inner->limit_option = PG_QUERY__LIMIT_OPTION__LIMIT_OPTION_DEFAULT;
+  inner->n_distinct_clause = 1;
+  inner->distinct_clause = Array(a_, {NewNode(a_)});  // plain DISTINCT
+  std::vector<PNode*> targets;
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    auto* t = New<PgQuery__ResTarget>(a_, pg_query__res_target__init);
+    t->name = Text(a_, "quelm_v" + std::to_string(i + 1));
+    t->val = inputs[i];
+    t->location = -1;
+    targets.push_back(Wrap(a_, PG_QUERY__NODE__NODE_RES_TARGET, &PNode::res_target, t));
   }
+  inner->n_target_list = targets.size();
+  inner->target_list = Array(a_, targets);
+  inner->n_from_clause = s->n_from_clause;
+  inner->from_clause = s->from_clause;
+  inner->where_clause = s->where_clause;
+  PNode* from = Subselect(a_, inner, "quelm_distinto");
+  s->n_from_clause = 1;
+  s->from_clause = Array(a_, {from});
+  s->where_clause = nullptr;
+  changed = true;
+}
 
-  Got Func(PNode** slot, Scope& sc, Ctx ctx) {
-    PgQuery__FuncCall* f = (*slot)->func_call;
-    const std::string_view name = FuncName(f);
-    const std::string_view schema = FuncSchema(f);
-    const bool builtin = OneOf(schema, {"", "pg_catalog"});
-    const bool aggregate =
-        !f->over && (f->agg_star || f->agg_distinct || f->n_agg_order || f->agg_filter ||
-                     (builtin && IsAggregateName(name)));
-    Ctx inner = ctx;
-    if (aggregate) inner = {false, true};
-    Got out;
-    if (f->agg_within_group) {
-      out = Children(&f->base, sc, inner);
-      return {false, out.involves};
-    }
-    if (builtin && (name == "min" || name == "max") && f->n_args == 1 && !f->agg_distinct) {
-      const Got g = Expr(&f->args[0], sc, inner);
-      if (f->agg_filter) Expr(&f->agg_filter, sc, inner);
-      Window(f->over, sc);
-      if (Plain(f->args[0]) || g.notText) return {false, g.involves, g.notText};
-      if (ctx.compare || g.composed) {
-        Compose(&f->args[0], g);  // composed values, compared and given as they are
-        return {true, true};
-      }
-      // A text of the winning letters as stored: the pair of the composed
-      // text and the stored one (30_composed_aggregates.sql), NULLs left out.
-      PNode* v = f->args[0];
-      auto* test = New<PgQuery__NullTest>(a_, pg_query__null_test__init);
-      test->arg = Copy(a_, v);
-      test->nulltesttype = PG_QUERY__NULL_TEST_TYPE__IS_NOT_NULL;
-      test->location = -1;
-      PNode* notNull = Wrap(a_, PG_QUERY__NODE__NODE_NULL_TEST, &PNode::null_test, test);
-      if (f->agg_filter) {
-        auto* both = New<PgQuery__BoolExpr>(a_, pg_query__bool_expr__init);
-        both->boolop = PG_QUERY__BOOL_EXPR_TYPE__AND_EXPR;
-        both->n_args = 2;
-        both->args = Array(a_, {f->agg_filter, notNull});
-        both->location = -1;
-        notNull = Wrap(a_, PG_QUERY__NODE__NODE_BOOL_EXPR, &PNode::bool_expr, both);
-      }
-      f->agg_filter = notNull;
-      f->args[0] = Call(a_, "quelm_compat", "composed_pair", {Composed(Copy(a_, v)), v});
-      *slot = Call(a_, "quelm_compat", "composed_stored", {*slot});
-      changed = true;
-      return {};
-    }
-    std::vector<Got> args(f->n_args);
-    for (size_t i = 0; i < f->n_args; ++i) {
-      args[i] = Expr(&f->args[i], sc, inner);
-      out.involves = out.involves || args[i].involves;
-    }
-    if (f->agg_filter) Expr(&f->agg_filter, sc, inner);
-    for (size_t i = 0; i < f->n_agg_order; ++i) {
-      if (!Is(f->agg_order[i], PG_QUERY__NODE__NODE_SORT_BY)) continue;
-      PgQuery__SortBy* sb = f->agg_order[i]->sort_by;
-      const Got g = Expr(&sb->node, sc, inner);
-      Compose(&sb->node, g);
-    }
-    if (f->agg_distinct)
-      for (size_t i = 0; i < f->n_args; ++i) Compose(&f->args[i], args[i]);
-    Window(f->over, sc);
-    if (aggregate || f->over) return {false, out.involves};
-    if (IsComposedCall(*slot)) return {true, out.involves};
-    if (OneOf(name, {"ora_greatest", "ora_least", "nvl", "coalesce"}) && f->n_args > 0) {
-      Results results;
-      for (size_t i = 0; i < f->n_args; ++i) results.Add(f->args[i], args[i]);
-      out.notText = results.NotText();
-    }
-    // the calls that count or cut characters take their texts composed
-    std::vector<size_t> texts;
-    if (OneOf(schema, {"", "quelm_compat"})) {
-      if (name == "substr" || name == "length") texts = {0};
-      if (name == "instr") texts = {0, 1};
-      if (name == "lpad" || name == "rpad") texts = {0, 2};
-    } else if (schema == "quelm" && name == "pos") {
-      texts = {0, 1};
-    }
-    for (size_t i : texts)
-      if (i < f->n_args) Compose(&f->args[i], args[i]);
-    return {!texts.empty() && name != "length" && name != "instr" && name != "pos", out.involves};
-  }
+// Each value of a message's fields handed to `each` (its slot).
+void Rewriter::Inputs(Msg* m, const std::function<void(PNode**)>& each) {
+  EachChild(m, [&](const ProtobufCFieldDescriptor& f, Msg** slot) {
+    if (!*slot) return true;
+    if (f.descriptor == &pg_query__node__descriptor)
+      each(reinterpret_cast<PNode**>(slot));
+    else
+      Inputs(*slot, each);
+    return true;
+  });
+}
 
-  static bool Arithmetic(std::string_view op) { return OneOf(op, {"+", "-", "*", "/", "%", "^", "||"}); }
-
-  Got Operator(PgQuery__AExpr* e, Scope& sc, Ctx ctx) {
-    if (e->kind == PG_QUERY__A__EXPR__KIND__AEXPR_OP && Arithmetic(OperatorOf(e))) {
-      const Got l = Expr(&e->lexpr, sc, ctx);
-      const Got r = Expr(&e->rexpr, sc, ctx);
-      return {false, l.involves || r.involves};
-    }
-    // a comparison: texts compare composed on both sides (CompareComposed)
-    Ctx c = ctx;
-    c.compare = true;
-    if (Is(e->lexpr, PG_QUERY__NODE__NODE_ROW_EXPR) && Is(e->rexpr, PG_QUERY__NODE__NODE_ROW_EXPR) &&
-        e->lexpr->row_expr->n_args == e->rexpr->row_expr->n_args && ComparesTexts(e)) {
-      // (a, b) < (c, d): each pair compared
-      PgQuery__RowExpr* l = e->lexpr->row_expr;
-      PgQuery__RowExpr* r = e->rexpr->row_expr;
-      for (size_t i = 0; i < l->n_args; ++i) {
-        const std::vector<Got> pair{Expr(&l->args[i], sc, c), Expr(&r->args[i], sc, c)};
-        CompareComposed({&l->args[i], &r->args[i]}, pair, pair[0].involves || pair[1].involves);
-      }
-      return {};
-    }
-    std::vector<PNode**> sides;
-    if (e->lexpr) sides.push_back(&e->lexpr);
-    if (Is(e->rexpr, PG_QUERY__NODE__NODE_LIST)) {
-      for (size_t i = 0; i < e->rexpr->list->n_items; ++i) sides.push_back(&e->rexpr->list->items[i]);
-    } else if (PgQuery__FuncCall* escape = PatternEscape(e)) {
-      // LIKE p ESCAPE x reads p and x through like_escape: both are compared
-      for (size_t i = 0; i < escape->n_args; ++i) sides.push_back(&escape->args[i]);
-    } else if (e->rexpr) {
-      sides.push_back(&e->rexpr);
-    }
-    std::vector<Got> got;
-    bool involves = false;
-    for (PNode** side : sides) {
-      got.push_back(Expr(side, sc, c));
-      involves = involves || got.back().involves;
-    }
-    if (involves || ComparesTexts(e)) CompareComposed(sides, got, involves);
+// Its value rewritten; what it is.
+Got Rewriter::Target(PgQuery__ResTarget* t, Scope& sc, bool composeOutput) {
+  if (IsStar(t->val)) {
+    if (composeOutput) Refuse();  // its columns are compared, and not one of them is seen
     return {};
   }
-
-  // The call a pattern match reads its pattern and escape through
-  // (LIKE, ILIKE and SIMILAR TO with ESCAPE; SIMILAR TO always).
-  static PgQuery__FuncCall* PatternEscape(const PgQuery__AExpr* e) {
-    if (e->kind != PG_QUERY__A__EXPR__KIND__AEXPR_LIKE && e->kind != PG_QUERY__A__EXPR__KIND__AEXPR_ILIKE &&
-        e->kind != PG_QUERY__A__EXPR__KIND__AEXPR_SIMILAR)
-      return nullptr;
-    if (!Is(e->rexpr, PG_QUERY__NODE__NODE_FUNC_CALL)) return nullptr;
-    PgQuery__FuncCall* f = e->rexpr->func_call;
-    if (!OneOf(FuncSchema(f), {"", "pg_catalog"}) || !OneOf(FuncName(f), {"like_escape", "similar_to_escape"}) ||
-        f->n_args == 0 || f->over || f->agg_star || f->agg_distinct)
-      return nullptr;
-    return f;
-  }
-
-  // Whether an expression compares its sides as values: =, <>, <, >, <=,
-  // >=, IN, BETWEEN, LIKE, ILIKE, SIMILAR TO, IS [NOT] DISTINCT FROM.
-  static bool ComparesTexts(const PgQuery__AExpr* e) {
-    switch (e->kind) {
-      case PG_QUERY__A__EXPR__KIND__AEXPR_OP:
-        return OneOf(OperatorOf(e), {"=", "<>", "!=", "<", ">", "<=", ">="});
-      case PG_QUERY__A__EXPR__KIND__AEXPR_IN:
-      case PG_QUERY__A__EXPR__KIND__AEXPR_LIKE:
-      case PG_QUERY__A__EXPR__KIND__AEXPR_ILIKE:
-      case PG_QUERY__A__EXPR__KIND__AEXPR_SIMILAR:
-      case PG_QUERY__A__EXPR__KIND__AEXPR_DISTINCT:
-      case PG_QUERY__A__EXPR__KIND__AEXPR_NOT_DISTINCT:
-      case PG_QUERY__A__EXPR__KIND__AEXPR_BETWEEN:
-      case PG_QUERY__A__EXPR__KIND__AEXPR_NOT_BETWEEN:
-        return true;
-      default:
-        return false;
-    }
-  }
-
-  static bool IsTextLiteral(const PNode* n) {
-    return Is(n, PG_QUERY__NODE__NODE_A_CONST) && n->a_const->val_case == PG_QUERY__A__CONST__VAL_SVAL &&
-           n->a_const->sval && n->a_const->sval->sval;
-  }
-
-  // Texts compared compare composed on both sides, wherever the comparison
-  // stands (a join's ON, WHERE, a select item, a key, CASE x WHEN): a
-  // literal as the program composes it (a unit "KG" stored with U+212A
-  // KELVIN SIGN, or followed by U+FE0F, is "KG"), any other value by the
-  // server. An index on the composed value (the schema's, for the codes and
-  // names the prints filter and join on) serves such a condition. A side
-  // plainly no text (a number, a date, a column the catalog tells is one)
-  // leaves the comparison as it is, so does a row compared whole (rows of
-  // one width compare pair by pair). A parameter is the program's value
-  // (composed as a print reads it) and stays bare, its type the server's to
-  // infer, unless a side stands for rows of either form.
-  void CompareComposed(const std::vector<PNode**>& sides, const std::vector<Got>& got, bool involves) {
-    for (size_t i = 0; i < sides.size(); ++i)
-      if (Is(*sides[i], PG_QUERY__NODE__NODE_ROW_EXPR)) return;  // a row compared with no row of its width
-    if (!involves)
-      for (size_t i = 0; i < sides.size(); ++i)
-        if (got[i].notText && !IsNullConst(*sides[i])) return;
-    for (size_t i = 0; i < sides.size(); ++i) ComposeSide(sides[i], got[i], involves);
-  }
-  void ComposeSide(PNode** side, const Got& g, bool involves) {
-    if (IsTextLiteral(*side)) {
-      ComposeLiteral(*side);
-    } else if (involves || !Is(*side, PG_QUERY__NODE__NODE_PARAM_REF)) {
-      Compose(side, g);
-    }
-  }
-
-  void ComposeLiteral(PNode* n) {
-    const char* text = n->a_const->sval->sval;
-    const std::string composed = rtl::ComposedText(text);
-    if (composed == text) return;
-    n->a_const->sval->sval = Text(a_, composed);
+  const std::string name = t->name && *t->name ? std::string() : ColumnName(t);
+  const bool plain = Plain(t->val);
+  const Got g = Expr(&t->val, sc, {});
+  if (composeOutput && !plain && !g.composed && !g.notText) t->val = Composed(t->val);
+  if (!name.empty() && ColumnName(t) != name) {
+    t->name = Text(a_, name);  // the column keeps the name the server gave it
     changed = true;
   }
+  return g;
+}
 
-  // Item k of each arm of `q`, rewritten, composed (a value that reads
-  // values of either form, compared); false where a "*" hides it.
-  bool ComposeItem(Select* q, size_t k) {
-    if (!q) return false;
-    if (q->op != PG_QUERY__SET_OPERATION__SETOP_NONE) return ComposeItem(q->larg, k) && ComposeItem(q->rarg, k);
-    if (k >= q->n_target_list || !Is(q->target_list[k], PG_QUERY__NODE__NODE_RES_TARGET)) return false;
-    PgQuery__ResTarget* t = q->target_list[k]->res_target;
-    if (IsStar(t->val)) return false;
-    if (!Plain(t->val)) {
-      if (!t->name || !*t->name) t->name = Text(a_, ColumnName(t));  // the name it has before it is composed
-      t->val = Composed(t->val);
-    }
-    return true;
+void Rewriter::Window(PgQuery__WindowDef* w, Scope& sc) {
+  if (!w) return;
+  for (size_t i = 0; i < w->n_partition_clause; ++i) {
+    const Got g = Expr(&w->partition_clause[i], sc, {true, false});
+    Compose(&w->partition_clause[i], g);
   }
+  for (size_t i = 0; i < w->n_order_clause; ++i) {
+    if (!Is(w->order_clause[i], PG_QUERY__NODE__NODE_SORT_BY)) continue;
+    PgQuery__SortBy* sb = w->order_clause[i]->sort_by;
+    const Got g = Expr(&sb->node, sc, {true, false});
+    if (!Draws(&sb->node->base)) Compose(&sb->node, g);
+  }
+}
+}  // namespace rewrite
 
-  Got SubLink(PgQuery__SubLink* l, Scope& sc, Ctx ctx) {
-    if (!Is(l->subselect, PG_QUERY__NODE__NODE_SELECT_STMT)) {
-      Refuse();
-      return {};
-    }
-    Select* q = l->subselect->select_stmt;
-    Scope* groupedOuter = ctx.inAggregate ? nullptr : sc.readsGroups && sc.grouped ? &sc : sc.groupedOuter;
-    switch (l->sub_link_type) {
-      case PG_QUERY__SUB_LINK_TYPE__ANY_SUBLINK:
-      case PG_QUERY__SUB_LINK_TYPE__ALL_SUBLINK: {
-        std::vector<PNode**> tests;
-        if (Is(l->testexpr, PG_QUERY__NODE__NODE_ROW_EXPR)) {
-          for (size_t i = 0; i < l->testexpr->row_expr->n_args; ++i) tests.push_back(&l->testexpr->row_expr->args[i]);
-        } else if (l->testexpr) {
-          tests.push_back(&l->testexpr);
-        }
-        // the tests and the sub-query's values compare composed, as any
-        // texts compared do (a DISTINCT or grouped FROM item one level down
-        // keeps one stored form of each set)
-        std::vector<Got> got;
-        const bool fed = GroupedOrDistinct(q);
-        bool involves = fed, text = false;
-        for (PNode** t : tests) {
-          got.push_back(Expr(t, sc, {true, ctx.inAggregate}));
-          involves = involves || got.back().involves;
-          text = text || !got.back().notText;
-        }
-        const bool compose = involves || text;
-        Query(q, &sc, groupedOuter, Role::Sub, compose);
-        if (compose)
-          for (size_t i = 0; i < tests.size(); ++i) ComposeSide(tests[i], got[i], involves);
-        return {};
-      }
-      case PG_QUERY__SUB_LINK_TYPE__EXPR_SUBLINK: {
-        bool compose = ctx.compare && (GroupedOrDistinct(q) || GivesMinOrMax(q));
-        const std::vector<const Select*> arms = Arms(q);
-        Query(q, &sc, groupedOuter, Role::Sub, compose);
-        const Item item = ItemOf(arms, 0);
-        if (ctx.compare && !compose && item.fed && !item.notText && !unsound) {
-          // its value reads a group or a distinct set one level down
-          if (!ComposeItem(q, 0)) Refuse();
-          compose = true;
-        }
-        return {compose, compose, item.notText};
-      }
-      default:
-        if (l->testexpr) Expr(&l->testexpr, sc, ctx);
-        Query(q, &sc, groupedOuter, Role::Sub, false);
-        return {};
-    }
-  }
-};
+namespace {
+
+using rewrite::Arena;
+using rewrite::Columns;
+using rewrite::Rewriter;
+using rewrite::Role;
+using rewrite::Same;
+using rewrite::Tables;
 
 // The tree of a text, unpacked into the arena; nullptr for a text the parser
 // refuses, or one that nests deeper than the parser, protobuf-c's unpacking,
