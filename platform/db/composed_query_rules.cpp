@@ -395,14 +395,20 @@ Got Rewriter::Operator(PgQuery__AExpr* e, Scope& sc, Ctx ctx) {
   // a comparison: texts compare composed on both sides (CompareComposed)
   Ctx c = ctx;
   c.compare = true;
-  if (Is(e->lexpr, PG_QUERY__NODE__NODE_ROW_EXPR) && Is(e->rexpr, PG_QUERY__NODE__NODE_ROW_EXPR) &&
-      e->lexpr->row_expr->n_args == e->rexpr->row_expr->n_args && ComparesTexts(e)) {
-    // (a, b) < (c, d): each pair compared
+  if (const std::vector<PgQuery__RowExpr*> rows = RowsCompared(e); !rows.empty()) {
+    // (a, b) < (c, d), (a, b) IN ((c, d), (e, f)): each value compared with
+    // the one of its place in each row
     PgQuery__RowExpr* l = e->lexpr->row_expr;
-    PgQuery__RowExpr* r = e->rexpr->row_expr;
     for (size_t i = 0; i < l->n_args; ++i) {
-      const std::vector<Got> pair{Expr(&l->args[i], sc, c), Expr(&r->args[i], sc, c)};
-      CompareComposed({&l->args[i], &r->args[i]}, pair, pair[0].involves || pair[1].involves);
+      std::vector<PNode**> sides{&l->args[i]};
+      for (PgQuery__RowExpr* r : rows) sides.push_back(&r->args[i]);
+      std::vector<Got> got;
+      bool involves = false;
+      for (PNode** side : sides) {
+        got.push_back(Expr(side, sc, c));
+        involves = involves || got.back().involves;
+      }
+      CompareComposed(sides, got, involves);
     }
     return {};
   }
@@ -424,6 +430,25 @@ Got Rewriter::Operator(PgQuery__AExpr* e, Scope& sc, Ctx ctx) {
   }
   if (involves || ComparesTexts(e)) CompareComposed(sides, got, involves);
   return {};
+}
+
+// The rows a row is compared with, each of its width: the other side of a
+// comparison, or each row of an IN list; none for anything else.
+std::vector<PgQuery__RowExpr*> Rewriter::RowsCompared(const PgQuery__AExpr* e) {
+  if (!Is(e->lexpr, PG_QUERY__NODE__NODE_ROW_EXPR) || !ComparesTexts(e)) return {};
+  const size_t width = e->lexpr->row_expr->n_args;
+  std::vector<PgQuery__RowExpr*> rows;
+  if (Is(e->rexpr, PG_QUERY__NODE__NODE_ROW_EXPR)) {
+    rows.push_back(e->rexpr->row_expr);
+  } else if (e->kind == PG_QUERY__A__EXPR__KIND__AEXPR_IN && Is(e->rexpr, PG_QUERY__NODE__NODE_LIST)) {
+    for (size_t k = 0; k < e->rexpr->list->n_items; ++k) {
+      if (!Is(e->rexpr->list->items[k], PG_QUERY__NODE__NODE_ROW_EXPR)) return {};
+      rows.push_back(e->rexpr->list->items[k]->row_expr);
+    }
+  }
+  for (const PgQuery__RowExpr* r : rows)
+    if (r->n_args != width) return {};
+  return rows;
 }
 
 // The call a pattern match reads its pattern and escape through

@@ -166,10 +166,10 @@ struct Forma {
 // on the texts or none: a position past "*", a group key read, compared or
 // read by a sub-query, DISTINCT over groups, a grouped or distinct side of
 // IN or of a join, the aggregates that compare texts, the arms of set
-// operations, two texts compared, patterns, IN lists and BETWEEN bounds,
-// names read where the server sees them (a WITH query's name within its
-// query, a join's alias with its sides' columns), and a value read one
-// level down from a grouped or distinct one.
+// operations, two texts compared (rows in an IN list too), patterns, IN
+// lists and BETWEEN bounds, names read where the server sees them (a WITH
+// query's name within its query, a join's alias with its sides' columns),
+// and a value read one level down from a grouped or distinct one.
 TEST_F(ComposedSqlTest, EachShapeInsideAPrintGivesTheRowsOfItsAllComposedTwin) {
   const Forma formas[] = {
       {"a position of \"*\"", "SELECT * FROM QUELM.T_TEXTO ORDER BY 2"},
@@ -307,6 +307,12 @@ TEST_F(ComposedSqlTest, EachShapeInsideAPrintGivesTheRowsOfItsAllComposedTwin) {
       {"the same key beside a text key it reads",
        "SELECT GRUPO, CASE WHEN NVL(GRUPO, TEXTO) = '\u00c9GUA' THEN 1 ELSE 0 END E, COUNT(*) N FROM QUELM.T_TEXTO "
        "GROUP BY GRUPO, CASE WHEN NVL(GRUPO, TEXTO) = '\u00c9GUA' THEN 1 ELSE 0 END ORDER BY 1, 2"},
+      {"rows of literals in an IN list",
+       "SELECT ID FROM QUELM.T_TEXTO WHERE (GRUPO, ID) IN (('\u00c9GUA', 4), ('F\u00cdGADO', 2), ('FACA', 1)) "
+       "ORDER BY ID"},
+      {"rows of columns in an IN list",
+       "SELECT T.ID, U.ID FROM QUELM.T_TEXTO T, QUELM.T_TEXTO U "
+       "WHERE (T.GRUPO, T.ID + 1) IN ((U.GRUPO, U.ID), (U.TEXTO, U.ID)) ORDER BY 1, 2"},
   };
   // with and without indexes (a DBA's) on the texts compared, which the
   // planner takes where it can
