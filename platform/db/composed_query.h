@@ -34,14 +34,14 @@
 // - UNION, INTERSECT and EXCEPT (without ALL) compare the composed rows, and
 //   a set operation's ORDER BY sorts the whole by its composed columns;
 // - every comparison of texts (=, <>, <, BETWEEN, IN, LIKE and its
-//   pattern, CASE x WHEN, IN and ANY over a sub-query, rows place by
-//   place, in an IN list too) compares both sides composed, wherever it
-//   stands (a join's ON, WHERE, a select item, a key); a literal is
-//   composed here, a parameter (the program's value) is left bare (but
-//   where the other side reads a grouped or DISTINCT value, also one level
-//   down: a sub-query's column in FROM, WITH, a join's, a scalar
+//   pattern, CASE x WHEN, IN and ANY over a sub-query, GREATEST and LEAST,
+//   rows place by place, in an IN list too) compares both sides composed,
+//   wherever it stands (a join's ON, WHERE, a select item, a key); a
+//   literal is composed here, a parameter (the program's value) is left
+//   bare (but where the other side reads a grouped or DISTINCT value, also
+//   one level down: a sub-query's column in FROM, WITH, a join's, a scalar
 //   sub-query's value); the schema's indexes on the composed codes serve
-//   them.
+//   them; GREATEST and LEAST of texts give the composed one.
 // Each name is read where the server reads it (composed_scope.h): a WITH
 // query's within its query, a join's alias with its sides' columns.
 // A value plainly not a text (a literal, a number, a count) is left bare.

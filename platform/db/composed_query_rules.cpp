@@ -365,6 +365,21 @@ Got Rewriter::Func(PNode** slot, Scope& sc, Ctx ctx) {
   Window(f->over, sc);
   if (aggregate || f->over) return {false, out.involves};
   if (IsComposedCall(*slot)) return {true, out.involves};
+  if (OneOf(name, {"ora_greatest", "ora_least"}) && OneOf(schema, {"", "quelm_compat"}) && f->n_args > 0) {
+    // GREATEST and LEAST compare their values: texts composed, as any texts
+    // compared, and the one they give is composed
+    std::vector<PNode**> sides;
+    for (size_t i = 0; i < f->n_args; ++i) sides.push_back(&f->args[i]);
+    CompareComposed(sides, args, out.involves);
+    Results results;
+    bool composed = true;
+    for (size_t i = 0; i < f->n_args; ++i) {
+      results.Add(f->args[i], args[i]);
+      composed = composed && (args[i].composed || args[i].notText || IsComposedCall(f->args[i]) || Plain(f->args[i]) ||
+                              Is(f->args[i], PG_QUERY__NODE__NODE_PARAM_REF));
+    }
+    return {composed && !results.NotText(), out.involves, results.NotText()};
+  }
   if (OneOf(name, {"ora_greatest", "ora_least", "nvl", "coalesce"}) && f->n_args > 0) {
     Results results;
     for (size_t i = 0; i < f->n_args; ++i) results.Add(f->args[i], args[i]);

@@ -166,10 +166,11 @@ struct Forma {
 // on the texts or none: a position past "*", a group key read, compared or
 // read by a sub-query, DISTINCT over groups, a grouped or distinct side of
 // IN or of a join, the aggregates that compare texts, the arms of set
-// operations, two texts compared (rows in an IN list too), patterns, IN
-// lists and BETWEEN bounds, names read where the server sees them (a WITH
-// query's name within its query, a join's alias with its sides' columns),
-// and a value read one level down from a grouped or distinct one.
+// operations, two texts compared (by GREATEST and LEAST too, and rows in an
+// IN list), patterns, IN lists and BETWEEN bounds, names read where the
+// server sees them (a WITH query's name within its query, a join's alias
+// with its sides' columns), and a value read one level down from a grouped
+// or distinct one.
 TEST_F(ComposedSqlTest, EachShapeInsideAPrintGivesTheRowsOfItsAllComposedTwin) {
   const Forma formas[] = {
       {"a position of \"*\"", "SELECT * FROM QUELM.T_TEXTO ORDER BY 2"},
@@ -307,6 +308,13 @@ TEST_F(ComposedSqlTest, EachShapeInsideAPrintGivesTheRowsOfItsAllComposedTwin) {
       {"the same key beside a text key it reads",
        "SELECT GRUPO, CASE WHEN NVL(GRUPO, TEXTO) = '\u00c9GUA' THEN 1 ELSE 0 END E, COUNT(*) N FROM QUELM.T_TEXTO "
        "GROUP BY GRUPO, CASE WHEN NVL(GRUPO, TEXTO) = '\u00c9GUA' THEN 1 ELSE 0 END ORDER BY 1, 2"},
+      {"GREATEST and LEAST of two texts, shown and sorted by",
+       "SELECT T.ID, GREATEST(T.GRUPO, U.GRUPO) G, LEAST(T.GRUPO, U.GRUPO) L FROM QUELM.T_TEXTO T, QUELM.T_TEXTO U "
+       "WHERE U.ID = T.ID + 1 ORDER BY GREATEST(T.GRUPO, U.GRUPO), 1"},
+      {"GREATEST and LEAST of a text and a literal, compared",
+       "SELECT ID FROM QUELM.T_TEXTO WHERE GREATEST(GRUPO, 'F') = 'F' OR LEAST(TEXTO, 'C') = 'C' ORDER BY ID"},
+      {"GREATEST of numbers beside LEAST of a text compared",
+       "SELECT ID, GREATEST(VALOR, ID * 3) V FROM QUELM.T_TEXTO WHERE LEAST(GRUPO, 'FA') = 'FA' ORDER BY ID"},
       {"rows of literals in an IN list",
        "SELECT ID FROM QUELM.T_TEXTO WHERE (GRUPO, ID) IN (('\u00c9GUA', 4), ('F\u00cdGADO', 2), ('FACA', 1)) "
        "ORDER BY ID"},
@@ -369,6 +377,10 @@ TEST_F(ComposedSqlTest, NumbersAndDatesAreLeftBareBesideTheTextsThatCompose) {
        "ORDER BY X.N, 2, X.G",
        {"composed_inline(x.g)"},
        {"composed_inline(x.n)", "composed(COALESCE", "composed_inline(COALESCE", "composed_pair"}},
+      {"GREATEST of numbers and LEAST of texts, sorted by",
+       "SELECT GREATEST(VALOR, ID) G, GRUPO FROM QUELM.T_TEXTO ORDER BY GREATEST(VALOR, ID) DESC, LEAST(GRUPO, 'F')",
+       {"ora_least(quelm_compat.composed_inline(grupo), 'F')"},
+       {"composed(quelm_compat.ora_greatest", "composed_inline(valor)", "composed(quelm_compat.ora_least"}},
       {"the delivery records' number of a document",
        "select max(nota) from QUELM_MAT.NOTA_SAIDA_ENTREGA where tabela_documento = 'X' and valor_documento = 1",
        {"composed_inline(tabela_documento) = 'X'"},
