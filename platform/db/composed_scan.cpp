@@ -18,15 +18,16 @@ namespace db::ora {
 
 // Any two values compared may be texts, which compare composed: a
 // comparison operator, or a word that compares (IN, LIKE, ILIKE, SIMILAR,
-// BETWEEN, CASE ... WHEN, IS DISTINCT FROM), sends the text to the parser,
-// wherever its operands stand (an IN list's later items, BETWEEN's upper
-// bound, two columns). Literals, quoted names and comments are skipped; a
+// BETWEEN, CASE ... WHEN, IS DISTINCT FROM, GREATEST and LEAST as the
+// translation names them), sends the text to the parser, wherever its
+// operands stand (an IN list's later items, BETWEEN's upper bound, two
+// columns). Literals, quoted names and comments are skipped; a
 // text the scan cannot read to its end goes to the parser.
 bool MayCompose(const std::string& sql) {
   static const std::unordered_set<std::string_view> words = {
-      "substr", "length", "instr",   "lpad",      "rpad",   "pos",  "order", "group", "distinct", "min",
-      "max",    "union",  "intersect", "except",  "over",   "in",   "like",  "ilike", "similar",  "between",
-      "when"};
+      "substr",   "length", "instr",   "lpad",    "rpad",      "pos",          "order",    "group",
+      "distinct", "min",    "max",     "union",   "intersect", "except",       "over",     "in",
+      "like",     "ilike",  "similar", "between", "when",      "ora_greatest", "ora_least"};
   const char* p = sql.data();
   const char* end = p + sql.size();
   char word[16];

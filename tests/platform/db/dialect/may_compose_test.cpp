@@ -42,6 +42,7 @@ TEST(MayCompose, SendsToTheRewriteWhatMayComposeAndKeepsThePlainReadsFromIt) {
        "SELECT CASE WHEN T.U IN (T.W, 'KG') THEN T.P * T.Q ELSE T.P END FROM T", true},
       {"BETWEEN's upper bound", "SELECT COUNT(*) FROM T WHERE T.A BETWEEN T.B AND 'KG'", true},
       {"a pattern", "SELECT COUNT(*) FROM T WHERE T.A NOT LIKE T.B", true},
+      {"GREATEST and LEAST, which compare their values", "SELECT GREATEST(T.A, T.B), LEAST(T.A, 'KG') FROM T", true},
       {"no comparison", "SELECT NVL(T.A, ' '), TO_CHAR(T.D, 'DD/MM/YYYY') FROM T", false},
       {"a call of binds", "SELECT QUELM.FORMATA_RG_INSCRICAO(:I, :T, :UF) INSCRICAO FROM DUAL", false},
       // a literal compared
