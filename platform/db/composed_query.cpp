@@ -79,6 +79,11 @@ Msg* Copy(Arena& a, const Msg* m) {
 
 PNode* Copy(Arena& a, const PNode* n) { return reinterpret_cast<PNode*>(Copy(a, &n->base)); }
 
+// Same and Hash are this file's alone: kept of internal linkage, they are
+// compiled for their callers here (the read-back of every rewrite compares
+// whole trees; as a function any file may call, Same costs a third more).
+namespace {
+
 bool SameText(const char* x, const char* y) { return x == y || (x && y && std::strcmp(x, y) == 0); }
 
 // The same tree, wherever each part was written.
@@ -160,6 +165,8 @@ size_t Hash(const Msg* m) {
   return h;
 }
 
+}  // namespace
+
 // ---- Building nodes --------------------------------------------------------------
 
 char* Text(Arena& a, std::string_view s) {
@@ -237,6 +244,8 @@ bool IsAggregateName(std::string_view name) {
                       "var_samp", "json_agg", "jsonb_agg"});
 }
 
+namespace {
+
 // The aggregates the server and its extensions know besides
 // IsAggregateName's (a window function needs OVER, an ordered-set aggregate
 // WITHIN GROUP: those are told by their call).
@@ -295,7 +304,9 @@ bool Draws(const Msg* m) {
   return !EachChild(m, [](const ProtobufCFieldDescriptor&, Msg** slot) { return !Draws(*slot); });
 }
 
-namespace {
+// The name the server gives a select item without one (its
+// FigureColname): 2 a name of its own, 1 one from its type, 0 none.
+int FigureName(const PNode* n, std::string& name);
 
 int FigureNameOfSelect(const Select* s, std::string& name) {
   while (s && s->op != PG_QUERY__SET_OPERATION__SETOP_NONE) s = s->larg;
@@ -308,8 +319,6 @@ int FigureNameOfSelect(const Select* s, std::string& name) {
   if (FigureName(t->val, name) == 0) name = "?column?";
   return 2;
 }
-
-}  // namespace
 
 int FigureName(const PNode* n, std::string& name) {
   if (!n) return 0;
@@ -401,6 +410,8 @@ int FigureName(const PNode* n, std::string& name) {
   }
 }
 
+}  // namespace
+
 // The name of a select item's column.
 std::string ColumnName(const PgQuery__ResTarget* t) {
   if (t->name && *t->name) return t->name;
@@ -409,10 +420,14 @@ std::string ColumnName(const PgQuery__ResTarget* t) {
   return name;
 }
 
+namespace {
+
 const Select* FirstArm(const Select* s) {
   while (s && s->op != PG_QUERY__SET_OPERATION__SETOP_NONE) s = s->larg;
   return s;
 }
+
+}  // namespace
 
 // Whether a query gives one row of each group or distinct set of values
 // (a value of it stands for rows stored in either form).
@@ -934,6 +949,7 @@ void Rewriter::Keys(Select* s, Scope& sc) {
     k.composed = got.composed;
     k.notText = got.notText;
     k.rewritten = Copy(a_, g);
+    k.regrouped = !Same(k.written, k.rewritten);
     if (k.composes && !k.composed) g = Composed(g);
     const size_t at = sc.keys.size();
     if (Is(k.written, PG_QUERY__NODE__NODE_COLUMN_REF)) {

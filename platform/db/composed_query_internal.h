@@ -108,14 +108,9 @@ bool EachChild(const Msg* m, Each&& each) {
   return true;
 }
 
-// A deep copy in the arena, the same tree wherever it was written, a hash
-// Same trees share (composed_query.cpp).
+// A deep copy in the arena (composed_query.cpp).
 Msg* Copy(Arena& a, const Msg* m);
 PNode* Copy(Arena& a, const PNode* n);
-bool SameText(const char* x, const char* y);
-bool Same(const Msg* a, const Msg* b);
-bool Same(const PNode* a, const PNode* b);
-size_t Hash(const Msg* m);
 
 // ---- Building nodes --------------------------------------------------------------
 
@@ -189,25 +184,17 @@ inline std::string_view OperatorOf(const PgQuery__AExpr* e) {
   return s ? s : "";
 }
 
-// What a value is: an aggregate's name, made of its row's columns, drawing
-// anew each time it is read (composed_query.cpp); cheap to read again,
-// plainly no text, a NULL (composed_query_rules.cpp).
+// Whether a name is an aggregate's the server knows (composed_query.cpp);
+// whether a value is plainly not a text or a literal as written, whether it
+// is a NULL (composed_query_rules.cpp).
 bool IsAggregateName(std::string_view name);
-bool IsAnyAggregateName(std::string_view name);
-bool Cheap(const PNode* n);
-bool OfColumns(const Msg* m);
-bool NotTextNode(const PNode* n);
 bool Plain(const PNode* n);
 bool IsNullConst(const PNode* n);
-bool Draws(const Msg* m);
 
-// The name the server gives a select item without one (its
-// FigureColname): 2 a name of its own, 1 one from its type, 0 none.
-int FigureName(const PNode* n, std::string& name);
+// The name of a select item's column, whether a query gives one row of each
+// group or distinct set, whether its first item is MIN or MAX
+// (composed_query.cpp).
 std::string ColumnName(const PgQuery__ResTarget* t);
-// A query's first arm, whether it gives one row of each group or distinct
-// set, whether its first item is MIN or MAX.
-const Select* FirstArm(const Select* s);
 bool GroupedOrDistinct(const Select* s);
 bool GivesMinOrMax(const Select* s);
 
@@ -226,6 +213,7 @@ struct Key {
   bool composes = false;
   bool composed = false;  // its rewrite is a composed value (a cut): grouped, shown and compared as it is
   bool notText = false;   // no text as a whole (a test, a number), the texts it compares inside composed
+  bool regrouped = false;  // grouped otherwise than written (the texts it compares inside composed)
 };
 
 using scope::Columns;

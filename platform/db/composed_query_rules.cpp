@@ -18,6 +18,8 @@
 
 namespace db::ora::rewrite {
 
+namespace {
+
 // Whether a value costs nothing to read again: columns, parameters and
 // constants, chosen by NVL, COALESCE or CASE on NULL tests (no operator: the
 // dialect's own, such as ||, are functions of their own). Read three times
@@ -117,6 +119,8 @@ bool NotTextNode(const PNode* n) {
   }
 }
 
+}  // namespace
+
 // Whether a value is plainly not a text, or a literal as the writer typed
 // it: composing it would change nothing.
 bool Plain(const PNode* n) {
@@ -178,7 +182,7 @@ Got Rewriter::Expr(PNode** slot, Scope& sc, Ctx ctx) {
       *slot = Call(a_, nullptr, "min", {Copy(a_, k->rewritten)});  // a text the database holds
       return {};
     }
-    if (k && !Same(k->written, k->rewritten)) {
+    if (k && k->regrouped) {
       // a key that is no text but compares texts inside: read as it is
       // grouped, or the server would not tie the two
       *slot = Copy(a_, k->rewritten);
