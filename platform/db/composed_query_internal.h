@@ -184,9 +184,9 @@ inline std::string_view OperatorOf(const PgQuery__AExpr* e) {
   return s ? s : "";
 }
 
-// Whether a name is an aggregate's the server knows (composed_query.cpp);
-// whether a value is plainly not a text or a literal as written, whether it
-// is a NULL (composed_query_rules.cpp).
+// Whether a name is one of the server's common aggregates
+// (composed_query.cpp); whether a value is plainly no text or a literal as
+// written, whether it is NULL (composed_query_rules.cpp).
 bool IsAggregateName(std::string_view name);
 bool Plain(const PNode* n);
 bool IsNullConst(const PNode* n);
