@@ -420,13 +420,12 @@ class PgSession final : public Session, private CursorHost, private BlockHost, p
   // name the session may resolve.
   void LookUpColumns(const std::vector<std::string>& tables) {
     static const char* const kColumnsSql =
-        "SELECT n.i, a.attname, t.typcategory, EXISTS (SELECT FROM pg_catalog.pg_index x "
-        "WHERE x.indrelid = a.attrelid AND x.indisvalid AND x.indkey[0] = a.attnum) "
+        "SELECT n.i, a.attname, t.typcategory "
         "FROM unnest($1::text[]) WITH ORDINALITY AS n(name, i) "
         "CROSS JOIN LATERAL pg_catalog.parse_ident(n.name) AS p(part) "
         "LEFT JOIN pg_catalog.pg_attribute a ON a.attrelid = CASE WHEN pg_catalog.cardinality(p.part) = 1 "
-        "OR EXISTS (SELECT FROM pg_catalog.pg_namespace s WHERE s.nspname = p.part[1] "
-        "AND pg_catalog.has_schema_privilege(s.oid, 'USAGE')) THEN pg_catalog.to_regclass(n.name) END "
+        "OR pg_catalog.has_schema_privilege(pg_catalog.to_regnamespace(pg_catalog.quote_ident(p.part[1])), 'USAGE') "
+        "THEN pg_catalog.to_regclass(n.name) END "
         "AND a.attnum > 0 "
         "AND NOT a.attisdropped LEFT JOIN pg_catalog.pg_type t ON t.oid = a.atttypid ORDER BY n.i, a.attnum";
     if (PQstatus(conn_) != CONNECTION_OK) return;
@@ -452,9 +451,8 @@ class PgSession final : public Session, private CursorHost, private BlockHost, p
       t.found = true;
       // numbers, dates and times, booleans and intervals are no text
       const std::string_view category = PQgetvalue(rows, i, 2);
-      t.columns.push_back({PQgetvalue(rows, i, 1),
-                           category != "N" && category != "D" && category != "B" && category != "T",
-                           std::string_view(PQgetvalue(rows, i, 3)) == "t"});
+      t.columns.push_back(
+          {PQgetvalue(rows, i, 1), category != "N" && category != "D" && category != "B" && category != "T"});
     }
   }
 
