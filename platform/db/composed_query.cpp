@@ -154,10 +154,26 @@ PNode* Copy(Arena& a, const PNode* n) { return reinterpret_cast<PNode*>(Copy(a, 
 
 bool SameText(const char* x, const char* y) { return x == y || (x && y && std::strcmp(x, y) == 0); }
 
+// The message a Node holds (most messages of a tree are Nodes, each with
+// one member set of its some two hundred): its slot, found by the member's
+// number; nullptr for an empty Node or another message.
+Msg* const* NodeMember(const Msg* m) {
+  if (m->descriptor != &pg_query__node__descriptor) return nullptr;
+  const auto* n = reinterpret_cast<const PNode*>(m);
+  if (n->node_case == PG_QUERY__NODE__NODE__NOT_SET) return nullptr;
+  const ProtobufCFieldDescriptor* f = protobuf_c_message_descriptor_get_field(m->descriptor, n->node_case);
+  return f && f->type == PROTOBUF_C_TYPE_MESSAGE ? &At<Msg*>(m, f->offset) : nullptr;
+}
+
 // The same tree, wherever each part was written.
 bool Same(const Msg* a, const Msg* b) {
   if (a == b) return true;
   if (!a || !b || a->descriptor != b->descriptor) return false;
+  if (a->descriptor == &pg_query__node__descriptor) {
+    if (reinterpret_cast<const PNode*>(a)->node_case != reinterpret_cast<const PNode*>(b)->node_case) return false;
+    Msg* const* x = NodeMember(a);
+    return !x || Same(*x, *NodeMember(b));
+  }
   const ProtobufCMessageDescriptor* d = a->descriptor;
   for (unsigned i = 0; i < d->n_fields; ++i) {
     const ProtobufCFieldDescriptor& f = d->fields[i];
@@ -213,6 +229,10 @@ size_t Hash(const Msg* m) {
   if (!m) return 0x51;
   size_t h = std::hash<const void*>{}(m->descriptor);
   const auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+  if (m->descriptor == &pg_query__node__descriptor) {
+    if (Msg* const* member = NodeMember(m)) mix(Hash(*member));
+    return h;
+  }
   const ProtobufCMessageDescriptor* d = m->descriptor;
   for (unsigned i = 0; i < d->n_fields; ++i) {
     const ProtobufCFieldDescriptor& f = d->fields[i];
@@ -753,6 +773,10 @@ void Tables(const Msg* m, std::vector<std::string>& tables, std::vector<std::str
     return;
   }
   if (m->descriptor == &pg_query__locking_clause__descriptor) return;  // it names FROM items, not tables
+  if (m->descriptor == &pg_query__node__descriptor) {
+    if (Msg* const* member = NodeMember(m)) Tables(*member, tables, with, seen);
+    return;
+  }
   const PgQuery__WithClause* w =
       m->descriptor == &pg_query__select_stmt__descriptor ? reinterpret_cast<const Select*>(m)->with_clause : nullptr;
   const size_t mark = with.size();
