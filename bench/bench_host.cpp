@@ -8,6 +8,10 @@
 //   (579101, made again before each run with the clock stopped) to a port
 //   file: numbered, marked and delivered in the print's unit, as a user
 //   prints it; against BM_PsqlUmaConsulta.
+// - BM_ImprimeUmItemFrio: the same print, each on an empty cache folder of
+//   its own (made with the clock stopped): the first print of a user after
+//   an install or an upgrade, which makes every rewrite it runs and keeps
+//   them.
 // - BM_ImprimeComRecusados/N: the same one-item print with N records of the
 //   invoice's company in delivery that name files outside the spool folder
 //   (as anyone who can write that table may plant them): "first_ms" is the
@@ -87,11 +91,22 @@ int ImprimeNota() {
 
 void CopiaUmItem() { bench_programa::CopiaUmItem(g_trabalho); }
 
-int ImprimeUmItem(const std::string& saida = "/dev/null") {
+// `ambiente`: the environment on top of ours (a cache folder of its own).
+int ImprimeUmItem(const std::string& saida = "/dev/null", const std::vector<std::string>& ambiente = {}) {
   std::vector<std::string> args = {g_host,     "print", "ex_impressao_nota_saida_quorvel_continuo", "579101", "--port",
                                    g_trabalho + "/porta.escp", "--answers", g_trabalho + "/impressao.txt"};
   for (const std::string& a : Conexao()) args.push_back(a);
-  return Roda(args, {}, saida);
+  return Roda(args, ambiente, saida);
+}
+
+// A cache folder for the program that holds nothing yet, as the
+// environment that names it (the one made before is removed).
+std::vector<std::string> CacheVazio() {
+  const std::string pasta = g_trabalho + "/cache-frio";
+  std::filesystem::remove_all(pasta);
+  std::filesystem::create_directory(pasta);
+  std::filesystem::permissions(pasta, std::filesystem::perms::owner_all);
+  return {"XDG_CACHE_HOME=" + pasta};
 }
 
 // The processor time of the children reaped so far (user and system), in ms.
@@ -105,14 +120,16 @@ double CpuDosFilhos() {
 // The one-item print timed, each time of a copy of 579101 made with the
 // clock stopped; "host_cpu_ms" is the processor time of one print's
 // quelm-host (its own, not the server's).
-void ImprimeCopias(benchmark::State& state) {
+// `frio`: each print on an empty cache folder.
+void ImprimeCopias(benchmark::State& state, bool frio = false) {
   double cpu = 0;
   for (auto _ : state) {
     state.PauseTiming();
     CopiaUmItem();
+    const std::vector<std::string> ambiente = frio ? CacheVazio() : std::vector<std::string>{};
     state.ResumeTiming();
     const double antes = CpuDosFilhos();
-    if (ImprimeUmItem() != 0) state.SkipWithError("the print failed");
+    if (ImprimeUmItem("/dev/null", ambiente) != 0) state.SkipWithError("the print failed");
     cpu += CpuDosFilhos() - antes;
   }
   if (state.iterations() > 0) state.counters["host_cpu_ms"] = cpu / static_cast<double>(state.iterations());
@@ -290,6 +307,16 @@ void BM_ImprimeUmItem(benchmark::State& state) {
   state.counters["key_statements"] = static_cast<double>(t.marcados);
 }
 BENCHMARK(BM_ImprimeUmItem)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ImprimeUmItemFrio(benchmark::State& state) {
+  ImprimeCopias(state, true);
+  CopiaUmItem();
+  Conta(state, bench_cluster::ComandosDoServidor([] { ImprimeUmItem("/dev/null", CacheVazio()); }));
+  CopiaUmItem();
+  state.counters["server_ms"] =
+      bench_cluster::TempoDoServidor([] { ImprimeUmItem("/dev/null", CacheVazio()); }, {}).ms;
+}
+BENCHMARK(BM_ImprimeUmItemFrio)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The company's next print after the records `planta` left, timed alone
 // ("first_ms", and its "notices"), then the prints after it.

@@ -126,7 +126,7 @@ uint64_t Digest(const std::vector<TableColumn>* columns) {
   std::string all;
   for (const TableColumn& c : *columns) {
     PutText(all, c.name);
-    all.push_back(static_cast<char>((c.text ? 1 : 0) | (c.indexed ? 2 : 0)));
+    all.push_back(static_cast<char>(c.text ? 1 : 0));
   }
   const uint64_t h = Checksum(all.data(), all.size(), 0x13198a2e03707344ull);
   return h == kNoTable ? 1 : h;

@@ -1,16 +1,19 @@
 #include "platform/db/composed_query.h"
 
+#include <dlfcn.h>
 #include <pg_query.h>
 #include <pg_query/pg_query.pb-c.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -87,10 +90,26 @@ namespace {
 
 bool SameText(const char* x, const char* y) { return x == y || (x && y && std::strcmp(x, y) == 0); }
 
+// The message a Node holds (most messages of a tree are Nodes, each with
+// one member set of its some two hundred): its slot, found by the member's
+// number; nullptr for an empty Node or another message.
+Msg* const* NodeMember(const Msg* m) {
+  if (m->descriptor != &pg_query__node__descriptor) return nullptr;
+  const auto* n = reinterpret_cast<const PNode*>(m);
+  if (n->node_case == PG_QUERY__NODE__NODE__NOT_SET) return nullptr;
+  const ProtobufCFieldDescriptor* f = protobuf_c_message_descriptor_get_field(m->descriptor, n->node_case);
+  return f && f->type == PROTOBUF_C_TYPE_MESSAGE ? &At<Msg*>(m, f->offset) : nullptr;
+}
+
 // The same tree, wherever each part was written.
 bool Same(const Msg* a, const Msg* b) {
   if (a == b) return true;
   if (!a || !b || a->descriptor != b->descriptor) return false;
+  if (a->descriptor == &pg_query__node__descriptor) {
+    if (reinterpret_cast<const PNode*>(a)->node_case != reinterpret_cast<const PNode*>(b)->node_case) return false;
+    Msg* const* x = NodeMember(a);
+    return !x || Same(*x, *NodeMember(b));
+  }
   const ProtobufCMessageDescriptor* d = a->descriptor;
   for (unsigned i = 0; i < d->n_fields; ++i) {
     const ProtobufCFieldDescriptor& f = d->fields[i];
@@ -146,6 +165,10 @@ size_t Hash(const Msg* m) {
   if (!m) return 0x51;
   size_t h = std::hash<const void*>{}(m->descriptor);
   const auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+  if (m->descriptor == &pg_query__node__descriptor) {
+    if (Msg* const* member = NodeMember(m)) mix(Hash(*member));
+    return h;
+  }
   const ProtobufCMessageDescriptor* d = m->descriptor;
   for (unsigned i = 0; i < d->n_fields; ++i) {
     const ProtobufCFieldDescriptor& f = d->fields[i];
@@ -477,6 +500,10 @@ void Tables(const Msg* m, std::vector<std::string>& tables, std::vector<std::str
     return;
   }
   if (m->descriptor == &pg_query__locking_clause__descriptor) return;  // it names FROM items, not tables
+  if (m->descriptor == &pg_query__node__descriptor) {
+    if (Msg* const* member = NodeMember(m)) Tables(*member, tables, with, seen);
+    return;
+  }
   const PgQuery__WithClause* w =
       m->descriptor == &pg_query__select_stmt__descriptor ? reinterpret_cast<const Select*>(m)->with_clause : nullptr;
   const size_t mark = with.size();
@@ -1300,6 +1327,73 @@ PgQuery__ParseResult* ParseTree(const std::string& sql, Arena& arena) {
   return pg_query__parse_result__unpack(arena.Allocator(), parsed.parse_tree.len, data);
 }
 
+// The parser's own trees, read and compared where libpg_query keeps them
+// (PostgreSQL's nodes, in its memory context), with no protobuf round trip:
+// its raw parse (which reports an error as the parse does), its reading of
+// a packed tree (the deparser's own first step) and PostgreSQL's equal()
+// (which ignores where each part was written and how a call was spelled).
+// Taken from libpg_query itself, by name, so that no other library's
+// `equal` is called; none where it lacks one of them.
+class NodeTrees {
+ public:
+  static const NodeTrees* Get() {
+    static const NodeTrees trees;
+    return trees.equal_ ? &trees : nullptr;
+  }
+
+  // Whether `text` parses as the tree `packed` holds: nullopt where it does
+  // not parse. `packed` was deparsed just before (read by the same
+  // routine, and walked as deep, inside libpg_query's guard): reading it
+  // again and comparing down it cannot fail.
+  std::optional<bool> ReadsAs(const std::string& text, const std::string& packed) const {
+    void* context = enter_();
+    const Parsed parsed = rawParse_(text.c_str());
+    std::optional<bool> same;
+    if (!parsed.error) {
+      const void* given = toNodes_(PgQueryProtobuf{packed.size(), const_cast<char*>(packed.data())});
+      same = equal_(parsed.tree, given);
+    }
+    exit_(context);
+    if (parsed.error) freeError_(parsed.error);
+    std::free(parsed.stderrBuffer);
+    return same;
+  }
+
+ private:
+  // libpg_query's raw parse's result: the statements' list, what the
+  // parser wrote to stderr (malloc'ed), the error (malloc'ed).
+  struct Parsed {
+    void* tree;
+    char* stderrBuffer;
+    PgQueryError* error;
+  };
+
+  NodeTrees() {
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&pg_query_parse_protobuf), &info) || !info.dli_fname) return;
+    void* lib = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+    if (!lib) return;
+    const auto find = [lib](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+      return fn != nullptr;
+    };
+    const bool all = find(enter_, "pg_query_enter_memory_context") && find(exit_, "pg_query_exit_memory_context") &&
+                     find(rawParse_, "pg_query_raw_parse") && find(toNodes_, "pg_query_protobuf_to_nodes") &&
+                     find(freeError_, "pg_query_free_error") && find(equal_, "equal");
+    if (!all) equal_ = nullptr;
+    // the library stays loaded with the process (it is linked in): the
+    // handle dlopen counted is let go
+    dlclose(lib);
+  }
+
+  void* (*enter_)() = nullptr;
+  void (*exit_)(void*) = nullptr;
+  Parsed (*rawParse_)(const char*) = nullptr;
+  void* (*toNodes_)(PgQueryProtobuf) = nullptr;
+  void (*freeError_)(PgQueryError*) = nullptr;
+  bool (*equal_)(const void*, const void*) = nullptr;
+};
+
 // What a rewrite asked of the catalog, and what it was told.
 struct Asked {
   std::vector<std::string> tables;
@@ -1339,6 +1433,10 @@ ComposedText Rewrite(const std::string& sql, const std::vector<ResultColumn>* co
   out.asWritten = false;
   if (!r.changed) return out;
   out.asWritten = true;
+  // where the statement ends in the text as given is no part of the tree
+  // read back
+  tree->stmts[0]->stmt_location = 0;
+  tree->stmts[0]->stmt_len = 0;
   std::string packed;
   if (!PackMessage(&tree->base, packed)) {
     packed.assign(pg_query__parse_result__get_packed_size(tree), '\0');
@@ -1355,8 +1453,12 @@ ComposedText Rewrite(const std::string& sql, const std::vector<ResultColumn>* co
   // ("(a AND b) IS NULL" as "a AND b IS NULL", "(NOT a) IS TRUE" as
   // "NOT a IS TRUE", "FOR UPDATE OF t NOWAIT" as "OF tNOWAIT"), whatever
   // the text's size.
-  PgQuery__ParseResult* read = ParseTree(text, arena);
-  if (!read || read->n_stmts != 1 || !Same(&read->stmts[0]->stmt->base, &tree->stmts[0]->stmt->base)) return out;
+  if (const NodeTrees* trees = NodeTrees::Get()) {
+    if (scan::TextDepth(text) > kMaxTextDepth || trees->ReadsAs(text, packed) != true) return out;
+  } else {
+    PgQuery__ParseResult* read = ParseTree(text, arena);
+    if (!read || read->n_stmts != 1 || !Same(&read->stmts[0]->stmt->base, &tree->stmts[0]->stmt->base)) return out;
+  }
   out.sql = std::move(text);
   out.asWritten = false;
   return out;

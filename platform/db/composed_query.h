@@ -78,8 +78,7 @@ struct ResultColumn {
 // One column of a table as the server's catalog describes it.
 struct TableColumn {
   std::string name;
-  bool text = true;      // a text type (or one the catalog does not tell apart from one)
-  bool indexed = false;  // the first column of an index of its table
+  bool text = true;  // a text type (or one the catalog does not tell apart from one)
   bool operator==(const TableColumn&) const = default;
 };
 

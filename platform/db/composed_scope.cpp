@@ -7,7 +7,7 @@ namespace db::ora::scope {
 
 Columns TableColumns(const std::vector<TableColumn>& columns) {
   auto set = std::make_shared<ColumnSet>();
-  for (const TableColumn& c : columns) set->Add({c.name, c.text, c.indexed, false});
+  for (const TableColumn& c : columns) set->Add({c.name, c.text, false, false});
   return set;
 }
 
@@ -63,7 +63,6 @@ size_t Level::Join(size_t first, size_t left, size_t right, std::string alias, c
       } else {
         Column c = *lc;
         c.text = lc->text || rc->text;
-        c.indexed = false;
         c.fed = lc->fed || rc->fed || from[left].fed || from[right].fed;
         set->Add(std::move(c));
         j.origins.emplace_back(npos, npos);

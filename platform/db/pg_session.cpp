@@ -417,18 +417,21 @@ class PgSession final : public Session, private CursorHost, private BlockHost, p
 
   // A table of a schema the session may not use is one it cannot tell (as
   // one that is not there), not an error: to_regclass is asked only of a
-  // name the session may resolve.
+  // name the session may resolve. The names reach the join through a
+  // sub-query the planner does not fold, so that a plan made for no list in
+  // particular serves every list, and the server stops planning the
+  // question anew after its first few runs in a session.
   void LookUpColumns(const std::vector<std::string>& tables) {
     static const char* const kColumnsSql =
-        "SELECT n.i, a.attname, t.typcategory, EXISTS (SELECT FROM pg_catalog.pg_index x "
-        "WHERE x.indrelid = a.attrelid AND x.indisvalid AND x.indkey[0] = a.attnum) "
-        "FROM unnest($1::text[]) WITH ORDINALITY AS n(name, i) "
-        "CROSS JOIN LATERAL pg_catalog.parse_ident(n.name) AS p(part) "
-        "LEFT JOIN pg_catalog.pg_attribute a ON a.attrelid = CASE WHEN pg_catalog.cardinality(p.part) = 1 "
-        "OR EXISTS (SELECT FROM pg_catalog.pg_namespace s WHERE s.nspname = p.part[1] "
-        "AND pg_catalog.has_schema_privilege(s.oid, 'USAGE')) THEN pg_catalog.to_regclass(n.name) END "
-        "AND a.attnum > 0 "
-        "AND NOT a.attisdropped LEFT JOIN pg_catalog.pg_type t ON t.oid = a.atttypid ORDER BY n.i, a.attnum";
+        "SELECT n.i, a.attname, t.typcategory "
+        "FROM (SELECT $1::text[] OFFSET 0) AS g(names) "
+        "CROSS JOIN LATERAL pg_catalog.unnest(g.names) WITH ORDINALITY AS n(name, i) "
+        "LEFT JOIN pg_catalog.pg_attribute a ON a.attrelid = "
+        "CASE WHEN pg_catalog.cardinality(pg_catalog.parse_ident(n.name)) = 1 "
+        "OR pg_catalog.has_schema_privilege(pg_catalog.to_regnamespace(pg_catalog.quote_ident("
+        "(pg_catalog.parse_ident(n.name))[1])), 'USAGE') THEN pg_catalog.to_regclass(n.name) END "
+        "AND a.attnum > 0 AND NOT a.attisdropped "
+        "LEFT JOIN pg_catalog.pg_type t ON t.oid = a.atttypid ORDER BY n.i, a.attnum";
     if (PQstatus(conn_) != CONNECTION_OK) return;
     Bound x;
     x.p = &columnsStatement_;
@@ -452,9 +455,8 @@ class PgSession final : public Session, private CursorHost, private BlockHost, p
       t.found = true;
       // numbers, dates and times, booleans and intervals are no text
       const std::string_view category = PQgetvalue(rows, i, 2);
-      t.columns.push_back({PQgetvalue(rows, i, 1),
-                           category != "N" && category != "D" && category != "B" && category != "T",
-                           std::string_view(PQgetvalue(rows, i, 3)) == "t"});
+      t.columns.push_back(
+          {PQgetvalue(rows, i, 1), category != "N" && category != "D" && category != "B" && category != "T"});
     }
   }
 

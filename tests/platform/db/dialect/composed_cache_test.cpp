@@ -89,7 +89,7 @@ class ComposedCacheTest : public ::testing::Test {
     fs::remove_all(raiz_);
     fs::create_directories(raiz_);
     pasta_ = raiz_ / "quelm";
-    catalogo_.known["\"t\""] = {{"id", false, true}, {"nome", true, false}, {"grupo", true, false}};
+    catalogo_.known["\"t\""] = {{"id", false}, {"nome", true}, {"grupo", true}};
   }
   void TearDown() override { fs::remove_all(raiz_); }
   fs::path Arquivo() const { return pasta_ / "composed-b1.bin"; }
@@ -137,7 +137,7 @@ TEST_F(ComposedCacheTest, AKeptRewriteIsWhatTheRewriteGivesForEveryPrintText) {
 }
 
 // A kept rewrite is taken while its tables' columns are as the catalog
-// tells them now: a column whose type, name or index changed, one added, a
+// tells them now: a column whose type or name changed, one added, a
 // table gone or come, each makes the rewrite again.
 TEST_F(ComposedCacheTest, ARewriteIsMadeAgainWhenTheCatalogTellsItsTablesOtherwise) {
   struct Caso {
@@ -147,11 +147,10 @@ TEST_F(ComposedCacheTest, ARewriteIsMadeAgainWhenTheCatalogTellsItsTablesOtherwi
   };
   const std::vector<TableColumn> original = catalogo_.known["\"t\""];
   const Caso casos[] = {
-      {"the key a number", {{"id", false, true}, {"nome", false, false}, {"grupo", true, false}}},
-      {"a column indexed", {{"id", false, true}, {"nome", true, true}, {"grupo", true, false}}},
-      {"a column renamed", {{"id", false, true}, {"nome", true, false}, {"grupo2", true, false}}},
-      {"a column added", {{"id", false, true}, {"nome", true, false}, {"grupo", true, false}, {"x", true, false}}},
-      {"the columns in another order", {{"nome", true, false}, {"id", false, true}, {"grupo", true, false}}},
+      {"the key a number", {{"id", false}, {"nome", false}, {"grupo", true}}},
+      {"a column renamed", {{"id", false}, {"nome", true}, {"grupo2", true}}},
+      {"a column added", {{"id", false}, {"nome", true}, {"grupo", true}, {"x", true}}},
+      {"the columns in another order", {{"nome", true}, {"id", false}, {"grupo", true}}},
       {"the table gone", {}},
       {"the table as it was", original, false},
   };
@@ -321,7 +320,7 @@ TEST_F(ComposedCacheTest, AFileAtItsBoundIsCompactedAndKeepsTheNewStatesRewrites
   const std::vector<TableColumn> original = catalogo_.known["\"t\""];
   const auto estado = [&](int i) {
     std::vector<TableColumn> colunas = original;
-    colunas.push_back({"c" + std::to_string(i), true, false});
+    colunas.push_back({"c" + std::to_string(i), true});
     return colunas;
   };
   const auto texto = [&](int i) { return "SELECT '" + grande + "' AS c" + std::to_string(i); };

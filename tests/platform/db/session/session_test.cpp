@@ -716,3 +716,53 @@ TEST(SessionCatalogTest, ATableOfASchemaTheRoleMayNotUseIsOneItCannotSeeNotAnErr
 }
 
 }  // namespace
+
+namespace {
+
+// A print's rewrites stay kept while its tables keep their columns: an
+// index a DBA adds changes nothing of them (none is made again), a column
+// added makes them again. Each step a new session, which asks the catalog.
+TEST(SessionCatalogTest, AnIndexAddedLeavesTheKeptRewritesAColumnAddedMakesThemAgain) {
+  namespace fs = std::filesystem;
+  const fs::path cache = fs::path(::testing::TempDir()) / ("session-index-" + std::to_string(::getpid()));
+  fs::remove_all(cache);
+  ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+  const fs::path arquivo = cache / "quelm" / ("composed-" + db::ora::ComposedCache::BuildId() + ".bin");
+  const db::ConnectParams banco = test_hostdb::FreshDatabase();
+  auto dba = db::OpenSession(banco);
+  dba->Execute("CREATE TABLE quelm.t_idx (codigo VARCHAR2(10), nome VARCHAR2(40))", {});
+  for (const char* linha : {"'A', 'b'", "'A', 'a'", "'B', 'c'"})
+    dba->Execute(std::string("INSERT INTO QUELM.T_IDX (CODIGO, NOME) VALUES (") + linha + ")", {});
+  const std::string consulta = "SELECT NOME FROM QUELM.T_IDX WHERE CODIGO = 'A' ORDER BY NOME";
+  const auto imprime = [&] {
+    auto s = db::OpenSession(banco);
+    const rtl::TComposedReads impressao;
+    const db::ResultSet r = s->Execute(consulta, {});
+    std::string nomes;
+    for (const auto& linha : r.rows) nomes += linha.at(0).AsString();
+    return nomes;
+  };
+  ASSERT_EQ(imprime(), "ab");
+  ASSERT_TRUE(fs::exists(arquivo));
+  struct Caso {
+    const char* nome;
+    const char* ddl;
+    bool deNovo;  // the rewrite made again (and kept)
+  };
+  const Caso casos[] = {
+      {"an index on the sorted column", "CREATE INDEX t_idx_nome ON quelm.t_idx (nome)", false},
+      {"a unique index on both", "CREATE UNIQUE INDEX t_idx_ambos ON quelm.t_idx (codigo, nome)", false},
+      {"an index dropped", "DROP INDEX quelm.t_idx_nome", false},
+      {"a column added", "ALTER TABLE quelm.t_idx ADD grupo VARCHAR2(5)", true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    dba->Execute(c.ddl, {});
+    const uintmax_t antes = fs::file_size(arquivo);
+    EXPECT_EQ(imprime(), "ab");
+    EXPECT_EQ(fs::file_size(arquivo) > antes, c.deNovo);
+  }
+  fs::remove_all(cache);
+}
+
+}  // namespace
