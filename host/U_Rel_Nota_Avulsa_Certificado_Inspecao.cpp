@@ -28,7 +28,10 @@ ui::TEdit* NovoEdit(ui::TForm* form, const char* name, const char* text, bool up
 // company or invoice reads its texts from its first invoice. The values are
 // those of counting and taking the highest of the texts over the item rows;
 // in a print, a text stored in two forms of the same letters is read from
-// the invoice ranked highest.
+// the invoice ranked highest. NOTA names its columns, not V.*: the print's
+// rewrite tells a number from a text only by a column it can see, and would
+// otherwise compose every number NOTA gives on every item row. The invoice
+// number's text is made once per invoice (NUMERO_TEXTO).
 const char* const kRelatorioNotas[] = {
     "WITH NOTA AS (",
     "SELECT V.SEQUENCIAL_NOTA_SAIDA, V.NUMERO, V.NOTA_SAIDA, V.MARCA, V.DATA_EMISSAO, V.CODIGO_EMPRESA,",
