@@ -162,9 +162,16 @@ void Linha(std::ostream& saida, const std::string& texto) { saida << rtl::ShownL
 
 void Relata(const prn::TReport& r, const TPedidoImpressao& p, std::ostream& saida, const std::string& nome) {
   const int total = static_cast<int>(r.Pages.size());
+  // A page goes out as one text: the standard output keeps nothing back, so
+  // each piece written would be a write of its own.
+  std::string pagina;
   for (int i = 0; i < total; ++i) {
-    saida << "---- " << p.Exportacao << ": page " << i + 1 << " of " << total << " ----\n";
-    for (const std::string& linha : prn::PageText(r.Pages[static_cast<size_t>(i)], r.Setup)) saida << linha << '\n';
+    pagina = "---- " + p.Exportacao + ": page " + std::to_string(i + 1) + " of " + std::to_string(total) + " ----\n";
+    for (const std::string& linha : prn::PageText(r.Pages[static_cast<size_t>(i)], r.Setup)) {
+      pagina += linha;
+      pagina += '\n';
+    }
+    saida << pagina;
   }
   saida << "----\n";
   const std::string paginas = std::to_string(total) + (total == 1 ? " page" : " pages");

@@ -22,45 +22,51 @@ ui::TEdit* NovoEdit(ui::TForm* form, const char* name, const char* text, bool up
 // NOTAS would read " a ").
 // The items are grouped once (GRUPOS), and the invoices' texts are compared
 // once per invoice (NOTA), not on every item row: each text's rank among the
-// invoices', with the invoice, is a number (K_: rank * 10^12 +
-// SEQUENCIAL_NOTA_SAIDA) whose lowest and highest a group takes, and the
-// text is read from the invoice of the highest. A group of one client,
-// company or invoice reads its texts from its first invoice. The values are
-// those of counting and taking the highest of the texts over the item rows;
-// in a print, a text stored in two forms of the same letters is read from
-// the invoice ranked highest.
+// invoices', with the invoice, is a whole number (K_: rank * 10^12 + LUGAR,
+// the invoice's place in SEQUENCIAL_NOTA_SAIDA order) whose lowest and
+// highest a group takes, and the text is read from the invoice of the
+// highest. A group of one client, company or invoice reads its texts from
+// its first invoice. The values are those of counting and taking the
+// highest of the texts over the item rows; in a print, a text stored in two
+// forms of the same letters is read from the invoice ranked highest.
+// NOTA names its columns, not V.*: the print's rewrite tells a number from a
+// text only by a column it can see, and would otherwise compose every number
+// NOTA gives on every item row. The invoice number's text is made once per
+// invoice (NUMERO_TEXTO).
 const char* const kRelatorioNotas[] = {
     "WITH NOTA AS (",
-    "SELECT V.*,",
+    "SELECT V.SEQUENCIAL_NOTA_SAIDA, V.NUMERO, V.NOTA_SAIDA, V.MARCA, V.DATA_EMISSAO, V.CODIGO_EMPRESA,",
+    "       V.CODIGO_CLIENTE, V.CONSIGNATARIO, V.DESTINO, V.ENDERECO_DESTINO, V.PONTO_EMBARQUE, V.CIDADE,",
+    "       V.ENDERECO_ORIGEM, V.REMETENTE, V.ESTABELECIMENTO_ORIGEM, V.SIF, TO_CHAR(V.NUMERO) NUMERO_TEXTO,",
     "       CASE WHEN V.DESTINO IS NOT NULL",
-    "            THEN DENSE_RANK() OVER (ORDER BY V.DESTINO) * 1000000000000 + V.SEQUENCIAL_NOTA_SAIDA END K_DESTINO,",
+    "            THEN DENSE_RANK() OVER (ORDER BY V.DESTINO) * 1000000000000 + V.LUGAR END K_DESTINO,",
     "       CASE WHEN V.ENDERECO_DESTINO IS NOT NULL",
-    "            THEN DENSE_RANK() OVER (ORDER BY V.ENDERECO_DESTINO) * 1000000000000 + V.SEQUENCIAL_NOTA_SAIDA END",
+    "            THEN DENSE_RANK() OVER (ORDER BY V.ENDERECO_DESTINO) * 1000000000000 + V.LUGAR END",
     "       K_ENDERECO_DESTINO,",
     "       CASE WHEN V.PONTO_EMBARQUE IS NOT NULL",
-    "            THEN DENSE_RANK() OVER (ORDER BY V.PONTO_EMBARQUE) * 1000000000000 + V.SEQUENCIAL_NOTA_SAIDA END",
+    "            THEN DENSE_RANK() OVER (ORDER BY V.PONTO_EMBARQUE) * 1000000000000 + V.LUGAR END",
     "       K_PONTO_EMBARQUE,",
     "       CASE WHEN V.CIDADE IS NOT NULL",
-    "            THEN DENSE_RANK() OVER (ORDER BY V.CIDADE) * 1000000000000 + V.SEQUENCIAL_NOTA_SAIDA END K_CIDADE,",
+    "            THEN DENSE_RANK() OVER (ORDER BY V.CIDADE) * 1000000000000 + V.LUGAR END K_CIDADE,",
     "       CASE WHEN V.ENDERECO_ORIGEM IS NOT NULL",
-    "            THEN DENSE_RANK() OVER (ORDER BY V.ENDERECO_ORIGEM) * 1000000000000 + V.SEQUENCIAL_NOTA_SAIDA END",
+    "            THEN DENSE_RANK() OVER (ORDER BY V.ENDERECO_ORIGEM) * 1000000000000 + V.LUGAR END",
     "       K_ENDERECO_ORIGEM,",
     "       CASE WHEN V.REMETENTE IS NOT NULL",
-    "            THEN DENSE_RANK() OVER (ORDER BY V.REMETENTE) * 1000000000000 + V.SEQUENCIAL_NOTA_SAIDA END K_REMETENTE,",
+    "            THEN DENSE_RANK() OVER (ORDER BY V.REMETENTE) * 1000000000000 + V.LUGAR END K_REMETENTE,",
     "       CASE WHEN V.MARCA IS NOT NULL",
-    "            THEN DENSE_RANK() OVER (ORDER BY V.MARCA) * 1000000000000 + V.SEQUENCIAL_NOTA_SAIDA END K_MARCA,",
+    "            THEN DENSE_RANK() OVER (ORDER BY V.MARCA) * 1000000000000 + V.LUGAR END K_MARCA,",
     "       CASE WHEN V.ESTABELECIMENTO_ORIGEM IS NOT NULL",
     "            THEN DENSE_RANK() OVER (ORDER BY V.ESTABELECIMENTO_ORIGEM) * 1000000000000",
-    "                 + V.SEQUENCIAL_NOTA_SAIDA END K_ESTABELECIMENTO_ORIGEM,",
+    "                 + V.LUGAR END K_ESTABELECIMENTO_ORIGEM,",
     "       CASE WHEN V.SIF IS NOT NULL",
-    "            THEN DENSE_RANK() OVER (ORDER BY V.SIF) * 1000000000000 + V.SEQUENCIAL_NOTA_SAIDA END K_SIF",
+    "            THEN DENSE_RANK() OVER (ORDER BY V.SIF) * 1000000000000 + V.LUGAR END K_SIF",
     "  FROM (SELECT N.SEQUENCIAL_NOTA_SAIDA, N.NUMERO, N.NOTA_SAIDA, N.MARCA, N.DATA_EMISSAO,",
     "               N.CODIGO_EMPRESA, CLI.CODIGO_CLIENTE, CLI.RAZAO_SOCIAL CONSIGNATARIO,",
     "               CLI.CIDADE || ' - ' || CLI.UF DESTINO,",
     "               CLI.ENDERECO || ', ' || CLI.NUMERO ENDERECO_DESTINO,",
     "               EMP.CIDADE || ' - ' || EMP.UF PONTO_EMBARQUE,",
     "               EMP.CIDADE, EMP.ENDERECO ENDERECO_ORIGEM, EMP.RAZAO_SOCIAL REMETENTE,",
-    "               EMP.ESTABELECIMENTO_ORIGEM, EMP.SIF",
+    "               EMP.ESTABELECIMENTO_ORIGEM, EMP.SIF, ROW_NUMBER() OVER (ORDER BY N.SEQUENCIAL_NOTA_SAIDA) LUGAR",
     "          FROM QUELM_MAT.NOTA_SAIDA N",
     "          JOIN QUELM_FIN.CLIENTE CLI ON CLI.CODIGO_CLIENTE = N.CODIGO_CLIENTE",
     "          JOIN QUELM_FIS.EMPRESA EMP ON EMP.CODIGO_EMPRESA = N.CODIGO_EMPRESA"};
@@ -120,7 +126,7 @@ const char* const kRelatorioGrupos[] = {
     "                 = TRUNC(G.K_ENDERECO_DESTINO / 1000000000000)",
     "            THEN (SELECT N.ENDERECO_DESTINO FROM NOTA N WHERE N.K_ENDERECO_DESTINO = G.K_ENDERECO_DESTINO)",
     "            ELSE 'DIVERSOS' END ENDERECO_DESTINO,",
-    "       CASE WHEN G.PRIMEIRO_NUMERO = G.ULTIMO_NUMERO THEN TO_CHAR(G.PRIMEIRO_NUMERO)",
+    "       CASE WHEN G.PRIMEIRO_NUMERO = G.ULTIMO_NUMERO THEN PRIMEIRA.NUMERO_TEXTO",
     "            ELSE TO_CHAR(G.PRIMEIRO_NUMERO) || ' a ' || TO_CHAR(G.ULTIMO_NUMERO) END NOTAS,",
     "       CASE WHEN G.PRIMEIRA_EMPRESA = G.ULTIMA_EMPRESA THEN PRIMEIRA.PONTO_EMBARQUE",
     "            ELSE (SELECT N.PONTO_EMBARQUE FROM NOTA N WHERE N.K_PONTO_EMBARQUE = G.K_PONTO_EMBARQUE) END",

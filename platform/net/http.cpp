@@ -1,6 +1,7 @@
 #include "platform/net/http.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <iconv.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 
 #include "platform/rtl/sysutils.h"
 
@@ -20,9 +22,72 @@ using Clock = std::chrono::steady_clock;
 std::mutex caMutex;
 std::string caBundle;
 
-void GlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl's calls, loaded with the library when the first request is made:
+// most runs of the host make none (a print never does), and loading libcurl
+// with the libraries it needs cost each of them about 2 ms at start.
+struct TCurl {
+  decltype(&::curl_global_init) global_init;
+  decltype(&::curl_url_cleanup) url_cleanup;
+  decltype(&::curl_url_set) url_set;
+  decltype(&::curl_url_get) url_get;
+  decltype(&::curl_url) url;
+  decltype(&::curl_free) free;
+  decltype(&::curl_easy_cleanup) easy_cleanup;
+  decltype(&::curl_slist_free_all) slist_free_all;
+  decltype(&::curl_easy_init) easy_init;
+  decltype(&::curl_easy_setopt) easy_setopt;
+  decltype(&::curl_slist_append) slist_append;
+  decltype(&::curl_multi_init) multi_init;
+  decltype(&::curl_multi_cleanup) multi_cleanup;
+  decltype(&::curl_multi_add_handle) multi_add_handle;
+  decltype(&::curl_multi_remove_handle) multi_remove_handle;
+  decltype(&::curl_multi_perform) multi_perform;
+  decltype(&::curl_multi_strerror) multi_strerror;
+  decltype(&::curl_easy_getinfo) easy_getinfo;
+  decltype(&::curl_multi_poll) multi_poll;
+  decltype(&::curl_multi_info_read) multi_info_read;
+  decltype(&::curl_easy_strerror) easy_strerror;
+};
+
+const TCurl& Curl() {
+  static const TCurl* const curl = []() -> const TCurl* {
+    void* lib = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return nullptr;
+    auto* c = new TCurl;  // kept for the process's life, as the library
+    bool found = true;
+    auto Get = [&](auto& call, const char* name) {
+      call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(::dlsym(lib, name));
+      found = found && call;
+    };
+    Get(c->global_init, "curl_global_init");
+    Get(c->url_cleanup, "curl_url_cleanup");
+    Get(c->url_set, "curl_url_set");
+    Get(c->url_get, "curl_url_get");
+    Get(c->url, "curl_url");
+    Get(c->free, "curl_free");
+    Get(c->easy_cleanup, "curl_easy_cleanup");
+    Get(c->slist_free_all, "curl_slist_free_all");
+    Get(c->easy_init, "curl_easy_init");
+    Get(c->easy_setopt, "curl_easy_setopt");
+    Get(c->slist_append, "curl_slist_append");
+    Get(c->multi_init, "curl_multi_init");
+    Get(c->multi_cleanup, "curl_multi_cleanup");
+    Get(c->multi_add_handle, "curl_multi_add_handle");
+    Get(c->multi_remove_handle, "curl_multi_remove_handle");
+    Get(c->multi_perform, "curl_multi_perform");
+    Get(c->multi_strerror, "curl_multi_strerror");
+    Get(c->easy_getinfo, "curl_easy_getinfo");
+    Get(c->multi_poll, "curl_multi_poll");
+    Get(c->multi_info_read, "curl_multi_info_read");
+    Get(c->easy_strerror, "curl_easy_strerror");
+    if (!found || c->global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+      delete c;
+      return nullptr;
+    }
+    return c;
+  }();
+  if (!curl) throw ENetError("HTTP is not available: libcurl.so.4 cannot be loaded", "");
+  return *curl;
 }
 
 std::string_view TrimView(std::string_view s) {
@@ -34,18 +99,18 @@ std::string_view TrimView(std::string_view s) {
 
 // host[:port] of a URL, without any user information.
 std::string HostOf(const std::string& url) {
-  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> u(curl_url(), curl_url_cleanup);
-  if (!u || curl_url_set(u.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return {};
+  std::unique_ptr<CURLU, decltype(&::curl_url_cleanup)> u(Curl().url(), Curl().url_cleanup);
+  if (!u || Curl().url_set(u.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return {};
   std::string result;
   char* part = nullptr;
-  if (curl_url_get(u.get(), CURLUPART_HOST, &part, 0) == CURLUE_OK) {
+  if (Curl().url_get(u.get(), CURLUPART_HOST, &part, 0) == CURLUE_OK) {
     result = part;
-    curl_free(part);
+    Curl().free(part);
   }
-  if (curl_url_get(u.get(), CURLUPART_PORT, &part, 0) == CURLUE_OK) {
+  if (Curl().url_get(u.get(), CURLUPART_PORT, &part, 0) == CURLUE_OK) {
     result += ":";
     result += part;
-    curl_free(part);
+    Curl().free(part);
   }
   return result;
 }
@@ -120,10 +185,10 @@ int OnConnected(void* user, char*, char*, int, int) {
 }
 
 struct CurlDeleter {
-  void operator()(CURL* h) const { curl_easy_cleanup(h); }
+  void operator()(CURL* h) const { Curl().easy_cleanup(h); }
 };
 struct SlistDeleter {
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+  void operator()(curl_slist* l) const { Curl().slist_free_all(l); }
 };
 
 }  // namespace
@@ -215,7 +280,7 @@ THttpResponse THttpClient::Post(const std::string& url, std::string body, const 
 }
 
 THttpResponse THttpClient::Send(const THttpRequest& request) const {
-  GlobalInit();
+  Curl();
   const bool post = request.Method == "POST";
   if (!post && request.Method != "GET") throw rtl::Exception("Unsupported HTTP method " + request.Method);
 
@@ -224,7 +289,7 @@ THttpResponse THttpClient::Send(const THttpRequest& request) const {
   const std::string& host = response.Host;
   if (host.empty()) throw ENetError("Invalid URL", host);
 
-  std::unique_ptr<CURL, CurlDeleter> h(curl_easy_init());
+  std::unique_ptr<CURL, CurlDeleter> h(Curl().easy_init());
   if (!h) throw ENetError("Cannot start an HTTP transfer", host);
   CURL* e = h.get();
 
@@ -233,34 +298,34 @@ THttpResponse THttpClient::Send(const THttpRequest& request) const {
   st.maxBody = Options.MaxBodyBytes;
   char errbuf[CURL_ERROR_SIZE] = {};
 
-  curl_easy_setopt(e, CURLOPT_URL, request.Url.c_str());
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(e, CURLOPT_PROXY, "");
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errbuf);
-  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max(1, Options.ConnectTimeoutMs)));
+  Curl().easy_setopt(e, CURLOPT_URL, request.Url.c_str());
+  Curl().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  Curl().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+  Curl().easy_setopt(e, CURLOPT_PROXY, "");
+  Curl().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  Curl().easy_setopt(e, CURLOPT_ERRORBUFFER, errbuf);
+  Curl().easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max(1, Options.ConnectTimeoutMs)));
 
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(e, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2) | static_cast<long>(CURL_SSLVERSION_MAX_DEFAULT));
+  Curl().easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  Curl().easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  Curl().easy_setopt(e, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2) | static_cast<long>(CURL_SSLVERSION_MAX_DEFAULT));
   std::string ca = Options.CaBundle.empty() ? DefaultCaBundle() : Options.CaBundle;
   if (!ca.empty()) {
     // The configured bundle replaces the system's roots.
-    curl_easy_setopt(e, CURLOPT_CAINFO, ca.c_str());
-    curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
+    Curl().easy_setopt(e, CURLOPT_CAINFO, ca.c_str());
+    Curl().easy_setopt(e, CURLOPT_CAPATH, nullptr);
   }
 
   if (!request.UserName.empty()) {
     // Basic only: libcurl then sends it with the first request.
-    curl_easy_setopt(e, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
-    curl_easy_setopt(e, CURLOPT_USERNAME, request.UserName.c_str());
-    curl_easy_setopt(e, CURLOPT_PASSWORD, request.Password.c_str());
+    Curl().easy_setopt(e, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+    Curl().easy_setopt(e, CURLOPT_USERNAME, request.UserName.c_str());
+    Curl().easy_setopt(e, CURLOPT_PASSWORD, request.Password.c_str());
   }
 
   std::unique_ptr<curl_slist, SlistDeleter> headers;
   auto addHeader = [&](const std::string& line) {
-    curl_slist* l = curl_slist_append(headers.get(), line.c_str());
+    curl_slist* l = Curl().slist_append(headers.get(), line.c_str());
     if (!l) throw ENetError("Out of memory building the request", host);
     headers.release();
     headers.reset(l);
@@ -274,32 +339,32 @@ THttpResponse THttpClient::Send(const THttpRequest& request) const {
     addHeader(hd.Value.empty() ? hd.Name + ";" : hd.Name + ": " + hd.Value);
   }
   addHeader("Expect:");  // no 100-continue round trip for larger bodies
-  curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
+  Curl().easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
 
   if (post) {
-    curl_easy_setopt(e, CURLOPT_POST, 1L);
-    curl_easy_setopt(e, CURLOPT_POSTFIELDS, request.Body.data());
-    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.Body.size()));
+    Curl().easy_setopt(e, CURLOPT_POST, 1L);
+    Curl().easy_setopt(e, CURLOPT_POSTFIELDS, request.Body.data());
+    Curl().easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.Body.size()));
   } else {
-    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    Curl().easy_setopt(e, CURLOPT_HTTPGET, 1L);
   }
 
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, &st);
-  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
-  curl_easy_setopt(e, CURLOPT_HEADERDATA, &st);
-  curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, OnConnected);
-  curl_easy_setopt(e, CURLOPT_PREREQDATA, &st);
+  Curl().easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
+  Curl().easy_setopt(e, CURLOPT_WRITEDATA, &st);
+  Curl().easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
+  Curl().easy_setopt(e, CURLOPT_HEADERDATA, &st);
+  Curl().easy_setopt(e, CURLOPT_PREREQFUNCTION, OnConnected);
+  Curl().easy_setopt(e, CURLOPT_PREREQDATA, &st);
 
   // The multi interface lets the read time-out be an idle time in ms.
-  std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(), curl_multi_cleanup);
+  std::unique_ptr<CURLM, decltype(&::curl_multi_cleanup)> multi(Curl().multi_init(), Curl().multi_cleanup);
   if (!multi) throw ENetError("Cannot start an HTTP transfer", host);
   CURLM* m = multi.get();
-  curl_multi_add_handle(m, e);
+  Curl().multi_add_handle(m, e);
   struct Detach {
     CURLM* m;
     CURL* e;
-    ~Detach() { curl_multi_remove_handle(m, e); }
+    ~Detach() { Curl().multi_remove_handle(m, e); }
   } detach{m, e};
 
   const auto readTimeout = std::chrono::milliseconds(std::max(1, Options.ReadTimeoutMs));
@@ -307,13 +372,13 @@ THttpResponse THttpClient::Send(const THttpRequest& request) const {
   bool readTimedOut = false;
   for (;;) {
     int running = 0;
-    CURLMcode mc = curl_multi_perform(m, &running);
-    if (mc != CURLM_OK) throw ENetError(std::string("HTTP transfer failed: ") + curl_multi_strerror(mc), host);
+    CURLMcode mc = Curl().multi_perform(m, &running);
+    if (mc != CURLM_OK) throw ENetError(std::string("HTTP transfer failed: ") + Curl().multi_strerror(mc), host);
     if (running == 0) break;
     int waitMs = 1000;
     if (st.connected) {
       curl_off_t up = 0;
-      if (curl_easy_getinfo(e, CURLINFO_SIZE_UPLOAD_T, &up) == CURLE_OK && up != uploaded) {
+      if (Curl().easy_getinfo(e, CURLINFO_SIZE_UPLOAD_T, &up) == CURLE_OK && up != uploaded) {
         uploaded = up;
         st.lastActivity = Clock::now();
       }
@@ -325,8 +390,8 @@ THttpResponse THttpClient::Send(const THttpRequest& request) const {
       auto left = std::chrono::ceil<std::chrono::milliseconds>(readTimeout - idle).count();
       waitMs = static_cast<int>(std::min<long long>(waitMs, left));
     }
-    mc = curl_multi_poll(m, nullptr, 0, waitMs, nullptr);
-    if (mc != CURLM_OK) throw ENetError(std::string("HTTP transfer failed: ") + curl_multi_strerror(mc), host);
+    mc = Curl().multi_poll(m, nullptr, 0, waitMs, nullptr);
+    if (mc != CURLM_OK) throw ENetError(std::string("HTTP transfer failed: ") + Curl().multi_strerror(mc), host);
   }
   if (readTimedOut) {
     throw ENetTimeout("Read timed out after " + std::to_string(Options.ReadTimeoutMs) + " ms waiting for " + host,
@@ -335,13 +400,13 @@ THttpResponse THttpClient::Send(const THttpRequest& request) const {
 
   CURLcode rc = CURLE_OK;
   int left = 0;
-  while (CURLMsg* msg = curl_multi_info_read(m, &left)) {
+  while (CURLMsg* msg = Curl().multi_info_read(m, &left)) {
     if (msg->msg == CURLMSG_DONE && msg->easy_handle == e) rc = msg->data.result;
   }
   if (st.tooLarge)
     throw ENetError("Answer of " + host + " is larger than " + std::to_string(Options.MaxBodyBytes) + " bytes", host);
   if (rc != CURLE_OK) {
-    std::string reason = errbuf[0] ? std::string(errbuf) : std::string(curl_easy_strerror(rc));
+    std::string reason = errbuf[0] ? std::string(errbuf) : std::string(Curl().easy_strerror(rc));
     if (rc == CURLE_OPERATION_TIMEDOUT) {
       throw ENetTimeout("Connection to " + host + " timed out after " + std::to_string(Options.ConnectTimeoutMs) +
                             " ms",
@@ -353,7 +418,7 @@ THttpResponse THttpClient::Send(const THttpRequest& request) const {
     throw ENetError("Connection to " + host + " failed: " + reason, host);
   }
   long code = 0;
-  curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &code);
+  Curl().easy_getinfo(e, CURLINFO_RESPONSE_CODE, &code);
   response.StatusCode = static_cast<int>(code);
   return response;
 }
