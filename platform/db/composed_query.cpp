@@ -858,13 +858,13 @@ Columns Rewriter::ItemColumns(const Select* q) {
     // VALUES: column1, column2, ...
     const PNode* row = first->values_lists[0];
     if (!Is(row, PG_QUERY__NODE__NODE_LIST)) return nullptr;
-    for (size_t i = 0; i < row->list->n_items; ++i) set->Add({"column" + std::to_string(i + 1), true, false, false});
+    for (size_t i = 0; i < row->list->n_items; ++i) set->Add({"column" + std::to_string(i + 1), true, false});
     return set;
   }
   for (size_t i = 0; i < first->n_target_list; ++i) {
     const PgQuery__ResTarget* t = first->target_list[i]->res_target;
     if (IsStar(t->val)) return nullptr;
-    set->Add({ColumnName(t), true, false, false});
+    set->Add({ColumnName(t), true, false});
   }
   return set;
 }

@@ -7,7 +7,7 @@ namespace db::ora::scope {
 
 Columns TableColumns(const std::vector<TableColumn>& columns) {
   auto set = std::make_shared<ColumnSet>();
-  for (const TableColumn& c : columns) set->Add({c.name, c.text, false, false});
+  for (const TableColumn& c : columns) set->Add({c.name, c.text, false});
   return set;
 }
 

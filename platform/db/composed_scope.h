@@ -43,7 +43,6 @@ struct TextHash {
 struct Column {
   std::string name;
   bool text = true;      // a text (or a value not known to be none)
-  bool indexed = false;  // the first column of an index of its table
   bool fed = false;      // it reads a value that stands for rows of either form (a group, a distinct set)
 };
 

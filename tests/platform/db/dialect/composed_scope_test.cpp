@@ -14,7 +14,7 @@ using namespace db::ora::scope;
 
 Columns Colunas(std::vector<std::string> nomes, bool fed = false) {
   auto set = std::make_shared<ColumnSet>();
-  for (std::string& n : nomes) set->Add({std::move(n), true, false, fed});
+  for (std::string& n : nomes) set->Add({std::move(n), true, fed});
   return set;
 }
 
