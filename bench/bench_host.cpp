@@ -46,7 +46,10 @@
 // all of it, "key_server_ms" on the lookups of the lists' keys (the
 // compatibility schema's table_keys; an older build's own lookup query and
 // the setting that planned it) and "key_statements" how many of those ran;
-// "host_cpu_ms" is one print's processor time in quelm-host itself.
+// "host_cpu_ms" is one print's processor time in quelm-host itself. For the
+// cold print, "catalog_server_ms" is the server's time on the questions for
+// the columns of the tables the rewrites name, "catalog_statements" how
+// many of them ran.
 // With QUELM_HOST_BIN naming another build's quelm-host (bench_programa.h)
 // the same figures are that build's, against the same psql.
 //
@@ -313,8 +316,11 @@ void BM_ImprimeUmItemFrio(benchmark::State& state) {
   CopiaUmItem();
   Conta(state, bench_cluster::ComandosDoServidor([] { ImprimeUmItem("/dev/null", CacheVazio()); }));
   CopiaUmItem();
-  state.counters["server_ms"] =
-      bench_cluster::TempoDoServidor([] { ImprimeUmItem("/dev/null", CacheVazio()); }, {}).ms;
+  const bench_cluster::TempoServidor t =
+      bench_cluster::TempoDoServidor([] { ImprimeUmItem("/dev/null", CacheVazio()); }, {"parse_ident"});
+  state.counters["server_ms"] = t.ms;
+  state.counters["catalog_server_ms"] = t.marcadoMs;
+  state.counters["catalog_statements"] = static_cast<double>(t.marcados);
 }
 BENCHMARK(BM_ImprimeUmItemFrio)->Unit(benchmark::kMillisecond)->UseRealTime();
 
