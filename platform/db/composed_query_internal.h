@@ -352,6 +352,7 @@ class Rewriter {
   Got Func(PNode** slot, Scope& sc, Ctx ctx);
   static bool Arithmetic(std::string_view op);
   Got Operator(PgQuery__AExpr* e, Scope& sc, Ctx ctx);
+  void CompareSides(const std::vector<PNode**>& sides, Scope& sc, Ctx ctx, bool compares);
   static std::vector<PgQuery__RowExpr*> RowsCompared(const PgQuery__AExpr* e);
   static PgQuery__FuncCall* PatternEscape(const PgQuery__AExpr* e);
   static bool ComparesTexts(const PgQuery__AExpr* e);

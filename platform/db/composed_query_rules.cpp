@@ -421,13 +421,7 @@ Got Rewriter::Operator(PgQuery__AExpr* e, Scope& sc, Ctx ctx) {
     for (size_t i = 0; i < l->n_args; ++i) {
       std::vector<PNode**> sides{&l->args[i]};
       for (PgQuery__RowExpr* r : rows) sides.push_back(&r->args[i]);
-      std::vector<Got> got;
-      bool involves = false;
-      for (PNode** side : sides) {
-        got.push_back(Expr(side, sc, c));
-        involves = involves || got.back().involves;
-      }
-      CompareComposed(sides, got, involves);
+      CompareSides(sides, sc, c, true);
     }
     return {};
   }
@@ -441,14 +435,20 @@ Got Rewriter::Operator(PgQuery__AExpr* e, Scope& sc, Ctx ctx) {
   } else if (e->rexpr) {
     sides.push_back(&e->rexpr);
   }
+  CompareSides(sides, sc, c, ComparesTexts(e));
+  return {};
+}
+
+// The sides of one comparison rewritten, then compared composed where they
+// compare as values (`compares`) or a side stands for rows of either form.
+void Rewriter::CompareSides(const std::vector<PNode**>& sides, Scope& sc, Ctx ctx, bool compares) {
   std::vector<Got> got;
   bool involves = false;
   for (PNode** side : sides) {
-    got.push_back(Expr(side, sc, c));
+    got.push_back(Expr(side, sc, ctx));
     involves = involves || got.back().involves;
   }
-  if (involves || ComparesTexts(e)) CompareComposed(sides, got, involves);
-  return {};
+  if (involves || compares) CompareComposed(sides, got, involves);
 }
 
 // The rows a row is compared with, each of its width: the other side of a
