@@ -674,6 +674,17 @@ TEST_F(SessionTest, ATextPreparedBeforeAColumnWasAddedRunsInTheNewShapeAfterIt) 
 
 namespace {
 
+// An empty cache folder of this test's own, which the process's kept
+// rewrites take (XDG_CACHE_HOME): the process keeps the first it is given,
+// and ctest runs each test in a process of its own.
+std::filesystem::path CacheDoTeste(const std::string& nome) {
+  const std::filesystem::path cache =
+      std::filesystem::path(::testing::TempDir()) / (nome + "-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(cache);
+  ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+  return cache;
+}
+
 // The kept rewrites name a table of a schema the session's role may not use
 // (kept by a print of another user): the session's one question of the
 // catalog tells that table as one it cannot see, and fails on nothing: no
@@ -681,9 +692,7 @@ namespace {
 // kept beside the other).
 TEST(SessionCatalogTest, ATableOfASchemaTheRoleMayNotUseIsOneItCannotSeeNotAnError) {
   namespace fs = std::filesystem;
-  const fs::path cache = fs::path(::testing::TempDir()) / ("session-catalog-" + std::to_string(::getpid()));
-  fs::remove_all(cache);
-  ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+  const fs::path cache = CacheDoTeste("session-catalog");
   const std::string escondido = "escondido_" + std::to_string(::getpid());
   const db::ConnectParams banco = test_hostdb::FreshDatabase();
   test_hostdb::ExecuteAsOwner(banco, "CREATE SCHEMA " + escondido + "; CREATE TABLE " + escondido + ".t (nome text)");
@@ -724,9 +733,7 @@ namespace {
 // added makes them again. Each step a new session, which asks the catalog.
 TEST(SessionCatalogTest, AnIndexAddedLeavesTheKeptRewritesAColumnAddedMakesThemAgain) {
   namespace fs = std::filesystem;
-  const fs::path cache = fs::path(::testing::TempDir()) / ("session-index-" + std::to_string(::getpid()));
-  fs::remove_all(cache);
-  ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+  const fs::path cache = CacheDoTeste("session-index");
   const fs::path arquivo = cache / "quelm" / ("composed-" + db::ora::ComposedCache::BuildId() + ".bin");
   const db::ConnectParams banco = test_hostdb::FreshDatabase();
   auto dba = db::OpenSession(banco);
