@@ -1,6 +1,5 @@
 #include "platform/db/composed_query.h"
 
-#include <dlfcn.h>
 #include <pg_query.h>
 #include <pg_query/pg_query.pb-c.h>
 
@@ -22,6 +21,7 @@
 #include "platform/db/composed_scan.h"
 #include "platform/db/composed_scope.h"
 #include "platform/db/pb_fields.h"
+#include "platform/db/pb_json.h"
 #include "platform/db/pb_pack.h"
 
 namespace db::ora {
@@ -1308,13 +1308,29 @@ using rewrite::Role;
 using rewrite::Same;
 using rewrite::Tables;
 
-// The tree of a text, unpacked into the arena; nullptr for a text the parser
-// refuses, or one that nests deeper than the parser, protobuf-c's unpacking,
-// the rewrite and the deparser may recurse (each of them does, down its
-// tree): TextDepth bounds what the parser is given, the packed tree's depth
-// what is unpacked.
+// The tree of a text, read into the arena; nullptr for a text the parser
+// refuses, or one that nests deeper than the parser, the reading, the
+// rewrite and the deparser may recurse (each of them does, down its tree):
+// TextDepth bounds what the parser is given, the tree's depth what is read.
+// The parser's JSON is read (pb_json.h); a tree it writes in what that
+// reader does not read comes as protobuf and is unpacked.
 PgQuery__ParseResult* ParseTree(const std::string& sql, Arena& arena) {
   if (scan::TextDepth(sql) > kMaxTextDepth) return nullptr;
+  {
+    PgQueryParseResult parsed = pg_query_parse(sql.c_str());
+    struct Parsed {
+      PgQueryParseResult& r;
+      ~Parsed() { pg_query_free_parse_result(r); }
+    } parsedGuard{parsed};
+    if (parsed.error || !parsed.parse_tree) return nullptr;
+    ProtobufCMessage* read = nullptr;
+    switch (ReadJsonMessage(&pg_query__parse_result__descriptor, parsed.parse_tree, sql, arena.Allocator(),
+                            kMaxTreeDepth, read)) {
+      case JsonRead::Read: return reinterpret_cast<PgQuery__ParseResult*>(read);
+      case JsonRead::TooDeep: return nullptr;
+      case JsonRead::Unknown: break;
+    }
+  }
   PgQueryProtobufParseResult parsed = pg_query_parse_protobuf(sql.c_str());
   struct Parsed {
     PgQueryProtobufParseResult& r;
@@ -1326,73 +1342,6 @@ PgQuery__ParseResult* ParseTree(const std::string& sql, Arena& arena) {
     return nullptr;
   return pg_query__parse_result__unpack(arena.Allocator(), parsed.parse_tree.len, data);
 }
-
-// The parser's own trees, read and compared where libpg_query keeps them
-// (PostgreSQL's nodes, in its memory context), with no protobuf round trip:
-// its raw parse (which reports an error as the parse does), its reading of
-// a packed tree (the deparser's own first step) and PostgreSQL's equal()
-// (which ignores where each part was written and how a call was spelled).
-// Taken from libpg_query itself, by name, so that no other library's
-// `equal` is called; none where it lacks one of them.
-class NodeTrees {
- public:
-  static const NodeTrees* Get() {
-    static const NodeTrees trees;
-    return trees.equal_ ? &trees : nullptr;
-  }
-
-  // Whether `text` parses as the tree `packed` holds: nullopt where it does
-  // not parse. `packed` was deparsed just before (read by the same
-  // routine, and walked as deep, inside libpg_query's guard): reading it
-  // again and comparing down it cannot fail.
-  std::optional<bool> ReadsAs(const std::string& text, const std::string& packed) const {
-    void* context = enter_();
-    const Parsed parsed = rawParse_(text.c_str());
-    std::optional<bool> same;
-    if (!parsed.error) {
-      const void* given = toNodes_(PgQueryProtobuf{packed.size(), const_cast<char*>(packed.data())});
-      same = equal_(parsed.tree, given);
-    }
-    exit_(context);
-    if (parsed.error) freeError_(parsed.error);
-    std::free(parsed.stderrBuffer);
-    return same;
-  }
-
- private:
-  // libpg_query's raw parse's result: the statements' list, what the
-  // parser wrote to stderr (malloc'ed), the error (malloc'ed).
-  struct Parsed {
-    void* tree;
-    char* stderrBuffer;
-    PgQueryError* error;
-  };
-
-  NodeTrees() {
-    Dl_info info{};
-    if (!dladdr(reinterpret_cast<void*>(&pg_query_parse_protobuf), &info) || !info.dli_fname) return;
-    void* lib = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
-    if (!lib) return;
-    const auto find = [lib](auto& fn, const char* name) {
-      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
-      return fn != nullptr;
-    };
-    const bool all = find(enter_, "pg_query_enter_memory_context") && find(exit_, "pg_query_exit_memory_context") &&
-                     find(rawParse_, "pg_query_raw_parse") && find(toNodes_, "pg_query_protobuf_to_nodes") &&
-                     find(freeError_, "pg_query_free_error") && find(equal_, "equal");
-    if (!all) equal_ = nullptr;
-    // the library stays loaded with the process (it is linked in): the
-    // handle dlopen counted is let go
-    dlclose(lib);
-  }
-
-  void* (*enter_)() = nullptr;
-  void (*exit_)(void*) = nullptr;
-  Parsed (*rawParse_)(const char*) = nullptr;
-  void* (*toNodes_)(PgQueryProtobuf) = nullptr;
-  void (*freeError_)(PgQueryError*) = nullptr;
-  bool (*equal_)(const void*, const void*) = nullptr;
-};
 
 // What a rewrite asked of the catalog, and what it was told.
 struct Asked {
@@ -1453,12 +1402,8 @@ ComposedText Rewrite(const std::string& sql, const std::vector<ResultColumn>* co
   // ("(a AND b) IS NULL" as "a AND b IS NULL", "(NOT a) IS TRUE" as
   // "NOT a IS TRUE", "FOR UPDATE OF t NOWAIT" as "OF tNOWAIT"), whatever
   // the text's size.
-  if (const NodeTrees* trees = NodeTrees::Get()) {
-    if (scan::TextDepth(text) > kMaxTextDepth || trees->ReadsAs(text, packed) != true) return out;
-  } else {
-    PgQuery__ParseResult* read = ParseTree(text, arena);
-    if (!read || read->n_stmts != 1 || !Same(&read->stmts[0]->stmt->base, &tree->stmts[0]->stmt->base)) return out;
-  }
+  PgQuery__ParseResult* read = ParseTree(text, arena);
+  if (!read || read->n_stmts != 1 || !Same(&read->stmts[0]->stmt->base, &tree->stmts[0]->stmt->base)) return out;
   out.sql = std::move(text);
   out.asWritten = false;
   return out;
