@@ -881,6 +881,39 @@ void ComposedCache::Keep(const std::string& key, const std::vector<std::string>&
   KeepDigests(key, tables, digests, out);
 }
 
+namespace {
+
+// `in` compressed as compress2 at Z_BEST_SPEED writes it, by a stream made
+// once for the thread and reset for each text: compress2 allocates and
+// clears a quarter of a megabyte for each.
+bool Deflate(const std::string& in, std::string& out) {
+  struct Stream {
+    z_stream z{};
+    bool ready = false;
+    ~Stream() {
+      if (ready) ::deflateEnd(&z);
+    }
+  };
+  thread_local Stream s;
+  if (!s.ready) {
+    if (::deflateInit(&s.z, Z_BEST_SPEED) != Z_OK) return false;
+    s.ready = true;
+  } else if (::deflateReset(&s.z) != Z_OK) {
+    return false;
+  }
+  const uLong bound = ::deflateBound(&s.z, in.size());
+  out.assign(bound, '\0');
+  s.z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+  s.z.avail_in = static_cast<uInt>(in.size());
+  s.z.next_out = reinterpret_cast<Bytef*>(out.data());
+  s.z.avail_out = static_cast<uInt>(bound);
+  if (::deflate(&s.z, Z_FINISH) != Z_STREAM_END) return false;
+  out.resize(bound - s.z.avail_out);
+  return true;
+}
+
+}  // namespace
+
 std::string ComposedCache::Payload(const Record& r) {
   std::string payload(1, kRewrite);
   PutU64(payload, static_cast<uint64_t>(r.met));
@@ -895,14 +928,10 @@ std::string ComposedCache::Payload(const Record& r) {
   std::string texts;
   PutText(texts, r.key);
   PutText(texts, r.sql);
-  uLongf size = ::compressBound(texts.size());
-  std::string packed(size, '\0');
-  if (texts.size() > kMaxTexts || ::compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
-                                              reinterpret_cast<const Bytef*>(texts.data()), texts.size(),
-                                              Z_BEST_SPEED) != Z_OK)
-    return {};
+  std::string packed;
+  if (texts.size() > kMaxTexts || !Deflate(texts, packed)) return {};
   PutU32(payload, static_cast<uint32_t>(texts.size()));
-  payload.append(packed, 0, size);
+  payload += packed;
   return payload;
 }
 
