@@ -52,7 +52,7 @@ class Arena {
     used_ += n;
     if (n > left_) {
       const size_t size = std::max(n, kBlock);
-      blocks_.push_back(std::make_unique<char[]>(size));
+      blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
       at_ = blocks_.back().get();
       left_ = size;
     }

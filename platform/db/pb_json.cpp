@@ -26,9 +26,11 @@ struct Keys {
   struct Key {
     std::string camel;
     const Field* field;
+    const Keys* child = nullptr;  // a message field's message
   };
-  std::vector<Key> fields;                                 // in the descriptor's order
-  std::unordered_map<std::string_view, const Field*> wrapped;  // a Node's members
+  const Desc* desc = nullptr;
+  std::vector<Key> fields;                                // in the descriptor's order
+  std::unordered_map<std::string_view, Key> wrapped;      // a Node's members
   bool wrapper = false;
 };
 
@@ -68,6 +70,7 @@ class Catalog {
       todo.pop_back();
       if (keys_.count(d)) continue;
       auto k = std::make_unique<Keys>();
+      k->desc = d;
       k->wrapper = IsWrapper(d);
       for (unsigned i = 0; i < d->n_fields; ++i) {
         const Field& f = d->fields[i];
@@ -76,10 +79,10 @@ class Catalog {
           // by the message's name in its package ("A_Const": protobuf-c's
           // short name is "AConst")
           const std::string_view full = static_cast<const Desc*>(f.descriptor)->name;
-          k->wrapped.emplace(full.substr(full.rfind('.') + 1), &f);
-        }
-        else
+          k->wrapped.emplace(full.substr(full.rfind('.') + 1), Keys::Key{"", &f});
+        } else {
           k->fields.push_back({Camel(f.name), &f});
+        }
       }
       keys_.emplace(d, std::move(k));
       const std::string_view name = d->name;
@@ -91,6 +94,12 @@ class Catalog {
         constants.integer = d;
         constants.number = protobuf_c_message_descriptor_get_field_by_name(d, "ival");
       }
+    }
+    // each message field's keys, found once
+    for (auto& [d, k] : keys_) {
+      for (Keys::Key& f : k->fields)
+        if (f.field->type == PROTOBUF_C_TYPE_MESSAGE) f.child = Of(static_cast<const Desc*>(f.field->descriptor));
+      for (auto& [name, f] : k->wrapped) f.child = Of(static_cast<const Desc*>(f.field->descriptor));
     }
     const Constants& c = constants;
     if (!c.aConst || !c.integer || !c.ival || !c.location || !c.number || c.ival->descriptor != c.integer ||
@@ -143,8 +152,9 @@ class Reader {
         catalog_(catalog) {}
 
   JsonRead Root(const Desc* d, Msg*& out) {
-    if (!catalog_.constants.aConst) return JsonRead::Unknown;
-    out = Message(d, 1);
+    const Keys* keys = catalog_.Of(d);
+    if (!catalog_.constants.aConst || !keys) return JsonRead::Unknown;
+    out = Message(keys, 1);
     if (out) {
       Space();
       if (p_ != end_) out = nullptr;
@@ -240,11 +250,29 @@ class Reader {
       out += static_cast<char>(0x80 | (c & 0x3F));
     }
   }
+  // A string's bytes as they stand in the JSON where it has no escape
+  // (every key), else read into key_.
+  bool Key(std::string_view& out) {
+    Space();
+    if (p_ == end_ || *p_ != '"') return false;
+    const char* from = p_ + 1;
+    const char* q = from;
+    while (q < end_ && *q != '"' && *q != '\\') ++q;
+    if (q < end_ && *q == '"') {
+      out = std::string_view(from, static_cast<size_t>(q - from));
+      p_ = q + 1;
+      return true;
+    }
+    if (!Text(key_)) return false;
+    out = key_;
+    return true;
+  }
   char* CString() {
-    if (!Text(text_) || std::memchr(text_.data(), '\0', text_.size())) return nullptr;
-    auto* s = static_cast<char*>(Alloc(text_.size() + 1));
-    std::memcpy(s, text_.data(), text_.size());
-    s[text_.size()] = '\0';
+    std::string_view text;
+    if (!Key(text) || std::memchr(text.data(), '\0', text.size())) return nullptr;
+    auto* s = static_cast<char*>(Alloc(text.size() + 1));
+    std::memcpy(s, text.data(), text.size());
+    s[text.size()] = '\0';
     return s;
   }
 
@@ -281,10 +309,11 @@ class Reader {
 
   // One value of field `f` into `slot` (a member, or an element of a
   // repeated one's array).
-  bool One(const Field& f, void* slot, size_t depth) {
+  bool One(const Keys::Key& k, void* slot, size_t depth) {
+    const Field& f = *k.field;
     switch (f.type) {
       case PROTOBUF_C_TYPE_MESSAGE: {
-        Msg* m = Message(static_cast<const Desc*>(f.descriptor), depth + 1);
+        Msg* m = k.child ? Message(k.child, depth + 1) : nullptr;
         if (!m) return false;
         std::memcpy(slot, &m, sizeof m);
         return true;
@@ -364,9 +393,10 @@ class Reader {
   }
 
   // The value of field `f` of `m`: an array for a repeated one.
-  bool Value(const Field& f, Msg* m, size_t depth) {
+  bool Value(const Keys::Key& k, Msg* m, size_t depth) {
+    const Field& f = *k.field;
     if (f.label != PROTOBUF_C_LABEL_REPEATED) {
-      if (!One(f, reinterpret_cast<char*>(m) + f.offset, depth)) return false;
+      if (!One(k, reinterpret_cast<char*>(m) + f.offset, depth)) return false;
       if (f.flags & PROTOBUF_C_FIELD_FLAG_ONEOF)
         At<uint32_t>(m, f.quantifier_offset) = f.id;
       else if (f.label == PROTOBUF_C_LABEL_OPTIONAL && f.type != PROTOBUF_C_TYPE_MESSAGE &&
@@ -379,7 +409,7 @@ class Reader {
     if (!Take(']')) {
       do {
         uint64_t element = 0;
-        if (!One(f, &element, depth)) return false;
+        if (!One(k, &element, depth)) return false;
         scratch_.push_back(element);
       } while (Take(','));
       if (!Take(']')) return false;
@@ -400,21 +430,22 @@ class Reader {
     return static_cast<Msg*>(m);
   }
 
-  // The message of descriptor `d` at `depth`, its object next in the text.
-  Msg* Message(const Desc* d, size_t depth) {
+  // The message of `keys` at `depth`, its object next in the text.
+  Msg* Message(const Keys* keys, size_t depth) {
     if (depth > limit_) {
       tooDeep_ = true;
       return nullptr;
     }
-    const Keys* keys = catalog_.Of(d);
-    if (!keys || !Take('{')) return nullptr;
+    const Desc* d = keys->desc;
+    if (!Take('{')) return nullptr;
     Msg* m = New(d);
     if (keys->wrapper) {
       // {"TypeName": {...}}; {} for none (DISTINCT's list of one NULL)
       if (Take('}')) return m;
-      if (!Text(text_)) return nullptr;
-      auto it = keys->wrapped.find(text_);
-      if (it == keys->wrapped.end() || !Take(':') || !Value(*it->second, m, depth) || !Take('}')) return nullptr;
+      std::string_view name;
+      if (!Key(name)) return nullptr;
+      auto it = keys->wrapped.find(name);
+      if (it == keys->wrapped.end() || !Take(':') || !Value(it->second, m, depth) || !Take('}')) return nullptr;
       return Written(d, m) ? m : nullptr;
     }
     if (!Take('}')) {
@@ -426,13 +457,14 @@ class Reader {
   bool Fields(const Keys& keys, Msg* m, size_t depth) {
     size_t next = 0;  // libpg_query writes the fields in their order
     do {
-      if (!Text(key_) || !Take(':')) return false;
-      const Field* f = nullptr;
+      std::string_view key;
+      if (!Key(key) || !Take(':')) return false;
+      const Keys::Key* f = nullptr;
       const size_t n = keys.fields.size();
       for (size_t i = 0; i < n && !f; ++i) {
         const Keys::Key& k = keys.fields[(next + i) % n];
-        if (k.camel == key_ || key_ == k.field->name) {
-          f = k.field;
+        if (k.camel == key || key == k.field->name) {
+          f = &k;
           next = (next + i + 1) % n;
         }
       }
