@@ -29,8 +29,8 @@ struct Keys {
     const Keys* child = nullptr;  // a message field's message
   };
   const Desc* desc = nullptr;
-  std::vector<Key> fields;                                // in the descriptor's order
-  std::unordered_map<std::string_view, Key> wrapped;      // a Node's members
+  std::vector<Key> fields;                            // in the descriptor's order
+  std::unordered_map<std::string_view, Key> wrapped;  // a Node's members
   bool wrapper = false;
 };
 
@@ -191,33 +191,25 @@ class Reader {
       if (*p_++ == '"') return true;
       if (p_ == end_) return false;
       const char e = *p_++;
-      switch (e) {
-        case '"': out += '"'; break;
-        case '\\': out += '\\'; break;
-        case '/': out += '/'; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
-        case 'u': {
-          uint32_t c = 0;
-          if (!Hex4(c)) return false;
-          if (c >= 0xD800 && c <= 0xDBFF) {
-            uint32_t low = 0;
-            if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return false;
-            p_ += 2;
-            if (!Hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
-            c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-          } else if (c >= 0xDC00 && c <= 0xDFFF) {
-            return false;
-          }
-          if (c == 0) return false;  // no C string holds it
-          Utf8(c, out);
-          break;
-        }
-        default: return false;
+      static constexpr std::string_view kEscaped = "\"\\/bfnrt", kMeant = "\"\\/\b\f\n\r\t";
+      if (const size_t at = kEscaped.find(e); at != std::string_view::npos) {
+        out += kMeant[at];
+        continue;
       }
+      if (e != 'u') return false;
+      uint32_t c = 0;
+      if (!Hex4(c)) return false;
+      if (c >= 0xD800 && c <= 0xDBFF) {
+        uint32_t low = 0;
+        if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return false;
+        p_ += 2;
+        if (!Hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
+        c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+      } else if (c >= 0xDC00 && c <= 0xDFFF) {
+        return false;
+      }
+      if (c == 0) return false;  // no C string holds it
+      Utf8(c, out);
     }
     return false;
   }
@@ -226,10 +218,14 @@ class Reader {
     for (int i = 0; i < 4; ++i) {
       const char h = *p_++;
       c <<= 4;
-      if (h >= '0' && h <= '9') c |= static_cast<uint32_t>(h - '0');
-      else if (h >= 'a' && h <= 'f') c |= static_cast<uint32_t>(h - 'a' + 10);
-      else if (h >= 'A' && h <= 'F') c |= static_cast<uint32_t>(h - 'A' + 10);
-      else return false;
+      if (h >= '0' && h <= '9')
+        c |= static_cast<uint32_t>(h - '0');
+      else if (h >= 'a' && h <= 'f')
+        c |= static_cast<uint32_t>(h - 'a' + 10);
+      else if (h >= 'A' && h <= 'F')
+        c |= static_cast<uint32_t>(h - 'A' + 10);
+      else
+        return false;
     }
     return true;
   }
@@ -326,9 +322,12 @@ class Reader {
       }
       case PROTOBUF_C_TYPE_BOOL: {
         protobuf_c_boolean b;
-        if (Word("true")) b = 1;
-        else if (Word("false")) b = 0;
-        else return false;
+        if (Word("true"))
+          b = 1;
+        else if (Word("false"))
+          b = 0;
+        else
+          return false;
         std::memcpy(slot, &b, sizeof b);
         return true;
       }
@@ -381,14 +380,18 @@ class Reader {
   static size_t ElementSize(ProtobufCType t) {
     switch (t) {
       case PROTOBUF_C_TYPE_MESSAGE:
-      case PROTOBUF_C_TYPE_STRING: return sizeof(void*);
+      case PROTOBUF_C_TYPE_STRING:
+        return sizeof(void*);
       case PROTOBUF_C_TYPE_INT64:
       case PROTOBUF_C_TYPE_SINT64:
       case PROTOBUF_C_TYPE_SFIXED64:
       case PROTOBUF_C_TYPE_UINT64:
-      case PROTOBUF_C_TYPE_FIXED64: return 8;
-      case PROTOBUF_C_TYPE_BOOL: return sizeof(protobuf_c_boolean);
-      default: return 4;
+      case PROTOBUF_C_TYPE_FIXED64:
+        return 8;
+      case PROTOBUF_C_TYPE_BOOL:
+        return sizeof(protobuf_c_boolean);
+      default:
+        return 4;
     }
   }
 

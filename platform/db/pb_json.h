@@ -13,10 +13,10 @@
 namespace db::ora {
 
 enum class JsonRead {
-  Read,      // `out` holds the message
-  TooDeep,   // its messages nest deeper than the limit
-  Unknown,   // a text that is no such message, or holds what the reader
-             // does not read (a key of no field, a float, bytes)
+  Read,     // `out` holds the message
+  TooDeep,  // its messages nest deeper than the limit
+  Unknown,  // a text that is no such message, or holds what the reader
+            // does not read (a key of no field, a float, bytes)
 };
 
 // The message of descriptor `d` (a parse result) that `json` writes of the

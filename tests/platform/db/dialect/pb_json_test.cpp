@@ -54,8 +54,7 @@ std::string Protobuf(const std::string& sql) {
 JsonRead Read(const std::string& json, const std::string& sql, size_t limit, std::string* packed = nullptr) {
   Blocks blocks;
   ProtobufCMessage* m = nullptr;
-  const JsonRead read =
-      ReadJsonMessage(&pg_query__parse_result__descriptor, json, sql, blocks.Allocator(), limit, m);
+  const JsonRead read = ReadJsonMessage(&pg_query__parse_result__descriptor, json, sql, blocks.Allocator(), limit, m);
   if (read == JsonRead::Read && packed) {
     packed->clear();
     EXPECT_TRUE(PackMessage(m, *packed));
