@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/db/pb_fields.h"
+
 namespace db::ora {
 
 namespace {
@@ -295,6 +297,15 @@ class Reader {
     bits = v;
     return true;
   }
+  // A whole number of type T into `slot`.
+  template <class T>
+  bool Whole(void* slot) {
+    uint64_t bits;
+    if (!Number(std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), bits)) return false;
+    const auto n = static_cast<T>(bits);
+    std::memcpy(slot, &n, sizeof n);
+    return true;
+  }
   bool Word(const char* w) {
     Space();
     const size_t n = std::strlen(w);
@@ -342,56 +353,20 @@ class Reader {
       }
       case PROTOBUF_C_TYPE_INT32:
       case PROTOBUF_C_TYPE_SINT32:
-      case PROTOBUF_C_TYPE_SFIXED32: {
-        uint64_t bits;
-        if (!Number(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), bits)) return false;
-        const auto n = static_cast<int32_t>(static_cast<int64_t>(bits));
-        std::memcpy(slot, &n, sizeof n);
-        return true;
-      }
+      case PROTOBUF_C_TYPE_SFIXED32:
+        return Whole<int32_t>(slot);
       case PROTOBUF_C_TYPE_UINT32:
-      case PROTOBUF_C_TYPE_FIXED32: {
-        uint64_t bits;
-        if (!Number(0, std::numeric_limits<uint32_t>::max(), bits)) return false;
-        const auto n = static_cast<uint32_t>(bits);
-        std::memcpy(slot, &n, sizeof n);
-        return true;
-      }
-      case PROTOBUF_C_TYPE_INT64:
-      case PROTOBUF_C_TYPE_SINT64:
-      case PROTOBUF_C_TYPE_SFIXED64: {
-        uint64_t bits;
-        if (!Number(std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), bits)) return false;
-        std::memcpy(slot, &bits, sizeof bits);
-        return true;
-      }
-      case PROTOBUF_C_TYPE_UINT64:
-      case PROTOBUF_C_TYPE_FIXED64: {
-        uint64_t bits;
-        if (!Number(0, std::numeric_limits<uint64_t>::max(), bits)) return false;
-        std::memcpy(slot, &bits, sizeof bits);
-        return true;
-      }
-      default:
-        return false;  // floats and bytes: no parse tree holds them
-    }
-  }
-
-  static size_t ElementSize(ProtobufCType t) {
-    switch (t) {
-      case PROTOBUF_C_TYPE_MESSAGE:
-      case PROTOBUF_C_TYPE_STRING:
-        return sizeof(void*);
+      case PROTOBUF_C_TYPE_FIXED32:
+        return Whole<uint32_t>(slot);
       case PROTOBUF_C_TYPE_INT64:
       case PROTOBUF_C_TYPE_SINT64:
       case PROTOBUF_C_TYPE_SFIXED64:
+        return Whole<int64_t>(slot);
       case PROTOBUF_C_TYPE_UINT64:
       case PROTOBUF_C_TYPE_FIXED64:
-        return 8;
-      case PROTOBUF_C_TYPE_BOOL:
-        return sizeof(protobuf_c_boolean);
+        return Whole<uint64_t>(slot);
       default:
-        return 4;
+        return false;  // floats and bytes: no parse tree holds them
     }
   }
 
@@ -408,7 +383,8 @@ class Reader {
       return true;
     }
     if (!Take('[')) return false;
-    const size_t size = ElementSize(f.type), mark = scratch_.size();
+    // a message or a string an element's pointer
+    const size_t size = pb::ScalarSize(f.type) ? pb::ScalarSize(f.type) : sizeof(void*), mark = scratch_.size();
     if (!Take(']')) {
       do {
         uint64_t element = 0;
