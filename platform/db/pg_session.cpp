@@ -341,8 +341,9 @@ class PgSession final : public Session, private CursorHost, private BlockHost, p
     std::vector<ora::TableColumn> columns;
   };
   TextMap<TableColumns> tableColumns_;
-  const Prepared columnsStatement_{"quelm_columns", {1009 /* text[] */}, false, {}};
-  bool columnsPrepared_ = false;
+  const Prepared namesStatement_{"quelm_columns_of", {25 /* text */}, false, {}};
+  const Prepared columnsStatement_{"quelm_columns", {}, false, {}};
+  bool namesPrepared_ = false, columnsPrepared_ = false;
   bool cacheTablesLearned_ = false;
   static constexpr size_t kCacheTablesLearned = 500;
 
@@ -417,14 +418,15 @@ class PgSession final : public Session, private CursorHost, private BlockHost, p
 
   // A table of a schema the session may not use is one it cannot tell (as
   // one that is not there), not an error: to_regclass is asked only of a
-  // name the session may resolve. The names reach the join through a
-  // sub-query the planner does not fold, so that a plan made for no list in
-  // particular serves every list, and the server stops planning the
-  // question anew after its first few runs in a session.
+  // name the session may resolve. The names come in a setting of the
+  // question's transaction, not as a parameter: a statement without
+  // parameters is planned once a session, where one with a parameter is
+  // planned anew on each of its first runs (about a millisecond each).
   void LookUpColumns(const std::vector<std::string>& tables) {
+    static const char* const kNamesSql = "SELECT pg_catalog.set_config('quelm.columns_of', $1, true)";
     static const char* const kColumnsSql =
         "SELECT n.i, a.attname, t.typcategory "
-        "FROM (SELECT $1::text[] OFFSET 0) AS g(names) "
+        "FROM (SELECT pg_catalog.current_setting('quelm.columns_of')::text[] OFFSET 0) AS g(names) "
         "CROSS JOIN LATERAL pg_catalog.unnest(g.names) WITH ORDINALITY AS n(name, i) "
         "LEFT JOIN pg_catalog.pg_attribute a ON a.attrelid = "
         "CASE WHEN pg_catalog.cardinality(pg_catalog.parse_ident(n.name)) = 1 "
@@ -433,17 +435,24 @@ class PgSession final : public Session, private CursorHost, private BlockHost, p
         "AND a.attnum > 0 AND NOT a.attisdropped "
         "LEFT JOIN pg_catalog.pg_type t ON t.oid = a.atttypid ORDER BY n.i, a.attnum";
     if (PQstatus(conn_) != CONNECTION_OK) return;
+    Bound names;
+    names.p = &namesStatement_;
+    names.conv.assign(1, Value{false, false, TextArray(tables)});
+    Point(names);
     Bound x;
     x.p = &columnsStatement_;
-    x.conv.assign(1, Value{false, false, TextArray(tables)});
     Point(x);
     std::vector<Step> steps;
-    const bool parse = !columnsPrepared_;
-    if (parse) steps.push_back(Step::Parse(columnsStatement_.name, kColumnsSql, columnsStatement_.types, true));
+    const bool parseNames = !namesPrepared_, parseColumns = !columnsPrepared_;
+    if (parseNames) steps.push_back(Step::Parse(namesStatement_.name, kNamesSql, namesStatement_.types, true));
+    if (parseColumns) steps.push_back(Step::Parse(columnsStatement_.name, kColumnsSql, columnsStatement_.types, true));
+    steps.push_back(Step::Run(names));
     steps.push_back(Step::Run(x));
     std::vector<PgResult> r;
     const bool ok = RunAside(steps, r);
-    if (parse && !r.empty()) columnsPrepared_ = r[0].Status() == PGRES_COMMAND_OK;
+    const auto made = [&](size_t i) { return i < r.size() && r[i].Status() == PGRES_COMMAND_OK; };
+    if (parseNames) namesPrepared_ = made(0);
+    if (parseColumns) columnsPrepared_ = made(parseNames ? 1 : 0);
     if (!ok || r.back().Status() != PGRES_TUPLES_OK) return;
     if (tableColumns_.size() + tables.size() > 2000) tableColumns_.clear();
     for (const std::string& t : tables) tableColumns_[t] = {};
@@ -811,7 +820,7 @@ class PgSession final : public Session, private CursorHost, private BlockHost, p
     if (offline) return nullptr;
     if (prepared_.size() > 1000) {
       PgResult d(PQexec(conn_, "DEALLOCATE ALL"));
-      columnsPrepared_ = false;
+      namesPrepared_ = columnsPrepared_ = false;
       prepared_.clear();
       stale_.clear();
       ++preparedGeneration_;
