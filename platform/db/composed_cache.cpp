@@ -13,6 +13,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <iostream>
 #include <set>
+#include <system_error>
 
 #include "platform/rtl/shown_text.h"
 #include "platform/rtl/sysutils.h"
@@ -261,15 +263,79 @@ std::string ComposedCache::BuildId() {
   return Hex(bytes, sizeof bytes);
 }
 
+namespace {
+std::atomic<ComposedCache*> process{nullptr};
+}  // namespace
+
 ComposedCache* ComposedCache::Process() {
   static ComposedCache* const cache = [] {
     const std::string folder = UserFolder();
     const std::string build = BuildId();
     if (folder.empty() || build.empty()) return static_cast<ComposedCache*>(nullptr);
     // kept for the process's life: sessions end in static destructors
-    return new ComposedCache(folder, build);
+    auto* c = new ComposedCache(folder, build);
+    c->WriteAside();
+    process.store(c);
+    std::atexit(FlushProcess);
+    return c;
   }();
   return cache;
+}
+
+void ComposedCache::FlushProcess() {
+  if (ComposedCache* c = process.load()) c->Flush();
+}
+
+ComposedCache::~ComposedCache() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Forked();
+    quit_ = true;
+  }
+  work_.notify_all();
+  if (writer_.joinable()) writer_.join();
+}
+
+void ComposedCache::WriteAside() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  aside_ = true;
+}
+
+void ComposedCache::Flush() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  Forked();
+  idle_.wait(lock, [&] { return jobs_.empty() && !writing_; });
+}
+
+// In a process forked from the one whose writer it was there is no writer:
+// what the child keeps it writes itself, and the jobs waiting are the
+// parent's (under the lock).
+void ComposedCache::Forked() {
+  if (writerPid_ == 0 || writerPid_ == ::getpid()) return;
+  writer_.detach();
+  writerPid_ = 0;
+  aside_ = false;
+  writing_ = false;
+  jobs_.clear();
+}
+
+// The writer's loop: each record's payload made outside the lock, written
+// under it, in the order kept; the jobs left are done before it ends.
+void ComposedCache::Writer() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    work_.wait(lock, [&] { return quit_ || !jobs_.empty(); });
+    if (jobs_.empty()) return;
+    Job job = std::move(jobs_.front());
+    jobs_.pop_front();
+    writing_ = true;
+    lock.unlock();
+    const std::string payload = Payload(job.record);
+    lock.lock();
+    Write(job.at, payload);
+    writing_ = false;
+    if (jobs_.empty()) idle_.notify_all();
+  }
 }
 
 ComposedCache::ComposedCache(const std::string& folder, const std::string& build) : folder_(folder) {
@@ -950,21 +1016,48 @@ void ComposedCache::KeepDigests(const std::string& key, const std::vector<std::s
   r.needsColumns = out.needsColumns;
   r.met = std::time(nullptr);
   r.read = true;
-  const std::string payload = Payload(r);
+  Forked();
+  const bool write = dir_.Get() >= 0 && !stopped_;
+  if (write && aside_ && !writer_.joinable()) {
+    // the writer takes no signal: they stay the caller's threads'
+    sigset_t all, before;
+    ::sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &before);
+    try {
+      writer_ = std::thread(&ComposedCache::Writer, this);
+      writerPid_ = ::getpid();
+    } catch (const std::system_error&) {
+      aside_ = false;  // no thread to be had: written here
+    }
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  }
+  if (write && aside_) {
+    jobs_.push_back({records_.size(), r});
+    Insert(std::move(r));
+    work_.notify_one();
+    return;
+  }
+  const std::string payload = write ? Payload(r) : std::string();
   Insert(std::move(r));
+  if (write) Write(records_.size() - 1, payload);
+}
+
+// The record at `at` in records_, of payload `payload`, written to the file
+// (under the lock).
+void ComposedCache::Write(size_t at, const std::string& payload) {
   if (dir_.Get() < 0 || stopped_ || payload.empty()) return;
   std::string record;
   PutRecord(record, payload);
   if (!OpenForAppend()) return;
   if (size_ + static_cast<int64_t>(record.size()) > static_cast<int64_t>(kMaxCacheFile)) {
-    if (!Compact(payload)) stopped_ = true;
+    if (!Compact(payload, at)) stopped_ = true;
     return;
   }
-  int64_t at;
-  if (Append(record, at)) {
-    records_.back().offset = at;
-    records_.back().size = static_cast<uint32_t>(payload.size());
-    records_.back().sum = Checksum(payload.data(), payload.size());
+  int64_t offset;
+  if (Append(record, offset)) {
+    records_[at].offset = offset;
+    records_[at].size = static_cast<uint32_t>(payload.size());
+    records_[at].sum = Checksum(payload.data(), payload.size());
   }
 }
 
@@ -1008,12 +1101,13 @@ bool ComposedCache::Append(const std::string& record, int64_t& offset) {
 }
 
 // The file written again with the records met last, up to half the bound,
-// and the record `payload` (the last kept) after them; the others dropped.
-// Written to a new file of its own that then takes the file's name, so that
-// another process reads the one or the other whole.
-bool ComposedCache::Compact(const std::string& payload) {
+// and the record `payload` (records_[last], the last written) after them;
+// the others dropped. Written to a new file of its own that then takes the
+// file's name, so that another process reads the one or the other whole.
+// Those kept after `last` are still to be written.
+bool ComposedCache::Compact(const std::string& payload, size_t last) {
   std::vector<size_t> order;
-  for (size_t i = 0; i + 1 < records_.size(); ++i)
+  for (size_t i = 0; i < last; ++i)
     if (!records_[i].dropped && Read(records_[i])) order.push_back(i);
   std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
     const Record &x = records_[a], &y = records_[b];
@@ -1029,7 +1123,7 @@ bool ComposedCache::Compact(const std::string& payload) {
   }
   // in the order they were kept: the later is found first
   std::sort(kept.begin(), kept.end());
-  kept.emplace_back(records_.size() - 1, payload);
+  kept.emplace_back(last, payload);
   std::string data;
   data.reserve(total);
   std::vector<int64_t> offsets;

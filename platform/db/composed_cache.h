@@ -22,14 +22,19 @@
 // used is told once on stderr.
 #pragma once
 
+#include <sys/types.h>
+
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <ctime>
+#include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -52,6 +57,7 @@ class ComposedCache {
   ComposedCache(const std::string& folder, const std::string& build);
   ComposedCache(const ComposedCache&) = delete;
   ComposedCache& operator=(const ComposedCache&) = delete;
+  ~ComposedCache();
 
   // The process's cache, in the user's cache folder; nullptr where this
   // build has no build ids to tell it by or there is no folder to keep it.
@@ -84,6 +90,13 @@ class ComposedCache {
   std::vector<std::string> Tables();
   // Whether the cache reads and writes a file.
   bool Kept() const { return dir_.Get() >= 0; }
+  // From now on the records kept are compressed and written by a thread of
+  // their own, while the caller goes on (the process's cache does so).
+  void WriteAside();
+  // Returns once every record kept so far is written (or could not be).
+  void Flush();
+  // Flush of the process's cache, where it was made.
+  static void FlushProcess();
 
  private:
   struct Table {
@@ -117,7 +130,10 @@ class ComposedCache {
   int OpenFile(int flags, std::string& why) const;
   bool OpenForAppend();
   bool Append(const std::string& record, int64_t& offset);
-  bool Compact(const std::string& payload);
+  bool Compact(const std::string& payload, size_t last);
+  void Write(size_t at, const std::string& payload);
+  void Writer();
+  void Forked();
   void Tell(const std::string& why);
   void Touch(Record& r, time_t now);
   void RemoveStale() const;
@@ -142,6 +158,19 @@ class ComposedCache {
   };
   // the tables the records name (their views' bytes)
   std::unordered_set<std::string, NameHash, std::equal_to<>> names_;
+  // Records waiting for the writer: where each is in records_, and what its
+  // payload is made of.
+  struct Job {
+    size_t at;
+    Record record;
+  };
+  bool aside_ = false;
+  bool writing_ = false;  // the writer has a job in hand
+  bool quit_ = false;
+  std::deque<Job> jobs_;
+  std::condition_variable work_, idle_;
+  std::thread writer_;
+  pid_t writerPid_ = 0;  // the process the writer runs in
 };
 
 }  // namespace db::ora

@@ -224,9 +224,12 @@ class PgSession final : public Session, private CursorHost, private BlockHost, p
       }
       default:
         if (type == StatementType::Other) tableColumns_.clear();  // it may change a table's columns
-        return RunTraced(*entry, oracleSql, binds, [&](Binds& fresh) {
+        ResultSet r = RunTraced(*entry, oracleSql, binds, [&](Binds& fresh) {
           return Run(entry->tr, fresh, inTx_ || cursors_.InOwnTransaction(), entry->onlyReads, &entry->memo);
         });
+        // the rewrite the query kept was written while the server ran it
+        if (entry->composed) ora::ComposedCache::FlushProcess();
+        return r;
     }
   }
 
@@ -237,8 +240,12 @@ class PgSession final : public Session, private CursorHost, private BlockHost, p
     StatementType type;
     std::shared_ptr<Entry> entry = EntryFor(oracleSql, type, lexed);
     if (!ReadsOnly(type, entry.get())) return std::make_unique<ResultCursor>(Execute(oracleSql, binds));
-    return RunTraced(*entry, oracleSql, binds,
-                     [&](Binds& fresh) { return cursors_.Open(entry, oracleSql, fresh, std::max(first, 1), true); });
+    std::unique_ptr<Cursor> c = RunTraced(*entry, oracleSql, binds, [&](Binds& fresh) {
+      return cursors_.Open(entry, oracleSql, fresh, std::max(first, 1), true);
+    });
+    // the rewrite the query kept was written while the server ran it
+    if (entry->composed) ora::ComposedCache::FlushProcess();
+    return c;
   }
 
   void StartTransaction() override {

@@ -354,47 +354,117 @@ TEST_F(ComposedCacheTest, AFileAtItsBoundIsCompactedAndKeepsTheNewStatesRewrites
 
 // Under a file-size limit below what the file would take (ulimit -f), the
 // prints go on: each keeps what fits and none is killed by SIGXFSZ, also
-// when the file is past the limit already. Each print is a child process
-// with the limit set; it exits 0 when every rewrite it kept is found.
+// when the file is past the limit already, whether the records are written
+// by the print's thread or by a writer of their own. Each print is a child
+// process with the limit set; it exits 0 when every rewrite it kept is
+// found.
 TEST_F(ComposedCacheTest, UnderAFileSizeLimitNothingIsWrittenPastItAndThePrintGoesOn) {
   constexpr rlim_t kLimite = 8192;
-  const auto imprime = [&](int primeiro) {
-    const pid_t filho = ::fork();
-    if (filho == 0) {
-      ::signal(SIGXFSZ, SIG_DFL);
-      const struct rlimit limite {kLimite, kLimite};
-      if (::setrlimit(RLIMIT_FSIZE, &limite) != 0) ::_exit(2);
-      ComposedCache cache(pasta_.string(), "b1");
-      bool achados = true;
-      for (int i = primeiro; i < primeiro + 12; ++i) {
-        const std::string k = "k" + std::to_string(i);
-        cache.Keep(k, {}, {}, {"SELECT '" + Ruido(1000, i) + "'", false, false});
-        achados = achados && cache.Find(k, catalogo_).has_value();
+  for (const bool aparte : {false, true}) {
+    SCOPED_TRACE(aparte ? "written aside" : "written by the print");
+    fs::remove_all(pasta_);
+    const auto imprime = [&](int primeiro) {
+      const pid_t filho = ::fork();
+      if (filho == 0) {
+        ::signal(SIGXFSZ, SIG_DFL);
+        const struct rlimit limite {kLimite, kLimite};
+        if (::setrlimit(RLIMIT_FSIZE, &limite) != 0) ::_exit(2);
+        ComposedCache cache(pasta_.string(), "b1");
+        if (aparte) cache.WriteAside();
+        bool achados = true;
+        for (int i = primeiro; i < primeiro + 12; ++i) {
+          const std::string k = "k" + std::to_string(i);
+          cache.Keep(k, {}, {}, {"SELECT '" + Ruido(1000, i) + "'", false, false});
+          achados = achados && cache.Find(k, catalogo_).has_value();
+        }
+        cache.Flush();
+        ::_exit(achados ? 0 : 1);
       }
-      ::_exit(achados ? 0 : 1);
+      int estado = 0;
+      EXPECT_EQ(::waitpid(filho, &estado, 0), filho);
+      return estado;
+    };
+    for (int vez = 0; vez < 3; ++vez) {
+      SCOPED_TRACE(vez);
+      const int estado = imprime(vez * 12);
+      ASSERT_TRUE(WIFEXITED(estado)) << "killed by signal " << (WIFSIGNALED(estado) ? WTERMSIG(estado) : 0);
+      EXPECT_EQ(WEXITSTATUS(estado), 0);
+      EXPECT_LE(Tamanho(Arquivo()), kLimite);
+      EXPECT_GT(Tamanho(Arquivo()), 0u);
     }
-    int estado = 0;
-    EXPECT_EQ(::waitpid(filho, &estado, 0), filho);
-    return estado;
-  };
-  for (int vez = 0; vez < 3; ++vez) {
-    SCOPED_TRACE(vez);
-    const int estado = imprime(vez * 12);
+    // a file past the limit already (written without it)
+    {
+      ComposedCache cache(pasta_.string(), "b1");
+      for (int i = 0; i < 12; ++i) cache.Keep("g" + std::to_string(i), {}, {}, {Ruido(1000, 50 + i), false, false});
+    }
+    ASSERT_GT(Tamanho(Arquivo()), kLimite);
+    const uintmax_t antes = Tamanho(Arquivo());
+    const int estado = imprime(100);
     ASSERT_TRUE(WIFEXITED(estado)) << "killed by signal " << (WIFSIGNALED(estado) ? WTERMSIG(estado) : 0);
     EXPECT_EQ(WEXITSTATUS(estado), 0);
-    EXPECT_LE(Tamanho(Arquivo()), kLimite);
+    EXPECT_EQ(Tamanho(Arquivo()), antes);
   }
-  // a file past the limit already (written without it)
-  {
-    ComposedCache cache(pasta_.string(), "b1");
-    for (int i = 0; i < 12; ++i) cache.Keep("g" + std::to_string(i), {}, {}, {Ruido(1000, 50 + i), false, false});
+}
+
+// Records written aside, by a writer of their own, while the process keeps
+// more: in one process that keeps twice the bound's worth, the file is
+// compacted with records still waiting to be written, stays within the
+// bound, and the next process finds the same rewrites as when each record
+// is written as it is kept: the last ones, none of the first.
+TEST_F(ComposedCacheTest, RecordsWrittenAsideAreFoundAsThoseWrittenAsTheyAreKept) {
+  const std::string grande = Ruido(60 * 1024, 1);
+  const int registros = 2 * static_cast<int>(db::ora::kMaxCacheFile / grande.size());
+  const auto texto = [&](int i) { return "SELECT '" + grande + "' AS c" + std::to_string(i); };
+  std::map<bool, std::vector<int>> achados;
+  for (const bool aparte : {false, true}) {
+    SCOPED_TRACE(aparte ? "written aside" : "written as kept");
+    fs::remove_all(pasta_);
+    {
+      ComposedCache cache(pasta_.string(), "b1");
+      if (aparte) cache.WriteAside();
+      for (int i = 0; i < registros; ++i) {
+        cache.Keep("k" + std::to_string(i), {"\"t\""}, {catalogo_.known["\"t\""]}, {texto(i), false, false});
+        // what is kept is served at once, written or not
+        const std::optional<ComposedText> ja = cache.Find("k" + std::to_string(i), catalogo_);
+        ASSERT_TRUE(ja);
+        ASSERT_EQ(ja->sql, texto(i));
+      }
+      cache.Flush();
+      EXPECT_LE(Tamanho(Arquivo()), db::ora::kMaxCacheFile);
+    }
+    ComposedCache depois(pasta_.string(), "b1");
+    for (int i = 0; i < registros; ++i)
+      if (const std::optional<ComposedText> a = depois.Find("k" + std::to_string(i), catalogo_)) {
+        EXPECT_EQ(a->sql, texto(i)) << i;
+        achados[aparte].push_back(i);
+      }
+    ASSERT_FALSE(achados[aparte].empty());
+    EXPECT_EQ(achados[aparte].back(), registros - 1);
+    EXPECT_NE(achados[aparte].front(), 0);
   }
-  ASSERT_GT(Tamanho(Arquivo()), kLimite);
-  const uintmax_t antes = Tamanho(Arquivo());
-  const int estado = imprime(100);
+  EXPECT_EQ(achados[true], achados[false]);
+}
+
+// A process forked from one whose writer runs has no writer of its own:
+// what it keeps it writes itself, and its parent's records stay written.
+TEST_F(ComposedCacheTest, AProcessForkedFromOneWithAWriterWritesWhatItKeepsItself) {
+  ComposedCache cache(pasta_.string(), "b1");
+  cache.WriteAside();
+  cache.Keep("pai", {}, {}, {"SELECT 1", false, false});
+  cache.Flush();
+  const pid_t filho = ::fork();
+  if (filho == 0) {
+    cache.Keep("filho", {}, {}, {"SELECT 2", false, false});
+    cache.Flush();
+    ComposedCache outro(pasta_.string(), "b1");
+    ::_exit(outro.Find("filho", catalogo_) ? 0 : 1);
+  }
+  int estado = 0;
+  ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
   ASSERT_TRUE(WIFEXITED(estado)) << "killed by signal " << (WIFSIGNALED(estado) ? WTERMSIG(estado) : 0);
   EXPECT_EQ(WEXITSTATUS(estado), 0);
-  EXPECT_EQ(Tamanho(Arquivo()), antes);
+  ComposedCache depois(pasta_.string(), "b1");
+  for (const char* k : {"pai", "filho"}) EXPECT_TRUE(depois.Find(k, catalogo_)) << k;
 }
 
 // A folder or file that cannot be used is told once on stderr, in words
