@@ -23,6 +23,7 @@
 #include <set>
 #include <system_error>
 
+#include "platform/db/composed_scan.h"
 #include "platform/rtl/shown_text.h"
 #include "platform/rtl/sysutils.h"
 
@@ -916,6 +917,7 @@ ComposedText ComposedCache::Kept(const std::string& sql, const std::vector<Resul
                                  TableCatalog& catalog) {
   const std::string key = Key(sql, columns, ownOrder);
   if (std::optional<ComposedText> kept = Find(key, catalog)) return *std::move(kept);
+  catalog.Ahead(scan::FromTables(sql));
   TToldCatalog told(catalog);
   ComposedText out = ComposedSql(sql, columns, ownOrder, &told);
   KeepDigests(key, told.tables, told.digests, out);

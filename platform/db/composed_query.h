@@ -93,6 +93,11 @@ class TableCatalog {
   // server reads it (its parts quoted: "schema"."table", or "table" as the
   // search path finds it); nullptr for a table it cannot tell.
   virtual std::vector<const std::vector<TableColumn>*> Columns(const std::vector<std::string>& tables) = 0;
+  // The tables a rewrite about to be made will likely ask of Columns (a
+  // text's FROM lists, scanned before its parse): a catalog that asks a
+  // server may send that question now, for the answer to come while the
+  // text is parsed.
+  virtual void Ahead(const std::vector<std::string>& tables) { (void)tables; }
 
  protected:
   ~TableCatalog() = default;

@@ -202,6 +202,151 @@ size_t TextDepth(std::string_view sql) {
   return groups.back().Depth() + kGroup;
 }
 
+std::vector<std::string> FromTables(std::string_view sql) {
+  // the tokens that tell a FROM item: words (a quoted name as such), dots,
+  // commas and parentheses; literals and comments skipped
+  struct Token {
+    enum Kind { Word, Quoted, Dot, Comma, Open, Close, Other } kind;
+    std::string_view text;
+  };
+  std::vector<Token> tokens;
+  const size_t n = sql.size();
+  for (size_t i = 0; i < n;) {
+    const unsigned char c = static_cast<unsigned char>(sql[i]);
+    if (std::isspace(c)) {
+      ++i;
+    } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+      while (i < n && sql[i] != '\n') ++i;
+    } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+      const size_t close = sql.find("*/", i + 2);
+      i = close == std::string_view::npos ? n : close + 2;
+    } else if (c == '\'' || c == '"') {
+      const bool escapes = c == '\'' && i > 0 && (sql[i - 1] == 'E' || sql[i - 1] == 'e');
+      const size_t start = i + 1;
+      for (++i; i < n; ++i) {
+        if (escapes && sql[i] == '\\') {
+          ++i;
+        } else if (sql[i] == static_cast<char>(c)) {
+          if (i + 1 < n && sql[i + 1] == static_cast<char>(c)) {
+            ++i;
+          } else {
+            break;
+          }
+        }
+      }
+      if (i >= n) break;
+      tokens.push_back({c == '"' ? Token::Quoted : Token::Other, sql.substr(start, i - start)});
+      ++i;
+    } else if (std::isalpha(c) || c == '_' || c >= 0x80) {
+      const size_t start = i;
+      while (i < n && (std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '_' || sql[i] == '$' ||
+                       static_cast<unsigned char>(sql[i]) >= 0x80))
+        ++i;
+      tokens.push_back({Token::Word, sql.substr(start, i - start)});
+    } else {
+      const Token::Kind k = c == '.' ? Token::Dot : c == ',' ? Token::Comma : c == '(' ? Token::Open
+                                                                : c == ')' ? Token::Close : Token::Other;
+      tokens.push_back({k, sql.substr(i, 1)});
+      ++i;
+    }
+  }
+  const auto is = [](const Token& t, std::initializer_list<std::string_view> words) {
+    if (t.kind != Token::Word) return false;
+    for (std::string_view x : words)
+      if (t.text.size() == x.size() && std::equal(t.text.begin(), t.text.end(), x.begin(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == b;
+          }))
+        return true;
+    return false;
+  };
+  // a name's part as the parser reads it: a quoted one as written ("" a
+  // quote), a bare one in lower case
+  const auto part = [](const Token& t) {
+    std::string out;
+    if (t.kind == Token::Quoted) {
+      for (size_t k = 0; k < t.text.size(); ++k) {
+        out += t.text[k];
+        if (t.text[k] == '"') ++k;
+      }
+    } else {
+      for (char ch : t.text) out += (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
+    }
+    return out;
+  };
+  const auto quoted = [](const std::string& part) {
+    std::string name = "\"";
+    for (char ch : part) name += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+    return name + '"';
+  };
+  std::vector<std::string> out, with;
+  // for each parenthesis open: whether in a FROM list there, and in a WITH
+  // list of queries
+  std::vector<bool> inFrom(1, false), inWith(1, false);
+  bool expect = false;      // a FROM item may begin here
+  bool expectWith = false;  // a WITH query's name may come here
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const Token& t = tokens[i];
+    if (expectWith && (t.kind == Token::Word || t.kind == Token::Quoted) && !is(t, {"recursive"})) {
+      with.push_back(quoted(part(t)));
+      expectWith = false;
+      continue;
+    }
+    if (t.kind == Token::Open) {
+      inFrom.push_back(false);
+      inWith.push_back(false);
+      expect = false;
+    } else if (t.kind == Token::Close) {
+      if (inFrom.size() > 1) {
+        inFrom.pop_back();
+        inWith.pop_back();
+      }
+      expect = false;
+    } else if (t.kind == Token::Comma) {
+      expect = inFrom.back();
+      expectWith = inWith.back();
+    } else if (is(t, {"with"})) {
+      inWith.back() = true;
+      expectWith = true;
+    } else if (is(t, {"from", "join"})) {
+      inFrom.back() = true;
+      expect = true;
+    } else if (is(t, {"where", "group", "having", "order", "limit", "offset", "fetch", "union", "intersect",
+                      "except", "window", "for", "returning", "select", "values", "into", "set"})) {
+      inFrom.back() = false;
+      inWith.back() = false;
+      expect = false;
+    } else if (expect && is(t, {"only", "lateral"})) {
+      // the item follows
+    } else if (expect && (t.kind == Token::Word || t.kind == Token::Quoted)) {
+      // a name of one to three parts; one followed by "(" is a function
+      std::vector<std::string> parts{part(t)};
+      size_t k = i + 1;
+      while (k + 1 < tokens.size() && tokens[k].kind == Token::Dot &&
+             (tokens[k + 1].kind == Token::Word || tokens[k + 1].kind == Token::Quoted)) {
+        parts.push_back(part(tokens[k + 1]));
+        k += 2;
+      }
+      if (k >= tokens.size() || tokens[k].kind != Token::Open) {
+        std::string name;
+        for (size_t p = parts.size() > 2 ? parts.size() - 2 : 0; p < parts.size(); ++p) {
+          if (!name.empty()) name += '.';
+          name += quoted(parts[p]);
+        }
+        if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(std::move(name));
+      }
+      i = k - 1;
+      expect = false;
+    } else {
+      expect = false;
+    }
+  }
+  // a bare name a WITH query takes is no table
+  out.erase(std::remove_if(out.begin(), out.end(),
+                           [&](const std::string& n) { return std::find(with.begin(), with.end(), n) != with.end(); }),
+            out.end());
+  return out;
+}
+
 }  // namespace scan
 
 }  // namespace db::ora

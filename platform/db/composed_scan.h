@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace db::ora::scan {
 
@@ -17,5 +19,12 @@ namespace db::ora::scan {
 // INTERSECT, EXCEPT and JOIN each nest the whole of their group once more.
 // SIZE_MAX for a text it cannot read to its end (the parser refuses it).
 size_t TextDepth(std::string_view sql);
+
+// The tables a text may name in its FROM lists and JOINs, as the catalog
+// takes them (each part quoted, a bare part in lower case), each once: what
+// the rewrite will ask the catalog of, told before the parse so that the
+// question is under way while the text is parsed. It may name more (a WITH
+// query's name) or fewer (a table of a parenthesized join) than the tree.
+std::vector<std::string> FromTables(std::string_view sql);
 
 }  // namespace db::ora::scan

@@ -374,7 +374,21 @@ class PgSession final : public Session, private CursorHost, private BlockHost, p
       const std::vector<std::string> tables = cache->Tables();
       if (!tables.empty() && tables.size() <= kCacheTablesLearned) Columns(tables);
     }
-    return cache ? cache->Compose(sql, columns, ownOrder, *this) : ora::ComposedSql(sql, columns, ownOrder, this);
+    if (!cache) return ora::ComposedSql(sql, columns, ownOrder, this);
+    // a question sent Ahead and not taken by the rewrite is taken here
+    ora::ComposedText out;
+    try {
+      out = cache->Compose(sql, columns, ownOrder, *this);
+    } catch (...) {
+      try {
+        TakeColumns();
+      } catch (...) {
+        // the rewrite's own error is the one told
+      }
+      throw;
+    }
+    TakeColumns();
+    return out;
   }
 
   // ---- What the blocks use --------------------------------------------------------
@@ -385,12 +399,35 @@ class PgSession final : public Session, private CursorHost, private BlockHost, p
   }
   void BlockRunning(bool starts) override { blocks_ += starts ? 1 : -1; }
 
+  // Where SendAside put the statements among its round trip's steps.
+  struct AsideAt {
+    bool guarded = false;    // in a transaction on the server
+    bool undoing = false;    // in the caller's, on the statements' savepoint
+    Undo undo = Undo::None;  // undo_ before
+    size_t first = 0;        // the statements' first result
+    size_t steps = 0;        // of the round trip
+    bool ready = true;       // the savepoints before them were made
+  };
+  // The catalog question under way (AskColumns), and what it asked.
+  struct Asked {
+    std::vector<std::string> tables;
+    bool parseNames = false, parseColumns = false, sent = false;
+    size_t count = 0;  // the question's statements
+    AsideAt at;
+  };
+  std::optional<Asked> asked_;
+
   // Statements that write nothing (a lookup), in one round trip (SendAside).
   bool RunAside(const std::vector<Step>& body, std::vector<PgResult>& results) override {
     AsideAt at;
-    std::vector<PgResult> r = SendAside(body, "quelm_keys", at);
+    const bool sent = SendAsideOnly(body, "quelm_keys", at);
+    return RunAsideResults(at, sent, body.size(), results);
+  }
+  // RunAside's second half: the results of the `count` statements sent.
+  bool RunAsideResults(AsideAt& at, bool sent, size_t count, std::vector<PgResult>& results) {
+    std::vector<PgResult> r = AsideResults(at, sent);
     results.clear();
-    for (size_t i = at.first; i < at.first + body.size(); ++i) results.push_back(std::move(r[i]));
+    for (size_t i = at.first; i < at.first + count; ++i) results.push_back(std::move(r[i]));
     const ExecStatusType last = results.back().Status();
     if (at.ready && (last == PGRES_TUPLES_OK || last == PGRES_COMMAND_OK)) return true;
     if (at.undoing && at.ready) {
@@ -405,12 +442,23 @@ class PgSession final : public Session, private CursorHost, private BlockHost, p
 
   // ---- The tables' columns, for the rewrite of a print's queries ------------------
 
+  // The tables of a text about to be rewritten not met yet, asked while it
+  // is parsed (ora::TableCatalog).
+  void Ahead(const std::vector<std::string>& tables) override {
+    if (asked_ || PQstatus(conn_) != CONNECTION_OK) return;
+    std::vector<std::string> unknown;
+    for (const std::string& t : tables)
+      if (tableColumns_.find(t) == tableColumns_.end()) unknown.push_back(t);
+    if (!unknown.empty()) AskColumns(unknown);
+  }
+
   // The columns of each of `tables` (ora::TableCatalog), looked up once a
   // session for the tables not met yet, all in one round trip beside the
   // caller's work (a lookup that fails tells none, and they are asked
   // again when next named). A statement of this session that may change a
   // table (anything but a query, a DML statement or a block) forgets them.
   std::vector<const std::vector<ora::TableColumn>*> Columns(const std::vector<std::string>& tables) override {
+    TakeColumns();
     std::vector<std::string> unknown;
     for (const std::string& t : tables)
       if (tableColumns_.find(t) == tableColumns_.end()) unknown.push_back(t);
@@ -430,6 +478,13 @@ class PgSession final : public Session, private CursorHost, private BlockHost, p
   // parameters is planned once a session, where one with a parameter is
   // planned anew on each of its first runs (about a millisecond each).
   void LookUpColumns(const std::vector<std::string>& tables) {
+    AskColumns(tables);
+    TakeColumns();
+  }
+  // LookUpColumns' two halves: the question sent, and its answer taken (none
+  // when no question is under way). Between them nothing else goes to the
+  // server.
+  void AskColumns(const std::vector<std::string>& tables) {
     static const char* const kNamesSql = "SELECT pg_catalog.set_config('quelm.columns_of', $1, true)";
     static const char* const kColumnsSql =
         "SELECT n.i, a.attname, t.typcategory "
@@ -455,11 +510,28 @@ class PgSession final : public Session, private CursorHost, private BlockHost, p
     if (parseColumns) steps.push_back(Step::Parse(columnsStatement_.name, kColumnsSql, columnsStatement_.types, true));
     steps.push_back(Step::Run(names));
     steps.push_back(Step::Run(x));
+    asked_.emplace();
+    asked_->tables = tables;
+    asked_->parseNames = parseNames;
+    asked_->parseColumns = parseColumns;
+    asked_->count = steps.size();
+    try {
+      asked_->sent = SendAsideOnly(steps, "quelm_keys", asked_->at);
+    } catch (...) {
+      asked_.reset();
+      throw;
+    }
+  }
+  void TakeColumns() {
+    if (!asked_) return;
+    Asked a = std::move(*asked_);
+    asked_.reset();
+    const std::vector<std::string>& tables = a.tables;
     std::vector<PgResult> r;
-    const bool ok = RunAside(steps, r);
+    const bool ok = RunAsideResults(a.at, a.sent, a.count, r);
     const auto made = [&](size_t i) { return i < r.size() && r[i].Status() == PGRES_COMMAND_OK; };
-    if (parseNames) namesPrepared_ = made(0);
-    if (parseColumns) columnsPrepared_ = made(parseNames ? 1 : 0);
+    if (a.parseNames) namesPrepared_ = made(0);
+    if (a.parseColumns) columnsPrepared_ = made(a.parseNames ? 1 : 0);
     if (!ok || r.back().Status() != PGRES_TUPLES_OK) return;
     if (tableColumns_.size() + tables.size() > 2000) tableColumns_.clear();
     for (const std::string& t : tables) tableColumns_[t] = {};
@@ -476,20 +548,16 @@ class PgSession final : public Session, private CursorHost, private BlockHost, p
     }
   }
 
-  // Where SendAside put the statements among its round trip's steps.
-  struct AsideAt {
-    bool guarded = false;    // in a transaction on the server
-    bool undoing = false;    // in the caller's, on the statements' savepoint
-    Undo undo = Undo::None;  // undo_ before
-    size_t first = 0;        // the statements' first result
-    bool ready = true;       // the savepoints before them were made
-  };
   // Statements that write nothing, in one round trip; inside a transaction
   // one that fails must not end it. In the caller's transaction the
   // statements' savepoint serves (made first when it is not just before):
   // what writes nothing, refused or not, leaves it just before what comes
   // next. In another transaction a savepoint `own` of their own.
   std::vector<PgResult> SendAside(const std::vector<Step>& body, const std::string& own, AsideAt& at) {
+    return AsideResults(at, SendAsideOnly(body, own, at));
+  }
+  // SendAside's two halves: the steps sent, and their results read.
+  bool SendAsideOnly(const std::vector<Step>& body, const std::string& own, AsideAt& at) {
     // A cursor's close still unanswered makes the status read "active".
     cursors_.Drain();
     at.guarded = PQtransactionStatus(conn_) == PQTRANS_INTRANS;
@@ -502,7 +570,11 @@ class PgSession final : public Session, private CursorHost, private BlockHost, p
     at.first = steps.size();
     steps.insert(steps.end(), body.begin(), body.end());
     if (at.guarded && !at.undoing) steps.push_back(Step{"RELEASE SAVEPOINT " + own});
-    std::vector<PgResult> r = Pipeline(steps);
+    at.steps = steps.size();
+    return PipelineSend(steps);
+  }
+  std::vector<PgResult> AsideResults(AsideAt& at, bool sent) {
+    std::vector<PgResult> r = PipelineResults(at.steps, sent);
     for (size_t i = 0; i < at.first; ++i) at.ready = at.ready && r[i].Status() == PGRES_COMMAND_OK;
     if (!at.undoing)
       undo_ = at.undo;
@@ -1015,19 +1087,27 @@ class PgSession final : public Session, private CursorHost, private BlockHost, p
   // Sends the steps in one round trip; their results in order (those after
   // a failing one come back aborted). Raises when the connection breaks.
   std::vector<PgResult> Pipeline(const std::vector<Step>& steps) override {
+    const bool sent = PipelineSend(steps);
+    return PipelineResults(steps.size(), sent);
+  }
+  // Pipeline's two halves: the steps sent (whether they all went), and the
+  // results of `count` steps sent so read.
+  bool PipelineSend(const std::vector<Step>& steps) {
     if (undo_ == Undo::Clean) undo_ = Undo::Stale;
     cursors_.Drain();
-    std::vector<PgResult> out(steps.size());
     if (PQenterPipelineMode(conn_) != 1) ora::Raise(3113, "end-of-file on communication channel");
     bool sent = true;
     for (const Step& st : steps) sent = sent && Send(st);
-    sent = sent && PQpipelineSync(conn_) == 1;
+    return sent && PQpipelineSync(conn_) == 1;
+  }
+  std::vector<PgResult> PipelineResults(size_t count, bool sent) {
+    std::vector<PgResult> out(count);
     size_t ended = 0;
     bool synced = false;
     while (sent) {
       PGresult* r = PQgetResult(conn_);
       if (!r) {
-        if (++ended > steps.size()) break;  // the connection broke: no sync will come
+        if (++ended > count) break;  // the connection broke: no sync will come
         continue;
       }
       if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
@@ -1035,7 +1115,7 @@ class PgSession final : public Session, private CursorHost, private BlockHost, p
         synced = true;
         break;
       }
-      if (ended < steps.size() && !out[ended].get()) {
+      if (ended < count && !out[ended].get()) {
         out[ended] = PgResult(r);
       } else {
         PQclear(r);

@@ -4,10 +4,12 @@
 // rewrite leaves as it is.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/db/composed_query.h"
+#include "platform/db/composed_scan.h"
 #include "platform/db/oracle_translate.h"
 #include "tests/platform/db/dialect/consultas_impressao.h"
 
@@ -118,6 +120,67 @@ TEST(MayCompose, EveryPrintQueryTheScanKeepsFromTheRewriteIsOneItLeavesAsItIs) {
     if (!c.composes) {
       EXPECT_EQ(Rewritten(c.sql), "") << c.sql;
     }
+  }
+}
+
+// The tables of a text's FROM lists as the scan tells them before the
+// parse, each as the catalog takes it.
+TEST(FromTables, TellsTheTablesOfTheFromListsAsTheCatalogTakesThem) {
+  struct TCaso {
+    const char* nome;
+    const char* sql;
+    std::vector<std::string> tables;
+  };
+  const TCaso casos[] = {
+      {"a bare name, in lower case", "SELECT A FROM Quelm.NOTA_SAIDA N", {"\"quelm\".\"nota_saida\""}},
+      {"a quoted name as written", "SELECT 1 FROM \"Sch\".\"a\"\"b\" x", {"\"Sch\".\"a\"\"b\""}},
+      {"a list and joins, each once",
+       "SELECT * FROM a x, s.b y LEFT JOIN c ON c.k = y.k CROSS JOIN a, d WHERE x.n IN (1, 2)",
+       {"\"a\"", "\"s\".\"b\"", "\"c\"", "\"d\""}},
+      {"sub-queries at any depth, not the select list's columns",
+       "SELECT p.a, (SELECT max(q.v) FROM q WHERE q.k = p.k) m FROM (SELECT DISTINCT k FROM r) p "
+       "WHERE EXISTS (SELECT 1 FROM t WHERE t.k = p.k) ORDER BY p.a",
+       {"\"q\"", "\"r\"", "\"t\""}},
+      {"a function in FROM, ONLY and LATERAL",
+       "SELECT * FROM ONLY a CROSS JOIN LATERAL pg_catalog.unnest(a.v) u JOIN LATERAL (SELECT 1 FROM b) z ON true",
+       {"\"a\"", "\"b\""}},
+      {"a catalog's part left out", "SELECT 1 FROM db.s.t", {"\"s\".\"t\""}},
+      {"a WITH query's name is no table, a schema's table of that name is",
+       "WITH RECURSIVE g (k) AS (SELECT k FROM a), \"H\" AS (SELECT 1 FROM g) SELECT * FROM g, \"H\", s.g",
+       {"\"a\"", "\"s\".\"g\""}},
+      {"names in literals and comments are none", "SELECT 'FROM x' FROM /* FROM y */ z -- FROM w\n", {"\"z\""}},
+      {"no FROM", "SELECT 1", {}},
+  };
+  for (const TCaso& c : casos) EXPECT_EQ(db::ora::scan::FromTables(c.sql), c.tables) << c.nome;
+}
+
+// A catalog that tells no table and records what it was asked.
+class TPerguntas : public db::ora::TableCatalog {
+ public:
+  std::vector<std::string> asked;
+  std::vector<const std::vector<db::ora::TableColumn>*> Columns(const std::vector<std::string>& tables) override {
+    asked.insert(asked.end(), tables.begin(), tables.end());
+    return std::vector<const std::vector<db::ora::TableColumn>*>(tables.size(), nullptr);
+  }
+};
+
+// Every table the rewrite of a demo print's query asks of the catalog is
+// one the scan told before the parse (so that a print asks once for each
+// text), and the scan tells no name the rewrite does not ask.
+TEST(FromTables, TellsEveryTableThePrintQueriesAskOfTheCatalogAndNoOther) {
+  const std::vector<TConsulta> consultas = Consultas();
+  ASSERT_FALSE(consultas.empty());
+  for (const TConsulta& c : consultas) {
+    if (!c.composes) continue;
+    SCOPED_TRACE("consultas_impressao.txt:" + std::to_string(c.linha));
+    const std::string sql = db::ora::Translate(c.sql).sql;
+    TPerguntas catalogo;
+    db::ora::ComposedSql(sql, nullptr, false, &catalogo);
+    std::vector<std::string> asked = catalogo.asked, told = db::ora::scan::FromTables(sql);
+    std::sort(asked.begin(), asked.end());
+    asked.erase(std::unique(asked.begin(), asked.end()), asked.end());
+    std::sort(told.begin(), told.end());
+    EXPECT_EQ(told, asked) << sql;
   }
 }
 

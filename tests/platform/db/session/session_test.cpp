@@ -772,4 +772,37 @@ TEST(SessionCatalogTest, AnIndexAddedLeavesTheKeptRewritesAColumnAddedMakesThemA
   fs::remove_all(cache);
 }
 
+// A print's query inside the caller's transaction, its tables asked of the
+// catalog while it is parsed: it reads the transaction's own rows composed
+// (a number column left bare, which the catalog tells), and leaves the
+// transaction as it was: a failing statement after it undoes nothing of
+// the work, and the rollback all of it.
+TEST(SessionCatalogTest, APrintsQueryInTheCallersTransactionReadsItsRowsAndLeavesItAsItWas) {
+  namespace fs = std::filesystem;
+  const fs::path cache = CacheDoTeste("session-tx");
+  const db::ConnectParams banco = test_hostdb::FreshDatabase();
+  auto s = db::OpenSession(banco);
+  s->Execute("CREATE TABLE quelm.t_tx (codigo VARCHAR2(10), n NUMBER)", {});
+  s->StartTransaction();
+  // "KG", and "KG" with the Kelvin sign for its K
+  for (const char* linha : {"'KG', 10", "'\u212AG', 9", "'G', 3"})
+    s->Execute(std::string("INSERT INTO QUELM.T_TX (CODIGO, N) VALUES (") + linha + ")", {});
+  std::string enviada;
+  s->SetTrace([&](const db::TraceEntry& e) { enviada = e.translatedSql; });
+  {
+    const rtl::TComposedReads impressao;
+    const db::ResultSet r = s->Execute("SELECT N FROM QUELM.T_TX WHERE CODIGO = 'KG' AND N > 0 ORDER BY N", {});
+    std::string ns;
+    for (const auto& linha : r.rows) ns += linha.at(0).AsString() + ";";
+    EXPECT_EQ(ns, "9;10;");
+  }
+  // the catalog told the number: it is sorted bare
+  EXPECT_EQ(enviada, "SELECT n FROM quelm.t_tx WHERE quelm_compat.composed_inline(codigo) = 'KG' AND n > 0 ORDER BY n");
+  EXPECT_THROW(s->Execute("INSERT INTO QUELM.T_TX (CODIGO, N) VALUES ('X', 'nenhum')", {}), db::EDatabaseError);
+  EXPECT_EQ(s->Execute("SELECT COUNT(*) FROM QUELM.T_TX", {}).rows.at(0).at(0).AsString(), "3");
+  s->Rollback();
+  EXPECT_EQ(s->Execute("SELECT COUNT(*) FROM QUELM.T_TX", {}).rows.at(0).at(0).AsString(), "0");
+  fs::remove_all(cache);
+}
+
 }  // namespace
