@@ -7,6 +7,7 @@ namespace db::ora::scope {
 
 Columns TableColumns(const std::vector<TableColumn>& columns) {
   auto set = std::make_shared<ColumnSet>();
+  set->Reserve(columns.size());
   for (const TableColumn& c : columns) set->Add({c.name, c.text, false});
   return set;
 }
@@ -42,6 +43,8 @@ size_t Level::Join(size_t first, size_t left, size_t right, std::string alias, c
   const Columns& r = from[right].columns;
   if (l && r) {
     auto set = std::make_shared<ColumnSet>();
+    set->Reserve(l->columns.size() + r->columns.size());
+    j.origins.reserve(l->columns.size() + r->columns.size());
     const auto add = [&](size_t side, size_t k) {
       Column c = from[side].columns->columns[k];
       c.fed = c.fed || from[side].fed;

@@ -54,6 +54,10 @@ struct ColumnSet {
     byName.emplace(c.name, columns.size());
     columns.push_back(std::move(c));
   }
+  void Reserve(size_t n) {
+    columns.reserve(n);
+    byName.reserve(n);
+  }
   const Column* Find(std::string_view name) const {
     auto it = byName.find(name);
     return it == byName.end() ? nullptr : &columns[it->second];
