@@ -477,9 +477,7 @@ std::string QuotedName(const PgQuery__RangeVar* r) {
   for (const char* part : {r->schemaname, r->relname}) {
     if (!part || !*part) continue;
     if (!out.empty()) out += '.';
-    out += '"';
-    for (const char* c = part; *c; ++c) out += *c == '"' ? std::string("\"\"") : std::string(1, *c);
-    out += '"';
+    out += QuoteIdent(part);
   }
   return out;
 }

@@ -86,6 +86,76 @@ bool MayCompose(const std::string& sql) {
 
 namespace scan {
 
+namespace {
+
+// Where a comment (-- to the line's end; /* */, which nest) or a
+// dollar-quoted literal ($tag$ ... $tag$) begun at `i` ends: the character
+// after it; `i` where none begins there; npos for one left open.
+size_t SkipComment(std::string_view sql, size_t i) {
+  const size_t n = sql.size();
+  if (i + 1 >= n) return i;
+  if (sql[i] == '-' && sql[i + 1] == '-') {
+    while (i < n && sql[i] != '\n') ++i;
+    return i;
+  }
+  if (sql[i] == '/' && sql[i + 1] == '*') {
+    size_t open = 1;
+    for (i += 2; open > 0;) {
+      if (i + 1 >= n) return std::string_view::npos;
+      if (sql[i] == '/' && sql[i + 1] == '*') {
+        ++open;
+        i += 2;
+      } else if (sql[i] == '*' && sql[i + 1] == '/') {
+        --open;
+        i += 2;
+      } else {
+        ++i;
+      }
+    }
+    return i;
+  }
+  if (sql[i] == '$' && !std::isdigit(static_cast<unsigned char>(sql[i + 1]))) {
+    const size_t tagEnd = sql.find('$', i + 1);
+    if (tagEnd == std::string_view::npos) return std::string_view::npos;
+    const std::string_view tag = sql.substr(i, tagEnd + 1 - i);
+    const size_t close = sql.find(tag, tagEnd + 1);
+    return close == std::string_view::npos ? close : close + tag.size();
+  }
+  return i;
+}
+
+// Where a literal or a quoted name opened at `i` closes ('' and "" inside;
+// E'...' also takes \'): its closing quote; npos for one left open.
+size_t CloseQuote(std::string_view sql, size_t i) {
+  const size_t n = sql.size();
+  const char q = sql[i];
+  const bool escapes = q == '\'' && i > 0 && (sql[i - 1] == 'E' || sql[i - 1] == 'e');
+  for (++i; i < n; ++i) {
+    if (escapes && sql[i] == '\\') {
+      ++i;
+    } else if (sql[i] == q) {
+      if (i + 1 < n && sql[i + 1] == q) {
+        ++i;
+      } else {
+        return i;
+      }
+    }
+  }
+  return std::string_view::npos;
+}
+
+// Whether `w` is one of `words` (in lower case), in any case.
+bool IsWord(std::string_view w, std::initializer_list<std::string_view> words) {
+  for (std::string_view x : words)
+    if (w.size() == x.size() && std::equal(w.begin(), w.end(), x.begin(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) == b;
+        }))
+      return true;
+  return false;
+}
+
+}  // namespace
+
 size_t TextDepth(std::string_view sql) {
   constexpr size_t kNode = 2;   // a Node and the expression it holds
   constexpr size_t kGroup = 8;  // a sub-select's SubLink, SelectStmt, ResTarget and their Nodes; a call's
@@ -103,80 +173,38 @@ size_t TextDepth(std::string_view sql) {
     g.deepest = std::max(g.deepest, g.run + g.inner);
     g.run = g.inner = 0;
   };
-  const auto word = [](std::string_view w, std::initializer_list<std::string_view> words) {
-    for (std::string_view x : words)
-      if (w.size() == x.size() && std::equal(w.begin(), w.end(), x.begin(), [](char a, char b) {
-            return std::tolower(static_cast<unsigned char>(a)) == b;
-          }))
-        return true;
-    return false;
-  };
   const size_t n = sql.size();
   for (size_t i = 0; i < n;) {
     const unsigned char c = static_cast<unsigned char>(sql[i]);
     if (std::isspace(c)) {
       ++i;
-    } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
-      while (i < n && sql[i] != '\n') ++i;
-    } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
-      // comments nest
-      size_t open = 1;
-      for (i += 2; open > 0;) {
-        if (i + 1 >= n) return SIZE_MAX;
-        if (sql[i] == '/' && sql[i + 1] == '*') {
-          ++open;
-          i += 2;
-        } else if (sql[i] == '*' && sql[i + 1] == '/') {
-          --open;
-          i += 2;
-        } else {
-          ++i;
-        }
-      }
+    } else if (const size_t after = SkipComment(sql, i); after != i) {
+      if (after == std::string_view::npos) return SIZE_MAX;
+      i = after;
     } else if (c == '\'' || c == '"') {
-      // a literal or a quoted name ('' and "" inside); E'...' also takes \'
-      const bool escapes = c == '\'' && i > 0 && (sql[i - 1] == 'E' || sql[i - 1] == 'e');
-      for (++i;; ++i) {
-        if (i >= n) return SIZE_MAX;
-        if (escapes && sql[i] == '\\') {
-          ++i;
-        } else if (sql[i] == static_cast<char>(c)) {
-          if (i + 1 < n && sql[i + 1] == static_cast<char>(c)) {
-            ++i;
-          } else {
-            break;
-          }
-        }
-      }
-      ++i;
-    } else if (c == '$' && i + 1 < n && !std::isdigit(static_cast<unsigned char>(sql[i + 1]))) {
-      // a dollar-quoted literal: $tag$ ... $tag$
-      const size_t tagEnd = sql.find('$', i + 1);
-      if (tagEnd == std::string_view::npos) return SIZE_MAX;
-      const std::string_view tag = sql.substr(i, tagEnd + 1 - i);
-      const size_t close = sql.find(tag, tagEnd + 1);
+      const size_t close = CloseQuote(sql, i);
       if (close == std::string_view::npos) return SIZE_MAX;
-      i = close + tag.size();
+      i = close + 1;
     } else if (std::isalnum(c) || c == '_' || c == '$' || c >= 0x80) {
       const size_t start = i;
       while (i < n && (std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '_' || sql[i] == '$' ||
                        static_cast<unsigned char>(sql[i]) >= 0x80))
         ++i;
       const std::string_view w = sql.substr(start, i - start);
-      if (word(w, {"and", "or", "when", "then", "else"})) {
+      if (IsWord(w, {"and", "or", "when", "then", "else"})) {
         separate();
-      } else if (word(w, {"case"})) {
+      } else if (IsWord(w, {"case"})) {
         groups.push_back({});
         groups.back().close = 'e';
-      } else if (word(w, {"end"})) {
+      } else if (IsWord(w, {"end"})) {
         if (groups.size() < 2 || groups.back().close != 'e') return SIZE_MAX;
         const size_t d = groups.back().Depth();
         groups.pop_back();
         groups.back().inner = std::max(groups.back().inner, d);
-      } else if (word(w, {"union", "intersect", "except", "join"})) {
+      } else if (IsWord(w, {"union", "intersect", "except", "join"})) {
         groups.back().chain += 2 * kNode;
-      } else if (word(w, {"not", "is", "in", "like", "ilike", "similar", "between", "collate", "at", "overlaps",
-                          "isnull", "notnull", "escape", "operator", "any", "some", "all", "exists", "array"})) {
+      } else if (IsWord(w, {"not", "is", "in", "like", "ilike", "similar", "between", "collate", "at", "overlaps",
+                            "isnull", "notnull", "escape", "operator", "any", "some", "all", "exists", "array"})) {
         groups.back().run += kNode;
       }
     } else if (c == '(' || c == '[') {
@@ -215,28 +243,14 @@ std::vector<std::string> FromTables(std::string_view sql) {
     const unsigned char c = static_cast<unsigned char>(sql[i]);
     if (std::isspace(c)) {
       ++i;
-    } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
-      while (i < n && sql[i] != '\n') ++i;
-    } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
-      const size_t close = sql.find("*/", i + 2);
-      i = close == std::string_view::npos ? n : close + 2;
+    } else if (const size_t after = SkipComment(sql, i); after != i) {
+      if (after == std::string_view::npos) break;
+      i = after;
     } else if (c == '\'' || c == '"') {
-      const bool escapes = c == '\'' && i > 0 && (sql[i - 1] == 'E' || sql[i - 1] == 'e');
-      const size_t start = i + 1;
-      for (++i; i < n; ++i) {
-        if (escapes && sql[i] == '\\') {
-          ++i;
-        } else if (sql[i] == static_cast<char>(c)) {
-          if (i + 1 < n && sql[i + 1] == static_cast<char>(c)) {
-            ++i;
-          } else {
-            break;
-          }
-        }
-      }
-      if (i >= n) break;
-      tokens.push_back({c == '"' ? Token::Quoted : Token::Other, sql.substr(start, i - start)});
-      ++i;
+      const size_t close = CloseQuote(sql, i);
+      if (close == std::string_view::npos) break;
+      tokens.push_back({c == '"' ? Token::Quoted : Token::Other, sql.substr(i + 1, close - i - 1)});
+      i = close + 1;
     } else if (std::isalpha(c) || c == '_' || c >= 0x80) {
       const size_t start = i;
       while (i < n && (std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '_' || sql[i] == '$' ||
@@ -251,13 +265,7 @@ std::vector<std::string> FromTables(std::string_view sql) {
     }
   }
   const auto is = [](const Token& t, std::initializer_list<std::string_view> words) {
-    if (t.kind != Token::Word) return false;
-    for (std::string_view x : words)
-      if (t.text.size() == x.size() && std::equal(t.text.begin(), t.text.end(), x.begin(), [](char a, char b) {
-            return std::tolower(static_cast<unsigned char>(a)) == b;
-          }))
-        return true;
-    return false;
+    return t.kind == Token::Word && IsWord(t.text, words);
   };
   // a name's part as the parser reads it: a quoted one as written ("" a
   // quote), a bare one in lower case
@@ -273,11 +281,6 @@ std::vector<std::string> FromTables(std::string_view sql) {
     }
     return out;
   };
-  const auto quoted = [](const std::string& part) {
-    std::string name = "\"";
-    for (char ch : part) name += ch == '"' ? std::string("\"\"") : std::string(1, ch);
-    return name + '"';
-  };
   std::vector<std::string> out, with;
   // for each parenthesis open: whether in a FROM list there, and in a WITH
   // list of queries
@@ -287,7 +290,7 @@ std::vector<std::string> FromTables(std::string_view sql) {
   for (size_t i = 0; i < tokens.size(); ++i) {
     const Token& t = tokens[i];
     if (expectWith && (t.kind == Token::Word || t.kind == Token::Quoted) && !is(t, {"recursive"})) {
-      with.push_back(quoted(part(t)));
+      with.push_back(QuoteIdent(part(t)));
       expectWith = false;
       continue;
     }
@@ -330,7 +333,7 @@ std::vector<std::string> FromTables(std::string_view sql) {
         std::string name;
         for (size_t p = parts.size() > 2 ? parts.size() - 2 : 0; p < parts.size(); ++p) {
           if (!name.empty()) name += '.';
-          name += quoted(parts[p]);
+          name += QuoteIdent(parts[p]);
         }
         if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(std::move(name));
       }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/db/oracle_translate.h"
 #include "platform/rtl/sysutils.h"
 
 namespace db::ora {
@@ -39,9 +40,7 @@ std::string ServerName(const std::vector<Token>& t, size_t from, size_t to) {
       if (plain) {
         out += rtl::LowerCase(q);
       } else {
-        std::string e = "\"";
-        for (char c : q) e += c == '"' ? std::string("\"\"") : std::string(1, c);
-        out += e + "\"";
+        out += QuoteIdent(q);
       }
     }
   }
@@ -428,9 +427,7 @@ std::string OracleName(const std::string& serverName) {
   bool plain = !serverName.empty() && !(serverName[0] >= '0' && serverName[0] <= '9');
   for (char c : serverName) plain = plain && ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_');
   if (plain) return rtl::UpperCase(serverName);
-  std::string e = "\"";
-  for (char c : serverName) e += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return e + "\"";
+  return QuoteIdent(serverName);
 }
 
 namespace {

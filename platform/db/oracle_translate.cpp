@@ -84,14 +84,6 @@ bool IsPlainName(std::string_view s) {
   return true;
 }
 
-std::string QuoteIdent(std::string_view s) {
-  std::string r = "\"";
-  for (char c : s) {
-    if (c == '"') r += '"';
-    r += c;
-  }
-  return r + "\"";
-}
 
 std::string QuoteLiteral(std::string_view s) {
   std::string r = "'";
@@ -995,6 +987,15 @@ class Translator {
 };
 
 }  // namespace
+
+std::string QuoteIdent(std::string_view s) {
+  std::string r = "\"";
+  for (char c : s) {
+    if (c == '"') r += '"';
+    r += c;
+  }
+  return r + "\"";
+}
 
 std::string BindKey(std::string_view name) { return rtl::AnsiUpperCase(name); }
 

@@ -72,6 +72,10 @@ bool FirstRowsHint(std::string_view oracleSql);
 // give all its rows soonest.
 bool AllRowsHint(std::string_view oracleSql);
 
+// A name as the server reads it quoted: in double quotes, each one inside
+// doubled.
+std::string QuoteIdent(std::string_view s);
+
 // How a bind name is compared: upper case (accented letters too).
 std::string BindKey(std::string_view name);
 
