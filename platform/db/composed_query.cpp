@@ -20,6 +20,7 @@
 #include "platform/db/pb_fields.h"
 #include "platform/db/pb_json.h"
 #include "platform/db/pb_pack.h"
+#include "platform/db/pg_tree.h"
 
 namespace db::ora {
 
@@ -1307,10 +1308,18 @@ using rewrite::Tables;
 // refuses, or one that nests deeper than the parser, the reading, the
 // rewrite and the deparser may recurse (each of them does, down its tree):
 // TextDepth bounds what the parser is given, the tree's depth what is read.
-// The parser's JSON is read (pb_json.h); a tree it writes in what that
+// The parser's tree is copied as it is (pg_tree.h); where libpg_query packs
+// it, its JSON is read (pb_json.h), and a tree it writes in what that
 // reader does not read comes as protobuf and is unpacked.
 PgQuery__ParseResult* ParseTree(const std::string& sql, Arena& arena) {
   if (scan::TextDepth(sql) > kMaxTextDepth) return nullptr;
+  PgQuery__ParseResult* copied = nullptr;
+  switch (ParseInPlace(sql.c_str(), arena.Allocator(), kMaxTreeDepth, copied)) {
+    case TreeParse::Read: return copied;
+    case TreeParse::Refused:
+    case TreeParse::TooDeep: return nullptr;
+    case TreeParse::NotHere: break;
+  }
   {
     PgQueryParseResult parsed = pg_query_parse(sql.c_str());
     struct Parsed {
@@ -1381,15 +1390,7 @@ ComposedText Rewrite(const std::string& sql, const std::vector<ResultColumn>* co
   // read back
   tree->stmts[0]->stmt_location = 0;
   tree->stmts[0]->stmt_len = 0;
-  std::string packed;
-  if (!PackMessage(&tree->base, packed)) {
-    packed.assign(pg_query__parse_result__get_packed_size(tree), '\0');
-    pg_query__parse_result__pack(tree, reinterpret_cast<uint8_t*>(packed.data()));
-  }
-  PgQueryProtobuf pb{packed.size(), packed.data()};
-  PgQueryDeparseResult deparsed = pg_query_deparse_protobuf(pb);
-  std::string text = !deparsed.error && deparsed.query ? deparsed.query : "";
-  pg_query_free_deparse_result(deparsed);
+  std::string text = DeparseTree(tree);
   // a rewrite that grows the text past a few times its size runs as written
   if (text.empty() || text.size() > 4 * sql.size() + 4096) return out;
   // The deparser's text read again is the tree it was given, or the text

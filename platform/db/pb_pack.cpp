@@ -391,6 +391,120 @@ size_t PackedDepth(const ProtobufCMessageDescriptor* d, const uint8_t* data, siz
   return deepest;
 }
 
+namespace {
+
+// A value protobuf_c_message_unpack gives back as it is from the packing: a
+// string that is there (one left out comes back ""), a message that is there
+// and so throughout.
+bool ValueAsIs(const Field& f, const char* v) {
+  switch (f.type) {
+    case PROTOBUF_C_TYPE_STRING: return At<const char*>(v, 0) != nullptr;
+    case PROTOBUF_C_TYPE_MESSAGE: {
+      const Msg* sub = At<const Msg*>(v, 0);
+      return sub && UnpacksAsIs(sub);
+    }
+    default: return true;
+  }
+}
+
+}  // namespace
+
+bool UnpacksAsIs(const ProtobufCMessage* m) {
+  if (m->n_unknown_fields) return false;
+  return EachField(m, [&](const Field& f) {
+    const char* member = reinterpret_cast<const char*>(m) + f.offset;
+    const bool pointer = f.type == PROTOBUF_C_TYPE_MESSAGE || f.type == PROTOBUF_C_TYPE_STRING;
+    if (f.label == PROTOBUF_C_LABEL_REPEATED) {
+      const size_t n = At<size_t>(m, f.quantifier_offset);
+      if (n == 0 || !pointer) return !(n && (f.flags & PROTOBUF_C_FIELD_FLAG_PACKED));
+      const char* first = At<const char*>(member, 0);
+      for (size_t k = 0; k < n; ++k)
+        if (!ValueAsIs(f, first + k * sizeof(void*))) return false;
+      return true;
+    }
+    if (!pointer) return true;
+    const void* p = At<const void*>(member, 0);
+    // a message left out comes back left out, but not a oneof's member
+    if (!p) return f.type == PROTOBUF_C_TYPE_MESSAGE && !(f.flags & PROTOBUF_C_FIELD_FLAG_ONEOF);
+    if ((f.flags & PROTOBUF_C_FIELD_FLAG_ONEOF) && p == f.default_value) return false;
+    return ValueAsIs(f, member);
+  });
+}
+
+namespace {
+
+class Copier {
+ public:
+  Copier(ProtobufCAllocator* a, size_t limit) : a_(a), limit_(limit) {}
+
+  // nullptr past the depth, or for what only protobuf-c copies
+  Msg* Copy(const Msg* m, size_t depth) {
+    if (depth > limit_ || m->n_unknown_fields) return nullptr;
+    const ProtobufCMessageDescriptor* d = m->descriptor;
+    auto* c = static_cast<Msg*>(Alloc(d->sizeof_message));
+    std::memcpy(static_cast<void*>(c), m, d->sizeof_message);
+    const bool ok = EachField(m, [&](const Field& f) {
+      if (f.type != PROTOBUF_C_TYPE_MESSAGE && f.type != PROTOBUF_C_TYPE_STRING && f.type != PROTOBUF_C_TYPE_BYTES)
+        return true;
+      char* member = reinterpret_cast<char*>(c) + f.offset;
+      if (f.label != PROTOBUF_C_LABEL_REPEATED) return Value(f, member, depth);
+      const size_t n = At<size_t>(c, f.quantifier_offset);
+      if (n == 0) return true;
+      const size_t size = ElementSize(f.type);
+      char* items = static_cast<char*>(Alloc(n * size));
+      std::memcpy(items, At<const char*>(member, 0), n * size);
+      std::memcpy(member, &items, sizeof items);
+      for (size_t k = 0; k < n; ++k)
+        if (!Value(f, items + k * size, depth)) return false;
+      return true;
+    });
+    return ok ? c : nullptr;
+  }
+
+ private:
+  void* Alloc(size_t n) { return a_->alloc(a_->allocator_data, n); }
+
+  // The value at `v` (in the copy) made the copy's own.
+  bool Value(const Field& f, char* v, size_t depth) {
+    switch (f.type) {
+      case PROTOBUF_C_TYPE_MESSAGE: {
+        const Msg* sub = At<const Msg*>(v, 0);
+        if (!sub) return true;
+        Msg* copy = Copy(sub, depth + 1);
+        std::memcpy(v, &copy, sizeof copy);
+        return copy != nullptr;
+      }
+      case PROTOBUF_C_TYPE_STRING: {
+        const char* s = At<const char*>(v, 0);
+        if (!s || s == f.default_value || s == protobuf_c_empty_string) return true;
+        const size_t n = std::strlen(s) + 1;
+        char* copy = static_cast<char*>(Alloc(n));
+        std::memcpy(copy, s, n);
+        std::memcpy(v, &copy, sizeof copy);
+        return true;
+      }
+      default: {  // bytes
+        ProtobufCBinaryData b = At<ProtobufCBinaryData>(v, 0);
+        if (!b.len) return true;
+        auto* copy = static_cast<uint8_t*>(Alloc(b.len));
+        std::memcpy(copy, b.data, b.len);
+        b.data = copy;
+        std::memcpy(v, &b, sizeof b);
+        return true;
+      }
+    }
+  }
+
+  ProtobufCAllocator* a_;
+  size_t limit_;
+};
+
+}  // namespace
+
+ProtobufCMessage* CopyMessage(const ProtobufCMessage* m, ProtobufCAllocator* allocator, size_t limit) {
+  return Copier(allocator, limit).Copy(m, 1);
+}
+
 bool PackMessage(const ProtobufCMessage* m, std::string& out) {
   static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "fixed-width fields are copied as they lie");
   thread_local Packer packer;

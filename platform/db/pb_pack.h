@@ -16,6 +16,17 @@ namespace db::ora {
 // holds what only protobuf-c packs (unknown fields, packed repeated fields).
 bool PackMessage(const ProtobufCMessage* m, std::string& out);
 
+// Whether protobuf_c_message_unpack gives m back from its packing field for
+// field: no string and no oneof's member left null (they come back "" and
+// unset), no message in a list null, nothing only protobuf-c packs.
+bool UnpacksAsIs(const ProtobufCMessage* m);
+
+// A deep copy of m, strings and all, allocated by `allocator` (and never
+// freed by the copy): of a oneof only the member set. nullptr where
+// messages nest deeper than `limit` (m itself counted 1), or for a message
+// with unknown fields.
+ProtobufCMessage* CopyMessage(const ProtobufCMessage* m, ProtobufCAllocator* allocator, size_t limit);
+
 // How deep the messages of the packed message `data` (of descriptor `d`)
 // nest, the message itself counted 1, read without recursion: how deep
 // protobuf_c_message_unpack, which recurses, would go. Past `limit` it
