@@ -1398,8 +1398,18 @@ ComposedText Rewrite(const std::string& sql, const std::vector<ResultColumn>* co
   // ("(a AND b) IS NULL" as "a AND b IS NULL", "(NOT a) IS TRUE" as
   // "NOT a IS TRUE", "FOR UPDATE OF t NOWAIT" as "OF tNOWAIT"), whatever
   // the text's size.
-  PgQuery__ParseResult* read = ParseTree(text, arena);
-  if (!read || read->n_stmts != 1 || !Same(&read->stmts[0]->stmt->base, &tree->stmts[0]->stmt->base)) return out;
+  const auto sameTree = [](const PgQuery__ParseResult* read, void* given) {
+    const auto* t = static_cast<const PgQuery__ParseResult*>(given);
+    return read && read->n_stmts == 1 && Same(&read->stmts[0]->stmt->base, &t->stmts[0]->stmt->base);
+  };
+  // the text's depth is the tree's, which was read within the bounds
+  bool same = false;
+  switch (ParseAndTest(text.c_str(), sameTree, tree, same)) {
+    case TreeParse::Read: break;
+    case TreeParse::NotHere: same = sameTree(ParseTree(text, arena), tree); break;
+    default: same = false;
+  }
+  if (!same) return out;
   out.sql = std::move(text);
   out.asWritten = false;
   return out;

@@ -6,7 +6,7 @@
 // calls the pack, the unpack and the free of its parse result through the
 // dynamic linker, and they are defined here as well, doing what libpg_query's
 // own do except while a call of this file's is on: then the parser's tree is
-// copied as it is about to be packed (and nothing is packed), and the
+// copied (or tested) as it is about to be packed (and nothing is packed), and the
 // deparser's unpack answers with the caller's tree (and its free leaves it
 // be). Where libpg_query is bound to its own (no such interposing in the
 // process), the trees go packed.
@@ -33,11 +33,15 @@ thread_local HandOff* tHandOff = nullptr;
 // address of its own. libpg_query's own unpack reads it as no statement.
 uint8_t kHandOffBytes[1] = {0};
 
+// The parser's tree, copied (by `allocator`, within `limit`) or tested.
 struct Catch {
-  ProtobufCAllocator* allocator;
-  size_t limit;
+  ProtobufCAllocator* allocator = nullptr;
+  size_t limit = 0;
+  bool (*test)(const PgQuery__ParseResult*, void*) = nullptr;
+  void* context = nullptr;
   bool seen = false;
   PgQuery__ParseResult* tree = nullptr;
+  bool answer = false;
 };
 thread_local Catch* tCatch = nullptr;
 
@@ -55,10 +59,10 @@ std::string Deparse(PgQueryProtobuf pb) {
 
 }  // namespace
 
-TreeParse ParseInPlace(const char* sql, ProtobufCAllocator* allocator, size_t limit, PgQuery__ParseResult*& out) {
-  out = nullptr;
+namespace {
+
+TreeParse Parse(const char* sql, Catch& c) {
   if (gParseHere.load(std::memory_order_relaxed) == 0) return TreeParse::NotHere;
-  Catch c{allocator, limit};
   tCatch = &c;
   PgQueryProtobufParseResult parsed = pg_query_parse_protobuf(sql);
   tCatch = nullptr;
@@ -70,8 +74,29 @@ TreeParse ParseInPlace(const char* sql, ProtobufCAllocator* allocator, size_t li
     return TreeParse::NotHere;
   }
   gParseHere.store(1, std::memory_order_relaxed);
-  out = c.tree;
+  return TreeParse::Read;
+}
+
+}  // namespace
+
+TreeParse ParseInPlace(const char* sql, ProtobufCAllocator* allocator, size_t limit, PgQuery__ParseResult*& out) {
+  Catch c;
+  c.allocator = allocator;
+  c.limit = limit;
+  const TreeParse parsed = Parse(sql, c);
+  out = parsed == TreeParse::Read ? c.tree : nullptr;
+  if (parsed != TreeParse::Read) return parsed;
   return out ? TreeParse::Read : TreeParse::TooDeep;
+}
+
+TreeParse ParseAndTest(const char* sql, bool (*test)(const PgQuery__ParseResult*, void*), void* context,
+                       bool& answer) {
+  Catch c;
+  c.test = test;
+  c.context = context;
+  const TreeParse parsed = Parse(sql, c);
+  answer = parsed == TreeParse::Read && c.answer;
+  return parsed;
 }
 
 std::string DeparsePacked(PgQuery__ParseResult* tree) {
@@ -110,7 +135,10 @@ extern "C" {
 size_t pg_query__parse_result__get_packed_size(const PgQuery__ParseResult* message) {
   if (db::ora::Catch* c = db::ora::tCatch; c && !c->seen) {
     c->seen = true;
-    c->tree = reinterpret_cast<PgQuery__ParseResult*>(db::ora::CopyMessage(&message->base, c->allocator, c->limit));
+    if (c->test)
+      c->answer = c->test(message, c->context);
+    else
+      c->tree = reinterpret_cast<PgQuery__ParseResult*>(db::ora::CopyMessage(&message->base, c->allocator, c->limit));
     return 0;
   }
   return protobuf_c_message_get_packed_size(&message->base);

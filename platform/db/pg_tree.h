@@ -21,6 +21,14 @@ enum class TreeParse {
 // itself counted 1).
 TreeParse ParseInPlace(const char* sql, ProtobufCAllocator* allocator, size_t limit, PgQuery__ParseResult*& out);
 
+// Whether the parser's tree of `sql` answers `test`, which is handed the
+// tree while the parser holds it (nothing is copied; `test` must not keep
+// it), in `answer`: Read, Refused or NotHere as for ParseInPlace. No depth
+// is bounded here: for texts whose depth is known (the deparser's text of a
+// tree read within bounds).
+TreeParse ParseAndTest(const char* sql, bool (*test)(const PgQuery__ParseResult*, void*), void* context,
+                       bool& answer);
+
 // The deparser's text of `tree`; "" where it refuses the tree. The tree is
 // read, not changed.
 std::string DeparseTree(PgQuery__ParseResult* tree);

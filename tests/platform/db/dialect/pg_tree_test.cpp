@@ -20,6 +20,7 @@ using db::ora::DeparsesInPlace;
 using db::ora::DeparseTree;
 using db::ora::PackedDepth;
 using db::ora::PackMessage;
+using db::ora::ParseAndTest;
 using db::ora::ParseInPlace;
 using db::ora::TreeParse;
 
@@ -96,6 +97,35 @@ TEST(ParseInPlace, CopiesTheTreeTheParserPacks) {
     PgQuery__ParseResult* copied = nullptr;
     EXPECT_EQ(ParseInPlace(c.sql, &blocks.allocator, c.limit, copied), c.expected) << c.sql << " " << c.limit;
     EXPECT_EQ(copied != nullptr, c.expected == TreeParse::Read) << c.sql;
+  }
+}
+
+// The test is handed the tree the parser packs, and its answer is told.
+TEST(ParseAndTest, TellsWhatTheTestAnswersOfTheParsersTree) {
+  struct Case {
+    const char* sql;
+    bool packsAs;  // what the test answers: the tree packs as the parser's bytes
+    TreeParse expected;
+  } const cases[] = {
+      {"SELECT a, 'É' || b FROM t WHERE c IN (1, 2) ORDER BY 1", true, TreeParse::Read},
+      {"SELECT 1; SELECT 2", true, TreeParse::Read},
+      {"SELECT 1 FROM", false, TreeParse::Refused},
+  };
+  for (const Case& c : cases) {
+    Tree t(c.sql);
+    std::string bytes = t.tree ? std::string(t.parsed.parse_tree.data, t.parsed.parse_tree.len) : "";
+    const auto packsAs = [](const PgQuery__ParseResult* tree, void* expected) {
+      std::string packed;
+      return PackMessage(&tree->base, packed) && packed == *static_cast<std::string*>(expected);
+    };
+    bool answer = !c.packsAs;
+    EXPECT_EQ(ParseAndTest(c.sql, packsAs, &bytes, answer), c.expected) << c.sql;
+    EXPECT_EQ(answer, c.packsAs) << c.sql;
+    bytes += "x";  // another answer for another tree
+    if (c.expected == TreeParse::Read) {
+      EXPECT_EQ(ParseAndTest(c.sql, packsAs, &bytes, answer), TreeParse::Read) << c.sql;
+      EXPECT_FALSE(answer) << c.sql;
+    }
   }
 }
 
