@@ -48,11 +48,22 @@ struct Column {
 
 // The columns of a FROM item, each found by its name.
 struct ColumnSet {
+  ColumnSet() = default;
+  ColumnSet(const ColumnSet&) = delete;  // the names are the columns' own
+  ColumnSet& operator=(const ColumnSet&) = delete;
   std::vector<Column> columns;
-  std::unordered_map<std::string, size_t, TextHash, std::equal_to<>> byName;  // the first of each name
+  // the first of each name, by the name its column holds
+  std::unordered_map<std::string_view, size_t, TextHash, std::equal_to<>> byName;
   void Add(Column c) {
-    byName.emplace(c.name, columns.size());
+    const Column* before = columns.data();
     columns.push_back(std::move(c));
+    if (columns.data() == before) {
+      byName.emplace(columns.back().name, columns.size() - 1);
+      return;
+    }
+    // the columns moved, and a short name moves with its column
+    byName.clear();
+    for (size_t k = 0; k < columns.size(); ++k) byName.emplace(columns[k].name, k);
   }
   void Reserve(size_t n) {
     columns.reserve(n);

@@ -114,8 +114,18 @@ bool Zeroish(const Field& f, const void* v) {
 // For each field of a descriptor, the index past the run of members of one
 // oneof it starts (the next index for any other field).
 const std::vector<unsigned>& Runs(const ProtobufCMessageDescriptor* d) {
+  // the last found of each slot first: a walk meets a few descriptors over
+  // and over (the map's entries stay where they are)
+  struct Slot {
+    const ProtobufCMessageDescriptor* d;
+    const std::vector<unsigned>* runs;
+  };
+  thread_local Slot slots[256] = {};
+  Slot& slot = slots[(reinterpret_cast<uintptr_t>(d) >> 6) & 255];
+  if (slot.d == d) return *slot.runs;
   thread_local std::unordered_map<const ProtobufCMessageDescriptor*, std::vector<unsigned>> runs;
   std::vector<unsigned>& r = runs[d];
+  slot = {d, &r};
   if (r.size() != d->n_fields) {
     r.assign(d->n_fields, 0);
     for (unsigned i = d->n_fields; i-- > 0;) {
