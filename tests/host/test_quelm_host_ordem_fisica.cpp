@@ -419,19 +419,23 @@ TEST(OrdemFisica, AProductOnRowsAcrossAPageTurnReprintsAsItPrintedAfterItsRowsAr
     const TImpressao antes = base.Imprime(c, ++n);
     ASSERT_EQ(antes.Fim, 0) << antes.Fim << "\n" << antes.Erros;
     ASSERT_GE(DecodeEscP(antes.Porta).Pages.size(), 2u) << antes.Saida;
-    const auto primeiro = [&] {
+    // the rows as a plain read gives them (the whole order: where the rows
+    // written back land depends on the space the table has free)
+    const auto ordem = [&] {
       const std::unique_ptr<db::Session> sessao = db::OpenSession(base.Params);
-      return rtl::VarToStr(sessao
-                               ->Execute("SELECT ID_ITEM_SAIDA_PRODUTO FROM QUELM_VEN.ITEM_SAIDA_PRODUTO"
-                                         " WHERE SEQUENCIAL_NOTA_SAIDA = " +
-                                             nota + " AND ROWNUM = 1",
-                                         {})
-                               .rows.at(0)
-                               .at(0));
+      std::string ids;
+      for (const auto& linha : sessao
+                                   ->Execute("SELECT ID_ITEM_SAIDA_PRODUTO FROM QUELM_VEN.ITEM_SAIDA_PRODUTO"
+                                             " WHERE SEQUENCIAL_NOTA_SAIDA = " +
+                                                 nota,
+                                             {})
+                                   .rows)
+        ids += rtl::VarToStr(linha.at(0)) + " ";
+      return ids;
     };
-    const std::string primeiroAntes = primeiro();
+    const std::string ordemAntes = ordem();
     test_hostdb::ExecuteAsOwner(base.Params, ItensInvertidos(nota));
-    ASSERT_NE(primeiro(), primeiroAntes) << "a plain read gives the rows in another order";
+    ASSERT_NE(ordem(), ordemAntes) << "a plain read gives the rows in another order";
     const TImpressao depois = base.Imprime(c, ++n);
     ASSERT_EQ(depois.Fim, 0) << depois.Fim << "\n" << depois.Erros;
     EXPECT_TRUE(depois.Porta == antes.Porta) << "the reprint paged otherwise";
