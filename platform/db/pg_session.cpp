@@ -486,16 +486,21 @@ class PgSession final : public Session, private CursorHost, private BlockHost, p
   // server.
   void AskColumns(const std::vector<std::string>& tables) {
     static const char* const kNamesSql = "SELECT pg_catalog.set_config('quelm.columns_of', $1, true)";
+    // numbers, dates and times, booleans and intervals are no text: their
+    // types are read once a question (a join of pg_type for each column
+    // cost as much as the rest), and the rows are put in the tables' order
+    // here (the order the kept rewrites' digests read), whatever the plan
     static const char* const kColumnsSql =
-        "SELECT n.i, a.attname, t.typcategory "
-        "FROM (SELECT pg_catalog.current_setting('quelm.columns_of')::text[] OFFSET 0) AS g(names) "
+        "SELECT n.i, a.attnum, a.attname, a.atttypid <> ALL (g.notext) "
+        "FROM (SELECT pg_catalog.current_setting('quelm.columns_of')::text[], "
+        "ARRAY(SELECT t.oid FROM pg_catalog.pg_type t WHERE t.typcategory IN ('N', 'D', 'B', 'T')) "
+        "OFFSET 0) AS g(names, notext) "
         "CROSS JOIN LATERAL pg_catalog.unnest(g.names) WITH ORDINALITY AS n(name, i) "
         "LEFT JOIN pg_catalog.pg_attribute a ON a.attrelid = "
         "CASE WHEN pg_catalog.cardinality(pg_catalog.parse_ident(n.name)) = 1 "
         "OR pg_catalog.has_schema_privilege(pg_catalog.to_regnamespace(pg_catalog.quote_ident("
         "(pg_catalog.parse_ident(n.name))[1])), 'USAGE') THEN pg_catalog.to_regclass(n.name) END "
-        "AND a.attnum > 0 AND NOT a.attisdropped "
-        "LEFT JOIN pg_catalog.pg_type t ON t.oid = a.atttypid ORDER BY n.i, a.attnum";
+        "AND a.attnum > 0 AND NOT a.attisdropped";
     if (PQstatus(conn_) != CONNECTION_OK) return;
     Bound names;
     names.p = &namesStatement_;
@@ -536,15 +541,25 @@ class PgSession final : public Session, private CursorHost, private BlockHost, p
     if (tableColumns_.size() + tables.size() > 2000) tableColumns_.clear();
     for (const std::string& t : tables) tableColumns_[t] = {};
     PGresult* rows = r.back().get();
+    struct Row {
+      size_t at;
+      long number;
+      int row;
+    };
+    std::vector<Row> found;
+    found.reserve(static_cast<size_t>(PQntuples(rows)));
     for (int i = 0; i < PQntuples(rows); ++i) {
       const size_t at = std::strtoul(PQgetvalue(rows, i, 0), nullptr, 10);
-      if (at < 1 || at > tables.size() || PQgetisnull(rows, i, 1)) continue;
-      TableColumns& t = tableColumns_[tables[at - 1]];
+      if (at < 1 || at > tables.size() || PQgetisnull(rows, i, 2)) continue;
+      found.push_back({at, std::strtol(PQgetvalue(rows, i, 1), nullptr, 10), i});
+    }
+    // each table's columns in their order
+    std::sort(found.begin(), found.end(),
+              [](const Row& x, const Row& y) { return x.at != y.at ? x.at < y.at : x.number < y.number; });
+    for (const Row& f : found) {
+      TableColumns& t = tableColumns_[tables[f.at - 1]];
       t.found = true;
-      // numbers, dates and times, booleans and intervals are no text
-      const std::string_view category = PQgetvalue(rows, i, 2);
-      t.columns.push_back(
-          {PQgetvalue(rows, i, 1), category != "N" && category != "D" && category != "B" && category != "T"});
+      t.columns.push_back({PQgetvalue(rows, f.row, 2), std::string_view(PQgetvalue(rows, f.row, 3)) != "f"});
     }
   }
 

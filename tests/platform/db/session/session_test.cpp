@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/db/composed_cache.h"
+#include "platform/db/composed_query.h"
 #include "platform/db/list_order.h"
 #include "platform/db/session.h"
 #include "platform/rtl/compose.h"
@@ -727,6 +728,38 @@ TEST(SessionCatalogTest, ATableOfASchemaTheRoleMayNotUseIsOneItCannotSeeNotAnErr
 }  // namespace
 
 namespace {
+
+// What the catalog tells of each column's type: a print sorts a text
+// composed, and a number, a date or time, a boolean or an interval bare (a
+// domain as the type it is over); a column dropped and one added after it
+// are told as the table has them.
+TEST(SessionCatalogTest, APrintSortsEachColumnAsTheCatalogTellsItsType) {
+  const db::ConnectParams banco = test_hostdb::FreshDatabase();
+  test_hostdb::ExecuteAsOwner(banco,
+                              "CREATE DOMAIN quelm.valor AS numeric(15, 2);"
+                              "CREATE TABLE quelm.t_tipos (nome varchar(40), valor numeric, dia date, "
+                              "quando timestamp, sai text, sim boolean, prazo interval, codigo char(3), "
+                              "total quelm.valor, qtd integer);"
+                              "ALTER TABLE quelm.t_tipos DROP COLUMN sai;"
+                              "ALTER TABLE quelm.t_tipos ADD COLUMN obs text;"
+                              "GRANT SELECT ON quelm.t_tipos TO quelm");
+  auto s = db::OpenSession(banco);
+  std::string enviada;
+  s->SetTrace([&](const db::TraceEntry& e) { enviada = e.translatedSql; });
+  const struct {
+    const char* coluna;
+    bool texto;
+  } casos[] = {
+      {"nome", true},   {"valor", false}, {"dia", false},   {"quando", false}, {"sim", false},
+      {"prazo", false}, {"codigo", true}, {"total", false}, {"qtd", false},    {"obs", true},
+  };
+  for (const auto& c : casos) {
+    const rtl::TComposedReads impressao;
+    s->Execute(std::string("SELECT QTD FROM QUELM.T_TIPOS ORDER BY ") + c.coluna, {});
+    EXPECT_EQ(enviada.find("composed_inline(" + std::string(c.coluna) + ")") != std::string::npos, c.texto)
+        << c.coluna << ": " << enviada;
+  }
+}
 
 // A print's rewrites stay kept while its tables keep their columns: an
 // index a DBA adds changes nothing of them (none is made again), a column
