@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -49,30 +50,56 @@ struct Column {
 // The columns of a FROM item, each found by its name.
 struct ColumnSet {
   ColumnSet() = default;
-  ColumnSet(const ColumnSet&) = delete;  // the names are the columns' own
+  ColumnSet(const ColumnSet&) = delete;  // the index reads the columns' own names
   ColumnSet& operator=(const ColumnSet&) = delete;
   std::vector<Column> columns;
-  // the first of each name, by the name its column holds
-  std::unordered_map<std::string_view, size_t, TextHash, std::equal_to<>> byName;
   void Add(Column c) {
     const Column* before = columns.data();
     columns.push_back(std::move(c));
-    if (columns.data() == before) {
-      byName.emplace(columns.back().name, columns.size() - 1);
-      return;
+    // the columns moved (a short name moves with its column), or the index
+    // is half full: made again
+    if (columns.data() != before || 2 * columns.size() > slots_.size()) {
+      Index(columns.size());
+    } else {
+      Place(columns.size() - 1);
     }
-    // the columns moved, and a short name moves with its column
-    byName.clear();
-    for (size_t k = 0; k < columns.size(); ++k) byName.emplace(columns[k].name, k);
   }
   void Reserve(size_t n) {
     columns.reserve(n);
-    byName.reserve(n);
+    Index(n);
   }
+  // the first column of the name
   const Column* Find(std::string_view name) const {
-    auto it = byName.find(name);
-    return it == byName.end() ? nullptr : &columns[it->second];
+    if (slots_.empty()) return nullptr;
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = TextHash{}(name) & mask;; at = (at + 1) & mask) {
+      const uint32_t k = slots_[at];
+      if (k == kEmpty) return nullptr;
+      if (columns[k].name == name) return &columns[k];
+    }
   }
+
+ private:
+  static constexpr uint32_t kEmpty = UINT32_MAX;
+  // An open-addressed index of the columns by name, at most half full.
+  void Index(size_t n) {
+    size_t size = 16;
+    while (size < 2 * n) size *= 2;
+    slots_.assign(size, kEmpty);
+    for (size_t k = 0; k < columns.size(); ++k) Place(k);
+  }
+  void Place(size_t k) {
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = TextHash{}(columns[k].name) & mask;; at = (at + 1) & mask) {
+      uint32_t& slot = slots_[at];
+      if (slot == kEmpty) {
+        slot = static_cast<uint32_t>(k);
+        return;
+      }
+      if (columns[slot].name == columns[k].name) return;  // the first of a name stays
+    }
+  }
+  std::vector<uint32_t> slots_;
 };
 using Columns = std::shared_ptr<const ColumnSet>;
 

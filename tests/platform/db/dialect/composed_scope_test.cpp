@@ -176,3 +176,30 @@ TEST(ComposedScope, AWithQueryIsSeenByItsLevelAndTheLevelsInside) {
 }
 
 }  // namespace
+
+namespace {
+
+// A column set finds each name's first column, short names and long, as it
+// grows past its index's size (and its columns move) or was sized first.
+TEST(ComposedScope, AColumnSetFindsTheFirstColumnOfEachName) {
+  for (const bool sized : {false, true}) {
+    ColumnSet set;
+    if (sized) set.Reserve(300);
+    for (int k = 0; k < 300; ++k) {
+      const std::string nome = (k % 2 ? "c" : "coluna_de_nome_longo_") + std::to_string(k % 150);
+      set.Add({nome, k < 150, false});  // the second of each name is no text
+    }
+    ASSERT_EQ(set.columns.size(), 300u);
+    for (int k = 0; k < 150; ++k) {
+      const std::string nome = (k % 2 ? "c" : "coluna_de_nome_longo_") + std::to_string(k);
+      const Column* c = set.Find(nome);
+      ASSERT_NE(c, nullptr) << nome;
+      EXPECT_EQ(c, &set.columns[static_cast<size_t>(k)]) << nome << (sized ? " sized" : "");
+      EXPECT_TRUE(c->text) << nome;
+    }
+    EXPECT_EQ(set.Find("c150"), nullptr);
+    EXPECT_EQ(set.Find(""), nullptr);
+  }
+}
+
+}  // namespace
