@@ -76,7 +76,9 @@ KeySet::Found KeySet::Insert(std::string_view key, uint64_t since) {
   if (blocks_.empty() || blocks_.back().size - used_ < need) {
     if (blocks_.size() >= kMaxBlocks) throw std::length_error("too many keys for one list");
     const size_t size = std::max(kBlock, need);
-    blocks_.push_back(Block{std::make_unique<char[]>(size), size});
+    // left unwritten (a key is written before it is read): the block's
+    // pages are taken as its keys fill it, not all at once
+    blocks_.push_back(Block{std::make_unique_for_overwrite<char[]>(size), size});
     used_ = 0;
   }
   const uint64_t place = Place(blocks_.size() - 1, used_);
