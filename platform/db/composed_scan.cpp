@@ -124,6 +124,16 @@ size_t SkipComment(std::string_view sql, size_t i) {
   return i;
 }
 
+// Whether c goes on a word (a name or a keyword): letters of any script,
+// digits, _ and $.
+bool WordChar(unsigned char c) { return std::isalnum(c) || c == '_' || c == '$' || c >= 0x80; }
+
+// Where the word at `i` ends.
+size_t WordEnd(std::string_view sql, size_t i) {
+  while (i < sql.size() && WordChar(static_cast<unsigned char>(sql[i]))) ++i;
+  return i;
+}
+
 // Where a literal or a quoted name opened at `i` closes ('' and "" inside;
 // E'...' also takes \'): its closing quote; npos for one left open.
 size_t CloseQuote(std::string_view sql, size_t i) {
@@ -185,11 +195,9 @@ size_t TextDepth(std::string_view sql) {
       const size_t close = CloseQuote(sql, i);
       if (close == std::string_view::npos) return SIZE_MAX;
       i = close + 1;
-    } else if (std::isalnum(c) || c == '_' || c == '$' || c >= 0x80) {
+    } else if (WordChar(c)) {
       const size_t start = i;
-      while (i < n && (std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '_' || sql[i] == '$' ||
-                       static_cast<unsigned char>(sql[i]) >= 0x80))
-        ++i;
+      i = WordEnd(sql, i);
       const std::string_view w = sql.substr(start, i - start);
       if (IsWord(w, {"and", "or", "when", "then", "else"})) {
         separate();
@@ -253,9 +261,7 @@ std::vector<std::string> FromTables(std::string_view sql) {
       i = close + 1;
     } else if (std::isalpha(c) || c == '_' || c >= 0x80) {
       const size_t start = i;
-      while (i < n && (std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '_' || sql[i] == '$' ||
-                       static_cast<unsigned char>(sql[i]) >= 0x80))
-        ++i;
+      i = WordEnd(sql, i);
       tokens.push_back({Token::Word, sql.substr(start, i - start)});
     } else {
       const Token::Kind k = c == '.' ? Token::Dot : c == ',' ? Token::Comma : c == '(' ? Token::Open

@@ -84,15 +84,17 @@ bool IsPlainName(std::string_view s) {
   return true;
 }
 
-
-std::string QuoteLiteral(std::string_view s) {
-  std::string r = "'";
+// `s` between quotes `q`, each q inside doubled.
+std::string Quoted(std::string_view s, char q) {
+  std::string r(1, q);
   for (char c : s) {
-    if (c == '\'') r += '\'';
+    if (c == q) r += q;
     r += c;
   }
-  return r + "'";
+  return r + q;
 }
+
+std::string QuoteLiteral(std::string_view s) { return Quoted(s, '\''); }
 
 // The PostgreSQL spelling of one part of a name.
 std::string NamePart(const Token& t) {
@@ -988,14 +990,7 @@ class Translator {
 
 }  // namespace
 
-std::string QuoteIdent(std::string_view s) {
-  std::string r = "\"";
-  for (char c : s) {
-    if (c == '"') r += '"';
-    r += c;
-  }
-  return r + "\"";
-}
+std::string QuoteIdent(std::string_view s) { return Quoted(s, '"'); }
 
 std::string BindKey(std::string_view name) { return rtl::AnsiUpperCase(name); }
 
