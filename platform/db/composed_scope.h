@@ -71,12 +71,8 @@ struct ColumnSet {
   // the first column of the name
   const Column* Find(std::string_view name) const {
     if (slots_.empty()) return nullptr;
-    const size_t mask = slots_.size() - 1;
-    for (size_t at = TextHash{}(name) & mask;; at = (at + 1) & mask) {
-      const uint32_t k = slots_[at];
-      if (k == kEmpty) return nullptr;
-      if (columns[k].name == name) return &columns[k];
-    }
+    const uint32_t k = slots_[Slot(name)];
+    return k == kEmpty ? nullptr : &columns[k];
   }
 
  private:
@@ -88,16 +84,16 @@ struct ColumnSet {
     slots_.assign(size, kEmpty);
     for (size_t k = 0; k < columns.size(); ++k) Place(k);
   }
-  void Place(size_t k) {
+  // The slot of the name's column, or the free one where it would go.
+  size_t Slot(std::string_view name) const {
     const size_t mask = slots_.size() - 1;
-    for (size_t at = TextHash{}(columns[k].name) & mask;; at = (at + 1) & mask) {
-      uint32_t& slot = slots_[at];
-      if (slot == kEmpty) {
-        slot = static_cast<uint32_t>(k);
-        return;
-      }
-      if (columns[slot].name == columns[k].name) return;  // the first of a name stays
-    }
+    size_t at = TextHash{}(name) & mask;
+    while (slots_[at] != kEmpty && columns[slots_[at]].name != name) at = (at + 1) & mask;
+    return at;
+  }
+  void Place(size_t k) {
+    uint32_t& slot = slots_[Slot(columns[k].name)];
+    if (slot == kEmpty) slot = static_cast<uint32_t>(k);  // the first of a name stays
   }
   std::vector<uint32_t> slots_;
 };

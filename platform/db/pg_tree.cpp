@@ -57,10 +57,6 @@ std::string Deparse(PgQueryProtobuf pb) {
   return text;
 }
 
-}  // namespace
-
-namespace {
-
 TreeParse Parse(const char* sql, Catch& c) {
   if (gParseHere.load(std::memory_order_relaxed) == 0) return TreeParse::NotHere;
   tCatch = &c;
